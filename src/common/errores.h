@@ -1,0 +1,41 @@
+#pragma once
+// Exceptions that travel inside the program: every failure carries a Spanish text, and database
+// failures also the driver's SQLSTATE, native code and the statement that failed.
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+namespace dravolt {
+
+class ErrorBase : public std::exception {
+public:
+    explicit ErrorBase(const QString& texto);
+    const QString& texto() const { return m_texto; }
+    const char* what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_texto;
+    QByteArray m_utf8;
+};
+
+class ErrorBD : public ErrorBase {
+public:
+    ErrorBD(const QString& texto, const QString& sqlstate, const QString& codigo_nativo,
+            const QString& sentencia);
+
+    const QString& sqlstate() const { return m_sqlstate; }
+    const QString& codigo_nativo() const { return m_codigo_nativo; }
+    const QString& sentencia() const { return m_sentencia; }
+
+    // A unique index or primary key refused the row: PostgreSQL 23505, SQLite's
+    // "UNIQUE constraint failed", and the generic integrity class 23000 when it names a key.
+    bool es_clave_duplicada() const;
+
+private:
+    QString m_sqlstate;
+    QString m_codigo_nativo;
+    QString m_sentencia;
+};
+
+}  // namespace dravolt

@@ -1,0 +1,92 @@
+#include "common/forms/dialogos_mensajes.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace dravolt {
+
+namespace {
+
+bool pregunta(QMessageBox::Icon icono, const QString& titulo, const QString& texto)
+{
+    QMessageBox box(icono, titulo, texto, QMessageBox::No | QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void aviso(QMessageBox::Icon icono, const QString& titulo, const QString& texto)
+{
+    QMessageBox box(icono, titulo, texto, QMessageBox::Ok);
+    box.exec();
+}
+
+}  // namespace
+
+bool ManejadorDialogos::muestro(const Mensaje& m)
+{
+    switch (m.tipo) {
+    case TipoMensaje::Error:
+        aviso(QMessageBox::Critical, QStringLiteral("Error"), m.texto);
+        return false;
+    case TipoMensaje::Informacion:
+        aviso(QMessageBox::Information, QStringLiteral("Información"), m.texto);
+        return false;
+    case TipoMensaje::Advertencia:
+        return pregunta(QMessageBox::Warning, QStringLiteral("Advertencia"), m.texto);
+    case TipoMensaje::PreguntaError:
+        return pregunta(QMessageBox::Critical, QStringLiteral("Error"), m.texto);
+    case TipoMensaje::Confirmacion:
+        return pregunta(QMessageBox::Question, QStringLiteral("Confirmación"), m.texto);
+    case TipoMensaje::ErrorSistema: {
+        QWidget* w = creo_ventana_error_sistema(m.texto);
+        static_cast<QDialog*>(w)->exec();
+        delete w;
+        return false;
+    }
+    }
+    return false;
+}
+
+QWidget* creo_ventana_error_sistema(const QString& texto)
+{
+    auto* f = new QDialog(nullptr);
+    f->setObjectName(QStringLiteral("ErrorSistema"));
+    f->setWindowTitle(QStringLiteral("Error de sistema"));
+    f->resize(612, 335);
+    auto* lay = new QVBoxLayout(f);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    auto* memo = new QPlainTextEdit(f);
+    memo->setObjectName(QStringLiteral("Memo"));
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setPlainText(texto);
+    lay->addWidget(memo, 1);
+    auto* panel = new QFrame(f);
+    panel->setObjectName(QStringLiteral("Panel"));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFixedHeight(41);
+    lay->addWidget(panel);
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect g = s->availableGeometry();
+        f->move(g.center() - QPoint(306, 167));
+    }
+    return f;
+}
+
+void muestro_64_bits(QLabel* etiqueta)
+{
+    etiqueta->setText(QStringLiteral("64"));
+    QPalette p = etiqueta->palette();
+    p.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    etiqueta->setPalette(p);
+}
+
+}  // namespace dravolt

@@ -1,0 +1,101 @@
+#include "common/transaccion.h"
+
+#include "common/bitacora.h"
+
+#include <QSqlError>
+
+namespace dravolt {
+
+namespace {
+
+QString punto(int nivel)
+{
+    return QStringLiteral("dravolt_sp%1").arg(nivel);
+}
+
+ErrorBD error_transaccion(const QSqlDatabase& db, const QString& que)
+{
+    const QSqlError e = db.lastError();
+    return ErrorBD(QStringLiteral("No se pudo %1 la transacción: %2").arg(que, e.text()),
+                   QString(), e.nativeErrorCode(), que);
+}
+
+}  // namespace
+
+Transaccion::Transaccion(DBConn& db) : m_db(db), m_nivel(db.m_nivel + 1)
+{
+    if (m_nivel == 1) {
+        QSqlDatabase base = m_db.base();
+        if (!base.transaction())
+            throw error_transaccion(base, QStringLiteral("iniciar"));
+    } else {
+        m_db.ejecuto(QStringLiteral("SAVEPOINT ") + punto(m_nivel));
+    }
+    m_db.m_nivel = m_nivel;
+}
+
+Transaccion::~Transaccion()
+{
+    if (m_terminada)
+        return;
+    try {
+        rollback();
+    } catch (const ErrorBase& e) {
+        qCWarning(lcBD).noquote() << "Fallo al deshacer una transacción:" << e.texto();
+    }
+}
+
+void Transaccion::commit()
+{
+    if (m_terminada)
+        return;
+    if (m_db.m_nivel != m_nivel)
+        throw ErrorBase(QStringLiteral("Transacción cerrada fuera de orden"));
+    if (m_nivel == 1) {
+        QSqlDatabase base = m_db.base();
+        if (!base.commit()) {
+            const ErrorBD e = error_transaccion(base, QStringLiteral("confirmar"));
+            rollback();
+            throw e;
+        }
+    } else {
+        m_db.ejecuto(QStringLiteral("RELEASE SAVEPOINT ") + punto(m_nivel));
+    }
+    m_terminada = true;
+    m_db.m_nivel = m_nivel - 1;
+}
+
+void Transaccion::rollback()
+{
+    if (m_terminada)
+        return;
+    m_terminada = true;
+    m_db.m_nivel = m_nivel - 1;
+    if (m_nivel == 1) {
+        QSqlDatabase base = m_db.base();
+        if (!base.rollback())
+            throw error_transaccion(base, QStringLiteral("deshacer"));
+    } else {
+        m_db.ejecuto(QStringLiteral("ROLLBACK TO SAVEPOINT ") + punto(m_nivel));
+        m_db.ejecuto(QStringLiteral("RELEASE SAVEPOINT ") + punto(m_nivel));
+    }
+}
+
+void bloqueo_asignacion_claves(DBConn& db, const QString& tabla)
+{
+    if (db.TipoMotor == QLatin1String("POSTGRESQL")) {
+        // A stable 63-bit key per table (FNV-1a of the lower-case name).
+        quint64 h = 1469598103934665603ULL;
+        for (const char c : (QStringLiteral("dravolt.claves.") + tabla.toLower()).toUtf8()) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 1099511628211ULL;
+        }
+        const qint64 clave = static_cast<qint64>(h & 0x7fffffffffffffffULL);
+        db.ejecuto(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(clave));
+    } else if (db.TipoMotor == QLatin1String("SQLITE")) {
+        // Any write statement takes the database's write lock until the transaction ends.
+        db.ejecuto(QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE 1=0"));
+    }
+}
+
+}  // namespace dravolt

@@ -1,0 +1,64 @@
+#pragma once
+// The one transaction helper. Rolls back unless commit() is reached; opened while another is
+// open on the same connection it becomes a savepoint, so a statement allowed to fail can be
+// undone alone (PostgreSQL aborts the whole transaction on any error otherwise).
+
+#include "common/dbobj.h"
+
+#include <QString>
+
+namespace dravolt {
+
+class Transaccion {
+public:
+    explicit Transaccion(DBConn& db);
+    ~Transaccion();
+    Transaccion(const Transaccion&) = delete;
+    Transaccion& operator=(const Transaccion&) = delete;
+
+    void commit();       // raises ErrorBD when the database refuses it (the work is then undone)
+    void rollback();     // explicit roll back; the destructor does it when neither was called
+
+    bool es_punto_de_guardado() const { return m_nivel > 1; }
+
+private:
+    DBConn& m_db;
+    int m_nivel;
+    bool m_terminada = false;
+};
+
+// Runs `paso` under a savepoint (or a transaction of its own) and reports whether it succeeded;
+// a failure is undone and swallowed. For probes and statements a caller lets fail.
+template <typename F>
+bool intento(DBConn& db, F&& paso)
+{
+    try {
+        Transaccion t(db);
+        paso();
+        t.commit();
+        return true;
+    } catch (const ErrorBase&) {
+        return false;
+    }
+}
+
+// Serialises key allocation on one table among every connection to the database, until the
+// enclosing transaction ends: an advisory lock on PostgreSQL, the write lock on SQLite.
+// Must run inside a Transaccion.
+void bloqueo_asignacion_claves(DBConn& db, const QString& tabla);
+
+// The building block of every key allocation (new codes, negative own codes, counters):
+// runs `paso` inside a transaction (a savepoint when one is open) while holding the table's
+// allocation lock, commits, and returns what `paso` returned. Safe inside or outside a
+// transaction; raises what `paso` raises, with its work undone.
+template <typename F>
+auto con_asignacion_de_claves(DBConn& db, const QString& tabla, F&& paso) -> decltype(paso())
+{
+    Transaccion t(db);
+    bloqueo_asignacion_claves(db, tabla);
+    auto resultado = paso();
+    t.commit();
+    return resultado;
+}
+
+}  // namespace dravolt

@@ -1,0 +1,522 @@
+#include "common/vtxquery.h"
+
+#include "common/bitacora.h"
+#include "common/fechas.h"
+#include "common/mensajes.h"
+#include "common/transaccion.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace dravolt {
+
+namespace {
+
+// How many times ProximoCodigo moves past a key that another row already holds.
+constexpr int kMaxReintentosClave = 1000;
+
+ErrorBase error_conversion(const QString& nombre, const QString& valor, const char* tipo)
+{
+    return ErrorBase(QStringLiteral("'%1' no es un valor %2 válido (campo %3)")
+                         .arg(valor, QLatin1String(tipo), nombre));
+}
+
+}  // namespace
+
+// --- Campo -----------------------------------------------------------------------------------
+
+QString Campo::AsString() const
+{
+    if (m_valor.isNull())
+        return QString();
+    switch (m_valor.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(m_valor.toDouble(), 'g', 15);
+    default:
+        return m_valor.toString();
+    }
+}
+
+int Campo::AsInteger() const
+{
+    return static_cast<int>(AsLargeInt());
+}
+
+qlonglong Campo::AsLargeInt() const
+{
+    if (m_valor.isNull())
+        return 0;
+    switch (m_valor.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return qRound64(m_valor.toDouble());
+    case QMetaType::QString: {
+        const QString t = m_valor.toString().trimmed();
+        if (t.isEmpty())
+            return 0;
+        bool ok = false;
+        const qlonglong v = t.toLongLong(&ok);
+        if (ok)
+            return v;
+        // Some drivers give NUMERIC columns as text ("12.000").
+        const double d = t.toDouble(&ok);
+        if (ok && d == static_cast<double>(static_cast<qlonglong>(d)))
+            return static_cast<qlonglong>(d);
+        throw error_conversion(m_nombre, t, "entero");
+    }
+    default:
+        return m_valor.toLongLong();
+    }
+}
+
+double Campo::AsFloat() const
+{
+    if (m_valor.isNull())
+        return 0.0;
+    if (m_valor.typeId() == QMetaType::QString) {
+        const QString t = m_valor.toString().trimmed();
+        if (t.isEmpty())
+            return 0.0;
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok)
+            throw error_conversion(m_nombre, t, "numérico");
+        return d;
+    }
+    return m_valor.toDouble();
+}
+
+bool Campo::AsBoolean() const
+{
+    if (m_valor.isNull())
+        return false;
+    if (m_valor.typeId() == QMetaType::QString) {
+        const QString t = m_valor.toString().trimmed().toUpper();
+        return !(t.isEmpty() || t == QLatin1String("0") || t == QLatin1String("F")
+                 || t == QLatin1String("FALSE") || t == QLatin1String("N"));
+    }
+    return m_valor.toLongLong() != 0;
+}
+
+QDateTime Campo::AsDateTime() const
+{
+    if (m_valor.isNull())
+        return QDateTime(fecha_cero(), QTime(0, 0));
+    if (m_valor.typeId() == QMetaType::QDate)
+        return QDateTime(m_valor.toDate(), QTime(0, 0));
+    return m_valor.toDateTime();
+}
+
+// --- TVtxQuery -------------------------------------------------------------------------------
+
+TVtxQuery::TVtxQuery(DBConn& Db, bool UniDirectional)
+    : m_db(&Db), TDriver(Db.TipoMotor), FUniDirectional(UniDirectional)
+{
+}
+
+TVtxQuery::~TVtxQuery() = default;
+
+void TVtxQuery::setActive(bool activo)
+{
+    if (activo) {
+        if (!m_activa)
+            abro();
+    } else {
+        Close();
+    }
+}
+
+void TVtxQuery::abro()
+{
+    const QString sentencia = SQL.Text();
+    if (sentencia.contains(QChar(0)))
+        throw ErrorBD(QStringLiteral("La sentencia contiene un carácter nulo, que la base de datos no admite"),
+                      QString(), QString(), QString());
+    if (log)
+        agrego_traza_sql(sentencia);
+    auto q = std::make_unique<QSqlQuery>(m_db->base());
+    q->setForwardOnly(true);
+    if (!q->exec(sentencia)) {
+        const ErrorBD e = error_bd(*q, sentencia);
+        qCDebug(lcBD).noquote() << "Falló:" << sentencia << ":" << e.texto();
+        throw e;
+    }
+    m_registro = q->record();
+    m_filas.clear();
+    m_pos = 0;
+    if (LeoCompleto) {
+        while (q->next())
+            m_filas.push_back(q->record());
+        q.reset();
+    } else {
+        q->next();
+        m_q = std::move(q);
+    }
+    m_activa = true;
+}
+
+void TVtxQuery::Close()
+{
+    m_q.reset();
+    m_filas.clear();
+    m_pos = 0;
+    m_registro = QSqlRecord();
+    m_activa = false;
+}
+
+bool TVtxQuery::Eof() const
+{
+    if (!m_activa)
+        return true;
+    if (m_q)
+        return !m_q->isValid();
+    return m_pos >= m_filas.size();
+}
+
+void TVtxQuery::Next()
+{
+    if (!m_activa)
+        return;
+    if (m_q) {
+        if (m_q->isValid())
+            m_q->next();
+    } else if (m_pos < m_filas.size()) {
+        ++m_pos;
+    }
+}
+
+Campo TVtxQuery::FieldByName(const QString& nombre) const
+{
+    QString buscado = nombre;
+    if (TDriver == QLatin1String("DBF"))
+        buscado = buscado.left(10);
+    const int i = m_registro.indexOf(buscado);   // QSqlRecord compares names without case
+    if (i < 0)
+        throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(nombre));
+    return Fields(i);
+}
+
+Campo TVtxQuery::Fields(int indice) const
+{
+    if (indice < 0 || indice >= m_registro.count())
+        throw ErrorBase(QStringLiteral("Campo número %1 no encontrado").arg(indice));
+    const QString nombre = m_registro.fieldName(indice);
+    if (Eof())
+        return Campo(nombre, QVariant());
+    if (m_q)
+        return Campo(nombre, m_q->value(indice));
+    return Campo(nombre, m_filas[m_pos].value(indice));
+}
+
+int TVtxQuery::FieldCount() const
+{
+    return m_registro.count();
+}
+
+bool TVtxQuery::tieneWhere(const QString& consulta)
+{
+    const QString u = consulta.toUpper();
+    if (!u.startsWith(QLatin1String("UPDATE ")))
+        return true;
+    return u.contains(QLatin1String("WHERE "));
+}
+
+QString TVtxQuery::ExecSQL()
+{
+    const QString sentencia = SQL.Text();
+    if (log)
+        agrego_traza_sql(sentencia);
+    if (!tieneWhere(sentencia)) {
+        qCWarning(lcBD).noquote() << "UPDATE sin WHERE rechazado:" << sentencia;
+        muestro_error_sistema(QStringLiteral("VtxQuery"), QStringLiteral("Falta el where en la consulta"),
+                              nullptr, sentencia);
+        return QString();
+    }
+    ejecuto(sentencia);
+    if (ValidarUpdate)
+        estampo(sentencia);
+    return QString();
+}
+
+void TVtxQuery::ejecuto(const QString& sentencia)
+{
+    Close();
+    try {
+        m_db->ejecuto(sentencia);
+    } catch (const ErrorBD& e) {
+        qCDebug(lcBD).noquote() << "Falló:" << sentencia << ":" << e.texto();
+        throw;
+    }
+}
+
+namespace {
+
+// The position of the statement's last top-level ORDER BY (outside literals, quoted names and
+// parentheses), or -1.
+int orden_final(const QString& t)
+{
+    int nivel = 0;
+    int pos = -1;
+    QChar comilla;
+    static const QRegularExpression orden(QStringLiteral("^ORDER\\s+BY\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            comilla = c;
+        } else if (c == QLatin1Char('(')) {
+            ++nivel;
+        } else if (c == QLatin1Char(')')) {
+            --nivel;
+        } else if (nivel == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O'))
+                   && (i == 0 || !(t[i - 1].isLetterOrNumber() || t[i - 1] == QLatin1Char('_')))) {
+            if (orden.match(QStringView(t).mid(i)).hasMatch())
+                pos = i;
+        }
+    }
+    return pos;
+}
+
+}  // namespace
+
+int TVtxQuery::RecordCount()
+{
+    // Counted as a derived table, so literals, DISTINCT lists and GROUP BY count what the
+    // statement returns; only a trailing top-level ORDER BY is left out.
+    QString t = SQL.Text();
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t = t.trimmed();
+    while (t.endsWith(QLatin1Char(';')))
+        t = t.chopped(1).trimmed();
+    const int o = orden_final(t);
+    if (o >= 0)
+        t = t.left(o).trimmed();
+    const QString cuenta = QStringLiteral("select count(*) from (") + t + QStringLiteral(") as consulta");
+    QSqlQuery q(m_db->base());
+    q.setForwardOnly(true);
+    if (!q.exec(cuenta))
+        throw error_bd(q, cuenta);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+QString TVtxQuery::StrQuoted(const QString& s, bool, bool) const
+{
+    if (s.contains(QChar(0)))
+        throw ErrorBase(QStringLiteral("El texto contiene un carácter nulo (código 0), que no puede guardarse"));
+    if (s.isEmpty())
+        return TDriver == QLatin1String("ACCESS") ? QStringLiteral("' '") : QStringLiteral("''");
+    QString t = s;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    if (TDriver == QLatin1String("MYSQL"))
+        t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString TVtxQuery::FloatToStr(double valor) const
+{
+    if (valor == 0.0)
+        valor = 0.0;   // no "-0.000000"
+    return QString::number(valor, 'f', 6).trimmed();
+}
+
+QString TVtxQuery::DoubleDef() const
+{
+    return TDriver == QLatin1String("ACCESS") ? QStringLiteral("DOUBLE") : QStringLiteral("DOUBLE PRECISION");
+}
+
+QDate TVtxQuery::strYYYYMMDDtodate(const QString& s)
+{
+    const QString texto = s.mid(6, 2) + QLatin1Char('/') + s.mid(4, 2) + QLatin1Char('/') + s.left(4);
+    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d : fecha_cero();
+}
+
+int TVtxQuery::ProximoCodigo(const QString& Tabla, int ValorID, const QString& nombre_clave)
+{
+    Close();
+    DBConn& db = *m_db;
+    return con_asignacion_de_claves(db, Tabla, [&]() -> int {
+        const QString max = QStringLiteral("SELECT MAX(") + nombre_clave + QStringLiteral(") AS MaxCodigo From ") + Tabla;
+        int n = 1;
+        {
+            QSqlQuery q(db.base());
+            q.setForwardOnly(true);
+            if (!q.exec(max)) {
+                const ErrorBD e = error_bd(q, max);
+                if (VerMensajeError)
+                    muestro_error_sistema(QStringLiteral("VtxQuery"), QStringLiteral("Error al obtener el MAX"), &e, max);
+                throw e;
+            }
+            if (q.next() && !q.value(0).isNull())
+                n = Campo(QStringLiteral("MaxCodigo"), q.value(0)).AsInteger() + 1;
+        }
+        auto inserto = [&](int clave) {
+            db.ejecuto(QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + nombre_clave
+                       + QStringLiteral(") Values (\n") + QString::number(clave) + QLatin1Char(')'));
+        };
+        if (ValorID != 0) {
+            db.ejecuto(QStringLiteral("delete from ") + Tabla + QStringLiteral("\nwhere ") + nombre_clave
+                       + QStringLiteral(" = ") + QString::number(ValorID));
+            inserto(ValorID);
+            return ValorID;
+        }
+        for (int intento_n = 0;; ++intento_n) {
+            try {
+                Transaccion punto(db);
+                inserto(n);
+                punto.commit();
+                return n;
+            } catch (const ErrorBD& e) {
+                if (!e.es_clave_duplicada() || intento_n >= kMaxReintentosClave) {
+                    if (VerMensajeError)
+                        muestro_error_sistema(QStringLiteral("VtxQuery"),
+                                              QStringLiteral("Error al intentar hacer el insert"), &e, e.sentencia());
+                    throw;
+                }
+                ++n;
+            }
+        }
+    });
+}
+
+bool TVtxQuery::verificar_campo(const QString& campo, const QString& tabla, TipoCampo Tipo_dato,
+                                int largo, const QString&)
+{
+    QString tipo;
+    switch (Tipo_dato) {
+    case ftString: tipo = QStringLiteral("varchar(%1)").arg(largo); break;
+    case ftInteger: tipo = QStringLiteral("integer"); break;
+    case ftFloat: tipo = DoubleDef(); break;
+    case ftDateTime: tipo = QStringLiteral("date"); break;
+    default: return false;
+    }
+    Close();
+    const QString sentencia = QStringLiteral("alter table ") + tabla + QStringLiteral(" add ") + campo
+                              + QLatin1Char(' ') + tipo;
+    return intento(*m_db, [&] { m_db->ejecuto(sentencia); });
+}
+
+// --- change stamps ---------------------------------------------------------------------------
+
+namespace {
+
+QString ahora_estampa()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+}
+
+}  // namespace
+
+void TVtxQuery::estampo(const QString& sentencia)
+{
+    QString t = sentencia;
+    t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '))
+        .replace(QLatin1Char('\t'), QLatin1Char(' '));
+    const QStringList palabras = t.simplified().toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString tabla;
+    if (!palabras.isEmpty()) {
+        if (palabras[0] == QLatin1String("UPDATE") && palabras.size() > 1)
+            tabla = palabras[1];
+        else if ((palabras[0] == QLatin1String("DELETE") || palabras[0] == QLatin1String("INSERT"))
+                 && palabras.size() > 2)
+            tabla = palabras[2];
+    }
+    if (tabla.isEmpty() || tabla == QLatin1String("TABLESUPDATE"))
+        return;
+    estampo_tabla(tabla, ahora_estampa());
+}
+
+void TVtxQuery::estampo_tabla(const QString& tabla, const QString& vigencia)
+{
+    intento(*m_db, [&] {
+        m_db->ejecuto(QStringLiteral("insert into TABLESUPDATE (tabla) values (") + StrQuoted(tabla)
+                      + QLatin1Char(')'));
+    });
+    m_db->ejecuto(QStringLiteral("update TABLESUPDATE set vigencia=") + StrQuoted(vigencia)
+                  + QStringLiteral(" where tabla=") + StrQuoted(tabla));
+}
+
+void TVtxQuery::Seteo_Vigencia(const QString& tabla, const QString& Vigencia)
+{
+    estampo_tabla(tabla.toUpper(), Vigencia);
+}
+
+bool TVtxQuery::Datos_Vigentes(const QString& tabla)
+{
+    if (!ValidarUpdate)
+        return true;
+    const QString nombre = tabla.toUpper();
+    const QString lectura = QStringLiteral("select vigencia from TABLESUPDATE where tabla=") + StrQuoted(nombre);
+    QString estampa;
+    bool leida = false;
+    {
+        QSqlQuery q(m_db->base());
+        q.setForwardOnly(true);
+        if (q.exec(lectura)) {
+            leida = true;
+            if (q.next())
+                estampa = q.value(0).toString();
+        }
+    }
+    if (!leida) {
+        intento(*m_db, [&] {
+            m_db->ejecuto(QStringLiteral("create table TABLESUPDATE (tabla varchar(100), vigencia varchar(20))"));
+            m_db->ejecuto(QStringLiteral("create unique index TABLESUPDATEpx on TABLESUPDATE (tabla)"));
+        });
+    }
+    if (estampa.isEmpty()) {
+        estampa = ahora_estampa();
+        estampo_tabla(nombre, estampa);
+    }
+    if (estampa > LastUpdate) {
+        LastUpdate = estampa;
+        return false;
+    }
+    return true;
+}
+
+// --- free functions --------------------------------------------------------------------------
+
+bool amplio_columna(const QString& table, const QString& column, int width, TVtxQuery& query)
+{
+    const QString d = query.Driver();
+    const QString w = QString::number(width);
+    QString s;
+    if (d == QLatin1String("SQLSERVER") || d == QLatin1String("ACCESS"))
+        s = QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 varchar(%3)").arg(table, column, w);
+    else if (d == QLatin1String("MYSQL"))
+        s = QStringLiteral("ALTER TABLE %1 MODIFY %2 varchar(%3)").arg(table, column, w);
+    else if (d == QLatin1String("INTERBASE"))
+        s = QStringLiteral("ALTER TABLE %1 ALTER %2 type varchar(%3)").arg(table, column, w);
+    else if (d == QLatin1String("POSTGRESQL"))
+        s = QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE varchar(%3)").arg(table, column, w);
+    else if (d == QLatin1String("SQLITE"))
+        return true;
+    else
+        return false;
+    query.Close();
+    query.SQL.Clear();
+    query.SQL.Add(s);
+    DBConn& db = query.Database();
+    return intento(db, [&] { db.ejecuto(s); });
+}
+
+void agrego_traza_sql(const QString& sentencia)
+{
+    while (gl_lista_sql.size() > 500)
+        gl_lista_sql.removeFirst();
+    gl_lista_sql << QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss"));
+    gl_lista_sql << sentencia;
+}
+
+}  // namespace dravolt

@@ -1,0 +1,101 @@
+#include "support/bases_prueba.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTextStream>
+
+namespace dravolt::pruebas {
+
+std::string nombre_motor(const ::testing::TestParamInfo<Motor>& info)
+{
+    return info.param == Motor::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+QString carpeta_temporal_pruebas()
+{
+    return QString::fromLocal8Bit(qgetenv("DRAVOLT_DATA_DIR"));
+}
+
+void registro_fuente_odbc(const QString& nombre, const QString& driver,
+                          const QList<QPair<QString, QString>>& valores)
+{
+    const QString ini = QString::fromLocal8Bit(qgetenv("ODBCINI"));
+    ASSERT_FALSE(ini.isEmpty()) << "ODBCINI no está definido";
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::Append | QIODevice::Text));
+    QTextStream s(&f);
+    s << "\n[" << nombre << "]\nDriver=" << driver << "\n";
+    for (const auto& [k, v] : valores)
+        s << k << "=" << v << "\n";
+}
+
+QString creo_fuente_sqlite(const QString& prefijo)
+{
+    static int n = 0;
+    const QString nombre = QStringLiteral("%1_%2").arg(prefijo).arg(++n);
+    const QString archivo = carpeta_temporal_pruebas() + QLatin1Char('/') + nombre.toLower() + QStringLiteral(".db");
+    QFile::remove(archivo);
+    registro_fuente_odbc(nombre, QStringLiteral("SQLite3"),
+                         {{QStringLiteral("Database"), archivo},
+                          {QStringLiteral("Timeout"), QStringLiteral("10000")},
+                          {QStringLiteral("JournalMode"), QStringLiteral("WAL")}});
+    return nombre;
+}
+
+void PruebaBD::SetUp()
+{
+    if (GetParam() == Motor::SQLite) {
+        alias = creo_fuente_sqlite();
+    } else {
+        alias = QString::fromLocal8Bit(qgetenv("DRAVOLT_TEST_PG_DSN"));
+        if (alias.isEmpty())
+            GTEST_SKIP() << "PostgreSQL no configurado (DRAVOLT_TEST_PG_DSN)";
+        static int n = 0;
+        m_esquema = QStringLiteral("prueba_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+    }
+    m_db = conecto();
+    ASSERT_TRUE(m_db) << "no se pudo conectar a " << alias.toStdString();
+    if (!m_esquema.isEmpty()) {
+        m_db->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_esquema));
+        m_db->ejecuto(QStringLiteral("CREATE SCHEMA %1").arg(m_esquema));
+        m_db->ejecuto(QStringLiteral("SET search_path TO %1").arg(m_esquema));
+    }
+}
+
+void PruebaBD::TearDown()
+{
+    if (m_db && !m_esquema.isEmpty() && m_db->IsConnected()) {
+        try {
+            m_db->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_esquema));
+        } catch (...) {
+        }
+    }
+    m_db.reset();
+}
+
+std::unique_ptr<DBConn> PruebaBD::conecto()
+{
+    auto c = std::make_unique<DBConn>();
+    TDBParameters p;
+    p.Alias = alias;
+    if (GetParam() == Motor::PostgreSQL) {
+        const QByteArray u = qgetenv("DRAVOLT_TEST_PG_USER");
+        p.Username = u.isEmpty() ? QStringLiteral("dravolt") : QString::fromLocal8Bit(u);
+        p.Password = QString::fromLocal8Bit(qgetenv("DRAVOLT_TEST_PG_PASSWORD"));
+    }
+    if (!c->Connect(p))
+        return nullptr;
+    return c;
+}
+
+std::unique_ptr<DBConn> PruebaBD::otra_conexion()
+{
+    auto c = conecto();
+    if (c && !m_esquema.isEmpty())
+        c->ejecuto(QStringLiteral("SET search_path TO %1").arg(m_esquema));
+    return c;
+}
+
+}  // namespace dravolt::pruebas

@@ -1,0 +1,54 @@
+#pragma once
+// Databases for tests. Every database test runs one body on each engine: SQLite through the
+// SQLite3 ODBC driver (a fresh file registered as a user data source of the test's odbc.ini)
+// and PostgreSQL through its ODBC driver (the data source named by DRAVOLT_TEST_PG_DSN, a fresh
+// schema per test). The PostgreSQL cases are skipped only when no server is configured.
+
+#include "common/dbobj.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace dravolt::pruebas {
+
+enum class Motor { SQLite, PostgreSQL };
+
+std::string nombre_motor(const ::testing::TestParamInfo<Motor>& info);
+
+// Registers a user data source in the test's odbc.ini (ODBCINI).
+void registro_fuente_odbc(const QString& nombre, const QString& driver,
+                          const QList<QPair<QString, QString>>& valores);
+// A new SQLite file in the test's temporary folder, registered as a user data source; returns
+// the data source's name.
+QString creo_fuente_sqlite(const QString& prefijo = QStringLiteral("PRUEBA"));
+
+class PruebaBD : public ::testing::TestWithParam<Motor> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    DBConn& db() { return *m_db; }
+    // Another connection to the same database, as a second workstation would have.
+    std::unique_ptr<DBConn> otra_conexion();
+    bool es_postgres() const { return GetParam() == Motor::PostgreSQL; }
+
+    QString alias;        // the data source of this test's database
+
+private:
+    std::unique_ptr<DBConn> conecto();
+    std::unique_ptr<DBConn> m_db;
+    QString m_esquema;    // PostgreSQL: the schema that holds this test's tables
+};
+
+#define INSTANCIO_MOTORES(Suite)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(Motores, Suite,                                                       \
+                             ::testing::Values(::dravolt::pruebas::Motor::SQLite,                  \
+                                               ::dravolt::pruebas::Motor::PostgreSQL),             \
+                             ::dravolt::pruebas::nombre_motor)
+
+// The folder of this test process's temporary files.
+QString carpeta_temporal_pruebas();
+
+}  // namespace dravolt::pruebas
