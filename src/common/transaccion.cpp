@@ -93,8 +93,13 @@ void bloqueo_asignacion_claves(DBConn& db, const QString& tabla)
         const qint64 clave = static_cast<qint64>(h & 0x7fffffffffffffffULL);
         db.ejecuto(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(clave));
     } else if (db.TipoMotor == QLatin1String("SQLITE")) {
-        // Any write statement takes the database's write lock until the transaction ends.
-        db.ejecuto(QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE 1=0"));
+        // Any write statement takes the database's write lock until the transaction ends. A
+        // missing table is left for the allocation's own read to report (SQLite keeps the
+        // transaction usable after a failed statement).
+        try {
+            db.ejecuto(QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE 1=0"));
+        } catch (const ErrorBD&) {
+        }
     }
 }
 

@@ -13,6 +13,11 @@ std::string nombre_motor(const ::testing::TestParamInfo<Motor>& info)
     return info.param == Motor::SQLite ? "SQLite" : "PostgreSQL";
 }
 
+void PrintTo(Motor m, std::ostream* os)
+{
+    *os << (m == Motor::SQLite ? "SQLite" : "PostgreSQL");
+}
+
 QString carpeta_temporal_pruebas()
 {
     return QString::fromLocal8Bit(qgetenv("DRAVOLT_DATA_DIR"));

@@ -16,6 +16,7 @@ namespace dravolt::pruebas {
 enum class Motor { SQLite, PostgreSQL };
 
 std::string nombre_motor(const ::testing::TestParamInfo<Motor>& info);
+void PrintTo(Motor m, std::ostream* os);
 
 // Registers a user data source in the test's odbc.ini (ODBCINI).
 void registro_fuente_odbc(const QString& nombre, const QString& driver,

@@ -1,0 +1,172 @@
+#include "common/dbobj.h"
+#include "common/vtxquery.h"
+#include "platform/fuentes_odbc.h"
+#include "support/bases_prueba.h"
+
+#include <QFile>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+TEST(Conexion, FuenteQueNoExisteDaFalse)
+{
+    DBConn c;
+    TDBParameters p;
+    p.Alias = QStringLiteral("NO_EXISTE_ESTA_FUENTE");
+    EXPECT_FALSE(c.Connect(p));
+    EXPECT_FALSE(c.IsConnected());
+    EXPECT_EQ(c.TipoMotor, QString());
+    EXPECT_FALSE(c.ultimo_error().isEmpty());
+}
+
+TEST(Conexion, UsuarioYClaveVaciosTomanLosDeFabrica)
+{
+    const QString alias = creo_fuente_sqlite();
+    DBConn c;
+    TDBParameters p;
+    p.Alias = alias.toLower();        // data-source names are found without regard to case
+    ASSERT_TRUE(c.Connect(p));
+    EXPECT_TRUE(c.IsConnected());
+    EXPECT_EQ(c.Usuario, QStringLiteral("jazjcq"));
+    EXPECT_EQ(c.Password, QStringLiteral("quobrenit"));
+    EXPECT_EQ(c.TipoMotor, QStringLiteral("SQLITE"));
+    EXPECT_EQ(c._usuario(), QStringLiteral("jazjcq"));
+}
+
+TEST(Conexion, DosConexionesALaMismaFuenteNoSeReemplazan)
+{
+    const QString alias = creo_fuente_sqlite();
+    TDBParameters p;
+    p.Alias = alias;
+    DBConn a, b;
+    ASSERT_TRUE(a.Connect(p));
+    ASSERT_TRUE(b.Connect(p));
+    EXPECT_NE(a.nombre_conexion(), b.nombre_conexion());
+    a.ejecuto(QStringLiteral("create table T (x integer)"));
+    b.ejecuto(QStringLiteral("insert into T values (1)"));
+    EXPECT_TRUE(a.IsConnected());
+    EXPECT_TRUE(b.IsConnected());
+    // Connecting again on the same object replaces only its own connection.
+    ASSERT_TRUE(a.Connect(p));
+    b.ejecuto(QStringLiteral("insert into T values (2)"));
+}
+
+TEST(Conexion, ArchivoPorRutaGanaALaFuenteYEsSqlite)
+{
+    const QString archivo = carpeta_temporal_pruebas() + QStringLiteral("/dna.mdb");
+    {
+        // An SQLite file made by another connection, holding one table.
+        const QString alias = creo_fuente_sqlite();
+        DBConn c;
+        TDBParameters p;
+        p.Alias = alias;
+        ASSERT_TRUE(c.Connect(p));
+        c.ejecuto(QStringLiteral("create table desde_fuente (x integer)"));
+        QFile::remove(archivo);
+        c.ejecuto(QStringLiteral("VACUUM INTO '%1'").arg(archivo));
+    }
+    const QString otra = creo_fuente_sqlite();
+    DBConn c;
+    TDBParameters p;
+    p.Alias = otra;
+    p.Path = archivo;
+    ASSERT_TRUE(c.Connect(p)) << c.ultimo_error().toStdString();
+    EXPECT_EQ(c.TipoMotor, QStringLiteral("SQLITE"));
+    TVtxQuery q(c);
+    q.SQL.Add(QStringLiteral("select count(*) from desde_fuente"));
+    EXPECT_NO_THROW(q.Open());            // the file was opened, not the data source
+}
+
+TEST(Conexion, ArchivoQueNoExisteNoSeCrea)
+{
+    const QString archivo = carpeta_temporal_pruebas() + QStringLiteral("/no_esta.mdb");
+    DBConn c;
+    TDBParameters p;
+    p.Path = archivo;
+    EXPECT_FALSE(c.Connect(p));
+    EXPECT_FALSE(QFile::exists(archivo));
+    EXPECT_EQ(c.ultimo_error(), QStringLiteral("No se encuentra ") + archivo);
+}
+
+TEST(Conexion, OtrosMotoresNoAbrenNada)
+{
+    const QString alias = creo_fuente_sqlite();
+    for (TDBAccess t : {BDAdo, BDSqlConn, BDParadox, BDBDE, BDUnDefined, BdWebData}) {
+        DBConn c;
+        TDBParameters p;
+        p.Alias = alias;
+        p.Tipo = t;
+        EXPECT_FALSE(c.Connect(p)) << t;
+        EXPECT_EQ(c.TipoMotor, t == BDParadox ? QStringLiteral("PARADOX") : QStringLiteral("SQLITE")) << t;
+    }
+}
+
+TEST(Conexion, FuenteDelUsuarioAntesQueLaDelSistema)
+{
+    const QString sistema = QString::fromLocal8Bit(qgetenv("DRAVOLT_TEST_PG_DSN"));
+    if (sistema.isEmpty())
+        GTEST_SKIP() << "PostgreSQL no configurado (DRAVOLT_TEST_PG_DSN)";
+    EXPECT_EQ(dialecto_de_descripcion(descripcion_fuente_odbc(sistema)), QStringLiteral("POSTGRESQL"));
+    // A user data source of the same name hides the system's.
+    registro_fuente_odbc(sistema, QStringLiteral("SQLite3"),
+                         {{QStringLiteral("Database"), carpeta_temporal_pruebas() + QStringLiteral("/tapa.db")}});
+    EXPECT_EQ(descripcion_fuente_odbc(sistema), QStringLiteral("SQLite3"));
+}
+
+class PruebaConexionPG : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        alias = QString::fromLocal8Bit(qgetenv("DRAVOLT_TEST_PG_DSN"));
+        if (alias.isEmpty())
+            GTEST_SKIP() << "PostgreSQL no configurado (DRAVOLT_TEST_PG_DSN)";
+        const QByteArray u = qgetenv("DRAVOLT_TEST_PG_USER");
+        usuario = u.isEmpty() ? QStringLiteral("dravolt") : QString::fromLocal8Bit(u);
+    }
+    QString alias, usuario;
+};
+
+TEST_F(PruebaConexionPG, UsuarioInexistenteDaFalse)
+{
+    DBConn c;
+    TDBParameters p;
+    p.Alias = alias;
+    p.Username = QStringLiteral("no_existe_este_rol");
+    p.Password = QStringLiteral("x");
+    EXPECT_FALSE(c.Connect(p));
+    EXPECT_FALSE(c.IsConnected());
+    EXPECT_FALSE(c.ultimo_error().contains(QStringLiteral("x;")));
+}
+
+TEST_F(PruebaConexionPG, CadenasEstandarSiempreActivas)
+{
+    // A role whose sessions start with backslash escapes in plain strings: quoting by doubled
+    // single quotes would not be safe there, so the connection switches them off.
+    {
+        DBConn admin;
+        TDBParameters p;
+        p.Alias = alias;
+        p.Username = usuario;
+        ASSERT_TRUE(admin.Connect(p));
+        try {
+            admin.ejecuto(QStringLiteral("CREATE ROLE dravolt_escapes LOGIN"));
+        } catch (const ErrorBD&) {
+            // made by an earlier run
+        }
+        admin.ejecuto(QStringLiteral("ALTER ROLE dravolt_escapes SET standard_conforming_strings = off"));
+    }
+    DBConn c;
+    TDBParameters p;
+    p.Alias = alias;
+    p.Username = QStringLiteral("dravolt_escapes");
+    p.Password = QStringLiteral("x");
+    ASSERT_TRUE(c.Connect(p)) << c.ultimo_error().toStdString();
+    TVtxQuery q(c);
+    const QString valor = QStringLiteral("a\\'; select 1; --");
+    q.SQL.Add(QStringLiteral("select ") + q.StrQuoted(valor) + QStringLiteral(" as v"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("v")).AsString(), valor);
+}

@@ -1,0 +1,139 @@
+#include "common/errores.h"
+#include "common/forms/dialogos_mensajes.h"
+#include "common/mensajes.h"
+#include "support/grabador_mensajes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+TEST(Mensajes, CadaFuncionPideSuTipoYDevuelveLaRespuesta)
+{
+    GrabadorMensajes g;
+    g.respondo({true, false, true});
+    EXPECT_TRUE(pregunto_advertencia(QStringLiteral("¿Borra?")));
+    EXPECT_FALSE(pregunto_error(QStringLiteral("¿Sigue?")));
+    EXPECT_TRUE(pregunto_confirmacion(QStringLiteral("¿Confirma?")));
+    muestro_mensaje_error(QStringLiteral("Mal"));
+    muestro_informacion(QString());
+    ASSERT_EQ(g.mensajes.size(), 5u);
+    const TipoMensaje tipos[] = {TipoMensaje::Advertencia, TipoMensaje::PreguntaError, TipoMensaje::Confirmacion,
+                                 TipoMensaje::Error, TipoMensaje::Informacion};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(g.mensajes[i].tipo, tipos[i]) << i;
+    EXPECT_EQ(g.mensajes[3].texto, QStringLiteral("Mal"));
+    EXPECT_EQ(g.mensajes[4].texto, QString());
+}
+
+TEST(Mensajes, SinManejadorLasPreguntasDicenNo)
+{
+    ManejadorMensajes* anterior = instalo_manejador_mensajes(nullptr);
+    EXPECT_FALSE(pregunto_advertencia(QStringLiteral("x")));
+    EXPECT_FALSE(pregunto_confirmacion(QStringLiteral("x")));
+    instalo_manejador_mensajes(anterior);
+}
+
+TEST(Mensajes, LineasDeLaVentanaDeErrorDeSistema)
+{
+    EXPECT_EQ(lineas_error_sistema(QStringLiteral("VtxQuery"), QStringLiteral("Falta el where en la consulta"),
+                                   nullptr, QStringLiteral("update x set a=1")),
+              QStringList({QStringLiteral("Formulario: VtxQuery"),
+                           QStringLiteral("Descripción: Falta el where en la consulta"), QString(),
+                           QStringLiteral("Otros Datos: update x set a=1")}));
+    const ErrorBase e(QStringLiteral("tabla inexistente"));
+    EXPECT_EQ(lineas_error_sistema(QStringLiteral("te_mic"), QStringLiteral("Error al comprobar si existe tabla MIC"),
+                                   &e, QString()),
+              QStringList({QStringLiteral("Formulario: te_mic"),
+                           QStringLiteral("Descripción: Error al comprobar si existe tabla MIC"),
+                           QStringLiteral("Error: tabla inexistente"), QString(), QStringLiteral("Otros Datos: ")}));
+}
+
+namespace {
+
+// Acts on the modal window that the next call opens, once it is up.
+void al_abrirse(std::function<void(QWidget*)> accion)
+{
+    QTimer::singleShot(0, [accion] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            al_abrirse(accion);
+            return;
+        }
+        accion(w);
+    });
+}
+
+}  // namespace
+
+TEST(DialogosMensajes, SoloOkEsConsentimiento)
+{
+    ManejadorDialogos dialogos;
+    struct Caso { const char* accion; bool esperado; };
+    const Caso casos[] = {{"ok", true}, {"no", false}, {"escape", false}, {"cerrar", false}};
+    for (const auto& c : casos) {
+        const std::string accion = c.accion;
+        for (TipoMensaje tipo : {TipoMensaje::Advertencia, TipoMensaje::PreguntaError, TipoMensaje::Confirmacion}) {
+            al_abrirse([accion](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                ASSERT_TRUE(box);
+                EXPECT_TRUE(box->button(QMessageBox::Ok));
+                EXPECT_TRUE(box->button(QMessageBox::No));
+                EXPECT_FALSE(box->button(QMessageBox::Yes));
+                if (accion == "ok")
+                    box->button(QMessageBox::Ok)->click();
+                else if (accion == "no")
+                    box->button(QMessageBox::No)->click();
+                else if (accion == "escape")
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    box->close();
+            });
+            EXPECT_EQ(dialogos.muestro(Mensaje{tipo, QString(), QStringLiteral("¿Seguro?")}), c.esperado)
+                << c.accion << " " << static_cast<int>(tipo);
+        }
+    }
+}
+
+TEST(DialogosMensajes, VentanaDeErrorDeSistema)
+{
+    const QString texto = lineas_error_sistema(QStringLiteral("VtxQuery"), QStringLiteral("Falta el where en la consulta"),
+                                               nullptr, QStringLiteral("update T set a=1"))
+                              .join(QLatin1Char('\n'));
+    std::unique_ptr<QWidget> w(creo_ventana_error_sistema(texto));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Error de sistema"));
+    EXPECT_EQ(w->size(), QSize(612, 335));
+    auto* memo = w->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->toPlainText(), texto);
+    EXPECT_FALSE(memo->isReadOnly());
+    EXPECT_TRUE(w->findChildren<QPushButton*>().isEmpty());
+
+    // Shown through the handler it is modal and returns when closed.
+    ManejadorDialogos dialogos;
+    bool visto = false;
+    al_abrirse([&](QWidget* v) {
+        visto = v->windowTitle() == QStringLiteral("Error de sistema");
+        v->close();
+    });
+    dialogos.muestro(Mensaje{TipoMensaje::ErrorSistema, QStringLiteral("Error de sistema"), texto});
+    EXPECT_TRUE(visto);
+}
+
+TEST(DialogosMensajes, MarcaDe64Bits)
+{
+    QLabel l;
+    muestro_64_bits(&l);
+    EXPECT_EQ(l.text(), QStringLiteral("64"));
+    EXPECT_EQ(l.palette().color(QPalette::WindowText), QColor(128, 0, 0));
+}

@@ -1,0 +1,111 @@
+#include "common/transaccion.h"
+#include "common/vtxquery.h"
+#include "support/bases_prueba.h"
+
+#include <gtest/gtest.h>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+class PruebaTransaccion : public PruebaBD {
+protected:
+    void SetUp() override
+    {
+        PruebaBD::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db().ejecuto(QStringLiteral("create table T (codigo integer)"));
+        db().ejecuto(QStringLiteral("create unique index TX on T (codigo)"));
+    }
+    int filas()
+    {
+        TVtxQuery q(db());
+        q.SQL.Add(QStringLiteral("select count(*) from T"));
+        q.Open();
+        return q.Fields(0).AsInteger();
+    }
+    void inserto(int n) { db().ejecuto(QStringLiteral("insert into T (codigo) values (%1)").arg(n)); }
+};
+
+TEST_P(PruebaTransaccion, SinCommitSeDeshaceTodo)
+{
+    {
+        Transaccion t(db());
+        inserto(1);
+        inserto(2);
+        EXPECT_EQ(db().nivel_transaccion(), 1);
+    }
+    EXPECT_EQ(db().nivel_transaccion(), 0);
+    EXPECT_EQ(filas(), 0);
+    {
+        Transaccion t(db());
+        inserto(1);
+        t.commit();
+    }
+    EXPECT_EQ(filas(), 1);
+}
+
+TEST_P(PruebaTransaccion, AnidadaEsPuntoDeGuardado)
+{
+    Transaccion t(db());
+    inserto(1);
+    {
+        Transaccion interna(db());
+        EXPECT_TRUE(interna.es_punto_de_guardado());
+        EXPECT_EQ(db().nivel_transaccion(), 2);
+        inserto(2);
+    }                                   // only the inner work is undone
+    EXPECT_EQ(db().nivel_transaccion(), 1);
+    {
+        Transaccion interna(db());
+        inserto(3);
+        interna.commit();
+    }
+    t.commit();
+    EXPECT_EQ(filas(), 2);
+}
+
+TEST_P(PruebaTransaccion, UnaSentenciaQuePuedeFallarNoArruinaLaTransaccion)
+{
+    Transaccion t(db());
+    inserto(1);
+    // A duplicate key inside a savepoint: on PostgreSQL without it the whole transaction would
+    // be aborted and the next statement refused.
+    EXPECT_FALSE(intento(db(), [&] { inserto(1); }));
+    EXPECT_TRUE(intento(db(), [&] { inserto(2); }));
+    inserto(3);
+    t.commit();
+    EXPECT_EQ(filas(), 3);
+}
+
+TEST_P(PruebaTransaccion, ClaveDuplicadaSeReconoce)
+{
+    inserto(1);
+    try {
+        inserto(1);
+        FAIL() << "se insertó una clave repetida";
+    } catch (const ErrorBD& e) {
+        EXPECT_TRUE(e.es_clave_duplicada()) << e.texto().toStdString() << " / " << e.sqlstate().toStdString();
+        if (es_postgres())
+            EXPECT_EQ(e.sqlstate(), QStringLiteral("23505"));
+    }
+}
+
+TEST_P(PruebaTransaccion, OtraConexionNoVeLoQueNoSeConfirmo)
+{
+    auto otra = otra_conexion();
+    ASSERT_TRUE(otra);
+    auto cuenta_otra = [&] {
+        TVtxQuery q(*otra);
+        q.SQL.Add(QStringLiteral("select count(*) from T"));
+        q.Open();
+        return q.Fields(0).AsInteger();
+    };
+    Transaccion t(db());
+    inserto(1);
+    EXPECT_EQ(cuenta_otra(), 0);
+    t.commit();
+    EXPECT_EQ(cuenta_otra(), 1);
+}
+
+INSTANCIO_MOTORES(PruebaTransaccion);

@@ -1,0 +1,430 @@
+#include "common/fechas.h"
+#include "common/transaccion.h"
+#include "common/vtxquery.h"
+#include "support/bases_prueba.h"
+#include "support/grabador_mensajes.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+// A query on an unconnected connection with a given dialect: enough for the literal forms.
+struct QueryDeDialecto {
+    explicit QueryDeDialecto(const char* dialecto)
+    {
+        conexion.TipoMotor = QString::fromLatin1(dialecto);
+        q = std::make_unique<TVtxQuery>(conexion);
+    }
+    DBConn conexion;
+    std::unique_ptr<TVtxQuery> q;
+};
+
+}  // namespace
+
+TEST(Literales, StrQuotedPorDialecto)
+{
+    struct Caso { const char* dialecto; const char* texto; const char* esperado; };
+    const Caso casos[] = {
+        {"", "O'Brien", "'O''Brien'"},
+        {"SQLITE", "''", "''''''"},
+        {"POSTGRESQL", "a\\b", "'a\\b'"},          // backslash is plain with standard strings
+        {"MYSQL", "a\\'b", "'a\\\\''b'"},         // MySQL: backslashes doubled too
+        {"", "", "''"},
+        {"ACCESS", "", "' '"},
+        {"POSTGRESQL", "dos\nlíneas €", "'dos\nlíneas €'"},
+    };
+    for (const auto& c : casos) {
+        QueryDeDialecto d(c.dialecto);
+        EXPECT_EQ(d.q->StrQuoted(QString::fromUtf8(c.texto)), QString::fromUtf8(c.esperado))
+            << c.dialecto << " " << c.texto;
+    }
+}
+
+TEST(Literales, StrQuotedRechazaElCaracterNulo)
+{
+    QueryDeDialecto d("POSTGRESQL");
+    EXPECT_THROW(d.q->StrQuoted(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), ErrorBase);
+}
+
+TEST(Literales, FloatToStrYDoubleDef)
+{
+    QueryDeDialecto d("SQLITE");
+    EXPECT_EQ(d.q->FloatToStr(1234.5), QStringLiteral("1234.500000"));
+    EXPECT_EQ(d.q->FloatToStr(-0.25), QStringLiteral("-0.250000"));
+    EXPECT_EQ(d.q->FloatToStr(0), QStringLiteral("0.000000"));
+    EXPECT_EQ(d.q->FloatToStr(-0.0), QStringLiteral("0.000000"));
+    EXPECT_EQ(d.q->FloatToStr(0.1 + 0.2), QStringLiteral("0.300000"));
+    EXPECT_EQ(d.q->DoubleDef(), QStringLiteral("DOUBLE PRECISION"));
+    QueryDeDialecto a("ACCESS");
+    EXPECT_EQ(a.q->DoubleDef(), QStringLiteral("DOUBLE"));
+}
+
+TEST(Literales, FechaDeTextoYYYYMMDD)
+{
+    struct Caso { const char* texto; QDate esperada; };
+    const Caso casos[] = {
+        {"20240229", QDate(2024, 2, 29)},
+        {"20230229", fecha_cero()},
+        {"20231345", fecha_cero()},
+        {"", fecha_cero()},
+        {"2024", fecha_cero()},
+        {"abcdefgh", fecha_cero()},
+        {"19991231", QDate(1999, 12, 31)},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TVtxQuery::strYYYYMMDDtodate(QString::fromLatin1(c.texto)), c.esperada) << c.texto;
+    EXPECT_EQ(fecha_cero().toString(QStringLiteral("yyyyMMdd")), QStringLiteral("18991230"));
+}
+
+TEST(Guarda, UpdateSinWhere)
+{
+    struct Caso { const char* sentencia; bool corre; };
+    const Caso casos[] = {
+        {"update X set a=1", false},
+        {"UPDATE X SET A=1", false},
+        {"update X set a=1 where 1=1", true},
+        {"update X set a=1\nwhere b=2", true},
+        {"update X set a=1 where\nb=2", false},     // WHERE followed by a line break
+        {" update X set a=1", true},                // does not begin with UPDATE
+        {"\nupdate X set a=1", true},
+        {"delete from X", true},
+        {"insert into X values (1)", true},
+        {"updateX set a=1", true},
+        {"update X set nowhere=1", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TVtxQuery::tieneWhere(QString::fromLatin1(c.sentencia)), c.corre) << c.sentencia;
+}
+
+class PruebaQuery : public PruebaBD {
+protected:
+    void SetUp() override
+    {
+        PruebaBD::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db().ejecuto(QStringLiteral("create table T (codigo integer, nombre varchar(40), importe DOUBLE PRECISION)"));
+    }
+    void inserto(int codigo, const QString& nombre, double importe = 0)
+    {
+        TVtxQuery q(db());
+        q.SQL.Add(QStringLiteral("insert into T (codigo, nombre, importe) values (%1, %2, %3)")
+                      .arg(codigo).arg(q.StrQuoted(nombre), q.FloatToStr(importe)));
+        q.ExecSQL();
+    }
+    int cuento(const QString& where = QStringLiteral("1=1"))
+    {
+        TVtxQuery q(db());
+        q.SQL.Add(QStringLiteral("select count(*) from T where ") + where);
+        q.Open();
+        return q.Fields(0).AsInteger();
+    }
+};
+
+TEST_P(PruebaQuery, RecorreFilasYLeeCamposSinImportarMayusculas)
+{
+    inserto(1, QStringLiteral("O'Higgins"), 12.5);
+    inserto(2, QStringLiteral("a\\b \"c\" ñ €"), -0.25);
+    TVtxQuery q(db());
+    q.SQL.Add(QStringLiteral("SELECT codigo AS Codigo, nombre, importe, NULL AS vacio FROM T ORDER BY codigo"));
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO")).AsInteger(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Nombre")).AsString(), QStringLiteral("O'Higgins"));
+    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("importe")).AsFloat(), 12.5);
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("vacio")).IsNull());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("vacio")).AsString(), QString());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("vacio")).AsInteger(), 0);
+    q.Next();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), QStringLiteral("a\\b \"c\" ñ €"));
+    EXPECT_THROW(q.FieldByName(QStringLiteral("no_existe")), ErrorBase);
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+    q.Close();
+    EXPECT_TRUE(q.Eof());
+}
+
+TEST_P(PruebaQuery, UpdateSinWhereNoCorreYAvisa)
+{
+    inserto(1, QStringLiteral("uno"));
+    GrabadorMensajes grabador;
+    TVtxQuery q(db());
+    q.SQL.Add(QStringLiteral("update T set nombre = 'cambiado'"));
+    EXPECT_NO_THROW(q.ExecSQL());
+    EXPECT_EQ(cuento(QStringLiteral("nombre = 'cambiado'")), 0);
+    const auto ventanas = grabador.textos(TipoMensaje::ErrorSistema);
+    ASSERT_EQ(ventanas.size(), 1u);
+    EXPECT_EQ(ventanas[0], QStringLiteral("Formulario: VtxQuery\nDescripción: Falta el where en la consulta\n\n"
+                                          "Otros Datos: update T set nombre = 'cambiado'"));
+    q.SQL.Clear();
+    q.SQL.Add(QStringLiteral("update T set nombre = 'cambiado'"));
+    q.SQL.Add(QStringLiteral("where codigo = 1"));
+    q.ExecSQL();
+    EXPECT_EQ(cuento(QStringLiteral("nombre = 'cambiado'")), 1);
+}
+
+TEST_P(PruebaQuery, ErroresDeLaBaseLleganComoExcepcion)
+{
+    TVtxQuery q(db());
+    q.SQL.Add(QStringLiteral("select * from NO_EXISTE"));
+    try {
+        q.Open();
+        FAIL() << "abrió una tabla que no existe";
+    } catch (const ErrorBD& e) {
+        EXPECT_FALSE(e.texto().isEmpty());
+        EXPECT_EQ(e.sentencia(), QStringLiteral("select * from NO_EXISTE"));
+        EXPECT_FALSE(e.es_clave_duplicada());
+    }
+    q.SQL.Clear();
+    q.SQL.Add(QStringLiteral("insert into NO_EXISTE values (1)"));
+    EXPECT_THROW(q.ExecSQL(), ErrorBD);
+}
+
+TEST_P(PruebaQuery, CuentaFilas)
+{
+    inserto(1, QStringLiteral("ORDER"));
+    inserto(2, QStringLiteral("b"));
+    inserto(3, QStringLiteral("b"));
+    inserto(4, QString());
+    db().ejecuto(QStringLiteral("insert into T (codigo) values (5)"));
+    struct Caso { const char* sentencia; int filas; };
+    const Caso casos[] = {
+        {"select codigo, nombre from T where codigo > 1 order by codigo", 4},
+        {"select distinct nombre from T", 4},                   // the NULL name is a row too
+        {"select nombre, count(*) from T group by nombre order by nombre", 4},
+        {"select * from T where nombre = 'ORDER' or nombre = 'x from y'", 1},
+        {"select codigo\nfrom T\r\nwhere codigo in (select codigo from T order by codigo)", 5},
+        {"select * from T where 1=0", 0},
+    };
+    for (const auto& c : casos) {
+        TVtxQuery q(db());
+        q.SQL.Add(QString::fromLatin1(c.sentencia));
+        EXPECT_EQ(q.RecordCount(), c.filas) << c.sentencia;
+    }
+}
+
+TEST_P(PruebaQuery, LeoCompletoPermiteEscribirLaMismaTabla)
+{
+    for (int i = 1; i <= 5; ++i)
+        inserto(i, QStringLiteral("n%1").arg(i));
+    TVtxQuery lectura(db());
+    lectura.LeoCompleto = true;
+    lectura.SQL.Add(QStringLiteral("select codigo from T order by codigo"));
+    lectura.Open();
+    int vistas = 0;
+    while (!lectura.Eof()) {
+        inserto(lectura.FieldByName(QStringLiteral("codigo")).AsInteger() + 100, QStringLiteral("copia"));
+        ++vistas;
+        lectura.Next();
+    }
+    EXPECT_EQ(vistas, 5);
+    EXPECT_EQ(cuento(), 10);
+}
+
+TEST_P(PruebaQuery, VerificarCampoAgregaUnaVezYNoRompeLaTransaccion)
+{
+    TVtxQuery q(db());
+    Transaccion t(db());
+    EXPECT_TRUE(q.verificar_campo(QStringLiteral("extra"), QStringLiteral("T"), ftString, 20));
+    EXPECT_FALSE(q.verificar_campo(QStringLiteral("extra"), QStringLiteral("T"), ftString, 20));
+    EXPECT_TRUE(q.verificar_campo(QStringLiteral("cant"), QStringLiteral("T"), ftFloat, 0));
+    EXPECT_FALSE(q.verificar_campo(QStringLiteral("otro"), QStringLiteral("T"), ftUnknown, 0));
+    inserto(1, QStringLiteral("sigue"));      // the transaction survived the refused column
+    t.commit();
+    q.SQL.Add(QStringLiteral("select extra, cant from T"));
+    q.Open();
+    EXPECT_FALSE(q.Eof());
+}
+
+TEST_P(PruebaQuery, AmplioColumna)
+{
+    TVtxQuery q(db());
+    EXPECT_TRUE(amplio_columna(QStringLiteral("T"), QStringLiteral("nombre"), 200, q));
+    const QString largo(150, QLatin1Char('x'));
+    inserto(1, largo);
+    q.SQL.Clear();
+    q.SQL.Add(QStringLiteral("select nombre from T"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), largo);
+    q.Close();
+    EXPECT_FALSE(amplio_columna(QStringLiteral("NO_EXISTE"), QStringLiteral("x"), 10, q) && es_postgres());
+}
+
+TEST_P(PruebaQuery, ProximoCodigoMaximoMasUno)
+{
+    TVtxQuery q(db());
+    EXPECT_EQ(q.ProximoCodigo(QStringLiteral("T"), 0, QStringLiteral("codigo")), 1);
+    inserto(2, QStringLiteral("dos"));
+    inserto(7, QStringLiteral("siete"));
+    EXPECT_EQ(q.ProximoCodigo(QStringLiteral("T"), 0, QStringLiteral("CODIGO")), 8);
+    EXPECT_EQ(cuento(QStringLiteral("codigo = 8 and nombre is null")), 1);
+}
+
+TEST_P(PruebaQuery, ProximoCodigoSaltaLaClaveTomada)
+{
+    db().ejecuto(QStringLiteral("create unique index TX on T (codigo)"));
+    inserto(7, QStringLiteral("siete"));
+    // Another workstation writes key 8 outside the allocation and has not committed yet when
+    // this one allocates: the maximum still reads 7, and the key given must be 9.
+    std::atomic<bool> escrito{false};
+    std::thread puesto([&] {
+        auto otro = otra_conexion();
+        if (!otro) {
+            escrito = true;
+            ADD_FAILURE() << "sin segunda conexión";
+            return;
+        }
+        Transaccion t(*otro);
+        otro->ejecuto(QStringLiteral("insert into T (codigo, nombre) values (8, 'ocho')"));
+        escrito = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        t.commit();
+    });
+    while (!escrito)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    TVtxQuery q(db());
+    const int clave = q.ProximoCodigo(QStringLiteral("T"), 0, QStringLiteral("codigo"));
+    puesto.join();
+    EXPECT_EQ(clave, 9);
+    EXPECT_EQ(cuento(QStringLiteral("codigo = 8 and nombre = 'ocho'")), 1);
+}
+
+TEST_P(PruebaQuery, ProximoCodigoConValorIDRehaceLaFila)
+{
+    inserto(15, QStringLiteral("quince"), 3.5);
+    inserto(16, QStringLiteral("dieciseis"));
+    TVtxQuery q(db());
+    EXPECT_EQ(q.ProximoCodigo(QStringLiteral("T"), 15, QStringLiteral("codigo")), 15);
+    EXPECT_EQ(cuento(QStringLiteral("codigo = 15")), 1);
+    EXPECT_EQ(cuento(QStringLiteral("codigo = 15 and nombre is null")), 1);
+    EXPECT_EQ(cuento(), 2);
+}
+
+TEST_P(PruebaQuery, ProximoCodigoTerminaConErrorSinColgarse)
+{
+    // A column that must not be NULL: the key row cannot be inserted, whatever the key.
+    db().ejecuto(QStringLiteral("create table OBLIGA (codigo integer, nombre varchar(10) NOT NULL)"));
+    TVtxQuery q(db());
+    try {
+        q.ProximoCodigo(QStringLiteral("OBLIGA"), 0, QStringLiteral("codigo"));
+        FAIL() << "asignó una clave en una tabla que no la admite";
+    } catch (const ErrorBD& e) {
+        EXPECT_FALSE(e.es_clave_duplicada());
+    }
+    // A missing table: the maximum cannot be read.
+    EXPECT_THROW(q.ProximoCodigo(QStringLiteral("NO_EXISTE"), 0, QStringLiteral("codigo")), ErrorBD);
+    // Inside a caller's transaction the failure leaves the transaction usable.
+    Transaccion t(db());
+    EXPECT_THROW(q.ProximoCodigo(QStringLiteral("NO_EXISTE"), 0, QStringLiteral("codigo")), ErrorBD);
+    EXPECT_EQ(q.ProximoCodigo(QStringLiteral("T"), 0, QStringLiteral("codigo")), 1);
+    t.commit();
+    EXPECT_EQ(cuento(), 1);
+}
+
+TEST_P(PruebaQuery, ProximoCodigoMuestraSusErroresCuandoSeLePide)
+{
+    GrabadorMensajes grabador;
+    TVtxQuery q(db());
+    q.VerMensajeError = true;
+    EXPECT_THROW(q.ProximoCodigo(QStringLiteral("NO_EXISTE"), 0, QStringLiteral("codigo")), ErrorBD);
+    const auto ventanas = grabador.textos(TipoMensaje::ErrorSistema);
+    ASSERT_EQ(ventanas.size(), 1u);
+    EXPECT_TRUE(ventanas[0].startsWith(QStringLiteral("Formulario: VtxQuery\nDescripción: Error al obtener el MAX\nError: ")));
+    EXPECT_TRUE(ventanas[0].endsWith(QStringLiteral("Otros Datos: SELECT MAX(codigo) AS MaxCodigo From NO_EXISTE")));
+}
+
+TEST_P(PruebaQuery, DosPuestosNuncaRecibenLaMismaClave)
+{
+    // No unique index on the key: only the allocation's own lock keeps the keys apart.
+    constexpr int kPorPuesto = 40;
+    std::vector<int> claves[2];
+    std::atomic<bool> fallo{false};
+    auto puesto = [&](int i) {
+        auto c = otra_conexion();
+        if (!c) {
+            fallo = true;
+            return;
+        }
+        TVtxQuery q(*c);
+        try {
+            for (int n = 0; n < kPorPuesto; ++n)
+                claves[i].push_back(q.ProximoCodigo(QStringLiteral("T"), 0, QStringLiteral("codigo")));
+        } catch (const ErrorBase& e) {
+            ADD_FAILURE() << e.texto().toStdString();
+            fallo = true;
+        }
+    };
+    std::thread a(puesto, 0), b(puesto, 1);
+    a.join();
+    b.join();
+    ASSERT_FALSE(fallo);
+    std::set<int> todas(claves[0].begin(), claves[0].end());
+    todas.insert(claves[1].begin(), claves[1].end());
+    EXPECT_EQ(todas.size(), static_cast<size_t>(2 * kPorPuesto));
+    EXPECT_EQ(cuento(), 2 * kPorPuesto);
+}
+
+TEST_P(PruebaQuery, ReGuardadoEnTransaccionNoMuestraLaFilaVacia)
+{
+    inserto(15, QStringLiteral("quince"), 3.5);
+    auto lector = otra_conexion();
+    ASSERT_TRUE(lector);
+    auto nombre_visto = [&] {
+        TVtxQuery q(*lector);
+        q.SQL.Add(QStringLiteral("select nombre from T where codigo = 15"));
+        q.Open();
+        return q.Eof() ? QStringLiteral("<ninguna>") : q.FieldByName(QStringLiteral("nombre")).AsString();
+    };
+    {
+        Transaccion t(db());
+        TVtxQuery q(db());
+        q.ProximoCodigo(QStringLiteral("T"), 15, QStringLiteral("codigo"));
+        EXPECT_EQ(nombre_visto(), QStringLiteral("quince"));
+        q.SQL.Add(QStringLiteral("update T set nombre = 'nuevo' where codigo = 15"));
+        q.ExecSQL();
+        EXPECT_EQ(nombre_visto(), QStringLiteral("quince"));
+        t.commit();
+    }
+    EXPECT_EQ(nombre_visto(), QStringLiteral("nuevo"));
+}
+
+TEST_P(PruebaQuery, TrazaSqlGuardaLasUltimas500Lineas)
+{
+    gl_lista_sql.clear();
+    TVtxQuery q(db());
+    q.log = true;
+    for (int i = 0; i < 260; ++i) {
+        q.SQL.Clear();
+        q.SQL.Add(QStringLiteral("insert into T (codigo) values (%1)").arg(i));
+        q.ExecSQL();
+    }
+    EXPECT_LE(gl_lista_sql.size(), 502);
+    EXPECT_GE(gl_lista_sql.size(), 500);
+    EXPECT_EQ(gl_lista_sql.last(), QStringLiteral("insert into T (codigo) values (259)"));
+    EXPECT_TRUE(QDateTime::fromString(gl_lista_sql[gl_lista_sql.size() - 2],
+                                      QStringLiteral("dd/MM/yyyy - hh:mm:ss")).isValid());
+    gl_lista_sql.clear();
+}
+
+TEST_P(PruebaQuery, EstampasDeCambioDeTablas)
+{
+    TVtxQuery q(db());
+    q.ValidarUpdate = true;
+    EXPECT_FALSE(q.Datos_Vigentes(QStringLiteral("T")));   // first look: creates the stamp
+    EXPECT_TRUE(q.Datos_Vigentes(QStringLiteral("T")));
+    q.Seteo_Vigencia(QStringLiteral("T"), QStringLiteral("29991231000000000"));
+    EXPECT_FALSE(q.Datos_Vigentes(QStringLiteral("t")));
+    EXPECT_TRUE(q.Datos_Vigentes(QStringLiteral("T")));
+    TVtxQuery apagada(db());
+    EXPECT_TRUE(apagada.Datos_Vigentes(QStringLiteral("T")));
+}
+
+INSTANCIO_MOTORES(PruebaQuery);
