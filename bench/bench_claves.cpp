@@ -1,0 +1,118 @@
+// Saving N records the way master data is saved (a new key from ProximoCodigo, then one UPDATE
+// of the row, both in one transaction), against raw prepared INSERTs of the same rows in one
+// transaction. Runs on SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on
+// PostgreSQL. Prints rows per second and the ratio.
+#include "common/dbobj.h"
+#include "common/transaccion.h"
+#include "common/vtxquery.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace dravolt;
+
+namespace {
+
+void preparo(DBConn& db, const QString& tabla)
+{
+    try {
+        db.ejecuto(QStringLiteral("drop table ") + tabla);
+    } catch (const ErrorBase&) {
+    }
+    db.ejecuto(QStringLiteral("create table %1 (codigo integer, nombre varchar(60), direccion varchar(60), "
+                              "telefono varchar(20), importe DOUBLE PRECISION)").arg(tabla));
+    db.ejecuto(QStringLiteral("create unique index %1x on %1 (codigo)").arg(tabla));
+}
+
+double por_programa(DBConn& db, int n)
+{
+    preparo(db, QStringLiteral("BENCH_A"));
+    TVtxQuery q(db);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < n; ++i) {
+        Transaccion tx(db);
+        const int codigo = q.ProximoCodigo(QStringLiteral("BENCH_A"), 0, QStringLiteral("codigo"));
+        q.SQL.Clear();
+        q.SQL.Add(QStringLiteral("update BENCH_A set nombre = ") + q.StrQuoted(QStringLiteral("Nombre %1").arg(i))
+                  + QStringLiteral(", direccion = ") + q.StrQuoted(QStringLiteral("Calle %1").arg(i))
+                  + QStringLiteral(", telefono = ") + q.StrQuoted(QStringLiteral("099 %1").arg(i))
+                  + QStringLiteral(", importe = ") + q.FloatToStr(i * 1.5));
+        q.SQL.Add(QStringLiteral("where codigo = ") + QString::number(codigo));
+        q.ExecSQL();
+        tx.commit();
+    }
+    return t.nsecsElapsed() / 1e9;
+}
+
+double crudo(DBConn& db, int n)
+{
+    preparo(db, QStringLiteral("BENCH_B"));
+    QElapsedTimer t;
+    t.start();
+    Transaccion tx(db);
+    QSqlQuery q(db.base());
+    q.prepare(QStringLiteral("insert into BENCH_B (codigo, nombre, direccion, telefono, importe) values (?, ?, ?, ?, ?)"));
+    for (int i = 0; i < n; ++i) {
+        q.bindValue(0, i + 1);
+        q.bindValue(1, QStringLiteral("Nombre %1").arg(i));
+        q.bindValue(2, QStringLiteral("Calle %1").arg(i));
+        q.bindValue(3, QStringLiteral("099 %1").arg(i));
+        q.bindValue(4, i * 1.5);
+        if (!q.exec())
+            throw error_bd(q, q.lastQuery());
+    }
+    tx.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void mido(const char* motor, DBConn& db, int n)
+{
+    const double a = por_programa(db, n);
+    const double b = crudo(db, n);
+    std::printf("%-10s %6d filas  programa %9.0f filas/s  crudo %9.0f filas/s  relación %.1f\n", motor, n, n / a,
+                n / b, a / b);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000;
+    QTemporaryDir dir;
+    const QString ini = dir.path() + QStringLiteral("/odbc.ini");
+    {
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        QTextStream(&f) << "[BENCH]\nDriver=SQLite3\nDatabase=" << dir.path()
+                        << "/bench.db\nTimeout=10000\nJournalMode=WAL\n";
+    }
+    qputenv("ODBCINI", ini.toLocal8Bit());
+    try {
+        DBConn s;
+        TDBParameters p;
+        p.Alias = QStringLiteral("BENCH");
+        if (!s.Connect(p))
+            return 1;
+        mido("SQLite", s, n);
+        const QByteArray pg = qgetenv("DRAVOLT_TEST_PG_DSN");
+        if (!pg.isEmpty()) {
+            DBConn c;
+            p.Alias = QString::fromLocal8Bit(pg);
+            p.Username = qEnvironmentVariable("DRAVOLT_TEST_PG_USER", QStringLiteral("dravolt"));
+            if (c.Connect(p))
+                mido("PostgreSQL", c, n);
+        }
+    } catch (const ErrorBase& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
