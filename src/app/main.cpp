@@ -1,15 +1,43 @@
-// The program's entry: the start-up sequence grows here as the subsystems arrive.
+// The program's entry: the splash, the start-up work, then the main window's message loop.
+#include "app/forms/ini.h"
+#include "app/objetos.h"
+#include "app/tablas.h"
 #include "common/bitacora.h"
 #include "common/forms/dialogos_mensajes.h"
 
 #include <QApplication>
 
+using namespace dravolt;
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dravolt"));
-    dravolt::instalo_bitacora(true);
-    dravolt::ManejadorDialogos dialogos;
-    dravolt::instalo_manejador_mensajes(&dialogos);
+    QApplication::setApplicationDisplayName(QStringLiteral("Dravoltre"));
+    instalo_bitacora(true);
+    ManejadorDialogos dialogos;
+    instalo_manejador_mensajes(&dialogos);
+
+    inicio = new Tinicio();
+    inicio->show();
+    inicio->repaint();
+    QApplication::processEvents();
+
+    t = std::make_unique<Tt>();
+    t->texto_splash = [](const QString& texto) {
+        if (inicio)
+            inicio->muestro_proceso(texto);
+    };
+    t->FormCreate(QApplication::arguments().mid(1));
+    if (t->terminar) {
+        delete inicio;
+        inicio = nullptr;
+        libero_objetos();
+        return 1;
+    }
+    inicio->muestro_proceso(QStringLiteral("Creando entorno..."));
+    delete inicio;
+    inicio = nullptr;
+    libero_objetos();
     return 0;
 }

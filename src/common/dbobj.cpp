@@ -140,6 +140,9 @@ bool DBConn::Connect(const TDBParameters& p, const QString& dbName)
                 db.setDatabaseName(p.Path);
                 db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
             }
+        } else if (Alias.trimmed().isEmpty()) {
+            // The driver manager would fall back to a default data source.
+            m_ultimo_error = QStringLiteral("Falta el nombre de la fuente de datos");
         } else {
             db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombre);
             db.setDatabaseName(Alias);
@@ -189,7 +192,7 @@ bool DBConn::Connect(const TDBParameters& p, const QString& dbName)
     return true;
 }
 
-void DBConn::ejecuto(const QString& sentencia)
+int DBConn::ejecuto(const QString& sentencia)
 {
     if (sentencia.contains(QChar(0)))
         throw ErrorBD(QStringLiteral("La sentencia contiene un carácter nulo, que la base de datos no admite"),
@@ -197,6 +200,7 @@ void DBConn::ejecuto(const QString& sentencia)
     QSqlQuery q(base());
     if (!q.exec(sentencia))
         throw error_bd(q, sentencia);
+    return q.numRowsAffected();
 }
 
 QString entrecomillo(const QString& texto, bool comillas_dobles, bool recorto)

@@ -67,8 +67,9 @@ public:
     QSqlDatabase base() const;
     const QString& nombre_conexion() const { return m_nombre_qt; }
 
-    // Runs one statement that returns no rows; raises ErrorBD when it fails.
-    void ejecuto(const QString& sentencia);
+    // Runs one statement; raises ErrorBD when it fails. Returns the rows it changed (-1 when
+    // the driver cannot tell).
+    int ejecuto(const QString& sentencia);
 
     // Transaction depth, kept by Transaccion: 0 outside, 1 in a transaction, more in savepoints.
     int nivel_transaccion() const { return m_nivel; }

@@ -3,6 +3,8 @@
 #include "common/bitacora.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
 
 namespace dravolt {
 
@@ -79,6 +81,47 @@ void Transaccion::rollback()
         m_db.ejecuto(QStringLiteral("ROLLBACK TO SAVEPOINT ") + punto(m_nivel));
         m_db.ejecuto(QStringLiteral("RELEASE SAVEPOINT ") + punto(m_nivel));
     }
+}
+
+namespace {
+
+// How many times an allocation moves past a number that another row already holds.
+constexpr int kMaxReintentosNumero = 1000;
+
+}  // namespace
+
+int inserto_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
+                           const std::function<QString(int)>& insercion)
+{
+    return con_asignacion_de_claves(db, tabla, [&]() -> int {
+        int n = 1;
+        {
+            QSqlQuery q(db.base());
+            q.setForwardOnly(true);
+            if (!q.exec(consulta_maximo))
+                throw error_bd(q, consulta_maximo);
+            if (q.next() && !q.value(0).isNull()) {
+                bool ok = false;
+                const double maximo = q.value(0).toDouble(&ok);
+                if (!ok)
+                    throw ErrorBD(QStringLiteral("El máximo de %1 no es un número").arg(tabla), QString(),
+                                  QString(), consulta_maximo);
+                n = static_cast<int>(maximo) + 1;
+            }
+        }
+        for (int intento_n = 0;; ++intento_n) {
+            try {
+                Transaccion punto(db);
+                db.ejecuto(insercion(n));
+                punto.commit();
+                return n;
+            } catch (const ErrorBD& e) {
+                if (!e.es_clave_duplicada() || intento_n >= kMaxReintentosNumero)
+                    throw;
+                ++n;
+            }
+        }
+    });
 }
 
 void bloqueo_asignacion_claves(DBConn& db, const QString& tabla)

@@ -13,10 +13,13 @@
 
 namespace dravolt {
 
-namespace {
+std::unique_ptr<TVtxQuery> gl_cons_mic;
+std::unique_ptr<TVtxQuery> gl_cons_dna;
+std::unique_ptr<TVtxQuery> gl_cons_mic_2;
+std::unique_ptr<TVtxQuery> gl_cons_mic_3;
+std::unique_ptr<TVtxQuery> gl_cons_mic_4;
 
-// How many times ProximoCodigo moves past a key that another row already holds.
-constexpr int kMaxReintentosClave = 1000;
+namespace {
 
 ErrorBase error_conversion(const QString& nombre, const QString& valor, const char* tipo)
 {
@@ -228,6 +231,7 @@ bool TVtxQuery::tieneWhere(const QString& consulta)
 QString TVtxQuery::ExecSQL()
 {
     const QString sentencia = SQL.Text();
+    m_afectadas = 0;
     if (log)
         agrego_traza_sql(sentencia);
     if (!tieneWhere(sentencia)) {
@@ -246,7 +250,7 @@ void TVtxQuery::ejecuto(const QString& sentencia)
 {
     Close();
     try {
-        m_db->ejecuto(sentencia);
+        m_afectadas = m_db->ejecuto(sentencia);
     } catch (const ErrorBD& e) {
         qCDebug(lcBD).noquote() << "Falló:" << sentencia << ":" << e.texto();
         throw;
@@ -345,48 +349,32 @@ int TVtxQuery::ProximoCodigo(const QString& Tabla, int ValorID, const QString& n
 {
     Close();
     DBConn& db = *m_db;
-    return con_asignacion_de_claves(db, Tabla, [&]() -> int {
-        const QString max = QStringLiteral("SELECT MAX(") + nombre_clave + QStringLiteral(") AS MaxCodigo From ") + Tabla;
-        int n = 1;
-        {
-            QSqlQuery q(db.base());
-            q.setForwardOnly(true);
-            if (!q.exec(max)) {
-                const ErrorBD e = error_bd(q, max);
-                if (VerMensajeError)
-                    muestro_error_sistema(QStringLiteral("VtxQuery"), QStringLiteral("Error al obtener el MAX"), &e, max);
-                throw e;
-            }
-            if (q.next() && !q.value(0).isNull())
-                n = Campo(QStringLiteral("MaxCodigo"), q.value(0)).AsInteger() + 1;
-        }
-        auto inserto = [&](int clave) {
-            db.ejecuto(QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + nombre_clave
-                       + QStringLiteral(") Values (\n") + QString::number(clave) + QLatin1Char(')'));
-        };
+    const QString max = QStringLiteral("SELECT MAX(") + nombre_clave + QStringLiteral(") AS MaxCodigo From ") + Tabla;
+    auto insercion = [&](int clave) {
+        return QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + nombre_clave
+               + QStringLiteral(") Values (\n") + QString::number(clave) + QLatin1Char(')');
+    };
+    try {
         if (ValorID != 0) {
-            db.ejecuto(QStringLiteral("delete from ") + Tabla + QStringLiteral("\nwhere ") + nombre_clave
-                       + QStringLiteral(" = ") + QString::number(ValorID));
-            inserto(ValorID);
-            return ValorID;
+            // Re-saving under the key it has: the row is made again holding only the key.
+            return con_asignacion_de_claves(db, Tabla, [&]() -> int {
+                db.ejecuto(QStringLiteral("delete from ") + Tabla + QStringLiteral("\nwhere ") + nombre_clave
+                           + QStringLiteral(" = ") + QString::number(ValorID));
+                db.ejecuto(insercion(ValorID));
+                return ValorID;
+            });
         }
-        for (int intento_n = 0;; ++intento_n) {
-            try {
-                Transaccion punto(db);
-                inserto(n);
-                punto.commit();
-                return n;
-            } catch (const ErrorBD& e) {
-                if (!e.es_clave_duplicada() || intento_n >= kMaxReintentosClave) {
-                    if (VerMensajeError)
-                        muestro_error_sistema(QStringLiteral("VtxQuery"),
-                                              QStringLiteral("Error al intentar hacer el insert"), &e, e.sentencia());
-                    throw;
-                }
-                ++n;
-            }
+        return inserto_proximo_numero(db, Tabla, max, insercion);
+    } catch (const ErrorBD& e) {
+        if (VerMensajeError && ValorID == 0) {
+            const bool del_maximo = e.sentencia() == max;
+            muestro_error_sistema(QStringLiteral("VtxQuery"),
+                                  del_maximo ? QStringLiteral("Error al obtener el MAX")
+                                             : QStringLiteral("Error al intentar hacer el insert"),
+                                  &e, e.sentencia());
         }
-    });
+        throw;
+    }
 }
 
 bool TVtxQuery::verificar_campo(const QString& campo, const QString& tabla, TipoCampo Tipo_dato,

@@ -81,6 +81,8 @@ public:
     // Runs a statement that changes data or the schema. An UPDATE without WHERE is refused:
     // the system-error window reports it and nothing runs. Errors raise ErrorBD.
     QString ExecSQL();
+    // The rows the last ExecSQL changed (0 when it was refused, -1 when the driver cannot tell).
+    int FilasAfectadas() const { return m_afectadas; }
 
     // The number of rows the current statement returns, counted by the database.
     int RecordCount();
@@ -124,11 +126,20 @@ private:
     QString TDriver;
     bool FUniDirectional;
     bool m_activa = false;
+    int m_afectadas = 0;
     std::unique_ptr<QSqlQuery> m_q;
     std::vector<QSqlRecord> m_filas;   // the rows, when LeoCompleto
     size_t m_pos = 0;
     QSqlRecord m_registro;             // the column names of the open result
 };
+
+// The shared query objects of the program: three on the main database, one on the customs
+// reference database, created at start-up.
+extern std::unique_ptr<TVtxQuery> gl_cons_mic;
+extern std::unique_ptr<TVtxQuery> gl_cons_dna;
+extern std::unique_ptr<TVtxQuery> gl_cons_mic_2;
+extern std::unique_ptr<TVtxQuery> gl_cons_mic_3;
+extern std::unique_ptr<TVtxQuery> gl_cons_mic_4;
 
 // Widens a text column, by the query's dialect; false when the dialect has no statement for it
 // or it fails. On SQLite, whose columns hold any length, it does nothing and succeeds.

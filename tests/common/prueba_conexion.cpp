@@ -20,6 +20,10 @@ TEST(Conexion, FuenteQueNoExisteDaFalse)
     EXPECT_FALSE(c.IsConnected());
     EXPECT_EQ(c.TipoMotor, QString());
     EXPECT_FALSE(c.ultimo_error().isEmpty());
+    // An empty name never reaches a default data source.
+    p.Alias.clear();
+    EXPECT_FALSE(c.Connect(p));
+    EXPECT_FALSE(c.IsConnected());
 }
 
 TEST(Conexion, UsuarioYClaveVaciosTomanLosDeFabrica)

@@ -49,6 +49,53 @@ QString creo_fuente_sqlite(const QString& prefijo)
     return nombre;
 }
 
+QStringList sentencias_sql(const QString& guion)
+{
+    QStringList r;
+    QString actual;
+    QChar comilla;
+    for (int i = 0; i < guion.size(); ++i) {
+        const QChar c = guion[i];
+        if (!comilla.isNull()) {
+            actual += c;
+            if (c == comilla)
+                comilla = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < guion.size() && guion[i + 1] == QLatin1Char('-')) {
+            while (i < guion.size() && guion[i] != QLatin1Char('\n'))
+                ++i;
+            actual += QLatin1Char('\n');
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            comilla = c;
+        if (c == QLatin1Char(';')) {
+            if (!actual.trimmed().isEmpty())
+                r << actual.trimmed();
+            actual.clear();
+            continue;
+        }
+        actual += c;
+    }
+    if (!actual.trimmed().isEmpty())
+        r << actual.trimmed();
+    return r;
+}
+
+void cargo_sql_inicial(DBConn& db, const QString& carpeta)
+{
+    const QDir dir(QStringLiteral(DRAVOLT_SOURCE_DIR "/db/") + carpeta);
+    const QStringList archivos = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString& nombre : archivos) {
+        QFile f(dir.filePath(nombre));
+        if (!f.open(QIODevice::ReadOnly))
+            throw ErrorBase(QStringLiteral("No se puede leer ") + f.fileName());
+        for (const QString& s : sentencias_sql(QString::fromUtf8(f.readAll())))
+            db.ejecuto(s);
+    }
+}
+
 void PruebaBD::SetUp()
 {
     if (GetParam() == Motor::SQLite) {

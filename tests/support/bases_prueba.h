@@ -5,6 +5,7 @@
 // schema per test). The PostgreSQL cases are skipped only when no server is configured.
 
 #include "common/dbobj.h"
+#include "support/qt_gtest.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,12 @@ private:
                              ::testing::Values(::dravolt::pruebas::Motor::SQLite,                  \
                                                ::dravolt::pruebas::Motor::PostgreSQL),             \
                              ::dravolt::pruebas::nombre_motor)
+
+// Runs the SQL files of a folder of db/ ("main" or "dna"), in name order, on the connection:
+// what a new installation's databases start with.
+void cargo_sql_inicial(DBConn& db, const QString& carpeta);
+// Splits an SQL script into statements at the semicolons outside literals and comments.
+QStringList sentencias_sql(const QString& guion);
 
 // The folder of this test process's temporary files.
 QString carpeta_temporal_pruebas();

@@ -3,6 +3,7 @@
 // script (OK unless told otherwise).
 
 #include "common/mensajes.h"
+#include "support/qt_gtest.h"
 
 #include <deque>
 #include <vector>

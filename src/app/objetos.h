@@ -1,0 +1,27 @@
+#pragma once
+// The global business objects: each exists once, created at start-up in a fixed order (which is
+// also the order in which a new database receives its tables) and kept until the program ends.
+// Each global is declared by the unit that owns its class.
+
+#include "common/dbobj.h"
+
+#include <QString>
+
+namespace dravolt {
+
+// The default company of the run (the main window reads and writes it).
+extern QString gl_empresa_def;
+
+// Creates every global business object on the main (M) and customs reference (D) connections,
+// writing the start-up log line of each. Raises ErrorBase naming the object whose creation
+// failed; the objects of later rows are not created then.
+void creo_objetos(DBConn& M, DBConn& D);
+
+// Releases the global objects in the reverse of their creation order, then the start-up work
+// and both connections. The program calls it once before it ends.
+void libero_objetos();
+
+// The text of a manifest type: 0 "INGRESO", 1 "EGRESO", 2 "INTERNACIONAL"; empty for others.
+QString doy_tipo_mic(int codigo);
+
+}  // namespace dravolt

@@ -1,0 +1,17 @@
+#pragma once
+// The numbered upgrade steps of the main database (16 to 80). Each step is a function of the
+// start-up form, registered under its number by the unit that owns it.
+
+#include <functional>
+
+namespace dravolt {
+
+class Tt;
+
+using PasoActualizacion = std::function<void(Tt&)>;
+
+// The step of that number, or nullptr when this build has none (outside 16..80, or a step
+// whose work is not part of this build yet).
+const PasoActualizacion* doy_paso_actualizacion(int nro);
+
+}  // namespace dravolt

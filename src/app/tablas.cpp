@@ -1,0 +1,210 @@
+#include "app/tablas.h"
+
+#include "app/objetos.h"
+#include "app/pasos_actualizacion.h"
+#include "common/ajustes.h"
+#include "common/bitacora.h"
+#include "common/funciones.h"
+#include "common/mensajes.h"
+#include "common/te_config.h"
+#include "common/transaccion.h"
+
+#include <QDir>
+
+namespace dravolt {
+
+std::unique_ptr<Tt> t;
+
+void leo_parametros_inicio(const QStringList& argumentos, QString& alias, QString& alias_aduana)
+{
+    for (const QString& argumento : argumentos) {
+        if (argumento.isEmpty())
+            break;
+        const QString a = argumento.toUpper();
+        const QString nombre = doy_campo_delimitado(a, 1, QLatin1Char('='), true);
+        if (nombre == QLatin1String("/ALIAS"))
+            alias = doy_campo_delimitado(a, 2, QLatin1Char('='), true);
+        else if (nombre == QLatin1String("/ALIAS_ADUANA"))
+            alias_aduana = doy_campo_delimitado(a, 2, QLatin1Char('='), true);
+    }
+}
+
+Tt::Tt() = default;
+Tt::~Tt() = default;
+
+void Tt::splash(const QString& texto)
+{
+    qCInfo(lcInicio).noquote() << texto;
+    if (texto_splash)
+        texto_splash(texto);
+}
+
+void Tt::FormCreate(const QStringList& argumentos)
+{
+    llog.clear();
+    if (!conecto_bases(argumentos))
+        return;
+    try {
+        trabajo_sobre_bases();
+    } catch (const std::exception& e) {
+        // The rest of the start-up work waits for the next start; the program still opens.
+        const auto* propio = dynamic_cast<const ErrorBase*>(&e);
+        const QString texto = propio ? propio->texto() : QString::fromUtf8(e.what());
+        qCWarning(lcInicio).noquote() << "El inicio se detuvo:" << texto;
+        muestro_mensaje_error(texto);
+    }
+}
+
+bool Tt::conecto_bases(const QStringList& argumentos)
+{
+    splash(QStringLiteral("Conectando a base de datos..."));
+    QString clave = leo_registro(QStringLiteral("PASSWD"));
+    if (clave.isEmpty()) {
+        clave = clave_bd_defecto_configurada();
+        grabo_registro(QStringLiteral("PASSWD"), clave);
+    }
+    alias = QStringLiteral("MIC");
+    alias_aduana = QStringLiteral("DNA");
+    leo_parametros_inicio(argumentos, alias, alias_aduana);
+
+    gl_parametros_db.Tipo = BDFireDac;
+    gl_db_dna = std::make_unique<DBConn>();
+    gl_parametros_db.Alias = alias_aduana;
+    gl_parametros_db.Username = usuario_bd_configurado();
+    gl_parametros_db.Password = clave_bd_defecto_configurada();
+    if (!gl_db_dna->Connect(gl_parametros_db)) {
+        const QString archivo = QDir::current().absoluteFilePath(QStringLiteral("dna.mdb"));
+        gl_parametros_db.Path = archivo;
+        if (!gl_db_dna->Connect(gl_parametros_db)) {
+            muestro_mensaje_error(QStringLiteral("No se pudo conectar a base de datos de Aduana\nNo se encuentra ")
+                                  + archivo);
+            terminar = true;
+        }
+    }
+    if (terminar)
+        return false;
+    log(QStringLiteral("Conecto a DNA"));
+
+    // The main database is always reached by its data-source name: after the fallback above its
+    // data must never land in the reference file.
+    gl_db_mic = std::make_unique<DBConn>();
+    gl_parametros_db.Username = usuario_bd_configurado();
+    gl_parametros_db.Password = clave;
+    gl_parametros_db.Alias = alias;
+    gl_parametros_db.Path.clear();
+    if (!gl_db_mic->Connect(gl_parametros_db)) {
+        muestro_mensaje_error(QStringLiteral("No se pudo conectar a base de datos de Mic. Alias: ") + alias);
+        terminar = true;
+        return false;
+    }
+    return true;
+}
+
+void Tt::trabajo_sobre_bases()
+{
+    splash(QStringLiteral("Inicializando objetos..."));
+    log(QStringLiteral("Conecto a MIC"));
+    cons_act = std::make_unique<TVtxQuery>(*gl_db_mic);
+    agrego_columnas_iclientes();
+    log(QStringLiteral("Inicializo Objetos"));
+    try {
+        creo_objetos(*gl_db_mic, *gl_db_dna);
+    } catch (const ErrorBase& e) {
+        // Without every global object the main window cannot work: the program ends.
+        muestro_mensaje_error(e.texto());
+        terminar = true;
+        return;
+    }
+    cons_act = std::make_unique<TVtxQuery>(*gl_db_mic);
+    cons_act1 = std::make_unique<TVtxQuery>(*gl_db_mic);
+    cons_act_exec = std::make_unique<TVtxQuery>(*gl_db_mic);
+
+    log(QStringLiteral("Cargo Config"));
+    if (gl_config)
+        gl_config->cargo();
+
+    splash(QStringLiteral("Verificando actualizaciones..."));
+    ult_act = doy_ultima_actualizacion();
+    log(QStringLiteral("Cargo Ult act: ") + QString::number(ult_act));
+    for (int n = 16; n <= 80; ++n) {
+        if (ult_act == n - 1 && !ejecutarActualizacion(n, true))
+            qCInfo(lcInicio).noquote() << "El paso de actualización" << n << "no es parte de esta versión";
+        log(QStringLiteral("Actualizo ") + QString::number(n));
+    }
+    if (gl_config)
+        gl_config->cargo();
+}
+
+int Tt::doy_ultima_actualizacion()
+{
+    cons_act->Close();
+    cons_act->SQL.Clear();
+    cons_act->SQL.Add(QStringLiteral("select drav_0 from config01"));
+    cons_act->Open();
+    const bool sin_fila = cons_act->Eof();
+    const int n = sin_fila ? 15 : cons_act->FieldByName(QStringLiteral("drav_0")).AsInteger();
+    cons_act->Close();
+    if (sin_fila) {
+        // A configuration table without its row gets it at level 15, so the steps that run are
+        // stored instead of running again at every start.
+        cons_act->SQL.Clear();
+        cons_act->SQL.Add(QStringLiteral("insert into config01 (drav_0) values (15)"));
+        cons_act->ExecSQL();
+    }
+    return n < 15 ? 15 : n;
+}
+
+void Tt::grabo_nivel_actualizacion(int n)
+{
+    if (!cons_act_exec)
+        cons_act_exec = std::make_unique<TVtxQuery>(*gl_db_mic);
+    cons_act_exec->Close();
+    cons_act_exec->SQL.Clear();
+    cons_act_exec->SQL.Add(QStringLiteral("update config01 set drav_0=") + QString::number(n));
+    cons_act_exec->SQL.Add(QStringLiteral(" where 1 = 1"));
+    cons_act_exec->ExecSQL();
+    if (cons_act_exec->FilasAfectadas() == 0) {
+        cons_act_exec->SQL.Clear();
+        cons_act_exec->SQL.Add(QStringLiteral("insert into config01 (drav_0) values (") + QString::number(n)
+                               + QLatin1Char(')'));
+        cons_act_exec->ExecSQL();
+    }
+    ult_act = n;
+}
+
+bool Tt::ejecutarActualizacion(int nro, bool setAct)
+{
+    const PasoActualizacion* paso = doy_paso_actualizacion(nro);
+    if (!paso)
+        return false;
+    // The step and the store of its level succeed or fail together.
+    Transaccion tx(*gl_db_mic);
+    const int nivel_antes = ult_act;
+    try {
+        (*paso)(*this);
+        if (setAct)
+            grabo_nivel_actualizacion(nro);
+        tx.commit();
+    } catch (...) {
+        ult_act = nivel_antes;
+        throw;
+    }
+    return true;
+}
+
+void Tt::agrego_columnas_iclientes()
+{
+    static const char* const columnas[] = {
+        "alter table iclientes add tipoDocumentoPDF varchar(240)",
+        "alter table iclientes add diasCredito integer",
+        "alter table iclientes add razonSocial varchar(240)",
+    };
+    for (const char* sentencia : columnas) {
+        cons_act->Close();
+        cons_act->SQL.Clear();
+        cons_act->SQL.Add(QString::fromLatin1(sentencia));
+        intento(cons_act->Database(), [&] { cons_act->ExecSQL(); });
+    }
+}
+
+}  // namespace dravolt

@@ -1,0 +1,63 @@
+#pragma once
+// Reading the XML the program receives (customs answers, imported and downloaded manifests,
+// security definitions, web-data answers) one element at a time, and the encodings of the texts
+// it writes into XML.
+//
+// Documents are loaded without namespace processing, so an element's name carries its prefix
+// ("ns:Dato"); the look-ups below strip it where they compare local names. Loading never reads
+// anything outside the text given: a document type that declares entities or names an external
+// definition is refused.
+
+#include <QByteArray>
+#include <QDate>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNode>
+#include <QString>
+
+namespace dravolt {
+
+// Loads a document from bytes (their encoding is the one the XML declaration names, UTF-8 when
+// none) or from a text. False, with the document empty and the reason in `error`, when the XML
+// is not well formed or its document type declares entities or names an external definition.
+bool cargo_documento_xml(QDomDocument& documento, const QByteArray& datos, QString* error = nullptr);
+bool cargo_documento_xml(QDomDocument& documento, const QString& texto, QString* error = nullptr);
+
+// The local part of an element name: after the first colon, up to a second one; a name without
+// a colon as it is.
+QString quito_prefijo_nodo(const QString& nombre);
+
+// The last direct child element whose name without prefix equals `nombre` in any case; a name
+// asked with a prefix never matches. A null element when there is none or the node is null.
+QDomElement busco_nodo(const QDomNode& nodo, const QString& nombre);
+
+// The text of a direct child element: the first child named exactly `nombre` (with or without
+// its prefix, case included), else busco_nodo. Empty when there is none or it holds anything
+// but text. Trimmed.
+QString doy_texto_nodo(const QDomNode& nodo, const QString& nombre);
+// That child's text, cleaned as quito_acentos_xml does, read as the whole number at its start
+// (blanks, an optional sign, digits): "12abc" gives 12. 0 when there is no number or it does not
+// fit an int.
+int doy_entero_nodo(const QDomNode& nodo, const QString& nombre);
+// The same for the number at its start with "." as decimal point: "1234,50" gives 1234.
+double doy_real_nodo(const QDomNode& nodo, const QString& nombre);
+// The date in the text of the first child named exactly `nombre` (no case-free look-up). Only
+// the first 10 characters count; with the format "yyyy-MM-dd" or "yyyy/MM/dd" they are read as
+// such, with any other format as yyyyMMdd. fecha_cero() when missing or not a valid date.
+QDate doy_fecha_nodo(const QDomNode& nodo, const QString& nombre, const QString& formato);
+
+// Text content for XML: & " < > ' as entities (the ampersand first), carriage returns and line
+// feeds removed, trimmed.
+QString escapo_xml(const QString& texto);
+// The text cut to its first n characters (when n > 0), then every "&" written "&amp;", then
+// trimmed. The cut comes first so that no escape is ever split; the result may therefore be
+// longer than n.
+QString escapo_ampersand(const QString& texto, int n);
+// A text cleaned for XML: "&" escaped, "<" ">" and line breaks removed, accented vowels and
+// Ñ/ñ folded to plain letters (also in their two-character form), U+0081 removed, cut to n
+// (when n > 0) without splitting an "&amp;", trimmed. "?" and other letters such as ü stay.
+QString quito_acentos_xml(const QString& texto, int n);
+// Every blank replaced by the digit 0.
+QString cambio_blancos_por_ceros_xml(const QString& texto);
+
+}  // namespace dravolt

@@ -1,0 +1,286 @@
+#include "app/objetos.h"
+#include "app/tablas.h"
+#include "app/te_numera_mensajes.h"
+#include "common/ajustes.h"
+#include "common/te_config.h"
+#include "common/vtxquery.h"
+#include "support/bases_prueba.h"
+#include "support/grabador_mensajes.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+TEST(ParametrosInicio, AliasDeLaLineaDeComandos)
+{
+    struct Caso { QStringList args; const char* alias; const char* aduana; };
+    const Caso casos[] = {
+        {{}, "MIC", "DNA"},
+        {{QStringLiteral("/alias_aduana=dna2")}, "MIC", "DNA2"},
+        {{QStringLiteral("/ALIAS=X"), QStringLiteral("/ALIAS=Y")}, "Y", "DNA"},
+        {{QStringLiteral("/ALIAS")}, "", "DNA"},
+        {{QStringLiteral("/Alias=prueba"), QStringLiteral("otro"), QStringLiteral("/ALIAS_ADUANA= R ")}, "PRUEBA", "R"},
+        {{QStringLiteral("/ALIAS=A"), QString(), QStringLiteral("/ALIAS=B")}, "A", "DNA"},   // stops at an empty one
+        {{QStringLiteral("/ALIAS=\"A=B\"")}, "A=B", "DNA"},
+        {{QStringLiteral("/ALIASX=Z")}, "MIC", "DNA"},
+    };
+    for (const auto& c : casos) {
+        QString alias = QStringLiteral("MIC"), aduana = QStringLiteral("DNA");
+        leo_parametros_inicio(c.args, alias, aduana);
+        EXPECT_EQ(alias, QString::fromLatin1(c.alias)) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(aduana, QString::fromLatin1(c.aduana)) << c.args.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_EQ(doy_tipo_mic(0), QStringLiteral("INGRESO"));
+    EXPECT_EQ(doy_tipo_mic(2), QStringLiteral("INTERNACIONAL"));
+    EXPECT_EQ(doy_tipo_mic(3), QString());
+    EXPECT_EQ(doy_tipo_mic(-1), QString());
+}
+
+namespace {
+
+// A new installation's pair of SQLite databases registered as data sources, and a clean
+// program state around each start.
+class PruebaInicio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        carpeta_antes = QDir::currentPath();
+        trabajo = carpeta_temporal_pruebas() + QStringLiteral("/inicio_%1").arg(++contador);
+        QDir().mkpath(trabajo);
+        QDir::setCurrent(trabajo);
+        mic = creo_fuente_sqlite(QStringLiteral("MIC"));
+        dna = creo_fuente_sqlite(QStringLiteral("DNA"));
+        preparo(mic, QStringLiteral("main"));
+        preparo(dna, QStringLiteral("dna"));
+        grabo_registro(QStringLiteral("PASSWD"), QString());
+    }
+    void TearDown() override
+    {
+        libero_objetos();
+        QDir::setCurrent(carpeta_antes);
+    }
+    static void preparo(const QString& alias, const QString& carpeta)
+    {
+        DBConn c;
+        TDBParameters p;
+        p.Alias = alias;
+        ASSERT_TRUE(c.Connect(p));
+        cargo_sql_inicial(c, carpeta);
+    }
+    // Runs the start-up work as the entry does.
+    void arranco(const QStringList& args)
+    {
+        t = std::make_unique<Tt>();
+        t->FormCreate(args);
+    }
+    QStringList args() const { return {QStringLiteral("/ALIAS=") + mic, QStringLiteral("/ALIAS_ADUANA=") + dna}; }
+    int nivel()
+    {
+        TVtxQuery q(*gl_db_mic);
+        q.SQL.Add(QStringLiteral("select drav_0 from config01"));
+        q.Open();
+        return q.Eof() ? -1 : q.FieldByName(QStringLiteral("drav_0")).AsInteger();
+    }
+    void fijo_nivel(int n)
+    {
+        DBConn c;
+        TDBParameters p;
+        p.Alias = mic;
+        ASSERT_TRUE(c.Connect(p));
+        c.ejecuto(QStringLiteral("update config01 set drav_0 = %1 where 1=1").arg(n));
+    }
+
+    QString carpeta_antes, trabajo, mic, dna;
+    static inline int contador = 0;
+};
+
+}  // namespace
+
+TEST_F(PruebaInicio, UnaInstalacionNuevaArrancaYCreaSusObjetos)
+{
+    GrabadorMensajes g;
+    arranco(args());
+    ASSERT_FALSE(t->terminar);
+    EXPECT_TRUE(g.mensajes.empty()) << g.mensajes[0].texto.toStdString();
+    EXPECT_EQ(t->alias, mic.toUpper());
+    EXPECT_EQ(t->alias_aduana, dna.toUpper());
+    ASSERT_TRUE(gl_db_mic && gl_db_mic->IsConnected());
+    ASSERT_TRUE(gl_db_dna && gl_db_dna->IsConnected());
+    ASSERT_TRUE(gl_numeros_mensajes);
+    ASSERT_TRUE(gl_config);
+    ASSERT_TRUE(gl_cons_mic && gl_cons_dna && gl_cons_mic_2 && gl_cons_mic_3 && gl_cons_mic_4);
+
+    // The log, in order.
+    const QStringList& l = t->llog;
+    const QStringList inicio = {QStringLiteral("Conecto a DNA"), QStringLiteral("Conecto a MIC"),
+                                QStringLiteral("Inicializo Objetos"), QStringLiteral("Cargo Mensajes"),
+                                QStringLiteral("Cargo Config"), QStringLiteral("Cargo Ult act: 15")};
+    ASSERT_GE(l.size(), inicio.size() + 65);
+    EXPECT_EQ(l.mid(0, inicio.size()), inicio);
+    for (int n = 16; n <= 80; ++n)
+        EXPECT_EQ(l[inicio.size() + n - 16], QStringLiteral("Actualizo %1").arg(n));
+
+    // The message-number table exists and issues numbers.
+    EXPECT_EQ(gl_numeros_mensajes->doy_numero(3), 1);
+    EXPECT_EQ(gl_numeros_mensajes->doy_numero(4), 2);
+    EXPECT_EQ(gl_numeros_mensajes->doy_empresa_por_nro_mensaje(2), 4);
+    EXPECT_EQ(gl_numeros_mensajes->doy_empresa_por_nro_mensaje(9), 0);
+
+    // The database password was missing: the default was used and stored.
+    EXPECT_EQ(leo_registro(QStringLiteral("PASSWD")), QStringLiteral("quobrenit"));
+    EXPECT_EQ(gl_db_mic->Password, QStringLiteral("quobrenit"));
+}
+
+TEST_F(PruebaInicio, LaClaveGuardadaEsSoloDeLaBasePrincipal)
+{
+    grabo_registro(QStringLiteral("PASSWD"), QStringLiteral("otra"));
+    arranco(args());
+    ASSERT_FALSE(t->terminar);
+    EXPECT_EQ(gl_db_mic->Password, QStringLiteral("otra"));
+    EXPECT_EQ(gl_db_dna->Password, QStringLiteral("quobrenit"));
+}
+
+TEST_F(PruebaInicio, SinBaseDeAduanaNiArchivoTermina)
+{
+    GrabadorMensajes g;
+    arranco({QStringLiteral("/ALIAS=") + mic, QStringLiteral("/ALIAS_ADUANA=NO_HAY")});
+    EXPECT_TRUE(t->terminar);
+    const auto errores = g.textos(TipoMensaje::Error);
+    ASSERT_EQ(errores.size(), 1u);
+    EXPECT_EQ(errores[0], QStringLiteral("No se pudo conectar a base de datos de Aduana\nNo se encuentra ")
+                              + QDir(trabajo).absoluteFilePath(QStringLiteral("dna.mdb")));
+    EXPECT_FALSE(gl_db_mic && gl_db_mic->IsConnected());
+    EXPECT_FALSE(QFile::exists(trabajo + QStringLiteral("/dna.mdb")));
+}
+
+TEST_F(PruebaInicio, ArchivoDnaDeLaCarpetaActualYLaPrincipalPorSuFuente)
+{
+    {
+        DBConn c;
+        TDBParameters p;
+        p.Alias = dna;
+        ASSERT_TRUE(c.Connect(p));
+        c.ejecuto(QStringLiteral("create table solo_en_archivo (x integer)"));
+        c.ejecuto(QStringLiteral("VACUUM INTO '%1/dna.mdb'").arg(trabajo));
+    }
+    GrabadorMensajes g;
+    arranco({QStringLiteral("/ALIAS=") + mic, QStringLiteral("/ALIAS_ADUANA=NO_HAY")});
+    ASSERT_FALSE(t->terminar);
+    EXPECT_TRUE(g.mensajes.empty());
+    TVtxQuery en_aduana(*gl_db_dna);
+    en_aduana.SQL.Add(QStringLiteral("select count(*) from solo_en_archivo"));
+    EXPECT_NO_THROW(en_aduana.Open());
+    // The main database's tables went to the main data source, not into the file.
+    TVtxQuery en_principal(*gl_db_mic);
+    en_principal.SQL.Add(QStringLiteral("select count(*) from solo_en_archivo"));
+    EXPECT_THROW(en_principal.Open(), ErrorBD);
+    en_aduana.Close();
+    en_aduana.SQL.Clear();
+    en_aduana.SQL.Add(QStringLiteral("select count(*) from TR600002"));
+    EXPECT_THROW(en_aduana.Open(), ErrorBD);
+}
+
+TEST_F(PruebaInicio, SinBasePrincipalTerminaNombrandoElAlias)
+{
+    struct Caso { const char* argumento; const char* mensaje; };
+    const Caso casos[] = {
+        {"/ALIAS=NO_EXISTE", "No se pudo conectar a base de datos de Mic. Alias: NO_EXISTE"},
+        {"/ALIAS", "No se pudo conectar a base de datos de Mic. Alias: "},
+    };
+    for (const auto& c : casos) {
+        GrabadorMensajes g;
+        arranco({QStringLiteral("/ALIAS_ADUANA=") + dna, QString::fromLatin1(c.argumento)});
+        EXPECT_TRUE(t->terminar);
+        EXPECT_EQ(g.textos(TipoMensaje::Error), std::vector<QString>{QString::fromLatin1(c.mensaje)});
+        EXPECT_EQ(t->llog, QStringList{QStringLiteral("Conecto a DNA")});
+        libero_objetos();
+    }
+}
+
+TEST_F(PruebaInicio, LosPasosCorrenDesdeElNivelGuardadoHastaElPrimeroQueFalta)
+{
+    // Step 30 has no work of its own; 31 is not part of this build, so the chain stops there
+    // and waits for a build that has it.
+    fijo_nivel(29);
+    arranco(args());
+    ASSERT_FALSE(t->terminar);
+    EXPECT_TRUE(t->llog.contains(QStringLiteral("Cargo Ult act: 29")));
+    EXPECT_EQ(t->ult_act, 30);
+    EXPECT_EQ(nivel(), 30);
+    libero_objetos();
+
+    fijo_nivel(80);
+    arranco(args());
+    EXPECT_EQ(nivel(), 80);
+    EXPECT_EQ(t->llog.filter(QStringLiteral("Actualizo ")).size(), 65);
+    libero_objetos();
+
+    fijo_nivel(-4);
+    arranco(args());
+    EXPECT_TRUE(t->llog.contains(QStringLiteral("Cargo Ult act: 15")));
+}
+
+TEST_F(PruebaInicio, ConfigSinFilaRecibeSuFila)
+{
+    {
+        DBConn c;
+        TDBParameters p;
+        p.Alias = mic;
+        ASSERT_TRUE(c.Connect(p));
+        c.ejecuto(QStringLiteral("delete from config01"));
+    }
+    arranco(args());
+    ASSERT_FALSE(t->terminar);
+    EXPECT_EQ(nivel(), 15);
+    t->ult_act = 29;
+    EXPECT_TRUE(t->ejecutarActualizacion(30, true));
+    EXPECT_EQ(nivel(), 30);
+    EXPECT_FALSE(t->ejecutarActualizacion(16, true));
+    EXPECT_FALSE(t->ejecutarActualizacion(81, true));
+    EXPECT_EQ(nivel(), 30);
+    EXPECT_TRUE(t->ejecutarActualizacion(32, false));   // run again on demand: the level stays
+    EXPECT_EQ(nivel(), 30);
+}
+
+TEST_F(PruebaInicio, UnObjetoQueNoSePuedeCrearTerminaElInicioNombrandolo)
+{
+    {
+        // A table of that name without the expected columns: the probe fails and so does the
+        // creation.
+        DBConn c;
+        TDBParameters p;
+        p.Alias = mic;
+        ASSERT_TRUE(c.Connect(p));
+        c.ejecuto(QStringLiteral("create table TR600002 (otra integer)"));
+    }
+    GrabadorMensajes g;
+    arranco(args());
+    EXPECT_TRUE(t->terminar);
+    const auto errores = g.textos(TipoMensaje::Error);
+    ASSERT_EQ(errores.size(), 1u);
+    EXPECT_TRUE(errores[0].startsWith(QStringLiteral("No se pudo crear el objeto gl_numeros_mensajes: ")))
+        << errores[0].toStdString();
+}
+
+TEST_F(PruebaInicio, LasColumnasDeClientesSeAgreganUnaVez)
+{
+    {
+        DBConn c;
+        TDBParameters p;
+        p.Alias = mic;
+        ASSERT_TRUE(c.Connect(p));
+        c.ejecuto(QStringLiteral("create table iclientes (codigo integer)"));
+    }
+    arranco(args());
+    ASSERT_FALSE(t->terminar);
+    TVtxQuery q(*gl_db_mic);
+    q.SQL.Add(QStringLiteral("select tipoDocumentoPDF, diasCredito, razonSocial from iclientes"));
+    EXPECT_NO_THROW(q.Open());
+    q.Close();
+    t->agrego_columnas_iclientes();     // again: three refusals, nothing changes
+    EXPECT_NO_THROW(q.Open());
+}

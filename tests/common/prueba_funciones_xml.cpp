@@ -1,0 +1,293 @@
+#include "common/fechas.h"
+#include "common/funciones_xml.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace dravolt;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// The root element of a document that must load.
+QDomElement raiz(QDomDocument& doc, const char* xml)
+{
+    QString error;
+    EXPECT_TRUE(cargo_documento_xml(doc, QByteArray(xml), &error)) << xml << " " << error.toStdString();
+    return doc.documentElement();
+}
+
+}  // namespace
+
+// ---- Loading ----
+
+TEST(CargoDocumentoXml, RechazaDocumentosConEntidades)
+{
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QString secreto = carpeta.filePath(QStringLiteral("secreto.txt"));
+    {
+        QFile f(secreto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SECRETO");
+    }
+    const QByteArray casos[] = {
+        "<!DOCTYPE r [<!ENTITY e \"boom\">]><r>&e;</r>",
+        "<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secreto.toUtf8() + "\">]><r>&e;</r>",
+        "<!DOCTYPE r [<!ENTITY e SYSTEM \"http://127.0.0.1:9/x\">]><r>&e;</r>",
+        "<!DOCTYPE r [<!ENTITY % p SYSTEM \"file://" + secreto.toUtf8() + "\"> %p;]><r/>",
+        "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]><r>&d;&d;&d;</r>",
+        "<!DOCTYPE r [<!-- x --><!ENTITY e \"\">]><r/>",
+        "<!DOCTYPE r SYSTEM \"file://" + secreto.toUtf8() + "\"><r>&e;</r>",   // an external definition
+        "<!DOCTYPE r PUBLIC \"-//x//y\" \"http://127.0.0.1:9/r.dtd\"><r/>",
+    };
+    for (const QByteArray& xml : casos) {
+        QDomDocument doc;
+        QString error;
+        EXPECT_FALSE(cargo_documento_xml(doc, xml, &error)) << xml.constData();
+        EXPECT_FALSE(error.isEmpty()) << xml.constData();
+        EXPECT_TRUE(doc.documentElement().isNull()) << xml.constData();
+        EXPECT_FALSE(doc.toString().contains(QStringLiteral("SECRETO")));
+        QDomDocument desde_texto;
+        EXPECT_FALSE(cargo_documento_xml(desde_texto, QString::fromUtf8(xml))) << xml.constData();
+    }
+}
+
+TEST(CargoDocumentoXml, LeeDocumentosComunes)
+{
+    struct Caso { QByteArray xml; const char* texto; };
+    const Caso casos[] = {
+        {"<r>a &amp; b &#225; &lt;c&gt;</r>", "a & b á <c>"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>Cami\xf3n</r>", "Camión"},
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\x80 \xf1</r>", "€ ñ"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\xc3\xb1</r>", "ñ"},
+        {"<!DOCTYPE r><r>x</r>", "x"},                    // a document type without entities is fine
+        {"<ns:r xmlns:ns=\"urn:x\"><ns:a>1</ns:a></ns:r>", "1"},
+    };
+    for (const auto& c : casos) {
+        QDomDocument doc;
+        EXPECT_EQ(raiz(doc, c.xml.constData()).text(), u8(c.texto)) << c.xml.constData();
+    }
+}
+
+TEST(CargoDocumentoXml, InformaXmlMalFormado)
+{
+    const char* casos[] = {"", "<r>", "<r><a></r>", "texto", "<r>&desconocida;</r>"};
+    for (const char* xml : casos) {
+        QDomDocument doc;
+        QString error;
+        EXPECT_FALSE(cargo_documento_xml(doc, QByteArray(xml), &error)) << xml;
+        EXPECT_FALSE(error.isEmpty()) << xml;
+    }
+    QDomDocument doc;   // a failed load leaves no earlier document behind
+    raiz(doc, "<vieja/>");
+    EXPECT_FALSE(cargo_documento_xml(doc, QByteArray("<r>")));
+    EXPECT_TRUE(doc.documentElement().isNull());
+}
+
+// ---- Node look-ups ----
+
+TEST(QuitoPrefijoNodo, ParteLocalDelNombre)
+{
+    struct Caso { const char* nombre; const char* esperado; };
+    const Caso casos[] = {
+        {"a:b:c", "b"}, {"abc", "abc"}, {"ns:Dato", "Dato"}, {"x:", ""}, {":x", "x"}, {"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(quito_prefijo_nodo(u8(c.nombre)), u8(c.esperado)) << c.nombre;
+}
+
+TEST(BuscoNodo, UltimoHijoPorNombreLocalSinMayusculas)
+{
+    QDomDocument doc;
+    const QDomElement r = raiz(doc,
+        "<r xmlns:a=\"urn:a\" xmlns:b=\"urn:b\"><a:Dato>1</a:Dato><otro>x</otro><b:DATO>2</b:DATO>"
+        "<sub><dato>3</dato></sub></r>");
+    struct Caso { const char* nombre; const char* texto; };   // texto null: nothing found
+    const Caso casos[] = {
+        {"Dato", "2"}, {"dato", "2"}, {"DATO", "2"}, {"otro", "x"},
+        {"a:Dato", nullptr},      // a name asked with its prefix never matches
+        {"nada", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : casos) {
+        const QDomElement e = busco_nodo(r, u8(c.nombre));
+        if (c.texto)
+            EXPECT_EQ(e.text(), u8(c.texto)) << c.nombre;
+        else
+            EXPECT_TRUE(e.isNull()) << c.nombre;
+    }
+    EXPECT_TRUE(busco_nodo(QDomNode(), QStringLiteral("Dato")).isNull());
+    EXPECT_TRUE(busco_nodo(r.firstChild().firstChild(), QStringLiteral("x")).isNull());   // a text node has no children
+}
+
+TEST(DoyTextoNodo, PrimeroNombreExactoLuegoCualquierCaso)
+{
+    QDomDocument doc;
+    const QDomElement r = raiz(doc,
+        "<r xmlns:a=\"urn:a\" xmlns:b=\"urn:b\">"
+        "<a:Valor>primero</a:Valor><b:Valor>segundo</b:Valor>"
+        "<DATA> 7 </DATA><data>otro</data>"
+        "<Compuesto><x>1</x></Compuesto>"
+        "<Mixto>1<x/>2</Mixto>"
+        "<Cdata><![CDATA[ <tal> & cual ]]></Cdata>"
+        "<Vacio/><Blanco>   </Blanco>"
+        "<Escapado>a &amp; b</Escapado>"
+        "</r>");
+    struct Caso { const char* nombre; const char* esperado; };
+    const Caso casos[] = {
+        {"Valor", "primero"},          // exact look-up by local name: the first one
+        {"b:Valor", "segundo"},        // ... or by qualified name
+        {"VALOR", "segundo"},          // loose look-up: the last one
+        {"Data", "otro"},              // no exact match: the last in any case
+        {"DATA", "7"},                 // exact match, trimmed
+        {"Compuesto", ""},             // holds elements, not text
+        {"Mixto", ""},
+        {"Cdata", "<tal> & cual"},
+        {"Vacio", ""},
+        {"Blanco", ""},
+        {"Escapado", "a & b"},
+        {"Falta", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(doy_texto_nodo(r, u8(c.nombre)), u8(c.esperado)) << c.nombre;
+    EXPECT_EQ(doy_texto_nodo(QDomNode(), QStringLiteral("Valor")), QString());
+}
+
+TEST(DoyEnteroNodo, EnteroAlPrincipio)
+{
+    struct Caso { const char* texto; int esperado; };
+    const Caso casos[] = {
+        {"12abc", 12}, {"abc", 0}, {"  7  ", 7}, {"-3", -3}, {"+4", 4}, {"1.5", 1}, {"1,5", 1},
+        {"", 0}, {"-", 0}, {"- 3", 0}, {"2147483647", 2147483647}, {"2147483648", 0},
+        {"99999999999999999999999", 0}, {"\n\t42\r\n", 42}, {"0012", 12},
+    };
+    for (const auto& c : casos) {
+        QDomDocument doc;
+        const QDomElement r = raiz(doc, ("<r><Numero>" + QString::fromUtf8(c.texto).toHtmlEscaped().toUtf8() + "</Numero></r>").constData());
+        EXPECT_EQ(doy_entero_nodo(r, QStringLiteral("Numero")), c.esperado) << c.texto;
+        EXPECT_EQ(doy_entero_nodo(r, QStringLiteral("NUMERO")), c.esperado) << c.texto;   // found in any case
+    }
+    QDomDocument doc;
+    const QDomElement r = raiz(doc, "<r><Numero><x>5</x></Numero></r>");
+    EXPECT_EQ(doy_entero_nodo(r, QStringLiteral("Numero")), 0);
+    EXPECT_EQ(doy_entero_nodo(r, QStringLiteral("Falta")), 0);
+}
+
+TEST(DoyRealNodo, NumeroConPuntoAlPrincipio)
+{
+    struct Caso { const char* texto; double esperado; };
+    const Caso casos[] = {
+        {"1234.50", 1234.5}, {"1234,50", 1234}, {"abc", 0}, {" -0.5 ", -0.5}, {".5", 0.5}, {"5.", 5},
+        {"1e3", 1000}, {"1e", 1}, {"1.5E-2x", 0.015}, {".", 0}, {"", 0}, {"12abc", 12}, {"inf", 0}, {"nan", 0},
+    };
+    for (const auto& c : casos) {
+        QDomDocument doc;
+        const QDomElement r = raiz(doc, (QByteArray("<r><Importe>") + c.texto + "</Importe></r>").constData());
+        EXPECT_DOUBLE_EQ(doy_real_nodo(r, QStringLiteral("importe")), c.esperado) << c.texto;
+    }
+}
+
+TEST(DoyFechaNodo, FechasPorNombreExacto)
+{
+    QDomDocument doc;
+    const QDomElement r = raiz(doc,
+        "<r xmlns:p=\"urn:p\"><Fecha>2023-12-25T10:00:00</Fecha><Compacta>20231225</Compacta>"
+        "<Barras>2023/12/25</Barras><Vacia/><Mala>2023-02-30</Mala><DATA>20231225</DATA>"
+        "<p:Pref>2024-02-29</p:Pref><Blancos> 20231225 </Blancos><Texto>hoy</Texto></r>");
+    struct Caso { const char* nombre; const char* formato; QDate esperada; };
+    const Caso casos[] = {
+        {"Fecha", "yyyy-MM-dd", QDate(2023, 12, 25)},
+        {"Compacta", "yyyyMMdd", QDate(2023, 12, 25)},
+        {"Barras", "yyyy/MM/dd", QDate(2023, 12, 25)},
+        {"Fecha", "yyyyMMdd", fecha_cero()},        // the text is not yyyyMMdd
+        {"Vacia", "yyyy-MM-dd", fecha_cero()},
+        {"Mala", "yyyy-MM-dd", fecha_cero()},
+        {"Data", "yyyyMMdd", fecha_cero()},         // other case: not found
+        {"Pref", "yyyy-MM-dd", QDate(2024, 2, 29)},
+        {"Blancos", "yyyyMMdd", QDate(2023, 12, 25)},
+        {"Texto", "yyyyMMdd", fecha_cero()},
+        {"Falta", "yyyyMMdd", fecha_cero()},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(doy_fecha_nodo(r, u8(c.nombre), u8(c.formato)), c.esperada) << c.nombre << " " << c.formato;
+    EXPECT_EQ(doy_fecha_nodo(QDomNode(), QStringLiteral("Fecha"), QStringLiteral("yyyy-MM-dd")), fecha_cero());
+}
+
+// ---- Encodings for XML ----
+
+TEST(EscapoXml, CincoEntidadesYUnaLinea)
+{
+    struct Caso { const char* texto; const char* esperado; };
+    const Caso casos[] = {
+        {"a & b", "a &amp; b"},
+        {"&&", "&amp;&amp;"},
+        {"&amp;", "&amp;amp;"},
+        {"<a href=\"x\">'y'</a>", "&lt;a href=&quot;x&quot;&gt;&apos;y&apos;&lt;/a&gt;"},
+        {"l1\r\nl2\rl3\n", "l1l2l3"},
+        {"  x\t ", "x"},
+        {"\u00a0x", "\u00a0x"},          // a no-break space is not trimmed
+        {"soft\u00adhyphen €", "soft\u00adhyphen €"},
+        {"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(escapo_xml(u8(c.texto)), u8(c.esperado)) << c.texto;
+}
+
+TEST(EscapoAmpersand, CortaAntesYNuncaParteUnEscape)
+{
+    struct Caso { const char* texto; int n; const char* esperado; };
+    const Caso casos[] = {
+        {"&x", 3, "&amp;x"},
+        {"&x", 1, "&amp;"},
+        {"abcd&", 4, "abcd"},
+        {"a&b", 0, "a&amp;b"},
+        {"a&b", -1, "a&amp;b"},
+        {" a&b ", 10, "a&amp;b"},
+        {"ab  cd", 4, "ab"},              // trimmed after the cut
+        {"a<b", 5, "a<b"},                // only the ampersand
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(escapo_ampersand(u8(c.texto), c.n), u8(c.esperado)) << c.texto << " " << c.n;
+
+    const QString texto = QStringLiteral("A&B && C &amp; D&");
+    for (int n = 1; n <= texto.size() + 1; ++n) {
+        QDomDocument doc;
+        EXPECT_TRUE(cargo_documento_xml(doc, QStringLiteral("<r>") + escapo_ampersand(texto, n) + QStringLiteral("</r>"))) << n;
+        EXPECT_EQ(doc.documentElement().text(), texto.left(n).trimmed()) << n;
+    }
+}
+
+TEST(QuitoAcentosXml, LimpiaParaXmlSinQuitarOtrasLetras)
+{
+    struct Caso { const char* texto; int n; const char* esperado; };
+    const Caso casos[] = {
+        {"¿Qué tal?", 0, "¿Que tal?"},      // "?" and ¿ stay
+        {"Müller & Cía.", 0, "Müller &amp; Cia."},
+        {"Ã±andÃº", 0, "nandAº"},
+        {"<b>x</b>", 0, "bx/b"},
+        {"  a\r\n ", 0, "a"},               // trimmed
+        {"x\u0081y", 0, "xy"},
+        {"a&b", 3, "a"},                    // the cut drops a split escape whole
+        {"ab&", 7, "ab&amp;"},
+        {"abcdef", 3, "abc"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(quito_acentos_xml(u8(c.texto), c.n), u8(c.esperado)) << c.texto << " " << c.n;
+
+    const QString texto = u8("Ñandú & Cía. <S.A.> & más");
+    for (int n = 1; n <= 40; ++n) {
+        const QString r = quito_acentos_xml(texto, n);
+        EXPECT_LE(r.size(), n);
+        QDomDocument doc;
+        EXPECT_TRUE(cargo_documento_xml(doc, QStringLiteral("<r>") + r + QStringLiteral("</r>"))) << n;
+    }
+}
+
+TEST(CambioBlancosPorCerosXml, BlancosACeros)
+{
+    EXPECT_EQ(cambio_blancos_por_ceros_xml(QStringLiteral(" 12 3")), QStringLiteral("01203"));
+}

@@ -1,0 +1,348 @@
+#include "platform/carpetas.h"
+#include "platform/registro.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace dravolt;
+
+namespace {
+
+const QString kPrograma = QStringLiteral("Software\\Veltrasco\\Dravolt");
+
+// Moves an environment variable for the life of the object.
+class VariableMovida {
+public:
+    VariableMovida(const char* nombre, const QString& valor) : m_nombre(nombre), m_antes(qgetenv(nombre))
+    {
+        qputenv(nombre, valor.toLocal8Bit());
+    }
+    ~VariableMovida() { qputenv(m_nombre, m_antes); }
+
+private:
+    const char* m_nombre;
+    QByteArray m_antes;
+};
+
+// Collects what is logged while it lives.
+class LogCapturado {
+public:
+    LogCapturado()
+    {
+        lineas().clear();
+        m_previo = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+            lineas() << m;
+        });
+    }
+    ~LogCapturado() { qInstallMessageHandler(m_previo); }
+    static QStringList& lineas()
+    {
+        static QStringList l;
+        return l;
+    }
+    QString todo() const { return lineas().join(QLatin1Char('\n')); }
+
+private:
+    QtMessageHandler m_previo;
+};
+
+int modo(const QString& archivo)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(archivo).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 0777);
+}
+
+QByteArray contenido(const QString& archivo)
+{
+    QFile f(archivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escribo_archivo(const QString& archivo, const QByteArray& datos)
+{
+    QDir().mkpath(QFileInfo(archivo).absolutePath());
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(datos);
+}
+
+class RegistroPrueba : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(archivo_colmena(Colmena::Usuario));
+        QFile::remove(archivo_colmena(Colmena::Maquina));
+    }
+    Registro usuario{Colmena::Usuario};
+    Registro maquina{Colmena::Maquina};
+};
+
+}  // namespace
+
+TEST_F(RegistroPrueba, LasColmenasVivenEnSusCarpetas)
+{
+    EXPECT_EQ(archivo_colmena(Colmena::Usuario), carpeta_configuracion_usuario() + QStringLiteral("/user.ini"));
+    EXPECT_EQ(archivo_colmena(Colmena::Maquina), carpeta_maquina() + QStringLiteral("/machine.ini"));
+    ASSERT_TRUE(usuario.grabo_texto(kPrograma, QStringLiteral("A"), QStringLiteral("1")));
+    ASSERT_TRUE(maquina.grabo_entero(kPrograma, QStringLiteral("A"), 2));
+    EXPECT_TRUE(QFileInfo::exists(archivo_colmena(Colmena::Usuario)));
+    EXPECT_TRUE(QFileInfo::exists(archivo_colmena(Colmena::Maquina)));
+    // The two hives are apart: the same key and name hold different values.
+    EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("A")).valor, QStringLiteral("1"));
+    EXPECT_EQ(maquina.leo_entero(kPrograma, QStringLiteral("A")).valor, 2);
+    EXPECT_EQ(maquina.leo_texto(kPrograma, QStringLiteral("A")).estado, EstadoLectura::OtroTipo);
+}
+
+TEST_F(RegistroPrueba, ClavesYNombresSinDistinguirMayusculas)
+{
+    ASSERT_TRUE(usuario.grabo_texto(QStringLiteral("Software\\Veltrasco\\Dravolt"), QStringLiteral("Dir_Temp"),
+                                    QStringLiteral("/tmp/x")));
+    struct Caso { const char* clave; const char* nombre; };
+    const Caso casos[] = {
+        {"Software\\Veltrasco\\Dravolt", "Dir_Temp"},
+        {"SOFTWARE\\VELTRASCO\\DRAVOLT", "DIR_TEMP"},
+        {"software\\veltrasco\\dravolt", "dir_temp"},
+        {"\\Software\\\\Veltrasco\\DRAVOLT\\", "dIR_tEMP"},   // separators tidied
+    };
+    for (const auto& c : casos) {
+        const auto l = usuario.leo_texto(QString::fromUtf8(c.clave), QString::fromUtf8(c.nombre));
+        EXPECT_EQ(l.estado, EstadoLectura::Leido) << c.clave << " " << c.nombre;
+        EXPECT_EQ(l.valor, QStringLiteral("/tmp/x")) << c.clave << " " << c.nombre;
+    }
+    // Writing under another spelling replaces the value and keeps the first spelling.
+    ASSERT_TRUE(usuario.grabo_texto(QStringLiteral("SOFTWARE\\VELTRASCO\\DRAVOLT"), QStringLiteral("DIR_TEMP"),
+                                    QStringLiteral("/otra")));
+    EXPECT_EQ(usuario.nombres_valores(kPrograma), QStringList{QStringLiteral("Dir_Temp")});
+    EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("dir_temp")).valor, QStringLiteral("/otra"));
+    EXPECT_TRUE(contenido(usuario.archivo()).contains("[Software\\Veltrasco\\Dravolt]"));
+    EXPECT_FALSE(contenido(usuario.archivo()).contains("SOFTWARE\\VELTRASCO"));
+}
+
+TEST_F(RegistroPrueba, ClaveValorYTipoFaltantes)
+{
+    EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("X")).estado, EstadoLectura::SinClave);
+    EXPECT_FALSE(QFileInfo::exists(usuario.archivo()));   // reading creates nothing
+
+    ASSERT_TRUE(usuario.grabo_entero(kPrograma + QStringLiteral("\\CFG\\PLANILLA"), QStringLiteral("N"), 1));
+    // A key below makes every key above it exist, as on Windows.
+    EXPECT_TRUE(usuario.existe_clave(kPrograma));
+    EXPECT_TRUE(usuario.existe_clave(QStringLiteral("software\\veltrasco")));
+    EXPECT_FALSE(usuario.existe_clave(QStringLiteral("Software\\Veltrasco\\Drav")));   // not a prefix of a name
+    EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("X")).estado, EstadoLectura::SinValor);
+    EXPECT_EQ(usuario.leo_entero(kPrograma + QStringLiteral("\\cfg\\planilla"), QStringLiteral("n")).estado,
+              EstadoLectura::Leido);
+    EXPECT_EQ(usuario.leo_texto(kPrograma + QStringLiteral("\\cfg\\planilla"), QStringLiteral("n")).estado,
+              EstadoLectura::OtroTipo);
+
+    ASSERT_TRUE(usuario.grabo_texto(kPrograma, QStringLiteral("T"), QStringLiteral("5")));
+    const auto como_entero = usuario.leo_entero(kPrograma, QStringLiteral("T"));
+    EXPECT_EQ(como_entero.estado, EstadoLectura::OtroTipo);
+    EXPECT_EQ(como_entero.valor, 0);
+}
+
+TEST_F(RegistroPrueba, TextosYEnterosVuelvenIguales)
+{
+    const QString textos[] = {
+        QString(),
+        QStringLiteral(" con blancos al borde  "),
+        QStringLiteral("comillas \"dobles\" y 'simples'"),
+        QStringLiteral("barras \\ invertidas \\\\ y \\n literal"),
+        QStringLiteral("línea 1\nlínea 2\r\nfin\t"),
+        QStringLiteral("USER=abc;[CONFIG]|x"),
+        QStringLiteral("[parece un cabezal]"),
+        QStringLiteral("; parece un comentario"),
+        QStringLiteral("dword:00000001"),
+        QString::fromUtf8("ñandú €"),
+        QString(QChar(0x01)) + QStringLiteral("control") + QChar(0x7f),
+    };
+    int i = 0;
+    for (const QString& t : textos)
+        ASSERT_TRUE(usuario.grabo_texto(kPrograma, QStringLiteral("T%1").arg(i++), t));
+    const int enteros[] = {0, 1, -1, 587, 2147483647, -2147483647 - 1};
+    int j = 0;
+    for (const int n : enteros)
+        ASSERT_TRUE(usuario.grabo_entero(kPrograma, QStringLiteral("E%1").arg(j++), n));
+    // Odd names survive too.
+    ASSERT_TRUE(usuario.grabo_texto(kPrograma, QStringLiteral("nombre = con \"igual\""), QStringLiteral("v")));
+
+    i = 0;
+    for (const QString& t : textos) {
+        const auto l = usuario.leo_texto(kPrograma, QStringLiteral("T%1").arg(i++));
+        EXPECT_EQ(l.estado, EstadoLectura::Leido) << t.toStdString();
+        EXPECT_EQ(l.valor, t.isNull() ? QString(QLatin1String("")) : t) << t.toStdString();
+    }
+    j = 0;
+    for (const int n : enteros)
+        EXPECT_EQ(usuario.leo_entero(kPrograma, QStringLiteral("E%1").arg(j++)).valor, n) << n;
+    EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("nombre = con \"igual\"")).valor, QStringLiteral("v"));
+}
+
+TEST_F(RegistroPrueba, UnaEscrituraNoPierdeOtrosValores)
+{
+    escribo_archivo(usuario.archivo(),
+                    "[Software\\Veltrasco\\Dravolt]\n"
+                    "\"BIN\"=hex:01,02,03\n"
+                    "\"PASSWD\"=\"clave\"\n"
+                    "[Software\\Veltrasco\\Proxy]\n"
+                    "\"PORT\"=dword:00000050\n");
+    ASSERT_TRUE(usuario.grabo_texto(kPrograma, QStringLiteral("HOST"), QStringLiteral("smtp.example")));
+    ASSERT_TRUE(usuario.grabo_entero(QStringLiteral("Software\\Veltrasco\\Otra"), QStringLiteral("N"), 3));
+    ASSERT_TRUE(usuario.grabo_texto(kPrograma, QStringLiteral("PASSWD"), QStringLiteral("nueva")));
+
+    EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("PASSWD")).valor, QStringLiteral("nueva"));
+    EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("HOST")).valor, QStringLiteral("smtp.example"));
+    EXPECT_EQ(usuario.leo_entero(QStringLiteral("Software\\Veltrasco\\Proxy"), QStringLiteral("PORT")).valor, 80);
+    EXPECT_EQ(usuario.leo_entero(QStringLiteral("Software\\Veltrasco\\Otra"), QStringLiteral("N")).valor, 3);
+    // A value of a kind the program does not write is kept as it was, unreadable as text or integer.
+    EXPECT_TRUE(contenido(usuario.archivo()).contains("\"BIN\"=hex:01,02,03"));
+    EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("BIN")).estado, EstadoLectura::OtroTipo);
+    EXPECT_EQ(usuario.leo_entero(kPrograma, QStringLiteral("BIN")).estado, EstadoLectura::OtroTipo);
+    // No temporary file or lock is left behind.
+    const QStringList restos = QDir(carpeta_configuracion_usuario()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(restos, QStringList{QStringLiteral("user.ini")});
+}
+
+TEST_F(RegistroPrueba, ArchivoEscritoAMano)
+{
+    escribo_archivo(usuario.archivo(),
+                    "\xEF\xBB\xBF; comentario\r\n"
+                    "# otro comentario\r\n"
+                    "\"SUELTO\"=\"fuera de toda clave\"\r\n"
+                    "  [Software\\Veltrasco\\Dravolt]   \r\n"
+                    "SIN_COMILLAS = \"texto\"\r\n"
+                    "\"ENTERO\" = dword:0000000A\r\n"
+                    "\"MAL_HEX\"=dword:zz\r\n"
+                    "\"LARGO\"=dword:123456789\r\n"
+                    "\"SIN_CIERRE\"=\"abc\r\n"
+                    "linea sin igual\r\n"
+                    "=\"sin nombre\"\r\n"
+                    "\"DOBLE\"=\"primero\"\r\n"
+                    "\"doble\"=\"segundo\"\r\n"
+                    "[]\r\n"
+                    "\"PERDIDO\"=\"bajo una clave vacia\"\r\n");
+    struct Caso { const char* nombre; EstadoLectura texto; const char* valor; };
+    const Caso casos[] = {
+        {"SIN_COMILLAS", EstadoLectura::Leido, "texto"},
+        {"ENTERO", EstadoLectura::OtroTipo, ""},
+        {"MAL_HEX", EstadoLectura::OtroTipo, ""},
+        {"LARGO", EstadoLectura::OtroTipo, ""},
+        {"SIN_CIERRE", EstadoLectura::OtroTipo, ""},
+        {"DOBLE", EstadoLectura::Leido, "segundo"},     // the later line holds
+        {"SUELTO", EstadoLectura::SinValor, ""},
+        {"PERDIDO", EstadoLectura::SinValor, ""},
+        {"linea sin igual", EstadoLectura::SinValor, ""},
+    };
+    for (const auto& c : casos) {
+        const auto l = usuario.leo_texto(kPrograma, QString::fromUtf8(c.nombre));
+        EXPECT_EQ(l.estado, c.texto) << c.nombre;
+        EXPECT_EQ(l.valor, QString::fromUtf8(c.valor)) << c.nombre;
+    }
+    EXPECT_EQ(usuario.leo_entero(kPrograma, QStringLiteral("entero")).valor, 10);
+    EXPECT_EQ(usuario.leo_entero(kPrograma, QStringLiteral("MAL_HEX")).estado, EstadoLectura::OtroTipo);
+}
+
+TEST_F(RegistroPrueba, ColmenaDeUsuarioSoloParaSuDuenio)
+{
+    ASSERT_TRUE(usuario.grabo_texto(kPrograma, QStringLiteral("PASSWD"), QStringLiteral("secreto")));
+    EXPECT_EQ(modo(usuario.archivo()), 0600);
+    // A file left readable by others is made private again at the next write.
+    ASSERT_EQ(::chmod(QFile::encodeName(usuario.archivo()).constData(), 0644), 0);
+    ASSERT_TRUE(usuario.grabo_texto(kPrograma, QStringLiteral("USER"), QStringLiteral("u")));
+    EXPECT_EQ(modo(usuario.archivo()), 0600);
+    EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("PASSWD")).valor, QStringLiteral("secreto"));
+
+    ASSERT_TRUE(maquina.grabo_entero(kPrograma, QStringLiteral("TIPO_MENSAJERIA"), 2));
+    EXPECT_EQ(modo(maquina.archivo()), 0644);
+}
+
+TEST_F(RegistroPrueba, ColmenaDeMaquinaQueNoSePuedeEscribir)
+{
+    ASSERT_TRUE(maquina.grabo_entero(kPrograma, QStringLiteral("TIPO_MENSAJERIA"), 4));
+    const QByteArray antes = contenido(maquina.archivo());
+
+    // A folder that cannot be made, whoever runs the test: its parent is a file.
+    const QString bloqueo = carpeta_configuracion_usuario() + QStringLiteral("/soy_un_archivo");
+    escribo_archivo(bloqueo, "x");
+    {
+        VariableMovida v("DRAVOLT_MACHINE_DIR", bloqueo + QStringLiteral("/maquina"));
+        LogCapturado log;
+        EXPECT_FALSE(maquina.grabo_entero(kPrograma, QStringLiteral("TIPO_MENSAJERIA"), 777));
+        EXPECT_TRUE(log.todo().contains(QStringLiteral("TIPO_MENSAJERIA"))) << log.todo().toStdString();
+        EXPECT_FALSE(log.todo().contains(QStringLiteral("777")));   // values are never logged
+        EXPECT_FALSE(maquina.creo_clave(kPrograma));
+        EXPECT_EQ(maquina.leo_entero(kPrograma, QStringLiteral("TIPO_MENSAJERIA")).estado, EstadoLectura::SinClave);
+    }
+    EXPECT_EQ(contenido(maquina.archivo()), antes);
+
+    // A machine folder the user may read but not write (only meaningful when not run as root).
+    if (::geteuid() != 0) {
+        const QString carpeta = carpeta_maquina();
+        QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_FALSE(maquina.grabo_entero(kPrograma, QStringLiteral("TIPO_MENSAJERIA"), 5));
+        EXPECT_EQ(maquina.leo_entero(kPrograma, QStringLiteral("TIPO_MENSAJERIA")).valor, 4);   // still readable
+        QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+TEST_F(RegistroPrueba, ClavesInvalidasNoSeEscriben)
+{
+    const QString claves[] = {QString(), QStringLiteral("\\\\"), QStringLiteral("Software\\con\nsalto")};
+    for (const QString& c : claves) {
+        EXPECT_FALSE(usuario.grabo_texto(c, QStringLiteral("A"), QStringLiteral("b"))) << c.toStdString();
+        EXPECT_FALSE(usuario.creo_clave(c)) << c.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(usuario.archivo()));
+}
+
+TEST_F(RegistroPrueba, SubclavesValoresYBorrado)
+{
+    const QString mail = QStringLiteral("SOFTWARE\\Clients\\Mail");
+    ASSERT_TRUE(maquina.creo_clave(mail + QStringLiteral("\\Thunderbird")));
+    ASSERT_TRUE(maquina.grabo_texto(mail + QStringLiteral("\\Evolution\\shell"), QStringLiteral("cmd"), QStringLiteral("e")));
+    ASSERT_TRUE(maquina.grabo_texto(mail + QStringLiteral("\\evolution"), QStringLiteral("x"), QStringLiteral("y")));
+    ASSERT_TRUE(maquina.creo_clave(QStringLiteral("SOFTWARE\\Clients\\MailOtro")));
+    EXPECT_EQ(maquina.subclaves(QStringLiteral("software\\clients\\mail")),
+              (QStringList{QStringLiteral("Thunderbird"), QStringLiteral("Evolution")}));
+    EXPECT_EQ(maquina.nombres_valores(mail + QStringLiteral("\\EVOLUTION")), QStringList{QStringLiteral("x")});
+
+    ASSERT_TRUE(maquina.borro_valor(mail + QStringLiteral("\\evolution"), QStringLiteral("X")));
+    EXPECT_FALSE(maquina.existe_valor(mail + QStringLiteral("\\evolution"), QStringLiteral("x")));
+    EXPECT_TRUE(maquina.borro_valor(mail, QStringLiteral("no_existe")));
+
+    ASSERT_TRUE(maquina.borro_clave(mail));
+    EXPECT_FALSE(maquina.existe_clave(mail + QStringLiteral("\\Evolution\\shell")));
+    EXPECT_FALSE(maquina.existe_clave(mail));
+    EXPECT_TRUE(maquina.existe_clave(QStringLiteral("SOFTWARE\\Clients\\MailOtro")));   // a sibling stays
+}
+
+TEST_F(RegistroPrueba, EscriturasSimultaneasNoSePisan)
+{
+    constexpr int kHilos = 4;
+    constexpr int kPorHilo = 20;
+    std::vector<std::thread> hilos;
+    for (int h = 0; h < kHilos; ++h) {
+        hilos.emplace_back([h] {
+            Registro r(Colmena::Usuario);
+            for (int i = 0; i < kPorHilo; ++i)
+                r.grabo_entero(kPrograma, QStringLiteral("H%1_%2").arg(h).arg(i), h * 100 + i);
+        });
+    }
+    for (auto& t : hilos)
+        t.join();
+    EXPECT_EQ(usuario.nombres_valores(kPrograma).size(), kHilos * kPorHilo);
+    for (int h = 0; h < kHilos; ++h)
+        for (int i = 0; i < kPorHilo; ++i)
+            EXPECT_EQ(usuario.leo_entero(kPrograma, QStringLiteral("H%1_%2").arg(h).arg(i)).valor, h * 100 + i);
+}
