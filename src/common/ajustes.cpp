@@ -1,5 +1,6 @@
 #include "common/ajustes.h"
 
+#include "common/funciones.h"
 #include "common/reloj.h"
 #include "platform/carpetas.h"
 #include "platform/registro.h"
@@ -46,41 +47,6 @@ QString leo_con_defecto(const char* nombre, const char* por_defecto)
 {
     const auto l = Registro(Colmena::Usuario).leo_texto(clave_programa(), QLatin1String(nombre));
     return l.leido() && !l.valor.isEmpty() ? l.valor : QString::fromLatin1(por_defecto);
-}
-
-// Blanks and control characters at both ends removed.
-QString recorto(const QString& s)
-{
-    qsizetype i = 0;
-    qsizetype j = s.size();
-    while (i < j && s.at(i).unicode() <= 0x20)
-        ++i;
-    while (j > i && s.at(j - 1).unicode() <= 0x20)
-        --j;
-    return s.mid(i, j - i);
-}
-
-// Every delimiter outside double quotes and every "|" end a field; double quotes are dropped.
-// The piece after the last field end is always a field, also when empty.
-QStringList parto_campos(const QString& texto, QChar delimitador)
-{
-    QStringList campos;
-    QString actual;
-    bool entre_comillas = false;
-    for (const QChar c : texto) {
-        if (c == QLatin1Char('"')) {
-            entre_comillas = !entre_comillas;
-            continue;
-        }
-        if (c == QLatin1Char('|') || (c == delimitador && !entre_comillas)) {
-            campos << actual;
-            actual.clear();
-            continue;
-        }
-        actual += c;
-    }
-    campos << actual;
-    return campos;
 }
 
 // The file's name of a path written with either separator.
@@ -370,27 +336,12 @@ QString doy_dir_windows()
 
 void separo_campos(QStringList& lista, const QString& texto, QChar delimitador)
 {
-    if (texto.isEmpty())
-        return;
-    const QStringList campos = parto_campos(texto, delimitador);
-    for (qsizetype i = 0; i + 1 < campos.size(); ++i)
-        lista << campos.at(i);
-    const QString& ultimo = campos.last();
-    bool en_blanco = true;
-    for (const QChar c : ultimo)
-        en_blanco = en_blanco && c == QLatin1Char(' ');
-    if (!en_blanco)
-        lista << ultimo;
+    separo_en_lista(lista, texto, delimitador, true);
 }
 
 QString doy_campo(const QString& texto, int n, QChar delimitador, bool recortado)
 {
-    if (texto.isEmpty() || n < 1)
-        return QString();
-    const QStringList campos = parto_campos(texto, delimitador);
-    if (n > campos.size())
-        return QString();
-    return recortado ? recorto(campos.at(n - 1)) : campos.at(n - 1);
+    return doy_campo_delimitado(texto, n, delimitador, recortado);
 }
 
 // --- version and season ---------------------------------------------------------------------------

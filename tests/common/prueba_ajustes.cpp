@@ -8,11 +8,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "support/utiles_prueba.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 using namespace dravolt;
+using namespace dravolt::pruebas;
 
 namespace {
 
@@ -25,40 +28,6 @@ void escribo(const QString& archivo, const QByteArray& datos)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(datos);
 }
-
-class VariableMovida {
-public:
-    VariableMovida(const char* nombre, const QString& valor) : m_nombre(nombre), m_antes(qgetenv(nombre))
-    {
-        qputenv(nombre, valor.toLocal8Bit());
-    }
-    ~VariableMovida() { qputenv(m_nombre, m_antes); }
-
-private:
-    const char* m_nombre;
-    QByteArray m_antes;
-};
-
-class LogCapturado {
-public:
-    LogCapturado()
-    {
-        lineas().clear();
-        m_previo = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-            lineas() << m;
-        });
-    }
-    ~LogCapturado() { qInstallMessageHandler(m_previo); }
-    static QStringList& lineas()
-    {
-        static QStringList l;
-        return l;
-    }
-    QString todo() const { return lineas().join(QLatin1Char('\n')); }
-
-private:
-    QtMessageHandler m_previo;
-};
 
 // Every test starts with empty hives, an empty Windows folder and a fresh current directory.
 class Ajustes : public ::testing::Test {

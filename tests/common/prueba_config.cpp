@@ -8,33 +8,14 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "support/utiles_prueba.h"
+
 #include <gtest/gtest.h>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
 
 namespace {
-
-class LogCapturado {
-public:
-    LogCapturado()
-    {
-        lineas().clear();
-        m_previo = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-            lineas() << m;
-        });
-    }
-    ~LogCapturado() { qInstallMessageHandler(m_previo); }
-    static QStringList& lineas()
-    {
-        static QStringList l;
-        return l;
-    }
-    QString todo() const { return lineas().join(QLatin1Char('\n')); }
-
-private:
-    QtMessageHandler m_previo;
-};
 
 class ConfigBD : public PruebaBD {
 protected:

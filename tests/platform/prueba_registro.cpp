@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "support/utiles_prueba.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -15,46 +17,11 @@
 #include <unistd.h>
 
 using namespace dravolt;
+using namespace dravolt::pruebas;
 
 namespace {
 
 const QString kPrograma = QStringLiteral("Software\\Veltrasco\\Dravolt");
-
-// Moves an environment variable for the life of the object.
-class VariableMovida {
-public:
-    VariableMovida(const char* nombre, const QString& valor) : m_nombre(nombre), m_antes(qgetenv(nombre))
-    {
-        qputenv(nombre, valor.toLocal8Bit());
-    }
-    ~VariableMovida() { qputenv(m_nombre, m_antes); }
-
-private:
-    const char* m_nombre;
-    QByteArray m_antes;
-};
-
-// Collects what is logged while it lives.
-class LogCapturado {
-public:
-    LogCapturado()
-    {
-        lineas().clear();
-        m_previo = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-            lineas() << m;
-        });
-    }
-    ~LogCapturado() { qInstallMessageHandler(m_previo); }
-    static QStringList& lineas()
-    {
-        static QStringList l;
-        return l;
-    }
-    QString todo() const { return lineas().join(QLatin1Char('\n')); }
-
-private:
-    QtMessageHandler m_previo;
-};
 
 int modo(const QString& archivo)
 {
