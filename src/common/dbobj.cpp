@@ -1,5 +1,6 @@
 #include "common/dbobj.h"
 
+#include "common/ajustes.h"
 #include "common/bitacora.h"
 #include "platform/fuentes_odbc.h"
 
@@ -21,10 +22,10 @@ std::unique_ptr<DBConn> gl_db_dna;
 std::unique_ptr<DBConn> gl_db_anterior;
 QStringList gl_lista_sql;
 
-// The built-in database credentials. They move to the settings (with these same values as
-// defaults) when the settings layer exists; until then this is the one place that holds them.
-QString usuario_bd_por_defecto() { return QStringLiteral("jazjcq"); }
-QString clave_bd_por_defecto() { return QStringLiteral("quobrenit"); }
+// The built-in database credentials are user settings (owner-only hive) with the historical
+// values as their defaults.
+QString usuario_bd_por_defecto() { return usuario_bd_configurado(); }
+QString clave_bd_por_defecto() { return clave_bd_defecto_configurada(); }
 
 QString dialecto_de_descripcion(const QString& descripcion)
 {
