@@ -1,3 +1,4 @@
+#include "common/ajustes.h"
 #include "common/dbobj.h"
 #include "common/vtxquery.h"
 #include "platform/fuentes_odbc.h"
@@ -38,6 +39,15 @@ TEST(Conexion, UsuarioYClaveVaciosTomanLosDeFabrica)
     EXPECT_EQ(c.Password, QStringLiteral("quobrenit"));
     EXPECT_EQ(c.TipoMotor, QStringLiteral("SQLITE"));
     EXPECT_EQ(c._usuario(), QStringLiteral("jazjcq"));
+
+    // The built-in values are settings: a workstation can change them.
+    grabo_registro(QStringLiteral("USUARIO_BD"), QStringLiteral("otro"));
+    grabo_registro(QStringLiteral("CLAVE_BD_DEFECTO"), QStringLiteral("secreta"));
+    ASSERT_TRUE(c.Connect(p));
+    EXPECT_EQ(c.Usuario, QStringLiteral("otro"));
+    EXPECT_EQ(c.Password, QStringLiteral("secreta"));
+    grabo_registro(QStringLiteral("USUARIO_BD"), QString());
+    grabo_registro(QStringLiteral("CLAVE_BD_DEFECTO"), QString());
 }
 
 TEST(Conexion, DosConexionesALaMismaFuenteNoSeReemplazan)
