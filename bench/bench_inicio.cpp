@@ -1,0 +1,116 @@
+// Start-up work on an up-to-date embedded database (connections, global objects, level check),
+// against opening both databases and reading config01 raw, as a ratio.
+#include "app/objetos.h"
+#include "app/tablas.h"
+#include "common/dbobj.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace dravolt;
+
+namespace {
+
+void ejecuto_archivos(DBConn& db, const QString& carpeta)
+{
+    QDir dir(carpeta);
+    for (const QString& nombre : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(nombre));
+        f.open(QIODevice::ReadOnly);
+        // One statement per ';' at a line end is enough for the shipped files.
+        for (const QString& s : QString::fromUtf8(f.readAll()).split(QStringLiteral(";\n"))) {
+            QString limpio;
+            for (const QString& l : s.split(QLatin1Char('\n')))
+                if (!l.trimmed().startsWith(QLatin1String("--")))
+                    limpio += l + QLatin1Char('\n');
+            if (!limpio.trimmed().isEmpty())
+                db.ejecuto(limpio);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int vueltas = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20;
+    QTemporaryDir dir;
+    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
+    const QString ini = dir.path() + QStringLiteral("/odbc.ini");
+    {
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        QTextStream s(&f);
+        for (const char* n : {"mic", "dna"})
+            s << "[BENCH_" << QString::fromLatin1(n).toUpper() << "]\nDriver=SQLite3\nDatabase=" << dir.path() << "/"
+              << n << ".db\nTimeout=10000\nJournalMode=WAL\n\n";
+    }
+    qputenv("ODBCINI", ini.toLocal8Bit());
+    const QString fuentes = QStringLiteral(DRAVOLT_SOURCE_DIR "/db/");
+    try {
+        for (const char* n : {"MIC", "DNA"}) {
+            DBConn c;
+            TDBParameters p;
+            p.Alias = QStringLiteral("BENCH_") + QLatin1String(n);
+            if (!c.Connect(p))
+                return 1;
+            ejecuto_archivos(c, fuentes + (QLatin1String(n) == QLatin1String("MIC") ? QStringLiteral("main")
+                                                                                      : QStringLiteral("dna")));
+        }
+        const QStringList args = {QStringLiteral("/ALIAS=BENCH_MIC"), QStringLiteral("/ALIAS_ADUANA=BENCH_DNA")};
+        // The first start creates the tables; the measured ones find an up-to-date database.
+        t = std::make_unique<Tt>();
+        t->FormCreate(args);
+        libero_objetos();
+        {
+            DBConn c;
+            TDBParameters p;
+            p.Alias = QStringLiteral("BENCH_MIC");
+            c.Connect(p);
+            c.ejecuto(QStringLiteral("update config01 set drav_0 = 80 where 1=1"));
+        }
+
+        QElapsedTimer reloj;
+        reloj.start();
+        for (int i = 0; i < vueltas; ++i) {
+            t = std::make_unique<Tt>();
+            t->FormCreate(args);
+            if (t->terminar)
+                return 1;
+            libero_objetos();
+        }
+        const double programa = reloj.nsecsElapsed() / 1e9 / vueltas;
+
+        reloj.restart();
+        for (int i = 0; i < vueltas; ++i) {
+            for (const char* n : {"BENCH_DNA", "BENCH_MIC"}) {
+                const QString nombre = QStringLiteral("crudo_%1_%2").arg(QLatin1String(n)).arg(i);
+                {
+                    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombre);
+                    db.setDatabaseName(QLatin1String(n));
+                    db.open();
+                    QSqlQuery q(db);
+                    q.exec(QStringLiteral("select * from config01"));
+                    q.next();
+                }
+                QSqlDatabase::removeDatabase(nombre);
+            }
+        }
+        const double crudo = reloj.nsecsElapsed() / 1e9 / vueltas;
+        std::printf("inicio %.2f ms  crudo %.2f ms  relación %.1f\n", programa * 1000, crudo * 1000, programa / crudo);
+    } catch (const ErrorBase& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
