@@ -85,14 +85,16 @@ protected:
         q.Open();
         return q.Eof() ? -1 : q.FieldByName(QStringLiteral("drav_0")).AsInteger();
     }
-    void fijo_nivel(int n)
+    // Runs a statement on a database through a connection of its own, as before a start.
+    static void ejecuto_en(const QString& alias, const QString& sentencia)
     {
         DBConn c;
         TDBParameters p;
-        p.Alias = mic;
+        p.Alias = alias;
         ASSERT_TRUE(c.Connect(p));
-        c.ejecuto(QStringLiteral("update config01 set drav_0 = %1 where 1=1").arg(n));
+        c.ejecuto(sentencia);
     }
+    void fijo_nivel(int n) { ejecuto_en(mic, QStringLiteral("update config01 set drav_0 = %1 where 1=1").arg(n)); }
 
     QString carpeta_antes, trabajo, mic, dna;
     static inline int contador = 0;
@@ -226,13 +228,7 @@ TEST_F(PruebaInicio, LosPasosCorrenDesdeElNivelGuardadoHastaElPrimeroQueFalta)
 
 TEST_F(PruebaInicio, ConfigSinFilaRecibeSuFila)
 {
-    {
-        DBConn c;
-        TDBParameters p;
-        p.Alias = mic;
-        ASSERT_TRUE(c.Connect(p));
-        c.ejecuto(QStringLiteral("delete from config01"));
-    }
+    ejecuto_en(mic, QStringLiteral("delete from config01"));
     arranco(args());
     ASSERT_FALSE(t->terminar);
     EXPECT_EQ(nivel(), 15);
@@ -248,15 +244,9 @@ TEST_F(PruebaInicio, ConfigSinFilaRecibeSuFila)
 
 TEST_F(PruebaInicio, UnObjetoQueNoSePuedeCrearTerminaElInicioNombrandolo)
 {
-    {
-        // A table of that name without the expected columns: the probe fails and so does the
-        // creation.
-        DBConn c;
-        TDBParameters p;
-        p.Alias = mic;
-        ASSERT_TRUE(c.Connect(p));
-        c.ejecuto(QStringLiteral("create table TR600002 (otra integer)"));
-    }
+    // A table of that name without the expected columns: the probe fails and so does the
+    // creation.
+    ejecuto_en(mic, QStringLiteral("create table TR600002 (otra integer)"));
     GrabadorMensajes g;
     arranco(args());
     EXPECT_TRUE(t->terminar);
@@ -268,13 +258,7 @@ TEST_F(PruebaInicio, UnObjetoQueNoSePuedeCrearTerminaElInicioNombrandolo)
 
 TEST_F(PruebaInicio, LasColumnasDeClientesSeAgreganUnaVez)
 {
-    {
-        DBConn c;
-        TDBParameters p;
-        p.Alias = mic;
-        ASSERT_TRUE(c.Connect(p));
-        c.ejecuto(QStringLiteral("create table iclientes (codigo integer)"));
-    }
+    ejecuto_en(mic, QStringLiteral("create table iclientes (codigo integer)"));
     arranco(args());
     ASSERT_FALSE(t->terminar);
     TVtxQuery q(*gl_db_mic);
