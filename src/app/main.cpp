@@ -1,5 +1,6 @@
 // The program's entry: the splash, the start-up work, then the main window's message loop.
 #include "app/forms/ini.h"
+#include "app/forms/unit1.h"
 #include "app/objetos.h"
 #include "app/tablas.h"
 #include "common/bitacora.h"
@@ -18,6 +19,10 @@ int main(int argc, char* argv[])
     ManejadorDialogos dialogos;
     instalo_manejador_mensajes(&dialogos);
 
+    // The main window exists first, so that it is the application's main window, but it is
+    // shown only once the start-up work is done.
+    auto* principal = new TPrincipal();
+
     inicio = new Tinicio();
     inicio->show();
     inicio->repaint();
@@ -32,12 +37,18 @@ int main(int argc, char* argv[])
     if (t->terminar) {
         delete inicio;
         inicio = nullptr;
+        delete principal;
         libero_objetos();
         return 1;
     }
     inicio->muestro_proceso(QStringLiteral("Creando entorno..."));
+    principal->crear_menues();
     delete inicio;
     inicio = nullptr;
+
+    principal->showMaximized();
+    const int resultado = app.exec();
+    delete principal;
     libero_objetos();
-    return 0;
+    return resultado;
 }

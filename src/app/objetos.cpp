@@ -1,5 +1,6 @@
 #include "app/objetos.h"
 
+#include "app/ob_menues.h"
 #include "app/tablas.h"
 #include "app/te_numera_mensajes.h"
 #include "common/ajustes.h"
@@ -42,6 +43,8 @@ const std::vector<FilaObjeto>& objetos()
         {"Cargo Mensajes", "gl_numeros_mensajes",
          [](DBConn& M, DBConn&) { gl_numeros_mensajes = std::make_unique<numeros_mensajes>(M); },
          liberador(gl_numeros_mensajes)},
+        {"Cargo Menu", "gl_menu", [](DBConn&, DBConn& D) { gl_menu = std::make_unique<menu>(D); },
+         liberador(gl_menu)},
         {nullptr, "gl_cons_mic", [](DBConn& M, DBConn&) { gl_cons_mic = std::make_unique<TVtxQuery>(M); },
          liberador(gl_cons_mic)},
         {nullptr, "gl_cons_dna", [](DBConn&, DBConn& D) { gl_cons_dna = std::make_unique<TVtxQuery>(D); },

@@ -17,6 +17,7 @@ const char* nombre(TipoMensaje t)
     case TipoMensaje::Advertencia: return "advertencia";
     case TipoMensaje::PreguntaError: return "pregunta de error";
     case TipoMensaje::Confirmacion: return "confirmacion";
+    case TipoMensaje::PreguntaInformacion: return "pregunta de informacion";
     case TipoMensaje::ErrorSistema: return "error de sistema";
     }
     return "?";
@@ -44,6 +45,7 @@ void muestro_informacion(const QString& texto) { muestro(TipoMensaje::Informacio
 bool pregunto_advertencia(const QString& texto) { return muestro(TipoMensaje::Advertencia, texto); }
 bool pregunto_error(const QString& texto) { return muestro(TipoMensaje::PreguntaError, texto); }
 bool pregunto_confirmacion(const QString& texto) { return muestro(TipoMensaje::Confirmacion, texto); }
+bool pregunto_informacion(const QString& texto) { return muestro(TipoMensaje::PreguntaInformacion, texto); }
 
 QStringList lineas_error_sistema(const QString& formulario, const QString& descripcion,
                                  const std::exception* error, const QString& otros_datos)

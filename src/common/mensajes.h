@@ -15,6 +15,7 @@ enum class TipoMensaje {
     Advertencia,     // pregunto_advertencia: No, OK
     PreguntaError,   // pregunto_error: No, OK
     Confirmacion,    // pregunto_confirmacion: No, OK
+    PreguntaInformacion,  // pregunto_informacion: an information dialog with No, OK
     ErrorSistema,    // muestro_error_sistema: the "Error de sistema" window
 };
 
@@ -43,6 +44,8 @@ void muestro_informacion(const QString& texto);
 bool pregunto_advertencia(const QString& texto);
 bool pregunto_error(const QString& texto);
 bool pregunto_confirmacion(const QString& texto);
+// The main window's deletions ask with an information dialog offering No and OK.
+bool pregunto_informacion(const QString& texto);
 
 // The lines of the system-error window, in their order; "Error: " only with an exception.
 QStringList lineas_error_sistema(const QString& formulario, const QString& descripcion,

@@ -116,15 +116,20 @@ TEST_F(PruebaInicio, UnaInstalacionNuevaArrancaYCreaSusObjetos)
     ASSERT_TRUE(gl_config);
     ASSERT_TRUE(gl_cons_mic && gl_cons_dna && gl_cons_mic_2 && gl_cons_mic_3 && gl_cons_mic_4);
 
-    // The log, in order.
+    // The log, in order: the connections, one line per object that has one, the configuration,
+    // the level and the 65 upgrade lines.
     const QStringList& l = t->llog;
     const QStringList inicio = {QStringLiteral("Conecto a DNA"), QStringLiteral("Conecto a MIC"),
-                                QStringLiteral("Inicializo Objetos"), QStringLiteral("Cargo Mensajes"),
-                                QStringLiteral("Cargo Config"), QStringLiteral("Cargo Ult act: 15")};
-    ASSERT_GE(l.size(), inicio.size() + 65);
+                                QStringLiteral("Inicializo Objetos")};
+    ASSERT_GE(l.size(), inicio.size() + 2 + 65);
     EXPECT_EQ(l.mid(0, inicio.size()), inicio);
+    EXPECT_TRUE(l.contains(QStringLiteral("Cargo Mensajes")));
+    const qsizetype config = l.indexOf(QStringLiteral("Cargo Config"));
+    ASSERT_GT(config, inicio.size());
+    EXPECT_EQ(l[config + 1], QStringLiteral("Cargo Ult act: 15"));
+    ASSERT_EQ(l.size(), config + 2 + 65);
     for (int n = 16; n <= 80; ++n)
-        EXPECT_EQ(l[inicio.size() + n - 16], QStringLiteral("Actualizo %1").arg(n));
+        EXPECT_EQ(l[config + 2 + n - 16], QStringLiteral("Actualizo %1").arg(n));
 
     // The message-number table exists and issues numbers.
     EXPECT_EQ(gl_numeros_mensajes->doy_numero(3), 1);

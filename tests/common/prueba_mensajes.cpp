@@ -21,16 +21,17 @@ using namespace dravolt::pruebas;
 TEST(Mensajes, CadaFuncionPideSuTipoYDevuelveLaRespuesta)
 {
     GrabadorMensajes g;
-    g.respondo({true, false, true});
+    g.respondo({true, false, true, false});
     EXPECT_TRUE(pregunto_advertencia(QStringLiteral("¿Borra?")));
     EXPECT_FALSE(pregunto_error(QStringLiteral("¿Sigue?")));
     EXPECT_TRUE(pregunto_confirmacion(QStringLiteral("¿Confirma?")));
     muestro_mensaje_error(QStringLiteral("Mal"));
     muestro_informacion(QString());
-    ASSERT_EQ(g.mensajes.size(), 5u);
+    EXPECT_FALSE(pregunto_informacion(QStringLiteral("¿Elimina?")));
+    ASSERT_EQ(g.mensajes.size(), 6u);
     const TipoMensaje tipos[] = {TipoMensaje::Advertencia, TipoMensaje::PreguntaError, TipoMensaje::Confirmacion,
-                                 TipoMensaje::Error, TipoMensaje::Informacion};
-    for (size_t i = 0; i < 5; ++i)
+                                 TipoMensaje::Error, TipoMensaje::Informacion, TipoMensaje::PreguntaInformacion};
+    for (size_t i = 0; i < 6; ++i)
         EXPECT_EQ(g.mensajes[i].tipo, tipos[i]) << i;
     EXPECT_EQ(g.mensajes[3].texto, QStringLiteral("Mal"));
     EXPECT_EQ(g.mensajes[4].texto, QString());
@@ -83,7 +84,8 @@ TEST(DialogosMensajes, SoloOkEsConsentimiento)
     const Caso casos[] = {{"ok", true}, {"no", false}, {"escape", false}, {"cerrar", false}};
     for (const auto& c : casos) {
         const std::string accion = c.accion;
-        for (TipoMensaje tipo : {TipoMensaje::Advertencia, TipoMensaje::PreguntaError, TipoMensaje::Confirmacion}) {
+        for (TipoMensaje tipo : {TipoMensaje::Advertencia, TipoMensaje::PreguntaError, TipoMensaje::Confirmacion,
+                                 TipoMensaje::PreguntaInformacion}) {
             al_abrirse([accion](QWidget* w) {
                 auto* box = qobject_cast<QMessageBox*>(w);
                 ASSERT_TRUE(box);

@@ -13,7 +13,7 @@ bool GrabadorMensajes::muestro(const Mensaje& m)
 {
     mensajes.push_back(m);
     const bool pregunta = m.tipo == TipoMensaje::Advertencia || m.tipo == TipoMensaje::PreguntaError
-                          || m.tipo == TipoMensaje::Confirmacion;
+                          || m.tipo == TipoMensaje::Confirmacion || m.tipo == TipoMensaje::PreguntaInformacion;
     if (!pregunta)
         return false;
     if (m_respuestas.empty())

@@ -43,6 +43,8 @@ bool ManejadorDialogos::muestro(const Mensaje& m)
         return pregunta(QMessageBox::Critical, QStringLiteral("Error"), m.texto);
     case TipoMensaje::Confirmacion:
         return pregunta(QMessageBox::Question, QStringLiteral("Confirmación"), m.texto);
+    case TipoMensaje::PreguntaInformacion:
+        return pregunta(QMessageBox::Information, QStringLiteral("Información"), m.texto);
     case TipoMensaje::ErrorSistema: {
         QWidget* w = creo_ventana_error_sistema(m.texto);
         static_cast<QDialog*>(w)->exec();

@@ -1,0 +1,131 @@
+#include "common/forms/listviewex.h"
+
+#include <QHeaderView>
+
+namespace dravolt {
+
+namespace {
+
+constexpr int kRolCodigo = Qt::UserRole;
+
+}  // namespace
+
+TListViewEx::TListViewEx(QWidget* parent) : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSortingEnabled(false);                       // the control sorts by its own rules
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    connect(header(), &QHeaderView::sectionClicked, this, &TListViewEx::ListViewExColumnClick);
+}
+
+void TListViewEx::setTagColumna(int columna, int tag)
+{
+    if (columna < 0)
+        return;
+    if (static_cast<size_t>(columna) >= m_tags.size())
+        m_tags.resize(static_cast<size_t>(columna) + 1, ClaveTexto);
+    m_tags[static_cast<size_t>(columna)] = tag;
+}
+
+int TListViewEx::TagColumna(int columna) const
+{
+    if (columna < 0 || static_cast<size_t>(columna) >= m_tags.size())
+        return ClaveTexto;
+    return m_tags[static_cast<size_t>(columna)];
+}
+
+void TListViewEx::ListViewExColumnClick(int columna)
+{
+    if (FSorted) {
+        setUpdatesEnabled(false);
+        SortedList.clear();
+        const int tipo = TagColumna(columna);
+        for (int i = 0; i < topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = topLevelItem(i);
+            const bool marcado = m_casillas && item->checkState(0) == Qt::Checked;
+            SortedList.push_back(clave_de_celda(i, item->text(columna), tipo, marcado));
+        }
+        ordeno_claves(SortedList, tipo, FAscend);
+        std::vector<int> orden;
+        for (const TItemValue& v : SortedList)
+            orden.push_back(v.Indice);
+        reordeno(orden);
+        setUpdatesEnabled(true);
+    }
+    FAscend = !FAscend;
+}
+
+void TListViewEx::reordeno(const std::vector<int>& orden)
+{
+    // The rows move whole, with their code, check box and selection.
+    QTreeWidgetItem* actual = currentItem();
+    const QList<QTreeWidgetItem*> seleccion = selectedItems();
+    std::vector<QTreeWidgetItem*> filas;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        filas.push_back(topLevelItem(i));
+    while (topLevelItemCount() > 0)
+        takeTopLevelItem(topLevelItemCount() - 1);
+    for (int i : orden)
+        addTopLevelItem(filas[static_cast<size_t>(i)]);
+    for (QTreeWidgetItem* s : seleccion)
+        s->setSelected(true);
+    if (actual)
+        setCurrentItem(actual, 0, QItemSelectionModel::NoUpdate);
+}
+
+int TListViewEx::codigo_de(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, kRolCodigo).toInt() : 0;
+}
+
+int TListViewEx::codigo_actual() const
+{
+    const QTreeWidgetItem* item = currentItem();
+    return item ? codigo_de(item) : -1;
+}
+
+void TListViewEx::agrego(const QString& texto_item, int codigo)
+{
+    agrego_fila(QStringList{texto_item}, codigo, false);
+}
+
+void TListViewEx::agrego_clave(const QString& texto_item, const QString& clave)
+{
+    auto* item = new QTreeWidgetItem(QStringList{texto_item});
+    item->setData(0, kRolCodigo, clave);
+    if (m_casillas)
+        item->setCheckState(0, Qt::Unchecked);
+    addTopLevelItem(item);
+}
+
+void TListViewEx::agrego_fila(const QStringList& columnas, int codigo, bool marcado)
+{
+    auto* item = new QTreeWidgetItem(columnas);
+    item->setData(0, kRolCodigo, codigo);
+    if (m_casillas)
+        item->setCheckState(0, marcado ? Qt::Checked : Qt::Unchecked);
+    addTopLevelItem(item);
+}
+
+void TListViewEx::ordeno()
+{
+    QStringList textos;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        textos << topLevelItem(i)->text(0);
+    reordeno(orden_textos_lista(textos));
+}
+
+void TListViewEx::selecciono(int indice)
+{
+    if (indice < 0 || indice >= topLevelItemCount()) {
+        clearSelection();
+        setCurrentItem(nullptr);
+        return;
+    }
+    setCurrentItem(topLevelItem(indice));
+}
+
+}  // namespace dravolt

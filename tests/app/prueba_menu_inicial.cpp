@@ -1,0 +1,122 @@
+// The menu a new installation starts with (db/dna), on both engines: every action of the main
+// window is reachable, the tree is whole, and the pictures exist.
+#include "app/acciones_principal.h"
+#include "app/forms/imagenes_menu.h"
+#include "app/ob_menues.h"
+#include "app/plan_menues.h"
+#include "support/bases_prueba.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+class PruebaMenuInicial : public PruebaBD {
+protected:
+    void SetUp() override
+    {
+        PruebaBD::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        cargo_sql_inicial(db(), QStringLiteral("dna"));
+        modelo = std::make_unique<menu>(db());
+        modelo->cargo(0, QStringLiteral("ES"));
+    }
+    std::unique_ptr<menu> modelo;
+};
+
+TEST_P(PruebaMenuInicial, CadaAccionTieneUnaFilaYCadaFilaUnaAccion)
+{
+    const items_menu& items = modelo->items;
+    QSet<QString> acciones;
+    for (const QString& a : nombres_acciones_principal())
+        acciones.insert(a.toUpper());
+    QSet<QString> usadas;
+    for (int i = 0; i < items.Count(); ++i) {
+        const item_menu& r = items.get_item(i);
+        EXPECT_FALSE(r.caption.startsWith("Cod ")) << r.nombre.toStdString();
+        if (r.tipo == kTipoBarra) {
+            EXPECT_TRUE(r.accion.isEmpty()) << r.nombre.toStdString();
+            continue;
+        }
+        if (r.accion.isEmpty())
+            continue;                            // a menu that only holds items
+        EXPECT_TRUE(acciones.contains(r.accion)) << r.nombre.toStdString() << " runs " << r.accion.toStdString();
+        usadas.insert(r.accion);
+    }
+    for (const QString& a : nombres_acciones_principal())
+        EXPECT_TRUE(usadas.contains(a.toUpper())) << "no row runs " << a.toStdString();
+    EXPECT_EQ(items.get_item_por_id(2000), nullptr);   // the web-officialization item is there already
+}
+
+TEST_P(PruebaMenuInicial, ElArbolSeConstruyeEntero)
+{
+    const items_menu& items = modelo->items;
+    const PlanMenues plan = planifico_menues(items);
+    int visibles = 0, botones = 0;
+    for (int i = 0; i < items.Count(); ++i) {
+        const item_menu& r = items.get_item(i);
+        visibles += r.tipo == kTipoItemMenu && r.visible;
+        botones += r.tipo == kTipoBoton;
+    }
+    EXPECT_EQ(static_cast<int>(plan.items.size()), visibles);     // no visible menu row is lost
+    int planificados = 0, bar_principal = 0;
+    for (const BarraPlan& b : plan.barras) {
+        const item_menu& barra = items.get_item(b.fila);
+        ASSERT_FALSE(b.botones.empty()) << barra.nombre.toStdString();
+        EXPECT_TRUE(b.botones.front().en_blanco);
+        planificados += static_cast<int>(b.botones.size()) - 1;
+        EXPECT_GE(barra.imagen, 1) << barra.nombre.toStdString();
+        EXPECT_LE(barra.imagen, 3) << barra.nombre.toStdString();
+        const int imagenes = cantidad_imagenes_lista(barra.imagen);
+        for (size_t k = 1; k < b.botones.size(); ++k) {
+            const item_menu& boton = items.get_item(b.botones[k].fila);
+            EXPECT_GE(boton.imagen, 0) << boton.nombre.toStdString();
+            EXPECT_LT(boton.imagen, imagenes) << boton.nombre.toStdString();
+            EXPECT_LE(boton.caption.size(), kLargoCaptionBoton) << boton.nombre.toStdString();
+        }
+        bar_principal += barra.visible;
+        EXPECT_EQ(barra.visible, barra.fila == 0) << barra.nombre.toStdString();
+    }
+    EXPECT_EQ(planificados, botones);                              // every button finds its bar
+    EXPECT_EQ(bar_principal, 1);
+}
+
+TEST_P(PruebaMenuInicial, NavegacionYBotonDeActualizacion)
+{
+    const items_menu& items = modelo->items;
+    for (const DefAccion& d : acciones_principal()) {
+        if (!d.navegacion)
+            continue;
+        const item_menu* boton = items.get_item_por_evento(QLatin1String(d.nombre));
+        ASSERT_NE(boton, nullptr) << d.nombre;
+        EXPECT_EQ(boton->tipo, kTipoBoton) << d.nombre;
+        const item_menu* hija = items.get_item_por_id(boton->barra_hija);
+        ASSERT_NE(hija, nullptr) << d.nombre;
+        EXPECT_EQ(hija->tipo, kTipoBarra) << d.nombre;
+        const item_menu* contenedora = items.get_item_por_id(boton->padre);
+        ASSERT_NE(contenedora, nullptr) << d.nombre;
+        EXPECT_GT(hija->fila, contenedora->fila) << d.nombre;
+        bool muestra_hija = false;
+        for (const PasoNavegacion& p : navegacion_barras(items, QLatin1String(d.nombre)))
+            muestra_hija = muestra_hija || (items.get_item(p.fila).id == hija->id && p.cambio == CambioBarra::Muestro);
+        EXPECT_TRUE(muestra_hija) << d.nombre;
+    }
+
+    const item_menu* actualiza = nullptr;
+    for (int i = 0; i < items.Count(); ++i)
+        if (items.get_item(i).nombre == "TbActualiza")
+            actualiza = &items.get_item(i);
+    ASSERT_NE(actualiza, nullptr);
+    EXPECT_EQ(actualiza->accion, "ACTUALIZO_DNA");
+    EXPECT_EQ(actualiza->tipo, kTipoBoton);
+    EXPECT_EQ(actualiza->imagen, 15);
+    const item_menu* barra = items.get_item_por_id(actualiza->padre);
+    ASSERT_NE(barra, nullptr);
+    EXPECT_TRUE(barra->visible);
+    EXPECT_GT(cantidad_imagenes_lista(barra->imagen), 22);         // the blink shows picture 22
+}
+
+INSTANCIO_MOTORES(PruebaMenuInicial);

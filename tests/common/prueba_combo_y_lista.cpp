@@ -1,0 +1,226 @@
+// The coded combo box and the sortable list view, driven offscreen.
+#include "common/forms/comboboxvtx.h"
+#include "common/forms/items_combo.h"
+#include "common/forms/listviewex.h"
+#include "support/qt_gtest.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace dravolt;
+
+namespace {
+
+QStringList items(const QComboBox& c)
+{
+    QStringList r;
+    for (int i = 0; i < c.count(); ++i)
+        r << c.itemText(i);
+    return r;
+}
+
+struct Combo {
+    Combo()
+    {
+        combo.AddItem(QStringLiteral("MONTEVIDEO"), 1);
+        combo.AddItem(QStringLiteral("MONTES"), 2);
+        combo.AddItem(QStringLiteral("PAYSANDU"), 3);
+        combo.show();
+    }
+    void escribo(const QString& texto) { QTest::keyClicks(combo.lineEdit(), texto); }
+    TComboBoxVtx combo;
+};
+
+}  // namespace
+
+TEST(ComboBoxVtx, EscribirUnaParteCompletaLaUnicaEntrada)
+{
+    Combo c;
+    QSignalSpy cambios(&c.combo, &TComboBoxVtx::cambio);
+    c.escribo(QStringLiteral("NTEV"));
+    EXPECT_EQ(items(c.combo), QStringList{"MONTEVIDEO"});
+    EXPECT_EQ(c.combo.currentText(), "MONTEVIDEO");
+    EXPECT_EQ(c.combo.lineEdit()->selectedText(), "IDEO");
+    EXPECT_EQ(c.combo.GetCodigo(), 1);
+    EXPECT_EQ(c.combo.texto_anterior, "NTEV");     // the text as typed before the completion
+    EXPECT_GE(cambios.count(), 1);
+}
+
+TEST(ComboBoxVtx, EnMinusculasLaSeleccionCuentaDesdeElComienzo)
+{
+    Combo c;
+    c.escribo(QStringLiteral("ntev"));
+    EXPECT_EQ(c.combo.currentText(), "MONTEVIDEO");
+    EXPECT_EQ(c.combo.GetCodigo(), 1);
+    EXPECT_EQ(c.combo.lineEdit()->selectionStart(), 3);
+    EXPECT_EQ(c.combo.lineEdit()->selectedText(), "TEVIDEO");
+}
+
+TEST(ComboBoxVtx, VariasOningunaEntradaDejanElTextoEscrito)
+{
+    Combo c;
+    c.escribo(QStringLiteral("mon"));
+    EXPECT_EQ(items(c.combo), (QStringList{"MONTES", "MONTEVIDEO"}));
+    EXPECT_EQ(c.combo.lineEdit()->text(), "mon");
+    EXPECT_EQ(c.combo.lineEdit()->cursorPosition(), 3);
+    EXPECT_EQ(c.combo.GetCodigo(), -1);
+
+    c.combo.lineEdit()->clear();
+    c.escribo(QStringLiteral("XYZ"));
+    EXPECT_EQ(c.combo.count(), 0);
+    EXPECT_EQ(c.combo.lineEdit()->text(), "XYZ");
+    EXPECT_EQ(c.combo.GetCodigo(), -1);
+
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(c.combo.lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(c.combo.lineEdit()->text(), "");
+    EXPECT_EQ(items(c.combo), (QStringList{"MONTES", "MONTEVIDEO", "PAYSANDU"}));
+}
+
+TEST(ComboBoxVtx, ItemsAgregadosPorFueraDesaparecenAlFiltrar)
+{
+    Combo c;
+    c.combo.addItem(QStringLiteral("MONTE GRANDE"), 9);
+    EXPECT_EQ(c.combo.count(), 4);
+    c.escribo(QStringLiteral("MONTE"));
+    EXPECT_EQ(items(c.combo), (QStringList{"MONTES", "MONTEVIDEO"}));
+}
+
+TEST(ComboBoxVtx, EntradasOrdenadasConSuCodigo)
+{
+    TComboBoxVtx combo;
+    EXPECT_EQ(combo.GetCodigo(), -1);
+    combo.AddItem(QStringLiteral("salto"), 5);
+    combo.AddItem(QStringLiteral("Artigas"), 2);
+    combo.AddItem(QStringLiteral("Colonia"));
+    combo.agrego_clave(QStringLiteral("Bella Union"), QStringLiteral("BU"));
+    EXPECT_EQ(items(combo), (QStringList{"Artigas", "Bella Union", "Colonia", "salto"}));
+    EXPECT_EQ(combo.currentIndex(), -1);            // adding selects nothing
+    combo.setCurrentIndex(3);
+    EXPECT_EQ(combo.GetCodigo(), 5);
+    combo.setCurrentIndex(2);
+    EXPECT_EQ(combo.GetCodigo(), 0);
+    combo.setCurrentIndex(1);
+    EXPECT_EQ(combo.GetClave(), "BU");
+
+    TComboBoxVtx copia;
+    copia.AddItem(QStringLiteral("borrar"), 1);
+    copia.AddData(combo);
+    ASSERT_EQ(copia.Datos.Count(), 4);
+    EXPECT_EQ(copia.Datos.get_item(0).nombre, "salto");
+    EXPECT_EQ(copia.Datos.get_item(0).codigo, 5);
+    EXPECT_EQ(items(copia), items(combo));
+
+    combo.Clear();
+    EXPECT_EQ(combo.count(), 0);
+    EXPECT_EQ(combo.Datos.Count(), 0);
+    EXPECT_EQ(combo.currentText(), "");
+
+    combo.SetSmart(false);
+    EXPECT_FALSE(combo.isEditable());
+    combo.SetSmart(true);
+    EXPECT_TRUE(combo.isEditable());
+    EXPECT_EQ(combo.completer(), nullptr);
+}
+
+TEST(ItemsCombo, LlenaUnComboComunConCodigos)
+{
+    QComboBox combo;
+    ItemsCombo lista(&combo);
+    lista.agrego(QStringLiteral("URUGUAY"), 858);
+    lista.agrego(QStringLiteral("argentina"), 32);
+    lista.agrego_clave(QStringLiteral("Brasil"), QStringLiteral("BR"));
+    EXPECT_EQ(combo.currentIndex(), -1);
+    lista.selecciono(0);
+    lista.ordeno();
+    EXPECT_EQ(items(combo), (QStringList{"argentina", "Brasil", "URUGUAY"}));
+    EXPECT_EQ(combo.currentText(), "URUGUAY");
+    EXPECT_EQ(combo.currentData().toInt(), 858);
+    EXPECT_EQ(combo.itemData(0).toInt(), 32);
+    EXPECT_EQ(combo.itemData(1).toString(), "BR");
+}
+
+namespace {
+
+struct Lista {
+    Lista()
+    {
+        lista.setColumnCount(3);
+        lista.setHeaderLabels({QStringLiteral("Numero"), QStringLiteral("Fecha"), QStringLiteral("Nombre")});
+        lista.setTagColumna(0, ClaveNumero);
+        lista.setTagColumna(1, ClaveFecha);
+        lista.setTagColumna(2, ClaveTexto);
+        lista.setCheckboxes(true);
+        lista.setSorted(true);
+        lista.agrego_fila({"10", "02/01/2024", "beta"}, 100, true);
+        lista.agrego_fila({"9", "", "Alfa"}, 90, false);
+        lista.agrego_fila({"11", "01/01/2024", "alfa"}, 110, false);
+    }
+    QStringList columna(int c) const
+    {
+        QStringList r;
+        for (int i = 0; i < lista.topLevelItemCount(); ++i)
+            r << lista.topLevelItem(i)->text(c);
+        return r;
+    }
+    TListViewEx lista;
+};
+
+}  // namespace
+
+TEST(ListViewEx, OrdenaPorLaColumnaSegunSuTipo)
+{
+    Lista l;
+    EXPECT_TRUE(l.lista.Ascendente());
+    l.lista.ListViewExColumnClick(0);                  // number, ascending
+    EXPECT_EQ(l.columna(0), (QStringList{"9", "10", "11"}));
+    EXPECT_FALSE(l.lista.Ascendente());
+    l.lista.ListViewExColumnClick(1);                  // another column: descending
+    EXPECT_EQ(l.columna(1), (QStringList{"02/01/2024", "01/01/2024", ""}));
+    l.lista.ListViewExColumnClick(1);                  // ascending: the empty date first
+    EXPECT_EQ(l.columna(1), (QStringList{"", "01/01/2024", "02/01/2024"}));
+    l.lista.ListViewExColumnClick(2);                  // text by character codes, descending
+    EXPECT_EQ(l.columna(2), (QStringList{"beta", "alfa", "Alfa"}));
+    l.lista.ListViewExColumnClick(2);
+    EXPECT_EQ(l.columna(2), (QStringList{"Alfa", "alfa", "beta"}));
+}
+
+TEST(ListViewEx, NumerosComoTextoOrdenanPorCaracteres)
+{
+    Lista l;
+    l.lista.setTagColumna(0, ClaveTexto);
+    l.lista.ListViewExColumnClick(0);
+    EXPECT_EQ(l.columna(0), (QStringList{"10", "11", "9"}));
+}
+
+TEST(ListViewEx, CodigoYCasillaViajanConLaFila)
+{
+    Lista l;
+    l.lista.setCurrentItem(l.lista.topLevelItem(0));   // "10"
+    l.lista.ListViewExColumnClick(0);
+    ASSERT_EQ(l.columna(0), (QStringList{"9", "10", "11"}));
+    EXPECT_EQ(TListViewEx::codigo_de(l.lista.topLevelItem(1)), 100);
+    EXPECT_EQ(l.lista.topLevelItem(1)->checkState(0), Qt::Checked);
+    EXPECT_EQ(l.lista.topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(l.lista.codigo_actual(), 100);
+    ASSERT_EQ(l.lista.SortedList.size(), 3u);
+    EXPECT_TRUE(l.lista.SortedList[1].Checked);
+}
+
+TEST(ListViewEx, SinOrdenarSoloAlternaLaDireccion)
+{
+    Lista l;
+    l.lista.setSorted(false);
+    QTest::mouseClick(l.lista.header()->viewport(), Qt::LeftButton, {},
+                      QPoint(l.lista.header()->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(l.columna(0), (QStringList{"10", "9", "11"}));
+    EXPECT_FALSE(l.lista.Ascendente());
+    l.lista.setSorted(true);
+    l.lista.ListViewExColumnClick(0);                  // the next click sorts descending
+    EXPECT_EQ(l.columna(0), (QStringList{"11", "10", "9"}));
+}
