@@ -1,0 +1,94 @@
+#include "reference/forms/frm_documentos_personales.h"
+
+#include "common/forms/comboboxvtx.h"
+#include "common/mensajes.h"
+#include "reference/forms/utiles_formularios.h"
+#include "reference/obj_paises.h"
+#include "reference/te_tipo_doc_personal.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace dravolt {
+
+TFrm_DocumentosPersonales::TFrm_DocumentosPersonales(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Frm_DocumentosPersonales"));
+    setWindowTitle(QStringLiteral("Documentos Personales"));
+    paises = new TComboBoxVtx(this);
+    paises->setObjectName(QStringLiteral("paises"));
+    paises->SetSmart(false);
+    nombre = new QLineEdit(this);
+    nombre->setObjectName(QStringLiteral("nombre"));
+    en_mayusculas(nombre);
+    codigo = new QLineEdit(this);
+    codigo->setObjectName(QStringLiteral("codigo"));
+    en_mayusculas(codigo);
+    BitBtn1 = new QPushButton(QStringLiteral("Aceptar"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("Cancelar"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+
+    auto* campos = new QFormLayout;
+    campos->addRow(QStringLiteral("País :"), paises);
+    campos->addRow(QStringLiteral("Documento:"), nombre);
+    campos->addRow(QStringLiteral("Codigo:"), codigo);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(BitBtn1);
+    botones->addWidget(BitBtn2);
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(campos);
+    todo->addLayout(botones);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (gl_paises)
+        gl_paises->cargo_combo_tipo_1(*paises);
+    if (gl_tipo_doc_personal) {
+        // Never more than the reference table's columns hold.
+        if (const int n = gl_tipo_doc_personal->largo_nombre(); n > 0)
+            nombre->setMaxLength(n);
+        if (const int n = gl_tipo_doc_personal->largo_cod_doc(); n > 0)
+            codigo->setMaxLength(n);
+    }
+}
+
+void TFrm_DocumentosPersonales::Cargo_Form()
+{
+    elijo_codigo(paises, gl_tipo_doc_personal->Cod_Pais);
+    nombre->setText(gl_tipo_doc_personal->Nombre);
+    codigo->setText(gl_tipo_doc_personal->Cod_Doc);
+}
+
+void TFrm_DocumentosPersonales::BitBtn1Click()
+{
+    if (paises->currentIndex() < 0) {
+        muestro_mensaje_error(QStringLiteral("Debe indicar Pais del Documento"));
+        paises->setFocus();
+        return;
+    }
+    // Texts of blanks only would give a document type nobody can tell apart.
+    if (nombre->text().trimmed().isEmpty()) {
+        muestro_mensaje_error(QStringLiteral("Debe indicar Nombre del Documento"));
+        nombre->setFocus();
+        return;
+    }
+    if (codigo->text().trimmed().isEmpty()) {
+        muestro_mensaje_error(QStringLiteral("Debe indicar Codigo del Documento"));
+        codigo->setFocus();
+        return;
+    }
+    gl_tipo_doc_personal->Nombre = nombre->text();
+    gl_tipo_doc_personal->Cod_Pais = codigo_elegido(paises);
+    gl_tipo_doc_personal->Cod_Doc = codigo->text();
+    if (!sin_errores([&] { gl_tipo_doc_personal->salvo(); }))
+        return;
+    accept();
+}
+
+}  // namespace dravolt

@@ -1,0 +1,191 @@
+#include "reference/forms/frm_pais_paso.h"
+
+#include "common/forms/comboboxvtx.h"
+#include "common/mensajes.h"
+#include "mic/te_mic.h"
+#include "reference/forms/form_ciudades.h"
+#include "reference/forms/utiles_formularios.h"
+#include "reference/obj_paises.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_ciudades.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace dravolt {
+
+namespace {
+
+TComboBoxVtx* lista(QWidget* padre, const char* nombre)
+{
+    auto* c = new TComboBoxVtx(padre);
+    c->setObjectName(QString::fromLatin1(nombre));
+    c->SetSmart(false);
+    return c;
+}
+
+QToolButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda)
+{
+    auto* b = new QToolButton(padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setText(texto);
+    b->setToolTip(ayuda);
+    return b;
+}
+
+QGroupBox* caja(QWidget* padre, const QString& titulo, TComboBoxVtx* ciudad, QToolButton* agregar,
+                QToolButton* editar, TComboBoxVtx* aduana, TComboBoxVtx* lugar)
+{
+    auto* g = new QGroupBox(titulo, padre);
+    auto* ciudades = new QHBoxLayout;
+    ciudades->addWidget(ciudad, 1);
+    ciudades->addWidget(agregar);
+    ciudades->addWidget(editar);
+    auto* f = new QFormLayout(g);
+    f->addRow(QStringLiteral("Ciudad:"), ciudades);
+    f->addRow(QStringLiteral("Aduana:"), aduana);
+    f->addRow(QStringLiteral("Lugar Op:"), lugar);
+    return g;
+}
+
+}  // namespace
+
+Tfrm_pais_paso::Tfrm_pais_paso(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frm_pais_paso"));
+    setWindowTitle(QStringLiteral("Pais de Paso"));
+    paises = lista(this, "paises");
+    ciudad_entrada = lista(this, "ciudad_entrada");
+    aduana_entrada = lista(this, "aduana_entrada");
+    lugar_entrada = lista(this, "lugar_entrada");
+    ciudad_salida = lista(this, "ciudad_salida");
+    aduana_salida = lista(this, "aduana_salida");
+    lugar_salida = lista(this, "lugar_salida");
+    SpeedButton5 = boton(this, "SpeedButton5", QStringLiteral("+"), QStringLiteral("Agregar Ciudad"));
+    SpeedButton11 = boton(this, "SpeedButton11", QStringLiteral("..."), QStringLiteral("Modificar Ciudad"));
+    SpeedButton1 = boton(this, "SpeedButton1", QStringLiteral("+"), QStringLiteral("Agregar Ciudad"));
+    SpeedButton2 = boton(this, "SpeedButton2", QStringLiteral("..."), QStringLiteral("Modificar Ciudad"));
+    OK = new QPushButton(QStringLiteral("Aceptar"), this);
+    OK->setObjectName(QStringLiteral("OK"));
+    OK->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Cancelar"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+
+    auto* pais = new QFormLayout;
+    pais->addRow(QStringLiteral("Pais:"), paises);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(OK);
+    botones->addWidget(CancelBtn);
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(pais);
+    todo->addWidget(caja(this, QStringLiteral("Datos de Entrada"), ciudad_entrada, SpeedButton5, SpeedButton11,
+                         aduana_entrada, lugar_entrada));
+    todo->addWidget(caja(this, QStringLiteral("Datos de Salida"), ciudad_salida, SpeedButton1, SpeedButton2,
+                         aduana_salida, lugar_salida));
+    todo->addLayout(botones);
+
+    connect(paises, &QComboBox::activated, this, [this] { paisesChange(); });
+    connect(aduana_entrada, &QComboBox::activated, this, [this] { aduanaChange(aduana_entrada, lugar_entrada); });
+    connect(aduana_salida, &QComboBox::activated, this, [this] { aduanaChange(aduana_salida, lugar_salida); });
+    connect(SpeedButton5, &QToolButton::clicked, this, [this] { agrego_ciudad(ciudad_entrada); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { agrego_ciudad(ciudad_salida); });
+    connect(SpeedButton11, &QToolButton::clicked, this, [this] { edito_ciudad(ciudad_entrada); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { edito_ciudad(ciudad_salida); });
+    connect(OK, &QPushButton::clicked, this, [this] { OKClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (gl_paises)
+        gl_paises->cargo_combo_tipo_1(*paises);
+}
+
+void Tfrm_pais_paso::paisesChange()
+{
+    const int c = codigo_elegido(paises);
+    sin_errores([&] {
+        gl_ciudades->CargoCombo(*ciudad_entrada, c);
+        gl_ciudades->CargoCombo(*ciudad_salida, c);
+        gl_aduanas->CargoCombo(*aduana_entrada, c);
+        gl_aduanas->CargoCombo(*aduana_salida, c);
+    });
+    // The operative places belonged to the offices of the former country.
+    lugar_entrada->Clear();
+    lugar_salida->Clear();
+}
+
+void Tfrm_pais_paso::aduanaChange(TComboBoxVtx* aduana, TComboBoxVtx* lugar)
+{
+    sin_errores([&] { gl_lugar_operativo->cargo_combo(codigo_elegido(aduana), *lugar); });
+}
+
+void Tfrm_pais_paso::Cargo_form()
+{
+    if (!p)
+        return;
+    elijo_codigo(paises, p->pais);
+    paisesChange();
+    elijo_codigo(ciudad_entrada, p->ciudad_entrada);
+    elijo_codigo(aduana_entrada, p->aduana_entrada);
+    aduanaChange(aduana_entrada, lugar_entrada);
+    elijo_codigo(lugar_entrada, p->lugar_entrada);
+    elijo_codigo(ciudad_salida, p->ciudad_salida);
+    elijo_codigo(aduana_salida, p->aduana_salida);
+    aduanaChange(aduana_salida, lugar_salida);
+    elijo_codigo(lugar_salida, p->lugar_salida);
+}
+
+void Tfrm_pais_paso::OKClick()
+{
+    if (p) {
+        // A choice left empty is stored as 0.
+        p->pais = codigo_elegido(paises);
+        p->ciudad_entrada = codigo_elegido(ciudad_entrada);
+        p->aduana_entrada = codigo_elegido(aduana_entrada);
+        p->lugar_entrada = codigo_elegido(lugar_entrada);
+        p->ciudad_salida = codigo_elegido(ciudad_salida);
+        p->aduana_salida = codigo_elegido(aduana_salida);
+        p->lugar_salida = codigo_elegido(lugar_salida);
+        if (!p->numerado)
+            p->operacion = QStringLiteral("A");
+    }
+    accept();
+}
+
+void Tfrm_pais_paso::agrego_ciudad(TComboBoxVtx* ciudades)
+{
+    const int c = codigo_elegido(paises);
+    if (c == 0) {
+        muestro_mensaje_error(QStringLiteral("Debe indicar el Pais de la Nueva Ciudad"));
+        return;
+    }
+    gl_ciudades->inicializo();
+    gl_ciudades->Pais = c;
+    Tform_ciudades f(this);
+    f.Cargo_form();
+    if (f.exec() == QDialog::Accepted) {
+        sin_errores([&] { gl_ciudades->CargoCombo(*ciudades, c); });
+        elijo_codigo(ciudades, gl_ciudades->Codigo);
+    }
+}
+
+void Tfrm_pais_paso::edito_ciudad(TComboBoxVtx* ciudades)
+{
+    const int c = codigo_elegido(paises);
+    const int codigo = codigo_elegido(ciudades);
+    if (codigo <= 0)
+        return;
+    if (!sin_errores([&] { gl_ciudades->CargoCiudad(codigo); }))
+        return;
+    {
+        Tform_ciudades f(this);
+        f.Cargo_form();
+        f.exec();
+    }
+    sin_errores([&] { gl_ciudades->CargoCombo(*ciudades, c); });
+    elijo_codigo(ciudades, gl_ciudades->Codigo);
+}
+
+}  // namespace dravolt

@@ -1,0 +1,153 @@
+#include "reference/obj_oea.h"
+
+#include "common/funciones_xml.h"
+#include "common/transaccion.h"
+#include "reference/obj_paises.h"
+#include "reference/utiles_referencia.h"
+
+namespace dravolt {
+
+std::unique_ptr<TRoles_OEA> gl_operador_economico_autorizado;
+
+// --- TRoles_OEA ------------------------------------------------------------------------------
+
+TRoles_OEA::TRoles_OEA(DBConn& db, bool Cod) : cons(db)
+{
+    Data = m_ds.CreateDataSet(QStringLiteral("opecoautoriz"), cons, QString(), Cod);
+}
+
+QString TRoles_OEA::doy_nombre(const QString& cod)
+{
+    return m_ds.doy_nombre(cod, *Data);
+}
+
+QString TRoles_OEA::doy_codigo(const QString& nom)
+{
+    return m_ds.doy_codigo_String(nom, *Data);
+}
+
+void TRoles_OEA::cargo_combo(ListaItems& combo)
+{
+    m_ds.cargo_combo_nombre(combo, *Data);
+}
+
+// --- TOperadoresEconomicosAutorizados --------------------------------------------------------
+
+TOperadoresEconomicosAutorizados::TOperadoresEconomicosAutorizados(DBConn& Db) : cons(Db)
+{
+    if (existe_columna(Db, QStringLiteral("DUA00207"), QStringLiteral("cod")))
+        return;
+    const QString quien = QStringLiteral("Operadores autorizados");
+    ejecuto_tolerante(Db,
+                      QStringLiteral("create table DUA00207 (cod integer, orden integer, pais integer, idfiscal "
+                                     "varchar(100), rol varchar(3), operacion varchar(1), numerado integer)"),
+                      quien);
+    ejecuto_tolerante(Db, QStringLiteral("create unique index DUA00207PX on DUA00207 (cod,orden)"), quien);
+}
+
+TOperadorEconomicoAutorizado& TOperadoresEconomicosAutorizados::add()
+{
+    m_items.push_back(std::make_unique<TOperadorEconomicoAutorizado>());
+    return *m_items.back();
+}
+
+TOperadorEconomicoAutorizado* TOperadoresEconomicosAutorizados::Get_Item(int i)
+{
+    if (i < 0 || i >= Count())
+        return nullptr;
+    return m_items[static_cast<size_t>(i)].get();
+}
+
+void TOperadoresEconomicosAutorizados::elimino(int i)
+{
+    if (i >= 0 && i < Count())
+        m_items.erase(m_items.begin() + i);
+}
+
+void TOperadoresEconomicosAutorizados::inicializar()
+{
+    m_items.clear();
+}
+
+void TOperadoresEconomicosAutorizados::Cargo(int Cod)
+{
+    m_items.clear();
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select * from DUA00207"));
+    cons.SQL.Add(QStringLiteral("where cod=") + QString::number(Cod));
+    cons.SQL.Add(QStringLiteral("order by orden"));
+    cons.Open();
+    for (; !cons.Eof(); cons.Next()) {
+        TOperadorEconomicoAutorizado& o = add();
+        o.Pais = cons.FieldByName(QStringLiteral("pais")).AsInteger();
+        o.IdFiscal = cons.FieldByName(QStringLiteral("idfiscal")).AsString();
+        o.Rol = cons.FieldByName(QStringLiteral("rol")).AsString();
+        o.operacion = cons.FieldByName(QStringLiteral("operacion")).AsString();
+        o.numerado = cons.FieldByName(QStringLiteral("numerado")).AsInteger();
+    }
+    cons.Close();
+    Modificado = false;
+}
+
+void TOperadoresEconomicosAutorizados::Salvo(int Cod)
+{
+    for (const auto& o : m_items) {
+        verifico_largo(o->IdFiscal, largo_idfiscal, QStringLiteral("el identificador fiscal del operador"));
+        verifico_largo(o->Rol, largo_rol, QStringLiteral("el rol del operador"));
+        verifico_largo(o->operacion, 1, QStringLiteral("la operación del operador"));
+    }
+    const QString cod = QString::number(Cod);
+    Transaccion tx(cons.Database());
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("delete from DUA00207"));
+    cons.SQL.Add(QStringLiteral("where cod=") + cod);
+    cons.ExecSQL();
+    for (int i = 0; i < Count(); ++i) {
+        const TOperadorEconomicoAutorizado& o = *m_items[static_cast<size_t>(i)];
+        cons.SQL.Clear();
+        cons.SQL.Add(QStringLiteral("insert into DUA00207 (cod,orden) values ("));
+        cons.SQL.Add(cod + QLatin1Char(','));
+        cons.SQL.Add(QString::number(i) + QLatin1Char(')'));
+        cons.ExecSQL();
+        cons.SQL.Clear();
+        cons.SQL.Add(QStringLiteral("update DUA00207 set"));
+        cons.SQL.Add(QStringLiteral("pais=") + QString::number(o.Pais) + QLatin1Char(','));
+        cons.SQL.Add(QStringLiteral("idfiscal=") + cons.StrQuoted(o.IdFiscal) + QLatin1Char(','));
+        cons.SQL.Add(QStringLiteral("rol=") + cons.StrQuoted(o.Rol) + QLatin1Char(','));
+        cons.SQL.Add(QStringLiteral("operacion=") + cons.StrQuoted(o.operacion) + QLatin1Char(','));
+        cons.SQL.Add(QStringLiteral("numerado=") + QString::number(o.numerado));
+        cons.SQL.Add(QStringLiteral("where cod=") + cod);
+        cons.SQL.Add(QStringLiteral("and orden=") + QString::number(i));
+        cons.ExecSQL();
+    }
+    tx.commit();
+    Modificado = false;
+}
+
+QString TOperadoresEconomicosAutorizados::Xml() const
+{
+    const QString fin = QStringLiteral("\r\n");
+    QString r = QStringLiteral("<OperadoresAutorizados>") + fin;
+    for (const auto& o : m_items) {
+        const QString pais = gl_paises ? gl_paises->doy_codigo_pais(o->Pais) : QString();
+        r += QStringLiteral("<OperadorAutorizado>") + fin;
+        r += QStringLiteral("<OperadorPais>") + escapo_xml(pais) + QStringLiteral("</OperadorPais>") + fin;
+        r += QStringLiteral("<OperadorEmpresa>") + escapo_xml(o->IdFiscal) + QStringLiteral("</OperadorEmpresa>") + fin;
+        r += QStringLiteral("<OperadorRol>") + escapo_xml(o->Rol) + QStringLiteral("</OperadorRol>") + fin;
+        r += QStringLiteral("</OperadorAutorizado>") + fin;
+    }
+    r += QStringLiteral("</OperadoresAutorizados>") + fin;
+    return r;
+}
+
+bool TOperadoresEconomicosAutorizados::Esta_OEA(int pais, const QString& IdFiscal) const
+{
+    for (const auto& o : m_items)
+        if (o->Pais == pais && o->IdFiscal == IdFiscal)
+            return true;
+    return false;
+}
+
+}  // namespace dravolt

@@ -1,0 +1,78 @@
+#pragma once
+// Authorised economic operators (certified companies) that take part in a trip: the code table
+// of their roles (opecoautoriz of the customs reference database, kept in memory), and the list
+// of the operators of one manifest (DUA00207 of the main database), which every manifest object
+// owns, loads and saves with itself, and which writes its fragment of the customs message.
+
+#include "common/lista_items.h"
+#include "common/obj_dataset.h"
+#include "common/vtxquery.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace dravolt {
+
+// The roles of the operators.
+class TRoles_OEA {
+public:
+    TRoles_OEA(DBConn& db, bool Cod);
+
+    QString doy_nombre(const QString& cod);     // empty when none
+    QString doy_codigo(const QString& nom);     // empty when none
+    void cargo_combo(ListaItems& combo);        // names carrying their codes, sorted
+
+private:
+    TVtxQuery cons;
+    std::unique_ptr<TVtxClientDataset> Data;
+    TVtxDataSet m_ds;
+};
+
+// One operator of a manifest.
+class TOperadorEconomicoAutorizado {
+public:
+    int Pais = 0;           // country code
+    QString IdFiscal;       // tax identifier
+    QString Rol;            // role code
+    QString operacion;      // stored and reloaded unchanged
+    int numerado = 0;       // stored and reloaded unchanged
+};
+
+class TOperadoresEconomicosAutorizados {
+public:
+    // Creates DUA00207 and its index when missing.
+    explicit TOperadoresEconomicosAutorizados(DBConn& Db);
+
+    TOperadorEconomicoAutorizado& add();
+    TOperadorEconomicoAutorizado* Get_Item(int i);      // none past the end
+    int Count() const { return static_cast<int>(m_items.size()); }
+    void elimino(int i);                                // the ones after it move up
+    void inicializar();                                 // empties the list
+
+    // Replaces the list with the operators of manifest Cod, in their order.
+    void Cargo(int Cod);
+    // Rewrites the operators of manifest Cod in list order (orden from 0), in one transaction
+    // (a savepoint inside the manifest's). Texts longer than their columns are refused with
+    // ErrorBase before anything is written.
+    void Salvo(int Cod);
+    // The operators' fragment of the customs manifest message, every line ended by CR LF; each
+    // text value is escaped for XML.
+    QString Xml() const;
+    bool Esta_OEA(int pais, const QString& IdFiscal) const;
+
+    bool Modificado = false;    // set by the list form after a change, cleared by Cargo and Salvo
+
+    static constexpr int largo_idfiscal = 100;
+    static constexpr int largo_rol = 3;
+
+private:
+    TVtxQuery cons;
+    std::vector<std::unique_ptr<TOperadorEconomicoAutorizado>> m_items;
+};
+
+// The role table (the global keeps its historical name).
+extern std::unique_ptr<TRoles_OEA> gl_operador_economico_autorizado;
+
+}  // namespace dravolt

@@ -1,0 +1,69 @@
+#include "reference/utiles_referencia.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace dravolt {
+
+QString mayusculas_az(const QString& texto)
+{
+    QString r = texto;
+    for (QChar& c : r)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - ('a' - 'A'));
+    return r;
+}
+
+bool existe_columna(DBConn& db, const QString& tabla, const QString& columna)
+{
+    const QString prueba = QStringLiteral("select ") + columna + QStringLiteral(" from ") + tabla
+                           + QStringLiteral(" where 1=0");
+    return intento(db, [&] { db.ejecuto(prueba); });
+}
+
+bool ejecuto_tolerante(DBConn& db, const QString& sentencia, const QString& quien)
+{
+    try {
+        Transaccion punto(db);
+        db.ejecuto(sentencia);
+        punto.commit();
+        return true;
+    } catch (const ErrorBase& e) {
+        qCWarning(lcBD).noquote() << quien << ": no se pudo ejecutar" << sentencia << ":" << e.texto();
+        return false;
+    }
+}
+
+void verifico_largo(const QString& texto, int largo, const QString& que)
+{
+    if (texto.size() <= largo)
+        return;
+    QString sujeto = que;
+    if (!sujeto.isEmpty())
+        sujeto[0] = sujeto[0].toUpper();
+    throw ErrorBase(QStringLiteral("%1 no puede tener más de %2 caracteres (tiene %3).")
+                        .arg(sujeto)
+                        .arg(largo)
+                        .arg(texto.size()));
+}
+
+int largo_columna(DBConn& db, const QString& tabla, const QString& columna)
+{
+    QSqlRecord r = db.base().record(tabla);
+    if (r.isEmpty())
+        r = db.base().record(tabla.toLower());
+    for (int i = 0; i < r.count(); ++i)
+        if (r.fieldName(i).compare(columna, Qt::CaseInsensitive) == 0)
+            return std::max(0, r.field(i).length());
+    return 0;
+}
+
+void verifico_largo_columna(DBConn& db, const QString& tabla, const QString& columna,
+                            const QString& texto, const QString& que)
+{
+    const int largo = largo_columna(db, tabla, columna);
+    if (largo > 0)
+        verifico_largo(texto, largo, que);
+}
+
+}  // namespace dravolt
