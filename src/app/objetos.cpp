@@ -7,6 +7,25 @@
 #include "common/bitacora.h"
 #include "common/te_config.h"
 #include "common/vtxquery.h"
+#include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "parties/te_propietarios.h"
+#include "parties/te_representante.h"
+#include "parties/te_semis.h"
+#include "parties/te_tipo_transp.h"
+#include "reference/obj_oea.h"
+#include "reference/obj_paises.h"
+#include "reference/obj_tablas.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_bultos.h"
+#include "reference/te_ciudades.h"
+#include "reference/te_lugares.h"
+#include "reference/te_prorrateos.h"
+#include "reference/te_tipo_doc_personal.h"
+#include "reference/te_tipo_precinto.h"
+#include "reference/te_tipos_mensajes.h"
 
 #include <functional>
 
@@ -40,11 +59,78 @@ void escribo_log(const char* linea)
 const std::vector<FilaObjeto>& objetos()
 {
     static const std::vector<FilaObjeto> filas = {
+        {"Cargo Chofer", "gl_chofer", [](DBConn& M, DBConn&) { gl_chofer = std::make_unique<chofer>(M); },
+         liberador(gl_chofer)},
+        {"Camion", "gl_camiones", [](DBConn& M, DBConn&) { gl_camiones = std::make_unique<camiones>(M); },
+         liberador(gl_camiones)},
+        {"Cargo Representante", "gl_representante",
+         [](DBConn& M, DBConn&) { gl_representante = std::make_unique<representante>(M); },
+         liberador(gl_representante)},
+        {"Cargo Semis", "gl_semis", [](DBConn& M, DBConn&) { gl_semis = std::make_unique<semis>(M); },
+         liberador(gl_semis)},
+        {"Cargo Ciudades", "gl_ciudades", [](DBConn& M, DBConn&) { gl_ciudades = std::make_unique<Ciudades>(M); },
+         liberador(gl_ciudades)},
+        {"Cargo Transportistas", "gl_transportista",
+         [](DBConn& M, DBConn&) { gl_transportista = std::make_unique<transportista>(M); },
+         liberador(gl_transportista)},
+        {"Cargo Despachantes", "gl_despachante",
+         [](DBConn& M, DBConn&) { gl_despachante = std::make_unique<despachante>(M); }, liberador(gl_despachante)},
+        {"Cargo Empresa", "gl_empresa", [](DBConn& M, DBConn&) { gl_empresa = std::make_unique<empresa>(M); },
+         liberador(gl_empresa)},
+        {"Cargo Propietarios", "gl_propietarios",
+         [](DBConn& M, DBConn&) { gl_propietarios = std::make_unique<propietarios>(M); },
+         liberador(gl_propietarios)},
+        {"Cargo Ruta", "gl_ruta", [](DBConn& M, DBConn&) { gl_ruta = std::make_unique<ruta>(M); }, liberador(gl_ruta)},
         {"Cargo Mensajes", "gl_numeros_mensajes",
          [](DBConn& M, DBConn&) { gl_numeros_mensajes = std::make_unique<numeros_mensajes>(M); },
          liberador(gl_numeros_mensajes)},
+        {"Cargo Bultos", "gl_crt_bultos", [](DBConn&, DBConn& D) { gl_crt_bultos = std::make_unique<Crt_Bultos>(D); },
+         liberador(gl_crt_bultos)},
+        {"Cargo Lugares", "gl_lugares", [](DBConn&, DBConn& D) { gl_lugares = std::make_unique<lugares>(D); },
+         liberador(gl_lugares)},
+        {"Cargo Tipo de Documentos", "gl_tipo_doc_personal",
+         [](DBConn&, DBConn& D) { gl_tipo_doc_personal = std::make_unique<Tipo_Doc_Personal>(D); },
+         liberador(gl_tipo_doc_personal)},
+        {"Cargo Mensajes", "gl_tipos_mensajes",
+         [](DBConn&, DBConn& D) { gl_tipos_mensajes = std::make_unique<te_tipos_mensajes>(D); },
+         liberador(gl_tipos_mensajes)},
+        {"Cargo Aduanas", "gl_aduanas", [](DBConn& M, DBConn& D) { gl_aduanas = std::make_unique<aduanas>(D, M); },
+         liberador(gl_aduanas)},
+        {"Cargo Clientes", "gl_clientes", [](DBConn& M, DBConn&) { gl_clientes = std::make_unique<clientes>(M, M); },
+         liberador(gl_clientes)},
+        {"Cargo Monedas", "gl_monedas", [](DBConn&, DBConn& D) { gl_monedas = std::make_unique<Tmonedas>(D, false); },
+         liberador(gl_monedas)},
+        {"Cargo Precintos", "gl_tipo_precinto",
+         [](DBConn&, DBConn& D) { gl_tipo_precinto = std::make_unique<te_tipo_precinto>(D); },
+         liberador(gl_tipo_precinto)},
         {"Cargo Menu", "gl_menu", [](DBConn&, DBConn& D) { gl_menu = std::make_unique<menu>(D); },
          liberador(gl_menu)},
+        {"Cargo Bultos", "gl_bultos", [](DBConn& M, DBConn& D) { gl_bultos = std::make_unique<bultos>(M, D); },
+         liberador(gl_bultos)},
+        {"Cargo Depositos", "gl_deposito_def",
+         [](DBConn&, DBConn& D) { gl_deposito_def = std::make_unique<deposito_def>(D); }, liberador(gl_deposito_def)},
+        {"Cargo Lugares", "gl_lugar_operativo",
+         [](DBConn&, DBConn& D) { gl_lugar_operativo = std::make_unique<lugar_operativo>(D); },
+         liberador(gl_lugar_operativo)},
+        {nullptr, "gl_calificadores_contenedores",
+         [](DBConn&, DBConn& D) { gl_calificadores_contenedores = std::make_unique<TCalificadores_Contenedores>(D); },
+         liberador(gl_calificadores_contenedores)},
+        {"Cargo Tamaño", "gl_tamano_cont",
+         [](DBConn&, DBConn& D) { gl_tamano_cont = std::make_unique<TTamano_cont>(D, false); },
+         liberador(gl_tamano_cont)},
+        {"Cargo Doc DGI", "gl_tipo_doc_dgi",
+         [](DBConn&, DBConn& D) { gl_tipo_doc_dgi = std::make_unique<TTipo_doc_DGI>(D); }, liberador(gl_tipo_doc_dgi)},
+        {"Cargo Condicion", "gl_condicion", [](DBConn&, DBConn& D) { gl_condicion = std::make_unique<Tcondicion>(D); },
+         liberador(gl_condicion)},
+        {"Cargo Paises", "gl_paises", [](DBConn&, DBConn& D) { gl_paises = std::make_unique<TPaises>(D, QString()); },
+         liberador(gl_paises)},
+        {"Cargo Autorizados", "gl_operador_economico_autorizado",
+         [](DBConn&, DBConn& D) { gl_operador_economico_autorizado = std::make_unique<TRoles_OEA>(D, false); },
+         liberador(gl_operador_economico_autorizado)},
+        {"Cargo Prorrateos", "gl_prorrateos", [](DBConn&, DBConn& D) { gl_prorrateos = std::make_unique<prorrateos>(D); },
+         liberador(gl_prorrateos)},
+        {nullptr, "gl_tipo_transp", [](DBConn&, DBConn& D) { gl_tipo_transp = std::make_unique<tipo_transp>(D); },
+         liberador(gl_tipo_transp)},
         {nullptr, "gl_cons_mic", [](DBConn& M, DBConn&) { gl_cons_mic = std::make_unique<TVtxQuery>(M); },
          liberador(gl_cons_mic)},
         {nullptr, "gl_cons_dna", [](DBConn&, DBConn& D) { gl_cons_dna = std::make_unique<TVtxQuery>(D); },

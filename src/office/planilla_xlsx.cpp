@@ -1,0 +1,329 @@
+#include "office/planilla_xlsx.h"
+
+#include "office/planillacalculo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QLoggingCategory>
+
+#include <xlsxwriter.h>
+
+#include <map>
+#include <vector>
+
+namespace dravolt {
+
+Q_DECLARE_LOGGING_CATEGORY(lcPlanilla)
+
+namespace {
+
+constexpr int kMaxFilas = 1048576;        // rows of a sheet
+constexpr int kMaxColumnas = 16384;       // columns of a sheet
+constexpr qsizetype kMaxTexto = 32767;    // characters of a cell's text
+
+// The usual values (RGB) of the Windows system colours, by their index.
+constexpr int kColoresSistema[] = {
+    0xC8C8C8,  //  0 scroll bar
+    0x000000,  //  1 desktop
+    0x99B4D1,  //  2 active caption
+    0xBFCDDB,  //  3 inactive caption
+    0xF0F0F0,  //  4 menu
+    0xFFFFFF,  //  5 window
+    0x646464,  //  6 window frame
+    0x000000,  //  7 menu text
+    0x000000,  //  8 window text
+    0x000000,  //  9 caption text
+    0xB4B4B4,  // 10 active border
+    0xF4F7FC,  // 11 inactive border
+    0xABABAB,  // 12 application workspace
+    0x0078D7,  // 13 highlight
+    0xFFFFFF,  // 14 highlight text
+    0xF0F0F0,  // 15 button face
+    0xA0A0A0,  // 16 button shadow
+    0x6D6D6D,  // 17 grey text
+    0x000000,  // 18 button text
+    0x000000,  // 19 inactive caption text
+    0xFFFFFF,  // 20 button highlight
+    0x696969,  // 21 3D dark shadow
+    0xE3E3E3,  // 22 3D light
+    0x000000,  // 23 tooltip text
+    0xFFFFE1,  // 24 tooltip background
+    0x000000,  // 25 (unused)
+    0x0066CC,  // 26 hot-tracked item
+    0xB9D1EA,  // 27 active caption gradient
+    0xD7E4F2,  // 28 inactive caption gradient
+    0x3399FF,  // 29 menu highlight
+    0xF0F0F0,  // 30 menu bar
+};
+
+// libxlsxwriter reads 0 as "no colour": black is its own constant.
+lxw_color_t color_lxw(int rgb)
+{
+    return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : static_cast<lxw_color_t>(rgb);
+}
+
+uint8_t estilo_borde(int ancho)
+{
+    switch (ancho) {
+    case 0:
+    case 2:
+        return static_cast<uint8_t>(LXW_BORDER_THIN);
+    case 1:
+        return static_cast<uint8_t>(LXW_BORDER_HAIR);
+    case 3:
+        return static_cast<uint8_t>(LXW_BORDER_MEDIUM);
+    default:
+        return static_cast<uint8_t>(ancho > 3 ? LXW_BORDER_THICK : LXW_BORDER_THIN);
+    }
+}
+
+// What a cell looks like; equal looks share one format of the workbook.
+struct Aspecto {
+    bool negrita = false;
+    int color_fuente = -1;       // RGB, -1 unchanged
+    int tamano = 0;
+    int fondo = -1;              // RGB, -1 none
+    uint8_t bordes[4] = {0, 0, 0, 0};   // top, bottom, left, right
+    int color_borde = 0;         // RGB
+    QString formato_numero;
+
+    bool vacio() const
+    {
+        return !negrita && color_fuente < 0 && tamano <= 0 && fondo < 0 && !bordes[0] && !bordes[1] && !bordes[2]
+            && !bordes[3] && formato_numero.isEmpty();
+    }
+    QString clave() const
+    {
+        return QStringLiteral("%1|%2|%3|%4|%5.%6.%7.%8|%9|")
+                   .arg(negrita)
+                   .arg(color_fuente)
+                   .arg(tamano)
+                   .arg(fondo)
+                   .arg(bordes[0])
+                   .arg(bordes[1])
+                   .arg(bordes[2])
+                   .arg(bordes[3])
+                   .arg(color_borde)
+            + formato_numero;
+    }
+};
+
+class Formatos {
+public:
+    explicit Formatos(lxw_workbook* libro) : m_libro(libro) {}
+
+    lxw_format* de(const Aspecto& a)
+    {
+        if (a.vacio())
+            return nullptr;
+        const QString clave = a.clave();
+        if (lxw_format* f = m_cache.value(clave))
+            return f;
+        lxw_format* f = workbook_add_format(m_libro);
+        if (a.negrita)
+            format_set_bold(f);
+        if (a.color_fuente >= 0)
+            format_set_font_color(f, color_lxw(a.color_fuente));
+        if (a.tamano > 0)
+            format_set_font_size(f, a.tamano);
+        if (a.fondo >= 0) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, color_lxw(a.fondo));
+        }
+        if (a.bordes[0]) {
+            format_set_top(f, a.bordes[0]);
+            format_set_top_color(f, color_lxw(a.color_borde));
+        }
+        if (a.bordes[1]) {
+            format_set_bottom(f, a.bordes[1]);
+            format_set_bottom_color(f, color_lxw(a.color_borde));
+        }
+        if (a.bordes[2]) {
+            format_set_left(f, a.bordes[2]);
+            format_set_left_color(f, color_lxw(a.color_borde));
+        }
+        if (a.bordes[3]) {
+            format_set_right(f, a.bordes[3]);
+            format_set_right_color(f, color_lxw(a.color_borde));
+        }
+        if (!a.formato_numero.isEmpty())
+            format_set_num_format(f, a.formato_numero.toUtf8().constData());
+        m_cache.insert(clave, f);
+        return f;
+    }
+
+private:
+    lxw_workbook* m_libro;
+    QHash<QString, lxw_format*> m_cache;
+};
+
+// The text as written: without leading and trailing blanks, cut to what a cell holds (never
+// in the middle of a character).
+QString texto_de_celda(const QString& texto)
+{
+    QString t = texto.trimmed();
+    if (t.size() > kMaxTexto) {
+        qsizetype n = kMaxTexto;
+        if (t[n - 1].isHighSurrogate())
+            --n;
+        qCWarning(lcPlanilla) << "texto de" << t.size() << "caracteres cortado";
+        t.truncate(n);
+    }
+    return t;
+}
+
+// Characters XML cannot carry (control characters other than tab and line breaks) are left out.
+QByteArray utf8_xml(const QString& t)
+{
+    QString limpio;
+    limpio.reserve(t.size());
+    for (QChar ch : t) {
+        const char16_t u = ch.unicode();
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
+            continue;
+        if (u == 0xFFFE || u == 0xFFFF)
+            continue;
+        limpio += ch;
+    }
+    return limpio.toUtf8();
+}
+
+bool es_fecha_escribible(const QDate& f)
+{
+    return f.isValid() && f.year() >= 1900 && f.year() <= 9999;
+}
+
+lxw_error escribo_celda(lxw_worksheet* hoja, const TCelda& c, Formatos& formatos)
+{
+    const auto fila = static_cast<lxw_row_t>(c.Linea);
+    const auto col = static_cast<lxw_col_t>(c.Columna);
+
+    Aspecto a;
+    a.negrita = c.TextoNegrita;
+    if (c.TextoColor != 0)
+        a.color_fuente = rgb_de_color_windows(c.TextoColor);
+    a.tamano = c.TextoTamano;
+    if (c.Color != 0)
+        a.fondo = rgb_de_color_windows(c.Color);
+    const uint8_t estilo = estilo_borde(c.BordeAncho);
+    a.bordes[0] = c.BordeArriba ? estilo : 0;
+    a.bordes[1] = c.BordeAbajo ? estilo : 0;
+    a.bordes[2] = c.BordeIzquierda ? estilo : 0;
+    a.bordes[3] = c.BordeDerecha ? estilo : 0;
+    if (c.BordeColor != 0)
+        a.color_borde = qMax(0, rgb_de_color_windows(c.BordeColor));
+
+    const QString valor = texto_de_celda(c.Formula.isEmpty() ? c.Contenido : c.Formula);
+
+    // 1. A formula.
+    if (!c.Formula.isEmpty() && valor.startsWith(QLatin1Char('='))) {
+        if (c.formato != QLatin1String("dd/mm/aaaa"))
+            a.formato_numero = c.formato;
+        // No result is stored: both programs then calculate the formula when the file opens
+        // (a stored 0 would be shown as it is by a program that does not recalculate on load).
+        return worksheet_write_formula_str(hoja, fila, col, utf8_xml(valor).constData(), formatos.de(a), "");
+    }
+
+    // 2. A date: one the listing marked, or a day/month/year text under "dd/mm/aaaa".
+    QDate fecha;
+    if (c.Formula.isEmpty() && es_fecha_escribible(c.Fecha))
+        fecha = c.Fecha;
+    else if (c.formato == QLatin1String("dd/mm/aaaa"))
+        fecha = leo_fecha_lista(valor);
+    if (es_fecha_escribible(fecha)) {
+        a.formato_numero = QStringLiteral("dd/mm/yyyy");
+        lxw_datetime dt{fecha.year(), fecha.month(), fecha.day(), 0, 0, 0.0};
+        return worksheet_write_datetime(hoja, fila, col, &dt, formatos.de(a));
+    }
+    if (c.formato != QLatin1String("dd/mm/aaaa"))
+        a.formato_numero = c.formato;
+    lxw_format* formato = formatos.de(a);
+
+    if (valor.isEmpty())
+        return formato ? worksheet_write_blank(hoja, fila, col, formato) : LXW_NO_ERROR;
+
+    // 3. Text kept as text; 4. a number; 5. any other text.
+    double numero = 0;
+    if (c.formato != QLatin1String("@") && leo_numero_lista(valor, &numero) && !numero_demasiado_largo(valor))
+        return worksheet_write_number(hoja, fila, col, numero, formato);
+    return worksheet_write_string(hoja, fila, col, utf8_xml(valor).constData(), formato);
+}
+
+}  // namespace
+
+int rgb_de_color_windows(int color)
+{
+    const quint32 v = static_cast<quint32>(color);
+    const quint32 alto = v >> 24;
+    if (alto == 0xFFu) {
+        const quint32 indice = v & 0xFFFFFFu;
+        if (indice < std::size(kColoresSistema))
+            return kColoresSistema[indice];
+        return -1;
+    }
+    if (alto != 0 && alto != 0x02u)      // 0x02: a palette-relative RGB value, read as the colour
+        return -1;
+    return static_cast<int>(((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu));
+}
+
+bool escribo_planilla_xlsx(const TCeldas& celdas, const QString& archivo, QString* error)
+{
+    const QByteArray ruta = QFile::encodeName(archivo);
+    QByteArray temporal = QFile::encodeName(QDir::tempPath());
+    lxw_workbook_options opciones{};
+    opciones.constant_memory = LXW_FALSE;     // cells come in any order
+    opciones.tmpdir = temporal.data();
+    opciones.use_zip64 = LXW_FALSE;
+    lxw_workbook* libro = workbook_new_opt(ruta.constData(), &opciones);
+    if (!libro) {
+        if (error)
+            *error = QStringLiteral("No hay memoria suficiente para crear la planilla.");
+        return false;
+    }
+
+    int ultima_hoja = 0;
+    for (int i = 0; i < celdas.Count(); ++i)
+        ultima_hoja = qMax(ultima_hoja, celdas.GetItem(i)->Hoja);
+    std::vector<lxw_worksheet*> hojas;
+    for (int h = 0; h <= ultima_hoja; ++h)
+        hojas.push_back(workbook_add_worksheet(libro, QStringLiteral("Hoja%1").arg(h + 1).toUtf8().constData()));
+
+    Formatos formatos(libro);
+    std::map<std::pair<int, int>, double> anchos;   // (sheet, column): the last width given
+    std::map<std::pair<int, int>, double> altos;    // (sheet, row): the last height given
+    for (int i = 0; i < celdas.Count(); ++i) {
+        const TCelda& c = *celdas.GetItem(i);
+        if (c.Hoja < 0 || c.Linea < 0 || c.Columna < 0 || c.Linea >= kMaxFilas || c.Columna >= kMaxColumnas) {
+            qCWarning(lcPlanilla) << "celda fuera de la hoja:" << c.Hoja << c.Linea << c.Columna;
+            continue;
+        }
+        lxw_worksheet* hoja = hojas[static_cast<size_t>(c.Hoja)];
+        const lxw_error rc = escribo_celda(hoja, c, formatos);
+        if (rc != LXW_NO_ERROR)
+            qCWarning(lcPlanilla) << "celda" << c.Linea << c.Columna << "no escrita:" << lxw_strerror(rc);
+        if (c.AnchoColumna > 0)
+            anchos[{c.Hoja, c.Columna}] = c.AnchoColumna;
+        if (c.AltoFila > 0)
+            altos[{c.Hoja, c.Linea}] = c.AltoFila;
+    }
+    for (const auto& [lugar, ancho] : anchos)
+        worksheet_set_column(hojas[static_cast<size_t>(lugar.first)], static_cast<lxw_col_t>(lugar.second),
+                             static_cast<lxw_col_t>(lugar.second), ancho, nullptr);
+    for (const auto& [lugar, alto] : altos)
+        worksheet_set_row(hojas[static_cast<size_t>(lugar.first)], static_cast<lxw_row_t>(lugar.second), alto,
+                          nullptr);
+
+    const lxw_error rc = workbook_close(libro);
+    if (rc != LXW_NO_ERROR) {
+        qCWarning(lcPlanilla) << "no se pudo escribir" << archivo << lxw_strerror(rc);
+        QFile::remove(archivo);
+        if (error)
+            *error = QStringLiteral("No se pudo escribir el archivo ") + QDir::toNativeSeparators(archivo)
+                + QStringLiteral(": verifique que la carpeta exista y que tenga permiso para escribir en ella.");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace dravolt

@@ -1,0 +1,98 @@
+#include "parties/bajas_maestros.h"
+
+#include "common/transaccion.h"
+#include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
+#include "parties/te_clientes.h"
+#include "parties/te_propietarios.h"
+#include "parties/te_representante.h"
+#include "parties/te_semis.h"
+
+namespace dravolt {
+
+namespace {
+
+template <typename T>
+T& objeto(const std::unique_ptr<T>& global, const char* nombre)
+{
+    if (!global)
+        throw ErrorBase(QStringLiteral("El objeto %1 no fue creado").arg(QLatin1String(nombre)));
+    return *global;
+}
+
+}  // namespace
+
+void baja_chofer(int cod, const PasoBaja& en_manifiestos)
+{
+    auto& choferes = objeto(gl_chofer, "gl_chofer");
+    auto& camiones_ = objeto(gl_camiones, "gl_camiones");
+    Transaccion t(choferes.base());
+    choferes.elimino(cod);
+    camiones_.elimino_chofer(cod);
+    if (en_manifiestos)
+        en_manifiestos(cod);
+    t.commit();
+}
+
+void baja_propietario(int cod)
+{
+    auto& duenos = objeto(gl_propietarios, "gl_propietarios");
+    auto& camiones_ = objeto(gl_camiones, "gl_camiones");
+    auto& semis_ = objeto(gl_semis, "gl_semis");
+    Transaccion t(duenos.base());
+    duenos.eliminar(cod);
+    camiones_.eliminar_propietario(cod);
+    semis_.eliminar_propietario(cod);
+    t.commit();
+}
+
+void baja_camion(int cod, const PasoBaja& en_manifiestos)
+{
+    auto& camiones_ = objeto(gl_camiones, "gl_camiones");
+    Transaccion t(camiones_.base());
+    camiones_.eliminar(cod);
+    if (en_manifiestos)
+        en_manifiestos(cod);
+    t.commit();
+}
+
+void baja_semi(int cod, const PasoBaja& en_manifiestos)
+{
+    auto& semis_ = objeto(gl_semis, "gl_semis");
+    Transaccion t(semis_.base());
+    semis_.eliminar(cod);
+    if (en_manifiestos)
+        en_manifiestos(cod);
+    t.commit();
+}
+
+void baja_representante(int cod)
+{
+    objeto(gl_representante, "gl_representante").elimino(cod);
+}
+
+QString motivo_para_no_eliminar_cliente(int cod)
+{
+    auto& c = objeto(gl_clientes, "gl_clientes");
+    if (!c.get_facturacion(cod))
+        return QString();
+    if (c.tieneFacturas(cod))
+        return QStringLiteral("No se puede eliminar el cliente porque tiene facturas asociadas");
+    if (c.tieneRecibos(cod))
+        return QStringLiteral("No se puede eliminar el cliente porque tiene recibos asociados");
+    if (c.tieneNotasCredito(cod))
+        return QStringLiteral("No se puede eliminar el cliente porque tiene notas de credito asociadas");
+    return QString();
+}
+
+void baja_cliente(int cod, const PasoBaja& en_crts)
+{
+    auto& c = objeto(gl_clientes, "gl_clientes");
+    Transaccion t(c.base());
+    c.elimino(cod);
+    if (en_crts)
+        en_crts(cod);
+    t.commit();
+}
+
+}  // namespace dravolt

@@ -1,0 +1,170 @@
+#include "parties/maestro.h"
+
+#include "common/fechas.h"
+#include "common/transaccion.h"
+
+#include <QSqlQuery>
+
+namespace dravolt {
+
+maestro::maestro(DBConn& db) : cons(db), m_db(&db)
+{
+}
+
+bool maestro::sondeo(const QString& tabla, const QString& columna)
+{
+    cons.Close();
+    const QString sentencia = QStringLiteral("select ") + columna + QStringLiteral(" from ") + tabla
+                              + QStringLiteral(" where 1=0");
+    return intento(*m_db, [&] {
+        TVtxQuery q(*m_db);
+        q.SQL.Add(sentencia);
+        q.Open();
+    });
+}
+
+void maestro::ejecuto(const QStringList& lineas)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    for (const QString& l : lineas)
+        cons.SQL.Add(l);
+    cons.ExecSQL();
+}
+
+void maestro::ejecuto(const QString& sentencia)
+{
+    ejecuto(QStringList{sentencia});
+}
+
+void maestro::ejecuto_juntas(const QStringList& sentencias)
+{
+    Transaccion t(*m_db);
+    for (const QString& s : sentencias)
+        ejecuto(s);
+    t.commit();
+}
+
+int maestro::primer_entero(const QStringList& lineas)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    for (const QString& l : lineas)
+        cons.SQL.Add(l);
+    cons.Open();
+    const int r = cons.Eof() ? 0 : cons.Fields(0).AsInteger();
+    cons.Close();
+    return r;
+}
+
+QString maestro::primer_texto(const QStringList& lineas)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    for (const QString& l : lineas)
+        cons.SQL.Add(l);
+    cons.Open();
+    const QString r = cons.Eof() ? QString() : cons.Fields(0).AsString();
+    cons.Close();
+    return r;
+}
+
+bool maestro::hay_filas(const QStringList& lineas)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    for (const QString& l : lineas)
+        cons.SQL.Add(l);
+    cons.Open();
+    const bool r = !cons.Eof();
+    cons.Close();
+    return r;
+}
+
+void maestro::verifico_ancho(const QString& valor, int ancho, const char* columna)
+{
+    if (valor.size() > ancho)
+        throw ErrorBase(QStringLiteral("El campo %1 admite como máximo %2 caracteres (tiene %3)")
+                            .arg(QLatin1String(columna))
+                            .arg(ancho)
+                            .arg(valor.size()));
+}
+
+QString maestro::texto(const QString& valor, int ancho, const char* columna) const
+{
+    verifico_ancho(valor, ancho, columna);
+    return cons.StrQuoted(valor);
+}
+
+void maestro::escribo_oculto(const QString& tabla, const QString& columna, const QString& valor, int ancho,
+                             int clave)
+{
+    verifico_ancho(valor, ancho, columna.toLatin1().constData());
+    if (valor.contains(QChar(0)))
+        throw ErrorBase(QStringLiteral("El texto contiene un carácter nulo (código 0), que no puede guardarse"));
+    cons.Close();
+    const QString sentencia = QStringLiteral("update ") + tabla + QStringLiteral(" set ") + columna
+                              + QStringLiteral("=? where codigo=") + numero(clave);
+    QSqlQuery q(m_db->base());
+    q.setForwardOnly(true);
+    if (!q.prepare(sentencia))
+        throw error_bd(q, sentencia);
+    q.addBindValue(valor.isEmpty() ? QStringLiteral("") : valor);   // an empty text, never NULL
+    if (!q.exec())
+        throw error_bd(q, sentencia);
+}
+
+QString maestro::fecha(const QDate& valor) const
+{
+    const QDate d = valor.isValid() ? valor : fecha_cero();
+    return cons.StrQuoted(d.toString(QStringLiteral("yyyyMMdd")));
+}
+
+QString maestro::contiene(const QString& columna, const QString& texto) const
+{
+    QString literal;
+    for (const QChar c : texto.toUpper()) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            literal += QLatin1Char('!');
+        literal += c;
+    }
+    return QStringLiteral("upper(") + columna + QStringLiteral(") like ")
+           + cons.StrQuoted(QLatin1Char('%') + literal + QLatin1Char('%')) + QStringLiteral(" escape '!'");
+}
+
+void maestro::guardo(int& codigo, const QString& tabla, const std::function<QStringList(int)>& actualizacion,
+                     const std::function<void(int)>& despues)
+{
+    actualizacion(codigo);      // refuses a text too long for its column before any SQL
+    const int antes = codigo;
+    try {
+        Transaccion t(*m_db);
+        if (codigo == 0)
+            codigo = cons.ProximoCodigo(tabla, 0, QStringLiteral("CODIGO"));
+        ejecuto(actualizacion(codigo));
+        if (despues)
+            despues(codigo);
+        t.commit();
+    } catch (...) {
+        codigo = antes;
+        throw;
+    }
+}
+
+void agrego_item_combo(ListaItems& combo, const QString& texto, int codigo)
+{
+    if (!texto.isEmpty())
+        combo.agrego(texto, codigo);
+}
+
+QString CacheNombres::operator()(int codigo)
+{
+    auto it = m_valores.constFind(codigo);
+    if (it != m_valores.constEnd())
+        return *it;
+    const QString v = m_consulta ? m_consulta(codigo) : QString();
+    m_valores.insert(codigo, v);
+    return v;
+}
+
+}  // namespace dravolt

@@ -1,0 +1,104 @@
+#pragma once
+// The shape every master-data object shares (drivers, owners, trucks, trailers, customers,
+// companies, representatives): one current record, the object's own query object on its
+// connection, probes that tell whether a table or a column exists, texts checked against the
+// width of their column before any SQL runs, and the save of a record whose new key is
+// allocated inside the same transaction as the row's other columns, so that a save that fails
+// never leaves an empty key row behind.
+
+#include "common/dbobj.h"
+#include "common/lista_items.h"
+#include "common/vtxquery.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace dravolt {
+
+class maestro {
+public:
+    maestro(const maestro&) = delete;
+    maestro& operator=(const maestro&) = delete;
+
+    // The connection the object works on (its transactions are opened there).
+    DBConn& base() const { return *m_db; }
+
+    // Raises ErrorBase naming the column (never the value) when the text is longer than it holds.
+    static void verifico_ancho(const QString& valor, int ancho, const char* columna);
+
+protected:
+    explicit maestro(DBConn& db);
+    ~maestro() = default;
+
+    // True when "select <columna> from <tabla> where 1=0" runs: the table (and the column)
+    // exist. Any failure counts as missing and is undone on its own, so a probe can run inside
+    // a caller's transaction.
+    bool sondeo(const QString& tabla, const QString& columna);
+
+    // Runs one statement given as its lines (or as one text) through `cons`; raises ErrorBD.
+    void ejecuto(const QStringList& lineas);
+    void ejecuto(const QString& sentencia);
+    // Runs the statements in order as one transaction (a new table and its indexes).
+    void ejecuto_juntas(const QStringList& sentencias);
+
+    // The first column of the first row of a query: 0, an empty text or false when there is
+    // no row. The query is closed afterwards.
+    int primer_entero(const QStringList& lineas);
+    QString primer_texto(const QStringList& lineas);
+    bool hay_filas(const QStringList& lineas);
+
+    // A text for SQL, quoted, after checking it fits its column: a longer text raises ErrorBase
+    // naming the column (never the value, which may be a password) before anything runs.
+    QString texto(const QString& valor, int ancho, const char* columna) const;
+    // A quoted text for a comparison (no width to respect).
+    QString comillas(const QString& valor) const { return cons.StrQuoted(valor); }
+    static QString numero(int valor) { return QString::number(valor); }
+    QString real(double valor) const { return cons.FloatToStr(valor); }
+    // A date as its quoted yyyyMMdd text; no date (invalid or the zero date) is "18991230".
+    QString fecha(const QDate& valor) const;
+
+    // The condition "the column contains the text" of a search list: the text is matched
+    // literally (its "%" and "_" are no wildcards) and without regard to case, on every engine.
+    QString contiene(const QString& columna, const QString& texto) const;
+
+    // Saves a record keyed by `codigo` in `tabla`: when `codigo` is 0 a new key is allocated,
+    // then the statement that `actualizacion` builds for the key runs, all in one transaction.
+    // `actualizacion` is first built once without running, so a text too long for its column
+    // refuses the save before any SQL. On any failure `codigo` gets back its value, nothing
+    // stays written and the error passes to the caller.
+    // `despues`, when given, runs for the key inside the same transaction, after the statement.
+    void guardo(int& codigo, const QString& tabla, const std::function<QStringList(int clave)>& actualizacion,
+                const std::function<void(int clave)>& despues = {});
+
+    // Writes one text column of the row `clave` through a bound value, so that the value never
+    // appears in a statement's text, in a log or in an error: the customs passwords. Checks the
+    // width first, like texto().
+    void escribo_oculto(const QString& tabla, const QString& columna, const QString& valor, int ancho,
+                        int clave);
+
+    mutable TVtxQuery cons;
+
+private:
+    DBConn* m_db;
+};
+
+// Adds an item with its code to a combo, leaving out an empty text (as coded combos do).
+void agrego_item_combo(ListaItems& combo, const QString& texto, int codigo);
+
+// Remembers the answers of one look-up while a list is filled, so that a code repeated on many
+// rows is asked for once.
+class CacheNombres {
+public:
+    explicit CacheNombres(std::function<QString(int)> consulta) : m_consulta(std::move(consulta)) {}
+    QString operator()(int codigo);
+
+private:
+    std::function<QString(int)> m_consulta;
+    QHash<int, QString> m_valores;
+};
+
+}  // namespace dravolt

@@ -1,0 +1,205 @@
+#include "parties/te_camiones.h"
+
+#include "common/fechas.h"
+#include "common/funciones.h"
+#include "parties/te_chofer.h"
+#include "parties/te_propietarios.h"
+#include "parties/te_semis.h"
+
+namespace dravolt {
+
+std::unique_ptr<camiones> gl_camiones;
+
+camiones::camiones(DBConn& db) : maestro(db)
+{
+    if (!sondeo(QStringLiteral("TR600005"), QStringLiteral("matricula"))) {
+        ejecuto_juntas({QStringLiteral("create table TR600005 (\n"
+                                       "codigo integer,\n"
+                                       "matricula varchar(10),\n"
+                                       "propietario integer,\n"
+                                       "marca varchar(50),\n"
+                                       "modelo varchar(50),\n"
+                                       "ano integer,\n"
+                                       "chassis varchar(50),\n"
+                                       "acoplado integer,\n"
+                                       "chofer integer,\n"
+                                       "arrastre ")
+                            + cons.DoubleDef() + QStringLiteral(",\ncap_carga ") + cons.DoubleDef()
+                            + QStringLiteral(",\nvol_carga ") + cons.DoubleDef() + QStringLiteral(")"),
+                        QStringLiteral("create unique index TR600005PX on TR600005 (codigo)"),
+                        QStringLiteral("create index TR600005X01 on TR600005 (matricula)")});
+    }
+}
+
+void camiones::inicializo()
+{
+    codigo = 0;
+    matricula.clear();
+    propietario = 0;
+    marca.clear();
+    modelo.clear();
+    ano = 0;
+    acoplado = 0;
+    chofer = 0;
+    chassis.clear();
+    arrastre = 0;
+    cap_carga = 0;
+    vol_carga = 0;
+    nroSeguro.clear();
+    vencimientoSeguro = fecha_cero();
+}
+
+bool camiones::cargo(int cod)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select * from TR600005 where codigo=") + numero(cod));
+    cons.Open();
+    if (cons.Eof()) {
+        cons.Close();
+        return false;
+    }
+    auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
+    auto n = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
+    auto f = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsFloat(); };
+    codigo = cod;
+    matricula = t("matricula");
+    marca = t("marca");
+    modelo = t("modelo");
+    propietario = n("propietario");
+    ano = n("ano");
+    acoplado = n("acoplado");
+    chofer = n("chofer");
+    chassis = t("chassis").trimmed();
+    arrastre = f("arrastre");
+    cap_carga = f("cap_carga");
+    vol_carga = f("vol_carga");
+    nroSeguro = t("nro_seguro");
+    vencimientoSeguro = TVtxQuery::strYYYYMMDDtodate(t("vencimiento_seguro"));
+    cons.Close();
+    return true;
+}
+
+void camiones::salvo()
+{
+    guardo(codigo, QStringLiteral("TR600005"), [this](int clave) {
+        return QStringList{
+            QStringLiteral("update TR600005 set "),
+            QStringLiteral("matricula=") + texto(matricula, kMatricula, "matricula") + QLatin1Char(','),
+            QStringLiteral("propietario=") + numero(propietario) + QLatin1Char(','),
+            QStringLiteral("marca=") + texto(marca, kMarca, "marca") + QLatin1Char(','),
+            QStringLiteral("modelo=") + texto(modelo, kModelo, "modelo") + QLatin1Char(','),
+            QStringLiteral("chassis=") + texto(chassis, kChassis, "chassis") + QLatin1Char(','),
+            QStringLiteral("acoplado=") + numero(acoplado) + QLatin1Char(','),
+            QStringLiteral("chofer=") + numero(chofer) + QLatin1Char(','),
+            QStringLiteral("arrastre=") + real(arrastre) + QLatin1Char(','),
+            QStringLiteral("cap_carga=") + real(cap_carga) + QLatin1Char(','),
+            QStringLiteral("vol_carga=") + real(vol_carga) + QLatin1Char(','),
+            QStringLiteral("ano=") + numero(ano) + QLatin1Char(','),
+            QStringLiteral("nro_seguro=") + texto(nroSeguro, kNroSeguro, "nro_seguro") + QLatin1Char(','),
+            QStringLiteral("vencimiento_seguro=") + fecha(vencimientoSeguro),
+            QStringLiteral("where codigo=") + numero(clave),
+        };
+    });
+}
+
+void camiones::cargo_combo(ListaItems& combo)
+{
+    combo.limpio();
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select codigo, matricula from TR600005"));
+    cons.Open();
+    combo.comienzo_cambios();
+    for (; !cons.Eof(); cons.Next())
+        agrego_item_combo(combo, cons.Fields(1).AsString(), cons.Fields(0).AsInteger());
+    combo.termino_cambios();
+    cons.Close();
+}
+
+int camiones::doy_codigo(const QString& mat)
+{
+    return primer_entero({QStringLiteral("select codigo from TR600005 where matricula=") + comillas(mat)});
+}
+
+QString camiones::doy_matricula(int cod)
+{
+    return primer_texto({QStringLiteral("select matricula from TR600005 where codigo=") + numero(cod)});
+}
+
+bool camiones::matricula_existe(const QString& mat, int cod)
+{
+    return hay_filas({QStringLiteral("select * from TR600005 where matricula=") + comillas(mat),
+                      QStringLiteral("and codigo<>") + numero(cod)});
+}
+
+void camiones::eliminar(int cod)
+{
+    ejecuto(QStringLiteral("delete from TR600005 where codigo=") + numero(cod));
+}
+
+void camiones::elimino_chofer(int cod)
+{
+    ejecuto(QStringLiteral("update TR600005 set chofer=0 where chofer=") + numero(cod));
+}
+
+void camiones::eliminar_propietario(int cod_prop)
+{
+    ejecuto(QStringLiteral("update TR600005 set propietario=0 where propietario=") + numero(cod_prop));
+}
+
+void camiones::lleno_lista(ListaItems& lista, bool marcado, bool con_vencimiento)
+{
+    CacheNombres propietario_de([](int c) { return gl_propietarios ? gl_propietarios->doy_nombre(c) : QString(); });
+    CacheNombres semi_de([](int c) { return gl_semis ? gl_semis->doy_matricula(c) : QString(); });
+    CacheNombres chofer_de([](int c) { return gl_chofer ? gl_chofer->doy_nombre(c) : QString(); });
+    cons.LeoCompleto = true;
+    cons.Open();
+    cons.LeoCompleto = false;
+    lista.comienzo_cambios();
+    for (; !cons.Eof(); cons.Next()) {
+        auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
+        auto n = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
+        auto f = [&](const char* c) { return doy_numero_3_decimales(cons.FieldByName(QLatin1String(c)).AsFloat()); };
+        QStringList columnas{t("matricula"), propietario_de(n("propietario")), t("marca"), t("modelo"),
+                             QString::number(n("ano")), t("chassis").trimmed(), semi_de(n("acoplado")),
+                             chofer_de(n("chofer")), f("arrastre"), f("cap_carga"), f("vol_carga"), t("nro_seguro")};
+        if (con_vencimiento)
+            columnas << formateo_fecha_hora(QStringLiteral("dd/mm/yyyy"),
+                                            doy_fecha_hora_de_texto(t("vencimiento_seguro")));
+        lista.agrego_fila(columnas, n("codigo"), marcado);
+    }
+    lista.termino_cambios();
+    cons.Close();
+}
+
+void camiones::listaCamionesPorPropietario(ListaItems& lista, const QString& propietario_buscado,
+                                           const QString& matricula_buscada)
+{
+    lista.limpio();
+    const int cod_prop = propietario_buscado.isEmpty() || !gl_propietarios
+                             ? 0
+                             : gl_propietarios->doy_codigo(propietario_buscado);
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select * from TR600005"));
+    cons.SQL.Add(QStringLiteral("where 1 = 1"));
+    if (!propietario_buscado.isEmpty())
+        cons.SQL.Add(QStringLiteral("and propietario =") + numero(cod_prop));
+    if (!matricula_buscada.isEmpty())
+        cons.SQL.Add(QStringLiteral("and matricula=") + comillas(matricula_buscada));
+    cons.SQL.Add(QStringLiteral("order by matricula"));
+    lleno_lista(lista, false, true);
+}
+
+void camiones::listaParaExportar(ListaItems& lista)
+{
+    lista.limpio();
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select * from TR600005"));
+    cons.SQL.Add(QStringLiteral("order by matricula"));
+    lleno_lista(lista, true, false);
+}
+
+}  // namespace dravolt

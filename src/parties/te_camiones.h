@@ -1,0 +1,59 @@
+#pragma once
+// The trucks (tractor units, TR600005): plate, owner, make, model, year, chassis, the trailer
+// usually coupled, the usual driver, three capacities and the insurance policy.
+
+#include "common/fechas.h"
+#include "parties/maestro.h"
+
+#include <QDate>
+#include <memory>
+
+namespace dravolt {
+
+class camiones : public maestro {
+public:
+    explicit camiones(DBConn& db);        // creates TR600005 and its two indexes when missing
+
+    int id() const { return codigo; }
+
+    void inicializo();
+    bool cargo(int cod);                          // no row: false, fields unchanged
+    void salvo();                                 // a new key only while codigo is 0
+    void cargo_combo(ListaItems& combo);          // every plate with its key (engine's order)
+    int doy_codigo(const QString& matricula);     // exactly that plate; 0 when none
+    QString doy_matricula(int cod);
+    bool matricula_existe(const QString& matricula, int cod);   // a truck other than `cod` has it
+    void eliminar(int cod);                       // the row only; see bajas_maestros.h
+    void elimino_chofer(int cod);                 // the driver's trucks get driver 0
+    void eliminar_propietario(int cod_prop);      // the owner's trucks get owner 0
+    // Search list: the trucks of an owner (by name; empty: any) and of exactly a plate (empty:
+    // any), ordered by plate: plate, owner, make, model, year, chassis, trailer plate, driver,
+    // three measures, policy number, expiry (dd/MM/yyyy; no expiry shows 30/12/1899).
+    void listaCamionesPorPropietario(ListaItems& lista, const QString& propietario, const QString& matricula);
+    // Every truck, ticked, with the same columns up to the policy number.
+    void listaParaExportar(ListaItems& lista);
+
+    int codigo = 0;
+    QString matricula;
+    int propietario = 0;          // owner's key; 0: none
+    QString marca;
+    QString modelo;
+    int ano = 0;
+    int acoplado = 0;             // usual trailer's key; 0: none
+    int chofer = 0;               // usual driver's key; 0: none
+    QString chassis;
+    double arrastre = 0;
+    double cap_carga = 0;
+    double vol_carga = 0;
+    QString nroSeguro;
+    QDate vencimientoSeguro = fecha_cero();   // the zero date (or an invalid one): no expiry
+
+    static constexpr int kMatricula = 10, kMarca = 50, kModelo = 50, kChassis = 50, kNroSeguro = 50;
+
+private:
+    void lleno_lista(ListaItems& lista, bool marcado, bool con_vencimiento);
+};
+
+extern std::unique_ptr<camiones> gl_camiones;
+
+}  // namespace dravolt

@@ -1,0 +1,167 @@
+#include "parties/te_chofer.h"
+
+#include "parties/referencias_partes.h"
+
+namespace dravolt {
+
+std::unique_ptr<chofer> gl_chofer;
+
+chofer::chofer(DBConn& db) : maestro(db)
+{
+    if (!sondeo(QStringLiteral("TR600028"), QStringLiteral("codigo"))) {
+        ejecuto_juntas({QStringLiteral("create table TR600028 (\n"
+                                       "codigo integer,\n"
+                                       "nombre varchar(240),\n"
+                                       "direccion varchar(240),\n"
+                                       "telefono1 varchar(100),\n"
+                                       "nro_doc varchar(15),\n"
+                                       "pais integer,\n"
+                                       "tipo_doc integer)"),
+                        QStringLiteral("create index TR600028PX on TR600028 (codigo)"),
+                        QStringLiteral("create index TR600028X01 on TR600028 (nombre)")});
+        se_creo_tabla = true;
+    }
+}
+
+void chofer::inicializo()
+{
+    Codigo = 0;
+    nombre.clear();
+    direccion.clear();
+    pais = 0;
+    tipo_doc = 0;
+    nro_doc.clear();
+    telefono1.clear();
+}
+
+bool chofer::cargo(int cod)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select * from TR600028 where codigo=") + numero(cod));
+    cons.Open();
+    if (cons.Eof()) {
+        cons.Close();
+        return false;
+    }
+    Codigo = cod;
+    nombre = cons.FieldByName(QStringLiteral("nombre")).AsString();
+    direccion = cons.FieldByName(QStringLiteral("direccion")).AsString().trimmed();
+    pais = cons.FieldByName(QStringLiteral("pais")).AsInteger();
+    tipo_doc = cons.FieldByName(QStringLiteral("tipo_doc")).AsInteger();
+    nro_doc = cons.FieldByName(QStringLiteral("nro_doc")).AsString().trimmed();
+    telefono1 = cons.FieldByName(QStringLiteral("telefono1")).AsString();
+    cons.Close();
+    return true;
+}
+
+bool chofer::CargoPorNombre(const QString& c)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select codigo from TR600028 where nombre=") + comillas(c));
+    cons.Open();
+    if (cons.Eof()) {
+        cons.Close();
+        return false;
+    }
+    const int cod = cons.Fields(0).AsInteger();
+    cons.Close();
+    Codigo = cod;
+    return cargo(cod);
+}
+
+void chofer::salvo()
+{
+    guardo(Codigo, QStringLiteral("TR600028"), [this](int clave) {
+        return QStringList{
+            QStringLiteral("update TR600028 set "),
+            QStringLiteral("nombre=") + texto(nombre, kNombre, "nombre") + QLatin1Char(','),
+            QStringLiteral("direccion=") + texto(direccion, kDireccion, "direccion") + QLatin1Char(','),
+            QStringLiteral("tipo_doc=") + numero(tipo_doc) + QLatin1Char(','),
+            QStringLiteral("nro_doc=") + texto(nro_doc, kNroDoc, "nro_doc") + QLatin1Char(','),
+            QStringLiteral("telefono1=") + texto(telefono1, kTelefono1, "telefono1") + QLatin1Char(','),
+            QStringLiteral("pais=") + numero(pais),
+            QStringLiteral("where codigo=") + numero(clave),
+        };
+    });
+}
+
+void chofer::elimino(int cod)
+{
+    ejecuto({QStringLiteral("delete from TR600028"), QStringLiteral("where codigo=") + numero(cod)});
+}
+
+QString chofer::doy_nombre(int cod)
+{
+    return primer_texto({QStringLiteral("select nombre from TR600028 where codigo=") + numero(cod)});
+}
+
+int chofer::doy_codigo(const QString& nombre_buscado)
+{
+    return primer_entero({QStringLiteral("select codigo from TR600028 where nombre=")
+                          + comillas(nombre_buscado.trimmed().toUpper())});
+}
+
+void chofer::cargo_combo(ListaItems& combo)
+{
+    combo.limpio();
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select nombre, codigo from TR600028"));
+    cons.SQL.Add(QStringLiteral("order by nombre"));
+    cons.Open();
+    combo.comienzo_cambios();
+    for (; !cons.Eof(); cons.Next())
+        combo.agrego(cons.Fields(0).AsString(), cons.Fields(1).AsInteger());
+    combo.termino_cambios();
+    cons.Close();
+}
+
+void chofer::lleno_lista(ListaItems& lista, bool marcado)
+{
+    CacheNombres pais_de(nombre_pais_referencia);
+    CacheNombres tipo_de(nombre_tipo_doc_personal_referencia);
+    cons.LeoCompleto = true;
+    cons.Open();
+    cons.LeoCompleto = false;
+    lista.comienzo_cambios();
+    for (; !cons.Eof(); cons.Next()) {
+        lista.agrego_fila({cons.FieldByName(QStringLiteral("nombre")).AsString(),
+                           cons.FieldByName(QStringLiteral("direccion")).AsString().trimmed(),
+                           pais_de(cons.FieldByName(QStringLiteral("pais")).AsInteger()),
+                           tipo_de(cons.FieldByName(QStringLiteral("tipo_doc")).AsInteger()),
+                           cons.FieldByName(QStringLiteral("nro_doc")).AsString().trimmed(),
+                           cons.FieldByName(QStringLiteral("telefono1")).AsString()},
+                          cons.FieldByName(QStringLiteral("codigo")).AsInteger(), marcado);
+    }
+    lista.termino_cambios();
+    cons.Close();
+}
+
+void chofer::listaParaExportar(ListaItems& lista)
+{
+    lista.limpio();
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select * from TR600028"));
+    cons.SQL.Add(QStringLiteral("order by nombre"));
+    lleno_lista(lista, true);
+}
+
+void chofer::listaPorNombreDocumento(ListaItems& lista, const QString& nombre_buscado, const QString& documento)
+{
+    lista.limpio();
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select * from TR600028"));
+    cons.SQL.Add(QStringLiteral("where 1 = 1"));
+    if (!nombre_buscado.isEmpty())
+        cons.SQL.Add(QStringLiteral("and ") + contiene(QStringLiteral("nombre"), nombre_buscado));
+    if (!documento.isEmpty())
+        cons.SQL.Add(QStringLiteral("and ") + contiene(QStringLiteral("nro_doc"), documento));
+    cons.SQL.Add(QStringLiteral("order by nombre"));
+    lleno_lista(lista, false);
+}
+
+}  // namespace dravolt

@@ -1,0 +1,168 @@
+#include "parties/te_representante.h"
+
+#include "common/ajustes.h"
+#include "common/transaccion.h"
+
+namespace dravolt {
+
+std::unique_ptr<representante> gl_representante;
+
+representante::representante(DBConn& db) : maestro(db)
+{
+    if (!sondeo(QStringLiteral("TR600029"), QStringLiteral("codigo"))) {
+        ejecuto_juntas({QStringLiteral("create table TR600029 (\n"
+                                       "codigo integer,\n"
+                                       "nombre varchar(240),\n"
+                                       "direccion varchar(240),\n"
+                                       "nro_doc varchar(15),\n"
+                                       "tipo_doc integer)"),
+                        QStringLiteral("create index TR600029PX on TR600029 (codigo)"),
+                        QStringLiteral("create index TR600029X01 on TR600029 (nombre)")});
+    }
+    // Later columns; a failed addition is left for the next start.
+    if (!sondeo(QStringLiteral("TR600029"), QStringLiteral("email")))
+        intento(db, [&] { ejecuto({QStringLiteral("alter table TR600029"), QStringLiteral("add email varchar(200)")}); });
+    if (!sondeo(QStringLiteral("TR600029"), QStringLiteral("userdna"))) {
+        intento(db, [&] { ejecuto({QStringLiteral("alter table TR600029"), QStringLiteral("add userdna varchar(20)")}); });
+        intento(db, [&] { ejecuto({QStringLiteral("alter table TR600029"), QStringLiteral("add passdna varchar(20)")}); });
+    }
+}
+
+void representante::inicializo()
+{
+    Codigo = 0;
+    nombre.clear();
+    direccion.clear();
+    tipo_doc = 0;
+    nro_doc.clear();
+    email.clear();
+    userdna.clear();
+    passdna.clear();
+}
+
+bool representante::cargo(int cod)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select * from TR600029 where codigo=") + numero(cod));
+    cons.Open();
+    if (cons.Eof()) {
+        cons.Close();
+        return false;
+    }
+    auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
+    Codigo = cod;
+    nombre = t("nombre");
+    direccion = t("direccion").trimmed();
+    nro_doc = t("nro_doc").trimmed();
+    email = t("email").trimmed();
+    userdna = t("userdna").trimmed();
+    passdna = t("passdna").trimmed();
+    tipo_doc = cons.FieldByName(QStringLiteral("tipo_doc")).AsInteger();
+    cons.Close();
+    return true;
+}
+
+bool representante::CargoPorNombre(const QString& c)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select codigo from TR600029 where nombre=") + comillas(c));
+    cons.Open();
+    if (cons.Eof()) {
+        cons.Close();
+        return false;
+    }
+    const int cod = cons.Fields(0).AsInteger();
+    cons.Close();
+    return cargo(cod);
+}
+
+void representante::salvo()
+{
+    verifico_ancho(passdna, kPassDna, "passdna");
+    guardo(Codigo, QStringLiteral("TR600029"), [this](int clave) {
+        return QStringList{
+            QStringLiteral("update TR600029 set "),
+            QStringLiteral("nombre=") + texto(nombre, kNombre, "nombre") + QLatin1Char(','),
+            QStringLiteral("direccion=") + texto(direccion, kDireccion, "direccion") + QLatin1Char(','),
+            QStringLiteral("email=") + texto(email, kEmail, "email") + QLatin1Char(','),
+            QStringLiteral("tipo_doc=") + numero(tipo_doc) + QLatin1Char(','),
+            QStringLiteral("userdna=") + texto(userdna, kUserDna, "userdna") + QLatin1Char(','),
+            QStringLiteral("nro_doc=") + texto(nro_doc, kNroDoc, "nro_doc"),
+            QStringLiteral("where codigo=") + numero(clave),
+        };
+    }, [this](int clave) {
+        // The password never travels inside a statement's text.
+        escribo_oculto(QStringLiteral("TR600029"), QStringLiteral("passdna"), passdna, kPassDna, clave);
+    });
+}
+
+void representante::cargo_combo(ListaItems& combo)
+{
+    combo.limpio();
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select nombre, codigo from TR600029"));
+    cons.SQL.Add(QStringLiteral("order by nombre"));
+    cons.Open();
+    combo.comienzo_cambios();
+    for (; !cons.Eof(); cons.Next())
+        combo.agrego(cons.Fields(0).AsString(), cons.Fields(1).AsInteger());
+    combo.termino_cambios();
+    cons.Close();
+}
+
+void representante::elimino(int cod)
+{
+    ejecuto({QStringLiteral("delete from TR600029"), QStringLiteral("where codigo=") + numero(cod)});
+}
+
+QString representante::doy_nombre(int cod)
+{
+    return primer_texto({QStringLiteral("select nombre from TR600029 where codigo=") + numero(cod)});
+}
+
+int representante::doy_codigo(const QString& nombre_buscado)
+{
+    return primer_entero({QStringLiteral("select codigo from TR600029 where nombre=")
+                          + comillas(nombre_buscado.trimmed().toUpper())});
+}
+
+int representante::doy_rep_por_tipo_y_nro_doc(int codigo, int tipo, const QString& nro)
+{
+    return primer_entero({QStringLiteral("select codigo from TR600029"),
+                          QStringLiteral("where tipo_doc=") + numero(tipo) + QStringLiteral(" and "),
+                          QStringLiteral("nro_doc=") + comillas(nro) + QStringLiteral(" and "),
+                          QStringLiteral("codigo<>") + numero(codigo)});
+}
+
+bool representante::nombre_existe(const QString& nombre_buscado, int codigo)
+{
+    return hay_filas({QStringLiteral("select codigo from TR600029"),
+                      QStringLiteral("where nombre=") + comillas(nombre_buscado),
+                      QStringLiteral("and codigo<>") + numero(codigo)});
+}
+
+QString nombre_valor_certificado(const QString& nro_doc)
+{
+    QString limpio;
+    for (const QChar c : nro_doc) {
+        if (c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            continue;
+        limpio += c;
+    }
+    return QStringLiteral("CERT") + limpio;
+}
+
+QString leo_certificado_representante(const QString& nro_doc)
+{
+    return leo_registro(nombre_valor_certificado(nro_doc));
+}
+
+bool grabo_certificado_representante(const QString& nro_doc, const QString& nombre_certificado)
+{
+    return grabo_registro(nombre_valor_certificado(nro_doc), nombre_certificado);
+}
+
+}  // namespace dravolt

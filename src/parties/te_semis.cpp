@@ -1,0 +1,232 @@
+#include "parties/te_semis.h"
+
+#include "common/funciones.h"
+#include "parties/te_propietarios.h"
+#include "parties/te_tipo_transp.h"
+
+namespace dravolt {
+
+std::unique_ptr<semis> gl_semis;
+
+namespace {
+
+bool es_digito_o_mayuscula(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+}  // namespace
+
+QString normalizo_matricula(const QString& matricula)
+{
+    QString r;
+    for (const QChar c : matricula.trimmed()) {
+        if (es_digito_o_mayuscula(c))
+            r += c;
+        else if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            r += QChar(c.unicode() - 'a' + 'A');
+    }
+    return r;
+}
+
+bool semis::verifica_matricula(const QString& s)
+{
+    for (const QChar c : s)
+        if (!es_digito_o_mayuscula(c))
+            return false;
+    return true;
+}
+
+semis::semis(DBConn& db) : maestro(db)
+{
+    if (!sondeo(QStringLiteral("TR600011"), QStringLiteral("matricula"))) {
+        ejecuto_juntas({QStringLiteral("create table TR600011 (\n"
+                                       "codigo integer,\n"
+                                       "matricula varchar(10),\n"
+                                       "propietario integer,\n"
+                                       "marca varchar(50),\n"
+                                       "modelo varchar(50),\n"
+                                       "ano integer,\n"
+                                       "chassis varchar(50),\n"
+                                       "tipo integer,\n"
+                                       "arrastre ")
+                            + cons.DoubleDef() + QStringLiteral(",\ncap_carga ") + cons.DoubleDef()
+                            + QStringLiteral(",\nvol_carga ") + cons.DoubleDef() + QStringLiteral(")"),
+                        QStringLiteral("create unique index TR600011PX on TR600011 (codigo)"),
+                        QStringLiteral("create index TR600011X01 on TR600011 (matricula)")});
+        se_creo_tabla = true;
+    }
+}
+
+void semis::inicializo()
+{
+    codigo = 0;
+    matricula.clear();
+    propietario = 0;
+    marca.clear();
+    modelo.clear();
+    ano = 0;
+    tipo = 0;
+    chassis.clear();
+    arrastre = 0;
+    cap_carga = 0;
+    vol_carga = 0;
+}
+
+bool semis::cargo(int cod)
+{
+    inicializo();
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select * from TR600011 where codigo=") + numero(cod));
+    cons.Open();
+    if (cons.Eof()) {
+        cons.Close();
+        return false;
+    }
+    auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
+    auto n = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
+    auto f = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsFloat(); };
+    codigo = cod;
+    matricula = t("matricula");
+    marca = t("marca");
+    modelo = t("modelo");
+    propietario = n("propietario");
+    ano = n("ano");
+    tipo = n("tipo");
+    chassis = t("chassis").trimmed();
+    arrastre = f("arrastre");
+    cap_carga = f("cap_carga");
+    vol_carga = f("vol_carga");
+    cons.Close();
+    return true;
+}
+
+bool semis::cargo_semi(const QString& mat)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select codigo from TR600011 where matricula=") + comillas(mat));
+    cons.Open();
+    if (cons.Eof()) {
+        cons.Close();
+        return false;
+    }
+    const int cod = cons.Fields(0).AsInteger();
+    cons.Close();
+    return cargo(cod);
+}
+
+void semis::salvo()
+{
+    guardo(codigo, QStringLiteral("TR600011"), [this](int clave) {
+        return QStringList{
+            QStringLiteral("update TR600011 set "),
+            QStringLiteral("matricula=") + texto(matricula, kMatricula, "matricula") + QLatin1Char(','),
+            QStringLiteral("propietario=") + numero(propietario) + QLatin1Char(','),
+            QStringLiteral("marca=") + texto(marca, kMarca, "marca") + QLatin1Char(','),
+            QStringLiteral("modelo=") + texto(modelo, kModelo, "modelo") + QLatin1Char(','),
+            QStringLiteral("chassis=") + texto(chassis, kChassis, "chassis") + QLatin1Char(','),
+            QStringLiteral("tipo=") + numero(tipo) + QLatin1Char(','),
+            QStringLiteral("arrastre=") + real(arrastre) + QLatin1Char(','),
+            QStringLiteral("cap_carga=") + real(cap_carga) + QLatin1Char(','),
+            QStringLiteral("vol_carga=") + real(vol_carga) + QLatin1Char(','),
+            QStringLiteral("ano=") + numero(ano),
+            QStringLiteral("where codigo=") + numero(clave),
+        };
+    });
+}
+
+void semis::cargo_combo(ListaItems& combo)
+{
+    combo.limpio();
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select codigo,matricula from TR600011"));
+    cons.Open();
+    combo.comienzo_cambios();
+    for (; !cons.Eof(); cons.Next())
+        agrego_item_combo(combo, cons.Fields(1).AsString(), cons.Fields(0).AsInteger());
+    combo.termino_cambios();
+    cons.Close();
+}
+
+int semis::doy_codigo(const QString& mat)
+{
+    if (mat.trimmed().isEmpty())
+        return 0;
+    return primer_entero({QStringLiteral("select codigo from TR600011 where matricula=") + comillas(mat)});
+}
+
+QString semis::doy_matricula(int cod)
+{
+    return primer_texto({QStringLiteral("select matricula from TR600011 where codigo=") + numero(cod)});
+}
+
+bool semis::existe(int cod, const QString& mat)
+{
+    return hay_filas({QStringLiteral("select codigo from TR600011"), QStringLiteral("where codigo <> ") + numero(cod),
+                      QStringLiteral("and matricula = ") + comillas(mat)});
+}
+
+void semis::eliminar(int cod)
+{
+    ejecuto(QStringLiteral("delete from TR600011 where codigo=") + numero(cod));
+}
+
+void semis::eliminar_propietario(int cod_prop)
+{
+    ejecuto(QStringLiteral("update TR600011 set propietario=0 where propietario=") + numero(cod_prop));
+}
+
+void semis::lleno_lista(ListaItems& lista, bool marcado)
+{
+    CacheNombres propietario_de([](int c) { return gl_propietarios ? gl_propietarios->doy_nombre(c) : QString(); });
+    CacheNombres tipo_de([](int c) { return gl_tipo_transp ? gl_tipo_transp->doy_nombre(c) : QString(); });
+    cons.LeoCompleto = true;
+    cons.Open();
+    cons.LeoCompleto = false;
+    lista.comienzo_cambios();
+    for (; !cons.Eof(); cons.Next()) {
+        auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
+        auto n = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
+        auto f = [&](const char* c) { return doy_numero_3_decimales(cons.FieldByName(QLatin1String(c)).AsFloat()); };
+        lista.agrego_fila({t("matricula"), propietario_de(n("propietario")), t("marca"), t("modelo"),
+                           QString::number(n("ano")), t("chassis").trimmed(), tipo_de(n("tipo")), f("arrastre"),
+                           f("cap_carga"), f("vol_carga")},
+                          n("codigo"), marcado);
+    }
+    lista.termino_cambios();
+    cons.Close();
+}
+
+void semis::listaSemiPorPropietario(ListaItems& lista, const QString& propietario_buscado,
+                                    const QString& matricula_buscada)
+{
+    lista.limpio();
+    const int cod_prop = propietario_buscado.isEmpty() || !gl_propietarios
+                             ? 0
+                             : gl_propietarios->doy_codigo(propietario_buscado);
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select * from TR600011"));
+    cons.SQL.Add(QStringLiteral("where 1 = 1"));
+    if (!propietario_buscado.isEmpty())
+        cons.SQL.Add(QStringLiteral("and propietario =") + numero(cod_prop));
+    if (!matricula_buscada.isEmpty())
+        cons.SQL.Add(QStringLiteral("and matricula=") + comillas(matricula_buscada));
+    cons.SQL.Add(QStringLiteral("order by matricula"));
+    lleno_lista(lista, false);
+}
+
+void semis::listaParaExportar(ListaItems& lista)
+{
+    lista.limpio();
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select * from TR600011"));
+    cons.SQL.Add(QStringLiteral("order by matricula"));
+    lleno_lista(lista, true);
+}
+
+}  // namespace dravolt
