@@ -1,0 +1,230 @@
+#include "servidor_prueba.h"
+
+#include "common/ajustes.h"
+#include "common/peticion_http.h"
+#include "common/servidor_central.h"
+#include "platform/registro.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace dravolt::pruebas {
+
+std::string PedidoRecibido::valor(const std::string& encabezado) const
+{
+    const auto it = encabezados.find(encabezado);
+    return it == encabezados.end() ? std::string() : it->second;
+}
+
+ServidorPrueba::ServidorPrueba() : m_srv(std::make_unique<httplib::Server>()) {}
+
+ServidorPrueba::ServidorPrueba(const QString& certificado, const QString& clave)
+    : m_srv(std::make_unique<httplib::SSLServer>(QFile::encodeName(certificado).constData(),
+                                                 QFile::encodeName(clave).constData())),
+      m_seguro(true)
+{
+}
+
+ServidorPrueba::~ServidorPrueba()
+{
+    m_parando = true;
+    if (m_hilo.joinable()) {
+        m_srv->stop();
+        m_hilo.join();
+    }
+}
+
+httplib::Server::Handler ServidorPrueba::registro(httplib::Server::Handler h)
+{
+    return [this, h](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_pedidos.push_back({req.method, req.path, req.target, req.headers, req.body, req.params, req.files});
+        }
+        h(req, res);
+    };
+}
+
+void ServidorPrueba::get(const std::string& patron, httplib::Server::Handler h)
+{
+    m_srv->Get(patron, registro(std::move(h)));
+}
+
+void ServidorPrueba::post(const std::string& patron, httplib::Server::Handler h)
+{
+    m_srv->Post(patron, registro(std::move(h)));
+}
+
+void ServidorPrueba::put(const std::string& patron, httplib::Server::Handler h)
+{
+    m_srv->Put(patron, registro(std::move(h)));
+}
+
+void ServidorPrueba::arranco()
+{
+    m_srv->set_read_timeout(5, 0);
+    m_srv->set_write_timeout(5, 0);
+    m_puerto = m_srv->bind_to_any_port("127.0.0.1");
+    if (m_puerto <= 0)
+        return;
+    m_hilo = std::thread([this] { m_srv->listen_after_bind(); });
+    // Stopping a server that has not started listening yet would not stop it.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!m_srv->is_running() && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+QString ServidorPrueba::base() const
+{
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_seguro ? QStringLiteral("https") : QStringLiteral("http")).arg(m_puerto);
+}
+
+std::vector<PedidoRecibido> ServidorPrueba::pedidos() const
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_pedidos;
+}
+
+size_t ServidorPrueba::cantidad_pedidos() const
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_pedidos.size();
+}
+
+void ServidorPrueba::espero(int ms) const
+{
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!m_parando && std::chrono::steady_clock::now() < fin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+ServidorCrudo::ServidorCrudo()
+{
+    m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof dir;
+    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0
+        || ::listen(m_socket, 1) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&dir), &largo) != 0)
+        return;
+    m_puerto = ntohs(dir.sin_port);
+    m_hilo = std::thread([this] {
+        pollfd espera{m_socket, POLLIN, 0};
+        if (::poll(&espera, 1, 5000) != 1)
+            return;
+        const int c = ::accept(m_socket, nullptr, nullptr);
+        if (c < 0)
+            return;
+        std::string leido;
+        char buf[4096];
+        pollfd datos{c, POLLIN, 0};
+        while (leido.find("\r\n\r\n") == std::string::npos && ::poll(&datos, 1, 5000) == 1) {
+            const ssize_t n = ::read(c, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            leido.append(buf, size_t(n));
+        }
+        const char respuesta[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        (void)!::write(c, respuesta, sizeof respuesta - 1);
+        ::close(c);
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_cabecera = leido.substr(0, leido.find("\r\n\r\n") + 2);
+    });
+}
+
+ServidorCrudo::~ServidorCrudo()
+{
+    if (m_hilo.joinable())
+        m_hilo.join();
+    if (m_socket >= 0)
+        ::close(m_socket);
+}
+
+std::string ServidorCrudo::cabecera()
+{
+    if (m_hilo.joinable())
+        m_hilo.join();
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_cabecera;
+}
+
+void limpio_ajustes_http()
+{
+    for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        qunsetenv(v);
+    Registro(Colmena::Usuario).borro_clave(QLatin1String(CLAVE_PROXY));
+    fijo_ajuste_maquina(VALOR_ARCHIVO_CA, QString());
+    fijo_ajuste_maquina(VALOR_SERVIDOR_CENTRAL, QString());
+}
+
+void fijo_ajuste_maquina(const char* nombre, const QString& valor)
+{
+    Registro maquina(Colmena::Maquina);
+    if (valor.isEmpty())
+        maquina.borro_valor(clave_programa(), QLatin1String(nombre));
+    else
+        maquina.grabo_texto(clave_programa(), QLatin1String(nombre), valor);
+}
+
+bool creo_certificado(const QString& carpeta, const QString& nombre, const QString& san)
+{
+    EVP_PKEY* clave = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    bool ok = clave && cert;
+    if (ok) {
+        X509_set_version(cert, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), long(std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff));
+        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
+        X509_set_pubkey(cert, clave);
+        X509_NAME* sujeto = X509_get_subject_name(cert);
+        const QByteArray cn = nombre.toUtf8();
+        X509_NAME_add_entry_by_txt(sujeto, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn.constData()), -1, -1, 0);
+        X509_set_issuer_name(cert, sujeto);
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+        const QByteArray nombres = san.toUtf8();
+        for (const auto& [nid, valor] : {std::pair<int, const char*>{NID_subject_alt_name, nombres.constData()},
+                                         {NID_basic_constraints, "critical,CA:TRUE"},
+                                         {NID_ext_key_usage, "serverAuth"}}) {
+            X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, valor);
+            ok = ok && ext && X509_add_ext(cert, ext, -1);
+            X509_EXTENSION_free(ext);
+        }
+        ok = ok && X509_sign(cert, clave, EVP_sha256()) > 0;
+    }
+    if (ok) {
+        QDir().mkpath(carpeta);
+        const QByteArray ruta_cert = QFile::encodeName(QDir(carpeta).filePath(nombre + QStringLiteral(".crt")));
+        const QByteArray ruta_clave = QFile::encodeName(QDir(carpeta).filePath(nombre + QStringLiteral(".key")));
+        FILE* f = std::fopen(ruta_cert.constData(), "wb");
+        ok = f && PEM_write_X509(f, cert);
+        if (f)
+            std::fclose(f);
+        f = std::fopen(ruta_clave.constData(), "wb");
+        ok = ok && f && PEM_write_PrivateKey(f, clave, nullptr, nullptr, 0, nullptr, nullptr);
+        if (f)
+            std::fclose(f);
+    }
+    X509_free(cert);
+    EVP_PKEY_free(clave);
+    return ok;
+}
+
+}  // namespace dravolt::pruebas
