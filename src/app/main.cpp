@@ -1,4 +1,5 @@
 // The program's entry: the splash, the start-up work, then the main window's message loop.
+#include "app/forms/acciones_actualizacion.h"
 #include "app/forms/ini.h"
 #include "app/forms/unit1.h"
 #include "app/objetos.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     inicio->muestro_proceso(QStringLiteral("Creando entorno..."));
+    instalo_acciones_actualizacion(*principal);
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;

@@ -1,0 +1,43 @@
+#include "app/forms/acciones_actualizacion.h"
+#include "app/forms/unit1.h"
+#include "common/ajustes.h"
+#include "common/servidor_central.h"
+#include "platform/registro.h"
+#include "support/bases_prueba.h"
+#include "support/grabador_mensajes.h"
+
+#include <gtest/gtest.h>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+// The main window's update check reads the applied number from the customs reference database
+// and the published one from the central server; a server that does not answer publishes
+// nothing and shows no message.
+TEST(AccionesActualizacion, ConsultaSinServidorNoMuestraNada)
+{
+    const QString alias = creo_fuente_sqlite(QStringLiteral("DNA"));
+    gl_db_dna = std::make_unique<DBConn>();
+    TDBParameters p;
+    p.Alias = alias;
+    ASSERT_TRUE(gl_db_dna->Connect(p));
+    cargo_sql_inicial(*gl_db_dna, QStringLiteral("dna"));
+    gl_db_dna->ejecuto(QStringLiteral("update config01 set ult_online = 3 where 1=1"));
+    ASSERT_TRUE(Registro(Colmena::Maquina)
+                    .grabo_texto(clave_programa(), QLatin1String(VALOR_SERVIDOR_CENTRAL),
+                                 QStringLiteral("http://127.0.0.1:9")));
+
+    GrabadorMensajes g;
+    {
+        TPrincipal ventana;
+        instalo_acciones_actualizacion(ventana);
+        ASSERT_TRUE(ventana.consulto_actualizaciones);
+        const NumerosActualizacion n = ventana.consulto_actualizaciones();
+        EXPECT_EQ(n.ultima_publicada, 0);
+        EXPECT_EQ(n.ultima_aplicada, 3);
+        EXPECT_TRUE(n.error.isEmpty()) << n.error.toStdString();
+        EXPECT_TRUE(ventana.busco_accion(QStringLiteral("actualizo_dna"))->isEnabled());
+    }
+    EXPECT_TRUE(g.mensajes.empty());
+    gl_db_dna.reset();
+}
