@@ -1,14 +1,27 @@
 #include "app/forms/acciones_actualizacion.h"
 
 #include "app/actualizacion_online.h"
+#include "app/forms/acerca.h"
 #include "app/forms/unit1.h"
 #include "common/dbobj.h"
+#include "common/httpsclientx.h"
 #include "common/mensajes.h"
+#include "common/servidor_central.h"
 
 namespace dravolt {
 
 void instalo_acciones_actualizacion(TPrincipal& principal)
 {
+    // The about box shows the workstation's external address as the central server sees it;
+    // offline it shows nothing, after a short wait.
+    instalo_consulta_ip_externa([] {
+        THttpsClient pag;
+        pag.TotalTimeout = 3000;
+        pag.SocketTimeout = 3000;
+        const QString ip = pag.Get(url_servidor_central(QStringLiteral("/ws/update.exe/ip"))).trimmed();
+        return pag.httpRes == 200 ? ip : QString();
+    });
+
     principal.consulto_actualizaciones = [] {
         if (!gl_db_dna)
             return NumerosActualizacion{};

@@ -1,6 +1,7 @@
 #pragma once
-// The main window's online-update check (hourly and at the first activation) and the action
-// that applies the pending updates of the customs reference database.
+// What the main window asks of the central web server: the online-update check (hourly and at
+// the first activation), the action that applies the pending updates of the customs reference
+// database, and the about box's external address.
 
 namespace dravolt {
 
