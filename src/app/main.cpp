@@ -1,5 +1,7 @@
 // The program's entry: the splash, the start-up work, then the main window's message loop.
 #include "app/forms/acciones_actualizacion.h"
+#include "app/forms/acciones_configuracion.h"
+#include "app/forms/acciones_referencia.h"
 #include "app/forms/ini.h"
 #include "app/forms/unit1.h"
 #include "app/objetos.h"
@@ -44,6 +46,8 @@ int main(int argc, char* argv[])
     }
     inicio->muestro_proceso(QStringLiteral("Creando entorno..."));
     instalo_acciones_actualizacion(*principal);
+    instalo_acciones_referencia(*principal);
+    instalo_acciones_configuracion(*principal);
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;

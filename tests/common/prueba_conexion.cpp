@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace dravolt;
 using namespace dravolt::pruebas;
 
@@ -124,10 +126,23 @@ TEST(Conexion, FuenteDelUsuarioAntesQueLaDelSistema)
     if (sistema.isEmpty())
         GTEST_SKIP() << "PostgreSQL no configurado (DRAVOLT_TEST_PG_DSN)";
     EXPECT_EQ(dialecto_de_descripcion(descripcion_fuente_odbc(sistema)), QStringLiteral("POSTGRESQL"));
-    // A user data source of the same name hides the system's.
-    registro_fuente_odbc(sistema, QStringLiteral("SQLite3"),
-                         {{QStringLiteral("Database"), carpeta_temporal_pruebas() + QStringLiteral("/tapa.db")}});
-    EXPECT_EQ(descripcion_fuente_odbc(sistema), QStringLiteral("SQLite3"));
+    // A user data source of the same name hides the system's. The driver manager keeps what it
+    // read of odbc.ini for the life of the process, so the shadowing runs in a child process and
+    // the later tests of this one still reach the server.
+    const QString propio = carpeta_temporal_pruebas() + QStringLiteral("/tapa_odbc.ini");
+    {
+        QFile f(propio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[%1]\nDriver=SQLite3\nDatabase=%2/tapa.db\n")
+                    .arg(sistema, carpeta_temporal_pruebas()).toUtf8());
+    }
+    EXPECT_EXIT(
+        {
+            qputenv("ODBCINI", propio.toLocal8Bit());
+            std::exit(descripcion_fuente_odbc(sistema) == QStringLiteral("SQLite3") ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(dialecto_de_descripcion(descripcion_fuente_odbc(sistema)), QStringLiteral("POSTGRESQL"));
 }
 
 class PruebaConexionPG : public ::testing::Test {

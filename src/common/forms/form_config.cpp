@@ -1,0 +1,508 @@
+#include "common/forms/form_config.h"
+
+#include "common/ajustes.h"
+#include "common/bitacora.h"
+#include "common/carpetas_trabajo.h"
+#include "common/forms/combo_codigos.h"
+#include "common/forms/comboboxvtx.h"
+#include "common/forms/frm_proxy.h"
+#include "common/forms/items_combo.h"
+#include "common/mensajes.h"
+#include "common/prueba_smtp.h"
+#include "common/te_config.h"
+#include "reference/te_tipos_mensajes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace dravolt {
+
+namespace {
+
+// The paper sizes of the paper combos, in their order, with the printer paper numbers they store.
+struct Hoja {
+    const char* nombre;
+    int codigo;
+};
+constexpr Hoja kHojas[] = {{"A3", 8}, {"A4", 9}, {"CARTA", 1}, {"OFICIO", 5}, {"TABLOIDE", 3}};
+
+// A registry text; a value stored with another type reads as empty.
+QString texto(const QString& nombre)
+{
+    try {
+        return leo_registro(nombre);
+    } catch (const ErrorBase&) {
+        qCWarning(lcGeneral).noquote() << "Valor de registro de otro tipo, leído vacío:" << nombre;
+        return QString();
+    }
+}
+
+// A text read as a number; 0 when it is not one.
+int numero(const QString& s)
+{
+    bool ok = false;
+    const int n = s.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString uno_o_cero(bool si)
+{
+    return si ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QLineEdit* edit(QWidget* padre, const char* nombre)
+{
+    auto* e = new QLineEdit(padre);
+    e->setObjectName(QLatin1String(nombre));
+    return e;
+}
+
+QCheckBox* casilla(QWidget* padre, const char* nombre, const QString& caption)
+{
+    auto* c = new QCheckBox(caption, padre);
+    c->setObjectName(QLatin1String(nombre));
+    return c;
+}
+
+QToolButton* boton_carpeta(QWidget* padre, const char* nombre)
+{
+    auto* b = new QToolButton(padre);
+    b->setObjectName(QLatin1String(nombre));
+    b->setText(QStringLiteral("..."));
+    return b;
+}
+
+}  // namespace
+
+TfrmConfig::TfrmConfig(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmConfig"));
+    setWindowTitle(QStringLiteral("Configuracion"));
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    creo_directorios();
+    creo_mensajeria();
+    creo_impresion();
+    creo_aduana();
+    creo_email();
+
+    auto* Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    OK = new QPushButton(QStringLiteral("Aceptar"), Panel1);
+    OK->setObjectName(QStringLiteral("OK"));
+    OK->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Cancelar"), Panel1);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    auto* botones = new QHBoxLayout(Panel1);
+    botones->setContentsMargins(0, 0, 0, 0);
+    botones->addStretch();
+    botones->addWidget(OK);
+    botones->addWidget(CancelBtn);
+
+    auto* todo = new QVBoxLayout(this);
+    todo->setContentsMargins(6, 6, 6, 6);
+    todo->addWidget(PageControl1, 1);
+    todo->addWidget(Panel1);
+    setFixedSize(427, 348);                 // a dialog border: not resizable
+
+    connect(OK, &QPushButton::clicked, this, [this] { OKClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    // FormCreate
+    PageControl1->setCurrentIndex(0);
+    if (gl_tipos_mensajes) {
+        try {
+            ItemsCombo items(tipo_mensaje);
+            gl_tipos_mensajes->cargo_combo(items);
+        } catch (const ErrorBase& e) {
+            muestro_mensaje_error(e.texto());
+        }
+        tipo_mensaje->setCurrentIndex(-1);
+    }
+    if (cargo_clientes_correo)
+        cargo_clientes_correo(*cboClienteCorreo);
+}
+
+void TfrmConfig::creo_directorios()
+{
+    tsDirectorios = new QWidget;
+    tsDirectorios->setObjectName(QStringLiteral("tsDirectorios"));
+    PageControl1->addTab(tsDirectorios, QStringLiteral("Directorios"));
+    envio = edit(tsDirectorios, "envio");
+    recep = edit(tsDirectorios, "recep");
+    temporal = edit(tsDirectorios, "temporal");
+    txtPDF = edit(tsDirectorios, "txtPDF");
+    txtDirImportacion = edit(tsDirectorios, "txtDirImportacion");
+    SpeedButton1 = boton_carpeta(tsDirectorios, "SpeedButton1");
+    SpeedButton2 = boton_carpeta(tsDirectorios, "SpeedButton2");
+    SpeedButton3 = boton_carpeta(tsDirectorios, "SpeedButton3");
+    btnPDF = boton_carpeta(tsDirectorios, "btnPDF");
+    btnDirImportacion = boton_carpeta(tsDirectorios, "btnDirImportacion");
+    chkVerficoCliDuplicado = casilla(tsDirectorios, "chkVerficoCliDuplicado", QStringLiteral("Verificar clientes duplicados"));
+
+    auto* rejilla = new QGridLayout(tsDirectorios);
+    const struct {
+        const char* caption;
+        QLineEdit* edit;
+        QToolButton* boton;
+        const char* titulo;
+    } filas[] = {
+        {"Envio:", envio, SpeedButton1, "Seleccione Directorio de Envios"},
+        {"Recepcion:", recep, SpeedButton2, "Seleccione Directorio de Recepcion"},
+        {"Temporal", temporal, SpeedButton3, "Seleccione Directorio temporal"},
+        {"PDF", txtPDF, btnPDF, "Seleccione Directorio PDF"},
+        {"Importacion", txtDirImportacion, btnDirImportacion, "Seleccione Directorio de importacion"},
+    };
+    int fila = 0;
+    for (const auto& f : filas) {
+        auto* etiqueta = new QLabel(QString::fromUtf8(f.caption), tsDirectorios);
+        etiqueta->setBuddy(f.edit);
+        rejilla->addWidget(etiqueta, fila, 0);
+        rejilla->addWidget(f.edit, fila, 1);
+        rejilla->addWidget(f.boton, fila, 2);
+        QLineEdit* e = f.edit;
+        const QString titulo = QString::fromUtf8(f.titulo);
+        connect(f.boton, &QToolButton::clicked, this, [this, e, titulo] { elijo_carpeta(e, titulo); });
+        ++fila;
+    }
+    rejilla->addWidget(chkVerficoCliDuplicado, fila++, 0, 1, 3);
+    rejilla->setRowStretch(fila, 1);
+}
+
+void TfrmConfig::creo_mensajeria()
+{
+    tsMensajeria = new QWidget;
+    tsMensajeria->setObjectName(QStringLiteral("tsMensajeria"));
+    PageControl1->addTab(tsMensajeria, QStringLiteral("Mensajeria"));
+    tipo_mensaje = new QComboBox(tsMensajeria);
+    tipo_mensaje->setObjectName(QStringLiteral("tipo_mensaje"));
+    enviodna = new QComboBox(tsMensajeria);
+    enviodna->setObjectName(QStringLiteral("enviodna"));
+    enviodna->addItems({QStringLiteral("Via Van"), QStringLiteral("Via WebService")});
+    cctmail = edit(tsMensajeria, "cctmail");
+    cctmail->setEnabled(false);
+    noEnvioWebLastre = casilla(tsMensajeria, "noEnvioWebLastre", QStringLiteral("No marcar Nuevos Lastres para envio Web"));
+
+    auto* campos = new QFormLayout(tsMensajeria);
+    campos->addRow(QStringLiteral("Tipo de Mensajeria DNA:"), tipo_mensaje);
+    campos->addRow(QStringLiteral("Tipo de Envio a DNA:"), enviodna);
+    campos->addRow(QStringLiteral("Cuenta cctmail:"), cctmail);
+    campos->addRow(noEnvioWebLastre);
+}
+
+void TfrmConfig::creo_impresion()
+{
+    tsImpresion = new QWidget;
+    tsImpresion->setObjectName(QStringLiteral("tsImpresion"));
+    PageControl1->addTab(tsImpresion, QStringLiteral("Impresion"));
+    chkHojaMic = casilla(tsImpresion, "chkHojaMic", QStringLiteral("Ajustar MIC a hoja: "));
+    cboHojaMic = new QComboBox(tsImpresion);
+    cboHojaMic->setObjectName(QStringLiteral("cboHojaMic"));
+    chkHojaCrt = casilla(tsImpresion, "chkHojaCrt", QStringLiteral("Ajustar CRT a hoja:"));
+    cboHojaCRT = new QComboBox(tsImpresion);
+    cboHojaCRT->setObjectName(QStringLiteral("cboHojaCRT"));
+    chkPreguntoArmado = casilla(tsImpresion, "chkPreguntoArmado",
+                                QStringLiteral("Solicitar confirmación para rearmar impresión."));
+
+    auto* rejilla = new QGridLayout(tsImpresion);
+    rejilla->addWidget(chkHojaMic, 0, 0);
+    rejilla->addWidget(cboHojaMic, 0, 1);
+    rejilla->addWidget(chkHojaCrt, 1, 0);
+    rejilla->addWidget(cboHojaCRT, 1, 1);
+    rejilla->addWidget(chkPreguntoArmado, 2, 0, 1, 2);
+    rejilla->setRowStretch(3, 1);
+
+    // chkHojaMicClick, chkHojaCrtClick
+    connect(chkHojaMic, &QCheckBox::toggled, this, [this] { arreglo_form(); });
+    connect(chkHojaCrt, &QCheckBox::toggled, this, [this] { arreglo_form(); });
+}
+
+void TfrmConfig::creo_aduana()
+{
+    tsAduana = new QWidget;
+    tsAduana->setObjectName(QStringLiteral("tsAduana"));
+    PageControl1->addTab(tsAduana, QStringLiteral("Aduana"));
+    txtUsuarioAduana = edit(tsAduana, "txtUsuarioAduana");
+    txtUsuarioAduana->setMaxLength(LARGO_CREDENCIAL_DNA);
+    txtContrasenaAduana = edit(tsAduana, "txtContrasenaAduana");
+    txtContrasenaAduana->setMaxLength(LARGO_CREDENCIAL_DNA);
+    txtContrasenaAduana->setEchoMode(QLineEdit::Password);
+    btnProxy = new QPushButton(QStringLiteral("Proxy"), tsAduana);
+    btnProxy->setObjectName(QStringLiteral("btnProxy"));
+
+    auto* campos = new QFormLayout(tsAduana);
+    campos->addRow(QStringLiteral("Usuario:"), txtUsuarioAduana);
+    campos->addRow(QStringLiteral("Contraseña:"), txtContrasenaAduana);
+    campos->addRow(QString(), btnProxy);
+
+    connect(btnProxy, &QPushButton::clicked, this, [this] { btnProxyClick(); });
+}
+
+void TfrmConfig::creo_email()
+{
+    tsEMail = new QWidget;
+    tsEMail->setObjectName(QStringLiteral("tsEMail"));
+    PageControl1->addTab(tsEMail, QStringLiteral("E-Mail"));
+    txtHost = edit(tsEMail, "txtHost");
+    txtPuerto = edit(tsEMail, "txtPuerto");
+    txtUsuario = edit(tsEMail, "txtUsuario");
+    txtContrasena = edit(tsEMail, "txtContrasena");
+    txtContrasena->setEchoMode(QLineEdit::Password);
+    txtRemitente = edit(tsEMail, "txtRemitente");
+    txtNombre = edit(tsEMail, "txtNombre");
+    txtCCO = edit(tsEMail, "txtCCO");
+    cboClienteCorreo = new TComboBoxVtx(tsEMail);
+    cboClienteCorreo->setObjectName(QStringLiteral("cboClienteCorreo"));
+    cboClienteCorreo->SetSmart(false);      // a drop-down list, kept sorted
+    chkValidarEmail = casilla(tsEMail, "chkValidarEmail", QStringLiteral("Validar E-Mail"));
+    btnProbarConexion = new QPushButton(QStringLiteral("Probar conexion"), tsEMail);
+    btnProbarConexion->setObjectName(QStringLiteral("btnProbarConexion"));
+    chkMailEnvioPorSmtp = casilla(tsEMail, "chkMailEnvioPorSmtp", QStringLiteral("Forma de envio predeterminada"));
+
+    auto* rejilla = new QGridLayout(tsEMail);
+    const struct {
+        const char* caption;
+        QWidget* control;
+        int fila;
+        int columna;
+    } campos[] = {
+        {"Host", txtHost, 0, 0},           {"Puerto", txtPuerto, 0, 2},
+        {"Usuario", txtUsuario, 1, 0},     {"Contraseña", txtContrasena, 1, 2},
+        {"Remitente", txtRemitente, 2, 0}, {"Nombre", txtNombre, 2, 2},
+        {"CCO", txtCCO, 3, 0},             {"Cliente", cboClienteCorreo, 3, 2},
+    };
+    for (const auto& c : campos) {
+        auto* etiqueta = new QLabel(QString::fromUtf8(c.caption), tsEMail);
+        etiqueta->setBuddy(c.control);
+        rejilla->addWidget(etiqueta, c.fila, c.columna);
+        rejilla->addWidget(c.control, c.fila, c.columna + 1);
+    }
+    rejilla->addWidget(chkValidarEmail, 4, 0, 1, 2);
+    rejilla->addWidget(btnProbarConexion, 4, 2, 1, 2);
+    rejilla->addWidget(chkMailEnvioPorSmtp, 5, 0, 1, 4);
+    rejilla->setRowStretch(6, 1);
+
+    connect(btnProbarConexion, &QPushButton::clicked, this, [this] { btnProbarConexionClick(); });
+}
+
+void TfrmConfig::showEvent(QShowEvent* evento)
+{
+    if (QScreen* pantalla = screen())
+        move(pantalla->availableGeometry().center() - rect().center());
+    QDialog::showEvent(evento);
+}
+
+// --- loading -------------------------------------------------------------------------------------
+
+void TfrmConfig::cargo_form()
+{
+    const struct {
+        QLineEdit* edit;
+        const char* valor;
+    } carpetas[] = {
+        {envio, "DIR_OUT"}, {recep, "DIR_IN"}, {temporal, "DIR_TEMP"}, {txtPDF, "DIR_PDF"}, {txtDirImportacion, "DIR_IMPORTACION"},
+    };
+    for (const auto& c : carpetas) {
+        QString carpeta = texto(QLatin1String(c.valor));
+        if (carpeta.trimmed().isEmpty())
+            carpeta = carpeta_trabajo_defecto(QLatin1String(c.valor));
+        c.edit->setText(carpeta);
+    }
+    if (gl_config)
+        chkVerficoCliDuplicado->setChecked(gl_config->verifico_cliDuplicados);
+
+    // The stored message type is shown when it is one of those valid today.
+    selecciono_codigo_combo(leo_registro_entero_maquina(QStringLiteral("TIPO_MENSAJERIA")), tipo_mensaje);
+    enviodna->setCurrentIndex(leo_registro_entero(QStringLiteral("TIPO_ENVIO")));
+    try {
+        cctmail->setText(leo_ini_registro(QString(), QStringLiteral("CCTMAIL"), QStringLiteral("CUENTA")));
+    } catch (const ErrorBase&) {
+        cctmail->clear();       // a copy stored with another type reads as empty
+    }
+    if (gl_config)
+        noEnvioWebLastre->setChecked(gl_config->noEnvioWebLastre);
+
+    chkHojaMic->setChecked(numero(texto(QStringLiteral("AJUSTO_MIC"))) == 1);
+    chkHojaCrt->setChecked(numero(texto(QStringLiteral("AJUSTO_CRT"))) == 1);
+    chkPreguntoArmado->setChecked(numero(texto(QStringLiteral("PREGUNTO_ARMADO"))) == 1);
+
+    if (gl_config) {
+        txtUsuarioAduana->setText(gl_config->userDna);
+        txtContrasenaAduana->setText(gl_config->pwdDna);
+    }
+
+    txtHost->setText(texto(QStringLiteral("HOST")));
+    txtPuerto->setText(texto(QStringLiteral("PORT")));
+    txtUsuario->setText(texto(QStringLiteral("USER")));
+    txtContrasena->setText(texto(QLatin1String(VALOR_CLAVE_SMTP)));
+    txtRemitente->setText(texto(QStringLiteral("REMITENTE")));
+    txtNombre->setText(texto(QStringLiteral("NOMBRE_REMITENTE")));
+    txtCCO->setText(texto(QStringLiteral("COPIA")));
+    chkValidarEmail->setChecked(numero(texto(QStringLiteral("VALIDAR_MAIL"))) == 1);
+    chkMailEnvioPorSmtp->setChecked(numero(texto(QStringLiteral("ENVIOMAIL_POR_SMTP"))) == 1);
+
+    Cargo_Combos();
+    arreglo_form();
+}
+
+void TfrmConfig::Cargo_Combos()
+{
+    const int hoja_mic = numero(texto(QStringLiteral("HOJA_MIC")));
+    const int hoja_crt = numero(texto(QStringLiteral("HOJA_CRT")));
+    for (const auto& [combo, codigo] : {std::pair<QComboBox*, int>{cboHojaMic, hoja_mic}, {cboHojaCRT, hoja_crt}}) {
+        combo->clear();
+        for (const Hoja& h : kHojas)
+            agrego_combo(combo, QLatin1String(h.nombre), h.codigo);
+        combo->setCurrentIndex(-1);
+        selecciono_codigo_combo(codigo, combo);
+    }
+}
+
+void TfrmConfig::arreglo_form()
+{
+    for (const auto& [casilla, combo] : {std::pair<QCheckBox*, QComboBox*>{chkHojaMic, cboHojaMic}, {chkHojaCrt, cboHojaCRT}}) {
+        if (!casilla->isChecked())
+            combo->setCurrentIndex(-1);
+        combo->setEnabled(casilla->isChecked());
+    }
+}
+
+// --- buttons -------------------------------------------------------------------------------------
+
+void TfrmConfig::elijo_carpeta(QLineEdit* edit, const QString& titulo)
+{
+    const QString elegida = QFileDialog::getExistingDirectory(this, titulo, edit->text(), QFileDialog::ShowDirsOnly);
+    if (!elegida.isEmpty())
+        edit->setText(elegida);
+}
+
+void TfrmConfig::btnProxyClick()
+{
+    TfrmProxy proxy(this);
+    proxy.cargo_form();
+    proxy.exec();
+}
+
+void TfrmConfig::btnProbarConexionClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QStringList mensajes =
+        pruebo_conexion_smtp(txtHost->text(), txtPuerto->text(), chkValidarEmail->isChecked(), espera_prueba_smtp);
+    QApplication::restoreOverrideCursor();
+    for (const QString& m : mensajes)
+        muestro_informacion(m);
+}
+
+void TfrmConfig::rechazo(const QString& mensaje, QWidget* pagina, QWidget* control)
+{
+    muestro_mensaje_error(mensaje);
+    PageControl1->setCurrentWidget(pagina);
+    control->setFocus();
+}
+
+void TfrmConfig::OKClick()
+{
+    // 1. Every folder must exist; the first that does not is reported and nothing is saved.
+    const struct {
+        QLineEdit* edit;
+        const char* mensaje;
+    } carpetas[] = {
+        {envio, "Directorio de salida invalido"},
+        {recep, "Directorio de entrada invalido"},
+        {temporal, "Directorio temporal invalido"},
+        {txtPDF, "Directorio PDF invalido"},
+        {txtDirImportacion, "Directorio de importacion invalido"},
+    };
+    for (const auto& c : carpetas) {
+        const QString carpeta = c.edit->text();
+        if (carpeta.trimmed().isEmpty() || !QFileInfo(carpeta).isDir()) {
+            rechazo(QString::fromUtf8(c.mensaje), tsDirectorios, c.edit);
+            return;
+        }
+    }
+    // A document fitted to the paper needs the paper.
+    if (chkHojaMic->isChecked() && cboHojaMic->currentIndex() < 0) {
+        rechazo(QStringLiteral("Debe seleccionar la hoja a la que se ajusta el MIC"), tsImpresion, cboHojaMic);
+        return;
+    }
+    if (chkHojaCrt->isChecked() && cboHojaCRT->currentIndex() < 0) {
+        rechazo(QStringLiteral("Debe seleccionar la hoja a la que se ajusta el CRT"), tsImpresion, cboHojaCRT);
+        return;
+    }
+
+    // 2. The registry values, in their order.
+    bool usuario_ok = true;
+    auto grabo = [&](const QString& nombre, const QString& valor) { usuario_ok = grabo_registro(nombre, valor) && usuario_ok; };
+    grabo(QStringLiteral("DIR_OUT"), envio->text());
+    grabo(QStringLiteral("DIR_IN"), recep->text());
+    grabo(QStringLiteral("DIR_TEMP"), temporal->text());
+    grabo(QStringLiteral("DIR_PDF"), txtPDF->text());
+    grabo(QStringLiteral("DIR_IMPORTACION"), txtDirImportacion->text());
+
+    // The machine-wide value is written only when it changes, so that a user who may not change
+    // the machine's settings can still save everything else.
+    bool maquina_ok = true;
+    const int tipo = tipo_mensaje->currentIndex() >= 0 ? doy_codigo_combo(tipo_mensaje) : 0;
+    if (tipo != leo_registro_entero_maquina(QStringLiteral("TIPO_MENSAJERIA")))
+        maquina_ok = grabo_registro_entero_maquina(QStringLiteral("TIPO_MENSAJERIA"), tipo);
+    usuario_ok = grabo_registro_entero(QStringLiteral("TIPO_ENVIO"), enviodna->currentIndex()) && usuario_ok;
+
+    grabo(QStringLiteral("AJUSTO_MIC"), uno_o_cero(chkHojaMic->isChecked()));
+    grabo(QStringLiteral("HOJA_MIC"), chkHojaMic->isChecked() ? QString::number(doy_codigo_combo(cboHojaMic)) : QStringLiteral("0"));
+    grabo(QStringLiteral("AJUSTO_CRT"), uno_o_cero(chkHojaCrt->isChecked()));
+    grabo(QStringLiteral("HOJA_CRT"), chkHojaCrt->isChecked() ? QString::number(doy_codigo_combo(cboHojaCRT)) : QStringLiteral("0"));
+    grabo(QStringLiteral("PREGUNTO_ARMADO"), uno_o_cero(chkPreguntoArmado->isChecked()));
+
+    grabo(QStringLiteral("HOST"), txtHost->text());
+    grabo(QStringLiteral("PORT"), txtPuerto->text());
+    grabo(QStringLiteral("USER"), txtUsuario->text());
+    grabo(QLatin1String(VALOR_CLAVE_SMTP), txtContrasena->text());
+    grabo(QStringLiteral("REMITENTE"), txtRemitente->text());
+    grabo(QStringLiteral("NOMBRE_REMITENTE"), txtNombre->text());
+    grabo(QStringLiteral("COPIA"), txtCCO->text());
+    grabo(QStringLiteral("VALIDAR_MAIL"), uno_o_cero(chkValidarEmail->isChecked()));
+    grabo(QStringLiteral("ENVIOMAIL_POR_SMTP"), uno_o_cero(chkMailEnvioPorSmtp->isChecked()));
+
+    // 3. The configuration record.
+    if (gl_config) {
+        gl_config->userDna = txtUsuarioAduana->text();
+        gl_config->pwdDna = txtContrasenaAduana->text();
+        gl_config->verifico_cliDuplicados = chkVerficoCliDuplicado->isChecked();
+        gl_config->noEnvioWebLastre = noEnvioWebLastre->isChecked();
+        try {
+            gl_config->salvo();
+        } catch (const ErrorBase& e) {
+            rechazo(e.texto(), tsAduana, txtUsuarioAduana);
+            return;
+        }
+    }
+
+    if (!usuario_ok) {
+        muestro_mensaje_error(QStringLiteral("No se pudo guardar la configuración del usuario"));
+        return;
+    }
+    if (!maquina_ok) {
+        rechazo(QStringLiteral("No se pudo guardar el Tipo de Mensajeria DNA: este usuario no puede modificar "
+                               "la configuración del equipo"),
+                tsMensajeria, tipo_mensaje);
+        return;
+    }
+    // 4.
+    accept();
+}
+
+}  // namespace dravolt
