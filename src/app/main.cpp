@@ -1,6 +1,7 @@
 // The program's entry: the splash, the start-up work, then the main window's message loop.
 #include "app/forms/acciones_actualizacion.h"
 #include "app/forms/acciones_configuracion.h"
+#include "app/forms/acciones_partes.h"
 #include "app/forms/acciones_referencia.h"
 #include "app/forms/ini.h"
 #include "app/forms/unit1.h"
@@ -8,6 +9,7 @@
 #include "app/tablas.h"
 #include "common/bitacora.h"
 #include "common/forms/dialogos_mensajes.h"
+#include "platform/forms/clave_certificado.h"
 
 #include <QApplication>
 
@@ -21,6 +23,10 @@ int main(int argc, char* argv[])
     instalo_bitacora(true);
     ManejadorDialogos dialogos;
     instalo_manejador_mensajes(&dialogos);
+
+    // /CERTIFICADO=<file.p12> imports a signing certificate into the store and ends.
+    if (const int r = importo_certificado_por_argumentos(QApplication::arguments().mid(1)); r >= 0)
+        return r;
 
     // The main window exists first, so that it is the application's main window, but it is
     // shown only once the start-up work is done.
@@ -48,6 +54,7 @@ int main(int argc, char* argv[])
     instalo_acciones_actualizacion(*principal);
     instalo_acciones_referencia(*principal);
     instalo_acciones_configuracion(*principal);
+    instalo_acciones_partes(*principal);
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;

@@ -7,6 +7,10 @@
 #include "common/bitacora.h"
 #include "common/te_config.h"
 #include "common/vtxquery.h"
+#include "crt/te_crt.h"
+#include "crt/te_mic_crt_imagenes.h"
+#include "customs/x509cert.h"
+#include "mic/te_mic.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_clientes.h"
@@ -70,6 +74,11 @@ const std::vector<FilaObjeto>& objetos()
          liberador(gl_semis)},
         {"Cargo Ciudades", "gl_ciudades", [](DBConn& M, DBConn&) { gl_ciudades = std::make_unique<Ciudades>(M); },
          liberador(gl_ciudades)},
+        {"Cargo MIC", "gl_mic", [](DBConn& M, DBConn&) { gl_mic = std::make_unique<mic>(M); }, liberador(gl_mic)},
+        {"Cargo CRT", "gl_crt", [](DBConn& M, DBConn&) { gl_crt = std::make_unique<crt>(M); }, liberador(gl_crt)},
+        {"Cargo Afectaciones", "gl_afectaciones_crt",
+         [](DBConn& M, DBConn&) { gl_afectaciones_crt = std::make_unique<afectaciones_crt>(M); },
+         liberador(gl_afectaciones_crt)},
         {"Cargo Transportistas", "gl_transportista",
          [](DBConn& M, DBConn&) { gl_transportista = std::make_unique<transportista>(M); },
          liberador(gl_transportista)},
@@ -135,12 +144,17 @@ const std::vector<FilaObjeto>& objetos()
          liberador(gl_cons_mic)},
         {nullptr, "gl_cons_dna", [](DBConn&, DBConn& D) { gl_cons_dna = std::make_unique<TVtxQuery>(D); },
          liberador(gl_cons_dna)},
+        {nullptr, "gl_mics_lista", [](DBConn& M, DBConn&) { gl_mics_lista = std::make_unique<mics_lista>(M); },
+         liberador(gl_mics_lista)},
         {nullptr, "gl_config",
          [](DBConn& M, DBConn&) {
              gl_config = std::make_unique<config>(M);
              gl_config->dir_pdf = leo_registro(QStringLiteral("DIR_PDF"));
          },
          liberador(gl_config)},
+        {nullptr, "gl_x509_certificate",
+         [](DBConn&, DBConn&) { gl_x509_certificate = std::make_unique<TX509Certificate>(); },
+         liberador(gl_x509_certificate)},
         {nullptr, "gl_cons_mic_2", [](DBConn& M, DBConn&) { gl_cons_mic_2 = std::make_unique<TVtxQuery>(M); },
          liberador(gl_cons_mic_2)},
         {nullptr, "gl_cons_mic_3", [](DBConn& M, DBConn&) { gl_cons_mic_3 = std::make_unique<TVtxQuery>(M); },

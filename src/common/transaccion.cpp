@@ -30,6 +30,16 @@ Transaccion::Transaccion(DBConn& db) : m_db(db), m_nivel(db.m_nivel + 1)
         QSqlDatabase base = m_db.base();
         if (!base.transaction())
             throw error_transaccion(base, QStringLiteral("iniciar"));
+        // The PostgreSQL driver opens the server's transaction lazily, with the first ordinary
+        // statement; a SAVEPOINT sent first would land outside it. One plain statement opens it.
+        if (m_db.TipoMotor == QLatin1String("POSTGRESQL")) {
+            try {
+                m_db.ejecuto(QStringLiteral("SELECT 1"));
+            } catch (...) {
+                base.rollback();
+                throw;
+            }
+        }
     } else {
         m_db.ejecuto(QStringLiteral("SAVEPOINT ") + punto(m_nivel));
     }

@@ -1,5 +1,8 @@
 #include "office/planilla_xlsx.h"
 
+#include <clocale>
+#include <locale.h>
+
 #include "office/planillacalculo.h"
 
 #include <QDir>
@@ -267,8 +270,38 @@ int rgb_de_color_windows(int color)
     return static_cast<int>(((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu));
 }
 
+namespace {
+
+// libxlsxwriter writes numbers with the C library's formatting, which follows LC_NUMERIC: under
+// a comma-decimal locale the file would say 12,5 where the format requires 12.5. The writing
+// runs under the C numeric locale for this thread only.
+class LocaleNumericoC {
+public:
+    LocaleNumericoC()
+        : m_c(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))),
+          m_antes(m_c ? uselocale(m_c) : static_cast<locale_t>(nullptr))
+    {
+    }
+    ~LocaleNumericoC()
+    {
+        if (m_c) {
+            uselocale(m_antes);
+            freelocale(m_c);
+        }
+    }
+    LocaleNumericoC(const LocaleNumericoC&) = delete;
+    LocaleNumericoC& operator=(const LocaleNumericoC&) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_antes;
+};
+
+}  // namespace
+
 bool escribo_planilla_xlsx(const TCeldas& celdas, const QString& archivo, QString* error)
 {
+    const LocaleNumericoC numeros_c;
     const QByteArray ruta = QFile::encodeName(archivo);
     QByteArray temporal = QFile::encodeName(QDir::tempPath());
     lxw_workbook_options opciones{};

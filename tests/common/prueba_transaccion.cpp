@@ -78,6 +78,22 @@ TEST_P(PruebaTransaccion, UnaSentenciaQuePuedeFallarNoArruinaLaTransaccion)
     EXPECT_EQ(filas(), 3);
 }
 
+TEST_P(PruebaTransaccion, PuntoDeGuardadoComoPrimeraSentenciaTrasOtraTransaccion)
+{
+    {
+        Transaccion t(db());
+        inserto(1);
+        t.commit();
+    }
+    // A new transaction whose first statement is a savepoint that fails: the transaction stays
+    // usable and keeps what comes after.
+    Transaccion t(db());
+    EXPECT_FALSE(intento(db(), [&] { inserto(1); }));
+    inserto(2);
+    t.commit();
+    EXPECT_EQ(filas(), 2);
+}
+
 TEST_P(PruebaTransaccion, ClaveDuplicadaSeReconoce)
 {
     inserto(1);

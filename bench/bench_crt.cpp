@@ -1,0 +1,212 @@
+// Saving and loading a CRT of many lines with long descriptions (the CRT object: one transaction
+// with the key, header, lines, description pieces and balance marks; the load with its lines,
+// descriptions and images), against raw prepared INSERTs of the same rows in one transaction and
+// raw SELECTs reading them back. Runs on SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN
+// is set, on PostgreSQL (in a schema of its own). Prints times and ratios.
+#include "common/dbobj.h"
+#include "common/transaccion.h"
+#include "common/vtxquery.h"
+#include "crt/te_crt.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace dravolt;
+
+namespace {
+
+// A long description of about 600 characters with line breaks and a tab.
+QString descripcion(int linea)
+{
+    QString t = QStringLiteral("LINEA %1\tCAJAS DE CARTON CON REPUESTOS \"VARIOS\" & PIEZAS\r\n").arg(linea);
+    while (t.size() < 600)
+        t += QStringLiteral("MERCADERIA GENERAL SEGUN FACTURA ADJUNTA, BULTOS NUMERADOS DEL 1 AL 40. ");
+    return t;
+}
+
+void preparo(DBConn& db)
+{
+    crt objeto(db);   // TR600004 and TR600003
+    for (const char* s : {
+             "alter table TR600004 add fechacarga varchar(8)",
+             "alter table TR600004 add fechaemision varchar(8)",
+             "alter table TR600004 add fecha_creado varchar(8)",
+             "create table TR600126 (linea integer, orden integer, imagen integer, secuencial integer, "
+             "estado integer, operacion varchar(1), codcrt integer, numerado integer)",
+             "create table TR600127 (cod_crt integer, linea integer, orden integer, texto varchar(250))",
+             "create unique index TR600127_PX on TR600127 (cod_crt, linea, orden)",
+             "create table TR600009 (codigo integer, orden integer, cod_crt integer, linea integer, "
+             "bultos DOUBLE PRECISION, valor DOUBLE PRECISION, pesobruto DOUBLE PRECISION)",
+             "create table CRUDO_CAB (codigo integer, numero varchar(25), empresa integer, monto DOUBLE PRECISION)",
+             "create table CRUDO_LIN (numero integer, linea integer, tipobulto varchar(3), bultos DOUBLE PRECISION, "
+             "valor DOUBLE PRECISION, pesobruto DOUBLE PRECISION, descripcion varchar(240))",
+             "create table CRUDO_DESC (cod_crt integer, linea integer, orden integer, texto varchar(250))",
+         })
+        db.ejecuto(QString::fromLatin1(s));
+}
+
+void lleno(crt& c, int lineas)
+{
+    c.inicializo();
+    c.Numero = QStringLiteral("BENCH-1");
+    c.empresa = 1;
+    c.Monto_Flete = 1500;
+    for (int i = 1; i <= lineas; ++i) {
+        crt_lin& l = c.add();
+        l.linea = i;
+        l.tipobulto = QStringLiteral("CJ");
+        l.bultos = i;
+        l.valor = i * 10.5;
+        l.pesobruto = i * 2.25;
+        l.setDescripcion(descripcion(i));
+    }
+}
+
+struct Tiempos {
+    double guardo = 0, reguardo = 0, cargo = 0, inserto = 0, leo = 0;
+};
+
+Tiempos mido(DBConn& db, int lineas)
+{
+    Tiempos t;
+    QElapsedTimer reloj;
+    crt c(db);
+    lleno(c, lineas);
+    reloj.start();
+    if (!c.salvo())
+        throw ErrorBase(QStringLiteral("no se guardó el crt"));
+    t.guardo = reloj.nsecsElapsed() / 1e9;
+    reloj.restart();
+    if (!c.salvo())
+        throw ErrorBase(QStringLiteral("no se guardó el crt de nuevo"));
+    t.reguardo = reloj.nsecsElapsed() / 1e9;
+    crt leido(db);
+    reloj.restart();
+    if (!leido.cargo(c.Codigo) || leido.Count() != lineas)
+        throw ErrorBase(QStringLiteral("no se cargó el crt"));
+    t.cargo = reloj.nsecsElapsed() / 1e9;
+
+    // The same rows, written and read raw.
+    QList<QStringList> piezas;
+    for (int i = 1; i <= lineas; ++i)
+        piezas << piezas_descripcion({descripcion(i)});
+    reloj.restart();
+    {
+        Transaccion tx(db);
+        QSqlQuery q(db.base());
+        q.prepare(QStringLiteral("insert into CRUDO_CAB (codigo, numero, empresa, monto) values (?, ?, ?, ?)"));
+        q.addBindValue(1);
+        q.addBindValue(QStringLiteral("BENCH-1"));
+        q.addBindValue(1);
+        q.addBindValue(1500.0);
+        if (!q.exec())
+            throw error_bd(q, q.lastQuery());
+        QSqlQuery l(db.base());
+        l.prepare(QStringLiteral("insert into CRUDO_LIN (numero, linea, tipobulto, bultos, valor, pesobruto, descripcion) "
+                                 "values (?, ?, ?, ?, ?, ?, ?)"));
+        QSqlQuery d(db.base());
+        d.prepare(QStringLiteral("insert into CRUDO_DESC (cod_crt, linea, orden, texto) values (?, ?, ?, ?)"));
+        for (int i = 1; i <= lineas; ++i) {
+            l.bindValue(0, 1);
+            l.bindValue(1, i);
+            l.bindValue(2, QStringLiteral("CJ"));
+            l.bindValue(3, double(i));
+            l.bindValue(4, i * 10.5);
+            l.bindValue(5, i * 2.25);
+            l.bindValue(6, QStringLiteral("LINEA %1").arg(i));
+            if (!l.exec())
+                throw error_bd(l, l.lastQuery());
+            const QStringList& p = piezas[i - 1];
+            for (int o = 0; o < p.size(); ++o) {
+                d.bindValue(0, 1);
+                d.bindValue(1, i);
+                d.bindValue(2, o);
+                d.bindValue(3, p[o]);
+                if (!d.exec())
+                    throw error_bd(d, d.lastQuery());
+            }
+        }
+        tx.commit();
+    }
+    t.inserto = reloj.nsecsElapsed() / 1e9;
+    reloj.restart();
+    {
+        int filas = 0;
+        for (const char* s : {"select * from CRUDO_CAB where codigo = 1",
+                              "select * from CRUDO_LIN where numero = 1 order by linea",
+                              "select * from CRUDO_DESC where cod_crt = 1 order by linea, orden"}) {
+            QSqlQuery q(db.base());
+            q.setForwardOnly(true);
+            if (!q.exec(QString::fromLatin1(s)))
+                throw error_bd(q, q.lastQuery());
+            while (q.next()) {
+                for (int i = 0; i < q.record().count(); ++i)
+                    (void)q.value(i);
+                ++filas;
+            }
+        }
+        if (filas < 1 + lineas)
+            throw ErrorBase(QStringLiteral("lectura cruda incompleta"));
+    }
+    t.leo = reloj.nsecsElapsed() / 1e9;
+    return t;
+}
+
+void informo(const char* motor, const Tiempos& t, int lineas)
+{
+    std::printf("%-10s %4d lineas  guardar %7.3f s  reguardar %7.3f s  crudo %7.3f s  relacion %.1f / %.1f\n", motor,
+                lineas, t.guardo, t.reguardo, t.inserto, t.guardo / t.inserto, t.reguardo / t.inserto);
+    std::printf("%-10s %4d lineas  cargar  %7.3f s  crudo %7.3f s  relacion %.1f\n", motor, lineas, t.cargo, t.leo,
+                t.cargo / t.leo);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int lineas = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 500;
+    QTemporaryDir dir;
+    const QString ini = dir.path() + QStringLiteral("/odbc.ini");
+    {
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        QTextStream(&f) << "[BENCH]\nDriver=SQLite3\nDatabase=" << dir.path()
+                        << "/bench.db\nTimeout=10000\nJournalMode=WAL\n";
+    }
+    qputenv("ODBCINI", ini.toLocal8Bit());
+    try {
+        DBConn s;
+        TDBParameters p;
+        p.Alias = QStringLiteral("BENCH");
+        if (!s.Connect(p))
+            return 1;
+        preparo(s);
+        informo("SQLite", mido(s, lineas), lineas);
+        const QByteArray pg = qgetenv("DRAVOLT_TEST_PG_DSN");
+        if (!pg.isEmpty()) {
+            DBConn c;
+            p.Alias = QString::fromLocal8Bit(pg);
+            p.Username = qEnvironmentVariable("DRAVOLT_TEST_PG_USER", QStringLiteral("dravolt"));
+            p.Password = qEnvironmentVariable("DRAVOLT_TEST_PG_PASSWORD");
+            if (c.Connect(p)) {
+                c.ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS bench_crt CASCADE"));
+                c.ejecuto(QStringLiteral("CREATE SCHEMA bench_crt"));
+                c.ejecuto(QStringLiteral("SET search_path TO bench_crt"));
+                preparo(c);
+                informo("PostgreSQL", mido(c, lineas), lineas);
+                c.ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS bench_crt CASCADE"));
+            }
+        }
+    } catch (const ErrorBase& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

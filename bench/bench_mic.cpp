@@ -1,0 +1,294 @@
+// Saving and loading a manifest of 50 CRTs and 200 allocated lines the way the program does (one
+// transaction; balances given back and recomputed through the CRT object), against raw prepared
+// statements writing and reading the same rows; and the manifest picker on 10,000 manifests
+// against the raw select of the same rows. Runs on SQLite (a temporary file) and, when
+// DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a schema of its own). Prints times and ratios.
+#include "common/dbobj.h"
+#include "common/lista_items.h"
+#include "common/transaccion.h"
+#include "common/vtxquery.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "parties/te_camiones.h"
+#include "parties/te_empresa.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace dravolt;
+
+namespace {
+
+constexpr int kCrts = 50;
+constexpr int kLineasPorCrt = 4;
+constexpr int kManifiestos = 10000;
+
+void ejecuto(DBConn& db, const QString& s)
+{
+    db.ejecuto(s);
+}
+
+void tolerante(DBConn& db, const QString& s)
+{
+    intento(db, [&] { db.ejecuto(s); });
+}
+
+// The objects and the tables the numbered upgrades add.
+void preparo(DBConn& db)
+{
+    gl_crt = std::make_unique<crt>(db);
+    gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
+    gl_mic = std::make_unique<mic>(db);
+    gl_empresa = std::make_unique<empresa>(db);
+    gl_camiones = std::make_unique<camiones>(db);
+    const char* sentencias[] = {
+        "create table TR600015 (codigo integer, orden integer, numero varchar(17), operacion varchar(1), "
+        "calificador varchar(3), tamano varchar(10), lleno integer, peso DOUBLE PRECISION, precinto1 varchar(15), "
+        "precinto2 varchar(15), precinto3 varchar(15), precinto4 varchar(15), precinto5 varchar(15), "
+        "precinto6 varchar(15), precinto7 varchar(15), precinto8 varchar(15), precinto9 varchar(15))",
+        "create table TR600019 (codigo integer, conocimiento integer, linea integer, contenedor varchar(17), "
+        "operacion varchar(1), bultos DOUBLE PRECISION, numerado integer)",
+        "create unique index TR600019px on TR600019 (codigo, conocimiento, linea, contenedor)",
+        "alter table TR600007 add celular varchar(20)", "alter table TR600007 add tipo_doc_pre varchar(2)",
+        "alter table TR600007 add tipo_transp_doc_pre varchar(3)", "alter table TR600007 add tipo_mic_doc_pre varchar(2)",
+        "alter table TR600007 add nro_mic_doc_pre varchar(20)", "alter table TR600007 add depo_mic_doc_pre varchar(4)",
+        "alter table TR600007 add fecha_mic_doc_pre varchar(8)", "alter table TR600007 add gex_doc_pre varchar(16)",
+        "create index TR600003fx01 on TR600003 (numero, saldo)",
+    };
+    for (const char* s : sentencias)
+        tolerante(db, QString::fromLatin1(s));
+    Transaccion tx(db);
+    ejecuto(db, QStringLiteral("insert into TR600110 (codigo, nombre) values (1, 'TRANSPORTES SUR')"));
+    ejecuto(db, QStringLiteral("insert into TR600005 (codigo, matricula) values (1, 'SAA1001')"));
+    for (int c = 1; c <= kCrts; ++c) {
+        ejecuto(db, QStringLiteral("insert into TR600004 (codigo, numero, empresa) values (%1, 'CRT-%1', 1)").arg(c));
+        for (int l = 1; l <= kLineasPorCrt; ++l)
+            ejecuto(db, QStringLiteral("insert into TR600003 (numero, linea, bultos, pesobruto, valor, saldo) values "
+                                       "(%1, %2, 10, 100, 1000, 1)")
+                            .arg(c)
+                            .arg(l));
+    }
+    tx.commit();
+}
+
+void armo_manifiesto(mic& m)
+{
+    m.inicializo();
+    m.numero = QStringLiteral("BENCH-1");
+    m.empresa = 1;
+    m.camion = 1;
+    for (int c = 1; c <= kCrts; ++c) {
+        Mic_CRT& e = m.crts.agrego_crt(c);
+        for (int l = 1; l <= kLineasPorCrt; ++l) {
+            Mic_linea& x = e.lineas.agrego_linea(l);
+            x.bultos = 5;
+            x.pesobruto = 50;
+            x.valor = 500;
+            x.tipoBulto = QStringLiteral("CAJ");
+        }
+    }
+}
+
+double programa_guardo(DBConn& db, int veces)
+{
+    mic& m = *gl_mic;
+    armo_manifiesto(m);
+    m.salvo(false);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < veces; ++i)
+        m.salvo(false);
+    return t.nsecsElapsed() / 1e9 / veces;
+}
+
+double programa_cargo(int codigo, int veces)
+{
+    mic m(gl_mic->base());
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < veces; ++i)
+        m.cargo(codigo);
+    return t.nsecsElapsed() / 1e9 / veces;
+}
+
+void ejecuto_preparada(QSqlQuery& q)
+{
+    if (!q.exec())
+        throw error_bd(q, q.lastQuery());
+}
+
+// The same rows written with prepared statements: the header, then the CRT and line rows
+// deleted and inserted again, in one transaction.
+double crudo_guardo(DBConn& db, int codigo, int veces)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int v = 0; v < veces; ++v) {
+        Transaccion tx(db);
+        QSqlQuery q(db.base());
+        q.prepare(QStringLiteral("update TR600007 set numero = ?, empresa = ?, camion = ?, lastre = 0 where codigo = ?"));
+        q.addBindValue(QStringLiteral("BENCH-1"));
+        q.addBindValue(1);
+        q.addBindValue(1);
+        q.addBindValue(codigo);
+        ejecuto_preparada(q);
+        db.ejecuto(QStringLiteral("delete from TR600008 where codigo = %1").arg(codigo));
+        db.ejecuto(QStringLiteral("delete from TR600009 where codigo = %1").arg(codigo));
+        QSqlQuery c(db.base());
+        c.prepare(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, numero_dna, operacion) values (?, ?, ?, 0, 'A')"));
+        QSqlQuery l(db.base());
+        l.prepare(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos, pesobruto, valor, "
+                                 "monto_flete, monto_seguro, numerado, operacion, tipobulto) values "
+                                 "(?, ?, ?, ?, 5, 50, 500, 0, 0, 0, 'A', 'CAJ')"));
+        for (int i = 0; i < kCrts; ++i) {
+            c.bindValue(0, codigo);
+            c.bindValue(1, i);
+            c.bindValue(2, i + 1);
+            ejecuto_preparada(c);
+            for (int j = 0; j < kLineasPorCrt; ++j) {
+                l.bindValue(0, codigo);
+                l.bindValue(1, j);
+                l.bindValue(2, i + 1);
+                l.bindValue(3, j + 1);
+                ejecuto_preparada(l);
+            }
+        }
+        tx.commit();
+    }
+    return t.nsecsElapsed() / 1e9 / veces;
+}
+
+double crudo_cargo(DBConn& db, int codigo, int veces)
+{
+    QElapsedTimer t;
+    t.start();
+    long long filas = 0;
+    for (int v = 0; v < veces; ++v) {
+        for (const char* tabla : {"TR600007", "TR600008", "TR600009"}) {
+            QSqlQuery q(db.base());
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("select * from %1 where codigo = %2").arg(QLatin1String(tabla)).arg(codigo)))
+                throw error_bd(q, q.lastQuery());
+            while (q.next())
+                for (int i = 0; i < q.record().count(); ++i)
+                    filas += q.value(i).toString().size();
+        }
+    }
+    (void)filas;
+    return t.nsecsElapsed() / 1e9 / veces;
+}
+
+void lleno_manifiestos(DBConn& db)
+{
+    Transaccion tx(db);
+    QSqlQuery q(db.base());
+    q.prepare(QStringLiteral("insert into TR600007 (codigo, numero, empresa, estado, numero_dna, fecha_cruce, camion, lastre) "
+                             "values (?, ?, 1, ?, ?, ?, 1, 1)"));
+    for (int i = 0; i < kManifiestos; ++i) {
+        q.bindValue(0, 1000 + i);
+        q.bindValue(1, QStringLiteral("M-%1").arg(i));
+        q.bindValue(2, i % 4);
+        q.bindValue(3, QStringLiteral("24MIC%1").arg(i));
+        q.bindValue(4, QDate(2020, 1, 1).addDays(i % 1500).toString(QStringLiteral("yyyyMMdd")));
+        ejecuto_preparada(q);
+    }
+    tx.commit();
+}
+
+double programa_selector()
+{
+    ListaEnMemoria l;
+    QElapsedTimer t;
+    t.start();
+    gl_mic->cargo_lista_leer(QString(), 0, 6, 0, l, 4, QString(), 0, false, 0);
+    const double s = t.nsecsElapsed() / 1e9;
+    if (l.cantidad() < kManifiestos)
+        std::fprintf(stderr, "el selector listó %d manifiestos\n", l.cantidad());
+    return s;
+}
+
+double crudo_selector(DBConn& db)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db.base());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select * from TR600007 where 1=1 order by fecha_cruce desc")))
+        throw error_bd(q, q.lastQuery());
+    std::vector<QStringList> filas;
+    while (q.next())
+        filas.push_back({q.value(QStringLiteral("numero")).toString(), q.value(QStringLiteral("numero_dna")).toString(),
+                         q.value(QStringLiteral("fecha_cruce")).toString()});
+    return t.nsecsElapsed() / 1e9;
+}
+
+void mido(const char* motor, DBConn& db, int veces)
+{
+    preparo(db);
+    const double pg = programa_guardo(db, veces);
+    const int codigo = gl_mic->id();
+    const double pc = programa_cargo(codigo, veces);
+    const double cg = crudo_guardo(db, codigo, veces);
+    const double cc = crudo_cargo(db, codigo, veces);
+    std::printf("%-10s manifiesto de %d CRTs y %d líneas\n", motor, kCrts, kCrts * kLineasPorCrt);
+    std::printf("           guardar: programa %8.1f ms  crudo %8.1f ms  relación %.1f\n", pg * 1e3, cg * 1e3, pg / cg);
+    std::printf("           cargar:  programa %8.1f ms  crudo %8.1f ms  relación %.1f\n", pc * 1e3, cc * 1e3, pc / cc);
+    lleno_manifiestos(db);
+    const double ps = programa_selector();
+    const double cs = crudo_selector(db);
+    std::printf("           selector de %d manifiestos: programa %8.1f ms  crudo %8.1f ms  relación %.1f\n",
+                kManifiestos, ps * 1e3, cs * 1e3, ps / cs);
+    gl_mic.reset();
+    gl_empresa.reset();
+    gl_camiones.reset();
+    gl_afectaciones_crt.reset();
+    gl_crt.reset();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int veces = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
+    QTemporaryDir dir;
+    const QString ini = dir.path() + QStringLiteral("/odbc.ini");
+    {
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        QTextStream(&f) << "[BENCH]\nDriver=SQLite3\nDatabase=" << dir.path()
+                        << "/bench.db\nTimeout=10000\nJournalMode=WAL\n";
+    }
+    qputenv("ODBCINI", ini.toLocal8Bit());
+    try {
+        DBConn s;
+        TDBParameters p;
+        p.Alias = QStringLiteral("BENCH");
+        if (!s.Connect(p))
+            return 1;
+        mido("SQLite", s, veces);
+        const QByteArray pg = qgetenv("DRAVOLT_TEST_PG_DSN");
+        if (!pg.isEmpty()) {
+            DBConn c;
+            p.Alias = QString::fromLocal8Bit(pg);
+            p.Username = qEnvironmentVariable("DRAVOLT_TEST_PG_USER", QStringLiteral("dravolt"));
+            if (c.Connect(p)) {
+                c.ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS bench_mic CASCADE"));
+                c.ejecuto(QStringLiteral("CREATE SCHEMA bench_mic"));
+                c.ejecuto(QStringLiteral("SET search_path TO bench_mic"));
+                mido("PostgreSQL", c, veces);
+                c.ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS bench_mic CASCADE"));
+            }
+        }
+    } catch (const ErrorBase& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

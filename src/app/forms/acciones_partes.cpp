@@ -1,0 +1,375 @@
+#include "app/forms/acciones_partes.h"
+
+#include "app/forms/unit1.h"
+#include "common/mensajes.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "parties/bajas_maestros.h"
+#include "parties/forms/formlistadocamiones.h"
+#include "parties/forms/formlistadochoferes.h"
+#include "parties/forms/formlistadosemis.h"
+#include "parties/forms/formselrep.h"
+#include "parties/forms/frmempresas.h"
+#include "parties/forms/frmrepresentante.h"
+#include "parties/forms/unit2.h"
+#include "parties/forms/unit4.h"
+#include "parties/forms/unit5.h"
+#include "parties/forms/unit6.h"
+#include "parties/forms/unit77.h"
+#include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "parties/te_propietarios.h"
+#include "parties/te_representante.h"
+#include "parties/te_semis.h"
+
+namespace dravolt {
+
+namespace {
+
+// --- The manifests' and waybills' side of the deletions -----------------------------------
+// A deleted truck, trailer or driver is removed from the manifests that name it, and a deleted
+// customer from the waybills, inside the deletion's transaction, by the manifest object
+// (gl_mic) and the waybill object (gl_crt). Without those objects the step is left out.
+PasoBaja en_manifiestos_camion()
+{
+    if (!gl_mic)
+        return {};
+    return [](int cod) { gl_mic->eliminar_camion(cod); };
+}
+
+PasoBaja en_manifiestos_semi()
+{
+    if (!gl_mic)
+        return {};
+    return [](int cod) { gl_mic->eliminar_semi(cod); };
+}
+
+PasoBaja en_manifiestos_chofer()
+{
+    if (!gl_mic)
+        return {};
+    return [](int cod) { gl_mic->elimino_chofer(cod); };
+}
+
+PasoBaja en_crts_cliente()
+{
+    if (!gl_crt)
+        return {};
+    return [](int cod) { gl_crt->elimino_cliente(cod); };
+}
+
+// A form of the given kind, shown modally for this one use.
+template <typename Forma, typename Preparo>
+void muestro(TPrincipal& p, Preparo&& preparo)
+{
+    Forma f(&p);
+    preparo(f);
+    f.exec();
+}
+
+template <typename Forma>
+void muestro(TPrincipal& p)
+{
+    muestro<Forma>(p, [](Forma&) {});
+}
+
+// --- Customers -----------------------------------------------------------------------------
+
+void nuevo_cliente(TPrincipal& p)
+{
+    if (!gl_clientes)
+        return;
+    gl_clientes->inicializo();
+    muestro<Tfrmcliente>(p);
+}
+
+void modificar_cliente(TPrincipal& p)
+{
+    if (!gl_clientes)
+        return;
+    const auto elegido = p.pido_registro(QStringLiteral("Seleccione Cliente"), QStringLiteral("Cliente:"),
+                                         [](ListaItems& l) { gl_clientes->cargo_combo(l, true); });
+    if (!elegido)
+        return;
+    if (!gl_clientes->cargo_por_id(elegido->codigo, true)) {
+        muestro_mensaje_error(QStringLiteral("No se pudo cargar el cliente"));
+        return;
+    }
+    muestro<Tfrmcliente>(p, [](Tfrmcliente& f) { f.cargo_form(); });
+}
+
+void eliminar_cliente(TPrincipal& p)
+{
+    if (!gl_clientes)
+        return;
+    const auto elegido = p.pido_registro(QStringLiteral("Seleccione Cliente"), QStringLiteral("Cliente:"),
+                                         [](ListaItems& l) { gl_clientes->cargo_combo(l, true); });
+    if (!elegido || elegido->codigo <= 0)
+        return;
+    const QString motivo = motivo_para_no_eliminar_cliente(elegido->codigo);
+    if (!motivo.isEmpty()) {
+        muestro_mensaje_error(motivo);
+        return;
+    }
+    if (!pregunto_advertencia(QStringLiteral("Seguro desea eliminar el Cliente ") + elegido->texto + QLatin1Char('?')))
+        return;
+    baja_cliente(elegido->codigo, en_crts_cliente());
+}
+
+// --- Own companies -------------------------------------------------------------------------
+
+void nueva_empresa(TPrincipal& p)
+{
+    if (!gl_empresa)
+        return;
+    gl_empresa->inicializo();
+    muestro<TfrmEmpresas>(p);
+}
+
+void modificar_empresa(TPrincipal& p)
+{
+    if (!gl_empresa)
+        return;
+    const auto elegido = p.pido_registro(QStringLiteral("Seleccione Empresa"), QStringLiteral("Empresa:"),
+                                         [](ListaItems& l) { gl_empresa->cargo_combo(l, 0); });
+    if (!elegido || !gl_empresa->cargo(elegido->codigo))
+        return;
+    muestro<TfrmEmpresas>(p, [](TfrmEmpresas& f) { f.Cargo_Form(); });
+}
+
+// --- Legal representatives -----------------------------------------------------------------
+
+void nuevo_representante(TPrincipal& p)
+{
+    if (!gl_representante)
+        return;
+    gl_representante->inicializo();
+    muestro<TfrmRepresentante>(p);
+}
+
+// The representative chosen in the pick form: its key and name; nothing when cancelled.
+std::optional<RegistroElegido> elijo_representante(TPrincipal& p)
+{
+    TFormSelRep f(&p);
+    if (f.exec() != QDialog::Accepted || f.codigo_elegido() <= 0)
+        return std::nullopt;
+    return RegistroElegido{f.nombre_elegido(), f.codigo_elegido()};
+}
+
+void modificar_representante(TPrincipal& p)
+{
+    if (!gl_representante)
+        return;
+    const auto elegido = elijo_representante(p);
+    if (!elegido || !gl_representante->cargo(elegido->codigo))
+        return;
+    muestro<TfrmRepresentante>(p, [](TfrmRepresentante& f) { f.cargo_form(); });
+}
+
+void eliminar_representante(TPrincipal& p)
+{
+    if (!gl_representante)
+        return;
+    const auto elegido = elijo_representante(p);
+    if (!elegido)
+        return;
+    if (!pregunto_informacion(QStringLiteral("Seguro desea eliminar al Representante ") + elegido->texto
+                              + QLatin1Char('?')))
+        return;
+    baja_representante(elegido->codigo);
+}
+
+// --- Owners --------------------------------------------------------------------------------
+
+std::optional<RegistroElegido> elijo_propietario(TPrincipal& p)
+{
+    return p.pido_registro(QStringLiteral("Seleccione Propietario"), QStringLiteral("Nombre:"),
+                           [](ListaItems& l) { gl_propietarios->cargo_combo(l); });
+}
+
+void nuevo_propietario(TPrincipal& p)
+{
+    if (!gl_propietarios)
+        return;
+    gl_propietarios->inicializo();
+    muestro<Tprop>(p);
+}
+
+void modificar_propietario(TPrincipal& p)
+{
+    if (!gl_propietarios)
+        return;
+    const auto elegido = elijo_propietario(p);
+    if (!elegido || !gl_propietarios->cargo(elegido->codigo))
+        return;
+    muestro<Tprop>(p, [](Tprop& f) { f.Cargo_Form(); });
+}
+
+void eliminar_propietario(TPrincipal& p)
+{
+    if (!gl_propietarios)
+        return;
+    const auto elegido = elijo_propietario(p);
+    if (!elegido || !gl_propietarios->cargo(elegido->codigo))
+        return;
+    if (!pregunto_informacion(QStringLiteral("Seguro desea eliminar el propietario ") + gl_propietarios->nombre
+                              + QLatin1Char('?')))
+        return;
+    baja_propietario(elegido->codigo);
+}
+
+// --- Trucks --------------------------------------------------------------------------------
+
+std::optional<RegistroElegido> elijo_camion(TPrincipal& p)
+{
+    return p.pido_registro(QStringLiteral("Seleccione Camion"), QStringLiteral("Matricula:"),
+                           [](ListaItems& l) { gl_camiones->cargo_combo(l); });
+}
+
+void nuevo_camion(TPrincipal& p)
+{
+    if (!gl_camiones)
+        return;
+    gl_camiones->inicializo();
+    muestro<Tfrmcamion>(p);
+}
+
+void modificar_camion(TPrincipal& p)
+{
+    if (!gl_camiones)
+        return;
+    const auto elegido = elijo_camion(p);
+    if (!elegido || !gl_camiones->cargo(elegido->codigo))
+        return;
+    muestro<Tfrmcamion>(p, [](Tfrmcamion& f) { f.Cargo_Form(); });
+}
+
+void eliminar_camion(TPrincipal& p)
+{
+    if (!gl_camiones)
+        return;
+    const auto elegido = elijo_camion(p);
+    if (!elegido || elegido->codigo <= 0)
+        return;
+    if (!pregunto_informacion(QStringLiteral("Seguro desea eliminar el Camion ") + elegido->texto + QLatin1Char('?')))
+        return;
+    baja_camion(elegido->codigo, en_manifiestos_camion());
+}
+
+// --- Trailers ------------------------------------------------------------------------------
+
+std::optional<RegistroElegido> elijo_semi(TPrincipal& p)
+{
+    return p.pido_registro(QStringLiteral("Seleccione Semi/Acoplado"), QStringLiteral("Matricula:"),
+                           [](ListaItems& l) { gl_semis->cargo_combo(l); });
+}
+
+void nuevo_semi(TPrincipal& p)
+{
+    if (!gl_semis)
+        return;
+    gl_semis->inicializo();
+    muestro<TfrmSemi>(p);
+}
+
+void modificar_semi(TPrincipal& p)
+{
+    if (!gl_semis)
+        return;
+    const auto elegido = elijo_semi(p);
+    if (!elegido || !gl_semis->cargo(elegido->codigo))
+        return;
+    muestro<TfrmSemi>(p, [](TfrmSemi& f) { f.cargo_form(); });
+}
+
+void eliminar_semi(TPrincipal& p)
+{
+    if (!gl_semis)
+        return;
+    const auto elegido = elijo_semi(p);
+    if (!elegido || elegido->codigo <= 0)
+        return;
+    if (!pregunto_informacion(QStringLiteral("Seguro desea eliminar el Semi ") + elegido->texto + QLatin1Char('?')))
+        return;
+    baja_semi(elegido->codigo, en_manifiestos_semi());
+}
+
+// --- Drivers -------------------------------------------------------------------------------
+
+std::optional<RegistroElegido> elijo_chofer(TPrincipal& p)
+{
+    return p.pido_registro(QStringLiteral("Seleccione Chofer"), QStringLiteral("Chofer:"),
+                           [](ListaItems& l) { gl_chofer->cargo_combo(l); });
+}
+
+void nuevo_chofer(TPrincipal& p)
+{
+    if (!gl_chofer)
+        return;
+    gl_chofer->inicializo();
+    muestro<TfrmChofer>(p, [](TfrmChofer& f) { f.cargo_form(); });
+}
+
+void modificar_chofer(TPrincipal& p)
+{
+    if (!gl_chofer)
+        return;
+    const auto elegido = elijo_chofer(p);
+    if (!elegido || elegido->codigo <= 0 || !gl_chofer->cargo(elegido->codigo))
+        return;
+    muestro<TfrmChofer>(p, [](TfrmChofer& f) { f.cargo_form(); });
+}
+
+void eliminar_chofer(TPrincipal& p)
+{
+    if (!gl_chofer)
+        return;
+    const auto elegido = elijo_chofer(p);
+    if (!elegido || elegido->codigo <= 0)
+        return;
+    if (!pregunto_informacion(QStringLiteral("Seguro desea eliminar el Chofer ") + elegido->texto + QLatin1Char('?')))
+        return;
+    baja_chofer(elegido->codigo, en_manifiestos_chofer());
+}
+
+}  // namespace
+
+void instalo_acciones_partes(TPrincipal& p)
+{
+    const struct {
+        const char* accion;
+        void (*trabajo)(TPrincipal&);
+    } acciones[] = {
+        {"nuevo_cliente", nuevo_cliente},
+        {"modificar_cliente", modificar_cliente},
+        {"eliminar_cliente", eliminar_cliente},
+        {"nueva_empresa", nueva_empresa},
+        {"modificar_empresa", modificar_empresa},
+        {"nuevo_representante", nuevo_representante},
+        {"modificar_representante", modificar_representante},
+        {"eliminar_representante", eliminar_representante},
+        {"nuevo_propietario", nuevo_propietario},
+        {"modificar_propietario", modificar_propietario},
+        {"eliminar_propietario", eliminar_propietario},
+        {"nuevo_camion", nuevo_camion},
+        {"modificar_camion", modificar_camion},
+        {"eliminar_camion", eliminar_camion},
+        {"listaCamiones", [](TPrincipal& q) { muestro<TfrmListadoCamiones>(q); }},
+        {"nuevo_semi", nuevo_semi},
+        {"modificar_semi", modificar_semi},
+        {"eliminar_semi", eliminar_semi},
+        {"listaSemis", [](TPrincipal& q) { muestro<TfrmListadoSemis>(q); }},
+        {"nuevo_chofer", nuevo_chofer},
+        {"modificar_chofer", modificar_chofer},
+        {"eliminar_chofer", eliminar_chofer},
+        {"listaChoferes", [](TPrincipal& q) { muestro<TfrmListadoChoferes>(q); }},
+    };
+    for (const auto& a : acciones) {
+        auto* trabajo = a.trabajo;
+        p.asigno_manejador(QLatin1String(a.accion), [&p, trabajo] { trabajo(p); });
+    }
+}
+
+}  // namespace dravolt

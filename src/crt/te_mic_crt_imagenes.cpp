@@ -1,0 +1,330 @@
+#include "crt/te_mic_crt_imagenes.h"
+
+#include "common/bitacora.h"
+#include "common/transaccion.h"
+#include "mic/te_mic.h"
+#include "parties/maestro.h"
+
+namespace dravolt {
+
+std::unique_ptr<mics_lista> gl_mics_lista;
+
+namespace {
+
+constexpr int kOperacion = 1;
+
+QString n(int v)
+{
+    return QString::number(v);
+}
+
+void lineas_sql(TVtxQuery& q, std::initializer_list<QString> lineas)
+{
+    q.Close();
+    q.SQL.Clear();
+    for (const QString& l : lineas)
+        q.SQL.Add(l);
+}
+
+// Inserts one image row whole (the pair, its position and its values).
+void inserto_imagen(TVtxQuery& cons, const mic_crt_imagen& i)
+{
+    maestro::verifico_ancho(i.operacion, kOperacion, "operacion");
+    lineas_sql(cons, {QStringLiteral("INSERT INTO TR600128 (mic,crt,orden,imagen,secuencial,operacion) VALUES ("),
+                      n(i.mic) + QLatin1Char(',') + n(i.crt) + QLatin1Char(',') + n(i.orden) + QLatin1Char(',')
+                          + n(i.imagen) + QLatin1Char(',') + n(i.secuencial) + QLatin1Char(',')
+                          + cons.StrQuoted(i.operacion),
+                      QStringLiteral(")")});
+    cons.ExecSQL();
+}
+
+}  // namespace
+
+QString texto_operacion_imagen(const QString& operacion)
+{
+    if (operacion == QLatin1String("A"))
+        return QStringLiteral("Alta");
+    if (operacion == QLatin1String("B"))
+        return QStringLiteral("Baja");
+    if (operacion.isEmpty())
+        return QStringLiteral("Procesado");
+    return operacion;
+}
+
+// ---- mic_crt_imagenes ----
+
+mic_crt_imagenes::mic_crt_imagenes(const mic_crt_imagenes& otra)
+{
+    *this = otra;
+}
+
+mic_crt_imagenes& mic_crt_imagenes::operator=(const mic_crt_imagenes& otra)
+{
+    if (this != &otra) {
+        m_items.clear();
+        for (const auto& i : otra.m_items)
+            m_items.push_back(std::make_unique<mic_crt_imagen>(*i));
+    }
+    return *this;
+}
+
+mic_crt_imagen& mic_crt_imagenes::add()
+{
+    m_items.push_back(std::make_unique<mic_crt_imagen>());
+    return *m_items.back();
+}
+
+mic_crt_imagen& mic_crt_imagenes::add_imagen(int imagen)
+{
+    if (mic_crt_imagen* i = get_imagen(imagen))
+        return *i;
+    mic_crt_imagen& i = add();
+    i.imagen = imagen;
+    i.secuencial = Count();
+    i.operacion = QStringLiteral("A");
+    return i;
+}
+
+mic_crt_imagen* mic_crt_imagenes::get_item(int i)
+{
+    return i >= 0 && i < Count() ? m_items[static_cast<size_t>(i)].get() : nullptr;
+}
+
+const mic_crt_imagen* mic_crt_imagenes::get_item(int i) const
+{
+    return i >= 0 && i < Count() ? m_items[static_cast<size_t>(i)].get() : nullptr;
+}
+
+mic_crt_imagen* mic_crt_imagenes::get_imagen(int imagen)
+{
+    for (auto& i : m_items)
+        if (i->imagen == imagen)
+            return i.get();
+    return nullptr;
+}
+
+mic_crt_imagen* mic_crt_imagenes::get_imagen_ultima()
+{
+    return m_items.empty() ? nullptr : m_items.back().get();
+}
+
+const mic_crt_imagen* mic_crt_imagenes::get_imagen_ultima() const
+{
+    return m_items.empty() ? nullptr : m_items.back().get();
+}
+
+mic_crt_imagen* mic_crt_imagenes::get_imagen_ultima_baja()
+{
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+        if ((*it)->operacion == QLatin1String("B"))
+            return it->get();
+    return nullptr;
+}
+
+mic_crt_imagen* mic_crt_imagenes::get_imagen_por_datos(int imagen, int sec, const QString& oper)
+{
+    for (auto& i : m_items)
+        if (i->imagen == imagen && i->secuencial == sec && i->operacion == oper)
+            return i.get();
+    return nullptr;
+}
+
+mic_crt_imagen* mic_crt_imagenes::get_imagen_por_secuencial(int sec)
+{
+    for (auto& i : m_items)
+        if (i->secuencial == sec)
+            return i.get();
+    return nullptr;
+}
+
+int mic_crt_imagenes::get_numero_ultimaSegunSecuencial() const
+{
+    int r = 0;
+    const mic_crt_imagen* anterior = nullptr;
+    for (const auto& i : m_items) {
+        if (anterior && i->secuencial > anterior->secuencial)
+            r = i->imagen;
+        anterior = i.get();
+    }
+    return r;
+}
+
+void mic_crt_imagenes::inicializar()
+{
+    m_items.clear();
+}
+
+bool mic_crt_imagenes::cargo(int mic, int crt, TVtxQuery& cons)
+{
+    lineas_sql(cons, {QStringLiteral("SELECT *"), QStringLiteral("FROM TR600128"), QStringLiteral("WHERE mic = ") + n(mic),
+                      QStringLiteral("AND crt = ") + n(crt), QStringLiteral("ORDER BY orden")});
+    for (cons.Open(); !cons.Eof(); cons.Next()) {
+        mic_crt_imagen& i = add();
+        i.mic = cons.FieldByName(QStringLiteral("mic")).AsInteger();
+        i.crt = cons.FieldByName(QStringLiteral("crt")).AsInteger();
+        i.orden = cons.FieldByName(QStringLiteral("orden")).AsInteger();
+        i.imagen = cons.FieldByName(QStringLiteral("imagen")).AsInteger();
+        i.secuencial = cons.FieldByName(QStringLiteral("secuencial")).AsInteger();
+        i.operacion = cons.FieldByName(QStringLiteral("operacion")).AsString();
+    }
+    cons.Close();
+    return true;
+}
+
+bool mic_crt_imagenes::salvo(int mic, int crt, TVtxQuery& cons)
+{
+    Transaccion tx(cons.Database());
+    lineas_sql(cons, {QStringLiteral("DELETE"), QStringLiteral("FROM TR600128"), QStringLiteral("WHERE mic = ") + n(mic),
+                      QStringLiteral("AND crt = ") + n(crt)});
+    cons.ExecSQL();
+    for (int j = 0; j < Count(); ++j) {
+        mic_crt_imagen& i = *m_items[static_cast<size_t>(j)];
+        i.mic = mic;
+        i.crt = crt;
+        i.orden = j;
+        inserto_imagen(cons, i);
+    }
+    tx.commit();
+    return true;
+}
+
+void mic_crt_imagenes::cargo_lv(ListaItems& lv) const
+{
+    lv.comienzo_cambios();
+    lv.limpio();
+    for (const auto& i : m_items)
+        lv.agrego_fila({QString(), n(i->imagen), n(i->secuencial), i->operacion}, i->imagen, false);
+    lv.termino_cambios();
+}
+
+// ---- mic_lista ----
+
+bool mic_lista::cambio_imagenes() const
+{
+    const mic_crt_imagen* u = imagenes.get_imagen_ultima();
+    return u && !u->operacion.isEmpty();
+}
+
+// ---- mics_lista ----
+
+mics_lista::mics_lista(DBConn& db) : m_db(&db), cons(db), cons2(db)
+{
+    cons.LeoCompleto = true;
+    cons2.LeoCompleto = true;
+}
+
+mic_lista& mics_lista::add()
+{
+    m_items.push_back(std::make_unique<mic_lista>());
+    return *m_items.back();
+}
+
+mic_lista& mics_lista::add_mic(int cod)
+{
+    if (mic_lista* m = get_mic(cod))
+        return *m;
+    mic_lista& m = add();
+    m.codigo = cod;
+    return m;
+}
+
+mic_lista* mics_lista::get_item(int i)
+{
+    return i >= 0 && i < Count() ? m_items[static_cast<size_t>(i)].get() : nullptr;
+}
+
+mic_lista* mics_lista::get_mic(int cod)
+{
+    for (auto& m : m_items)
+        if (m->codigo == cod)
+            return m.get();
+    return nullptr;
+}
+
+mic_lista* mics_lista::get_mic_por_num(const QString& num)
+{
+    for (auto& m : m_items)
+        if (m->numero == num)
+            return m.get();
+    return nullptr;
+}
+
+void mics_lista::inicializar()
+{
+    m_items.clear();
+}
+
+void mics_lista::cargo_por_crt_imagenes(int crt)
+{
+    lineas_sql(cons, {QStringLiteral("select distinct mic"), QStringLiteral("from TR600128"),
+                      QStringLiteral("where crt = ") + n(crt), QStringLiteral("order by mic")});
+    std::vector<int> mics;
+    for (cons.Open(); !cons.Eof(); cons.Next())
+        mics.push_back(cons.FieldByName(QStringLiteral("mic")).AsInteger());
+    cons.Close();
+    for (const int cod : mics) {
+        mic_lista& m = add_mic(cod);
+        m.numero = gl_mic ? gl_mic->doy_numero(cod) : QString();
+        m.imagenes.cargo(cod, crt, cons2);
+        m.imagenesAux.cargo(cod, crt, cons2);
+    }
+}
+
+void mics_lista::cargo_lv_ultima_imagen(ListaItems& lv) const
+{
+    lv.comienzo_cambios();
+    lv.limpio();
+    for (const auto& m : m_items) {
+        const mic_crt_imagen* u = m->imagenes.get_imagen_ultima();
+        lv.agrego_fila({m->numero, u ? n(u->imagen) : QStringLiteral("0"),
+                        u && u->secuencial > 0 ? n(u->secuencial) : QString(),
+                        u ? texto_operacion_imagen(u->operacion) : QString()},
+                       m->codigo, false);
+    }
+    lv.termino_cambios();
+}
+
+bool mics_lista::salvo_imagenes()
+{
+    m_ultimo_error.clear();
+    try {
+        Transaccion tx(*m_db);
+        for (auto& m : m_items) {
+            for (int j = 0; j < m->imagenes.Count(); ++j) {
+                mic_crt_imagen& i = *m->imagenes.get_item(j);
+                i.mic = m->codigo;
+                i.orden = j;
+                // A row already stored keeps its values.
+                lineas_sql(cons, {QStringLiteral("select count(*) from TR600128"),
+                                  QStringLiteral("where mic = ") + n(i.mic) + QStringLiteral(" and crt = ") + n(i.crt)
+                                      + QStringLiteral(" and orden = ") + n(i.orden)});
+                cons.Open();
+                const bool existe = cons.Fields(0).AsInteger() > 0;
+                cons.Close();
+                if (!existe)
+                    inserto_imagen(cons, i);
+            }
+        }
+        tx.commit();
+        return true;
+    } catch (const ErrorBase& e) {
+        cons.Close();
+        m_ultimo_error = e.texto();
+        qCWarning(lcBD).noquote() << "No se guardaron las imagenes de los manifiestos:" << e.texto();
+        return false;
+    }
+}
+
+void mics_lista::borro_imagenes(int mic, int crt)
+{
+    lineas_sql(cons, {QStringLiteral("DELETE"), QStringLiteral("FROM TR600128"), QStringLiteral("WHERE mic = ") + n(mic),
+                      QStringLiteral("and crt = ") + n(crt)});
+    cons.ExecSQL();
+}
+
+void mics_lista::seteo_operacion_de_envio(int mic, int crt, const QString& oper)
+{
+    Mic_CRTS::seteo_operacion(mic, crt, oper, cons);
+}
+
+}  // namespace dravolt

@@ -1,0 +1,162 @@
+#include "parties/forms/unit5.h"
+
+#include "parties/forms/unit6.h"
+#include "parties/forms/utiles_partes.h"
+#include "parties/te_propietarios.h"
+#include "parties/te_semis.h"
+#include "reference/forms/utiles_formularios.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace dravolt {
+
+TfrmSemi::TfrmSemi(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSemi"));
+    setWindowTitle(QStringLiteral("Semis - Acoplados"));
+
+    // Never more than the trailers table holds: the plate column takes 10 characters.
+    edtmatricula = nueva_edicion(this, "edtmatricula", semis::kMatricula, true);
+    edtmarca = nueva_edicion(this, "edtmarca", 10, true);
+    edtmodelo = nueva_edicion(this, "edtmodelo", semis::kModelo, true);
+    edtano = nueva_edicion(this, "edtano", 4, false);
+    solo_digitos(edtano, 4);
+    edtchasis = nueva_edicion(this, "edtchasis", semis::kChassis, true);
+    cmbpropietarios = nuevo_combo(this, "cmbpropietarios");
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setText(QStringLiteral("+"));
+    SpeedButton1->setToolTip(QStringLiteral("Nuevo Propietario"));
+    tipo = nuevo_combo(this, "tipo");
+    tipo->addItem(QStringLiteral("SemiRemolque"));
+    tipo->addItem(QStringLiteral("Acoplado"));
+    // The type a new trailer has (0) is shown also when the form is opened without loading it.
+    tipo->setCurrentIndex(0);
+    edtarrastre = nueva_edicion(this, "edtarrastre", 20, true);
+    edtcapcarga = nueva_edicion(this, "edtcapcarga", 20, true);
+    edtvolcarga = nueva_edicion(this, "edtvolcarga", 20, true);
+    BitBtn1 = new QPushButton(QStringLiteral("Aceptar"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("Cancelar"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+
+    auto* campos = new QFormLayout;
+    campos->addRow(QStringLiteral("Matricula:"), edtmatricula);
+    campos->addRow(QStringLiteral("Marca:"), edtmarca);
+    campos->addRow(QStringLiteral("Modelo:"), edtmodelo);
+    campos->addRow(QStringLiteral("Año:"), edtano);
+    campos->addRow(QStringLiteral("Chassis:"), edtchasis);
+    auto* duenos = new QHBoxLayout;
+    duenos->addWidget(cmbpropietarios, 1);
+    duenos->addWidget(SpeedButton1);
+    campos->addRow(QStringLiteral("Propietario:"), duenos);
+    campos->addRow(QStringLiteral("Tipo:"), tipo);
+    campos->addRow(QStringLiteral("Capacidad de Arrastre:"), edtarrastre);
+    campos->addRow(QStringLiteral("Capacidad de Carga:"), edtcapcarga);
+    campos->addRow(QStringLiteral("Volumen de Carga:"), edtvolcarga);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(BitBtn1);
+    botones->addWidget(BitBtn2);
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(campos);
+    todo->addLayout(botones);
+    todo->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    sin_errores([this] { cargo_propietarios(); });
+}
+
+void TfrmSemi::cargo_propietarios()
+{
+    cmbpropietarios->clear();
+    if (gl_propietarios) {
+        lleno_combo(cmbpropietarios, [](ListaItems& l) { gl_propietarios->cargo_combo(l); });
+        ordeno_combo(cmbpropietarios);
+    }
+    cmbpropietarios->setCurrentIndex(-1);
+}
+
+void TfrmSemi::cargo_form()
+{
+    const semis& s = *gl_semis;
+    edtmatricula->setText(s.matricula);
+    edtmarca->setText(s.marca);
+    edtmodelo->setText(s.modelo);
+    edtano->setText(QString::number(s.ano));
+    edtchasis->setText(s.chassis);
+    edtarrastre->setText(texto_medida(s.arrastre));
+    edtcapcarga->setText(texto_medida(s.cap_carga));
+    edtvolcarga->setText(texto_medida(s.vol_carga));
+    elijo_codigo(cmbpropietarios, s.propietario);
+    tipo->setCurrentIndex(s.tipo >= 0 && s.tipo < tipo->count() ? s.tipo : -1);
+}
+
+bool TfrmSemi::valido_y_guardo()
+{
+    semis& s = *gl_semis;
+    const QString matricula = edtmatricula->text();
+    if (matricula.isEmpty())
+        return rechazo(edtmatricula, QStringLiteral("Matricula invalida"));
+    if (cmbpropietarios->currentIndex() < 0)
+        return rechazo(cmbpropietarios, QStringLiteral("Seleccione un Propietario"));
+    if (!semis::verifica_matricula(matricula))
+        return rechazo(edtmatricula, QStringLiteral("Matricula invalida"));
+    if (s.existe(s.codigo, matricula))
+        return rechazo(edtmatricula, QStringLiteral("La Matricula ya existe, verifique"));
+    // Measures are kept as typed, a decimal comma included, or refused: never cut.
+    const auto arrastre = leo_numero(edtarrastre->text());
+    if (!arrastre)
+        return rechazo(edtarrastre, QStringLiteral("Capacidad de Arrastre invalida"));
+    const auto cap_carga = leo_numero(edtcapcarga->text());
+    if (!cap_carga)
+        return rechazo(edtcapcarga, QStringLiteral("Capacidad de Carga invalida"));
+    const auto vol_carga = leo_numero(edtvolcarga->text());
+    if (!vol_carga)
+        return rechazo(edtvolcarga, QStringLiteral("Volumen de Carga invalido"));
+
+    s.matricula = matricula;
+    s.marca = edtmarca->text();
+    s.modelo = edtmodelo->text();
+    s.tipo = tipo->currentIndex();
+    s.propietario = codigo_elegido(cmbpropietarios);
+    s.chassis = edtchasis->text();
+    s.ano = edtano->text().toInt();
+    s.arrastre = *arrastre;
+    s.cap_carga = *cap_carga;
+    s.vol_carga = *vol_carga;
+    return guardo_registro(QStringLiteral("el Semi"), [&] { s.salvo(); });
+}
+
+void TfrmSemi::BitBtn1Click()
+{
+    bool guardado = false;
+    if (sin_errores([&] { guardado = valido_y_guardo(); }) && guardado)
+        accept();
+}
+
+void TfrmSemi::SpeedButton1Click()
+{
+    if (!gl_propietarios)
+        return;
+    gl_propietarios->inicializo();
+    Tprop f(this);
+    if (f.exec() != QDialog::Accepted)
+        return;
+    sin_errores([this] {
+        cargo_propietarios();
+        elijo_codigo(cmbpropietarios, gl_propietarios->codigo);
+    });
+}
+
+}  // namespace dravolt

@@ -1,0 +1,43 @@
+#pragma once
+// The trailer form "Semis - Acoplados": enters or changes the trailer held by gl_semis and saves
+// it. A new owner can be added from the form.
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace dravolt {
+
+class TfrmSemi : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSemi(QWidget* parent = nullptr);       // the owners, with a blank first item
+
+    // Shows the trailer of gl_semis.
+    void cargo_form();
+
+    QLineEdit* edtmatricula;
+    QLineEdit* edtmarca;
+    QLineEdit* edtmodelo;
+    QLineEdit* edtano;
+    QLineEdit* edtchasis;
+    QComboBox* cmbpropietarios;
+    QToolButton* SpeedButton1;  // new owner
+    QComboBox* tipo;            // "SemiRemolque", "Acoplado"
+    QLineEdit* edtarrastre;
+    QLineEdit* edtcapcarga;
+    QLineEdit* edtvolcarga;
+    QPushButton* BitBtn1;       // "Aceptar"
+    QPushButton* BitBtn2;       // "Cancelar"
+
+private:
+    void cargo_propietarios();
+    void BitBtn1Click();
+    void SpeedButton1Click();
+    bool valido_y_guardo();
+};
+
+}  // namespace dravolt

@@ -1,0 +1,154 @@
+#include "parties/forms/utiles_partes.h"
+
+#include "common/errores.h"
+#include "common/fechas.h"
+#include "common/mensajes.h"
+#include "reference/forms/utiles_formularios.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+namespace dravolt {
+
+std::optional<double> leo_numero(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    static const QRegularExpression numero(
+        QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?$"));
+    if (!numero.match(t).hasMatch())
+        return std::nullopt;
+    QString punto = t;
+    punto.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = punto.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString texto_medida(double valor)
+{
+    return QStringLiteral("%1").arg(valor, 10, 'f', 3);
+}
+
+bool nombre_vacio(const QString& texto)
+{
+    return texto.trimmed().isEmpty();
+}
+
+void mascara_fecha(QLineEdit* edit)
+{
+    edit->setInputMask(QStringLiteral("00/00/0000;_"));
+    edit->setMaxLength(10);
+}
+
+QString texto_mascara(const QLineEdit* edit)
+{
+    QString t = edit->displayText();
+    t.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return t;
+}
+
+std::optional<QDate> leo_fecha_mascara(const QLineEdit* edit)
+{
+    const QString t = texto_mascara(edit);
+    if (t.contains(QLatin1Char(' ')) || t.size() != 10)
+        return fecha_cero();
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+void muestro_fecha_mascara(QLineEdit* edit, const QDate& fecha)
+{
+    if (es_fecha_cero(fecha))
+        edit->clear();
+    else
+        edit->setText(fecha.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void solo_digitos(QLineEdit* edit, int digitos)
+{
+    edit->setMaxLength(digitos);
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digitos)), edit));
+}
+
+bool rechazo(QWidget* foco, const QString& mensaje)
+{
+    muestro_mensaje_error(mensaje);
+    if (foco)
+        foco->setFocus();
+    return false;
+}
+
+bool guardo_registro(const QString& que, const std::function<void()>& salvo)
+{
+    QString error;
+    try {
+        salvo();
+        return true;
+    } catch (const ErrorBase& e) {
+        error = e.texto();
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    muestro_mensaje_error(QStringLiteral("No se pudo guardar ") + que + QStringLiteral(". Error: ") + error);
+    return false;
+}
+
+QComboBox* nuevo_combo(QWidget* padre, const char* nombre)
+{
+    auto* c = new QComboBox(padre);
+    c->setObjectName(QLatin1String(nombre));
+    c->setEditable(false);
+    c->setMaxVisibleItems(20);
+    return c;
+}
+
+QLineEdit* nueva_edicion(QWidget* padre, const char* nombre, int largo, bool mayusculas)
+{
+    auto* e = new QLineEdit(padre);
+    e->setObjectName(QLatin1String(nombre));
+    if (largo > 0)
+        e->setMaxLength(largo);
+    if (mayusculas)
+        en_mayusculas(e);
+    return e;
+}
+
+void en_minusculas(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& texto) {
+        const QString minusculas = texto.toLower();
+        if (minusculas == texto)
+            return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(minusculas);
+        edit->setCursorPosition(cursor);
+    });
+}
+
+void lleno_combo(QComboBox* combo, const std::function<void(ListaItems&)>& cargo)
+{
+    ItemsCombo items(combo);
+    cargo(items);
+}
+
+void agrego_blanco_arriba(QComboBox* combo)
+{
+    const QSignalBlocker bloqueo(combo);
+    const int antes = combo->currentIndex();
+    combo->insertItem(0, QString(), 0);
+    combo->setCurrentIndex(antes < 0 ? -1 : antes + 1);
+}
+
+}  // namespace dravolt

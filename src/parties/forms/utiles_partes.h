@@ -1,0 +1,66 @@
+#pragma once
+// Pieces the parties and fleet forms share: numbers and dates typed into edits read without
+// losing what the user typed, names made only of blanks taken as empty, the refusal of a check
+// (its message and the focus on the control), combos seen through the core's item interface,
+// and a save whose failure is reported while the form stays open.
+
+#include "common/forms/items_combo.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace dravolt {
+
+// A number typed in an edit: blanks around it are ignored and a decimal comma counts as the
+// decimal point ("12,5" is 12.5). An empty text is 0. Anything else that is not one whole
+// number (letters, two separators, "1.234,5") gives nothing, so that the form can refuse it
+// instead of keeping part of it.
+std::optional<double> leo_numero(const QString& texto);
+// A measure as the fleet forms show it: fixed point, three decimals, ten wide ("    12.500").
+QString texto_medida(double valor);
+
+// A name made only of blanks counts as no name.
+bool nombre_vacio(const QString& texto);
+
+// The edit takes a date dd/MM/yyyy through a mask whose empty places show "_".
+void mascara_fecha(QLineEdit* edit);
+// The mask's text as typed, an empty place being a blank ("  /  /    " when nothing was typed).
+QString texto_mascara(const QLineEdit* edit);
+// The date of a masked edit. A text with an empty place (nothing typed, or not all of it) is
+// no date: the zero date. A complete text that is not a date of the calendar (31/02/2025)
+// gives nothing.
+std::optional<QDate> leo_fecha_mascara(const QLineEdit* edit);
+// Shows the date dd/MM/yyyy; the zero date leaves the mask empty.
+void muestro_fecha_mascara(QLineEdit* edit, const QDate& fecha);
+
+// The edit accepts only digits, at most `digitos` of them.
+void solo_digitos(QLineEdit* edit, int digitos);
+
+// A check failed: its message in the error box and the focus on the control. Always false.
+bool rechazo(QWidget* foco, const QString& mensaje);
+
+// Runs a save. An error on the way is shown in the error box as "No se pudo guardar " + `que`
+// + ". Error: " + the reason, and false returned, so that the form stays open.
+bool guardo_registro(const QString& que, const std::function<void()>& salvo);
+
+// A drop-down list (no typing) with the given name, whose items carry codes.
+QComboBox* nuevo_combo(QWidget* padre, const char* nombre);
+// An edit with the given name and the most characters it takes (0: no limit of its own).
+QLineEdit* nueva_edicion(QWidget* padre, const char* nombre, int largo, bool mayusculas);
+
+// The text typed into the edit is kept in small letters.
+void en_minusculas(QLineEdit* edit);
+
+// Fills a combo through the core's item interface.
+void lleno_combo(QComboBox* combo, const std::function<void(ListaItems&)>& cargo);
+// A blank item (code 0) put first.
+void agrego_blanco_arriba(QComboBox* combo);
+
+}  // namespace dravolt

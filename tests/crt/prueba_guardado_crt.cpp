@@ -1,0 +1,497 @@
+// Loading and saving a CRT with its lines, long descriptions and line images: what is stored,
+// what comes back, and what a failed save leaves behind.
+#include "crt_prueba.h"
+
+#include "common/fechas.h"
+
+#include <atomic>
+#include <map>
+#include <set>
+#include <thread>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+const QString kError = QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: ");
+
+// Every header field with a value of its own.
+void lleno_cabezal(crt& c)
+{
+    c.Numero = QStringLiteral("UY-0001/24");
+    c.empresa = 3;
+    c.Monto_Flete = 1234.5;
+    c.Monto_Seguro = 10.25;
+    c.Prorrateo_Flete = 1;
+    c.Prorrateo_Seguro = 2;
+    c.consignatario = 11;
+    c.remitente = 12;
+    c.destinatario = 13;
+    c.PaisOrigen = 858;
+    c.PaisDestino = 32;
+    c.numero_dna = 4455;
+    c.peligrosa = true;
+    c.destinatario_transito = 14;
+    c.operacion = QStringLiteral("M");
+    c.transito = true;
+    c.destino = 77;
+    c.imagen = 5;
+    c.imagen_numerada = 4;
+    c.origen_mercaderia = 76;
+    c.aduana_destino = 9;
+    c.aduana_origen = -2;
+    c.notificar = 15;
+    c.lugar_emision = QStringLiteral("MONTEVIDEO");
+    c.lugar_carga = QStringLiteral("O'HIGGINS 1234");
+    c.lugar_flete = QStringLiteral("BUENOS AIRES & LA PLATA");
+    c.fecha_carga = QDate(2024, 2, 29);
+    c.fecha_creado = QDate(2024, 3, 1);
+    c.fecha_emision = QDate(2024, 3, 2);
+    c.porc_nacional = 10.1;
+    c.porc_internacional = 64.1;
+    c.porc_cruce = 25.8;
+    c.condicion = QStringLiteral("FOB");
+    c.decl_valor = 999.99;
+    c.decl_condicion = QStringLiteral("CIF");
+    c.incl_flete = 1.5;
+    c.flete_externo = 2.5;
+    c.reembolso = 3.5;
+    c.factura = QStringLiteral("A-0001 \"B\"");
+    c.pagorigennac = true;
+    c.pagorigenint = false;
+    c.pagorigencru = true;
+    c.pagdestinonac = false;
+    c.pagdestinoint = true;
+    c.pagdestinocru = false;
+    c.val_nac_or = 1.25;
+    c.val_nac_dest = 2.25;
+    c.val_cru_or = 3.25;
+    c.val_cru_dest = 4.25;
+    c.val_int_or = 5.25;
+    c.val_int_dest = 6.25;
+    c.monedaFlete = 840;
+    c.monedaSeguro = 858;
+}
+
+void comparo_cabezal(const crt& a, const crt& b)
+{
+    EXPECT_EQ(a.Numero, b.Numero);
+    EXPECT_EQ(a.empresa, b.empresa);
+    EXPECT_DOUBLE_EQ(a.Monto_Flete, b.Monto_Flete);
+    EXPECT_DOUBLE_EQ(a.Monto_Seguro, b.Monto_Seguro);
+    EXPECT_EQ(a.Prorrateo_Flete, b.Prorrateo_Flete);
+    EXPECT_EQ(a.Prorrateo_Seguro, b.Prorrateo_Seguro);
+    EXPECT_EQ(a.consignatario, b.consignatario);
+    EXPECT_EQ(a.remitente, b.remitente);
+    EXPECT_EQ(a.destinatario, b.destinatario);
+    EXPECT_EQ(a.PaisOrigen, b.PaisOrigen);
+    EXPECT_EQ(a.PaisDestino, b.PaisDestino);
+    EXPECT_EQ(a.numero_dna, b.numero_dna);
+    EXPECT_EQ(a.peligrosa, b.peligrosa);
+    EXPECT_EQ(a.destinatario_transito, b.destinatario_transito);
+    EXPECT_EQ(a.operacion, b.operacion);
+    EXPECT_EQ(a.transito, b.transito);
+    EXPECT_EQ(a.destino, b.destino);
+    EXPECT_EQ(a.imagen, b.imagen);
+    EXPECT_EQ(a.imagen_numerada, b.imagen_numerada);
+    EXPECT_EQ(a.origen_mercaderia, b.origen_mercaderia);
+    EXPECT_EQ(a.aduana_destino, b.aduana_destino);
+    EXPECT_EQ(a.aduana_origen, b.aduana_origen);
+    EXPECT_EQ(a.notificar, b.notificar);
+    EXPECT_EQ(a.lugar_emision, b.lugar_emision);
+    EXPECT_EQ(a.lugar_carga, b.lugar_carga);
+    EXPECT_EQ(a.lugar_flete, b.lugar_flete);
+    EXPECT_EQ(a.fecha_carga, b.fecha_carga);
+    EXPECT_EQ(a.fecha_creado, b.fecha_creado);
+    EXPECT_EQ(a.fecha_emision, b.fecha_emision);
+    EXPECT_DOUBLE_EQ(a.porc_nacional, b.porc_nacional);
+    EXPECT_DOUBLE_EQ(a.porc_internacional, b.porc_internacional);
+    EXPECT_DOUBLE_EQ(a.porc_cruce, b.porc_cruce);
+    EXPECT_EQ(a.condicion, b.condicion);
+    EXPECT_DOUBLE_EQ(a.decl_valor, b.decl_valor);
+    EXPECT_EQ(a.decl_condicion, b.decl_condicion);
+    EXPECT_DOUBLE_EQ(a.incl_flete, b.incl_flete);
+    EXPECT_DOUBLE_EQ(a.flete_externo, b.flete_externo);
+    EXPECT_DOUBLE_EQ(a.reembolso, b.reembolso);
+    EXPECT_EQ(a.factura, b.factura);
+    EXPECT_EQ(a.pagorigennac, b.pagorigennac);
+    EXPECT_EQ(a.pagorigenint, b.pagorigenint);
+    EXPECT_EQ(a.pagorigencru, b.pagorigencru);
+    EXPECT_EQ(a.pagdestinonac, b.pagdestinonac);
+    EXPECT_EQ(a.pagdestinoint, b.pagdestinoint);
+    EXPECT_EQ(a.pagdestinocru, b.pagdestinocru);
+    EXPECT_DOUBLE_EQ(a.val_nac_or, b.val_nac_or);
+    EXPECT_DOUBLE_EQ(a.val_nac_dest, b.val_nac_dest);
+    EXPECT_DOUBLE_EQ(a.val_cru_or, b.val_cru_or);
+    EXPECT_DOUBLE_EQ(a.val_cru_dest, b.val_cru_dest);
+    EXPECT_DOUBLE_EQ(a.val_int_or, b.val_int_or);
+    EXPECT_DOUBLE_EQ(a.val_int_dest, b.val_int_dest);
+    EXPECT_EQ(a.monedaFlete, b.monedaFlete);
+    EXPECT_EQ(a.monedaSeguro, b.monedaSeguro);
+}
+
+crt_lin& agrego_linea(crt& c, int linea, double bultos, const QStringList& descripcion)
+{
+    crt_lin& l = c.add();
+    l.linea = linea;
+    l.tipobulto = QStringLiteral("CJ");
+    l.bultos = bultos;
+    l.valor = 100.5 * linea;
+    l.valorDeclarado = 90.25 * linea;
+    l.pesobruto = 12.345 * linea;
+    l.pesoneto = 11.5 * linea;
+    l.volumen = 0.75 * linea;
+    l.moneda = 840;
+    l.LineasDescripcion = descripcion;
+    return l;
+}
+
+}  // namespace
+
+class GuardadoCrt : public PruebaCrt {};
+
+TEST_P(GuardadoCrt, TodoElCabezalVuelveComoSeGuardo)
+{
+    GrabadorMensajes g;
+    obj->inicializo();
+    lleno_cabezal(*obj);
+    agrego_linea(*obj, 1, 10, {QStringLiteral("CAJAS")});
+    ASSERT_TRUE(obj->salvo());
+    EXPECT_EQ(obj->Codigo, 1);
+    EXPECT_TRUE(g.mensajes.empty());
+    // Dates are stored as their eight digits.
+    EXPECT_EQ(texto(QStringLiteral("select fechacarga from TR600004 where codigo=1")), QStringLiteral("20240229"));
+    EXPECT_EQ(texto(QStringLiteral("select fecha_carga from TR600004 where codigo=1")), QString());
+
+    crt leido(db());
+    ASSERT_TRUE(leido.cargo(1));
+    EXPECT_EQ(leido.Codigo, 1);
+    EXPECT_EQ(leido.ID(), 1);
+    comparo_cabezal(*obj, leido);
+}
+
+TEST_P(GuardadoCrt, LineasDescripcionesEImagenesVuelven)
+{
+    struct Caso { const char* nombre; QStringList entradas; QString cargada; int piezas; };
+    const QString c250(250, QLatin1Char('q'));
+    const QString c251(251, QLatin1Char('r'));
+    const Caso casos[] = {
+        {"tab, saltos, comillas y &", {QStringLiteral("A\t'B'"), QStringLiteral("\"C\" & D")},
+         QStringLiteral("A\t'B'\r\n\"C\" & D"), 1},
+        {"250 exactos", {c250}, c250, 1},
+        {"251", {c251}, c251, 2},
+        {"600 con un tab en el borde", {QString(247, QLatin1Char('x')) + QStringLiteral("\t") + QString(352, QLatin1Char('y'))},
+         QString(247, QLatin1Char('x')) + QStringLiteral("\t") + QString(352, QLatin1Char('y')), 3},
+        {"escrito como escape", {QStringLiteral("&amp10; es texto")}, QStringLiteral("&amp10; es texto"), 1},
+        {"vacia", {QString()}, QString(), 0},
+        {"sin entradas", {}, QString(), 0},
+    };
+    obj->inicializo();
+    obj->Numero = QStringLiteral("D-1");
+    int n = 0;
+    for (const Caso& c : casos)
+        agrego_linea(*obj, ++n, 1, c.entradas);
+    obj->get_item(0)->imagenes.add() = imagen_lin_crt{0, 1, 9, 7, 2, 1, QStringLiteral("A"), 0};
+    obj->get_item(0)->imagenes.add() = imagen_lin_crt{0, 1, 9, 8, 3, 0, QString(), 1};
+    ASSERT_TRUE(obj->salvo());
+
+    crt leido(db());
+    ASSERT_TRUE(leido.cargo(obj->Codigo));
+    ASSERT_EQ(leido.Count(), n);
+    n = 0;
+    for (const Caso& c : casos) {
+        const crt_lin* l = leido.get_item(n++);
+        ASSERT_TRUE(l) << c.nombre;
+        EXPECT_EQ(l->linea, n) << c.nombre;
+        EXPECT_EQ(l->LineasDescripcion, QStringList{c.cargada}) << c.nombre;
+        EXPECT_EQ(cuento(QStringLiteral("TR600127"), QStringLiteral("cod_crt=%1 and linea=%2").arg(obj->Codigo).arg(n)),
+                  c.piezas)
+            << c.nombre;
+        EXPECT_EQ(leido.DoyDescLarga(obj->Codigo, n), c.cargada) << c.nombre;
+        EXPECT_DOUBLE_EQ(l->valor, 100.5 * n);
+        EXPECT_DOUBLE_EQ(l->valorDeclarado, 90.25 * n);
+        EXPECT_DOUBLE_EQ(l->pesobruto, 12.345 * n);
+        EXPECT_DOUBLE_EQ(l->pesoneto, 11.5 * n);
+        EXPECT_DOUBLE_EQ(l->volumen, 0.75 * n);
+        EXPECT_EQ(l->moneda, 840);
+        EXPECT_EQ(l->tipobulto, QStringLiteral("CJ"));
+    }
+    // A single quote is stored once.
+    EXPECT_EQ(texto(QStringLiteral("select texto from TR600127 where cod_crt=%1 and linea=1").arg(obj->Codigo)),
+              QStringLiteral("A&amp9;'B'&amp13;&amp10;\"C\" & D"));
+    EXPECT_EQ(texto(QStringLiteral("select descripcion from TR600003 where numero=%1 and linea=1").arg(obj->Codigo)),
+              QStringLiteral("A\t'B'"));
+    // The images come back in their order, each stored at its position.
+    const crt_lin* l1 = leido.get_item(0);
+    ASSERT_EQ(l1->imagenes.Count(), 2);
+    EXPECT_EQ(l1->imagenes.get_item(0)->imagen, 7);
+    EXPECT_EQ(l1->imagenes.get_item(0)->secuencial, 2);
+    EXPECT_EQ(l1->imagenes.get_item(0)->orden, 0);
+    EXPECT_EQ(l1->imagenes.get_item(0)->operacion, QStringLiteral("A"));
+    EXPECT_EQ(l1->imagenes.get_item(0)->estado, 1);
+    EXPECT_EQ(l1->imagenes.get_item(1)->orden, 1);
+    EXPECT_EQ(l1->imagenes.get_item(1)->numerado, 1);
+    EXPECT_EQ(l1->imagenes.get_item(1)->crt, obj->Codigo);
+    EXPECT_EQ(leido.get_item(1)->imagenes.Count(), 0);
+}
+
+TEST_P(GuardadoCrt, ReleerYGuardarNoCambiaNada)
+{
+    obj->inicializo();
+    lleno_cabezal(*obj);
+    agrego_linea(*obj, 1, 3, {QStringLiteral("PRIMERA LINEA"), QStringLiteral("SEGUNDA & TERCERA")});
+    agrego_linea(*obj, 2, 4, {QStringLiteral("  CON BLANCOS\t")});
+    ASSERT_TRUE(obj->salvo());
+    const QStringList antes = filas_guardadas(obj->Codigo);
+    EXPECT_EQ(texto(QStringLiteral("select descripcion from TR600003 where linea=1")), QStringLiteral("PRIMERA LINEA"));
+
+    crt leido(db());
+    ASSERT_TRUE(leido.cargo(obj->Codigo));
+    ASSERT_TRUE(leido.salvo());
+    EXPECT_EQ(filas_guardadas(obj->Codigo), antes);
+}
+
+TEST_P(GuardadoCrt, LineaSinDescripcionUsaLaCortaGuardada)
+{
+    const int cod = guardo_crt(QStringLiteral("C-1"), 1, {5, 6});
+    ejecuto(QStringLiteral("delete from TR600127"));
+    ejecuto(QStringLiteral("update TR600003 set descripcion = '   ' where linea = 2"));
+    crt leido(db());
+    ASSERT_TRUE(leido.cargo(cod));
+    EXPECT_EQ(leido.get_item(0)->LineasDescripcion, QStringList{QStringLiteral("MERCADERIA 1")});
+    EXPECT_EQ(leido.get_item(0)->descripcionEnvio, QStringLiteral("MERCADERIA 1"));
+    EXPECT_EQ(leido.get_item(1)->LineasDescripcion, QStringList{QString()});
+}
+
+TEST_P(GuardadoCrt, CargoDeUnaClaveQueNoExisteDejaElObjetoVacio)
+{
+    guardo_crt(QStringLiteral("C-1"), 1, {5});
+    ASSERT_TRUE(obj->cargo(1));
+    EXPECT_FALSE(obj->cargo(99));
+    EXPECT_EQ(obj->Codigo, 0);
+    EXPECT_EQ(obj->Numero, QString());
+    EXPECT_EQ(obj->Count(), 0);
+    // By number: an unknown one leaves the object as it was.
+    ASSERT_TRUE(obj->cargo_crt(QStringLiteral("C-1"), 1));
+    EXPECT_FALSE(obj->cargo_crt(QStringLiteral("C-1"), 2));
+    EXPECT_EQ(obj->Numero, QStringLiteral("C-1"));
+    EXPECT_EQ(obj->Count(), 1);
+    EXPECT_TRUE(obj->cargo_crt_activo());
+}
+
+TEST_P(GuardadoCrt, InicializoNoArrastraNadaDelCrtAnterior)
+{
+    obj->inicializo();
+    lleno_cabezal(*obj);
+    agrego_linea(*obj, 1, 1, {QStringLiteral("X")});
+    ASSERT_TRUE(obj->salvo());
+    ASSERT_TRUE(obj->cargo(obj->Codigo));
+    obj->inicializo();
+    crt vacio(db());
+    vacio.inicializo();
+    comparo_cabezal(*obj, vacio);
+    EXPECT_EQ(obj->Codigo, 0);
+    EXPECT_EQ(obj->Count(), 0);
+    EXPECT_TRUE(es_fecha_cero(obj->fecha_emision));
+    EXPECT_TRUE(obj->factura.isEmpty());
+    EXPECT_TRUE(obj->decl_condicion.isEmpty());
+    EXPECT_FALSE(obj->pagorigennac);
+}
+
+TEST_P(GuardadoCrt, CopiaConPonerIdCero)
+{
+    obj->inicializo();
+    lleno_cabezal(*obj);
+    agrego_linea(*obj, 1, 2, {QStringLiteral("COPIADA")}).imagenes.AgregoImagen(5);
+    ASSERT_TRUE(obj->salvo());
+    const int original = obj->Codigo;
+    obj->poner_id_cero();
+    ASSERT_TRUE(obj->salvo());
+    EXPECT_EQ(obj->Codigo, original + 1);
+    crt copia(db());
+    ASSERT_TRUE(copia.cargo(obj->Codigo));
+    EXPECT_EQ(copia.imagen, 0);
+    EXPECT_EQ(copia.imagen_numerada, 0);
+    EXPECT_EQ(copia.Numero, obj->Numero);
+    ASSERT_EQ(copia.Count(), 1);
+    EXPECT_EQ(copia.get_item(0)->LineasDescripcion, QStringList{QStringLiteral("COPIADA")});
+    EXPECT_EQ(copia.get_item(0)->imagenes.Count(), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600126"), QStringLiteral("codcrt=%1").arg(original)), 1);
+}
+
+TEST_P(GuardadoCrt, LineasQuitadasNoDejanDescripcionesNiImagenes)
+{
+    obj->inicializo();
+    obj->Numero = QStringLiteral("Q-1");
+    agrego_linea(*obj, 1, 1, {QStringLiteral("UNO")});
+    agrego_linea(*obj, 2, 1, {QStringLiteral("DOS")}).imagenes.AgregoImagen(3);
+    ASSERT_TRUE(obj->salvo());
+    // The same CRT saved again with line 1 only.
+    crt nuevo(db());
+    nuevo.inicializo();
+    nuevo.Codigo = obj->Codigo;
+    nuevo.Numero = QStringLiteral("Q-1");
+    agrego_linea(nuevo, 1, 1, {QStringLiteral("UNO")});
+    ASSERT_TRUE(nuevo.salvo());
+    EXPECT_EQ(cuento(QStringLiteral("TR600127"), QStringLiteral("cod_crt=1 and linea=2")), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600126"), QStringLiteral("codcrt=1")), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600003"), QStringLiteral("numero=1")), 1);
+}
+
+TEST_P(GuardadoCrt, ElNumeroSeGuardaSinBlancos)
+{
+    obj->inicializo();
+    obj->Numero = QStringLiteral("  A-1 ");
+    obj->empresa = 2;
+    agrego_linea(*obj, 1, 1, {QStringLiteral("X")});
+    ASSERT_TRUE(obj->salvo());
+    EXPECT_EQ(texto(QStringLiteral("select numero from TR600004")), QStringLiteral("A-1"));
+    EXPECT_TRUE(obj->existe(QStringLiteral(" A-1"), 2, 0));
+    EXPECT_FALSE(obj->existe(QStringLiteral(" A-1"), 2, obj->Codigo));
+}
+
+// A save that fails at any step leaves the stored CRT exactly as it was, says why, and can be
+// made again once the cause is gone.
+TEST_P(GuardadoCrt, UnGuardadoQueFallaNoDejaNadaAMedias)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(crt&)> rompo;
+        std::function<void(crt&)> arreglo;
+        QString motivo;
+    };
+    auto sql = [this](const char* s) { return [this, s](crt&) { ejecuto(QString::fromLatin1(s)); }; };
+    const Caso casos[] = {
+        {"numero demasiado largo", [](crt& c) { c.Numero = QString(26, QLatin1Char('N')); },
+         [](crt& c) { c.Numero = QStringLiteral("N-2"); },
+         QStringLiteral("El campo numero admite como máximo 25 caracteres (tiene 26)")},
+        {"factura demasiado larga", [](crt& c) { c.factura = QString(101, QLatin1Char('F')); },
+         [](crt& c) { c.factura = QStringLiteral("F"); },
+         QStringLiteral("El campo factura admite como máximo 100 caracteres (tiene 101)")},
+        {"tipo de bulto de la tercera linea", [](crt& c) { c.get_item(2)->tipobulto = QStringLiteral("ABCD"); },
+         [](crt& c) { c.get_item(2)->tipobulto = QStringLiteral("ABC"); },
+         QStringLiteral("No se pudo guardar la linea nro 3")},
+        {"imagen repetida en la segunda linea",
+         [this](crt& c) {
+             ejecuto(QStringLiteral("create unique index TR600126_U on TR600126 (codcrt, linea, imagen)"));
+             c.get_item(1)->imagenes.add().imagen = 7;
+             c.get_item(1)->imagenes.add().imagen = 7;
+         },
+         [this](crt& c) {
+             ejecuto(QStringLiteral("drop index TR600126_U"));
+         },
+         QStringLiteral("No se pudo guardar la imagen 7 de la linea 2")},
+        {"operacion de imagen demasiado larga", [](crt& c) { c.get_item(0)->imagenes.add().operacion = QStringLiteral("AB"); },
+         [](crt& c) { c.get_item(0)->imagenes.get_item(0)->operacion = QStringLiteral("B"); },
+         QStringLiteral("No se pudo guardar la imagen 0 de la linea 1")},
+        {"sin tabla de afectaciones", sql("drop table TR600009"),
+         sql("create table TR600009 (codigo integer, orden integer, cod_crt integer, linea integer, bultos DOUBLE "
+             "PRECISION, valor DOUBLE PRECISION, pesobruto DOUBLE PRECISION)"),
+         QStringLiteral("No se pudieron cargar los datos de la linea 1 en la relacion con el crt")},
+        {"texto con caracter nulo", [](crt& c) { c.get_item(1)->LineasDescripcion = {QStringLiteral("A") + QChar(0) + QStringLiteral("B")}; },
+         [](crt& c) { c.get_item(1)->LineasDescripcion = {QStringLiteral("A")}; },
+         QStringLiteral("No se pudo guardar la linea nro 2")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // A stored CRT, then a changed one that cannot be saved.
+        obj->inicializo();
+        lleno_cabezal(*obj);
+        obj->Numero = QStringLiteral("N-1");
+        agrego_linea(*obj, 1, 1, {QStringLiteral("UNO")});
+        agrego_linea(*obj, 2, 2, {QStringLiteral("DOS")});
+        agrego_linea(*obj, 3, 3, {QString(600, QLatin1Char('t'))});
+        ASSERT_TRUE(obj->salvo());
+        const int cod = obj->Codigo;
+        const QStringList antes = filas_guardadas(cod);
+        const int cabezales = cuento(QStringLiteral("TR600004"));
+
+        obj->Monto_Flete = 1;
+        obj->get_item(0)->LineasDescripcion = {QStringLiteral("CAMBIADA")};
+        obj->get_item(2)->bultos = 30;
+        c.rompo(*obj);
+        GrabadorMensajes g;
+        EXPECT_FALSE(obj->salvo());
+        ASSERT_EQ(g.textos(TipoMensaje::Error).size(), 1u);
+        EXPECT_EQ(g.textos(TipoMensaje::Error)[0], kError + c.motivo);
+        EXPECT_EQ(obj->Codigo, cod);
+        EXPECT_EQ(filas_guardadas(cod), antes);
+
+        // A new CRT that fails gets no key and leaves no row.
+        obj->Codigo = 0;
+        EXPECT_FALSE(obj->salvo());
+        EXPECT_EQ(obj->Codigo, 0);
+        EXPECT_EQ(cuento(QStringLiteral("TR600004")), cabezales);
+
+        // The connection is usable and the save goes through once the cause is gone.
+        c.arreglo(*obj);
+        obj->Codigo = cod;
+        EXPECT_TRUE(obj->salvo());
+        EXPECT_EQ(entero(QStringLiteral("select Monto_Flete from TR600004 where codigo=%1").arg(cod)), 1);
+        obj->poner_id_cero();
+        EXPECT_TRUE(obj->salvo());
+        EXPECT_EQ(obj->Codigo, cod + 1);
+        ejecuto(QStringLiteral("delete from TR600004"));
+        ejecuto(QStringLiteral("delete from TR600003"));
+        ejecuto(QStringLiteral("delete from TR600127"));
+        ejecuto(QStringLiteral("delete from TR600126"));
+    }
+}
+
+TEST_P(GuardadoCrt, DosPuestosGuardandoALaVez)
+{
+    constexpr int kPorPuesto = 8;
+    constexpr int kLineas = 15;
+    std::vector<int> claves[2];
+    std::atomic<int> fallos{0};
+    auto puesto = [&](int p) {
+        auto c = otra_conexion();   // each workstation has its own connection, made in its thread
+        if (!c) {
+            ++fallos;
+            return;
+        }
+        crt propio(*c);
+        for (int i = 0; i < kPorPuesto; ++i) {
+            propio.inicializo();
+            propio.Numero = QStringLiteral("P%1-%2").arg(p).arg(i);
+            propio.empresa = 1;
+            for (int l = 1; l <= kLineas; ++l) {
+                crt_lin& lin = propio.add();
+                lin.linea = l;
+                lin.bultos = l;
+                lin.setDescripcion(QStringLiteral("P%1-%2 linea %3 ").arg(p).arg(i).arg(l) + QString(300, QLatin1Char('d')));
+            }
+            if (!propio.salvo()) {
+                ++fallos;
+                return;
+            }
+            claves[p].push_back(propio.Codigo);
+        }
+    };
+    {
+        std::thread a(puesto, 0), b(puesto, 1);
+        a.join();
+        b.join();
+    }
+    ASSERT_EQ(fallos, 0);
+    std::set<int> todas(claves[0].begin(), claves[0].end());
+    todas.insert(claves[1].begin(), claves[1].end());
+    EXPECT_EQ(todas.size(), static_cast<size_t>(2 * kPorPuesto));
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), 2 * kPorPuesto);
+    // Every CRT holds exactly its own lines and descriptions.
+    for (int p = 0; p < 2; ++p) {
+        for (int i = 0; i < kPorPuesto; ++i) {
+            const int cod = claves[p][static_cast<size_t>(i)];
+            crt leido(db());
+            ASSERT_TRUE(leido.cargo(cod));
+            EXPECT_EQ(leido.Numero, QStringLiteral("P%1-%2").arg(p).arg(i));
+            ASSERT_EQ(leido.Count(), kLineas);
+            for (int l = 0; l < kLineas; ++l)
+                EXPECT_TRUE(leido.get_item(l)->LineasDescripcion.value(0).startsWith(
+                    QStringLiteral("P%1-%2 linea %3 ").arg(p).arg(i).arg(l + 1)));
+        }
+    }
+}
+
+INSTANCIO_MOTORES(GuardadoCrt);

@@ -1,0 +1,681 @@
+// Loading, saving and deleting a manifest with its details, on both engines.
+#include "base_mic.h"
+
+#include "common/fechas.h"
+#include "common/reloj.h"
+#include "reference/utiles_referencia.h"
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+class CargaSalvoMic : public PruebaMic {
+protected:
+    // A manifest with every header field set, two CRTs (lines, links, images), containers,
+    // seals, countries of passage and operators.
+    void armo_completo(mic& x)
+    {
+        x.inicializo();
+        x.numero = QStringLiteral("UY-0001");
+        x.empresa = 3;
+        x.numero_dna = QStringLiteral("24001MIC000123X");
+        x.tipo = 1;
+        x.tipo_transp = 4;
+        x.estado = 0;
+        x.deposito = QStringLiteral("D123");
+        x.fecha_manif = QStringLiteral("20240310");
+        x.fecha_cruce = QDate(2024, 3, 11);
+        x.fecha_llegada = QDate(2024, 3, 14);
+        x.fecha_emision = QDate(2024, 3, 9);
+        x.dias = 3;
+        x.tipo_reg = QStringLiteral("M");
+        x.Observaciones = QStringLiteral("Carga con 'comillas' y acentos: camión");
+        x.camion = 11;
+        x.semi = 12;
+        x.ciudad_partida = 21;
+        x.ciudad_destino = 22;
+        x.ciudad_salida = 23;
+        x.ciudad_entrada = 24;
+        x.aduana_ingreso = 31;
+        x.aduana_partida = -2;
+        x.aduana_entrada = 33;
+        x.aduana_destino = 34;
+        x.lugar_op_entrada = 41;
+        x.lugar_op_destino = 42;
+        x.transito = true;
+        x.modificado = false;
+        x.pais_origen = 858;
+        x.pais_destino = 32;
+        x.chofer = 51;
+        x.segundoChofer = 52;
+        x.cantidadPasajeros = 2;
+        x.mic_aut = 1;
+        x.lastre_aut = 0;
+        x.ruta1 = QString(240, QLatin1Char('A'));
+        x.ruta2 = QStringLiteral("RUTA 5");
+        x.ruta3 = QStringLiteral("RUTA 3");
+        x.celular = QStringLiteral("099123456");
+        x.tipo_doc_pre = 12;
+        x.tipo_transp_doc_pre = 123;
+        x.tipo_mic_doc_pre = 7;
+        x.nro_mic_doc_pre = QStringLiteral("PRE-9");
+        x.depo_mic_doc_pre = QStringLiteral("DP1");
+        x.fecha_mic_doc_pre = QDate(2024, 2, 1);
+        x.gex_doc_pre = QStringLiteral("GEX-1");
+        x.FechaOficializacion = QStringLiteral("20240311120000");
+        x.OficializaWeb = true;
+
+        Mic_CRT& a = x.crts.agrego_crt(100);
+        Mic_CRT& b = x.crts.agrego_crt(200);
+        a.imagen = 2;
+        a.sec_imagen = 2;
+        a.imagen_num = 1;
+        a.sec_imagen_num = 1;
+        a.imagenes.add_imagen(1).operacion.clear();
+        a.imagenes.add_imagen(2);
+        Mic_linea& l1 = a.lineas.agrego_linea(1);
+        l1.bultos = 4.125;
+        l1.pesobruto = 41.25;
+        l1.valor = 412.5;
+        l1.monto_flete = 33.333333;
+        l1.monto_seguro = 1.5;
+        l1.tipoBulto = QStringLiteral("CAJ");
+        l1.Asoc_Cont.agregar_aso(QStringLiteral("CSQU3054383"), 3);
+        l1.Asoc_Cont.agregar_aso(QStringLiteral("ABCU1234560"), 1.125);
+        Mic_linea& l2 = a.lineas.agrego_linea(2);
+        l2.bultos = 5;
+        l2.tipoBulto = QStringLiteral("BOL");
+        Mic_linea& l3 = b.lineas.agrego_linea(1);
+        l3.bultos = 2;
+        l3.numerado = true;
+
+        Contenedor& c1 = x.Contenedores.add();
+        c1.numero = QStringLiteral("CSQU3054383");
+        c1.calificador = QStringLiteral("CON");
+        c1.tamano = QStringLiteral("40HC");
+        c1.operacion = QStringLiteral("A");
+        c1.Peso_Bruto = 12000.5;
+        c1.lleno = true;
+        c1.precinto1 = QStringLiteral("P-1");
+        c1.precinto9 = QStringLiteral("P-9");
+        x.Contenedores.add().numero = QStringLiteral("ABCU1234560");
+        x.Precintos.add().precinto = QStringLiteral("S-001");
+        x.Precintos.add().precinto = QStringLiteral("S-002");
+        pais_paso& p = x.Paises_Paso.add();
+        p.pais = 76;
+        p.ciudad_entrada = 61;
+        p.aduana_entrada = 62;
+        p.lugar_entrada = 63;
+        p.ciudad_salida = 64;
+        p.aduana_salida = 65;
+        p.lugar_salida = 66;
+        p.operacion = QStringLiteral("A");
+        p.numerado = true;
+        TOperadorEconomicoAutorizado& o = x.OEA.add();
+        o.Pais = 858;
+        o.IdFiscal = QStringLiteral("210000000019");
+        o.Rol = QStringLiteral("EXP");
+    }
+
+    // Every detail row of a manifest, table by table, as text.
+    QStringList detalle(int codigo, bool con_operadores = true)
+    {
+        QStringList r;
+        const QString k = QString::number(codigo);
+        r << filas(QStringLiteral("select orden, cod_crt, numero_dna, operacion, imagen, sec_imagen, imagen_num, "
+                                  "sec_imagen_num from TR600008 where codigo = %1 order by orden").arg(k));
+        r << filas(QStringLiteral("select cod_crt, orden, linea, numerado, operacion, valor, bultos, monto_flete, "
+                                  "monto_seguro, pesobruto, tipobulto from TR600009 where codigo = %1 "
+                                  "order by cod_crt, orden").arg(k));
+        r << filas(QStringLiteral("select conocimiento, linea, contenedor, operacion, bultos, numerado from TR600019 "
+                                  "where codigo = %1 order by conocimiento, linea, contenedor").arg(k));
+        r << filas(QStringLiteral("select orden, precinto from TR600013 where codigo = %1 order by orden").arg(k));
+        r << filas(QStringLiteral("select orden, numero, calificador, tamano, lleno, peso, precinto1, precinto9, "
+                                  "operacion from TR600015 where codigo = %1 order by orden").arg(k));
+        r << filas(QStringLiteral("select orden, pais, ciudad_entrada, aduana_entrada, lugar_entrada, ciudad_salida, "
+                                  "aduana_salida, lugar_salida, operacion, numerado from TR600016 where codigo = %1 "
+                                  "order by orden").arg(k));
+        r << filas(QStringLiteral("select crt, orden, imagen, secuencial, operacion from TR600128 where mic = %1 "
+                                  "order by crt, orden").arg(k));
+        if (con_operadores)
+            r << filas(QStringLiteral("select orden, pais, idfiscal, rol from DUA00207 where cod = %1 order by orden")
+                           .arg(k));
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST_P(CargaSalvoMic, InicializoNoHeredaNadaDelManifiestoAnterior)
+{
+    RelojFijo reloj(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+    armo_completo(m());
+    m().numero_automatico = 17;
+    m().numerado = true;
+    m().tiene_cambios = true;
+    m().inicializo();
+    EXPECT_EQ(m().id(), 0);
+    EXPECT_EQ(m().numero, QString());
+    EXPECT_EQ(m().estado, 0);
+    EXPECT_TRUE(m().modificado);
+    EXPECT_FALSE(m().numerado);
+    EXPECT_FALSE(m().tiene_cambios);
+    EXPECT_EQ(m().fecha_cruce, QDate(2024, 3, 15));
+    EXPECT_EQ(m().fecha_emision, QDate(2024, 3, 15));
+    EXPECT_EQ(m().fecha_llegada, QDate(2024, 3, 16));
+    EXPECT_EQ(m().dias, 1);
+    EXPECT_EQ(m().crts.Count() + m().Precintos.Count() + m().Paises_Paso.Count() + m().Contenedores.Count(), 0);
+    // The fields a new manifest used to inherit.
+    EXPECT_EQ(m().ciudad_salida + m().ciudad_entrada + m().aduana_entrada + m().aduana_destino, 0);
+    EXPECT_EQ(m().lugar_op_entrada + m().lugar_op_destino + m().numero_automatico, 0);
+    EXPECT_EQ(m().celular, QString());
+    EXPECT_EQ(m().tipo_doc_pre + m().tipo_transp_doc_pre + m().tipo_mic_doc_pre, 0);
+    EXPECT_EQ(m().nro_mic_doc_pre + m().depo_mic_doc_pre + m().gex_doc_pre, QString());
+    EXPECT_TRUE(es_fecha_cero(m().fecha_mic_doc_pre));
+    EXPECT_FALSE(m().OficializaWeb);
+    EXPECT_EQ(m().OEA.Count(), 0);
+}
+
+TEST_P(CargaSalvoMic, IdaYVueltaDeUnManifiestoCompleto)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {2});
+    armo_completo(m());
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    ASSERT_GT(k, 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
+
+    mic otro(db());
+    ASSERT_TRUE(otro.cargo(k));
+    EXPECT_EQ(otro.id(), k);
+    EXPECT_EQ(otro.numero, QStringLiteral("UY-0001"));
+    EXPECT_EQ(otro.empresa, 3);
+    EXPECT_EQ(otro.numero_dna, QStringLiteral("24001MIC000123X"));
+    EXPECT_EQ(otro.tipo, 1);
+    EXPECT_EQ(otro.tipo_transp, 4);
+    EXPECT_EQ(otro.deposito, QStringLiteral("D123"));
+    EXPECT_EQ(otro.fecha_manif, QStringLiteral("20240310"));
+    EXPECT_EQ(otro.fecha_cruce, QDate(2024, 3, 11));
+    EXPECT_EQ(otro.fecha_llegada, QDate(2024, 3, 14));
+    EXPECT_EQ(otro.fecha_emision, QDate(2024, 3, 9));
+    EXPECT_EQ(otro.dias, 3);
+    EXPECT_EQ(otro.tipo_reg, QStringLiteral("M"));
+    EXPECT_EQ(otro.Observaciones, QStringLiteral("Carga con 'comillas' y acentos: camión"));
+    EXPECT_EQ(otro.camion, 11);
+    EXPECT_EQ(otro.semi, 12);
+    EXPECT_EQ(otro.ciudad_partida + otro.ciudad_destino + otro.ciudad_salida + otro.ciudad_entrada, 21 + 22 + 23 + 24);
+    EXPECT_EQ(otro.ciudad_salida, 23);
+    EXPECT_EQ(otro.aduana_ingreso, 31);
+    EXPECT_EQ(otro.aduana_partida, -2);
+    EXPECT_EQ(otro.aduana_entrada, 33);
+    EXPECT_EQ(otro.aduana_destino, 34);
+    EXPECT_EQ(otro.lugar_op_entrada, 41);
+    EXPECT_EQ(otro.lugar_op_destino, 42);
+    EXPECT_TRUE(otro.transito);
+    EXPECT_FALSE(otro.modificado);
+    EXPECT_EQ(otro.pais_origen, 858);
+    EXPECT_EQ(otro.pais_destino, 32);
+    EXPECT_EQ(otro.chofer, 51);
+    EXPECT_EQ(otro.segundoChofer, 52);
+    EXPECT_EQ(otro.cantidadPasajeros, 2);
+    EXPECT_EQ(otro.mic_aut, 1);
+    EXPECT_EQ(otro.ruta1, QString(240, QLatin1Char('A')));
+    EXPECT_EQ(otro.ruta3, QStringLiteral("RUTA 3"));
+    EXPECT_EQ(otro.celular, QStringLiteral("099123456"));
+    EXPECT_EQ(otro.tipo_doc_pre, 12);
+    EXPECT_EQ(otro.tipo_transp_doc_pre, 123);
+    EXPECT_EQ(otro.tipo_mic_doc_pre, 7);
+    EXPECT_EQ(otro.nro_mic_doc_pre, QStringLiteral("PRE-9"));
+    EXPECT_EQ(otro.depo_mic_doc_pre, QStringLiteral("DP1"));
+    EXPECT_EQ(otro.fecha_mic_doc_pre, QDate(2024, 2, 1));
+    EXPECT_EQ(otro.gex_doc_pre, QStringLiteral("GEX-1"));
+    EXPECT_EQ(otro.FechaOficializacion, QStringLiteral("20240311120000"));
+    EXPECT_TRUE(otro.OficializaWeb);
+    EXPECT_FALSE(otro.numerado);
+    EXPECT_EQ(entero(QStringLiteral("select lastre from TR600007")), 0);
+
+    ASSERT_EQ(otro.crts.Count(), 2);
+    const Mic_CRT& a = *otro.crts.get_item(0);
+    EXPECT_EQ(a.cod_crt, 100);
+    EXPECT_EQ(a.numero_crt, QStringLiteral("CRT-A"));
+    EXPECT_EQ(a.operacion, QStringLiteral("A"));
+    EXPECT_EQ(a.operacion_dna, QStringLiteral("X"));
+    EXPECT_EQ(a.imagen, 2);
+    EXPECT_EQ(a.sec_imagen_num, 1);
+    ASSERT_EQ(a.imagenes.Count(), 2);
+    EXPECT_EQ(a.imagenes.get_item(1)->operacion, QStringLiteral("A"));
+    ASSERT_EQ(a.lineas.Count(), 2);
+    const Mic_linea& l1 = *a.lineas.get_item(0);
+    EXPECT_EQ(l1.linea, 1);
+    EXPECT_DOUBLE_EQ(l1.bultos, 4.125);
+    EXPECT_DOUBLE_EQ(l1.pesobruto, 41.25);
+    EXPECT_DOUBLE_EQ(l1.valor, 412.5);
+    EXPECT_NEAR(l1.monto_flete, 33.333333, 1e-9);
+    EXPECT_DOUBLE_EQ(l1.monto_seguro, 1.5);
+    EXPECT_EQ(l1.tipoBulto, QStringLiteral("CAJ"));
+    EXPECT_EQ(l1.operacion_dna, QStringLiteral("X"));
+    ASSERT_EQ(l1.Asoc_Cont.Count(), 2);
+    EXPECT_EQ(l1.Asoc_Cont.get_item(0)->contenedor, QStringLiteral("ABCU1234560"));   // by container number
+    EXPECT_DOUBLE_EQ(l1.Asoc_Cont.get_item(0)->bultos, 1.125);
+    EXPECT_EQ(l1.Asoc_Cont.get_item(1)->operacion, QStringLiteral("A"));
+    EXPECT_TRUE(otro.crts.get_item(1)->lineas.get_item(0)->numerado);
+    EXPECT_EQ(otro.crts.get_item(1)->numero_crt, QStringLiteral("CRT-B"));
+
+    ASSERT_EQ(otro.Contenedores.Count(), 2);
+    const Contenedor& c1 = *otro.Contenedores.get_item(0);
+    EXPECT_EQ(c1.numero, QStringLiteral("CSQU3054383"));
+    EXPECT_EQ(c1.calificador, QStringLiteral("CON"));
+    EXPECT_EQ(c1.tamano, QStringLiteral("40HC"));
+    EXPECT_DOUBLE_EQ(c1.Peso_Bruto, 12000.5);
+    EXPECT_TRUE(c1.lleno);
+    EXPECT_EQ(c1.precinto9, QStringLiteral("P-9"));
+    ASSERT_EQ(otro.Precintos.Count(), 2);
+    EXPECT_EQ(otro.Precintos.get_item(1)->precinto, QStringLiteral("S-002"));
+    ASSERT_EQ(otro.Paises_Paso.Count(), 1);
+    EXPECT_EQ(otro.Paises_Paso.get_item(0)->pais, 76);
+    EXPECT_EQ(otro.Paises_Paso.get_item(0)->lugar_salida, 66);
+    EXPECT_TRUE(otro.Paises_Paso.get_item(0)->numerado);
+    ASSERT_EQ(otro.OEA.Count(), 1);
+    EXPECT_EQ(otro.OEA.Get_Item(0)->IdFiscal, QStringLiteral("210000000019"));
+
+    // Seals and containers are numbered from 1, countries of passage from 0; a second save of
+    // the loaded manifest writes the same rows.
+    EXPECT_EQ(filas(QStringLiteral("select orden from TR600013 order by orden")), (QStringList{"1", "2"}));
+    EXPECT_EQ(filas(QStringLiteral("select orden from TR600015 order by orden")), (QStringList{"1", "2"}));
+    EXPECT_EQ(filas(QStringLiteral("select orden from TR600016")), (QStringList{"0"}));
+    const QStringList antes = detalle(k);
+    ASSERT_TRUE(otro.salvo(false));
+    EXPECT_EQ(detalle(k), antes);
+    EXPECT_EQ(otro.id(), k);
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
+}
+
+TEST_P(CargaSalvoMic, CodigoGuardadoSegunLaRespuestaDeAduana)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10});
+    Mic_linea& l = asigno(100, 1, 4);
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+
+    struct Caso {
+        const char* guardado;       // code stored before loading
+        const char* respuesta;      // operacion_dna set after loading ("X": untouched)
+        const char* resultado;
+    } casos[] = {
+        {"M", "X", "M"}, {"M", "", ""}, {"B", "A", "A"}, {"", "X", ""}, {"I", "X", "I"}, {"A", "", ""},
+    };
+    (void)l;
+    for (const Caso& c : casos) {
+        ejecuto(QStringLiteral("update TR600008 set operacion = '%1' where codigo = %2").arg(QLatin1String(c.guardado)).arg(k));
+        ejecuto(QStringLiteral("update TR600009 set operacion = '%1' where codigo = %2").arg(QLatin1String(c.guardado)).arg(k));
+        ASSERT_TRUE(m().cargo(k));
+        Mic_CRT& crt_ = *m().crts.get_item(0);
+        Mic_linea& linea = *crt_.lineas.get_item(0);
+        EXPECT_EQ(crt_.operacion, QString::fromLatin1(c.guardado));
+        if (QLatin1String(c.respuesta) != QLatin1String("X")) {
+            crt_.operacion_dna = QString::fromLatin1(c.respuesta);
+            linea.operacion_dna = QString::fromLatin1(c.respuesta);
+        }
+        ASSERT_TRUE(m().salvo(false));
+        EXPECT_EQ(texto(QStringLiteral("select operacion from TR600008 where codigo = %1").arg(k)),
+                  QString::fromLatin1(c.resultado))
+            << c.guardado << "/" << c.respuesta;
+        EXPECT_EQ(texto(QStringLiteral("select operacion from TR600009 where codigo = %1").arg(k)),
+                  QString::fromLatin1(c.resultado))
+            << c.guardado << "/" << c.respuesta;
+        // In memory the entry keeps its letter until it is loaded again.
+        EXPECT_EQ(crt_.operacion, QString::fromLatin1(c.guardado));
+    }
+}
+
+TEST_P(CargaSalvoMic, LastreSegunTengaCrts)
+{
+    m().inicializo();
+    m().numero = QStringLiteral("L-1");
+    ASSERT_TRUE(m().salvo(false));
+    EXPECT_EQ(entero(QStringLiteral("select lastre from TR600007")), 1);
+    m().crts.agrego_crt(5).operacion = QStringLiteral("B");
+    ASSERT_TRUE(m().salvo(false));
+    EXPECT_EQ(entero(QStringLiteral("select lastre from TR600007")), 0);
+}
+
+TEST_P(CargaSalvoMic, SaldosDevueltosYRecalculados)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 5, 4});
+    // Another manifest carries 6 of line 1.
+    m().inicializo();
+    asigno(100, 1, 6);
+    ASSERT_TRUE(m().salvo(false));
+    EXPECT_EQ(saldo(100, 1), 1);
+
+    m().inicializo();
+    asigno(100, 1, 4);
+    asigno(100, 2, 5);
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    EXPECT_EQ(saldo(100, 1), 0);    // 6 + 4 of 10
+    EXPECT_EQ(saldo(100, 2), 0);
+    EXPECT_EQ(saldo(100, 3), 1);
+
+    // Line 2 is replaced by line 3: line 2 gets its balance back, line 3 is recomputed.
+    ASSERT_TRUE(m().cargo(k));
+    m().crts.get_item(0)->lineas.elimino(1);
+    asigno(100, 3, 4);
+    ASSERT_TRUE(m().salvo(false));
+    EXPECT_EQ(saldo(100, 2), 1);
+    EXPECT_EQ(saldo(100, 3), 0);
+    EXPECT_EQ(saldo(100, 1), 0);
+
+    // Deleting the manifest gives back what it allocated.
+    m().eliminar(k);
+    EXPECT_EQ(saldo(100, 1), 1);
+    EXPECT_EQ(saldo(100, 3), 1);
+    EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo = %1").arg(k)), 0);
+}
+
+TEST_P(CargaSalvoMic, ClaveInexistenteDejaElObjetoLimpio)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10});
+    armo_completo(m());
+    ASSERT_TRUE(m().salvo(false));
+    ASSERT_TRUE(m().cargo(m().id()));
+    EXPECT_FALSE(m().cargo(9999));
+    EXPECT_EQ(m().id(), 0);
+    EXPECT_EQ(m().numero, QString());
+    EXPECT_EQ(m().crts.Count(), 0);
+    EXPECT_EQ(m().OEA.Count(), 0);
+    EXPECT_EQ(m().celular, QString());
+    EXPECT_FALSE(m().cargo_por_dna(QStringLiteral("NO-EXISTE")));
+    EXPECT_FALSE(m().cargo_por_numero_y_empresa(QStringLiteral("UY-0001"), 99));
+    EXPECT_TRUE(m().cargo_por_numero_y_empresa(QStringLiteral("UY-0001"), 3));
+    EXPECT_TRUE(m().cargo_por_dna(QStringLiteral("24001MIC000123X")));
+    EXPECT_EQ(m().numero, QStringLiteral("UY-0001"));
+}
+
+TEST_P(CargaSalvoMic, SinTablaDeContenedoresCargaYGuardaElResto)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {2});
+    armo_completo(m());
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    ejecuto(QStringLiteral("drop table TR600015"));
+
+    ASSERT_TRUE(m().cargo(k));
+    EXPECT_EQ(m().Contenedores.Count(), 0);
+    EXPECT_EQ(m().crts.Count(), 2);
+    EXPECT_EQ(m().Precintos.Count(), 2);
+    EXPECT_EQ(m().Paises_Paso.Count(), 1);
+
+    m().Precintos.add().precinto = QStringLiteral("S-003");
+    m().Contenedores.add().numero = QStringLiteral("NUEVO");
+    ASSERT_TRUE(m().salvo(false));
+    EXPECT_EQ(cuento(QStringLiteral("TR600013"), QStringLiteral("codigo = %1").arg(k)), 3);
+}
+
+TEST_P(CargaSalvoMic, SinTablaDeVinculosLasLineasNoTienenContenedoresYNoSeGuarda)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {2});
+    armo_completo(m());
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    const QString numero_antes = texto(QStringLiteral("select numero from TR600007"));
+    ejecuto(QStringLiteral("drop table TR600019"));
+
+    ASSERT_TRUE(m().cargo(k));
+    EXPECT_EQ(m().crts.get_item(0)->lineas.get_item(0)->Asoc_Cont.Count(), 0);
+    EXPECT_EQ(m().crts.get_item(0)->lineas.Count(), 2);
+
+    // The save needs the links table: it fails and the stored manifest stays as it was.
+    m().numero = QStringLiteral("OTRO");
+    m().crts.elimino(1);
+    EXPECT_THROW(m().salvo(false), ErrorBD);
+    EXPECT_EQ(m().id(), k);
+    EXPECT_EQ(texto(QStringLiteral("select numero from TR600007")), numero_antes);
+    EXPECT_EQ(cuento(QStringLiteral("TR600008"), QStringLiteral("codigo = %1").arg(k)), 2);
+
+    // A new manifest that fails keeps no key row and no key.
+    m().inicializo();
+    asigno(100, 1, 1);
+    EXPECT_THROW(m().salvo(false), ErrorBD);
+    EXPECT_EQ(m().id(), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
+}
+
+TEST_P(CargaSalvoMic, TextosMasLargosQueSuColumnaSeRechazanAntesDeEscribir)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10});
+    struct Caso {
+        const char* que;
+        std::function<void(mic&)> cambio;
+    } casos[] = {
+        {"numero", [](mic& x) { x.numero = de_largo(51); }},
+        {"numero_dna", [](mic& x) { x.numero_dna = de_largo(51); }},
+        {"deposito", [](mic& x) { x.deposito = de_largo(5); }},
+        {"tipo_reg", [](mic& x) { x.tipo_reg = QStringLiteral("AM"); }},
+        {"observaciones", [](mic& x) { x.Observaciones = de_largo(241); }},
+        {"ruta2", [](mic& x) { x.ruta2 = de_largo(241); }},
+        {"celular", [](mic& x) { x.celular = de_largo(21); }},
+        {"tipo_doc_pre", [](mic& x) { x.tipo_doc_pre = 100; }},
+        {"gex_doc_pre", [](mic& x) { x.gex_doc_pre = de_largo(17); }},
+        {"oficializacion", [](mic& x) { x.FechaOficializacion = de_largo(15); }},
+        {"precinto", [](mic& x) { x.Precintos.add().precinto = de_largo(26); }},
+        {"contenedor", [](mic& x) { x.Contenedores.add().numero = de_largo(18); }},
+        {"precinto de contenedor", [](mic& x) { x.Contenedores.add().precinto_n(5) = de_largo(16); }},
+        {"tipo de bulto", [](mic& x) { x.crts.get_item(0)->lineas.get_item(0)->tipoBulto = de_largo(6); }},
+        {"operacion", [](mic& x) { x.crts.get_item(0)->operacion_dna = QStringLiteral("AB"); }},
+        {"vinculo", [](mic& x) { x.crts.get_item(0)->lineas.get_item(0)->Asoc_Cont.agregar_aso(de_largo(18), 1); }},
+        {"operador", [](mic& x) { x.OEA.add().IdFiscal = de_largo(101); }},
+    };
+    for (const Caso& c : casos) {
+        m().inicializo();
+        asigno(100, 1, 4);
+        c.cambio(m());
+        EXPECT_THROW(m().salvo(false), ErrorBase) << c.que;
+        EXPECT_EQ(m().id(), 0) << c.que;
+        EXPECT_EQ(cuento(QStringLiteral("TR600007")), 0) << c.que;
+        EXPECT_EQ(cuento(QStringLiteral("TR600009")), 0) << c.que;
+    }
+    // Texts exactly as wide as their columns are stored.
+    m().inicializo();
+    asigno(100, 1, 4).tipoBulto = de_largo(5);
+    m().numero = de_largo(50);
+    m().deposito = de_largo(4);
+    m().celular = de_largo(20);
+    m().gex_doc_pre = de_largo(16);
+    m().Observaciones = de_largo(240);
+    m().FechaOficializacion = de_largo(14);
+    m().tipo_transp_doc_pre = 999;
+    m().Precintos.add().precinto = de_largo(25);
+    m().Contenedores.add().numero = de_largo(17);
+    EXPECT_TRUE(m().salvo(false));
+    EXPECT_EQ(texto(QStringLiteral("select numero from TR600007")), de_largo(50));
+}
+
+TEST_P(CargaSalvoMic, CargaParaImprimirSinCrtsDeBajaYNoSeGuarda)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {5});
+    nuevo_crt(300, QStringLiteral("CRT-C"), {7});
+    asigno(100, 1, 1);
+    asigno(100, 2, 2);
+    asigno(200, 1, 5);
+    asigno(300, 1, 7);
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    ejecuto(QStringLiteral("update TR600008 set operacion = 'B' where cod_crt = 200"));
+    ejecuto(QStringLiteral("update TR600009 set operacion = 'B' where cod_crt = 100 and linea = 2"));
+    ejecuto(QStringLiteral("update TR600008 set operacion = '' where cod_crt = 300"));
+
+    mic impresion(db());
+    ASSERT_TRUE(impresion.CargoXImpresion(k));
+    ASSERT_EQ(impresion.crts.Count(), 2);
+    EXPECT_EQ(impresion.crts.get_item(0)->numero_crt, QStringLiteral("CRT-A"));
+    EXPECT_EQ(impresion.crts.get_item(1)->numero_crt, QStringLiteral("CRT-C"));
+    ASSERT_EQ(impresion.crts.get_item(0)->lineas.Count(), 2);
+    EXPECT_EQ(impresion.crts.get_item(0)->lineas.get_item(1)->operacion, QStringLiteral("B"));
+    EXPECT_EQ(impresion.doy_cantidad_continuacion(), 1);
+    const QStringList antes = filas(QStringLiteral("select cod_crt, operacion from TR600008 order by orden"));
+    EXPECT_THROW(impresion.salvo(false), ErrorBase);
+    EXPECT_THROW(impresion.salvo(true), ErrorBase);
+    EXPECT_EQ(filas(QStringLiteral("select cod_crt, operacion from TR600008 order by orden")), antes);
+    EXPECT_FALSE(impresion.CargoXImpresion(9999));
+    // A normal load makes it savable again.
+    ASSERT_TRUE(impresion.cargo(k));
+    EXPECT_TRUE(impresion.salvo(false));
+}
+
+TEST_P(CargaSalvoMic, SoloCabezalNoTocaLosDetalles)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {2});
+    armo_completo(m());
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    const QStringList antes = detalle(k, false);
+    ASSERT_TRUE(m().cargo(k));
+    m().crts.elimino(0);
+    m().Precintos.inicializar();
+    m().Contenedores.inicializar();
+    m().Paises_Paso.inicializar();
+    m().numero = QStringLiteral("SOLO CABEZAL");
+    m().OEA.add().IdFiscal = QStringLiteral("2");
+    ASSERT_TRUE(m().salvo(true));
+    EXPECT_EQ(detalle(k, false), antes);
+    EXPECT_EQ(cuento(QStringLiteral("DUA00207"), QStringLiteral("cod = %1").arg(k)), 2);
+    EXPECT_EQ(texto(QStringLiteral("select numero from TR600007")), QStringLiteral("SOLO CABEZAL"));
+    // "lastre" follows the collection in memory even then.
+    EXPECT_EQ(entero(QStringLiteral("select lastre from TR600007")), 0);
+}
+
+TEST_P(CargaSalvoMic, ElGuardadoNuncaEscribeNumerado)
+{
+    m().inicializo();
+    m().numero = QStringLiteral("N-1");
+    m().numerado = true;
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600007 where numerado = 1")), 0);
+    m().seteo_numerado(k, true);
+    ASSERT_TRUE(m().cargo(k));
+    EXPECT_TRUE(m().numerado);
+    m().numerado = false;
+    ASSERT_TRUE(m().salvo(false));
+    EXPECT_EQ(entero(QStringLiteral("select numerado from TR600007")), 1);
+    m().seteo_numerado(k, false);
+    EXPECT_EQ(entero(QStringLiteral("select numerado from TR600007")), 0);
+}
+
+TEST_P(CargaSalvoMic, EliminarNoDejaNadaParaElProximoDeLaMismaClave)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {2});
+    armo_completo(m());
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    m().salvo_error(k, 1450, QStringLiteral("M"), QStringLiteral("un error"));
+    m().eliminar(k);
+    for (const char* t : {"TR600007", "TR600008", "TR600009", "TR600012", "TR600013", "TR600015", "TR600016",
+                          "TR600019"})
+        EXPECT_EQ(cuento(QLatin1String(t)), 0) << t;
+    EXPECT_EQ(cuento(QStringLiteral("TR600128")), 0);
+    EXPECT_EQ(cuento(QStringLiteral("DUA00207")), 0);
+
+    // The next manifest receives the same key and starts clean.
+    m().inicializo();
+    m().numero = QStringLiteral("NUEVO");
+    ASSERT_TRUE(m().salvo(false));
+    EXPECT_EQ(m().id(), k);
+    EXPECT_FALSE(m().tiene_errores(k));
+    ASSERT_TRUE(m().cargo(k));
+    EXPECT_EQ(m().OEA.Count(), 0);
+    EXPECT_EQ(m().Contenedores.Count() + m().Paises_Paso.Count(), 0);
+}
+
+TEST_P(CargaSalvoMic, EliminarSinLasTablasDeLasActualizaciones)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10});
+    asigno(100, 1, 10);
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    ejecuto(QStringLiteral("drop table TR600015"));
+    ejecuto(QStringLiteral("drop table TR600019"));
+    EXPECT_NO_THROW(m().eliminar(k));
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 0);
+    EXPECT_EQ(saldo(100, 1), 1);
+}
+
+TEST_P(CargaSalvoMic, EliminarQueFallaNoBorraNada)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10});
+    asigno(100, 1, 10);
+    m().Precintos.add().precinto = QStringLiteral("S-1");
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    EXPECT_EQ(saldo(100, 1), 0);
+    ejecuto(QStringLiteral("drop table TR600016"));
+    EXPECT_THROW(m().eliminar(k), ErrorBD);
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
+    EXPECT_EQ(cuento(QStringLiteral("TR600013")), 1);
+    EXPECT_EQ(cuento(QStringLiteral("TR600009")), 1);
+    EXPECT_EQ(saldo(100, 1), 0);
+}
+
+TEST_P(CargaSalvoMic, ImagenesDeCrtsQueDejanElManifiesto)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {10});
+    asigno(100, 1, 1);
+    asigno(200, 1, 1);
+    m().crts.get_item(0)->imagenes.add_imagen(3);
+    m().crts.get_item(1)->imagenes.add_imagen(4);
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    // Images of another manifest stay whatever happens to this one.
+    ejecuto(QStringLiteral("insert into TR600128 (mic, crt, orden, imagen, secuencial, operacion) values (%1, 100, 0, 9, 1, '')")
+                .arg(k + 50));
+    ASSERT_TRUE(m().cargo(k));
+    m().crts.elimino(1);
+    m().crts.get_item(0)->imagenes.add_imagen(5);
+    ASSERT_TRUE(m().salvo(false));
+    EXPECT_EQ(filas(QStringLiteral("select mic, crt, orden, imagen from TR600128 order by mic, crt, orden")),
+              (QStringList{QStringLiteral("%1|100|0|3").arg(k), QStringLiteral("%1|100|1|5").arg(k),
+                           QStringLiteral("%1|100|0|9").arg(k + 50)}));
+}
+
+TEST_P(CargaSalvoMic, ExisteYEstado)
+{
+    m().inicializo();
+    m().numero = QStringLiteral("A-1");
+    m().empresa = 1;
+    m().numero_dna = QStringLiteral("DNA-1");
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    EXPECT_FALSE(m().existe_mic(QStringLiteral("A-1"), 1, k));
+    EXPECT_TRUE(m().existe_mic(QStringLiteral("A-1"), 1, 0));
+    EXPECT_FALSE(m().existe_mic(QStringLiteral("A-1"), 2, 0));
+    EXPECT_TRUE(m().existe_mic_dna(QStringLiteral("DNA-1")));
+    EXPECT_FALSE(m().existe_mic_dna(QStringLiteral("DNA-2")));
+    m().seteo_estado(k, 3);
+    EXPECT_EQ(entero(QStringLiteral("select estado from TR600007")), 3);
+}
+
+TEST_P(CargaSalvoMic, DosPuestosGuardanManifiestosNuevosConClavesDistintas)
+{
+    auto otra = otra_conexion();
+    ASSERT_TRUE(otra);
+    mic segundo(*otra);
+    m().inicializo();
+    segundo.inicializo();
+    m().numero = QStringLiteral("P1");
+    segundo.numero = QStringLiteral("P2");
+    ASSERT_TRUE(m().salvo(false));
+    ASSERT_TRUE(segundo.salvo(false));
+    EXPECT_NE(m().id(), segundo.id());
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 2);
+}
+
+INSTANCIO_MOTORES(CargaSalvoMic);
