@@ -19,6 +19,7 @@
 #include "parties/te_representante.h"
 #include "parties/te_semis.h"
 #include "parties/te_tipo_transp.h"
+#include "printing/te_impresion.h"
 #include "reference/obj_oea.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
@@ -138,6 +139,9 @@ const std::vector<FilaObjeto>& objetos()
          liberador(gl_operador_economico_autorizado)},
         {"Cargo Prorrateos", "gl_prorrateos", [](DBConn&, DBConn& D) { gl_prorrateos = std::make_unique<prorrateos>(D); },
          liberador(gl_prorrateos)},
+        {"Cargo Plantilla", "gl_plantilla_impresion",
+         [](DBConn& M, DBConn& D) { gl_plantilla_impresion = std::make_unique<PlantillaImpresion>(D, M); },
+         liberador(gl_plantilla_impresion)},
         {nullptr, "gl_tipo_transp", [](DBConn&, DBConn& D) { gl_tipo_transp = std::make_unique<tipo_transp>(D); },
          liberador(gl_tipo_transp)},
         {nullptr, "gl_cons_mic", [](DBConn& M, DBConn&) { gl_cons_mic = std::make_unique<TVtxQuery>(M); },

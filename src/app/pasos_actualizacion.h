@@ -1,6 +1,6 @@
 #pragma once
-// The numbered upgrade steps of the main database (16 to 80). Each step is a function of the
-// start-up form, registered under its number by the unit that owns it.
+// The numbered upgrade steps of the main database (16 to 80): each is a function of the start-up
+// form, found here by its number.
 
 #include <functional>
 

@@ -137,6 +137,9 @@ TEST_F(PruebaInicio, UnaInstalacionNuevaArrancaYCreaSusObjetos)
     EXPECT_EQ(gl_numeros_mensajes->doy_empresa_por_nro_mensaje(2), 4);
     EXPECT_EQ(gl_numeros_mensajes->doy_empresa_por_nro_mensaje(9), 0);
 
+    // A new database reaches the last upgrade level in its first start.
+    EXPECT_EQ(nivel(), 80);
+
     // The database password was missing: the default was used and stored.
     EXPECT_EQ(leo_registro(QStringLiteral("PASSWD")), QStringLiteral("quobrenit"));
     EXPECT_EQ(gl_db_mic->Password, QStringLiteral("quobrenit"));
@@ -208,13 +211,27 @@ TEST_F(PruebaInicio, SinBasePrincipalTerminaNombrandoElAlias)
     }
 }
 
-TEST_F(PruebaInicio, LosPasosCorrenDesdeElNivelGuardadoHastaElPrimeroQueFalta)
+TEST_F(PruebaInicio, LosPasosCorrenDesdeElNivelGuardadoEnOrden)
 {
-    // Step 30 has no work of its own; 31 is not part of this build, so the chain stops there
-    // and waits for a build that has it.
-    fijo_nivel(29);
+    // From level 46 the remaining steps run in one start, in order.
+    fijo_nivel(46);
     arranco(args());
     ASSERT_FALSE(t->terminar);
+    EXPECT_TRUE(t->llog.contains(QStringLiteral("Cargo Ult act: 46")));
+    EXPECT_EQ(t->ult_act, 80);
+    EXPECT_EQ(nivel(), 80);
+    libero_objetos();
+
+    // A step that fails stops the chain at the level before it, shows why, and the program
+    // still opens: a database set straight to 29 lacks the rule table that steps 17 and 24
+    // make, so step 31 fails after step 30 was stored.
+    fijo_nivel(29);
+    {
+        GrabadorMensajes g;
+        arranco(args());
+        ASSERT_FALSE(t->terminar);
+        EXPECT_EQ(g.textos(TipoMensaje::Error).size(), 1u);
+    }
     EXPECT_TRUE(t->llog.contains(QStringLiteral("Cargo Ult act: 29")));
     EXPECT_EQ(t->ult_act, 30);
     EXPECT_EQ(nivel(), 30);
@@ -229,6 +246,7 @@ TEST_F(PruebaInicio, LosPasosCorrenDesdeElNivelGuardadoHastaElPrimeroQueFalta)
     fijo_nivel(-4);
     arranco(args());
     EXPECT_TRUE(t->llog.contains(QStringLiteral("Cargo Ult act: 15")));
+    EXPECT_EQ(nivel(), 80);
 }
 
 TEST_F(PruebaInicio, ConfigSinFilaRecibeSuFila)
@@ -236,11 +254,11 @@ TEST_F(PruebaInicio, ConfigSinFilaRecibeSuFila)
     ejecuto_en(mic, QStringLiteral("delete from config01"));
     arranco(args());
     ASSERT_FALSE(t->terminar);
-    EXPECT_EQ(nivel(), 15);
+    EXPECT_EQ(nivel(), 80);
     t->ult_act = 29;
     EXPECT_TRUE(t->ejecutarActualizacion(30, true));
     EXPECT_EQ(nivel(), 30);
-    EXPECT_FALSE(t->ejecutarActualizacion(16, true));
+    EXPECT_FALSE(t->ejecutarActualizacion(15, true));
     EXPECT_FALSE(t->ejecutarActualizacion(81, true));
     EXPECT_EQ(nivel(), 30);
     EXPECT_TRUE(t->ejecutarActualizacion(32, false));   // run again on demand: the level stays

@@ -1,0 +1,322 @@
+#include "app/actualizaciones_sql.h"
+
+#include "app/tablas.h"
+#include "common/bitacora.h"
+#include "common/transaccion.h"
+
+namespace dravolt::pasos {
+
+namespace {
+
+TVtxQuery& query_de(std::unique_ptr<TVtxQuery>& q)
+{
+    if (!q) {
+        if (!gl_db_mic)
+            throw ErrorBase(QStringLiteral("No hay conexión a la base de datos principal"));
+        q = std::make_unique<TVtxQuery>(*gl_db_mic);
+    }
+    return *q;
+}
+
+void preparo(TVtxQuery& q, const QStringList& lineas)
+{
+    q.Close();
+    q.SQL.Clear();
+    for (const QString& l : lineas)
+        q.SQL.Add(l);
+}
+
+}  // namespace
+
+TVtxQuery& cons_act(Tt& t) { return query_de(t.cons_act); }
+TVtxQuery& cons_act1(Tt& t) { return query_de(t.cons_act1); }
+TVtxQuery& cons_act_exec(Tt& t) { return query_de(t.cons_act_exec); }
+
+void ejecuto(TVtxQuery& q, const QStringList& lineas)
+{
+    preparo(q, lineas);
+    q.ExecSQL();
+}
+
+bool ejecuto_tolerante(TVtxQuery& q, const QStringList& lineas)
+{
+    preparo(q, lineas);
+    const bool ok = intento(q.Database(), [&] { q.ExecSQL(); });
+    if (!ok)
+        qCDebug(lcInicio).noquote() << "Sentencia de actualización omitida:" << lineas.join(QLatin1Char(' '));
+    return ok;
+}
+
+void abro(TVtxQuery& q, const QStringList& lineas)
+{
+    preparo(q, lineas);
+    const bool antes = q.LeoCompleto;
+    q.LeoCompleto = true;
+    try {
+        q.Open();
+    } catch (...) {
+        q.LeoCompleto = antes;
+        throw;
+    }
+    q.LeoCompleto = antes;
+}
+
+bool abro_tolerante(TVtxQuery& q, const QStringList& lineas)
+{
+    const bool ok = intento(q.Database(), [&] { abro(q, lineas); });
+    if (!ok)
+        q.Close();
+    return ok;
+}
+
+int primer_entero(TVtxQuery& q, const QStringList& lineas)
+{
+    abro(q, lineas);
+    const int r = q.Eof() ? 0 : q.Fields(0).AsInteger();
+    q.Close();
+    return r;
+}
+
+namespace {
+
+bool es_pg(const DBConn& db) { return db.TipoMotor == QLatin1String("POSTGRESQL"); }
+bool es_sqlite(const DBConn& db) { return db.TipoMotor == QLatin1String("SQLITE"); }
+
+// A name of the code, as a literal of a catalogue query (never a value from outside).
+QString literal(const QString& nombre)
+{
+    QString n = nombre;
+    n.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + n + QLatin1Char('\'');
+}
+
+int cuento(DBConn& db, const QString& consulta)
+{
+    TVtxQuery q(db);
+    q.SQL.Add(consulta);
+    q.Open();
+    return q.Eof() ? 0 : q.Fields(0).AsInteger();
+}
+
+bool sondeo(DBConn& db, const QString& consulta)
+{
+    return intento(db, [&] {
+        TVtxQuery q(db);
+        q.SQL.Add(consulta);
+        q.Open();
+    });
+}
+
+}  // namespace
+
+bool existe_tabla(DBConn& db, const QString& tabla)
+{
+    if (es_pg(db))
+        return cuento(db, QStringLiteral("select count(*) from pg_catalog.pg_class c where c.relname = lower(%1) "
+                                         "and c.relkind in ('r', 'p') and pg_catalog.pg_table_is_visible(c.oid)")
+                              .arg(literal(tabla)))
+               > 0;
+    if (es_sqlite(db))
+        return cuento(db, QStringLiteral("select count(*) from sqlite_master where type = 'table' "
+                                         "and lower(name) = lower(%1)")
+                              .arg(literal(tabla)))
+               > 0;
+    return sondeo(db, QStringLiteral("select * from ") + tabla + QStringLiteral(" where 1=0"));
+}
+
+bool existe_columna(DBConn& db, const QString& tabla, const QString& columna)
+{
+    if (es_pg(db))
+        return cuento(db, QStringLiteral("select count(*) from pg_catalog.pg_attribute a join pg_catalog.pg_class c "
+                                         "on c.oid = a.attrelid where c.relname = lower(%1) and c.relkind in ('r', 'p') "
+                                         "and pg_catalog.pg_table_is_visible(c.oid) and a.attname = lower(%2) "
+                                         "and a.attnum > 0 and not a.attisdropped")
+                              .arg(literal(tabla), literal(columna)))
+               > 0;
+    if (es_sqlite(db)) {
+        if (!existe_tabla(db, tabla))
+            return false;
+        return cuento(db, QStringLiteral("select count(*) from pragma_table_info(%1) where lower(name) = lower(%2)")
+                              .arg(literal(tabla), literal(columna)))
+               > 0;
+    }
+    return sondeo(db, QStringLiteral("select ") + columna + QStringLiteral(" from ") + tabla + QStringLiteral(" where 1=0"));
+}
+
+bool existe_columnas(DBConn& db, const QString& tabla, const QStringList& columnas)
+{
+    if (!existe_tabla(db, tabla))
+        return false;
+    for (const QString& c : columnas)
+        if (!existe_columna(db, tabla, c))
+            return false;
+    return true;
+}
+
+bool existe_nombre(DBConn& db, const QString& nombre)
+{
+    if (es_pg(db))
+        return cuento(db, QStringLiteral("select count(*) from pg_catalog.pg_class c join pg_catalog.pg_namespace n "
+                                         "on n.oid = c.relnamespace where n.nspname = current_schema() "
+                                         "and c.relname = lower(%1)")
+                              .arg(literal(nombre)))
+               > 0;
+    if (es_sqlite(db))
+        return cuento(db, QStringLiteral("select count(*) from sqlite_master where lower(name) = lower(%1)")
+                              .arg(literal(nombre)))
+               > 0;
+    return false;
+}
+
+bool hay_repetidas(DBConn& db, const QString& tabla, const QStringList& columnas)
+{
+    QStringList no_nulas;
+    for (const QString& c : columnas)
+        no_nulas << c + QStringLiteral(" is not null");
+    const QString lista = columnas.join(QStringLiteral(", "));
+    return cuento(db, QStringLiteral("select count(*) from (select %1 from %2 where %3 group by %1 having count(*) > 1) r")
+                          .arg(lista, tabla, no_nulas.join(QStringLiteral(" and "))))
+           > 0;
+}
+
+bool creo_tabla(TVtxQuery& q, const QString& tabla, const QStringList& lineas)
+{
+    if (existe_tabla(q.Database(), tabla))
+        return false;
+    return ejecuto_tolerante(q, lineas);
+}
+
+bool agrego_columna(TVtxQuery& q, const QString& tabla, const QString& columna, const QString& tipo,
+                    const QString& palabra_add)
+{
+    DBConn& db = q.Database();
+    if (!existe_tabla(db, tabla) || existe_columna(db, tabla, columna))
+        return false;
+    return ejecuto_tolerante(q, {QStringLiteral("alter table ") + tabla + QLatin1Char(' ') + palabra_add + QLatin1Char(' ')
+                                 + columna + QLatin1Char(' ') + tipo});
+}
+
+bool creo_indice(TVtxQuery& q, const QString& sentencia, const QString& nombre, const QString& tabla,
+                 const QStringList& columnas, bool unico)
+{
+    DBConn& db = q.Database();
+    if ((es_pg(db) || es_sqlite(db)) && existe_nombre(db, nombre))
+        return false;
+    if (!existe_columnas(db, tabla, columnas))
+        return false;
+    if (unico && hay_repetidas(db, tabla, columnas)) {
+        qCInfo(lcInicio).noquote() << "Filas repetidas en" << tabla << "impiden el índice único" << nombre;
+        return false;
+    }
+    return ejecuto_tolerante(q, {sentencia});
+}
+
+bool ejecuto_si_existen(TVtxQuery& q, const QString& tabla, const QStringList& columnas, const QStringList& lineas)
+{
+    if (!existe_columnas(q.Database(), tabla, columnas))
+        return false;
+    return ejecuto_tolerante(q, lineas);
+}
+
+namespace {
+
+void verifico_ancho(const QString& valor, int ancho, const QString& tabla, const QString& columna)
+{
+    if (valor.size() > ancho)
+        throw ErrorBase(QStringLiteral("La columna %1 de %2 admite como máximo %3 caracteres (el valor tiene %4)")
+                            .arg(columna, tabla)
+                            .arg(ancho)
+                            .arg(valor.size()));
+}
+
+}  // namespace
+
+QString texto(const TVtxQuery& q, const QString& valor, int ancho, const QString& tabla, const QString& columna)
+{
+    verifico_ancho(valor, ancho, tabla, columna);
+    return q.StrQuoted(valor);
+}
+
+QString texto_plano(const QString& valor, int ancho, const QString& tabla, const QString& columna)
+{
+    verifico_ancho(valor, ancho, tabla, columna);
+    if (valor.contains(QChar(0)))
+        throw ErrorBase(QStringLiteral("El texto contiene un carácter nulo (código 0), que no puede guardarse"));
+    QString v = valor;
+    v.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+QString tabla_legado(DBConn& db, const QString& nombre)
+{
+    const QString buscado = nombre.toLower();
+    QString consulta;
+    if (db.TipoMotor == QLatin1String("POSTGRESQL"))
+        consulta = QStringLiteral("select table_name from information_schema.tables"
+                                  " where table_schema = current_schema() and lower(table_name) = '%1'")
+                       .arg(buscado);
+    else if (db.TipoMotor == QLatin1String("SQLITE"))
+        consulta = QStringLiteral("select name from sqlite_master where type = 'table' and lower(name) = '%1'")
+                       .arg(buscado);
+    else
+        return existe_tabla(db, nombre) ? nombre : QString();
+
+    QStringList nombres;
+    const bool leida = intento(db, [&] {
+        TVtxQuery q(db);
+        q.LeoCompleto = true;
+        q.SQL.Add(consulta);
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            nombres << q.Fields(0).AsString();
+    });
+    if (!leida)
+        return existe_tabla(db, nombre) ? nombre : QString();
+    if (nombres.isEmpty())
+        return QString();
+    // SQLite finds a table by its name in any case; PostgreSQL folds a bare name to lower case,
+    // so a table whose catalogue name has capitals was created quoted and is named quoted.
+    if (db.TipoMotor == QLatin1String("SQLITE") || nombres.contains(buscado))
+        return nombre;
+    nombres.sort();
+    QString n = nombres.first();
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+EmpresasPorNombre::EmpresasPorNombre(DBConn& db)
+{
+    TVtxQuery q(db);
+    q.LeoCompleto = true;
+    q.SQL.Add(QStringLiteral("select codigo, nombre from TR600110 order by codigo"));
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        const QString clave = q.Fields(1).AsString().trimmed().toUpper();
+        if (!m_codigos.contains(clave))
+            m_codigos.insert(clave, q.Fields(0).AsInteger());
+    }
+}
+
+int EmpresasPorNombre::codigo(const QString& nombre) const
+{
+    return m_codigos.value(nombre.trimmed().toUpper(), 0);
+}
+
+int tipo_regla_legado(const QString& palabra)
+{
+    const QString p = palabra.trimmed().toUpper();
+    if (p == QLatin1String("CRT") || p == QLatin1String("LINCRT"))
+        return 2;
+    if (p == QLatin1String("LASTRE") || p == QLatin1String("MIC"))
+        return 1;
+    if (p == QLatin1String("MICCRT"))
+        return 3;
+    return 0;
+}
+
+bool es_predeterminado(const QString& nombre)
+{
+    return nombre.trimmed().compare(QLatin1String("Predeterminado"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace dravolt::pasos
