@@ -85,9 +85,7 @@ bool es_sqlite(const DBConn& db) { return db.TipoMotor == QLatin1String("SQLITE"
 // A name of the code, as a literal of a catalogue query (never a value from outside).
 QString literal(const QString& nombre)
 {
-    QString n = nombre;
-    n.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + n + QLatin1Char('\'');
+    return literal_texto_sql(nombre, QString());
 }
 
 int cuento(DBConn& db, const QString& consulta)
@@ -240,11 +238,7 @@ QString texto(const TVtxQuery& q, const QString& valor, int ancho, const QString
 QString texto_plano(const QString& valor, int ancho, const QString& tabla, const QString& columna)
 {
     verifico_ancho(valor, ancho, tabla, columna);
-    if (valor.contains(QChar(0)))
-        throw ErrorBase(QStringLiteral("El texto contiene un carácter nulo (código 0), que no puede guardarse"));
-    QString v = valor;
-    v.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + v + QLatin1Char('\'');
+    return literal_texto_sql(valor, QString());
 }
 
 QString tabla_legado(DBConn& db, const QString& nombre)

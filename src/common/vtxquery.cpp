@@ -315,13 +315,18 @@ int TVtxQuery::RecordCount()
 
 QString TVtxQuery::StrQuoted(const QString& s, bool, bool) const
 {
+    return literal_texto_sql(s, TDriver);
+}
+
+QString literal_texto_sql(const QString& s, const QString& dialecto)
+{
     if (s.contains(QChar(0)))
         throw ErrorBase(QStringLiteral("El texto contiene un carácter nulo (código 0), que no puede guardarse"));
     if (s.isEmpty())
-        return TDriver == QLatin1String("ACCESS") ? QStringLiteral("' '") : QStringLiteral("''");
+        return dialecto == QLatin1String("ACCESS") ? QStringLiteral("' '") : QStringLiteral("''");
     QString t = s;
     t.replace(QLatin1Char('\''), QLatin1String("''"));
-    if (TDriver == QLatin1String("MYSQL"))
+    if (dialecto == QLatin1String("MYSQL"))
         t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }

@@ -133,6 +133,10 @@ private:
     QSqlRecord m_registro;             // the column names of the open result
 };
 
+// The SQL literal of a text on a dialect: single quotes with inner quotes doubled (MYSQL also
+// doubles backslashes; ACCESS writes an empty text as a quoted blank). A NUL raises ErrorBase.
+QString literal_texto_sql(const QString& s, const QString& dialecto);
+
 // The shared query objects of the program: three on the main database, one on the customs
 // reference database, created at start-up.
 extern std::unique_ptr<TVtxQuery> gl_cons_mic;
