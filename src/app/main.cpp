@@ -2,6 +2,7 @@
 #include "app/forms/acciones_actualizacion.h"
 #include "app/forms/acciones_configuracion.h"
 #include "app/forms/acciones_partes.h"
+#include "app/forms/form_migracion.h"
 #include "app/forms/acciones_referencia.h"
 #include "app/forms/ini.h"
 #include "app/forms/unit1.h"
@@ -37,6 +38,7 @@ int main(int argc, char* argv[])
     inicio->repaint();
     QApplication::processEvents();
 
+    instalo_formulario_migracion();
     t = std::make_unique<Tt>();
     t->texto_splash = [](const QString& texto) {
         if (inicio)

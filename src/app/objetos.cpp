@@ -1,5 +1,6 @@
 #include "app/objetos.h"
 
+#include "app/migracion.h"
 #include "app/ob_menues.h"
 #include "app/tablas.h"
 #include "app/te_numera_mensajes.h"
@@ -148,6 +149,13 @@ const std::vector<FilaObjeto>& objetos()
          liberador(gl_cons_mic)},
         {nullptr, "gl_cons_dna", [](DBConn&, DBConn& D) { gl_cons_dna = std::make_unique<TVtxQuery>(D); },
          liberador(gl_cons_dna)},
+        // A main database whose customers table was made at this start may hold the previous
+        // version's data: the start-up copies it after the objects exist.
+        {nullptr, "Migracion",
+         [](DBConn& M, DBConn&) {
+             gl_migracion_pendiente = gl_clientes && gl_clientes->se_creo_tabla && hay_migracion_pendiente(M);
+         },
+         [] { gl_migracion_pendiente = false; }},
         {nullptr, "gl_mics_lista", [](DBConn& M, DBConn&) { gl_mics_lista = std::make_unique<mics_lista>(M); },
          liberador(gl_mics_lista)},
         {nullptr, "gl_config",

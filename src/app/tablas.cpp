@@ -1,5 +1,6 @@
 #include "app/tablas.h"
 
+#include "app/migracion.h"
 #include "app/objetos.h"
 #include "app/pasos_actualizacion.h"
 #include "common/ajustes.h"
@@ -115,6 +116,8 @@ void Tt::trabajo_sobre_bases()
         terminar = true;
         return;
     }
+    if (gl_migracion_pendiente)
+        migracion_de_datos(*gl_db_mic, *gl_db_dna);
     cons_act = std::make_unique<TVtxQuery>(*gl_db_mic);
     cons_act1 = std::make_unique<TVtxQuery>(*gl_db_mic);
     cons_act_exec = std::make_unique<TVtxQuery>(*gl_db_mic);
