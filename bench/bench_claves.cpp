@@ -2,16 +2,16 @@
 // of the row, both in one transaction), against raw prepared INSERTs of the same rows in one
 // transaction. Runs on SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on
 // PostgreSQL. Prints rows per second and the ratio.
+#include "entorno_bench.h"
+
 #include "common/dbobj.h"
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -87,32 +87,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000;
     QTemporaryDir dir;
-    const QString ini = dir.path() + QStringLiteral("/odbc.ini");
-    {
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        QTextStream(&f) << "[BENCH]\nDriver=SQLite3\nDatabase=" << dir.path()
-                        << "/bench.db\nTimeout=10000\nJournalMode=WAL\n";
-    }
-    qputenv("ODBCINI", ini.toLocal8Bit());
-    try {
+    bench::fuente_sqlite(dir);
+    return bench::corro([&] {
         DBConn s;
-        TDBParameters p;
-        p.Alias = QStringLiteral("BENCH");
-        if (!s.Connect(p))
+        if (!bench::conecto(s, QStringLiteral("BENCH")))
             return 1;
         mido("SQLite", s, n);
-        const QByteArray pg = qgetenv("DRAVOLT_TEST_PG_DSN");
-        if (!pg.isEmpty()) {
-            DBConn c;
-            p.Alias = QString::fromLocal8Bit(pg);
-            p.Username = qEnvironmentVariable("DRAVOLT_TEST_PG_USER", QStringLiteral("dravolt"));
-            if (c.Connect(p))
-                mido("PostgreSQL", c, n);
-        }
-    } catch (const ErrorBase& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+        bench::en_postgresql([&](DBConn& c) { mido("PostgreSQL", c, n); });
+        return 0;
+    });
 }

@@ -3,6 +3,8 @@
 // descriptions and images), against raw prepared INSERTs of the same rows in one transaction and
 // raw SELECTs reading them back. Runs on SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN
 // is set, on PostgreSQL (in a schema of its own). Prints times and ratios.
+#include "entorno_bench.h"
+
 #include "common/dbobj.h"
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
@@ -10,10 +12,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -173,40 +173,19 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int lineas = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 500;
     QTemporaryDir dir;
-    const QString ini = dir.path() + QStringLiteral("/odbc.ini");
-    {
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        QTextStream(&f) << "[BENCH]\nDriver=SQLite3\nDatabase=" << dir.path()
-                        << "/bench.db\nTimeout=10000\nJournalMode=WAL\n";
-    }
-    qputenv("ODBCINI", ini.toLocal8Bit());
-    try {
+    bench::fuente_sqlite(dir);
+    return bench::corro([&] {
         DBConn s;
-        TDBParameters p;
-        p.Alias = QStringLiteral("BENCH");
-        if (!s.Connect(p))
+        if (!bench::conecto(s, QStringLiteral("BENCH")))
             return 1;
         preparo(s);
         informo("SQLite", mido(s, lineas), lineas);
-        const QByteArray pg = qgetenv("DRAVOLT_TEST_PG_DSN");
-        if (!pg.isEmpty()) {
-            DBConn c;
-            p.Alias = QString::fromLocal8Bit(pg);
-            p.Username = qEnvironmentVariable("DRAVOLT_TEST_PG_USER", QStringLiteral("dravolt"));
-            p.Password = qEnvironmentVariable("DRAVOLT_TEST_PG_PASSWORD");
-            if (c.Connect(p)) {
-                c.ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS bench_crt CASCADE"));
-                c.ejecuto(QStringLiteral("CREATE SCHEMA bench_crt"));
-                c.ejecuto(QStringLiteral("SET search_path TO bench_crt"));
+        bench::en_postgresql(
+            [&](DBConn& c) {
                 preparo(c);
                 informo("PostgreSQL", mido(c, lineas), lineas);
-                c.ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS bench_crt CASCADE"));
-            }
-        }
-    } catch (const ErrorBase& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+            },
+            "bench_crt", true);
+        return 0;
+    });
 }

@@ -1,5 +1,7 @@
 // Start-up work on an up-to-date embedded database (connections, global objects, level check),
 // against opening both databases and reading config01 raw, as a ratio.
+#include "entorno_bench.h"
+
 #include "app/objetos.h"
 #include "app/tablas.h"
 #include "common/dbobj.h"
@@ -11,7 +13,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -46,23 +47,12 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
     qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
-    const QString ini = dir.path() + QStringLiteral("/odbc.ini");
-    {
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        QTextStream s(&f);
-        for (const char* n : {"mic", "dna"})
-            s << "[BENCH_" << QString::fromLatin1(n).toUpper() << "]\nDriver=SQLite3\nDatabase=" << dir.path() << "/"
-              << n << ".db\nTimeout=10000\nJournalMode=WAL\n\n";
-    }
-    qputenv("ODBCINI", ini.toLocal8Bit());
+    bench::fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
     const QString fuentes = QStringLiteral(DRAVOLT_SOURCE_DIR "/db/");
-    try {
+    return bench::corro([&] {
         for (const char* n : {"MIC", "DNA"}) {
             DBConn c;
-            TDBParameters p;
-            p.Alias = QStringLiteral("BENCH_") + QLatin1String(n);
-            if (!c.Connect(p))
+            if (!bench::conecto(c, QStringLiteral("BENCH_") + QLatin1String(n)))
                 return 1;
             ejecuto_archivos(c, fuentes + (QLatin1String(n) == QLatin1String("MIC") ? QStringLiteral("main")
                                                                                       : QStringLiteral("dna")));
@@ -74,9 +64,7 @@ int main(int argc, char** argv)
         libero_objetos();
         {
             DBConn c;
-            TDBParameters p;
-            p.Alias = QStringLiteral("BENCH_MIC");
-            c.Connect(p);
+            bench::conecto(c, QStringLiteral("BENCH_MIC"));
             c.ejecuto(QStringLiteral("update config01 set drav_0 = 80 where 1=1"));
         }
 
@@ -108,9 +96,6 @@ int main(int argc, char** argv)
         }
         const double crudo = reloj.nsecsElapsed() / 1e9 / vueltas;
         std::printf("inicio %.2f ms  crudo %.2f ms  relación %.1f\n", programa * 1000, crudo * 1000, programa / crudo);
-    } catch (const ErrorBase& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

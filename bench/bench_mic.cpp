@@ -3,6 +3,8 @@
 // statements writing and reading the same rows; and the manifest picker on 10,000 manifests
 // against the raw select of the same rows. Runs on SQLite (a temporary file) and, when
 // DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a schema of its own). Prints times and ratios.
+#include "entorno_bench.h"
+
 #include "common/dbobj.h"
 #include "common/lista_items.h"
 #include "common/transaccion.h"
@@ -14,10 +16,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -258,37 +258,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int veces = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
     QTemporaryDir dir;
-    const QString ini = dir.path() + QStringLiteral("/odbc.ini");
-    {
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        QTextStream(&f) << "[BENCH]\nDriver=SQLite3\nDatabase=" << dir.path()
-                        << "/bench.db\nTimeout=10000\nJournalMode=WAL\n";
-    }
-    qputenv("ODBCINI", ini.toLocal8Bit());
-    try {
+    bench::fuente_sqlite(dir);
+    return bench::corro([&] {
         DBConn s;
-        TDBParameters p;
-        p.Alias = QStringLiteral("BENCH");
-        if (!s.Connect(p))
+        if (!bench::conecto(s, QStringLiteral("BENCH")))
             return 1;
         mido("SQLite", s, veces);
-        const QByteArray pg = qgetenv("DRAVOLT_TEST_PG_DSN");
-        if (!pg.isEmpty()) {
-            DBConn c;
-            p.Alias = QString::fromLocal8Bit(pg);
-            p.Username = qEnvironmentVariable("DRAVOLT_TEST_PG_USER", QStringLiteral("dravolt"));
-            if (c.Connect(p)) {
-                c.ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS bench_mic CASCADE"));
-                c.ejecuto(QStringLiteral("CREATE SCHEMA bench_mic"));
-                c.ejecuto(QStringLiteral("SET search_path TO bench_mic"));
-                mido("PostgreSQL", c, veces);
-                c.ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS bench_mic CASCADE"));
-            }
-        }
-    } catch (const ErrorBase& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+        bench::en_postgresql([&](DBConn& c) { mido("PostgreSQL", c, veces); }, "bench_mic");
+        return 0;
+    });
 }

@@ -222,37 +222,6 @@ void imagen_lin_crt::inicializo_imagen()
     *this = imagen_lin_crt();
 }
 
-imagenes_lin_crt::imagenes_lin_crt(const imagenes_lin_crt& otra)
-{
-    *this = otra;
-}
-
-imagenes_lin_crt& imagenes_lin_crt::operator=(const imagenes_lin_crt& otra)
-{
-    if (this != &otra) {
-        m_items.clear();
-        for (const auto& i : otra.m_items)
-            m_items.push_back(std::make_unique<imagen_lin_crt>(*i));
-    }
-    return *this;
-}
-
-imagen_lin_crt& imagenes_lin_crt::add()
-{
-    m_items.push_back(std::make_unique<imagen_lin_crt>());
-    return *m_items.back();
-}
-
-imagen_lin_crt* imagenes_lin_crt::get_item(int i)
-{
-    return i >= 0 && i < Count() ? m_items[static_cast<size_t>(i)].get() : nullptr;
-}
-
-const imagen_lin_crt* imagenes_lin_crt::get_item(int i) const
-{
-    return i >= 0 && i < Count() ? m_items[static_cast<size_t>(i)].get() : nullptr;
-}
-
 imagen_lin_crt* imagenes_lin_crt::get_item_por_imagen(int num)
 {
     for (auto& i : m_items)
@@ -292,11 +261,6 @@ imagen_lin_crt& imagenes_lin_crt::add_img_por_ult_alta(int num)
     if (imagen_lin_crt* i = get_item_por_ult_alta(num))
         return *i;
     return agrego_nueva(num);
-}
-
-void imagenes_lin_crt::inicializar()
-{
-    m_items.clear();
 }
 
 // ---- crt_lin ----
@@ -503,20 +467,9 @@ void crt::creo_tablas()
 
 crt_lin& crt::add()
 {
-    m_lineas.push_back(std::make_unique<crt_lin>());
-    crt_lin& l = *m_lineas.back();
+    crt_lin& l = m_lineas.add();
     l.inicializo_linea();
     return l;
-}
-
-crt_lin* crt::get_item(int i)
-{
-    return i >= 0 && i < Count() ? m_lineas[static_cast<size_t>(i)].get() : nullptr;
-}
-
-const crt_lin* crt::get_item(int i) const
-{
-    return i >= 0 && i < Count() ? m_lineas[static_cast<size_t>(i)].get() : nullptr;
 }
 
 crt_lin* crt::get_linea(int linea)
@@ -614,7 +567,7 @@ void crt::inicializo()
     val_int_dest = 0;
     monedaFlete = 0;
     monedaSeguro = 0;
-    m_lineas.clear();
+    m_lineas.inicializar();
 }
 
 void crt::leo_cabezal()
@@ -910,7 +863,7 @@ void crt::salvo_lineas()
     ejecuto_o_falla(cons, QStringLiteral("No se pudieron borrar las imagenes"));
 
     for (int i = 0; i < Count(); ++i) {
-        const crt_lin& l = *m_lineas[static_cast<size_t>(i)];
+        const crt_lin& l = *m_lineas.get_item(i);
         const QString N = n(i + 1);
         const QString L = n(l.linea);
         // The whole line in one row, so two lines of one number never overwrite each other.
@@ -979,12 +932,12 @@ void crt::salvo_lineas()
 
 void crt::actualizo_saldos_del_crt()
 {
-    if (m_lineas.empty())
+    if (m_lineas.Count() == 0)
         return;
     // The balance marks of every line at once: the lines as stored and what the manifests
     // allocate of each, compared in thousandths.
     const QString K = n(Codigo);
-    const int primera = m_lineas.front()->linea;
+    const int primera = m_lineas.get_item(0)->linea;
     QHash<int, double> paquetes;
     QHash<int, double> afectados;
     try {

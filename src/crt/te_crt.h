@@ -9,6 +9,7 @@
 // (line images, `codcrt`). The manifest tables read here (TR600007, TR600008, TR600009) belong to
 // the manifest object.
 
+#include "common/coleccion.h"
 #include "common/dbobj.h"
 #include "common/lista_items.h"
 #include "common/vtxquery.h"
@@ -88,29 +89,28 @@ public:
 };
 
 // The images of one line, in their order.
-class imagenes_lin_crt {
+// add gives a cleared image at the end; copies copy every image.
+class imagenes_lin_crt : public Coleccion<imagen_lin_crt> {
 public:
     imagenes_lin_crt() = default;
-    imagenes_lin_crt(const imagenes_lin_crt& otra);
-    imagenes_lin_crt& operator=(const imagenes_lin_crt& otra);
+    imagenes_lin_crt(const imagenes_lin_crt& otra) : Coleccion() { copio(otra); }
+    imagenes_lin_crt& operator=(const imagenes_lin_crt& otra)
+    {
+        copio(otra);
+        return *this;
+    }
     imagenes_lin_crt(imagenes_lin_crt&&) noexcept = default;
     imagenes_lin_crt& operator=(imagenes_lin_crt&&) noexcept = default;
 
-    imagen_lin_crt& add();                              // a cleared image at the end
-    imagen_lin_crt* get_item(int i);                    // none past the end
-    const imagen_lin_crt* get_item(int i) const;
     imagen_lin_crt* get_item_por_imagen(int num);       // the first of that number
     imagen_lin_crt* get_item_por_ult_alta(int num);     // the first of that number with "A"
     // The image of that number, or a new one: secuencial = the count after adding it,
     // estado 0, operacion "A", numerado 0.
     imagen_lin_crt& AgregoImagen(int num);
     imagen_lin_crt& add_img_por_ult_alta(int num);      // the same, looked up by its last "A"
-    void inicializar();
-    int Count() const { return static_cast<int>(m_items.size()); }
 
 private:
     imagen_lin_crt& agrego_nueva(int num);
-    std::vector<std::unique_ptr<imagen_lin_crt>> m_items;
 };
 
 // One goods line of a CRT (TR600003).
@@ -155,10 +155,10 @@ public:
 
     // ---- The lines ----
     crt_lin& add();                         // a cleared line at the end
-    crt_lin* get_item(int i);               // the line at position i (from 0); none past the end
-    const crt_lin* get_item(int i) const;
+    crt_lin* get_item(int i) { return m_lineas.get_item(i); }   // position from 0; none past the end
+    const crt_lin* get_item(int i) const { return m_lineas.get_item(i); }
     crt_lin* get_linea(int linea);          // the last line with that number; none when none
-    int Count() const { return static_cast<int>(m_lineas.size()); }
+    int Count() const { return m_lineas.Count(); }
     int ID() const { return Codigo; }
 
     // ---- Load and save ----
@@ -320,7 +320,7 @@ private:
     TVtxQuery cons1;    // look-ups made while `cons` walks a list
     TVtxQuery cons2;
     std::unique_ptr<afectaciones_crt> m_afectaciones;   // balances asked on this connection
-    std::vector<std::unique_ptr<crt_lin>> m_lineas;
+    Coleccion<crt_lin> m_lineas;
 };
 
 // The allocation questions: balances of CRT lines, partial CRTs, CRTs with balance and CRTs on

@@ -53,27 +53,6 @@ QString texto_operacion_imagen(const QString& operacion)
 
 // ---- mic_crt_imagenes ----
 
-mic_crt_imagenes::mic_crt_imagenes(const mic_crt_imagenes& otra)
-{
-    *this = otra;
-}
-
-mic_crt_imagenes& mic_crt_imagenes::operator=(const mic_crt_imagenes& otra)
-{
-    if (this != &otra) {
-        m_items.clear();
-        for (const auto& i : otra.m_items)
-            m_items.push_back(std::make_unique<mic_crt_imagen>(*i));
-    }
-    return *this;
-}
-
-mic_crt_imagen& mic_crt_imagenes::add()
-{
-    m_items.push_back(std::make_unique<mic_crt_imagen>());
-    return *m_items.back();
-}
-
 mic_crt_imagen& mic_crt_imagenes::add_imagen(int imagen)
 {
     if (mic_crt_imagen* i = get_imagen(imagen))
@@ -83,16 +62,6 @@ mic_crt_imagen& mic_crt_imagenes::add_imagen(int imagen)
     i.secuencial = Count();
     i.operacion = QStringLiteral("A");
     return i;
-}
-
-mic_crt_imagen* mic_crt_imagenes::get_item(int i)
-{
-    return i >= 0 && i < Count() ? m_items[static_cast<size_t>(i)].get() : nullptr;
-}
-
-const mic_crt_imagen* mic_crt_imagenes::get_item(int i) const
-{
-    return i >= 0 && i < Count() ? m_items[static_cast<size_t>(i)].get() : nullptr;
 }
 
 mic_crt_imagen* mic_crt_imagenes::get_imagen(int imagen)
@@ -147,11 +116,6 @@ int mic_crt_imagenes::get_numero_ultimaSegunSecuencial() const
         anterior = i.get();
     }
     return r;
-}
-
-void mic_crt_imagenes::inicializar()
-{
-    m_items.clear();
 }
 
 bool mic_crt_imagenes::cargo(int mic, int crt, TVtxQuery& cons)
@@ -213,12 +177,6 @@ mics_lista::mics_lista(DBConn& db) : m_db(&db), cons(db), cons2(db)
     cons2.LeoCompleto = true;
 }
 
-mic_lista& mics_lista::add()
-{
-    m_items.push_back(std::make_unique<mic_lista>());
-    return *m_items.back();
-}
-
 mic_lista& mics_lista::add_mic(int cod)
 {
     if (mic_lista* m = get_mic(cod))
@@ -226,11 +184,6 @@ mic_lista& mics_lista::add_mic(int cod)
     mic_lista& m = add();
     m.codigo = cod;
     return m;
-}
-
-mic_lista* mics_lista::get_item(int i)
-{
-    return i >= 0 && i < Count() ? m_items[static_cast<size_t>(i)].get() : nullptr;
 }
 
 mic_lista* mics_lista::get_mic(int cod)
@@ -247,11 +200,6 @@ mic_lista* mics_lista::get_mic_por_num(const QString& num)
         if (m->numero == num)
             return m.get();
     return nullptr;
-}
-
-void mics_lista::inicializar()
-{
-    m_items.clear();
 }
 
 void mics_lista::cargo_por_crt_imagenes(int crt)

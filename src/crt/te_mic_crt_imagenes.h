@@ -9,6 +9,7 @@
 // mics_lista gathers, for one CRT, every manifest that holds images of it, so that its images
 // can be reviewed and changed across all those manifests.
 
+#include "common/coleccion.h"
 #include "common/dbobj.h"
 #include "common/lista_items.h"
 #include "common/vtxquery.h"
@@ -31,21 +32,23 @@ public:
     QString operacion;      // "A", "B" or empty
 };
 
-// The images of one CRT inside one manifest, in the order they happened; the list owns them.
-class mic_crt_imagenes {
+// The images of one CRT inside one manifest, in the order they happened; the list owns them,
+// and a copy copies every image.
+class mic_crt_imagenes : public Coleccion<mic_crt_imagen> {
 public:
     mic_crt_imagenes() = default;
-    mic_crt_imagenes(const mic_crt_imagenes& otra);
-    mic_crt_imagenes& operator=(const mic_crt_imagenes& otra);
+    mic_crt_imagenes(const mic_crt_imagenes& otra) : Coleccion() { copio(otra); }
+    mic_crt_imagenes& operator=(const mic_crt_imagenes& otra)
+    {
+        copio(otra);
+        return *this;
+    }
     mic_crt_imagenes(mic_crt_imagenes&&) noexcept = default;
     mic_crt_imagenes& operator=(mic_crt_imagenes&&) noexcept = default;
 
-    mic_crt_imagen& add();                          // a new image at the end
     // The first image of that number, unchanged; else a new one with that number, its position
     // plus 1 as sequence and "A".
     mic_crt_imagen& add_imagen(int imagen);
-    mic_crt_imagen* get_item(int i);                // none past the end
-    const mic_crt_imagen* get_item(int i) const;
     mic_crt_imagen* get_imagen(int imagen);         // the first of that number
     mic_crt_imagen* get_imagen_ultima();            // the current image; none when empty
     const mic_crt_imagen* get_imagen_ultima() const;
@@ -55,8 +58,6 @@ public:
     // The number of the last image whose sequence rose over the image before it; 0 for an
     // empty list or a single image.
     int get_numero_ultimaSegunSecuencial() const;
-    void inicializar();
-    int Count() const { return static_cast<int>(m_items.size()); }
 
     // Appends the stored images of the pair (the list is not emptied first); true.
     bool cargo(int mic, int crt, TVtxQuery& cons);
@@ -65,9 +66,6 @@ public:
     bool salvo(int mic, int crt, TVtxQuery& cons);
     // One row per image: an empty caption, then the number, the sequence and the operation.
     void cargo_lv(ListaItems& lv) const;
-
-private:
-    std::vector<std::unique_ptr<mic_crt_imagen>> m_items;
 };
 
 // One manifest that carries the CRT, with the CRT's images inside it.
@@ -83,7 +81,7 @@ public:
 };
 
 // The manifests that carry one CRT, with its images in each.
-class mics_lista {
+class mics_lista : public Coleccion<mic_lista> {
 public:
     explicit mics_lista(DBConn& db);
     mics_lista(const mics_lista&) = delete;
@@ -91,13 +89,9 @@ public:
 
     DBConn& base() const { return *m_db; }
 
-    mic_lista& add();
     mic_lista& add_mic(int cod);                    // the manifest's item, or a new one
-    mic_lista* get_item(int i);                     // none past the end
     mic_lista* get_mic(int cod);
     mic_lista* get_mic_por_num(const QString& num);
-    void inicializar();
-    int Count() const { return static_cast<int>(m_items.size()); }
 
     // Adds the manifests holding images of the CRT, by manifest key, each with its number and
     // both copies of the CRT's images in it. Callers empty the list first.
@@ -121,7 +115,6 @@ private:
     DBConn* m_db;
     TVtxQuery cons;
     TVtxQuery cons2;
-    std::vector<std::unique_ptr<mic_lista>> m_items;
     QString m_ultimo_error;
 };
 

@@ -163,29 +163,6 @@ bool tabla_inexistente(const ErrorBD& e)
     return e.sqlstate() == QLatin1String("42P01") || e.texto().contains(QLatin1String("no such table"), Qt::CaseInsensitive);
 }
 
-template <typename T>
-void quito(std::vector<std::unique_ptr<T>>& v, int i)
-{
-    if (i >= 0 && i < static_cast<int>(v.size()))
-        v.erase(v.begin() + i);
-}
-
-template <typename T>
-T* item(std::vector<std::unique_ptr<T>>& v, int i)
-{
-    if (i < 0 || i >= static_cast<int>(v.size()))
-        return nullptr;
-    return v[static_cast<size_t>(i)].get();
-}
-
-template <typename T>
-const T* item(const std::vector<std::unique_ptr<T>>& v, int i)
-{
-    if (i < 0 || i >= static_cast<int>(v.size()))
-        return nullptr;
-    return v[static_cast<size_t>(i)].get();
-}
-
 }  // namespace
 
 QString operacion_a_guardar(const QString& operacion, const QString& operacion_dna)
@@ -234,32 +211,6 @@ CatalogoErroresMic& catalogo_errores_mic()
 
 // ---- asos_Linea_conten ---------------------------------------------------------------------
 
-aso_linea_conten& asos_Linea_conten::add()
-{
-    m_items.push_back(std::make_unique<aso_linea_conten>());
-    return *m_items.back();
-}
-
-aso_linea_conten* asos_Linea_conten::get_item(int i)
-{
-    return item(m_items, i);
-}
-
-const aso_linea_conten* asos_Linea_conten::get_item(int i) const
-{
-    return item(m_items, i);
-}
-
-void asos_Linea_conten::elimino(int i)
-{
-    quito(m_items, i);
-}
-
-void asos_Linea_conten::inicializar()
-{
-    m_items.clear();
-}
-
 void asos_Linea_conten::agregar_aso(const QString& contenedor, double bultos)
 {
     if (get_contenedor(contenedor))
@@ -281,32 +232,6 @@ aso_linea_conten* asos_Linea_conten::get_contenedor(const QString& contenedor)
 }
 
 // ---- Mic_lineas ----------------------------------------------------------------------------
-
-Mic_linea& Mic_lineas::add()
-{
-    m_items.push_back(std::make_unique<Mic_linea>());
-    return *m_items.back();
-}
-
-Mic_linea* Mic_lineas::get_item(int i)
-{
-    return item(m_items, i);
-}
-
-const Mic_linea* Mic_lineas::get_item(int i) const
-{
-    return item(m_items, i);
-}
-
-void Mic_lineas::elimino(int i)
-{
-    quito(m_items, i);
-}
-
-void Mic_lineas::inicializar()
-{
-    m_items.clear();
-}
 
 Mic_linea* Mic_lineas::get_linea(int nro_linea)
 {
@@ -527,29 +452,9 @@ bool Mic_CRT::tiene_cambioImagen(int img) const
 
 Mic_CRT& Mic_CRTS::add()
 {
-    m_items.push_back(std::make_unique<Mic_CRT>());
-    m_items.back()->inicializar();
-    return *m_items.back();
-}
-
-void Mic_CRTS::inicializar()
-{
-    m_items.clear();
-}
-
-Mic_CRT* Mic_CRTS::get_item(int i)
-{
-    return item(m_items, i);
-}
-
-const Mic_CRT* Mic_CRTS::get_item(int i) const
-{
-    return item(m_items, i);
-}
-
-void Mic_CRTS::elimino(int i)
-{
-    quito(m_items, i);
+    Mic_CRT& c = Coleccion<Mic_CRT>::add();
+    c.inicializar();
+    return c;
 }
 
 Mic_CRT& Mic_CRTS::agrego_crt(int cod_crt)
@@ -769,32 +674,6 @@ const QString& Contenedor::precinto_n(int i) const
     return const_cast<Contenedor*>(this)->precinto_n(i);
 }
 
-Contenedor& contenedores::add()
-{
-    m_items.push_back(std::make_unique<Contenedor>());
-    return *m_items.back();
-}
-
-Contenedor* contenedores::get_item(int i)
-{
-    return item(m_items, i);
-}
-
-const Contenedor* contenedores::get_item(int i) const
-{
-    return item(m_items, i);
-}
-
-void contenedores::elimino(int i)
-{
-    quito(m_items, i);
-}
-
-void contenedores::inicializar()
-{
-    m_items.clear();
-}
-
 bool contenedores::Contenedor_Existe(const QString& Num) const
 {
     return std::any_of(m_items.begin(), m_items.end(), [&](const auto& c) { return c->numero == Num; });
@@ -809,61 +688,9 @@ Contenedor* contenedores::Get_Contenedor(const QString& Num)
     return r;
 }
 
-precinto& precintos::add()
-{
-    m_items.push_back(std::make_unique<precinto>());
-    return *m_items.back();
-}
-
-precinto* precintos::get_item(int i)
-{
-    return item(m_items, i);
-}
-
-const precinto* precintos::get_item(int i) const
-{
-    return item(m_items, i);
-}
-
-void precintos::elimino(int i)
-{
-    quito(m_items, i);
-}
-
-void precintos::inicializar()
-{
-    m_items.clear();
-}
-
 bool precintos::Precinto_Existe(const QString& Num) const
 {
     return std::any_of(m_items.begin(), m_items.end(), [&](const auto& p) { return p->precinto == Num; });
-}
-
-pais_paso& paises_paso::add()
-{
-    m_items.push_back(std::make_unique<pais_paso>());
-    return *m_items.back();
-}
-
-pais_paso* paises_paso::get_item(int i)
-{
-    return item(m_items, i);
-}
-
-const pais_paso* paises_paso::get_item(int i) const
-{
-    return item(m_items, i);
-}
-
-void paises_paso::elimino(int i)
-{
-    quito(m_items, i);
-}
-
-void paises_paso::inicializar()
-{
-    m_items.clear();
 }
 
 // ---- mic: construction and schema ---------------------------------------------------------

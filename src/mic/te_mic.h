@@ -13,6 +13,7 @@
 // constructor creates those that are missing, except TR600015 and TR600019, which the numbered
 // schema upgrades create together with the later header columns.
 
+#include "common/coleccion.h"
 #include "common/dbobj.h"
 #include "common/lista_items.h"
 #include "common/vtxquery.h"
@@ -47,21 +48,13 @@ public:
 };
 
 // The containers that carry one line.
-class asos_Linea_conten {
+// add gives a new, empty link at the end; inicializar removes every link.
+class asos_Linea_conten : public Coleccion<aso_linea_conten> {
 public:
-    aso_linea_conten& add();                        // a new, empty link at the end
-    aso_linea_conten* get_item(int i);              // none past the last one
-    const aso_linea_conten* get_item(int i) const;
-    int Count() const { return static_cast<int>(m_items.size()); }
-    void elimino(int i);                            // the ones after it move up
-    void inicializar();                             // removes every link
     // A new link to the container with those packages, "A" and not numbered; nothing changes
     // when the line already has a link to that container (its packages stay).
     void agregar_aso(const QString& contenedor, double bultos);
     aso_linea_conten* get_contenedor(const QString& contenedor);   // the last link to it, else none
-
-private:
-    std::vector<std::unique_ptr<aso_linea_conten>> m_items;
 };
 
 // ---- Lines ----
@@ -86,14 +79,9 @@ public:
 };
 
 // The lines of one CRT on the manifest, in their order.
-class Mic_lineas {
+// add gives a new line: every value 0 or empty, "A".
+class Mic_lineas : public Coleccion<Mic_linea> {
 public:
-    Mic_linea& add();                               // a new line: every value 0 or empty, "A"
-    Mic_linea* get_item(int i);                     // none past the last one
-    const Mic_linea* get_item(int i) const;
-    int Count() const { return static_cast<int>(m_items.size()); }
-    void elimino(int i);
-    void inicializar();
     Mic_linea* get_linea(int nro_linea);            // the last line with that number, else none
     Mic_linea& agrego_linea(int nro_linea);         // that line, or a new one with the number
     void numero_lineas();                           // every line numbered, nothing pending
@@ -110,9 +98,6 @@ public:
     // Replaces each line's links with the stored ones; a missing links table leaves them empty.
     void Cargo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons);
     void Salvo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons);
-
-private:
-    std::vector<std::unique_ptr<Mic_linea>> m_items;
 };
 
 // ---- CRTs ----
@@ -166,14 +151,9 @@ public:
 };
 
 // The CRTs of a manifest, in carrying order.
-class Mic_CRTS {
+class Mic_CRTS : public Coleccion<Mic_CRT> {
 public:
     Mic_CRT& add();                                 // a new, initialized entry at the end
-    void inicializar();                             // removes every entry
-    Mic_CRT* get_item(int i);                       // none past the last one
-    const Mic_CRT* get_item(int i) const;
-    int Count() const { return static_cast<int>(m_items.size()); }
-    void elimino(int i);
     // The first entry with that CRT key; else a new entry with it, "A" and no customs number.
     Mic_CRT& agrego_crt(int cod_crt);
     Mic_CRT* get_cod_crt(int codigo);               // the first entry with that key, else none
@@ -209,7 +189,6 @@ public:
 
 private:
     bool cargo_filas(int mic, int c, TVtxQuery& cons);
-    std::vector<std::unique_ptr<Mic_CRT>> m_items;
 };
 
 // ---- Containers, seals, countries of passage ----
@@ -229,19 +208,10 @@ public:
     const QString& precinto_n(int n) const;
 };
 
-class contenedores {
+class contenedores : public Coleccion<Contenedor> {
 public:
-    Contenedor& add();
-    Contenedor* get_item(int i);            // none past the last one
-    const Contenedor* get_item(int i) const;
-    int Count() const { return static_cast<int>(m_items.size()); }
-    void elimino(int i);
-    void inicializar();
     bool Contenedor_Existe(const QString& Num) const;
     Contenedor* Get_Contenedor(const QString& Num);   // the last one with that number, else none
-
-private:
-    std::vector<std::unique_ptr<Contenedor>> m_items;
 };
 
 class precinto {
@@ -249,18 +219,9 @@ public:
     QString precinto;           // seal number, 25
 };
 
-class precintos {
+class precintos : public Coleccion<precinto> {
 public:
-    precinto& add();
-    precinto* get_item(int i);              // none past the last one
-    const precinto* get_item(int i) const;
-    int Count() const { return static_cast<int>(m_items.size()); }
-    void elimino(int i);
-    void inicializar();
     bool Precinto_Existe(const QString& Num) const;
-
-private:
-    std::vector<std::unique_ptr<precinto>> m_items;
 };
 
 // One country of passage: the country, and the city, customs office and operative place of
@@ -279,18 +240,7 @@ public:
 };
 
 // The countries of passage of a manifest, in their order; the collection owns its items.
-class paises_paso {
-public:
-    pais_paso& add();                   // a new, empty item at the end
-    pais_paso* get_item(int i);         // none past the last item
-    const pais_paso* get_item(int i) const;
-    int Count() const { return static_cast<int>(m_items.size()); }
-    void elimino(int i);
-    void inicializar();
-
-private:
-    std::vector<std::unique_ptr<pais_paso>> m_items;
-};
+using paises_paso = Coleccion<pais_paso>;
 
 // ---- What the manifest asks of other parts of the program ----
 

@@ -45,30 +45,6 @@ TOperadoresEconomicosAutorizados::TOperadoresEconomicosAutorizados(DBConn& Db) :
     ejecuto_tolerante(Db, QStringLiteral("create unique index DUA00207PX on DUA00207 (cod,orden)"), quien);
 }
 
-TOperadorEconomicoAutorizado& TOperadoresEconomicosAutorizados::add()
-{
-    m_items.push_back(std::make_unique<TOperadorEconomicoAutorizado>());
-    return *m_items.back();
-}
-
-TOperadorEconomicoAutorizado* TOperadoresEconomicosAutorizados::Get_Item(int i)
-{
-    if (i < 0 || i >= Count())
-        return nullptr;
-    return m_items[static_cast<size_t>(i)].get();
-}
-
-void TOperadoresEconomicosAutorizados::elimino(int i)
-{
-    if (i >= 0 && i < Count())
-        m_items.erase(m_items.begin() + i);
-}
-
-void TOperadoresEconomicosAutorizados::inicializar()
-{
-    m_items.clear();
-}
-
 void TOperadoresEconomicosAutorizados::Cargo(int Cod)
 {
     m_items.clear();

@@ -4,6 +4,7 @@
 // of the operators of one manifest (DUA00207 of the main database), which every manifest object
 // owns, loads and saves with itself, and which writes its fragment of the customs message.
 
+#include "common/coleccion.h"
 #include "common/lista_items.h"
 #include "common/obj_dataset.h"
 #include "common/vtxquery.h"
@@ -40,16 +41,12 @@ public:
     int numerado = 0;       // stored and reloaded unchanged
 };
 
-class TOperadoresEconomicosAutorizados {
+class TOperadoresEconomicosAutorizados : public Coleccion<TOperadorEconomicoAutorizado> {
 public:
     // Creates DUA00207 and its index when missing.
     explicit TOperadoresEconomicosAutorizados(DBConn& Db);
 
-    TOperadorEconomicoAutorizado& add();
-    TOperadorEconomicoAutorizado* Get_Item(int i);      // none past the end
-    int Count() const { return static_cast<int>(m_items.size()); }
-    void elimino(int i);                                // the ones after it move up
-    void inicializar();                                 // empties the list
+    TOperadorEconomicoAutorizado* Get_Item(int i) { return get_item(i); }   // none past the end
 
     // Replaces the list with the operators of manifest Cod, in their order.
     void Cargo(int Cod);
@@ -69,7 +66,6 @@ public:
 
 private:
     TVtxQuery cons;
-    std::vector<std::unique_ptr<TOperadorEconomicoAutorizado>> m_items;
 };
 
 // The role table (the global keeps its historical name).

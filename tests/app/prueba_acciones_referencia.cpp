@@ -19,10 +19,10 @@
 #include "reference/te_ciudades.h"
 #include "reference/te_lugares.h"
 #include "support/bases_prueba.h"
+#include "support/dos_bases_prueba.h"
 #include "support/grabador_mensajes.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -67,27 +67,15 @@ std::function<void(int, int)>& movimiento_de_prueba()
 // The test's database plays the main database; a second one (another SQLite file, or another
 // PostgreSQL schema) plays the customs reference database. The reference objects are globals on
 // them, and a main window has the reference actions installed.
-class AccionesReferencia : public PruebaBD {
+class AccionesReferencia : public PruebaDosBases {
 protected:
+    AccionesReferencia() : PruebaDosBases("acc_ref") {}
+
     void SetUp() override
     {
-        PruebaBD::SetUp();
+        PruebaDosBases::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (es_postgres()) {
-            static int n = 0;
-            m_esquema_dna = QStringLiteral("acc_ref_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
-            m_dna = otra_conexion();
-            ASSERT_TRUE(m_dna);
-            m_dna->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_esquema_dna));
-            m_dna->ejecuto(QStringLiteral("CREATE SCHEMA %1").arg(m_esquema_dna));
-            m_dna->ejecuto(QStringLiteral("SET search_path TO %1").arg(m_esquema_dna));
-        } else {
-            m_dna = std::make_unique<DBConn>();
-            TDBParameters p;
-            p.Alias = creo_fuente_sqlite(QStringLiteral("DNA"));
-            ASSERT_TRUE(m_dna->Connect(p));
-        }
         for (const char* s : {"create table DUA00007 (codigo integer, nombre varchar(60), tipo integer, prefijo varchar(3))",
                               "insert into DUA00007 values (858, 'Uruguay', 1, 'UY')",
                               "insert into DUA00007 values (32, 'ARGENTINA', 1, 'AR')",
@@ -99,15 +87,15 @@ protected:
                               "cod_aduana varchar(255), granel integer)",
                               "insert into DUA00016 values ('CJ', 'CAJAS', 'C', '04', 0)",
                               "insert into DUA00016 values ('GR', 'GRANEL', 'G', '99', 1)"})
-            m_dna->ejecuto(QString::fromUtf8(s));
+            dna().ejecuto(QString::fromUtf8(s));
         db().ejecuto(QStringLiteral("create table TR600118 (codigo integer, desde varchar(8), hasta varchar(8), "
                                     "pais integer, codigo_dna varchar(50), nombreAux varchar(250), nombre varchar(250))"));
         db().ejecuto(QStringLiteral("create table DOCS (ciudad integer)"));
-        gl_paises = std::make_unique<TPaises>(*m_dna);
+        gl_paises = std::make_unique<TPaises>(dna());
         gl_ciudades = std::make_unique<Ciudades>(db());
-        gl_aduanas = std::make_unique<aduanas>(*m_dna, db());
-        gl_lugares = std::make_unique<lugares>(*m_dna);
-        gl_bultos = std::make_unique<bultos>(db(), *m_dna);
+        gl_aduanas = std::make_unique<aduanas>(dna(), db());
+        gl_lugares = std::make_unique<lugares>(dna());
+        gl_bultos = std::make_unique<bultos>(db(), dna());
         ventana = std::make_unique<TPrincipal>();
         instalo_acciones_referencia(*ventana);
         DBConn& base = db();
@@ -124,14 +112,7 @@ protected:
         gl_aduanas.reset();
         gl_lugares.reset();
         gl_bultos.reset();
-        if (m_dna && !m_esquema_dna.isEmpty() && m_dna->IsConnected()) {
-            try {
-                m_dna->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_esquema_dna));
-            } catch (...) {
-            }
-        }
-        m_dna.reset();
-        PruebaBD::TearDown();
+        PruebaDosBases::TearDown();
     }
 
     void ejecuto_accion(const char* nombre)
@@ -169,10 +150,6 @@ protected:
 
     std::unique_ptr<TPrincipal> ventana;
     GrabadorMensajes mensajes;
-
-private:
-    std::unique_ptr<DBConn> m_dna;
-    QString m_esquema_dna;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "common/dbobj.h"
 #include "common/vtxquery.h"
 #include "support/bases_prueba.h"
+#include "support/dos_bases_prueba.h"
 #include "support/grabador_mensajes.h"
 
 #include <QString>
@@ -15,13 +16,11 @@
 
 namespace dravolt::pruebas {
 
-class PruebaReferencia : public PruebaBD {
+class PruebaReferencia : public PruebaDosBases {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    PruebaReferencia() : PruebaDosBases("ref") {}
 
     DBConn& mic() { return db(); }
-    DBConn& dna() { return *m_dna; }
 
     // Runs each statement on the connection.
     static void ejecuto(DBConn& c, std::initializer_list<QString> sentencias);
@@ -31,10 +30,6 @@ protected:
     static int cuento(DBConn& c, const QString& tabla, const QString& condicion = QString());
     // The first column of every row, in order.
     static QStringList columna(DBConn& c, const QString& consulta);
-
-private:
-    std::unique_ptr<DBConn> m_dna;
-    QString m_esquema_dna;
 };
 
 // A text of n characters.

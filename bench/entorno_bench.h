@@ -1,0 +1,104 @@
+#pragma once
+// What every benchmark that measures against a database sets up: SQLite data sources on files
+// in a temporary folder (an odbc.ini there, ODBCINI pointing at it) and, when
+// DRAVOLT_TEST_PG_DSN names a PostgreSQL data source, a connection to it, optionally working in
+// a schema of its own that is dropped before and after. A database error ends the benchmark
+// with its text on stderr and exit status 1.
+
+#include "common/dbobj.h"
+#include "common/errores.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+#include <initializer_list>
+#include <utility>
+
+namespace dravolt::bench {
+
+// One SQLite data source: its name and the file (without .db) it keeps in the folder.
+struct FuenteSqlite {
+    const char* alias;
+    const char* archivo;
+};
+
+// Writes the folder's odbc.ini with those data sources (each followed by a blank line when there
+// are several) and points ODBCINI at it.
+inline void fuentes_sqlite(const QTemporaryDir& dir, std::initializer_list<FuenteSqlite> fuentes)
+{
+    const QString ini = dir.path() + QStringLiteral("/odbc.ini");
+    {
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        QTextStream s(&f);
+        for (const FuenteSqlite& fuente : fuentes) {
+            s << "[" << fuente.alias << "]\nDriver=SQLite3\nDatabase=" << dir.path() << "/" << fuente.archivo
+              << ".db\nTimeout=10000\nJournalMode=WAL\n";
+            if (fuentes.size() > 1)
+                s << "\n";
+        }
+    }
+    qputenv("ODBCINI", ini.toLocal8Bit());
+}
+
+// The one data source most benchmarks use: BENCH on bench.db.
+inline void fuente_sqlite(const QTemporaryDir& dir)
+{
+    fuentes_sqlite(dir, {{"BENCH", "bench"}});
+}
+
+// Connects to a data source of the odbc.ini; false when it cannot.
+inline bool conecto(DBConn& db, const QString& alias)
+{
+    TDBParameters p;
+    p.Alias = alias;
+    return db.Connect(p);
+}
+
+// Runs `mido` on the PostgreSQL data source DRAVOLT_TEST_PG_DSN names, when it names one and a
+// connection opens; nothing otherwise. The user is DRAVOLT_TEST_PG_USER ("dravolt" when
+// unset); with `con_clave` the password is DRAVOLT_TEST_PG_PASSWORD. With an `esquema`, the
+// schema is made anew before and dropped after, and the work is done inside it.
+template <typename F>
+void en_postgresql(F&& mido, const char* esquema = nullptr, bool con_clave = false)
+{
+    const QByteArray pg = qgetenv("DRAVOLT_TEST_PG_DSN");
+    if (pg.isEmpty())
+        return;
+    DBConn c;
+    TDBParameters p;
+    p.Alias = QString::fromLocal8Bit(pg);
+    p.Username = qEnvironmentVariable("DRAVOLT_TEST_PG_USER", QStringLiteral("dravolt"));
+    if (con_clave)
+        p.Password = qEnvironmentVariable("DRAVOLT_TEST_PG_PASSWORD");
+    if (!c.Connect(p))
+        return;
+    if (!esquema) {
+        mido(c);
+        return;
+    }
+    const QString nombre = QString::fromLatin1(esquema);
+    c.ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS ") + nombre + QStringLiteral(" CASCADE"));
+    c.ejecuto(QStringLiteral("CREATE SCHEMA ") + nombre);
+    c.ejecuto(QStringLiteral("SET search_path TO ") + nombre);
+    mido(c);
+    c.ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS ") + nombre + QStringLiteral(" CASCADE"));
+}
+
+// Runs the benchmark's body; a database error is printed on stderr and gives 1.
+template <typename F>
+int corro(F&& cuerpo)
+{
+    try {
+        return cuerpo();
+    } catch (const ErrorBase& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
+
+}  // namespace dravolt::bench
