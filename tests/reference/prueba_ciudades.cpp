@@ -193,8 +193,9 @@ TEST(LeoDistancia, TablaDeCasos)
     for (const auto& c : casos) {
         double d = -99;
         EXPECT_EQ(leo_distancia(QString::fromUtf8(c.texto), d), c.valido) << c.texto;
-        if (c.valido)
+        if (c.valido) {
             EXPECT_DOUBLE_EQ(d, c.valor) << c.texto;
+        }
     }
 }
 
