@@ -1307,28 +1307,7 @@ void crt::cargo_lv_crts_de_mic(ListaItems& lv, int codMic)
                       QStringLiteral("WHERE mc.cod_crt = c.codigo"), QStringLiteral("AND c.codigo = l.numero"),
                       QStringLiteral("AND mc.codigo = ") + n(codMic),
                       QStringLiteral("ORDER BY mc.orden, l.linea")});
-    lv.comienzo_cambios();
-    lv.limpio();
-    NombresListado nombres;
-    QHash<int, int> mics;
-    for (cons.Open(); !cons.Eof(); cons.Next()) {
-        auto e = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
-        auto f = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsFloat(); };
-        auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
-        const int codigo = e("codigo");
-        if (!mics.contains(codigo))
-            mics.insert(codigo, doy_cantidad_mics_afectados(codigo));
-        lv.agrego_fila({t("numero"), n(e("linea")), n(mics.value(codigo)), nombres.empresas(e("empresa")),
-                        nombres.paises(e("paisorigen")), nombres.clientes(e("remitente")),
-                        nombres.paises(e("paisdestino")), nombres.ciudades(e("destino")),
-                        nombres.clientes(e("destinatario")), nombres.clientes(e("consignatario")),
-                        dos_decimales(f("monto_flete")), t("lugar_flete"), t("descripcion"), t("tipobulto"),
-                        dos_decimales(f("bultos")), dos_decimales(f("pesobruto")), dos_decimales(f("valor")),
-                        nombres.monedas(e("moneda"))},
-                       codigo, false);
-    }
-    cons.Close();
-    lv.termino_cambios();
+    lleno_listado_lineas(lv);
 }
 
 void crt::cargo_crts_listado_completo(int empresa, const QString& desde, const QString& hasta, ListaItems& lista,
@@ -1358,6 +1337,11 @@ void crt::cargo_crts_listado_completo(int empresa, const QString& desde, const Q
     if (con_saldo)
         cons.SQL.Add(QStringLiteral("and l.saldo = 1"));
     cons.SQL.Add(QStringLiteral("order by c.numero, c.codigo, l.linea"));
+    lleno_listado_lineas(lista);
+}
+
+void crt::lleno_listado_lineas(ListaItems& lista)
+{
     lista.comienzo_cambios();
     lista.limpio();
     NombresListado nombres;

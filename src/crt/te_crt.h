@@ -306,6 +306,9 @@ public:
     int monedaSeguro = 0;
 
 private:
+    // Fills a listing of CRT lines (number, line, manifests carrying it, parties, places,
+    // amounts) from the statement in `cons`.
+    void lleno_listado_lineas(ListaItems& lista);
     void verifico_tablas();
     void creo_tablas();
     void escribo_cabezal();
