@@ -23,6 +23,14 @@ bool maestro::sondeo(const QString& tabla, const QString& columna)
     });
 }
 
+bool maestro::creo_si_falta(const QString& tabla, const QString& columna, const QStringList& sentencias)
+{
+    if (sondeo(tabla, columna))
+        return false;
+    ejecuto_juntas(sentencias);
+    return true;
+}
+
 void maestro::ejecuto(const QStringList& lineas)
 {
     cons.Close();
@@ -45,13 +53,18 @@ void maestro::ejecuto_juntas(const QStringList& sentencias)
     t.commit();
 }
 
-int maestro::primer_entero(const QStringList& lineas)
+void maestro::abro(const QStringList& lineas)
 {
     cons.Close();
     cons.SQL.Clear();
     for (const QString& l : lineas)
         cons.SQL.Add(l);
     cons.Open();
+}
+
+int maestro::primer_entero(const QStringList& lineas)
+{
+    abro(lineas);
     const int r = cons.Eof() ? 0 : cons.Fields(0).AsInteger();
     cons.Close();
     return r;
@@ -59,11 +72,7 @@ int maestro::primer_entero(const QStringList& lineas)
 
 QString maestro::primer_texto(const QStringList& lineas)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    for (const QString& l : lineas)
-        cons.SQL.Add(l);
-    cons.Open();
+    abro(lineas);
     const QString r = cons.Eof() ? QString() : cons.Fields(0).AsString();
     cons.Close();
     return r;
@@ -71,14 +80,34 @@ QString maestro::primer_texto(const QStringList& lineas)
 
 bool maestro::hay_filas(const QStringList& lineas)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    for (const QString& l : lineas)
-        cons.SQL.Add(l);
-    cons.Open();
+    abro(lineas);
     const bool r = !cons.Eof();
     cons.Close();
     return r;
+}
+
+bool maestro::abro_fila(const QStringList& lineas)
+{
+    abro(lineas);
+    if (cons.Eof()) {
+        cons.Close();
+        return false;
+    }
+    return true;
+}
+
+bool maestro::abro_fila(const QString& tabla, int clave)
+{
+    return abro_fila({QStringLiteral("select * from ") + tabla + QStringLiteral(" where codigo=") + numero(clave)});
+}
+
+bool maestro::primer_codigo(const QStringList& lineas, int& codigo)
+{
+    if (!abro_fila(lineas))
+        return false;
+    codigo = cons.Fields(0).AsInteger();
+    cons.Close();
+    return true;
 }
 
 void maestro::verifico_ancho(const QString& valor, int ancho, const char* columna)

@@ -39,6 +39,10 @@ protected:
     // a caller's transaction.
     bool sondeo(const QString& tabla, const QString& columna);
 
+    // Creates a missing table: when the probe of `columna` in `tabla` fails, runs `sentencias`
+    // as one transaction (the table and its indexes). True when it did so.
+    bool creo_si_falta(const QString& tabla, const QString& columna, const QStringList& sentencias);
+
     // Runs one statement given as its lines (or as one text) through `cons`; raises ErrorBD.
     void ejecuto(const QStringList& lineas);
     void ejecuto(const QString& sentencia);
@@ -50,6 +54,15 @@ protected:
     int primer_entero(const QStringList& lineas);
     QString primer_texto(const QStringList& lineas);
     bool hay_filas(const QStringList& lineas);
+
+    // Opens a query through `cons`. With a row, true and `cons` left open on it for the caller
+    // to read and close; without one, false and the query closed.
+    bool abro_fila(const QStringList& lineas);
+    // The row of `tabla` whose codigo is `clave` ("select * from <tabla> where codigo=<clave>").
+    bool abro_fila(const QString& tabla, int clave);
+    // The first column of the first row as a code: false (and `codigo` untouched) when there is
+    // no row. The query is closed afterwards.
+    bool primer_codigo(const QStringList& lineas, int& codigo);
 
     // A text for SQL, quoted, after checking it fits its column: a longer text raises ErrorBase
     // naming the column (never the value, which may be a password) before anything runs.
@@ -83,6 +96,9 @@ protected:
     mutable TVtxQuery cons;
 
 private:
+    // Closes `cons` and opens it on the statement given as its lines.
+    void abro(const QStringList& lineas);
+
     DBConn* m_db;
 };
 

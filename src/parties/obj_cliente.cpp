@@ -46,15 +46,8 @@ void TCliente::inicializo()
 
 bool TCliente::cargo(int Cod)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select * from iclientes"));
-    cons.SQL.Add(QStringLiteral("where codigo=") + numero(Cod));
-    cons.Open();
-    if (cons.Eof()) {
-        cons.Close();
+    if (!abro_fila({QStringLiteral("select * from iclientes"), QStringLiteral("where codigo=") + numero(Cod)}))
         return false;
-    }
     auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
     auto n = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
     Codigo = n("codigo");
@@ -126,17 +119,11 @@ bool TCliente::salvo()
 
 int TCliente::DoyCodigo(const QString& nombre)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select codigo from iclientes"));
-    cons.SQL.Add(QStringLiteral("where nombre=") + comillas(nombre));
-    cons.Open();
-    if (!cons.Eof()) {
-        const int r = cons.Fields(0).AsInteger();
-        cons.Close();
-        return r;
-    }
     int r = 0;
+    if (primer_codigo({QStringLiteral("select codigo from iclientes"),
+                       QStringLiteral("where nombre=") + comillas(nombre)},
+                      r))
+        return r;
     intento(base(), [&] {
         r = primer_entero({QStringLiteral("select codigo from iclientes"),
                            QStringLiteral("where razonsocial=") + comillas(nombre)});

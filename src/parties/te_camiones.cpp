@@ -12,23 +12,22 @@ std::unique_ptr<camiones> gl_camiones;
 
 camiones::camiones(DBConn& db) : maestro(db)
 {
-    if (!sondeo(QStringLiteral("TR600005"), QStringLiteral("matricula"))) {
-        ejecuto_juntas({QStringLiteral("create table TR600005 (\n"
-                                       "codigo integer,\n"
-                                       "matricula varchar(10),\n"
-                                       "propietario integer,\n"
-                                       "marca varchar(50),\n"
-                                       "modelo varchar(50),\n"
-                                       "ano integer,\n"
-                                       "chassis varchar(50),\n"
-                                       "acoplado integer,\n"
-                                       "chofer integer,\n"
-                                       "arrastre ")
-                            + cons.DoubleDef() + QStringLiteral(",\ncap_carga ") + cons.DoubleDef()
-                            + QStringLiteral(",\nvol_carga ") + cons.DoubleDef() + QStringLiteral(")"),
-                        QStringLiteral("create unique index TR600005PX on TR600005 (codigo)"),
-                        QStringLiteral("create index TR600005X01 on TR600005 (matricula)")});
-    }
+    creo_si_falta(QStringLiteral("TR600005"), QStringLiteral("matricula"),
+        {QStringLiteral("create table TR600005 (\n"
+                        "codigo integer,\n"
+                        "matricula varchar(10),\n"
+                        "propietario integer,\n"
+                        "marca varchar(50),\n"
+                        "modelo varchar(50),\n"
+                        "ano integer,\n"
+                        "chassis varchar(50),\n"
+                        "acoplado integer,\n"
+                        "chofer integer,\n"
+                        "arrastre ")
+             + cons.DoubleDef() + QStringLiteral(",\ncap_carga ") + cons.DoubleDef()
+             + QStringLiteral(",\nvol_carga ") + cons.DoubleDef() + QStringLiteral(")"),
+         QStringLiteral("create unique index TR600005PX on TR600005 (codigo)"),
+         QStringLiteral("create index TR600005X01 on TR600005 (matricula)")});
 }
 
 void camiones::inicializo()
@@ -51,14 +50,8 @@ void camiones::inicializo()
 
 bool camiones::cargo(int cod)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select * from TR600005 where codigo=") + numero(cod));
-    cons.Open();
-    if (cons.Eof()) {
-        cons.Close();
+    if (!abro_fila(QStringLiteral("TR600005"), cod))
         return false;
-    }
     auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
     auto n = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
     auto f = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsFloat(); };

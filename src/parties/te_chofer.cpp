@@ -8,19 +8,17 @@ std::unique_ptr<chofer> gl_chofer;
 
 chofer::chofer(DBConn& db) : maestro(db)
 {
-    if (!sondeo(QStringLiteral("TR600028"), QStringLiteral("codigo"))) {
-        ejecuto_juntas({QStringLiteral("create table TR600028 (\n"
-                                       "codigo integer,\n"
-                                       "nombre varchar(240),\n"
-                                       "direccion varchar(240),\n"
-                                       "telefono1 varchar(100),\n"
-                                       "nro_doc varchar(15),\n"
-                                       "pais integer,\n"
-                                       "tipo_doc integer)"),
-                        QStringLiteral("create index TR600028PX on TR600028 (codigo)"),
-                        QStringLiteral("create index TR600028X01 on TR600028 (nombre)")});
-        se_creo_tabla = true;
-    }
+    se_creo_tabla = creo_si_falta(QStringLiteral("TR600028"), QStringLiteral("codigo"),
+        {QStringLiteral("create table TR600028 (\n"
+                        "codigo integer,\n"
+                        "nombre varchar(240),\n"
+                        "direccion varchar(240),\n"
+                        "telefono1 varchar(100),\n"
+                        "nro_doc varchar(15),\n"
+                        "pais integer,\n"
+                        "tipo_doc integer)"),
+         QStringLiteral("create index TR600028PX on TR600028 (codigo)"),
+         QStringLiteral("create index TR600028X01 on TR600028 (nombre)")});
 }
 
 void chofer::inicializo()
@@ -36,14 +34,8 @@ void chofer::inicializo()
 
 bool chofer::cargo(int cod)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select * from TR600028 where codigo=") + numero(cod));
-    cons.Open();
-    if (cons.Eof()) {
-        cons.Close();
+    if (!abro_fila(QStringLiteral("TR600028"), cod))
         return false;
-    }
     Codigo = cod;
     nombre = cons.FieldByName(QStringLiteral("nombre")).AsString();
     direccion = cons.FieldByName(QStringLiteral("direccion")).AsString().trimmed();
@@ -57,16 +49,9 @@ bool chofer::cargo(int cod)
 
 bool chofer::CargoPorNombre(const QString& c)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select codigo from TR600028 where nombre=") + comillas(c));
-    cons.Open();
-    if (cons.Eof()) {
-        cons.Close();
+    int cod = 0;
+    if (!primer_codigo({QStringLiteral("select codigo from TR600028 where nombre=") + comillas(c)}, cod))
         return false;
-    }
-    const int cod = cons.Fields(0).AsInteger();
-    cons.Close();
     Codigo = cod;
     return cargo(cod);
 }

@@ -9,27 +9,25 @@ std::unique_ptr<clientes> gl_clientes;
 
 clientes::clientes(DBConn& db, DBConn&) : TClienteFacturacion(db)
 {
-    if (!sondeo(QStringLiteral("TR600001"), QStringLiteral("nombre"))) {
-        ejecuto_juntas({QStringLiteral("create table TR600001 (\n"
-                                       "codigo integer,\n"
-                                       "nombre varchar(240),\n"
-                                       "domicilio varchar(240),\n"
-                                       "pais integer,\n"
-                                       "tipo_doc integer,\n"
-                                       "nro_doc varchar(30),\n"
-                                       "CIUNOM varchar(100),\n"
-                                       "telefono varchar(100),\n"
-                                       "telefono2 varchar(100),\n"
-                                       "fax varchar(100),\n"
-                                       "contacto varchar(100),\n"
-                                       "contacto2 varchar(100),\n"
-                                       "mail varchar(200),\n"
-                                       "despachante integer,\n"
-                                       "facturacion integer)"),
-                        QStringLiteral("create unique index TR600001PX on TR600001 (codigo)"),
-                        QStringLiteral("create index TR600001X01 on TR600001 (nombre)")});
-        se_creo_tabla = true;
-    }
+    se_creo_tabla = creo_si_falta(QStringLiteral("TR600001"), QStringLiteral("nombre"),
+        {QStringLiteral("create table TR600001 (\n"
+                        "codigo integer,\n"
+                        "nombre varchar(240),\n"
+                        "domicilio varchar(240),\n"
+                        "pais integer,\n"
+                        "tipo_doc integer,\n"
+                        "nro_doc varchar(30),\n"
+                        "CIUNOM varchar(100),\n"
+                        "telefono varchar(100),\n"
+                        "telefono2 varchar(100),\n"
+                        "fax varchar(100),\n"
+                        "contacto varchar(100),\n"
+                        "contacto2 varchar(100),\n"
+                        "mail varchar(200),\n"
+                        "despachante integer,\n"
+                        "facturacion integer)"),
+         QStringLiteral("create unique index TR600001PX on TR600001 (codigo)"),
+         QStringLiteral("create index TR600001X01 on TR600001 (nombre)")});
     if (doy_proximo_codigo() == 1)
         copio_a_iclientes_vacia();
 }

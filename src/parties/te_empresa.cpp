@@ -245,24 +245,23 @@ bool empresa::formato_se_lee(const QString& formato)
 
 empresa::empresa(DBConn& db) : empresas(db, 3), Numeraciones(db)
 {
-    if (!sondeo(QStringLiteral("TR600010"), QStringLiteral("codigo"))) {
-        ejecuto_juntas({QStringLiteral("create table TR600010 (\n"
-                                       "codigo integer,\n"
-                                       "tipo_doc_rep integer,\n"
-                                       "nro_doc_rep varchar(50),\n"
-                                       "tipo_doc_ext integer,\n"
-                                       "nro_doc_ext varchar(50),\n"
-                                       "lugar varchar(4))"),
-                        QStringLiteral("create unique index TR600010PX on TR600010 (codigo)"),
-                        QStringLiteral("create table TR600018 (\n"
-                                       "codigo integer,\n"
-                                       "pais integer,\n"
-                                       "mic integer,\n"
-                                       "crt integer,\n"
-                                       "formato_mic varchar(50),\n"
-                                       "formato_crt varchar(50))"),
-                        QStringLiteral("create index TR600018PX on TR600018 (codigo,pais)")});
-    }
+    creo_si_falta(QStringLiteral("TR600010"), QStringLiteral("codigo"),
+        {QStringLiteral("create table TR600010 (\n"
+                        "codigo integer,\n"
+                        "tipo_doc_rep integer,\n"
+                        "nro_doc_rep varchar(50),\n"
+                        "tipo_doc_ext integer,\n"
+                        "nro_doc_ext varchar(50),\n"
+                        "lugar varchar(4))"),
+         QStringLiteral("create unique index TR600010PX on TR600010 (codigo)"),
+         QStringLiteral("create table TR600018 (\n"
+                        "codigo integer,\n"
+                        "pais integer,\n"
+                        "mic integer,\n"
+                        "crt integer,\n"
+                        "formato_mic varchar(50),\n"
+                        "formato_crt varchar(50))"),
+         QStringLiteral("create index TR600018PX on TR600018 (codigo,pais)")});
 }
 
 void empresa::inicializo()
@@ -356,18 +355,11 @@ void empresa::salvo()
 bool empresa::cargo_por_NumDocumento(const QString& num)
 {
     const QString n = num.trimmed();
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("SELECT codigo"));
-    cons.SQL.Add(QStringLiteral("FROM TR600010"));
-    cons.SQL.Add(QStringLiteral("WHERE nro_doc_ext = ") + comillas(n));
-    cons.Open();
-    if (cons.Eof()) {
-        cons.Close();
+    int cod = 0;
+    if (!primer_codigo({QStringLiteral("SELECT codigo"), QStringLiteral("FROM TR600010"),
+                        QStringLiteral("WHERE nro_doc_ext = ") + comillas(n)},
+                       cod))
         return false;
-    }
-    const int cod = cons.Fields(0).AsInteger();
-    cons.Close();
     return cargo(cod);
 }
 

@@ -9,28 +9,26 @@ std::unique_ptr<despachante> gl_despachante;
 
 empresas::empresas(DBConn& db, int tipo_objeto) : maestro(db)
 {
-    if (!sondeo(QStringLiteral("TR600110"), QStringLiteral("codigo"))) {
-        ejecuto_juntas({QStringLiteral("create table TR600110 (\n"
-                                       "codigo integer,\n"
-                                       "nombre varchar(240),\n"
-                                       "direccion varchar(240),\n"
-                                       "ciudad varchar(200),\n"
-                                       "pais integer,\n"
-                                       "telefono varchar(50),\n"
-                                       "telefono1 varchar(50),\n"
-                                       "fax varchar(50),\n"
-                                       "tipo_doc integer,\n"
-                                       "tipodocumentoDGI integer,\n"
-                                       "nro_doc varchar(50),\n"
-                                       "contacto varchar(240))"),
-                        QStringLiteral("create unique index TR600110PX on TR600110 (codigo)"),
-                        QStringLiteral("create index TR600110X01 on TR600110 (nombre)"),
-                        QStringLiteral("create table TR600111 (\n"
-                                       "id_empresa integer,\n"
-                                       "id_categoria integer)"),
-                        QStringLiteral("create unique index TR600111PX on TR600111 (id_empresa,id_categoria)")});
-        se_creo_tabla = true;
-    }
+    se_creo_tabla = creo_si_falta(QStringLiteral("TR600110"), QStringLiteral("codigo"),
+        {QStringLiteral("create table TR600110 (\n"
+                        "codigo integer,\n"
+                        "nombre varchar(240),\n"
+                        "direccion varchar(240),\n"
+                        "ciudad varchar(200),\n"
+                        "pais integer,\n"
+                        "telefono varchar(50),\n"
+                        "telefono1 varchar(50),\n"
+                        "fax varchar(50),\n"
+                        "tipo_doc integer,\n"
+                        "tipodocumentoDGI integer,\n"
+                        "nro_doc varchar(50),\n"
+                        "contacto varchar(240))"),
+         QStringLiteral("create unique index TR600110PX on TR600110 (codigo)"),
+         QStringLiteral("create index TR600110X01 on TR600110 (nombre)"),
+         QStringLiteral("create table TR600111 (\n"
+                        "id_empresa integer,\n"
+                        "id_categoria integer)"),
+         QStringLiteral("create unique index TR600111PX on TR600111 (id_empresa,id_categoria)")});
     if (!sondeo(QStringLiteral("TR600110"), QStringLiteral("tipodocumentoDGI")))
         ejecuto(QStringLiteral("alter table TR600110 add tipodocumentoDGI integer"));
     if (!sondeo(QStringLiteral("TR600110"), QStringLiteral("facturacion")))
@@ -67,14 +65,8 @@ void empresas::inicializo()
 
 bool empresas::cargo_empresa(int id_empresa)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select * from TR600110 where codigo=") + numero(id_empresa));
-    cons.Open();
-    if (cons.Eof()) {
-        cons.Close();
+    if (!abro_fila(QStringLiteral("TR600110"), id_empresa))
         return false;
-    }
     auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
     auto n = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
     codigo = n("codigo");

@@ -8,26 +8,24 @@ std::unique_ptr<propietarios> gl_propietarios;
 
 propietarios::propietarios(DBConn& db) : maestro(db)
 {
-    if (!sondeo(QStringLiteral("TR600006"), QStringLiteral("codigo"))) {
-        ejecuto_juntas({QStringLiteral("create table TR600006 (\n"
-                                       "codigo integer,\n"
-                                       "nombre varchar(240),\n"
-                                       "direccion varchar(240),\n"
-                                       "pais integer,\n"
-                                       "tipo_doc integer,\n"
-                                       "nro_doc varchar(50),\n"
-                                       "tipo_doc_rep integer,\n"
-                                       "nro_doc_rep varchar(50),\n"
-                                       "telefono1 varchar(50),\n"
-                                       "telefono2 varchar(50),\n"
-                                       "fax varchar(50),\n"
-                                       "rol varchar(50),\n"
-                                       "email varchar(240),\n"
-                                       "contacto varchar(240))"),
-                        QStringLiteral("create unique index TR600006PX on TR600006 (codigo)"),
-                        QStringLiteral("create index TR600006X01 on TR600006 (nombre)")});
-        se_creo_tabla = true;
-    }
+    se_creo_tabla = creo_si_falta(QStringLiteral("TR600006"), QStringLiteral("codigo"),
+        {QStringLiteral("create table TR600006 (\n"
+                        "codigo integer,\n"
+                        "nombre varchar(240),\n"
+                        "direccion varchar(240),\n"
+                        "pais integer,\n"
+                        "tipo_doc integer,\n"
+                        "nro_doc varchar(50),\n"
+                        "tipo_doc_rep integer,\n"
+                        "nro_doc_rep varchar(50),\n"
+                        "telefono1 varchar(50),\n"
+                        "telefono2 varchar(50),\n"
+                        "fax varchar(50),\n"
+                        "rol varchar(50),\n"
+                        "email varchar(240),\n"
+                        "contacto varchar(240))"),
+         QStringLiteral("create unique index TR600006PX on TR600006 (codigo)"),
+         QStringLiteral("create index TR600006X01 on TR600006 (nombre)")});
 }
 
 void propietarios::inicializo()
@@ -50,14 +48,8 @@ void propietarios::inicializo()
 
 bool propietarios::cargo(int cod)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select * from TR600006 where codigo=") + numero(cod));
-    cons.Open();
-    if (cons.Eof()) {
-        cons.Close();
+    if (!abro_fila(QStringLiteral("TR600006"), cod))
         return false;
-    }
     auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
     auto n = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
     codigo = n("codigo");
@@ -140,16 +132,9 @@ void propietarios::eliminar(int cod)
 
 bool propietarios::cargo_propietario(const QString& nom)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select codigo from TR600006 where nombre=") + comillas(nom));
-    cons.Open();
-    if (cons.Eof()) {
-        cons.Close();
+    int cod = 0;
+    if (!primer_codigo({QStringLiteral("select codigo from TR600006 where nombre=") + comillas(nom)}, cod))
         return false;
-    }
-    const int cod = cons.Fields(0).AsInteger();
-    cons.Close();
     return cargo(cod);
 }
 

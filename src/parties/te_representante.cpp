@@ -9,16 +9,15 @@ std::unique_ptr<representante> gl_representante;
 
 representante::representante(DBConn& db) : maestro(db)
 {
-    if (!sondeo(QStringLiteral("TR600029"), QStringLiteral("codigo"))) {
-        ejecuto_juntas({QStringLiteral("create table TR600029 (\n"
-                                       "codigo integer,\n"
-                                       "nombre varchar(240),\n"
-                                       "direccion varchar(240),\n"
-                                       "nro_doc varchar(15),\n"
-                                       "tipo_doc integer)"),
-                        QStringLiteral("create index TR600029PX on TR600029 (codigo)"),
-                        QStringLiteral("create index TR600029X01 on TR600029 (nombre)")});
-    }
+    creo_si_falta(QStringLiteral("TR600029"), QStringLiteral("codigo"),
+        {QStringLiteral("create table TR600029 (\n"
+                        "codigo integer,\n"
+                        "nombre varchar(240),\n"
+                        "direccion varchar(240),\n"
+                        "nro_doc varchar(15),\n"
+                        "tipo_doc integer)"),
+         QStringLiteral("create index TR600029PX on TR600029 (codigo)"),
+         QStringLiteral("create index TR600029X01 on TR600029 (nombre)")});
     // Later columns; a failed addition is left for the next start.
     if (!sondeo(QStringLiteral("TR600029"), QStringLiteral("email")))
         intento(db, [&] { ejecuto({QStringLiteral("alter table TR600029"), QStringLiteral("add email varchar(200)")}); });
@@ -42,14 +41,8 @@ void representante::inicializo()
 
 bool representante::cargo(int cod)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select * from TR600029 where codigo=") + numero(cod));
-    cons.Open();
-    if (cons.Eof()) {
-        cons.Close();
+    if (!abro_fila(QStringLiteral("TR600029"), cod))
         return false;
-    }
     auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
     Codigo = cod;
     nombre = t("nombre");
@@ -65,16 +58,9 @@ bool representante::cargo(int cod)
 
 bool representante::CargoPorNombre(const QString& c)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select codigo from TR600029 where nombre=") + comillas(c));
-    cons.Open();
-    if (cons.Eof()) {
-        cons.Close();
+    int cod = 0;
+    if (!primer_codigo({QStringLiteral("select codigo from TR600029 where nombre=") + comillas(c)}, cod))
         return false;
-    }
-    const int cod = cons.Fields(0).AsInteger();
-    cons.Close();
     return cargo(cod);
 }
 

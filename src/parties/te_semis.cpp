@@ -39,23 +39,21 @@ bool semis::verifica_matricula(const QString& s)
 
 semis::semis(DBConn& db) : maestro(db)
 {
-    if (!sondeo(QStringLiteral("TR600011"), QStringLiteral("matricula"))) {
-        ejecuto_juntas({QStringLiteral("create table TR600011 (\n"
-                                       "codigo integer,\n"
-                                       "matricula varchar(10),\n"
-                                       "propietario integer,\n"
-                                       "marca varchar(50),\n"
-                                       "modelo varchar(50),\n"
-                                       "ano integer,\n"
-                                       "chassis varchar(50),\n"
-                                       "tipo integer,\n"
-                                       "arrastre ")
-                            + cons.DoubleDef() + QStringLiteral(",\ncap_carga ") + cons.DoubleDef()
-                            + QStringLiteral(",\nvol_carga ") + cons.DoubleDef() + QStringLiteral(")"),
-                        QStringLiteral("create unique index TR600011PX on TR600011 (codigo)"),
-                        QStringLiteral("create index TR600011X01 on TR600011 (matricula)")});
-        se_creo_tabla = true;
-    }
+    se_creo_tabla = creo_si_falta(QStringLiteral("TR600011"), QStringLiteral("matricula"),
+        {QStringLiteral("create table TR600011 (\n"
+                        "codigo integer,\n"
+                        "matricula varchar(10),\n"
+                        "propietario integer,\n"
+                        "marca varchar(50),\n"
+                        "modelo varchar(50),\n"
+                        "ano integer,\n"
+                        "chassis varchar(50),\n"
+                        "tipo integer,\n"
+                        "arrastre ")
+             + cons.DoubleDef() + QStringLiteral(",\ncap_carga ") + cons.DoubleDef()
+             + QStringLiteral(",\nvol_carga ") + cons.DoubleDef() + QStringLiteral(")"),
+         QStringLiteral("create unique index TR600011PX on TR600011 (codigo)"),
+         QStringLiteral("create index TR600011X01 on TR600011 (matricula)")});
 }
 
 void semis::inicializo()
@@ -76,14 +74,8 @@ void semis::inicializo()
 bool semis::cargo(int cod)
 {
     inicializo();
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select * from TR600011 where codigo=") + numero(cod));
-    cons.Open();
-    if (cons.Eof()) {
-        cons.Close();
+    if (!abro_fila(QStringLiteral("TR600011"), cod))
         return false;
-    }
     auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
     auto n = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
     auto f = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsFloat(); };
@@ -104,16 +96,9 @@ bool semis::cargo(int cod)
 
 bool semis::cargo_semi(const QString& mat)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select codigo from TR600011 where matricula=") + comillas(mat));
-    cons.Open();
-    if (cons.Eof()) {
-        cons.Close();
+    int cod = 0;
+    if (!primer_codigo({QStringLiteral("select codigo from TR600011 where matricula=") + comillas(mat)}, cod))
         return false;
-    }
-    const int cod = cons.Fields(0).AsInteger();
-    cons.Close();
     return cargo(cod);
 }
 
