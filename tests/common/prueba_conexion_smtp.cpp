@@ -2,6 +2,7 @@
 // once, with STARTTLS and with TLS from the first byte.
 #include "common/prueba_smtp.h"
 #include "support/bases_prueba.h"
+#include "support/certificado_servidor_prueba.h"
 #include "support/servidor_smtp_prueba.h"
 
 #include <QDir>
@@ -63,7 +64,7 @@ protected:
     void SetUp() override
     {
         carpeta = QDir(carpeta_temporal_pruebas()).filePath(QStringLiteral("smtp_cert"));
-        ASSERT_TRUE(creo_certificado_smtp(carpeta, QStringLiteral("servidor")));
+        ASSERT_TRUE(creo_certificado(carpeta, QStringLiteral("servidor"), QStringLiteral("IP:127.0.0.1"), QStringLiteral("127.0.0.1")));
         opciones.certificado = QDir(carpeta).filePath(QStringLiteral("servidor.crt"));
         opciones.clave = QDir(carpeta).filePath(QStringLiteral("servidor.key"));
         confio_en_certificado(QString());

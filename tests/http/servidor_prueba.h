@@ -9,6 +9,8 @@
 #endif
 #include <httplib.h>
 
+#include "support/certificado_servidor_prueba.h"
+
 #include <QString>
 
 #include <atomic>
@@ -92,10 +94,5 @@ private:
 void limpio_ajustes_http();
 // Sets or (with an empty value) removes a text value of the program key of the machine hive.
 void fijo_ajuste_maquina(const char* nombre, const QString& valor);
-
-// A self-signed certificate (EC P-256, valid from an hour ago for a day) whose subject
-// alternative names are `san` ("IP:127.0.0.1", "DNS:otro.example"), written as PEM files
-// <nombre>.crt and <nombre>.key in `carpeta`. False when OpenSSL fails.
-bool creo_certificado(const QString& carpeta, const QString& nombre, const QString& san);
 
 }  // namespace dravolt::pruebas

@@ -65,10 +65,6 @@ private:
     std::vector<std::string> m_versiones;
 };
 
-// A self-signed certificate for 127.0.0.1 (EC P-256, valid from an hour ago for a day), written
-// as <nombre>.crt and <nombre>.key in `carpeta`. False when OpenSSL fails.
-bool creo_certificado_smtp(const QString& carpeta, const QString& nombre);
-
 // Sets or (with an empty path) removes the machine setting ARCHIVO_CA_HTTPS, the certificates
 // trusted besides the system's.
 void confio_en_certificado(const QString& archivo_pem);
