@@ -5,7 +5,7 @@
 #include "app/forms/form_migracion.h"
 #include "app/forms/acciones_referencia.h"
 #include "app/forms/ini.h"
-#include "app/forms/unit1.h"
+#include "app/forms/principal.h"
 #include "app/objetos.h"
 #include "app/tablas.h"
 #include "common/bitacora.h"

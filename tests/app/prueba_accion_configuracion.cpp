@@ -2,7 +2,7 @@
 // the configuration record is loaded again only when it closes with OK.
 #include "app/dialogos_prueba.h"
 #include "app/forms/acciones_configuracion.h"
-#include "app/forms/unit1.h"
+#include "app/forms/principal.h"
 #include "common/ajustes.h"
 #include "common/carpetas_trabajo.h"
 #include "common/forms/form_config.h"

@@ -1,5 +1,5 @@
 #include "app/forms/acciones_actualizacion.h"
-#include "app/forms/unit1.h"
+#include "app/forms/principal.h"
 #include "common/ajustes.h"
 #include "common/servidor_central.h"
 #include "platform/registro.h"

@@ -2,7 +2,7 @@
 // window and its pickers, questions and edit forms are answered as a user would.
 #include "app/dialogos_prueba.h"
 #include "app/forms/acciones_referencia.h"
-#include "app/forms/unit1.h"
+#include "app/forms/principal.h"
 #include "common/forms/comboboxvtx.h"
 #include "common/vtxquery.h"
 #include "reference/forms/form_ciudades.h"

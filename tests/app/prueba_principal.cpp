@@ -3,7 +3,7 @@
 #include "app/acciones_principal.h"
 #include "app/forms/acerca.h"
 #include "app/forms/frmpedirnombre.h"
-#include "app/forms/unit1.h"
+#include "app/forms/principal.h"
 #include "app/objetos.h"
 #include "app/ob_menues.h"
 #include "app/tablas_menu_prueba.h"

@@ -6,13 +6,13 @@
 #include "app/acciones_principal.h"
 #include "app/forms/acciones_partes.h"
 #include "app/forms/frmpedirnombre.h"
-#include "app/forms/unit1.h"
+#include "app/forms/principal.h"
 #include "mic/te_mic.h"
 #include "parties/forms/formlistadocamiones.h"
 #include "parties/forms/formselrep.h"
-#include "parties/forms/unit2.h"
-#include "parties/forms/unit4.h"
-#include "parties/forms/unit77.h"
+#include "parties/forms/frmcliente.h"
+#include "parties/forms/frmchofer.h"
+#include "parties/forms/frmcamion.h"
 
 #include <QAction>
 

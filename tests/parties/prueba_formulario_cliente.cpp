@@ -1,7 +1,7 @@
 // The customer form "Datos del Cliente" driven as the user does, on both engines.
 #include "formularios_partes.h"
 
-#include "parties/forms/unit2.h"
+#include "parties/forms/frmcliente.h"
 
 using namespace dravolt;
 using namespace dravolt::pruebas;

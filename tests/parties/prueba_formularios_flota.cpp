@@ -1,10 +1,10 @@
 // The fleet edit forms (owner, driver, trailer, truck) driven as the user does, on both engines.
 #include "formularios_partes.h"
 
-#include "parties/forms/unit4.h"
-#include "parties/forms/unit5.h"
-#include "parties/forms/unit6.h"
-#include "parties/forms/unit77.h"
+#include "parties/forms/frmchofer.h"
+#include "parties/forms/frmsemi.h"
+#include "parties/forms/prop.h"
+#include "parties/forms/frmcamion.h"
 
 #include <QToolButton>
 

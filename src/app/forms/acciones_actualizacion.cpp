@@ -2,7 +2,7 @@
 
 #include "app/actualizacion_online.h"
 #include "app/forms/acerca.h"
-#include "app/forms/unit1.h"
+#include "app/forms/principal.h"
 #include "common/dbobj.h"
 #include "common/httpsclientx.h"
 #include "common/mensajes.h"

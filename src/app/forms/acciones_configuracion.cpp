@@ -1,6 +1,6 @@
 #include "app/forms/acciones_configuracion.h"
 
-#include "app/forms/unit1.h"
+#include "app/forms/principal.h"
 #include "common/forms/form_config.h"
 #include "common/te_config.h"
 

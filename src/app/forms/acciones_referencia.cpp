@@ -1,6 +1,6 @@
 #include "app/forms/acciones_referencia.h"
 
-#include "app/forms/unit1.h"
+#include "app/forms/principal.h"
 #include "common/errores.h"
 #include "common/forms/comboboxvtx.h"
 #include "common/mensajes.h"

@@ -1,4 +1,4 @@
-#include "parties/forms/unit2.h"
+#include "parties/forms/frmcliente.h"
 
 #include "common/te_config.h"
 #include "parties/forms/utiles_partes.h"

@@ -1,6 +1,6 @@
-#include "parties/forms/unit5.h"
+#include "parties/forms/frmsemi.h"
 
-#include "parties/forms/unit6.h"
+#include "parties/forms/prop.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"

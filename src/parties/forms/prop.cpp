@@ -1,4 +1,4 @@
-#include "parties/forms/unit6.h"
+#include "parties/forms/prop.h"
 
 #include "common/mensajes.h"
 #include "parties/forms/utiles_partes.h"

@@ -1,4 +1,4 @@
-#include "parties/forms/unit4.h"
+#include "parties/forms/frmchofer.h"
 
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_chofer.h"

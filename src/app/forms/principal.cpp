@@ -1,4 +1,4 @@
-#include "app/forms/unit1.h"
+#include "app/forms/principal.h"
 
 #include "app/acciones_principal.h"
 #include "app/forms/acerca.h"
