@@ -2,7 +2,7 @@
 #include "app/forms/acciones_actualizacion.h"
 #include "app/forms/acciones_configuracion.h"
 #include "app/forms/acciones_partes.h"
-#include "app/forms/form_migracion.h"
+#include "app/migracion/forms/form_migracion.h"
 #include "app/forms/acciones_referencia.h"
 #include "app/forms/ini.h"
 #include "app/forms/principal.h"

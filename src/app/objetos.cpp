@@ -1,6 +1,6 @@
 #include "app/objetos.h"
 
-#include "app/migracion.h"
+#include "app/migracion/migracion.h"
 #include "app/ob_menues.h"
 #include "app/tablas.h"
 #include "app/te_numera_mensajes.h"

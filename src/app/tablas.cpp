@@ -1,8 +1,8 @@
 #include "app/tablas.h"
 
-#include "app/migracion.h"
+#include "app/migracion/migracion.h"
 #include "app/objetos.h"
-#include "app/pasos_actualizacion.h"
+#include "app/actualizaciones/pasos_actualizacion.h"
 #include "common/ajustes.h"
 #include "common/bitacora.h"
 #include "common/funciones.h"

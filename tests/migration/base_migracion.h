@@ -5,7 +5,7 @@
 // data, and `arranco` creates the program's global objects on both as start-up does, so the
 // current tables are exactly what a first start leaves before the copy.
 
-#include "app/migracion.h"
+#include "app/migracion/migracion.h"
 #include "common/vtxquery.h"
 #include "support/bases_prueba.h"
 #include "support/grabador_mensajes.h"

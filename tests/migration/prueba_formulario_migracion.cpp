@@ -2,7 +2,7 @@
 
 #include "base_migracion.h"
 
-#include "app/forms/form_migracion.h"
+#include "app/migracion/forms/form_migracion.h"
 #include "app/tablas.h"
 
 #include <QLabel>

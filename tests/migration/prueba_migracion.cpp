@@ -3,7 +3,7 @@
 
 #include "base_migracion.h"
 
-#include "app/pasos_actualizacion.h"
+#include "app/actualizaciones/pasos_actualizacion.h"
 #include "app/tablas.h"
 #include "common/te_config.h"
 #include "crt/te_crt.h"

@@ -1,6 +1,6 @@
 // The small rules of the copy of the previous version's data.
 
-#include "app/migracion.h"
+#include "app/migracion/migracion.h"
 #include "support/qt_gtest.h"
 
 #include <gtest/gtest.h>

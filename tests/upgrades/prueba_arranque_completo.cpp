@@ -1,7 +1,7 @@
 // Whole upgrade runs as start-up does them: the global objects created on a new installation's
 // databases, then every pending step in order.
 
-#include "app/pasos_actualizacion.h"
+#include "app/actualizaciones/pasos_actualizacion.h"
 #include "printing/te_impresion.h"
 #include "upgrades/base_pasos.h"
 #include "upgrades/reglas_prueba.h"

@@ -3,7 +3,7 @@
 // copied, a bar of the parts done and a bar of the records of the current part, with the time
 // left. It has no button; the work closes it, also after an error, which it shows first.
 
-#include "app/migracion.h"
+#include "app/migracion/migracion.h"
 
 #include <QDialog>
 

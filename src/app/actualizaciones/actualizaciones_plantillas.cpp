@@ -2,9 +2,9 @@
 // templates (step 25), the tables of background and object pictures, the copy legends, and the
 // later columns of the template tables and of the reference print-field catalogue.
 
-#include "app/actualizaciones.h"
-#include "app/actualizaciones_reglas.h"
-#include "app/actualizaciones_sql.h"
+#include "app/actualizaciones/actualizaciones.h"
+#include "app/actualizaciones/actualizaciones_reglas.h"
+#include "app/actualizaciones/actualizaciones_sql.h"
 #include "app/tablas.h"
 #include "common/bitacora.h"
 #include "common/transaccion.h"

@@ -2,8 +2,8 @@
 // owners and template assignments, the removal of duplicate waybills and the image numbers of
 // the manifests' waybills.
 
-#include "app/actualizaciones.h"
-#include "app/actualizaciones_sql.h"
+#include "app/actualizaciones/actualizaciones.h"
+#include "app/actualizaciones/actualizaciones_sql.h"
 #include "app/tablas.h"
 #include "common/bitacora.h"
 #include "crt/te_crt.h"

@@ -1,6 +1,6 @@
-#include "app/pasos_actualizacion.h"
+#include "app/actualizaciones/pasos_actualizacion.h"
 
-#include "app/actualizaciones.h"
+#include "app/actualizaciones/actualizaciones.h"
 
 #include <map>
 

@@ -3,8 +3,8 @@
 // waybill customers' codes realigned with the invoicing customers', and one machine-wide
 // setting copied into the user's settings.
 
-#include "app/actualizaciones.h"
-#include "app/actualizaciones_sql.h"
+#include "app/actualizaciones/actualizaciones.h"
+#include "app/actualizaciones/actualizaciones_sql.h"
 #include "app/tablas.h"
 #include "common/ajustes.h"
 #include "common/bitacora.h"

@@ -1,4 +1,4 @@
-#include "app/actualizaciones_sql.h"
+#include "app/actualizaciones/actualizaciones_sql.h"
 
 #include "app/tablas.h"
 #include "common/bitacora.h"

@@ -2,9 +2,9 @@
 // previous version's rules, the look-up refresh from the reference database's default rules,
 // and the rules of the printed fields that later versions added.
 
-#include "app/actualizaciones.h"
-#include "app/actualizaciones_reglas.h"
-#include "app/actualizaciones_sql.h"
+#include "app/actualizaciones/actualizaciones.h"
+#include "app/actualizaciones/actualizaciones_reglas.h"
+#include "app/actualizaciones/actualizaciones_sql.h"
 #include "app/tablas.h"
 #include "common/bitacora.h"
 #include "common/transaccion.h"

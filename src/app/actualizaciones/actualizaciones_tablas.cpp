@@ -2,8 +2,8 @@
 // images and long descriptions, the later columns, the images of the manifests' waybills moved
 // into their own table, and the indexes of the document queries.
 
-#include "app/actualizaciones.h"
-#include "app/actualizaciones_sql.h"
+#include "app/actualizaciones/actualizaciones.h"
+#include "app/actualizaciones/actualizaciones_sql.h"
 #include "app/tablas.h"
 #include "common/bitacora.h"
 #include "common/transaccion.h"

@@ -1,4 +1,4 @@
-#include "app/forms/form_migracion.h"
+#include "app/migracion/forms/form_migracion.h"
 
 #include "common/bitacora.h"
 #include "common/mensajes.h"

@@ -1,4 +1,4 @@
-#include "app/migracion.h"
+#include "app/migracion/migracion.h"
 
 #include "app/tablas.h"
 #include "common/bitacora.h"

@@ -1,9 +1,9 @@
 // Upgrade steps of the print rules: the previous version's default rule set carried over and
 // brought to the current fields (step 42), and the later corrections of every company's rules.
 
-#include "app/actualizaciones.h"
-#include "app/actualizaciones_reglas.h"
-#include "app/actualizaciones_sql.h"
+#include "app/actualizaciones/actualizaciones.h"
+#include "app/actualizaciones/actualizaciones_reglas.h"
+#include "app/actualizaciones/actualizaciones_sql.h"
 #include "app/tablas.h"
 #include "common/bitacora.h"
 
