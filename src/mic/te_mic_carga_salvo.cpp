@@ -1,0 +1,556 @@
+#include "mic/te_mic.h"
+
+#include "common/bitacora.h"
+#include "common/fechas.h"
+#include "common/funciones.h"
+#include "common/mensajes.h"
+#include "common/reloj.h"
+#include "common/transaccion.h"
+#include "app/objetos.h"
+#include "crt/te_crt.h"
+#include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
+#include "parties/te_empresa.h"
+#include "parties/te_semis.h"
+#include "reference/obj_paises.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_ciudades.h"
+#include "reference/utiles_referencia.h"
+#include "mic/te_mic_interno.h"
+
+#include <QHash>
+#include <QPair>
+#include <QSet>
+
+#include <algorithm>
+
+namespace dravolt {
+
+using namespace mic_interno;
+
+// ---- load, save, delete, state ------------------------------------------------------------
+
+void mic::inicializo()
+{
+    codigoID = 0;
+    m_para_impresion = false;
+    numero.clear();
+    numero_dna.clear();
+    deposito.clear();
+    fecha_manif.clear();
+    tipo_reg.clear();
+    Observaciones.clear();
+    ruta1.clear();
+    ruta2.clear();
+    ruta3.clear();
+    FechaOficializacion.clear();
+    empresa = 0;
+    tipo = 0;
+    tipo_transp = 0;
+    estado = 0;
+    camion = 0;
+    semi = 0;
+    ciudad_partida = 0;
+    ciudad_destino = 0;
+    aduana_ingreso = 0;
+    aduana_partida = 0;
+    pais_origen = 0;
+    pais_destino = 0;
+    chofer = 0;
+    segundoChofer = 0;
+    cantidadPasajeros = 0;
+    mic_aut = 0;
+    lastre_aut = 0;
+    fecha_cruce = hoy();
+    fecha_emision = hoy();
+    fecha_llegada = hoy().addDays(1);
+    dias = 1;
+    transito = false;
+    numerado = false;
+    tiene_cambios = false;
+    modificado = true;
+    // A new manifest inherits nothing from the one held before.
+    ciudad_salida = 0;
+    ciudad_entrada = 0;
+    aduana_entrada = 0;
+    aduana_destino = 0;
+    lugar_op_entrada = 0;
+    lugar_op_destino = 0;
+    celular.clear();
+    numero_automatico = 0;
+    tipo_doc_pre = 0;
+    tipo_transp_doc_pre = 0;
+    tipo_mic_doc_pre = 0;
+    nro_mic_doc_pre.clear();
+    depo_mic_doc_pre.clear();
+    fecha_mic_doc_pre = fecha_cero();
+    gex_doc_pre.clear();
+    OficializaWeb = false;
+    crts.inicializar();
+    Precintos.inicializar();
+    Paises_Paso.inicializar();
+    Contenedores.inicializar();
+    OEA.inicializar();
+}
+
+void mic::leo_cabezal()
+{
+    codigoID = e(cons, "codigo");
+    numero = t(cons, "numero");
+    nro_mic_doc_pre = t(cons, "nro_mic_doc_pre");
+    depo_mic_doc_pre = t(cons, "depo_mic_doc_pre");
+    gex_doc_pre = t(cons, "gex_doc_pre");
+    FechaOficializacion = t(cons, "oficializacion");
+    numero_dna = recorto(t(cons, "numero_dna"));
+    deposito = recorto(t(cons, "deposito"));
+    fecha_manif = recorto(t(cons, "fecha_manif"));
+    tipo_reg = recorto(t(cons, "tipo_reg"));
+    Observaciones = recorto(t(cons, "observaciones"));
+    ruta1 = recorto(t(cons, "ruta1"));
+    ruta2 = recorto(t(cons, "ruta2"));
+    ruta3 = recorto(t(cons, "ruta3"));
+    celular = recorto(t(cons, "celular"));
+    tipo = e(cons, "tipo");
+    tipo_transp = e(cons, "tipo_transp");
+    estado = e(cons, "estado");
+    empresa = e(cons, "empresa");
+    dias = e(cons, "dias");
+    camion = e(cons, "camion");
+    semi = e(cons, "semi");
+    ciudad_partida = e(cons, "ciudad_partida");
+    ciudad_destino = e(cons, "ciudad_destino");
+    ciudad_salida = e(cons, "ciudad_salida");
+    ciudad_entrada = e(cons, "ciudad_entrada");
+    aduana_ingreso = e(cons, "aduana_ingreso");
+    aduana_partida = e(cons, "aduana_partida");
+    aduana_entrada = e(cons, "aduana_entrada");
+    aduana_destino = e(cons, "aduana_destino");
+    pais_origen = e(cons, "pais_origen");
+    pais_destino = e(cons, "pais_destino");
+    lugar_op_entrada = e(cons, "lugar_op_entrada");
+    lugar_op_destino = e(cons, "lugar_op_destino");
+    mic_aut = e(cons, "mic_aut");
+    lastre_aut = e(cons, "lastre_aut");
+    chofer = e(cons, "chofer");
+    segundoChofer = e(cons, "segundoChofer");
+    cantidadPasajeros = e(cons, "cantidadPasajeros");
+    tipo_doc_pre = e(cons, "tipo_doc_pre");
+    tipo_transp_doc_pre = e(cons, "tipo_transp_doc_pre");
+    tipo_mic_doc_pre = e(cons, "tipo_mic_doc_pre");
+    fecha_cruce = TVtxQuery::strYYYYMMDDtodate(t(cons, "fecha_cruce"));
+    fecha_llegada = TVtxQuery::strYYYYMMDDtodate(t(cons, "fecha_llegada"));
+    fecha_emision = TVtxQuery::strYYYYMMDDtodate(t(cons, "fecha_emision"));
+    fecha_mic_doc_pre = TVtxQuery::strYYYYMMDDtodate(t(cons, "fecha_mic_doc_pre"));
+    transito = uno(cons, "transito");
+    numerado = uno(cons, "numerado");
+    modificado = uno(cons, "modificado");
+    OficializaWeb = uno(cons, "oficializaweb");
+    tiene_cambios = false;
+}
+
+void mic::cargo_detalles_de_crts()
+{
+    // The line-container links of every line in one read; without the links table (a database
+    // the upgrades have not reached) the lines have none.
+    for (int i = 0; i < crts.Count(); ++i) {
+        Mic_CRT& m = *crts.get_item(i);
+        for (int j = 0; j < m.lineas.Count(); ++j)
+            m.lineas.get_item(j)->Asoc_Cont.inicializar();
+    }
+    const bool leido = intento(*m_db, [&] {
+        abre(cons, {QStringLiteral("select * from TR600019"), QStringLiteral("where codigo=") + n(codigoID),
+                    QStringLiteral("order by conocimiento, linea, contenedor")});
+    });
+    if (!leido)
+        return;
+    for (; !cons.Eof(); cons.Next()) {
+        Mic_CRT* m = crts.get_cod_crt(e(cons, "conocimiento"));
+        if (!m)
+            continue;
+        const int linea = e(cons, "linea");
+        for (int j = 0; j < m->lineas.Count(); ++j)
+            if (m->lineas.get_item(j)->linea == linea)
+                leo_aso(m->lineas.get_item(j)->Asoc_Cont, cons);
+    }
+    cons.Close();
+}
+
+void mic::cargo_precintos()
+{
+    Precintos.inicializar();
+    abre(cons, {QStringLiteral("select * from TR600013 where codigo=") + n(codigoID), QStringLiteral("order by orden")});
+    for (; !cons.Eof(); cons.Next())
+        Precintos.add().precinto = t(cons, "precinto");
+    cons.Close();
+}
+
+void mic::cargo_paises_paso()
+{
+    Paises_Paso.inicializar();
+    abre(cons, {QStringLiteral("select * from TR600016 where codigo=") + n(codigoID), QStringLiteral("order by orden")});
+    for (; !cons.Eof(); cons.Next()) {
+        pais_paso& p = Paises_Paso.add();
+        p.pais = e(cons, "pais");
+        p.ciudad_entrada = e(cons, "ciudad_entrada");
+        p.aduana_entrada = e(cons, "aduana_entrada");
+        p.lugar_entrada = e(cons, "lugar_entrada");
+        p.ciudad_salida = e(cons, "ciudad_salida");
+        p.aduana_salida = e(cons, "aduana_salida");
+        p.lugar_salida = e(cons, "lugar_salida");
+        p.operacion = recorto(t(cons, "operacion"));
+        p.numerado = uno(cons, "numerado");
+    }
+    cons.Close();
+}
+
+void mic::cargo_contenedores()
+{
+    Contenedores.inicializar();
+    const bool leido = intento(*m_db, [&] {
+        abre(cons, {QStringLiteral("select * from TR600015 where codigo=") + n(codigoID),
+                    QStringLiteral("order by orden")});
+    });
+    if (!leido)
+        return;
+    for (; !cons.Eof(); cons.Next()) {
+        Contenedor& c = Contenedores.add();
+        c.numero = t(cons, "numero");
+        c.calificador = t(cons, "calificador");
+        c.operacion = t(cons, "operacion");
+        c.tamano = t(cons, "tamano");
+        c.Peso_Bruto = f(cons, "peso");
+        c.lleno = uno(cons, "lleno");
+        for (int i = 1; i <= 9; ++i)
+            c.precinto_n(i) = cons.FieldByName(QStringLiteral("precinto%1").arg(i)).AsString();
+    }
+    cons.Close();
+}
+
+bool mic::cargo(int cod)
+{
+    inicializo();
+    abre(cons, {QStringLiteral("select *"), QStringLiteral("from TR600007"), QStringLiteral("where codigo=") + n(cod)});
+    if (cons.Eof()) {
+        cons.Close();
+        return false;
+    }
+    try {
+        leo_cabezal();
+        cons.Close();
+        crts.cargo(codigoID, cons);
+        cargo_detalles_de_crts();
+        cargo_precintos();
+        cargo_paises_paso();
+        cargo_contenedores();
+        OEA.Cargo(codigoID);
+    } catch (...) {
+        // Never half a manifest in memory.
+        inicializo();
+        throw;
+    }
+    return true;
+}
+
+bool mic::CargoXImpresion(int cod)
+{
+    const bool r = cargo(cod);
+    crts.inicializar();
+    abre(cons, {QStringLiteral("select a.*, c.numero as numero_crt"),
+                QStringLiteral("from TR600008 a left join TR600004 c on c.codigo = a.cod_crt"),
+                QStringLiteral("where a.codigo=") + n(cod), QStringLiteral("and a.operacion <> ") + cons.StrQuoted(QStringLiteral("B")),
+                QStringLiteral("order by a.orden")});
+    for (; !cons.Eof(); cons.Next()) {
+        Mic_CRT& m = crts.agrego_crt(e(cons, "cod_crt"));
+        m.cod_crt = e(cons, "cod_crt");
+        m.operacion = recorto(t(cons, "operacion"));
+        m.numero_crt = t(cons, "numero_crt");
+        m.numero_dna = e(cons, "numero_dna");
+        m.imagen = e(cons, "imagen");
+        m.sec_imagen = e(cons, "sec_imagen");
+        m.imagen_num = e(cons, "imagen_num");
+        m.sec_imagen_num = e(cons, "sec_imagen_num");
+    }
+    cons.Close();
+    abre(cons, {QStringLiteral("select * from TR600009 where codigo=") + n(cod), QStringLiteral("order by cod_crt, orden")});
+    for (; !cons.Eof(); cons.Next())
+        if (Mic_CRT* m = crts.get_cod_crt(e(cons, "cod_crt")))
+            leo_linea(m->lineas.add(), cons, false);
+    cons.Close();
+    m_para_impresion = true;
+    return r;
+}
+
+bool mic::cargo_por_numero_y_empresa(const QString& numero_, int empresa_)
+{
+    abre(cons, {QStringLiteral("select codigo from TR600007"), QStringLiteral("where numero=") + cons.StrQuoted(numero_),
+                QStringLiteral("and empresa=") + n(empresa_)});
+    if (cons.Eof()) {
+        cons.Close();
+        return false;
+    }
+    const int cod = cons.Fields(0).AsInteger();
+    cons.Close();
+    return cargo(cod);
+}
+
+bool mic::cargo_por_dna(const QString& numero_dna_)
+{
+    abre(cons, {QStringLiteral("select codigo from TR600007"),
+                QStringLiteral("where numero_dna=") + cons.StrQuoted(numero_dna_)});
+    if (cons.Eof()) {
+        cons.Close();
+        return false;
+    }
+    const int cod = cons.Fields(0).AsInteger();
+    cons.Close();
+    return cargo(cod);
+}
+
+bool mic::existe_mic(const QString& numero_, int empresa_, int codigo)
+{
+    return hay_filas({QStringLiteral("select * from TR600007 where numero=") + cons.StrQuoted(numero_),
+                      QStringLiteral("and empresa=") + n(empresa_), QStringLiteral("and codigo<>") + n(codigo)});
+}
+
+bool mic::existe_mic_dna(const QString& numero_)
+{
+    return hay_filas({QStringLiteral("select * from TR600007 where numero_dna=") + cons.StrQuoted(numero_)});
+}
+
+void mic::verifico_anchos(bool solo_cabezal) const
+{
+    struct Texto {
+        const QString& valor;
+        int ancho;
+        const char* que;
+    };
+    const QString tdp = n(tipo_doc_pre), ttdp = n(tipo_transp_doc_pre), tmdp = n(tipo_mic_doc_pre);
+    const Texto cabezal[] = {
+        {numero, kNumero, "El número del manifiesto"},
+        {numero_dna, kNumeroDna, "El número DNA del manifiesto"},
+        {deposito, kDeposito, "El depósito"},
+        {fecha_manif, kFechaManif, "La fecha del manifiesto"},
+        {tipo_reg, kTipoReg, "El tipo de registro"},
+        {Observaciones, kObservaciones, "Las observaciones"},
+        {ruta1, kRuta, "La ruta (1)"},
+        {ruta2, kRuta, "La ruta (2)"},
+        {ruta3, kRuta, "La ruta (3)"},
+        {celular, kCelular, "El celular"},
+        {tdp, kTipoDocPre, "El tipo de documento precedente"},
+        {ttdp, kTipoTranspDocPre, "El tipo de transporte del documento precedente"},
+        {tmdp, kTipoMicDocPre, "El tipo de manifiesto del documento precedente"},
+        {nro_mic_doc_pre, kNroMicDocPre, "El número del documento precedente"},
+        {depo_mic_doc_pre, kDepoMicDocPre, "El depósito del documento precedente"},
+        {gex_doc_pre, kGexDocPre, "La referencia GEX del documento precedente"},
+        {FechaOficializacion, kOficializacion, "La fecha de oficialización"},
+    };
+    for (const Texto& x : cabezal)
+        verifico_largo(x.valor, x.ancho, QString::fromUtf8(x.que));
+    if (solo_cabezal)
+        return;
+    const QString op = QStringLiteral("El código de operación");
+    for (int i = 0; i < crts.Count(); ++i) {
+        const Mic_CRT& m = *crts.get_item(i);
+        verifico_largo(operacion_a_guardar(m.operacion, m.operacion_dna), kOperacion, op);
+        for (int j = 0; j < m.imagenes.Count(); ++j)
+            verifico_largo(m.imagenes.get_item(j)->operacion, kOperacion, op);
+        for (int j = 0; j < m.lineas.Count(); ++j) {
+            const Mic_linea& l = *m.lineas.get_item(j);
+            verifico_largo(operacion_a_guardar(l.operacion, l.operacion_dna), kOperacion, op);
+            verifico_largo(l.tipoBulto, kTipoBulto, QStringLiteral("El tipo de bulto"));
+            for (int k = 0; k < l.Asoc_Cont.Count(); ++k) {
+                const aso_linea_conten& a = *l.Asoc_Cont.get_item(k);
+                verifico_largo(a.contenedor, kContenedor, QStringLiteral("El número de contenedor"));
+                verifico_largo(a.operacion, kOperacion, op);
+            }
+        }
+    }
+    for (int i = 0; i < Precintos.Count(); ++i)
+        verifico_largo(Precintos.get_item(i)->precinto, kPrecinto, QStringLiteral("El precinto"));
+    for (int i = 0; i < Paises_Paso.Count(); ++i)
+        verifico_largo(Paises_Paso.get_item(i)->operacion, kOperacion, op);
+    for (int i = 0; i < Contenedores.Count(); ++i) {
+        const Contenedor& c = *Contenedores.get_item(i);
+        verifico_largo(c.numero, kContenedor, QStringLiteral("El número de contenedor"));
+        verifico_largo(c.calificador, kCalificador, QStringLiteral("El calificador del contenedor"));
+        verifico_largo(c.tamano, kTamano, QStringLiteral("El tamaño del contenedor"));
+        verifico_largo(c.operacion, kOperacion, op);
+        for (int p = 1; p <= 9; ++p)
+            verifico_largo(c.precinto_n(p), kPrecintoContenedor, QStringLiteral("El precinto del contenedor"));
+    }
+}
+
+void mic::escribo_cabezal()
+{
+    auto q = [&](const QString& s) { return cons.StrQuoted(s); };
+    const QString c = QStringLiteral(",");
+    ejecuto({QStringLiteral("update TR600007 set "),
+             QStringLiteral("numero=") + q(numero) + c,
+             QStringLiteral("tipo=") + n(tipo) + c,
+             QStringLiteral("tipo_transp=") + n(tipo_transp) + c,
+             QStringLiteral("estado=") + n(estado) + c,
+             QStringLiteral("empresa=") + n(empresa) + c,
+             QStringLiteral("numero_dna=") + q(numero_dna) + c,
+             QStringLiteral("deposito=") + q(deposito) + c,
+             QStringLiteral("fecha_manif=") + q(fecha_manif) + c,
+             QStringLiteral("fecha_cruce=") + texto_fecha(fecha_cruce) + c,
+             QStringLiteral("fecha_llegada=") + texto_fecha(fecha_llegada) + c,
+             QStringLiteral("fecha_emision=") + texto_fecha(fecha_emision) + c,
+             QStringLiteral("dias=") + n(dias) + c,
+             QStringLiteral("tipo_reg=") + q(tipo_reg) + c,
+             QStringLiteral("observaciones=") + q(Observaciones) + c,
+             QStringLiteral("camion=") + n(camion) + c,
+             QStringLiteral("semi=") + n(semi) + c,
+             QStringLiteral("transito=") + b(transito) + c,
+             QStringLiteral("modificado=") + b(modificado) + c,
+             QStringLiteral("oficializaweb=") + b(OficializaWeb) + c,
+             QStringLiteral("ciudad_partida=") + n(ciudad_partida) + c,
+             QStringLiteral("ciudad_destino=") + n(ciudad_destino) + c,
+             QStringLiteral("ciudad_salida=") + n(ciudad_salida) + c,
+             QStringLiteral("ciudad_entrada=") + n(ciudad_entrada) + c,
+             QStringLiteral("aduana_ingreso=") + n(aduana_ingreso) + c,
+             QStringLiteral("aduana_partida=") + n(aduana_partida) + c,
+             QStringLiteral("aduana_entrada=") + n(aduana_entrada) + c,
+             QStringLiteral("aduana_destino=") + n(aduana_destino) + c,
+             QStringLiteral("lugar_op_entrada=") + n(lugar_op_entrada) + c,
+             QStringLiteral("lugar_op_destino=") + n(lugar_op_destino) + c,
+             QStringLiteral("pais_origen=") + n(pais_origen) + c,
+             QStringLiteral("pais_destino=") + n(pais_destino) + c,
+             QStringLiteral("oficializacion=") + q(FechaOficializacion) + c,
+             QStringLiteral("mic_aut=") + n(mic_aut) + c,
+             QStringLiteral("lastre_aut=") + n(lastre_aut) + c,
+             crts.Count() > 0 ? QStringLiteral("lastre=0,") : QStringLiteral("lastre=1,"),
+             QStringLiteral("ruta1=") + q(ruta1) + c,
+             QStringLiteral("ruta2=") + q(ruta2) + c,
+             QStringLiteral("ruta3=") + q(ruta3) + c,
+             QStringLiteral("celular=") + q(celular) + c,
+             QStringLiteral("tipo_doc_pre=") + n(tipo_doc_pre) + c,
+             QStringLiteral("tipo_transp_doc_pre=") + n(tipo_transp_doc_pre) + c,
+             QStringLiteral("tipo_mic_doc_pre=") + n(tipo_mic_doc_pre) + c,
+             QStringLiteral("nro_mic_doc_pre=") + q(nro_mic_doc_pre) + c,
+             QStringLiteral("depo_mic_doc_pre=") + q(depo_mic_doc_pre) + c,
+             QStringLiteral("fecha_mic_doc_pre=") + q(texto_fecha(fecha_mic_doc_pre)) + c,
+             QStringLiteral("gex_doc_pre=") + q(gex_doc_pre) + c,
+             QStringLiteral("chofer=") + n(chofer) + c,
+             QStringLiteral("segundoChofer=") + n(segundoChofer) + c,
+             QStringLiteral("cantidadPasajeros=") + n(cantidadPasajeros),
+             QStringLiteral("where codigo=") + n(codigoID)});
+}
+
+void mic::salvo_precintos()
+{
+    ejecuto({QStringLiteral("delete from TR600013 where codigo=") + n(codigoID)});
+    for (int i = 0; i < Precintos.Count(); ++i)
+        ejecuto({QStringLiteral("insert into TR600013 (codigo,orden,precinto) values ("),
+                 n(codigoID) + QLatin1Char(',') + n(i + 1) + QLatin1Char(','),
+                 cons.StrQuoted(Precintos.get_item(i)->precinto) + QLatin1Char(')')});
+}
+
+void mic::salvo_paises_paso()
+{
+    ejecuto({QStringLiteral("delete from TR600016 where codigo=") + n(codigoID)});
+    for (int i = 0; i < Paises_Paso.Count(); ++i) {
+        const pais_paso& p = *Paises_Paso.get_item(i);
+        ejecuto({QStringLiteral("insert into TR600016 (codigo,orden,pais,ciudad_entrada,aduana_entrada,"
+                                "lugar_entrada,ciudad_salida,aduana_salida,lugar_salida,operacion,numerado) values ("),
+                 n(codigoID) + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(p.pais) + QLatin1Char(','),
+                 n(p.ciudad_entrada) + QLatin1Char(',') + n(p.aduana_entrada) + QLatin1Char(',') + n(p.lugar_entrada)
+                     + QLatin1Char(','),
+                 n(p.ciudad_salida) + QLatin1Char(',') + n(p.aduana_salida) + QLatin1Char(',') + n(p.lugar_salida)
+                     + QLatin1Char(','),
+                 cons.StrQuoted(p.operacion) + QLatin1Char(',') + b(p.numerado) + QLatin1Char(')')});
+    }
+}
+
+void mic::salvo_contenedores()
+{
+    // Without the containers table (a database the upgrades have not reached) the containers
+    // are left unwritten, and the rest of the save goes on.
+    if (!intento(*m_db, [&] { ejecuto({QStringLiteral("delete from TR600015 where codigo=") + n(codigoID)}); }))
+        return;
+    for (int i = 0; i < Contenedores.Count(); ++i) {
+        const Contenedor& c = *Contenedores.get_item(i);
+        QStringList precintos_;
+        for (int p = 1; p <= 9; ++p)
+            precintos_ << cons.StrQuoted(c.precinto_n(p));
+        ejecuto({QStringLiteral("insert into TR600015 (codigo,orden,numero,calificador,peso,tamano,lleno,precinto1,"
+                                "precinto2,precinto3,precinto4,precinto5,precinto6,precinto7,precinto8,precinto9,"
+                                "operacion) values ("),
+                 n(codigoID) + QLatin1Char(',') + n(i + 1) + QLatin1Char(',') + cons.StrQuoted(c.numero)
+                     + QLatin1Char(','),
+                 cons.StrQuoted(c.calificador) + QLatin1Char(',') + cons.FloatToStr(c.Peso_Bruto) + QLatin1Char(',')
+                     + cons.StrQuoted(c.tamano) + QLatin1Char(',') + b(c.lleno) + QLatin1Char(','),
+                 precintos_.join(QLatin1Char(',')) + QLatin1Char(','),
+                 cons.StrQuoted(c.operacion) + QLatin1Char(')')});
+    }
+}
+
+bool mic::salvo(bool solo_cabezal)
+{
+    if (m_para_impresion)
+        throw ErrorBase(QStringLiteral("Un manifiesto cargado para imprimir no puede guardarse"));
+    verifico_anchos(solo_cabezal);
+    const int codigo_antes = codigoID;
+    try {
+        Transaccion tx(*m_db);
+        // A statement before the key allocation's savepoint: the PostgreSQL ODBC driver loses a
+        // savepoint that opens a transaction, and the allocation rolls back to it on a clash.
+        m_db->ejecuto(QStringLiteral("select codigo from TR600007 where 1=0"));
+        if (codigoID == 0)
+            codigoID = cons.ProximoCodigo(QStringLiteral("TR600007"), 0, QStringLiteral("CODIGO"));
+        escribo_cabezal();
+        OEA.Salvo(codigoID);
+        if (!solo_cabezal) {
+            crts.salvo(codigoID, cons);
+            salvo_precintos();
+            salvo_paises_paso();
+            salvo_contenedores();
+        }
+        tx.commit();
+    } catch (...) {
+        codigoID = codigo_antes;    // the key row went with the rolled-back work
+        throw;
+    }
+    return true;
+}
+
+void mic::eliminar(int codigo)
+{
+    Transaccion tx(*m_db);
+    const QString clave = n(codigo);
+    ejecuto({QStringLiteral("delete from TR600007 where codigo=") + clave});
+    ejecuto({QStringLiteral("delete from TR600013 where codigo=") + clave});
+    abre(cons, {QStringLiteral("select cod_crt,linea from TR600009 where codigo=") + clave});
+    std::vector<std::pair<int, int>> lineas;
+    for (; !cons.Eof(); cons.Next())
+        lineas.emplace_back(e(cons, "cod_crt"), e(cons, "linea"));
+    cons.Close();
+    for (const auto& [c, l] : lineas)
+        crt_global().seteo_con_saldo_a_la_linea(c, l);
+    ejecuto({QStringLiteral("delete from TR600008 where codigo=") + clave});
+    ejecuto({QStringLiteral("delete from TR600009 where codigo=") + clave});
+    // Nothing of the deleted manifest is left for a later one that receives the same key.
+    ejecuto({QStringLiteral("delete from TR600012 where codigo=") + clave});
+    ejecuto({QStringLiteral("delete from TR600016 where codigo=") + clave});
+    ejecuto({QStringLiteral("delete from TR600128 where mic=") + clave});
+    for (const char* tabla : {"TR600015", "TR600019"})
+        intento(*m_db, [&] { ejecuto({QStringLiteral("delete from ") + QLatin1String(tabla) + QStringLiteral(" where codigo=") + clave}); });
+    TOperadoresEconomicosAutorizados sin_operadores(*m_db);
+    sin_operadores.Salvo(codigo);
+    tx.commit();
+}
+
+void mic::seteo_estado(int codigo, int Estado)
+{
+    ejecuto({QStringLiteral("update TR600007"), QStringLiteral("set estado=") + n(Estado),
+             QStringLiteral("where codigo=") + n(codigo)});
+}
+
+void mic::seteo_oficializacion_por_dna(const QString& numero_dna_, const QString& fecha)
+{
+    verifico_largo(fecha, kOficializacion, QStringLiteral("La fecha de oficialización"));
+    ejecuta(cons_envio, {QStringLiteral("update TR600007 set"), QStringLiteral("oficializacion=") + cons_envio.StrQuoted(fecha),
+                         QStringLiteral("where numero_dna=") + cons_envio.StrQuoted(numero_dna_)});
+}
+
+}  // namespace dravolt

@@ -1,0 +1,486 @@
+#include "mic/te_mic.h"
+
+#include "common/bitacora.h"
+#include "common/fechas.h"
+#include "common/funciones.h"
+#include "common/mensajes.h"
+#include "common/reloj.h"
+#include "common/transaccion.h"
+#include "app/objetos.h"
+#include "crt/te_crt.h"
+#include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
+#include "parties/te_empresa.h"
+#include "parties/te_semis.h"
+#include "reference/obj_paises.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_ciudades.h"
+#include "reference/utiles_referencia.h"
+#include "mic/te_mic_interno.h"
+
+#include <QHash>
+#include <QPair>
+#include <QSet>
+
+#include <algorithm>
+
+namespace dravolt {
+
+using namespace mic_interno;
+
+// ---- asos_Linea_conten ---------------------------------------------------------------------
+
+void asos_Linea_conten::agregar_aso(const QString& contenedor, double bultos)
+{
+    if (get_contenedor(contenedor))
+        return;
+    aso_linea_conten& a = add();
+    a.contenedor = contenedor;
+    a.bultos = bultos;
+    a.operacion = QStringLiteral("A");
+    a.numerado = false;
+}
+
+aso_linea_conten* asos_Linea_conten::get_contenedor(const QString& contenedor)
+{
+    aso_linea_conten* r = nullptr;
+    for (auto& a : m_items)
+        if (a->contenedor == contenedor)
+            r = a.get();
+    return r;
+}
+
+// ---- Mic_lineas ----------------------------------------------------------------------------
+
+Mic_linea* Mic_lineas::get_linea(int nro_linea)
+{
+    Mic_linea* r = nullptr;
+    for (auto& l : m_items)
+        if (l->linea == nro_linea)
+            r = l.get();
+    return r;
+}
+
+Mic_linea& Mic_lineas::agrego_linea(int nro_linea)
+{
+    if (Mic_linea* l = get_linea(nro_linea))
+        return *l;
+    Mic_linea& l = add();
+    l.linea = nro_linea;
+    return l;
+}
+
+void Mic_lineas::numero_lineas()
+{
+    for (auto& l : m_items) {
+        l->numerado = true;
+        l->operacion.clear();
+    }
+}
+
+void Mic_lineas::desnumero_lineas()
+{
+    for (auto& l : m_items) {
+        l->numerado = false;
+        l->operacion = QStringLiteral("A");
+    }
+}
+
+void Mic_lineas::marco_alta()
+{
+    desnumero_lineas();
+}
+
+bool Mic_lineas::tiene_cambios() const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [](const auto& l) { return !l->operacion.isEmpty(); });
+}
+
+bool Mic_lineas::tiene_lineas_sin_baja() const
+{
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [](const auto& l) { return l->operacion != QLatin1String("B"); });
+}
+
+void Mic_lineas::cargo(int mic, int crt, TVtxQuery& cons)
+{
+    abre(cons, {QStringLiteral("select *"), QStringLiteral("from TR600009"), QStringLiteral("where codigo=") + n(mic),
+                QStringLiteral("and cod_crt = ") + n(crt), QStringLiteral("order by orden")});
+    for (; !cons.Eof(); cons.Next())
+        leo_linea(add(), cons, true);
+    cons.Close();
+}
+
+void Mic_lineas::Cargo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons)
+{
+    for (auto& l : m_items) {
+        l->Asoc_Cont.inicializar();
+        const bool leido = intento(cons.Database(), [&] {
+            abre(cons, {QStringLiteral("select * from TR600019"), QStringLiteral("where codigo=") + n(codigoID),
+                        QStringLiteral("and conocimiento=") + n(conoc), QStringLiteral("and linea=") + n(l->linea),
+                        QStringLiteral("order by contenedor")});
+        });
+        if (!leido)
+            continue;
+        for (; !cons.Eof(); cons.Next())
+            leo_aso(l->Asoc_Cont, cons);
+        cons.Close();
+    }
+}
+
+void Mic_lineas::salvo(int codigo, int cod_crt, TVtxQuery& cons)
+{
+    for (int i = 0; i < Count(); ++i) {
+        const Mic_linea& l = *m_items[static_cast<size_t>(i)];
+        ejecuta(cons, {QStringLiteral("insert into TR600009 (codigo,orden,cod_crt,linea,valor,bultos,pesobruto,"
+                                      "monto_flete,monto_seguro,operacion,numerado,tipobulto) values ("),
+                       n(codigo) + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(cod_crt) + QLatin1Char(',')
+                           + n(l.linea) + QLatin1Char(','),
+                       cons.FloatToStr(l.valor) + QLatin1Char(',') + cons.FloatToStr(l.bultos) + QLatin1Char(',')
+                           + cons.FloatToStr(l.pesobruto) + QLatin1Char(',') + cons.FloatToStr(l.monto_flete)
+                           + QLatin1Char(',') + cons.FloatToStr(l.monto_seguro) + QLatin1Char(','),
+                       cons.StrQuoted(operacion_a_guardar(l.operacion, l.operacion_dna)) + QLatin1Char(',')
+                           + b(l.numerado) + QLatin1Char(',') + cons.StrQuoted(l.tipoBulto) + QLatin1Char(')')});
+        crt_global().actualizo_saldo_de_la_linea(cod_crt, l.linea);
+    }
+    Salvo_Aso_Contenedores(codigo, cod_crt, cons);
+}
+
+void Mic_lineas::Salvo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons)
+{
+    for (const auto& l : m_items) {
+        for (int j = 0; j < l->Asoc_Cont.Count(); ++j) {
+            const aso_linea_conten& a = *l->Asoc_Cont.get_item(j);
+            ejecuta(cons, {QStringLiteral("insert into TR600019 (codigo,conocimiento,linea,contenedor,operacion,bultos,"
+                                          "numerado) values ("),
+                           n(codigoID) + QLatin1Char(',') + n(conoc) + QLatin1Char(',') + n(l->linea) + QLatin1Char(','),
+                           cons.StrQuoted(a.contenedor) + QLatin1Char(',') + cons.StrQuoted(a.operacion)
+                               + QLatin1Char(',') + cons.FloatToStr(a.bultos) + QLatin1Char(',') + b(a.numerado)
+                               + QLatin1Char(')')});
+        }
+    }
+}
+
+// ---- Mic_CRT -------------------------------------------------------------------------------
+
+void Mic_CRT::inicializar()
+{
+    cod_crt = 0;
+    empresa = 0;
+    paisOrigen = 0;
+    remitente = 0;
+    paisDestino = 0;
+    destino = 0;
+    ciudadDestino = 0;
+    destinatario = 0;
+    destinatario_transito = 0;
+    consignatario = 0;
+    notificar = 0;
+    transito = false;
+    transito_destinatario = 0;
+    flete = 0;
+    seguro = 0;
+    operacion = QStringLiteral("A");
+    operacion_dna = QStringLiteral("A");
+    numero_dna = 0;
+    Prorrateo_Flete = 0;
+    Prorrateo_Seguro = 0;
+    lineas.inicializar();
+    imagenes.inicializar();
+}
+
+namespace {
+
+template <typename F>
+double suma(const Mic_lineas& lineas, F campo)
+{
+    double s = 0;
+    for (int i = 0; i < lineas.Count(); ++i)
+        s += campo(*lineas.get_item(i));
+    return s;
+}
+
+}  // namespace
+
+double Mic_CRT::cant_bultos() const
+{
+    return suma(lineas, [](const Mic_linea& l) { return l.bultos; });
+}
+
+double Mic_CRT::peso_bruto() const
+{
+    return suma(lineas, [](const Mic_linea& l) { return l.pesobruto; });
+}
+
+double Mic_CRT::monto_flete() const
+{
+    return suma(lineas, [](const Mic_linea& l) { return l.monto_flete; });
+}
+
+double Mic_CRT::monto_seguro() const
+{
+    return suma(lineas, [](const Mic_linea& l) { return l.monto_seguro; });
+}
+
+QString Mic_CRT::doyTipoDeBultoSiEsUnico() const
+{
+    if (lineas.Count() == 0)
+        return QString();
+    const QString tipo = lineas.get_item(0)->tipoBulto;
+    for (int i = 1; i < lineas.Count(); ++i)
+        if (lineas.get_item(i)->tipoBulto != tipo)
+            return QString();
+    return tipo;
+}
+
+bool Mic_CRT::tiene_cambioImagen(int img) const
+{
+    return !(img == imagen && img == imagen_num);
+}
+
+// ---- Mic_CRTS ------------------------------------------------------------------------------
+
+Mic_CRT& Mic_CRTS::add()
+{
+    Mic_CRT& c = Coleccion<Mic_CRT>::add();
+    c.inicializar();
+    return c;
+}
+
+Mic_CRT& Mic_CRTS::agrego_crt(int cod_crt)
+{
+    if (Mic_CRT* c = get_cod_crt(cod_crt))
+        return *c;
+    Mic_CRT& c = add();
+    c.cod_crt = cod_crt;
+    c.operacion = QStringLiteral("A");
+    c.numero_dna = 0;
+    return c;
+}
+
+Mic_CRT* Mic_CRTS::get_cod_crt(int codigo)
+{
+    for (auto& c : m_items)
+        if (c->cod_crt == codigo)
+            return c.get();
+    return nullptr;
+}
+
+Mic_CRT* Mic_CRTS::get_numero_crt(const QString& numero)
+{
+    for (auto& c : m_items)
+        if (c->numero_crt == numero)
+            return c.get();
+    return nullptr;
+}
+
+Mic_CRT* Mic_CRTS::get_numero_dna(int nro_dna)
+{
+    Mic_CRT* r = nullptr;
+    for (auto& c : m_items)
+        if (c->numero_dna == nro_dna)
+            r = c.get();
+    return r;
+}
+
+void Mic_CRTS::marco_alta()
+{
+    for (auto& c : m_items) {
+        c->operacion = QStringLiteral("A");
+        c->numero_dna = 0;
+        c->lineas.marco_alta();
+    }
+}
+
+bool Mic_CRTS::tiene_cambios() const
+{
+    for (const auto& c : m_items)
+        if (!c->operacion.isEmpty() || c->lineas.tiene_cambios())
+            return true;
+    return false;
+}
+
+QString Mic_CRTS::operacion_de_crts() const
+{
+    QString parte_crts;
+    QString parte_lineas;
+    for (const auto& c : m_items) {
+        if (!c->operacion.isEmpty())
+            parte_crts = c->operacion == QLatin1String("I") ? QStringLiteral("Imagen de Crts") : QStringLiteral("Crts");
+        if (c->lineas.tiene_cambios())
+            parte_lineas = QStringLiteral("Lineas");
+    }
+    QString r = QStringLiteral("Modificacion de ") + parte_crts;
+    if (!parte_lineas.isEmpty())
+        r += (parte_crts.isEmpty() ? QString() : QStringLiteral(" y ")) + parte_lineas;
+    return r;
+}
+
+void Mic_CRTS::ordeno(const std::function<bool(const Mic_CRT&, const Mic_CRT&)>& antes)
+{
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [&](const std::unique_ptr<Mic_CRT>& a, const std::unique_ptr<Mic_CRT>& c) { return antes(*a, *c); });
+}
+
+void Mic_CRTS::ordenar_por_nro_dna()
+{
+    int mayor = 0;
+    for (auto& c : m_items) {
+        c->numero_armado = c->numero_dna > 0 ? c->numero_dna : 999;
+        mayor = std::max(mayor, c->numero_dna);
+    }
+    ordeno([](const Mic_CRT& a, const Mic_CRT& c) { return a.numero_armado < c.numero_armado; });
+    for (auto& c : m_items)
+        if (c->numero_dna == 0)
+            c->numero_armado = ++mayor;
+}
+
+void Mic_CRTS::seteo_operacion(int mic, int crt, const QString& oper, TVtxQuery& cons)
+{
+    verifico_largo(oper, mic::kOperacion, QStringLiteral("El código de operación"));
+    Transaccion tx(cons.Database());
+    ejecuta(cons, {QStringLiteral("update TR600007 set"), QStringLiteral("modificado=1"),
+                   QStringLiteral("where codigo=") + n(mic)});
+    ejecuta(cons, {QStringLiteral("update TR600008 set"), QStringLiteral("operacion=") + cons.StrQuoted(oper),
+                   QStringLiteral("where codigo=") + n(mic), QStringLiteral("and cod_crt=") + n(crt)});
+    tx.commit();
+}
+
+bool Mic_CRTS::cargo(int mic, TVtxQuery& cons)
+{
+    return cargo_filas(mic, 0, cons);
+}
+
+bool Mic_CRTS::cargo_por_crt(int mic, int c, TVtxQuery& cons)
+{
+    return cargo_filas(mic, c, cons);
+}
+
+bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
+{
+    QStringList lineas = {QStringLiteral("select a.*, c.numero as numero_crt"),
+                          QStringLiteral("from TR600008 a left join TR600004 c on c.codigo = a.cod_crt"),
+                          QStringLiteral("where a.codigo = ") + n(mic)};
+    if (c != 0)
+        lineas << QStringLiteral("and a.cod_crt = ") + n(c);
+    lineas << QStringLiteral("order by a.orden");
+    abre(cons, lineas);
+    for (; !cons.Eof(); cons.Next()) {
+        Mic_CRT& m = agrego_crt(e(cons, "cod_crt"));
+        m.operacion = recorto(t(cons, "operacion"));
+        m.numero_crt = t(cons, "numero_crt");
+        m.numero_dna = e(cons, "numero_dna");
+        m.imagen = e(cons, "imagen");
+        m.sec_imagen = e(cons, "sec_imagen");
+        m.imagen_num = e(cons, "imagen_num");
+        m.sec_imagen_num = e(cons, "sec_imagen_num");
+        m.operacion_dna = QStringLiteral("X");
+    }
+    cons.Close();
+
+    // The lines of every entry in one read, each entry's in their order.
+    for (auto& m : m_items)
+        m->lineas.inicializar();
+    abre(cons, {QStringLiteral("select *"), QStringLiteral("from TR600009"), QStringLiteral("where codigo=") + n(mic),
+                QStringLiteral("order by cod_crt, orden")});
+    for (; !cons.Eof(); cons.Next())
+        if (Mic_CRT* m = get_cod_crt(e(cons, "cod_crt")))
+            leo_linea(m->lineas.add(), cons, true);
+    cons.Close();
+
+    for (auto& m : m_items) {
+        m->imagenes.inicializar();
+        m->imagenes.cargo(mic, m->cod_crt, cons);
+    }
+    return true;
+}
+
+bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
+{
+    // The balance of every line the stored manifest allocated comes back first.
+    abre(cons, {QStringLiteral("select cod_crt,linea"), QStringLiteral("from TR600009"),
+                QStringLiteral("where codigo=") + n(codigo)});
+    // A line the manifest still carries has its mark recomputed below, which decides it
+    // whatever it was set to here; each of the others is given its balance back once.
+    QSet<QPair<int, int>> hechas;
+    for (const auto& m : m_items)
+        for (int j = 0; j < m->lineas.Count(); ++j)
+            hechas.insert({m->cod_crt, m->lineas.get_item(j)->linea});
+    std::vector<std::pair<int, int>> anteriores;
+    for (; !cons.Eof(); cons.Next()) {
+        const QPair<int, int> par(e(cons, "cod_crt"), e(cons, "linea"));
+        if (!hechas.contains(par)) {
+            hechas.insert(par);
+            anteriores.emplace_back(par.first, par.second);
+        }
+    }
+    cons.Close();
+    for (const auto& [c, l] : anteriores)
+        crt_global().seteo_con_saldo_a_la_linea(c, l);
+
+    for (const char* tabla : {"TR600008", "TR600009", "TR600019"})
+        ejecuta(cons, {QStringLiteral("delete"), QStringLiteral("from ") + QLatin1String(tabla),
+                       QStringLiteral("where codigo=") + n(codigo)});
+    QStringList borro_imagenes = {QStringLiteral("delete"), QStringLiteral("from TR600128"),
+                                  QStringLiteral("where mic = ") + n(codigo)};
+    if (Count() > 0) {
+        QStringList claves;
+        for (const auto& m : m_items)
+            claves << n(m->cod_crt);
+        borro_imagenes << QStringLiteral("and crt NOT IN (") + claves.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    ejecuta(cons, borro_imagenes);
+
+    for (int i = 0; i < Count(); ++i) {
+        const Mic_CRT& m = *m_items[static_cast<size_t>(i)];
+        ejecuta(cons, {QStringLiteral("insert into TR600008 (codigo,orden,cod_crt,numero_dna,imagen,sec_imagen,"
+                                      "imagen_num,sec_imagen_num,operacion) values ("),
+                       n(codigo) + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(m.cod_crt) + QLatin1Char(',')
+                           + n(m.numero_dna) + QLatin1Char(','),
+                       n(m.imagen) + QLatin1Char(',') + n(m.sec_imagen) + QLatin1Char(',') + n(m.imagen_num)
+                           + QLatin1Char(',') + n(m.sec_imagen_num) + QLatin1Char(','),
+                       cons.StrQuoted(operacion_a_guardar(m.operacion, m.operacion_dna)) + QLatin1Char(')')});
+    }
+    for (auto& m : m_items) {
+        m->lineas.salvo(codigo, m->cod_crt, cons);
+        m->imagenes.salvo(codigo, m->cod_crt, cons);
+    }
+    return true;
+}
+
+// ---- containers, seals, countries of passage ------------------------------------------------
+
+QString& Contenedor::precinto_n(int i)
+{
+    QString* p[] = {&precinto1, &precinto2, &precinto3, &precinto4, &precinto5,
+                    &precinto6, &precinto7, &precinto8, &precinto9};
+    if (i < 1 || i > 9)
+        throw ErrorBase(QStringLiteral("El contenedor tiene los precintos 1 a 9"));
+    return *p[i - 1];
+}
+
+const QString& Contenedor::precinto_n(int i) const
+{
+    return const_cast<Contenedor*>(this)->precinto_n(i);
+}
+
+bool contenedores::Contenedor_Existe(const QString& Num) const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [&](const auto& c) { return c->numero == Num; });
+}
+
+Contenedor* contenedores::Get_Contenedor(const QString& Num)
+{
+    Contenedor* r = nullptr;
+    for (auto& c : m_items)
+        if (c->numero == Num)
+            r = c.get();
+    return r;
+}
+
+bool precintos::Precinto_Existe(const QString& Num) const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [&](const auto& p) { return p->precinto == Num; });
+}
+
+}  // namespace dravolt

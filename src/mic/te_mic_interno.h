@@ -1,0 +1,182 @@
+#pragma once
+// Small helpers the manifest's source files share: number and date texts, the global objects
+// the manifest works through, and list and look-up helpers. Only the manifest's own files use it.
+
+#include "common/errores.h"
+#include "common/funciones.h"
+#include "common/lista_items.h"
+#include "common/reloj.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace dravolt::mic_interno {
+
+inline QString n(int valor)
+{
+    return QString::number(valor);
+}
+
+inline QString b(bool valor)
+{
+    return valor ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The global CRT object, through which the balances of the CRT lines are given back and
+// recomputed; it works on the same connection as the manifests.
+inline crt& crt_global()
+{
+    if (!gl_crt)
+        throw ErrorBase(QStringLiteral("El objeto gl_crt no fue creado"));
+    return *gl_crt;
+}
+
+template <typename T>
+T& objeto(const std::unique_ptr<T>& global, const char* nombre)
+{
+    if (!global)
+        throw ErrorBase(QStringLiteral("El objeto %1 no fue creado").arg(QLatin1String(nombre)));
+    return *global;
+}
+
+// A stored date as its yyyyMMdd text; no date (or one the text cannot hold) is the zero date.
+inline QString texto_fecha(const QDate& d)
+{
+    if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
+        return QStringLiteral("18991230");
+    return d.toString(QStringLiteral("yyyyMMdd"));
+}
+
+inline QString hace_dias(int dias)
+{
+    return hoy().addDays(-dias).toString(QStringLiteral("yyyyMMdd"));
+}
+
+inline void prepara(TVtxQuery& q, const QStringList& lineas)
+{
+    q.Close();
+    q.SQL.Clear();
+    for (const QString& l : lineas)
+        q.SQL.Add(l);
+}
+
+inline void ejecuta(TVtxQuery& q, const QStringList& lineas)
+{
+    prepara(q, lineas);
+    q.ExecSQL();
+}
+
+inline void abre(TVtxQuery& q, const QStringList& lineas)
+{
+    prepara(q, lineas);
+    q.Open();
+}
+
+inline QString t(const TVtxQuery& q, const char* c)
+{
+    return q.FieldByName(QLatin1String(c)).AsString();
+}
+inline int e(const TVtxQuery& q, const char* c)
+{
+    return q.FieldByName(QLatin1String(c)).AsInteger();
+}
+inline double f(const TVtxQuery& q, const char* c)
+{
+    return q.FieldByName(QLatin1String(c)).AsFloat();
+}
+inline bool uno(const TVtxQuery& q, const char* c)
+{
+    return q.FieldByName(QLatin1String(c)).AsInteger() == 1;
+}
+
+// A row whose image index the list may show.
+inline void imagen_fila(ListaItems& lista, int indice)
+{
+    if (auto* im = dynamic_cast<ImagenesDeFilas*>(&lista))
+        im->imagen_ultima_fila(indice);
+}
+
+// The values joined the way a delimited list writes them: one value followed by a line break;
+// several separated by the separator, each that holds a blank or control character, a double
+// quote or the separator written between double quotes with its inner quotes doubled.
+inline QString junto_delimitado(const QStringList& valores, QChar separador)
+{
+    if (valores.isEmpty())
+        return QString();
+    if (valores.size() == 1)
+        return valores.first() + QStringLiteral("\r\n");
+    QStringList r;
+    for (const QString& v : valores) {
+        bool comillas = false;
+        for (const QChar c : v)
+            if (c.unicode() <= 32 || c == QLatin1Char('"') || c == separador)
+                comillas = true;
+        if (comillas) {
+            QString w = v;
+            w.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            r << QLatin1Char('"') + w + QLatin1Char('"');
+        } else {
+            r << v;
+        }
+    }
+    return r.join(separador);
+}
+
+// A name looked up once per code while one list is filled.
+class Nombres {
+public:
+    explicit Nombres(std::function<QString(int)> consulta) : m_consulta(std::move(consulta)) {}
+    QString operator()(int codigo)
+    {
+        auto it = m_valores.find(codigo);
+        if (it == m_valores.end())
+            it = m_valores.insert(codigo, m_consulta(codigo));
+        return it.value();
+    }
+
+private:
+    std::function<QString(int)> m_consulta;
+    QHash<int, QString> m_valores;
+};
+
+// The statement failed because its table does not exist (PostgreSQL 42P01, SQLite's "no such
+// table").
+inline bool tabla_inexistente(const ErrorBD& e)
+{
+    return e.sqlstate() == QLatin1String("42P01") || e.texto().contains(QLatin1String("no such table"), Qt::CaseInsensitive);
+}
+
+// A manifest line, and a line's share of a container, read from the current row.
+inline void leo_linea(Mic_linea& l, const TVtxQuery& q, bool completa)
+{
+    l.linea = e(q, "linea");
+    l.valor = f(q, "valor");
+    l.bultos = f(q, "bultos");
+    l.pesobruto = f(q, "pesobruto");
+    l.monto_flete = f(q, "monto_flete");
+    l.monto_seguro = f(q, "monto_seguro");
+    l.numerado = uno(q, "numerado");
+    l.operacion = recorto(t(q, "operacion"));
+    if (completa) {
+        l.tipoBulto = t(q, "tipobulto");
+        l.operacion_dna = QStringLiteral("X");
+    }
+}
+
+inline void leo_aso(asos_Linea_conten& asos, const TVtxQuery& q)
+{
+    aso_linea_conten& a = asos.add();
+    a.contenedor = t(q, "contenedor");
+    a.bultos = f(q, "bultos");
+    a.operacion = t(q, "operacion");
+    a.numerado = uno(q, "numerado");
+}
+
+}  // namespace dravolt::mic_interno
