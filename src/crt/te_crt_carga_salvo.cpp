@@ -1,0 +1,500 @@
+#include "crt/te_crt.h"
+
+#include "common/bitacora.h"
+#include "common/fechas.h"
+#include "common/funciones.h"
+#include "common/mensajes.h"
+#include "common/transaccion.h"
+#include "parties/maestro.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "reference/obj_paises.h"
+#include "reference/obj_tablas.h"
+#include "reference/te_ciudades.h"
+#include "crt/te_crt_interno.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dravolt {
+
+using namespace crt_interno;
+
+// ---- Load ----
+
+void crt::inicializo()
+{
+    Codigo = 0;
+    Monto_Flete = 0;
+    Monto_Seguro = 0;
+    Prorrateo_Flete = 0;
+    Prorrateo_Seguro = 0;
+    Numero.clear();
+    empresa = 0;
+    consignatario = 0;
+    remitente = 0;
+    destinatario = 0;
+    PaisOrigen = 0;
+    PaisDestino = 0;
+    numero_dna = 0;
+    peligrosa = false;
+    saldo = 0;
+    destinatario_transito = 0;
+    operacion.clear();
+    transito = false;
+    destino = 0;
+    imagen = 0;
+    imagen_numerada = 0;
+    numero_automatico = 0;
+    frontera = 0;
+    pornac = 0;
+    porlim = 0;
+    origen_mercaderia = 0;
+    aduana_destino = 0;
+    aduana_origen = 0;
+    notificar = 0;
+    lugar_emision.clear();
+    lugar_carga.clear();
+    lugar_flete.clear();
+    // A new CRT never carries the previous one's dates, conditions, invoice or payment flags.
+    fecha_carga = fecha_cero();
+    fecha_creado = fecha_cero();
+    fecha_emision = fecha_cero();
+    porc_nacional = 0;
+    porc_internacional = 0;
+    porc_cruce = 0;
+    condicion.clear();
+    decl_valor = 0;
+    decl_condicion.clear();
+    incl_flete = 0;
+    flete_externo = 0;
+    reembolso = 0;
+    factura.clear();
+    pagorigennac = false;
+    pagorigenint = false;
+    pagorigencru = false;
+    pagdestinonac = false;
+    pagdestinoint = false;
+    pagdestinocru = false;
+    val_nac_or = 0;
+    val_nac_dest = 0;
+    val_cru_or = 0;
+    val_cru_dest = 0;
+    val_int_or = 0;
+    val_int_dest = 0;
+    monedaFlete = 0;
+    monedaSeguro = 0;
+    m_lineas.inicializar();
+}
+
+void crt::leo_cabezal()
+{
+    auto entero = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
+    auto real = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsFloat(); };
+    auto texto = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
+    auto marca = [&](const char* c) { return entero(c) == 1; };
+
+    Codigo = entero("codigo");
+    Monto_Flete = real("Monto_Flete");
+    Monto_Seguro = real("Monto_Seguro");
+    Prorrateo_Flete = entero("Prorrateo_Flete");
+    Prorrateo_Seguro = entero("Prorrateo_Seguro");
+    Numero = texto("numero");
+    empresa = entero("empresa");
+    consignatario = entero("Consignatario");
+    remitente = entero("remitente");
+    destinatario = entero("destinatario");
+    PaisOrigen = entero("PaisOrigen");
+    PaisDestino = entero("PaisDestino");
+    numero_dna = entero("numero_dna");
+    peligrosa = marca("peligrosa");
+    destinatario_transito = entero("destinatario_transito");
+    operacion = texto("operacion");
+    transito = marca("transito");
+    destino = entero("destino");
+    imagen = entero("imagen");
+    imagen_numerada = entero("imagen_numerada");
+    origen_mercaderia = entero("origen_mercaderia");
+    aduana_destino = entero("aduana_destino");
+    aduana_origen = entero("aduana_origen");
+    notificar = entero("notificar");
+    lugar_emision = texto("lugar_emision");
+    lugar_carga = texto("lugar_carga");
+    lugar_flete = texto("lugar_flete");
+    porc_nacional = real("porc_nacional");
+    porc_internacional = real("porc_lim");
+    porc_cruce = real("porc_cruce");
+    condicion = texto("condicion");
+    decl_valor = real("decl_valor");
+    decl_condicion = texto("decl_condicion");
+    incl_flete = real("incl_flete");
+    flete_externo = real("flete_externo");
+    reembolso = real("reembolso");
+    factura = texto("factura");
+    pagorigennac = marca("pagorigennac");
+    pagorigenint = marca("pagorigenlim");
+    pagorigencru = marca("pagorigencru");
+    pagdestinonac = marca("pagdestinonac");
+    pagdestinoint = marca("pagdestinolim");
+    pagdestinocru = marca("pagdestinocru");
+    val_nac_or = real("val_nac_or");
+    val_nac_dest = real("val_nac_dest");
+    val_cru_or = real("val_cru_or");
+    val_cru_dest = real("val_cru_dest");
+    val_int_or = real("val_int_or");
+    val_int_dest = real("val_int_dest");
+    monedaFlete = entero("monedaFlete");
+    monedaSeguro = entero("monedaSeguro");
+    // The three dates live in columns a schema upgrade adds: one that is missing leaves the
+    // dates not yet read as they were.
+    try {
+        fecha_carga = doy_fecha_de_texto(texto("fechacarga"));
+        fecha_emision = doy_fecha_de_texto(texto("fechaemision"));
+        fecha_creado = doy_fecha_de_texto(texto("fecha_creado"));
+    } catch (const ErrorBase&) {
+    }
+}
+
+bool crt::cargo(int cod)
+{
+    inicializo();
+    lineas_sql(cons, {QStringLiteral("select * from TR600004 where codigo=") + n(cod)});
+    cons.Open();
+    if (cons.Eof()) {
+        cons.Close();
+        return false;
+    }
+    leo_cabezal();
+    cons.Close();
+
+    const QString K = n(Codigo);
+    // The long descriptions and images of every line, read once and handed to the lines.
+    QHash<int, QString> textos;
+    lineas_sql(cons2, {QStringLiteral("select linea, orden, texto from TR600127"),
+                       QStringLiteral("where cod_crt = ") + K, QStringLiteral("order by linea, orden")});
+    for (cons2.Open(); !cons2.Eof(); cons2.Next())
+        textos[cons2.FieldByName(QStringLiteral("linea")).AsInteger()] +=
+            cons2.FieldByName(QStringLiteral("texto")).AsString();
+    cons2.Close();
+
+    QHash<int, std::vector<imagen_lin_crt>> imagenes;
+    lineas_sql(cons2, {QStringLiteral("select * from TR600126"), QStringLiteral("where codcrt = ") + n(cod),
+                       QStringLiteral("order by linea, orden")});
+    for (cons2.Open(); !cons2.Eof(); cons2.Next()) {
+        imagen_lin_crt i;
+        i.crt = cod;
+        i.linea = cons2.FieldByName(QStringLiteral("linea")).AsInteger();
+        i.orden = cons2.FieldByName(QStringLiteral("orden")).AsInteger();
+        i.imagen = cons2.FieldByName(QStringLiteral("imagen")).AsInteger();
+        i.secuencial = cons2.FieldByName(QStringLiteral("secuencial")).AsInteger();
+        i.estado = cons2.FieldByName(QStringLiteral("estado")).AsInteger();
+        i.operacion = cons2.FieldByName(QStringLiteral("operacion")).AsString();
+        i.numerado = cons2.FieldByName(QStringLiteral("numerado")).AsInteger();
+        imagenes[i.linea].push_back(i);
+    }
+    cons2.Close();
+
+    lineas_sql(cons, {QStringLiteral("select * from TR600003 where numero=") + K, QStringLiteral("order by linea")});
+    for (cons.Open(); !cons.Eof(); cons.Next()) {
+        crt_lin& l = add();
+        l.linea = cons.FieldByName(QStringLiteral("linea")).AsInteger();
+        l.descripcionEnvio = cons.FieldByName(QStringLiteral("descripcion")).AsString();
+        l.tipobulto = cons.FieldByName(QStringLiteral("tipobulto")).AsString();
+        l.volumen = cons.FieldByName(QStringLiteral("volumen")).AsFloat();
+        l.valor = cons.FieldByName(QStringLiteral("valor")).AsFloat();
+        l.bultos = cons.FieldByName(QStringLiteral("bultos")).AsFloat();
+        l.pesobruto = cons.FieldByName(QStringLiteral("pesobruto")).AsFloat();
+        l.pesoneto = cons.FieldByName(QStringLiteral("pesoneto")).AsFloat();
+        l.moneda = cons.FieldByName(QStringLiteral("moneda")).AsInteger();
+        l.valorDeclarado = cons.FieldByName(QStringLiteral("valorDeclarado")).AsFloat();
+        const QString texto = decodifico_descripcion(textos.value(l.linea));
+        if (texto.isEmpty() && !recorto(l.descripcionEnvio).isEmpty())
+            l.LineasDescripcion << l.descripcionEnvio;
+        else
+            l.LineasDescripcion << texto;
+        for (const imagen_lin_crt& i : imagenes.value(l.linea))
+            l.imagenes.add() = i;
+    }
+    cons.Close();
+    return true;
+}
+
+bool crt::cargo_crt(const QString& numCrt, int emp)
+{
+    lineas_sql(cons, {QStringLiteral("select codigo"), QStringLiteral("from TR600004"),
+                      QStringLiteral("where Numero=") + cons.StrQuoted(numCrt),
+                      QStringLiteral("and empresa=") + n(emp)});
+    cons.Open();
+    if (cons.Eof()) {
+        cons.Close();
+        return false;
+    }
+    const int codigo = cons.FieldByName(QStringLiteral("codigo")).AsInteger();
+    cons.Close();
+    return cargo(codigo);
+}
+
+bool crt::cargo_crt_activo()
+{
+    const QString numero = Numero;
+    return cargo_crt(numero, empresa);
+}
+
+void crt::poner_id_cero()
+{
+    Codigo = 0;
+    imagen = 0;
+    imagen_numerada = 0;
+    for (auto& l : m_lineas)
+        l->imagenes.inicializar();
+}
+
+QString crt::DoyDescLarga(int cod_crt, int linea)
+{
+    lineas_sql(cons, {QStringLiteral("select texto from TR600127"), QStringLiteral("where cod_crt = ") + n(cod_crt),
+                      QStringLiteral("and linea = ") + n(linea), QStringLiteral("order by orden")});
+    QString texto;
+    for (cons.Open(); !cons.Eof(); cons.Next())
+        texto += cons.FieldByName(QStringLiteral("texto")).AsString();
+    cons.Close();
+    return decodifico_descripcion(texto);
+}
+
+// ---- Save ----
+
+bool crt::salvo()
+{
+    const int codigo_antes = Codigo;
+    try {
+        // Stored as the editor stores it, so that the number checks compare like with like.
+        Numero = Numero.trimmed();
+        maestro::verifico_ancho(Numero, kNumero, "numero");
+        maestro::verifico_ancho(operacion, kOperacion, "operacion");
+        maestro::verifico_ancho(lugar_emision, kLugar, "lugar_emision");
+        maestro::verifico_ancho(lugar_carga, kLugar, "lugar_carga");
+        maestro::verifico_ancho(lugar_flete, kLugar, "lugar_flete");
+        maestro::verifico_ancho(condicion, kCondicion, "condicion");
+        maestro::verifico_ancho(decl_condicion, kCondicion, "decl_condicion");
+        maestro::verifico_ancho(factura, kFactura, "factura");
+
+        Transaccion tx(*m_db);
+        // The save opens with a write, so that it holds the database's write intent from its first
+        // statement on every engine, and the key allocation's savepoint is never the
+        // transaction's first statement (which the PostgreSQL driver does not keep).
+        lineas_sql(cons, {QStringLiteral("delete from TR600004 where 1=0")});
+        cons.ExecSQL();
+        if (Codigo == 0)
+            Codigo = cons.ProximoCodigo(QStringLiteral("TR600004"), 0, QStringLiteral("CODIGO"));
+        escribo_cabezal();
+        salvo_lineas();
+        tx.commit();
+        return true;
+    } catch (const ErrorBase& e) {
+        // Everything was undone: a new CRT has no key, since its key row is gone too.
+        Codigo = codigo_antes;
+        qCWarning(lcBD).noquote() << "No se guardó el crt" << Numero << ":" << e.texto();
+        muestro_mensaje_error(QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: ") + e.texto());
+        return false;
+    }
+}
+
+void crt::escribo_cabezal()
+{
+    auto q = [&](const QString& t) { return cons.StrQuoted(t); };
+    auto f = [&](double v) { return cons.FloatToStr(v); };
+    auto b = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
+    // Dates are written as their eight digits, quoted so that a year below 1000 keeps its zeros.
+    auto d = [&](const QDate& v) { return q(texto_fecha(v)); };
+    const QString c = QStringLiteral(",");
+
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("update TR600004 set "));
+    cons.SQL.Add(QStringLiteral("Numero = ") + q(Numero) + c);
+    cons.SQL.Add(QStringLiteral("empresa = ") + n(empresa) + c);
+    cons.SQL.Add(QStringLiteral("remitente = ") + n(remitente) + c);
+    cons.SQL.Add(QStringLiteral("consignatario = ") + n(consignatario) + c);
+    cons.SQL.Add(QStringLiteral("destinatario = ") + n(destinatario) + c);
+    cons.SQL.Add(QStringLiteral("peligrosa = ") + b(peligrosa) + c);
+    cons.SQL.Add(QStringLiteral("PaisOrigen=") + n(PaisOrigen) + c);
+    cons.SQL.Add(QStringLiteral("PaisDestino=") + n(PaisDestino) + c);
+    cons.SQL.Add(QStringLiteral("Monto_Flete =") + f(Monto_Flete) + c);
+    cons.SQL.Add(QStringLiteral("Monto_Seguro =") + f(Monto_Seguro) + c);
+    cons.SQL.Add(QStringLiteral("Prorrateo_Flete=") + n(Prorrateo_Flete) + c);
+    cons.SQL.Add(QStringLiteral("Prorrateo_Seguro= ") + n(Prorrateo_Seguro) + c);
+    cons.SQL.Add(QStringLiteral("destinatario_transito=") + n(destinatario_transito) + c);
+    cons.SQL.Add(QStringLiteral("Numero_dna= ") + n(numero_dna) + c);
+    cons.SQL.Add(QStringLiteral("operacion=") + q(operacion) + c);
+    cons.SQL.Add(QStringLiteral("imagen= ") + n(imagen) + c);
+    cons.SQL.Add(QStringLiteral("imagen_numerada= ") + n(imagen_numerada) + c);
+    cons.SQL.Add(QStringLiteral("transito=") + b(transito) + c);
+    cons.SQL.Add(QStringLiteral("notificar=") + n(notificar) + c);
+    cons.SQL.Add(QStringLiteral("lugar_emision=") + q(lugar_emision) + c);
+    cons.SQL.Add(QStringLiteral("lugar_carga=") + q(lugar_carga) + c);
+    cons.SQL.Add(QStringLiteral("lugar_flete=") + q(lugar_flete) + c);
+    cons.SQL.Add(QStringLiteral("fechacarga=") + d(fecha_carga) + c);
+    cons.SQL.Add(QStringLiteral("fechaemision=") + d(fecha_emision) + c);
+    cons.SQL.Add(QStringLiteral("fecha_creado =") + d(fecha_creado) + c);
+    cons.SQL.Add(QStringLiteral("porc_nacional=") + f(porc_nacional) + c);
+    cons.SQL.Add(QStringLiteral("porc_lim=") + f(porc_internacional) + c);
+    cons.SQL.Add(QStringLiteral("porc_cruce=") + f(porc_cruce) + c);
+    cons.SQL.Add(QStringLiteral("condicion=") + q(condicion) + c);
+    cons.SQL.Add(QStringLiteral("decl_valor=") + f(decl_valor) + c);
+    cons.SQL.Add(QStringLiteral("decl_condicion=") + q(decl_condicion) + c);
+    cons.SQL.Add(QStringLiteral("incl_flete=") + f(incl_flete) + c);
+    cons.SQL.Add(QStringLiteral("flete_externo=") + f(flete_externo) + c);
+    cons.SQL.Add(QStringLiteral("reembolso=") + f(reembolso) + c);
+    cons.SQL.Add(QStringLiteral("factura=") + q(factura) + c);
+    cons.SQL.Add(QStringLiteral("origen_mercaderia= ") + n(origen_mercaderia) + c);
+    cons.SQL.Add(QStringLiteral("aduana_destino= ") + n(aduana_destino) + c);
+    cons.SQL.Add(QStringLiteral("aduana_origen=") + n(aduana_origen) + c);
+    cons.SQL.Add(QStringLiteral("pagorigennac=") + b(pagorigennac) + c);
+    cons.SQL.Add(QStringLiteral("pagorigenlim=") + b(pagorigenint) + c);
+    cons.SQL.Add(QStringLiteral("pagorigencru=") + b(pagorigencru) + c);
+    cons.SQL.Add(QStringLiteral("pagdestinonac=") + b(pagdestinonac) + c);
+    cons.SQL.Add(QStringLiteral("pagdestinolim=") + b(pagdestinoint) + c);
+    cons.SQL.Add(QStringLiteral("pagdestinocru=") + b(pagdestinocru) + c);
+    cons.SQL.Add(QStringLiteral("val_nac_or =") + f(val_nac_or) + c);
+    cons.SQL.Add(QStringLiteral("val_nac_dest =") + f(val_nac_dest) + c);
+    cons.SQL.Add(QStringLiteral("val_cru_or =") + f(val_cru_or) + c);
+    cons.SQL.Add(QStringLiteral("val_cru_dest =") + f(val_cru_dest) + c);
+    cons.SQL.Add(QStringLiteral("val_int_or =") + f(val_int_or) + c);
+    cons.SQL.Add(QStringLiteral("val_int_dest =") + f(val_int_dest) + c);
+    cons.SQL.Add(QStringLiteral("destino=") + n(destino));
+    cons.SQL.Add(QStringLiteral(",monedaFlete=") + n(monedaFlete));
+    cons.SQL.Add(QStringLiteral(",monedaSeguro=") + n(monedaSeguro));
+    cons.SQL.Add(QStringLiteral("where codigo = ") + n(Codigo));
+    cons.ExecSQL();
+}
+
+void crt::salvo_lineas()
+{
+    const QString K = n(Codigo);
+    // The CRT's rows are rewritten whole: its lines, and the descriptions and images of every
+    // line number, so that none is left behind for a line the CRT no longer has.
+    lineas_sql(cons, {QStringLiteral("delete from TR600003 where numero=") + K});
+    ejecuto_o_falla(cons, QStringLiteral("No se pueden eliminar las lineas"));
+    lineas_sql(cons, {QStringLiteral("delete from TR600127"), QStringLiteral("where cod_crt = ") + K});
+    ejecuto_o_falla(cons, QStringLiteral("No se pudo borrar la descripcion de la mercaderia"));
+    lineas_sql(cons, {QStringLiteral("delete"), QStringLiteral("from TR600126"), QStringLiteral("where codcrt=") + K});
+    ejecuto_o_falla(cons, QStringLiteral("No se pudieron borrar las imagenes"));
+
+    for (int i = 0; i < Count(); ++i) {
+        const crt_lin& l = *m_lineas.get_item(i);
+        const QString N = n(i + 1);
+        const QString L = n(l.linea);
+        // The whole line in one row, so two lines of one number never overwrite each other.
+        const QString msg_linea = QStringLiteral("No se pudo guardar la linea nro ") + N;
+        if (l.tipobulto.size() > kTipoBulto) {
+            qCWarning(lcBD).noquote() << msg_linea << ": el tipo de bulto tiene" << l.tipobulto.size() << "caracteres";
+            throw ErrorBase(msg_linea);
+        }
+        try {
+            lineas_sql(cons, {QStringLiteral("insert into TR600003 (numero,linea,tipobulto,moneda,valor,bultos,"
+                                             "descripcion,pesobruto,volumen,pesoneto,valorDeclarado)"),
+                              QStringLiteral("values (") + K + QLatin1Char(',') + L + QLatin1Char(','),
+                              cons.StrQuoted(l.tipobulto) + QLatin1Char(',') + n(l.moneda) + QLatin1Char(','),
+                              cons.FloatToStr(l.valor) + QLatin1Char(',') + cons.FloatToStr(l.bultos) + QLatin1Char(','),
+                              cons.StrQuoted(l.descripcion_corta()) + QLatin1Char(','),
+                              cons.FloatToStr(l.pesobruto) + QLatin1Char(',') + cons.FloatToStr(l.volumen)
+                                  + QLatin1Char(',') + cons.FloatToStr(l.pesoneto) + QLatin1Char(','),
+                              cons.FloatToStr(l.valorDeclarado) + QLatin1Char(')')});
+        } catch (const ErrorBase& e) {
+            qCWarning(lcBD).noquote() << msg_linea << ":" << e.texto();
+            throw ErrorBase(msg_linea);
+        }
+        ejecuto_o_falla(cons, msg_linea);
+
+        const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
+        for (int orden = 0; orden < piezas.size(); ++orden) {
+            const QString msg = QStringLiteral("No se pudo guardar la posicion ") + n(orden + 1)
+                                + QStringLiteral(" de la descripcion de la mercaderia");
+            try {
+                lineas_sql(cons, {QStringLiteral("insert into TR600127 (cod_crt,linea,orden,texto)"),
+                                  QStringLiteral("values (") + K + QStringLiteral(", ") + L + QStringLiteral(", ")
+                                      + n(orden),
+                                  QStringLiteral(", ") + cons.StrQuoted(piezas[orden]) + QStringLiteral(")")});
+            } catch (const ErrorBase& e) {
+                qCWarning(lcBD).noquote() << msg << ":" << e.texto();
+                throw ErrorBase(msg);
+            }
+            ejecuto_o_falla(cons, msg);
+        }
+
+        for (int j = 0; j < l.imagenes.Count(); ++j) {
+            const imagen_lin_crt& im = *l.imagenes.get_item(j);
+            const QString msg = QStringLiteral("No se pudo guardar la imagen ") + n(im.imagen)
+                                + QStringLiteral(" de la linea ") + L;
+            if (im.operacion.size() > kOperacionImagen) {
+                qCWarning(lcBD).noquote() << msg << ": la operacion tiene" << im.operacion.size() << "caracteres";
+                throw ErrorBase(msg);
+            }
+            try {
+                // The stored position is the image's place in the list.
+                lineas_sql(cons, {QStringLiteral("insert into TR600126 (linea,orden,imagen,secuencial,estado,"
+                                                 "operacion,codcrt,numerado) values("),
+                                  L, QStringLiteral(", ") + n(j), QStringLiteral(", ") + n(im.imagen),
+                                  QStringLiteral(", ") + n(im.secuencial), QStringLiteral(", ") + n(im.estado),
+                                  QStringLiteral(", ") + cons.StrQuoted(im.operacion), QStringLiteral(", ") + K,
+                                  QStringLiteral(", ") + n(im.numerado) + QStringLiteral(")")});
+            } catch (const ErrorBase& e) {
+                qCWarning(lcBD).noquote() << msg << ":" << e.texto();
+                throw ErrorBase(msg);
+            }
+            ejecuto_o_falla(cons, msg);
+        }
+    }
+    actualizo_saldos_del_crt();
+}
+
+void crt::actualizo_saldos_del_crt()
+{
+    if (m_lineas.Count() == 0)
+        return;
+    // The balance marks of every line at once: the lines as stored and what the manifests
+    // allocate of each, compared in thousandths.
+    const QString K = n(Codigo);
+    const int primera = m_lineas.get_item(0)->linea;
+    QHash<int, double> paquetes;
+    QHash<int, double> afectados;
+    try {
+        lineas_sql(cons, {QStringLiteral("select linea, sum(bultos) as bultos from TR600003"),
+                          QStringLiteral("where numero=") + K, QStringLiteral("group by linea")});
+        for (cons.Open(); !cons.Eof(); cons.Next())
+            paquetes[cons.FieldByName(QStringLiteral("linea")).AsInteger()] =
+                cons.FieldByName(QStringLiteral("bultos")).AsFloat();
+        cons.Close();
+        lineas_sql(cons, {QStringLiteral("select linea, sum(bultos) as bultos from TR600009"),
+                          QStringLiteral("where cod_crt=") + K, QStringLiteral("group by linea")});
+        for (cons.Open(); !cons.Eof(); cons.Next())
+            afectados[cons.FieldByName(QStringLiteral("linea")).AsInteger()] =
+                cons.FieldByName(QStringLiteral("bultos")).AsFloat();
+        cons.Close();
+    } catch (const ErrorBase& e) {
+        cons.Close();
+        const QString msg = QStringLiteral("No se pudieron cargar los datos de la linea ") + n(primera)
+                            + QStringLiteral(" en la relacion con el crt");
+        qCWarning(lcBD).noquote() << msg << ":" << e.texto();
+        throw ErrorBase(msg);
+    }
+    QStringList con_saldo;
+    QSet<int> vistas;
+    for (const auto& l : m_lineas) {
+        if (vistas.contains(l->linea))
+            continue;
+        vistas.insert(l->linea);
+        if (milesimas(paquetes.value(l->linea)) - milesimas(afectados.value(l->linea)) > 0)
+            con_saldo << n(l->linea);
+    }
+    const QString marca = con_saldo.isEmpty()
+                              ? QStringLiteral("saldo=0")
+                              : QStringLiteral("saldo=case when linea in (") + con_saldo.join(QLatin1Char(','))
+                                    + QStringLiteral(") then 1 else 0 end");
+    lineas_sql(cons, {QStringLiteral("update TR600003 set "), marca, QStringLiteral("where numero = ") + K});
+    ejecuto_o_falla(cons, QStringLiteral("No se pudo actualizar el saldo de la linea ") + n(primera));
+}
+
+}  // namespace dravolt

@@ -1,0 +1,420 @@
+#include "crt/te_crt.h"
+
+#include "common/bitacora.h"
+#include "common/fechas.h"
+#include "common/funciones.h"
+#include "common/mensajes.h"
+#include "common/transaccion.h"
+#include "parties/maestro.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "reference/obj_paises.h"
+#include "reference/obj_tablas.h"
+#include "reference/te_ciudades.h"
+#include "crt/te_crt_interno.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dravolt {
+
+using namespace crt_interno;
+
+// ---- Look-ups ----
+
+QString crt::doy_numero(int codigo)
+{
+    lineas_sql(cons, {QStringLiteral("select numero"), QStringLiteral("from TR600004"),
+                      QStringLiteral("where codigo = ") + n(codigo)});
+    return primer_campo(cons).AsString();
+}
+
+int crt::doy_imagen(int codigo)
+{
+    lineas_sql(cons, {QStringLiteral("select imagen"), QStringLiteral("from TR600004"),
+                      QStringLiteral("where codigo = ") + n(codigo)});
+    return primer_campo(cons).AsInteger();
+}
+
+int crt::doy_empresa(int cod)
+{
+    lineas_sql(cons, {QStringLiteral("select empresa"), QStringLiteral("from TR600004"),
+                      QStringLiteral("where codigo = ") + n(cod)});
+    return primer_campo(cons).AsInteger();
+}
+
+int crt::doy_codigo(const QString& crt, int empresa)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select codigo from TR600004 where numero=") + cons.StrQuoted(crt));
+    if (empresa > 0)
+        cons.SQL.Add(QStringLiteral("and empresa=") + n(empresa));
+    cons.SQL.Add(QStringLiteral("order by codigo"));
+    return primer_campo(cons).AsInteger();
+}
+
+bool crt::existe(const QString& crt, int empresa, int id)
+{
+    lineas_sql(cons, {QStringLiteral("select * from TR600004 where empresa=") + n(empresa)
+                          + QStringLiteral(" and numero=") + cons.StrQuoted(crt.trimmed()),
+                      QStringLiteral("and codigo<>") + n(id)});
+    cons.Open();
+    const bool r = !cons.Eof();
+    cons.Close();
+    return r;
+}
+
+bool crt::existe_dna(const QString& crt, int empresa, int dna, int id)
+{
+    lineas_sql(cons, {QStringLiteral("select * from TR600004 where empresa=") + n(empresa)
+                          + QStringLiteral(" and numero=") + cons.StrQuoted(crt.trimmed()),
+                      QStringLiteral("and codigo<>") + n(id), QStringLiteral("and numero_dna=") + n(dna)});
+    cons.Open();
+    const bool r = !cons.Eof();
+    cons.Close();
+    return r;
+}
+
+int crt::doy_codigo_dna(const QString& crt, int dna, int empresa)
+{
+    lineas_sql(cons, {QStringLiteral("select codigo from TR600004 where numero=") + cons.StrQuoted(crt),
+                      QStringLiteral("and empresa=") + n(empresa), QStringLiteral("and numero_dna=") + n(dna)});
+    return primer_campo(cons).AsInteger();
+}
+
+QString crt::descripcion_de_la_linea(int cod_crt, int linea)
+{
+    lineas_sql(cons, {QStringLiteral("select descripcion from TR600003"), QStringLiteral("where numero=") + n(cod_crt),
+                      QStringLiteral("and linea=") + n(linea)});
+    return primer_campo(cons).AsString();
+}
+
+int crt::doy_cantidad_mics_afectados(int codCrt)
+{
+    lineas_sql(cons1, {QStringLiteral("SELECT COUNT(codigo)"), QStringLiteral("FROM TR600008"),
+                       QStringLiteral("WHERE cod_crt = ") + n(codCrt)});
+    return primer_campo(cons1).AsInteger();
+}
+
+bool crt::afectado_a_mic_numerado(int cod)
+{
+    lineas_sql(cons, {QStringLiteral("SELECT mc.codigo,m.numerado"), QStringLiteral("FROM TR600008 mc, TR600007 m"),
+                      QStringLiteral("WHERE m.codigo = mc.codigo"), QStringLiteral("AND mc.cod_crt = ") + n(cod),
+                      QStringLiteral("AND m.numerado = 1")});
+    cons.Open();
+    const bool r = !cons.Eof();
+    cons.Close();
+    return r;
+}
+
+int crt::doy_imagen_por_secuencial(int codCRT, int secuencial)
+{
+    lineas_sql(cons, {QStringLiteral("select imagen from TR600126"), QStringLiteral("where codcrt = ") + n(codCRT),
+                      QStringLiteral("and secuencial = ") + n(secuencial), QStringLiteral("order by linea, orden")});
+    return primer_campo(cons).AsInteger();
+}
+
+// ---- Combos and lists ----
+
+void crt::cargo_crts_con_saldo(int empresa, ListaItems& combo)
+{
+    combo.limpio();
+    lineas_sql(cons1, {QStringLiteral("select c.codigo,c.numero"), QStringLiteral("from TR600004 c, TR600003 l"),
+                       QStringLiteral("where c.codigo = l.numero"), QStringLiteral("and c.empresa=") + n(empresa),
+                       QStringLiteral("and l.saldo = 1"), QStringLiteral("group by c.codigo,c.numero"),
+                       QStringLiteral("ORDER BY c.numero")});
+    for (cons1.Open(); !cons1.Eof(); cons1.Next())
+        agrego_item_combo(combo, cons1.FieldByName(QStringLiteral("numero")).AsString(),
+                          cons1.FieldByName(QStringLiteral("codigo")).AsInteger());
+    cons1.Close();
+}
+
+void crt::cargo_combo(int emp, ListaItems& combo)
+{
+    combo.limpio();
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select * from TR600004"));
+    if (emp > 0)
+        cons.SQL.Add(QStringLiteral("where empresa=") + n(emp));
+    cons.SQL.Add(QStringLiteral(" order by numero"));
+    for (cons.Open(); !cons.Eof(); cons.Next())
+        agrego_item_combo(combo, cons.FieldByName(QStringLiteral("numero")).AsString(), 0);
+    cons.Close();
+}
+
+void crt::cargo_lista_por_empresa(ListaRegistros& lista, const QString& numero, int empresa, int total,
+                                  bool con_saldo)
+{
+    lista.comienzo_cambios();
+    lista.limpio();
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select c.codigo, c.numero, c.remitente, c.destinatario"));
+    cons.SQL.Add(QStringLiteral("from TR600004 c, TR600003 l"));
+    cons.SQL.Add(QStringLiteral("where c.codigo = l.numero"));
+    if (empresa > 0)
+        cons.SQL.Add(QStringLiteral("and c.empresa=") + n(empresa));
+    // Matched without regard to case on every engine.
+    if (!numero.isEmpty())
+        cons.SQL.Add(QStringLiteral("and upper(c.numero) like upper(")
+                     + cons.StrQuoted(QLatin1Char('%') + numero + QLatin1Char('%')) + QLatin1Char(')'));
+    if (con_saldo)
+        cons.SQL.Add(QStringLiteral("and l.saldo = 1"));
+    cons.SQL.Add(QStringLiteral("group by c.codigo,c.numero,c.remitente,c.destinatario"));
+    cons.SQL.Add(QStringLiteral("order by c.codigo desc"));
+    CacheNombres clientes_(nombre_cliente);
+    int fila = 0;
+    for (cons.Open(); !cons.Eof(); cons.Next()) {
+        ++fila;
+        if (total != 0 && fila > total)
+            break;
+        id_en_lista r;
+        r.codigo = cons.FieldByName(QStringLiteral("codigo")).AsInteger();
+        r.cod_remitente = cons.FieldByName(QStringLiteral("remitente")).AsInteger();
+        r.cod_destinatario = cons.FieldByName(QStringLiteral("destinatario")).AsInteger();
+        lista.agrego({cons.FieldByName(QStringLiteral("numero")).AsString(), clientes_(r.cod_remitente),
+                      clientes_(r.cod_destinatario)},
+                     r);
+    }
+    cons.Close();
+    lista.termino_cambios();
+}
+
+void crt::cargo_lista_descripciones(int Cod, ListaRegistros& lista)
+{
+    lista.comienzo_cambios();
+    lista.limpio();
+    lineas_sql(cons, {QStringLiteral("select *"), QStringLiteral("from TR600003"),
+                      QStringLiteral("where numero = ") + n(Cod), QStringLiteral("order by linea")});
+    for (cons.Open(); !cons.Eof(); cons.Next()) {
+        id_en_lista r;
+        r.codigo = Cod;
+        r.linea = cons.FieldByName(QStringLiteral("linea")).AsInteger();
+        r.saldo = cons.FieldByName(QStringLiteral("saldo")).AsInteger();
+        r.tipoDeBulto = cons.FieldByName(QStringLiteral("tipobulto")).AsString();
+        lista.agrego({n(r.linea), cons.FieldByName(QStringLiteral("descripcion")).AsString()}, r);
+    }
+    cons.Close();
+    lista.termino_cambios();
+}
+
+namespace {
+
+// The row of a CRT line in the listings: the CRT number, then its line, manifests, parties,
+// places and goods; the row carries the CRT key.
+struct NombresListado {
+    CacheNombres empresas{nombre_empresa};
+    CacheNombres paises{nombre_pais};
+    CacheNombres clientes{nombre_cliente};
+    CacheNombres ciudades{nombre_ciudad};
+    CacheNombres monedas{nombre_moneda};
+};
+
+}  // namespace
+
+void crt::cargo_lv_crts_de_mic(ListaItems& lv, int codMic)
+{
+    lineas_sql(cons, {QStringLiteral("SELECT c.codigo,c.numero, l.linea, c.empresa, c.paisorigen, c.remitente, "
+                                     "c.paisdestino,"),
+                      QStringLiteral("c.destino, c.destinatario, c.consignatario, c.monto_flete,"),
+                      QStringLiteral("c.lugar_flete, l.descripcion, l.tipobulto, l.bultos, l.pesobruto,"),
+                      QStringLiteral("l.pesoneto, l.valor, l.moneda"),
+                      QStringLiteral("FROM TR600004 c, TR600003 l,TR600008 mc"),
+                      QStringLiteral("WHERE mc.cod_crt = c.codigo"), QStringLiteral("AND c.codigo = l.numero"),
+                      QStringLiteral("AND mc.codigo = ") + n(codMic),
+                      QStringLiteral("ORDER BY mc.orden, l.linea")});
+    lleno_listado_lineas(lv);
+}
+
+void crt::cargo_crts_listado_completo(int empresa, const QString& desde, const QString& hasta, ListaItems& lista,
+                                      bool con_saldo, const QString& num)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("SELECT c.codigo, c.numero, l.linea, c.empresa, c.paisorigen, c.remitente, "
+                                "c.paisdestino,"));
+    cons.SQL.Add(QStringLiteral("c.destino, c.destinatario, c.consignatario, c.monto_flete,"));
+    cons.SQL.Add(QStringLiteral("c.lugar_flete, l.descripcion, l.tipobulto, l.bultos, l.pesobruto,"));
+    cons.SQL.Add(QStringLiteral("l.pesoneto, l.valor, l.moneda"));
+    cons.SQL.Add(QStringLiteral("FROM TR600004 c, TR600003 l"));
+    cons.SQL.Add(QStringLiteral("WHERE c.codigo = l.numero"));
+    const QString cero = QStringLiteral("18991230");
+    if (!num.isEmpty()) {
+        cons.SQL.Add(QStringLiteral("AND upper(c.numero) like upper(")
+                     + cons.StrQuoted(QLatin1Char('%') + num + QLatin1Char('%')) + QLatin1Char(')'));
+    } else {
+        if (desde > cero)
+            cons.SQL.Add(QStringLiteral("and c.fecha_creado >= ") + cons.StrQuoted(desde));
+        if (hasta > cero)
+            cons.SQL.Add(QStringLiteral("and c.fecha_creado <= ") + cons.StrQuoted(hasta));
+    }
+    if (empresa > 0)
+        cons.SQL.Add(QStringLiteral("and c.empresa=") + n(empresa));
+    if (con_saldo)
+        cons.SQL.Add(QStringLiteral("and l.saldo = 1"));
+    cons.SQL.Add(QStringLiteral("order by c.numero, c.codigo, l.linea"));
+    lleno_listado_lineas(lista);
+}
+
+void crt::lleno_listado_lineas(ListaItems& lista)
+{
+    lista.comienzo_cambios();
+    lista.limpio();
+    NombresListado nombres;
+    QHash<int, int> mics;
+    for (cons.Open(); !cons.Eof(); cons.Next()) {
+        auto e = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
+        auto f = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsFloat(); };
+        auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
+        const int codigo = e("codigo");
+        if (!mics.contains(codigo))
+            mics.insert(codigo, doy_cantidad_mics_afectados(codigo));
+        lista.agrego_fila({t("numero"), n(e("linea")), n(mics.value(codigo)), nombres.empresas(e("empresa")),
+                           nombres.paises(e("paisorigen")), nombres.clientes(e("remitente")),
+                           nombres.paises(e("paisdestino")), nombres.ciudades(e("destino")),
+                           nombres.clientes(e("destinatario")), nombres.clientes(e("consignatario")),
+                           dos_decimales(f("monto_flete")), t("lugar_flete"), t("descripcion"), t("tipobulto"),
+                           dos_decimales(f("bultos")), dos_decimales(f("pesobruto")), dos_decimales(f("valor")),
+                           nombres.monedas(e("moneda"))},
+                          codigo, false);
+    }
+    cons.Close();
+    lista.termino_cambios();
+}
+
+void crt::cargo_lv_mics_asociados_crt(ListaItems& lv, int codCrt)
+{
+    lineas_sql(cons, {QStringLiteral("SELECT m.numero,m.empresa,mcl.*"), QStringLiteral("FROM TR600007 m, TR600009 mcl"),
+                      QStringLiteral("WHERE m.codigo = mcl.codigo"), QStringLiteral("AND mcl.cod_crt = ") + n(codCrt),
+                      QStringLiteral("ORDER BY m.codigo, mcl.linea")});
+    lv.comienzo_cambios();
+    lv.limpio();
+    CacheNombres empresas(nombre_empresa);
+    const QString dos = QStringLiteral("0.00");
+    for (cons.Open(); !cons.Eof(); cons.Next()) {
+        auto f = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsFloat(); };
+        lv.agrego_fila({cons.FieldByName(QStringLiteral("numero")).AsString(),
+                        n(cons.FieldByName(QStringLiteral("linea")).AsInteger()),
+                        empresas(cons.FieldByName(QStringLiteral("empresa")).AsInteger()),
+                        formateo_numero(dos, f("valor")), formateo_numero(QStringLiteral("0"), f("bultos")),
+                        formateo_numero(dos, f("monto_flete")), formateo_numero(dos, f("pesobruto")),
+                        formateo_numero(dos, f("monto_seguro"))},
+                       cons.FieldByName(QStringLiteral("codigo")).AsInteger(), false);
+    }
+    cons.Close();
+    lv.termino_cambios();
+}
+
+// ---- Changes to stored CRTs ----
+
+void crt::elimino(int codigo)
+{
+    const QString K = n(codigo);
+    Transaccion tx(*m_db);
+    lineas_sql(cons, {QStringLiteral("delete from TR600004 where codigo=") + K});
+    cons.ExecSQL();
+    lineas_sql(cons, {QStringLiteral("delete from TR600003 where numero=") + K});
+    cons.ExecSQL();
+    // The long descriptions and line images go too, so that a later CRT given the same key never
+    // inherits them. A database whose upgrades have not made these tables yet has none to delete.
+    intento(*m_db, [&] {
+        lineas_sql(cons, {QStringLiteral("delete from TR600127 where cod_crt=") + K});
+        cons.ExecSQL();
+    });
+    intento(*m_db, [&] {
+        lineas_sql(cons, {QStringLiteral("delete from TR600126 where codcrt=") + K});
+        cons.ExecSQL();
+    });
+    tx.commit();
+}
+
+void crt::saldar(int codigo)
+{
+    lineas_sql(cons, {QStringLiteral("update TR600003 set saldo=0 where numero=") + n(codigo)});
+    cons.ExecSQL();
+}
+
+void crt::reasigno_ciudad(int ciudad_origen, int ciudad_destino)
+{
+    lineas_sql(cons, {QStringLiteral("update TR600004 set "), QStringLiteral("destino=") + n(ciudad_destino),
+                      QStringLiteral("where destino=") + n(ciudad_origen)});
+    cons.ExecSQL();
+}
+
+void crt::elimino_cliente(int cod_cli)
+{
+    // Every party column, the consignee and the party to notify included: a customer created
+    // later under the same key must not appear on these CRTs.
+    const char* columnas[] = {"destinatario", "remitente", "destinatario_transito", "Consignatario", "notificar"};
+    Transaccion tx(*m_db);
+    for (const char* c : columnas) {
+        const QString col = QLatin1String(c);
+        lineas_sql(cons2, {QStringLiteral("update TR600004 set ") + col + QStringLiteral("=0"),
+                           QStringLiteral("where ") + col + QStringLiteral("=") + n(cod_cli)});
+        cons2.ExecSQL();
+    }
+    tx.commit();
+}
+
+void crt::cambio_tipo_bulto_linea(int cod_crt, int linea, const QString& cod_bulto)
+{
+    maestro::verifico_ancho(cod_bulto, kTipoBulto, "tipobulto");
+    lineas_sql(cons, {QStringLiteral("update TR600003 set "), QStringLiteral("tipobulto = ") + cons.StrQuoted(cod_bulto),
+                      QStringLiteral("where numero = ") + n(cod_crt), QStringLiteral("and linea=") + n(linea)});
+    cons.ExecSQL();
+}
+
+void crt::cambio_moneda_linea(int cod_crt, int linea, int cod_moneda)
+{
+    lineas_sql(cons, {QStringLiteral("update TR600003 set "), QStringLiteral("moneda = ") + n(cod_moneda),
+                      QStringLiteral("where numero = ") + n(cod_crt), QStringLiteral("and linea=") + n(linea)});
+    cons.ExecSQL();
+}
+
+void crt::seteo_imagen(int cod, int img)
+{
+    lineas_sql(cons, {QStringLiteral("update TR600004 set"), QStringLiteral("imagen = ") + n(img),
+                      QStringLiteral("where codigo = ") + n(cod)});
+    cons.ExecSQL();
+}
+
+void crt::cambio_estado_img(int codCrt, int nroImagen, int nroCambioEstado, int numerado, int secuencial,
+                            const QString& operacion)
+{
+    maestro::verifico_ancho(operacion, kOperacionImagen, "operacion");
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("UPDATE TR600126 SET"));
+    cons.SQL.Add(QStringLiteral("estado = ") + n(nroCambioEstado) + QLatin1Char(','));
+    cons.SQL.Add(QStringLiteral("operacion = ") + cons.StrQuoted(operacion) + QLatin1Char(','));
+    cons.SQL.Add(QStringLiteral("numerado = ") + n(numerado));
+    cons.SQL.Add(QStringLiteral("WHERE codcrt = ") + n(codCrt));
+    cons.SQL.Add(QStringLiteral("AND imagen = ") + n(nroImagen));
+    if (secuencial > 0)
+        cons.SQL.Add(QStringLiteral("AND secuencial = ") + n(secuencial));
+    cons.ExecSQL();
+}
+
+void crt::elimino_imagenes(int codCRT)
+{
+    Transaccion tx(*m_db);
+    lineas_sql(cons, {QStringLiteral("delete from TR600126"), QStringLiteral("where codcrt = ") + n(codCRT),
+                      QStringLiteral("and imagen <> ") + n(imagen)});
+    cons.ExecSQL();
+    cambio_estado_img(codCRT, imagen, 0, 0, 0, QStringLiteral("A"));
+    tx.commit();
+}
+
+void crt::elimino_imagen(int codCRT, int imagen_)
+{
+    lineas_sql(cons, {QStringLiteral("delete from TR600126"), QStringLiteral("where codcrt = ") + n(codCRT),
+                      QStringLiteral("and imagen = ") + n(imagen_)});
+    cons.ExecSQL();
+}
+
+}  // namespace dravolt

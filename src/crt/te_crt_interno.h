@@ -1,0 +1,158 @@
+#pragma once
+// Small helpers the CRT's source files share: column widths, number and date texts, the names
+// the lists show, and the pieces of long descriptions. Only the CRT's own files use it.
+
+#include "common/bitacora.h"
+#include "common/errores.h"
+#include "common/fechas.h"
+#include "common/vtxquery.h"
+#include "crt/te_crt.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "reference/obj_paises.h"
+#include "reference/obj_tablas.h"
+#include "reference/te_ciudades.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace dravolt::crt_interno {
+
+// Column widths of the texts the CRT writes.
+constexpr int kNumero = 25;
+constexpr int kOperacion = 3;
+constexpr int kLugar = 100;
+constexpr int kCondicion = 3;
+constexpr int kFactura = 100;
+constexpr int kTipoBulto = 3;
+constexpr int kDescripcionCorta = 240;
+constexpr int kPiezaDescripcion = 250;
+constexpr int kOperacionImagen = 1;
+
+inline QString n(int valor)
+{
+    return QString::number(valor);
+}
+
+// The yyyyMMdd text of a stored date; the unset date is "18991230".
+inline QString texto_fecha(const QDate& d)
+{
+    return es_fecha_cero(d) ? QStringLiteral("18991230") : d.toString(QStringLiteral("yyyyMMdd"));
+}
+
+// Fixed point with two decimals, point separator, no grouping.
+inline QString dos_decimales(double v)
+{
+    QString t = QString::number(v, 'f', 2).trimmed();
+    if (t == QLatin1String("-0.00"))
+        t = QStringLiteral("0.00");
+    return t;
+}
+
+// A balance without the noise of floating sums (stored quantities carry six decimals at most).
+inline double sin_ruido(double v)
+{
+    const double r = std::round(v * 1e6) / 1e6;
+    return r == 0.0 ? 0.0 : r;
+}
+
+// Runs the statement held in the query; any failure becomes `mensaje` (the cause goes to the log).
+inline void ejecuto_o_falla(TVtxQuery& q, const QString& mensaje)
+{
+    try {
+        q.ExecSQL();
+    } catch (const ErrorBase& e) {
+        qCWarning(lcBD).noquote() << mensaje << ":" << e.texto();
+        throw ErrorBase(mensaje);
+    }
+}
+
+inline void lineas_sql(TVtxQuery& q, std::initializer_list<QString> lineas)
+{
+    q.Close();
+    q.SQL.Clear();
+    for (const QString& l : lineas)
+        q.SQL.Add(l);
+}
+
+// The names the lists show, from the global look-up objects (empty while one does not exist).
+inline QString nombre_cliente(int cod)
+{
+    return gl_clientes && cod != 0 ? gl_clientes->doy_nombre(cod) : QString();
+}
+
+inline QString nombre_empresa(int cod)
+{
+    return gl_empresa && cod != 0 ? gl_empresa->doy_nombre(cod) : QString();
+}
+
+inline QString nombre_pais(int cod)
+{
+    return gl_paises && cod != 0 ? gl_paises->doy_nombre(cod) : QString();
+}
+
+inline QString nombre_ciudad(int cod)
+{
+    return gl_ciudades && cod != 0 ? gl_ciudades->Doy_nombre(cod) : QString();
+}
+
+inline QString nombre_moneda(int cod)
+{
+    return gl_monedas && cod != 0 ? gl_monedas->doy_nombre(cod) : QString();
+}
+
+// The text cut into consecutive pieces of at most `largo` characters, never splitting a
+// character made of two UTF-16 units.
+inline QStringList corto_en_piezas(const QString& texto, int largo)
+{
+    QStringList piezas;
+    qsizetype i = 0;
+    while (i < texto.size()) {
+        qsizetype fin = std::min<qsizetype>(i + largo, texto.size());
+        if (fin < texto.size() && fin > i + 1 && texto.at(fin - 1).isHighSurrogate())
+            --fin;
+        piezas << texto.mid(i, fin - i);
+        i = fin;
+    }
+    return piezas;
+}
+
+// At position i of the text, one of the escapes of a stored long description ("&amp" in any
+// case, then exactly 9, 10, 13 or 38, then ";"): its length and the character it stands for;
+// 0 when there is none.
+inline int escape_en(const QString& t, qsizetype i, QChar& c)
+{
+    static const QLatin1String prefijo("&amp");
+    if (t.size() - i < 6 || QStringView(t).mid(i, 4).compare(prefijo, Qt::CaseInsensitive) != 0)
+        return 0;
+    static const struct { QLatin1String numero; char16_t caracter; } escapes[] = {
+        {QLatin1String("9;"), u'\t'},
+        {QLatin1String("10;"), u'\n'},
+        {QLatin1String("13;"), u'\r'},
+        {QLatin1String("38;"), u'&'},
+    };
+    const QStringView resto = QStringView(t).mid(i + 4);
+    for (const auto& e : escapes) {
+        if (resto.startsWith(e.numero)) {
+            c = QChar(e.caracter);
+            return static_cast<int>(4 + e.numero.size());
+        }
+    }
+    return 0;
+}
+
+// The first column of the first row of the statement the query holds (empty when none).
+inline Campo primer_campo(TVtxQuery& q)
+{
+    q.Open();
+    const Campo c = q.Eof() ? Campo() : q.Fields(0);
+    q.Close();
+    return c;
+}
+
+}  // namespace dravolt::crt_interno

@@ -1,0 +1,247 @@
+#include "crt/te_crt.h"
+
+#include "common/bitacora.h"
+#include "common/fechas.h"
+#include "common/funciones.h"
+#include "common/mensajes.h"
+#include "common/transaccion.h"
+#include "parties/maestro.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "reference/obj_paises.h"
+#include "reference/obj_tablas.h"
+#include "reference/te_ciudades.h"
+#include "crt/te_crt_interno.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dravolt {
+
+using namespace crt_interno;
+
+// ---- Balances and shares ----
+
+void crt::saldo_de_la_linea(int CodCrt, int linea, double& valor, double& peso, double& bultos)
+{
+    lineas_sql(cons, {QStringLiteral("select sum(bultos) as bultos, sum(valor) as valor, sum(pesobruto) as pesobruto "
+                                     "from TR600003"),
+                      QStringLiteral("where numero=") + n(CodCrt), QStringLiteral("and linea=") + n(linea)});
+    cons.Open();
+    const double b = cons.FieldByName(QStringLiteral("bultos")).AsFloat();
+    const double v = cons.FieldByName(QStringLiteral("valor")).AsFloat();
+    const double p = cons.FieldByName(QStringLiteral("pesobruto")).AsFloat();
+    lineas_sql(cons, {QStringLiteral("select sum(valor) as valor, sum(bultos) as bultos, sum(pesobruto) as pesobruto "
+                                     "from TR600009"),
+                      QStringLiteral("where cod_crt=") + n(CodCrt), QStringLiteral("and linea=") + n(linea)});
+    cons.Open();
+    valor = sin_ruido(v - cons.FieldByName(QStringLiteral("valor")).AsFloat());
+    peso = sin_ruido(p - cons.FieldByName(QStringLiteral("pesobruto")).AsFloat());
+    bultos = sin_ruido(b - cons.FieldByName(QStringLiteral("bultos")).AsFloat());
+    cons.Close();
+}
+
+void crt::actualizo_saldo_de_la_linea(int codigo, int linea)
+{
+    // Asked on this object's own connection, so that a save in progress sees its own rows.
+    const bool con_saldo = m_afectaciones->linea_de_crt_con_saldo(codigo, linea);
+    lineas_sql(cons, {QStringLiteral("update TR600003 set "),
+                      con_saldo ? QStringLiteral("saldo=1") : QStringLiteral("saldo=0"),
+                      QStringLiteral("where numero = ") + n(codigo), QStringLiteral("and linea=") + n(linea)});
+    ejecuto_o_falla(cons, QStringLiteral("No se pudo actualizar el saldo de la linea ") + n(linea));
+}
+
+void crt::seteo_con_saldo_a_la_linea(int CodCrt, int linea)
+{
+    lineas_sql(cons, {QStringLiteral("update TR600003"), QStringLiteral("set saldo = 1"),
+                      QStringLiteral("where numero=") + n(CodCrt), QStringLiteral("and linea=") + n(linea)});
+    cons.ExecSQL();
+}
+
+double crt::prorrateo(int tipo, double monto, double valor, double bultos, double peso) const
+{
+    double W = 0, P = 0, V = 0;
+    for (const auto& l : m_lineas) {
+        W += l->pesobruto;
+        P += l->bultos;
+        V += l->valor;
+    }
+    double factor = 0;
+    if (tipo == 1 && milesimas(W) > 0)
+        factor = peso / W;
+    else if (tipo == 2 && milesimas(P) > 0)
+        factor = bultos / P;
+    else if (tipo == 3 && milesimas(V) > 0)
+        factor = valor / V;
+    return monto * factor;
+}
+
+double crt::flete_prorrateado(double valor, double bultos, double peso) const
+{
+    return prorrateo(Prorrateo_Flete, Monto_Flete, valor, bultos, peso);
+}
+
+double crt::seguro_prorrateado(double valor, double bultos, double peso) const
+{
+    return prorrateo(Prorrateo_Seguro, Monto_Seguro, valor, bultos, peso);
+}
+
+double crt::Doy_Saldo(const char* columna, int crt, int LinCrt)
+{
+    const QString c = QLatin1String(columna);
+    auto suma = [&](const QString& tabla, const QString& clave) {
+        cons.Close();
+        cons.SQL.Clear();
+        cons.SQL.Add(QStringLiteral("select sum(") + c + QStringLiteral(") as Suma from ") + tabla);
+        cons.SQL.Add(QStringLiteral("where ") + clave + QStringLiteral("=") + n(crt));
+        if (LinCrt > 0)
+            cons.SQL.Add(QStringLiteral("and linea=") + n(LinCrt));
+        cons.Open();
+        const double r = cons.FieldByName(QStringLiteral("Suma")).AsFloat();
+        cons.Close();
+        return r;
+    };
+    const double total = suma(QStringLiteral("TR600003"), QStringLiteral("numero"));
+    const double afectado = suma(QStringLiteral("TR600009"), QStringLiteral("cod_Crt"));
+    const double r = total - afectado;
+    return milesimas(r) < 1 ? 0.0 : sin_ruido(r);
+}
+
+double crt::Doy_Saldo_Bultos(int crt, int LinCrt)
+{
+    return Doy_Saldo("bultos", crt, LinCrt);
+}
+
+double crt::Doy_Saldo_Peso(int crt, int LinCrt)
+{
+    return Doy_Saldo("pesobruto", crt, LinCrt);
+}
+
+double crt::Doy_Saldo_Valor(int crt, int LinCrt)
+{
+    return Doy_Saldo("valor", crt, LinCrt);
+}
+
+bool crt::tiene_saldo(int cod_crt)
+{
+    lineas_sql(cons2, {QStringLiteral("select * from TR600004 c, TR600003 l"),
+                       QStringLiteral("where c.codigo=") + n(cod_crt), QStringLiteral("and l.numero=c.codigo"),
+                       QStringLiteral("and l.saldo=1")});
+    cons2.Open();
+    const bool r = !cons2.Eof();
+    cons2.Close();
+    return r;
+}
+
+// ---- afectaciones_crt ----
+
+afectaciones_crt::afectaciones_crt(DBConn& db) : cons(db)
+{
+    cons.LeoCompleto = true;
+}
+
+bool afectaciones_crt::linea_de_crt_con_saldo(int crt, int linea)
+{
+    double paquetes = 0;
+    double afectados = 0;
+    try {
+        lineas_sql(cons, {QStringLiteral("select sum(valor) as valor, sum(bultos) as bultos, "
+                                         "sum(pesobruto) as pesobruto from TR600003"),
+                          QStringLiteral("where numero=") + n(crt), QStringLiteral("and linea=") + n(linea)});
+        cons.Open();
+        paquetes = cons.FieldByName(QStringLiteral("bultos")).AsFloat();
+        cons.Close();
+        lineas_sql(cons, {QStringLiteral("select sum(valor) as valor, sum(bultos) as bultos, "
+                                         "sum(pesobruto) as pesobruto from TR600009"),
+                          QStringLiteral("where cod_crt=") + n(crt), QStringLiteral("and linea=") + n(linea)});
+        cons.Open();
+        afectados = cons.FieldByName(QStringLiteral("bultos")).AsFloat();
+        cons.Close();
+    } catch (const ErrorBase& e) {
+        cons.Close();
+        const QString msg = QStringLiteral("No se pudieron cargar los datos de la linea ") + n(linea)
+                            + QStringLiteral(" en la relacion con el crt");
+        qCWarning(lcBD).noquote() << msg << ":" << e.texto();
+        throw ErrorBase(msg);
+    }
+    return milesimas(paquetes) - milesimas(afectados) > 0;
+}
+
+bool afectaciones_crt::crt_es_parcial(int cod_crt)
+{
+    lineas_sql(cons, {QStringLiteral("select count(*) from TR600008"), QStringLiteral("where cod_crt=") + n(cod_crt)});
+    if (primer_campo(cons).AsInteger() > 1)
+        return true;
+    lineas_sql(cons, {QStringLiteral("select sum(bultos) from TR600009"), QStringLiteral("where cod_crt=") + n(cod_crt)});
+    const double afectado = primer_campo(cons).AsFloat();
+    lineas_sql(cons, {QStringLiteral("select sum(bultos) from TR600003"), QStringLiteral("where numero=") + n(cod_crt)});
+    const double total = primer_campo(cons).AsFloat();
+    return milesimas(afectado) != milesimas(total);
+}
+
+void afectaciones_crt::cargo_empresas_con_crts_con_saldo(ListaItems& combo)
+{
+    combo.limpio();
+    lineas_sql(cons, {QStringLiteral("select e.codigo,e.nombre"), QStringLiteral("from TR600110 e, TR600004 c, TR600003 l"),
+                      QStringLiteral("where e.codigo = c.empresa"), QStringLiteral("and l.numero = c.codigo"),
+                      QStringLiteral("and l.saldo = 1"), QStringLiteral("group by e.codigo, e.nombre"),
+                      QStringLiteral("order by e.nombre")});
+    for (cons.Open(); !cons.Eof(); cons.Next())
+        agrego_item_combo(combo, cons.FieldByName(QStringLiteral("nombre")).AsString(),
+                          cons.FieldByName(QStringLiteral("codigo")).AsInteger());
+    cons.Close();
+}
+
+void afectaciones_crt::cargo_crts_con_saldo(int empresa, ListaRegistros& lista)
+{
+    lista.comienzo_cambios();
+    lista.limpio();
+    lineas_sql(cons, {QStringLiteral("select c.codigo,c.numero,c.remitente,c.destinatario from TR600004 c, TR600003 l"),
+                      QStringLiteral("where c.empresa=") + n(empresa), QStringLiteral("and c.codigo=l.numero"),
+                      QStringLiteral("and l.saldo=1"),
+                      QStringLiteral("group by c.codigo,c.numero,c.remitente,c.destinatario"),
+                      QStringLiteral("order by c.numero")});
+    CacheNombres clientes_(nombre_cliente);
+    for (cons.Open(); !cons.Eof(); cons.Next()) {
+        id_en_lista r;
+        r.codigo = cons.FieldByName(QStringLiteral("codigo")).AsInteger();
+        lista.agrego({cons.FieldByName(QStringLiteral("numero")).AsString(),
+                      clientes_(cons.FieldByName(QStringLiteral("remitente")).AsInteger()),
+                      clientes_(cons.FieldByName(QStringLiteral("destinatario")).AsInteger())},
+                     r);
+    }
+    cons.Close();
+    lista.termino_cambios();
+}
+
+void afectaciones_crt::cargo_crts_no_afectados(int empresa, ListaRegistros& lista, const QString& fechaDesde,
+                                               const QString& fechaHasta)
+{
+    lista.comienzo_cambios();
+    lista.limpio();
+    lineas_sql(cons, {QStringLiteral("select c.codigo, c.numero, c.remitente, c.destinatario, c.fecha_creado"),
+                      QStringLiteral("from TR600004 c"), QStringLiteral("where c.empresa =") + n(empresa),
+                      QStringLiteral("and c.fecha_creado >=") + cons.StrQuoted(fechaDesde),
+                      QStringLiteral("and c.fecha_creado <=") + cons.StrQuoted(fechaHasta),
+                      QStringLiteral("group by c.codigo, c.numero, c.remitente, c.destinatario, c.fecha_creado"),
+                      QStringLiteral("HAVING (SELECT count(cod_crt) FROM TR600008 WHERE cod_crt = c.codigo) = 0"),
+                      QStringLiteral("order by c.numero")});
+    CacheNombres clientes_(nombre_cliente);
+    for (cons.Open(); !cons.Eof(); cons.Next()) {
+        id_en_lista r;
+        r.codigo = cons.FieldByName(QStringLiteral("codigo")).AsInteger();
+        lista.agrego({cons.FieldByName(QStringLiteral("numero")).AsString(),
+                      clientes_(cons.FieldByName(QStringLiteral("remitente")).AsInteger()),
+                      clientes_(cons.FieldByName(QStringLiteral("destinatario")).AsInteger()),
+                      formateo_fecha(cons.FieldByName(QStringLiteral("fecha_creado")).AsString(),
+                                     QStringLiteral("dd/MM/yyyy"))},
+                     r);
+    }
+    cons.Close();
+    lista.termino_cambios();
+}
+
+}  // namespace dravolt
