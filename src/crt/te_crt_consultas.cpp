@@ -27,23 +27,20 @@ using namespace crt_interno;
 
 QString crt::doy_numero(int codigo)
 {
-    lineas_sql(cons, {QStringLiteral("select numero"), QStringLiteral("from TR600004"),
-                      QStringLiteral("where codigo = ") + n(codigo)});
-    return primer_campo(cons).AsString();
+    return primer_campo(cons, {QStringLiteral("select numero"), QStringLiteral("from TR600004"),
+                               QStringLiteral("where codigo = ") + n(codigo)}).AsString();
 }
 
 int crt::doy_imagen(int codigo)
 {
-    lineas_sql(cons, {QStringLiteral("select imagen"), QStringLiteral("from TR600004"),
-                      QStringLiteral("where codigo = ") + n(codigo)});
-    return primer_campo(cons).AsInteger();
+    return primer_campo(cons, {QStringLiteral("select imagen"), QStringLiteral("from TR600004"),
+                               QStringLiteral("where codigo = ") + n(codigo)}).AsInteger();
 }
 
 int crt::doy_empresa(int cod)
 {
-    lineas_sql(cons, {QStringLiteral("select empresa"), QStringLiteral("from TR600004"),
-                      QStringLiteral("where codigo = ") + n(cod)});
-    return primer_campo(cons).AsInteger();
+    return primer_campo(cons, {QStringLiteral("select empresa"), QStringLiteral("from TR600004"),
+                               QStringLiteral("where codigo = ") + n(cod)}).AsInteger();
 }
 
 int crt::doy_codigo(const QString& crt, int empresa)
@@ -59,63 +56,49 @@ int crt::doy_codigo(const QString& crt, int empresa)
 
 bool crt::existe(const QString& crt, int empresa, int id)
 {
-    lineas_sql(cons, {QStringLiteral("select * from TR600004 where empresa=") + n(empresa)
-                          + QStringLiteral(" and numero=") + cons.StrQuoted(crt.trimmed()),
-                      QStringLiteral("and codigo<>") + n(id)});
-    cons.Open();
-    const bool r = !cons.Eof();
-    cons.Close();
-    return r;
+    return hay_fila(cons, {QStringLiteral("select * from TR600004 where empresa=") + n(empresa)
+                               + QStringLiteral(" and numero=") + cons.StrQuoted(crt.trimmed()),
+                           QStringLiteral("and codigo<>") + n(id)});
 }
 
 bool crt::existe_dna(const QString& crt, int empresa, int dna, int id)
 {
-    lineas_sql(cons, {QStringLiteral("select * from TR600004 where empresa=") + n(empresa)
-                          + QStringLiteral(" and numero=") + cons.StrQuoted(crt.trimmed()),
-                      QStringLiteral("and codigo<>") + n(id), QStringLiteral("and numero_dna=") + n(dna)});
-    cons.Open();
-    const bool r = !cons.Eof();
-    cons.Close();
-    return r;
+    return hay_fila(cons, {QStringLiteral("select * from TR600004 where empresa=") + n(empresa)
+                               + QStringLiteral(" and numero=") + cons.StrQuoted(crt.trimmed()),
+                           QStringLiteral("and codigo<>") + n(id), QStringLiteral("and numero_dna=") + n(dna)});
 }
 
 int crt::doy_codigo_dna(const QString& crt, int dna, int empresa)
 {
-    lineas_sql(cons, {QStringLiteral("select codigo from TR600004 where numero=") + cons.StrQuoted(crt),
-                      QStringLiteral("and empresa=") + n(empresa), QStringLiteral("and numero_dna=") + n(dna)});
-    return primer_campo(cons).AsInteger();
+    return primer_campo(cons, {QStringLiteral("select codigo from TR600004 where numero=") + cons.StrQuoted(crt),
+                               QStringLiteral("and empresa=") + n(empresa), QStringLiteral("and numero_dna=") + n(dna)})
+        .AsInteger();
 }
 
 QString crt::descripcion_de_la_linea(int cod_crt, int linea)
 {
-    lineas_sql(cons, {QStringLiteral("select descripcion from TR600003"), QStringLiteral("where numero=") + n(cod_crt),
-                      QStringLiteral("and linea=") + n(linea)});
-    return primer_campo(cons).AsString();
+    return primer_campo(cons, {QStringLiteral("select descripcion from TR600003"), QStringLiteral("where numero=") + n(cod_crt),
+                               QStringLiteral("and linea=") + n(linea)}).AsString();
 }
 
 int crt::doy_cantidad_mics_afectados(int codCrt)
 {
-    lineas_sql(cons1, {QStringLiteral("SELECT COUNT(codigo)"), QStringLiteral("FROM TR600008"),
-                       QStringLiteral("WHERE cod_crt = ") + n(codCrt)});
-    return primer_campo(cons1).AsInteger();
+    return primer_campo(cons1, {QStringLiteral("SELECT COUNT(codigo)"), QStringLiteral("FROM TR600008"),
+                                QStringLiteral("WHERE cod_crt = ") + n(codCrt)}).AsInteger();
 }
 
 bool crt::afectado_a_mic_numerado(int cod)
 {
-    lineas_sql(cons, {QStringLiteral("SELECT mc.codigo,m.numerado"), QStringLiteral("FROM TR600008 mc, TR600007 m"),
-                      QStringLiteral("WHERE m.codigo = mc.codigo"), QStringLiteral("AND mc.cod_crt = ") + n(cod),
-                      QStringLiteral("AND m.numerado = 1")});
-    cons.Open();
-    const bool r = !cons.Eof();
-    cons.Close();
-    return r;
+    return hay_fila(cons, {QStringLiteral("SELECT mc.codigo,m.numerado"), QStringLiteral("FROM TR600008 mc, TR600007 m"),
+                           QStringLiteral("WHERE m.codigo = mc.codigo"), QStringLiteral("AND mc.cod_crt = ") + n(cod),
+                           QStringLiteral("AND m.numerado = 1")});
 }
 
 int crt::doy_imagen_por_secuencial(int codCRT, int secuencial)
 {
-    lineas_sql(cons, {QStringLiteral("select imagen from TR600126"), QStringLiteral("where codcrt = ") + n(codCRT),
-                      QStringLiteral("and secuencial = ") + n(secuencial), QStringLiteral("order by linea, orden")});
-    return primer_campo(cons).AsInteger();
+    return primer_campo(cons, {QStringLiteral("select imagen from TR600126"), QStringLiteral("where codcrt = ") + n(codCRT),
+                               QStringLiteral("and secuencial = ") + n(secuencial), QStringLiteral("order by linea, orden")})
+        .AsInteger();
 }
 
 // ---- Combos and lists ----

@@ -3,6 +3,7 @@
 // the lists show, and the pieces of long descriptions. Only the CRT's own files use it.
 
 #include "common/bitacora.h"
+#include "common/consultas.h"
 #include "common/errores.h"
 #include "common/fechas.h"
 #include "common/vtxquery.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace dravolt::crt_interno {
 
@@ -59,25 +59,6 @@ inline double sin_ruido(double v)
 {
     const double r = std::round(v * 1e6) / 1e6;
     return r == 0.0 ? 0.0 : r;
-}
-
-// Runs the statement held in the query; any failure becomes `mensaje` (the cause goes to the log).
-inline void ejecuto_o_falla(TVtxQuery& q, const QString& mensaje)
-{
-    try {
-        q.ExecSQL();
-    } catch (const ErrorBase& e) {
-        qCWarning(lcBD).noquote() << mensaje << ":" << e.texto();
-        throw ErrorBase(mensaje);
-    }
-}
-
-inline void lineas_sql(TVtxQuery& q, std::initializer_list<QString> lineas)
-{
-    q.Close();
-    q.SQL.Clear();
-    for (const QString& l : lineas)
-        q.SQL.Add(l);
 }
 
 // The names the lists show, from the global look-up objects (empty while one does not exist).
@@ -144,15 +125,6 @@ inline int escape_en(const QString& t, qsizetype i, QChar& c)
         }
     }
     return 0;
-}
-
-// The first column of the first row of the statement the query holds (empty when none).
-inline Campo primer_campo(TVtxQuery& q)
-{
-    q.Open();
-    const Campo c = q.Eof() ? Campo() : q.Fields(0);
-    q.Close();
-    return c;
 }
 
 }  // namespace dravolt::crt_interno

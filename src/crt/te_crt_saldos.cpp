@@ -127,13 +127,9 @@ double crt::Doy_Saldo_Valor(int crt, int LinCrt)
 
 bool crt::tiene_saldo(int cod_crt)
 {
-    lineas_sql(cons2, {QStringLiteral("select * from TR600004 c, TR600003 l"),
-                       QStringLiteral("where c.codigo=") + n(cod_crt), QStringLiteral("and l.numero=c.codigo"),
-                       QStringLiteral("and l.saldo=1")});
-    cons2.Open();
-    const bool r = !cons2.Eof();
-    cons2.Close();
-    return r;
+    return hay_fila(cons2, {QStringLiteral("select * from TR600004 c, TR600003 l"),
+                            QStringLiteral("where c.codigo=") + n(cod_crt), QStringLiteral("and l.numero=c.codigo"),
+                            QStringLiteral("and l.saldo=1")});
 }
 
 // ---- afectaciones_crt ----

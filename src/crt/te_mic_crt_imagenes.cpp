@@ -1,6 +1,7 @@
 #include "crt/te_mic_crt_imagenes.h"
 
 #include "common/bitacora.h"
+#include "common/consultas.h"
 #include "common/transaccion.h"
 #include "mic/te_mic.h"
 #include "parties/maestro.h"
@@ -16,14 +17,6 @@ constexpr int kOperacion = 1;
 QString n(int v)
 {
     return QString::number(v);
-}
-
-void lineas_sql(TVtxQuery& q, std::initializer_list<QString> lineas)
-{
-    q.Close();
-    q.SQL.Clear();
-    for (const QString& l : lineas)
-        q.SQL.Add(l);
 }
 
 // Inserts one image row whole (the pair, its position and its values).
@@ -243,12 +236,12 @@ bool mics_lista::salvo_imagenes()
                 i.mic = m->codigo;
                 i.orden = j;
                 // A row already stored keeps its values.
-                lineas_sql(cons, {QStringLiteral("select count(*) from TR600128"),
-                                  QStringLiteral("where mic = ") + n(i.mic) + QStringLiteral(" and crt = ") + n(i.crt)
-                                      + QStringLiteral(" and orden = ") + n(i.orden)});
-                cons.Open();
-                const bool existe = cons.Fields(0).AsInteger() > 0;
-                cons.Close();
+                const bool existe =
+                    primer_campo(cons, {QStringLiteral("select count(*) from TR600128"),
+                                        QStringLiteral("where mic = ") + n(i.mic) + QStringLiteral(" and crt = ")
+                                            + n(i.crt) + QStringLiteral(" and orden = ") + n(i.orden)})
+                        .AsInteger()
+                    > 0;
                 if (!existe)
                     inserto_imagen(cons, i);
             }

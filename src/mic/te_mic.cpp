@@ -220,31 +220,22 @@ bool mic::existe_campo_lastre()
 
 void mic::ejecuto(const QStringList& lineas)
 {
-    ejecuta(cons, lineas);
+    ejecuto_sql(cons, lineas);
 }
 
 int mic::primer_entero(const QStringList& lineas)
 {
-    abre(cons, lineas);
-    const int r = cons.Eof() ? 0 : cons.Fields(0).AsInteger();
-    cons.Close();
-    return r;
+    return primer_campo(cons, lineas).AsInteger();
 }
 
 QString mic::primer_texto(const QStringList& lineas)
 {
-    abre(cons, lineas);
-    const QString r = cons.Eof() ? QString() : cons.Fields(0).AsString();
-    cons.Close();
-    return r;
+    return primer_campo(cons, lineas).AsString();
 }
 
 bool mic::hay_filas(const QStringList& lineas)
 {
-    abre(cons, lineas);
-    const bool r = !cons.Eof();
-    cons.Close();
-    return r;
+    return hay_fila(cons, lineas);
 }
 
 }  // namespace dravolt

@@ -158,8 +158,8 @@ void mic::cargo_detalles_de_crts()
             m.lineas.get_item(j)->Asoc_Cont.inicializar();
     }
     const bool leido = intento(*m_db, [&] {
-        abre(cons, {QStringLiteral("select * from TR600019"), QStringLiteral("where codigo=") + n(codigoID),
-                    QStringLiteral("order by conocimiento, linea, contenedor")});
+        abro_sql(cons, {QStringLiteral("select * from TR600019"), QStringLiteral("where codigo=") + n(codigoID),
+                        QStringLiteral("order by conocimiento, linea, contenedor")});
     });
     if (!leido)
         return;
@@ -178,7 +178,7 @@ void mic::cargo_detalles_de_crts()
 void mic::cargo_precintos()
 {
     Precintos.inicializar();
-    abre(cons, {QStringLiteral("select * from TR600013 where codigo=") + n(codigoID), QStringLiteral("order by orden")});
+    abro_sql(cons, {QStringLiteral("select * from TR600013 where codigo=") + n(codigoID), QStringLiteral("order by orden")});
     for (; !cons.Eof(); cons.Next())
         Precintos.add().precinto = t(cons, "precinto");
     cons.Close();
@@ -187,7 +187,7 @@ void mic::cargo_precintos()
 void mic::cargo_paises_paso()
 {
     Paises_Paso.inicializar();
-    abre(cons, {QStringLiteral("select * from TR600016 where codigo=") + n(codigoID), QStringLiteral("order by orden")});
+    abro_sql(cons, {QStringLiteral("select * from TR600016 where codigo=") + n(codigoID), QStringLiteral("order by orden")});
     for (; !cons.Eof(); cons.Next()) {
         pais_paso& p = Paises_Paso.add();
         p.pais = e(cons, "pais");
@@ -207,8 +207,8 @@ void mic::cargo_contenedores()
 {
     Contenedores.inicializar();
     const bool leido = intento(*m_db, [&] {
-        abre(cons, {QStringLiteral("select * from TR600015 where codigo=") + n(codigoID),
-                    QStringLiteral("order by orden")});
+        abro_sql(cons, {QStringLiteral("select * from TR600015 where codigo=") + n(codigoID),
+                        QStringLiteral("order by orden")});
     });
     if (!leido)
         return;
@@ -229,7 +229,7 @@ void mic::cargo_contenedores()
 bool mic::cargo(int cod)
 {
     inicializo();
-    abre(cons, {QStringLiteral("select *"), QStringLiteral("from TR600007"), QStringLiteral("where codigo=") + n(cod)});
+    abro_sql(cons, {QStringLiteral("select *"), QStringLiteral("from TR600007"), QStringLiteral("where codigo=") + n(cod)});
     if (cons.Eof()) {
         cons.Close();
         return false;
@@ -255,10 +255,10 @@ bool mic::CargoXImpresion(int cod)
 {
     const bool r = cargo(cod);
     crts.inicializar();
-    abre(cons, {QStringLiteral("select a.*, c.numero as numero_crt"),
-                QStringLiteral("from TR600008 a left join TR600004 c on c.codigo = a.cod_crt"),
-                QStringLiteral("where a.codigo=") + n(cod), QStringLiteral("and a.operacion <> ") + cons.StrQuoted(QStringLiteral("B")),
-                QStringLiteral("order by a.orden")});
+    abro_sql(cons, {QStringLiteral("select a.*, c.numero as numero_crt"),
+                    QStringLiteral("from TR600008 a left join TR600004 c on c.codigo = a.cod_crt"),
+                    QStringLiteral("where a.codigo=") + n(cod), QStringLiteral("and a.operacion <> ") + cons.StrQuoted(QStringLiteral("B")),
+                    QStringLiteral("order by a.orden")});
     for (; !cons.Eof(); cons.Next()) {
         Mic_CRT& m = crts.agrego_crt(e(cons, "cod_crt"));
         m.cod_crt = e(cons, "cod_crt");
@@ -271,7 +271,7 @@ bool mic::CargoXImpresion(int cod)
         m.sec_imagen_num = e(cons, "sec_imagen_num");
     }
     cons.Close();
-    abre(cons, {QStringLiteral("select * from TR600009 where codigo=") + n(cod), QStringLiteral("order by cod_crt, orden")});
+    abro_sql(cons, {QStringLiteral("select * from TR600009 where codigo=") + n(cod), QStringLiteral("order by cod_crt, orden")});
     for (; !cons.Eof(); cons.Next())
         if (Mic_CRT* m = crts.get_cod_crt(e(cons, "cod_crt")))
             leo_linea(m->lineas.add(), cons, false);
@@ -282,8 +282,8 @@ bool mic::CargoXImpresion(int cod)
 
 bool mic::cargo_por_numero_y_empresa(const QString& numero_, int empresa_)
 {
-    abre(cons, {QStringLiteral("select codigo from TR600007"), QStringLiteral("where numero=") + cons.StrQuoted(numero_),
-                QStringLiteral("and empresa=") + n(empresa_)});
+    abro_sql(cons, {QStringLiteral("select codigo from TR600007"), QStringLiteral("where numero=") + cons.StrQuoted(numero_),
+                    QStringLiteral("and empresa=") + n(empresa_)});
     if (cons.Eof()) {
         cons.Close();
         return false;
@@ -295,8 +295,8 @@ bool mic::cargo_por_numero_y_empresa(const QString& numero_, int empresa_)
 
 bool mic::cargo_por_dna(const QString& numero_dna_)
 {
-    abre(cons, {QStringLiteral("select codigo from TR600007"),
-                QStringLiteral("where numero_dna=") + cons.StrQuoted(numero_dna_)});
+    abro_sql(cons, {QStringLiteral("select codigo from TR600007"),
+                    QStringLiteral("where numero_dna=") + cons.StrQuoted(numero_dna_)});
     if (cons.Eof()) {
         cons.Close();
         return false;
@@ -520,7 +520,7 @@ void mic::eliminar(int codigo)
     const QString clave = n(codigo);
     ejecuto({QStringLiteral("delete from TR600007 where codigo=") + clave});
     ejecuto({QStringLiteral("delete from TR600013 where codigo=") + clave});
-    abre(cons, {QStringLiteral("select cod_crt,linea from TR600009 where codigo=") + clave});
+    abro_sql(cons, {QStringLiteral("select cod_crt,linea from TR600009 where codigo=") + clave});
     std::vector<std::pair<int, int>> lineas;
     for (; !cons.Eof(); cons.Next())
         lineas.emplace_back(e(cons, "cod_crt"), e(cons, "linea"));
@@ -549,8 +549,8 @@ void mic::seteo_estado(int codigo, int Estado)
 void mic::seteo_oficializacion_por_dna(const QString& numero_dna_, const QString& fecha)
 {
     verifico_largo(fecha, kOficializacion, QStringLiteral("La fecha de oficialización"));
-    ejecuta(cons_envio, {QStringLiteral("update TR600007 set"), QStringLiteral("oficializacion=") + cons_envio.StrQuoted(fecha),
-                         QStringLiteral("where numero_dna=") + cons_envio.StrQuoted(numero_dna_)});
+    ejecuto_sql(cons_envio, {QStringLiteral("update TR600007 set"), QStringLiteral("oficializacion=") + cons_envio.StrQuoted(fecha),
+                             QStringLiteral("where numero_dna=") + cons_envio.StrQuoted(numero_dna_)});
 }
 
 }  // namespace dravolt

@@ -104,8 +104,8 @@ bool Mic_lineas::tiene_lineas_sin_baja() const
 
 void Mic_lineas::cargo(int mic, int crt, TVtxQuery& cons)
 {
-    abre(cons, {QStringLiteral("select *"), QStringLiteral("from TR600009"), QStringLiteral("where codigo=") + n(mic),
-                QStringLiteral("and cod_crt = ") + n(crt), QStringLiteral("order by orden")});
+    abro_sql(cons, {QStringLiteral("select *"), QStringLiteral("from TR600009"), QStringLiteral("where codigo=") + n(mic),
+                    QStringLiteral("and cod_crt = ") + n(crt), QStringLiteral("order by orden")});
     for (; !cons.Eof(); cons.Next())
         leo_linea(add(), cons, true);
     cons.Close();
@@ -116,9 +116,9 @@ void Mic_lineas::Cargo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons
     for (auto& l : m_items) {
         l->Asoc_Cont.inicializar();
         const bool leido = intento(cons.Database(), [&] {
-            abre(cons, {QStringLiteral("select * from TR600019"), QStringLiteral("where codigo=") + n(codigoID),
-                        QStringLiteral("and conocimiento=") + n(conoc), QStringLiteral("and linea=") + n(l->linea),
-                        QStringLiteral("order by contenedor")});
+            abro_sql(cons, {QStringLiteral("select * from TR600019"), QStringLiteral("where codigo=") + n(codigoID),
+                            QStringLiteral("and conocimiento=") + n(conoc), QStringLiteral("and linea=") + n(l->linea),
+                            QStringLiteral("order by contenedor")});
         });
         if (!leido)
             continue;
@@ -132,15 +132,15 @@ void Mic_lineas::salvo(int codigo, int cod_crt, TVtxQuery& cons)
 {
     for (int i = 0; i < Count(); ++i) {
         const Mic_linea& l = *m_items[static_cast<size_t>(i)];
-        ejecuta(cons, {QStringLiteral("insert into TR600009 (codigo,orden,cod_crt,linea,valor,bultos,pesobruto,"
-                                      "monto_flete,monto_seguro,operacion,numerado,tipobulto) values ("),
-                       n(codigo) + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(cod_crt) + QLatin1Char(',')
-                           + n(l.linea) + QLatin1Char(','),
-                       cons.FloatToStr(l.valor) + QLatin1Char(',') + cons.FloatToStr(l.bultos) + QLatin1Char(',')
-                           + cons.FloatToStr(l.pesobruto) + QLatin1Char(',') + cons.FloatToStr(l.monto_flete)
-                           + QLatin1Char(',') + cons.FloatToStr(l.monto_seguro) + QLatin1Char(','),
-                       cons.StrQuoted(operacion_a_guardar(l.operacion, l.operacion_dna)) + QLatin1Char(',')
-                           + b(l.numerado) + QLatin1Char(',') + cons.StrQuoted(l.tipoBulto) + QLatin1Char(')')});
+        ejecuto_sql(cons, {QStringLiteral("insert into TR600009 (codigo,orden,cod_crt,linea,valor,bultos,pesobruto,"
+                                          "monto_flete,monto_seguro,operacion,numerado,tipobulto) values ("),
+                           n(codigo) + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(cod_crt) + QLatin1Char(',')
+                               + n(l.linea) + QLatin1Char(','),
+                           cons.FloatToStr(l.valor) + QLatin1Char(',') + cons.FloatToStr(l.bultos) + QLatin1Char(',')
+                               + cons.FloatToStr(l.pesobruto) + QLatin1Char(',') + cons.FloatToStr(l.monto_flete)
+                               + QLatin1Char(',') + cons.FloatToStr(l.monto_seguro) + QLatin1Char(','),
+                           cons.StrQuoted(operacion_a_guardar(l.operacion, l.operacion_dna)) + QLatin1Char(',')
+                               + b(l.numerado) + QLatin1Char(',') + cons.StrQuoted(l.tipoBulto) + QLatin1Char(')')});
         crt_global().actualizo_saldo_de_la_linea(cod_crt, l.linea);
     }
     Salvo_Aso_Contenedores(codigo, cod_crt, cons);
@@ -151,12 +151,12 @@ void Mic_lineas::Salvo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons
     for (const auto& l : m_items) {
         for (int j = 0; j < l->Asoc_Cont.Count(); ++j) {
             const aso_linea_conten& a = *l->Asoc_Cont.get_item(j);
-            ejecuta(cons, {QStringLiteral("insert into TR600019 (codigo,conocimiento,linea,contenedor,operacion,bultos,"
-                                          "numerado) values ("),
-                           n(codigoID) + QLatin1Char(',') + n(conoc) + QLatin1Char(',') + n(l->linea) + QLatin1Char(','),
-                           cons.StrQuoted(a.contenedor) + QLatin1Char(',') + cons.StrQuoted(a.operacion)
-                               + QLatin1Char(',') + cons.FloatToStr(a.bultos) + QLatin1Char(',') + b(a.numerado)
-                               + QLatin1Char(')')});
+            ejecuto_sql(cons, {QStringLiteral("insert into TR600019 (codigo,conocimiento,linea,contenedor,operacion,bultos,"
+                                              "numerado) values ("),
+                               n(codigoID) + QLatin1Char(',') + n(conoc) + QLatin1Char(',') + n(l->linea) + QLatin1Char(','),
+                               cons.StrQuoted(a.contenedor) + QLatin1Char(',') + cons.StrQuoted(a.operacion)
+                                   + QLatin1Char(',') + cons.FloatToStr(a.bultos) + QLatin1Char(',') + b(a.numerado)
+                                   + QLatin1Char(')')});
         }
     }
 }
@@ -339,10 +339,10 @@ void Mic_CRTS::seteo_operacion(int mic, int crt, const QString& oper, TVtxQuery&
 {
     verifico_largo(oper, mic::kOperacion, QStringLiteral("El código de operación"));
     Transaccion tx(cons.Database());
-    ejecuta(cons, {QStringLiteral("update TR600007 set"), QStringLiteral("modificado=1"),
-                   QStringLiteral("where codigo=") + n(mic)});
-    ejecuta(cons, {QStringLiteral("update TR600008 set"), QStringLiteral("operacion=") + cons.StrQuoted(oper),
-                   QStringLiteral("where codigo=") + n(mic), QStringLiteral("and cod_crt=") + n(crt)});
+    ejecuto_sql(cons, {QStringLiteral("update TR600007 set"), QStringLiteral("modificado=1"),
+                       QStringLiteral("where codigo=") + n(mic)});
+    ejecuto_sql(cons, {QStringLiteral("update TR600008 set"), QStringLiteral("operacion=") + cons.StrQuoted(oper),
+                       QStringLiteral("where codigo=") + n(mic), QStringLiteral("and cod_crt=") + n(crt)});
     tx.commit();
 }
 
@@ -364,7 +364,7 @@ bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
     if (c != 0)
         lineas << QStringLiteral("and a.cod_crt = ") + n(c);
     lineas << QStringLiteral("order by a.orden");
-    abre(cons, lineas);
+    abro_sql(cons, lineas);
     for (; !cons.Eof(); cons.Next()) {
         Mic_CRT& m = agrego_crt(e(cons, "cod_crt"));
         m.operacion = recorto(t(cons, "operacion"));
@@ -381,8 +381,8 @@ bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
     // The lines of every entry in one read, each entry's in their order.
     for (auto& m : m_items)
         m->lineas.inicializar();
-    abre(cons, {QStringLiteral("select *"), QStringLiteral("from TR600009"), QStringLiteral("where codigo=") + n(mic),
-                QStringLiteral("order by cod_crt, orden")});
+    abro_sql(cons, {QStringLiteral("select *"), QStringLiteral("from TR600009"), QStringLiteral("where codigo=") + n(mic),
+                    QStringLiteral("order by cod_crt, orden")});
     for (; !cons.Eof(); cons.Next())
         if (Mic_CRT* m = get_cod_crt(e(cons, "cod_crt")))
             leo_linea(m->lineas.add(), cons, true);
@@ -398,8 +398,8 @@ bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
 bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
 {
     // The balance of every line the stored manifest allocated comes back first.
-    abre(cons, {QStringLiteral("select cod_crt,linea"), QStringLiteral("from TR600009"),
-                QStringLiteral("where codigo=") + n(codigo)});
+    abro_sql(cons, {QStringLiteral("select cod_crt,linea"), QStringLiteral("from TR600009"),
+                    QStringLiteral("where codigo=") + n(codigo)});
     // A line the manifest still carries has its mark recomputed below, which decides it
     // whatever it was set to here; each of the others is given its balance back once.
     QSet<QPair<int, int>> hechas;
@@ -419,8 +419,8 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
         crt_global().seteo_con_saldo_a_la_linea(c, l);
 
     for (const char* tabla : {"TR600008", "TR600009", "TR600019"})
-        ejecuta(cons, {QStringLiteral("delete"), QStringLiteral("from ") + QLatin1String(tabla),
-                       QStringLiteral("where codigo=") + n(codigo)});
+        ejecuto_sql(cons, {QStringLiteral("delete"), QStringLiteral("from ") + QLatin1String(tabla),
+                           QStringLiteral("where codigo=") + n(codigo)});
     QStringList borro_imagenes = {QStringLiteral("delete"), QStringLiteral("from TR600128"),
                                   QStringLiteral("where mic = ") + n(codigo)};
     if (Count() > 0) {
@@ -429,17 +429,17 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
             claves << n(m->cod_crt);
         borro_imagenes << QStringLiteral("and crt NOT IN (") + claves.join(QLatin1Char(',')) + QLatin1Char(')');
     }
-    ejecuta(cons, borro_imagenes);
+    ejecuto_sql(cons, borro_imagenes);
 
     for (int i = 0; i < Count(); ++i) {
         const Mic_CRT& m = *m_items[static_cast<size_t>(i)];
-        ejecuta(cons, {QStringLiteral("insert into TR600008 (codigo,orden,cod_crt,numero_dna,imagen,sec_imagen,"
-                                      "imagen_num,sec_imagen_num,operacion) values ("),
-                       n(codigo) + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(m.cod_crt) + QLatin1Char(',')
-                           + n(m.numero_dna) + QLatin1Char(','),
-                       n(m.imagen) + QLatin1Char(',') + n(m.sec_imagen) + QLatin1Char(',') + n(m.imagen_num)
-                           + QLatin1Char(',') + n(m.sec_imagen_num) + QLatin1Char(','),
-                       cons.StrQuoted(operacion_a_guardar(m.operacion, m.operacion_dna)) + QLatin1Char(')')});
+        ejecuto_sql(cons, {QStringLiteral("insert into TR600008 (codigo,orden,cod_crt,numero_dna,imagen,sec_imagen,"
+                                          "imagen_num,sec_imagen_num,operacion) values ("),
+                           n(codigo) + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(m.cod_crt) + QLatin1Char(',')
+                               + n(m.numero_dna) + QLatin1Char(','),
+                           n(m.imagen) + QLatin1Char(',') + n(m.sec_imagen) + QLatin1Char(',') + n(m.imagen_num)
+                               + QLatin1Char(',') + n(m.sec_imagen_num) + QLatin1Char(','),
+                           cons.StrQuoted(operacion_a_guardar(m.operacion, m.operacion_dna)) + QLatin1Char(')')});
     }
     for (auto& m : m_items) {
         m->lineas.salvo(codigo, m->cod_crt, cons);

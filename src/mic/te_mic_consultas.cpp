@@ -66,7 +66,7 @@ void mic::cargo_lista_leer(const QString& numero_, int empresa_, int estado_, in
     Nombres empresas_([](int c) { return objeto(gl_empresa, "gl_empresa").doy_nombre(c); });
     Nombres matriculas([](int c) { return objeto(gl_camiones, "gl_camiones").doy_matricula(c); });
     try {
-        abre(cons, s);
+        abro_sql(cons, s);
         for (; !cons.Eof(); cons.Next()) {
             const int est = e(cons, "estado");
             lista.agrego_fila({t(cons, "numero"), t(cons, "numero_dna"), empresas_(e(cons, "empresa")),
@@ -88,10 +88,10 @@ void mic::cargo_lista_pendientes_de_envio(int empresa_, bool todos, ListaItems& 
     lista.comienzo_cambios();
     lista.limpio();
     try {
-        abre(cons_envio, {QStringLiteral("select m.codigo,m.numero,c.matricula,m.numero_dna,m.tipo_reg from "),
-                          QStringLiteral("TR600007 m, TR600005 c "), QStringLiteral("where m.empresa=") + n(empresa_),
-                          QStringLiteral("and c.codigo=m.camion"), QStringLiteral("and m.modificado=1"),
-                          QStringLiteral("order by m.numero")});
+        abro_sql(cons_envio, {QStringLiteral("select m.codigo,m.numero,c.matricula,m.numero_dna,m.tipo_reg from "),
+                              QStringLiteral("TR600007 m, TR600005 c "), QStringLiteral("where m.empresa=") + n(empresa_),
+                              QStringLiteral("and c.codigo=m.camion"), QStringLiteral("and m.modificado=1"),
+                              QStringLiteral("order by m.numero")});
         for (; !cons_envio.Eof(); cons_envio.Next()) {
             const int cod = e(cons_envio, "codigo");
             cargo(cod);
@@ -109,11 +109,9 @@ void mic::cargo_lista_pendientes_de_envio(int empresa_, bool todos, ListaItems& 
 
 int mic::doy_cantidad_crts_asociados(int codMic)
 {
-    abre(cons_cuenta, {QStringLiteral("SELECT COUNT(cod_crt)"), QStringLiteral("FROM TR600008"),
-                       QStringLiteral("WHERE codigo = ") + n(codMic)});
-    const int r = cons_cuenta.Eof() ? 0 : cons_cuenta.Fields(0).AsInteger();
-    cons_cuenta.Close();
-    return r;
+    return primer_campo(cons_cuenta, {QStringLiteral("SELECT COUNT(cod_crt)"), QStringLiteral("FROM TR600008"),
+                                      QStringLiteral("WHERE codigo = ") + n(codMic)})
+        .AsInteger();
 }
 
 int mic::calculo_tipo_impresion()
@@ -212,7 +210,7 @@ void mic::cargo_mics_para_enviar(int aduana, int empresa_, int fecha, ListaItems
     lsvlineas.comienzo_cambios();
     lsvlineas.limpio();
     try {
-        abre(cons, s);
+        abro_sql(cons, s);
         for (; !cons.Eof(); cons.Next()) {
             // The company is loaded into the global company object, which keeps the last one.
             auto& emp = objeto(gl_empresa, "gl_empresa");
@@ -246,7 +244,7 @@ void mic::cargo_dnas_de_empresa(int empresa_, bool todos, ListaItems& combo)
                      QStringLiteral("and numero_dna>") + cons.StrQuoted(QString())};
     if (!todos)
         s << QStringLiteral("and fecha_cruce>") + cons.StrQuoted(hace_dias(30));
-    abre(cons, s);
+    abro_sql(cons, s);
     for (; !cons.Eof(); cons.Next())
         combo.agrego(t(cons, "numero_dna"), 0);
     cons.Close();
@@ -297,9 +295,9 @@ int mic::doy_aduana_del_mic() const
 
 int mic::frontera_segun_crt(int id_crt)
 {
-    abre(cons, {QStringLiteral("select m.aduana_ingreso,m.aduana_partida from TR600007 m, TR600008 c"),
-                QStringLiteral("where m.codigo=c.codigo"), QStringLiteral("and c.cod_crt=") + n(id_crt),
-                QStringLiteral("order by m.codigo desc")});
+    abro_sql(cons, {QStringLiteral("select m.aduana_ingreso,m.aduana_partida from TR600007 m, TR600008 c"),
+                    QStringLiteral("where m.codigo=c.codigo"), QStringLiteral("and c.cod_crt=") + n(id_crt),
+                    QStringLiteral("order by m.codigo desc")});
     int r = 0;
     if (!cons.Eof()) {
         r = e(cons, "aduana_ingreso");
@@ -369,9 +367,9 @@ void mic::elimino_chofer(int cod)
 
 QString mic::doy_mic_por_crt_afectado(int cod_crt)
 {
-    abre(cons, {QStringLiteral("select m.numero"), QStringLiteral("from TR600007 m, TR600008 a"),
-                QStringLiteral("where m.codigo=a.codigo"), QStringLiteral("and a.cod_crt=") + n(cod_crt),
-                QStringLiteral("order by m.codigo desc")});
+    abro_sql(cons, {QStringLiteral("select m.numero"), QStringLiteral("from TR600007 m, TR600008 a"),
+                    QStringLiteral("where m.codigo=a.codigo"), QStringLiteral("and a.cod_crt=") + n(cod_crt),
+                    QStringLiteral("order by m.codigo desc")});
     QStringList r;
     for (; !cons.Eof(); cons.Next())
         r << t(cons, "numero");
@@ -384,11 +382,11 @@ void mic::cargo_mics_para_granel(int empresa_, int, ListaItems& lista)
     lista.comienzo_cambios();
     lista.limpio();
     try {
-        abre(cons, {QStringLiteral("select m.numero as nmic, m.numero_dna, c.numero as ncrt"),
-                    QStringLiteral("from TR600007 m,TR600008 l,TR600004 c,TR600003 s"),
-                    QStringLiteral("where m.empresa = ") + n(empresa_), QStringLiteral("and m.codigo = l.codigo"),
-                    QStringLiteral("and l.cod_crt = c.codigo"), QStringLiteral("and c.codigo = s.numero"),
-                    QStringLiteral("and m.numero_dna <>") + QStringLiteral("''"), QStringLiteral("and s.saldo=1")});
+        abro_sql(cons, {QStringLiteral("select m.numero as nmic, m.numero_dna, c.numero as ncrt"),
+                        QStringLiteral("from TR600007 m,TR600008 l,TR600004 c,TR600003 s"),
+                        QStringLiteral("where m.empresa = ") + n(empresa_), QStringLiteral("and m.codigo = l.codigo"),
+                        QStringLiteral("and l.cod_crt = c.codigo"), QStringLiteral("and c.codigo = s.numero"),
+                        QStringLiteral("and m.numero_dna <>") + QStringLiteral("''"), QStringLiteral("and s.saldo=1")});
         for (; !cons.Eof(); cons.Next())
             lista.agrego_fila({t(cons, "nmic"), t(cons, "numero_dna"), t(cons, "ncrt")}, 0, false);
         cons.Close();
@@ -423,7 +421,7 @@ void mic::cargo_mics_listado_completo(int empresa_, int estado_, const QString& 
         return c > 0 ? objeto(gl_lugar_operativo, "gl_lugar_operativo").doy_nombre(c) : QString();
     });
     try {
-        abre(cons, s);
+        abro_sql(cons, s);
         for (; !cons.Eof(); cons.Next()) {
             const int cod = e(cons, "codigo");
             lista.agrego_fila({t(cons, "numero"),
@@ -460,8 +458,8 @@ void mic::cargo_mics_listado_completo(int empresa_, int estado_, const QString& 
 
 QString mic::Doy_lista_crt_por_codigo(int CodMic, QChar separador)
 {
-    abre(cons_envio, {QStringLiteral("select c.numero"), QStringLiteral("from TR600004 c, TR600008 a"),
-                      QStringLiteral("where a.cod_crt = c.codigo and a.codigo=") + n(CodMic)});
+    abro_sql(cons_envio, {QStringLiteral("select c.numero"), QStringLiteral("from TR600004 c, TR600008 a"),
+                          QStringLiteral("where a.cod_crt = c.codigo and a.codigo=") + n(CodMic)});
     QStringList v;
     for (; !cons_envio.Eof(); cons_envio.Next())
         v << cons_envio.Fields(0).AsString();
@@ -471,8 +469,8 @@ QString mic::Doy_lista_crt_por_codigo(int CodMic, QChar separador)
 
 QString mic::Doy_lista_Mercaderias_por_codigo(int CodMic, QChar separador)
 {
-    abre(cons_envio, {QStringLiteral("select l.descripcion"), QStringLiteral("from TR600003 l, TR600004 c, TR600008 m"),
-                      QStringLiteral("where c.codigo=m.cod_crt and c.codigo = l.numero and m.codigo = ") + n(CodMic)});
+    abro_sql(cons_envio, {QStringLiteral("select l.descripcion"), QStringLiteral("from TR600003 l, TR600004 c, TR600008 m"),
+                          QStringLiteral("where c.codigo=m.cod_crt and c.codigo = l.numero and m.codigo = ") + n(CodMic)});
     QStringList v;
     for (; !cons_envio.Eof(); cons_envio.Next())
         v << cons_envio.Fields(0).AsString();
@@ -482,7 +480,7 @@ QString mic::Doy_lista_Mercaderias_por_codigo(int CodMic, QChar separador)
 
 QStringList mic::lista_envios_pendientes()
 {
-    abre(cons, {QStringLiteral("SELECT codigo"), QStringLiteral("FROM TR600007"), QStringLiteral("WHERE modificado=1")});
+    abro_sql(cons, {QStringLiteral("SELECT codigo"), QStringLiteral("FROM TR600007"), QStringLiteral("WHERE modificado=1")});
     QStringList r;
     for (; !cons.Eof(); cons.Next())
         r << cons.Fields(0).AsString();
@@ -495,14 +493,14 @@ void mic::cargoListaMICListado(ListaItems& lista, int cliente, const QString& de
     lista.comienzo_cambios();
     lista.limpio();
     try {
-        abre(cons, {QStringLiteral("SELECT m.codigo, m.numero as mic, m.fecha_cruce, v.matricula, l.linea, l.bultos, "
-                                   "l.pesobruto, c.numero as crt"),
-                    QStringLiteral("FROM TR600007 m, TR600005 v, TR600009 l, TR600004 c"),
-                    QStringLiteral("where m.camion = v.codigo"), QStringLiteral("and m.codigo = l.codigo"),
-                    QStringLiteral("and l.cod_crt = c.codigo"), QStringLiteral("and v.propietario = ") + n(cliente),
-                    QStringLiteral("and m.fecha_cruce >= ") + cons.StrQuoted(desde),
-                    QStringLiteral("and m.fecha_cruce <= ") + cons.StrQuoted(hasta),
-                    QStringLiteral("ORDER BY v.matricula, m.fecha_cruce")});
+        abro_sql(cons, {QStringLiteral("SELECT m.codigo, m.numero as mic, m.fecha_cruce, v.matricula, l.linea, l.bultos, "
+                                       "l.pesobruto, c.numero as crt"),
+                        QStringLiteral("FROM TR600007 m, TR600005 v, TR600009 l, TR600004 c"),
+                        QStringLiteral("where m.camion = v.codigo"), QStringLiteral("and m.codigo = l.codigo"),
+                        QStringLiteral("and l.cod_crt = c.codigo"), QStringLiteral("and v.propietario = ") + n(cliente),
+                        QStringLiteral("and m.fecha_cruce >= ") + cons.StrQuoted(desde),
+                        QStringLiteral("and m.fecha_cruce <= ") + cons.StrQuoted(hasta),
+                        QStringLiteral("ORDER BY v.matricula, m.fecha_cruce")});
         for (; !cons.Eof(); cons.Next()) {
             const int cod = e(cons, "codigo");
             lista.agrego_fila({t(cons, "matricula"), formateo_fecha(t(cons, "fecha_cruce"), QStringLiteral("dd/MM/yyyy")),
@@ -529,8 +527,8 @@ void mic::doyDatosDeCrtAfectados(ListaItems& lista, int codMic)
     lista.comienzo_cambios();
     lista.limpio();
     try {
-        abre(cons, {QStringLiteral("SELECT c.numero, l.linea, l.bultos, l.pesobruto FROM TR600004 c, TR600009 l "),
-                    QStringLiteral("where l.codigo = ") + n(codMic), QStringLiteral("and c.codigo = l.cod_crt")});
+        abro_sql(cons, {QStringLiteral("SELECT c.numero, l.linea, l.bultos, l.pesobruto FROM TR600004 c, TR600009 l "),
+                        QStringLiteral("where l.codigo = ") + n(codMic), QStringLiteral("and c.codigo = l.cod_crt")});
         for (; !cons.Eof(); cons.Next())
             lista.agrego_fila({t(cons, "numero"), t(cons, "linea"), doy_numero_3_decimales(f(cons, "bultos")),
                                doy_numero_3_decimales(f(cons, "pesobruto"))},
@@ -567,7 +565,7 @@ void mic::cargo_lv_mercaderias_por_camion(ListaItems& lv, int emp, int cam, int 
     lv.comienzo_cambios();
     lv.limpio();
     try {
-        abre(cons, s);
+        abro_sql(cons, s);
         for (; !cons.Eof(); cons.Next()) {
             const int cod_crt = e(cons, "cod_crt");
             const int linea = e(cons, "linea");

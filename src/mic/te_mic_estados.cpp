@@ -47,8 +47,8 @@ void mic::cargo_errores(int codigo, ListaItems& lista)
     lista.comienzo_cambios();
     lista.limpio();
     try {
-        abre(cons_err, {QStringLiteral("select * from TR600012"), QStringLiteral("where codigo=") + n(codigo),
-                        QStringLiteral("order by orden")});
+        abro_sql(cons_err, {QStringLiteral("select * from TR600012"), QStringLiteral("where codigo=") + n(codigo),
+                            QStringLiteral("order by orden")});
         for (; !cons_err.Eof(); cons_err.Next()) {
             const int error = e(cons_err, "error");
             const QString nombre = cat.doy_nombre ? cat.doy_nombre(error) : QStringLiteral("Codigo de error no determinado");

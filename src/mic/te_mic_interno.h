@@ -2,6 +2,7 @@
 // Small helpers the manifest's source files share: number and date texts, the global objects
 // the manifest works through, and list and look-up helpers. Only the manifest's own files use it.
 
+#include "common/consultas.h"
 #include "common/errores.h"
 #include "common/funciones.h"
 #include "common/lista_items.h"
@@ -57,26 +58,6 @@ inline QString texto_fecha(const QDate& d)
 inline QString hace_dias(int dias)
 {
     return hoy().addDays(-dias).toString(QStringLiteral("yyyyMMdd"));
-}
-
-inline void prepara(TVtxQuery& q, const QStringList& lineas)
-{
-    q.Close();
-    q.SQL.Clear();
-    for (const QString& l : lineas)
-        q.SQL.Add(l);
-}
-
-inline void ejecuta(TVtxQuery& q, const QStringList& lineas)
-{
-    prepara(q, lineas);
-    q.ExecSQL();
-}
-
-inline void abre(TVtxQuery& q, const QStringList& lineas)
-{
-    prepara(q, lineas);
-    q.Open();
 }
 
 inline QString t(const TVtxQuery& q, const char* c)

@@ -1,5 +1,6 @@
 #include "parties/maestro.h"
 
+#include "common/consultas.h"
 #include "common/fechas.h"
 #include "common/transaccion.h"
 
@@ -33,11 +34,7 @@ bool maestro::creo_si_falta(const QString& tabla, const QString& columna, const 
 
 void maestro::ejecuto(const QStringList& lineas)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    for (const QString& l : lineas)
-        cons.SQL.Add(l);
-    cons.ExecSQL();
+    ejecuto_sql(cons, lineas);
 }
 
 void maestro::ejecuto(const QString& sentencia)
@@ -55,35 +52,22 @@ void maestro::ejecuto_juntas(const QStringList& sentencias)
 
 void maestro::abro(const QStringList& lineas)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    for (const QString& l : lineas)
-        cons.SQL.Add(l);
-    cons.Open();
+    abro_sql(cons, lineas);
 }
 
 int maestro::primer_entero(const QStringList& lineas)
 {
-    abro(lineas);
-    const int r = cons.Eof() ? 0 : cons.Fields(0).AsInteger();
-    cons.Close();
-    return r;
+    return primer_campo(cons, lineas).AsInteger();
 }
 
 QString maestro::primer_texto(const QStringList& lineas)
 {
-    abro(lineas);
-    const QString r = cons.Eof() ? QString() : cons.Fields(0).AsString();
-    cons.Close();
-    return r;
+    return primer_campo(cons, lineas).AsString();
 }
 
 bool maestro::hay_filas(const QStringList& lineas)
 {
-    abro(lineas);
-    const bool r = !cons.Eof();
-    cons.Close();
-    return r;
+    return hay_fila(cons, lineas);
 }
 
 bool maestro::abro_fila(const QStringList& lineas)

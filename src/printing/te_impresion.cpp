@@ -1,6 +1,7 @@
 #include "printing/te_impresion.h"
 
 #include "common/bitacora.h"
+#include "common/consultas.h"
 #include "common/transaccion.h"
 
 #include <QHash>
@@ -11,24 +12,16 @@ std::unique_ptr<PlantillaImpresion> gl_plantilla_impresion;
 
 namespace {
 
-void preparo(TVtxQuery& q, const QStringList& lineas)
-{
-    q.Close();
-    q.SQL.Clear();
-    for (const QString& l : lineas)
-        q.SQL.Add(l);
-}
-
 void ejecuto(TVtxQuery& q, const QStringList& lineas)
 {
-    preparo(q, lineas);
+    lineas_sql(q, lineas);
     q.ExecSQL();
 }
 
 // Opens a read taking its whole result, so the query may be reused while the rows are walked.
 void abro(TVtxQuery& q, const QStringList& lineas)
 {
-    preparo(q, lineas);
+    lineas_sql(q, lineas);
     q.LeoCompleto = true;
     q.Open();
 }

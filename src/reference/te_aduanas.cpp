@@ -1,5 +1,6 @@
 #include "reference/te_aduanas.h"
 
+#include "common/consultas.h"
 #include "common/transaccion.h"
 #include "reference/utiles_referencia.h"
 
@@ -21,14 +22,6 @@ void recorro(TVtxQuery& q, F&& fila)
     q.Close();
 }
 
-void preparo(TVtxQuery& q, std::initializer_list<QString> lineas)
-{
-    q.Close();
-    q.SQL.Clear();
-    for (const QString& l : lineas)
-        q.SQL.Add(l);
-}
-
 }  // namespace
 
 // --- aduanas ---------------------------------------------------------------------------------
@@ -47,7 +40,7 @@ void aduanas::inicializo()
 
 bool aduanas::Cargo(int Cod)
 {
-    preparo(consBD, {QStringLiteral("select * from TR600118"), QStringLiteral("where codigo = ") + QString::number(Cod)});
+    lineas_sql(consBD, {QStringLiteral("select * from TR600118"), QStringLiteral("where codigo = ") + QString::number(Cod)});
     consBD.Open();
     const bool hay = !consBD.Eof();
     if (hay) {
@@ -72,22 +65,22 @@ void aduanas::salvo()
             // The allocation lock holds until this transaction ends, so another workstation
             // reads the smallest code only after this office's row is there.
             codigo = con_asignacion_de_claves(db, QStringLiteral("TR600118"), [&]() -> int {
-                preparo(consBD, {QStringLiteral("select min(Codigo) from TR600118")});
+                lineas_sql(consBD, {QStringLiteral("select min(Codigo) from TR600118")});
                 consBD.Open();
                 const int minimo = consBD.Eof() ? 0 : consBD.Fields(0).AsInteger();
                 consBD.Close();
                 const int nuevo = std::min(minimo, 0) - 1;
-                preparo(consBD, {QStringLiteral("insert into TR600118 (codigo) values (") + QString::number(nuevo)
-                                 + QLatin1Char(')')});
+                lineas_sql(consBD, {QStringLiteral("insert into TR600118 (codigo) values (") + QString::number(nuevo)
+                                    + QLatin1Char(')')});
                 consBD.ExecSQL();
                 return nuevo;
             });
         }
-        preparo(consBD, {QStringLiteral("update TR600118 set"),
-                         QStringLiteral("nombre=") + consBD.StrQuoted(Nombre) + QLatin1Char(','),
-                         QStringLiteral("pais=") + QString::number(Pais) + QLatin1Char(','),
-                         QStringLiteral("codigo_dna = ") + consBD.StrQuoted(Codigo_DNA),
-                         QStringLiteral("where codigo=") + QString::number(codigo)});
+        lineas_sql(consBD, {QStringLiteral("update TR600118 set"),
+                            QStringLiteral("nombre=") + consBD.StrQuoted(Nombre) + QLatin1Char(','),
+                            QStringLiteral("pais=") + QString::number(Pais) + QLatin1Char(','),
+                            QStringLiteral("codigo_dna = ") + consBD.StrQuoted(Codigo_DNA),
+                            QStringLiteral("where codigo=") + QString::number(codigo)});
         consBD.ExecSQL();
         tx.commit();
     } catch (...) {
@@ -98,7 +91,7 @@ void aduanas::salvo()
 
 void aduanas::eliminar(int Cod)
 {
-    preparo(consBD, {QStringLiteral("delete from TR600118"), QStringLiteral("where codigo = ") + QString::number(Cod)});
+    lineas_sql(consBD, {QStringLiteral("delete from TR600118"), QStringLiteral("where codigo = ") + QString::number(Cod)});
     consBD.ExecSQL();
 }
 
@@ -106,16 +99,16 @@ QString aduanas::doy_Nombre(int Cod)
 {
     QString r;
     if (Cod <= 0) {
-        preparo(consBD, {QStringLiteral("select nombre from TR600118"),
-                         QStringLiteral("where codigo = ") + QString::number(Cod)});
+        lineas_sql(consBD, {QStringLiteral("select nombre from TR600118"),
+                            QStringLiteral("where codigo = ") + QString::number(Cod)});
         consBD.Open();
         if (!consBD.Eof())
             r = consBD.FieldByName(QStringLiteral("nombre")).AsString();
         consBD.Close();
     } else {
         leo_referencia(cons.Database(), QStringLiteral("DUA00002"), [&] {
-            preparo(cons, {QStringLiteral("select nombre from DUA00002"),
-                           QStringLiteral("where codigo = ") + QString::number(Cod)});
+            lineas_sql(cons, {QStringLiteral("select nombre from DUA00002"),
+                              QStringLiteral("where codigo = ") + QString::number(Cod)});
             cons.Open();
             if (!cons.Eof())
                 r = cons.FieldByName(QStringLiteral("nombre")).AsString();
@@ -129,16 +122,16 @@ QString aduanas::doy_CodigoDNA(int Codigo)
 {
     QString r;
     if (Codigo <= 0) {
-        preparo(consBD, {QStringLiteral("SELECT codigo_dna"), QStringLiteral("FROM TR600118"),
-                         QStringLiteral("WHERE codigo = ") + QString::number(Codigo)});
+        lineas_sql(consBD, {QStringLiteral("SELECT codigo_dna"), QStringLiteral("FROM TR600118"),
+                            QStringLiteral("WHERE codigo = ") + QString::number(Codigo)});
         consBD.Open();
         if (!consBD.Eof())
             r = consBD.FieldByName(QStringLiteral("codigo_dna")).AsString();
         consBD.Close();
     } else {
         leo_referencia(cons.Database(), QStringLiteral("DUA00002"), [&] {
-            preparo(cons, {QStringLiteral("select Codigo_DNA from DUA00002"),
-                           QStringLiteral("where codigo = ") + QString::number(Codigo)});
+            lineas_sql(cons, {QStringLiteral("select Codigo_DNA from DUA00002"),
+                              QStringLiteral("where codigo = ") + QString::number(Codigo)});
             cons.Open();
             if (!cons.Eof())
                 r = cons.FieldByName(QStringLiteral("Codigo_DNA")).AsString();
@@ -152,8 +145,8 @@ int aduanas::Doy_Codigo_Por_Nombre_y_Pais(const QString& Nom, int CodPais)
 {
     int r = 0;
     leo_referencia(cons.Database(), QStringLiteral("DUA00002"), [&] {
-        preparo(cons, {QStringLiteral("select Codigo from DUA00002"), QStringLiteral("where Nombre = ") + cons.StrQuoted(Nom),
-                       QStringLiteral("and Pais = ") + QString::number(CodPais)});
+        lineas_sql(cons, {QStringLiteral("select Codigo from DUA00002"), QStringLiteral("where Nombre = ") + cons.StrQuoted(Nom),
+                          QStringLiteral("and Pais = ") + QString::number(CodPais)});
         cons.Open();
         if (!cons.Eof())
             r = cons.FieldByName(QStringLiteral("Codigo")).AsInteger();
@@ -161,8 +154,8 @@ int aduanas::Doy_Codigo_Por_Nombre_y_Pais(const QString& Nom, int CodPais)
     });
     if (r != 0)
         return r;
-    preparo(consBD, {QStringLiteral("select Codigo from TR600118"), QStringLiteral("where Nombre = ") + consBD.StrQuoted(Nom),
-                     QStringLiteral("and Pais = ") + QString::number(CodPais)});
+    lineas_sql(consBD, {QStringLiteral("select Codigo from TR600118"), QStringLiteral("where Nombre = ") + consBD.StrQuoted(Nom),
+                        QStringLiteral("and Pais = ") + QString::number(CodPais)});
     consBD.Open();
     if (!consBD.Eof())
         r = consBD.FieldByName(QStringLiteral("Codigo")).AsInteger();
@@ -174,15 +167,15 @@ void aduanas::CargoCombo(ListaItems& combo, int CodPais)
 {
     combo.limpio();
     leo_referencia(cons.Database(), QStringLiteral("DUA00002"), [&] {
-        preparo(cons, {QStringLiteral("select Codigo, Nombre from DUA00002"),
-                       QStringLiteral("where pais = ") + QString::number(CodPais)});
+        lineas_sql(cons, {QStringLiteral("select Codigo, Nombre from DUA00002"),
+                          QStringLiteral("where pais = ") + QString::number(CodPais)});
         recorro(cons, [&] {
             combo.agrego(cons.FieldByName(QStringLiteral("Nombre")).AsString(),
                          cons.FieldByName(QStringLiteral("Codigo")).AsInteger());
         });
     });
-    preparo(consBD, {QStringLiteral("select Codigo, Nombre from TR600118"),
-                     QStringLiteral("where pais = ") + QString::number(CodPais)});
+    lineas_sql(consBD, {QStringLiteral("select Codigo, Nombre from TR600118"),
+                        QStringLiteral("where pais = ") + QString::number(CodPais)});
     recorro(consBD, [&] {
         combo.agrego(consBD.FieldByName(QStringLiteral("Nombre")).AsString(),
                      consBD.FieldByName(QStringLiteral("Codigo")).AsInteger());
@@ -192,8 +185,8 @@ void aduanas::CargoCombo(ListaItems& combo, int CodPais)
 void aduanas::CargoComboPropias(ListaItems& combo, int CodPais)
 {
     combo.limpio();
-    preparo(consBD, {QStringLiteral("select Codigo, Nombre from TR600118"),
-                     QStringLiteral("where pais = ") + QString::number(CodPais)});
+    lineas_sql(consBD, {QStringLiteral("select Codigo, Nombre from TR600118"),
+                        QStringLiteral("where pais = ") + QString::number(CodPais)});
     recorro(consBD, [&] {
         combo.agrego(consBD.FieldByName(QStringLiteral("Nombre")).AsString(),
                      consBD.FieldByName(QStringLiteral("Codigo")).AsInteger());
@@ -202,9 +195,9 @@ void aduanas::CargoComboPropias(ListaItems& combo, int CodPais)
 
 bool aduanas::existe_nombre(const QString& nombre, int pais, int codigo_)
 {
-    preparo(consBD, {QStringLiteral("select * from TR600118"), QStringLiteral("where Nombre=") + consBD.StrQuoted(nombre),
-                     QStringLiteral("and pais=") + QString::number(pais),
-                     QStringLiteral("and codigo<>") + QString::number(codigo_)});
+    lineas_sql(consBD, {QStringLiteral("select * from TR600118"), QStringLiteral("where Nombre=") + consBD.StrQuoted(nombre),
+                        QStringLiteral("and pais=") + QString::number(pais),
+                        QStringLiteral("and codigo<>") + QString::number(codigo_)});
     consBD.Open();
     const bool r = !consBD.Eof();
     consBD.Close();
@@ -215,9 +208,9 @@ bool aduanas::existe_codigo_dna(const QString& codigo_dna, int pais, int codigo_
 {
     bool r = false;
     leo_referencia(cons.Database(), QStringLiteral("DUA00002"), [&] {
-        preparo(cons, {QStringLiteral("select * from DUA00002"), QStringLiteral("where Codigo_DNA=") + cons.StrQuoted(codigo_dna),
-                       QStringLiteral("and pais=") + QString::number(pais),
-                       QStringLiteral("and codigo<>") + QString::number(codigo_)});
+        lineas_sql(cons, {QStringLiteral("select * from DUA00002"), QStringLiteral("where Codigo_DNA=") + cons.StrQuoted(codigo_dna),
+                          QStringLiteral("and pais=") + QString::number(pais),
+                          QStringLiteral("and codigo<>") + QString::number(codigo_)});
         cons.Open();
         r = !cons.Eof();
         cons.Close();
@@ -229,7 +222,7 @@ QString aduanas::doyCodigo(int Cod, int)
 {
     QString r;
     leo_referencia(cons.Database(), QStringLiteral("DUA00002"), [&] {
-        preparo(cons, {QStringLiteral("select Codigo_DNA from DUA00002"), QStringLiteral("where codigo = ") + QString::number(Cod)});
+        lineas_sql(cons, {QStringLiteral("select Codigo_DNA from DUA00002"), QStringLiteral("where codigo = ") + QString::number(Cod)});
         cons.Open();
         if (!cons.Eof())
             r = cons.FieldByName(QStringLiteral("Codigo_DNA")).AsString();
@@ -242,7 +235,7 @@ bool aduanas::cargoPorNombre(const QString& Cod)
 {
     int hallado = 0;
     const bool leido = leo_referencia(cons.Database(), QStringLiteral("DUA00002"), [&] {
-        preparo(cons, {QStringLiteral("select codigo from DUA00002"), QStringLiteral("where Codigo_DNA = ") + cons.StrQuoted(Cod)});
+        lineas_sql(cons, {QStringLiteral("select codigo from DUA00002"), QStringLiteral("where Codigo_DNA = ") + cons.StrQuoted(Cod)});
         cons.Open();
         if (!cons.Eof())
             hallado = cons.FieldByName(QStringLiteral("codigo")).AsInteger();
@@ -264,8 +257,8 @@ void lugar_operativo::cargo_combo(int aduana, ListaItems& combo)
 {
     combo.limpio();
     leo_referencia(cons.Database(), QStringLiteral("TR600099"), [&] {
-        preparo(cons, {QStringLiteral("select * from TR600099"), QStringLiteral("where aduana=") + QString::number(aduana),
-                       QStringLiteral("order by nombre")});
+        lineas_sql(cons, {QStringLiteral("select * from TR600099"), QStringLiteral("where aduana=") + QString::number(aduana),
+                          QStringLiteral("order by nombre")});
         recorro(cons, [&] {
             combo.agrego(cons.FieldByName(QStringLiteral("nombre")).AsString(),
                          cons.FieldByName(QStringLiteral("codigo")).AsInteger());
@@ -277,8 +270,8 @@ int lugar_operativo::doy_codigo(int aduana, const QString& nombre)
 {
     int r = 0;
     leo_referencia(cons.Database(), QStringLiteral("TR600099"), [&] {
-        preparo(cons, {QStringLiteral("select codigo from TR600099"), QStringLiteral("where aduana=") + QString::number(aduana),
-                       QStringLiteral("and nombre=") + cons.StrQuoted(nombre)});
+        lineas_sql(cons, {QStringLiteral("select codigo from TR600099"), QStringLiteral("where aduana=") + QString::number(aduana),
+                          QStringLiteral("and nombre=") + cons.StrQuoted(nombre)});
         cons.Open();
         if (!cons.Eof())
             r = cons.FieldByName(QStringLiteral("codigo")).AsInteger();
@@ -291,7 +284,7 @@ QString lugar_operativo::doy_nombre(int codigo)
 {
     QString r;
     leo_referencia(cons.Database(), QStringLiteral("TR600099"), [&] {
-        preparo(cons, {QStringLiteral("select nombre from TR600099"), QStringLiteral("where codigo=") + QString::number(codigo)});
+        lineas_sql(cons, {QStringLiteral("select nombre from TR600099"), QStringLiteral("where codigo=") + QString::number(codigo)});
         cons.Open();
         if (!cons.Eof())
             r = cons.FieldByName(QStringLiteral("nombre")).AsString();
@@ -304,7 +297,7 @@ QString lugar_operativo::doy_codigo_dna(int codigo)
 {
     QString r;
     leo_referencia(cons.Database(), QStringLiteral("TR600099"), [&] {
-        preparo(cons, {QStringLiteral("select codigo_dna from TR600099"), QStringLiteral("where codigo=") + QString::number(codigo)});
+        lineas_sql(cons, {QStringLiteral("select codigo_dna from TR600099"), QStringLiteral("where codigo=") + QString::number(codigo)});
         cons.Open();
         if (!cons.Eof())
             r = cons.FieldByName(QStringLiteral("codigo_dna")).AsString();
@@ -332,7 +325,7 @@ QString deposito_def::doy_codigo(int aduana1, int aduana2)
     }
     QString r;
     leo_referencia(cons.Database(), QStringLiteral("TR600014"), [&] {
-        preparo(cons, {QStringLiteral("select deposito from TR600014"), QStringLiteral("where aduana=") + QString::number(aduana)});
+        lineas_sql(cons, {QStringLiteral("select deposito from TR600014"), QStringLiteral("where aduana=") + QString::number(aduana)});
         cons.Open();
         if (!cons.Eof())
             r = cons.FieldByName(QStringLiteral("deposito")).AsString();

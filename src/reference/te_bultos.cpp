@@ -1,6 +1,7 @@
 #include "reference/te_bultos.h"
 
 #include "common/bitacora.h"
+#include "common/consultas.h"
 #include "common/transaccion.h"
 #include "reference/utiles_referencia.h"
 
@@ -14,14 +15,6 @@ std::unique_ptr<bultos> gl_bultos;
 std::unique_ptr<Crt_Bultos> gl_crt_bultos;
 
 namespace {
-
-void preparo(TVtxQuery& q, std::initializer_list<QString> lineas)
-{
-    q.Close();
-    q.SQL.Clear();
-    for (const QString& l : lineas)
-        q.SQL.Add(l);
-}
 
 struct FilaBulto {
     QString codigo, nombre, cod_externo, cod_aduana;
@@ -45,11 +38,11 @@ void bultos::existe_tabla()
         return;
     try {
         Transaccion tx(db);
-        preparo(cons, {QStringLiteral("create table DUA00016 ("), QStringLiteral("codigo varchar(3)"),
-                       QStringLiteral(",nombre varchar(42)"), QStringLiteral(",cod_externo varchar(3)"),
-                       QStringLiteral(",cod_aduana varchar(255)"), QStringLiteral(",granel integer"), QStringLiteral(")")});
+        lineas_sql(cons, {QStringLiteral("create table DUA00016 ("), QStringLiteral("codigo varchar(3)"),
+                          QStringLiteral(",nombre varchar(42)"), QStringLiteral(",cod_externo varchar(3)"),
+                          QStringLiteral(",cod_aduana varchar(255)"), QStringLiteral(",granel integer"), QStringLiteral(")")});
         cons.ExecSQL();
-        preparo(cons, {QStringLiteral("create index DUA00016PX on DUA00016 (codigo)")});
+        lineas_sql(cons, {QStringLiteral("create index DUA00016PX on DUA00016 (codigo)")});
         cons.ExecSQL();
         tx.commit();
     } catch (const ErrorBase& e) {
@@ -63,7 +56,7 @@ void bultos::sincronizo_bultos()
     QSet<QString> presentes;
     QStringList citados;
     try {
-        preparo(cons, {QStringLiteral("select codigo from DUA00016")});
+        lineas_sql(cons, {QStringLiteral("select codigo from DUA00016")});
         cons.Open();
         for (; !cons.Eof(); cons.Next()) {
             const QString c = cons.FieldByName(QStringLiteral("codigo")).AsString();
@@ -139,7 +132,7 @@ void bultos::inicializar()
 
 bool bultos::cargo(const QString& cod)
 {
-    preparo(cons, {QStringLiteral("select * from DUA00016"), QStringLiteral("where codigo =") + cons.StrQuoted(cod)});
+    lineas_sql(cons, {QStringLiteral("select * from DUA00016"), QStringLiteral("where codigo =") + cons.StrQuoted(cod)});
     cons.Open();
     const bool hay = !cons.Eof();
     if (hay) {
@@ -184,10 +177,10 @@ bool bultos::alta()
         // One row per code: every look-up by code takes the first row it finds.
         if (existe(codigo))
             throw ErrorBase(QStringLiteral("Ya existe un tipo de bulto con el codigo ") + codigo);
-        preparo(cons, {QStringLiteral("insert into DUA00016 values ("), cons.StrQuoted(codigo),
-                       QStringLiteral(",") + cons.StrQuoted(nombre), QStringLiteral(",") + cons.StrQuoted(codExterno),
-                       QStringLiteral(",") + cons.StrQuoted(codAduana),
-                       granel ? QStringLiteral(",1") : QStringLiteral(",0"), QStringLiteral(")")});
+        lineas_sql(cons, {QStringLiteral("insert into DUA00016 values ("), cons.StrQuoted(codigo),
+                          QStringLiteral(",") + cons.StrQuoted(nombre), QStringLiteral(",") + cons.StrQuoted(codExterno),
+                          QStringLiteral(",") + cons.StrQuoted(codAduana),
+                          granel ? QStringLiteral(",1") : QStringLiteral(",0"), QStringLiteral(")")});
         cons.ExecSQL();
     });
 }
@@ -196,11 +189,11 @@ bool bultos::modificar()
 {
     return ejecuto([&] {
         verifico_largos();
-        preparo(cons, {QStringLiteral("update DUA00016 set"), QStringLiteral("nombre = ") + cons.StrQuoted(nombre),
-                       QStringLiteral(",cod_externo = ") + cons.StrQuoted(codExterno),
-                       QStringLiteral(",cod_aduana = ") + cons.StrQuoted(codAduana),
-                       granel ? QStringLiteral(",granel = 1") : QStringLiteral(",granel = 0"),
-                       QStringLiteral("where codigo = ") + cons.StrQuoted(codigo)});
+        lineas_sql(cons, {QStringLiteral("update DUA00016 set"), QStringLiteral("nombre = ") + cons.StrQuoted(nombre),
+                          QStringLiteral(",cod_externo = ") + cons.StrQuoted(codExterno),
+                          QStringLiteral(",cod_aduana = ") + cons.StrQuoted(codAduana),
+                          granel ? QStringLiteral(",granel = 1") : QStringLiteral(",granel = 0"),
+                          QStringLiteral("where codigo = ") + cons.StrQuoted(codigo)});
         cons.ExecSQL();
     });
 }
@@ -208,14 +201,14 @@ bool bultos::modificar()
 bool bultos::eliminar(const QString& cod)
 {
     return ejecuto([&] {
-        preparo(cons, {QStringLiteral("delete from DUA00016"), QStringLiteral("where codigo = ") + cons.StrQuoted(cod)});
+        lineas_sql(cons, {QStringLiteral("delete from DUA00016"), QStringLiteral("where codigo = ") + cons.StrQuoted(cod)});
         cons.ExecSQL();
     });
 }
 
 bool bultos::existe(const QString& cod)
 {
-    preparo(cons, {QStringLiteral("select nombre from DUA00016"), QStringLiteral("where codigo = ") + cons.StrQuoted(cod)});
+    lineas_sql(cons, {QStringLiteral("select nombre from DUA00016"), QStringLiteral("where codigo = ") + cons.StrQuoted(cod)});
     cons.Open();
     const bool r = !cons.Eof();
     cons.Close();
@@ -224,7 +217,7 @@ bool bultos::existe(const QString& cod)
 
 QString bultos::doy_nombre(const QString& c)
 {
-    preparo(cons, {QStringLiteral("select nombre from DUA00016 where codigo=") + cons.StrQuoted(c)});
+    lineas_sql(cons, {QStringLiteral("select nombre from DUA00016 where codigo=") + cons.StrQuoted(c)});
     cons.Open();
     const QString r = cons.Eof() ? QStringLiteral(" ") : cons.FieldByName(QStringLiteral("nombre")).AsString();
     cons.Close();
@@ -233,7 +226,7 @@ QString bultos::doy_nombre(const QString& c)
 
 QString bultos::doy_codigo(const QString& n)
 {
-    preparo(cons, {QStringLiteral("select codigo from DUA00016 where nombre=") + cons.StrQuoted(n)});
+    lineas_sql(cons, {QStringLiteral("select codigo from DUA00016 where nombre=") + cons.StrQuoted(n)});
     cons.Open();
     const QString r = cons.Eof() ? QString() : cons.FieldByName(QStringLiteral("codigo")).AsString();
     cons.Close();
@@ -243,7 +236,7 @@ QString bultos::doy_codigo(const QString& n)
 void bultos::cargo_combo_nombre(ListaItems& combo)
 {
     combo.limpio();
-    preparo(cons, {QStringLiteral("select codigo, nombre from DUA00016"), QStringLiteral("order by nombre")});
+    lineas_sql(cons, {QStringLiteral("select codigo, nombre from DUA00016"), QStringLiteral("order by nombre")});
     cons.Open();
     for (; !cons.Eof(); cons.Next())
         combo.agrego_clave(cons.FieldByName(QStringLiteral("nombre")).AsString(),
@@ -256,7 +249,7 @@ void bultos::cargo_combo_nombre(ListaItems& combo)
 void bultos::cargo_combo_codigo(ListaItems& combo)
 {
     combo.limpio();
-    preparo(cons, {QStringLiteral("select codigo from DUA00016")});
+    lineas_sql(cons, {QStringLiteral("select codigo from DUA00016")});
     cons.Open();
     for (; !cons.Eof(); cons.Next()) {
         const QString c = cons.FieldByName(QStringLiteral("codigo")).AsString();
@@ -271,7 +264,7 @@ void bultos::cargo_combo_codigoNombre(ListaItems& cboCod, ListaItems& cboNom)
 {
     cboCod.limpio();
     cboNom.limpio();
-    preparo(cons, {QStringLiteral("select codigo,nombre from DUA00016")});
+    lineas_sql(cons, {QStringLiteral("select codigo,nombre from DUA00016")});
     cons.Open();
     for (; !cons.Eof(); cons.Next()) {
         const QString c = cons.FieldByName(QStringLiteral("codigo")).AsString();
@@ -286,7 +279,7 @@ QString bultos::doy_cod_aduana(const QString& cod, bool desdeDNA)
     QString r;
     if (desdeDNA) {
         leo_referencia(consDNA.Database(), QStringLiteral("DUA00016"), [&] {
-            preparo(consDNA, {QStringLiteral("select cod_aduana from DUA00016 where codigo=") + consDNA.StrQuoted(cod)});
+            lineas_sql(consDNA, {QStringLiteral("select cod_aduana from DUA00016 where codigo=") + consDNA.StrQuoted(cod)});
             consDNA.Open();
             if (!consDNA.Eof())
                 r = consDNA.FieldByName(QStringLiteral("cod_aduana")).AsString();
@@ -294,7 +287,7 @@ QString bultos::doy_cod_aduana(const QString& cod, bool desdeDNA)
         });
         return r;
     }
-    preparo(cons, {QStringLiteral("select cod_aduana from DUA00016 where codigo=") + cons.StrQuoted(cod)});
+    lineas_sql(cons, {QStringLiteral("select cod_aduana from DUA00016 where codigo=") + cons.StrQuoted(cod)});
     cons.Open();
     if (!cons.Eof())
         r = cons.FieldByName(QStringLiteral("cod_aduana")).AsString();
@@ -314,17 +307,17 @@ bool bultos::salvo_codigo_aduana()
         return alta();
     }
     return ejecuto([&] {
-        preparo(cons, {QStringLiteral("update DUA00016 set"), QStringLiteral("nombre = ") + cons.StrQuoted(nombre),
-                       QStringLiteral(",cod_aduana = ") + cons.StrQuoted(codAduana),
-                       granel ? QStringLiteral(",granel = 1") : QStringLiteral(",granel = 0"),
-                       QStringLiteral("where codigo = ") + cons.StrQuoted(codigo)});
+        lineas_sql(cons, {QStringLiteral("update DUA00016 set"), QStringLiteral("nombre = ") + cons.StrQuoted(nombre),
+                          QStringLiteral(",cod_aduana = ") + cons.StrQuoted(codAduana),
+                          granel ? QStringLiteral(",granel = 1") : QStringLiteral(",granel = 0"),
+                          QStringLiteral("where codigo = ") + cons.StrQuoted(codigo)});
         cons.ExecSQL();
     });
 }
 
 bool bultos::es_granel(const QString& tipo_bulto)
 {
-    preparo(cons, {QStringLiteral("Select granel from DUA00016"), QStringLiteral("where codigo=") + cons.StrQuoted(tipo_bulto)});
+    lineas_sql(cons, {QStringLiteral("Select granel from DUA00016"), QStringLiteral("where codigo=") + cons.StrQuoted(tipo_bulto)});
     cons.Open();
     const bool r = !cons.Eof() && cons.FieldByName(QStringLiteral("granel")).AsInteger() == 1;
     cons.Close();
@@ -333,7 +326,7 @@ bool bultos::es_granel(const QString& tipo_bulto)
 
 QString bultos::doy_codigo_ext(const QString& nom)
 {
-    preparo(cons, {QStringLiteral("select cod_externo from DUA00016 where nombre=") + cons.StrQuoted(nom)});
+    lineas_sql(cons, {QStringLiteral("select cod_externo from DUA00016 where nombre=") + cons.StrQuoted(nom)});
     cons.Open();
     const QString r = cons.Eof() ? QStringLiteral("   ") : cons.FieldByName(QStringLiteral("cod_externo")).AsString();
     cons.Close();
@@ -343,15 +336,15 @@ QString bultos::doy_codigo_ext(const QString& nom)
 void bultos::grabo_cod_ext(const QString& cod, const QString& cod_ext)
 {
     verifico_largo(cod_ext, largo_cod_externo, QStringLiteral("el código externo"));
-    preparo(cons, {QStringLiteral("update DUA00016 set cod_externo=") + cons.StrQuoted(cod_ext),
-                   QStringLiteral(" where codigo=") + cons.StrQuoted(cod)});
+    lineas_sql(cons, {QStringLiteral("update DUA00016 set cod_externo=") + cons.StrQuoted(cod_ext),
+                      QStringLiteral(" where codigo=") + cons.StrQuoted(cod)});
     cons.ExecSQL();
 }
 
 QString bultos::doy_nombre_ext(const QString& cod)
 {
-    preparo(cons, {QStringLiteral("select nombre from DUA00016 where cod_externo=") + cons.StrQuoted(cod),
-                   QStringLiteral("and codigo<>") + cons.StrQuoted(cod)});
+    lineas_sql(cons, {QStringLiteral("select nombre from DUA00016 where cod_externo=") + cons.StrQuoted(cod),
+                      QStringLiteral("and codigo<>") + cons.StrQuoted(cod)});
     cons.Open();
     const QString r = cons.Eof() ? QString() : cons.FieldByName(QStringLiteral("nombre")).AsString();
     cons.Close();
@@ -367,13 +360,13 @@ Crt_Bultos::Crt_Bultos(DBConn& db) : cons(db)
     se_creo_tabla = true;
     try {
         Transaccion tx(db);
-        preparo(cons, {QStringLiteral("create table TRAsocCrtBultos ("), QStringLiteral("codigo integer,"),
-                       QStringLiteral("codPais integer,"), QStringLiteral("TextoInternacional varchar(240),"),
-                       QStringLiteral("TextoNacional varchar(3),"), QStringLiteral("ValidoDesde varchar(8))")});
+        lineas_sql(cons, {QStringLiteral("create table TRAsocCrtBultos ("), QStringLiteral("codigo integer,"),
+                          QStringLiteral("codPais integer,"), QStringLiteral("TextoInternacional varchar(240),"),
+                          QStringLiteral("TextoNacional varchar(3),"), QStringLiteral("ValidoDesde varchar(8))")});
         cons.ExecSQL();
-        preparo(cons, {QStringLiteral("create index TRAsocCrtBultosPX on TRAsocCrtBultos (codigo)")});
+        lineas_sql(cons, {QStringLiteral("create index TRAsocCrtBultosPX on TRAsocCrtBultos (codigo)")});
         cons.ExecSQL();
-        preparo(cons, {QStringLiteral("create index TRAsocCrtBultosX01 on TRAsocCrtBultos (codpais,textointernacional)")});
+        lineas_sql(cons, {QStringLiteral("create index TRAsocCrtBultosX01 on TRAsocCrtBultos (codpais,textointernacional)")});
         cons.ExecSQL();
         tx.commit();
     } catch (const ErrorBase& e) {
@@ -384,9 +377,9 @@ Crt_Bultos::Crt_Bultos(DBConn& db) : cons(db)
 
 QString Crt_Bultos::DoyCodigoNacional(const QString& cod, int Pais)
 {
-    preparo(cons, {QStringLiteral("select textonacional from TRAsocCrtBultos"),
-                   QStringLiteral("where  codpais = ") + QString::number(Pais),
-                   QStringLiteral("and TextoInternacional = ") + cons.StrQuoted(cod)});
+    lineas_sql(cons, {QStringLiteral("select textonacional from TRAsocCrtBultos"),
+                      QStringLiteral("where  codpais = ") + QString::number(Pais),
+                      QStringLiteral("and TextoInternacional = ") + cons.StrQuoted(cod)});
     cons.Open();
     const QString r = cons.Eof() ? QString() : cons.FieldByName(QStringLiteral("textonacional")).AsString();
     cons.Close();

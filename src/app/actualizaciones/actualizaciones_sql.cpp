@@ -2,6 +2,7 @@
 
 #include "app/tablas.h"
 #include "common/bitacora.h"
+#include "common/consultas.h"
 #include "common/transaccion.h"
 
 namespace dravolt::pasos {
@@ -18,14 +19,6 @@ TVtxQuery& query_de(std::unique_ptr<TVtxQuery>& q)
     return *q;
 }
 
-void preparo(TVtxQuery& q, const QStringList& lineas)
-{
-    q.Close();
-    q.SQL.Clear();
-    for (const QString& l : lineas)
-        q.SQL.Add(l);
-}
-
 }  // namespace
 
 TVtxQuery& cons_act(Tt& t) { return query_de(t.cons_act); }
@@ -34,13 +27,13 @@ TVtxQuery& cons_act_exec(Tt& t) { return query_de(t.cons_act_exec); }
 
 void ejecuto(TVtxQuery& q, const QStringList& lineas)
 {
-    preparo(q, lineas);
+    lineas_sql(q, lineas);
     q.ExecSQL();
 }
 
 bool ejecuto_tolerante(TVtxQuery& q, const QStringList& lineas)
 {
-    preparo(q, lineas);
+    lineas_sql(q, lineas);
     const bool ok = intento(q.Database(), [&] { q.ExecSQL(); });
     if (!ok)
         qCDebug(lcInicio).noquote() << "Sentencia de actualización omitida:" << lineas.join(QLatin1Char(' '));
@@ -49,7 +42,7 @@ bool ejecuto_tolerante(TVtxQuery& q, const QStringList& lineas)
 
 void abro(TVtxQuery& q, const QStringList& lineas)
 {
-    preparo(q, lineas);
+    lineas_sql(q, lineas);
     const bool antes = q.LeoCompleto;
     q.LeoCompleto = true;
     try {

@@ -1,0 +1,33 @@
+#pragma once
+// Short forms of the commonest uses of a query object: give it a statement's lines, run them,
+// open them, read the one value of the first row, or ask whether any row comes back. Values go
+// into the lines as everywhere else: through StrQuoted/FloatToStr, or as numbers.
+
+#include "common/vtxquery.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace dravolt {
+
+// Closes the query and makes `lineas` its statement.
+void lineas_sql(TVtxQuery& q, const QStringList& lineas);
+// The statement `lineas` run with ExecSQL.
+void ejecuto_sql(TVtxQuery& q, const QStringList& lineas);
+// The statement `lineas` opened, standing on its first row.
+void abro_sql(TVtxQuery& q, const QStringList& lineas);
+
+// Opens the statement the query holds and gives the first column of its first row; when no row
+// comes back, an empty Campo (it reads as 0 or an empty text). The query is left closed.
+Campo primer_campo(TVtxQuery& q);
+Campo primer_campo(TVtxQuery& q, const QStringList& lineas);
+
+// Whether the statement returns at least one row. The query is left closed.
+bool hay_fila(TVtxQuery& q);
+bool hay_fila(TVtxQuery& q, const QStringList& lineas);
+
+// Runs the statement the query holds; any failure becomes ErrorBase(mensaje), its cause written
+// to the log.
+void ejecuto_o_falla(TVtxQuery& q, const QString& mensaje);
+
+}  // namespace dravolt
