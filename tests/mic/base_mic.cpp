@@ -1,7 +1,5 @@
 #include "base_mic.h"
 
-#include <QCoreApplication>
-
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_empresa.h"
@@ -28,20 +26,7 @@ DBConn& PruebaMic::dna()
 {
     if (m_dna)
         return *m_dna;
-    if (es_postgres()) {
-        static int n = 0;
-        m_esquema_dna = QStringLiteral("ref_mic_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
-        m_dna = otra_conexion();
-        m_dna->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_esquema_dna));
-        m_dna->ejecuto(QStringLiteral("CREATE SCHEMA %1").arg(m_esquema_dna));
-        m_dna->ejecuto(QStringLiteral("SET search_path TO %1").arg(m_esquema_dna));
-    } else {
-        m_dna = std::make_unique<DBConn>();
-        TDBParameters p;
-        p.Alias = creo_fuente_sqlite(QStringLiteral("DNA"));
-        if (!m_dna->Connect(p))
-            throw ErrorBase(QStringLiteral("No se pudo abrir la base de referencia de la prueba"));
-    }
+    m_dna = segunda_base(QStringLiteral("ref_mic"));
     cargo_sql_inicial(*m_dna, QStringLiteral("dna"));
     return *m_dna;
 }
@@ -61,12 +46,6 @@ void PruebaMic::TearDown()
     gl_lugar_operativo.reset();
     impresion_mic() = ImpresionMic{};
     catalogo_errores_mic() = CatalogoErroresMic{};
-    if (m_dna && !m_esquema_dna.isEmpty() && m_dna->IsConnected()) {
-        try {
-            m_dna->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_esquema_dna));
-        } catch (...) {
-        }
-    }
     m_dna.reset();
     PruebaBD::TearDown();
 }

@@ -51,7 +51,6 @@ protected:
 
 private:
     std::unique_ptr<DBConn> m_dna;
-    QString m_esquema_dna;
 };
 
 // A text of n characters.

@@ -3,8 +3,6 @@
 #include "app/objetos.h"
 #include "app/tablas.h"
 
-#include <QCoreApplication>
-
 namespace dravolt::pruebas {
 
 void PruebaMigracion::SetUp()
@@ -12,20 +10,7 @@ void PruebaMigracion::SetUp()
     PruebaBD::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    if (es_postgres()) {
-        static int n = 0;
-        m_esquema_dna = QStringLiteral("mig_ref_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
-        m_dna = otra_conexion();
-        ASSERT_TRUE(m_dna);
-        m_dna->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_esquema_dna));
-        m_dna->ejecuto(QStringLiteral("CREATE SCHEMA %1").arg(m_esquema_dna));
-        m_dna->ejecuto(QStringLiteral("SET search_path TO %1").arg(m_esquema_dna));
-    } else {
-        m_dna = std::make_unique<DBConn>();
-        TDBParameters p;
-        p.Alias = creo_fuente_sqlite(QStringLiteral("DNA"));
-        ASSERT_TRUE(m_dna->Connect(p));
-    }
+    m_dna = segunda_base(QStringLiteral("mig_ref"));
     cargo_sql_inicial(*m_dna, QStringLiteral("dna"));
     cargo_sql_inicial(db(), QStringLiteral("main"));
     grabador.limpio();
@@ -37,12 +22,6 @@ void PruebaMigracion::TearDown()
     instalo_ventana_migracion({});
     gl_migracion_pendiente = false;
     m_dna.reset();
-    if (!m_esquema_dna.isEmpty()) {
-        try {
-            db().ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_esquema_dna));
-        } catch (...) {
-        }
-    }
     PruebaBD::TearDown();
 }
 

@@ -55,7 +55,6 @@ protected:
 
 private:
     std::unique_ptr<DBConn> m_dna;
-    QString m_esquema_dna;
 };
 
 }  // namespace dravolt::pruebas

@@ -118,6 +118,15 @@ void PruebaBD::SetUp()
 
 void PruebaBD::TearDown()
 {
+    if (m_db && m_db->IsConnected()) {
+        for (const QString& e : std::as_const(m_esquemas_segundas)) {
+            try {
+                m_db->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(e));
+            } catch (...) {
+            }
+        }
+    }
+    m_esquemas_segundas.clear();
     if (m_db && !m_esquema.isEmpty() && m_db->IsConnected()) {
         try {
             m_db->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_esquema));
@@ -147,6 +156,29 @@ std::unique_ptr<DBConn> PruebaBD::otra_conexion()
     auto c = conecto();
     if (c && !m_esquema.isEmpty())
         c->ejecuto(QStringLiteral("SET search_path TO %1").arg(m_esquema));
+    return c;
+}
+
+std::unique_ptr<DBConn> PruebaBD::segunda_base(const QString& prefijo)
+{
+    std::unique_ptr<DBConn> c;
+    if (es_postgres()) {
+        static int n = 0;
+        const QString esquema = QStringLiteral("%1_%2_%3").arg(prefijo).arg(QCoreApplication::applicationPid()).arg(++n);
+        c = otra_conexion();
+        if (!c)
+            throw ErrorBase(QStringLiteral("No se pudo abrir la segunda base de la prueba"));
+        m_esquemas_segundas << esquema;
+        c->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(esquema));
+        c->ejecuto(QStringLiteral("CREATE SCHEMA %1").arg(esquema));
+        c->ejecuto(QStringLiteral("SET search_path TO %1").arg(esquema));
+    } else {
+        c = std::make_unique<DBConn>();
+        TDBParameters p;
+        p.Alias = creo_fuente_sqlite(QStringLiteral("DNA"));
+        if (!c->Connect(p))
+            throw ErrorBase(QStringLiteral("No se pudo abrir la segunda base de la prueba"));
+    }
     return c;
 }
 

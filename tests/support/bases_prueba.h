@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <memory>
 #include <string>
 
@@ -35,6 +37,10 @@ protected:
     // Another connection to the same database, as a second workstation would have.
     std::unique_ptr<DBConn> otra_conexion();
     bool es_postgres() const { return GetParam() == Motor::PostgreSQL; }
+    // A second database of the test's own (the customs reference database of the tests that need
+    // one): a new SQLite file, or a new schema prefijo_<process>_<number> of the test server on
+    // another connection, dropped when the test ends. Raises ErrorBase when it cannot be opened.
+    std::unique_ptr<DBConn> segunda_base(const QString& prefijo);
 
     QString alias;        // the data source of this test's database
 
@@ -42,6 +48,7 @@ private:
     std::unique_ptr<DBConn> conecto();
     std::unique_ptr<DBConn> m_db;
     QString m_esquema;    // PostgreSQL: the schema that holds this test's tables
+    QStringList m_esquemas_segundas;   // PostgreSQL: the schemas of the second databases
 };
 
 #define INSTANCIO_MOTORES(Suite)                                                                   \

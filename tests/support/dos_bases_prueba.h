@@ -25,7 +25,6 @@ protected:
 private:
     QString m_prefijo;
     std::unique_ptr<DBConn> m_dna;
-    QString m_esquema_dna;
 };
 
 }  // namespace dravolt::pruebas

@@ -27,20 +27,7 @@ protected:
             return;
         gl_db_mic = otra_conexion();
         ASSERT_TRUE(gl_db_mic);
-        if (es_postgres()) {
-            gl_db_dna = otra_conexion();
-            ASSERT_TRUE(gl_db_dna);
-            static int n = 0;
-            m_esquema_dna = QStringLiteral("dna_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
-            gl_db_dna->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_esquema_dna));
-            gl_db_dna->ejecuto(QStringLiteral("CREATE SCHEMA %1").arg(m_esquema_dna));
-            gl_db_dna->ejecuto(QStringLiteral("SET search_path TO %1").arg(m_esquema_dna));
-        } else {
-            gl_db_dna = std::make_unique<DBConn>();
-            TDBParameters p;
-            p.Alias = creo_fuente_sqlite(QStringLiteral("DNA"));
-            ASSERT_TRUE(gl_db_dna->Connect(p));
-        }
+        gl_db_dna = segunda_base(QStringLiteral("dna"));
         gl_cons_dna = std::make_unique<TVtxQuery>(*gl_db_dna);
         cargo_sql_inicial(*gl_db_mic, QStringLiteral("main"));
         t = std::make_unique<Tt>();
@@ -52,12 +39,6 @@ protected:
     void TearDown() override
     {
         libero_objetos();
-        if (!m_esquema_dna.isEmpty()) {
-            try {
-                db().ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_esquema_dna));
-            } catch (...) {
-            }
-        }
         PruebaBD::TearDown();
     }
 
@@ -151,8 +132,6 @@ protected:
     }
     int nivel() { return entero(mic(), QStringLiteral("select drav_0 from config01")); }
     void fijo_nivel(int n) { en_mic(QStringLiteral("update config01 set drav_0 = %1 where 1=1").arg(n)); }
-
-    QString m_esquema_dna;
 };
 
 }  // namespace dravolt::pruebas
