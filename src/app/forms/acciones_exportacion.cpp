@@ -1,6 +1,6 @@
 #include "app/forms/acciones_exportacion.h"
 
-#include "app/forms/unit1.h"
+#include "app/forms/principal.h"
 #include "office/forms/formexpodatosdravoltre.h"
 #include "office/forms/frmexportar.h"
 
