@@ -1,0 +1,135 @@
+// dravolt-ajustes: the workstation settings that scripts/setup writes and checks when the two
+// databases live on a PostgreSQL server.
+//
+//   dravolt-ajustes clave-bd USUARIO      reads the password from the first line of standard input
+//                                         and keeps user and password in the user settings
+//   dravolt-ajustes pruebo [MIC] [DNA]    connects to both data sources as the program does
+//   dravolt-ajustes inicio [MIC] [DNA]    runs the program's start-up work (objects, upgrades)
+//
+// Passwords never come from the command line and are never printed.
+
+#include "app/objetos.h"
+#include "app/tablas.h"
+#include "common/ajustes.h"
+#include "common/bitacora.h"
+#include "common/dbobj.h"
+#include "common/vtxquery.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace dravolt;
+
+namespace {
+
+int uso()
+{
+    std::cerr << "uso: dravolt-ajustes clave-bd USUARIO | pruebo [MIC] [DNA] | inicio [MIC] [DNA]\n";
+    return 2;
+}
+
+QString leo_clave()
+{
+    std::string linea;
+    std::getline(std::cin, linea);
+    if (!linea.empty() && linea.back() == '\r')
+        linea.pop_back();
+    return QString::fromStdString(linea);
+}
+
+// Connects as the program does: the user and password of the user settings.
+bool conecto(DBConn& c, const QString& alias, const QString& clave)
+{
+    TDBParameters p;
+    p.Alias = alias;
+    p.Username = usuario_bd_configurado();
+    p.Password = clave;
+    if (c.Connect(p))
+        return true;
+    std::cerr << "No se pudo conectar a la fuente de datos " << alias.toStdString() << ": "
+              << c.ultimo_error().toStdString() << "\n";
+    return false;
+}
+
+int pruebo(const QString& mic, const QString& dna)
+{
+    const QString clave_mic = leo_registro(QStringLiteral("PASSWD")).isEmpty() ? clave_bd_defecto_configurada()
+                                                                              : leo_registro(QStringLiteral("PASSWD"));
+    DBConn a, b;
+    if (!conecto(a, mic, clave_mic) || !conecto(b, dna, clave_bd_defecto_configurada()))
+        return 1;
+    for (DBConn* c : {&a, &b}) {
+        TVtxQuery q(*c);
+        q.SQL.Add(QStringLiteral("select count(*) from config01"));
+        try {
+            q.Open();
+        } catch (const std::exception& e) {
+            std::cerr << "La base de " << c->Alias.toStdString() << " no tiene la tabla config01: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    std::cout << "Conexion correcta con " << mic.toStdString() << " (" << a.TipoMotor.toStdString() << ") y "
+              << dna.toStdString() << " (" << b.TipoMotor.toStdString() << ")\n";
+    return 0;
+}
+
+int inicio(const QString& mic, const QString& dna)
+{
+    t = std::make_unique<Tt>();
+    t->FormCreate({QStringLiteral("/ALIAS=") + mic, QStringLiteral("/ALIAS_ADUANA=") + dna});
+    const bool bien = !t->terminar;
+    int nivel = 0;
+    if (bien && gl_db_mic) {
+        TVtxQuery q(*gl_db_mic);
+        q.SQL.Add(QStringLiteral("select drav_0 from config01"));
+        q.Open();
+        nivel = q.Eof() ? 0 : q.Fields(0).AsInteger();
+    }
+    libero_objetos();
+    t.reset();
+    if (!bien) {
+        std::cerr << "El inicio no pudo completarse\n";
+        return 1;
+    }
+    std::cout << "Nivel " << nivel << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    instalo_bitacora(false);
+    const QStringList a = app.arguments().mid(1);
+    if (a.isEmpty())
+        return uso();
+    const QString orden = a[0];
+    const QString mic = a.value(1, QStringLiteral("MIC"));
+    const QString dna = a.value(2, QStringLiteral("DNA"));
+    if (orden == QLatin1String("clave-bd") && a.size() == 2) {
+        const QString usuario = a[1].trimmed();
+        const QString clave = leo_clave();
+        if (usuario.isEmpty() || clave.isEmpty()) {
+            std::cerr << "Faltan el usuario o la contraseña\n";
+            return 1;
+        }
+        const bool bien = grabo_registro(QLatin1String(VALOR_USUARIO_BD), usuario)
+                          && grabo_registro(QStringLiteral("PASSWD"), clave)
+                          && grabo_registro(QLatin1String(VALOR_CLAVE_BD_DEFECTO), clave);
+        if (!bien) {
+            std::cerr << "No se pudieron guardar los ajustes del usuario\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (orden == QLatin1String("pruebo") && a.size() <= 3)
+        return pruebo(mic, dna);
+    if (orden == QLatin1String("inicio") && a.size() <= 3)
+        return inicio(mic, dna);
+    return uso();
+}
