@@ -20,7 +20,12 @@
 #include "parties/te_representante.h"
 #include "parties/te_semis.h"
 #include "parties/te_tipo_transp.h"
+#include "printing/armado_campos.h"
+#include "printing/ganchos_impresion.h"
+#include "printing/leyendas.h"
+#include "printing/te_datos.h"
 #include "printing/te_impresion.h"
+#include "printing/tipos_impresion.h"
 #include "reference/obj_oea.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
@@ -140,9 +145,21 @@ const std::vector<FilaObjeto>& objetos()
          liberador(gl_operador_economico_autorizado)},
         {"Cargo Prorrateos", "gl_prorrateos", [](DBConn&, DBConn& D) { gl_prorrateos = std::make_unique<prorrateos>(D); },
          liberador(gl_prorrateos)},
+        {nullptr, "gl_datos", [](DBConn& M, DBConn& D) { gl_datos = std::make_unique<Tdatos>(M, D); },
+         liberador(gl_datos)},
+        {nullptr, "gl_tipos_impresion",
+         [](DBConn&, DBConn& D) { gl_tipos_impresion = std::make_unique<TiposImpresion>(D); },
+         liberador(gl_tipos_impresion)},
+        {nullptr, "gl_armado_campos",
+         [](DBConn& M, DBConn& D) { gl_armado_campos = std::make_unique<TArmado_campos>(M, D); },
+         liberador(gl_armado_campos)},
         {"Cargo Plantilla", "gl_plantilla_impresion",
          [](DBConn& M, DBConn& D) { gl_plantilla_impresion = std::make_unique<PlantillaImpresion>(D, M); },
          liberador(gl_plantilla_impresion)},
+        {nullptr, "gl_leyendas", [](DBConn& M, DBConn&) { gl_leyendas = std::make_unique<leyendas>(M); },
+         liberador(gl_leyendas)},
+        {nullptr, "ganchos_impresion", [](DBConn&, DBConn&) { instalo_ganchos_impresion(); },
+         [] { quito_ganchos_impresion(); }},
         {nullptr, "gl_tipo_transp", [](DBConn&, DBConn& D) { gl_tipo_transp = std::make_unique<tipo_transp>(D); },
          liberador(gl_tipo_transp)},
         {nullptr, "gl_cons_mic", [](DBConn& M, DBConn&) { gl_cons_mic = std::make_unique<TVtxQuery>(M); },

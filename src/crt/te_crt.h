@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -356,6 +357,19 @@ QString decodifico_descripcion(const QString& texto);
 // The stored pieces of a long description (its entries, each followed by a line break, trimmed
 // and coded): consecutive pieces of at most 250 characters, none splitting a character.
 QStringList piezas_descripcion(const QStringList& entradas);
+
+// Printing's part in the CRT: the assembly of a CRT's stored print values after the editor
+// saved it, and the copy of a CRT's stored print values to a new copy of the CRT. Printing
+// installs the functions at start-up; while one is missing nothing is built or copied.
+struct ImpresionCrt {
+    std::function<void(int tipo, int codigo, bool rearmar)> armo_campos_impresion;
+    std::function<void(int cod_viejo, int cod_nuevo, const QString& numero_nuevo)> copio_datos_impresion;
+};
+inline ImpresionCrt& impresion_crt()
+{
+    static ImpresionCrt i;
+    return i;
+}
 
 extern std::unique_ptr<crt> gl_crt;
 extern std::unique_ptr<afectaciones_crt> gl_afectaciones_crt;

@@ -261,6 +261,8 @@ struct ImpresionMic {
     std::function<int(int tipoDoc, int tipoOper, int aduana, const QDate& fecha)> doy_tipo;
     std::function<void(int cod, int tipoDoc, const QString& numDNA)> seteo_numDNA_enImpresion;
     std::function<void(int cod, int tipoDoc, const QString& fecEmision)> seteo_fecEmision_enImpresion;
+    // Builds and stores a document's printed values (kind 1 manifest, 2 CRT).
+    std::function<void(int tipo, int codigo, bool rearmar)> armo_campos_impresion;
 };
 ImpresionMic& impresion_mic();
 

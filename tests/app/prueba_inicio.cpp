@@ -1,4 +1,10 @@
 #include "app/objetos.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "printing/armado_campos.h"
+#include "printing/leyendas.h"
+#include "printing/te_datos.h"
+#include "printing/tipos_impresion.h"
 #include "app/tablas.h"
 #include "app/te_numera_mensajes.h"
 #include "common/ajustes.h"
@@ -115,6 +121,9 @@ TEST_F(PruebaInicio, UnaInstalacionNuevaArrancaYCreaSusObjetos)
     ASSERT_TRUE(gl_numeros_mensajes);
     ASSERT_TRUE(gl_config);
     ASSERT_TRUE(gl_cons_mic && gl_cons_dna && gl_cons_mic_2 && gl_cons_mic_3 && gl_cons_mic_4);
+    ASSERT_TRUE(gl_datos && gl_tipos_impresion && gl_armado_campos && gl_leyendas);
+    EXPECT_TRUE(impresion_mic().doy_tipo && impresion_mic().seteo_numDNA_enImpresion
+                && impresion_crt().copio_datos_impresion);
 
     // The log, in order: the connections, one line per object that has one, the configuration,
     // the level and the 65 upgrade lines.

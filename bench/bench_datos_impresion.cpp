@@ -1,0 +1,134 @@
+// Saving and loading the stored print values of a manifest with a cover and 25 continuation
+// sheets of 60 fields each, with long goods texts (Tdatos: one transaction per sheet, the rows
+// chunked and encoded; the load decodes them), against raw prepared inserts of the same rows in
+// one transaction and one select reading them back. Runs on SQLite (a temporary file) and, when
+// DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (in a schema of its own). Prints times and ratios.
+#include "entorno_bench.h"
+
+#include "common/transaccion.h"
+#include "printing/te_datos.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace dravolt;
+
+namespace {
+
+constexpr int kHojas = 26;      // the cover and 25 continuation sheets
+constexpr int kCampos = 60;
+
+QString texto(int hoja, int campo)
+{
+    if (campo % 6 != 0)
+        return QStringLiteral("VALOR %1-%2").arg(hoja).arg(campo);
+    QString t;
+    while (t.size() < 700)
+        t += QStringLiteral("CAJAS DE CARTON CON REPUESTOS \"VARIOS\" SEGUN FACTURA\r\n");
+    return t;
+}
+
+void lleno(Tdatos& d, int hoja)
+{
+    d.inicializar();
+    d.codigo = 1;
+    d.tipo = hoja == 0 ? 1 : 3;
+    d.orden = hoja;
+    for (int c = 0; c < kCampos; ++c)
+        d.add_campo(QStringLiteral("CAMPO%1-0").arg(c)).datos = QStringList{texto(hoja, c)};
+}
+
+struct Tiempos {
+    double guardo = 0, cargo = 0, inserto = 0, leo = 0;
+};
+
+Tiempos mido(DBConn& db)
+{
+    Tiempos t;
+    Tdatos d(db, db);
+    db.ejecuto(QStringLiteral("create table CRUDO_DATOS (codigo integer, tipo integer, orden integer, campo varchar(50), "
+                              "texto varchar(240), orden_texto integer)"));
+    QElapsedTimer reloj;
+    reloj.start();
+    for (int h = 0; h < kHojas; ++h) {
+        lleno(d, h);
+        d.salvo();
+    }
+    t.guardo = reloj.nsecsElapsed() / 1e9;
+    reloj.restart();
+    int campos = 0;
+    for (int h = 0; h < kHojas; ++h) {
+        d.cargo(h == 0 ? 1 : 3, 1, h);
+        campos += d.Count();
+    }
+    t.cargo = reloj.nsecsElapsed() / 1e9;
+    if (campos != kHojas * kCampos)
+        throw ErrorBase(QStringLiteral("carga incompleta"));
+
+    // The same rows, raw.
+    reloj.restart();
+    {
+        Transaccion tx(db);
+        QSqlQuery q(db.base());
+        q.prepare(QStringLiteral("insert into CRUDO_DATOS (codigo, tipo, orden, campo, texto, orden_texto) "
+                                 "values (?, ?, ?, ?, ?, ?)"));
+        for (int h = 0; h < kHojas; ++h)
+            for (int c = 0; c < kCampos; ++c) {
+                const QStringList trozos = Tdatos::trozos(texto(h, c) + QStringLiteral("\r\n"));
+                for (int j = 0; j < trozos.size(); ++j) {
+                    q.bindValue(0, 1);
+                    q.bindValue(1, h == 0 ? 1 : 3);
+                    q.bindValue(2, h);
+                    q.bindValue(3, QStringLiteral("CAMPO%1-0").arg(c));
+                    q.bindValue(4, trozos[j]);
+                    q.bindValue(5, j);
+                    if (!q.exec())
+                        throw error_bd(q, q.lastQuery());
+                }
+            }
+        tx.commit();
+    }
+    t.inserto = reloj.nsecsElapsed() / 1e9;
+    reloj.restart();
+    {
+        QSqlQuery q(db.base());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("select campo, texto from CRUDO_DATOS where codigo = 1 order by tipo, orden, campo, "
+                                   "orden_texto")))
+            throw error_bd(q, q.lastQuery());
+        while (q.next()) {
+            (void)q.value(0).toString();
+            (void)q.value(1).toString();
+        }
+    }
+    t.leo = reloj.nsecsElapsed() / 1e9;
+    return t;
+}
+
+void informo(const char* motor, const Tiempos& t)
+{
+    std::printf("%-10s guardar %7.3f s  crudo %7.3f s  relacion %.1f\n", motor, t.guardo, t.inserto,
+                t.guardo / t.inserto);
+    std::printf("%-10s cargar  %7.3f s  crudo %7.3f s  relacion %.1f\n", motor, t.cargo, t.leo, t.cargo / t.leo);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    bench::fuente_sqlite(dir);
+    return bench::corro([&] {
+        DBConn s;
+        if (!bench::conecto(s, QStringLiteral("BENCH")))
+            return 1;
+        informo("SQLite", mido(s));
+        bench::en_postgresql([&](DBConn& c) { informo("PostgreSQL", mido(c)); }, "bench_datos_impresion");
+        return 0;
+    });
+}

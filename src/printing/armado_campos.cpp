@@ -1,0 +1,398 @@
+#include "printing/armado_campos.h"
+
+#include "common/bitacora.h"
+#include "common/transaccion.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace dravolt {
+
+std::unique_ptr<TArmado_campos> gl_armado_campos;
+
+namespace {
+
+QString n(int v) { return QString::number(v); }
+
+// One row of TR600017 as the loading reads it.
+struct Regla {
+    QString nro_campo;
+    int orden = 0;
+    TValor_campo parte;
+};
+
+const QString kColumnasRegla = QStringLiteral(
+    "select nro_campo, orden, campo, baja_linea, valor, tabla_referencia, campo_referencia, base_referencia, "
+    "tipo_formato, formato");
+
+// Reads the rules a statement returns, in the byte order of the field numbers (both engines
+// alike), then by part.
+std::vector<Regla> leo_reglas(TVtxQuery& q, const QStringList& lineas)
+{
+    q.Close();
+    q.SQL.Clear();
+    for (const QString& l : lineas)
+        q.SQL.Add(l);
+    q.Open();
+    std::vector<Regla> r;
+    for (; !q.Eof(); q.Next()) {
+        Regla x;
+        x.nro_campo = q.Fields(0).AsString();
+        x.orden = q.Fields(1).AsInteger();
+        x.parte.campo = q.Fields(2).AsString();
+        x.parte.baja_linea = q.Fields(3).AsInteger() == 1;
+        x.parte.valor_fijo = q.Fields(4).AsString();
+        x.parte.tabla_referencia = q.Fields(5).AsString();
+        x.parte.campo_referencia = q.Fields(6).AsString();
+        x.parte.base_referencia = q.Fields(7).AsString();
+        x.parte.tipo_formato = q.Fields(8).AsString();
+        x.parte.formato = q.Fields(9).AsString();
+        r.push_back(std::move(x));
+    }
+    q.Close();
+    std::stable_sort(r.begin(), r.end(), [](const Regla& a, const Regla& b) {
+        if (a.nro_campo != b.nro_campo)
+            return a.nro_campo < b.nro_campo;
+        return a.orden < b.orden;
+    });
+    return r;
+}
+
+// A lookup step that may fail: it runs under a savepoint so that a failure leaves an enclosing
+// transaction usable; the failure is logged and the caller goes on to its next step.
+std::optional<std::vector<Regla>> intento_reglas(DBConn& db, TVtxQuery& q, const QStringList& lineas)
+{
+    try {
+        Transaccion t(db);
+        auto r = leo_reglas(q, lineas);
+        t.commit();
+        return r;
+    } catch (const ErrorBase& e) {
+        qCWarning(lcGeneral).noquote() << "Reglas de armado: falló la consulta" << lineas.join(QLatin1Char(' '))
+                                       << ":" << e.texto();
+        return std::nullopt;
+    }
+}
+
+struct NombreCampo {
+    QString nombre;
+    bool varias = false;
+};
+
+void verifico_ancho(const QString& valor, int ancho, const char* columna)
+{
+    if (valor.size() > ancho)
+        throw ErrorBase(QStringLiteral("La columna %1 de TR600017 admite como máximo %2 caracteres (el valor tiene %3)")
+                            .arg(QLatin1String(columna))
+                            .arg(ancho)
+                            .arg(valor.size()));
+}
+
+}  // namespace
+
+TArmado_campos::TArmado_campos(DBConn& db, DBConn& DNA)
+    : cons(db), consDNA(DNA), consDNA1(DNA), m_db(db), m_dna(DNA)
+{
+}
+
+TArmado_campos::TCampo& TArmado_campos::get_campo(const QString& nro_campo)
+{
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+        if ((*it)->nro_campo == nro_campo)
+            return **it;
+    TCampo& c = add();
+    c.nro_campo = nro_campo;
+    return c;
+}
+
+TArmado_campos::TCampo& TArmado_campos::get_nombre_campo(const QString& nombre)
+{
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+        if ((*it)->nombre_campo == nombre)
+            return **it;
+    TCampo& c = add();
+    c.nombre_campo = nombre;
+    return c;
+}
+
+QString TArmado_campos::doy_nombre_campo_por_codigo_campo(int tipo_doc, const QString& nro_campo)
+{
+    consDNA1.Close();
+    consDNA1.SQL.Clear();
+    consDNA1.SQL.Add(QStringLiteral("select nombre_campo from impte008"));
+    consDNA1.SQL.Add(QStringLiteral("where codigo_campo=") + consDNA1.StrQuoted(nro_campo));
+    consDNA1.SQL.Add(QStringLiteral("and documento=") + n(tipo_doc));
+    consDNA1.Open();
+    const QString r = consDNA1.Eof() ? QString() : consDNA1.Fields(0).AsString();
+    consDNA1.Close();
+    return r;
+}
+
+void TArmado_campos::cargoDatosRestantesDelCampo(int tipo_doc, const QString& nro_campo, TCampo& c)
+{
+    consDNA1.Close();
+    consDNA1.SQL.Clear();
+    consDNA1.SQL.Add(QStringLiteral("select nombre_campo, tieneVariasLineas from impte008"));
+    consDNA1.SQL.Add(QStringLiteral("where codigo_campo=") + consDNA1.StrQuoted(nro_campo));
+    consDNA1.SQL.Add(QStringLiteral("and documento=") + n(tipo_doc));
+    consDNA1.Open();
+    if (!consDNA1.Eof()) {
+        c.nombre_campo = consDNA1.Fields(0).AsString();
+        c.tieneVariasLineas = consDNA1.Fields(1).AsInteger() == 1;
+    }
+    consDNA1.Close();
+}
+
+void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtroCamposMic*/)
+{
+    inicializar();
+    const int T = tipo == 4 ? 3 : tipo;
+    const QString E = QStringLiteral("and empresa=") + n(empresa > 0 ? empresa : 0);
+    const QString P = QStringLiteral("and pais=") + n(pais_destino > 0 ? pais_destino : 0);
+    const QString desde = QStringLiteral("from TR600017");
+    const QString donde = QStringLiteral("where tipo=") + n(T);
+    const QString orden = QStringLiteral("order by nro_campo,orden");
+
+    std::optional<std::vector<Regla>> reglas = intento_reglas(m_db, cons, {kColumnasRegla, desde, donde, E, P, orden});
+    if (!reglas || reglas->empty())
+        reglas = intento_reglas(m_db, cons, {kColumnasRegla, desde, donde, E, QStringLiteral("and pais=0"), orden});
+    if (!reglas || reglas->empty())
+        reglas = intento_reglas(m_db, cons, {kColumnasRegla, desde, donde, QStringLiteral("and empresa=-1"),
+                                             QStringLiteral("and pais=0"), orden});
+    if (!reglas || reglas->empty())
+        reglas = leo_reglas(consDNA, {kColumnasRegla, desde, donde, orden});
+
+    // The names of the given kind (kind 4 gets the second slot's names), read once.
+    QHash<QString, NombreCampo> nombres;
+    const auto leo_nombres = [&](bool con_varias) {
+        Transaccion t(m_dna);
+        consDNA1.Close();
+        consDNA1.SQL.Clear();
+        consDNA1.SQL.Add(con_varias ? QStringLiteral("select codigo_campo, nombre_campo, tieneVariasLineas from impte008")
+                                    : QStringLiteral("select codigo_campo, nombre_campo from impte008"));
+        consDNA1.SQL.Add(QStringLiteral("where documento=") + n(tipo));
+        consDNA1.Open();
+        for (; !consDNA1.Eof(); consDNA1.Next()) {
+            const QString codigo = consDNA1.Fields(0).AsString();
+            if (!nombres.contains(codigo))
+                nombres.insert(codigo, {consDNA1.Fields(1).AsString(),
+                                        con_varias && consDNA1.Fields(2).AsInteger() == 1});
+        }
+        consDNA1.Close();
+        t.commit();
+    };
+    try {
+        leo_nombres(true);
+    } catch (const ErrorBase&) {
+        nombres.clear();
+        try {
+            leo_nombres(false);     // a reference database without the multi-line column
+        } catch (const ErrorBase& e) {
+            qCWarning(lcGeneral).noquote() << "Reglas de armado: no se leyeron los nombres de impte008:" << e.texto();
+        }
+    }
+
+    TCampo* actual = nullptr;
+    for (Regla& r : *reglas) {
+        if (!actual || actual->nro_campo != r.nro_campo) {
+            actual = &get_campo(r.nro_campo);
+            const auto it = nombres.constFind(r.nro_campo);
+            if (it != nombres.constEnd()) {
+                actual->nombre_campo = it->nombre;
+                actual->tieneVariasLineas = it->varias;
+            }
+        }
+        actual->valores.add() = std::move(r.parte);
+    }
+}
+
+void TArmado_campos::cargo_dna(int tipo)
+{
+    const auto reglas = leo_reglas(consDNA, {kColumnasRegla, QStringLiteral("from TR600017"),
+                                             QStringLiteral("where tipo=") + n(tipo),
+                                             QStringLiteral("order by nro_campo,orden")});
+    for (const Regla& r : reglas) {
+        TCampo& c = get_campo(r.nro_campo);
+        c.nombre_campo = doy_nombre_campo_por_codigo_campo(tipo, r.nro_campo);
+        c.valores.add() = r.parte;
+    }
+}
+
+void TArmado_campos::reescribo(int empresa, int pais, int tipo, const QString* nrocampo)
+{
+    // Widths first: PostgreSQL refuses what SQLite would store.
+    for (const auto& c : m_items) {
+        verifico_ancho(nrocampo ? *nrocampo : c->nro_campo, 30, "NRO_CAMPO");
+        for (const auto& v : c->valores) {
+            verifico_ancho(v->campo, 50, "campo");
+            verifico_ancho(v->valor_fijo, 200, "valor");
+            verifico_ancho(v->tabla_referencia, 50, "tabla_referencia");
+            verifico_ancho(v->campo_referencia, 50, "campo_referencia");
+            verifico_ancho(v->base_referencia, 50, "base_referencia");
+            verifico_ancho(v->tipo_formato, 250, "Tipo_formato");
+            verifico_ancho(v->formato, 250, "formato");
+        }
+    }
+    const QString conjunto = QStringLiteral("where empresa = ") + n(empresa) + QStringLiteral(" and pais = ") + n(pais)
+                             + QStringLiteral(" and tipo = ") + n(tipo)
+                             + (nrocampo ? QStringLiteral(" and nro_campo = ") + cons.StrQuoted(*nrocampo) : QString());
+    Transaccion tx(m_db);
+    m_db.ejecuto(QStringLiteral("delete from TR600017\n") + conjunto);
+    const QString insercion = QStringLiteral(
+        "insert into TR600017 (empresa, pais, tipo, NRO_CAMPO, orden, campo, baja_linea, valor, def, "
+        "tabla_referencia, campo_referencia, base_referencia, Tipo_formato, formato) "
+        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    QSqlQuery q(m_db.base());
+    q.setForwardOnly(true);
+    if (!q.prepare(insercion))
+        throw error_bd(q, insercion);
+    const auto texto = [](const QString& s) { return s.isEmpty() ? QStringLiteral("") : s; };   // never NULL
+    for (const auto& c : m_items) {
+        int j = 0;
+        for (const auto& v : c->valores) {
+            q.addBindValue(empresa);
+            q.addBindValue(pais);
+            q.addBindValue(tipo);
+            q.addBindValue(texto(nrocampo ? *nrocampo : c->nro_campo));
+            q.addBindValue(j++);
+            q.addBindValue(texto(v->campo));
+            q.addBindValue(v->baja_linea ? 1 : 0);
+            q.addBindValue(texto(v->valor_fijo));
+            q.addBindValue(QStringLiteral(""));
+            q.addBindValue(texto(v->tabla_referencia));
+            q.addBindValue(texto(v->campo_referencia));
+            q.addBindValue(texto(v->base_referencia));
+            q.addBindValue(texto(v->tipo_formato));
+            q.addBindValue(texto(v->formato));
+            if (!q.exec())
+                throw error_bd(q, insercion);
+        }
+    }
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select empresa from TR600017"));
+    cons.SQL.Add(conjunto);
+    cons.Open();
+    const bool vacio = cons.Eof();
+    cons.Close();
+    if (vacio) {
+        // A set saved empty is still found, so that the defaults are not used for it.
+        cons.SQL.Clear();
+        cons.SQL.Add(QStringLiteral("insert into TR600017(empresa,pais,tipo,nro_campo,orden,campo,baja_linea, valor)"));
+        cons.SQL.Add(QStringLiteral("values(") + n(empresa) + QStringLiteral(", ") + n(pais) + QStringLiteral(", ")
+                     + n(tipo) + QStringLiteral(", ") + cons.StrQuoted(nrocampo ? *nrocampo : QStringLiteral("0"))
+                     + QStringLiteral(", 0, 'VALOR FIJO', 0, '  ')"));
+        cons.ExecSQL();
+    }
+    tx.commit();
+}
+
+void TArmado_campos::salvo(int empresa, int pais, int tipo)
+{
+    reescribo(empresa, pais, tipo, nullptr);
+}
+
+void TArmado_campos::SalvoXEmpDocPais(int empresa, int pais, int tipo, const QString& nrocampo)
+{
+    reescribo(empresa, pais, tipo, &nrocampo);
+}
+
+void TArmado_campos::EliminoCFG(int cod_emp, int tipo)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("delete from TR600017"));
+    cons.SQL.Add(QStringLiteral("where empresa = ") + n(cod_emp));
+    cons.SQL.Add(QStringLiteral("and tipo = ") + n(tipo));
+    cons.ExecSQL();
+}
+
+void TArmado_campos::cambio_separador_de_miles(int empresa, int pais, int tipo, const QString& separador)
+{
+    verifico_ancho(separador, 250, "formato");
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("Update TR600017 set"));
+    cons.SQL.Add(QStringLiteral("formato = ") + cons.StrQuoted(separador));
+    cons.SQL.Add(QStringLiteral("where empresa = ") + n(empresa));
+    cons.SQL.Add(QStringLiteral("and pais = ") + n(pais));
+    cons.SQL.Add(QStringLiteral("and tipo = ") + n(tipo));
+    cons.SQL.Add(QStringLiteral("and tipo_formato = ") + cons.StrQuoted(QStringLiteral("FLOAT")));
+    cons.ExecSQL();
+}
+
+void TArmado_campos::cargo_campos(int cod_emp, int cod_pais, int tipo, ListaItems& combo)
+{
+    combo.limpio();
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select distinct(nro_campo) from TR600017"));
+    cons.SQL.Add(QStringLiteral("where tipo=") + n(tipo));
+    cons.SQL.Add(QStringLiteral("and empresa=") + n(cod_emp));
+    cons.SQL.Add(QStringLiteral("and pais=") + n(cod_pais));
+    cons.SQL.Add(QStringLiteral("order by nro_campo"));
+    cons.Open();
+    QStringList numeros;
+    for (; !cons.Eof(); cons.Next())
+        numeros << cons.Fields(0).AsString();
+    cons.Close();
+    std::sort(numeros.begin(), numeros.end());      // byte order on both engines
+    for (const QString& nro : numeros)
+        combo.agrego_clave(nro, nro);
+}
+
+void TArmado_campos::cargo_lv_descripcion_datos(int tipodoc, ListaItems& lv)
+{
+    lv.limpio();
+    consDNA.Close();
+    consDNA.SQL.Clear();
+    consDNA.SQL.Add(QStringLiteral("select codigo, descripcion"));
+    consDNA.SQL.Add(QStringLiteral("from TR600022"));
+    consDNA.SQL.Add(QStringLiteral("where tipo = ") + n(tipodoc));
+    consDNA.SQL.Add(QStringLiteral("order by descripcion"));
+    consDNA.Open();
+    lv.comienzo_cambios();
+    for (; !consDNA.Eof(); consDNA.Next())
+        lv.agrego_fila({consDNA.Fields(0).AsString(), consDNA.Fields(1).AsString()}, 0, false);
+    lv.termino_cambios();
+    consDNA.Close();
+}
+
+void TArmado_campos::CargoReferencias(const QString& NomCampo, const QString& nro_campo, int tipodoc, QString& tabla,
+                                      QString& campo, QString& base, QString& tipof, QString& formato, QString& valor)
+{
+    const auto vacios = [&] {
+        return tabla.isEmpty() && campo.isEmpty() && base.isEmpty() && tipof.isEmpty() && formato.isEmpty();
+    };
+    const auto busco = [&](const QStringList& condiciones) {
+        consDNA.Close();
+        consDNA.SQL.Clear();
+        consDNA.SQL.Add(QStringLiteral("select tabla_referencia, campo_referencia, base_referencia, tipo_formato, "
+                                       "formato, valor"));
+        consDNA.SQL.Add(QStringLiteral("from TR600017"));
+        consDNA.SQL.Add(QStringLiteral("where campo=") + consDNA.StrQuoted(NomCampo));
+        for (const QString& c : condiciones)
+            consDNA.SQL.Add(c);
+        consDNA.Open();
+        if (!consDNA.Eof()) {
+            tabla = consDNA.Fields(0).AsString();
+            campo = consDNA.Fields(1).AsString();
+            base = consDNA.Fields(2).AsString();
+            tipof = consDNA.Fields(3).AsString();
+            formato = consDNA.Fields(4).AsString();
+            valor = consDNA.Fields(5).AsString();
+        }
+        consDNA.Close();
+    };
+    busco({QStringLiteral("and nro_campo=") + consDNA.StrQuoted(nro_campo), QStringLiteral("and tipo=") + n(tipodoc)});
+    if (vacios())
+        busco({QStringLiteral("and tipo=") + n(tipodoc)});
+    if (vacios())
+        busco({});
+}
+
+}  // namespace dravolt

@@ -1,0 +1,114 @@
+#pragma once
+// The field assembly rules: how every printed field of a document kind is put together from
+// parts (a column of the document's print query, a fixed text or a coded value looked up in a
+// reference table), each with a format kind, joined on one line or broken into several. The
+// rules are rows of TR600017: per company and destination country in the main database, a
+// common default set (company -1) there too, and the last-resort defaults in the customs
+// reference database. The field names come from the reference database's impte008.
+//
+// Document kinds: 1 manifest, 2 CRT, 3 the CRT slot of a continuation sheet; 4, the second slot
+// of a continuation sheet, has the rules of kind 3 and the names of kind 4 (suffix "B").
+
+#include "common/coleccion.h"
+#include "common/dbobj.h"
+#include "common/lista_items.h"
+#include "common/vtxquery.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace dravolt {
+
+// The rules' field class shares its name with the in-memory tables' column class (common/
+// obj_dataset.h); the rule items live in a namespace of their own.
+namespace armado {
+
+// One part of a field.
+class TValor_campo {
+public:
+    QString campo;              // a column of the print query; any other name means a fixed text
+    QString valor_fijo;         // the fixed text (also the text of the kinds TRUE and FALSE)
+    QString tabla_referencia;   // reference table of a coded value
+    QString campo_referencia;   // its column to print
+    QString base_referencia;    // "DNA", "MIC", or anything else for no look-up
+    bool baja_linea = false;    // the field's text breaks into a new line after this part
+    QString tipo_formato;       // "FECHA", "FLOAT", "LISTA", ... or empty
+    QString formato;            // the format kind's argument
+};
+
+class TValores_campo : public Coleccion<TValor_campo> {};
+
+// One field: its number, its name and its parts in order.
+class TCampo {
+public:
+    QString nro_campo;
+    QString nombre_campo;
+    bool tieneVariasLineas = false;     // one line per row of the print query
+    TValores_campo valores;
+};
+
+}  // namespace armado
+
+using armado::TValor_campo;
+using armado::TValores_campo;
+
+
+class TArmado_campos : public Coleccion<armado::TCampo> {
+public:
+    using TCampo = armado::TCampo;
+
+    // Main connection first, customs reference connection second. Creates no tables.
+    TArmado_campos(DBConn& db, DBConn& DNA);
+    TArmado_campos(const TArmado_campos&) = delete;
+    TArmado_campos& operator=(const TArmado_campos&) = delete;
+
+    // Loads the rules that apply to a document: the company's set for the destination country,
+    // else the company's set for every country, else the common default set, else every rule of
+    // the kind in the reference database. A company code of 0 or less reads company 0's rules.
+    // A step that fails is logged and the next one runs; only the last step's failure raises.
+    // Fields stand in the byte order of their numbers ("10" before "9"), parts in their order.
+    void cargo(int tipo, int empresa, int pais_destino, bool filtroCamposMic);
+    // The field with that number (the last one), appended when missing.
+    TCampo& get_campo(const QString& nro_campo);
+    TCampo& get_nombre_campo(const QString& nombre);
+
+    QString doy_nombre_campo_por_codigo_campo(int tipo_doc, const QString& nro_campo);
+    // Name and multi-line flag from impte008; left as they were when no row matches.
+    void cargoDatosRestantesDelCampo(int tipo_doc, const QString& nro_campo, TCampo& c);
+    // Adds the reference database's rules of the kind (the defaults), with their names.
+    void cargo_dna(int tipo);
+
+    // Rewrites the rule set of (empresa, pais, tipo) from the collection in one transaction; a
+    // set left without rows keeps one placeholder row so that the defaults are not used.
+    void salvo(int empresa, int pais, int tipo);
+    // The same for one field: every part of the collection is written under `nrocampo`.
+    void SalvoXEmpDocPais(int empresa, int pais, int tipo, const QString& nrocampo);
+    // Deletes every rule set of the company and kind, all countries.
+    void EliminoCFG(int cod_emp, int tipo);
+    // Sets the number mask of every FLOAT part of the set.
+    void cambio_separador_de_miles(int empresa, int pais, int tipo, const QString& separador);
+    // The distinct field numbers of the set, in byte order; each item carries its number as key.
+    void cargo_campos(int cod_emp, int cod_pais, int tipo, ListaItems& combo);
+    // The descriptions of the print query's columns (TR600022): code, then description.
+    void cargo_lv_descripcion_datos(int tipodoc, ListaItems& lv);
+    // The default reference and format settings of a query column, from the reference rules:
+    // by column, field number and kind, else by column and kind, else by column alone. Values
+    // found earlier are kept; nothing is emptied first.
+    void CargoReferencias(const QString& NomCampo, const QString& nro_campo, int tipodoc, QString& tabla,
+                          QString& campo, QString& base, QString& tipof, QString& formato, QString& valor);
+
+    TVtxQuery cons;         // main database
+    TVtxQuery consDNA;      // reference database
+    TVtxQuery consDNA1;     // reference database: field names
+
+private:
+    void reescribo(int empresa, int pais, int tipo, const QString* nrocampo);
+
+    DBConn& m_db;
+    DBConn& m_dna;
+};
+
+extern std::unique_ptr<TArmado_campos> gl_armado_campos;
+
+}  // namespace dravolt

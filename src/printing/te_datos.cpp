@@ -1,0 +1,296 @@
+#include "printing/te_datos.h"
+
+#include "common/bitacora.h"
+#include "common/funciones.h"
+#include "common/transaccion.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace dravolt {
+
+std::unique_ptr<Tdatos> gl_datos;
+
+namespace {
+
+const QString kTabla = QStringLiteral("TR600023");
+const QString kSaltoLinea = QStringLiteral("\r\n");
+
+QString n(int v) { return QString::number(v); }
+
+void verifico_nombre(const QString& nombre)
+{
+    if (nombre.size() > Tdatos::kLargoNombre)
+        throw ErrorBase(QStringLiteral("El nombre del campo de impresion \"%1\" tiene mas de %2 caracteres")
+                            .arg(nombre)
+                            .arg(Tdatos::kLargoNombre));
+}
+
+// One prepared insert of chunk rows, bound value by value.
+class InsercionTrozos {
+public:
+    explicit InsercionTrozos(DBConn& db) : m_q(db.base())
+    {
+        m_q.setForwardOnly(true);
+        if (!m_q.prepare(kSentencia))
+            throw error_bd(m_q, kSentencia);
+    }
+    void inserto(int codigo, int tipo, int orden, const QString& campo, const QStringList& trozos)
+    {
+        for (int j = 0; j < trozos.size(); ++j) {
+            m_q.addBindValue(codigo);
+            m_q.addBindValue(tipo);
+            m_q.addBindValue(orden);
+            m_q.addBindValue(campo);
+            m_q.addBindValue(trozos[j].isEmpty() ? QStringLiteral("") : trozos[j]);   // never NULL
+            m_q.addBindValue(j);
+            if (!m_q.exec())
+                throw error_bd(m_q, kSentencia);
+        }
+    }
+
+private:
+    static inline const QString kSentencia =
+        QStringLiteral("insert into TR600023 (codigo,tipo,orden,campo,texto,orden_texto) values (?,?,?,?,?,?)");
+    QSqlQuery m_q;
+};
+
+}  // namespace
+
+QString Tdato::texto() const
+{
+    QString t;
+    for (const QString& e : datos)
+        t += e + kSaltoLinea;
+    return t;
+}
+
+Tdatos::Tdatos(DBConn& db, DBConn& DNA) : cons(db), consDNA(DNA), cons_impr(db), m_db(db)
+{
+    const bool existe = intento(m_db, [&] {
+        TVtxQuery q(m_db);
+        q.SQL.Add(QStringLiteral("select codigo from TR600023"));
+        q.SQL.Add(QStringLiteral("where 1=0"));
+        q.Open();
+    });
+    if (!existe)
+        creo_tabla();
+}
+
+void Tdatos::creo_tabla()
+{
+    Transaccion tx(m_db);
+    m_db.ejecuto(QStringLiteral("create table TR600023 (codigo integer, tipo integer, orden integer, "
+                                "campo varchar(50), texto varchar(240), orden_texto integer)"));
+    m_db.ejecuto(QStringLiteral("create index TR600023PX on TR600023 (codigo,tipo,orden)"));
+    tx.commit();
+}
+
+void Tdatos::inicializar()
+{
+    codigo = 0;
+    tipo = 0;
+    orden = 0;
+    Coleccion<Tdato>::inicializar();
+}
+
+Tdato* Tdatos::get_campo(const QString& campo)
+{
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+        if ((*it)->nombre == campo)
+            return it->get();
+    return nullptr;
+}
+
+Tdato* Tdatos::get_campo_por_NombrePlantilla(const QString& campo)
+{
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+        if ((*it)->NombrePlantilla == campo)
+            return it->get();
+    return nullptr;
+}
+
+Tdato& Tdatos::add_campo(const QString& nombre)
+{
+    if (Tdato* d = get_campo(nombre))
+        return *d;
+    Tdato& d = add();
+    d.nombre = nombre;
+    return d;
+}
+
+void Tdatos::Marcar_Modificados(bool Modificado)
+{
+    for (auto& d : m_items)
+        d->modificado = Modificado;
+}
+
+bool Tdatos::Existen_Datos_Cargados(int tipoID, int codigoID)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select codigo from TR600023"));
+    cons.SQL.Add(QStringLiteral("where tipo=") + n(tipoID));
+    cons.SQL.Add(QStringLiteral("and codigo=") + n(codigoID));
+    cons.Open();
+    const bool hay = !cons.Eof();
+    cons.Close();
+    return hay;
+}
+
+void Tdatos::cargo(int tipoID, int codigoID, int ordenID)
+{
+    Coleccion<Tdato>::inicializar();
+    codigo = codigoID;
+    tipo = tipoID;
+    orden = ordenID;
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select campo, texto, orden_texto from TR600023"));
+    cons.SQL.Add(QStringLiteral("where tipo=") + n(tipoID));
+    cons.SQL.Add(QStringLiteral("and codigo=") + n(codigoID));
+    cons.SQL.Add(QStringLiteral("and orden=") + n(ordenID));
+    cons.SQL.Add(QStringLiteral("order by campo,orden_texto"));
+    cons.Open();
+    QHash<QString, Tdato*> por_nombre;
+    for (; !cons.Eof(); cons.Next()) {
+        const QString campo = cons.Fields(0).AsString();
+        Tdato*& d = por_nombre[campo];
+        if (!d)
+            d = &add_campo(campo);
+        d->datos1 += cons.Fields(1).AsString();
+    }
+    cons.Close();
+    // The engines order names by their own collations; the fields stand in byte order.
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [](const auto& a, const auto& b) { return a->nombre < b->nombre; });
+    for (auto& d : m_items) {
+        // Only the joined text is decoded: a chunk boundary may cut "#13;" in two.
+        QString t = codifico_saltos(QStringLiteral("IN"), d->datos1);
+        if (t.endsWith(kSaltoLinea))
+            t.chop(kSaltoLinea.size());
+        d->datos = QStringList{t};
+    }
+}
+
+QStringList Tdatos::trozos(const QString& texto)
+{
+    const QString codificado = codifico_saltos(QStringLiteral("OUT"), texto);
+    QStringList r;
+    int desde = 0;
+    while (codificado.size() - desde > kLargoTrozo) {
+        int largo = kLargoTrozo;
+        if (codificado.at(desde + largo - 1).isHighSurrogate())
+            --largo;
+        r << codificado.mid(desde, largo);
+        desde += largo;
+    }
+    r << codificado.mid(desde);
+    return r;
+}
+
+void Tdatos::salvo()
+{
+    for (const auto& d : m_items)
+        verifico_nombre(d->nombre);
+    Transaccion tx(m_db);
+    // Two workstations saving one sheet at once wait for each other instead of mixing rows.
+    bloqueo_asignacion_claves(m_db, kTabla);
+    QString borrado = QStringLiteral("delete from TR600023\nwhere codigo=") + n(codigo);
+    if (tipo == 1)
+        borrado += QStringLiteral("\nand (tipo = 1\nor tipo = 3\nor tipo = 4\n)");
+    else
+        borrado += QStringLiteral("\nand tipo=") + n(tipo) + QStringLiteral("\nand orden=") + n(orden);
+    m_db.ejecuto(borrado);
+    InsercionTrozos ins(m_db);
+    for (const auto& d : m_items)
+        ins.inserto(codigo, tipo, orden, d->nombre, trozos(d->texto()));
+    tx.commit();
+}
+
+void Tdatos::copia_limpia_deDatos(int tipoDoc, int ord, int codACopiar, int codDestino)
+{
+    codigo = codDestino;
+    tipo = tipoDoc;
+    orden = ord;
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("SELECT campo, texto FROM TR600023"));
+    cons.SQL.Add(QStringLiteral("WHERE tipo = ") + n(tipoDoc));
+    cons.SQL.Add(QStringLiteral("AND codigo = ") + n(codACopiar));
+    cons.SQL.Add(QStringLiteral("AND orden = ") + n(ord));
+    cons.SQL.Add(QStringLiteral("ORDER BY campo, orden_texto"));
+    cons.Open();
+    for (; !cons.Eof(); cons.Next())
+        add_campo(cons.Fields(0).AsString()).datos << cons.Fields(1).AsString();
+    cons.Close();
+}
+
+void Tdatos::reemplazo_campo(int cod, const QList<int>& tipos, const QString& campo, const QString& valor)
+{
+    verifico_nombre(campo);
+    QStringList kinds;
+    for (int t : tipos)
+        kinds << n(t);
+    Transaccion tx(m_db);
+    bloqueo_asignacion_claves(m_db, kTabla);
+    // The sheets that hold the field.
+    TVtxQuery q(m_db);
+    q.LeoCompleto = true;
+    q.SQL.Add(QStringLiteral("select distinct tipo, orden from TR600023"));
+    q.SQL.Add(QStringLiteral("where codigo = ") + n(cod));
+    q.SQL.Add(QStringLiteral("and tipo in (") + kinds.join(QLatin1Char(',')) + QLatin1Char(')'));
+    q.SQL.Add(QStringLiteral("and campo = ") + q.StrQuoted(campo));
+    q.Open();
+    QList<QPair<int, int>> hojas;
+    for (; !q.Eof(); q.Next())
+        hojas << qMakePair(q.Fields(0).AsInteger(), q.Fields(1).AsInteger());
+    q.Close();
+    if (hojas.isEmpty())
+        return;
+    const QStringList partes = trozos(valor + kSaltoLinea);
+    InsercionTrozos ins(m_db);
+    for (const auto& [t, o] : hojas) {
+        q.SQL.Clear();
+        q.SQL.Add(QStringLiteral("delete from TR600023"));
+        q.SQL.Add(QStringLiteral("where codigo = ") + n(cod) + QStringLiteral(" and tipo = ") + n(t)
+                  + QStringLiteral(" and orden = ") + n(o));
+        q.SQL.Add(QStringLiteral("and campo = ") + q.StrQuoted(campo));
+        q.ExecSQL();
+        ins.inserto(cod, t, o, campo, partes);
+    }
+    tx.commit();
+}
+
+void Tdatos::seteo_numDNA_enImpresion(int cod, int tipoDoc, const QString& numDNA)
+{
+    reemplazo_campo(cod, tipoDoc == 1 ? QList<int>{1, 3} : QList<int>{tipoDoc}, QStringLiteral("CAMPO4-0"), numDNA);
+}
+
+void Tdatos::seteo_fecEmision_enImpresion(int cod, int tipoDoc, const QString& fecEmision)
+{
+    reemplazo_campo(cod, tipoDoc == 1 ? QList<int>{1, 3} : QList<int>{tipoDoc}, QStringLiteral("CAMPO6-0"),
+                    fecEmision);
+}
+
+void Tdatos::seteo_dato_enImpresion(int cod, int tipoDoc, const QString& campo, const QString& valor)
+{
+    if (campo.trimmed().isEmpty())
+        return;
+    reemplazo_campo(cod, {tipoDoc}, campo, valor);
+}
+
+void copio_datos_impresion_crt(Tdatos& datos, int codViejo, int codNuevo, const QString& numeroNuevo)
+{
+    if (!datos.Existen_Datos_Cargados(2, codViejo))
+        return;
+    datos.cargo(2, codViejo, 0);
+    datos.codigo = codNuevo;
+    if (Tdato* d = datos.get_campo(QStringLiteral("CAMPO2-0")))
+        d->datos = QStringList{numeroNuevo};
+    datos.salvo();
+}
+
+}  // namespace dravolt

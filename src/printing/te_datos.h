@@ -1,0 +1,103 @@
+#pragma once
+// The stored print values: the printed text of every field of every printed sheet of a document,
+// kept in TR600023 so that printing, PDF export and the sheet editor show exactly what was
+// assembled and what the user corrected afterwards. A field's text is encoded (line breaks,
+// tabs and blanks written as "#13;", "#10;", "#09;", "#32;") and cut into chunks of 240
+// characters, one row per chunk.
+//
+// Sheet kinds: 1 manifest cover, 2 CRT, 3 manifest continuation sheet (both CRT slots of a
+// sheet; the second slot's names end in "B"). The sheet number is 0 for a cover and a CRT,
+// 1, 2, ... for continuation sheets.
+
+#include "common/coleccion.h"
+#include "common/dbobj.h"
+#include "common/vtxquery.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace dravolt {
+
+// One stored field of a sheet.
+class Tdato {
+public:
+    QStringList datos;          // the field's text: one entry per loaded field, line breaks inside
+    QString datos1;             // work buffer while loading: the chunks joined
+    bool modificado = false;    // set by the sheet editor for the fields it changed
+    QString nombre;             // the field name, e.g. "CAMPO4-0"
+    QString NombrePlantilla;    // the template object that shows the field (sheet editor; not stored)
+
+    // The text as printing reads it: every entry followed by a line break.
+    QString texto() const;
+};
+
+class Tdatos : public Coleccion<Tdato> {
+public:
+    // Main connection first, customs reference connection second. Creates TR600023 and its
+    // index when missing; a failing creation raises.
+    Tdatos(DBConn& db, DBConn& DNA);
+    Tdatos(const Tdatos&) = delete;
+    Tdatos& operator=(const Tdatos&) = delete;
+
+    static constexpr int kLargoTrozo = 240;    // characters of one stored chunk
+    static constexpr int kLargoNombre = 50;    // width of the field name column
+
+    // Keys set to 0 and the collection emptied.
+    void inicializar();
+    // The field with that name (exact case; the last one when names repeat); none when missing.
+    Tdato* get_campo(const QString& campo);
+    Tdato* get_campo_por_NombrePlantilla(const QString& campo);
+    // The field with that name, appended with an empty text when missing.
+    Tdato& add_campo(const QString& nombre);
+    void Marcar_Modificados(bool Modificado);
+
+    // True when the document holds stored values of that kind, whatever the sheet.
+    bool Existen_Datos_Cargados(int tipoID, int codigoID);
+    // Loads one sheet: the collection emptied, one entry per field holding its decoded text
+    // without the one line break that saving adds after the last entry. A sheet without rows
+    // leaves an empty collection with that sheet's keys.
+    void cargo(int tipoID, int codigoID, int ordenID);
+    // Rewrites the loaded sheet (codigo, tipo, orden) in one transaction under the table's write
+    // lock. Saving a manifest cover (kind 1) removes every continuation sheet of the manifest.
+    // A failure raises and leaves the stored sheet as it was.
+    void salvo();
+    // Adds the raw (still encoded) chunks of sheet (tipoDoc, ord) of document codACopiar, keyed
+    // as document codDestino; the collection is not emptied first.
+    void copia_limpia_deDatos(int tipoDoc, int ord, int codACopiar, int codDestino);
+
+    // Write one stored value in place: in one transaction every sheet of the document that
+    // already holds the field gets it replaced by the new text (for kind 1, the cover and every
+    // continuation sheet); sheets without the field are left alone.
+    void seteo_numDNA_enImpresion(int cod, int tipoDoc, const QString& numDNA);          // "CAMPO4-0"
+    void seteo_fecEmision_enImpresion(int cod, int tipoDoc, const QString& fecEmision);  // "CAMPO6-0"
+    // Any field of the sheets of exactly that kind; nothing when the name is blank.
+    void seteo_dato_enImpresion(int cod, int tipoDoc, const QString& campo, const QString& valor);
+
+    // The stored chunks of a text: encoded, then cut into pieces of 240 characters (at least
+    // one; a character outside the basic plane is never split between two pieces).
+    static QStringList trozos(const QString& texto);
+
+    int codigo = 0;
+    int tipo = 0;
+    int orden = 0;
+
+    TVtxQuery cons;         // TR600023
+    TVtxQuery consDNA;      // the stored print queries of the reference database
+    TVtxQuery cons_impr;    // the print query of a document
+
+private:
+    void reemplazo_campo(int cod, const QList<int>& tipos, const QString& campo, const QString& valor);
+    void creo_tabla();
+
+    DBConn& m_db;
+};
+
+// Copies the stored values of CRT `codViejo` (kind 2, sheet 0) to the CRT `codNuevo`, with
+// "CAMPO2-0" (when present) holding the new CRT's number. Nothing when the old CRT has none.
+void copio_datos_impresion_crt(Tdatos& datos, int codViejo, int codNuevo, const QString& numeroNuevo);
+
+extern std::unique_ptr<Tdatos> gl_datos;
+
+}  // namespace dravolt

@@ -1,0 +1,127 @@
+// The manifest's print hooks as printing installs them: a manifest of print type 1 writes its
+// customs number and date into its stored print values.
+
+#include "base_mic.h"
+
+#include "common/reloj.h"
+#include "printing/ganchos_impresion.h"
+#include "printing/te_datos.h"
+#include "printing/tipos_impresion.h"
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+class GanchosImpresion : public PruebaMic {
+protected:
+    void SetUp() override
+    {
+        PruebaMic::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gl_datos = std::make_unique<Tdatos>(db(), dna());
+        gl_tipos_impresion = std::make_unique<TiposImpresion>(dna());
+        instalo_ganchos_impresion();
+    }
+    void TearDown() override
+    {
+        quito_ganchos_impresion();
+        gl_tipos_impresion.reset();
+        gl_datos.reset();
+        PruebaMic::TearDown();
+    }
+    void guardo_hoja(int codigo, int tipo, int orden, const QStringList& campos)
+    {
+        Tdatos x(db(), dna());
+        x.codigo = codigo;
+        x.tipo = tipo;
+        x.orden = orden;
+        for (const QString& c : campos)
+            x.add_campo(c).datos = QStringList{QStringLiteral("viejo ") + c};
+        x.salvo();
+    }
+    QString valor(int codigo, int tipo, int orden, const QString& campo)
+    {
+        gl_datos->cargo(tipo, codigo, orden);
+        const Tdato* d = gl_datos->get_campo(campo);
+        return d ? d->datos.value(0) : QStringLiteral("<ninguno>");
+    }
+};
+
+TEST_P(GanchosImpresion, UnManifiestoDeTipoDeImpresionUnoEscribeSuNumeroYFecha)
+{
+    RelojFijo reloj(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+    m().inicializo();
+    m().numero = QStringLiteral("M-1");
+    m().tipo = 1;
+    m().aduana_partida = 6;
+    m().aduana_ingreso = 5;
+    ASSERT_TRUE(m().salvo(true));
+    const int cod = m().id();
+    EXPECT_EQ(m().doy_tipoImpresion(), 1);
+
+    // No stored values yet: nothing is written.
+    m().modifico_datos_impresion();
+    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600023")), 0);
+
+    guardo_hoja(cod, 1, 0, {QStringLiteral("CAMPO4-0"), QStringLiteral("CAMPO6-0"), QStringLiteral("CAMPO7-0")});
+    guardo_hoja(cod, 3, 1, {QStringLiteral("CAMPO4-0"), QStringLiteral("CAMPO6-0")});
+    guardo_hoja(cod, 3, 2, {QStringLiteral("CAMPO4-0")});
+    m().modifico_datos_impresion();
+    EXPECT_EQ(valor(cod, 1, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("M-1"));
+    EXPECT_EQ(valor(cod, 1, 0, QStringLiteral("CAMPO6-0")), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(valor(cod, 1, 0, QStringLiteral("CAMPO7-0")), QStringLiteral("viejo CAMPO7-0"));
+    EXPECT_EQ(valor(cod, 3, 1, QStringLiteral("CAMPO4-0")), QStringLiteral("M-1"));
+    EXPECT_EQ(valor(cod, 3, 1, QStringLiteral("CAMPO6-0")), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(valor(cod, 3, 2, QStringLiteral("CAMPO4-0")), QStringLiteral("M-1"));
+    EXPECT_EQ(valor(cod, 3, 2, QStringLiteral("CAMPO6-0")), QStringLiteral("<ninguno>"));
+
+    // Once customs numbered it: its customs number and the customs date.
+    m().numero_dna = QStringLiteral("24UY0006000123A");
+    m().fecha_manif = QStringLiteral("20240310");
+    m().modifico_datos_impresion();
+    EXPECT_EQ(valor(cod, 1, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("24UY0006000123A"));
+    EXPECT_EQ(valor(cod, 3, 2, QStringLiteral("CAMPO4-0")), QStringLiteral("24UY0006000123A"));
+    EXPECT_EQ(valor(cod, 3, 1, QStringLiteral("CAMPO6-0")), QStringLiteral("10/03/2024"));
+}
+
+TEST_P(GanchosImpresion, SinReglaQueSeApliqueNoSeEscribeNada)
+{
+    m().inicializo();
+    m().numero = QStringLiteral("M-2");
+    m().tipo = 1;
+    m().aduana_partida = 6;
+    ASSERT_TRUE(m().salvo(true));
+    const int cod = m().id();
+    guardo_hoja(cod, 1, 0, {QStringLiteral("CAMPO4-0")});
+    struct Caso {
+        QDate dia;
+        int tipo, aduana_partida, aduana_ingreso;
+    };
+    const Caso casos[] = {
+        {QDate(2015, 10, 4), 1, 6, 6},   // the day before the rules start
+        {QDate(2050, 1, 2), 1, 6, 6},    // the day after they end
+        {QDate(2024, 1, 1), 1, 5, 6},    // another departure office
+        {QDate(2024, 1, 1), 2, 6, 5},    // another operation: its entry office counts
+    };
+    for (const Caso& c : casos) {
+        RelojFijo reloj(QDateTime(c.dia, QTime(12, 0)));
+        m().tipo = c.tipo;
+        m().aduana_partida = c.aduana_partida;
+        m().aduana_ingreso = c.aduana_ingreso;
+        m().modifico_datos_impresion();
+        EXPECT_EQ(valor(cod, 1, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("viejo CAMPO4-0"))
+            << c.dia.toString(Qt::ISODate).toStdString();
+    }
+    // The day the rules start they apply.
+    RelojFijo reloj(QDateTime(QDate(2015, 10, 5), QTime(0, 0)));
+    m().tipo = 1;
+    m().aduana_partida = 13;
+    m().modifico_datos_impresion();
+    EXPECT_EQ(valor(cod, 1, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("M-2"));
+}
+
+INSTANCIO_MOTORES(GanchosImpresion);
+
+}  // namespace

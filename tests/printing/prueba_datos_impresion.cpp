@@ -1,0 +1,303 @@
+// Stored print values: chunking and decoding of field texts, the load-save round trip, what a
+// sheet save removes, the in-place writers, and two workstations saving one sheet.
+
+#include "printing/te_datos.h"
+#include "upgrades/base_pasos.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+class DatosImpresion : public PruebaPasos {
+protected:
+    void SetUp() override
+    {
+        PruebaPasos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        d = std::make_unique<Tdatos>(mic(), dna());
+    }
+    void TearDown() override
+    {
+        d.reset();
+        PruebaPasos::TearDown();
+    }
+
+    // Saves one sheet holding the given fields (name, text).
+    void guardo(int codigo, int tipo, int orden, const QList<QPair<QString, QString>>& campos)
+    {
+        Tdatos x(mic(), dna());
+        x.codigo = codigo;
+        x.tipo = tipo;
+        x.orden = orden;
+        for (const auto& [nombre, texto] : campos)
+            x.add_campo(nombre).datos = QStringList{texto};
+        x.salvo();
+    }
+    // The stored rows of a document: "tipo|orden|campo|orden_texto|texto", sorted.
+    QStringList filas_de(int codigo)
+    {
+        return ordenadas(filas(mic(), QStringLiteral("select tipo, orden, campo, orden_texto, texto from TR600023 "
+                                                     "where codigo = %1")
+                                          .arg(codigo)));
+    }
+    QString texto_de(int codigo, int tipo, int orden, const QString& campo)
+    {
+        Tdatos x(mic(), dna());
+        x.cargo(tipo, codigo, orden);
+        const Tdato* c = x.get_campo(campo);
+        return c ? c->datos.join(QStringLiteral("|")) : QStringLiteral("<ninguno>");
+    }
+    int trozos_de(int codigo, int tipo, int orden, const QString& campo)
+    {
+        return entero(mic(), QStringLiteral("select count(*) from TR600023 where codigo=%1 and tipo=%2 and orden=%3 "
+                                            "and campo='%4'")
+                                 .arg(codigo)
+                                 .arg(tipo)
+                                 .arg(orden)
+                                 .arg(campo));
+    }
+
+    std::unique_ptr<Tdatos> d;
+};
+
+TEST(TrozosDatos, CortaElTextoCodificadoEnTrozosDe240)
+{
+    struct Caso {
+        QString texto;
+        QList<int> largos;
+    };
+    const QString a232(232, QLatin1Char('a'));
+    const Caso casos[] = {
+        {QString(), {0}},                                      // an empty text still gives one chunk
+        {QString(240, QLatin1Char('x')), {240}},
+        {QString(241, QLatin1Char('x')), {240, 1}},
+        {a232 + QStringLiteral("\r\n"), {240}},                // 232 + "#13;#10;"
+        {QString(60, QLatin1Char(' ')), {240}},                // every blank is four characters
+        {QString(61, QLatin1Char(' ')), {240, 4}},
+        // a character outside the basic plane never stands split between two chunks
+        {QString(239, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x9A\x9A"), {239, 2}},
+    };
+    for (const Caso& c : casos) {
+        const QStringList t = Tdatos::trozos(c.texto);
+        QList<int> largos;
+        for (const QString& s : t)
+            largos << s.size();
+        EXPECT_EQ(largos, c.largos) << c.texto.size();
+    }
+}
+
+TEST_P(DatosImpresion, LosTrozosGuardadosSeLeenComoElTextoEscrito)
+{
+    // "#13;" cut in two by the chunk boundary: 238 letters, then a carriage return.
+    const QString corte = QString(238, QLatin1Char('a')) + QStringLiteral("\rb");
+    const QString raros = QStringLiteral("O'Brien \"comillas\" C:\\carpeta\\ta\tb\r\nMercadería ñandú 🚚 <&>");
+    guardo(7, 2, 0,
+           {{QStringLiteral("CAMPO1-0"), QString()},
+            {QStringLiteral("CAMPO2-0"), QString(232, QLatin1Char('x'))},
+            {QStringLiteral("CAMPO3-0"), QString(233, QLatin1Char('x'))},
+            {QStringLiteral("CAMPO4-0"), corte},
+            {QStringLiteral("CAMPO5-0"), raros},
+            {QStringLiteral("CAMPO6-0"), QStringLiteral("uno#32;dos")}});
+    EXPECT_EQ(trozos_de(7, 2, 0, QStringLiteral("CAMPO1-0")), 1);
+    EXPECT_EQ(trozos_de(7, 2, 0, QStringLiteral("CAMPO2-0")), 1);
+    EXPECT_EQ(trozos_de(7, 2, 0, QStringLiteral("CAMPO3-0")), 2);
+    EXPECT_EQ(filas(mic(), QStringLiteral("select texto from TR600023 where codigo=7 and campo='CAMPO4-0' "
+                                          "and orden_texto=1"))
+                  .value(0)
+                  .left(2),
+              QStringLiteral("3;"));
+
+    Tdatos x(mic(), dna());
+    x.cargo(2, 7, 0);
+    ASSERT_EQ(x.Count(), 6);
+    EXPECT_EQ(x.get_item(0)->nombre, QStringLiteral("CAMPO1-0"));
+    EXPECT_EQ(x.get_campo(QStringLiteral("CAMPO1-0"))->datos, QStringList{QString()});
+    EXPECT_EQ(x.get_campo(QStringLiteral("CAMPO3-0"))->datos, QStringList{QString(233, QLatin1Char('x'))});
+    EXPECT_EQ(x.get_campo(QStringLiteral("CAMPO4-0"))->datos, QStringList{corte});
+    EXPECT_EQ(x.get_campo(QStringLiteral("CAMPO5-0"))->datos, QStringList{raros});
+    // the text "#32;" typed by a user reads back as a blank
+    EXPECT_EQ(x.get_campo(QStringLiteral("CAMPO6-0"))->datos, QStringList{QStringLiteral("uno dos")});
+    // names are exact
+    EXPECT_EQ(x.get_campo(QStringLiteral("campo5-0")), nullptr);
+    EXPECT_EQ(x.codigo, 7);
+    EXPECT_EQ(x.tipo, 2);
+
+    // A sheet without rows: an empty collection with that sheet's keys.
+    x.cargo(2, 8, 0);
+    EXPECT_EQ(x.Count(), 0);
+    EXPECT_EQ(x.codigo, 8);
+}
+
+TEST_P(DatosImpresion, CargarYGuardarSinCambiosDejaLasMismasFilas)
+{
+    guardo(3, 2, 0,
+           {{QStringLiteral("CAMPO11-0"), QStringLiteral("linea 1\r\nlinea 2\r\n") + QString(300, QLatin1Char('z'))},
+            {QStringLiteral("CAMPO2-0"), QStringLiteral("CRT-1")}});
+    const QStringList antes = filas_de(3);
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        d->cargo(2, 3, 0);
+        d->salvo();
+    }
+    EXPECT_EQ(filas_de(3), antes);
+}
+
+TEST_P(DatosImpresion, GuardarLaCaratulaQuitaLasHojasDeContinuacionYUnaHojaNoTocaOtras)
+{
+    guardo(5, 1, 0, {{QStringLiteral("CAMPO5-0"), QStringLiteral("1/4")}});
+    for (int hoja = 1; hoja <= 3; ++hoja)
+        guardo(5, 3, hoja, {{QStringLiteral("CAMPO5-0"), QStringLiteral("%1/4").arg(hoja + 1)}});
+    guardo(6, 3, 1, {{QStringLiteral("CAMPO5-0"), QStringLiteral("otro")}});   // another manifest
+    guardo(5, 2, 0, {{QStringLiteral("CAMPO5-0"), QStringLiteral("un CRT con la misma clave")}});
+
+    // A continuation sheet rewrites only itself.
+    guardo(5, 3, 2, {{QStringLiteral("CAMPO9-0"), QStringLiteral("nuevo")}});
+    EXPECT_EQ(texto_de(5, 3, 1, QStringLiteral("CAMPO5-0")), QStringLiteral("2/4"));
+    EXPECT_EQ(texto_de(5, 3, 2, QStringLiteral("CAMPO5-0")), QStringLiteral("<ninguno>"));
+    EXPECT_EQ(texto_de(5, 3, 3, QStringLiteral("CAMPO5-0")), QStringLiteral("4/4"));
+
+    // The cover removes every continuation sheet of its manifest, nothing else.
+    en_mic(QStringLiteral("insert into TR600023 (codigo,tipo,orden,campo,texto,orden_texto) "
+                          "values (5,4,1,'CAMPO5-0B','x',0)"));
+    guardo(5, 1, 0, {{QStringLiteral("CAMPO5-0"), QStringLiteral("1/1")}});
+    EXPECT_EQ(filas_de(5), (QStringList{QStringLiteral("1|0|CAMPO5-0|0|1/1#13;#10;"),
+                                        QStringLiteral("2|0|CAMPO5-0|0|un#32;CRT#32;con#32;la#32;misma#32;clave#13;#10;")}));
+    EXPECT_EQ(filas_de(6).size(), 1);
+    EXPECT_TRUE(d->Existen_Datos_Cargados(3, 6));
+    EXPECT_FALSE(d->Existen_Datos_Cargados(3, 5));
+    EXPECT_TRUE(d->Existen_Datos_Cargados(1, 5));
+}
+
+TEST_P(DatosImpresion, UnNombreDeCampoLargoSeRechazaSinTocarLaHoja)
+{
+    guardo(9, 2, 0, {{QStringLiteral("CAMPO1-0"), QStringLiteral("queda")}});
+    d->cargo(2, 9, 0);
+    d->add_campo(QString(51, QLatin1Char('N'))).datos = QStringList{QStringLiteral("x")};
+    try {
+        d->salvo();
+        FAIL() << "se esperaba un error";
+    } catch (const ErrorBD&) {
+        FAIL() << "el nombre llegó a la base";
+    } catch (const ErrorBase& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("50"))) << e.texto().toStdString();
+    }
+    EXPECT_EQ(texto_de(9, 2, 0, QStringLiteral("CAMPO1-0")), QStringLiteral("queda"));
+    EXPECT_THROW(d->seteo_dato_enImpresion(9, 2, QString(51, QLatin1Char('N')), QStringLiteral("x")), ErrorBase);
+}
+
+TEST_P(DatosImpresion, UnaReescrituraQueFallaDejaLaHojaAnterior)
+{
+    guardo(4, 2, 0, {{QStringLiteral("CAMPO1-0"), QStringLiteral("viejo")}, {QStringLiteral("CAMPO2-0"), QStringLiteral("b")}});
+    const QStringList antes = filas_de(4);
+    // The database refuses one field after the delete and the first inserts ran.
+    if (es_postgres())
+        en_mic(QStringLiteral("alter table TR600023 add constraint sin_falla check (campo <> 'FALLA')"));
+    else
+        en_mic(QStringLiteral("create trigger sin_falla before insert on TR600023 when new.campo = 'FALLA' "
+                              "begin select raise(abort, 'falla'); end"));
+    d->cargo(2, 4, 0);
+    d->get_campo(QStringLiteral("CAMPO1-0"))->datos = QStringList{QStringLiteral("nuevo")};
+    d->add_campo(QStringLiteral("FALLA"));
+    EXPECT_THROW(d->salvo(), ErrorBD);
+    EXPECT_EQ(filas_de(4), antes);
+}
+
+TEST_P(DatosImpresion, LosEscritoresEnSitioReemplazanElCampoEnCadaHojaQueLoTiene)
+{
+    const QString largo = QString(300, QLatin1Char('9'));   // two chunks
+    guardo(10, 1, 0, {{QStringLiteral("CAMPO4-0"), QStringLiteral("viejo")}, {QStringLiteral("CAMPO6-0"), largo}});
+    guardo(10, 3, 1, {{QStringLiteral("CAMPO4-0"), largo}, {QStringLiteral("CAMPO6-0"), QStringLiteral("f")}});
+    guardo(10, 3, 2, {{QStringLiteral("CAMPO7-0"), QStringLiteral("sin numero")}});
+    guardo(10, 2, 0, {{QStringLiteral("CAMPO4-0"), QStringLiteral("crt")}});
+
+    const QString numero = QStringLiteral("UY") + QString(250, QLatin1Char('1'));   // longer than a chunk
+    d->seteo_numDNA_enImpresion(10, 1, numero);
+    d->seteo_fecEmision_enImpresion(10, 1, QStringLiteral("15/03/2024"));
+    EXPECT_EQ(texto_de(10, 1, 0, QStringLiteral("CAMPO4-0")), numero);
+    EXPECT_EQ(texto_de(10, 3, 1, QStringLiteral("CAMPO4-0")), numero);
+    EXPECT_EQ(trozos_de(10, 3, 1, QStringLiteral("CAMPO4-0")), 2);
+    EXPECT_EQ(texto_de(10, 1, 0, QStringLiteral("CAMPO6-0")), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(trozos_de(10, 1, 0, QStringLiteral("CAMPO6-0")), 1);
+    EXPECT_EQ(texto_de(10, 3, 1, QStringLiteral("CAMPO6-0")), QStringLiteral("15/03/2024"));
+    // a sheet without the field and the CRT of the same key are left alone
+    EXPECT_EQ(texto_de(10, 3, 2, QStringLiteral("CAMPO4-0")), QStringLiteral("<ninguno>"));
+    EXPECT_EQ(texto_de(10, 2, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("crt"));
+
+    // Any field of one kind; a blank name writes nothing.
+    d->seteo_dato_enImpresion(10, 2, QStringLiteral("CAMPO4-0"), QStringLiteral("nuevo 'crt'"));
+    EXPECT_EQ(texto_de(10, 2, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("nuevo 'crt'"));
+    const QStringList antes = filas_de(10);
+    d->seteo_dato_enImpresion(10, 2, QStringLiteral("  "), QStringLiteral("x"));
+    // A document without stored values gets nothing.
+    d->seteo_numDNA_enImpresion(11, 1, QStringLiteral("UY1"));
+    EXPECT_EQ(filas_de(10), antes);
+    EXPECT_TRUE(filas_de(11).isEmpty());
+}
+
+TEST_P(DatosImpresion, LaCopiaDeUnCrtLlevaSusValoresConElNumeroNuevo)
+{
+    guardo(20, 2, 0, {{QStringLiteral("CAMPO2-0"), QStringLiteral("UY001")}, {QStringLiteral("CAMPO8-0"), QStringLiteral("carga")}});
+    copio_datos_impresion_crt(*d, 20, 21, QStringLiteral("UY002"));
+    EXPECT_EQ(texto_de(21, 2, 0, QStringLiteral("CAMPO2-0")), QStringLiteral("UY002"));
+    EXPECT_EQ(texto_de(21, 2, 0, QStringLiteral("CAMPO8-0")), QStringLiteral("carga"));
+    EXPECT_EQ(texto_de(20, 2, 0, QStringLiteral("CAMPO2-0")), QStringLiteral("UY001"));
+    copio_datos_impresion_crt(*d, 30, 31, QStringLiteral("UY003"));     // nothing stored: nothing copied
+    EXPECT_TRUE(filas_de(31).isEmpty());
+
+    // The raw copy keeps the encoded chunks.
+    Tdatos x(mic(), dna());
+    x.copia_limpia_deDatos(2, 0, 20, 40);
+    EXPECT_EQ(x.codigo, 40);
+    EXPECT_EQ(x.get_campo(QStringLiteral("CAMPO8-0"))->datos, QStringList{QStringLiteral("carga#13;#10;")});
+}
+
+TEST_P(DatosImpresion, DosPuestosGuardandoLaMismaHojaDejanUnConjuntoEntero)
+{
+    constexpr int kVueltas = 12;
+    std::atomic<int> fallos{0};
+    auto puesto = [&](int p) {
+        auto c = otra_conexion();
+        if (!c) {
+            ++fallos;
+            return;
+        }
+        try {
+            Tdatos x(*c, *c);
+            for (int v = 0; v < kVueltas; ++v) {
+                x.inicializar();
+                x.codigo = 50;
+                x.tipo = 3;
+                x.orden = 1;
+                for (int f = 0; f < 8; ++f)
+                    x.add_campo(QStringLiteral("P%1-%2").arg(p).arg(f)).datos =
+                        QStringList{QString(300, QLatin1Char('a' + p))};
+                x.salvo();
+            }
+        } catch (const ErrorBase& e) {
+            ADD_FAILURE() << e.texto().toStdString();
+            ++fallos;
+        }
+    };
+    {
+        std::thread a(puesto, 0), b(puesto, 1);
+        a.join();
+        b.join();
+    }
+    ASSERT_EQ(fallos, 0);
+    d->cargo(3, 50, 1);
+    ASSERT_EQ(d->Count(), 8);
+    const QString prefijo = d->get_item(0)->nombre.left(2);
+    for (int i = 0; i < d->Count(); ++i) {
+        EXPECT_TRUE(d->get_item(i)->nombre.startsWith(prefijo));
+        EXPECT_EQ(d->get_item(i)->datos.value(0).size(), 300);
+    }
+    EXPECT_EQ(entero(mic(), QStringLiteral("select count(*) from TR600023 where codigo=50")), 16);
+}
+
+INSTANCIO_MOTORES(DatosImpresion);
+
+}  // namespace
