@@ -21,6 +21,7 @@
 #include "parties/te_semis.h"
 #include "parties/te_tipo_transp.h"
 #include "printing/armado_campos.h"
+#include "printing/datos_impresion.h"
 #include "printing/ganchos_impresion.h"
 #include "printing/leyendas.h"
 #include "printing/te_datos.h"
@@ -156,6 +157,24 @@ const std::vector<FilaObjeto>& objetos()
         {"Cargo Plantilla", "gl_plantilla_impresion",
          [](DBConn& M, DBConn& D) { gl_plantilla_impresion = std::make_unique<PlantillaImpresion>(D, M); },
          liberador(gl_plantilla_impresion)},
+        {nullptr, "gl_datos_impresion_mic",
+         [](DBConn&, DBConn& D) {
+             gl_datos_impresion_mic = std::make_unique<DatosImpresion>(D);
+             gl_datos_impresion_mic->CargoPorCodigo(1);
+         },
+         liberador(gl_datos_impresion_mic)},
+        {nullptr, "gl_datos_impresion_crt",
+         [](DBConn&, DBConn& D) {
+             gl_datos_impresion_crt = std::make_unique<DatosImpresion>(D);
+             gl_datos_impresion_crt->CargoPorCodigo(2);
+         },
+         liberador(gl_datos_impresion_crt)},
+        {nullptr, "gl_datos_impresion_miccrt",
+         [](DBConn&, DBConn& D) {
+             gl_datos_impresion_miccrt = std::make_unique<DatosImpresion>(D);
+             gl_datos_impresion_miccrt->CargoPorCodigo(3);
+         },
+         liberador(gl_datos_impresion_miccrt)},
         {nullptr, "gl_leyendas", [](DBConn& M, DBConn&) { gl_leyendas = std::make_unique<leyendas>(M); },
          liberador(gl_leyendas)},
         {nullptr, "ganchos_impresion", [](DBConn&, DBConn&) { instalo_ganchos_impresion(); },

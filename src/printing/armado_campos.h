@@ -20,6 +20,9 @@
 
 namespace dravolt {
 
+class Mic_CRT;
+class Mic_linea;
+
 // The rules' field class shares its name with the in-memory tables' column class (common/
 // obj_dataset.h); the rule items live in a namespace of their own.
 namespace armado {
@@ -39,13 +42,51 @@ public:
 
 class TValores_campo : public Coleccion<TValor_campo> {};
 
-// One field: its number, its name and its parts in order.
+// One field: its number, its name and its parts in order, and the builders that turn the parts
+// into the field's printed lines. Every part's text is followed by one blank, so every line
+// ends with one. The builders append to `l` and never empty it; `consMic` and `consDNA` are
+// look-up queries on the main and the reference database, `cons` the document's print query.
 class TCampo {
 public:
     QString nro_campo;
     QString nombre_campo;
     bool tieneVariasLineas = false;     // one line per row of the print query
     TValores_campo valores;
+
+    // The field built from the current row of the print query; a multi-line field walks every
+    // row to the end and puts the query back on its first row, unless `solo_fila_actual`.
+    // `clave_mic` is the manifest whose rows the kind LISTA lists (0: none, an empty text).
+    // A missing column that a format kind needs, or a BUSCOCHAR count that is no integer,
+    // raises with the field number and the part.
+    void armo_contenido(QStringList& l, TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic = 0,
+                        bool solo_fila_actual = false) const;
+    // The goods lines of one CRT of a manifest: one line group per manifest line of the CRT
+    // (none when `crt` is none), lines cut at 240 characters on the last blank.
+    void armo_contenidoCampo38(QStringList& l, TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA,
+                               const Mic_CRT* crt, int clave_mic = 0) const;
+    // The field built from a value the caller gives instead of a column (the package type).
+    void armo_contenidoSinUsarConsImpr(const QString& valorCampoBD, QStringList& l, TVtxQuery& cons,
+                                       TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic = 0) const;
+
+    // Column `Campo` of table `Tabla` for the row whose codigo is `codigo` (bound as an integer
+    // when it reads as one, else as a text). Names that are not plain identifiers of that
+    // database's catalogue give the empty text and one log line; so does no row.
+    static QString Doy_Valor_Codificado(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo,
+                                        const QString& codigo, const QString& regla = QString());
+    // Every row's value of column `Campo` for that codigo, as comma text (values holding a
+    // blank, a comma or a double quote quoted, inner quotes doubled).
+    static QString Doy_Lista_Valores(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo, int codigo,
+                                     const QString& regla = QString());
+    // The long description of a CRT line, its stored escapes turned back into tabs and breaks.
+    static QString Doy_Renglones_CRT(TVtxQuery& Consulta, const QString& Linea, int codigo);
+    // The short description of a CRT line; empty when none.
+    static QString Doy_Renglones_CRTSHORT(TVtxQuery& Consulta, const QString& Linea, int codigo);
+
+private:
+    enum class Modo { Consulta, Mercaderia, Dado };
+    QString texto_parte(int j, const TValor_campo& v, Modo modo, const QString& dado, const Mic_linea* linea,
+                        TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic) const;
+    void armo_fila(QStringList& l, TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic) const;
 };
 
 }  // namespace armado

@@ -2,6 +2,7 @@
 
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
+#include "printing/datos_impresion.h"
 #include "printing/te_datos.h"
 #include "printing/tipos_impresion.h"
 
@@ -20,6 +21,14 @@ void instalo_ganchos_impresion()
     m.seteo_fecEmision_enImpresion = [](int cod, int tipoDoc, const QString& fecEmision) {
         if (gl_datos)
             gl_datos->seteo_fecEmision_enImpresion(cod, tipoDoc, fecEmision);
+    };
+    m.armo_campos_impresion = [](int tipo, int codigo, bool rearmar) {
+        if (gl_datos_impresion_mic)
+            gl_datos_impresion_mic->armo_campos_impresion(tipo, codigo, rearmar);
+    };
+    impresion_crt().armo_campos_impresion = [](int tipo, int codigo, bool rearmar) {
+        if (gl_datos_impresion_crt)
+            gl_datos_impresion_crt->armo_campos_impresion(tipo, codigo, rearmar);
     };
     impresion_crt().copio_datos_impresion = [](int cod_viejo, int cod_nuevo, const QString& numero) {
         if (gl_datos)

@@ -3,6 +3,7 @@
 #include "common/bitacora.h"
 #include "common/funciones.h"
 #include "common/transaccion.h"
+#include "printing/consultas_impresion.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -280,6 +281,94 @@ void Tdatos::seteo_dato_enImpresion(int cod, int tipoDoc, const QString& campo, 
     if (campo.trimmed().isEmpty())
         return;
     reemplazo_campo(cod, {tipoDoc}, campo, valor);
+}
+
+void Tdatos::cargo_consulta_impresion(int tipo, int cod)
+{
+    const QString texto = doy_consulta_impresion(tipo);
+    if (texto.isEmpty())
+        return;
+    cons_impr.Close();
+    cons_impr.SQL.Clear();
+    cons_impr.SQL.Add(reemplazo_codigo(texto, cod));
+    try {
+        cons_impr.Open();
+    } catch (const ErrorBase& e) {
+        throw ErrorBase(QStringLiteral("Error al intentar ejecutar consulta de impresion. ERROR: ") + e.texto());
+    }
+}
+
+void Tdatos::cargoConsultaDeImpresion(QStringList& lres, int tipoDoc) const
+{
+    lres = QStringList{doy_consulta_impresion(tipoDoc)};
+}
+
+void Tdatos::ejecutarConsultaDeImpresion(const QStringList& query)
+{
+    // A test run reads and never writes: one SELECT, in a transaction that is rolled back.
+    QString texto = query.join(QLatin1Char('\n')).trimmed();
+    while (texto.endsWith(QLatin1Char(';')))
+        texto.chop(1);
+    if (!texto.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || texto.contains(QLatin1Char(';')))
+        throw ErrorBase(QStringLiteral("Error al ejecutar la consulta. Error: solo se puede ejecutar una consulta SELECT"));
+    DBConn& db = cons_impr.Database();
+    try {
+        Transaccion tx(db);
+        if (db.TipoMotor == QLatin1String("POSTGRESQL") && !tx.es_punto_de_guardado())
+            db.ejecuto(QStringLiteral("SET TRANSACTION READ ONLY"));
+        cons_impr.Close();
+        cons_impr.SQL.Clear();
+        cons_impr.SQL.Add(texto);
+        cons_impr.LeoCompleto = true;
+        cons_impr.Open();
+        tx.rollback();
+    } catch (const ErrorBase& e) {
+        throw ErrorBase(QStringLiteral("Error al ejecutar la consulta. Error: ") + e.texto());
+    }
+}
+
+void Tdatos::modificarConsultaDeImpresion(const QStringList& newQuery, int tipoDoc)
+{
+    DBConn& dna = consDNA.Database();
+    Transaccion tx(dna);
+    const auto ejecuto = [&](const QStringList& lineas, const QString& error) {
+        try {
+            consDNA.Close();
+            consDNA.SQL.Clear();
+            for (const QString& l : lineas)
+                consDNA.SQL.Add(l);
+            consDNA.ExecSQL();
+        } catch (const ErrorBase& e) {
+            throw ErrorBase(error + QStringLiteral(": ") + e.texto());
+        }
+    };
+    const QString borrar = QStringLiteral("No se pudo borrar la consulta de impresion del tipo ");
+    ejecuto({QStringLiteral("delete from IMPTE007 where tipo = -9999")}, borrar + QStringLiteral("-9999"));
+    for (int i = 0; i < newQuery.size(); ++i) {
+        const QString error = QStringLiteral("No se pudo guardar la nueva consulta de impresion (1)");
+        ejecuto({QStringLiteral("insert into IMPTE007 (tipo, orden)"), QStringLiteral("values(-9999,") + n(i) + QLatin1Char(')')},
+                error);
+        ejecuto({QStringLiteral("update IMPTE007 set"), QStringLiteral("texto = ") + consDNA.StrQuoted(newQuery[i]),
+                 QStringLiteral("where tipo = -9999"), QStringLiteral("and orden = ") + n(i)},
+                error);
+    }
+    ejecuto({QStringLiteral("delete from IMPTE007 where tipo = ") + n(tipoDoc)}, borrar + n(tipoDoc));
+    ejecuto({QStringLiteral("update IMPTE007 set"), QStringLiteral("tipo = ") + n(tipoDoc),
+             QStringLiteral("where tipo = -9999")},
+            QStringLiteral("No se pudo guardar la nueva consulta de impresion (2)"));
+    tx.commit();
+}
+
+int Tdatos::cantidad_hojas_continuacion(int codigoMic)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select max(orden) from TR600023"));
+    cons.SQL.Add(QStringLiteral("where codigo = ") + n(codigoMic) + QStringLiteral(" and tipo = 3"));
+    cons.Open();
+    const int r = cons.Eof() || cons.Fields(0).IsNull() ? 0 : cons.Fields(0).AsInteger();
+    cons.Close();
+    return r;
 }
 
 void copio_datos_impresion_crt(Tdatos& datos, int codViejo, int codNuevo, const QString& numeroNuevo)

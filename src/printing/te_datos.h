@@ -75,6 +75,20 @@ public:
     // Any field of the sheets of exactly that kind; nothing when the name is blank.
     void seteo_dato_enImpresion(int cod, int tipoDoc, const QString& campo, const QString& valor);
 
+    // The print query of kind `tipo` (1 manifest, 2 CRT, 3 and 4 the manifest's CRTs) for
+    // document `cod`, opened in cons_impr; nothing for another kind. A query the database
+    // refuses raises "Error al intentar ejecutar consulta de impresion. ERROR: " and its message.
+    void cargo_consulta_impresion(int tipo, int cod);
+    // The print-query administration: the built-in text of a kind as one entry; a test run of
+    // an edited text (a single SELECT, run read-only, its rows kept in cons_impr); and the store
+    // of an edited text in the reference database's IMPTE007.
+    void cargoConsultaDeImpresion(QStringList& lres, int tipoDoc) const;
+    void ejecutarConsultaDeImpresion(const QStringList& query);
+    void modificarConsultaDeImpresion(const QStringList& newQuery, int tipoDoc);
+    // The number of continuation sheets stored for a manifest (its highest kind-3 sheet); the
+    // count that printing, PDF export and the sheet editor walk.
+    int cantidad_hojas_continuacion(int codigoMic);
+
     // The stored chunks of a text: encoded, then cut into pieces of 240 characters (at least
     // one; a character outside the basic plane is never split between two pieces).
     static QStringList trozos(const QString& texto);

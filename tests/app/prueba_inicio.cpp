@@ -2,6 +2,7 @@
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "printing/armado_campos.h"
+#include "printing/datos_impresion.h"
 #include "printing/leyendas.h"
 #include "printing/te_datos.h"
 #include "printing/tipos_impresion.h"
@@ -122,6 +123,7 @@ TEST_F(PruebaInicio, UnaInstalacionNuevaArrancaYCreaSusObjetos)
     ASSERT_TRUE(gl_config);
     ASSERT_TRUE(gl_cons_mic && gl_cons_dna && gl_cons_mic_2 && gl_cons_mic_3 && gl_cons_mic_4);
     ASSERT_TRUE(gl_datos && gl_tipos_impresion && gl_armado_campos && gl_leyendas);
+    ASSERT_TRUE(gl_datos_impresion_mic && gl_datos_impresion_crt && gl_datos_impresion_miccrt);
     EXPECT_TRUE(impresion_mic().doy_tipo && impresion_mic().seteo_numDNA_enImpresion
                 && impresion_crt().copio_datos_impresion);
 

@@ -1,0 +1,165 @@
+#include "printing/consultas_impresion.h"
+
+#include <QStringList>
+
+namespace dravolt {
+
+namespace {
+
+// The sub-selects of one party of a CRT (a customer key column of C) with the given prefix.
+QString parte(const QString& prefijo, const QString& columna, bool con_doc)
+{
+    QStringList r;
+    const auto de_iclientes = [&](const char* origen, const char* alias) {
+        r << QStringLiteral("(SELECT MAX(%1) FROM iclientes WHERE CODIGO = C.%2) AS %3_%4")
+                 .arg(QLatin1String(origen), columna, prefijo, QLatin1String(alias));
+    };
+    de_iclientes("NOMBRE", "NOMBRE");
+    de_iclientes("DIRECCION", "DIRECCION");
+    de_iclientes("PAIS", "PAIS");
+    if (con_doc)
+        de_iclientes("NUMERODOCUMENTO", "DOC");
+    r << QStringLiteral("(SELECT MAX(CIUNOM) FROM TR600001 WHERE CODIGO = C.%1) AS %2_CIUDAD").arg(columna, prefijo);
+    return r.join(QStringLiteral(",\n"));
+}
+
+QString consulta_crt()
+{
+    QStringList c;
+    c << QStringLiteral("ICLI.NOMBRE AS REM_NOMBRE, ICLI.DIRECCION AS REM_DIRECCION, ICLI.PAIS AS REM_PAIS, "
+                        "ICLI.NUMERODOCUMENTO AS REM_DOC, CLI.CIUNOM AS REM_CIUDAD")
+      << QStringLiteral("EMP.NOMBRE AS PORT_NOMBRE, EMP.DIRECCION AS PORT_DIRECCION, EMP.CIUDAD AS PORT_CIUDAD, "
+                        "EMP.PAIS AS PORT_PAIS, EMP.NRO_DOC AS PORT_ROL")
+      << QStringLiteral("(SELECT MAX(NRO_DOC_EXT) FROM TR600010 WHERE CODIGO = C.EMPRESA) AS PORT_COD_EXT")
+      << QStringLiteral("C.NUMERO AS NUMERO, C.FECHAEMISION AS FECHA, C.LUGAR_EMISION AS LUG_EMISION, "
+                        "C.DESTINO AS LUG_DESTINO, C.LUGAR_CARGA AS LUG_CARGA, C.FECHACARGA AS FECHA_CARGA")
+      << QStringLiteral("C.PAISORIGEN AS PAIS_EMISION, C.PAISDESTINO AS PAIS_DESTINO")
+      << QStringLiteral("(SELECT SUM(PESOBRUTO) FROM TR600003 WHERE NUMERO = C.CODIGO) AS BRUTO")
+      << QStringLiteral("(SELECT SUM(PESONETO) FROM TR600003 WHERE NUMERO = C.CODIGO) AS NETO")
+      << QStringLiteral("(SELECT SUM(VALOR) FROM TR600003 WHERE NUMERO = C.CODIGO) AS VALOR")
+      << QStringLiteral("(SELECT SUM(VALOR) FROM TR600003 WHERE NUMERO = C.CODIGO) AS DECL_VALOR")
+      << QStringLiteral("(SELECT MAX(MONEDA) FROM TR600003 WHERE NUMERO = C.CODIGO) AS MONEDA")
+      << parte(QStringLiteral("CONS"), QStringLiteral("CONSIGNATARIO"), true)
+      << parte(QStringLiteral("NOT"), QStringLiteral("NOTIFICAR"), true)
+      << parte(QStringLiteral("DEST"), QStringLiteral("DESTINATARIO"), true)
+      << QStringLiteral("C.FLETE_EXTERNO AS FLETE_EXT, C.REEMBOLSO AS REEMBOLSO, C.FACTURA AS FACT_COM, "
+                        "'U$S' AS FLETE_MONEDA_SIGNO")
+      << QStringLiteral("C.CONDICION AS DECL_CONDICION, C.CONDICION AS CONDICION, C.PAGORIGENLIM AS PAGORIGENLIM, "
+                        "C.PAGDESTINOLIM AS PAGDESTINOLIM")
+      << QStringLiteral("LIN.BULTOS AS CANTIDAD, LIN.TIPOBULTO AS TIPOBULTO_DESC, LIN.DESCRIPCION AS DESCRIPCION, "
+                        "LIN.VOLUMEN AS VOLUMEN, LIN.LINEA AS DESCRIPCIONLARGA")
+      << QStringLiteral("C.ORIGEN_MERCADERIA AS ORIGEN, C.ADUANA_ORIGEN AS FRONTERA_ORIGEN, C.ADUANA_ORIGEN AS FRONTERA, "
+                        "C.ADUANA_DESTINO AS FRONTERA_DESTINO, C.LUGAR_FLETE AS LUG_PAGAR_FLETE")
+      << QStringLiteral("C.VAL_NAC_OR AS VAL_NAC_OR, C.VAL_NAC_DEST AS VAL_NAC_DEST, C.VAL_CRU_OR AS VAL_CRU_OR, "
+                        "C.VAL_CRU_DEST AS VAL_CRU_DEST, C.VAL_INT_OR AS VAL_INT_OR, C.VAL_INT_DEST AS VAL_INT_DEST")
+      << QStringLiteral("C.MONTO_FLETE AS FLETE, C.MONTO_SEGURO AS SEGURO")
+      << QStringLiteral("C.VAL_NAC_OR + C.VAL_CRU_OR + C.VAL_INT_OR AS VAL_TOT_OR")
+      << QStringLiteral("C.VAL_NAC_DEST + C.VAL_CRU_DEST + C.VAL_INT_DEST AS VAL_TOT_DEST")
+      << QStringLiteral("C.CODIGO AS CODIGOC");
+    return QStringLiteral("SELECT ") + c.join(QStringLiteral(",\n"))
+           + QStringLiteral("\nFROM TR600004 C, TR600001 CLI,iclientes ICLI, TR600110 EMP,  TR600003 LIN\n"
+                            "WHERE C.REMITENTE = CLI.CODIGO AND C.EMPRESA = EMP.CODIGO\n"
+                            "AND C.CODIGO = [CODIGO] AND C.CODIGO = LIN.NUMERO\n"
+                            "AND ICLI.CODIGO = CLI.CODIGO\n"
+                            "ORDER BY LIN.LINEA");
+}
+
+const QString kColumnasEmpresa = QStringLiteral(
+    "EMP.NOMBRE AS PORT_NOMBRE, EMP.DIRECCION AS PORT_DIRECCION, EMP.CIUDAD AS PORT_CIUDAD, EMP.PAIS AS PORT_PAIS,\n"
+    "ADEMP.NRO_DOC_EXT AS PORT_ROL, ADEMP.NRO_PERMISO AS PORT_PERMISO, ADEMP.NRO_SEGURO AS PORT_SEGURO, "
+    "ADEMP.VENCIMIENTO_SEGURO AS PORT_SEG_VENCIMIENTO");
+
+QString consulta_mic()
+{
+    QStringList c;
+    c << QStringLiteral("M.NUMERO AS NUMERO, M.FECHA_EMISION AS FECHA, M.FECHA_CRUCE AS FECHA_CRUCE")
+      << QStringLiteral("M.ADUANA_PARTIDA + M.ADUANA_INGRESO AS ADU_PARTIDA, "
+                        "M.ADUANA_PARTIDA + M.ADUANA_INGRESO AS PAIS_PARTIDA_CALCULADO")
+      << QStringLiteral("M.PAIS_DESTINO AS PAIS_DESTINO, M.ADUANA_DESTINO AS ADU_DESTINO, M.CIUDAD_DESTINO AS LUG_DESTINO, "
+                        "M.LUGAR_OP_DESTINO AS LUG_OP_DESTINO")
+      << QStringLiteral("M.PAIS_ORIGEN AS PAIS_PARTIDA, M.PAIS_ORIGEN AS PAIS_ORIGEN")
+      << QStringLiteral("M.TRANSITO AS TRANSITO, M.CIUDAD_PARTIDA AS CIUDAD_PARTIDA, M.RUTA1 AS RUTA1, M.RUTA2 AS RUTA2, "
+                        "M.RUTA3 AS RUTA3")
+      << QStringLiteral("(SELECT MAX(NOMBRE) FROM TR600098 WHERE CODIGO = M.CIUDAD_ENTRADA) AS CIUDAD_ENTRADA")
+      << kColumnasEmpresa
+      << QStringLiteral("PROP.NOMBRE AS PROP_NOMBRE, PROP.DIRECCION AS PROP_DIRECCION, PROP.PAIS AS PROP_PAIS, "
+                        "PROP.ROL AS PROP_ROL")
+      << QStringLiteral("C.MATRICULA AS CAM_MATRICULA, C.MARCA AS CAM_MARCA, C.ARRASTRE AS CAM_ARRASTRE, "
+                        "C.CHASSIS AS CAM_CHASSIS, C.ANO AS CAM_ANO, C.NRO_SEGURO AS CAM_NRO_SEGURO, "
+                        "C.VENCIMIENTO_SEGURO AS CAM_VEN_SEGURO")
+      << QStringLiteral("(SELECT MAX(TIPO) FROM TR600011 WHERE CODIGO = M.SEMI) AS TIPO_SEMI")
+      << QStringLiteral("(SELECT MAX(MATRICULA) FROM TR600011 WHERE CODIGO = M.SEMI) AS CAM_ACOPLADO")
+      << QStringLiteral("CH.NOMBRE AS CHO_NOM, CH.NRO_DOC AS CHO_DOC")
+      << QStringLiteral("(SELECT MAX(NOMBRE) FROM TR600028 WHERE CODIGO = M.SEGUNDOCHOFER) AS CHO_NOM2")
+      << QStringLiteral("(SELECT MAX(NRO_DOC) FROM TR600028 WHERE CODIGO = M.SEGUNDOCHOFER) AS CHO_DOC2");
+    return QStringLiteral("SELECT ") + c.join(QStringLiteral(",\n"))
+           + QStringLiteral("\nFROM TR600007 M, TR600110 EMP, TR600005 C, TR600006 PROP, TR600028 CH, TR600010 ADEMP\n"
+                            "WHERE M.CODIGO=[CODIGO] AND M.EMPRESA = EMP.CODIGO AND C.CODIGO = M.CAMION AND "
+                            "PROP.CODIGO = C.PROPIETARIO\n"
+                            "AND M.CHOFER = CH.CODIGO AND EMP.CODIGO = ADEMP.CODIGO");
+}
+
+QString consulta_mic_crt()
+{
+    QStringList c;
+    c << QStringLiteral("C.CODIGO AS CODIGOC, C.NUMERO AS NUM_CONOC, O.ORDEN AS ORDENMIC")
+      << QStringLiteral("C.ADUANA_DESTINO AS ADU_DESTINO, C.ORIGEN_MERCADERIA AS ORIGEN, C.FACTURA AS FACT_COM")
+      << QStringLiteral("ICL.NOMBRE AS REM_NOMBRE, ICL.DIRECCION AS REM_DIRECCION, ICL.PAIS AS REM_PAIS, "
+                        "CL.CIUNOM AS REM_CIUDAD")
+      << parte(QStringLiteral("DEST"), QStringLiteral("DESTINATARIO"), true)
+      << parte(QStringLiteral("CONS"), QStringLiteral("CONSIGNATARIO"), false)
+      << QStringLiteral("CH.NOMBRE AS CHO_NOM, CH.NRO_DOC AS CHO_DOC")
+      << QStringLiteral("M.RUTA1 AS RUTA1, M.RUTA2 AS RUTA2, M.RUTA3 AS RUTA3, M.FECHA_EMISION AS FECHA, "
+                        "M.FECHA_CRUCE AS FECHA_CRUCE, M.LUGAR_OP_DESTINO AS LUG_OP_DESTINO, "
+                        "M.ADUANA_DESTINO AS ADU_DESTINO_MIC, M.NUMERO AS NUMERO, M.PAIS_DESTINO AS PAIS_DESTINO")
+      << kColumnasEmpresa
+      << QStringLiteral("LC.MONEDA AS SIGNO_MONEDA, LC.MONEDA AS COD_MONEDA, LC.MONEDA AS COD_DGI_MONEDA")
+      << QStringLiteral("SUM(A.VALOR) AS FOB, SUM(A.MONTO_FLETE) AS FLETE, SUM(A.MONTO_SEGURO) AS SEGURO, "
+                        "SUM(A.BULTOS) AS CANT_BULTO, SUM(A.PESOBRUTO) AS PESO_BRUTO");
+    return QStringLiteral("SELECT ") + c.join(QStringLiteral(",\n"))
+           + QStringLiteral(
+               "\nFROM TR600004 C, TR600001 CL, iclientes ICL, TR600028 CH, TR600003 LC, TR600009 A,\n"
+               "TR600007 M,  TR600008 O, TR600110 EMP, TR600010 ADEMP\n"
+               "WHERE C.CODIGO = A.COD_CRT \n"
+               "AND ICL.CODIGO = CL.CODIGO\n"
+               "AND CL.CODIGO = C.REMITENTE \n"
+               "AND A.COD_CRT=LC.NUMERO\n"
+               "AND A.LINEA=LC.LINEA  AND A.CODIGO=[CODIGO] AND A.CODIGO=M.CODIGO AND M.CHOFER = CH.CODIGO\n"
+               "AND A.CODIGO = O.CODIGO AND O.COD_CRT=C.CODIGO\n"
+               "AND O.OPERACION <> 'B' AND M.EMPRESA = EMP.CODIGO AND EMP.CODIGO = ADEMP.CODIGO\n"
+               "GROUP BY C.CODIGO, C.NUMERO, O.ORDEN, C.ADUANA_DESTINO, C.ORIGEN_MERCADERIA, C.DESTINATARIO, "
+               "C.CONSIGNATARIO,\n"
+               "ICL.NOMBRE, ICL.DIRECCION, ICL.PAIS, CL.CIUNOM,\n"
+               "CH.NOMBRE, CH.NRO_DOC, C.FACTURA,\n"
+               "M.RUTA1, M.RUTA2, M.RUTA3, M.FECHA_EMISION, M.FECHA_CRUCE, M.LUGAR_OP_DESTINO, M.ADUANA_DESTINO, "
+               "M.NUMERO, M.PAIS_DESTINO,\n"
+               "ADEMP.NRO_DOC_EXT, ADEMP.NRO_PERMISO, ADEMP.NRO_SEGURO, ADEMP.VENCIMIENTO_SEGURO,\n"
+               "EMP.NOMBRE, EMP.DIRECCION, EMP.CIUDAD, EMP.PAIS, LC.MONEDA\n"
+               "ORDER BY O.ORDEN, LC.MONEDA");
+}
+
+}  // namespace
+
+QString doy_consulta_impresion(int tipo)
+{
+    switch (tipo) {
+    case 1:
+        return consulta_mic();
+    case 2:
+        return consulta_crt();
+    case 3:
+    case 4:
+        return consulta_mic_crt();
+    default:
+        return QString();
+    }
+}
+
+QString reemplazo_codigo(const QString& consulta, int codigo)
+{
+    QString r = consulta;
+    r.replace(QLatin1String("[CODIGO]"), QString::number(codigo));
+    return r;
+}
+
+}  // namespace dravolt

@@ -1,0 +1,15 @@
+#pragma once
+// The built-in print queries: the columns the field assembly rules read, per document kind
+// (1 manifest, 2 CRT, 3 and 4 the manifest's CRTs). Their text holds the marker "[CODIGO]",
+// which is replaced by the document's key before the query is opened on the main database.
+
+#include <QString>
+
+namespace dravolt {
+
+// The query text of the kind; empty for a kind without one.
+QString doy_consulta_impresion(int tipo);
+// Every "[CODIGO]" of the text replaced by the key.
+QString reemplazo_codigo(const QString& consulta, int codigo);
+
+}  // namespace dravolt

@@ -1,0 +1,362 @@
+// The builders that turn a field's assembly rule into its printed lines.
+
+#include "printing/armado_campos.h"
+
+#include "common/bitacora.h"
+#include "common/fechas.h"
+#include "common/funciones.h"
+#include "common/nombres_sql.h"
+#include "common/transaccion.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "reference/obj_paises.h"
+#include "reference/te_aduanas.h"
+
+#include <QSqlQuery>
+
+namespace dravolt {
+
+namespace armado {
+
+namespace {
+
+constexpr int kAnchoLinea = 240;
+
+int indice_columna(const TVtxQuery& q, const QString& nombre)
+{
+    if (!q.Active())
+        return -1;
+    for (int i = 0; i < q.FieldCount(); ++i)
+        if (q.Fields(i).FieldName().compare(nombre, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// The current row's column, when the query stands on a row that has it.
+bool leo_columna(const TVtxQuery& q, const QString& nombre, Campo& c)
+{
+    if (!q.Active() || q.Eof())
+        return false;
+    const int i = indice_columna(q, nombre);
+    if (i < 0)
+        return false;
+    c = q.Fields(i);
+    return true;
+}
+
+ErrorBase falta_columna(const QString& nro, int parte, const QString& columna)
+{
+    return ErrorBase(QStringLiteral("No se pudo armar el campo %1, parte %2: la consulta de impresion no tiene la "
+                                    "columna \"%3\"")
+                         .arg(nro)
+                         .arg(parte)
+                         .arg(columna));
+}
+
+double numero_de(const Campo& c, const QString& nro, int parte)
+{
+    try {
+        return c.AsFloat();
+    } catch (const ErrorBase&) {
+        throw ErrorBase(QStringLiteral("No se pudo armar el campo %1, parte %2: la columna \"%3\" no tiene un numero")
+                            .arg(nro)
+                            .arg(parte)
+                            .arg(c.FieldName()));
+    }
+}
+
+// Cuts the pending goods text into lines of at most 240 characters, each ending at its last
+// blank when it has one.
+void corto_pendiente(QString& pendiente, QStringList& l)
+{
+    while (pendiente.size() > kAnchoLinea) {
+        QString pieza = pendiente.left(kAnchoLinea);
+        const int blanco = pieza.lastIndexOf(QLatin1Char(' '));
+        if (blanco >= 0)
+            pieza.truncate(blanco + 1);
+        l << pieza;
+        pendiente.remove(0, pieza.size());
+    }
+}
+
+QString texto_coma(const QStringList& valores)
+{
+    QStringList r;
+    for (const QString& v : valores) {
+        if (v.contains(QLatin1Char(' ')) || v.contains(QLatin1Char(',')) || v.contains(QLatin1Char('"'))) {
+            QString x = v;
+            x.replace(QLatin1String("\""), QLatin1String("\"\""));
+            r << QLatin1Char('"') + x + QLatin1Char('"');
+        } else {
+            r << v;
+        }
+    }
+    return r.join(QLatin1Char(','));
+}
+
+// Runs a look-up of a coded value with the code bound; the rows' first column. A statement the
+// database refuses (a text code against a number column) gives no rows.
+QStringList busco_codigo(DBConn& db, const QString& tabla, const QString& campo, const QVariant& codigo)
+{
+    QStringList r;
+    const QString sentencia = QStringLiteral("select ") + campo + QStringLiteral(" from ") + tabla
+                              + QStringLiteral(" where codigo = ?");
+    try {
+        Transaccion t(db);
+        QSqlQuery q(db.base());
+        q.setForwardOnly(true);
+        if (!q.prepare(sentencia))
+            throw error_bd(q, sentencia);
+        q.addBindValue(codigo);
+        if (!q.exec())
+            throw error_bd(q, sentencia);
+        while (q.next())
+            r << (q.value(0).isNull() ? QString() : q.value(0).toString());
+        q.finish();
+        t.commit();
+    } catch (const ErrorBase& e) {
+        qCInfo(lcGeneral).noquote() << "Valor codificado no encontrado:" << sentencia << ":" << e.texto();
+        r.clear();
+    }
+    return r;
+}
+
+bool nombres_validos(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo, const QString& regla)
+{
+    if (existe_columna_sql(Consulta.Database(), Tabla, Campo))
+        return true;
+    qCWarning(lcGeneral).noquote() << "Regla de armado" << regla << ": tabla o columna de referencia rechazada:" << Tabla
+                                   << "/" << Campo;
+    return false;
+}
+
+}  // namespace
+
+QString TCampo::Doy_Valor_Codificado(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo,
+                                     const QString& codigo, const QString& regla)
+{
+    if (!nombres_validos(Consulta, Tabla, Campo, regla))
+        return QString();
+    bool entero = false;
+    const qlonglong n = codigo.trimmed().toLongLong(&entero);
+    const QStringList r = busco_codigo(Consulta.Database(), Tabla, Campo, entero ? QVariant(n) : QVariant(codigo));
+    return r.value(0);
+}
+
+QString TCampo::Doy_Lista_Valores(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo, int codigo,
+                                  const QString& regla)
+{
+    if (!nombres_validos(Consulta, Tabla, Campo, regla))
+        return QString();
+    return texto_coma(busco_codigo(Consulta.Database(), Tabla, Campo, QVariant(codigo)));
+}
+
+QString TCampo::Doy_Renglones_CRT(TVtxQuery& Consulta, const QString& Linea, int codigo)
+{
+    Consulta.Close();
+    Consulta.SQL.Clear();
+    Consulta.SQL.Add(QStringLiteral("select texto from TR600127"));
+    Consulta.SQL.Add(QStringLiteral("where cod_crt = ") + QString::number(codigo));
+    Consulta.SQL.Add(QStringLiteral("and linea = ") + QString::number(Linea.trimmed().toInt()));
+    Consulta.SQL.Add(QStringLiteral("order by orden"));
+    Consulta.Open();
+    QString t;
+    for (; !Consulta.Eof(); Consulta.Next())
+        t += Consulta.Fields(0).AsString();
+    Consulta.Close();
+    return decodifico_descripcion(t);
+}
+
+QString TCampo::Doy_Renglones_CRTSHORT(TVtxQuery& Consulta, const QString& Linea, int codigo)
+{
+    Consulta.Close();
+    Consulta.SQL.Clear();
+    Consulta.SQL.Add(QStringLiteral("select descripcion from TR600003"));
+    Consulta.SQL.Add(QStringLiteral("where numero = ") + QString::number(codigo));
+    Consulta.SQL.Add(QStringLiteral("and linea = ") + QString::number(Linea.trimmed().toInt()));
+    Consulta.Open();
+    const QString r = Consulta.Eof() ? QString() : Consulta.Fields(0).AsString();
+    Consulta.Close();
+    return r;
+}
+
+QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QString& dado, const Mic_linea* linea,
+                            TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic) const
+{
+    const QString regla = QStringLiteral("%1/%2").arg(nro_campo).arg(j);
+    // 1. The value: the given one, or the column, or the fixed text.
+    QString valor;
+    Campo c;
+    if (modo == Modo::Dado)
+        valor = dado;
+    else if (leo_columna(cons, v.campo, c))
+        valor = c.AsString();
+    else
+        valor = v.valor_fijo;
+    if (modo == Modo::Mercaderia && linea) {
+        if (v.campo == QLatin1String("CANT_BULTO"))
+            valor = formateo_numero(QStringLiteral("0.00"), linea->bultos);
+        else if (v.campo == QLatin1String("TIPO_BULTO_DESC"))
+            valor = linea->tipoBulto;
+        else if (v.campo == QLatin1String("VALOR FIJO"))
+            valor = v.valor_fijo;
+    }
+    // 2. A coded value.
+    if (v.base_referencia == QLatin1String("DNA"))
+        valor = Doy_Valor_Codificado(consDNA, v.tabla_referencia, v.campo_referencia, valor, regla);
+    else if (v.base_referencia == QLatin1String("MIC"))
+        valor = Doy_Valor_Codificado(consMic, v.tabla_referencia, v.campo_referencia, valor, regla);
+    bool es_entero = false;
+    const int N = valor.trimmed().toInt(&es_entero);
+
+    // 3. The format kind.
+    const QString& f = v.tipo_formato;
+    const auto codigo_crt = [&](bool obligatorio) {
+        Campo k;
+        if (leo_columna(cons, QStringLiteral("codigoC"), k))
+            return k.AsInteger();
+        if (obligatorio)
+            throw falta_columna(nro_campo, j, QStringLiteral("codigoC"));
+        return -1;
+    };
+    if (f == QLatin1String("PAISADUANA")) {
+        if (es_entero && N > 0 && gl_paises)
+            return gl_paises->doy_nombre(N);
+        return valor;
+    }
+    if (f == QLatin1String("LISTA"))
+        return clave_mic > 0 ? Doy_Lista_Valores(consMic, v.tabla_referencia, v.campo_referencia, clave_mic, regla)
+                             : QString();
+    if (f == QLatin1String("RENGCRT")) {
+        const int crt = codigo_crt(modo == Modo::Dado);
+        if (crt < 0)
+            return QString();
+        return Doy_Renglones_CRT(consMic, modo == Modo::Mercaderia && linea ? QString::number(linea->linea) : valor, crt);
+    }
+    if (f == QLatin1String("RENGCRTSHORT") && modo == Modo::Mercaderia) {
+        const int crt = codigo_crt(false);
+        return Doy_Renglones_CRTSHORT(consMic, linea ? QString::number(linea->linea) : valor, crt < 0 ? 0 : crt);
+    }
+    if (f == QLatin1String("NOMBREADUANA"))
+        return gl_aduanas ? gl_aduanas->doy_Nombre(N) : QString();
+    if (f == QLatin1String("NOMBRELUGAROP"))
+        return gl_lugar_operativo ? gl_lugar_operativo->doy_nombre(N) : QString();
+    if (f == QLatin1String("FECHA")) {
+        const QDate d = doy_fecha_de_texto(valor.trimmed());
+        if (es_fecha_cero(d))
+            return QString();
+        const QString r = formateo_fecha_hora(v.formato, d);
+        return r.isEmpty() ? valor : r;
+    }
+    if (f == QLatin1String("TRUE") || f == QLatin1String("FALSE")) {
+        Campo k;
+        if (!leo_columna(cons, v.formato, k))
+            throw falta_columna(nro_campo, j, v.formato);
+        bool ok = false;
+        const int b = k.AsString().trimmed().toInt(&ok);
+        const int buscado = f == QLatin1String("TRUE") ? 1 : 0;
+        return ok && b == buscado ? v.valor_fijo : QString();
+    }
+    if (f == QLatin1String("BUSCOCHAR")) {
+        if (es_entero && N < 0 && gl_aduanas)
+            valor = gl_aduanas->doy_CodigoDNA(N);
+        bool ok = false;
+        const int pos = v.formato.trimmed().toInt(&ok);
+        if (!ok)
+            throw ErrorBase(QStringLiteral("No se pudo armar el campo %1, parte %2: el formato de BUSCOCHAR \"%3\" no es "
+                                           "un numero")
+                                .arg(nro_campo)
+                                .arg(j)
+                                .arg(v.formato));
+        if (valor.size() < pos)
+            return QStringLiteral("0");
+        if (pos < 1)
+            return QString();
+        return QString(valor.at(valor.size() - pos));
+    }
+    if (f == QLatin1String("FLOAT") && modo != Modo::Mercaderia) {
+        Campo k;
+        if (!leo_columna(cons, v.campo, k))
+            throw falta_columna(nro_campo, j, v.campo);
+        const double x = numero_de(k, nro_campo, j);
+        // The given-value builder writes with the fixed separators; the others honour a mask
+        // whose decimal separator is a comma.
+        return modo == Modo::Dado ? formateo_numero(v.formato, x) : formateo_real(v.formato, x);
+    }
+    if (f == QLatin1String("TEXTO_VALOR")) {
+        Campo k;
+        if (!leo_columna(cons, v.formato, k))
+            throw falta_columna(nro_campo, j, v.formato);
+        return importe_en_letras(numero_de(k, nro_campo, j));
+    }
+    return valor;
+}
+
+void TCampo::armo_fila(QStringList& l, TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic) const
+{
+    QString pendiente;
+    for (int j = 0; j < valores.Count(); ++j) {
+        const TValor_campo& v = *valores.get_item(j);
+        pendiente += texto_parte(j, v, Modo::Consulta, QString(), nullptr, cons, consMic, consDNA, clave_mic)
+                     + QLatin1Char(' ');
+        if (v.baja_linea || j == valores.Count() - 1) {
+            l << pendiente;
+            pendiente.clear();
+        }
+    }
+}
+
+void TCampo::armo_contenido(QStringList& l, TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic,
+                            bool solo_fila_actual) const
+{
+    if (!cons.Active() || cons.Eof())
+        return;
+    armo_fila(l, cons, consMic, consDNA, clave_mic);
+    if (!tieneVariasLineas || solo_fila_actual)
+        return;
+    for (cons.Next(); !cons.Eof(); cons.Next())
+        armo_fila(l, cons, consMic, consDNA, clave_mic);
+    cons.Close();
+    cons.Open();
+}
+
+void TCampo::armo_contenidoCampo38(QStringList& l, TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA,
+                                   const Mic_CRT* crt, int clave_mic) const
+{
+    if (!crt)
+        return;
+    for (const auto& linea : crt->lineas) {
+        QString pendiente;
+        for (int j = 0; j < valores.Count(); ++j) {
+            const TValor_campo& v = *valores.get_item(j);
+            pendiente += texto_parte(j, v, Modo::Mercaderia, QString(), linea.get(), cons, consMic, consDNA, clave_mic)
+                         + QLatin1Char(' ');
+            corto_pendiente(pendiente, l);
+            if (v.baja_linea || j == valores.Count() - 1) {
+                l << pendiente;
+                pendiente.clear();
+            }
+        }
+    }
+}
+
+void TCampo::armo_contenidoSinUsarConsImpr(const QString& valorCampoBD, QStringList& l, TVtxQuery& cons,
+                                           TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic) const
+{
+    QString pendiente;
+    for (int j = 0; j < valores.Count(); ++j) {
+        const TValor_campo& v = *valores.get_item(j);
+        pendiente += texto_parte(j, v, Modo::Dado, valorCampoBD, nullptr, cons, consMic, consDNA, clave_mic)
+                     + QLatin1Char(' ');
+        pendiente.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        corto_pendiente(pendiente, l);
+        if (v.baja_linea || j == valores.Count() - 1) {
+            l << pendiente;
+            pendiente.clear();
+        }
+    }
+}
+
+}  // namespace armado
+
+}  // namespace dravolt

@@ -1,0 +1,427 @@
+#include "printing/datos_impresion.h"
+
+#include "common/bitacora.h"
+#include "common/funciones.h"
+#include "common/transaccion.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "printing/armado_campos.h"
+#include "printing/te_datos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace dravolt {
+
+std::unique_ptr<DatosImpresion> gl_datos_impresion_mic;
+std::unique_ptr<DatosImpresion> gl_datos_impresion_crt;
+std::unique_ptr<DatosImpresion> gl_datos_impresion_miccrt;
+
+namespace {
+
+const QString kFinLinea = QStringLiteral("\r\n");
+
+QString entre_comillas_simples(const QString& s)
+{
+    QString x = s;
+    x.replace(QLatin1String("'"), QLatin1String("''"));
+    return QLatin1Char('\'') + x + QLatin1Char('\'');
+}
+
+QString escapo_valor(const QString& s)
+{
+    QString x = s;
+    x.replace(QLatin1String("&"), QLatin1String("&amp;"));
+    x.replace(QLatin1String("\""), QLatin1String("&quot;"));
+    x.replace(QLatin1String("'"), QLatin1String("&apos;"));
+    x.replace(QLatin1String("<"), QLatin1String("&lt;"));
+    x.replace(QLatin1String(">"), QLatin1String("&gt;"));
+    return x;
+}
+
+// The program's own temporary folder of this run, removed when the program ends.
+QString carpeta_temporal_ejecucion()
+{
+    static QTemporaryDir carpeta(QDir(QDir::tempPath()).filePath(QStringLiteral("dravolt-impresion-XXXXXX")));
+    return carpeta.path();
+}
+
+// The mask of the field's first FLOAT part: the one its number was printed with.
+QString mascara_float(const TArmado_campos::TCampo& c)
+{
+    for (const auto& v : c.valores)
+        if (v->tipo_formato == QLatin1String("FLOAT"))
+            return v->formato;
+    return QString();
+}
+
+bool es_uno_de(const QString& nombre, std::initializer_list<const char*> nombres)
+{
+    for (const char* n : nombres)
+        if (nombre == QLatin1String(n))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- TXMLGenDataPacket ----------------------------------------------------------------------
+
+void TXMLGenDataPacket::AddAtribute(const QString& Name, TAttributeTypes AttType, int AttLen)
+{
+    Attributes.push_back({Name, AttType, AttLen});
+}
+
+void TXMLGenDataPacket::AddData(const QStringList& datos)
+{
+    Data.push_back(datos);
+}
+
+QByteArray TXMLGenDataPacket::contenido() const
+{
+    QStringList l;
+    l << QStringLiteral("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'")
+      << QStringLiteral("  xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'")
+      << QStringLiteral("  xmlns:rs='urn:schemas-microsoft-com:rowset'") << QStringLiteral("  xmlns:z='#RowsetSchema'>")
+      << QStringLiteral("<s:Schema id='RowsetSchema'>")
+      << QStringLiteral("  <s:ElementType name='row' content='eltOnly' rs:updatable='true'>") << QString();
+    int n = 0;
+    for (const TAttribute& a : Attributes) {
+        ++n;
+        l << QStringLiteral("    <s:AttributeType name=") + entre_comillas_simples(a.attname) + QStringLiteral(" rs:number='")
+                 + QString::number(n) + QStringLiteral("'") + QStringLiteral(" rs:basecolumn=")
+                 + entre_comillas_simples(a.attname) + QStringLiteral(">");
+        switch (a.atttype) {
+        case attint:
+            l << QStringLiteral("    <s:datatype dt:type='int'    dt:maxLength='4' rs:precision='10' rs:fixedlength='true'/>");
+            break;
+        case attfloat:
+            l << QStringLiteral("    <s:datatype dt:type='float'  dt:maxLength='8' rs:precision='10' rs:fixedlength='true'/>");
+            break;
+        case attstring:
+            l << QStringLiteral("    <s:datatype dt:type='string' dt:maxLength='") + QString::number(a.attlenght)
+                     + QStringLiteral("' rs:fixedlength='true'/>");
+            break;
+        case attGraphic:
+            l << QStringLiteral("    <s:datatype dt:type='bin.hex' SUBTYPE='Graphics' rs:fixedlength='false'/>");
+            break;
+        default:
+            throw ErrorBase(QStringLiteral("Tipo de datos desconocido"));
+        }
+        l << QStringLiteral("    </s:AttributeType>");
+    }
+    l << QString() << QStringLiteral("  </s:ElementType>") << QStringLiteral("</s:Schema>") << QStringLiteral("<rs:data>");
+    for (const QStringList& r : Data) {
+        QString fila = QStringLiteral("<z:row");
+        for (size_t i = 0; i < Attributes.size(); ++i)
+            fila += QLatin1Char(' ') + Attributes[i].attname + QStringLiteral("=\"")
+                    + escapo_valor(r.value(static_cast<int>(i))) + QLatin1Char('"');
+        l << fila + QStringLiteral(" />");
+    }
+    l << QStringLiteral("</rs:data>") << QStringLiteral("</xml>");
+    return QByteArray("\xEF\xBB\xBF") + (l.join(kFinLinea) + kFinLinea).toUtf8();
+}
+
+QString TXMLGenDataPacket::write_xml(const QString& filename, const QString& tempdir) const
+{
+    QString archivo;
+    if (!tempdir.isEmpty()) {
+        archivo = tempdir + filename;
+    } else {
+        archivo = QDir(carpeta_temporal_ejecucion()).filePath(
+            filename + QString::number(QRandomGenerator::global()->bounded(1000000)) +
+            formateo_fecha_hora(QStringLiteral("hhsszzz"), QDateTime::currentDateTime()) + QStringLiteral(".ixml"));
+    }
+    const QByteArray bytes = contenido();
+    QFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw ErrorBase(QStringLiteral("No se pudo escribir el archivo de datos de impresion ") + archivo + QStringLiteral(": ")
+                        + f.errorString());
+    return archivo;
+}
+
+// ---- DatosImpresion ---------------------------------------------------------------------------
+
+DatosImpresion::DatosImpresion(DBConn& db) : cons(db) {}
+
+DatosImpresion::~DatosImpresion() = default;
+
+void DatosImpresion::CargoPorCodigo(int ID)
+{
+    // A reference database without the data-set tables gives a data set without name or fields.
+    try {
+        Transaccion tx(cons.Database());
+        cons.Close();
+        cons.SQL.Clear();
+        cons.SQL.Add(QStringLiteral("select nombre, lineas from IMPTE004 where codigo = ") + QString::number(ID));
+        cons.Open();
+        if (!cons.Eof()) {
+            Nombre = cons.Fields(0).AsString();
+            Lineas = cons.Fields(1).AsInteger() == 1;
+        }
+        cons.Close();
+        cons.SQL.Clear();
+        cons.SQL.Add(QStringLiteral("select Nombre, Tipo, Largo, TipoDato from IMPTE005"));
+        cons.SQL.Add(QStringLiteral("where codigoJuego=") + QString::number(ID));
+        cons.SQL.Add(QStringLiteral("order by orden"));
+        cons.Open();
+        for (; !cons.Eof(); cons.Next()) {
+            DatoImpresion& d = add();
+            d.Nombre = cons.Fields(0).AsString();
+            d.Tipo = cons.Fields(1).AsString();
+            d.Largo = cons.Fields(2).AsInteger();
+            d.tipo_dato = cons.Fields(3).AsInteger();
+        }
+        cons.Close();
+        tx.commit();
+    } catch (const ErrorBase& e) {
+        cons.Close();
+        qCWarning(lcGeneral).noquote() << "No se leyó el juego de datos de impresion" << ID << ":" << e.texto();
+    }
+}
+
+DatoImpresion* DatosImpresion::Doy_Item_X_Nombre(const QString& Nom)
+{
+    for (auto& d : m_items)
+        if (d->Nombre == Nom)
+            return d.get();
+    return nullptr;
+}
+
+void DatosImpresion::Modifico_Valor(const QString& nom, const QString& val)
+{
+    if (DatoImpresion* d = Doy_Item_X_Nombre(nom)) {
+        d->valor = val;
+        d->modificado = true;
+    }
+}
+
+QString DatosImpresion::Doy_Valor_x_nombre_campo(const QString& nom) const
+{
+    for (const auto& d : m_items)
+        if (d->Nombre == nom)
+            return d->valor;
+    return QString();
+}
+
+QString DatosImpresion::GeneroArchivo(const QString& DestFile) const
+{
+    TXMLGenDataPacket p;
+    QStringList valores;
+    for (const auto& d : m_items) {
+        p.AddAtribute(d->Nombre, TXMLGenDataPacket::attstring, d->Largo);
+        valores << d->valor;
+    }
+    p.AddData(valores);
+    return p.write_xml(QStringLiteral("datos.ixml"), DestFile);
+}
+
+double leo_numero_impreso(const QString& texto, const QString& mascara)
+{
+    QString t = texto;
+    t.remove(QLatin1String("\r\n"));
+    t = t.trimmed();
+    if (mascara.lastIndexOf(QLatin1Char(',')) > mascara.lastIndexOf(QLatin1Char('.'))) {
+        t.remove(QLatin1Char('.'));
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else {
+        t.remove(QLatin1Char(','));
+    }
+    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?"));
+    const QRegularExpressionMatch m = numero.match(t);
+    return m.hasMatch() ? m.captured(0).toDouble() : 0.0;
+}
+
+void DatosImpresion::armo_campos_impresion(int tipo, int codigo, bool rearmar)
+{
+    if (tipo != 1 && tipo != 2)
+        return;
+    if (!gl_datos || !gl_armado_campos || !gl_cons_mic || !gl_cons_dna)
+        throw ErrorBase(QStringLiteral("No estan creados los objetos de impresion"));
+    if (!rearmar && gl_datos->Existen_Datos_Cargados(tipo, codigo))
+        return;
+    if (tipo == 1)
+        armo_mic(codigo);
+    else
+        armo_crt(codigo);
+}
+
+void DatosImpresion::armo_crt(int codigo)
+{
+    Tdatos& D = *gl_datos;
+    DBConn& db = D.cons.Database();
+    if (!m_crt)
+        m_crt = std::make_unique<crt>(db);
+    if (!m_crt->cargo(codigo))
+        throw ErrorBase(QStringLiteral("No existe el CRT de codigo ") + QString::number(codigo));
+    Transaccion tx(db);
+    D.cargo_consulta_impresion(2, codigo);
+    TArmado_campos& R = *gl_armado_campos;
+    R.cargo(2, m_crt->empresa, m_crt->PaisDestino, false);
+    D.inicializar();
+    D.codigo = codigo;
+    D.tipo = 2;
+    D.orden = 0;
+    for (const auto& c : R) {
+        if (c->nombre_campo.isEmpty())
+            continue;
+        Tdato& d = D.add_campo(c->nombre_campo);
+        // LISTA lists a manifest's rows: a CRT has none.
+        c->armo_contenido(d.datos, D.cons_impr, *gl_cons_mic, *gl_cons_dna, 0);
+    }
+    D.salvo();
+    tx.commit();
+}
+
+void DatosImpresion::armo_mic(int codigo)
+{
+    Tdatos& D = *gl_datos;
+    TArmado_campos& R = *gl_armado_campos;
+    DBConn& db = D.cons.Database();
+    if (!m_mic)
+        m_mic = std::make_unique<mic>(db);
+    mic& M = *m_mic;
+    if (!M.CargoXImpresion(codigo))
+        throw ErrorBase(QStringLiteral("No existe el manifiesto de codigo ") + QString::number(codigo));
+    const int E = M.empresa;
+    const int P = M.pais_destino;
+    TVtxQuery& Q = D.cons_impr;
+    TVtxQuery& consMic = *gl_cons_mic;
+    TVtxQuery& consDNA = *gl_cons_dna;
+
+    Transaccion tx(db);
+    // The cover: the manifest's fields.
+    D.cargo_consulta_impresion(1, codigo);
+    R.cargo(1, E, P, true);
+    D.inicializar();
+    D.codigo = codigo;
+    D.tipo = 1;
+    D.orden = 0;
+    for (const auto& c : R) {
+        if (c->nombre_campo.isEmpty())
+            continue;
+        Tdato& d = D.add_campo(c->nombre_campo);
+        d.datos.clear();
+        c->armo_contenido(d.datos, Q, consMic, consDNA, codigo);
+    }
+    if (Tdato* hoja = D.get_campo(QStringLiteral("CAMPO5-0")))
+        hoja->datos = QStringList{QStringLiteral("1/1")};
+    D.salvo();      // a cover save removes the old continuation sheets
+    if (M.crts.Count() == 0) {
+        tx.commit();
+        return;
+    }
+
+    // The cover also shows the first CRT, under the continuation sheet's names.
+    const Mic_CRT* primero = M.crts.get_item(0);
+    const QString tipo_primero = primero->doyTipoDeBultoSiEsUnico();
+    D.cargo_consulta_impresion(3, codigo);
+    // The rules of both slots, loaded once for every sheet.
+    TArmado_campos R4(R.cons.Database(), R.consDNA.Database());
+    R4.cargo(4, E, P, false);
+    R.cargo(3, E, P, false);
+    D.codigo = codigo;
+    D.tipo = 1;
+    D.orden = 0;
+    int filas = 0;
+    for (; !Q.Eof(); Q.Next())
+        ++filas;
+    Q.Close();
+    Q.Open();
+    // A manifest whose CRTs have no allocated lines still prints one sheet.
+    const int N = filas <= 1 ? 1 : filas / 2 + 1;
+    const QString de_N = QStringLiteral("/") + QString::number(N);
+
+    // Builds every field of a rule set on the current row, then the fields the sheet computes.
+    const auto armo_hoja = [&](const TArmado_campos& reglas, const Mic_CRT* crt_fila, const QString& tipo_bulto,
+                               const std::function<void(const QString&, const TArmado_campos::TCampo&, Tdato&)>& calculo) {
+        for (const auto& c : reglas) {
+            if (c->nombre_campo.isEmpty())
+                continue;
+            Tdato& d = D.add_campo(c->nombre_campo);
+            d.datos.clear();
+            c->armo_contenido(d.datos, Q, consMic, consDNA, codigo, true);
+            const QString& nombre = c->nombre_campo;
+            if (es_uno_de(nombre, {"CAMPO30-0", "CAMPO30-1", "CAMPO30-2", "CAMPO30-0B", "CAMPO30-1B", "CAMPO30-2B"})) {
+                d.datos.clear();
+                c->armo_contenidoSinUsarConsImpr(tipo_bulto, d.datos, Q, consMic, consDNA, codigo);
+            } else if (es_uno_de(nombre, {"CAMPO38-0", "CAMPO38-0B"})) {
+                d.datos.clear();
+                c->armo_contenidoCampo38(d.datos, Q, consMic, consDNA, crt_fila, codigo);
+            }
+            calculo(nombre, *c, d);
+        }
+    };
+
+    double S31 = 0, S32 = 0;
+    armo_hoja(R, primero, tipo_primero.isEmpty() ? QStringLiteral("PKG") : tipo_primero,
+              [&](const QString& nombre, const TArmado_campos::TCampo& c, Tdato& d) {
+                  if (nombre == QLatin1String("CAMPO5-0"))
+                      d.datos = QStringList{QStringLiteral("1") + de_N};
+                  else if (nombre == QLatin1String("CAMPO31-0"))
+                      S31 = leo_numero_impreso(d.texto(), mascara_float(c));
+                  else if (nombre == QLatin1String("CAMPO32-0"))
+                      S32 = leo_numero_impreso(d.texto(), mascara_float(c));
+              });
+    D.salvo();
+    D.inicializar();
+    if (!Q.Eof())
+        Q.Next();
+
+    // The continuation sheets: two CRT rows each, with the sheet's and the carried totals.
+    int s = 1, k = 0;
+    double T31 = 0, T32 = 0, C31 = S31, C32 = S32;
+    const auto total = [](double x) { return QStringList{formateo_numero(QStringLiteral("#,##0.00"), x)}; };
+    for (; !Q.Eof(); Q.Next()) {
+        Mic_CRT* crt_fila = nullptr;
+        for (int i = 0; i < Q.FieldCount(); ++i)
+            if (Q.Fields(i).FieldName().compare(QLatin1String("NUM_CONOC"), Qt::CaseInsensitive) == 0)
+                crt_fila = M.crts.get_numero_crt(Q.Fields(i).AsString());
+        QString tipo_bulto = QStringLiteral("PKG");
+        if (crt_fila) {
+            const QString t = crt_fila->doyTipoDeBultoSiEsUnico();
+            if (!t.isEmpty())
+                tipo_bulto = t;
+        }
+        if (k == 2) {
+            ++s;
+            k = 0;
+            C31 += T31;
+            C32 += T32;
+            T31 = T32 = 0;
+            D.inicializar();
+        }
+        D.codigo = codigo;
+        D.tipo = 3;
+        D.orden = s;
+        armo_hoja(k == 0 ? R : R4, crt_fila, tipo_bulto,
+                  [&](const QString& nombre, const TArmado_campos::TCampo& c, Tdato& d) {
+                      if (nombre == QLatin1String("CAMPO5-0"))
+                          d.datos = QStringList{QString::number(s + 1) + de_N};
+                      else if (es_uno_de(nombre, {"CAMPO31-0", "CAMPO31-0B"}))
+                          T31 += leo_numero_impreso(d.texto(), mascara_float(c));
+                      else if (es_uno_de(nombre, {"CAMPO32-0", "CAMPO32-0B"}))
+                          T32 += leo_numero_impreso(d.texto(), mascara_float(c));
+                      else if (nombre == QLatin1String("CAMPO42-0B"))
+                          d.datos = total(T31);
+                      else if (nombre == QLatin1String("CAMPO43-0B"))
+                          d.datos = total(T32);
+                      else if (nombre == QLatin1String("CAMPO44-0B"))
+                          d.datos = total(C31);
+                      else if (nombre == QLatin1String("CAMPO45-0B"))
+                          d.datos = total(C32);
+                      else if (nombre == QLatin1String("CAMPO46-0B"))
+                          d.datos = total(T31 + C31);
+                      else if (nombre == QLatin1String("CAMPO47-0B"))
+                          d.datos = total(T32 + C32);
+                  });
+        D.salvo();
+        ++k;
+    }
+    tx.commit();
+}
+
+}  // namespace dravolt

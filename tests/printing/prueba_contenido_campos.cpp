@@ -1,0 +1,297 @@
+// Printed field contents: every format kind of the three builders, coded look-ups and lists
+// with hostile names and codes, multi-line fields and the goods lines.
+
+#include "common/funciones.h"
+#include "common/nombres_sql.h"
+#include "mic/te_mic.h"
+#include "printing/armado_campos.h"
+#include "reference/obj_paises.h"
+#include "reference/te_aduanas.h"
+#include "upgrades/base_pasos.h"
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+using CampoRegla = TArmado_campos::TCampo;
+
+namespace {
+
+const QString kFila = QStringLiteral(
+    "select '20240315' as FECHA_OK, '00000000' as FECHA_CERO, '' as FECHA_VACIA, '20231345' as FECHA_MALA, "
+    "858 as PAIS, 0 as PAIS_CERO, 'UY' as PAIS_TXT, 1 as ADUANA, -5 as ADU_NEG, 2 as LUGAR, '5812' as OFICINA, "
+    "'7' as CORTO, 1234.5 as MONTO, 1 as BANDERA, 0 as NOBANDERA, 21.05 as IMPORTE, 858 as CODIGO_REF, "
+    "'1 OR 1=1' as CODIGO_TXT, 77 as codigoC, 1 as LINEA, 'A' as LETRA");
+
+class Contenido : public PruebaPasos {
+protected:
+    void SetUp() override
+    {
+        PruebaPasos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        cargo_sql_inicial(dna(), QStringLiteral("dna"));
+        gl_paises = std::make_unique<TPaises>(dna(), QString());
+        gl_aduanas = std::make_unique<aduanas>(dna(), mic());
+        gl_lugar_operativo = std::make_unique<lugar_operativo>(dna());
+        gl_cons_mic = std::make_unique<TVtxQuery>(mic());
+        if (!se_lee(mic(), QStringLiteral("select codigo from TR600118 where 1=0")))
+            en_mic(QStringLiteral("create table TR600118 (codigo integer, nombre varchar(20), desde varchar(8), "
+                                  "hasta varchar(8), pais integer, codigo_dna varchar(50))"));
+        en_mic(QStringLiteral("insert into TR600118 (codigo, nombre, pais, codigo_dna) values (-5, 'PROPIA', 858, 'X97')"));
+        en_mic(QStringLiteral("create table LISTA_PRUEBA (codigo integer, pais varchar(20))"));
+        en_mic(QStringLiteral("insert into LISTA_PRUEBA values (5, 'URUGUAY'), (5, 'BRASIL, SUR'), (5, 'DICE \"HOLA\"'), "
+                              "(6, 'OTRO')"));
+        en_mic(QStringLiteral("create table TR600127 (cod_crt integer, linea integer, orden integer, texto varchar(250))"));
+        en_mic(QStringLiteral("insert into TR600127 values (77, 1, 1, '&AMP9;tres'), (77, 1, 0, 'uno&amp13;&amp10;dos'), "
+                              "(77, 2, 0, 'otra')"));
+        en_mic(QStringLiteral("create table TR600003 (numero integer, linea integer, descripcion varchar(240))"));
+        en_mic(QStringLiteral("insert into TR600003 values (77, 1, 'CAJAS'), (77, 2, 'BOLSAS')"));
+        q = std::make_unique<TVtxQuery>(mic());
+    }
+    void TearDown() override
+    {
+        q.reset();
+        gl_lugar_operativo.reset();
+        gl_aduanas.reset();
+        gl_paises.reset();
+        PruebaPasos::TearDown();
+    }
+    void abro(const QString& sql)
+    {
+        q->Close();
+        q->SQL.Clear();
+        q->SQL.Add(sql);
+        q->Open();
+    }
+    static TValor_campo parte(const QString& campo, const QString& tipo = QString(), const QString& formato = QString(),
+                              const QString& fijo = QString())
+    {
+        TValor_campo v;
+        v.campo = campo;
+        v.tipo_formato = tipo;
+        v.formato = formato;
+        v.valor_fijo = fijo;
+        return v;
+    }
+    static CampoRegla campo(std::initializer_list<TValor_campo> partes, bool varias = false)
+    {
+        CampoRegla c;
+        c.nro_campo = QStringLiteral("18");
+        c.tieneVariasLineas = varias;
+        for (const auto& p : partes)
+            c.valores.add() = p;
+        return c;
+    }
+    QStringList armo(const CampoRegla& c, int clave_mic = 0)
+    {
+        QStringList l;
+        c.armo_contenido(l, *q, *gl_cons_mic, *gl_cons_dna, clave_mic);
+        return l;
+    }
+
+    std::unique_ptr<TVtxQuery> q;
+};
+
+TEST_P(Contenido, CadaTipoDeFormatoSobreUnaFila)
+{
+    abro(kFila);
+    struct Caso {
+        TValor_campo v;
+        const char* esperado;
+    };
+    TValor_campo dna_ref = parte(QStringLiteral("CODIGO_REF"));
+    dna_ref.base_referencia = QStringLiteral("DNA");
+    dna_ref.tabla_referencia = QStringLiteral("DUA00007");
+    dna_ref.campo_referencia = QStringLiteral("nombre");
+    TValor_campo mic_ref = parte(QStringLiteral("ADU_NEG"));
+    mic_ref.base_referencia = QStringLiteral("MIC");
+    mic_ref.tabla_referencia = QStringLiteral("TR600118");
+    mic_ref.campo_referencia = QStringLiteral("nombre");
+    const auto con_tabla = [&](const QString& campo, const QString& tabla, const QString& columna) {
+        TValor_campo v = dna_ref;
+        v.campo = campo;
+        v.tabla_referencia = tabla;
+        v.campo_referencia = columna;
+        return v;
+    };
+    const Caso casos[] = {
+        {parte(QStringLiteral("LETRA")), "A "},
+        {parte(QStringLiteral("VALOR FIJO"), QString(), QString(), QStringLiteral("texto fijo")), "texto fijo "},
+        {parte(QStringLiteral("NO_ES_COLUMNA")), " "},
+        {parte(QStringLiteral("LETRA"), QStringLiteral("fecha")), "A "},    // kinds are exact
+        {parte(QStringLiteral("FECHA_OK"), QStringLiteral("FECHA"), QStringLiteral("dd/mm/yyyy")), "15/03/2024 "},
+        {parte(QStringLiteral("FECHA_OK"), QStringLiteral("FECHA"), QStringLiteral("yyyy-mm-dd")), "2024-03-15 "},
+        {parte(QStringLiteral("FECHA_CERO"), QStringLiteral("FECHA"), QStringLiteral("dd/mm/yyyy")), " "},
+        {parte(QStringLiteral("FECHA_VACIA"), QStringLiteral("FECHA"), QStringLiteral("dd/mm/yyyy")), " "},
+        {parte(QStringLiteral("FECHA_MALA"), QStringLiteral("FECHA"), QStringLiteral("dd/mm/yyyy")), " "},
+        {parte(QStringLiteral("PAIS"), QStringLiteral("PAISADUANA")), "URUGUAY "},
+        {parte(QStringLiteral("PAIS_CERO"), QStringLiteral("PAISADUANA")), "0 "},
+        {parte(QStringLiteral("PAIS_TXT"), QStringLiteral("PAISADUANA")), "UY "},
+        {parte(QStringLiteral("ADUANA"), QStringLiteral("NOMBREADUANA")), "MONTEVIDEO "},
+        {parte(QStringLiteral("ADU_NEG"), QStringLiteral("NOMBREADUANA")), "PROPIA "},
+        {parte(QStringLiteral("LUGAR"), QStringLiteral("NOMBRELUGAROP")), "TERMINAL DE CARGAS DE MONTEVIDEO "},
+        {parte(QStringLiteral("OFICINA"), QStringLiteral("BUSCOCHAR"), QStringLiteral("2")), "1 "},
+        {parte(QStringLiteral("CORTO"), QStringLiteral("BUSCOCHAR"), QStringLiteral("2")), "0 "},
+        {parte(QStringLiteral("ADU_NEG"), QStringLiteral("BUSCOCHAR"), QStringLiteral("1")), "7 "},
+        {parte(QStringLiteral("MONTO"), QStringLiteral("FLOAT"), QStringLiteral("#,##0.00")), "1,234.50 "},
+        {parte(QStringLiteral("MONTO"), QStringLiteral("FLOAT"), QStringLiteral("#.##0,00")), "1.234,50 "},
+        {parte(QStringLiteral("VALOR FIJO"), QStringLiteral("TRUE"), QStringLiteral("BANDERA"), QStringLiteral("SI")), "SI "},
+        {parte(QStringLiteral("VALOR FIJO"), QStringLiteral("TRUE"), QStringLiteral("NOBANDERA"), QStringLiteral("SI")), " "},
+        {parte(QStringLiteral("VALOR FIJO"), QStringLiteral("FALSE"), QStringLiteral("NOBANDERA"), QStringLiteral("NO")), "NO "},
+        {parte(QStringLiteral("VALOR FIJO"), QStringLiteral("FALSE"), QStringLiteral("BANDERA"), QStringLiteral("NO")), " "},
+        {parte(QStringLiteral("X"), QStringLiteral("TEXTO_VALOR"), QStringLiteral("IMPORTE")), "veintiuno con 5/100 "},
+        {parte(QStringLiteral("LINEA"), QStringLiteral("RENGCRT")), "uno\r\ndos\ttres "},
+        {dna_ref, "URUGUAY "},
+        {mic_ref, "PROPIA "},
+        {con_tabla(QStringLiteral("CODIGO_TXT"), QStringLiteral("DUA00007"), QStringLiteral("nombre")), " "},
+        {con_tabla(QStringLiteral("CODIGO_REF"), QStringLiteral("DUA00007; drop table DUA00007"), QStringLiteral("nombre")), " "},
+        {con_tabla(QStringLiteral("CODIGO_REF"), QStringLiteral("DUA00007"), QStringLiteral("nombre from DUA00007 --")), " "},
+        {con_tabla(QStringLiteral("CODIGO_REF"), QStringLiteral("\"DUA00007\""), QStringLiteral("nombre")), " "},
+        {con_tabla(QStringLiteral("CODIGO_REF"), QStringLiteral("NO_EXISTE"), QStringLiteral("nombre")), " "},
+        {con_tabla(QStringLiteral("CODIGO_REF"), QStringLiteral("DUA00007"), QStringLiteral("no_existe")), " "},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(armo(campo({c.v})), QStringList{QString::fromUtf8(c.esperado)})
+            << c.v.campo.toStdString() << " " << c.v.tipo_formato.toStdString() << " " << c.v.formato.toStdString() << " "
+            << c.v.tabla_referencia.toStdString();
+    }
+    EXPECT_EQ(entero(dna(), QStringLiteral("select count(*) from DUA00007 where codigo = 858")), 1);
+
+    // LISTA lists the rows of the manifest being assembled; none on a CRT.
+    TValor_campo lista = parte(QStringLiteral("VALOR FIJO"), QStringLiteral("LISTA"));
+    lista.tabla_referencia = QStringLiteral("LISTA_PRUEBA");
+    lista.campo_referencia = QStringLiteral("pais");
+    const QStringList l5 = armo(campo({lista}), 5);
+    ASSERT_EQ(l5.size(), 1);
+    EXPECT_TRUE(l5[0].contains(QStringLiteral("URUGUAY")));
+    EXPECT_TRUE(l5[0].contains(QStringLiteral("\"BRASIL, SUR\"")));
+    EXPECT_TRUE(l5[0].contains(QStringLiteral("\"DICE \"\"HOLA\"\"\"")));
+    EXPECT_FALSE(l5[0].contains(QStringLiteral("OTRO")));
+    EXPECT_EQ(armo(campo({lista}), 0), QStringList{QStringLiteral(" ")});
+}
+
+TEST_P(Contenido, LasColumnasQueFaltanDetienenElArmadoConElNumeroDeCampo)
+{
+    abro(kFila);
+    const TValor_campo malos[] = {
+        parte(QStringLiteral("OFICINA"), QStringLiteral("BUSCOCHAR"), QStringLiteral("B")),
+        parte(QStringLiteral("VALOR FIJO"), QStringLiteral("TRUE"), QStringLiteral("NO_HAY")),
+        parte(QStringLiteral("VALOR FIJO"), QStringLiteral("FALSE"), QStringLiteral("NO_HAY")),
+        parte(QStringLiteral("NO_HAY"), QStringLiteral("FLOAT"), QStringLiteral("#,##0.00")),
+        parte(QStringLiteral("X"), QStringLiteral("TEXTO_VALOR"), QStringLiteral("NO_HAY")),
+        parte(QStringLiteral("LETRA"), QStringLiteral("FLOAT"), QStringLiteral("#,##0.00")),
+    };
+    for (const TValor_campo& v : malos) {
+        try {
+            armo(campo({parte(QStringLiteral("LETRA")), v}));
+            ADD_FAILURE() << "sin error: " << v.tipo_formato.toStdString();
+        } catch (const ErrorBase& e) {
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("campo 18, parte 1"))) << e.texto().toStdString();
+        }
+    }
+    // RENGCRT on a query without the CRT key column gives the empty text.
+    abro(QStringLiteral("select 1 as LINEA"));
+    EXPECT_EQ(armo(campo({parte(QStringLiteral("LINEA"), QStringLiteral("RENGCRT"))})), QStringList{QStringLiteral(" ")});
+}
+
+TEST_P(Contenido, UnCampoDeVariasLineasTomaUnaLineaPorFila)
+{
+    const QString dos_filas = QStringLiteral("select 'a1' as A, 'b1' as B, 1 as N union all select 'a2', 'b2', 2 order by 3");
+    TValor_campo b = parte(QStringLiteral("B"));
+    b.baja_linea = true;
+    const CampoRegla con_salto = campo({parte(QStringLiteral("A")), b}, true);
+    const CampoRegla sin_salto = campo({parte(QStringLiteral("A")), parte(QStringLiteral("B"))}, true);
+    for (const CampoRegla* c : {&con_salto, &sin_salto}) {
+        abro(dos_filas);
+        EXPECT_EQ(armo(*c), (QStringList{QStringLiteral("a1 b1 "), QStringLiteral("a2 b2 ")}));
+        ASSERT_FALSE(q->Eof());     // back on the first row
+        EXPECT_EQ(q->FieldByName(QStringLiteral("A")).AsString(), QStringLiteral("a1"));
+    }
+    // Built on the current row only, the query keeps its place.
+    abro(dos_filas);
+    q->Next();
+    QStringList l;
+    con_salto.armo_contenido(l, *q, *gl_cons_mic, *gl_cons_dna, 0, true);
+    EXPECT_EQ(l, QStringList{QStringLiteral("a2 b2 ")});
+    EXPECT_EQ(q->FieldByName(QStringLiteral("A")).AsString(), QStringLiteral("a2"));
+    // A first part that breaks the line gives two lines per row.
+    TValor_campo a = parte(QStringLiteral("A"));
+    a.baja_linea = true;
+    abro(QStringLiteral("select 'a1' as A, 'b1' as B"));
+    EXPECT_EQ(armo(campo({a, parte(QStringLiteral("B"))})), (QStringList{QStringLiteral("a1 "), QStringLiteral("b1 ")}));
+    // No row: nothing.
+    abro(QStringLiteral("select 'x' as A where 1=0"));
+    EXPECT_TRUE(armo(campo({parte(QStringLiteral("A"))})).isEmpty());
+}
+
+TEST_P(Contenido, LineasDeMercaderiaYValorDado)
+{
+    abro(kFila);
+    Mic_CRT crt;
+    crt.cod_crt = 77;
+    for (int i = 1; i <= 2; ++i) {
+        Mic_linea& l = crt.lineas.add();
+        l.linea = i;
+        l.bultos = i * 10.5;
+        l.tipoBulto = i == 1 ? QStringLiteral("CJ") : QStringLiteral("BL");
+    }
+    TValor_campo cant = parte(QStringLiteral("CANT_BULTO"));
+    TValor_campo tipo = parte(QStringLiteral("TIPO_BULTO_DESC"));
+    TValor_campo largo = parte(QStringLiteral("VALOR FIJO"), QStringLiteral("RENGCRTSHORT"));
+    largo.baja_linea = true;
+    const CampoRegla c38 = campo({cant, tipo, largo});
+    QStringList l;
+    c38.armo_contenidoCampo38(l, *q, *gl_cons_mic, *gl_cons_dna, &crt);
+    EXPECT_EQ(l, (QStringList{QStringLiteral("10.50 CJ CAJAS "), QStringLiteral("21.00 BL BOLSAS ")}));
+    l.clear();
+    c38.armo_contenidoCampo38(l, *q, *gl_cons_mic, *gl_cons_dna, nullptr);
+    EXPECT_TRUE(l.isEmpty());
+
+    // Long goods texts are cut at 240 on the last blank, or at 240 without one.
+    struct Corte {
+        QString texto;
+        QList<int> largos;
+    };
+    const Corte cortes[] = {
+        {QString(235, QLatin1Char('x')) + QLatin1Char(' ') + QString(64, QLatin1Char('y')), {236, 65}},
+        {QString(250, QLatin1Char('z')), {240, 11}},
+        {QString(239, QLatin1Char('w')), {240}},
+        {QString(240, QLatin1Char('w')), {240, 1}},
+    };
+    for (const Corte& c : cortes) {
+        QStringList r;
+        campo({parte(QStringLiteral("VALOR FIJO"), QString(), QString(), c.texto)})
+            .armo_contenidoCampo38(r, *q, *gl_cons_mic, *gl_cons_dna, &crt);
+        QList<int> largos;
+        for (int i = 0; i < r.size() / 2; ++i)
+            largos << r[i].size();
+        EXPECT_EQ(largos, c.largos) << c.texto.size();
+    }
+
+    // The given value replaces the column; line breaks become blanks.
+    l.clear();
+    campo({parte(QStringLiteral("LETRA")), parte(QStringLiteral("MONTO"), QStringLiteral("FLOAT"), QStringLiteral("#,##0.00"))})
+        .armo_contenidoSinUsarConsImpr(QStringLiteral("PKG"), l, *q, *gl_cons_mic, *gl_cons_dna);
+    EXPECT_EQ(l, QStringList{QStringLiteral("PKG 1,234.50 ")});
+    l.clear();
+    campo({parte(QStringLiteral("LETRA"))}).armo_contenidoSinUsarConsImpr(QStringLiteral("uno\r\ndos"), l, *q, *gl_cons_mic,
+                                                                           *gl_cons_dna);
+    EXPECT_EQ(l, QStringList{QStringLiteral("uno dos ")});
+    // There, RENGCRT needs the CRT key column.
+    abro(QStringLiteral("select 1 as LINEA"));
+    l.clear();
+    EXPECT_THROW(campo({parte(QStringLiteral("LINEA"), QStringLiteral("RENGCRT"))})
+                     .armo_contenidoSinUsarConsImpr(QStringLiteral("1"), l, *q, *gl_cons_mic, *gl_cons_dna),
+                 ErrorBase);
+}
+
+TEST(NombresSql, SoloIdentificadoresSimples)
+{
+    for (const char* s : {"DUA00007", "_x", "nombre_campo", "a1"})
+        EXPECT_TRUE(es_identificador_sql(QString::fromLatin1(s))) << s;
+    for (const char* s : {"", "1a", "a b", "a;b", "a'b", "\"a\"", "a.b", "a--", "ñandu"})
+        EXPECT_FALSE(es_identificador_sql(QString::fromUtf8(s))) << s;
+}
+
+INSTANCIO_MOTORES(Contenido);
+
+}  // namespace
