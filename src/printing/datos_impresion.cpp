@@ -66,6 +66,26 @@ bool es_uno_de(const QString& nombre, std::initializer_list<const char*> nombres
     return false;
 }
 
+// The manifest's load for printing leaves its lines without their package type, which the
+// cover and the goods lines print: it is read here from the manifest's stored lines.
+void completo_tipos_de_bulto(mic& M, TVtxQuery& q, int codigo)
+{
+    q.Close();
+    q.SQL.Clear();
+    q.SQL.Add(QStringLiteral("select cod_crt, linea, tipobulto from TR600009 where codigo = ") + QString::number(codigo));
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        Mic_CRT* c = M.crts.get_cod_crt(q.Fields(0).AsInteger());
+        if (!c)
+            continue;
+        const int linea = q.Fields(1).AsInteger();
+        for (const auto& l : c->lineas)
+            if (l->linea == linea && l->tipoBulto.isEmpty())
+                l->tipoBulto = q.Fields(2).AsString();
+    }
+    q.Close();
+}
+
 }  // namespace
 
 // ---- TXMLGenDataPacket ----------------------------------------------------------------------
@@ -286,6 +306,7 @@ void DatosImpresion::armo_mic(int codigo)
     mic& M = *m_mic;
     if (!M.CargoXImpresion(codigo))
         throw ErrorBase(QStringLiteral("No existe el manifiesto de codigo ") + QString::number(codigo));
+    completo_tipos_de_bulto(M, D.cons, codigo);
     const int E = M.empresa;
     const int P = M.pais_destino;
     TVtxQuery& Q = D.cons_impr;

@@ -1,0 +1,141 @@
+// Print data sets and the data packet file: definitions loaded from the reference database, the
+// values of a sheet, and the packet written byte for byte.
+
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "printing/datos_impresion.h"
+#include "support/referencia_impresion.h"
+#include "support/utiles_prueba.h"
+#include "upgrades/base_pasos.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+QByteArray leo(const QString& archivo)
+{
+    QFile f(archivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no se pudo leer>");
+}
+
+TEST(PaqueteDatos, SeEscribeByteAByte)
+{
+    TXMLGenDataPacket p;
+    p.AddAtribute(QStringLiteral("CAMPO4-0"), TXMLGenDataPacket::attstring, 60);
+    p.AddAtribute(QStringLiteral("O'Campo"), TXMLGenDataPacket::attstring, 10);
+    p.AddAtribute(QStringLiteral("N"), TXMLGenDataPacket::attint, 0);
+    p.AddAtribute(QStringLiteral("F"), TXMLGenDataPacket::attfloat, 0);
+    p.AddAtribute(QStringLiteral("G"), TXMLGenDataPacket::attGraphic, 0);
+    p.AddData({QStringLiteral("a<b & \"c\" 'd' >\tñ\r\nlinea 2"), QStringLiteral("x"), QStringLiteral("1"),
+               QStringLiteral("2.5"), QString()});
+    const QByteArray esperado =
+        "\xEF\xBB\xBF"
+        "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'\r\n"
+        "  xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'\r\n"
+        "  xmlns:rs='urn:schemas-microsoft-com:rowset'\r\n"
+        "  xmlns:z='#RowsetSchema'>\r\n"
+        "<s:Schema id='RowsetSchema'>\r\n"
+        "  <s:ElementType name='row' content='eltOnly' rs:updatable='true'>\r\n"
+        "\r\n"
+        "    <s:AttributeType name='CAMPO4-0' rs:number='1' rs:basecolumn='CAMPO4-0'>\r\n"
+        "    <s:datatype dt:type='string' dt:maxLength='60' rs:fixedlength='true'/>\r\n"
+        "    </s:AttributeType>\r\n"
+        "    <s:AttributeType name='O''Campo' rs:number='2' rs:basecolumn='O''Campo'>\r\n"
+        "    <s:datatype dt:type='string' dt:maxLength='10' rs:fixedlength='true'/>\r\n"
+        "    </s:AttributeType>\r\n"
+        "    <s:AttributeType name='N' rs:number='3' rs:basecolumn='N'>\r\n"
+        "    <s:datatype dt:type='int'    dt:maxLength='4' rs:precision='10' rs:fixedlength='true'/>\r\n"
+        "    </s:AttributeType>\r\n"
+        "    <s:AttributeType name='F' rs:number='4' rs:basecolumn='F'>\r\n"
+        "    <s:datatype dt:type='float'  dt:maxLength='8' rs:precision='10' rs:fixedlength='true'/>\r\n"
+        "    </s:AttributeType>\r\n"
+        "    <s:AttributeType name='G' rs:number='5' rs:basecolumn='G'>\r\n"
+        "    <s:datatype dt:type='bin.hex' SUBTYPE='Graphics' rs:fixedlength='false'/>\r\n"
+        "    </s:AttributeType>\r\n"
+        "\r\n"
+        "  </s:ElementType>\r\n"
+        "</s:Schema>\r\n"
+        "<rs:data>\r\n"
+        "<z:row CAMPO4-0=\"a&lt;b &amp; &quot;c&quot; &apos;d&apos; &gt;\t\xC3\xB1\r\nlinea 2\" O'Campo=\"x\" N=\"1\" "
+        "F=\"2.5\" G=\"\" />\r\n"
+        "</rs:data>\r\n"
+        "</xml>\r\n";
+    EXPECT_EQ(p.contenido(), esperado);
+
+    // The folder and the name are joined as they come; the caller's folder ends in its separator.
+    QTemporaryDir dir;
+    const QString archivo = p.write_xml(QStringLiteral("datos.ixml"), dir.path() + QStringLiteral("/"));
+    EXPECT_EQ(archivo, dir.path() + QStringLiteral("/datos.ixml"));
+    EXPECT_EQ(leo(archivo), esperado);
+    const QString pegado = p.write_xml(QStringLiteral("datos.ixml"), dir.path() + QStringLiteral("/x.ixml"));
+    EXPECT_TRUE(pegado.endsWith(QStringLiteral(".ixmldatos.ixml")));
+    // Without a folder: a fresh file of this run's temporary folder.
+    const QString propio = p.write_xml(QStringLiteral("datos.ixml"), QString());
+    EXPECT_TRUE(propio.endsWith(QStringLiteral(".ixml")));
+    EXPECT_EQ(leo(propio), esperado);
+    EXPECT_THROW(p.write_xml(QStringLiteral("datos.ixml"), dir.path() + QStringLiteral("/no/existe/")), ErrorBase);
+}
+
+TEST(PaqueteDatos, LeoElNumeroImpresoConLosSeparadoresDeSuMascara)
+{
+    struct Caso {
+        const char* texto;
+        const char* mascara;
+        double numero;
+    };
+    const Caso casos[] = {
+        {"1,250.50 \r\n", "#,##0.00", 1250.5}, {"1.250,50 \r\n", "#.##0,00", 1250.5}, {"  -3.5e2x", "", -350},
+        {"abc", "#,##0.00", 0},                {"", "#,##0.00", 0},                   {"12\r\n34", "", 1234},
+    };
+    for (const Caso& c : casos)
+        EXPECT_DOUBLE_EQ(leo_numero_impreso(QString::fromLatin1(c.texto), QString::fromLatin1(c.mascara)), c.numero)
+            << c.texto;
+}
+
+class JuegosDeDatos : public PruebaPasos {};
+
+TEST_P(JuegosDeDatos, LasDefinicionesVienenDeLaBaseDeReferencia)
+{
+    // A reference database without the tables: data sets without name or fields.
+    DatosImpresion vacio(dna());
+    vacio.CargoPorCodigo(1);
+    EXPECT_EQ(vacio.Nombre, QString());
+    EXPECT_EQ(vacio.Count(), 0);
+
+    cargo_referencia_impresion(dna());
+    DatosImpresion crt(dna());
+    crt.CargoPorCodigo(2);
+    EXPECT_EQ(crt.Nombre, QStringLiteral("XMLCabezalCRT"));
+    EXPECT_TRUE(crt.Lineas);
+    ASSERT_EQ(crt.Count(), 2);
+    EXPECT_EQ(crt.get_item(0)->Nombre, QStringLiteral("CAMPO2-0"));
+    EXPECT_EQ(crt.get_item(1)->Largo, 2000);
+    crt.Modifico_Valor(QStringLiteral("CAMPO2-0"), QString(40, QLatin1Char('9')));     // longer than its width
+    crt.Modifico_Valor(QStringLiteral("NO_EXISTE"), QStringLiteral("x"));
+    EXPECT_TRUE(crt.Doy_Item_X_Nombre(QStringLiteral("CAMPO2-0"))->modificado);
+    EXPECT_FALSE(crt.Doy_Item_X_Nombre(QStringLiteral("CAMPO11-0"))->modificado);
+    EXPECT_EQ(crt.Doy_Item_X_Nombre(QStringLiteral("campo2-0")), nullptr);
+    EXPECT_EQ(crt.Doy_Valor_x_nombre_campo(QStringLiteral("NO_EXISTE")), QString());
+    QTemporaryDir dir;
+    const QString archivo = crt.GeneroArchivo(dir.path() + QStringLiteral("/"));
+    const QByteArray bytes = leo(archivo);
+    EXPECT_TRUE(bytes.contains("CAMPO2-0=\"" + QByteArray(40, '9') + "\" CAMPO11-0=\"\" />")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("dt:maxLength='30'"));
+
+    DatosImpresion mic(dna());
+    mic.CargoPorCodigo(1);
+    EXPECT_EQ(mic.Nombre, QStringLiteral("XMLCabezalMIC"));
+    EXPECT_FALSE(mic.Lineas);
+    EXPECT_EQ(mic.Count(), 3);
+    DatosImpresion ninguno(dna());
+    ninguno.CargoPorCodigo(9);
+    EXPECT_EQ(ninguno.Count(), 0);
+}
+
+INSTANCIO_MOTORES(JuegosDeDatos);
+
+}  // namespace
