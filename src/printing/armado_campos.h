@@ -91,6 +91,16 @@ private:
 
 }  // namespace armado
 
+// While one lives, the long descriptions of CRT lines are read once per CRT (all its lines in
+// one query) instead of once per printed line: the assembly of one document holds one.
+class CacheDescripciones {
+public:
+    CacheDescripciones();
+    ~CacheDescripciones();
+    CacheDescripciones(const CacheDescripciones&) = delete;
+    CacheDescripciones& operator=(const CacheDescripciones&) = delete;
+};
+
 using armado::TValor_campo;
 using armado::TValores_campo;
 

@@ -34,11 +34,8 @@ QString consulta_crt()
       << QStringLiteral("C.NUMERO AS NUMERO, C.FECHAEMISION AS FECHA, C.LUGAR_EMISION AS LUG_EMISION, "
                         "C.DESTINO AS LUG_DESTINO, C.LUGAR_CARGA AS LUG_CARGA, C.FECHACARGA AS FECHA_CARGA")
       << QStringLiteral("C.PAISORIGEN AS PAIS_EMISION, C.PAISDESTINO AS PAIS_DESTINO")
-      << QStringLiteral("(SELECT SUM(PESOBRUTO) FROM TR600003 WHERE NUMERO = C.CODIGO) AS BRUTO")
-      << QStringLiteral("(SELECT SUM(PESONETO) FROM TR600003 WHERE NUMERO = C.CODIGO) AS NETO")
-      << QStringLiteral("(SELECT SUM(VALOR) FROM TR600003 WHERE NUMERO = C.CODIGO) AS VALOR")
-      << QStringLiteral("(SELECT SUM(VALOR) FROM TR600003 WHERE NUMERO = C.CODIGO) AS DECL_VALOR")
-      << QStringLiteral("(SELECT MAX(MONEDA) FROM TR600003 WHERE NUMERO = C.CODIGO) AS MONEDA")
+      << QStringLiteral("TOT.BRUTO AS BRUTO, TOT.NETO AS NETO, TOT.VALOR AS VALOR, TOT.VALOR AS DECL_VALOR, "
+                        "TOT.MONEDA AS MONEDA")
       << parte(QStringLiteral("CONS"), QStringLiteral("CONSIGNATARIO"), true)
       << parte(QStringLiteral("NOT"), QStringLiteral("NOTIFICAR"), true)
       << parte(QStringLiteral("DEST"), QStringLiteral("DESTINATARIO"), true)
@@ -57,10 +54,14 @@ QString consulta_crt()
       << QStringLiteral("C.VAL_NAC_DEST + C.VAL_CRU_DEST + C.VAL_INT_DEST AS VAL_TOT_DEST")
       << QStringLiteral("C.CODIGO AS CODIGOC");
     return QStringLiteral("SELECT ") + c.join(QStringLiteral(",\n"))
-           + QStringLiteral("\nFROM TR600004 C, TR600001 CLI,iclientes ICLI, TR600110 EMP,  TR600003 LIN\n"
+           + QStringLiteral("\nFROM TR600004 C, TR600001 CLI,iclientes ICLI, TR600110 EMP,  TR600003 LIN,\n"
+                            // the CRT's totals, summed once over all its lines
+                            "(SELECT NUMERO AS NUMERO_TOT, SUM(PESOBRUTO) AS BRUTO, SUM(PESONETO) AS NETO, "
+                            "SUM(VALOR) AS VALOR, MAX(MONEDA) AS MONEDA FROM TR600003 WHERE NUMERO = [CODIGO] "
+                            "GROUP BY NUMERO) TOT\n"
                             "WHERE C.REMITENTE = CLI.CODIGO AND C.EMPRESA = EMP.CODIGO\n"
                             "AND C.CODIGO = [CODIGO] AND C.CODIGO = LIN.NUMERO\n"
-                            "AND ICLI.CODIGO = CLI.CODIGO\n"
+                            "AND ICLI.CODIGO = CLI.CODIGO AND TOT.NUMERO_TOT = C.CODIGO\n"
                             "ORDER BY LIN.LINEA");
 }
 

@@ -12,6 +12,7 @@
 #include "reference/obj_paises.h"
 #include "reference/te_aduanas.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace dravolt {
@@ -151,8 +152,44 @@ QString TCampo::Doy_Lista_Valores(TVtxQuery& Consulta, const QString& Tabla, con
     return texto_coma(busco_codigo(Consulta.Database(), Tabla, Campo, QVariant(codigo)));
 }
 
+namespace {
+
+// The long descriptions of the last CRT read, by line, while an assembly runs.
+struct Descripciones {
+    int profundidad = 0;
+    int crt = 0;
+    bool cargado = false;
+    QHash<int, QString> lineas;
+};
+
+Descripciones& descripciones()
+{
+    static Descripciones d;
+    return d;
+}
+
+}  // namespace
+
 QString TCampo::Doy_Renglones_CRT(TVtxQuery& Consulta, const QString& Linea, int codigo)
 {
+    Descripciones& cache = descripciones();
+    if (cache.profundidad > 0) {
+        if (!cache.cargado || cache.crt != codigo) {
+            cache.lineas.clear();
+            Consulta.Close();
+            Consulta.SQL.Clear();
+            Consulta.SQL.Add(QStringLiteral("select linea, texto from TR600127"));
+            Consulta.SQL.Add(QStringLiteral("where cod_crt = ") + QString::number(codigo));
+            Consulta.SQL.Add(QStringLiteral("order by linea, orden"));
+            Consulta.Open();
+            for (; !Consulta.Eof(); Consulta.Next())
+                cache.lineas[Consulta.Fields(0).AsInteger()] += Consulta.Fields(1).AsString();
+            Consulta.Close();
+            cache.crt = codigo;
+            cache.cargado = true;
+        }
+        return decodifico_descripcion(cache.lineas.value(Linea.trimmed().toInt()));
+    }
     Consulta.Close();
     Consulta.SQL.Clear();
     Consulta.SQL.Add(QStringLiteral("select texto from TR600127"));
@@ -358,5 +395,21 @@ void TCampo::armo_contenidoSinUsarConsImpr(const QString& valorCampoBD, QStringL
 }
 
 }  // namespace armado
+
+CacheDescripciones::CacheDescripciones()
+{
+    auto& d = armado::descripciones();
+    if (d.profundidad++ == 0)
+        d.cargado = false;
+}
+
+CacheDescripciones::~CacheDescripciones()
+{
+    auto& d = armado::descripciones();
+    if (--d.profundidad == 0) {
+        d.cargado = false;
+        d.lineas.clear();
+    }
+}
 
 }  // namespace dravolt

@@ -263,6 +263,7 @@ void DatosImpresion::armo_campos_impresion(int tipo, int codigo, bool rearmar)
         throw ErrorBase(QStringLiteral("No estan creados los objetos de impresion"));
     if (!rearmar && gl_datos->Existen_Datos_Cargados(tipo, codigo))
         return;
+    const CacheDescripciones cache;
     if (tipo == 1)
         armo_mic(codigo);
     else

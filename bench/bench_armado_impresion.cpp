@@ -1,0 +1,252 @@
+// Assembling the printed values of a manifest with 50 CRTs and of a CRT of 500 lines (print
+// queries, rules, field builders, the stored rows in one transaction), against raw prepared
+// inserts of the same stored rows in one transaction. The databases are made as a new
+// installation's (objects and upgrades) with a small print reference set. Runs on SQLite
+// (temporary files) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (two schemas of its own).
+// Prints times and ratios.
+#include "entorno_bench.h"
+
+#include "app/objetos.h"
+#include "app/tablas.h"
+#include "common/transaccion.h"
+#include "common/vtxquery.h"
+#include "printing/datos_impresion.h"
+#include "printing/te_datos.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace dravolt;
+
+namespace {
+
+void ejecuto_archivos(DBConn& db, const QString& carpeta)
+{
+    QDir dir(carpeta);
+    for (const QString& nombre : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(nombre));
+        f.open(QIODevice::ReadOnly);
+        for (const QString& s : QString::fromUtf8(f.readAll()).split(QStringLiteral(";\n"))) {
+            QString limpio;
+            for (const QString& l : s.split(QLatin1Char('\n')))
+                if (!l.trimmed().startsWith(QLatin1String("--")))
+                    limpio += l + QLatin1Char('\n');
+            if (!limpio.trimmed().isEmpty())
+                db.ejecuto(limpio);
+        }
+    }
+}
+
+// A few reference rules of each sheet kind, with their names.
+void referencia(DBConn& d)
+{
+    d.ejecuto(QStringLiteral("create table impte008 (codigo_campo varchar(30), documento integer, nombre_campo varchar(50), "
+                             "tieneVariasLineas integer)"));
+    d.ejecuto(QStringLiteral("create table TR600017 (empresa integer, pais integer, tipo integer, NRO_CAMPO varchar(30), "
+                             "orden integer, campo varchar(50), baja_linea integer, valor varchar(200), def varchar(1), "
+                             "tabla_referencia varchar(50), campo_referencia varchar(50), base_referencia varchar(50), "
+                             "Tipo_formato varchar(250), formato varchar(250))"));
+    const struct {
+        int tipo;
+        const char* nro;
+        const char* campo;
+        const char* formato_tipo;
+        const char* formato;
+    } reglas[] = {
+        {1, "4", "NUMERO", "", ""},        {1, "6", "FECHA", "FECHA", "dd/mm/yyyy"}, {1, "8", "CHO_NOM", "", ""},
+        {2, "2", "NUMERO", "", ""},        {2, "11", "DESCRIPCIONLARGA", "RENGCRT", ""},
+        {2, "12", "BRUTO", "FLOAT", "#,##0.00"}, {2, "13", "REM_NOMBRE", "", ""},
+        {3, "31", "PESO_BRUTO", "FLOAT", "#,##0.00"}, {3, "32", "FOB", "FLOAT", "#,##0.00"},
+        {3, "33", "NUM_CONOC", "", ""},    {3, "38", "CANT_BULTO", "", ""},          {3, "42", "VALOR FIJO", "", ""},
+    };
+    for (const auto& r : reglas) {
+        d.ejecuto(QStringLiteral("insert into TR600017 (empresa, pais, tipo, nro_campo, orden, campo, baja_linea, valor, "
+                                 "tipo_formato, formato) values (0, 0, %1, '%2', 0, '%3', 0, '', '%4', '%5')")
+                      .arg(r.tipo)
+                      .arg(QLatin1String(r.nro), QLatin1String(r.campo), QLatin1String(r.formato_tipo),
+                           QLatin1String(r.formato)));
+        const QString nro = QLatin1String(r.nro);
+        const int varias = nro == QLatin1String("11") ? 1 : 0;
+        d.ejecuto(QStringLiteral("insert into impte008 values ('%1', %2, 'CAMPO%1-0', %3)").arg(nro).arg(r.tipo).arg(varias));
+        if (r.tipo == 3)
+            d.ejecuto(QStringLiteral("insert into impte008 values ('%1', 4, 'CAMPO%1-0B', 0)").arg(nro));
+    }
+}
+
+void preparo(DBConn& M, DBConn& D)
+{
+    ejecuto_archivos(M, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/main"));
+    ejecuto_archivos(D, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/dna"));
+    referencia(D);
+    creo_objetos(M, D);
+    Tt t;
+    t.cons_act = std::make_unique<TVtxQuery>(M);
+    t.cons_act1 = std::make_unique<TVtxQuery>(M);
+    t.cons_act_exec = std::make_unique<TVtxQuery>(M);
+    t.ult_act = t.doy_ultima_actualizacion();
+    for (int n = 16; n <= 80; ++n)
+        if (t.ult_act == n - 1)
+            t.ejecutarActualizacion(n, true);
+    M.ejecuto(QStringLiteral("delete from TR600017"));
+    for (const char* s : {
+             "insert into TR600110 (codigo, nombre, direccion, ciudad, pais, nro_doc) values (1, 'EMPRESA', 'D', 'C', 858, '1')",
+             "insert into TR600010 (codigo, nro_doc_ext) values (1, 'E1')",
+             "insert into TR600001 (codigo, nombre, pais, CIUNOM) values (1, 'REMITENTE', 858, 'MONTEVIDEO')",
+             "insert into iclientes (codigo, nombre, direccion, pais, numerodocumento) values (1, 'REMITENTE', 'D', 858, '2')",
+             "insert into TR600028 (codigo, nombre, nro_doc) values (1, 'CHOFER', '1')",
+             "insert into TR600006 (codigo, nombre) values (1, 'DUENO')",
+             "insert into TR600005 (codigo, matricula, propietario) values (1, 'SAA1', 1)",
+             "insert into TR600007 (codigo, numero, empresa, camion, chofer, pais_destino, tipo, fecha_emision) "
+             "values (1, 'M-1', 1, 1, 1, 32, 1, '20240302')",
+         })
+        M.ejecuto(QString::fromLatin1(s));
+    Transaccion tx(M);
+    const auto crt = [&](int cod, int lineas) {
+        M.ejecuto(QStringLiteral("insert into TR600004 (codigo, numero, empresa, remitente, consignatario, destinatario, "
+                                 "paisdestino) values (%1, 'C%1', 1, 1, 1, 1, 32)")
+                      .arg(cod));
+        for (int l = 1; l <= lineas; ++l) {
+            M.ejecuto(QStringLiteral("insert into TR600003 (numero, linea, bultos, tipobulto, descripcion, pesobruto, valor, "
+                                     "moneda) values (%1, %2, 2, 'CJ', 'MERCADERIA', 20, 200, 1)")
+                          .arg(cod)
+                          .arg(l));
+            M.ejecuto(QStringLiteral("insert into TR600127 (cod_crt, linea, orden, texto) values (%1, %2, 0, '%3')")
+                          .arg(cod)
+                          .arg(l)
+                          .arg(QString(200, QLatin1Char('D'))));
+        }
+    };
+    for (int c = 1; c <= 50; ++c) {
+        crt(100 + c, 3);
+        M.ejecuto(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, operacion) values (1, %1, %2, 'A')")
+                      .arg(c)
+                      .arg(100 + c));
+        M.ejecuto(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos, valor, pesobruto, monto_flete, "
+                                 "monto_seguro, operacion, tipobulto) select 1, %1, numero, linea, bultos, valor, pesobruto, "
+                                 "0, 0, 'A', tipobulto from TR600003 where numero = %2")
+                      .arg(c)
+                      .arg(100 + c));
+    }
+    crt(999, 500);
+    tx.commit();
+}
+
+struct Tiempos {
+    double programa = 0, crudo = 0;
+};
+
+Tiempos mido(DBConn& M, int tipo, int codigo)
+{
+    Tiempos t;
+    auto& datos = tipo == 1 ? gl_datos_impresion_mic : gl_datos_impresion_crt;
+    datos->armo_campos_impresion(tipo, codigo, true);     // the document objects are made once
+    QElapsedTimer reloj;
+    reloj.start();
+    datos->armo_campos_impresion(tipo, codigo, true);
+    t.programa = reloj.nsecsElapsed() / 1e9;
+
+    // The same rows, raw.
+    TVtxQuery q(M);
+    q.LeoCompleto = true;
+    q.SQL.Add(QStringLiteral("select codigo, tipo, orden, campo, texto, orden_texto from TR600023 where codigo = %1")
+                  .arg(codigo));
+    q.Open();
+    std::vector<QVariantList> filas;
+    for (; !q.Eof(); q.Next()) {
+        QVariantList f;
+        for (int i = 0; i < 6; ++i)
+            f << q.Fields(i).Value();
+        filas.push_back(f);
+    }
+    q.Close();
+    M.ejecuto(QStringLiteral("create table CRUDO_%1 (codigo integer, tipo integer, orden integer, campo varchar(50), "
+                             "texto varchar(240), orden_texto integer)")
+                  .arg(tipo));
+    reloj.restart();
+    {
+        Transaccion tx(M);
+        QSqlQuery ins(M.base());
+        ins.prepare(QStringLiteral("insert into CRUDO_%1 (codigo, tipo, orden, campo, texto, orden_texto) "
+                                   "values (?, ?, ?, ?, ?, ?)")
+                        .arg(tipo));
+        for (const QVariantList& f : filas) {
+            for (int i = 0; i < 6; ++i)
+                ins.bindValue(i, f[i]);
+            if (!ins.exec())
+                throw error_bd(ins, ins.lastQuery());
+        }
+        tx.commit();
+    }
+    t.crudo = reloj.nsecsElapsed() / 1e9;
+    std::printf("  %s: %zu filas guardadas\n", tipo == 1 ? "manifiesto de 50 CRT" : "CRT de 500 lineas", filas.size());
+    return t;
+}
+
+void informo(const char* motor, DBConn& M)
+{
+    const Tiempos mic = mido(M, 1, 1);
+    const Tiempos crt = mido(M, 2, 999);
+    std::printf("%-10s manifiesto %7.3f s  crudo %7.3f s  relacion %.1f\n", motor, mic.programa, mic.crudo,
+                mic.programa / mic.crudo);
+    std::printf("%-10s crt        %7.3f s  crudo %7.3f s  relacion %.1f\n", motor, crt.programa, crt.crudo,
+                crt.programa / crt.crudo);
+}
+
+std::unique_ptr<DBConn> conexion_pg(const QString& esquema)
+{
+    auto c = std::make_unique<DBConn>();
+    TDBParameters p;
+    p.Alias = qEnvironmentVariable("DRAVOLT_TEST_PG_DSN");
+    p.Username = qEnvironmentVariable("DRAVOLT_TEST_PG_USER", QStringLiteral("dravolt"));
+    if (p.Alias.isEmpty() || !c->Connect(p))
+        return nullptr;
+    c->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS ") + esquema + QStringLiteral(" CASCADE"));
+    c->ejecuto(QStringLiteral("CREATE SCHEMA ") + esquema);
+    c->ejecuto(QStringLiteral("SET search_path TO ") + esquema);
+    return c;
+}
+
+void corro_en(std::unique_ptr<DBConn> M, std::unique_ptr<DBConn> D, const char* motor)
+{
+    gl_db_mic = std::move(M);
+    gl_db_dna = std::move(D);
+    preparo(*gl_db_mic, *gl_db_dna);
+    informo(motor, *gl_db_mic);
+    libero_objetos();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
+    bench::fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
+    return bench::corro([&] {
+        auto M = std::make_unique<DBConn>();
+        auto D = std::make_unique<DBConn>();
+        if (!bench::conecto(*M, QStringLiteral("BENCH_MIC")) || !bench::conecto(*D, QStringLiteral("BENCH_DNA")))
+            return 1;
+        corro_en(std::move(M), std::move(D), "SQLite");
+        auto PM = conexion_pg(QStringLiteral("bench_armado_mic"));
+        auto PD = conexion_pg(QStringLiteral("bench_armado_dna"));
+        if (PM && PD) {
+            corro_en(std::move(PM), std::move(PD), "PostgreSQL");
+            auto fin = conexion_pg(QStringLiteral("bench_armado_mic"));
+            if (fin)
+                fin->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS bench_armado_mic CASCADE; "
+                                            "DROP SCHEMA IF EXISTS bench_armado_dna CASCADE"));
+        }
+        gl_db_mic.reset();
+        gl_db_dna.reset();
+        return 0;
+    });
+}
