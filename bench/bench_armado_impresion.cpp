@@ -26,22 +26,6 @@ using namespace dravolt;
 
 namespace {
 
-void ejecuto_archivos(DBConn& db, const QString& carpeta)
-{
-    QDir dir(carpeta);
-    for (const QString& nombre : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        QFile f(dir.filePath(nombre));
-        f.open(QIODevice::ReadOnly);
-        for (const QString& s : QString::fromUtf8(f.readAll()).split(QStringLiteral(";\n"))) {
-            QString limpio;
-            for (const QString& l : s.split(QLatin1Char('\n')))
-                if (!l.trimmed().startsWith(QLatin1String("--")))
-                    limpio += l + QLatin1Char('\n');
-            if (!limpio.trimmed().isEmpty())
-                db.ejecuto(limpio);
-        }
-    }
-}
 
 // A few reference rules of each sheet kind, with their names.
 void referencia(DBConn& d)
@@ -81,8 +65,8 @@ void referencia(DBConn& d)
 
 void preparo(DBConn& M, DBConn& D)
 {
-    ejecuto_archivos(M, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/main"));
-    ejecuto_archivos(D, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/dna"));
+    bench::ejecuto_archivos(M, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/main"));
+    bench::ejecuto_archivos(D, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/dna"));
     referencia(D);
     creo_objetos(M, D);
     Tt t;

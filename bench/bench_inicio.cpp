@@ -18,28 +18,6 @@
 
 using namespace dravolt;
 
-namespace {
-
-void ejecuto_archivos(DBConn& db, const QString& carpeta)
-{
-    QDir dir(carpeta);
-    for (const QString& nombre : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        QFile f(dir.filePath(nombre));
-        f.open(QIODevice::ReadOnly);
-        // One statement per ';' at a line end is enough for the shipped files.
-        for (const QString& s : QString::fromUtf8(f.readAll()).split(QStringLiteral(";\n"))) {
-            QString limpio;
-            for (const QString& l : s.split(QLatin1Char('\n')))
-                if (!l.trimmed().startsWith(QLatin1String("--")))
-                    limpio += l + QLatin1Char('\n');
-            if (!limpio.trimmed().isEmpty())
-                db.ejecuto(limpio);
-        }
-    }
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -54,7 +32,7 @@ int main(int argc, char** argv)
             DBConn c;
             if (!bench::conecto(c, QStringLiteral("BENCH_") + QLatin1String(n)))
                 return 1;
-            ejecuto_archivos(c, fuentes + (QLatin1String(n) == QLatin1String("MIC") ? QStringLiteral("main")
+            bench::ejecuto_archivos(c, fuentes + (QLatin1String(n) == QLatin1String("MIC") ? QStringLiteral("main")
                                                                                       : QStringLiteral("dna")));
         }
         const QStringList args = {QStringLiteral("/ALIAS=BENCH_MIC"), QStringLiteral("/ALIAS_ADUANA=BENCH_DNA")};

@@ -9,6 +9,7 @@
 #include "common/errores.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -87,6 +88,26 @@ void en_postgresql(F&& mido, const char* esquema = nullptr, bool con_clave = fal
     c.ejecuto(QStringLiteral("SET search_path TO ") + nombre);
     mido(c);
     c.ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS ") + nombre + QStringLiteral(" CASCADE"));
+}
+
+// Runs the SQL files of a folder (db/main or db/dna), in name order, on the connection: what a
+// new installation's databases start with. One statement per ';' at a line end is enough for
+// the shipped files.
+inline void ejecuto_archivos(DBConn& db, const QString& carpeta)
+{
+    QDir dir(carpeta);
+    for (const QString& nombre : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(nombre));
+        f.open(QIODevice::ReadOnly);
+        for (const QString& s : QString::fromUtf8(f.readAll()).split(QStringLiteral(";\n"))) {
+            QString limpio;
+            for (const QString& l : s.split(QLatin1Char('\n')))
+                if (!l.trimmed().startsWith(QLatin1String("--")))
+                    limpio += l + QLatin1Char('\n');
+            if (!limpio.trimmed().isEmpty())
+                db.ejecuto(limpio);
+        }
+    }
 }
 
 // Runs the benchmark's body; a database error is printed on stderr and gives 1.

@@ -1,6 +1,7 @@
 #include "printing/armado_campos.h"
 
 #include "common/bitacora.h"
+#include "common/consultas.h"
 #include "common/transaccion.h"
 
 #include <QHash>
@@ -272,11 +273,8 @@ void TArmado_campos::reescribo(int empresa, int pais, int tipo, const QString* n
                 throw error_bd(q, insercion);
         }
     }
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select empresa from TR600017"));
-    cons.SQL.Add(conjunto);
-    cons.Open();
+    abro_sql(cons, {QStringLiteral("select empresa from TR600017"),
+                    conjunto});
     const bool vacio = cons.Eof();
     cons.Close();
     if (vacio) {
@@ -303,39 +301,30 @@ void TArmado_campos::SalvoXEmpDocPais(int empresa, int pais, int tipo, const QSt
 
 void TArmado_campos::EliminoCFG(int cod_emp, int tipo)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("delete from TR600017"));
-    cons.SQL.Add(QStringLiteral("where empresa = ") + n(cod_emp));
-    cons.SQL.Add(QStringLiteral("and tipo = ") + n(tipo));
-    cons.ExecSQL();
+    ejecuto_sql(cons, {QStringLiteral("delete from TR600017"),
+                       QStringLiteral("where empresa = ") + n(cod_emp),
+                       QStringLiteral("and tipo = ") + n(tipo)});
 }
 
 void TArmado_campos::cambio_separador_de_miles(int empresa, int pais, int tipo, const QString& separador)
 {
     verifico_ancho(separador, 250, "formato");
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("Update TR600017 set"));
-    cons.SQL.Add(QStringLiteral("formato = ") + cons.StrQuoted(separador));
-    cons.SQL.Add(QStringLiteral("where empresa = ") + n(empresa));
-    cons.SQL.Add(QStringLiteral("and pais = ") + n(pais));
-    cons.SQL.Add(QStringLiteral("and tipo = ") + n(tipo));
-    cons.SQL.Add(QStringLiteral("and tipo_formato = ") + cons.StrQuoted(QStringLiteral("FLOAT")));
-    cons.ExecSQL();
+    ejecuto_sql(cons, {QStringLiteral("Update TR600017 set"),
+                       QStringLiteral("formato = ") + cons.StrQuoted(separador),
+                       QStringLiteral("where empresa = ") + n(empresa),
+                       QStringLiteral("and pais = ") + n(pais),
+                       QStringLiteral("and tipo = ") + n(tipo),
+                       QStringLiteral("and tipo_formato = ") + cons.StrQuoted(QStringLiteral("FLOAT"))});
 }
 
 void TArmado_campos::cargo_campos(int cod_emp, int cod_pais, int tipo, ListaItems& combo)
 {
     combo.limpio();
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select distinct(nro_campo) from TR600017"));
-    cons.SQL.Add(QStringLiteral("where tipo=") + n(tipo));
-    cons.SQL.Add(QStringLiteral("and empresa=") + n(cod_emp));
-    cons.SQL.Add(QStringLiteral("and pais=") + n(cod_pais));
-    cons.SQL.Add(QStringLiteral("order by nro_campo"));
-    cons.Open();
+    abro_sql(cons, {QStringLiteral("select distinct(nro_campo) from TR600017"),
+                    QStringLiteral("where tipo=") + n(tipo),
+                    QStringLiteral("and empresa=") + n(cod_emp),
+                    QStringLiteral("and pais=") + n(cod_pais),
+                    QStringLiteral("order by nro_campo")});
     QStringList numeros;
     for (; !cons.Eof(); cons.Next())
         numeros << cons.Fields(0).AsString();
@@ -348,13 +337,10 @@ void TArmado_campos::cargo_campos(int cod_emp, int cod_pais, int tipo, ListaItem
 void TArmado_campos::cargo_lv_descripcion_datos(int tipodoc, ListaItems& lv)
 {
     lv.limpio();
-    consDNA.Close();
-    consDNA.SQL.Clear();
-    consDNA.SQL.Add(QStringLiteral("select codigo, descripcion"));
-    consDNA.SQL.Add(QStringLiteral("from TR600022"));
-    consDNA.SQL.Add(QStringLiteral("where tipo = ") + n(tipodoc));
-    consDNA.SQL.Add(QStringLiteral("order by descripcion"));
-    consDNA.Open();
+    abro_sql(consDNA, {QStringLiteral("select codigo, descripcion"),
+                       QStringLiteral("from TR600022"),
+                       QStringLiteral("where tipo = ") + n(tipodoc),
+                       QStringLiteral("order by descripcion")});
     lv.comienzo_cambios();
     for (; !consDNA.Eof(); consDNA.Next())
         lv.agrego_fila({consDNA.Fields(0).AsString(), consDNA.Fields(1).AsString()}, 0, false);
@@ -369,12 +355,10 @@ void TArmado_campos::CargoReferencias(const QString& NomCampo, const QString& nr
         return tabla.isEmpty() && campo.isEmpty() && base.isEmpty() && tipof.isEmpty() && formato.isEmpty();
     };
     const auto busco = [&](const QStringList& condiciones) {
-        consDNA.Close();
-        consDNA.SQL.Clear();
-        consDNA.SQL.Add(QStringLiteral("select tabla_referencia, campo_referencia, base_referencia, tipo_formato, "
-                                       "formato, valor"));
-        consDNA.SQL.Add(QStringLiteral("from TR600017"));
-        consDNA.SQL.Add(QStringLiteral("where campo=") + consDNA.StrQuoted(NomCampo));
+        lineas_sql(consDNA, {QStringLiteral("select tabla_referencia, campo_referencia, base_referencia, tipo_formato, "
+                             "formato, valor"),
+                             QStringLiteral("from TR600017"),
+                             QStringLiteral("where campo=") + consDNA.StrQuoted(NomCampo)});
         for (const QString& c : condiciones)
             consDNA.SQL.Add(c);
         consDNA.Open();

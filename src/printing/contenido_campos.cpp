@@ -3,6 +3,7 @@
 #include "printing/armado_campos.h"
 
 #include "common/bitacora.h"
+#include "common/consultas.h"
 #include "common/fechas.h"
 #include "common/funciones.h"
 #include "common/nombres_sql.h"
@@ -176,12 +177,9 @@ QString TCampo::Doy_Renglones_CRT(TVtxQuery& Consulta, const QString& Linea, int
     if (cache.profundidad > 0) {
         if (!cache.cargado || cache.crt != codigo) {
             cache.lineas.clear();
-            Consulta.Close();
-            Consulta.SQL.Clear();
-            Consulta.SQL.Add(QStringLiteral("select linea, texto from TR600127"));
-            Consulta.SQL.Add(QStringLiteral("where cod_crt = ") + QString::number(codigo));
-            Consulta.SQL.Add(QStringLiteral("order by linea, orden"));
-            Consulta.Open();
+            abro_sql(Consulta, {QStringLiteral("select linea, texto from TR600127"),
+                                QStringLiteral("where cod_crt = ") + QString::number(codigo),
+                                QStringLiteral("order by linea, orden")});
             for (; !Consulta.Eof(); Consulta.Next())
                 cache.lineas[Consulta.Fields(0).AsInteger()] += Consulta.Fields(1).AsString();
             Consulta.Close();
@@ -190,13 +188,10 @@ QString TCampo::Doy_Renglones_CRT(TVtxQuery& Consulta, const QString& Linea, int
         }
         return decodifico_descripcion(cache.lineas.value(Linea.trimmed().toInt()));
     }
-    Consulta.Close();
-    Consulta.SQL.Clear();
-    Consulta.SQL.Add(QStringLiteral("select texto from TR600127"));
-    Consulta.SQL.Add(QStringLiteral("where cod_crt = ") + QString::number(codigo));
-    Consulta.SQL.Add(QStringLiteral("and linea = ") + QString::number(Linea.trimmed().toInt()));
-    Consulta.SQL.Add(QStringLiteral("order by orden"));
-    Consulta.Open();
+    abro_sql(Consulta, {QStringLiteral("select texto from TR600127"),
+                        QStringLiteral("where cod_crt = ") + QString::number(codigo),
+                        QStringLiteral("and linea = ") + QString::number(Linea.trimmed().toInt()),
+                        QStringLiteral("order by orden")});
     QString t;
     for (; !Consulta.Eof(); Consulta.Next())
         t += Consulta.Fields(0).AsString();
@@ -206,12 +201,9 @@ QString TCampo::Doy_Renglones_CRT(TVtxQuery& Consulta, const QString& Linea, int
 
 QString TCampo::Doy_Renglones_CRTSHORT(TVtxQuery& Consulta, const QString& Linea, int codigo)
 {
-    Consulta.Close();
-    Consulta.SQL.Clear();
-    Consulta.SQL.Add(QStringLiteral("select descripcion from TR600003"));
-    Consulta.SQL.Add(QStringLiteral("where numero = ") + QString::number(codigo));
-    Consulta.SQL.Add(QStringLiteral("and linea = ") + QString::number(Linea.trimmed().toInt()));
-    Consulta.Open();
+    abro_sql(Consulta, {QStringLiteral("select descripcion from TR600003"),
+                        QStringLiteral("where numero = ") + QString::number(codigo),
+                        QStringLiteral("and linea = ") + QString::number(Linea.trimmed().toInt())});
     const QString r = Consulta.Eof() ? QString() : Consulta.Fields(0).AsString();
     Consulta.Close();
     return r;

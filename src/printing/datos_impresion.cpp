@@ -1,6 +1,7 @@
 #include "printing/datos_impresion.h"
 
 #include "common/bitacora.h"
+#include "common/consultas.h"
 #include "common/funciones.h"
 #include "common/transaccion.h"
 #include "crt/te_crt.h"
@@ -70,10 +71,7 @@ bool es_uno_de(const QString& nombre, std::initializer_list<const char*> nombres
 // cover and the goods lines print: it is read here from the manifest's stored lines.
 void completo_tipos_de_bulto(mic& M, TVtxQuery& q, int codigo)
 {
-    q.Close();
-    q.SQL.Clear();
-    q.SQL.Add(QStringLiteral("select cod_crt, linea, tipobulto from TR600009 where codigo = ") + QString::number(codigo));
-    q.Open();
+    abro_sql(q, {QStringLiteral("select cod_crt, linea, tipobulto from TR600009 where codigo = ") + QString::number(codigo)});
     for (; !q.Eof(); q.Next()) {
         Mic_CRT* c = M.crts.get_cod_crt(q.Fields(0).AsInteger());
         if (!c)
@@ -174,20 +172,14 @@ void DatosImpresion::CargoPorCodigo(int ID)
     // A reference database without the data-set tables gives a data set without name or fields.
     try {
         Transaccion tx(cons.Database());
-        cons.Close();
-        cons.SQL.Clear();
-        cons.SQL.Add(QStringLiteral("select nombre, lineas from IMPTE004 where codigo = ") + QString::number(ID));
-        cons.Open();
+        abro_sql(cons, {QStringLiteral("select nombre, lineas from IMPTE004 where codigo = ") + QString::number(ID)});
         if (!cons.Eof()) {
             Nombre = cons.Fields(0).AsString();
             Lineas = cons.Fields(1).AsInteger() == 1;
         }
-        cons.Close();
-        cons.SQL.Clear();
-        cons.SQL.Add(QStringLiteral("select Nombre, Tipo, Largo, TipoDato from IMPTE005"));
-        cons.SQL.Add(QStringLiteral("where codigoJuego=") + QString::number(ID));
-        cons.SQL.Add(QStringLiteral("order by orden"));
-        cons.Open();
+        abro_sql(cons, {QStringLiteral("select Nombre, Tipo, Largo, TipoDato from IMPTE005"),
+                        QStringLiteral("where codigoJuego=") + QString::number(ID),
+                        QStringLiteral("order by orden")});
         for (; !cons.Eof(); cons.Next()) {
             DatoImpresion& d = add();
             d.Nombre = cons.Fields(0).AsString();

@@ -1,6 +1,7 @@
 #include "printing/leyendas.h"
 
 #include "common/bitacora.h"
+#include "common/consultas.h"
 #include "common/transaccion.h"
 
 namespace dravolt {
@@ -23,13 +24,10 @@ QString tipo_texto(int tipo)
 bool leyenda::salvo(TVtxQuery& cons) const
 {
     try {
-        cons.Close();
-        cons.SQL.Clear();
-        cons.SQL.Add(QStringLiteral("INSERT INTO Tr000036"));
-        cons.SQL.Add(QStringLiteral("VALUES (") + cons.StrQuoted(Tipo) + QLatin1Char(',') + QString::number(Numero)
-                     + QLatin1Char(',') + cons.StrQuoted(Texto));
-        cons.SQL.Add(QStringLiteral(")"));
-        cons.ExecSQL();
+        ejecuto_sql(cons, {QStringLiteral("INSERT INTO Tr000036"),
+                           QStringLiteral("VALUES (") + cons.StrQuoted(Tipo) + QLatin1Char(',') + QString::number(Numero)
+                           + QLatin1Char(',') + cons.StrQuoted(Texto),
+                           QStringLiteral(")")});
         return true;
     } catch (const ErrorBase& e) {
         qCWarning(lcGeneral).noquote() << "No se guardó la leyenda" << Tipo << Numero << ":" << e.texto();

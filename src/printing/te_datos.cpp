@@ -1,6 +1,7 @@
 #include "printing/te_datos.h"
 
 #include "common/bitacora.h"
+#include "common/consultas.h"
 #include "common/funciones.h"
 #include "common/transaccion.h"
 #include "printing/consultas_impresion.h"
@@ -130,15 +131,8 @@ void Tdatos::Marcar_Modificados(bool Modificado)
 
 bool Tdatos::Existen_Datos_Cargados(int tipoID, int codigoID)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select codigo from TR600023"));
-    cons.SQL.Add(QStringLiteral("where tipo=") + n(tipoID));
-    cons.SQL.Add(QStringLiteral("and codigo=") + n(codigoID));
-    cons.Open();
-    const bool hay = !cons.Eof();
-    cons.Close();
-    return hay;
+    return hay_fila(cons, {QStringLiteral("select codigo from TR600023"), QStringLiteral("where tipo=") + n(tipoID),
+                           QStringLiteral("and codigo=") + n(codigoID)});
 }
 
 void Tdatos::cargo(int tipoID, int codigoID, int ordenID)
@@ -147,14 +141,11 @@ void Tdatos::cargo(int tipoID, int codigoID, int ordenID)
     codigo = codigoID;
     tipo = tipoID;
     orden = ordenID;
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select campo, texto, orden_texto from TR600023"));
-    cons.SQL.Add(QStringLiteral("where tipo=") + n(tipoID));
-    cons.SQL.Add(QStringLiteral("and codigo=") + n(codigoID));
-    cons.SQL.Add(QStringLiteral("and orden=") + n(ordenID));
-    cons.SQL.Add(QStringLiteral("order by campo,orden_texto"));
-    cons.Open();
+    abro_sql(cons, {QStringLiteral("select campo, texto, orden_texto from TR600023"),
+                    QStringLiteral("where tipo=") + n(tipoID),
+                    QStringLiteral("and codigo=") + n(codigoID),
+                    QStringLiteral("and orden=") + n(ordenID),
+                    QStringLiteral("order by campo,orden_texto")});
     QHash<QString, Tdato*> por_nombre;
     for (; !cons.Eof(); cons.Next()) {
         const QString campo = cons.Fields(0).AsString();
@@ -216,14 +207,11 @@ void Tdatos::copia_limpia_deDatos(int tipoDoc, int ord, int codACopiar, int codD
     codigo = codDestino;
     tipo = tipoDoc;
     orden = ord;
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("SELECT campo, texto FROM TR600023"));
-    cons.SQL.Add(QStringLiteral("WHERE tipo = ") + n(tipoDoc));
-    cons.SQL.Add(QStringLiteral("AND codigo = ") + n(codACopiar));
-    cons.SQL.Add(QStringLiteral("AND orden = ") + n(ord));
-    cons.SQL.Add(QStringLiteral("ORDER BY campo, orden_texto"));
-    cons.Open();
+    abro_sql(cons, {QStringLiteral("SELECT campo, texto FROM TR600023"),
+                    QStringLiteral("WHERE tipo = ") + n(tipoDoc),
+                    QStringLiteral("AND codigo = ") + n(codACopiar),
+                    QStringLiteral("AND orden = ") + n(ord),
+                    QStringLiteral("ORDER BY campo, orden_texto")});
     for (; !cons.Eof(); cons.Next())
         add_campo(cons.Fields(0).AsString()).datos << cons.Fields(1).AsString();
     cons.Close();
@@ -288,9 +276,7 @@ void Tdatos::cargo_consulta_impresion(int tipo, int cod)
     const QString texto = doy_consulta_impresion(tipo);
     if (texto.isEmpty())
         return;
-    cons_impr.Close();
-    cons_impr.SQL.Clear();
-    cons_impr.SQL.Add(reemplazo_codigo(texto, cod));
+    lineas_sql(cons_impr, {reemplazo_codigo(texto, cod)});
     try {
         cons_impr.Open();
     } catch (const ErrorBase& e) {
@@ -316,9 +302,7 @@ void Tdatos::ejecutarConsultaDeImpresion(const QStringList& query)
         Transaccion tx(db);
         if (db.TipoMotor == QLatin1String("POSTGRESQL") && !tx.es_punto_de_guardado())
             db.ejecuto(QStringLiteral("SET TRANSACTION READ ONLY"));
-        cons_impr.Close();
-        cons_impr.SQL.Clear();
-        cons_impr.SQL.Add(texto);
+        lineas_sql(cons_impr, {texto});
         cons_impr.LeoCompleto = true;
         cons_impr.Open();
         tx.rollback();
@@ -361,11 +345,8 @@ void Tdatos::modificarConsultaDeImpresion(const QStringList& newQuery, int tipoD
 
 int Tdatos::cantidad_hojas_continuacion(int codigoMic)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select max(orden) from TR600023"));
-    cons.SQL.Add(QStringLiteral("where codigo = ") + n(codigoMic) + QStringLiteral(" and tipo = 3"));
-    cons.Open();
+    abro_sql(cons, {QStringLiteral("select max(orden) from TR600023"),
+                    QStringLiteral("where codigo = ") + n(codigoMic) + QStringLiteral(" and tipo = 3")});
     const int r = cons.Eof() || cons.Fields(0).IsNull() ? 0 : cons.Fields(0).AsInteger();
     cons.Close();
     return r;

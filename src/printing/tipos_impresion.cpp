@@ -1,5 +1,6 @@
 #include "printing/tipos_impresion.h"
 
+#include "common/consultas.h"
 #include "common/transaccion.h"
 
 namespace dravolt {
@@ -32,17 +33,14 @@ TiposImpresion::TiposImpresion(DBConn& db) : cons(db), m_db(db)
 int TiposImpresion::doy_tipo(int tipoDoc, int tipoOper, int aduana, const QDate& fSistema)
 {
     const QString D = cons.StrQuoted(fSistema.toString(QStringLiteral("yyyyMMdd")));
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("SELECT tipoImpresion"));
-    cons.SQL.Add(QStringLiteral("FROM IMPTE010"));
-    cons.SQL.Add(QStringLiteral("WHERE tipoDocumento = ") + QString::number(tipoDoc));
-    cons.SQL.Add(QStringLiteral("AND tipoOperacion = ") + QString::number(tipoOper));
-    cons.SQL.Add(QStringLiteral("AND aduana = ") + QString::number(aduana));
-    cons.SQL.Add(QStringLiteral("AND desde <= ") + D);
-    cons.SQL.Add(QStringLiteral("AND hasta >= ") + D);
-    cons.SQL.Add(QStringLiteral("order by desde desc"));
-    cons.Open();
+    abro_sql(cons, {QStringLiteral("SELECT tipoImpresion"),
+                    QStringLiteral("FROM IMPTE010"),
+                    QStringLiteral("WHERE tipoDocumento = ") + QString::number(tipoDoc),
+                    QStringLiteral("AND tipoOperacion = ") + QString::number(tipoOper),
+                    QStringLiteral("AND aduana = ") + QString::number(aduana),
+                    QStringLiteral("AND desde <= ") + D,
+                    QStringLiteral("AND hasta >= ") + D,
+                    QStringLiteral("order by desde desc")});
     const int r = cons.Eof() ? 0 : cons.Fields(0).AsInteger();
     cons.Close();
     return r;
