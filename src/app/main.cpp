@@ -1,6 +1,7 @@
 // The program's entry: the splash, the start-up work, then the main window's message loop.
 #include "app/forms/acciones_actualizacion.h"
 #include "app/forms/acciones_configuracion.h"
+#include "app/forms/acciones_consolidado.h"
 #include "app/forms/acciones_exportacion.h"
 #include "app/forms/acciones_partes.h"
 #include "app/migracion/forms/form_migracion.h"
@@ -59,6 +60,7 @@ int main(int argc, char* argv[])
     instalo_acciones_configuracion(*principal);
     instalo_acciones_partes(*principal);
     instalo_acciones_exportacion(*principal);
+    instalo_acciones_consolidado(*principal);
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;

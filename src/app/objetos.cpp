@@ -8,6 +8,7 @@
 #include "common/bitacora.h"
 #include "common/te_config.h"
 #include "common/vtxquery.h"
+#include "crt/te_consolidado.h"
 #include "crt/te_crt.h"
 #include "crt/te_mic_crt_imagenes.h"
 #include "customs/x509cert.h"
@@ -78,6 +79,8 @@ const std::vector<FilaObjeto>& objetos()
         {"Cargo Representante", "gl_representante",
          [](DBConn& M, DBConn&) { gl_representante = std::make_unique<representante>(M); },
          liberador(gl_representante)},
+        {"Cargo Consolidado", "gl_consolidado",
+         [](DBConn& M, DBConn&) { gl_consolidado = std::make_unique<Consolidado>(M); }, liberador(gl_consolidado)},
         {"Cargo Semis", "gl_semis", [](DBConn& M, DBConn&) { gl_semis = std::make_unique<semis>(M); },
          liberador(gl_semis)},
         {"Cargo Ciudades", "gl_ciudades", [](DBConn& M, DBConn&) { gl_ciudades = std::make_unique<Ciudades>(M); },
