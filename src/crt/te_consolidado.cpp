@@ -33,8 +33,30 @@ bool es(const QString& valor, const char* codigo)
 }
 
 // A text value of the message: characters XML cannot carry dropped, then escaped.
+bool caracter_xml(char16_t u)
+{
+    return u == 0x09 || u == 0x0A || u == 0x0D || (u >= 0x20 && u < 0xD800) || (u >= 0xE000 && u < 0xFFFE);
+}
+
+// A text that escaping would leave as it is: nothing to escape, drop or trim.
+bool sin_cambios_xml(const QString& texto)
+{
+    if (texto.isEmpty())
+        return true;
+    if (texto.front().unicode() <= 32 || texto.back().unicode() <= 32)
+        return false;
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == '&' || u == '<' || u == '>' || u == '"' || u == '\'' || u < 0x20 || u >= 0xD800)
+            return false;
+    }
+    return true;
+}
+
 QString valor_xml(const QString& texto)
 {
+    if (sin_cambios_xml(texto))
+        return texto;
     QString limpio;
     limpio.reserve(texto.size());
     for (qsizetype i = 0; i < texto.size(); ++i) {
@@ -42,21 +64,36 @@ QString valor_xml(const QString& texto)
         if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
             limpio += c;
             limpio += texto.at(++i);
-            continue;
-        }
-        const char16_t u = c.unicode();
-        const bool valido = u == 0x09 || u == 0x0A || u == 0x0D || (u >= 0x20 && u < 0xD800) || (u >= 0xE000 && u < 0xFFFE);
-        if (valido)
+        } else if (caracter_xml(c.unicode())) {
             limpio += c;
+        }
     }
     return escapo_xml(limpio);
 }
 
-QString elemento(const char* nombre, const QString& valor)
-{
-    const QString etiqueta = QLatin1String(nombre);
-    return QLatin1Char('<') + etiqueta + QLatin1Char('>') + valor + QStringLiteral("</") + etiqueta + QLatin1Char('>');
-}
+// The message being written, one line at a time, each ended by a carriage return and a line feed.
+class Lineas {
+public:
+    Lineas() { m_texto.reserve(4096); }
+    void linea(QLatin1StringView texto) { m_texto += texto; fin(); }
+    void linea(const QString& texto) { m_texto += texto; fin(); }
+    void elemento(QLatin1StringView nombre, const QString& valor)
+    {
+        m_texto += QLatin1Char('<');
+        m_texto += nombre;
+        m_texto += QLatin1Char('>');
+        m_texto += valor;
+        m_texto += QLatin1String("</");
+        m_texto += nombre;
+        m_texto += QLatin1Char('>');
+        fin();
+    }
+    QString texto() && { return std::move(m_texto); }
+
+private:
+    void fin() { m_texto += QLatin1String("\r\n"); }
+    QString m_texto;
+};
 
 bool dua_en_mensaje(const TDuaConsolidado& d, const QString& accion)
 {
@@ -322,40 +359,51 @@ bool Consolidado::existe_nombre(const QString& nombre, int clave)
 // declaration. Every text value is escaped; numbers are formatted as customs reads them.
 QString Consolidado::DAE(const QString& tipo_doc, const QString& Nro_doc) const
 {
-    QStringList l;
-    l << QStringLiteral("<DAE xmlns=\"") + valor_xml(espacio_nombres_dae()) + QStringLiteral("\">")
-      << elemento("TipoDocumento", valor_xml(tipo_doc)) << elemento("IdDocumento", valor_xml(Nro_doc))
-      << elemento("FechaHoraDocumentoElectronico", ahora().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")))
-      << QStringLiteral("<CodigoIntercambio>WS_CONSOLIDA_DUA</CodigoIntercambio>") << QStringLiteral("<Objeto>")
-      << elemento("MatriculaTractora", valor_xml(MatriculaTractora))
-      << elemento("MatriculaRemolque", valor_xml(MatriculaRemolque))
-      << elemento("MatriculaSemiRemolque", valor_xml(MatriculaSemiRemolque))
-      << elemento("InicioViaje", InicioViaje.toString(QStringLiteral("yyyy-MM-dd")))
-      << elemento("Accion", valor_xml(Accion)) << elemento("Operacion", valor_xml(Operacion))
-      << elemento("NumeroViaje", valor_xml(NumeroViaje)) << QStringLiteral("<DUAs>");
+    using L = QLatin1StringView;
+    Lineas l;
+    l.linea(QStringLiteral("<DAE xmlns=\"") + valor_xml(espacio_nombres_dae()) + QStringLiteral("\">"));
+    l.elemento(L("TipoDocumento"), valor_xml(tipo_doc));
+    l.elemento(L("IdDocumento"), valor_xml(Nro_doc));
+    l.elemento(L("FechaHoraDocumentoElectronico"), ahora().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
+    l.linea(L("<CodigoIntercambio>WS_CONSOLIDA_DUA</CodigoIntercambio>"));
+    l.linea(L("<Objeto>"));
+    l.elemento(L("MatriculaTractora"), valor_xml(MatriculaTractora));
+    l.elemento(L("MatriculaRemolque"), valor_xml(MatriculaRemolque));
+    l.elemento(L("MatriculaSemiRemolque"), valor_xml(MatriculaSemiRemolque));
+    l.elemento(L("InicioViaje"), InicioViaje.toString(QStringLiteral("yyyy-MM-dd")));
+    l.elemento(L("Accion"), valor_xml(Accion));
+    l.elemento(L("Operacion"), valor_xml(Operacion));
+    l.elemento(L("NumeroViaje"), valor_xml(NumeroViaje));
+    l.linea(L("<DUAs>"));
     int orden = 0;
     for (const auto& d : Duas) {
         if (!dua_en_mensaje(*d, Accion))
             continue;
-        l << QStringLiteral("<DUA>");
-        l << elemento("DUAOrden", d->dua >= kDuaSinOrden ? QString() : n(++orden));
-        l << elemento("DUAAduana", aduana_tres_digitos(d->aduana));
-        l << elemento("DUAAno", QStringLiteral("%1").arg(d->ano, 4));
-        l << elemento("DUANumero", dua_seis_digitos(d->dua));
-        l << QStringLiteral("<Precintos>");
-        for (const auto& p : d->Precintos)
-            l << QStringLiteral("<Precinto>") << elemento("PrecintoNumero", valor_xml(p->numero))
-              << elemento("PrecintoTipo", valor_xml(p->tipo)) << QStringLiteral("</Precinto>");
-        l << QStringLiteral("</Precintos>") << QStringLiteral("</DUA>");
+        l.linea(L("<DUA>"));
+        l.elemento(L("DUAOrden"), d->dua >= kDuaSinOrden ? QString() : n(++orden));
+        l.elemento(L("DUAAduana"), aduana_tres_digitos(d->aduana));
+        l.elemento(L("DUAAno"), QStringLiteral("%1").arg(d->ano, 4));
+        l.elemento(L("DUANumero"), dua_seis_digitos(d->dua));
+        l.linea(L("<Precintos>"));
+        for (const auto& p : d->Precintos) {
+            l.linea(L("<Precinto>"));
+            l.elemento(L("PrecintoNumero"), valor_xml(p->numero));
+            l.elemento(L("PrecintoTipo"), valor_xml(p->tipo));
+            l.linea(L("</Precinto>"));
+        }
+        l.linea(L("</Precintos>"));
+        l.linea(L("</DUA>"));
     }
-    l << QStringLiteral("</DUAs>") << QStringLiteral("<Recorridos>");
+    l.linea(L("</DUAs>"));
+    l.linea(L("<Recorridos>"));
     if (!es(Accion, "B"))
         for (int i = 0; i < Depositos.size(); ++i)
-            l << QStringLiteral("<Deposito NUM=\"") + n(i + 1) + QStringLiteral("\">") + valor_xml(Depositos.at(i))
-                     + QStringLiteral("</Deposito>");
-    l << QStringLiteral("</Recorridos>") << QStringLiteral("</Objeto>") << QStringLiteral("</DAE>");
-    const QString fin = QStringLiteral("\r\n");
-    return l.join(fin) + fin;
+            l.linea(QStringLiteral("<Deposito NUM=\"") + n(i + 1) + QStringLiteral("\">") + valor_xml(Depositos.at(i))
+                    + QStringLiteral("</Deposito>"));
+    l.linea(L("</Recorridos>"));
+    l.linea(L("</Objeto>"));
+    l.linea(L("</DAE>"));
+    return std::move(l).texto();
 }
 
 void Consolidado::Numerar(bool numerado, const QString& viaje)

@@ -3,6 +3,7 @@
 #include "app/dialogos_prueba.h"
 #include "app/forms/acciones_consolidado.h"
 #include "app/forms/unit1.h"
+#include "common/forms/listviewex.h"
 #include "common/vtxquery.h"
 #include "crt/forms/frmconsolidado.h"
 #include "crt/forms/frmselconsolidados.h"
