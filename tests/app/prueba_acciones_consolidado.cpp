@@ -2,13 +2,14 @@
 // chooser, the question and the editor are answered as a user would.
 #include "app/dialogos_prueba.h"
 #include "app/forms/acciones_consolidado.h"
-#include "app/forms/unit1.h"
+#include "app/forms/principal.h"
 #include "common/forms/listviewex.h"
 #include "common/vtxquery.h"
 #include "crt/forms/frmconsolidado.h"
 #include "crt/forms/frmselconsolidados.h"
 #include "crt/te_consolidado.h"
 #include "reference/te_aduanas.h"
+#include "support/columna_prueba.h"
 #include "support/dos_bases_prueba.h"
 #include "support/grabador_mensajes.h"
 
@@ -57,16 +58,7 @@ protected:
         ASSERT_TRUE(a->isEnabled()) << nombre;
         a->trigger();
     }
-    QStringList columna(const QString& consulta)
-    {
-        TVtxQuery q(db());
-        q.SQL.Add(consulta);
-        q.Open();
-        QStringList r;
-        for (; !q.Eof(); q.Next())
-            r << q.Fields(0).AsString();
-        return r;
-    }
+    QStringList columna(const QString& consulta) { return columna_sql(db(), consulta); }
     int guardo(const QString& nombre, bool registrado)
     {
         Consolidado c(db());

@@ -9,6 +9,7 @@
 #include "crt/te_crt.h"
 #include "crt/te_mic_crt_imagenes.h"
 #include "support/bases_prueba.h"
+#include "support/columna_prueba.h"
 #include "support/grabador_mensajes.h"
 #include "support/qt_gtest.h"
 
@@ -82,16 +83,7 @@ protected:
     void ejecuto(const QString& s) { db().ejecuto(s); }
 
     // The first column of every row of a query, as text.
-    QStringList columna(const QString& consulta)
-    {
-        TVtxQuery q(db());
-        q.SQL.Add(consulta);
-        q.Open();
-        QStringList r;
-        for (; !q.Eof(); q.Next())
-            r << q.Fields(0).AsString();
-        return r;
-    }
+    QStringList columna(const QString& consulta) { return columna_sql(db(), consulta); }
     QString texto(const QString& consulta) { return columna(consulta).value(0); }
     int entero(const QString& consulta) { return texto(consulta).toInt(); }
     int cuento(const QString& tabla, const QString& donde = QString())

@@ -7,6 +7,7 @@
 #include "crt/te_consolidado.h"
 #include "customs/espacio_dae.h"
 #include "support/bases_prueba.h"
+#include "support/columna_prueba.h"
 #include "support/qt_gtest.h"
 
 #include <QDomDocument>
@@ -41,16 +42,7 @@ protected:
         PruebaBD::TearDown();
     }
 
-    QStringList columna(const QString& consulta)
-    {
-        TVtxQuery q(db());
-        q.SQL.Add(consulta);
-        q.Open();
-        QStringList r;
-        for (; !q.Eof(); q.Next())
-            r << q.Fields(0).AsString();
-        return r;
-    }
+    QStringList columna(const QString& consulta) { return columna_sql(db(), consulta); }
     QString texto(const QString& consulta) { return columna(consulta).value(0); }
     int cuento(const QString& tabla, const QString& donde = QString())
     {

@@ -10,6 +10,7 @@
 #include "crt/te_consolidado.h"
 #include "reference/te_aduanas.h"
 #include "reference/te_tipo_precinto.h"
+#include "support/columna_prueba.h"
 #include "support/dos_bases_prueba.h"
 #include "support/grabador_mensajes.h"
 
@@ -127,16 +128,7 @@ protected:
         PruebaDosBases::TearDown();
     }
 
-    QStringList columna(const QString& consulta)
-    {
-        TVtxQuery q(db());
-        q.SQL.Add(consulta);
-        q.Open();
-        QStringList r;
-        for (; !q.Eof(); q.Next())
-            r << q.Fields(0).AsString();
-        return r;
-    }
+    QStringList columna(const QString& consulta) { return columna_sql(db(), consulta); }
     int cuento(const char* tabla) { return columna(QStringLiteral("select count(*) from ") + QLatin1String(tabla)).value(0).toInt(); }
 
     // A saved consolidation of one declaration (RIVERA 1234/2026 with one seal), registered or not.

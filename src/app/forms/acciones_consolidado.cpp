@@ -1,6 +1,6 @@
 #include "app/forms/acciones_consolidado.h"
 
-#include "app/forms/unit1.h"
+#include "app/forms/principal.h"
 #include "common/mensajes.h"
 #include "crt/forms/frmconsolidado.h"
 #include "crt/forms/frmselconsolidados.h"
