@@ -104,16 +104,8 @@ protected:
             QStringLiteral("select * from TR600127 where cod_crt=%1 order by linea, orden"),
             QStringLiteral("select * from TR600126 where codcrt=%1 order by linea, orden"),
         };
-        for (const QString& c : consultas) {
-            TVtxQuery q(db());
-            q.SQL.Add(c.arg(k));
-            for (q.Open(); !q.Eof(); q.Next()) {
-                QStringList fila;
-                for (int i = 0; i < q.FieldCount(); ++i)
-                    fila << q.Fields(i).AsString();
-                r << fila.join(QLatin1Char('|'));
-            }
-        }
+        for (const QString& c : consultas)
+            r << filas_sql(db(), c.arg(k));
         return r;
     }
 

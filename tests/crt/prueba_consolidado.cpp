@@ -56,16 +56,8 @@ protected:
         QStringList r;
         for (const char* c : {"select * from TR600121 order by codigo", "select * from TR600122 order by codigo, orden",
                               "select * from TR600124 order by codigo, orden, item",
-                              "select * from TR600123 order by codigo, orden"}) {
-            TVtxQuery q(db());
-            q.SQL.Add(QString::fromLatin1(c));
-            for (q.Open(); !q.Eof(); q.Next()) {
-                QStringList fila;
-                for (int i = 0; i < q.FieldCount(); ++i)
-                    fila << q.Fields(i).AsString();
-                r << fila.join(QLatin1Char('|'));
-            }
-        }
+                              "select * from TR600123 order by codigo, orden"})
+            r << filas_sql(db(), QString::fromLatin1(c));
         return r;
     }
 

@@ -1,5 +1,7 @@
 #include "base_referencia.h"
 
+#include "support/columna_prueba.h"
+
 namespace dravolt::pruebas {
 
 void PruebaReferencia::ejecuto(DBConn& c, std::initializer_list<QString> sentencias)
@@ -26,13 +28,7 @@ int PruebaReferencia::cuento(DBConn& c, const QString& tabla, const QString& con
 
 QStringList PruebaReferencia::columna(DBConn& c, const QString& consulta)
 {
-    TVtxQuery q(c);
-    q.SQL.Add(consulta);
-    q.Open();
-    QStringList r;
-    for (; !q.Eof(); q.Next())
-        r << q.Fields(0).AsString();
-    return r;
+    return columna_sql(c, consulta);
 }
 
 QString texto_largo(int n, QChar c)

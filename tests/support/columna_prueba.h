@@ -1,6 +1,5 @@
 #pragma once
-// The first column of every row of a query, as text, in the order the rows come: what tests
-// compare stored rows with.
+// Stored rows as text, in the order they come: what tests compare stored rows with.
 
 #include "common/dbobj.h"
 #include "common/vtxquery.h"
@@ -10,6 +9,7 @@
 
 namespace dravolt::pruebas {
 
+// The first column of every row.
 inline QStringList columna_sql(DBConn& c, const QString& consulta)
 {
     TVtxQuery q(c);
@@ -18,6 +18,21 @@ inline QStringList columna_sql(DBConn& c, const QString& consulta)
     QStringList r;
     for (; !q.Eof(); q.Next())
         r << q.Fields(0).AsString();
+    return r;
+}
+
+// Every row of a query, its columns as text joined by "|".
+inline QStringList filas_sql(DBConn& c, const QString& consulta)
+{
+    TVtxQuery q(c);
+    q.SQL.Add(consulta);
+    QStringList r;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        QStringList fila;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            fila << q.Fields(i).AsString();
+        r << fila.join(QLatin1Char('|'));
+    }
     return r;
 }
 
