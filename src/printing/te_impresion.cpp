@@ -2,9 +2,16 @@
 
 #include "common/bitacora.h"
 #include "common/consultas.h"
+#include "common/errores.h"
+#include "common/funciones.h"
+#include "common/mensajes.h"
 #include "common/transaccion.h"
+#include "printing/definicion_fr3.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QHash>
+#include <QSaveFile>
 
 namespace dravolt {
 
@@ -593,6 +600,291 @@ void PlantillaImpresion::salvoImagen(int idPla, const QStringList& newImg)
 void PlantillaImpresion::salvoImagen(int idPla)
 {
     salvoImagen(idPla, Img);
+}
+
+}  // namespace dravolt
+
+// --- Report definition files -----------------------------------------------------------------
+
+namespace dravolt {
+
+namespace {
+
+// One attribute, leading blank included.
+void atributo(QString& linea, const char* nombre, const QString& valor)
+{
+    linea += QLatin1Char(' ');
+    linea += QLatin1String(nombre);
+    linea += QLatin1String("=\"");
+    linea += escapo_atributo_fr3(valor);
+    linea += QLatin1Char('"');
+}
+
+// An attribute whose value is already written as the file carries it.
+void atributo_fijo(QString& linea, const char* nombre, const char* valor)
+{
+    linea += QLatin1Char(' ');
+    linea += QLatin1String(nombre);
+    linea += QLatin1String("=\"");
+    linea += QLatin1String(valor);
+    linea += QLatin1Char('"');
+}
+
+// A memo's text: every line followed by CR LF, escaped; in a text holding both brackets every
+// blank becomes a double quote, so "[DS. CAMPO ]" reaches the engine as [DS."CAMPO"].
+QString texto_memo(const QStringList& lineas)
+{
+    QString t;
+    for (const QString& l : lineas) {
+        t += l;
+        t += QLatin1String("\r\n");
+    }
+    QString e = escapo_atributo_fr3(t);
+    if (t.contains(QLatin1Char('[')) && t.contains(QLatin1Char(']')))
+        e.replace(QLatin1Char(' '), QLatin1String("&#34;"));
+    return e;
+}
+
+QString linea_objeto(const CampoPlantilla& c, bool solo_datos)
+{
+    QString l = QStringLiteral("    <") + escapo_atributo_fr3(c.TipoCampo);
+    atributo(l, "Name", c.Nombre);
+    atributo(l, "Left", numero_fr3(c.CLeft));
+    atributo(l, "Top", numero_fr3(c.CTop));
+    atributo(l, "Width", numero_fr3(c.Width));
+    atributo(l, "Height", numero_fr3(c.Height));
+    auto si_hay = [&](const char* nombre, const QString& valor) {
+        if (!valor.trimmed().isEmpty())
+            atributo(l, nombre, valor);
+    };
+    const bool oculto = solo_datos && c.DataField.trimmed().isEmpty();
+    if (c.TipoCampo == QLatin1String("TfrxShapeView")) {
+        si_hay("Frame.Color", c.FrameColor);
+        si_hay("Frame.Width", c.FrameWidth);
+        si_hay("Shape", c.Shape);
+        if (oculto)
+            atributo_fijo(l, "Visible", "False");
+    } else if (c.TipoCampo == QLatin1String("TfrxLineView")) {
+        si_hay("Frame.Color", c.FrameColor);
+        si_hay("Frame.Width", c.FrameWidth);
+        if (c.Diagonal)
+            atributo_fijo(l, "Diagonal", "True");
+        if (oculto)
+            atributo_fijo(l, "Visible", "False");
+    } else if (c.TipoCampo == QLatin1String("TfrxPictureView")) {
+        atributo(l, "Picture.PropData", c.Img.join(QString()));
+    } else {
+        atributo_fijo(l, "DisplayFormat.DecimalSeparator", ".");
+        atributo(l, "Font.Charset", QString::number(c.FontCharset));
+        atributo(l, "Font.Color", QString::number(c.FontColor));
+        atributo(l, "Font.Height", QString::number(c.FontHeight));
+        atributo(l, "Font.Name", c.FontName);
+        atributo(l, "Font.Style", QString::number(c.FontStyle));
+        if (c.FontSize > 0)
+            atributo(l, "Font.Size", QString::number(c.FontSize));
+        si_hay("HAlign", c.HAlign);
+        atributo_fijo(l, "ParentFont", c.ParentFont ? "True" : "False");
+        si_hay("DataSetName", c.DataSetName);
+        si_hay("DataField", c.DataField);
+        si_hay("DataSet", c.DataSet);
+        if (oculto)
+            atributo_fijo(l, "Visible", "False");
+        l += QStringLiteral(" Text=\"") + texto_memo(c.Texto) + QLatin1Char('"');
+    }
+    l += QLatin1String("/>");
+    return l;
+}
+
+bool es_clase_escrita(const QString& clase)
+{
+    return clase == QLatin1String("TfrxMemoView") || clase == QLatin1String("TfrxShapeView") ||
+           clase == QLatin1String("TfrxLineView") || clase == QLatin1String("TfrxPictureView");
+}
+
+int entero_fr3(const QString& v)
+{
+    return v.trimmed().toInt();
+}
+
+double real_fr3(const QString& v)
+{
+    return v.trimmed().toDouble();
+}
+
+}  // namespace
+
+QByteArray PlantillaImpresion::definicion_fr3() const
+{
+    QStringList lineas;
+    lineas << QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+    lineas << QStringLiteral(
+        "<TfrxReport Version=\"4.3\" DotMatrixReport=\"False\" IniFile=\"\\Software\\Fast Reports\" "
+        "PreviewOptions.Buttons=\"4095\" PreviewOptions.Zoom=\"1\" PrintOptions.Printer=\"Default\" "
+        "PrintOptions.PrintOnSheet=\"0\" ReportOptions.CreateDate=\"40631.421830625\" "
+        "ReportOptions.Description.Text=\"\" ReportOptions.LastChange=\"40631.7298933912\" "
+        "ScriptLanguage=\"PascalScript\" ScriptText.Text=\"begin&#13;&#10;&#13;&#10;end.\" "
+        "PropData=\"044C656674025403546F7002080844617461736574730100095661726961626C65730100055374796C650100\">");
+    lineas << QStringLiteral("  <TfrxDataPage Name=\"Data\" Height=\"1000\" Left=\"0\" Top=\"0\" Width=\"1000\"/>");
+    QString p = QStringLiteral("  <TfrxReportPage");
+    atributo_fijo(p, "Name", "Page1");
+    atributo(p, "PaperWidth", numero_fr3(Ancho));
+    atributo(p, "PaperHeight", numero_fr3(Alto));
+    atributo(p, "PaperSize", QString::number(TamanoPapel));
+    atributo(p, "LeftMargin", numero_fr3(MargenIZQ));
+    atributo(p, "RightMargin", numero_fr3(MargenDER));
+    atributo(p, "TopMargin", numero_fr3(MargenARR));
+    atributo(p, "BottomMargin", numero_fr3(MargenABA));
+    atributo(p, "ColumnWidth", numero_fr3(AnchoColumnas));
+    atributo(p, "ColumnPositions.Text", TextoColumnas.trimmed());
+    atributo(p, "HGuides.Text", GuiasH.trimmed());
+    atributo(p, "VGuides.Text", GuiasV.trimmed());
+    atributo(p, "BackPicture.PropData", Img.join(QString()));
+    p += QLatin1Char('>');
+    lineas << p;
+    for (int i = 0; i < Campos.Count(); ++i) {
+        const CampoPlantilla& c = *Campos.get_item(i);
+        if (es_clase_escrita(c.TipoCampo))
+            lineas << linea_objeto(c, SoloDatos);
+    }
+    lineas << QStringLiteral("  </TfrxReportPage>");
+    lineas << QStringLiteral("</TfrxReport>");
+    QString texto;
+    for (const QString& l : lineas) {
+        texto += l;
+        texto += QLatin1String("\r\n");
+    }
+    return texto.toUtf8();
+}
+
+void PlantillaImpresion::SalvoEnArchivo(const QString& archivo, QBuffer* Stream)
+{
+    const QByteArray datos = definicion_fr3();
+    if (!archivo.isEmpty()) {
+        QSaveFile f(archivo);
+        if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())
+            throw ErrorBase(QStringLiteral("No se pudo escribir la definición de informe %1: %2")
+                                .arg(archivo, f.errorString()));
+        return;
+    }
+    if (!Stream)
+        return;
+    if (Stream->isOpen())
+        Stream->close();
+    Stream->setData(datos);
+    Stream->open(QIODevice::ReadWrite);
+    Stream->seek(0);
+}
+
+bool PlantillaImpresion::CargoDesdeArchivo(const QString& Archivo, QIODevice* Stream)
+{
+    QByteArray datos;
+    bool leido = false;
+    if (!Archivo.isEmpty()) {
+        QFile f(Archivo);
+        if (f.open(QIODevice::ReadOnly)) {
+            datos = f.readAll();
+            leido = f.error() == QFileDevice::NoError;
+        }
+    } else if (Stream) {
+        if (!Stream->isOpen())
+            Stream->open(QIODevice::ReadOnly);
+        if (Stream->isReadable() && Stream->seek(0)) {
+            datos = Stream->readAll();
+            leido = true;
+        }
+    }
+    DefinicionFr3 d;
+    QString motivo;
+    if (!leido || !leo_definicion_fr3(datos, d, &motivo)) {
+        if (leido)
+            qCWarning(lcGeneral).noquote() << "Definición de informe no válida:" << motivo;
+        muestro_mensaje_error(mensaje_definicion_no_valida());
+        return false;
+    }
+
+    for (const auto& [nombre, valor] : d.pagina.atributos) {
+        if (nombre == QLatin1String("BackPicture.PropData"))
+            Img = divido_texto(valor, kLineaImagen);
+        else if (nombre == QLatin1String("PaperWidth"))
+            Ancho = real_fr3(valor);
+        else if (nombre == QLatin1String("PaperHeight"))
+            Alto = real_fr3(valor);
+        else if (nombre == QLatin1String("PaperSize"))
+            TamanoPapel = entero_fr3(valor);
+        else if (nombre == QLatin1String("LeftMargin"))
+            MargenIZQ = real_fr3(valor);
+        else if (nombre == QLatin1String("RightMargin"))
+            MargenDER = real_fr3(valor);
+        else if (nombre == QLatin1String("TopMargin"))
+            MargenARR = real_fr3(valor);
+        else if (nombre == QLatin1String("BottomMargin"))
+            MargenABA = real_fr3(valor);
+        else if (nombre == QLatin1String("ColumnWidth"))
+            AnchoColumnas = real_fr3(valor);
+        else if (nombre == QLatin1String("ColumnPositions"))
+            TextoColumnas = valor;
+        else if (nombre == QLatin1String("HGuides"))
+            GuiasH = valor;
+        else if (nombre == QLatin1String("VGuides"))
+            GuiasV = valor;
+    }
+
+    Campos.inicializo();
+    for (const ElementoFr3& o : d.objetos) {
+        CampoPlantilla& c = Campos.add();
+        c.TipoCampo = o.clase;
+        for (const auto& [nombre, valor] : o.atributos) {
+            if (nombre == QLatin1String("Name"))
+                c.Nombre = valor;
+            else if (nombre == QLatin1String("Left"))
+                c.CLeft = real_fr3(valor);
+            else if (nombre == QLatin1String("Top"))
+                c.CTop = real_fr3(valor);
+            else if (nombre == QLatin1String("Width"))
+                c.Width = real_fr3(valor);
+            else if (nombre == QLatin1String("Height"))
+                c.Height = real_fr3(valor);
+            else if (nombre == QLatin1String("Diagonal"))
+                c.Diagonal = valor.toUpper() == QLatin1String("TRUE");
+            else if (nombre == QLatin1String("Font.Charset"))
+                c.FontCharset = entero_fr3(valor);
+            else if (nombre == QLatin1String("Font.Color"))
+                c.FontColor = entero_fr3(valor);
+            else if (nombre == QLatin1String("Font.Height"))
+                c.FontHeight = entero_fr3(valor);
+            else if (nombre == QLatin1String("Font.Style"))
+                c.FontStyle = entero_fr3(valor);
+            else if (nombre == QLatin1String("Font.Name"))
+                c.FontName = valor;
+            else if (nombre == QLatin1String("ParentFont"))
+                c.ParentFont = entero_fr3(valor) == 1;
+            else if (nombre == QLatin1String("HAlign"))
+                c.HAlign = valor;
+            else if (nombre == QLatin1String("Frame.Width"))
+                c.FrameWidth = valor;
+            else if (nombre == QLatin1String("Frame.Color"))
+                c.FrameColor = valor;
+            else if (nombre == QLatin1String("Shape"))
+                c.Shape = valor;
+            else if (nombre == QLatin1String("DataField"))
+                c.DataField = valor;
+            else if (nombre == QLatin1String("DataSetName"))
+                c.DataSetName = valor;
+            else if (nombre == QLatin1String("DataSet"))
+                c.DataSet = valor;
+            else if (nombre == QLatin1String("Picture.PropData"))
+                c.Img = divido_texto(valor, kLineaImagen);
+            else if (nombre == QLatin1String("Text")) {
+                // The writer ends every line with CR LF; one is dropped so that writing what was
+                // read gives the same file again.
+                QString t = valor;
+                if (t.endsWith(QLatin1String("\r\n")))
+                    t.chop(2);
+                c.Texto = t.isEmpty() ? QStringList() : QStringList{t};
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace dravolt

@@ -8,11 +8,15 @@
 #include "common/dbobj.h"
 #include "common/vtxquery.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <vector>
+
+class QBuffer;
+class QIODevice;
 
 namespace dravolt {
 
@@ -129,6 +133,23 @@ public:
 
     bool existe_tabla_plantillas();
     void creo_tablas_plantillas();
+
+    // The template as a report definition (.fr3): UTF-8 without byte-order mark, CR LF line
+    // ends, one report page with the template's memo, shape, line and picture objects (others
+    // are left out); with SoloDatos the unbound memos, the shapes and the lines are hidden.
+    QByteArray definicion_fr3() const;
+    // Writes that definition to the file `archivo` (replaced), or, when `archivo` is empty, into
+    // `Stream` (emptied first, left at its start). The template is not changed. Raises when the
+    // file cannot be written.
+    void SalvoEnArchivo(const QString& archivo, QBuffer* Stream = nullptr);
+    // Reads a definition from the file `Archivo`, or from `Stream` from its start when `Archivo`
+    // is empty: the page's paper, margins, column width and background, and every direct child
+    // of the page as one object (Campos cleared first). Column positions and guides, font sizes
+    // and ParentFont are not read back; Codigo, Nombre, Pais, Empresa, Tipo and SoloDatos are
+    // never touched. A file that cannot be read or parsed, declares a document type or an
+    // entity, or has no report page shows the error message and leaves the template unchanged
+    // (false).
+    bool CargoDesdeArchivo(const QString& Archivo, QIODevice* Stream = nullptr);
 
     int Codigo = 0;             // 0: not stored yet; negative: a built-in fallback
     QString Nombre;

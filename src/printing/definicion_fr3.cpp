@@ -1,0 +1,119 @@
+#include "printing/definicion_fr3.h"
+
+#include <QXmlStreamReader>
+
+namespace dravolt {
+
+bool ElementoFr3::tiene(const QString& nombre) const
+{
+    for (const auto& a : atributos)
+        if (a.first == nombre)
+            return true;
+    return false;
+}
+
+QString ElementoFr3::valor(const QString& nombre, const QString& por_defecto) const
+{
+    for (const auto& a : atributos)
+        if (a.first == nombre)
+            return a.second;
+    return por_defecto;
+}
+
+QString mensaje_definicion_no_valida()
+{
+    return QStringLiteral("ERROR: pueden existir caracteres no validos en el documento. Verifique");
+}
+
+namespace {
+
+ElementoFr3 elemento(const QXmlStreamReader& x)
+{
+    ElementoFr3 e;
+    e.clase = x.name().toString();
+    const QXmlStreamAttributes atr = x.attributes();
+    e.atributos.reserve(atr.size());
+    for (const QXmlStreamAttribute& a : atr)
+        e.atributos.append({a.qualifiedName().toString(), a.value().toString()});
+    return e;
+}
+
+}  // namespace
+
+bool leo_definicion_fr3(const QByteArray& texto, DefinicionFr3& definicion, QString* error)
+{
+    auto falla = [&](const QString& motivo) {
+        if (error)
+            *error = motivo;
+        return false;
+    };
+    QByteArray datos = texto;
+    if (datos.startsWith("\xEF\xBB\xBF"))
+        datos.remove(0, 3);
+
+    QXmlStreamReader x(datos);
+    x.setNamespaceProcessing(false);
+    DefinicionFr3 leida;
+    bool hay_pagina = false;
+    int profundidad = 0;
+    bool en_pagina = false;
+    while (!x.atEnd()) {
+        switch (x.readNext()) {
+        case QXmlStreamReader::DTD:
+            return falla(QStringLiteral("la definición declara un tipo de documento"));
+        case QXmlStreamReader::EntityReference:
+            return falla(QStringLiteral("la definición usa una entidad"));
+        case QXmlStreamReader::StartElement:
+            ++profundidad;
+            if (profundidad == 2 && !hay_pagina && x.name() == QLatin1String("TfrxReportPage")) {
+                leida.pagina = elemento(x);
+                hay_pagina = true;
+                en_pagina = true;
+            } else if (profundidad == 3 && en_pagina) {
+                leida.objetos.append(elemento(x));
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (profundidad == 2)
+                en_pagina = false;
+            --profundidad;
+            break;
+        default:
+            break;
+        }
+    }
+    if (x.hasError())
+        return falla(QStringLiteral("línea %1: %2").arg(x.lineNumber()).arg(x.errorString()));
+    if (!hay_pagina)
+        return falla(QStringLiteral("la definición no tiene página (TfrxReportPage)"));
+    definicion = std::move(leida);
+    return true;
+}
+
+QString escapo_atributo_fr3(const QString& valor)
+{
+    QString r;
+    r.reserve(valor.size() + valor.size() / 8);
+    for (const QChar c : valor) {
+        switch (c.unicode()) {
+        case '&': r += QLatin1String("&amp;"); break;
+        case '<': r += QLatin1String("&lt;"); break;
+        case '>': r += QLatin1String("&gt;"); break;
+        case '"': r += QLatin1String("&#34;"); break;
+        case '\r': r += QLatin1String("&#13;"); break;
+        case '\n': r += QLatin1String("&#10;"); break;
+        case '\t': r += QLatin1String("&#9;"); break;
+        default:
+            if (c.unicode() >= 0x20 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF)
+                r += c;
+        }
+    }
+    return r;
+}
+
+QString numero_fr3(double valor)
+{
+    return QString::number(valor, 'g', 15);
+}
+
+}  // namespace dravolt

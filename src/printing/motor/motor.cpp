@@ -1,0 +1,551 @@
+#include "printing/motor/motor.h"
+
+#include "printing/definicion_fr3.h"
+#include "printing/motor/imagen_fr3.h"
+#include "printing/motor/motor_convenciones.h"
+
+#include <QFont>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dravolt::motor {
+
+Q_LOGGING_CATEGORY(lcMotor, "dravolt.motor")
+
+QSizeF Hoja::milimetros() const
+{
+    const QSizeF s = papel.size(QPageSize::Millimeter);
+    return orientacion == QPageLayout::Landscape ? s.transposed() : s;
+}
+
+namespace {
+
+constexpr double kMmPorPixel = kMilimetrosPorPulgada / kPixelesPorPulgada;
+
+enum class Clase { Memo, Forma, Linea, Imagen, Otra };
+
+struct Objeto {
+    Clase clase = Clase::Otra;
+    QRectF caja;                    // pixels from the margin corner
+    // memo
+    QString texto;
+    QString conjunto;               // DataSetName, else DataSet
+    QString campo;                  // DataField
+    QFont fuente;
+    double puntos = kPuntosFuentePagina;
+    QColor color = Qt::black;
+    Qt::Alignment alineacion = Qt::AlignLeft;
+    // shape and line
+    QString forma;
+    bool diagonal = false;
+    double ancho_marco = kAnchoMarcoPorDefecto;
+    QColor color_marco = Qt::black;
+    // picture
+    QString imagen;
+};
+
+struct PaginaMotor {
+    double ancho_mm = 0, alto_mm = 0;
+    double margen_izq = 0, margen_arr = 0;
+    QString fondo;
+    QList<Objeto> objetos;
+};
+
+double real(const ElementoFr3& e, const char* nombre, double por_defecto = 0)
+{
+    bool ok = false;
+    const double v = e.valor(QLatin1String(nombre)).trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : por_defecto;
+}
+
+int entero(const ElementoFr3& e, const char* nombre, int por_defecto = 0)
+{
+    bool ok = false;
+    const int v = e.valor(QLatin1String(nombre)).trimmed().toInt(&ok);
+    return ok ? v : por_defecto;
+}
+
+// A colour as the definitions write it: 0x00BBGGRR; negative (system) colours are black.
+QColor color_tcolor(qint64 v)
+{
+    if (v < 0 || v > 0xFFFFFF)
+        return Qt::black;
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+QColor color_texto(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (ok)
+        return color_tcolor(v);
+    if (t.startsWith(QLatin1Char('$'))) {
+        const qint64 h = t.mid(1).toLongLong(&ok, 16);
+        return ok ? color_tcolor(h) : QColor(Qt::black);
+    }
+    static const QHash<QString, qint64> nombres{
+        {QStringLiteral("clblack"), 0x000000},  {QStringLiteral("clmaroon"), 0x000080},
+        {QStringLiteral("clgreen"), 0x008000},  {QStringLiteral("clolive"), 0x008080},
+        {QStringLiteral("clnavy"), 0x800000},   {QStringLiteral("clpurple"), 0x800080},
+        {QStringLiteral("clteal"), 0x808000},   {QStringLiteral("clgray"), 0x808080},
+        {QStringLiteral("clsilver"), 0xC0C0C0}, {QStringLiteral("clred"), 0x0000FF},
+        {QStringLiteral("cllime"), 0x00FF00},   {QStringLiteral("clyellow"), 0x00FFFF},
+        {QStringLiteral("clblue"), 0xFF0000},   {QStringLiteral("clfuchsia"), 0xFF00FF},
+        {QStringLiteral("claqua"), 0xFFFF00},   {QStringLiteral("clwhite"), 0xFFFFFF},
+    };
+    return color_tcolor(nombres.value(t.toLower(), 0));
+}
+
+// The installed family that stands for a font name of the definitions; unknown names are logged
+// once each.
+QString familia(const QString& nombre)
+{
+    const QString n = nombre.trimmed().toLower();
+    static const QHash<QString, QString> mapa{
+        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("ms sans serif"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("tahoma"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("liberation sans"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("liberation serif"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("liberation mono"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("verdana"), QStringLiteral("DejaVu Sans")},
+    };
+    const auto it = mapa.constFind(n);
+    if (it != mapa.constEnd())
+        return *it;
+    static QMutex mutex;
+    static QSet<QString> avisadas;
+    QMutexLocker l(&mutex);
+    if (!avisadas.contains(n)) {
+        avisadas.insert(n);
+        qCWarning(lcMotor).noquote() << "Fuente desconocida en la definición:" << nombre << "- se usa Liberation Sans";
+    }
+    return QStringLiteral("Liberation Sans");
+}
+
+Qt::Alignment alineacion(const QString& h)
+{
+    if (h == QLatin1String("haRight"))
+        return Qt::AlignRight;
+    if (h == QLatin1String("haCenter"))
+        return Qt::AlignHCenter;
+    if (h == QLatin1String("haBlock"))
+        return Qt::AlignJustify;
+    return Qt::AlignLeft;
+}
+
+Objeto objeto(const ElementoFr3& e)
+{
+    Objeto o;
+    if (e.clase == QLatin1String("TfrxMemoView"))
+        o.clase = Clase::Memo;
+    else if (e.clase == QLatin1String("TfrxShapeView"))
+        o.clase = Clase::Forma;
+    else if (e.clase == QLatin1String("TfrxLineView"))
+        o.clase = Clase::Linea;
+    else if (e.clase == QLatin1String("TfrxPictureView"))
+        o.clase = Clase::Imagen;
+    if (e.valor(QStringLiteral("Visible")).trimmed().compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        o.clase = Clase::Otra;
+    o.caja = QRectF(real(e, "Left"), real(e, "Top"), real(e, "Width"), real(e, "Height"));
+
+    const double marco = real(e, "Frame.Width", kAnchoMarcoPorDefecto);
+    o.ancho_marco = marco > 0 ? marco : kAnchoMarcoPorDefecto;
+    if (e.tiene(QStringLiteral("Frame.Color")))
+        o.color_marco = color_texto(e.valor(QStringLiteral("Frame.Color")));
+    o.forma = e.valor(QStringLiteral("Shape"), QStringLiteral("skRectangle")).trimmed();
+    o.diagonal = e.valor(QStringLiteral("Diagonal")).trimmed().toUpper() == QLatin1String("TRUE");
+    o.imagen = e.valor(QStringLiteral("Picture.PropData"));
+
+    if (o.clase == Clase::Memo) {
+        o.texto = e.valor(QStringLiteral("Text"));
+        o.campo = e.valor(QStringLiteral("DataField")).trimmed();
+        o.conjunto = e.valor(QStringLiteral("DataSetName")).trimmed();
+        if (o.conjunto.isEmpty())
+            o.conjunto = e.valor(QStringLiteral("DataSet")).trimmed();
+        o.alineacion = alineacion(e.valor(QStringLiteral("HAlign")).trimmed());
+        const bool padre = e.valor(QStringLiteral("ParentFont")).trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+        QString nombre = QLatin1String(kFuentePagina);
+        int estilo = 0;
+        if (!padre) {
+            if (!e.valor(QStringLiteral("Font.Name")).trimmed().isEmpty())
+                nombre = e.valor(QStringLiteral("Font.Name"));
+            estilo = entero(e, "Font.Style");
+            o.color = color_tcolor(entero(e, "Font.Color"));
+            const double tamano = real(e, "Font.Size");
+            const double alto = std::abs(real(e, "Font.Height"));
+            if (tamano > 0)
+                o.puntos = tamano;
+            else if (alto > 0)
+                o.puntos = alto * 72.0 / kPixelesPorPulgada;
+        }
+        o.fuente = QFont(familia(nombre));
+        o.fuente.setBold(estilo & 1);
+        o.fuente.setItalic(estilo & 2);
+        o.fuente.setUnderline(estilo & 4);
+        o.fuente.setStrikeOut(estilo & 8);
+        o.fuente.setKerning(false);
+        o.fuente.setHintingPreference(QFont::PreferNoHinting);
+    }
+    return o;
+}
+
+bool interpreto(const QByteArray& definicion, PaginaMotor& pagina, QString* error)
+{
+    DefinicionFr3 d;
+    if (!leo_definicion_fr3(definicion, d, error))
+        return false;
+    pagina.ancho_mm = real(d.pagina, "PaperWidth");
+    pagina.alto_mm = real(d.pagina, "PaperHeight");
+    if (!(pagina.ancho_mm > 0) || !(pagina.alto_mm > 0)) {
+        if (error)
+            *error = QStringLiteral("la página no tiene un tamaño de papel válido (%1 x %2 mm)")
+                         .arg(d.pagina.valor(QStringLiteral("PaperWidth")), d.pagina.valor(QStringLiteral("PaperHeight")));
+        return false;
+    }
+    pagina.margen_izq = real(d.pagina, "LeftMargin");
+    pagina.margen_arr = real(d.pagina, "TopMargin");
+    pagina.fondo = d.pagina.valor(QStringLiteral("BackPicture.PropData"));
+    pagina.objetos.reserve(d.objetos.size());
+    for (const ElementoFr3& e : d.objetos) {
+        Objeto o = objeto(e);
+        if (o.clase != Clase::Otra)
+            pagina.objetos.append(std::move(o));
+    }
+    return true;
+}
+
+Hoja hoja_de(double ancho_mm, double alto_mm)
+{
+    Hoja h;
+    const bool apaisada = ancho_mm > alto_mm;
+    h.orientacion = apaisada ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const QSizeF erguida = apaisada ? QSizeF(alto_mm, ancho_mm) : QSizeF(ancho_mm, alto_mm);
+    h.papel = QPageSize(erguida, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return h;
+}
+
+// ---- Data ----
+
+class Datos {
+public:
+    explicit Datos(const DatosInforme& d)
+    {
+        for (auto it = d.constBegin(); it != d.constEnd(); ++it)
+            m_conjuntos.insert(it.key().toLower(), &it.value());
+    }
+    // The value of a field; false when the set or the field is not there.
+    bool valor(const QString& conjunto, const QString& campo, QString& v) const
+    {
+        const CamposDatos* c = m_conjuntos.value(conjunto.trimmed().toLower());
+        if (!c)
+            return false;
+        auto it = c->constFind(campo);
+        if (it == c->constEnd()) {
+            for (it = c->constBegin(); it != c->constEnd(); ++it)
+                if (it.key().compare(campo, Qt::CaseInsensitive) == 0)
+                    break;
+            if (it == c->constEnd())
+                return false;
+        }
+        v = *it;
+        return true;
+    }
+
+private:
+    QHash<QString, const CamposDatos*> m_conjuntos;
+};
+
+// The memo's text with its bracket expressions replaced; expressions that name no field are
+// added to `sin_campo` and print nothing. A "[" without a later "]" prints as it is.
+QString expando(const Objeto& o, const Datos& datos, QStringList* sin_campo)
+{
+    auto anoto = [&](const QString& e) {
+        if (sin_campo && !sin_campo->contains(e))
+            sin_campo->append(e);
+    };
+    if (!o.campo.isEmpty()) {
+        QString v;
+        if (datos.valor(o.conjunto, o.campo, v))
+            return v;
+        anoto(QStringLiteral("[%1.\"%2\"]").arg(o.conjunto, o.campo));
+        return QString();
+    }
+    static const QRegularExpression referencia(QStringLiteral(R"(^\s*([^."\[\]]+?)\s*\.\s*(?:"([^"]*)"|([^"\[\]]*?))\s*$)"));
+    QString r;
+    const QString& t = o.texto;
+    qsizetype i = 0;
+    while (i < t.size()) {
+        const qsizetype a = t.indexOf(QLatin1Char('['), i);
+        const qsizetype c = a < 0 ? -1 : t.indexOf(QLatin1Char(']'), a + 1);
+        if (a < 0 || c < 0) {
+            r += QStringView(t).mid(i);
+            break;
+        }
+        r += QStringView(t).mid(i, a - i);
+        const QString dentro = t.mid(a + 1, c - a - 1);
+        const QRegularExpressionMatch m = referencia.match(dentro);
+        QString v;
+        if (m.hasMatch() && datos.valor(m.captured(1), m.hasCaptured(2) ? m.captured(2) : m.captured(3).trimmed(), v))
+            r += v;
+        else
+            anoto(t.mid(a, c - a + 1));
+        i = c + 1;
+    }
+    return r;
+}
+
+// ---- Drawing ----
+
+// From definition measures to the device: mm or pixels of the page, scaled by `f` (scale mode)
+// at the device's resolution.
+struct Lienzo {
+    double puntos_por_mm = 1;       // device units per mm of the page, scale included
+    double f = 1;                   // scale mode's factor
+    QPointF origen;                 // the margin corner, device units
+
+    double px(double pixeles) const { return pixeles * kMmPorPixel * puntos_por_mm; }
+    QRectF caja(const QRectF& r) const
+    {
+        return QRectF(origen.x() + px(r.x()), origen.y() + px(r.y()), px(r.width()), px(r.height()));
+    }
+    QPointF punto(double x, double y) const { return QPointF(origen.x() + px(x), origen.y() + px(y)); }
+};
+
+QPen pluma(const Objeto& o, const Lienzo& l)
+{
+    QPen p(o.color_marco);
+    p.setWidthF(std::max(l.px(o.ancho_marco), 0.01));
+    p.setCapStyle(Qt::SquareCap);
+    p.setJoinStyle(Qt::MiterJoin);
+    return p;
+}
+
+void dibujo_forma(QPainter& p, const Objeto& o, const Lienzo& l)
+{
+    if (!(o.caja.width() > 0) || !(o.caja.height() > 0))
+        return;
+    const QRectF r = l.caja(o.caja);
+    p.setPen(pluma(o, l));
+    p.setBrush(Qt::NoBrush);
+    const QString& s = o.forma;
+    if (s == QLatin1String("skRoundRectangle")) {
+        const double radio = std::min(r.width(), r.height()) * kRadioRectanguloRedondeado;
+        p.drawRoundedRect(r, radio, radio);
+    } else if (s == QLatin1String("skEllipse")) {
+        p.drawEllipse(r);
+    } else if (s == QLatin1String("skTriangle")) {
+        const QPointF t[] = {r.bottomLeft(), QPointF(r.center().x(), r.top()), r.bottomRight()};
+        p.drawPolygon(t, 3);
+    } else if (s == QLatin1String("skDiamond")) {
+        const QPointF d[] = {QPointF(r.center().x(), r.top()), QPointF(r.right(), r.center().y()),
+                             QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y())};
+        p.drawPolygon(d, 4);
+    } else if (s == QLatin1String("skDiagonal1")) {
+        p.drawLine(r.bottomLeft(), r.topRight());
+    } else if (s == QLatin1String("skDiagonal2")) {
+        p.drawLine(r.topLeft(), r.bottomRight());
+    } else {
+        p.drawRect(r);
+    }
+}
+
+void dibujo_linea(QPainter& p, const Objeto& o, const Lienzo& l)
+{
+    const QRectF& c = o.caja;
+    QPointF desde = l.punto(c.x(), c.y());
+    QPointF hasta;
+    if (o.diagonal)
+        hasta = l.punto(c.x() + c.width(), c.y() + c.height());
+    else if (c.width() == 0)
+        hasta = l.punto(c.x(), c.y() + c.height());
+    else
+        hasta = l.punto(c.x() + c.width(), c.y());
+    if (desde == hasta)
+        return;
+    QPen pen = pluma(o, l);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    p.drawLine(desde, hasta);
+}
+
+void dibujo_imagen(QPainter& p, const QImage& img, const QRectF& caja)
+{
+    if (img.isNull() || !(caja.width() > 0) || !(caja.height() > 0))
+        return;
+    QSizeF s = img.size();
+    s.scale(caja.size(), Qt::KeepAspectRatio);
+    p.drawImage(QRectF(caja.topLeft(), s), img);
+}
+
+void dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& texto)
+{
+    if (!(o.caja.width() > 0) || !(o.caja.height() > 0) || texto.isEmpty())
+        return;
+    const QRectF caja = l.caja(o.caja);
+    const double ancho = std::max(0.0, caja.width() - 2 * l.px(kMargenTextoHorizontal));
+    QFont f(o.fuente, p.device());
+    f.setPointSizeF(std::max(0.1, o.puntos * l.f));
+    QTextOption opcion(o.alineacion);
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    p.save();
+    p.setClipRect(caja, Qt::IntersectClip);
+    p.setPen(o.color);
+    double y = caja.top() + l.px(kMargenTextoSuperior);
+    const double x = caja.left() + l.px(kMargenTextoHorizontal);
+    static const QRegularExpression saltos(QStringLiteral("\r\n|\r|\n"));
+    const QStringList parrafos = texto.split(saltos);
+    for (const QString& parrafo : parrafos) {
+        if (y > caja.bottom())
+            break;
+        QTextLayout capa(parrafo, f, p.device());
+        capa.setTextOption(opcion);
+        capa.setCacheEnabled(true);
+        capa.beginLayout();
+        double alto = 0;
+        for (;;) {
+            QTextLine linea = capa.createLine();
+            if (!linea.isValid())
+                break;
+            linea.setLineWidth(ancho);
+            linea.setPosition(QPointF(0, alto));
+            alto += linea.height() + l.px(kInterlineadoExtra);
+        }
+        capa.endLayout();
+        if (parrafo.isEmpty())
+            alto = QFontMetricsF(f, p.device()).height() + l.px(kInterlineadoExtra);
+        capa.draw(&p, QPointF(x, y));
+        y += alto;
+    }
+    p.restore();
+}
+
+void dibujo(QPainter& p, const PaginaMotor& pagina, const Datos& datos, const Lienzo& l, bool con_fondo,
+            QStringList* sin_campo)
+{
+    if (con_fondo && !pagina.fondo.isEmpty()) {
+        const QImage fondo = imagen_fr3(pagina.fondo);
+        if (!fondo.isNull()) {
+            const QRectF papel(l.origen.x() - pagina.margen_izq * l.puntos_por_mm,
+                               l.origen.y() - pagina.margen_arr * l.puntos_por_mm,
+                               pagina.ancho_mm * l.puntos_por_mm, pagina.alto_mm * l.puntos_por_mm);
+            p.drawImage(papel, fondo);
+        }
+    }
+    for (const Objeto& o : pagina.objetos) {
+        switch (o.clase) {
+        case Clase::Memo: dibujo_memo(p, o, l, expando(o, datos, sin_campo)); break;
+        case Clase::Forma: dibujo_forma(p, o, l); break;
+        case Clase::Linea: dibujo_linea(p, o, l); break;
+        case Clase::Imagen: dibujo_imagen(p, imagen_fr3(o.imagen), l.caja(o.caja)); break;
+        case Clase::Otra: break;
+        }
+    }
+}
+
+}  // namespace
+
+QPageSize papel_de_codigo(int codigo)
+{
+    switch (codigo) {
+    case 8: return QPageSize(QPageSize::A3);
+    case 9: return QPageSize(QPageSize::A4);
+    case 1: return QPageSize(QPageSize::Letter);
+    case 5: return QPageSize(QPageSize::Legal);
+    case 3: return QPageSize(QPageSize::Tabloid);
+    default: return QPageSize();
+    }
+}
+
+bool hoja_de_definicion(const QByteArray& definicion, Hoja& hoja, QString* error)
+{
+    PaginaMotor p;
+    if (!interpreto(definicion, p, error))
+        return false;
+    hoja = hoja_de(p.ancho_mm, p.alto_mm);
+    return true;
+}
+
+QStringList expresiones_sin_campo(const QByteArray& definicion, const DatosInforme& datos)
+{
+    PaginaMotor p;
+    QStringList r;
+    if (!interpreto(definicion, p, nullptr))
+        return r;
+    const Datos d(datos);
+    for (const Objeto& o : p.objetos)
+        if (o.clase == Clase::Memo)
+            expando(o, d, &r);
+    return r;
+}
+
+ResultadoMotor imprimo_documento(const Documento& documento, Salida& salida, const OpcionesMotor& opciones)
+{
+    ResultadoMotor r;
+    if (documento.paginas.isEmpty()) {
+        r.error = QStringLiteral("El documento no tiene páginas");
+        return r;
+    }
+    const QPageSize escala = opciones.hoja_escala ? papel_de_codigo(opciones.hoja_escala) : QPageSize();
+    for (int i = 0; i < documento.paginas.size(); ++i) {
+        const PaginaInforme& pi = documento.paginas[i];
+        PaginaMotor pagina;
+        QString error;
+        if (!interpreto(pi.definicion, pagina, &error)) {
+            r.error = QStringLiteral("Página %1: %2").arg(i + 1).arg(error);
+            return r;
+        }
+        Hoja hoja = hoja_de(pagina.ancho_mm, pagina.alto_mm);
+        double f = 1;
+        if (escala.isValid()) {
+            hoja.papel = escala;
+            const QSizeF s = hoja.milimetros();
+            f = std::min(s.width() / pagina.ancho_mm, s.height() / pagina.alto_mm);
+        }
+        QPainter* p = salida.comienzo_hoja(hoja);
+        if (!p) {
+            r.error = salida.error();
+            return r;
+        }
+        const double dpi = p->device()->logicalDpiX();
+        Lienzo l;
+        l.f = f;
+        l.puntos_por_mm = dpi / kMilimetrosPorPulgada * f;
+        l.origen = kOrigenEnMargen ? QPointF(pagina.margen_izq * l.puntos_por_mm, pagina.margen_arr * l.puntos_por_mm)
+                                   : QPointF();
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, true);
+        p->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        dibujo(*p, pagina, Datos(pi.datos), l, !(salida.es_papel() && pi.solo_datos), &r.sin_campo);
+        p->restore();
+        ++r.hojas;
+    }
+    if (!salida.termino()) {
+        r.error = salida.error();
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+ResultadoMotor imprimo_pagina(const PaginaInforme& pagina, Salida& salida, const OpcionesMotor& opciones)
+{
+    Documento d;
+    d.paginas.append(pagina);
+    return imprimo_documento(d, salida, opciones);
+}
+
+}  // namespace dravolt::motor

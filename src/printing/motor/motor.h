@@ -1,0 +1,117 @@
+#pragma once
+// The report engine: draws report definitions (.fr3, as PlantillaImpresion::SalvoEnArchivo writes
+// them) filled with data held in memory, onto PDF files, printers and images.
+//
+// A document is a list of pages; each page is one definition text with its own data sets, so the
+// cover and the continuation sheets of a manifest go into one PDF or one print job. Every page
+// becomes one sheet of the output. The engine draws from the definition text, never from the
+// template model, so the file's own quirks (the quotes the writer puts for the blanks of a text
+// holding brackets) print as they are.
+//
+// What it draws, in file order (the z-order), skipping objects with Visible="False":
+//  - the page background (BackPicture.PropData), stretched over the whole paper;
+//  - TfrxMemoView: its text with "[Set."Field"]" and "[Set.Field]" replaced by values; a memo
+//    with DataField shows that field's value instead;
+//  - TfrxShapeView: the outline of its Shape; TfrxLineView: a line; TfrxPictureView: its picture.
+// Objects of other classes are not drawn. The conventions it follows where the definitions say
+// nothing are the constants in motor_convenciones.h.
+//
+// Outputs (salidas.h): SalidaPdf, SalidaImpresora, SalidaImagen; tests use SalidaGrabada
+// (tests/support/salida_grabada.h), which records what is drawn.
+//
+// Everything runs on the thread that owns the QGuiApplication.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+
+namespace dravolt::motor {
+
+// One data set's single row: field name -> value. Values may hold line breaks.
+using CamposDatos = QHash<QString, QString>;
+// Data sets by name ("XMLCabezalMIC", "XMLCabezalCRT", "XMLMicCrt"). Set names are matched
+// without regard to case; field names exactly, else without regard to case.
+using DatosInforme = QHash<QString, CamposDatos>;
+
+// One page of a document.
+struct PaginaInforme {
+    QByteArray definicion;      // the .fr3 text
+    DatosInforme datos;
+    // The caller's template prints on pre-printed paper: its background is not put on paper
+    // (images and PDF files still show it).
+    bool solo_datos = false;
+};
+
+struct Documento {
+    QString titulo;             // the print job's name
+    QList<PaginaInforme> paginas;
+};
+
+// The paper one sheet is drawn on.
+struct Hoja {
+    QPageSize papel;                        // defined upright (width <= height)
+    QPageLayout::Orientation orientacion = QPageLayout::Portrait;
+    QSizeF milimetros() const;              // as laid: width and height in mm
+};
+
+// Where a document goes. The engine asks for each sheet in turn, draws on the painter it gets
+// (device units, origin at the paper's top-left corner, the device's own resolution) and ends
+// with termino(). An output serves one document.
+class Salida {
+public:
+    virtual ~Salida() = default;
+    // Paper: the background of a page with solo_datos is left out.
+    virtual bool es_papel() const { return false; }
+    // The painter for the next sheet; nullptr, with the reason in error(), when it cannot be had.
+    virtual QPainter* comienzo_hoja(const Hoja& hoja) = 0;
+    // Finishes the document (writes the file, sends the job). False with the reason in error().
+    virtual bool termino() = 0;
+    QString error() const { return m_error; }
+
+protected:
+    QString m_error;
+};
+
+struct OpcionesMotor {
+    // Scale mode: 0 off; otherwise the paper code of the sheet the page is fitted on uniformly
+    // (8 A3, 9 A4, 1 Letter, 5 Legal, 3 Tabloid), laid the way the page is, anchored at its
+    // top-left corner. An unknown code leaves the page's own paper.
+    int hoja_escala = 0;
+};
+
+struct ResultadoMotor {
+    bool ok = false;
+    QString error;              // why nothing (or not everything) came out
+    int hojas = 0;              // sheets drawn
+    // Bracket expressions that named no field of a bound data set (drawn as nothing), as
+    // written ("[XMLCabezalCRT."CAMPO99-0"]"), once each.
+    QStringList sin_campo;
+};
+
+// Draws every page of the document onto the output, in order, and finishes it. A page whose
+// definition cannot be read stops the document: nothing further is drawn and the output is not
+// finished (a PDF file is then not written, a job not sent).
+ResultadoMotor imprimo_documento(const Documento& documento, Salida& salida, const OpcionesMotor& opciones = {});
+
+// The same for one definition with its data.
+ResultadoMotor imprimo_pagina(const PaginaInforme& pagina, Salida& salida, const OpcionesMotor& opciones = {});
+
+// The paper a definition asks for: PaperWidth x PaperHeight mm, landscape when wider than
+// high. False when the text is not a readable definition.
+bool hoja_de_definicion(const QByteArray& definicion, Hoja& hoja, QString* error = nullptr);
+
+// The paper of a paper code of the print settings: 8 A3, 9 A4, 1 Letter, 5 Legal, 3 Tabloid;
+// an invalid QPageSize for any other.
+QPageSize papel_de_codigo(int codigo);
+
+// The bracket expressions of a definition that name no field of the given data (what the
+// designer warns about), as imprimo_documento reports them.
+QStringList expresiones_sin_campo(const QByteArray& definicion, const DatosInforme& datos);
+
+}  // namespace dravolt::motor
