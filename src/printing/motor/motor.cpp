@@ -283,7 +283,7 @@ QString expando(const Objeto& o, const Datos& datos, QStringList* sin_campo)
         anoto(QStringLiteral("[%1.\"%2\"]").arg(o.conjunto, o.campo));
         return QString();
     }
-    static const QRegularExpression referencia(QStringLiteral(R"(^\s*([^."\[\]]+?)\s*\.\s*(?:"([^"]*)"|([^"\[\]]*?))\s*$)"));
+    static const QRegularExpression referencia(QStringLiteral(R"re(^\s*([^."\[\]]+?)\s*\.\s*(?:"([^"]*)"|([^"\[\]]*?))\s*$)re"));
     QString r;
     const QString& t = o.texto;
     qsizetype i = 0;
