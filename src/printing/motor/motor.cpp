@@ -408,27 +408,29 @@ void dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& t
     const double x = caja.left() + l.px(kMargenTextoHorizontal);
     static const QRegularExpression saltos(QStringLiteral("\r\n|\r|\n"));
     const QStringList parrafos = texto.split(saltos);
+    const double interlineado = l.px(kInterlineadoExtra);
     for (const QString& parrafo : parrafos) {
-        if (y > caja.bottom())
+        if (y >= caja.bottom())
             break;
+        if (parrafo.isEmpty()) {
+            y += QFontMetricsF(f, p.device()).height() + interlineado;
+            continue;
+        }
         QTextLayout capa(parrafo, f, p.device());
         capa.setTextOption(opcion);
-        capa.setCacheEnabled(true);
         capa.beginLayout();
-        double alto = 0;
         for (;;) {
             QTextLine linea = capa.createLine();
             if (!linea.isValid())
                 break;
             linea.setLineWidth(ancho);
-            linea.setPosition(QPointF(0, alto));
-            alto += linea.height() + l.px(kInterlineadoExtra);
+            linea.setPosition(QPointF(0, 0));
+            // Lines that start below the box are not drawn; one cut by its bottom is clipped.
+            if (y < caja.bottom())
+                linea.draw(&p, QPointF(x, y));
+            y += linea.height() + interlineado;
         }
         capa.endLayout();
-        if (parrafo.isEmpty())
-            alto = QFontMetricsF(f, p.device()).height() + l.px(kInterlineadoExtra);
-        capa.draw(&p, QPointF(x, y));
-        y += alto;
     }
     p.restore();
 }
