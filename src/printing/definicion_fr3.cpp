@@ -2,6 +2,8 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace dravolt {
 
 bool ElementoFr3::tiene(const QString& nombre) const
@@ -92,6 +94,12 @@ bool leo_definicion_fr3(const QByteArray& texto, DefinicionFr3& definicion, QStr
 
 QString escapo_atributo_fr3(const QString& valor)
 {
+    const bool limpio = std::all_of(valor.cbegin(), valor.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x20 && u != '&' && u != '<' && u != '>' && u != '"' && u != 0xFFFE && u != 0xFFFF;
+    });
+    if (limpio)
+        return valor;
     QString r;
     r.reserve(valor.size() + valor.size() / 8);
     for (const QChar c : valor) {
