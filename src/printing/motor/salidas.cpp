@@ -18,6 +18,20 @@ QPageLayout disposicion(const Hoja& hoja)
     return QPageLayout(hoja.papel, hoja.orientacion, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
+// The next sheet of a paged device: the painter begins on the first one, later ones are new
+// pages of the sheet's own paper. nullptr, with `error` set to `que`, when the device refuses.
+QPainter* siguiente_hoja(QPainter& painter, QPagedPaintDevice& dispositivo, const Hoja& hoja, QString& error,
+                         const QString& que)
+{
+    dispositivo.setPageLayout(disposicion(hoja));
+    const bool ok = painter.isActive() ? dispositivo.newPage() : painter.begin(&dispositivo);
+    if (!ok) {
+        error = que;
+        return nullptr;
+    }
+    return &painter;
+}
+
 }  // namespace
 
 // ---- PDF ----
@@ -40,19 +54,8 @@ QPainter* SalidaPdf::comienzo_hoja(const Hoja& hoja)
         m_pdf->setResolution(1200);
         m_pdf->setCreator(QStringLiteral("Dravolt"));
         m_pdf->setTitle(m_titulo);
-        m_pdf->setPageLayout(disposicion(hoja));
-        if (!m_painter.begin(m_pdf.get())) {
-            m_error = QStringLiteral("No se pudo comenzar el PDF %1").arg(m_archivo);
-            return nullptr;
-        }
-        return &m_painter;
     }
-    m_pdf->setPageLayout(disposicion(hoja));
-    if (!m_pdf->newPage()) {
-        m_error = QStringLiteral("No se pudo agregar una página al PDF %1").arg(m_archivo);
-        return nullptr;
-    }
-    return &m_painter;
+    return siguiente_hoja(m_painter, *m_pdf, hoja, m_error, QStringLiteral("No se pudo dibujar una hoja del PDF %1").arg(m_archivo));
 }
 
 bool SalidaPdf::termino()
@@ -106,19 +109,8 @@ QPainter* SalidaImpresora::comienzo_hoja(const Hoja& hoja)
         m_impresora->setFullPage(true);
         m_impresora->setCopyCount(m_copias);
         m_impresora->setDocName(m_titulo.isEmpty() ? QStringLiteral("Dravolt") : m_titulo);
-        m_impresora->setPageLayout(disposicion(hoja));
-        if (!m_painter.begin(m_impresora.get())) {
-            m_error = QStringLiteral("No se pudo imprimir en %1").arg(m_cola);
-            return nullptr;
-        }
-        return &m_painter;
     }
-    m_impresora->setPageLayout(disposicion(hoja));
-    if (!m_impresora->newPage()) {
-        m_error = QStringLiteral("No se pudo agregar una hoja en %1").arg(m_cola);
-        return nullptr;
-    }
-    return &m_painter;
+    return siguiente_hoja(m_painter, *m_impresora, hoja, m_error, QStringLiteral("No se pudo imprimir una hoja en %1").arg(m_cola));
 }
 
 bool SalidaImpresora::termino()
