@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QRegularExpression>
@@ -172,6 +173,62 @@ TEST(MotorTextos, ElTextoSeAjustaAlAnchoYSeRecortaEnLaCaja)
         EXPECT_LT(t.base.y() - fm.ascent(), 10 + 40);
     }
     EXPECT_FALSE(s.hojas[0].todo_el_texto().contains(QStringLiteral("catorce")));
+}
+
+TEST(MotorTextos, AlineacionesYJustificadoConLaUltimaLineaALaIzquierda)
+{
+    // The right end of each laid-out line, from the runs drawn on it.
+    auto lineas = [](const Grabado& g) {
+        QMap<int, std::pair<double, double>> l;     // baseline -> (left, right)
+        for (const auto& t : g.hojas[0].textos) {
+            const QFontMetricsF fm(t.fuente);
+            const int y = int(std::lround(t.base.y()));
+            const double izq = t.base.x(), der = t.base.x() + fm.horizontalAdvance(t.texto);
+            auto it = l.find(y);
+            if (it == l.end())
+                l.insert(y, {izq, der});
+            else
+                *it = {std::min(it->first, izq), std::max(it->second, der)};
+        }
+        return l;
+    };
+    const QString texto = QStringLiteral("uno dos tres cuatro cinco seis siete ocho nueve diez once");
+    const double izq = 10 + kMargenTextoHorizontal, der = 10 + 200 - kMargenTextoHorizontal;
+    auto con = [&](const char* h) {
+        return grabo(definicion(a4(0, 0), {memo(QStringLiteral("Left=\"10\" Top=\"0\" Width=\"200\" Height=\"200\" "
+                                                               "Font.Name=\"Arial\" Font.Size=\"10\" HAlign=\"%1\"").arg(QLatin1String(h)),
+                                                texto)}));
+    };
+    // Justified: drawn onto an image, each line but the last reaches the right inner margin.
+    const auto bloque = lineas(con("haBlock"));
+    ASSERT_GE(bloque.size(), 2);
+    SalidaImagen img(96);
+    ASSERT_TRUE(imprimo_pagina({definicion(a4(0, 0), {memo("Left=\"10\" Top=\"0\" Width=\"200\" Height=\"200\" "
+                                                           "Font.Name=\"Arial\" Font.Size=\"10\" HAlign=\"haBlock\"",
+                                                           texto)}),
+                                {}, false},
+                               img)
+                    .ok);
+    const QImage& im = img.imagenes()[0];
+    int n = 0;
+    for (auto it = bloque.begin(); it != bloque.end(); ++it, ++n) {
+        int derecha = 0, izquierda = im.width();
+        for (int y = it.key() - 6; y <= it.key(); ++y)
+            for (int x = 0; x < im.width(); ++x)
+                if (qGray(im.pixel(x, y)) < 128) {
+                    derecha = std::max(derecha, x);
+                    izquierda = std::min(izquierda, x);
+                }
+        EXPECT_NEAR(izquierda, izq, 2.0) << n;
+        if (std::next(it) != bloque.end())
+            EXPECT_NEAR(derecha, der, 2.0) << n;
+        else
+            EXPECT_LT(derecha, der - 10) << n;
+    }
+    for (const auto& [y, l] : lineas(con("haRight")).asKeyValueRange())
+        EXPECT_NEAR(l.second, der, 1.0);
+    for (const auto& [y, l] : lineas(con("haCenter")).asKeyValueRange())
+        EXPECT_NEAR((l.first + l.second) / 2, (izq + der) / 2, 1.0);
 }
 
 TEST(MotorTextos, FuentesEstilosYColores)

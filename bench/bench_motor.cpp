@@ -1,0 +1,183 @@
+// The report engine against QPainter used directly, and the definition files against one plain
+// XML pass. Prints the times (the best of several runs) and their ratios:
+//  - a page of 150 objects (100 memos filled from a data set, 30 lines, 20 frames) over a
+//    full-page background, to a PDF file, against drawing the same texts, lines, frames and
+//    background with QPainter onto QPdfWriter (target: at most 2x);
+//  - writing a 300-object template as a definition and reading it back, against one
+//    QXmlStreamReader pass over the same text (target: at most 3x).
+#include "entorno_bench.h"
+#include "printing/motor/imagen_fr3.h"
+#include "printing/motor/motor.h"
+#include "printing/motor/salidas.h"
+#include "printing/te_impresion.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace dravolt;
+
+namespace {
+
+constexpr int kVueltas = 5;
+
+double mejor(const std::function<void()>& f)
+{
+    double m = 1e300;
+    for (int i = 0; i < kVueltas; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        m = std::min(m, t.nsecsElapsed() / 1e6);
+    }
+    return m;
+}
+
+QImage fondo()
+{
+    QImage img(1240, 1754, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    for (int y = 40; y < img.height(); y += 60)
+        p.drawLine(40, y, img.width() - 40, y);
+    for (int x = 40; x < img.width(); x += 200)
+        p.drawLine(x, 40, x, img.height() - 40);
+    return img;
+}
+
+struct Pagina {
+    QByteArray definicion;
+    motor::DatosInforme datos;
+};
+
+// The same 150 objects as a definition and as data.
+Pagina pagina(const QString& fondo_hex)
+{
+    QString t = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TfrxReport>\r\n"
+                               "  <TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" "
+                               "TopMargin=\"10\" BackPicture.PropData=\"%1\">\r\n")
+                    .arg(fondo_hex);
+    motor::CamposDatos campos;
+    for (int i = 0; i < 100; ++i) {
+        const int x = (i % 4) * 180, y = (i / 4) * 40;
+        t += QStringLiteral("    <TfrxMemoView Name=\"M%1\" Left=\"%2\" Top=\"%3\" Width=\"170\" Height=\"36\" "
+                            "Font.Name=\"Arial\" Font.Height=\"-11\" Font.Style=\"0\" Font.Color=\"0\" "
+                            "Text=\"[XMLCabezalCRT.&#34;CAMPO%1-0&#34;]&#13;&#10;\"/>\r\n")
+                 .arg(i)
+                 .arg(x)
+                 .arg(y);
+        campos.insert(QStringLiteral("CAMPO%1-0").arg(i), QStringLiteral("Valor del campo %1 con texto").arg(i));
+    }
+    for (int i = 0; i < 30; ++i)
+        t += QStringLiteral("    <TfrxLineView Left=\"0\" Top=\"%1\" Width=\"700\" Height=\"0\"/>\r\n").arg(i * 33);
+    for (int i = 0; i < 20; ++i)
+        t += QStringLiteral("    <TfrxShapeView Left=\"%1\" Top=\"%2\" Width=\"150\" Height=\"40\"/>\r\n")
+                 .arg((i % 4) * 180)
+                 .arg((i / 4) * 200);
+    t += QStringLiteral("  </TfrxReportPage>\r\n</TfrxReport>\r\n");
+    return {t.toUtf8(), {{QStringLiteral("XMLCabezalCRT"), campos}}};
+}
+
+// What the engine draws, with QPainter directly: the same texts in the same boxes.
+void directo(const QImage& img, const motor::CamposDatos& campos, const QString& archivo)
+{
+    QPdfWriter w(archivo);
+    w.setPdfVersion(QPagedPaintDevice::PdfVersion_1_4);
+    w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter p(&w);
+    const double k = w.resolution() / 96.0, m = 10 / 25.4 * w.resolution();
+    p.drawImage(QRectF(0, 0, w.width(), w.height()), img);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPointSizeF(8.25);
+    p.setFont(f);
+    for (int i = 0; i < 100; ++i) {
+        const QRectF r(m + ((i % 4) * 180 + 2) * k, m + ((i / 4) * 40 + 1) * k, 166 * k, 35 * k);
+        p.drawText(r, Qt::TextWordWrap, campos.value(QStringLiteral("CAMPO%1-0").arg(i)));
+    }
+    for (int i = 0; i < 30; ++i)
+        p.drawLine(QPointF(m, m + i * 33 * k), QPointF(m + 700 * k, m + i * 33 * k));
+    for (int i = 0; i < 20; ++i)
+        p.drawRect(QRectF(m + (i % 4) * 180 * k, m + (i / 4) * 200 * k, 150 * k, 40 * k));
+}
+
+void lleno(PlantillaImpresion& t)
+{
+    t.inicializo();
+    t.Ancho = 210;
+    t.Alto = 297;
+    for (int i = 0; i < 300; ++i) {
+        CampoPlantilla& c = t.Campos.add();
+        c.TipoCampo = i % 3 ? QStringLiteral("TfrxMemoView") : QStringLiteral("TfrxLineView");
+        c.Nombre = QStringLiteral("Objeto%1").arg(i);
+        c.CLeft = i * 1.5;
+        c.CTop = i * 2.25;
+        c.Width = 120;
+        c.Height = 18;
+        c.FontName = QStringLiteral("Arial");
+        c.FontHeight = -11;
+        c.DataSetName = QStringLiteral("XMLCabezalCRT");
+        c.DataField = QStringLiteral("CAMPO%1-0").arg(i);
+        c.Texto = QStringList{QStringLiteral("[XMLCabezalCRT. CAMPO%1-0 ]").arg(i)};
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+
+    const QImage img = fondo();
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    const Pagina pg = pagina(motor::codifico_imagen_fr3(png));
+    const QString pdf = dir.filePath(QStringLiteral("motor.pdf"));
+    const double t_motor = mejor([&] {
+        motor::SalidaPdf s(pdf);
+        if (!motor::imprimo_pagina({pg.definicion, pg.datos, false}, s).ok)
+            std::fprintf(stderr, "el motor falló\n");
+    });
+    const double t_directo = mejor([&] { directo(img, pg.datos.begin().value(), dir.filePath(QStringLiteral("directo.pdf"))); });
+    std::printf("PDF de 150 objetos sobre un fondo: motor %.1f ms, QPainter directo %.1f ms, razón %.2f (meta <= 2)\n",
+                t_motor, t_directo, t_motor / t_directo);
+
+    bench::fuente_sqlite(dir);
+    DBConn db;
+    if (!bench::conecto(db, QStringLiteral("BENCH"))) {
+        std::fprintf(stderr, "sin base\n");
+        return 1;
+    }
+    PlantillaImpresion t(db, db);
+    lleno(t);
+    const QByteArray texto = t.definicion_fr3();
+    const double t_ida_vuelta = mejor([&] {
+        QBuffer buf;
+        t.SalvoEnArchivo(QString(), &buf);
+        t.CargoDesdeArchivo(QString(), &buf);
+    });
+    const double t_xml = mejor([&] {
+        QXmlStreamReader x(texto);
+        qsizetype n = 0;
+        while (!x.atEnd())
+            if (x.readNext() == QXmlStreamReader::StartElement)
+                n += x.attributes().size();
+        if (n == 0)
+            std::fprintf(stderr, "vacío\n");
+    });
+    std::printf("Definición de 300 objetos escrita y leída %.2f ms, una pasada de QXmlStreamReader %.2f ms, razón %.2f (meta <= 3)\n",
+                t_ida_vuelta, t_xml, t_ida_vuelta / t_xml);
+    return 0;
+}
