@@ -1,5 +1,5 @@
 // The report engine against QPainter used directly, and the definition files against one plain
-// XML pass. Prints the times (the best of several runs) and their ratios:
+// XML pass. Prints the times (the best of 15 runs) and their ratios:
 //  - a page of 150 objects (100 memos filled from a data set, 30 lines, 20 frames) over a
 //    full-page background, to a PDF file, against drawing the same texts, lines, frames and
 //    background with QPainter onto QPdfWriter (target: at most 2x);
@@ -28,7 +28,7 @@ using namespace dravolt;
 
 namespace {
 
-constexpr int kVueltas = 5;
+constexpr int kVueltas = 15;
 
 double mejor(const std::function<void()>& f)
 {

@@ -114,7 +114,9 @@ QImage imagen_fr3(const QString& hex)
     static QMutex mutex;
     static QCache<QByteArray, QImage> cache(64 * 1024 * 1024);   // cost in bytes of image
     static QSet<QByteArray> avisadas;
-    const QByteArray clave = QCryptographicHash::hash(hex.toLatin1(), QCryptographicHash::Sha1);
+    const QByteArray clave = QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char*>(hex.utf16()), hex.size() * qsizetype(sizeof(char16_t))),
+        QCryptographicHash::Sha1);
     {
         QMutexLocker l(&mutex);
         if (QImage* i = cache.object(clave))
