@@ -12,7 +12,7 @@
 
 namespace dravolt::motor {
 
-Q_LOGGING_CATEGORY(lcImagenFr3, "dravolt.motor")
+Q_LOGGING_CATEGORY(lcImagenFr3, "dravolt.motor.imagen")
 
 namespace {
 

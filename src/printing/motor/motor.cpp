@@ -5,6 +5,7 @@
 #include "printing/motor/motor_convenciones.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QPainter>
@@ -122,17 +123,21 @@ QString familia(const QString& nombre)
         {QStringLiteral("liberation mono"), QStringLiteral("Liberation Mono")},
         {QStringLiteral("verdana"), QStringLiteral("DejaVu Sans")},
     };
-    const auto it = mapa.constFind(n);
-    if (it != mapa.constEnd())
-        return *it;
     static QMutex mutex;
     static QSet<QString> avisadas;
+    const auto it = mapa.constFind(n);
+    const QString elegida = it != mapa.constEnd() ? *it : QStringLiteral("Liberation Sans");
     QMutexLocker l(&mutex);
-    if (!avisadas.contains(n)) {
+    if (it == mapa.constEnd() && !avisadas.contains(n)) {
         avisadas.insert(n);
         qCWarning(lcMotor).noquote() << "Fuente desconocida en la definición:" << nombre << "- se usa Liberation Sans";
     }
-    return QStringLiteral("Liberation Sans");
+    // The stand-in fonts come with fonts-liberation2 and fonts-dejavu-core (scripts/install-deps).
+    if (!avisadas.contains(elegida) && !QFontDatabase::hasFamily(elegida)) {
+        avisadas.insert(elegida);
+        qCWarning(lcMotor).noquote() << "La fuente" << elegida << "no está instalada; el texto sale con otra";
+    }
+    return elegida;
 }
 
 Qt::Alignment alineacion(const QString& h)
