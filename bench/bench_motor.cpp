@@ -54,6 +54,23 @@ QImage fondo()
     return img;
 }
 
+// Two ways of doing the same work, run alternately so that a busy machine weighs on both alike;
+// the best time of each.
+std::pair<double, double> mejor_par(const std::function<void()>& a, const std::function<void()>& b)
+{
+    double ma = 1e300, mb = 1e300;
+    for (int i = 0; i < kVueltas; ++i) {
+        QElapsedTimer t;
+        t.start();
+        a();
+        ma = std::min(ma, t.nsecsElapsed() / 1e6);
+        t.restart();
+        b();
+        mb = std::min(mb, t.nsecsElapsed() / 1e6);
+    }
+    return {ma, mb};
+}
+
 struct Pagina {
     QByteArray definicion;
     motor::DatosInforme datos;
@@ -145,14 +162,20 @@ int main(int argc, char** argv)
     img.save(&b, "PNG");
     const Pagina pg = pagina(motor::codifico_imagen_fr3(png));
     const QString pdf = dir.filePath(QStringLiteral("motor.pdf"));
-    const double t_motor = mejor([&] {
-        motor::SalidaPdf s(pdf);
-        if (!motor::imprimo_pagina({pg.definicion, pg.datos, false}, s).ok)
-            std::fprintf(stderr, "el motor falló\n");
+    const auto [t_motor, t_directo] = mejor_par(
+        [&] {
+            motor::SalidaPdf s(pdf);
+            if (!motor::imprimo_pagina({pg.definicion, pg.datos, false}, s).ok)
+                std::fprintf(stderr, "el motor falló\n");
+        },
+        [&] { directo(img, pg.datos.begin().value(), dir.filePath(QStringLiteral("directo.pdf"))); });
+    const double t_lectura = mejor([&] {
+        motor::Hoja h;
+        motor::hoja_de_definicion(pg.definicion, h);
     });
-    const double t_directo = mejor([&] { directo(img, pg.datos.begin().value(), dir.filePath(QStringLiteral("directo.pdf"))); });
-    std::printf("PDF de 150 objetos sobre un fondo: motor %.1f ms, QPainter directo %.1f ms, razón %.2f (meta <= 2)\n",
-                t_motor, t_directo, t_motor / t_directo);
+    std::printf("PDF de 150 objetos sobre un fondo: motor %.1f ms, QPainter directo %.1f ms, razón %.2f (meta <= 2); "
+                "de ello la lectura de la definición %.1f ms\n",
+                t_motor, t_directo, t_motor / t_directo, t_lectura);
 
     bench::fuente_sqlite(dir);
     DBConn db;
@@ -163,20 +186,21 @@ int main(int argc, char** argv)
     PlantillaImpresion t(db, db);
     lleno(t);
     const QByteArray texto = t.definicion_fr3();
-    const double t_ida_vuelta = mejor([&] {
-        QBuffer buf;
-        t.SalvoEnArchivo(QString(), &buf);
-        t.CargoDesdeArchivo(QString(), &buf);
-    });
-    const double t_xml = mejor([&] {
-        QXmlStreamReader x(texto);
-        qsizetype n = 0;
-        while (!x.atEnd())
-            if (x.readNext() == QXmlStreamReader::StartElement)
-                n += x.attributes().size();
-        if (n == 0)
-            std::fprintf(stderr, "vacío\n");
-    });
+    const auto [t_ida_vuelta, t_xml] = mejor_par(
+        [&] {
+            QBuffer buf;
+            t.SalvoEnArchivo(QString(), &buf);
+            t.CargoDesdeArchivo(QString(), &buf);
+        },
+        [&] {
+            QXmlStreamReader x(texto);
+            qsizetype n = 0;
+            while (!x.atEnd())
+                if (x.readNext() == QXmlStreamReader::StartElement)
+                    n += x.attributes().size();
+            if (n == 0)
+                std::fprintf(stderr, "vacío\n");
+        });
     std::printf("Definición de 300 objetos escrita y leída %.2f ms, una pasada de QXmlStreamReader %.2f ms, razón %.2f (meta <= 3)\n",
                 t_ida_vuelta, t_xml, t_ida_vuelta / t_xml);
     return 0;
