@@ -133,9 +133,11 @@ QString familia(const QString& nombre)
         qCWarning(lcMotor).noquote() << "Fuente desconocida en la definición:" << nombre << "- se usa Liberation Sans";
     }
     // The stand-in fonts come with fonts-liberation2 and fonts-dejavu-core (scripts/install-deps).
-    if (!avisadas.contains(elegida) && !QFontDatabase::hasFamily(elegida)) {
-        avisadas.insert(elegida);
-        qCWarning(lcMotor).noquote() << "La fuente" << elegida << "no está instalada; el texto sale con otra";
+    static QSet<QString> comprobadas;
+    if (!comprobadas.contains(elegida)) {
+        comprobadas.insert(elegida);
+        if (!QFontDatabase::hasFamily(elegida))
+            qCWarning(lcMotor).noquote() << "La fuente" << elegida << "no está instalada; el texto sale con otra";
     }
     return elegida;
 }
