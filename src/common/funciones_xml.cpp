@@ -136,15 +136,14 @@ qsizetype salto_blancos(const QString& s)
     return i;
 }
 
-// A cut to n characters that never leaves half of a surrogate pair.
-QString corto(const QString& texto, int n)
+}  // namespace
+
+QString corto_caracteres(const QString& texto, int n)
 {
     if (n <= 0 || texto.size() <= n)
         return texto;
     return texto.left(texto.at(n - 1).isHighSurrogate() ? n - 1 : n);
 }
-
-}  // namespace
 
 bool cargo_documento_xml(QDomDocument& documento, const QByteArray& datos, QString* error)
 {
@@ -232,7 +231,7 @@ QString escapo_xml(const QString& texto)
 
 QString escapo_ampersand(const QString& texto, int n)
 {
-    QString s = corto(texto, n);
+    QString s = corto_caracteres(texto, n);
     s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     return recorto(s);
 }

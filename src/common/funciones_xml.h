@@ -57,6 +57,9 @@ QString escapo_ampersand(const QString& texto, int n);
 // Ñ/ñ folded to plain letters (also in their two-character form), U+0081 removed, cut to n
 // (when n > 0) without splitting an "&amp;", trimmed. "?" and other letters such as ü stay.
 QString quito_acentos_xml(const QString& texto, int n);
+// The first n characters (all when n is 0 or less), one fewer when the cut would leave half of
+// a surrogate pair.
+QString corto_caracteres(const QString& texto, int n);
 // Every blank replaced by the digit 0.
 QString cambio_blancos_por_ceros_xml(const QString& texto);
 
