@@ -515,17 +515,3 @@ insert into opecoautoriz (codigo, nombre) values ('DES', 'DESPACHANTE DE ADUANA'
 insert into opecoautoriz (codigo, nombre) values ('DEP', 'DEPOSITARIO');
 insert into opecoautoriz (codigo, nombre) values ('AGT', 'AGENTE DE TRANSPORTE');
 insert into opecoautoriz (codigo, nombre) values ('FAB', 'FABRICANTE');
-
--- Customs error catalogue. It starts empty: the program adds every error code that a customs
--- answer brings and the catalogue lacks, with the answer's own text as its name, and the online
--- updates bring the customs authority's texts and flags. A row the program adds names only
--- codigo and nombre, so the flags default to "not blocking" (tranca "N"), shown (ocultar 0) and
--- not an observation (obs_desp 0). The unique key index keeps one row per code.
-create table DUA00047 (
-    codigo integer,
-    nombre varchar(1000),
-    tranca varchar(1) default 'N',
-    ocultar integer default 0,
-    obs_desp integer default 0
-);
-create unique index DUA00047PX on DUA00047 (codigo);

@@ -11,6 +11,8 @@
 #include "crt/te_consolidado.h"
 #include "crt/te_crt.h"
 #include "crt/te_mic_crt_imagenes.h"
+#include "customs/mensaje_dna.h"
+#include "customs/ob_errores_dna.h"
 #include "customs/x509cert.h"
 #include "mic/te_mic.h"
 #include "parties/te_camiones.h"
@@ -129,6 +131,8 @@ const std::vector<FilaObjeto>& objetos()
          liberador(gl_bultos)},
         {"Cargo Depositos", "gl_deposito_def",
          [](DBConn&, DBConn& D) { gl_deposito_def = std::make_unique<deposito_def>(D); }, liberador(gl_deposito_def)},
+        {"Cargo Errores", "gl_errores_dna", [](DBConn&, DBConn& D) { gl_errores_dna = std::make_unique<errores_dna>(D); },
+         liberador(gl_errores_dna)},
         {"Cargo Lugares", "gl_lugar_operativo",
          [](DBConn&, DBConn& D) { gl_lugar_operativo = std::make_unique<lugar_operativo>(D); },
          liberador(gl_lugar_operativo)},
@@ -195,11 +199,15 @@ const std::vector<FilaObjeto>& objetos()
              gl_migracion_pendiente = gl_clientes && gl_clientes->se_creo_tabla && hay_migracion_pendiente(M);
          },
          [] { gl_migracion_pendiente = false; }},
+        {nullptr, "gl_mics_a_enviar", [](DBConn&, DBConn&) { gl_mics_a_enviar = std::make_unique<Mics_a_Enviar>(); },
+         liberador(gl_mics_a_enviar)},
         {nullptr, "gl_mics_lista", [](DBConn& M, DBConn&) { gl_mics_lista = std::make_unique<mics_lista>(M); },
          liberador(gl_mics_lista)},
         {nullptr, "gl_config",
          [](DBConn& M, DBConn&) {
              gl_config = std::make_unique<config>(M);
+             if (gl_mics_a_enviar)
+                 gl_config->dir_temp = gl_mics_a_enviar->dir_temp;
              gl_config->dir_pdf = leo_registro(QStringLiteral("DIR_PDF"));
          },
          liberador(gl_config)},

@@ -2,6 +2,7 @@
 
 #include "common/ajustes.h"
 #include "common/bitacora.h"
+#include "common/carpetas_trabajo.h"
 #include "common/transaccion.h"
 
 #include <QSqlQuery>
@@ -114,7 +115,10 @@ void config::cargo()
         noEnvioWebLastre = fila->no_envio;
     }
 
+    // errores.log and the printing files need a folder of their own, never the root.
     dir_temp = texto_registro(QStringLiteral("DIR_TEMP"));
+    if (dir_temp.isEmpty())
+        dir_temp = carpeta_trabajo_defecto(QStringLiteral("DIR_TEMP"));
     dir_pdf = texto_registro(QStringLiteral("DIR_PDF"));
     dir_importacion = texto_registro(QStringLiteral("DIR_IMPORTACION"));
     leo_registro_entero(QStringLiteral("SOLICITAR_CAMBIONUMEROMICCRT"));   // created as 0 when missing

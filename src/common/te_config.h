@@ -28,7 +28,7 @@ public:
     TVtxQuery cons;
     QString userDna;                        // customs web-service user (config01)
     QString pwdDna;                         // its password (config01); never logged or shown
-    QString dir_temp;                       // registry DIR_TEMP
+    QString dir_temp;                       // registry DIR_TEMP; when empty, the default temporary folder
     QString dir_pdf;                        // registry DIR_PDF
     QString dir_importacion;                // registry DIR_IMPORTACION
     bool verifico_cliDuplicados = false;    // config01.verifico_clienteDuplicado = 1

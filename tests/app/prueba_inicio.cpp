@@ -11,6 +11,8 @@
 #include "common/ajustes.h"
 #include "common/te_config.h"
 #include "common/vtxquery.h"
+#include "customs/mensaje_dna.h"
+#include "customs/ob_errores_dna.h"
 #include "support/bases_prueba.h"
 #include "support/grabador_mensajes.h"
 
@@ -126,6 +128,12 @@ TEST_F(PruebaInicio, UnaInstalacionNuevaArrancaYCreaSusObjetos)
     ASSERT_TRUE(gl_datos_impresion_mic && gl_datos_impresion_crt && gl_datos_impresion_miccrt);
     EXPECT_TRUE(impresion_mic().doy_tipo && impresion_mic().seteo_numDNA_enImpresion
                 && impresion_crt().copio_datos_impresion);
+    // The customs send queue and error catalogue; the temporary folder is never empty.
+    ASSERT_TRUE(gl_mics_a_enviar && gl_errores_dna);
+    EXPECT_FALSE(gl_config->dir_temp.isEmpty());
+    EXPECT_EQ(gl_config->dir_temp, gl_mics_a_enviar->dir_temp);
+    EXPECT_TRUE(catalogo_errores_mic().doy_nombre && catalogo_errores_mic().doy_tranca);
+    EXPECT_EQ(catalogo_errores_mic().doy_nombre(4242), QStringLiteral("Codigo de error no determinado"));
 
     // The log, in order: the connections, one line per object that has one, the configuration,
     // the level and the 65 upgrade lines.

@@ -17,6 +17,7 @@
 #include "reference/obj_paises.h"
 #include "reference/te_tipo_doc_personal.h"
 #include "support/bases_prueba.h"
+#include "support/esquema_mic_prueba.h"
 #include "support/qt_gtest.h"
 
 #include <gtest/gtest.h>
@@ -87,20 +88,7 @@ protected:
     }
     // The columns that the numbered schema upgrades add to the fleet and own-company tables
     // (the start-up runs them right after creating the objects).
-    void columnas_de_actualizaciones()
-    {
-        const char* sentencias[] = {
-            "alter table TR600005 add nro_seguro varchar(50)",
-            "alter table TR600005 add vencimiento_seguro varchar(8)",
-            "alter table TR600010 add celular varchar(20)",
-            "alter table TR600010 add oea integer",
-            "alter table TR600010 add nro_permiso varchar(50)",
-            "alter table TR600010 add nro_seguro varchar(50)",
-            "alter table TR600010 add vencimiento_seguro varchar(8)",
-        };
-        for (const char* s : sentencias)
-            intento(db(), [&] { db().ejecuto(QString::fromLatin1(s)); });
-    }
+    void columnas_de_actualizaciones() { completo_esquema_partes(db()); }
     // The reference data the lists name: two countries and two personal document types, with
     // the reference-data objects on this database.
     void nombres_de_referencia()

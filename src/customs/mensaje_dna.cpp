@@ -1,0 +1,522 @@
+#include "customs/mensaje_dna.h"
+
+#include "common/ajustes.h"
+#include "common/carpetas_trabajo.h"
+#include "common/errores.h"
+#include "common/funciones.h"
+#include "common/funciones_xml.h"
+#include "common/mensajes.h"
+#include "common/reloj.h"
+#include "crt/te_crt.h"
+#include "customs/valores_dae.h"
+#include "mic/te_mic.h"
+#include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "parties/te_propietarios.h"
+#include "parties/te_semis.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_ciudades.h"
+#include "reference/te_tipo_doc_personal.h"
+
+namespace dravolt {
+
+std::unique_ptr<Mics_a_Enviar> gl_mics_a_enviar;
+
+namespace {
+
+constexpr int kPaisPropio = 858;
+
+// The global the writer needs, or an error naming it.
+template <typename T>
+T& requiero(const std::unique_ptr<T>& global, const char* nombre)
+{
+    if (!global)
+        throw ErrorBase(QStringLiteral("No se puede armar el mensaje a aduana: falta el objeto %1.")
+                            .arg(QString::fromLatin1(nombre)));
+    return *global;
+}
+
+void elemento(QStringList& l, const char* nombre, const QString& valor = QString())
+{
+    l << dae_elemento(QLatin1String(nombre), valor);
+}
+
+void vacios(QStringList& l, std::initializer_list<const char*> nombres)
+{
+    for (const char* n : nombres)
+        elemento(l, n);
+}
+
+QString iso_ciudad(int codigo)
+{
+    return gl_ciudades ? dae_tal_cual(gl_ciudades->doy_Codigo_ISO(codigo)) : QString();
+}
+
+QString nombre_ciudad(int codigo, int n)
+{
+    Ciudades& c = requiero(gl_ciudades, "gl_ciudades");
+    c.CargoCiudad(codigo);
+    return dae_texto(c.Nombre, n);
+}
+
+QString codigo_aduana(int codigo)
+{
+    return gl_aduanas ? dae_tal_cual(gl_aduanas->doy_CodigoDNA(codigo)) : QString();
+}
+
+QString codigo_lugar(int codigo)
+{
+    return gl_lugar_operativo ? dae_tal_cual(gl_lugar_operativo->doy_codigo_dna(codigo)) : QString();
+}
+
+// The first 5 characters of the document code of the type, when the type exists.
+bool codigo_documento_corto(int tipo_doc, QString& codigo)
+{
+    if (!gl_tipo_doc_personal || !gl_tipo_doc_personal->Cargo(tipo_doc))
+        return false;
+    codigo = dae_tal_cual(corto_caracteres(gl_tipo_doc_personal->Cod_Doc, 5));
+    return true;
+}
+
+// Loads a party into its global after clearing it, so that a missing one reads empty.
+template <typename T>
+T& cargo_limpio(const std::unique_ptr<T>& global, const char* nombre, int codigo)
+{
+    T& o = requiero(global, nombre);
+    o.inicializo();
+    o.cargo(codigo);
+    return o;
+}
+
+QString error_mensaje(const QString& detalle)
+{
+    const QString numero = gl_mic ? gl_mic->numero : QString();
+    return QStringLiteral("No se puede armar el mensaje del MIC ") + numero + QStringLiteral(": ") + detalle;
+}
+
+// A CRT of the manifest named for a message: its number, else its key.
+QString nombre_crt(const Mic_CRT& item)
+{
+    return item.numero_crt.isEmpty() ? QStringLiteral("de codigo %1").arg(item.cod_crt) : item.numero_crt;
+}
+
+// The customer into gl_clientes, after clearing it.
+TClienteFacturacion& cliente(int codigo)
+{
+    clientes& c = requiero(gl_clientes, "gl_clientes");
+    c.inicializo();
+    c.cargo_por_id(codigo, true);
+    return c;
+}
+
+}  // namespace
+
+QString texto_ruta_mic(const QString& ruta1, const QString& ruta2, const QString& ruta3)
+{
+    QString r = recorto(ruta1 + QLatin1Char(' ') + ruta2 + QLatin1Char(' ') + ruta3);
+    while (r.contains(QLatin1String("  ")))
+        r.replace(QLatin1String("  "), QLatin1String(" "));
+    return codifico_saltos(QStringLiteral("IN"), r);
+}
+
+// ---- Queue and folders -----------------------------------------------------------------------
+
+Mics_a_Enviar::Mics_a_Enviar()
+    : dir_in(doy_directorio(QStringLiteral("IN"))),
+      dir_out(doy_directorio(QStringLiteral("OUT"))),
+      dir_temp(doy_directorio(QStringLiteral("TEMP")))
+{
+}
+
+QString Mics_a_Enviar::doy_directorio(const QString& clave)
+{
+    const QString valor = QStringLiteral("DIR_") + clave.toUpper();
+    QString carpeta = leo_registro(valor);
+    if (carpeta.isEmpty()) {
+        QString clave_ini;
+        if (clave == QLatin1String("IN"))
+            clave_ini = QStringLiteral("ENTRADA");
+        else if (clave == QLatin1String("OUT"))
+            clave_ini = QStringLiteral("SALIDA");
+        else if (clave == QLatin1String("TEMP"))
+            clave_ini = QStringLiteral("TEMPORAL");
+        const QString ini = leo_ini_registro(QStringLiteral("DRAVOLT.INI"), QStringLiteral("VAN"), clave_ini);
+        if (!ini.isEmpty()) {
+            grabo_registro(valor, ini);
+            carpeta = ini;
+        }
+    }
+    if (carpeta.isEmpty() && valor == QLatin1String("DIR_TEMP"))
+        carpeta = carpeta_trabajo_defecto(valor);
+    return carpeta;
+}
+
+bool Mics_a_Enviar::limpio_directorios()
+{
+    const struct {
+        const QString& carpeta;
+        const char* mensaje;
+    } carpetas[] = {
+        {dir_temp, "Directorio Temporal Incorrecto"},
+        {dir_in, "Directorio de Entrada Incorrecto"},
+        {dir_out, "Directorio de Salida Incorrecto"},
+    };
+    for (const auto& c : carpetas) {
+        if (c.carpeta.size() < 4 || !puedo_borrar_archivos_en(c.carpeta) || !borro_archivos_directorio(c.carpeta)) {
+            muestro_mensaje_error(QString::fromUtf8(c.mensaje));
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- The message ------------------------------------------------------------------------------
+
+void Mics_a_Enviar::armo_mensaje_ws(int empresa, int codigo, QStringList& l)
+{
+    l.clear();
+    QStringList r;
+    dravolt::empresa& emp = requiero(gl_empresa, "gl_empresa");
+    mic& m = requiero(gl_mic, "gl_mic");
+    emp.cargo(empresa);
+
+    r << QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>");
+    r << dae_inicio();
+    elemento(r, "TipoDocumento", dae_codigo_documento(emp.tipo_doc_rep));
+    elemento(r, "IdDocumento", dae_tal_cual(emp.nro_doc_rep));
+    elemento(r, "FechaHoraDocumentoElectronico", dae_fecha_hora(ahora()));
+    elemento(r, "CodigoIntercambio", QStringLiteral("WS_MANIFIESTO"));
+    r << QStringLiteral("<Objeto>") << QStringLiteral("<Manifiestos>");
+
+    if (!m.cargo(codigo))
+        throw ErrorBase(QStringLiteral("No se puede armar el mensaje a aduana: no existe el MIC de codigo %1.").arg(codigo));
+    armo_manifiesto(r);
+    r << QStringLiteral("</Manifiestos>") << QStringLiteral("</Objeto>") << QStringLiteral("</DAE>");
+    l = r;
+}
+
+void Mics_a_Enviar::armo_manifiesto(QStringList& l)
+{
+    mic& m = *gl_mic;
+    dravolt::empresa& emp = *gl_empresa;
+    const bool oficializa = m.tipo_reg == QLatin1String("O");
+
+    l << QStringLiteral("<Manifiesto>");
+    elemento(l, "TransporteTipo", dae_entero(m.tipo_transp));
+    elemento(l, "ManifiestoTipo", dae_entero(m.tipo));
+    elemento(l, "ManifiestoNumero", dae_tal_cual(m.numero_dna));
+    elemento(l, "Recinto", dae_tal_cual(m.deposito));
+    elemento(l, "FechaArribo",
+             m.fecha_manif.isEmpty() ? hoy().toString(QStringLiteral("yyyyMMdd")) : dae_tal_cual(m.fecha_manif));
+    elemento(l, "RegistroTipo", oficializa ? QStringLiteral("M") : dae_tal_cual(m.tipo_reg));
+    if (m.mic_aut != 1 && !oficializa) {
+        elemento(l, "AgenteTransportistaTipoDocumento", dae_codigo_documento(emp.tipo_doc));
+        elemento(l, "AgenteTransportistaDocumento", dae_tal_cual(emp.nro_doc));
+    }
+
+    // Waybills go with a new manifest, not with a change or a removal of a numbered one; a
+    // manifest customs never numbered is sent as new, waybills included, and stored so.
+    bool conocimientos = true;
+    if (m.tipo_reg == QLatin1String("B") || m.tipo_reg == QLatin1String("M"))
+        conocimientos = false;
+    if (!m.numerado) {
+        m.marcar_como_alta();
+        m.salvo(false);
+        conocimientos = true;
+    }
+    if (m.mic_aut == 1)
+        conocimientos = false;
+
+    vacios(l, {"LugarPartidaCodigo", "LugarDestinoCodigo", "UltimoPuerto", "MedioTransporteMatricula",
+               "MedioTransporteNacionalidad", "Observacion", "MedioTransporteNombre"});
+    elemento(l, "OperacionTipo", oficializa ? QStringLiteral("O") : QString());
+    elemento(l, "ManifiestoOriginalNumero", dae_texto(m.numero));
+    if (!oficializa) {
+        elemento(l, "AgenteTransportistaNombre", dae_texto(emp.nombre, 30));
+        elemento(l, "AgenteTransportistaPais", dae_3_digitos(emp.pais));
+        elemento(l, "AgenteTransportistaDireccion", dae_texto(emp.direccion, 30));
+        elemento(l, "LugarPartida", nombre_ciudad(m.ciudad_partida, 30));
+        elemento(l, "LugarDestino", nombre_ciudad(m.ciudad_destino, 30));
+    }
+    elemento(l, "AduanaIngresoCodigo", m.aduana_ingreso < 1 ? QString() : dae_3_digitos(m.aduana_ingreso));
+    elemento(l, "AduanaSalidaCodigo", m.aduana_partida < 1 ? QString() : dae_3_digitos(m.aduana_partida));
+    elemento(l, "FechaPasajeFrontera", dae_fecha(m.fecha_cruce));
+    camiones& camion = requiero(gl_camiones, "gl_camiones");
+    elemento(l, "TractoraMatricula", dae_tal_cual(camion.doy_matricula(m.camion)));
+
+    semis& semi = requiero(gl_semis, "gl_semis");
+    semi.cargo(m.semi);         // clears first: a missing trailer reads empty
+    const bool hay_semi = m.semi > 0;
+    elemento(l, "RemolqueMatricula", hay_semi && semi.tipo != 0 ? dae_tal_cual(semi.matricula) : QString());
+    elemento(l, "SemiRemolqueMatricula", hay_semi && semi.tipo == 0 ? dae_tal_cual(semi.matricula) : QString());
+
+    cargo_limpio(gl_camiones, "gl_camiones", m.camion);
+    propietarios& duenio = cargo_limpio(gl_propietarios, "gl_propietarios", camion.propietario);
+    elemento(l, "TransportistaEfectivo", dae_texto(duenio.nombre, 25));
+    const bool rep_propio = emp.tipo_doc_rep == emp.tipo_doc;
+    elemento(l, "AgenteTransportistaRepresentanteTipoDoc", rep_propio ? QString() : dae_codigo_documento(emp.tipo_doc_rep));
+    elemento(l, "AgenteTransportistaRepresentanteDoc", rep_propio ? QString() : dae_tal_cual(emp.nro_doc_rep));
+    elemento(l, "PaisOrigenCodigo", dae_3_digitos(m.pais_origen));
+    elemento(l, "PaisDestinoCodigo", dae_3_digitos(m.pais_destino));
+    const bool tipo7 = m.tipo_transp == 7;
+    elemento(l, "TransportistaEfectivoRepresentanteTipoDoc", tipo7 ? dae_codigo_documento(duenio.tipo_doc_rep) : QString());
+    elemento(l, "TransportistaEfectivoRepresentanteDoc", tipo7 ? dae_tal_cual(duenio.nro_doc_rep) : QString());
+    elemento(l, "TransportistaEfectivoTipoDocumento", dae_codigo_documento(duenio.tipo_doc));
+    elemento(l, "TransportistaEfectivoDocumento", dae_tal_cual(duenio.nro_doc));
+
+    semi.cargo(m.semi);
+    cargo_limpio(gl_propietarios, "gl_propietarios", semi.propietario);
+    const bool duenio_semi = tipo7 && hay_semi;
+    elemento(l, "RemolqueDuenoTipoDocumento", duenio_semi ? dae_codigo_documento(duenio.tipo_doc) : QString());
+    elemento(l, "RemolqueDuenoDocumento", duenio_semi ? dae_tal_cual(duenio.nro_doc) : QString());
+
+    QString lastre;
+    if (m.mic_aut == 1)
+        lastre = dae_si_no(m.lastre_aut == 1);
+    else
+        lastre = dae_si_no(m.crts.Count() == 0);
+    elemento(l, "Lastre", lastre);
+
+    chofer& conductor = cargo_limpio(gl_chofer, "gl_chofer", m.chofer);
+    elemento(l, "ConductorNombre", dae_texto(conductor.nombre, 30));
+    QString cod_doc;
+    const bool hay_doc = codigo_documento_corto(conductor.tipo_doc, cod_doc);
+    elemento(l, "ConductorTipoDocumento", hay_doc ? cod_doc : QString());
+    elemento(l, "ConductorDocumento", hay_doc ? dae_tal_cual(conductor.nro_doc) : QString());
+    elemento(l, "FechaLlegadaPrevista", dae_fecha(m.fecha_llegada));
+    elemento(l, "PlazoOrigenDestino", dae_entero(m.dias));
+    elemento(l, "RutaDescripcion", dae_texto(texto_ruta_mic(m.ruta1, m.ruta2, m.ruta3), 100));
+    elemento(l, "CiudadPartidaCodigo", iso_ciudad(m.ciudad_partida));
+    elemento(l, "CiudadSalidaCodigo", iso_ciudad(m.ciudad_salida));
+    elemento(l, "CiudadEntradaCodigo", iso_ciudad(m.ciudad_entrada));
+    elemento(l, "AduanaEntradaCodigo", codigo_aduana(m.aduana_entrada));
+    elemento(l, "LugarOperativoEntradaCodigo", codigo_lugar(m.lugar_op_entrada));
+    elemento(l, "CiudadDestinoCodigo", iso_ciudad(m.ciudad_destino));
+    elemento(l, "AduanaDestinoCodigo", codigo_aduana(m.aduana_destino));
+    elemento(l, "LugarOperativoDestinoCodigo", codigo_lugar(m.lugar_op_destino));
+    vacios(l, {"PaisTrasbordoCodigo", "CiudadTrasbordoCodigo", "AduanaTrasbordoCodigo", "LugarOperativoTrasbordoCodigo"});
+    elemento(l, "TransitoAduanero", dae_si_no(m.transito));
+    elemento(l, "AgenteTransportistaRepresentanteDocExtranjero",
+             emp.pais == kPaisPropio ? QString() : dae_tal_cual(corto_caracteres(emp.nro_doc_ex, 15)));
+    cargo_limpio(gl_propietarios, "gl_propietarios", camion.propietario);
+    elemento(l, "TransportistaEfectivoRepresentanteDocExtranjero",
+             duenio.pais == kPaisPropio ? QString() : dae_tal_cual(corto_caracteres(duenio.rol, 15)));
+    const double arrastre = camion.arrastre > 1000 ? camion.arrastre / 1000 : camion.arrastre;
+    elemento(l, "MedioTransporteCapacidadArrastre", dae_decimal(arrastre, 8, 1));
+    elemento(l, "MedioTransporteAnoFabricacion", dae_entero(camion.ano));
+    const bool con_celular = m.crts.Count() == 0 || emp.oea;
+    elemento(l, "MicCelularSMS", con_celular ? dae_tal_cual(m.celular) : QString());
+
+    // The second driver and the passengers are declared since 5 October 2020.
+    if (hoy().toString(QStringLiteral("yyyyMMdd")) >= QLatin1String("20201005")) {
+        int cantidad = 1;
+        if (m.segundoChofer > 0) {
+            conductor.inicializo();
+            if (conductor.cargo(m.segundoChofer) && codigo_documento_corto(conductor.tipo_doc, cod_doc)) {
+                ++cantidad;
+                elemento(l, "ConductorNombre2", dae_tal_cual(conductor.nombre));
+                elemento(l, "ConductorTipoDocumento2", cod_doc);
+                elemento(l, "ConductorDocumento2", dae_tal_cual(conductor.nro_doc));
+            }
+        }
+        elemento(l, "CantidadPasajeros", dae_entero(cantidad + m.cantidadPasajeros));
+    }
+
+    l << QStringLiteral("<Conocimientos>");
+    if (conocimientos)
+        armo_conocimiento(l);
+    l << QStringLiteral("</Conocimientos>");
+    l << QStringLiteral("<Contenedores>");
+    armo_contenedor(l);
+    l << QStringLiteral("</Contenedores>");
+    l << QStringLiteral("<Precintos>");
+    armo_precinto(l);
+    l << QStringLiteral("</Precintos>");
+    l << QStringLiteral("<PaisesDePaso>");
+    armo_paises_paso(l);
+    l << QStringLiteral("</PaisesDePaso>");
+    if (m.OEA.Count() > 0) {
+        QString oea = m.OEA.Xml();
+        if (oea.endsWith(QLatin1String("\r\n")))
+            oea.chop(2);
+        l << oea;
+    }
+    l << QStringLiteral("</Manifiesto>");
+}
+
+// ---- Records ----------------------------------------------------------------------------------
+
+void Mics_a_Enviar::armo_conocimiento(QStringList& l)
+{
+    mic& m = *gl_mic;
+    crt& c = requiero(gl_crt, "gl_crt");
+    afectaciones_crt& afectaciones = requiero(gl_afectaciones_crt, "gl_afectaciones_crt");
+    const QString consolidado = dae_si_no(m.crts.Count() > 1);
+    m.crts.ordenar_por_nro_dna();
+    for (auto& p : m.crts) {
+        Mic_CRT& item = *p;
+        l << QStringLiteral("<Conocimiento>");
+        elemento(l, "ConocimientoNumeroSecuencial", dae_3_digitos(item.numero_dna != 0 ? item.numero_dna : item.numero_armado));
+        elemento(l, "ConocimientoOriginalNumero", dae_tal_cual(item.numero_crt));
+        elemento(l, "PuertoEmbarque");
+        if (!c.cargo(item.cod_crt))
+            throw ErrorBase(error_mensaje(QStringLiteral("no se pudo cargar el CRT ") + nombre_crt(item) + QLatin1Char('.')));
+        if (item.operacion == QLatin1String("I")) {
+            elemento(l, "RegistroTipo");
+        } else {
+            if (item.operacion.isEmpty() && item.numero_dna == 0)
+                item.operacion = QStringLiteral("A");
+            elemento(l, "RegistroTipo", dae_tal_cual(item.operacion));
+        }
+        vacios(l, {"OperacionTipo", "ConocimientoTipo", "ConocimientoMasterNumero", "PuertoDescarga"});
+
+        const TClienteFacturacion& consignatario = cliente(c.consignatario);
+        const bool local = consignatario.Pais == kPaisPropio;
+        elemento(l, "ConsignatarioTipoDocumento", local ? dae_codigo_documento(consignatario.TipoDocumento) : QString());
+        elemento(l, "ConsignatarioDocumento", local ? dae_tal_cual(consignatario.NumeroDocumento) : QString());
+        elemento(l, "ConsignatarioNombre",
+                 local && consignatario.TipoDocumento == 2 ? QString() : dae_texto(consignatario.Nombre, 60));
+        vacios(l, {"EndosoLugar", "MercaderiaDestino"});
+
+        const struct {
+            int codigo;
+            const char* tipo;
+            const char* documento;
+            const char* nombre;
+            const char* direccion;
+        } partes[] = {
+            {c.remitente, "RemitenteTipoDocumento", "RemitenteDocumento", "RemitenteNombre", "RemitenteDireccion"},
+            {c.destinatario, "DestinatarioTipoDocumento", "DestinatarioDocumento", "DestinatarioNombre",
+             "DestinatarioDireccion"},
+        };
+        for (const auto& parte : partes) {
+            const TClienteFacturacion& cli = cliente(parte.codigo);
+            const bool propio = cli.Pais == kPaisPropio;
+            elemento(l, parte.tipo, propio ? dae_codigo_documento(cli.TipoDocumento) : QString());
+            elemento(l, parte.documento, propio ? dae_tal_cual(cli.NumeroDocumento) : QString());
+            elemento(l, parte.nombre, dae_texto(cli.Nombre, 30));
+            elemento(l, parte.direccion, dae_texto(cli.Direccion, 30));
+        }
+
+        elemento(l, "MercaderiaDestinoFinal", nombre_ciudad(c.destino, 30));
+        elemento(l, "MercaderiaPeligrosa", dae_si_no(c.peligrosa));
+        elemento(l, "FleteMonto", dae_decimal(item.monto_flete(), 15, 2));
+        elemento(l, "SeguroMonto", dae_decimal(item.monto_seguro(), 15, 2));
+        elemento(l, "Consolidado", consolidado);
+        elemento(l, "Fraccionado", dae_si_no(afectaciones.crt_es_parcial(item.cod_crt)));
+        l << QStringLiteral("<Lineas>");
+        armo_linea(item, l);
+        l << QStringLiteral("</Lineas>");
+        l << QStringLiteral("<Imagenes>");
+        const mic_crt_imagen* imagen = item.imagenes.get_imagen_ultima();
+        if (imagen && !imagen->operacion.isEmpty()) {
+            l << QStringLiteral("<Imagen>");
+            elemento(l, "ImagenNumeroSecuencial", dae_entero(imagen->secuencial));
+            elemento(l, "ImagenNumero", dae_entero(imagen->imagen));
+            elemento(l, "RegistroTipo", dae_tal_cual(imagen->operacion.toUpper()));
+            l << QStringLiteral("</Imagen>");
+        }
+        l << QStringLiteral("</Imagenes>");
+        l << QStringLiteral("</Conocimiento>");
+    }
+}
+
+void Mics_a_Enviar::armo_linea(Mic_CRT& item, QStringList& l)
+{
+    const crt& c = *gl_crt;
+    for (const auto& p : item.lineas) {
+        const Mic_linea& linea = *p;
+        const crt_lin* lin_crt = c.get_item(linea.linea - 1);
+        if (!lin_crt)
+            throw ErrorBase(error_mensaje(QStringLiteral("el CRT ") + nombre_crt(item) + QStringLiteral(" no tiene la linea ")
+                                          + QString::number(linea.linea) + QLatin1Char('.')));
+        l << QStringLiteral("<Linea>");
+        elemento(l, "LineaNumero", dae_3_digitos(linea.linea));
+        elemento(l, "RegistroTipo", dae_tal_cual(linea.operacion));
+        elemento(l, "PesoBruto", dae_decimal(linea.pesobruto, 17, 3));
+        elemento(l, "BultoTipo", dae_tal_cual(lin_crt->tipobulto));
+        elemento(l, "BultoCantidad", dae_decimal(linea.bultos, 17, 3));
+        elemento(l, "Marcas");
+        elemento(l, "MercaderiaDescripcion", dae_texto(lin_crt->descripcionEnvio, 250));
+        vacios(l, {"DepositoFinalCodigo", "MercaderiaPeligrosaCodigo", "OperacionTipo", "ActaTexto"});
+        elemento(l, "ValorDeclaradoImporte", dae_decimal(linea.valor, 16, 2));
+        elemento(l, "ValorDeclaradoMoneda", dae_3_digitos(lin_crt->moneda));
+        l << QStringLiteral("<ContenedoresLinea>");
+        armo_contenedor_linea(linea, l);
+        l << QStringLiteral("</ContenedoresLinea>");
+        l << QStringLiteral("</Linea>");
+    }
+}
+
+void Mics_a_Enviar::armo_contenedor_linea(const Mic_linea& linea, QStringList& l)
+{
+    for (const auto& a : linea.Asoc_Cont) {
+        l << QStringLiteral("<ContenedorLinea>");
+        elemento(l, "ContenedorNumero", dae_tal_cual(a->contenedor));
+        elemento(l, "RegistroTipo", dae_tal_cual(a->operacion));
+        elemento(l, "CantidadBultos", dae_decimal(a->bultos, 17, 3));
+        l << QStringLiteral("</ContenedorLinea>");
+    }
+}
+
+void Mics_a_Enviar::armo_contenedor(QStringList& l)
+{
+    const mic& m = *gl_mic;
+    if (m.tipo_reg == QLatin1String("B"))
+        return;
+    static const char* const kPrecintos[] = {"Precinto1", "Precinto2", "Precinto3", "Precinto4", "Precinto5",
+                                             "Precinto6", "Precinto7", "Precinto8", "Precinto9"};
+    for (const auto& p : m.Contenedores) {
+        const Contenedor& c = *p;
+        if (c.operacion.isEmpty())
+            continue;
+        l << QStringLiteral("<Contenedor>");
+        elemento(l, "ContenedorNumero", dae_tal_cual(c.numero));
+        elemento(l, "RegistroTipo", dae_tal_cual(c.operacion));
+        elemento(l, "Calificador", dae_tal_cual(c.calificador));
+        elemento(l, "TamanoCodigo", dae_tal_cual(c.tamano));
+        elemento(l, "CompletoCodigo", c.lleno ? QStringLiteral("5") : QStringLiteral("4"));
+        elemento(l, "PesoBruto", dae_decimal(c.Peso_Bruto, 17, 3));
+        for (int i = 1; i <= 9; ++i)
+            elemento(l, kPrecintos[i - 1], dae_tal_cual(limpio_id_documento(c.precinto_n(i))));
+        vacios(l, {"DepositoDestinoCodigo", "ManifiestoDestinoNumero"});
+        elemento(l, "ManifiestoDestinoFechaSalida", QStringLiteral("0"));
+        vacios(l, {"OperacionTipo", "Observacion"});
+        l << QStringLiteral("</Contenedor>");
+    }
+}
+
+void Mics_a_Enviar::armo_precinto(QStringList& l)
+{
+    const mic& m = *gl_mic;
+    if (!m.numero_dna.isEmpty())
+        return;
+    for (const auto& p : m.Precintos) {
+        l << QStringLiteral("<Precinto>");
+        elemento(l, "PrecintoNumero", dae_tal_cual(p->precinto));
+        elemento(l, "RegistroTipo", QStringLiteral("A"));
+        l << QStringLiteral("</Precinto>");
+    }
+}
+
+void Mics_a_Enviar::armo_paises_paso(QStringList& l)
+{
+    int n = 0;
+    for (const auto& p : gl_mic->Paises_Paso) {
+        l << QStringLiteral("<PaisDePaso>");
+        elemento(l, "PaisDePasoNumeroSecuencial", dae_entero(++n));
+        elemento(l, "PaisDePasoCodigo", dae_3_digitos(p->pais));
+        elemento(l, "CiudadEntradaCodigo", iso_ciudad(p->ciudad_entrada));
+        elemento(l, "AduanaDeEntradaCodigo", codigo_aduana(p->aduana_entrada));
+        elemento(l, "LugarOperativoEntradaCodigo", codigo_lugar(p->lugar_entrada));
+        elemento(l, "CiudadSalidaCodigo", iso_ciudad(p->ciudad_salida));
+        elemento(l, "AduanaSalidaCodigo", codigo_aduana(p->aduana_salida));
+        elemento(l, "LugarOperativoSalidaCodigo", codigo_lugar(p->lugar_salida));
+        elemento(l, "RegistroTipo", dae_tal_cual(p->operacion));
+        l << QStringLiteral("</PaisDePaso>");
+    }
+}
+
+}  // namespace dravolt

@@ -1,0 +1,82 @@
+#pragma once
+// The customs declaration of a manifest (the DAE message with interchange code WS_MANIFIESTO)
+// and the send queue of the sending screen, with the three exchange folders of the customs
+// messaging.
+//
+// The writer reads the manifest through gl_mic and its collections, the own company through
+// gl_empresa, the CRTs, customers, vehicles, owners and drivers through their globals and the
+// reference codes through the reference objects; each global keeps what was loaded last. Every
+// value is written in one of the value forms of valores_dae.h, so every text is escaped.
+
+#include "common/coleccion.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace dravolt {
+
+class Mic_CRT;
+class Mic_linea;
+
+// One manifest of the send queue.
+class Mic_a_Enviar {
+public:
+    int codigo = 0;         // the manifest's key
+    int empresa = 0;        // the key of the company chosen on the sending screen
+    int estado = 0;         // 0 no validation error recorded, 1 at least one
+    QString nro_mic;        // the manifest's own number, set when an error is recorded
+    QStringList l;          // the validation error texts, one per line
+};
+
+class Mics_a_Enviar : public Coleccion<Mic_a_Enviar> {
+public:
+    // Reads the three exchange folders (see doy_directorio).
+    Mics_a_Enviar();
+
+    Mic_a_Enviar* Get_Item(int i) { return get_item(i); }     // none past the end
+
+    // Deletes every file of the temporary, incoming and outgoing folders, in that order. A folder
+    // shorter than 4 characters, or one that may not be emptied (empty, relative, missing, the
+    // root or the home folder), shows "Directorio Temporal Incorrecto", "Directorio de Entrada
+    // Incorrecto" or "Directorio de Salida Incorrecto" and stops there with false; true when all
+    // three were emptied. No menu offers it.
+    bool limpio_directorios();
+
+    // Writes the whole declaration of manifest `codigo` for company `empresa` (its key) into `l`,
+    // replacing its contents. Afterwards gl_empresa holds the company and gl_mic the manifest; a
+    // manifest customs has not numbered has been marked new ("A" on itself, its CRTs and lines,
+    // CRT customs numbers 0) and saved whole before its waybills are written. A manifest that
+    // does not exist, a CRT that cannot be loaded or a manifest line without its CRT line raise
+    // ErrorBase naming them, and so does a failing save (nothing of it stays written); `l` is
+    // then left empty, so nothing partial is ever sent.
+    void armo_mensaje_ws(int empresa, int codigo, QStringList& l);
+
+    QString dir_in;         // incoming exchange folder
+    QString dir_out;        // outgoing exchange folder
+    QString dir_temp;       // temporary folder (errores.log); never empty
+
+    // The folder of "IN", "OUT" or "TEMP": the registry value DIR_<clave>; when it is empty, the
+    // key ENTRADA, SALIDA or TEMPORAL of section VAN of DRAVOLT.INI, copied into that registry
+    // value; else empty, except the temporary folder, which is then the configuration's default
+    // temporary folder.
+    static QString doy_directorio(const QString& clave);
+
+private:
+    void armo_manifiesto(QStringList& l);
+    void armo_conocimiento(QStringList& l);
+    void armo_linea(Mic_CRT& item, QStringList& l);
+    void armo_contenedor_linea(const Mic_linea& linea, QStringList& l);
+    void armo_contenedor(QStringList& l);
+    void armo_precinto(QStringList& l);
+    void armo_paises_paso(QStringList& l);
+};
+
+// The route text of a manifest: the three parts joined by blanks, trimmed, runs of blanks made
+// one, the stored line-break and tab codes turned back into characters.
+QString texto_ruta_mic(const QString& ruta1, const QString& ruta2, const QString& ruta3);
+
+extern std::unique_ptr<Mics_a_Enviar> gl_mics_a_enviar;
+
+}  // namespace dravolt
