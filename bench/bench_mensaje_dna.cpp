@@ -66,11 +66,19 @@ int preparo(DBConn& db, DBConn& ref)
              "create table TR600019 (codigo integer, conocimiento integer, linea integer, contenedor varchar(17), "
              "operacion varchar(1), bultos DOUBLE PRECISION, numerado integer)",
              "create table TR600127 (cod_crt integer, linea integer, orden integer, texto varchar(250))",
+             "create table TR600126 (linea integer, orden integer, imagen integer, secuencial integer, estado integer, "
+             "operacion varchar(1), codcrt integer, numerado integer)",
+             "alter table TR600004 add fechacarga varchar(8)", "alter table TR600004 add fechaemision varchar(8)",
+             "alter table TR600004 add fecha_creado varchar(8)",
              "alter table TR600007 add celular varchar(20)", "alter table TR600007 add tipo_doc_pre varchar(2)",
              "alter table TR600007 add tipo_transp_doc_pre varchar(3)", "alter table TR600007 add tipo_mic_doc_pre varchar(2)",
              "alter table TR600007 add nro_mic_doc_pre varchar(20)", "alter table TR600007 add depo_mic_doc_pre varchar(4)",
              "alter table TR600007 add fecha_mic_doc_pre varchar(8)", "alter table TR600007 add gex_doc_pre varchar(16)",
-             "create index TR600003fx01 on TR600003 (numero, saldo)"})
+             "create index TR600003fx01 on TR600003 (numero, saldo)",
+             "alter table TR600005 add nro_seguro varchar(50)", "alter table TR600005 add vencimiento_seguro varchar(8)",
+             "alter table TR600010 add celular varchar(20)", "alter table TR600010 add oea integer",
+             "alter table TR600010 add nro_permiso varchar(50)", "alter table TR600010 add nro_seguro varchar(50)",
+             "alter table TR600010 add vencimiento_seguro varchar(8)"})
         tolerante(db, QString::fromLatin1(s));
     for (const char* s : {"create table TR600112 (codigo integer, pais integer, Cod_doc varchar(10), Nombre varchar(50))",
                           "create table DUA00002 (codigo integer, Codigo_DNA varchar(50), Nombre varchar(250), Pais integer)",
