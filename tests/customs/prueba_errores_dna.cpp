@@ -2,6 +2,7 @@
 // error list reading it through the catalogue hook.
 
 #include "base_dae.h"
+#include "support/lista_con_imagenes.h"
 
 #include "common/lista_items.h"
 #include "customs/ob_errores_dna.h"
@@ -9,17 +10,6 @@
 
 namespace dravolt::pruebas {
 namespace {
-
-class ListaConImagenes : public ListaEnMemoria, public ImagenesDeFilas {
-public:
-    void limpio() override
-    {
-        ListaEnMemoria::limpio();
-        imagenes.clear();
-    }
-    void imagen_ultima_fila(int indice) override { imagenes.push_back(indice); }
-    std::vector<int> imagenes;
-};
 
 class ErroresDna : public PruebaDae {
 protected:

@@ -380,6 +380,9 @@ struct Variante {
 TEST_P(MensajeDna, VariantesDelCabezalYDeLosRegistros)
 {
     const Variante variantes[] = {
+        {"sin numerar con una baja guardada: se envia como alta con sus conocimientos",
+         [](Claves&, mic& m) { m.tipo_reg = QStringLiteral("B"); },
+         [](Esperado& x) { x.valor("RegistroTipo", QStringLiteral("B")); }},
         {"numerado con cambios: sin conocimientos ni precintos",
          [](Claves&, mic& m) {
              m.numero_dna = QStringLiteral("2024/77");

@@ -1,6 +1,7 @@
 // Flags, customs errors, image numbers, numbering state and the master-data cascades of the
 // manifests, on both engines.
 #include "base_mic.h"
+#include "support/lista_con_imagenes.h"
 
 #include "parties/bajas_maestros.h"
 #include "parties/te_camiones.h"
@@ -12,17 +13,6 @@ using namespace dravolt;
 using namespace dravolt::pruebas;
 
 namespace {
-
-class ListaConImagenes : public ListaEnMemoria, public ImagenesDeFilas {
-public:
-    void limpio() override
-    {
-        ListaEnMemoria::limpio();
-        imagenes.clear();
-    }
-    void imagen_ultima_fila(int indice) override { imagenes.push_back(indice); }
-    std::vector<int> imagenes;
-};
 
 class BanderasMic : public PruebaMic {
 protected:

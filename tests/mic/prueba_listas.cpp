@@ -1,5 +1,6 @@
 // The manifest's pickers, lists, look-ups and print hooks, on both engines.
 #include "base_mic.h"
+#include "support/lista_con_imagenes.h"
 
 #include "common/reloj.h"
 #include "parties/te_camiones.h"
@@ -14,18 +15,6 @@ using namespace dravolt;
 using namespace dravolt::pruebas;
 
 namespace {
-
-// A list that also records the image of each row.
-class ListaConImagenes : public ListaEnMemoria, public ImagenesDeFilas {
-public:
-    void limpio() override
-    {
-        ListaEnMemoria::limpio();
-        imagenes.clear();
-    }
-    void imagen_ultima_fila(int indice) override { imagenes.push_back(indice); }
-    std::vector<int> imagenes;
-};
 
 const QDate hoy_prueba(2024, 6, 30);
 
