@@ -350,6 +350,18 @@ QString texto_elemento(const QDomNode& nodo, const QString& nombre)
     return QString();
 }
 
+// Both parsers accept the message.
+void parsea(const QStringList& l)
+{
+    const QString texto = dae_texto_mensaje(l);
+    QDomDocument d;
+    QString error;
+    EXPECT_TRUE(parseo_qt(texto, d, error)) << error.toStdString();
+    bool bien = false;
+    const QString r = xmllint(texto, QStringLiteral("count(//*)"), bien);
+    EXPECT_TRUE(bien) << r.toStdString();
+}
+
 class MensajeDna : public PruebaDae {};
 
 TEST_P(MensajeDna, ManifiestoSinNumerarSeEnviaComoAltaYSeGuardaMarcado)
@@ -357,6 +369,7 @@ TEST_P(MensajeDna, ManifiestoSinNumerarSeEnviaComoAltaYSeGuardaMarcado)
     const Claves k = datos();
     const QStringList l = mensaje(k.mic, k.empresa);
     comparo(l, Esperado().todo());
+    parsea(l);
 
     // The stored manifest was marked new: "A" on itself, its CRTs and lines, no customs numbers.
     EXPECT_EQ(texto(QStringLiteral("select tipo_reg from TR600007 where codigo=%1").arg(k.mic)), QStringLiteral("A"));
@@ -513,7 +526,9 @@ TEST_P(MensajeDna, VariantesDelCabezalYDeLosRegistros)
         const QString guardado = gl_mic->tipo_reg;
         Esperado x;
         v.esperado(x);
-        comparo(mensaje(k.mic, k.empresa), x.todo());
+        const QStringList l = mensaje(k.mic, k.empresa);
+        comparo(l, x.todo());
+        parsea(l);
         // Only a manifest customs never numbered is marked and saved by the message.
         EXPECT_EQ(texto(QStringLiteral("select tipo_reg from TR600007 where codigo=%1").arg(k.mic)),
                   v.numerado ? guardado : QStringLiteral("A"));
