@@ -664,6 +664,28 @@ TEST_P(MensajeDna, NadaParcialCuandoFaltanDatos)
     EXPECT_TRUE(l.isEmpty());
 }
 
+TEST_P(MensajeDna, UnaMarcaQueNoSePuedeGuardarNoDejaNadaEscrito)
+{
+    const Claves k = datos();
+    gl_mic->cargo(k.mic);
+    gl_mic->crts.get_item(0)->numero_dna = 5;
+    guardo_mic();
+    // The countries of passage are written after the header and the CRTs: refuse them.
+    if (es_postgres()) {
+        db().ejecuto(QStringLiteral("create function rechazo() returns trigger as $$ begin raise exception 'rechazado'; "
+                                    "end $$ language plpgsql"));
+        db().ejecuto(QStringLiteral("create trigger rechazo before insert on TR600016 for each row execute function rechazo()"));
+    } else {
+        db().ejecuto(QStringLiteral("create trigger rechazo before insert on TR600016 begin select raise(abort, 'rechazado'); end"));
+    }
+    QStringList l;
+    EXPECT_THROW(gl_mics_a_enviar->armo_mensaje_ws(k.empresa, k.mic, l), ErrorBase);
+    EXPECT_TRUE(l.isEmpty());
+    EXPECT_EQ(texto(QStringLiteral("select tipo_reg from TR600007 where codigo=%1").arg(k.mic)), QStringLiteral("M"));
+    EXPECT_EQ(entero(QStringLiteral("select numero_dna from TR600008 where codigo=%1 and cod_crt=%2").arg(k.mic).arg(k.crt1)), 5);
+    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600016 where codigo=%1").arg(k.mic)), 2);
+}
+
 TEST_P(MensajeDna, BusquedasSinResultadoDanElementosVacios)
 {
     const Claves k = datos();
