@@ -61,14 +61,15 @@ std::optional<HashLeido> leo_hash(const QString& almacenado)
     return h;
 }
 
-// Printable text only: a wrong key or code page gives control characters or invalid bytes.
+// Text a keyboard of the region gives: printable ASCII and Latin-1 letters and signs. A wrong
+// key or code page gives control characters, undefined bytes or far-away characters.
 bool es_legible(const QString& texto)
 {
     if (texto.isEmpty())
         return false;
     for (const QChar c : texto) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_NotAssigned
-            || c.category() == QChar::Other_Surrogate || c == QChar::ReplacementCharacter)
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || (u > 0xff && u != 0x20ac))
             return false;
     }
     return true;

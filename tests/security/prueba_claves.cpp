@@ -2,6 +2,7 @@
 
 #include "common/funciones.h"
 #include "security/claves.h"
+#include "seguridad_prueba.h"
 #include "support/qt_gtest.h"
 
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace dravolt;
+using namespace dravolt::pruebas;
 
 namespace {
 
@@ -16,32 +18,6 @@ struct Iteraciones {
     Iteraciones() { fijo_iteraciones_clave(1000); }
     ~Iteraciones() { fijo_iteraciones_clave(0); }
 };
-
-// One Blowfish block encrypted by the openssl command (ECB, no padding).
-QByteArray bloque_openssl(const QByteArray& clave, const QByteArray& bloque)
-{
-    QProcess p;
-    p.start(QStringLiteral("openssl"), {QStringLiteral("enc"), QStringLiteral("-bf-ecb"), QStringLiteral("-nopad"), QStringLiteral("-K"),
-                                        QString::fromLatin1(clave.toHex()), QStringLiteral("-provider"), QStringLiteral("legacy"),
-                                        QStringLiteral("-provider"), QStringLiteral("default")});
-    p.write(bloque);
-    p.closeWriteChannel();
-    p.waitForFinished(10000);
-    return p.readAllStandardOutput();
-}
-
-// The 8-bit cipher-feedback encryption built from openssl's block encryptions alone.
-QByteArray cifro_cfb8_openssl(const QByteArray& clave, const QByteArray& claro)
-{
-    QByteArray registro = bloque_openssl(clave, QByteArray(8, '\0'));     // the initial vector
-    QByteArray salida;
-    for (char c : claro) {
-        const char cifrado = char(c ^ bloque_openssl(clave, registro).at(0));
-        salida.append(cifrado);
-        registro = registro.mid(1) + cifrado;
-    }
-    return salida;
-}
 
 }  // namespace
 
@@ -118,7 +94,7 @@ TEST(Claves, FormasLegadasYSuOrden)
 {
     Iteraciones it;
     const QString llave = QStringLiteral("MoLiXu");
-    const QByteArray cifrado = cifro_cfb8_openssl(ripemd128("MoLiXu"), "pato123");
+    const QByteArray cifrado = QByteArray::fromBase64(cifro_legado_openssl("MoLiXu", "pato123").toLatin1());
     const QString bf = QString::fromLatin1(cifrado.toBase64());
     const QString b64 = base64_plegado(QStringLiteral("quobrenit"));
     EXPECT_EQ(b64, QStringLiteral("cXVvYnJlbml0"));

@@ -1,10 +1,41 @@
 #include "seguridad_prueba.h"
 
 #include "common/vtxquery.h"
+
+#include <QProcess>
 #include "security/claves.h"
 #include "security/consultas_seguridad.h"
 
 namespace dravolt::pruebas {
+
+QByteArray bloque_openssl(const QByteArray& clave, const QByteArray& bloque)
+{
+    QProcess p;
+    p.start(QStringLiteral("openssl"), {QStringLiteral("enc"), QStringLiteral("-bf-ecb"), QStringLiteral("-nopad"), QStringLiteral("-K"),
+                                        QString::fromLatin1(clave.toHex()), QStringLiteral("-provider"), QStringLiteral("legacy"),
+                                        QStringLiteral("-provider"), QStringLiteral("default")});
+    p.write(bloque);
+    p.closeWriteChannel();
+    p.waitForFinished(10000);
+    return p.readAllStandardOutput();
+}
+
+QByteArray cifro_cfb8_openssl(const QByteArray& clave, const QByteArray& claro)
+{
+    QByteArray registro = bloque_openssl(clave, QByteArray(8, '\0'));     // the initial vector
+    QByteArray salida;
+    for (char c : claro) {
+        const char cifrado = char(c ^ bloque_openssl(clave, registro).at(0));
+        salida.append(cifrado);
+        registro = registro.mid(1) + cifrado;
+    }
+    return salida;
+}
+
+QString cifro_legado_openssl(const QByteArray& clave_texto, const QByteArray& claro)
+{
+    return QString::fromLatin1(cifro_cfb8_openssl(ripemd128(clave_texto), claro).toBase64());
+}
 
 void PruebaSeguridad::SetUp()
 {

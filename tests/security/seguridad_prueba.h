@@ -14,6 +14,13 @@
 
 namespace dravolt::pruebas {
 
+// One Blowfish block encrypted by the openssl command (ECB, no padding, legacy provider).
+QByteArray bloque_openssl(const QByteArray& clave, const QByteArray& bloque);
+// The 8-bit cipher-feedback encryption built from openssl's block encryptions alone.
+QByteArray cifro_cfb8_openssl(const QByteArray& clave, const QByteArray& claro);
+// A legacy `passwd` value: Base64 of that encryption keyed by RIPEMD-128 of the key string.
+QString cifro_legado_openssl(const QByteArray& clave_texto, const QByteArray& claro);
+
 class DialogosGuion : public DialogosSeguridad {
 public:
     // Each login dialog takes the next pair; none left means "Cancelar".
