@@ -3,7 +3,6 @@
 #include "common/transaccion.h"
 
 #include <algorithm>
-#include <set>
 
 namespace dravolt {
 
@@ -133,18 +132,7 @@ int TTareas::doy_padre_de_tarea(int id_tarea, int id_sistema, TVtxQuery& cons) c
 
 bool TTareas::padre_esta_activo_para_el_grupo(int id_tarea, int id_grupo) const
 {
-    std::set<int> vistos;
-    for (;;) {
-        if (!vistos.insert(id_tarea).second)
-            return false;                              // a cycle of parents
-        const TTarea* t = GetTarea(id_tarea);
-        if (!t)
-            return id_tarea == 0;
-        const TTareaGrupo* g = t->Grupos.GetGrupo(id_grupo);
-        if (g ? g->activa : id_tarea == 0)
-            return true;
-        id_tarea = t->Padre;
-    }
+    return padre_activo([this](int id) { return GetTarea(id); }, id_tarea, id_grupo);
 }
 
 TTarea& TFormComponent::addTarea(int id, int padre, bool activa)

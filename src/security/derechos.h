@@ -66,6 +66,26 @@ public:
     bool padre_esta_activo_para_el_grupo(int id_tarea, int id_grupo) const;
 };
 
+// The parent check over any look-up of loaded tasks by id (see padre_esta_activo_para_el_grupo).
+template <typename Busco>
+bool padre_activo(Busco&& busco, int id_tarea, int id_grupo)
+{
+    std::vector<int> vistos;
+    for (;;) {
+        for (int v : vistos)
+            if (v == id_tarea)
+                return false;                          // a cycle of parents
+        vistos.push_back(id_tarea);
+        const TTarea* t = busco(id_tarea);
+        if (!t)
+            return id_tarea == 0;
+        const TTareaGrupo* g = t->Grupos.GetGrupo(id_grupo);
+        if (g ? g->activa : id_tarea == 0)
+            return true;
+        id_tarea = t->Padre;
+    }
+}
+
 struct TFormComponent {
     QString ComponentName;
     int ComponentId = 0;

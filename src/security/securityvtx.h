@@ -18,6 +18,7 @@
 #include "security/derechos.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -224,6 +225,9 @@ private:
     bool m_primera = true;
     bool m_menu = false;
     bool m_aplicacion_pendiente = false;
+    QPointer<QObject> m_ventana_indexada;
+    QHash<QString, QObject*> m_indice;      // component names in capitals; the last one wins
+    bool m_indice_valido = false;
 };
 
 // The program's own file name as the systems table keeps it (canonical path).

@@ -4,10 +4,12 @@
 
 #include "common/bitacora.h"
 #include "security/securityvtx.h"
+#include "common/dbobj.h"
 
 #include <QEvent>
 #include <QHash>
 #include <QMetaProperty>
+#include <QSqlQuery>
 #include <QTimer>
 
 namespace dravolt {
@@ -35,7 +37,7 @@ QMetaProperty propiedad(const QObject* o, const QString& guardada)
         const int i = mo->indexOfProperty(nombre);
         return i >= 0 ? mo->property(i) : QMetaProperty();
     };
-    const QString p = guardada.trimmed().toUpper();
+    const QString p = guardada.trimmed().toUpper();   // rule property names are short
     if (p == QLatin1String("ENABLED"))
         return por_nombre("enabled");
     if (p == QLatin1String("VISIBLE"))
@@ -68,47 +70,68 @@ bool es_entero(int tipo)
 
 void TSecurity::cargo_componentes_sistema()
 {
-    TVtxQuery& c = cons();
-    c.Close();
-    c.SQL.Clear();
-    c.SQL.Add(QStringLiteral("select tc.tarea,c.componente,c.id as id, c.form, c.propiedad, c.valor_si, c.valor_no, c.texto "
-                             "from SEG_TAREA_COMP tc, SEG_COMPONENTES c, seg_tareas t"));
-    c.SQL.Add(QStringLiteral("where tc.sistema=c.sistema"));
-    c.SQL.Add(QStringLiteral("and c.sistema=") + n(Sistema));
-    c.SQL.Add(QStringLiteral("and t.id=tc.tarea"));
-    c.SQL.Add(QStringLiteral("and t.sistema=tc.sistema"));
-    c.SQL.Add(QStringLiteral("and tc.componente=c.id"));
-    c.Open();
-    for (; !c.Eof(); c.Next()) {
-        TProgramForm& f = Forms.addForm(c.FieldByName(QStringLiteral("form")).AsString().trimmed());
-        TFormComponent& r = f.Components.addComponentId(c.FieldByName(QStringLiteral("id")).AsInteger());
-        r.ComponentName = c.FieldByName(QStringLiteral("componente")).AsString().trimmed();
-        r.Propiedad = c.FieldByName(QStringLiteral("propiedad")).AsString().trimmed();
-        r.Valor_SI = c.FieldByName(QStringLiteral("valor_si")).AsString();
-        r.Valor_NO = c.FieldByName(QStringLiteral("valor_no")).AsString();
-        r.texto = c.FieldByName(QStringLiteral("texto")).AsString();
-        r.addTarea(c.FieldByName(QStringLiteral("tarea")).AsInteger(), 0, true);
+    // Many rules: the rows are read by column position and matched through hashes that give
+    // the same answer as the collections' last-match look-ups.
+    QSqlQuery c(cons().Database().base());
+    c.setForwardOnly(true);
+    const QString sentencia = QStringLiteral(
+        "select tc.tarea,c.componente,c.id as id, c.form, c.propiedad, c.valor_si, c.valor_no, c.texto "
+        "from SEG_TAREA_COMP tc, SEG_COMPONENTES c, seg_tareas t\nwhere tc.sistema=c.sistema\nand c.sistema=%1\n"
+        "and t.id=tc.tarea\nand t.sistema=tc.sistema\nand tc.componente=c.id").arg(Sistema);
+    if (!c.exec(sentencia))
+        throw error_bd(c, sentencia);
+    QHash<QString, qsizetype> formularios;
+    for (qsizetype i = 0; i < qsizetype(Forms.size()); ++i)
+        formularios.insert(Forms[size_t(i)].FormName.toUpper(), i);
+    QHash<qsizetype, QHash<int, qsizetype>> reglas;   // per form: rule id -> position
+    while (c.next()) {
+        const QString nombre_form = c.value(3).toString().trimmed();
+        const QString clave = nombre_form.toUpper();
+        qsizetype fi = formularios.value(clave, -1);
+        if (fi < 0) {
+            Forms.add().FormName = nombre_form;
+            fi = qsizetype(Forms.size()) - 1;
+            formularios.insert(clave, fi);
+        }
+        TFormComponents& comps = Forms[size_t(fi)].Components;
+        auto it = reglas.find(fi);
+        if (it == reglas.end()) {
+            QHash<int, qsizetype> h;
+            for (qsizetype k = 0; k < qsizetype(comps.size()); ++k)
+                h.insert(comps[size_t(k)].ComponentId, k);
+            it = reglas.insert(fi, h);
+        }
+        const int id = c.value(2).toInt();
+        qsizetype ri = it->value(id, -1);
+        if (ri < 0) {
+            comps.add().ComponentId = id;
+            ri = qsizetype(comps.size()) - 1;
+            it->insert(id, ri);
+        }
+        TFormComponent& r = comps[size_t(ri)];
+        r.ComponentName = c.value(1).toString().trimmed();
+        r.Propiedad = c.value(4).toString().trimmed();
+        r.Valor_SI = c.value(5).toString();
+        r.Valor_NO = c.value(6).toString();
+        r.texto = c.value(7).toString();
+        r.addTarea(c.value(0).toInt(), 0, true);
     }
-    c.Close();
 }
 
 void TSecurity::cargo_tareas_sistema()
 {
-    TVtxQuery& c = cons();
-    c.Close();
-    c.SQL.Clear();
-    c.SQL.Add(QStringLiteral("select padre,id,nombre from SEG_TAREAS"));
-    c.SQL.Add(QStringLiteral("where sistema=") + n(Sistema));
-    c.SQL.Add(QStringLiteral("order by padre,id"));
-    c.Open();
-    for (; !c.Eof(); c.Next()) {
+    QSqlQuery c(cons().Database().base());
+    c.setForwardOnly(true);
+    const QString sentencia = QStringLiteral("select padre,id,nombre from SEG_TAREAS\nwhere sistema=%1\norder by padre,id").arg(Sistema);
+    if (!c.exec(sentencia))
+        throw error_bd(c, sentencia);
+    while (c.next()) {
         TTarea& t = Tareas.add();
-        t.Id = c.FieldByName(QStringLiteral("id")).AsInteger();
-        t.Nombre = c.FieldByName(QStringLiteral("nombre")).AsString();
-        t.Padre = c.FieldByName(QStringLiteral("padre")).AsInteger();
+        t.Id = c.value(1).toInt();
+        t.Nombre = c.value(2).toString();
+        t.Padre = c.value(0).toInt();
         t.activa = true;
     }
-    c.Close();
 }
 
 void TSecurity::cargo_tareas_usuario()
@@ -118,29 +141,30 @@ void TSecurity::cargo_tareas_usuario()
             t.activa = true;
         return;
     }
-    TVtxQuery& c = cons();
-    c.Close();
-    c.SQL.Clear();
-    c.SQL.Add(QStringLiteral("select * from SEG_GRUPO_USER GU, SEG_GRUPO_TAREA GT"));
-    c.SQL.Add(QStringLiteral("where GU.id_usuario=") + n(User.Id));
-    c.SQL.Add(QStringLiteral("and GT.id_grupo=GU.id_grupo"));
-    c.SQL.Add(QStringLiteral("and GT.activa=1"));
-    c.SQL.Add(QStringLiteral("and GT.id_sistema=") + n(Sistema));
-    c.Open();
-    for (; !c.Eof(); c.Next()) {
-        if (TTarea* t = Tareas.GetTarea(c.FieldByName(QStringLiteral("id_tarea")).AsInteger())) {
-            const bool activa = c.FieldByName(QStringLiteral("activa")).AsInteger() == 1;
+    QHash<int, TTarea*> por_id;                        // the last task of each id, as GetTarea
+    for (TTarea& t : Tareas)
+        por_id.insert(t.Id, &t);
+    QSqlQuery c(cons().Database().base());
+    c.setForwardOnly(true);
+    const QString sentencia = QStringLiteral("select GT.id_tarea, GT.id_grupo, GT.activa from SEG_GRUPO_USER GU, SEG_GRUPO_TAREA GT\n"
+                                             "where GU.id_usuario=%1\nand GT.id_grupo=GU.id_grupo\nand GT.activa=1\n"
+                                             "and GT.id_sistema=%2").arg(User.Id).arg(Sistema);
+    if (!c.exec(sentencia))
+        throw error_bd(c, sentencia);
+    while (c.next()) {
+        if (TTarea* t = por_id.value(c.value(0).toInt())) {
+            const bool activa = c.value(2).toInt() == 1;
             t->activa = activa;
-            t->Grupos.addGrupo(c.FieldByName(QStringLiteral("id_grupo")).AsInteger()).activa = activa;
+            t->Grupos.addGrupo(c.value(1).toInt()).activa = activa;
         }
     }
-    c.Close();
+    auto busco = [&](int id) -> const TTarea* { return por_id.value(id); };
     for (TTarea& t : Tareas) {
         if (!t.activa)
             continue;
         bool sigue = false;
         for (const TTareaGrupo& g : t.Grupos)
-            if (Tareas.padre_esta_activo_para_el_grupo(t.Padre, g.Grupo)) {
+            if (padre_activo(busco, t.Padre, g.Grupo)) {
                 sigue = true;
                 break;
             }
@@ -172,6 +196,10 @@ bool TSecurity::eventFilter(QObject* objeto, QEvent* evento)
         if (Seguridad_activa && !terminando && !Forms.empty())
             programo_aplicacion();
         break;
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+        m_indice_valido = false;
+        break;
     case QEvent::MouseMove:
     case QEvent::HoverMove:
     case QEvent::KeyPress:
@@ -194,10 +222,16 @@ void TSecurity::aplico_reglas(QObject* ventana)
     const TProgramForm* f = Forms.GetForm(v->objectName());
     if (!f || f->Components.empty())
         return;
-    QHash<QString, QObject*> por_nombre;
-    indexo(v, por_nombre);
+    // The names of the window's components are indexed once and kept until a component is
+    // added to or removed from any window.
+    if (m_ventana_indexada != v || !m_indice_valido) {
+        m_indice.clear();
+        indexo(v, m_indice);
+        m_ventana_indexada = v;
+        m_indice_valido = true;
+    }
     for (const TFormComponent& regla : f->Components) {
-        QObject* comp = por_nombre.value(regla.ComponentName.toUpper());
+        QObject* comp = m_indice.value(regla.ComponentName.toUpper());
         if (comp)
             aplico_regla(comp, regla);
     }
@@ -209,7 +243,7 @@ void TSecurity::aplico_regla(QObject* comp, const TFormComponent& regla)
     for (const TTarea& t : regla.Tareas)
         if (const TTarea* cargada = Tareas.GetTarea(t.Id); cargada && !cargada->activa)
             on = false;
-    if (regla.Propiedad.trimmed().toUpper() == QLatin1String("TLISTITEM")) {
+    if (regla.Propiedad.compare(QLatin1String("TLISTITEM"), Qt::CaseInsensitive) == 0) {
         m_ui.griso_items(comp, regla.Valor_SI, !on);
         return;
     }
@@ -219,11 +253,11 @@ void TSecurity::aplico_regla(QObject* comp, const TFormComponent& regla)
     const QVariant actual = p.read(comp);
     const int tipo = p.metaType().id();
     if (tipo == QMetaType::Bool) {
-        const QString texto = regla.valor_str(on).trimmed().toUpper();
-        const bool valor = texto == QLatin1String("TRUE") ? true
-                           : texto == QLatin1String("FALSE") ? false
-                                                             : regla.valor_num(on) != 0;
-        if (valor && QByteArray(p.name()) == "enabled" && !m_ui.puedo_habilitar(comp))
+        const QString texto = regla.valor_str(on).trimmed();
+        const bool valor = texto.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0    ? true
+                           : texto.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0 ? false
+                                                                                             : regla.valor_num(on) != 0;
+        if (valor && qstrcmp(p.name(), "enabled") == 0 && !m_ui.puedo_habilitar(comp))
             return;
         if (actual.toBool() != valor)
             p.write(comp, valor);
