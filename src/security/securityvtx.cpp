@@ -299,9 +299,8 @@ bool TSecurity::Req_Sec()
     return true;
 }
 
-int TSecurity::Login(const QString& titulo)
+int TSecurity::pido_usuario_valido(const QString& titulo, QString usuario)
 {
-    QString usuario = leo_registro(QStringLiteral("USER_NAME"));
     QString clave;
     int id = -1;
     for (int intento_n = 0; intento_n < 3; ++intento_n) {
@@ -314,6 +313,12 @@ int TSecurity::Login(const QString& titulo)
         muestro_informacion(QStringLiteral("Usuario/Contraseña no validos"));
     }
     clave.fill(QLatin1Char(' '));
+    return id;
+}
+
+int TSecurity::Login(const QString& titulo)
+{
+    const int id = pido_usuario_valido(titulo, leo_registro(QStringLiteral("USER_NAME")));
     if (id < 0)
         return -1;
     cargo_usuario_activo(id);

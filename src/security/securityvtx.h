@@ -206,7 +206,9 @@ private:
     // The security database secure_vtx names (the main connection, the open security connection
     // or a new one kept in `temporal`); raises when it cannot be reached.
     DBConn& base_nombrada(std::unique_ptr<DBConn>& temporal);
-    void creo_administrador_con(const QString& clave);   // the seed rows still missing
+    void creo_administrador_con(const QString& clave);
+    // Up to three attempts of the login dialog; the valid user's id, or -1.
+    int pido_usuario_valido(const QString& titulo, QString usuario);   // the seed rows still missing
     void fallo(const QString& motivo);          // the fail-closed end
     void termino();
     void agrego_menu_inicial();

@@ -304,20 +304,10 @@ bool TSecurity::UsuarioAutorizadoParaTarea(int UsuarioID, int TareaID)
 
 int TSecurity::UserIDAutoriza()
 {
-    QString usuario = leo_ini_registro(QStringLiteral("VELTRASCO.INI"), QStringLiteral("CONFIG_SEG"), QStringLiteral("USER_NAME"));
-    QString clave;
-    int id = -1;
-    for (int i = 0; i < 3; ++i) {
-        if (!m_ui.pido_login(QStringLiteral("Usuario y Contraseña de Validación"), usuario, clave))
-            break;
-        id = valido_usuario(usuario, clave);
-        if (id >= 0)
-            break;
-        m_ui.beep();
-        muestro_informacion(QStringLiteral("Usuario/Contraseña no validos"));
-    }
-    clave.fill(QLatin1Char(' '));
-    return id;
+    // The validating user is neither loaded nor checked against the task: a host that needs
+    // it asks UsuarioAutorizadoParaTarea with the id.
+    return pido_usuario_valido(QStringLiteral("Usuario y Contraseña de Validación"),
+                               leo_ini_registro(QStringLiteral("VELTRASCO.INI"), QStringLiteral("CONFIG_SEG"), QStringLiteral("USER_NAME")));
 }
 
 void TSecurity::SupervisorAutoriza(const QString& nomTarea, int id_tarea, int usr, int sup, const QDateTime& fecha)

@@ -16,11 +16,6 @@ namespace dravolt {
 
 namespace {
 
-QString n(int v)
-{
-    return QString::number(v);
-}
-
 void indexo(QObject* padre, QHash<QString, QObject*>& por_nombre)
 {
     for (QObject* hijo : padre->children()) {

@@ -157,10 +157,12 @@ TEST_P(ArranqueSeguridad, CadaFormaLegadaEntraUnaVezYQuedaComoHash)
                        {id, u, c.passwrd.isNull() ? QVariant() : QVariant(c.passwrd), c.passwd.isNull() ? QVariant() : QVariant(c.passwd)});
         sql(QStringLiteral("insert into SEG_GRUPO_USER (id_usuario,id_grupo) values (%1,0)").arg(id));
         // The stored encoded value typed as a password is refused.
-        if (!c.passwrd.isEmpty())
+        if (!c.passwrd.isEmpty()) {
             EXPECT_EQ(seg->valido_usuario(u, c.passwrd), -1) << c.usuario;
-        if (c.passwd == bf)
+        }
+        if (c.passwd == bf) {
             EXPECT_EQ(seg->valido_usuario(u, bf), -1) << c.usuario;
+        }
         EXPECT_EQ(seg->valido_usuario(u, c.clave), id) << c.usuario;
         const auto fila = leo_ligado(db(), QStringLiteral("select * from SEG_USUARIOS where id=?"), {id}).front();
         const ClavesGuardadas g = claves_de_fila(fila);

@@ -3,6 +3,7 @@
 #include "common/mensajes.h"
 #include "security/forms/frm_act_seg.h"
 #include "security/forms/frm_pass_seg.h"
+#include "security/forms/piezas_seguridad.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,23 +24,6 @@
 namespace dravolt {
 
 namespace {
-
-QLineEdit* campo(QWidget* padre, const char* nombre, bool oculto)
-{
-    auto* e = new QLineEdit(padre);
-    e->setObjectName(QString::fromLatin1(nombre));
-    if (oculto)
-        e->setEchoMode(QLineEdit::Password);
-    return e;
-}
-
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QIcon icono_candado()
 {
@@ -65,23 +49,16 @@ TLogin::TLogin(const QString& titulo, QWidget* parent) : QDialog(parent)
     candado->setPixmap(icono_candado().pixmap(48, 48));
     candado->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    usuario = campo(this, "usuario", false);
+    usuario = campo_seguridad(this, "usuario", false);
     usuario->setMaxLength(50);
-    clave = campo(this, "clave", true);
+    clave = campo_seguridad(this, "clave", true);
     auto* formulario = new QFormLayout;
     formulario->addRow(QStringLiteral("Usuario"), usuario);
     formulario->addRow(QStringLiteral("Contraseña"), clave);
 
-    Aceptar = boton(this, "Aceptar", QStringLiteral("Aceptar"));
-    Aceptar->setDefault(true);
-    Cancelar = boton(this, "Cancelar", QStringLiteral("Cancelar"));
+    auto* botones = fila_botones(this, Aceptar, "Aceptar", QStringLiteral("Aceptar"), Cancelar, "Cancelar", QStringLiteral("Cancelar"));
     connect(Aceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(Cancelar, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(Aceptar);
-    botones->addWidget(Cancelar);
     auto* derecha = new QVBoxLayout;
     derecha->addLayout(formulario);
     derecha->addLayout(botones);
@@ -101,20 +78,14 @@ TClaveAdministrador::TClaveAdministrador(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("ClaveAdministrador"));
     setWindowTitle(QStringLiteral("Contraseña del Administrador"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    clave = campo(this, "clave", true);
-    confirmacion = campo(this, "confirmacion", true);
+    clave = campo_seguridad(this, "clave", true);
+    confirmacion = campo_seguridad(this, "confirmacion", true);
     auto* formulario = new QFormLayout;
     formulario->addRow(QStringLiteral("Contraseña:"), clave);
     formulario->addRow(QStringLiteral("Confirmación:"), confirmacion);
-    Aceptar = boton(this, "Aceptar", QStringLiteral("Aceptar"));
-    Aceptar->setDefault(true);
-    Cancelar = boton(this, "Cancelar", QStringLiteral("Cancelar"));
+    auto* botones = fila_botones(this, Aceptar, "Aceptar", QStringLiteral("Aceptar"), Cancelar, "Cancelar", QStringLiteral("Cancelar"));
     connect(Aceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(Cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(Aceptar);
-    botones->addWidget(Cancelar);
     auto* todo = new QVBoxLayout(this);
     todo->addWidget(new QLabel(QStringLiteral("Ingrese la contraseña del usuario admin de la seguridad"), this));
     todo->addLayout(formulario);

@@ -2,6 +2,7 @@
 
 #include "common/bitacora.h"
 #include "common/mensajes.h"
+#include "security/forms/piezas_seguridad.h"
 #include "security/securityvtx.h"
 
 #include <QFormLayout>
@@ -17,27 +18,15 @@ Tfrm_activar_seguridad::Tfrm_activar_seguridad(TSecurity& seguridad, QWidget* pa
     setWindowTitle(QStringLiteral("Activacion de la Seguridad del Sistema"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    usuario = new QLineEdit(this);
-    usuario->setObjectName(QStringLiteral("usuario"));
-    password = new QLineEdit(this);
-    password->setObjectName(QStringLiteral("password"));
-    password->setEchoMode(QLineEdit::Password);
+    usuario = campo_seguridad(this, "usuario", false);
+    password = campo_seguridad(this, "password", true);
     auto* f = new QFormLayout;
     f->addRow(QStringLiteral("Usuario:"), usuario);
     f->addRow(QStringLiteral("Password:"), password);
 
-    BitBtn1 = new QPushButton(QStringLiteral("Activar"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Desactivar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
+    auto* b = fila_botones(this, BitBtn1, "BitBtn1", QStringLiteral("Activar"), BitBtn2, "BitBtn2", QStringLiteral("Desactivar"));
     connect(BitBtn1, &QPushButton::clicked, this, &Tfrm_activar_seguridad::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrm_activar_seguridad::BitBtn2Click);
-    auto* b = new QHBoxLayout;
-    b->addStretch();
-    b->addWidget(BitBtn1);
-    b->addWidget(BitBtn2);
     auto* todo = new QVBoxLayout(this);
     todo->addLayout(f);
     todo->addLayout(b);

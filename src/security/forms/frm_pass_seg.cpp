@@ -1,6 +1,7 @@
 #include "security/forms/frm_pass_seg.h"
 
 #include "common/mensajes.h"
+#include "security/forms/piezas_seguridad.h"
 #include "security/securityvtx.h"
 
 #include <QFormLayout>
@@ -10,50 +11,28 @@
 
 namespace dravolt {
 
-namespace {
-
-QLineEdit* campo(QWidget* padre, const char* nombre)
-{
-    auto* e = new QLineEdit(padre);
-    e->setObjectName(QString::fromLatin1(nombre));
-    e->setEchoMode(QLineEdit::Password);
-    return e;
-}
-
-}  // namespace
-
 Tseg_cambiar_clave::Tseg_cambiar_clave(TSecurity& seguridad, QWidget* parent) : QDialog(parent), m_seguridad(seguridad)
 {
     setObjectName(QStringLiteral("seg_cambiar_clave"));
     setWindowTitle(QStringLiteral("Cambiar Clave del usuario"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    usuario = new QLineEdit(this);
-    usuario->setObjectName(QStringLiteral("usuario"));
+    usuario = campo_seguridad(this, "usuario", false);
     usuario->setText(seguridad.User.Name);
     usuario->setReadOnly(true);
     usuario->setEnabled(false);
-    pass_ant = campo(this, "pass_ant");
-    pass1 = campo(this, "pass1");
-    pass2 = campo(this, "pass2");
+    pass_ant = campo_seguridad(this, "pass_ant", true);
+    pass1 = campo_seguridad(this, "pass1", true);
+    pass2 = campo_seguridad(this, "pass2", true);
     auto* f = new QFormLayout;
     f->addRow(QStringLiteral("Usuario:"), usuario);
     f->addRow(QStringLiteral("Contraseña Anterior:"), pass_ant);
     f->addRow(QStringLiteral("Contraseña Nueva:"), pass1);
     f->addRow(QStringLiteral("Contraseña Nueva:"), pass2);
 
-    BitBtn1 = new QPushButton(QStringLiteral("Aceptar"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Cancelar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
+    auto* b = fila_botones(this, BitBtn1, "BitBtn1", QStringLiteral("Aceptar"), BitBtn2, "BitBtn2", QStringLiteral("Cancelar"));
     connect(BitBtn1, &QPushButton::clicked, this, &Tseg_cambiar_clave::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    auto* b = new QHBoxLayout;
-    b->addStretch();
-    b->addWidget(BitBtn1);
-    b->addWidget(BitBtn2);
     auto* todo = new QVBoxLayout(this);
     todo->addLayout(f);
     todo->addLayout(b);
