@@ -3,8 +3,9 @@
 // functions, a supervisor's validation with its log, and small look-ups and list fillers.
 // Every switch row carries the system, and every operation stays within this program's system.
 
-#include "app/actualizaciones_sql.h"
+#include "app/actualizaciones/actualizaciones_sql.h"
 #include "common/ajustes.h"
+#include "common/consultas.h"
 #include "common/funciones.h"
 #include "common/funciones_xml.h"
 #include "common/lista_items.h"
@@ -24,29 +25,6 @@ QString n(int v)
     return QString::number(v);
 }
 
-void preparo(TVtxQuery& c, const QStringList& lineas)
-{
-    c.Close();
-    c.SQL.Clear();
-    for (const QString& l : lineas)
-        c.SQL.Add(l);
-}
-
-bool hay_filas(TVtxQuery& c, const QStringList& lineas)
-{
-    preparo(c, lineas);
-    c.Open();
-    const bool hay = !c.Eof();
-    c.Close();
-    return hay;
-}
-
-void ejecuto(TVtxQuery& c, const QStringList& lineas)
-{
-    preparo(c, lineas);
-    c.ExecSQL();
-}
-
 bool tiene_hijo(const QDomNode& nodo, const char* nombre)
 {
     return !busco_nodo(nodo, QString::fromLatin1(nombre)).isNull();
@@ -64,14 +42,14 @@ bool TSecurity::Funcionalidad_activada(int cod_func, int padre, const QString& n
         resultado = true;
     } else {
         TVtxQuery& c = cons();
-        if (!hay_filas(c, {QStringLiteral("select * from SEG_TAREAS"), QStringLiteral("where id=") + n(cod_func),
+        if (!hay_fila(c, {QStringLiteral("select * from SEG_TAREAS"), QStringLiteral("where id=") + n(cod_func),
                            QStringLiteral("and sistema=") + n(Sistema)})) {
             Transaccion tx(*DbSec);
-            ejecuto(c, {QStringLiteral("insert into SEG_TAREAS (id,sistema,nombre,padre) values (") + n(cod_func) + QLatin1Char(',')
+            ejecuto_sql(c, {QStringLiteral("insert into SEG_TAREAS (id,sistema,nombre,padre) values (") + n(cod_func) + QLatin1Char(',')
                         + n(Sistema) + QLatin1Char(',') + pasos::texto(c, nombre_func, 200, QStringLiteral("SEG_TAREAS"), QStringLiteral("nombre"))
                         + QLatin1Char(',') + n(padre) + QLatin1Char(')')});
             resultado = valor_por_defecto;
-            preparo(*Cons1, {QStringLiteral("select * from SEG_GRUPO_PROG"), QStringLiteral("where id_programa=") + n(Sistema)});
+            lineas_sql(*Cons1, {QStringLiteral("select * from SEG_GRUPO_PROG"), QStringLiteral("where id_programa=") + n(Sistema)});
             Cons1->LeoCompleto = true;
             Cons1->Open();
             QList<int> grupos;
@@ -79,7 +57,7 @@ bool TSecurity::Funcionalidad_activada(int cod_func, int padre, const QString& n
                 grupos << Cons1->FieldByName(QStringLiteral("id_grupo")).AsInteger();
             Cons1->Close();
             for (int g : grupos)
-                ejecuto(c, {QStringLiteral("insert into SEG_GRUPO_TAREA (id_grupo,id_tarea,activa,id_sistema) values (") + n(g)
+                ejecuto_sql(c, {QStringLiteral("insert into SEG_GRUPO_TAREA (id_grupo,id_tarea,activa,id_sistema) values (") + n(g)
                             + QLatin1Char(',') + n(cod_func) + QLatin1Char(',') + (valor_por_defecto ? QStringLiteral("1,") : QStringLiteral("0,"))
                             + n(Sistema) + QLatin1Char(')')});
             tx.commit();
@@ -108,13 +86,13 @@ bool TSecurity::agrego_tarea(int id_tarea, int id_prg, const QString& nombre_tar
     if (!Cons)
         return false;
     TVtxQuery& c = *Cons;
-    if (hay_filas(c, {QStringLiteral("select * from SEG_TAREAS"), QStringLiteral("where id=") + n(id_tarea),
+    if (hay_fila(c, {QStringLiteral("select * from SEG_TAREAS"), QStringLiteral("where id=") + n(id_tarea),
                       QStringLiteral("and sistema=") + n(id_prg)}))
         return false;
     const QString nombre = pasos::texto(c, nombre_tarea, 200, QStringLiteral("SEG_TAREAS"), QStringLiteral("nombre"));
     Transaccion tx(*DbSec);
-    ejecuto(c, {QStringLiteral("insert into SEG_TAREAS (id,sistema) values (") + n(id_tarea) + QLatin1Char(',') + n(id_prg) + QLatin1Char(')')});
-    ejecuto(c, {QStringLiteral("update SEG_TAREAS set"), QStringLiteral("nombre=") + nombre + QLatin1Char(','),
+    ejecuto_sql(c, {QStringLiteral("insert into SEG_TAREAS (id,sistema) values (") + n(id_tarea) + QLatin1Char(',') + n(id_prg) + QLatin1Char(')')});
+    ejecuto_sql(c, {QStringLiteral("update SEG_TAREAS set"), QStringLiteral("nombre=") + nombre + QLatin1Char(','),
                 QStringLiteral("padre=") + n(id_tarea_padre) + QLatin1Char(','),
                 de_sistema ? QStringLiteral("reservado=1") : QStringLiteral("reservado=0"), QStringLiteral("where id=") + n(id_tarea),
                 QStringLiteral("and sistema=") + n(id_prg)});
@@ -134,7 +112,7 @@ void TSecurity::agrego_componente_tarea(int id_tarea, QObject* comp, const QStri
     const QString t_comp = pasos::texto(c, comp->objectName(), 50, QStringLiteral("SEG_COMPONENTES"), QStringLiteral("componente"));
     const QString t_texto = pasos::texto(c, texto, 100, QStringLiteral("SEG_COMPONENTES"), QStringLiteral("texto"));
     Transaccion tx(*DbSec);
-    preparo(c, {QStringLiteral("select * from SEG_COMPONENTES"), QStringLiteral("where sistema=") + n(Sistema),
+    lineas_sql(c, {QStringLiteral("select * from SEG_COMPONENTES"), QStringLiteral("where sistema=") + n(Sistema),
                 QStringLiteral("and form=") + t_form, QStringLiteral("and componente=") + t_comp, QStringLiteral("and texto=") + t_texto});
     c.Open();
     int id = c.Eof() ? 0 : c.FieldByName(QStringLiteral("id")).AsInteger();
@@ -169,10 +147,10 @@ void TSecurity::agrego_tarea_grupo(int id_tarea, int id_grupo, bool tarea_activa
     Transaccion tx(*DbSec);
     const QStringList donde = {QStringLiteral("where id_grupo=") + n(id_grupo), QStringLiteral("and id_tarea=") + n(id_tarea),
                                QStringLiteral("and id_sistema=") + n(Sistema)};
-    if (!hay_filas(c, QStringList{QStringLiteral("select * from SEG_GRUPO_TAREA")} + donde))
-        ejecuto(c, {QStringLiteral("insert into SEG_GRUPO_TAREA (id_grupo,id_tarea,id_sistema) values (") + n(id_grupo) + QLatin1Char(',')
+    if (!hay_fila(c, QStringList{QStringLiteral("select * from SEG_GRUPO_TAREA")} + donde))
+        ejecuto_sql(c, {QStringLiteral("insert into SEG_GRUPO_TAREA (id_grupo,id_tarea,id_sistema) values (") + n(id_grupo) + QLatin1Char(',')
                     + n(id_tarea) + QLatin1Char(',') + n(Sistema) + QLatin1Char(')')});
-    ejecuto(c, QStringList{QStringLiteral("update SEG_GRUPO_TAREA set"), tarea_activa ? QStringLiteral("activa=1") : QStringLiteral("activa=0")}
+    ejecuto_sql(c, QStringList{QStringLiteral("update SEG_GRUPO_TAREA set"), tarea_activa ? QStringLiteral("activa=1") : QStringLiteral("activa=0")}
                    + donde);
     tx.commit();
 }
@@ -181,7 +159,7 @@ void TSecurity::agrego_tarea_a_todos_los_grupos(int id_tarea, bool activa)
 {
     if (!Cons)
         return;
-    preparo(*Cons, {QStringLiteral("select * from SEG_GRUPO_PROG"), QStringLiteral("where id_programa=") + n(Sistema)});
+    lineas_sql(*Cons, {QStringLiteral("select * from SEG_GRUPO_PROG"), QStringLiteral("where id_programa=") + n(Sistema)});
     Cons->LeoCompleto = true;
     Cons->Open();
     QList<int> grupos;
@@ -190,10 +168,10 @@ void TSecurity::agrego_tarea_a_todos_los_grupos(int id_tarea, bool activa)
     Cons->Close();
     Transaccion tx(*DbSec);
     for (int g : grupos) {
-        if (hay_filas(*Cons1, {QStringLiteral("select * from SEG_GRUPO_TAREA"), QStringLiteral("where id_grupo=") + n(g),
+        if (hay_fila(*Cons1, {QStringLiteral("select * from SEG_GRUPO_TAREA"), QStringLiteral("where id_grupo=") + n(g),
                                QStringLiteral("and id_tarea=") + n(id_tarea), QStringLiteral("and id_sistema=") + n(Sistema)}))
             continue;
-        ejecuto(*Cons1, {QStringLiteral("insert into SEG_GRUPO_TAREA (id_grupo,id_tarea,activa,id_sistema) values (") + n(g)
+        ejecuto_sql(*Cons1, {QStringLiteral("insert into SEG_GRUPO_TAREA (id_grupo,id_tarea,activa,id_sistema) values (") + n(g)
                          + QLatin1Char(',') + n(id_tarea) + QLatin1Char(',') + (activa ? QStringLiteral("1,") : QStringLiteral("0,"))
                          + n(Sistema) + QLatin1Char(')')});
     }
@@ -212,10 +190,10 @@ void TSecurity::agrego_componente(int id_componente, const QString& nombre, cons
     const QString t_no = pasos::texto(c, v_off, 50, tabla, QStringLiteral("valor_no"));
     const QStringList donde = {QStringLiteral("where id=") + n(id_componente), QStringLiteral("and sistema=") + n(Sistema)};
     Transaccion tx(*DbSec);
-    if (!hay_filas(c, QStringList{QStringLiteral("select * from SEG_COMPONENTES")} + donde))
-        ejecuto(c, {QStringLiteral("insert into SEG_COMPONENTES (id,sistema) values (") + n(id_componente) + QLatin1Char(',')
+    if (!hay_fila(c, QStringList{QStringLiteral("select * from SEG_COMPONENTES")} + donde))
+        ejecuto_sql(c, {QStringLiteral("insert into SEG_COMPONENTES (id,sistema) values (") + n(id_componente) + QLatin1Char(',')
                     + n(Sistema) + QLatin1Char(')')});
-    ejecuto(c, QStringList{QStringLiteral("update SEG_COMPONENTES set"), QStringLiteral("componente=") + t_comp + QLatin1Char(','),
+    ejecuto_sql(c, QStringList{QStringLiteral("update SEG_COMPONENTES set"), QStringLiteral("componente=") + t_comp + QLatin1Char(','),
                            QStringLiteral("form=") + t_form + QLatin1Char(','), QStringLiteral("propiedad=") + t_prop + QLatin1Char(','),
                            QStringLiteral("valor_si=") + t_si + QLatin1Char(','), QStringLiteral("valor_no=") + t_no}
                    + donde);
@@ -225,10 +203,10 @@ void TSecurity::agrego_componente(int id_componente, const QString& nombre, cons
 void TSecurity::agrego_aso_tarea_componente(int id_tarea, int id_componente, int id_sistema)
 {
     TVtxQuery& c = cons();
-    if (hay_filas(c, {QStringLiteral("select * from SEG_TAREA_COMP"), QStringLiteral("where tarea=") + n(id_tarea),
+    if (hay_fila(c, {QStringLiteral("select * from SEG_TAREA_COMP"), QStringLiteral("where tarea=") + n(id_tarea),
                       QStringLiteral("and componente=") + n(id_componente), QStringLiteral("and sistema=") + n(id_sistema)}))
         return;
-    ejecuto(c, {QStringLiteral("insert into SEG_TAREA_COMP (tarea,componente,sistema) values (") + n(id_tarea) + QLatin1Char(',')
+    ejecuto_sql(c, {QStringLiteral("insert into SEG_TAREA_COMP (tarea,componente,sistema) values (") + n(id_tarea) + QLatin1Char(',')
                 + n(id_componente) + QLatin1Char(',') + n(id_sistema) + QLatin1Char(')')});
 }
 
@@ -238,9 +216,9 @@ void TSecurity::Elimino_componente(const QString& form, const QString& nombre)
     const QString donde = QStringLiteral("where sistema=") + n(Sistema) + QStringLiteral(" and form=") + q(form)
                           + QStringLiteral(" And componente=") + q(nombre);
     Transaccion tx(*DbSec);
-    ejecuto(c, {QStringLiteral("delete from SEG_TAREA_COMP"), QStringLiteral("where sistema=") + n(Sistema),
+    ejecuto_sql(c, {QStringLiteral("delete from SEG_TAREA_COMP"), QStringLiteral("where sistema=") + n(Sistema),
                 QStringLiteral("and componente in (select id from SEG_COMPONENTES ") + donde + QLatin1Char(')')});
-    ejecuto(c, {QStringLiteral("delete from SEG_COMPONENTES"), donde});
+    ejecuto_sql(c, {QStringLiteral("delete from SEG_COMPONENTES"), donde});
     tx.commit();
 }
 
@@ -293,10 +271,10 @@ bool TSecurity::UsuarioAutorizadoParaTarea(int UsuarioID, int TareaID)
     if (UsuarioID == 0)
         return true;
     TVtxQuery& c = cons();
-    if (hay_filas(c, {QStringLiteral("select * from SEG_GRUPO_USER"), QStringLiteral("where id_usuario=") + n(UsuarioID),
+    if (hay_fila(c, {QStringLiteral("select * from SEG_GRUPO_USER"), QStringLiteral("where id_usuario=") + n(UsuarioID),
                       QStringLiteral("and id_grupo=0")}))
         return true;
-    return hay_filas(c, {QStringLiteral("Select TG.* from SEG_GRUPO_TAREA TG, SEG_GRUPO_USER UG"),
+    return hay_fila(c, {QStringLiteral("Select TG.* from SEG_GRUPO_TAREA TG, SEG_GRUPO_USER UG"),
                          QStringLiteral("where UG.ID_GRUPO=TG.ID_GRUPO"), QStringLiteral("And TG.ID_Tarea=") + n(TareaID),
                          QStringLiteral("And UG.ID_USUARIO=") + n(UsuarioID), QStringLiteral("And TG.activa=1"),
                          QStringLiteral("And TG.id_sistema=") + n(Sistema)});
@@ -320,7 +298,7 @@ void TSecurity::SupervisorAutoriza(const QString& nomTarea, int id_tarea, int us
     const QString detalle = (QStringLiteral("La Tarea ") + tarea + QStringLiteral(" fue autorizada por el usuario ") + usuario
                              + QStringLiteral(" en la fecha y hora: ") + texto_fecha)
                                 .trimmed();
-    ejecuto(c, {QStringLiteral("insert into SEG_AUTORIZA_TAREA(ID_Tarea,usr,sup,fecha,detalle) values(") + n(id_tarea) + QLatin1Char(',')
+    ejecuto_sql(c, {QStringLiteral("insert into SEG_AUTORIZA_TAREA(ID_Tarea,usr,sup,fecha,detalle) values(") + n(id_tarea) + QLatin1Char(',')
                 + n(usr) + QLatin1Char(',') + n(sup) + QLatin1Char(',') + q(texto_fecha) + QLatin1Char(',')
                 + pasos::texto(c, detalle, 250, QStringLiteral("SEG_AUTORIZA_TAREA"), QStringLiteral("detalle")) + QStringLiteral(")")});
 }

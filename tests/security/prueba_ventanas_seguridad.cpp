@@ -2,7 +2,7 @@
 // window's actions, the login dialog with its three attempts, the re-login after inactivity.
 
 #include "app/forms/acciones_seguridad.h"
-#include "app/forms/unit1.h"
+#include "app/forms/principal.h"
 #include "security/claves.h"
 #include "security/forms/dialogos_seguridad.h"
 #include "security/forms/frm_act_seg.h"

@@ -1,6 +1,6 @@
 #include "app/forms/acciones_seguridad.h"
 
-#include "app/forms/unit1.h"
+#include "app/forms/principal.h"
 #include "common/dbobj.h"
 #include "security/forms/dialogos_seguridad.h"
 
