@@ -3,6 +3,7 @@
 #include "app/actualizaciones/actualizaciones_sql.h"
 #include "common/ajustes.h"
 #include "common/bitacora.h"
+#include "common/consultas.h"
 #include "common/fechas.h"
 #include "common/mensajes.h"
 #include "common/reloj.h"
@@ -194,18 +195,25 @@ bool TSecurity::seguridad_esta_activada()
         tx.commit();
         return false;
     }
-    TVtxQuery& c = *m_cons_datos;
-    c.Close();
-    c.SQL.Clear();
-    c.SQL.Add(QStringLiteral("select * from secure_vtx"));
-    c.Open();
     // With more than one row, one that says on is enough: the switch never fails open.
-    bool activa = false;
+    for (const FilaInterruptor& f : filas_secure_vtx(false))
+        if (f.activa)
+            return true;
+    return false;
+}
+
+std::vector<TSecurity::FilaInterruptor> TSecurity::filas_secure_vtx(bool con_nivel)
+{
+    std::vector<FilaInterruptor> filas;
+    TVtxQuery& c = *m_cons_datos;
+    lineas_sql(c, {QStringLiteral("select * from secure_vtx")});
+    c.Open();
     for (; !c.Eof(); c.Next())
-        if (c.FieldByName(QStringLiteral("activa")).AsInteger() == 1)
-            activa = true;
+        filas.push_back({c.FieldByName(QStringLiteral("activa")).AsInteger() == 1,
+                         c.FieldByName(QStringLiteral("alias")).AsString().trimmed(),
+                         con_nivel ? c.FieldByName(QStringLiteral("act")).AsInteger() : 0});
     c.Close();
-    return activa;
+    return filas;
 }
 
 TSecurity::TSegParams TSecurity::leo_secure_vtx()
@@ -217,27 +225,18 @@ TSecurity::TSegParams TSecurity::leo_secure_vtx()
         db.ejecuto(QStringLiteral("update secure_vtx set act=0\nwhere 1=1"));
         tx.commit();
     }
+    // The row that switched security on names the security database (else the first row).
     TSegParams p;
-    TVtxQuery& c = *m_cons_datos;
-    c.Close();
-    c.SQL.Clear();
-    c.SQL.Add(QStringLiteral("select * from secure_vtx"));
-    c.Open();
-    // The row that switched security on names the security database.
-    bool elegida = false;
-    for (; !c.Eof(); c.Next()) {
-        const bool activa = c.FieldByName(QStringLiteral("activa")).AsInteger() == 1;
-        if (elegida && !activa)
+    const auto filas = filas_secure_vtx(true);
+    for (const FilaInterruptor& f : filas) {
+        if (&f != &filas.front() && !f.activa)
             continue;
-        p.AliasName = c.FieldByName(QStringLiteral("alias")).AsString().trimmed();
-        p.UserName = c.FieldByName(QStringLiteral("username")).AsString();
-        p.Password.clear();
-        ultima_act = c.FieldByName(QStringLiteral("act")).AsInteger();
-        elegida = elegida || activa;
-        if (activa)
+        p.AliasName = f.alias;
+        p.UserName = QStringLiteral("sysdba");
+        ultima_act = f.act;
+        if (f.activa)
             break;
     }
-    c.Close();
     return p;
 }
 

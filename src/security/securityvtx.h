@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTimer;
 
@@ -207,6 +208,8 @@ private:
     // or a new one kept in `temporal`); raises when it cannot be reached.
     DBConn& base_nombrada(std::unique_ptr<DBConn>& temporal);
     void creo_administrador_con(const QString& clave);
+    struct FilaInterruptor { bool activa; QString alias; int act; };
+    std::vector<FilaInterruptor> filas_secure_vtx(bool con_nivel);
     // Up to three attempts of the login dialog; the valid user's id, or -1.
     int pido_usuario_valido(const QString& titulo, QString usuario);   // the seed rows still missing
     void fallo(const QString& motivo);          // the fail-closed end
