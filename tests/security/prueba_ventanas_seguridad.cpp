@@ -399,4 +399,29 @@ TEST_P(VentanasSeguridad, ElGanchoDeLaVentanaPrincipal)
     EXPECT_EQ(p.windowTitle(), QStringLiteral("Dravoltre - Usuario: admin"));
     ASSERT_NE(p.Seguridad, nullptr);
     EXPECT_EQ(p.Seguridad->parent(), &p);
+    // A rule may switch the "Seguridad" menu's entries off and on again, never an action
+    // without work.
+    auto& s = static_cast<TSecurity&>(*p.Seguridad);
+    QAction* cambiar = p.findChild<QAction*>(QStringLiteral("CambiarClave"));
+    ASSERT_NE(cambiar, nullptr);
+    QAction* sin_trabajo = nullptr;
+    for (QAction* a : p.acciones->findChildren<QAction*>())
+        if (!a->isEnabled() && !sin_trabajo)
+            sin_trabajo = a;
+    ASSERT_NE(sin_trabajo, nullptr);
+    for (const QString& nombre : {QStringLiteral("CambiarClave"), sin_trabajo->objectName()}) {
+        TFormComponent& r = s.Forms.addForm(QStringLiteral("Principal")).Components.add();
+        r.ComponentName = nombre;
+        r.Propiedad = QStringLiteral("ENABLED");
+        r.Valor_SI = QStringLiteral("1");
+        r.Valor_NO = QStringLiteral("0");
+        r.addTarea(901, 0, true);
+    }
+    s.Tareas.addTarea(901).activa = false;
+    s.aplico_reglas(&p);
+    EXPECT_FALSE(cambiar->isEnabled());
+    s.Tareas.GetTarea(901)->activa = true;
+    s.aplico_reglas(&p);
+    EXPECT_TRUE(cambiar->isEnabled());
+    EXPECT_FALSE(sin_trabajo->isEnabled());
 }

@@ -33,14 +33,18 @@ QString inicio_seguridad_principal(TPrincipal& principal)
     if (principal.Seguridad)
         return {};
     auto dialogos = std::make_unique<DialogosSeguridadQt>(&principal);
-    // The actions with work when the security starts are the ones a rule may enable; an action
-    // whose form is not part of the program stays disabled whatever the rules say.
+    // The window's actions with work when the security starts are the ones a rule may enable; an
+    // action whose form is not part of the program stays disabled whatever the rules say. The
+    // "Seguridad" menu's own entries are not among them.
     QSet<QObject*> con_trabajo;
-    if (principal.acciones)
-        for (QAction* a : principal.acciones->findChildren<QAction*>())
+    QObject* acciones = principal.acciones;
+    if (acciones)
+        for (QAction* a : acciones->findChildren<QAction*>())
             if (a->isEnabled())
                 con_trabajo.insert(a);
-    dialogos->accion_con_trabajo = [con_trabajo](QObject* o) { return con_trabajo.contains(o); };
+    dialogos->accion_con_trabajo = [con_trabajo, acciones](QObject* o) {
+        return !acciones || o->parent() != acciones || con_trabajo.contains(o);
+    };
     auto* seguridad = new SeguridadPrincipal(principal, std::move(dialogos));
     principal.Seguridad = seguridad;
     seguridad->Inicializar(gl_db_mic ? *gl_db_mic : seguridad->sin_conexion);   // not connected: fails closed
