@@ -6,6 +6,7 @@
 #include "app/forms/acciones_partes.h"
 #include "app/migracion/forms/form_migracion.h"
 #include "app/forms/acciones_referencia.h"
+#include "app/forms/acciones_seguridad.h"
 #include "app/forms/ini.h"
 #include "app/forms/principal.h"
 #include "app/objetos.h"
@@ -61,6 +62,7 @@ int main(int argc, char* argv[])
     instalo_acciones_partes(*principal);
     instalo_acciones_exportacion(*principal);
     instalo_acciones_consolidado(*principal);
+    instalo_seguridad(*principal);
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;

@@ -159,8 +159,11 @@ TEST(Principal, PrimeraActivacionUnaSolaVez)
         {"jperez", true, "Dravoltre"},
     };
     for (const auto& c : casos) {
+        GrabadorMensajes mensajes;
         TPrincipal p;
         int inicios = 0;
+        int terminos = 0;
+        p.termino_programa = [&] { ++terminos; };
         p.inicio_seguridad = [&](TPrincipal& ventana) {
             EXPECT_EQ(&ventana, &p);
             ++inicios;
@@ -173,6 +176,11 @@ TEST(Principal, PrimeraActivacionUnaSolaVez)
         EXPECT_EQ(inicios, 1) << c.usuario;
         EXPECT_FALSE(p.PrimeraVez);
         EXPECT_EQ(p.windowTitle(), c.titulo) << c.usuario;
+        // A failing start of the security ends the program.
+        EXPECT_EQ(terminos, c.falla ? 1 : 0) << c.usuario;
+        EXPECT_EQ(mensajes.textos(TipoMensaje::Error),
+                  c.falla ? std::vector<QString>{QStringLiteral("No se pudo Inicializar Seguridad")} : std::vector<QString>{})
+            << c.usuario;
     }
 }
 

@@ -203,8 +203,14 @@ void TPrincipal::FormActivate()
         try {
             usuario = inicio_seguridad(*this);
         } catch (const ErrorBase& e) {
-            qCWarning(lcGeneral).noquote() << "Seguridad: sin nombre de usuario:" << e.texto();
-            usuario.clear();
+            // Security fails closed: a start that went wrong ends the program.
+            qCWarning(lcGeneral).noquote() << "Seguridad:" << e.texto();
+            muestro_mensaje_error(QStringLiteral("No se pudo Inicializar Seguridad"));
+            if (termino_programa)
+                termino_programa();
+            else
+                QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+            return;
         }
     }
     if (!usuario.isEmpty())

@@ -66,7 +66,8 @@ public:
     void crear_menues(menu& modelo);
 
     // First activation: runs the update check once, then starts the security (inicio_seguridad)
-    // and appends " - Usuario: " and the logged-in user's name to the caption. Later
+    // and appends " - Usuario: " and the logged-in user's name to the caption. When the security
+    // hook fails, "No se pudo Inicializar Seguridad" is shown and the program ends. Later
     // activations do nothing.
     void FormActivate();
     // Closing: writes the default company back to `EMPRESA_DEF`.
@@ -117,6 +118,8 @@ public:
     // Starts the user security at the first activation; returns the logged-in user's name, empty
     // when security is not switched on for this database (the window's caption then stays).
     std::function<QString(TPrincipal&)> inicio_seguridad;
+    // How the program ends when the security hook fails (a queued exit when empty).
+    std::function<void()> termino_programa;
 
     // Components, by their names.
     QObject* acciones = nullptr;            // the parent of every action

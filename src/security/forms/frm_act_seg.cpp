@@ -1,0 +1,70 @@
+#include "security/forms/frm_act_seg.h"
+
+#include "common/bitacora.h"
+#include "common/mensajes.h"
+#include "security/forms/piezas_seguridad.h"
+#include "security/securityvtx.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace dravolt {
+
+Tfrm_activar_seguridad::Tfrm_activar_seguridad(TSecurity& seguridad, QWidget* parent) : QDialog(parent), m_seguridad(seguridad)
+{
+    setObjectName(QStringLiteral("frm_activar_seguridad"));
+    setWindowTitle(QStringLiteral("Activacion de la Seguridad del Sistema"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    usuario = campo_seguridad(this, "usuario", false);
+    password = campo_seguridad(this, "password", true);
+    auto* f = new QFormLayout;
+    f->addRow(QStringLiteral("Usuario:"), usuario);
+    f->addRow(QStringLiteral("Password:"), password);
+
+    auto* b = fila_botones(this, BitBtn1, "BitBtn1", QStringLiteral("Activar"), BitBtn2, "BitBtn2", QStringLiteral("Desactivar"));
+    connect(BitBtn1, &QPushButton::clicked, this, &Tfrm_activar_seguridad::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &Tfrm_activar_seguridad::BitBtn2Click);
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(f);
+    todo->addLayout(b);
+    usuario->setFocus();
+}
+
+bool Tfrm_activar_seguridad::valido_administrador()
+{
+    return m_seguridad.valido_administrador(usuario->text(), password->text());
+}
+
+void Tfrm_activar_seguridad::elijo(bool valor)
+{
+    bool valido = false;
+    try {
+        valido = valido_administrador();
+    } catch (const ErrorBase& e) {
+        // The security database that secure_vtx names cannot be reached: nothing is written.
+        qCWarning(lcGeneral).noquote() << "Seguridad:" << e.texto();
+        muestro_mensaje_error(QString::fromLatin1(MSJ_NO_INICIALIZA));
+        return;
+    }
+    if (!valido) {
+        muestro_mensaje_error(QStringLiteral("Usuario/Password invalidos"));
+        return;
+    }
+    activar = valor;
+    accept();
+}
+
+void Tfrm_activar_seguridad::BitBtn1Click()
+{
+    elijo(true);
+}
+
+void Tfrm_activar_seguridad::BitBtn2Click()
+{
+    elijo(false);
+}
+
+}  // namespace dravolt

@@ -1,0 +1,427 @@
+// The security's windows offscreen: the rules written into a real form and into the main
+// window's actions, the login dialog with its three attempts, the re-login after inactivity.
+
+#include "app/forms/acciones_seguridad.h"
+#include "app/forms/principal.h"
+#include "security/claves.h"
+#include "security/forms/dialogos_seguridad.h"
+#include "security/forms/frm_act_seg.h"
+#include "security/forms/frm_pass_seg.h"
+#include "seguridad_prueba.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+// A form with one control of each kind the rules meet.
+struct FormPrueba : QDialog {
+    FormPrueba()
+    {
+        setObjectName(QStringLiteral("frmPrueba"));
+        auto hijo = [this](QWidget* w, const char* nombre) {
+            w->setObjectName(QString::fromLatin1(nombre));
+            return w;
+        };
+        boton = static_cast<QPushButton*>(hijo(new QPushButton(QStringLiteral("Guardar"), this), "boton1"));
+        edit = static_cast<QLineEdit*>(hijo(new QLineEdit(this), "edit"));
+        check = static_cast<QCheckBox*>(hijo(new QCheckBox(this), "check"));
+        grupo = static_cast<QGroupBox*>(hijo(new QGroupBox(QStringLiteral("G"), this), "grupo"));
+        etiqueta = static_cast<QLabel*>(hijo(new QLabel(QStringLiteral("L"), this), "etiqueta"));
+        auto* marco = hijo(new QFrame(this), "marco");
+        interno = static_cast<QPushButton*>(hijo(new QPushButton(marco), "interno"));
+        numero = static_cast<QSpinBox*>(hijo(new QSpinBox(this), "numero"));
+        numero->setRange(0, 1000);
+        lista = static_cast<QListWidget*>(hijo(new QListWidget(this), "lista"));
+        lista->addItems({QStringLiteral("Uno"), QStringLiteral("Dos"), QStringLiteral("uno")});
+        arbol = static_cast<QTreeWidget*>(hijo(new QTreeWidget(this), "arbol"));
+        auto* raiz = new QTreeWidgetItem(arbol, {QStringLiteral("Raiz")});
+        new QTreeWidgetItem(raiz, {QStringLiteral("Hoja")});
+    }
+    QPushButton* boton;
+    QLineEdit* edit;
+    QCheckBox* check;
+    QGroupBox* grupo;
+    QLabel* etiqueta;
+    QPushButton* interno;
+    QSpinBox* numero;
+    QListWidget* lista;
+    QTreeWidget* arbol;
+};
+
+// Counts how often a widget's enabled state changed.
+struct CuentoCambios : QObject {
+    int cambios = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::EnabledChange)
+            ++cambios;
+        return false;
+    }
+};
+
+struct Regla { const char* form; const char* comp; const char* prop; const char* si; const char* no; int tarea; };
+
+void cargo_reglas(TSecurity& s, std::initializer_list<Regla> reglas, std::initializer_list<std::pair<int, bool>> tareas)
+{
+    int id = 0;
+    for (const Regla& r : reglas) {
+        TFormComponent& c = s.Forms.addForm(QString::fromLatin1(r.form)).Components.addComponentId(++id);
+        c.ComponentName = QString::fromLatin1(r.comp);
+        c.Propiedad = QString::fromLatin1(r.prop);
+        c.Valor_SI = QString::fromUtf8(r.si);
+        c.Valor_NO = QString::fromUtf8(r.no);
+        c.addTarea(r.tarea, 0, true);
+    }
+    for (auto [t, a] : tareas) {
+        TTarea& x = s.Tareas.addTarea(t);
+        x.activa = a;
+    }
+    s.Seguridad_activa = true;
+    s.Active = true;
+}
+
+// Answers each modal dialog as it opens, in order; a step returns false to wait for the next tick.
+struct Respondedor {
+    std::vector<std::function<bool(QWidget*)>> pasos;
+    size_t hechos = 0;
+    QTimer timer;
+    Respondedor()
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (m && hechos < pasos.size() && pasos[hechos](m))
+                ++hechos;
+        });
+        timer.start();
+    }
+};
+
+std::function<bool(QWidget*)> login(const QString& usuario, const QString& clave)
+{
+    return [=](QWidget* w) {
+        auto* d = qobject_cast<TLogin*>(w);
+        if (!d)
+            return false;
+        d->usuario->setText(usuario);
+        d->clave->setText(clave);
+        QTest::keyClick(d->clave, Qt::Key_Return);     // "Aceptar" is the default button
+        return true;
+    };
+}
+
+std::function<bool(QWidget*)> cancelo_login()
+{
+    return [](QWidget* w) {
+        auto* d = qobject_cast<TLogin*>(w);
+        if (!d)
+            return false;
+        QTest::keyClick(d, Qt::Key_Escape);
+        return true;
+    };
+}
+
+class VentanasSeguridad : public PruebaSeguridad {};
+INSTANCIO_MOTORES(VentanasSeguridad);
+
+}  // namespace
+
+TEST(Aplicador, EscribeLasReglasEnUnFormularioReal)
+{
+    FormPrueba f;
+    DialogosSeguridadQt ui(nullptr);
+    TSecurity s(nullptr, ui);
+    cargo_reglas(s,
+                 {{"FRMPRUEBA", "BOTON1", "ENABLED", "1", "0", 1},
+                  {"frmPrueba", "edit", "READONLY", "0", "1", 1},
+                  {"frmPrueba", "check", "VISIBLE", "TRUE", "false", 2},
+                  {"frmPrueba", "grupo", "CAPTION", "Con permiso", "Sin permiso", 1},
+                  {"frmPrueba", "etiqueta", "Caption", "Sí «ñ» 😀", "No", 2},
+                  {"frmPrueba", "interno", "enabled", "1", "0", 1},
+                  {"frmPrueba", "numero", "VALUE", "$1F", "0x10", 2},
+                  {"frmPrueba", "lista", "TLISTITEM", "UNO", "", 1},
+                  {"frmPrueba", "arbol", "tlistitem", "hoja", "", 1},
+                  {"frmPrueba", "no_existe", "ENABLED", "1", "0", 1},
+                  {"frmPrueba", "boton1", "COLOR", "abc", "abc", 1},
+                  {"frmPrueba", "boton1", "TEXT", "abc", "abc", 99}},
+                 {{1, false}, {2, true}});
+    f.show();
+    s.aplico_reglas(&f);
+    EXPECT_FALSE(f.boton->isEnabled());
+    EXPECT_TRUE(f.edit->isReadOnly());
+    EXPECT_TRUE(f.check->isVisible()) << "TRUE reads as on for a bool property";
+    EXPECT_EQ(f.grupo->title(), QStringLiteral("Sin permiso"));
+    EXPECT_EQ(f.etiqueta->text(), QStringLiteral("Sí «ñ» 😀"));
+    EXPECT_FALSE(f.interno->isEnabled()) << "a control inside another is found";
+    EXPECT_EQ(f.numero->value(), 31);
+    const QColor gris = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    EXPECT_EQ(f.lista->item(0)->foreground().color(), gris);
+    EXPECT_EQ(f.lista->item(2)->foreground().color(), gris);
+    EXPECT_EQ(f.lista->item(1)->foreground(), QBrush());
+    EXPECT_TRUE(f.lista->item(0)->flags() & Qt::ItemIsSelectable) << "greyed items stay selectable";
+    EXPECT_EQ(f.arbol->topLevelItem(0)->child(0)->foreground(0).color(), gris);
+    EXPECT_EQ(f.boton->text(), QStringLiteral("abc")) << "a task that is not loaded leaves its rule on";
+
+    // Writing only what differs: a second application changes nothing.
+    CuentoCambios cuenta;
+    f.boton->installEventFilter(&cuenta);
+    s.aplico_reglas(&f);
+    EXPECT_EQ(cuenta.cambios, 0);
+    // The task comes on: the rules follow.
+    s.Tareas.GetTarea(1)->activa = true;
+    s.Tareas.GetTarea(2)->activa = false;
+    s.aplico_reglas(&f);
+    EXPECT_TRUE(f.boton->isEnabled());
+    EXPECT_FALSE(f.check->isVisible()) << "false (any case) reads as off";
+    EXPECT_EQ(f.numero->value(), 16);
+    EXPECT_EQ(f.lista->item(0)->foreground(), QBrush());
+    EXPECT_EQ(cuenta.cambios, 1);
+}
+
+TEST(Aplicador, LosEventosDeLaVentanaProgramanUnaSolaAplicacion)
+{
+    FormPrueba f;
+    DialogosSeguridadQt ui(nullptr);
+    TSecurity s(nullptr, ui);
+    cargo_reglas(s, {{"frmPrueba", "boton1", "ENABLED", "1", "0", 1}}, {{1, false}});
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTRY_VERIFY(!f.boton->isEnabled());
+    EXPECT_TRUE(f.testAttribute(Qt::WA_Hover)) << "button-less moves reach the inactivity watch";
+    // Something re-enables it; the next paint puts the rule back.
+    f.boton->setEnabled(true);
+    f.update();
+    QTRY_VERIFY(!f.boton->isEnabled());
+}
+
+TEST(Aplicador, LasAccionesDeLaVentanaPrincipal)
+{
+    TPrincipal p;
+    QAction* acerca = p.busco_accion(QStringLiteral("acerca"));
+    ASSERT_NE(acerca, nullptr);
+    QAction* sin_trabajo = nullptr;
+    for (QAction* a : p.acciones->findChildren<QAction*>())
+        if (!a->isEnabled()) {
+            sin_trabajo = a;
+            break;
+        }
+    ASSERT_NE(sin_trabajo, nullptr);
+    DialogosSeguridadQt ui(&p);
+    ui.accion_con_trabajo = [&](QObject* o) { return o == acerca; };
+    TSecurity s(&p, ui);
+    cargo_reglas(s,
+                 {{"Principal", "acerca", "ENABLED", "1", "0", 1},
+                  {"Principal", sin_trabajo->objectName().toLatin1().constData(), "ENABLED", "1", "0", 2}},
+                 {{1, false}, {2, true}});
+    s.aplico_reglas(&p);
+    EXPECT_FALSE(acerca->isEnabled());
+    EXPECT_FALSE(sin_trabajo->isEnabled()) << "no rule enables an action without work";
+    s.Tareas.GetTarea(1)->activa = true;
+    s.aplico_reglas(&p);
+    EXPECT_TRUE(acerca->isEnabled());
+}
+
+TEST(Aplicador, ElTemporizadorDeInactividadSeReiniciaConTeclasYMovimientos)
+{
+    FormPrueba f;
+    DialogosSeguridadQt ui(nullptr);
+    TSecurity s(nullptr, ui);
+    s.control_tiempo = new QTimer(&s);
+    s.control_tiempo->setInterval(1000);
+    f.show();
+    // Stopped: a key press does not start it.
+    QTest::keyClick(f.edit, Qt::Key_A);
+    EXPECT_FALSE(s.control_tiempo->isActive());
+    s.control_tiempo->start();
+    QTest::qWait(400);
+    EXPECT_LT(s.control_tiempo->remainingTime(), 700);
+    QTest::keyClick(f.edit, Qt::Key_B);
+    EXPECT_GT(s.control_tiempo->remainingTime(), 900);
+    QTest::qWait(400);
+    QHoverEvent mov(QEvent::HoverMove, QPointF(5, 5), QPointF(5, 5), QPointF(4, 4));
+    QCoreApplication::sendEvent(&f, &mov);
+    EXPECT_GT(s.control_tiempo->remainingTime(), 900);
+}
+
+TEST_P(VentanasSeguridad, LoginConElDialogoRealYTresIntentos)
+{
+    preparo_seguridad();
+    creo_usuario(QStringLiteral("ana"), QStringLiteral("ñandú"), {0});
+    TPrincipal p;
+    DialogosSeguridadQt ui(&p);
+    {
+        Respondedor r;
+        r.pasos = {login(QStringLiteral("ana"), QStringLiteral("mal")), login(QStringLiteral("ana"), QStringLiteral("mal2")),
+                   login(QStringLiteral("ana"), QStringLiteral("ñandú"))};
+        TSecurity s(&p, ui);
+        s.al_terminar = [] {};
+        ASSERT_TRUE(s.Inicializar(db()));
+        EXPECT_EQ(r.hechos, 3u);
+        EXPECT_EQ(s.nombre_usuario_activo(), QStringLiteral("ana"));
+        EXPECT_EQ(mensajes.textos(TipoMensaje::Informacion).size(), 2u);
+        QStringList entradas;
+        for (QAction* a : ui.menu()->actions())
+            entradas << a->text();
+        EXPECT_EQ(entradas, (QStringList{QStringLiteral("Activar/Desactivar"), QStringLiteral("Cambiar Clave"),
+                                         QStringLiteral("Administrar Seguridad")}));
+        EXPECT_EQ(p.menuBar()->actions().back()->text(), QStringLiteral("Seguridad"));
+    }
+    mensajes.limpio();
+    {
+        Respondedor r;
+        r.pasos = {login(QStringLiteral("ana"), QStringLiteral("1")), login(QStringLiteral("ana"), QStringLiteral("2")),
+                   login(QStringLiteral("ana"), QStringLiteral("3"))};
+        TSecurity s(&p, ui);
+        bool termino_programa = false;
+        s.al_terminar = [&] { termino_programa = true; };
+        EXPECT_FALSE(s.Inicializar(db()));
+        EXPECT_TRUE(termino_programa);
+        EXPECT_EQ(mensajes.textos(TipoMensaje::Error),
+                  std::vector<QString>{QStringLiteral("Usuario NO Valido. No se puede Iniciar Sistema")});
+    }
+}
+
+TEST_P(VentanasSeguridad, ReloginTrasInactividad)
+{
+    preparo_seguridad();
+    creo_usuario(QStringLiteral("ana"), QStringLiteral("a1"), {0});
+    creo_usuario(QStringLiteral("otro"), QStringLiteral("o1"), {0});
+    sql(QStringLiteral("update SEG_SISTEMAS set segundos=60 where id=1"));
+    TPrincipal p;
+    DialogosSeguridadQt ui(&p);
+    Respondedor r;
+    r.pasos = {login(QStringLiteral("ana"), QStringLiteral("a1"))};
+    TSecurity s(&p, ui);
+    s.al_terminar = [] {};
+    ASSERT_TRUE(s.Inicializar(db()));
+    ASSERT_TRUE(s.control_tiempo->isActive());
+    EXPECT_EQ(s.control_tiempo->interval(), 60000);
+    // Synthetic inactivity: the interval runs out at once.
+    r.pasos.push_back(login(QStringLiteral("otro"), QStringLiteral("o1")));
+    r.pasos.push_back(cancelo_login());
+    r.pasos.push_back(login(QStringLiteral("ana"), QStringLiteral("a1")));
+    s.control_tiempo->setInterval(10);
+    s.control_tiempo->start();
+    QTRY_COMPARE_WITH_TIMEOUT(r.hechos, size_t(4), 5000);
+    QTRY_VERIFY(s.control_tiempo->isActive());
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Error),
+              (std::vector<QString>{QStringLiteral("El usuario validado difiere del activo"),
+                                    QStringLiteral("El usuario validado difiere del activo")}));
+    EXPECT_EQ(s.User.Name, QStringLiteral("ana"));
+    s.control_tiempo->stop();
+}
+
+TEST_P(VentanasSeguridad, DialogosDeCambioDeClaveYActivacion)
+{
+    preparo_seguridad();
+    const int id = creo_usuario(QStringLiteral("ana"), QStringLiteral("a1"), {0});
+    seg->cargo_usuario_activo(id);
+    sql(QStringLiteral("update SEG_SISTEMAS set minPass=4 where id=1"));
+    Tseg_cambiar_clave d(*seg);
+    EXPECT_EQ(d.usuario->text(), QStringLiteral("ana"));
+    EXPECT_FALSE(d.usuario->isEnabled());
+    EXPECT_EQ(d.largo_minimo, 4);
+    d.show();
+    d.pass_ant->setText(QStringLiteral("mala"));
+    d.pass1->setText(QStringLiteral("abc"));
+    d.pass2->setText(QStringLiteral("abc"));
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Error).back(), QStringLiteral("La Nueva contraseña no cumple minimo definido (4 caracteres)"));
+    EXPECT_TRUE(d.isVisible());
+    d.pass_ant->setText(QStringLiteral("a1"));
+    d.pass1->setText(QStringLiteral("nueva"));
+    d.pass2->setText(QStringLiteral("nueva"));
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+
+    Tfrm_activar_seguridad a(*seg);
+    a.show();
+    a.usuario->setText(QStringLiteral("administrador"));
+    a.password->setText(QStringLiteral("brolvetam"));
+    QTest::mouseClick(a.BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Error).back(), QStringLiteral("Usuario/Password invalidos"));
+    a.usuario->setText(QStringLiteral("ana"));
+    a.password->setText(QStringLiteral("a1"));
+    QTest::mouseClick(a.BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(a.result(), QDialog::Accepted);
+    EXPECT_FALSE(a.activar);
+}
+
+TEST(ClaveAdministrador, PideLaClaveDosVeces)
+{
+    GrabadorMensajes mensajes;
+    TClaveAdministrador d;
+    d.show();
+    QTest::mouseClick(d.Aceptar, Qt::LeftButton);
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Error).back(), QStringLiteral("Debe ingresar la contraseña del administrador"));
+    d.clave->setText(QStringLiteral("a"));
+    d.confirmacion->setText(QStringLiteral("b"));
+    QTest::mouseClick(d.Aceptar, Qt::LeftButton);
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Error).back(),
+              QStringLiteral("La contraseña no se confirmo correctamente. Asegurese que la Contraseña y la confirmacion sean identicas"));
+    EXPECT_TRUE(d.isVisible());
+    d.confirmacion->setText(QStringLiteral("a"));
+    QTest::mouseClick(d.Aceptar, Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST_P(VentanasSeguridad, ElGanchoDeLaVentanaPrincipal)
+{
+    preparo_seguridad();
+    DBConn* antes = gl_db_mic.release();
+    struct Restauro { DBConn* a; ~Restauro() { gl_db_mic.reset(a); } } restauro{antes};
+    gl_db_mic.reset(&db());
+    struct Suelto { ~Suelto() { (void)gl_db_mic.release(); } } suelto;
+    TPrincipal p;
+    instalo_seguridad(p);
+    Respondedor r;
+    r.pasos = {login(QStringLiteral("admin"), QStringLiteral("Adm1n!"))};
+    p.FormActivate();
+    EXPECT_EQ(p.windowTitle(), QStringLiteral("Dravoltre - Usuario: admin"));
+    ASSERT_NE(p.Seguridad, nullptr);
+    EXPECT_EQ(p.Seguridad->parent(), &p);
+    // A rule may switch the "Seguridad" menu's entries off and on again, never an action
+    // without work.
+    auto& s = static_cast<TSecurity&>(*p.Seguridad);
+    QAction* cambiar = p.findChild<QAction*>(QStringLiteral("CambiarClave"));
+    ASSERT_NE(cambiar, nullptr);
+    QAction* sin_trabajo = nullptr;
+    for (QAction* a : p.acciones->findChildren<QAction*>())
+        if (!a->isEnabled() && !sin_trabajo)
+            sin_trabajo = a;
+    ASSERT_NE(sin_trabajo, nullptr);
+    for (const QString& nombre : {QStringLiteral("CambiarClave"), sin_trabajo->objectName()}) {
+        TFormComponent& r = s.Forms.addForm(QStringLiteral("Principal")).Components.add();
+        r.ComponentName = nombre;
+        r.Propiedad = QStringLiteral("ENABLED");
+        r.Valor_SI = QStringLiteral("1");
+        r.Valor_NO = QStringLiteral("0");
+        r.addTarea(901, 0, true);
+    }
+    s.Tareas.addTarea(901).activa = false;
+    s.aplico_reglas(&p);
+    EXPECT_FALSE(cambiar->isEnabled());
+    s.Tareas.GetTarea(901)->activa = true;
+    s.aplico_reglas(&p);
+    EXPECT_TRUE(cambiar->isEnabled());
+    EXPECT_FALSE(sin_trabajo->isEnabled());
+}
