@@ -203,6 +203,8 @@ const std::vector<FilaObjeto>& objetos()
              gl_config->dir_pdf = leo_registro(QStringLiteral("DIR_PDF"));
          },
          liberador(gl_config)},
+        {nullptr, "gl_x509_signer", [](DBConn&, DBConn&) { gl_x509_signer = std::make_unique<TX509Signer>(); },
+         liberador(gl_x509_signer)},
         {nullptr, "gl_x509_certificate",
          [](DBConn&, DBConn&) { gl_x509_certificate = std::make_unique<TX509Certificate>(); },
          liberador(gl_x509_certificate)},
