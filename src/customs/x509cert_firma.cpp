@@ -36,6 +36,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include <malloc.h>
 #include <mutex>
 
 namespace dravolt {
@@ -94,6 +95,11 @@ void inicio_xmlsec()
 {
     static std::once_flag una_vez;
     std::call_once(una_vez, [] {
+        // A signature builds and frees a few hundred kilobytes of tree and buffers; with glibc's
+        // default the heap is handed back to the system and faulted in again on every call,
+        // which more than doubles the time of a signature.
+        mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TOP_PAD, 1024 * 1024);
         xmlInitParser();
         xmlSetGenericErrorFunc(nullptr, anoto_error_xml);
         xmlSetStructuredErrorFunc(nullptr, anoto_error_estructurado);
