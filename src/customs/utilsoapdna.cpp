@@ -1,6 +1,7 @@
 #include "customs/utilsoapdna.h"
 
 #include "common/ajustes.h"
+#include "common/funciones_xml.h"
 #include "common/errores.h"
 #include "common/funciones.h"
 #include "common/mensajes.h"
@@ -114,6 +115,7 @@ QByteArray TSoapDNA::zip_mensaje(const QString& tipo, const QStringList& Dae)
 {
     const QByteArray contenido = QByteArray("\xEF\xBB\xBF") + lineas_crlf(Dae);
     const QByteArray nombre = (tipo + QStringLiteral(".xml")).toUtf8();
+    // Deflate at the fastest level, as the relay has always received it.
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* fuente = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -127,7 +129,7 @@ QByteArray TSoapDNA::zip_mensaje(const QString& tipo, const QStringList& Dae)
         const zip_int64_t i = entrada ? zip_file_add(z, nombre.constData(), entrada, ZIP_FL_ENC_GUESS) : -1;
         if (i < 0 && entrada)
             zip_source_free(entrada);
-        ok = i >= 0 && zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, 0) == 0
+        ok = i >= 0 && zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, 1) == 0
              && zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_DOS, 32) == 0
              && zip_file_set_mtime(z, static_cast<zip_uint64_t>(i), static_cast<time_t>(ahora().toSecsSinceEpoch()), 0) == 0;
         if (ok)
@@ -251,6 +253,53 @@ QString TSoapDNA::RequestSoapDna(const QString& tipo, const QStringList& Dae, co
     for (const QString& l : lineas)
         respuesta += l + QStringLiteral("\r\n");
     return respuesta;
+}
+
+QString TSoapDNA::ExtractResponse(const QString& source)
+{
+    QString texto = source;
+    texto.remove(QLatin1Char('\t'));
+    texto.remove(QLatin1Char('\n'));
+    texto.remove(QLatin1Char('\r'));
+    QDomDocument doc;
+    if (!cargo_documento_xml(doc, texto))
+        return QStringLiteral("error");
+    QDomElement cuerpo;
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        if (e.nodeName() == QLatin1String("SOAP-ENV:Body")) {
+            cuerpo = e;
+            break;
+        }
+    if (cuerpo.isNull())
+        return QString();
+    const QDomNode n = cuerpo.firstChild().firstChild().firstChild();
+    return n.isElement() ? n.toElement().text() : n.nodeValue();
+}
+
+void TSoapDNA::ConfigRequest(const QString& Request, QByteArray& SOAPRequest)
+{
+    QString texto = QString::fromUtf8(SOAPRequest);
+    texto.replace(QStringLiteral("<Execute xmlns="),
+                  QStringLiteral("\r        <m:") + Request + QStringLiteral(".Execute xmlns:m="));
+    texto.replace(QStringLiteral("<In_>"), QStringLiteral("\r            <m:In>"));
+    texto.replace(QStringLiteral("</In_>"), QStringLiteral("</m:In>"));
+    texto.replace(QStringLiteral("</Execute>"), QStringLiteral("</m:") + Request + QStringLiteral(".Execute>"));
+    texto.remove(QLatin1Char('\r'));
+    texto.remove(QLatin1Char('\n'));
+    SOAPRequest = texto.toUtf8();
+}
+
+QString TSoapDNA::GetTestFile(const QString& archivo)
+{
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(lineas_crlf(lineas_de_texto(QString::fromUtf8(f.readAll()))).toBase64());
+}
+
+bool TSoapDNA::Es_Respuesta_de_Usuario_Invalido(const QString& s)
+{
+    return s.contains(QLatin1String("<Codigo>I017</Codigo>"));
 }
 
 }  // namespace dravolt

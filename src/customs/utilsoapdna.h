@@ -69,6 +69,18 @@ public:
     // before 04/11/2024, the program's own from that day (empty here: the HTTP engine's).
     static QString agente_usuario(const QString& username, const QString& password);
 
+    // Relay side: the text transforms of the onward SOAP call.
+    // The text of the first child of the first child of the SOAP body's first child; "error"
+    // when the text (tabs and line breaks removed) does not parse; empty without a body.
+    static QString ExtractResponse(const QString& source);
+    // Rewrites a generated request of operation Request + ".Execute" into the customs services'
+    // form and writes it back as one line; the stream ends at the new end.
+    static void ConfigRequest(const QString& Request, QByteArray& SOAPRequest);
+    // The file's lines, each ended by CR LF, in base64.
+    static QString GetTestFile(const QString& archivo);
+    // The answer holds the invalid-customs-user code I017.
+    static bool Es_Respuesta_de_Usuario_Invalido(const QString& s);
+
 private:
     bool guardo_intercambio_activo();
     void guardo_intercambio(const QString& kind, const QString& tipo, const QStringList& lines, bool con_bom);

@@ -229,6 +229,22 @@ QByteArray c14n_de(xmlDocPtr doc, xmlNodePtr apice)
     return bytes;
 }
 
+QString contenido(xmlNodePtr n)
+{
+    xmlChar* c = xmlNodeGetContent(n);
+    const QString r = QString::fromUtf8(reinterpret_cast<const char*>(c ? c : BAD_CAST ""));
+    xmlFree(c);
+    return r;
+}
+
+void pongo_contenido(xmlNodePtr n, const QString& texto)
+{
+    const QByteArray utf8 = texto.toUtf8();
+    xmlChar* escapado = xmlEncodeSpecialChars(n->doc, BAD_CAST utf8.constData());
+    xmlNodeSetContent(n, escapado);
+    xmlFree(escapado);
+}
+
 // ---- Signing --------------------------------------------------------------------------------
 
 namespace {
@@ -245,22 +261,6 @@ QString en_lineas_64(const QString& base64)
     for (int i = 0; i < limpio.size(); i += 64)
         r += limpio.mid(i, 64) + QLatin1Char('\n');
     return r;
-}
-
-QString contenido(xmlNodePtr n)
-{
-    xmlChar* c = xmlNodeGetContent(n);
-    const QString r = QString::fromUtf8(reinterpret_cast<const char*>(c ? c : BAD_CAST ""));
-    xmlFree(c);
-    return r;
-}
-
-void pongo_contenido(xmlNodePtr n, const QString& texto)
-{
-    const QByteArray utf8 = texto.toUtf8();
-    xmlChar* escapado = xmlEncodeSpecialChars(n->doc, BAD_CAST utf8.constData());
-    xmlNodeSetContent(n, escapado);
-    xmlFree(escapado);
 }
 
 // Every descendant element of `n` named `nombre` in the signature namespace.

@@ -65,22 +65,6 @@ void quito_hijo(xmlNodePtr n)
     }
 }
 
-QString texto_libxml(xmlNodePtr n)
-{
-    xmlChar* c = xmlNodeGetContent(n);
-    const QString r = QString::fromUtf8(reinterpret_cast<const char*>(c ? c : BAD_CAST ""));
-    xmlFree(c);
-    return r;
-}
-
-void pongo_texto(xmlNodePtr n, const QString& texto)
-{
-    const QByteArray utf8 = texto.toUtf8();
-    xmlChar* escapado = xmlEncodeSpecialChars(n->doc, BAD_CAST utf8.constData());
-    xmlNodeSetContent(n, escapado);
-    xmlFree(escapado);
-}
-
 // The last child element whose node name (prefix included), upper-cased, is `nombre`.
 QDomElement ultimo_hijo_qdom(const QDomNode& padre, const QString& nombre)
 {
@@ -202,7 +186,7 @@ QString TX509Signer::SignXmlEFact(const QString& xml)
     xmlNodePtr certificado = ultimo_hijo_local(caratula, QStringLiteral("X509Certificate"));
     if (!certificado)
         throw ErrorBase(QStringLiteral("El comprobante no tiene Caratula con X509Certificate"));
-    pongo_texto(certificado, Cert->GetEncodeCert());
+    pongo_contenido(certificado, Cert->GetEncodeCert());
 
     xmlNodePtr cfe = ultimo_hijo_local(raiz, QStringLiteral("CFE"));
     xmlNodePtr primero = cfe ? xmlFirstElementChild(cfe) : nullptr;
@@ -211,8 +195,8 @@ QString TX509Signer::SignXmlEFact(const QString& xml)
         if (!momento)
             momento = xmlNewChild(primero, primero->ns, BAD_CAST "TmstFirma", nullptr);
         // The signing time in UTC, as its "Z" says.
-        if (texto_libxml(momento).isEmpty())
-            pongo_texto(momento, ahora().toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")));
+        if (contenido(momento).isEmpty())
+            pongo_contenido(momento, ahora().toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")));
     }
     quito_hijo(ultimo_hijo_local(raiz, QStringLiteral("ADENDA")));
     if (cfe)

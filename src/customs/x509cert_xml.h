@@ -26,6 +26,9 @@ QString nombre_nodo(xmlNodePtr n);
 xmlNodePtr ultimo_hijo_llamado(xmlNodePtr padre, const QString& nombre_mayusculas);
 // The last child element whose local name is `nombre` in any case.
 xmlNodePtr ultimo_hijo_local(xmlNodePtr padre, const QString& nombre);
+// A node's text; its text replaced (escaped).
+QString contenido(xmlNodePtr n);
+void pongo_contenido(xmlNodePtr n, const QString& texto);
 // The document written once, in the encoding given, with its declaration.
 QString serializo(xmlDocPtr doc, const char* codificacion);
 // Everything up to the first ">" dropped when the text holds "<?xml".

@@ -282,3 +282,36 @@ TEST_F(ClienteRelay, RelaySeguro)
     EXPECT_EQ(relay.pedidos()[0].entradas.at(0).contenido, QByteArray("\xEF\xBB\xBF") + kDeclaracion.toUtf8() + "\r\n");
     fijo_ajuste_maquina(VALOR_ARCHIVO_CA, QString());
 }
+
+TEST(TransformacionesRelay, RespuestaPedidoYUsuarioInvalido)
+{
+    const struct {
+        const char* fuente;
+        const char* respuesta;
+    } respuestas[] = {
+        {"<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"s\">\r\n\t<SOAP-ENV:Body><r><return>Peña &amp; 1</return></r></SOAP-ENV:Body></SOAP-ENV:Envelope>",
+         "Peña & 1"},
+        {"<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"s\"><Otro/></SOAP-ENV:Envelope>", ""},
+        {"<SOAP-ENV:Envelope", "error"},
+        {"<soap:Envelope xmlns:soap=\"s\"><soap:Body><r><x>1</x></r></soap:Body></soap:Envelope>", ""},
+    };
+    for (const auto& c : respuestas)
+        EXPECT_EQ(TSoapDNA::ExtractResponse(QString::fromUtf8(c.fuente)), QString::fromUtf8(c.respuesta)) << c.fuente;
+
+    QByteArray pedido("<Body>\r\n<Execute xmlns=\"urn:dna\">\n<In_><Dato/></In_>\n</Execute>\r\n</Body> y mucho texto que sobra al final");
+    TSoapDNA::ConfigRequest(QStringLiteral("wsDAE"), pedido);
+    EXPECT_EQ(pedido, QByteArray("<Body>        <m:wsDAE.Execute xmlns:m=\"urn:dna\">            <m:In><Dato/></m:In></m:wsDAE.Execute></Body>"
+                                 " y mucho texto que sobra al final"));
+
+    EXPECT_TRUE(TSoapDNA::Es_Respuesta_de_Usuario_Invalido(QStringLiteral("<R><Codigo>I017</Codigo></R>")));
+    EXPECT_FALSE(TSoapDNA::Es_Respuesta_de_Usuario_Invalido(QStringLiteral("<R><Codigo>I016</Codigo></R>")));
+    EXPECT_FALSE(TSoapDNA::Es_Respuesta_de_Usuario_Invalido(QStringLiteral("<R><Codigo> I017</Codigo></R>")));
+
+    QTemporaryDir d;
+    QFile f(d.filePath(QStringLiteral("t.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("uno\ndos \xC3\xB1");
+    f.close();
+    EXPECT_EQ(TSoapDNA::GetTestFile(f.fileName()), QString::fromLatin1(QByteArray("uno\r\ndos \xC3\xB1\r\n").toBase64()));
+    EXPECT_EQ(TSoapDNA::GetTestFile(d.filePath(QStringLiteral("no-existe"))), QString());
+}
