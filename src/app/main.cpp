@@ -13,6 +13,8 @@
 #include "app/tablas.h"
 #include "common/bitacora.h"
 #include "common/forms/dialogos_mensajes.h"
+#include "customs/forms/frmavisouserpass.h"
+#include "customs/x509cert.h"
 #include "platform/forms/clave_certificado.h"
 
 #include <QApplication>
@@ -31,6 +33,10 @@ int main(int argc, char* argv[])
     // /CERTIFICADO=<file.p12> imports a signing certificate into the store and ends.
     if (const int r = importo_certificado_por_argumentos(QApplication::arguments().mid(1)); r >= 0)
         return r;
+    // The signing key's password is asked with the program's dialog, once per run.
+    instalo_pido_clave_firma(pido_clave_con_dialogo(nullptr));
+    // The relay client's notice and busy cursor.
+    instalo_ganchos_relay(nullptr);
 
     // The main window exists first, so that it is the application's main window, but it is
     // shown only once the start-up work is done.

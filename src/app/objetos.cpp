@@ -13,6 +13,7 @@
 #include "crt/te_mic_crt_imagenes.h"
 #include "customs/mensaje_dna.h"
 #include "customs/ob_errores_dna.h"
+#include "customs/utilsoapdna.h"
 #include "customs/x509cert.h"
 #include "mic/te_mic.h"
 #include "parties/te_camiones.h"
@@ -211,9 +212,13 @@ const std::vector<FilaObjeto>& objetos()
              gl_config->dir_pdf = leo_registro(QStringLiteral("DIR_PDF"));
          },
          liberador(gl_config)},
+        {nullptr, "gl_x509_signer", [](DBConn&, DBConn&) { gl_x509_signer = std::make_unique<TX509Signer>(); },
+         liberador(gl_x509_signer)},
         {nullptr, "gl_x509_certificate",
          [](DBConn&, DBConn&) { gl_x509_certificate = std::make_unique<TX509Certificate>(); },
          liberador(gl_x509_certificate)},
+        {nullptr, "gl_soap_dna", [](DBConn&, DBConn&) { gl_soap_dna = std::make_unique<TSoapDNA>(); },
+         liberador(gl_soap_dna)},
         {nullptr, "gl_cons_mic_2", [](DBConn& M, DBConn&) { gl_cons_mic_2 = std::make_unique<TVtxQuery>(M); },
          liberador(gl_cons_mic_2)},
         {nullptr, "gl_cons_mic_3", [](DBConn& M, DBConn&) { gl_cons_mic_3 = std::make_unique<TVtxQuery>(M); },

@@ -1,6 +1,6 @@
 // Online updates of the customs reference database, against a local central server, on every
 // database engine.
-#include "servidor_prueba.h"
+#include "support/servidor_prueba.h"
 
 #include "app/actualizacion_online.h"
 #include "common/vtxquery.h"

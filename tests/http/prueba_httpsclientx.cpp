@@ -1,4 +1,4 @@
-#include "servidor_prueba.h"
+#include "support/servidor_prueba.h"
 
 #include "common/funciones.h"
 #include "common/httpsclientx.h"

@@ -1,4 +1,4 @@
-#include "servidor_prueba.h"
+#include "support/servidor_prueba.h"
 
 #include "common/httpsclientxii.h"
 #include "support/qt_gtest.h"

@@ -1,5 +1,5 @@
 // Certificates, redirects and credentials, for both HTTP clients.
-#include "servidor_prueba.h"
+#include "support/servidor_prueba.h"
 
 #include "common/httpsclientx.h"
 #include "common/httpsclientxii.h"

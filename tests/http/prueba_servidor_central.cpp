@@ -1,4 +1,4 @@
-#include "servidor_prueba.h"
+#include "support/servidor_prueba.h"
 
 #include "common/peticion_http.h"
 #include "common/servidor_central.h"
