@@ -10,6 +10,7 @@
 #include "app/objetos.h"
 #include "app/tablas.h"
 #include "common/bitacora.h"
+#include "common/forms/aspecto_programa.h"
 #include "common/forms/dialogos_mensajes.h"
 #include "platform/forms/clave_certificado.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Dravolt"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dravoltre"));
     instalo_bitacora(true);
+    preparo_aspecto(app);
     ManejadorDialogos dialogos;
     instalo_manejador_mensajes(&dialogos);
 
