@@ -2,6 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QScreen>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -91,11 +97,85 @@ void ajusto_paleta_seleccion(QApplication& app)
     QApplication::setPalette(p);
 }
 
+namespace {
+
+class AjusteFormularios : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Polish) {
+            if (auto* combo = qobject_cast<QComboBox*>(objeto))
+                ajusto_combo(combo);
+        } else if (evento->type() == QEvent::Show) {
+            if (auto* dialogo = qobject_cast<QDialog*>(objeto))
+                ajusto_dialogo(dialogo);
+        }
+        return false;
+    }
+
+private:
+    static void ajusto_dialogo(QDialog* d)
+    {
+        // A layout that fixes the size would undo the minimum width: it only keeps the dialog
+        // from shrinking below what its contents need.
+        if (QLayout* l = d->layout(); l && l->sizeConstraint() == QLayout::SetFixedSize) {
+            l->setSizeConstraint(QLayout::SetMinimumSize);
+            l->activate();
+        }
+        const int titulo = ancho_para_titulo(d);
+        if (d->minimumWidth() < titulo && d->maximumWidth() >= titulo) {
+            d->setMinimumWidth(titulo);
+            if (d->width() < titulo)
+                d->resize(titulo, d->height());
+        }
+        if (const QScreen* pantalla = d->screen()) {
+            const QSize libre = pantalla->availableGeometry().size();
+            if (d->width() > libre.width() || d->height() > libre.height())
+                d->resize(d->size().boundedTo(libre).expandedTo(d->minimumSize().boundedTo(libre)));
+        }
+    }
+};
+
+}  // namespace
+
+void ajusto_combo(QComboBox* combo)
+{
+    if (combo->property("dravolt_ajustado").toBool())
+        return;
+    combo->setProperty("dravolt_ajustado", true);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (combo->minimumContentsLength() < kLargoMinimoCombo)
+        combo->setMinimumContentsLength(kLargoMinimoCombo);
+    combo->setToolTip(combo->currentText());
+    QObject::connect(combo, &QComboBox::currentTextChanged, combo, [combo](const QString& t) { combo->setToolTip(t); });
+}
+
+int ancho_para_titulo(const QWidget* dialogo)
+{
+    // The frame's icon and its three buttons take about this much beside the text.
+    constexpr int kMarco = 140;
+    QFont titulo = QApplication::font("QMdiSubWindowTitleBar");
+    titulo.setBold(true);
+    return QFontMetrics(titulo).horizontalAdvance(dialogo->windowTitle()) + kMarco;
+}
+
+void ajusto_formularios(QApplication& app)
+{
+    if (app.property("dravolt_ajuste_formularios").toBool())
+        return;
+    app.setProperty("dravolt_ajuste_formularios", true);
+    app.installEventFilter(new AjusteFormularios(&app));
+}
+
 void preparo_aspecto(QApplication& app)
 {
     instalo_traducciones_qt(app);
     elijo_tema_iconos();
     ajusto_paleta_seleccion(app);
+    ajusto_formularios(app);
 }
 
 void marco_celdas(QAbstractItemView* vista)

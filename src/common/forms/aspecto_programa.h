@@ -8,6 +8,8 @@
 
 class QApplication;
 class QAbstractItemView;
+class QComboBox;
+class QWidget;
 
 namespace dravolt {
 
@@ -29,7 +31,21 @@ void ajusto_paleta_seleccion(QApplication& app);
 double contraste_colores(const QColor& a, const QColor& b);
 inline constexpr double kContrasteLegible = 4.5;
 
-// The three above, in that order.
+// Forms that fit the screen, for every form the program opens, present or future:
+// - a combo box sizes itself to a minimum number of characters (kLargoMinimoCombo) instead of
+//   its longest entry, so that a 240-character owner name cannot push a form off the screen;
+//   its pop-up still shows each entry whole and its tooltip the chosen text;
+// - a dialog is at least as wide as its title needs (no "Verifica Duplicad") and, when shown,
+//   never larger than the screen's free area.
+// Installed once on the application; idempotent.
+inline constexpr int kLargoMinimoCombo = 20;
+void ajusto_formularios(QApplication& app);
+// What ajusto_formularios does to one combo box (the filter calls it when the combo is polished).
+void ajusto_combo(QComboBox* combo);
+// The width a dialog needs to show its title whole: the text plus the frame's icon and buttons.
+int ancho_para_titulo(const QWidget* dialogo);
+
+// The four above, in that order.
 void preparo_aspecto(QApplication& app);
 
 // A list or tree whose cells are framed by a thin grey line. Its selected rows keep the
