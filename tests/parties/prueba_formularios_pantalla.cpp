@@ -10,11 +10,11 @@
 #include "parties/forms/frm_numeraciones.h"
 #include "parties/forms/frmempresas.h"
 #include "parties/forms/frmrepresentante.h"
-#include "parties/forms/unit2.h"
-#include "parties/forms/unit4.h"
-#include "parties/forms/unit5.h"
-#include "parties/forms/unit6.h"
-#include "parties/forms/unit77.h"
+#include "parties/forms/frmcliente.h"
+#include "parties/forms/frmchofer.h"
+#include "parties/forms/frmsemi.h"
+#include "parties/forms/prop.h"
+#include "parties/forms/frmcamion.h"
 
 #include <QLabel>
 

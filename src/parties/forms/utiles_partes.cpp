@@ -2,7 +2,6 @@
 
 #include "common/errores.h"
 #include "common/fechas.h"
-#include "common/forms/numeros_formulario.h"
 #include "common/mensajes.h"
 #include "reference/forms/utiles_formularios.h"
 
@@ -15,16 +14,6 @@
 #include <cmath>
 
 namespace dravolt {
-
-std::optional<double> leo_numero(const QString& texto)
-{
-    return leo_numero_formulario(texto);
-}
-
-QString texto_medida(double valor)
-{
-    return muestro_numero_formulario(valor, 3);
-}
 
 bool nombre_vacio(const QString& texto)
 {

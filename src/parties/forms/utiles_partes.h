@@ -18,14 +18,6 @@ class QWidget;
 
 namespace dravolt {
 
-// A measure (weight, volume, capacity) typed in an edit, read after the user's regional
-// settings (leo_numero_formulario): an empty text is 0; negatives, values a double column
-// cannot keep and texts that are not one number give nothing, so that the form refuses them
-// instead of keeping part of them.
-std::optional<double> leo_numero(const QString& texto);
-// A measure as the fleet forms show it: three decimals in the user's settings ("12,500").
-QString texto_medida(double valor);
-
 // A name made only of blanks counts as no name.
 bool nombre_vacio(const QString& texto);
 
