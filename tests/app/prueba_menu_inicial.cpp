@@ -4,6 +4,7 @@
 #include "app/forms/imagenes_menu.h"
 #include "app/forms/principal.h"
 #include "app/teclas_menu.h"
+#include "mnemonicos_prueba.h"
 #include "common/forms/aspecto_programa.h"
 #include "app/ob_menues.h"
 #include "app/plan_menues.h"
@@ -157,20 +158,7 @@ TEST_P(PruebaMenuInicial, VentanaConIconosYMnemonicos)
         }
     }
     EXPECT_GT(con_icono, 60);
-    std::function<void(const QList<QAction*>&)> reviso = [&](const QList<QAction*>& nivel) {
-        QSet<QChar> vistas;
-        for (const QAction* a : nivel) {
-            if (a->isSeparator())
-                continue;
-            const QChar m = mnemonico_de(a->text());
-            EXPECT_FALSE(m.isNull()) << a->text().toStdString();
-            EXPECT_FALSE(vistas.contains(m)) << a->text().toStdString();
-            vistas.insert(m);
-            if (a->menu())
-                reviso(a->menu()->actions());
-        }
-    };
-    reviso(p.menu_ppal->actions());
+    reviso_mnemonicos(p.menu_ppal->actions());
     if (qEnvironmentVariableIsSet("DRAVOLT_CAPTURAS")) {
         p.showMaximized();
         for (int i = 0; i < 20; ++i) {

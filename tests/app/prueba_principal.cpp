@@ -5,6 +5,7 @@
 #include "app/forms/frmpedirnombre.h"
 #include "app/forms/principal.h"
 #include "app/teclas_menu.h"
+#include "mnemonicos_prueba.h"
 #include "app/objetos.h"
 #include "app/ob_menues.h"
 #include "app/tablas_menu_prueba.h"
@@ -321,18 +322,7 @@ TEST_P(PruebaMenusPrincipal, MenuDesdeLasTablas)
     EXPECT_EQ(p.busco_item_menu("mnCamiones")->menu()->actions().size(), 2);
 
     // Within each menu the mnemonics differ; F10 opens the first menu.
-    std::function<void(const QList<QAction*>&)> distintos = [&](const QList<QAction*>& nivel) {
-        QSet<QChar> vistas;
-        for (const QAction* a : nivel) {
-            const QChar m = mnemonico_de(a->text());
-            EXPECT_FALSE(m.isNull()) << a->text().toStdString();
-            EXPECT_FALSE(vistas.contains(m)) << a->text().toStdString();
-            vistas.insert(m);
-            if (a->menu())
-                distintos(a->menu()->actions());
-        }
-    };
-    distintos(arriba);
+    reviso_mnemonicos(arriba);
     p.show();
     QApplication::setActiveWindow(&p);
     QTest::keyClick(&p, Qt::Key_F10);
