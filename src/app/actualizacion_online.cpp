@@ -73,6 +73,22 @@ bool ActualizacionOnline::aplico_actualizacion_online(int n, const QStringList& 
     return true;
 }
 
+QString resumen_actualizacion_online(const ResultadoActualizacionOnline& r)
+{
+    if (!r.error.isEmpty())
+        return QString();
+    if (r.publicada <= 0)
+        return QStringLiteral("No se pudo consultar el servidor de actualizaciones: no respondió o no tiene "
+                              "actualizaciones publicadas.");
+    if (r.aplicadas <= 0)
+        return QStringLiteral("Los datos de Aduana están al día: no hay actualizaciones nuevas.");
+    if (r.aplicadas == 1)
+        return QStringLiteral("Se aplicó 1 actualización de los datos de Aduana (número %1).").arg(r.aplicada);
+    return QStringLiteral("Se aplicaron %1 actualizaciones de los datos de Aduana (hasta la número %2).")
+        .arg(r.aplicadas)
+        .arg(r.aplicada);
+}
+
 EstadoActualizacionOnline ActualizacionOnline::verifico(int espera_ms)
 {
     EstadoActualizacionOnline e;

@@ -58,6 +58,11 @@ struct ResultadoActualizacionOnline {
     QString error;            // why the run stopped early; empty when it did not
 };
 
+// What the user is told at the end of a run started from the menu: the server did not answer
+// (or publishes nothing), nothing new, or how many updates were applied. Empty when the run
+// stopped on an error, which was reported already.
+QString resumen_actualizacion_online(const ResultadoActualizacionOnline& r);
+
 class ActualizacionOnline {
 public:
     // Works on the customs reference connection (gl_db_dna in the program).

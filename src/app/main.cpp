@@ -12,6 +12,7 @@
 #include "app/objetos.h"
 #include "app/tablas.h"
 #include "common/bitacora.h"
+#include "common/forms/aspecto_programa.h"
 #include "common/forms/dialogos_mensajes.h"
 #include "customs/forms/frmavisouserpass.h"
 #include "customs/x509cert.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Dravolt"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dravoltre"));
     instalo_bitacora(true);
+    preparo_aspecto(app);
     ManejadorDialogos dialogos;
     instalo_manejador_mensajes(&dialogos);
 

@@ -1,5 +1,7 @@
 #include "office/planilla_xlsx.h"
 
+#include "common/fechas.h"
+
 #include <clocale>
 #include <locale.h>
 
@@ -217,7 +219,11 @@ lxw_error escribo_celda(lxw_worksheet* hoja, const TCelda& c, Formatos& formatos
     if (c.BordeColor != 0)
         a.color_borde = qMax(0, rgb_de_color_windows(c.BordeColor));
 
-    const QString valor = texto_de_celda(c.Formula.isEmpty() ? c.Contenido : c.Formula);
+    QString valor = texto_de_celda(c.Formula.isEmpty() ? c.Contenido : c.Formula);
+    // The zero date ("no date") of a date cell is an empty cell, never "12/30/1899".
+    const bool celda_fecha = c.formato == QLatin1String("dd/mm/aaaa") || c.Fecha == fecha_cero();
+    if (c.Formula.isEmpty() && celda_fecha && es_texto_fecha_cero(valor))
+        valor.clear();
 
     // 1. A formula.
     if (!c.Formula.isEmpty() && valor.startsWith(QLatin1Char('='))) {

@@ -1,5 +1,7 @@
 #include "office/planillacalculo.h"
 
+#include "common/fechas.h"
+
 #include "common/ajustes.h"
 #include "common/mensajes.h"
 #include "office/planilla_xlsx.h"
@@ -29,10 +31,14 @@ const QLatin1String kValorTipo("TIPO");
 const QLatin1String kValorTipoPlanilla("tipo_planilla");
 
 // The text in the cell; a text that reads as a date is kept as MM/dd/yyyy with the date
-// marked, so that it is written as a date.
+// marked, so that it is written as a date. The zero date ("no date") leaves the cell empty.
 void pongo_texto(TCelda* c, const QString& texto, bool leo_fechas)
 {
     if (leo_fechas) {
+        if (es_texto_fecha_cero(texto)) {
+            c->Contenido.clear();
+            return;
+        }
         const QDate f = leo_fecha_lista(texto);
         if (f.isValid()) {
             c->Contenido = f.toString(QStringLiteral("MM/dd/yyyy"));

@@ -158,8 +158,7 @@ void camiones::lleno_lista(ListaItems& lista, bool marcado, bool con_vencimiento
                              QString::number(n("ano")), t("chassis").trimmed(), semi_de(n("acoplado")),
                              chofer_de(n("chofer")), f("arrastre"), f("cap_carga"), f("vol_carga"), t("nro_seguro")};
         if (con_vencimiento)
-            columnas << formateo_fecha_hora(QStringLiteral("dd/mm/yyyy"),
-                                            doy_fecha_hora_de_texto(t("vencimiento_seguro")));
+            columnas << formateo_fecha(t("vencimiento_seguro"), QStringLiteral("dd/mm/yyyy"));  // no date: empty
         lista.agrego_fila(columnas, n("codigo"), marcado);
     }
     lista.termino_cambios();

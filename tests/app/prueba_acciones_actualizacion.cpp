@@ -1,3 +1,4 @@
+#include "app/actualizacion_online.h"
 #include "app/forms/acciones_actualizacion.h"
 #include "app/forms/principal.h"
 #include "common/ajustes.h"
@@ -37,7 +38,36 @@ TEST(AccionesActualizacion, ConsultaSinServidorNoMuestraNada)
         EXPECT_EQ(n.ultima_aplicada, 3);
         EXPECT_TRUE(n.error.isEmpty()) << n.error.toStdString();
         EXPECT_TRUE(ventana.busco_accion(QStringLiteral("actualizo_dna"))->isEnabled());
+        EXPECT_TRUE(g.mensajes.empty());
+
+        // Run from the menu with no server, the action says so instead of doing nothing.
+        ventana.busco_accion(QStringLiteral("actualizo_dna"))->trigger();
+        EXPECT_EQ(g.textos(TipoMensaje::Informacion),
+                  std::vector<QString>{resumen_actualizacion_online(ResultadoActualizacionOnline{})});
     }
-    EXPECT_TRUE(g.mensajes.empty());
     gl_db_dna.reset();
+}
+
+TEST(AccionesActualizacion, ResumenDeLaActualizacionPedida)
+{
+    struct Caso { int publicada, aplicada, aplicadas; const char* error; const char* empieza; };
+    const Caso casos[] = {
+        {0, 3, 0, "", "No se pudo consultar el servidor"},
+        {12, 12, 0, "", "Los datos de Aduana están al día"},
+        {12, 10, 1, "", "Se aplicó 1 actualización de los datos de Aduana (número 10)"},
+        {12, 12, 3, "", "Se aplicaron 3 actualizaciones de los datos de Aduana (hasta la número 12)"},
+        {12, 10, 1, "No se pudo descargar la actualización 11: 404", ""},   // the error was shown
+    };
+    for (const Caso& c : casos) {
+        ResultadoActualizacionOnline r;
+        r.publicada = c.publicada;
+        r.aplicada = c.aplicada;
+        r.aplicadas = c.aplicadas;
+        r.error = QString::fromUtf8(c.error);
+        const QString texto = resumen_actualizacion_online(r);
+        if (*c.empieza)
+            EXPECT_TRUE(texto.startsWith(QString::fromUtf8(c.empieza))) << texto.toStdString();
+        else
+            EXPECT_TRUE(texto.isEmpty()) << texto.toStdString();
+    }
 }

@@ -2,11 +2,23 @@
 // window is reachable, the tree is whole, and the pictures exist.
 #include "app/acciones_principal.h"
 #include "app/forms/imagenes_menu.h"
+#include "app/forms/principal.h"
+#include "app/teclas_menu.h"
+#include "mnemonicos_prueba.h"
+#include "common/forms/aspecto_programa.h"
 #include "app/ob_menues.h"
 #include "app/plan_menues.h"
 #include "support/bases_prueba.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSet>
+#include <QThread>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -120,3 +132,39 @@ TEST_P(PruebaMenuInicial, NavegacionYBotonDeActualizacion)
 }
 
 INSTANCIO_MOTORES(PruebaMenuInicial);
+
+// The main window built from that menu: each toolbar button with its picture at the one size,
+// the blank leading buttons drawn empty, each menu entry with a mnemonic of its own.
+TEST_P(PruebaMenuInicial, VentanaConIconosYMnemonicos)
+{
+    ajusto_paleta_seleccion(*qApp);
+    elijo_tema_iconos();
+    menu sin_cargar(db());          // crear_menues loads it itself
+    TPrincipal p;
+    p.crear_menues(sin_cargar);
+    int con_icono = 0;
+    for (const QToolBar* barra : p.findChildren<QToolBar*>()) {
+        EXPECT_EQ(barra->iconSize(), QSize(ListaImagenes::kLado, ListaImagenes::kLado)) << barra->objectName().toStdString();
+        for (const QToolButton* b : barra->findChildren<QToolButton*>()) {
+            if (b->text() == caption_boton_en_blanco()) {
+                EXPECT_TRUE(b->icon().isNull());
+                EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);   // no stray dots
+                continue;
+            }
+            if (b->objectName().isEmpty())
+                continue;   // the bar's own extension button
+            EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+            ++con_icono;
+        }
+    }
+    EXPECT_GT(con_icono, 60);
+    reviso_mnemonicos(p.menu_ppal->actions());
+    if (qEnvironmentVariableIsSet("DRAVOLT_CAPTURAS")) {
+        p.showMaximized();
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+        p.grab().save(qEnvironmentVariable("DRAVOLT_CAPTURAS") + QStringLiteral("/principal.png"));
+    }
+}

@@ -4,6 +4,8 @@
 #include "app/forms/acerca.h"
 #include "app/forms/frmpedirnombre.h"
 #include "app/forms/principal.h"
+#include "app/teclas_menu.h"
+#include "mnemonicos_prueba.h"
 #include "app/objetos.h"
 #include "app/ob_menues.h"
 #include "app/tablas_menu_prueba.h"
@@ -25,6 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace dravolt;
@@ -297,15 +300,16 @@ TEST_P(PruebaMenusPrincipal, MenuDesdeLasTablas)
     p.crear_menues(*modelo);
     const QList<QAction*> arriba = p.menu_ppal->actions();
     ASSERT_EQ(arriba.size(), 2);                       // the hidden menu and all below it are absent
-    EXPECT_EQ(arriba[0]->text(), "Datos");
+    EXPECT_EQ(arriba[0]->text(), "&Datos");               // each entry with a mnemonic
     EXPECT_EQ(arriba[0]->objectName(), "mnDatos");
     EXPECT_EQ(arriba[0]->data().toInt(), 1);
-    EXPECT_EQ(arriba[1]->text(), "Ayuda");
+    EXPECT_EQ(arriba[1]->text(), "&Ayuda");
     EXPECT_EQ(p.busco_item_menu("mnBajoOculto"), nullptr);
 
     QAction* nuevo = p.busco_item_menu("mnNuevoCamion");
     ASSERT_NE(nuevo, nullptr);
-    EXPECT_EQ(nuevo->text(), "Nuevo Camión");
+    EXPECT_EQ(QString(nuevo->text()).remove(QLatin1Char('&')), "Nuevo Camión");
+    EXPECT_FALSE(mnemonico_de(nuevo->text()).isNull());
     EXPECT_FALSE(nuevo->isEnabled());                  // its action has no work yet
     int corridas = 0;
     p.asigno_manejador("nuevo_camion", [&] { ++corridas; });
@@ -320,10 +324,19 @@ TEST_P(PruebaMenusPrincipal, MenuDesdeLasTablas)
 
     QAction* acerca = p.busco_item_menu("mnAcerca");
     ASSERT_NE(acerca, nullptr);
-    EXPECT_EQ(acerca->text(), "Cod 31");
+    EXPECT_EQ(QString(acerca->text()).remove(QLatin1Char('&')), "Cod 31");
     EXPECT_TRUE(acerca->isEnabled());
     ASSERT_NE(p.busco_item_menu("mnCamiones")->menu(), nullptr);
     EXPECT_EQ(p.busco_item_menu("mnCamiones")->menu()->actions().size(), 2);
+
+    // Within each menu the mnemonics differ; F10 opens the first menu.
+    reviso_mnemonicos(arriba);
+    p.show();
+    QApplication::setActiveWindow(&p);
+    QTest::keyClick(&p, Qt::Key_F10);
+    EXPECT_EQ(p.menu_ppal->activeAction(), arriba[0]);
+    if (QMenu* abierto = arriba[0]->menu())
+        abierto->close();
 
     p.crear_menues(*modelo);                           // a second call builds nothing more
     EXPECT_EQ(p.menu_ppal->actions().size(), 2);

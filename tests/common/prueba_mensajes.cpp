@@ -81,7 +81,8 @@ TEST(DialogosMensajes, SoloOkEsConsentimiento)
 {
     ManejadorDialogos dialogos;
     struct Caso { const char* accion; bool esperado; };
-    const Caso casos[] = {{"ok", true}, {"no", false}, {"escape", false}, {"cerrar", false}};
+    // Enter answers the default button, which is No: Enter never deletes.
+    const Caso casos[] = {{"ok", true}, {"no", false}, {"escape", false}, {"cerrar", false}, {"enter", false}};
     for (const auto& c : casos) {
         const std::string accion = c.accion;
         for (TipoMensaje tipo : {TipoMensaje::Advertencia, TipoMensaje::PreguntaError, TipoMensaje::Confirmacion,
@@ -92,12 +93,16 @@ TEST(DialogosMensajes, SoloOkEsConsentimiento)
                 EXPECT_TRUE(box->button(QMessageBox::Ok));
                 EXPECT_TRUE(box->button(QMessageBox::No));
                 EXPECT_FALSE(box->button(QMessageBox::Yes));
+                EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+                EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
                 if (accion == "ok")
                     box->button(QMessageBox::Ok)->click();
                 else if (accion == "no")
                     box->button(QMessageBox::No)->click();
                 else if (accion == "escape")
                     QTest::keyClick(box, Qt::Key_Escape);
+                else if (accion == "enter")
+                    QTest::keyClick(box, Qt::Key_Return);
                 else
                     box->close();
             });

@@ -84,7 +84,6 @@ TEST_F(Escritor, TiposValoresYFormatosDeNumero)
         {"ignorado", "", {}, "=SUM(B1:B2)", "f", "", "General"},
         {"ignorado", "", {}, "7", "n", "7", "General"},                         // a formula without "=" is a value
         {"", "@", {}, "", "b", "", "@"},
-        {"30/12/1899", "dd/mm/aaaa", {}, "", "s", "30/12/1899", "General"},      // before the sheet's first date
     };
     int fila = 0;
     for (const auto& c : casos) {
@@ -105,6 +104,31 @@ TEST_F(Escritor, TiposValoresYFormatosDeNumero)
         EXPECT_EQ(l.valor, QString::fromUtf8(c.valor)) << c.contenido << " " << c.formato;
         EXPECT_EQ(l.estilo.formato_numero, c.formato_numero) << c.contenido << " " << c.formato;
     }
+}
+
+// The zero date means "no date": an empty cell, never the text 30/12/1899 or 12/30/1899.
+TEST_F(Escritor, LaFechaCeroEsUnaCeldaVacia)
+{
+    celda(0, 0, QStringLiteral("30/12/1899"))->formato = QStringLiteral("dd/mm/aaaa");
+    celda(1, 0, QStringLiteral("12/30/1899"))->Fecha = QDate(1899, 12, 30);
+    TCeldas desde_lista;
+    DatosListView d;
+    d.columnas = {"Matricula", "Vencimiento"};
+    d.items = {{"ABC123", "30/12/1899"}};
+    desde_lista.CargoXListView(d);
+    const TCelda* vencimiento = desde_lista.get_celdaXColumnaFila(1, 1);
+    ASSERT_TRUE(vencimiento);
+    EXPECT_EQ(vencimiento->Contenido, QString());
+    TCelda* c = celda(2, 0, vencimiento->Contenido);
+    c->Fecha = vencimiento->Fecha;
+    celda(3, 0, QStringLiteral("31/01/2026"))->formato = QStringLiteral("dd/mm/aaaa");
+    const LectorXlsx x = escribo();
+    ASSERT_TRUE(x.valido());
+    for (int fila = 0; fila < 3; ++fila) {
+        const CeldaLeida l = x.celda(0, fila, 0);
+        EXPECT_TRUE(!l.existe || l.valor.isEmpty()) << fila << " " << l.valor.toStdString();
+    }
+    EXPECT_EQ(x.celda(0, 3, 0).tipo, "n");      // a real date is still a date
 }
 
 TEST_F(Escritor, UnaCeldaVaciaSinFormatoNoSeEscribe)

@@ -396,7 +396,7 @@ TEST_P(PruebaFlota, CamionesListaPorPropietario)
     gl_camiones->listaCamionesPorPropietario(lista, QStringLiteral("NADIE"), QString());
     ASSERT_EQ(lista.cantidad(), 1);
     EXPECT_EQ(lista.items[0].texto(), QStringLiteral("AAA111"));
-    EXPECT_EQ(lista.items[0].columnas.last(), QStringLiteral("30/12/1899"));   // no expiry
+    EXPECT_EQ(lista.items[0].columnas.last(), QString());   // no expiry: an empty cell
     // The plate is an exact match, not a pattern.
     gl_camiones->listaCamionesPorPropietario(lista, QString(), QStringLiteral("AAA%"));
     EXPECT_EQ(lista.cantidad(), 0);

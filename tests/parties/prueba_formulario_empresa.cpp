@@ -255,8 +255,19 @@ TEST_P(FormularioEmpresa, ChequeosEnSuOrden)
     }
     EXPECT_EQ(cuento("TR600110"), 1);
 
-    // An incomplete expiry means no expiry; a complete valid one is kept.
-    for (const auto& [tecleado, guardado] : {std::pair{"120520", "18991230"}, std::pair{"29022024", "20240229"}}) {
+    // A partly typed expiry is refused; nothing typed means no expiry; a complete valid one is kept.
+    {
+        mensajes.limpio();
+        gl_empresa->inicializo();
+        TfrmEmpresas f;
+        f.show();
+        lleno_minimo(f, QStringLiteral("FECHA A MEDIAS"));
+        tecleo(f.txtSeguroVencimiento, QStringLiteral("120520"));
+        pulso(f.BitBtn1);
+        EXPECT_EQ(errores(), std::vector<QString>{"Fecha de vencimiento invalida"});
+        EXPECT_TRUE(f.isVisible());
+    }
+    for (const auto& [tecleado, guardado] : {std::pair{"", "18991230"}, std::pair{"29022024", "20240229"}}) {
         gl_empresa->inicializo();
         TfrmEmpresas f;
         f.show();

@@ -6,6 +6,7 @@
 #include "parties/forms/prop.h"
 #include "parties/forms/frmcamion.h"
 
+#include <QLocale>
 #include <QToolButton>
 
 using namespace dravolt;
@@ -207,8 +208,10 @@ TEST_P(FormulariosFlota, SemiRechazosYMedidas)
         {"AB-123", "DUENO", "", "Matricula invalida", "edtmatricula"},
         {"SEM001", "DUENO", "", "La Matricula ya existe, verifique", "edtmatricula"},
         {"ABC123", "DUENO", "12,5,1", "Capacidad de Carga invalida", "edtcapcarga"},
-        {"ABC123", "DUENO", "1.234,5", "Capacidad de Carga invalida", "edtcapcarga"},
+        {"ABC123", "DUENO", "1.234,5,6", "Capacidad de Carga invalida", "edtcapcarga"},
         {"ABC123", "DUENO", "12 T", "Capacidad de Carga invalida", "edtcapcarga"},
+        {"ABC123", "DUENO", "-3", "Capacidad de Carga invalida", "edtcapcarga"},     // no negatives
+        {"ABC123", "DUENO", "1e300", "Capacidad de Carga invalida", "edtcapcarga"},  // beyond the column
     };
     for (const Caso& c : casos) {
         mensajes.limpio();
@@ -250,11 +253,11 @@ TEST_P(FormulariosFlota, SemiRechazosYMedidas)
     EXPECT_DOUBLE_EQ(texto("select cap_carga" + donde).toDouble(), 12.5);
     EXPECT_DOUBLE_EQ(texto("select arrastre" + donde).toDouble(), 30.25);
 
-    // Loaded: the measures as fixed-point texts ten wide.
+    // Loaded: the measures with three decimals in the user's settings, no padding blanks.
     ASSERT_TRUE(gl_semis->cargo(gl_semis->codigo));
     TfrmSemi g;
     g.cargo_form();
-    EXPECT_EQ(g.edtcapcarga->text(), "    12.500");
+    EXPECT_EQ(g.edtcapcarga->text(), QLocale::system().toString(12.5, 'f', 3));
     EXPECT_EQ(g.edtano->text(), "2019");
     EXPECT_EQ(g.tipo->currentText(), "Acoplado");
     EXPECT_EQ(g.cmbpropietarios->currentIndex(), 0);
@@ -400,7 +403,7 @@ TEST_P(FormulariosFlota, CamionMedidasVencimientoYListas)
     g.Cargo_Form();
     g.show();
     EXPECT_EQ(g.txtSeguroVencimiento->text(), "//");
-    EXPECT_EQ(g.cap_carga->text(), "    12.500");
+    EXPECT_EQ(g.cap_carga->text(), QLocale::system().toString(12.5, 'f', 3));
     EXPECT_EQ(g.semis->currentText(), "SEM9");
     tecleo(g.txtSeguroVencimiento, QStringLiteral("15032026"));
     elijo(g.chofer, QString());          // no driver
@@ -411,6 +414,51 @@ TEST_P(FormulariosFlota, CamionMedidasVencimientoYListas)
     Tfrmcamion h;
     h.Cargo_Form();
     EXPECT_EQ(h.txtSeguroVencimiento->text(), "15/03/2026");
+}
+
+// Numbers as an office types them under its regional settings, shown back the same way; a
+// partly typed expiry is refused instead of being taken for "no expiry".
+TEST_P(FormulariosFlota, CamionNumerosSegunLaRegionYFechaAMedias)
+{
+    propietario(QStringLiteral("DUENO"));
+    const bool coma = QLocale::system().decimalPoint() == QLatin1String(",");
+    gl_camiones->inicializo();
+    Tfrmcamion f;
+    f.show();
+    tecleo(f.matricula, QStringLiteral("NUM1"));
+    elijo(f.propietarios, QStringLiteral("DUENO"));
+    tecleo(f.ano, QStringLiteral("2020"));
+    // es_UY: "25.000" is twenty-five thousand and "1.200,50" has a decimal comma; under C the
+    // same amounts are typed "25,000" and "1,200.50". "40.5" is 40.5 in both.
+    tecleo(f.cap_carga, coma ? QStringLiteral("25.000") : QStringLiteral("25,000"));
+    tecleo(f.arrastre, coma ? QStringLiteral("1.200,50") : QStringLiteral("1,200.50"));
+    tecleo(f.vol_carga, QStringLiteral("40.5"));
+    tecleo(f.txtSeguroVencimiento, QStringLiteral("150320"));
+    pulso(f.ok);
+    EXPECT_EQ(errores(), std::vector<QString>{"Fecha de vencimiento invalida"});
+    EXPECT_EQ(f.focusWidget(), f.txtSeguroVencimiento);
+    EXPECT_EQ(cuento("TR600005"), 0);
+
+    mensajes.limpio();
+    f.txtSeguroVencimiento->clear();
+    pulso(f.ok);
+    EXPECT_TRUE(errores().empty()) << ultimo_error().toStdString();
+    const QString donde = QStringLiteral(" from TR600005 where codigo=%1").arg(gl_camiones->codigo);
+    EXPECT_DOUBLE_EQ(texto("select cap_carga" + donde).toDouble(), 25000);
+    EXPECT_DOUBLE_EQ(texto("select arrastre" + donde).toDouble(), 1200.5);
+    EXPECT_DOUBLE_EQ(texto("select vol_carga" + donde).toDouble(), 40.5);
+
+    ASSERT_TRUE(gl_camiones->cargo(gl_camiones->codigo));
+    Tfrmcamion g;
+    g.Cargo_Form();
+    const QLocale region = QLocale::system();
+    EXPECT_EQ(g.cap_carga->text(), coma ? QStringLiteral("25.000,000") : region.toString(25000.0, 'f', 3));
+    EXPECT_EQ(g.arrastre->text(), coma ? QStringLiteral("1.200,500") : region.toString(1200.5, 'f', 3));
+    // Saved again untouched, what the form showed reads back as the same values.
+    g.show();
+    pulso(g.ok);
+    EXPECT_DOUBLE_EQ(texto("select cap_carga" + donde).toDouble(), 25000);
+    EXPECT_DOUBLE_EQ(texto("select arrastre" + donde).toDouble(), 1200.5);
 }
 
 TEST_P(FormulariosFlota, CamionConChoferYSemiNuevosConservaElBlanco)

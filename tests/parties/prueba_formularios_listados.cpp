@@ -51,6 +51,14 @@ protected:
         r.sort();
         return r;
     }
+    // A column's cells in the order the list shows them.
+    static QStringList en_orden(const TListViewEx* l, int columna)
+    {
+        QStringList r;
+        for (int i = 0; i < l->topLevelItemCount(); ++i)
+            r << l->topLevelItem(i)->text(columna);
+        return r;
+    }
 
     int dueno_a = 0, dueno_b = 0;
     ProgramasDePrueba programas;
@@ -71,7 +79,10 @@ TEST_P(ListadosFlota, CamionesPorPropietarioYMatricula)
     } columnas[] = {{0, "Matricula", 80}, {1, "Propietario", 200}, {7, "Chofer", 175}, {12, "Vencimiento de Seguro", 125}};
     for (const auto& c : columnas) {
         EXPECT_EQ(f.lista->headerItem()->text(c.columna), c.titulo);
-        EXPECT_EQ(f.lista->columnWidth(c.columna), c.ancho) << c.titulo;
+        // The given width, or wider when the caption needs it: headings are never cut.
+        EXPECT_GE(f.lista->columnWidth(c.columna), c.ancho) << c.titulo;
+        EXPECT_GE(f.lista->columnWidth(c.columna),
+                  f.lista->header()->fontMetrics().horizontalAdvance(QString::fromUtf8(c.titulo))) << c.titulo;
     }
 
     struct Caso {
@@ -92,6 +103,16 @@ TEST_P(ListadosFlota, CamionesPorPropietarioYMatricula)
         EXPECT_EQ(columna0(f.lista), c.esperadas) << c.propietario << " / " << c.matricula;
     }
 
+    // A heading click sorts: up first, down at the next click.
+    elijo(f.cmbPropCamiones, QString());
+    tecleo(f.txtMatriculaCamion, QString());
+    pulso(f.Button1);
+    emit f.lista->header()->sectionClicked(0);
+    EXPECT_EQ(en_orden(f.lista, 0), (QStringList{"ABC12", "ABC123", "XYZ9"}));
+    emit f.lista->header()->sectionClicked(0);
+    EXPECT_EQ(en_orden(f.lista, 0), (QStringList{"XYZ9", "ABC123", "ABC12"}));
+    EXPECT_TRUE(f.lista->topLevelItem(0)->textAlignment(9) & Qt::AlignRight);   // a number column
+
     elijo(f.cmbPropCamiones, QStringLiteral("DUENO A"));
     tecleo(f.txtMatriculaCamion, QString());
     pulso(f.Button1);
@@ -100,7 +121,7 @@ TEST_P(ListadosFlota, CamionesPorPropietarioYMatricula)
     EXPECT_EQ(fila->text(1), "DUENO A");
     EXPECT_EQ(fila->text(6), "SEM1");
     EXPECT_EQ(fila->text(7), "PEDRO");
-    EXPECT_EQ(fila->text(12), "30/12/1899");       // a truck without insurance expiry
+    EXPECT_EQ(fila->text(12), "");       // a truck without insurance expiry: an empty cell
 
     // An owner deleted meanwhile filters on owner 0: the trucks without owner.
     baja_propietario(dueno_a);

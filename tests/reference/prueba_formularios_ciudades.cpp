@@ -204,6 +204,13 @@ TEST_P(FormCiudades, ReasignarNoAceptaLaMismaCiudadYPideConfirmacion)
     EXPECT_EQ(gl_ciudades->Doy_nombre(b), QStringLiteral("SALTO GRANDE"));
     EXPECT_EQ(f.ciudad1->count(), 1);                           // the lists are filled again
     EXPECT_EQ(mensajes.textos(TipoMensaje::Confirmacion).size(), 2u);
+
+    // "Cancelar" closes the form without converting anything.
+    ASSERT_TRUE(f.Cancelar);
+    EXPECT_EQ(f.Cancelar->text(), QStringLiteral("Cancelar"));
+    pulso(f.Cancelar);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Rejected);
 }
 
 INSTANCIO_MOTORES(FormCiudades);

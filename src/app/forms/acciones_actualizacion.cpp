@@ -38,8 +38,11 @@ void instalo_acciones_actualizacion(TPrincipal& principal)
                 ventana->muestro_progreso_actualizacion(pasada, pendientes);
         };
         avisos.error = [](const QString& texto) { muestro_mensaje_error(texto); };
-        ActualizacionOnline(*gl_db_dna).aplico_pendientes(avisos);
+        const ResultadoActualizacionOnline r = ActualizacionOnline(*gl_db_dna).aplico_pendientes(avisos);
         ventana->termino_actualizacion();
+        // Run from the menu, the action always says what happened.
+        if (const QString resumen = resumen_actualizacion_online(r); !resumen.isEmpty())
+            muestro_informacion(resumen);
     });
 }
 

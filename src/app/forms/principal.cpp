@@ -1,5 +1,8 @@
 #include "app/forms/principal.h"
 
+#include "app/forms/iconos_acciones.h"
+#include "app/forms/teclado_menues.h"
+
 #include "app/acciones_principal.h"
 #include "app/forms/acerca.h"
 #include "app/forms/frmpedirnombre.h"
@@ -171,6 +174,7 @@ TPrincipal::TPrincipal(QWidget* parent) : QMainWindow(parent)
     PrimeraVez = true;
     menu_ppal = menuBar();
     menu_ppal->setObjectName(QStringLiteral("menu_ppal"));
+    abro_menu_con_f10(this, menu_ppal);
 }
 
 TPrincipal::~TPrincipal()
@@ -370,6 +374,8 @@ void TPrincipal::construyo(const items_menu& items)
         item->setData(r.id);                                 // the row's id as its tag
         item->setObjectName(r.nombre);
         item->setProperty("imagen", r.imagen);
+        if (const QIcon icono = icono_de_accion(r.accion); !icono.isNull())
+            item->setIcon(icono);
         if (QAction* accion = busco_accion(r.accion)) {
             item->setEnabled(accion->isEnabled());
             item->setVisible(accion->isVisible());
@@ -406,10 +412,15 @@ void TPrincipal::construyo(const items_menu& items)
             const item_menu& r = items.get_item(b.fila);
             auto* boton = new BotonBarra(barra, lista, ImageList1);
             if (b.en_blanco) {
+                // The leading blank button keeps its caption and picture index but is drawn as
+                // empty space of the caption's width, not as two stray dots.
                 boton->setText(caption_boton_en_blanco());
                 boton->setEnabled(false);
                 boton->pongo_imagen(r.imagen_disab);
-                boton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+                boton->setIcon(QIcon());
+                boton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+                boton->setAutoRaise(true);
+                boton->setFixedWidth(boton->fontMetrics().horizontalAdvance(caption_boton_en_blanco()));
                 boton->en_barra = barra->addWidget(boton);
                 continue;
             }
@@ -419,6 +430,8 @@ void TPrincipal::construyo(const items_menu& items)
             boton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             boton->setAutoRaise(true);
             boton->pongo_imagen(r.imagen);
+            if (const QIcon icono = icono_de_accion(r.accion); !icono.isNull())
+                boton->setIcon(icono);
             boton->en_barra = barra->addWidget(boton);
             boton->en_barra->setVisible(r.visible);
             if (accion) {
@@ -446,6 +459,7 @@ void TPrincipal::construyo(const items_menu& items)
         barra->setVisible(rb.visible);
     }
     reordeno_barras();
+    pongo_mnemonicos(menu_ppal);
 }
 
 void TPrincipal::reordeno_barras()

@@ -16,6 +16,9 @@ namespace {
 bool pregunta(QMessageBox::Icon icono, const QString& titulo, const QString& texto)
 {
     QMessageBox box(icono, titulo, texto, QMessageBox::No | QMessageBox::Ok);
+    // Questions guard deletions and other steps that cannot be undone: Enter and Escape both
+    // answer No, so only a deliberate OK goes on.
+    box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Ok;
 }

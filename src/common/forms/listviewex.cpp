@@ -1,6 +1,9 @@
 #include "common/forms/listviewex.h"
 
+#include "common/fechas.h"
+
 #include <QHeaderView>
+#include <QStyle>
 
 namespace dravolt {
 
@@ -28,6 +31,32 @@ void TListViewEx::setTagColumna(int columna, int tag)
     if (static_cast<size_t>(columna) >= m_tags.size())
         m_tags.resize(static_cast<size_t>(columna) + 1, ClaveTexto);
     m_tags[static_cast<size_t>(columna)] = tag;
+    if (QTreeWidgetItem* titulos = headerItem())
+        titulos->setTextAlignment(columna, alineacion(columna));
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        topLevelItem(i)->setTextAlignment(columna, alineacion(columna));
+}
+
+Qt::Alignment TListViewEx::alineacion(int columna) const
+{
+    return (TagColumna(columna) == ClaveNumero ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+void TListViewEx::columnas(const std::vector<Columna>& columnas)
+{
+    QStringList titulos;
+    for (const Columna& c : columnas)
+        titulos << c.titulo;
+    setHeaderLabels(titulos);
+    for (size_t i = 0; i < columnas.size(); ++i) {
+        const int col = static_cast<int>(i);
+        setTagColumna(col, columnas[i].tag);
+        // Never narrower than its caption: a cut heading hides what the column holds.
+        const int margen = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) + 12;
+        const int titulo = header()->fontMetrics().horizontalAdvance(columnas[i].titulo) + margen;
+        const int ancho = qMax(columnas[i].ancho, titulo);
+        setColumnWidth(col, ancho);
+    }
 }
 
 int TListViewEx::TagColumna(int columna) const
@@ -103,7 +132,14 @@ void TListViewEx::agrego_clave(const QString& texto_item, const QString& clave)
 
 void TListViewEx::agrego_fila(const QStringList& columnas, int codigo, bool marcado)
 {
-    auto* item = new QTreeWidgetItem(columnas);
+    QStringList celdas = columnas;
+    for (QString& c : celdas)
+        if (es_texto_fecha_cero(c))
+            c.clear();  // "no date" is an empty cell, never 30/12/1899
+    auto* item = new QTreeWidgetItem(celdas);
+    for (int i = 0; i < celdas.size(); ++i)
+        if (TagColumna(i) == ClaveNumero)
+            item->setTextAlignment(i, alineacion(i));
     item->setData(0, kRolCodigo, codigo);
     if (m_casillas)
         item->setCheckState(0, marcado ? Qt::Checked : Qt::Unchecked);

@@ -3,7 +3,8 @@
 // number or date according to the column's tag (0 text, 1 number, 2 date dd/MM/yyyy). The
 // direction alternates at every heading click, whichever column is clicked and also while
 // sorting is off, the first click sorting ascending. The rows carry a code and, when the list
-// has check boxes, their check state; both move with the row.
+// has check boxes, their check state; both move with the row. A cell holding the zero date
+// ("no date") is shown empty.
 
 #include "common/lista_items.h"
 #include "common/reglas_listas.h"
@@ -23,9 +24,17 @@ public:
     void setSorted(bool sorted) { FSorted = sorted; }
     bool Ascendente() const { return FAscend; }       // the direction of the next sort
 
-    // The kind of key of a column: 0 text, 1 number, 2 date.
+    // The kind of key of a column: 0 text, 1 number, 2 date. Number columns are right-aligned.
     void setTagColumna(int columna, int tag);
     int TagColumna(int columna) const;
+
+    // The columns at once: caption, width (never narrower than the caption) and kind of key.
+    struct Columna {
+        QString titulo;
+        int ancho = 0;
+        int tag = 0;
+    };
+    void columnas(const std::vector<Columna>& columnas);
 
     // Rows with a check box.
     void setCheckboxes(bool con_casillas) { m_casillas = con_casillas; }
@@ -54,6 +63,7 @@ public:
 
 private:
     void reordeno(const std::vector<int>& orden);
+    Qt::Alignment alineacion(int columna) const;
 
     bool FSorted = false;
     bool FAscend = true;

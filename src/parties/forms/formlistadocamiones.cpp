@@ -27,9 +27,9 @@ TfrmListadoCamiones::TfrmListadoCamiones(QWidget* parent) : QDialog(parent)
 
     lista = nueva_lista_flota(this, {
         {"Matricula", 80},  {"Propietario", 200}, {"Marca", 100},     {"Modelo", 100},
-        {"Año", 60},        {"Chassis", 110},     {"Acoplado", 100},  {"Chofer", 175},
-        {"Arrastre", 100},  {"Capacidad de Carga", 120}, {"Volumen de Carga", 100},
-        {"Numero de Seguro", 110}, {"Vencimiento de Seguro", 125},
+        {"Año", 60, 1},     {"Chassis", 110},     {"Acoplado", 100},  {"Chofer", 175},
+        {"Arrastre", 100, 1},  {"Capacidad de Carga", 120, 1}, {"Volumen de Carga", 100, 1},
+        {"Numero de Seguro", 110}, {"Vencimiento de Seguro", 125, 2},
     });
     btnExcelCamiones = termino_listado(this, btnBuscarCamion, lista, "btnExcelCamiones", 1100);
 

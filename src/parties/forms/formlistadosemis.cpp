@@ -26,9 +26,9 @@ TfrmListadoSemis::TfrmListadoSemis(QWidget* parent) : QDialog(parent)
                                  txtMatriculaSemi);
 
     lista = nueva_lista_flota(this, {
-        {"Matricula", 80}, {"Propietario", 300}, {"Marca", 100}, {"Modelo", 100}, {"Año", 60},
-        {"Chassis", 0},    {"Tipo", 100},        {"Arrastre", 100}, {"Capacidad de Carga", 150},
-        {"Volumen de Carga", 100},
+        {"Matricula", 80}, {"Propietario", 300}, {"Marca", 100}, {"Modelo", 100}, {"Año", 60, 1},
+        {"Chassis", 0},    {"Tipo", 100},        {"Arrastre", 100, 1}, {"Capacidad de Carga", 150, 1},
+        {"Volumen de Carga", 100, 1},
     });
     btnExcelSemis = termino_listado(this, arriba, lista, "btnExcelSemis", 1100);
 

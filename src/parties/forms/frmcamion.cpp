@@ -5,6 +5,7 @@
 #include "parties/forms/frmchofer.h"
 #include "parties/forms/frmsemi.h"
 #include "parties/forms/prop.h"
+#include "common/forms/numeros_formulario.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
@@ -152,9 +153,9 @@ void Tfrmcamion::Cargo_Form()
     chassis->setText(c.chassis);
     elijo_codigo(propietarios, c.propietario);
     elijo_codigo(chofer, c.chofer);
-    arrastre->setText(texto_medida(c.arrastre));
-    cap_carga->setText(texto_medida(c.cap_carga));
-    vol_carga->setText(texto_medida(c.vol_carga));
+    arrastre->setText(muestro_numero_formulario(c.arrastre, 3));
+    cap_carga->setText(muestro_numero_formulario(c.cap_carga, 3));
+    vol_carga->setText(muestro_numero_formulario(c.vol_carga, 3));
     elijo_codigo(semis, c.acoplado);
     txtnroSeguro->setText(c.nroSeguro);
     muestro_fecha_mascara(txtSeguroVencimiento, c.vencimientoSeguro);
@@ -183,13 +184,13 @@ bool Tfrmcamion::valido_y_guardo()
     if (c.matricula_existe(matricula->text(), c.codigo))
         return rechazo(matricula, QStringLiteral("Matricula ya existe"));
     // Measures are kept as typed, a decimal comma included, or refused: never cut.
-    const auto v_arrastre = leo_numero(arrastre->text());
+    const auto v_arrastre = leo_numero_formulario(arrastre->text());
     if (!v_arrastre)
         return rechazo(arrastre, QStringLiteral("Capacidad de Arrastre invalida"));
-    const auto v_cap_carga = leo_numero(cap_carga->text());
+    const auto v_cap_carga = leo_numero_formulario(cap_carga->text());
     if (!v_cap_carga)
         return rechazo(cap_carga, QStringLiteral("Capacidad de Carga invalida"));
-    const auto v_vol_carga = leo_numero(vol_carga->text());
+    const auto v_vol_carga = leo_numero_formulario(vol_carga->text());
     if (!v_vol_carga)
         return rechazo(vol_carga, QStringLiteral("Volumen de Carga invalido"));
     // A complete expiry that is not a date of the calendar is refused rather than dropped; an

@@ -1,5 +1,6 @@
 #include "parties/forms/frmempresas.h"
 
+#include "common/forms/aspecto_programa.h"
 #include "common/forms/listviewex.h"
 #include "common/mensajes.h"
 #include "parties/forms/frm_numeraciones.h"
@@ -185,17 +186,18 @@ TfrmEmpresas::TfrmEmpresas(QWidget* parent) : QDialog(parent)
 
     lista_numeraciones = new TListViewEx(numeracion);
     lista_numeraciones->setObjectName(QStringLiteral("lista_numeraciones"));
-    lista_numeraciones->setHeaderLabels({QStringLiteral("Pais"), QStringLiteral("Ultimo Mic"),
-                                         QStringLiteral("Ultimo CRT"), QStringLiteral("Formato Mic"),
-                                         QStringLiteral("Formato Crt")});
-    lista_numeraciones->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    lista_numeraciones->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    lista_numeraciones->columnas({{QStringLiteral("Pais"), 0, ClaveTexto},
+                                  {QStringLiteral("Ultimo Mic"), 0, ClaveNumero},
+                                  {QStringLiteral("Ultimo CRT"), 0, ClaveNumero},
+                                  {QStringLiteral("Formato Mic"), 0, ClaveTexto},
+                                  {QStringLiteral("Formato Crt"), 0, ClaveTexto}});
+    lista_numeraciones->setSorted(true);
     lista_numeraciones->setRootIsDecorated(false);
     lista_numeraciones->setAllColumnsShowFocus(true);
     lista_numeraciones->setSelectionMode(QAbstractItemView::SingleSelection);
     lista_numeraciones->setSelectionBehavior(QAbstractItemView::SelectRows);
     lista_numeraciones->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lista_numeraciones->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d9d9d9; }"));
+    marco_celdas(lista_numeraciones);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Agregar1 = PopupMenu1->addAction(QStringLiteral("Agregar"));
@@ -334,9 +336,6 @@ void TfrmEmpresas::refresco_numeraciones()
         lista_numeraciones->agrego_fila({pais, QString::number(n.mic), QString::number(n.crt), n.formato_mic,
                                          n.formato_crt},
                                         i, false);      // the row carries its position
-        QTreeWidgetItem* fila = lista_numeraciones->topLevelItem(i);
-        fila->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        fila->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     }
 }
 
@@ -378,7 +377,8 @@ void TfrmEmpresas::Eliminar1Click()
     if (i < 0)
         return;
     if (gl_empresa && gl_empresa->codigo >= 1) {
-        const QString pais = lista_numeraciones->topLevelItem(i)->text(0);
+        // The chosen row's own country: after a sort its place in the list is not `i`.
+        const QString pais = lista_numeraciones->currentItem()->text(0);
         if (!pregunto_informacion(QStringLiteral("Seguro desea eliminar la Numeracion de ") + nombre->text()
                                   + QStringLiteral(" para ") + pais))
             return;

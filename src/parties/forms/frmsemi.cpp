@@ -1,6 +1,7 @@
 #include "parties/forms/frmsemi.h"
 
 #include "parties/forms/prop.h"
+#include "common/forms/numeros_formulario.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
@@ -95,9 +96,9 @@ void TfrmSemi::cargo_form()
     edtmodelo->setText(s.modelo);
     edtano->setText(QString::number(s.ano));
     edtchasis->setText(s.chassis);
-    edtarrastre->setText(texto_medida(s.arrastre));
-    edtcapcarga->setText(texto_medida(s.cap_carga));
-    edtvolcarga->setText(texto_medida(s.vol_carga));
+    edtarrastre->setText(muestro_numero_formulario(s.arrastre, 3));
+    edtcapcarga->setText(muestro_numero_formulario(s.cap_carga, 3));
+    edtvolcarga->setText(muestro_numero_formulario(s.vol_carga, 3));
     elijo_codigo(cmbpropietarios, s.propietario);
     tipo->setCurrentIndex(s.tipo >= 0 && s.tipo < tipo->count() ? s.tipo : -1);
 }
@@ -115,13 +116,13 @@ bool TfrmSemi::valido_y_guardo()
     if (s.existe(s.codigo, matricula))
         return rechazo(edtmatricula, QStringLiteral("La Matricula ya existe, verifique"));
     // Measures are kept as typed, a decimal comma included, or refused: never cut.
-    const auto arrastre = leo_numero(edtarrastre->text());
+    const auto arrastre = leo_numero_formulario(edtarrastre->text());
     if (!arrastre)
         return rechazo(edtarrastre, QStringLiteral("Capacidad de Arrastre invalida"));
-    const auto cap_carga = leo_numero(edtcapcarga->text());
+    const auto cap_carga = leo_numero_formulario(edtcapcarga->text());
     if (!cap_carga)
         return rechazo(edtcapcarga, QStringLiteral("Capacidad de Carga invalida"));
-    const auto vol_carga = leo_numero(edtvolcarga->text());
+    const auto vol_carga = leo_numero_formulario(edtvolcarga->text());
     if (!vol_carga)
         return rechazo(edtvolcarga, QStringLiteral("Volumen de Carga invalido"));
 

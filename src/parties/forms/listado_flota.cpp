@@ -1,5 +1,6 @@
 #include "parties/forms/listado_flota.h"
 
+#include "common/forms/aspecto_programa.h"
 #include "common/forms/listviewex.h"
 #include "office/forms/planillacalculo_lista.h"
 #include "reference/forms/utiles_formularios.h"
@@ -38,21 +39,16 @@ TListViewEx* nueva_lista_flota(QWidget* padre, std::initializer_list<ColumnaList
 {
     auto* lista = new TListViewEx(padre);
     lista->setObjectName(QStringLiteral("lista"));
-    QStringList titulos;
+    std::vector<TListViewEx::Columna> cols;
     for (const auto& c : columnas)
-        titulos << QString::fromUtf8(c.titulo);
-    lista->setHeaderLabels(titulos);
-    int i = 0;
-    for (const auto& c : columnas) {
-        if (c.ancho > 0)
-            lista->setColumnWidth(i, c.ancho);
-        ++i;
-    }
+        cols.push_back({QString::fromUtf8(c.titulo), c.ancho, c.tag});
+    lista->columnas(cols);
+    lista->setSorted(true);
     lista->setRootIsDecorated(false);
     lista->setAllColumnsShowFocus(true);
     lista->setSelectionBehavior(QAbstractItemView::SelectRows);
     lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lista->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d9d9d9; }"));
+    marco_celdas(lista);
     return lista;
 }
 

@@ -17,6 +17,7 @@ class TListViewEx;
 struct ColumnaListado {
     const char* titulo;
     int ancho;          // 0: the default width
+    int tag = 0;        // kind of key when sorting: 0 text, 1 number (right-aligned), 2 date
 };
 
 // The top panel of a list, with that name; the caller creates its filter controls inside it.
@@ -25,8 +26,8 @@ QWidget* nuevo_panel_filtros(QWidget* padre, const char* nombre);
 // caption, then the button.
 QPushButton* fila_filtros(QWidget* panel, const char* boton, const char* titulo1, QWidget* filtro1,
                           const char* titulo2, QWidget* filtro2);
-// The list "lista": its columns with their captions and widths, whole rows chosen, nothing
-// edited, each cell framed.
+// The list "lista": its columns with their captions, widths and kinds, sorted by a heading
+// click, whole rows chosen, nothing edited, each cell framed.
 TListViewEx* nueva_lista_flota(QWidget* padre, std::initializer_list<ColumnaListado> columnas);
 // The bottom panel "Panel2" with the button "Planilla" of that name, and the dialog's layout:
 // the top panel, the list taking the free height, the bottom panel; `ancho` by 500 at first.

@@ -15,29 +15,6 @@
 
 namespace dravolt {
 
-std::optional<double> leo_numero(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return 0.0;
-    static const QRegularExpression numero(
-        QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?$"));
-    if (!numero.match(t).hasMatch())
-        return std::nullopt;
-    QString punto = t;
-    punto.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = punto.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-QString texto_medida(double valor)
-{
-    return QStringLiteral("%1").arg(valor, 10, 'f', 3);
-}
-
 bool nombre_vacio(const QString& texto)
 {
     return texto.trimmed().isEmpty();
@@ -59,8 +36,12 @@ QString texto_mascara(const QLineEdit* edit)
 std::optional<QDate> leo_fecha_mascara(const QLineEdit* edit)
 {
     const QString t = texto_mascara(edit);
-    if (t.contains(QLatin1Char(' ')) || t.size() != 10)
+    QString cifras = t;
+    cifras.remove(QLatin1Char('/'));
+    if (cifras.trimmed().isEmpty())
         return fecha_cero();
+    if (t.contains(QLatin1Char(' ')) || t.size() != 10)
+        return std::nullopt;    // partly typed: refused, never taken as "no date"
     const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
     if (!d.isValid())
         return std::nullopt;

@@ -18,14 +18,6 @@ class QWidget;
 
 namespace dravolt {
 
-// A number typed in an edit: blanks around it are ignored and a decimal comma counts as the
-// decimal point ("12,5" is 12.5). An empty text is 0. Anything else that is not one whole
-// number (letters, two separators, "1.234,5") gives nothing, so that the form can refuse it
-// instead of keeping part of it.
-std::optional<double> leo_numero(const QString& texto);
-// A measure as the fleet forms show it: fixed point, three decimals, ten wide ("    12.500").
-QString texto_medida(double valor);
-
 // A name made only of blanks counts as no name.
 bool nombre_vacio(const QString& texto);
 
@@ -33,9 +25,9 @@ bool nombre_vacio(const QString& texto);
 void mascara_fecha(QLineEdit* edit);
 // The mask's text as typed, an empty place being a blank ("  /  /    " when nothing was typed).
 QString texto_mascara(const QLineEdit* edit);
-// The date of a masked edit. A text with an empty place (nothing typed, or not all of it) is
-// no date: the zero date. A complete text that is not a date of the calendar (31/02/2025)
-// gives nothing.
+// The date of a masked edit. Nothing typed is no date: the zero date. A date typed in part
+// ("15/03/20") or a complete text that is not a date of the calendar (31/02/2025) gives
+// nothing, so that the form refuses it.
 std::optional<QDate> leo_fecha_mascara(const QLineEdit* edit);
 // Shows the date dd/MM/yyyy; the zero date leaves the mask empty.
 void muestro_fecha_mascara(QLineEdit* edit, const QDate& fecha);

@@ -18,7 +18,8 @@ TformOEA::TformOEA(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Operadores Economicos Autorizados"));
     Lista = new TListViewEx(this);
     Lista->setObjectName(QStringLiteral("Lista"));
-    Lista->setHeaderLabels({QStringLiteral("Rol"), QStringLiteral("Pais"), QStringLiteral("Identificador Fiscal")});
+    Lista->columnas({{QStringLiteral("Rol")}, {QStringLiteral("Pais")}, {QStringLiteral("Identificador Fiscal")}});
+    Lista->setSorted(true);
     Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Lista->setSelectionMode(QAbstractItemView::SingleSelection);
     Lista->setAllColumnsShowFocus(true);

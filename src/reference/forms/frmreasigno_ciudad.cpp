@@ -7,6 +7,8 @@
 #include "reference/te_ciudades.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace dravolt {
@@ -28,11 +30,21 @@ Tfrmreasigno_ciudad::Tfrmreasigno_ciudad(QWidget* parent) : QDialog(parent)
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("Convertir en"));
 
+    // A way out that is not the window's close box: Escape or "Cancelar" close the form.
+    Cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    Cancelar->setObjectName(QStringLiteral("Cancelar"));
+    Cancelar->setAutoDefault(false);
+
     auto* f = new QFormLayout(this);
     f->addRow(QStringLiteral("Pais:"), paises);
     f->addRow(QStringLiteral("Ciudad:"), ciudad1);
     f->addRow(QString(), SpeedButton1);
     f->addRow(QStringLiteral("Ciudad:"), ciudad2);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(Cancelar);
+    f->addRow(botones);
+    connect(Cancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(paises, &QComboBox::activated, this, [this] { paisesChange(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QPushButton;
 class QToolButton;
 
 namespace dravolt {
@@ -18,6 +19,7 @@ public:
     TComboBoxVtx* paises;
     TComboBoxVtx* ciudad1;
     TComboBoxVtx* ciudad2;
+    QPushButton* Cancelar = nullptr;
     QToolButton* SpeedButton1;
 
 private:

@@ -1,0 +1,60 @@
+#pragma once
+// Numbers typed into forms and shown in them, after the user's regional settings
+// (QLocale::system()). On es_UY that is a decimal comma and a point between thousands:
+// "25.000" is 25000, "1.200,50" is 1200.5, "25,5" is 25.5. A single point (under es_UY; a
+// single comma under C or en) that is not followed by exactly three digits is still read as
+// the decimal point, since people type "25.5" whatever their settings say.
+//
+// Only forms use these. What is stored, written to SQL, files, XML, print data or spreadsheets
+// stays locale-independent, as before.
+//
+// Every form reads and shows its numbers through this one pair, so that all of them behave
+// alike:
+//   const auto peso = leo_numero_formulario(edtPeso->text());      // negatives refused
+//   if (!peso) return rechazo(edtPeso, "Peso invalido");
+//   edtPeso->setText(muestro_numero_formulario(x.peso, 3));
+
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+namespace dravolt {
+
+// The largest magnitude a form takes for a number kept in a floating-point (double) column:
+// fifteen significant digits, three of them decimals, which a double keeps exact. A text such as
+// "1e300" is refused, never stored.
+inline constexpr double kMayorNumeroFormulario = 999999999999.999;
+
+// What a field admits. The default suits quantities, weights, volumes, capacities and amounts:
+// nothing below zero, nothing beyond what its column keeps.
+struct LimitesNumero {
+    double minimo = 0.0;
+    double maximo = kMayorNumeroFormulario;
+};
+
+// Limits of a field that takes negatives too (a difference, a correction).
+inline LimitesNumero con_negativos(double maximo = kMayorNumeroFormulario)
+{
+    return {-maximo, maximo};
+}
+
+// Reads a number typed into a form. Blanks around it are ignored; an empty text is 0.
+// Gives nothing (so that the form refuses the field with its own message and keeps the text)
+// for: letters or exponents ("12kg", "1e3"), separators that do not make one number
+// ("1.2.3", "1,2,3" as decimals, "1.234,5,6"), thousands groups that are not of three digits
+// ("1.23.456"), and values outside `limites` (negatives by default).
+std::optional<double> leo_numero_formulario(const QString& texto, const LimitesNumero& limites = {},
+                                            const QLocale& locale = QLocale::system());
+
+// Reads a whole number (a count, a year, a last-used document number) typed into a form, with
+// the same rules; a number with decimals other than zero gives nothing.
+std::optional<qint64> leo_entero_formulario(const QString& texto, qint64 minimo, qint64 maximo,
+                                            const QLocale& locale = QLocale::system());
+
+// The number as a form shows it: fixed point with `decimales` decimals, in the user's
+// settings ("25.000,500" on es_UY, "25000.500" under C), no padding blanks. Whatever this
+// gives, leo_numero_formulario reads back as the same value.
+QString muestro_numero_formulario(double valor, int decimales, const QLocale& locale = QLocale::system());
+
+}  // namespace dravolt

@@ -1,0 +1,162 @@
+#include "common/forms/numeros_formulario.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+using namespace dravolt;
+
+namespace {
+
+const QLocale kUruguay(QLocale::Spanish, QLocale::Uruguay);
+const QLocale kC = QLocale::c();
+const QLocale kEstadosUnidos(QLocale::English, QLocale::UnitedStates);
+const QLocale kFrancia(QLocale::French, QLocale::France);
+
+constexpr double kNada = std::numeric_limits<double>::quiet_NaN();
+
+struct Caso {
+    const char* texto;
+    double esperado;  // NaN: refused
+};
+
+void reviso(const QLocale& locale, std::initializer_list<Caso> casos, const LimitesNumero& limites = {})
+{
+    for (const Caso& c : casos) {
+        const auto v = leo_numero_formulario(QString::fromUtf8(c.texto), limites, locale);
+        if (std::isnan(c.esperado)) {
+            EXPECT_FALSE(v.has_value()) << locale.name().toStdString() << " \"" << c.texto << "\" gave " << v.value_or(0);
+        } else {
+            ASSERT_TRUE(v.has_value()) << locale.name().toStdString() << " \"" << c.texto << "\" refused";
+            EXPECT_DOUBLE_EQ(*v, c.esperado) << locale.name().toStdString() << " \"" << c.texto << "\"";
+        }
+    }
+}
+
+}  // namespace
+
+TEST(NumerosFormulario, LecturaEnUruguay)
+{
+    reviso(kUruguay, {
+        {"25.000", 25000},        // a point before three digits groups thousands
+        {"1.200,50", 1200.5},
+        {"25,5", 25.5},
+        {"25.5", 25.5},           // a single point not before three digits is the decimal point
+        {"25.50", 25.5},
+        {"0.500", 0.5},           // "0" cannot lead a thousands group
+        {"1234.567", 1234.567},   // neither can four digits
+        {"1.234.567", 1234567},
+        {"1.234.567,891", 1234567.891},
+        {"  40.000,000 ", 40000}, // what the form showed, blanks around it
+        {"", 0},
+        {"   ", 0},
+        {",5", 0.5},
+        {"7,", 7},
+        {"+3", 3},
+        {"1.2.3", kNada},
+        {"1.23.456", kNada},
+        {"1.234,5,6", kNada},
+        {"1,234.5", kNada},       // a comma is the decimal mark here: the point after it is wrong
+        {"12kg", kNada},
+        {"1e300", kNada},
+        {"1e3", kNada},
+        {",", kNada},
+        {".", kNada},
+        {"- ", kNada},
+        {"25 000", kNada},
+    });
+}
+
+TEST(NumerosFormulario, LecturaEnCyEnIngles)
+{
+    for (const QLocale& l : {kC, kEstadosUnidos}) {
+        reviso(l, {
+            {"25,000", 25000},
+            {"1,200.50", 1200.5},
+            {"25.5", 25.5},
+            {"12,5", 12.5},       // a single comma not before three digits is the decimal point
+            {"1,234,567", 1234567},
+            {"1.200,50", kNada},
+            {"12.5.1", kNada},
+            {"inf", kNada},
+            {"nan", kNada},
+        });
+    }
+}
+
+TEST(NumerosFormulario, LecturaConEspacioDeMiles)
+{
+    const QString texto = QStringLiteral("1") + kFrancia.groupSeparator() + QStringLiteral("234,5");
+    const auto v = leo_numero_formulario(texto, {}, kFrancia);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_DOUBLE_EQ(*v, 1234.5);
+}
+
+TEST(NumerosFormulario, NegativosYTopes)
+{
+    // Quantities refuse negatives and what a double column cannot keep exact.
+    reviso(kUruguay, {
+        {"-1", kNada},
+        {"-0,001", kNada},
+        {"-0", 0},
+        {"999.999.999.999,999", 999999999999.999},
+        {"1.000.000.000.000", kNada},
+        {"99999999999999999999", kNada},
+    });
+    // A field that takes negatives says so.
+    reviso(kUruguay, {
+        {"-1.200,5", -1200.5},
+        {"\xE2\x88\x92" "3", -3},  // the minus sign some keyboards type
+        {"-1.000.000.000.000", kNada},
+    }, con_negativos());
+    reviso(kUruguay, {{"10", 10}, {"10,5", kNada}, {"1", kNada}}, LimitesNumero{2, 10});
+}
+
+TEST(NumerosFormulario, Enteros)
+{
+    struct CasoEntero { const char* texto; std::optional<qint64> esperado; };
+    const CasoEntero casos[] = {
+        {"2025", 2025},
+        {"2.025", 2025},
+        {"25.000", 25000},
+        {"2025,0", 2025},
+        {"2025,5", std::nullopt},
+        {"-5", std::nullopt},
+        {"3000000000", std::nullopt},   // beyond a 32-bit column
+        {"", 0},
+        {"abc", std::nullopt},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(leo_entero_formulario(QString::fromUtf8(c.texto), 0, 2147483647, kUruguay), c.esperado) << c.texto;
+}
+
+TEST(NumerosFormulario, MuestraSegunLaRegion)
+{
+    EXPECT_EQ(muestro_numero_formulario(25000, 3, kUruguay), QStringLiteral("25.000,000"));
+    EXPECT_EQ(muestro_numero_formulario(1200.5, 2, kUruguay), QStringLiteral("1.200,50"));
+    EXPECT_EQ(muestro_numero_formulario(40000, 3, kC), QStringLiteral("40000.000"));
+    EXPECT_EQ(muestro_numero_formulario(1200.5, 2, kEstadosUnidos), QStringLiteral("1,200.50"));
+    EXPECT_EQ(muestro_numero_formulario(-0.0001, 3, kUruguay), QStringLiteral("0,000"));
+    EXPECT_EQ(muestro_numero_formulario(std::numeric_limits<double>::infinity(), 1, kC), QStringLiteral("0.0"));
+}
+
+// What a form shows, read back, is what it held: in the fixed locales and in the one this run
+// has (the suite runs under C and under es_UY.UTF-8).
+TEST(NumerosFormulario, IdaYVuelta)
+{
+    const double valores[] = {0, 0.5, 12.5, 999, 1000, 25000, 1200.5, 1234567.891, 999999999999.999};
+    for (const QLocale& l : {kUruguay, kC, kEstadosUnidos, kFrancia, QLocale::system(), QLocale()}) {
+        for (const double v : valores) {
+            const QString texto = muestro_numero_formulario(v, 3, l);
+            const auto leido = leo_numero_formulario(texto, {}, l);
+            ASSERT_TRUE(leido.has_value()) << l.name().toStdString() << " " << texto.toStdString();
+            EXPECT_NEAR(*leido, v, 1e-6) << l.name().toStdString() << " " << texto.toStdString();
+            const QString entero = muestro_numero_formulario(std::floor(v), 0, l);
+            EXPECT_EQ(leo_numero_formulario(entero, {}, l), std::floor(v)) << l.name().toStdString() << " " << entero.toStdString();
+        }
+    }
+}
