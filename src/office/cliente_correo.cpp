@@ -2,6 +2,7 @@
 
 #include "common/ajustes.h"
 #include "common/mensajes.h"
+#include "office/envio_smtp.h"
 #include "office/te_destinos.h"
 
 #include <QFileInfo>
@@ -71,7 +72,20 @@ QStringList TAttachments::archivos() const
 }
 
 TMailClient::TMailClient()
-    : iniciador([](const QString& p, const QStringList& a) { return QProcess::startDetached(p, a); })
+    : iniciador([](const QString& p, const QStringList& a) { return QProcess::startDetached(p, a); }),
+      enviador_smtp([](const TMailClient& m) {
+          MensajeSmtp s;
+          s.para = m.MailTo.direcciones();
+          s.cc = m.MailCC.direcciones();
+          s.asunto = m.Subject;
+          s.cuerpo = m.Body.join(QLatin1Char('\n'));
+          s.adjuntos = m.AttachmentFiles.archivos();
+          QString error;
+          if (envio_smtp(datos_smtp_configurados(), s, &error))
+              return true;
+          muestro_mensaje_error(QStringLiteral("Error al intentar enviar el voucher por mail") + QLatin1Char('\n') + error);
+          return false;
+      })
 {
     leo_eleccion();
 }
