@@ -76,7 +76,9 @@ DatosSmtp datos_smtp_configurados()
     return d;
 }
 
-bool envio_smtp(const DatosSmtp& datos, const MensajeSmtp& m, QString* error)
+namespace {
+
+bool envio(const DatosSmtp& datos, const MensajeSmtp& m, const TlsSmtp* forzado, QString* error)
 {
     auto falla = [&](const QString& texto) {
         if (error)
@@ -106,7 +108,7 @@ bool envio_smtp(const DatosSmtp& datos, const MensajeSmtp& m, QString* error)
         } catch (const ErrorBase&) {
             puerto = -1;
         }
-        return tls_smtp(datos.validar, puerto);
+        return forzado ? *forzado : tls_smtp(datos.validar, puerto);
     }();
     try {
         if (puerto < 0)
@@ -188,6 +190,18 @@ bool envio_smtp(const DatosSmtp& datos, const MensajeSmtp& m, QString* error)
             break;
     }
     return falla(ultimo);
+}
+
+}  // namespace
+
+bool envio_smtp(const DatosSmtp& datos, const MensajeSmtp& m, QString* error)
+{
+    return envio(datos, m, nullptr, error);
+}
+
+bool envio_smtp_con_tls(const DatosSmtp& datos, const MensajeSmtp& m, TlsSmtp tls, QString* error)
+{
+    return envio(datos, m, &tls, error);
 }
 
 }  // namespace dravolt

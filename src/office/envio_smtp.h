@@ -8,6 +8,8 @@
 // or password travels. The blind copy goes only into the envelope. Two connection tries; every
 // step has a time-out.
 
+#include "common/prueba_smtp.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +41,10 @@ struct MensajeSmtp {
 
 // Sends the message; false with the reason in `error` (Spanish).
 bool envio_smtp(const DatosSmtp& datos, const MensajeSmtp& m, QString* error);
+
+// The same with the protection given instead of the one of the settings and port (tests run
+// their TLS peers on other ports than 465).
+bool envio_smtp_con_tls(const DatosSmtp& datos, const MensajeSmtp& m, TlsSmtp tls, QString* error);
 
 // A header value in RFC 2047 (UTF-8, Base64) when it is not plain ASCII; line breaks removed.
 QByteArray encabezado_rfc2047(const QString& valor);
