@@ -1,6 +1,10 @@
 // The trip voucher of a numbered manifest: page and line templates of the reference database,
 // filled from the manifest, its CRTs and their lines, on both engines.
 #include "base_mic.h"
+#include "common/ajustes.h"
+#include "office/cliente_correo.h"
+#include "office/envio_vouchers.h"
+#include "office/te_destinos.h"
 #include "office/te_voucher.h"
 #include "parties/te_camiones.h"
 #include "parties/te_clientes.h"
@@ -9,7 +13,10 @@
 #include "reference/te_aduanas.h"
 #include "reference/te_ciudades.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace dravolt;
@@ -129,3 +136,95 @@ TEST_P(PruebaVoucher, VoucherDeUnManifiesto)
 }
 
 INSTANCIO_MOTORES(PruebaVoucher);
+
+namespace {
+
+class PruebaEnvioVouchers : public PruebaVoucher {
+protected:
+    void SetUp() override
+    {
+        PruebaVoucher::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gl_destinos = std::make_unique<destinos>(db());
+        gl_origenes = std::make_unique<origenes>(db());
+    }
+    void TearDown() override
+    {
+        gl_destinos.reset();
+        gl_origenes.reset();
+        PruebaVoucher::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_P(PruebaEnvioVouchers, CadaEnvioEnSuCarpetaYUnSoloDestinatario)
+{
+    ASSERT_TRUE(plantilla(VOUCHER_PAGINA, {QStringLiteral("<h1><#MIC></h1>")}));
+    m().inicializo();
+    m().numero = QStringLiteral("M<1>");
+    ASSERT_TRUE(m().salvo(false));
+    const int codigo = m().id();
+
+    gl_origenes->nombre = QStringLiteral("Mía");
+    gl_origenes->casilla = QStringLiteral("yo@empresa.example");
+    gl_origenes->salvo();
+    gl_destinos->nombre = QStringLiteral("Chuy");
+    gl_destinos->casilla = QStringLiteral("aduana@chuy.example");
+    gl_destinos->salvo();
+    gl_destinos->nombre = QStringLiteral("Rivera");
+    gl_destinos->casilla = QStringLiteral("aduana@rivera.example");
+    gl_destinos->salvo();
+
+    TMailClient cliente;
+    std::vector<TMailClient> enviados;
+    ASSERT_TRUE(grabo_registro(QStringLiteral("MailClient"), QString::fromUtf8(PROGRAMA_SMTP)));
+    cliente.enviador_smtp = [&](const TMailClient& x) { enviados.push_back(x); return true; };
+
+    EXPECT_TRUE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Chuy"), {codigo, codigo + 999}, cliente));
+    EXPECT_TRUE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Rivera"), {}, cliente));
+    EXPECT_FALSE(envio_vouchers_por_correo(QStringLiteral("Otra"), QStringLiteral("Rivera"), {}, cliente));
+    EXPECT_FALSE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Nadie"), {}, cliente));
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error),
+              (std::vector<QString>{QStringLiteral("No se encontro el manifiesto %1").arg(codigo + 999),
+                                    QStringLiteral("Debe seleccionar la cuenta de correo"),
+                                    QStringLiteral("Debe seleccionar el destino")}));
+    ASSERT_EQ(enviados.size(), 2u);
+    for (const TMailClient& e : enviados) {
+        EXPECT_EQ(e.Subject, QStringLiteral("MIC-Voucher"));
+        ASSERT_EQ(e.MailTo.size(), 1u);
+        ASSERT_EQ(e.AttachmentFiles.size(), 1u);
+        EXPECT_EQ(QFileInfo(e.AttachmentFiles[0].FileName).fileName(), QStringLiteral("temp.html"));
+    }
+    EXPECT_EQ(enviados[0].MailTo[0].email, QStringLiteral("aduana@chuy.example"));
+    EXPECT_EQ(enviados[1].MailTo[0].email, QStringLiteral("aduana@rivera.example"));
+    // The first page is still there, untouched by the second mailing.
+    const QString primero = enviados[0].AttachmentFiles[0].FileName;
+    EXPECT_NE(primero, enviados[1].AttachmentFiles[0].FileName);
+    QFile f(primero);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("<h1>M&lt;1&gt;</h1>"));
+    // Old mailing folders go; new ones stay.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("touch"),
+                                {QStringLiteral("-d"), QStringLiteral("8 days ago"), QFileInfo(primero).absolutePath()}),
+              0);
+    EXPECT_EQ(limpio_carpeta_correo(7), 1);
+    EXPECT_FALSE(QFile::exists(primero));
+    EXPECT_TRUE(QFile::exists(enviados[1].AttachmentFiles[0].FileName));
+
+    // A rename keeps one row; the destination list shows the office name column.
+    ASSERT_TRUE(gl_destinos->cargo(QStringLiteral("Chuy")));
+    gl_destinos->nombre = QStringLiteral("Chuy Nuevo");
+    gl_destinos->salvo_como(QStringLiteral("Chuy"));
+    EXPECT_FALSE(gl_destinos->existe(QStringLiteral("Chuy")));
+    EXPECT_TRUE(gl_destinos->existe(QStringLiteral("Chuy Nuevo")));
+    ListaEnMemoria lista;
+    gl_destinos->cargo_combo(lista);
+    EXPECT_EQ(lista.cantidad(), 2);
+    EXPECT_EQ(lista.seleccionado, -1);
+    gl_origenes->cargo_combo(lista);
+    EXPECT_EQ(lista.seleccionado, 0);
+}
+
+INSTANCIO_MOTORES(PruebaEnvioVouchers);
