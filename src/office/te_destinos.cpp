@@ -1,5 +1,6 @@
 #include "office/te_destinos.h"
 
+#include "app/actualizaciones/actualizaciones_sql.h"
 #include "reference/te_aduanas.h"
 
 namespace dravolt {
@@ -9,18 +10,12 @@ std::unique_ptr<origenes> gl_origenes;
 
 namespace {
 
+// Makes the table when it is missing.
 void aseguro_tabla(TVtxQuery& cons, const QString& tabla, const QStringList& creacion)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select nombre from ") + tabla);
-    try {
-        cons.Open();
-        cons.Close();
+    if (pasos::existe_tabla(cons.Database(), tabla))
         return;
-    } catch (const std::exception&) {
-        cons.Close();
-    }
+    cons.Close();
     cons.SQL.Clear();
     for (const QString& l : creacion)
         cons.SQL.Add(l);

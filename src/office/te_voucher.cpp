@@ -1,5 +1,6 @@
 #include "office/te_voucher.h"
 
+#include "app/actualizaciones/actualizaciones_sql.h"
 #include "common/mensajes.h"
 #include "common/transaccion.h"
 #include "crt/te_crt.h"
@@ -32,16 +33,9 @@ QString decimal3(double v)
 
 voucher::voucher(DBConn& db) : cons(db)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select codigo from TR600114"));
-    try {
-        cons.Open();
-        cons.Close();
+    if (pasos::existe_tabla(db, QStringLiteral("TR600114")))
         return;
-    } catch (const std::exception&) {
-        cons.Close();
-    }
+    cons.Close();
     cons.SQL.Clear();
     cons.SQL.Add(QStringLiteral("create table TR600114 ("));
     cons.SQL.Add(QStringLiteral("codigo integer,"));
