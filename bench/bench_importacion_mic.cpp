@@ -53,7 +53,14 @@ void preparo(DBConn& db)
         "alter table TR600007 add tipo_transp_doc_pre varchar(3)", "alter table TR600007 add tipo_mic_doc_pre varchar(2)",
         "alter table TR600007 add nro_mic_doc_pre varchar(20)", "alter table TR600007 add depo_mic_doc_pre varchar(4)",
         "alter table TR600007 add fecha_mic_doc_pre varchar(8)", "alter table TR600007 add gex_doc_pre varchar(16)",
-        "alter table TR600004 add fechacarga varchar(8)",
+        "create table TR600126 (linea integer, orden integer, imagen integer, secuencial integer, estado integer, "
+        "operacion varchar(1), codcrt integer, numerado integer)",
+        "create table TR600127 (cod_crt integer, linea integer, orden integer, texto varchar(250))",
+        "alter table TR600004 add fechacarga varchar(8)", "alter table TR600004 add fechaemision varchar(8)",
+        "alter table TR600004 add fecha_creado varchar(8)",
+        "alter table TR600010 add celular varchar(20)", "alter table TR600010 add oea integer",
+        "alter table TR600010 add nro_permiso varchar(50)", "alter table TR600010 add nro_seguro varchar(50)",
+        "alter table TR600010 add vencimiento_seguro varchar(8)",
     };
     for (const char* s : sentencias)
         tolerante(db, QString::fromLatin1(s));

@@ -75,14 +75,17 @@ QDomElement lista(const QDomElement& raiz, const char* nombre)
     return mic_interno::hijo_nodo(raiz, QLatin1String(nombre));
 }
 
-// The company of that foreign document number (0 when none); gl_empresa holds it afterwards.
-int empresa_por_documento(const QString& documento)
+// The company of that foreign document number (0 when none), looked up once per file.
+int empresa_por_documento(const QString& documento, QHash<QString, int>& vistas)
 {
+    const auto it = vistas.constFind(documento);
+    if (it != vistas.cend())
+        return it.value();
     empresa& e = objeto(gl_empresa, "gl_empresa");
     e.inicializo();
-    if (documento.isEmpty() || !e.cargo_por_NumDocumento(documento))
-        return 0;
-    return e.codigo;
+    const int cod = documento.isEmpty() || !e.cargo_por_NumDocumento(documento) ? 0 : e.codigo;
+    vistas.insert(documento, cod);
+    return cod;
 }
 
 int pais(const QString& nombre)
@@ -197,6 +200,7 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
 {
     m_errores.clear();
     m_crts_creados.clear();
+    m_empresas.clear();
     const QString camino = QDir(carpeta).filePath(archivo.nombre);
     bool guardado = false;
 
@@ -254,7 +258,7 @@ bool ImportacionMic::importo_documento(const QDomElement& raiz)
     mic& m = objeto(gl_mic, "gl_mic");
     m.inicializo();
     m.numero = texto(raiz, "NUMERO", mic::kNumero);
-    m.empresa = empresa_por_documento(texto(raiz, "EMPRESA"));
+    m.empresa = empresa_por_documento(texto(raiz, "EMPRESA"), m_empresas);
     const QString tipo = texto(raiz, "TIPO");
     m.tipo = tipo == QLatin1String("INGRESO") ? 0
            : tipo == QLatin1String("EGRESO")  ? 1
@@ -340,7 +344,7 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
         const QString pre = QStringLiteral("CRT [") + QString::number(k) + QStringLiteral("]: ");
         Mic_CRT& c = m.crts.add();
         c.numero_crt = texto(e, "NUMCRT", kNumeroCrt);
-        c.empresa = empresa_por_documento(texto(e, "EMPRESA"));
+        c.empresa = empresa_por_documento(texto(e, "EMPRESA"), m_empresas);
         bool error = false;
         if (c.numero_crt.isEmpty()) {
             m_errores << pre + QStringLiteral("Falta numero.");
@@ -496,15 +500,26 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
 {
     mic& m = *gl_mic;
     crt& x = *gl_crt;
+    // Each CRT is loaded once, however many of its lines the file carries.
+    struct CrtCargado {
+        int codigo = 0;
+        QString numero;
+        int imagen = 0;
+    };
+    QHash<QPair<int, QString>, CrtCargado> cargados;
     for (QDomElement e = asociaciones.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString nro_crt = texto(e, "CRT", kNumeroCrt);
-        const int emp = empresa_por_documento(texto(e, "EMPRESA"));
-        x.inicializo();
-        if (nro_crt.isEmpty() || !x.cargo_crt(nro_crt, emp)) {
-            m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" no se pudo cargar.");
-            return true;
+        const int emp = empresa_por_documento(texto(e, "EMPRESA"), m_empresas);
+        auto it = cargados.find({emp, nro_crt});
+        if (it == cargados.end()) {
+            x.inicializo();
+            if (nro_crt.isEmpty() || !x.cargo_crt(nro_crt, emp)) {
+                m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" no se pudo cargar.");
+                return true;
+            }
+            it = cargados.insert({emp, nro_crt}, CrtCargado{x.Codigo, x.Numero, x.imagen});
         }
-        const int cod = x.Codigo;
+        const int cod = it->codigo;
         const int linea = entero(e, "LINEA");
         if (m.esta_Crt_en_las_lineas(cod, linea)) {
             m_errores << QStringLiteral("ASOCIACION: la linea ") + QString::number(linea) + QStringLiteral(" del crt ")
@@ -537,8 +552,8 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
             return true;
         }
         Mic_CRT& c = m.crts.agrego_crt(cod);
-        c.numero_crt = x.Numero;
-        c.imagen = x.imagen;
+        c.numero_crt = it->numero;
+        c.imagen = it->imagen;
         if (c.imagen != 0) {
             mic_crt_imagen& im = c.imagenes.add_imagen(c.imagen);
             im.operacion = QStringLiteral("A");

@@ -27,6 +27,7 @@
 #include "common/coleccion.h"
 
 #include <QDomElement>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,7 @@ private:
 
     QStringList m_errores;      // the messages of the file being imported
     QList<int> m_crts_creados;  // keys of the CRTs this file created
+    QHash<QString, int> m_empresas;   // companies by foreign document number, within one file
 };
 
 }  // namespace dravolt

@@ -18,6 +18,7 @@
 #include "reference/te_aduanas.h"
 #include "reference/te_ciudades.h"
 #include "reference/te_tipo_doc_personal.h"
+#include "support/columna_prueba.h"
 #include "support/esquema_mic_prueba.h"
 
 #include <chrono>
@@ -223,18 +224,12 @@ PruebaServiciosMic::Claves PruebaServiciosMic::datos()
 
 QString PruebaServiciosMic::texto(const QString& consulta)
 {
-    TVtxQuery q(db());
-    q.SQL.Add(consulta);
-    q.Open();
-    return q.Eof() ? QString() : q.Fields(0).AsString();
+    return columna_sql(db(), consulta).value(0);
 }
 
 int PruebaServiciosMic::entero(const QString& consulta)
 {
-    TVtxQuery q(db());
-    q.SQL.Add(consulta);
-    q.Open();
-    return q.Eof() ? 0 : q.Fields(0).AsInteger();
+    return texto(consulta).toInt();
 }
 
 int PruebaServiciosMic::cuento(const QString& tabla, const QString& donde)

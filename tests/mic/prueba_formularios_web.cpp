@@ -9,6 +9,7 @@
 #include "mic/forms/frmdescargarmic.h"
 #include "mic/forms/frmimportarmic.h"
 #include "mic/te_mic.h"
+#include "support/columna_prueba.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -54,14 +55,7 @@ protected:
     }
     QString fila(const QString& columnas, const QString& donde)
     {
-        TVtxQuery q(db());
-        q.SQL.Add(QStringLiteral("select ") + columnas + QStringLiteral(" from TR600007 where ") + donde);
-        q.Open();
-        QStringList r;
-        if (!q.Eof())
-            for (int i = 0; i < q.FieldCount(); ++i)
-                r << q.Fields(i).AsString().trimmed();
-        return r.join(QLatin1Char('|'));
+        return filas_sql(db(), QStringLiteral("select ") + columnas + QStringLiteral(" from TR600007 where ") + donde).value(0);
     }
 };
 
