@@ -163,25 +163,23 @@ PruebaServiciosMic::Claves PruebaServiciosMic::datos()
     r.salvo();
     c.representante = r.Codigo;
 
-    empresa& e = *gl_empresa;
-    e.inicializo();
-    e.nombre = QStringLiteral("TRANSPORTES DEL SUR & CIA");
-    e.pais = 858;
-    e.tipo_doc = 2;
-    e.nro_doc = QStringLiteral("210000000019");
-    e.tipo_doc_rep = 1;
-    e.nro_doc_rep = QStringLiteral("12345672");
-    e.nro_doc_ex = QStringLiteral("EXT-100");
-    e.salvo();
-    c.empresa = e.codigo;
-    e.inicializo();
-    e.nombre = QStringLiteral("CARGAS <NORTE>");
-    e.pais = 858;
-    e.tipo_doc = 2;
-    e.nro_doc = QStringLiteral("219999999999");
-    e.nro_doc_ex = QStringLiteral("EXT-200");
-    e.salvo();
-    c.empresa2 = e.codigo;
+    // An own company of the home country (RUT), with its representative's document (type 1
+    // when given) and its foreign document number.
+    auto una_empresa = [](const char* nombre, const char* rut, const char* rep, const char* extranjero) {
+        empresa& e = *gl_empresa;
+        e.inicializo();
+        e.nombre = QString::fromUtf8(nombre);
+        e.pais = 858;
+        e.tipo_doc = 2;
+        e.nro_doc = QLatin1String(rut);
+        e.tipo_doc_rep = *rep ? 1 : 0;
+        e.nro_doc_rep = QLatin1String(rep);
+        e.nro_doc_ex = QLatin1String(extranjero);
+        e.salvo();
+        return e.codigo;
+    };
+    c.empresa = una_empresa("TRANSPORTES DEL SUR & CIA", "210000000019", "12345672", "EXT-100");
+    c.empresa2 = una_empresa("CARGAS <NORTE>", "219999999999", "", "EXT-200");
 
     propietarios& p = *gl_propietarios;
     p.inicializo();
