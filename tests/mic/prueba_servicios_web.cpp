@@ -290,7 +290,9 @@ TEST_P(Oficializacion, FechaDelLastreAnterior)
         {"html", {200, "<html>proxy</html>", 0, "text/html"}, "", sin},
         {"500", {500, "20210705", 0, "text/plain"}, "", sin},
         {"404", {404, "", 0, "text/plain"}, "", sin},
+        {"lento", {200, "20210705", 4000, "text/plain"}, "", sin},
     };
+    espera_servicios_mic_ms() = 1000;
     for (const auto& c : casos) {
         ejecuto(QStringLiteral("delete from TR600007"));
         lastre(QStringLiteral("L-0"), QStringLiteral("DNA-0"), k.camion, QDate(2021, 6, 25));
