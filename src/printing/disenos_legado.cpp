@@ -7,15 +7,27 @@
 
 namespace dravolt {
 
-std::vector<PaginaLegado> leo_paginas_legado(DBConn& db, const QString& tabla)
+namespace {
+
+// Every row of a legacy table, each read by `fila` through a column look-up by name.
+template <typename T, typename F>
+std::vector<T> leo_tabla(DBConn& db, const QString& tabla, F&& fila)
 {
-    std::vector<PaginaLegado> r;
+    std::vector<T> r;
     TVtxQuery q(db);
     q.LeoCompleto = true;
     q.SQL.Add(QStringLiteral("select * from ") + tabla);
     q.Open();
-    for (; !q.Eof(); q.Next()) {
-        auto f = [&](const char* c) { return q.FieldByName(QLatin1String(c)); };
+    for (; !q.Eof(); q.Next())
+        r.push_back(fila([&](const char* c) { return q.FieldByName(QLatin1String(c)); }));
+    return r;
+}
+
+}  // namespace
+
+std::vector<PaginaLegado> leo_paginas_legado(DBConn& db, const QString& tabla)
+{
+    std::vector<PaginaLegado> r = leo_tabla<PaginaLegado>(db, tabla, [](auto f) {
         PaginaLegado p;
         p.empresa = f("empresa").AsString();
         p.pais = f("pais").AsInteger();
@@ -26,8 +38,8 @@ std::vector<PaginaLegado> leo_paginas_legado(DBConn& db, const QString& tabla)
         p.mderecho = f("mderecho").AsFloat();
         p.msuperior = f("msuperior").AsFloat();
         p.minferior = f("minferior").AsFloat();
-        r.push_back(p);
-    }
+        return p;
+    });
     // In code, so that both engines give the same order.
     std::stable_sort(r.begin(), r.end(), [](const PaginaLegado& a, const PaginaLegado& b) {
         return std::tie(a.empresa, a.pais, a.tipo) < std::tie(b.empresa, b.pais, b.tipo);
@@ -37,13 +49,7 @@ std::vector<PaginaLegado> leo_paginas_legado(DBConn& db, const QString& tabla)
 
 std::vector<CampoLegado> leo_campos_legado(DBConn& db, const QString& tabla)
 {
-    std::vector<CampoLegado> r;
-    TVtxQuery q(db);
-    q.LeoCompleto = true;
-    q.SQL.Add(QStringLiteral("select * from ") + tabla);
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-        auto f = [&](const char* c) { return q.FieldByName(QLatin1String(c)); };
+    std::vector<CampoLegado> r = leo_tabla<CampoLegado>(db, tabla, [](auto f) {
         CampoLegado c;
         c.empresa = f("empresa").AsString();
         c.tipo = f("tipo").AsString();
@@ -55,8 +61,8 @@ std::vector<CampoLegado> leo_campos_legado(DBConn& db, const QString& tabla)
         c.alto = f("alto").AsFloat();
         c.fuente = f("fuente").AsString();
         c.numero = f("numero").AsInteger();
-        r.push_back(c);
-    }
+        return c;
+    });
     std::stable_sort(r.begin(), r.end(), [](const CampoLegado& a, const CampoLegado& b) { return a.numero < b.numero; });
     return r;
 }
