@@ -418,7 +418,7 @@ void TSecurity::agrego_menu_usuario()
         }
     });
     if (User.es_administrador())
-        m_ui.agrego_entrada_menu(QStringLiteral("AdministrarSeguridad"), QStringLiteral("Administrar Seguridad"), false,
+        m_ui.agrego_entrada_menu(QStringLiteral("AdministrarSeguridad"), QStringLiteral("Administrar Seguridad"), true,
                                  [this] { m_ui.administro_seguridad(*this); });
 }
 
