@@ -3,6 +3,7 @@
 #include "common/reloj.h"
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
+#include "security/claves.h"
 #include "security/consultas_seguridad.h"
 
 #include <QHash>
@@ -44,13 +45,13 @@ void verifico_nombre(const QString& valor, int largo, const QString& que)
 {
     if (valor.trimmed().isEmpty())
         throw ErrorBase(QStringLiteral("El %1 no puede quedar vacio").arg(que));
-    if (valor.size() > largo)
+    if (caracteres_tecleados(valor) > largo)
         throw ErrorBase(QStringLiteral("El %1 supera los %2 caracteres").arg(que).arg(largo));
 }
 
 void verifico_largo(const QString& valor, int largo, const QString& que)
 {
-    if (valor.size() > largo)
+    if (caracteres_tecleados(valor) > largo)
         throw ErrorBase(QStringLiteral("%1 supera los %2 caracteres").arg(que).arg(largo));
 }
 
@@ -88,6 +89,23 @@ QSet<int> claves(DBConn& db, const QString& sentencia, int valor)
     return s;
 }
 
+// Rewrites the memberships of one user (`de_usuario`) or one group `id`: its rows deleted, then
+// one row for each other key, each once.
+void reescribo_membresias(DBConn& db, bool de_usuario, int id, const std::vector<int>& otros)
+{
+    ejecuto_ligado(db, de_usuario ? QStringLiteral("delete from SEG_GRUPO_USER where id_usuario=?")
+                                  : QStringLiteral("delete from SEG_GRUPO_USER where id_grupo=?"),
+                   {id});
+    QSet<int> escritos;
+    for (int otro : otros) {
+        if (escritos.contains(otro))
+            continue;
+        escritos.insert(otro);
+        ejecuto_ligado(db, QStringLiteral("insert into SEG_GRUPO_USER (id_usuario,id_grupo) values (?,?)"),
+                       {de_usuario ? id : otro, de_usuario ? otro : id});
+    }
+}
+
 }  // namespace
 
 // --- users --------------------------------------------------------------------------------------
@@ -101,14 +119,10 @@ void grupos_usuario::cargo(int id)
 
 void grupos_usuario::salvo(int id)
 {
-    ejecuto_ligado(m_db, QStringLiteral("delete from SEG_GRUPO_USER where id_usuario=?"), {id});
-    QSet<int> escritos;
-    for (const auto& g : *this) {
-        if (escritos.contains(g->grupo))
-            continue;
-        escritos.insert(g->grupo);
-        ejecuto_ligado(m_db, QStringLiteral("insert into SEG_GRUPO_USER (id_usuario,id_grupo) values (?,?)"), {id, g->grupo});
-    }
+    std::vector<int> claves;
+    for (const auto& g : *this)
+        claves.push_back(g->grupo);
+    reescribo_membresias(m_db, true, id, claves);
 }
 
 bool grupos_usuario::tiene(int grupo) const
@@ -222,14 +236,10 @@ void usuarios_grupo::cargo(int id)
 
 void usuarios_grupo::salvo(int id)
 {
-    ejecuto_ligado(m_db, QStringLiteral("delete from SEG_GRUPO_USER where id_grupo=?"), {id});
-    QSet<int> escritos;
-    for (const auto& u : *this) {
-        if (escritos.contains(u->usuario))
-            continue;
-        escritos.insert(u->usuario);
-        ejecuto_ligado(m_db, QStringLiteral("insert into SEG_GRUPO_USER (id_usuario,id_grupo) values (?,?)"), {u->usuario, id});
-    }
+    std::vector<int> claves;
+    for (const auto& u : *this)
+        claves.push_back(u->usuario);
+    reescribo_membresias(m_db, false, id, claves);
 }
 
 bool usuarios_grupo::tiene(int usr) const
@@ -507,7 +517,8 @@ Programa& creo_objetos_seguridad(DBConn& db)
 
 bool clave_cumple_largos(const QString& clave, int minimo, int maximo)
 {
-    return !(minimo != 0 && clave.size() < minimo) && !(maximo != 0 && clave.size() > maximo);
+    const int n = caracteres_tecleados(clave);
+    return !(minimo != 0 && n < minimo) && !(maximo != 0 && n > maximo);
 }
 
 QString mensaje_largos_clave(int minimo, int maximo)

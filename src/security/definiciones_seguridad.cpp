@@ -8,6 +8,7 @@
 #include "common/servidor_central.h"
 #include "common/transaccion.h"
 #include "security/administracion.h"
+#include "security/claves.h"
 
 #include <QSqlQuery>
 #include <QUrl>
@@ -33,7 +34,7 @@ bool solo_texto(const QDomElement& e)
 
 void verifico(const QString& valor, int largo, const char* elemento, const char* que, int num)
 {
-    if (valor.size() > largo)
+    if (caracteres_tecleados(valor) > largo)
         throw ErrorBase(QStringLiteral("el texto de %1 %2 %3 supera los %4 caracteres")
                             .arg(QLatin1String(elemento), QLatin1String(que))
                             .arg(num)

@@ -126,8 +126,10 @@ TEST_P(Administracion, NombresInvalidosNoSeGuardan)
     }
     EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_USUARIOS")), 1);
     EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_GRUPOS")), 1);
-    // Exactly the column's width is accepted.
+    // Exactly the column's width is accepted, counted in characters.
     EXPECT_GT(nuevo_usuario(QString(50, QLatin1Char('u')), QStringLiteral("x")), 0);
+    EXPECT_GT(nuevo_usuario(QStringLiteral("🚚").repeated(50), QStringLiteral("x")), 0);
+    EXPECT_EQ(texto(QStringLiteral("select max(usuario) from SEG_USUARIOS where id=2")), QStringLiteral("🚚").repeated(50));
 }
 
 TEST_P(Administracion, GuardadoFallidoNoDejaNada)
@@ -344,9 +346,10 @@ TEST(ClavesAdministracion, LargosYNumeros)
     const Caso casos[] = {
         {"", 0, 0, true},       {"abcdefgh", 8, 0, true}, {"abcdefg", 8, 0, false},
         {"abcdef", 0, 6, true}, {"abcdefg", 0, 6, false}, {"", 1, 0, false},
+        {"🚚ñ", 0, 2, true},      {"🚚ñ", 3, 0, false},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(clave_cumple_largos(QString::fromLatin1(c.clave), c.minimo, c.maximo), c.cumple) << c.clave;
+        EXPECT_EQ(clave_cumple_largos(QString::fromUtf8(c.clave), c.minimo, c.maximo), c.cumple) << c.clave;
     EXPECT_EQ(mensaje_largos_clave(8, 12),
               QStringLiteral("La contraseña no cumple con los largos establecidos, Largo mayor a: 8 y menor que: 12"));
     struct Num { const char* texto; int valor; };

@@ -28,7 +28,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QDropEvent>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -606,5 +608,53 @@ TEST_P(AdministracionVentanas, LasReglasDeEjemploSwitchanLaVentanaPrincipal)
 }
 
 INSTANCIO_MOTORES(AdministracionVentanas);
+
+TEST(ListaPareada, SoloDesdeSuParejaYConTodoElItem)
+{
+    QWidget w;
+    const QIcon icono(QPixmap(8, 8));
+    auto* miembros = new ListaPareada(QStringLiteral("usuarios_grupo"), icono, &w);
+    auto* disponibles = new ListaPareada(QStringLiteral("usuarios"), icono, &w);
+    auto* ajena = new ListaPareada(QStringLiteral("grupos"), icono, &w);
+    par_de_listas(miembros, QStringLiteral("Usuarios del Grupo"), disponibles, QStringLiteral("Usuarios Disponibles"));
+    disponibles->agrego(QStringLiteral("Zoe"), 7);
+    disponibles->agrego(QStringLiteral("Ana"), 3);
+    disponibles->ordeno();
+    ajena->agrego(QStringLiteral("Operadores"), 1);
+    EXPECT_TRUE(miembros->acepta_de(disponibles));
+    EXPECT_FALSE(miembros->acepta_de(ajena));
+    EXPECT_FALSE(miembros->acepta_de(miembros));
+    EXPECT_FALSE(miembros->recibo_de(disponibles)) << "nothing selected";
+    ajena->setCurrentRow(0);
+    EXPECT_FALSE(miembros->recibo_de(ajena));
+    EXPECT_EQ(ajena->count(), 1);
+
+    // A drop that does not come from a drag of the partner is refused.
+    QMimeData datos;
+    QDropEvent soltado(QPointF(2, 2), Qt::MoveAction, &datos, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(miembros->viewport(), &soltado);
+    EXPECT_EQ(miembros->count(), 0);
+
+    std::vector<int> recibidas;
+    QObject::connect(miembros, &ListaPareada::recibido, [&](int c) { recibidas.push_back(c); });
+    disponibles->setCurrentRow(1);                      // "Zoe"
+    EXPECT_TRUE(miembros->recibo_de(disponibles));
+    ASSERT_EQ(miembros->count(), 1);
+    EXPECT_EQ(miembros->item(0)->text(), QStringLiteral("Zoe"));
+    EXPECT_EQ(ListaPareada::clave_de(miembros->item(0)), 7);
+    EXPECT_FALSE(miembros->item(0)->icon().isNull());
+    EXPECT_EQ(disponibles->claves(), std::vector<int>{3});
+    EXPECT_EQ(recibidas, std::vector<int>{7});
+
+    // A list may hold some keys back; the space bar sends the current item across.
+    miembros->retengo = [](int clave) { return clave == 7; };
+    miembros->setCurrentRow(0);
+    QTest::keyClick(miembros, Qt::Key_Space);
+    EXPECT_EQ(miembros->claves(), std::vector<int>{7});
+    disponibles->setCurrentRow(0);
+    QTest::keyClick(disponibles, Qt::Key_Space);
+    EXPECT_EQ(miembros->claves(), (std::vector<int>{3, 7}));
+    EXPECT_EQ(disponibles->count(), 0);
+}
 
 }  // namespace

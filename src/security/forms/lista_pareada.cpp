@@ -6,6 +6,8 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace dravolt {
 
@@ -143,6 +145,21 @@ QLayout* par_de_listas(ListaPareada* miembros, const QString& titulo_miembros, L
     g->addWidget(miembros, 1, 0);
     g->addWidget(disponibles, 1, 1);
     return g;
+}
+
+QVBoxLayout* pagina_de_pares(QTabWidget* paginas, const char* nombre, const QString& titulo, const QIcon& icono,
+                             ListaPareada*& miembros, const char* nombre_miembros, const QString& titulo_miembros,
+                             ListaPareada*& disponibles, const char* nombre_disponibles,
+                             const QString& titulo_disponibles)
+{
+    auto* pagina = new QWidget;
+    pagina->setObjectName(QLatin1String(nombre));
+    miembros = new ListaPareada(QLatin1String(nombre_miembros), icono, pagina);
+    disponibles = new ListaPareada(QLatin1String(nombre_disponibles), icono, pagina);
+    auto* v = new QVBoxLayout(pagina);
+    v->addLayout(par_de_listas(miembros, titulo_miembros, disponibles, titulo_disponibles));
+    paginas->addTab(pagina, titulo);
+    return v;
 }
 
 std::function<int(QDialog&)> gl_muestro_dialogo_seguridad;

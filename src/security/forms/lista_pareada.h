@@ -16,6 +16,8 @@
 #include <vector>
 
 class QLayout;
+class QTabWidget;
+class QVBoxLayout;
 
 namespace dravolt {
 
@@ -69,6 +71,13 @@ private:
 // Two partner lists side by side under their captions ("member" first).
 QLayout* par_de_listas(ListaPareada* miembros, const QString& titulo_miembros, ListaPareada* disponibles,
                        const QString& titulo_disponibles);
+
+// A page of `paginas` (object name `nombre`, caption `titulo`) holding a new pair of lists
+// with the icon of their records; the page's layout, for anything shown below them.
+QVBoxLayout* pagina_de_pares(QTabWidget* paginas, const char* nombre, const QString& titulo, const QIcon& icono,
+                             ListaPareada*& miembros, const char* nombre_miembros, const QString& titulo_miembros,
+                             ListaPareada*& disponibles, const char* nombre_disponibles,
+                             const QString& titulo_disponibles);
 
 // The dialogs of the administration are shown through this, so that tests can drive them.
 extern std::function<int(QDialog&)> gl_muestro_dialogo_seguridad;

@@ -83,17 +83,27 @@ Tseg_Form1::Tseg_Form1(QWidget* parent) : QDialog(parent)
     Propiedades1 = accion(popProgramas, "Propiedades1", QStringLiteral("Propiedades"));
     popProgramas->setDefaultAction(Propiedades1);
 
-    connect(NuevoUsuario1, &QAction::triggered, this, &Tseg_Form1::NuevoUsuario1Click);
-    connect(Eliminar1, &QAction::triggered, this, &Tseg_Form1::Eliminar1Click);
-    connect(Propiedades_usuario, &QAction::triggered, this, &Tseg_Form1::Propiedades_usuarioClick);
-    connect(Gruponuevo1, &QAction::triggered, this, &Tseg_Form1::Gruponuevo1Click);
-    connect(Eliminar_grupo, &QAction::triggered, this, &Tseg_Form1::Eliminar_grupoClick);
-    connect(PropiedadesGrupo, &QAction::triggered, this, &Tseg_Form1::PropiedadesGrupoClick);
-    connect(Propiedades1, &QAction::triggered, this, &Tseg_Form1::Propiedades1Click);
-    connect(popusuarios, &QMenu::aboutToShow, this, &Tseg_Form1::popusuariosPopup);
-    connect(PopGrupos, &QMenu::aboutToShow, this, &Tseg_Form1::PopGruposPopup);
-    connect(arbol, &QTreeWidget::itemSelectionChanged, this, &Tseg_Form1::arbolClick);
-    connect(lista, &QTreeWidget::itemActivated, this, [this] { listaDblClick(); });
+    // Every handler runs with its database errors shown as a message.
+    auto con = [this](auto* emisor, auto senal, void (Tseg_Form1::*manejador)()) {
+        connect(emisor, senal, this, [this, manejador] {
+            try {
+                (this->*manejador)();
+            } catch (const ErrorBase& e) {
+                muestro_mensaje_error(e.texto());
+            }
+        });
+    };
+    con(NuevoUsuario1, &QAction::triggered, &Tseg_Form1::NuevoUsuario1Click);
+    con(Eliminar1, &QAction::triggered, &Tseg_Form1::Eliminar1Click);
+    con(Propiedades_usuario, &QAction::triggered, &Tseg_Form1::Propiedades_usuarioClick);
+    con(Gruponuevo1, &QAction::triggered, &Tseg_Form1::Gruponuevo1Click);
+    con(Eliminar_grupo, &QAction::triggered, &Tseg_Form1::Eliminar_grupoClick);
+    con(PropiedadesGrupo, &QAction::triggered, &Tseg_Form1::PropiedadesGrupoClick);
+    con(Propiedades1, &QAction::triggered, &Tseg_Form1::Propiedades1Click);
+    con(popusuarios, &QMenu::aboutToShow, &Tseg_Form1::popusuariosPopup);
+    con(PopGrupos, &QMenu::aboutToShow, &Tseg_Form1::PopGruposPopup);
+    con(arbol, &QTreeWidget::itemSelectionChanged, &Tseg_Form1::arbolClick);
+    con(lista, &QTreeWidget::itemActivated, &Tseg_Form1::listaDblClick);
     connect(lista, &QWidget::customContextMenuRequested, this, &Tseg_Form1::abro_menu);
 
     auto* todo = new QHBoxLayout(this);
@@ -206,15 +216,11 @@ void Tseg_Form1::arbolClick()
     QTreeWidgetItem* nodo = arbol->currentItem();
     if (!nodo)
         return;
-    try {
-        switch (nodo->data(0, Qt::UserRole).toInt()) {
-        case RAIZ: cargo_controles(); break;
-        case GRUPOS: cargo_grupos(); break;
-        case USUARIOS: cargo_usuarios(); break;
-        case SISTEMAS: cargo_sistemas(sistema_predeterminado); break;
-        }
-    } catch (const ErrorBase& e) {
-        muestro_mensaje_error(e.texto());
+    switch (nodo->data(0, Qt::UserRole).toInt()) {
+    case RAIZ: cargo_controles(); break;
+    case GRUPOS: cargo_grupos(); break;
+    case USUARIOS: cargo_usuarios(); break;
+    case SISTEMAS: cargo_sistemas(sistema_predeterminado); break;
     }
 }
 
@@ -251,15 +257,11 @@ void Tseg_Form1::popusuariosPopup()
 
 void Tseg_Form1::NuevoUsuario1Click()
 {
-    try {
-        int minimo = 0, maximo = 0;
-        largos(minimo, maximo);
-        Tseg_frmusuario d(minimo, maximo, this);
-        muestro_dialogo_seguridad(d);
-        cargo_usuarios();
-    } catch (const ErrorBase& e) {
-        muestro_mensaje_error(e.texto());
-    }
+    int minimo = 0, maximo = 0;
+    largos(minimo, maximo);
+    Tseg_frmusuario d(minimo, maximo, this);
+    muestro_dialogo_seguridad(d);
+    cargo_usuarios();
 }
 
 void Tseg_Form1::Eliminar1Click()
@@ -267,17 +269,13 @@ void Tseg_Form1::Eliminar1Click()
     const int clave = clave_seleccionada();
     if (clave <= 0)
         return;                                    // the built-in administrator stays
-    try {
-        if (!gl_usuario->cargo(clave)) {
-            muestro_mensaje_error(QStringLiteral("No se encontro usuario"));
-            return;
-        }
-        if (pregunto_confirmacion(QStringLiteral("Seguro desea eliminar el usuario \"") + gl_usuario->login + QStringLiteral("\"?"))) {
-            gl_usuario->elimino(clave);
-            cargo_usuarios();
-        }
-    } catch (const ErrorBase& e) {
-        muestro_mensaje_error(e.texto());
+    if (!gl_usuario->cargo(clave)) {
+        muestro_mensaje_error(QStringLiteral("No se encontro usuario"));
+        return;
+    }
+    if (pregunto_confirmacion(QStringLiteral("Seguro desea eliminar el usuario \"") + gl_usuario->login + QStringLiteral("\"?"))) {
+        gl_usuario->elimino(clave);
+        cargo_usuarios();
     }
 }
 
@@ -286,21 +284,17 @@ void Tseg_Form1::Propiedades_usuarioClick()
     const int clave = clave_seleccionada();
     if (clave <= 0)
         return;
-    try {
-        if (!gl_usuario->cargo(clave))
-            return;
-        const bool es_admin = gl_usuario->es_administrador(usr_log);
-        int minimo = 0, maximo = 0;
-        largos(minimo, maximo);
-        Tseg_prop_usuario d(minimo, maximo, this);
-        d.usuario->setText(gl_usuario->login);
-        d.setWindowTitle(QStringLiteral("Propiedades de ") + gl_usuario->login);
-        d.cargo_form(usr_log, es_admin);
-        muestro_dialogo_seguridad(d);
-        cargo_usuarios();
-    } catch (const ErrorBase& e) {
-        muestro_mensaje_error(e.texto());
-    }
+    if (!gl_usuario->cargo(clave))
+        return;
+    const bool es_admin = gl_usuario->es_administrador(usr_log);
+    int minimo = 0, maximo = 0;
+    largos(minimo, maximo);
+    Tseg_prop_usuario d(minimo, maximo, this);
+    d.usuario->setText(gl_usuario->login);
+    d.setWindowTitle(QStringLiteral("Propiedades de ") + gl_usuario->login);
+    d.cargo_form(usr_log, es_admin);
+    muestro_dialogo_seguridad(d);
+    cargo_usuarios();
 }
 
 // --- groups -------------------------------------------------------------------------------------
@@ -314,13 +308,9 @@ void Tseg_Form1::PopGruposPopup()
 
 void Tseg_Form1::Gruponuevo1Click()
 {
-    try {
-        Tseg_frmgrupo d(this);
-        muestro_dialogo_seguridad(d);
-        cargo_grupos();
-    } catch (const ErrorBase& e) {
-        muestro_mensaje_error(e.texto());
-    }
+    Tseg_frmgrupo d(this);
+    muestro_dialogo_seguridad(d);
+    cargo_grupos();
 }
 
 void Tseg_Form1::Eliminar_grupoClick()
@@ -328,17 +318,13 @@ void Tseg_Form1::Eliminar_grupoClick()
     const int clave = clave_seleccionada();
     if (clave <= 0)
         return;
-    try {
-        if (!gl_grupo->CargarPorID(clave)) {
-            muestro_mensaje_error(QStringLiteral("No se encontro Grupo"));
-            return;
-        }
-        if (pregunto_confirmacion(QStringLiteral("Seguro desea eliminar el Grupo \"") + gl_grupo->Nombre + QStringLiteral("\"?"))) {
-            gl_grupo->elimino(clave);
-            cargo_grupos();
-        }
-    } catch (const ErrorBase& e) {
-        muestro_mensaje_error(e.texto());
+    if (!gl_grupo->CargarPorID(clave)) {
+        muestro_mensaje_error(QStringLiteral("No se encontro Grupo"));
+        return;
+    }
+    if (pregunto_confirmacion(QStringLiteral("Seguro desea eliminar el Grupo \"") + gl_grupo->Nombre + QStringLiteral("\"?"))) {
+        gl_grupo->elimino(clave);
+        cargo_grupos();
     }
 }
 
@@ -347,18 +333,14 @@ void Tseg_Form1::PropiedadesGrupoClick()
     const int clave = clave_seleccionada();
     if (clave < 0)
         return;
-    try {
-        if (!gl_grupo->CargarPorID(clave))
-            return;
-        Tseg_fgrupo d(this);
-        d.nombre->setText(gl_grupo->Nombre);
-        d.setWindowTitle(QStringLiteral("Propiedades de ") + gl_grupo->Nombre);
-        d.cargo_form();
-        muestro_dialogo_seguridad(d);
-        cargo_grupos();
-    } catch (const ErrorBase& e) {
-        muestro_mensaje_error(e.texto());
-    }
+    if (!gl_grupo->CargarPorID(clave))
+        return;
+    Tseg_fgrupo d(this);
+    d.nombre->setText(gl_grupo->Nombre);
+    d.setWindowTitle(QStringLiteral("Propiedades de ") + gl_grupo->Nombre);
+    d.cargo_form();
+    muestro_dialogo_seguridad(d);
+    cargo_grupos();
 }
 
 // --- systems ------------------------------------------------------------------------------------
@@ -368,19 +350,15 @@ void Tseg_Form1::Propiedades1Click()
     const int clave = clave_seleccionada();
     if (clave < 0)
         return;
-    try {
-        // Only this program's own row opens (its key and its name).
-        if (!gl_programa->CargarPorID(clave, SeguridadA->Nombre_Sistema))
-            return;
-        Tseg_programa d(this);
-        d.programa->setText(gl_programa->Nombre);
-        d.setWindowTitle(QStringLiteral("Propiedades de ") + gl_programa->Nombre);
-        d.cargo_form();
-        muestro_dialogo_seguridad(d);
-        cargo_sistemas(sistema_predeterminado);
-    } catch (const ErrorBase& e) {
-        muestro_mensaje_error(e.texto());
-    }
+    // Only this program's own row opens (its key and its name).
+    if (!gl_programa->CargarPorID(clave, SeguridadA->Nombre_Sistema))
+        return;
+    Tseg_programa d(this);
+    d.programa->setText(gl_programa->Nombre);
+    d.setWindowTitle(QStringLiteral("Propiedades de ") + gl_programa->Nombre);
+    d.cargo_form();
+    muestro_dialogo_seguridad(d);
+    cargo_sistemas(sistema_predeterminado);
 }
 
 void administro_seguridad(TSecurity& seguridad, QWidget* parent)

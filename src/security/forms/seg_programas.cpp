@@ -134,14 +134,9 @@ Tseg_programa::Tseg_programa(QWidget* parent) : QDialog(parent)
     vg->addStretch();
     paginas->addTab(general, QStringLiteral("General"));
 
-    auto* miembro = new QWidget;
-    miembro->setObjectName(QStringLiteral("Miembro_de"));
-    const QIcon icono_grupo = QIcon::fromTheme(QStringLiteral("system-users"));
-    grupos_programa = new ListaPareada(QStringLiteral("grupos_programa"), icono_grupo, miembro);
-    grupos = new ListaPareada(QStringLiteral("grupos"), icono_grupo, miembro);
-    auto* vm = new QVBoxLayout(miembro);
-    vm->addLayout(par_de_listas(grupos_programa, QStringLiteral("Grupos a los que Pertenece"), grupos, QStringLiteral("Grupos Disponibles")));
-    paginas->addTab(miembro, QStringLiteral("Miembro de"));
+    pagina_de_pares(paginas, "Miembro_de", QStringLiteral("Miembro de"), QIcon::fromTheme(QStringLiteral("system-users")),
+                    grupos_programa, "grupos_programa", QStringLiteral("Grupos a los que Pertenece"), grupos, "grupos",
+                    QStringLiteral("Grupos Disponibles"));
 
     auto* inst = new QWidget;
     inst->setObjectName(QStringLiteral("Instancias"));

@@ -179,13 +179,8 @@ Tseg_prop_usuario::Tseg_prop_usuario(int minPass, int maxPass, QWidget* parent) 
     vg->addStretch();
     paginas->addTab(general, QStringLiteral("General"));
 
-    auto* miembro = new QWidget;
-    miembro->setObjectName(QStringLiteral("Miembro_de"));
-    grupos_usr = new ListaPareada(QStringLiteral("grupos_usr"), icono_grupo(), miembro);
-    grupos = new ListaPareada(QStringLiteral("grupos"), icono_grupo(), miembro);
-    auto* vm = new QVBoxLayout(miembro);
-    vm->addLayout(par_de_listas(grupos_usr, QStringLiteral("Grupos a los que Pertenece"), grupos, QStringLiteral("Grupos Disponibles")));
-    paginas->addTab(miembro, QStringLiteral("Miembro de"));
+    pagina_de_pares(paginas, "Miembro_de", QStringLiteral("Miembro de"), icono_grupo(), grupos_usr, "grupos_usr",
+                    QStringLiteral("Grupos a los que Pertenece"), grupos, "grupos", QStringLiteral("Grupos Disponibles"));
 
     auto* b = fila_botones(this, Button1, "Button1", QStringLiteral("Aceptar"), Button2, "Button2", QStringLiteral("Cancelar"));
     auto* todo = new QVBoxLayout(this);
@@ -321,24 +316,14 @@ Tseg_fgrupo::Tseg_fgrupo(QWidget* parent) : QDialog(parent)
     vg->addStretch();
     paginas->addTab(general, QStringLiteral("General"));
 
-    auto* miembros = new QWidget;
-    miembros->setObjectName(QStringLiteral("Miembros"));
-    usuarios_grupo = new ListaPareada(QStringLiteral("usuarios_grupo"), icono_usuario(), miembros);
-    usuarios = new ListaPareada(QStringLiteral("usuarios"), icono_usuario(), miembros);
-    auto* vm = new QVBoxLayout(miembros);
-    vm->addLayout(par_de_listas(usuarios_grupo, QStringLiteral("Usuarios del Grupo"), usuarios, QStringLiteral("Usuarios Disponibles")));
-    paginas->addTab(miembros, QStringLiteral("Miembros"));
-
-    auto* sistemas = new QWidget;
-    sistemas->setObjectName(QStringLiteral("Sistemas"));
-    programas_grupo = new ListaPareada(QStringLiteral("programas_grupo"), icono_sistema(), sistemas);
-    programas = new ListaPareada(QStringLiteral("programas"), icono_sistema(), sistemas);
-    auto* vs = new QVBoxLayout(sistemas);
-    vs->addLayout(par_de_listas(programas_grupo, QStringLiteral("Sistemas Habilitados"), programas, QStringLiteral("Sistemas Disponibles")));
-    auto* aviso = new QLabel(QStringLiteral("Las tareas de un sistema se guardan al aceptarlas, aunque luego se cancele el grupo."), sistemas);
+    pagina_de_pares(paginas, "Miembros", QStringLiteral("Miembros"), icono_usuario(), usuarios_grupo, "usuarios_grupo",
+                    QStringLiteral("Usuarios del Grupo"), usuarios, "usuarios", QStringLiteral("Usuarios Disponibles"));
+    QVBoxLayout* vs = pagina_de_pares(paginas, "Sistemas", QStringLiteral("Sistemas"), icono_sistema(), programas_grupo,
+                                      "programas_grupo", QStringLiteral("Sistemas Habilitados"), programas, "programas",
+                                      QStringLiteral("Sistemas Disponibles"));
+    auto* aviso = new QLabel(QStringLiteral("Las tareas de un sistema se guardan al aceptarlas, aunque luego se cancele el grupo."));
     aviso->setWordWrap(true);
     vs->addWidget(aviso);
-    paginas->addTab(sistemas, QStringLiteral("Sistemas"));
 
     PopupMenu1 = new QMenu(programas_grupo);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
