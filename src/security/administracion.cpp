@@ -172,8 +172,13 @@ void usuario::salvo()
     const int id_antes = id;
     try {
         Transaccion tx(m_db);
-        if (!m_existe)
+        if (!m_existe) {
+            // The allocation lock is held until the end of this transaction, so two
+            // administrators creating the same login name at once cannot both succeed.
             id = nueva_clave(m_db, "SEG_USUARIOS");
+            if (!leo_ligado(m_db, QStringLiteral("select id from SEG_USUARIOS where usuario=? and id<>?"), {login, id}).empty())
+                throw ErrorBase(QStringLiteral("Usuario ya existe"));
+        }
         ejecuto_ligado(m_db,
                        QStringLiteral("update SEG_USUARIOS set descripcion=?, usuario=?, ultimaFechaPass=?, mail=? where id=?"),
                        {blanco_si_vacio(nombre), login, ultimaFechaPass, blanco_si_vacio(mail), id});

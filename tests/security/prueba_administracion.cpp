@@ -126,6 +126,13 @@ TEST_P(Administracion, NombresInvalidosNoSeGuardan)
     }
     EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_USUARIOS")), 1);
     EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_GRUPOS")), 1);
+    // A login name already taken is refused by the object too.
+    usuario otro(db());
+    otro.login = QStringLiteral("admin");
+    otro.password = QStringLiteral("x");
+    EXPECT_THROW(otro.salvo(), ErrorBase);
+    EXPECT_EQ(otro.id, 0);
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_USUARIOS")), 1);
     // Exactly the column's width is accepted, counted in characters.
     EXPECT_GT(nuevo_usuario(QString(50, QLatin1Char('u')), QStringLiteral("x")), 0);
     EXPECT_GT(nuevo_usuario(QStringLiteral("🚚").repeated(50), QStringLiteral("x")), 0);
@@ -169,6 +176,7 @@ TEST_P(Administracion, DosPuestosCreandoUsuariosNoCompartenClave)
     constexpr int kPorPuesto = 6;
     std::vector<int> claves[2];
     std::atomic<int> fallos{0};
+    std::atomic<int> creados_compartido{0};
     auto puesto = [&](int p) {
         auto c = otra_conexion();
         if (!c) {
@@ -187,6 +195,17 @@ TEST_P(Administracion, DosPuestosCreandoUsuariosNoCompartenClave)
             }
             claves[p].push_back(u.id);
         }
+        // Both create the same login name at once: one of them gets it.
+        usuario mismo(*c);
+        mismo.login = QStringLiteral("compartido");
+        mismo.password = QStringLiteral("x");
+        try {
+            mismo.salvo();
+            ++creados_compartido;
+        } catch (const ErrorBase& e) {
+            if (e.texto() != QStringLiteral("Usuario ya existe"))
+                ++fallos;
+        }
     };
     {
         std::thread a(puesto, 0), b(puesto, 1);
@@ -197,7 +216,9 @@ TEST_P(Administracion, DosPuestosCreandoUsuariosNoCompartenClave)
     std::set<int> todas(claves[0].begin(), claves[0].end());
     todas.insert(claves[1].begin(), claves[1].end());
     EXPECT_EQ(todas.size(), size_t(2 * kPorPuesto));
-    EXPECT_EQ(cuento(QStringLiteral("select count(distinct id) from SEG_USUARIOS")), 2 * kPorPuesto + 1);
+    EXPECT_EQ(creados_compartido, 1);
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_USUARIOS where usuario='compartido'")), 1);
+    EXPECT_EQ(cuento(QStringLiteral("select count(distinct id) from SEG_USUARIOS")), 2 * kPorPuesto + 2);
     EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_USUARIOS where usuario is null")), 0);
 }
 
