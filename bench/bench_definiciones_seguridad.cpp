@@ -4,7 +4,6 @@
 // ratio (target: within 3).
 #include "entorno_bench.h"
 
-#include "common/funciones_xml.h"
 #include "common/transaccion.h"
 #include "security/definiciones_seguridad.h"
 
@@ -88,20 +87,23 @@ void mido(DBConn& db, const char* motor)
     const int vueltas = 3;
     QElapsedTimer reloj;
     reloj.start();
+    qint64 lectura = 0;
     for (int i = 0; i < vueltas; ++i) {
-        QDomDocument doc;
-        if (!cargo_documento_xml(doc, x))
+        QElapsedTimer parte;
+        parte.start();
+        DefinicionesSistema d;
+        if (leo_definiciones(x, 1, d) != LecturaDefiniciones::Leida)
             throw ErrorBase(QStringLiteral("archivo invalido"));
-        const auto d = leo_definiciones(doc, 1);
-        grabo_definiciones(db, 1, *d);
+        lectura += parte.nsecsElapsed();
+        grabo_definiciones(db, 1, d);
     }
     const double importacion = double(reloj.nsecsElapsed()) / vueltas;
     reloj.restart();
     for (int i = 0; i < vueltas; ++i)
         directo(db);
     const double crudo = double(reloj.nsecsElapsed()) / vueltas;
-    std::printf("%s: importar %.1f ms, inserts preparados %.1f ms, razon %.2f (meta <= 3)\n", motor, importacion / 1e6,
-                crudo / 1e6, importacion / crudo);
+    std::printf("%s: importar %.1f ms (lectura del XML %.1f), inserts preparados %.1f ms, razon %.2f (meta <= 3)\n", motor,
+                importacion / 1e6, double(lectura) / vueltas / 1e6, crudo / 1e6, importacion / crudo);
 }
 
 }  // namespace

@@ -11,42 +11,119 @@
 #include "security/claves.h"
 
 #include <QSqlQuery>
+#include <QXmlStreamReader>
 #include <QUrl>
 
 namespace dravolt {
 
 namespace {
 
-// The first child element of that name; null when there is none.
-QDomElement hijo(const QDomElement& e, const char* nombre)
+// One child element of a rule, task or link: its text content and whether it held text alone.
+struct Hijo {
+    bool hay = false;
+    bool solo_texto = true;
+    QString texto;
+};
+
+// The direct children of the element the reader stands on, by name (the first of a name
+// counts), read to the element's end.
+template <size_t N>
+void leo_hijos(QXmlStreamReader& r, const char* const (&nombres)[N], Hijo (&hijos)[N])
 {
-    return e.firstChildElement(QLatin1String(nombre));
+    while (r.readNextStartElement()) {
+        Hijo* h = nullptr;
+        for (size_t i = 0; i < N; ++i)
+            if (!hijos[i].hay && r.name() == QLatin1String(nombres[i]))
+                h = &hijos[i];
+        if (!h) {
+            r.skipCurrentElement();
+            continue;
+        }
+        h->hay = true;
+        for (int nivel = 1; nivel > 0 && !r.atEnd();) {
+            switch (r.readNext()) {
+            case QXmlStreamReader::StartElement: ++nivel; h->solo_texto = false; break;
+            case QXmlStreamReader::EndElement: --nivel; break;
+            case QXmlStreamReader::Characters: h->texto += r.text(); break;
+            case QXmlStreamReader::Comment:
+            case QXmlStreamReader::ProcessingInstruction:
+            case QXmlStreamReader::EntityReference: h->solo_texto = false; break;
+            default: break;
+            }
+        }
+    }
 }
 
-// Whether an element holds text alone (no element, comment or instruction inside).
-bool solo_texto(const QDomElement& e)
+int num(const QXmlStreamReader& r)
 {
-    for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling())
-        if (!n.isText())                          // CDATA sections are text nodes too
-            return false;
-    return true;
+    return entero_al_comienzo(r.attributes().value(QLatin1String("NUM")).toString());
 }
 
-void verifico(const QString& valor, int largo, const char* elemento, const char* que, int num)
+// The first over-long text of a system, kept until it is known which system element wins.
+void verifico(QString& error, const QString& valor, int largo, const char* elemento, const char* que, int n)
 {
-    if (caracteres_tecleados(valor) > largo)
-        throw ErrorBase(QStringLiteral("el texto de %1 %2 %3 supera los %4 caracteres")
-                            .arg(QLatin1String(elemento), QLatin1String(que))
-                            .arg(num)
-                            .arg(largo));
+    if (error.isEmpty() && caracteres_tecleados(valor) > largo)
+        error = QStringLiteral("el texto de %1 %2 %3 supera los %4 caracteres")
+                    .arg(QLatin1String(elemento), QLatin1String(que))
+                    .arg(n)
+                    .arg(largo);
 }
 
-// The child elements of a section, in document order.
-template <typename F>
-void por_cada_elemento(const QDomElement& seccion, F&& f)
+// The system element the reader stands on, read to its end.
+DefinicionesSistema leo_sistema(QXmlStreamReader& r, QString& error)
 {
-    for (QDomElement e = seccion.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        f(e);
+    DefinicionesSistema d;
+    while (r.readNextStartElement()) {
+        const auto nombre = r.name();
+        if (nombre == QLatin1String("COMPONENTES") && !d.con_reglas) {
+            d.con_reglas = true;
+            while (r.readNextStartElement()) {
+                static const char* const nombres[] = {"FORM", "COMPONENTE", "PROPIEDAD", "VALORSI", "VALORNO", "TEXTO"};
+                Hijo h[6];
+                const int id = num(r);
+                leo_hijos(r, nombres, h);
+                bool completa = h[5].solo_texto;
+                for (const Hijo& x : h)
+                    completa = completa && x.hay;
+                if (!completa) {
+                    ++d.omitidos;
+                    continue;
+                }
+                for (int i = 0; i < 6; ++i)
+                    verifico(error, h[i].texto, i == 5 ? LARGO_TEXTO_LEYENDA : LARGO_TEXTO_REGLA, nombres[i], "de la regla", id);
+                d.reglas.push_back({id, h[0].texto, h[1].texto, h[2].texto, h[3].texto, h[4].texto, h[5].texto});
+            }
+        } else if (nombre == QLatin1String("TAREAS") && !d.con_tareas) {
+            d.con_tareas = true;
+            while (r.readNextStartElement()) {
+                static const char* const nombres[] = {"NOMBRE", "PADRE"};
+                Hijo h[2];
+                const int id = num(r);
+                leo_hijos(r, nombres, h);
+                if (!h[0].hay || !h[1].hay) {
+                    ++d.omitidos;
+                    continue;
+                }
+                verifico(error, h[0].texto, LARGO_NOMBRE_TAREA, "NOMBRE", "de la tarea", id);
+                d.tareas.push_back({id, h[0].texto, entero_al_comienzo(h[1].texto)});
+            }
+        } else if (nombre == QLatin1String("TAREAS_COMPONENTES") && !d.con_vinculos) {
+            d.con_vinculos = true;
+            while (r.readNextStartElement()) {
+                static const char* const nombres[] = {"TAREA", "COMPONENTE"};
+                Hijo h[2];
+                leo_hijos(r, nombres, h);
+                if (!h[0].hay || !h[1].hay || !h[0].solo_texto || !h[1].solo_texto) {
+                    ++d.omitidos;
+                    continue;
+                }
+                d.vinculos.push_back({entero_al_comienzo(h[0].texto), entero_al_comienzo(h[1].texto)});
+            }
+        } else {
+            r.skipCurrentElement();
+        }
+    }
+    return d;
 }
 
 class Insercion {
@@ -76,66 +153,43 @@ void borro(DBConn& db, const char* tabla, int sistema)
 
 }  // namespace
 
-std::optional<DefinicionesSistema> leo_definiciones(const QDomDocument& documento, int sistema)
+LecturaDefiniciones leo_definiciones(const QByteArray& datos, int sistema, DefinicionesSistema& d, QString* error)
 {
-    QDomElement elegido;
-    for (QDomElement e = documento.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        if (entero_al_comienzo(e.attribute(QStringLiteral("NUM"))) == sistema)
-            elegido = e;                          // the last one of the key wins
-    if (elegido.isNull())
-        return std::nullopt;
-
-    DefinicionesSistema d;
-    const QDomElement componentes = hijo(elegido, "COMPONENTES");
-    const QDomElement tareas = hijo(elegido, "TAREAS");
-    const QDomElement vinculos = hijo(elegido, "TAREAS_COMPONENTES");
-    d.con_reglas = !componentes.isNull();
-    d.con_tareas = !tareas.isNull();
-    d.con_vinculos = !vinculos.isNull();
-
-    por_cada_elemento(componentes, [&](const QDomElement& e) {
-        const char* nombres[] = {"FORM", "COMPONENTE", "PROPIEDAD", "VALORSI", "VALORNO", "TEXTO"};
-        QDomElement hijos[6];
-        for (int i = 0; i < 6; ++i) {
-            hijos[i] = hijo(e, nombres[i]);
-            if (hijos[i].isNull() || (i == 5 && !solo_texto(hijos[i]))) {
-                ++d.omitidos;
-                return;
+    if (xml_declara_entidades(datos)) {
+        if (error)
+            *error = QStringLiteral("El documento XML declara entidades");
+        return LecturaDefiniciones::Invalida;
+    }
+    QXmlStreamReader r(datos);
+    bool hallado = false;
+    QString largo;
+    if (r.readNextStartElement()) {
+        while (r.readNextStartElement()) {
+            if (num(r) != sistema) {
+                r.skipCurrentElement();
+                continue;
             }
+            QString largo_de_este;
+            d = leo_sistema(r, largo_de_este);   // the last element of the key wins
+            largo = largo_de_este;
+            hallado = true;
         }
-        DefinicionesSistema::Regla r;
-        r.id = entero_al_comienzo(e.attribute(QStringLiteral("NUM")));
-        QString* destinos[] = {&r.form, &r.componente, &r.propiedad, &r.valor_si, &r.valor_no, &r.texto};
-        for (int i = 0; i < 6; ++i) {
-            *destinos[i] = hijos[i].text();
-            verifico(*destinos[i], i == 5 ? LARGO_TEXTO_LEYENDA : LARGO_TEXTO_REGLA, nombres[i], "de la regla", r.id);
-        }
-        d.reglas.push_back(std::move(r));
-    });
-    por_cada_elemento(tareas, [&](const QDomElement& e) {
-        const QDomElement nombre = hijo(e, "NOMBRE");
-        const QDomElement padre = hijo(e, "PADRE");
-        if (nombre.isNull() || padre.isNull()) {
-            ++d.omitidos;
-            return;
-        }
-        DefinicionesSistema::Tarea t;
-        t.id = entero_al_comienzo(e.attribute(QStringLiteral("NUM")));
-        t.nombre = nombre.text();
-        t.padre = entero_al_comienzo(padre.text());
-        verifico(t.nombre, LARGO_NOMBRE_TAREA, "NOMBRE", "de la tarea", t.id);
-        d.tareas.push_back(std::move(t));
-    });
-    por_cada_elemento(vinculos, [&](const QDomElement& e) {
-        const QDomElement tarea = hijo(e, "TAREA");
-        const QDomElement componente = hijo(e, "COMPONENTE");
-        if (tarea.isNull() || componente.isNull() || !solo_texto(tarea) || !solo_texto(componente)) {
-            ++d.omitidos;
-            return;
-        }
-        d.vinculos.push_back({entero_al_comienzo(tarea.text()), entero_al_comienzo(componente.text())});
-    });
-    return d;
+        while (!r.atEnd())                       // what follows the root must be well formed too
+            r.readNext();
+    }
+    if (r.hasError() || datos.trimmed().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("XML mal formado (línea %1, columna %2): %3")
+                         .arg(r.lineNumber())
+                         .arg(r.columnNumber())
+                         .arg(r.hasError() ? r.errorString() : QStringLiteral("documento vacio"));
+        return LecturaDefiniciones::Invalida;
+    }
+    if (!hallado)
+        return LecturaDefiniciones::SinSistema;
+    if (!largo.isEmpty())
+        throw ErrorBase(largo);
+    return LecturaDefiniciones::Leida;
 }
 
 void grabo_definiciones(DBConn& db, int sistema, const DefinicionesSistema& d)
@@ -195,22 +249,22 @@ bool importo_definiciones_seguridad(DBConn& db, int sistema, const QString& nomb
         muestro_mensaje_error(QLatin1String(MSJ_SIN_DEFINICION) + motivo);
         return false;
     }
-    QDomDocument documento;
-    QString error;
-    if (!cargo_documento_xml(documento, pag.OutputStream, &error) || documento.documentElement().isNull()) {
-        muestro_mensaje_error(QLatin1String(MSJ_SIN_DEFINICION) + QStringLiteral("el archivo no es XML valido (")
-                              + error + QLatin1Char(')'));
-        return false;
-    }
     try {
-        const auto definiciones = leo_definiciones(documento, sistema);
-        if (!definiciones) {
+        DefinicionesSistema definiciones;
+        QString error;
+        switch (leo_definiciones(pag.OutputStream, sistema, definiciones, &error)) {
+        case LecturaDefiniciones::Invalida:
+            muestro_mensaje_error(QLatin1String(MSJ_SIN_DEFINICION) + QStringLiteral("el archivo no es XML valido (") + error
+                                  + QLatin1Char(')'));
+            return false;
+        case LecturaDefiniciones::SinSistema:
             muestro_informacion(QLatin1String(MSJ_SIN_SISTEMA));
             return false;
+        case LecturaDefiniciones::Leida: break;
         }
-        grabo_definiciones(db, sistema, *definiciones);
+        grabo_definiciones(db, sistema, definiciones);
         qCInfo(lcGeneral).noquote() << "Seguridad: definiciones importadas para el sistema" << sistema;
-        muestro_informacion(resumen_importacion(*definiciones));
+        muestro_informacion(resumen_importacion(definiciones));
         return true;
     } catch (const ErrorBase& e) {
         muestro_mensaje_error(QLatin1String(MSJ_SIN_DEFINICION) + e.texto());

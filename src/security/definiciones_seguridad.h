@@ -21,10 +21,9 @@
 
 #include "common/dbobj.h"
 
-#include <QDomDocument>
+#include <QByteArray>
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 namespace dravolt {
@@ -58,9 +57,15 @@ struct DefinicionesSistema {
     int omitidos = 0;               // incomplete elements skipped
 };
 
-// The definitions of system `sistema` in a loaded document; none when the document holds no
-// element of that key. Raises ErrorBase when a text is longer than its column.
-std::optional<DefinicionesSistema> leo_definiciones(const QDomDocument& documento, int sistema);
+enum class LecturaDefiniciones {
+    Invalida,        // not well-formed XML, or a document type that declares entities
+    SinSistema,      // no element of the system's key
+    Leida,
+};
+// Reads the definitions of system `sistema` from the file's bytes (walked once, nothing outside
+// them loaded). Raises ErrorBase when a text of that system is longer than its column; `error`
+// says why a file is not valid.
+LecturaDefiniciones leo_definiciones(const QByteArray& datos, int sistema, DefinicionesSistema& d, QString* error = nullptr);
 
 // Replaces the system's rows with the definitions, in one transaction. Raises ErrorBD.
 void grabo_definiciones(DBConn& db, int sistema, const DefinicionesSistema& d);

@@ -564,10 +564,9 @@ TEST_P(AdministracionVentanas, LasReglasDeEjemploSwitchanLaVentanaPrincipal)
 {
     QFile f(QStringLiteral(DRAVOLT_SOURCE_DIR "/db/security.xml"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QDomDocument doc;
-    ASSERT_TRUE(cargo_documento_xml(doc, f.readAll()));
-    const auto definiciones = leo_definiciones(doc, ID_SISTEMA_PROPIO);
-    ASSERT_TRUE(definiciones.has_value());
+    DefinicionesSistema leidas;
+    ASSERT_EQ(leo_definiciones(f.readAll(), ID_SISTEMA_PROPIO, leidas), LecturaDefiniciones::Leida);
+    const DefinicionesSistema* definiciones = &leidas;
     EXPECT_EQ(definiciones->omitidos, 0);
     grabo_definiciones(db(), ID_SISTEMA_PROPIO, *definiciones);
     sql(QStringLiteral("insert into SEG_GRUPO_PROG (id_grupo,id_programa) values (1,1)"));
