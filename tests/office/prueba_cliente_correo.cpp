@@ -40,6 +40,18 @@ TMailClient mensaje_de_prueba(const QString& adjunto)
     return m;
 }
 
+// A program that records its arguments, NUL-separated, into the file $SALIDA (then $SALIDA.fin).
+QString creo_grabador(const QTemporaryDir& dir)
+{
+    QFile f(dir.filePath(QStringLiteral("grabador")));
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$SALIDA.tmp\"\nmv \"$SALIDA.tmp\" \"$SALIDA\"\n: > \"$SALIDA.fin\"\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return f.fileName();
+}
+
 // What the recording program got, one argument per entry.
 QStringList leo_argumentos(const QString& archivo)
 {
@@ -96,15 +108,9 @@ TEST(ClienteCorreo, ArgumentosYUrl)
 TEST(ClienteCorreo, ProgramaGrabadorRecibeLosArgumentos)
 {
     QTemporaryDir dir;
-    const QString grabador = dir.filePath(QStringLiteral("grabador"));
+    const QString grabador = creo_grabador(dir);
     const QString salida = dir.filePath(QStringLiteral("argumentos"));
-    {
-        QFile f(grabador);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$SALIDA.tmp\"\nmv \"$SALIDA.tmp\" \"$SALIDA\"\n: > \"$SALIDA.fin\"\n");
-        f.close();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    ASSERT_FALSE(grabador.isEmpty());
     qputenv("SALIDA", salida.toLocal8Bit());
     const QString adjunto = dir.filePath(QStringLiteral("voucher 'ñ' $(touch x).html"));
     ASSERT_TRUE(grabo_registro(QStringLiteral("COMANDO_CORREO"),
@@ -221,15 +227,9 @@ TEST(ClienteCorreo, XdgEmailConManejadorMailtoDelEscritorio)
     if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty())
         GTEST_SKIP() << "xdg-email is not installed";
     QTemporaryDir dir;
-    const QString grabador = dir.filePath(QStringLiteral("grabador"));
+    const QString grabador = creo_grabador(dir);
     const QString salida = dir.filePath(QStringLiteral("argumentos"));
-    {
-        QFile f(grabador);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$SALIDA.tmp\"\nmv \"$SALIDA.tmp\" \"$SALIDA\"\n: > \"$SALIDA.fin\"\n");
-        f.close();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    ASSERT_FALSE(grabador.isEmpty());
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("datos/applications")));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("config")));
     {
