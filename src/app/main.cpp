@@ -20,6 +20,7 @@
 #include "customs/forms/frmavisouserpass.h"
 #include "customs/x509cert.h"
 #include "platform/forms/clave_certificado.h"
+#include "platform/fuentes_odbc.h"
 
 #include <QApplication>
 
@@ -28,6 +29,7 @@ using namespace dravolt;
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    caracteres_odbc_utf8();
     QApplication::setApplicationName(QStringLiteral("Dravolt"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dravoltre"));
     instalo_bitacora(true);

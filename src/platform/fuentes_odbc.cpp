@@ -1,7 +1,14 @@
 #include "platform/fuentes_odbc.h"
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <sql.h>
 #include <sqlext.h>
+
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
 
 namespace dravolt {
 
@@ -36,6 +43,26 @@ QString descripcion_fuente_odbc(const QString& nombre)
         d = busco_en(env, SQL_FETCH_FIRST_SYSTEM, nombre);
     SQLFreeHandle(SQL_HANDLE_ENV, env);
     return d;
+}
+
+void caracteres_odbc_utf8()
+{
+    const char* juego = nl_langinfo(CODESET);
+    if (juego && std::strcmp(juego, "UTF-8") == 0)
+        return;
+    // Some drivers set the locale again from the environment when they load, so the environment
+    // says it too: LC_ALL is spread over the other categories, and LC_CTYPE is C.UTF-8.
+    const QByteArray todas = qgetenv("LC_ALL");
+    if (!todas.isEmpty()) {
+        for (const char* categoria : {"LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES",
+                                      "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT",
+                                      "LC_IDENTIFICATION"})
+            if (qEnvironmentVariableIsEmpty(categoria))
+                qputenv(categoria, todas);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_CTYPE", "C.UTF-8");
+    std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 }  // namespace dravolt

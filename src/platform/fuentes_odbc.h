@@ -9,4 +9,10 @@ namespace dravolt {
 // system's. Names are compared without regard to case. Empty when the source is in neither list.
 QString descripcion_fuente_odbc(const QString& nombre);
 
+// unixODBC passes texts to the drivers in the character set of LC_CTYPE; under a locale that is
+// not UTF-8 (LC_ALL=C) letters such as "ú", "ü" or "€" are lost on the way. Such a locale gets
+// LC_CTYPE C.UTF-8, in the process and in its environment (numbers, dates and sorting keep
+// theirs). Called once the application object exists, as it sets the locale from the environment.
+void caracteres_odbc_utf8();
+
 }  // namespace dravolt

@@ -8,12 +8,16 @@
 #include "support/grabador_mensajes.h"
 #include "support/qt_gtest.h"
 #include "support/servidor_smtp_prueba.h"
+#include "support/utiles_prueba.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +38,18 @@ TMailClient mensaje_de_prueba(const QString& adjunto)
     m.MailBCC.AddMail(QStringLiteral("oculto@x.example"));
     m.AttachmentFiles.AddAttachment(adjunto);
     return m;
+}
+
+// A program that records its arguments, NUL-separated, into the file $SALIDA (then $SALIDA.fin).
+QString creo_grabador(const QTemporaryDir& dir)
+{
+    QFile f(dir.filePath(QStringLiteral("grabador")));
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$SALIDA.tmp\"\nmv \"$SALIDA.tmp\" \"$SALIDA\"\n: > \"$SALIDA.fin\"\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return f.fileName();
 }
 
 // What the recording program got, one argument per entry.
@@ -92,15 +108,9 @@ TEST(ClienteCorreo, ArgumentosYUrl)
 TEST(ClienteCorreo, ProgramaGrabadorRecibeLosArgumentos)
 {
     QTemporaryDir dir;
-    const QString grabador = dir.filePath(QStringLiteral("grabador"));
+    const QString grabador = creo_grabador(dir);
     const QString salida = dir.filePath(QStringLiteral("argumentos"));
-    {
-        QFile f(grabador);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$SALIDA.tmp\"\nmv \"$SALIDA.tmp\" \"$SALIDA\"\n: > \"$SALIDA.fin\"\n");
-        f.close();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    ASSERT_FALSE(grabador.isEmpty());
     qputenv("SALIDA", salida.toLocal8Bit());
     const QString adjunto = dir.filePath(QStringLiteral("voucher 'ñ' $(touch x).html"));
     ASSERT_TRUE(grabo_registro(QStringLiteral("COMANDO_CORREO"),
@@ -207,4 +217,69 @@ TEST(EnvioSmtp, Fallas)
     EXPECT_EQ(encabezado_rfc2047(QStringLiteral("MIC-Voucher")), QByteArray("MIC-Voucher"));
     EXPECT_EQ(encabezado_rfc2047(QStringLiteral("Año\r\nBcc: x")),
               "=?UTF-8?B?" + QStringLiteral("Año  Bcc: x").toUtf8().toBase64() + "?=");
+}
+
+// The real xdg-email, with a mailto: handler of the test's own set as the desktop's default mail
+// program (a desktop file and mimeapps.list in temporary XDG folders): the handler gets one
+// mailto: URL carrying every part of the message, and nothing runs what the values say.
+TEST(ClienteCorreo, XdgEmailConManejadorMailtoDelEscritorio)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty())
+        GTEST_SKIP() << "xdg-email is not installed";
+    QTemporaryDir dir;
+    const QString grabador = creo_grabador(dir);
+    const QString salida = dir.filePath(QStringLiteral("argumentos"));
+    ASSERT_FALSE(grabador.isEmpty());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("datos/applications")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("config")));
+    {
+        QFile d(dir.filePath(QStringLiteral("datos/applications/grabador-correo.desktop")));
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+        d.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Grabador\nExec=%1 %u\n"
+                               "MimeType=x-scheme-handler/mailto;\n").arg(grabador).toUtf8());
+        QFile m(dir.filePath(QStringLiteral("config/mimeapps.list")));
+        ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+        m.write("[Default Applications]\nx-scheme-handler/mailto=grabador-correo.desktop\n");
+    }
+    const QString adjunto = dir.filePath(QStringLiteral("voucher 'ñ' $(touch x).html"));
+    {
+        QFile a(adjunto);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write("<p>voucher</p>");
+    }
+    // A desktop of no known kind: xdg-email asks the desktop's mailto: handler.
+    VariableMovida salida_grabador("SALIDA", salida);
+    VariableMovida datos("XDG_DATA_HOME", dir.filePath(QStringLiteral("datos")));
+    VariableMovida config("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")));
+    VariableMovida pantalla("DISPLAY", QStringLiteral(":99"));
+    VariableMovida escritorio("XDG_CURRENT_DESKTOP", QString());
+    VariableMovida sesion("DESKTOP_SESSION", QString());
+    VariableMovida kde("KDE_FULL_SESSION", QString());
+    VariableMovida gnome("GNOME_DESKTOP_SESSION_ID", QString());
+    VariableMovida mailer("MAILER", QString());
+    VariableMovida navegador("BROWSER", QStringLiteral("/bin/false"));
+    ASSERT_TRUE(grabo_registro(QStringLiteral("MailClient"), QString::fromUtf8(PROGRAMA_XDG_EMAIL)));
+
+    TMailClient m = mensaje_de_prueba(adjunto);
+    GrabadorMensajes mensajes;
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const bool ok = m.Send();
+    const QStringList args = leo_argumentos(salida);
+    QDir::setCurrent(cwd);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(mensajes.mensajes.empty());
+    ASSERT_EQ(args.size(), 1) << args.join(QLatin1Char('|')).toStdString();
+    const QUrl url(args[0]);
+    EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(url.path(), QStringLiteral("aduana@frontera.example"));
+    const QUrlQuery q(url);
+    EXPECT_EQ(q.allQueryItemValues(QStringLiteral("cc"), QUrl::FullyDecoded),
+              (QStringList{"cc1@x.example", "cc2@x.example"}));
+    EXPECT_EQ(q.queryItemValue(QStringLiteral("bcc"), QUrl::FullyDecoded), QStringLiteral("oculto@x.example"));
+    EXPECT_EQ(q.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), m.Subject);
+    EXPECT_EQ(q.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded).remove(QLatin1Char('\r')),
+              QStringLiteral("línea 1, \"dos\"\nlínea 2 & más"));
+    EXPECT_EQ(q.queryItemValue(QStringLiteral("attach"), QUrl::FullyDecoded), adjunto);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x"))));
 }

@@ -4,6 +4,7 @@
 #include "support/grabador_mensajes.h"
 
 #include "common/bitacora.h"
+#include "platform/fuentes_odbc.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    dravolt::caracteres_odbc_utf8();
     dravolt::instalo_bitacora(false);
     QLoggingCategory::setFilterRules(QStringLiteral("dravolt.*.info=false\ndravolt.info=false"));
     dravolt::pruebas::GrabadorMensajes por_defecto;

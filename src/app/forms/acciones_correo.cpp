@@ -5,13 +5,24 @@
 #include "common/forms/form_config.h"
 #include "office/cliente_correo.h"
 #include "office/envio_vouchers.h"
+#include "office/forms/frmdirecccorreo.h"
+#include "office/forms/frmenviarcorreo.h"
 #include "office/forms/servicio_paginas_escritorio.h"
 
 namespace dravolt {
 
 void instalo_acciones_correo(TPrincipal& principal)
 {
-    (void)principal;
+    TPrincipal* ventana = &principal;
+    principal.asigno_manejador(QStringLiteral("enviar_voucher"), [ventana] {
+        TfrmEnviarCorreo formulario(ventana);
+        formulario.exec();
+    });
+    principal.asigno_manejador(QStringLiteral("direcciones_correo"), [ventana] {
+        TfrmDireccCorreo formulario(ventana);
+        formulario.CargoForm();
+        formulario.exec();
+    });
     instalo_servicio_paginas_escritorio();
     // Mailed pages stay until the mail program has read them; a week later they go.
     limpio_carpeta_correo(7);
@@ -20,12 +31,14 @@ void instalo_acciones_correo(TPrincipal& principal)
     TfrmConfig::cargo_clientes_correo = [](TComboBoxVtx& combo) {
         if (!gl_mail_client)
             return;
-        gl_mail_client->Cargo_Combo_Programas(combo);
-        QObject::connect(&combo, &QComboBox::currentIndexChanged, &combo,
-                         [](int indice) {
-                             if (gl_mail_client)
-                                 gl_mail_client->ProgramasChange(indice);
-                         });
+        // The combo keeps its items sorted by name: each item carries the program's position in
+        // the mail client's list, and that position is what is chosen and stored.
+        const int elegido = gl_mail_client->Cargo_Combo_Programas(combo);
+        combo.setCurrentIndex(combo.findData(elegido));
+        QObject::connect(&combo, &QComboBox::currentIndexChanged, &combo, [&combo](int) {
+            if (gl_mail_client && combo.currentIndex() >= 0)
+                gl_mail_client->ProgramasChange(combo.GetCodigo());
+        });
     };
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+// "Envio de Vouchers via mail": the numbered manifests of the chosen destination's customs
+// office, filtered by company and date; the vouchers of the ticked ones go as one page attached
+// to a message for the destination's mailbox, handed to the user's mail program.
+
+#include <QDialog>
+#include <QList>
+
+class QComboBox;
+class QPushButton;
+
+namespace dravolt {
+
+class TListViewEx;
+
+class TfrmEnviarCorreo : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmEnviarCorreo(QWidget* parent = nullptr);
+
+    // Loads the manifests of the destination in `para`, the company in `empresas` and the period
+    // in `fecha`.
+    void cargo_lista();
+    // The keys of the ticked manifests, in list order.
+    QList<int> marcados() const;
+    // "Enviar": mails the vouchers of the ticked manifests; the form closes when the mail
+    // program took the message, and stays open (ticks kept) otherwise.
+    void BitBtn1Click();
+
+    QComboBox* de;
+    QComboBox* para;
+    QComboBox* empresas;
+    QComboBox* fecha;
+    TListViewEx* lsvLineas;
+    QPushButton* BitBtn1;   // "Enviar"
+    QPushButton* BitBtn2;   // "Cancelar"
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    bool m_mostrado = false;
+};
+
+}  // namespace dravolt
