@@ -46,13 +46,18 @@ void Tt::FormCreate(const QStringList& argumentos)
     if (!conecto_bases(argumentos))
         return;
     try {
+        // Object creation and the schema upgrade run one workstation at a time: several first
+        // starts on a new database would otherwise create the same tables together.
+        BloqueoExclusivo bloqueo(*gl_db_mic, QStringLiteral("inicio"), 300);
         trabajo_sobre_bases();
     } catch (const std::exception& e) {
-        // The rest of the start-up work waits for the next start; the program still opens.
+        // A start that could not bring the database to its level does not open the main window;
+        // the next start continues from the last step stored.
         const auto* propio = dynamic_cast<const ErrorBase*>(&e);
         const QString texto = propio ? propio->texto() : QString::fromUtf8(e.what());
         qCWarning(lcInicio).noquote() << "El inicio se detuvo:" << texto;
         muestro_mensaje_error(texto);
+        terminar = true;
     }
 }
 
@@ -74,11 +79,12 @@ bool Tt::conecto_bases(const QStringList& argumentos)
     gl_parametros_db.Username = usuario_bd_configurado();
     gl_parametros_db.Password = clave_bd_defecto_configurada();
     if (!gl_db_dna->Connect(gl_parametros_db)) {
+        const QString causa = gl_db_dna->ultimo_error();
         const QString archivo = QDir::current().absoluteFilePath(QStringLiteral("dna.mdb"));
         gl_parametros_db.Path = archivo;
         if (!gl_db_dna->Connect(gl_parametros_db)) {
             muestro_mensaje_error(QStringLiteral("No se pudo conectar a base de datos de Aduana\nNo se encuentra ")
-                                  + archivo);
+                                  + archivo + (causa.isEmpty() ? QString() : QStringLiteral("\n") + causa));
             terminar = true;
         }
     }
@@ -94,7 +100,18 @@ bool Tt::conecto_bases(const QStringList& argumentos)
     gl_parametros_db.Alias = alias;
     gl_parametros_db.Path.clear();
     if (!gl_db_mic->Connect(gl_parametros_db)) {
-        muestro_mensaje_error(QStringLiteral("No se pudo conectar a base de datos de Mic. Alias: ") + alias);
+        const QString causa = gl_db_mic->ultimo_error();
+        muestro_mensaje_error(QStringLiteral("No se pudo conectar a base de datos de Mic. Alias: ") + alias
+                              + (causa.isEmpty() ? QString() : QStringLiteral("\n") + causa));
+        terminar = true;
+        return false;
+    }
+    // The main schema must never land in the customs reference database.
+    if (gl_db_mic->identidad() == gl_db_dna->identidad()) {
+        muestro_mensaje_error(QStringLiteral("La base de datos principal (%1) y la de Aduana (%2) son la misma base; "
+                                             "el programa necesita dos bases distintas")
+                                  .arg(alias, alias_aduana));
+        gl_db_mic.reset();
         terminar = true;
         return false;
     }

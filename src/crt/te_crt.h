@@ -374,4 +374,8 @@ inline ImpresionCrt& impresion_crt()
 extern std::unique_ptr<crt> gl_crt;
 extern std::unique_ptr<afectaciones_crt> gl_afectaciones_crt;
 
+// Locks the CRTs whose balance marks a save is about to recompute, until its transaction ends,
+// so that concurrent saves recompute them one after another from what the other committed.
+void bloqueo_crts_para_saldos(DBConn& db, QList<int> codigos);
+
 }  // namespace dravolt

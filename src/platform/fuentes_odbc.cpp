@@ -1,5 +1,6 @@
 #include "platform/fuentes_odbc.h"
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -36,6 +37,18 @@ QString descripcion_fuente_odbc(const QString& nombre)
         d = busco_en(env, SQL_FETCH_FIRST_SYSTEM, nombre);
     SQLFreeHandle(SQL_HANDLE_ENV, env);
     return d;
+}
+
+QString valor_fuente_odbc(const QString& nombre, const QString& clave)
+{
+    if (nombre.isEmpty() || clave.isEmpty())
+        return {};
+    char valor[4096] = {0};
+    const QByteArray n = nombre.toUtf8(), k = clave.toUtf8();
+    const int largo = SQLGetPrivateProfileString(n.constData(), k.constData(), "", valor, sizeof valor, "odbc.ini");
+    if (largo <= 0)
+        return {};
+    return QString::fromUtf8(valor).trimmed();
 }
 
 }  // namespace dravolt

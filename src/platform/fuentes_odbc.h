@@ -9,4 +9,8 @@ namespace dravolt {
 // system's. Names are compared without regard to case. Empty when the source is in neither list.
 QString descripcion_fuente_odbc(const QString& nombre);
 
+// One value of the named data source's entry in odbc.ini (the user's file first, then the
+// system's), e.g. "Database". Empty when the source or the value is missing.
+QString valor_fuente_odbc(const QString& nombre, const QString& clave);
+
 }  // namespace dravolt

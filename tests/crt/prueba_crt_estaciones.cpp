@@ -1,0 +1,166 @@
+// The CRT with several workstations: texts stored as typed, loads that never mix two versions,
+// one number per company.
+
+#include "crt_prueba.h"
+
+#include "common/mensajes.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+// Records the error messages of every thread.
+class MensajesDeHilos : public ManejadorMensajes {
+public:
+    MensajesDeHilos() { m_anterior = instalo_manejador_mensajes(this); }
+    ~MensajesDeHilos() override { instalo_manejador_mensajes(m_anterior); }
+    bool muestro(const Mensaje& m) override
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        textos << m.texto;
+        return true;
+    }
+    std::mutex m_mutex;
+    QStringList textos;
+
+private:
+    ManejadorMensajes* m_anterior = nullptr;
+};
+
+}  // namespace
+
+class CrtEstaciones : public PruebaCrt {
+protected:
+    // A connection of this test's database for another thread (made in that thread).
+    std::unique_ptr<DBConn> conexion_de_hilo(const QString& esquema)
+    {
+        auto c = std::make_unique<DBConn>();
+        TDBParameters p;
+        p.Alias = alias;
+        if (es_postgres())
+            p.Username = QStringLiteral("dravolt");
+        if (!c->Connect(p))
+            return nullptr;
+        if (!esquema.isEmpty())
+            c->ejecuto(QStringLiteral("SET search_path TO ") + esquema);
+        return c;
+    }
+    QString esquema() { return es_postgres() ? texto(QStringLiteral("select current_schema()")) : QString(); }
+};
+
+TEST_P(CrtEstaciones, TextosDelCrtVuelvenComoSeEscribieron)
+{
+    const int testigo = guardo_crt(QStringLiteral("TESTIGO"), 1, {5});
+    const QStringList antes = filas_guardadas(testigo);
+    const QStringList textos = {
+        QStringLiteral("Salida 🚚 Rivera"), QStringLiteral("🚚ħ, numero=ħPWNEDħ, factura=ħxħ /*"),
+        QStringLiteral("Грузовик 貨物 € “”"), QStringLiteral("\uFEFFÑandú €"),
+    };
+    for (const QString& t : textos) {
+        SCOPED_TRACE(t.toStdString());
+        crt c(db());
+        c.inicializo();
+        c.Numero = QStringLiteral("T-") + QString::number(textos.indexOf(t));
+        c.empresa = 1;
+        c.lugar_emision = t;
+        c.lugar_carga = t;
+        c.lugar_flete = t;
+        c.factura = t;
+        crt_lin& l = c.add();
+        l.linea = 1;
+        l.bultos = 1;
+        l.tipobulto = QStringLiteral("CJ");
+        l.setDescripcion(t + QStringLiteral("\n") + t);
+        ASSERT_TRUE(c.salvo());
+        crt leido(db());
+        ASSERT_TRUE(leido.cargo(c.Codigo));
+        EXPECT_EQ(leido.Numero, c.Numero);
+        EXPECT_EQ(leido.lugar_emision, t);
+        EXPECT_EQ(leido.lugar_carga, t);
+        EXPECT_EQ(leido.lugar_flete, t);
+        EXPECT_EQ(leido.factura, t);
+        ASSERT_EQ(leido.Count(), 1);
+        EXPECT_EQ(leido.get_item(0)->LineasDescripcion.join(QLatin1Char('\n')), t + QStringLiteral("\n") + t);
+    }
+    EXPECT_EQ(filas_guardadas(testigo), antes);
+}
+
+TEST_P(CrtEstaciones, UnaCargaNuncaMezclaDosVersiones)
+{
+    const int cod = guardo_crt(QStringLiteral("VERSIONES"), 1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    const QString es = esquema();
+    std::atomic<bool> fin{false};
+    std::atomic<int> guardados{0};
+    std::thread escritor([&] {
+        auto c = conexion_de_hilo(es);
+        if (!c)
+            return;
+        crt otro(*c);
+        for (int v = 0; !fin && v < 400; ++v) {
+            if (!otro.cargo(cod))
+                continue;
+            const QString marca = QStringLiteral("V%1").arg(v);
+            otro.lugar_emision = marca;
+            for (int i = 0; i < otro.Count(); ++i)
+                otro.get_item(i)->setDescripcion(marca);
+            if (otro.salvo())
+                ++guardados;
+        }
+    });
+    int mezcladas = 0;
+    for (int i = 0; i < 60; ++i) {
+        crt leido(db());
+        ASSERT_TRUE(leido.cargo(cod));
+        for (int j = 0; j < leido.Count(); ++j)
+            if (leido.get_item(j)->LineasDescripcion.join(QString()) != leido.lugar_emision
+                && !leido.lugar_emision.isEmpty()) {
+                ++mezcladas;
+                break;
+            }
+    }
+    fin = true;
+    escritor.join();
+    EXPECT_GT(guardados.load(), 0);
+    EXPECT_EQ(mezcladas, 0);
+}
+
+TEST_P(CrtEstaciones, ElMismoNumeroSeGuardaUnaSolaVez)
+{
+    MensajesDeHilos mensajes;
+    const QString es = esquema();
+    std::atomic<int> guardados{0};
+    auto estacion = [&] {
+        auto c = conexion_de_hilo(es);
+        if (!c)
+            return;
+        for (int n = 0; n < 15; ++n) {
+            crt nuevo(*c);
+            nuevo.inicializo();
+            nuevo.Numero = QStringLiteral("DUP-%1").arg(n);
+            nuevo.empresa = 7;
+            crt_lin& l = nuevo.add();
+            l.linea = 1;
+            l.bultos = 1;
+            l.tipobulto = QStringLiteral("CJ");
+            if (nuevo.salvo())
+                ++guardados;
+        }
+    };
+    std::thread a(estacion), b(estacion);
+    a.join();
+    b.join();
+    EXPECT_EQ(guardados.load(), 15);
+    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600004 where empresa=7")), 15);
+    EXPECT_EQ(entero(QStringLiteral("select count(distinct numero) from TR600004 where empresa=7")), 15);
+    for (const QString& t : mensajes.textos)
+        EXPECT_TRUE(t.contains(QStringLiteral("Numero de CRT ya existe para esa empresa"))) << t.toStdString();
+    // Another company may use the same number.
+    EXPECT_GT(guardo_crt(QStringLiteral("DUP-1"), 8, {1}), 0);
+}
+
+INSTANCIO_MOTORES(CrtEstaciones);
