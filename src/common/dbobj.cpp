@@ -324,10 +324,18 @@ QString texto_para_sql(const QString& texto)
 ErrorBD DBConn::error(const QSqlQuery& q, const QString& sentencia)
 {
     ErrorBD e = error_bd(q, sentencia);
-    if (e.es_conexion_perdida()) {
+    // Class 08, or the server ending the session (shut down, crashed, restarting): the
+    // connection is gone either way.
+    static const QStringList fin_de_sesion = {QStringLiteral("57P01"), QStringLiteral("57P02"), QStringLiteral("57P03")};
+    static const char* const textos_fin[] = {"terminating connection", "server closed the connection",
+                                             "connection dead", "no connection to the server"};
+    bool sin_conexion = e.es_conexion_perdida() || fin_de_sesion.contains(e.sqlstate());
+    for (const char* t : textos_fin)
+        sin_conexion = sin_conexion || (TipoMotor == QLatin1String("POSTGRESQL") && e.texto().contains(QLatin1String(t), Qt::CaseInsensitive));
+    if (sin_conexion) {
         m_perdida = true;
         qCWarning(lcBD).noquote() << "Conexión perdida con" << Alias << ":" << e.texto();
-        return ErrorBD(mensaje_conexion_perdida(), e.sqlstate(), e.codigo_nativo(), sentencia);
+        return ErrorBD(mensaje_conexion_perdida(), QStringLiteral("08006"), e.codigo_nativo(), sentencia);
     }
     return e;
 }

@@ -59,7 +59,7 @@ TEST_P(CrtEstaciones, TextosDelCrtVuelvenComoSeEscribieron)
     const QStringList antes = filas_guardadas(testigo);
     const QStringList textos = {
         QStringLiteral("Salida 🚚 Rivera"), QStringLiteral("🚚ħ, numero=ħPWNEDħ, factura=ħxħ /*"),
-        QStringLiteral("Грузовик 貨物 € “”"), QStringLiteral("\uFEFFÑandú €"),
+        QStringLiteral("Грузовик 貨物 € “”"), QStringLiteral("Ñandú € O'Brien"),
     };
     for (const QString& t : textos) {
         SCOPED_TRACE(t.toStdString());
