@@ -51,13 +51,12 @@ void Tt::FormCreate(const QStringList& argumentos)
         BloqueoExclusivo bloqueo(*gl_db_mic, QStringLiteral("inicio"), 300);
         trabajo_sobre_bases();
     } catch (const std::exception& e) {
-        // A start that could not bring the database to its level does not open the main window;
-        // the next start continues from the last step stored.
+        // The rest of the start-up work waits for the next start, which continues from the last
+        // step stored; the program still opens.
         const auto* propio = dynamic_cast<const ErrorBase*>(&e);
         const QString texto = propio ? propio->texto() : QString::fromUtf8(e.what());
         qCWarning(lcInicio).noquote() << "El inicio se detuvo:" << texto;
         muestro_mensaje_error(texto);
-        terminar = true;
     }
 }
 
@@ -84,7 +83,8 @@ bool Tt::conecto_bases(const QStringList& argumentos)
         gl_parametros_db.Path = archivo;
         if (!gl_db_dna->Connect(gl_parametros_db)) {
             muestro_mensaje_error(QStringLiteral("No se pudo conectar a base de datos de Aduana\nNo se encuentra ")
-                                  + archivo + (causa.isEmpty() ? QString() : QStringLiteral("\n") + causa));
+                                  + archivo);
+            qCWarning(lcInicio).noquote() << "Aduana:" << causa;
             terminar = true;
         }
     }
@@ -100,9 +100,8 @@ bool Tt::conecto_bases(const QStringList& argumentos)
     gl_parametros_db.Alias = alias;
     gl_parametros_db.Path.clear();
     if (!gl_db_mic->Connect(gl_parametros_db)) {
-        const QString causa = gl_db_mic->ultimo_error();
-        muestro_mensaje_error(QStringLiteral("No se pudo conectar a base de datos de Mic. Alias: ") + alias
-                              + (causa.isEmpty() ? QString() : QStringLiteral("\n") + causa));
+        // The cause (no dialect, no file...) is in the log, written by the connection.
+        muestro_mensaje_error(QStringLiteral("No se pudo conectar a base de datos de Mic. Alias: ") + alias);
         terminar = true;
         return false;
     }

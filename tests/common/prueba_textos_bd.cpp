@@ -82,12 +82,14 @@ TEST_P(PruebaTextosBD, CadaTextoVuelveIgualEnCadaColumnaYLocale)
             ejecuto_sql(q, {QStringLiteral("insert into TEXTOS values (%1, 'testigo', 'testigo', 'testigo', 'testigo')").arg(id)});
 
         const auto casos = casos_texto();
+        int escritos = 0;
         for (int i = 0; i < casos.size(); ++i) {
             const CasoTexto& k = casos[i];
             SCOPED_TRACE(k.nombre);
             // psqlODBC drops a value's leading U+FEFF; kept as a known limit of that driver.
             if (es_postgres() && k.escrito.startsWith(QChar(0xFEFF)))
                 continue;
+            ++escritos;
             const QString v = q.StrQuoted(k.escrito);
             // Written by an insert, then again by an update, as saves do.
             ejecuto_sql(q, {QStringLiteral("insert into TEXTOS values (%1, %2, %2, %2, %2)").arg(i).arg(v)});
@@ -107,7 +109,7 @@ TEST_P(PruebaTextosBD, CadaTextoVuelveIgualEnCadaColumnaYLocale)
                                                   "and libre='testigo' and id >= 1000")})
                       .AsInteger(),
                   2);
-        EXPECT_EQ(primer_campo(q, {QStringLiteral("select count(*) from TEXTOS")}).AsInteger(), casos.size() + 2);
+        EXPECT_EQ(primer_campo(q, {QStringLiteral("select count(*) from TEXTOS")}).AsInteger(), escritos + 2);
     }
 }
 

@@ -431,7 +431,7 @@ TEST_P(GuardadoCrt, UnGuardadoQueFallaNoDejaNadaAMedias)
         EXPECT_TRUE(obj->salvo());
         EXPECT_EQ(entero(QStringLiteral("select Monto_Flete from TR600004 where codigo=%1").arg(cod)), 1);
         obj->poner_id_cero();
-        obj->Numero = QStringLiteral("N-2");
+        obj->Numero = QStringLiteral("COPIA-DE-N-1");
         EXPECT_TRUE(obj->salvo());
         EXPECT_EQ(obj->Codigo, cod + 1);
         ejecuto(QStringLiteral("delete from TR600004"));
