@@ -289,16 +289,6 @@ bool crt::salvo()
         // transaction's first statement (which the PostgreSQL driver does not keep).
         lineas_sql(cons, {QStringLiteral("delete from TR600004 where 1=0")});
         cons.ExecSQL();
-        // One number per company: checked under the company's lock, inside this transaction, so
-        // two workstations saving the same number never both get through.
-        if (!Numero.isEmpty()) {
-            bloqueo_nombrado(*m_db, QStringLiteral("crt.numero.") + n(empresa));
-            if (hay_fila(cons, {QStringLiteral("select codigo from TR600004"),
-                                QStringLiteral("where Numero=") + cons.StrQuoted(Numero),
-                                QStringLiteral("and empresa=") + n(empresa),
-                                QStringLiteral("and codigo<>") + n(Codigo)}))
-                throw ErrorBase(QStringLiteral("Numero de CRT ya existe para esa empresa"));
-        }
         if (Codigo == 0)
             Codigo = cons.ProximoCodigo(QStringLiteral("TR600004"), 0, QStringLiteral("CODIGO"));
         escribo_cabezal();

@@ -43,7 +43,11 @@ protected:
         if (qEnvironmentVariableIsEmpty("DRAVOLT_TEST_PG_DSN"))
             GTEST_SKIP() << "PostgreSQL no configurado (DRAVOLT_TEST_PG_DSN)";
         const QByteArray propio = qgetenv("DRAVOLT_TEST_PG_PUERTO_PROPIO");
-        m_puerto = propio.isEmpty() ? QStringLiteral("55451") : QString::fromLatin1(propio);
+        // One server per test, so that the tests may run side by side.
+        const int base = propio.isEmpty() ? 55451 : propio.toInt();
+        const bool congelado = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                   .contains(QStringLiteral("Congelado"));
+        m_puerto = QString::number(base + (congelado ? 1 : 0));
         m_carpeta = QDir::tempPath() + QStringLiteral("/dravolt-pg-perdido-") + m_puerto;
         ASSERT_TRUE(corro(guion("pg-test-start"), {m_carpeta, m_puerto})) << "no arrancó el servidor propio";
         m_fuente = QStringLiteral("PG_PROPIO_") + m_puerto;

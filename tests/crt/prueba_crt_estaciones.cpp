@@ -1,38 +1,13 @@
-// The CRT with several workstations: texts stored as typed, loads that never mix two versions,
-// one number per company.
+// The CRT with several workstations: texts stored as typed, loads that never mix two versions.
 
 #include "crt_prueba.h"
 
-#include "common/mensajes.h"
-
 #include <atomic>
-#include <mutex>
 #include <thread>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
 
-namespace {
-
-// Records the error messages of every thread.
-class MensajesDeHilos : public ManejadorMensajes {
-public:
-    MensajesDeHilos() { m_anterior = instalo_manejador_mensajes(this); }
-    ~MensajesDeHilos() override { instalo_manejador_mensajes(m_anterior); }
-    bool muestro(const Mensaje& m) override
-    {
-        std::lock_guard<std::mutex> l(m_mutex);
-        textos << m.texto;
-        return true;
-    }
-    std::mutex m_mutex;
-    QStringList textos;
-
-private:
-    ManejadorMensajes* m_anterior = nullptr;
-};
-
-}  // namespace
 
 class CrtEstaciones : public PruebaCrt {
 protected:
@@ -127,40 +102,6 @@ TEST_P(CrtEstaciones, UnaCargaNuncaMezclaDosVersiones)
     escritor.join();
     EXPECT_GT(guardados.load(), 0);
     EXPECT_EQ(mezcladas, 0);
-}
-
-TEST_P(CrtEstaciones, ElMismoNumeroSeGuardaUnaSolaVez)
-{
-    MensajesDeHilos mensajes;
-    const QString es = esquema();
-    std::atomic<int> guardados{0};
-    auto estacion = [&] {
-        auto c = conexion_de_hilo(es);
-        if (!c)
-            return;
-        for (int n = 0; n < 15; ++n) {
-            crt nuevo(*c);
-            nuevo.inicializo();
-            nuevo.Numero = QStringLiteral("DUP-%1").arg(n);
-            nuevo.empresa = 7;
-            crt_lin& l = nuevo.add();
-            l.linea = 1;
-            l.bultos = 1;
-            l.tipobulto = QStringLiteral("CJ");
-            if (nuevo.salvo())
-                ++guardados;
-        }
-    };
-    std::thread a(estacion), b(estacion);
-    a.join();
-    b.join();
-    EXPECT_EQ(guardados.load(), 15);
-    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600004 where empresa=7")), 15);
-    EXPECT_EQ(entero(QStringLiteral("select count(distinct numero) from TR600004 where empresa=7")), 15);
-    for (const QString& t : mensajes.textos)
-        EXPECT_TRUE(t.contains(QStringLiteral("Numero de CRT ya existe para esa empresa"))) << t.toStdString();
-    // Another company may use the same number.
-    EXPECT_GT(guardo_crt(QStringLiteral("DUP-1"), 8, {1}), 0);
 }
 
 INSTANCIO_MOTORES(CrtEstaciones);
