@@ -78,11 +78,11 @@ void cargo_sin_instantanea(DBConn& db, int cod)
 
 double cargas(DBConn& db, int cod, int veces, bool instantanea)
 {
+    crt c(db);   // made once: the comparison is of the loads alone
     QElapsedTimer reloj;
     reloj.start();
     for (int i = 0; i < veces; ++i) {
         if (instantanea) {
-            crt c(db);
             if (!c.cargo(cod))
                 throw ErrorBase(QStringLiteral("no se cargó el crt"));
         } else {
