@@ -15,9 +15,8 @@
 -- Not here, because the program makes them itself when they are missing (a table shipped here
 -- would exist and so would never receive the program's own rows):
 --   DUA00007R (country reference texts), D0000010 (currencies, 25 rows), DGI00018 (tax-office
---   document types, 7 rows), TRAsocCrtBultos (package text translations), TR600114 (voucher
---   templates) and IMPTE010 (print-type rules, 4 rows).
--- Also not here: config01 (its own file), the menu tables TRMENU01/TRMENU02 (their own file),
+--   document types, 7 rows), TRAsocCrtBultos (package text translations) and IMPTE010 (print-type rules, 4 rows).
+-- Also not here: config01 (its own file), the voucher templates TR600114 (their own file), the menu tables TRMENU01/TRMENU02 (their own file),
 -- and the printing reference data (field catalogue, print definitions, data sets, default field
 -- rules, reference templates), which come with the printing data.
 --

@@ -2,6 +2,8 @@
 #include "app/forms/acciones_actualizacion.h"
 #include "app/forms/acciones_configuracion.h"
 #include "app/forms/acciones_consolidado.h"
+#include "app/forms/acciones_correo.h"
+#include "office/cliente_correo.h"
 #include "app/forms/acciones_exportacion.h"
 #include "app/forms/acciones_partes.h"
 #include "app/migracion/forms/form_migracion.h"
@@ -42,6 +44,7 @@ int main(int argc, char* argv[])
 
     // The main window exists first, so that it is the application's main window, but it is
     // shown only once the start-up work is done.
+    gl_mail_client = std::make_unique<TMailClient>();
     auto* principal = new TPrincipal();
 
     inicio = new Tinicio();
@@ -71,6 +74,7 @@ int main(int argc, char* argv[])
     instalo_acciones_exportacion(*principal);
     instalo_acciones_consolidado(*principal);
     instalo_seguridad(*principal);
+    instalo_acciones_correo(*principal);
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;

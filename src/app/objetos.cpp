@@ -16,6 +16,8 @@
 #include "customs/utilsoapdna.h"
 #include "customs/x509cert.h"
 #include "mic/te_mic.h"
+#include "office/te_destinos.h"
+#include "office/te_voucher.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_clientes.h"
@@ -107,6 +109,10 @@ const std::vector<FilaObjeto>& objetos()
         {"Cargo Mensajes", "gl_numeros_mensajes",
          [](DBConn& M, DBConn&) { gl_numeros_mensajes = std::make_unique<numeros_mensajes>(M); },
          liberador(gl_numeros_mensajes)},
+        {"Cargo Destinos", "gl_destinos", [](DBConn& M, DBConn&) { gl_destinos = std::make_unique<destinos>(M); },
+         liberador(gl_destinos)},
+        {"Cargo Origenes", "gl_origenes", [](DBConn& M, DBConn&) { gl_origenes = std::make_unique<origenes>(M); },
+         liberador(gl_origenes)},
         {"Cargo Bultos", "gl_crt_bultos", [](DBConn&, DBConn& D) { gl_crt_bultos = std::make_unique<Crt_Bultos>(D); },
          liberador(gl_crt_bultos)},
         {"Cargo Lugares", "gl_lugares", [](DBConn&, DBConn& D) { gl_lugares = std::make_unique<lugares>(D); },
@@ -114,6 +120,8 @@ const std::vector<FilaObjeto>& objetos()
         {"Cargo Tipo de Documentos", "gl_tipo_doc_personal",
          [](DBConn&, DBConn& D) { gl_tipo_doc_personal = std::make_unique<Tipo_Doc_Personal>(D); },
          liberador(gl_tipo_doc_personal)},
+        {"Cargo Voucher", "gl_voucher", [](DBConn&, DBConn& D) { gl_voucher = std::make_unique<voucher>(D); },
+         liberador(gl_voucher)},
         {"Cargo Mensajes", "gl_tipos_mensajes",
          [](DBConn&, DBConn& D) { gl_tipos_mensajes = std::make_unique<te_tipos_mensajes>(D); },
          liberador(gl_tipos_mensajes)},

@@ -208,42 +208,34 @@ void ClienteSmtp::Disconnect()
     m_conexion.reset();
 }
 
-void ClienteSmtp::Connect()
+QByteArray url_smtp(const QString& Host, int Port, TlsSmtp tls)
 {
-    Disconnect();
     const QString host = Host.trimmed();
     QUrl url;
-    url.setScheme(UseTLS == TlsSmtp::Implicito ? QStringLiteral("smtps") : QStringLiteral("smtp"));
+    url.setScheme(tls == TlsSmtp::Implicito ? QStringLiteral("smtps") : QStringLiteral("smtp"));
     url.setHost(host, QUrl::StrictMode);
     url.setPort(Port);
     if (host.isEmpty())
         throw ErrorBase(QStringLiteral("Falta el servidor de correo (Host)"));
     if (!url.isValid() || url.host().isEmpty() || Port < 1 || Port > 65535)
         throw ErrorBase(QStringLiteral("\"%1\" no es un nombre ni una dirección de servidor válidos").arg(Host));
-    const QString servidor = host + QLatin1Char(':') + QString::number(Port);
+    return url.toEncoded();
+}
 
-    inicio_biblioteca();
-    auto conexion = std::make_unique<Conexion>();
-    conexion->curl = curl_easy_init();
-    if (!conexion->curl)
-        throw ErrorSmtp(QStringLiteral("No se pudo preparar la comunicación"), CURLE_FAILED_INIT);
-    CURL* c = conexion->curl;
-    char detalle[CURL_ERROR_SIZE] = {0};
-    const QByteArray direccion = url.toEncoded();
-    const long espera = long(qMax(1, Timeout));
-
-    curl_easy_setopt(c, CURLOPT_URL, direccion.constData());
+void configuro_conexion_smtp(void* curl, const QByteArray& url, TlsSmtp tls, long espera_ms, char* detalle)
+{
+    CURL* c = static_cast<CURL*>(curl);
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(c, CURLOPT_PROXY, "");                 // straight to the server
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detalle);
-    curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);          // greeting, EHLO and TLS; no login
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, espera);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, espera);
-    // Each answer of the server, the one to QUIT included, waits no longer than the test.
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((espera + 999) / 1000));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, espera_ms);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, espera_ms);
+    // Each answer of the server, the one to QUIT included, waits no longer than that.
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((espera_ms + 999) / 1000));
 
-    curl_easy_setopt(c, CURLOPT_USE_SSL, UseTLS == TlsSmtp::Requerido ? long(CURLUSESSL_ALL) : long(CURLUSESSL_NONE));
+    curl_easy_setopt(c, CURLOPT_USE_SSL, tls == TlsSmtp::Requerido ? long(CURLUSESSL_ALL) : long(CURLUSESSL_NONE));
     curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -253,12 +245,38 @@ void ClienteSmtp::Connect()
         if (const char* sistema = curl_version_info(CURLVERSION_NOW)->capath)
             curl_easy_setopt(c, CURLOPT_CAPATH, sistema);
     }
+}
 
-    CURLcode r;
-    {
-        const SinSigpipe sin_sigpipe;
-        r = curl_easy_perform(c);
-    }
+int ejecuto_smtp(void* curl)
+{
+    inicio_biblioteca();
+    const SinSigpipe sin_sigpipe;
+    return int(curl_easy_perform(static_cast<CURL*>(curl)));
+}
+
+QString texto_error_smtp(int codigo, const QString& servidor, const char* detalle, TlsSmtp tls)
+{
+    return texto_error(CURLcode(codigo), servidor, detalle, tls);
+}
+
+void ClienteSmtp::Connect()
+{
+    Disconnect();
+    const QByteArray direccion = url_smtp(Host, Port, UseTLS);
+    const QString servidor = Host.trimmed() + QLatin1Char(':') + QString::number(Port);
+
+    inicio_biblioteca();
+    auto conexion = std::make_unique<Conexion>();
+    conexion->curl = curl_easy_init();
+    if (!conexion->curl)
+        throw ErrorSmtp(QStringLiteral("No se pudo preparar la comunicación"), CURLE_FAILED_INIT);
+    CURL* c = conexion->curl;
+    char detalle[CURL_ERROR_SIZE] = {0};
+    const long espera = long(qMax(1, Timeout));
+    configuro_conexion_smtp(c, direccion, UseTLS, espera, detalle);
+    curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);          // greeting, EHLO and TLS; no login
+
+    const CURLcode r = CURLcode(ejecuto_smtp(c));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);      // `detalle` ends with this call
     if (r != CURLE_OK) {
         const QString texto = texto_error(r, servidor, detalle, UseTLS);

@@ -13,6 +13,7 @@
 
 #include "common/errores.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,20 @@ public:
 private:
     int m_codigo;
 };
+
+// ---- Shared with the mail sender ----
+
+// The server's address for the transfer library (smtps:// for implicit TLS, else smtp://).
+// Raises ErrorBase for an empty host, a text that is not a host name or address, or a bad port.
+QByteArray url_smtp(const QString& host, int puerto, TlsSmtp tls);
+// Sets on a transfer handle (a CURL*) the address, the time-outs of every step and the rules of
+// the protection: TLS 1.2 or later with certificate and host name verified; STARTTLS required
+// for TlsSmtp::Requerido. `detalle` (CURL_ERROR_SIZE bytes) receives the library's detail.
+void configuro_conexion_smtp(void* curl, const QByteArray& url, TlsSmtp tls, long espera_ms, char* detalle);
+// Runs the transfer (without SIGPIPE); the library's result code.
+int ejecuto_smtp(void* curl);
+// The Spanish text of a failed transfer, with the library's detail in brackets.
+QString texto_error_smtp(int codigo, const QString& servidor, const char* detalle, TlsSmtp tls);
 
 // The SMTP client of the test (one connection at a time).
 class ClienteSmtp {

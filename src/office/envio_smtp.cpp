@@ -1,0 +1,207 @@
+#include "office/envio_smtp.h"
+
+#include "common/prueba_smtp.h"
+#include "common/te_config.h"
+#include "office/te_destinos.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <QLocale>
+#include <QUuid>
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace dravolt {
+
+namespace {
+
+QString sin_saltos(QString s)
+{
+    s.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+bool es_ascii(const QString& s)
+{
+    for (const QChar c : s)
+        if (c.unicode() > 126 || c.unicode() < 32)
+            return false;
+    return true;
+}
+
+// Content-Disposition of an attachment: its file name quoted, in RFC 2231 form when not ASCII.
+QByteArray disposicion(const QString& nombre)
+{
+    QString n = sin_saltos(nombre);
+    if (es_ascii(n)) {
+        n.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+        return "Content-Disposition: attachment; filename=\"" + n.toLatin1() + '"';
+    }
+    return "Content-Disposition: attachment; filename*=UTF-8''" + QUrl::toPercentEncoding(n);
+}
+
+struct Lista {
+    curl_slist* l = nullptr;
+    ~Lista() { curl_slist_free_all(l); }
+    void agrego(const QByteArray& b) { l = curl_slist_append(l, b.constData()); }
+};
+
+}  // namespace
+
+QByteArray encabezado_rfc2047(const QString& valor)
+{
+    const QString v = sin_saltos(valor);
+    if (es_ascii(v))
+        return v.toLatin1();
+    return "=?UTF-8?B?" + v.toUtf8().toBase64() + "?=";
+}
+
+DatosSmtp datos_smtp_configurados()
+{
+    DatosSmtp d;
+    if (!gl_config)
+        return d;
+    d.host = gl_config->EnvioMail_Host;
+    d.puerto = gl_config->EnvioMail_Port > 0 ? QString::number(gl_config->EnvioMail_Port) : QString();
+    d.usuario = gl_config->EnvioMail_Username;
+    d.clave = gl_config->EnvioMail_Password;
+    d.remitente = gl_config->EnvioMail_Remitente;
+    d.nombre_remitente = gl_config->EnvioMail_Nombre;
+    d.cco = gl_config->EnvioMail_cco;
+    d.validar = gl_config->EnvioMail_valida_mail;
+    return d;
+}
+
+namespace {
+
+bool envio(const DatosSmtp& datos, const MensajeSmtp& m, const TlsSmtp* forzado, QString* error)
+{
+    auto falla = [&](const QString& texto) {
+        if (error)
+            *error = texto;
+        return false;
+    };
+    if (datos.host.trimmed().isEmpty())
+        return falla(QStringLiteral("Faltan los datos de configuracion de mail"));
+    for (const QString& a : m.adjuntos)
+        if (!QFileInfo(a).isFile())
+            return falla(QStringLiteral("No se encontro el archivo del voucher"));
+    const QString remitente = (datos.remitente.trimmed().isEmpty() ? datos.usuario : datos.remitente).trimmed();
+    QStringList destinatarios = m.para + m.cc;
+    if (!datos.cco.trimmed().isEmpty())
+        destinatarios << datos.cco.trimmed();
+    for (const QString& d : destinatarios + QStringList{remitente})
+        if (!casilla_valida(d))
+            return falla(QStringLiteral("Casilla de correo incorrecta: ") + sin_saltos(d));
+    if (m.para.isEmpty())
+        return falla(QStringLiteral("Casilla de correo incorrecta"));
+
+    int puerto = 0;
+    QByteArray url;
+    const TlsSmtp tls = [&] {
+        try {
+            puerto = leo_puerto_smtp(datos.puerto.trimmed().isEmpty() ? QStringLiteral("25") : datos.puerto);
+        } catch (const ErrorBase&) {
+            puerto = -1;
+        }
+        return forzado ? *forzado : tls_smtp(datos.validar, puerto);
+    }();
+    try {
+        if (puerto < 0)
+            leo_puerto_smtp(datos.puerto);   // raises with the message naming the text
+        url = url_smtp(datos.host, puerto, tls);
+    } catch (const ErrorBase& e) {
+        return falla(e.texto());
+    }
+    const QString servidor = datos.host.trimmed() + QLatin1Char(':') + QString::number(puerto);
+
+    CURLcode r = CURLE_OK;
+    QString ultimo;
+    for (int intento = 0; intento < 2; ++intento) {
+        std::unique_ptr<CURL, void (*)(CURL*)> c(curl_easy_init(), curl_easy_cleanup);
+        if (!c)
+            return falla(QStringLiteral("No se pudo preparar la comunicación"));
+        char detalle[CURL_ERROR_SIZE] = {0};
+        configuro_conexion_smtp(c.get(), url, tls, long(qMax(1, datos.espera_ms)), detalle);
+        // Credentials only over TLS: a plain connection never carries them.
+        const QByteArray u = datos.usuario.toUtf8();
+        const QByteArray p = datos.clave.toUtf8();
+        if (tls != TlsSmtp::Ninguno && !datos.usuario.isEmpty()) {
+            curl_easy_setopt(c.get(), CURLOPT_USERNAME, u.constData());
+            curl_easy_setopt(c.get(), CURLOPT_PASSWORD, p.constData());
+        }
+        {
+            const QByteArray de = '<' + remitente.toUtf8() + '>';
+            curl_easy_setopt(c.get(), CURLOPT_MAIL_FROM, de.constData());
+            Lista rcpt;
+            for (const QString& d : destinatarios)
+                rcpt.agrego('<' + d.toUtf8() + '>');
+            curl_easy_setopt(c.get(), CURLOPT_MAIL_RCPT, rcpt.l);
+
+            Lista cabeceras;
+            const QString nombre = datos.nombre_remitente.trimmed();
+            cabeceras.agrego("From: " + (nombre.isEmpty() ? QByteArray() : encabezado_rfc2047(nombre) + ' ') + '<'
+                             + remitente.toUtf8() + '>');
+            cabeceras.agrego("To: " + m.para.join(QStringLiteral(", ")).toUtf8());
+            if (!m.cc.isEmpty())
+                cabeceras.agrego("Cc: " + m.cc.join(QStringLiteral(", ")).toUtf8());
+            cabeceras.agrego("Subject: " + encabezado_rfc2047(m.asunto));
+            cabeceras.agrego("Date: " + QLocale::c().toString(QDateTime::currentDateTime(),
+                                                             QStringLiteral("ddd, dd MMM yyyy HH:mm:ss t")).toLatin1());
+            cabeceras.agrego("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@'
+                             + remitente.section(QLatin1Char('@'), 1).toUtf8() + '>');
+            cabeceras.agrego("MIME-Version: 1.0");
+            curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, cabeceras.l);
+
+            curl_mime* mime = curl_mime_init(c.get());
+            std::unique_ptr<curl_mime, void (*)(curl_mime*)> guarda(mime, curl_mime_free);
+            curl_mimepart* texto = curl_mime_addpart(mime);
+            const QByteArray cuerpo = m.cuerpo.toUtf8();
+            curl_mime_data(texto, cuerpo.constData(), size_t(cuerpo.size()));
+            curl_mime_type(texto, "text/plain; charset=UTF-8");
+            curl_mime_encoder(texto, "quoted-printable");
+            std::vector<std::unique_ptr<Lista>> disp;
+            for (const QString& a : m.adjuntos) {
+                curl_mimepart* parte = curl_mime_addpart(mime);
+                const QByteArray ruta = QFile::encodeName(a);
+                curl_mime_filedata(parte, ruta.constData());
+                curl_mime_filename(parte, nullptr);
+                curl_mime_type(parte, "application/octet-stream");
+                curl_mime_encoder(parte, "base64");
+                auto l = std::make_unique<Lista>();
+                l->agrego(disposicion(QFileInfo(a).fileName()));
+                curl_mime_headers(parte, l->l, 0);
+                disp.push_back(std::move(l));
+            }
+            curl_easy_setopt(c.get(), CURLOPT_MIMEPOST, mime);
+
+            r = CURLcode(ejecuto_smtp(c.get()));
+            curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, nullptr);
+            if (r == CURLE_OK)
+                return true;
+            ultimo = texto_error_smtp(int(r), servidor, detalle, tls);
+        }
+        // Only a connection that was never made is tried again: the message cannot have gone.
+        if (r != CURLE_COULDNT_CONNECT && r != CURLE_OPERATION_TIMEDOUT && r != CURLE_COULDNT_RESOLVE_HOST)
+            break;
+    }
+    return falla(ultimo);
+}
+
+}  // namespace
+
+bool envio_smtp(const DatosSmtp& datos, const MensajeSmtp& m, QString* error)
+{
+    return envio(datos, m, nullptr, error);
+}
+
+bool envio_smtp_con_tls(const DatosSmtp& datos, const MensajeSmtp& m, TlsSmtp tls, QString* error)
+{
+    return envio(datos, m, &tls, error);
+}
+
+}  // namespace dravolt

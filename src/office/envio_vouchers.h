@@ -1,0 +1,27 @@
+#pragma once
+// Mailing the vouchers of chosen manifests: one page with all of them, written as "temp.html"
+// into a new folder of its own inside the program's private mail folder (the mail program reads
+// it when the user sends, maybe after another mailing), attached to a message for the
+// destination's mailbox with the subject "MIC-Voucher".
+
+#include <QList>
+#include <QString>
+
+namespace dravolt {
+
+class TMailClient;
+
+// The private mail folder (owner-only) inside the program's data folder; made when missing.
+QString carpeta_correo();
+// Deletes the program's own mailing folders there older than `dias` days; how many.
+int limpio_carpeta_correo(int dias = 7);
+
+// The mailing of the vouchers of `manifiestos` (keys, in order) from account `cuenta` to
+// destination `destino` through `cliente`. An account or destination not found: "Debe
+// seleccionar la cuenta de correo" / "Debe seleccionar el destino" and false. A manifest that
+// does not load: "No se encontro el manifiesto " and its key, and the others go on. Nothing
+// ticked still mails the empty page. The result is whether the mail program took the message.
+bool envio_vouchers_por_correo(const QString& cuenta, const QString& destino, const QList<int>& manifiestos,
+                               TMailClient& cliente);
+
+}  // namespace dravolt

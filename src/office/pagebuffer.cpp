@@ -1,0 +1,235 @@
+#include "office/pagebuffer.h"
+
+#include "common/httpsclientxii.h"
+#include "common/mensajes.h"
+#include "common/servidor_central.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringConverter>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTextStream>
+#include <QUrl>
+
+#include <memory>
+
+namespace dravolt {
+
+namespace {
+
+ServicioPaginas& servicio()
+{
+    static ServicioPaginas s{[](const QString&) {}, [](const QString&) { return ERROR_SIN_IMPRESORA; }};
+    return s;
+}
+
+QStringList lineas_de(const QString& texto)
+{
+    QString t = texto;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList l = t.split(QLatin1Char('\n'));
+    // A final line break ends the last line; it does not start another one.
+    if (!l.isEmpty() && l.last().isEmpty())
+        l.removeLast();
+    return l;
+}
+
+QByteArray bytes_pagina(const QString& pagina)
+{
+    return QByteArray("\xEF\xBB\xBF") + pagina.toUtf8();
+}
+
+}  // namespace
+
+const ServicioPaginas& servicio_paginas()
+{
+    return servicio();
+}
+
+ServicioPaginas instalo_servicio_paginas(const ServicioPaginas& s)
+{
+    ServicioPaginas anterior = servicio();
+    if (s.muestro)
+        servicio().muestro = s.muestro;
+    if (s.imprimo)
+        servicio().imprimo = s.imprimo;
+    return anterior;
+}
+
+QString carpeta_temporal_ejecucion()
+{
+    static std::unique_ptr<QTemporaryDir> carpeta;
+    if (!carpeta || !carpeta->isValid())
+        carpeta = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("dravolt-XXXXXX")));
+    return carpeta->isValid() ? carpeta->path() : QString();
+}
+
+QString escapo_html(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (const QChar c : texto) {
+        switch (c.unicode()) {
+        case '&': r += QLatin1String("&amp;"); break;
+        case '<': r += QLatin1String("&lt;"); break;
+        case '>': r += QLatin1String("&gt;"); break;
+        case '"': r += QLatin1String("&quot;"); break;
+        default: r += c;
+        }
+    }
+    return r;
+}
+
+void TPageBuffer::SourceFromString(const QString& Str)
+{
+    FBufSource = lineas_de(Str);
+    FVarDelimStart = QStringLiteral("<#");
+    FVarDelimEnd = QStringLiteral(">");
+}
+
+void TPageBuffer::SourceFromStream(QIODevice& Stream)
+{
+    QTextStream ts(&Stream);
+    ts.setEncoding(QStringConverter::Utf8);
+    ts.setAutoDetectUnicode(true);
+    SourceFromString(ts.readAll());
+}
+
+bool TPageBuffer::SourceFromFile(const QString& FileName)
+{
+    FBufSource.clear();
+    FVarDelimStart = QStringLiteral("<#");
+    FVarDelimEnd = QStringLiteral(">");
+    QFile f(FileName);
+    if (f.open(QIODevice::ReadOnly)) {
+        SourceFromStream(f);
+        return true;
+    }
+    const QString nombre = QFileInfo(FileName).fileName();
+    if (nombre.isEmpty())
+        return false;
+    const QString url = url_servidor_central(QStringLiteral("/html/Dravolt/")
+                                             + QString::fromLatin1(QUrl::toPercentEncoding(nombre)));
+    if (!url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return false;
+    QByteArray cuerpo;
+    try {
+        THttpsClientXII cliente;
+        cliente.Get(url, cuerpo);
+        if (cliente.httpRes != 200 || cuerpo.isEmpty())
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    QSaveFile salida(FileName);
+    if (!salida.open(QIODevice::WriteOnly) || salida.write(cuerpo) != cuerpo.size() || !salida.commit())
+        return false;
+    QFile leido(FileName);
+    if (!leido.open(QIODevice::ReadOnly))
+        return false;
+    SourceFromStream(leido);
+    return true;
+}
+
+void TPageBuffer::AddEndSource(const QString& Source)
+{
+    FBufSource.append(Source);
+}
+
+void TPageBuffer::SetVarVal(const QString& VarKey, const QString& VarVal)
+{
+    const QString valor = VarVal.isEmpty() ? QStringLiteral(" ") : VarVal;
+    for (auto& par : FBufPairs) {
+        if (par.first.compare(VarKey, Qt::CaseInsensitive) == 0) {
+            par.second = valor;
+            return;
+        }
+    }
+    FBufPairs.emplace_back(VarKey, valor);
+}
+
+QString TPageBuffer::GetVarVal(const QString& VarKey) const
+{
+    for (const auto& par : FBufPairs)
+        if (par.first.compare(VarKey, Qt::CaseInsensitive) == 0)
+            return par.second;
+    return QString();
+}
+
+QString TPageBuffer::Content() const
+{
+    QString texto;
+    for (const QString& l : FBufSource)
+        texto += l + QLatin1String("\r\n");
+    for (const auto& [nombre, valor_crudo] : FBufPairs) {
+        QString valor = valor_crudo.trimmed();
+        if (valor.isEmpty() && !FValNull.isEmpty())
+            valor = FValNull;
+        if (nombre.compare(QLatin1String("LINEAS"), Qt::CaseInsensitive) != 0)
+            valor = escapo_html(valor);
+        texto.replace(FVarDelimStart + nombre + FVarDelimEnd, valor, Qt::CaseInsensitive);
+    }
+    return texto;
+}
+
+QString TPageBuffer::Content2JS() const
+{
+    QStringList salida;
+    for (QString l : lineas_de(Content())) {
+        l.replace(QLatin1Char('\''), QLatin1String("''"));
+        salida << QLatin1Char('\'') + l + QLatin1String("'+");
+    }
+    return salida.join(QLatin1Char('\n'));
+}
+
+QString TPageBuffer::SaveContent(const QString& Ext)
+{
+    const QString carpeta = carpeta_temporal_ejecucion();
+    if (carpeta.isEmpty())
+        return QString();
+    // Only the extension's own characters: it never leads outside the folder.
+    QString ext = Ext;
+    ext.remove(QLatin1Char('/'));
+    ext.remove(QLatin1Char('\\'));
+    QTemporaryFile f(QDir(carpeta).filePath(QStringLiteral("GESXXXXXX") + ext));
+    f.setAutoRemove(false);
+    if (!f.open())
+        return QString();
+    const QByteArray b = bytes_pagina(Content());
+    if (f.write(b) != b.size()) {
+        f.remove();
+        return QString();
+    }
+    f.close();
+    return f.fileName();
+}
+
+bool TPageBuffer::SaveContentInFile(const QString& FileName)
+{
+    QSaveFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray b = bytes_pagina(Content());
+    return f.write(b) == b.size() && f.commit();
+}
+
+void TPageBuffer::ViewContent(const QString& Ext)
+{
+    const QString archivo = SaveContent(Ext);
+    if (!archivo.isEmpty())
+        servicio().muestro(archivo);
+}
+
+void TPageBuffer::PrintContent(const QString& Ext)
+{
+    const QString archivo = SaveContent(Ext);
+    const int r = archivo.isEmpty() ? ERROR_PAGINA_NO_ESCRITA : servicio().imprimo(archivo);
+    if (r != 0)
+        muestro_mensaje_error(QStringLiteral("Se produjo el error ") + QString::number(r));
+}
+
+}  // namespace dravolt

@@ -1,0 +1,248 @@
+#include "office/te_destinos.h"
+
+#include "app/actualizaciones/actualizaciones_sql.h"
+#include "reference/te_aduanas.h"
+
+namespace dravolt {
+
+std::unique_ptr<destinos> gl_destinos;
+std::unique_ptr<origenes> gl_origenes;
+
+namespace {
+
+// Makes the table when it is missing.
+void aseguro_tabla(TVtxQuery& cons, const QString& tabla, const QStringList& creacion)
+{
+    if (pasos::existe_tabla(cons.Database(), tabla))
+        return;
+    cons.Close();
+    cons.SQL.Clear();
+    for (const QString& l : creacion)
+        cons.SQL.Add(l);
+    cons.ExecSQL();
+}
+
+void consulto(TVtxQuery& cons, const QString& sql)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(sql);
+    cons.Open();
+}
+
+QString texto(TVtxQuery& cons, const char* campo)
+{
+    return cons.FieldByName(QString::fromLatin1(campo)).AsString();
+}
+
+}  // namespace
+
+bool casilla_valida(const QString& casilla)
+{
+    static const QString prohibidos = QStringLiteral(" \t\r\n,;\"'<>");
+    for (const QChar c : casilla)
+        if (prohibidos.contains(c) || c.isSpace() || c.category() == QChar::Other_Control)
+            return false;
+    const qsizetype arroba = casilla.indexOf(QLatin1Char('@'));
+    if (arroba <= 0 || casilla.indexOf(QLatin1Char('@'), arroba + 1) >= 0)
+        return false;
+    const QString dominio = casilla.mid(arroba + 1);
+    const qsizetype punto = dominio.indexOf(QLatin1Char('.'));
+    return punto > 0 && !dominio.endsWith(QLatin1Char('.')) && !dominio.contains(QLatin1String(".."));
+}
+
+// ---- destinations ----
+
+destinos::destinos(DBConn& db) : cons(db)
+{
+    aseguro_tabla(cons, QStringLiteral("carga037"),
+                  {QStringLiteral("create table carga037 ("), QStringLiteral("nombre varchar(30),"),
+                   QStringLiteral("casilla varchar(100),"), QStringLiteral("frontera integer)")});
+}
+
+bool destinos::cargo(const QString& nom)
+{
+    consulto(cons, QStringLiteral("select * from carga037 where nombre=") + cons.StrQuoted(nom));
+    const bool hay = !cons.Eof();
+    if (hay) {
+        nombre = texto(cons, "nombre");
+        casilla = texto(cons, "casilla");
+        frontera = cons.FieldByName(QStringLiteral("frontera")).AsInteger();
+    }
+    cons.Close();
+    return hay;
+}
+
+bool destinos::existe(const QString& nom)
+{
+    consulto(cons, QStringLiteral("select nombre from carga037 where nombre=") + cons.StrQuoted(nom));
+    const bool hay = !cons.Eof();
+    cons.Close();
+    return hay;
+}
+
+void destinos::cargo_lista(ListaItems& lista)
+{
+    lista.limpio();
+    struct Fila { QString nombre, casilla; int frontera; };
+    std::vector<Fila> filas;
+    consulto(cons, QStringLiteral("select * from carga037 order by nombre"));
+    for (; !cons.Eof(); cons.Next())
+        filas.push_back({texto(cons, "nombre"), texto(cons, "casilla"),
+                         cons.FieldByName(QStringLiteral("frontera")).AsInteger()});
+    cons.Close();
+    for (const Fila& f : filas)
+        lista.agrego_fila({f.nombre, f.casilla, gl_aduanas ? gl_aduanas->doy_Nombre(f.frontera) : QString()}, 0,
+                          false);
+}
+
+void destinos::cargo_combo(ListaItems& combo)
+{
+    combo.limpio();
+    consulto(cons, QStringLiteral("select * from carga037 order by nombre"));
+    for (; !cons.Eof(); cons.Next())
+        combo.agrego(texto(cons, "nombre"), 0);
+    cons.Close();
+    combo.selecciono(combo.cantidad() == 1 ? 0 : -1);
+}
+
+void destinos::salvo()
+{
+    if (!existe(nombre)) {
+        cons.SQL.Clear();
+        cons.SQL.Add(QStringLiteral(" insert into carga037 (nombre) values(") + cons.StrQuoted(nombre) + QLatin1Char(')'));
+        cons.ExecSQL();
+    }
+    salvo_como(nombre);
+}
+
+void destinos::salvo_como(const QString& nombre_original)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("update carga037 set "));
+    cons.SQL.Add(QStringLiteral(" nombre=") + cons.StrQuoted(nombre) + QLatin1Char(','));
+    cons.SQL.Add(QStringLiteral(" casilla=") + cons.StrQuoted(casilla) + QLatin1Char(','));
+    cons.SQL.Add(QStringLiteral(" frontera=") + QString::number(frontera));
+    cons.SQL.Add(QStringLiteral(" where nombre=") + cons.StrQuoted(nombre_original));
+    cons.ExecSQL();
+}
+
+void destinos::bajo(const QString& nom)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("delete from carga037 where nombre=") + cons.StrQuoted(nom));
+    cons.ExecSQL();
+}
+
+// ---- accounts ----
+
+origenes::origenes(DBConn& db) : cons(db)
+{
+    aseguro_tabla(cons, QStringLiteral("carga038"),
+                  {QStringLiteral("create table carga038 ("), QStringLiteral("nombre varchar(30),"),
+                   QStringLiteral("usuario varchar(100),"), QStringLiteral("servidor varchar(100),"),
+                   QStringLiteral("casilla varchar(100),"), QStringLiteral("def integer)")});
+}
+
+bool origenes::cargo(const QString& nom)
+{
+    consulto(cons, QStringLiteral("select * from carga038 where nombre=") + cons.StrQuoted(nom));
+    const bool hay = !cons.Eof();
+    if (hay) {
+        nombre = texto(cons, "nombre");
+        usuario = texto(cons, "usuario");
+        servidor = texto(cons, "servidor");
+        casilla = texto(cons, "casilla");
+        def = cons.FieldByName(QStringLiteral("def")).AsInteger();
+    }
+    cons.Close();
+    return hay;
+}
+
+bool origenes::existe(const QString& nom)
+{
+    consulto(cons, QStringLiteral("select nombre from carga038 where nombre=") + cons.StrQuoted(nom));
+    const bool hay = !cons.Eof();
+    cons.Close();
+    return hay;
+}
+
+int origenes::cantidad()
+{
+    int n = 0;
+    consulto(cons, QStringLiteral("select nombre from carga038"));
+    for (; !cons.Eof(); cons.Next())
+        ++n;
+    cons.Close();
+    return n;
+}
+
+void origenes::cargo_combo(ListaItems& combo, QString* predeterminada)
+{
+    combo.limpio();
+    QString defecto;
+    int indice_defecto = -1;
+    consulto(cons, QStringLiteral("select * from carga038 order by nombre"));
+    for (; !cons.Eof(); cons.Next()) {
+        const QString n = texto(cons, "nombre");
+        if (cons.FieldByName(QStringLiteral("def")).AsInteger() == 1) {
+            defecto = n;
+            indice_defecto = combo.cantidad();
+        }
+        combo.agrego(n, 0);
+    }
+    cons.Close();
+    combo.selecciono(combo.cantidad() == 1 ? 0 : indice_defecto);
+    if (predeterminada)
+        *predeterminada = defecto;
+}
+
+void origenes::cargo_lista(ListaItems& lista)
+{
+    lista.limpio();
+    consulto(cons, QStringLiteral("select * from carga038 order by nombre"));
+    for (; !cons.Eof(); cons.Next())
+        lista.agrego_fila({texto(cons, "nombre"), texto(cons, "casilla"),
+                           cons.FieldByName(QStringLiteral("def")).AsInteger() == 1 ? QStringLiteral("Predeterminada")
+                                                                                     : QString()},
+                          0, false);
+    cons.Close();
+}
+
+void origenes::salvo()
+{
+    if (!existe(nombre)) {
+        cons.SQL.Clear();
+        cons.SQL.Add(QStringLiteral(" insert into carga038 (nombre) values(") + cons.StrQuoted(nombre) + QLatin1Char(')'));
+        cons.ExecSQL();
+    }
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("update carga038 set "));
+    cons.SQL.Add(QStringLiteral(" usuario=") + cons.StrQuoted(usuario) + QLatin1Char(','));
+    cons.SQL.Add(QStringLiteral(" servidor=") + cons.StrQuoted(servidor) + QLatin1Char(','));
+    cons.SQL.Add(QStringLiteral(" def=") + QString::number(def) + QLatin1Char(','));
+    cons.SQL.Add(QStringLiteral(" casilla=") + cons.StrQuoted(casilla));
+    cons.SQL.Add(QStringLiteral(" where nombre=") + cons.StrQuoted(nombre));
+    cons.ExecSQL();
+}
+
+void origenes::elimino_predeterminadas()
+{
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("update carga038 set def=0 where def<>0"));
+    cons.ExecSQL();
+}
+
+void origenes::bajo(const QString& nom)
+{
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("delete from carga038 where nombre=") + cons.StrQuoted(nom));
+    cons.ExecSQL();
+}
+
+}  // namespace dravolt

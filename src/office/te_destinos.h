@@ -1,0 +1,68 @@
+#pragma once
+// Mail destinations (carga037: a name, a mailbox and the customs office it serves) and the
+// user's mail accounts (carga038), both on the main database.
+
+#include "common/lista_items.h"
+#include "common/vtxquery.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace dravolt {
+
+// A mailbox address the program accepts: one "@", a local part, a domain with a dot inside it,
+// no blank, comma, semicolon, quote, angle bracket or line break.
+bool casilla_valida(const QString& casilla);
+
+class destinos {
+public:
+    explicit destinos(DBConn& db);
+
+    bool cargo(const QString& nom);         // not found: false, the fields unchanged
+    void cargo_lista(ListaItems& lista);     // name, mailbox, customs office name
+    void cargo_combo(ListaItems& combo);     // names; the only one selected
+    // Saves the current fields under `nombre`: a new row when none has that name.
+    void salvo();
+    // Saves the current fields into the row of `nombre_original` (a rename keeps one row).
+    void salvo_como(const QString& nombre_original);
+    void bajo(const QString& nom);
+    bool existe(const QString& nom);
+
+    QString nombre;
+    QString casilla;
+    int frontera = 0;
+
+private:
+    TVtxQuery cons;
+};
+
+class origenes {
+public:
+    explicit origenes(DBConn& db);
+
+    bool cargo(const QString& nom);
+    // Names; the only one selected, else the default account (none without one). `predeterminada`
+    // gets the default account's name.
+    void cargo_combo(ListaItems& combo, QString* predeterminada = nullptr);
+    void cargo_lista(ListaItems& lista);     // name, mailbox, "Predeterminada" or empty
+    void salvo();
+    void elimino_predeterminadas();
+    void bajo(const QString& nom);
+    bool existe(const QString& nom);
+    int cantidad();
+
+    QString nombre;
+    QString usuario;
+    QString servidor;
+    QString casilla;
+    int def = 0;
+
+private:
+    TVtxQuery cons;
+};
+
+extern std::unique_ptr<destinos> gl_destinos;
+extern std::unique_ptr<origenes> gl_origenes;
+
+}  // namespace dravolt

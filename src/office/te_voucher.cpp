@@ -1,0 +1,183 @@
+#include "office/te_voucher.h"
+
+#include "app/actualizaciones/actualizaciones_sql.h"
+#include "common/mensajes.h"
+#include "common/transaccion.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "office/envio_smtp.h"
+#include "office/pagebuffer.h"
+#include "parties/te_camiones.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "parties/te_semis.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_ciudades.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace dravolt {
+
+std::unique_ptr<voucher> gl_voucher;
+
+namespace {
+
+QString decimal3(double v)
+{
+    return QString::number(v, 'f', 3);   // C locale: "." and no thousands separator
+}
+
+}  // namespace
+
+voucher::voucher(DBConn& db) : cons(db)
+{
+    if (pasos::existe_tabla(db, QStringLiteral("TR600114")))
+        return;
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("create table TR600114 ("));
+    cons.SQL.Add(QStringLiteral("codigo integer,"));
+    cons.SQL.Add(QStringLiteral("orden integer,"));
+    cons.SQL.Add(QStringLiteral("texto varchar(240))"));
+    cons.ExecSQL();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("create index TR600114PX on TR600114 (codigo,orden)"));
+    cons.ExecSQL();
+}
+
+void voucher::cargo_html(int tipo, QStringList& l)
+{
+    l.clear();
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select texto from TR600114"));
+    cons.SQL.Add(QStringLiteral("where codigo=") + QString::number(tipo));
+    cons.SQL.Add(QStringLiteral("order by orden"));
+    cons.Open();
+    for (; !cons.Eof(); cons.Next())
+        l << cons.FieldByName(QStringLiteral("texto")).AsString();
+    cons.Close();
+}
+
+bool voucher::ArmarMail(int codigo, QStringList& Pagina_Mail)
+{
+    QStringList lineas;
+    TPageBuffer pagina;
+    cargo_html(VOUCHER_PAGINA, lineas);
+    pagina.SourceFromString(lineas.join(QLatin1Char('\n')));
+    TPageBuffer bloque;
+    cargo_html(VOUCHER_LINEA, lineas);
+    bloque.SourceFromString(lineas.join(QLatin1Char('\n')));
+
+    if (!gl_mic->cargo(codigo))
+        return false;
+    const mic& m = *gl_mic;
+    pagina.SetVarVal(QStringLiteral("MIC"), m.numero);
+    pagina.SetVarVal(QStringLiteral("DNA"), m.numero_dna);
+    gl_empresa->cargo(m.empresa);
+    pagina.SetVarVal(QStringLiteral("TRANSPORTISTA"), gl_empresa->nombre);
+    pagina.SetVarVal(QStringLiteral("FECHA"), m.fecha_cruce.toString(QStringLiteral("dd/MM/yyyy")));
+    pagina.SetVarVal(QStringLiteral("PARTIDA"), gl_ciudades->Doy_nombre(m.ciudad_partida));
+    pagina.SetVarVal(QStringLiteral("DESTINO"), gl_ciudades->Doy_nombre(m.ciudad_destino));
+    pagina.SetVarVal(QStringLiteral("CAMION"), gl_camiones->doy_matricula(m.camion));
+    pagina.SetVarVal(QStringLiteral("SEMI"), gl_semis->doy_matricula(m.semi));
+    pagina.SetVarVal(QStringLiteral("ADUANA_INGRESO"), gl_aduanas->doy_Nombre(m.aduana_ingreso));
+    pagina.SetVarVal(QStringLiteral("ADUANA_SALIDA"), gl_aduanas->doy_Nombre(m.aduana_partida));
+
+    QString bloques;
+    for (const auto& pmc : m.crts) {
+        const Mic_CRT& mc = *pmc;
+        // One load per manifest CRT: its lines all belong to the same CRT.
+        gl_crt->cargo(mc.cod_crt);
+        const crt& c = *gl_crt;
+        const QString remitente = gl_clientes->doy_nombre(c.remitente);
+        const QString destinatario = gl_clientes->doy_nombre(c.destinatario);
+        for (const auto& pml : mc.lineas) {
+            const Mic_linea& ml = *pml;
+            bloque.ResetVarVals();
+            const crt_lin* cl = c.get_item(ml.linea == 0 ? 0 : ml.linea - 1);
+            // A line beyond the CRT's lines (or before them) gets no package type nor description.
+            if (ml.linea < 0)
+                cl = nullptr;
+            bloque.SetVarVal(QStringLiteral("CRT"), c.Numero);
+            bloque.SetVarVal(QStringLiteral("DNA"), QString::number(mc.numero_dna));
+            bloque.SetVarVal(QStringLiteral("BRUTO"), decimal3(ml.pesobruto));
+            bloque.SetVarVal(QStringLiteral("VALOR"), decimal3(ml.valor));
+            bloque.SetVarVal(QStringLiteral("BULTOS"),
+                             decimal3(ml.bultos) + QLatin1Char(' ') + (cl ? cl->tipobulto : QString()));
+            bloque.SetVarVal(QStringLiteral("LINEA"), QString::number(ml.linea));
+            bloque.SetVarVal(QStringLiteral("REMITENTE"), remitente);
+            bloque.SetVarVal(QStringLiteral("DESTINATARIO"), destinatario);
+            bloque.SetVarVal(QStringLiteral("DESCRIPCION"), cl ? cl->descripcion() : QString());
+            bloques += bloque.Content() + QLatin1String("\n");
+        }
+    }
+    pagina.SetVarVal(QStringLiteral("LINEAS"), bloques);
+    Pagina_Mail << pagina.Content();
+    return true;
+}
+
+bool voucher::agregar_html(int tipo, const QString& archivo)
+{
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QTextStream ts(&f);
+    ts.setEncoding(QStringConverter::Utf8);
+    QStringList lineas;
+    while (!ts.atEnd())
+        lineas << ts.readLine();
+    bool largas = false;
+    for (int i = 0; i < lineas.size(); ++i) {
+        if (lineas[i].size() > VOUCHER_LARGO_LINEA) {
+            muestro_mensaje_error(QStringLiteral("Linea ") + QString::number(i + 1)
+                                  + QStringLiteral(". Largo supera 240 chars"));
+            largas = true;
+        }
+    }
+    if (largas)
+        return false;
+    Transaccion tr(cons.Database());
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("delete from TR600114"));
+    cons.SQL.Add(QStringLiteral("where codigo=") + QString::number(tipo));
+    cons.ExecSQL();
+    for (int i = 0; i < lineas.size(); ++i) {
+        cons.SQL.Clear();
+        cons.SQL.Add(QStringLiteral("insert into TR600114 (codigo,orden,texto) values (") + QString::number(tipo)
+                     + QLatin1Char(',') + QString::number(i) + QLatin1Char(',') + cons.StrQuoted(lineas[i])
+                     + QLatin1Char(')'));
+        cons.ExecSQL();
+    }
+    tr.commit();
+    return true;
+}
+
+bool voucher::enviarMail(const QString& destino, const QString& asunto, const QString& archivo)
+{
+    if (!QFileInfo(archivo).isFile()) {
+        muestro_mensaje_error(QStringLiteral("No se encontro el archivo del voucher"));
+        return false;
+    }
+    const DatosSmtp datos = datos_smtp_configurados();
+    if (datos.host.trimmed().isEmpty()) {
+        muestro_mensaje_error(QStringLiteral("Faltan los datos de configuracion de mail"));
+        return false;
+    }
+    MensajeSmtp m;
+    m.para << destino;
+    m.asunto = asunto;
+    m.adjuntos << archivo;
+    QString error;
+    if (!envio_smtp(datos, m, &error)) {
+        muestro_mensaje_error(QStringLiteral("Error al intentar enviar el voucher por mail") + QLatin1Char('\n') + error);
+        return false;
+    }
+    muestro_informacion(QStringLiteral("Voucher enviado correctamente"));
+    return true;
+}
+
+}  // namespace dravolt

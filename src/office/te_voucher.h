@@ -1,0 +1,46 @@
+#pragma once
+// The trip voucher: an HTML page that sums up one numbered manifest, followed by one block per
+// goods line of its CRTs. Its two templates (kind 1 the page, kind 2 the block of one goods
+// line) are the lines of TR600114 in the customs reference database.
+
+#include "common/vtxquery.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace dravolt {
+
+inline constexpr int VOUCHER_PAGINA = 1;
+inline constexpr int VOUCHER_LINEA = 2;
+inline constexpr int VOUCHER_LARGO_LINEA = 240;
+
+class voucher {
+public:
+    // Makes TR600114 exist on the connection.
+    explicit voucher(DBConn& db);
+
+    // The lines of the template of kind `tipo`, in order (cleared first).
+    void cargo_html(int tipo, QStringList& l);
+    // Appends the filled voucher page of manifest `codigo` to Pagina_Mail. A manifest that does
+    // not load appends nothing and gives false (callers say "No se encontro el manifiesto ").
+    // Leaves the manifest in gl_mic, its company in gl_empresa and its last CRT in gl_crt.
+    bool ArmarMail(int codigo, QStringList& Pagina_Mail);
+    // Replaces the template of kind `tipo` by the lines of a file, in one transaction; with
+    // lines longer than 240 characters shows "Linea N. Largo supera 240 chars" for each and
+    // changes nothing. False when nothing was changed.
+    bool agregar_html(int tipo, const QString& archivo);
+    // Sends a voucher file by SMTP with the mail settings to `destino` (blind copy COPIA):
+    // "Voucher enviado correctamente", or an error box ("No se encontro el archivo del voucher",
+    // "Faltan los datos de configuracion de mail", "Error al intentar enviar el voucher por mail"
+    // and the reason). True when sent.
+    bool enviarMail(const QString& destino, const QString& asunto, const QString& archivo);
+
+private:
+    TVtxQuery cons;
+};
+
+extern std::unique_ptr<voucher> gl_voucher;
+
+}  // namespace dravolt

@@ -1,0 +1,230 @@
+// The trip voucher of a numbered manifest: page and line templates of the reference database,
+// filled from the manifest, its CRTs and their lines, on both engines.
+#include "base_mic.h"
+#include "common/ajustes.h"
+#include "office/cliente_correo.h"
+#include "office/envio_vouchers.h"
+#include "office/te_destinos.h"
+#include "office/te_voucher.h"
+#include "parties/te_camiones.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "parties/te_semis.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_ciudades.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+class PruebaVoucher : public PruebaMic {
+protected:
+    void SetUp() override
+    {
+        PruebaMic::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gl_empresa = std::make_unique<empresa>(db());
+        gl_ciudades = std::make_unique<Ciudades>(db());
+        gl_camiones = std::make_unique<camiones>(db());
+        gl_semis = std::make_unique<semis>(db());
+        gl_aduanas = std::make_unique<aduanas>(dna(), db());
+        gl_clientes = std::make_unique<clientes>(db(), db());
+        gl_voucher = std::make_unique<voucher>(dna());
+    }
+    void TearDown() override
+    {
+        gl_voucher.reset();
+        gl_clientes.reset();
+        PruebaMic::TearDown();
+    }
+
+    // Replaces a template by the given lines through a file, as agregar_html reads it.
+    bool plantilla(int tipo, const QStringList& lineas)
+    {
+        QFile f(m_dir.filePath(QStringLiteral("plantilla.html")));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(lineas.join(QLatin1Char('\n')).toUtf8());
+        f.close();
+        return gl_voucher->agregar_html(tipo, f.fileName());
+    }
+
+    QTemporaryDir m_dir;
+};
+
+}  // namespace
+
+TEST_P(PruebaVoucher, PlantillasDeMuestraYReemplazo)
+{
+    QStringList l;
+    gl_voucher->cargo_html(VOUCHER_PAGINA, l);
+    ASSERT_FALSE(l.isEmpty());
+    const QString muestra = l.join(QLatin1Char('\n'));
+    for (const char* v : {"MIC", "DNA", "TRANSPORTISTA", "FECHA", "PARTIDA", "DESTINO", "CAMION", "SEMI",
+                          "ADUANA_INGRESO", "ADUANA_SALIDA", "LINEAS"})
+        EXPECT_TRUE(muestra.contains(QStringLiteral("<#%1>").arg(QLatin1String(v)))) << v;
+    gl_voucher->cargo_html(VOUCHER_LINEA, l);
+    const QString linea = l.join(QLatin1Char('\n'));
+    for (const char* v : {"CRT", "DNA", "BRUTO", "VALOR", "BULTOS", "LINEA", "REMITENTE", "DESTINATARIO", "DESCRIPCION"})
+        EXPECT_TRUE(linea.contains(QStringLiteral("<#%1>").arg(QLatin1String(v)))) << v;
+
+    // Lines of 241 characters: one message each, the template as it was.
+    EXPECT_FALSE(plantilla(VOUCHER_LINEA, {QString(241, QLatin1Char('a')), QStringLiteral("ok"),
+                                           QString(241, QLatin1Char('b'))}));
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error),
+              (std::vector<QString>{QStringLiteral("Linea 1. Largo supera 240 chars"),
+                                    QStringLiteral("Linea 3. Largo supera 240 chars")}));
+    QStringList despues;
+    gl_voucher->cargo_html(VOUCHER_LINEA, despues);
+    EXPECT_EQ(despues.join(QLatin1Char('\n')), linea);
+
+    const QStringList nuevas = {QString(240, QLatin1Char('x')), QStringLiteral("it's <#CRT> ñ á")};
+    ASSERT_TRUE(plantilla(VOUCHER_LINEA, nuevas));
+    gl_voucher->cargo_html(VOUCHER_LINEA, despues);
+    EXPECT_EQ(despues, nuevas);
+}
+
+TEST_P(PruebaVoucher, VoucherDeUnManifiesto)
+{
+    ASSERT_TRUE(plantilla(VOUCHER_PAGINA, {QStringLiteral("<h1><#MIC>/<#DNA> <#FECHA></h1>"), QStringLiteral("<#LINEAS>"),
+                                            QStringLiteral("fin")}));
+    ASSERT_TRUE(plantilla(VOUCHER_LINEA, {QStringLiteral("[<#CRT>|<#DNA>|<#LINEA>|<#BRUTO>|<#VALOR>|<#BULTOS>|<#DESCRIPCION>]")}));
+    nuevo_crt(100, QStringLiteral("CRT<&>\"1"), {10, 1234.5});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {3});
+    m().inicializo();
+    m().numero = QStringLiteral("UY<b>&'1");
+    m().numero_dna = QStringLiteral("24UY0001");
+    m().fecha_cruce = QDate(2024, 12, 25);
+    asigno(100, 2, 1234.5).valor = 1234.5;
+    asigno(100, 0, 10);
+    asigno(200, 1, 3);
+    asigno(200, 7, 1);
+    ASSERT_TRUE(m().salvo(false));
+    const int codigo = m().id();
+
+    QStringList pagina;
+    ASSERT_TRUE(gl_voucher->ArmarMail(codigo, pagina));
+    ASSERT_EQ(pagina.size(), 1);
+    const QString esperado = QStringLiteral(
+        "<h1>UY&lt;b&gt;&amp;'1/24UY0001 25/12/2024</h1>\r\n"
+        "[CRT&lt;&amp;&gt;&quot;1|0|2|12345.000|1234.500|1234.500 BUL|MERCADERIA 2]\r\n\n"
+        "[CRT&lt;&amp;&gt;&quot;1|0|0|100.000|1000.000|10.000 BUL|MERCADERIA 1]\r\n\n"
+        "[CRT-B|0|1|30.000|300.000|3.000 BUL|MERCADERIA 1]\r\n\n"
+        "[CRT-B|0|7|10.000|100.000|1.000|]\r\n"
+        "fin\r\n");
+    EXPECT_EQ(pagina[0], esperado);
+
+    // A manifest that does not load adds nothing.
+    EXPECT_FALSE(gl_voucher->ArmarMail(codigo + 1000, pagina));
+    EXPECT_EQ(pagina.size(), 1);
+
+    // A ballast trip: no blocks.
+    m().inicializo();
+    m().numero = QStringLiteral("LASTRE");
+    ASSERT_TRUE(m().salvo(false));
+    ASSERT_TRUE(gl_voucher->ArmarMail(m().id(), pagina));
+    ASSERT_EQ(pagina.size(), 2);
+    EXPECT_TRUE(pagina[1].startsWith(QStringLiteral("<h1>LASTRE/")));
+    EXPECT_TRUE(pagina[1].endsWith(QStringLiteral("</h1>\r\n\r\nfin\r\n")));
+}
+
+INSTANCIO_MOTORES(PruebaVoucher);
+
+namespace {
+
+class PruebaEnvioVouchers : public PruebaVoucher {
+protected:
+    void SetUp() override
+    {
+        PruebaVoucher::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gl_destinos = std::make_unique<destinos>(db());
+        gl_origenes = std::make_unique<origenes>(db());
+    }
+    void TearDown() override
+    {
+        gl_destinos.reset();
+        gl_origenes.reset();
+        PruebaVoucher::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_P(PruebaEnvioVouchers, CadaEnvioEnSuCarpetaYUnSoloDestinatario)
+{
+    ASSERT_TRUE(plantilla(VOUCHER_PAGINA, {QStringLiteral("<h1><#MIC></h1>")}));
+    m().inicializo();
+    m().numero = QStringLiteral("M<1>");
+    ASSERT_TRUE(m().salvo(false));
+    const int codigo = m().id();
+
+    gl_origenes->nombre = QStringLiteral("Mía");
+    gl_origenes->casilla = QStringLiteral("yo@empresa.example");
+    gl_origenes->salvo();
+    gl_destinos->nombre = QStringLiteral("Chuy");
+    gl_destinos->casilla = QStringLiteral("aduana@chuy.example");
+    gl_destinos->salvo();
+    gl_destinos->nombre = QStringLiteral("Rivera");
+    gl_destinos->casilla = QStringLiteral("aduana@rivera.example");
+    gl_destinos->salvo();
+
+    TMailClient cliente;
+    std::vector<TMailClient> enviados;
+    ASSERT_TRUE(grabo_registro(QStringLiteral("MailClient"), QString::fromUtf8(PROGRAMA_SMTP)));
+    cliente.enviador_smtp = [&](const TMailClient& x) { enviados.push_back(x); return true; };
+
+    EXPECT_TRUE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Chuy"), {codigo, codigo + 999}, cliente));
+    EXPECT_TRUE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Rivera"), {}, cliente));
+    EXPECT_FALSE(envio_vouchers_por_correo(QStringLiteral("Otra"), QStringLiteral("Rivera"), {}, cliente));
+    EXPECT_FALSE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Nadie"), {}, cliente));
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error),
+              (std::vector<QString>{QStringLiteral("No se encontro el manifiesto %1").arg(codigo + 999),
+                                    QStringLiteral("Debe seleccionar la cuenta de correo"),
+                                    QStringLiteral("Debe seleccionar el destino")}));
+    ASSERT_EQ(enviados.size(), 2u);
+    for (const TMailClient& e : enviados) {
+        EXPECT_EQ(e.Subject, QStringLiteral("MIC-Voucher"));
+        ASSERT_EQ(e.MailTo.size(), 1u);
+        ASSERT_EQ(e.AttachmentFiles.size(), 1u);
+        EXPECT_EQ(QFileInfo(e.AttachmentFiles[0].FileName).fileName(), QStringLiteral("temp.html"));
+    }
+    EXPECT_EQ(enviados[0].MailTo[0].email, QStringLiteral("aduana@chuy.example"));
+    EXPECT_EQ(enviados[1].MailTo[0].email, QStringLiteral("aduana@rivera.example"));
+    // The first page is still there, untouched by the second mailing.
+    const QString primero = enviados[0].AttachmentFiles[0].FileName;
+    EXPECT_NE(primero, enviados[1].AttachmentFiles[0].FileName);
+    QFile f(primero);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("<h1>M&lt;1&gt;</h1>"));
+    // Old mailing folders go; new ones stay.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("touch"),
+                                {QStringLiteral("-d"), QStringLiteral("8 days ago"), QFileInfo(primero).absolutePath()}),
+              0);
+    EXPECT_EQ(limpio_carpeta_correo(7), 1);
+    EXPECT_FALSE(QFile::exists(primero));
+    EXPECT_TRUE(QFile::exists(enviados[1].AttachmentFiles[0].FileName));
+
+    // A rename keeps one row; the destination list shows the office name column.
+    ASSERT_TRUE(gl_destinos->cargo(QStringLiteral("Chuy")));
+    gl_destinos->nombre = QStringLiteral("Chuy Nuevo");
+    gl_destinos->salvo_como(QStringLiteral("Chuy"));
+    EXPECT_FALSE(gl_destinos->existe(QStringLiteral("Chuy")));
+    EXPECT_TRUE(gl_destinos->existe(QStringLiteral("Chuy Nuevo")));
+    ListaEnMemoria lista;
+    gl_destinos->cargo_combo(lista);
+    EXPECT_EQ(lista.cantidad(), 2);
+    EXPECT_EQ(lista.seleccionado, -1);
+    gl_origenes->cargo_combo(lista);
+    EXPECT_EQ(lista.seleccionado, 0);
+}
+
+INSTANCIO_MOTORES(PruebaEnvioVouchers);

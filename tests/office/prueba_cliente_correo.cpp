@@ -1,0 +1,210 @@
+// The mail client: the programs offered, the argument lists handed to a mail program (a
+// recording stand-in started for real, never through a shell), the mailto: URL, the addresses
+// refused, and the SMTP sender's failures against the project's small SMTP peer.
+#include "common/ajustes.h"
+#include "office/cliente_correo.h"
+#include "office/envio_smtp.h"
+#include "office/te_destinos.h"
+#include "support/grabador_mensajes.h"
+#include "support/qt_gtest.h"
+#include "support/servidor_smtp_prueba.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+TMailClient mensaje_de_prueba(const QString& adjunto)
+{
+    TMailClient m;
+    m.Subject = QStringLiteral("MIC-Voucher 'uno' $(touch x) ñ");
+    m.Body = {QStringLiteral("línea 1, \"dos\""), QStringLiteral("línea 2 & más")};
+    m.MailTo.AddMail(QStringLiteral(" aduana@frontera.example "));
+    m.MailTo.AddMail(QString());
+    m.MailCC.AddMail(QStringLiteral("cc1@x.example"));
+    m.MailCC.AddMail(QStringLiteral("cc2@x.example"));
+    m.MailBCC.AddMail(QStringLiteral("oculto@x.example"));
+    m.AttachmentFiles.AddAttachment(adjunto);
+    return m;
+}
+
+// What the recording program got, one argument per entry.
+QStringList leo_argumentos(const QString& archivo)
+{
+    const QDeadlineTimer limite(10000);
+    while (!QFile::exists(archivo + QStringLiteral(".fin")) && !limite.hasExpired())
+        QThread::msleep(20);
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<nada>")};
+    QStringList r = QString::fromUtf8(f.readAll()).split(QChar(0));
+    if (!r.isEmpty() && r.last().isEmpty())
+        r.removeLast();
+    return r;
+}
+
+}  // namespace
+
+TEST(ClienteCorreo, Casillas)
+{
+    for (const char* buena : {"a@b.com", "nombre.apellido+x@sub.dominio.com.uy"})
+        EXPECT_TRUE(casilla_valida(QString::fromUtf8(buena))) << buena;
+    for (const char* mala : {"a@b", "x y@z.com", "a@b.com,c@d.com", "a@b.com\nBcc: z@z.com", "@b.com", "a@@b.com",
+                             "a@b@c.com", "a@.com", "a@b.", "<a@b.com>", "a\"b@c.com", "a;b@c.com", ""})
+        EXPECT_FALSE(casilla_valida(QString::fromUtf8(mala))) << mala;
+}
+
+TEST(ClienteCorreo, ArgumentosYUrl)
+{
+    const TMailClient m = mensaje_de_prueba(QStringLiteral("/tmp/mis vouchers/it's ñ.html"));
+    EXPECT_EQ(argumentos_xdg_email(m),
+              (QStringList{"--utf8", "--cc", "cc1@x.example", "--cc", "cc2@x.example", "--bcc", "oculto@x.example",
+                           "--subject", m.Subject, "--body", "línea 1, \"dos\"\nlínea 2 & más", "--attach",
+                           "/tmp/mis vouchers/it's ñ.html", "aduana@frontera.example"}));
+    EXPECT_EQ(url_mailto(m),
+              QStringLiteral("mailto:aduana%40frontera.example?cc=cc1%40x.example%2Ccc2%40x.example&bcc=oculto%40x.example"
+                             "&subject=MIC-Voucher%20%27uno%27%20%24%28touch%20x%29%20%C3%B1"
+                             "&body=l%C3%ADnea%201%2C%20%22dos%22%0D%0Al%C3%ADnea%202%20%26%20m%C3%A1s"
+                             "&attach=%2Ftmp%2Fmis%20vouchers%2Fit%27s%20%C3%B1.html"));
+    TMailClient dos = m;
+    dos.AttachmentFiles.AddAttachment(QStringLiteral("/b.html"));
+    EXPECT_EQ(comando_correo(QStringLiteral("prog -t \"%para%\" --a=%ADJUNTO% -s %asunto% %cco% x%cc%y"), dos),
+              (QStringList{"prog", "-t", "aduana@frontera.example", "--a=/tmp/mis vouchers/it's ñ.html", "--a=/b.html",
+                           "-s", m.Subject, "oculto@x.example", "xcc1@x.example,cc2@x.example" "y"}));
+    // A value holding a marker is not filled again.
+    TMailClient marca;
+    marca.Subject = QStringLiteral("%cuerpo%");
+    marca.Body = {QStringLiteral("B")};
+    EXPECT_EQ(comando_correo(QStringLiteral("p %asunto%"), marca), (QStringList{"p", "%cuerpo%"}));
+    EXPECT_TRUE(comando_correo(QStringLiteral("   "), marca).isEmpty());
+    EXPECT_EQ(MAPIErrorDescription(14), QStringLiteral("Unknown recipient"));
+    EXPECT_EQ(MAPIErrorDescription(7), QStringLiteral("Unknown Error Code: 7"));
+}
+
+TEST(ClienteCorreo, ProgramaGrabadorRecibeLosArgumentos)
+{
+    QTemporaryDir dir;
+    const QString grabador = dir.filePath(QStringLiteral("grabador"));
+    const QString salida = dir.filePath(QStringLiteral("argumentos"));
+    {
+        QFile f(grabador);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$SALIDA.tmp\"\nmv \"$SALIDA.tmp\" \"$SALIDA\"\n: > \"$SALIDA.fin\"\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    qputenv("SALIDA", salida.toLocal8Bit());
+    const QString adjunto = dir.filePath(QStringLiteral("voucher 'ñ' $(touch x).html"));
+    ASSERT_TRUE(grabo_registro(QStringLiteral("COMANDO_CORREO"),
+                               QStringLiteral("\"%1\" --to %para% --subject \"%asunto%\" --body %cuerpo% --attach %adjunto%")
+                                   .arg(grabador)));
+    ASSERT_TRUE(grabo_registro(QStringLiteral("MailClient"), QString::fromUtf8(PROGRAMA_COMANDO)));
+    TMailClient m = mensaje_de_prueba(adjunto);
+    EXPECT_TRUE(m.programas().contains(QString::fromUtf8(PROGRAMA_COMANDO)));
+    EXPECT_EQ(m.programas().last(), QString::fromUtf8(PROGRAMA_SMTP));
+    GrabadorMensajes mensajes;
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const bool ok = m.Send();
+    const QStringList args = leo_argumentos(salida);
+    QDir::setCurrent(cwd);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(args, (QStringList{"--to", "aduana@frontera.example", "--subject", m.Subject, "--body",
+                                 "línea 1, \"dos\"\nlínea 2 & más", "--attach", adjunto}));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x"))));
+    EXPECT_TRUE(mensajes.mensajes.empty());
+
+    // A bad address stops the hand-over; a program that cannot start says so.
+    m.MailTo.AddMail(QStringLiteral("a@b.com\nBcc: z@z.com"));
+    EXPECT_FALSE(m.Send());
+    m.MailTo.pop_back();
+    ASSERT_TRUE(grabo_registro(QStringLiteral("COMANDO_CORREO"), dir.filePath(QStringLiteral("no-existe"))));
+    EXPECT_FALSE(m.Send());
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Error),
+              (std::vector<QString>{QStringLiteral("Casilla de correo incorrecta"),
+                                    QStringLiteral("No se pudo iniciar el programa de correo Comando de correo configurado")}));
+
+    // The SMTP entry goes to the installed sender; without the value the command is not offered.
+    ASSERT_TRUE(grabo_registro(QStringLiteral("COMANDO_CORREO"), QString()));
+    EXPECT_FALSE(m.programas().contains(QString::fromUtf8(PROGRAMA_COMANDO)));
+    ASSERT_TRUE(grabo_registro(QStringLiteral("MailClient"), QString::fromUtf8(PROGRAMA_SMTP)));
+    int enviados = 0;
+    m.enviador_smtp = [&](const TMailClient& x) { ++enviados; return x.MailTo.size() == 1; };
+    EXPECT_TRUE(m.Send());
+    EXPECT_EQ(enviados, 1);
+    ListaEnMemoria combo;
+    const int elegido = m.Cargo_Combo_Programas(combo);
+    EXPECT_EQ(combo.items[elegido].texto(), QString::fromUtf8(PROGRAMA_SMTP));
+    m.Clear();
+    EXPECT_TRUE(m.MailTo.empty() && m.AttachmentFiles.empty() && m.Body.isEmpty());
+    EXPECT_FALSE(m.Subject.isEmpty());
+}
+
+TEST(EnvioSmtp, Fallas)
+{
+    QTemporaryDir dir;
+    const QString adjunto = dir.filePath(QStringLiteral("v.html"));
+    QFile f(adjunto);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<p>hola</p>");
+    f.close();
+    MensajeSmtp m;
+    m.para << QStringLiteral("aduana@frontera.example");
+    m.asunto = QStringLiteral("MIC-Voucher");
+    m.adjuntos << adjunto;
+    DatosSmtp d;
+    d.usuario = QStringLiteral("yo@empresa.example");
+    d.clave = QStringLiteral("secreta");
+    d.espera_ms = 1500;
+    QString error;
+    EXPECT_FALSE(envio_smtp(d, m, &error));
+    EXPECT_EQ(error, QStringLiteral("Faltan los datos de configuracion de mail"));
+    d.host = QStringLiteral("127.0.0.1");
+    d.puerto = QStringLiteral("veinticinco");
+    EXPECT_FALSE(envio_smtp(d, m, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("veinticinco"))) << error.toStdString();
+    MensajeSmtp sin_archivo = m;
+    sin_archivo.adjuntos = {dir.filePath(QStringLiteral("falta.html"))};
+    EXPECT_FALSE(envio_smtp(d, sin_archivo, &error));
+    EXPECT_EQ(error, QStringLiteral("No se encontro el archivo del voucher"));
+
+    {
+        ServidorSmtpPrueba mudo(ModoSmtp::Mudo);
+        d.puerto = QString::number(mudo.puerto());
+        EXPECT_FALSE(envio_smtp(d, m, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("no respondió a tiempo"))) << error.toStdString();
+    }
+    {
+        // Plain connection: no credentials ever travel.
+        ServidorSmtpPrueba plano(ModoSmtp::Saludo);
+        d.puerto = QString::number(plano.puerto());
+        envio_smtp(d, m, &error);
+        for (const std::string& c : plano.comandos()) {
+            EXPECT_EQ(c.find("AUTH"), std::string::npos) << c;
+            EXPECT_EQ(c.find("secreta"), std::string::npos) << c;
+        }
+    }
+    {
+        OpcionesSmtp o;
+        o.modo = ModoSmtp::Starttls;
+        o.anuncio_starttls = false;
+        ServidorSmtpPrueba sin_tls(o);
+        d.validar = true;
+        d.puerto = QString::number(sin_tls.puerto());
+        EXPECT_FALSE(envio_smtp(d, m, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("STARTTLS"))) << error.toStdString();
+        for (const std::string& c : sin_tls.comandos())
+            EXPECT_EQ(c.find("AUTH"), std::string::npos) << c;
+    }
+    EXPECT_EQ(encabezado_rfc2047(QStringLiteral("MIC-Voucher")), QByteArray("MIC-Voucher"));
+    EXPECT_EQ(encabezado_rfc2047(QStringLiteral("Año\r\nBcc: x")),
+              "=?UTF-8?B?" + QStringLiteral("Año  Bcc: x").toUtf8().toBase64() + "?=");
+}

@@ -1,0 +1,142 @@
+// Page templates: filling, escaping, files of the run's temporary folder, and printing through
+// the page service (to a PDF read back with pdftotext).
+#include "office/forms/servicio_paginas_escritorio.h"
+#include "office/pagebuffer.h"
+#include "support/grabador_mensajes.h"
+#include "support/qt_gtest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+QByteArray leo(const QString& archivo)
+{
+    QFile f(archivo);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// Puts the page service back at the end of a test.
+class ServicioGuardado {
+public:
+    explicit ServicioGuardado(const ServicioPaginas& s) : m_antes(instalo_servicio_paginas(s)) {}
+    ~ServicioGuardado() { instalo_servicio_paginas(m_antes); }
+
+private:
+    ServicioPaginas m_antes;
+};
+
+}  // namespace
+
+TEST(PageBuffer, Relleno)
+{
+    TPageBuffer vacio;
+    EXPECT_EQ(vacio.Content(), QString());
+
+    TPageBuffer p;
+    p.SourceFromString(QStringLiteral("<p><#MIC> <#mic></p>\n<#LINEA>|<#LINEAS>|<#SIN>\n"));
+    EXPECT_EQ(p.Content(), QStringLiteral("<p><#MIC> <#mic></p>\r\n<#LINEA>|<#LINEAS>|<#SIN>\r\n"));
+
+    p.SetVarVal(QStringLiteral("MIC"), QStringLiteral("  1"));
+    p.SetVarVal(QStringLiteral("mic"), QStringLiteral("  12/á \"ñ\" <b>&amp; 😀  "));
+    p.SetVarVal(QStringLiteral("LINEA"), QString());
+    p.SetVarVal(QStringLiteral("LINEAS"), QStringLiteral("<tr>a</tr>\r\n<tr>b</tr>"));
+    EXPECT_EQ(p.GetVarVal(QStringLiteral("Linea")), QStringLiteral(" "));
+    EXPECT_EQ(p.GetVarVal(QStringLiteral("SIN")), QString());
+    EXPECT_EQ(p.Content(),
+              QStringLiteral("<p>12/á &quot;ñ&quot; &lt;b&gt;&amp;amp; 😀 12/á &quot;ñ&quot; &lt;b&gt;&amp;amp; 😀</p>\r\n"
+                             "|<tr>a</tr>\r\n<tr>b</tr>|<#SIN>\r\n"));
+
+    p.ResetVarVals();
+    EXPECT_EQ(p.Content(), QStringLiteral("<p><#MIC> <#mic></p>\r\n<#LINEA>|<#LINEAS>|<#SIN>\r\n"));
+
+    TPageBuffer js;
+    js.SourceFromString(QStringLiteral("a'b\nc"));
+    EXPECT_EQ(js.Content2JS(), QStringLiteral("'a''b'+\n'c'+"));
+}
+
+TEST(PageBuffer, ArchivosTemporalesYGuardado)
+{
+    TPageBuffer p;
+    p.SourceFromString(QStringLiteral("<meta charset=\"iso-8859-1\"><#X>"));
+    p.SetVarVal(QStringLiteral("X"), QStringLiteral("Ñandú"));
+    const QString a = p.SaveContent(QStringLiteral(".HTML"));
+    const QString b = p.SaveContent(QStringLiteral(".HTML"));
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_NE(a, b);
+    const QFileInfo ia(a);
+    EXPECT_TRUE(ia.fileName().startsWith(QLatin1String("GES")));
+    EXPECT_TRUE(ia.fileName().endsWith(QLatin1String(".HTML")));
+    EXPECT_EQ(ia.absolutePath(), QFileInfo(carpeta_temporal_ejecucion()).absoluteFilePath());
+    EXPECT_EQ(leo(a), QByteArray("\xEF\xBB\xBF") + QStringLiteral("<meta charset=\"iso-8859-1\">Ñandú\r\n").toUtf8());
+    // No empty companion file is left behind.
+    for (const QFileInfo& f : QDir(carpeta_temporal_ejecucion()).entryInfoList(QDir::Files))
+        EXPECT_GT(f.size(), 0) << f.fileName().toStdString();
+
+    QTemporaryDir dir;
+    const QString destino = dir.filePath(QStringLiteral("temp.html"));
+    ASSERT_TRUE(p.SaveContentInFile(destino));
+    ASSERT_TRUE(p.SaveContentInFile(destino));
+    EXPECT_EQ(leo(destino), leo(a));
+    EXPECT_FALSE(p.SaveContentInFile(dir.filePath(QStringLiteral("no/existe/x.html"))));
+    // Loading a written page back keeps the text whole (the byte-order mark is not text).
+    TPageBuffer q;
+    EXPECT_TRUE(q.SourceFromFile(destino));
+    EXPECT_EQ(q.Content(), p.Content());
+}
+
+TEST(PageBuffer, MostrarEImprimir)
+{
+    QStringList mostrados;
+    QStringList impresos;
+    int respuesta = 0;
+    ServicioGuardado guardado({[&](const QString& a) { mostrados << a; },
+                               [&](const QString& a) { impresos << a; return respuesta; }});
+    GrabadorMensajes grabador;
+    TPageBuffer p;
+    p.SourceFromString(QStringLiteral("hola"));
+    p.ViewContent(QStringLiteral(".HTML"));
+    ASSERT_EQ(mostrados.size(), 1);
+    EXPECT_EQ(leo(mostrados[0]), QByteArray("\xEF\xBB\xBFhola\r\n"));
+    p.PrintContent(QStringLiteral(".HTML"));
+    ASSERT_EQ(impresos.size(), 1);
+    EXPECT_NE(impresos[0], mostrados[0]);
+    EXPECT_TRUE(grabador.mensajes.empty());
+    for (int codigo : {ERROR_SIN_IMPRESORA, ERROR_IMPRESORA_RECHAZO}) {
+        respuesta = codigo;
+        p.PrintContent(QStringLiteral(".HTML"));
+    }
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error),
+              (std::vector<QString>{QStringLiteral("Se produjo el error 31"), QStringLiteral("Se produjo el error 32")}));
+}
+
+TEST(PageBuffer, ImpresionEnPdf)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    TPageBuffer p;
+    p.SourceFromString(QStringLiteral("<html><body><h1>Voucher <#MIC></h1><p><#T></p></body></html>"));
+    p.SetVarVal(QStringLiteral("MIC"), QStringLiteral("UY-123"));
+    p.SetVarVal(QStringLiteral("T"), QStringLiteral("Camión <grande> & Ñandú"));
+    const QString pagina = p.SaveContent(QStringLiteral(".HTML"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("v.pdf"));
+    ASSERT_EQ(imprimo_pagina_en_pdf(pagina, pdf), 0);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(texto.contains(QStringLiteral("Voucher UY-123"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Camión <grande> & Ñandú"))) << texto.toStdString();
+    EXPECT_EQ(imprimo_pagina_en_pdf(dir.filePath(QStringLiteral("falta.html")), pdf), ERROR_PAGINA_NO_ESCRITA);
+}
