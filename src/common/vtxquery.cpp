@@ -153,7 +153,11 @@ void TVtxQuery::abro()
     m_registro = q->record();
     m_filas.clear();
     m_pos = 0;
-    if (LeoCompleto) {
+    // On SQLite every result is read whole and its statement ended at once: a statement left
+    // stepping keeps the connection's read snapshot old (other workstations' saves unseen) and
+    // locks its tables against schema changes on this connection, for as long as the caller
+    // leaves the query open (a failed field read, a query kept between uses).
+    if (LeoCompleto || m_db->TipoMotor == QLatin1String("SQLITE")) {
         while (q->next())
             m_filas.push_back(q->record());
         q.reset();

@@ -30,6 +30,11 @@ QString guion(const char* nombre)
 bool corro(const QString& programa, const QStringList& argumentos)
 {
     QProcess p;
+    // The test registers its own data source: the system odbc.ini, which every other test
+    // process reads at the same time, is left alone.
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("DRAVOLT_PG_SIN_FUENTE"), QStringLiteral("1"));
+    p.setProcessEnvironment(e);
     p.start(programa, argumentos);
     return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }

@@ -70,11 +70,16 @@ TEST_P(CrtEstaciones, UnaCargaNuncaMezclaDosVersiones)
     const int cod = guardo_crt(QStringLiteral("VERSIONES"), 1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     const QString es = esquema();
     std::atomic<bool> fin{false};
+    std::atomic<bool> escritor_listo{false};
+    std::atomic<bool> sin_conexion{false};
     std::atomic<int> guardados{0};
     std::thread escritor([&] {
         auto c = conexion_de_hilo(es);
-        if (!c)
+        if (!c) {
+            sin_conexion = true;
+            escritor_listo = true;
             return;
+        }
         crt otro(*c);
         for (int v = 0; !fin && v < 400; ++v) {
             if (!otro.cargo(cod))
@@ -86,11 +91,17 @@ TEST_P(CrtEstaciones, UnaCargaNuncaMezclaDosVersiones)
             if (otro.salvo())
                 ++guardados;
         }
+        escritor_listo = true;
     });
+    // Reads go on while the other workstation saves: at least 60, and until it has saved a few
+    // versions (however slow a loaded machine makes its first save).
     int mezcladas = 0;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; !escritor_listo && (i < 60 || guardados.load() < 5); ++i) {
         crt leido(db());
-        ASSERT_TRUE(leido.cargo(cod));
+        if (!leido.cargo(cod)) {
+            ADD_FAILURE() << "no se cargó el crt";
+            break;
+        }
         for (int j = 0; j < leido.Count(); ++j)
             if (leido.get_item(j)->LineasDescripcion.join(QString()) != leido.lugar_emision
                 && !leido.lugar_emision.isEmpty()) {
@@ -100,7 +111,8 @@ TEST_P(CrtEstaciones, UnaCargaNuncaMezclaDosVersiones)
     }
     fin = true;
     escritor.join();
-    EXPECT_GT(guardados.load(), 0);
+    EXPECT_FALSE(sin_conexion.load()) << "la otra estación no pudo conectarse";
+    EXPECT_GE(guardados.load(), 5);
     EXPECT_EQ(mezcladas, 0);
 }
 
