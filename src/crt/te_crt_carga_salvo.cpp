@@ -289,6 +289,13 @@ bool crt::salvo()
         // transaction's first statement (which the PostgreSQL driver does not keep).
         lineas_sql(cons, {QStringLiteral("delete from TR600004 where 1=0")});
         cons.ExecSQL();
+        if (!numero_repetido_permitido && !Numero.isEmpty()) {
+            // One save at a time per company checks and stores a number, so two workstations
+            // saving the same number at once cannot both find it free.
+            bloqueo_nombrado(*m_db, QStringLiteral("crt.numero.") + n(empresa));
+            if (existe(Numero, empresa, Codigo))
+                throw ErrorBase(QStringLiteral("Numero de CRT ya existe para esa empresa"));
+        }
         if (Codigo == 0)
             Codigo = cons.ProximoCodigo(QStringLiteral("TR600004"), 0, QStringLiteral("CODIGO"));
         escribo_cabezal();

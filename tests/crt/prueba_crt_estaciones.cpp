@@ -116,4 +116,88 @@ TEST_P(CrtEstaciones, UnaCargaNuncaMezclaDosVersiones)
     EXPECT_EQ(mezcladas, 0);
 }
 
+TEST_P(CrtEstaciones, ElNumeroEsUnicoPorEmpresa)
+{
+    GrabadorMensajes g;
+    const int primero = guardo_crt(QStringLiteral("N-1"), 1, {1});
+    const QString rechazo = QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: Numero de CRT ya existe para esa empresa");
+    struct Caso { const char* numero; int empresa; bool repetido_permitido; bool guarda; };
+    const Caso casos[] = {
+        {"N-1", 1, false, false},
+        {"  N-1 ", 1, false, false},     // stored trimmed, so compared trimmed
+        {"n-1", 1, false, true},         // numbers compare with case, as the editor's check does
+        {"N-1", 2, false, true},         // another company
+        {"N-1", 1, true, true},          // the legacy copy: one per manifest that names it
+        {"", 1, false, true},
+        {"", 1, false, true},            // a CRT with no number yet is not a duplicate
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.numero);
+        g.limpio();
+        crt nuevo(db());
+        nuevo.inicializo();
+        nuevo.Numero = QString::fromLatin1(c.numero);
+        nuevo.empresa = c.empresa;
+        nuevo.numero_repetido_permitido = c.repetido_permitido;
+        EXPECT_EQ(nuevo.salvo(), c.guarda);
+        if (!c.guarda) {
+            EXPECT_EQ(nuevo.Codigo, 0);
+            EXPECT_EQ(g.textos(TipoMensaje::Error), std::vector<QString>{rechazo});
+        }
+    }
+    EXPECT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("numero='N-1' and empresa=1")), 2);
+    // A CRT saved again keeps its own number.
+    crt mismo(db());
+    ASSERT_TRUE(mismo.cargo(primero));
+    mismo.factura = QStringLiteral("F-2");
+    EXPECT_FALSE(mismo.salvo()) << "the legacy copy holds the number too";
+    ASSERT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("numero='N-1' and empresa=1 and codigo<>%1").arg(primero)), 1);
+    ejecuto(QStringLiteral("delete from TR600004 where numero='N-1' and empresa=1 and codigo<>%1").arg(primero));
+    EXPECT_TRUE(mismo.salvo());
+}
+
+TEST_P(CrtEstaciones, ElMismoNumeroDesdeDosConexionesSeGuardaUnaVez)
+{
+    GrabadorMensajes g;
+    constexpr int kNumeros = 40;
+    const QString es = esquema();
+    std::atomic<int> listos{0};
+    std::atomic<int> guardados{0};
+    auto guardo_todos = [&](DBConn& c) {
+        crt nuevo(c);
+        ++listos;
+        while (listos.load() < 2)
+            std::this_thread::yield();
+        for (int i = 0; i < kNumeros; ++i) {
+            nuevo.inicializo();
+            nuevo.Numero = QStringLiteral("D-%1").arg(i);
+            nuevo.empresa = 1;
+            crt_lin& l = nuevo.add();
+            l.linea = 1;
+            l.bultos = 1;
+            l.tipobulto = QStringLiteral("CJ");
+            if (nuevo.salvo())
+                ++guardados;
+        }
+    };
+    std::atomic<bool> sin_conexion{false};
+    std::thread otra([&] {
+        auto c = conexion_de_hilo(es);
+        if (!c) {
+            sin_conexion = true;
+            ++listos;
+            return;
+        }
+        guardo_todos(*c);
+    });
+    guardo_todos(db());
+    otra.join();
+    ASSERT_FALSE(sin_conexion.load());
+    EXPECT_EQ(guardados.load(), kNumeros);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), kNumeros);
+    EXPECT_EQ(columna(QStringLiteral("select numero from TR600004 group by numero having count(*) > 1")), QStringList());
+    // The refused saves left nothing behind.
+    EXPECT_EQ(cuento(QStringLiteral("TR600003")), kNumeros);
+}
+
 INSTANCIO_MOTORES(CrtEstaciones);
