@@ -52,11 +52,12 @@ void Tt::FormCreate(const QStringList& argumentos)
         trabajo_sobre_bases();
     } catch (const std::exception& e) {
         // The rest of the start-up work waits for the next start, which continues from the last
-        // step stored; the program still opens.
+        // step stored. The program does not open on a schema its upgrade could not finish.
         const auto* propio = dynamic_cast<const ErrorBase*>(&e);
         const QString texto = propio ? propio->texto() : QString::fromUtf8(e.what());
         qCWarning(lcInicio).noquote() << "El inicio se detuvo:" << texto;
         muestro_mensaje_error(texto);
+        terminar = true;
     }
 }
 
