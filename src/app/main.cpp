@@ -6,6 +6,7 @@
 #include "office/cliente_correo.h"
 #include "app/forms/acciones_exportacion.h"
 #include "app/forms/acciones_partes.h"
+#include "app/forms/acciones_mic_web.h"
 #include "app/migracion/forms/form_migracion.h"
 #include "app/forms/acciones_referencia.h"
 #include "app/forms/acciones_seguridad.h"
@@ -75,6 +76,7 @@ int main(int argc, char* argv[])
     instalo_acciones_consolidado(*principal);
     instalo_seguridad(*principal);
     instalo_acciones_correo(*principal);
+    instalo_acciones_mic_web(*principal);
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;

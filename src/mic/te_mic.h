@@ -281,6 +281,14 @@ QString doy_texto_estado_mic(int estado);
 // de Paso", "I" "Imagen de CRT"; any other as it is.
 QString doy_texto_tipo_error_mic(const QString& tipo);
 
+// What the officialization POST of a ballast manifest came to.
+enum class ResultadoOficializacion {
+    NoCorresponde,  // not posted: the manifest carries CRTs, is not numbered, or was not asked to
+    Enviado,        // a 200 answer without "Error"
+    Rechazado,      // a 200 answer holding "Error": the answer is the refusal
+    Fallido,        // no answer or another status
+};
+
 // ---- The manifest ----
 
 class mic {
@@ -410,6 +418,27 @@ public:
     void seteo_imagen(int cod_mic, int cod_crt, int imagen, int secuencial);
     void seteo_imagen_numerada(int cod_mic, int cod_crt, int imagen, int secuencial);
     void seteo_imagen_todas(int cod_mic, int cod_crt, int imagen, int secuencial);
+
+    // ---- central web server (servicios_web_mic.h) ----
+
+    // Posts the numbered ballast manifest held in memory to the officialization service when
+    // `Oficializa`; nothing is stored. Loads the driver (gl_chofer), the company (gl_empresa), its
+    // representative (gl_representante), the truck (gl_camiones) and the trailer (gl_semis), each
+    // cleared first so that a code without a record sends empty values. With `Notifica` the
+    // outcome is shown ("Mic Enviado", the refusal's text, or "No se pudo enviar: Error " and the
+    // status); without it the outcome is logged (manifest number and status only).
+    ResultadoOficializacion WebServiceOficializacion(bool Oficializa, bool Notifica);
+    // The 13 lines of the officialization POST for the manifest held in memory, values escaped
+    // for XML (loads the globals as above).
+    QStringList lineas_oficializacion();
+    // Looks for the latest earlier ballast manifest of the same truck (crossed on or after
+    // 20 June 2021, numbered, not yet officialized) and asks the server for its officialization
+    // date: a date (eight digits forming a valid date) is stored with "120000" appended; an empty
+    // answer shows "Atencion: el Mic Lastre <n> con la misma matricula se encuentra sin
+    // oficializar"; no answer, another status or any other text shows "No se pudo consultar al
+    // servidor la oficializacion del Mic Lastre <n>" and stores nothing. Returns that manifest's
+    // number, empty when there is none.
+    QString Lastre_Anterior_Sin_Oficializar();
 
     // ---- fields, in the order of the header table ----
 

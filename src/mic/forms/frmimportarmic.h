@@ -1,0 +1,48 @@
+#pragma once
+// "Importar manifiestos": lists the XML files of the import folder ("Directorio", the configured
+// import folder at first) and imports them one after the other ("Comenzar"), showing the
+// progress; each file's row shows whether its imports gave messages, and "Errores" (the list's
+// pop-up) shows them. The import itself is ImportacionMic.
+
+#include "mic/importacion_mic.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+
+namespace dravolt {
+
+class TfrmImportarMic : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmImportarMic(QWidget* parent = nullptr);   // lists the configured folder
+
+    QLineEdit* txtDir;          // "Directorio"
+    QTreeWidget* lvArchivos;    // "Archivo", "Detalle"
+    QLabel* labProgreso;
+    QProgressBar* barra;
+    QPushButton* btnIniciar;    // "Comenzar"
+    QMenu* popup;
+    QAction* Errores1;          // "Errores"
+
+    // The folder browser offered when "Directorio" names no folder; empty when none was chosen.
+    std::function<QString(QWidget*)> elijo_carpeta;
+
+    void btnIniciarClick();
+    void Errores1Click();
+    void muestro_archivos();
+    ImportacionMic& importacion() { return archivos; }
+
+private:
+    ImportacionMic archivos;
+};
+
+}  // namespace dravolt

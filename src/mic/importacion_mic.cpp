@@ -1,0 +1,599 @@
+#include "mic/importacion_mic.h"
+
+#include "common/errores.h"
+#include "common/fechas.h"
+#include "common/funciones_xml.h"
+#include "common/reloj.h"
+#include "common/transaccion.h"
+#include "crt/te_crt.h"
+#include "mic/nodos_xml_mic.h"
+#include "mic/te_mic.h"
+#include "mic/te_mic_interno.h"
+#include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "parties/te_semis.h"
+#include "parties/te_tipo_transp.h"
+#include "reference/obj_paises.h"
+#include "reference/obj_tablas.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_ciudades.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <memory>
+
+namespace dravolt {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcImportacion, "dravolt.mic.importacion")
+
+constexpr int kPaisLocal = 858;
+constexpr int kTramoRuta = 100;
+// Widths of the columns the import writes texts into that the file can make too long.
+constexpr int kNumeroCrt = 25;
+constexpr int kTipoBultoCrt = 3;
+constexpr int kOperacionImagen = 1;
+
+using mic_interno::objeto;
+
+// The trimmed text of a child; a text wider than its column fails the file.
+QString texto(const QDomNode& nodo, const char* nombre, int ancho = 0)
+{
+    return mic_interno::texto_nodo_limitado(nodo, QLatin1String(nombre), ancho);
+}
+
+double real(const QDomNode& nodo, const char* nombre)
+{
+    const double v = doy_real_nodo(nodo, QLatin1String(nombre));
+    return std::isfinite(v) ? v : 0;
+}
+
+int entero(const QDomNode& nodo, const char* nombre)
+{
+    return doy_entero_nodo(nodo, QLatin1String(nombre));
+}
+
+QDate fecha(const QDomNode& nodo, const char* nombre)
+{
+    const QDate d = QDate::fromString(texto(nodo, nombre), QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d : fecha_cero();
+}
+
+// The list child (exact name first, else the last one matching loosely); null when missing.
+QDomElement lista(const QDomElement& raiz, const char* nombre)
+{
+    return mic_interno::hijo_nodo(raiz, QLatin1String(nombre));
+}
+
+// The company of that foreign document number (0 when none), looked up once per file.
+int empresa_por_documento(const QString& documento, QHash<QString, int>& vistas)
+{
+    const auto it = vistas.constFind(documento);
+    if (it != vistas.cend())
+        return it.value();
+    empresa& e = objeto(gl_empresa, "gl_empresa");
+    e.inicializo();
+    const int cod = documento.isEmpty() || !e.cargo_por_NumDocumento(documento) ? 0 : e.codigo;
+    vistas.insert(documento, cod);
+    return cod;
+}
+
+int pais(const QString& nombre)
+{
+    return nombre.isEmpty() ? 0 : objeto(gl_paises, "gl_paises").doy_codigo(nombre);
+}
+
+int ciudad(int pais_, const QString& nombre)
+{
+    return nombre.isEmpty() ? 0 : objeto(gl_ciudades, "gl_ciudades").doy_Codigo_Por_Pais_y_Nombre(pais_, nombre);
+}
+
+int aduana(const QString& nombre, int pais_)
+{
+    return nombre.isEmpty() ? 0 : objeto(gl_aduanas, "gl_aduanas").Doy_Codigo_Por_Nombre_y_Pais(nombre, pais_);
+}
+
+int lugar(int aduana_, const QString& nombre)
+{
+    return nombre.isEmpty() ? 0 : objeto(gl_lugar_operativo, "gl_lugar_operativo").doy_codigo(aduana_, nombre);
+}
+
+int cliente(const QString& nombre)
+{
+    return nombre.isEmpty() ? 0 : objeto(gl_clientes, "gl_clientes").doy_codigo(nombre);
+}
+
+int moneda(const QString& nombre)
+{
+    return nombre.isEmpty() ? 0 : objeto(gl_monedas, "gl_monedas").doy_codigo(nombre);
+}
+
+QString dos_decimales(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+// Quantities compare with three decimals.
+bool supera(double cantidad, double saldo)
+{
+    return std::llround(cantidad * 1000) > std::llround(saldo * 1000);
+}
+
+// Whether the document nests deeper than allowed (read without building it).
+bool demasiado_profundo(const QByteArray& datos)
+{
+    QXmlStreamReader r(datos);
+    int nivel = 0;
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::StartElement && ++nivel > kProfundidadMaxima)
+            return true;
+        if (t == QXmlStreamReader::EndElement)
+            --nivel;
+    }
+    return false;
+}
+
+// Saves the manifest; a failure adds "No se pudo guardar mic." and its cause.
+bool guardo_mic(mic& m, bool solo_cabezal, QStringList& errores)
+{
+    try {
+        if (m.salvo(solo_cabezal))
+            return true;
+        errores << QStringLiteral("No se pudo guardar mic.");
+    } catch (const ErrorBase& e) {
+        errores << QStringLiteral("No se pudo guardar mic.") << e.texto();
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ImportacionMic::listo_archivos(const QString& carpeta)
+{
+    const QDir dir(carpeta);
+    if (carpeta.trimmed().isEmpty() || !dir.exists())
+        return false;
+    QHash<QString, QStringList> anteriores;
+    for (const auto& a : archivos)
+        anteriores.insert(a->nombre, a->errores);
+    archivos.inicializar();
+    const QFileInfoList lista =
+        dir.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& f : lista) {
+        if (!f.fileName().endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+            continue;
+        TArchivoImportar& a = archivos.add();
+        a.nombre = f.fileName();
+        a.extension = f.fileName().mid(f.fileName().lastIndexOf(QLatin1Char('.')));
+        a.errores = anteriores.value(a.nombre);
+    }
+    return true;
+}
+
+int ImportacionMic::importo_todos(const QString& carpeta,
+                                  const std::function<void(int, int, const QString&)>& progreso)
+{
+    int importados = 0;
+    const int total = archivos.Count();
+    for (int i = 0; i < total; ++i) {
+        TArchivoImportar& a = *archivos.get_archivo(i);
+        if (a.extension.toUpper() == QLatin1String(".XML") && importo_archivo(carpeta, a))
+            ++importados;
+        if (progreso)
+            progreso(i + 1, total, a.nombre);
+    }
+    return importados;
+}
+
+bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& archivo)
+{
+    m_errores.clear();
+    m_crts_creados.clear();
+    m_empresas.clear();
+    const QString camino = QDir(carpeta).filePath(archivo.nombre);
+    bool guardado = false;
+
+    QByteArray datos;
+    QFile f(camino);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_errores << QStringLiteral("No se pudo leer el archivo");
+    } else if (f.size() > kTamanoMaximoImportacion) {
+        m_errores << QStringLiteral("XML mal formado");
+    } else {
+        datos = f.read(kTamanoMaximoImportacion + 1);
+        if (f.error() != QFileDevice::NoError)
+            m_errores << QStringLiteral("No se pudo leer el archivo");
+        else if (datos.size() > kTamanoMaximoImportacion)
+            m_errores << QStringLiteral("XML mal formado");
+    }
+    f.close();
+
+    QDomDocument doc;
+    if (m_errores.isEmpty() && (demasiado_profundo(datos) || !cargo_documento_xml(doc, datos)
+                                || doc.documentElement().isNull()))
+        m_errores << QStringLiteral("XML mal formado");
+
+    if (m_errores.isEmpty()) {
+        mic& m = objeto(gl_mic, "gl_mic");
+        try {
+            Transaccion tx(m.base());
+            guardado = importo_documento(doc.documentElement());
+            if (guardado)
+                tx.commit();
+            else
+                tx.rollback();
+        } catch (const ErrorBase& e) {
+            m_errores << e.texto();
+            guardado = false;
+        } catch (const std::exception& e) {
+            m_errores << QString::fromUtf8(e.what());
+            guardado = false;
+        }
+        if (!guardado)
+            m.inicializo();
+    }
+
+    if (guardado && m_errores.isEmpty())
+        muevo_a_procesados(carpeta, archivo.nombre);
+    if (!m_errores.isEmpty())
+        qCWarning(lcImportacion).noquote() << "Importacion de" << archivo.nombre << ":" << m_errores.join(QStringLiteral("; "));
+    archivo.errores << m_errores;
+    return guardado && m_errores.isEmpty();
+}
+
+// Steps 2 to 11 of one file, inside its transaction; true when the manifest was saved.
+bool ImportacionMic::importo_documento(const QDomElement& raiz)
+{
+    mic& m = objeto(gl_mic, "gl_mic");
+    m.inicializo();
+    m.numero = texto(raiz, "NUMERO", mic::kNumero);
+    m.empresa = empresa_por_documento(texto(raiz, "EMPRESA"), m_empresas);
+    const QString tipo = texto(raiz, "TIPO");
+    m.tipo = tipo == QLatin1String("INGRESO") ? 0
+           : tipo == QLatin1String("EGRESO")  ? 1
+           : tipo == QLatin1String("OPCIONAL") ? 2
+                                               : -1;
+    if (m.numero.isEmpty())
+        m_errores << QStringLiteral("Falta numero de mic");
+    if (m.empresa == 0)
+        m_errores << QStringLiteral("Falta empresa de mic");
+    if (m.tipo == -1)
+        m_errores << QStringLiteral("Falta tipo de mic");
+    if (!m_errores.isEmpty())
+        return false;
+    if (m.existe_mic(m.numero, m.empresa, 0)) {
+        m_errores << QStringLiteral("Manifiesto ") + m.numero + QStringLiteral(" ya existe.");
+        return false;
+    }
+
+    leo_cabezal(raiz);
+
+    const QDomElement crts = lista(raiz, "CRTS");
+    if (!crts.isNull() && importo_crts(crts))
+        return false;
+
+    if (!guardo_mic(m, true, m_errores))
+        return false;
+
+    if (creo_crts() < 0) {
+        m_errores << QStringLiteral("No se pudo guardar crts.");
+        return false;
+    }
+
+    // The CRT entries served only to create the CRTs; the associations say what is carried.
+    m.crts.inicializar();
+    const QDomElement asociaciones = lista(raiz, "ASOCIACIONES");
+    if (!asociaciones.isNull() && importo_asociaciones(asociaciones))
+        return false;
+
+    m.tipo_reg = QStringLiteral("A");
+    m.estado = 0;
+    m.modificado = true;
+    return guardo_mic(m, false, m_errores);
+}
+
+void ImportacionMic::leo_cabezal(const QDomElement& raiz)
+{
+    mic& m = *gl_mic;
+    m.fecha_cruce = fecha(raiz, "FCHCRUCE");
+    m.fecha_llegada = fecha(raiz, "FCHLLEGADA");
+    m.fecha_emision = fecha(raiz, "FCHEMISION");
+    m.pais_origen = pais(texto(raiz, "PAISORIGEN"));
+    m.ciudad_partida = ciudad(m.pais_origen, texto(raiz, "LUGARPARTIDA"));
+    m.ciudad_salida = ciudad(m.pais_origen, texto(raiz, "CIUDADSALIDA"));
+    m.pais_destino = pais(texto(raiz, "PAISDESTINO"));
+    m.ciudad_destino = ciudad(m.pais_destino, texto(raiz, "LUGARDESTINO"));
+    m.ciudad_entrada = ciudad(m.pais_destino, texto(raiz, "CIUDADENTRADA"));
+    m.aduana_entrada = aduana(texto(raiz, "ADUANAENTRADA"), m.pais_destino);
+    m.lugar_op_entrada = lugar(m.aduana_entrada, texto(raiz, "LUGAR_OPERENTRADA"));
+    m.aduana_destino = aduana(texto(raiz, "ADUANADESTINO"), m.pais_destino);
+    m.lugar_op_destino = lugar(m.aduana_destino, texto(raiz, "LUGAR_OPERDESTINO"));
+    const QString tractor = texto(raiz, "MAT_TRACTOR");
+    m.camion = tractor.isEmpty() ? 0 : objeto(gl_camiones, "gl_camiones").doy_codigo(tractor);
+    const QString conductor = texto(raiz, "CHOFER");
+    m.chofer = conductor.isEmpty() ? 0 : objeto(gl_chofer, "gl_chofer").doy_codigo(conductor);
+    const QString semi = texto(raiz, "MAT_SEMI");
+    m.semi = semi.isEmpty() ? 0 : objeto(gl_semis, "gl_semis").doy_codigo(semi);
+    m.aduana_ingreso = aduana(texto(raiz, "ADUANAINGRESO"), kPaisLocal);
+    m.aduana_partida = aduana(texto(raiz, "ADUANASALIDA"), kPaisLocal);
+    const QString ruta = texto(raiz, "RUTA");
+    m.ruta1 = ruta.mid(0, kTramoRuta);
+    m.ruta2 = ruta.mid(kTramoRuta, kTramoRuta);
+    m.ruta3 = ruta.mid(2 * kTramoRuta, kTramoRuta);
+    m.OficializaWeb = entero(raiz, "OficializaWeb") == 1;
+    m.tipo_transp = objeto(gl_tipo_transp, "gl_tipo_transp").doy_codigo(QStringLiteral("VIA CARRETERA"));
+}
+
+bool ImportacionMic::importo_crts(const QDomElement& crts)
+{
+    mic& m = *gl_mic;
+    int k = 0;
+    for (QDomElement e = crts.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        ++k;
+        const QString pre = QStringLiteral("CRT [") + QString::number(k) + QStringLiteral("]: ");
+        Mic_CRT& c = m.crts.add();
+        c.numero_crt = texto(e, "NUMCRT", kNumeroCrt);
+        c.empresa = empresa_por_documento(texto(e, "EMPRESA"), m_empresas);
+        bool error = false;
+        if (c.numero_crt.isEmpty()) {
+            m_errores << pre + QStringLiteral("Falta numero.");
+            error = true;
+        }
+        if (c.empresa == 0) {
+            m_errores << pre + QStringLiteral("Falta empresa.");
+            error = true;
+        }
+        if (error)
+            return true;
+        c.paisOrigen = pais(texto(e, "PAISEMBARQUE"));
+        c.remitente = cliente(texto(e, "REMITENTE"));
+        c.paisDestino = pais(texto(e, "PAISDESTINO"));
+        c.destino = ciudad(c.paisDestino, texto(e, "CIUDADDESTINO"));
+        c.destinatario = cliente(texto(e, "DESTINATARIO"));
+        c.consignatario = cliente(texto(e, "CONSIGNATARIO"));
+        c.transito = texto(e, "ESTRANSITO") == QLatin1String("1");
+        c.destinatario_transito = cliente(texto(e, "DESTINATARIOTRANSITO"));
+        c.flete = real(e, "FLETE");
+        c.seguro = real(e, "SEGURO");
+        c.Prorrateo_Flete = entero(e, "PRORRATEOFLETE");
+        c.Prorrateo_Seguro = entero(e, "PRORRATEOSEGURO");
+        const QDomElement lineas = lista(e, "LINEAS");
+        if (!lineas.isNull() && importo_lineas(lineas, k))
+            return true;
+        if (c.lineas.Count() == 0) {
+            m.crts.elimino(m.crts.Count() - 1);
+            m_errores << pre + QStringLiteral("Faltan lineas.");
+            return true;
+        }
+        const QDomElement imagenes = lista(e, "IMAGENES");
+        if (!imagenes.isNull() && importo_imagenes(imagenes, k))
+            return true;
+    }
+    return false;
+}
+
+bool ImportacionMic::importo_lineas(const QDomElement& lineas, int posicion_crt)
+{
+    Mic_CRT& c = *gl_mic->crts.get_item(gl_mic->crts.Count() - 1);
+    int i = 0;
+    for (QDomElement e = lineas.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        ++i;
+        Mic_linea& l = c.lineas.add();
+        l.linea = i;
+        l.descripcion = texto(e, "DESCRIPCION");
+        l.tipoBulto = texto(e, "TIPOBULTO", kTipoBultoCrt);
+        l.bultos = real(e, "BULTOS");
+        l.pesobruto = real(e, "BRUTO");
+        l.valor = real(e, "VALOR");
+        l.volumen = real(e, "VOLUMEN");
+        l.moneda = moneda(texto(e, "MONEDA"));
+        const QString pre = QStringLiteral("LINEA [") + QString::number(i) + QStringLiteral("] del CRT[")
+                          + QString::number(posicion_crt) + QStringLiteral("]: ");
+        const int antes = m_errores.size();
+        if (l.descripcion.isEmpty())
+            m_errores << pre + QStringLiteral("Falta descripcion.");
+        if (l.tipoBulto.isEmpty())
+            m_errores << pre + QStringLiteral("Falta tipo de bulto.");
+        if (l.bultos == 0)
+            m_errores << pre + QStringLiteral("Falta cantidad de bultos.");
+        if (l.pesobruto == 0)
+            m_errores << pre + QStringLiteral("Falta peso bruto.");
+        if (l.valor == 0)
+            m_errores << pre + QStringLiteral("Falta valor.");
+        if (l.moneda == 0)
+            m_errores << pre + QStringLiteral("Falta moneda.");
+        if (l.volumen == 0)
+            m_errores << pre + QStringLiteral("Falta volumen.");
+        if (m_errores.size() > antes) {
+            c.lineas.elimino(c.lineas.Count() - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ImportacionMic::importo_imagenes(const QDomElement& imagenes, int posicion_crt)
+{
+    Mic_CRT& c = *gl_mic->crts.get_item(gl_mic->crts.Count() - 1);
+    int i = 0;
+    for (QDomElement e = imagenes.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        ++i;
+        mic_crt_imagen& im = c.imagenes.add();
+        im.imagen = entero(e, "IMAGENNUMERO");
+        im.secuencial = entero(e, "IMAGENNUMSECUENCIAL");
+        im.operacion = texto(e, "REGISTROTIPO", kOperacionImagen);
+        const QString pre = QStringLiteral("IMAGEN [") + QString::number(i) + QStringLiteral("] del CRT [")
+                          + QString::number(posicion_crt) + QStringLiteral("]: ");
+        const int antes = m_errores.size();
+        if (im.imagen == 0)
+            m_errores << pre + QStringLiteral("Falta numero.");
+        if (im.secuencial == 0)
+            m_errores << pre + QStringLiteral("Falta secuencial.");
+        if (im.operacion.isEmpty())
+            m_errores << pre + QStringLiteral("Falta registro tipo.");
+        if (m_errores.size() > antes) {
+            c.imagenes.elimino(c.imagenes.Count() - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+int ImportacionMic::creo_crts()
+{
+    crt& x = objeto(gl_crt, "gl_crt");
+    for (const auto& p : gl_mic->crts) {
+        const Mic_CRT& c = *p;
+        x.inicializo();
+        if (x.cargo_crt(c.numero_crt, c.empresa))
+            continue;   // an existing CRT is not changed by the file
+        x.inicializo();
+        x.Numero = c.numero_crt;
+        x.empresa = c.empresa;
+        x.remitente = c.remitente;
+        x.destinatario = c.destinatario;
+        x.consignatario = c.consignatario;
+        x.notificar = 0;
+        x.PaisOrigen = c.paisOrigen;
+        x.PaisDestino = c.paisDestino;
+        x.destino = c.destino;
+        x.transito = c.transito;
+        x.destinatario_transito = c.destinatario_transito;
+        x.origen_mercaderia = c.paisOrigen;
+        x.Monto_Flete = c.flete;
+        x.Monto_Seguro = c.seguro;
+        x.Prorrateo_Flete = c.Prorrateo_Flete;
+        x.Prorrateo_Seguro = c.Prorrateo_Seguro;
+        x.imagen = c.imagenes.get_numero_ultimaSegunSecuencial();
+        x.fecha_creado = hoy();
+        for (const auto& pl : c.lineas) {
+            const Mic_linea& l = *pl;
+            crt_lin& cl = x.add();
+            cl.linea = l.linea;
+            cl.tipobulto = l.tipoBulto;
+            cl.valor = l.valor;
+            cl.bultos = l.bultos;
+            cl.setDescripcion(l.descripcion);
+            cl.pesobruto = l.pesobruto;
+            cl.moneda = l.moneda;
+            cl.volumen = l.volumen;
+        }
+        if (!x.salvo())
+            return -1;
+        m_crts_creados << x.Codigo;
+    }
+    return m_crts_creados.size();
+}
+
+bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
+{
+    mic& m = *gl_mic;
+    crt& x = *gl_crt;
+    // Each CRT is loaded once, however many of its lines the file carries.
+    struct CrtCargado {
+        int codigo = 0;
+        QString numero;
+        int imagen = 0;
+    };
+    QHash<QPair<int, QString>, CrtCargado> cargados;
+    for (QDomElement e = asociaciones.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QString nro_crt = texto(e, "CRT", kNumeroCrt);
+        const int emp = empresa_por_documento(texto(e, "EMPRESA"), m_empresas);
+        auto it = cargados.find({emp, nro_crt});
+        if (it == cargados.end()) {
+            x.inicializo();
+            if (nro_crt.isEmpty() || !x.cargo_crt(nro_crt, emp)) {
+                m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" no se pudo cargar.");
+                return true;
+            }
+            it = cargados.insert({emp, nro_crt}, CrtCargado{x.Codigo, x.Numero, x.imagen});
+        }
+        const int cod = it->codigo;
+        const int linea = entero(e, "LINEA");
+        if (m.esta_Crt_en_las_lineas(cod, linea)) {
+            m_errores << QStringLiteral("ASOCIACION: la linea ") + QString::number(linea) + QStringLiteral(" del crt ")
+                             + nro_crt + QStringLiteral("ya fue asociada al mic.");
+            return true;
+        }
+        const double bultos = real(e, "BULTOS");
+        if (bultos == 0) {
+            m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" cantidad de bultos ")
+                             + dos_decimales(bultos) + QStringLiteral(" invalida.");
+            return true;
+        }
+        bool fallo = false;
+        double saldo_valor = 0, saldo_peso = 0, saldo_bultos = 0;
+        x.saldo_de_la_linea(cod, linea, saldo_valor, saldo_peso, saldo_bultos);
+        if (bultos < 0 || supera(bultos, saldo_bultos)) {
+            m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" cantidad de bultos ")
+                             + dos_decimales(bultos) + QStringLiteral(" supera el saldo de la linea.");
+            fallo = true;
+        }
+        const double valor = real(e, "VALOR");
+        const double bruto = real(e, "BRUTO");
+        const double flete = real(e, "FLETE");
+        const double seguro = real(e, "SEGURO");
+        const int mon = moneda(texto(e, "MONEDA"));
+        const QString tipo_bulto = texto(e, "TIPOBULTO", kTipoBultoCrt);
+        if (fallo || valor <= 0 || bruto <= 0 || flete <= 0 || seguro <= 0 || mon == 0 || tipo_bulto.isEmpty()) {
+            m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)
+                             + QStringLiteral("] Error en datos obligatorios.");
+            return true;
+        }
+        Mic_CRT& c = m.crts.agrego_crt(cod);
+        c.numero_crt = it->numero;
+        c.imagen = it->imagen;
+        if (c.imagen != 0) {
+            mic_crt_imagen& im = c.imagenes.add_imagen(c.imagen);
+            im.operacion = QStringLiteral("A");
+            im.crt = cod;
+        }
+        Mic_linea& l = c.lineas.add();
+        l.linea = linea;
+        l.operacion = QStringLiteral("A");
+        l.operacion_dna = QStringLiteral("A");
+        l.bultos = bultos;
+        l.valor = valor;
+        l.pesobruto = bruto;
+        l.monto_flete = flete;
+        l.monto_seguro = seguro;
+        l.tipoBulto = tipo_bulto;
+        l.moneda = mon;
+        x.cambio_moneda_linea(cod, linea, mon);
+        x.cambio_tipo_bulto_linea(cod, linea, tipo_bulto);
+    }
+    return false;
+}
+
+void ImportacionMic::muevo_a_procesados(const QString& carpeta, const QString& nombre)
+{
+    const QDir dir(carpeta);
+    const QString origen = dir.filePath(nombre);
+    const QString destino_dir = dir.filePath(QStringLiteral("procesados"));
+    // The name comes from the folder's own listing: it holds no folder part, so the copy stays
+    // inside procesados.
+    const QString destino = QDir(destino_dir).filePath(QFileInfo(nombre).fileName() + QStringLiteral(".pro"));
+    bool movido = dir.mkpath(QStringLiteral("procesados"));
+    if (movido && QFileInfo::exists(destino))
+        movido = QFile::remove(destino);
+    movido = movido && QFile::copy(origen, destino);
+    if (movido && !QFile::remove(origen)) {
+        QFile::remove(destino);
+        movido = false;
+    }
+    if (!movido)
+        m_errores << QStringLiteral("No se pudo mover el archivo a procesados");
+}
+
+}  // namespace dravolt

@@ -1,0 +1,93 @@
+#pragma once
+// The import of manifests prepared by another system: one XML file per manifest in an import
+// folder. Each file builds the manifest in gl_mic, creates the CRTs it lists that do not exist yet
+// (through gl_crt), allocates the CRT lines of its associations and saves the manifest as new
+// ("Preparado", change code "A", modified). Everything one file writes is one transaction: a file
+// with any error leaves nothing behind and keeps its messages; a file imported without messages
+// is copied byte for byte to procesados/<name>.pro and removed.
+//
+// The file (root of any name; lists: every child element is one entry, whatever its name; a
+// child is found by its exact name, else as the last one whose local name matches in any case):
+//   NUMERO, EMPRESA (foreign document number of the own company), TIPO (INGRESO, EGRESO,
+//   OPCIONAL), FCHCRUCE, FCHLLEGADA, FCHEMISION (dd/MM/yyyy), PAISORIGEN, LUGARPARTIDA,
+//   CIUDADSALIDA, PAISDESTINO, LUGARDESTINO, CIUDADENTRADA, ADUANAENTRADA, LUGAR_OPERENTRADA,
+//   ADUANADESTINO, LUGAR_OPERDESTINO, MAT_TRACTOR, CHOFER, MAT_SEMI, ADUANAINGRESO,
+//   ADUANASALIDA, RUTA, OficializaWeb,
+//   CRTS: NUMCRT, EMPRESA, PAISEMBARQUE, REMITENTE, PAISDESTINO, CIUDADDESTINO, DESTINATARIO,
+//         CONSIGNATARIO, ESTRANSITO, DESTINATARIOTRANSITO, FLETE, SEGURO, PRORRATEOFLETE,
+//         PRORRATEOSEGURO,
+//         LINEAS: DESCRIPCION, TIPOBULTO, BULTOS, BRUTO, VALOR, VOLUMEN, MONEDA
+//         IMAGENES: IMAGENNUMERO, IMAGENNUMSECUENCIAL, REGISTROTIPO
+//   ASOCIACIONES: EMPRESA, CRT, LINEA, BULTOS, VALOR, BRUTO, FLETE, SEGURO, MONEDA, TIPOBULTO
+//
+// The objects it works through: gl_mic, gl_crt, gl_empresa, gl_clientes, gl_camiones, gl_semis,
+// gl_chofer, gl_tipo_transp, gl_paises, gl_ciudades, gl_aduanas, gl_lugar_operativo, gl_monedas.
+// gl_mic, gl_crt and gl_empresa hold the records of the last file afterwards.
+
+#include "common/coleccion.h"
+
+#include <QDomElement>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace dravolt {
+
+// One XML file of a listing.
+class TArchivoImportar {
+public:
+    QString nombre;             // the file name without its folder
+    QString extension;          // with its dot, as written
+    QStringList errores;        // the messages of its imports while the list lives
+};
+
+class TListaArchivos : public Coleccion<TArchivoImportar> {
+public:
+    TArchivoImportar& add() { return Coleccion<TArchivoImportar>::add(); }
+    TArchivoImportar* get_archivo(int i) { return get_item(i); }
+};
+
+// Files over this size are refused as not well formed, and so are documents nested deeper than
+// kProfundidadMaxima elements.
+inline constexpr qint64 kTamanoMaximoImportacion = 20 * 1024 * 1024;
+inline constexpr int kProfundidadMaxima = 100;
+
+class ImportacionMic {
+public:
+    TListaArchivos archivos;
+
+    // Lists the ordinary files of the folder whose name ends in ".xml" (any case), by name. The
+    // list is emptied first; a file already listed keeps its messages. False, with the list
+    // untouched, when the folder does not exist.
+    bool listo_archivos(const QString& carpeta);
+
+    // Imports one file of the folder. Its messages of this import are added to the file's list;
+    // true when it was saved and moved (this import gave it no message).
+    bool importo_archivo(const QString& carpeta, TArchivoImportar& archivo);
+
+    // Imports every listed file with the extension ".xml" (any case), in order, telling after each
+    // one how many are done of how many. Returns how many were imported.
+    int importo_todos(const QString& carpeta,
+                      const std::function<void(int hechos, int total, const QString& nombre)>& progreso = {});
+
+private:
+    // The manifest of one parsed file, inside the file's transaction; true when it was saved.
+    bool importo_documento(const QDomElement& raiz);
+    // Each returns true when it met an error (its messages are in m_errores).
+    bool importo_crts(const QDomElement& lista);
+    bool importo_lineas(const QDomElement& lista, int posicion_crt);
+    bool importo_imagenes(const QDomElement& lista, int posicion_crt);
+    bool importo_asociaciones(const QDomElement& lista);
+    void leo_cabezal(const QDomElement& raiz);
+    int creo_crts();            // -1 when a CRT could not be saved
+    void muevo_a_procesados(const QString& carpeta, const QString& nombre);
+
+    QStringList m_errores;      // the messages of the file being imported
+    QList<int> m_crts_creados;  // keys of the CRTs this file created
+    QHash<QString, int> m_empresas;   // companies by foreign document number, within one file
+};
+
+}  // namespace dravolt

@@ -1,0 +1,257 @@
+#include "base_servicios_mic.h"
+
+#include "common/servidor_central.h"
+#include "common/vtxquery.h"
+#include "crt/te_crt.h"
+#include "mic/servicios_web_mic.h"
+#include "mic/te_mic.h"
+#include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "parties/te_propietarios.h"
+#include "parties/te_representante.h"
+#include "parties/te_semis.h"
+#include "parties/te_tipo_transp.h"
+#include "reference/obj_paises.h"
+#include "reference/obj_tablas.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_ciudades.h"
+#include "reference/te_tipo_doc_personal.h"
+#include "support/columna_prueba.h"
+#include "support/esquema_mic_prueba.h"
+
+#include <chrono>
+#include <thread>
+
+namespace dravolt::pruebas {
+
+ServidorCentralMic::ServidorCentralMic()
+{
+    auto h = [this](const httplib::Request& req, httplib::Response& res) { respondo(req, res); };
+    m_srv.get(".*", h);
+    m_srv.post(".*", h);
+    m_srv.arranco();
+    fijo_ajuste_maquina(VALOR_SERVIDOR_CENTRAL, m_srv.base());
+}
+
+ServidorCentralMic::~ServidorCentralMic()
+{
+    fijo_ajuste_maquina(VALOR_SERVIDOR_CENTRAL, QString());
+}
+
+void ServidorCentralMic::fijo(const std::string& camino, Respuesta r)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_respuestas[camino] = std::move(r);
+}
+
+void ServidorCentralMic::respondo(const httplib::Request& req, httplib::Response& res)
+{
+    Respuesta r;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        auto it = m_respuestas.find(req.path);
+        if (it == m_respuestas.end()) {
+            res.status = 404;
+            res.set_content("<html><body>No encontrado</body></html>", "text/html");
+            return;
+        }
+        r = it->second;
+    }
+    if (r.demora_ms > 0)
+        m_srv.espero(r.demora_ms);
+    res.status = r.estado;
+    res.set_content(r.cuerpo, r.tipo);
+}
+
+void PruebaServiciosMic::SetUp()
+{
+    PruebaDosBases::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    cargo_sql_inicial(dna(), QStringLiteral("dna"));
+    gl_crt = std::make_unique<crt>(db());
+    gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db());
+    gl_mic = std::make_unique<mic>(db());
+    completo_esquema_mic(db());
+    gl_empresa = std::make_unique<empresa>(db());
+    gl_camiones = std::make_unique<camiones>(db());
+    gl_semis = std::make_unique<semis>(db());
+    gl_propietarios = std::make_unique<propietarios>(db());
+    gl_chofer = std::make_unique<chofer>(db());
+    gl_representante = std::make_unique<representante>(db());
+    gl_clientes = std::make_unique<clientes>(db(), db());
+    gl_ciudades = std::make_unique<Ciudades>(db());
+    gl_aduanas = std::make_unique<aduanas>(dna(), db());
+    gl_lugar_operativo = std::make_unique<lugar_operativo>(dna());
+    gl_tipo_doc_personal = std::make_unique<Tipo_Doc_Personal>(dna());
+    gl_paises = std::make_unique<TPaises>(dna(), QString());
+    gl_monedas = std::make_unique<Tmonedas>(dna(), false);
+    gl_tipo_transp = std::make_unique<tipo_transp>(dna());
+    completo_esquema_partes(db());
+    limpio_ajustes_http();
+    central = std::make_unique<ServidorCentralMic>();
+    espera_servicios_mic_ms() = 30000;
+    k = datos();
+    grabador.limpio();
+}
+
+void PruebaServiciosMic::TearDown()
+{
+    central.reset();
+    espera_servicios_mic_ms() = 30000;
+    gl_mic.reset();
+    gl_crt.reset();
+    gl_afectaciones_crt.reset();
+    gl_empresa.reset();
+    gl_camiones.reset();
+    gl_semis.reset();
+    gl_propietarios.reset();
+    gl_chofer.reset();
+    gl_representante.reset();
+    gl_clientes.reset();
+    gl_ciudades.reset();
+    gl_aduanas.reset();
+    gl_lugar_operativo.reset();
+    gl_tipo_doc_personal.reset();
+    gl_paises.reset();
+    gl_monedas.reset();
+    gl_tipo_transp.reset();
+    PruebaDosBases::TearDown();
+}
+
+namespace {
+
+int ciudad(const QString& nombre, int pais)
+{
+    Ciudades& c = *gl_ciudades;
+    c.inicializo();
+    c.Nombre = nombre;
+    c.Pais = pais;
+    c.SalvoCiudad();
+    return c.Codigo;
+}
+
+int cliente(const QString& nombre, int pais)
+{
+    clientes& c = *gl_clientes;
+    c.inicializo();
+    c.Nombre = nombre;
+    c.Pais = pais;
+    if (!c.salvo(false))
+        throw ErrorBase(QStringLiteral("No se guardó el cliente de la prueba"));
+    return c.Codigo;
+}
+
+}  // namespace
+
+PruebaServiciosMic::Claves PruebaServiciosMic::datos()
+{
+    Claves c;
+    c.montevideo = ciudad(QStringLiteral("MONTEVIDEO"), 858);
+    c.buenos_aires = ciudad(QStringLiteral("BUENOS AIRES"), 32);
+    c.remitente = cliente(QStringLiteral("EXPORTADORA SA"), 858);
+    c.destinatario = cliente(QStringLiteral("IMPORTADORA SRL"), 32);
+
+    representante& r = *gl_representante;
+    r.inicializo();
+    r.nombre = QStringLiteral("ANA GOMEZ");
+    r.tipo_doc = 1;
+    r.nro_doc = QStringLiteral("12345672");
+    r.email = QStringLiteral("ana@sur.example");
+    r.salvo();
+    c.representante = r.Codigo;
+
+    // An own company of the home country (RUT), with its representative's document (type 1
+    // when given) and its foreign document number.
+    auto una_empresa = [](const char* nombre, const char* rut, const char* rep, const char* extranjero) {
+        empresa& e = *gl_empresa;
+        e.inicializo();
+        e.nombre = QString::fromUtf8(nombre);
+        e.pais = 858;
+        e.tipo_doc = 2;
+        e.nro_doc = QLatin1String(rut);
+        e.tipo_doc_rep = *rep ? 1 : 0;
+        e.nro_doc_rep = QLatin1String(rep);
+        e.nro_doc_ex = QLatin1String(extranjero);
+        e.salvo();
+        return e.codigo;
+    };
+    c.empresa = una_empresa("TRANSPORTES DEL SUR & CIA", "210000000019", "12345672", "EXT-100");
+    c.empresa2 = una_empresa("CARGAS <NORTE>", "219999999999", "", "EXT-200");
+
+    propietarios& p = *gl_propietarios;
+    p.inicializo();
+    p.nombre = QStringLiteral("PROPIETARIO SUR");
+    p.pais = 858;
+    p.tipo_doc = 2;
+    p.nro_doc = QStringLiteral("210000000019");
+    p.salvo();
+    c.propietario = p.codigo;
+
+    chofer& ch = *gl_chofer;
+    ch.inicializo();
+    ch.nombre = QStringLiteral("JUAN PEREZ & HIJOS");
+    ch.pais = 858;
+    ch.tipo_doc = 1;
+    ch.nro_doc = QStringLiteral("11111111");
+    ch.salvo();
+    c.chofer = ch.Codigo;
+
+    semis& s = *gl_semis;
+    s.inicializo();
+    s.matricula = QStringLiteral("STA5005");
+    s.salvo();
+    c.semi = s.codigo;
+
+    camiones& t = *gl_camiones;
+    t.inicializo();
+    t.matricula = QStringLiteral("SAA1001");
+    t.propietario = c.propietario;
+    t.acoplado = c.semi;
+    t.chofer = c.chofer;
+    t.salvo();
+    c.camion = t.codigo;
+    t.inicializo();
+    t.matricula = QStringLiteral("SAB2002");
+    t.salvo();
+    c.camion2 = t.codigo;
+    return c;
+}
+
+QString PruebaServiciosMic::texto(const QString& consulta)
+{
+    return columna_sql(db(), consulta).value(0);
+}
+
+int PruebaServiciosMic::entero(const QString& consulta)
+{
+    return texto(consulta).toInt();
+}
+
+int PruebaServiciosMic::cuento(const QString& tabla, const QString& donde)
+{
+    return entero(QStringLiteral("select count(*) from ") + tabla
+                  + (donde.isEmpty() ? QString() : QStringLiteral(" where ") + donde));
+}
+
+void PruebaServiciosMic::ejecuto(const QString& sentencia)
+{
+    db().ejecuto(sentencia);
+}
+
+void PruebaServiciosMic::rechazo_inserciones(const QString& tabla)
+{
+    if (GetParam() == Motor::PostgreSQL) {
+        ejecuto(QStringLiteral("create or replace function rechazo_filas() returns trigger language plpgsql as "
+                               "'begin raise exception ''fila rechazada''; end'"));
+        ejecuto(QStringLiteral("create trigger rechazo_%1 before insert on %1 for each row execute function rechazo_filas()")
+                    .arg(tabla));
+    } else {
+        ejecuto(QStringLiteral("create trigger rechazo_%1 before insert on %1 begin select raise(abort, 'fila rechazada'); end")
+                    .arg(tabla));
+    }
+}
+
+}  // namespace dravolt::pruebas

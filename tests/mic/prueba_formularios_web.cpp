@@ -1,0 +1,295 @@
+// The authorization entry, the download and the import forms driven offscreen against the local
+// central server, on both engines, and the main window's three actions opening them.
+#include "base_servicios_mic.h"
+
+#include "app/dialogos_prueba.h"
+#include "app/forms/acciones_mic_web.h"
+#include "app/forms/principal.h"
+#include "mic/forms/form_ingreso_aut_mic.h"
+#include "mic/forms/frmdescargarmic.h"
+#include "mic/forms/frmimportarmic.h"
+#include "mic/te_mic.h"
+#include "support/columna_prueba.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+std::string respuesta(const std::string& lastre = "N", const std::string& empresa = "TRANSPORTES DEL SUR &amp; CIA")
+{
+    return "<?xml version=\"1.0\"?><MIC><NRO_DNA>2024UY123</NRO_DNA><NRO_ORIGINAL> UY-0042 </NRO_ORIGINAL>"
+           "<NOM_EMP_TRANSP>" + empresa + "</NOM_EMP_TRANSP><CTFCHNUM>20240312</CTFCHNUM><CTDEPO>D01</CTDEPO>"
+           "<CTADUING>1</CTADUING><CTADUSAL>6</CTADUSAL><CTTPOMIC>1</CTTPOMIC><CTTPOTTRANSP>3</CTTPOTTRANSP>"
+           "<CTLASTRE>" + lastre + "</CTLASTRE><CTPAISORI>858</CTPAISORI><CTPAISDEST>32</CTPAISDEST>"
+           "<CTCAMION>SAA1001</CTCAMION><CTSEMI>STA5005</CTSEMI><CTLUGPARTI>MONTEVIDEO</CTLUGPARTI>"
+           "<CTLUGDESTI>BUENOS AIRES</CTLUGDESTI><CTFCHOFI>20240313101500</CTFCHOFI></MIC>";
+}
+
+class FormulariosWeb : public PruebaServiciosMic {
+protected:
+    // A stored manifest of that customs number and company.
+    int guardado(const QString& dna, int empresa_, const QString& numero)
+    {
+        mic m(db());
+        m.inicializo();
+        m.numero = numero;
+        m.numero_dna = dna;
+        m.empresa = empresa_;
+        m.salvo(false);
+        return m.id();
+    }
+    QString fila(const QString& columnas, const QString& donde)
+    {
+        return filas_sql(db(), QStringLiteral("select ") + columnas + QStringLiteral(" from TR600007 where ") + donde).value(0);
+    }
+};
+
+TEST_P(FormulariosWeb, AutorizacionDescargaMuestraYGuardaNumerada)
+{
+    Tform_ingreso_aut_mic f;
+    f.show();   // Enter reaches the default button of a shown dialog
+    EXPECT_TRUE(f.datos->isHidden());
+    f.descarga->click();
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QStringLiteral("Debe ingresar Nro DNA del Mic")});
+
+    struct Caso {
+        ServidorCentralMic::Respuesta r;
+        const char* mensaje;
+    };
+    const Caso fallos[] = {
+        {{404, "<html></html>", 0, "text/html"}, "No se pudo obtener datos del Mic desde DNA"},
+        {{200, "<html><body>proxy<br></body></html>", 0, "text/html"}, "No se pudo obtener datos del Mic desde DNA"},
+        {{200, "<MIC><NRO_DNA>1</NRO_DNA><NRO_ORIGINAL/></MIC>"}, "Datos del mic no existen en DNA"},
+    };
+    for (const auto& c : fallos) {
+        central->fijo("/ws/afmtexml.exe", c.r);
+        grabador.limpio();
+        f.nro_mic->setText(QStringLiteral("77"));
+        f.descarga->click();
+        EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QString::fromUtf8(c.mensaje)});
+        EXPECT_TRUE(f.datos->isHidden());
+        EXPECT_TRUE(f.nro_mic->isEnabled());
+    }
+
+    central->fijo("/ws/afmtexml.exe", {200, respuesta("")});
+    f.nro_mic->setText(QStringLiteral("  2024UY123 "));
+    QTest::keyClick(f.nro_mic, Qt::Key_Return);
+    EXPECT_FALSE(f.datos->isHidden());
+    EXPECT_FALSE(f.nro_mic->isEnabled());
+    EXPECT_FALSE(f.descarga->isEnabled());
+    EXPECT_EQ(f.nro_original->text(), "UY-0042");
+    EXPECT_EQ(f.fecha->text(), "12/03/2024");
+    EXPECT_EQ(f.ingreso->currentText(), "MONTEVIDEO");
+    EXPECT_EQ(f.salida->currentText(), "FRAY BENTOS");
+    EXPECT_EQ(f.tipo->currentText(), "EGRESO");
+    EXPECT_EQ(f.deposito->text(), "D01");
+    EXPECT_EQ(f.paisorigen->currentText(), "URUGUAY");
+    EXPECT_EQ(f.paisdestino->currentText(), "ARGENTINA");
+    EXPECT_EQ(f.mat_trac->currentText(), "SAA1001");
+    EXPECT_EQ(f.mat_ac->currentText(), "STA5005");
+    EXPECT_EQ(f.choferes->currentText(), "JUAN PEREZ & HIJOS");
+    EXPECT_EQ(f.empresa->currentText(), "TRANSPORTES DEL SUR & CIA") << "the truck owner's company";
+    EXPECT_TRUE(f.lastre->isChecked()) << "an empty CTLASTRE is ballast";
+
+    // The stored manifest of that number and company is replaced; another company's stays.
+    guardado(QStringLiteral("2024UY123"), k.empresa, QStringLiteral("VIEJO"));
+    guardado(QStringLiteral("2024UY123"), k.empresa2, QStringLiteral("AJENO"));
+    grabador.limpio();
+    f.SpeedButton1->click();
+    EXPECT_TRUE(grabador.mensajes.empty());
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(fila(QStringLiteral("numero,mic_aut,lastre_aut,estado,tipo_reg,numerado,modificado,fecha_manif,deposito,"
+                                  "camion,semi,chofer,aduana_ingreso,aduana_partida,pais_origen,pais_destino"),
+                   QStringLiteral("numero_dna='2024UY123' and empresa=%1").arg(k.empresa)),
+              QStringLiteral("UY-0042|1|1|1|M|1|1|20240312|D01|%1|%2|%3|1|6|858|32").arg(k.camion).arg(k.semi).arg(k.chofer));
+    EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("numero_dna='2024UY123'")), 2);
+    EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("numero='AJENO'")), 1);
+}
+
+TEST_P(FormulariosWeb, AutorizacionChequeosYFalloAlGuardar)
+{
+    central->fijo("/ws/afmtexml.exe", {200, respuesta("S", "OTRA")});
+    const int viejo = guardado(QStringLiteral("2024UY123"), k.empresa2, QStringLiteral("VIEJO"));
+    Tform_ingreso_aut_mic f;
+    f.nro_mic->setText(QStringLiteral("2024UY123"));
+    f.descarga->click();
+    ASSERT_FALSE(f.datos->isHidden());
+    f.empresa->setCurrentIndex(-1);
+    f.SpeedButton1->click();
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QStringLiteral("Debe seleccionar Empresa")});
+
+    f.empresa->setCurrentIndex(f.empresa->findText(QStringLiteral("CARGAS <NORTE>")));
+    f.mat_trac->setCurrentIndex(-1);
+    grabador.limpio();
+    f.SpeedButton1->click();
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QStringLiteral("Debe declarar Matricula del Tractor")});
+
+    // The database refuses the new manifest: the old one stays and the form stays open.
+    f.mat_trac->setCurrentIndex(f.mat_trac->findText(QStringLiteral("SAB2002")));
+    rechazo_inserciones(QStringLiteral("TR600007"));
+    grabador.limpio();
+    f.SpeedButton1->click();
+    const auto errores = grabador.textos(TipoMensaje::Error);
+    ASSERT_EQ(errores.size(), 1u);
+    EXPECT_TRUE(errores[0].startsWith(QStringLiteral("No se pudo guardar el MIC/DTA. Error: "))) << errores[0].toStdString();
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(fila(QStringLiteral("numero"), QStringLiteral("codigo=%1").arg(viejo)), "VIEJO");
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
+}
+
+TEST_P(FormulariosWeb, DescargaGuardaLoQueTieneAduana)
+{
+    TfrmDescargarMIC f;
+    f.show();   // Enter reaches the default button of a shown dialog
+    EXPECT_EQ(f.labInfo->text(), "");
+    f.btnDescargar->click();
+    EXPECT_EQ(f.labInfo->text(), "Falta ingresar el DNA");
+
+    guardado(QStringLiteral("YA-1"), k.empresa2, QStringLiteral("X"));
+    f.txtDna->setText(QStringLiteral(" YA-1 "));
+    f.btnDescargar->click();
+    EXPECT_EQ(f.labInfo->text(), "El DNA ingresado ya existe en base");
+
+    central->fijo("/ws/afmtexml.exe", {500, respuesta()});
+    f.txtDna->setText(QStringLiteral("2024UY123"));
+    f.btnDescargar->click();
+    EXPECT_EQ(f.labInfo->text(), QStringLiteral("Problemas al intentar obtener la información"));
+    central->fijo("/ws/afmtexml.exe", {200, "<MIC><NRO_DNA>2024UY123</NRO_DNA><CTDEPO>DEMASIADO</CTDEPO></MIC>"});
+    f.btnDescargar->click();
+    EXPECT_EQ(f.labInfo->text(), QStringLiteral("Problemas al intentar obtener la información"));
+    central->fijo("/ws/afmtexml.exe", {200, "<MIC><NRO_DNA></NRO_DNA></MIC>"});
+    f.btnDescargar->click();
+    EXPECT_EQ(f.labInfo->text(), "No se encontraron datos para ese DNA");
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
+
+    central->fijo("/ws/afmtexml.exe", {200, respuesta()});
+    f.txtDna->setText(QStringLiteral("  2024UY123 "));
+    QTest::keyClick(f.txtDna, Qt::Key_Return);
+    EXPECT_EQ(f.labInfo->text(), "MIC ingresado correctamente");
+    EXPECT_EQ(central->pedidos().back().destino, "/ws/afmtexml.exe?2024UY123");
+    EXPECT_EQ(fila(QStringLiteral("numero,empresa,estado,tipo_reg,numerado,fecha_manif,fecha_cruce,deposito,camion,semi,"
+                                  "ciudad_partida,ciudad_destino,aduana_ingreso,aduana_partida,oficializacion,lastre_aut,tipo,tipo_transp"),
+                   QStringLiteral("numero_dna='2024UY123'")),
+              QStringLiteral("UY-0042|%1|5||1|20240312|20240312|D01|%2|%3|%4|%5|1|6|20240313101500|0|1|3")
+                  .arg(k.empresa)
+                  .arg(k.camion)
+                  .arg(k.semi)
+                  .arg(k.montevideo)
+                  .arg(k.buenos_aires));
+
+    // Unknown company: stored with company 0; ballast "S".
+    central->fijo("/ws/afmtexml.exe", {200, "<MIC><NRO_DNA>OTRO-9</NRO_DNA><NOM_EMP_TRANSP>NADIE</NOM_EMP_TRANSP><CTLASTRE>S</CTLASTRE></MIC>"});
+    f.txtDna->setText(QStringLiteral("OTRO-9"));
+    f.btnDescargar->click();
+    EXPECT_EQ(f.labInfo->text(), "MIC ingresado correctamente");
+    EXPECT_EQ(fila(QStringLiteral("empresa,lastre_aut,numerado"), QStringLiteral("numero_dna='OTRO-9'")), "0|1|1");
+
+    // A failed save stores nothing.
+    rechazo_inserciones(QStringLiteral("TR600007"));
+    central->fijo("/ws/afmtexml.exe", {200, "<MIC><NRO_DNA>NUEVO-1</NRO_DNA></MIC>"});
+    f.txtDna->setText(QStringLiteral("NUEVO-1"));
+    f.btnDescargar->click();
+    EXPECT_EQ(f.labInfo->text(), "Se genero un problema al intetar guardar en base");
+    EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("numero_dna='NUEVO-1'")), 0);
+}
+
+TEST_P(FormulariosWeb, ImportacionDesdeElFormulario)
+{
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    auto escribo = [&](const char* nombre, const QByteArray& b) {
+        QFile f(QDir(carpeta.path()).filePath(QLatin1String(nombre)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    };
+    escribo("bueno.xml", "<M><NUMERO>F-1</NUMERO><EMPRESA>EXT-100</EMPRESA><TIPO>INGRESO</TIPO></M>");
+    escribo("malo.xml", "<M><NUMERO>F-2</NUMERO><EMPRESA>EXT-100</EMPRESA><TIPO>ingreso</TIPO></M>");
+
+    TfrmImportarMic f;
+    EXPECT_EQ(f.lvArchivos->topLevelItemCount(), 0);
+    f.txtDir->setText(QDir(carpeta.path()).filePath(QStringLiteral("no_existe")));
+    int ofrecido = 0;
+    f.elijo_carpeta = [&](QWidget*) {
+        ++ofrecido;
+        return carpeta.path();
+    };
+    f.btnIniciar->click();
+    EXPECT_EQ(ofrecido, 1);
+    EXPECT_EQ(f.txtDir->text(), carpeta.path());
+    EXPECT_TRUE(f.btnIniciar->isEnabled());
+    EXPECT_TRUE(f.barra->isHidden());
+    ASSERT_EQ(f.lvArchivos->topLevelItemCount(), 2);
+    EXPECT_EQ(f.lvArchivos->topLevelItem(0)->text(0), "bueno.xml");
+    EXPECT_EQ(f.lvArchivos->topLevelItem(0)->data(0, Qt::UserRole).toString(), "done");
+    EXPECT_EQ(f.lvArchivos->topLevelItem(1)->text(1), "Con errores.");
+    EXPECT_EQ(f.lvArchivos->topLevelItem(1)->data(0, Qt::UserRole).toString(), "error");
+    EXPECT_TRUE(QFile::exists(QDir(carpeta.path()).filePath(QStringLiteral("procesados/bueno.xml.pro"))));
+    EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("numero='F-1' and estado=0 and tipo_reg='A'")), 1);
+
+    f.lvArchivos->setCurrentItem(f.lvArchivos->topLevelItem(1));
+    grabador.limpio();
+    f.Errores1->trigger();
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QStringLiteral("Falta tipo de mic")});
+
+    // A second run lists the folder again: the moved file is gone, the failed one accumulates.
+    f.btnIniciar->click();
+    EXPECT_EQ(ofrecido, 1);
+    ASSERT_EQ(f.lvArchivos->topLevelItemCount(), 1);
+    f.lvArchivos->setCurrentItem(f.lvArchivos->topLevelItem(0));
+    grabador.limpio();
+    f.Errores1->trigger();
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QStringLiteral("Falta tipo de mic\nFalta tipo de mic")});
+}
+
+TEST_P(FormulariosWeb, LasAccionesAbrenLosFormularios)
+{
+    TPrincipal ventana;
+    instalo_acciones_mic_web(ventana);
+    struct Caso {
+        const char* accion;
+        std::function<void(PasosDialogos&)> paso;
+    };
+    const Caso casos[] = {
+        {"autorizar_mic", [](PasosDialogos& p) { p.luego<Tform_ingreso_aut_mic>([](Tform_ingreso_aut_mic* d) {
+             EXPECT_EQ(d->objectName(), "form_ingreso_aut_mic");
+             EXPECT_EQ(d->windowTitle(), "Ingreso de Autorizacion de MIC");
+             d->reject();
+         }); }},
+        {"mic_descargar", [](PasosDialogos& p) { p.luego<TfrmDescargarMIC>([](TfrmDescargarMIC* d) {
+             EXPECT_EQ(d->windowTitle(), "Descargar MIC");
+             d->reject();
+         }); }},
+        {"mic_importar", [](PasosDialogos& p) { p.luego<TfrmImportarMic>([](TfrmImportarMic* d) {
+             EXPECT_EQ(d->windowTitle(), "Importar manifiestos");
+             EXPECT_LE(d->height(), 728);
+             d->reject();
+         }); }},
+    };
+    for (const auto& c : casos) {
+        QAction* a = ventana.busco_accion(QLatin1String(c.accion));
+        ASSERT_NE(a, nullptr) << c.accion;
+        ASSERT_TRUE(a->isEnabled()) << c.accion;
+        PasosDialogos pasos;
+        c.paso(pasos);
+        a->trigger();
+    }
+}
+
+INSTANCIO_MOTORES(FormulariosWeb);
+
+}  // namespace

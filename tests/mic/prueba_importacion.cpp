@@ -1,0 +1,356 @@
+// The import of manifest files: whole files on both engines, a failure in the middle of a file,
+// hostile and broken files, and the folder's listing and the move to procesados.
+#include "base_servicios_mic.h"
+
+#include "crt/te_crt.h"
+#include "mic/importacion_mic.h"
+#include "mic/te_mic.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+// A whole file: one new CRT of two lines with two images, and an association of its first line
+// and of line 1 of the stored CRT UY900.
+const char* kArchivo = R"(<?xml version="1.0" encoding="UTF-8"?>
+<MANIFIESTO>
+  <NUMERO>IMP-1</NUMERO>
+  <EMPRESA>EXT-100</EMPRESA>
+  <TIPO>EGRESO</TIPO>
+  <FCHCRUCE>15/03/2024</FCHCRUCE>
+  <FCHLLEGADA>16/03/2024</FCHLLEGADA>
+  <FCHEMISION>31/02/2024</FCHEMISION>
+  <PAISORIGEN>URUGUAY</PAISORIGEN>
+  <LUGARPARTIDA>MONTEVIDEO</LUGARPARTIDA>
+  <PAISDESTINO>ARGENTINA</PAISDESTINO>
+  <LUGARDESTINO>BUENOS AIRES</LUGARDESTINO>
+  <ADUANAENTRADA>BUENOS AIRES</ADUANAENTRADA>
+  <MAT_TRACTOR>SAA1001</MAT_TRACTOR>
+  <CHOFER>JUAN PEREZ &amp; HIJOS</CHOFER>
+  <MAT_SEMI>STA5005</MAT_SEMI>
+  <ADUANAINGRESO>MONTEVIDEO</ADUANAINGRESO>
+  <ADUANASALIDA>FRAY BENTOS</ADUANASALIDA>
+  <RUTA>@RUTA@</RUTA>
+  <OficializaWeb>1</OficializaWeb>
+  <CRTS>
+    <CRT>
+      <NUMCRT>UY100</NUMCRT><EMPRESA>EXT-100</EMPRESA><PAISEMBARQUE>URUGUAY</PAISEMBARQUE>
+      <REMITENTE>EXPORTADORA SA</REMITENTE><PAISDESTINO>ARGENTINA</PAISDESTINO>
+      <CIUDADDESTINO>BUENOS AIRES</CIUDADDESTINO><DESTINATARIO>IMPORTADORA SRL</DESTINATARIO>
+      <FLETE>100.50</FLETE><SEGURO>10</SEGURO><PRORRATEOFLETE>1</PRORRATEOFLETE><PRORRATEOSEGURO>2</PRORRATEOSEGURO>
+      <LINEAS>
+        <LINEA><DESCRIPCION>CAJAS DE VINO "TINTO" &lt;1&gt;</DESCRIPCION><TIPOBULTO>CJ</TIPOBULTO><BULTOS>10</BULTOS><BRUTO>100</BRUTO><VALOR>1000</VALOR><VOLUMEN>2</VOLUMEN><MONEDA>@MONEDA@</MONEDA></LINEA>
+        <LINEA><DESCRIPCION>PALLETS</DESCRIPCION><TIPOBULTO>PL</TIPOBULTO><BULTOS>5</BULTOS><BRUTO>50</BRUTO><VALOR>500</VALOR><VOLUMEN>1.5</VOLUMEN><MONEDA>PESO URUGUAYO</MONEDA></LINEA>
+      </LINEAS>
+      <IMAGENES>
+        <I><IMAGENNUMERO>7</IMAGENNUMERO><IMAGENNUMSECUENCIAL>1</IMAGENNUMSECUENCIAL><REGISTROTIPO>A</REGISTROTIPO></I>
+        <I><IMAGENNUMERO>8</IMAGENNUMERO><IMAGENNUMSECUENCIAL>2</IMAGENNUMSECUENCIAL><REGISTROTIPO>A</REGISTROTIPO></I>
+      </IMAGENES>
+    </CRT>
+  </CRTS>
+  <ASOCIACIONES>
+    <A><EMPRESA>EXT-100</EMPRESA><CRT>UY100</CRT><LINEA>1</LINEA><BULTOS>@BULTOS@</BULTOS><VALOR>400</VALOR><BRUTO>40</BRUTO><FLETE>40</FLETE><SEGURO>4</SEGURO><MONEDA>PESO URUGUAYO</MONEDA><TIPOBULTO>BOL</TIPOBULTO></A>
+    <A><EMPRESA>EXT-100</EMPRESA><CRT>UY900</CRT><LINEA>1</LINEA><BULTOS>3</BULTOS><VALOR>300</VALOR><BRUTO>30</BRUTO><FLETE>30</FLETE><SEGURO>3</SEGURO><MONEDA>EURO</MONEDA><TIPOBULTO>PL</TIPOBULTO></A>
+  </ASOCIACIONES>
+</MANIFIESTO>
+)";
+
+QString archivo(const QString& numero = QStringLiteral("IMP-1"), const QString& bultos = QStringLiteral("4"),
+                const QString& moneda = QStringLiteral("DOLARES AMERICANOS"))
+{
+    QString s = QString::fromUtf8(kArchivo);
+    s.replace(QStringLiteral("<NUMERO>IMP-1</NUMERO>"), QStringLiteral("<NUMERO>") + numero + QStringLiteral("</NUMERO>"));
+    s.replace(QStringLiteral("@BULTOS@"), bultos);
+    s.replace(QStringLiteral("@MONEDA@"), moneda);
+    s.replace(QStringLiteral("@RUTA@"), QString(100, QLatin1Char('A')) + QString(100, QLatin1Char('B')) + QString(50, QLatin1Char('C')));
+    return s;
+}
+
+class ImportacionArchivos : public PruebaServiciosMic {
+protected:
+    void SetUp() override
+    {
+        PruebaServiciosMic::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(carpeta.isValid());
+        // A stored CRT of the company, with one line of 10 packages in currency 840, type "CJ".
+        crt& c = *gl_crt;
+        c.inicializo();
+        c.Numero = QStringLiteral("UY900");
+        c.empresa = k.empresa;
+        crt_lin& l = c.add();
+        l.linea = 1;
+        l.tipobulto = QStringLiteral("CJ");
+        l.bultos = 10;
+        l.pesobruto = 100;
+        l.valor = 1000;
+        l.moneda = 840;
+        l.setDescripcion(QStringLiteral("STORED"));
+        ASSERT_TRUE(c.salvo());
+        uy900 = c.Codigo;
+        grabador.limpio();
+    }
+
+    void escribo(const QString& nombre, const QByteArray& bytes)
+    {
+        QFile f(QDir(carpeta.path()).filePath(nombre));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void escribo(const QString& nombre, const QString& texto) { escribo(nombre, texto.toUtf8()); }
+    bool existe(const QString& relativo) const { return QFile::exists(QDir(carpeta.path()).filePath(relativo)); }
+    QByteArray leo(const QString& relativo) const
+    {
+        QFile f(QDir(carpeta.path()).filePath(relativo));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Imports every file of the folder; the messages of each file by name.
+    std::map<QString, QStringList> importo_todo(ImportacionMic& imp)
+    {
+        EXPECT_TRUE(imp.listo_archivos(carpeta.path()));
+        imp.importo_todos(carpeta.path());
+        std::map<QString, QStringList> r;
+        for (const auto& a : imp.archivos)
+            r[a->nombre] = a->errores;
+        return r;
+    }
+    // The stored CRT line 1 of UY900: currency and package type.
+    QString linea_uy900()
+    {
+        return texto(QStringLiteral("select moneda from TR600003 where numero=%1 and linea=1").arg(uy900)).trimmed()
+             + QLatin1Char('|')
+             + texto(QStringLiteral("select tipobulto from TR600003 where numero=%1 and linea=1").arg(uy900)).trimmed();
+    }
+
+    QTemporaryDir carpeta;
+    int uy900 = 0;
+};
+
+TEST_P(ImportacionArchivos, UnArchivoCompletoSeGuardaYSeMueve)
+{
+    const QByteArray bytes = archivo().toUtf8();
+    escribo(QStringLiteral("viaje.xml"), bytes);
+    ImportacionMic imp;
+    const auto errores = importo_todo(imp);
+    EXPECT_TRUE(errores.at(QStringLiteral("viaje.xml")).isEmpty()) << errores.at(QStringLiteral("viaje.xml")).join(QLatin1Char('\n')).toStdString();
+
+    const int cod = entero(QStringLiteral("select codigo from TR600007 where numero='IMP-1'"));
+    ASSERT_GT(cod, 0);
+    mic m(db());
+    ASSERT_TRUE(m.cargo(cod));
+    EXPECT_EQ(m.empresa, k.empresa);
+    EXPECT_EQ(m.tipo, 1);
+    EXPECT_EQ(m.estado, 0);
+    EXPECT_EQ(m.tipo_reg, "A");
+    EXPECT_TRUE(m.modificado);
+    EXPECT_TRUE(m.OficializaWeb);
+    EXPECT_EQ(m.fecha_cruce, QDate(2024, 3, 15));
+    EXPECT_EQ(m.fecha_llegada, QDate(2024, 3, 16));
+    EXPECT_EQ(m.fecha_emision, QDate(1899, 12, 30));
+    EXPECT_EQ(m.pais_origen, 858);
+    EXPECT_EQ(m.pais_destino, 32);
+    EXPECT_EQ(m.ciudad_partida, k.montevideo);
+    EXPECT_EQ(m.ciudad_destino, k.buenos_aires);
+    EXPECT_EQ(m.aduana_entrada, 101);
+    EXPECT_EQ(m.aduana_ingreso, 1);
+    EXPECT_EQ(m.aduana_partida, 6);
+    EXPECT_EQ(m.camion, k.camion);
+    EXPECT_EQ(m.semi, k.semi);
+    EXPECT_EQ(m.chofer, k.chofer);
+    EXPECT_EQ(m.tipo_transp, 3);
+    EXPECT_EQ(m.ruta1, QString(100, QLatin1Char('A')));
+    EXPECT_EQ(m.ruta2, QString(100, QLatin1Char('B')));
+    EXPECT_EQ(m.ruta3, QString(50, QLatin1Char('C')));
+
+    // The new CRT, with its lines and the current image of its images.
+    crt c(db());
+    ASSERT_TRUE(c.cargo_crt(QStringLiteral("UY100"), k.empresa));
+    EXPECT_EQ(c.remitente, k.remitente);
+    EXPECT_EQ(c.destinatario, k.destinatario);
+    EXPECT_EQ(c.destino, k.buenos_aires);
+    EXPECT_EQ(c.PaisOrigen, 858);
+    EXPECT_EQ(c.origen_mercaderia, 858);
+    EXPECT_DOUBLE_EQ(c.Monto_Flete, 100.5);
+    EXPECT_EQ(c.Prorrateo_Seguro, 2);
+    EXPECT_EQ(c.imagen, 8);
+    ASSERT_EQ(c.Count(), 2);
+    EXPECT_EQ(c.get_linea(1)->descripcion(), "CAJAS DE VINO \"TINTO\" <1>\r\n");
+    EXPECT_DOUBLE_EQ(c.get_linea(2)->volumen, 1.5);
+
+    // What the manifest carries, and what the associations wrote into the stored CRT lines.
+    ASSERT_EQ(m.crts.Count(), 2);
+    EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo=%1").arg(cod)), 2);
+    EXPECT_EQ(linea_uy900(), "902|PL");
+    EXPECT_EQ(texto(QStringLiteral("select moneda from TR600003 where numero=%1 and linea=1").arg(c.Codigo)).trimmed(), "858");
+
+    // Moved byte for byte.
+    EXPECT_FALSE(existe(QStringLiteral("viaje.xml")));
+    EXPECT_EQ(leo(QStringLiteral("procesados/viaje.xml.pro")), bytes);
+}
+
+TEST_P(ImportacionArchivos, UnFalloEnMedioNoDejaNada)
+{
+    // The allocation rows cannot be written: the manifest's full save fails after the CRT was
+    // created and the stored CRT line was changed.
+    rechazo_inserciones(QStringLiteral("TR600009"));
+    const int crts = cuento(QStringLiteral("TR600004"));
+    escribo(QStringLiteral("viaje.xml"), archivo());
+    escribo(QStringLiteral("z_otro.xml"), archivo(QStringLiteral("IMP-2")).replace(QStringLiteral("<ASOCIACIONES>"), QStringLiteral("<NADA>")).replace(QStringLiteral("</ASOCIACIONES>"), QStringLiteral("</NADA>")));
+    ImportacionMic imp;
+    const auto errores = importo_todo(imp);
+    EXPECT_TRUE(errores.at(QStringLiteral("viaje.xml")).contains(QStringLiteral("No se pudo guardar mic.")));
+    EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("numero='IMP-1'")), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("numero='UY100' and empresa=%1").arg(k.empresa)), 1)
+        << "the second file, without associations, creates the CRT";
+    EXPECT_EQ(linea_uy900(), "840|CJ");
+    EXPECT_TRUE(existe(QStringLiteral("viaje.xml")));
+    // The run went on: the second file has no allocations to write and imports.
+    EXPECT_TRUE(errores.at(QStringLiteral("z_otro.xml")).isEmpty());
+    EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("numero='IMP-2'")), 1);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), crts + 1);
+}
+
+TEST_P(ImportacionArchivos, ArchivosRotosYHostiles)
+{
+    struct Caso {
+        const char* nombre;
+        QByteArray contenido;
+        QStringList mensajes;
+    };
+    QByteArray profundo;
+    for (int i = 0; i < 101; ++i)
+        profundo += "<a>";
+    for (int i = 0; i < 101; ++i)
+        profundo += "</a>";
+    QString sin_lineas = archivo(QStringLiteral("IMP-5"));
+    sin_lineas.replace(QRegularExpression(QStringLiteral("<LINEAS>.*</LINEAS>"), QRegularExpression::DotMatchesEverythingOption), QString());
+    const QString mal = QStringLiteral("XML mal formado");
+    const Caso casos[] = {
+        {"a_truncado.xml", archivo().left(300).toUtf8(), {mal}},
+        {"b_vacio.xml", QByteArray(), {mal}},
+        {"c_bomba.xml",
+         "<!DOCTYPE m [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;\">]>"
+         "<MANIFIESTO><NUMERO>&c;</NUMERO></MANIFIESTO>",
+         {mal}},
+        {"d_externa.xml", "<!DOCTYPE m [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><MANIFIESTO><NUMERO>&x;</NUMERO></MANIFIESTO>", {mal}},
+        {"e_profundo.xml", profundo, {mal}},
+        {"f_tipo.xml", archivo(QStringLiteral("IMP-3")).replace(QStringLiteral("<TIPO>EGRESO</TIPO>"), QStringLiteral("<TIPO>egreso</TIPO>")).toUtf8(),
+         {QStringLiteral("Falta tipo de mic")}},
+        {"g_sin_datos.xml", "<M><NUMERO> </NUMERO><EMPRESA>NADIE</EMPRESA><TIPO>INGRESO</TIPO></M>",
+         {QStringLiteral("Falta numero de mic"), QStringLiteral("Falta empresa de mic")}},
+        {"h_moneda.xml", archivo(QStringLiteral("IMP-4"), QStringLiteral("4"), QStringLiteral("DOBLONES")).toUtf8(),
+         {QStringLiteral("LINEA [1] del CRT[1]: Falta moneda.")}},
+        {"i_saldo.xml", archivo(QStringLiteral("IMP-6"), QStringLiteral("10.001")).toUtf8(),
+         {QStringLiteral("ASOCIACION: crt UY100 cantidad de bultos 10.00 supera el saldo de la linea."),
+          QStringLiteral("ASOCIACION: crt UY100 linea[1] Error en datos obligatorios.")}},
+        {"j_largo.xml", archivo(QString(51, QLatin1Char('N'))).toUtf8(), {QStringLiteral("NUMERO excede 50 caracteres")}},
+        {"k_sin_lineas.xml", sin_lineas.toUtf8(), {QStringLiteral("CRT [1]: Faltan lineas.")}},
+        {"l_bulto_largo.xml", archivo(QStringLiteral("IMP-7")).replace(QStringLiteral("<TIPOBULTO>PL</TIPOBULTO></A>"), QStringLiteral("<TIPOBULTO>PALLET</TIPOBULTO></A>")).toUtf8(),
+         {QStringLiteral("TIPOBULTO excede 3 caracteres")}},
+        {"m_crt_ajeno.xml", archivo(QStringLiteral("IMP-8")).replace(QStringLiteral("<CRT>UY900</CRT>"), QStringLiteral("<CRT>UY999</CRT>")).toUtf8(),
+         {QStringLiteral("ASOCIACION: crt UY999 no se pudo cargar.")}},
+    };
+    for (const auto& c : casos)
+        escribo(QLatin1String(c.nombre), c.contenido);
+    // Over the size limit.
+    {
+        QFile f(QDir(carpeta.path()).filePath(QStringLiteral("n_enorme.xml")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<M>");
+        f.write(QByteArray(kTamanoMaximoImportacion, ' '));
+        f.write("</M>");
+    }
+    escribo(QStringLiteral("z_bueno.xml"), archivo(QStringLiteral("IMP-OK")));
+
+    ImportacionMic imp;
+    const auto errores = importo_todo(imp);
+    for (const auto& c : casos) {
+        EXPECT_EQ(errores.at(QLatin1String(c.nombre)), c.mensajes) << c.nombre;
+        EXPECT_TRUE(existe(QLatin1String(c.nombre))) << c.nombre;
+    }
+    EXPECT_EQ(errores.at(QStringLiteral("n_enorme.xml")), QStringList{QStringLiteral("XML mal formado")});
+    EXPECT_TRUE(errores.at(QStringLiteral("z_bueno.xml")).isEmpty());
+    // Only the good file left a manifest; the files that failed left no CRT either.
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("numero='UY100'")), 1);
+    EXPECT_EQ(linea_uy900(), "902|PL");
+}
+
+TEST_P(ImportacionArchivos, CodificacionDeclaradaYRepetido)
+{
+    QString texto_latin = archivo(QStringLiteral("IMP-Ñ"));
+    texto_latin.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"ISO-8859-1\""));
+    texto_latin.replace(QStringLiteral("PALLETS"), QStringLiteral("CAÑOS DE AÇO"));
+    QStringEncoder latin(QStringEncoder::Latin1);
+    escribo(QStringLiteral("latin.XML"), QByteArray(latin.encode(texto_latin)));
+    ImportacionMic imp;
+    auto errores = importo_todo(imp);
+    ASSERT_TRUE(errores.at(QStringLiteral("latin.XML")).isEmpty()) << errores.at(QStringLiteral("latin.XML")).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("numero='IMP-Ñ'")), 1);
+    crt c(db());
+    ASSERT_TRUE(c.cargo_crt(QStringLiteral("UY100"), k.empresa));
+    EXPECT_EQ(c.get_linea(2)->descripcion(), "CAÑOS DE AÇO\r\n");
+    EXPECT_TRUE(existe(QStringLiteral("procesados/latin.XML.pro")));
+
+    // The same manifest again, and an existing CRT entry is not changed by the file.
+    escribo(QStringLiteral("otra_vez.xml"), archivo(QStringLiteral("IMP-Ñ")).replace(QStringLiteral("EXPORTADORA SA"), QStringLiteral("IMPORTADORA SRL")));
+    errores = importo_todo(imp);
+    EXPECT_EQ(errores.at(QStringLiteral("otra_vez.xml")), QStringList{QStringLiteral("Manifiesto IMP-Ñ ya existe.")});
+    escribo(QStringLiteral("tercero.xml"), archivo(QStringLiteral("IMP-3")).replace(QStringLiteral("EXPORTADORA SA"), QStringLiteral("IMPORTADORA SRL")));
+    errores = importo_todo(imp);
+    EXPECT_TRUE(errores.at(QStringLiteral("tercero.xml")).isEmpty());
+    ASSERT_TRUE(c.cargo_crt(QStringLiteral("UY100"), k.empresa));
+    EXPECT_EQ(c.remitente, k.remitente);
+}
+
+TEST_P(ImportacionArchivos, ListadoYMovimiento)
+{
+    ImportacionMic imp;
+    EXPECT_FALSE(imp.listo_archivos(QDir(carpeta.path()).filePath(QStringLiteral("no_existe"))));
+    escribo(QStringLiteral("b.xml"), archivo(QStringLiteral("IMP-B")));
+    escribo(QStringLiteral("A.XML"), QByteArray("<roto"));
+    escribo(QStringLiteral("c.txt"), archivo(QStringLiteral("IMP-C")));
+    QDir(carpeta.path()).mkdir(QStringLiteral("d.xml"));
+    ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
+    QStringList nombres;
+    for (const auto& a : imp.archivos)
+        nombres << a->nombre + QLatin1Char('|') + a->extension;
+    EXPECT_EQ(nombres, (QStringList{"A.XML|.XML", "b.xml|.xml"}));
+
+    // A file that vanished before its turn, and a procesados that cannot be made.
+    QFile::remove(QDir(carpeta.path()).filePath(QStringLiteral("A.XML")));
+    escribo(QStringLiteral("procesados"), QByteArray("no es una carpeta"));
+    imp.importo_todos(carpeta.path());
+    EXPECT_EQ(imp.archivos.get_archivo(0)->errores, QStringList{QStringLiteral("No se pudo leer el archivo")});
+    EXPECT_EQ(imp.archivos.get_archivo(1)->errores, QStringList{QStringLiteral("No se pudo mover el archivo a procesados")});
+    EXPECT_TRUE(existe(QStringLiteral("b.xml")));
+
+    // Listed again: each file once, its messages kept; a file that failed before and now imports
+    // is moved, its old messages still listed.
+    QFile::remove(QDir(carpeta.path()).filePath(QStringLiteral("procesados")));
+    escribo(QStringLiteral("e.xml"), archivo(QStringLiteral("IMP-E")));
+    ejecuto(QStringLiteral("delete from TR600009"));
+    ejecuto(QStringLiteral("delete from TR600008"));
+    ejecuto(QStringLiteral("delete from TR600007"));
+    ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
+    ASSERT_EQ(imp.archivos.Count(), 2);
+    EXPECT_EQ(imp.archivos.get_archivo(0)->nombre, "b.xml");
+    EXPECT_EQ(imp.archivos.get_archivo(0)->errores.size(), 1);
+    imp.importo_todos(carpeta.path());
+    EXPECT_FALSE(existe(QStringLiteral("b.xml")));
+    EXPECT_TRUE(existe(QStringLiteral("procesados/b.xml.pro")));
+    EXPECT_EQ(imp.archivos.get_archivo(0)->errores.size(), 1);
+    EXPECT_TRUE(imp.archivos.get_archivo(1)->errores.isEmpty());
+}
+
+INSTANCIO_MOTORES(ImportacionArchivos);
+
+}  // namespace
