@@ -21,7 +21,8 @@ namespace {
 constexpr int kEstaciones = 4;
 constexpr int kCrts = 60;
 constexpr int kPrimerCrt = 1000;
-// "station|SQLite file|PostgreSQL schema|folder": set only in the workstation processes.
+// "station|SQLite file|PostgreSQL schema|folder|manifest key": set only in the workstation
+// processes.
 constexpr const char* kVariableEstacion = "DRAVOLT_PRUEBA_ESTACION_MIC";
 
 bool espero_archivo(const QString& archivo, int milisegundos)
@@ -38,16 +39,17 @@ bool espero_archivo(const QString& archivo, int milisegundos)
 
 }  // namespace
 
-// One workstation: connects, prepares a new manifest that carries one package of line 1 of every
-// CRT, says it is ready, and saves when every workstation is ready. Runs only as a process
-// started by the test below.
+// One workstation: connects, loads its stored manifest, makes it carry one package of line 1 of
+// every CRT, says it is ready, and saves when every workstation is ready (a re-save: no key is
+// allocated, so nothing else serializes the saves). Runs only as a process started by the test
+// below.
 TEST(EstacionManifiestos, GuardaSuManifiesto)
 {
     const QString datos = qEnvironmentVariable(kVariableEstacion);
     if (datos.isEmpty())
         GTEST_SKIP() << "solo como proceso de SaldosEstaciones";
     const QStringList p = datos.split(QLatin1Char('|'));
-    ASSERT_EQ(p.size(), 4);
+    ASSERT_EQ(p.size(), 5);
     const int estacion = p[0].toInt();
     TDBParameters parametros;
     if (!p[1].isEmpty()) {
@@ -65,8 +67,7 @@ TEST(EstacionManifiestos, GuardaSuManifiesto)
     gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
     gl_mic = std::make_unique<mic>(db);
     mic& m = *gl_mic;
-    m.inicializo();
-    m.numero = QStringLiteral("E%1").arg(estacion);
+    ASSERT_TRUE(m.cargo(p[4].toInt()));
     for (int i = 0; i < kCrts; ++i) {
         Mic_linea& l = m.crts.agrego_crt(kPrimerCrt + i).lineas.agrego_linea(1);
         l.bultos = 1;
@@ -102,13 +103,20 @@ TEST_P(SaldosEstaciones, ManifiestosGuardadosALaVezDejanCadaMarcaBien)
     ASSERT_TRUE(QDir().mkpath(carpeta));
     const QString archivo = es_postgres() ? QString() : db().archivo();
     const QString esquema = es_postgres() ? texto(QStringLiteral("select current_schema()")) : QString();
+    QStringList manifiestos;
+    for (int e = 1; e <= kEstaciones; ++e) {
+        m().inicializo();
+        m().numero = QStringLiteral("E%1").arg(e);
+        ASSERT_TRUE(m().salvo(false));
+        manifiestos << QString::number(m().id());
+    }
 
     std::vector<std::unique_ptr<QProcess>> estaciones;
     for (int e = 1; e <= kEstaciones; ++e) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert(QString::fromLatin1(kVariableEstacion),
-                       QStringList{QString::number(e), archivo, esquema, carpeta}.join(QLatin1Char('|')));
+                       QStringList{QString::number(e), archivo, esquema, carpeta, manifiestos[e - 1]}.join(QLatin1Char('|')));
         p->setProcessEnvironment(entorno);
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(QCoreApplication::applicationFilePath(),
