@@ -47,13 +47,18 @@ void Tt::FormCreate(const QStringList& argumentos)
     if (!conecto_bases(argumentos))
         return;
     try {
+        // Object creation and the schema upgrade run one workstation at a time: several first
+        // starts on a new database would otherwise create the same tables together.
+        BloqueoExclusivo bloqueo(*gl_db_mic, QStringLiteral("inicio"), 300);
         trabajo_sobre_bases();
     } catch (const std::exception& e) {
-        // The rest of the start-up work waits for the next start; the program still opens.
+        // The rest of the start-up work waits for the next start, which continues from the last
+        // step stored. The program does not open on a schema its upgrade could not finish.
         const auto* propio = dynamic_cast<const ErrorBase*>(&e);
         const QString texto = propio ? propio->texto() : QString::fromUtf8(e.what());
         qCWarning(lcInicio).noquote() << "El inicio se detuvo:" << texto;
         muestro_mensaje_error(texto);
+        terminar = true;
     }
 }
 
@@ -75,11 +80,13 @@ bool Tt::conecto_bases(const QStringList& argumentos)
     gl_parametros_db.Username = usuario_bd_configurado();
     gl_parametros_db.Password = clave_bd_defecto_configurada();
     if (!gl_db_dna->Connect(gl_parametros_db)) {
+        const QString causa = gl_db_dna->ultimo_error();
         const QString archivo = QDir::current().absoluteFilePath(QStringLiteral("dna.mdb"));
         gl_parametros_db.Path = archivo;
         if (!gl_db_dna->Connect(gl_parametros_db)) {
             muestro_mensaje_error(QStringLiteral("No se pudo conectar a base de datos de Aduana\nNo se encuentra ")
                                   + archivo);
+            qCWarning(lcInicio).noquote() << "Aduana:" << causa;
             terminar = true;
         }
     }
@@ -95,7 +102,17 @@ bool Tt::conecto_bases(const QStringList& argumentos)
     gl_parametros_db.Alias = alias;
     gl_parametros_db.Path.clear();
     if (!gl_db_mic->Connect(gl_parametros_db)) {
+        // The cause (no dialect, no file...) is in the log, written by the connection.
         muestro_mensaje_error(QStringLiteral("No se pudo conectar a base de datos de Mic. Alias: ") + alias);
+        terminar = true;
+        return false;
+    }
+    // The main schema must never land in the customs reference database.
+    if (gl_db_mic->identidad() == gl_db_dna->identidad()) {
+        muestro_mensaje_error(QStringLiteral("La base de datos principal (%1) y la de Aduana (%2) son la misma base; "
+                                             "el programa necesita dos bases distintas")
+                                  .arg(alias, alias_aduana));
+        gl_db_mic.reset();
         terminar = true;
         return false;
     }

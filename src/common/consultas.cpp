@@ -53,12 +53,40 @@ bool hay_fila(TVtxQuery& q, const QStringList& lineas)
     return hay_fila(q);
 }
 
+QString condicion_contiene(const TVtxQuery& q, const QString& columna, const QString& texto)
+{
+    QString literal;
+    for (const QChar c : pliego_texto_busqueda(texto)) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            literal += QLatin1Char('!');
+        literal += c;
+    }
+    QString plegada;
+    if (q.Driver() == QLatin1String("SQLITE"))
+        plegada = QStringLiteral("dravolt_pliegue(") + columna + QLatin1Char(')');
+    else if (q.Driver() == QLatin1String("POSTGRESQL"))
+        plegada = QStringLiteral("translate(") + columna + QStringLiteral(", ") + q.StrQuoted(letras_pliegue_origen())
+                  + QStringLiteral(", ") + q.StrQuoted(letras_pliegue_destino()) + QLatin1Char(')');
+    else
+        plegada = QStringLiteral("upper(") + columna + QLatin1Char(')');
+    return plegada + QStringLiteral(" like ") + q.StrQuoted(QLatin1Char('%') + literal + QLatin1Char('%'))
+           + QStringLiteral(" escape '!'");
+}
+
+void relanzo_si_es_de_la_base(const ErrorBase& e)
+{
+    const auto* bd = dynamic_cast<const ErrorBD*>(&e);
+    if (bd && (bd->es_conexion_perdida() || bd->texto() == mensaje_base_ocupada()))
+        throw;
+}
+
 void ejecuto_o_falla(TVtxQuery& q, const QString& mensaje)
 {
     try {
         q.ExecSQL();
     } catch (const ErrorBase& e) {
         qCWarning(lcBD).noquote() << mensaje << ":" << e.texto();
+        relanzo_si_es_de_la_base(e);
         throw ErrorBase(mensaje);
     }
 }

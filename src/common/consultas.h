@@ -26,8 +26,18 @@ Campo primer_campo(TVtxQuery& q, const QStringList& lineas);
 bool hay_fila(TVtxQuery& q);
 bool hay_fila(TVtxQuery& q, const QStringList& lineas);
 
+// A search condition "column contains text" that behaves the same on every engine: case and
+// the accents of Latin letters are folded on both sides (pliego_texto_busqueda), and every
+// character of the text, `%`, `_` and `\` included, matches only itself.
+QString condicion_contiene(const TVtxQuery& q, const QString& columna, const QString& texto);
+
+// Inside a catch block: rethrows the exception being handled when it is the database's own
+// state (a lost connection, a database another workstation holds), which the user must hear
+// instead of the step's message.
+void relanzo_si_es_de_la_base(const ErrorBase& e);
+
 // Runs the statement the query holds; any failure becomes ErrorBase(mensaje), its cause written
-// to the log.
+// to the log (a lost connection or a busy database travel as they are).
 void ejecuto_o_falla(TVtxQuery& q, const QString& mensaje);
 
 }  // namespace dravolt

@@ -4,14 +4,25 @@
 #include "common/bitacora.h"
 #include "platform/fuentes_odbc.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QVariant>
 
+#include <sqlite3.h>
 #include <sql.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <sqlext.h>
 
 namespace dravolt {
@@ -43,6 +54,141 @@ QString dialecto_de_descripcion(const QString& descripcion)
     return dialecto;
 }
 
+namespace {
+
+// One thread watches the deadlines of the statements that run on server connections.
+class Vigia {
+public:
+    static Vigia& instancia()
+    {
+        static Vigia v;
+        return v;
+    }
+    quint64 agrego(std::chrono::steady_clock::time_point limite, QList<int> fds)
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        if (!m_hilo.joinable())
+            m_hilo = std::thread([this] { vigilo(); });
+        const quint64 id = ++m_ultimo;
+        m_guardias[id] = {limite, std::move(fds)};
+        m_cv.notify_all();
+        return id;
+    }
+    void quito(quint64 id)
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_guardias.erase(id);
+    }
+    ~Vigia()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_fin = true;
+            m_cv.notify_all();
+        }
+        if (m_hilo.joinable())
+            m_hilo.join();
+    }
+
+private:
+    struct Guardia {
+        std::chrono::steady_clock::time_point limite;
+        QList<int> fds;
+    };
+    void vigilo()
+    {
+        std::unique_lock<std::mutex> l(m_mutex);
+        while (!m_fin) {
+            const auto ahora = std::chrono::steady_clock::now();
+            auto proximo = ahora + std::chrono::seconds(3600);
+            for (auto it = m_guardias.begin(); it != m_guardias.end();) {
+                if (it->second.limite <= ahora) {
+                    for (const int fd : it->second.fds)
+                        ::shutdown(fd, SHUT_RDWR);
+                    it = m_guardias.erase(it);
+                } else {
+                    proximo = std::min(proximo, it->second.limite);
+                    ++it;
+                }
+            }
+            m_cv.wait_until(l, proximo);
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::thread m_hilo;
+    std::map<quint64, Guardia> m_guardias;
+    quint64 m_ultimo = 0;
+    bool m_fin = false;
+};
+
+// Folds a text for searches the same way on every engine: ASCII letters to upper case and the
+// accented Latin letters to their plain upper-case letter. Nothing else changes, so SQL's
+// translate() can do exactly the same on a server.
+void pliegue_sqlite(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* t = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
+    const int bytes = sqlite3_value_bytes16(argv[0]);
+    const QString r = pliego_texto_busqueda(QString::fromUtf16(t, bytes / 2));
+    sqlite3_result_text16(ctx, r.utf16(), static_cast<int>(r.size() * 2), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+GuardiaSentencia::GuardiaSentencia(const DBConn& db)
+{
+    if (db.sockets.isEmpty())
+        return;
+    const int segundos = segundos_sentencia_bd() + segundos_conexion_bd();
+    m_id = Vigia::instancia().agrego(std::chrono::steady_clock::now() + std::chrono::seconds(segundos), db.sockets);
+}
+
+GuardiaSentencia::~GuardiaSentencia()
+{
+    if (m_id)
+        Vigia::instancia().quito(m_id);
+}
+
+const QString& letras_pliegue_origen()
+{
+    static const QString s = QStringLiteral("abcdefghijklmnopqrstuvwxyzáàâäãåéèêëíìîïóòôöõúùûüñçýÿÁÀÂÄÃÅÉÈÊËÍÌÎÏÓÒÔÖÕÚÙÛÜÑÇÝ");
+    return s;
+}
+
+const QString& letras_pliegue_destino()
+{
+    static const QString s = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZAAAAAAEEEEIIIIOOOOOUUUUNCYYAAAAAAEEEEIIIIOOOOOUUUUNCY");
+    return s;
+}
+
+QString pliego_texto_busqueda(const QString& texto)
+{
+    const QString& de = letras_pliegue_origen();
+    const QString& a = letras_pliegue_destino();
+    QString r = texto;
+    for (QChar& c : r) {
+        const qsizetype i = de.indexOf(c);
+        if (i >= 0)
+            c = a[i];
+    }
+    return r;
+}
+
+void registro_funciones_sqlite(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3* s = *static_cast<sqlite3* const*>(h.constData());
+    if (s)
+        sqlite3_create_function_v2(s, "dravolt_pliegue", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+                                   pliegue_sqlite, nullptr, nullptr, nullptr);
+}
+
 ErrorBD error_bd(const QSqlQuery& q, const QString& sentencia)
 {
     const QSqlError e = q.lastError();
@@ -67,6 +213,13 @@ ErrorBD error_bd(const QSqlQuery& q, const QString& sentencia)
     QString texto = e.databaseText().trimmed();
     if (texto.isEmpty())
         texto = e.text().trimmed();
+    if (q.driver() && q.driver()->dbmsType() == QSqlDriver::SQLite) {
+        // SQLITE_BUSY / SQLITE_LOCKED, with or without an extended code: another workstation
+        // held the database past the busy time-out.
+        const int codigo = e.nativeErrorCode().toInt() & 0xff;
+        if (codigo == 5 || codigo == 6)
+            texto = mensaje_base_ocupada();
+    }
     return ErrorBD(texto, sqlstate, e.nativeErrorCode(), sentencia);
 }
 
@@ -106,10 +259,124 @@ void DBConn::DeConnect()
     cierro();
 }
 
+namespace {
+
+int segundos(const char* valor, int defecto)
+{
+    const int n = leo_registro_entero(QString::fromLatin1(valor));
+    return n > 0 ? n : defecto;
+}
+
+// The socket descriptors the process holds now.
+QSet<int> sockets_abiertos()
+{
+    QSet<int> r;
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& fd : fds) {
+        char destino[128] = {0};
+        const QByteArray ruta = QByteArrayLiteral("/proc/self/fd/") + fd.toLatin1();
+        const ssize_t n = ::readlink(ruta.constData(), destino, sizeof destino - 1);
+        if (n > 0 && qstrncmp(destino, "socket:", 7) == 0)
+            r.insert(fd.toInt());
+    }
+    return r;
+}
+
+}  // namespace
+
+QString mensaje_base_ocupada()
+{
+    return QStringLiteral("La base de datos está ocupada por otra estación; intente nuevamente.");
+}
+
+QString mensaje_conexion_perdida()
+{
+    return QStringLiteral("Se perdió la conexión con la base de datos; intente nuevamente.");
+}
+
+int segundos_conexion_bd() { return segundos(VALOR_BD_TIEMPO_CONEXION, 15); }
+int segundos_sentencia_bd() { return segundos(VALOR_BD_TIEMPO_SENTENCIA, 60); }
+int segundos_ocupada_bd() { return segundos(VALOR_BD_TIEMPO_OCUPADA, 5); }
+
+QString texto_para_sql(const QString& texto)
+{
+    const qsizetype n = texto.size();
+    const QChar* d = texto.constData();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        if (d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate())
+            ++i;
+        else if (d[i].isSurrogate())
+            break;
+    }
+    if (i >= n)
+        return texto;
+    QString r = texto;
+    for (; i < n; ++i) {
+        if (r[i].isHighSurrogate() && i + 1 < n && r[i + 1].isLowSurrogate())
+            ++i;
+        else if (r[i].isSurrogate())
+            r[i] = QChar::ReplacementCharacter;
+    }
+    return r;
+}
+
+ErrorBD DBConn::error(const QSqlQuery& q, const QString& sentencia)
+{
+    ErrorBD e = error_bd(q, sentencia);
+    // Class 08, or the server ending the session (shut down, crashed, restarting): the
+    // connection is gone either way.
+    static const QStringList fin_de_sesion = {QStringLiteral("57P01"), QStringLiteral("57P02"), QStringLiteral("57P03")};
+    static const char* const textos_fin[] = {"terminating connection", "server closed the connection",
+                                             "connection dead", "no connection to the server"};
+    bool sin_conexion = e.es_conexion_perdida() || fin_de_sesion.contains(e.sqlstate());
+    for (const char* t : textos_fin)
+        sin_conexion = sin_conexion || (TipoMotor == QLatin1String("POSTGRESQL") && e.texto().contains(QLatin1String(t), Qt::CaseInsensitive));
+    if (sin_conexion) {
+        m_perdida = true;
+        qCWarning(lcBD).noquote() << "Conexión perdida con" << Alias << ":" << e.texto();
+        return ErrorBD(mensaje_conexion_perdida(), QStringLiteral("08006"), e.codigo_nativo(), sentencia);
+    }
+    return e;
+}
+
+void DBConn::verifico_conexion()
+{
+    if (!m_perdida || m_nivel > 0)
+        return;
+    qCInfo(lcBD).noquote() << "Se abre de nuevo la conexión con" << Alias;
+    const TDBParameters p = m_parametros;
+    if (!abro(p, m_nombre_pedido))
+        throw ErrorBD(mensaje_conexion_perdida(), QStringLiteral("08001"), QString(), QString());
+}
+
+QString DBConn::identidad()
+{
+    if (!m_archivo.isEmpty())
+        return QStringLiteral("sqlite:") + QFileInfo(m_archivo).canonicalFilePath();
+    if (TipoMotor == QLatin1String("POSTGRESQL")) {
+        QSqlQuery q(base());
+        if (q.exec(QStringLiteral("select coalesce(host(inet_server_addr()), 'local'), inet_server_port(), "
+                                  "current_database(), current_schema()"))
+            && q.next())
+            return QStringLiteral("pg:%1:%2/%3/%4")
+                .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+    }
+    return QStringLiteral("fuente:") + Alias.trimmed().toUpper();
+}
+
 bool DBConn::Connect(const TDBParameters& p, const QString& dbName)
 {
+    m_parametros = p;
+    m_nombre_pedido = dbName;
+    return abro(p, dbName);
+}
+
+bool DBConn::abro(const TDBParameters& p, const QString& dbName)
+{
     tipo = p.Tipo;
-    TipoMotor = dialecto_de_descripcion(descripcion_fuente_odbc(p.Alias.toUpper()));
+    const QString descripcion = descripcion_fuente_odbc(p.Alias.toUpper());
+    TipoMotor = dialecto_de_descripcion(descripcion);
     if (tipo == BDParadox)
         TipoMotor = QStringLiteral("PARADOX");
     Alias = p.Alias;
@@ -124,31 +391,61 @@ bool DBConn::Connect(const TDBParameters& p, const QString& dbName)
     }
 
     cierro();
+    m_perdida = false;
+    m_archivo.clear();
+    sockets.clear();
     static int secuencia = 0;
     const QString nombre = (dbName.isEmpty() ? QStringLiteral("_") + Alias : dbName)
                            + QLatin1Char('#') + QString::number(++secuencia);
 
+    // A data source whose driver is SQLite is opened through Qt's own SQLite driver on the file
+    // it names: the SQLite ODBC driver does not carry every text whole.
+    QString archivo = p.Path;
+    if (archivo.isEmpty() && TipoMotor == QLatin1String("SQLITE")) {
+        archivo = valor_fuente_odbc(Alias, QStringLiteral("Database"));
+        if (archivo.isEmpty()) {
+            m_ultimo_error = QStringLiteral("La fuente de datos \"%1\" no indica su archivo de base de datos").arg(Alias);
+            qCWarning(lcBD).noquote() << m_ultimo_error;
+            return false;
+        }
+    }
+
     bool abierta = false;
+    QSet<int> antes;
     {
         QSqlDatabase db;
         if (!p.Path.isEmpty()) {
             // A database file: SQLite would create a missing one, so a missing file fails here.
             TipoMotor = QStringLiteral("SQLITE");
-            if (!QFileInfo(p.Path).isFile()) {
+            if (!QFileInfo(p.Path).isFile())
                 m_ultimo_error = QStringLiteral("No se encuentra ") + p.Path;
-            } else {
-                db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
-                db.setDatabaseName(p.Path);
-                db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-            }
         } else if (Alias.trimmed().isEmpty()) {
             // The driver manager would fall back to a default data source.
             m_ultimo_error = QStringLiteral("Falta el nombre de la fuente de datos");
-        } else {
+        } else if (TipoMotor.isEmpty()) {
+            // Without a dialect nothing guards keys or savepoints: the program does not run on it.
+            m_ultimo_error = QStringLiteral("La fuente de datos \"%1\" usa un driver sin dialecto SQL conocido (%2); "
+                                            "el programa no puede trabajar con ella")
+                                 .arg(Alias, descripcion.isEmpty() ? QStringLiteral("driver desconocido") : descripcion);
+        } else if (TipoMotor != QLatin1String("SQLITE")) {
             db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombre);
-            db.setDatabaseName(Alias);
+            QString fuente = Alias;
+            if (TipoMotor == QLatin1String("POSTGRESQL")) {
+                // Bounded connection and keepalives that notice a vanished server.
+                fuente += QStringLiteral(";pqopt={connect_timeout=%1 keepalives=1 keepalives_idle=10 "
+                                         "keepalives_interval=5 keepalives_count=3}")
+                              .arg(segundos_conexion_bd());
+                db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(segundos_conexion_bd()));
+                antes = sockets_abiertos();
+            }
+            db.setDatabaseName(fuente);
             db.setUserName(Usuario);
             db.setPassword(Password);
+        }
+        if (m_ultimo_error.isEmpty() && !db.isValid() && !archivo.isEmpty()) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+            db.setDatabaseName(archivo);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(segundos_ocupada_bd() * 1000));
         }
         if (db.isValid()) {
             abierta = db.open();
@@ -159,16 +456,22 @@ bool DBConn::Connect(const TDBParameters& p, const QString& dbName)
     if (!abierta) {
         if (QSqlDatabase::contains(nombre))
             QSqlDatabase::removeDatabase(nombre);
-        qCWarning(lcBD).noquote() << "No se pudo conectar a" << (p.Path.isEmpty() ? Alias : p.Path)
+        qCWarning(lcBD).noquote() << "No se pudo conectar a" << (archivo.isEmpty() ? Alias : archivo)
                                   << ":" << m_ultimo_error;
         return false;
     }
     m_nombre_qt = nombre;
+    m_archivo = archivo;
+    if (TipoMotor == QLatin1String("POSTGRESQL"))
+        sockets = (sockets_abiertos() - antes).values();
 
     try {
         if (TipoMotor == QLatin1String("SQLITE")) {
             QSqlQuery q(base());
-            q.exec(QStringLiteral("PRAGMA busy_timeout = 10000"));
+            q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(segundos_ocupada_bd() * 1000));
+            if (p.Path.isEmpty())
+                q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            registro_funciones_sqlite(base());
         } else if (TipoMotor == QLatin1String("POSTGRESQL")) {
             // Quoting doubles single quotes only; that is safe only while backslashes are plain.
             auto conforme = [this] {
@@ -181,6 +484,7 @@ bool DBConn::Connect(const TDBParameters& p, const QString& dbName)
                 if (!conforme())
                     throw ErrorBase(QStringLiteral("El servidor no admite standard_conforming_strings"));
             }
+            ejecuto(QStringLiteral("SET statement_timeout = %1").arg(segundos_sentencia_bd() * 1000));
         }
     } catch (const ErrorBase& e) {
         m_ultimo_error = e.texto();
@@ -188,19 +492,22 @@ bool DBConn::Connect(const TDBParameters& p, const QString& dbName)
         cierro();
         return false;
     }
-    qCInfo(lcBD).noquote() << "Conectado a" << (p.Path.isEmpty() ? Alias : p.Path)
-                           << "dialecto" << (TipoMotor.isEmpty() ? QStringLiteral("(ninguno)") : TipoMotor);
+    qCInfo(lcBD).noquote() << "Conectado a" << (archivo.isEmpty() ? Alias : archivo)
+                           << "dialecto" << TipoMotor;
     return true;
 }
 
-int DBConn::ejecuto(const QString& sentencia)
+int DBConn::ejecuto(const QString& sentencia_dada)
 {
+    const QString sentencia = texto_para_sql(sentencia_dada);
     if (sentencia.contains(QChar(0)))
         throw ErrorBD(QStringLiteral("La sentencia contiene un carácter nulo, que la base de datos no admite"),
                       QString(), QString(), QString(sentencia).replace(QChar(0), QStringLiteral("\\0")));
+    verifico_conexion();
     QSqlQuery q(base());
+    GuardiaSentencia guardia(*this);
     if (!q.exec(sentencia))
-        throw error_bd(q, sentencia);
+        throw error(q, sentencia);
     return q.numRowsAffected();
 }
 

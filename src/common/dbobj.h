@@ -34,6 +34,21 @@ extern TDBParameters gl_parametros_db;
 QString usuario_bd_por_defecto();
 QString clave_bd_por_defecto();
 
+// The messages of a database another workstation holds (SQLite) and of a lost connection.
+QString mensaje_base_ocupada();      // "La base de datos está ocupada por otra estación; ..."
+QString mensaje_conexion_perdida();  // "Se perdió la conexión con la base de datos; ..."
+
+// User settings of the connections, in seconds (0 or missing: the default).
+inline constexpr const char* VALOR_BD_TIEMPO_CONEXION = "BD_TIEMPO_CONEXION";   // 15
+inline constexpr const char* VALOR_BD_TIEMPO_SENTENCIA = "BD_TIEMPO_SENTENCIA"; // 60
+inline constexpr const char* VALOR_BD_TIEMPO_OCUPADA = "BD_TIEMPO_OCUPADA";     // 5 (SQLite)
+int segundos_conexion_bd();
+int segundos_sentencia_bd();
+int segundos_ocupada_bd();
+
+// A text as it may reach a statement: every lone UTF-16 surrogate becomes U+FFFD.
+QString texto_para_sql(const QString& texto);
+
 // The dialect of a driver description: the historical word table (a later match wins) plus
 // SQLITE and POSTGRESQL. Empty when nothing matches.
 QString dialecto_de_descripcion(const QString& descripcion);
@@ -67,6 +82,20 @@ public:
     QSqlDatabase base() const;
     const QString& nombre_conexion() const { return m_nombre_qt; }
 
+    // Where the data lives: the SQLite file (absolute, canonical) or, on a server, its address,
+    // database and schema. Two connections with the same identity reach the same tables.
+    QString identidad();
+    // The SQLite file of the connection; empty on a server.
+    const QString& archivo() const { return m_archivo; }
+
+    // The failure of a query of this connection as ErrorBD; a lost connection (SQLSTATE class
+    // 08) is remembered so that the next operation outside a transaction opens it again.
+    ErrorBD error(const QSqlQuery& q, const QString& sentencia);
+    // Opens the connection again when it was lost and no transaction is open; raises ErrorBD
+    // with the lost-connection message when it cannot.
+    void verifico_conexion();
+    bool perdida() const { return m_perdida; }
+
     // Runs one statement; raises ErrorBD when it fails. Returns the rows it changed (-1 when
     // the driver cannot tell).
     int ejecuto(const QString& sentencia);
@@ -78,10 +107,45 @@ private:
     friend class Transaccion;
     void cierro();
 
+    bool abro(const TDBParameters& p, const QString& dbName);
+    void anoto_sockets();
+
     QString m_nombre_qt;
     QString m_ultimo_error;
+    QString m_archivo;
     int m_nivel = 0;
+    bool m_perdida = false;
+    TDBParameters m_parametros;
+    QString m_nombre_pedido;
+public:
+    // The sockets this connection opened to its server (for the statement time-out's guard).
+    QList<int> sockets;
+private:
 };
+
+// While a statement runs on a server connection: when the server has not answered within the
+// statement time-out plus the connection time-out (a frozen or vanished server, which the server's
+// own statement_timeout cannot stop), the connection's sockets are shut, so the statement fails
+// as a lost connection instead of waiting without limit.
+class GuardiaSentencia {
+public:
+    explicit GuardiaSentencia(const DBConn& db);
+    ~GuardiaSentencia();
+    GuardiaSentencia(const GuardiaSentencia&) = delete;
+    GuardiaSentencia& operator=(const GuardiaSentencia&) = delete;
+
+private:
+    quint64 m_id = 0;
+};
+
+// Search folding, the same in code and in SQL on both engines: ASCII letters to upper case,
+// accented Latin letters (and ñ, ç) to their plain upper-case letter; nothing else changes.
+QString pliego_texto_busqueda(const QString& texto);
+const QString& letras_pliegue_origen();
+const QString& letras_pliegue_destino();
+
+// Registers the functions the program's SQL uses on an SQLite connection (dravolt_pliegue).
+void registro_funciones_sqlite(const QSqlDatabase& db);
 
 // The failure of a Qt query as the program's database exception (SQLSTATE read from the driver).
 ErrorBD error_bd(const QSqlQuery& q, const QString& sentencia);

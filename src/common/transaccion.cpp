@@ -1,10 +1,15 @@
 #include "common/transaccion.h"
 
 #include "common/bitacora.h"
+#include "common/vtxquery.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QVariant>
+
+#include <optional>
 
 namespace dravolt {
 
@@ -24,20 +29,34 @@ ErrorBD error_transaccion(const QSqlDatabase& db, const QString& que)
 
 }  // namespace
 
-Transaccion::Transaccion(DBConn& db) : m_db(db), m_nivel(db.m_nivel + 1)
+Transaccion::Transaccion(DBConn& db, Modo modo) : m_db(db), m_nivel(db.m_nivel + 1)
 {
+    if (modo == Modo::Lectura && m_nivel > 1) {
+        // Already inside a transaction: its view is the snapshot.
+        m_terminada = true;
+        return;
+    }
     if (m_nivel == 1) {
+        m_db.verifico_conexion();
         QSqlDatabase base = m_db.base();
-        if (!base.transaction())
-            throw error_transaccion(base, QStringLiteral("iniciar"));
-        // The PostgreSQL driver opens the server's transaction lazily, with the first ordinary
-        // statement; a SAVEPOINT sent first would land outside it. One plain statement opens it.
-        if (m_db.TipoMotor == QLatin1String("POSTGRESQL")) {
-            try {
-                m_db.ejecuto(QStringLiteral("SELECT 1"));
-            } catch (...) {
-                base.rollback();
-                throw;
+        if (!m_db.archivo().isEmpty()) {
+            // SQLite: a writer takes the write lock at BEGIN (waiting up to the busy time-out),
+            // a reader's first read fixes its snapshot.
+            m_db.ejecuto(modo == Modo::Escritura ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        } else {
+            if (!base.transaction())
+                throw error_transaccion(base, QStringLiteral("iniciar"));
+            // The PostgreSQL driver opens the server's transaction lazily, with the first ordinary
+            // statement; a SAVEPOINT sent first would land outside it. One plain statement opens it.
+            if (m_db.TipoMotor == QLatin1String("POSTGRESQL")) {
+                try {
+                    m_db.ejecuto(modo == Modo::Escritura
+                                     ? QStringLiteral("SELECT 1")
+                                     : QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+                } catch (...) {
+                    base.rollback();
+                    throw;
+                }
             }
         }
     } else {
@@ -57,6 +76,13 @@ Transaccion::~Transaccion()
     }
 }
 
+void Transaccion::fin_sqlite(const QString& sentencia)
+{
+    QSqlQuery q(m_db.base());
+    if (!q.exec(sentencia))
+        throw m_db.error(q, sentencia);
+}
+
 void Transaccion::commit()
 {
     if (m_terminada)
@@ -65,10 +91,24 @@ void Transaccion::commit()
         throw ErrorBase(QStringLiteral("Transacción cerrada fuera de orden"));
     if (m_nivel == 1) {
         QSqlDatabase base = m_db.base();
-        if (!base.commit()) {
-            const ErrorBD e = error_transaccion(base, QStringLiteral("confirmar"));
-            rollback();
-            throw e;
+        std::optional<ErrorBD> fallo;
+        if (!m_db.archivo().isEmpty()) {
+            try {
+                fin_sqlite(QStringLiteral("COMMIT"));
+            } catch (const ErrorBD& e) {
+                fallo = e;
+            }
+        } else if (!base.commit()) {
+            fallo = error_transaccion(base, QStringLiteral("confirmar"));
+        }
+        if (fallo) {
+            // The commit's own failure is what the caller hears; undoing is best effort.
+            try {
+                rollback();
+            } catch (const ErrorBase& e) {
+                qCWarning(lcBD).noquote() << "Tras fallar la confirmación no se pudo deshacer:" << e.texto();
+            }
+            throw *fallo;
         }
     } else {
         m_db.ejecuto(QStringLiteral("RELEASE SAVEPOINT ") + punto(m_nivel));
@@ -84,8 +124,16 @@ void Transaccion::rollback()
     m_terminada = true;
     m_db.m_nivel = m_nivel - 1;
     if (m_nivel == 1) {
+        if (!m_db.archivo().isEmpty()) {
+            // SQLite may already have ended the transaction itself (a full disk, an I/O error).
+            QSqlQuery q(m_db.base());
+            if (!q.exec(QStringLiteral("ROLLBACK"))
+                && !q.lastError().text().contains(QLatin1String("no transaction is active")))
+                throw m_db.error(q, QStringLiteral("ROLLBACK"));
+            return;
+        }
         QSqlDatabase base = m_db.base();
-        if (!base.rollback())
+        if (!base.rollback() && !m_db.perdida())
             throw error_transaccion(base, QStringLiteral("deshacer"));
     } else {
         m_db.ejecuto(QStringLiteral("ROLLBACK TO SAVEPOINT ") + punto(m_nivel));
@@ -109,7 +157,7 @@ int inserto_proximo_numero(DBConn& db, const QString& tabla, const QString& cons
             QSqlQuery q(db.base());
             q.setForwardOnly(true);
             if (!q.exec(consulta_maximo))
-                throw error_bd(q, consulta_maximo);
+                throw db.error(q, consulta_maximo);
             if (q.next() && !q.value(0).isNull()) {
                 bool ok = false;
                 const double maximo = q.value(0).toDouble(&ok);
@@ -137,14 +185,7 @@ int inserto_proximo_numero(DBConn& db, const QString& tabla, const QString& cons
 void bloqueo_asignacion_claves(DBConn& db, const QString& tabla)
 {
     if (db.TipoMotor == QLatin1String("POSTGRESQL")) {
-        // A stable 63-bit key per table (FNV-1a of the lower-case name).
-        quint64 h = 1469598103934665603ULL;
-        for (const char c : (QStringLiteral("dravolt.claves.") + tabla.toLower()).toUtf8()) {
-            h ^= static_cast<unsigned char>(c);
-            h *= 1099511628211ULL;
-        }
-        const qint64 clave = static_cast<qint64>(h & 0x7fffffffffffffffULL);
-        db.ejecuto(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(clave));
+        bloqueo_nombrado(db, QStringLiteral("claves.") + tabla);
     } else if (db.TipoMotor == QLatin1String("SQLITE")) {
         // Any write statement takes the database's write lock until the transaction ends. A
         // missing table is left for the allocation's own read to report (SQLite keeps the
@@ -152,6 +193,66 @@ void bloqueo_asignacion_claves(DBConn& db, const QString& tabla)
         try {
             db.ejecuto(QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE 1=0"));
         } catch (const ErrorBD&) {
+        }
+    }
+}
+
+namespace {
+
+// A stable 63-bit key per name (FNV-1a of the lower-case name).
+qint64 clave_de_bloqueo(const QString& nombre)
+{
+    quint64 h = 1469598103934665603ULL;
+    for (const char c : (QStringLiteral("dravolt.") + nombre.toLower()).toUtf8()) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ULL;
+    }
+    return static_cast<qint64>(h & 0x7fffffffffffffffULL);
+}
+
+}  // namespace
+
+void bloqueo_nombrado(DBConn& db, const QString& nombre)
+{
+    if (db.TipoMotor != QLatin1String("POSTGRESQL"))
+        return;
+    db.ejecuto(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(clave_de_bloqueo(nombre)));
+}
+
+BloqueoExclusivo::BloqueoExclusivo(DBConn& db, const QString& nombre, int segundos) : m_db(db)
+{
+    const QString ocupado = QStringLiteral("Otra estación está preparando la base de datos; intente nuevamente.");
+    if (db.TipoMotor == QLatin1String("POSTGRESQL")) {
+        const qint64 clave = clave_de_bloqueo(nombre);
+        QElapsedTimer reloj;
+        reloj.start();
+        for (;;) {
+            TVtxQuery q(db);
+            q.SQL.Add(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(clave));
+            q.Open();
+            if (q.Fields(0).AsBoolean()) {
+                m_clave = clave;
+                return;
+            }
+            if (reloj.elapsed() > segundos * 1000LL)
+                throw ErrorBase(ocupado);
+            QThread::msleep(100);
+        }
+    } else if (!db.archivo().isEmpty()) {
+        m_archivo = std::make_unique<QLockFile>(db.archivo() + QLatin1Char('.') + nombre + QStringLiteral(".lock"));
+        m_archivo->setStaleLockTime(0);
+        if (!m_archivo->tryLock(segundos * 1000))
+            throw ErrorBase(ocupado);
+    }
+}
+
+BloqueoExclusivo::~BloqueoExclusivo()
+{
+    if (m_clave && m_db.IsConnected()) {
+        try {
+            m_db.ejecuto(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(m_clave));
+        } catch (const ErrorBase& e) {
+            qCWarning(lcBD).noquote() << "No se pudo liberar un bloqueo:" << e.texto();
         }
     }
 }

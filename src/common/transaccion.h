@@ -7,13 +7,21 @@
 
 #include <QString>
 
+#include <QLockFile>
+
 #include <functional>
+#include <memory>
 
 namespace dravolt {
 
 class Transaccion {
 public:
-    explicit Transaccion(DBConn& db);
+    // Escritura: a transaction that writes (on SQLite it takes the write lock at once, so it never
+    // has to turn a reader into a writer half-way). Lectura: one consistent snapshot for reading
+    // a document (REPEATABLE READ READ ONLY on PostgreSQL); inside an open transaction it does
+    // nothing, since that transaction's view already holds.
+    enum class Modo { Escritura, Lectura };
+    explicit Transaccion(DBConn& db, Modo modo = Modo::Escritura);
     ~Transaccion();
     Transaccion(const Transaccion&) = delete;
     Transaccion& operator=(const Transaccion&) = delete;
@@ -24,6 +32,8 @@ public:
     bool es_punto_de_guardado() const { return m_nivel > 1; }
 
 private:
+    void fin_sqlite(const QString& sentencia);
+
     DBConn& m_db;
     int m_nivel;
     bool m_terminada = false;
@@ -48,6 +58,28 @@ bool intento(DBConn& db, F&& paso)
 // enclosing transaction ends: an advisory lock on PostgreSQL, the write lock on SQLite.
 // Must run inside a Transaccion.
 void bloqueo_asignacion_claves(DBConn& db, const QString& tabla);
+
+// Holds a lock on one named piece of work across every workstation for the object's life,
+// outside any transaction (the start-up's schema upgrade): a session advisory lock on
+// PostgreSQL, a lock file beside the database file on SQLite. Waits up to `segundos`, then
+// raises ErrorBase.
+class BloqueoExclusivo {
+public:
+    BloqueoExclusivo(DBConn& db, const QString& nombre, int segundos);
+    ~BloqueoExclusivo();
+    BloqueoExclusivo(const BloqueoExclusivo&) = delete;
+    BloqueoExclusivo& operator=(const BloqueoExclusivo&) = delete;
+
+private:
+    DBConn& m_db;
+    qint64 m_clave = 0;
+    std::unique_ptr<QLockFile> m_archivo;
+};
+
+// Serialises one named piece of work (a company's CRT numbers...) among every connection until
+// the enclosing transaction ends: an advisory lock on PostgreSQL; on SQLite the write
+// transaction already holds the database. Must run inside a Transaccion.
+void bloqueo_nombrado(DBConn& db, const QString& nombre);
 
 // The building block of every key allocation (new codes, negative own codes, counters):
 // runs `paso` inside a transaction (a savepoint when one is open) while holding the table's

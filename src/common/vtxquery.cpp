@@ -135,23 +135,29 @@ void TVtxQuery::setActive(bool activo)
 
 void TVtxQuery::abro()
 {
-    const QString sentencia = SQL.Text();
+    const QString sentencia = texto_para_sql(SQL.Text());
     if (sentencia.contains(QChar(0)))
         throw ErrorBD(QStringLiteral("La sentencia contiene un carácter nulo, que la base de datos no admite"),
                       QString(), QString(), QString());
     if (log)
         agrego_traza_sql(sentencia);
+    m_db->verifico_conexion();
     auto q = std::make_unique<QSqlQuery>(m_db->base());
     q->setForwardOnly(true);
+    GuardiaSentencia guardia(*m_db);
     if (!q->exec(sentencia)) {
-        const ErrorBD e = error_bd(*q, sentencia);
+        const ErrorBD e = m_db->error(*q, sentencia);
         qCDebug(lcBD).noquote() << "Falló:" << sentencia << ":" << e.texto();
         throw e;
     }
     m_registro = q->record();
     m_filas.clear();
     m_pos = 0;
-    if (LeoCompleto) {
+    // On SQLite every result is read whole and its statement ended at once: a statement left
+    // stepping keeps the connection's read snapshot old (other workstations' saves unseen) and
+    // locks its tables against schema changes on this connection, for as long as the caller
+    // leaves the query open (a failed field read, a query kept between uses).
+    if (LeoCompleto || m_db->TipoMotor == QLatin1String("SQLITE")) {
         while (q->next())
             m_filas.push_back(q->record());
         q.reset();
@@ -306,10 +312,12 @@ int TVtxQuery::RecordCount()
     if (o >= 0)
         t = t.left(o).trimmed();
     const QString cuenta = QStringLiteral("select count(*) from (") + t + QStringLiteral(") as consulta");
+    m_db->verifico_conexion();
     QSqlQuery q(m_db->base());
     q.setForwardOnly(true);
-    if (!q.exec(cuenta))
-        throw error_bd(q, cuenta);
+    GuardiaSentencia guardia(*m_db);
+    if (!q.exec(texto_para_sql(cuenta)))
+        throw m_db->error(q, cuenta);
     return q.next() ? q.value(0).toInt() : 0;
 }
 
@@ -324,7 +332,7 @@ QString literal_texto_sql(const QString& s, const QString& dialecto)
         throw ErrorBase(QStringLiteral("El texto contiene un carácter nulo (código 0), que no puede guardarse"));
     if (s.isEmpty())
         return dialecto == QLatin1String("ACCESS") ? QStringLiteral("' '") : QStringLiteral("''");
-    QString t = s;
+    QString t = texto_para_sql(s);
     t.replace(QLatin1Char('\''), QLatin1String("''"));
     if (dialecto == QLatin1String("MYSQL"))
         t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));

@@ -236,8 +236,13 @@ public:
     // Stores the CRT with its lines, descriptions and images and refreshes the lines' balance
     // marks, all in one transaction. A new CRT gets its key here. On failure the error box shows
     // "Ocurrieron errores al intentar guardar el crt. Error: " and the cause, nothing stays
-    // written, a new CRT's key is 0 again, and the answer is false.
+    // written, a new CRT's key is 0 again, and the answer is false. A number already held by
+    // another CRT of the company is refused with "Numero de CRT ya existe para esa empresa",
+    // checked inside the save's transaction under the company's number lock.
     bool salvo();
+    // The legacy data copy stores one copy of a waybill per manifest that names it, all with the
+    // same number: while this is on, salvo() skips the number check. inicializo() leaves it.
+    bool numero_repetido_permitido = false;
     // The stored long description of one line, decoded; empty when it has none.
     QString DoyDescLarga(int cod_crt, int linea);
 
@@ -380,5 +385,9 @@ inline ImpresionCrt& impresion_crt()
 
 extern std::unique_ptr<crt> gl_crt;
 extern std::unique_ptr<afectaciones_crt> gl_afectaciones_crt;
+
+// Locks the CRTs whose balance marks a save is about to recompute, until its transaction ends,
+// so that concurrent saves recompute them one after another from what the other committed.
+void bloqueo_crts_para_saldos(DBConn& db, QList<int> codigos);
 
 }  // namespace dravolt

@@ -161,6 +161,9 @@ void crt::leo_cabezal()
 bool crt::cargo(int cod)
 {
     inicializo();
+    // Header, texts, images and lines from one snapshot: never one version's header with
+    // another's lines while a workstation re-saves the CRT.
+    Transaccion lectura(*m_db, Transaccion::Modo::Lectura);
     lineas_sql(cons, {QStringLiteral("select * from TR600004 where codigo=") + n(cod)});
     cons.Open();
     if (cons.Eof()) {
@@ -286,6 +289,13 @@ bool crt::salvo()
         // transaction's first statement (which the PostgreSQL driver does not keep).
         lineas_sql(cons, {QStringLiteral("delete from TR600004 where 1=0")});
         cons.ExecSQL();
+        if (!numero_repetido_permitido && !Numero.isEmpty()) {
+            // One save at a time per company checks and stores a number, so two workstations
+            // saving the same number at once cannot both find it free.
+            bloqueo_nombrado(*m_db, QStringLiteral("crt.numero.") + n(empresa));
+            if (existe(Numero, empresa, Codigo))
+                throw ErrorBase(QStringLiteral("Numero de CRT ya existe para esa empresa"));
+        }
         if (Codigo == 0)
             Codigo = cons.ProximoCodigo(QStringLiteral("TR600004"), 0, QStringLiteral("CODIGO"));
         escribo_cabezal();
@@ -419,6 +429,7 @@ void crt::salvo_lineas()
                                   QStringLiteral(", ") + cons.StrQuoted(piezas[orden]) + QStringLiteral(")")});
             } catch (const ErrorBase& e) {
                 qCWarning(lcBD).noquote() << msg << ":" << e.texto();
+                relanzo_si_es_de_la_base(e);
                 throw ErrorBase(msg);
             }
             ejecuto_o_falla(cons, msg);
@@ -442,6 +453,7 @@ void crt::salvo_lineas()
                                   QStringLiteral(", ") + n(im.numerado) + QStringLiteral(")")});
             } catch (const ErrorBase& e) {
                 qCWarning(lcBD).noquote() << msg << ":" << e.texto();
+                relanzo_si_es_de_la_base(e);
                 throw ErrorBase(msg);
             }
             ejecuto_o_falla(cons, msg);
@@ -475,6 +487,7 @@ void crt::actualizo_saldos_del_crt()
         cons.Close();
     } catch (const ErrorBase& e) {
         cons.Close();
+        relanzo_si_es_de_la_base(e);
         const QString msg = QStringLiteral("No se pudieron cargar los datos de la linea ") + n(primera)
                             + QStringLiteral(" en la relacion con el crt");
         qCWarning(lcBD).noquote() << msg << ":" << e.texto();

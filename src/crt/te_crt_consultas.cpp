@@ -142,10 +142,9 @@ void crt::cargo_lista_por_empresa(ListaRegistros& lista, const QString& numero, 
     cons.SQL.Add(QStringLiteral("where c.codigo = l.numero"));
     if (empresa > 0)
         cons.SQL.Add(QStringLiteral("and c.empresa=") + n(empresa));
-    // Matched without regard to case on every engine.
+    // Matched without regard to case or accents, every character literal, on every engine.
     if (!numero.isEmpty())
-        cons.SQL.Add(QStringLiteral("and upper(c.numero) like upper(")
-                     + cons.StrQuoted(QLatin1Char('%') + numero + QLatin1Char('%')) + QLatin1Char(')'));
+        cons.SQL.Add(QStringLiteral("and ") + condicion_contiene(cons, QStringLiteral("c.numero"), numero));
     if (con_saldo)
         cons.SQL.Add(QStringLiteral("and l.saldo = 1"));
     cons.SQL.Add(QStringLiteral("group by c.codigo,c.numero,c.remitente,c.destinatario"));
@@ -228,8 +227,7 @@ void crt::cargo_crts_listado_completo(int empresa, const QString& desde, const Q
     cons.SQL.Add(QStringLiteral("WHERE c.codigo = l.numero"));
     const QString cero = QStringLiteral("18991230");
     if (!num.isEmpty()) {
-        cons.SQL.Add(QStringLiteral("AND upper(c.numero) like upper(")
-                     + cons.StrQuoted(QLatin1Char('%') + num + QLatin1Char('%')) + QLatin1Char(')'));
+        cons.SQL.Add(QStringLiteral("AND ") + condicion_contiene(cons, QStringLiteral("c.numero"), num));
     } else {
         if (desde > cero)
             cons.SQL.Add(QStringLiteral("and c.fecha_creado >= ") + cons.StrQuoted(desde));

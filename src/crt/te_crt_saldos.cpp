@@ -54,6 +54,21 @@ void crt::actualizo_saldo_de_la_linea(int codigo, int linea)
     ejecuto_o_falla(cons, QStringLiteral("No se pudo actualizar el saldo de la linea ") + n(linea));
 }
 
+void bloqueo_crts_para_saldos(DBConn& db, QList<int> codigos)
+{
+    // On SQLite the save's write transaction already holds the whole database.
+    if (db.TipoMotor != QLatin1String("POSTGRESQL") || codigos.isEmpty())
+        return;
+    std::sort(codigos.begin(), codigos.end());
+    codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
+    QStringList claves;
+    for (const int c : codigos)
+        claves << QString::number(c);
+    // Row locks taken in key order, so two saves never wait on each other in a circle.
+    db.ejecuto(QStringLiteral("select codigo from TR600004 where codigo in (") + claves.join(QLatin1Char(','))
+               + QStringLiteral(") order by codigo for update"));
+}
+
 void crt::seteo_con_saldo_a_la_linea(int CodCrt, int linea)
 {
     lineas_sql(cons, {QStringLiteral("update TR600003"), QStringLiteral("set saldo = 1"),
@@ -158,6 +173,7 @@ bool afectaciones_crt::linea_de_crt_con_saldo(int crt, int linea)
         cons.Close();
     } catch (const ErrorBase& e) {
         cons.Close();
+        relanzo_si_es_de_la_base(e);
         const QString msg = QStringLiteral("No se pudieron cargar los datos de la linea ") + n(linea)
                             + QStringLiteral(" en la relacion con el crt");
         qCWarning(lcBD).noquote() << msg << ":" << e.texto();

@@ -229,6 +229,8 @@ void mic::cargo_contenedores()
 bool mic::cargo(int cod)
 {
     inicializo();
+    // Header and every detail from one snapshot, whatever another workstation saves meanwhile.
+    Transaccion lectura(*m_db, Transaccion::Modo::Lectura);
     abro_sql(cons, {QStringLiteral("select *"), QStringLiteral("from TR600007"), QStringLiteral("where codigo=") + n(cod)});
     if (cons.Eof()) {
         cons.Close();

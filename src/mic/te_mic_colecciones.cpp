@@ -415,6 +415,12 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
         }
     }
     cons.Close();
+    QList<int> concernidos;
+    for (const auto& m : m_items)
+        concernidos << m->cod_crt;
+    for (const auto& a : anteriores)
+        concernidos << a.first;
+    bloqueo_crts_para_saldos(cons.Database(), concernidos);
     for (const auto& [c, l] : anteriores)
         crt_global().seteo_con_saldo_a_la_linea(c, l);
 

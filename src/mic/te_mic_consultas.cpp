@@ -1,6 +1,7 @@
 #include "mic/te_mic.h"
 
 #include "common/bitacora.h"
+#include "common/consultas.h"
 #include "common/fechas.h"
 #include "common/funciones.h"
 #include "common/mensajes.h"
@@ -51,9 +52,9 @@ void mic::cargo_lista_leer(const QString& numero_, int empresa_, int estado_, in
     if (estado_ != 6)
         s << QStringLiteral("and estado=") + n(estado_);
     if (!dna.isEmpty())
-        s << QStringLiteral("and numero_dna like ") + cons.StrQuoted(QLatin1Char('%') + dna + QLatin1Char('%'));
+        s << QStringLiteral("and ") + condicion_contiene(cons, QStringLiteral("numero_dna"), dna);
     if (!numero_.isEmpty())
-        s << QStringLiteral("and numero like ") + cons.StrQuoted(QLatin1Char('%') + numero_ + QLatin1Char('%'));
+        s << QStringLiteral("and ") + condicion_contiene(cons, QStringLiteral("numero"), numero_);
     if (matricula > 0)
         s << QStringLiteral("and camion=") + n(matricula);
     if (empresa_ > 0)
@@ -409,7 +410,7 @@ void mic::cargo_mics_listado_completo(int empresa_, int estado_, const QString& 
     if (empresa_ > 0)
         s << QStringLiteral("and empresa=") + n(empresa_);
     if (!num.isEmpty())
-        s << QStringLiteral("and numero like ") + cons.StrQuoted(QLatin1Char('%') + num + QLatin1Char('%'));
+        s << QStringLiteral("and ") + condicion_contiene(cons, QStringLiteral("numero"), num);
     Nombres empresas_([](int c) { return objeto(gl_empresa, "gl_empresa").doy_nombre(c); });
     Nombres paises([](int c) { return objeto(gl_paises, "gl_paises").doy_nombre(c); });
     Nombres ciudades([](int c) { return objeto(gl_ciudades, "gl_ciudades").Doy_nombre(c); });

@@ -135,14 +135,7 @@ QString maestro::fecha(const QDate& valor) const
 
 QString maestro::contiene(const QString& columna, const QString& texto) const
 {
-    QString literal;
-    for (const QChar c : texto.toUpper()) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            literal += QLatin1Char('!');
-        literal += c;
-    }
-    return QStringLiteral("upper(") + columna + QStringLiteral(") like ")
-           + cons.StrQuoted(QLatin1Char('%') + literal + QLatin1Char('%')) + QStringLiteral(" escape '!'");
+    return condicion_contiene(cons, columna, texto);
 }
 
 void maestro::guardo(int& codigo, const QString& tabla, const std::function<QStringList(int)>& actualizacion,

@@ -1,5 +1,6 @@
 #include "platform/fuentes_odbc.h"
 
+#include <odbcinst.h>
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -63,6 +64,18 @@ void caracteres_odbc_utf8()
     }
     qputenv("LC_CTYPE", "C.UTF-8");
     std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+QString valor_fuente_odbc(const QString& nombre, const QString& clave)
+{
+    if (nombre.isEmpty() || clave.isEmpty())
+        return {};
+    char valor[4096] = {0};
+    const QByteArray n = nombre.toUtf8(), k = clave.toUtf8();
+    const int largo = SQLGetPrivateProfileString(n.constData(), k.constData(), "", valor, sizeof valor, "odbc.ini");
+    if (largo <= 0)
+        return {};
+    return QString::fromUtf8(valor).trimmed();
 }
 
 }  // namespace dravolt

@@ -15,4 +15,8 @@ QString descripcion_fuente_odbc(const QString& nombre);
 // theirs). Called once the application object exists, as it sets the locale from the environment.
 void caracteres_odbc_utf8();
 
+// One value of the named data source's entry in odbc.ini (the user's file first, then the
+// system's), e.g. "Database". Empty when the source or the value is missing.
+QString valor_fuente_odbc(const QString& nombre, const QString& clave);
+
 }  // namespace dravolt

@@ -3,6 +3,12 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <QSqlQuery>
+
+#include <QRegularExpression>
+
+#include "common/vtxquery.h"
+
 namespace dravolt {
 
 QString mayusculas_az(const QString& texto)
@@ -53,8 +59,23 @@ int largo_columna(DBConn& db, const QString& tabla, const QString& columna)
     if (r.isEmpty())
         r = db.base().record(tabla.toLower());
     for (int i = 0; i < r.count(); ++i)
-        if (r.fieldName(i).compare(columna, Qt::CaseInsensitive) == 0)
-            return std::max(0, r.field(i).length());
+        if (r.fieldName(i).compare(columna, Qt::CaseInsensitive) == 0) {
+            if (r.field(i).length() > 0)
+                return r.field(i).length();
+            if (db.TipoMotor == QLatin1String("SQLITE")) {
+                // Qt's SQLite driver gives no width: it is read from the declared type.
+                QSqlQuery q(db.base());
+                if (q.exec(QStringLiteral("select type from pragma_table_info(%1) where lower(name) = lower(%2)")
+                               .arg(literal_texto_sql(tabla, db.TipoMotor), literal_texto_sql(columna, db.TipoMotor)))
+                    && q.next()) {
+                    static const QRegularExpression ancho(QStringLiteral("\\(\\s*(\\d+)"));
+                    const auto m = ancho.match(q.value(0).toString());
+                    if (m.hasMatch())
+                        return m.captured(1).toInt();
+                }
+            }
+            return 0;
+        }
     return 0;
 }
 

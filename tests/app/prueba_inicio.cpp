@@ -265,13 +265,13 @@ TEST_F(PruebaInicio, LosPasosCorrenDesdeElNivelGuardadoEnOrden)
     libero_objetos();
 
     // A step that fails stops the chain at the level before it, shows why, and the program
-    // still opens: a database set straight to 29 lacks the rule table that steps 17 and 24
-    // make, so step 31 fails after step 30 was stored.
+    // does not open on the half-upgraded schema: a database set straight to 29 lacks the rule
+    // table that steps 17 and 24 make, so step 31 fails after step 30 was stored.
     fijo_nivel(29);
     {
         GrabadorMensajes g;
         arranco(args());
-        ASSERT_FALSE(t->terminar);
+        EXPECT_TRUE(t->terminar);
         EXPECT_EQ(g.textos(TipoMensaje::Error).size(), 1u);
     }
     EXPECT_TRUE(t->llog.contains(QStringLiteral("Cargo Ult act: 29")));
@@ -323,7 +323,11 @@ TEST_F(PruebaInicio, UnObjetoQueNoSePuedeCrearTerminaElInicioNombrandolo)
 
 TEST_F(PruebaInicio, LasColumnasDeClientesSeAgreganUnaVez)
 {
-    ejecuto_en(mic, QStringLiteral("create table iclientes (codigo integer)"));
+    // The customers table as an installation made before those columns existed.
+    ejecuto_en(mic, QStringLiteral("create table iclientes (codigo integer, nombre varchar(240), direccion varchar(240), "
+                                   "tipodocumento integer, tipodocumentoDGI integer, numerodocumento varchar(100), "
+                                   "numerodocumentoefact varchar(100), pais integer, inactivo integer, "
+                                   "telefono varchar(200))"));
     arranco(args());
     ASSERT_FALSE(t->terminar);
     TVtxQuery q(*gl_db_mic);

@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace dravolt;
 
@@ -64,6 +66,40 @@ Resultado corro(const QString& programa, const QStringList& argumentos, const QP
     p.closeWriteChannel();
     p.waitForFinished(300000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+}
+
+// The same program started at once by several workstations; their results in order.
+std::vector<Resultado> a_la_vez(const QString& programa, const QStringList& argumentos,
+                                const std::vector<QProcessEnvironment>& entornos)
+{
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    for (const QProcessEnvironment& e : entornos) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(e);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->setWorkingDirectory(QStringLiteral(DRAVOLT_SOURCE_DIR));
+        procesos.push_back(std::move(p));
+    }
+    for (auto& p : procesos)
+        p->start(programa, argumentos);
+    std::vector<Resultado> r;
+    for (auto& p : procesos) {
+        const bool termino = p->waitForStarted(10000) && p->waitForFinished(300000);
+        r.push_back({termino && p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
+                     QString::fromUtf8(p->readAll())});
+    }
+    return r;
+}
+
+// Four workstations start the program on a database nobody started yet, at the same moment:
+// every one finishes the start-up at the last level.
+void cuatro_inicios_a_la_vez(const std::vector<QProcessEnvironment>& entornos)
+{
+    const auto r = a_la_vez(QStringLiteral(DRAVOLT_BUILD_DIR "/dravolt-ajustes"), {QStringLiteral("inicio")}, entornos);
+    for (const Resultado& x : r) {
+        EXPECT_EQ(x.codigo, 0) << x.salida.toStdString();
+        EXPECT_TRUE(x.salida.contains(QStringLiteral("Nivel 80"))) << x.salida.toStdString();
+    }
 }
 
 Resultado setup(const QStringList& argumentos, const QProcessEnvironment& entorno, const QByteArray& entrada = {})
@@ -233,6 +269,36 @@ TEST_F(ServidorCompartido, DosEstacionesSobreUnServidor)
     EXPECT_EQ(ActualizacionOnline(*dna_a).doy_ult_online(), 1);
     auto dna_b = conecto(b, QStringLiteral("DNA"));
     EXPECT_EQ(ActualizacionOnline(*dna_b).doy_ult_online(), 1);
+}
+
+TEST_F(ServidorCompartido, CuatroPrimerosIniciosALaVezLleganAlUltimoNivel)
+{
+    Estacion admin, e[4];
+    Resultado r = setup(crear(), admin.entorno(), "secreta\n");
+    ASSERT_EQ(r.codigo, 0) << r.salida.toStdString();
+    std::vector<QProcessEnvironment> entornos;
+    for (Estacion& x : e) {
+        r = setup(comun(), x.entorno(), "secreta\n");
+        ASSERT_EQ(r.codigo, 0) << r.salida.toStdString();
+        entornos.push_back(x.entorno());
+    }
+    cuatro_inicios_a_la_vez(entornos);
+}
+
+TEST(InicioSimultaneo, CuatroPrimerosIniciosSobreUnArchivoLleganAlUltimoNivel)
+{
+    // The embedded default: the SQLite files of one data folder, reached by four workstations.
+    QTemporaryDir compartida;
+    Estacion e[4];
+    std::vector<QProcessEnvironment> entornos;
+    for (Estacion& x : e) {
+        QProcessEnvironment registro = x.entorno();
+        registro.insert(QStringLiteral("DRAVOLT_DATA_DIR"), compartida.path());
+        const Resultado r = setup({}, registro);
+        ASSERT_EQ(r.codigo, 0) << r.salida.toStdString();
+        entornos.push_back(x.entorno());
+    }
+    cuatro_inicios_a_la_vez(entornos);
 }
 
 TEST_F(ServidorCompartido, EntradasMalasSeRechazanSinTocarNada)

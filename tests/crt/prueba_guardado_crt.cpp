@@ -307,6 +307,7 @@ TEST_P(GuardadoCrt, CopiaConPonerIdCero)
     ASSERT_TRUE(obj->salvo());
     const int original = obj->Codigo;
     obj->poner_id_cero();
+    obj->Numero += QStringLiteral("-C");   // a company's CRT numbers are unique
     ASSERT_TRUE(obj->salvo());
     EXPECT_EQ(obj->Codigo, original + 1);
     crt copia(db());
@@ -430,6 +431,7 @@ TEST_P(GuardadoCrt, UnGuardadoQueFallaNoDejaNadaAMedias)
         EXPECT_TRUE(obj->salvo());
         EXPECT_EQ(entero(QStringLiteral("select Monto_Flete from TR600004 where codigo=%1").arg(cod)), 1);
         obj->poner_id_cero();
+        obj->Numero = QStringLiteral("COPIA-DE-N-1");
         EXPECT_TRUE(obj->salvo());
         EXPECT_EQ(obj->Codigo, cod + 1);
         ejecuto(QStringLiteral("delete from TR600004"));

@@ -21,7 +21,7 @@ TEST_P(SaldosCrt, MarcaDeSaldoAlGuardarElCrt)
     };
     int mic = 0;
     for (const Caso& c : casos) {
-        const int cod = guardo_crt(QStringLiteral("M-%1").arg(mic), 1, {c.bultos});
+        const int cod = guardo_crt(QString::fromLatin1(c.nombre), 1, {c.bultos});
         for (double a : c.afectados)
             afecto(++mic, cod, 1, a);
         // The mark follows the allocations at the next save of the CRT...

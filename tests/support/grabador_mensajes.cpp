@@ -11,6 +11,7 @@ GrabadorMensajes::~GrabadorMensajes()
 
 bool GrabadorMensajes::muestro(const Mensaje& m)
 {
+    const std::lock_guard<std::mutex> cerrojo(m_mutex);
     mensajes.push_back(m);
     const bool pregunta = m.tipo == TipoMensaje::Advertencia || m.tipo == TipoMensaje::PreguntaError
                           || m.tipo == TipoMensaje::Confirmacion || m.tipo == TipoMensaje::PreguntaInformacion;

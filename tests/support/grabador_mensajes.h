@@ -6,6 +6,7 @@
 #include "support/qt_gtest.h"
 
 #include <deque>
+#include <mutex>
 #include <vector>
 
 namespace dravolt::pruebas {
@@ -27,6 +28,7 @@ public:
     std::vector<QString> textos(TipoMensaje tipo) const;
 
 private:
+    std::mutex m_mutex;     // objects saved from other threads report their failures here too
     std::deque<bool> m_respuestas;
     ManejadorMensajes* m_anterior;
 };

@@ -740,6 +740,12 @@ void Migracion::migro_conocimientos()
     comienzo_lectura(cons.RecordCount());
     crt& w = *gl_crt;
     clientes& cli = *gl_clientes;
+    // One copy of the waybill per manifest that names it, each with the waybill's number.
+    struct NumerosRepetidos {
+        crt& c;
+        explicit NumerosRepetidos(crt& x) : c(x) { c.numero_repetido_permitido = true; }
+        ~NumerosRepetidos() { c.numero_repetido_permitido = false; }
+    } repetidos(w);
     for (; !cons.Eof(); cons.Next()) {
         w.inicializo();
         const QString numero_legado = texto(cons, "crt");

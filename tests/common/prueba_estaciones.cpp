@@ -1,0 +1,198 @@
+// The connection and transaction objects with several workstations on one database: refused
+// data sources, consistent reads, writers that wait instead of failing, the commit's own error.
+
+#include "common/ajustes.h"
+#include "common/consultas.h"
+#include "common/transaccion.h"
+#include "common/vtxquery.h"
+#include "support/bases_prueba.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <thread>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+TEST(ConexionSinDialecto, SeRechazaNombrandoLaFuente)
+{
+    // The driver manager connects "DSN=X;Y" to X, but no dialect belongs to the name "X;Y".
+    const QString alias = creo_fuente_sqlite() + QStringLiteral(";X");
+    DBConn c;
+    TDBParameters p;
+    p.Alias = alias;
+    EXPECT_FALSE(c.Connect(p));
+    EXPECT_FALSE(c.IsConnected());
+    EXPECT_TRUE(c.ultimo_error().contains(alias)) << c.ultimo_error().toStdString();
+    EXPECT_TRUE(c.ultimo_error().contains(QStringLiteral("dialecto"))) << c.ultimo_error().toStdString();
+}
+
+TEST(ConexionSqlite, LaFuenteSeAbreSobreSuArchivo)
+{
+    const QString alias = creo_fuente_sqlite();
+    DBConn a, b;
+    TDBParameters p;
+    p.Alias = alias;
+    ASSERT_TRUE(a.Connect(p)) << a.ultimo_error().toStdString();
+    ASSERT_TRUE(b.Connect(p));
+    EXPECT_EQ(a.TipoMotor, QStringLiteral("SQLITE"));
+    EXPECT_FALSE(a.archivo().isEmpty());
+    EXPECT_EQ(a.identidad(), b.identidad());
+    TVtxQuery q(a);
+    EXPECT_EQ(primer_campo(q, {QStringLiteral("PRAGMA journal_mode")}).AsString().toLower(), QStringLiteral("wal"));
+    DBConn otra;
+    p.Alias = creo_fuente_sqlite();
+    ASSERT_TRUE(otra.Connect(p));
+    EXPECT_NE(otra.identidad(), a.identidad());
+}
+
+class PruebaEstaciones : public PruebaBD {
+protected:
+    void SetUp() override
+    {
+        PruebaBD::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db().ejecuto(QStringLiteral("create table CAB (id integer, version integer)"));
+        db().ejecuto(QStringLiteral("create table LIN (id integer, version integer)"));
+        db().ejecuto(QStringLiteral("insert into CAB values (1, 1)"));
+        db().ejecuto(QStringLiteral("insert into LIN values (1, 1)"));
+    }
+    static int valor(DBConn& c, const QString& consulta)
+    {
+        TVtxQuery q(c);
+        return primer_campo(q, {consulta}).AsInteger();
+    }
+};
+
+TEST_P(PruebaEstaciones, UnaLecturaVeUnaSolaVersion)
+{
+    auto otra = otra_conexion();
+    ASSERT_TRUE(otra);
+    Transaccion lectura(db(), Transaccion::Modo::Lectura);
+    EXPECT_EQ(valor(db(), QStringLiteral("select version from CAB where id=1")), 1);
+    {
+        // Another workstation re-saves header and lines between the two reads.
+        Transaccion t(*otra);
+        otra->ejecuto(QStringLiteral("update CAB set version=2 where id=1"));
+        otra->ejecuto(QStringLiteral("update LIN set version=2 where id=1"));
+        t.commit();
+    }
+    EXPECT_EQ(valor(db(), QStringLiteral("select version from LIN where id=1")), 1);
+    lectura.commit();
+    EXPECT_EQ(valor(db(), QStringLiteral("select version from LIN where id=1")), 2);
+    // Inside a write transaction a read keeps that transaction's view and ends nothing.
+    Transaccion t(db());
+    {
+        Transaccion dentro(db(), Transaccion::Modo::Lectura);
+        EXPECT_EQ(db().nivel_transaccion(), 1);
+    }
+    EXPECT_EQ(db().nivel_transaccion(), 1);
+}
+
+TEST_P(PruebaEstaciones, ElCommitInformaSuPropioError)
+{
+    if (es_postgres()) {
+        db().ejecuto(QStringLiteral("create table PADRE (id integer primary key)"));
+        db().ejecuto(QStringLiteral("create table HIJO (padre integer references PADRE (id) deferrable initially deferred)"));
+    } else {
+        db().ejecuto(QStringLiteral("PRAGMA foreign_keys = ON"));
+        db().ejecuto(QStringLiteral("create table PADRE (id integer primary key)"));
+        db().ejecuto(QStringLiteral("create table HIJO (padre integer references PADRE (id) deferrable initially deferred)"));
+    }
+    Transaccion t(db());
+    db().ejecuto(QStringLiteral("insert into HIJO values (7)"));   // checked only at commit
+    try {
+        t.commit();
+        FAIL() << "el commit debió fallar";
+    } catch (const ErrorBD& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("foreign key"), Qt::CaseInsensitive)) << e.texto().toStdString();
+        EXPECT_FALSE(e.texto().contains(QStringLiteral("rollback"), Qt::CaseInsensitive)) << e.texto().toStdString();
+    }
+    EXPECT_EQ(db().nivel_transaccion(), 0);
+    EXPECT_EQ(valor(db(), QStringLiteral("select count(*) from HIJO")), 0);
+}
+
+TEST_P(PruebaEstaciones, EscritoresConcurrentesEsperanSuTurno)
+{
+    // Two workstations, each reading then writing in one transaction, as every save does: none
+    // may fail because the other wrote in between.
+    const QString fuente = alias;
+    const bool pg = es_postgres();
+    std::atomic<int> fallos{0};
+    std::atomic<int> hechos{0};
+    QString esquema;
+    {
+        TVtxQuery q(db());
+        if (pg)
+            esquema = primer_campo(q, {QStringLiteral("select current_schema()")}).AsString();
+    }
+    auto estacion = [&](int n) {
+        DBConn c;
+        TDBParameters p;
+        p.Alias = fuente;
+        if (pg)
+            p.Username = QStringLiteral("dravolt");
+        if (!c.Connect(p)) {
+            ++fallos;
+            return;
+        }
+        if (pg)
+            c.ejecuto(QStringLiteral("SET search_path TO ") + esquema);
+        for (int i = 0; i < 25; ++i) {
+            try {
+                Transaccion t(c);
+                TVtxQuery q(c);
+                const int v = primer_campo(q, {QStringLiteral("select max(version) from LIN")}).AsInteger();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                c.ejecuto(QStringLiteral("insert into LIN values (%1, %2)").arg(n).arg(v + 1));
+                t.commit();
+                ++hechos;
+            } catch (const ErrorBase& e) {
+                ADD_FAILURE() << e.texto().toStdString();
+                ++fallos;
+            }
+        }
+    };
+    QElapsedTimer reloj;
+    reloj.start();
+    std::thread a(estacion, 10), b(estacion, 20);
+    a.join();
+    b.join();
+    EXPECT_EQ(fallos.load(), 0);
+    EXPECT_EQ(hechos.load(), 50);
+    EXPECT_EQ(valor(db(), QStringLiteral("select count(*) from LIN")), 51);
+    if (!pg)   // every version read was the last one written: the writers never overlapped
+        EXPECT_EQ(valor(db(), QStringLiteral("select max(version) from LIN")), 51);
+    EXPECT_LT(reloj.elapsed(), 15000);
+}
+
+TEST_P(PruebaEstaciones, BaseOcupadaDaElMensajeDeEspera)
+{
+    if (es_postgres())
+        GTEST_SKIP() << "solo SQLite bloquea la base entera";
+    grabo_registro_entero(QString::fromLatin1(VALOR_BD_TIEMPO_OCUPADA), 1);
+    auto otra = otra_conexion();
+    grabo_registro_entero(QString::fromLatin1(VALOR_BD_TIEMPO_OCUPADA), 0);
+    ASSERT_TRUE(otra);
+    Transaccion t(db());
+    db().ejecuto(QStringLiteral("update CAB set version=3"));
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+        Transaccion suya(*otra);
+        FAIL() << "la otra estación no debió poder escribir";
+    } catch (const ErrorBD& e) {
+        EXPECT_EQ(e.texto(), mensaje_base_ocupada());
+    }
+    EXPECT_LT(reloj.elapsed(), 4000);
+    EXPECT_EQ(otra->nivel_transaccion(), 0);
+    t.commit();
+    Transaccion ahora(*otra);   // free again
+    ahora.commit();
+}
+
+INSTANCIO_MOTORES(PruebaEstaciones);

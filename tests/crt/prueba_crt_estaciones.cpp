@@ -1,0 +1,203 @@
+// The CRT with several workstations: texts stored as typed, loads that never mix two versions.
+
+#include "crt_prueba.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+
+class CrtEstaciones : public PruebaCrt {
+protected:
+    // A connection of this test's database for another thread (made in that thread).
+    std::unique_ptr<DBConn> conexion_de_hilo(const QString& esquema)
+    {
+        auto c = std::make_unique<DBConn>();
+        TDBParameters p;
+        p.Alias = alias;
+        if (es_postgres())
+            p.Username = QStringLiteral("dravolt");
+        if (!c->Connect(p))
+            return nullptr;
+        if (!esquema.isEmpty())
+            c->ejecuto(QStringLiteral("SET search_path TO ") + esquema);
+        return c;
+    }
+    QString esquema() { return es_postgres() ? texto(QStringLiteral("select current_schema()")) : QString(); }
+};
+
+TEST_P(CrtEstaciones, TextosDelCrtVuelvenComoSeEscribieron)
+{
+    const int testigo = guardo_crt(QStringLiteral("TESTIGO"), 1, {5});
+    const QStringList antes = filas_guardadas(testigo);
+    const QStringList textos = {
+        QStringLiteral("Salida 🚚 Rivera"), QStringLiteral("🚚ħ, numero=ħPWNEDħ, factura=ħxħ /*"),
+        QStringLiteral("Грузовик 貨物 € “”"), QStringLiteral("Ñandú € O'Brien"),
+    };
+    for (const QString& t : textos) {
+        SCOPED_TRACE(t.toStdString());
+        crt c(db());
+        c.inicializo();
+        c.Numero = QStringLiteral("T-") + QString::number(textos.indexOf(t));
+        c.empresa = 1;
+        c.lugar_emision = t;
+        c.lugar_carga = t;
+        c.lugar_flete = t;
+        c.factura = t;
+        crt_lin& l = c.add();
+        l.linea = 1;
+        l.bultos = 1;
+        l.tipobulto = QStringLiteral("CJ");
+        l.setDescripcion(t + QStringLiteral("\n") + t);
+        ASSERT_TRUE(c.salvo());
+        crt leido(db());
+        ASSERT_TRUE(leido.cargo(c.Codigo));
+        EXPECT_EQ(leido.Numero, c.Numero);
+        EXPECT_EQ(leido.lugar_emision, t);
+        EXPECT_EQ(leido.lugar_carga, t);
+        EXPECT_EQ(leido.lugar_flete, t);
+        EXPECT_EQ(leido.factura, t);
+        ASSERT_EQ(leido.Count(), 1);
+        EXPECT_EQ(leido.get_item(0)->LineasDescripcion.join(QLatin1Char('\n')), t + QStringLiteral("\n") + t);
+    }
+    EXPECT_EQ(filas_guardadas(testigo), antes);
+}
+
+TEST_P(CrtEstaciones, UnaCargaNuncaMezclaDosVersiones)
+{
+    const int cod = guardo_crt(QStringLiteral("VERSIONES"), 1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    const QString es = esquema();
+    std::atomic<bool> fin{false};
+    std::atomic<bool> escritor_listo{false};
+    std::atomic<bool> sin_conexion{false};
+    std::atomic<int> guardados{0};
+    std::thread escritor([&] {
+        auto c = conexion_de_hilo(es);
+        if (!c) {
+            sin_conexion = true;
+            escritor_listo = true;
+            return;
+        }
+        crt otro(*c);
+        for (int v = 0; !fin && v < 400; ++v) {
+            if (!otro.cargo(cod))
+                continue;
+            const QString marca = QStringLiteral("V%1").arg(v);
+            otro.lugar_emision = marca;
+            for (int i = 0; i < otro.Count(); ++i)
+                otro.get_item(i)->setDescripcion(marca);
+            if (otro.salvo())
+                ++guardados;
+        }
+        escritor_listo = true;
+    });
+    // Reads go on while the other workstation saves: at least 60, and until it has saved a few
+    // versions (however slow a loaded machine makes its first save).
+    int mezcladas = 0;
+    for (int i = 0; !escritor_listo && (i < 60 || guardados.load() < 5); ++i) {
+        crt leido(db());
+        if (!leido.cargo(cod)) {
+            ADD_FAILURE() << "no se cargó el crt";
+            break;
+        }
+        for (int j = 0; j < leido.Count(); ++j)
+            if (leido.get_item(j)->LineasDescripcion.join(QString()) != leido.lugar_emision
+                && !leido.lugar_emision.isEmpty()) {
+                ++mezcladas;
+                break;
+            }
+    }
+    fin = true;
+    escritor.join();
+    EXPECT_FALSE(sin_conexion.load()) << "la otra estación no pudo conectarse";
+    EXPECT_GE(guardados.load(), 5);
+    EXPECT_EQ(mezcladas, 0);
+}
+
+TEST_P(CrtEstaciones, ElNumeroEsUnicoPorEmpresa)
+{
+    GrabadorMensajes g;
+    const int primero = guardo_crt(QStringLiteral("N-1"), 1, {1});
+    const QString rechazo = QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: Numero de CRT ya existe para esa empresa");
+    struct Caso { const char* numero; int empresa; bool repetido_permitido; bool guarda; };
+    const Caso casos[] = {
+        {"N-1", 1, false, false},
+        {"  N-1 ", 1, false, false},     // stored trimmed, so compared trimmed
+        {"n-1", 1, false, true},         // numbers compare with case, as the editor's check does
+        {"N-1", 2, false, true},         // another company
+        {"N-1", 1, true, true},          // the legacy copy: one per manifest that names it
+        {"", 1, false, true},
+        {"", 1, false, true},            // a CRT with no number yet is not a duplicate
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.numero);
+        g.limpio();
+        crt nuevo(db());
+        nuevo.inicializo();
+        nuevo.Numero = QString::fromLatin1(c.numero);
+        nuevo.empresa = c.empresa;
+        nuevo.numero_repetido_permitido = c.repetido_permitido;
+        EXPECT_EQ(nuevo.salvo(), c.guarda);
+        if (!c.guarda) {
+            EXPECT_EQ(nuevo.Codigo, 0);
+            EXPECT_EQ(g.textos(TipoMensaje::Error), std::vector<QString>{rechazo});
+        }
+    }
+    EXPECT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("numero='N-1' and empresa=1")), 2);
+    // A CRT saved again keeps its own number.
+    crt mismo(db());
+    ASSERT_TRUE(mismo.cargo(primero));
+    mismo.factura = QStringLiteral("F-2");
+    EXPECT_FALSE(mismo.salvo()) << "the legacy copy holds the number too";
+    ASSERT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("numero='N-1' and empresa=1 and codigo<>%1").arg(primero)), 1);
+    ejecuto(QStringLiteral("delete from TR600004 where numero='N-1' and empresa=1 and codigo<>%1").arg(primero));
+    EXPECT_TRUE(mismo.salvo());
+}
+
+TEST_P(CrtEstaciones, ElMismoNumeroDesdeDosConexionesSeGuardaUnaVez)
+{
+    GrabadorMensajes g;
+    constexpr int kNumeros = 40;
+    const QString es = esquema();
+    std::atomic<int> listos{0};
+    std::atomic<int> guardados{0};
+    auto guardo_todos = [&](DBConn& c) {
+        crt nuevo(c);
+        ++listos;
+        while (listos.load() < 2)
+            std::this_thread::yield();
+        for (int i = 0; i < kNumeros; ++i) {
+            nuevo.inicializo();
+            nuevo.Numero = QStringLiteral("D-%1").arg(i);
+            nuevo.empresa = 1;
+            crt_lin& l = nuevo.add();
+            l.linea = 1;
+            l.bultos = 1;
+            l.tipobulto = QStringLiteral("CJ");
+            if (nuevo.salvo())
+                ++guardados;
+        }
+    };
+    std::atomic<bool> sin_conexion{false};
+    std::thread otra([&] {
+        auto c = conexion_de_hilo(es);
+        if (!c) {
+            sin_conexion = true;
+            ++listos;
+            return;
+        }
+        guardo_todos(*c);
+    });
+    guardo_todos(db());
+    otra.join();
+    ASSERT_FALSE(sin_conexion.load());
+    EXPECT_EQ(guardados.load(), kNumeros);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), kNumeros);
+    EXPECT_EQ(columna(QStringLiteral("select numero from TR600004 group by numero having count(*) > 1")), QStringList());
+    // The refused saves left nothing behind.
+    EXPECT_EQ(cuento(QStringLiteral("TR600003")), kNumeros);
+}
+
+INSTANCIO_MOTORES(CrtEstaciones);
