@@ -9,7 +9,7 @@ std::unique_ptr<clientes> gl_clientes;
 
 clientes::clientes(DBConn& db, DBConn&) : TClienteFacturacion(db)
 {
-    se_creo_tabla = creo_si_falta(QStringLiteral("TR600001"), QStringLiteral("nombre"),
+    se_creo_tabla = aseguro_tablas(
         {QStringLiteral("create table TR600001 (\n"
                         "codigo integer,\n"
                         "nombre varchar(240),\n"
