@@ -124,7 +124,7 @@ TEST_P(FormularioEmpresa, ElFormatoDebeFormarYLeerElNumero)
         {"", "@@", "Formato Crt invalido", "formato_crt"},
         {"UY@ 00##", "", nullptr, nullptr},                              // a blank beside "@" ends too
         {"UY1006@00##@yy", "UY@0000##", nullptr, nullptr},
-        {"", "", nullptr, nullptr},                                      // no format: no proposal
+        {"", "", "Debe digitar el Formato de la numeracion", "formato_mic"},   // a row needs a format
     };
     for (const Caso& c : casos) {
         mensajes.limpio();
