@@ -30,6 +30,14 @@
 
 namespace dravolt {
 
+// The tables of the customs reference database that an online update may change (upper case).
+const QStringList& tablas_actualizacion_online();
+
+// Why a line of an online update may not run; empty when it may. A line may only be one
+// INSERT, one UPDATE with a WHERE or one DELETE with a WHERE, on one of the tables above,
+// recognised after any blanks and comments; string literals and comments never count as SQL.
+QString motivo_linea_rechazada(const QString& linea);
+
 // "Procesando " pass " de " pending " actualizaciones".
 QString texto_procesando_actualizaciones(int pasada, int pendientes);
 
@@ -49,6 +57,9 @@ struct AvisosActualizacion {
     std::function<void(int pasada, int pendientes, const QString& texto)> progreso;
     // Why the run stopped, in Spanish. Without it the text goes to muestro_mensaje_error.
     std::function<void(const QString& texto)> error;
+    // While an update downloads (off the calling thread), a few times a second on the calling
+    // thread: the bytes received so far and the announced size (0 when unknown).
+    std::function<void(qint64 recibidos, qint64 total)> descarga;
 };
 
 struct ResultadoActualizacionOnline {
@@ -74,10 +85,11 @@ public:
     void salvo_ult_online(int n);
 
     // Applies update n: when ult_online is already n or more, nothing (false). Otherwise every
+    // line is checked first (motivo_linea_rechazada): one line refused refuses the whole update
+    // before anything runs, raising ErrorBase with the update's number and the line. Then every
     // line, trimmed, that is not empty runs as one statement, then n is stored, all in one
-    // transaction (true). A statement that fails, or an UPDATE without WHERE, undoes the whole
-    // update and raises ErrorBase naming the line. Two workstations applying at once apply each
-    // update once.
+    // transaction (true). A statement that fails undoes the whole update and raises ErrorBase
+    // naming the line. Two workstations applying at once apply each update once.
     bool aplico_actualizacion_online(int n, const QStringList& lista);
 
     // The hourly check: latest number published (waiting at most `espera_ms`) and the applied
@@ -85,7 +97,8 @@ public:
     EstadoActualizacionOnline verifico(int espera_ms = ESPERA_CONSULTA_ONLINE_MS);
 
     // Downloads and applies the pending updates in order, reporting progress and the error that
-    // stopped the run through `avisos`. Raises nothing.
+    // stopped the run through `avisos`. Every request runs off the calling thread, which keeps
+    // handling its events meanwhile. Raises nothing.
     ResultadoActualizacionOnline aplico_pendientes(const AvisosActualizacion& avisos = {});
 
     QString programa;         // the program name sent to the server; empty: the program's own

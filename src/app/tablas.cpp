@@ -65,11 +65,11 @@ void Tt::FormCreate(const QStringList& argumentos)
 bool Tt::conecto_bases(const QStringList& argumentos)
 {
     splash(QStringLiteral("Conectando a base de datos..."));
+    // With no password of its own the main database is reached with the default one, which
+    // serves in memory only: it is never written to the user's settings.
     QString clave = leo_registro(QStringLiteral("PASSWD"));
-    if (clave.isEmpty()) {
+    if (clave.isEmpty())
         clave = clave_bd_defecto_configurada();
-        grabo_registro(QStringLiteral("PASSWD"), clave);
-    }
     alias = QStringLiteral("MIC");
     alias_aduana = QStringLiteral("DNA");
     leo_parametros_inicio(argumentos, alias, alias_aduana);

@@ -1,5 +1,6 @@
 #include "app/te_numera_mensajes.h"
 
+#include "common/esquema.h"
 #include "common/transaccion.h"
 
 #include "common/reloj.h"
@@ -10,21 +11,9 @@ std::unique_ptr<numeros_mensajes> gl_numeros_mensajes;
 
 numeros_mensajes::numeros_mensajes(DBConn& db) : cons(db)
 {
-    cons.SQL.Add(QStringLiteral("select max(numero) from TR600002"));
-    const bool existe = intento(db, [&] { cons.Open(); });
-    cons.Close();
-    if (existe)
-        return;
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("create table TR600002 ("));
-    cons.SQL.Add(QStringLiteral("numero integer,"));
-    cons.SQL.Add(QStringLiteral("fecha varchar(8),"));
-    cons.SQL.Add(QStringLiteral("hora varchar(8),"));
-    cons.SQL.Add(QStringLiteral("empresa integer)"));
-    cons.ExecSQL();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("create unique index TR600002PX on TR600002 (numero)"));
-    cons.ExecSQL();
+    esquema::aseguro_tablas(db, {QStringLiteral("create table TR600002 (numero integer, fecha varchar(8), hora varchar(8), "
+                                                "empresa integer)"),
+                                 QStringLiteral("create unique index TR600002PX on TR600002 (numero)")});
 }
 
 int numeros_mensajes::doy_numero(int empresa)

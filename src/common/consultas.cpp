@@ -53,6 +53,27 @@ bool hay_fila(TVtxQuery& q, const QStringList& lineas)
     return hay_fila(q);
 }
 
+namespace {
+
+// The column folded in SQL as pliego_texto_busqueda folds a text.
+QString columna_plegada(const TVtxQuery& q, const QString& columna)
+{
+    if (q.Driver() == QLatin1String("SQLITE"))
+        return QStringLiteral("dravolt_pliegue(") + columna + QLatin1Char(')');
+    if (q.Driver() == QLatin1String("POSTGRESQL"))
+        return QStringLiteral("translate(") + columna + QStringLiteral(", ") + q.StrQuoted(letras_pliegue_origen())
+               + QStringLiteral(", ") + q.StrQuoted(letras_pliegue_destino()) + QLatin1Char(')');
+    return QStringLiteral("upper(") + columna + QLatin1Char(')');
+}
+
+}  // namespace
+
+QString condicion_igual_plegada(const TVtxQuery& q, const QString& columna, const QString& texto)
+{
+    return QStringLiteral("trim(") + columna_plegada(q, columna) + QStringLiteral(") = ")
+           + q.StrQuoted(pliego_texto_busqueda(texto).trimmed());
+}
+
 QString condicion_contiene(const TVtxQuery& q, const QString& columna, const QString& texto)
 {
     QString literal;
@@ -61,14 +82,7 @@ QString condicion_contiene(const TVtxQuery& q, const QString& columna, const QSt
             literal += QLatin1Char('!');
         literal += c;
     }
-    QString plegada;
-    if (q.Driver() == QLatin1String("SQLITE"))
-        plegada = QStringLiteral("dravolt_pliegue(") + columna + QLatin1Char(')');
-    else if (q.Driver() == QLatin1String("POSTGRESQL"))
-        plegada = QStringLiteral("translate(") + columna + QStringLiteral(", ") + q.StrQuoted(letras_pliegue_origen())
-                  + QStringLiteral(", ") + q.StrQuoted(letras_pliegue_destino()) + QLatin1Char(')');
-    else
-        plegada = QStringLiteral("upper(") + columna + QLatin1Char(')');
+    const QString plegada = columna_plegada(q, columna);
     return plegada + QStringLiteral(" like ") + q.StrQuoted(QLatin1Char('%') + literal + QLatin1Char('%'))
            + QStringLiteral(" escape '!'");
 }

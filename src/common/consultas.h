@@ -30,6 +30,9 @@ bool hay_fila(TVtxQuery& q, const QStringList& lineas);
 // the accents of Latin letters are folded on both sides (pliego_texto_busqueda), and every
 // character of the text, `%`, `_` and `\` included, matches only itself.
 QString condicion_contiene(const TVtxQuery& q, const QString& columna, const QString& texto);
+// The condition "the column holds the same text": blanks at both ends and the case (accents
+// folded as in searches) do not count. For the duplicate checks of the master data.
+QString condicion_igual_plegada(const TVtxQuery& q, const QString& columna, const QString& texto);
 
 // Inside a catch block: rethrows the exception being handled when it is the database's own
 // state (a lost connection, a database another workstation holds), which the user must hear

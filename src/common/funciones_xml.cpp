@@ -13,29 +13,42 @@ namespace {
 
 // Entity declarations are what makes an XML document reach outside itself (external entities,
 // an external document type) or grow without bound (entities that expand into entities): such a
-// document is refused.
+// document is refused. So is one nested deeper than PROFUNDIDAD_MAXIMA_XML: the document model
+// slows down with the square of the depth, and no document the program reads comes near it.
+// One pass over the document, in linear time; a document that is not well formed is left for the
+// document model to report.
 template <typename Entrada>
-bool declara_entidades(const Entrada& entrada)
+QString reviso_documento(const Entrada& entrada)
 {
     QXmlStreamReader r(entrada);
+    int profundidad = 0;
     while (!r.atEnd()) {
         const auto t = r.readNext();
-        if (t == QXmlStreamReader::DTD)
-            return !r.entityDeclarations().isEmpty() || !r.dtdSystemId().isEmpty() || !r.dtdPublicId().isEmpty()
-                || r.text().contains(QLatin1String("<!ENTITY"), Qt::CaseInsensitive);
-        if (t == QXmlStreamReader::StartElement)
-            return false;
+        if (t == QXmlStreamReader::DTD) {
+            if (!r.entityDeclarations().isEmpty() || !r.dtdSystemId().isEmpty() || !r.dtdPublicId().isEmpty()
+                || r.text().contains(QLatin1String("<!ENTITY"), Qt::CaseInsensitive))
+                return QStringLiteral("El documento XML declara entidades");
+        } else if (t == QXmlStreamReader::StartElement) {
+            if (++profundidad > PROFUNDIDAD_MAXIMA_XML)
+                return QStringLiteral("XML mal formado (línea %1, columna %2): los elementos se anidan a más de %3 "
+                                      "niveles")
+                    .arg(r.lineNumber())
+                    .arg(r.columnNumber())
+                    .arg(PROFUNDIDAD_MAXIMA_XML);
+        } else if (t == QXmlStreamReader::EndElement) {
+            --profundidad;
+        }
     }
-    return false;
+    return QString();
 }
 
 template <typename Entrada>
 bool cargo(QDomDocument& documento, const Entrada& entrada, QString* error)
 {
     documento.clear();
-    if (declara_entidades(entrada)) {
+    if (const QString motivo = reviso_documento(entrada); !motivo.isEmpty()) {
         if (error)
-            *error = QStringLiteral("El documento XML declara entidades");
+            *error = motivo;
         return false;
     }
     QString mensaje;

@@ -17,9 +17,13 @@
 
 namespace dravolt {
 
+// The deepest nesting of elements a loaded document may have.
+inline constexpr int PROFUNDIDAD_MAXIMA_XML = 256;
+
 // Loads a document from bytes (their encoding is the one the XML declaration names, UTF-8 when
 // none) or from a text. False, with the document empty and the reason in `error`, when the XML
-// is not well formed or its document type declares entities or names an external definition.
+// is not well formed, nests elements deeper than PROFUNDIDAD_MAXIMA_XML, or its document type
+// declares entities or names an external definition. Takes time in proportion to its size.
 bool cargo_documento_xml(QDomDocument& documento, const QByteArray& datos, QString* error = nullptr);
 bool cargo_documento_xml(QDomDocument& documento, const QString& texto, QString* error = nullptr);
 

@@ -52,6 +52,8 @@ RespuestaHttp THttpsClientXII::pido(const QByteArray& metodo, const QString& url
     p.espera_conexion_ms = ConnectionTimeout;
     p.espera_inactividad_ms = ResponseTimeout;
     p.espera_total_ms = TotalTimeout;
+    p.limite_cuerpo = LimiteRespuesta;
+    p.progreso = Progreso;
     return ejecuto_peticion(p);
 }
 

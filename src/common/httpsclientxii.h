@@ -51,6 +51,9 @@ public:
     int ConnectionTimeout = 600000;         // ms to connect
     int ResponseTimeout = 600000;           // ms of silence once the request is on its way
     int TotalTimeout = 0;                   // ms for the whole request; 0: no limit beyond those
+    qint64 LimiteRespuesta = 0;             // largest body accepted, in bytes; 0: none
+    // Called on the request's thread as the body arrives (received, announced size or 0).
+    std::function<void(qint64, qint64)> Progreso;
 
 private:
     RespuestaHttp pido(const QByteArray& metodo, const QString& url, const QByteArray& cuerpo,

@@ -151,9 +151,21 @@ struct LiberoMime {
     void operator()(curl_mime* m) const { curl_mime_free(m); }
 };
 
+// Where the body goes, and how much of it may come.
+struct Recepcion {
+    QByteArray* cuerpo = nullptr;
+    qint64 limite = 0;
+    bool excedida = false;
+};
+
 size_t recibo(char* datos, size_t tam, size_t n, void* destino)
 {
-    static_cast<QByteArray*>(destino)->append(datos, qsizetype(tam * n));
+    auto* r = static_cast<Recepcion*>(destino);
+    if (r->limite > 0 && r->cuerpo->size() + qint64(tam * n) > r->limite) {
+        r->excedida = true;
+        return 0;   // ends the transfer with a write error
+    }
+    r->cuerpo->append(datos, qsizetype(tam * n));
     return tam * n;
 }
 
@@ -167,6 +179,7 @@ struct Vigilancia {
     curl_off_t subido = -1;
     std::chrono::steady_clock::time_point ultimo;
     bool vencida = false;
+    const std::function<void(qint64, qint64)>* progreso = nullptr;
 };
 
 int vigilo(void* p, curl_off_t, curl_off_t bajado, curl_off_t, curl_off_t subido)
@@ -182,6 +195,11 @@ int vigilo(void* p, curl_off_t, curl_off_t bajado, curl_off_t, curl_off_t subido
         v->ultimo = ahora;
     }
     if (bajado != v->bajado || subido != v->subido) {
+        if (v->progreso && *v->progreso && bajado != v->bajado) {
+            curl_off_t total = -1;
+            curl_easy_getinfo(v->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+            (*v->progreso)(qint64(bajado), qint64(qMax<curl_off_t>(total, 0)));
+        }
         v->bajado = bajado;
         v->subido = subido;
         v->ultimo = ahora;
@@ -302,6 +320,7 @@ RespuestaHttp un_pedido(const PeticionHttp& p, QString* redireccion)
     Vigilancia vigilancia;
     vigilancia.curl = c;
     vigilancia.espera_ms = p.espera_inactividad_ms;
+    vigilancia.progreso = &p.progreso;
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, vigilo);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &vigilancia);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
@@ -380,8 +399,13 @@ RespuestaHttp un_pedido(const PeticionHttp& p, QString* redireccion)
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     }
 
+    Recepcion recepcion;
+    recepcion.cuerpo = &r.cuerpo;
+    recepcion.limite = p.limite_cuerpo;
+    if (p.limite_cuerpo > 0)
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(p.limite_cuerpo));   // an announced size
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recibo);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.cuerpo);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &recepcion);
 
     const CURLcode res = curl_easy_perform(c);
     long estado = 0;
@@ -398,6 +422,10 @@ RespuestaHttp un_pedido(const PeticionHttp& p, QString* redireccion)
     } else {
         r.codigo_error = int(res);
         r.error = texto_error(res, servidor_de(p.url), detalle, vigilancia.vencida);
+        if (recepcion.excedida || res == CURLE_FILESIZE_EXCEEDED)
+            r.error = QStringLiteral("La respuesta del servidor %1 supera el tamaño máximo admitido (%2 bytes)")
+                          .arg(servidor_de(p.url))
+                          .arg(p.limite_cuerpo);
     }
     return r;
 }

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace dravolt {
@@ -87,6 +88,10 @@ struct PeticionHttp {
     int espera_conexion_ms = 300000;      // to connect (TLS included)
     int espera_inactividad_ms = 300000;   // longest silence once the request is on its way
     int espera_total_ms = 0;              // the whole request; 0: no limit beyond the other two
+    // The largest body accepted, in bytes; a longer answer ends the request as failed. 0: none.
+    qint64 limite_cuerpo = 0;
+    // Called on the request's thread as bytes arrive: received so far and announced (0: unknown).
+    std::function<void(qint64 recibidos, qint64 total)> progreso;
 };
 
 struct RespuestaHttp {

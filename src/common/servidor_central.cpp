@@ -63,6 +63,7 @@ int doy_ultima_actualizacion_online(const QString& programa, int espera_ms)
     cliente.ConnectionTimeout = espera_ms;
     cliente.ResponseTimeout = espera_ms;
     cliente.TotalTimeout = espera_ms;
+    cliente.LimiteRespuesta = 64 * 1024;   // a number: a longer answer is not one
     try {
         const QString texto = cliente.Get(url_servidor_central(camino_actualizacion(programa_o_propio(programa))));
         if (cliente.httpRes != 200) {
@@ -76,7 +77,20 @@ int doy_ultima_actualizacion_online(const QString& programa, int espera_ms)
     }
 }
 
-bool descargo_actualizacion(int n, QStringList& lista, const QString& programa, QString* motivo)
+LimitesDescarga limites_descarga_configurados()
+{
+    LimitesDescarga l;
+    if (const int mb = leo_registro_entero(QLatin1String(VALOR_ACT_LIMITE_MB)); mb > 0)
+        l.bytes = qint64(mb) * 1024 * 1024;
+    if (const int s = leo_registro_entero(QLatin1String(VALOR_ACT_TIEMPO_TOTAL)); s > 0)
+        l.total_ms = s * 1000;
+    if (const int s = leo_registro_entero(QLatin1String(VALOR_ACT_SILENCIO)); s > 0)
+        l.silencio_ms = s * 1000;
+    return l;
+}
+
+bool descargo_actualizacion(int n, QStringList& lista, const QString& programa, QString* motivo,
+                            const LimitesDescarga& limites, const std::function<void(qint64, qint64)>& progreso)
 {
     lista.clear();
     auto fallo = [motivo](const QString& texto) {
@@ -88,6 +102,11 @@ bool descargo_actualizacion(int n, QStringList& lista, const QString& programa, 
     const QString url = url_servidor_central(camino_actualizacion(programa_o_propio(programa).toUpper())
                                              + QStringLiteral("&Act=") + QString::number(n));
     THttpsClientXII cliente;
+    cliente.LimiteRespuesta = limites.bytes;
+    cliente.TotalTimeout = limites.total_ms;
+    cliente.ResponseTimeout = limites.silencio_ms;
+    cliente.ConnectionTimeout = qMin(cliente.ConnectionTimeout, limites.total_ms);
+    cliente.Progreso = progreso;
     QByteArray cuerpo;
     try {
         cliente.Get(url, cuerpo);

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace dravolt {
 
 // Machine value (program key of the machine hive) holding the base address.
@@ -37,11 +39,29 @@ QString url_servidor_central(const QString& camino_y_consulta);
 int doy_ultima_actualizacion_online(const QString& programa = QString(),
                                     int espera_ms = ESPERA_CONSULTA_ONLINE_MS);
 
+// User settings of the update downloads: the largest answer accepted, in MB (default 20), the
+// longest time one download may take, in seconds (default 120), and the longest silence, in
+// seconds (default 60). Missing, 0 or negative: the default.
+inline constexpr const char* VALOR_ACT_LIMITE_MB = "ACTUALIZACION_LIMITE_MB";
+inline constexpr const char* VALOR_ACT_TIEMPO_TOTAL = "ACTUALIZACION_TIEMPO_TOTAL";
+inline constexpr const char* VALOR_ACT_SILENCIO = "ACTUALIZACION_SILENCIO";
+
+struct LimitesDescarga {
+    qint64 bytes = 20LL * 1024 * 1024;
+    int total_ms = 120000;
+    int silencio_ms = 60000;
+};
+// The limits as the user's settings give them (read on the calling thread).
+LimitesDescarga limites_descarga_configurados();
+
 // Fills `lista` (cleared first) with the text lines of update n (Windows-1252 unless the body
-// starts with a byte-order mark). True only for a 200 answer whose body is well-formed text;
-// otherwise false, the list empty and, when given, `motivo` saying why (never a secret).
+// starts with a byte-order mark). True only for a 200 answer whose body is well-formed text
+// within the limits; otherwise false, the list empty and, when given, `motivo` saying why (never
+// a secret). `progreso` is called as the body arrives, on the thread that downloads. Reads no
+// setting, so it may run on any thread.
 bool descargo_actualizacion(int n, QStringList& lista, const QString& programa = QString(),
-                            QString* motivo = nullptr);
+                            QString* motivo = nullptr, const LimitesDescarga& limites = {},
+                            const std::function<void(qint64, qint64)>& progreso = {});
 
 // The program needs no library beyond those it is built with, so nothing is looked for,
 // downloaded or loaded: always true.

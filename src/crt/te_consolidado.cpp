@@ -158,20 +158,17 @@ Consolidado::Consolidado(DBConn& db) : maestro(db)
 
 void Consolidado::verifico_tablas()
 {
-    creo_si_falta(kCabezal, QStringLiteral("codigo"),
+    aseguro_tablas(
                   {QStringLiteral("create table TR600121 (codigo integer, nombre varchar(50), MatriculaTractora varchar(50),  "
                                   "MatriculaRemolque varchar(50), MatriculaSemiRemolque varchar(50),\n"
                                   "InicioViaje varchar(8), Accion varchar(2),  Operacion varchar(5), NumeroViaje "
                                   "varchar(50), numerado integer)"),
-                   QStringLiteral("create unique index TR600121PX on TR600121 (codigo)")});
-    creo_si_falta(QStringLiteral("TR600122"), QStringLiteral("codigo"),
-                  {QStringLiteral("create table TR600122 (codigo integer, orden integer, dua integer, ano integer, "
-                                  "aduana integer, operacion varchar(3))")});
-    creo_si_falta(QStringLiteral("TR600124"), QStringLiteral("codigo"),
-                  {QStringLiteral("create table TR600124 (codigo integer, orden integer, item integer, tipo "
-                                  "varchar(5), numero varchar(50))")});
-    creo_si_falta(QStringLiteral("TR600123"), QStringLiteral("codigo"),
-                  {QStringLiteral("create table TR600123 (codigo integer, orden integer, deposito varchar(10))")});
+                   QStringLiteral("create unique index TR600121PX on TR600121 (codigo)"),
+                   QStringLiteral("create table TR600122 (codigo integer, orden integer, dua integer, ano integer, "
+                                  "aduana integer, operacion varchar(3))"),
+                   QStringLiteral("create table TR600124 (codigo integer, orden integer, item integer, tipo "
+                                  "varchar(5), numero varchar(50))"),
+                   QStringLiteral("create table TR600123 (codigo integer, orden integer, deposito varchar(10))")});
 }
 
 void Consolidado::inicializar()

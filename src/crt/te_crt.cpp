@@ -1,5 +1,6 @@
 #include "crt/te_crt.h"
 
+#include "common/esquema.h"
 #include "common/bitacora.h"
 #include "common/fechas.h"
 #include "common/funciones.h"
@@ -214,46 +215,18 @@ crt::crt(DBConn& db)
 
 crt::~crt() = default;
 
-namespace {
-
-bool existe_columna(DBConn& db, TVtxQuery& q, const QString& tabla, const QString& columna)
-{
-    return intento(db, [&] {
-        lineas_sql(q, {QStringLiteral("select ") + columna + QStringLiteral(" from ") + tabla,
-                       QStringLiteral("where 1=0")});
-        q.Open();
-        q.Close();
-    });
-}
-
-}  // namespace
-
 void crt::verifico_tablas()
 {
-    // Each table is probed on its own, so a database that has the header table but lost the
-    // lines table gets it back.
-    const bool hay_cabezal = existe_columna(*m_db, cons, QStringLiteral("TR600004"), QStringLiteral("codigo"));
-    const bool hay_lineas = existe_columna(*m_db, cons, QStringLiteral("TR600003"), QStringLiteral("numero"));
-    if (!hay_cabezal || !hay_lineas)
-        creo_tablas();
-    struct Columna { const char* tabla; const char* nombre; TipoCampo tipo; };
-    const Columna columnas[] = {
-        {"TR600004", "monedaFlete", ftInteger},
-        {"TR600004", "monedaSeguro", ftInteger},
-        {"TR600003", "valorDeclarado", ftFloat},
-    };
-    for (const Columna& c : columnas) {
-        const QString tabla = QString::fromLatin1(c.tabla);
-        const QString nombre = QString::fromLatin1(c.nombre);
-        if (!existe_columna(*m_db, cons, tabla, nombre))
-            cons.verificar_campo(nombre, tabla, c.tipo, 0);
-    }
+    // Both tables and their later columns in one transaction; a table or column that is
+    // missing (a database that lost the lines table, a start stopped half-way) is made again.
+    creo_tablas();
 }
 
 void crt::creo_tablas()
 {
     const QString dbl = QLatin1Char(' ') + cons.DoubleDef();
-    if (!existe_columna(*m_db, cons, QStringLiteral("TR600004"), QStringLiteral("codigo"))) {
+    QStringList sentencias;
+    {
         const QStringList lineas = {
             QStringLiteral("create table TR600004("),
             QStringLiteral("codigo integer,"),
@@ -307,13 +280,9 @@ void crt::creo_tablas()
             QStringLiteral("transito integer,"),
             QStringLiteral("destino integer)"),
         };
-        cons.Close();
-        cons.SQL.Clear();
-        for (const QString& l : lineas)
-            cons.SQL.Add(l);
-        cons.ExecSQL();
+        sentencias << lineas.join(QLatin1Char('\n'));
     }
-    if (!existe_columna(*m_db, cons, QStringLiteral("TR600003"), QStringLiteral("numero"))) {
+    {
         const QStringList lineas = {
             QStringLiteral("create table TR600003 ("),
             QStringLiteral("numero integer,"),
@@ -331,12 +300,13 @@ void crt::creo_tablas()
             QStringLiteral("volumen") + dbl + QLatin1Char(','),
             QStringLiteral("posicion varchar(240))"),
         };
-        cons.Close();
-        cons.SQL.Clear();
-        for (const QString& l : lineas)
-            cons.SQL.Add(l);
-        cons.ExecSQL();
+        sentencias << lineas.join(QLatin1Char('\n'));
     }
+    sentencias << QStringLiteral("alter table TR600004 add monedaFlete integer")
+               << QStringLiteral("alter table TR600004 add monedaSeguro integer")
+               << QStringLiteral("alter table TR600003 add valorDeclarado") + dbl;
+    cons.Close();
+    esquema::aseguro_tablas(*m_db, sentencias);
 }
 
 // ---- The lines ----

@@ -1,5 +1,6 @@
 #include "customs/x509cert.h"
 
+#include "common/archivo_limitado.h"
 #include "common/errores.h"
 #include "common/reloj.h"
 
@@ -248,10 +249,11 @@ void TX509Certificate::cargo_combo_certificados(ListaItems& combo, bool vigentes
 
 bool TX509Certificate::LoadFromPfx(const QString& filename, const QString& pass)
 {
-    QFile f(filename);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+    QByteArray datos;
+    QString error;
+    if (!leo_archivo_regular(filename, TAMANO_MAXIMO_CERTIFICADO, datos, error))
         return false;
-    const auto contenido = abro_pkcs12(f.readAll(), pass, nullptr);
+    const auto contenido = abro_pkcs12(datos, pass, nullptr);
     if (!contenido)
         return false;
     tomo(contenido->certificado, -1, contenido->clave, contenido->nombre_amigable);

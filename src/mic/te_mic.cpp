@@ -1,6 +1,7 @@
 #include "mic/te_mic.h"
 
 #include "common/bitacora.h"
+#include "common/esquema.h"
 #include "common/fechas.h"
 #include "common/funciones.h"
 #include "common/mensajes.h"
@@ -112,74 +113,59 @@ void mic::verifico_tablas()
         punto.commit();
     } catch (const ErrorBase& err) {
         // A new database simply lacks the table; any other failure of the probe is reported
-        // before the tables are created.
+        // before what is missing is made.
         const auto* bd = dynamic_cast<const ErrorBD*>(&err);
         if (!(bd && tabla_inexistente(*bd)))
             muestro_error_sistema(QStringLiteral("te_mic"), QStringLiteral("Error al comprobar si existe tabla MIC"),
                                   &err, prueba);
-        creo_tablas();
     }
 
-    if (!existe_columna(*m_db, QStringLiteral("TR600128"), QStringLiteral("mic"))) {
-        const QString quien = QStringLiteral("Manifiesto");
-        ejecuto_tolerante(*m_db,
-                          QStringLiteral("create table TR600128 (mic integer, crt integer, orden integer, "
-                                         "imagen integer, secuencial integer, operacion varchar(1))"),
-                          quien);
-        ejecuto_tolerante(*m_db, QStringLiteral("CREATE UNIQUE INDEX TR600128PX on TR600128 (mic,crt,orden)"), quien);
-    }
-
-    struct Columna {
-        const char* tabla;
-        const char* nombre;
-        TipoCampo tipo;
-        int largo;
-    };
-    const Columna columnas[] = {
-        {"TR600008", "linea", ftInteger, 0},
-        {"TR600008", "valor", ftFloat, 0},
-        {"TR600008", "pesobruto", ftFloat, 0},
-        {"TR600009", "tipobulto", ftString, kTipoBulto},
-    };
-    for (const Columna& c : columnas)
-        if (!existe_columna(*m_db, QLatin1String(c.tabla), QLatin1String(c.nombre)))
-            cons.verificar_campo(QLatin1String(c.nombre), QLatin1String(c.tabla), c.tipo, c.largo);
-
-    if (!existe_campo_lastre())
-        agrego_campos_lastre();
+    // Every table, index and column in one transaction, so that a start stopped half-way leaves
+    // nothing half made; what an older start left out is made now. The ballast flag is deduced
+    // from the stored manifests once, together with the addition of its column.
+    QStringList sentencias = sentencias_tablas();
+    const bool sin_lastre = !existe_campo_lastre();
+    sentencias << QStringLiteral("alter table TR600007 add lastre integer")
+               << QStringLiteral("alter table TR600007 add oficializacion varchar(14)")
+               << QStringLiteral("alter table TR600007 add oficializaweb integer");
+    if (sin_lastre)
+        sentencias << QStringLiteral("update TR600007 set lastre=1\nwhere 1=1")
+                   << QStringLiteral("update TR600007 set lastre=0 where codigo in (\n"
+                                     "select m.codigo from TR600007 m, TR600008 a\n"
+                                     "where a.codigo=m.codigo)");
+    esquema::aseguro_tablas(*m_db, sentencias);
 
     for (const char* columna : {"ruta1", "ruta2", "ruta3"})
         amplio_columna(QStringLiteral("TR600007"), QLatin1String(columna), kRuta, cons);
 }
 
-void mic::creo_tablas()
+QStringList mic::sentencias_tablas() const
 {
     const QString d = cons.DoubleDef();
-    // All the tables or none, so that a failure here is found again at the next start.
-    Transaccion tx(*m_db);
-    m_db->ejecuto(QStringLiteral(
-        "create table TR600007 (codigo integer, numero varchar(50), tipo integer, tipo_transp integer, "
-        "estado integer, empresa integer, numero_dna varchar(50), deposito varchar(4), fecha_manif varchar(8), "
-        "fecha_cruce varchar(8), fecha_llegada varchar(8), fecha_emision varchar(8), dias integer, "
-        "tipo_reg varchar(1), observaciones varchar(240), camion integer, semi integer, numerado integer, "
-        "transito integer, ciudad_partida integer, ciudad_destino integer, ciudad_salida integer, "
-        "ciudad_entrada integer, aduana_ingreso integer, aduana_partida integer, aduana_entrada integer, "
-        "aduana_destino integer, pais_origen integer, pais_destino integer, lugar_op_entrada integer, "
-        "lugar_op_destino integer, mic_aut integer, lastre_aut integer, ruta1 varchar(100), ruta2 varchar(100), "
-        "ruta3 varchar(100), chofer integer, segundoChofer integer, cantidadPasajeros integer, modificado integer)"));
-    const QString quien = QStringLiteral("Manifiesto");
-    ejecuto_tolerante(*m_db, QStringLiteral("create unique index TR600007PX on TR600007 (codigo)"), quien);
-    ejecuto_tolerante(*m_db, QStringLiteral("create index TR600007X01 on TR600007 (numero,empresa)"), quien);
-    const QStringList resto = {
+    return {
+        QStringLiteral(
+            "create table TR600007 (codigo integer, numero varchar(50), tipo integer, tipo_transp integer, "
+            "estado integer, empresa integer, numero_dna varchar(50), deposito varchar(4), fecha_manif varchar(8), "
+            "fecha_cruce varchar(8), fecha_llegada varchar(8), fecha_emision varchar(8), dias integer, "
+            "tipo_reg varchar(1), observaciones varchar(240), camion integer, semi integer, numerado integer, "
+            "transito integer, ciudad_partida integer, ciudad_destino integer, ciudad_salida integer, "
+            "ciudad_entrada integer, aduana_ingreso integer, aduana_partida integer, aduana_entrada integer, "
+            "aduana_destino integer, pais_origen integer, pais_destino integer, lugar_op_entrada integer, "
+            "lugar_op_destino integer, mic_aut integer, lastre_aut integer, ruta1 varchar(100), ruta2 varchar(100), "
+            "ruta3 varchar(100), chofer integer, segundoChofer integer, cantidadPasajeros integer, modificado integer)"),
+        QStringLiteral("create unique index TR600007PX on TR600007 (codigo)"),
+        QStringLiteral("create index TR600007X01 on TR600007 (numero,empresa)"),
         QStringLiteral("create table TR600008 (codigo integer, orden integer, cod_crt integer, numero_dna integer, "
                        "operacion varchar(1), imagen integer, sec_imagen integer, imagen_num integer, "
-                       "sec_imagen_num integer, despachante integer)"),
+                       "sec_imagen_num integer, despachante integer, linea integer, valor %1, pesobruto %1)")
+            .arg(d),
         QStringLiteral("create index TR600008PX on TR600008 (CODIGO,orden)"),
         QStringLiteral("create index TR600008X01 on TR600008 (codigo,cod_crt)"),
         QStringLiteral("create table TR600009 (codigo integer, orden integer, cod_crt integer, linea integer, "
                        "numerado integer, operacion varchar(1), valor %1, bultos %1, monto_flete %1, "
-                       "monto_seguro %1, pesobruto %1)")
-            .arg(d),
+                       "monto_seguro %1, pesobruto %1, tipobulto varchar(%2))")
+            .arg(d)
+            .arg(kTipoBulto),
         QStringLiteral("create index TR600009PX on TR600009 (CODIGO,orden,cod_crt)"),
         QStringLiteral("create index TR600009X01 on TR600009 (codigo,cod_crt,linea)"),
         QStringLiteral("create table TR600013 (codigo integer, orden integer, precinto varchar(25))"),
@@ -191,24 +177,10 @@ void mic::creo_tablas()
                        "aduana_entrada integer, lugar_entrada integer, ciudad_salida integer, "
                        "aduana_salida integer, lugar_salida integer, operacion varchar(1), numerado integer)"),
         QStringLiteral("create index TR600016PX on TR600016 (codigo,orden)"),
+        QStringLiteral("create table TR600128 (mic integer, crt integer, orden integer, "
+                       "imagen integer, secuencial integer, operacion varchar(1))"),
+        QStringLiteral("create unique index TR600128PX on TR600128 (mic,crt,orden)"),
     };
-    for (const QString& s : resto)
-        m_db->ejecuto(s);
-    tx.commit();
-}
-
-void mic::agrego_campos_lastre()
-{
-    const QString quien = QStringLiteral("Manifiesto");
-    ejecuto_tolerante(*m_db, QStringLiteral("alter table TR600007 add lastre integer"), quien);
-    ejecuto_tolerante(*m_db, QStringLiteral("alter table TR600007 add oficializacion varchar(14)"), quien);
-    ejecuto_tolerante(*m_db, QStringLiteral("alter table TR600007 add oficializaweb integer"), quien);
-    ejecuto_tolerante(*m_db, QStringLiteral("update TR600007 set lastre=1\nwhere 1=1"), quien);
-    ejecuto_tolerante(*m_db,
-                      QStringLiteral("update TR600007 set lastre=0 where codigo in (\n"
-                                     "select m.codigo from TR600007 m, TR600008 a\n"
-                                     "where a.codigo=m.codigo)"),
-                      quien);
 }
 
 bool mic::existe_campo_lastre()

@@ -510,8 +510,8 @@ public:
 
 private:
     void verifico_tablas();
-    void creo_tablas();
-    void agrego_campos_lastre();
+    // The statements of the manifest's tables, indexes and columns as they are made today.
+    QStringList sentencias_tablas() const;
     void verifico_anchos(bool solo_cabezal) const;
     void escribo_cabezal();
     void salvo_precintos();

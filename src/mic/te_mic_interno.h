@@ -3,6 +3,7 @@
 // the manifest works through, and list and look-up helpers. Only the manifest's own files use it.
 
 #include "common/consultas.h"
+#include "common/esquema.h"
 #include "common/errores.h"
 #include "common/funciones.h"
 #include "common/lista_items.h"
@@ -127,12 +128,7 @@ private:
     QHash<int, QString> m_valores;
 };
 
-// The statement failed because its table does not exist (PostgreSQL 42P01, SQLite's "no such
-// table").
-inline bool tabla_inexistente(const ErrorBD& e)
-{
-    return e.sqlstate() == QLatin1String("42P01") || e.texto().contains(QLatin1String("no such table"), Qt::CaseInsensitive);
-}
+using esquema::tabla_inexistente;
 
 // A manifest line, and a line's share of a container, read from the current row.
 inline void leo_linea(Mic_linea& l, const TVtxQuery& q, bool completa)

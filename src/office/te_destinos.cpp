@@ -1,6 +1,6 @@
 #include "office/te_destinos.h"
 
-#include "app/actualizaciones/actualizaciones_sql.h"
+#include "common/esquema.h"
 #include "reference/te_aduanas.h"
 
 namespace dravolt {
@@ -10,16 +10,11 @@ std::unique_ptr<origenes> gl_origenes;
 
 namespace {
 
-// Makes the table when it is missing.
-void aseguro_tabla(TVtxQuery& cons, const QString& tabla, const QStringList& creacion)
+// Makes the table, or its missing columns.
+void aseguro_tabla(TVtxQuery& cons, const QString&, const QStringList& creacion)
 {
-    if (pasos::existe_tabla(cons.Database(), tabla))
-        return;
     cons.Close();
-    cons.SQL.Clear();
-    for (const QString& l : creacion)
-        cons.SQL.Add(l);
-    cons.ExecSQL();
+    esquema::aseguro_tablas(cons.Database(), {creacion.join(QLatin1Char('\n'))});
 }
 
 void consulto(TVtxQuery& cons, const QString& sql)

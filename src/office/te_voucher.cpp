@@ -1,6 +1,6 @@
 #include "office/te_voucher.h"
 
-#include "app/actualizaciones/actualizaciones_sql.h"
+#include "common/esquema.h"
 #include "common/mensajes.h"
 #include "common/transaccion.h"
 #include "crt/te_crt.h"
@@ -33,18 +33,8 @@ QString decimal3(double v)
 
 voucher::voucher(DBConn& db) : cons(db)
 {
-    if (pasos::existe_tabla(db, QStringLiteral("TR600114")))
-        return;
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("create table TR600114 ("));
-    cons.SQL.Add(QStringLiteral("codigo integer,"));
-    cons.SQL.Add(QStringLiteral("orden integer,"));
-    cons.SQL.Add(QStringLiteral("texto varchar(240))"));
-    cons.ExecSQL();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("create index TR600114PX on TR600114 (codigo,orden)"));
-    cons.ExecSQL();
+    esquema::aseguro_tablas(db, {QStringLiteral("create table TR600114 (codigo integer, orden integer, texto varchar(240))"),
+                                 QStringLiteral("create index TR600114PX on TR600114 (codigo,orden)")});
 }
 
 void voucher::cargo_html(int tipo, QStringList& l)

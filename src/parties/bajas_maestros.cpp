@@ -59,8 +59,11 @@ void baja_camion(int cod, const PasoBaja& en_manifiestos)
 void baja_semi(int cod, const PasoBaja& en_manifiestos)
 {
     auto& semis_ = objeto(gl_semis, "gl_semis");
+    auto& camiones_ = objeto(gl_camiones, "gl_camiones");
     Transaccion t(semis_.base());
     semis_.eliminar(cod);
+    // No truck may keep naming a code the next new trailer (the highest code plus one) could take.
+    camiones_.elimino_semi(cod);
     if (en_manifiestos)
         en_manifiestos(cod);
     t.commit();

@@ -20,8 +20,7 @@ void baja_chofer(int cod, const PasoBaja& en_manifiestos = {});
 void baja_propietario(int cod);
 // The truck, then the manifests that had it (truck 0).
 void baja_camion(int cod, const PasoBaja& en_manifiestos = {});
-// The trailer, then the manifests that had it (trailer 0). Trucks keep naming it as their
-// usual trailer, and their lists then show an empty plate.
+// The trailer, then the trucks that carried it and the manifests that had it (trailer 0).
 void baja_semi(int cod, const PasoBaja& en_manifiestos = {});
 // The representative; companies that name it by document keep their document.
 void baja_representante(int cod);

@@ -1,6 +1,7 @@
 #include "parties/maestro.h"
 
 #include "common/consultas.h"
+#include "common/esquema.h"
 #include "common/fechas.h"
 #include "common/transaccion.h"
 
@@ -24,12 +25,10 @@ bool maestro::sondeo(const QString& tabla, const QString& columna)
     });
 }
 
-bool maestro::creo_si_falta(const QString& tabla, const QString& columna, const QStringList& sentencias)
+bool maestro::aseguro_tablas(const QStringList& sentencias)
 {
-    if (sondeo(tabla, columna))
-        return false;
-    ejecuto_juntas(sentencias);
-    return true;
+    cons.Close();
+    return esquema::aseguro_tablas(*m_db, sentencias);
 }
 
 void maestro::ejecuto(const QStringList& lineas)

@@ -39,9 +39,10 @@ protected:
     // a caller's transaction.
     bool sondeo(const QString& tabla, const QString& columna);
 
-    // Creates a missing table: when the probe of `columna` in `tabla` fails, runs `sentencias`
-    // as one transaction (the table and its indexes). True when it did so.
-    bool creo_si_falta(const QString& tabla, const QString& columna, const QStringList& sentencias);
+    // Makes sure of the object's tables: each table, column and index of `sentencias` that the
+    // database lacks is made, all in one transaction (esquema::aseguro_tablas). True when the
+    // first table was missing, so it was created now.
+    bool aseguro_tablas(const QStringList& sentencias);
 
     // Runs one statement given as its lines (or as one text) through `cons`; raises ErrorBD.
     void ejecuto(const QStringList& lineas);

@@ -1,6 +1,7 @@
 #include "parties/obj_cliente.h"
 
 #include "common/bitacora.h"
+#include "common/consultas.h"
 #include "common/transaccion.h"
 
 namespace dravolt {
@@ -9,9 +10,7 @@ namespace dravolt {
 
 TCliente::TCliente(DBConn& db) : maestro(db)
 {
-    if (!sondeo(QStringLiteral("iclientes"), QStringLiteral("codigo"))) {
-        intento(db, [&] {
-            ejecuto(QStringLiteral("create table iclientes(\n"
+    aseguro_tablas({QStringLiteral("create table iclientes(\n"
                                    "codigo integer,\n"
                                    "nombre varchar(240),\n"
                                    "direccion varchar(240),\n"
@@ -20,14 +19,9 @@ TCliente::TCliente(DBConn& db) : maestro(db)
                                    "numerodocumento varchar(100),\n"
                                    "numerodocumentoefact varchar(100),\n"
                                    "pais integer,\n"
-                                   "inactivo integer)"));
-        });
-        intento(db, [&] { ejecuto(QStringLiteral("create unique index iclientesPX on iclientes (codigo)")); });
-    }
-    if (!sondeo(QStringLiteral("iclientes"), QStringLiteral("tipoDocumentoDGI")))
-        ejecuto(QStringLiteral("alter table iclientes add tipoDocumentoDGI integer"));
-    if (!sondeo(QStringLiteral("iclientes"), QStringLiteral("telefono")))
-        ejecuto(QStringLiteral("alter table iclientes add telefono varchar(200)"));
+                                   "inactivo integer)"),
+                    QStringLiteral("create unique index iclientesPX on iclientes (codigo)"),
+                    QStringLiteral("alter table iclientes add telefono varchar(200)")});
 }
 
 void TCliente::inicializo()
@@ -156,7 +150,9 @@ void TCliente::cargo_combo(ListaItems& lista, bool todos)
 
 bool TCliente::existe_nombre(int cod, const QString& nom)
 {
-    return hay_filas({QStringLiteral("select codigo from iclientes"), QStringLiteral("where nombre=") + comillas(nom),
+    // "acme sa " is the same customer as "ACME SA".
+    return hay_filas({QStringLiteral("select codigo from iclientes"),
+                      QStringLiteral("where ") + condicion_igual_plegada(cons, QStringLiteral("nombre"), nom),
                       QStringLiteral("and codigo<>") + numero(cod), QStringLiteral("and inactivo = 0 ")});
 }
 
@@ -182,23 +178,11 @@ void TCliente::eliminar(int cod)
 
 TClienteFacturacion::TClienteFacturacion(DBConn& db) : TCliente(db)
 {
-    if (!sondeo(QStringLiteral("iclientesAdendas"), QStringLiteral("codigo"))) {
-        intento(db, [&] {
-            ejecuto({QStringLiteral("create table iclientesAdendas("), QStringLiteral("codigo integer"),
-                     QStringLiteral(",orden integer"), QStringLiteral(",texto varchar(240)"), QStringLiteral(")")});
-        });
-        intento(db, [&] {
-            ejecuto(QStringLiteral("create unique index iclientesAdendasPX on iclientesAdendas (codigo,orden)"));
-        });
-    }
-    if (!sondeo(QStringLiteral("iclientes"), QStringLiteral("tipoDocumentoPDF")))
-        ejecuto(QStringLiteral("alter table iclientes add tipoDocumentoPDF varchar(240)"));
-    // Also added by the start-up, which on a new database runs before the table exists: the
-    // invoicing load and save need them from the first start.
-    if (!sondeo(QStringLiteral("iclientes"), QStringLiteral("diasCredito")))
-        ejecuto(QStringLiteral("alter table iclientes add diasCredito integer"));
-    if (!sondeo(QStringLiteral("iclientes"), QStringLiteral("razonSocial")))
-        ejecuto(QStringLiteral("alter table iclientes add razonSocial varchar(240)"));
+    aseguro_tablas({QStringLiteral("create table iclientesAdendas(codigo integer, orden integer, texto varchar(240))"),
+                    QStringLiteral("create unique index iclientesAdendasPX on iclientesAdendas (codigo,orden)"),
+                    QStringLiteral("alter table iclientes add tipoDocumentoPDF varchar(240)"),
+                    QStringLiteral("alter table iclientes add diasCredito integer"),
+                    QStringLiteral("alter table iclientes add razonSocial varchar(240)")});
 }
 
 void TClienteFacturacion::inicializo()

@@ -12,7 +12,7 @@ std::unique_ptr<camiones> gl_camiones;
 
 camiones::camiones(DBConn& db) : maestro(db)
 {
-    creo_si_falta(QStringLiteral("TR600005"), QStringLiteral("matricula"),
+    aseguro_tablas(
         {QStringLiteral("create table TR600005 (\n"
                         "codigo integer,\n"
                         "matricula varchar(10),\n"
@@ -134,6 +134,11 @@ void camiones::eliminar(int cod)
 void camiones::elimino_chofer(int cod)
 {
     ejecuto(QStringLiteral("update TR600005 set chofer=0 where chofer=") + numero(cod));
+}
+
+void camiones::elimino_semi(int cod)
+{
+    ejecuto(QStringLiteral("update TR600005 set acoplado=0 where acoplado=") + numero(cod));
 }
 
 void camiones::eliminar_propietario(int cod_prop)

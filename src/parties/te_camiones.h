@@ -26,6 +26,7 @@ public:
     void eliminar(int cod);                       // the row only; see bajas_maestros.h
     void elimino_chofer(int cod);                 // the driver's trucks get driver 0
     void eliminar_propietario(int cod_prop);      // the owner's trucks get owner 0
+    void elimino_semi(int cod);                   // the trucks that carried the trailer get trailer 0
     // Search list: the trucks of an owner (by name; empty: any) and of exactly a plate (empty:
     // any), ordered by plate: plate, owner, make, model, year, chassis, trailer plate, driver,
     // three measures, policy number, expiry (dd/MM/yyyy; no expiry shows 30/12/1899).

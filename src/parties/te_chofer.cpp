@@ -8,7 +8,7 @@ std::unique_ptr<chofer> gl_chofer;
 
 chofer::chofer(DBConn& db) : maestro(db)
 {
-    se_creo_tabla = creo_si_falta(QStringLiteral("TR600028"), QStringLiteral("codigo"),
+    se_creo_tabla = aseguro_tablas(
         {QStringLiteral("create table TR600028 (\n"
                         "codigo integer,\n"
                         "nombre varchar(240),\n"

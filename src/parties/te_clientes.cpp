@@ -1,5 +1,6 @@
 #include "parties/te_clientes.h"
 
+#include "common/esquema.h"
 #include "common/bitacora.h"
 #include "common/transaccion.h"
 
@@ -9,8 +10,8 @@ std::unique_ptr<clientes> gl_clientes;
 
 clientes::clientes(DBConn& db, DBConn&) : TClienteFacturacion(db)
 {
-    se_creo_tabla = creo_si_falta(QStringLiteral("TR600001"), QStringLiteral("nombre"),
-        {QStringLiteral("create table TR600001 (\n"
+    QStringList sentencias = {
+        QStringLiteral("create table TR600001 (\n"
                         "codigo integer,\n"
                         "nombre varchar(240),\n"
                         "domicilio varchar(240),\n"
@@ -26,8 +27,13 @@ clientes::clientes(DBConn& db, DBConn&) : TClienteFacturacion(db)
                         "mail varchar(200),\n"
                         "despachante integer,\n"
                         "facturacion integer)"),
-         QStringLiteral("create unique index TR600001PX on TR600001 (codigo)"),
-         QStringLiteral("create index TR600001X01 on TR600001 (nombre)")});
+        QStringLiteral("create unique index TR600001PX on TR600001 (codigo)"),
+        QStringLiteral("create index TR600001X01 on TR600001 (nombre)")};
+    // The unique index on the code comes only with a new table: upgrade step 69 drops it for
+    // good when it renumbers the customers.
+    if (esquema::existe_tabla(db, QStringLiteral("TR600001")))
+        sentencias.removeAt(1);
+    se_creo_tabla = aseguro_tablas(sentencias);
     if (doy_proximo_codigo() == 1)
         copio_a_iclientes_vacia();
 }

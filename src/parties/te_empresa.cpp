@@ -1,5 +1,6 @@
 #include "parties/te_empresa.h"
 
+#include <QSet>
 #include "common/funciones.h"
 #include "common/reloj.h"
 #include "common/transaccion.h"
@@ -75,9 +76,16 @@ void Numeraciones::cargo(int codigo)
 
 void Numeraciones::verifico() const
 {
+    QSet<int> paises;
     for (const auto& n : m_items) {
         maestro::verifico_ancho(n->formato_mic, kFormato, "formato_mic");
         maestro::verifico_ancho(n->formato_crt, kFormato, "formato_crt");
+        // Rows are stored by company and country: two for one country would become two copies
+        // of the last one.
+        if (paises.contains(n->pais))
+            throw ErrorBase(QStringLiteral("La empresa tiene dos numeraciones para el mismo país; "
+                                           "cada país admite una sola"));
+        paises.insert(n->pais);
     }
 }
 
@@ -245,7 +253,7 @@ bool empresa::formato_se_lee(const QString& formato)
 
 empresa::empresa(DBConn& db) : empresas(db, 3), Numeraciones(db)
 {
-    creo_si_falta(QStringLiteral("TR600010"), QStringLiteral("codigo"),
+    aseguro_tablas(
         {QStringLiteral("create table TR600010 (\n"
                         "codigo integer,\n"
                         "tipo_doc_rep integer,\n"

@@ -9,7 +9,7 @@ std::unique_ptr<despachante> gl_despachante;
 
 empresas::empresas(DBConn& db, int tipo_objeto) : maestro(db)
 {
-    se_creo_tabla = creo_si_falta(QStringLiteral("TR600110"), QStringLiteral("codigo"),
+    se_creo_tabla = aseguro_tablas(
         {QStringLiteral("create table TR600110 (\n"
                         "codigo integer,\n"
                         "nombre varchar(240),\n"
@@ -28,18 +28,12 @@ empresas::empresas(DBConn& db, int tipo_objeto) : maestro(db)
          QStringLiteral("create table TR600111 (\n"
                         "id_empresa integer,\n"
                         "id_categoria integer)"),
-         QStringLiteral("create unique index TR600111PX on TR600111 (id_empresa,id_categoria)")});
-    if (!sondeo(QStringLiteral("TR600110"), QStringLiteral("tipodocumentoDGI")))
-        ejecuto(QStringLiteral("alter table TR600110 add tipodocumentoDGI integer"));
-    if (!sondeo(QStringLiteral("TR600110"), QStringLiteral("facturacion")))
-        ejecuto(QStringLiteral("alter table TR600110 add facturacion integer"));
-    if (!sondeo(QStringLiteral("TR600110"), QStringLiteral("userdna"))) {
-        ejecuto(QStringLiteral("alter table TR600110 add userdna varchar(50)"));
-        ejecuto(QStringLiteral("alter table TR600110 add passdna varchar(50)"));
-    }
-    // The invoicing company of the company editor is kept on every database.
-    if (!sondeo(QStringLiteral("TR600110"), QStringLiteral("empresa_factura")))
-        ejecuto(QStringLiteral("alter table TR600110 add empresa_factura varchar(50)"));
+         QStringLiteral("create unique index TR600111PX on TR600111 (id_empresa,id_categoria)"),
+         QStringLiteral("alter table TR600110 add facturacion integer"),
+         QStringLiteral("alter table TR600110 add userdna varchar(50)"),
+         QStringLiteral("alter table TR600110 add passdna varchar(50)"),
+         // The invoicing company of the company editor is kept on every database.
+         QStringLiteral("alter table TR600110 add empresa_factura varchar(50)")});
     tipo = tipo_objeto;
 }
 

@@ -8,7 +8,7 @@ std::unique_ptr<propietarios> gl_propietarios;
 
 propietarios::propietarios(DBConn& db) : maestro(db)
 {
-    se_creo_tabla = creo_si_falta(QStringLiteral("TR600006"), QStringLiteral("codigo"),
+    se_creo_tabla = aseguro_tablas(
         {QStringLiteral("create table TR600006 (\n"
                         "codigo integer,\n"
                         "nombre varchar(240),\n"

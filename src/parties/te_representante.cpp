@@ -9,7 +9,7 @@ std::unique_ptr<representante> gl_representante;
 
 representante::representante(DBConn& db) : maestro(db)
 {
-    creo_si_falta(QStringLiteral("TR600029"), QStringLiteral("codigo"),
+    aseguro_tablas(
         {QStringLiteral("create table TR600029 (\n"
                         "codigo integer,\n"
                         "nombre varchar(240),\n"
@@ -17,14 +17,10 @@ representante::representante(DBConn& db) : maestro(db)
                         "nro_doc varchar(15),\n"
                         "tipo_doc integer)"),
          QStringLiteral("create index TR600029PX on TR600029 (codigo)"),
-         QStringLiteral("create index TR600029X01 on TR600029 (nombre)")});
-    // Later columns; a failed addition is left for the next start.
-    if (!sondeo(QStringLiteral("TR600029"), QStringLiteral("email")))
-        intento(db, [&] { ejecuto({QStringLiteral("alter table TR600029"), QStringLiteral("add email varchar(200)")}); });
-    if (!sondeo(QStringLiteral("TR600029"), QStringLiteral("userdna"))) {
-        intento(db, [&] { ejecuto({QStringLiteral("alter table TR600029"), QStringLiteral("add userdna varchar(20)")}); });
-        intento(db, [&] { ejecuto({QStringLiteral("alter table TR600029"), QStringLiteral("add passdna varchar(20)")}); });
-    }
+         QStringLiteral("create index TR600029X01 on TR600029 (nombre)"),
+         QStringLiteral("alter table TR600029 add email varchar(200)"),
+         QStringLiteral("alter table TR600029 add userdna varchar(20)"),
+         QStringLiteral("alter table TR600029 add passdna varchar(20)")});
 }
 
 void representante::inicializo()

@@ -2,7 +2,6 @@
 
 #include "common/funciones.h"
 #include "parties/te_propietarios.h"
-#include "parties/te_tipo_transp.h"
 
 namespace dravolt {
 
@@ -39,7 +38,7 @@ bool semis::verifica_matricula(const QString& s)
 
 semis::semis(DBConn& db) : maestro(db)
 {
-    se_creo_tabla = creo_si_falta(QStringLiteral("TR600011"), QStringLiteral("matricula"),
+    se_creo_tabla = aseguro_tablas(
         {QStringLiteral("create table TR600011 (\n"
                         "codigo integer,\n"
                         "matricula varchar(10),\n"
@@ -164,10 +163,18 @@ void semis::eliminar_propietario(int cod_prop)
     ejecuto(QStringLiteral("update TR600011 set propietario=0 where propietario=") + numero(cod_prop));
 }
 
+QString nombre_tipo_semi(int tipo)
+{
+    switch (tipo) {
+    case 0: return QStringLiteral("SemiRemolque");
+    case 1: return QStringLiteral("Acoplado");
+    default: return QString();
+    }
+}
+
 void semis::lleno_lista(ListaItems& lista, bool marcado)
 {
     CacheNombres propietario_de([](int c) { return gl_propietarios ? gl_propietarios->doy_nombre(c) : QString(); });
-    CacheNombres tipo_de([](int c) { return gl_tipo_transp ? gl_tipo_transp->doy_nombre(c) : QString(); });
     cons.LeoCompleto = true;
     cons.Open();
     cons.LeoCompleto = false;
@@ -177,7 +184,7 @@ void semis::lleno_lista(ListaItems& lista, bool marcado)
         auto n = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
         auto f = [&](const char* c) { return doy_numero_3_decimales(cons.FieldByName(QLatin1String(c)).AsFloat()); };
         lista.agrego_fila({t("matricula"), propietario_de(n("propietario")), t("marca"), t("modelo"),
-                           QString::number(n("ano")), t("chassis").trimmed(), tipo_de(n("tipo")), f("arrastre"),
+                           QString::number(n("ano")), t("chassis").trimmed(), nombre_tipo_semi(n("tipo")), f("arrastre"),
                            f("cap_carga"), f("vol_carga")},
                           n("codigo"), marcado);
     }

@@ -9,6 +9,10 @@
 
 namespace dravolt {
 
+// The kind of a trailer as the form and the lists name it: 0 "SemiRemolque", 1 "Acoplado";
+// empty for any other value.
+QString nombre_tipo_semi(int tipo);
+
 // A plate as the fleet keeps it: blanks around it cut, small letters a-z made capitals, and
 // every character other than 0-9 and A-Z dropped ("ab-123 " gives "AB123").
 QString normalizo_matricula(const QString& matricula);
@@ -44,7 +48,7 @@ public:
     QString marca;
     QString modelo;
     int ano = 0;
-    int tipo = 0;                 // 0 "SemiRemolque", 1 "Acoplado": a transport-type code in the lists
+    int tipo = 0;                 // 0 "SemiRemolque", 1 "Acoplado" (nombre_tipo_semi)
     QString chassis;
     double arrastre = 0;
     double cap_carga = 0;

@@ -1,5 +1,6 @@
 #include "platform/almacen_certificados.h"
 
+#include "common/archivo_limitado.h"
 #include "platform/carpetas.h"
 
 #include <QDir>
@@ -246,13 +247,9 @@ ResultadoImportacion importo_pkcs12(const QString& archivo, const PidoClaveCerti
 {
     ResultadoImportacion r;
     const QString nombre = QFileInfo(archivo).fileName();
-    QFile f(archivo);
-    if (archivo.isEmpty() || !f.open(QIODevice::ReadOnly)) {
-        r.error = QStringLiteral("No se pudo leer el archivo ") + (nombre.isEmpty() ? archivo : nombre);
+    QByteArray datos;
+    if (!leo_archivo_regular(archivo, TAMANO_MAXIMO_CERTIFICADO, datos, r.error))
         return r;
-    }
-    const QByteArray datos = f.readAll();
-    f.close();
     {
         // A file that is not PKCS#12 at all is refused before any password is asked.
         const unsigned char* p = reinterpret_cast<const unsigned char*>(datos.constData());
@@ -331,11 +328,11 @@ std::shared_ptr<evp_pkey_st> clave_privada(const CertificadoAlmacenado& certific
     };
     if (!certificado.tiene_clave || !certificado.certificado)
         return fallo(QStringLiteral("El certificado no tiene clave privada"));
-    QFile f(certificado.archivo_p12);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray datos;
+    QString motivo;
+    if (!leo_archivo_regular(certificado.archivo_p12, TAMANO_MAXIMO_CERTIFICADO, datos, motivo))
         return fallo(QStringLiteral("No se pudo leer el archivo del certificado ")
                      + QFileInfo(certificado.archivo_p12).fileName());
-    const QByteArray datos = f.readAll();
     const QString ruta = QFileInfo(certificado.archivo_p12).absoluteFilePath();
 
     auto clave_de = [&](const QString& clave) -> std::shared_ptr<evp_pkey_st> {

@@ -68,9 +68,14 @@ struct ResultadoImportacion {
     QString archivo_pem;        // where its certificate was written
 };
 
+// The largest certificate file read (a PKCS#12 file is a few kilobytes).
+inline constexpr qint64 TAMANO_MAXIMO_CERTIFICADO = 1024 * 1024;
+
 // Imports a PKCS#12 file into the store: asks its password once, keeps a copy of the file and
 // writes its certificate beside it as PEM. A certificate already in the store has its files
 // replaced. The password is kept in memory for the run, so its first signature asks nothing.
+// Only a regular file of at most TAMANO_MAXIMO_CERTIFICADO bytes is read; anything else (a device,
+// a pipe, a folder, a larger file) is refused with its reason before any password is asked.
 ResultadoImportacion importo_pkcs12(const QString& archivo, const PidoClaveCertificado& pido_clave);
 
 // The private key of a stored certificate. The password is asked the first time in the run

@@ -1,5 +1,6 @@
 #include "platform/registro.h"
 
+#include "common/funciones.h"
 #include "platform/carpetas.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstdio>
@@ -34,15 +36,19 @@ struct Valor {
     QString texto;
     qint32 entero = 0;
     QString crudo;      // a value of another kind, as it stands in the file after the "="
+    QStringList comentarios;   // the comment lines right above it, kept as they were written
 };
 
 struct Clave {
     QString ruta;
     std::vector<Valor> valores;
+    QStringList comentarios;   // the comment lines right above its header
 };
 
 struct Contenido {
     std::vector<Clave> claves;
+    QStringList comentarios_inicio;   // above the first key (the file's own heading)
+    QStringList comentarios_fin;      // below the last value
 };
 
 bool igual(const QString& a, const QString& b)
@@ -229,11 +235,17 @@ Contenido interpreto(const QString& texto)
 {
     Contenido c;
     Clave* actual = nullptr;
+    // Comment lines travel with the key or value below them, so a write keeps them in place.
+    QStringList pendientes;
     const QStringList lineas = texto.split(QLatin1Char('\n'));
     for (QString l : lineas) {
         l = l.trimmed();
-        if (l.isEmpty() || l.startsWith(QLatin1Char(';')) || l.startsWith(QLatin1Char('#')))
+        if (l.isEmpty())
             continue;
+        if (l.startsWith(QLatin1Char(';')) || l.startsWith(QLatin1Char('#'))) {
+            pendientes << l;
+            continue;
+        }
         if (l.startsWith(QLatin1Char('[')) && l.endsWith(QLatin1Char(']'))) {
             actual = nullptr;
             const auto ruta = normalizo_ruta(l.mid(1, l.size() - 2));
@@ -241,9 +253,16 @@ Contenido interpreto(const QString& texto)
                 continue;
             actual = busco_clave(c, *ruta);
             if (!actual) {
-                c.claves.push_back(Clave{*ruta, {}});
+                if (c.claves.empty()) {
+                    c.comentarios_inicio = pendientes;
+                    pendientes.clear();
+                }
+                c.claves.push_back(Clave{*ruta, {}, pendientes});
                 actual = &c.claves.back();
+            } else {
+                actual->comentarios << pendientes;
             }
+            pendientes.clear();
             continue;
         }
         if (!actual)
@@ -251,23 +270,40 @@ Contenido interpreto(const QString& texto)
         Valor v;
         if (!leo_linea_valor(l, v))
             continue;
-        if (Valor* previo = busco_valor(*actual, v.nombre))
+        v.comentarios = pendientes;
+        pendientes.clear();
+        if (Valor* previo = busco_valor(*actual, v.nombre)) {
+            v.comentarios = previo->comentarios + v.comentarios;
             *previo = v;                      // a name given twice: the later line holds
-        else
+        } else {
             actual->valores.push_back(v);
+        }
     }
+    if (c.claves.empty())
+        c.comentarios_inicio = pendientes;
+    else
+        c.comentarios_fin = pendientes;
     return c;
 }
 
 QString escribo(const Contenido& c, Colmena colmena)
 {
-    QString t = colmena == Colmena::Usuario
-                    ? QStringLiteral("; Dravolt: HKEY_CURRENT_USER\n")
-                    : QStringLiteral("; Dravolt: HKEY_LOCAL_MACHINE\n");
-    t += QStringLiteral("; \"nombre\"=\"texto\" o \"nombre\"=dword:hexadecimal\n");
+    QString t;
+    if (c.comentarios_inicio.isEmpty()) {
+        t = colmena == Colmena::Usuario ? QStringLiteral("; Dravolt: HKEY_CURRENT_USER\n")
+                                        : QStringLiteral("; Dravolt: HKEY_LOCAL_MACHINE\n");
+        t += QStringLiteral("; \"nombre\"=\"texto\" o \"nombre\"=dword:hexadecimal\n");
+    } else {
+        t = c.comentarios_inicio.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    }
     for (const Clave& k : c.claves) {
-        t += QLatin1String("\n[") + k.ruta + QLatin1String("]\n");
+        t += QLatin1Char('\n');
+        for (const QString& comentario : k.comentarios)
+            t += comentario + QLatin1Char('\n');
+        t += QLatin1Char('[') + k.ruta + QLatin1String("]\n");
         for (const Valor& v : k.valores) {
+            for (const QString& comentario : v.comentarios)
+                t += comentario + QLatin1Char('\n');
             t += escapo(v.nombre) + QLatin1Char('=');
             switch (v.tipo) {
             case Tipo::Texto:
@@ -283,6 +319,8 @@ QString escribo(const Contenido& c, Colmena colmena)
             t += QLatin1Char('\n');
         }
     }
+    if (!c.comentarios_fin.isEmpty())
+        t += QLatin1Char('\n') + c.comentarios_fin.join(QLatin1Char('\n')) + QLatin1Char('\n');
     return t;
 }
 
@@ -317,7 +355,13 @@ bool cargo(const QString& archivo, Contenido& c)
     }
     if (datos.startsWith("\xEF\xBB\xBF"))
         datos.remove(0, 3);
-    c = interpreto(QString::fromUtf8(datos));
+    // The program writes UTF-8; a file edited by hand in another editor may come in the Windows
+    // code page, whose values must survive the next write as they read.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texto = utf8.decode(datos);
+    if (utf8.hasError())
+        texto = texto_de_windows1252(datos);
+    c = interpreto(texto);
     return true;
 }
 
@@ -331,6 +375,13 @@ Contenido leo_colmena(Colmena colmena)
 QString texto_errno(int e)
 {
     return QString::fromLocal8Bit(std::strerror(e));
+}
+
+// Why the last write of this thread failed.
+QString& ultimo_fallo()
+{
+    thread_local QString motivo;
+    return motivo;
 }
 
 // Writes the whole hive beside the file and renames it over the old one.
@@ -389,6 +440,7 @@ bool modifico(Colmena colmena, const QString& clave, const QString& nombre, F&& 
     const QString archivo = archivo_colmena(colmena);
     const QString carpeta = QFileInfo(archivo).absolutePath();
     auto fallo = [&](const QString& motivo) {
+        ultimo_fallo() = motivo;
         qCWarning(lcRegistro).noquote() << "No se pudo grabar en el registro" << archivo << "clave" << clave
                                         << (nombre.isEmpty() ? QString() : QStringLiteral("valor ") + nombre)
                                         << ":" << motivo;
@@ -429,8 +481,10 @@ bool grabo(Colmena colmena, const QString& clave, const QString& nombre, const V
         }
         if (Valor* v = busco_valor(*k, nombre)) {
             const QString nombre_previo = v->nombre;   // the spelling it was created with
+            const QStringList comentarios = v->comentarios;
             *v = nuevo;
             v->nombre = nombre_previo;
+            v->comentarios = comentarios;
         } else {
             k->valores.push_back(nuevo);
         }
@@ -439,6 +493,11 @@ bool grabo(Colmena colmena, const QString& clave, const QString& nombre, const V
 }
 
 }  // namespace
+
+QString motivo_ultimo_fallo_registro()
+{
+    return ultimo_fallo();
+}
 
 QString archivo_colmena(Colmena colmena)
 {

@@ -18,7 +18,10 @@
 //
 // Every write re-reads the file under a lock, changes it, writes the whole hive to a
 // temporary file beside it and renames that over the old one, so a failed or concurrent write
-// never loses other values. Reads take the file as it stands.
+// never loses other values. Reads take the file as it stands. A write waits at most 5 s for
+// another process's lock, then fails. Comment lines (";" or "#") stay above the key or value
+// they stood above; a file that is not UTF-8 (edited by hand in the Windows code page) is read as
+// Windows-1252 and written back in UTF-8 with the same values.
 
 #include "common/errores.h"
 
@@ -34,6 +37,10 @@ enum class Colmena {
 
 // The file that holds a hive (the folder follows DRAVOLT_CONFIG_DIR / DRAVOLT_MACHINE_DIR).
 QString archivo_colmena(Colmena colmena);
+
+// Why the last write of this thread that returned false failed, in Spanish (for a message to the
+// user who asked for the change; it never holds a value).
+QString motivo_ultimo_fallo_registro();
 
 enum class EstadoLectura {
     Leido,      // the value exists with the type asked for

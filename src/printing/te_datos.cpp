@@ -1,5 +1,6 @@
 #include "printing/te_datos.h"
 
+#include "common/esquema.h"
 #include "common/bitacora.h"
 #include "common/consultas.h"
 #include "common/funciones.h"
@@ -71,23 +72,14 @@ QString Tdato::texto() const
 
 Tdatos::Tdatos(DBConn& db, DBConn& DNA) : cons(db), consDNA(DNA), cons_impr(db), m_db(db)
 {
-    const bool existe = intento(m_db, [&] {
-        TVtxQuery q(m_db);
-        q.SQL.Add(QStringLiteral("select codigo from TR600023"));
-        q.SQL.Add(QStringLiteral("where 1=0"));
-        q.Open();
-    });
-    if (!existe)
-        creo_tabla();
+    creo_tabla();
 }
 
 void Tdatos::creo_tabla()
 {
-    Transaccion tx(m_db);
-    m_db.ejecuto(QStringLiteral("create table TR600023 (codigo integer, tipo integer, orden integer, "
-                                "campo varchar(50), texto varchar(240), orden_texto integer)"));
-    m_db.ejecuto(QStringLiteral("create index TR600023PX on TR600023 (codigo,tipo,orden)"));
-    tx.commit();
+    esquema::aseguro_tablas(m_db, {QStringLiteral("create table TR600023 (codigo integer, tipo integer, orden integer, "
+                                                  "campo varchar(50), texto varchar(240), orden_texto integer)"),
+                                   QStringLiteral("create index TR600023PX on TR600023 (codigo,tipo,orden)")});
 }
 
 void Tdatos::inicializar()

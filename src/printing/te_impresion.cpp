@@ -1,5 +1,6 @@
 #include "printing/te_impresion.h"
 
+#include "common/esquema.h"
 #include "common/bitacora.h"
 #include "common/consultas.h"
 #include "common/errores.h"
@@ -18,6 +19,35 @@ namespace dravolt {
 std::unique_ptr<PlantillaImpresion> gl_plantilla_impresion;
 
 namespace {
+
+// Runs a read of the customs reference database's templates. A reference database without those
+// tables (a new installation) answers like one without the template: false, logged once. Any
+// other failure passes. Inside an open transaction the read runs under a savepoint, so the
+// failure leaves the transaction usable.
+template <typename F>
+bool leo_referencia(DBConn& db, F&& lectura)
+{
+    try {
+        if (db.nivel_transaccion() > 0) {
+            Transaccion punto(db);
+            lectura();
+            punto.commit();
+        } else {
+            lectura();
+        }
+        return true;
+    } catch (const ErrorBD& e) {
+        if (!esquema::tabla_inexistente(e))
+            throw;
+        static bool avisado = false;
+        if (!avisado) {
+            avisado = true;
+            qCWarning(lcGeneral).noquote() << "La base de Aduana no tiene las tablas de plantillas:" << e.texto();
+        }
+        return false;
+    }
+}
+
 
 void ejecuto(TVtxQuery& q, const QStringList& lineas)
 {
@@ -191,7 +221,8 @@ void CamposPlantilla::CargoPorIDPlantilla(int codigo)
 {
     cargo(consDrav, consDrav2, codigo, false, true);
     if (m_items.empty()) {
-        cargo(consDNA, consDNA2, codigo, false, false);
+        if (!leo_referencia(consDNA.Database(), [&] { cargo(consDNA, consDNA2, codigo, false, false); }))
+            m_items.clear();
         if (!m_items.empty())
             qCWarning(lcGeneral).noquote() << "La plantilla" << codigo
                                            << "no tiene objetos propios: se usan los de la plantilla de referencia del mismo código";
@@ -200,7 +231,8 @@ void CamposPlantilla::CargoPorIDPlantilla(int codigo)
 
 void CamposPlantilla::CargoPorIDPlantillaDNA(int codigo)
 {
-    cargo(consDNA, consDNA2, codigo, true, false);
+    if (!leo_referencia(consDNA.Database(), [&] { cargo(consDNA, consDNA2, codigo, true, false); }))
+        m_items.clear();
 }
 
 void CamposPlantilla::Modifico_Valor(const QString& nom, const QString& val)
@@ -339,20 +371,11 @@ void PlantillaImpresion::creo_tablas_plantillas()
                         "Linea varchar(200))"),
          {QStringLiteral("create unique index IMPTE010_PX on IMPTE010 (IDPlantilla, campo, orden)")}},
     };
-    for (const Tabla& t : tablas) {
-        const bool existe = intento(db, [&] {
-            TVtxQuery q(db);
-            q.SQL.Add(QStringLiteral("select * from ") + t.nombre + QStringLiteral(" where 1=0"));
-            q.Open();
-        });
-        if (existe)
-            continue;
-        Transaccion tx(db);
-        ejecuto(consDrav, {t.creacion});
-        for (const QString& i : t.indices)
-            ejecuto(consDrav, {i});
-        tx.commit();
-    }
+    // Every table with its indexes in one transaction: what is missing is made.
+    QStringList sentencias;
+    for (const Tabla& t : tablas)
+        sentencias << t.creacion << t.indices;
+    esquema::aseguro_tablas(db, sentencias);
 }
 
 void PlantillaImpresion::inicializo()
@@ -424,8 +447,14 @@ bool PlantillaImpresion::CargoPorCodigo(int cod)
 
 bool PlantillaImpresion::CargoPorCodigoDNA(int cod, bool cargarCampos)
 {
-    abro(consDNA, {QStringLiteral("select *"), QStringLiteral("from IMPTE001"), QStringLiteral("where codigo = ") + n(cod)});
-    if (consDNA.Eof()) {
+    // A reference database without template tables (a new installation) has no such template.
+    bool hay = false;
+    if (!leo_referencia(consDNA.Database(), [&] {
+            abro(consDNA, {QStringLiteral("select *"), QStringLiteral("from IMPTE001"), QStringLiteral("where codigo = ") + n(cod)});
+            hay = !consDNA.Eof();
+        }))
+        hay = false;
+    if (!hay) {
         consDNA.Close();
         return false;
     }
@@ -490,7 +519,8 @@ void PlantillaImpresion::CargoImagen(int IDImg)
 
 void PlantillaImpresion::CargoImagenDNA(int IDImg)
 {
-    cargo_imagen(consDNA, IDImg);
+    if (!leo_referencia(consDNA.Database(), [&] { cargo_imagen(consDNA, IDImg); }))
+        Img.clear();
 }
 
 void PlantillaImpresion::escribo_cabezal(TVtxQuery& q)

@@ -1,5 +1,6 @@
 #include "reference/obj_oea.h"
 
+#include "common/esquema.h"
 #include "common/funciones_xml.h"
 #include "common/transaccion.h"
 #include "reference/obj_paises.h"
@@ -35,14 +36,12 @@ void TRoles_OEA::cargo_combo(ListaItems& combo)
 
 TOperadoresEconomicosAutorizados::TOperadoresEconomicosAutorizados(DBConn& Db) : cons(Db)
 {
-    if (existe_columna(Db, QStringLiteral("DUA00207"), QStringLiteral("cod")))
-        return;
-    const QString quien = QStringLiteral("Operadores autorizados");
-    ejecuto_tolerante(Db,
-                      QStringLiteral("create table DUA00207 (cod integer, orden integer, pais integer, idfiscal "
-                                     "varchar(100), rol varchar(3), operacion varchar(1), numerado integer)"),
-                      quien);
-    ejecuto_tolerante(Db, QStringLiteral("create unique index DUA00207PX on DUA00207 (cod,orden)"), quien);
+    esquema::aseguro_tablas_tolerante(
+        Db,
+        {QStringLiteral("create table DUA00207 (cod integer, orden integer, pais integer, idfiscal "
+                        "varchar(100), rol varchar(3), operacion varchar(1), numerado integer)"),
+         QStringLiteral("create unique index DUA00207PX on DUA00207 (cod,orden)")},
+        QStringLiteral("Operadores autorizados"));
 }
 
 void TOperadoresEconomicosAutorizados::Cargo(int Cod)

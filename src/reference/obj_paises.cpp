@@ -1,5 +1,6 @@
 #include "reference/obj_paises.h"
 
+#include "common/esquema.h"
 #include "reference/utiles_referencia.h"
 
 namespace dravolt {
@@ -21,13 +22,10 @@ TPaises::TPaises(DBConn& Db, const QString& where) : cons(Db)
 
 void TPaises::existe_tabla()
 {
-    DBConn& db = cons.Database();
-    if (existe_columna(db, QStringLiteral("DUA00007R"), QStringLiteral("codigo")))
-        return;
-    ejecuto_tolerante(db, QStringLiteral("create table DUA00007R (codigo integer, referencia varchar(100))"),
-                      QStringLiteral("Paises"));
-    ejecuto_tolerante(db, QStringLiteral("create unique index DUA00007RPX on DUA00007R (codigo)"),
-                      QStringLiteral("Paises"));
+    esquema::aseguro_tablas_tolerante(cons.Database(),
+                                      {QStringLiteral("create table DUA00007R (codigo integer, referencia varchar(100))"),
+                                       QStringLiteral("create unique index DUA00007RPX on DUA00007R (codigo)")},
+                                      QStringLiteral("Paises"));
 }
 
 void TPaises::existe_campo_codigo_pais()

@@ -1,5 +1,6 @@
 #include "reference/te_bultos.h"
 
+#include "common/esquema.h"
 #include "common/bitacora.h"
 #include "common/consultas.h"
 #include "common/transaccion.h"
@@ -33,21 +34,12 @@ bultos::bultos(DBConn& db, DBConn& dbDna) : cons(db), consDNA(dbDna)
 
 void bultos::existe_tabla()
 {
-    DBConn& db = cons.Database();
-    if (existe_columna(db, QStringLiteral("DUA00016"), QStringLiteral("codigo")))
-        return;
-    try {
-        Transaccion tx(db);
-        lineas_sql(cons, {QStringLiteral("create table DUA00016 ("), QStringLiteral("codigo varchar(3)"),
-                          QStringLiteral(",nombre varchar(42)"), QStringLiteral(",cod_externo varchar(3)"),
-                          QStringLiteral(",cod_aduana varchar(255)"), QStringLiteral(",granel integer"), QStringLiteral(")")});
-        cons.ExecSQL();
-        lineas_sql(cons, {QStringLiteral("create index DUA00016PX on DUA00016 (codigo)")});
-        cons.ExecSQL();
-        tx.commit();
-    } catch (const ErrorBase& e) {
-        qCWarning(lcInicio).noquote() << "No se pudo crear la tabla de tipos de bulto DUA00016:" << e.texto();
-    }
+    cons.Close();
+    esquema::aseguro_tablas_tolerante(cons.Database(),
+                                      {QStringLiteral("create table DUA00016 (codigo varchar(3), nombre varchar(42), "
+                                                      "cod_externo varchar(3), cod_aduana varchar(255), granel integer)"),
+                                       QStringLiteral("create index DUA00016PX on DUA00016 (codigo)")},
+                                      QStringLiteral("Tipos de bulto"));
 }
 
 void bultos::sincronizo_bultos()
@@ -355,24 +347,14 @@ QString bultos::doy_nombre_ext(const QString& cod)
 
 Crt_Bultos::Crt_Bultos(DBConn& db) : cons(db)
 {
-    if (existe_columna(db, QStringLiteral("TRAsocCrtBultos"), QStringLiteral("codigo")))
-        return;
-    se_creo_tabla = true;
-    try {
-        Transaccion tx(db);
-        lineas_sql(cons, {QStringLiteral("create table TRAsocCrtBultos ("), QStringLiteral("codigo integer,"),
-                          QStringLiteral("codPais integer,"), QStringLiteral("TextoInternacional varchar(240),"),
-                          QStringLiteral("TextoNacional varchar(3),"), QStringLiteral("ValidoDesde varchar(8))")});
-        cons.ExecSQL();
-        lineas_sql(cons, {QStringLiteral("create index TRAsocCrtBultosPX on TRAsocCrtBultos (codigo)")});
-        cons.ExecSQL();
-        lineas_sql(cons, {QStringLiteral("create index TRAsocCrtBultosX01 on TRAsocCrtBultos (codpais,textointernacional)")});
-        cons.ExecSQL();
-        tx.commit();
-    } catch (const ErrorBase& e) {
-        cons.Close();
-        qCWarning(lcInicio).noquote() << "No se pudo crear la tabla TRAsocCrtBultos:" << e.texto();
-    }
+    se_creo_tabla = !esquema::existe_tabla(db, QStringLiteral("TRAsocCrtBultos"));
+    esquema::aseguro_tablas_tolerante(
+        db,
+        {QStringLiteral("create table TRAsocCrtBultos (codigo integer, codPais integer, TextoInternacional varchar(240), "
+                        "TextoNacional varchar(3), ValidoDesde varchar(8))"),
+         QStringLiteral("create index TRAsocCrtBultosPX on TRAsocCrtBultos (codigo)"),
+         QStringLiteral("create index TRAsocCrtBultosX01 on TRAsocCrtBultos (codpais,textointernacional)")},
+        QStringLiteral("Equivalencias de bultos"));
 }
 
 QString Crt_Bultos::DoyCodigoNacional(const QString& cod, int Pais)

@@ -1,5 +1,6 @@
 #include "reference/te_ciudades.h"
 
+#include "common/esquema.h"
 #include "common/transaccion.h"
 #include "reference/utiles_referencia.h"
 
@@ -33,36 +34,21 @@ Ciudades::Ciudades(DBConn& db) : cons(db)
 
 void Ciudades::existe_tabla()
 {
-    if (!existe_columna(cons.Database(), QStringLiteral("TR600098"), QStringLiteral("codigo")))
-        creo_tabla();
+    creo_tabla();
 }
 
 void Ciudades::creo_tabla()
 {
-    // Both tables or neither: the check above looks at the cities table only.
-    Transaccion tx(cons.Database());
+    // Both tables with their indexes, each made when missing, in one transaction.
     cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("create table TR600098 ("));
-    cons.SQL.Add(QStringLiteral("codigo integer,"));
-    cons.SQL.Add(QStringLiteral("pais integer,"));
-    cons.SQL.Add(QStringLiteral("codigo_iso varchar(6),"));
-    cons.SQL.Add(QStringLiteral("nombre varchar(50) )"));
-    cons.ExecSQL();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("create index TR600098PX on TR600098 (codigo)"));
-    cons.ExecSQL();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("create table TR600113 ("));
-    cons.SQL.Add(QStringLiteral("destino integer,"));
-    cons.SQL.Add(QStringLiteral("origen integer,"));
-    cons.SQL.Add(QStringLiteral("frontera integer,"));
-    cons.SQL.Add(QStringLiteral("distancia ") + cons.DoubleDef() + QLatin1Char(')'));
-    cons.ExecSQL();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("create index TR600113PX on TR600113 (destino,origen)"));
-    cons.ExecSQL();
-    tx.commit();
+    esquema::aseguro_tablas(cons.Database(),
+                            {QStringLiteral("create table TR600098 (codigo integer, pais integer, codigo_iso varchar(6), "
+                                            "nombre varchar(50))"),
+                             QStringLiteral("create index TR600098PX on TR600098 (codigo)"),
+                             QStringLiteral("create table TR600113 (destino integer, origen integer, frontera integer, "
+                                            "distancia ")
+                                 + cons.DoubleDef() + QLatin1Char(')'),
+                             QStringLiteral("create index TR600113PX on TR600113 (destino,origen)")});
 }
 
 void Ciudades::inicializo()

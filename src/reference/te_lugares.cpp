@@ -1,5 +1,6 @@
 #include "reference/te_lugares.h"
 
+#include "common/esquema.h"
 #include "common/transaccion.h"
 #include "reference/utiles_referencia.h"
 
@@ -59,23 +60,12 @@ ruta::ruta(DBConn& db) : cons(db)
 
 void ruta::existe_tabla()
 {
-    DBConn& db = cons.Database();
-    if (existe_columna(db, QStringLiteral("TR600117"), QStringLiteral("partida")))
-        return;
     // The office column comes with the schema upgrades.
-    Transaccion tx(db);
     cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("create table TR600117 ("));
-    cons.SQL.Add(QStringLiteral("partida integer,"));
-    cons.SQL.Add(QStringLiteral("destino integer,"));
-    cons.SQL.Add(QStringLiteral("orden integer,"));
-    cons.SQL.Add(QStringLiteral("texto varchar(240))"));
-    cons.ExecSQL();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("create index TR600117PX on TR600117 (partida,destino,orden)"));
-    cons.ExecSQL();
-    tx.commit();
+    esquema::aseguro_tablas(cons.Database(),
+                            {QStringLiteral("create table TR600117 (partida integer, destino integer, orden integer, "
+                                            "texto varchar(240))"),
+                             QStringLiteral("create index TR600117PX on TR600117 (partida,destino,orden)")});
 }
 
 bool ruta::cargo(int lugar_partida, int lugar_destino, int aduana, QStringList& lineas)

@@ -13,6 +13,7 @@
 #include "common/vtxquery.h"
 #include "customs/mensaje_dna.h"
 #include "customs/ob_errores_dna.h"
+#include "platform/registro.h"
 #include "support/bases_prueba.h"
 #include "support/grabador_mensajes.h"
 
@@ -159,9 +160,13 @@ TEST_F(PruebaInicio, UnaInstalacionNuevaArrancaYCreaSusObjetos)
     // A new database reaches the last upgrade level in its first start.
     EXPECT_EQ(nivel(), 80);
 
-    // The database password was missing: the default was used and stored.
-    EXPECT_EQ(leo_registro(QStringLiteral("PASSWD")), QStringLiteral("quobrenit"));
+    // The database password was missing: the default served in memory and was never written
+    // to the user's settings file.
     EXPECT_EQ(gl_db_mic->Password, QStringLiteral("quobrenit"));
+    EXPECT_TRUE(leo_registro(QStringLiteral("PASSWD")).isEmpty());
+    QFile colmena(archivo_colmena(Colmena::Usuario));
+    if (colmena.open(QIODevice::ReadOnly))
+        EXPECT_FALSE(colmena.readAll().contains("quobrenit"));
 }
 
 TEST_F(PruebaInicio, UnaBaseNuevaRecibeLasPlantillasPredeterminadasUnaVez)
@@ -309,9 +314,9 @@ TEST_F(PruebaInicio, ConfigSinFilaRecibeSuFila)
 
 TEST_F(PruebaInicio, UnObjetoQueNoSePuedeCrearTerminaElInicioNombrandolo)
 {
-    // A table of that name without the expected columns: the probe fails and so does the
-    // creation.
-    ejecuto_en(mic, QStringLiteral("create table TR600002 (otra integer)"));
+    // A view with the table's name stands in the way: the table cannot be made. (A table of that
+    // name that only lacks columns gets them instead.)
+    ejecuto_en(mic, QStringLiteral("create view TR600002 as select 1 as otra"));
     GrabadorMensajes g;
     arranco(args());
     EXPECT_TRUE(t->terminar);

@@ -88,6 +88,35 @@ TEST(CargoDocumentoXml, InformaXmlMalFormado)
     EXPECT_TRUE(doc.documentElement().isNull());
 }
 
+TEST(CargoDocumentoXml, RechazaAnidamientoMasProfundoQueElLimite)
+{
+    auto anidado = [](int niveles, const QByteArray& hoja) {
+        return QByteArray("<a>").repeated(niveles) + hoja + QByteArray("</a>").repeated(niveles);
+    };
+    struct Caso { int niveles; bool carga; };
+    const Caso casos[] = {{1, true}, {PROFUNDIDAD_MAXIMA_XML, true}, {PROFUNDIDAD_MAXIMA_XML + 1, false},
+                          {100000, false}};   // 700 KB nested: refused without building it
+    for (const auto& c : casos) {
+        QDomDocument doc;
+        QString error;
+        EXPECT_EQ(cargo_documento_xml(doc, anidado(c.niveles, "hoja"), &error), c.carga) << c.niveles;
+        EXPECT_EQ(cargo_documento_xml(doc, QString::fromLatin1(anidado(c.niveles, "hoja")), &error), c.carga) << c.niveles;
+        if (c.carga) {
+            QDomElement e = doc.documentElement();
+            for (int i = 1; i < c.niveles; ++i)
+                e = e.firstChildElement();
+            EXPECT_EQ(e.text(), QStringLiteral("hoja"));
+        } else {
+            EXPECT_TRUE(error.contains(QStringLiteral("más de 256 niveles"))) << error.toStdString();
+            EXPECT_TRUE(doc.documentElement().isNull());
+        }
+    }
+    // The limit counts depth, not size: many siblings load.
+    QDomDocument ancho;
+    EXPECT_TRUE(cargo_documento_xml(ancho, QByteArray("<r>") + QByteArray("<a>x</a>").repeated(50000) + "</r>"));
+    EXPECT_EQ(ancho.documentElement().childNodes().size(), 50000);
+}
+
 // ---- Node look-ups ----
 
 TEST(QuitoPrefijoNodo, ParteLocalDelNombre)

@@ -3,12 +3,17 @@
 #include "support/servidor_prueba.h"
 
 #include "app/actualizacion_online.h"
+#include "common/ajustes.h"
+#include "common/transaccion.h"
 #include "common/vtxquery.h"
+
+#include <QTimer>
 #include "support/bases_prueba.h"
 #include "support/grabador_mensajes.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -85,7 +90,7 @@ protected:
         limpio_ajustes_http();
         db().ejecuto(QStringLiteral("create table config01 (ult_online integer)"));
         db().ejecuto(QStringLiteral("insert into config01 (ult_online) values (9)"));
-        db().ejecuto(QStringLiteral("create table dua_prueba (codigo integer primary key, nombre varchar(40))"));
+        db().ejecuto(QStringLiteral("create table DUA00132 (codigo integer primary key, nombre varchar(40))"));
     }
 
     int ult_online()
@@ -100,7 +105,7 @@ protected:
     QStringList filas()
     {
         TVtxQuery q(db());
-        q.SQL.Add(QStringLiteral("select codigo, nombre from dua_prueba order by codigo"));
+        q.SQL.Add(QStringLiteral("select codigo, nombre from DUA00132 order by codigo"));
         q.Open();
         QStringList r;
         for (; !q.Eof(); q.Next())
@@ -118,6 +123,16 @@ protected:
         return ActualizacionOnline(db()).aplico_pendientes(avisos);
     }
 
+    // The tables of the fixture are all still there.
+    bool esquema_intacto()
+    {
+        return intento(db(), [&] {
+            TVtxQuery q(db());
+            q.SQL.Add(QStringLiteral("select count(*) from DUA00132, config01"));
+            q.Open();
+        });
+    }
+
     QStringList progreso;
     QStringList errores;
 };
@@ -127,11 +142,13 @@ protected:
 TEST_P(ActualizacionOnlinePrueba, AplicaLasPendientesEnOrdenYGuardaElNumero)
 {
     Publicador central;
-    central.publico(9, "insert into dua_prueba values (9, 'ya estaba')");
-    central.publico(10, "insert into dua_prueba values (1, 'uno')\r\n\r\n   insert into dua_prueba values (2, 'dos')   \r\n");
+    central.publico(9, "insert into DUA00132 values (9, 'ya estaba')");
+    central.publico(10, "insert into DUA00132 values (1, 'uno')\r\n\r\n   insert into DUA00132 values (2, 'dos')   \r\n");
     central.publico(11, "\t\r\n   \r\n");   // only blanks: applied all the same
-    central.publico(12, "alter table dua_prueba add column extra integer\n"
-                        "update dua_prueba set nombre='CAMI\xd3N', extra=7 where codigo=2\n");
+    // Blanks, tabs and comments around the words; a semicolon inside a text.
+    central.publico(12, "-- nombres corregidos\n"
+                        "/* uno */ update\tDUA00132 set nombre='CAMI\xd3N' where codigo=2;\n"
+                        "insert into DUA00132 values (3, 'a;b -- no es comentario')\n");
 
     const EstadoActualizacionOnline antes = ActualizacionOnline(db()).verifico();
     EXPECT_EQ(antes.publicada, 12);
@@ -148,13 +165,8 @@ TEST_P(ActualizacionOnlinePrueba, AplicaLasPendientesEnOrdenYGuardaElNumero)
                                      QStringLiteral("Procesando 3 de 3 actualizaciones"), QString()}));
     EXPECT_TRUE(errores.isEmpty());
     EXPECT_EQ(ult_online(), 12);
-    EXPECT_EQ(filas(), (QStringList{QStringLiteral("1=uno"), QStringLiteral("2=CAMIÓN")}));
-    TVtxQuery q(db());
-    q.SQL.Add(QStringLiteral("select extra from dua_prueba where codigo=2"));
-    q.Open();
-    ASSERT_FALSE(q.Eof());
-    EXPECT_EQ(q.FieldByName(QStringLiteral("extra")).AsInteger(), 7);
-    q.Close();
+    EXPECT_EQ(filas(), (QStringList{QStringLiteral("1=uno"), QStringLiteral("2=CAMIÓN"),
+                                    QStringLiteral("3=a;b -- no es comentario")}));
     EXPECT_EQ(central.pedidos(), (std::vector<int>{0, 0, 10, 11, 12}));
 
     const EstadoActualizacionOnline despues = ActualizacionOnline(db()).verifico();
@@ -165,8 +177,8 @@ TEST_P(ActualizacionOnlinePrueba, AplicaLasPendientesEnOrdenYGuardaElNumero)
 TEST_P(ActualizacionOnlinePrueba, UnaDescargaFallidaDetieneYQuedaPendiente)
 {
     Publicador central;
-    central.publico(10, "insert into dua_prueba values (10, 'diez')");
-    central.publico(12, "insert into dua_prueba values (12, 'doce')");   // 11 is not there yet
+    central.publico(10, "insert into DUA00132 values (10, 'diez')");
+    central.publico(12, "insert into DUA00132 values (12, 'doce')");   // 11 is not there yet
 
     ResultadoActualizacionOnline r = aplico();
     EXPECT_EQ(r.aplicadas, 1);
@@ -179,7 +191,7 @@ TEST_P(ActualizacionOnlinePrueba, UnaDescargaFallidaDetieneYQuedaPendiente)
     EXPECT_EQ(filas(), QStringList{QStringLiteral("10=diez")});
     EXPECT_TRUE(ActualizacionOnline(db()).verifico().hay_pendientes());
 
-    central.publico(11, "insert into dua_prueba values (11, 'once')");
+    central.publico(11, "insert into DUA00132 values (11, 'once')");
     errores.clear();
     r = aplico();
     EXPECT_EQ(r.aplicadas, 2);
@@ -192,10 +204,10 @@ TEST_P(ActualizacionOnlinePrueba, UnaLineaQueFallaDeshaceSuActualizacion)
 {
     struct Caso { const char* nombre; std::string cuerpo; const char* error_contiene; };
     const Caso casos[] = {
-        {"sentencia rechazada", "insert into dua_prueba values (20, 'veinte')\nesto no es sql\n", "línea 2: "},
-        {"clave repetida", "insert into dua_prueba values (21, 'a')\r\n  \r\ninsert into dua_prueba values (21, 'b')", "línea 3: "},
-        {"update sin where", "insert into dua_prueba values (22, 'x')\nupdate dua_prueba set nombre='todo'", "línea 2: Falta el where en la consulta"},
-        {"pagina de error con estado 200", "<html><body>Servicio no disponible</body></html>", "línea 1: "},
+        {"sentencia rechazada", "insert into DUA00132 values (20, 'veinte')\nesto no es sql\n", "la línea 2 (esto no es sql) no es admitida"},
+        {"clave repetida", "insert into DUA00132 values (21, 'a')\r\n  \r\ninsert into DUA00132 values (21, 'b')", "línea 3: "},
+        {"update sin where", "insert into DUA00132 values (22, 'x')\nupdate DUA00132 set nombre='todo'", "la línea 2 (update DUA00132 set nombre='todo') no es admitida (Falta el where en la consulta)"},
+        {"pagina de error con estado 200", "<html><body>Servicio no disponible</body></html>", "la línea 1 "},
     };
     for (const auto& c : casos) {
         GrabadorMensajes grabador;
@@ -218,17 +230,17 @@ TEST_P(ActualizacionOnlinePrueba, UnaLineaQueFallaDeshaceSuActualizacion)
 TEST_P(ActualizacionOnlinePrueba, AplicarUnaYaAplicadaNoHaceNada)
 {
     ActualizacionOnline act(db());
-    EXPECT_FALSE(act.aplico_actualizacion_online(9, {QStringLiteral("insert into dua_prueba values (1, 'no')")}));
-    EXPECT_FALSE(act.aplico_actualizacion_online(4, {QStringLiteral("insert into dua_prueba values (1, 'no')")}));
+    EXPECT_FALSE(act.aplico_actualizacion_online(9, {QStringLiteral("insert into DUA00132 values (1, 'no')")}));
+    EXPECT_FALSE(act.aplico_actualizacion_online(4, {QStringLiteral("insert into DUA00132 values (1, 'no')")}));
     EXPECT_TRUE(filas().isEmpty());
     EXPECT_EQ(ult_online(), 9);
 
-    EXPECT_TRUE(act.aplico_actualizacion_online(10, {QStringLiteral("  insert into dua_prueba values (1, 'si')  ")}));
+    EXPECT_TRUE(act.aplico_actualizacion_online(10, {QStringLiteral("  insert into DUA00132 values (1, 'si')  ")}));
     EXPECT_EQ(act.doy_ult_online(), 10);
     // The same update through a second workstation's connection finds it applied.
     auto otra = otra_conexion();
     ASSERT_TRUE(otra);
-    EXPECT_FALSE(ActualizacionOnline(*otra).aplico_actualizacion_online(10, {QStringLiteral("insert into dua_prueba values (2, 'no')")}));
+    EXPECT_FALSE(ActualizacionOnline(*otra).aplico_actualizacion_online(10, {QStringLiteral("insert into DUA00132 values (2, 'no')")}));
     EXPECT_EQ(filas(), QStringList{QStringLiteral("1=si")});
 }
 
@@ -237,9 +249,9 @@ TEST_P(ActualizacionOnlinePrueba, SinFilaDeConfiguracionLaAgrega)
     db().ejecuto(QStringLiteral("delete from config01"));
     ActualizacionOnline act(db());
     EXPECT_EQ(act.doy_ult_online(), 0);
-    EXPECT_TRUE(act.aplico_actualizacion_online(1, {QStringLiteral("insert into dua_prueba values (1, 'uno')")}));
+    EXPECT_TRUE(act.aplico_actualizacion_online(1, {QStringLiteral("insert into DUA00132 values (1, 'uno')")}));
     EXPECT_EQ(ult_online(), 1);
-    EXPECT_FALSE(act.aplico_actualizacion_online(1, {QStringLiteral("insert into dua_prueba values (2, 'dos')")}));
+    EXPECT_FALSE(act.aplico_actualizacion_online(1, {QStringLiteral("insert into DUA00132 values (2, 'dos')")}));
     EXPECT_EQ(filas(), QStringList{QStringLiteral("1=uno")});
 }
 
@@ -290,7 +302,7 @@ TEST_P(ActualizacionOnlinePrueba, SinTablaDeConfiguracionSeInforma)
 {
     db().ejecuto(QStringLiteral("drop table config01"));
     Publicador central;
-    central.publico(10, "insert into dua_prueba values (1, 'uno')");
+    central.publico(10, "insert into DUA00132 values (1, 'uno')");
     const auto e = ActualizacionOnline(db()).verifico();
     EXPECT_TRUE(e.muestro_boton());
     EXPECT_FALSE(e.hay_pendientes());
@@ -301,6 +313,123 @@ TEST_P(ActualizacionOnlinePrueba, SinTablaDeConfiguracionSeInforma)
     ASSERT_EQ(errores.size(), 1);
     EXPECT_TRUE(errores[0].startsWith(QStringLiteral("No se pudo leer la última actualización aplicada")));
     EXPECT_TRUE(filas().isEmpty());
+}
+
+TEST_P(ActualizacionOnlinePrueba, UnaActualizacionHostilSeRechazaEnteraSinCambiarNada)
+{
+    db().ejecuto(QStringLiteral("insert into DUA00132 values (1, 'testigo')"));
+    // Each body starts with a harmless line; the second line must refuse the whole update.
+    const char* const hostiles[] = {
+        "delete from DUA00132",
+        "update\tDUA00132 set nombre='BORRADO'",
+        "drop table DUA00132",
+        "DELETE  FROM DUA00132 -- where codigo=1",
+        "update DUA00132 set nombre='where'",
+        "update DUA00132 set nombre='x' where codigo=1; drop table DUA00132",
+        "insert into config01 (ult_online) values (99)",
+        "/* otra tabla */ delete from TR600001 where 1=1",
+        "insert into public.DUA00132 values (5, 'x')",
+        "update \"DUA00132\" set nombre='x' where 1=1",
+        "create table intrusa (a integer)",
+        "alter table DUA00132 add column extra integer",
+        "with x as (delete from DUA00132 returning *) select 1",
+        "insert into DUA00132 values (6, E'\\'); drop table DUA00132; --')",
+        "update DUA00132 set nombre='sin cerrar where codigo=1",
+        "select * from DUA00132",
+    };
+    Publicador central;
+    for (const char* hostil : hostiles) {
+        central.publico(10, std::string("insert into DUA00132 values (2, 'dos')\n") + hostil + "\n");
+        errores.clear();
+        const ResultadoActualizacionOnline r = aplico();
+        EXPECT_EQ(r.aplicadas, 0) << hostil;
+        ASSERT_EQ(errores.size(), 1) << hostil;
+        EXPECT_TRUE(errores[0].startsWith(QStringLiteral("No se pudo aplicar la actualización 10: la línea 2 (")))
+            << errores[0].toStdString();
+        EXPECT_TRUE(errores[0].contains(QStringLiteral("no se aplicó ninguna línea de la actualización 10")));
+        EXPECT_EQ(ult_online(), 9) << hostil;
+        EXPECT_EQ(filas(), QStringList{QStringLiteral("1=testigo")}) << hostil;
+        EXPECT_TRUE(esquema_intacto()) << hostil;
+    }
+}
+
+TEST(LineasActualizacionOnline, AdmitidasYRechazadas)
+{
+    struct Caso { const char* linea; bool admitida; };
+    const Caso casos[] = {
+        {"insert into DUA00007 (codigo, nombre) values (1, 'URUGUAY')", true},
+        {"  INSERT\tINTO\tdua00007 values (1, 'x');", true},
+        {"update DUA00002 set nombre='O''HIGGINS' where codigo=3", true},
+        {"delete from TRMENU02 where codigo in (select codigo from TRMENU01 where 1=0)", true},
+        {"-- solo un comentario", true},
+        {"update DUA00002 set nombre='x'", false},
+        {"delete from DUA00002 where", true},   // incomplete: the database refuses it, inside the update's transaction
+        {"truncate DUA00002", false},
+        {"update config01 set ult_online=0 where 1=1", false},
+        {"insert into DUA00007x values (1)", false},
+        {"update DUA00002 set nombre=$$x$$ where 1=1", false},
+        {"update DUA00002 set nombre='x' /* where", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(motivo_linea_rechazada(QString::fromUtf8(c.linea)).isEmpty(), c.admitida) << c.linea;
+}
+
+TEST_P(ActualizacionOnlinePrueba, UnaRespuestaSinFinOLentaTerminaPorSusLimitesSinBloquearLaVentana)
+{
+    // An answer that never ends, and one that trickles a byte at a time.
+    ServidorPrueba srv;
+    std::atomic<bool> lenta{false};
+    srv.get("/ws/update.exe", [&](const httplib::Request& req, httplib::Response& res) {
+        if (!req.has_param("Act")) {
+            res.set_content("10\r\n", "text/plain");
+            return;
+        }
+        if (!lenta) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                static const std::string bloque(64 * 1024, 'x');
+                return sink.write(bloque.data(), bloque.size());
+            });
+            return;
+        }
+        res.set_chunked_content_provider("text/plain", [&srv](size_t, httplib::DataSink& sink) {
+            srv.espero(200);
+            return sink.write("x", 1);
+        });
+    });
+    srv.arranco();
+    fijo_ajuste_maquina(VALOR_SERVIDOR_CENTRAL, srv.base());
+    grabo_registro_entero(QLatin1String(VALOR_ACT_LIMITE_MB), 1);
+    grabo_registro_entero(QLatin1String(VALOR_ACT_TIEMPO_TOTAL), 2);
+
+    struct Caso { bool lenta; const char* error; };
+    const Caso casos[] = {
+        {false, "supera el tamaño máximo admitido (1048576 bytes)"},
+        {true, "no respondió a tiempo"},
+    };
+    for (const auto& c : casos) {
+        lenta = c.lenta;
+        // The window's thread keeps running its timers while the download goes on.
+        int latidos = 0;
+        QTimer latido;
+        QObject::connect(&latido, &QTimer::timeout, [&latidos] { ++latidos; });
+        latido.start(20);
+        qint64 mayor = 0;
+        AvisosActualizacion avisos;
+        avisos.error = [this](const QString& texto) { errores << texto; };
+        avisos.descarga = [&mayor](qint64 recibidos, qint64) { mayor = qMax(mayor, recibidos); };
+        errores.clear();
+        const ResultadoActualizacionOnline r = ActualizacionOnline(db()).aplico_pendientes(avisos);
+        latido.stop();
+        EXPECT_EQ(r.aplicadas, 0);
+        ASSERT_EQ(errores.size(), 1);
+        EXPECT_TRUE(errores[0].contains(QString::fromUtf8(c.error))) << errores[0].toStdString();
+        EXPECT_GT(latidos, 2) << c.error;
+        EXPECT_GT(mayor, 0) << c.error;
+        EXPECT_LT(mayor, 2 * 1024 * 1024) << c.error;   // stopped near the limit, never far past it
+        EXPECT_EQ(ult_online(), 9);
+    }
+    grabo_registro_entero(QLatin1String(VALOR_ACT_LIMITE_MB), 0);
+    grabo_registro_entero(QLatin1String(VALOR_ACT_TIEMPO_TOTAL), 0);
 }
 
 INSTANCIO_MOTORES(ActualizacionOnlinePrueba);

@@ -112,12 +112,15 @@ TEST_P(EsquemaMic, UnaTablaQueNoSePuedeCrearDetieneLaConstruccionSinDejarMedias)
     EXPECT_TRUE(existe_columna(db(), QStringLiteral("TR600013"), QStringLiteral("precinto")));
 }
 
-TEST_P(EsquemaMic, UnaTablaDeCabezalIlegibleSeInforma)
+TEST_P(EsquemaMic, UnaTablaDeCabezalIlegibleSeInformaYSeCompleta)
 {
-    // The header table is there but cannot be read as the manifest reads it.
+    // The header table is there but cannot be read as the manifest reads it: the failure is
+    // reported, and the columns it lacks are added.
     db().ejecuto(QStringLiteral("create table TR600007 (numero varchar(50))"));
     GrabadorMensajes g;
-    EXPECT_THROW(mic m(db()), ErrorBD);
+    EXPECT_NO_THROW(mic m(db()));
+    EXPECT_TRUE(existe_columna(db(), QStringLiteral("TR600007"), QStringLiteral("codigo")));
+    EXPECT_TRUE(existe_columna(db(), QStringLiteral("TR600007"), QStringLiteral("oficializaweb")));
     const auto ventanas = g.textos(TipoMensaje::ErrorSistema);
     ASSERT_EQ(ventanas.size(), 1u);
     EXPECT_TRUE(ventanas[0].contains(QStringLiteral("Formulario: te_mic")));

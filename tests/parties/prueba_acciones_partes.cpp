@@ -134,6 +134,21 @@ TEST_P(AccionesPartes, EliminarPropietarioCamionYSemi)
     EXPECT_EQ(cuento("TR600011"), 0);
 }
 
+TEST_P(AccionesPartes, EliminarUnSemiLoQuitaDeLosCamionesQueLoLlevan)
+{
+    const int viejo = semi(QStringLiteral("SEM1"));
+    const int cam = camion(QStringLiteral("CAM1"));
+    ejecuto(QStringLiteral("update TR600005 set acoplado=%1 where codigo=%2").arg(viejo).arg(cam));
+    elijo_en_el_pedido(viejo);
+    ejecuto_accion("eliminar_semi");
+    EXPECT_EQ(cuento("TR600011"), 0);
+    EXPECT_EQ(entero(QStringLiteral("select acoplado from TR600005 where codigo=%1").arg(cam)), 0);
+    // The next new trailer takes the freed code and is attached to no truck.
+    const int nuevo = semi(QStringLiteral("SEM2"));
+    EXPECT_EQ(nuevo, viejo);
+    EXPECT_EQ(cuento("TR600005", QStringLiteral("acoplado=%1").arg(nuevo)), 0);
+}
+
 TEST_P(AccionesPartes, EliminarClienteConSusResguardos)
 {
     clientes& c = *gl_clientes;

@@ -207,8 +207,10 @@ TEST_P(PruebaClientes, NombresDuplicadosYDocumentos)
     EXPECT_TRUE(c.existe_nombre(0, QStringLiteral("REPETIDO")));
     EXPECT_FALSE(c.existe_nombre(activo, QStringLiteral("REPETIDO")));         // itself
     EXPECT_FALSE(c.existe_nombre(0, QStringLiteral("SOLO INACTIVO")));         // only an inactive one
-    EXPECT_FALSE(c.existe_nombre(0, QStringLiteral("repetido")));              // exact comparison
-    EXPECT_FALSE(c.existe_nombre(0, QStringLiteral("REPETIDO ")));
+    // Case and surrounding blanks do not make another customer.
+    EXPECT_TRUE(c.existe_nombre(0, QStringLiteral("repetido")));
+    EXPECT_TRUE(c.existe_nombre(0, QStringLiteral(" Repetido ")));
+    EXPECT_FALSE(c.existe_nombre(0, QStringLiteral("REPETIDOS")));
     EXPECT_TRUE(c.existe_tipoNumeroDocumento(0, 2, QStringLiteral("2100")));
     EXPECT_FALSE(c.existe_tipoNumeroDocumento(activo, 2, QStringLiteral("2100")));
     EXPECT_FALSE(c.existe_tipoNumeroDocumento(0, 1, QStringLiteral("2100")));

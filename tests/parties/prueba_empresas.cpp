@@ -377,16 +377,10 @@ TEST_P(PruebaEmpresas, DosFilasDeUnPais)
 {
     RelojFijo reloj(kJunio2025);
     creo();
-    const int k = nueva_empresa(QStringLiteral("DOBLE"), {{32, 10, "AR@0000"}, {32, 20, "AR@0000"}});
-    // After a save both rows hold the later item's values.
-    EXPECT_EQ(cuento(QStringLiteral("TR600018"), QStringLiteral("codigo = %1 and pais = 32 and crt = 20").arg(k)), 2);
-    gl_empresa->cargo(k);
-    int numero = 0;
-    EXPECT_EQ(gl_empresa->doyNumeroFormateadoPorEmpresaPais(QStringLiteral("CRT"), 32, numero), QStringLiteral("AR0021"));
-    EXPECT_EQ(gl_empresa->registro_numero(QStringLiteral("CRT"), QStringLiteral("AR0021"), 32, numero),
-              empresa::Registro::Registrado);
-    EXPECT_EQ(cuento(QStringLiteral("TR600018"), QStringLiteral("codigo = %1 and pais = 32 and crt = 21").arg(k)), 2);
-    EXPECT_EQ(gl_empresa->doyNumeroFormateadoPorEmpresaPais(QStringLiteral("CRT"), 32, numero), QStringLiteral("AR0022"));
+    // Stored by company and country, two rows of one country would become two copies of the
+    // later one: the save is refused before any row is written.
+    EXPECT_THROW(nueva_empresa(QStringLiteral("DOBLE"), {{32, 10, "AR@0000"}, {32, 20, "AR@0000"}}), ErrorBase);
+    EXPECT_EQ(cuento(QStringLiteral("TR600018")), 0);
 }
 
 TEST_P(PruebaEmpresas, ContadorMasCortoQueElNumeroSeEscribeEntero)

@@ -440,7 +440,7 @@ TEST_P(PruebaFlota, SemiCargaLimpiaYBuscaMatriculaExacta)
     EXPECT_EQ(cuento(QStringLiteral("TR600011")), 1);
 }
 
-TEST_P(PruebaFlota, SemisListaMuestraElTipoDeTransporte)
+TEST_P(PruebaFlota, SemisListaMuestraSuTipoDeSemi)
 {
     creo_flota();
     ejecuto(QStringLiteral("create table DUA00003 (codigo integer, nombre varchar(50), drav integer, costo integer)"));
@@ -454,9 +454,11 @@ TEST_P(PruebaFlota, SemisListaMuestraElTipoDeTransporte)
     ASSERT_EQ(lista.cantidad(), 2);
     EXPECT_EQ(lista.items[0].columnas,
               (QStringList{QStringLiteral("REM001"), QString(), QString(), QString(), QStringLiteral("0"), QString(),
-                           QString(), QStringLiteral("0.000"), QStringLiteral("0.000"), QStringLiteral("0.000")}));
+                           QStringLiteral("SemiRemolque"), QStringLiteral("0.000"), QStringLiteral("0.000"),
+                           QStringLiteral("0.000")}));
     EXPECT_EQ(lista.items[1].columnas[1], QStringLiteral("DUENO"));
-    EXPECT_EQ(lista.items[1].columnas[6], QStringLiteral("ACOPLADO VIAL"));
+    // The trailer's own kind, never the transport mode that shares its code.
+    EXPECT_EQ(lista.items[1].columnas[6], QStringLiteral("Acoplado"));
     gl_semis->listaSemiPorPropietario(lista, QStringLiteral("DUENO"), QString());
     EXPECT_EQ(lista.textos(), QStringList{QStringLiteral("REM002")});
     gl_semis->listaSemiPorPropietario(lista, QString(), QStringLiteral("REM001"));
@@ -593,8 +595,12 @@ TEST_P(PruebaFlota, BajaDePropietarioCamionSemi)
     baja_semi(s, [&](int cod) { manifiestos_semi = cod; });
     EXPECT_EQ(manifiestos_semi, s);
     EXPECT_EQ(cuento(QStringLiteral("TR600011")), 0);
-    // The truck still names its old trailer, and its list shows an empty plate.
-    EXPECT_EQ(cuento(QStringLiteral("TR600005"), QStringLiteral("acoplado = %1").arg(s)), 1);
+    // The truck no longer names the trailer, so the next new trailer, which may take the same
+    // code, is attached to nothing.
+    EXPECT_EQ(cuento(QStringLiteral("TR600005"), QStringLiteral("acoplado = %1").arg(s)), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600005"), QStringLiteral("acoplado = 0")), 1);
+    const int nuevo = nuevo_semi(QStringLiteral("R2"), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600005"), QStringLiteral("acoplado = %1").arg(nuevo)), 0);
     ListaEnMemoria lista;
     gl_camiones->listaCamionesPorPropietario(lista, QString(), QString());
     ASSERT_EQ(lista.cantidad(), 1);

@@ -65,6 +65,9 @@ TEST_P(FormularioCliente, ChequeosEnSuOrden)
         {{"", "URUGUAY", nullptr, "", true}, "X", "Ingrese el nombre del Cliente", "nombre"},
         {{"    ", "URUGUAY", nullptr, "", true}, "X", "Ingrese el nombre del Cliente", "nombre"},
         {{"EXISTE", "URUGUAY", nullptr, "", true}, "X", "Nombre de Cliente ya existe", "nombre"},
+        // the same name with other case and surrounding blanks is the same customer
+        {{" existe ", "URUGUAY", nullptr, "", true}, "X", "Nombre de Cliente ya existe", "nombre"},
+        {{"Existe", "URUGUAY", nullptr, "", true}, "X", "Nombre de Cliente ya existe", "nombre"},
         {{"NUEVO", "URUGUAY", nullptr, "", true}, "", "Ingrese la direccion del Cliente", "direccion"},
         {{"NUEVO", nullptr, nullptr, "", true}, "X", "Seleccione el pais del cliente", "paises"},
         {{"NUEVO", "URUGUAY", nullptr, "55", true}, "X", "Seleccione el tipo de documento para cliente", "tipo_doc"},

@@ -124,7 +124,7 @@ TEST_P(FormularioEmpresa, ElFormatoDebeFormarYLeerElNumero)
         {"", "@@", "Formato Crt invalido", "formato_crt"},
         {"UY@ 00##", "", nullptr, nullptr},                              // a blank beside "@" ends too
         {"UY1006@00##@yy", "UY@0000##", nullptr, nullptr},
-        {"", "", nullptr, nullptr},                                      // no format: no proposal
+        {"", "", "Debe digitar el Formato de la numeracion", "formato_mic"},   // a row needs a format
     };
     for (const Caso& c : casos) {
         mensajes.limpio();
@@ -172,7 +172,7 @@ TEST_P(FormularioEmpresa, CancelarDejaLaEmpresaComoEstaba)
     });
     f.Modificar1->trigger();
     EXPECT_EQ(f.lista_numeraciones->topLevelItem(0)->text(1), "99");
-    numeracion_al_abrir(nullptr, "1", "", "");
+    numeracion_al_abrir(nullptr, "1", "UY@##", "");
     f.Agregar1->trigger();
     tecleo(f.nombre, QStringLiteral("OTRO NOMBRE"));
     pulso(f.BitBtn2);
@@ -191,7 +191,7 @@ TEST_P(FormularioEmpresa, EliminarUnaNumeracion)
     gl_empresa->inicializo();
     {
         TfrmEmpresas f;
-        numeracion_al_abrir("URUGUAY", "1", "", "");
+        numeracion_al_abrir("URUGUAY", "1", "UY@##", "");
         f.Agregar1->trigger();
         elijo_fila(f, 0);
         f.Eliminar1->trigger();
@@ -330,7 +330,7 @@ TEST_P(FormularioEmpresa, GuardadoFallidoDejaElEditorAbiertoYLaEmpresaIntacta)
     f.Cargo_Form();
     f.show();
     tecleo(f.nombre, QStringLiteral("CAMBIADA"));
-    numeracion_al_abrir(nullptr, "1", "", "");
+    numeracion_al_abrir(nullptr, "1", "UY@##", "");
     f.Agregar1->trigger();
     pulso(f.BitBtn1);
     ASSERT_EQ(errores().size(), 1u);
@@ -343,6 +343,77 @@ TEST_P(FormularioEmpresa, GuardadoFallidoDejaElEditorAbiertoYLaEmpresaIntacta)
     EXPECT_EQ(texto("select nombre from TR600110 where codigo=" + QString::number(cod)), "GUARDADA");
     EXPECT_EQ(cuento("TR600018"), 1);
     EXPECT_EQ(f.numeraciones().size(), 2u);         // the editor still holds what the user did
+}
+
+TEST_P(FormularioEmpresa, UnaNumeracionPorPaisConSuFormatoYComandosSoloConFila)
+{
+    gl_empresa->inicializo();
+    TfrmEmpresas f;
+    f.show();
+    // An empty list: nothing to modify or delete.
+    EXPECT_FALSE(f.Modificar1->isEnabled());
+    EXPECT_FALSE(f.Eliminar1->isEnabled());
+    // A row without any format is refused in the dialog, which stays open with what was typed.
+    cuando_se_abra([](QWidget* w) {
+        auto* d = qobject_cast<Tfrm_numeraciones*>(w);
+        ASSERT_NE(d, nullptr);
+        tecleo(d->ultimo_mic, QStringLiteral("3"));
+        pulso(d->BitBtn1);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->ultimo_mic->text(), "3");
+        pulso(d->BitBtn2);
+    });
+    f.Agregar1->trigger();
+    EXPECT_EQ(errores(), std::vector<QString>{"Debe digitar el Formato de la numeracion"});
+    EXPECT_EQ(f.lista_numeraciones->topLevelItemCount(), 0);
+
+    numeracion_al_abrir("ARGENTINA", "5", "AR@00##", "AR@0##");
+    f.Agregar1->trigger();
+    ASSERT_EQ(f.lista_numeraciones->topLevelItemCount(), 1);
+    EXPECT_TRUE(f.Modificar1->isEnabled());
+    EXPECT_TRUE(f.Eliminar1->isEnabled());
+    numeracion_al_abrir("URUGUAY", "1", "UY@##", "");
+    f.Agregar1->trigger();
+    // A second row for Argentina: said, not added, and the existing row selected.
+    mensajes.mensajes.clear();
+    numeracion_al_abrir("ARGENTINA", "40", "XX@##", "XX@##");
+    f.Agregar1->trigger();
+    EXPECT_EQ(errores(), std::vector<QString>{"Ya existe una numeración para ARGENTINA: modifique esa fila"});
+    ASSERT_EQ(f.lista_numeraciones->topLevelItemCount(), 2);
+    ASSERT_NE(f.lista_numeraciones->currentItem(), nullptr);
+    EXPECT_EQ(f.lista_numeraciones->currentItem()->text(0), "ARGENTINA");
+    EXPECT_EQ(f.lista_numeraciones->currentItem()->text(1), "5");
+    // Changing Uruguay's row to Argentina is refused the same way; the row keeps its values.
+    for (int i = 0; i < f.lista_numeraciones->topLevelItemCount(); ++i)
+        if (f.lista_numeraciones->topLevelItem(i)->text(0) == "URUGUAY")
+            elijo_fila(f, i);
+    mensajes.mensajes.clear();
+    cuando_se_abra([](QWidget* w) {
+        auto* d = qobject_cast<Tfrm_numeraciones*>(w);
+        ASSERT_NE(d, nullptr);
+        elijo(d->pais, QStringLiteral("ARGENTINA"));
+        pulso(d->BitBtn1);
+    });
+    f.Modificar1->trigger();
+    EXPECT_EQ(errores().size(), 1u);
+    EXPECT_EQ(f.lista_numeraciones->currentItem()->text(0), "ARGENTINA");
+
+    lleno_minimo(f, QStringLiteral("DOS PAISES"));
+    mensajes.mensajes.clear();
+    pulso(f.BitBtn1);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    const QString c = QString::number(gl_empresa->codigo);
+    EXPECT_EQ(cuento("TR600018", "codigo=" + c), 2);
+    EXPECT_EQ(entero("select mic from TR600018 where pais=32 and codigo=" + c), 5);
+    EXPECT_EQ(texto("select formato_crt from TR600018 where pais=32 and codigo=" + c), "AR@0##");
+    EXPECT_EQ(cuento("TR600018", "pais=858 and codigo=" + c), 1);
+
+    // The object itself refuses two rows of one country, before anything is written.
+    Numeracion& otra = gl_empresa->Numeraciones.add();
+    otra.pais = 32;
+    otra.formato_mic = QStringLiteral("AR@##");
+    EXPECT_THROW(gl_empresa->salvo(), ErrorBase);
+    EXPECT_EQ(cuento("TR600018", "codigo=" + c), 2);
 }
 
 INSTANCIO_MOTORES(FormularioEmpresa);

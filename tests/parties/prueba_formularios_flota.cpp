@@ -7,6 +7,7 @@
 #include "parties/forms/frmcamion.h"
 
 #include <QLocale>
+#include <QTest>
 #include <QToolButton>
 
 using namespace dravolt;
@@ -157,7 +158,12 @@ TEST_P(FormulariosFlota, ChoferTiposDelPaisYRechazos)
 
     tecleo(f.edtdoc, QStringLiteral("20.123.456"));
     tecleo(f.telefono1, QStringLiteral("099 1"));
-    tecleo(f.telefono2, QStringLiteral("099 2"));
+    // The second telephone is never stored: its box takes no typing and stays empty.
+    EXPECT_TRUE(f.telefono2->isReadOnly());
+    EXPECT_EQ(f.telefono2->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(f.telefono2->objectName(), "telefono2");
+    QTest::keyClicks(f.telefono2, QStringLiteral("099 2"));
+    EXPECT_EQ(f.telefono2->text(), QString());
     pulso(f.BitBtn1);
     EXPECT_EQ(f.result(), QDialog::Accepted);
     ASSERT_EQ(cuento("TR600028"), 1);

@@ -156,6 +156,14 @@ TEST_F(AlmacenCertificados, ArchivosQueNoSeImportan)
     ASSERT_TRUE(danado.open(QIODevice::WriteOnly));
     danado.write(creo_pkcs12(CertificadoPrueba(), QStringLiteral("x")).left(200));
     danado.close();
+    // A pipe nobody writes to would hold a plain read forever; a file over the size limit.
+    const QString tuberia = origen.path() + QStringLiteral("/tuberia.p12");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0);
+    QFile grande(origen.path() + QStringLiteral("/grande.p12"));
+    ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(grande.resize(TAMANO_MAXIMO_CERTIFICADO + 1));
+    grande.close();
+    const QByteArray carpeta = QFileInfo(origen.path()).fileName().toUtf8();
 
     struct Caso {
         QString archivo;
@@ -170,6 +178,13 @@ TEST_F(AlmacenCertificados, ArchivosQueNoSeImportan)
         {danado.fileName(), {QStringLiteral("x")}, "El archivo danado.p12 no es un certificado PKCS#12 valido", 0,
          false},
         {origen.path() + QStringLiteral("/no_existe.p12"), {}, "No se pudo leer el archivo no_existe.p12", 0, false},
+        {QStringLiteral("/dev/zero"), {QStringLiteral("x")},
+         "zero no es un archivo común (es una carpeta, un dispositivo o una tubería)", 0, false},
+        {tuberia, {QStringLiteral("x")}, "tuberia.p12 no es un archivo común (es una carpeta, un dispositivo o una tubería)",
+         0, false},
+        {origen.path(), {QStringLiteral("x")}, carpeta.constData(), 0, false},
+        {grande.fileName(), {QStringLiteral("x")}, "El archivo grande.p12 es demasiado grande: admite como máximo 1048576 bytes",
+         0, false},
         {archivo(QStringLiteral("cancelado.p12"), CertificadoPrueba()), {QStringLiteral("<cancelar>")}, "", 1, true},
     };
     for (const Caso& c : casos) {
@@ -177,7 +192,11 @@ TEST_F(AlmacenCertificados, ArchivosQueNoSeImportan)
         claves.respuestas = c.respuestas;
         const ResultadoImportacion r = importo_pkcs12(c.archivo, claves.funcion());
         EXPECT_FALSE(r.importado) << c.error;
-        EXPECT_EQ(r.error, QString::fromUtf8(c.error));
+        if (c.archivo == origen.path())
+            EXPECT_TRUE(r.error.startsWith(QString::fromUtf8(c.error) + QStringLiteral(" no es un archivo común")))
+                << r.error.toStdString();
+        else
+            EXPECT_EQ(r.error, QString::fromUtf8(c.error));
         EXPECT_EQ(r.cancelado, c.cancelado) << c.error;
         EXPECT_EQ(claves.preguntas.size(), c.preguntas) << c.error;
         EXPECT_FALSE(r.error.contains(QStringLiteral("mala")));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStringList>
 
 #include "support/utiles_prueba.h"
@@ -312,4 +313,50 @@ TEST_F(RegistroPrueba, EscriturasSimultaneasNoSePisan)
     for (int h = 0; h < kHilos; ++h)
         for (int i = 0; i < kPorHilo; ++i)
             EXPECT_EQ(usuario.leo_entero(kPrograma, QStringLiteral("H%1_%2").arg(h).arg(i)).valor, h * 100 + i);
+}
+
+TEST_F(RegistroPrueba, UnArchivoEditadoAManoConservaComentariosYValoresAlGrabar)
+{
+    // Edited in a Windows editor: Windows-1252 bytes (ñ, €), comments above keys and values.
+    escribo_archivo(usuario.archivo(),
+                    "; configuraci\xf3n de la estaci\xf3n\r\n"
+                    "[Software\\Veltrasco\\Dravolt]\r\n"
+                    "# clave del correo, cambiada el lunes\r\n"
+                    "\"SMTP_PASSWD\"=\"contrase\xf1" "a\x80\"\r\n"
+                    "\"USER\"=\"Mu\xf1oz\"\r\n"
+                    "; el proxy de la oficina\r\n"
+                    "[Software\\Veltrasco\\Proxy]\r\n"
+                    "\"HOST\"=\"proxy\"\r\n"
+                    "; fin\r\n");
+    EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("SMTP_PASSWD")).valor, QStringLiteral("contraseña€"));
+    ASSERT_TRUE(usuario.grabo_texto(kPrograma, QStringLiteral("USER"), QStringLiteral("Núñez")));
+    ASSERT_TRUE(usuario.grabo_texto(kPrograma, QStringLiteral("HOST"), QStringLiteral("smtp")));
+
+    EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("SMTP_PASSWD")).valor, QStringLiteral("contraseña€"));
+    EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("USER")).valor, QStringLiteral("Núñez"));
+    EXPECT_EQ(usuario.leo_texto(QStringLiteral("Software\\Veltrasco\\Proxy"), QStringLiteral("HOST")).valor,
+              QStringLiteral("proxy"));
+    const QString texto = QString::fromUtf8(contenido(usuario.archivo()));
+    const QStringList lineas = texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Each comment still stands right above what it stood above, in the file's order.
+    auto encima = [&](const QString& comentario, const QString& siguiente) {
+        const qsizetype i = lineas.indexOf(comentario);
+        return i >= 0 && i + 1 < lineas.size() && lineas[i + 1].startsWith(siguiente);
+    };
+    EXPECT_EQ(lineas.value(0), QStringLiteral("; configuración de la estación"));
+    EXPECT_TRUE(encima(QStringLiteral("# clave del correo, cambiada el lunes"), QStringLiteral("\"SMTP_PASSWD\"")));
+    EXPECT_TRUE(encima(QStringLiteral("; el proxy de la oficina"), QStringLiteral("[Software\\Veltrasco\\Proxy]")));
+    EXPECT_EQ(lineas.last(), QStringLiteral("; fin"));
+}
+
+TEST_F(RegistroPrueba, UnaEscrituraBloqueadaFallaYDiceElMotivo)
+{
+    ASSERT_TRUE(usuario.grabo_texto(kPrograma, QStringLiteral("A"), QStringLiteral("1")));
+    // Another process holds the hive's lock (a live lock of this process is one too).
+    QLockFile otro(usuario.archivo() + QStringLiteral(".lock"));
+    ASSERT_TRUE(otro.tryLock(0));
+    EXPECT_FALSE(usuario.grabo_texto(kPrograma, QStringLiteral("A"), QStringLiteral("2")));
+    EXPECT_EQ(motivo_ultimo_fallo_registro(), QStringLiteral("otro proceso lo tiene bloqueado"));
+    otro.unlock();
+    EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("A")).valor, QStringLiteral("1"));
 }

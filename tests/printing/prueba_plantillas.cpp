@@ -308,6 +308,26 @@ TEST_P(Plantillas, SinObjetosPropiosSeUsanLosDeLaPlantillaDeReferenciaDelMismoCo
     EXPECT_EQ(x.Campos.get_item(0)->FontSize, 0);
 }
 
+TEST_P(Plantillas, SinTablasDeReferenciaUnaPlantillaSinObjetosSeLeeSinError)
+{
+    // A new installation: the reference database has no template tables at all.
+    columnas_de_las_actualizaciones();
+    p->Nombre = QStringLiteral("sin objetos");
+    p->Tipo = QStringLiteral("MIC");
+    p->Salvo(false);
+    PlantillaImpresion x(dna(), mic());
+    bool cargada = false;
+    ASSERT_NO_THROW(cargada = x.CargoPorCodigo(1));
+    EXPECT_TRUE(cargada);
+    EXPECT_EQ(x.Campos.Count(), 0);
+    // A reference template asked for by code answers like a missing one.
+    ASSERT_NO_THROW(cargada = x.CargoPorCodigoDNA(1, true));
+    EXPECT_FALSE(cargada);
+    // Resolution for a company without templates of its own goes to the built-in one, or False.
+    ASSERT_NO_THROW(cargada = x.Cargo_X_Pais_Empresa(858, 5, 4));
+    EXPECT_FALSE(cargada);
+}
+
 TEST_P(Plantillas, EnLaBaseDeReferenciaLosBlancosSeGuardanComoTildesYQuedaUnaAsignacion)
 {
     tablas_de_referencia();

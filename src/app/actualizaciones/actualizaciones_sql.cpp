@@ -3,6 +3,7 @@
 #include "app/tablas.h"
 #include "common/bitacora.h"
 #include "common/consultas.h"
+#include "common/esquema.h"
 #include "common/transaccion.h"
 
 namespace dravolt::pasos {
@@ -75,63 +76,13 @@ namespace {
 bool es_pg(const DBConn& db) { return db.TipoMotor == QLatin1String("POSTGRESQL"); }
 bool es_sqlite(const DBConn& db) { return db.TipoMotor == QLatin1String("SQLITE"); }
 
-// A name of the code, as a literal of a catalogue query (never a value from outside).
-QString literal(const QString& nombre)
-{
-    return literal_texto_sql(nombre, QString());
-}
-
-int cuento(DBConn& db, const QString& consulta)
-{
-    TVtxQuery q(db);
-    q.SQL.Add(consulta);
-    q.Open();
-    return q.Eof() ? 0 : q.Fields(0).AsInteger();
-}
-
-bool sondeo(DBConn& db, const QString& consulta)
-{
-    return intento(db, [&] {
-        TVtxQuery q(db);
-        q.SQL.Add(consulta);
-        q.Open();
-    });
-}
-
 }  // namespace
 
-bool existe_tabla(DBConn& db, const QString& tabla)
-{
-    if (es_pg(db))
-        return cuento(db, QStringLiteral("select count(*) from pg_catalog.pg_class c where c.relname = lower(%1) "
-                                         "and c.relkind in ('r', 'p') and pg_catalog.pg_table_is_visible(c.oid)")
-                              .arg(literal(tabla)))
-               > 0;
-    if (es_sqlite(db))
-        return cuento(db, QStringLiteral("select count(*) from sqlite_master where type = 'table' "
-                                         "and lower(name) = lower(%1)")
-                              .arg(literal(tabla)))
-               > 0;
-    return sondeo(db, QStringLiteral("select * from ") + tabla + QStringLiteral(" where 1=0"));
-}
+bool existe_tabla(DBConn& db, const QString& tabla) { return esquema::existe_tabla(db, tabla); }
 
 bool existe_columna(DBConn& db, const QString& tabla, const QString& columna)
 {
-    if (es_pg(db))
-        return cuento(db, QStringLiteral("select count(*) from pg_catalog.pg_attribute a join pg_catalog.pg_class c "
-                                         "on c.oid = a.attrelid where c.relname = lower(%1) and c.relkind in ('r', 'p') "
-                                         "and pg_catalog.pg_table_is_visible(c.oid) and a.attname = lower(%2) "
-                                         "and a.attnum > 0 and not a.attisdropped")
-                              .arg(literal(tabla), literal(columna)))
-               > 0;
-    if (es_sqlite(db)) {
-        if (!existe_tabla(db, tabla))
-            return false;
-        return cuento(db, QStringLiteral("select count(*) from pragma_table_info(%1) where lower(name) = lower(%2)")
-                              .arg(literal(tabla), literal(columna)))
-               > 0;
-    }
-    return sondeo(db, QStringLiteral("select ") + columna + QStringLiteral(" from ") + tabla + QStringLiteral(" where 1=0"));
+    return esquema::existe_columna(db, tabla, columna);
 }
 
 bool existe_columnas(DBConn& db, const QString& tabla, const QStringList& columnas)
@@ -144,30 +95,11 @@ bool existe_columnas(DBConn& db, const QString& tabla, const QStringList& column
     return true;
 }
 
-bool existe_nombre(DBConn& db, const QString& nombre)
-{
-    if (es_pg(db))
-        return cuento(db, QStringLiteral("select count(*) from pg_catalog.pg_class c join pg_catalog.pg_namespace n "
-                                         "on n.oid = c.relnamespace where n.nspname = current_schema() "
-                                         "and c.relname = lower(%1)")
-                              .arg(literal(nombre)))
-               > 0;
-    if (es_sqlite(db))
-        return cuento(db, QStringLiteral("select count(*) from sqlite_master where lower(name) = lower(%1)")
-                              .arg(literal(nombre)))
-               > 0;
-    return false;
-}
+bool existe_nombre(DBConn& db, const QString& nombre) { return esquema::existe_nombre(db, nombre); }
 
 bool hay_repetidas(DBConn& db, const QString& tabla, const QStringList& columnas)
 {
-    QStringList no_nulas;
-    for (const QString& c : columnas)
-        no_nulas << c + QStringLiteral(" is not null");
-    const QString lista = columnas.join(QStringLiteral(", "));
-    return cuento(db, QStringLiteral("select count(*) from (select %1 from %2 where %3 group by %1 having count(*) > 1) r")
-                          .arg(lista, tabla, no_nulas.join(QStringLiteral(" and "))))
-           > 0;
+    return esquema::hay_repetidas(db, tabla, columnas);
 }
 
 bool creo_tabla(TVtxQuery& q, const QString& tabla, const QStringList& lineas)

@@ -37,6 +37,9 @@ void instalo_acciones_actualizacion(TPrincipal& principal)
             if (pasada > 0)
                 ventana->muestro_progreso_actualizacion(pasada, pendientes);
         };
+        avisos.descarga = [ventana](qint64 recibidos, qint64 total) {
+            ventana->muestro_descarga_actualizacion(recibidos, total);
+        };
         avisos.error = [](const QString& texto) { muestro_mensaje_error(texto); };
         const ResultadoActualizacionOnline r = ActualizacionOnline(*gl_db_dna).aplico_pendientes(avisos);
         ventana->termino_actualizacion();

@@ -575,9 +575,18 @@ void TPrincipal::timer_botonTimer()
 
 void TPrincipal::muestro_progreso_actualizacion(int pasada, int pendientes)
 {
-    m_panel0->setText(QStringLiteral("Procesando %1 de %2 actualizaciones").arg(pasada).arg(pendientes));
+    m_texto_actualizacion = QStringLiteral("Procesando %1 de %2 actualizaciones").arg(pasada).arg(pendientes);
+    m_panel0->setText(m_texto_actualizacion);
     m_panel0->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TPrincipal::muestro_descarga_actualizacion(qint64 recibidos, qint64 total)
+{
+    QString texto = m_texto_actualizacion + QStringLiteral(" (%1 KB").arg(recibidos / 1024);
+    if (total > 0)
+        texto += QStringLiteral(" de %1 KB").arg(total / 1024);
+    m_panel0->setText(texto + QLatin1Char(')'));
 }
 
 void TPrincipal::termino_actualizacion()

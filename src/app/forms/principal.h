@@ -80,6 +80,9 @@ public:
     // Progress of the applying of online updates on status panel 0:
     // "Procesando " i " de " n " actualizaciones".
     void muestro_progreso_actualizacion(int pasada, int pendientes);
+    // While that update downloads: the same text followed by the kilobytes received (and the
+    // announced size when known).
+    void muestro_descarga_actualizacion(qint64 recibidos, qint64 total);
     // End of the applying: panel 0 cleared, the update button disabled and still (image 15).
     void termino_actualizacion();
 
@@ -161,6 +164,7 @@ private:
     std::vector<Barra> m_barras;
     QHash<QAction*, QMetaObject::Connection> m_manejadores;
     QLabel* m_panel0 = nullptr;
+    QString m_texto_actualizacion;
     QLabel* m_panel1 = nullptr;
     QFileDialog* m_abrir_pdf = nullptr;
 };

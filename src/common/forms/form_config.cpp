@@ -1,5 +1,7 @@
 #include "common/forms/form_config.h"
 
+#include "platform/registro.h"
+
 #include "common/ajustes.h"
 #include "common/bitacora.h"
 #include "common/carpetas_trabajo.h"
@@ -492,7 +494,8 @@ void TfrmConfig::OKClick()
     }
 
     if (!usuario_ok) {
-        muestro_mensaje_error(QStringLiteral("No se pudo guardar la configuración del usuario"));
+        muestro_mensaje_error(QStringLiteral("No se pudo guardar la configuración del usuario: ")
+                              + motivo_ultimo_fallo_registro());
         return;
     }
     if (!maquina_ok) {

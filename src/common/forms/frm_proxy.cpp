@@ -111,7 +111,8 @@ void TfrmProxy::btnAceptarClick()
                          && usuario.grabo_texto(clave, kUsuario, txtUsuario->text())
                          && usuario.grabo_texto(clave, kClave, txtContrasena->text());
     if (!grabado) {
-        muestro_mensaje_error(QStringLiteral("No se pudo guardar la configuración del proxy"));
+        muestro_mensaje_error(QStringLiteral("No se pudo guardar la configuración del proxy: ")
+                              + motivo_ultimo_fallo_registro());
         return;
     }
     accept();

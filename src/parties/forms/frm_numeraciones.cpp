@@ -93,6 +93,12 @@ void Tfrm_numeraciones::BitBtn1Click()
 {
     if (!n)
         return;
+    // A row says how its numbers are written. Its country is the destination it numbers; with
+    // none it is the company's default row, of which the editor admits one like any country.
+    if (formato_mic->text().trimmed().isEmpty() && formato_crt->text().trimmed().isEmpty()) {
+        rechazo(formato_mic, QStringLiteral("Debe digitar el Formato de la numeracion"));
+        return;
+    }
     if (!formato_aceptable(formato_mic->text())) {
         rechazo(formato_mic, QStringLiteral("Formato Mic invalido"));
         return;

@@ -27,6 +27,10 @@ TfrmChofer::TfrmChofer(QWidget* parent) : QDialog(parent)
     edtdoc = nueva_edicion(this, "edtdoc", chofer::kNroDoc, false);
     telefono1 = nueva_edicion(this, "telefono1", chofer::kTelefono1, false);
     telefono2 = nueva_edicion(this, "telefono2", chofer::kTelefono1, false);
+    // The record keeps one telephone: the second box stays empty and takes no typing, so nothing
+    // typed there is silently lost. It keeps its name for the security rules.
+    telefono2->setReadOnly(true);
+    telefono2->setFocusPolicy(Qt::NoFocus);
     BitBtn1 = new QPushButton(QStringLiteral("Aceptar"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);

@@ -24,7 +24,7 @@ public:
     QComboBox* tipo_doc;
     QLineEdit* edtdoc;
     QLineEdit* telefono1;
-    QLineEdit* telefono2;       // shown, neither loaded nor saved
+    QLineEdit* telefono2;       // shown empty and read-only, neither loaded nor saved
     QPushButton* BitBtn1;       // "Aceptar"
     QPushButton* BitBtn2;       // "Cancelar"
 

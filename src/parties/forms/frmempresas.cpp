@@ -242,6 +242,9 @@ TfrmEmpresas::TfrmEmpresas(QWidget* parent) : QDialog(parent)
     connect(Agregar1, &QAction::triggered, this, [this] { Agregar1Click(); });
     connect(Modificar1, &QAction::triggered, this, [this] { Modificar1Click(); });
     connect(Eliminar1, &QAction::triggered, this, [this] { Eliminar1Click(); });
+    // "Modificar" and "Eliminar" need a row to work on.
+    connect(lista_numeraciones, &QTreeWidget::itemSelectionChanged, this, [this] { habilito_comandos_numeracion(); });
+    habilito_comandos_numeracion();
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -337,6 +340,7 @@ void TfrmEmpresas::refresco_numeraciones()
                                          n.formato_crt},
                                         i, false);      // the row carries its position
     }
+    habilito_comandos_numeracion();
 }
 
 int TfrmEmpresas::fila_elegida() const
@@ -348,15 +352,59 @@ int TfrmEmpresas::fila_elegida() const
     return i >= 0 && i < static_cast<int>(m_numeraciones.size()) ? i : -1;
 }
 
+int TfrmEmpresas::fila_del_pais(int pais, int salvo) const
+{
+    for (int i = 0; i < static_cast<int>(m_numeraciones.size()); ++i)
+        if (i != salvo && m_numeraciones[static_cast<size_t>(i)].pais == pais)
+            return i;
+    return -1;
+}
+
+void TfrmEmpresas::selecciono_fila(int i)
+{
+    for (int r = 0; r < lista_numeraciones->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = lista_numeraciones->topLevelItem(r);
+        if (TListViewEx::codigo_de(item) == i) {
+            lista_numeraciones->setCurrentItem(item);
+            item->setSelected(true);
+            break;
+        }
+    }
+    habilito_comandos_numeracion();
+}
+
+// One row per country: a row edited to a country another row has is refused, that row selected.
+bool TfrmEmpresas::pais_repetido(int i)
+{
+    const int otra = fila_del_pais(m_numeraciones[static_cast<size_t>(i)].pais, i);
+    if (otra < 0)
+        return false;
+    const int pais = m_numeraciones[static_cast<size_t>(i)].pais;
+    const QString nombre_pais = pais != 0 && gl_paises ? gl_paises->doy_nombre(pais) : QStringLiteral("sin país");
+    muestro_mensaje_error(QStringLiteral("Ya existe una numeración para ") + nombre_pais
+                          + QStringLiteral(": modifique esa fila"));
+    return true;
+}
+
 void TfrmEmpresas::Agregar1Click()
 {
     m_numeraciones.emplace_back();
     Tfrm_numeraciones f(this);
     f.n = &m_numeraciones.back();
-    if (f.exec() == QDialog::Accepted)
-        refresco_numeraciones();
-    else
+    if (f.exec() != QDialog::Accepted) {
         m_numeraciones.pop_back();
+        return;
+    }
+    const int nueva = static_cast<int>(m_numeraciones.size()) - 1;
+    if (pais_repetido(nueva)) {
+        const int otra = fila_del_pais(m_numeraciones.back().pais, nueva);
+        m_numeraciones.pop_back();
+        refresco_numeraciones();
+        selecciono_fila(otra);
+        return;
+    }
+    refresco_numeraciones();
+    selecciono_fila(nueva);
 }
 
 void TfrmEmpresas::Modificar1Click()
@@ -364,11 +412,28 @@ void TfrmEmpresas::Modificar1Click()
     const int i = fila_elegida();
     if (i < 0)
         return;
+    const Numeracion antes = m_numeraciones[static_cast<size_t>(i)];
     Tfrm_numeraciones f(this);
     f.n = &m_numeraciones[static_cast<size_t>(i)];
     f.cargo_form();
-    if (f.exec() == QDialog::Accepted)
+    if (f.exec() != QDialog::Accepted)
+        return;
+    if (pais_repetido(i)) {
+        const int otra = fila_del_pais(m_numeraciones[static_cast<size_t>(i)].pais, i);
+        m_numeraciones[static_cast<size_t>(i)] = antes;
         refresco_numeraciones();
+        selecciono_fila(otra);
+        return;
+    }
+    refresco_numeraciones();
+    selecciono_fila(i);
+}
+
+void TfrmEmpresas::habilito_comandos_numeracion()
+{
+    const bool hay = fila_elegida() >= 0;
+    Modificar1->setEnabled(hay);
+    Eliminar1->setEnabled(hay);
 }
 
 void TfrmEmpresas::Eliminar1Click()

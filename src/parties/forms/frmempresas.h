@@ -73,7 +73,14 @@ public:
 
     void Agregar1Click();
     void Modificar1Click();
+    // "Modificar" and "Eliminar" enabled only while a numbering row is selected.
+    void habilito_comandos_numeracion();
     void Eliminar1Click();
+
+private:
+    int fila_del_pais(int pais, int salvo) const;   // the other row of that country, -1 when none
+    void selecciono_fila(int i);
+    bool pais_repetido(int i);
 
 private:
     void FormCreate();

@@ -1,5 +1,6 @@
 #include "parties/forms/frmrepresentante.h"
 
+#include "platform/registro.h"
 #include "customs/x509cert.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_representante.h"
@@ -164,7 +165,8 @@ bool TfrmRepresentante::valido_y_guardo()
     if (!guardo_registro(QStringLiteral("el Representante"), [&] { r.salvo(); }))
         return false;
     if (!grabo_certificado_representante(r.nro_doc, certificados->currentText()))
-        return rechazo(certificados, QStringLiteral("No se pudo guardar el certificado de firma del Representante"));
+        return rechazo(certificados, QStringLiteral("No se pudo guardar el certificado de firma del Representante: ")
+                                         + motivo_ultimo_fallo_registro());
     return true;
 }
 

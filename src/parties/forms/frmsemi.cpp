@@ -35,8 +35,8 @@ TfrmSemi::TfrmSemi(QWidget* parent) : QDialog(parent)
     SpeedButton1->setText(QStringLiteral("+"));
     SpeedButton1->setToolTip(QStringLiteral("Nuevo Propietario"));
     tipo = nuevo_combo(this, "tipo");
-    tipo->addItem(QStringLiteral("SemiRemolque"));
-    tipo->addItem(QStringLiteral("Acoplado"));
+    tipo->addItem(nombre_tipo_semi(0));
+    tipo->addItem(nombre_tipo_semi(1));
     // The type a new trailer has (0) is shown also when the form is opened without loading it.
     tipo->setCurrentIndex(0);
     edtarrastre = nueva_edicion(this, "edtarrastre", 20, true);
