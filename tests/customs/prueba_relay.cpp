@@ -98,6 +98,8 @@ TEST_P(LadoRelay, DeclaranteConSuPropiaFirma)
     EXPECT_EQ(valor(QStringLiteral("select vencimiento from wsdeclarantes where id = 1")).size(), 8);
     // Forwarded as it came.
     EXPECT_EQ(relay.SignDae(b64(firmado)), firmado);
+    EXPECT_TRUE(relay.XmlError(RelayErrorFirma).contains(QStringLiteral("<Descripcion></Descripcion>\r\n<Log>") + relay.log[0]
+                                                         + QStringLiteral("\r\n") + relay.log[1]));
     const QString respuesta = relay.XmlError(0);
     EXPECT_TRUE(respuesta.contains(QStringLiteral("<Codigo>I000</Codigo>\r\n<Serial>") + c.serie_declarante + QStringLiteral("</Serial>\r\n"
                                                                                                                        "<CN>DECLARANTE DE PRUEBA</CN>\r\n<SerialDec></SerialDec>\r\n<CNDec></CNDec>\r\n")))

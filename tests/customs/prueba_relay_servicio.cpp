@@ -232,9 +232,11 @@ TEST_F(ServicioRelay, RechazosDelRelay)
     EXPECT_TRUE(aduana.pedidos()[0].declaracion == QString::fromUtf8(xml));
 }
 
-TEST_F(ServicioRelay, RespuestaCortada)
+TEST_F(ServicioRelay, RespuestaCortadaYOtrasRutas)
 {
-    RelayPrueba relay;
+    RelayPrueba relay([](ServidorPrueba& s) {
+        s.get("/ws/afmtexml.exe", [](const httplib::Request&, httplib::Response& res) { res.set_content("<MIC/>", "text/xml"); });
+    });
     fijo_ajuste_maquina(VALOR_SERVIDOR_CENTRAL, relay.base());
     TSoapDNA cliente;
     relay.respondo(200, "<DAERespuesta>entera</DAERespuesta>");
@@ -250,6 +252,11 @@ TEST_F(ServicioRelay, RespuestaCortada)
     }
     EXPECT_EQ(cliente.ResponseStream, QByteArray("<DAERespuesta>entera</DAERespuesta>"));
     EXPECT_EQ(relay.pedidos().size(), 2u);
+
+    PeticionHttp p;
+    p.url = relay.base() + QStringLiteral("/ws/afmtexml.exe?123");
+    p.proxy = ProxyHttp{};
+    EXPECT_EQ(ejecuto_peticion(p).cuerpo, QByteArray("<MIC/>"));
 }
 
 TEST_F(ServicioRelay, PorHttps)

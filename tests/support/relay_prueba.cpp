@@ -175,17 +175,17 @@ bool leo_zip(const QByteArray& zip, std::vector<EntradaZip>& entradas)
     return ok;
 }
 
-RelayPrueba::RelayPrueba()
+RelayPrueba::RelayPrueba(const Rutas& rutas)
 {
-    instalo();
+    instalo(rutas);
 }
 
-RelayPrueba::RelayPrueba(const QString& certificado, const QString& clave) : m_servidor(certificado, clave)
+RelayPrueba::RelayPrueba(const QString& certificado, const QString& clave, const Rutas& rutas) : m_servidor(certificado, clave)
 {
-    instalo();
+    instalo(rutas);
 }
 
-void RelayPrueba::instalo()
+void RelayPrueba::instalo(const Rutas& rutas)
 {
     auto atiendo = [this](bool desa) {
         return [this, desa](const httplib::Request& req, httplib::Response& res) {
@@ -237,6 +237,8 @@ void RelayPrueba::instalo()
     };
     m_servidor.post("/soap/asWsDAE.exe", atiendo(false));
     m_servidor.post("/soap/asWsDAE.exe/desa", atiendo(true));
+    if (rutas)
+        rutas(m_servidor);
     m_servidor.arranco();
 }
 

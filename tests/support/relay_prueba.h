@@ -110,8 +110,10 @@ bool leo_zip(const QByteArray& zip, std::vector<EntradaZip>& entradas);
 
 class RelayPrueba {
 public:
-    RelayPrueba();                                                    // http
-    RelayPrueba(const QString& certificado, const QString& clave);   // https
+    // Further routes of the central server (restore, officialization...), added before it starts.
+    using Rutas = std::function<void(ServidorPrueba&)>;
+    explicit RelayPrueba(const Rutas& rutas = {});                                                   // http
+    RelayPrueba(const QString& certificado, const QString& clave, const Rutas& rutas = {});         // https
     RelayPrueba(const RelayPrueba&) = delete;
     RelayPrueba& operator=(const RelayPrueba&) = delete;
 
@@ -135,7 +137,7 @@ public:
     std::vector<PedidoRelay> pedidos() const;
 
 private:
-    void instalo();
+    void instalo(const Rutas& rutas);
 
     ServidorPrueba m_servidor;
     mutable std::mutex m_mutex;
