@@ -6,6 +6,7 @@
 #include "customs/valores_dae.h"
 #include "support/bases_prueba.h"
 #include "support/certificados_prueba.h"
+#include "support/verificadores_firma.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -65,6 +66,19 @@ QString firmo_con(const QString& pkcs12, const QString& texto)
     TX509Signer firmante;
     firmante.AssignX509Certificate(&c, true, false);
     return firmante.SignXml(texto);
+}
+
+QString serie_del_firmante(const QString& texto)
+{
+    const VerificacionFirma v = verifico_firma_xml(texto, certificados_relay().archivo_ca);
+    if (!v.valida)
+        return QStringLiteral("(no verifica: ") + v.error + QLatin1Char(')');
+    const Veredicto xmlsec1 = verifico_con_xmlsec1(texto, certificados_relay().archivo_ca);
+    if (!xmlsec1.valida)
+        return QStringLiteral("(xmlsec1 no verifica: ") + xmlsec1.salida + QLatin1Char(')');
+    TX509Certificate quien;
+    quien.LoadFromBase64(QString::fromLatin1(v.certificado_der.toBase64()));
+    return quien.SerialNumber();
 }
 
 void siembro_relay(DBConn& db)

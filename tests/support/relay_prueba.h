@@ -64,6 +64,9 @@ const CertificadosRelay& certificados_relay();
 QString declaracion_relay(const QString& tipo_doc, const QString& nro_doc, const QString& intercambio,
                           const QString& objeto = QStringLiteral("<Objeto><Nombre>Peña &amp; Cía 🚚</Nombre></Objeto>"));
 QString firmo_con(const QString& pkcs12, const QString& texto);
+// The serial number of the certificate whose signature a text carries, when both the program's
+// relay-side check and xmlsec1 accept it against the relay's test CA; else why not.
+QString serie_del_firmante(const QString& texto);
 
 // A relay root folder with the declarant's PKCS#12 in its certificate folder, and a relay database
 // (SQLite file) with the five tables, the exchanges WS_MANIFIESTO (1) and WS_CONSOLIDA_DUA (2),
