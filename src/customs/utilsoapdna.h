@@ -210,7 +210,6 @@ private:
     void guardo_intercambio(const QString& kind, const QString& tipo, const QStringList& lines, bool con_bom);
 
     TVtxQuery& consulta();
-    int fallo_validacion(int status);
     void paso_log(const QString& texto);
     QString carpeta_del_dia(const QString& tipo, bool creo);
     void escribo_archivo(const QString& carpeta, const QString& prefijo, const QString& texto);
