@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <curl/curl.h>
 #include <zip.h>
@@ -244,10 +245,7 @@ QString TSoapDNA::RequestSoapDna(const QString& tipo, const QStringList& Dae, co
                             .arg(servidor)
                             .arg(r.estado)
                             .arg(t));
-    QByteArray cuerpo = r.cuerpo;
-    if (cuerpo.startsWith("\xEF\xBB\xBF"))
-        cuerpo.remove(0, 3);
-    const QStringList lineas = lineas_de_texto(QString::fromUtf8(cuerpo));
+    const QStringList lineas = lineas_de_texto(texto_respuesta(r.cuerpo));
     guardo_intercambio(QStringLiteral("IN"), t, lineas, true);
     QString respuesta;
     for (const QString& l : lineas)
@@ -295,6 +293,22 @@ QString TSoapDNA::GetTestFile(const QString& archivo)
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromLatin1(lineas_crlf(lineas_de_texto(QString::fromUtf8(f.readAll()))).toBase64());
+}
+
+QString TSoapDNA::texto_respuesta(const QByteArray& cuerpo)
+{
+    const QByteArray bytes = cuerpo.startsWith("\xEF\xBB\xBF") ? cuerpo.mid(3) : cuerpo;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texto = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return texto;
+    // Not UTF-8: the relay's own answers declare ISO-8859-1 and may be written so.
+    static const QRegularExpression declaracion(
+        QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](iso-8859-1|iso8859-1|latin-?1)[\"']"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (declaracion.match(QString::fromLatin1(bytes.left(200))).hasMatch())
+        return QString::fromLatin1(bytes);
+    return texto;
 }
 
 bool TSoapDNA::Es_Respuesta_de_Usuario_Invalido(const QString& s)

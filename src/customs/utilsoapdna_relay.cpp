@@ -1,0 +1,532 @@
+// The relay side of TSoapDNA: validation of an incoming declaration, the error answers, the
+// re-signing with the declarant's certificate, the message journal and the archive of the
+// relay service. The signature of a declaration is checked before anything is read from it, so
+// a certificate pasted into a document never reaches the look-ups or the re-signing.
+#include "customs/utilsoapdna.h"
+
+#include "common/ajustes.h"
+#include "common/bitacora.h"
+#include "common/consultas.h"
+#include "common/errores.h"
+#include "common/funciones.h"
+#include "common/funciones_xml.h"
+#include "common/reloj.h"
+#include "common/transaccion.h"
+#include "customs/valores_dae.h"
+#include "platform/carpetas.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace dravolt {
+
+namespace {
+
+const QString kDeclaracionRecibida = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>");
+const QString kDeclaracionRespuesta = QStringLiteral("<?xml version = \"1.0\" encoding = \"ISO-8859-1\"?>");
+
+struct CodigoIntercambio {
+    const char* tipo;
+    int codigo;
+};
+constexpr CodigoIntercambio kCodigos[] = {
+    {"VIAJES", 1}, {"FACTURAS", 2}, {"SOBRE", 3},  {"RELIQUIDACION", 4}, {"STOCK", 5},
+    {"ORIGEN", 6}, {"MS", 7},       {"MANIF", 8},  {"IMAGEN", 9},        {"CONSOLIDA", 10},
+    {"CONVALIDA", 11}, {"DECRETO", 12}, {"TELEDESP", 13}, {"COURIER", 14}, {"AMPARO", 15},
+};
+
+// The text of a base64 declaration, read as UTF-8; false when it is not base64.
+bool decodifico(const QString& base64, QString& texto)
+{
+    const auto bytes = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!bytes)
+        return false;
+    texto = QString::fromUtf8(*bytes);
+    return true;
+}
+
+// The received text as the relay reads it: "ÿ" stands for ">".
+QString restauro_mayor(QString texto)
+{
+    return texto.replace(QChar(0x00FF), QLatin1Char('>'));
+}
+
+QString linea(const QString& etiqueta, const QString& valor)
+{
+    return QLatin1Char('<') + etiqueta + QLatin1Char('>') + escapo_texto_dae(valor) + QStringLiteral("</") + etiqueta
+           + QLatin1Char('>');
+}
+
+// A child's trimmed text: false when the child is missing.
+bool texto_hijo(const QDomElement& raiz, const QString& nombre, QString& texto)
+{
+    const QDomElement e = raiz.firstChildElement(nombre);
+    if (e.isNull())
+        return false;
+    texto = e.text().trimmed();
+    return true;
+}
+
+}  // namespace
+
+AjustesRelay leo_ajustes_relay()
+{
+    AjustesRelay a;
+    a.raiz = leo_registro(QString::fromLatin1(VALOR_RELAY_RAIZ)).trimmed();
+    if (a.raiz.isEmpty())
+        a.raiz = carpeta_datos() + QStringLiteral("/soapdna");
+    a.carpeta_certificados = leo_registro(QString::fromLatin1(VALOR_RELAY_CERTIFICADOS)).trimmed();
+    if (a.carpeta_certificados.isEmpty())
+        a.carpeta_certificados = a.raiz + QStringLiteral("/cert");
+    a.archivo_ca = leo_registro(QString::fromLatin1(VALOR_RELAY_CA)).trimmed();
+    if (a.archivo_ca.isEmpty())
+        a.archivo_ca = a.carpeta_certificados + QStringLiteral("/autoridades.pem");
+    return a;
+}
+
+void TSoapDNA::uso_base_relay(DBConn& db)
+{
+    base = &db;
+    Cons = std::make_unique<TVtxQuery>(db);
+}
+
+TVtxQuery& TSoapDNA::consulta()
+{
+    if (!Cons)
+        throw ErrorBase(QStringLiteral("El servicio de relay no tiene base de datos"));
+    Cons->Close();
+    return *Cons;
+}
+
+int TSoapDNA::doy_codigo_intercambio(const QString& tipo)
+{
+    const QString t = tipo.toUpper();
+    for (const auto& c : kCodigos)
+        if (t == QLatin1String(c.tipo))
+            return c.codigo;
+    return 0;
+}
+
+QString TSoapDNA::nombre_tipo_intercambio(const QString& tipo)
+{
+    const QString t = tipo.toUpper();
+    for (const auto& c : kCodigos)
+        if (t == QLatin1String(c.tipo))
+            return QString::fromLatin1(c.tipo);
+    return QString();
+}
+
+// ---- Look-ups ----------------------------------------------------------------------------------
+
+bool TSoapDNA::existe_declarante(int tipo, const QString& nro, int intercambio)
+{
+    TVtxQuery& q = consulta();
+    return hay_fila(q, {QStringLiteral("select id from wsdeclarantes where tipo_doc = %1 and nro_doc = %2 and intercambio = %3")
+                            .arg(tipo)
+                            .arg(q.StrQuoted(nro))
+                            .arg(intercambio)});
+}
+
+QString TSoapDNA::doy_serial_declarante(int tipo, const QString& nro, int intercambio)
+{
+    TVtxQuery& q = consulta();
+    return primer_campo(q, {QStringLiteral("select certserial from wsdeclarantes where tipo_doc = %1 and nro_doc = %2 and "
+                                           "intercambio = %3")
+                                .arg(tipo)
+                                .arg(q.StrQuoted(nro))
+                                .arg(intercambio)})
+        .AsString()
+        .trimmed();
+}
+
+int TSoapDNA::doy_id_declarante(const QString& serial)
+{
+    TVtxQuery& q = consulta();
+    return primer_campo(q, {QStringLiteral("select id from wsdeclarantes where certserial = ") + q.StrQuoted(serial)}).AsInteger();
+}
+
+QString TSoapDNA::doy_pfx_declarante(int id)
+{
+    TVtxQuery& q = consulta();
+    return primer_campo(q, {QStringLiteral("select pfxfile from wsdeclarantes where id = %1").arg(id)}).AsString().trimmed();
+}
+
+QString TSoapDNA::doy_clave_pfx_declarante(int id)
+{
+    TVtxQuery& q = consulta();
+    return primer_campo(q, {QStringLiteral("select pfxpass from wsdeclarantes where id = %1").arg(id)}).AsString();
+}
+
+int TSoapDNA::doy_id_cliente(const QString& serial)
+{
+    TVtxQuery& q = consulta();
+    return primer_campo(q, {QStringLiteral("select id from wsclientes where certserial = ") + q.StrQuoted(serial)}).AsInteger();
+}
+
+bool TSoapDNA::existe_autorizacion(int declarante, int cliente, int intercambio)
+{
+    TVtxQuery& q = consulta();
+    return hay_fila(q, {QStringLiteral("select tipo_firmado from wsautorizaciones where iddeclarante = %1 and idcliente = %2 "
+                                       "and intercambio = %3")
+                            .arg(declarante)
+                            .arg(cliente)
+                            .arg(intercambio)});
+}
+
+int TSoapDNA::doy_tipo_firmado(int declarante, int cliente, int intercambio)
+{
+    TVtxQuery& q = consulta();
+    return primer_campo(q, {QStringLiteral("select tipo_firmado from wsautorizaciones where iddeclarante = %1 and idcliente = %2 "
+                                           "and intercambio = %3")
+                                .arg(declarante)
+                                .arg(cliente)
+                                .arg(intercambio)})
+        .AsInteger();
+}
+
+int TSoapDNA::doy_id_intercambio(const QString& nombre)
+{
+    TVtxQuery& q = consulta();
+    return primer_campo(q, {QStringLiteral("select id from wsintercambio where nombre = ") + q.StrQuoted(nombre)}).AsInteger();
+}
+
+void TSoapDNA::actualizo_vencimiento(int kind, const QString& serial, const QDateTime& ValidTo)
+{
+    const QString tabla = kind == 1 ? QStringLiteral("wsdeclarantes") : kind == 2 ? QStringLiteral("wsclientes") : QString();
+    if (tabla.isEmpty())
+        return;
+    TVtxQuery& q = consulta();
+    ejecuto_sql(q, {QStringLiteral("update %1 set vencimiento = %2 where certserial = %3")
+                        .arg(tabla, q.StrQuoted(ValidTo.toString(QStringLiteral("yyyyMMdd"))), q.StrQuoted(serial))});
+}
+
+bool TSoapDNA::Get_Certificate_Data(const QString& Rut, QString& PfxFile, QString& Pfxpass)
+{
+    TVtxQuery& q = consulta();
+    abro_sql(q, {QStringLiteral("select pfxfile, pfxpass from wsdeclarantes where tipo_doc = 4 and nro_doc = ") + q.StrQuoted(Rut)});
+    const bool hay = !q.Eof();
+    if (hay) {
+        PfxFile = q.FieldByName(QStringLiteral("pfxfile")).AsString();
+        Pfxpass = q.FieldByName(QStringLiteral("pfxpass")).AsString();
+    }
+    q.Close();
+    return hay;
+}
+
+// ---- Validation --------------------------------------------------------------------------------
+
+void TSoapDNA::paso_log(const QString& texto)
+{
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch() - m_inicio_ms;
+    log << texto + QStringLiteral("%1:%2:%3")
+                       .arg(ms / 60000 % 100, 2, 10, QLatin1Char('0'))
+                       .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+                       .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+int TSoapDNA::GetXmlStatus(const QString& req, QString& DAE)
+{
+    // Nothing of the previous message survives into this one.
+    Datos = TServicioWeb();
+    _dae.clear();
+    tipo_doc = 0;
+    nro_doc.clear();
+    id_mensaje = 0;
+    codintercambio = 0;
+    coddecla = 0;
+    codcliente = 0;
+    Intercambio.clear();
+    cert.reset();
+    certDecla.reset();
+    sn_decla.clear();
+    sn_mensaje.clear();
+    tipo_de_firma = 0;
+    log.clear();
+    m_inicio_ms = QDateTime::currentMSecsSinceEpoch();
+    DAE.clear();
+
+    QString recibido;
+    if (!decodifico(req, recibido))
+        return RelayNoCarga;
+    // The signature is checked on the text exactly as it came: the replacements below change
+    // signed content.
+    const VerificacionFirma firma = verifico_firma_xml(recibido, relay.archivo_ca);
+    if (!firma.valida)
+        qCInfo(lcGeneral).noquote() << "Relay: firma no aceptada:" << firma.error;
+
+    QString texto = restauro_mayor(QString(recibido).remove(kDeclaracionRecibida));
+    _dae = escapo_texto_dae(texto);
+    DAE = _dae;
+    paso_log(QStringLiteral("remplazo caracteres "));
+
+    QDomDocument xml;
+    if (!cargo_documento_xml(xml, codifico_acentos_html(kDeclaracionRespuesta + texto)))
+        return RelayNoCarga;
+    paso_log(QStringLiteral("paso 1 "));
+    const QDomElement raiz = xml.documentElement();
+    if (raiz.isNull())
+        return RelaySinRaiz;
+    paso_log(QStringLiteral("paso 2 "));
+
+    QString valor;
+    if (!texto_hijo(raiz, QStringLiteral("TipoDocumento"), valor) || valor.isEmpty())
+        return RelaySinTipoDocumento;
+    tipo_doc = valor.toInt();
+    if (!texto_hijo(raiz, QStringLiteral("IdDocumento"), valor) || valor.isEmpty())
+        return RelaySinNroDocumento;
+    nro_doc = valor;
+    if (!texto_hijo(raiz, QStringLiteral("CodigoIntercambio"), valor))
+        return RelaySinIntercambio;
+    if (valor.isEmpty())
+        return RelayIntercambioVacio;
+    Intercambio = valor.toUpper();
+    paso_log(QStringLiteral("paso 3 "));
+
+    // Only a certificate whose signature, chain and validity were checked identifies a sender.
+    if (!firma.valida)
+        return RelaySinCertificado;
+    cert = std::make_unique<TX509Certificate>();
+    cert->LoadFromBase64(QString::fromLatin1(firma.certificado_der.toBase64()));
+    paso_log(QStringLiteral("paso 4 "));
+
+    codintercambio = doy_id_intercambio(Intercambio);
+    if (!existe_declarante(tipo_doc, nro_doc, codintercambio))
+        return RelayDeclaranteNoHabilitado;
+    sn_mensaje = cert->SerialNumber();
+    actualizo_vencimiento(2, sn_mensaje, cert->ValidTo());
+    sn_decla = doy_serial_declarante(tipo_doc, nro_doc, codintercambio);
+    if (sn_decla.isEmpty())
+        return RelaySinSerialDeclarante;
+    coddecla = doy_id_declarante(sn_decla);
+    codcliente = doy_id_cliente(sn_mensaje);
+    paso_log(QStringLiteral("paso 5 "));
+
+    const bool de_cliente = sn_mensaje != sn_decla;
+    if (de_cliente) {
+        if (!existe_autorizacion(coddecla, codcliente, codintercambio))
+            return RelayClienteNoHabilitado;
+        tipo_de_firma = doy_tipo_firmado(coddecla, codcliente, codintercambio);
+    }
+    paso_log(QStringLiteral("paso 6 "));
+
+    if (de_cliente) {
+        // The file name comes from the database: it must name a file inside the certificate folder.
+        const QString pfx = doy_pfx_declarante(coddecla);
+        const QString carpeta = QDir::cleanPath(relay.carpeta_certificados);
+        const QString ruta = QDir::cleanPath(carpeta + QLatin1Char('/') + pfx);
+        auto decla = std::make_unique<TX509Certificate>();
+        if (pfx.isEmpty() || QFileInfo(pfx).isAbsolute() || QFileInfo(ruta).absolutePath() != QFileInfo(carpeta).absoluteFilePath()
+            || !decla->LoadFromPfx(ruta, doy_clave_pfx_declarante(coddecla)))
+            return RelaySinPfx;
+        certDecla = std::move(decla);
+        actualizo_vencimiento(1, certDecla->SerialNumber(), certDecla->ValidTo());
+    } else {
+        actualizo_vencimiento(1, cert->SerialNumber(), cert->ValidTo());
+    }
+    paso_log(QStringLiteral("paso 7 "));
+    return RelayAceptado;
+}
+
+QString TSoapDNA::XmlError(int status)
+{
+    QStringList l;
+    const auto cn = [](const std::unique_ptr<TX509Certificate>& c) { return c ? c->Subject().CommonName : QString(); };
+    const auto serie = [](const std::unique_ptr<TX509Certificate>& c) { return c ? c->SerialNumber() : QString(); };
+    const QString declarante = QString::number(tipo_doc) + QStringLiteral(" - ") + nro_doc;
+    switch (status) {
+    case RelayNoCarga:
+        l << linea(QStringLiteral("Descripcion"), QStringLiteral("Xml no tiene elemento de nivel 0"))
+          << QStringLiteral("<Descripcion1>") + _dae + QStringLiteral("</Descripcion1>");
+        break;
+    case RelaySinRaiz:
+        l << linea(QStringLiteral("Descripcion"), QStringLiteral("No hay Root"));
+        break;
+    case RelaySinIntercambio:
+        l << linea(QStringLiteral("Descripcion"), QStringLiteral("No se encontro tag de Codigo de Intercambio"));
+        break;
+    case RelayIntercambioVacio:
+        l << linea(QStringLiteral("Descripcion"), QStringLiteral("Tag de Codigo de Intercambio vacio"));
+        break;
+    case RelaySinWsdl:
+        l << linea(QStringLiteral("Intercambio"), Intercambio) << linea(QStringLiteral("Detalle"), QStringLiteral("No hay definicion del WSDL"))
+          << linea(QStringLiteral("Direccion"), Datos.direccion) << linea(QStringLiteral("Aplicacion"), Datos.aplicacion)
+          << linea(QStringLiteral("Wsdl"), Datos.wsdl) << linea(QStringLiteral("Service"), Datos.Service)
+          << linea(QStringLiteral("Port"), Datos.Port);
+        break;
+    case RelaySinTipoDocumento:
+        l << linea(QStringLiteral("Descripcion"), QStringLiteral("No se encontro Tipo de Documento del Declarante"));
+        break;
+    case RelaySinNroDocumento:
+        l << linea(QStringLiteral("Descripcion"), QStringLiteral("No se encontro Nro de Documento del Declarante"));
+        break;
+    case RelaySinCategoria:
+        l << linea(QStringLiteral("Descripcion"), QStringLiteral("Declarante sin categoria. ") + declarante);
+        break;
+    case RelaySinCertificado:
+        l << linea(QStringLiteral("Descripcion"), QStringLiteral("No hay Certificado en Xml de Declaracion"));
+        break;
+    case RelayDeclaranteNoHabilitado:
+        l << linea(QStringLiteral("Descripcion"),
+                   QStringLiteral("Declarante No habilitado para ") + Intercambio + QStringLiteral(" o no vigente. ") + declarante);
+        break;
+    case RelaySinSerialDeclarante:
+        l << linea(QStringLiteral("Descripcion"),
+                   QStringLiteral("Declarante sin Serial del Certificado o no vigente. ") + declarante);
+        break;
+    case RelayClienteNoHabilitado:
+        l << linea(QStringLiteral("Descripcion"), QStringLiteral("Cliente no habilitado por Declarante para Intercambio"))
+          << linea(QStringLiteral("Detalle"), QStringLiteral("Id Declarante: %1 Cliente: %2 Intercambio: %3")
+                                                   .arg(coddecla)
+                                                   .arg(codcliente)
+                                                   .arg(codintercambio));
+        break;
+    case RelayErrorFirma: {
+        QString texto_log;
+        for (const QString& s : log)
+            texto_log += s + QStringLiteral("\r\n");
+        l << linea(QStringLiteral("Descripcion"), cn(certDecla)) << linea(QStringLiteral("Log"), texto_log);
+        break;
+    }
+    case RelaySinPfx:
+        l << linea(QStringLiteral("Descripcion"), QStringLiteral("No encontro el certificado. Serial:") + sn_decla)
+          << QStringLiteral("<Detalle></Detalle>");
+        break;
+    case RelaySinPfxDeclarante:
+        l << linea(QStringLiteral("Descripcion"), QStringLiteral("No encontro el certificado PFX del Declarante. Serial:") + sn_decla)
+          << QStringLiteral("<Detalle></Detalle>");
+        break;
+    case RelayErrorAduana:
+        l << linea(QStringLiteral("Descripcion"), QStringLiteral("Error en el request de Aduana")) << QStringLiteral("<Log></Log>");
+        break;
+    case RelayAceptado:
+        l << linea(QStringLiteral("Serial"), serie(cert)) << linea(QStringLiteral("CN"), cn(cert))
+          << linea(QStringLiteral("SerialDec"), serie(certDecla)) << linea(QStringLiteral("CNDec"), cn(certDecla));
+        break;
+    default:
+        return QString();
+    }
+    QStringList r{kDeclaracionRespuesta, QStringLiteral("<DAERespuesta>"), QStringLiteral("<Respuestas>"),
+                  QStringLiteral("<Respuesta>"), QStringLiteral("<Tipo>S</Tipo>"),
+                  QStringLiteral("<Codigo>I%1</Codigo>").arg(qAbs(status), 3, 10, QLatin1Char('0'))};
+    r << l << QStringLiteral("</Respuesta>") << QStringLiteral("</Respuestas>") << QStringLiteral("</DAERespuesta>");
+    QString texto;
+    for (const QString& s : r)
+        texto += s + QStringLiteral("\r\n");
+    return texto;
+}
+
+QString TSoapDNA::SignDae(const QString& dae)
+{
+    QString texto;
+    if (!decodifico(dae, texto))
+        throw ErrorBase(QStringLiteral("La declaración recibida no está en base64"));
+    texto = restauro_mayor(texto);
+    if (sn_mensaje != sn_decla && tipo_de_firma != 1) {
+        if (!certDecla)
+            throw ErrorBase(QStringLiteral("No hay certificado del declarante para firmar la declaración"));
+        Sign->AssignX509Certificate(certDecla.get(), true, false);
+        Sign->setAddX509Certificate(true);
+        return Sign->SignXml(texto);
+    }
+    return texto;
+}
+
+// ---- Journal and archive -----------------------------------------------------------------------
+
+int TSoapDNA::GetIdMensaje(const QString& hash, int intercambio)
+{
+    if (!base)
+        throw ErrorBase(QStringLiteral("El servicio de relay no tiene base de datos"));
+    const QString fecha = ahora().toString(QStringLiteral("yyyyMMddhhmmss"));
+    TVtxQuery& q = consulta();
+    // The number is the key this insert took: two equal messages in one second get two numbers.
+    // The customs password is never stored.
+    id_mensaje = inserto_proximo_numero(*base, QStringLiteral("mensajes"), QStringLiteral("select max(id) from mensajes"),
+                                        [&](int n) {
+                                            return QStringLiteral("insert into mensajes (id, hash, fecha, declarante, cliente, "
+                                                                  "intercambio, userdna) values (%1, %2, %3, %4, %5, %6, %7)")
+                                                .arg(n)
+                                                .arg(q.StrQuoted(hash), q.StrQuoted(fecha))
+                                                .arg(coddecla)
+                                                .arg(codcliente)
+                                                .arg(intercambio)
+                                                .arg(q.StrQuoted(userdna));
+                                        });
+    return id_mensaje;
+}
+
+// <raiz>/<TIPO>/<today>, made when asked; <raiz>/<TIPO> when the day's folder cannot be made.
+QString TSoapDNA::carpeta_del_dia(const QString& tipo, bool creo)
+{
+    const QString nombre = nombre_tipo_intercambio(tipo);
+    if (nombre.isEmpty())
+        throw ErrorBase(QStringLiteral("El tipo de mensaje \"%1\" no es un intercambio del servicio").arg(tipo));
+    const QString carpeta_tipo = QDir::cleanPath(relay.raiz) + QLatin1Char('/') + nombre;
+    const QString dia = carpeta_tipo + QLatin1Char('/') + hoy().toString(QStringLiteral("yyyyMMdd"));
+    if (!creo)
+        return dia;
+    creo_carpeta_privada(carpeta_tipo);
+    return creo_carpeta_privada(dia) ? dia : carpeta_tipo;
+}
+
+void TSoapDNA::escribo_archivo(const QString& carpeta, const QString& prefijo, const QString& texto)
+{
+    QSaveFile f(carpeta + QLatin1Char('/') + prefijo + QStringLiteral("%1.xml").arg(id_mensaje, 14, 10, QLatin1Char('0')));
+    if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8()) < 0 || !f.commit())
+        throw ErrorBase(QStringLiteral("No se pudo guardar el archivo del mensaje ") + f.fileName());
+}
+
+void TSoapDNA::salvo_archivo_in(const QString& DAE, const QString& tipo)
+{
+    const int intercambio = doy_codigo_intercambio(tipo);
+    if (intercambio == 0)
+        throw ErrorBase(QStringLiteral("El tipo de mensaje \"%1\" no es un intercambio del servicio").arg(tipo));
+    QString texto;
+    if (!decodifico(DAE, texto))
+        throw ErrorBase(QStringLiteral("La declaración recibida no está en base64"));
+    texto = restauro_mayor(texto);
+    GetIdMensaje(sha1ENC(texto), intercambio);
+    escribo_archivo(carpeta_del_dia(tipo, true), QStringLiteral("IN"), texto + QStringLiteral("\r\n"));
+}
+
+void TSoapDNA::salvo_archivo_in_DNA(const QStringList& l, const QString& tipo)
+{
+    QString texto;
+    for (const QString& s : l)
+        texto += s + QStringLiteral("\r\n");
+    escribo_archivo(carpeta_del_dia(tipo, false), QStringLiteral("IN"), texto);
+}
+
+void TSoapDNA::salvo_archivo_out(const QString& DAE, const QString& tipo)
+{
+    escribo_archivo(carpeta_del_dia(tipo, true), QStringLiteral("OU"), DAE + QStringLiteral("\r\n"));
+}
+
+// ---- Credentials of the onward call --------------------------------------------------------------
+
+void TSoapDNA::setSoapuserPass(const QString& user_agent, const QString& authorization)
+{
+    userdna.clear();
+    passdna.clear();
+    for (const QString& campo : {user_agent, authorization}) {
+        const QStringList partes = campo.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (partes.size() < 2 || partes[0].toUpper() != QLatin1String("BASIC"))
+            continue;
+        const auto bytes = QByteArray::fromBase64Encoding(partes[1].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!bytes)
+            continue;
+        const QString par = QString::fromUtf8(*bytes);
+        const int dos_puntos = par.indexOf(QLatin1Char(':'));
+        userdna = dos_puntos < 0 ? par : par.left(dos_puntos);
+        passdna = dos_puntos < 0 ? QString() : par.mid(dos_puntos + 1);
+        if (!userdna.isEmpty())
+            return;
+    }
+    userdna = leo_ini_archivo(QStringLiteral("aduana.ini"), QStringLiteral("CONFIGSOAP"), QStringLiteral("USER"));
+    passdna = leo_ini_archivo(QStringLiteral("aduana.ini"), QStringLiteral("CONFIGSOAP"), QStringLiteral("PASS"));
+}
+
+}  // namespace dravolt

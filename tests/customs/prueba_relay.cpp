@@ -1,0 +1,399 @@
+// The relay side of the relay client on the relay database (SQLite and PostgreSQL): the checks of
+// an incoming declaration (its signature first), the error answers, the re-signing for clients,
+// the message journal and archive, the credentials of the onward call and the look-ups.
+#include "customs/utilsoapdna.h"
+
+#include "common/ajustes.h"
+#include "common/consultas.h"
+#include "common/errores.h"
+#include "common/reloj.h"
+#include "platform/carpetas.h"
+
+#include "support/bases_prueba.h"
+#include "support/relay_prueba.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+QString b64(const QString& texto)
+{
+    return QString::fromLatin1(texto.toUtf8().toBase64());
+}
+
+QString manifiesto(const QString& nro = kRutDeclarante)
+{
+    return declaracion_relay(QStringLiteral("4"), nro, QStringLiteral("ws_manifiesto"));
+}
+
+class LadoRelay : public PruebaBD {
+protected:
+    void SetUp() override
+    {
+        PruebaBD::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        siembro_relay(db());
+        ajustes.raiz = carpeta.path() + QStringLiteral("/soapdna");
+        ajustes.carpeta_certificados = ajustes.raiz + QStringLiteral("/cert");
+        ajustes.archivo_ca = certificados_relay().archivo_ca;
+        QDir().mkpath(ajustes.carpeta_certificados);
+        QFile::copy(certificados_relay().declarante, ajustes.carpeta_certificados + QStringLiteral("/declarante.p12"));
+        relay.relay = ajustes;
+        relay.uso_base_relay(db());
+    }
+    void autorizo(int tipo_firmado)
+    {
+        db().ejecuto(QStringLiteral("insert into wsautorizaciones (iddeclarante, idcliente, intercambio, tipo_firmado) "
+                                    "values (1, 7, 1, %1)")
+                         .arg(tipo_firmado));
+    }
+    QString valor(const QString& sql)
+    {
+        TVtxQuery q(db());
+        return primer_campo(q, {sql}).AsString();
+    }
+    int estado(const QString& firmado)
+    {
+        QString dae;
+        return relay.GetXmlStatus(b64(firmado), dae);
+    }
+
+    QTemporaryDir carpeta;
+    AjustesRelay ajustes;
+    TSoapDNA relay;
+};
+
+TEST_P(LadoRelay, DeclaranteConSuPropiaFirma)
+{
+    const CertificadosRelay& c = certificados_relay();
+    const QString firmado = firmo_con(c.declarante, manifiesto());
+    QString dae;
+    ASSERT_EQ(relay.GetXmlStatus(b64(firmado), dae), 0) << relay.XmlError(0).toStdString();
+    EXPECT_EQ(relay.tipo_doc, 4);
+    EXPECT_EQ(relay.nro_doc, kRutDeclarante);
+    EXPECT_EQ(relay.Intercambio, QStringLiteral("WS_MANIFIESTO"));
+    EXPECT_EQ(relay.codintercambio, 1);
+    EXPECT_EQ(relay.coddecla, 1);
+    EXPECT_EQ(relay.codcliente, 0);
+    EXPECT_EQ(relay.sn_mensaje, c.serie_declarante);
+    EXPECT_TRUE(dae.contains(QStringLiteral("&lt;IdDocumento&gt;210000000012&lt;/IdDocumento&gt;")));
+    EXPECT_TRUE(dae.contains(QStringLiteral("Peña &amp;amp; Cía 🚚")));
+    // The steps' log, each with its time.
+    ASSERT_EQ(relay.log.size(), 8);
+    EXPECT_TRUE(relay.log[0].startsWith(QStringLiteral("remplazo caracteres ")));
+    EXPECT_TRUE(relay.log[7].startsWith(QStringLiteral("paso 7 ")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^paso 1 \\d\\d:\\d\\d:\\d\\d\\d$")).match(relay.log[1]).hasMatch());
+    // The declarant's end of validity, read from the checked certificate.
+    EXPECT_EQ(valor(QStringLiteral("select vencimiento from wsdeclarantes where id = 1")).size(), 8);
+    // Forwarded as it came.
+    EXPECT_EQ(relay.SignDae(b64(firmado)), firmado);
+    EXPECT_TRUE(relay.XmlError(RelayErrorFirma).contains(QStringLiteral("<Descripcion></Descripcion>\r\n<Log>") + relay.log[0]
+                                                         + QStringLiteral("\r\n") + relay.log[1]));
+    const QString respuesta = relay.XmlError(0);
+    EXPECT_TRUE(respuesta.contains(QStringLiteral("<Codigo>I000</Codigo>\r\n<Serial>") + c.serie_declarante + QStringLiteral("</Serial>\r\n"
+                                                                                                                       "<CN>DECLARANTE DE PRUEBA</CN>\r\n<SerialDec></SerialDec>\r\n<CNDec></CNDec>\r\n")))
+        << respuesta.toStdString();
+}
+
+TEST_P(LadoRelay, ClienteAutorizadoFirmadoDeNuevoSegunTipoDeFirma)
+{
+    const CertificadosRelay& c = certificados_relay();
+    const QString firmado = firmo_con(c.cliente, manifiesto());
+    // Not authorized yet.
+    EXPECT_EQ(estado(firmado), RelayClienteNoHabilitado);
+    EXPECT_TRUE(relay.XmlError(RelayClienteNoHabilitado)
+                    .contains(QStringLiteral("<Detalle>Id Declarante: 1 Cliente: 7 Intercambio: 1</Detalle>\r\n")));
+
+    autorizo(0);
+    ASSERT_EQ(estado(firmado), 0) << relay.XmlError(RelayAceptado).toStdString();
+    EXPECT_EQ(relay.codcliente, 7);
+    EXPECT_EQ(relay.certDecla->SerialNumber(), c.serie_declarante);
+    EXPECT_EQ(valor(QStringLiteral("select vencimiento from wsclientes where id = 7")).size(), 8);
+    const QString refirmado = relay.SignDae(b64(firmado));
+    EXPECT_EQ(refirmado.count(QStringLiteral("<Signature ")), 1);
+    EXPECT_EQ(serie_del_firmante(refirmado), c.serie_declarante);
+    EXPECT_TRUE(refirmado.contains(QStringLiteral("Peña &amp; Cía 🚚")));
+    EXPECT_TRUE(relay.XmlError(0).contains(QStringLiteral("<CN>CLIENTE DE PRUEBA</CN>\r\n<SerialDec>") + c.serie_declarante));
+
+    // tipo_firmado 1 keeps the client's signature.
+    db().ejecuto(QStringLiteral("update wsautorizaciones set tipo_firmado = 1 where idcliente = 7"));
+    ASSERT_EQ(estado(firmado), 0);
+    EXPECT_EQ(relay.SignDae(b64(firmado)), firmado);
+
+    // The declarant's own message after it: nothing of the client's message survives.
+    ASSERT_EQ(estado(firmo_con(c.declarante, manifiesto())), 0);
+    EXPECT_TRUE(relay.XmlError(0).contains(QStringLiteral("<SerialDec></SerialDec>")));
+    EXPECT_EQ(relay.codcliente, 0);
+}
+
+TEST_P(LadoRelay, FirmasQueNoIdentificanAlRemitente)
+{
+    const CertificadosRelay& c = certificados_relay();
+    const QString firmado = firmo_con(c.declarante, manifiesto());
+    QString cambiado = firmado;
+    cambiado.replace(QStringLiteral("Cía"), QStringLiteral("Cia"));
+    QString sin_certificado = firmado;
+    sin_certificado.replace(QRegularExpression(QStringLiteral("<KeyInfo>.*</KeyInfo>"),
+                                               QRegularExpression::DotMatchesEverythingOption),
+                            QString());
+    const struct {
+        const char* caso;
+        QString texto;
+    } casos[] = {
+        {"sin firma", manifiesto()},
+        {"certificado falso con la serie del declarante", firmo_con(c.falso, manifiesto())},
+        {"un caracter cambiado", cambiado},
+        {"sin certificado", sin_certificado},
+    };
+    for (const auto& caso : casos) {
+        EXPECT_EQ(estado(caso.texto), RelaySinCertificado) << caso.caso;
+        EXPECT_EQ(relay.sn_mensaje, QString()) << caso.caso;
+        EXPECT_FALSE(relay.cert) << caso.caso;
+    }
+    // Nothing was written from an unchecked certificate.
+    EXPECT_EQ(valor(QStringLiteral("select vencimiento from wsdeclarantes where id = 1")), QString());
+    EXPECT_EQ(relay.XmlError(RelaySinCertificado),
+              QStringLiteral("<?xml version = \"1.0\" encoding = \"ISO-8859-1\"?>\r\n<DAERespuesta>\r\n<Respuestas>\r\n<Respuesta>\r\n"
+                             "<Tipo>S</Tipo>\r\n<Codigo>I009</Codigo>\r\n"
+                             "<Descripcion>No hay Certificado en Xml de Declaracion</Descripcion>\r\n"
+                             "</Respuesta>\r\n</Respuestas>\r\n</DAERespuesta>\r\n"));
+}
+
+TEST_P(LadoRelay, CadaRespuestaDeError)
+{
+    const CertificadosRelay& c = certificados_relay();
+    const auto firmo = [&](const QString& texto) { return b64(firmo_con(c.declarante, texto)); };
+    const QString tipo4 = QStringLiteral("4");
+    const struct {
+        const char* caso;
+        QString req;
+        int estado;
+        const char* linea;
+    } casos[] = {
+        {"base64 dañado", QStringLiteral("@@no es base64@@"), -1, "<Descripcion>Xml no tiene elemento de nivel 0</Descripcion>"},
+        {"no es XML", b64(QStringLiteral("<DAE><sin cerrar")), -1, "<Descripcion>Xml no tiene elemento de nivel 0</Descripcion>"},
+        {"sin TipoDocumento", firmo(QStringLiteral("<DAE>\n<IdDocumento>1</IdDocumento>\n<CodigoIntercambio>X</CodigoIntercambio>\n</DAE>")),
+         -6, "<Descripcion>No se encontro Tipo de Documento del Declarante</Descripcion>"},
+        {"IdDocumento vacío", firmo(declaracion_relay(tipo4, QStringLiteral(" "), QStringLiteral("WS_MANIFIESTO"))), -7,
+         "<Descripcion>No se encontro Nro de Documento del Declarante</Descripcion>"},
+        {"sin CodigoIntercambio", firmo(QStringLiteral("<DAE>\n<TipoDocumento>4</TipoDocumento>\n<IdDocumento>1</IdDocumento>\n</DAE>")),
+         -3, "<Descripcion>No se encontro tag de Codigo de Intercambio</Descripcion>"},
+        {"CodigoIntercambio vacío", firmo(declaracion_relay(tipo4, kRutDeclarante, QString())), -4,
+         "<Descripcion>Tag de Codigo de Intercambio vacio</Descripcion>"},
+        {"declarante desconocido", firmo(manifiesto(QStringLiteral("9'9 ñ"))), -10,
+         "<Descripcion>Declarante No habilitado para WS_MANIFIESTO o no vigente. 4 - 9'9 ñ</Descripcion>"},
+        {"otro intercambio", firmo(declaracion_relay(tipo4, kRutDeclarante, QStringLiteral("WS_CONSOLIDA_DUA"))), -10,
+         "<Descripcion>Declarante No habilitado para WS_CONSOLIDA_DUA o no vigente. 4 - 210000000012</Descripcion>"},
+    };
+    for (const auto& caso : casos) {
+        QString dae;
+        EXPECT_EQ(relay.GetXmlStatus(caso.req, dae), caso.estado) << caso.caso;
+        const QString respuesta = relay.XmlError(caso.estado);
+        EXPECT_TRUE(respuesta.contains(QStringLiteral("<Codigo>I%1</Codigo>\r\n").arg(-caso.estado, 3, 10, QLatin1Char('0')) + QString::fromUtf8(caso.linea)
+                                       + QStringLiteral("\r\n")))
+            << caso.caso << "\n" << respuesta.toStdString();
+        QDomDocument doc;
+        EXPECT_TRUE(doc.setContent(respuesta)) << caso.caso;
+    }
+    // -1 carries the declaration, escaped.
+    QString dae;
+    relay.GetXmlStatus(b64(QStringLiteral("<DAE a='&amp;'><sin")), dae);
+    EXPECT_TRUE(relay.XmlError(-1).contains(QStringLiteral("<Descripcion1>&lt;DAE a='&amp;amp;'&gt;&lt;sin</Descripcion1>\r\n")));
+
+    // The declarant without a serial, then with a PKCS#12 that cannot be opened or leaves its folder.
+    db().ejecuto(QStringLiteral("update wsdeclarantes set certserial = '' where id = 1"));
+    EXPECT_EQ(estado(firmo_con(c.declarante, manifiesto())), RelaySinSerialDeclarante);
+    EXPECT_TRUE(relay.XmlError(-11).contains(
+        QStringLiteral("<Descripcion>Declarante sin Serial del Certificado o no vigente. 4 - 210000000012</Descripcion>")));
+    db().ejecuto(QStringLiteral("update wsdeclarantes set certserial = '%1' where id = 1").arg(c.serie_declarante));
+    autorizo(0);
+    const QString de_cliente = firmo_con(c.cliente, manifiesto());
+    // A good PKCS#12 outside the certificate folder.
+    ASSERT_TRUE(QFile::copy(c.declarante, ajustes.raiz + QStringLiteral("/fuera.p12")));
+    const QList<QPair<QString, QString>> pfx = {{QStringLiteral("declarante.p12"), QStringLiteral("otra")},
+                                                {QStringLiteral("../fuera.p12"), kClavePfx},
+                                                {ajustes.raiz + QStringLiteral("/fuera.p12"), kClavePfx},
+                                                {QStringLiteral("no-existe.p12"), kClavePfx},
+                                                {QString(), kClavePfx}};
+    for (const auto& [archivo, clave] : pfx) {
+        db().ejecuto(QStringLiteral("update wsdeclarantes set pfxfile = '%1', pfxpass = '%2' where id = 1").arg(archivo, clave));
+        EXPECT_EQ(estado(de_cliente), RelaySinPfx) << archivo.toStdString();
+        const QString respuesta = relay.XmlError(RelaySinPfx);
+        EXPECT_TRUE(respuesta.contains(QStringLiteral("<Descripcion>No encontro el certificado. Serial:") + c.serie_declarante
+                                       + QStringLiteral("</Descripcion>\r\n<Detalle></Detalle>\r\n")));
+        EXPECT_FALSE(respuesta.contains(QStringLiteral("otra")));
+    }
+    // Statuses offered for the relay's own use, and one that has no answer.
+    EXPECT_TRUE(relay.XmlError(-16).contains(QStringLiteral("<Codigo>I016</Codigo>\r\n<Descripcion>Error en el request de Aduana</Descripcion>\r\n<Log></Log>\r\n")));
+    relay.Datos.direccion = QStringLiteral("http://a?b=1&c=2");
+    EXPECT_TRUE(relay.XmlError(-5).contains(QStringLiteral("<Direccion>http://a?b=1&amp;c=2</Direccion>")));
+    EXPECT_EQ(relay.XmlError(-17), QString());
+    EXPECT_EQ(relay.XmlError(3), QString());
+}
+
+TEST_P(LadoRelay, DiarioYArchivo)
+{
+    const CertificadosRelay& c = certificados_relay();
+    const QString firmado = firmo_con(c.declarante, manifiesto());
+    RelojFijo reloj(QDateTime::currentDateTime());
+    ASSERT_EQ(estado(firmado), 0);
+    relay.setSoapuserPass(QStringLiteral("BASIC ") + QString::fromLatin1(QByteArray("usuario:clave-dna").toBase64()), QString());
+    relay.salvo_archivo_in(b64(firmado), QStringLiteral("manif"));
+    EXPECT_EQ(relay.id_mensaje, 1);
+    relay.salvo_archivo_out(QStringLiteral("<DAERespuesta>uno</DAERespuesta>"), QStringLiteral("MANIF"));
+    relay.salvo_archivo_in(b64(firmado), QStringLiteral("MANIF"));     // the same message in the same second
+    EXPECT_EQ(relay.id_mensaje, 2);
+
+    const QString dia = ajustes.raiz + QStringLiteral("/MANIF/") + hoy().toString(QStringLiteral("yyyyMMdd"));
+    auto leo = [](const QString& ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(falta)");
+    };
+    EXPECT_EQ(leo(dia + QStringLiteral("/IN00000000000001.xml")), firmado.toUtf8() + "\r\n");
+    EXPECT_EQ(leo(dia + QStringLiteral("/OU00000000000001.xml")), QByteArray("<DAERespuesta>uno</DAERespuesta>\r\n"));
+    EXPECT_EQ(leo(dia + QStringLiteral("/IN00000000000002.xml")), firmado.toUtf8() + "\r\n");
+
+    TVtxQuery q(db());
+    abro_sql(q, {QStringLiteral("select id, hash, fecha, declarante, cliente, intercambio, userdna, passdna from mensajes order by id")});
+    for (int id : {1, 2}) {
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(q.FieldByName(QStringLiteral("id")).AsInteger(), id);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("hash")).AsString(), TX509Signer::sha1ENC(firmado));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("fecha")).AsString(), ahora().toString(QStringLiteral("yyyyMMddhhmmss")));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("declarante")).AsInteger(), 1);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("cliente")).AsInteger(), 0);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("intercambio")).AsInteger(), 8);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("userdna")).AsString(), QStringLiteral("usuario"));
+        EXPECT_TRUE(q.FieldByName(QStringLiteral("passdna")).IsNull());
+        q.Next();
+    }
+    q.Close();
+
+    // A journal number 42 names IN00000000000042.xml; the lines of a customs answer beside it.
+    db().ejecuto(QStringLiteral("insert into mensajes (id, hash) values (41, 'x')"));
+    relay.salvo_archivo_in(b64(firmado), QStringLiteral("MANIF"));
+    EXPECT_EQ(relay.id_mensaje, 42);
+    EXPECT_TRUE(QFile::exists(dia + QStringLiteral("/IN00000000000042.xml")));
+    relay.salvo_archivo_in_DNA({QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("MANIF"));
+    EXPECT_EQ(leo(dia + QStringLiteral("/IN00000000000042.xml")), QByteArray("a\r\nb\r\n"));
+
+    // Types outside the exchange table name no folder.
+    for (const char* tipo : {"../MANIF", "MANIF/..", "OTRO", "CONVALIDADA", ""}) {
+        EXPECT_THROW(relay.salvo_archivo_in(b64(firmado), QString::fromLatin1(tipo)), ErrorBase) << tipo;
+        EXPECT_THROW(relay.salvo_archivo_out(QStringLiteral("x"), QString::fromLatin1(tipo)), ErrorBase) << tipo;
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from mensajes")), QStringLiteral("4"));
+    EXPECT_EQ(QDir(ajustes.raiz).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{QStringLiteral("cert"), QStringLiteral("MANIF")}));
+}
+
+TEST_P(LadoRelay, DatosDelCertificadoYBusquedas)
+{
+    QString archivo = QStringLiteral("antes");
+    QString clave = QStringLiteral("antes");
+    EXPECT_FALSE(relay.Get_Certificate_Data(QStringLiteral("' or '1'='1"), archivo, clave));
+    EXPECT_EQ(archivo, QStringLiteral("antes"));
+    EXPECT_EQ(clave, QStringLiteral("antes"));
+    EXPECT_TRUE(relay.Get_Certificate_Data(kRutDeclarante, archivo, clave));
+    EXPECT_EQ(archivo, QStringLiteral("declarante.p12"));
+    EXPECT_EQ(clave, kClavePfx);
+
+    const CertificadosRelay& c = certificados_relay();
+    EXPECT_TRUE(relay.existe_declarante(4, kRutDeclarante, 1));
+    EXPECT_FALSE(relay.existe_declarante(4, kRutDeclarante, 2));
+    EXPECT_EQ(relay.doy_serial_declarante(4, kRutDeclarante, 1), c.serie_declarante);
+    EXPECT_EQ(relay.doy_id_declarante(c.serie_declarante), 1);
+    EXPECT_EQ(relay.doy_id_declarante(QStringLiteral("FF")), 0);
+    EXPECT_EQ(relay.doy_pfx_declarante(1), QStringLiteral("declarante.p12"));
+    EXPECT_EQ(relay.doy_id_cliente(c.serie_cliente), 7);
+    EXPECT_EQ(relay.doy_id_intercambio(QStringLiteral("WS_CONSOLIDA_DUA")), 2);
+    EXPECT_EQ(relay.doy_id_intercambio(QStringLiteral("ws_consolida_dua")), 0);
+    EXPECT_FALSE(relay.existe_autorizacion(1, 7, 1));
+    EXPECT_EQ(relay.doy_tipo_firmado(1, 7, 1), 0);
+    autorizo(3);
+    EXPECT_TRUE(relay.existe_autorizacion(1, 7, 1));
+    EXPECT_EQ(relay.doy_tipo_firmado(1, 7, 1), 3);
+    relay.actualizo_vencimiento(2, c.serie_cliente, QDateTime(QDate(2031, 2, 3), QTime(4, 5)));
+    EXPECT_EQ(valor(QStringLiteral("select vencimiento from wsclientes where id = 7")), QStringLiteral("20310203"));
+}
+
+INSTANCIO_MOTORES(LadoRelay);
+
+TEST(LadoRelaySinBase, CodigosDeIntercambio)
+{
+    const struct {
+        const char* tipo;
+        int codigo;
+    } casos[] = {{"VIAJES", 1},   {"facturas", 2}, {"SOBRE", 3},    {"RELIQUIDACION", 4}, {"STOCK", 5},   {"ORIGEN", 6},
+                 {"MS", 7},       {"manif", 8},    {"IMAGEN", 9},   {"CONSOLIDA", 10},    {"Convalida", 11}, {"DECRETO", 12},
+                 {"TELEDESP", 13}, {"COURIER", 14}, {"AMPARO", 15}, {"CONVALIDADA", 0},  {"DAS", 0},     {"TRAMITE", 0},
+                 {"../MANIF", 0}, {"", 0}};
+    for (const auto& c : casos) {
+        EXPECT_EQ(TSoapDNA::doy_codigo_intercambio(QString::fromLatin1(c.tipo)), c.codigo) << c.tipo;
+        EXPECT_EQ(TSoapDNA::nombre_tipo_intercambio(QString::fromLatin1(c.tipo)).isEmpty(), c.codigo == 0) << c.tipo;
+    }
+    EXPECT_EQ(TSoapDNA::nombre_tipo_intercambio(QStringLiteral("manif")), QStringLiteral("MANIF"));
+}
+
+TEST(LadoRelaySinBase, CredencialesDeLaLlamadaAAduana)
+{
+    const QString basic = QStringLiteral("BASIC ") + QString::fromLatin1(QByteArray("usuario:cla:ve ñ").toBase64());
+    const QString otro = QStringLiteral("Basic ") + QString::fromLatin1(QByteArray("otro:clave2").toBase64());
+    QFile ini(QDir(doy_directorio_windows()).filePath(QStringLiteral("aduana.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[CONFIGSOAP]\r\nUSER=proveedor\r\nPASS=clave-proveedor\r\n");
+    ini.close();
+    const struct {
+        QString agente;
+        QString autorizacion;
+        const char* usuario;
+        const char* clave;
+    } casos[] = {
+        {basic, otro, "usuario", "cla:ve ñ"},            // what clients send comes first
+        {QStringLiteral("Dravolt/1.0"), otro, "otro", "clave2"},
+        {QString(), otro, "otro", "clave2"},
+        {QStringLiteral("BASIC @@@"), QString(), "proveedor", "clave-proveedor"},
+        {QStringLiteral("Veltrasco"), QString(), "proveedor", "clave-proveedor"},
+        {QStringLiteral("BASIC ") + QString::fromLatin1(QByteArray(":sin-usuario").toBase64()), QString(), "proveedor",
+         "clave-proveedor"},
+    };
+    TSoapDNA relay;
+    for (const auto& c : casos) {
+        relay.setSoapuserPass(c.agente, c.autorizacion);
+        EXPECT_EQ(relay.userdna, QString::fromUtf8(c.usuario)) << c.agente.toStdString();
+        EXPECT_EQ(relay.passdna, QString::fromUtf8(c.clave)) << c.agente.toStdString();
+    }
+    QFile::remove(ini.fileName());
+    relay.setSoapuserPass(QString(), QString());
+    EXPECT_EQ(relay.userdna, QString());
+}
+
+TEST(LadoRelaySinBase, TextoDeLaRespuesta)
+{
+    const struct {
+        const char* caso;
+        QByteArray bytes;
+        QString texto;
+    } casos[] = {
+        {"UTF-8 con BOM", "\xEF\xBB\xBF<R>Peña</R>", QStringLiteral("<R>Peña</R>")},
+        {"ISO-8859-1 declarado", "<?xml version = \"1.0\" encoding = \"ISO-8859-1\"?>\r\n<R>Pe\xF1" "a</R>",
+         QStringLiteral("<?xml version = \"1.0\" encoding = \"ISO-8859-1\"?>\r\n<R>Peña</R>")},
+        {"latin1 declarado", "<?xml version='1.0' encoding='latin1'?><R>\xE1</R>", QStringLiteral("<?xml version='1.0' encoding='latin1'?><R>á</R>")},
+        {"UTF-8 aunque declare ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R>Peña</R>",
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R>Peña</R>")},
+        {"bytes sueltos sin declaración", "<R>Pe\xF1" "a</R>", QStringLiteral("<R>Pe\uFFFDa</R>")},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TSoapDNA::texto_respuesta(c.bytes), c.texto) << c.caso;
+}
+
+}  // namespace
