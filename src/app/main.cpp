@@ -2,6 +2,7 @@
 #include "app/forms/acciones_actualizacion.h"
 #include "app/forms/acciones_configuracion.h"
 #include "app/forms/acciones_consolidado.h"
+#include "app/forms/acciones_crt.h"
 #include "app/forms/acciones_correo.h"
 #include "office/cliente_correo.h"
 #include "app/forms/acciones_exportacion.h"
@@ -74,6 +75,7 @@ int main(int argc, char* argv[])
     instalo_acciones_partes(*principal);
     instalo_acciones_exportacion(*principal);
     instalo_acciones_consolidado(*principal);
+    instalo_acciones_crt(*principal);
     instalo_seguridad(*principal);
     instalo_acciones_correo(*principal);
     instalo_acciones_mic_web(*principal);

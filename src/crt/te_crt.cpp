@@ -348,6 +348,22 @@ crt_lin& crt::add()
     return l;
 }
 
+std::vector<crt_lin> crt::copia_lineas() const
+{
+    std::vector<crt_lin> r;
+    r.reserve(static_cast<std::size_t>(m_lineas.Count()));
+    for (const auto& l : m_lineas)
+        r.push_back(*l);
+    return r;
+}
+
+void crt::reemplazo_lineas(const std::vector<crt_lin>& lineas)
+{
+    m_lineas.inicializar();
+    for (const crt_lin& l : lineas)
+        m_lineas.add() = l;
+}
+
 crt_lin* crt::get_linea(int linea)
 {
     crt_lin* r = nullptr;

@@ -144,8 +144,72 @@ public:
 
 class afectaciones_crt;
 
+// The header fields of a CRT, in the table's order: what the editor keeps aside to give the
+// CRT back as it was when a save fails.
+struct cabezal_crt {
+    int Codigo = 0;                 // the key; 0 for a CRT not yet saved
+    double Monto_Flete = 0;
+    double Monto_Seguro = 0;
+    int Prorrateo_Flete = 0;        // 1 gross weight, 2 packages, 3 value
+    int Prorrateo_Seguro = 0;
+    QString Numero;                 // the number as printed (25), unique within a company
+    int empresa = 0;
+    int consignatario = 0;
+    int remitente = 0;
+    int destinatario = 0;
+    int PaisOrigen = 0;
+    int PaisDestino = 0;
+    int numero_dna = 0;
+    bool peligrosa = false;
+    int saldo = 0;                  // not used
+    int destinatario_transito = 0;
+    QString operacion;              // customs change code (3)
+    bool transito = false;
+    int destino = 0;                // destination city
+    int imagen = 0;                 // current customs image
+    int imagen_numerada = 0;        // image customs numbered
+    int numero_automatico = 0;      // counter proposed by the editor's numbering
+    int frontera = 0;
+    double pornac = 0;
+    double porlim = 0;
+    int origen_mercaderia = 0;
+    int aduana_destino = 0;
+    int aduana_origen = 0;
+    int notificar = 0;
+    QString lugar_emision;          // (100)
+    QString lugar_carga;            // (100)
+    QString lugar_flete;            // (100)
+    QDate fecha_carga;              // the zero date when unset
+    QDate fecha_creado;             // the date the listings filter on
+    QDate fecha_emision;
+    double porc_nacional = 0;
+    double porc_internacional = 0;
+    double porc_cruce = 0;
+    QString condicion;              // sale condition (3)
+    double decl_valor = 0;
+    QString decl_condicion;         // (3)
+    double incl_flete = 0;
+    double flete_externo = 0;
+    double reembolso = 0;
+    QString factura;                // (100)
+    bool pagorigennac = false;
+    bool pagorigenint = false;
+    bool pagorigencru = false;
+    bool pagdestinonac = false;
+    bool pagdestinoint = false;
+    bool pagdestinocru = false;
+    double val_nac_or = 0;
+    double val_nac_dest = 0;
+    double val_cru_or = 0;
+    double val_cru_dest = 0;
+    double val_int_or = 0;
+    double val_int_dest = 0;
+    int monedaFlete = 0;
+    int monedaSeguro = 0;
+};
+
 // One CRT with its lines; the lines belong to the object.
-class crt {
+class crt : public cabezal_crt {
 public:
     explicit crt(DBConn& db);     // creates TR600004 and TR600003 when missing, adds late columns
     ~crt();
@@ -245,66 +309,9 @@ public:
     void elimino_imagen(int codCRT, int imagen);
     crt_lin& agrego_lineas_para_aso(int linea_mayor);
 
-    // ---- Header fields, in the table's order ----
-    int Codigo = 0;                 // the key; 0 for a CRT not yet saved
-    double Monto_Flete = 0;
-    double Monto_Seguro = 0;
-    int Prorrateo_Flete = 0;        // 1 gross weight, 2 packages, 3 value
-    int Prorrateo_Seguro = 0;
-    QString Numero;                 // the number as printed (25), unique within a company
-    int empresa = 0;
-    int consignatario = 0;
-    int remitente = 0;
-    int destinatario = 0;
-    int PaisOrigen = 0;
-    int PaisDestino = 0;
-    int numero_dna = 0;
-    bool peligrosa = false;
-    int saldo = 0;                  // not used
-    int destinatario_transito = 0;
-    QString operacion;              // customs change code (3)
-    bool transito = false;
-    int destino = 0;                // destination city
-    int imagen = 0;                 // current customs image
-    int imagen_numerada = 0;        // image customs numbered
-    int numero_automatico = 0;      // counter proposed by the editor's numbering
-    int frontera = 0;
-    double pornac = 0;
-    double porlim = 0;
-    int origen_mercaderia = 0;
-    int aduana_destino = 0;
-    int aduana_origen = 0;
-    int notificar = 0;
-    QString lugar_emision;          // (100)
-    QString lugar_carga;            // (100)
-    QString lugar_flete;            // (100)
-    QDate fecha_carga;              // the zero date when unset
-    QDate fecha_creado;             // the date the listings filter on
-    QDate fecha_emision;
-    double porc_nacional = 0;
-    double porc_internacional = 0;
-    double porc_cruce = 0;
-    QString condicion;              // sale condition (3)
-    double decl_valor = 0;
-    QString decl_condicion;         // (3)
-    double incl_flete = 0;
-    double flete_externo = 0;
-    double reembolso = 0;
-    QString factura;                // (100)
-    bool pagorigennac = false;
-    bool pagorigenint = false;
-    bool pagorigencru = false;
-    bool pagdestinonac = false;
-    bool pagdestinoint = false;
-    bool pagdestinocru = false;
-    double val_nac_or = 0;
-    double val_nac_dest = 0;
-    double val_cru_or = 0;
-    double val_cru_dest = 0;
-    double val_int_or = 0;
-    double val_int_dest = 0;
-    int monedaFlete = 0;
-    int monedaSeguro = 0;
+    // ---- Copies of the lines ----
+    std::vector<crt_lin> copia_lineas() const;
+    void reemplazo_lineas(const std::vector<crt_lin>& lineas);   // the object's lines become these
 
 private:
     // Fills a listing of CRT lines (number, line, manifests carrying it, parties, places,

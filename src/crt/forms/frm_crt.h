@@ -1,0 +1,180 @@
+#pragma once
+// The CRT editor: one waybill of gl_crt with its parties, places, customs offices, freight split
+// by leg and goods lines. The opener prepares gl_crt (cleared for a new CRT, loaded for an
+// existing one) and, for an existing CRT, sets `alta` False and calls Cargo_Form before showing.
+//
+// The editor works on its own copy of the lines and writes gl_crt only when "Aceptar" saves it:
+// "Cancelar", and a save that fails, leave gl_crt as the opener prepared it. A new CRT gets a
+// number proposed from its company's numbering, recorded with the save.
+//
+// The manifest editor reads `cambio_datos` and the text of `imagen` after an OK result.
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace dravolt {
+
+class TListViewEx;
+class crt_lin;
+
+class TFrm_Crt : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrm_Crt(QWidget* parent = nullptr);
+    ~TFrm_Crt() override;
+
+    // Fills the controls from gl_crt. With `mostrarAfectaciones` and an existing CRT it first names
+    // the manifests that carry it.
+    void Cargo_Form(bool mostrarAfectaciones);
+    // Proposes the number of a new CRT from its company's numbering.
+    void armo_numero_crt(bool cambioDesdePaisDestino);
+    // "Aceptar": the checks, the copy into gl_crt and the save; closes with OK only when saved.
+    void okClick();
+
+    // ---- Entry points ----
+    // A new CRT: gl_crt cleared, the editor shown. True when it was saved.
+    static bool nuevo(QWidget* padre);
+    // The CRT of that key loaded into gl_crt and shown for changes (naming the manifests that
+    // carry it when asked). True when it was saved; false also when it cannot be loaded.
+    static bool modifico(QWidget* padre, int codigo, bool mostrarAfectaciones = true);
+
+    bool alta = true;               // a new CRT (new, duplicate, PDF import)
+    bool cambio_datos = false;      // something the manifest needs to know changed
+    bool cargando = false;
+    int empresaAnterior = 0;
+    bool cambiarNumero = true;      // the number edit holds a proposed number
+    QString CaminoPDF;              // the PDF file a CRT was read from
+
+    // The lines as edited (written into gl_crt by a successful save).
+    const std::vector<crt_lin>& lineas() const;
+
+    QLineEdit* numero;
+    QComboBox* empresa;
+    QCheckBox* peligro;
+    QTabWidget* paginas;
+    QWidget* datos_generales;
+    QWidget* datos_adicionales;
+    QComboBox* pais_embarque;
+    QComboBox* remitente;
+    QCheckBox* chkRemitente;
+    QComboBox* pais_destino;
+    QComboBox* destinatario;
+    QCheckBox* chkDestinatario;
+    QComboBox* destino;
+    QComboBox* consignatario;
+    QCheckBox* chkConsignatario;
+    QComboBox* notificar;
+    QCheckBox* chkTodosNotificar;
+    QCheckBox* transito;
+    QFrame* panel_transito;
+    QComboBox* dest_transito;
+    QLineEdit* imagen;
+    TListViewEx* lista;
+    QMenu* PopupMenu1;
+    QAction* Agregar1;
+    QAction* Modificar1;
+    QAction* Eliminar1;
+    QLineEdit* edtMontoFlete;
+    QComboBox* prorrateo_flete;
+    QLineEdit* edtMontoSeguro;
+    QComboBox* prorrateo_seguro;
+    QFrame* PanelPDF;
+    QToolButton* sbVerPDF;
+    QComboBox* pais_origen;
+    QComboBox* aduana_origen;
+    QComboBox* aduana_destino;
+    QLineEdit* edtfact;
+    QComboBox* condicion;
+    QLineEdit* lugar_emision;
+    QLineEdit* fecha_emision;
+    QLineEdit* lugar_carga;
+    QLineEdit* fecha_carga;
+    QLineEdit* edtFleteExt;
+    QLineEdit* edtReembolso;
+    QLineEdit* edtPorCru;
+    QLineEdit* edtporNac;
+    QLineEdit* edtporInt;
+    QToolButton* SpeedButton4;
+    QLineEdit* edtValCru;
+    QLineEdit* edtValNac;
+    QLineEdit* edtValInt;
+    QToolButton* recalculo_porc;
+    QCheckBox* FijoCru;
+    QCheckBox* FijoNac;
+    QCheckBox* Fijoint;
+    QCheckBox* chkOrigenCru;
+    QCheckBox* chkDestinoCru;
+    QCheckBox* chkOrigenNac;
+    QCheckBox* chkDestinoNac;
+    QCheckBox* chkOrigenLim;
+    QCheckBox* chkDestinoLim;
+    QLineEdit* lugar_flete;
+    QPushButton* ok;
+    QPushButton* BitBtn2;
+    QToolButton* SpeedButton1;      // sender: "Agregar Cliente"
+    QToolButton* SpeedButton8;      // sender: "Modificar Cliente"
+    QToolButton* SpeedButton7;      // addressee
+    QToolButton* SpeedButton9;
+    QToolButton* SpeedButtonaltaconsig;     // consignee
+    QToolButton* SpeedButton6;
+    QToolButton* nuevo_notificar;   // party to notify
+    QToolButton* modi_notificar;
+    QToolButton* SpeedButton2;      // transit addressee
+    QToolButton* SpeedButton3;
+    QToolButton* nuevo_destino;     // "Agregar Ciudad de Destino"
+
+    // Handlers, also run by the tests the way the user runs them.
+    void SpeedButton4Click();
+    void recalculo_porcClick();
+    void Agregar1Click();
+    void Modificar1Click();
+    void Eliminar1Click();
+    void sbVerPDFClick();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    void creo_controles();
+    void FormCreate();
+    void empresaExit();
+    int doy_pais_destino() const;
+    int doy_pais_embarque() const;
+    // Refills a party combo honouring its show-all box; a customer not in the list ticks the box.
+    void muestro_parte(QComboBox* combo, QCheckBox* todos, int pais, bool blanco, int codigo);
+    void pais_embarqueChange();
+    void pais_destinoChange();
+    void destinatarioChange();
+    void transitoClick();
+    void agrego_parte(QComboBox* combo, QCheckBox* todos, bool del_embarque, bool blanco);
+    void modifico_parte(QComboBox* combo, QCheckBox* todos, bool del_embarque, bool blanco);
+    void nuevo_destinoClick();
+    void pagadero(QCheckBox* marcado, QCheckBox* otro);
+    void cargo_lineas();
+    void marco_cambio() { cambio_datos = true; }
+    void comparo(int actual, int guardado);
+    void muestro_tramos(bool porcentajes, bool importes, const double* porc, const double* imp);
+    bool valido();
+    bool rechazo_general(QWidget* foco, const QString& mensaje);
+
+    struct Datos;
+    std::unique_ptr<Datos> d;
+};
+
+}  // namespace dravolt

@@ -1,0 +1,149 @@
+#include "crt/forms/utiles_crt.h"
+
+#include "common/forms/items_combo.h"
+#include "common/forms/listviewex.h"
+#include "common/forms/numeros_formulario.h"
+#include "parties/forms/frmcliente.h"
+#include "parties/forms/utiles_partes.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "reference/forms/form_ciudades.h"
+#include "reference/forms/utiles_formularios.h"
+#include "reference/te_ciudades.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace dravolt {
+
+void FilasCrt::limpio()
+{
+    m_lista->clear();
+}
+
+void FilasCrt::agrego(const QStringList& columnas, const id_en_lista& registro)
+{
+    m_lista->agrego_fila(columnas, registro.codigo, false);
+}
+
+void FilasCrt::comienzo_cambios()
+{
+    m_lista->comienzo_cambios();
+}
+
+void FilasCrt::termino_cambios()
+{
+    m_lista->termino_cambios();
+}
+
+QList<int> codigos_marcados(const TListViewEx* lista)
+{
+    QList<int> r;
+    for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* it = lista->topLevelItem(i);
+        if (it->checkState(0) == Qt::Checked)
+            r << TListViewEx::codigo_de(it);
+    }
+    return r;
+}
+
+void marco_todas(TListViewEx* lista, bool marcado)
+{
+    for (int i = 0; i < lista->topLevelItemCount(); ++i)
+        lista->topLevelItem(i)->setCheckState(0, marcado ? Qt::Checked : Qt::Unchecked);
+}
+
+int agrego_cliente(QWidget* padre, int pais)
+{
+    if (!gl_clientes)
+        return 0;
+    gl_clientes->inicializo();
+    gl_clientes->Pais = pais;
+    Tfrmcliente f(padre);
+    if (f.exec() != QDialog::Accepted)
+        return 0;
+    return gl_clientes->Codigo;
+}
+
+int modifico_cliente(QWidget* padre, int codigo)
+{
+    if (!gl_clientes || codigo <= 0)
+        return 0;
+    gl_clientes->inicializo();
+    bool cargado = false;
+    if (!sin_errores([&] { cargado = gl_clientes->cargo_por_id(codigo, true); }) || !cargado)
+        return 0;
+    Tfrmcliente f(padre);
+    f.cargo_form();
+    if (f.exec() != QDialog::Accepted)
+        return 0;
+    return gl_clientes->Codigo;
+}
+
+int agrego_ciudad(QWidget* padre, int pais)
+{
+    if (!gl_ciudades)
+        return 0;
+    gl_ciudades->inicializo();
+    gl_ciudades->Pais = pais;
+    Tform_ciudades f(padre);
+    f.Cargo_form();
+    if (f.exec() != QDialog::Accepted)
+        return 0;
+    return gl_ciudades->Codigo;
+}
+
+void lleno_clientes(QComboBox* combo, int pais, bool todos, bool blanco, int elegido)
+{
+    const QSignalBlocker bloqueo(combo);
+    combo->clear();
+    if (gl_clientes && (todos || pais > 0)) {
+        ItemsCombo items(combo);
+        sin_errores([&] {
+            if (todos)
+                gl_clientes->cargo_combo(items, true);
+            else
+                gl_clientes->cargo_combo_por_pais(items, pais);
+        });
+        ordeno_combo(combo);
+    }
+    if (blanco)
+        combo->insertItem(0, QString(), 0);
+    combo->setCurrentIndex(elegido > 0 ? combo->findData(elegido) : -1);
+}
+
+void lleno_empresas(QComboBox* combo)
+{
+    const QSignalBlocker bloqueo(combo);
+    combo->clear();
+    if (!gl_empresa)
+        return;
+    ItemsCombo items(combo);
+    sin_errores([&] { gl_empresa->cargo_combo(items, 0); });
+    ordeno_combo(combo);
+    combo->setCurrentIndex(-1);
+}
+
+void muestro_numero(QLineEdit* edit, double valor, int decimales)
+{
+    edit->setAlignment(Qt::AlignRight);
+    edit->setText(muestro_numero_formulario(valor, decimales));
+}
+
+std::optional<double> leo_numero(const QLineEdit* edit)
+{
+    return leo_numero_formulario(edit->text());
+}
+
+double leo_numero_indulgente(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    for (qsizetype n = t.size(); n > 0; --n) {
+        if (const auto v = leo_numero_formulario(t.left(n)))
+            return *v;
+    }
+    return 0;
+}
+
+}  // namespace dravolt

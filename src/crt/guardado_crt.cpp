@@ -1,0 +1,60 @@
+#include "crt/guardado_crt.h"
+
+#include "common/bitacora.h"
+#include "common/errores.h"
+#include "common/mensajes.h"
+#include "common/transaccion.h"
+#include "parties/te_empresa.h"
+
+namespace dravolt {
+
+bool numero_cumple_formato(empresa& e, const QString& numero, int pais)
+{
+    const Numeracion* fila = e.Numeraciones.doy_numeracion_para_pais(pais);
+    if (!fila)
+        fila = e.Numeraciones.doy_numeracion_para_pais(0);
+    if (!fila || fila->formato_crt.trimmed().isEmpty())
+        return true;
+    const int n = empresa::extraigo_numero(fila->formato_crt, numero, 1);
+    return n > 0 && empresa::formateo_numero(n, fila->formato_crt) == numero;
+}
+
+GuardadoCrt salvo_crt_con_numeracion(crt& c, empresa* numeracion)
+{
+    const int codigo_antes = c.Codigo;
+    try {
+        Transaccion tx(c.base());
+        bloqueo_asignacion_claves(c.base(), QStringLiteral("TR600004"));
+        c.Numero = c.Numero.trimmed();
+        if (c.existe(c.Numero, c.empresa, c.Codigo))
+            return GuardadoCrt::NumeroExiste;
+        if (numeracion)
+            numeracion->registro_numero(QStringLiteral("CRT"), c.Numero, c.PaisDestino, c.numero_automatico);
+        if (!c.salvo())
+            return GuardadoCrt::Fallo;      // its message was shown; the transaction is undone
+        tx.commit();
+        return GuardadoCrt::Guardado;
+    } catch (const ErrorBase& e) {
+        c.Codigo = codigo_antes;
+        qCWarning(lcBD).noquote() << "No se guardó el crt" << c.Numero << ":" << e.texto();
+        muestro_mensaje_error(QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: ") + e.texto());
+        return GuardadoCrt::Fallo;
+    }
+}
+
+QStringList elimino_crts_sin_mic(crt& c, const QList<int>& codigos)
+{
+    QStringList afectados;
+    for (int cod : codigos) {
+        Transaccion tx(c.base());
+        if (c.doy_cantidad_mics_afectados(cod) > 0) {
+            afectados << c.doy_numero(cod);
+            continue;
+        }
+        c.elimino(cod);
+        tx.commit();
+    }
+    return afectados;
+}
+
+}  // namespace dravolt

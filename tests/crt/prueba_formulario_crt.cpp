@@ -1,0 +1,507 @@
+// The CRT editor and its line editor offscreen, driven as a user does, on SQLite and PostgreSQL:
+// a new CRT with lines saved and found again in the picker, changed, the checks of "Aceptar" and
+// of the line editor with their messages and focus, the number proposal and its format
+// question, cancelling, and saves that fail or meet another workstation's number.
+#include "formularios_crt.h"
+
+#include "common/ajustes.h"
+#include "common/forms/numeros_formulario.h"
+#include "crt/forms/frm_crt.h"
+#include "crt/forms/lin_crt.h"
+#include "crt/forms/sel_crt.h"
+#include "crt/guardado_crt.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+double numero_de(const QLineEdit* e)
+{
+    return leo_numero_formulario(e->text()).value_or(-1);
+}
+
+class FormularioCrt : public PruebaFormulariosCrt {
+protected:
+    // The line editor, opened by "Agregar" of the lines list, filled and accepted.
+    void agrego_linea(TFrm_Crt& f, const QString& desc, const QString& tipo, const QString& bultos,
+                      const QString& bruto = QStringLiteral("100"), const QString& valor = QStringLiteral("50"))
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tlin_crt>([&](Tlin_crt* l) {
+            l->descripcion->setPlainText(desc);
+            elijo(l->bultos_desc, tipo);
+            tecleo(l->bultos, bultos);
+            tecleo(l->bruto, bruto);
+            tecleo(l->valor, valor);
+            pulso(l->BitBtn1);
+        });
+        f.Agregar1->trigger();
+    }
+
+    // A new CRT filled up to the point where "Aceptar" saves it.
+    void lleno_nuevo(TFrm_Crt& f)
+    {
+        elijo(f.empresa, QStringLiteral("TRANSPORTES SUR"));
+        elijo(f.pais_embarque, QStringLiteral("URUGUAY"));
+        elijo(f.remitente, QStringLiteral("REMITENTE SA"));
+        elijo(f.pais_destino, QStringLiteral("ARGENTINA"));
+        elijo(f.destinatario, QStringLiteral("DESTINO SRL"));
+        elijo(f.destino, QStringLiteral("BUENOS AIRES"));
+        agrego_linea(f, QStringLiteral("CAJAS DE VINO\nTINTO \"RESERVA\"\nAÑO 2020 🍷"), QStringLiteral("CAJA"),
+                     QStringLiteral("10"));
+        tecleo(f.edtMontoFlete, QStringLiteral("1000"));
+        tecleo(f.edtMontoSeguro, QStringLiteral("25"));
+    }
+};
+
+TEST_P(FormularioCrt, CreoGuardoBuscoYCambio)
+{
+    ASSERT_TRUE(gl_crt);
+    gl_crt->inicializo();
+    TFrm_Crt f;
+    EXPECT_EQ(f.windowTitle(), "CRT");
+    EXPECT_EQ(f.paginas->count(), 2);
+    EXPECT_EQ(f.pais_embarque->currentText(), "");
+    EXPECT_EQ(f.remitente->count(), 0);
+    EXPECT_EQ(f.prorrateo_flete->currentIndex(), 0);
+    EXPECT_EQ(f.lista->topLevelItemCount(), 0);
+
+    // The company's general numbering proposes its next number; the destination's row its own.
+    elijo(f.empresa, QStringLiteral("TRANSPORTES SUR"));
+    EXPECT_EQ(f.numero->text(), "UY0008");
+    lleno_nuevo(f);
+    EXPECT_EQ(f.numero->text(), "AR041");
+    agrego_linea(f, QStringLiteral("REPUESTOS"), QStringLiteral("CARTON"), QStringLiteral("2,5"), QStringLiteral("30"),
+                 QStringLiteral("12"));
+    ASSERT_EQ(f.lista->topLevelItemCount(), 2);
+    EXPECT_EQ(f.lista->topLevelItem(1)->text(0), "2");
+    EXPECT_EQ(f.lista->topLevelItem(1)->text(3), "CT");
+    EXPECT_EQ(f.lista->topLevelItem(0)->text(6), "DOLARES AMERICANOS");
+    EXPECT_EQ(gl_crt->Count(), 0) << "the lines reach gl_crt only with the save";
+
+    tecleo(f.edtPorCru, QStringLiteral("50"));
+    tecleo(f.edtporNac, QStringLiteral("30"));
+    tecleo(f.edtporInt, QStringLiteral("20"));
+    pulso(f.SpeedButton4);
+    EXPECT_DOUBLE_EQ(numero_de(f.edtValCru), 500);
+    EXPECT_DOUBLE_EQ(numero_de(f.edtValNac), 300);
+    EXPECT_DOUBLE_EQ(numero_de(f.edtValInt), 200);
+    pulso(f.chkOrigenCru);
+    pulso(f.chkDestinoCru);
+    EXPECT_FALSE(f.chkOrigenCru->isChecked());
+    tecleo(f.lugar_emision, QStringLiteral("MONTEVIDEO"));
+    pulso(f.chkOrigenLim);
+    EXPECT_EQ(f.lugar_flete->text(), "MONTEVIDEO");
+    pulso(f.chkDestinoLim);
+    EXPECT_EQ(f.lugar_flete->text(), "BUENOS AIRES - ARGENTINA");
+    tecleo(f.fecha_emision, QStringLiteral("15032026"));
+
+    pulso(f.ok);
+    ASSERT_EQ(errores(), std::vector<QString>{});
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    const int cod = gl_crt->Codigo;
+    ASSERT_GT(cod, 0);
+    EXPECT_EQ(PruebaPasos::filas(mic(), QStringLiteral("select numero, empresa, remitente, destinatario, paisorigen, "
+                                                       "paisdestino, destino, monto_flete, monto_seguro, val_cru_dest, "
+                                                       "val_cru_or, val_int_dest, monedaflete, fechaemision, fecha_creado "
+                                                       "from TR600004 where codigo = %1")
+                                            .arg(cod)),
+              QStringList{QStringLiteral("AR041|%1|%2|%3|858|32|%4|1000.00|25.00|500.00|0.00|200.00|840|20260315|20260315")
+                              .arg(empresa_sur)
+                              .arg(remitente_uy)
+                              .arg(destinatario_ar)
+                              .arg(buenos_aires)});
+    EXPECT_EQ(PruebaPasos::filas(mic(), QStringLiteral("select linea, tipobulto, bultos, pesobruto, valor, moneda, saldo "
+                                                       "from TR600003 where numero = %1 order by linea")
+                                            .arg(cod)),
+              (QStringList{"1|BX|10.00|100.00|50.00|840|1", "2|CT|2.50|30.00|12.00|840|1"}));
+    EXPECT_EQ(gl_crt->DoyDescLarga(cod, 1).trimmed(),
+              QStringLiteral("CAJAS DE VINO\r\nTINTO \"RESERVA\"\r\nAÑO 2020 🍷"));
+    EXPECT_EQ(contador(empresa_sur, 32), 41);
+    EXPECT_EQ(contador(empresa_sur, 0), 7);
+    EXPECT_EQ(gl_empresa_def, "TRANSPORTES SUR");
+    ASSERT_EQ(armados.size(), 1u);
+    EXPECT_EQ(armados[0].tipo, 2);
+    EXPECT_EQ(armados[0].codigo, cod);
+    EXPECT_TRUE(armados[0].rearmar);
+
+    // The picker finds it, newest first, with its parties.
+    guardo_crt(QStringLiteral("OTRO-1"), empresa_norte, {1});
+    {
+        Tsel_crt s;
+        EXPECT_EQ(s.empresa->currentText(), "TRANSPORTES SUR");
+        EXPECT_EQ(fila_lista(s.Lista, 0), (QStringList{"AR041", "REMITENTE SA", "DESTINO SRL"}));
+        EXPECT_EQ(s.Lista->topLevelItemCount(), 1);
+        s.Lista->setCurrentItem(s.Lista->topLevelItem(0));
+        pulso(s.ok);
+        EXPECT_EQ(s.result(), QDialog::Accepted);
+        EXPECT_EQ(s.crt_elegido(), cod);
+    }
+
+    // Changed: loaded, shown, one line modified, one deleted, the freight changed.
+    ASSERT_TRUE(gl_crt->cargo(cod));
+    grabo_registro_entero(QStringLiteral("PREGUNTO_ARMADO"), 1);
+    TFrm_Crt g;
+    g.alta = false;
+    g.Cargo_Form(true);
+    EXPECT_EQ(g.numero->text(), "AR041");
+    EXPECT_EQ(g.remitente->currentText(), "REMITENTE SA");
+    EXPECT_EQ(g.destino->currentText(), "BUENOS AIRES");
+    EXPECT_TRUE(g.chkDestinoCru->isChecked());
+    EXPECT_DOUBLE_EQ(numero_de(g.edtValCru), 500);
+    EXPECT_EQ(g.fecha_emision->text(), "15/03/2026");
+    EXPECT_EQ(g.lista->topLevelItemCount(), 2);
+    EXPECT_EQ(g.lista->topLevelItem(0)->text(1).trimmed(), QStringLiteral("CAJAS DE VINO\r\nTINTO \"RESERVA\"\r\nAÑO 2020 🍷"));
+    EXPECT_FALSE(g.cambio_datos);
+    g.lista->setCurrentItem(g.lista->topLevelItem(1));
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tlin_crt>([](Tlin_crt* l) {
+            EXPECT_EQ(l->bultos_desc->currentText(), "CARTON");
+            EXPECT_DOUBLE_EQ(leo_numero_formulario(l->bultos->text()).value_or(0), 2.5);
+            tecleo(l->bultos, QStringLiteral("4"));
+            pulso(l->BitBtn1);
+        });
+        g.Modificar1->trigger();
+    }
+    EXPECT_TRUE(g.cambio_datos);
+    tecleo(g.edtMontoFlete, QStringLiteral("1500"));
+    mensajes.respondo({true});
+    pulso(g.ok);
+    ASSERT_EQ(errores(), std::vector<QString>{});
+    EXPECT_EQ(g.result(), QDialog::Accepted);
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Confirmacion), std::vector<QString>{"¿Desea rearmar la impresión?"});
+    EXPECT_EQ(gl_crt->Codigo, cod);
+    EXPECT_EQ(PruebaPasos::filas(mic(), QStringLiteral("select monto_flete from TR600004 where codigo = %1").arg(cod)),
+              QStringList{"1500.00"});
+    EXPECT_EQ(PruebaPasos::filas(mic(), QStringLiteral("select bultos from TR600003 where numero = %1 and linea = 2").arg(cod)),
+              QStringList{"4.00"});
+    EXPECT_EQ(contador(empresa_sur, 32), 41) << "an existing CRT records no number";
+    EXPECT_EQ(armados.size(), 2u);
+    grabo_registro_entero(QStringLiteral("PREGUNTO_ARMADO"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(FormularioCrt, ChequeosDeAceptarEnOrden)
+{
+    const int otro = guardo_crt(QStringLiteral("OTRO-1"), empresa_norte, {1});
+    gl_crt->inicializo();
+    TFrm_Crt f;
+    f.show();
+    auto fallo = [&](const char* mensaje, QWidget* foco) {
+        mensajes.limpio();
+        f.paginas->setCurrentIndex(1);
+        pulso(f.ok);
+        EXPECT_EQ(ultimo_error(), QString::fromUtf8(mensaje));
+        EXPECT_EQ(f.paginas->currentIndex(), 0) << mensaje;
+        if (foco)
+            EXPECT_EQ(f.focusWidget(), foco) << mensaje;
+        EXPECT_NE(f.result(), QDialog::Accepted) << mensaje;
+    };
+    elijo(f.empresa, QStringLiteral("TRANSPORTES NORTE"));
+    EXPECT_EQ(f.numero->text(), "") << "a company without numbering proposes nothing";
+    tecleo(f.numero, QStringLiteral("   "));
+    fallo("CRT debe tener Numero", f.numero);
+    f.empresa->setCurrentIndex(-1);
+    tecleo(f.numero, QStringLiteral("N-1"));
+    fallo("Debe Declararse Empresa", f.empresa);
+    f.empresa->setCurrentIndex(f.empresa->findText(QStringLiteral("TRANSPORTES NORTE")));
+    f.numero->setText(QStringLiteral(" OTRO-1 "));
+    fallo("Numero de CRT ya existe para esa empresa", f.numero);
+    f.numero->setText(QStringLiteral("N-1"));
+    fallo("CRT debe tener Remitente", f.remitente);
+    elijo(f.pais_embarque, QStringLiteral("URUGUAY"));
+    elijo(f.remitente, QStringLiteral("REMITENTE SA"));
+    fallo("CRT debe tener Destinatario", f.destinatario);
+    elijo(f.pais_destino, QStringLiteral("ARGENTINA"));
+    elijo(f.destinatario, QStringLiteral("DESTINO SRL"));
+    fallo("CRT debe tener Ciudad de Destino", f.destino);
+    elijo(f.destino, QStringLiteral("BUENOS AIRES"));
+    fallo("CRT debe tener al menos una linea", nullptr);
+    agrego_linea(f, QStringLiteral("UNA"), QStringLiteral("CAJA"), QStringLiteral("1"));
+    tecleo(f.edtMontoFlete, QStringLiteral("abc"));
+    fallo("El valor en monto flete no es valido", f.edtMontoFlete);
+    tecleo(f.edtMontoFlete, QStringLiteral("12a"));     // its leading number is taken
+    f.prorrateo_flete->setCurrentIndex(-1);
+    fallo("Debe indicar el metodo de Prorrateo de Flete", f.prorrateo_flete);
+    f.prorrateo_flete->setCurrentIndex(0);
+    f.prorrateo_seguro->setCurrentIndex(-1);
+    fallo("Debe indicar el metodo de Prorrateo de Seguro", f.prorrateo_seguro);
+    EXPECT_EQ(gl_crt->Numero, "") << "no check writes gl_crt";
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), 1);
+    f.prorrateo_seguro->setCurrentIndex(1);
+    mensajes.limpio();
+    pulso(f.ok);
+    EXPECT_EQ(errores(), std::vector<QString>{});
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(PruebaPasos::filas(mic(), QStringLiteral("select numero, monto_flete, prorrateo_seguro, monto_seguro from TR600004 "
+                                                       "where codigo <> %1")
+                                            .arg(otro)),
+              QStringList{"N-1|12.00|2|0.00"});
+
+    // Lines stored with no packages are refused with their own message.
+    const int cero = guardo_crt(QStringLiteral("CERO-1"), empresa_norte, {2, 0});
+    ASSERT_TRUE(gl_crt->cargo(cero));
+    TFrm_Crt g;
+    g.alta = false;
+    g.Cargo_Form(false);
+    mensajes.limpio();
+    pulso(g.ok);
+    EXPECT_EQ(ultimo_error(), "Existen Lineas del Crt con Bultos 0");
+}
+
+TEST_P(FormularioCrt, EditorDeLineas)
+{
+    crt_lin linea;
+    linea.inicializo_linea();
+    Tlin_crt l;
+    l.show();
+    l.linea = &linea;
+    EXPECT_EQ(l.windowTitle(), "Linea de Crt");
+    EXPECT_EQ(l.monedas->currentText(), "DOLARES AMERICANOS");
+    EXPECT_EQ(l.bultos_desc->currentIndex(), -1);
+    EXPECT_FALSE(l.nuevo_destino->isVisible());
+
+    struct Paso {
+        std::function<void()> preparo;
+        const char* mensaje;
+        QWidget* foco;
+    };
+    const Paso pasos[] = {
+        {[] {}, "Debe ingresar descripcion", l.descripcion},
+        {[&] { l.descripcion->setPlainText(QStringLiteral("LINEA 1\nLINEA 2")); }, "Debe seleccionar Tipo de Bulto", l.bultos_desc},
+        {[&] {
+             elijo(l.bultos_desc, QStringLiteral("CAJA"));
+             tecleo(l.bultos, QStringLiteral("12a"));
+         },
+         "Cantidad de Bultos Incorrecta", l.bultos},
+        {[&] { tecleo(l.bultos, QStringLiteral("0")); }, "Cantidad de Bultos Incorrecta", l.bultos},
+        {[&] { tecleo(l.bultos, QStringLiteral("12,5")); }, "Peso Bruto Incorrecto", l.bruto},
+        {[&] { tecleo(l.bruto, QStringLiteral("300")); }, "Valor Incorrecto", l.valor},
+        {[&] {
+             tecleo(l.valor, QStringLiteral("80"));
+             l.monedas->setCurrentIndex(-1);
+         },
+         "Debe seleccionar Moneda", l.monedas},
+    };
+    for (const Paso& p : pasos) {
+        p.preparo();
+        mensajes.limpio();
+        pulso(l.BitBtn1);
+        EXPECT_EQ(ultimo_error(), QString::fromUtf8(p.mensaje));
+        EXPECT_EQ(l.focusWidget(), p.foco) << p.mensaje;
+        EXPECT_EQ(linea.bultos, 0) << "nothing written before the checks pass";
+    }
+    EXPECT_EQ(l.bultos_cod->currentText(), "BX");
+    elijo(l.monedas, QStringLiteral("DOLARES AMERICANOS"));
+    tecleo(l.neto, QStringLiteral("12a"));
+    tecleo(l.edtVolumen, QStringLiteral("abc"));
+    tecleo(l.txtValorDeclarado, QStringLiteral("7"));
+    mensajes.limpio();
+    pulso(l.BitBtn1);
+    EXPECT_EQ(errores(), std::vector<QString>{});
+    EXPECT_EQ(l.result(), QDialog::Accepted);
+    EXPECT_EQ(linea.tipobulto, "BX");
+    EXPECT_DOUBLE_EQ(linea.bultos, 12.5);
+    EXPECT_DOUBLE_EQ(linea.pesobruto, 300);
+    EXPECT_DOUBLE_EQ(linea.valor, 80);
+    EXPECT_DOUBLE_EQ(linea.pesoneto, 12);
+    EXPECT_DOUBLE_EQ(linea.volumen, 0);
+    EXPECT_DOUBLE_EQ(linea.valorDeclarado, 7);
+    EXPECT_EQ(linea.moneda, 840);
+    EXPECT_EQ(linea.LineasDescripcion, (QStringList{"LINEA 1", "LINEA 2"}));
+
+    // A package type no longer in the table shows no type, and must be chosen again.
+    linea.tipobulto = QStringLiteral("ZZ");
+    Tlin_crt m;
+    m.linea = &linea;
+    m.cargo_form();
+    EXPECT_EQ(m.bultos_desc->currentIndex(), -1);
+    EXPECT_EQ(m.bultos_cod->currentIndex(), -1);
+    EXPECT_EQ(m.descripcion->toPlainText(), "LINEA 1\nLINEA 2");
+    mensajes.limpio();
+    pulso(m.BitBtn1);
+    EXPECT_EQ(ultimo_error(), "Debe seleccionar Tipo de Bulto");
+    m.reject();
+    EXPECT_EQ(linea.tipobulto, "ZZ");
+}
+
+TEST_P(FormularioCrt, CancelarDejaElCrtComoEstaba)
+{
+    const int cod = guardo_crt(QStringLiteral("C-1"), empresa_sur, {1, 2, 3});
+    const QStringList guardado = PruebaPasos::filas(mic(), QStringLiteral("select * from TR600003 order by linea"));
+    ASSERT_TRUE(gl_crt->cargo(cod));
+    TFrm_Crt f;
+    f.alta = false;
+    f.Cargo_Form(true);
+    f.lista->setCurrentItem(f.lista->topLevelItem(1));
+    f.Eliminar1->trigger();
+    EXPECT_EQ(columna_lista(f.lista, 0), (QStringList{"1", "2"}));
+    EXPECT_DOUBLE_EQ(leo_numero_formulario(f.lista->topLevelItem(1)->text(2)).value_or(0), 3);
+    EXPECT_TRUE(f.cambio_datos);
+    agrego_linea(f, QStringLiteral("NUEVA"), QStringLiteral("CAJA"), QStringLiteral("9"));
+    {
+        PasosDialogos pasos;     // a line editor cancelled adds nothing
+        pasos.luego<Tlin_crt>([](Tlin_crt* l) { pulso(l->BitBtn2); });
+        f.Agregar1->trigger();
+    }
+    EXPECT_EQ(f.lista->topLevelItemCount(), 3);
+    tecleo(f.numero, QStringLiteral("C-2"));
+    pulso(f.BitBtn2);
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    ASSERT_EQ(gl_crt->Count(), 3);
+    EXPECT_DOUBLE_EQ(gl_crt->get_item(1)->bultos, 2);
+    EXPECT_EQ(gl_crt->Numero, "C-1");
+    EXPECT_EQ(PruebaPasos::filas(mic(), QStringLiteral("select * from TR600003 order by linea")), guardado);
+}
+
+TEST_P(FormularioCrt, GuardadoQueFallaDejaTodoComoEstaba)
+{
+    gl_crt->inicializo();
+    TFrm_Crt f;
+    lleno_nuevo(f);
+    ASSERT_EQ(f.numero->text(), "AR041");
+    en_mic(QStringLiteral("alter table TR600003 rename to TR600003X"));
+    pulso(f.ok);
+    ASSERT_EQ(errores().size(), 1u);
+    EXPECT_TRUE(ultimo_error().startsWith("Ocurrieron errores al intentar guardar el crt. Error: ")) << ultimo_error().toStdString();
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(f.numero->text(), "AR041");
+    EXPECT_EQ(f.lista->topLevelItemCount(), 1);
+    EXPECT_EQ(gl_crt->Codigo, 0);
+    EXPECT_EQ(gl_crt->Numero, "");
+    EXPECT_EQ(gl_crt->Count(), 0);
+    en_mic(QStringLiteral("alter table TR600003X rename to TR600003"));
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), 0);
+    EXPECT_EQ(contador(empresa_sur, 32), 40);
+    EXPECT_TRUE(armados.empty());
+
+    // Once the table is back the same form saves with the same number.
+    mensajes.limpio();
+    pulso(f.ok);
+    EXPECT_EQ(errores(), std::vector<QString>{});
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(contador(empresa_sur, 32), 41);
+    EXPECT_EQ(cuento(QStringLiteral("TR600003")), 1);
+}
+
+TEST_P(FormularioCrt, DosPuestosConElMismoNumero)
+{
+    // Straight through the save: the second workstation's CRT of that number is refused.
+    auto otra = otra_conexion();
+    ASSERT_TRUE(otra);
+    crt uno(mic());
+    crt dos(*otra);
+    for (crt* c : {&uno, &dos}) {
+        c->Numero = QStringLiteral("AR041");
+        c->empresa = empresa_sur;
+        c->add().bultos = 1;
+    }
+    EXPECT_EQ(salvo_crt_con_numeracion(uno, nullptr), GuardadoCrt::Guardado);
+    EXPECT_EQ(salvo_crt_con_numeracion(dos, nullptr), GuardadoCrt::NumeroExiste);
+    EXPECT_EQ(dos.Codigo, 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("numero = 'AR041'")), 1);
+    en_mic(QStringLiteral("delete from TR600004"));
+    en_mic(QStringLiteral("delete from TR600003"));
+
+    // Through the editor: another workstation keeps the proposed number while the form is open.
+    gl_crt->inicializo();
+    TFrm_Crt f;
+    lleno_nuevo(f);
+    ASSERT_EQ(f.numero->text(), "AR041");
+    {
+        empresa e(*otra);
+        e.cargo(empresa_sur);
+        crt c(*otra);
+        c.Numero = QStringLiteral("AR041");
+        c.empresa = empresa_sur;
+        c.PaisDestino = 32;
+        c.numero_automatico = 41;
+        c.add().bultos = 1;
+        ASSERT_EQ(salvo_crt_con_numeracion(c, &e), GuardadoCrt::Guardado);
+    }
+    pulso(f.ok);
+    EXPECT_EQ(ultimo_error(), "Numero de CRT ya existe para esa empresa");
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), 1);
+    EXPECT_EQ(contador(empresa_sur, 32), 41);
+}
+
+TEST_P(FormularioCrt, NumeroFueraDeFormato)
+{
+    gl_crt->inicializo();
+    TFrm_Crt f;
+    lleno_nuevo(f);
+    tecleo(f.numero, QStringLiteral("xyz-9"));
+    EXPECT_EQ(f.numero->text(), "XYZ-9");
+    mensajes.respondo({false});
+    pulso(f.ok);
+    EXPECT_EQ(mensajes.textos(TipoMensaje::PreguntaError),
+              std::vector<QString>{"XYZ-9 no cumple el formato establecido. ¿Desea continuar?"});
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), 0);
+    EXPECT_EQ(gl_crt->Numero, "");
+    mensajes.respondo({true});
+    pulso(f.ok);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("numero = 'XYZ-9'")), 1);
+    EXPECT_EQ(contador(empresa_sur, 32), 40) << "a number out of the format records nothing";
+
+    // An embarkation country other than the home country gets no proposal.
+    gl_crt->inicializo();
+    TFrm_Crt g;
+    elijo(g.pais_embarque, QStringLiteral("ARGENTINA"));
+    elijo(g.empresa, QStringLiteral("TRANSPORTES SUR"));
+    EXPECT_EQ(g.numero->text(), "");
+}
+
+TEST_P(FormularioCrt, Selector)
+{
+    for (int i = 1; i <= 22; ++i)
+        guardo_crt(QStringLiteral("N-%1").arg(i), empresa_norte, {1});
+    guardo_crt(QStringLiteral("S-1"), empresa_sur, {1});
+    gl_empresa_def = QStringLiteral("TRANSPORTES NORTE");
+    Tsel_crt s;
+    EXPECT_EQ(s.windowTitle(), "Seleccion de CRT");
+    EXPECT_EQ(s.Lista->topLevelItemCount(), 20);
+    EXPECT_EQ(s.Lista->topLevelItem(0)->text(0), "N-22");
+    pulso(s.chkTodos);
+    EXPECT_EQ(s.Lista->topLevelItemCount(), 20) << "takes effect at the next search";
+    pulso(s.SpeedButton1);
+    EXPECT_EQ(s.Lista->topLevelItemCount(), 22);
+    s.empresa->setCurrentIndex(-1);
+    pulso(s.SpeedButton1);
+    EXPECT_EQ(s.Lista->topLevelItemCount(), 23) << "no company: every company";
+    tecleo(s.numero, QStringLiteral("n-2"));
+    pulso(s.SpeedButton1);
+    EXPECT_EQ(columna_lista(s.Lista, 0).size(), 4);     // N-2, N-20, N-21, N-22
+    s.Lista->clearSelection();
+    s.Lista->setCurrentItem(nullptr);
+    pulso(s.ok);
+    EXPECT_EQ(ultimo_error(), "Debe seleccionar el CRT a editar");
+
+    Tsel_crt m;
+    m.seleccion_multiple(true, QStringLiteral("Seleccione el/los CRT para imprimir"));
+    EXPECT_EQ(m.windowTitle(), "Seleccione el/los CRT para imprimir");
+    m.Lista->setCurrentItem(m.Lista->topLevelItem(0));
+    pulso(m.ok);
+    EXPECT_EQ(ultimo_error(), "Debe seleccionar al menos un CRT de la lista");
+    pulso(m.chkMarcarTodo);
+    EXPECT_EQ(m.crts_marcados().size(), 20);
+    pulso(m.ok);
+    EXPECT_EQ(m.result(), QDialog::Accepted);
+}
+
+INSTANCIO_MOTORES(FormularioCrt);
+
+}  // namespace
