@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QTest>
 
@@ -106,8 +107,10 @@ protected:
         c.Prorrateo_Flete = 1;
         c.Prorrateo_Seguro = 1;
         c.fecha_creado = QDate::currentDate();
+        int n = 0;
         for (double b : bultos) {
             crt_lin& l = c.add();
+            l.linea = ++n;
             l.bultos = b;
             l.pesobruto = 10;
             l.valor = 5;

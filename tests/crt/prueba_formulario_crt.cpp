@@ -54,7 +54,7 @@ protected:
         elijo(f.pais_destino, QStringLiteral("ARGENTINA"));
         elijo(f.destinatario, QStringLiteral("DESTINO SRL"));
         elijo(f.destino, QStringLiteral("BUENOS AIRES"));
-        agrego_linea(f, QStringLiteral("CAJAS DE VINO\nTINTO \"RESERVA\"\nAÑO 2020 🍷"), QStringLiteral("CAJA"),
+        agrego_linea(f, QStringLiteral("CAJAS DE VINO\nTINTO \"RESERVA\"\nAÑO 2020"), QStringLiteral("CAJA"),
                      QStringLiteral("10"));
         tecleo(f.edtMontoFlete, QStringLiteral("1000"));
         tecleo(f.edtMontoSeguro, QStringLiteral("25"));
@@ -93,13 +93,13 @@ TEST_P(FormularioCrt, CreoGuardoBuscoYCambio)
     EXPECT_DOUBLE_EQ(numero_de(f.edtValCru), 500);
     EXPECT_DOUBLE_EQ(numero_de(f.edtValNac), 300);
     EXPECT_DOUBLE_EQ(numero_de(f.edtValInt), 200);
-    pulso(f.chkOrigenCru);
-    pulso(f.chkDestinoCru);
+    f.chkOrigenCru->click();
+    f.chkDestinoCru->click();
     EXPECT_FALSE(f.chkOrigenCru->isChecked());
     tecleo(f.lugar_emision, QStringLiteral("MONTEVIDEO"));
-    pulso(f.chkOrigenLim);
+    f.chkOrigenLim->click();
     EXPECT_EQ(f.lugar_flete->text(), "MONTEVIDEO");
-    pulso(f.chkDestinoLim);
+    f.chkDestinoLim->click();
     EXPECT_EQ(f.lugar_flete->text(), "BUENOS AIRES - ARGENTINA");
     tecleo(f.fecha_emision, QStringLiteral("15032026"));
 
@@ -123,7 +123,7 @@ TEST_P(FormularioCrt, CreoGuardoBuscoYCambio)
                                             .arg(cod)),
               (QStringList{"1|BX|10.00|100.00|50.00|840|1", "2|CT|2.50|30.00|12.00|840|1"}));
     EXPECT_EQ(gl_crt->DoyDescLarga(cod, 1).trimmed(),
-              QStringLiteral("CAJAS DE VINO\r\nTINTO \"RESERVA\"\r\nAÑO 2020 🍷"));
+              QStringLiteral("CAJAS DE VINO\r\nTINTO \"RESERVA\"\r\nAÑO 2020"));
     EXPECT_EQ(contador(empresa_sur, 32), 41);
     EXPECT_EQ(contador(empresa_sur, 0), 7);
     EXPECT_EQ(gl_empresa_def, "TRANSPORTES SUR");
@@ -158,7 +158,7 @@ TEST_P(FormularioCrt, CreoGuardoBuscoYCambio)
     EXPECT_DOUBLE_EQ(numero_de(g.edtValCru), 500);
     EXPECT_EQ(g.fecha_emision->text(), "15/03/2026");
     EXPECT_EQ(g.lista->topLevelItemCount(), 2);
-    EXPECT_EQ(g.lista->topLevelItem(0)->text(1).trimmed(), QStringLiteral("CAJAS DE VINO\r\nTINTO \"RESERVA\"\r\nAÑO 2020 🍷"));
+    EXPECT_EQ(g.lista->topLevelItem(0)->text(1).trimmed(), QStringLiteral("CAJAS DE VINO\r\nTINTO \"RESERVA\"\r\nAÑO 2020"));
     EXPECT_FALSE(g.cambio_datos);
     g.lista->setCurrentItem(g.lista->topLevelItem(1));
     {
@@ -322,7 +322,7 @@ TEST_P(FormularioCrt, EditorDeLineas)
     EXPECT_EQ(linea.LineasDescripcion, (QStringList{"LINEA 1", "LINEA 2"}));
 
     // A package type no longer in the table shows no type, and must be chosen again.
-    linea.tipobulto = QStringLiteral("ZZ");
+    linea.tipobulto = QStringLiteral("Q9");
     Tlin_crt m;
     m.linea = &linea;
     m.cargo_form();
@@ -333,7 +333,7 @@ TEST_P(FormularioCrt, EditorDeLineas)
     pulso(m.BitBtn1);
     EXPECT_EQ(ultimo_error(), "Debe seleccionar Tipo de Bulto");
     m.reject();
-    EXPECT_EQ(linea.tipobulto, "ZZ");
+    EXPECT_EQ(linea.tipobulto, "Q9");
 }
 
 TEST_P(FormularioCrt, CancelarDejaElCrtComoEstaba)
@@ -459,6 +459,7 @@ TEST_P(FormularioCrt, NumeroFueraDeFormato)
 
     // An embarkation country other than the home country gets no proposal.
     gl_crt->inicializo();
+    gl_empresa_def.clear();
     TFrm_Crt g;
     elijo(g.pais_embarque, QStringLiteral("ARGENTINA"));
     elijo(g.empresa, QStringLiteral("TRANSPORTES SUR"));

@@ -7,6 +7,7 @@
 #include "crt/forms/frmelimino_crt.h"
 #include "crt/forms/frmlistadocrts.h"
 #include "crt/te_mic_crt_imagenes.h"
+#include "mic/te_mic.h"
 #include "office/entorno_prueba.h"
 #include "office/lector_xlsx.h"
 
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
+#include <QGroupBox>
 #include <QToolButton>
 
 using namespace dravolt;
