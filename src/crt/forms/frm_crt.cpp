@@ -42,6 +42,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
@@ -435,6 +436,18 @@ void TFrm_Crt::creo_controles()
     connect(lista, &QTreeWidget::itemDoubleClicked, this, paso(&TFrm_Crt::Modificar1Click));
     connect(sbVerPDF, &QToolButton::clicked, this, [this] { sbVerPDFClick(); });
     connect(ok, &QPushButton::clicked, this, [this] { okClick(); });
+
+    // Ctrl+Tab and Ctrl+Shift+Tab change page wherever the focus is.
+    auto* siguiente = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    auto* anterior = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
+    auto* anterior2 = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
+    auto cambio = [this](int paso) {
+        const int n = paginas->count();
+        paginas->setCurrentIndex((paginas->currentIndex() + paso + n) % n);
+    };
+    connect(siguiente, &QShortcut::activated, this, [cambio] { cambio(1); });
+    connect(anterior, &QShortcut::activated, this, [cambio] { cambio(-1); });
+    connect(anterior2, &QShortcut::activated, this, [cambio] { cambio(-1); });
 }
 
 bool TFrm_Crt::eventFilter(QObject* objeto, QEvent* evento)
@@ -446,19 +459,6 @@ bool TFrm_Crt::eventFilter(QObject* objeto, QEvent* evento)
             sin_errores([this] { armo_numero_crt(true); });
     }
     return QDialog::eventFilter(objeto, evento);
-}
-
-void TFrm_Crt::keyPressEvent(QKeyEvent* evento)
-{
-    // Ctrl+Tab and Ctrl+Shift+Tab change page wherever the focus is.
-    if (evento->modifiers() & Qt::ControlModifier
-        && (evento->key() == Qt::Key_Tab || evento->key() == Qt::Key_Backtab)) {
-        const int n = paginas->count();
-        const int paso = evento->key() == Qt::Key_Backtab ? n - 1 : 1;
-        paginas->setCurrentIndex((paginas->currentIndex() + paso) % n);
-        return;
-    }
-    QDialog::keyPressEvent(evento);
 }
 
 void TFrm_Crt::FormCreate()
