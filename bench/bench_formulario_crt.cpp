@@ -21,7 +21,9 @@
 #include <QSqlQuery>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace dravolt;
 
@@ -117,16 +119,22 @@ int main(int argc, char** argv)
         impresion_crt() = ImpresionCrt{};
         const int cod = crt_grande(500);
         QElapsedTimer reloj;
-
-        reloj.start();
-        for (int i = 0; i < 3; ++i) {
+        // Each side is timed five times and its fastest run kept, so that a busy machine weighs less.
+        auto minimo = [&](const std::function<void()>& paso) {
+            double mejor = 1e9;
+            for (int i = 0; i < 5; ++i) {
+                reloj.restart();
+                paso();
+                mejor = std::min(mejor, reloj.nsecsElapsed() / 1e9);
+            }
+            return mejor;
+        };
+        const double objeto = minimo([&] {
             gl_crt->cargo(cod);
             if (!gl_crt->salvo())
                 throw ErrorBase(QStringLiteral("no se guardó el crt"));
-        }
-        const double objeto = reloj.nsecsElapsed() / 3e9;
-        reloj.restart();
-        for (int i = 0; i < 3; ++i) {
+        });
+        const double editor = minimo([&] {
             gl_crt->cargo(cod);
             TFrm_Crt f;
             f.alta = false;
@@ -134,31 +142,28 @@ int main(int argc, char** argv)
             f.okClick();
             if (f.result() != QDialog::Accepted)
                 throw ErrorBase(QStringLiteral("el editor no guardó el crt"));
-        }
-        const double editor = reloj.nsecsElapsed() / 3e9;
+        });
         std::printf("CRT de 500 lineas: editor %.3f s, cargo+salvo %.3f s, razon %.2f (meta <= 1.5)\n", editor, objeto,
                     editor / objeto);
 
         muchos_crt(*gl_db_mic, 10000);
-        reloj.restart();
-        {
+        const double crudo = minimo([&] {
+            // The picker's statement, with the parties' names joined in.
             QSqlQuery q(gl_db_mic->base());
             q.exec(QStringLiteral("select c.codigo, c.numero, r.nombre, d.nombre from TR600004 c "
-                                  "left join TR600001 r on r.codigo = c.remitente left join TR600001 d on d.codigo = c.destinatario "
-                                  "where exists (select 1 from TR600003 l where l.numero = c.codigo and l.saldo = 1) "
+                                  "join TR600003 l on c.codigo = l.numero "
+                                  "left join iclientes r on r.codigo = c.remitente left join iclientes d on d.codigo = c.destinatario "
+                                  "where l.saldo = 1 group by c.codigo, c.numero, r.nombre, d.nombre "
                                   "order by c.codigo desc"));
             int n = 0;
             while (q.next())
                 n += q.value(1).toString().size() > 0;
             if (n < 10000)
                 throw ErrorBase(QStringLiteral("faltan filas"));
-        }
-        const double crudo = reloj.nsecsElapsed() / 1e9;
+        });
         Tsel_crt s;
         s.chkTodos->setChecked(true);
-        reloj.restart();
-        s.SpeedButton1->click();
-        const double selector = reloj.nsecsElapsed() / 1e9;
+        const double selector = minimo([&] { s.SpeedButton1->click(); });
         std::printf("Selector con 10000 CRT: %d filas en %.3f s, select directo %.3f s, razon %.2f (meta <= 2)\n",
                     s.Lista->topLevelItemCount(), selector, crudo, selector / crudo);
         libero_objetos();

@@ -34,6 +34,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -514,9 +515,12 @@ void TFrm_Crt::comparo(int actual, int guardado)
         marco_cambio();
 }
 
-void TFrm_Crt::muestro_parte(QComboBox* combo, QCheckBox* todos, int pais, bool blanco, int codigo)
+void TFrm_Crt::muestro_parte(QComboBox* combo, QCheckBox* todos, int pais, bool blanco, int codigo, bool relleno)
 {
-    lleno_clientes(combo, pais, todos && todos->isChecked(), blanco, codigo);
+    if (relleno)
+        lleno_clientes(combo, pais, todos && todos->isChecked(), blanco, codigo);
+    else
+        elijo(combo, codigo);
     if (codigo > 0 && combo->findData(codigo) < 0 && todos && !todos->isChecked()) {
         // A customer of another country: the list of every customer shows it.
         todos->setChecked(true);
@@ -543,12 +547,12 @@ void TFrm_Crt::Cargo_Form(bool mostrarAfectaciones)
     elijo(empresa, c.empresa);
     elijo(pais_embarque, c.PaisOrigen);
     pais_embarqueChange();
-    muestro_parte(remitente, chkRemitente, c.PaisOrigen, false, c.remitente);
+    muestro_parte(remitente, chkRemitente, c.PaisOrigen, false, c.remitente, false);
     elijo(pais_destino, c.PaisDestino);
     pais_destinoChange();
-    muestro_parte(destinatario, chkDestinatario, c.PaisDestino, false, c.destinatario);
-    muestro_parte(consignatario, chkConsignatario, c.PaisDestino, true, c.consignatario);
-    muestro_parte(notificar, chkTodosNotificar, c.PaisDestino, true, c.notificar);
+    muestro_parte(destinatario, chkDestinatario, c.PaisDestino, false, c.destinatario, false);
+    muestro_parte(consignatario, chkConsignatario, c.PaisDestino, true, c.consignatario, false);
+    muestro_parte(notificar, chkTodosNotificar, c.PaisDestino, true, c.notificar, false);
     elijo(destino, c.destino);
     peligro->setChecked(c.peligrosa);
     transito->setChecked(c.transito);
@@ -820,18 +824,29 @@ void TFrm_Crt::recalculo_porcClick()
 
 void TFrm_Crt::cargo_lineas()
 {
+    lista->comienzo_cambios();
     lista->clear();
+    QHash<int, QString> monedas;     // each currency's name looked up once
+    QList<QTreeWidgetItem*> filas;
     int i = 0;
     for (crt_lin& l : d->lineas) {
         l.linea = ++i;
         QString desc = l.descripcion();
         if (desc.endsWith(QStringLiteral("\r\n")))
             desc.chop(2);
-        lista->agrego_fila({QString::number(i), desc, muestro_numero_formulario(l.bultos, 3), l.tipobulto,
-                            muestro_numero_formulario(l.pesobruto, 3), muestro_numero_formulario(l.valor, 2),
-                            gl_monedas ? gl_monedas->doy_nombre(l.moneda) : QString()},
-                           i, false);
+        auto m = monedas.find(l.moneda);
+        if (m == monedas.end())
+            m = monedas.insert(l.moneda, gl_monedas ? gl_monedas->doy_nombre(l.moneda) : QString());
+        auto* fila = new QTreeWidgetItem(QStringList{QString::number(i), desc, muestro_numero_formulario(l.bultos, 3),
+                                                     l.tipobulto, muestro_numero_formulario(l.pesobruto, 3),
+                                                     muestro_numero_formulario(l.valor, 2), *m});
+        for (int c : {0, 2, 4, 5})
+            fila->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        fila->setData(0, Qt::UserRole, i);
+        filas << fila;
     }
+    lista->addTopLevelItems(filas);
+    lista->termino_cambios();
 }
 
 void TFrm_Crt::Agregar1Click()
