@@ -1071,7 +1071,8 @@ bool TFrm_Crt::modifico(QWidget* padre, int codigo, bool mostrarAfectaciones)
         return false;
     TFrm_Crt f(padre);
     f.alta = false;
-    f.Cargo_Form(mostrarAfectaciones);
+    if (!sin_errores([&] { f.Cargo_Form(mostrarAfectaciones); }))
+        return false;
     return f.exec() == QDialog::Accepted;
 }
 
