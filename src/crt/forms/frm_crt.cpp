@@ -34,6 +34,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,6 +43,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
@@ -435,6 +437,18 @@ void TFrm_Crt::creo_controles()
     connect(lista, &QTreeWidget::itemDoubleClicked, this, paso(&TFrm_Crt::Modificar1Click));
     connect(sbVerPDF, &QToolButton::clicked, this, [this] { sbVerPDFClick(); });
     connect(ok, &QPushButton::clicked, this, [this] { okClick(); });
+
+    // Ctrl+Tab and Ctrl+Shift+Tab change page wherever the focus is.
+    auto* siguiente = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    auto* anterior = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
+    auto* anterior2 = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
+    auto cambio = [this](int paso) {
+        const int n = paginas->count();
+        paginas->setCurrentIndex((paginas->currentIndex() + paso + n) % n);
+    };
+    connect(siguiente, &QShortcut::activated, this, [cambio] { cambio(1); });
+    connect(anterior, &QShortcut::activated, this, [cambio] { cambio(-1); });
+    connect(anterior2, &QShortcut::activated, this, [cambio] { cambio(-1); });
 }
 
 bool TFrm_Crt::eventFilter(QObject* objeto, QEvent* evento)
@@ -446,19 +460,6 @@ bool TFrm_Crt::eventFilter(QObject* objeto, QEvent* evento)
             sin_errores([this] { armo_numero_crt(true); });
     }
     return QDialog::eventFilter(objeto, evento);
-}
-
-void TFrm_Crt::keyPressEvent(QKeyEvent* evento)
-{
-    // Ctrl+Tab and Ctrl+Shift+Tab change page wherever the focus is.
-    if (evento->modifiers() & Qt::ControlModifier
-        && (evento->key() == Qt::Key_Tab || evento->key() == Qt::Key_Backtab)) {
-        const int n = paginas->count();
-        const int paso = evento->key() == Qt::Key_Backtab ? n - 1 : 1;
-        paginas->setCurrentIndex((paginas->currentIndex() + paso) % n);
-        return;
-    }
-    QDialog::keyPressEvent(evento);
 }
 
 void TFrm_Crt::FormCreate()
@@ -514,9 +515,12 @@ void TFrm_Crt::comparo(int actual, int guardado)
         marco_cambio();
 }
 
-void TFrm_Crt::muestro_parte(QComboBox* combo, QCheckBox* todos, int pais, bool blanco, int codigo)
+void TFrm_Crt::muestro_parte(QComboBox* combo, QCheckBox* todos, int pais, bool blanco, int codigo, bool relleno)
 {
-    lleno_clientes(combo, pais, todos && todos->isChecked(), blanco, codigo);
+    if (relleno)
+        lleno_clientes(combo, pais, todos && todos->isChecked(), blanco, codigo);
+    else
+        elijo(combo, codigo);
     if (codigo > 0 && combo->findData(codigo) < 0 && todos && !todos->isChecked()) {
         // A customer of another country: the list of every customer shows it.
         todos->setChecked(true);
@@ -543,12 +547,12 @@ void TFrm_Crt::Cargo_Form(bool mostrarAfectaciones)
     elijo(empresa, c.empresa);
     elijo(pais_embarque, c.PaisOrigen);
     pais_embarqueChange();
-    muestro_parte(remitente, chkRemitente, c.PaisOrigen, false, c.remitente);
+    muestro_parte(remitente, chkRemitente, c.PaisOrigen, false, c.remitente, false);
     elijo(pais_destino, c.PaisDestino);
     pais_destinoChange();
-    muestro_parte(destinatario, chkDestinatario, c.PaisDestino, false, c.destinatario);
-    muestro_parte(consignatario, chkConsignatario, c.PaisDestino, true, c.consignatario);
-    muestro_parte(notificar, chkTodosNotificar, c.PaisDestino, true, c.notificar);
+    muestro_parte(destinatario, chkDestinatario, c.PaisDestino, false, c.destinatario, false);
+    muestro_parte(consignatario, chkConsignatario, c.PaisDestino, true, c.consignatario, false);
+    muestro_parte(notificar, chkTodosNotificar, c.PaisDestino, true, c.notificar, false);
     elijo(destino, c.destino);
     peligro->setChecked(c.peligrosa);
     transito->setChecked(c.transito);
@@ -820,18 +824,29 @@ void TFrm_Crt::recalculo_porcClick()
 
 void TFrm_Crt::cargo_lineas()
 {
+    lista->comienzo_cambios();
     lista->clear();
+    QHash<int, QString> monedas;     // each currency's name looked up once
+    QList<QTreeWidgetItem*> filas;
     int i = 0;
     for (crt_lin& l : d->lineas) {
         l.linea = ++i;
         QString desc = l.descripcion();
         if (desc.endsWith(QStringLiteral("\r\n")))
             desc.chop(2);
-        lista->agrego_fila({QString::number(i), desc, muestro_numero_formulario(l.bultos, 3), l.tipobulto,
-                            muestro_numero_formulario(l.pesobruto, 3), muestro_numero_formulario(l.valor, 2),
-                            gl_monedas ? gl_monedas->doy_nombre(l.moneda) : QString()},
-                           i, false);
+        auto m = monedas.find(l.moneda);
+        if (m == monedas.end())
+            m = monedas.insert(l.moneda, gl_monedas ? gl_monedas->doy_nombre(l.moneda) : QString());
+        auto* fila = new QTreeWidgetItem(QStringList{QString::number(i), desc, muestro_numero_formulario(l.bultos, 3),
+                                                     l.tipobulto, muestro_numero_formulario(l.pesobruto, 3),
+                                                     muestro_numero_formulario(l.valor, 2), *m});
+        for (int c : {0, 2, 4, 5})
+            fila->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        fila->setData(0, Qt::UserRole, i);
+        filas << fila;
     }
+    lista->addTopLevelItems(filas);
+    lista->termino_cambios();
 }
 
 void TFrm_Crt::Agregar1Click()
@@ -1056,7 +1071,8 @@ bool TFrm_Crt::modifico(QWidget* padre, int codigo, bool mostrarAfectaciones)
         return false;
     TFrm_Crt f(padre);
     f.alta = false;
-    f.Cargo_Form(mostrarAfectaciones);
+    if (!sin_errores([&] { f.Cargo_Form(mostrarAfectaciones); }))
+        return false;
     return f.exec() == QDialog::Accepted;
 }
 

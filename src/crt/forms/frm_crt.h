@@ -148,7 +148,6 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     void creo_controles();
@@ -156,8 +155,9 @@ private:
     void empresaExit();
     int doy_pais_destino() const;
     int doy_pais_embarque() const;
-    // Refills a party combo honouring its show-all box; a customer not in the list ticks the box.
-    void muestro_parte(QComboBox* combo, QCheckBox* todos, int pais, bool blanco, int codigo);
+    // Shows the customer in a party combo, refilled first (honouring its show-all box) when asked;
+    // a customer not in the list ticks the box and the list of every customer shows it.
+    void muestro_parte(QComboBox* combo, QCheckBox* todos, int pais, bool blanco, int codigo, bool relleno = true);
     void pais_embarqueChange();
     void pais_destinoChange();
     void destinatarioChange();

@@ -47,6 +47,28 @@ QComboBox* combo_operacion(QWidget* padre, const QStringList& items)
     return c;
 }
 
+// The group where an image is typed: "Imagen", "Secuencial DNA", "Operacion" and "Actualizar".
+QGroupBox* grupo_imagen(QWidget* padre, QLineEdit*& imagen, QLineEdit*& secuencial, QComboBox*& operacion,
+                        QPushButton*& actualizar, const QStringList& operaciones)
+{
+    auto* g = new QGroupBox(padre);
+    auto* l = new QHBoxLayout(g);
+    imagen = nueva_edicion(g, "txtImagen", 9, false);
+    secuencial = nueva_edicion(g, "txtSecuencial", 9, false);
+    operacion = combo_operacion(g, operaciones);
+    actualizar = new QPushButton(QStringLiteral("Actualizar"), g);
+    actualizar->setObjectName(QStringLiteral("btnActualizar"));
+    actualizar->setAutoDefault(false);
+    l->addWidget(new QLabel(QStringLiteral("Imagen"), g));
+    l->addWidget(imagen);
+    l->addWidget(new QLabel(QStringLiteral("Secuencial DNA"), g));
+    l->addWidget(secuencial);
+    l->addWidget(new QLabel(QStringLiteral("Operacion"), g));
+    l->addWidget(operacion);
+    l->addWidget(actualizar);
+    return g;
+}
+
 }  // namespace
 
 // ---- "Imagenes mic - crt" ----
@@ -76,22 +98,8 @@ TfrmCrtImagenes::TfrmCrtImagenes(QWidget* parent) : QDialog(parent)
     chkMarcarTodos = new QCheckBox(QStringLiteral("Marcar todos"), this);
     chkMarcarTodos->setObjectName(QStringLiteral("chkMarcarTodos"));
     todo->addWidget(chkMarcarTodos);
-    auto* nueva = new QGroupBox(this);
-    auto* nl = new QHBoxLayout(nueva);
-    txtImagen = nueva_edicion(nueva, "txtImagen", 9, false);
-    txtSecuencial = nueva_edicion(nueva, "txtSecuencial", 9, false);
-    cmbOperacion = combo_operacion(nueva, {QStringLiteral("Alta"), QStringLiteral("Baja"), QStringLiteral("Sin Operacion")});
-    btnActualizar = new QPushButton(QStringLiteral("Actualizar"), nueva);
-    btnActualizar->setObjectName(QStringLiteral("btnActualizar"));
-    btnActualizar->setAutoDefault(false);
-    nl->addWidget(new QLabel(QStringLiteral("Imagen"), nueva));
-    nl->addWidget(txtImagen);
-    nl->addWidget(new QLabel(QStringLiteral("Secuencial DNA"), nueva));
-    nl->addWidget(txtSecuencial);
-    nl->addWidget(new QLabel(QStringLiteral("Operacion"), nueva));
-    nl->addWidget(cmbOperacion);
-    nl->addWidget(btnActualizar);
-    todo->addWidget(nueva);
+    todo->addWidget(grupo_imagen(this, txtImagen, txtSecuencial, cmbOperacion, btnActualizar,
+                                 {QStringLiteral("Alta"), QStringLiteral("Baja"), QStringLiteral("Sin Operacion")}));
     botones_aceptar_cancelar(this, btnAceptar, btnCancelar, todo);
     btnAceptar->setObjectName(QStringLiteral("btnAceptar"));
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
@@ -332,22 +340,8 @@ TfrmImgLineasCrt::TfrmImgLineasCrt(QWidget* parent) : QDialog(parent)
     Eliminar1 = item_menu(PopupMenu1, "Eliminar1", QStringLiteral("Eliminar"));
     todo->addWidget(lvImagenes, 1);
 
-    auto* nueva = new QGroupBox(this);
-    auto* nl = new QHBoxLayout(nueva);
-    txtImagen = nueva_edicion(nueva, "txtImagen", 9, false);
-    txtSecuencial = nueva_edicion(nueva, "txtSecuencial", 9, false);
-    cmbOperacion = combo_operacion(nueva, {QStringLiteral("Alta"), QStringLiteral("Baja")});
-    btnActualizar = new QPushButton(QStringLiteral("Actualizar"), nueva);
-    btnActualizar->setObjectName(QStringLiteral("btnActualizar"));
-    btnActualizar->setAutoDefault(false);
-    nl->addWidget(new QLabel(QStringLiteral("Imagen"), nueva));
-    nl->addWidget(txtImagen);
-    nl->addWidget(new QLabel(QStringLiteral("Secuencial DNA"), nueva));
-    nl->addWidget(txtSecuencial);
-    nl->addWidget(new QLabel(QStringLiteral("Operacion"), nueva));
-    nl->addWidget(cmbOperacion);
-    nl->addWidget(btnActualizar);
-    todo->addWidget(nueva);
+    todo->addWidget(grupo_imagen(this, txtImagen, txtSecuencial, cmbOperacion, btnActualizar,
+                                 {QStringLiteral("Alta"), QStringLiteral("Baja")}));
 
     // "Cambiar Secuencial" would only change the text shown, never the CRT's numbers.
     grpSecuencial = new QGroupBox(QStringLiteral("Cambiar Secuencial"), this);

@@ -17,24 +17,53 @@
 
 namespace dravolt {
 
+FilasCrt::~FilasCrt()
+{
+    paso_filas();
+}
+
 void FilasCrt::limpio()
 {
+    qDeleteAll(m_pendientes);
+    m_pendientes.clear();
     m_lista->clear();
 }
 
 void FilasCrt::agrego(const QStringList& columnas, const id_en_lista& registro)
 {
-    m_lista->agrego_fila(columnas, registro.codigo, false);
+    if (!m_en_cambios) {
+        m_lista->agrego_fila(columnas, registro.codigo, false);
+        return;
+    }
+    auto* item = new QTreeWidgetItem(columnas);
+    for (int i = 0; i < columnas.size(); ++i)
+        if (m_lista->TagColumna(i) == 1)
+            item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+    item->setData(0, Qt::UserRole, registro.codigo);
+    if (m_lista->Checkboxes())
+        item->setCheckState(0, Qt::Unchecked);
+    m_pendientes << item;
 }
 
 void FilasCrt::comienzo_cambios()
 {
+    m_en_cambios = true;
     m_lista->comienzo_cambios();
 }
 
 void FilasCrt::termino_cambios()
 {
+    paso_filas();
+    m_en_cambios = false;
     m_lista->termino_cambios();
+}
+
+void FilasCrt::paso_filas()
+{
+    if (m_pendientes.isEmpty())
+        return;
+    m_lista->addTopLevelItems(m_pendientes);
+    m_pendientes.clear();
 }
 
 QList<int> codigos_marcados(const TListViewEx* lista)

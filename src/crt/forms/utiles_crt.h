@@ -11,6 +11,7 @@
 #include <optional>
 
 class QComboBox;
+class QTreeWidgetItem;
 class QLineEdit;
 class QWidget;
 
@@ -20,16 +21,24 @@ class TListViewEx;
 
 // A list view seen as the CRT's list of records: each row carries its record's key as its code
 // (and an unticked box when the list shows boxes).
+// Rows added between comienzo_cambios and termino_cambios reach the list at once.
 class FilasCrt : public ListaRegistros {
 public:
     explicit FilasCrt(TListViewEx* lista) : m_lista(lista) {}
+    ~FilasCrt() override;
+    FilasCrt(const FilasCrt&) = delete;
+    FilasCrt& operator=(const FilasCrt&) = delete;
     void limpio() override;
     void agrego(const QStringList& columnas, const id_en_lista& registro) override;
     void comienzo_cambios() override;
     void termino_cambios() override;
 
 private:
+    void paso_filas();
+
     TListViewEx* m_lista;
+    QList<QTreeWidgetItem*> m_pendientes;
+    bool m_en_cambios = false;
 };
 
 // The codes of the ticked rows, in list order.

@@ -1,0 +1,174 @@
+// The CRT forms against the object underneath, on SQLite databases made as a new installation's:
+// a CRT of 500 lines opened in the editor and saved through "Aceptar" against crt::cargo plus
+// crt::salvo of the same CRT (target at most 1.5x), and the picker with "Listar Todos" on 10,000
+// CRTs into its list view against the raw select of the same rows (target at most 2x). Runs
+// offscreen; prints times and ratios.
+#include "entorno_bench.h"
+
+#include "app/objetos.h"
+#include "app/tablas.h"
+#include "common/forms/listviewex.h"
+#include "common/mensajes.h"
+#include "common/transaccion.h"
+#include "common/vtxquery.h"
+#include "crt/forms/frm_crt.h"
+#include "crt/forms/sel_crt.h"
+#include "crt/te_crt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace dravolt;
+
+namespace {
+
+void preparo(DBConn& M, DBConn& D)
+{
+    bench::ejecuto_archivos(M, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/main"));
+    bench::ejecuto_archivos(D, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/dna"));
+    creo_objetos(M, D);
+    Tt t;
+    t.cons_act = std::make_unique<TVtxQuery>(M);
+    t.cons_act1 = std::make_unique<TVtxQuery>(M);
+    t.cons_act_exec = std::make_unique<TVtxQuery>(M);
+    t.ult_act = t.doy_ultima_actualizacion();
+    for (int n = 16; n <= 80; ++n)
+        if (t.ult_act == n - 1)
+            t.ejecutarActualizacion(n, true);
+    for (const char* s : {
+             "insert into TR600110 (codigo, nombre, direccion, ciudad, pais, nro_doc) values (1, 'EMPRESA', 'D', 'C', 858, '1')",
+             "insert into TR600111 (id_empresa, id_categoria) values (1, 3)",
+             "insert into TR600001 (codigo, nombre, pais, CIUNOM) values (1, 'REMITENTE', 858, 'MONTEVIDEO')",
+             "insert into iclientes (codigo, nombre, direccion, pais, numerodocumento) values (1, 'REMITENTE', 'D', 858, '2')",
+             "insert into TR600001 (codigo, nombre, pais, CIUNOM) values (2, 'DESTINO', 32, 'BUENOS AIRES')",
+             "insert into iclientes (codigo, nombre, direccion, pais, numerodocumento) values (2, 'DESTINO', 'D', 32, '3')",
+             "insert into TR600098 (codigo, pais, nombre) values (1, 32, 'BUENOS AIRES')",
+         })
+        M.ejecuto(QString::fromLatin1(s));
+}
+
+int crt_grande(int lineas)
+{
+    crt& c = *gl_crt;
+    c.inicializo();
+    c.Numero = QStringLiteral("GRANDE-1");
+    c.empresa = 1;
+    c.remitente = 1;
+    c.destinatario = 2;
+    c.PaisOrigen = 858;
+    c.PaisDestino = 32;
+    c.destino = 1;
+    c.Monto_Flete = 1000;
+    c.Prorrateo_Flete = 1;
+    c.Prorrateo_Seguro = 1;
+    for (int l = 1; l <= lineas; ++l) {
+        crt_lin& x = c.add();
+        x.linea = l;
+        x.bultos = 2;
+        x.pesobruto = 20;
+        x.valor = 200;
+        x.moneda = 840;
+        x.tipobulto = QStringLiteral("BX");
+        x.setDescripcion(QStringLiteral("MERCADERIA %1\nSEGUNDA LINEA").arg(l));
+    }
+    if (!c.salvo())
+        throw ErrorBase(QStringLiteral("no se guardó el crt"));
+    return c.Codigo;
+}
+
+void muchos_crt(DBConn& M, int cuantos)
+{
+    Transaccion tx(M);
+    QSqlQuery c(M.base());
+    c.prepare(QStringLiteral("insert into TR600004 (codigo, numero, empresa, remitente, destinatario) values (?, ?, 1, 1, 2)"));
+    QSqlQuery l(M.base());
+    l.prepare(QStringLiteral("insert into TR600003 (numero, linea, bultos, saldo) values (?, 1, 1, 1)"));
+    for (int i = 1000; i < 1000 + cuantos; ++i) {
+        c.addBindValue(i);
+        c.addBindValue(QStringLiteral("N-%1").arg(i));
+        l.addBindValue(i);
+        if (!c.exec() || !l.exec())
+            throw error_bd(c, c.lastQuery());
+    }
+    tx.commit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
+    bench::fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
+    return bench::corro([&] {
+        gl_db_mic = std::make_unique<DBConn>();
+        gl_db_dna = std::make_unique<DBConn>();
+        if (!bench::conecto(*gl_db_mic, QStringLiteral("BENCH_MIC")) || !bench::conecto(*gl_db_dna, QStringLiteral("BENCH_DNA")))
+            return 1;
+        preparo(*gl_db_mic, *gl_db_dna);
+        impresion_crt() = ImpresionCrt{};
+        const int cod = crt_grande(500);
+        QElapsedTimer reloj;
+        // Each side is timed five times and its fastest run kept, so that a busy machine weighs less.
+        auto minimo = [&](const std::function<void()>& paso) {
+            double mejor = 1e9;
+            for (int i = 0; i < 5; ++i) {
+                reloj.restart();
+                paso();
+                mejor = std::min(mejor, reloj.nsecsElapsed() / 1e9);
+            }
+            return mejor;
+        };
+        const double objeto = minimo([&] {
+            gl_crt->cargo(cod);
+            if (!gl_crt->salvo())
+                throw ErrorBase(QStringLiteral("no se guardó el crt"));
+        });
+        const double editor = minimo([&] {
+            gl_crt->cargo(cod);
+            TFrm_Crt f;
+            f.alta = false;
+            f.Cargo_Form(false);
+            f.okClick();
+            if (f.result() != QDialog::Accepted)
+                throw ErrorBase(QStringLiteral("el editor no guardó el crt"));
+        });
+        std::printf("CRT de 500 lineas: editor %.3f s, cargo+salvo %.3f s, razon %.2f (meta <= 1.5)\n", editor, objeto,
+                    editor / objeto);
+
+        muchos_crt(*gl_db_mic, 10000);
+        const double crudo = minimo([&] {
+            // The picker's statement, with the parties' names joined in.
+            QSqlQuery q(gl_db_mic->base());
+            q.exec(QStringLiteral("select c.codigo, c.numero, r.nombre, d.nombre from TR600004 c "
+                                  "join TR600003 l on c.codigo = l.numero "
+                                  "left join iclientes r on r.codigo = c.remitente left join iclientes d on d.codigo = c.destinatario "
+                                  "where l.saldo = 1 group by c.codigo, c.numero, r.nombre, d.nombre "
+                                  "order by c.codigo desc"));
+            int n = 0;
+            while (q.next())
+                n += q.value(1).toString().size() > 0;
+            if (n < 10000)
+                throw ErrorBase(QStringLiteral("faltan filas"));
+        });
+        Tsel_crt s;
+        s.chkTodos->setChecked(true);
+        const double selector = minimo([&] { s.SpeedButton1->click(); });
+        std::printf("Selector con 10000 CRT: %d filas en %.3f s, select directo %.3f s, razon %.2f (meta <= 2)\n",
+                    s.Lista->topLevelItemCount(), selector, crudo, selector / crudo);
+        libero_objetos();
+        gl_db_mic.reset();
+        gl_db_dna.reset();
+        return 0;
+    });
+}
