@@ -9,6 +9,7 @@
 #include "common/mensajes.h"
 #include "common/te_config.h"
 #include "common/transaccion.h"
+#include "printing/te_impresion.h"
 
 #include <QDir>
 
@@ -134,8 +135,22 @@ void Tt::trabajo_sobre_bases()
             qCInfo(lcInicio).noquote() << "El paso de actualización" << n << "no es parte de esta versión";
         log(QStringLiteral("Actualizo ") + QString::number(n));
     }
+    copio_plantillas_predeterminadas();
     if (gl_config)
         gl_config->cargo();
+}
+
+void Tt::copio_plantillas_predeterminadas()
+{
+    // A new database has no built-in templates (only the legacy conversion made them); without
+    // them nothing prints until someone designs a template.
+    if (!gl_plantilla_impresion)
+        return;
+    try {
+        gl_plantilla_impresion->copio_predeterminadas();      // logs each copy it makes
+    } catch (const ErrorBase& e) {
+        qCWarning(lcInicio).noquote() << "No se pudieron copiar las plantillas predeterminadas:" << e.texto();
+    }
 }
 
 int Tt::doy_ultima_actualizacion()

@@ -53,6 +53,8 @@ private:
     void splash(const QString& texto);
     bool conecto_bases(const QStringList& argumentos);
     void trabajo_sobre_bases();
+    // After the upgrades: the built-in fallback templates that the main database lacks.
+    void copio_plantillas_predeterminadas();
 };
 
 extern std::unique_ptr<Tt> t;

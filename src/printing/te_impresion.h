@@ -6,6 +6,7 @@
 // (0: any) and a document type, and the built-in fallbacks -1 (MIC), -2 (CRT) and -3 (MICCRT).
 
 #include "common/dbobj.h"
+#include "common/lista_items.h"
 #include "common/vtxquery.h"
 
 #include <QByteArray>
@@ -78,6 +79,14 @@ public:
     void salvo_campos(int codigo);
     void salvo_campos_dna(int codigo);
 
+    // The font size of the object named `nom` of reference template `idPlan`; 0 when there is
+    // none, or when the reference database has no templates (logged).
+    int getFontSizeXPlantillaYNombre(int idPlan, const QString& nom);
+    // Stores a new font size for that object; a size below 1 is refused with an error.
+    void setFontSizeXPlantillaYNombre(int idPlan, const QString& nom, int fontSizeNew);
+    // A font size typed by the user: a whole number of at least 1, else false.
+    static bool leo_tamano_letra(const QString& texto, int& tamano);
+
 private:
     void cargo(TVtxQuery& cab, TVtxQuery& lineas, int codigo, bool dna, bool con_imagenes);
 
@@ -133,6 +142,48 @@ public:
 
     bool existe_tabla_plantillas();
     void creo_tablas_plantillas();
+
+    // Deleting in the main database, each in one transaction.
+    // Template `auxcod` with its objects, texts, pictures, background and assignments.
+    void EliminoPlantilla(int auxcod);
+    // The assignment of a company, country and stored type; the template itself goes only when
+    // no other assignment uses it. Raises "No se pudo eliminar la plantilla" on any error.
+    void EliminoPlantilla(int CPais, int CEmpresa, const QString& CTipo);
+    // Every assignment of a company, country and document type (1 MIC, 2 CRT, 3 MICCRT); the
+    // templates stay stored.
+    void EliminoTodasLasPlantillas(int CPais, int CEmpresa, int CTipo);
+    // Every template row of the main database.
+    void EliminaTodo();
+
+    // Lists and lookups. A reference database without template tables gives empty lists and 0
+    // (with a log line).
+    // The names of the reference templates in code order.
+    void cargo_combo(ListaItems& combo);
+    // Names of reference templates by their assignment; a negative country or company and an
+    // empty type do not filter. Ordered by name.
+    void cargo_comboXPaisEmpresa(ListaItems& combo, int Cpais, int CEmpresa, const QString& Tipo);
+    // The code of the reference template of that name (trimmed, upper case); 0 when none.
+    int doy_codigo(const QString& nombre);
+    // The highest template code assigned to a company, country and document type; 0 when none.
+    int doy_codigo(int Cempresa, int CPais, int CTipo);
+    int doyCantidadDePlantillas(int CTipo, int CPais, int CEmpresa);
+    // The configured assignments: company name, country name and type, in that order.
+    void CargoLV(ListaItems& Lv);
+    // The country as the assignment list shows it: the partners by name, "PAIS 0" for any
+    // country, any other code as its number.
+    static QString nombre_pais_asignacion(int pais);
+    // The field names of reference data set `tipoDoc`, ordered by name.
+    QStringList obtenerCamposDisponiblesDNA(int tipoDoc);
+    // The template codes assigned to a stored type, as texts, once per assignment, in code order.
+    QStringList obtenerListaDePlantillas(const QString& tipoDoc);
+
+    // Turns the page layouts of the previous version's database `anterior` (TR000024 with its
+    // fields TR000021 and their texts TR000017) into templates of the main database.
+    void ImportoViejas(DBConn& anterior);
+
+    // Gives the main database the built-in templates -1, -2 and -3 that it lacks, copied from
+    // reference templates 1, 2 and 3 in one transaction. Returns how many were made.
+    int copio_predeterminadas();
 
     // The template as a report definition (.fr3): UTF-8 without byte-order mark, CR LF line
     // ends, one report page with the template's memo, shape, line and picture objects (others

@@ -164,6 +164,29 @@ TEST_F(PruebaInicio, UnaInstalacionNuevaArrancaYCreaSusObjetos)
     EXPECT_EQ(gl_db_mic->Password, QStringLiteral("quobrenit"));
 }
 
+TEST_F(PruebaInicio, UnaBaseNuevaRecibeLasPlantillasPredeterminadasUnaVez)
+{
+    const auto cuento = [](const char* consulta) {
+        TVtxQuery q(*gl_db_mic);
+        q.SQL.Add(QLatin1String(consulta));
+        q.Open();
+        return q.Fields(0).AsInteger();
+    };
+    arranco(args());
+    ASSERT_FALSE(t->terminar);
+    EXPECT_EQ(cuento("select count(*) from IMPTE001 where codigo in (-1, -2, -3)"), 3);
+    EXPECT_EQ(cuento("select count(*) from IMPTE006 where codigoplantilla < 0 and empresa = 0 and pais = 0 and solodatos = 0"), 3);
+    const int objetos = cuento("select count(*) from IMPTE002 where IDPlantilla < 0");
+    EXPECT_GT(objetos, 300);
+    libero_objetos();
+
+    // The next start finds them and copies nothing.
+    arranco(args());
+    ASSERT_FALSE(t->terminar);
+    EXPECT_EQ(cuento("select count(*) from IMPTE001"), 3);
+    EXPECT_EQ(cuento("select count(*) from IMPTE002 where IDPlantilla < 0"), objetos);
+}
+
 TEST_F(PruebaInicio, LaClaveGuardadaEsSoloDeLaBasePrincipal)
 {
     grabo_registro(QStringLiteral("PASSWD"), QStringLiteral("otra"));

@@ -5,6 +5,7 @@
 #include "printing/motor/motor.h"
 #include "printing/motor/motor_convenciones.h"
 #include "printing/motor/salidas.h"
+#include "support/pdf_prueba.h"
 #include "support/salida_grabada.h"
 #include "support/utiles_prueba.h"
 
@@ -536,35 +537,6 @@ TEST(MotorSalidas, LaImagenTieneLoDibujadoEnSuLugar)
                 ++(x <= borde ? oscuros_dentro : oscuros_fuera);
     EXPECT_GT(oscuros_dentro, 50);
     EXPECT_EQ(oscuros_fuera, 0);
-}
-
-bool hay_programa(const QString& p)
-{
-    return !QStandardPaths::findExecutable(p).isEmpty();
-}
-
-QString corro(const QString& programa, const QStringList& argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The words of `pdftotext -bbox` with their boxes in points.
-QList<std::pair<QString, QRectF>> palabras_pdf(const QString& pdf)
-{
-    QList<std::pair<QString, QRectF>> r;
-    const QString html = corro(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression w(QStringLiteral(
-        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re"));
-    for (auto it = w.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        r.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                        QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
-    }
-    return r;
 }
 
 Documento documento_de_prueba()

@@ -2,6 +2,7 @@
 // of the template that prints a document.
 
 #include "printing/te_impresion.h"
+#include "support/referencia_impresion.h"
 #include "upgrades/base_pasos.h"
 
 using namespace dravolt;
@@ -25,23 +26,7 @@ protected:
     }
 
     // The reference database's template tables, as they come with the reference data.
-    void tablas_de_referencia()
-    {
-        en_dna(QStringLiteral("create table IMPTE001 (codigo integer, Nombre varchar(100), Ancho double precision, "
-                              "Alto double precision, TamanoPapel integer, MargenIZQ double precision, MargenDER double "
-                              "precision, MargenARR double precision, MargenABA double precision, AnchoColumnas double "
-                              "precision, TextoColumnas varchar(100), GuiasH varchar(100), GuiasV varchar(100))"));
-        en_dna(QStringLiteral("create table IMPTE002 (IDPlantilla integer, Orden integer, TipoCampo varchar(20), Nombre "
-                              "varchar(100), CTop double precision, CLeft double precision, Height double precision, "
-                              "Width double precision, Diagonal integer, FontCharset integer, FontColor integer, FontHeight "
-                              "integer, FontName varchar(20), FontStyle integer, ParentFont integer, HAlign varchar(50), "
-                              "FrameWidth varchar(50), FrameColor varchar(50), Shape varchar(50), DataField varchar(50), "
-                              "DataSetName varchar(50), DataSet varchar(50), CampoDocumento integer, FontSize integer)"));
-        en_dna(QStringLiteral("create table IMPTE003 (IDPlantilla integer, Orden integer, Ordinal integer, Texto varchar(250))"));
-        en_dna(QStringLiteral("create table IMPTE006 (CodigoPlantilla integer, Empresa integer, Pais integer, tipo "
-                              "varchar(240), solodatos integer)"));
-        en_dna(QStringLiteral("create table IMPTE009 (IDPlantilla integer not null, orden integer not null, Linea varchar(200))"));
-    }
+    void tablas_de_referencia() { creo_tablas_plantillas_referencia(dna()); }
     // The main database's template tables as the later upgrades leave them.
     void columnas_de_las_actualizaciones()
     {

@@ -50,8 +50,28 @@ const Regla kReglas[] = {
 
 }  // namespace
 
+void creo_tablas_plantillas_referencia(DBConn& dna)
+{
+    dna.ejecuto(QStringLiteral("create table IMPTE001 (codigo integer, Nombre varchar(100), Ancho double precision, "
+                               "Alto double precision, TamanoPapel integer, MargenIZQ double precision, MargenDER double "
+                               "precision, MargenARR double precision, MargenABA double precision, AnchoColumnas double "
+                               "precision, TextoColumnas varchar(100), GuiasH varchar(100), GuiasV varchar(100))"));
+    dna.ejecuto(QStringLiteral("create table IMPTE002 (IDPlantilla integer, Orden integer, TipoCampo varchar(20), Nombre "
+                               "varchar(100), CTop double precision, CLeft double precision, Height double precision, "
+                               "Width double precision, Diagonal integer, FontCharset integer, FontColor integer, FontHeight "
+                               "integer, FontName varchar(20), FontStyle integer, ParentFont integer, HAlign varchar(50), "
+                               "FrameWidth varchar(50), FrameColor varchar(50), Shape varchar(50), DataField varchar(50), "
+                               "DataSetName varchar(50), DataSet varchar(50), CampoDocumento integer, FontSize integer)"));
+    dna.ejecuto(QStringLiteral("create table IMPTE003 (IDPlantilla integer, Orden integer, Ordinal integer, Texto varchar(250))"));
+    dna.ejecuto(QStringLiteral("create table IMPTE006 (CodigoPlantilla integer, Empresa integer, Pais integer, tipo "
+                               "varchar(240), solodatos integer)"));
+    dna.ejecuto(QStringLiteral("create table IMPTE009 (IDPlantilla integer not null, orden integer not null, Linea varchar(200))"));
+}
+
 void cargo_referencia_impresion(DBConn& dna)
 {
+    for (const char* t : {"IMPTE004", "IMPTE005", "impte008", "TR600017"})
+        dna.ejecuto(QStringLiteral("drop table if exists ") + QLatin1String(t));
     dna.ejecuto(QStringLiteral("create table IMPTE004 (codigo integer, Nombre varchar(100), Lineas integer)"));
     dna.ejecuto(QStringLiteral("create table IMPTE005 (codigoJuego integer, orden integer, Nombre varchar(100), "
                                "Tipo varchar(100), largo integer, TipoDato integer)"));

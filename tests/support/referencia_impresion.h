@@ -8,6 +8,11 @@
 
 namespace dravolt::pruebas {
 
+// Replaces whatever print data sets, field names and rules the database holds (the shipped
+// sample data included) with the synthetic set.
 void cargo_referencia_impresion(DBConn& dna);
+
+// The template tables of a reference database (IMPTE001, 002, 003, 006, 009), empty.
+void creo_tablas_plantillas_referencia(DBConn& dna);
 
 }  // namespace dravolt::pruebas

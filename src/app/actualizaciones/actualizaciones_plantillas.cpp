@@ -8,105 +8,16 @@
 #include "app/tablas.h"
 #include "common/bitacora.h"
 #include "common/transaccion.h"
+#include "printing/disenos_legado.h"
 #include "printing/te_impresion.h"
 
 #include <algorithm>
-#include <tuple>
 
 namespace dravolt {
 
 using namespace pasos;
 
 namespace {
-
-// A page layout of the previous version (TR000024).
-struct PaginaLegado {
-    QString empresa;
-    int pais = 0;
-    QString tipo;
-    double ancho = 0, alto = 0, mizquierdo = 0, mderecho = 0, msuperior = 0, minferior = 0;
-};
-
-// A positioned field of a page layout (TR000021).
-struct CampoLegado {
-    QString empresa;
-    QString tipo;
-    QString campo;
-    int pais = 0;
-    double x = 0, y = 0, ancho = 0, alto = 0;
-    QString fuente;
-    int numero = 0;
-};
-
-bool mismo_texto(const QString& a, const QString& b)
-{
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
-std::vector<PaginaLegado> leo_paginas(DBConn& db, const QString& tabla)
-{
-    std::vector<PaginaLegado> r;
-    TVtxQuery q(db);
-    q.LeoCompleto = true;
-    q.SQL.Add(QStringLiteral("select * from ") + tabla);
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-        auto f = [&](const char* c) { return q.FieldByName(QLatin1String(c)); };
-        PaginaLegado p;
-        p.empresa = f("empresa").AsString();
-        p.pais = f("pais").AsInteger();
-        p.tipo = f("tipo").AsString();
-        p.ancho = f("ancho").AsFloat();
-        p.alto = f("alto").AsFloat();
-        p.mizquierdo = f("mizquierdo").AsFloat();
-        p.mderecho = f("mderecho").AsFloat();
-        p.msuperior = f("msuperior").AsFloat();
-        p.minferior = f("minferior").AsFloat();
-        r.push_back(p);
-    }
-    std::stable_sort(r.begin(), r.end(), [](const PaginaLegado& a, const PaginaLegado& b) {
-        return std::tie(a.empresa, a.pais, a.tipo) < std::tie(b.empresa, b.pais, b.tipo);
-    });
-    return r;
-}
-
-std::vector<CampoLegado> leo_campos(DBConn& db, const QString& tabla)
-{
-    std::vector<CampoLegado> r;
-    TVtxQuery q(db);
-    q.LeoCompleto = true;
-    q.SQL.Add(QStringLiteral("select * from ") + tabla);
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-        auto f = [&](const char* c) { return q.FieldByName(QLatin1String(c)); };
-        CampoLegado c;
-        c.empresa = f("empresa").AsString();
-        c.tipo = f("tipo").AsString();
-        c.campo = f("campo").AsString();
-        c.pais = f("pais").AsInteger();
-        c.x = f("x").AsFloat();
-        c.y = f("y").AsFloat();
-        c.ancho = f("ancho").AsFloat();
-        c.alto = f("alto").AsFloat();
-        c.fuente = f("fuente").AsString();
-        c.numero = f("numero").AsInteger();
-        r.push_back(c);
-    }
-    std::stable_sort(r.begin(), r.end(), [](const CampoLegado& a, const CampoLegado& b) { return a.numero < b.numero; });
-    return r;
-}
-
-QString conjunto_de_datos(const QString& tipo)
-{
-    const QString k = tipo.trimmed().toUpper();
-    if (k == QLatin1String("CRT"))
-        return QStringLiteral("XMLCabezalCRT");
-    if (k == QLatin1String("MIC"))
-        return QStringLiteral("XMLCabezalMIC");
-    if (k == QLatin1String("MICCRT"))
-        return QStringLiteral("XMLMicCrt");
-    return QString();
-}
 
 // The built-in code of a default layout's kind; 0 for a kind without one (left as saved).
 int codigo_predeterminado(const QString& tipo)
@@ -191,13 +102,13 @@ void convierto_disenos(Tt& t)
     const QString tabla_campos = tabla_legado(db, QStringLiteral("TR000021"));
     if (tabla_paginas.isEmpty())
         return;
-    const std::vector<PaginaLegado> paginas = leo_paginas(db, tabla_paginas);
+    const std::vector<PaginaLegado> paginas = leo_paginas_legado(db, tabla_paginas);
     if (paginas.empty())
         return;
     if (!gl_plantilla_impresion)
         throw ErrorBase(QStringLiteral("No se pueden convertir los diseños de impresión: falta el objeto de plantillas"));
     const std::vector<CampoLegado> campos =
-        tabla_campos.isEmpty() ? std::vector<CampoLegado>{} : leo_campos(db, tabla_campos);
+        tabla_campos.isEmpty() ? std::vector<CampoLegado>{} : leo_campos_legado(db, tabla_campos);
     const EmpresasPorNombre empresas(db);
     PlantillaImpresion& p = *gl_plantilla_impresion;
 
@@ -207,7 +118,7 @@ void convierto_disenos(Tt& t)
         if (primer_entero(c, {QStringLiteral("select count(*) from IMPTE001 where nombre = ") + c.StrQuoted(nombre)}) > 0)
             continue;
         const QString K = pg.tipo.trimmed().toUpper();
-        const QString D = conjunto_de_datos(pg.tipo);
+        const QString D = conjunto_de_datos_legado(pg.tipo);
 
         p.inicializo();
         p.Nombre = nombre;
@@ -229,24 +140,10 @@ void convierto_disenos(Tt& t)
             p.MargenARR = std::max(0.0, p.MargenARR - 5);
         }
         for (const CampoLegado& cl : campos) {
-            if (!mismo_texto(cl.empresa, pg.empresa) || cl.pais != pg.pais || !mismo_texto(cl.tipo, pg.tipo))
+            if (!es_campo_de_pagina(cl, pg))
                 continue;
             CampoPlantilla& o = p.Campos.add();
-            o.TipoCampo = QStringLiteral("TfrxMemoView");
-            o.Nombre = QStringLiteral("Memo") + cl.campo.trimmed();
-            o.CTop = cl.y * 3.779;
-            o.CLeft = cl.x * 3.779;
-            o.Height = cl.alto * 3.779;
-            o.Width = cl.ancho * 3.779;
-            o.Diagonal = false;
-            o.FontCharset = 1;
-            o.FontColor = 0;
-            o.FontHeight = -11;
-            o.FontName = cl.fuente;
-            o.FontStyle = 0;
-            o.ParentFont = false;
-            o.HAlign = QStringLiteral("haBlock");
-            o.DataSetName = D;
+            memo_legado(o, cl, D);
             armo_campo_legado(o, cl.campo, cl.numero, pg.tipo, D);
         }
         p.Salvo(false);

@@ -1,0 +1,37 @@
+#include "support/pdf_prueba.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace dravolt::pruebas {
+
+bool hay_programa(const QString& p)
+{
+    return !QStandardPaths::findExecutable(p).isEmpty();
+}
+
+QString corro(const QString& programa, const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QList<std::pair<QString, QRectF>> palabras_pdf(const QString& pdf)
+{
+    QList<std::pair<QString, QRectF>> r;
+    const QString html = corro(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression w(QStringLiteral(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re"));
+    for (auto it = w.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        r.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                        QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return r;
+}
+
+}  // namespace dravolt::pruebas
