@@ -5,6 +5,7 @@
 #include "entorno_bench.h"
 
 #include "app/objetos.h"
+#include "common/forms/listviewex.h"
 #include "common/transaccion.h"
 #include "mic/forms/leer_mic.h"
 #include "mic/te_mic.h"
