@@ -31,14 +31,7 @@ void preparo(DBConn& db)
     gl_mic = std::make_unique<mic>(db);
     gl_empresa = std::make_unique<empresa>(db);
     gl_camiones = std::make_unique<camiones>(db);
-    gl_empresa->inicializo();
-    gl_empresa->nombre = QStringLiteral("TRANSPORTES BENCH");
-    gl_empresa->pais = 858;
-    gl_empresa->salvo();
-    gl_empresa_def = gl_empresa->nombre;
-    gl_camiones->inicializo();
-    gl_camiones->matricula = QStringLiteral("BEN1000");
-    gl_camiones->salvo();
+    gl_empresa_def.clear();     // no company filter: every manifest of the month
     QSqlQuery q(db.base());
     Transaccion tx(db);
     q.prepare(QStringLiteral("insert into TR600007 (codigo, numero, numero_dna, empresa, estado, fecha_cruce, camion) "
@@ -48,10 +41,10 @@ void preparo(DBConn& db)
         q.addBindValue(i);
         q.addBindValue(QStringLiteral("UY-%1").arg(i));
         q.addBindValue(QStringLiteral("2026UY%1").arg(i));
-        q.addBindValue(gl_empresa->codigo);
+        q.addBindValue(1);
         q.addBindValue(i % 6);
         q.addBindValue(hoy);
-        q.addBindValue(gl_camiones->codigo);
+        q.addBindValue(0);
         if (!q.exec())
             throw ErrorBase(q.lastError().text());
     }

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace dravolt {
 
 namespace {
@@ -33,17 +35,25 @@ public:
         if (QTreeWidgetItem* it = topLevelItem(topLevelItemCount() - 1))
             it->setIcon(0, icono_estado(indice));
     }
-    static QIcon icono_estado(int estado)
+    // The state icons, painted once.
+    static const QIcon& icono_estado(int estado)
     {
-        static const QColor colores[] = {Qt::gray, Qt::darkGreen, Qt::blue, Qt::red, Qt::darkYellow, Qt::magenta};
-        QPixmap p(12, 12);
-        p.fill(Qt::transparent);
-        QPainter pintor(&p);
-        pintor.setRenderHint(QPainter::Antialiasing);
-        pintor.setBrush(colores[estado >= 0 && estado < 6 ? estado : 0]);
-        pintor.setPen(Qt::NoPen);
-        pintor.drawEllipse(1, 1, 10, 10);
-        return QIcon(p);
+        static const std::vector<QIcon> iconos = [] {
+            const QColor colores[] = {Qt::gray, Qt::darkGreen, Qt::blue, Qt::red, Qt::darkYellow, Qt::magenta};
+            std::vector<QIcon> r;
+            for (const QColor& c : colores) {
+                QPixmap p(12, 12);
+                p.fill(Qt::transparent);
+                QPainter pintor(&p);
+                pintor.setRenderHint(QPainter::Antialiasing);
+                pintor.setBrush(c);
+                pintor.setPen(Qt::NoPen);
+                pintor.drawEllipse(1, 1, 10, 10);
+                r.emplace_back(p);
+            }
+            return r;
+        }();
+        return iconos[estado >= 0 && estado < 6 ? estado : 0];
     }
 };
 
