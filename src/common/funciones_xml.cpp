@@ -155,6 +155,11 @@ bool cargo_documento_xml(QDomDocument& documento, const QString& texto, QString*
     return cargo(documento, texto, error);
 }
 
+bool xml_declara_entidades(const QByteArray& datos)
+{
+    return declara_entidades(datos);
+}
+
 QString quito_prefijo_nodo(const QString& nombre)
 {
     if (!nombre.contains(QLatin1Char(':')))

@@ -23,6 +23,11 @@ namespace dravolt {
 bool cargo_documento_xml(QDomDocument& documento, const QByteArray& datos, QString* error = nullptr);
 bool cargo_documento_xml(QDomDocument& documento, const QString& texto, QString* error = nullptr);
 
+// Whether a document's type declares entities or names an external definition: what the loaders
+// above refuse. For readers that walk the bytes themselves with QXmlStreamReader (which then
+// never reaches outside the text given).
+bool xml_declara_entidades(const QByteArray& datos);
+
 // The local part of an element name: after the first colon, up to a second one; a name without
 // a colon as it is.
 QString quito_prefijo_nodo(const QString& nombre);

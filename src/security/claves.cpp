@@ -139,6 +139,11 @@ bool hash_desactualizado(const QString& almacenado)
     return h && h->iteraciones < iteraciones_clave();
 }
 
+int caracteres_tecleados(const QString& texto)
+{
+    return int(texto.toUcs4().size());
+}
+
 QString base64_plegado(const QString& clave)
 {
     QByteArray bytes;

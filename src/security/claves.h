@@ -33,6 +33,10 @@ bool verifico_hash(const QString& clave, const QString& almacenado);
 // True when the stored hash uses fewer iterations than the current ones (rehashed at login).
 bool hash_desactualizado(const QString& almacenado);
 
+// The number of characters a person typed (an emoji is one), as password bounds and text
+// columns count them.
+int caracteres_tecleados(const QString& texto);
+
 // The legacy Base64 form: each character below 128 as its byte, any other as "?".
 QString base64_plegado(const QString& clave);
 

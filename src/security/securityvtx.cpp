@@ -30,12 +30,6 @@ QString valor_o(const char* nombre, const char* defecto)
     return v.isEmpty() ? QString::fromLatin1(defecto) : v;
 }
 
-// The number of characters a person typed (an emoji is one).
-int caracteres(const QString& s)
-{
-    return int(s.toUcs4().size());
-}
-
 }  // namespace
 
 QString path_programa()
@@ -418,7 +412,7 @@ void TSecurity::agrego_menu_usuario()
         }
     });
     if (User.es_administrador())
-        m_ui.agrego_entrada_menu(QStringLiteral("AdministrarSeguridad"), QStringLiteral("Administrar Seguridad"), false,
+        m_ui.agrego_entrada_menu(QStringLiteral("AdministrarSeguridad"), QStringLiteral("Administrar Seguridad"), true,
                                  [this] { m_ui.administro_seguridad(*this); });
 }
 
@@ -482,11 +476,11 @@ std::optional<TSecurity::FalloCambio> TSecurity::verifico_cambio_clave(const QSt
                                                                        const QString& pass2, int largo_maximo,
                                                                        int largo_minimo)
 {
-    if (largo_minimo > 0 && caracteres(pass1) < largo_minimo)
+    if (largo_minimo > 0 && caracteres_tecleados(pass1) < largo_minimo)
         return FalloCambio{QStringLiteral("La Nueva contraseña no cumple minimo definido (") + n(largo_minimo)
                                + QStringLiteral(" caracteres)"),
                            QStringLiteral("pass1")};
-    if (largo_maximo > 0 && caracteres(pass1) > largo_maximo)
+    if (largo_maximo > 0 && caracteres_tecleados(pass1) > largo_maximo)
         return FalloCambio{QStringLiteral("La Nueva contraseña no cumple maximo definido (") + n(largo_maximo)
                                + QStringLiteral(" caracteres)"),
                            QStringLiteral("pass1")};

@@ -90,7 +90,7 @@ public:
         return o;
     }
     virtual void beep() {}
-    // Opens the security administration (not part of the program yet).
+    // Opens the security administration window.
     virtual void administro_seguridad(TSecurity&) {}
 };
 

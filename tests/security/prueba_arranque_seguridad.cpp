@@ -73,7 +73,7 @@ TEST_P(ArranqueSeguridad, PrimeraCreacionPideLaClaveYTermina)
     EXPECT_EQ(seg->nombre_usuario_activo(), QStringLiteral("admin"));
     EXPECT_EQ(guion.menu, (std::vector<QString>{QStringLiteral("ActivarDesactivar"), QStringLiteral("CambiarClave"),
                                                 QStringLiteral("AdministrarSeguridad")}));
-    EXPECT_FALSE(guion.menu_habilitado.back()) << "the administration is not part of the program yet";
+    EXPECT_TRUE(guion.menu_habilitado.back());
     EXPECT_EQ(leo_registro(QStringLiteral("USER_NAME")), QStringLiteral("admin"));
 }
 

@@ -4,6 +4,7 @@
 #include "security/forms/frm_act_seg.h"
 #include "security/forms/frm_pass_seg.h"
 #include "security/forms/piezas_seguridad.h"
+#include "security/forms/seg_administracion.h"
 
 #include <QAction>
 #include <QApplication>
@@ -149,6 +150,11 @@ std::optional<bool> DialogosSeguridadQt::pido_activacion(TSecurity& seguridad)
     if (d.exec() != QDialog::Accepted)
         return std::nullopt;
     return d.activar;
+}
+
+void DialogosSeguridadQt::administro_seguridad(TSecurity& seguridad)
+{
+    dravolt::administro_seguridad(seguridad, m_principal);
 }
 
 bool DialogosSeguridadQt::agrego_entrada_menu(const QString& nombre, const QString& texto, bool habilitada,

@@ -58,6 +58,7 @@ public:
     void preparo_ventana(QObject* objeto) override;
     QObject* formulario_de(QObject* componente) override;
     void beep() override;
+    void administro_seguridad(TSecurity& seguridad) override;
 
     // Whether a main-window action has work (set by the host; every action may be enabled
     // when it is not set).

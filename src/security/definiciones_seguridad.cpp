@@ -1,0 +1,275 @@
+#include "security/definiciones_seguridad.h"
+
+#include "common/bitacora.h"
+#include "common/funciones_xml.h"
+#include "common/httpsclientxii.h"
+#include "common/mensajes.h"
+#include "common/peticion_http.h"
+#include "common/servidor_central.h"
+#include "common/transaccion.h"
+#include "security/administracion.h"
+#include "security/claves.h"
+
+#include <QSqlQuery>
+#include <QXmlStreamReader>
+#include <QUrl>
+
+namespace dravolt {
+
+namespace {
+
+// One child element of a rule, task or link: its text content and whether it held text alone.
+struct Hijo {
+    bool hay = false;
+    bool solo_texto = true;
+    QString texto;
+};
+
+// The direct children of the element the reader stands on, by name (the first of a name
+// counts), read to the element's end.
+template <size_t N>
+void leo_hijos(QXmlStreamReader& r, const char* const (&nombres)[N], Hijo (&hijos)[N])
+{
+    while (r.readNextStartElement()) {
+        Hijo* h = nullptr;
+        for (size_t i = 0; i < N; ++i)
+            if (!hijos[i].hay && r.name() == QLatin1String(nombres[i]))
+                h = &hijos[i];
+        if (!h) {
+            r.skipCurrentElement();
+            continue;
+        }
+        h->hay = true;
+        for (int nivel = 1; nivel > 0 && !r.atEnd();) {
+            switch (r.readNext()) {
+            case QXmlStreamReader::StartElement: ++nivel; h->solo_texto = false; break;
+            case QXmlStreamReader::EndElement: --nivel; break;
+            case QXmlStreamReader::Characters: h->texto += r.text(); break;
+            case QXmlStreamReader::Comment:
+            case QXmlStreamReader::ProcessingInstruction:
+            case QXmlStreamReader::EntityReference: h->solo_texto = false; break;
+            default: break;
+            }
+        }
+    }
+}
+
+int num(const QXmlStreamReader& r)
+{
+    return entero_al_comienzo(r.attributes().value(QLatin1String("NUM")).toString());
+}
+
+// The first over-long text of a system, kept until it is known which system element wins.
+void verifico(QString& error, const QString& valor, int largo, const char* elemento, const char* que, int n)
+{
+    if (error.isEmpty() && caracteres_tecleados(valor) > largo)
+        error = QStringLiteral("el texto de %1 %2 %3 supera los %4 caracteres")
+                    .arg(QLatin1String(elemento), QLatin1String(que))
+                    .arg(n)
+                    .arg(largo);
+}
+
+// The system element the reader stands on, read to its end.
+DefinicionesSistema leo_sistema(QXmlStreamReader& r, QString& error)
+{
+    DefinicionesSistema d;
+    while (r.readNextStartElement()) {
+        const auto nombre = r.name();
+        if (nombre == QLatin1String("COMPONENTES") && !d.con_reglas) {
+            d.con_reglas = true;
+            while (r.readNextStartElement()) {
+                static const char* const nombres[] = {"FORM", "COMPONENTE", "PROPIEDAD", "VALORSI", "VALORNO", "TEXTO"};
+                Hijo h[6];
+                const int id = num(r);
+                leo_hijos(r, nombres, h);
+                bool completa = h[5].solo_texto;
+                for (const Hijo& x : h)
+                    completa = completa && x.hay;
+                if (!completa) {
+                    ++d.omitidos;
+                    continue;
+                }
+                for (int i = 0; i < 6; ++i)
+                    verifico(error, h[i].texto, i == 5 ? LARGO_TEXTO_LEYENDA : LARGO_TEXTO_REGLA, nombres[i], "de la regla", id);
+                d.reglas.push_back({id, h[0].texto, h[1].texto, h[2].texto, h[3].texto, h[4].texto, h[5].texto});
+            }
+        } else if (nombre == QLatin1String("TAREAS") && !d.con_tareas) {
+            d.con_tareas = true;
+            while (r.readNextStartElement()) {
+                static const char* const nombres[] = {"NOMBRE", "PADRE"};
+                Hijo h[2];
+                const int id = num(r);
+                leo_hijos(r, nombres, h);
+                if (!h[0].hay || !h[1].hay) {
+                    ++d.omitidos;
+                    continue;
+                }
+                verifico(error, h[0].texto, LARGO_NOMBRE_TAREA, "NOMBRE", "de la tarea", id);
+                d.tareas.push_back({id, h[0].texto, entero_al_comienzo(h[1].texto)});
+            }
+        } else if (nombre == QLatin1String("TAREAS_COMPONENTES") && !d.con_vinculos) {
+            d.con_vinculos = true;
+            while (r.readNextStartElement()) {
+                static const char* const nombres[] = {"TAREA", "COMPONENTE"};
+                Hijo h[2];
+                leo_hijos(r, nombres, h);
+                if (!h[0].hay || !h[1].hay || !h[0].solo_texto || !h[1].solo_texto) {
+                    ++d.omitidos;
+                    continue;
+                }
+                d.vinculos.push_back({entero_al_comienzo(h[0].texto), entero_al_comienzo(h[1].texto)});
+            }
+        } else {
+            r.skipCurrentElement();
+        }
+    }
+    return d;
+}
+
+class Insercion {
+public:
+    Insercion(DBConn& db, const QString& sentencia) : m_q(db.base()), m_sentencia(sentencia)
+    {
+        if (!m_q.prepare(sentencia))
+            throw error_bd(m_q, sentencia);
+    }
+    void ejecuto(const QVariantList& valores)
+    {
+        for (int i = 0; i < valores.size(); ++i)
+            m_q.bindValue(i, valores.at(i));
+        if (!m_q.exec())
+            throw error_bd(m_q, m_sentencia);
+    }
+
+private:
+    QSqlQuery m_q;
+    QString m_sentencia;
+};
+
+void borro(DBConn& db, const char* tabla, int sistema)
+{
+    Insercion(db, QStringLiteral("delete from %1 where sistema=?").arg(QLatin1String(tabla))).ejecuto({sistema});
+}
+
+}  // namespace
+
+LecturaDefiniciones leo_definiciones(const QByteArray& datos, int sistema, DefinicionesSistema& d, QString* error)
+{
+    if (xml_declara_entidades(datos)) {
+        if (error)
+            *error = QStringLiteral("El documento XML declara entidades");
+        return LecturaDefiniciones::Invalida;
+    }
+    QXmlStreamReader r(datos);
+    bool hallado = false;
+    QString largo;
+    if (r.readNextStartElement()) {
+        while (r.readNextStartElement()) {
+            if (num(r) != sistema) {
+                r.skipCurrentElement();
+                continue;
+            }
+            QString largo_de_este;
+            d = leo_sistema(r, largo_de_este);   // the last element of the key wins
+            largo = largo_de_este;
+            hallado = true;
+        }
+        while (!r.atEnd())                       // what follows the root must be well formed too
+            r.readNext();
+    }
+    if (r.hasError() || datos.trimmed().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("XML mal formado (línea %1, columna %2): %3")
+                         .arg(r.lineNumber())
+                         .arg(r.columnNumber())
+                         .arg(r.hasError() ? r.errorString() : QStringLiteral("documento vacio"));
+        return LecturaDefiniciones::Invalida;
+    }
+    if (!hallado)
+        return LecturaDefiniciones::SinSistema;
+    if (!largo.isEmpty())
+        throw ErrorBase(largo);
+    return LecturaDefiniciones::Leida;
+}
+
+void grabo_definiciones(DBConn& db, int sistema, const DefinicionesSistema& d)
+{
+    Transaccion tx(db);
+    if (d.con_reglas) {
+        borro(db, "SEG_COMPONENTES", sistema);
+        Insercion ins(db, QStringLiteral("insert into SEG_COMPONENTES (ID,SISTEMA,FORM,COMPONENTE,PROPIEDAD,VALOR_SI,VALOR_NO,TEXTO) "
+                                         "values (?,?,?,?,?,?,?,?)"));
+        for (const auto& r : d.reglas)
+            ins.ejecuto({r.id, sistema, r.form, r.componente, r.propiedad, r.valor_si, r.valor_no, r.texto});
+    }
+    if (d.con_tareas) {
+        borro(db, "SEG_TAREAS", sistema);
+        Insercion ins(db, QStringLiteral("insert into SEG_TAREAS (ID,SISTEMA,NOMBRE,PADRE,RESERVADO) values (?,?,?,?,0)"));
+        for (const auto& t : d.tareas)
+            ins.ejecuto({t.id, sistema, t.nombre, t.padre});
+    }
+    if (d.con_vinculos) {
+        borro(db, "SEG_TAREA_COMP", sistema);
+        Insercion ins(db, QStringLiteral("insert into SEG_TAREA_COMP (tarea,componente,SISTEMA) values (?,?,?)"));
+        for (const auto& v : d.vinculos)
+            ins.ejecuto({v.tarea, v.componente, sistema});
+    }
+    tx.commit();
+}
+
+QString resumen_importacion(const DefinicionesSistema& d)
+{
+    QString s = QStringLiteral("Se importaron %1 reglas, %2 tareas y %3 vinculos")
+                    .arg(d.reglas.size())
+                    .arg(d.tareas.size())
+                    .arg(d.vinculos.size());
+    if (d.omitidos > 0)
+        s += QStringLiteral(", se omitieron %1 elementos incompletos").arg(d.omitidos);
+    return s;
+}
+
+bool importo_definiciones_seguridad(DBConn& db, int sistema, const QString& nombre, THttpsClientXII& pag)
+{
+    QString motivo;
+    auto pido = [&](const QString& camino) {
+        pag.httpRes = 0;                          // a failed request never keeps an earlier status
+        pag.OutputStream.clear();
+        try {
+            pag.Get(url_servidor_central(camino));
+            if (pag.httpRes != 200)
+                motivo = QStringLiteral("el servidor respondio %1").arg(pag.httpRes);
+        } catch (const ErrorBase& e) {
+            motivo = e.texto();
+        }
+        return pag.httpRes == 200;
+    };
+    const QString propio = QStringLiteral("/seguridad/security")
+                           + QString::fromLatin1(QUrl::toPercentEncoding(nombre)) + QStringLiteral(".xml");
+    if (!pido(propio) && !pido(QStringLiteral("/seguridad/security.xml"))) {
+        muestro_mensaje_error(QLatin1String(MSJ_SIN_DEFINICION) + motivo);
+        return false;
+    }
+    try {
+        DefinicionesSistema definiciones;
+        QString error;
+        switch (leo_definiciones(pag.OutputStream, sistema, definiciones, &error)) {
+        case LecturaDefiniciones::Invalida:
+            muestro_mensaje_error(QLatin1String(MSJ_SIN_DEFINICION) + QStringLiteral("el archivo no es XML valido (") + error
+                                  + QLatin1Char(')'));
+            return false;
+        case LecturaDefiniciones::SinSistema:
+            muestro_informacion(QLatin1String(MSJ_SIN_SISTEMA));
+            return false;
+        case LecturaDefiniciones::Leida: break;
+        }
+        grabo_definiciones(db, sistema, definiciones);
+        qCInfo(lcGeneral).noquote() << "Seguridad: definiciones importadas para el sistema" << sistema;
+        muestro_informacion(resumen_importacion(definiciones));
+        return true;
+    } catch (const ErrorBase& e) {
+        muestro_mensaje_error(QLatin1String(MSJ_SIN_DEFINICION) + e.texto());
+        return false;
+    }
+}
+
+}  // namespace dravolt
