@@ -1,0 +1,275 @@
+#include "mic/editor_mic.h"
+
+#include "common/bitacora.h"
+#include "common/errores.h"
+#include "common/funciones.h"
+#include "common/transaccion.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "parties/te_empresa.h"
+
+#include <QTime>
+
+namespace dravolt {
+
+namespace {
+
+constexpr int kPaisLocal = 858;
+
+RechazoMic general(int n, const QString& mensaje, const char* foco)
+{
+    return {n, mensaje, kPaginaGenerales, QString::fromLatin1(foco)};
+}
+
+RechazoMic de_ruta(int n, const QString& mensaje, const char* foco)
+{
+    return {n, mensaje, kPaginaRuta, QString::fromLatin1(foco)};
+}
+
+bool vacio(const std::optional<int>& combo)
+{
+    return !combo || *combo == 0;
+}
+
+std::optional<RechazoMic> reglas_tipo(const ValoresEditorMic& v,
+                                      const std::function<bool(PreguntaMic, const QString&)>& pregunto)
+{
+    const QString& pais = v.pais_local;
+    const bool origen_local = v.pais_origen.value_or(0) == kPaisLocal;
+    const bool destino_local = v.pais_destino.value_or(0) == kPaisLocal;
+    switch (v.tipo.value_or(-1)) {
+    case 0:
+        if (origen_local)
+            return general(16, QStringLiteral("Si es MIC de ingreso Pais de origen no puede ser ") + pais, "paisorigen");
+        if (!destino_local)
+            return general(16, QStringLiteral("Si es MIC de ingreso Pais de Destino debe ser ") + pais, "paisdestino");
+        if (vacio(v.ingreso))
+            return general(16, QStringLiteral("Debe seleccionar aduana de Ingreso"), "ingreso");
+        if (!vacio(v.salida))
+            return general(16, QStringLiteral("En manifiesto de Ingreso no se debe seleccionar aduana de salida"), "salida");
+        break;
+    case 1:
+        if (!origen_local
+            && !pregunto(PreguntaMic::Confirmacion,
+                         QStringLiteral("Si es MIC de egreso Pais de origen debe ser ") + pais + QStringLiteral(", continua?")))
+            return general(16, QString(), "paisorigen");
+        if (destino_local)
+            return general(16, QStringLiteral("Si es MIC de egreso Pais de Destino no puede ser ") + pais, "paisdestino");
+        if (vacio(v.salida))
+            return general(16, QStringLiteral("Debe seleccionar aduana de Salida"), "salida");
+        if (!vacio(v.ingreso))
+            return general(16, QStringLiteral("En manifiesto de Salida no se debe seleccionar aduana de Ingreso"), "ingreso");
+        break;
+    case 2:
+        if (origen_local
+            && !pregunto(PreguntaMic::Informacion,
+                         QStringLiteral("Atencion: MIC de Transito Internacional - Pais de origen no deberia ser ") + pais
+                             + QStringLiteral(" Continua?")))
+            return general(16, QString(), "paisorigen");
+        if (destino_local
+            && !pregunto(PreguntaMic::Informacion,
+                         QStringLiteral("Atencion: MIC de Transito Internacional - Pais de destino no deberia ser ") + pais
+                             + QStringLiteral(" Continua?")))
+            return RechazoMic{16, QString(), QString(), QStringLiteral("paisdestino")};
+        if (vacio(v.ingreso))
+            return general(16, QStringLiteral("Debe seleccionar aduana de Ingreso"), "ingreso");
+        if (vacio(v.salida))
+            return general(16, QStringLiteral("Debe seleccionar aduana de Salida"), "salida");
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> fecha_oficializacion(const QString& fecha, const QString& hora)
+{
+    const QDate d = QDate::fromString(fecha.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    const QTime t = QTime::fromString(hora.trimmed(), QStringLiteral("HH:mm:ss"));
+    if (!d.isValid() || !t.isValid())
+        return std::nullopt;
+    return d.toString(QStringLiteral("yyyyMMdd")) + t.toString(QStringLiteral("HHmmss"));
+}
+
+std::optional<RechazoMic> chequeo_editor_mic(const ValoresEditorMic& v,
+                                             const std::function<bool(PreguntaMic, const QString&)>& pregunto)
+{
+    if (v.numero.trimmed().isEmpty())
+        return general(1, QStringLiteral("Debe declarar Nro de MIC/DTA"), "numero");
+    if (vacio(v.empresa))
+        return general(2, QStringLiteral("Debe declarar Empresa de MIC/DTA"), "empresa");
+    if (vacio(v.pais_origen))
+        return general(3, QStringLiteral("Debe seleccionar pais de Origen"), "paisorigen");
+    if (vacio(v.pais_destino))
+        return general(4, QStringLiteral("Debe seleccionar pais de Destino"), "paisdestino");
+    if (vacio(v.tipo_transp)) {
+        if (v.tipo_transp_visible)
+            return general(5, QStringLiteral("Debe declarar tipo de MIC/DTA"), "tipotransporte");
+        return RechazoMic{5, QStringLiteral("Falta el tipo de Manifiesto. Comunicarse con Veltrasco Ltda."), {}, {}};
+    }
+    if (!v.fecha_cruce)
+        return general(6, QStringLiteral("Fecha de Cruce Incorrecta"), "fecha");
+    if (!v.fecha_emision)
+        return general(7, QStringLiteral("Fecha de Emision Incorrecta"), "fecha_emision");
+    if (!v.fecha_llegada)
+        return general(8, QStringLiteral("Fecha de Llegada Incorrecta"), "fecha_llegada");
+    bool es_numero = false;
+    const int dias = v.dias.trimmed().toInt(&es_numero);
+    if (!es_numero || dias == 0)
+        return general(9, QStringLiteral("Dias de duracion del viaje Incorrecto"), "dias");
+    if (*v.fecha_cruce > *v.fecha_llegada)
+        return general(10, QStringLiteral("Fecha de llegada menor a fecha de cruce"), "fecha_llegada");
+    if (v.numero_existe)
+        return RechazoMic{11, QStringLiteral("Nro de MIC/DTA ya existe"), {}, QStringLiteral("numero")};
+    if (vacio(v.partida))
+        return general(12, QStringLiteral("Debe indicar Lugar de partida del viaje"), "partida");
+    if (v.destino.trimmed().isEmpty())
+        return general(13, QStringLiteral("Debe indicar Lugar de Destino del viaje"), "destino");
+    if (vacio(v.camion))
+        return general(14, QStringLiteral("Debe declarar Matricula del Tractor"), "mat_trac");
+    if (!v.tipo)
+        return general(15, QStringLiteral("Debe declarar Tipo de Manifiesto"), "tipo");
+    if (auto r = reglas_tipo(v, pregunto))
+        return r;
+    if (v.camion_sin_propietario
+        && !pregunto(PreguntaMic::Confirmacion,
+                     QStringLiteral("Camion ") + v.matricula_camion + QStringLiteral(" no tiene propietario. Continua?")))
+        return RechazoMic{17, {}, {}, {}};
+    if (v.semi > 0 && v.semi_sin_propietario
+        && !pregunto(PreguntaMic::Confirmacion,
+                     QStringLiteral("Semi/Acoplado ") + v.matricula_semi + QStringLiteral(" no tiene propietario. Continua?")))
+        return RechazoMic{18, {}, {}, {}};
+    if (v.ruta.trimmed().isEmpty())
+        return de_ruta(19, QStringLiteral("Debe indicar la Ruta"), "ruta");
+    if (!parto_ruta(v.ruta))
+        return de_ruta(19, QStringLiteral("La Ruta excede el largo permitido"), "ruta");
+    if (vacio(v.ciudad_salida))
+        return de_ruta(20, QStringLiteral("Debe indicar ciudad de Salida"), "ciudad_salida");
+    if (vacio(v.ciudad_entrada))
+        return de_ruta(21, QStringLiteral("Debe indicar ciudad de Entrada"), "ciudad_entrada");
+    if (!v.aduana_entrada)
+        return de_ruta(22, QStringLiteral("Debe indicar Aduana de Entrada"), "aduana_entrada");
+    if (!v.lugar_op_entrada)
+        return de_ruta(23, QStringLiteral("Debe indicar Lugar operativo de Entrada"), "lugar_op_entrada");
+    if (!v.aduana_destino)
+        return de_ruta(24, QStringLiteral("Debe indicar Aduana de Destino"), "aduana_destino");
+    if (!v.lugar_op_destino)
+        return de_ruta(25, QStringLiteral("Debe indicar Lugar operativo de Destino"), "lugar_op_destino");
+    if (vacio(v.chofer))
+        return general(26, QStringLiteral("Debe seleccionar un chofer"), "choferes");
+    if (v.tipo_impresion == 1) {
+        if (v.camion_de_la_empresa && v.poliza_empresa.trimmed().isEmpty())
+            return general(27, QStringLiteral("Faltan datos de poliza en la empresa"), "empresa");
+        if (!v.camion_de_la_empresa && v.poliza_camion.trimmed().isEmpty())
+            return general(27, QStringLiteral("Faltan datos de poliza en el camion"), "mat_trac");
+    }
+    if (v.oficializacion_visible && !v.fecha_ofi.trimmed().remove(QLatin1Char('/')).trimmed().isEmpty()) {
+        if (!QDate::fromString(v.fecha_ofi.trimmed(), QStringLiteral("dd/MM/yyyy")).isValid())
+            return general(28, QStringLiteral("Fecha de Oficializacion Invalida"), "fecha_ofi");
+        if (!fecha_oficializacion(v.fecha_ofi, v.hora_ofi))
+            return general(28, QStringLiteral("Hora de Oficializacion Invalida"), "hora_ofi");
+    }
+    return std::nullopt;
+}
+
+std::optional<QStringList> parto_ruta(const QString& texto)
+{
+    const QString cod = codifico_saltos(QStringLiteral("OUT"), texto.trimmed());
+    if (cod.size() > 3 * mic::kRuta)
+        return std::nullopt;
+    return QStringList{cod.left(mic::kRuta), cod.mid(mic::kRuta, mic::kRuta), cod.mid(2 * mic::kRuta, mic::kRuta)};
+}
+
+QString junto_ruta(const QString& ruta1, const QString& ruta2, const QString& ruta3)
+{
+    return codifico_saltos(QStringLiteral("IN"), ruta1 + ruta2 + ruta3);
+}
+
+CodigoMic codigo_y_estado_mic(const SituacionMic& s)
+{
+    CodigoMic r = s.antes;
+    r.tiene_cambios = s.tiene_cambios;
+    QString dna = s.numero_dna;
+    if (s.oficializacion_visible && s.fecha_ofi_vacia && s.oficializar_lastre) {
+        r.tipo_reg = QStringLiteral("O");
+        r.modificado = true;
+    }
+    if (!s.numerado)
+        r.tiene_cambios = true;
+    if (s.nro_habilitado) {
+        r.tiene_cambios = true;
+        dna = s.nro.trimmed();
+        if (dna.isEmpty() || dna == QLatin1String("0")) {
+            r.desnumero = true;
+            r.estado = 0;
+            dna.clear();
+        }
+    }
+    if (r.tiene_cambios) {
+        if (dna.isEmpty()) {
+            r.tipo_reg = QStringLiteral("A");
+            r.estado = 0;
+        } else if (!s.oficializar_lastre) {
+            r.tipo_reg = QStringLiteral("M");
+            r.estado = 5;
+        }
+        r.modificado = true;
+    } else if (s.crts_cambiaron) {
+        r.estado = dna.isEmpty() ? 0 : 5;
+        r.modificado = true;
+    }
+    return r;
+}
+
+bool numero_mic_cumple_formato(empresa& e, const QString& numero, int pais)
+{
+    const Numeracion* fila = e.Numeraciones.doy_numeracion_para_pais(pais);
+    if (!fila)
+        fila = e.Numeraciones.doy_numeracion_para_pais(0);
+    if (!fila || fila->formato_mic.trimmed().isEmpty())
+        return true;
+    const int n = empresa::extraigo_numero(fila->formato_mic, numero, 1);
+    return n > 0 && empresa::formateo_numero(n, fila->formato_mic) == numero;
+}
+
+GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const std::vector<CambioLineaCrt>& cambios,
+                             QString* error)
+{
+    const int codigo_antes = m.id();
+    try {
+        Transaccion tx(m.base());
+        bloqueo_asignacion_claves(m.base(), QStringLiteral("TR600007"));
+        m.numero = m.numero.trimmed();
+        if (m.existe_mic(m.numero, m.empresa, m.id()))
+            return GuardadoMic::NumeroExiste;
+        if (numeracion)
+            numeracion->registro_numero(QStringLiteral("MIC"), m.numero, m.pais_destino, m.numero_automatico);
+        if (desnumero) {
+            m.desnumero_crts();
+            m.fecha_manif.clear();
+            m.deposito.clear();
+            m.numero_dna.clear();
+            if (m.id() > 0)
+                m.seteo_numerado(m.id(), false);
+            m.numerado = false;
+        }
+        m.salvo(false);
+        for (const CambioLineaCrt& c : cambios) {
+            if (!gl_crt)
+                break;
+            gl_crt->cambio_tipo_bulto_linea(c.cod_crt, c.linea, c.tipo_bulto);
+            gl_crt->cambio_moneda_linea(c.cod_crt, c.linea, c.moneda);
+        }
+        tx.commit();
+        return GuardadoMic::Guardado;
+    } catch (const ErrorBase& e) {
+        qCWarning(lcBD).noquote() << "No se guardó el manifiesto" << m.numero << ":" << e.texto();
+        if (error)
+            *error = e.texto();
+        return GuardadoMic::Fallo;
+    }
+}
+
+}  // namespace dravolt

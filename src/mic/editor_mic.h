@@ -1,0 +1,144 @@
+#pragma once
+// The rules of the manifest editor that need no window: the checks of "Aceptar" over the values
+// of its controls, the change code and state the save derives, the itinerary split into its
+// three stored pieces, and the save itself in one transaction.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace dravolt {
+
+class empresa;
+class mic;
+
+// The values of the editor's controls that the checks read. A combo is nothing while it has no
+// current item; its blank item is 0 (chosen, but empty).
+struct ValoresEditorMic {
+    QString numero;
+    std::optional<int> empresa;
+    std::optional<int> pais_origen;
+    std::optional<int> pais_destino;
+    std::optional<int> tipo_transp;
+    bool tipo_transp_visible = true;
+    std::optional<QDate> fecha_cruce;       // nothing when the text is not a date
+    std::optional<QDate> fecha_emision;
+    std::optional<QDate> fecha_llegada;
+    QString dias;
+    bool numero_existe = false;             // another manifest of the company has the number
+    std::optional<int> partida;
+    QString destino;                        // the text of the destination city
+    std::optional<int> camion;
+    std::optional<int> tipo;                // 0 INGRESO, 1 EGRESO, 2 INTERNACIONAL
+    std::optional<int> ingreso;
+    std::optional<int> salida;
+    QString matricula_camion;
+    bool camion_sin_propietario = false;
+    int semi = 0;
+    QString matricula_semi;
+    bool semi_sin_propietario = false;
+    QString ruta;
+    std::optional<int> ciudad_salida;
+    std::optional<int> ciudad_entrada;
+    std::optional<int> aduana_entrada;
+    std::optional<int> lugar_op_entrada;
+    std::optional<int> aduana_destino;
+    std::optional<int> lugar_op_destino;
+    std::optional<int> chofer;
+    // Insurance policy (print type 1 only).
+    int tipo_impresion = 0;
+    bool camion_de_la_empresa = false;      // the truck's owner has the company's document
+    QString poliza_empresa;
+    QString poliza_camion;
+    // Officialization of a numbered ballast manifest.
+    bool oficializacion_visible = false;
+    QString fecha_ofi;                      // what was typed, blanks for empty places
+    QString hora_ofi;
+    QString pais_local;                     // the name of country 858
+};
+
+// How a check speaks to the user.
+enum class PreguntaMic {
+    Confirmacion,       // No and OK; OK goes on
+    Informacion,        // No and OK in an information box; OK goes on
+};
+
+// A check that stopped "Aceptar": its message (empty when the user answered No to a question),
+// the page to make active (empty: none) and the control to focus (empty: none).
+struct RechazoMic {
+    int chequeo = 0;
+    QString mensaje;
+    QString pagina;
+    QString foco;
+};
+
+inline const QString kPaginaGenerales = QStringLiteral("Datos generales");
+inline const QString kPaginaRuta = QStringLiteral("Ruta del Viaje");
+
+// Checks 1 to 28 in their order; `pregunto` answers the questions of checks 16 to 18.
+std::optional<RechazoMic> chequeo_editor_mic(const ValoresEditorMic& v,
+                                             const std::function<bool(PreguntaMic, const QString&)>& pregunto);
+
+// The officialization time stamp yyyyMMddhhmmss of what was typed; nothing when either part
+// does not parse (midnight parses).
+std::optional<QString> fecha_oficializacion(const QString& fecha, const QString& hora);
+
+// The itinerary as stored: encoded, in pieces of 240; nothing when it is longer than 720.
+std::optional<QStringList> parto_ruta(const QString& texto);
+// The itinerary as the memo shows it.
+QString junto_ruta(const QString& ruta1, const QString& ruta2, const QString& ruta3);
+
+// The change code and state the save derives.
+struct CodigoMic {
+    QString tipo_reg;
+    int estado = 0;
+    bool modificado = false;
+    bool tiene_cambios = false;
+    bool desnumero = false;         // the customs numbering is removed
+};
+struct SituacionMic {
+    bool numerado = false;
+    bool nro_habilitado = false;    // the user pressed the lightning button
+    QString nro;                    // the customs number typed
+    QString numero_dna;             // the customs number held
+    bool tiene_cambios = false;     // the header changed
+    bool crts_cambiaron = false;
+    bool oficializar_lastre = false;
+    bool oficializacion_visible = false;
+    bool fecha_ofi_vacia = true;
+    CodigoMic antes;                // as loaded
+};
+CodigoMic codigo_y_estado_mic(const SituacionMic& s);
+
+// A package type and currency chosen in the line editor, written into the stored CRT line with
+// the manifest.
+struct CambioLineaCrt {
+    int cod_crt = 0;
+    int linea = 0;
+    QString tipo_bulto;
+    int moneda = 0;
+};
+
+// Whether a number the user kept can be recorded in the company's manifest numbering for that
+// destination country (its row, else the default row): no row or no format, or the counter read
+// back from the number gives the same number again.
+bool numero_mic_cumple_formato(empresa& e, const QString& numero, int pais);
+
+enum class GuardadoMic {
+    Guardado,
+    NumeroExiste,   // another manifest of the company holds the number: nothing written
+    Fallo,          // nothing written; `error` says why
+};
+
+// Under the manifest key allocation lock and in one transaction: the number checked again, the
+// company's numbering record (`numeracion`: a new manifest), the removal of the customs numbering
+// (`desnumero`), the manifest with all its details and the CRT line changes. Any failure undoes
+// everything and leaves the manifest's key as it was.
+GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const std::vector<CambioLineaCrt>& cambios,
+                             QString* error);
+
+}  // namespace dravolt

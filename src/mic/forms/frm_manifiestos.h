@@ -1,0 +1,186 @@
+#pragma once
+// "Manifiestos": the editor of one MIC/DTA manifest held in gl_mic: header, trip, route,
+// preceding document, and the CRT lines the manifest carries ("Crts Afectados"), allocated from
+// the CRT lines that still have a balance by dragging them (or Enter on the row) onto the list.
+//
+// The opener prepares gl_mic (inicializo for a new manifest, cargo for an existing one, and then
+// `alta` False and Cargo_form). "Aceptar" checks the form, fetches a missing deposit and
+// numbering date from the manifest data service, and saves everything in one transaction; a
+// failure keeps the form open with what was typed. "Cancelar" gives gl_mic and gl_crt back as
+// they were when the editor opened.
+
+#include "mic/editor_mic.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QTreeWidgetItem;
+
+namespace dravolt {
+
+class TListViewEx;
+class Mic_CRT;
+class Mic_linea;
+
+class TFrm_Manifiestos : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrm_Manifiestos(QWidget* parent = nullptr);
+    ~TFrm_Manifiestos() override;
+
+    // ---- Entry points ----
+    // A new manifest: gl_mic cleared, the editor shown. True when it was saved.
+    static bool nuevo(QWidget* padre);
+    // The manifest of that key loaded and shown for changes. A manifest waiting for customs
+    // (state 2 or 4) is refused with "Mic pendiente de respuesta de DNA.". True when saved.
+    static bool modifico(QWidget* padre, int codigo);
+
+    // Copies the loaded gl_mic into the controls.
+    void Cargo_form();
+    void MostrarOficializaWeb();
+    void armo_ruta();
+    void propongo_numero(bool mantener);
+    // The deposit and numbering date asked of the manifest data service; false when it failed.
+    bool obtengo_datos_dna();
+    void mostrar_crt_afectados();
+
+    // "Aceptar": checks, copy, save; closes with OK only when saved.
+    void okClick();
+    void reject() override;
+
+    // ---- "Crts Afectados" ----
+    bool lineasDragOver() const;        // a row of `lista` with balance is selected
+    void lineasDragDrop();
+    void Eliminar2Click();
+    void Modificar2Click();
+    void ModificarCRT1Click();
+    void numera_manualClick();
+    void Numerada1Click(bool numerada);
+    void Imagenes1Click();
+    void QuemarTodo1Click();
+
+    bool alta = true;
+    bool cargando = false;
+    int empresaAnterior = 0;
+    bool cambiarNumero = true;
+    QString CaminoPDF;
+
+    // Header
+    QLineEdit* numero;
+    QComboBox* tipo;
+    QComboBox* empresa;
+    QToolButton* btnModEmpresa;
+    QComboBox* tipotransporte;
+    QLineEdit* fecha;
+    QLineEdit* dias;
+    QLineEdit* fecha_llegada;
+    QLineEdit* fecha_emision;
+    QTabWidget* paginas;
+    // "Datos generales"
+    QComboBox* paisorigen;
+    QComboBox* partida;
+    QComboBox* paisdestino;
+    QComboBox* destino;
+    QComboBox* mat_trac;
+    QComboBox* choferes;
+    QComboBox* mat_ac;
+    QComboBox* cmbSegundoChofer;
+    QLineEdit* txtCantidadPasajeros;
+    QComboBox* ingreso;
+    QComboBox* salida;
+    QCheckBox* transito;
+    QComboBox* empresa_crt;
+    QComboBox* crts;
+    TListViewEx* lista;
+    TListViewEx* lineas;
+    QMenu* menuPopup;
+    QAction* Modificar2;
+    QAction* Eliminar2;
+    QAction* ModificarCRT1;
+    QAction* numera_manual;
+    QMenu* NumerarManualLinea1;
+    QAction* Numerada1;
+    QAction* NoNUmerada1;
+    QAction* QuemarTodo1;
+    QAction* Imagenes1;
+    QGroupBox* grupo_oficializacion;
+    QLineEdit* fecha_ofi;
+    QLineEdit* hora_ofi;
+    QCheckBox* chkOficializar;
+    QCheckBox* oficializaWeb;
+    // "Ruta del Viaje"
+    QPushButton* BotonOEA;
+    QPlainTextEdit* ruta;
+    QComboBox* ciudad_salida;
+    QComboBox* ciudad_entrada;
+    QComboBox* aduana_entrada;
+    QComboBox* lugar_op_entrada;
+    QComboBox* aduana_destino;
+    QComboBox* lugar_op_destino;
+    TListViewEx* paises_paso;
+    QLineEdit* celular;
+    // "Contenedores"
+    TListViewEx* contenedores;
+    TListViewEx* asos_contenedores;
+    // "Documento Precedente"
+    QComboBox* tipo_doc_pre;
+    QFrame* panel_doc_pre_manif;
+    QComboBox* tipo_transp_pre;
+    QComboBox* tipo_mic_doc_pre;
+    QLineEdit* nro_mic_doc_pre;
+    QLineEdit* recinto_doc_pre;
+    QLineEdit* fecha_doc_pre;
+    QFrame* panel_doc_pre_gex;
+    QLineEdit* gex_doc_pre;
+    // Foot
+    QPushButton* boton_precintos;
+    QPushButton* ok;
+    QPushButton* BitBtn2;
+    QPushButton* mal;
+    QLineEdit* nro;
+    QToolButton* rayo;
+    QFrame* PanelPDF;
+    QToolButton* sbVerPDF;
+
+    // The CRT line changes chosen in the line editor, written with the manifest.
+    std::vector<CambioLineaCrt> cambios_lineas;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void creo_controles();
+    void FormCreate();
+    void empresaChange();
+    void empresaExit();
+    void paisorigenChange();
+    void paisdestinoChange();
+    void aduanaChange(QComboBox* aduana, QComboBox* lugar);
+    void mat_tracChange();
+    void choferesChange();
+    void tipo_doc_preChange();
+    void empresa_crtChange();
+    void crtsChange();
+    void marco_cambio();
+    // The CRT entry and line of the selected row of `lineas`; false when there is none.
+    bool linea_elegida(Mic_CRT*& c, Mic_linea*& l) const;
+    bool rechazo_mic(const RechazoMic& r);
+    ValoresEditorMic valores();
+
+    int m_crt_al_abrir = 0;
+};
+
+}  // namespace dravolt

@@ -1,0 +1,73 @@
+#pragma once
+// "Modificacion de Linea": the packages, weight, value, freight and insurance of one CRT line as
+// the manifest carries it, optionally kept proportional to the CRT line, with the package type
+// and currency of the CRT line. The package type and currency chosen are handed back to the
+// manifest editor, which writes them into the stored CRT line together with the manifest.
+
+#include "mic/editor_mic.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace dravolt {
+
+class Mic_linea;
+class crt_lin;
+
+// Proration of a manifest line by its CRT line: the quantity changed (0 packages, 1 weight,
+// 2 value) and its new figure give the other two; a CRT figure of 0 as divisor leaves them as
+// they were.
+struct CantidadesLinea {
+    double bultos = 0;
+    double peso = 0;
+    double valor = 0;
+};
+CantidadesLinea prorrateo_linea(const CantidadesLinea& actual, int cambiada, const CantidadesLinea& crt);
+
+class Tmodi_linea : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tmodi_linea(QWidget* parent = nullptr);
+
+    // Fills the form from lin_Mic and the CRT `cod_crt` (loaded into gl_crt).
+    void cargo_form(int cod_crt);
+    // "Aceptar": writes the figures into lin_Mic; closes with OK.
+    void BitBtn1Click();
+
+    Mic_linea* lin_Mic = nullptr;
+    bool modifico = false;
+    // After OK with changes: the package type and currency for the stored CRT line.
+    std::optional<CambioLineaCrt> cambio;
+
+    QLineEdit* bultos;
+    QLineEdit* peso;
+    QLineEdit* valor;
+    QComboBox* monedas;
+    QComboBox* tipo_bulto;
+    QComboBox* cod_bulto;
+    QLineEdit* costoflete;
+    QLineEdit* costo_seguro;
+    QCheckBox* prorrateo;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+
+private:
+    void cantidadChange(int cual);
+    void muestro_cantidades(int salvo);
+    void recalculo_montos();
+
+    int m_cod_crt = 0;
+    CantidadesLinea m_crt;
+    CantidadesLinea aux;
+    double aux_montoflete = 0;
+    double aux_montoseguro = 0;
+    bool cargando = false;
+};
+
+}  // namespace dravolt

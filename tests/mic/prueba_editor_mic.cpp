@@ -1,0 +1,621 @@
+// The manifest editor: its checks and change codes as tables, the itinerary pieces, the line
+// proration, and the editor, picker and line editor driven as the user drives them on both
+// engines: a manifest made with CRT lines, found again, changed and saved; failed saves; the
+// customs data fetched from a local central server; the main-window actions.
+
+#include "base_servicios_mic.h"
+#include "app/dialogos_prueba.h"
+#include "app/forms/acciones_mic.h"
+#include "app/forms/principal.h"
+#include "app/objetos.h"
+#include "common/forms/listviewex.h"
+#include "common/forms/numeros_formulario.h"
+#include "crt/te_crt.h"
+#include "mic/editor_mic.h"
+#include "mic/forms/frm_manifiestos.h"
+#include "mic/forms/frm_numera_manual.h"
+#include "mic/forms/leer_mic.h"
+#include "mic/forms/modi_linea.h"
+#include "mic/te_mic.h"
+#include "parties/te_empresa.h"
+#include "reference/te_bultos.h"
+#include "reference/te_lugares.h"
+#include "support/columna_prueba.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace dravolt::pruebas {
+namespace {
+
+// ---- Checks, as a table ----
+
+ValoresEditorMic valores_correctos()
+{
+    ValoresEditorMic v;
+    v.numero = QStringLiteral("UY-1");
+    v.empresa = 1;
+    v.pais_origen = 858;
+    v.pais_destino = 32;
+    v.tipo_transp = 3;
+    v.fecha_cruce = QDate(2026, 3, 1);
+    v.fecha_emision = QDate(2026, 3, 1);
+    v.fecha_llegada = QDate(2026, 3, 1);
+    v.dias = QStringLiteral("2");
+    v.partida = 5;
+    v.destino = QStringLiteral("BUENOS AIRES");
+    v.camion = 7;
+    v.tipo = 1;
+    v.ingreso = 0;
+    v.salida = 6;
+    v.ruta = QStringLiteral("MONTEVIDEO - URUGUAY\nCRUCE FRAY BENTOS");
+    v.ciudad_salida = 5;
+    v.ciudad_entrada = 9;
+    v.aduana_entrada = 102;
+    v.lugar_op_entrada = 17;
+    v.aduana_destino = 103;
+    v.lugar_op_destino = 18;
+    v.chofer = 4;
+    v.pais_local = QStringLiteral("URUGUAY");
+    return v;
+}
+
+TEST(ChequeosEditorMic, CadaReglaConSuTextoPaginaYFoco)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(ValoresEditorMic&)> cambio;
+        int chequeo;
+        QString mensaje;
+        QString pagina;
+        QString foco;
+        std::vector<bool> respuestas = {};
+    };
+    const QString G = kPaginaGenerales, R = kPaginaRuta;
+    const std::vector<Caso> casos = {
+        {"numero en blanco", [](auto& v) { v.numero = QStringLiteral("  "); }, 1, "Debe declarar Nro de MIC/DTA", G, "numero"},
+        {"sin empresa", [](auto& v) { v.empresa.reset(); }, 2, "Debe declarar Empresa de MIC/DTA", G, "empresa"},
+        {"sin origen", [](auto& v) { v.pais_origen.reset(); }, 3, "Debe seleccionar pais de Origen", G, "paisorigen"},
+        {"sin destino", [](auto& v) { v.pais_destino.reset(); }, 4, "Debe seleccionar pais de Destino", G, "paisdestino"},
+        {"sin transporte", [](auto& v) { v.tipo_transp.reset(); }, 5, "Debe declarar tipo de MIC/DTA", G, "tipotransporte"},
+        {"sin transporte oculto", [](auto& v) { v.tipo_transp.reset(); v.tipo_transp_visible = false; }, 5,
+         "Falta el tipo de Manifiesto. Comunicarse con Veltrasco Ltda.", "", ""},
+        {"cruce imposible", [](auto& v) { v.fecha_cruce.reset(); }, 6, "Fecha de Cruce Incorrecta", G, "fecha"},
+        {"emision imposible", [](auto& v) { v.fecha_emision.reset(); }, 7, "Fecha de Emision Incorrecta", G, "fecha_emision"},
+        {"llegada imposible", [](auto& v) { v.fecha_llegada.reset(); }, 8, "Fecha de Llegada Incorrecta", G, "fecha_llegada"},
+        {"dias 0", [](auto& v) { v.dias = QStringLiteral("0"); }, 9, "Dias de duracion del viaje Incorrecto", G, "dias"},
+        {"dias vacio", [](auto& v) { v.dias.clear(); }, 9, "Dias de duracion del viaje Incorrecto", G, "dias"},
+        {"dias letras", [](auto& v) { v.dias = QStringLiteral("dos"); }, 9, "Dias de duracion del viaje Incorrecto", G, "dias"},
+        {"llegada antes del cruce", [](auto& v) { v.fecha_llegada = QDate(2026, 2, 28); }, 10,
+         "Fecha de llegada menor a fecha de cruce", G, "fecha_llegada"},
+        {"numero repetido", [](auto& v) { v.numero_existe = true; }, 11, "Nro de MIC/DTA ya existe", "", "numero"},
+        {"sin partida", [](auto& v) { v.partida.reset(); }, 12, "Debe indicar Lugar de partida del viaje", G, "partida"},
+        {"sin destino ciudad", [](auto& v) { v.destino.clear(); }, 13, "Debe indicar Lugar de Destino del viaje", G, "destino"},
+        {"sin camion", [](auto& v) { v.camion.reset(); }, 14, "Debe declarar Matricula del Tractor", G, "mat_trac"},
+        {"sin tipo", [](auto& v) { v.tipo.reset(); }, 15, "Debe declarar Tipo de Manifiesto", G, "tipo"},
+        {"ingreso desde casa", [](auto& v) { v.tipo = 0; }, 16, "Si es MIC de ingreso Pais de origen no puede ser URUGUAY", G, "paisorigen"},
+        {"ingreso hacia afuera", [](auto& v) { v.tipo = 0; v.pais_origen = 32; }, 16,
+         "Si es MIC de ingreso Pais de Destino debe ser URUGUAY", G, "paisdestino"},
+        {"ingreso sin aduana", [](auto& v) { v.tipo = 0; v.pais_origen = 32; v.pais_destino = 858; v.salida = 0; }, 16,
+         "Debe seleccionar aduana de Ingreso", G, "ingreso"},
+        {"ingreso con salida", [](auto& v) { v.tipo = 0; v.pais_origen = 32; v.pais_destino = 858; v.ingreso = 1; }, 16,
+         "En manifiesto de Ingreso no se debe seleccionar aduana de salida", G, "salida"},
+        {"egreso desde afuera, No", [](auto& v) { v.pais_origen = 32; }, 16, "", G, "paisorigen", {false}},
+        {"egreso hacia casa", [](auto& v) { v.pais_destino = 858; }, 16, "Si es MIC de egreso Pais de Destino no puede ser URUGUAY", G,
+         "paisdestino"},
+        {"egreso sin salida", [](auto& v) { v.salida = 0; }, 16, "Debe seleccionar aduana de Salida", G, "salida"},
+        {"egreso con ingreso", [](auto& v) { v.ingreso = 1; }, 16, "En manifiesto de Salida no se debe seleccionar aduana de Ingreso", G,
+         "ingreso"},
+        {"internacional desde casa, No", [](auto& v) { v.tipo = 2; }, 16, "", G, "paisorigen", {false}},
+        {"internacional sin ingreso", [](auto& v) { v.tipo = 2; }, 16, "Debe seleccionar aduana de Ingreso", G, "ingreso", {true}},
+        {"camion sin propietario, No", [](auto& v) { v.camion_sin_propietario = true; }, 17, "", "", "", {false}},
+        {"semi sin propietario, No", [](auto& v) { v.semi = 3; v.semi_sin_propietario = true; }, 18, "", "", "", {false}},
+        {"sin ruta", [](auto& v) { v.ruta = QStringLiteral(" \n "); }, 19, "Debe indicar la Ruta", R, "ruta"},
+        {"ruta larga", [](auto& v) { v.ruta = QStringLiteral("A") + QString(180, QLatin1Char(' ')) + QStringLiteral("B"); }, 19,
+         "La Ruta excede el largo permitido", R, "ruta"},
+        {"sin ciudad salida", [](auto& v) { v.ciudad_salida.reset(); }, 20, "Debe indicar ciudad de Salida", R, "ciudad_salida"},
+        {"sin ciudad entrada", [](auto& v) { v.ciudad_entrada.reset(); }, 21, "Debe indicar ciudad de Entrada", R, "ciudad_entrada"},
+        {"sin aduana entrada", [](auto& v) { v.aduana_entrada.reset(); }, 22, "Debe indicar Aduana de Entrada", R, "aduana_entrada"},
+        {"sin lugar entrada", [](auto& v) { v.lugar_op_entrada.reset(); }, 23, "Debe indicar Lugar operativo de Entrada", R,
+         "lugar_op_entrada"},
+        {"sin aduana destino", [](auto& v) { v.aduana_destino.reset(); }, 24, "Debe indicar Aduana de Destino", R, "aduana_destino"},
+        {"sin lugar destino", [](auto& v) { v.lugar_op_destino.reset(); }, 25, "Debe indicar Lugar operativo de Destino", R,
+         "lugar_op_destino"},
+        {"sin chofer", [](auto& v) { v.chofer.reset(); }, 26, "Debe seleccionar un chofer", G, "choferes"},
+        {"poliza de la empresa", [](auto& v) { v.tipo_impresion = 1; v.camion_de_la_empresa = true; }, 27,
+         "Faltan datos de poliza en la empresa", G, "empresa"},
+        {"poliza del camion", [](auto& v) { v.tipo_impresion = 1; }, 27, "Faltan datos de poliza en el camion", G, "mat_trac"},
+        {"fecha de oficializacion", [](auto& v) { v.oficializacion_visible = true; v.fecha_ofi = QStringLiteral("31/02/2026"); }, 28,
+         "Fecha de Oficializacion Invalida", G, "fecha_ofi"},
+        {"hora de oficializacion", [](auto& v) {
+             v.oficializacion_visible = true;
+             v.fecha_ofi = QStringLiteral("01/03/2026");
+             v.hora_ofi = QStringLiteral("25:00:00");
+         }, 28, "Hora de Oficializacion Invalida", G, "hora_ofi"},
+    };
+    for (const Caso& c : casos) {
+        ValoresEditorMic v = valores_correctos();
+        c.cambio(v);
+        size_t preguntas = 0;
+        const auto r = chequeo_editor_mic(v, [&](PreguntaMic, const QString&) {
+            return preguntas < c.respuestas.size() ? c.respuestas[preguntas++] : true;
+        });
+        ASSERT_TRUE(r.has_value()) << c.nombre;
+        EXPECT_EQ(r->chequeo, c.chequeo) << c.nombre;
+        EXPECT_EQ(r->mensaje, c.mensaje) << c.nombre;
+        EXPECT_EQ(r->pagina, c.pagina) << c.nombre;
+        EXPECT_EQ(r->foco, c.foco) << c.nombre;
+    }
+}
+
+TEST(ChequeosEditorMic, PasanLosCasosBuenos)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(ValoresEditorMic&)> cambio;
+        int preguntas;
+    };
+    const Caso casos[] = {
+        {"egreso", [](auto&) {}, 0},
+        {"fechas iguales", [](auto& v) { v.fecha_llegada = v.fecha_cruce; }, 0},
+        {"ingreso desde afuera", [](auto& v) { v.tipo = 0; v.pais_origen = 32; v.pais_destino = 858; v.ingreso = 1; v.salida = 0; }, 0},
+        {"egreso desde afuera, OK", [](auto& v) { v.pais_origen = 32; }, 1},
+        {"internacional desde casa, OK", [](auto& v) { v.tipo = 2; v.ingreso = 1; }, 1},
+        {"medianoche", [](auto& v) {
+             v.oficializacion_visible = true;
+             v.fecha_ofi = QStringLiteral("01/03/2026");
+             v.hora_ofi = QStringLiteral("00:00:00");
+         }, 0},
+        {"poliza presente", [](auto& v) { v.tipo_impresion = 1; v.poliza_camion = QStringLiteral("P-1"); }, 0},
+        {"camion sin propietario, OK", [](auto& v) { v.camion_sin_propietario = true; }, 1},
+    };
+    for (const Caso& c : casos) {
+        ValoresEditorMic v = valores_correctos();
+        c.cambio(v);
+        int preguntas = 0;
+        const auto r = chequeo_editor_mic(v, [&](PreguntaMic, const QString&) { ++preguntas; return true; });
+        EXPECT_FALSE(r.has_value()) << c.nombre << ": " << (r ? r->mensaje.toStdString() : std::string());
+        EXPECT_EQ(preguntas, c.preguntas) << c.nombre;
+    }
+    EXPECT_EQ(fecha_oficializacion(QStringLiteral("01/03/2026"), QStringLiteral("00:00:00")), QStringLiteral("20260301000000"));
+}
+
+TEST(CodigoYEstadoMic, LaTablaDelGuardado)
+{
+    struct Caso {
+        const char* nombre;
+        SituacionMic s;
+        QString tipo_reg;
+        int estado;
+        bool modificado;
+        bool desnumero;
+    };
+    auto sit = [](bool numerado, bool cambios, const char* dna, bool crts, bool ofi) {
+        SituacionMic s;
+        s.numerado = numerado;
+        s.tiene_cambios = cambios;
+        s.numero_dna = QString::fromLatin1(dna);
+        s.crts_cambiaron = crts;
+        s.oficializar_lastre = ofi;
+        s.antes = {QStringLiteral("Z"), 1, false, false, false};
+        return s;
+    };
+    SituacionMic quito = sit(true, false, "2026UY1", false, false);
+    quito.nro_habilitado = true;
+    quito.nro = QStringLiteral(" 0 ");
+    SituacionMic lastre = sit(true, false, "2026UY1", false, true);
+    lastre.oficializacion_visible = true;
+    const Caso casos[] = {
+        {"nuevo", sit(false, false, "", false, false), "A", 0, true, false},
+        {"cabezal cambiado con numero", sit(true, true, "2026UY1", false, false), "M", 5, true, false},
+        {"lastre a oficializar", lastre, "O", 1, true, false},
+        {"solo crts", sit(true, false, "2026UY1", true, false), "Z", 5, true, false},
+        {"solo crts sin numero", sit(true, false, "", true, false), "Z", 0, true, false},
+        {"numero quitado", quito, "A", 0, true, true},
+        {"nada", sit(true, false, "2026UY1", false, false), "Z", 1, false, false},
+    };
+    for (const Caso& c : casos) {
+        const CodigoMic r = codigo_y_estado_mic(c.s);
+        EXPECT_EQ(r.tipo_reg, c.tipo_reg) << c.nombre;
+        EXPECT_EQ(r.estado, c.estado) << c.nombre;
+        EXPECT_EQ(r.modificado, c.modificado) << c.nombre;
+        EXPECT_EQ(r.desnumero, c.desnumero) << c.nombre;
+    }
+}
+
+TEST(RutaMic, PiezasDe240YNadaCortadoEnUnEscape)
+{
+    const QString quinientos = QString(500, QLatin1Char('x'));
+    const auto p = parto_ruta(quinientos);
+    ASSERT_TRUE(p);
+    EXPECT_EQ((*p)[0].size(), 240);
+    EXPECT_EQ((*p)[1].size(), 240);
+    EXPECT_EQ((*p)[2].size(), 20);
+    EXPECT_TRUE(parto_ruta(QString(720, QLatin1Char('x'))));
+    EXPECT_FALSE(parto_ruta(QString(721, QLatin1Char('x'))));
+    // Each blank becomes four characters: 180 blanks between two letters are 722.
+    EXPECT_FALSE(parto_ruta(QStringLiteral("A") + QString(180, QLatin1Char(' ')) + QStringLiteral("B")));
+    const QString texto = QStringLiteral("Paysandú - \"Colón\" 🚚\nCRUCE FRAY BENTOS\tñ");
+    const auto q = parto_ruta(texto);
+    ASSERT_TRUE(q);
+    EXPECT_EQ(junto_ruta((*q)[0], (*q)[1], (*q)[2]), texto);
+}
+
+TEST(ProrrateoLineaMic, ProporcionalYSinDividirPorCero)
+{
+    const CantidadesLinea crt{10, 200, 1000};
+    const CantidadesLinea mitad = prorrateo_linea({5, 200, 1000}, 0, crt);
+    EXPECT_DOUBLE_EQ(mitad.peso, 100);
+    EXPECT_DOUBLE_EQ(mitad.valor, 500);
+    const CantidadesLinea por_valor = prorrateo_linea({10, 200, 250}, 2, crt);
+    EXPECT_DOUBLE_EQ(por_valor.bultos, 2.5);
+    EXPECT_DOUBLE_EQ(por_valor.peso, 50);
+    const CantidadesLinea cero = prorrateo_linea({3, 7, 9}, 1, {10, 0, 1000});
+    EXPECT_DOUBLE_EQ(cero.bultos, 3);
+    EXPECT_DOUBLE_EQ(cero.valor, 9);
+    EXPECT_TRUE(std::isfinite(cero.peso));
+}
+
+// ---- The forms, on both engines ----
+
+void elijo(QComboBox* combo, const QString& texto)
+{
+    const int i = combo->findText(texto, Qt::MatchExactly);
+    ASSERT_GE(i, 0) << combo->objectName().toStdString() << ": " << texto.toStdString();
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+void tecleo(QLineEdit* edit, const QString& texto)
+{
+    edit->selectAll();
+    edit->del();
+    QTest::keyClicks(edit, texto);
+}
+
+class EditorMic : public PruebaServiciosMic {
+protected:
+    void SetUp() override
+    {
+        PruebaServiciosMic::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gl_ruta = std::make_unique<ruta>(db());
+        gl_bultos = std::make_unique<bultos>(db(), dna());
+        gl_empresa_def = QStringLiteral("TRANSPORTES DEL SUR & CIA");
+    }
+    void TearDown() override
+    {
+        gl_ruta.reset();
+        gl_bultos.reset();
+        gl_empresa_def.clear();
+        impresion_mic() = ImpresionMic{};
+        PruebaServiciosMic::TearDown();
+    }
+    // A stored CRT of the first company with one line per packages count.
+    int guardo_crt(const QString& numero, std::initializer_list<double> bultos_)
+    {
+        crt c(db());
+        c.Numero = numero;
+        c.empresa = k.empresa;
+        c.remitente = k.remitente;
+        c.destinatario = k.destinatario;
+        c.PaisOrigen = 858;
+        c.PaisDestino = 32;
+        c.destino = k.buenos_aires;
+        c.Monto_Flete = 100;
+        c.Prorrateo_Flete = 1;
+        c.Prorrateo_Seguro = 1;
+        c.fecha_creado = QDate::currentDate();
+        int n = 0;
+        for (double b : bultos_) {
+            crt_lin& l = c.add();
+            l.linea = ++n;
+            l.bultos = b;
+            l.pesobruto = 10 * b;
+            l.valor = 100 * b;
+            l.tipobulto = QStringLiteral("BX");
+            l.moneda = 840;
+            l.setDescripcion(QStringLiteral("MERCADERIA ") + QString::number(n));
+        }
+        EXPECT_TRUE(c.salvo());
+        return c.Codigo;
+    }
+    double saldo_bultos(int cod_crt, int linea)
+    {
+        double v = 0, p = 0, b = 0;
+        gl_crt->saldo_de_la_linea(cod_crt, linea, v, p, b);
+        return b;
+    }
+    // The header of a new EGRESO manifest filled as the user fills it.
+    void lleno_cabezal(TFrm_Manifiestos& f, const QString& numero)
+    {
+        tecleo(f.numero, numero);
+        elijo(f.tipo, QStringLiteral("EGRESO"));
+        elijo(f.paisorigen, QStringLiteral("URUGUAY"));
+        elijo(f.partida, QStringLiteral("MONTEVIDEO"));
+        elijo(f.paisdestino, QStringLiteral("ARGENTINA"));
+        elijo(f.destino, QStringLiteral("BUENOS AIRES"));
+        elijo(f.mat_trac, QStringLiteral("SAA1001"));
+        elijo(f.salida, QStringLiteral("FRAY BENTOS"));
+        elijo(f.ciudad_salida, QStringLiteral("MONTEVIDEO"));
+        elijo(f.ciudad_entrada, QStringLiteral("BUENOS AIRES"));
+        elijo(f.aduana_entrada, QStringLiteral("GUALEGUAYCHU"));
+        elijo(f.lugar_op_entrada, QStringLiteral("PUENTE LIBERTADOR GRAL. SAN MARTIN"));
+        elijo(f.aduana_destino, QStringLiteral("COLON"));
+        elijo(f.lugar_op_destino, QStringLiteral("PUENTE GRAL. ARTIGAS"));
+    }
+    // Allocates line `fila` of the CRT through the list, by Enter on its row.
+    void asigno(TFrm_Manifiestos& f, const QString& crt_numero, int fila)
+    {
+        elijo(f.empresa_crt, QStringLiteral("TRANSPORTES DEL SUR & CIA"));
+        elijo(f.crts, crt_numero);
+        ASSERT_GT(f.lista->topLevelItemCount(), fila);
+        f.lista->setCurrentItem(f.lista->topLevelItem(fila));
+        QTest::keyClick(f.lista, Qt::Key_Return);
+    }
+    QStringList fila_mic(const QString& columnas, int cod)
+    {
+        return filas_sql(db(), QStringLiteral("select ") + columnas + QStringLiteral(" from TR600007 where codigo=") + QString::number(cod));
+    }
+};
+
+TEST_P(EditorMic, CamioCompletoDeUnManifiestoConLineasDeCrt)
+{
+    const int c1 = guardo_crt(QStringLiteral("CRT-1"), {3, 4});
+    gl_mic->inicializo();
+    int cod = 0;
+    {
+        TFrm_Manifiestos f;
+        EXPECT_EQ(f.fecha->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(f.fecha_llegada->text(), QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(f.dias->text(), "1");
+        EXPECT_EQ(f.empresa->currentText(), "TRANSPORTES DEL SUR & CIA");
+        EXPECT_FALSE(f.tipotransporte->isVisibleTo(&f)) << "one road transport type: no combo";
+        lleno_cabezal(f, QStringLiteral("UY-0001"));
+        EXPECT_EQ(f.choferes->currentText(), "JUAN PEREZ & HIJOS") << "the truck's usual driver";
+        EXPECT_EQ(f.mat_ac->currentText(), "STA5005");
+        EXPECT_EQ(f.ruta->toPlainText(), "MONTEVIDEO - URUGUAY - BUENOS AIRES - ARGENTINA\nCRUCE FRAY BENTOS");
+        asigno(f, QStringLiteral("CRT-1"), 0);
+        asigno(f, QStringLiteral("CRT-1"), 1);
+        asigno(f, QStringLiteral("CRT-1"), 1);      // the same line twice is added once
+        ASSERT_EQ(f.lineas->topLevelItemCount(), 2);
+        EXPECT_EQ(f.lineas->topLevelItem(1)->text(3), "MERCADERIA 2");
+        EXPECT_FALSE(f.oficializaWeb->isVisibleTo(&f)) << "a loaded manifest is not officialized through the web";
+        f.okClick();
+        EXPECT_EQ(f.result(), QDialog::Accepted) << grabador.textos(TipoMensaje::Error).size();
+        cod = gl_mic->id();
+    }
+    ASSERT_GT(cod, 0);
+    EXPECT_EQ(fila_mic(QStringLiteral("numero, tipo_reg, estado, tipo"), cod), QStringList({"UY-0001|A|0|1"}));
+    EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo=") + QString::number(cod)), 2);
+    EXPECT_DOUBLE_EQ(saldo_bultos(c1, 1), 0);
+    EXPECT_DOUBLE_EQ(saldo_bultos(c1, 2), 0);
+    EXPECT_EQ(gl_empresa_def, "TRANSPORTES DEL SUR & CIA");
+
+    // Found again in the picker by typing its number.
+    {
+        Tleer_mic l;
+        tecleo(l.num, QStringLiteral("UY-0001"));
+        EXPECT_EQ(l.mic_elegido(), cod);
+        l.OKClick();
+        EXPECT_EQ(l.result(), QDialog::Accepted);
+    }
+
+    // Changed: half of the first line, the second removed.
+    ASSERT_TRUE(gl_mic->cargo(cod));
+    {
+        TFrm_Manifiestos f;
+        f.alta = false;
+        f.Cargo_form();
+        EXPECT_EQ(f.numero->text(), "UY-0001");
+        EXPECT_EQ(f.mat_trac->currentText(), "SAA1001");
+        ASSERT_EQ(f.lineas->topLevelItemCount(), 2);
+        f.lineas->setCurrentItem(f.lineas->topLevelItem(0));
+        PasosDialogos pasos;
+        pasos.luego<Tmodi_linea>([](Tmodi_linea* d) {
+            d->prorrateo->setChecked(true);
+            tecleo(d->bultos, muestro_numero_formulario(1.5, 3));
+            EXPECT_EQ(d->peso->text(), muestro_numero_formulario(15, 3));
+            d->BitBtn1Click();
+        });
+        QTest::keyClick(f.lineas, Qt::Key_Return);
+        EXPECT_TRUE(pasos.terminados());
+        f.lineas->setCurrentItem(f.lineas->topLevelItem(1));
+        f.Eliminar2Click();
+        ASSERT_EQ(f.lineas->topLevelItemCount(), 1);
+        f.okClick();
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo=") + QString::number(cod)), 1);
+    EXPECT_NEAR(saldo_bultos(c1, 1), 1.5, 1e-6);
+    EXPECT_NEAR(saldo_bultos(c1, 2), 4, 1e-6);
+}
+
+TEST_P(EditorMic, UnChequeoOUnGuardadoFallidoDejanElFormularioComoEstaba)
+{
+    guardo_crt(QStringLiteral("CRT-9"), {2});
+    gl_mic->inicializo();
+    TFrm_Manifiestos f;
+    f.show();
+    lleno_cabezal(f, QStringLiteral("UY-0002"));
+    tecleo(f.dias, QStringLiteral("0"));
+    f.okClick();
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error).back(), "Dias de duracion del viaje Incorrecto");
+    EXPECT_EQ(f.focusWidget(), f.dias);
+
+    tecleo(f.dias, QStringLiteral("2"));
+    asigno(f, QStringLiteral("CRT-9"), 0);
+    rechazo_inserciones(QStringLiteral("TR600009"));
+    f.okClick();
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).back().startsWith("No se pudo guardar el MIC/DTA. Error: "))
+        << grabador.textos(TipoMensaje::Error).back().toStdString();
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 0);
+    EXPECT_EQ(gl_mic->id(), 0);
+    EXPECT_EQ(f.numero->text(), "UY-0002");
+    EXPECT_EQ(f.lineas->topLevelItemCount(), 1);
+}
+
+TEST_P(EditorMic, ElMismoNumeroDosVecesYCancelar)
+{
+    mic otro(db());
+    otro.inicializo();
+    otro.numero = QStringLiteral("UY-0003");
+    otro.empresa = k.empresa;
+    ASSERT_EQ(salvo_mic_editor(otro, nullptr, false, {}, nullptr), GuardadoMic::Guardado);
+    mic segundo(db());
+    segundo.inicializo();
+    segundo.numero = QStringLiteral(" UY-0003 ");
+    segundo.empresa = k.empresa;
+    EXPECT_EQ(salvo_mic_editor(segundo, nullptr, false, {}, nullptr), GuardadoMic::NumeroExiste);
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
+
+    // Through the form: the number check names it.
+    gl_mic->inicializo();
+    TFrm_Manifiestos f;
+    lleno_cabezal(f, QStringLiteral("UY-0003"));
+    f.okClick();
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error).back(), "Nro de MIC/DTA ya existe");
+
+    // Cancel leaves the loaded manifest as stored.
+    ASSERT_TRUE(gl_mic->cargo(otro.id()));
+    {
+        TFrm_Manifiestos g;
+        g.alta = false;
+        g.Cargo_form();
+        tecleo(g.numero, QStringLiteral("CAMBIADO"));
+        g.reject();
+    }
+    EXPECT_EQ(gl_mic->numero, "UY-0003");
+}
+
+TEST_P(EditorMic, DatosDeAduanaDesdeElServidorCentral)
+{
+    struct Caso {
+        const char* nombre;
+        ServidorCentralMic::Respuesta respuesta;
+        QString fecha_manif;
+        QString deposito;
+        bool aviso;
+    };
+    const Caso casos[] = {
+        {"respuesta", {200, "<?xml version=\"1.0\"?><MIC><NRO_DNA>2026UY9</NRO_DNA><NRO_ORIGINAL>UY-9</NRO_ORIGINAL>"
+                            "<CTFCHNUM>20260301</CTFCHNUM><CTDEPO> D1 </CTDEPO></MIC>"},
+         "20260301", "D1", false},
+        {"sin respuesta", {500, "error"}, "", "", true},
+        {"mal formada", {200, "<MIC><NRO_ORIGINAL>"}, "", "", true},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        central->fijo("/ws/afmtexml.exe", c.respuesta);
+        mic m(db());
+        m.inicializo();
+        m.numero = QStringLiteral("UY-9%1").arg(++n);
+        m.empresa = k.empresa;
+        m.numero_dna = QStringLiteral("2026UY9");
+        m.salvo(false);
+        m.seteo_numerado(m.id(), true);
+        ASSERT_TRUE(gl_mic->cargo(m.id()));
+        grabador.limpio();
+        TFrm_Manifiestos f;
+        f.alta = false;
+        f.Cargo_form();
+        lleno_cabezal(f, m.numero);
+        f.okClick();
+        EXPECT_EQ(f.result(), QDialog::Accepted) << c.nombre;
+        EXPECT_EQ(fila_mic(QStringLiteral("numero_dna, fecha_manif, deposito"), m.id()),
+                  QStringList({QStringLiteral("2026UY9|%1|%2").arg(c.fecha_manif, c.deposito)}))
+            << c.nombre;
+        const auto errores = grabador.textos(TipoMensaje::Error);
+        EXPECT_EQ(!errores.empty() && errores.back() == "No se pudo obtener datos del Mic desde DNA", c.aviso) << c.nombre;
+    }
+}
+
+TEST_P(EditorMic, NumeracionManualDeUnCrt)
+{
+    guardo_crt(QStringLiteral("CRT-5"), {2, 3});
+    gl_mic->inicializo();
+    TFrm_Manifiestos f;
+    asigno(f, QStringLiteral("CRT-5"), 0);
+    asigno(f, QStringLiteral("CRT-5"), 1);
+    f.lineas->setCurrentItem(f.lineas->topLevelItem(0));
+    PasosDialogos pasos;
+    pasos.luego<TFrm_numera_manual>([](TFrm_numera_manual* d) {
+        EXPECT_EQ(d->conoc->text(), "CRT-5");
+        tecleo(d->nro_dna, QStringLiteral("5"));
+        tecleo(d->imagen, QStringLiteral("12"));
+        tecleo(d->secuencial, QStringLiteral("2"));
+        d->accept();
+    });
+    f.numera_manualClick();
+    const Mic_CRT& c = *gl_mic->crts.get_item(0);
+    EXPECT_EQ(c.numero_dna, 5);
+    EXPECT_EQ(c.imagen, 12);
+    EXPECT_EQ(c.imagen_num, 12);
+    EXPECT_EQ(c.sec_imagen, 1);
+    EXPECT_EQ(c.sec_imagen_num, 2);
+    EXPECT_TRUE(c.lineas.get_item(0)->numerado);
+    EXPECT_TRUE(c.lineas.get_item(1)->numerado);
+    EXPECT_TRUE(c.operacion.isEmpty());
+    // A numbered line removed stays, marked "B", with the entry.
+    f.lineas->setCurrentItem(f.lineas->topLevelItem(0));
+    f.Eliminar2Click();
+    f.lineas->setCurrentItem(f.lineas->topLevelItem(1));
+    f.Eliminar2Click();
+    EXPECT_EQ(f.lineas->topLevelItemCount(), 2);
+    EXPECT_EQ(gl_mic->crts.get_item(0)->operacion, "B");
+    f.reject();
+    EXPECT_EQ(gl_mic->crts.Count(), 0) << "cancel forgets the allocation";
+}
+
+TEST_P(EditorMic, LasAccionesAbrenElEditorYElSelector)
+{
+    TPrincipal ventana;
+    instalo_acciones_mic(ventana);
+    QAction* nuevo = ventana.busco_accion(QStringLiteral("nuevo_manifiesto"));
+    ASSERT_NE(nuevo, nullptr);
+    ASSERT_TRUE(nuevo->isEnabled());
+    {
+        PasosDialogos pasos;
+        pasos.luego<TFrm_Manifiestos>([](TFrm_Manifiestos* d) {
+            EXPECT_EQ(d->windowTitle(), "Manifiestos");
+            EXPECT_LE(d->height(), 728);
+            EXPECT_LE(d->width(), 1366);
+            d->reject();
+        });
+        nuevo->trigger();
+    }
+    mic m(db());
+    m.inicializo();
+    m.numero = QStringLiteral("UY-77");
+    m.empresa = k.empresa;
+    m.estado = 2;
+    m.salvo(false);
+    QAction* modificar = ventana.busco_accion(QStringLiteral("modificar_manifiesto"));
+    ASSERT_NE(modificar, nullptr);
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>([](Tleer_mic* d) {
+            EXPECT_EQ(d->windowTitle(), "Modificar MIC/DTA");
+            tecleo(d->num, QStringLiteral("UY-77"));
+            d->OKClick();
+        });
+        modificar->trigger();
+    }
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error).back(), "Mic pendiente de respuesta de DNA.");
+}
+
+INSTANCIO_MOTORES(EditorMic);
+
+}  // namespace
+}  // namespace dravolt::pruebas
