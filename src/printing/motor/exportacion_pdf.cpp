@@ -1,0 +1,251 @@
+#include "printing/motor/exportacion_pdf.h"
+
+#include "common/ajustes.h"
+#include "common/bitacora.h"
+#include "common/carpetas_trabajo.h"
+#include "common/errores.h"
+#include "common/mensajes.h"
+#include "common/te_config.h"
+#include "common/vtxquery.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "printing/datos_impresion.h"
+#include "printing/motor/motor.h"
+#include "printing/motor/salidas.h"
+#include "printing/te_datos.h"
+#include "printing/te_impresion.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace dravolt {
+
+namespace {
+
+// The reference templates the export draws on.
+constexpr int kPlantillaCaratula = 1;
+constexpr int kPlantillaCrt = 2;
+constexpr int kPlantillaContinuacion = 3;
+
+const QString kErrorAbierto = QStringLiteral("No se pudo exportar pdf, posiblemente el archivo este abierto.");
+const QString kErrorGuardar = QStringLiteral("No se pudo guardar el archivo.");
+
+// The scale mode of AJUSTO_<x>/HOJA_<x>: the paper code when the switch reads as the number 1.
+motor::OpcionesMotor opciones_escala(const QString& documento)
+{
+    motor::OpcionesMotor o;
+    if (leo_registro(QStringLiteral("AJUSTO_") + documento).trimmed().toInt() == 1)
+        o.hoja_escala = leo_registro(QStringLiteral("HOJA_") + documento).trimmed().toInt();
+    return o;
+}
+
+// The definition of a reference template with its objects; empty, with the message shown, when
+// the reference database lacks it.
+QByteArray definicion_referencia(int codigo)
+{
+    PlantillaImpresion p(gl_cons_dna->Database(), gl_datos->cons.Database());
+    if (!p.CargoPorCodigoDNA(codigo, true)) {
+        muestro_mensaje_error(QStringLiteral("No se encontro la plantilla de referencia ") + QString::number(codigo));
+        return {};
+    }
+    return p.definicion_fr3();
+}
+
+// One sheet as the engine draws it: the stored values of (tipo, codigo, orden) under the data
+// set's name, every field of the data set present (empty when not stored), no footer value.
+motor::PaginaInforme pagina(const QByteArray& definicion, const DatosImpresion* juego, const QString& nombre_juego,
+                            int tipo, int codigo, int orden)
+{
+    gl_datos->cargo(tipo, codigo, orden);
+    motor::CamposDatos campos;
+    for (int i = 0; i < gl_datos->Count(); ++i)
+        campos.insert(gl_datos->get_item(i)->nombre, gl_datos->get_item(i)->texto());
+    QString nombre = nombre_juego;
+    if (juego) {
+        if (!juego->Nombre.isEmpty())
+            nombre = juego->Nombre;
+        for (int i = 0; i < juego->Count(); ++i)
+            if (!campos.contains(juego->get_item(i)->Nombre))
+                campos.insert(juego->get_item(i)->Nombre, QString());
+    }
+    campos.insert(QStringLiteral("Pie"), QString());
+    motor::PaginaInforme p;
+    p.definicion = definicion;
+    p.datos.insert(nombre, campos);
+    p.solo_datos = false;       // the background always
+    return p;
+}
+
+// Writes the document to `ruta`. Something there that cannot be replaced (a folder of that name,
+// a folder that cannot be written) shows the open-file message; a failing write the save message.
+QString escribo(const motor::Documento& documento, const QString& ruta, const motor::OpcionesMotor& opciones)
+{
+    const QFileInfo destino(ruta);
+    if (destino.exists() && (destino.isDir() || !destino.isWritable() || !QFileInfo(destino.absolutePath()).isWritable())) {
+        muestro_mensaje_error(kErrorAbierto);
+        return {};
+    }
+    motor::SalidaPdf salida(ruta, documento.titulo);
+    const motor::ResultadoMotor r = motor::imprimo_documento(documento, salida, opciones);
+    if (!r.ok) {
+        qCWarning(lcGeneral).noquote() << "Exportacion a PDF" << ruta << ":" << r.error;
+        muestro_mensaje_error(kErrorGuardar);
+        return {};
+    }
+    return ruta;
+}
+
+QString ruta_o_mensaje(const QString& numero, const QString& sufijo)
+{
+    const QString ruta = ruta_pdf(carpeta_pdf(), numero, sufijo);
+    if (ruta.isEmpty())
+        muestro_mensaje_error(kErrorGuardar);
+    return ruta;
+}
+
+AbridorEscritorio& abridor()
+{
+    static AbridorEscritorio a;
+    return a;
+}
+
+}  // namespace
+
+QString carpeta_pdf()
+{
+    if (gl_config && !gl_config->dir_pdf.trimmed().isEmpty())
+        return gl_config->dir_pdf.trimmed();
+    if (gl_config && !gl_config->dir_temp.trimmed().isEmpty())
+        return gl_config->dir_temp.trimmed();
+    return carpeta_trabajo_defecto(QStringLiteral("DIR_PDF"));
+}
+
+QString ruta_pdf(const QString& carpeta, const QString& numero, const QString& sufijo)
+{
+    if (carpeta.isEmpty())
+        return {};
+    QString nombre = numero;
+    nombre.replace(QLatin1Char('/'), QLatin1Char('-'));
+    for (QChar& c : nombre) {
+        const char16_t u = c.unicode();
+        const bool valido = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' ||
+                            u == '_' || u == '-';
+        if (!valido)
+            c = QLatin1Char('-');
+    }
+    if (nombre.isEmpty() || nombre.count(QLatin1Char('.')) == nombre.size())
+        return {};
+    const QDir dir(carpeta);
+    const QString ruta = QDir::cleanPath(dir.absoluteFilePath(nombre + sufijo));
+    if (QFileInfo(ruta).absolutePath() != QDir::cleanPath(dir.absolutePath()))
+        return {};
+    return ruta;
+}
+
+QString exporto_mic_pdf(int codigo)
+{
+    try {
+        mic documento(gl_datos->cons.Database());
+        if (!documento.CargoXImpresion(codigo)) {
+            muestro_mensaje_error(QStringLiteral("No existe el manifiesto de codigo ") + QString::number(codigo));
+            return {};
+        }
+        const motor::OpcionesMotor opciones = opciones_escala(QStringLiteral("MIC"));
+        const QString ruta = ruta_o_mensaje(documento.numero, QStringLiteral("_MIC.pdf"));
+        if (ruta.isEmpty())
+            return {};
+        gl_datos_impresion_mic->armo_campos_impresion(1, codigo, false);
+
+        motor::Documento d;
+        d.titulo = documento.numero;
+        if (pregunto_informacion(QStringLiteral("¿Desea exportar MIC Carátula. Numero: ") + documento.numero +
+                                 QStringLiteral("?"))) {
+            const QByteArray def = definicion_referencia(kPlantillaCaratula);
+            if (def.isEmpty())
+                return {};
+            d.paginas.append(pagina(def, gl_datos_impresion_mic.get(), QStringLiteral("XMLCabezalMIC"), 1, codigo, 0));
+        }
+        // Every stored sheet, whatever the CRT count says.
+        const int hojas = gl_datos->cantidad_hojas_continuacion(codigo);
+        if (hojas > 0 && pregunto_informacion(QStringLiteral("¿Desea exportar continuaciones?"))) {
+            const QByteArray def = definicion_referencia(kPlantillaContinuacion);
+            if (def.isEmpty())
+                return {};
+            for (int j = 1; j <= hojas; ++j)
+                d.paginas.append(pagina(def, gl_datos_impresion_miccrt.get(), QStringLiteral("XMLMicCrt"), 3, codigo, j));
+        }
+        if (d.paginas.isEmpty())
+            return {};
+        return escribo(d, ruta, opciones);
+    } catch (const ErrorBase& e) {
+        muestro_mensaje_error(e.texto());
+        return {};
+    }
+}
+
+QString exporto_crt_pdf(const crt& documento)
+{
+    try {
+        const motor::OpcionesMotor opciones = opciones_escala(QStringLiteral("CRT"));
+        const QString ruta = ruta_o_mensaje(documento.Numero, QStringLiteral(".pdf"));
+        if (ruta.isEmpty())
+            return {};
+        gl_datos_impresion_crt->armo_campos_impresion(2, documento.Codigo, false);
+        if (!pregunto_informacion(QStringLiteral("¿Desea exportar CRT. Numero: ") + documento.Numero + QStringLiteral("?")))
+            return {};
+        const QByteArray def = definicion_referencia(kPlantillaCrt);
+        if (def.isEmpty())
+            return {};
+        motor::Documento d;
+        d.titulo = documento.Numero;
+        d.paginas.append(pagina(def, gl_datos_impresion_crt.get(), QStringLiteral("XMLCabezalCRT"), 2, documento.Codigo, 0));
+        return escribo(d, ruta, opciones);
+    } catch (const ErrorBase& e) {
+        muestro_mensaje_error(e.texto());
+        return {};
+    }
+}
+
+QString exporto_crt_pdf(int codigo)
+{
+    if (gl_crt && gl_crt->Codigo == codigo && codigo != 0)
+        return exporto_crt_pdf(*gl_crt);
+    try {
+        crt documento(gl_datos->cons.Database());
+        if (!documento.cargo(codigo)) {
+            muestro_mensaje_error(QStringLiteral("No existe el CRT de codigo ") + QString::number(codigo));
+            return {};
+        }
+        return exporto_crt_pdf(documento);
+    } catch (const ErrorBase& e) {
+        muestro_mensaje_error(e.texto());
+        return {};
+    }
+}
+
+AbridorEscritorio instalo_abridor_escritorio(AbridorEscritorio nuevo)
+{
+    AbridorEscritorio anterior = std::move(abridor());
+    abridor() = std::move(nuevo);
+    return anterior;
+}
+
+bool abro_en_escritorio(const QString& archivo)
+{
+    if (abridor())
+        return abridor()(archivo);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
+}
+
+int abro_pdfs(const QStringList& archivos)
+{
+    int n = 0;
+    for (const QString& a : archivos)
+        if (!a.isEmpty() && abro_en_escritorio(a))
+            ++n;
+    return n;
+}
+
+}  // namespace dravolt
