@@ -168,9 +168,9 @@ bool cargo_documento_xml(QDomDocument& documento, const QString& texto, QString*
     return cargo(documento, texto, error);
 }
 
-bool xml_declara_entidades(const QByteArray& datos)
+QString xml_motivo_rechazo(const QByteArray& datos)
 {
-    return declara_entidades(datos);
+    return reviso_documento(datos);
 }
 
 QString quito_prefijo_nodo(const QString& nombre)

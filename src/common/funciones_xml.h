@@ -27,10 +27,11 @@ inline constexpr int PROFUNDIDAD_MAXIMA_XML = 256;
 bool cargo_documento_xml(QDomDocument& documento, const QByteArray& datos, QString* error = nullptr);
 bool cargo_documento_xml(QDomDocument& documento, const QString& texto, QString* error = nullptr);
 
-// Whether a document's type declares entities or names an external definition: what the loaders
-// above refuse. For readers that walk the bytes themselves with QXmlStreamReader (which then
-// never reaches outside the text given).
-bool xml_declara_entidades(const QByteArray& datos);
+// Why the loaders above would refuse a document before reading it (its type declares entities or
+// names an external definition, or it nests deeper than PROFUNDIDAD_MAXIMA_XML); empty when
+// neither. For readers that walk the bytes themselves with QXmlStreamReader (which then never
+// reaches outside the text given).
+QString xml_motivo_rechazo(const QByteArray& datos);
 
 // The local part of an element name: after the first colon, up to a second one; a name without
 // a colon as it is.

@@ -155,9 +155,9 @@ void borro(DBConn& db, const char* tabla, int sistema)
 
 LecturaDefiniciones leo_definiciones(const QByteArray& datos, int sistema, DefinicionesSistema& d, QString* error)
 {
-    if (xml_declara_entidades(datos)) {
+    if (const QString motivo = xml_motivo_rechazo(datos); !motivo.isEmpty()) {
         if (error)
-            *error = QStringLiteral("El documento XML declara entidades");
+            *error = motivo;
         return LecturaDefiniciones::Invalida;
     }
     QXmlStreamReader r(datos);
