@@ -170,10 +170,11 @@ TEST_P(PruebaEstaciones, EscritoresConcurrentesEsperanSuTurno)
     EXPECT_LT(reloj.elapsed(), 15000);
 }
 
-TEST_P(PruebaEstaciones, BaseOcupadaDaElMensajeDeEspera)
+// Only SQLite locks the whole database against a second writer.
+class PruebaEstacionesSQLite : public PruebaEstaciones {};
+
+TEST_P(PruebaEstacionesSQLite, BaseOcupadaDaElMensajeDeEspera)
 {
-    if (es_postgres())
-        GTEST_SKIP() << "solo SQLite bloquea la base entera";
     grabo_registro_entero(QString::fromLatin1(VALOR_BD_TIEMPO_OCUPADA), 1);
     auto otra = otra_conexion();
     grabo_registro_entero(QString::fromLatin1(VALOR_BD_TIEMPO_OCUPADA), 0);
@@ -196,3 +197,5 @@ TEST_P(PruebaEstaciones, BaseOcupadaDaElMensajeDeEspera)
 }
 
 INSTANCIO_MOTORES(PruebaEstaciones);
+INSTANTIATE_TEST_SUITE_P(SoloSQLite, PruebaEstacionesSQLite, ::testing::Values(::dravolt::pruebas::Motor::SQLite),
+                         ::dravolt::pruebas::nombre_motor);
