@@ -25,23 +25,8 @@ void PruebaDae::SetUp()
         return;
     reloj = std::make_unique<RelojFijo>(QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)));
     cargo_sql_inicial(dna(), QStringLiteral("dna"));
-    gl_crt = std::make_unique<crt>(db());
-    gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db());
-    gl_mic = std::make_unique<mic>(db());
-    completo_esquema_mic(db());
-    gl_empresa = std::make_unique<empresa>(db());
-    gl_camiones = std::make_unique<camiones>(db());
-    gl_semis = std::make_unique<semis>(db());
-    gl_propietarios = std::make_unique<propietarios>(db());
-    gl_chofer = std::make_unique<chofer>(db());
-    gl_clientes = std::make_unique<clientes>(db(), db());
-    gl_ciudades = std::make_unique<Ciudades>(db());
-    gl_aduanas = std::make_unique<aduanas>(dna(), db());
-    gl_lugar_operativo = std::make_unique<lugar_operativo>(dna());
-    gl_tipo_doc_personal = std::make_unique<Tipo_Doc_Personal>(dna());
-    gl_paises = std::make_unique<TPaises>(dna(), QString());
+    creo_objetos_documentos(db(), dna());
     gl_mics_a_enviar = std::make_unique<Mics_a_Enviar>();
-    completo_esquema_partes(db());
     grabador.limpio();
 }
 

@@ -71,25 +71,10 @@ void PruebaServiciosMic::SetUp()
     if (IsSkipped() || HasFatalFailure())
         return;
     cargo_sql_inicial(dna(), QStringLiteral("dna"));
-    gl_crt = std::make_unique<crt>(db());
-    gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db());
-    gl_mic = std::make_unique<mic>(db());
-    completo_esquema_mic(db());
-    gl_empresa = std::make_unique<empresa>(db());
-    gl_camiones = std::make_unique<camiones>(db());
-    gl_semis = std::make_unique<semis>(db());
-    gl_propietarios = std::make_unique<propietarios>(db());
-    gl_chofer = std::make_unique<chofer>(db());
+    creo_objetos_documentos(db(), dna());
     gl_representante = std::make_unique<representante>(db());
-    gl_clientes = std::make_unique<clientes>(db(), db());
-    gl_ciudades = std::make_unique<Ciudades>(db());
-    gl_aduanas = std::make_unique<aduanas>(dna(), db());
-    gl_lugar_operativo = std::make_unique<lugar_operativo>(dna());
-    gl_tipo_doc_personal = std::make_unique<Tipo_Doc_Personal>(dna());
-    gl_paises = std::make_unique<TPaises>(dna(), QString());
     gl_monedas = std::make_unique<Tmonedas>(dna(), false);
     gl_tipo_transp = std::make_unique<tipo_transp>(dna());
-    completo_esquema_partes(db());
     limpio_ajustes_http();
     central = std::make_unique<ServidorCentralMic>();
     espera_servicios_mic_ms() = 30000;

@@ -2,6 +2,18 @@
 
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "parties/te_propietarios.h"
+#include "parties/te_semis.h"
+#include "reference/obj_paises.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_ciudades.h"
+#include "reference/te_tipo_doc_personal.h"
 
 #include <QStringList>
 
@@ -59,6 +71,26 @@ void completo_esquema_partes(DBConn& db)
     };
     for (const char* s : sentencias)
         intento(db, [&] { db.ejecuto(QString::fromLatin1(s)); });
+}
+
+void creo_objetos_documentos(DBConn& db, DBConn& dna)
+{
+    gl_crt = std::make_unique<crt>(db);
+    gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
+    gl_mic = std::make_unique<mic>(db);
+    completo_esquema_mic(db);
+    gl_empresa = std::make_unique<empresa>(db);
+    gl_camiones = std::make_unique<camiones>(db);
+    gl_semis = std::make_unique<semis>(db);
+    gl_propietarios = std::make_unique<propietarios>(db);
+    gl_chofer = std::make_unique<chofer>(db);
+    gl_clientes = std::make_unique<clientes>(db, db);
+    gl_ciudades = std::make_unique<Ciudades>(db);
+    gl_aduanas = std::make_unique<aduanas>(dna, db);
+    gl_lugar_operativo = std::make_unique<lugar_operativo>(dna);
+    gl_tipo_doc_personal = std::make_unique<Tipo_Doc_Personal>(dna);
+    gl_paises = std::make_unique<TPaises>(dna, QString());
+    completo_esquema_partes(db);
 }
 
 }  // namespace dravolt::pruebas

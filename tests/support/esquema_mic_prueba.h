@@ -15,4 +15,9 @@ void completo_esquema_mic(DBConn& db);
 // already is left alone. Run after the party objects were created.
 void completo_esquema_partes(DBConn& db);
 
+// The global objects a manifest's documents are read through, as the program makes them at
+// start-up: CRTs, manifests and their parties on the main database, the reference look-ups on
+// the reference one; both schemas completed as above.
+void creo_objetos_documentos(DBConn& db, DBConn& dna);
+
 }  // namespace dravolt::pruebas
