@@ -17,7 +17,7 @@
 #include "app/objetos.h"
 #include "app/tablas.h"
 #include "common/bitacora.h"
-#include "common/forms/aspecto_programa.h"
+#include "common/forms/apariencia_programa.h"
 #include "common/forms/dialogos_mensajes.h"
 #include "customs/forms/frmavisouserpass.h"
 #include "customs/x509cert.h"

@@ -1,7 +1,7 @@
 // Menus reachable from the keyboard and the toolbar pictures of the main window's actions.
 #include "app/forms/iconos_acciones.h"
 #include "app/teclas_menu.h"
-#include "common/forms/aspecto_programa.h"
+#include "common/forms/apariencia_programa.h"
 #include "support/qt_gtest.h"
 
 #include <QFile>

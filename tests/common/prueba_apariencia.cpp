@@ -1,6 +1,6 @@
 // How the program looks on this platform: Qt's own texts in Spanish, readable selected rows,
 // list cells and headings.
-#include "common/forms/aspecto_programa.h"
+#include "common/forms/apariencia_programa.h"
 #include "common/forms/listviewex.h"
 #include "support/qt_gtest.h"
 

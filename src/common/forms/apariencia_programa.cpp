@@ -1,4 +1,4 @@
-#include "common/forms/aspecto_programa.h"
+#include "common/forms/apariencia_programa.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "parties/forms/frmempresas.h"
 
-#include "common/forms/aspecto_programa.h"
+#include "common/forms/apariencia_programa.h"
 #include "common/forms/listviewex.h"
 #include "common/mensajes.h"
 #include "parties/forms/frm_numeraciones.h"

@@ -1,6 +1,6 @@
 #include "parties/forms/listado_flota.h"
 
-#include "common/forms/aspecto_programa.h"
+#include "common/forms/apariencia_programa.h"
 #include "common/forms/listviewex.h"
 #include "office/forms/planillacalculo_lista.h"
 #include "reference/forms/utiles_formularios.h"
