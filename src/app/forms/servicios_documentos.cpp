@@ -1,0 +1,11 @@
+#include "app/forms/servicios_documentos.h"
+
+namespace dravolt {
+
+ServiciosDocumentos& servicios_documentos()
+{
+    static ServiciosDocumentos servicios;
+    return servicios;
+}
+
+}  // namespace dravolt
