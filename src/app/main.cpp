@@ -1,6 +1,7 @@
 // The program's entry: the splash, the start-up work, then the main window's message loop.
 #include "app/forms/acciones_actualizacion.h"
 #include "app/forms/acciones_configuracion.h"
+#include "app/forms/acciones_configuracion_impresion.h"
 #include "app/forms/acciones_consolidado.h"
 #include "app/forms/acciones_crt.h"
 #include "app/forms/acciones_correo.h"
@@ -72,6 +73,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     inicio->muestro_proceso(QStringLiteral("Creando entorno..."));
+    instalo_servicios_importacion_pdf();
     instalo_acciones_actualizacion(*principal);
     instalo_acciones_referencia(*principal);
     instalo_acciones_configuracion(*principal);
@@ -83,6 +85,7 @@ int main(int argc, char* argv[])
     instalo_acciones_correo(*principal);
     instalo_acciones_mic_web(*principal);
     instalo_acciones_mic(*principal);
+    instalo_acciones_configuracion_impresion(*principal);
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;

@@ -27,6 +27,7 @@
 #include "parties/te_semis.h"
 #include "parties/te_tipo_transp.h"
 #include "printing/armado_campos.h"
+#include "printing/campos_pdf.h"
 #include "printing/datos_impresion.h"
 #include "printing/ganchos_impresion.h"
 #include "printing/leyendas.h"
@@ -193,6 +194,8 @@ const std::vector<FilaObjeto>& objetos()
          liberador(gl_datos_impresion_miccrt)},
         {nullptr, "gl_leyendas", [](DBConn& M, DBConn&) { gl_leyendas = std::make_unique<leyendas>(M); },
          liberador(gl_leyendas)},
+        {nullptr, "gl_campos_pdf", [](DBConn& M, DBConn& D) { gl_campos_pdf = std::make_unique<CamposPDF>(D, M); },
+         liberador(gl_campos_pdf)},
         {nullptr, "ganchos_impresion", [](DBConn&, DBConn&) { instalo_ganchos_impresion(); },
          [] { quito_ganchos_impresion(); }},
         {nullptr, "gl_tipo_transp", [](DBConn&, DBConn& D) { gl_tipo_transp = std::make_unique<tipo_transp>(D); },

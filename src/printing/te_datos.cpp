@@ -1,5 +1,7 @@
 #include "printing/te_datos.h"
 
+#include "printing/consulta_lectura.h"
+
 #include "common/esquema.h"
 #include "common/bitacora.h"
 #include "common/consultas.h"
@@ -283,22 +285,17 @@ void Tdatos::cargoConsultaDeImpresion(QStringList& lres, int tipoDoc) const
 
 void Tdatos::ejecutarConsultaDeImpresion(const QStringList& query)
 {
-    // A test run reads and never writes: one SELECT, in a transaction that is rolled back.
-    QString texto = query.join(QLatin1Char('\n')).trimmed();
-    while (texto.endsWith(QLatin1Char(';')))
-        texto.chop(1);
-    if (!texto.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || texto.contains(QLatin1Char(';')))
-        throw ErrorBase(QStringLiteral("Error al ejecutar la consulta. Error: solo se puede ejecutar una consulta SELECT"));
-    DBConn& db = cons_impr.Database();
+    // A test run reads and never writes: one SELECT or WITH, in a read-only transaction that is
+    // rolled back; the rows stay in memory.
+    const QString texto = consulta_de_lectura(query.join(QLatin1Char('\n')));
+    cons_impr.Close();
     try {
-        Transaccion tx(db);
-        if (db.TipoMotor == QLatin1String("POSTGRESQL") && !tx.es_punto_de_guardado())
-            db.ejecuto(QStringLiteral("SET TRANSACTION READ ONLY"));
-        lineas_sql(cons_impr, {texto});
-        cons_impr.LeoCompleto = true;
-        cons_impr.Open();
-        tx.rollback();
-    } catch (const ErrorBase& e) {
+        ejecuto_en_lectura(cons_impr.Database(), [&] {
+            lineas_sql(cons_impr, {texto});
+            cons_impr.LeoCompleto = true;
+            cons_impr.Open();
+        });
+    } catch (const ErrorBD& e) {
         throw ErrorBase(QStringLiteral("Error al ejecutar la consulta. Error: ") + e.texto());
     }
 }

@@ -1,0 +1,78 @@
+#pragma once
+// The print-query administration window ("Configuracion"): the built-in print query of a
+// document kind, test runs of an edited query on a chosen manifest or CRT (read-only, shown in a
+// table), the fields the templates of the kind can show, the hidden replacement of the
+// background picture of every template of a kind from a report definition, and the customers the
+// data migration left without code.
+
+#include "printing/controlador_impresion.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSqlQueryModel;
+class QTabWidget;
+class QTableView;
+class QTreeWidget;
+class QWidget;
+
+namespace dravolt {
+
+class TListViewEx;
+
+class TfrmImpresionConfiguracion : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmImpresionConfiguracion(QWidget* parent = nullptr);
+    ~TfrmImpresionConfiguracion() override;
+
+    void FormCreate();
+    void cmbTiposChange();
+    void btnEjecutarClick();
+    void btnEjecutarQueryClick();
+    void Button2Click();
+    void PageControl1Change();
+    void Button1Click();
+    void Button3Click();
+    void Button4Click();
+    void btnGuardarClick();     // no control calls it
+    // The columns narrowed to their widest drawn text (title or cell) plus 20 pixels.
+    void ajusto_columnas();
+    int tipo_elegido() const;
+
+    // The test document: the manifest picker (kinds 1 and 3) or the CRT picker (kind 2); 0 when
+    // none was chosen. Replaceable.
+    std::function<int(QWidget* padre, int tipo)> elijo_documento;
+    // The report definition whose background replaces the templates'; empty when cancelled.
+    std::function<QString(QWidget* padre)> elijo_fr3;
+
+    QComboBox* cmbTipos;
+    QTabWidget* PageControl1;
+    QPushButton* Button2;
+    QPushButton* btnEjecutar;
+    QPlainTextEdit* txtQuery;
+    QTableView* lv;
+    QSqlQueryModel* modelo;
+    QPushButton* btnEjecutarQuery;
+    QLabel* lblCantidad;
+    QWidget* tabCampos;
+    QTreeWidget* lvCampos;
+    QPushButton* Button1;
+    QWidget* tabClientes;
+    QPushButton* Button4;
+    TListViewEx* lvClientes;
+    QPushButton* Button3;
+
+    std::unique_ptr<ControladorImpresion> _controladorImpresion;
+
+private:
+    void seguro(const std::function<void()>& trabajo);
+};
+
+}  // namespace dravolt

@@ -1,0 +1,334 @@
+// The print-query administration window on a database made as a new installation's: test cases
+// run read-only on a chosen manifest, writes refused on both engines, the last test text run
+// again, the store of an edited query, the background of every template of a kind replaced from
+// a report definition, and the customers without code. Also the PDF import tables and entry
+// points.
+
+#include "app/forms/acciones_configuracion_impresion.h"
+#include "app/forms/servicios_documentos.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "printing/base_armado.h"
+#include "printing/campos_pdf.h"
+#include "printing/consulta_lectura.h"
+#include "printing/forms/frm_importacion_pdf.h"
+#include "printing/forms/frm_impresion_configuracion.h"
+#include "support/grabador_mensajes.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+class ConfiguracionImpresion : public BaseArmado {
+protected:
+    ConfiguracionImpresion() : BaseArmado(false) {}
+
+    QString archivo(const QString& nombre, const QByteArray& contenido)
+    {
+        const QString ruta = QDir(carpeta_temporal_pruebas()).filePath(nombre);
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenido);
+        return ruta;
+    }
+    QString cuento(DBConn& db, const QString& tabla) { return filas(db, QStringLiteral("select count(*) from ") + tabla).value(0); }
+
+    GrabadorMensajes grabador;
+};
+
+TEST_P(ConfiguracionImpresion, CasoDePruebaSobreUnManifiestoYVolverAEjecutar)
+{
+    crt_con_lineas(10, QStringLiteral("UY-10"), {{2, 1}});
+    crt_con_lineas(11, QStringLiteral("UY-11"), {{1, 1}});
+    manifiesto(20, {10, 11});
+    TfrmImpresionConfiguracion f;
+    EXPECT_EQ(f.lblCantidad->text(), QString());
+    int pedidos = 0;
+    int clave = 0;
+    f.elijo_documento = [&](QWidget*, int tipo) {
+        ++pedidos;
+        EXPECT_EQ(tipo, 3);
+        return clave;
+    };
+    f.cmbTipos->setCurrentIndex(f.cmbTipos->findText(QStringLiteral("MIC LINEAS")));
+    ASSERT_TRUE(f.txtQuery->toPlainText().contains(QStringLiteral("[CODIGO]")));
+    const QString plantilla = f.txtQuery->toPlainText();
+
+    // "Volver a ejecutar" while the text still has the marker: the message, nothing run.
+    f.btnEjecutarQuery->click();
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error),
+              std::vector<QString>{QStringLiteral("No se puede ejecutar la consulta. Debe seleccionar un caso de prueba antes.")});
+    EXPECT_EQ(f.modelo->columnCount(), 0);
+    grabador.limpio();
+
+    // No document chosen: key 0, no rows, but the columns.
+    f.btnEjecutar->click();
+    EXPECT_TRUE(grabador.mensajes.empty());
+    EXPECT_FALSE(f.txtQuery->toPlainText().contains(QStringLiteral("[CODIGO]")));
+    EXPECT_EQ(f.modelo->rowCount(), 0);
+    EXPECT_GT(f.modelo->columnCount(), 3);
+    EXPECT_EQ(f.lblCantidad->text(), QStringLiteral("0"));
+
+    // The manifest: one row per CRT.
+    f.txtQuery->setPlainText(plantilla);
+    clave = 20;
+    f.btnEjecutar->click();
+    EXPECT_EQ(pedidos, 2);
+    EXPECT_EQ(f.modelo->rowCount(), 2);
+    // Columns never wider than their widest text plus 20 pixels.
+    const QFontMetrics fm(f.lv->font());
+    for (int c = 0; c < f.modelo->columnCount(); ++c) {
+        int maximo = fm.horizontalAdvance(f.modelo->headerData(c, Qt::Horizontal).toString());
+        for (int r = 0; r < f.modelo->rowCount(); ++r)
+            maximo = std::max(maximo, fm.horizontalAdvance(f.modelo->index(r, c).data().toString()));
+        EXPECT_LE(f.lv->columnWidth(c), maximo + 20) << c;
+    }
+
+    // The memo edited afterwards: "Volver a ejecutar" runs the last test text, not the memo.
+    f.txtQuery->setPlainText(QStringLiteral("select 1 as uno"));
+    f.modelo->clear();
+    f.btnEjecutarQuery->click();
+    EXPECT_TRUE(grabador.mensajes.empty());
+    EXPECT_EQ(f.modelo->rowCount(), 2);
+    EXPECT_GT(f.modelo->columnCount(), 1);
+
+    // The fields page lists the names of the kind's data set.
+    f.PageControl1->setCurrentWidget(f.tabCampos);
+    EXPECT_GT(f.lvCampos->topLevelItemCount(), 0);
+}
+
+TEST_P(ConfiguracionImpresion, LaPaginaDeConsultasNoEscribe)
+{
+    crt_con_lineas(10, QStringLiteral("UY-10"), {{2, 1}});
+    const QString crts = cuento(mic(), QStringLiteral("TR600004"));
+    TfrmImpresionConfiguracion f;
+    f.elijo_documento = [](QWidget*, int) { return 0; };
+    QStringList intentos = {
+        QStringLiteral("update TR600004 set numero = 'X'"),
+        QStringLiteral("delete from TR600004"),
+        QStringLiteral("select 1; delete from TR600004"),
+        QStringLiteral("select 1 /* ; */ delete from TR600004"),
+        QStringLiteral("select 1 --\n; delete from TR600004"),
+        QStringLiteral("/* select */ delete from TR600004"),
+        QStringLiteral("insert into TR600004 (codigo) values (99)"),
+        QStringLiteral("create table INTRUSO (a integer)"),
+    };
+    if (es_postgres())
+        intentos << QStringLiteral("with b as (delete from TR600004 returning codigo) select codigo from b")
+                 << QStringLiteral("select setval('no_existe', 1)")
+                 << QStringLiteral("select * from TR600004 for update");
+    for (const QString& sql : intentos) {
+        grabador.limpio();
+        f.txtQuery->setPlainText(sql);
+        f.btnEjecutar->click();
+        EXPECT_EQ(grabador.textos(TipoMensaje::Error).size(), 1u) << sql.toStdString();
+        EXPECT_EQ(f.modelo->rowCount(), 0) << sql.toStdString();
+        EXPECT_EQ(cuento(mic(), QStringLiteral("TR600004")), crts) << sql.toStdString();
+        EXPECT_EQ(mic().nivel_transaccion(), 0);
+    }
+    EXPECT_THROW(filas(mic(), QStringLiteral("select * from INTRUSO")), ErrorBase);
+    // The connection still writes afterwards (the read-only state does not stay).
+    en_mic(QStringLiteral("update TR600004 set numero = 'UY-10B' where codigo = 10"));
+    EXPECT_EQ(filas(mic(), QStringLiteral("select numero from TR600004 where codigo = 10")), QStringList{QStringLiteral("UY-10B")});
+
+    // The runner itself: a writing statement that passes the text check is refused by the database.
+    QSqlQueryModel m;
+    ejecuto_consulta_lectura(mic(), QStringLiteral("select numero from TR600004"), m);
+    EXPECT_EQ(m.rowCount(), 1);
+    const QString escritura = es_postgres() ? QStringLiteral("with b as (delete from TR600004 returning codigo) select codigo from b")
+                                            : QStringLiteral("with b as (select 1) select * from b; delete from TR600004");
+    EXPECT_THROW(ejecuto_consulta_lectura(mic(), escritura, m), ErrorBase);
+    bool escribio = false;
+    EXPECT_THROW(ejecuto_en_lectura(mic(),
+                                    [&] {
+                                        mic().ejecuto(QStringLiteral("delete from TR600004"));
+                                        escribio = true;
+                                    }),
+                 ErrorBase);
+    EXPECT_FALSE(escribio);
+    EXPECT_EQ(cuento(mic(), QStringLiteral("TR600004")), crts);
+}
+
+TEST_P(ConfiguracionImpresion, GuardarConsultaEnLaBaseDeReferencia)
+{
+    en_dna(QStringLiteral("create table IMPTE007 (tipo integer, orden integer, texto varchar(4000))"));
+    en_dna(QStringLiteral("insert into IMPTE007 (tipo, orden, texto) values (2, 0, 'vieja')"));
+    TfrmImpresionConfiguracion f;
+    f.cmbTipos->setCurrentIndex(f.cmbTipos->findText(QStringLiteral("CRT")));
+    f.txtQuery->setPlainText(QStringLiteral("select 'it''s ñ' as texto from TR600004 where codigo = [CODIGO]"));
+    f.btnGuardarClick();
+    EXPECT_TRUE(grabador.mensajes.empty());
+    EXPECT_EQ(filas(dna(), QStringLiteral("select tipo, orden, texto from IMPTE007 order by tipo, orden")),
+              QStringList{QStringLiteral("2|0|select 'it''s ñ' as texto from TR600004 where codigo = [CODIGO]")});
+    // A text the test run refuses stores nothing.
+    f.txtQuery->setPlainText(QStringLiteral("delete from TR600004"));
+    f.btnGuardarClick();
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QStringLiteral("Consulta invalida")});
+    EXPECT_EQ(cuento(dna(), QStringLiteral("IMPTE007")), QStringLiteral("1"));
+}
+
+TEST_P(ConfiguracionImpresion, FondoDeTodasLasPlantillasDesdeUnFr3)
+{
+    for (int cod : {-1, 7, 8})
+        en_mic(QStringLiteral("insert into IMPTE006 (CodigoPlantilla, Empresa, Pais, tipo, solodatos) values (%1, 0, 0, '%2', 0)")
+                   .arg(cod)
+                   .arg(cod == 8 ? QStringLiteral("CRT") : QStringLiteral("MIC")));
+    en_mic(QStringLiteral("insert into IMPTE009 (IDPlantilla, orden, Linea) values (8, 0, 'CRT')"));
+    TfrmImpresionConfiguracion f;
+    EXPECT_FALSE(f.Button1->isVisibleTo(&f));
+    f.cmbTipos->setCurrentIndex(f.cmbTipos->findText(QStringLiteral("MIC")));
+    const QString fondo = QString(250, QLatin1Char('B'));
+    const QString con = archivo(QStringLiteral("picture.FR3"),
+                                "<?xml version=\"1.0\"?><TfrxReport><TfrxReportPage BackPicture.PropData=\"" + fondo.toUtf8() +
+                                    "\"/></TfrxReport>");
+    const QString xml = archivo(QStringLiteral("picture.xml"), "<TfrxReport/>");
+    const QString sin = archivo(QStringLiteral("sin.fr3"), "<TfrxReport><TfrxReportPage/></TfrxReport>");
+    const QString entidades = archivo(QStringLiteral("ent.fr3"),
+                                      "<!DOCTYPE r [<!ENTITY e \"BBBB\">]><TfrxReport><TfrxReportPage "
+                                      "BackPicture.PropData=\"&e;\"/></TfrxReport>");
+    QString elegido;
+    f.elijo_fr3 = [&](QWidget*) { return elegido; };
+
+    for (const QString& e : {QString(), xml}) {
+        grabador.limpio();
+        elegido = e;
+        f.Button1Click();
+        EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QStringLiteral("Archivo invalido")});
+    }
+    grabador.limpio();
+    elegido = sin;
+    f.Button1Click();
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QStringLiteral("No se encontro imagen en el archivo")});
+    grabador.limpio();
+    elegido = entidades;
+    f.Button1Click();
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error),
+              (std::vector<QString>{QStringLiteral("ERROR: pueden existir caracteres no validos en el documento. Verifique"),
+                                    QStringLiteral("No se encontro imagen en el archivo")}));
+    EXPECT_EQ(cuento(mic(), QStringLiteral("IMPTE009")), QStringLiteral("1"));
+
+    // Answered No: nothing; answered OK: every MIC template, the CRT one untouched.
+    grabador.limpio();
+    elegido = con;
+    grabador.respondo({false});
+    f.Button1Click();
+    EXPECT_EQ(cuento(mic(), QStringLiteral("IMPTE009")), QStringLiteral("1"));
+    grabador.respondo({true});
+    f.Button1Click();
+    EXPECT_EQ(grabador.mensajes.back().texto, QStringLiteral("Reemplazara la imagen de todas las plantillas. ¿Continua?"));
+    EXPECT_EQ(filas(mic(), QStringLiteral("select IDPlantilla, orden, Linea from IMPTE009 order by IDPlantilla, orden")),
+              (QStringList{QStringLiteral("-1|0|") + fondo.left(200), QStringLiteral("-1|1|") + fondo.mid(200),
+                           QStringLiteral("7|0|") + fondo.left(200), QStringLiteral("7|1|") + fondo.mid(200),
+                           QStringLiteral("8|0|CRT")}));
+}
+
+TEST_P(ConfiguracionImpresion, ClientesSinCodigo)
+{
+    TfrmImpresionConfiguracion f;
+    f.Button4->click();
+    EXPECT_EQ(f.lvClientes->topLevelItemCount(), 0);
+    f.Button3->click();
+    EXPECT_EQ(grabador.textos(TipoMensaje::Informacion),
+              std::vector<QString>{QStringLiteral("Procedimiento finalizado correctamente")});
+}
+
+// --- PDF import -------------------------------------------------------------------------------
+
+class VentanasGrabadas : public VentanasImportacionPDF {
+public:
+    void muestro_espera() override { pasos << QStringLiteral("muestro"); }
+    void oculto_espera() override { pasos << QStringLiteral("oculto"); }
+    QStringList pasos;
+};
+
+TEST_P(ConfiguracionImpresion, TablasDeImportacionPdfEnLaBasePrincipal)
+{
+    ASSERT_TRUE(gl_campos_pdf);
+    const QStringList semilla = filas(mic(), QStringLiteral("select tipo, x1, y1, x2, y2, campo, validodesde from TRCamposPDF "
+                                                            "order by tipo, y1, campo"));
+    EXPECT_EQ(semilla, (QStringList{QStringLiteral("1|109|71|109|72|40.10|19000101"),
+                                    QStringLiteral("1|115|284|115|284|3.00|19000101"),
+                                    QStringLiteral("2|45|173|55|175|24.20|19000101"),
+                                    QStringLiteral("2|45|263|55|263|24.10|19000101"),
+                                    QStringLiteral("3|25|75|49|88|20.00|19000101"),
+                                    QStringLiteral("3|41|148|50|149|15.10|19000101")}));
+    EXPECT_EQ(cuento(mic(), QStringLiteral("TRRelImpoPDF")), QStringLiteral("0"));
+    EXPECT_THROW(filas(dna(), QStringLiteral("select x1 from TRCamposPDF")), ErrorBase);
+
+    // A second start finds the tables and leaves the rows; a row of another date survives the
+    // seed, which rewrites its own rows.
+    en_mic(QStringLiteral("insert into TRCamposPDF (tipo, x1, y1, x2, y2, campo, validodesde) values (1, 1, 1, 2, 2, 9, '20250101')"));
+    CamposPDF otra(dna(), mic());
+    EXPECT_FALSE(otra.se_creo_tabla);
+    otra.cargo_coordenadas_pdf();
+    otra.cargo_coordenadas_pdf();
+    EXPECT_EQ(filas(mic(), QStringLiteral("select tipo, x1, y1, x2, y2, campo, validodesde from TRCamposPDF "
+                                          "where validodesde = '19000101' order by tipo, y1, campo")),
+              semilla);
+    EXPECT_EQ(cuento(mic(), QStringLiteral("TRCamposPDF")), QString::number(semilla.size() + 1));
+
+    // A main database without the tables: made at construction.
+    en_mic(QStringLiteral("drop table TRRelImpoPDF"));
+    CamposPDF tercera(dna(), mic());
+    EXPECT_TRUE(tercera.se_creo_tabla);
+    EXPECT_EQ(cuento(mic(), QStringLiteral("TRRelImpoPDF")), QStringLiteral("0"));
+    EXPECT_EQ(cuento(mic(), QStringLiteral("TRCamposPDF")), QString::number(semilla.size() + 1));
+}
+
+TEST_P(ConfiguracionImpresion, ImportarPdfNoImportaNada)
+{
+    const QString pdf = archivo(QStringLiteral("documento.pdf"), "%PDF-1.4\n%%EOF\n");
+    const QString falta = QDir(carpeta_temporal_pruebas()).filePath(QStringLiteral("no_esta.pdf"));
+    for (const QString& camino : {pdf, falta}) {
+        VentanasGrabadas v;
+        gl_mic->numero = QStringLiteral("M-1");
+        EXPECT_FALSE(gl_campos_pdf->Importar_Desde_PDF(camino, *gl_mic, v));
+        EXPECT_EQ(gl_mic->numero, QString());
+        EXPECT_EQ(v.pasos, (QStringList{QStringLiteral("muestro"), QStringLiteral("oculto")}));
+        VentanasGrabadas w;
+        EXPECT_FALSE(gl_campos_pdf->Importar_Desde_PDF(camino, *gl_crt, w));
+        EXPECT_EQ(w.pasos, (QStringList{QStringLiteral("muestro"), QStringLiteral("oculto")}));
+    }
+    EXPECT_TRUE(gl_campos_pdf->ListoFuentes(pdf).isEmpty());
+
+    // The services the document commands call, with the real windows.
+    servicios_documentos().importo_mic_pdf = nullptr;
+    servicios_documentos().importo_crt_pdf = nullptr;
+    instalo_servicios_importacion_pdf();
+    ASSERT_TRUE(servicios_documentos().importo_mic_pdf && servicios_documentos().importo_crt_pdf);
+    EXPECT_FALSE(servicios_documentos().importo_mic_pdf(nullptr, pdf));
+    EXPECT_FALSE(servicios_documentos().importo_crt_pdf(nullptr, pdf));
+    EXPECT_TRUE(grabador.mensajes.empty());
+
+    // The font lister.
+    TFrm_ListoFuentesPDF fuentes;
+    EXPECT_EQ(fuentes.Edit1->text(), QDir::homePath());
+    fuentes.Edit1->setText(falta);
+    fuentes.Button1->click();
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QStringLiteral("no se encuentra el archivo ") + falta});
+    grabador.limpio();
+    fuentes.ListBox1->addItem(QStringLiteral("vieja"));
+    fuentes.Edit1->setText(pdf);
+    fuentes.Button1->click();
+    EXPECT_TRUE(grabador.mensajes.empty());
+    EXPECT_EQ(fuentes.ListBox1->count(), 0);
+}
+
+INSTANCIO_MOTORES(ConfiguracionImpresion);
+
+}  // namespace
