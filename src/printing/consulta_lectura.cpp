@@ -3,6 +3,7 @@
 #include "common/transaccion.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 

@@ -3,6 +3,9 @@
 #include "common/nombres_sql.h"
 #include "common/transaccion.h"
 
+#include <map>
+#include <memory>
+
 namespace dravolt {
 
 namespace {
@@ -91,6 +94,22 @@ TValores_campo partes_definicion(const QStringList& lineas,
         }
     }
     return valores;
+}
+
+std::function<ReferenciaTag(const QString& tag)> referencias_por_defecto(TArmado_campos& reglas, const QString& nro_campo,
+                                                                         int tipo)
+{
+    auto vistas = std::make_shared<std::map<QString, ReferenciaTag>>();
+    return [&reglas, nro_campo, tipo, vistas](const QString& tag) {
+        const auto it = vistas->find(tag);
+        if (it != vistas->end())
+            return it->second;
+        ReferenciaTag r;
+        r.tag = tag;
+        reglas.CargoReferencias(tag, nro_campo, tipo, r.tablaRef, r.campoRef, r.baseRef, r.tipoformato, r.formato, r.valor);
+        (*vistas)[tag] = r;
+        return r;
+    };
 }
 
 QString valido_referencia(ReferenciaTag& r, DBConn& principal, DBConn& referencia)

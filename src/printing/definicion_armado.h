@@ -52,6 +52,11 @@ TValores_campo partes_definicion(const QStringList& lineas,
                                  const std::function<std::optional<ReferenciaTag>(const QString& tag)>& referencia,
                                  const std::function<ReferenciaTag(const QString& tag)>& por_defecto);
 
+// The default references of the tags of field `nro_campo` of kind `tipo` (CargoReferencias of
+// the rules object), each tag looked up once however often the definition names it.
+std::function<ReferenciaTag(const QString& tag)> referencias_por_defecto(TArmado_campos& reglas, const QString& nro_campo,
+                                                                         int tipo);
+
 // The settings of a tag's reference as the rules store them: the base trimmed and in capitals.
 // Empty when they are valid, else the message that refuses them: "Base de referencia no valida"
 // (a base other than "DNA", "MIC" or empty), "Tabla de referencia no valida" or "Campo de

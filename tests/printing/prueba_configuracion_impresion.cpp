@@ -6,6 +6,7 @@
 
 #include "app/forms/acciones_configuracion_impresion.h"
 #include "app/forms/servicios_documentos.h"
+#include "common/forms/listviewex.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "printing/base_armado.h"
@@ -90,6 +91,13 @@ TEST_P(ConfiguracionImpresion, CasoDePruebaSobreUnManifiestoYVolverAEjecutar)
     f.btnEjecutar->click();
     EXPECT_EQ(pedidos, 2);
     EXPECT_EQ(f.modelo->rowCount(), 2);
+    // The values stay readable after the read-only transaction was rolled back.
+    QStringList valores;
+    for (int r = 0; r < f.modelo->rowCount(); ++r)
+        for (int c = 0; c < f.modelo->columnCount(); ++c)
+            valores << f.modelo->index(r, c).data().toString();
+    EXPECT_TRUE(valores.contains(QStringLiteral("UY-10"))) << valores.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(valores.contains(QStringLiteral("UY-11")));
     // Columns never wider than their widest text plus 20 pixels.
     const QFontMetrics fm(f.lv->font());
     for (int c = 0; c < f.modelo->columnCount(); ++c) {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;

@@ -474,12 +474,7 @@ void Tfrm_conf_armado::salvo_definicion()
             const ReferenciaTag* r = referencia_de(tag);
             return r ? std::optional<ReferenciaTag>(*r) : std::nullopt;
         },
-        [&](const QString& tag) {
-            ReferenciaTag r;
-            gl_armado_campos->CargoReferencias(tag, codigo, tipo, r.tablaRef, r.campoRef, r.baseRef, r.tipoformato,
-                                               r.formato, r.valor);
-            return r;
-        });
+        referencias_por_defecto(*gl_armado_campos, codigo, tipo));
     gl_armado_campos->inicializar();
     armado::TCampo& campo = gl_armado_campos->add();
     campo.nro_campo = codigo;
@@ -526,11 +521,7 @@ void Tfrm_conf_armado::Agregar1Click()
         return;
     const QString tag = item->text(0);
     if (!m_referencias.count(tag)) {
-        ReferenciaTag r;
-        r.tag = tag;
-        gl_armado_campos->CargoReferencias(tag, cmbCampo->currentText(), tipo_elegido(), r.tablaRef, r.campoRef,
-                                           r.baseRef, r.tipoformato, r.formato, r.valor);
-        m_referencias[tag] = r;
+        m_referencias[tag] = referencias_por_defecto(*gl_armado_campos, cmbCampo->currentText(), tipo_elegido())(tag);
     }
     TfrmConfigTag dlg(this);
     dlg.dataTag = m_referencias[tag];

@@ -1,0 +1,164 @@
+// Two measures of the printing configuration windows, on databases made as a new installation's:
+//  - saving a 40-line field definition as the rules window does (the text cut into parts, the
+//    default references of its tags, SalvoXEmpDocPais), against raw prepared inserts of the same
+//    rule rows in one transaction (target at most 3);
+//  - the manifest-CRT print query of a manifest of 50 CRTs run by the read-only runner of the
+//    print-query page into a table model, against the plain select read row by row (target at
+//    most 1.2).
+// Runs on SQLite (temporary files) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (schemas
+// of its own). Prints the times (best of 9) and the ratios.
+#include "armado_bench.h"
+#include "entorno_bench.h"
+
+#include "printing/armado_campos.h"
+#include "printing/consulta_lectura.h"
+#include "printing/consultas_impresion.h"
+#include "printing/definicion_armado.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace dravolt;
+
+namespace {
+
+constexpr int kVueltas = 9;
+
+QStringList definicion()
+{
+    const QStringList tags = {QStringLiteral("NUMERO"), QStringLiteral("FECHA"), QStringLiteral("REM_NOMBRE"),
+                              QStringLiteral("BRUTO"), QStringLiteral("MONEDA")};
+    QStringList l;
+    for (int i = 0; i < 40; ++i)
+        l << QStringLiteral("Linea %1: [%2] y [%3] fin").arg(i).arg(tags[i % tags.size()], tags[(i + 2) % tags.size()]);
+    return l;
+}
+
+struct Tiempos {
+    double programa = 1e9, crudo = 1e9;
+};
+
+Tiempos mido_definicion(DBConn& M)
+{
+    const QStringList lineas = definicion();
+    Tiempos t;
+    QElapsedTimer reloj;
+    for (int v = 0; v < kVueltas; ++v) {
+        reloj.restart();
+        TValores_campo partes = partes_definicion(lineas, {}, referencias_por_defecto(*gl_armado_campos, QStringLiteral("4"), 1));
+        gl_armado_campos->inicializar();
+        armado::TCampo& campo = gl_armado_campos->add();
+        campo.nro_campo = QStringLiteral("4");
+        for (auto& p : partes)
+            campo.valores.add() = *p;
+        gl_armado_campos->SalvoXEmpDocPais(1, 32, 1, QStringLiteral("4"));
+        t.programa = std::min(t.programa, reloj.nsecsElapsed() / 1e9);
+
+        reloj.restart();
+        {
+            Transaccion tx(M);
+            M.ejecuto(QStringLiteral("delete from TR600017 where empresa = 2"));
+            QSqlQuery q(M.base());
+            q.prepare(QStringLiteral("insert into TR600017 (empresa, pais, tipo, NRO_CAMPO, orden, campo, baja_linea, valor, "
+                                     "def, tabla_referencia, campo_referencia, base_referencia, Tipo_formato, formato) "
+                                     "values (2, 32, 1, '4', ?, ?, ?, ?, '', ?, ?, ?, ?, ?)"));
+            int j = 0;
+            for (const auto& p : campo.valores) {
+                for (const QVariant& valor : {QVariant(j++), QVariant(p->campo), QVariant(p->baja_linea ? 1 : 0),
+                                              QVariant(p->valor_fijo), QVariant(p->tabla_referencia),
+                                              QVariant(p->campo_referencia), QVariant(p->base_referencia),
+                                              QVariant(p->tipo_formato), QVariant(p->formato)})
+                    q.addBindValue(valor);
+                if (!q.exec())
+                    throw error_bd(q, q.lastQuery());
+            }
+            tx.commit();
+        }
+        t.crudo = std::min(t.crudo, reloj.nsecsElapsed() / 1e9);
+    }
+    return t;
+}
+
+Tiempos mido_consulta(DBConn& M)
+{
+    const QString sql = reemplazo_codigo(doy_consulta_impresion(3), 1);
+    Tiempos t;
+    QElapsedTimer reloj;
+    int filas_modelo = 0, filas_crudo = 0;
+    for (int v = 0; v < kVueltas; ++v) {
+        reloj.restart();
+        QSqlQueryModel modelo;
+        ejecuto_consulta_lectura(M, sql, modelo);
+        for (int r = 0; r < modelo.rowCount(); ++r)
+            for (int c = 0; c < modelo.columnCount(); ++c)
+                (void)modelo.index(r, c).data().toString();
+        filas_modelo = modelo.rowCount();
+        t.programa = std::min(t.programa, reloj.nsecsElapsed() / 1e9);
+
+        reloj.restart();
+        QSqlQuery q(M.base());
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            throw error_bd(q, sql);
+        filas_crudo = 0;
+        while (q.next()) {
+            ++filas_crudo;
+            for (int c = 0; c < q.record().count(); ++c)
+                (void)q.value(c).toString();
+        }
+        t.crudo = std::min(t.crudo, reloj.nsecsElapsed() / 1e9);
+    }
+    if (filas_modelo != filas_crudo || filas_modelo == 0)
+        throw ErrorBase(QStringLiteral("filas distintas"));
+    return t;
+}
+
+void corro_en(std::unique_ptr<DBConn> M, std::unique_ptr<DBConn> D, const char* motor)
+{
+    gl_db_mic = std::move(M);
+    gl_db_dna = std::move(D);
+    bench::preparo(*gl_db_mic, *gl_db_dna);
+    const Tiempos d = mido_definicion(*gl_db_mic);
+    const Tiempos c = mido_consulta(*gl_db_mic);
+    std::printf("%-10s definicion de 40 lineas %7.4f s  crudo %7.4f s  relacion %.2f\n", motor, d.programa, d.crudo,
+                d.programa / d.crudo);
+    std::printf("%-10s consulta de 50 CRT      %7.4f s  crudo %7.4f s  relacion %.2f\n", motor, c.programa, c.crudo,
+                c.programa / c.crudo);
+    libero_objetos();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
+    bench::fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
+    return bench::corro([&] {
+        auto M = std::make_unique<DBConn>();
+        auto D = std::make_unique<DBConn>();
+        if (!bench::conecto(*M, QStringLiteral("BENCH_MIC")) || !bench::conecto(*D, QStringLiteral("BENCH_DNA")))
+            return 1;
+        corro_en(std::move(M), std::move(D), "SQLite");
+        auto PM = bench::conexion_pg(QStringLiteral("bench_confimpr_mic"));
+        auto PD = bench::conexion_pg(QStringLiteral("bench_confimpr_dna"));
+        if (PM && PD) {
+            corro_en(std::move(PM), std::move(PD), "PostgreSQL");
+            if (auto fin = bench::conexion_pg(QStringLiteral("bench_confimpr_mic")))
+                fin->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS bench_confimpr_mic CASCADE; "
+                                            "DROP SCHEMA IF EXISTS bench_confimpr_dna CASCADE"));
+        }
+        gl_db_mic.reset();
+        gl_db_dna.reset();
+        return 0;
+    });
+}
