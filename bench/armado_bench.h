@@ -9,6 +9,9 @@
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
 #include <memory>
 
 namespace dravolt::bench {
@@ -16,6 +19,9 @@ namespace dravolt::bench {
 // A few reference rules of each sheet kind, with their names.
 inline void referencia(DBConn& d)
 {
+    // In place of the shipped sample rules.
+    d.ejecuto(QStringLiteral("drop table if exists impte008"));
+    d.ejecuto(QStringLiteral("drop table if exists TR600017"));
     d.ejecuto(QStringLiteral("create table impte008 (codigo_campo varchar(30), documento integer, nombre_campo varchar(50), "
                              "tieneVariasLineas integer)"));
     d.ejecuto(QStringLiteral("create table TR600017 (empresa integer, pais integer, tipo integer, NRO_CAMPO varchar(30), "
@@ -120,6 +126,44 @@ inline std::unique_ptr<DBConn> conexion_pg(const QString& esquema)
     c->ejecuto(QStringLiteral("CREATE SCHEMA ") + esquema);
     c->ejecuto(QStringLiteral("SET search_path TO ") + esquema);
     return c;
+}
+
+// Prepares the databases (preparo, with the global connections set) and runs `informo` (engine
+// name, main connection) on SQLite temporary files and, with a test server, on the schemas
+// <prefijo>_mic and <prefijo>_dna, dropped afterwards. The program's exit code.
+template <typename F>
+int corro_en_motores(int argc, char** argv, const QString& prefijo, F&& informo)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
+    fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
+    const auto en = [&](std::unique_ptr<DBConn> M, std::unique_ptr<DBConn> D, const char* motor) {
+        gl_db_mic = std::move(M);
+        gl_db_dna = std::move(D);
+        preparo(*gl_db_mic, *gl_db_dna);
+        informo(motor, *gl_db_mic);
+        libero_objetos();
+    };
+    return corro([&] {
+        auto M = std::make_unique<DBConn>();
+        auto D = std::make_unique<DBConn>();
+        if (!conecto(*M, QStringLiteral("BENCH_MIC")) || !conecto(*D, QStringLiteral("BENCH_DNA")))
+            return 1;
+        en(std::move(M), std::move(D), "SQLite");
+        auto PM = conexion_pg(prefijo + QStringLiteral("_mic"));
+        auto PD = conexion_pg(prefijo + QStringLiteral("_dna"));
+        if (PM && PD) {
+            en(std::move(PM), std::move(PD), "PostgreSQL");
+            if (auto fin = conexion_pg(prefijo + QStringLiteral("_mic")))
+                fin->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1_mic CASCADE; DROP SCHEMA IF EXISTS %1_dna CASCADE")
+                                 .arg(prefijo));
+        }
+        gl_db_mic.reset();
+        gl_db_dna.reset();
+        return 0;
+    });
 }
 
 }  // namespace dravolt::bench

@@ -27,9 +27,6 @@ using namespace dravolt;
 
 namespace {
 
-using bench::conexion_pg;
-using bench::preparo;
-
 struct Tiempos {
     double programa = 0, crudo = 0;
 };
@@ -91,41 +88,9 @@ void informo(const char* motor, DBConn& M)
                 crt.programa / crt.crudo);
 }
 
-void corro_en(std::unique_ptr<DBConn> M, std::unique_ptr<DBConn> D, const char* motor)
-{
-    gl_db_mic = std::move(M);
-    gl_db_dna = std::move(D);
-    preparo(*gl_db_mic, *gl_db_dna);
-    informo(motor, *gl_db_mic);
-    libero_objetos();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
-    bench::fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
-    return bench::corro([&] {
-        auto M = std::make_unique<DBConn>();
-        auto D = std::make_unique<DBConn>();
-        if (!bench::conecto(*M, QStringLiteral("BENCH_MIC")) || !bench::conecto(*D, QStringLiteral("BENCH_DNA")))
-            return 1;
-        corro_en(std::move(M), std::move(D), "SQLite");
-        auto PM = conexion_pg(QStringLiteral("bench_armado_mic"));
-        auto PD = conexion_pg(QStringLiteral("bench_armado_dna"));
-        if (PM && PD) {
-            corro_en(std::move(PM), std::move(PD), "PostgreSQL");
-            auto fin = conexion_pg(QStringLiteral("bench_armado_mic"));
-            if (fin)
-                fin->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS bench_armado_mic CASCADE; "
-                                            "DROP SCHEMA IF EXISTS bench_armado_dna CASCADE"));
-        }
-        gl_db_mic.reset();
-        gl_db_dna.reset();
-        return 0;
-    });
+    return bench::corro_en_motores(argc, argv, QStringLiteral("bench_armado"), informo);
 }

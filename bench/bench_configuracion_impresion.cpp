@@ -120,45 +120,19 @@ Tiempos mido_consulta(DBConn& M)
     return t;
 }
 
-void corro_en(std::unique_ptr<DBConn> M, std::unique_ptr<DBConn> D, const char* motor)
+void informo(const char* motor, DBConn& M)
 {
-    gl_db_mic = std::move(M);
-    gl_db_dna = std::move(D);
-    bench::preparo(*gl_db_mic, *gl_db_dna);
-    const Tiempos d = mido_definicion(*gl_db_mic);
-    const Tiempos c = mido_consulta(*gl_db_mic);
+    const Tiempos d = mido_definicion(M);
+    const Tiempos c = mido_consulta(M);
     std::printf("%-10s definicion de 40 lineas %7.4f s  crudo %7.4f s  relacion %.2f\n", motor, d.programa, d.crudo,
                 d.programa / d.crudo);
     std::printf("%-10s consulta de 50 CRT      %7.4f s  crudo %7.4f s  relacion %.2f\n", motor, c.programa, c.crudo,
                 c.programa / c.crudo);
-    libero_objetos();
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
-    bench::fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
-    return bench::corro([&] {
-        auto M = std::make_unique<DBConn>();
-        auto D = std::make_unique<DBConn>();
-        if (!bench::conecto(*M, QStringLiteral("BENCH_MIC")) || !bench::conecto(*D, QStringLiteral("BENCH_DNA")))
-            return 1;
-        corro_en(std::move(M), std::move(D), "SQLite");
-        auto PM = bench::conexion_pg(QStringLiteral("bench_confimpr_mic"));
-        auto PD = bench::conexion_pg(QStringLiteral("bench_confimpr_dna"));
-        if (PM && PD) {
-            corro_en(std::move(PM), std::move(PD), "PostgreSQL");
-            if (auto fin = bench::conexion_pg(QStringLiteral("bench_confimpr_mic")))
-                fin->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS bench_confimpr_mic CASCADE; "
-                                            "DROP SCHEMA IF EXISTS bench_confimpr_dna CASCADE"));
-        }
-        gl_db_mic.reset();
-        gl_db_dna.reset();
-        return 0;
-    });
+    return bench::corro_en_motores(argc, argv, QStringLiteral("bench_confimpr"), informo);
 }

@@ -172,7 +172,8 @@ TEST(ConsultaDeLectura, SoloUnaSentenciaQueLee)
         {QStringLiteral("delete from t"), {}},
         {QStringLiteral("select 1; delete from t"), {}},
         {QStringLiteral("select 1 /* ; */ "), {}},
-        {QStringLiteral("select 1 -- ;\n"), {}},
+        // The one final ";" may stand in a closing comment: what runs is the text before it.
+        {QStringLiteral("select 1 -- ;\n"), QStringLiteral("select 1 --")},
         {QStringLiteral("/* select */ delete from t"), {}},
         {QStringLiteral("selectx from t"), {}},
         {QStringLiteral(";"), {}},

@@ -221,8 +221,10 @@ TEST_P(FormularioArmado, AgregarCampoNuevoYRepetido)
     };
     agrego(QStringLiteral("50a"));
     EXPECT_EQ(f.cmbCampo->currentText(), QStringLiteral("50A"));
-    EXPECT_EQ(reglas(QStringLiteral("empresa = 1 and pais = 858 and tipo = 2")),
-              QStringList{QStringLiteral("50A|0|VALOR FIJO|0|  |||||")});
+    // Saved empty: the set keeps one placeholder row of the field.
+    EXPECT_EQ(filas(mic(), QStringLiteral("select nro_campo, campo, valor from TR600017 where empresa = 1 and pais = 858 "
+                                          "and tipo = 2")),
+              QStringList{QStringLiteral("50A|VALOR FIJO|  ")});
 
     f.Memo->setPlainText(QStringLiteral("texto"));
     f.BitBtn2->click();

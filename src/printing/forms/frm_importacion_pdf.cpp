@@ -2,6 +2,7 @@
 
 #include "common/mensajes.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -87,12 +88,14 @@ void VentanasImportacionPDFQt::oculto_espera()
 std::optional<int> VentanasImportacionPDFQt::elijo_documento(const QList<DocumentoPDF>& documentos, bool crt)
 {
     eleccion->cmbCRTS->clear();
-    for (const DocumentoPDF& d : documentos)
-        eleccion->cmbCRTS->addItem(d.texto, d.codigo);
+    // Sorted by text; each item carries its place in `documentos`.
+    for (int i = 0; i < documentos.size(); ++i)
+        eleccion->cmbCRTS->addItem(documentos[i].texto, i);
+    eleccion->cmbCRTS->model()->sort(0);
     eleccion->GrupoTotalParcial->setVisible(crt);
     if (eleccion->exec() != QDialog::Accepted || eleccion->cmbCRTS->currentIndex() < 0)
         return std::nullopt;
-    return eleccion->cmbCRTS->currentIndex();
+    return eleccion->cmbCRTS->currentData().toInt();
 }
 
 TFrm_ListoFuentesPDF::TFrm_ListoFuentesPDF(QWidget* parent) : QDialog(parent)
