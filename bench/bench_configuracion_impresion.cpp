@@ -108,9 +108,10 @@ Tiempos mido_consulta(DBConn& M)
         if (!q.exec(sql))
             throw error_bd(q, sql);
         filas_crudo = 0;
+        const int columnas = q.record().count();
         while (q.next()) {
             ++filas_crudo;
-            for (int c = 0; c < q.record().count(); ++c)
+            for (int c = 0; c < columnas; ++c)
                 (void)q.value(c).toString();
         }
         t.crudo = std::min(t.crudo, reloj.nsecsElapsed() / 1e9);

@@ -62,13 +62,14 @@ public:
     // The fonts a PDF file uses.
     QStringList ListoFuentes(const QString& archivo) const;
 
-    // The reading steps of an import.
-    int cuento_documentos_mic(const QString& archivo) const;
-    int cuento_documentos_crt(const QString& archivo) const;
-    QList<DocumentoPDF> cargo_documentos_mic(const QString& archivo) const;
-    QList<DocumentoPDF> cargo_documentos_crt(const QString& archivo) const;
-    bool importo_mic(const QString& archivo, mic& Mic, const QString& elegido, bool total) const;
-    bool importo_crt(const QString& archivo, crt& Crt, const QString& elegido, bool total) const;
+    // The reading steps of an import, where a reader of PDF files would go: no documents here.
+    virtual ~CamposPDF() = default;
+    virtual int cuento_documentos_mic(const QString& archivo) const;
+    virtual int cuento_documentos_crt(const QString& archivo) const;
+    virtual QList<DocumentoPDF> cargo_documentos_mic(const QString& archivo) const;
+    virtual QList<DocumentoPDF> cargo_documentos_crt(const QString& archivo) const;
+    virtual bool importo_mic(const QString& archivo, mic& Mic, const QString& elegido, bool total) const;
+    virtual bool importo_crt(const QString& archivo, crt& Crt, const QString& elegido, bool total) const;
 
     TVtxQuery cons;             // customs reference database
     TVtxQuery consGeneral;      // main database

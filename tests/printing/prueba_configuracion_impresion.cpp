@@ -337,6 +337,78 @@ TEST_P(ConfiguracionImpresion, ImportarPdfNoImportaNada)
     EXPECT_EQ(fuentes.ListBox1->count(), 0);
 }
 
+// The steps of an import with a reader that finds documents.
+class LectorPrueba : public CamposPDF {
+public:
+    using CamposPDF::CamposPDF;
+    int cuento_documentos_mic(const QString&) const override { return documentos.size(); }
+    int cuento_documentos_crt(const QString&) const override { return documentos.size(); }
+    QList<DocumentoPDF> cargo_documentos_mic(const QString&) const override { return documentos; }
+    QList<DocumentoPDF> cargo_documentos_crt(const QString&) const override { return documentos; }
+    bool importo_mic(const QString&, mic& m, const QString& elegido, bool) const override
+    {
+        m.numero = elegido;
+        return true;
+    }
+    bool importo_crt(const QString&, crt&, const QString& elegido, bool) const override
+    {
+        importados << elegido;
+        return true;
+    }
+    QList<DocumentoPDF> documentos;
+    mutable QStringList importados;
+};
+
+class VentanasEleccion : public VentanasGrabadas {
+public:
+    std::optional<int> elijo_documento(const QList<DocumentoPDF>& docs, bool crt) override
+    {
+        pasos << QStringLiteral("elijo %1 %2").arg(docs.size()).arg(crt ? QStringLiteral("crt") : QStringLiteral("mic"));
+        return eleccion;
+    }
+    std::optional<int> eleccion;
+};
+
+TEST_P(ConfiguracionImpresion, PasosDeUnaImportacionConDocumentos)
+{
+    LectorPrueba lector(dna(), mic());
+    const QString pdf = archivo(QStringLiteral("varios.pdf"), "%PDF-1.4\n%%EOF\n");
+    const QStringList solo = {QStringLiteral("muestro"), QStringLiteral("oculto"), QStringLiteral("oculto")};
+
+    // One document not yet present: imported.
+    lector.documentos = {{QStringLiteral("M-7"), 7}};
+    VentanasEleccion v1;
+    EXPECT_TRUE(lector.Importar_Desde_PDF(pdf, *gl_mic, v1));
+    EXPECT_EQ(gl_mic->numero, QStringLiteral("M-7"));
+    EXPECT_EQ(v1.pasos, solo);
+
+    // One document already present: the message, nothing imported.
+    lector.documentos = {{QStringLiteral("M-8"), 0}};
+    VentanasEleccion v2;
+    EXPECT_FALSE(lector.Importar_Desde_PDF(pdf, *gl_mic, v2));
+    EXPECT_EQ(gl_mic->numero, QString());
+    VentanasEleccion v3;
+    EXPECT_FALSE(lector.Importar_Desde_PDF(pdf, *gl_crt, v3));
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error),
+              (std::vector<QString>{QStringLiteral("El Mic ya esta presente en la base de datos :M-8"),
+                                    QStringLiteral("El crt ya esta presente en la base de datos :M-8")}));
+
+    // Several: the choice (with total or partial for a CRT); a present one or a cancel imports nothing.
+    lector.documentos = {{QStringLiteral("C-1"), 0}, {QStringLiteral("C-2"), 2}};
+    for (const std::optional<int>& eleccion : {std::optional<int>(), std::optional<int>(0), std::optional<int>(1)}) {
+        VentanasEleccion v;
+        v.eleccion = eleccion;
+        lector.importados.clear();
+        EXPECT_EQ(lector.Importar_Desde_PDF(pdf, *gl_crt, v), eleccion == 1);
+        EXPECT_EQ(lector.importados, eleccion == 1 ? QStringList{QStringLiteral("C-2")} : QStringList());
+        QStringList pasos = {QStringLiteral("muestro"), QStringLiteral("oculto"), QStringLiteral("elijo 2 crt")};
+        if (eleccion)
+            pasos << QStringLiteral("muestro");
+        pasos << QStringLiteral("oculto");
+        EXPECT_EQ(v.pasos, pasos);
+    }
+}
+
 INSTANCIO_MOTORES(ConfiguracionImpresion);
 
 }  // namespace
