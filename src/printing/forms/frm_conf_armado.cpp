@@ -2,6 +2,7 @@
 
 #include "common/forms/items_combo.h"
 #include "common/mensajes.h"
+#include "printing/forms/botones_dialogo.h"
 #include "common/transaccion.h"
 #include "parties/te_empresa.h"
 #include "printing/te_impresion.h"
@@ -178,13 +179,7 @@ TfrmArmadoCopiarDesde::TfrmArmadoCopiarDesde(QWidget* parent) : QDialog(parent)
     f->addRow(QStringLiteral("Documento:"), cmbTipo);
     f->addRow(QStringLiteral("Empresa:"), empresa);
     f->addRow(QStringLiteral("Pais Destino:"), cmbpais);
-    auto* bb = new QDialogButtonBox(this);
-    auto* ok = bb->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnAceptar"));
-    ok->setDefault(true);
-    bb->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancelar"));
-    connect(bb, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(bb, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* bb = botones_dialogo(this, QStringLiteral("Aceptar"), QStringLiteral("Cancelar"));
     auto* v = new QVBoxLayout(this);
     v->addLayout(f);
     v->addWidget(bb);
@@ -219,13 +214,7 @@ TfrmNuevoCampo::TfrmNuevoCampo(QWidget* parent) : QDialog(parent)
     });
     auto* f = new QFormLayout;
     f->addRow(QStringLiteral("Campo:"), edtcampo);
-    auto* bb = new QDialogButtonBox(this);
-    auto* ok = bb->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnAceptar"));
-    ok->setDefault(true);
-    bb->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancelar"));
-    connect(bb, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(bb, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* bb = botones_dialogo(this, QStringLiteral("Aceptar"), QStringLiteral("Cancelar"));
     auto* v = new QVBoxLayout(this);
     v->addLayout(f);
     v->addWidget(bb);

@@ -1,6 +1,7 @@
 #include "printing/forms/frm_importacion_pdf.h"
 
 #include "common/mensajes.h"
+#include "printing/forms/botones_dialogo.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -50,13 +51,7 @@ Tfrm_SeleccionarDocumento::Tfrm_SeleccionarDocumento(QWidget* parent) : QDialog(
     ht->addWidget(Total);
     ht->addWidget(Parcial);
     GrupoTotalParcial->setVisible(false);
-    auto* bb = new QDialogButtonBox(this);
-    auto* ok = bb->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    bb->addButton(QStringLiteral("C&ancelar"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancelar"));
-    connect(bb, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(bb, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* bb = botones_dialogo(this, QStringLiteral("&OK"), QStringLiteral("C&ancelar"));
     auto* v = new QVBoxLayout(this);
     v->addWidget(grupo);
     v->addWidget(GrupoTotalParcial);
