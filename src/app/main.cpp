@@ -23,6 +23,7 @@
 #include "customs/x509cert.h"
 #include "platform/forms/clave_certificado.h"
 #include "platform/fuentes_odbc.h"
+#include "printing/forms/servicios_impresion.h"
 
 #include <QApplication>
 
@@ -72,6 +73,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     inicio->muestro_proceso(QStringLiteral("Creando entorno..."));
+    instalo_servicios_impresion();
     instalo_acciones_actualizacion(*principal);
     instalo_acciones_referencia(*principal);
     instalo_acciones_configuracion(*principal);
