@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPicture>
 #include <QTemporaryDir>
 
@@ -68,6 +69,7 @@ void preparo(DBConn& M, DBConn& D)
         if (t.ult_act == n - 1)
             t.ejecutarActualizacion(n, true);
     M.ejecuto(QStringLiteral("delete from TR600017"));
+    gl_plantilla_impresion->copio_predeterminadas();       // as start-up does
     for (const char* s : {
              "insert into TR600110 (codigo, nombre, direccion, ciudad, pais, nro_doc) values (1, 'EMPRESA', 'D', 'C', 858, '1')",
              "insert into TR600001 (codigo, nombre, pais, CIUNOM) values (1, 'REMITENTE', 858, 'MONTEVIDEO')",

@@ -230,6 +230,7 @@ TEST_P(ImprimoDocumentos, SinPlantillaNoSeImprimeNada)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.borrada);
         grabador.limpio();
+        inicializo_seleccion_impresion();       // a new batch reads the templates again
         en_mic(QStringLiteral("delete from IMPTE001 where codigo = %1").arg(c.borrada));
         if (c.mic)
             imprimo_mic(4);

@@ -14,6 +14,8 @@
 #include "printing/te_impresion.h"
 #include "reference/obj_paises.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace dravolt {
@@ -58,17 +60,37 @@ QString nombre_pais(int codigo)
     return gl_paises ? gl_paises->doy_nombre(codigo) : QString();
 }
 
+// The definitions already read in this batch, by country, company and kind: the batch window is
+// modal, so no template changes while it prints, and a new batch reads them again.
+struct PlantillaLeida {
+    QByteArray definicion;
+    bool solo_datos = false;
+};
+QHash<QString, PlantillaLeida>& plantillas_leidas()
+{
+    static QHash<QString, PlantillaLeida> h;
+    return h;
+}
+
 // The template of a kind for the company and country, as a definition; false with the message
 // shown when none can be loaded.
 bool cargo_plantilla(PlantillaImpresion& p, int pais, int empresa, int tipo, const QString& mensaje,
                      QByteArray& definicion, bool& solo_datos)
 {
+    const QString clave = QStringLiteral("%1/%2/%3").arg(pais).arg(empresa).arg(tipo);
+    const auto leida = plantillas_leidas().constFind(clave);
+    if (leida != plantillas_leidas().constEnd()) {
+        definicion = leida->definicion;
+        solo_datos = leida->solo_datos;
+        return true;
+    }
     if (!p.Cargo_X_Pais_Empresa(pais, empresa, tipo)) {
         muestro_mensaje_error(mensaje + nombre_pais(pais));
         return false;
     }
     definicion = p.definicion_fr3();
     solo_datos = p.SoloDatos;
+    plantillas_leidas().insert(clave, PlantillaLeida{definicion, solo_datos});
     return true;
 }
 
@@ -127,6 +149,7 @@ void inicializo_seleccion_impresion()
     s.cant_impresiones = 1;
     s.hoja_continuacion = 0;
     s.cancelada = false;
+    plantillas_leidas().clear();
 }
 
 bool impresion_cancelada()

@@ -38,7 +38,8 @@ struct SeleccionImpresion {
 };
 
 SeleccionImpresion& seleccion_impresion();
-// Printers cleared, the dialog shown again, one print, every sheet, not cancelled.
+// Printers cleared, the dialog shown again, one print, every sheet, not cancelled; the templates
+// read are forgotten (a batch reads each template it needs once).
 void inicializo_seleccion_impresion();
 bool impresion_cancelada();
 
