@@ -96,6 +96,13 @@ protected:
             trabajos.push_back(t);
             return std::make_unique<SalidaReenviada>(t.salida);
         });
+        instalo_dialogo_de_prueba();
+        inicializo_seleccion_impresion();
+    }
+
+    // The print dialog answered by the test: `respuesta`, or Cancel for the dialogs in `cancelo`.
+    void instalo_dialogo_de_prueba()
+    {
         instalo_dialogo_impresion([this](const PedidoImpresion& p) -> std::optional<RespuestaImpresion> {
             pedidos.push_back(p);
             if (cancelo.count(static_cast<int>(pedidos.size())))
@@ -103,7 +110,6 @@ protected:
             marco(p.tipo);
             return respuesta;
         });
-        inicializo_seleccion_impresion();
     }
 
     void TearDown() override

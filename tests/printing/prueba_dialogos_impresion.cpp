@@ -370,13 +370,7 @@ TEST_P(DialogosImpresion, LoteConCanceladoAplicarATodasYError)
     leyendas_marcadas = {1};
     instalo_servicios_impresion();
     // The service installs the real dialog; the test's own answers again.
-    instalo_dialogo_impresion([this](const PedidoImpresion& p) -> std::optional<RespuestaImpresion> {
-        pedidos.push_back(p);
-        if (cancelo.count(static_cast<int>(pedidos.size())))
-            return std::nullopt;
-        marco(p.tipo);
-        return respuesta;
-    });
+    instalo_dialogo_de_prueba();
 
     // The second dialog cancelled: three printed.
     cancelo = {2};

@@ -9,6 +9,9 @@
 #include "printing/te_datos.h"
 #include "reference/obj_paises.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <set>
 
 using namespace dravolt;
@@ -297,3 +300,39 @@ TEST_P(ImprimoDocumentos, Dorsos)
 }
 
 INSTANCIO_MOTORES(ImprimoDocumentos);
+
+TEST_P(ImprimoDocumentos, ElFondoLlegaAlPapelSoloSinSoloDatos)
+{
+    crt_con_lineas(71, QStringLiteral("UY-71"), {{1.0, 1}});
+    // The company's own CRT template for the country, with a background picture.
+    QImage fondo(40, 60, QImage::Format_RGB32);
+    fondo.fill(Qt::gray);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    fondo.save(&b, "PNG");
+    leyendas_marcadas = {1};
+    QList<bool> con_fondo;
+    for (bool solo : {false, true}) {
+        PlantillaImpresion p(gl_cons_dna->Database(), gl_datos->cons.Database());
+        ASSERT_TRUE(p.CargoPorCodigoDNA(2, true));
+        p.Empresa = 1;
+        p.Pais = 32;
+        p.Tipo = QStringLiteral("CRT");
+        p.SoloDatos = solo;
+        const QString hex = QString::fromLatin1(png.toHex().toUpper());
+        p.Img.clear();
+        for (int i = 0; i < hex.size(); i += 200)
+            p.Img << hex.mid(i, 200);
+        p.Salvo(true);
+        inicializo_seleccion_impresion();
+        trabajos.clear();
+        imprimo_crt(71);
+        ASSERT_EQ(trabajos.size(), 1u);
+        bool hay = false;
+        for (const auto& t : trabajos[0].salida->hojas[0].trazos)
+            hay = hay || t.tipo == SalidaGrabada::Tipo::Imagen;
+        con_fondo << hay;
+    }
+    EXPECT_EQ(con_fondo, (QList<bool>{true, false}));
+}
