@@ -24,6 +24,7 @@
 #include "customs/x509cert.h"
 #include "platform/forms/clave_certificado.h"
 #include "platform/fuentes_odbc.h"
+#include "printing/forms/servicios_impresion.h"
 
 #include <QApplication>
 
@@ -74,6 +75,7 @@ int main(int argc, char* argv[])
     }
     inicio->muestro_proceso(QStringLiteral("Creando entorno..."));
     instalo_servicios_importacion_pdf();
+    instalo_servicios_impresion();
     instalo_acciones_actualizacion(*principal);
     instalo_acciones_referencia(*principal);
     instalo_acciones_configuracion(*principal);

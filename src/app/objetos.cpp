@@ -29,6 +29,7 @@
 #include "printing/armado_campos.h"
 #include "printing/campos_pdf.h"
 #include "printing/datos_impresion.h"
+#include "printing/documentos_impresion.h"
 #include "printing/ganchos_impresion.h"
 #include "printing/leyendas.h"
 #include "printing/te_datos.h"
@@ -223,6 +224,8 @@ const std::vector<FilaObjeto>& objetos()
              gl_config->dir_pdf = leo_registro(QStringLiteral("DIR_PDF"));
          },
          liberador(gl_config)},
+        {nullptr, "gl_documentos", [](DBConn& M, DBConn& D) { gl_documentos = std::make_unique<TDocumentos>(D, M); },
+         liberador(gl_documentos)},
         {nullptr, "gl_x509_signer", [](DBConn&, DBConn&) { gl_x509_signer = std::make_unique<TX509Signer>(); },
          liberador(gl_x509_signer)},
         {nullptr, "gl_x509_certificate",

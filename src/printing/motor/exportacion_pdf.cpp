@@ -11,6 +11,7 @@
 #include "mic/te_mic.h"
 #include "printing/datos_impresion.h"
 #include "printing/motor/motor.h"
+#include "printing/motor/paginas_impresion.h"
 #include "printing/motor/salidas.h"
 #include "printing/te_datos.h"
 #include "printing/te_impresion.h"
@@ -32,15 +33,6 @@ constexpr int kPlantillaContinuacion = 3;
 const QString kErrorAbierto = QStringLiteral("No se pudo exportar pdf, posiblemente el archivo este abierto.");
 const QString kErrorGuardar = QStringLiteral("No se pudo guardar el archivo.");
 
-// The scale mode of AJUSTO_<x>/HOJA_<x>: the paper code when the switch reads as the number 1.
-motor::OpcionesMotor opciones_escala(const QString& documento)
-{
-    motor::OpcionesMotor o;
-    if (leo_registro(QStringLiteral("AJUSTO_") + documento).trimmed().toInt() == 1)
-        o.hoja_escala = leo_registro(QStringLiteral("HOJA_") + documento).trimmed().toInt();
-    return o;
-}
-
 // The definition of a reference template with its objects; empty, with the message shown, when
 // the reference database lacks it.
 QByteArray definicion_referencia(int codigo)
@@ -51,31 +43,6 @@ QByteArray definicion_referencia(int codigo)
         return {};
     }
     return p.definicion_fr3();
-}
-
-// One sheet as the engine draws it: the stored values of (tipo, codigo, orden) under the data
-// set's name, every field of the data set present (empty when not stored), no footer value.
-motor::PaginaInforme pagina(const QByteArray& definicion, const DatosImpresion* juego, const QString& nombre_juego,
-                            int tipo, int codigo, int orden)
-{
-    gl_datos->cargo(tipo, codigo, orden);
-    motor::CamposDatos campos;
-    for (int i = 0; i < gl_datos->Count(); ++i)
-        campos.insert(gl_datos->get_item(i)->nombre, gl_datos->get_item(i)->texto());
-    QString nombre = nombre_juego;
-    if (juego) {
-        if (!juego->Nombre.isEmpty())
-            nombre = juego->Nombre;
-        for (int i = 0; i < juego->Count(); ++i)
-            if (!campos.contains(juego->get_item(i)->Nombre))
-                campos.insert(juego->get_item(i)->Nombre, QString());
-    }
-    campos.insert(QStringLiteral("Pie"), QString());
-    motor::PaginaInforme p;
-    p.definicion = definicion;
-    p.datos.insert(nombre, campos);
-    p.solo_datos = false;       // the background always
-    return p;
 }
 
 // Writes the document to `ruta`. Something there that cannot be replaced (a folder of that name,
@@ -165,7 +132,7 @@ QString exporto_mic_pdf(int codigo)
             const QByteArray def = definicion_referencia(kPlantillaCaratula);
             if (def.isEmpty())
                 return {};
-            d.paginas.append(pagina(def, gl_datos_impresion_mic.get(), QStringLiteral("XMLCabezalMIC"), 1, codigo, 0));
+            d.paginas.append(pagina_de_valores(*gl_datos, def, gl_datos_impresion_mic.get(), QStringLiteral("XMLCabezalMIC"), 1, codigo, 0));
         }
         // Every stored sheet, whatever the CRT count says.
         const int hojas = gl_datos->cantidad_hojas_continuacion(codigo);
@@ -174,7 +141,7 @@ QString exporto_mic_pdf(int codigo)
             if (def.isEmpty())
                 return {};
             for (int j = 1; j <= hojas; ++j)
-                d.paginas.append(pagina(def, gl_datos_impresion_miccrt.get(), QStringLiteral("XMLMicCrt"), 3, codigo, j));
+                d.paginas.append(pagina_de_valores(*gl_datos, def, gl_datos_impresion_miccrt.get(), QStringLiteral("XMLMicCrt"), 3, codigo, j));
         }
         if (d.paginas.isEmpty())
             return {};
@@ -200,7 +167,7 @@ QString exporto_crt_pdf(const crt& documento)
             return {};
         motor::Documento d;
         d.titulo = documento.Numero;
-        d.paginas.append(pagina(def, gl_datos_impresion_crt.get(), QStringLiteral("XMLCabezalCRT"), 2, documento.Codigo, 0));
+        d.paginas.append(pagina_de_valores(*gl_datos, def, gl_datos_impresion_crt.get(), QStringLiteral("XMLCabezalCRT"), 2, documento.Codigo, 0));
         return escribo(d, ruta, opciones);
     } catch (const ErrorBase& e) {
         muestro_mensaje_error(e.texto());

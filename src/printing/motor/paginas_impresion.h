@@ -1,0 +1,27 @@
+#pragma once
+// What printing and the PDF export share: a sheet as the engine draws it, made from the stored
+// print values, and the scale mode of the print settings.
+
+#include "printing/motor/motor.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace dravolt {
+
+class DatosImpresion;
+class Tdatos;
+
+// The scale mode of AJUSTO_<documento>/HOJA_<documento> ("MIC" or "CRT"): the paper code of
+// HOJA_ when AJUSTO_ reads as the number 1, otherwise no scaling.
+motor::OpcionesMotor opciones_escala(const QString& documento);
+
+// Sheet (tipo, codigo, orden) of the stored values, loaded into `datos`, as one page of
+// `definicion`: every stored field under the data set's name (the name of `juego`, else
+// `nombre_juego`), with its entries joined by line breaks and every "&#13;&#10;" turned into a
+// line break; every field of `juego` that is not stored, empty; the footer "Pie" empty. The
+// background prints (solo_datos off).
+motor::PaginaInforme pagina_de_valores(Tdatos& datos, const QByteArray& definicion, const DatosImpresion* juego,
+                                       const QString& nombre_juego, int tipo, int codigo, int orden);
+
+}  // namespace dravolt
