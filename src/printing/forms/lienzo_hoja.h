@@ -25,10 +25,10 @@
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 class QGraphicsProxyWidget;
-class QPlainTextEdit;
 
 namespace dravolt {
 
