@@ -14,6 +14,7 @@
 
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -279,6 +280,39 @@ TEST_P(CamposImpresion, SinPlantillaParaUnaHojaLaVentanaNoAbre)
     servicios_documentos().campos_impresion(nullptr, 1, 1, 32, 1, true);
     EXPECT_EQ(grabador.textos(TipoMensaje::Error).size(), 1u);
     servicios_documentos().campos_impresion = nullptr;
+}
+
+TEST_P(CamposImpresion, LaVentanaEnPantallaMuestraLaHojaConSusValores)
+{
+    crt_de(50);
+    for (bool previa : {true, false}) {
+        SCOPED_TRACE(previa);
+        auto f = ventana(2, 50, previa);
+        f->resize(1366, 768);
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        LienzoHoja* l = f->hojas->get_item(0)->lienzo;
+        l->ajusto_ancho();
+        // The whole width of the paper is in view; the page scrolls down.
+        EXPECT_LE(l->mapFromScene(QPointF(l->pagina()->papel().width(), 0)).x(), l->viewport()->width());
+        EXPECT_GE(l->mapFromScene(QPointF(0, 0)).x(), 0);
+        const QImage pantalla = l->viewport()->grab().toImage();
+        qint64 oscuros = 0;
+        for (int y = 0; y < pantalla.height(); ++y)
+            for (int x = 0; x < pantalla.width(); ++x)
+                oscuros += qGray(pantalla.pixel(x, y)) < 100;
+        EXPECT_GT(oscuros, 1000);
+        // Keyboard: Tab in editing starts on the first bound memo.
+        if (!previa) {
+            l->setFocus();
+            QTest::keyClick(l, Qt::Key_Tab);
+            EXPECT_NE(l->memo_en_edicion(), nullptr);
+        }
+        if (qEnvironmentVariableIsSet("DRAVOLT_CAPTURAS"))
+            f->grab().save(qEnvironmentVariable("DRAVOLT_CAPTURAS") + (previa ? QStringLiteral("/campos_impresion_vista_previa.png")
+                                                                               : QStringLiteral("/campos_impresion_edicion.png")));
+        f->hide();
+    }
 }
 
 INSTANCIO_MOTORES(CamposImpresion);
