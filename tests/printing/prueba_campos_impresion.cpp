@@ -2,7 +2,12 @@
 // preview, editing saved in one transaction and printed, the rebuild that discards the edits,
 // and the failures that must leave the stored values alone.
 
+#include "app/dialogos_prueba.h"
 #include "app/forms/acciones_rearmado.h"
+#include "app/forms/principal.h"
+#include "common/forms/listviewex.h"
+#include "crt/forms/sel_crt.h"
+#include "mic/forms/leer_mic.h"
 #include "app/forms/servicios_documentos.h"
 #include "printing/base_armado.h"
 #include "printing/forms/frmcamposimpresion.h"
@@ -12,7 +17,10 @@
 #include "support/grabador_mensajes.h"
 #include "support/salida_grabada.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -210,6 +218,65 @@ TEST_P(CamposImpresion, ElRearmadoDelManifiestoRestauraTodasSusHojas)
     // A key that is no document changes nothing.
     EXPECT_FALSE(rearmo_impresion(7, 1));
     EXPECT_FALSE(rearmo_impresion(1, 0));
+}
+
+TEST_P(CamposImpresion, LasAccionesDeRearmadoEligenYRearman)
+{
+    crt_de(50);
+    manifiesto_de(1, 1);
+    const QString crt_armado = valor(50, 2, 0, kNumero);
+    const QStringList mic_armado = filas_de(1);
+    Tdatos datos(mic(), dna());
+    datos.seteo_dato_enImpresion(50, 2, kNumero, QStringLiteral("CORREGIDO"));
+    datos.seteo_dato_enImpresion(1, 1, QStringLiteral("CAMPO4-0"), QStringLiteral("CORREGIDO"));
+    const QStringList mic_corregido = filas_de(1);
+    ASSERT_NE(mic_corregido, mic_armado);
+
+    TPrincipal ventana;
+    instalo_acciones_rearmado(ventana);
+    QAction* rearmar_mic = ventana.busco_accion(QStringLiteral("rearmar_mic_impr"));
+    QAction* rearmar_crt = ventana.busco_accion(QStringLiteral("rearmar_crt_impr"));
+    ASSERT_NE(rearmar_mic, nullptr);
+    ASSERT_NE(rearmar_crt, nullptr);
+    EXPECT_TRUE(rearmar_mic->isEnabled());
+    EXPECT_TRUE(rearmar_crt->isEnabled());
+
+    // Pickers closed with nothing chosen: nothing rebuilt.
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>([](Tleer_mic* d) {
+                 EXPECT_EQ(d->windowTitle(), QStringLiteral("Rearmar Impresión de MIC"));
+                 d->reject();
+             })
+            .luego<Tsel_crt>([](Tsel_crt* s) { s->reject(); });
+        rearmar_mic->trigger();
+        rearmar_crt->trigger();
+        EXPECT_TRUE(pasos.terminados());
+    }
+    EXPECT_EQ(valor(50, 2, 0, kNumero), QStringLiteral("CORREGIDO"));
+    EXPECT_EQ(filas_de(1), mic_corregido);
+
+    // Picked: the document's printed values assembled again.
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>([](Tleer_mic* d) {
+                 d->Lista->setCurrentItem(d->Lista->topLevelItem(0));
+                 d->accept();
+             })
+            .luego<Tsel_crt>([](Tsel_crt* s) {
+                for (int i = 0; i < s->Lista->topLevelItemCount(); ++i)
+                    if (s->Lista->topLevelItem(i)->text(0).contains(QStringLiteral("UY-50")) ||
+                        s->Lista->topLevelItem(i)->text(1).contains(QStringLiteral("UY-50")))
+                        s->Lista->setCurrentItem(s->Lista->topLevelItem(i));
+                s->accept();
+            });
+        rearmar_mic->trigger();
+        rearmar_crt->trigger();
+        EXPECT_TRUE(pasos.terminados());
+    }
+    EXPECT_EQ(valor(50, 2, 0, kNumero), crt_armado);
+    EXPECT_EQ(filas_de(1), mic_armado);
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
 }
 
 TEST_P(CamposImpresion, GuardarSinCambiosDejaLasMismasFilas)
