@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -347,8 +348,8 @@ TEST_P(CamposImpresion, LaVentanaEnPantallaMuestraLaHojaConSusValores)
         f->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
         LienzoHoja* l = f->hojas->get_item(0)->lienzo;
-        l->ajusto_ancho();
-        // The whole width of the paper is in view; the page scrolls down.
+        // Shown, the whole width of the paper is in view from the top of the page; it scrolls down.
+        EXPECT_EQ(l->verticalScrollBar()->value(), l->verticalScrollBar()->minimum());
         EXPECT_LE(l->mapFromScene(QPointF(l->pagina()->papel().width(), 0)).x(), l->viewport()->width());
         EXPECT_GE(l->mapFromScene(QPointF(0, 0)).x(), 0);
         const QImage pantalla = l->viewport()->grab().toImage();

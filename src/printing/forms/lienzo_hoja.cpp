@@ -473,6 +473,16 @@ void LienzoHoja::ajusto_ancho()
     const double disponible = viewport()->width() - 2;
     if (ancho > 0 && disponible > 0)
         pongo_zoom(disponible / ancho);
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
+void LienzoHoja::showEvent(QShowEvent* evento)
+{
+    QGraphicsView::showEvent(evento);
+    if (m_ajuste_al_mostrar && m_pagina) {
+        m_ajuste_al_mostrar = false;
+        ajusto_ancho();
+    }
 }
 
 QImage LienzoHoja::imagen(double zoom) const
