@@ -348,6 +348,9 @@ TEST_P(CamposImpresion, LaVentanaEnPantallaMuestraLaHojaConSusValores)
         f->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
         LienzoHoja* l = f->hojas->get_item(0)->lienzo;
+        QCoreApplication::processEvents();
+        // The page's width fills the view.
+        EXPECT_GT(l->zoom(), 1.2);
         // Shown, the whole width of the paper is in view from the top of the page; it scrolls down.
         EXPECT_EQ(l->verticalScrollBar()->value(), l->verticalScrollBar()->minimum());
         EXPECT_LE(l->mapFromScene(QPointF(l->pagina()->papel().width(), 0)).x(), l->viewport()->width());

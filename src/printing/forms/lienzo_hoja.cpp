@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -481,7 +482,8 @@ void LienzoHoja::showEvent(QShowEvent* evento)
     QGraphicsView::showEvent(evento);
     if (m_ajuste_al_mostrar && m_pagina) {
         m_ajuste_al_mostrar = false;
-        ajusto_ancho();
+        // Once the window's layout has given the view its size.
+        QTimer::singleShot(0, this, [this] { ajusto_ancho(); });
     }
 }
 
