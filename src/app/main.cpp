@@ -8,6 +8,7 @@
 #include "office/cliente_correo.h"
 #include "app/forms/acciones_exportacion.h"
 #include "app/forms/acciones_partes.h"
+#include "app/forms/acciones_rearmado.h"
 #include "app/forms/acciones_mic_web.h"
 #include "app/forms/acciones_mic.h"
 #include "app/migracion/forms/form_migracion.h"
@@ -88,6 +89,7 @@ int main(int argc, char* argv[])
     instalo_acciones_mic_web(*principal);
     instalo_acciones_mic(*principal);
     instalo_acciones_configuracion_impresion(*principal);
+    instalo_acciones_rearmado(*principal);
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;

@@ -11,6 +11,8 @@
 // Both exports fit a service table entry `std::function<QString(int)>` (ServicioExportoPdf):
 // they take the document's key and return the full path written, or an empty text.
 
+#include "printing/motor/motor.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,8 @@
 namespace dravolt {
 
 class crt;
+class DatosImpresion;
+class Tdatos;
 
 using ServicioExportoPdf = std::function<QString(int codigo)>;
 

@@ -14,28 +14,34 @@ motor::OpcionesMotor opciones_escala(const QString& documento)
     return o;
 }
 
-motor::PaginaInforme pagina_de_valores(Tdatos& datos, const QByteArray& definicion, const DatosImpresion* juego,
-                                       const QString& nombre_juego, int tipo, int codigo, int orden)
+motor::CamposDatos campos_hoja(const Tdatos& datos, const DatosImpresion* juego)
 {
-    datos.cargo(tipo, codigo, orden);
     motor::CamposDatos campos;
     for (int i = 0; i < datos.Count(); ++i) {
         QString t = datos.get_item(i)->texto();
         t.replace(QStringLiteral("&#13;&#10;"), QStringLiteral("\r\n"));
         campos.insert(datos.get_item(i)->nombre, t);
     }
-    QString nombre = nombre_juego;
-    if (juego) {
-        if (!juego->Nombre.isEmpty())
-            nombre = juego->Nombre;
+    if (juego)
         for (int i = 0; i < juego->Count(); ++i)
             if (!campos.contains(juego->get_item(i)->Nombre))
                 campos.insert(juego->get_item(i)->Nombre, QString());
-    }
     campos.insert(QStringLiteral("Pie"), QString());
+    return campos;
+}
+
+QString nombre_conjunto_hoja(const DatosImpresion* juego, const QString& por_defecto)
+{
+    return juego && !juego->Nombre.isEmpty() ? juego->Nombre : por_defecto;
+}
+
+motor::PaginaInforme pagina_de_valores(Tdatos& datos, const QByteArray& definicion, const DatosImpresion* juego,
+                                       const QString& nombre_juego, int tipo, int codigo, int orden)
+{
+    datos.cargo(tipo, codigo, orden);
     motor::PaginaInforme p;
     p.definicion = definicion;
-    p.datos.insert(nombre, campos);
+    p.datos.insert(nombre_conjunto_hoja(juego, nombre_juego), campos_hoja(datos, juego));
     p.solo_datos = false;
     return p;
 }

@@ -16,6 +16,13 @@ class Tdatos;
 // HOJA_ when AJUSTO_ reads as the number 1, otherwise no scaling.
 motor::OpcionesMotor opciones_escala(const QString& documento);
 
+// The fields of one sheet as the engine gets them: the stored values loaded in `datos` (each as
+// its text with the line break after every entry, every "&#13;&#10;" turned into a line break),
+// every field of the data set `juego` present (empty when not stored), and an empty footer "Pie".
+motor::CamposDatos campos_hoja(const Tdatos& datos, const DatosImpresion* juego);
+// The name the sheet's data set goes under: the data set's own name, else `por_defecto`.
+QString nombre_conjunto_hoja(const DatosImpresion* juego, const QString& por_defecto);
+
 // Sheet (tipo, codigo, orden) of the stored values, loaded into `datos`, as one page of
 // `definicion`: every stored field under the data set's name (the name of `juego`, else
 // `nombre_juego`), with its entries joined by line breaks and every "&#13;&#10;" turned into a
