@@ -77,6 +77,7 @@ int main(int argc, char* argv[])
     inicio->muestro_proceso(QStringLiteral("Creando entorno..."));
     instalo_servicios_importacion_pdf();
     instalo_servicios_impresion();
+    instalo_servicio_campos_impresion();
     instalo_acciones_actualizacion(*principal);
     instalo_acciones_referencia(*principal);
     instalo_acciones_configuracion(*principal);

@@ -324,13 +324,13 @@ TEST_P(CamposImpresion, SinPlantillaParaUnaHojaLaVentanaNoAbre)
     auto f = ventana(1, 1, true, false);
     const auto errores = grabador.textos(TipoMensaje::Error);
     ASSERT_EQ(errores.size(), 1u);
-    EXPECT_TRUE(errores[0].startsWith(QStringLiteral("No se encontro Plantilla de Continuacion de MIC para esa Empresa y Pais "
+    EXPECT_TRUE(errores[0].startsWith(QStringLiteral("No se encontro Plantilla de Continuacion para esa Empresa y Pais "
                                                      "Destino: ")))
         << errores[0].toStdString();
     EXPECT_EQ(f->paginas->count(), 0);
 
     // The service the document commands call shows the same and opens nothing (it would block).
-    instalo_servicios_impresion();
+    instalo_servicio_campos_impresion();
     ASSERT_TRUE(servicios_documentos().campos_impresion);
     grabador.limpio();
     servicios_documentos().campos_impresion(nullptr, 1, 1, 32, 1, true);

@@ -38,7 +38,7 @@ void instalo_acciones_rearmado(TPrincipal& p)
     });
 }
 
-void instalo_servicios_impresion()
+void instalo_servicio_campos_impresion()
 {
     instalo_campos_impresion();
 }

@@ -16,6 +16,6 @@ bool rearmo_impresion(int tipo, int codigo);
 void instalo_acciones_rearmado(TPrincipal& principal);
 
 // The printed-fields screen for the document commands; before their actions are wired.
-void instalo_servicios_impresion();
+void instalo_servicio_campos_impresion();
 
 }  // namespace dravolt

@@ -108,7 +108,7 @@ QString TfrmCamposImpresion::mensaje_sin_plantilla(int tipo, const QString& pais
     QString documento;
     switch (tipo) {
     case 1: documento = QStringLiteral("MIC"); break;
-    case 3: documento = QStringLiteral("Continuacion de MIC"); break;
+    case 3: documento = QStringLiteral("Continuacion"); break;
     default: documento = QStringLiteral("CRT"); break;
     }
     return QStringLiteral("No se encontro Plantilla de ") + documento + QStringLiteral(" para esa Empresa y Pais Destino: ") + pais;
