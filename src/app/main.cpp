@@ -4,6 +4,7 @@
 #include "app/forms/acciones_consolidado.h"
 #include "app/forms/acciones_crt.h"
 #include "app/forms/acciones_correo.h"
+#include "app/forms/acciones_envio_dna.h"
 #include "office/cliente_correo.h"
 #include "app/forms/acciones_exportacion.h"
 #include "app/forms/acciones_partes.h"
@@ -72,6 +73,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     inicio->muestro_proceso(QStringLiteral("Creando entorno..."));
+    instalo_servicios_envio_dna();
     instalo_acciones_actualizacion(*principal);
     instalo_acciones_referencia(*principal);
     instalo_acciones_configuracion(*principal);
@@ -83,6 +85,7 @@ int main(int argc, char* argv[])
     instalo_acciones_correo(*principal);
     instalo_acciones_mic_web(*principal);
     instalo_acciones_mic(*principal);
+    instalo_acciones_envio_dna(*principal);
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;
