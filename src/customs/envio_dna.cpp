@@ -203,7 +203,8 @@ bool EnvioDna::envio(int empresa_)
     }
     for (int i = 0; i < gl_mics_a_enviar->Count(); ++i)
         if (!envio_uno(gl_mics_a_enviar->Get_Item(i)->codigo, empresa_))
-            break;
+            return true;
+    termino = true;
     return true;
 }
 

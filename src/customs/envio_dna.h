@@ -144,8 +144,12 @@ public:
     // "Imprimir": the voucher of every accepted manifest, once each, written to rep<i>.html in
     // the temporary folder and printed unseen. Returns how many were printed.
     int imprimo();
-    // Some row shows the accepted image ("Imprimir" usable).
+    // Some row shows the accepted image.
     bool hay_aceptados() const;
+    // "Imprimir" is usable: the loop went through every manifest, or some row shows the accepted
+    // image (also after the loop stopped half-way).
+    bool puedo_imprimir() const { return termino || hay_aceptados(); }
+    bool termino = false;   // the last send went through the whole queue
 
     TDetalles Detalles_resp;
     // Opens a file with the desktop's program (errores.log); the page service's by default.

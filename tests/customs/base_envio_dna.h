@@ -24,12 +24,20 @@ namespace dravolt::pruebas {
 
 // One record of a scripted customs answer.
 struct RegistroPrueba {
+    enum Envase { Referencias, Detalle, Ninguno };
+    RegistroPrueba() = default;
+    RegistroPrueba(QString tipo_, QString codigo_, QString descripcion_, QString ayuda_,
+                   std::vector<std::pair<QString, QString>> refs_ = {}, Envase envase_ = Referencias, QString texto_detalle_ = {})
+        : tipo(std::move(tipo_)), codigo(std::move(codigo_)), descripcion(std::move(descripcion_)), ayuda(std::move(ayuda_)),
+          refs(std::move(refs_)), envase(envase_), texto_detalle(std::move(texto_detalle_))
+    {
+    }
     QString tipo;
     QString codigo;
     QString descripcion;
     QString ayuda;
     std::vector<std::pair<QString, QString>> refs;
-    enum Envase { Referencias, Detalle, Ninguno } envase = Referencias;
+    Envase envase = Referencias;
     QString texto_detalle;      // a Detalle element with this text (besides Referencias)
 };
 // The DAERespuesta of the records, CR LF lines, the relay's ISO-8859-1 declaration.

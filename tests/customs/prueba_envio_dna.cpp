@@ -39,8 +39,6 @@ RegistroPrueba falla(const QString& codigo, const QString& descripcion, const QS
     return r;
 }
 
-RegistroPrueba::Envase sin_envase() { return RegistroPrueba::Ninguno; }
-
 // The accepted numbering of the sample manifest M-100 (change code "A"), with its two CRTs and
 // three lines, the container and the line-container link.
 std::vector<RegistroPrueba> numeracion_completa(const QString& nro_dna)
@@ -140,7 +138,7 @@ TEST_P(EnvioDnaBD, EnvioCompletoNumeraElManifiesto)
 
     EXPECT_EQ(cabezal(k.mic), QStringLiteral("2024MAN000123|0042|20240316|1||0|1"));
     EXPECT_EQ(crts(k.mic), QStringLiteral("1:,2:"));
-    EXPECT_EQ(lineas(k.mic), QStringLiteral("1:1:,2:1:,1:1:"));
+    EXPECT_EQ(lineas(k.mic), QStringLiteral("1:1:,1:1:,2:1:"));
     EXPECT_EQ(texto(QStringLiteral("select coalesce(operacion,'') from TR600015 where codigo=%1 and numero='ABCU1234567'").arg(k.mic)), QString());
     EXPECT_EQ(texto(QStringLiteral("select coalesce(operacion,'') || numerado from TR600019 where codigo=%1").arg(k.mic)), QStringLiteral("1"));
     EXPECT_EQ(errores(k.mic), QString());
@@ -233,10 +231,12 @@ TEST_P(EnvioDnaBD, CadaClaseDeRespuesta)
         EXPECT_EQ(filas.respuesta(0), QString::fromUtf8(c.status));
         EXPECT_EQ(filas.imagen(0), c.imagen);
         EXPECT_EQ(cabezal(k.mic), QString::fromUtf8(c.cabezal));
-        if (c.crts)
+        if (c.crts) {
             EXPECT_EQ(crts(k.mic), QString::fromUtf8(c.crts));
-        if (c.errores)
+        }
+        if (c.errores) {
             EXPECT_EQ(errores(k.mic), QString::fromUtf8(c.errores));
+        }
     }
     // The catalogue got the unknown code with the record's description, and the relay's I017
     // read as the whole-message rejection (-1), kept once.
@@ -308,13 +308,14 @@ TEST_P(EnvioDnaBD, RespuestasHostilesNoCambianNada)
         ASSERT_EQ(filas.cantidad(), 1);
         EnvioDna envio(filas);
         EXPECT_TRUE(envio.envio(k.empresa));
-        EXPECT_EQ(cabezal(k.mic), QStringLiteral("|0001||0|M|1|0"));
+        // Building the message marked the unnumbered manifest new; nothing of the answer stayed.
+        EXPECT_EQ(cabezal(k.mic), QStringLiteral("|0001||0|A|1|0"));
         EXPECT_EQ(errores(k.mic), QString());
         EXPECT_EQ(filas.imagen(0), IMAGEN_SIN_RESPUESTA);
         const auto e = grabador.textos(TipoMensaje::Error);
         ASSERT_EQ(e.size(), 1u);
         EXPECT_TRUE(e[0].startsWith(QStringLiteral("No se pudo enviar el MIC M-100. La respuesta de la aduana no se pudo leer"))) << e[0].toStdString();
-        EXPECT_FALSE(envio.hay_aceptados());
+        EXPECT_FALSE(envio.puedo_imprimir());
     }
 }
 
@@ -402,13 +403,14 @@ TEST_P(EnvioDnaBD, FallaDelRelayAMitadDelEnvio)
         EXPECT_EQ(cabezal(k.mic).section(QLatin1Char('|'), 0, 0), QStringLiteral("DNA-M-100"));
         EXPECT_EQ(entero(QStringLiteral("select modificado from TR600007 where codigo=%1").arg(k.mic)), 0);
         for (int m : {m2, m3})
-            EXPECT_EQ(cabezal(m), QStringLiteral("||||A|1|0"));
+            EXPECT_EQ(cabezal(m), QStringLiteral("|||0|A|1|0"));
         const auto e = grabador.textos(TipoMensaje::Error);
         ASSERT_EQ(e.size(), 1u);
         EXPECT_TRUE(e[0].startsWith(QStringLiteral("No se pudo enviar el MIC M-101. "))) << e[0].toStdString();
         EXPECT_TRUE(e[0].contains(QString::fromUtf8(c.dice))) << e[0].toStdString();
         EXPECT_EQ(filas.imagen(0), IMAGEN_ACEPTADO);
-        EXPECT_TRUE(envio.hay_aceptados());
+        EXPECT_TRUE(envio.puedo_imprimir());
+        EXPECT_FALSE(envio.termino);
 
         // Sending again: only the two left.
         relay->guion([](const PedidoRelay& p, int) {

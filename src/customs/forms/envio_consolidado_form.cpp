@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -34,6 +35,7 @@ TfrmEnvConsDna::TfrmEnvConsDna(QWidget* parent) : QDialog(parent)
     respuestas = new QTreeWidget(this);
     respuestas->setObjectName(QStringLiteral("respuestas"));
     respuestas->setHeaderLabels({QStringLiteral("Descripcion"), QStringLiteral("Ayuda")});
+    respuestas->header()->setStretchLastSection(false);
     respuestas->setColumnWidth(0, 200);
     respuestas->setColumnWidth(1, 413);
     respuestas->setRootIsDecorated(false);

@@ -101,6 +101,7 @@ TenvioWS::TenvioWS(QWidget* parent) : QDialog(parent), m_filas(nullptr)
     lista->columnas({{QStringLiteral("Mic"), 140}, {QStringLiteral("Camion"), 85}, {QStringLiteral("Nro Dna"), 100},
                      {QStringLiteral("Operacion"), 260}, {QStringLiteral("Respuesta"), 300}});
     lista->setRootIsDecorated(false);
+    lista->header()->setStretchLastSection(false);
     lista->setSelectionBehavior(QAbstractItemView::SelectRows);
     lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lista->setIconSize(QSize(16, 16));
@@ -171,7 +172,7 @@ void TenvioWS::BitBtn1Click()
         enviar->setEnabled(false);
         gl_empresa_def = empresa->currentText();
     }
-    imprimir->setEnabled(m_envio->hay_aceptados());
+    imprimir->setEnabled(m_envio->puedo_imprimir());
 }
 
 void TenvioWS::imprimirClick()
@@ -199,8 +200,10 @@ TDetalle_Resp::TDetalle_Resp(const TDetalle& detalle, QWidget* parent) : QDialog
     lista = new QTreeWidget(this);
     lista->setObjectName(QStringLiteral("lista"));
     lista->setHeaderLabels({QStringLiteral("Respuesta")});
+    lista->header()->setStretchLastSection(false);
     lista->setColumnWidth(0, 755);
     lista->setRootIsDecorated(false);
+    lista->header()->setStretchLastSection(false);
     lista->setSelectionBehavior(QAbstractItemView::SelectRows);
     lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (const auto& [texto, tipo] : detalle.respuestas) {
