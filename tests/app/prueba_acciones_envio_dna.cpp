@@ -4,6 +4,7 @@
 #include "app/forms/principal.h"
 #include "app/forms/servicios_documentos.h"
 #include "crt/te_consolidado.h"
+#include "crt/te_crt.h"
 #include "customs/forms/envio_consolidado_form.h"
 #include "customs/forms/envio_ws.h"
 #include "customs/forms/limpiar_envios_dna.h"
