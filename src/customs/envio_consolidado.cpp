@@ -12,6 +12,7 @@
 #include "customs/utilsoapdna.h"
 #include "customs/x509cert.h"
 #include "parties/te_empresa.h"
+#include "platform/carpetas.h"
 #include "reference/te_tipo_doc_personal.h"
 
 #include <QDir>
@@ -61,21 +62,8 @@ bool envio_consolidado(int consolidado, int empresa_, std::vector<FilaRespuestaC
         muestro_mensaje_error(QStringLiteral("No se encontro la empresa elegida."));
         return false;
     }
-    if (!gl_x509_certificate->LoadByCommonName(leo_registro(QStringLiteral("CERT") + emp.nro_doc_rep))) {
-        muestro_mensaje_error(QStringLiteral("No se encontro certificado Digital del Representante"));
+    if (!preparo_certificado_firma(emp.nro_doc_rep, QStringLiteral("No se encontro certificado Digital del Representante")))
         return false;
-    }
-    if (!gl_x509_certificate->HasPrivateKey()) {
-        muestro_mensaje_error(QStringLiteral("Certificado no tiene clave privada"));
-        return false;
-    }
-    gl_x509_signer->AssignX509Certificate(gl_x509_certificate.get(), true, false);
-    gl_x509_signer->setAddX509Certificate(true);
-    QString error;
-    if (!gl_x509_signer->preparo_clave(&error)) {
-        muestro_mensaje_error(QStringLiteral("No se pudo usar la clave privada del certificado: ") + error);
-        return false;
-    }
     const QString cod_doc = gl_tipo_doc_personal ? gl_tipo_doc_personal->doy_cod_doc_por_codigo(emp.tipo_doc_rep) : QString();
     const QString mensaje = gl_consolidado->DAE(cod_doc, emp.nro_doc_rep);
     const QString firmado = gl_x509_signer->SignXml(mensaje);

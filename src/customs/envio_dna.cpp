@@ -27,7 +27,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -88,17 +87,6 @@ QString carpeta_publica_envio()
     return carpeta_creada(QDir(carpeta_datos()).filePath(QStringLiteral("pub")));
 }
 
-bool escribo_archivo_privado(const QString& archivo, const QByteArray& datos)
-{
-    QSaveFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (f.write(datos) != datos.size())
-        return false;
-    return f.commit();
-}
-
 // ---- The send -----------------------------------------------------------------------------
 
 EnvioDna::EnvioDna(FilasEnvioDna& filas) : m_filas(filas)
@@ -152,10 +140,15 @@ bool EnvioDna::preparo_firma()
         muestro_mensaje_error(QStringLiteral("No se encontro Representante de ") + emp.nombre);
         return false;
     }
-    const QString nombre = leo_registro(QStringLiteral("CERT") + emp.nro_doc_rep);
-    if (!gl_x509_certificate->LoadByCommonName(nombre)) {
-        muestro_mensaje_error(QStringLiteral("No se encontro certificado Digital del Representante.\r"
-                                             "Verificar nº documento de representante sea igual que el configurado en la empresa."));
+    return preparo_certificado_firma(emp.nro_doc_rep,
+                                     QStringLiteral("No se encontro certificado Digital del Representante.\r"
+                                                    "Verificar nº documento de representante sea igual que el configurado en la empresa."));
+}
+
+bool preparo_certificado_firma(const QString& nro_doc_rep, const QString& sin_certificado)
+{
+    if (!gl_x509_certificate->LoadByCommonName(leo_registro(QStringLiteral("CERT") + nro_doc_rep))) {
+        muestro_mensaje_error(sin_certificado);
         return false;
     }
     if (!gl_x509_certificate->HasPrivateKey()) {

@@ -163,13 +163,17 @@ private:
     FilasEnvioDna& m_filas;
 };
 
+// Hands the certificate of the company's representative to the signer and unlocks its key (its
+// password asked the first time in the run): the common name is the value CERT + the company's
+// representative document number. False, with the message shown (`sin_certificado` when the
+// store has none of that name), when it cannot sign.
+bool preparo_certificado_firma(const QString& nro_doc_rep, const QString& sin_certificado);
+
 // The folder of the debug copies and the switch that turns them on: <data>/temp/ws.dat and
 // <data>/temp/temp/ (created private when missing).
 QString carpeta_depuracion_envio();
 bool depuracion_envio_activa();
 // <data>/pub/, created private when missing (the consolidation's request and answer files).
 QString carpeta_publica_envio();
-// Writes a private file (0600), replacing it; false when it cannot be written.
-bool escribo_archivo_privado(const QString& archivo, const QByteArray& datos);
 
 }  // namespace dravolt

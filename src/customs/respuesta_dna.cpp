@@ -13,6 +13,7 @@
 #include "common/reloj.h"
 #include "common/transaccion.h"
 #include "customs/ob_errores_dna.h"
+#include "platform/carpetas.h"
 #include "mic/servicios_web_mic.h"
 #include "mic/te_mic.h"
 
