@@ -624,6 +624,41 @@ TEST_P(EnvioDnaBD, ImprimoLosAceptados)
     EXPECT_TRUE(QFile::exists(impresos[1]));
 }
 
+}  // namespace
+
+namespace {
+
+// A ballast manifest marked for the web officialization is posted once its numbering is
+// committed; a rejected answer posts nothing.
+TEST_P(EnvioDnaBD, LastreNumeradoSeOficializaDespuesDeGuardar)
+{
+    const int lastre = otro_mic(QStringLiteral("L-1"));
+    db().ejecuto(QStringLiteral("update TR600007 set oficializaweb=1 where codigo=%1").arg(lastre));
+    db().ejecuto(QStringLiteral("update TR600007 set modificado=0 where codigo=%1").arg(k.mic));
+    relay->guion([](const PedidoRelay&, int n) {
+        if (n == 0)
+            return RelayPrueba::RespuestaGuion{200,
+                                               respuesta_dae({RegistroPrueba{QStringLiteral("S"), QStringLiteral("I010"),
+                                                                             QStringLiteral("Declarante No habilitado"), QString(), {},
+                                                                             RegistroPrueba::Ninguno}}),
+                                               0, -1};
+        return RelayPrueba::RespuestaGuion{
+            200, respuesta_dae({acepto(QStringLiteral("M"), {{QStringLiteral("ManifiestoNumero"), QStringLiteral("2024LAS1")}})}), 0, -1};
+    });
+    for (int vez = 0; vez < 2; ++vez) {
+        FilasEnMemoria filas = filas_pendientes(k.empresa);
+        ASSERT_EQ(filas.cantidad(), 1) << vez;
+        EnvioDna envio(filas);
+        EXPECT_TRUE(envio.envio(k.empresa));
+        std::lock_guard<std::mutex> l(mutex);
+        EXPECT_EQ(oficializaciones.size(), static_cast<size_t>(vez)) << vez;
+    }
+    std::lock_guard<std::mutex> l(mutex);
+    ASSERT_EQ(oficializaciones.size(), 1u);
+    EXPECT_NE(oficializaciones[0].find("2024LAS1"), std::string::npos);
+    EXPECT_EQ(texto(QStringLiteral("select numero_dna from TR600007 where codigo=%1").arg(lastre)), QStringLiteral("2024LAS1"));
+}
+
 INSTANCIO_MOTORES(EnvioDnaBD);
 
 }  // namespace
