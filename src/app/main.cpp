@@ -5,6 +5,7 @@
 #include "app/forms/acciones_consolidado.h"
 #include "app/forms/acciones_crt.h"
 #include "app/forms/acciones_correo.h"
+#include "app/forms/acciones_envio_dna.h"
 #include "office/cliente_correo.h"
 #include "app/forms/acciones_exportacion.h"
 #include "app/forms/acciones_partes.h"
@@ -78,6 +79,7 @@ int main(int argc, char* argv[])
     instalo_servicios_importacion_pdf();
     instalo_servicios_impresion();
     instalo_servicio_campos_impresion();
+    instalo_servicios_envio_dna();
     instalo_acciones_actualizacion(*principal);
     instalo_acciones_referencia(*principal);
     instalo_acciones_configuracion(*principal);
@@ -91,6 +93,7 @@ int main(int argc, char* argv[])
     instalo_acciones_mic(*principal);
     instalo_acciones_configuracion_impresion(*principal);
     instalo_acciones_rearmado(*principal);
+    instalo_acciones_envio_dna(*principal);
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;

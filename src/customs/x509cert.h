@@ -159,6 +159,9 @@ public:
     int AssignX509Certificate(TX509Certificate* Certificate, bool IncludeX509Cert, bool IncludeIssuerSerial);
     // Signs with X509Cert from now on, with the parts of KeyInfo chosen before.
     void AssignCert(TX509Certificate* X509Cert);
+    // Makes the certificate's private key ready before anything is signed (its password is
+    // asked the first time in the run); false, with the reason, when it cannot be had.
+    bool preparo_clave(QString* error);
 
     // The document's text signed: the last unprefixed root child named Signature (any case) is
     // removed first, the signature appended; the XML declaration cut and the text trimmed.

@@ -443,6 +443,19 @@ void TX509Signer::firmo_a_mano(xmlDocPtr doc, xmlNodePtr firmado, EVP_PKEY* clav
     formateo_base64(firma);
 }
 
+bool TX509Signer::preparo_clave(QString* error)
+{
+    try {
+        std::shared_ptr<evp_pkey_st> clave;
+        clave_para_firmar(clave);
+        return true;
+    } catch (const ErrorBase& e) {
+        if (error)
+            *error = e.texto();
+        return false;
+    }
+}
+
 void instalo_pido_clave_firma(PidoClaveCertificado pido)
 {
     pido_clave_firma() = std::move(pido);

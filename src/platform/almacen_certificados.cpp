@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -85,17 +84,6 @@ QString una_linea(const QString& texto)
     for (const QChar c : texto)
         r += c.isPrint() ? c : QLatin1Char(' ');
     return r.trimmed();
-}
-
-bool escribo_privado(const QString& ruta, const QByteArray& datos)
-{
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (f.write(datos) != datos.size())
-        return false;
-    return f.commit();
 }
 
 QByteArray pem_de(X509* x, const QString& nombre_amigable, bool tiene_clave)
@@ -305,8 +293,8 @@ ResultadoImportacion importo_pkcs12(const QString& archivo, const PidoClaveCerti
     const QString p12 = carpeta + QLatin1Char('/') + base + QStringLiteral(".p12");
     const QString pem = carpeta + QLatin1Char('/') + base + QStringLiteral(".pem");
     const bool tiene_clave = contenido->clave != nullptr;
-    if (!escribo_privado(p12, datos)
-        || !escribo_privado(pem, pem_de(contenido->certificado.get(), contenido->nombre_amigable, tiene_clave))) {
+    if (!escribo_archivo_privado(p12, datos)
+        || !escribo_archivo_privado(pem, pem_de(contenido->certificado.get(), contenido->nombre_amigable, tiene_clave))) {
         r.error = QStringLiteral("No se pudo guardar el certificado en ") + carpeta;
         return r;
     }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace dravolt {
@@ -53,6 +54,17 @@ bool creo_carpeta_privada(const QString& carpeta)
     QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                        | QFileDevice::ExeOwner);
     return true;
+}
+
+bool escribo_archivo_privado(const QString& archivo, const QByteArray& datos)
+{
+    QSaveFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (f.write(datos) != datos.size())
+        return false;
+    return f.commit();
 }
 
 }  // namespace dravolt

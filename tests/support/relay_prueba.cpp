@@ -199,6 +199,12 @@ RelayPrueba::RelayPrueba(const QString& certificado, const QString& clave, const
     instalo(rutas);
 }
 
+void RelayPrueba::guion(Guion g)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_guion = std::move(g);
+}
+
 void RelayPrueba::instalo(const Rutas& rutas)
 {
     auto atiendo = [this](bool desa) {
@@ -220,9 +226,13 @@ void RelayPrueba::instalo(const Rutas& rutas)
             int demora;
             int corte;
             bool servicio;
+            Guion guion;
+            int numero;
             {
                 std::lock_guard<std::mutex> l(m_mutex);
                 m_pedidos.push_back(p);
+                numero = static_cast<int>(m_pedidos.size()) - 1;
+                guion = m_guion;
                 estado = m_estado;
                 cuerpo = m_cuerpo;
                 tipo = m_tipo;
@@ -232,6 +242,13 @@ void RelayPrueba::instalo(const Rutas& rutas)
             }
             if (servicio)
                 cuerpo = atiendo_relay(p, req);
+            if (guion) {
+                const RespuestaGuion g = guion(p, numero);
+                estado = g.estado;
+                cuerpo = g.cuerpo;
+                demora = g.demora;
+                corte = g.corte;
+            }
             if (demora > 0)
                 m_servidor.espero(demora);
             res.status = estado;

@@ -125,6 +125,16 @@ public:
     void demoro(int ms) { m_demora = ms; }   // waits before answering
     // Announces the whole answer but sends only its first `bytes` bytes and closes (-1: whole).
     void corto(int bytes) { m_corte = bytes; }
+    // Answers each request by a script, given the request and its number from 0 (instead of
+    // respondo, demoro and corto).
+    struct RespuestaGuion {
+        int estado = 200;
+        QByteArray cuerpo;
+        int demora = 0;
+        int corte = -1;
+    };
+    using Guion = std::function<RespuestaGuion(const PedidoRelay& pedido, int numero)>;
+    void guion(Guion g);
     // From now on answers as the relay service: the relay side on the database file, with its
     // folders, forwarding to the customs stub at `aduana`.
     void sirvo(const AjustesRelay& ajustes, const QString& base_sqlite, const QString& aduana);
@@ -150,6 +160,7 @@ private:
     std::string m_tipo = "text/xml; charset=UTF-8";
     int m_demora = 0;
     int m_corte = -1;
+    Guion m_guion;
     bool m_servicio = false;
     AjustesRelay m_ajustes;
     QString m_base_sqlite;

@@ -1,0 +1,84 @@
+// Sending a consolidation to customs and applying its answer.
+#include "customs/envio_consolidado.h"
+
+#include "common/ajustes.h"
+#include "common/errores.h"
+#include "common/funciones_xml.h"
+#include "common/mensajes.h"
+#include "common/te_config.h"
+#include "crt/te_consolidado.h"
+#include "customs/envio_dna.h"
+#include "customs/espacio_dae.h"
+#include "customs/utilsoapdna.h"
+#include "customs/x509cert.h"
+#include "parties/te_empresa.h"
+#include "platform/carpetas.h"
+#include "reference/te_tipo_doc_personal.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace dravolt {
+
+std::vector<FilaRespuestaConsolidado> proceso_respuesta_consolidado(const QByteArray& respuesta)
+{
+    QDomDocument doc;
+    QString motivo;
+    if (!cargo_respuesta_dna(respuesta, doc, &motivo))
+        throw ErrorBase(QStringLiteral("La respuesta de la aduana no se pudo leer: ") + motivo);
+    std::vector<FilaRespuestaConsolidado> filas;
+    ReferenciasDna refs;
+    QString status;
+    const QDomElement registros = doc.documentElement().firstChildElement();
+    for (QDomElement e = registros.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const RegistroDna r = leo_registro_dna(e, refs, false);
+        if (r.codigo == QLatin1String("CD00")) {
+            const QString texto = gl_consolidado->aplico_aceptacion(refs.vje);
+            if (!texto.isEmpty())
+                status = texto;
+        } else if (r.tipo == QLatin1String("S")) {
+            status = r.ayuda;
+        }
+        filas.push_back({r.descripcion, status});
+    }
+    return filas;
+}
+
+bool envio_consolidado(int consolidado, int empresa_, std::vector<FilaRespuestaConsolidado>& filas)
+{
+    filas.clear();
+    if (consolidado <= 0)
+        return false;
+    if (espacio_nombres_dae_sin_configurar()) {
+        muestro_mensaje_error(QStringLiteral("Debe configurar el espacio de nombres DAE (NAMESPACE_DAE) antes de enviar a DNA."));
+        return false;
+    }
+    if (!gl_consolidado->Cargo(consolidado)) {
+        muestro_mensaje_error(QStringLiteral("No se encontro el Consolidado."));
+        return false;
+    }
+    empresa& emp = *gl_empresa;
+    if (!emp.cargo(empresa_)) {
+        muestro_mensaje_error(QStringLiteral("No se encontro la empresa elegida."));
+        return false;
+    }
+    if (!preparo_certificado_firma(emp.nro_doc_rep, QStringLiteral("No se encontro certificado Digital del Representante")))
+        return false;
+    const QString cod_doc = gl_tipo_doc_personal ? gl_tipo_doc_personal->doy_cod_doc_por_codigo(emp.tipo_doc_rep) : QString();
+    const QString mensaje = gl_consolidado->DAE(cod_doc, emp.nro_doc_rep);
+    const QString firmado = gl_x509_signer->SignXml(mensaje);
+    const QDir pub(carpeta_publica_envio());
+    if (!escribo_archivo_privado(pub.filePath(QStringLiteral("consolida.xml")), firmado.toUtf8()))
+        throw ErrorBase(QStringLiteral("No se pudo escribir ") + QDir::toNativeSeparators(pub.filePath(QStringLiteral("consolida.xml"))));
+    gl_soap_dna->RequestSoapDna(QStringLiteral("CONSOLIDA"), {firmado}, gl_config->userDna, gl_config->pwdDna, false, true);
+    const QString archivo = pub.filePath(QStringLiteral("consolidaResp.xml"));
+    if (!escribo_archivo_privado(archivo, gl_soap_dna->ResponseStream))
+        throw ErrorBase(QStringLiteral("No se pudo escribir ") + QDir::toNativeSeparators(archivo));
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErrorBase(QStringLiteral("No se pudo leer ") + QDir::toNativeSeparators(archivo));
+    filas = proceso_respuesta_consolidado(f.readAll());
+    return true;
+}
+
+}  // namespace dravolt

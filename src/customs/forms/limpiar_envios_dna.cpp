@@ -1,0 +1,68 @@
+#include "customs/forms/limpiar_envios_dna.h"
+
+#include "common/errores.h"
+#include "common/mensajes.h"
+#include "customs/restauro_dna.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace dravolt {
+
+Tfrm_limpiarEnviosDNA::Tfrm_limpiarEnviosDNA(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frm_limpiarEnviosDNA"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint);
+    lblProcesando = new QLabel(QStringLiteral("Procesando..."), this);
+    lblProcesando->setObjectName(QStringLiteral("lblProcesando"));
+    pbarLimpiarEnviadosDNA = new QProgressBar(this);
+    pbarLimpiarEnviadosDNA->setObjectName(QStringLiteral("pbarLimpiarEnviadosDNA"));
+    pbarLimpiarEnviadosDNA->setRange(0, 100);
+    pbarLimpiarEnviadosDNA->setValue(0);
+    btnOk = new QPushButton(QStringLiteral("Aceptar"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnOk->setEnabled(false);
+    timerProceso = new QTimer(this);
+    timerProceso->setObjectName(QStringLiteral("timerProceso"));
+    timerProceso->setInterval(1000);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(lblProcesando);
+    v->addWidget(pbarLimpiarEnviadosDNA);
+    v->addWidget(btnOk, 0, Qt::AlignRight);
+    resize(360, 120);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(timerProceso, &QTimer::timeout, this, [this] { timerProcesoTimer(); });
+    timerProceso->start();
+}
+
+void Tfrm_limpiarEnviosDNA::reject()
+{
+    if (btnOk->isEnabled())
+        QDialog::reject();
+}
+
+void Tfrm_limpiarEnviosDNA::timerProcesoTimer()
+{
+    timerProceso->stop();
+    ProgresoLimpieza p;
+    p.etiqueta = [this](const QString& t) { lblProcesando->setText(t); };
+    p.barra = [this](int v) {
+        pbarLimpiarEnviadosDNA->setValue(v);
+        repaint();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    try {
+        limpio_envios_dna(p);
+    } catch (const ErrorBase& e) {
+        muestro_mensaje_error(e.texto());
+    }
+    btnOk->setEnabled(true);
+    btnOk->setFocus();
+}
+
+}  // namespace dravolt

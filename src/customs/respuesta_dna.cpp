@@ -1,0 +1,446 @@
+// Applying a customs answer (DAERespuesta) to the manifest it answers: its records, read in
+// order with their sticky references, change the manifest, its CRTs, lines, images, containers
+// and line-container links, store the customs errors and report each answer on the result row.
+//
+// The answer is applied to the object in memory and written once at the end, in one
+// transaction: the whole save (or the header's) of the final object, then the stored-only
+// values (state, pending flag, numbered flag) that were written after the last save the answer
+// asked for. The stored result is the same as saving after every record.
+#include "customs/envio_dna.h"
+
+#include "common/errores.h"
+#include "common/funciones_xml.h"
+#include "common/reloj.h"
+#include "common/transaccion.h"
+#include "customs/ob_errores_dna.h"
+#include "platform/carpetas.h"
+#include "mic/servicios_web_mic.h"
+#include "mic/te_mic.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include <optional>
+
+namespace dravolt {
+
+bool cargo_respuesta_dna(const QByteArray& cuerpo, QDomDocument& doc, QString* error)
+{
+    QByteArray datos = cuerpo;
+    if (datos.startsWith("\xEF\xBB\xBF"))
+        datos.remove(0, 3);
+    QString texto = QString::fromUtf8(datos);
+    // The declaration may name another encoding; the text is already decoded.
+    if (texto.startsWith(QLatin1String("<?xml"))) {
+        const int fin = texto.indexOf(QLatin1String("?>"));
+        if (fin > 0)
+            texto.remove(0, fin + 2);
+    }
+    return cargo_documento_xml(doc, texto, error);
+}
+
+RegistroDna leo_registro_dna(const QDomElement& registro, ReferenciasDna& refs, bool codigo_exacto)
+{
+    RegistroDna r;
+    refs.conocimiento.clear();
+    refs.conocimiento_dna = 0;
+    r.tipo = doy_texto_nodo(registro, QStringLiteral("Tipo"));
+    r.codigo = doy_texto_nodo(registro, QStringLiteral("Codigo"));
+    r.descripcion = doy_texto_nodo(registro, QStringLiteral("Descripcion"));
+    r.ayuda = doy_texto_nodo(registro, QStringLiteral("Ayuda"));
+    QDomElement contenedor = registro.firstChildElement(QStringLiteral("Referencias"));
+    r.con_referencias = !contenedor.isNull();
+    const QDomElement detalle = registro.firstChildElement(QStringLiteral("Detalle"));
+    r.con_detalle = !detalle.isNull();
+    if (r.con_detalle)
+        r.texto_detalle = detalle.text().trimmed();
+    if (contenedor.isNull())
+        contenedor = detalle;
+    for (QDomElement ref = contenedor.firstChildElement(); !ref.isNull(); ref = ref.nextSiblingElement()) {
+        QString nombre;
+        if (codigo_exacto) {
+            const QDomElement c = ref.firstChildElement(QStringLiteral("Codigo"));
+            if (c.isNull())
+                continue;
+            nombre = c.text().trimmed();
+        } else {
+            nombre = doy_texto_nodo(ref, QStringLiteral("Codigo"));
+        }
+        nombre = nombre.toUpper();
+        const QString valor = doy_texto_nodo(ref, QStringLiteral("Valor"));
+        if (nombre == QLatin1String("RECINTO"))
+            refs.recinto = valor;
+        else if (nombre == QLatin1String("FECHAARRIBO"))
+            refs.fecha_arribo = valor;
+        else if (nombre == QLatin1String("RESPUESTATIPO"))
+            refs.respuesta_tipo = valor;
+        else if (nombre == QLatin1String("MANIFIESTONUMERO"))
+            refs.manifiesto_numero = valor;
+        else if (nombre == QLatin1String("CONOCIMIENTOORIGINALNUMERO"))
+            refs.conocimiento = valor;
+        else if (nombre == QLatin1String("CONOCIMIENTONUMERODNA"))
+            refs.conocimiento_dna = entero_estricto(valor);
+        else if (nombre == QLatin1String("LINEANUMERO"))
+            refs.linea = entero_estricto(valor);
+        else if (nombre == QLatin1String("IMAGENNUMEROSECUENCIAL"))
+            refs.imagen_secuencial = entero_estricto(valor);
+        else if (nombre == QLatin1String("CONTENEDORNUMERO"))
+            refs.contenedor = valor;
+        else if (nombre == QLatin1String("VJE"))
+            refs.vje = valor;
+    }
+    return r;
+}
+
+namespace {
+
+// What one answer does to the manifest, kept until it is written.
+class AplicoRespuesta {
+public:
+    explicit AplicoRespuesta(mic& m) : m(m) {}
+
+    struct Fila {
+        QString status, detalle;
+        int tipo = 0;
+    };
+    std::vector<Fila> filas;
+    std::vector<std::pair<int, QString>> altas_catalogo;
+    bool oficializo = false;
+
+    void aplico(const QDomDocument& doc);
+    void escribo();
+
+private:
+    enum class Salvado { Nada, Cabezal, Todo };
+    void salvo(bool solo_cabezal)
+    {
+        m_salvo = solo_cabezal ? std::max(m_salvo, Salvado::Cabezal) : Salvado::Todo;
+        m_estado_directo.reset();
+        m_modificado_directo.reset();
+    }
+    void seteo_estado(int e) { m_estado_directo = e; }
+    void seteo_modificado(bool v) { m_modificado_directo = v; }
+    void seteo_numerado(bool v) { m_numerado = v; }
+    void fila(const QString& status, const QString& detalle, int tipo) { filas.push_back({status, detalle, tipo}); }
+    void error(int codigo, const QString& tipo, const QString& texto, const QString& descripcion)
+    {
+        m.salvo_error(m.id(), codigo, tipo, texto);
+        altas_catalogo.emplace_back(codigo, descripcion);
+    }
+    void rechazo_total(const QString& descripcion, const QString& detalle);
+    void registro(const RegistroDna& r, const ReferenciasDna& refs);
+
+    mic& m;
+    Salvado m_salvo = Salvado::Nada;
+    std::optional<int> m_estado_directo;
+    std::optional<bool> m_modificado_directo;
+    std::optional<bool> m_numerado;
+    bool m_datos_impresion = false;
+    QString m_status;   // the previous record's status text
+};
+
+void AplicoRespuesta::rechazo_total(const QString& descripcion, const QString& detalle)
+{
+    m.estado = 3;
+    seteo_estado(3);
+    error(-1, QStringLiteral("S"), descripcion, descripcion);
+    // Still pending, whatever earlier records stored.
+    m.modificado = true;
+    seteo_modificado(true);
+    fila(QStringLiteral("Con Errores"), descripcion + QLatin1Char(' ') + detalle, IMAGEN_ERROR);
+}
+
+void AplicoRespuesta::aplico(const QDomDocument& doc)
+{
+    const QDomElement respuestas = doc.documentElement().firstChildElement(QStringLiteral("Respuestas"));
+    if (respuestas.isNull()) {
+        rechazo_total(QStringLiteral("La respuesta de la aduana no trae Respuestas"), QString());
+        return;
+    }
+    ReferenciasDna refs;
+    for (QDomElement e = respuestas.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const RegistroDna r = leo_registro_dna(e, refs, true);
+        if (r.tipo == QLatin1String("S") && !r.con_referencias
+            && (r.con_detalle || refs.respuesta_tipo.isEmpty())) {
+            rechazo_total(r.descripcion, r.texto_detalle);
+            return;
+        }
+        registro(r, refs);
+    }
+    // End step.
+    m.modificado = false;
+    seteo_modificado(false);
+    if (!m.numero_dna.isEmpty()) {
+        m.numerado = true;
+        m.estado = 1;
+        m.tipo_reg.clear();
+        salvo(false);
+        seteo_numerado(true);
+    }
+}
+
+void AplicoRespuesta::registro(const RegistroDna& r, const ReferenciasDna& refs)
+{
+    const bool exito = r.codigo == QLatin1String("1450");
+    const bool falla = !exito && r.tipo == QLatin1String("S");
+    const bool aviso = r.codigo == QLatin1String("1409") && r.tipo != QLatin1String("S");
+    const QString& tipo = refs.respuesta_tipo;
+
+    if (tipo == QLatin1String("M")) {
+        m.modificado = false;
+        salvo(true);
+    }
+    Mic_CRT* item = nullptr;
+    if (tipo == QLatin1String("C") || tipo == QLatin1String("L") || tipo == QLatin1String("I") || tipo == QLatin1String("R"))
+        item = m.crts.get_numero_crt(refs.conocimiento);
+    mic_crt_imagen* imagen = nullptr;
+    if (tipo == QLatin1String("I")) {
+        if (!item || item->imagenes.Count() == 0)
+            return;
+        imagen = item->imagenes.get_imagen_ultima();
+        if (!imagen || imagen->secuencial != refs.imagen_secuencial)
+            return;
+    }
+
+    if (falla) {
+        m.estado = 3;
+        seteo_estado(3);
+        const int codigo = entero_estricto(r.codigo);
+        if (tipo == QLatin1String("I")) {
+            error(codigo, tipo, r.ayuda.left(100), r.descripcion);
+            fila(QStringLiteral("Con Errores"), r.descripcion + r.ayuda + QStringLiteral(" - ") + refs.conocimiento, IMAGEN_ERROR);
+        } else {
+            error(codigo, tipo, r.ayuda, r.descripcion);
+            fila(QStringLiteral("Con Errores"), r.descripcion + r.ayuda, IMAGEN_ERROR);
+        }
+        return;
+    }
+    if (aviso) {
+        fila(QStringLiteral("Aviso: ") + r.descripcion, r.descripcion + r.ayuda, IMAGEN_AVISO);
+        return;
+    }
+    if (!exito)
+        return;
+
+    const auto exito_con = [&](const QString& status) {
+        m_status = status;
+        fila(status, r.ayuda, IMAGEN_ACEPTADO);
+    };
+    if (tipo == QLatin1String("M")) {
+        QString status;
+        if (m.tipo_reg == QLatin1String("A")) {
+            m.numerado = true;
+            m.deposito = refs.recinto;
+            m.fecha_manif = refs.fecha_arribo;
+            m.numero_dna = refs.manifiesto_numero;
+            m.estado = 1;
+            m.tipo_reg.clear();
+            salvo(false);
+            oficializo = true;
+            seteo_numerado(true);
+            status = QStringLiteral("Numerado OK - Nro Dna: ") + m.numero_dna;
+        }
+        if (m.tipo_reg == QLatin1String("B")) {
+            m.numerado = false;
+            m.deposito.clear();
+            m.fecha_manif.clear();
+            m.numero_dna.clear();
+            m.estado = 0;
+            m.tipo_reg.clear();
+            m.desnumero_crts();
+            salvo(false);
+            seteo_numerado(false);
+            status = QStringLiteral("Eliminado OK");
+        }
+        if (m.tipo_reg == QLatin1String("M")) {
+            m.estado = 1;
+            m.tipo_reg.clear();
+            salvo(false);
+            oficializo = true;
+            status = QStringLiteral("Modificado OK");
+        }
+        if (m.tipo_reg == QLatin1String("O")) {
+            m.estado = 1;
+            m.tipo_reg.clear();
+            m.FechaOficializacion = ahora().toString(QStringLiteral("yyyyMMddHHmmss"));
+            salvo(false);
+            status = QStringLiteral("Oficializado OK");
+        }
+        exito_con(status.isEmpty() ? m_status : status);
+        m_datos_impresion = true;
+        return;
+    }
+    if (tipo == QLatin1String("C")) {
+        if (!item)
+            return;
+        if (item->operacion == QLatin1String("A")) {
+            item->numero_dna = refs.conocimiento_dna;
+            item->operacion_dna.clear();
+            exito_con(QStringLiteral("Conocimiento Ingresado OK"));
+            salvo(false);
+        } else if (item->operacion == QLatin1String("B")) {
+            item->numero_dna = 0;
+            item->operacion_dna = QStringLiteral("A");
+            salvo(false);
+            exito_con(QStringLiteral("Conocimiento Eliminado OK"));
+        } else if (item->operacion == QLatin1String("M")) {
+            item->operacion_dna.clear();
+            salvo(false);
+            exito_con(QStringLiteral("Conocimiento Modificado OK"));
+        }
+        return;
+    }
+    if (tipo == QLatin1String("L")) {
+        Mic_linea* l = item ? item->lineas.get_linea(refs.linea) : nullptr;
+        if (!l)
+            return;
+        if (l->operacion == QLatin1String("A")) {
+            l->numerado = true;
+            l->operacion_dna.clear();
+            salvo(false);
+            exito_con(QStringLiteral("Linea Ingresada OK"));
+        } else if (l->operacion == QLatin1String("B")) {
+            l->numerado = false;
+            l->operacion_dna = QStringLiteral("A");
+            salvo(false);
+            exito_con(QStringLiteral("Linea Eliminada OK"));
+        } else if (l->operacion == QLatin1String("M")) {
+            l->operacion_dna.clear();
+            salvo(false);
+            exito_con(QStringLiteral("Linea Modificada OK"));
+        }
+        return;
+    }
+    if (tipo == QLatin1String("I")) {
+        item->operacion_dna.clear();
+        imagen->operacion.clear();
+        QString status = m_status;
+        if (r.ayuda.startsWith(QLatin1String("Baja"))) {
+            item->imagen_num = 0;
+            item->sec_imagen = imagen->orden;
+            item->sec_imagen_num = imagen->secuencial;
+            status = QStringLiteral("Imagen Eliminado OK");
+        } else if (r.ayuda.startsWith(QLatin1String("Alta"))) {
+            item->imagen_num = imagen->imagen;
+            item->imagen = imagen->imagen;
+            item->sec_imagen = imagen->orden;
+            item->sec_imagen_num = imagen->secuencial;
+            status = QStringLiteral("Imagen Ingresada OK");
+        }
+        exito_con(status);
+        m.modificado = false;
+        salvo(false);
+        return;
+    }
+    if (tipo == QLatin1String("K")) {
+        Contenedor* c = m.Contenedores.Get_Contenedor(refs.contenedor);
+        if (!c)
+            return;
+        if (c->operacion == QLatin1String("A")) {
+            c->operacion.clear();
+            salvo(false);
+            exito_con(QStringLiteral("Contenedor Ingresado OK"));
+        } else if (c->operacion == QLatin1String("B")) {
+            c->operacion = QStringLiteral("A");
+            salvo(false);
+            exito_con(QStringLiteral("Contenedor Eliminado OK"));
+        } else if (c->operacion == QLatin1String("M")) {
+            c->operacion.clear();
+            salvo(false);
+            exito_con(QStringLiteral("Contenedor Modificado OK"));
+        }
+        return;
+    }
+    if (tipo == QLatin1String("R")) {
+        Mic_linea* l = item ? item->lineas.get_linea(refs.linea) : nullptr;
+        aso_linea_conten* a = l ? l->Asoc_Cont.get_contenedor(refs.contenedor) : nullptr;
+        if (!a)
+            return;
+        if (a->operacion == QLatin1String("A")) {
+            a->numerado = true;
+            a->operacion.clear();
+            salvo(false);
+            exito_con(QStringLiteral("Asociacion Linea-Contenedor Ingresada OK"));
+        } else if (a->operacion == QLatin1String("B")) {
+            a->numerado = false;
+            a->operacion = QStringLiteral("A");
+            salvo(false);
+            exito_con(QStringLiteral("Asociacion Linea-Contenedor Eliminada OK"));
+        } else if (a->operacion == QLatin1String("M")) {
+            a->numerado = true;
+            a->operacion.clear();
+            salvo(false);
+            exito_con(QStringLiteral("Asociacion Linea-Contenedor Modificada OK"));
+        }
+    }
+}
+
+void AplicoRespuesta::escribo()
+{
+    if (m_salvo != Salvado::Nada)
+        m.salvo(m_salvo == Salvado::Cabezal);
+    if (m_estado_directo)
+        m.seteo_estado(m.id(), *m_estado_directo);
+    if (m_modificado_directo)
+        m.seteo_modificado(m.id(), *m_modificado_directo);
+    if (m_numerado)
+        m.seteo_numerado(m.id(), *m_numerado);
+    if (m_datos_impresion)
+        m.modifico_datos_impresion();
+}
+
+}  // namespace
+
+void EnvioDna::proceso_respuesta(int codigo, const QByteArray& respuesta)
+{
+    mic& m = *gl_mic;
+    const QString numero = m.doy_numero(codigo);
+    QDomDocument doc;
+    QString motivo;
+    if (!cargo_respuesta_dna(respuesta, doc, &motivo))
+        throw ErrorBase(QStringLiteral("No se pudo enviar el MIC ") + numero
+                        + QStringLiteral(". La respuesta de la aduana no se pudo leer: ") + motivo);
+    AplicoRespuesta a(m);
+    try {
+        Transaccion t(m.base());
+        if (!m.cargo(codigo))
+            throw ErrorBase(QStringLiteral("No se encontro el MIC"));
+        m.borro_errores(codigo);
+        a.aplico(doc);
+        a.escribo();
+        t.commit();
+    } catch (const ErrorBase& e) {
+        QString archivo;
+        try {
+            archivo = QDir(carpeta_depuracion_envio())
+                          .filePath(QStringLiteral("respuesta_mic_%1_%2.xml").arg(codigo).arg(ahora().toString(QStringLiteral("yyyyMMddHHmmss"))));
+            if (!escribo_archivo_privado(archivo, respuesta))
+                archivo.clear();
+        } catch (const ErrorBase&) {
+            archivo.clear();
+        }
+        m.cargo(codigo);
+        const int fila = busco_item_mic(numero);
+        actualizo_item_respuesta(fila, QStringLiteral("Con Errores"), e.texto(), IMAGEN_ERROR);
+        throw ErrorBase(QStringLiteral("No se pudo aplicar la respuesta del MIC ") + numero
+                        + QStringLiteral(". La respuesta quedo en ") + QDir::toNativeSeparators(archivo)
+                        + QStringLiteral(". Error: ") + e.texto());
+    }
+    const int fila = busco_item_mic(m.numero);
+    for (const auto& f : a.filas)
+        actualizo_item_respuesta(fila, f.status, f.detalle, f.tipo);
+    if (gl_errores_dna) {
+        for (const auto& [cod, texto] : a.altas_catalogo) {
+            try {
+                if (!gl_errores_dna->existe_error(cod))
+                    gl_errores_dna->alta_de_error(cod, texto);
+            } catch (const ErrorBase&) {
+                // The catalogue grows by itself; a failure here loses only a name.
+            }
+        }
+    }
+    if (a.oficializo)
+        m.WebServiceOficializacion(m.OficializaWeb, false);
+}
+
+}  // namespace dravolt
