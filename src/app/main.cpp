@@ -7,6 +7,7 @@
 #include "office/cliente_correo.h"
 #include "app/forms/acciones_exportacion.h"
 #include "app/forms/acciones_partes.h"
+#include "app/forms/acciones_rearmado.h"
 #include "app/forms/acciones_mic_web.h"
 #include "app/forms/acciones_mic.h"
 #include "app/migracion/forms/form_migracion.h"
@@ -72,6 +73,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     inicio->muestro_proceso(QStringLiteral("Creando entorno..."));
+    instalo_servicios_impresion();
     instalo_acciones_actualizacion(*principal);
     instalo_acciones_referencia(*principal);
     instalo_acciones_configuracion(*principal);
@@ -83,6 +85,7 @@ int main(int argc, char* argv[])
     instalo_acciones_correo(*principal);
     instalo_acciones_mic_web(*principal);
     instalo_acciones_mic(*principal);
+    instalo_acciones_rearmado(*principal);
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;

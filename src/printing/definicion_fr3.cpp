@@ -22,6 +22,16 @@ QString ElementoFr3::valor(const QString& nombre, const QString& por_defecto) co
     return por_defecto;
 }
 
+void ElementoFr3::pongo(const QString& nombre, const QString& nuevo)
+{
+    for (auto& a : atributos)
+        if (a.first == nombre) {
+            a.second = nuevo;
+            return;
+        }
+    atributos.append({nombre, nuevo});
+}
+
 QStringList inicio_definicion_fr3()
 {
     QStringList r;

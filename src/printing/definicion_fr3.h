@@ -23,6 +23,8 @@ struct ElementoFr3 {
     bool tiene(const QString& nombre) const;
     // The value of the attribute named exactly `nombre`; `por_defecto` when it is missing.
     QString valor(const QString& nombre, const QString& por_defecto = QString()) const;
+    // Sets the attribute named exactly `nombre`, in its place; a new one goes last.
+    void pongo(const QString& nombre, const QString& valor);
 };
 
 struct DefinicionFr3 {

@@ -85,9 +85,9 @@ bool ModeloDisenio::cargo(const QByteArray& definicion, QString* error)
         if (editable(e.clase))
             e.atributos.removeIf([](const auto& a) { return a.first == QLatin1String("Visible"); });
     if (!(ancho_mm() > 0) || !(alto_mm() > 0)) {
-        pongo_en(pagina, QStringLiteral("PaperWidth"), QStringLiteral("210"));
-        pongo_en(pagina, QStringLiteral("PaperHeight"), QStringLiteral("297"));
-        pongo_en(pagina, QStringLiteral("PaperSize"), QStringLiteral("9"));
+        pagina.pongo(QStringLiteral("PaperWidth"), QStringLiteral("210"));
+        pagina.pongo(QStringLiteral("PaperHeight"), QStringLiteral("297"));
+        pagina.pongo(QStringLiteral("PaperSize"), QStringLiteral("9"));
     }
     modificado = false;
     return true;
@@ -149,9 +149,9 @@ bool ModeloDisenio::pongo_papel(int codigo, double ancho, double alto)
         muestro_mensaje_error(QStringLiteral("El ancho y el alto del papel deben ser mayores que cero"));
         return false;
     }
-    pongo_en(pagina, QStringLiteral("PaperWidth"), numero_fr3(ancho));
-    pongo_en(pagina, QStringLiteral("PaperHeight"), numero_fr3(alto));
-    pongo_en(pagina, QStringLiteral("PaperSize"), QString::number(codigo));
+    pagina.pongo(QStringLiteral("PaperWidth"), numero_fr3(ancho));
+    pagina.pongo(QStringLiteral("PaperHeight"), numero_fr3(alto));
+    pagina.pongo(QStringLiteral("PaperSize"), QString::number(codigo));
     modificado = true;
     return true;
 }
@@ -162,17 +162,17 @@ bool ModeloDisenio::pongo_margenes(double izq, double der, double arr, double ab
         muestro_mensaje_error(QStringLiteral("Los márgenes no dejan lugar en la página"));
         return false;
     }
-    pongo_en(pagina, QStringLiteral("LeftMargin"), numero_fr3(izq));
-    pongo_en(pagina, QStringLiteral("RightMargin"), numero_fr3(der));
-    pongo_en(pagina, QStringLiteral("TopMargin"), numero_fr3(arr));
-    pongo_en(pagina, QStringLiteral("BottomMargin"), numero_fr3(aba));
+    pagina.pongo(QStringLiteral("LeftMargin"), numero_fr3(izq));
+    pagina.pongo(QStringLiteral("RightMargin"), numero_fr3(der));
+    pagina.pongo(QStringLiteral("TopMargin"), numero_fr3(arr));
+    pagina.pongo(QStringLiteral("BottomMargin"), numero_fr3(aba));
     modificado = true;
     return true;
 }
 
 void ModeloDisenio::pongo_fondo(const QString& hex)
 {
-    pongo_en(pagina, QStringLiteral("BackPicture.PropData"), hex);
+    pagina.pongo(QStringLiteral("BackPicture.PropData"), hex);
     if (hex.isEmpty() && !pagina.tiene(QStringLiteral("BackPicture.PropData")))
         pagina.atributos.append({QStringLiteral("BackPicture.PropData"), QString()});
     modificado = true;
@@ -185,17 +185,6 @@ QRectF ModeloDisenio::papel_unidades() const
 }
 
 // --- objects ---
-
-void ModeloDisenio::pongo_en(ElementoFr3& e, const QString& atributo, const QString& valor)
-{
-    for (auto& a : e.atributos) {
-        if (a.first == atributo) {
-            a.second = valor;
-            return;
-        }
-    }
-    e.atributos.append({atributo, valor});
-}
 
 QString ModeloDisenio::valor(int i, const QString& atributo) const
 {
@@ -214,7 +203,7 @@ void ModeloDisenio::pongo(int i, const QString& atributo, const QString& v)
         e.atributos.removeIf([&](const auto& a) { return a.first == atributo; });
         e.atributos.append({atributo, v});
     } else
-        pongo_en(e, atributo, v);
+        e.pongo(atributo, v);
     modificado = true;
 }
 
@@ -252,10 +241,10 @@ bool ModeloDisenio::pongo_caja(int i, const QRectF& c)
         return false;
     }
     ElementoFr3& e = objetos[i];
-    pongo_en(e, QStringLiteral("Left"), numero_fr3(c.x()));
-    pongo_en(e, QStringLiteral("Top"), numero_fr3(c.y()));
-    pongo_en(e, QStringLiteral("Width"), numero_fr3(c.width()));
-    pongo_en(e, QStringLiteral("Height"), numero_fr3(c.height()));
+    e.pongo(QStringLiteral("Left"), numero_fr3(c.x()));
+    e.pongo(QStringLiteral("Top"), numero_fr3(c.y()));
+    e.pongo(QStringLiteral("Width"), numero_fr3(c.width()));
+    e.pongo(QStringLiteral("Height"), numero_fr3(c.height()));
     modificado = true;
     return true;
 }
@@ -271,8 +260,8 @@ bool ModeloDisenio::muevo(const QList<int>& indices, double dx, double dy)
     }
     for (int i : indices) {
         const QRectF c = caja(i).translated(dx, dy);
-        pongo_en(objetos[i], QStringLiteral("Left"), numero_fr3(c.x()));
-        pongo_en(objetos[i], QStringLiteral("Top"), numero_fr3(c.y()));
+        objetos[i].pongo(QStringLiteral("Left"), numero_fr3(c.x()));
+        objetos[i].pongo(QStringLiteral("Top"), numero_fr3(c.y()));
     }
     modificado = modificado || !indices.isEmpty();
     return true;
@@ -389,13 +378,13 @@ QList<int> ModeloDisenio::pego(const QByteArray& texto, double desplazamiento)
         QString base = e.valor(QStringLiteral("Name"));
         while (!base.isEmpty() && base.back().isDigit())
             base.chop(1);
-        pongo_en(objetos[i], QStringLiteral("Name"), QString());     // not counted while choosing
-        pongo_en(objetos[i], QStringLiteral("Name"), nombre_libre(base.isEmpty() ? prefijo(e.clase) : base));
+        objetos[i].pongo(QStringLiteral("Name"), QString());     // not counted while choosing
+        objetos[i].pongo(QStringLiteral("Name"), nombre_libre(base.isEmpty() ? prefijo(e.clase) : base));
         QRectF c = caja(i).translated(desplazamiento, desplazamiento);
         if (!reviso_caja(i, c).isEmpty())
             c = caja(i);        // at the edge of the paper the copy lies over the original
-        pongo_en(objetos[i], QStringLiteral("Left"), numero_fr3(c.x()));
-        pongo_en(objetos[i], QStringLiteral("Top"), numero_fr3(c.y()));
+        objetos[i].pongo(QStringLiteral("Left"), numero_fr3(c.x()));
+        objetos[i].pongo(QStringLiteral("Top"), numero_fr3(c.y()));
         r << i;
     }
     modificado = modificado || !r.isEmpty();

@@ -99,9 +99,6 @@ public:
     ElementoFr3 pagina;
     QList<ElementoFr3> objetos;
     bool modificado = false;
-
-private:
-    void pongo_en(ElementoFr3& e, const QString& atributo, const QString& valor);
 };
 
 }  // namespace dravolt

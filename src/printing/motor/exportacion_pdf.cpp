@@ -59,21 +59,9 @@ motor::PaginaInforme pagina(const QByteArray& definicion, const DatosImpresion* 
                             int tipo, int codigo, int orden)
 {
     gl_datos->cargo(tipo, codigo, orden);
-    motor::CamposDatos campos;
-    for (int i = 0; i < gl_datos->Count(); ++i)
-        campos.insert(gl_datos->get_item(i)->nombre, gl_datos->get_item(i)->texto());
-    QString nombre = nombre_juego;
-    if (juego) {
-        if (!juego->Nombre.isEmpty())
-            nombre = juego->Nombre;
-        for (int i = 0; i < juego->Count(); ++i)
-            if (!campos.contains(juego->get_item(i)->Nombre))
-                campos.insert(juego->get_item(i)->Nombre, QString());
-    }
-    campos.insert(QStringLiteral("Pie"), QString());
     motor::PaginaInforme p;
     p.definicion = definicion;
-    p.datos.insert(nombre, campos);
+    p.datos.insert(nombre_conjunto_hoja(juego, nombre_juego), campos_hoja(*gl_datos, juego));
     p.solo_datos = false;       // the background always
     return p;
 }
@@ -112,6 +100,24 @@ AbridorEscritorio& abridor()
 }
 
 }  // namespace
+
+motor::CamposDatos campos_hoja(const Tdatos& datos, const DatosImpresion* juego)
+{
+    motor::CamposDatos campos;
+    for (int i = 0; i < datos.Count(); ++i)
+        campos.insert(datos.get_item(i)->nombre, datos.get_item(i)->texto());
+    if (juego)
+        for (int i = 0; i < juego->Count(); ++i)
+            if (!campos.contains(juego->get_item(i)->Nombre))
+                campos.insert(juego->get_item(i)->Nombre, QString());
+    campos.insert(QStringLiteral("Pie"), QString());
+    return campos;
+}
+
+QString nombre_conjunto_hoja(const DatosImpresion* juego, const QString& por_defecto)
+{
+    return juego && !juego->Nombre.isEmpty() ? juego->Nombre : por_defecto;
+}
 
 QString carpeta_pdf()
 {

@@ -11,6 +11,8 @@
 // Both exports fit a service table entry `std::function<QString(int)>` (ServicioExportoPdf):
 // they take the document's key and return the full path written, or an empty text.
 
+#include "printing/motor/motor.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,8 @@
 namespace dravolt {
 
 class crt;
+class DatosImpresion;
+class Tdatos;
 
 using ServicioExportoPdf = std::function<QString(int codigo)>;
 
@@ -35,6 +39,13 @@ QString exporto_mic_pdf(int codigo);
 QString exporto_crt_pdf(int codigo);
 // The same for a CRT already loaded.
 QString exporto_crt_pdf(const crt& documento);
+
+// The fields of one sheet as the engine gets them: the stored values loaded in `datos` (each as
+// its text with the line break after every entry), every field of the data set `juego` present
+// (empty when not stored), and an empty footer "Pie".
+motor::CamposDatos campos_hoja(const Tdatos& datos, const DatosImpresion* juego);
+// The name the sheet's data set goes under: the data set's own name, else `por_defecto`.
+QString nombre_conjunto_hoja(const DatosImpresion* juego, const QString& por_defecto);
 
 // The folder the PDF files go to: DIR_PDF of the configuration, else its temporary folder, else
 // the default "pdf" working folder.

@@ -209,19 +209,27 @@ Objeto objeto(const ElementoFr3& e)
     return o;
 }
 
+// The page's paper in mm; false, with the reason, when it has no usable size.
+bool papel(const ElementoFr3& pagina, double& ancho_mm, double& alto_mm, QString* error)
+{
+    ancho_mm = real(pagina, "PaperWidth");
+    alto_mm = real(pagina, "PaperHeight");
+    if (!(ancho_mm > 0) || !(alto_mm > 0)) {
+        if (error)
+            *error = QStringLiteral("la página no tiene un tamaño de papel válido (%1 x %2 mm)")
+                         .arg(pagina.valor(QStringLiteral("PaperWidth")), pagina.valor(QStringLiteral("PaperHeight")));
+        return false;
+    }
+    return true;
+}
+
 bool interpreto(const QByteArray& definicion, PaginaMotor& pagina, QString* error)
 {
     DefinicionFr3 d;
     if (!leo_definicion_fr3(definicion, d, error))
         return false;
-    pagina.ancho_mm = real(d.pagina, "PaperWidth");
-    pagina.alto_mm = real(d.pagina, "PaperHeight");
-    if (!(pagina.ancho_mm > 0) || !(pagina.alto_mm > 0)) {
-        if (error)
-            *error = QStringLiteral("la página no tiene un tamaño de papel válido (%1 x %2 mm)")
-                         .arg(d.pagina.valor(QStringLiteral("PaperWidth")), d.pagina.valor(QStringLiteral("PaperHeight")));
+    if (!papel(d.pagina, pagina.ancho_mm, pagina.alto_mm, error))
         return false;
-    }
     pagina.margen_izq = real(d.pagina, "LeftMargin");
     pagina.margen_arr = real(d.pagina, "TopMargin");
     pagina.fondo = d.pagina.valor(QStringLiteral("BackPicture.PropData"));
@@ -548,6 +556,96 @@ ResultadoMotor imprimo_documento(const Documento& documento, Salida& salida, con
     }
     r.ok = true;
     return r;
+}
+
+// ---- Objects one at a time ----
+
+struct ObjetoMotor::Interno {
+    Objeto o;
+};
+
+ObjetoMotor::ObjetoMotor(const ElementoFr3& elemento) : m(std::make_unique<Interno>(Interno{objeto(elemento)})) {}
+ObjetoMotor::~ObjetoMotor() = default;
+ObjetoMotor::ObjetoMotor(const ObjetoMotor& otro) : m(std::make_unique<Interno>(*otro.m)) {}
+ObjetoMotor& ObjetoMotor::operator=(const ObjetoMotor& otro)
+{
+    if (this != &otro)
+        *m = *otro.m;
+    return *this;
+}
+
+ClaseObjeto ObjetoMotor::clase() const
+{
+    switch (m->o.clase) {
+    case Clase::Memo: return ClaseObjeto::Memo;
+    case Clase::Forma: return ClaseObjeto::Forma;
+    case Clase::Linea: return ClaseObjeto::Linea;
+    case Clase::Imagen: return ClaseObjeto::Imagen;
+    case Clase::Otra: break;
+    }
+    return ClaseObjeto::Otra;
+}
+
+QRectF ObjetoMotor::caja() const { return m->o.caja; }
+
+double ObjetoMotor::ancho_marco() const { return m->o.ancho_marco; }
+
+QFont ObjetoMotor::fuente() const
+{
+    QFont f = m->o.fuente;
+    f.setPointSizeF(std::max(0.1, m->o.puntos));
+    return f;
+}
+
+QString ObjetoMotor::texto_con_datos(const DatosInforme& datos, QStringList* sin_campo) const
+{
+    if (m->o.clase != Clase::Memo)
+        return {};
+    return expando(m->o, Datos(datos), sin_campo);
+}
+
+void ObjetoMotor::dibujo(QPainter& painter, const QString& texto) const
+{
+    const Objeto& o = m->o;
+    if (o.clase == Clase::Otra || !painter.device())
+        return;
+    // The engine draws in device units at the device's resolution; scaled back to 96-dpi pixels
+    // the object lands exactly where it prints.
+    const double dpi = painter.device()->logicalDpiX() > 0 ? painter.device()->logicalDpiX() : kPixelesPorPulgada;
+    Lienzo l;
+    l.puntos_por_mm = dpi / kMilimetrosPorPulgada;
+    l.origen = QPointF(-l.px(o.caja.x()), -l.px(o.caja.y()));
+    painter.save();
+    painter.scale(kPixelesPorPulgada / dpi, kPixelesPorPulgada / dpi);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    switch (o.clase) {
+    case Clase::Memo: dibujo_memo(painter, o, l, texto); break;
+    case Clase::Forma: dibujo_forma(painter, o, l); break;
+    case Clase::Linea: dibujo_linea(painter, o, l); break;
+    case Clase::Imagen: dibujo_imagen(painter, imagen_fr3(o.imagen), l.caja(o.caja)); break;
+    case Clase::Otra: break;
+    }
+    painter.restore();
+}
+
+bool pagina_dibujable(const ElementoFr3& elemento, PaginaDibujable& pagina, QString* error)
+{
+    double ancho = 0, alto = 0;
+    if (!papel(elemento, ancho, alto, error))
+        return false;
+    const double px_por_mm = 1.0 / kMmPorPixel;
+    pagina.papel = QSizeF(ancho * px_por_mm, alto * px_por_mm);
+    pagina.origen = kOrigenEnMargen ? QPointF(real(elemento, "LeftMargin") * px_por_mm, real(elemento, "TopMargin") * px_por_mm)
+                                    : QPointF();
+    pagina.fondo = elemento.valor(QStringLiteral("BackPicture.PropData"));
+    return true;
+}
+
+bool pagina_dibujable(const QByteArray& definicion, PaginaDibujable& pagina, QString* error)
+{
+    DefinicionFr3 d;
+    return leo_definicion_fr3(definicion, d, error) && pagina_dibujable(d.pagina, pagina, error);
 }
 
 ResultadoMotor imprimo_pagina(const PaginaInforme& pagina, Salida& salida, const OpcionesMotor& opciones)

@@ -22,14 +22,22 @@
 // Everything runs on the thread that owns the QGuiApplication.
 
 #include <QByteArray>
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QString>
+#include <QRectF>
 #include <QStringList>
 
+#include <memory>
+
 class QPainter;
+
+namespace dravolt {
+struct ElementoFr3;
+}
 
 namespace dravolt::motor {
 
@@ -113,5 +121,52 @@ QPageSize papel_de_codigo(int codigo);
 // The bracket expressions of a definition that name no field of the given data (what the
 // designer warns about), as imprimo_documento reports them.
 QStringList expresiones_sin_campo(const QByteArray& definicion, const DatosInforme& datos);
+
+// ---- Objects one at a time ----
+// Screens that show a sheet object by object (the sheet canvas, the designer) draw each object
+// with the same code that prints it.
+
+// The kinds of objects the engine draws; Otra is every other class and invisible objects.
+enum class ClaseObjeto { Memo, Forma, Linea, Imagen, Otra };
+
+// One object of a definition, read once and drawn as often as needed.
+class ObjetoMotor {
+public:
+    explicit ObjetoMotor(const ElementoFr3& elemento);
+    ~ObjetoMotor();
+    ObjetoMotor(const ObjetoMotor& otro);
+    ObjetoMotor& operator=(const ObjetoMotor& otro);
+
+    ClaseObjeto clase() const;
+    // Left, Top, Width, Height: 96-dpi pixels from the corner of the page's margins.
+    QRectF caja() const;
+    // The width of its frame or line, in the same pixels.
+    double ancho_marco() const;
+    // A memo's font at its size in points (the stand-in family the engine uses).
+    QFont fuente() const;
+    // A memo's text as it prints with `datos` (fields replaced); empty for other objects.
+    // Expressions that name no field are added to `sin_campo`.
+    QString texto_con_datos(const DatosInforme& datos, QStringList* sin_campo = nullptr) const;
+    // Draws the object with its box's top-left corner at the painter's origin, one painter unit
+    // per 96-dpi pixel (the painter's transform scales it further). A memo shows `texto` as it
+    // is (already filled in); other objects ignore it.
+    void dibujo(QPainter& painter, const QString& texto = QString()) const;
+
+    struct Interno;
+
+private:
+    std::unique_ptr<Interno> m;
+};
+
+// The page of a definition as the canvas lays it: paper size and the margins' corner in 96-dpi
+// pixels, and its background picture (BackPicture.PropData). False when unreadable.
+struct PaginaDibujable {
+    QSizeF papel;               // pixels
+    QPointF origen;             // the margins' corner, pixels from the paper's corner
+    QString fondo;
+};
+bool pagina_dibujable(const QByteArray& definicion, PaginaDibujable& pagina, QString* error = nullptr);
+// The same from the page element of a definition already read.
+bool pagina_dibujable(const ElementoFr3& pagina_fr3, PaginaDibujable& pagina, QString* error = nullptr);
 
 }  // namespace dravolt::motor
