@@ -130,6 +130,12 @@ bool ConfigImpresion::cargo_plantilla(int cod, int CEmpresa, int CPais, const Se
                 *utilizar_predeterminada = true;
         } else if (CEmpresa > 0 && cod > 0) {
             encontrada = m_p.Cargo_X_Pais_Empresa(CPais, CEmpresa, cod);
+            // A template shared by several assignments loads with any one of them: it is the
+            // company's own when the chosen company and country are assigned that very code.
+            if (encontrada && m_p.Codigo > 0 && m_p.doy_codigo(CEmpresa, CPais, cod) == m_p.Codigo) {
+                m_p.Pais = CPais;
+                m_p.Empresa = CEmpresa;
+            }
             if (encontrada && (m_p.Pais != CPais || m_p.Empresa != CEmpresa)) {
                 // Another country's or the built-in template: designed, it becomes the company's own.
                 m_p.Pais = CPais;

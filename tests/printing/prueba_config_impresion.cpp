@@ -322,6 +322,7 @@ TEST_P(Configuracion, ExportarEImportarDefiniciones)
     QFile f(exportado);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), cargada);
+    f.close();
     EXPECT_EQ(ConfigImpresion::importo(exportado), cargada);
 
     struct Caso {
@@ -360,7 +361,6 @@ TEST_P(Configuracion, ExportarEImportarDefiniciones)
     // An import goes to the designer only: exporting again writes the template as it was loaded.
     ASSERT_TRUE(c->exporto(exportado));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    f.seek(0);
     EXPECT_EQ(f.readAll(), cargada);
 }
 

@@ -14,7 +14,13 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QColor>
+#include <QFont>
+#include <QImage>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 #include <memory>
 
@@ -71,6 +77,11 @@ public:
     // After a change made from outside the panel (tests, the form).
     void refresco();
 
+    // The dialogs the panel opens (font, colour, image file); tests replace them.
+    std::function<std::optional<QFont>(const QFont&)> pido_fuente;
+    std::function<std::optional<QColor>(const QColor&)> pido_color;
+    std::function<QString()> pido_imagen;
+
     QToolBar* barra;
     QTreeWidget* arbolDatos;
     QListWidget* lstOtros;          // objects of other classes: kept, not drawn
@@ -85,6 +96,7 @@ public:
     QComboBox* cmbJuego;
     QComboBox* cmbCampo;
     QPushButton* btnFuente;
+    QPushButton* btnColor;
     QComboBox* cmbAlineacion;
     QLineEdit* edtAnchoMarco;
     QLineEdit* edtColorMarco;
@@ -99,7 +111,9 @@ signals:
 private:
     void muestro_propiedades();
     void aplico_propiedades();
-    void redibujo();
+    void redibujo(const QList<int>& seleccion);
+    void lleno_campos(const QString& juego);
+    int unico() const;      // the one selected object; -1 with none or several
 
     ModeloDisenio m_modelo;
     QList<JuegoDatosDisenio> m_juegos;
