@@ -18,6 +18,7 @@
 #include "support/salida_grabada.h"
 
 #include <QCheckBox>
+#include <cmath>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -46,6 +47,9 @@ protected:
             return;
         ASSERT_EQ(gl_plantilla_impresion->copio_predeterminadas(), 3);
         en_mic(QStringLiteral("insert into TR600110 (codigo, nombre, pais) values (2, 'TRANSPORTES NORTE', 32)"));
+        // Both are own companies, the ones the form offers.
+        en_mic(QStringLiteral("insert into TR600111 (id_empresa, id_categoria) values (1, 3)"));
+        en_mic(QStringLiteral("insert into TR600111 (id_empresa, id_categoria) values (2, 3)"));
         f = std::make_unique<TfrmConfigImpresion>();
         f->cargo_form();
     }
@@ -91,7 +95,7 @@ TEST_P(FormConfig, DisenoGuardadoEImpresoDondeSeLoPuso)
     f->show();
     elijo("TRANSPORTES SUR", "URUGUAY", "CRT");
     clic(f->Button1);
-    EXPECT_TRUE(m.mensajes.empty());
+    EXPECT_TRUE(m.mensajes.empty()) << (m.mensajes.empty() ? std::string() : m.mensajes[0].texto.toStdString());
     EXPECT_TRUE(f->tipos->isEnabled());                 // the built-in template, not the company's yet
     EXPECT_TRUE(f->btnEliminar->isHidden());
     ASSERT_EQ(f->Designer->arbolDatos->topLevelItemCount(), 3);
@@ -103,6 +107,7 @@ TEST_P(FormConfig, DisenoGuardadoEImpresoDondeSeLoPuso)
     ASSERT_EQ(f->Designer->modelo().cantidad(), antes + 1);
     ASSERT_EQ(f->Designer->seleccion(), QList<int>{antes});
     EXPECT_EQ(f->Designer->modelo().texto(antes), QStringLiteral("[XMLCabezalCRT. CAMPO9-0 ]"));
+    EXPECT_EQ(f->Designer->modelo().valor(antes, QStringLiteral("Name")), QStringLiteral("XMLCabezalCRTCAMPO90_1"));
     const QRectF soltado = f->Designer->modelo().caja(antes);
     EXPECT_NEAR(soltado.x(), 50 * k, 1.0);
     EXPECT_NEAR(soltado.y(), 100 * k, 1.0);
@@ -139,8 +144,9 @@ TEST_P(FormConfig, DisenoGuardadoEImpresoDondeSeLoPuso)
     const int codigo = asignacion[0].toInt();
     EXPECT_GT(codigo, 0);
     const QStringList objeto = filas(mic(), QStringLiteral("select TipoCampo, FontName, FontHeight, FontStyle, DataSetName, DataField "
-                                                           "from IMPTE002 where IDPlantilla = %1 and Nombre = 'XMLCabezalCRTCAMPO90'")
-                                                .arg(codigo));
+                                                           "from IMPTE002 where IDPlantilla = %1 and Nombre = '%2'")
+                                                .arg(codigo)
+                                                .arg(f->Designer->modelo().valor(antes, QStringLiteral("Name"))));
     EXPECT_EQ(objeto, QStringList{QStringLiteral("TfrxMemoView|Courier New|-16|1|XMLCabezalCRT|CAMPO9-0")});
 
     // Printed with a value, the text sits where the memo was put.
@@ -152,12 +158,14 @@ TEST_P(FormConfig, DisenoGuardadoEImpresoDondeSeLoPuso)
     pagina.datos.insert(QStringLiteral("XMLCabezalCRT"), {{QStringLiteral("CAMPO9-0"), QStringLiteral("VALOR IMPRESO")}});
     SalidaGrabada salida;
     ASSERT_TRUE(motor::imprimo_pagina(pagina, salida).ok);
-    const SalidaGrabada::Texto* t = salida.hojas.value(0).busco(QStringLiteral("VALOR IMPRESO"));
-    ASSERT_NE(t, nullptr);
+    // The reference CRT binds the field too; the dropped memo prints at its own place.
     const double x0 = leida.MargenIZQ * k + movido.x(), y0 = leida.MargenARR * k + movido.y();
-    EXPECT_NEAR(t->base.x(), x0 + motor::kMargenTextoHorizontal, 1.5);
-    EXPECT_GT(t->base.y(), y0);
-    EXPECT_LT(t->base.y(), y0 + movido.height());
+    const SalidaGrabada::Texto* t = nullptr;
+    for (const SalidaGrabada::Texto& x : salida.hojas.value(0).textos)
+        if (x.texto.contains(QStringLiteral("VALOR IMPRESO")) && std::abs(x.base.x() - (x0 + motor::kMargenTextoHorizontal)) < 1.5 &&
+            x.base.y() > y0 && x.base.y() < y0 + movido.height())
+            t = &x;
+    ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->fuente.family(), QStringLiteral("Liberation Mono"));
 
     if (qEnvironmentVariableIsSet("DRAVOLT_CAPTURA_DISENADOR")) {

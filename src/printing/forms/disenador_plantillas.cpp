@@ -279,7 +279,11 @@ TDisenadorPlantillas::TDisenadorPlantillas(QWidget* parent) : QWidget(parent)
     muestro_propiedades();
 }
 
-TDisenadorPlantillas::~TDisenadorPlantillas() = default;
+TDisenadorPlantillas::~TDisenadorPlantillas()
+{
+    // The canvas clears its scene while it is destroyed: no selection change reaches the panel.
+    disconnect(lienzo, nullptr, this, nullptr);
+}
 
 bool TDisenadorPlantillas::cargo_definicion(const QByteArray& definicion)
 {

@@ -35,6 +35,11 @@ LienzoDisenio::LienzoDisenio(TDisenadorPlantillas* disenador, QWidget* padre) : 
     });
 }
 
+LienzoDisenio::~LienzoDisenio()
+{
+    disconnect(scene(), nullptr, this, nullptr);
+}
+
 ItemObjetoHoja* LienzoDisenio::creo_item(const ElementoFr3& elemento, const QPointF& origen_margen)
 {
     ItemObjetoHoja* i = LienzoHoja::creo_item(elemento, origen_margen);

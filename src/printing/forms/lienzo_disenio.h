@@ -22,6 +22,7 @@ class LienzoDisenio : public LienzoHoja {
     Q_OBJECT
 public:
     explicit LienzoDisenio(TDisenadorPlantillas* disenador, QWidget* padre = nullptr);
+    ~LienzoDisenio() override;
 
     // Lays out the whole model; the objects at `seleccion` stay selected.
     void muestro(const ModeloDisenio& modelo, const QList<int>& seleccion);
