@@ -163,6 +163,8 @@ void LienzoDisenio::mouseReleaseEvent(QMouseEvent* evento)
             item(sel[k])->setPos(m_posiciones[k]);
         // Positions are kept to a hundredth of a unit, as the definitions write them.
         const double dx = std::round(delta.x() * 100) / 100, dy = std::round(delta.y() * 100) / 100;
+        // The scene ends its own press (the grab of the clicked item) in any case.
+        LienzoHoja::mouseReleaseEvent(evento);
         if (dx != 0 || dy != 0)
             m_d->muevo_seleccion(dx, dy);
         return;
