@@ -51,6 +51,7 @@ Thoja& Thojas::add(QWidget* pagina, bool vista_previa)
     hoja->lienzo = new LienzoHoja(pagina);
     hoja->lienzo->setObjectName(QStringLiteral("lienzo") + pagina->objectName());
     hoja->lienzo->pongo_modo(vista_previa ? LienzoHoja::Modo::VistaPrevia : LienzoHoja::Modo::EdicionTexto);
+    hoja->lienzo->ajusto_ancho_al_mostrar(true);
     capa->addWidget(hoja->lienzo);
     m_hojas.push_back(std::move(hoja));
     return *m_hojas.back();

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -473,6 +474,17 @@ void LienzoHoja::ajusto_ancho()
     const double disponible = viewport()->width() - 2;
     if (ancho > 0 && disponible > 0)
         pongo_zoom(disponible / ancho);
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
+void LienzoHoja::showEvent(QShowEvent* evento)
+{
+    QGraphicsView::showEvent(evento);
+    if (m_ajuste_al_mostrar && m_pagina) {
+        m_ajuste_al_mostrar = false;
+        // Once the window's layout has given the view its size.
+        QTimer::singleShot(0, this, [this] { ajusto_ancho(); });
+    }
 }
 
 QImage LienzoHoja::imagen(double zoom) const

@@ -195,8 +195,10 @@ public:
     void pongo_zoom(double zoom);
     void acerco();
     void alejo();
-    // The whole paper width in the viewport.
+    // The whole paper width in the viewport, the top of the page in view.
     void ajusto_ancho();
+    // Fits the width (ajusto_ancho) the first time the canvas is shown with a page.
+    void ajusto_ancho_al_mostrar(bool si) { m_ajuste_al_mostrar = si; }
     static constexpr double kZoomMinimo = 0.1;
     static constexpr double kZoomMaximo = 8.0;
 
@@ -217,6 +219,7 @@ protected:
     void keyPressEvent(QKeyEvent* evento) override;
     bool focusNextPrevChild(bool siguiente) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 
 private:
     void refresco_memos();
@@ -230,6 +233,7 @@ private:
     ItemMemoHoja* m_editado = nullptr;
     QGraphicsProxyWidget* m_proxy = nullptr;
     QPointer<QPlainTextEdit> m_editor;
+    bool m_ajuste_al_mostrar = false;
 };
 
 }  // namespace dravolt
