@@ -3,6 +3,7 @@
 // definition) and painted, against the engine drawing the same page into an image of the same
 // resolution. Prints the times (the best of 15 runs, alternating) and their ratio (target: at
 // most 2x).
+#include "imagenes_bench.h"
 #include "printing/forms/disenador_plantillas.h"
 #include "printing/forms/lienzo_disenio.h"
 #include "printing/modelo_disenio.h"
@@ -26,28 +27,11 @@ namespace {
 
 constexpr int kVueltas = 15;
 
-QString fondo_hex()
-{
-    QImage img(1240, 1754, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    for (int y = 40; y < img.height(); y += 60)
-        p.drawLine(40, y, img.width() - 40, y);
-    for (int x = 40; x < img.width(); x += 200)
-        p.drawLine(x, 40, x, img.height() - 40);
-    p.end();
-    QByteArray png;
-    QBuffer b(&png);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return motor::codifico_imagen_fr3(png);
-}
-
 QByteArray definicion()
 {
     ModeloDisenio m;
     m.pongo_margenes(10, 10, 10, 10);
-    m.pongo_fondo(fondo_hex());
+    m.pongo_fondo(bench::hex_png(bench::pagina_rayada(1240, 1754, 40, 60, 200)));
     const double k = unidades_por_mm();
     for (int i = 0; i < 200; ++i)
         m.agrego_campo(QStringLiteral("XMLCabezalCRT"), QStringLiteral("CAMPO%1-0").arg(i), QPointF((i % 4) * 45 * k, (i / 4) * 5.5 * k));
