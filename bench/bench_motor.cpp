@@ -6,6 +6,7 @@
 //  - writing a 300-object template as a definition and reading it back, against one
 //    QXmlStreamReader pass over the same text (target: at most 3x).
 #include "entorno_bench.h"
+#include "imagenes_bench.h"
 #include "printing/motor/imagen_fr3.h"
 #include "printing/motor/motor.h"
 #include "printing/motor/salidas.h"
@@ -44,14 +45,7 @@ double mejor(const std::function<void()>& f)
 
 QImage fondo()
 {
-    QImage img(1240, 1754, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    for (int y = 40; y < img.height(); y += 60)
-        p.drawLine(40, y, img.width() - 40, y);
-    for (int x = 40; x < img.width(); x += 200)
-        p.drawLine(x, 40, x, img.height() - 40);
-    return img;
+    return bench::pagina_rayada(1240, 1754, 40, 60, 200);
 }
 
 // Two ways of doing the same work, run alternately so that a busy machine weighs on both alike;

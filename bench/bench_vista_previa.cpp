@@ -3,6 +3,7 @@
 // screen shows it), against rendering the same 11 pages to images with the report engine
 // (target: at most 1.5x). The stored values are read the same way by both and are left out:
 // the pages and their data are built in memory. Prints the best of 9 runs of each, alternated.
+#include "imagenes_bench.h"
 #include "printing/forms/lienzo_hoja.h"
 #include "printing/motor/imagen_fr3.h"
 #include "printing/motor/motor.h"
@@ -29,17 +30,7 @@ constexpr int kHojas = 11;
 
 QString fondo_hex()
 {
-    QImage img(794, 1123, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    for (int y = 30; y < img.height(); y += 45)
-        p.drawLine(30, y, img.width() - 30, y);
-    p.end();
-    QByteArray png;
-    QBuffer b(&png);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return motor::codifico_imagen_fr3(png);
+    return bench::hex_png(bench::pagina_rayada(794, 1123, 30, 45, 0));
 }
 
 // A sheet like the manifest's: 90 memos bound to fields, 40 fixed captions, 25 lines, 12 frames

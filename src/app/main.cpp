@@ -2,6 +2,7 @@
 #include "app/forms/acciones_actualizacion.h"
 #include "app/forms/acciones_configuracion.h"
 #include "app/forms/acciones_configuracion_impresion.h"
+#include "app/forms/acciones_config_impresion.h"
 #include "app/forms/acciones_consolidado.h"
 #include "app/forms/acciones_crt.h"
 #include "app/forms/acciones_correo.h"
@@ -83,6 +84,7 @@ int main(int argc, char* argv[])
     instalo_acciones_actualizacion(*principal);
     instalo_acciones_referencia(*principal);
     instalo_acciones_configuracion(*principal);
+    instalo_acciones_config_impresion(*principal);
     instalo_acciones_partes(*principal);
     instalo_acciones_exportacion(*principal);
     instalo_acciones_consolidado(*principal);

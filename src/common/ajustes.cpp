@@ -275,6 +275,11 @@ QString clave_bd_defecto_configurada()
     return leo_con_defecto(VALOR_CLAVE_BD_DEFECTO, "quobrenit");
 }
 
+QString clave_lista_plantillas_configurada()
+{
+    return leo_con_defecto(VALOR_CLAVE_LISTA_PLANTILLAS, "pavindo");
+}
+
 // --- ini files ------------------------------------------------------------------------------------
 
 QString leo_ini_registro(const QString& archivo, const QString& seccion, const QString& clave)

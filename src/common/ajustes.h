@@ -65,6 +65,10 @@ QString usuario_bd_configurado();
 // The password used with it, and the main database's password when `PASSWD` is empty:
 // `CLAVE_BD_DEFECTO`, "quobrenit" when it is missing or empty.
 QString clave_bd_defecto_configurada();
+// The word that opens the list of configured templates of the template configuration form:
+// `CLAVE_LISTA_PLANTILLAS`, "pavindo" when it is missing or empty.
+inline constexpr const char* VALOR_CLAVE_LISTA_PLANTILLAS = "CLAVE_LISTA_PLANTILLAS";
+QString clave_lista_plantillas_configurada();
 
 // --- ini files -----------------------------------------------------------------------------------
 

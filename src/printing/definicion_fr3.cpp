@@ -32,6 +32,21 @@ void ElementoFr3::pongo(const QString& nombre, const QString& nuevo)
     atributos.append({nombre, nuevo});
 }
 
+QStringList inicio_definicion_fr3()
+{
+    QStringList r;
+    r << QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+    r << QStringLiteral(
+        "<TfrxReport Version=\"4.3\" DotMatrixReport=\"False\" IniFile=\"\\Software\\Fast Reports\" "
+        "PreviewOptions.Buttons=\"4095\" PreviewOptions.Zoom=\"1\" PrintOptions.Printer=\"Default\" "
+        "PrintOptions.PrintOnSheet=\"0\" ReportOptions.CreateDate=\"40631.421830625\" "
+        "ReportOptions.Description.Text=\"\" ReportOptions.LastChange=\"40631.7298933912\" "
+        "ScriptLanguage=\"PascalScript\" ScriptText.Text=\"begin&#13;&#10;&#13;&#10;end.\" "
+        "PropData=\"044C656674025403546F7002080844617461736574730100095661726961626C65730100055374796C650100\">");
+    r << QStringLiteral("  <TfrxDataPage Name=\"Data\" Height=\"1000\" Left=\"0\" Top=\"0\" Width=\"1000\"/>");
+    return r;
+}
+
 QString mensaje_definicion_no_valida()
 {
     return QStringLiteral("ERROR: pueden existir caracteres no validos en el documento. Verifique");

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -30,6 +31,11 @@ struct DefinicionFr3 {
     ElementoFr3 pagina;             // the first TfrxReportPage child of the root element
     QList<ElementoFr3> objetos;     // its direct child elements, in file order
 };
+
+// The lines every definition starts with: the XML declaration, the report element's opening tag
+// with its fixed attributes (the engine's encoded empty data-set, variable and style lists) and
+// the empty data page.
+QStringList inicio_definicion_fr3();
 
 // The message the user sees for a definition that cannot be read.
 QString mensaje_definicion_no_valida();

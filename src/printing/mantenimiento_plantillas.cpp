@@ -177,6 +177,13 @@ int PlantillaImpresion::doyCantidadDePlantillas(int CTipo, int CPais, int CEmpre
         .AsInteger();
 }
 
+int PlantillaImpresion::asignaciones_de_plantilla(int codigo)
+{
+    return primer_campo(consDrav, {QStringLiteral("select COUNT(*) from IMPTE006"),
+                                   QStringLiteral("where CodigoPlantilla = ") + n(codigo)})
+        .AsInteger();
+}
+
 QString PlantillaImpresion::nombre_pais_asignacion(int pais)
 {
     switch (pais) {

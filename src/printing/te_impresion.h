@@ -167,6 +167,8 @@ public:
     // The highest template code assigned to a company, country and document type; 0 when none.
     int doy_codigo(int Cempresa, int CPais, int CTipo);
     int doyCantidadDePlantillas(int CTipo, int CPais, int CEmpresa);
+    // How many assignments (of any company, country or type) use template `codigo`.
+    int asignaciones_de_plantilla(int codigo);
     // The configured assignments: company name, country name and type, in that order.
     void CargoLV(ListaItems& Lv);
     // The country as the assignment list shows it: the partners by name, "PAIS 0" for any
