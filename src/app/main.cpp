@@ -9,6 +9,7 @@
 #include "app/forms/acciones_partes.h"
 #include "app/forms/acciones_mic_web.h"
 #include "app/forms/acciones_mic.h"
+#include "app/forms/acciones_listados_mic.h"
 #include "app/migracion/forms/form_migracion.h"
 #include "app/forms/acciones_referencia.h"
 #include "app/forms/acciones_seguridad.h"
@@ -83,6 +84,7 @@ int main(int argc, char* argv[])
     instalo_acciones_correo(*principal);
     instalo_acciones_mic_web(*principal);
     instalo_acciones_mic(*principal);
+    instalo_acciones_listados_mic(*principal);
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;
