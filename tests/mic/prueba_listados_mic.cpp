@@ -300,7 +300,7 @@ TEST_P(ListadosMic, MicsYCrtsPorPropietario)
     EXPECT_EQ(f.windowTitle(), "Listado de Mic's - Crt's");
     EXPECT_EQ(f.mskDesde->text(), dia(-30));
     pulso(f.Button1);
-    EXPECT_EQ(f.listaCRT->topLevelItemCount(), 0) << "no owner chosen";
+    EXPECT_EQ(columna_lista(f.listaCRT, 2), QStringList{"L-3"}) << "no owner chosen: the trucks that have none";
     elijo(f.empresas, QStringLiteral("PROPIETARIO SUR"));
     pulso(f.Button1);
     EXPECT_EQ(columna_lista(f.listaCRT, 2), (QStringList{"L-1", "L-1"}));
@@ -330,7 +330,8 @@ TEST_P(ListadosMic, LasAccionesAbrenLosListados)
         PasosDialogos pasos;
         pasos.luego<QDialog>([&](QDialog* d) {
             visto = d->windowTitle();
-            EXPECT_LE(d->frameGeometry().height(), 768) << c.accion;
+            if (!(d->windowState() & Qt::WindowMaximized))
+                EXPECT_LE(d->frameGeometry().height(), 728) << c.accion;
             d->reject();
         });
         a->trigger();

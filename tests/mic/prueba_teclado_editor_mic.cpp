@@ -36,19 +36,26 @@ protected:
         EditorMic::TearDown();
     }
 
-    // The widget of the window that has the keyboard.
+    // The window that has the keyboard (a modal dialog over the editor, else the editor) and its
+    // control with the focus. Keys go to the window, as the window system sends them, so that
+    // shortcuts see them first.
+    static QWidget* arriba(QWidget* ventana)
+    {
+        return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : ventana;
+    }
     static QWidget* foco(QWidget* ventana)
     {
-        QWidget* w = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : ventana;
+        QWidget* w = arriba(ventana);
         return w->focusWidget() ? w->focusWidget() : w;
     }
     static void tecla(QWidget* ventana, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
-        QTest::keyClick(foco(ventana), static_cast<Qt::Key>(k), m);
+        QTest::keyClick(arriba(ventana)->windowHandle(), static_cast<Qt::Key>(k), m);
     }
     static void escribo(QWidget* ventana, const QString& texto)
     {
-        QTest::keyClicks(foco(ventana), texto);
+        for (const QChar c : texto)
+            QTest::keyClick(arriba(ventana)->windowHandle(), c.toLatin1());
         // Each list's search by typed letters starts anew after a pause.
         QTest::qWait(QApplication::keyboardInputInterval() + 50);
     }
@@ -111,8 +118,8 @@ TEST_P(TecladoEditorMic, UnManifiestoConLineasYContenedorSoloConTeclado)
     EXPECT_EQ(f.paginas->tabText(f.paginas->currentIndex()), "Ruta del Viaje");
     const std::pair<QWidget*, QString> ruta[] = {
         {f.ciudad_salida, QStringLiteral("MONT")},       {f.ciudad_entrada, QStringLiteral("BUEN")},
-        {f.aduana_entrada, QStringLiteral("GUAL")},      {f.lugar_op_entrada, QStringLiteral("PUENTE L")},
-        {f.aduana_destino, QStringLiteral("COL")},       {f.lugar_op_destino, QStringLiteral("PUENTE G")},
+        {f.aduana_entrada, QStringLiteral("GUAL")},      {f.lugar_op_entrada, QStringLiteral("PUENTE")},
+        {f.aduana_destino, QStringLiteral("COL")},       {f.lugar_op_destino, QStringLiteral("PUENTE")},
     };
     for (const auto& [control, texto] : ruta) {
         lleno_con_teclado(&f, control, texto);

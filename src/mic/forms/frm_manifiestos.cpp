@@ -59,6 +59,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
@@ -1544,6 +1545,14 @@ void TFrm_Manifiestos::conecto_detalle()
     sbVerPDF->setText(QStringLiteral("PDF"));
     connect(sbVerPDF, &QToolButton::clicked, this, [this] { sbVerPDFClick(); });
     contenedores->installEventFilter(this);
+    // Ctrl+Tab and Ctrl+Shift+Tab change page from any field, also from a list that would take
+    // the keys for itself.
+    auto paso_pagina = [this](int paso) {
+        paginas->setCurrentIndex((paginas->currentIndex() + paso + paginas->count()) % paginas->count());
+    };
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this, [paso_pagina] { paso_pagina(1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this), &QShortcut::activated, this,
+            [paso_pagina] { paso_pagina(-1); });
 
     auto boton = [this](const char* nombre, std::function<void()> accion) {
         auto* b = findChild<QToolButton*>(QLatin1String(nombre));
