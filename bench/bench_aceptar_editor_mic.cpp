@@ -49,6 +49,14 @@ int preparo_editor(DBConn& db, DBConn& dna)
     gl_aduanas = std::make_unique<aduanas>(dna, db);
     gl_lugar_operativo = std::make_unique<lugar_operativo>(dna);
     gl_tipo_transp = std::make_unique<tipo_transp>(dna);
+    // An own company as the company form saves it (the editor lists only those).
+    gl_empresa->inicializo();
+    gl_empresa->nombre = QStringLiteral("TRANSPORTES DEL SUR");
+    gl_empresa->pais = 858;
+    gl_empresa->tipo_doc = 2;
+    gl_empresa->nro_doc = QStringLiteral("210000000019");
+    gl_empresa->salvo();
+    const int empresa_propia = gl_empresa->codigo;
     gl_propietarios->inicializo();
     gl_propietarios->nombre = QStringLiteral("PROPIETARIO");
     gl_propietarios->salvo();
@@ -63,6 +71,7 @@ int preparo_editor(DBConn& db, DBConn& dna)
     const int buenos_aires = ciudad(QStringLiteral("BUENOS AIRES"), 32);
     mic& m = *gl_mic;
     bench::armo_manifiesto(m);
+    m.empresa = empresa_propia;
     m.tipo = 1;
     m.tipo_transp = 0;
     m.pais_origen = 858;

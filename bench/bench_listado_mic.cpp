@@ -5,6 +5,7 @@
 // when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a schema of its own) with the reference
 // database on SQLite. Prints times and the ratio.
 #include "entorno_bench.h"
+#include "manifiesto_bench.h"
 
 #include "common/forms/listviewex.h"
 #include "common/transaccion.h"
@@ -25,6 +26,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace dravolt;
@@ -55,6 +57,7 @@ void preparo(DBConn& db, DBConn& dna)
     gl_paises = std::make_unique<TPaises>(dna, QString());
     gl_aduanas = std::make_unique<aduanas>(dna, db);
     gl_lugar_operativo = std::make_unique<lugar_operativo>(dna);
+    bench::completo_esquema(db);
     Transaccion tx(db);
     const QString hoy = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     inserto(db,
@@ -94,6 +97,17 @@ double programa()
     return s;
 }
 
+// The same query into rows kept in memory: what the list view adds on top of the query.
+double en_memoria()
+{
+    ListaEnMemoria l;
+    const QString hoy = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    QElapsedTimer t;
+    t.start();
+    gl_mic->cargo_mics_listado_completo(0, 6, QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyyMMdd")), hoy, l, QString());
+    return t.nsecsElapsed() / 1e9;
+}
+
 double crudo(DBConn& db)
 {
     QElapsedTimer t;
@@ -120,10 +134,16 @@ double crudo(DBConn& db)
 void mido(const char* motor, DBConn& db, DBConn& dna)
 {
     preparo(db, dna);
-    const double p = programa();
-    const double c = crudo(db);
-    std::printf("%-10s listado de %d manifiestos: programa %8.1f ms  crudo %8.1f ms  relación %.1f (meta <= 2)\n", motor,
-                kManifiestos, p * 1e3, c * 1e3, p / c);
+    // The fastest of three runs of each, so that a cold cache does not count against either.
+    double p = 1e9, c = 1e9, m = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        p = std::min(p, programa());
+        c = std::min(c, crudo(db));
+        m = std::min(m, en_memoria());
+    }
+    std::printf("%-10s listado de %d manifiestos: programa %8.1f ms (consulta sola %8.1f ms)  crudo %8.1f ms  relación %.1f "
+                "(meta <= 2)\n",
+                motor, kManifiestos, p * 1e3, m * 1e3, c * 1e3, p / c);
     gl_lugar_operativo.reset();
     gl_aduanas.reset();
     gl_paises.reset();

@@ -27,14 +27,10 @@ inline void tolerante(DBConn& db, const QString& s)
     intento(db, [&] { db.ejecuto(s); });
 }
 
-// The objects and the tables the numbered upgrades add.
-inline void preparo(DBConn& db)
+// The tables and columns the numbered upgrades add to what the objects' constructors make (each
+// statement that finds its table or column already there is skipped).
+inline void completo_esquema(DBConn& db)
 {
-    gl_crt = std::make_unique<crt>(db);
-    gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
-    gl_mic = std::make_unique<mic>(db);
-    gl_empresa = std::make_unique<empresa>(db);
-    gl_camiones = std::make_unique<camiones>(db);
     const char* sentencias[] = {
         "create table TR600015 (codigo integer, orden integer, numero varchar(17), operacion varchar(1), "
         "calificador varchar(3), tamano varchar(10), lleno integer, peso DOUBLE PRECISION, precinto1 varchar(15), "
@@ -48,9 +44,26 @@ inline void preparo(DBConn& db)
         "alter table TR600007 add nro_mic_doc_pre varchar(20)", "alter table TR600007 add depo_mic_doc_pre varchar(4)",
         "alter table TR600007 add fecha_mic_doc_pre varchar(8)", "alter table TR600007 add gex_doc_pre varchar(16)",
         "create index TR600003fx01 on TR600003 (numero, saldo)",
+        "create table TR600118 (codigo integer, nombre varchar(250), desde varchar(8), hasta varchar(8), pais integer, "
+        "codigo_dna varchar(50))",
+        "alter table TR600005 add nro_seguro varchar(50)", "alter table TR600005 add vencimiento_seguro varchar(8)",
+        "alter table TR600010 add celular varchar(20)", "alter table TR600010 add oea integer",
+        "alter table TR600010 add nro_permiso varchar(50)", "alter table TR600010 add nro_seguro varchar(50)",
+        "alter table TR600010 add vencimiento_seguro varchar(8)",
     };
     for (const char* s : sentencias)
         tolerante(db, QString::fromLatin1(s));
+}
+
+// The objects, the upgrades' tables, one company, one truck and the CRTs.
+inline void preparo(DBConn& db)
+{
+    gl_crt = std::make_unique<crt>(db);
+    gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
+    gl_mic = std::make_unique<mic>(db);
+    gl_empresa = std::make_unique<empresa>(db);
+    gl_camiones = std::make_unique<camiones>(db);
+    completo_esquema(db);
     Transaccion tx(db);
     ejecuto(db, QStringLiteral("insert into TR600110 (codigo, nombre) values (1, 'TRANSPORTES SUR')"));
     ejecuto(db, QStringLiteral("insert into TR600005 (codigo, matricula) values (1, 'SAA1001')"));

@@ -9,6 +9,7 @@
 #include "crt/te_crt.h"
 #include "mic/forms/frm_manifiestos.h"
 #include "mic/te_mic.h"
+#include "reference/obj_tablas.h"
 #include "reference/te_bultos.h"
 #include "reference/te_lugares.h"
 #include "support/columna_prueba.h"
@@ -59,12 +60,16 @@ protected:
             return;
         gl_ruta = std::make_unique<ruta>(db());
         gl_bultos = std::make_unique<bultos>(db(), dna());
+        gl_calificadores_contenedores = std::make_unique<TCalificadores_Contenedores>(dna());
+        gl_tamano_cont = std::make_unique<TTamano_cont>(dna(), false);
         gl_empresa_def = QStringLiteral("TRANSPORTES DEL SUR & CIA");
     }
     void TearDown() override
     {
         gl_ruta.reset();
         gl_bultos.reset();
+        gl_calificadores_contenedores.reset();
+        gl_tamano_cont.reset();
         gl_empresa_def.clear();
         impresion_mic() = ImpresionMic{};
         PruebaServiciosMic::TearDown();

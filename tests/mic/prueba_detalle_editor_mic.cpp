@@ -32,20 +32,6 @@ namespace {
 
 class DetalleMic : public EditorMic {
 protected:
-    void SetUp() override
-    {
-        EditorMic::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        gl_calificadores_contenedores = std::make_unique<TCalificadores_Contenedores>(dna());
-        gl_tamano_cont = std::make_unique<TTamano_cont>(dna(), false);
-    }
-    void TearDown() override
-    {
-        gl_calificadores_contenedores.reset();
-        gl_tamano_cont.reset();
-        EditorMic::TearDown();
-    }
     QString ultimo_error() const
     {
         const auto e = grabador.textos(TipoMensaje::Error);

@@ -21,21 +21,6 @@ namespace {
 
 class TecladoEditorMic : public EditorMic {
 protected:
-    void SetUp() override
-    {
-        EditorMic::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        gl_calificadores_contenedores = std::make_unique<TCalificadores_Contenedores>(dna());
-        gl_tamano_cont = std::make_unique<TTamano_cont>(dna(), false);
-    }
-    void TearDown() override
-    {
-        gl_calificadores_contenedores.reset();
-        gl_tamano_cont.reset();
-        EditorMic::TearDown();
-    }
-
     // The window that has the keyboard (a modal dialog over the editor, else the editor) and its
     // control with the focus. Keys go to the window, as the window system sends them, so that
     // shortcuts see them first.
@@ -153,6 +138,10 @@ TEST_P(TecladoEditorMic, UnManifiestoConLineasYContenedorSoloConTeclado)
     ASSERT_EQ(gl_mic->Contenedores.Count(), 1);
     EXPECT_EQ(gl_mic->Contenedores.get_item(0)->numero, "CSQU-305438-3");
     EXPECT_EQ(f.asos_contenedores->topLevelItemCount(), 1);
+    if (qEnvironmentVariableIsSet("DRAVOLT_CAPTURAS"))
+        f.grab().save(qEnvironmentVariable("DRAVOLT_CAPTURAS") + QStringLiteral("/editor_contenedores_")
+                      + QString::fromStdString(nombre_motor({GetParam(), 0}))
+                      + QStringLiteral(".png"));
 
     // Enter on a text field is "Aceptar".
     llego_a(&f, f.numero);

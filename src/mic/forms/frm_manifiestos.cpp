@@ -1900,133 +1900,121 @@ void TFrm_Manifiestos::relleno_choferes(QComboBox* combo, bool blanco, int elegi
     elijo_cod(combo, elegido_);
 }
 
-void TFrm_Manifiestos::SpeedButton1Click()
+int TFrm_Manifiestos::camion_en_formulario(int codigo)
 {
     if (!gl_camiones)
-        return;
-    gl_camiones->inicializo();
+        return 0;
+    bool cargado = true;
+    if (codigo <= 0)
+        gl_camiones->inicializo();
+    else if (!sin_errores([&] { cargado = gl_camiones->cargo(codigo); }) || !cargado)
+        return 0;
     Tfrmcamion f(this);
+    if (codigo > 0)
+        f.Cargo_Form();
     if (f.exec() != QDialog::Accepted)
-        return;
-    const int nuevo = gl_camiones->codigo;
+        return 0;
+    const int cod = gl_camiones->codigo;
     lleno(mat_trac, [](ListaItems& l) { gl_camiones->cargo_combo(l); }, true, false);
-    elijo_cod(mat_trac, nuevo);
+    elijo_cod(mat_trac, cod);
     mat_tracChange();
     marco_cambio();
+    return cod;
+}
+
+int TFrm_Manifiestos::semi_en_formulario(int codigo)
+{
+    if (!gl_semis)
+        return 0;
+    bool cargado = true;
+    gl_semis->inicializo();
+    if (codigo > 0 && (!sin_errores([&] { cargado = gl_semis->cargo(codigo); }) || !cargado))
+        return 0;
+    TfrmSemi f(this);
+    f.cargo_form();
+    if (f.exec() != QDialog::Accepted)
+        return 0;
+    const int cod = gl_semis->codigo;
+    // The blank first item stays, so that "no trailer" can still be chosen.
+    lleno(mat_ac, [](ListaItems& l) { gl_semis->cargo_combo(l); }, true, true);
+    elijo_cod(mat_ac, cod);
+    return cod;
+}
+
+int TFrm_Manifiestos::chofer_en_formulario(int codigo, QComboBox* combo)
+{
+    if (!gl_chofer)
+        return 0;
+    bool cargado = true;
+    if (codigo <= 0)
+        gl_chofer->inicializo();
+    else if (!sin_errores([&] { cargado = gl_chofer->cargo(codigo); }) || !cargado)
+        return 0;
+    TfrmChofer f(this);
+    f.cargo_form();
+    if (f.exec() != QDialog::Accepted)
+        return 0;
+    const int cod = gl_chofer->Codigo;
+    const int primero = combo == choferes ? cod : codigo_elegido(choferes);
+    const int segundo = combo == cmbSegundoChofer ? cod : codigo_elegido(cmbSegundoChofer);
+    // The second driver's list keeps its blank first item: "no second driver" stays choosable.
+    relleno_choferes(choferes, false, primero);
+    relleno_choferes(cmbSegundoChofer, true, segundo);
+    return cod;
+}
+
+void TFrm_Manifiestos::SpeedButton1Click()
+{
+    camion_en_formulario(0);
 }
 
 void TFrm_Manifiestos::SpeedButton3Click()
 {
     const int cod = codigo_elegido(mat_trac);
-    bool cargado = false;
-    if (!gl_camiones || cod <= 0 || !sin_errores([&] { cargado = gl_camiones->cargo(cod); }) || !cargado)
-        return;
-    Tfrmcamion f(this);
-    f.Cargo_Form();
-    if (f.exec() != QDialog::Accepted)
-        return;
-    lleno(mat_trac, [](ListaItems& l) { gl_camiones->cargo_combo(l); }, true, false);
-    elijo_cod(mat_trac, cod);
-    mat_tracChange();
-    marco_cambio();
+    if (cod > 0)
+        camion_en_formulario(cod);
 }
 
 void TFrm_Manifiestos::SpeedButton2Click()
 {
-    if (!gl_semis)
-        return;
-    gl_semis->inicializo();
-    TfrmSemi f(this);
-    f.cargo_form();
-    if (f.exec() != QDialog::Accepted)
-        return;
-    const int nuevo = gl_semis->codigo;
-    // The blank first item stays, so that "no trailer" can still be chosen.
-    lleno(mat_ac, [](ListaItems& l) { gl_semis->cargo_combo(l); }, true, true);
-    elijo_cod(mat_ac, nuevo);
-    marco_cambio();
+    if (semi_en_formulario(0) > 0)
+        marco_cambio();
 }
 
 void TFrm_Manifiestos::SpeedButton4Click()
 {
     const int cod = codigo_elegido(mat_ac);
-    if (!gl_semis || cod <= 0)
-        return;
-    bool cargado = false;
-    gl_semis->inicializo();
-    if (!sin_errores([&] { cargado = gl_semis->cargo(cod); }) || !cargado)
-        return;
-    TfrmSemi f(this);
-    f.cargo_form();
-    if (f.exec() != QDialog::Accepted)
-        return;
-    lleno(mat_ac, [](ListaItems& l) { gl_semis->cargo_combo(l); }, true, true);
-    elijo_cod(mat_ac, cod);
+    if (cod > 0)
+        semi_en_formulario(cod);
 }
 
 void TFrm_Manifiestos::SpeedButton7Click()
 {
-    if (!gl_chofer)
-        return;
-    gl_chofer->inicializo();
-    TfrmChofer f(this);
-    f.cargo_form();
-    if (f.exec() != QDialog::Accepted)
-        return;
-    const int segundo = codigo_elegido(cmbSegundoChofer);
-    relleno_choferes(choferes, false, gl_chofer->Codigo);
-    relleno_choferes(cmbSegundoChofer, true, segundo);
-    choferesChange();
-    marco_cambio();
+    if (chofer_en_formulario(0, choferes) > 0) {
+        choferesChange();
+        marco_cambio();
+    }
 }
 
 void TFrm_Manifiestos::SpeedButton15Click()
 {
     const int cod = codigo_elegido(choferes);
-    bool cargado = false;
-    if (!gl_chofer || cod <= 0 || !sin_errores([&] { cargado = gl_chofer->cargo(cod); }) || !cargado)
-        return;
-    TfrmChofer f(this);
-    f.cargo_form();
-    if (f.exec() != QDialog::Accepted)
-        return;
-    const int segundo = codigo_elegido(cmbSegundoChofer);
-    relleno_choferes(choferes, false, cod);
-    relleno_choferes(cmbSegundoChofer, true, segundo);
-    choferesChange();
+    if (cod > 0 && chofer_en_formulario(cod, choferes) > 0)
+        choferesChange();
 }
 
 void TFrm_Manifiestos::SpeedButton10Click()
 {
-    if (!gl_chofer)
-        return;
-    gl_chofer->inicializo();
-    TfrmChofer f(this);
-    f.cargo_form();
-    if (f.exec() != QDialog::Accepted)
-        return;
-    const int nuevo = gl_chofer->Codigo;
-    const int primero = codigo_elegido(choferes);
-    // The blank first item stays, so that "no second driver" can still be chosen.
-    relleno_choferes(cmbSegundoChofer, true, nuevo);
-    relleno_choferes(choferes, false, primero);
-    marco_cambio();
+    if (chofer_en_formulario(0, cmbSegundoChofer) > 0)
+        marco_cambio();
 }
 
 void TFrm_Manifiestos::btnModSegChoferClick()
 {
-    const int cod = codigo_elegido(cmbSegundoChofer);
-    bool cargado = false;
-    if (!gl_chofer || cod <= 0 || !sin_errores([&] { cargado = gl_chofer->cargo(cod); }) || !cargado)
-        return;
-    TfrmChofer f(this);
-    f.cargo_form();
-    if (f.exec() != QDialog::Accepted)
-        return;
     // The first driver's phone stays as it is: only the second driver changed.
-    const int primero = codigo_elegido(choferes);
-    relleno_choferes(cmbSegundoChofer, true, cod);
-    relleno_choferes(choferes, false, primero);
+    const int cod = codigo_elegido(cmbSegundoChofer);
+    if (cod > 0)
+        chofer_en_formulario(cod, cmbSegundoChofer);
 }
 
 void TFrm_Manifiestos::nueva_ciudad(QComboBox* pais_combo, QComboBox* ciudad)

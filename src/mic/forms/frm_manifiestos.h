@@ -222,6 +222,12 @@ private:
     int pais_paso_elegido() const;
     // Refills a driver combo and chooses the driver.
     void relleno_choferes(QComboBox* combo, bool blanco, int elegido);
+    // A truck, trailer or driver added (code 0) or changed (its code) through its form; after
+    // OK its combo is refilled and chooses it (the truck change runs for a truck). Its key after
+    // OK, else 0.
+    int camion_en_formulario(int codigo);
+    int semi_en_formulario(int codigo);
+    int chofer_en_formulario(int codigo, QComboBox* combo);
     void FormCreate();
     void empresaChange();
     void empresaExit();
