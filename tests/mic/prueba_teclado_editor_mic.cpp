@@ -123,6 +123,9 @@ TEST_P(TecladoEditorMic, UnManifiestoConLineasYContenedorSoloConTeclado)
     ASSERT_TRUE(f.menuContenedores->isVisible());
     PasosDialogos pasos;
     pasos.luego<Tnuevo_cont>([&](Tnuevo_cont* d) {
+        // Under a window system the dialog takes the keyboard once it is active.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
         escribo(d, QStringLiteral("CSQU3054383"));
         tecla(d, Qt::Key_Tab);
         tecla(d, Qt::Key_Tab);
