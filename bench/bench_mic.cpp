@@ -4,6 +4,7 @@
 // against the raw select of the same rows. Runs on SQLite (a temporary file) and, when
 // DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a schema of its own). Prints times and ratios.
 #include "entorno_bench.h"
+#include "manifiesto_bench.h"
 
 #include "common/dbobj.h"
 #include "common/lista_items.h"
@@ -22,78 +23,11 @@
 #include <cstdio>
 
 using namespace dravolt;
+using namespace dravolt::bench;
 
 namespace {
 
-constexpr int kCrts = 50;
-constexpr int kLineasPorCrt = 4;
 constexpr int kManifiestos = 10000;
-
-void ejecuto(DBConn& db, const QString& s)
-{
-    db.ejecuto(s);
-}
-
-void tolerante(DBConn& db, const QString& s)
-{
-    intento(db, [&] { db.ejecuto(s); });
-}
-
-// The objects and the tables the numbered upgrades add.
-void preparo(DBConn& db)
-{
-    gl_crt = std::make_unique<crt>(db);
-    gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
-    gl_mic = std::make_unique<mic>(db);
-    gl_empresa = std::make_unique<empresa>(db);
-    gl_camiones = std::make_unique<camiones>(db);
-    const char* sentencias[] = {
-        "create table TR600015 (codigo integer, orden integer, numero varchar(17), operacion varchar(1), "
-        "calificador varchar(3), tamano varchar(10), lleno integer, peso DOUBLE PRECISION, precinto1 varchar(15), "
-        "precinto2 varchar(15), precinto3 varchar(15), precinto4 varchar(15), precinto5 varchar(15), "
-        "precinto6 varchar(15), precinto7 varchar(15), precinto8 varchar(15), precinto9 varchar(15))",
-        "create table TR600019 (codigo integer, conocimiento integer, linea integer, contenedor varchar(17), "
-        "operacion varchar(1), bultos DOUBLE PRECISION, numerado integer)",
-        "create unique index TR600019px on TR600019 (codigo, conocimiento, linea, contenedor)",
-        "alter table TR600007 add celular varchar(20)", "alter table TR600007 add tipo_doc_pre varchar(2)",
-        "alter table TR600007 add tipo_transp_doc_pre varchar(3)", "alter table TR600007 add tipo_mic_doc_pre varchar(2)",
-        "alter table TR600007 add nro_mic_doc_pre varchar(20)", "alter table TR600007 add depo_mic_doc_pre varchar(4)",
-        "alter table TR600007 add fecha_mic_doc_pre varchar(8)", "alter table TR600007 add gex_doc_pre varchar(16)",
-        "create index TR600003fx01 on TR600003 (numero, saldo)",
-    };
-    for (const char* s : sentencias)
-        tolerante(db, QString::fromLatin1(s));
-    Transaccion tx(db);
-    ejecuto(db, QStringLiteral("insert into TR600110 (codigo, nombre) values (1, 'TRANSPORTES SUR')"));
-    ejecuto(db, QStringLiteral("insert into TR600005 (codigo, matricula) values (1, 'SAA1001')"));
-    for (int c = 1; c <= kCrts; ++c) {
-        ejecuto(db, QStringLiteral("insert into TR600004 (codigo, numero, empresa) values (%1, 'CRT-%1', 1)").arg(c));
-        for (int l = 1; l <= kLineasPorCrt; ++l)
-            ejecuto(db, QStringLiteral("insert into TR600003 (numero, linea, bultos, pesobruto, valor, saldo) values "
-                                       "(%1, %2, 10, 100, 1000, 1)")
-                            .arg(c)
-                            .arg(l));
-    }
-    tx.commit();
-}
-
-void armo_manifiesto(mic& m)
-{
-    m.inicializo();
-    m.numero = QStringLiteral("BENCH-1");
-    m.empresa = 1;
-    m.camion = 1;
-    for (int c = 1; c <= kCrts; ++c) {
-        Mic_CRT& e = m.crts.agrego_crt(c);
-        for (int l = 1; l <= kLineasPorCrt; ++l) {
-            Mic_linea& x = e.lineas.agrego_linea(l);
-            x.bultos = 5;
-            x.pesobruto = 50;
-            x.valor = 500;
-            x.tipoBulto = QStringLiteral("CAJ");
-        }
-    }
-}
 
 double programa_guardo(DBConn& db, int veces)
 {

@@ -13,6 +13,7 @@
 #include "app/forms/acciones_rearmado.h"
 #include "app/forms/acciones_mic_web.h"
 #include "app/forms/acciones_mic.h"
+#include "app/forms/acciones_listados_mic.h"
 #include "app/migracion/forms/form_migracion.h"
 #include "app/forms/acciones_referencia.h"
 #include "app/forms/acciones_seguridad.h"
@@ -96,6 +97,7 @@ int main(int argc, char* argv[])
     instalo_acciones_configuracion_impresion(*principal);
     instalo_acciones_rearmado(*principal);
     instalo_acciones_envio_dna(*principal);
+    instalo_acciones_listados_mic(*principal);
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;

@@ -403,7 +403,13 @@ void mic::cargo_mics_listado_completo(int empresa_, int estado_, const QString& 
 {
     lista.comienzo_cambios();
     lista.limpio();
-    QStringList s = {QStringLiteral("select * from TR600007"), QStringLiteral("where fecha_cruce >= ") + cons.StrQuoted(desde),
+    // The count of CRTs comes with each row, not from a query per row.
+    QStringList s = {QStringLiteral("select m.codigo, m.numero, m.numero_dna, m.empresa, m.pais_origen, m.ciudad_partida, "
+                                    "m.pais_destino, m.ciudad_destino, m.camion, m.semi, m.chofer, m.aduana_ingreso, "
+                                    "m.aduana_partida, m.ciudad_salida, m.ciudad_entrada, m.aduana_entrada, m.lugar_op_entrada, "
+                                    "m.aduana_destino, m.lugar_op_destino, m.fecha_cruce,"),
+                     QStringLiteral("(select count(c.cod_crt) from TR600008 c where c.codigo = m.codigo) as cantidad_crts"),
+                     QStringLiteral("from TR600007 m"), QStringLiteral("where fecha_cruce >= ") + cons.StrQuoted(desde),
                      QStringLiteral("and fecha_cruce <= ") + cons.StrQuoted(hasta)};
     if (estado_ != 6)
         s << QStringLiteral("and estado=") + n(estado_);
@@ -427,7 +433,7 @@ void mic::cargo_mics_listado_completo(int empresa_, int estado_, const QString& 
             const int cod = e(cons, "codigo");
             lista.agrego_fila({t(cons, "numero"),
                                t(cons, "numero_dna"),
-                               n(doy_cantidad_crts_asociados(cod)),
+                               n(e(cons, "cantidad_crts")),
                                empresas_(e(cons, "empresa")),
                                paises(e(cons, "pais_origen")),
                                ciudades(e(cons, "ciudad_partida")),

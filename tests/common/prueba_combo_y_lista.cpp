@@ -224,3 +224,32 @@ TEST(ListViewEx, SinOrdenarSoloAlternaLaDireccion)
     l.lista.ListViewExColumnClick(0);                  // the next click sorts descending
     EXPECT_EQ(l.columna(0), (QStringList{"11", "10", "9"}));
 }
+
+TEST(ListViewEx, EnLoteLasFilasLleganJuntasAlTerminar)
+{
+    for (const bool en_lote : {false, true}) {
+        Lista l;
+        l.lista.setAgregoEnLote(en_lote);
+        QSignalSpy insertadas(l.lista.model(), &QAbstractItemModel::rowsInserted);
+        l.lista.comienzo_cambios();
+        l.lista.limpio();
+        for (int i = 1; i <= 5; ++i)
+            l.lista.agrego_fila({QString::number(i), QString(), QStringLiteral("n%1").arg(i)}, i * 10, i == 2);
+        EXPECT_EQ(l.lista.topLevelItemCount(), en_lote ? 0 : 5) << en_lote;
+        l.lista.termino_cambios();
+        EXPECT_EQ(insertadas.count(), en_lote ? 1 : 5) << en_lote;
+        ASSERT_EQ(l.columna(2), (QStringList{"n1", "n2", "n3", "n4", "n5"})) << en_lote;
+        EXPECT_EQ(TListViewEx::codigo_de(l.lista.topLevelItem(3)), 40) << en_lote;
+        EXPECT_EQ(l.lista.topLevelItem(1)->checkState(0), Qt::Checked) << en_lote;
+        EXPECT_EQ(l.lista.topLevelItem(0)->textAlignment(0) & Qt::AlignRight, Qt::AlignRight) << en_lote;
+        // A fill emptied half-way keeps nothing of what it had gathered.
+        l.lista.comienzo_cambios();
+        l.lista.agrego_fila({QStringLiteral("99")}, 99, false);
+        l.lista.limpio();
+        l.lista.termino_cambios();
+        EXPECT_EQ(l.lista.topLevelItemCount(), 0) << en_lote;
+        // Outside a fill a row arrives at once.
+        l.lista.agrego_fila({QStringLiteral("7")}, 7, false);
+        EXPECT_EQ(l.lista.topLevelItemCount(), 1) << en_lote;
+    }
+}

@@ -143,7 +143,26 @@ void TListViewEx::agrego_fila(const QStringList& columnas, int codigo, bool marc
     item->setData(0, kRolCodigo, codigo);
     if (m_casillas)
         item->setCheckState(0, marcado ? Qt::Checked : Qt::Unchecked);
-    addTopLevelItem(item);
+    if (m_en_lote && m_en_cambios)
+        m_lote << item;
+    else
+        addTopLevelItem(item);
+}
+
+void TListViewEx::comienzo_cambios()
+{
+    setUpdatesEnabled(false);
+    m_en_cambios = true;
+}
+
+void TListViewEx::termino_cambios()
+{
+    m_en_cambios = false;
+    if (!m_lote.isEmpty()) {
+        addTopLevelItems(m_lote);
+        m_lote.clear();
+    }
+    setUpdatesEnabled(true);
 }
 
 void TListViewEx::ordeno()

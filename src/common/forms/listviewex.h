@@ -49,15 +49,25 @@ public:
     int codigo_actual() const;
 
     // ListaItems
-    void limpio() override { clear(); }
+    void limpio() override
+    {
+        qDeleteAll(m_lote);
+        m_lote.clear();
+        clear();
+    }
     void agrego(const QString& texto, int codigo) override;
     void agrego_clave(const QString& texto, const QString& clave) override;
     void agrego_fila(const QStringList& columnas, int codigo, bool marcado) override;
     void ordeno() override;
     int cantidad() const override { return topLevelItemCount(); }
     void selecciono(int indice) override;
-    void comienzo_cambios() override { setUpdatesEnabled(false); }
-    void termino_cambios() override { setUpdatesEnabled(true); }
+    void comienzo_cambios() override;
+    void termino_cambios() override;
+
+    // Rows added between comienzo_cambios and termino_cambios reach the list all at once at the
+    // end (a long fill is then much faster). Off by default: a list that looks at its last row
+    // while it is filled (to give it an icon) must leave it off.
+    void setAgregoEnLote(bool en_lote) { m_en_lote = en_lote; }
 
     std::vector<TItemValue> SortedList;     // the keys of the last sort, in their new order
 
@@ -69,6 +79,9 @@ private:
     bool FAscend = true;
     bool m_casillas = false;
     std::vector<int> m_tags;
+    bool m_en_lote = false;
+    bool m_en_cambios = false;
+    QList<QTreeWidgetItem*> m_lote;
 };
 
 }  // namespace dravolt

@@ -891,13 +891,7 @@ void TFrm_Crt::Eliminar1Click()
 
 void TFrm_Crt::sbVerPDFClick()
 {
-    const QFileInfo archivo(CaminoPDF);
-    if (CaminoPDF.isEmpty() || !archivo.exists() || !archivo.isFile() || archivo.isSymLink()
-        || archivo.suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0) {
-        muestro_mensaje_error(QStringLiteral("No se encontro el archivo ") + CaminoPDF);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(archivo.absoluteFilePath()));
+    abro_pdf_origen(CaminoPDF);
 }
 
 bool TFrm_Crt::rechazo_general(QWidget* foco, const QString& mensaje)

@@ -13,7 +13,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QSignalBlocker>
+#include <QUrl>
 
 namespace dravolt {
 
@@ -152,6 +155,17 @@ void lleno_empresas(QComboBox* combo)
     sin_errores([&] { gl_empresa->cargo_combo(items, 0); });
     ordeno_combo(combo);
     combo->setCurrentIndex(-1);
+}
+
+bool abro_pdf_origen(const QString& camino)
+{
+    const QFileInfo archivo(camino);
+    if (camino.isEmpty() || !archivo.exists() || !archivo.isFile() || archivo.isSymLink()
+        || archivo.suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0) {
+        muestro_mensaje_error(QStringLiteral("No se encontro el archivo ") + camino);
+        return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(archivo.absoluteFilePath()));
 }
 
 void muestro_numero(QLineEdit* edit, double valor, int decimales)

@@ -63,6 +63,13 @@ void lleno_clientes(QComboBox* combo, int pais, bool todos, bool blanco, int ele
 // The own companies, each item carrying its key, by name.
 void lleno_empresas(QComboBox* combo);
 
+// ---- Source file ----
+
+// Opens the PDF a document was read from with the desktop's program for it: only an existing
+// regular file (not a link) whose name ends in ".pdf"; otherwise "No se encontro el archivo "
+// and the path in the error box. False when nothing was opened.
+bool abro_pdf_origen(const QString& camino);
+
 // ---- Numbers ----
 
 // Shows the number in the edit as the forms show numbers, right-aligned.

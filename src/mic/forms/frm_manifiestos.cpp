@@ -17,6 +17,16 @@
 #include "crt/te_mic_crt_imagenes.h"
 #include "mic/forms/frm_numera_manual.h"
 #include "mic/forms/modi_linea.h"
+#include "mic/forms/nuevo_cont.h"
+#include "mic/forms/panta_err.h"
+#include "parties/forms/frmcamion.h"
+#include "parties/forms/frmchofer.h"
+#include "parties/forms/frmempresas.h"
+#include "parties/forms/frmsemi.h"
+#include "reference/forms/form_ciudades.h"
+#include "reference/forms/form_oea.h"
+#include "reference/forms/frm_pais_paso.h"
+#include "reference/obj_tablas.h"
 #include "mic/servicios_web_mic.h"
 #include "mic/te_mic.h"
 #include "parties/forms/utiles_partes.h"
@@ -49,6 +59,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
@@ -479,9 +490,10 @@ void TFrm_Manifiestos::creo_controles()
                         paisorigen, partida, paisdestino, destino, mat_trac, choferes, mat_ac, cmbSegundoChofer,
                         txtCantidadPasajeros, ingreso, salida, empresa_crt, crts, lista, lineas, fecha_ofi, hora_ofi,
                         chkOficializar, oficializaWeb, ruta, ciudad_salida, ciudad_entrada, aduana_entrada,
-                        lugar_op_entrada, aduana_destino, lugar_op_destino, celular, paises_paso, tipo_doc_pre,
-                        tipo_transp_pre, tipo_mic_doc_pre, nro_mic_doc_pre, recinto_doc_pre, fecha_doc_pre, gex_doc_pre,
-                        nro, rayo, ok, BitBtn2};
+                        lugar_op_entrada, aduana_destino, lugar_op_destino, celular, paises_paso, BotonOEA,
+                        contenedores, asos_contenedores, tipo_doc_pre, tipo_transp_pre, tipo_mic_doc_pre,
+                        nro_mic_doc_pre, recinto_doc_pre, fecha_doc_pre, gex_doc_pre, boton_precintos, nro, rayo, mal,
+                        sbVerPDF, ok, BitBtn2};
     for (size_t i = 1; i < std::size(orden); ++i)
         setTabOrder(orden[i - 1], orden[i]);
     ruta->setTabChangesFocus(true);
@@ -544,6 +556,7 @@ void TFrm_Manifiestos::creo_controles()
     lista->installEventFilter(this);
     lineas->installEventFilter(this);
     lineas->viewport()->installEventFilter(this);
+    conecto_detalle();
 }
 
 void TFrm_Manifiestos::marco_cambio()
@@ -609,6 +622,8 @@ void TFrm_Manifiestos::FormCreate()
         m.OficializaWeb = oficializaWeb->isChecked();
     }
     mostrar_crt_afectados();
+    muestro_contenedores();
+    muestro_paises_paso();
 }
 
 void TFrm_Manifiestos::Cargo_form()
@@ -679,6 +694,8 @@ void TFrm_Manifiestos::Cargo_form()
         numero->setText(m.numero);
     }
     mostrar_crt_afectados();
+    muestro_contenedores();
+    muestro_paises_paso();
     cargando = false;
     PanelPDF->setVisible(!CaminoPDF.isEmpty());
     grupo_oficializacion->setVisible(m.numerado && m.crts.Count() == 0);
@@ -1135,6 +1152,10 @@ bool TFrm_Manifiestos::eventFilter(QObject* objeto, QEvent* evento)
                 Modificar2Click();
                 return true;
             }
+            if (objeto == contenedores) {
+                Modificar3Click();
+                return true;
+            }
         }
     }
     if (objeto == lineas->viewport()) {
@@ -1441,6 +1462,596 @@ bool TFrm_Manifiestos::modifico(QWidget* padre, int codigo)
     f.alta = false;
     f.Cargo_form();
     return f.exec() == QDialog::Accepted;
+}
+
+// ---- Seals, containers, countries of passage, operators, errors ----
+
+namespace {
+
+constexpr int kRolIndice = Qt::UserRole + 4;    // the collection item a detail row shows
+
+int indice_fila(const TListViewEx* l)
+{
+    const QTreeWidgetItem* it = l->currentItem();
+    return it && it->isSelected() ? it->data(0, kRolIndice).toInt() : -1;
+}
+
+QString texto_operacion_aso(const QString& codigo)
+{
+    if (codigo == QLatin1String("A"))
+        return QStringLiteral("Alta");
+    if (codigo == QLatin1String("B"))
+        return QStringLiteral("Baja");
+    if (codigo == QLatin1String("M"))
+        return QStringLiteral("Modificacion");
+    return QString();
+}
+
+// A name through a reference object, empty when the object is missing or fails.
+template <typename F>
+QString nombre_de(F&& f)
+{
+    QString r;
+    try {
+        r = f();
+    } catch (const ErrorBase&) {
+        r.clear();
+    }
+    return r;
+}
+
+}  // namespace
+
+void TFrm_Manifiestos::conecto_detalle()
+{
+    menuContenedores = menu_de_lista(contenedores, "menuContenedores");
+    Agregar2 = item_menu(menuContenedores, "Agregar2", QStringLiteral("Agregar"));
+    Modificar3 = item_menu(menuContenedores, "Modificar3", QStringLiteral("Modificar"));
+    Eliminar3 = item_menu(menuContenedores, "Eliminar3", QStringLiteral("Eliminar"));
+    AsociaratodaslasLineas1 = item_menu(menuContenedores, "AsociaratodaslasLineas1", QStringLiteral("Asociar a todas las Lineas"));
+    menuAsos = menu_de_lista(asos_contenedores, "menuAsos");
+    Modificar4 = item_menu(menuAsos, "Modificar4", QStringLiteral("Modificar"));
+    Eliminar4 = item_menu(menuAsos, "Eliminar4", QStringLiteral("Eliminar"));
+    menuPaises = menu_de_lista(paises_paso, "menuPaises");
+    Agregar1 = item_menu(menuPaises, "Agregar1", QStringLiteral("Agregar"));
+    Modificar1 = item_menu(menuPaises, "Modificar1", QStringLiteral("Modificar"));
+    Eliminar1 = item_menu(menuPaises, "Eliminar1", QStringLiteral("Eliminar"));
+    Marcarcomo1 = menuPaises->addMenu(QStringLiteral("Marcar como"));
+    Marcarcomo1->setObjectName(QStringLiteral("Marcarcomo1"));
+    Numerado1 = item_menu(Marcarcomo1, "Numerado1", QStringLiteral("Numerado"));
+    Nonumerado1 = item_menu(Marcarcomo1, "Nonumerado1", QStringLiteral("No numerado"));
+    contenedores->setTagColumna(2, 1);
+    asos_contenedores->setTagColumna(1, 1);
+    asos_contenedores->setTagColumna(3, 1);
+
+    connect(Agregar2, &QAction::triggered, this, [this] { Agregar2Click(); });
+    connect(Modificar3, &QAction::triggered, this, [this] { Modificar3Click(); });
+    connect(Eliminar3, &QAction::triggered, this, [this] { Eliminar3Click(); });
+    connect(AsociaratodaslasLineas1, &QAction::triggered, this, [this] { AsociaratodaslasLineas1Click(); });
+    connect(contenedores, &QTreeWidget::itemDoubleClicked, this, [this] { Modificar3Click(); });
+    connect(Modificar4, &QAction::triggered, this, [this] { Modificar4Click(); });
+    connect(Eliminar4, &QAction::triggered, this, [this] { Eliminar4Click(); });
+    connect(Agregar1, &QAction::triggered, this, [this] { Agregar1Click(); });
+    connect(Modificar1, &QAction::triggered, this, [this] { Modificar1Click(); });
+    connect(Eliminar1, &QAction::triggered, this, [this] { Eliminar1Click(); });
+    connect(Numerado1, &QAction::triggered, this, [this] { Numerado1Click(); });
+    connect(Nonumerado1, &QAction::triggered, this, [this] { Nonumerado1Click(); });
+    connect(boton_precintos, &QPushButton::clicked, this, [this] { boton_precintosClick(); });
+    BotonOEA->setEnabled(true);
+    connect(BotonOEA, &QPushButton::clicked, this, [this] { BotonOEAClick(); });
+    mal->setEnabled(true);
+    connect(mal, &QPushButton::clicked, this, [this] { malClick(); });
+    sbVerPDF->setEnabled(true);
+    sbVerPDF->setText(QStringLiteral("PDF"));
+    connect(sbVerPDF, &QToolButton::clicked, this, [this] { sbVerPDFClick(); });
+    contenedores->installEventFilter(this);
+    // Ctrl+Tab and Ctrl+Shift+Tab change page from any field, also from a list that would take
+    // the keys for itself.
+    auto paso_pagina = [this](int paso) {
+        paginas->setCurrentIndex((paginas->currentIndex() + paso + paginas->count()) % paginas->count());
+    };
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this, [paso_pagina] { paso_pagina(1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this), &QShortcut::activated, this,
+            [paso_pagina] { paso_pagina(-1); });
+
+    auto boton = [this](const char* nombre, std::function<void()> accion) {
+        auto* b = findChild<QToolButton*>(QLatin1String(nombre));
+        if (!b)
+            return;
+        b->setEnabled(true);
+        connect(b, &QToolButton::clicked, this, std::move(accion));
+    };
+    boton("SpeedButton1", [this] { SpeedButton1Click(); });
+    boton("SpeedButton3", [this] { SpeedButton3Click(); });
+    boton("SpeedButton2", [this] { SpeedButton2Click(); });
+    boton("SpeedButton4", [this] { SpeedButton4Click(); });
+    boton("SpeedButton7", [this] { SpeedButton7Click(); });
+    boton("SpeedButton15", [this] { SpeedButton15Click(); });
+    boton("SpeedButton10", [this] { SpeedButton10Click(); });
+    boton("btnModSegChofer", [this] { btnModSegChoferClick(); });
+    boton("boton_nueva_ciudad_partida", [this] { nueva_ciudad(paisorigen, partida); });
+    boton("SpeedButton11", [this] { edito_ciudad(partida); });
+    boton("SpeedButton8", [this] { nueva_ciudad(paisorigen, ciudad_salida); });
+    boton("SpeedButton13", [this] { edito_ciudad(ciudad_salida); });
+    boton("SpeedButton6", [this] { nueva_ciudad(paisdestino, destino); });
+    boton("SpeedButton12", [this] { edito_ciudad(destino); });
+    boton("SpeedButton9", [this] { nueva_ciudad(paisdestino, ciudad_entrada); });
+    boton("SpeedButton14", [this] { edito_ciudad(ciudad_entrada); });
+    boton("btnModEmpresa", [this] { btnModEmpresaClick(); });
+}
+
+void TFrm_Manifiestos::muestro_contenedores()
+{
+    contenedores->clear();
+    if (gl_mic) {
+        auto& cs = gl_mic->Contenedores;
+        for (int i = 0; i < cs.Count(); ++i) {
+            const Contenedor& c = *cs.get_item(i);
+            const QString tipo_cont = gl_tamano_cont ? nombre_de([&] { return gl_tamano_cont->doy_nombre(c.tamano); }) : QString();
+            auto* it = new QTreeWidgetItem(contenedores, {c.numero, tipo_cont, muestro_numero_formulario(c.Peso_Bruto, 2),
+                                                          c.precinto1, c.precinto2, c.precinto3});
+            it->setData(0, kRolIndice, i);
+            it->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    }
+    Muestro_asos_contenedores();
+}
+
+void TFrm_Manifiestos::Muestro_asos_contenedores()
+{
+    asos_contenedores->clear();
+    if (!gl_mic)
+        return;
+    for (int i = 0; i < gl_mic->crts.Count(); ++i) {
+        Mic_CRT& c = *gl_mic->crts.get_item(i);
+        for (int j = 0; j < c.lineas.Count(); ++j) {
+            Mic_linea& l = *c.lineas.get_item(j);
+            for (int k = 0; k < l.Asoc_Cont.Count(); ++k) {
+                const aso_linea_conten& a = *l.Asoc_Cont.get_item(k);
+                auto* it = new QTreeWidgetItem(asos_contenedores,
+                                               {c.numero_crt, QStringLiteral("%1").arg(l.linea, 3), a.contenedor,
+                                                muestro_numero_formulario(a.bultos, 3), texto_operacion_aso(a.operacion)});
+                it->setData(0, Qt::UserRole, c.cod_crt);
+                it->setData(0, kRolLinea, l.linea);
+                it->setData(0, kRolIndice, k);
+                it->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+                it->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+            }
+        }
+    }
+}
+
+void TFrm_Manifiestos::muestro_paises_paso()
+{
+    paises_paso->clear();
+    if (!gl_mic)
+        return;
+    auto pais = [](int c) { return gl_paises ? nombre_de([&] { return gl_paises->doy_nombre(c); }) : QString(); };
+    auto ciudad = [](int c) { return gl_ciudades && c > 0 ? nombre_de([&] { return gl_ciudades->Doy_nombre(c); }) : QString(); };
+    auto aduana = [](int c) { return gl_aduanas && c > 0 ? nombre_de([&] { return gl_aduanas->doy_Nombre(c); }) : QString(); };
+    auto lugar = [](int c) {
+        return gl_lugar_operativo && c > 0 ? nombre_de([&] { return gl_lugar_operativo->doy_nombre(c); }) : QString();
+    };
+    for (int i = 0; i < gl_mic->Paises_Paso.Count(); ++i) {
+        const pais_paso& p = *gl_mic->Paises_Paso.get_item(i);
+        auto* it = new QTreeWidgetItem(paises_paso, {pais(p.pais), ciudad(p.ciudad_entrada), aduana(p.aduana_entrada),
+                                                     lugar(p.lugar_entrada), ciudad(p.ciudad_salida), aduana(p.aduana_salida),
+                                                     lugar(p.lugar_salida)});
+        it->setData(0, kRolIndice, i);
+        const int icono = !p.numerado ? 0 : p.operacion == QLatin1String("B") ? 3 : 1;
+        it->setData(0, Qt::UserRole + 2, icono);
+        it->setIcon(0, icono_linea(icono));
+    }
+}
+
+void TFrm_Manifiestos::asociar_contenedor_a_todas_las_lineas(const QString& numero_cont)
+{
+    if (!gl_mic)
+        return;
+    for (int i = 0; i < gl_mic->crts.Count(); ++i) {
+        Mic_CRT& c = *gl_mic->crts.get_item(i);
+        for (int j = 0; j < c.lineas.Count(); ++j) {
+            Mic_linea& l = *c.lineas.get_item(j);
+            l.Asoc_Cont.agregar_aso(numero_cont, l.bultos);
+        }
+    }
+}
+
+void TFrm_Manifiestos::boton_precintosClick()
+{
+    if (!gl_mic)
+        return;
+    Tprecintos f(this);
+    QStringList actuales;
+    for (int i = 0; i < gl_mic->Precintos.Count(); ++i)
+        actuales << gl_mic->Precintos.get_item(i)->precinto;
+    f.pongo(actuales);
+    if (f.exec() != QDialog::Accepted)
+        return;
+    gl_mic->Precintos.inicializar();
+    for (const QString& p : f.precintos())
+        gl_mic->Precintos.add().precinto = p;
+    marco_cambio();
+}
+
+void TFrm_Manifiestos::Agregar2Click()
+{
+    if (!gl_mic)
+        return;
+    auto& cs = gl_mic->Contenedores;
+    Contenedor& nuevo = cs.add();
+    Tnuevo_cont f(this);
+    f.c = &nuevo;
+    if (f.exec() == QDialog::Accepted)
+        asociar_contenedor_a_todas_las_lineas(nuevo.numero);
+    else
+        cs.elimino(cs.Count() - 1);
+    muestro_contenedores();
+    marco_cambio();
+}
+
+void TFrm_Manifiestos::Modificar3Click()
+{
+    const int i = indice_fila(contenedores);
+    if (!gl_mic || !gl_mic->Contenedores.get_item(i))
+        return;
+    Tnuevo_cont f(this);
+    f.c = gl_mic->Contenedores.get_item(i);
+    f.Cargo_Form();
+    f.exec();
+    muestro_contenedores();
+    gl_mic->modificado = true;
+    if (gl_mic->numerado)
+        gl_mic->tipo_reg = QStringLiteral("M");
+    marco_cambio();
+}
+
+void TFrm_Manifiestos::Eliminar3Click()
+{
+    const int i = indice_fila(contenedores);
+    if (gl_mic && gl_mic->Contenedores.get_item(i)) {
+        const QString numero_cont = gl_mic->Contenedores.get_item(i)->numero;
+        gl_mic->Contenedores.elimino(i);
+        // No line keeps a link to a container that is gone.
+        for (int a = 0; a < gl_mic->crts.Count(); ++a) {
+            Mic_CRT& c = *gl_mic->crts.get_item(a);
+            for (int b = 0; b < c.lineas.Count(); ++b) {
+                asos_Linea_conten& asos = c.lineas.get_item(b)->Asoc_Cont;
+                for (int k = asos.Count() - 1; k >= 0; --k)
+                    if (asos.get_item(k)->contenedor == numero_cont)
+                        asos.elimino(k);
+            }
+        }
+        muestro_contenedores();
+    }
+    marco_cambio();
+}
+
+void TFrm_Manifiestos::AsociaratodaslasLineas1Click()
+{
+    const int i = indice_fila(contenedores);
+    if (!gl_mic || !gl_mic->Contenedores.get_item(i))
+        return;
+    asociar_contenedor_a_todas_las_lineas(gl_mic->Contenedores.get_item(i)->numero);
+    Muestro_asos_contenedores();
+    marco_cambio();
+}
+
+bool TFrm_Manifiestos::aso_elegida(Mic_CRT*& c, Mic_linea*& l, aso_linea_conten*& a) const
+{
+    c = nullptr;
+    l = nullptr;
+    a = nullptr;
+    const QTreeWidgetItem* it = asos_contenedores->currentItem();
+    if (!it || !it->isSelected() || !gl_mic)
+        return false;
+    c = gl_mic->crts.get_cod_crt(it->data(0, Qt::UserRole).toInt());
+    if (c)
+        l = c->lineas.get_linea(it->data(0, kRolLinea).toInt());
+    if (l)
+        a = l->Asoc_Cont.get_contenedor(it->text(2));
+    return a != nullptr;
+}
+
+void TFrm_Manifiestos::Modificar4Click()
+{
+    Mic_CRT* c = nullptr;
+    Mic_linea* l = nullptr;
+    aso_linea_conten* a = nullptr;
+    if (!aso_elegida(c, l, a))
+        return;
+    Tfrmasocont f(this);
+    f.conocimiento->setText(c->numero_crt);
+    f.linea->setText(QString::number(l->linea));
+    f.contenedor->setText(a->contenedor);
+    f.bultos->setText(muestro_numero_formulario(a->bultos, 3));
+    f.operacion->setCurrentIndex(item_operacion_codigo(a->operacion));
+    if (f.exec() != QDialog::Accepted)
+        return;
+    a->operacion = codigo_operacion_item(f.operacion->currentIndex());
+    a->bultos = leo_numero_formulario(f.bultos->text()).value_or(0);
+    if (l->numerado)
+        l->operacion = QStringLiteral("M");
+    Muestro_asos_contenedores();
+}
+
+void TFrm_Manifiestos::Eliminar4Click()
+{
+    Mic_CRT* c = nullptr;
+    Mic_linea* l = nullptr;
+    aso_linea_conten* a = nullptr;
+    if (!aso_elegida(c, l, a))
+        return;
+    for (int k = 0; k < l->Asoc_Cont.Count(); ++k)
+        if (l->Asoc_Cont.get_item(k) == a) {
+            l->Asoc_Cont.elimino(k);
+            break;
+        }
+    Muestro_asos_contenedores();
+}
+
+int TFrm_Manifiestos::pais_paso_elegido() const
+{
+    const int i = indice_fila(paises_paso);
+    return gl_mic && gl_mic->Paises_Paso.get_item(i) ? i : -1;
+}
+
+void TFrm_Manifiestos::Agregar1Click()
+{
+    if (!gl_mic)
+        return;
+    auto& pp = gl_mic->Paises_Paso;
+    pais_paso& nuevo = pp.add();
+    Tfrm_pais_paso f(this);
+    f.p = &nuevo;
+    if (f.exec() != QDialog::Accepted) {
+        pp.elimino(pp.Count() - 1);
+        return;
+    }
+    muestro_paises_paso();
+    marco_cambio();
+}
+
+void TFrm_Manifiestos::Modificar1Click()
+{
+    const int i = pais_paso_elegido();
+    if (i < 0)
+        return;
+    pais_paso& p = *gl_mic->Paises_Paso.get_item(i);
+    if (!p.numerado) {
+        Tfrm_pais_paso f(this);
+        f.p = &p;
+        f.Cargo_form();
+        f.exec();
+    }
+    muestro_paises_paso();
+    marco_cambio();
+}
+
+void TFrm_Manifiestos::Eliminar1Click()
+{
+    const int i = pais_paso_elegido();
+    if (i < 0)
+        return;
+    pais_paso& p = *gl_mic->Paises_Paso.get_item(i);
+    if (p.numerado)
+        p.operacion = QStringLiteral("B");
+    else
+        gl_mic->Paises_Paso.elimino(i);
+    muestro_paises_paso();
+    marco_cambio();
+}
+
+void TFrm_Manifiestos::Numerado1Click()
+{
+    const int i = pais_paso_elegido();
+    if (i < 0)
+        return;
+    pais_paso& p = *gl_mic->Paises_Paso.get_item(i);
+    if (!p.numerado) {
+        p.numerado = true;
+        p.operacion.clear();
+    }
+    marco_cambio();
+    muestro_paises_paso();
+}
+
+void TFrm_Manifiestos::Nonumerado1Click()
+{
+    const int i = pais_paso_elegido();
+    if (i < 0)
+        return;
+    pais_paso& p = *gl_mic->Paises_Paso.get_item(i);
+    if (p.numerado) {
+        p.numerado = false;
+        p.operacion = QStringLiteral("A");
+    }
+    marco_cambio();
+    muestro_paises_paso();
+}
+
+void TFrm_Manifiestos::BotonOEAClick()
+{
+    if (gl_mic)
+        Cargo_Form(gl_mic->OEA, this);
+}
+
+void TFrm_Manifiestos::malClick()
+{
+    if (!gl_mic)
+        return;
+    Tpanta_err f(this);
+    f.muestro(gl_mic->id(), gl_mic->numero);
+    f.exec();
+}
+
+void TFrm_Manifiestos::sbVerPDFClick()
+{
+    abro_pdf_origen(CaminoPDF);
+}
+
+// ---- Fleet, cities and company ----
+
+void TFrm_Manifiestos::relleno_choferes(QComboBox* combo, bool blanco, int elegido_)
+{
+    if (!gl_chofer)
+        return;
+    lleno(combo, [](ListaItems& l) { gl_chofer->cargo_combo(l); }, true, blanco);
+    elijo_cod(combo, elegido_);
+}
+
+int TFrm_Manifiestos::camion_en_formulario(int codigo)
+{
+    if (!gl_camiones)
+        return 0;
+    bool cargado = true;
+    if (codigo <= 0)
+        gl_camiones->inicializo();
+    else if (!sin_errores([&] { cargado = gl_camiones->cargo(codigo); }) || !cargado)
+        return 0;
+    Tfrmcamion f(this);
+    if (codigo > 0)
+        f.Cargo_Form();
+    if (f.exec() != QDialog::Accepted)
+        return 0;
+    const int cod = gl_camiones->codigo;
+    lleno(mat_trac, [](ListaItems& l) { gl_camiones->cargo_combo(l); }, true, false);
+    elijo_cod(mat_trac, cod);
+    mat_tracChange();
+    marco_cambio();
+    return cod;
+}
+
+int TFrm_Manifiestos::semi_en_formulario(int codigo)
+{
+    if (!gl_semis)
+        return 0;
+    bool cargado = true;
+    gl_semis->inicializo();
+    if (codigo > 0 && (!sin_errores([&] { cargado = gl_semis->cargo(codigo); }) || !cargado))
+        return 0;
+    TfrmSemi f(this);
+    f.cargo_form();
+    if (f.exec() != QDialog::Accepted)
+        return 0;
+    const int cod = gl_semis->codigo;
+    // The blank first item stays, so that "no trailer" can still be chosen.
+    lleno(mat_ac, [](ListaItems& l) { gl_semis->cargo_combo(l); }, true, true);
+    elijo_cod(mat_ac, cod);
+    return cod;
+}
+
+int TFrm_Manifiestos::chofer_en_formulario(int codigo, QComboBox* combo)
+{
+    if (!gl_chofer)
+        return 0;
+    bool cargado = true;
+    if (codigo <= 0)
+        gl_chofer->inicializo();
+    else if (!sin_errores([&] { cargado = gl_chofer->cargo(codigo); }) || !cargado)
+        return 0;
+    TfrmChofer f(this);
+    f.cargo_form();
+    if (f.exec() != QDialog::Accepted)
+        return 0;
+    const int cod = gl_chofer->Codigo;
+    const int primero = combo == choferes ? cod : codigo_elegido(choferes);
+    const int segundo = combo == cmbSegundoChofer ? cod : codigo_elegido(cmbSegundoChofer);
+    // The second driver's list keeps its blank first item: "no second driver" stays choosable.
+    relleno_choferes(choferes, false, primero);
+    relleno_choferes(cmbSegundoChofer, true, segundo);
+    return cod;
+}
+
+void TFrm_Manifiestos::SpeedButton1Click()
+{
+    camion_en_formulario(0);
+}
+
+void TFrm_Manifiestos::SpeedButton3Click()
+{
+    const int cod = codigo_elegido(mat_trac);
+    if (cod > 0)
+        camion_en_formulario(cod);
+}
+
+void TFrm_Manifiestos::SpeedButton2Click()
+{
+    if (semi_en_formulario(0) > 0)
+        marco_cambio();
+}
+
+void TFrm_Manifiestos::SpeedButton4Click()
+{
+    const int cod = codigo_elegido(mat_ac);
+    if (cod > 0)
+        semi_en_formulario(cod);
+}
+
+void TFrm_Manifiestos::SpeedButton7Click()
+{
+    if (chofer_en_formulario(0, choferes) > 0) {
+        choferesChange();
+        marco_cambio();
+    }
+}
+
+void TFrm_Manifiestos::SpeedButton15Click()
+{
+    const int cod = codigo_elegido(choferes);
+    if (cod > 0 && chofer_en_formulario(cod, choferes) > 0)
+        choferesChange();
+}
+
+void TFrm_Manifiestos::SpeedButton10Click()
+{
+    if (chofer_en_formulario(0, cmbSegundoChofer) > 0)
+        marco_cambio();
+}
+
+void TFrm_Manifiestos::btnModSegChoferClick()
+{
+    // The first driver's phone stays as it is: only the second driver changed.
+    const int cod = codigo_elegido(cmbSegundoChofer);
+    if (cod > 0)
+        chofer_en_formulario(cod, cmbSegundoChofer);
+}
+
+void TFrm_Manifiestos::nueva_ciudad(QComboBox* pais_combo, QComboBox* ciudad)
+{
+    const int pais = codigo_elegido(pais_combo);
+    if (pais == 0)
+        return muestro_mensaje_error(QStringLiteral("Debe indicar el Pais de la Nueva Ciudad"));
+    int nueva = 0;
+    if (!sin_errores([&] { nueva = agrego_ciudad(this, pais); }) || nueva <= 0)
+        return;
+    lleno(ciudad, [pais](ListaItems& l) { gl_ciudades->CargoCombo(l, pais); }, false, false);
+    elijo_cod(ciudad, nueva);
+    marco_cambio();
+    if ((ciudad == partida || ciudad == destino) && !cargando)
+        armo_ruta();
+}
+
+void TFrm_Manifiestos::edito_ciudad(QComboBox* ciudad)
+{
+    const int cod = codigo_elegido(ciudad);
+    bool cargada = false;
+    if (!gl_ciudades || cod <= 0 || !sin_errores([&] { cargada = gl_ciudades->CargoCiudad(cod); }) || !cargada)
+        return;
+    Tform_ciudades f(this);
+    f.Cargo_form();
+    f.exec();
+}
+
+void TFrm_Manifiestos::btnModEmpresaClick()
+{
+    const int cod = codigo_elegido(empresa);
+    bool cargada = false;
+    if (!gl_empresa || cod <= 0 || !sin_errores([&] { cargada = gl_empresa->cargo(cod); }) || !cargada)
+        return;
+    TfrmEmpresas f(this);
+    f.Cargo_Form();
+    f.exec();
 }
 
 }  // namespace dravolt

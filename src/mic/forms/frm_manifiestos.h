@@ -34,6 +34,7 @@ namespace dravolt {
 class TListViewEx;
 class Mic_CRT;
 class Mic_linea;
+class aso_linea_conten;
 
 class TFrm_Manifiestos : public QDialog {
     Q_OBJECT
@@ -71,6 +72,42 @@ public:
     void Numerada1Click(bool numerada);
     void Imagenes1Click();
     void QuemarTodo1Click();
+
+    // ---- Seals, containers, countries of passage, operators, errors ----
+    void muestro_contenedores();                // containers, then their links to the lines
+    void Muestro_asos_contenedores();
+    void muestro_paises_paso();
+    // Links the container to every carried line (a line already linked to it keeps its link).
+    void asociar_contenedor_a_todas_las_lineas(const QString& numero);
+    void boton_precintosClick();
+    void Agregar2Click();                       // containers
+    void Modificar3Click();
+    void Eliminar3Click();
+    void AsociaratodaslasLineas1Click();
+    void Modificar4Click();                     // links
+    void Eliminar4Click();
+    void Agregar1Click();                       // countries of passage
+    void Modificar1Click();
+    void Eliminar1Click();
+    void Numerado1Click();
+    void Nonumerado1Click();
+    void BotonOEAClick();
+    void malClick();
+    void sbVerPDFClick();
+
+    // ---- Fleet, cities and company without leaving the editor ----
+    void SpeedButton1Click();                   // "Agregar Camion"
+    void SpeedButton3Click();                   // "Editar Camion"
+    void SpeedButton2Click();                   // "Agregar Semi/Acoplado"
+    void SpeedButton4Click();                   // "Editar Semi/Acoplado"
+    void SpeedButton7Click();                   // "Agregar Chofer"
+    void SpeedButton15Click();                  // "Editar Chofer"
+    void SpeedButton10Click();                  // "Agregar Chofer" (second driver)
+    void btnModSegChoferClick();                // "Editar Chofer" (second driver)
+    // "Agregar Ciudad" / "Modificar Ciudad" beside a city combo of that country's combo.
+    void nueva_ciudad(QComboBox* pais, QComboBox* ciudad);
+    void edito_ciudad(QComboBox* ciudad);
+    void btnModEmpresaClick();
 
     bool alta = true;
     bool cargando = false;
@@ -135,6 +172,21 @@ public:
     // "Contenedores"
     TListViewEx* contenedores;
     TListViewEx* asos_contenedores;
+    QMenu* menuContenedores;
+    QAction* Agregar2;
+    QAction* Modificar3;
+    QAction* Eliminar3;
+    QAction* AsociaratodaslasLineas1;
+    QMenu* menuAsos;
+    QAction* Modificar4;
+    QAction* Eliminar4;
+    QMenu* menuPaises;
+    QAction* Agregar1;
+    QAction* Modificar1;
+    QAction* Eliminar1;
+    QMenu* Marcarcomo1;
+    QAction* Numerado1;
+    QAction* Nonumerado1;
     // "Documento Precedente"
     QComboBox* tipo_doc_pre;
     QFrame* panel_doc_pre_manif;
@@ -163,6 +215,19 @@ protected:
 
 private:
     void creo_controles();
+    void conecto_detalle();
+    // The link of the selected row of `asos_contenedores` with its line; false when none.
+    bool aso_elegida(Mic_CRT*& c, Mic_linea*& l, aso_linea_conten*& a) const;
+    // The countries-of-passage item of the selected row; -1 when none.
+    int pais_paso_elegido() const;
+    // Refills a driver combo and chooses the driver.
+    void relleno_choferes(QComboBox* combo, bool blanco, int elegido);
+    // A truck, trailer or driver added (code 0) or changed (its code) through its form; after
+    // OK its combo is refilled and chooses it (the truck change runs for a truck). Its key after
+    // OK, else 0.
+    int camion_en_formulario(int codigo);
+    int semi_en_formulario(int codigo);
+    int chofer_en_formulario(int codigo, QComboBox* combo);
     void FormCreate();
     void empresaChange();
     void empresaExit();

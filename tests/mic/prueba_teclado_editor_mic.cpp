@@ -1,0 +1,165 @@
+// The manifest editor used with the keyboard alone, on both engines: a manifest filled field by
+// field with Tab, letters typed into the lists, Ctrl+Tab between pages, a CRT line allocated with
+// Enter on its row, a container added from its pop-up menu opened with the context-menu key, and
+// "Aceptar" reached with Enter. Runs offscreen and under a real X server (xvfb-run with
+// QT_QPA_PLATFORM=xcb).
+
+#include "editor_mic_prueba.h"
+#include "app/dialogos_prueba.h"
+#include "common/forms/listviewex.h"
+#include "common/forms/numeros_formulario.h"
+#include "mic/forms/nuevo_cont.h"
+#include "reference/obj_tablas.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+namespace dravolt::pruebas {
+namespace {
+
+class TecladoEditorMic : public EditorMic {
+protected:
+    // The window that has the keyboard (a modal dialog over the editor, else the editor) and its
+    // control with the focus. Keys go to the window, as the window system sends them, so that
+    // shortcuts see them first.
+    static QWidget* arriba(QWidget* ventana)
+    {
+        return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : ventana;
+    }
+    static QWidget* foco(QWidget* ventana)
+    {
+        QWidget* w = arriba(ventana);
+        return w->focusWidget() ? w->focusWidget() : w;
+    }
+    static void tecla(QWidget* ventana, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(arriba(ventana)->windowHandle(), static_cast<Qt::Key>(k), m);
+    }
+    static void escribo(QWidget* ventana, const QString& texto)
+    {
+        for (const QChar c : texto)
+            QTest::keyClick(arriba(ventana)->windowHandle(), c.toLatin1());
+        // Each list's search by typed letters starts anew after a pause.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    }
+    // Tab until the control has the keyboard (at most once around the window).
+    static void llego_a(QWidget* ventana, QWidget* destino)
+    {
+        for (int i = 0; i < 120 && foco(ventana) != destino; ++i)
+            tecla(ventana, Qt::Key_Tab);
+        ASSERT_EQ(foco(ventana), destino) << destino->objectName().toStdString();
+    }
+    void lleno_con_teclado(QWidget* f, QWidget* control, const QString& texto)
+    {
+        llego_a(f, control);
+        if (HasFatalFailure())
+            return;
+        escribo(f, texto);
+    }
+};
+
+TEST_P(TecladoEditorMic, UnManifiestoConLineasYContenedorSoloConTeclado)
+{
+    const int cod_crt = guardo_crt(QStringLiteral("CRT-K"), {2, 3});
+    gl_mic->inicializo();
+    TFrm_Manifiestos f;
+    f.show();
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f) || QGuiApplication::platformName() == QLatin1String("offscreen"));
+    f.numero->setFocus();
+
+    // "Datos generales", field by field.
+    escribo(&f, QStringLiteral("UY-K1"));
+    const std::pair<QWidget*, QString> campos[] = {
+        {f.tipo, QStringLiteral("EG")},          {f.paisorigen, QStringLiteral("URU")},
+        {f.partida, QStringLiteral("MONT")},     {f.paisdestino, QStringLiteral("ARG")},
+        {f.destino, QStringLiteral("BUEN")},     {f.mat_trac, QStringLiteral("SAA")},
+        {f.salida, QStringLiteral("FRAY")},
+    };
+    for (const auto& [control, texto] : campos) {
+        lleno_con_teclado(&f, control, texto);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_EQ(f.tipo->currentText(), "EGRESO");
+    EXPECT_EQ(f.destino->currentText(), "BUENOS AIRES");
+    EXPECT_EQ(f.choferes->currentText(), "JUAN PEREZ & HIJOS") << "the truck's driver";
+    EXPECT_EQ(f.salida->currentText(), "FRAY BENTOS");
+
+    // A CRT line allocated with Enter on its row.
+    lleno_con_teclado(&f, f.empresa_crt, QStringLiteral("TRANS"));
+    lleno_con_teclado(&f, f.crts, QStringLiteral("CRT-K"));
+    llego_a(&f, f.lista);
+    tecla(&f, Qt::Key_Down);
+    tecla(&f, Qt::Key_Home);
+    tecla(&f, Qt::Key_Return);
+    ASSERT_EQ(f.lineas->topLevelItemCount(), 1);
+
+    // "Ruta del Viaje" through Ctrl+Tab.
+    llego_a(&f, f.lista);
+    tecla(&f, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(f.paginas->tabText(f.paginas->currentIndex()), "Ruta del Viaje");
+    const std::pair<QWidget*, QString> ruta[] = {
+        {f.ciudad_salida, QStringLiteral("MONT")},       {f.ciudad_entrada, QStringLiteral("BUEN")},
+        {f.aduana_entrada, QStringLiteral("GUAL")},      {f.lugar_op_entrada, QStringLiteral("PUENTE")},
+        {f.aduana_destino, QStringLiteral("COL")},       {f.lugar_op_destino, QStringLiteral("PUENTE")},
+    };
+    for (const auto& [control, texto] : ruta) {
+        lleno_con_teclado(&f, control, texto);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_EQ(f.lugar_op_destino->currentText(), "PUENTE GRAL. ARTIGAS");
+
+    // "Contenedores": the pop-up menu from the keyboard, "Agregar", the dialog typed in.
+    tecla(&f, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(f.paginas->tabText(f.paginas->currentIndex()), "Contenedores");
+    llego_a(&f, f.contenedores);
+    {
+        QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(5, 5), f.contenedores->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(f.contenedores, &e);
+    }
+    ASSERT_TRUE(f.menuContenedores->isVisible());
+    PasosDialogos pasos;
+    pasos.luego<Tnuevo_cont>([&](Tnuevo_cont* d) {
+        // Under a window system the dialog takes the keyboard once it is active.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        escribo(d, QStringLiteral("CSQU3054383"));
+        tecla(d, Qt::Key_Tab);
+        tecla(d, Qt::Key_Tab);
+        escribo(d, QStringLiteral("20"));
+        tecla(d, Qt::Key_Tab);
+        escribo(d, muestro_numero_formulario(900, 2));
+        tecla(d, Qt::Key_Return);
+    });
+    // The menu's first item is "Agregar": Enter on it.
+    QTest::keyClick(f.menuContenedores, Qt::Key_Down);
+    QTest::keyClick(f.menuContenedores, Qt::Key_Return);
+    EXPECT_TRUE(pasos.terminados());
+    ASSERT_EQ(gl_mic->Contenedores.Count(), 1);
+    EXPECT_EQ(gl_mic->Contenedores.get_item(0)->numero, "CSQU-305438-3");
+    EXPECT_EQ(f.asos_contenedores->topLevelItemCount(), 1);
+    if (qEnvironmentVariableIsSet("DRAVOLT_CAPTURAS"))
+        f.grab().save(qEnvironmentVariable("DRAVOLT_CAPTURAS") + QStringLiteral("/editor_contenedores_")
+                      + QString::fromStdString(nombre_motor({GetParam(), 0}))
+                      + QStringLiteral(".png"));
+
+    // Enter on a text field is "Aceptar".
+    llego_a(&f, f.numero);
+    tecla(&f, Qt::Key_Return);
+    ASSERT_EQ(f.result(), QDialog::Accepted) << (grabador.textos(TipoMensaje::Error).empty()
+                                                      ? std::string()
+                                                      : grabador.textos(TipoMensaje::Error).back().toStdString());
+    const int cod = gl_mic->id();
+    EXPECT_EQ(fila_mic(QStringLiteral("numero, tipo"), cod), QStringList{"UY-K1|1"});
+    EXPECT_EQ(filas_sql(db(), QStringLiteral("select linea, contenedor, operacion from TR600019 where codigo=%1").arg(cod)),
+              QStringList{"1|CSQU-305438-3|A"});
+    EXPECT_DOUBLE_EQ(saldo_bultos(cod_crt, 1), 0);
+}
+
+INSTANCIO_MOTORES(TecladoEditorMic);
+
+}  // namespace
+}  // namespace dravolt::pruebas
