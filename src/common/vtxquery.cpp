@@ -358,6 +358,41 @@ QDate TVtxQuery::strYYYYMMDDtodate(const QString& s)
     return d.isValid() ? d : fecha_cero();
 }
 
+namespace {
+
+// Under the allocation lock on PostgreSQL: the maximum read and the key row inserted by one
+// statement. A number another connection's row already holds (a unique index and a row written
+// outside the allocation) inserts nothing, and the next numbers are tried, one statement each.
+int proximo_en_una_sentencia(DBConn& db, const QString& tabla, const QString& clave)
+{
+    QSqlQuery q(db.base());
+    q.setForwardOnly(true);
+    const QString primera =
+        QStringLiteral("WITH m AS (SELECT CAST(TRUNC(COALESCE(MAX(%2), 0)) AS INTEGER) + 1 AS n FROM %1), "
+                       "i AS (INSERT INTO %1 (%2) SELECT n FROM m ON CONFLICT DO NOTHING RETURNING 1) "
+                       "SELECT n, (SELECT COUNT(*) FROM i) FROM m")
+            .arg(tabla, clave);
+    {
+        GuardiaSentencia guardia(db);
+        if (!q.exec(primera) || !q.next())
+            throw db.error(q, primera);
+    }
+    int n = q.value(0).toInt();
+    bool puesta = q.value(1).toInt() > 0;
+    for (int intento_n = 0; !puesta; ++intento_n) {
+        if (intento_n >= 1000)
+            throw ErrorBD(QStringLiteral("No se encontró una clave libre en %1").arg(tabla), QStringLiteral("23505"),
+                          QString(), primera);
+        ++n;
+        const QString otra = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING")
+                                 .arg(tabla, clave, QString::number(n));
+        puesta = db.ejecuto(otra) > 0;
+    }
+    return n;
+}
+
+}  // namespace
+
 int TVtxQuery::ProximoCodigo(const QString& Tabla, int ValorID, const QString& nombre_clave)
 {
     Close();
@@ -376,6 +411,16 @@ int TVtxQuery::ProximoCodigo(const QString& Tabla, int ValorID, const QString& n
                 db.ejecuto(insercion(ValorID));
                 return ValorID;
             });
+        }
+        if (db.TipoMotor == QLatin1String("POSTGRESQL")) {
+            try {
+                return con_asignacion_de_claves(db, Tabla, [&] { return proximo_en_una_sentencia(db, Tabla, nombre_clave); });
+            } catch (const ErrorBD& e) {
+                if (e.es_conexion_perdida() || db.perdida())
+                    throw;
+                // The one statement cannot tell whether the maximum or the insert failed: the
+                // allocation is done again step by step, so the failure names its step.
+            }
         }
         return inserto_proximo_numero(db, Tabla, max, insercion);
     } catch (const ErrorBD& e) {
