@@ -85,6 +85,24 @@ TEST(Literales, FechaDeTextoYYYYMMDD)
     EXPECT_EQ(fecha_cero().toString(QStringLiteral("yyyyMMdd")), QStringLiteral("18991230"));
 }
 
+TEST(Literales, FechaDeTextoConRestoOSignos)
+{
+    // Only the first eight characters count; a sign, a blank or a year 0 is no date.
+    struct Caso { const char* texto; QDate esperada; };
+    const Caso casos[] = {
+        {"20240101123000", QDate(2024, 1, 1)},
+        {"00000101", fecha_cero()},
+        {"2024-1-1", fecha_cero()},
+        {"2024 101", fecha_cero()},
+        {"+2024010", fecha_cero()},
+        {"2024123", fecha_cero()},
+        {"99991231", QDate(9999, 12, 31)},
+        {"20240230", fecha_cero()},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TVtxQuery::strYYYYMMDDtodate(QString::fromUtf8(c.texto)), c.esperada) << c.texto;
+}
+
 TEST(Guarda, UpdateSinWhere)
 {
     struct Caso { const char* sentencia; bool corre; };

@@ -138,7 +138,10 @@ void TListViewEx::agrego_fila(const QStringList& columnas, int codigo, bool marc
     for (QString& c : celdas)
         if (es_texto_fecha_cero(c))
             c.clear();  // "no date" is an empty cell, never 30/12/1899
-    auto* item = new QTreeWidgetItem(celdas);
+    // The texts set from the last column back: the item makes room for every column at once.
+    auto* item = new QTreeWidgetItem;
+    for (qsizetype i = celdas.size() - 1; i >= 0; --i)
+        item->setText(static_cast<int>(i), celdas[i]);
     for (int i = 0; i < celdas.size(); ++i)
         if (TagColumna(i) == ClaveNumero)
             item->setTextAlignment(i, alineacion(i));
