@@ -1,7 +1,8 @@
 // The manifest picker on 10,000 manifests of the last month: the picker made and filled (its
 // list view with names, plates and state icons) against the raw select of the same rows read
-// into memory, both measured after a first untimed run. Runs offscreen on SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set,
-// on PostgreSQL (a schema of its own). Prints times and the ratio.
+// into memory, both measured after a first untimed run. Runs offscreen on SQLite (a temporary
+// file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a schema of its own). Prints times
+// and the ratio.
 #include "entorno_bench.h"
 
 #include "app/objetos.h"
