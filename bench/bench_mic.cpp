@@ -124,6 +124,20 @@ void ejecuto_preparada(QSqlQuery& q)
         throw error_bd(q, q.lastQuery());
 }
 
+// The header written and the manifest's CRT and line rows deleted, as a raw save begins.
+void reescribo_cabezal(DBConn& db, int codigo)
+{
+    QSqlQuery q(db.base());
+    q.prepare(QStringLiteral("update TR600007 set numero = ?, empresa = ?, camion = ?, lastre = 0 where codigo = ?"));
+    q.addBindValue(QStringLiteral("BENCH-1"));
+    q.addBindValue(1);
+    q.addBindValue(1);
+    q.addBindValue(codigo);
+    ejecuto_preparada(q);
+    db.ejecuto(QStringLiteral("delete from TR600008 where codigo = %1").arg(codigo));
+    db.ejecuto(QStringLiteral("delete from TR600009 where codigo = %1").arg(codigo));
+}
+
 // The same rows written with prepared statements: the header, then the CRT and line rows
 // deleted and inserted again, in one transaction.
 double crudo_guardo(DBConn& db, int codigo, int veces)
@@ -132,15 +146,7 @@ double crudo_guardo(DBConn& db, int codigo, int veces)
     t.start();
     for (int v = 0; v < veces; ++v) {
         Transaccion tx(db);
-        QSqlQuery q(db.base());
-        q.prepare(QStringLiteral("update TR600007 set numero = ?, empresa = ?, camion = ?, lastre = 0 where codigo = ?"));
-        q.addBindValue(QStringLiteral("BENCH-1"));
-        q.addBindValue(1);
-        q.addBindValue(1);
-        q.addBindValue(codigo);
-        ejecuto_preparada(q);
-        db.ejecuto(QStringLiteral("delete from TR600008 where codigo = %1").arg(codigo));
-        db.ejecuto(QStringLiteral("delete from TR600009 where codigo = %1").arg(codigo));
+        reescribo_cabezal(db, codigo);
         QSqlQuery c(db.base());
         c.prepare(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, numero_dna, operacion) values (?, ?, ?, 0, 'A')"));
         QSqlQuery l(db.base());
@@ -173,15 +179,7 @@ double lotes_guardo(DBConn& db, int codigo, int veces)
     t.start();
     for (int v = 0; v < veces; ++v) {
         Transaccion tx(db);
-        QSqlQuery q(db.base());
-        q.prepare(QStringLiteral("update TR600007 set numero = ?, empresa = ?, camion = ?, lastre = 0 where codigo = ?"));
-        q.addBindValue(QStringLiteral("BENCH-1"));
-        q.addBindValue(1);
-        q.addBindValue(1);
-        q.addBindValue(codigo);
-        ejecuto_preparada(q);
-        db.ejecuto(QStringLiteral("delete from TR600008 where codigo = %1").arg(codigo));
-        db.ejecuto(QStringLiteral("delete from TR600009 where codigo = %1").arg(codigo));
+        reescribo_cabezal(db, codigo);
         std::vector<QVariantList> crts;
         std::vector<QVariantList> lineas;
         for (int i = 0; i < kCrts; ++i) {

@@ -392,6 +392,30 @@ void crt::salvo_lineas()
     lineas_sql(cons, {QStringLiteral("delete"), QStringLiteral("from TR600126"), QStringLiteral("where codcrt=") + K});
     ejecuto_o_falla(cons, QStringLiteral("No se pudieron borrar las imagenes"));
 
+    // The statements' heads and each row's values as literals, shared by both ways of writing.
+    const QString cabeza_lineas = QStringLiteral("insert into TR600003 (numero,linea,tipobulto,moneda,valor,bultos,"
+                                                 "descripcion,pesobruto,volumen,pesoneto,valorDeclarado) values");
+    const QString cabeza_piezas = QStringLiteral("insert into TR600127 (cod_crt,linea,orden,texto) values");
+    const QString cabeza_imagenes = QStringLiteral("insert into TR600126 (linea,orden,imagen,secuencial,estado,"
+                                                   "operacion,codcrt,numerado) values");
+    auto valores_linea = [&](const crt_lin& l) {
+        return QLatin1Char('(') + K + QLatin1Char(',') + n(l.linea) + QLatin1Char(',') + cons.StrQuoted(l.tipobulto)
+               + QLatin1Char(',') + n(l.moneda) + QLatin1Char(',') + cons.FloatToStr(l.valor) + QLatin1Char(',')
+               + cons.FloatToStr(l.bultos) + QLatin1Char(',') + cons.StrQuoted(l.descripcion_corta()) + QLatin1Char(',')
+               + cons.FloatToStr(l.pesobruto) + QLatin1Char(',') + cons.FloatToStr(l.volumen) + QLatin1Char(',')
+               + cons.FloatToStr(l.pesoneto) + QLatin1Char(',') + cons.FloatToStr(l.valorDeclarado) + QLatin1Char(')');
+    };
+    auto valores_pieza = [&](const QString& L, int orden, const QString& texto) {
+        return QLatin1Char('(') + K + QStringLiteral(", ") + L + QStringLiteral(", ") + n(orden) + QStringLiteral(", ")
+               + cons.StrQuoted(texto) + QLatin1Char(')');
+    };
+    auto valores_imagen = [&](const QString& L, int j, const imagen_lin_crt& im) {
+        return QLatin1Char('(') + L + QStringLiteral(", ") + n(j) + QStringLiteral(", ") + n(im.imagen)
+               + QStringLiteral(", ") + n(im.secuencial) + QStringLiteral(", ") + n(im.estado) + QStringLiteral(", ")
+               + cons.StrQuoted(im.operacion) + QStringLiteral(", ") + K + QStringLiteral(", ") + n(im.numerado)
+               + QLatin1Char(')');
+    };
+
     // One statement per row: each failure names its line, description piece or image.
     auto una_a_una = [&] {
         for (int i = 0; i < Count(); ++i) {
@@ -405,15 +429,7 @@ void crt::salvo_lineas()
                 throw ErrorBase(msg_linea);
             }
             try {
-                lineas_sql(cons, {QStringLiteral("insert into TR600003 (numero,linea,tipobulto,moneda,valor,bultos,"
-                                                 "descripcion,pesobruto,volumen,pesoneto,valorDeclarado)"),
-                                  QStringLiteral("values (") + K + QLatin1Char(',') + L + QLatin1Char(','),
-                                  cons.StrQuoted(l.tipobulto) + QLatin1Char(',') + n(l.moneda) + QLatin1Char(','),
-                                  cons.FloatToStr(l.valor) + QLatin1Char(',') + cons.FloatToStr(l.bultos) + QLatin1Char(','),
-                                  cons.StrQuoted(l.descripcion_corta()) + QLatin1Char(','),
-                                  cons.FloatToStr(l.pesobruto) + QLatin1Char(',') + cons.FloatToStr(l.volumen)
-                                      + QLatin1Char(',') + cons.FloatToStr(l.pesoneto) + QLatin1Char(','),
-                                  cons.FloatToStr(l.valorDeclarado) + QLatin1Char(')')});
+                lineas_sql(cons, {cabeza_lineas, valores_linea(l)});
             } catch (const ErrorBase& e) {
                 qCWarning(lcBD).noquote() << msg_linea << ":" << e.texto();
                 throw ErrorBase(msg_linea);
@@ -425,10 +441,7 @@ void crt::salvo_lineas()
                 const QString msg = QStringLiteral("No se pudo guardar la posicion ") + n(orden + 1)
                                     + QStringLiteral(" de la descripcion de la mercaderia");
                 try {
-                    lineas_sql(cons, {QStringLiteral("insert into TR600127 (cod_crt,linea,orden,texto)"),
-                                      QStringLiteral("values (") + K + QStringLiteral(", ") + L + QStringLiteral(", ")
-                                          + n(orden),
-                                      QStringLiteral(", ") + cons.StrQuoted(piezas[orden]) + QStringLiteral(")")});
+                    lineas_sql(cons, {cabeza_piezas, valores_pieza(L, orden, piezas[orden])});
                 } catch (const ErrorBase& e) {
                     qCWarning(lcBD).noquote() << msg << ":" << e.texto();
                     relanzo_si_es_de_la_base(e);
@@ -447,12 +460,7 @@ void crt::salvo_lineas()
                 }
                 try {
                     // The stored position is the image's place in the list.
-                    lineas_sql(cons, {QStringLiteral("insert into TR600126 (linea,orden,imagen,secuencial,estado,"
-                                                     "operacion,codcrt,numerado) values("),
-                                      L, QStringLiteral(", ") + n(j), QStringLiteral(", ") + n(im.imagen),
-                                      QStringLiteral(", ") + n(im.secuencial), QStringLiteral(", ") + n(im.estado),
-                                      QStringLiteral(", ") + cons.StrQuoted(im.operacion), QStringLiteral(", ") + K,
-                                      QStringLiteral(", ") + n(im.numerado) + QStringLiteral(")")});
+                    lineas_sql(cons, {cabeza_imagenes, valores_imagen(L, j, im)});
                 } catch (const ErrorBase& e) {
                     qCWarning(lcBD).noquote() << msg << ":" << e.texto();
                     relanzo_si_es_de_la_base(e);
@@ -476,25 +484,15 @@ void crt::salvo_lineas()
         try {
             if (l.tipobulto.size() > kTipoBulto)
                 throw ErrorBase(QString());
-            lineas << QLatin1Char('(') + K + QLatin1Char(',') + L + QLatin1Char(',') + cons.StrQuoted(l.tipobulto)
-                          + QLatin1Char(',') + n(l.moneda) + QLatin1Char(',') + cons.FloatToStr(l.valor)
-                          + QLatin1Char(',') + cons.FloatToStr(l.bultos) + QLatin1Char(',')
-                          + cons.StrQuoted(l.descripcion_corta()) + QLatin1Char(',') + cons.FloatToStr(l.pesobruto)
-                          + QLatin1Char(',') + cons.FloatToStr(l.volumen) + QLatin1Char(',')
-                          + cons.FloatToStr(l.pesoneto) + QLatin1Char(',') + cons.FloatToStr(l.valorDeclarado)
-                          + QLatin1Char(')');
+            lineas << valores_linea(l);
             const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
             for (int orden = 0; orden < piezas.size(); ++orden)
-                descripciones << QLatin1Char('(') + K + QStringLiteral(", ") + L + QStringLiteral(", ") + n(orden)
-                                     + QStringLiteral(", ") + cons.StrQuoted(piezas[orden]) + QLatin1Char(')');
+                descripciones << valores_pieza(L, orden, piezas[orden]);
             for (int j = 0; j < l.imagenes.Count(); ++j) {
                 const imagen_lin_crt& im = *l.imagenes.get_item(j);
                 if (im.operacion.size() > kOperacionImagen)
                     throw ErrorBase(QString());
-                imagenes << QLatin1Char('(') + L + QStringLiteral(", ") + n(j) + QStringLiteral(", ") + n(im.imagen)
-                                + QStringLiteral(", ") + n(im.secuencial) + QStringLiteral(", ") + n(im.estado)
-                                + QStringLiteral(", ") + cons.StrQuoted(im.operacion) + QStringLiteral(", ") + K
-                                + QStringLiteral(", ") + n(im.numerado) + QLatin1Char(')');
+                imagenes << valores_imagen(L, j, im);
             }
         } catch (const ErrorBase&) {
             escribibles = false;
@@ -504,15 +502,9 @@ void crt::salvo_lineas()
     if (escribibles) {
         try {
             Transaccion lote(cons.Database());
-            inserto_filas(cons,
-                          QStringLiteral("insert into TR600003 (numero,linea,tipobulto,moneda,valor,bultos,"
-                                         "descripcion,pesobruto,volumen,pesoneto,valorDeclarado) values"),
-                          lineas);
-            inserto_filas(cons, QStringLiteral("insert into TR600127 (cod_crt,linea,orden,texto) values"), descripciones);
-            inserto_filas(cons,
-                          QStringLiteral("insert into TR600126 (linea,orden,imagen,secuencial,estado,"
-                                         "operacion,codcrt,numerado) values"),
-                          imagenes);
+            inserto_filas(cons, cabeza_lineas, lineas);
+            inserto_filas(cons, cabeza_piezas, descripciones);
+            inserto_filas(cons, cabeza_imagenes, imagenes);
             lote.commit();
             guardadas = true;
         } catch (const ErrorBase& e) {
