@@ -392,6 +392,51 @@ TEST_P(PruebaQuery, DosPuestosNuncaRecibenLaMismaClave)
     EXPECT_EQ(cuento(), 2 * kPorPuesto);
 }
 
+TEST_P(PruebaQuery, DosPuestosGuardandoEnSusTransaccionesNuncaCompartenClave)
+{
+    // Each key allocated inside the workstation's own save (key, then the row's UPDATE, one
+    // transaction), with and without a unique index on the key.
+    constexpr int kPorPuesto = 25;
+    for (const bool con_indice : {false, true}) {
+        db().ejecuto(QStringLiteral("delete from T"));
+        if (con_indice)
+            db().ejecuto(QStringLiteral("create unique index TU on T (codigo)"));
+        std::vector<int> claves[2];
+        std::atomic<bool> fallo{false};
+        auto puesto = [&](int i) {
+            auto c = otra_conexion();
+            if (!c) {
+                fallo = true;
+                return;
+            }
+            TVtxQuery q(*c);
+            try {
+                for (int n = 0; n < kPorPuesto; ++n) {
+                    Transaccion t(*c);
+                    const int clave = q.ProximoCodigo(QStringLiteral("T"), 0, QStringLiteral("codigo"));
+                    q.SQL.Clear();
+                    q.SQL.Add(QStringLiteral("update T set nombre = 'puesto %1' where codigo = %2").arg(i).arg(clave));
+                    q.ExecSQL();
+                    t.commit();
+                    claves[i].push_back(clave);
+                }
+            } catch (const ErrorBase& e) {
+                ADD_FAILURE() << e.texto().toStdString();
+                fallo = true;
+            }
+        };
+        std::thread a(puesto, 0), b(puesto, 1);
+        a.join();
+        b.join();
+        ASSERT_FALSE(fallo);
+        std::set<int> todas(claves[0].begin(), claves[0].end());
+        todas.insert(claves[1].begin(), claves[1].end());
+        EXPECT_EQ(todas.size(), static_cast<size_t>(2 * kPorPuesto)) << con_indice;
+        EXPECT_EQ(*todas.rbegin(), 2 * kPorPuesto) << con_indice;     // no number skipped
+        EXPECT_EQ(cuento(QStringLiteral("nombre like 'puesto %'")), 2 * kPorPuesto) << con_indice;
+    }
+}
+
 TEST_P(PruebaQuery, ReGuardadoEnTransaccionNoMuestraLaFilaVacia)
 {
     inserto(15, QStringLiteral("quince"), 3.5);
