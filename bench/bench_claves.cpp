@@ -1,7 +1,8 @@
 // Saving N records the way master data is saved (a new key from ProximoCodigo, then one UPDATE
 // of the row, both in one transaction), against raw prepared INSERTs of the same rows in one
-// transaction. Runs on SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on
-// PostgreSQL. Prints rows per second and the ratio.
+// transaction, and against the same rows in multi-row INSERTs (the floor). Runs on SQLite (a
+// temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL. Prints rows per second and
+// the ratios.
 #include "entorno_bench.h"
 
 #include "common/dbobj.h"
@@ -72,12 +73,34 @@ double crudo(DBConn& db, int n)
     return t.nsecsElapsed() / 1e9;
 }
 
+// The floor: the same rows in multi-row INSERTs of 100, one transaction.
+double en_lotes(DBConn& db, int n)
+{
+    preparo(db, QStringLiteral("BENCH_C"));
+    QElapsedTimer t;
+    t.start();
+    std::vector<QVariantList> filas;
+    filas.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        filas.push_back({i + 1, QStringLiteral("Nombre %1").arg(i), QStringLiteral("Calle %1").arg(i),
+                         QStringLiteral("099 %1").arg(i), i * 1.5});
+    Transaccion tx(db);
+    bench::inserto_en_lotes(db, QStringLiteral("BENCH_C"),
+                            {QStringLiteral("codigo"), QStringLiteral("nombre"), QStringLiteral("direccion"),
+                             QStringLiteral("telefono"), QStringLiteral("importe")},
+                            filas);
+    tx.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
 void mido(const char* motor, DBConn& db, int n)
 {
     const double a = por_programa(db, n);
     const double b = crudo(db, n);
-    std::printf("%-10s %6d filas  programa %9.0f filas/s  crudo %9.0f filas/s  relación %.1f\n", motor, n, n / a,
-                n / b, a / b);
+    const double c = en_lotes(db, n);
+    std::printf("%-10s %6d filas  programa %9.0f filas/s  crudo %9.0f filas/s  en lotes %9.0f filas/s  "
+                "relación %.1f (meta <= 3)  contra lotes %.1f\n",
+                motor, n, n / a, n / b, n / c, a / b, a / c);
 }
 
 }  // namespace

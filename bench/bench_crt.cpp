@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QVariant>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -69,7 +70,7 @@ void lleno(crt& c, int lineas)
 }
 
 struct Tiempos {
-    double guardo = 0, reguardo = 0, cargo = 0, inserto = 0, leo = 0;
+    double guardo = 0, reguardo = 0, cargo = 0, inserto = 0, leo = 0, lotes = 0;
 };
 
 Tiempos mido(DBConn& db, int lineas)
@@ -135,6 +136,33 @@ Tiempos mido(DBConn& db, int lineas)
         tx.commit();
     }
     t.inserto = reloj.nsecsElapsed() / 1e9;
+    // The floor: the same rows in multi-row INSERTs.
+    db.ejecuto(QStringLiteral("delete from CRUDO_CAB"));
+    db.ejecuto(QStringLiteral("delete from CRUDO_LIN"));
+    db.ejecuto(QStringLiteral("delete from CRUDO_DESC"));
+    reloj.restart();
+    {
+        Transaccion tx(db);
+        bench::inserto_en_lotes(db, QStringLiteral("CRUDO_CAB"),
+                                {QStringLiteral("codigo"), QStringLiteral("numero"), QStringLiteral("empresa"),
+                                 QStringLiteral("monto")},
+                                {{1, QStringLiteral("BENCH-1"), 1, 1500.0}});
+        std::vector<QVariantList> filas;
+        std::vector<QVariantList> textos;
+        for (int i = 1; i <= lineas; ++i) {
+            filas.push_back({1, i, QStringLiteral("CJ"), double(i), i * 10.5, i * 2.25, QStringLiteral("LINEA %1").arg(i)});
+            const QStringList& p = piezas[i - 1];
+            for (int o = 0; o < p.size(); ++o)
+                textos.push_back({1, i, o, p[o]});
+        }
+        bench::inserto_en_lotes(db, QStringLiteral("CRUDO_LIN"),
+                                QStringLiteral("numero,linea,tipobulto,bultos,valor,pesobruto,descripcion").split(QLatin1Char(',')),
+                                filas);
+        bench::inserto_en_lotes(db, QStringLiteral("CRUDO_DESC"),
+                                QStringLiteral("cod_crt,linea,orden,texto").split(QLatin1Char(',')), textos);
+        tx.commit();
+    }
+    t.lotes = reloj.nsecsElapsed() / 1e9;
     reloj.restart();
     {
         int filas = 0;
@@ -160,8 +188,11 @@ Tiempos mido(DBConn& db, int lineas)
 
 void informo(const char* motor, const Tiempos& t, int lineas)
 {
-    std::printf("%-10s %4d lineas  guardar %7.3f s  reguardar %7.3f s  crudo %7.3f s  relacion %.1f / %.1f\n", motor,
-                lineas, t.guardo, t.reguardo, t.inserto, t.guardo / t.inserto, t.reguardo / t.inserto);
+    std::printf("%-10s %4d lineas  guardar %7.3f s  reguardar %7.3f s  crudo %7.3f s  relacion %.1f / %.1f"
+                "  (meta SQLite <= 2, PostgreSQL <= 1)\n",
+                motor, lineas, t.guardo, t.reguardo, t.inserto, t.guardo / t.inserto, t.reguardo / t.inserto);
+    std::printf("%-10s %4d lineas  en lotes %7.3f s  relacion contra lotes %.1f / %.1f\n", motor, lineas, t.lotes,
+                t.guardo / t.lotes, t.reguardo / t.lotes);
     std::printf("%-10s %4d lineas  cargar  %7.3f s  crudo %7.3f s  relacion %.1f\n", motor, lineas, t.cargo, t.leo,
                 t.cargo / t.leo);
 }

@@ -1,7 +1,8 @@
 // The manifest picker on 10,000 manifests of the last month: the picker made and filled (its
 // list view with names, plates and state icons) against the raw select of the same rows read
-// into memory. Runs offscreen on SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set,
-// on PostgreSQL (a schema of its own). Prints times and the ratio.
+// into memory, both measured after a first untimed run. Runs offscreen on SQLite (a temporary
+// file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a schema of its own). Prints times
+// and the ratio.
 #include "entorno_bench.h"
 
 #include "app/objetos.h"
@@ -80,6 +81,10 @@ double crudo(DBConn& db)
 void mido(const char* motor, DBConn& db)
 {
     preparo(db);
+    // Once before measuring, as the running program has: its widgets' style and fonts loaded and
+    // the rows read once (the raw select below also reads them warm).
+    programa();
+    crudo(db);
     const double p = programa();
     const double c = crudo(db);
     std::printf("%-10s selector de %d manifiestos: programa %8.1f ms  crudo %8.1f ms  relación %.1f (meta <= 2)\n", motor,

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QVariant>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -57,6 +58,20 @@ void ejecuto_preparada(QSqlQuery& q)
         throw error_bd(q, q.lastQuery());
 }
 
+// The header written and the manifest's CRT and line rows deleted, as a raw save begins.
+void reescribo_cabezal(DBConn& db, int codigo)
+{
+    QSqlQuery q(db.base());
+    q.prepare(QStringLiteral("update TR600007 set numero = ?, empresa = ?, camion = ?, lastre = 0 where codigo = ?"));
+    q.addBindValue(QStringLiteral("BENCH-1"));
+    q.addBindValue(1);
+    q.addBindValue(1);
+    q.addBindValue(codigo);
+    ejecuto_preparada(q);
+    db.ejecuto(QStringLiteral("delete from TR600008 where codigo = %1").arg(codigo));
+    db.ejecuto(QStringLiteral("delete from TR600009 where codigo = %1").arg(codigo));
+}
+
 // The same rows written with prepared statements: the header, then the CRT and line rows
 // deleted and inserted again, in one transaction.
 double crudo_guardo(DBConn& db, int codigo, int veces)
@@ -65,15 +80,7 @@ double crudo_guardo(DBConn& db, int codigo, int veces)
     t.start();
     for (int v = 0; v < veces; ++v) {
         Transaccion tx(db);
-        QSqlQuery q(db.base());
-        q.prepare(QStringLiteral("update TR600007 set numero = ?, empresa = ?, camion = ?, lastre = 0 where codigo = ?"));
-        q.addBindValue(QStringLiteral("BENCH-1"));
-        q.addBindValue(1);
-        q.addBindValue(1);
-        q.addBindValue(codigo);
-        ejecuto_preparada(q);
-        db.ejecuto(QStringLiteral("delete from TR600008 where codigo = %1").arg(codigo));
-        db.ejecuto(QStringLiteral("delete from TR600009 where codigo = %1").arg(codigo));
+        reescribo_cabezal(db, codigo);
         QSqlQuery c(db.base());
         c.prepare(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, numero_dna, operacion) values (?, ?, ?, 0, 'A')"));
         QSqlQuery l(db.base());
@@ -93,6 +100,40 @@ double crudo_guardo(DBConn& db, int codigo, int veces)
                 ejecuto_preparada(l);
             }
         }
+        tx.commit();
+    }
+    return t.nsecsElapsed() / 1e9 / veces;
+}
+
+// The floor: the same rows in multi-row INSERTs and the balance marks of the lines in one
+// set-based UPDATE, in one transaction.
+double lotes_guardo(DBConn& db, int codigo, int veces)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int v = 0; v < veces; ++v) {
+        Transaccion tx(db);
+        reescribo_cabezal(db, codigo);
+        std::vector<QVariantList> crts;
+        std::vector<QVariantList> lineas;
+        for (int i = 0; i < kCrts; ++i) {
+            crts.push_back({codigo, i, i + 1, 0, QStringLiteral("A")});
+            for (int j = 0; j < kLineasPorCrt; ++j)
+                lineas.push_back({codigo, j, i + 1, j + 1, 5, 50, 500, 0, 0, 0, QStringLiteral("A"), QStringLiteral("CAJ")});
+        }
+        bench::inserto_en_lotes(db, QStringLiteral("TR600008"),
+                                {QStringLiteral("codigo"), QStringLiteral("orden"), QStringLiteral("cod_crt"),
+                                 QStringLiteral("numero_dna"), QStringLiteral("operacion")},
+                                crts);
+        bench::inserto_en_lotes(db, QStringLiteral("TR600009"),
+                                QStringLiteral("codigo,orden,cod_crt,linea,bultos,pesobruto,valor,monto_flete,"
+                                               "monto_seguro,numerado,operacion,tipobulto")
+                                    .split(QLatin1Char(',')),
+                                lineas, 50);
+        db.ejecuto(QStringLiteral("update TR600003 set saldo = case when (select coalesce(sum(a.bultos), 0) from TR600009 a "
+                                  "where a.cod_crt = TR600003.numero and a.linea = TR600003.linea) < TR600003.bultos "
+                                  "then 1 else 0 end where numero in (select cod_crt from TR600008 where codigo = %1)")
+                       .arg(codigo));
         tx.commit();
     }
     return t.nsecsElapsed() / 1e9 / veces;
@@ -170,8 +211,11 @@ void mido(const char* motor, DBConn& db, int veces)
     const double pc = programa_cargo(codigo, veces);
     const double cg = crudo_guardo(db, codigo, veces);
     const double cc = crudo_cargo(db, codigo, veces);
+    const double lg = lotes_guardo(db, codigo, veces);
     std::printf("%-10s manifiesto de %d CRTs y %d líneas\n", motor, kCrts, kCrts * kLineasPorCrt);
-    std::printf("           guardar: programa %8.1f ms  crudo %8.1f ms  relación %.1f\n", pg * 1e3, cg * 1e3, pg / cg);
+    std::printf("           guardar: programa %8.1f ms  crudo %8.1f ms  en lotes %8.1f ms  relación %.1f (meta <= 3)"
+                "  contra lotes %.1f\n",
+                pg * 1e3, cg * 1e3, lg * 1e3, pg / cg, pg / lg);
     std::printf("           cargar:  programa %8.1f ms  crudo %8.1f ms  relación %.1f\n", pc * 1e3, cc * 1e3, pc / cc);
     lleno_manifiestos(db);
     const double ps = programa_selector();

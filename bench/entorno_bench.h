@@ -14,10 +14,15 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
 
 #include <cstdio>
 #include <initializer_list>
 #include <utility>
+#include <vector>
+#include <algorithm>
 
 namespace dravolt::bench {
 
@@ -107,6 +112,33 @@ inline void ejecuto_archivos(DBConn& db, const QString& carpeta)
             if (!limpio.trimmed().isEmpty())
                 db.ejecuto(limpio);
         }
+    }
+}
+
+// The floor of a write: `filas` inserted with multi-row INSERT statements of up to `por_lote`
+// rows each, values bound, inside the caller's transaction. The fewest round trips that store
+// those rows.
+inline void inserto_en_lotes(DBConn& db, const QString& tabla, const QStringList& columnas,
+                             const std::vector<QVariantList>& filas, int por_lote = 100)
+{
+    const QString fila = QLatin1Char('(') + QStringList(columnas.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                         + QLatin1Char(')');
+    const QString cabeza = QStringLiteral("insert into ") + tabla + QStringLiteral(" (")
+                           + columnas.join(QLatin1Char(',')) + QStringLiteral(") values ");
+    QSqlQuery q(db.base());
+    int preparado = -1;
+    for (size_t i = 0; i < filas.size(); i += static_cast<size_t>(por_lote)) {
+        const int cuantas = static_cast<int>(std::min(filas.size() - i, static_cast<size_t>(por_lote)));
+        if (cuantas != preparado) {
+            q.prepare(cabeza + QStringList(cuantas, fila).join(QLatin1Char(',')));
+            preparado = cuantas;
+        }
+        int p = 0;
+        for (int j = 0; j < cuantas; ++j)
+            for (const QVariant& v : filas[i + static_cast<size_t>(j)])
+                q.bindValue(p++, v);
+        if (!q.exec())
+            throw db.error(q, q.lastQuery());
     }
 }
 

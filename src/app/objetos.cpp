@@ -47,6 +47,8 @@
 #include "reference/te_tipo_precinto.h"
 #include "reference/te_tipos_mensajes.h"
 
+#include <QElapsedTimer>
+
 #include <functional>
 
 namespace dravolt {
@@ -250,7 +252,10 @@ void creo_objetos(DBConn& M, DBConn& D)
     for (const auto& f : objetos()) {
         escribo_log(f.linea_log);
         try {
+            QElapsedTimer reloj;
+            reloj.start();
             f.creo(M, D);
+            qCDebug(lcInicio).noquote() << "Creado" << f.global << "en" << reloj.nsecsElapsed() / 1000 << "µs";
         } catch (const ErrorBase& e) {
             qCWarning(lcInicio).noquote() << "Falló la creación de" << f.global << ":" << e.texto();
             throw ErrorBase(QStringLiteral("No se pudo crear el objeto %1: %2")

@@ -146,6 +146,7 @@ void Tt::trabajo_sobre_bases()
 
     splash(QStringLiteral("Verificando actualizaciones..."));
     ult_act = doy_ultima_actualizacion();
+    const int nivel_leido = ult_act;
     log(QStringLiteral("Cargo Ult act: ") + QString::number(ult_act));
     for (int n = 16; n <= 80; ++n) {
         if (ult_act == n - 1 && !ejecutarActualizacion(n, true))
@@ -153,7 +154,8 @@ void Tt::trabajo_sobre_bases()
         log(QStringLiteral("Actualizo ") + QString::number(n));
     }
     copio_plantillas_predeterminadas();
-    if (gl_config)
+    // The configuration read above is still what is stored unless an upgrade step ran.
+    if (gl_config && ult_act != nivel_leido)
         gl_config->cargo();
 }
 

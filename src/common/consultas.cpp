@@ -3,6 +3,8 @@
 #include "common/bitacora.h"
 #include "common/errores.h"
 
+#include <algorithm>
+
 namespace dravolt {
 
 void lineas_sql(TVtxQuery& q, const QStringList& lineas)
@@ -51,6 +53,13 @@ bool hay_fila(TVtxQuery& q, const QStringList& lineas)
 {
     lineas_sql(q, lineas);
     return hay_fila(q);
+}
+
+void inserto_filas(TVtxQuery& q, const QString& cabeza, const QStringList& filas, int por_lote)
+{
+    const qsizetype lote = std::max(1, por_lote);
+    for (qsizetype i = 0; i < filas.size(); i += lote)
+        ejecuto_sql(q, {cabeza, filas.mid(i, lote).join(QStringLiteral(",\n"))});
 }
 
 namespace {

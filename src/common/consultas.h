@@ -26,6 +26,12 @@ Campo primer_campo(TVtxQuery& q, const QStringList& lineas);
 bool hay_fila(TVtxQuery& q);
 bool hay_fila(TVtxQuery& q, const QStringList& lineas);
 
+// Inserts rows into one table with multi-row INSERT statements: `cabeza` is the statement up to
+// VALUES ("insert into T (a,b) values"), each of `filas` one row's parenthesised list of values
+// written as literals ("(1,'x')"). At most `por_lote` rows go in one statement; nothing runs
+// when there are no rows. Errors raise as ExecSQL raises them.
+void inserto_filas(TVtxQuery& q, const QString& cabeza, const QStringList& filas, int por_lote = 100);
+
 // A search condition "column contains text" that behaves the same on every engine: case and
 // the accents of Latin letters are folded on both sides (pliego_texto_busqueda), and every
 // character of the text, `%`, `_` and `\` included, matches only itself.

@@ -3,8 +3,10 @@
 #include "common/ajustes.h"
 #include "common/bitacora.h"
 #include "platform/fuentes_odbc.h"
+#include "platform/registro.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDriver>
@@ -16,12 +18,14 @@
 #include <sqlite3.h>
 #include <sql.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <sqlext.h>
 
@@ -139,11 +143,51 @@ void pliegue_sqlite(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 }  // namespace
 
+namespace {
+
+// The guard's time limit: the statement and connection time-outs of the settings, read again
+// only when the settings file is another one or has changed (every write replaces the file), so
+// a statement does not parse the settings twice.
+int segundos_guardia()
+{
+    struct Visto {
+        QByteArray archivo;
+        bool existe = false;
+        dev_t dispositivo = 0;
+        ino_t nodo = 0;
+        off_t largo = 0;
+        timespec cambio{};
+        int segundos = 0;
+    };
+    static std::mutex candado;
+    static std::optional<Visto> visto;
+    Visto ahora;
+    ahora.archivo = QFile::encodeName(Registro(Colmena::Usuario).archivo());
+    struct stat st {};
+    if (::stat(ahora.archivo.constData(), &st) == 0) {
+        ahora.existe = true;
+        ahora.dispositivo = st.st_dev;
+        ahora.nodo = st.st_ino;
+        ahora.largo = st.st_size;
+        ahora.cambio = st.st_mtim;
+    }
+    std::lock_guard<std::mutex> l(candado);
+    if (visto && visto->archivo == ahora.archivo && visto->existe == ahora.existe
+        && visto->dispositivo == ahora.dispositivo && visto->nodo == ahora.nodo && visto->largo == ahora.largo
+        && visto->cambio.tv_sec == ahora.cambio.tv_sec && visto->cambio.tv_nsec == ahora.cambio.tv_nsec)
+        return visto->segundos;
+    ahora.segundos = segundos_sentencia_bd() + segundos_conexion_bd();
+    visto = ahora;
+    return ahora.segundos;
+}
+
+}  // namespace
+
 GuardiaSentencia::GuardiaSentencia(const DBConn& db)
 {
     if (db.sockets.isEmpty())
         return;
-    const int segundos = segundos_sentencia_bd() + segundos_conexion_bd();
+    const int segundos = segundos_guardia();
     m_id = Vigia::instancia().agrego(std::chrono::steady_clock::now() + std::chrono::seconds(segundos), db.sockets);
 }
 
@@ -508,6 +552,8 @@ int DBConn::ejecuto(const QString& sentencia_dada)
     GuardiaSentencia guardia(*this);
     if (!q.exec(sentencia))
         throw error(q, sentencia);
+    if (m_nivel > 0)
+        m_tx_en_servidor = true;
     return q.numRowsAffected();
 }
 

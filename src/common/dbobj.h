@@ -114,6 +114,7 @@ private:
     QString m_ultimo_error;
     QString m_archivo;
     int m_nivel = 0;
+    bool m_tx_en_servidor = false;  // a statement ran in the open transaction (the server began it)
     bool m_perdida = false;
     TDBParameters m_parametros;
     QString m_nombre_pedido;

@@ -47,12 +47,13 @@ Transaccion::Transaccion(DBConn& db, Modo modo) : m_db(db), m_nivel(db.m_nivel +
             if (!base.transaction())
                 throw error_transaccion(base, QStringLiteral("iniciar"));
             // The PostgreSQL driver opens the server's transaction lazily, with the first ordinary
-            // statement; a SAVEPOINT sent first would land outside it. One plain statement opens it.
-            if (m_db.TipoMotor == QLatin1String("POSTGRESQL")) {
+            // statement; a SAVEPOINT sent first would land outside it. A reading transaction sets
+            // its level at once; a writing one is opened by its first statement, or by a plain
+            // statement just before its first savepoint.
+            m_db.m_tx_en_servidor = false;
+            if (m_db.TipoMotor == QLatin1String("POSTGRESQL") && modo == Modo::Lectura) {
                 try {
-                    m_db.ejecuto(modo == Modo::Escritura
-                                     ? QStringLiteral("SELECT 1")
-                                     : QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+                    m_db.ejecuto(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
                 } catch (...) {
                     base.rollback();
                     throw;
@@ -60,6 +61,8 @@ Transaccion::Transaccion(DBConn& db, Modo modo) : m_db(db), m_nivel(db.m_nivel +
             }
         }
     } else {
+        if (m_db.TipoMotor == QLatin1String("POSTGRESQL") && !m_db.m_tx_en_servidor)
+            m_db.ejecuto(QStringLiteral("SELECT 1"));
         m_db.ejecuto(QStringLiteral("SAVEPOINT ") + punto(m_nivel));
     }
     m_db.m_nivel = m_nivel;

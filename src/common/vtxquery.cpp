@@ -11,6 +11,8 @@
 #include <QSqlField>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace dravolt {
 
 std::unique_ptr<TVtxQuery> gl_cons_mic;
@@ -353,10 +355,56 @@ QString TVtxQuery::DoubleDef() const
 
 QDate TVtxQuery::strYYYYMMDDtodate(const QString& s)
 {
+    // Eight digits, the usual case, without building and parsing a text; anything else as below.
+    if (s.size() >= 8 && std::all_of(s.begin(), s.begin() + 8, [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        auto numero = [&](int desde, int largo) {
+            int r = 0;
+            for (int i = desde; i < desde + largo; ++i)
+                r = r * 10 + (s[i].unicode() - u'0');
+            return r;
+        };
+        const QDate d(numero(0, 4), numero(4, 2), numero(6, 2));
+        return d.isValid() ? d : fecha_cero();
+    }
     const QString texto = s.mid(6, 2) + QLatin1Char('/') + s.mid(4, 2) + QLatin1Char('/') + s.left(4);
     const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
     return d.isValid() ? d : fecha_cero();
 }
+
+namespace {
+
+// Under the allocation lock on PostgreSQL: the maximum read and the key row inserted by one
+// statement. A number another connection's row already holds (a unique index and a row written
+// outside the allocation) inserts nothing, and the next numbers are tried, one statement each.
+int proximo_en_una_sentencia(DBConn& db, const QString& tabla, const QString& clave)
+{
+    QSqlQuery q(db.base());
+    q.setForwardOnly(true);
+    const QString primera =
+        QStringLiteral("WITH m AS (SELECT CAST(TRUNC(COALESCE(MAX(%2), 0)) AS INTEGER) + 1 AS n FROM %1), "
+                       "i AS (INSERT INTO %1 (%2) SELECT n FROM m ON CONFLICT DO NOTHING RETURNING 1) "
+                       "SELECT n, (SELECT COUNT(*) FROM i) FROM m")
+            .arg(tabla, clave);
+    {
+        GuardiaSentencia guardia(db);
+        if (!q.exec(primera) || !q.next())
+            throw db.error(q, primera);
+    }
+    int n = q.value(0).toInt();
+    bool puesta = q.value(1).toInt() > 0;
+    for (int intento_n = 0; !puesta; ++intento_n) {
+        if (intento_n >= 1000)
+            throw ErrorBD(QStringLiteral("No se encontró una clave libre en %1").arg(tabla), QStringLiteral("23505"),
+                          QString(), primera);
+        ++n;
+        const QString otra = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING")
+                                 .arg(tabla, clave, QString::number(n));
+        puesta = db.ejecuto(otra) > 0;
+    }
+    return n;
+}
+
+}  // namespace
 
 int TVtxQuery::ProximoCodigo(const QString& Tabla, int ValorID, const QString& nombre_clave)
 {
@@ -376,6 +424,16 @@ int TVtxQuery::ProximoCodigo(const QString& Tabla, int ValorID, const QString& n
                 db.ejecuto(insercion(ValorID));
                 return ValorID;
             });
+        }
+        if (db.TipoMotor == QLatin1String("POSTGRESQL")) {
+            try {
+                return con_asignacion_de_claves(db, Tabla, [&] { return proximo_en_una_sentencia(db, Tabla, nombre_clave); });
+            } catch (const ErrorBD& e) {
+                if (e.es_conexion_perdida() || db.perdida())
+                    throw;
+                // The one statement cannot tell whether the maximum or the insert failed: the
+                // allocation is done again step by step, so the failure names its step.
+            }
         }
         return inserto_proximo_numero(db, Tabla, max, insercion);
     } catch (const ErrorBD& e) {

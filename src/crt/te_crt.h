@@ -251,6 +251,10 @@ public:
     void saldo_de_la_linea(int CodCrt, int linea, double& valor, double& peso, double& bultos);
     // Recomputes and writes the balance mark of one line (1 while packages remain to carry).
     void actualizo_saldo_de_la_linea(int codigo, int linea);
+    // The same for several lines (CRT key, line number) at once: the sums read grouped, one
+    // statement per table, and the marks written with one UPDATE per value. When writing fails
+    // the lines are written one by one, so the failure names its line.
+    void actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lineas);
     void seteo_con_saldo_a_la_linea(int CodCrt, int linea);
     // The freight or insurance share of an allocated quantity, over the loaded CRT's lines, by
     // the CRT's proration kind: 1 gross weight, 2 packages, 3 value; 0 for any other kind.

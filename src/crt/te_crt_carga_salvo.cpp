@@ -392,73 +392,128 @@ void crt::salvo_lineas()
     lineas_sql(cons, {QStringLiteral("delete"), QStringLiteral("from TR600126"), QStringLiteral("where codcrt=") + K});
     ejecuto_o_falla(cons, QStringLiteral("No se pudieron borrar las imagenes"));
 
-    for (int i = 0; i < Count(); ++i) {
+    // The statements' heads and each row's values as literals, shared by both ways of writing.
+    const QString cabeza_lineas = QStringLiteral("insert into TR600003 (numero,linea,tipobulto,moneda,valor,bultos,"
+                                                 "descripcion,pesobruto,volumen,pesoneto,valorDeclarado) values");
+    const QString cabeza_piezas = QStringLiteral("insert into TR600127 (cod_crt,linea,orden,texto) values");
+    const QString cabeza_imagenes = QStringLiteral("insert into TR600126 (linea,orden,imagen,secuencial,estado,"
+                                                   "operacion,codcrt,numerado) values");
+    auto valores_linea = [&](const crt_lin& l) {
+        return QLatin1Char('(') + K + QLatin1Char(',') + n(l.linea) + QLatin1Char(',') + cons.StrQuoted(l.tipobulto)
+               + QLatin1Char(',') + n(l.moneda) + QLatin1Char(',') + cons.FloatToStr(l.valor) + QLatin1Char(',')
+               + cons.FloatToStr(l.bultos) + QLatin1Char(',') + cons.StrQuoted(l.descripcion_corta()) + QLatin1Char(',')
+               + cons.FloatToStr(l.pesobruto) + QLatin1Char(',') + cons.FloatToStr(l.volumen) + QLatin1Char(',')
+               + cons.FloatToStr(l.pesoneto) + QLatin1Char(',') + cons.FloatToStr(l.valorDeclarado) + QLatin1Char(')');
+    };
+    auto valores_pieza = [&](const QString& L, int orden, const QString& texto) {
+        return QLatin1Char('(') + K + QStringLiteral(", ") + L + QStringLiteral(", ") + n(orden) + QStringLiteral(", ")
+               + cons.StrQuoted(texto) + QLatin1Char(')');
+    };
+    auto valores_imagen = [&](const QString& L, int j, const imagen_lin_crt& im) {
+        return QLatin1Char('(') + L + QStringLiteral(", ") + n(j) + QStringLiteral(", ") + n(im.imagen)
+               + QStringLiteral(", ") + n(im.secuencial) + QStringLiteral(", ") + n(im.estado) + QStringLiteral(", ")
+               + cons.StrQuoted(im.operacion) + QStringLiteral(", ") + K + QStringLiteral(", ") + n(im.numerado)
+               + QLatin1Char(')');
+    };
+
+    // One statement per row: each failure names its line, description piece or image.
+    auto una_a_una = [&] {
+        for (int i = 0; i < Count(); ++i) {
+            const crt_lin& l = *m_lineas.get_item(i);
+            const QString N = n(i + 1);
+            const QString L = n(l.linea);
+            // The whole line in one row, so two lines of one number never overwrite each other.
+            const QString msg_linea = QStringLiteral("No se pudo guardar la linea nro ") + N;
+            if (l.tipobulto.size() > kTipoBulto) {
+                qCWarning(lcBD).noquote() << msg_linea << ": el tipo de bulto tiene" << l.tipobulto.size() << "caracteres";
+                throw ErrorBase(msg_linea);
+            }
+            try {
+                lineas_sql(cons, {cabeza_lineas, valores_linea(l)});
+            } catch (const ErrorBase& e) {
+                qCWarning(lcBD).noquote() << msg_linea << ":" << e.texto();
+                throw ErrorBase(msg_linea);
+            }
+            ejecuto_o_falla(cons, msg_linea);
+
+            const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
+            for (int orden = 0; orden < piezas.size(); ++orden) {
+                const QString msg = QStringLiteral("No se pudo guardar la posicion ") + n(orden + 1)
+                                    + QStringLiteral(" de la descripcion de la mercaderia");
+                try {
+                    lineas_sql(cons, {cabeza_piezas, valores_pieza(L, orden, piezas[orden])});
+                } catch (const ErrorBase& e) {
+                    qCWarning(lcBD).noquote() << msg << ":" << e.texto();
+                    relanzo_si_es_de_la_base(e);
+                    throw ErrorBase(msg);
+                }
+                ejecuto_o_falla(cons, msg);
+            }
+
+            for (int j = 0; j < l.imagenes.Count(); ++j) {
+                const imagen_lin_crt& im = *l.imagenes.get_item(j);
+                const QString msg = QStringLiteral("No se pudo guardar la imagen ") + n(im.imagen)
+                                    + QStringLiteral(" de la linea ") + L;
+                if (im.operacion.size() > kOperacionImagen) {
+                    qCWarning(lcBD).noquote() << msg << ": la operacion tiene" << im.operacion.size() << "caracteres";
+                    throw ErrorBase(msg);
+                }
+                try {
+                    // The stored position is the image's place in the list.
+                    lineas_sql(cons, {cabeza_imagenes, valores_imagen(L, j, im)});
+                } catch (const ErrorBase& e) {
+                    qCWarning(lcBD).noquote() << msg << ":" << e.texto();
+                    relanzo_si_es_de_la_base(e);
+                    throw ErrorBase(msg);
+                }
+                ejecuto_o_falla(cons, msg);
+            }
+        }
+    };
+
+    // The same rows in multi-row statements, in a savepoint. Only when every row's values can be
+    // written, and when the statements succeed; otherwise the rows go one by one above, which
+    // fails with the message of the first row that cannot be saved.
+    QStringList lineas;
+    QStringList descripciones;
+    QStringList imagenes;
+    bool escribibles = true;
+    for (int i = 0; i < Count() && escribibles; ++i) {
         const crt_lin& l = *m_lineas.get_item(i);
-        const QString N = n(i + 1);
         const QString L = n(l.linea);
-        // The whole line in one row, so two lines of one number never overwrite each other.
-        const QString msg_linea = QStringLiteral("No se pudo guardar la linea nro ") + N;
-        if (l.tipobulto.size() > kTipoBulto) {
-            qCWarning(lcBD).noquote() << msg_linea << ": el tipo de bulto tiene" << l.tipobulto.size() << "caracteres";
-            throw ErrorBase(msg_linea);
-        }
         try {
-            lineas_sql(cons, {QStringLiteral("insert into TR600003 (numero,linea,tipobulto,moneda,valor,bultos,"
-                                             "descripcion,pesobruto,volumen,pesoneto,valorDeclarado)"),
-                              QStringLiteral("values (") + K + QLatin1Char(',') + L + QLatin1Char(','),
-                              cons.StrQuoted(l.tipobulto) + QLatin1Char(',') + n(l.moneda) + QLatin1Char(','),
-                              cons.FloatToStr(l.valor) + QLatin1Char(',') + cons.FloatToStr(l.bultos) + QLatin1Char(','),
-                              cons.StrQuoted(l.descripcion_corta()) + QLatin1Char(','),
-                              cons.FloatToStr(l.pesobruto) + QLatin1Char(',') + cons.FloatToStr(l.volumen)
-                                  + QLatin1Char(',') + cons.FloatToStr(l.pesoneto) + QLatin1Char(','),
-                              cons.FloatToStr(l.valorDeclarado) + QLatin1Char(')')});
-        } catch (const ErrorBase& e) {
-            qCWarning(lcBD).noquote() << msg_linea << ":" << e.texto();
-            throw ErrorBase(msg_linea);
-        }
-        ejecuto_o_falla(cons, msg_linea);
-
-        const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
-        for (int orden = 0; orden < piezas.size(); ++orden) {
-            const QString msg = QStringLiteral("No se pudo guardar la posicion ") + n(orden + 1)
-                                + QStringLiteral(" de la descripcion de la mercaderia");
-            try {
-                lineas_sql(cons, {QStringLiteral("insert into TR600127 (cod_crt,linea,orden,texto)"),
-                                  QStringLiteral("values (") + K + QStringLiteral(", ") + L + QStringLiteral(", ")
-                                      + n(orden),
-                                  QStringLiteral(", ") + cons.StrQuoted(piezas[orden]) + QStringLiteral(")")});
-            } catch (const ErrorBase& e) {
-                qCWarning(lcBD).noquote() << msg << ":" << e.texto();
-                relanzo_si_es_de_la_base(e);
-                throw ErrorBase(msg);
+            if (l.tipobulto.size() > kTipoBulto)
+                throw ErrorBase(QString());
+            lineas << valores_linea(l);
+            const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
+            for (int orden = 0; orden < piezas.size(); ++orden)
+                descripciones << valores_pieza(L, orden, piezas[orden]);
+            for (int j = 0; j < l.imagenes.Count(); ++j) {
+                const imagen_lin_crt& im = *l.imagenes.get_item(j);
+                if (im.operacion.size() > kOperacionImagen)
+                    throw ErrorBase(QString());
+                imagenes << valores_imagen(L, j, im);
             }
-            ejecuto_o_falla(cons, msg);
-        }
-
-        for (int j = 0; j < l.imagenes.Count(); ++j) {
-            const imagen_lin_crt& im = *l.imagenes.get_item(j);
-            const QString msg = QStringLiteral("No se pudo guardar la imagen ") + n(im.imagen)
-                                + QStringLiteral(" de la linea ") + L;
-            if (im.operacion.size() > kOperacionImagen) {
-                qCWarning(lcBD).noquote() << msg << ": la operacion tiene" << im.operacion.size() << "caracteres";
-                throw ErrorBase(msg);
-            }
-            try {
-                // The stored position is the image's place in the list.
-                lineas_sql(cons, {QStringLiteral("insert into TR600126 (linea,orden,imagen,secuencial,estado,"
-                                                 "operacion,codcrt,numerado) values("),
-                                  L, QStringLiteral(", ") + n(j), QStringLiteral(", ") + n(im.imagen),
-                                  QStringLiteral(", ") + n(im.secuencial), QStringLiteral(", ") + n(im.estado),
-                                  QStringLiteral(", ") + cons.StrQuoted(im.operacion), QStringLiteral(", ") + K,
-                                  QStringLiteral(", ") + n(im.numerado) + QStringLiteral(")")});
-            } catch (const ErrorBase& e) {
-                qCWarning(lcBD).noquote() << msg << ":" << e.texto();
-                relanzo_si_es_de_la_base(e);
-                throw ErrorBase(msg);
-            }
-            ejecuto_o_falla(cons, msg);
+        } catch (const ErrorBase&) {
+            escribibles = false;
         }
     }
+    bool guardadas = false;
+    if (escribibles) {
+        try {
+            Transaccion lote(cons.Database());
+            inserto_filas(cons, cabeza_lineas, lineas);
+            inserto_filas(cons, cabeza_piezas, descripciones);
+            inserto_filas(cons, cabeza_imagenes, imagenes);
+            lote.commit();
+            guardadas = true;
+        } catch (const ErrorBase& e) {
+            relanzo_si_es_de_la_base(e);
+            qCWarning(lcBD).noquote() << "Las lineas se guardan una por una:" << e.texto();
+        }
+    }
+    if (!guardadas)
+        una_a_una();
     actualizo_saldos_del_crt();
 }
 

@@ -54,6 +54,81 @@ void crt::actualizo_saldo_de_la_linea(int codigo, int linea)
     ejecuto_o_falla(cons, QStringLiteral("No se pudo actualizar el saldo de la linea ") + n(linea));
 }
 
+void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lineas)
+{
+    using Par = QPair<int, int>;
+    std::vector<Par> unicas;
+    QSet<Par> vistas;
+    QList<int> crts;
+    for (const auto& [c, l] : lineas) {
+        if (vistas.contains(Par(c, l)))
+            continue;
+        vistas.insert(Par(c, l));
+        unicas.emplace_back(c, l);
+        if (!crts.contains(c))
+            crts << c;
+    }
+    if (unicas.empty())
+        return;
+    QStringList claves;
+    for (const int c : crts)
+        claves << n(c);
+    const QString en = QStringLiteral(" in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')');
+    // The packages of each line and what the manifests allocate of it, as the one-line rule sums them.
+    auto sumas = [&](const QString& consulta) {
+        QHash<Par, double> r;
+        abro_sql(cons, {consulta});
+        for (; !cons.Eof(); cons.Next())
+            r.insert(Par(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger()), cons.Fields(2).AsFloat());
+        cons.Close();
+        return r;
+    };
+    QHash<Par, double> paquetes;
+    QHash<Par, double> afectados;
+    try {
+        paquetes = sumas(QStringLiteral("select numero, linea, sum(bultos) from TR600003 where numero") + en
+                         + QStringLiteral(" group by numero, linea"));
+        afectados = sumas(QStringLiteral("select cod_crt, linea, sum(bultos) from TR600009 where cod_crt") + en
+                          + QStringLiteral(" group by cod_crt, linea"));
+    } catch (const ErrorBase& e) {
+        cons.Close();
+        relanzo_si_es_de_la_base(e);
+        const QString msg = QStringLiteral("No se pudieron cargar los datos de la linea ") + n(unicas.front().second)
+                            + QStringLiteral(" en la relacion con el crt");
+        qCWarning(lcBD).noquote() << msg << ":" << e.texto();
+        throw ErrorBase(msg);
+    }
+    // Per mark, the lines grouped by CRT in the order first met.
+    QList<int> orden[2];
+    QHash<int, QStringList> grupos[2];
+    for (const Par& p : unicas) {
+        const int marca = milesimas(paquetes.value(p)) - milesimas(afectados.value(p)) > 0 ? 1 : 0;
+        if (!grupos[marca].contains(p.first))
+            orden[marca] << p.first;
+        grupos[marca][p.first] << n(p.second);
+    }
+    try {
+        Transaccion tx(cons.Database());
+        for (int marca = 0; marca < 2; ++marca) {
+            constexpr int kCrtsPorSentencia = 100;
+            for (qsizetype i = 0; i < orden[marca].size(); i += kCrtsPorSentencia) {
+                QStringList condiciones;
+                for (const int c : orden[marca].mid(i, kCrtsPorSentencia))
+                    condiciones << QStringLiteral("(numero = ") + n(c) + QStringLiteral(" and linea in (")
+                                       + grupos[marca][c].join(QLatin1Char(',')) + QStringLiteral("))");
+                ejecuto_sql(cons, {QStringLiteral("update TR600003 set saldo=") + n(marca),
+                                   QStringLiteral("where ") + condiciones.join(QStringLiteral("\n or "))});
+            }
+        }
+        tx.commit();
+    } catch (const ErrorBase& e) {
+        relanzo_si_es_de_la_base(e);
+        qCWarning(lcBD).noquote() << "Las marcas de saldo se escriben línea por línea:" << e.texto();
+        for (const Par& p : unicas)
+            actualizo_saldo_de_la_linea(p.first, p.second);
+    }
+}
+
 void bloqueo_crts_para_saldos(DBConn& db, QList<int> codigos)
 {
     // On SQLite the save's write transaction already holds the whole database.

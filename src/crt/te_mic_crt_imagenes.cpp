@@ -20,15 +20,13 @@ QString n(int v)
 }
 
 // Inserts one image row whole (the pair, its position and its values).
-void inserto_imagen(TVtxQuery& cons, const mic_crt_imagen& i)
+// The image's values as a parenthesised literal list, its operation's width checked.
+QString valores_imagen(const TVtxQuery& cons, const mic_crt_imagen& i)
 {
     maestro::verifico_ancho(i.operacion, kOperacion, "operacion");
-    lineas_sql(cons, {QStringLiteral("INSERT INTO TR600128 (mic,crt,orden,imagen,secuencial,operacion) VALUES ("),
-                      n(i.mic) + QLatin1Char(',') + n(i.crt) + QLatin1Char(',') + n(i.orden) + QLatin1Char(',')
-                          + n(i.imagen) + QLatin1Char(',') + n(i.secuencial) + QLatin1Char(',')
-                          + cons.StrQuoted(i.operacion),
-                      QStringLiteral(")")});
-    cons.ExecSQL();
+    return QLatin1Char('(') + n(i.mic) + QLatin1Char(',') + n(i.crt) + QLatin1Char(',') + n(i.orden) + QLatin1Char(',')
+           + n(i.imagen) + QLatin1Char(',') + n(i.secuencial) + QLatin1Char(',') + cons.StrQuoted(i.operacion)
+           + QLatin1Char(')');
 }
 
 }  // namespace
@@ -134,15 +132,27 @@ bool mic_crt_imagenes::salvo(int mic, int crt, TVtxQuery& cons)
     lineas_sql(cons, {QStringLiteral("DELETE"), QStringLiteral("FROM TR600128"), QStringLiteral("WHERE mic = ") + n(mic),
                       QStringLiteral("AND crt = ") + n(crt)});
     cons.ExecSQL();
+    QStringList filas;
+    filas_para_guardar(mic, crt, cons, filas);
+    inserto_filas(cons, cabeza_insercion(), filas);
+    tx.commit();
+    return true;
+}
+
+void mic_crt_imagenes::filas_para_guardar(int mic, int crt, const TVtxQuery& cons, QStringList& filas)
+{
     for (int j = 0; j < Count(); ++j) {
         mic_crt_imagen& i = *m_items[static_cast<size_t>(j)];
         i.mic = mic;
         i.crt = crt;
         i.orden = j;
-        inserto_imagen(cons, i);
+        filas << valores_imagen(cons, i);
     }
-    tx.commit();
-    return true;
+}
+
+QString mic_crt_imagenes::cabeza_insercion()
+{
+    return QStringLiteral("INSERT INTO TR600128 (mic,crt,orden,imagen,secuencial,operacion) VALUES");
 }
 
 void mic_crt_imagenes::cargo_lv(ListaItems& lv) const
@@ -243,7 +253,7 @@ bool mics_lista::salvo_imagenes()
                         .AsInteger()
                     > 0;
                 if (!existe)
-                    inserto_imagen(cons, i);
+                    ejecuto_sql(cons, {mic_crt_imagenes::cabeza_insercion(), valores_imagen(cons, i)});
             }
         }
         tx.commit();

@@ -64,6 +64,11 @@ public:
     // Rewrites the stored images of the pair from the list (each image takes the pair and its
     // position), as one transaction, or a savepoint inside the caller's; errors raise.
     bool salvo(int mic, int crt, TVtxQuery& cons);
+    // What salvo inserts, for a caller that writes the images of several pairs together: each
+    // image takes the pair and its position, and its row's values are appended to `filas` as
+    // the literal list inserto_filas takes after cabeza_insercion(). Nothing is written.
+    void filas_para_guardar(int mic, int crt, const TVtxQuery& cons, QStringList& filas);
+    static QString cabeza_insercion();
     // One row per image: an empty caption, then the number, the sequence and the operation.
     void cargo_lv(ListaItems& lv) const;
 };

@@ -93,8 +93,9 @@ public:
     // Appends the stored lines of the manifest's CRT (each with "X" as its override).
     void cargo(int mic, int crt, TVtxQuery& cons);
     // Writes the lines (orden from 0) of the manifest's CRT, recomputing each CRT line's balance
-    // mark through gl_crt, then the line-container links. The caller has deleted the old rows.
-    void salvo(int codigo, int cod_crt, TVtxQuery& cons);
+    // mark through gl_crt (unless the caller recomputes them itself afterwards), then the
+    // line-container links. The caller has deleted the old rows.
+    void salvo(int codigo, int cod_crt, TVtxQuery& cons, bool con_saldos = true);
     // Replaces each line's links with the stored ones; a missing links table leaves them empty.
     void Cargo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons);
     void Salvo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons);

@@ -495,9 +495,6 @@ bool mic::salvo(bool solo_cabezal)
     const int codigo_antes = codigoID;
     try {
         Transaccion tx(*m_db);
-        // A statement before the key allocation's savepoint: the PostgreSQL ODBC driver loses a
-        // savepoint that opens a transaction, and the allocation rolls back to it on a clash.
-        m_db->ejecuto(QStringLiteral("select codigo from TR600007 where 1=0"));
         if (codigoID == 0)
             codigoID = cons.ProximoCodigo(QStringLiteral("TR600007"), 0, QStringLiteral("CODIGO"));
         escribo_cabezal();

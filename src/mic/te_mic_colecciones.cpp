@@ -128,37 +128,45 @@ void Mic_lineas::Cargo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons
     }
 }
 
-void Mic_lineas::salvo(int codigo, int cod_crt, TVtxQuery& cons)
+void Mic_lineas::salvo(int codigo, int cod_crt, TVtxQuery& cons, bool con_saldos)
 {
+    QStringList filas;
+    std::vector<std::pair<int, int>> lineas;
     for (int i = 0; i < Count(); ++i) {
         const Mic_linea& l = *m_items[static_cast<size_t>(i)];
-        ejecuto_sql(cons, {QStringLiteral("insert into TR600009 (codigo,orden,cod_crt,linea,valor,bultos,pesobruto,"
-                                          "monto_flete,monto_seguro,operacion,numerado,tipobulto) values ("),
-                           n(codigo) + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(cod_crt) + QLatin1Char(',')
-                               + n(l.linea) + QLatin1Char(','),
-                           cons.FloatToStr(l.valor) + QLatin1Char(',') + cons.FloatToStr(l.bultos) + QLatin1Char(',')
-                               + cons.FloatToStr(l.pesobruto) + QLatin1Char(',') + cons.FloatToStr(l.monto_flete)
-                               + QLatin1Char(',') + cons.FloatToStr(l.monto_seguro) + QLatin1Char(','),
-                           cons.StrQuoted(operacion_a_guardar(l.operacion, l.operacion_dna)) + QLatin1Char(',')
-                               + b(l.numerado) + QLatin1Char(',') + cons.StrQuoted(l.tipoBulto) + QLatin1Char(')')});
-        crt_global().actualizo_saldo_de_la_linea(cod_crt, l.linea);
+        filas << QLatin1Char('(') + n(codigo) + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(cod_crt) + QLatin1Char(',')
+                     + n(l.linea) + QLatin1Char(',') + cons.FloatToStr(l.valor) + QLatin1Char(',')
+                     + cons.FloatToStr(l.bultos) + QLatin1Char(',') + cons.FloatToStr(l.pesobruto) + QLatin1Char(',')
+                     + cons.FloatToStr(l.monto_flete) + QLatin1Char(',') + cons.FloatToStr(l.monto_seguro)
+                     + QLatin1Char(',') + cons.StrQuoted(operacion_a_guardar(l.operacion, l.operacion_dna))
+                     + QLatin1Char(',') + b(l.numerado) + QLatin1Char(',') + cons.StrQuoted(l.tipoBulto)
+                     + QLatin1Char(')');
+        lineas.emplace_back(cod_crt, l.linea);
     }
+    inserto_filas(cons,
+                  QStringLiteral("insert into TR600009 (codigo,orden,cod_crt,linea,valor,bultos,pesobruto,"
+                                 "monto_flete,monto_seguro,operacion,numerado,tipobulto) values"),
+                  filas);
+    if (con_saldos)
+        crt_global().actualizo_saldos_de_lineas(lineas);
     Salvo_Aso_Contenedores(codigo, cod_crt, cons);
 }
 
 void Mic_lineas::Salvo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons)
 {
+    QStringList filas;
     for (const auto& l : m_items) {
         for (int j = 0; j < l->Asoc_Cont.Count(); ++j) {
             const aso_linea_conten& a = *l->Asoc_Cont.get_item(j);
-            ejecuto_sql(cons, {QStringLiteral("insert into TR600019 (codigo,conocimiento,linea,contenedor,operacion,bultos,"
-                                              "numerado) values ("),
-                               n(codigoID) + QLatin1Char(',') + n(conoc) + QLatin1Char(',') + n(l->linea) + QLatin1Char(','),
-                               cons.StrQuoted(a.contenedor) + QLatin1Char(',') + cons.StrQuoted(a.operacion)
-                                   + QLatin1Char(',') + cons.FloatToStr(a.bultos) + QLatin1Char(',') + b(a.numerado)
-                                   + QLatin1Char(')')});
+            filas << QLatin1Char('(') + n(codigoID) + QLatin1Char(',') + n(conoc) + QLatin1Char(',') + n(l->linea)
+                         + QLatin1Char(',') + cons.StrQuoted(a.contenedor) + QLatin1Char(',') + cons.StrQuoted(a.operacion)
+                         + QLatin1Char(',') + cons.FloatToStr(a.bultos) + QLatin1Char(',') + b(a.numerado)
+                         + QLatin1Char(')');
         }
     }
+    inserto_filas(cons,
+                  QStringLiteral("insert into TR600019 (codigo,conocimiento,linea,contenedor,operacion,bultos,numerado) values"),
+                  filas);
 }
 
 // ---- Mic_CRT -------------------------------------------------------------------------------
@@ -427,30 +435,41 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
     for (const char* tabla : {"TR600008", "TR600009", "TR600019"})
         ejecuto_sql(cons, {QStringLiteral("delete"), QStringLiteral("from ") + QLatin1String(tabla),
                            QStringLiteral("where codigo=") + n(codigo)});
-    QStringList borro_imagenes = {QStringLiteral("delete"), QStringLiteral("from TR600128"),
-                                  QStringLiteral("where mic = ") + n(codigo)};
-    if (Count() > 0) {
-        QStringList claves;
-        for (const auto& m : m_items)
-            claves << n(m->cod_crt);
-        borro_imagenes << QStringLiteral("and crt NOT IN (") + claves.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-    ejecuto_sql(cons, borro_imagenes);
+    // Every image row of the manifest goes: each CRT it still carries has its images written again below.
+    ejecuto_sql(cons, {QStringLiteral("delete"), QStringLiteral("from TR600128"), QStringLiteral("where mic = ") + n(codigo)});
 
+    QStringList filas;
     for (int i = 0; i < Count(); ++i) {
         const Mic_CRT& m = *m_items[static_cast<size_t>(i)];
-        ejecuto_sql(cons, {QStringLiteral("insert into TR600008 (codigo,orden,cod_crt,numero_dna,imagen,sec_imagen,"
-                                          "imagen_num,sec_imagen_num,operacion) values ("),
-                           n(codigo) + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(m.cod_crt) + QLatin1Char(',')
-                               + n(m.numero_dna) + QLatin1Char(','),
-                           n(m.imagen) + QLatin1Char(',') + n(m.sec_imagen) + QLatin1Char(',') + n(m.imagen_num)
-                               + QLatin1Char(',') + n(m.sec_imagen_num) + QLatin1Char(','),
-                           cons.StrQuoted(operacion_a_guardar(m.operacion, m.operacion_dna)) + QLatin1Char(')')});
+        filas << QLatin1Char('(') + n(codigo) + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(m.cod_crt)
+                     + QLatin1Char(',') + n(m.numero_dna) + QLatin1Char(',') + n(m.imagen) + QLatin1Char(',')
+                     + n(m.sec_imagen) + QLatin1Char(',') + n(m.imagen_num) + QLatin1Char(',') + n(m.sec_imagen_num)
+                     + QLatin1Char(',') + cons.StrQuoted(operacion_a_guardar(m.operacion, m.operacion_dna))
+                     + QLatin1Char(')');
     }
+    inserto_filas(cons,
+                  QStringLiteral("insert into TR600008 (codigo,orden,cod_crt,numero_dna,imagen,sec_imagen,"
+                                 "imagen_num,sec_imagen_num,operacion) values"),
+                  filas);
+    // The balance marks of every line the manifest carries, recomputed once its lines are written.
+    std::vector<std::pair<int, int>> lineas;
+    QList<int> con_imagenes;
+    QHash<int, QStringList> imagenes;   // per CRT: an entry repeated later replaces them, as rewriting did
     for (auto& m : m_items) {
-        m->lineas.salvo(codigo, m->cod_crt, cons);
-        m->imagenes.salvo(codigo, m->cod_crt, cons);
+        m->lineas.salvo(codigo, m->cod_crt, cons, false);
+        for (int j = 0; j < m->lineas.Count(); ++j)
+            lineas.emplace_back(m->cod_crt, m->lineas.get_item(j)->linea);
+        if (!imagenes.contains(m->cod_crt))
+            con_imagenes << m->cod_crt;
+        QStringList& filas = imagenes[m->cod_crt];
+        filas.clear();
+        m->imagenes.filas_para_guardar(codigo, m->cod_crt, cons, filas);
     }
+    crt_global().actualizo_saldos_de_lineas(lineas);
+    QStringList todas;
+    for (const int c : con_imagenes)
+        todas << imagenes.value(c);
+    inserto_filas(cons, mic_crt_imagenes::cabeza_insercion(), todas);
     return true;
 }
 

@@ -68,12 +68,15 @@ void mic::cargo_lista_leer(const QString& numero_, int empresa_, int estado_, in
     Nombres matriculas([](int c) { return objeto(gl_camiones, "gl_camiones").doy_matricula(c); });
     try {
         abro_sql(cons, s);
+        // The columns by position, in the order of the select above: thousands of rows are read.
+        enum { cCodigo, cNumero, cNumeroDna, cEmpresa, cEstado, cFechaCruce, cCamion };
         for (; !cons.Eof(); cons.Next()) {
-            const int est = e(cons, "estado");
-            lista.agrego_fila({t(cons, "numero"), t(cons, "numero_dna"), empresas_(e(cons, "empresa")),
-                               doy_texto_estado_mic(est), formateo_fecha(t(cons, "fecha_cruce"), QStringLiteral("dd/MM/yyyy")),
-                               matriculas(e(cons, "camion"))},
-                              e(cons, "codigo"), false);
+            const int est = cons.Fields(cEstado).AsInteger();
+            lista.agrego_fila({cons.Fields(cNumero).AsString(), cons.Fields(cNumeroDna).AsString(),
+                               empresas_(cons.Fields(cEmpresa).AsInteger()), doy_texto_estado_mic(est),
+                               formateo_fecha(cons.Fields(cFechaCruce).AsString(), QStringLiteral("dd/MM/yyyy")),
+                               matriculas(cons.Fields(cCamion).AsInteger())},
+                              cons.Fields(cCodigo).AsInteger(), false);
             imagen_fila(lista, est);
         }
         cons.Close();

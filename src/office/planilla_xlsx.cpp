@@ -14,7 +14,10 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <map>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace dravolt {
@@ -98,19 +101,11 @@ struct Aspecto {
         return !negrita && color_fuente < 0 && tamano <= 0 && fondo < 0 && !bordes[0] && !bordes[1] && !bordes[2]
             && !bordes[3] && formato_numero.isEmpty();
     }
-    QString clave() const
+    // Equal looks compare equal: the key of the workbook's formats, built without text.
+    auto clave() const
     {
-        return QStringLiteral("%1|%2|%3|%4|%5.%6.%7.%8|%9|")
-                   .arg(negrita)
-                   .arg(color_fuente)
-                   .arg(tamano)
-                   .arg(fondo)
-                   .arg(bordes[0])
-                   .arg(bordes[1])
-                   .arg(bordes[2])
-                   .arg(bordes[3])
-                   .arg(color_borde)
-            + formato_numero;
+        return std::make_tuple(negrita, color_fuente, tamano, fondo, bordes[0], bordes[1], bordes[2], bordes[3],
+                               color_borde, formato_numero);
     }
 };
 
@@ -122,9 +117,10 @@ public:
     {
         if (a.vacio())
             return nullptr;
-        const QString clave = a.clave();
-        if (lxw_format* f = m_cache.value(clave))
-            return f;
+        const auto clave = a.clave();
+        const auto hay = m_cache.find(clave);
+        if (hay != m_cache.end())
+            return hay->second;
         lxw_format* f = workbook_add_format(m_libro);
         if (a.negrita)
             format_set_bold(f);
@@ -154,13 +150,13 @@ public:
         }
         if (!a.formato_numero.isEmpty())
             format_set_num_format(f, a.formato_numero.toUtf8().constData());
-        m_cache.insert(clave, f);
+        m_cache.emplace(clave, f);
         return f;
     }
 
 private:
     lxw_workbook* m_libro;
-    QHash<QString, lxw_format*> m_cache;
+    std::map<decltype(std::declval<Aspecto>().clave()), lxw_format*> m_cache;
 };
 
 // The text as written: without leading and trailing blanks, cut to what a cell holds (never
@@ -181,6 +177,12 @@ QString texto_de_celda(const QString& texto)
 // Characters XML cannot carry (control characters other than tab and line breaks) are left out.
 QByteArray utf8_xml(const QString& t)
 {
+    const auto no_va = [](QChar ch) {
+        const char16_t u = ch.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
+    };
+    if (std::none_of(t.begin(), t.end(), no_va))
+        return t.toUtf8();
     QString limpio;
     limpio.reserve(t.size());
     for (QChar ch : t) {

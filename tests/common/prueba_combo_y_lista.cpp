@@ -225,31 +225,57 @@ TEST(ListViewEx, SinOrdenarSoloAlternaLaDireccion)
     EXPECT_EQ(l.columna(0), (QStringList{"11", "10", "9"}));
 }
 
-TEST(ListViewEx, EnLoteLasFilasLleganJuntasAlTerminar)
+TEST(ListViewEx, FilasDeUnLlenadoEntranJuntasAlTerminar)
 {
-    for (const bool en_lote : {false, true}) {
-        Lista l;
-        l.lista.setAgregoEnLote(en_lote);
-        QSignalSpy insertadas(l.lista.model(), &QAbstractItemModel::rowsInserted);
-        l.lista.comienzo_cambios();
-        l.lista.limpio();
-        for (int i = 1; i <= 5; ++i)
-            l.lista.agrego_fila({QString::number(i), QString(), QStringLiteral("n%1").arg(i)}, i * 10, i == 2);
-        EXPECT_EQ(l.lista.topLevelItemCount(), en_lote ? 0 : 5) << en_lote;
-        l.lista.termino_cambios();
-        EXPECT_EQ(insertadas.count(), en_lote ? 1 : 5) << en_lote;
-        ASSERT_EQ(l.columna(2), (QStringList{"n1", "n2", "n3", "n4", "n5"})) << en_lote;
-        EXPECT_EQ(TListViewEx::codigo_de(l.lista.topLevelItem(3)), 40) << en_lote;
-        EXPECT_EQ(l.lista.topLevelItem(1)->checkState(0), Qt::Checked) << en_lote;
-        EXPECT_EQ(l.lista.topLevelItem(0)->textAlignment(0) & Qt::AlignRight, Qt::AlignRight) << en_lote;
-        // A fill emptied half-way keeps nothing of what it had gathered.
-        l.lista.comienzo_cambios();
-        l.lista.agrego_fila({QStringLiteral("99")}, 99, false);
-        l.lista.limpio();
-        l.lista.termino_cambios();
-        EXPECT_EQ(l.lista.topLevelItemCount(), 0) << en_lote;
-        // Outside a fill a row arrives at once.
-        l.lista.agrego_fila({QStringLiteral("7")}, 7, false);
-        EXPECT_EQ(l.lista.topLevelItemCount(), 1) << en_lote;
-    }
+    // Rows added between the start and the end of a fill enter the view together, in order,
+    // with their codes, check boxes, number alignment and empty zero dates; what asks for a
+    // position in the middle of the fill sees every row added so far.
+    TListViewEx lista;
+    lista.columnas({{QStringLiteral("N"), 40, ClaveNumero}, {QStringLiteral("Fecha"), 80, ClaveFecha}});
+    lista.setCheckboxes(true);
+    QSignalSpy insertadas(lista.model(), &QAbstractItemModel::rowsInserted);
+    lista.comienzo_cambios();
+    lista.limpio();
+    lista.agrego_fila({QStringLiteral("1"), QStringLiteral("30/12/1899")}, 10, true);
+    lista.agrego_fila({QStringLiteral("2"), QStringLiteral("01/02/2024")}, 20, false);
+    lista.agrego_clave(QStringLiteral("3"), QStringLiteral("X"));
+    EXPECT_EQ(lista.cantidad(), 3);
+    EXPECT_EQ(lista.topLevelItemCount(), 0);
+    lista.comienzo_cambios();                           // a nested fill ends with the outer one
+    lista.agrego(QStringLiteral("4"), 40);
+    lista.termino_cambios();
+    EXPECT_EQ(lista.topLevelItemCount(), 0);
+    lista.termino_cambios();
+    ASSERT_EQ(lista.topLevelItemCount(), 4);
+    EXPECT_EQ(insertadas.count(), 1);
+    EXPECT_TRUE(lista.updatesEnabled());
+    EXPECT_EQ(lista.topLevelItem(0)->text(1), QString());
+    EXPECT_EQ(TListViewEx::codigo_de(lista.topLevelItem(1)), 20);
+    EXPECT_EQ(lista.topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(lista.topLevelItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(lista.topLevelItem(2)->data(0, Qt::UserRole).toString(), QStringLiteral("X"));
+    EXPECT_TRUE(lista.topLevelItem(3)->textAlignment(0) & Qt::AlignRight);
+
+    // Selecting and sorting in the middle of a fill, and emptying it, act on every row added.
+    lista.comienzo_cambios();
+    lista.limpio();
+    lista.agrego(QStringLiteral("b"), 2);
+    lista.agrego(QStringLiteral("a"), 1);
+    lista.selecciono(1);
+    EXPECT_EQ(lista.codigo_actual(), 1);
+    lista.agrego(QStringLiteral("c"), 3);
+    lista.ordeno();
+    lista.termino_cambios();
+    QStringList textos;
+    for (int i = 0; i < lista.topLevelItemCount(); ++i)
+        textos << lista.topLevelItem(i)->text(0);
+    EXPECT_EQ(textos, (QStringList{"a", "b", "c"}));
+    lista.comienzo_cambios();
+    lista.agrego(QStringLiteral("d"), 4);
+    lista.limpio();
+    lista.termino_cambios();
+    lista.termino_cambios();                            // one end too many changes nothing
+    EXPECT_EQ(lista.cantidad(), 0);
+    lista.agrego(QStringLiteral("e"), 5);               // outside a fill: at once
+    EXPECT_EQ(lista.topLevelItemCount(), 1);
 }

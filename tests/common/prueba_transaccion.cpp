@@ -94,6 +94,34 @@ TEST_P(PruebaTransaccion, PuntoDeGuardadoComoPrimeraSentenciaTrasOtraTransaccion
     EXPECT_EQ(filas(), 2);
 }
 
+TEST_P(PruebaTransaccion, PuntoDeGuardadoAbreLaTransaccionQueLoContiene)
+{
+    // Whatever ran first in the transaction (nothing, a read of a query, a statement), the work
+    // of a released savepoint goes when the transaction is undone, and stays when it commits.
+    enum class Antes { Nada, Lectura, Sentencia };
+    for (const Antes antes : {Antes::Nada, Antes::Lectura, Antes::Sentencia}) {
+        for (const bool confirmo : {false, true}) {
+            db().ejecuto(QStringLiteral("delete from T"));
+            {
+                Transaccion t(db());
+                if (antes == Antes::Lectura)
+                    EXPECT_EQ(filas(), 0);
+                else if (antes == Antes::Sentencia)
+                    db().ejecuto(QStringLiteral("delete from T where 1=0"));
+                {
+                    Transaccion interna(db());
+                    inserto(5);
+                    interna.commit();
+                }
+                EXPECT_FALSE(intento(db(), [&] { inserto(5); }));
+                if (confirmo)
+                    t.commit();
+            }
+            EXPECT_EQ(filas(), confirmo ? 1 : 0) << static_cast<int>(antes) << confirmo;
+        }
+    }
+}
+
 TEST_P(PruebaTransaccion, ClaveDuplicadaSeReconoce)
 {
     inserto(1);

@@ -1,3 +1,4 @@
+#include "common/consultas.h"
 #include "common/fechas.h"
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <set>
 #include <thread>
+#include <tuple>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -81,6 +83,24 @@ TEST(Literales, FechaDeTextoYYYYMMDD)
     for (const auto& c : casos)
         EXPECT_EQ(TVtxQuery::strYYYYMMDDtodate(QString::fromLatin1(c.texto)), c.esperada) << c.texto;
     EXPECT_EQ(fecha_cero().toString(QStringLiteral("yyyyMMdd")), QStringLiteral("18991230"));
+}
+
+TEST(Literales, FechaDeTextoConRestoOSignos)
+{
+    // Only the first eight characters count; a sign, a blank or a year 0 is no date.
+    struct Caso { const char* texto; QDate esperada; };
+    const Caso casos[] = {
+        {"20240101123000", QDate(2024, 1, 1)},
+        {"00000101", fecha_cero()},
+        {"2024-1-1", fecha_cero()},
+        {"2024 101", fecha_cero()},
+        {"+2024010", fecha_cero()},
+        {"2024123", fecha_cero()},
+        {"99991231", QDate(9999, 12, 31)},
+        {"20240230", fecha_cero()},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TVtxQuery::strYYYYMMDDtodate(QString::fromUtf8(c.texto)), c.esperada) << c.texto;
 }
 
 TEST(Guarda, UpdateSinWhere)
@@ -372,6 +392,51 @@ TEST_P(PruebaQuery, DosPuestosNuncaRecibenLaMismaClave)
     EXPECT_EQ(cuento(), 2 * kPorPuesto);
 }
 
+TEST_P(PruebaQuery, DosPuestosGuardandoEnSusTransaccionesNuncaCompartenClave)
+{
+    // Each key allocated inside the workstation's own save (key, then the row's UPDATE, one
+    // transaction), with and without a unique index on the key.
+    constexpr int kPorPuesto = 25;
+    for (const bool con_indice : {false, true}) {
+        db().ejecuto(QStringLiteral("delete from T"));
+        if (con_indice)
+            db().ejecuto(QStringLiteral("create unique index TU on T (codigo)"));
+        std::vector<int> claves[2];
+        std::atomic<bool> fallo{false};
+        auto puesto = [&](int i) {
+            auto c = otra_conexion();
+            if (!c) {
+                fallo = true;
+                return;
+            }
+            TVtxQuery q(*c);
+            try {
+                for (int n = 0; n < kPorPuesto; ++n) {
+                    Transaccion t(*c);
+                    const int clave = q.ProximoCodigo(QStringLiteral("T"), 0, QStringLiteral("codigo"));
+                    q.SQL.Clear();
+                    q.SQL.Add(QStringLiteral("update T set nombre = 'puesto %1' where codigo = %2").arg(i).arg(clave));
+                    q.ExecSQL();
+                    t.commit();
+                    claves[i].push_back(clave);
+                }
+            } catch (const ErrorBase& e) {
+                ADD_FAILURE() << e.texto().toStdString();
+                fallo = true;
+            }
+        };
+        std::thread a(puesto, 0), b(puesto, 1);
+        a.join();
+        b.join();
+        ASSERT_FALSE(fallo);
+        std::set<int> todas(claves[0].begin(), claves[0].end());
+        todas.insert(claves[1].begin(), claves[1].end());
+        EXPECT_EQ(todas.size(), static_cast<size_t>(2 * kPorPuesto)) << con_indice;
+        EXPECT_EQ(*todas.rbegin(), 2 * kPorPuesto) << con_indice;     // no number skipped
+        EXPECT_EQ(cuento(QStringLiteral("nombre like 'puesto %'")), 2 * kPorPuesto) << con_indice;
+    }
+}
+
 TEST_P(PruebaQuery, ReGuardadoEnTransaccionNoMuestraLaFilaVacia)
 {
     inserto(15, QStringLiteral("quince"), 3.5);
@@ -425,6 +490,62 @@ TEST_P(PruebaQuery, EstampasDeCambioDeTablas)
     EXPECT_TRUE(q.Datos_Vigentes(QStringLiteral("T")));
     TVtxQuery apagada(db());
     EXPECT_TRUE(apagada.Datos_Vigentes(QStringLiteral("T")));
+}
+
+TEST_P(PruebaQuery, InsertoFilasEnLotesGuardaLoMismoQueFilaPorFila)
+{
+    // Texts and numbers that a multi-row statement could store differently: accents, quotes,
+    // backslashes, emoji, line breaks, empty texts, NULLs, negative and tiny numbers.
+    struct Caso { const char* nombre; bool nulo; double importe; };
+    const Caso casos[] = {
+        {"Peñarol ñandú ÁÉÍÓÚ", false, 1.5},
+        {"O'Higgins ''dos''", false, -0.25},
+        {"a\\b \"c\" ;--", false, 0},
+        {"camión 🚚 🇺🇾", false, 1e-6},
+        {"dos\nlíneas\r\ny tab\t", false, 123456789.125},
+        {"", false, -0.0},
+        {"", true, 7},
+        {"),(99,'inyección',0", false, 2},
+    };
+    db().ejecuto(QStringLiteral("create table T2 (codigo integer, nombre varchar(40), importe DOUBLE PRECISION)"));
+    TVtxQuery q(db());
+    QStringList filas;
+    int codigo = 0;
+    for (const Caso& c : casos) {
+        const QString valores = QStringLiteral("(%1,%2,%3)").arg(++codigo).arg(
+            c.nulo ? QStringLiteral("NULL") : q.StrQuoted(QString::fromUtf8(c.nombre)), q.FloatToStr(c.importe));
+        filas << valores;
+        q.SQL.Clear();
+        q.SQL.Add(QStringLiteral("insert into T2 (codigo,nombre,importe) values ") + valores);
+        q.ExecSQL();
+    }
+    gl_lista_sql.clear();
+    q.log = true;
+    inserto_filas(q, QStringLiteral("insert into T (codigo,nombre,importe) values"), filas, 3);
+    EXPECT_EQ(gl_lista_sql.size(), 2 * 3);   // 8 rows by 3: three statements
+    gl_lista_sql.clear();
+    inserto_filas(q, QStringLiteral("insert into T (codigo,nombre,importe) values"), {}, 3);
+    EXPECT_TRUE(gl_lista_sql.isEmpty());
+    q.log = false;
+    auto leo = [&](const char* tabla) {
+        std::vector<std::tuple<int, bool, QString, double>> r;
+        TVtxQuery l(db());
+        l.SQL.Add(QStringLiteral("select codigo, nombre, importe from %1 order by codigo").arg(QLatin1String(tabla)));
+        for (l.Open(); !l.Eof(); l.Next())
+            r.emplace_back(l.Fields(0).AsInteger(), l.Fields(1).IsNull(), l.Fields(1).AsString(), l.Fields(2).AsFloat());
+        return r;
+    };
+    const auto en_lotes = leo("T");
+    ASSERT_EQ(en_lotes.size(), std::size(casos));
+    EXPECT_EQ(en_lotes, leo("T2"));
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        EXPECT_EQ(std::get<1>(en_lotes[i]), casos[i].nulo) << i;
+        if (!casos[i].nulo)
+            EXPECT_EQ(std::get<2>(en_lotes[i]), QString::fromUtf8(casos[i].nombre)) << i;
+        EXPECT_DOUBLE_EQ(std::get<3>(en_lotes[i]), casos[i].importe) << i;
+    }
+    // A row that fails fails its statement, like the row alone would.
+    EXPECT_THROW(inserto_filas(q, QStringLiteral("insert into NO_EXISTE (codigo) values"), {QStringLiteral("(1)")}), ErrorBD);
 }
 
 INSTANCIO_MOTORES(PruebaQuery);

@@ -38,6 +38,44 @@ TEST_P(SaldosCrt, MarcaDeSaldoAlGuardarElCrt)
     }
 }
 
+TEST_P(SaldosCrt, MarcasDeVariasLineasALaVezComoLineaPorLinea)
+{
+    // Several CRTs of several lines, recomputed together, give every line the mark the one-line
+    // rule gives it; a line named twice or of no CRT changes nothing, a line left out keeps its mark.
+    const int uno = guardo_crt(QStringLiteral("VARIAS-1"), 1, {10, 10, 10});
+    const int dos = guardo_crt(QStringLiteral("VARIAS-2"), 1, {0.8, 10, 10, 0});
+    const int fuera = guardo_crt(QStringLiteral("VARIAS-3"), 1, {3});
+    struct Afectacion { int crt; int linea; double bultos; };
+    const Afectacion afectaciones[] = {
+        {uno, 2, 4}, {uno, 2, 6}, {uno, 3, 4}, {uno, 3, 5.999},
+        {dos, 1, 0.1}, {dos, 1, 0.7}, {dos, 2, 7}, {dos, 2, 7}, {dos, 3, 9.9995},
+        {fuera, 1, 3},
+    };
+    int mic = 0;
+    for (const Afectacion& a : afectaciones)
+        afecto(++mic, a.crt, a.linea, a.bultos);
+    std::vector<std::pair<int, int>> lineas;
+    for (int l = 1; l <= 3; ++l)
+        lineas.emplace_back(uno, l);
+    for (int l = 1; l <= 4; ++l)
+        lineas.emplace_back(dos, l);
+    lineas.emplace_back(uno, 2);      // named twice
+    lineas.emplace_back(uno, 99);     // a line the CRT does not have
+    const QString marcas = QStringLiteral("select saldo from TR600003 order by numero, linea");
+    ejecuto(QStringLiteral("update TR600003 set saldo=7"));
+    obj->actualizo_saldos_de_lineas(lineas);
+    const QStringList juntas = columna(marcas);
+    ejecuto(QStringLiteral("update TR600003 set saldo=7"));
+    for (const auto& [c, l] : lineas)
+        obj->actualizo_saldo_de_la_linea(c, l);
+    EXPECT_EQ(juntas, columna(marcas));
+    EXPECT_EQ(juntas, (QStringList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"),
+                                   QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("7")}));
+    // Nothing to recompute writes nothing.
+    obj->actualizo_saldos_de_lineas({});
+    EXPECT_EQ(juntas, columna(marcas));
+}
+
 TEST_P(SaldosCrt, SaldoDeLaLinea)
 {
     const int cod = guardo_crt(QStringLiteral("S-1"), 1, {0.8, 5});

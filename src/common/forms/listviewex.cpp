@@ -5,6 +5,9 @@
 #include <QHeaderView>
 #include <QStyle>
 
+#include <algorithm>
+#include <utility>
+
 namespace dravolt {
 
 namespace {
@@ -92,13 +95,12 @@ void TListViewEx::reordeno(const std::vector<int>& orden)
     // The rows move whole, with their code, check box and selection.
     QTreeWidgetItem* actual = currentItem();
     const QList<QTreeWidgetItem*> seleccion = selectedItems();
-    std::vector<QTreeWidgetItem*> filas;
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        filas.push_back(topLevelItem(i));
-    while (topLevelItemCount() > 0)
-        takeTopLevelItem(topLevelItemCount() - 1);
+    const QList<QTreeWidgetItem*> filas = invisibleRootItem()->takeChildren();
+    QList<QTreeWidgetItem*> ordenadas;
+    ordenadas.reserve(static_cast<qsizetype>(orden.size()));
     for (int i : orden)
-        addTopLevelItem(filas[static_cast<size_t>(i)]);
+        ordenadas << filas[i];
+    addTopLevelItems(ordenadas);
     for (QTreeWidgetItem* s : seleccion)
         s->setSelected(true);
     if (actual)
@@ -127,7 +129,7 @@ void TListViewEx::agrego_clave(const QString& texto_item, const QString& clave)
     item->setData(0, kRolCodigo, clave);
     if (m_casillas)
         item->setCheckState(0, Qt::Unchecked);
-    addTopLevelItem(item);
+    agrego_item(item);
 }
 
 void TListViewEx::agrego_fila(const QStringList& columnas, int codigo, bool marcado)
@@ -136,37 +138,72 @@ void TListViewEx::agrego_fila(const QStringList& columnas, int codigo, bool marc
     for (QString& c : celdas)
         if (es_texto_fecha_cero(c))
             c.clear();  // "no date" is an empty cell, never 30/12/1899
-    auto* item = new QTreeWidgetItem(celdas);
+    // The texts set from the last column back: the item makes room for every column at once.
+    auto* item = new QTreeWidgetItem;
+    for (qsizetype i = celdas.size() - 1; i >= 0; --i)
+        item->setText(static_cast<int>(i), celdas[i]);
     for (int i = 0; i < celdas.size(); ++i)
         if (TagColumna(i) == ClaveNumero)
             item->setTextAlignment(i, alineacion(i));
     item->setData(0, kRolCodigo, codigo);
     if (m_casillas)
         item->setCheckState(0, marcado ? Qt::Checked : Qt::Unchecked);
-    if (m_en_lote && m_en_cambios)
-        m_lote << item;
+    agrego_item(item);
+}
+
+void TListViewEx::agrego_item(QTreeWidgetItem* item)
+{
+    if (m_cambios > 0)
+        m_pendientes << item;
     else
         addTopLevelItem(item);
 }
 
+void TListViewEx::paso_pendientes()
+{
+    if (m_pendientes.isEmpty())
+        return;
+    const QList<QTreeWidgetItem*> filas = std::exchange(m_pendientes, {});
+    addTopLevelItems(filas);
+}
+
+QTreeWidgetItem* TListViewEx::ultima_fila() const
+{
+    if (!m_pendientes.isEmpty())
+        return m_pendientes.last();
+    return topLevelItemCount() > 0 ? topLevelItem(topLevelItemCount() - 1) : nullptr;
+}
+
+void TListViewEx::limpio()
+{
+    qDeleteAll(std::exchange(m_pendientes, {}));
+    clear();
+}
+
 void TListViewEx::comienzo_cambios()
 {
-    setUpdatesEnabled(false);
-    m_en_cambios = true;
+    if (m_cambios++ == 0)
+        setUpdatesEnabled(false);
 }
 
 void TListViewEx::termino_cambios()
 {
-    m_en_cambios = false;
-    if (!m_lote.isEmpty()) {
-        addTopLevelItems(m_lote);
-        m_lote.clear();
-    }
+    // A caller may end more often than it began: the list is then simply up to date.
+    m_cambios = std::max(0, m_cambios - 1);
+    if (m_cambios > 0)
+        return;
+    paso_pendientes();
     setUpdatesEnabled(true);
+}
+
+TListViewEx::~TListViewEx()
+{
+    qDeleteAll(m_pendientes);
 }
 
 void TListViewEx::ordeno()
 {
+    paso_pendientes();
     QStringList textos;
     for (int i = 0; i < topLevelItemCount(); ++i)
         textos << topLevelItem(i)->text(0);
@@ -175,6 +212,7 @@ void TListViewEx::ordeno()
 
 void TListViewEx::selecciono(int indice)
 {
+    paso_pendientes();
     if (indice < 0 || indice >= topLevelItemCount()) {
         clearSelection();
         setCurrentItem(nullptr);

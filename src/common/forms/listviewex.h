@@ -48,40 +48,40 @@ public:
     // The code of the current row; -1 when there is none.
     int codigo_actual() const;
 
-    // ListaItems
-    void limpio() override
-    {
-        qDeleteAll(m_lote);
-        m_lote.clear();
-        clear();
-    }
+    // ListaItems. Between comienzo_cambios and termino_cambios the rows added wait and enter the
+    // view together at the end (one insertion instead of one per row); cantidad counts them, and
+    // ordeno and selecciono put them in first.
+    void limpio() override;
     void agrego(const QString& texto, int codigo) override;
     void agrego_clave(const QString& texto, const QString& clave) override;
     void agrego_fila(const QStringList& columnas, int codigo, bool marcado) override;
     void ordeno() override;
-    int cantidad() const override { return topLevelItemCount(); }
+    int cantidad() const override { return topLevelItemCount() + static_cast<int>(m_pendientes.size()); }
     void selecciono(int indice) override;
     void comienzo_cambios() override;
     void termino_cambios() override;
 
-    // Rows added between comienzo_cambios and termino_cambios reach the list all at once at the
-    // end (a long fill is then much faster). Off by default: a list that looks at its last row
-    // while it is filled (to give it an icon) must leave it off.
-    void setAgregoEnLote(bool en_lote) { m_en_lote = en_lote; }
+    ~TListViewEx() override;
 
     std::vector<TItemValue> SortedList;     // the keys of the last sort, in their new order
+
+protected:
+    // The row added last (still waiting, or in the view); none when the list is empty.
+    QTreeWidgetItem* ultima_fila() const;
 
 private:
     void reordeno(const std::vector<int>& orden);
     Qt::Alignment alineacion(int columna) const;
+    void agrego_item(QTreeWidgetItem* item);
+    void paso_pendientes();
+
+    QList<QTreeWidgetItem*> m_pendientes;
+    int m_cambios = 0;
 
     bool FSorted = false;
     bool FAscend = true;
     bool m_casillas = false;
     std::vector<int> m_tags;
-    bool m_en_lote = false;
-    bool m_en_cambios = false;
-    QList<QTreeWidgetItem*> m_lote;
 };
 
 }  // namespace dravolt

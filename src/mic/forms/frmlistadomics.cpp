@@ -136,7 +136,6 @@ TfrmListadoMics::TfrmListadoMics(QWidget* parent) : QDialog(parent)
                           QStringLiteral("Ciudad Entrega"), QStringLiteral("Aduana Entrada"), QStringLiteral("Lugar Operativo Entrada"),
                           QStringLiteral("Aduana Destino"), QStringLiteral("Lugar Operativo Destino"), QStringLiteral("Fecha Cruce")});
     LVMics->setSorted(true);
-    LVMics->setAgregoEnLote(true);
     LVMics->setTagColumna(2, 1);
     PopupMenu1 = menu_de_lista(LVMics, "PopupMenu1");
     VerCRTS1 = item_menu(PopupMenu1, "VerCRTS1", QStringLiteral("Ver CRTS"));
@@ -225,7 +224,6 @@ TfrmListadoMercaderiaPorTractor::TfrmListadoMercaderiaPorTractor(QWidget* parent
                          QStringLiteral("Tipo"), QStringLiteral("Empresa"), QStringLiteral("Crt"), QStringLiteral("Linea"),
                          QStringLiteral("Mercaderia")});
     lista->setTagColumna(7, 1);
-    lista->setAgregoEnLote(true);
     todo->addWidget(lista, 1);
     btnExcel = boton(this, "btnExcel", QStringLiteral("Excel"));
     btnVistaPrevia = boton(this, "btnVistaPrevia", QStringLiteral("Vista previa"));
@@ -326,7 +324,6 @@ TfrmListadoMICCRT::TfrmListadoMICCRT(QWidget* parent) : QDialog(parent)
                             QStringLiteral("Linea"), QStringLiteral("Kilos"), QStringLiteral("Bultos")});
     for (int c : {4, 5, 6})
         listaCRT->setTagColumna(c, 1);
-    listaCRT->setAgregoEnLote(true);
     todo->addWidget(listaCRT, 1);
     resize(900, 560);
 

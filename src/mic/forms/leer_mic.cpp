@@ -32,7 +32,7 @@ public:
     using TListViewEx::TListViewEx;
     void imagen_ultima_fila(int indice) override
     {
-        if (QTreeWidgetItem* it = topLevelItem(topLevelItemCount() - 1))
+        if (QTreeWidgetItem* it = ultima_fila())
             it->setIcon(0, icono_estado(indice));
     }
     // The state icons, painted once.

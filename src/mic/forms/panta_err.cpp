@@ -23,7 +23,7 @@ public:
     using TListViewEx::TListViewEx;
     void imagen_ultima_fila(int indice) override
     {
-        QTreeWidgetItem* it = topLevelItem(topLevelItemCount() - 1);
+        QTreeWidgetItem* it = ultima_fila();
         if (!it)
             return;
         it->setData(0, kRolIcono, indice);
