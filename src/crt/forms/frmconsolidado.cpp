@@ -93,7 +93,7 @@ void TfrmConsolidado::muestro_duas()
                                false);
         if (d.operacion == QLatin1String("B")) {
             // Marked for removal at customs: shown struck out until customs accepts it.
-            QTreeWidgetItem* fila = listaDuas->ultima_fila();
+            QTreeWidgetItem* fila = listaDuas->topLevelItem(listaDuas->topLevelItemCount() - 1);
             QFont f = fila->font(0);
             f.setStrikeOut(true);
             for (int c = 0; c < listaDuas->columnCount(); ++c)
