@@ -3,6 +3,7 @@
 #include "app/forms/acciones_configuracion.h"
 #include "app/forms/acciones_consolidado.h"
 #include "app/forms/acciones_crt.h"
+#include "app/forms/acciones_documentos.h"
 #include "app/forms/acciones_correo.h"
 #include "office/cliente_correo.h"
 #include "app/forms/acciones_exportacion.h"
@@ -83,6 +84,8 @@ int main(int argc, char* argv[])
     instalo_acciones_correo(*principal);
     instalo_acciones_mic_web(*principal);
     instalo_acciones_mic(*principal);
+    instalo_servicios_documentos();
+    instalo_acciones_documentos(*principal);
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;
