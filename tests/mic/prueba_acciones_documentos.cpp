@@ -124,6 +124,7 @@ protected:
             Mic_CRT& c = m.crts.agrego_crt(cod_crt);
             c.numero_dna = 3;
             c.operacion = QStringLiteral("M");
+            c.operacion_dna = QStringLiteral("X");      // stored as it is
             Mic_linea& l = c.lineas.agrego_linea(1);
             l.bultos = 1;
             l.pesobruto = 10;
@@ -131,6 +132,7 @@ protected:
             l.tipoBulto = QStringLiteral("BX");
             l.numerado = true;
             l.operacion = QStringLiteral("M");
+            l.operacion_dna = QStringLiteral("X");
         }
         EXPECT_TRUE(m.salvo(false));
         if (!dna.isEmpty())

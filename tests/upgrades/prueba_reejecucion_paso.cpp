@@ -21,6 +21,9 @@ protected:
         PruebaPasos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // A new installation's databases with the program's objects, every step applied.
+        cargo_sql_inicial(dna(), QStringLiteral("dna"));
+        creo_objetos(mic(), dna());
         ASSERT_EQ(corro_pendientes(), QString());
         ASSERT_EQ(nivel(), 80);
         // A rule that step 28 sets to "transito" whenever it runs.
@@ -37,7 +40,7 @@ protected:
         QAction* a = ventana.busco_accion(QStringLiteral("EjecutarActualizaciones"));
         ASSERT_NE(a, nullptr);
         ASSERT_TRUE(a->isEnabled());
-        grabador.respondo({respuesta});
+        grabador.por_defecto = respuesta;
         PasosDialogos pasos;
         pasos.luego<QInputDialog>([&](QInputDialog* d) {
             EXPECT_EQ(d->windowTitle(), "Numero de la actualizacion a ejecutar");
