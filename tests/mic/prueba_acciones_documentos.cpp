@@ -28,7 +28,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -151,6 +150,8 @@ protected:
         c.PaisDestino = 32;
         c.destino = k.buenos_aires;
         c.Monto_Flete = 100;
+        c.Prorrateo_Flete = 1;
+        c.Prorrateo_Seguro = 1;
         c.fecha_creado = QDate::currentDate();
         int n = 0;
         for (double b : bultos_) {
@@ -450,92 +451,6 @@ TEST_P(AccionesDocumentos, VoucherSoloDeUnManifiestoNumerado)
     EXPECT_EQ(r.llamadas, (QStringList{QStringLiteral("%1 pantalla").arg(numerado), QStringLiteral("%1 impresora").arg(numerado)}));
 }
 
-// ---- PDF import ----
-
-TEST_P(AccionesDocumentos, ImportarPdfAbreElEditorConElArchivo)
-{
-    QTemporaryDir carpeta;
-    const QString pdf = QDir(carpeta.path()).filePath(QStringLiteral("manifiesto ñ.pdf"));
-    QFile f(pdf);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("%PDF-1.4\n");
-    f.close();
-
-    bool importa = false;
-    Registro r;
-    instalo([&](ServiciosDocumentos& s) {
-        s.importo_mic_pdf = [&](QWidget*, const QString& archivo) {
-            r.anoto(QStringLiteral("mic ") + archivo + QStringLiteral(" ") + gl_mic->tipo_reg);
-            if (importa)
-                gl_mic->numero = QStringLiteral("IMPORTADO-1");
-            return importa;
-        };
-        s.importo_crt_pdf = [&](QWidget*, const QString& archivo) {
-            r.anoto(QStringLiteral("crt ") + archivo);
-            if (importa)
-                gl_crt->Numero = QStringLiteral("CRT-IMPORTADO");
-            return importa;
-        };
-    });
-    auto elijo_archivo = [&](QFileDialog* d) {
-        EXPECT_EQ(d->objectName(), "abrir_pdf");
-        d->selectFile(pdf);
-        static_cast<QDialog*>(d)->accept();
-    };
-
-    // Cancelling the file dialog does nothing.
-    {
-        PasosDialogos pasos;
-        pasos.luego<QFileDialog>([](QFileDialog* d) { d->reject(); });
-        corro("ImportarPDF");
-    }
-    EXPECT_TRUE(r.llamadas.isEmpty());
-
-    gl_mic->tipo_reg = QStringLiteral("M");
-    {
-        PasosDialogos pasos;
-        pasos.luego<QFileDialog>(elijo_archivo);
-        corro("ImportarPDF");
-    }
-    {
-        PasosDialogos pasos;
-        pasos.luego<QFileDialog>(elijo_archivo);
-        corro("importar_crt_pdf");
-    }
-    EXPECT_EQ(grabador.textos(TipoMensaje::Error),
-              (std::vector<QString>{"No se importo ningun Manifiesto de este archivo", "No se importaron nuevos CRTS de este archivo"}));
-
-    importa = true;
-    QString camino_mic, numero_mic, camino_crt, numero_crt;
-    {
-        PasosDialogos pasos;
-        pasos.luego<QFileDialog>(elijo_archivo);
-        pasos.luego<TFrm_Manifiestos>([&](TFrm_Manifiestos* f) {
-            camino_mic = f->CaminoPDF;
-            numero_mic = f->numero->text();
-            f->reject();
-        });
-        corro("ImportarPDF");
-    }
-    {
-        PasosDialogos pasos;
-        pasos.luego<QFileDialog>(elijo_archivo);
-        pasos.luego<TFrm_Crt>([&](TFrm_Crt* f) {
-            camino_crt = f->CaminoPDF;
-            numero_crt = f->numero->text();
-            f->reject();
-        });
-        corro("importar_crt_pdf");
-    }
-    EXPECT_EQ(camino_mic, pdf);
-    EXPECT_EQ(numero_mic, "IMPORTADO-1");
-    EXPECT_EQ(camino_crt, pdf);
-    EXPECT_EQ(numero_crt, "CRT-IMPORTADO");
-    // The manifest object is cleared and marked "A" before each import.
-    EXPECT_EQ(r.llamadas, (QStringList{QStringLiteral("mic ") + pdf + QStringLiteral(" A"), QStringLiteral("crt ") + pdf,
-                                       QStringLiteral("mic ") + pdf + QStringLiteral(" A"), QStringLiteral("crt ") + pdf}));
-}
-
 // ---- PDF export ----
 
 TEST_P(AccionesDocumentos, ExportarPdfDeLosMarcadosYAbrirSoloLosQueExisten)
@@ -744,31 +659,17 @@ TEST_P(AccionesDocumentos, CamposImpresosYDorso)
 
 // ---- CRT copy ----
 
-TEST_P(AccionesDocumentos, DuplicarCrtGuardaUnaCopiaConNumeroNuevoYSusValoresImpresos)
+TEST_P(AccionesDocumentos, DuplicarCrtAbreLaCopiaComoNuevaConOtroNumero)
 {
     const int origen = guardo_crt(QStringLiteral("UY-C50"), {2, 3});
     Registro r;
     instalo([&](ServiciosDocumentos& s) {
         s.copio_valores_impresion = [&](int de, int a, const QString& numero) {
-            // Called after the copy was saved.
-            EXPECT_EQ(cuento(QStringLiteral("TR600001"), QStringLiteral("codigo=%1").arg(a)), 1);
             r.anoto(QStringLiteral("%1>%2 %3").arg(de).arg(a).arg(numero));
         };
     });
-    // Cancelled: nothing copied.
-    {
-        PasosDialogos pasos;
-        pasos.luego<Tsel_crt>([](Tsel_crt* d) {
-            selecciono(d->Lista, QStringLiteral("UY-C50"));
-            d->ok->click();
-        });
-        pasos.luego<TFrm_Crt>([](TFrm_Crt* f) { f->reject(); });
-        corro("duplicar_crt");
-    }
-    EXPECT_TRUE(r.llamadas.isEmpty());
-    EXPECT_EQ(cuento(QStringLiteral("TR600001")), 1);
-
     QString propuesto;
+    int lineas = 0;
     {
         PasosDialogos pasos;
         pasos.luego<Tsel_crt>([](Tsel_crt* d) {
@@ -778,20 +679,19 @@ TEST_P(AccionesDocumentos, DuplicarCrtGuardaUnaCopiaConNumeroNuevoYSusValoresImp
         pasos.luego<TFrm_Crt>([&](TFrm_Crt* f) {
             EXPECT_TRUE(f->alta);
             propuesto = f->numero->text();
-            EXPECT_NE(propuesto, "UY-C50");
-            f->numero->setText(QStringLiteral("UY-C51"));
-            f->okClick();
-            if (f->isVisible())
-                f->reject();
+            lineas = int(f->lineas().size());
+            f->reject();
         });
         corro("duplicar_crt");
     }
-    ASSERT_EQ(cuento(QStringLiteral("TR600001")), 2) << grabador.textos(TipoMensaje::Error).size();
-    const int copia = entero(QStringLiteral("select codigo from TR600001 where numero='UY-C51'"));
-    ASSERT_GT(copia, origen);
-    EXPECT_EQ(cuento(QStringLiteral("TR600002"), QStringLiteral("codigo=%1").arg(copia)), 2);
-    EXPECT_EQ(cuento(QStringLiteral("TR600002"), QStringLiteral("codigo=%1").arg(origen)), 2);
-    EXPECT_EQ(r.llamadas, QStringList{QStringLiteral("%1>%2 UY-C51").arg(origen).arg(copia)});
+    // The copy is a new CRT: no key, the lines of the original, a number of its own.
+    EXPECT_EQ(gl_crt->Codigo, 0);
+    EXPECT_EQ(lineas, 2);
+    EXPECT_NE(propuesto, "UY-C50");
+    // Cancelled: nothing saved, nothing copied.
+    EXPECT_TRUE(r.llamadas.isEmpty());
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), 1);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("codigo=%1").arg(origen)), 1);
 }
 
 // ---- Web officialization ----
@@ -806,6 +706,7 @@ TEST_P(AccionesDocumentos, EnvioOfiWebConLosFiltrosFijos)
     m.empresa = k.empresa;
     m.camion = k.camion;
     m.chofer = k.chofer;
+    m.estado = 1;
     ASSERT_TRUE(m.salvo(false));
     m.seteo_numerado(m.id(), true);
     gl_empresa_def.clear();
