@@ -339,6 +339,9 @@ TEST_P(ExportoPdf, DesdeLaVentanaPrincipalConElSelector)
 {
     manifiesto_de(1, 2);
     crt_con_lineas(31, QStringLiteral("UY/31"), {{1.0, 1}});
+    // What the pickers list: manifests crossed lately, CRTs with a balance.
+    en_mic(QStringLiteral("update TR600007 set fecha_cruce = '%1'").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    en_mic(QStringLiteral("update TR600003 set saldo = 1"));
     QStringList abiertos;
     const AbridorEscritorio anterior = instalo_abridor_escritorio([&](const QString& a) {
         abiertos << a;
