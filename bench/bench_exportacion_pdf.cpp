@@ -46,9 +46,18 @@ void manifiesto_de(DBConn& M, int cod, int n)
                           .arg(c)
                           .arg(l));
     }
-    M.ejecuto(QStringLiteral("insert into TR600007 (codigo, numero, empresa, pais_destino, tipo, fecha_emision) "
-                             "values (%1, 'M-%1', 1, 32, 1, '20240302')")
+    for (const char* s : {
+             "insert into TR600010 (codigo, nro_doc_ext, nro_permiso, nro_seguro, vencimiento_seguro) values (1, 'EXT1', 'P1', 'S1', '20301231')",
+             "insert into TR600028 (codigo, nombre, nro_doc) values (1, 'CHOFER', '1234567-8')",
+             "insert into TR600006 (codigo, nombre, direccion, pais, rol) values (1, 'DUENO', 'DIR', 858, 'R1')",
+             "insert into TR600005 (codigo, matricula, propietario, marca, ano, chassis) values (1, 'SAA1234', 1, 'VOLVO', 2020, 'CH1')",
+             "insert into TR600011 (codigo, matricula, tipo) values (1, 'SAB9999', 1)",
+         })
+        M.ejecuto(QString::fromLatin1(s));
+    M.ejecuto(QStringLiteral("insert into TR600007 (codigo, numero, empresa, camion, semi, chofer, pais_destino, tipo, "
+                             "fecha_emision, aduana_partida, aduana_ingreso) values (%1, 'M-%1', 1, 1, 1, 1, 32, 1, '20240302', 1, 0)")
                   .arg(cod));
+    M.ejecuto(QStringLiteral("insert into TR600016 (codigo, orden, pais) values (%1, 0, 76)").arg(cod));
     for (int i = 0; i < n; ++i) {
         const int c = 100 + i;
         M.ejecuto(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, operacion) values (%1, %2, %3, 'A')")
