@@ -78,17 +78,6 @@ int main(int argc, char** argv)
         impresion_crt() = ImpresionCrt{};
         const int cod = crt_grande(500);
         int copia = 0;
-        QElapsedTimer reloj;
-        // Each side is timed five times and its fastest run kept, so that a busy machine weighs less.
-        auto minimo = [&](const std::function<void()>& paso) {
-            double mejor = 1e9;
-            for (int i = 0; i < 5; ++i) {
-                reloj.restart();
-                paso();
-                mejor = std::min(mejor, reloj.nsecsElapsed() / 1e9);
-            }
-            return mejor;
-        };
         const double objeto = minimo([&] {
             gl_crt->cargo(cod);
             gl_crt->poner_id_cero();

@@ -123,17 +123,6 @@ int main(int argc, char** argv)
             throw ErrorBase(QStringLiteral("la exportacion no escribio el pdf"));
         const int hojas = gl_datos->cantidad_hojas_continuacion(1);
 
-        QElapsedTimer reloj;
-        // Each side is timed five times and its fastest run kept, so that a busy machine weighs less.
-        auto minimo = [&](const std::function<void()>& paso) {
-            double mejor = 1e9;
-            for (int i = 0; i < 5; ++i) {
-                reloj.restart();
-                paso();
-                mejor = std::min(mejor, reloj.nsecsElapsed() / 1e9);
-            }
-            return mejor;
-        };
         const double exportacion = minimo([&] {
             if (exporto_mic_pdf(1).isEmpty())
                 throw ErrorBase(QStringLiteral("la exportacion no escribio el pdf"));

@@ -9,7 +9,25 @@
 #include "common/vtxquery.h"
 #include "crt/te_crt.h"
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <functional>
+
 namespace dravolt::bench {
+
+// The fastest of five runs of `paso`, in seconds, so that a busy machine weighs less.
+inline double minimo(const std::function<void()>& paso)
+{
+    QElapsedTimer reloj;
+    double mejor = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        reloj.restart();
+        paso();
+        mejor = std::min(mejor, reloj.nsecsElapsed() / 1e9);
+    }
+    return mejor;
+}
 
 inline void preparo(DBConn& M, DBConn& D)
 {
