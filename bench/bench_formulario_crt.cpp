@@ -3,6 +3,7 @@
 // crt::salvo of the same CRT (target at most 1.5x), and the picker with "Listar Todos" on 10,000
 // CRTs into its list view against the raw select of the same rows (target at most 2x). Runs
 // offscreen; prints times and ratios.
+#include "crt_bench.h"
 #include "entorno_bench.h"
 
 #include "app/objetos.h"
@@ -27,61 +28,9 @@
 
 using namespace dravolt;
 
+using namespace dravolt::bench;
+
 namespace {
-
-void preparo(DBConn& M, DBConn& D)
-{
-    bench::ejecuto_archivos(M, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/main"));
-    bench::ejecuto_archivos(D, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/dna"));
-    creo_objetos(M, D);
-    Tt t;
-    t.cons_act = std::make_unique<TVtxQuery>(M);
-    t.cons_act1 = std::make_unique<TVtxQuery>(M);
-    t.cons_act_exec = std::make_unique<TVtxQuery>(M);
-    t.ult_act = t.doy_ultima_actualizacion();
-    for (int n = 16; n <= 80; ++n)
-        if (t.ult_act == n - 1)
-            t.ejecutarActualizacion(n, true);
-    for (const char* s : {
-             "insert into TR600110 (codigo, nombre, direccion, ciudad, pais, nro_doc) values (1, 'EMPRESA', 'D', 'C', 858, '1')",
-             "insert into TR600111 (id_empresa, id_categoria) values (1, 3)",
-             "insert into TR600001 (codigo, nombre, pais, CIUNOM) values (1, 'REMITENTE', 858, 'MONTEVIDEO')",
-             "insert into iclientes (codigo, nombre, direccion, pais, numerodocumento) values (1, 'REMITENTE', 'D', 858, '2')",
-             "insert into TR600001 (codigo, nombre, pais, CIUNOM) values (2, 'DESTINO', 32, 'BUENOS AIRES')",
-             "insert into iclientes (codigo, nombre, direccion, pais, numerodocumento) values (2, 'DESTINO', 'D', 32, '3')",
-             "insert into TR600098 (codigo, pais, nombre) values (1, 32, 'BUENOS AIRES')",
-         })
-        M.ejecuto(QString::fromLatin1(s));
-}
-
-int crt_grande(int lineas)
-{
-    crt& c = *gl_crt;
-    c.inicializo();
-    c.Numero = QStringLiteral("GRANDE-1");
-    c.empresa = 1;
-    c.remitente = 1;
-    c.destinatario = 2;
-    c.PaisOrigen = 858;
-    c.PaisDestino = 32;
-    c.destino = 1;
-    c.Monto_Flete = 1000;
-    c.Prorrateo_Flete = 1;
-    c.Prorrateo_Seguro = 1;
-    for (int l = 1; l <= lineas; ++l) {
-        crt_lin& x = c.add();
-        x.linea = l;
-        x.bultos = 2;
-        x.pesobruto = 20;
-        x.valor = 200;
-        x.moneda = 840;
-        x.tipobulto = QStringLiteral("BX");
-        x.setDescripcion(QStringLiteral("MERCADERIA %1\nSEGUNDA LINEA").arg(l));
-    }
-    if (!c.salvo())
-        throw ErrorBase(QStringLiteral("no se guardó el crt"));
-    return c.Codigo;
-}
 
 void muchos_crt(DBConn& M, int cuantos)
 {
@@ -118,17 +67,6 @@ int main(int argc, char** argv)
         preparo(*gl_db_mic, *gl_db_dna);
         impresion_crt() = ImpresionCrt{};
         const int cod = crt_grande(500);
-        QElapsedTimer reloj;
-        // Each side is timed five times and its fastest run kept, so that a busy machine weighs less.
-        auto minimo = [&](const std::function<void()>& paso) {
-            double mejor = 1e9;
-            for (int i = 0; i < 5; ++i) {
-                reloj.restart();
-                paso();
-                mejor = std::min(mejor, reloj.nsecsElapsed() / 1e9);
-            }
-            return mejor;
-        };
         const double objeto = minimo([&] {
             gl_crt->cargo(cod);
             if (!gl_crt->salvo())

@@ -5,6 +5,7 @@
 #include "app/forms/acciones_config_impresion.h"
 #include "app/forms/acciones_consolidado.h"
 #include "app/forms/acciones_crt.h"
+#include "app/forms/acciones_documentos.h"
 #include "app/forms/acciones_correo.h"
 #include "app/forms/acciones_envio_dna.h"
 #include "office/cliente_correo.h"
@@ -98,6 +99,8 @@ int main(int argc, char* argv[])
     instalo_acciones_rearmado(*principal);
     instalo_acciones_envio_dna(*principal);
     instalo_acciones_listados_mic(*principal);
+    instalo_servicios_documentos();
+    instalo_acciones_documentos(*principal);
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;

@@ -226,6 +226,35 @@ void PruebaServiciosMic::ejecuto(const QString& sentencia)
     db().ejecuto(sentencia);
 }
 
+int PruebaServiciosMic::guardo_crt(const QString& numero, std::initializer_list<double> bultos_)
+{
+    crt c(db());
+    c.Numero = numero;
+    c.empresa = k.empresa;
+    c.remitente = k.remitente;
+    c.destinatario = k.destinatario;
+    c.PaisOrigen = 858;
+    c.PaisDestino = 32;
+    c.destino = k.buenos_aires;
+    c.Monto_Flete = 100;
+    c.Prorrateo_Flete = 1;
+    c.Prorrateo_Seguro = 1;
+    c.fecha_creado = QDate::currentDate();
+    int n = 0;
+    for (double b : bultos_) {
+        crt_lin& l = c.add();
+        l.linea = ++n;
+        l.bultos = b;
+        l.pesobruto = 10 * b;
+        l.valor = 100 * b;
+        l.tipobulto = QStringLiteral("BX");
+        l.moneda = 840;
+        l.setDescripcion(QStringLiteral("MERCADERIA ") + QString::number(n));
+    }
+    EXPECT_TRUE(c.salvo());
+    return c.Codigo;
+}
+
 void PruebaServiciosMic::rechazo_inserciones(const QString& tabla)
 {
     if (GetParam() == Motor::PostgreSQL) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,9 @@ protected:
     void TearDown() override;
 
     Claves datos();
+    // A stored CRT of the first company with one line per packages count (weight 10 x packages,
+    // value 100 x packages, "MERCADERIA <n>"). Returns its key.
+    int guardo_crt(const QString& numero, std::initializer_list<double> bultos);
 
     QString texto(const QString& consulta);
     int entero(const QString& consulta);

@@ -1,9 +1,16 @@
 // PDF export of manifests and CRTs from the shipped reference templates and the stored values,
 // checked with poppler's pdfinfo, pdftotext and pdffonts.
 
+#include "app/dialogos_prueba.h"
+#include "app/forms/acciones_documentos.h"
+#include "app/forms/principal.h"
+#include "app/forms/servicios_documentos.h"
 #include "common/ajustes.h"
+#include "common/forms/listviewex.h"
 #include "common/te_config.h"
+#include "crt/forms/sel_crt.h"
 #include "crt/te_crt.h"
+#include "mic/forms/leer_mic.h"
 #include "printing/base_armado.h"
 #include "printing/motor/exportacion_pdf.h"
 #include "printing/te_impresion.h"
@@ -11,7 +18,11 @@
 #include "support/pdf_prueba.h"
 #include "support/utiles_prueba.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -314,6 +325,71 @@ TEST_P(ExportoPdf, ElAbridorReemplazable)
     grabador.por_defecto = false;
     for (const auto& s : servicios)
         EXPECT_EQ(s(999), QString());
+}
+
+// The ticked rows of a picker, by the text of their first column.
+static void marco(TListViewEx* lista, const QStringList& numeros)
+{
+    for (int i = 0; i < lista->topLevelItemCount(); ++i)
+        if (numeros.contains(lista->topLevelItem(i)->text(0)))
+            lista->topLevelItem(i)->setCheckState(0, Qt::Checked);
+}
+
+TEST_P(ExportoPdf, DesdeLaVentanaPrincipalConElSelector)
+{
+    manifiesto_de(1, 2);
+    crt_con_lineas(31, QStringLiteral("UY/31"), {{1.0, 1}});
+    // What the pickers list: manifests crossed lately, CRTs with a balance.
+    en_mic(QStringLiteral("update TR600007 set fecha_cruce = '%1'").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    en_mic(QStringLiteral("update TR600003 set saldo = 1"));
+    QStringList abiertos;
+    const AbridorEscritorio anterior = instalo_abridor_escritorio([&](const QString& a) {
+        abiertos << a;
+        return true;
+    });
+    const ServiciosDocumentos guardados = servicios_documentos();
+    servicios_documentos() = ServiciosDocumentos{};
+    {
+        TPrincipal ventana;
+        instalo_acciones_documentos(ventana);
+        QAction* mics = ventana.busco_accion(QStringLiteral("pdf_manifiesto"));
+        QAction* crts = ventana.busco_accion(QStringLiteral("pdf_crt"));
+        ASSERT_TRUE(mics && crts);
+        EXPECT_FALSE(mics->isEnabled());
+        EXPECT_FALSE(crts->isEnabled());
+        instalo_servicios_documentos();
+        actualizo_acciones_documentos(ventana);
+        EXPECT_TRUE(mics->isEnabled());
+        EXPECT_TRUE(crts->isEnabled());
+        {
+            PasosDialogos pasos;
+            pasos.luego<Tleer_mic>([](Tleer_mic* d) {
+                d->fecha->setCurrentIndex(4);
+                d->cargar_mics();
+                marco(d->Lista, {QStringLiteral("M-1")});
+                d->OKClick();
+            });
+            mics->trigger();
+        }
+        {
+            PasosDialogos pasos;
+            pasos.luego<Tsel_crt>([](Tsel_crt* d) {
+                d->chkTodos->setChecked(true);
+                d->cargo_lista();
+                marco(d->Lista, {QStringLiteral("UY/31")});
+                d->ok->click();
+            });
+            crts->trigger();
+        }
+    }
+    servicios_documentos() = guardados;
+    instalo_abridor_escritorio(anterior);
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+    ASSERT_EQ(abiertos, (QStringList{ruta(QStringLiteral("M-1_MIC.pdf")), ruta(QStringLiteral("UY-31.pdf"))}));
+    EXPECT_EQ(paginas(abiertos[0]).size(), 2);
+    const QStringList crt = paginas(abiertos[1]);
+    ASSERT_EQ(crt.size(), 1);
+    EXPECT_TRUE(crt[0].contains(QStringLiteral("UY/31"))) << crt[0].toStdString();
 }
 
 INSTANCIO_MOTORES(ExportoPdf);

@@ -203,6 +203,10 @@ bool abro_en_escritorio(const QString& archivo)
 {
     if (abridor())
         return abridor()(archivo);
+    // A web address (the versions page) opens in the browser; anything else is a local file.
+    if (archivo.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)
+        || archivo.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        return QDesktopServices::openUrl(QUrl(archivo));
     return QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
 }
 

@@ -49,7 +49,7 @@ QString carpeta_pdf();
 // Empty when the number is empty or made only of dots, or the path would leave the folder.
 QString ruta_pdf(const QString& carpeta, const QString& numero, const QString& sufijo);
 
-// Opening files with the desktop's program for them. The default opener goes through
+// Opening files (and http/https addresses) with the desktop's program for them. The default opener goes through
 // QDesktopServices; tests install one that records. Installing an empty opener restores the
 // default; the previous one is returned.
 using AbridorEscritorio = std::function<bool(const QString& archivo)>;

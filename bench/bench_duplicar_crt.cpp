@@ -1,0 +1,110 @@
+// The copy of a CRT of 500 lines through the main window's duplicar_crt (the picker, the editor
+// filled with the copy, "Aceptar"), against crt::cargo, poner_id_cero and crt::salvo of the same
+// CRT (target at most 1.5x). Runs offscreen on SQLite databases made as a new installation's;
+// prints times and the ratio.
+#include "crt_bench.h"
+
+#include "app/forms/acciones_documentos.h"
+#include "app/forms/principal.h"
+#include "app/forms/servicios_documentos.h"
+#include "common/forms/listviewex.h"
+#include "crt/forms/frm_crt.h"
+#include "crt/forms/sel_crt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace dravolt;
+using namespace dravolt::bench;
+
+namespace {
+
+// Answers the picker (the CRT of that key) and the editor (the number given, then "Aceptar") as
+// they open.
+class Conductor {
+public:
+    Conductor()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { reviso(); });
+        m_timer.start();
+    }
+    int codigo = 0;
+    QString numero;
+
+private:
+    void reviso()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* s = qobject_cast<Tsel_crt*>(w)) {
+            for (int i = 0; i < s->Lista->topLevelItemCount(); ++i)
+                if (TListViewEx::codigo_de(s->Lista->topLevelItem(i)) == codigo)
+                    s->Lista->setCurrentItem(s->Lista->topLevelItem(i));
+            s->ok->click();
+        } else if (auto* f = qobject_cast<TFrm_Crt*>(w)) {
+            f->numero->setText(numero);
+            f->okClick();
+            if (f->isVisible())
+                f->reject();
+        }
+    }
+    QTimer m_timer;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
+    bench::fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
+    return bench::corro([&] {
+        gl_db_mic = std::make_unique<DBConn>();
+        gl_db_dna = std::make_unique<DBConn>();
+        if (!bench::conecto(*gl_db_mic, QStringLiteral("BENCH_MIC")) || !bench::conecto(*gl_db_dna, QStringLiteral("BENCH_DNA")))
+            return 1;
+        preparo(*gl_db_mic, *gl_db_dna);
+        impresion_crt() = ImpresionCrt{};
+        const int cod = crt_grande(500);
+        int copia = 0;
+        const double objeto = minimo([&] {
+            gl_crt->cargo(cod);
+            gl_crt->poner_id_cero();
+            gl_crt->Numero = QStringLiteral("OBJETO-%1").arg(++copia);
+            if (!gl_crt->salvo())
+                throw ErrorBase(QStringLiteral("no se guardó la copia"));
+        });
+
+        TPrincipal ventana;
+        instalo_servicios_documentos();
+        instalo_acciones_documentos(ventana);
+        QAction* duplicar = ventana.busco_accion(QStringLiteral("duplicar_crt"));
+        Conductor conductor;
+        conductor.codigo = cod;
+        const double accion = minimo([&] {
+            const int antes = gl_crt->Codigo;
+            conductor.numero = QStringLiteral("COPIA-%1").arg(++copia);
+            duplicar->trigger();
+            if (gl_crt->Codigo == antes || gl_crt->Numero != conductor.numero)
+                throw ErrorBase(QStringLiteral("duplicar_crt no guardó la copia"));
+        });
+        std::printf("Copia de un CRT de 500 lineas: duplicar_crt %.3f s, cargo+poner_id_cero+salvo %.3f s, razon %.2f "
+                    "(meta <= 1.5)\n",
+                    accion, objeto, accion / objeto);
+        libero_objetos();
+        gl_db_mic.reset();
+        gl_db_dna.reset();
+        return 0;
+    });
+}

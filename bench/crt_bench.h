@@ -1,0 +1,86 @@
+#pragma once
+// What the CRT benchmarks share: databases made as a new installation's (every upgrade run) with
+// a company and two customers, and one big CRT saved through gl_crt.
+
+#include "entorno_bench.h"
+
+#include "app/objetos.h"
+#include "app/tablas.h"
+#include "common/vtxquery.h"
+#include "crt/te_crt.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <functional>
+
+namespace dravolt::bench {
+
+// The fastest of five runs of `paso`, in seconds, so that a busy machine weighs less.
+inline double minimo(const std::function<void()>& paso)
+{
+    QElapsedTimer reloj;
+    double mejor = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        reloj.restart();
+        paso();
+        mejor = std::min(mejor, reloj.nsecsElapsed() / 1e9);
+    }
+    return mejor;
+}
+
+inline void preparo(DBConn& M, DBConn& D)
+{
+    bench::ejecuto_archivos(M, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/main"));
+    bench::ejecuto_archivos(D, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/dna"));
+    creo_objetos(M, D);
+    Tt t;
+    t.cons_act = std::make_unique<TVtxQuery>(M);
+    t.cons_act1 = std::make_unique<TVtxQuery>(M);
+    t.cons_act_exec = std::make_unique<TVtxQuery>(M);
+    t.ult_act = t.doy_ultima_actualizacion();
+    for (int n = 16; n <= 80; ++n)
+        if (t.ult_act == n - 1)
+            t.ejecutarActualizacion(n, true);
+    for (const char* s : {
+             "insert into TR600110 (codigo, nombre, direccion, ciudad, pais, nro_doc) values (1, 'EMPRESA', 'D', 'C', 858, '1')",
+             "insert into TR600111 (id_empresa, id_categoria) values (1, 3)",
+             "insert into TR600001 (codigo, nombre, pais, CIUNOM) values (1, 'REMITENTE', 858, 'MONTEVIDEO')",
+             "insert into iclientes (codigo, nombre, direccion, pais, numerodocumento) values (1, 'REMITENTE', 'D', 858, '2')",
+             "insert into TR600001 (codigo, nombre, pais, CIUNOM) values (2, 'DESTINO', 32, 'BUENOS AIRES')",
+             "insert into iclientes (codigo, nombre, direccion, pais, numerodocumento) values (2, 'DESTINO', 'D', 32, '3')",
+             "insert into TR600098 (codigo, pais, nombre) values (1, 32, 'BUENOS AIRES')",
+         })
+        M.ejecuto(QString::fromLatin1(s));
+}
+
+inline int crt_grande(int lineas)
+{
+    crt& c = *gl_crt;
+    c.inicializo();
+    c.Numero = QStringLiteral("GRANDE-1");
+    c.empresa = 1;
+    c.remitente = 1;
+    c.destinatario = 2;
+    c.PaisOrigen = 858;
+    c.PaisDestino = 32;
+    c.destino = 1;
+    c.Monto_Flete = 1000;
+    c.Prorrateo_Flete = 1;
+    c.Prorrateo_Seguro = 1;
+    for (int l = 1; l <= lineas; ++l) {
+        crt_lin& x = c.add();
+        x.linea = l;
+        x.bultos = 2;
+        x.pesobruto = 20;
+        x.valor = 200;
+        x.moneda = 840;
+        x.tipobulto = QStringLiteral("BX");
+        x.setDescripcion(QStringLiteral("MERCADERIA %1\nSEGUNDA LINEA").arg(l));
+    }
+    if (!c.salvo())
+        throw ErrorBase(QStringLiteral("no se guardó el crt"));
+    return c.Codigo;
+}
+
+}  // namespace dravolt::bench

@@ -1,0 +1,736 @@
+// The main window's document commands, run from their actions on both engines: deleting and
+// restoring manifests (the stored rows, and nothing changed when a save fails), the copy of a
+// CRT, the web officialization, and the flows that hand their work to the services of the
+// document table, each replaced here by a fake that records what it was given.
+
+#include "base_servicios_mic.h"
+#include "app/dialogos_prueba.h"
+#include "app/forms/acciones_documentos.h"
+#include "app/forms/principal.h"
+#include "app/forms/servicios_documentos.h"
+#include "app/objetos.h"
+#include "common/ajustes.h"
+#include "common/forms/listviewex.h"
+#include "common/servidor_central.h"
+#include "common/te_config.h"
+#include "support/columna_prueba.h"
+#include "crt/forms/frm_crt.h"
+#include "crt/forms/sel_crt.h"
+#include "crt/te_crt.h"
+#include "mic/forms/frm_manifiestos.h"
+#include "mic/forms/leer_mic.h"
+#include "mic/te_mic.h"
+#include "printing/motor/exportacion_pdf.h"
+#include "printing/te_datos.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace dravolt::pruebas {
+namespace {
+
+// The rows of a picker's list showing one of `numeros` in their first column get ticked.
+void marco(TListViewEx* lista, const QStringList& numeros)
+{
+    for (int i = 0; i < lista->topLevelItemCount(); ++i)
+        if (numeros.contains(lista->topLevelItem(i)->text(0)))
+            lista->topLevelItem(i)->setCheckState(0, Qt::Checked);
+}
+
+// The row showing `numero` becomes the selected one.
+void selecciono(TListViewEx* lista, const QString& numero)
+{
+    for (int i = 0; i < lista->topLevelItemCount(); ++i)
+        if (lista->topLevelItem(i)->text(0) == numero)
+            return lista->setCurrentItem(lista->topLevelItem(i));
+    ADD_FAILURE() << "no está en la lista: " << numero.toStdString();
+}
+
+// The order in which a fake service was called, with what it was given.
+struct Registro {
+    QStringList llamadas;
+    void anoto(const QString& s) { llamadas << s; }
+};
+
+class AccionesDocumentos : public PruebaServiciosMic {
+protected:
+    void SetUp() override
+    {
+        PruebaServiciosMic::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_guardados = servicios_documentos();
+        servicios_documentos() = ServiciosDocumentos{};
+        m_abridor = instalo_abridor_escritorio([this](const QString& a) {
+            abiertos << a;
+            return true;
+        });
+        gl_empresa_def = QStringLiteral("TRANSPORTES DEL SUR & CIA");
+        principal = std::make_unique<TPrincipal>();
+        instalo_acciones_documentos(*principal);
+    }
+    void TearDown() override
+    {
+        principal.reset();
+        gl_config.reset();
+        servicios_documentos() = m_guardados;
+        instalo_abridor_escritorio(m_abridor);
+        gl_empresa_def.clear();
+        PruebaServiciosMic::TearDown();
+    }
+
+    QAction* accion(const char* nombre)
+    {
+        QAction* a = principal->busco_accion(QLatin1String(nombre));
+        EXPECT_NE(a, nullptr) << nombre;
+        return a;
+    }
+    void corro(const char* nombre)
+    {
+        QAction* a = accion(nombre);
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled()) << nombre;
+        a->trigger();
+    }
+    void instalo(const std::function<void(ServiciosDocumentos&)>& cambio)
+    {
+        cambio(servicios_documentos());
+        actualizo_acciones_documentos(*principal);
+    }
+
+    // A stored manifest of the first company with a customs number (or none), state and pending
+    // operation; with `cod_crt` it carries line 1 of that CRT, numbered at customs.
+    int manifiesto(const QString& numero, const QString& dna, int estado, int cod_crt = 0)
+    {
+        mic& m = *gl_mic;
+        m.inicializo();
+        m.numero = numero;
+        m.numero_dna = dna;
+        m.empresa = k.empresa;
+        m.camion = k.camion;
+        m.chofer = k.chofer;
+        m.estado = estado;
+        m.tipo_reg = QStringLiteral("M");
+        m.mic_aut = 1;
+        m.modificado = false;
+        if (cod_crt > 0) {
+            Mic_CRT& c = m.crts.agrego_crt(cod_crt);
+            c.numero_dna = 3;
+            c.operacion = QStringLiteral("M");
+            c.operacion_dna = QStringLiteral("X");      // stored as it is
+            Mic_linea& l = c.lineas.agrego_linea(1);
+            l.bultos = 1;
+            l.pesobruto = 10;
+            l.valor = 100;
+            l.tipoBulto = QStringLiteral("BX");
+            l.numerado = true;
+            l.operacion = QStringLiteral("M");
+            l.operacion_dna = QStringLiteral("X");
+        }
+        EXPECT_TRUE(m.salvo(false));
+        if (!dna.isEmpty())
+            m.seteo_numerado(m.id(), true);
+        return m.id();
+    }
+    QString cabezal(int cod)
+    {
+        return filas_sql(db(), QStringLiteral("select estado, tipo_reg, numerado, modificado, mic_aut from TR600007 where codigo=%1")
+                                   .arg(cod))
+            .join(QLatin1Char(';'));
+    }
+    QString detalle(int cod)
+    {
+        return filas_sql(db(), QStringLiteral("select c.numero_dna, c.operacion, l.operacion, l.numerado from TR600008 c, TR600009 l "
+                                              "where c.codigo=%1 and l.codigo=c.codigo and l.cod_crt=c.cod_crt")
+                                   .arg(cod))
+            .join(QLatin1Char(';'));
+    }
+    // The manifest picker: the row of that number chosen, then OK.
+    static std::function<void(Tleer_mic*)> elijo_mic(const QString& numero, QString* titulo = nullptr)
+    {
+        return [numero, titulo](Tleer_mic* d) {
+            if (titulo)
+                *titulo = d->windowTitle();
+            selecciono(d->Lista, numero);
+            d->OKClick();
+        };
+    }
+
+    std::unique_ptr<TPrincipal> principal;
+    QStringList abiertos;
+
+private:
+    ServiciosDocumentos m_guardados;
+    AbridorEscritorio m_abridor;
+};
+
+// ---- Enabling ----
+
+TEST_P(AccionesDocumentos, UnaAccionSinSuServicioQuedaDeshabilitadaHastaQueSeInstala)
+{
+    struct Caso {
+        const char* accion;
+        std::function<void(ServiciosDocumentos&)> instalo;
+    };
+    const std::vector<Caso> casos = {
+        {"imprime_voucher", [](ServiciosDocumentos& s) { s.voucher = [](QWidget*, int, bool) {}; }},
+        {"ImportarPDF", [](ServiciosDocumentos& s) { s.importo_mic_pdf = [](QWidget*, const QString&) { return false; }; }},
+        {"importar_crt_pdf", [](ServiciosDocumentos& s) { s.importo_crt_pdf = [](QWidget*, const QString&) { return false; }; }},
+        {"pdf_manifiesto", [](ServiciosDocumentos& s) { s.exporto_mic_pdf = [](int) { return QString(); }; }},
+        {"pdf_crt", [](ServiciosDocumentos& s) { s.exporto_crt_pdf = [](int) { return QString(); }; }},
+        {"imprimir_manifiesto", [](ServiciosDocumentos& s) { s.imprimo_lote = [](QWidget*, const QString&, const QVector<documento_en_cola>&) {}; }},
+        {"preview_crt_impr", [](ServiciosDocumentos& s) { s.campos_impresion = [](QWidget*, int, int, int, int, bool) {}; }},
+        {"imprimir_dorso", [](ServiciosDocumentos& s) {
+             s.elijo_dorso = [](QWidget*) { return std::optional<eleccion_dorso>(); };
+             s.imprimo_dorso = [](int, int) {};
+         }},
+    };
+    const char* siempre[] = {"eliminar_manifiesto", "restaurar_manif", "duplicar_crt", "EnvioOfiWeb",
+                             "EjecutarActualizaciones", "actualizaciones"};
+    const char* de_servicio[] = {"imprime_voucher", "ImportarPDF", "importar_crt_pdf", "pdf_manifiesto", "pdf_crt",
+                                 "imprimir_manifiesto", "imprimir_crt", "preview_mic_impr", "editar_mic_impr",
+                                 "preview_crt_impr", "editar_crt_impr", "imprimir_dorso"};
+    for (const char* a : de_servicio)
+        EXPECT_FALSE(accion(a)->isEnabled()) << a;
+    for (const char* a : siempre)
+        EXPECT_TRUE(accion(a)->isEnabled()) << a;
+    // Half of the back-side pair is not enough.
+    instalo([](ServiciosDocumentos& s) { s.imprimo_dorso = [](int, int) {}; });
+    EXPECT_FALSE(accion("imprimir_dorso")->isEnabled());
+    for (const Caso& c : casos) {
+        instalo(c.instalo);
+        EXPECT_TRUE(accion(c.accion)->isEnabled()) << c.accion;
+    }
+    // One service serves the two batch-print actions and the four printed-fields actions.
+    for (const char* a : {"imprimir_crt", "preview_mic_impr", "editar_mic_impr", "editar_crt_impr"})
+        EXPECT_TRUE(accion(a)->isEnabled()) << a;
+    // Taking a service away disables its action again.
+    instalo([](ServiciosDocumentos& s) { s.exporto_crt_pdf = nullptr; });
+    EXPECT_FALSE(accion("pdf_crt")->isEnabled());
+}
+
+// ---- Deletion ----
+
+TEST_P(AccionesDocumentos, EliminarManifiesto)
+{
+    const int crt1 = guardo_crt(QStringLiteral("UY-C1"), {5});
+    const int sin_dna = manifiesto(QStringLiteral("UY-1"), QString(), 0, crt1);
+    const int con_dna = manifiesto(QStringLiteral("UY-2"), QStringLiteral("26UY0001"), 1, crt1);
+    const int pendiente = manifiesto(QStringLiteral("UY-3"), QString(), 2);
+
+    // State 2: refused before the question.
+    {
+        PasosDialogos pasos;
+        QString titulo;
+        pasos.luego<Tleer_mic>(elijo_mic(QStringLiteral("UY-3"), &titulo));
+        corro("eliminar_manifiesto");
+        EXPECT_EQ(titulo, "Eliminar MIC/DTA");
+    }
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{"Mic pendiente de respuesta de DNA."});
+    EXPECT_TRUE(grabador.textos(TipoMensaje::PreguntaInformacion).empty());
+    EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("codigo=%1").arg(pendiente)), 1);
+
+    // No to the question: nothing changes.
+    grabador.respondo({false});
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>(elijo_mic(QStringLiteral("UY-1")));
+        corro("eliminar_manifiesto");
+    }
+    EXPECT_EQ(grabador.textos(TipoMensaje::PreguntaInformacion), std::vector<QString>{"Seguro desea eliminar el manifiesto UY-1?"});
+    EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("codigo=%1").arg(sin_dna)), 1);
+
+    // Without a customs number it is gone with its details.
+    grabador.respondo({true});
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>(elijo_mic(QStringLiteral("UY-1")));
+        corro("eliminar_manifiesto");
+    }
+    EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("codigo=%1").arg(sin_dna)), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo=%1").arg(sin_dna)), 0);
+
+    // With one it stays, marked for removal at customs, its details whole.
+    grabador.respondo({true});
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>(elijo_mic(QStringLiteral("UY-2")));
+        corro("eliminar_manifiesto");
+    }
+    EXPECT_EQ(cabezal(con_dna), "5|B|1|1|1");
+    EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo=%1").arg(con_dna)), 1);
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error).size(), 1u);      // only the refused state
+}
+
+TEST_P(AccionesDocumentos, UnaMarcaDeBajaQueNoSeGuardaDejaElManifiestoComoEstaba)
+{
+    const int crt1 = guardo_crt(QStringLiteral("UY-C1"), {5});
+    const int cod = manifiesto(QStringLiteral("UY-2"), QStringLiteral("26UY0001"), 1, crt1);
+    const QString antes = cabezal(cod) + QLatin1Char('/') + detalle(cod);
+    rechazo_inserciones(QStringLiteral("TR600009"));
+    grabador.respondo({true});
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>(elijo_mic(QStringLiteral("UY-2")));
+        corro("eliminar_manifiesto");
+    }
+    const std::vector<QString> errores = grabador.textos(TipoMensaje::Error);
+    ASSERT_EQ(errores.size(), 1u);
+    EXPECT_TRUE(errores[0].startsWith(QStringLiteral("No se pudo guardar el MIC/DTA. Error: "))) << errores[0].toStdString();
+    EXPECT_TRUE(errores[0].contains(QStringLiteral("fila rechazada"))) << errores[0].toStdString();
+    EXPECT_EQ(cabezal(cod) + QLatin1Char('/') + detalle(cod), antes);
+    // The object was read again: it is the stored manifest.
+    EXPECT_EQ(gl_mic->estado, 1);
+    EXPECT_EQ(gl_mic->tipo_reg, "M");
+}
+
+// ---- Restore ----
+
+TEST_P(AccionesDocumentos, RestaurarSinNumeroDeAduanaVuelveAlEstadoAntesDelEnvio)
+{
+    const int crt1 = guardo_crt(QStringLiteral("UY-C1"), {5});
+    const int cod = manifiesto(QStringLiteral("UY-5"), QString(), 3, crt1);
+    gl_mic->seteo_numerado(cod, true);
+    ASSERT_EQ(cabezal(cod), "3|M|1|0|1");
+    ASSERT_EQ(detalle(cod), "3|M|M|1");
+
+    grabador.respondo({true});
+    {
+        PasosDialogos pasos;
+        QString titulo;
+        pasos.luego<Tleer_mic>(elijo_mic(QStringLiteral("UY-5"), &titulo));
+        corro("restaurar_manif");
+        EXPECT_EQ(titulo, "Modificar MIC/DTA");
+    }
+    EXPECT_EQ(grabador.textos(TipoMensaje::PreguntaInformacion), std::vector<QString>{"Seguro desea restaurar el Mic UY-5?"});
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+    EXPECT_EQ(cabezal(cod), "0||0|0|0");
+    EXPECT_EQ(detalle(cod), "0|A|A|0");
+}
+
+TEST_P(AccionesDocumentos, UnaRestauracionQueNoSeGuardaNoCambiaNada)
+{
+    const int crt1 = guardo_crt(QStringLiteral("UY-C1"), {5});
+    const int cod = manifiesto(QStringLiteral("UY-5"), QString(), 3, crt1);
+    const QString antes = cabezal(cod) + QLatin1Char('/') + detalle(cod);
+    rechazo_inserciones(QStringLiteral("TR600009"));
+    grabador.respondo({true});
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>(elijo_mic(QStringLiteral("UY-5")));
+        corro("restaurar_manif");
+    }
+    ASSERT_EQ(grabador.textos(TipoMensaje::Error).size(), 1u);
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error)[0].startsWith(QStringLiteral("No se pudo guardar el MIC/DTA. Error: ")));
+    EXPECT_EQ(cabezal(cod) + QLatin1Char('/') + detalle(cod), antes);
+}
+
+TEST_P(AccionesDocumentos, RestaurarConNumeroDeAduanaPasaPorElFormularioDeRestauracion)
+{
+    const int cod = manifiesto(QStringLiteral("UY-6"), QStringLiteral("26UY0006"), 1);
+    ejecuto(QStringLiteral("update TR600007 set numerado=0 where codigo=%1").arg(cod));
+
+    // Without the restore form: said, nothing stored.
+    grabador.respondo({true});
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>(elijo_mic(QStringLiteral("UY-6")));
+        corro("restaurar_manif");
+    }
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{"Restaurar desde DNA no esta disponible"});
+    EXPECT_EQ(cabezal(cod), "1|M|0|0|1");
+
+    struct Caso {
+        int resultado;
+        bool numerado_por_aduana;
+        QString cabezal;
+        bool abre_editor;
+    };
+    const Caso casos[] = {
+        {2, true, "1|M|0|0|1", false},      // cancelled: nothing stored
+        {5, true, "1|M|1|0|0", false},      // "Guardar": the numbered mark written again
+        {5, false, "1|M|0|0|0", false},
+        {1, true, "1|M|1|0|0", true},       // "Guardar y Abrir": then the editor
+    };
+    for (const Caso& c : casos) {
+        ejecuto(QStringLiteral("update TR600007 set numerado=0, mic_aut=1 where codigo=%1").arg(cod));
+        int visto = 0;
+        instalo([&](ServiciosDocumentos& s) {
+            s.restauro_desde_dna = [&](QWidget*, mic& m) {
+                visto = m.id();
+                m.numerado = c.numerado_por_aduana;
+                return c.resultado;
+            };
+        });
+        grabador.limpio();
+        grabador.respondo({true});
+        bool editor = false;
+        {
+            PasosDialogos pasos;
+            pasos.luego<Tleer_mic>(elijo_mic(QStringLiteral("UY-6")));
+            if (c.abre_editor)
+                pasos.luego<TFrm_Manifiestos>([&](TFrm_Manifiestos* f) {
+                    editor = true;
+                    EXPECT_FALSE(f->alta);
+                    EXPECT_EQ(f->numero->text(), "UY-6");
+                    f->reject();
+                });
+            corro("restaurar_manif");
+        }
+        EXPECT_EQ(visto, cod) << c.resultado;
+        EXPECT_EQ(cabezal(cod), c.cabezal) << c.resultado;
+        EXPECT_EQ(editor, c.abre_editor) << c.resultado;
+        EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty()) << c.resultado;
+    }
+}
+
+// ---- Voucher ----
+
+TEST_P(AccionesDocumentos, VoucherSoloDeUnManifiestoNumerado)
+{
+    manifiesto(QStringLiteral("UY-7"), QString(), 0);
+    const int numerado = manifiesto(QStringLiteral("UY-8"), QStringLiteral("26UY0008"), 1);
+    Registro r;
+    instalo([&](ServiciosDocumentos& s) {
+        s.voucher = [&](QWidget* padre, int codigo, bool en_pantalla) {
+            EXPECT_EQ(padre, principal.get());
+            r.anoto(QStringLiteral("%1 %2").arg(codigo).arg(en_pantalla ? "pantalla" : "impresora"));
+        };
+    });
+    {
+        PasosDialogos pasos;
+        QString titulo;
+        pasos.luego<Tleer_mic>(elijo_mic(QStringLiteral("UY-7"), &titulo));
+        corro("imprime_voucher");
+        EXPECT_EQ(titulo, "Imprimir Voucher de MIC/DTA");
+    }
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{"Mic debe estar numerado en DNA."});
+    for (bool respuesta : {true, false}) {
+        grabador.respondo({respuesta});
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>(elijo_mic(QStringLiteral("UY-8")));
+        corro("imprime_voucher");
+    }
+    EXPECT_EQ(grabador.textos(TipoMensaje::Confirmacion),
+              (std::vector<QString>{"¿Desea ver el voucher en pantalla?", "¿Desea ver el voucher en pantalla?"}));
+    EXPECT_EQ(r.llamadas, (QStringList{QStringLiteral("%1 pantalla").arg(numerado), QStringLiteral("%1 impresora").arg(numerado)}));
+}
+
+// ---- PDF export ----
+
+TEST_P(AccionesDocumentos, ExportarPdfDeLosMarcadosYAbrirSoloLosQueExisten)
+{
+    QTemporaryDir salida;
+    QTemporaryDir temporal;
+    auto escribo = [](const QString& ruta) {
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly);
+        f.write("%PDF-1.4\n");
+    };
+    const QDir tmp(temporal.path());
+    escribo(tmp.filePath(QStringLiteral("viejo.pdf")));
+    escribo(tmp.filePath(QStringLiteral("viejo.PDF")));
+    escribo(tmp.filePath(QStringLiteral("otro.txt")));
+    ASSERT_TRUE(tmp.mkdir(QStringLiteral("sub")));
+    escribo(tmp.filePath(QStringLiteral("sub/dentro.pdf")));
+    gl_config = std::make_unique<config>(db());
+    gl_config->dir_temp = temporal.path();
+
+    const int m1 = manifiesto(QStringLiteral("UY-11"), QString(), 0);
+    const int m2 = manifiesto(QStringLiteral("UY-12"), QString(), 0);
+    const int m3 = manifiesto(QStringLiteral("UY-13"), QString(), 0);
+    const int c1 = guardo_crt(QStringLiteral("UY-C21"), {1});
+    const int c2 = guardo_crt(QStringLiteral("UY-C22"), {1});
+
+    // The fake writes a file for every key but m2 (empty answer) and m3 (a path that is not there).
+    Registro r;
+    instalo([&](ServiciosDocumentos& s) {
+        s.exporto_mic_pdf = [&](int cod) {
+            r.anoto(QStringLiteral("mic %1").arg(cod));
+            if (cod == m2)
+                return QString();
+            const QString ruta = QDir(salida.path()).filePath(QStringLiteral("%1_MIC.pdf").arg(cod));
+            if (cod != m3)
+                escribo(ruta);
+            return ruta;
+        };
+        s.exporto_crt_pdf = [&](int cod) {
+            // The CRT is loaded before its export.
+            r.anoto(QStringLiteral("crt %1 %2").arg(cod).arg(gl_crt->Numero));
+            const QString ruta = QDir(salida.path()).filePath(QStringLiteral("%1.pdf").arg(cod));
+            escribo(ruta);
+            return ruta;
+        };
+    });
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>([](Tleer_mic* d) {
+            EXPECT_EQ(d->windowTitle(), "Seleccionar MIC/DTA");
+            EXPECT_TRUE(d->chkMarcarTodos->isVisibleTo(d));
+            marco(d->Lista, {QStringLiteral("UY-11"), QStringLiteral("UY-12"), QStringLiteral("UY-13")});
+            d->OKClick();
+        });
+        corro("pdf_manifiesto");
+    }
+    // Only the PDF files directly in the temporary folder went.
+    EXPECT_FALSE(QFile::exists(tmp.filePath(QStringLiteral("viejo.pdf"))));
+    EXPECT_FALSE(QFile::exists(tmp.filePath(QStringLiteral("viejo.PDF"))));
+    EXPECT_TRUE(QFile::exists(tmp.filePath(QStringLiteral("otro.txt"))));
+    EXPECT_TRUE(QFile::exists(tmp.filePath(QStringLiteral("sub/dentro.pdf"))));
+
+    // List order is newest crossing first; all three crossed today, so compare as a set.
+    QStringList exportados = r.llamadas;
+    exportados.sort();
+    EXPECT_EQ(exportados, (QStringList{QStringLiteral("mic %1").arg(m1), QStringLiteral("mic %1").arg(m2),
+                                       QStringLiteral("mic %1").arg(m3)}));
+    EXPECT_EQ(abiertos, QStringList{QDir(salida.path()).filePath(QStringLiteral("%1_MIC.pdf").arg(m1))});
+
+    r.llamadas.clear();
+    abiertos.clear();
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tsel_crt>([](Tsel_crt* d) {
+            EXPECT_FALSE(d->chequeo_seleccionado);
+            EXPECT_TRUE(d->chkMarcarTodo->isVisibleTo(d));
+            marco(d->Lista, {QStringLiteral("UY-C21"), QStringLiteral("UY-C22")});
+            d->ok->click();
+        });
+        corro("pdf_crt");
+    }
+    QStringList crts = r.llamadas;
+    crts.sort();
+    EXPECT_EQ(crts, (QStringList{QStringLiteral("crt %1 UY-C21").arg(c1), QStringLiteral("crt %1 UY-C22").arg(c2)}));
+    EXPECT_EQ(abiertos.size(), 2);
+
+    // A refused temporary folder deletes nothing; the export goes on.
+    gl_config->dir_temp = QStringLiteral("relativa");
+    r.llamadas.clear();
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>([](Tleer_mic* d) {
+            marco(d->Lista, {QStringLiteral("UY-11")});
+            d->OKClick();
+        });
+        corro("pdf_manifiesto");
+    }
+    EXPECT_EQ(r.llamadas, QStringList{QStringLiteral("mic %1").arg(m1)});
+    EXPECT_TRUE(QFile::exists(tmp.filePath(QStringLiteral("otro.txt"))));
+}
+
+// ---- Batch printing ----
+
+TEST_P(AccionesDocumentos, ImprimirEnLoteLosMarcadosEnElOrdenDeLaLista)
+{
+    const int m1 = manifiesto(QStringLiteral("UY-21"), QString(), 0);
+    manifiesto(QStringLiteral("UY-22"), QString(), 0);
+    const int m3 = manifiesto(QStringLiteral("UY-23"), QString(), 0);
+    const int c1 = guardo_crt(QStringLiteral("UY-C31"), {1});
+    Registro r;
+    instalo([&](ServiciosDocumentos& s) {
+        s.imprimo_lote = [&](QWidget* padre, const QString& tipo, const QVector<documento_en_cola>& cola) {
+            EXPECT_EQ(padre, principal.get());
+            QStringList filas;
+            for (const documento_en_cola& d : cola)
+                filas << QStringLiteral("%1:%2:%3").arg(d.codigo).arg(d.tipo).arg(d.descripcion);
+            r.anoto(tipo + QLatin1Char(' ') + filas.join(QLatin1Char(',')));
+        };
+    });
+    QStringList en_lista;
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>([&](Tleer_mic* d) {
+            EXPECT_EQ(d->windowTitle(), "Seleccione el/los MIC para imprimir");
+            marco(d->Lista, {QStringLiteral("UY-21"), QStringLiteral("UY-23")});
+            for (int i = 0; i < d->Lista->topLevelItemCount(); ++i)
+                if (d->Lista->topLevelItem(i)->checkState(0) == Qt::Checked)
+                    en_lista << d->Lista->topLevelItem(i)->text(0);
+            d->OKClick();
+        });
+        corro("imprimir_manifiesto");
+    }
+    ASSERT_EQ(en_lista.size(), 2);
+    const auto fila = [&](const QString& numero) {
+        return QStringLiteral("%1:1:%2").arg(numero == QLatin1String("UY-21") ? m1 : m3).arg(numero);
+    };
+    EXPECT_EQ(r.llamadas, QStringList{QStringLiteral("MIC ") + fila(en_lista[0]) + QLatin1Char(',') + fila(en_lista[1])});
+
+    // Cancelled: no print form.
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>([](Tleer_mic* d) { d->CancelBtn->click(); });
+        corro("imprimir_manifiesto");
+    }
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tsel_crt>([](Tsel_crt* d) {
+            EXPECT_EQ(d->windowTitle(), "Seleccione el/los CRT para imprimir");
+            EXPECT_FALSE(d->chequeo_seleccionado);
+            marco(d->Lista, {QStringLiteral("UY-C31")});
+            d->ok->click();
+        });
+        corro("imprimir_crt");
+    }
+    ASSERT_EQ(r.llamadas.size(), 2);
+    EXPECT_EQ(r.llamadas[1], QStringLiteral("CRT %1:2:UY-C31").arg(c1));
+}
+
+// ---- Printed fields and back side ----
+
+TEST_P(AccionesDocumentos, CamposImpresosYDorso)
+{
+    const int m1 = manifiesto(QStringLiteral("UY-31"), QString(), 0);
+    ejecuto(QStringLiteral("update TR600007 set pais_destino=32 where codigo=%1").arg(m1));
+    const int c1 = guardo_crt(QStringLiteral("UY-C41"), {1});
+    Registro r;
+    instalo([&](ServiciosDocumentos& s) {
+        s.campos_impresion = [&](QWidget*, int tipo, int empresa, int pais, int codigo, bool vista) {
+            r.anoto(QStringLiteral("%1 %2 %3 %4 %5").arg(tipo).arg(empresa == k.empresa ? "empresa" : "otra").arg(pais).arg(codigo).arg(vista));
+        };
+        s.elijo_dorso = [&](QWidget*) -> std::optional<eleccion_dorso> {
+            static int vez = 0;
+            switch (vez++ % 3) {
+            case 0: return eleccion_dorso{2, 3};
+            case 1: return eleccion_dorso{0, 0};
+            default: return std::nullopt;
+            }
+        };
+        s.imprimo_dorso = [&](int tipo, int copias) { r.anoto(QStringLiteral("dorso %1 x%2").arg(tipo).arg(copias)); };
+    });
+    QStringList titulos;
+    for (const char* a : {"preview_mic_impr", "editar_mic_impr"}) {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>([&](Tleer_mic* d) {
+            titulos << d->windowTitle();
+            selecciono(d->Lista, QStringLiteral("UY-31"));
+            d->OKClick();
+        });
+        corro(a);
+    }
+    for (const char* a : {"preview_crt_impr", "editar_crt_impr"}) {
+        PasosDialogos pasos;
+        pasos.luego<Tsel_crt>([&](Tsel_crt* d) {
+            selecciono(d->Lista, QStringLiteral("UY-C41"));
+            d->ok->click();
+        });
+        corro(a);
+    }
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Modificar MIC/DTA"), QStringLiteral("Editar Impresión MIC/DTA")}));
+    for (int i = 0; i < 3; ++i)
+        corro("imprimir_dorso");
+    EXPECT_EQ(r.llamadas, (QStringList{QStringLiteral("1 empresa 32 %1 1").arg(m1), QStringLiteral("1 empresa 32 %1 0").arg(m1),
+                                       QStringLiteral("2 empresa 32 %1 1").arg(c1), QStringLiteral("2 empresa 32 %1 0").arg(c1),
+                                       QStringLiteral("dorso 7 x3")}));
+}
+
+// ---- CRT copy ----
+
+TEST_P(AccionesDocumentos, DuplicarCrtAbreLaCopiaComoNuevaConOtroNumero)
+{
+    const int origen = guardo_crt(QStringLiteral("UY-C50"), {2, 3});
+    Registro r;
+    instalo([&](ServiciosDocumentos& s) {
+        s.copio_valores_impresion = [&](int de, int a, const QString& numero) {
+            r.anoto(QStringLiteral("%1>%2 %3").arg(de).arg(a).arg(numero));
+        };
+    });
+    QString propuesto;
+    int lineas = 0;
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tsel_crt>([](Tsel_crt* d) {
+            selecciono(d->Lista, QStringLiteral("UY-C50"));
+            d->ok->click();
+        });
+        pasos.luego<TFrm_Crt>([&](TFrm_Crt* f) {
+            EXPECT_TRUE(f->alta);
+            propuesto = f->numero->text();
+            lineas = int(f->lineas().size());
+            f->reject();
+        });
+        corro("duplicar_crt");
+    }
+    // The copy is a new CRT: no key, the lines of the original, a number of its own.
+    EXPECT_EQ(gl_crt->Codigo, 0);
+    EXPECT_EQ(lineas, 2);
+    EXPECT_NE(propuesto, "UY-C50");
+    // Cancelled: nothing saved, nothing copied.
+    EXPECT_TRUE(r.llamadas.isEmpty());
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), 1);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("codigo=%1").arg(origen)), 1);
+}
+
+// ---- Web officialization ----
+
+TEST_P(AccionesDocumentos, EnvioOfiWebConLosFiltrosFijos)
+{
+    central->fijo("/ws/ofimic.exe/in", {200, "OK", 0, "text/plain"});
+    mic& m = *gl_mic;
+    m.inicializo();
+    m.numero = QStringLiteral("UY-LASTRE");
+    m.numero_dna = QStringLiteral("26UY0040");
+    m.empresa = k.empresa;
+    m.camion = k.camion;
+    m.chofer = k.chofer;
+    m.estado = 1;
+    ASSERT_TRUE(m.salvo(false));
+    m.seteo_numerado(m.id(), true);
+    gl_empresa_def.clear();
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>([](Tleer_mic* d) {
+            EXPECT_EQ(d->windowTitle(), "Enviar MIC/DTA");
+            EXPECT_EQ(d->tipo_carga->currentText(), "Manifiestos en Lastre");
+            EXPECT_EQ(d->filtro->currentText(), "Numerados");
+            EXPECT_FALSE(d->tipo_carga->isEnabled());
+            EXPECT_FALSE(d->filtro->isEnabled());
+            d->empresas->setCurrentIndex(d->empresas->findText(QStringLiteral("TRANSPORTES DEL SUR & CIA")));
+            d->cargar_mics();
+            selecciono(d->Lista, QStringLiteral("UY-LASTRE"));
+            d->OKClick();
+        });
+        corro("EnvioOfiWeb");
+    }
+    EXPECT_EQ(gl_empresa_def, "TRANSPORTES DEL SUR & CIA");
+    const auto pedidos = central->pedidos();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_NE(pedidos[0].cuerpo.find("UY-LASTRE"), std::string::npos);
+    // Notify on: the outcome is shown.
+    EXPECT_EQ(grabador.textos(TipoMensaje::Informacion), std::vector<QString>{"Mic Enviado"});
+}
+
+// ---- Versions page ----
+
+TEST_P(AccionesDocumentos, LaPaginaDeVersionesVaAlAbridor)
+{
+    corro("actualizaciones");
+    ASSERT_EQ(abiertos.size(), 1);
+    EXPECT_EQ(abiertos[0], url_servidor_central(QStringLiteral("/versiones/dravoltre/") + doy_version(4) + QStringLiteral("/")));
+    EXPECT_TRUE(abiertos[0].endsWith(QStringLiteral("/versiones/dravoltre/") + doy_version(4) + QStringLiteral("/")));
+    EXPECT_EQ(doy_version(4).count(QLatin1Char('.')), 3);
+}
+
+INSTANCIO_MOTORES(AccionesDocumentos);
+
+// ---- Pure helpers ----
+
+TEST(NumeroDeActualizacion, SeLeenLosDigitosDelPrincipio)
+{
+    const struct {
+        const char* texto;
+        int numero;
+    } casos[] = {
+        {"", 0}, {"abc", 0}, {"   ", 0}, {"17", 17}, {"  17", 17}, {"17abc", 17}, {"a17", 0},
+        {"-17", 0}, {"0", 0}, {"080", 80}, {"\t42 x", 42}, {"99999999999999999999", 1000000},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(numero_de_actualizacion(QString::fromLatin1(c.texto)), c.numero) << c.texto;
+}
+
+}  // namespace
+}  // namespace dravolt::pruebas
