@@ -201,10 +201,16 @@ bool EnvioDna::envio(int empresa_)
     return true;
 }
 
+QString clave_reclamo_mic(int codigo)
+{
+    return QStringLiteral("('TR600007'::regclass::oid::bigint << 32) + %1").arg(codigo);
+}
+
 namespace {
 
 // Holds a manifest for this workstation while it is sent: on PostgreSQL a session advisory lock
-// on its key (the server drops it if the connection dies).
+// (the server drops it if the connection dies) named by the manifest table of this database's
+// schema and the manifest's key, so two data sets on one server never hold each other up.
 class ReclamoMic {
 public:
     ReclamoMic(DBConn& db, int codigo) : m_db(db), m_codigo(codigo)
@@ -214,7 +220,7 @@ public:
             return;
         }
         TVtxQuery q(m_db);
-        q.SQL.Add(QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)").arg(kEspacio).arg(m_codigo));
+        q.SQL.Add(QStringLiteral("SELECT pg_try_advisory_lock(") + clave_reclamo_mic(m_codigo) + QStringLiteral(")"));
         q.Open();
         m_tengo = !q.Eof() && q.Fields(0).AsBoolean();
         m_bloqueado = m_tengo;
@@ -224,7 +230,7 @@ public:
         if (!m_bloqueado)
             return;
         try {
-            m_db.ejecuto(QStringLiteral("SELECT pg_advisory_unlock(%1, %2)").arg(kEspacio).arg(m_codigo));
+            m_db.ejecuto(QStringLiteral("SELECT pg_advisory_unlock(") + clave_reclamo_mic(m_codigo) + QStringLiteral(")"));
         } catch (const ErrorBase& e) {
             qCWarning(lcGeneral).noquote() << QStringLiteral("No se liberó el envío del MIC %1: %2").arg(m_codigo).arg(e.texto());
         }
@@ -232,7 +238,6 @@ public:
     bool tengo() const { return m_tengo; }
 
 private:
-    static constexpr int kEspacio = 40102;   // the lock space of manifest sends
     DBConn& m_db;
     int m_codigo;
     bool m_tengo = false;

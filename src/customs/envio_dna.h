@@ -176,4 +176,8 @@ bool depuracion_envio_activa();
 // <data>/pub/, created private when missing (the consolidation's request and answer files).
 QString carpeta_publica_envio();
 
+// The PostgreSQL advisory-lock key (an SQL expression) under which a workstation holds manifest
+// `codigo` while it sends it.
+QString clave_reclamo_mic(int codigo);
+
 }  // namespace dravolt

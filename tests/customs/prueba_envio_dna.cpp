@@ -449,7 +449,7 @@ TEST_P(EnvioDnaBD, DosEstacionesNoEnvianElMismoManifiesto)
     if (!es_postgres())
         return;
     otra->ejecuto(QStringLiteral("update TR600007 set modificado=1 where codigo=%1").arg(k.mic));
-    otra->ejecuto(QStringLiteral("select pg_advisory_lock(40102, %1)").arg(k.mic));
+    otra->ejecuto(QStringLiteral("select pg_advisory_lock(") + clave_reclamo_mic(k.mic) + QStringLiteral(")"));
     FilasEnMemoria filas = filas_pendientes(k.empresa);
     EnvioDna envio(filas);
     EXPECT_TRUE(envio.envio(k.empresa));
