@@ -7,6 +7,7 @@
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include "support/bases_prueba.h"
 #include "support/grabador_mensajes.h"
@@ -418,12 +419,20 @@ TEST_P(ActualizacionOnlinePrueba, UnaRespuestaSinFinOLentaTerminaPorSusLimitesSi
         avisos.error = [this](const QString& texto) { errores << texto; };
         avisos.descarga = [&mayor](qint64 recibidos, qint64) { mayor = qMax(mayor, recibidos); };
         errores.clear();
+        QElapsedTimer reloj;
+        reloj.start();
         const ResultadoActualizacionOnline r = ActualizacionOnline(db()).aplico_pendientes(avisos);
+        const qint64 duro = reloj.elapsed();
         latido.stop();
         EXPECT_EQ(r.aplicadas, 0);
         ASSERT_EQ(errores.size(), 1);
         EXPECT_TRUE(errores[0].contains(QString::fromUtf8(c.error))) << errores[0].toStdString();
-        EXPECT_GT(latidos, 2) << c.error;
+        // A download that blocked the thread would let no tick through before it ended; a fast
+        // one may end before the first tick is due.
+        if (c.lenta)
+            EXPECT_GT(latidos, 2) << c.error;
+        else if (duro >= 100)
+            EXPECT_GT(latidos, 0) << c.error << " (" << duro << " ms)";
         EXPECT_GT(mayor, 0) << c.error;
         EXPECT_LT(mayor, 2 * 1024 * 1024) << c.error;   // stopped near the limit, never far past it
         EXPECT_EQ(ult_online(), 9);
