@@ -8,6 +8,8 @@
 #include "app/forms/acciones_documentos.h"
 #include "app/forms/principal.h"
 #include "app/forms/servicios_documentos.h"
+#include "app/ob_menues.h"
+#include "app/tablas.h"
 #include "app/objetos.h"
 #include "common/ajustes.h"
 #include "common/forms/listviewex.h"
@@ -22,15 +24,26 @@
 #include "mic/te_mic.h"
 #include "printing/motor/exportacion_pdf.h"
 #include "printing/te_datos.h"
+#include "reference/te_prorrateos.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QThread>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace dravolt::pruebas {
 namespace {
@@ -78,6 +91,7 @@ protected:
     void TearDown() override
     {
         principal.reset();
+        gl_prorrateos.reset();
         gl_config.reset();
         servicios_documentos() = m_guardados;
         instalo_abridor_escritorio(m_abridor);
@@ -628,6 +642,127 @@ TEST_P(AccionesDocumentos, CamposImpresosYDorso)
                                        QStringLiteral("dorso 7 x3")}));
 }
 
+// ---- PDF import ----
+
+// Both import flows: the main window's file chooser first, then the import service with the
+// chosen file, then the editor of the document kind opened on the file.
+TEST_P(AccionesDocumentos, ImportarPdfEligeElArchivoImportaYAbreElEditor)
+{
+    const int previo = guardo_crt(QStringLiteral("UY-C70"), {1});
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A name with blanks, accents and quotes reaches the service and the editor whole.
+    const QString archivo = dir.filePath(QStringLiteral("Manifiesto \"año\" ñandú 🚚.pdf"));
+    {
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n%%EOF\n");
+    }
+
+    struct Flujo {
+        const char* accion;
+        const char* mensaje;
+        bool es_mic;
+    };
+    const Flujo flujos[] = {
+        {"ImportarPDF", "No se importo ningun Manifiesto de este archivo", true},
+        {"importar_crt_pdf", "No se importaron nuevos CRTS de este archivo", false},
+    };
+    struct Caso {
+        bool elige;          // the chooser returns the file (else it was cancelled)
+        bool importa;        // the service imports something
+    };
+    const Caso casos[] = {{false, true}, {true, false}, {true, true}};
+
+    for (const Flujo& fl : flujos) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(fl.accion) + (c.elige ? " elige" : " cancela") + (c.importa ? " importa" : " nada"));
+            // What the objects held before: a stored manifest and a stored CRT.
+            const int mic_previo = manifiesto(QStringLiteral("UY-P1"), QString(), 0);
+            ASSERT_TRUE(gl_mic->cargo(mic_previo));
+            ASSERT_TRUE(gl_crt->cargo(previo));
+            grabador.limpio();
+            Registro r;
+            principal->elijo_pdf = [&] {
+                r.anoto(QStringLiteral("elijo"));
+                return c.elige ? archivo : QString();
+            };
+            auto importo = [&](QWidget* padre, const QString& a) {
+                EXPECT_EQ(padre, principal.get());
+                if (fl.es_mic) {
+                    // Cleared, as a new manifest, before the import fills it.
+                    r.anoto(QStringLiteral("importo %1 id=%2 tipo=%3 numero=%4")
+                                .arg(a)
+                                .arg(gl_mic->id())
+                                .arg(gl_mic->tipo_reg, gl_mic->numero));
+                    gl_mic->numero = QStringLiteral("UY-PDF-1");
+                } else {
+                    // The CRT held is not cleared.
+                    r.anoto(QStringLiteral("importo %1 numero=%2").arg(a, gl_crt->Numero));
+                    crt_lin& l = gl_crt->add();
+                    l.linea = 2;
+                    l.bultos = 4;
+                    l.tipobulto = QStringLiteral("BX");
+                    l.setDescripcion(QStringLiteral("LEIDA DEL PDF"));
+                }
+                return c.importa;
+            };
+            instalo([&](ServiciosDocumentos& s) {
+                s.importo_mic_pdf = fl.es_mic ? std::function<bool(QWidget*, const QString&)>(importo) : nullptr;
+                s.importo_crt_pdf = fl.es_mic ? nullptr : std::function<bool(QWidget*, const QString&)>(importo);
+            });
+            QString camino, numero;
+            {
+                PasosDialogos pasos;
+                if (c.elige && c.importa) {
+                    if (fl.es_mic)
+                        pasos.luego<TFrm_Manifiestos>([&](TFrm_Manifiestos* f) {
+                            r.anoto(QStringLiteral("editor"));
+                            EXPECT_TRUE(f->alta);
+                            camino = f->CaminoPDF;
+                            numero = f->numero->text();
+                            f->reject();
+                        });
+                    else
+                        pasos.luego<TFrm_Crt>([&](TFrm_Crt* f) {
+                            r.anoto(QStringLiteral("editor"));
+                            EXPECT_TRUE(f->alta);
+                            camino = f->CaminoPDF;
+                            numero = QString::number(f->lineas().size());
+                            f->reject();
+                        });
+                }
+                corro(fl.accion);
+            }
+            QStringList esperado{QStringLiteral("elijo")};
+            if (c.elige) {
+                esperado << (fl.es_mic ? QStringLiteral("importo %1 id=0 tipo=A numero=").arg(archivo)
+                                       : QStringLiteral("importo %1 numero=UY-C70").arg(archivo));
+                if (c.importa)
+                    esperado << QStringLiteral("editor");
+            }
+            EXPECT_EQ(r.llamadas, esperado);
+            if (c.elige && c.importa) {
+                EXPECT_EQ(camino, archivo);
+                // What the import read is in the editor: the manifest's number, the CRT's lines.
+                EXPECT_EQ(numero, fl.es_mic ? "UY-PDF-1" : "2");
+            }
+            const std::vector<QString> errores = grabador.textos(TipoMensaje::Error);
+            if (c.elige && !c.importa)
+                EXPECT_EQ(errores, std::vector<QString>{QString::fromUtf8(fl.mensaje)});
+            else
+                EXPECT_TRUE(errores.empty());
+            // A cancelled choice leaves the manifest held as it was.
+            if (!c.elige && fl.es_mic)
+                EXPECT_EQ(gl_mic->id(), mic_previo);
+            // Nothing imported is stored by the flow itself.
+            EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("numero='UY-PDF-1'")), 0);
+            EXPECT_EQ(cuento(QStringLiteral("TR600003"), QStringLiteral("descripcion='LEIDA DEL PDF'")), 0);
+            ejecuto(QStringLiteral("delete from TR600007 where codigo=%1").arg(mic_previo));
+        }
+    }
+}
+
 // ---- CRT copy ----
 
 TEST_P(AccionesDocumentos, DuplicarCrtAbreLaCopiaComoNuevaConOtroNumero)
@@ -663,6 +798,83 @@ TEST_P(AccionesDocumentos, DuplicarCrtAbreLaCopiaComoNuevaConOtroNumero)
     EXPECT_TRUE(r.llamadas.isEmpty());
     EXPECT_EQ(cuento(QStringLiteral("TR600004")), 1);
     EXPECT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("codigo=%1").arg(origen)), 1);
+}
+
+// Saved through the editor's "Aceptar": a new CRT numbered by the company's CRT numbering for
+// the destination country, with the lines of the original; the print values follow only then,
+// and only when their service is installed.
+TEST_P(AccionesDocumentos, DuplicarCrtGuardaLaCopiaYDespuesCopiaLosValoresImpresos)
+{
+    // The editor's apportionment lists come from the customs reference tables.
+    gl_prorrateos = std::make_unique<prorrateos>(dna());
+    const int origen = guardo_crt(QStringLiteral("UY-C50"), {2, 3.5});
+    ejecuto(QStringLiteral("insert into TR600018 (codigo, pais, mic, crt, formato_mic, formato_crt) "
+                           "values (%1, 32, 0, 41, 'UY@0000', 'CRT-@0000')")
+                .arg(k.empresa));
+    auto lineas_de = [&](int cod) {
+        return filas_sql(db(), QStringLiteral("select linea, bultos, pesobruto, valor, tipobulto, moneda, descripcion "
+                                              "from TR600003 where numero=%1 order by linea")
+                                   .arg(cod));
+    };
+    const QStringList lineas_origen = lineas_de(origen);
+    ASSERT_EQ(lineas_origen.size(), 2);
+
+    struct Caso {
+        bool con_servicio;
+        QString numero;
+    };
+    const Caso casos[] = {{true, QStringLiteral("CRT-0042")}, {false, QStringLiteral("CRT-0043")}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.con_servicio ? "con servicio" : "sin servicio");
+        Registro r;
+        instalo([&](ServiciosDocumentos& s) {
+            if (!c.con_servicio) {
+                s.copio_valores_impresion = nullptr;
+                return;
+            }
+            s.copio_valores_impresion = [&](int de, int a, const QString& numero) {
+                // Only after the copy is stored, under that number.
+                r.anoto(QStringLiteral("%1>%2 %3 guardado=%4")
+                            .arg(de)
+                            .arg(a)
+                            .arg(numero, texto(QStringLiteral("select numero from TR600004 where codigo=%1").arg(a))));
+            };
+        });
+        grabador.limpio();
+        QString propuesto;
+        {
+            PasosDialogos pasos;
+            pasos.luego<Tsel_crt>([](Tsel_crt* d) {
+                selecciono(d->Lista, QStringLiteral("UY-C50"));
+                d->ok->click();
+            });
+            pasos.luego<TFrm_Crt>([&](TFrm_Crt* f) {
+                propuesto = f->numero->text();
+                f->okClick();
+                if (f->isVisible()) {
+                    ADD_FAILURE() << "el editor no guardó la copia";
+                    f->reject();
+                }
+            });
+            corro("duplicar_crt");
+        }
+        EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+        EXPECT_EQ(propuesto, c.numero);
+        const int nuevo = gl_crt->Codigo;
+        EXPECT_GT(nuevo, 0);
+        EXPECT_NE(nuevo, origen);
+        EXPECT_EQ(texto(QStringLiteral("select numero from TR600004 where codigo=%1").arg(nuevo)), c.numero);
+        EXPECT_EQ(texto(QStringLiteral("select numero from TR600004 where codigo=%1").arg(origen)), "UY-C50");
+        EXPECT_EQ(lineas_de(nuevo), lineas_origen);
+        EXPECT_EQ(lineas_de(origen), lineas_origen);
+        if (c.con_servicio)
+            EXPECT_EQ(r.llamadas, QStringList{QStringLiteral("%1>%2 %3 guardado=%3").arg(origen).arg(nuevo).arg(c.numero)});
+        else
+            EXPECT_TRUE(r.llamadas.isEmpty());
+    }
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), 3);
+    // The company's counter moved on with each copy.
+    EXPECT_EQ(entero(QStringLiteral("select crt from TR600018 where codigo=%1 and pais=32").arg(k.empresa)), 43);
 }
 
 // ---- Web officialization ----
@@ -713,6 +925,186 @@ TEST_P(AccionesDocumentos, LaPaginaDeVersionesVaAlAbridor)
     EXPECT_EQ(abiertos[0], url_servidor_central(QStringLiteral("/versiones/dravoltre/") + doy_version(4) + QStringLiteral("/")));
     EXPECT_TRUE(abiertos[0].endsWith(QStringLiteral("/versiones/dravoltre/") + doy_version(4) + QStringLiteral("/")));
     EXPECT_EQ(doy_version(4).count(QLatin1Char('.')), 3);
+}
+
+// ---- From the main window, keyboard only ----
+
+// A picture of the screen (of the window when there is no window system) into the folder that
+// DRAVOLT_CAPTURAS names, when it is set.
+void capturo(QWidget* w, const QString& nombre, Motor motor)
+{
+    if (!qEnvironmentVariableIsSet("DRAVOLT_CAPTURAS"))
+        return;
+    for (int i = 0; i < 15; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    const QPixmap foto = QGuiApplication::platformName() == QLatin1String("offscreen")
+                             ? w->window()->grab()
+                             : QGuiApplication::primaryScreen()->grabWindow(0);
+    foto.save(qEnvironmentVariable("DRAVOLT_CAPTURAS") + QLatin1Char('/') + nombre + QLatin1Char('_')
+              + QString::fromStdString(nombre_motor({motor, 0})) + QStringLiteral(".png"));
+}
+
+// Keys into what has the keyboard in the window of `w`.
+void tecleo(QWidget* w, Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
+{
+    QWidget* destino = w->window()->focusWidget() ? w->window()->focusWidget() : w->window();
+    QTest::keyClick(destino, tecla, mod);
+}
+void escribo_en(QWidget* w, const QString& texto)
+{
+    QWidget* destino = w->window()->focusWidget() ? w->window()->focusWidget() : w->window();
+    QTest::keyClicks(destino, texto);
+}
+
+// Runs the menu item `item` from the keyboard: F10 opens the menu bar, Right to its top menu,
+// Down to each entry on the way (Right into a submenu), Enter on the item.
+void por_menu(TPrincipal& p, const QString& item, Motor motor)
+{
+    QAction* destino = p.busco_item_menu(item);
+    ASSERT_NE(destino, nullptr) << item.toStdString();
+    // The entries from the bar down to the item.
+    QList<QAction*> camino;
+    std::function<bool(QAction*)> busco = [&](QAction* a) {
+        const QList<QAction*> debajo = a->menu() ? a->menu()->actions() : QList<QAction*>();
+        if (a == destino || std::any_of(debajo.begin(), debajo.end(), busco)) {
+            camino.prepend(a);
+            return true;
+        }
+        return false;
+    };
+    const QList<QAction*> arriba = p.menu_ppal->actions();
+    ASSERT_TRUE(std::any_of(arriba.begin(), arriba.end(), busco)) << item.toStdString();
+    QApplication::setActiveWindow(&p);
+    QTest::keyClick(&p, Qt::Key_F10);
+    for (int i = 0; i < 20 && p.menu_ppal->activeAction() != camino[0]; ++i)
+        QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : p.menu_ppal, Qt::Key_Right);
+    ASSERT_EQ(p.menu_ppal->activeAction(), camino[0]) << item.toStdString();
+    for (qsizetype n = 1; n < camino.size(); ++n) {
+        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(m, nullptr) << item.toStdString();
+        for (int i = 0; i < 80 && m->activeAction() != camino[n]; ++i)
+            QTest::keyClick(m, Qt::Key_Down);
+        ASSERT_EQ(m->activeAction(), camino[n]) << item.toStdString();
+        if (n + 1 < camino.size()) {
+            QTest::keyClick(m, Qt::Key_Right);
+        } else {
+            capturo(m, QStringLiteral("menu_") + item, motor);
+            QTest::keyClick(m, Qt::Key_Return);
+        }
+    }
+}
+
+TEST_P(AccionesDocumentos, DesdeLaVentanaPrincipalSoloConTeclado)
+{
+    menu modelo(dna());
+    principal->crear_menues(modelo);
+    principal->resize(1366, 768);
+    principal->show();
+    QApplication::setActiveWindow(principal.get());
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
+    gl_prorrateos = std::make_unique<prorrateos>(dna());
+    const int crt1 = guardo_crt(QStringLiteral("UY-C1"), {5});
+    const int borrar = manifiesto(QStringLiteral("UY-10"), QString(), 0, crt1);
+    const int restaurar = manifiesto(QStringLiteral("UY-11"), QString(), 3);
+    const Motor motor = GetParam();
+
+    // The manifest picker: the number typed, Enter.
+    auto elijo_con_teclado = [&](const QString& numero, const QString& foto) {
+        return [=](Tleer_mic* d) {
+            EXPECT_LE(d->width(), 1366);
+            EXPECT_LE(d->height(), 768);
+            escribo_en(d, numero);
+            EXPECT_EQ(d->Lista->currentItem() ? d->Lista->currentItem()->text(0) : QString(), numero);
+            capturo(d, foto, motor);
+            tecleo(d, Qt::Key_Return);
+            if (d->isVisible()) {
+                ADD_FAILURE() << "Enter no eligió " << numero.toStdString();
+                d->reject();
+            }
+        };
+    };
+
+    // Delete a manifest.
+    grabador.respondo({true});
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>(elijo_con_teclado(QStringLiteral("UY-10"), QStringLiteral("eliminar_manifiesto")));
+        por_menu(*principal, QStringLiteral("mnEliminar_manifiesto"), motor);
+    }
+    EXPECT_EQ(grabador.textos(TipoMensaje::PreguntaInformacion), std::vector<QString>{"Seguro desea eliminar el manifiesto UY-10?"});
+    EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("codigo=%1").arg(borrar)), 0);
+
+    // Restore one.
+    grabador.limpio();
+    grabador.respondo({true});
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>(elijo_con_teclado(QStringLiteral("UY-11"), QStringLiteral("restaurar_manif")));
+        por_menu(*principal, QStringLiteral("mnRestaurar_manif"), motor);
+    }
+    EXPECT_EQ(grabador.textos(TipoMensaje::PreguntaInformacion), std::vector<QString>{"Seguro desea restaurar el Mic UY-11?"});
+    EXPECT_EQ(cabezal(restaurar), "0||0|0|0");
+
+    // Copy a CRT: the picker with the arrows, the editor saved with Enter.
+    ejecuto(QStringLiteral("insert into TR600018 (codigo, pais, mic, crt, formato_mic, formato_crt) "
+                           "values (%1, 32, 0, 7, 'UY@0000', 'CRT-@0000')")
+                .arg(k.empresa));
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tsel_crt>([&](Tsel_crt* d) {
+            EXPECT_LE(d->width(), 1366);
+            EXPECT_LE(d->height(), 768);
+            // It opens on the first row, chosen.
+            ASSERT_NE(d->Lista->currentItem(), nullptr);
+            EXPECT_TRUE(d->Lista->currentItem()->isSelected());
+            EXPECT_EQ(d->focusWidget(), d->Lista);
+            capturo(d, QStringLiteral("duplicar_crt_seleccion"), motor);
+            tecleo(d, Qt::Key_Return);
+            if (d->isVisible()) {
+                ADD_FAILURE() << "Enter no eligió el CRT";
+                d->reject();
+            }
+        });
+        pasos.luego<TFrm_Crt>([&](TFrm_Crt* f) {
+            EXPECT_LE(f->width(), 1366);
+            EXPECT_LE(f->height(), 768);
+            EXPECT_EQ(f->numero->text(), "CRT-0008");
+            capturo(f, QStringLiteral("duplicar_crt_editor"), motor);
+            f->numero->setFocus();
+            tecleo(f, Qt::Key_Return);
+            if (f->isVisible()) {
+                ADD_FAILURE() << "Enter no guardó la copia";
+                f->reject();
+            }
+        });
+        por_menu(*principal, QStringLiteral("mnDuplicar_crt"), motor);
+    }
+    EXPECT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("numero='CRT-0008'")), 1);
+
+    // The versions page, handed to the desktop.
+    por_menu(*principal, QStringLiteral("mnActualizaciones"), motor);
+    EXPECT_EQ(abiertos, QStringList{direccion_versiones()});
+
+    // The step re-run: its own keys (the menu entry is hidden); letters run nothing.
+    const int nivel = t ? t->doy_ultima_actualizacion() : 0;
+    {
+        PasosDialogos pasos;
+        pasos.luego<QInputDialog>([&](QInputDialog* d) {
+            EXPECT_EQ(d->objectName(), "EjecutarActualizaciones");
+            escribo_en(d, QStringLiteral("abc"));
+            capturo(d, QStringLiteral("EjecutarActualizaciones"), motor);
+            tecleo(d, Qt::Key_Return);
+        });
+        QTest::keyClick(principal.get(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_TRUE(pasos.terminados());
+    }
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Advertencia).empty());
+    if (t)
+        EXPECT_EQ(t->doy_ultima_actualizacion(), nivel);
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
 }
 
 INSTANCIO_MOTORES(AccionesDocumentos);

@@ -141,6 +141,19 @@ TEST_P(TecladoEditorMic, UnManifiestoConLineasYContenedorSoloConTeclado)
     ASSERT_EQ(gl_mic->Contenedores.Count(), 1);
     EXPECT_EQ(gl_mic->Contenedores.get_item(0)->numero, "CSQU-305438-3");
     EXPECT_EQ(f.asos_contenedores->topLevelItemCount(), 1);
+    // The whole number and type show, in both lists, within the screen.
+    auto entra = [](const QTreeWidget* lista, int c) {
+        const QString texto = lista->topLevelItem(0)->text(c);
+        EXPECT_FALSE(texto.isEmpty()) << c;
+        // The cell's text keeps its margins on both sides.
+        return lista->fontMetrics().horizontalAdvance(texto) + 6 <= lista->columnWidth(c);
+    };
+    EXPECT_TRUE(entra(f.contenedores, 0));
+    EXPECT_TRUE(entra(f.contenedores, 1));
+    EXPECT_TRUE(entra(f.asos_contenedores, 2));
+    EXPECT_GE(f.contenedores->columnWidth(0), f.contenedores->fontMetrics().horizontalAdvance(QStringLiteral("CSQU-305438-3")));
+    EXPECT_LE(f.width(), 1366);
+    EXPECT_LE(f.height(), 768);
     if (qEnvironmentVariableIsSet("DRAVOLT_CAPTURAS"))
         f.grab().save(qEnvironmentVariable("DRAVOLT_CAPTURAS") + QStringLiteral("/editor_contenedores_")
                       + QString::fromStdString(nombre_motor({GetParam(), 0}))

@@ -29,7 +29,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QStringList>
@@ -189,10 +188,7 @@ void EnvioOfiWeb(TPrincipal& p)
 // The PDF file chosen in the main window's open dialog; empty when cancelled.
 QString elijo_pdf(TPrincipal& p)
 {
-    QFileDialog* d = p.abrir_pdf();
-    if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty())
-        return QString();
-    return d->selectedFiles().constFirst();
+    return p.elijo_pdf ? p.elijo_pdf() : QString();
 }
 
 void ImportarPDF(TPrincipal& p)

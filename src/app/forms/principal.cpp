@@ -127,6 +127,12 @@ TPrincipal::TPrincipal(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Dravoltre"));
     if (!Principal)
         Principal = this;
+    elijo_pdf = [this] {
+        QFileDialog* d = abrir_pdf();
+        if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty())
+            return QString();
+        return d->selectedFiles().constFirst();
+    };
 
     ImageList1 = new ListaImagenes(1, this);
     ImageList2 = new ListaImagenes(2, this);

@@ -113,6 +113,8 @@ public:
     QLabel* panel_estado(int n) const;      // the panels of the status bar (0 and 1)
     // The open-file dialog for PDF files ("*.pdf"), made the first time it is asked for.
     QFileDialog* abrir_pdf();
+    // The PDF file chosen in abrir_pdf; empty when cancelled. Tests replace it.
+    std::function<QString()> elijo_pdf;
 
     // Work supplied by other units; empty until they install it.
     // The numbers the update check compares (from the central web server and the customs

@@ -82,6 +82,9 @@ Tsel_crt::Tsel_crt(QWidget* parent) : QDialog(parent)
     empresa->setCurrentIndex(empresa->findText(gl_empresa_def, Qt::MatchExactly));
     recargo();
     chequeo_seleccionado = true;
+    // The keyboard starts on the first row, chosen, so that Enter takes it.
+    if (Lista->topLevelItemCount() > 0 && !Lista->currentItem())
+        Lista->setCurrentItem(Lista->topLevelItem(0));
     Lista->setFocus();
 }
 

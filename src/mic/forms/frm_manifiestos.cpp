@@ -65,6 +65,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace dravolt {
 
 namespace {
@@ -72,6 +75,17 @@ namespace {
 constexpr int kPaisLocal = 858;
 constexpr int kRolLinea = Qt::UserRole + 1;     // the CRT line number a row of `lineas` shows
 const QColor kPlata(192, 192, 192);
+
+// The columns of container numbers and types are as wide as a whole number ("CSQU-305438-7")
+// and as the longest text they hold, so that neither is cut.
+void ajusto_columnas_contenedor(QTreeWidget* lista, std::initializer_list<int> columnas)
+{
+    const int numero = lista->fontMetrics().horizontalAdvance(QStringLiteral("CSQU-305438-7")) + 16;
+    for (int c : columnas) {
+        lista->resizeColumnToContents(c);
+        lista->setColumnWidth(c, std::max(lista->columnWidth(c), numero));
+    }
+}
 
 // A button of the detail pages, whose command is not there yet.
 QToolButton* boton_detalle(QWidget* padre, const char* nombre, const QString& ayuda)
@@ -1594,6 +1608,7 @@ void TFrm_Manifiestos::muestro_contenedores()
             it->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         }
     }
+    ajusto_columnas_contenedor(contenedores, {0, 1});
     Muestro_asos_contenedores();
 }
 
@@ -1619,6 +1634,7 @@ void TFrm_Manifiestos::Muestro_asos_contenedores()
             }
         }
     }
+    ajusto_columnas_contenedor(asos_contenedores, {2});
 }
 
 void TFrm_Manifiestos::muestro_paises_paso()
