@@ -1002,9 +1002,9 @@ TEST_P(AccionesDocumentos, DesdeLaVentanaPrincipalSoloConTeclado)
     principal->crear_menues(modelo);
     principal->resize(1366, 768);
     principal->show();
+    principal->activateWindow();
     QApplication::setActiveWindow(principal.get());
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(principal.get()));
     gl_prorrateos = std::make_unique<prorrateos>(dna());
     const int crt1 = guardo_crt(QStringLiteral("UY-C1"), {5});
     const int borrar = manifiesto(QStringLiteral("UY-10"), QString(), 0, crt1);
