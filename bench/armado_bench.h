@@ -136,32 +136,23 @@ int corro_en_motores(int argc, char** argv, const QString& prefijo, F&& informo)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
-    fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
-    const auto en = [&](std::unique_ptr<DBConn> M, std::unique_ptr<DBConn> D, const char* motor) {
-        gl_db_mic = std::move(M);
-        gl_db_dna = std::move(D);
+    const auto en = [&](const char* motor) {
         preparo(*gl_db_mic, *gl_db_dna);
         informo(motor, *gl_db_mic);
         libero_objetos();
     };
-    return corro([&] {
-        auto M = std::make_unique<DBConn>();
-        auto D = std::make_unique<DBConn>();
-        if (!conecto(*M, QStringLiteral("BENCH_MIC")) || !conecto(*D, QStringLiteral("BENCH_DNA")))
-            return 1;
-        en(std::move(M), std::move(D), "SQLite");
+    return corro_con_bases_globales(dir, [&] {
+        en("SQLite");
         auto PM = conexion_pg(prefijo + QStringLiteral("_mic"));
         auto PD = conexion_pg(prefijo + QStringLiteral("_dna"));
         if (PM && PD) {
-            en(std::move(PM), std::move(PD), "PostgreSQL");
+            gl_db_mic = std::move(PM);
+            gl_db_dna = std::move(PD);
+            en("PostgreSQL");
             if (auto fin = conexion_pg(prefijo + QStringLiteral("_mic")))
                 fin->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1_mic CASCADE; DROP SCHEMA IF EXISTS %1_dna CASCADE")
                                  .arg(prefijo));
         }
-        gl_db_mic.reset();
-        gl_db_dna.reset();
         return 0;
     });
 }

@@ -148,19 +148,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
-    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
-    bench::fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
-    return bench::corro([&] {
-        gl_db_mic = std::make_unique<DBConn>();
-        gl_db_dna = std::make_unique<DBConn>();
-        if (!bench::conecto(*gl_db_mic, QStringLiteral("BENCH_MIC")) || !bench::conecto(*gl_db_dna, QStringLiteral("BENCH_DNA")))
-            return 1;
+    return bench::corro_con_bases_globales(dir, [&] {
         preparo(*gl_db_mic, *gl_db_dna);
         corro_lote();
-        libero_objetos();
-        gl_db_mic.reset();
-        gl_db_dna.reset();
         return 0;
     });
 }

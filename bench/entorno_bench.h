@@ -5,6 +5,7 @@
 // a schema of its own that is dropped before and after. A database error ends the benchmark
 // with its text on stderr and exit status 1.
 
+#include "app/objetos.h"
 #include "common/dbobj.h"
 #include "common/errores.h"
 
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 #include <algorithm>
@@ -152,6 +154,30 @@ int corro(F&& cuerpo)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+}
+
+// The databases of a benchmark that works through the program's global connections: SQLite data
+// sources BENCH_MIC (mic.db) and BENCH_DNA (dna.db) in `dir`, which also holds the configuration
+// and data folders, gl_db_mic and gl_db_dna open on them, then `cuerpo` run (its result is the
+// exit code). Afterwards the start-up objects are freed and both connections closed, also when
+// a database error ended the body: a global connection left open would be closed at exit, after
+// Qt's database registry is gone. 1 when a database does not open or a database error ends it.
+template <typename F>
+int corro_con_bases_globales(const QTemporaryDir& dir, F&& cuerpo)
+{
+    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
+    fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
+    struct Cierre {
+        ~Cierre() { libero_objetos(); }
+    } cierre;
+    return corro([&] {
+        gl_db_mic = std::make_unique<DBConn>();
+        gl_db_dna = std::make_unique<DBConn>();
+        if (!conecto(*gl_db_mic, QStringLiteral("BENCH_MIC")) || !conecto(*gl_db_dna, QStringLiteral("BENCH_DNA")))
+            return 1;
+        return cuerpo();
+    });
 }
 
 }  // namespace dravolt::bench
