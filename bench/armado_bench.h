@@ -57,18 +57,7 @@ inline void referencia(DBConn& d)
 
 inline void preparo(DBConn& M, DBConn& D)
 {
-    ejecuto_archivos(M, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/main"));
-    ejecuto_archivos(D, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/dna"));
-    referencia(D);
-    creo_objetos(M, D);
-    Tt t;
-    t.cons_act = std::make_unique<TVtxQuery>(M);
-    t.cons_act1 = std::make_unique<TVtxQuery>(M);
-    t.cons_act_exec = std::make_unique<TVtxQuery>(M);
-    t.ult_act = t.doy_ultima_actualizacion();
-    for (int n = 16; n <= 80; ++n)
-        if (t.ult_act == n - 1)
-            t.ejecutarActualizacion(n, true);
+    instalacion_nueva(M, D, referencia);
     M.ejecuto(QStringLiteral("delete from TR600017"));
     for (const char* s : {
              "insert into TR600110 (codigo, nombre, direccion, ciudad, pais, nro_doc) values (1, 'EMPRESA', 'D', 'C', 858, '1')",
@@ -135,13 +124,12 @@ template <typename F>
 int corro_en_motores(int argc, char** argv, const QString& prefijo, F&& informo)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
     const auto en = [&](const char* motor) {
         preparo(*gl_db_mic, *gl_db_dna);
         informo(motor, *gl_db_mic);
         libero_objetos();
     };
-    return corro_con_bases_globales(dir, [&] {
+    return corro_con_bases_globales([&](const QTemporaryDir&) {
         en("SQLite");
         auto PM = conexion_pg(prefijo + QStringLiteral("_mic"));
         auto PD = conexion_pg(prefijo + QStringLiteral("_dna"));

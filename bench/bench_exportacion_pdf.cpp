@@ -102,10 +102,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
     SiATodo respuestas;
     instalo_manejador_mensajes(&respuestas);
-    return bench::corro_con_bases_globales(dir, [&] {
+    return bench::corro_con_bases_globales([&](const QTemporaryDir& dir) {
         preparo(*gl_db_mic, *gl_db_dna);
         gl_db_mic->ejecuto(QStringLiteral("delete from TR600017"));      // the reference rules apply
         manifiesto_de(*gl_db_mic, 1, 20);

@@ -55,11 +55,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    return bench::corro_con_bases_globales(dir, [&] {
-        preparo(*gl_db_mic, *gl_db_dna);
-        impresion_crt() = ImpresionCrt{};
-        const int cod = crt_grande(500);
+    return bench::corro_con_bases_globales([&](const QTemporaryDir&) {
+        const int cod = preparo_con_crt_grande(500);
         const double objeto = minimo([&] {
             gl_crt->cargo(cod);
             if (!gl_crt->salvo())
