@@ -57,18 +57,7 @@ inline void referencia(DBConn& d)
 
 inline void preparo(DBConn& M, DBConn& D)
 {
-    ejecuto_archivos(M, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/main"));
-    ejecuto_archivos(D, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/dna"));
-    referencia(D);
-    creo_objetos(M, D);
-    Tt t;
-    t.cons_act = std::make_unique<TVtxQuery>(M);
-    t.cons_act1 = std::make_unique<TVtxQuery>(M);
-    t.cons_act_exec = std::make_unique<TVtxQuery>(M);
-    t.ult_act = t.doy_ultima_actualizacion();
-    for (int n = 16; n <= 80; ++n)
-        if (t.ult_act == n - 1)
-            t.ejecutarActualizacion(n, true);
+    instalacion_nueva(M, D, referencia);
     M.ejecuto(QStringLiteral("delete from TR600017"));
     for (const char* s : {
              "insert into TR600110 (codigo, nombre, direccion, ciudad, pais, nro_doc) values (1, 'EMPRESA', 'D', 'C', 858, '1')",
@@ -135,33 +124,23 @@ template <typename F>
 int corro_en_motores(int argc, char** argv, const QString& prefijo, F&& informo)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
-    fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
-    const auto en = [&](std::unique_ptr<DBConn> M, std::unique_ptr<DBConn> D, const char* motor) {
-        gl_db_mic = std::move(M);
-        gl_db_dna = std::move(D);
+    const auto en = [&](const char* motor) {
         preparo(*gl_db_mic, *gl_db_dna);
         informo(motor, *gl_db_mic);
         libero_objetos();
     };
-    return corro([&] {
-        auto M = std::make_unique<DBConn>();
-        auto D = std::make_unique<DBConn>();
-        if (!conecto(*M, QStringLiteral("BENCH_MIC")) || !conecto(*D, QStringLiteral("BENCH_DNA")))
-            return 1;
-        en(std::move(M), std::move(D), "SQLite");
+    return corro_con_bases_globales([&](const QTemporaryDir&) {
+        en("SQLite");
         auto PM = conexion_pg(prefijo + QStringLiteral("_mic"));
         auto PD = conexion_pg(prefijo + QStringLiteral("_dna"));
         if (PM && PD) {
-            en(std::move(PM), std::move(PD), "PostgreSQL");
+            gl_db_mic = std::move(PM);
+            gl_db_dna = std::move(PD);
+            en("PostgreSQL");
             if (auto fin = conexion_pg(prefijo + QStringLiteral("_mic")))
                 fin->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1_mic CASCADE; DROP SCHEMA IF EXISTS %1_dna CASCADE")
                                  .arg(prefijo));
         }
-        gl_db_mic.reset();
-        gl_db_dna.reset();
         return 0;
     });
 }

@@ -65,18 +65,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
-    bench::fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
-    return bench::corro([&] {
-        gl_db_mic = std::make_unique<DBConn>();
-        gl_db_dna = std::make_unique<DBConn>();
-        if (!bench::conecto(*gl_db_mic, QStringLiteral("BENCH_MIC")) || !bench::conecto(*gl_db_dna, QStringLiteral("BENCH_DNA")))
-            return 1;
-        preparo(*gl_db_mic, *gl_db_dna);
-        impresion_crt() = ImpresionCrt{};
-        const int cod = crt_grande(500);
+    return bench::corro_con_bases_globales([&](const QTemporaryDir&) {
+        const int cod = preparo_con_crt_grande(500);
         int copia = 0;
         const double objeto = minimo([&] {
             gl_crt->cargo(cod);
@@ -102,9 +92,6 @@ int main(int argc, char** argv)
         std::printf("Copia de un CRT de 500 lineas: duplicar_crt %.3f s, cargo+poner_id_cero+salvo %.3f s, razon %.2f "
                     "(meta <= 1.5)\n",
                     accion, objeto, accion / objeto);
-        libero_objetos();
-        gl_db_mic.reset();
-        gl_db_dna.reset();
         return 0;
     });
 }

@@ -102,17 +102,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
-    bench::fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
     SiATodo respuestas;
     instalo_manejador_mensajes(&respuestas);
-    return bench::corro([&] {
-        gl_db_mic = std::make_unique<DBConn>();
-        gl_db_dna = std::make_unique<DBConn>();
-        if (!bench::conecto(*gl_db_mic, QStringLiteral("BENCH_MIC")) || !bench::conecto(*gl_db_dna, QStringLiteral("BENCH_DNA")))
-            return 1;
+    return bench::corro_con_bases_globales([&](const QTemporaryDir& dir) {
         preparo(*gl_db_mic, *gl_db_dna);
         gl_db_mic->ejecuto(QStringLiteral("delete from TR600017"));      // the reference rules apply
         manifiesto_de(*gl_db_mic, 1, 20);
@@ -148,9 +140,6 @@ int main(int argc, char** argv)
         });
         std::printf("Manifiesto con 20 CRT (%d hojas): exporto_mic_pdf %.3f s, motor en memoria %.3f s, razon %.2f (meta <= 2)\n",
                     1 + hojas, exportacion, memoria, exportacion / memoria);
-        libero_objetos();
-        gl_db_mic.reset();
-        gl_db_dna.reset();
         return 0;
     });
 }

@@ -55,18 +55,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
-    bench::fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
-    return bench::corro([&] {
-        gl_db_mic = std::make_unique<DBConn>();
-        gl_db_dna = std::make_unique<DBConn>();
-        if (!bench::conecto(*gl_db_mic, QStringLiteral("BENCH_MIC")) || !bench::conecto(*gl_db_dna, QStringLiteral("BENCH_DNA")))
-            return 1;
-        preparo(*gl_db_mic, *gl_db_dna);
-        impresion_crt() = ImpresionCrt{};
-        const int cod = crt_grande(500);
+    return bench::corro_con_bases_globales([&](const QTemporaryDir&) {
+        const int cod = preparo_con_crt_grande(500);
         const double objeto = minimo([&] {
             gl_crt->cargo(cod);
             if (!gl_crt->salvo())
@@ -104,9 +94,6 @@ int main(int argc, char** argv)
         const double selector = minimo([&] { s.SpeedButton1->click(); });
         std::printf("Selector con 10000 CRT: %d filas en %.3f s, select directo %.3f s, razon %.2f (meta <= 2)\n",
                     s.Lista->topLevelItemCount(), selector, crudo, selector / crudo);
-        libero_objetos();
-        gl_db_mic.reset();
-        gl_db_dna.reset();
         return 0;
     });
 }

@@ -57,17 +57,7 @@ private:
 
 void preparo(DBConn& M, DBConn& D)
 {
-    bench::ejecuto_archivos(M, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/main"));
-    bench::ejecuto_archivos(D, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/dna"));
-    creo_objetos(M, D);
-    Tt t;
-    t.cons_act = std::make_unique<TVtxQuery>(M);
-    t.cons_act1 = std::make_unique<TVtxQuery>(M);
-    t.cons_act_exec = std::make_unique<TVtxQuery>(M);
-    t.ult_act = t.doy_ultima_actualizacion();
-    for (int n = 16; n <= 80; ++n)
-        if (t.ult_act == n - 1)
-            t.ejecutarActualizacion(n, true);
+    bench::instalacion_nueva(M, D);
     M.ejecuto(QStringLiteral("delete from TR600017"));
     gl_plantilla_impresion->copio_predeterminadas();       // as start-up does
     for (const char* s : {
@@ -147,20 +137,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
-    bench::fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
-    return bench::corro([&] {
-        gl_db_mic = std::make_unique<DBConn>();
-        gl_db_dna = std::make_unique<DBConn>();
-        if (!bench::conecto(*gl_db_mic, QStringLiteral("BENCH_MIC")) || !bench::conecto(*gl_db_dna, QStringLiteral("BENCH_DNA")))
-            return 1;
+    return bench::corro_con_bases_globales([&](const QTemporaryDir&) {
         preparo(*gl_db_mic, *gl_db_dna);
         corro_lote();
-        libero_objetos();
-        gl_db_mic.reset();
-        gl_db_dna.reset();
         return 0;
     });
 }

@@ -31,17 +31,7 @@ inline double minimo(const std::function<void()>& paso)
 
 inline void preparo(DBConn& M, DBConn& D)
 {
-    bench::ejecuto_archivos(M, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/main"));
-    bench::ejecuto_archivos(D, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/dna"));
-    creo_objetos(M, D);
-    Tt t;
-    t.cons_act = std::make_unique<TVtxQuery>(M);
-    t.cons_act1 = std::make_unique<TVtxQuery>(M);
-    t.cons_act_exec = std::make_unique<TVtxQuery>(M);
-    t.ult_act = t.doy_ultima_actualizacion();
-    for (int n = 16; n <= 80; ++n)
-        if (t.ult_act == n - 1)
-            t.ejecutarActualizacion(n, true);
+    bench::instalacion_nueva(M, D);
     for (const char* s : {
              "insert into TR600110 (codigo, nombre, direccion, ciudad, pais, nro_doc) values (1, 'EMPRESA', 'D', 'C', 858, '1')",
              "insert into TR600111 (id_empresa, id_categoria) values (1, 3)",
@@ -81,6 +71,15 @@ inline int crt_grande(int lineas)
     if (!c.salvo())
         throw ErrorBase(QStringLiteral("no se guardó el crt"));
     return c.Codigo;
+}
+
+// The databases prepared on the global connections, the CRT print state cleared and a CRT of
+// `lineas` lines saved; its key.
+inline int preparo_con_crt_grande(int lineas)
+{
+    preparo(*gl_db_mic, *gl_db_dna);
+    impresion_crt() = ImpresionCrt{};
+    return crt_grande(lineas);
 }
 
 }  // namespace dravolt::bench

@@ -5,8 +5,11 @@
 // a schema of its own that is dropped before and after. A database error ends the benchmark
 // with its text on stderr and exit status 1.
 
+#include "app/objetos.h"
+#include "app/tablas.h"
 #include "common/dbobj.h"
 #include "common/errores.h"
+#include "common/vtxquery.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -19,7 +22,9 @@
 #include <QVariant>
 
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 #include <algorithm>
@@ -115,6 +120,25 @@ inline void ejecuto_archivos(DBConn& db, const QString& carpeta)
     }
 }
 
+// A new installation's main and reference databases on M and D: the shipped SQL files, then
+// `referencia` on D (when given), the start-up objects made and every upgrade step run.
+inline void instalacion_nueva(DBConn& M, DBConn& D, const std::function<void(DBConn&)>& referencia = {})
+{
+    ejecuto_archivos(M, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/main"));
+    ejecuto_archivos(D, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/dna"));
+    if (referencia)
+        referencia(D);
+    creo_objetos(M, D);
+    Tt t;
+    t.cons_act = std::make_unique<TVtxQuery>(M);
+    t.cons_act1 = std::make_unique<TVtxQuery>(M);
+    t.cons_act_exec = std::make_unique<TVtxQuery>(M);
+    t.ult_act = t.doy_ultima_actualizacion();
+    for (int n = 16; n <= 80; ++n)
+        if (t.ult_act == n - 1)
+            t.ejecutarActualizacion(n, true);
+}
+
 // The floor of a write: `filas` inserted with multi-row INSERT statements of up to `por_lote`
 // rows each, values bound, inside the caller's transaction. The fewest round trips that store
 // those rows.
@@ -152,6 +176,31 @@ int corro(F&& cuerpo)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+}
+
+// The databases of a benchmark that works through the program's global connections: SQLite data
+// sources BENCH_MIC (mic.db) and BENCH_DNA (dna.db) in a temporary folder, which also holds the
+// configuration and data folders, gl_db_mic and gl_db_dna open on them, then `cuerpo` run with
+// the folder (its result is the exit code). Afterwards the start-up objects are freed and both connections closed, also when
+// a database error ended the body: a global connection left open would be closed at exit, after
+// Qt's database registry is gone. 1 when a database does not open or a database error ends it.
+template <typename F>
+int corro_con_bases_globales(F&& cuerpo)
+{
+    QTemporaryDir dir;
+    qputenv("DRAVOLT_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());
+    fuentes_sqlite(dir, {{"BENCH_MIC", "mic"}, {"BENCH_DNA", "dna"}});
+    struct Cierre {
+        ~Cierre() { libero_objetos(); }
+    } cierre;
+    return corro([&] {
+        gl_db_mic = std::make_unique<DBConn>();
+        gl_db_dna = std::make_unique<DBConn>();
+        if (!conecto(*gl_db_mic, QStringLiteral("BENCH_MIC")) || !conecto(*gl_db_dna, QStringLiteral("BENCH_DNA")))
+            return 1;
+        return cuerpo(dir);
+    });
 }
 
 }  // namespace dravolt::bench

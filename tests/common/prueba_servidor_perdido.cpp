@@ -1,6 +1,7 @@
 // A PostgreSQL server that restarts or freezes under a running program: the operation that meets
 // it fails with the lost-connection message within the time-outs, and the next one works.
-// Runs a throw-away server of its own (port DRAVOLT_TEST_PG_PUERTO_PROPIO, 55451 by default).
+// Each test runs a throw-away server of its own, in a folder of its own, on a free port
+// (DRAVOLT_TEST_PG_PUERTO_PROPIO, when set, names the first one: that one and the next).
 
 #include "common/ajustes.h"
 #include "common/consultas.h"
@@ -15,7 +16,12 @@
 #include <QFile>
 #include <QProcess>
 
+#include <QTemporaryDir>
+
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -39,6 +45,31 @@ bool corro(const QString& programa, const QStringList& argumentos)
     return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// A TCP port of 127.0.0.1 that nothing listens on now.
+int puerto_libre()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t largo = sizeof a;
+    int puerto = 0;
+    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
+        && ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
+        puerto = ntohs(a.sin_port);
+    if (s >= 0)
+        ::close(s);
+    return puerto;
+}
+
+// The connection and statement time-outs of the settings (0: the installation's defaults).
+void tiempos_limite(int conexion, int sentencia)
+{
+    grabo_registro_entero(QString::fromLatin1(VALOR_BD_TIEMPO_CONEXION), conexion);
+    grabo_registro_entero(QString::fromLatin1(VALOR_BD_TIEMPO_SENTENCIA), sentencia);
+}
+
 }  // namespace
 
 class ServidorPerdido : public ::testing::Test {
@@ -47,27 +78,31 @@ protected:
     {
         if (qEnvironmentVariableIsEmpty("DRAVOLT_TEST_PG_DSN"))
             GTEST_SKIP() << "PostgreSQL no configurado (DRAVOLT_TEST_PG_DSN)";
+        // A folder and a port of this process: test programs of other runs on the same machine
+        // never stop or freeze this server.
+        ASSERT_TRUE(m_dir.isValid());
+        m_carpeta = m_dir.path();
         const QByteArray propio = qgetenv("DRAVOLT_TEST_PG_PUERTO_PROPIO");
-        // One server per test, so that the tests may run side by side.
-        const int base = propio.isEmpty() ? 55451 : propio.toInt();
         const bool congelado = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
                                    .contains(QStringLiteral("Congelado"));
-        m_puerto = QString::number(base + (congelado ? 1 : 0));
-        m_carpeta = QDir::tempPath() + QStringLiteral("/dravolt-pg-perdido-") + m_puerto;
-        ASSERT_TRUE(corro(guion("pg-test-start"), {m_carpeta, m_puerto})) << "no arrancó el servidor propio";
+        bool arrancado = false;
+        for (int intento = 0; intento < 3 && !arrancado; ++intento) {
+            const int puerto = propio.isEmpty() ? puerto_libre() : propio.toInt() + (congelado ? 1 : 0);
+            ASSERT_GT(puerto, 0);
+            m_puerto = QString::number(puerto);
+            arrancado = corro(guion("pg-test-start"), {m_carpeta, m_puerto});
+        }
+        ASSERT_TRUE(arrancado) << "no arrancó el servidor propio";
         m_fuente = QStringLiteral("PG_PROPIO_") + m_puerto;
         registro_fuente_odbc(m_fuente, QStringLiteral("PostgreSQL Unicode"),
                              {{QStringLiteral("Servername"), QStringLiteral("127.0.0.1")},
                               {QStringLiteral("Port"), m_puerto},
                               {QStringLiteral("Database"), QStringLiteral("dravolt_test")},
                               {QStringLiteral("Username"), QStringLiteral("dravolt")}});
-        grabo_registro_entero(QString::fromLatin1(VALOR_BD_TIEMPO_CONEXION), 2);
-        grabo_registro_entero(QString::fromLatin1(VALOR_BD_TIEMPO_SENTENCIA), 2);
     }
     void TearDown() override
     {
-        grabo_registro_entero(QString::fromLatin1(VALOR_BD_TIEMPO_CONEXION), 0);
-        grabo_registro_entero(QString::fromLatin1(VALOR_BD_TIEMPO_SENTENCIA), 0);
+        tiempos_limite(0, 0);
         if (!m_carpeta.isEmpty()) {
             congelo(false);
             corro(guion("pg-test-stop"), {m_carpeta});
@@ -105,6 +140,7 @@ protected:
         t.commit();
     }
 
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/dravolt-pg-perdido-XXXXXX")};
     QString m_puerto, m_carpeta, m_fuente;
 };
 
@@ -134,19 +170,57 @@ TEST_F(ServidorPerdido, TrasReiniciarElServidorLaSiguienteOperacionFunciona)
 
 TEST_F(ServidorPerdido, UnServidorCongeladoNoDetieneMasQueElTiempoLimite)
 {
+    // Set-up and the operation after the thaw run with the installation's time-outs: on a loaded
+    // machine a fresh backend may take longer than the short ones used for the frozen part.
+    QElapsedTimer reloj;
+    reloj.start();
     auto c = conecto();
+    const qint64 conexion_viva = reloj.elapsed();
     ASSERT_TRUE(c);
     c->ejecuto(QStringLiteral("drop table if exists PERDIDO"));
     c->ejecuto(QStringLiteral("create table PERDIDO (n integer)"));
+    reloj.restart();
+    guardo(*c, 1);
+    const qint64 guardado_vivo = reloj.elapsed();
+
+    // Short time-outs from here on (the statement guard reads the settings again).
+    tiempos_limite(2, 2);
+    // A statement on a server that does not answer is given up after the statement time-out
+    // plus the connection time-out; a connection after the connection time-out.
+    const qint64 limite_sentencia = (segundos_sentencia_bd() + segundos_conexion_bd()) * 1000;
+    const qint64 limite_conexion = segundos_conexion_bd() * 1000;
+    // Past the limit nothing waits on the server: the watchdog wakes and shuts the socket, the
+    // driver reports the error and undoes on the closed socket (or libpq gives up its wait).
+    // That is CPU work only, no more than the same operation against the live server measured
+    // just now, on the same loaded machine; 2 s cover the scheduler's delays on top.
+    const qint64 margen_guardado = 2000 + 5 * guardado_vivo;
+    const qint64 margen_conexion = 2000 + 5 * conexion_viva;
+
     congelo(true);
-    QElapsedTimer reloj;
-    reloj.start();
-    EXPECT_THROW(guardo(*c, 1), ErrorBD);
-    EXPECT_LT(reloj.elapsed(), 15000);
+    reloj.restart();
+    try {
+        guardo(*c, 2);
+        ADD_FAILURE() << "el servidor congelado debió notarse";
+    } catch (const ErrorBD& e) {
+        EXPECT_EQ(e.texto(), mensaje_conexion_perdida());
+    }
+    const qint64 guardado_congelado = reloj.elapsed();
+    // It was the time-out that ended it (the server really was frozen), and not much later.
+    EXPECT_GE(guardado_congelado, limite_sentencia);
+    EXPECT_LT(guardado_congelado, limite_sentencia + margen_guardado)
+        << "guardado en vivo " << guardado_vivo << " ms";
+    EXPECT_EQ(c->nivel_transaccion(), 0);
     // Connecting to a frozen server is bounded too.
     reloj.restart();
     EXPECT_FALSE(conecto());
-    EXPECT_LT(reloj.elapsed(), 15000);
+    const qint64 conexion_congelada = reloj.elapsed();
+    EXPECT_LT(conexion_congelada, limite_conexion + margen_conexion) << "conexión en vivo " << conexion_viva << " ms";
+
+    tiempos_limite(0, 0);
     congelo(false);
-    EXPECT_NO_THROW(guardo(*c, 2));
+    // The next operation opens the connection again and succeeds; the frozen save left nothing.
+    EXPECT_NO_THROW(guardo(*c, 3));
+    TVtxQuery q(*c);
+    EXPECT_EQ(primer_campo(q, {QStringLiteral("select count(*) from PERDIDO")}).AsInteger(), 2);
+    EXPECT_EQ(primer_campo(q, {QStringLiteral("select count(*) from PERDIDO where n = 2")}).AsInteger(), 0);
 }
