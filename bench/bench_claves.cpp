@@ -53,6 +53,18 @@ double por_programa(DBConn& db, int n)
     return t.nsecsElapsed() / 1e9;
 }
 
+// Row i of the raw baselines, through their prepared INSERT.
+void inserto_fila(QSqlQuery& q, int i)
+{
+    q.bindValue(0, i + 1);
+    q.bindValue(1, QStringLiteral("Nombre %1").arg(i));
+    q.bindValue(2, QStringLiteral("Calle %1").arg(i));
+    q.bindValue(3, QStringLiteral("099 %1").arg(i));
+    q.bindValue(4, i * 1.5);
+    if (!q.exec())
+        throw error_bd(q, q.lastQuery());
+}
+
 double crudo(DBConn& db, int n)
 {
     preparo(db, QStringLiteral("BENCH_B"));
@@ -61,15 +73,8 @@ double crudo(DBConn& db, int n)
     Transaccion tx(db);
     QSqlQuery q(db.base());
     q.prepare(QStringLiteral("insert into BENCH_B (codigo, nombre, direccion, telefono, importe) values (?, ?, ?, ?, ?)"));
-    for (int i = 0; i < n; ++i) {
-        q.bindValue(0, i + 1);
-        q.bindValue(1, QStringLiteral("Nombre %1").arg(i));
-        q.bindValue(2, QStringLiteral("Calle %1").arg(i));
-        q.bindValue(3, QStringLiteral("099 %1").arg(i));
-        q.bindValue(4, i * 1.5);
-        if (!q.exec())
-            throw error_bd(q, q.lastQuery());
-    }
+    for (int i = 0; i < n; ++i)
+        inserto_fila(q, i);
     tx.commit();
     return t.nsecsElapsed() / 1e9;
 }
@@ -85,13 +90,7 @@ double crudo_por_fila(DBConn& db, int n)
     q.prepare(QStringLiteral("insert into BENCH_D (codigo, nombre, direccion, telefono, importe) values (?, ?, ?, ?, ?)"));
     for (int i = 0; i < n; ++i) {
         Transaccion tx(db);
-        q.bindValue(0, i + 1);
-        q.bindValue(1, QStringLiteral("Nombre %1").arg(i));
-        q.bindValue(2, QStringLiteral("Calle %1").arg(i));
-        q.bindValue(3, QStringLiteral("099 %1").arg(i));
-        q.bindValue(4, i * 1.5);
-        if (!q.exec())
-            throw error_bd(q, q.lastQuery());
+        inserto_fila(q, i);
         tx.commit();
     }
     return t.nsecsElapsed() / 1e9;
