@@ -1,8 +1,9 @@
 // Saving N records the way master data is saved (a new key from ProximoCodigo, then one UPDATE
 // of the row, both in one transaction), against raw prepared INSERTs of the same rows in one
-// transaction, and against the same rows in multi-row INSERTs (the floor). Runs on SQLite (a
-// temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL. Prints rows per second and
-// the ratios.
+// transaction, against the same rows in multi-row INSERTs (the floor), and against the same raw
+// INSERT with one transaction (and commit) per row, as a master-data save must commit. Runs on
+// SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL. Prints rows per
+// second and the ratios.
 #include "entorno_bench.h"
 
 #include "common/dbobj.h"
@@ -52,6 +53,18 @@ double por_programa(DBConn& db, int n)
     return t.nsecsElapsed() / 1e9;
 }
 
+// Row i of the raw baselines, through their prepared INSERT.
+void inserto_fila(QSqlQuery& q, int i)
+{
+    q.bindValue(0, i + 1);
+    q.bindValue(1, QStringLiteral("Nombre %1").arg(i));
+    q.bindValue(2, QStringLiteral("Calle %1").arg(i));
+    q.bindValue(3, QStringLiteral("099 %1").arg(i));
+    q.bindValue(4, i * 1.5);
+    if (!q.exec())
+        throw error_bd(q, q.lastQuery());
+}
+
 double crudo(DBConn& db, int n)
 {
     preparo(db, QStringLiteral("BENCH_B"));
@@ -60,16 +73,26 @@ double crudo(DBConn& db, int n)
     Transaccion tx(db);
     QSqlQuery q(db.base());
     q.prepare(QStringLiteral("insert into BENCH_B (codigo, nombre, direccion, telefono, importe) values (?, ?, ?, ?, ?)"));
-    for (int i = 0; i < n; ++i) {
-        q.bindValue(0, i + 1);
-        q.bindValue(1, QStringLiteral("Nombre %1").arg(i));
-        q.bindValue(2, QStringLiteral("Calle %1").arg(i));
-        q.bindValue(3, QStringLiteral("099 %1").arg(i));
-        q.bindValue(4, i * 1.5);
-        if (!q.exec())
-            throw error_bd(q, q.lastQuery());
-    }
+    for (int i = 0; i < n; ++i)
+        inserto_fila(q, i);
     tx.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The raw INSERT of `crudo`, each row in a transaction of its own: the commits a master-data save
+// cannot avoid.
+double crudo_por_fila(DBConn& db, int n)
+{
+    preparo(db, QStringLiteral("BENCH_D"));
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db.base());
+    q.prepare(QStringLiteral("insert into BENCH_D (codigo, nombre, direccion, telefono, importe) values (?, ?, ?, ?, ?)"));
+    for (int i = 0; i < n; ++i) {
+        Transaccion tx(db);
+        inserto_fila(q, i);
+        tx.commit();
+    }
     return t.nsecsElapsed() / 1e9;
 }
 
@@ -98,9 +121,12 @@ void mido(const char* motor, DBConn& db, int n)
     const double a = por_programa(db, n);
     const double b = crudo(db, n);
     const double c = en_lotes(db, n);
+    const double d = crudo_por_fila(db, n);
     std::printf("%-10s %6d filas  programa %9.0f filas/s  crudo %9.0f filas/s  en lotes %9.0f filas/s  "
                 "relación %.1f (meta <= 3)  contra lotes %.1f\n",
                 motor, n, n / a, n / b, n / c, a / b, a / c);
+    std::printf("%-10s %6d filas  crudo con una transacción por fila %9.0f filas/s  relación %.1f\n", motor, n,
+                n / d, a / d);
 }
 
 }  // namespace

@@ -2,16 +2,19 @@
 
 #include "common/ajustes.h"
 #include "common/bitacora.h"
+#include "common/sentencias_preparadas.h"
 #include "platform/fuentes_odbc.h"
 #include "platform/registro.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlResult>
 #include <QVariant>
 
@@ -27,6 +30,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <sqlext.h>
 
 namespace dravolt {
@@ -278,6 +282,7 @@ void DBConn::cierro()
 {
     if (m_nombre_qt.isEmpty())
         return;
+    olvido_sentencias_preparadas(*this);
     {
         QSqlDatabase db = QSqlDatabase::database(m_nombre_qt, false);
         if (db.isOpen())
@@ -555,6 +560,94 @@ int DBConn::ejecuto(const QString& sentencia_dada)
     if (m_nivel > 0)
         m_tx_en_servidor = true;
     return q.numRowsAffected();
+}
+
+namespace {
+
+// The prepared statements of every open connection, by statement text. Made once and never
+// destroyed, so a connection closed during the program's exit still finds it.
+using Preparadas = QHash<QString, std::shared_ptr<QSqlQuery>>;
+std::mutex& candado_preparadas()
+{
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+std::unordered_map<const DBConn*, Preparadas>& preparadas()
+{
+    static auto* p = new std::unordered_map<const DBConn*, Preparadas>;
+    return *p;
+}
+// Beyond this many statements on one connection the kept ones are dropped and prepared anew.
+constexpr qsizetype kMaxPreparadas = 64;
+
+}  // namespace
+
+QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantList& valores, int* afectadas)
+{
+    db.verifico_conexion();
+    std::shared_ptr<QSqlQuery> q;
+    {
+        std::lock_guard<std::mutex> l(candado_preparadas());
+        q = preparadas()[&db].value(texto);
+    }
+    if (!q) {
+        const QString sentencia = texto_para_sql(texto);
+        q = std::make_shared<QSqlQuery>(db.base());
+        q->setForwardOnly(true);
+        if (!q->prepare(sentencia))
+            throw db.error(*q, texto);
+        std::lock_guard<std::mutex> l(candado_preparadas());
+        Preparadas& mias = preparadas()[&db];
+        if (mias.size() >= kMaxPreparadas)
+            mias.clear();
+        mias.insert(texto, q);
+    }
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        q->bindValue(static_cast<int>(i), valores[i]);
+    QVariantList primera;
+    {
+        GuardiaSentencia guardia(db);
+        if (!q->exec()) {
+            const ErrorBD e = db.error(*q, texto);
+            q->finish();
+            throw e;
+        }
+        if (q->isSelect() && q->next())
+            for (int i = 0, n = q->record().count(); i < n; ++i)
+                primera.append(q->value(i));
+    }
+    if (afectadas)
+        *afectadas = q->numRowsAffected();
+    q->finish();
+    return primera;
+}
+
+void olvido_sentencias_preparadas(const DBConn& db)
+{
+    Preparadas mias;
+    {
+        std::lock_guard<std::mutex> l(candado_preparadas());
+        auto it = preparadas().find(&db);
+        if (it == preparadas().end())
+            return;
+        mias = std::move(it->second);
+        preparadas().erase(it);
+    }
+    // The statements end here, before the connection is removed.
+}
+
+bool sqlite_con_escritura(const DBConn& db)
+{
+    if (db.archivo().isEmpty() || db.nivel_transaccion() == 0)
+        return false;
+    const QSqlDatabase base = db.base();
+    if (!base.driver())
+        return false;
+    const QVariant h = base.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* s = *static_cast<sqlite3* const*>(h.constData());
+    return s && sqlite3_txn_state(s, "main") == SQLITE_TXN_WRITE;
 }
 
 QString entrecomillo(const QString& texto, bool comillas_dobles, bool recorto)

@@ -1,6 +1,7 @@
 #include "common/transaccion.h"
 
 #include "common/bitacora.h"
+#include "common/sentencias_preparadas.h"
 #include "common/vtxquery.h"
 
 #include <QSqlError>
@@ -151,30 +152,48 @@ constexpr int kMaxReintentosNumero = 1000;
 
 }  // namespace
 
-int inserto_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
-                           const std::function<QString(int)>& insercion)
+namespace {
+
+// The first number after the maximum `consulta_maximo` reads (1 when it is NULL).
+int maximo_mas_uno(DBConn& db, const QString& tabla, const QString& consulta_maximo)
 {
-    return con_asignacion_de_claves(db, tabla, [&]() -> int {
-        int n = 1;
-        {
-            QSqlQuery q(db.base());
-            q.setForwardOnly(true);
-            if (!q.exec(consulta_maximo))
-                throw db.error(q, consulta_maximo);
-            if (q.next() && !q.value(0).isNull()) {
-                bool ok = false;
-                const double maximo = q.value(0).toDouble(&ok);
-                if (!ok)
-                    throw ErrorBD(QStringLiteral("El máximo de %1 no es un número").arg(tabla), QString(),
-                                  QString(), consulta_maximo);
-                n = static_cast<int>(maximo) + 1;
-            }
-        }
+    const QVariantList fila = ejecuto_preparada(db, consulta_maximo);
+    if (fila.isEmpty() || fila[0].isNull())
+        return 1;
+    bool ok = false;
+    const double maximo = fila[0].toDouble(&ok);
+    if (!ok)
+        throw ErrorBD(QStringLiteral("El máximo de %1 no es un número").arg(tabla), QString(), QString(),
+                      consulta_maximo);
+    return static_cast<int>(maximo) + 1;
+}
+
+}  // namespace
+
+int asigno_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
+                          const std::function<QString(int)>& insercion, const QString& insercion_preparada)
+{
+    // On SQLite a failed statement undoes only itself and leaves the transaction usable, so an
+    // insert refused for a duplicate needs no savepoint of its own; on a server it does.
+    const bool sqlite = !db.archivo().isEmpty();
+    auto paso = [&]() -> int {
+        int n = maximo_mas_uno(db, tabla, consulta_maximo);
         for (int intento_n = 0;; ++intento_n) {
             try {
-                Transaccion punto(db);
-                db.ejecuto(insercion(n));
-                punto.commit();
+                if (!sqlite) {
+                    Transaccion punto(db);
+                    db.ejecuto(insercion(n));
+                    punto.commit();
+                } else if (insercion_preparada.isEmpty()) {
+                    db.ejecuto(insercion(n));
+                } else {
+                    try {
+                        ejecuto_preparada(db, insercion_preparada, {n});
+                    } catch (const ErrorBD& e) {
+                        // Named as the statement that ran, with its number written in.
+                        throw ErrorBD(e.texto(), e.sqlstate(), e.codigo_nativo(), insercion(n));
+                    }
+                }
                 return n;
             } catch (const ErrorBD& e) {
                 if (!e.es_clave_duplicada() || intento_n >= kMaxReintentosNumero)
@@ -182,7 +201,19 @@ int inserto_proximo_numero(DBConn& db, const QString& tabla, const QString& cons
                 ++n;
             }
         }
-    });
+    };
+    // Inside a transaction that already holds SQLite's write lock nobody else can allocate, and
+    // no step leaves a change half made (the maximum only reads, the insert is one statement):
+    // neither the lock statement nor a savepoint is needed.
+    if (sqlite && sqlite_con_escritura(db))
+        return paso();
+    return con_asignacion_de_claves(db, tabla, paso);
+}
+
+int inserto_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
+                           const std::function<QString(int)>& insercion)
+{
+    return asigno_proximo_numero(db, tabla, consulta_maximo, insercion, QString());
 }
 
 void bloqueo_asignacion_claves(DBConn& db, const QString& tabla)
@@ -192,7 +223,9 @@ void bloqueo_asignacion_claves(DBConn& db, const QString& tabla)
     } else if (db.TipoMotor == QLatin1String("SQLITE")) {
         // Any write statement takes the database's write lock until the transaction ends. A
         // missing table is left for the allocation's own read to report (SQLite keeps the
-        // transaction usable after a failed statement).
+        // transaction usable after a failed statement). A writing transaction holds it already.
+        if (sqlite_con_escritura(db))
+            return;
         try {
             db.ejecuto(QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE 1=0"));
         } catch (const ErrorBD&) {

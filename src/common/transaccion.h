@@ -98,7 +98,7 @@ auto con_asignacion_de_claves(DBConn& db, const QString& tabla, F&& paso) -> dec
 // The next free number of a table: the first column of `consulta_maximo` plus one (1 when it is
 // NULL), inserted with the statement `insercion(n)`, moving on to the next number while a
 // duplicate key refuses it (a bounded number of times). Runs under the table's allocation lock
-// in its own transaction or savepoint; raises ErrorBD on any other failure.
+// in its own transaction or savepoint (none inside SQLite's write lock); other failures raise.
 int inserto_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
                            const std::function<QString(int)>& insercion);
 

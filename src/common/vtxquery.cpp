@@ -3,6 +3,7 @@
 #include "common/bitacora.h"
 #include "common/fechas.h"
 #include "common/mensajes.h"
+#include "common/sentencias_preparadas.h"
 #include "common/transaccion.h"
 
 #include <QRegularExpression>
@@ -378,28 +379,27 @@ namespace {
 // outside the allocation) inserts nothing, and the next numbers are tried, one statement each.
 int proximo_en_una_sentencia(DBConn& db, const QString& tabla, const QString& clave)
 {
-    QSqlQuery q(db.base());
-    q.setForwardOnly(true);
+    // Both statements are prepared once per connection and table and run again at every save.
     const QString primera =
         QStringLiteral("WITH m AS (SELECT CAST(TRUNC(COALESCE(MAX(%2), 0)) AS INTEGER) + 1 AS n FROM %1), "
                        "i AS (INSERT INTO %1 (%2) SELECT n FROM m ON CONFLICT DO NOTHING RETURNING 1) "
                        "SELECT n, (SELECT COUNT(*) FROM i) FROM m")
             .arg(tabla, clave);
-    {
-        GuardiaSentencia guardia(db);
-        if (!q.exec(primera) || !q.next())
-            throw db.error(q, primera);
-    }
-    int n = q.value(0).toInt();
-    bool puesta = q.value(1).toInt() > 0;
+    const QVariantList fila = ejecuto_preparada(db, primera);
+    if (fila.size() < 2)
+        throw ErrorBD(QStringLiteral("No se pudo leer la clave asignada en %1").arg(tabla), QString(), QString(),
+                      primera);
+    int n = fila[0].toInt();
+    bool puesta = fila[1].toInt() > 0;
+    const QString otra = QStringLiteral("INSERT INTO %1 (%2) VALUES (?) ON CONFLICT DO NOTHING").arg(tabla, clave);
     for (int intento_n = 0; !puesta; ++intento_n) {
         if (intento_n >= 1000)
             throw ErrorBD(QStringLiteral("No se encontró una clave libre en %1").arg(tabla), QStringLiteral("23505"),
                           QString(), primera);
         ++n;
-        const QString otra = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING")
-                                 .arg(tabla, clave, QString::number(n));
-        puesta = db.ejecuto(otra) > 0;
+        int filas = 0;
+        ejecuto_preparada(db, otra, {n}, &filas);
+        puesta = filas > 0;
     }
     return n;
 }
@@ -435,7 +435,9 @@ int TVtxQuery::ProximoCodigo(const QString& Tabla, int ValorID, const QString& n
                 // allocation is done again step by step, so the failure names its step.
             }
         }
-        return inserto_proximo_numero(db, Tabla, max, insercion);
+        return asigno_proximo_numero(db, Tabla, max, insercion,
+                                     QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + nombre_clave
+                                         + QStringLiteral(") Values (\n?)"));
     } catch (const ErrorBD& e) {
         if (VerMensajeError && ValorID == 0) {
             const bool del_maximo = e.sentencia() == max;

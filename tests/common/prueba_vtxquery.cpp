@@ -361,6 +361,51 @@ TEST_P(PruebaQuery, ProximoCodigoMuestraSusErroresCuandoSeLePide)
     EXPECT_TRUE(ventanas[0].endsWith(QStringLiteral("Otros Datos: SELECT MAX(codigo) AS MaxCodigo From NO_EXISTE")));
 }
 
+TEST_P(PruebaQuery, ProximoCodigoSigueAsignandoTrasUnaInsercionRechazada)
+{
+    // The allocation's statements are kept prepared and run again with other numbers. An insert
+    // refused for something other than a duplicate (a CHECK) must leave them, and the caller's
+    // transaction, usable; the failure names the insert with its number.
+    db().ejecuto(QStringLiteral("create table C (codigo integer CHECK (codigo <> 2), nombre varchar(10))"));
+    auto filas = [&] {
+        TVtxQuery l(db());
+        l.SQL.Add(QStringLiteral("select codigo from C order by codigo"));
+        l.Open();
+        std::vector<int> r;
+        for (; !l.Eof(); l.Next())
+            r.push_back(l.Fields(0).AsInteger());
+        return r;
+    };
+    GrabadorMensajes grabador;
+    TVtxQuery q(db());
+    q.VerMensajeError = true;
+    {
+        Transaccion t(db());
+        EXPECT_EQ(q.ProximoCodigo(QStringLiteral("C"), 0, QStringLiteral("codigo")), 1);
+        try {
+            q.ProximoCodigo(QStringLiteral("C"), 0, QStringLiteral("codigo"));
+            ADD_FAILURE() << "asignó una clave que la tabla rechaza";
+        } catch (const ErrorBD& e) {
+            EXPECT_FALSE(e.es_clave_duplicada());
+            EXPECT_EQ(e.sentencia(), QStringLiteral("INSERT INTO C (codigo) Values (\n2)"));
+        }
+        db().ejecuto(QStringLiteral("insert into C (codigo, nombre) values (5, 'cinco')"));
+        EXPECT_EQ(q.ProximoCodigo(QStringLiteral("C"), 0, QStringLiteral("codigo")), 6);
+        t.commit();
+    }
+    EXPECT_EQ(filas(), (std::vector<int>{1, 5, 6}));
+    const auto ventanas = grabador.textos(TipoMensaje::ErrorSistema);
+    ASSERT_EQ(ventanas.size(), 1u);
+    EXPECT_TRUE(ventanas[0].contains(QStringLiteral("Descripción: Error al intentar hacer el insert\n")));
+    EXPECT_TRUE(ventanas[0].endsWith(QStringLiteral("Otros Datos: INSERT INTO C (codigo) Values (\n2)")));
+    // A table made again under the same name: the kept statements work on the new one.
+    db().ejecuto(QStringLiteral("drop table C"));
+    db().ejecuto(QStringLiteral("create table C (nombre varchar(10), codigo integer)"));
+    EXPECT_EQ(q.ProximoCodigo(QStringLiteral("C"), 0, QStringLiteral("codigo")), 1);
+    EXPECT_EQ(q.ProximoCodigo(QStringLiteral("C"), 0, QStringLiteral("codigo")), 2);
+    EXPECT_EQ(filas(), (std::vector<int>{1, 2}));
+}
+
 TEST_P(PruebaQuery, DosPuestosNuncaRecibenLaMismaClave)
 {
     // No unique index on the key: only the allocation's own lock keeps the keys apart.

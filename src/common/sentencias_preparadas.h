@@ -1,0 +1,38 @@
+#pragma once
+// Statements a connection runs again and again (a key allocation's maximum and insert), prepared
+// once per connection and executed again with new bound values. They live beside the connection
+// and are dropped when it closes or is opened again. Also what the data layer asks SQLite about
+// its own transaction.
+
+#include "common/dbobj.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+
+namespace dravolt {
+
+// Runs the statement `texto` of the connection, prepared the first time and kept, with
+// `valores` bound by position. Returns the values of the first row when the statement gives
+// rows (nothing when it gives none), and the rows it changed in `afectadas` when asked. The statement is left finished (no read kept open). Raises ErrorBD as
+// DBConn::ejecuto does, naming `texto`.
+QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantList& valores = {},
+                           int* afectadas = nullptr);
+
+// Drops the connection's prepared statements (before it closes).
+void olvido_sentencias_preparadas(const DBConn& db);
+
+// SQLite: whether the connection's open transaction already holds the database's write lock
+// (a writing Transaccion takes it at BEGIN). False on any other engine or outside a transaction.
+bool sqlite_con_escritura(const DBConn& db);
+
+// inserto_proximo_numero with the insert also given as a statement with one placeholder for
+// the number (`insercion_preparada`), which SQLite runs prepared once; `insercion(n)` still names
+// a failed insert. Inside a transaction that already holds SQLite's write lock it takes no
+// savepoint and sends no lock statement.
+int asigno_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
+                          const std::function<QString(int)>& insercion, const QString& insercion_preparada);
+
+}  // namespace dravolt
