@@ -165,7 +165,8 @@ private:
 // in the middle of a character).
 QString texto_de_celda(const QString& texto)
 {
-    QString t = texto.trimmed();
+    const bool blancos = !texto.isEmpty() && (texto.front().isSpace() || texto.back().isSpace());
+    QString t = blancos ? texto.trimmed() : texto;
     if (t.size() > kMaxTexto) {
         qsizetype n = kMaxTexto;
         if (t[n - 1].isHighSurrogate())

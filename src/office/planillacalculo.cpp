@@ -13,7 +13,10 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <charconv>
 
 namespace dravolt {
 
@@ -159,8 +162,8 @@ TCeldas::~TCeldas() = default;
 
 TCelda* TCeldas::Add()
 {
-    m_celdas.push_back(std::make_unique<TCelda>());
-    TCelda* c = m_celdas.back().get();
+    TCelda* c = &m_almacen.emplace_back();
+    m_celdas.push_back(c);
     c->inicializo();
     return c;
 }
@@ -169,7 +172,7 @@ TCelda* TCeldas::GetItem(int Index) const
 {
     if (Index < 0 || Index >= Count())
         return nullptr;
-    return m_celdas[static_cast<size_t>(Index)].get();
+    return m_celdas[static_cast<size_t>(Index)];
 }
 
 void TCeldas::SetItem(int Index, const TCelda& Value)
@@ -180,9 +183,9 @@ void TCeldas::SetItem(int Index, const TCelda& Value)
 
 TCelda* TCeldas::get_celdaXColumnaFila(int col, int fil) const
 {
-    for (const auto& c : m_celdas)
+    for (TCelda* c : m_celdas)
         if (c->Columna == col && c->Linea == fil)
-            return c.get();
+            return c;
     return nullptr;
 }
 
@@ -225,7 +228,7 @@ void TCeldas::CargoXListViewEx(const DatosListView& Lista, int primerFila, int p
 
 void TCeldas::formatoPorColumna(int Columna, const QString& formato)
 {
-    for (const auto& c : m_celdas)
+    for (TCelda* c : m_celdas)
         if (c->Columna == Columna && c->Linea != 0)
             c->formato = formato;
 }
@@ -419,10 +422,17 @@ bool leo_numero_lista(const QString& texto, double* valor)
     salto_blancos(texto, i);
     if (i != texto.size())
         return false;
-    bool ok = false;
-    const double v = QStringView(texto).trimmed().toDouble(&ok);   // reads the C locale
-    if (!ok)
-        return false;
+    // The number as written (without blanks and a leading "+"), read in no locale.
+    QStringView t = QStringView(texto).trimmed();
+    if (t.startsWith(QLatin1Char('+')))
+        t = t.mid(1);
+    QVarLengthArray<char, 64> ascii(t.size());
+    for (qsizetype k = 0; k < t.size(); ++k)
+        ascii[k] = static_cast<char>(t[k].unicode());
+    double v = 0;
+    const auto [fin, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
+    if (ec != std::errc() || fin != ascii.data() + ascii.size())
+        return false;   // beyond what a double holds, as QString::toDouble refuses it
     if (valor)
         *valor = v;
     return true;

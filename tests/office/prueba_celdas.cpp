@@ -198,6 +198,7 @@ TEST(TextosDeLista, NumerosConPuntoDecimalSinSeparadorDeMiles)
         {"1.2.3", false, 0, 0},
         {"\u00a05", false, 0, 0},
         {"\u0665", false, 0, 0},
+        {"-0", true, 0, 0},
     };
     for (const auto& c : casos) {
         double v = -1;
@@ -208,6 +209,9 @@ TEST(TextosDeLista, NumerosConPuntoDecimalSinSeparadorDeMiles)
             EXPECT_EQ(digitos_significativos(t), c.significativos) << c.texto;
         }
     }
+    // Beyond what a double holds, either way: no number.
+    EXPECT_FALSE(leo_numero_lista(QString(400, QLatin1Char('9'))));
+    EXPECT_FALSE(leo_numero_lista(QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QStringLiteral("1")));
     EXPECT_FALSE(numero_demasiado_largo(QStringLiteral("123456789012345")));
     EXPECT_TRUE(numero_demasiado_largo(QStringLiteral("1234567890123456")));
     EXPECT_FALSE(numero_demasiado_largo(QStringLiteral("000000000000000000001")));
