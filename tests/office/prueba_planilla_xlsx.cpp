@@ -350,7 +350,8 @@ TEST_F(Escritor, CeldasFueraDeOrdenSeLeenIgual)
     EXPECT_GT(x.ancho_columna(1, 0), 25);
 }
 
-// Texts reach the file whole: accents, quotes, markup characters, emoji, line breaks.
+// Texts reach the file whole: accents, quotes, markup characters, emoji, line breaks; a lone
+// surrogate as QString::toUtf8 writes it.
 TEST_F(Escritor, TextosConAcentosComillasYEmojiLleganEnteros)
 {
     const QString textos[] = {
@@ -359,6 +360,7 @@ TEST_F(Escritor, TextosConAcentosComillasYEmojiLleganEnteros)
         QStringLiteral("camión 🚚 → São Paulo 😀"),
         QStringLiteral("dos\nlíneas"),
         QStringLiteral("=no es fórmula"),
+        QStringLiteral("suelto ") + QChar(0xD83D) + QStringLiteral(" medio"),   // a lone surrogate
     };
     int fila = 0;
     for (const QString& t : textos)
@@ -368,7 +370,7 @@ TEST_F(Escritor, TextosConAcentosComillasYEmojiLleganEnteros)
     for (const QString& t : textos) {
         const CeldaLeida l = x.celda(0, fila++, 0);
         EXPECT_EQ(l.tipo, "s") << t.toStdString();
-        EXPECT_EQ(l.valor, t);
+        EXPECT_EQ(l.valor, QString::fromUtf8(t.toUtf8()));   // the text itself when it is valid
     }
 }
 
