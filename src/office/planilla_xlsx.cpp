@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@ namespace {
 constexpr int kMaxFilas = 1048576;        // rows of a sheet
 constexpr int kMaxColumnas = 16384;       // columns of a sheet
 constexpr qsizetype kMaxTexto = 32767;    // characters of a cell's text
+constexpr int kMaxHojasFilaAFila = 64;    // sheets written row by row (one temporary file each)
 
 // The usual values (RGB) of the Windows system colours, by their index.
 constexpr int kColoresSistema[] = {
@@ -163,7 +165,8 @@ private:
 // in the middle of a character).
 QString texto_de_celda(const QString& texto)
 {
-    QString t = texto.trimmed();
+    const bool blancos = !texto.isEmpty() && (texto.front().isSpace() || texto.back().isSpace());
+    QString t = blancos ? texto.trimmed() : texto;
     if (t.size() > kMaxTexto) {
         qsizetype n = kMaxTexto;
         if (t[n - 1].isHighSurrogate())
@@ -174,34 +177,54 @@ QString texto_de_celda(const QString& texto)
     return t;
 }
 
-// Characters XML cannot carry (control characters other than tab and line breaks) are left out.
-QByteArray utf8_xml(const QString& t)
-{
-    const auto no_va = [](QChar ch) {
-        const char16_t u = ch.unicode();
-        return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
-    };
-    if (std::none_of(t.begin(), t.end(), no_va))
-        return t.toUtf8();
-    QString limpio;
-    limpio.reserve(t.size());
-    for (QChar ch : t) {
-        const char16_t u = ch.unicode();
-        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
-            continue;
-        if (u == 0xFFFE || u == 0xFFFF)
-            continue;
-        limpio += ch;
+// The UTF-8 text of a cell, built in a buffer that serves every cell of the workbook (no
+// allocation per cell). Characters XML cannot carry (control characters other than tab and line
+// breaks, U+FFFE, U+FFFF) are left out; a lone surrogate is encoded as QString::toUtf8 does.
+class Utf8 {
+public:
+    const char* de(QStringView t)
+    {
+        m_bytes.clear();
+        const qsizetype n = t.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = t[i].unicode();
+            if (u < 0x80) {
+                if (u >= 0x20 || u == u'\t' || u == u'\n' || u == u'\r')
+                    m_bytes.push_back(static_cast<char>(u));
+            } else if (u < 0x800) {
+                m_bytes.push_back(static_cast<char>(0xC0 | (u >> 6)));
+                m_bytes.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+            } else if (QChar::isSurrogate(u)) {
+                if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(t[i + 1].unicode())) {
+                    const char32_t cp = QChar::surrogateToUcs4(u, t[i + 1].unicode());
+                    ++i;
+                    m_bytes.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+                    m_bytes.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+                    m_bytes.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+                    m_bytes.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+                } else {
+                    const QByteArray suelto = t.mid(i, 1).toUtf8();
+                    m_bytes.append(suelto.constData(), static_cast<size_t>(suelto.size()));
+                }
+            } else if (u != 0xFFFE && u != 0xFFFF) {
+                m_bytes.push_back(static_cast<char>(0xE0 | (u >> 12)));
+                m_bytes.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+                m_bytes.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+            }
+        }
+        return m_bytes.c_str();
     }
-    return limpio.toUtf8();
-}
+
+private:
+    std::string m_bytes;
+};
 
 bool es_fecha_escribible(const QDate& f)
 {
     return f.isValid() && f.year() >= 1900 && f.year() <= 9999;
 }
 
-lxw_error escribo_celda(lxw_worksheet* hoja, const TCelda& c, Formatos& formatos)
+lxw_error escribo_celda(lxw_worksheet* hoja, const TCelda& c, Formatos& formatos, Utf8& utf8)
 {
     const auto fila = static_cast<lxw_row_t>(c.Linea);
     const auto col = static_cast<lxw_col_t>(c.Columna);
@@ -233,7 +256,7 @@ lxw_error escribo_celda(lxw_worksheet* hoja, const TCelda& c, Formatos& formatos
             a.formato_numero = c.formato;
         // No result is stored: both programs then calculate the formula when the file opens
         // (a stored 0 would be shown as it is by a program that does not recalculate on load).
-        return worksheet_write_formula_str(hoja, fila, col, utf8_xml(valor).constData(), formatos.de(a), "");
+        return worksheet_write_formula_str(hoja, fila, col, utf8.de(valor), formatos.de(a), "");
     }
 
     // 2. A date: one the listing marked, or a day/month/year text under "dd/mm/aaaa".
@@ -258,7 +281,7 @@ lxw_error escribo_celda(lxw_worksheet* hoja, const TCelda& c, Formatos& formatos
     double numero = 0;
     if (c.formato != QLatin1String("@") && leo_numero_lista(valor, &numero) && !numero_demasiado_largo(valor))
         return worksheet_write_number(hoja, fila, col, numero, formato);
-    return worksheet_write_string(hoja, fila, col, utf8_xml(valor).constData(), formato);
+    return worksheet_write_string(hoja, fila, col, utf8.de(valor), formato);
 }
 
 }  // namespace
@@ -310,10 +333,35 @@ private:
 bool escribo_planilla_xlsx(const TCeldas& celdas, const QString& archivo, QString* error)
 {
     const LocaleNumericoC numeros_c;
+
+    // The cells of each sheet row by row; within a row in collection order, so that of two
+    // cells at one place the later one still wins. A listing's cells already come in this
+    // order and are not moved.
+    int ultima_hoja = 0;
+    std::vector<const TCelda*> orden;
+    orden.reserve(static_cast<size_t>(celdas.Count()));
+    for (int i = 0; i < celdas.Count(); ++i) {
+        const TCelda& c = *celdas.GetItem(i);
+        ultima_hoja = qMax(ultima_hoja, c.Hoja);
+        if (c.Hoja < 0 || c.Linea < 0 || c.Columna < 0 || c.Linea >= kMaxFilas || c.Columna >= kMaxColumnas) {
+            qCWarning(lcPlanilla) << "celda fuera de la hoja:" << c.Hoja << c.Linea << c.Columna;
+            continue;
+        }
+        orden.push_back(&c);
+    }
+    const auto antes = [](const TCelda* x, const TCelda* y) {
+        return x->Hoja != y->Hoja ? x->Hoja < y->Hoja : x->Linea < y->Linea;
+    };
+    if (!std::is_sorted(orden.begin(), orden.end(), antes))
+        std::stable_sort(orden.begin(), orden.end(), antes);
+
     const QByteArray ruta = QFile::encodeName(archivo);
     QByteArray temporal = QFile::encodeName(QDir::tempPath());
     lxw_workbook_options opciones{};
-    opciones.constant_memory = LXW_FALSE;     // cells come in any order
+    // Rows go to the file as they are completed (texts written in the cell, not in a table of
+    // shared strings). Each sheet then holds a temporary file open while the workbook is
+    // written: a workbook of very many sheets keeps its cells in memory instead.
+    opciones.constant_memory = ultima_hoja < kMaxHojasFilaAFila ? LXW_TRUE : LXW_FALSE;
     opciones.tmpdir = temporal.data();
     opciones.use_zip64 = LXW_FALSE;
     lxw_workbook* libro = workbook_new_opt(ruta.constData(), &opciones);
@@ -323,37 +371,42 @@ bool escribo_planilla_xlsx(const TCeldas& celdas, const QString& archivo, QStrin
         return false;
     }
 
-    int ultima_hoja = 0;
-    for (int i = 0; i < celdas.Count(); ++i)
-        ultima_hoja = qMax(ultima_hoja, celdas.GetItem(i)->Hoja);
     std::vector<lxw_worksheet*> hojas;
     for (int h = 0; h <= ultima_hoja; ++h)
         hojas.push_back(workbook_add_worksheet(libro, QStringLiteral("Hoja%1").arg(h + 1).toUtf8().constData()));
+    if (std::find(hojas.begin(), hojas.end(), nullptr) != hojas.end()) {
+        workbook_close(libro);
+        QFile::remove(archivo);
+        if (error)
+            *error = QStringLiteral("No hay memoria suficiente para crear la planilla.");
+        return false;
+    }
 
     Formatos formatos(libro);
+    Utf8 utf8;
     std::map<std::pair<int, int>, double> anchos;   // (sheet, column): the last width given
-    std::map<std::pair<int, int>, double> altos;    // (sheet, row): the last height given
-    for (int i = 0; i < celdas.Count(); ++i) {
-        const TCelda& c = *celdas.GetItem(i);
-        if (c.Hoja < 0 || c.Linea < 0 || c.Columna < 0 || c.Linea >= kMaxFilas || c.Columna >= kMaxColumnas) {
-            qCWarning(lcPlanilla) << "celda fuera de la hoja:" << c.Hoja << c.Linea << c.Columna;
-            continue;
+    for (size_t i = 0; i < orden.size();) {
+        const int h = orden[i]->Hoja;
+        const int linea = orden[i]->Linea;
+        lxw_worksheet* hoja = hojas[static_cast<size_t>(h)];
+        double alto = 0;                             // the row's last height given
+        for (; i < orden.size() && orden[i]->Hoja == h && orden[i]->Linea == linea; ++i) {
+            const TCelda& c = *orden[i];
+            const lxw_error rc = escribo_celda(hoja, c, formatos, utf8);
+            if (rc != LXW_NO_ERROR)
+                qCWarning(lcPlanilla) << "celda" << c.Linea << c.Columna << "no escrita:" << lxw_strerror(rc);
+            if (c.AnchoColumna > 0)
+                anchos[{c.Hoja, c.Columna}] = c.AnchoColumna;
+            if (c.AltoFila > 0)
+                alto = c.AltoFila;
         }
-        lxw_worksheet* hoja = hojas[static_cast<size_t>(c.Hoja)];
-        const lxw_error rc = escribo_celda(hoja, c, formatos);
-        if (rc != LXW_NO_ERROR)
-            qCWarning(lcPlanilla) << "celda" << c.Linea << c.Columna << "no escrita:" << lxw_strerror(rc);
-        if (c.AnchoColumna > 0)
-            anchos[{c.Hoja, c.Columna}] = c.AnchoColumna;
-        if (c.AltoFila > 0)
-            altos[{c.Hoja, c.Linea}] = c.AltoFila;
+        // Set while the row is still the one being written.
+        if (alto > 0)
+            worksheet_set_row(hoja, static_cast<lxw_row_t>(linea), alto, nullptr);
     }
     for (const auto& [lugar, ancho] : anchos)
         worksheet_set_column(hojas[static_cast<size_t>(lugar.first)], static_cast<lxw_col_t>(lugar.second),
                              static_cast<lxw_col_t>(lugar.second), ancho, nullptr);
-    for (const auto& [lugar, alto] : altos)
-        worksheet_set_row(hojas[static_cast<size_t>(lugar.first)], static_cast<lxw_row_t>(lugar.second), alto,
-                          nullptr);
 
     const lxw_error rc = workbook_close(libro);
     if (rc != LXW_NO_ERROR) {

@@ -10,9 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <charconv>
 
 namespace dravolt {
 
@@ -30,6 +34,21 @@ const QLatin1String kSeccionPlanilla("PLANILLA");
 const QLatin1String kValorTipo("TIPO");
 const QLatin1String kValorTipoPlanilla("tipo_planilla");
 
+// The date as MM/dd/yyyy (the year of four digits), as QDate::toString writes it, without
+// reading a format for every cell.
+QString mes_dia_anio(const QDate& f)
+{
+    const int partes[3][2] = {{f.month(), 2}, {f.day(), 2}, {f.year(), 4}};
+    QString t(10, QLatin1Char('/'));
+    qsizetype i = 0;
+    for (const auto& [valor, cifras] : partes) {
+        for (int k = cifras - 1, v = valor; k >= 0; --k, v /= 10)
+            t[i + k] = QLatin1Char(static_cast<char>('0' + v % 10));
+        i += cifras + 1;
+    }
+    return t;
+}
+
 // The text in the cell; a text that reads as a date is kept as MM/dd/yyyy with the date
 // marked, so that it is written as a date. The zero date ("no date") leaves the cell empty.
 void pongo_texto(TCelda* c, const QString& texto, bool leo_fechas)
@@ -41,7 +60,7 @@ void pongo_texto(TCelda* c, const QString& texto, bool leo_fechas)
         }
         const QDate f = leo_fecha_lista(texto);
         if (f.isValid()) {
-            c->Contenido = f.toString(QStringLiteral("MM/dd/yyyy"));
+            c->Contenido = mes_dia_anio(f);
             c->Fecha = f;
             return;
         }
@@ -143,8 +162,8 @@ TCeldas::~TCeldas() = default;
 
 TCelda* TCeldas::Add()
 {
-    m_celdas.push_back(std::make_unique<TCelda>());
-    TCelda* c = m_celdas.back().get();
+    TCelda* c = &m_almacen.emplace_back();
+    m_celdas.push_back(c);
     c->inicializo();
     return c;
 }
@@ -153,7 +172,7 @@ TCelda* TCeldas::GetItem(int Index) const
 {
     if (Index < 0 || Index >= Count())
         return nullptr;
-    return m_celdas[static_cast<size_t>(Index)].get();
+    return m_celdas[static_cast<size_t>(Index)];
 }
 
 void TCeldas::SetItem(int Index, const TCelda& Value)
@@ -164,9 +183,9 @@ void TCeldas::SetItem(int Index, const TCelda& Value)
 
 TCelda* TCeldas::get_celdaXColumnaFila(int col, int fil) const
 {
-    for (const auto& c : m_celdas)
+    for (TCelda* c : m_celdas)
         if (c->Columna == col && c->Linea == fil)
-            return c.get();
+            return c;
     return nullptr;
 }
 
@@ -209,7 +228,7 @@ void TCeldas::CargoXListViewEx(const DatosListView& Lista, int primerFila, int p
 
 void TCeldas::formatoPorColumna(int Columna, const QString& formato)
 {
-    for (const auto& c : m_celdas)
+    for (TCelda* c : m_celdas)
         if (c->Columna == Columna && c->Linea != 0)
             c->formato = formato;
 }
@@ -319,25 +338,101 @@ bool TCeldas::GuardoPlanillaEnCarpeta(const QString& rutaCarpeta, const QString&
 
 // ---- Reading list texts ----
 
+namespace {
+
+// A blank as \s of a pattern reads it: space, tab, line feed, vertical tab, form feed, return.
+bool es_blanco_ascii(char16_t u)
+{
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
+}
+
+bool es_digito_ascii(char16_t u)
+{
+    return u >= u'0' && u <= u'9';
+}
+
+bool es_ascii(QStringView t)
+{
+    return std::all_of(t.begin(), t.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+}
+
+// Reads the digits from `i` on: how many there were (and their value when `valor` is given).
+qsizetype leo_digitos(QStringView t, qsizetype& i, int* valor = nullptr)
+{
+    const qsizetype desde = i;
+    int v = 0;
+    for (; i < t.size() && es_digito_ascii(t[i].unicode()); ++i)
+        if (i - desde < 9)   // only short runs are read as values (day, month, year)
+            v = v * 10 + (t[i].unicode() - u'0');
+    if (valor)
+        *valor = v;
+    return i - desde;
+}
+
+void salto_blancos(QStringView t, qsizetype& i)
+{
+    while (i < t.size() && es_blanco_ascii(t[i].unicode()))
+        ++i;
+}
+
+}  // namespace
+
+// Read by hand, cell after cell, with no pattern: blanks and digits are ASCII ones only, so a
+// text with any other character is neither a date nor a number.
 QDate leo_fecha_lista(const QString& texto)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
-    const QRegularExpressionMatch m = re.match(texto);
-    if (!m.hasMatch())
+    if (!es_ascii(texto))
         return QDate();
-    const QDate f(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    qsizetype i = 0;
+    int dia = 0, mes = 0, anio = 0;
+    salto_blancos(texto, i);
+    const qsizetype d = leo_digitos(texto, i, &dia);
+    if (d < 1 || d > 2 || i >= texto.size() || texto[i] != QLatin1Char('/'))
+        return QDate();
+    ++i;
+    const qsizetype m = leo_digitos(texto, i, &mes);
+    if (m < 1 || m > 2 || i >= texto.size() || texto[i] != QLatin1Char('/'))
+        return QDate();
+    ++i;
+    if (leo_digitos(texto, i, &anio) != 4)
+        return QDate();
+    salto_blancos(texto, i);
+    if (i != texto.size())
+        return QDate();
+    const QDate f(anio, mes, dia);
     return f.isValid() && f.year() >= 1 ? f : QDate();
 }
 
 bool leo_numero_lista(const QString& texto, double* valor)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
-    if (!re.match(texto).hasMatch())
+    if (!es_ascii(texto))
         return false;
-    bool ok = false;
-    const double v = texto.trimmed().toDouble(&ok);   // QString::toDouble reads the C locale
-    if (!ok)
+    qsizetype i = 0;
+    salto_blancos(texto, i);
+    if (i < texto.size() && (texto[i] == QLatin1Char('+') || texto[i] == QLatin1Char('-')))
+        ++i;
+    const qsizetype enteros = leo_digitos(texto, i);
+    qsizetype decimales = 0;
+    if (i < texto.size() && texto[i] == QLatin1Char('.')) {
+        ++i;
+        decimales = leo_digitos(texto, i);
+    }
+    if (enteros == 0 && decimales == 0)
         return false;
+    salto_blancos(texto, i);
+    if (i != texto.size())
+        return false;
+    // The number as written (without blanks and a leading "+"), read in no locale.
+    QStringView t = QStringView(texto).trimmed();
+    if (t.startsWith(QLatin1Char('+')))
+        t = t.mid(1);
+    QVarLengthArray<char, 64> ascii(t.size());
+    for (qsizetype k = 0; k < t.size(); ++k)
+        ascii[k] = static_cast<char>(t[k].unicode());
+    double v = 0;
+    const auto [fin, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
+    if (ec != std::errc() || fin != ascii.data() + ascii.size())
+        return false;   // beyond what a double holds, as QString::toDouble refuses it
     if (valor)
         *valor = v;
     return true;
@@ -345,14 +440,13 @@ bool leo_numero_lista(const QString& texto, double* valor)
 
 int digitos_significativos(const QString& texto)
 {
-    QString digitos;
-    for (QChar ch : texto)
-        if (ch.isDigit())
-            digitos += ch;
-    qsizetype i = 0;
-    while (i < digitos.size() && digitos[i] == QLatin1Char('0'))
-        ++i;
-    return static_cast<int>(digitos.size() - i);
+    int n = 0;
+    for (QChar ch : texto) {
+        if (!ch.isDigit() || (n == 0 && ch == QLatin1Char('0')))
+            continue;
+        ++n;
+    }
+    return n;
 }
 
 bool numero_demasiado_largo(const QString& texto)

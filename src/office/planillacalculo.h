@@ -14,7 +14,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
+#include <deque>
 #include <vector>
 
 namespace dravolt {
@@ -127,7 +127,8 @@ public:
 private:
     bool creo_y_abro(int programa);
 
-    std::vector<std::unique_ptr<TCelda>> m_celdas;
+    std::deque<TCelda> m_almacen;     // the cells, made in blocks; they never move
+    std::vector<TCelda*> m_celdas;    // in collection order
     QString m_ultimo_archivo;
 };
 

@@ -157,6 +157,14 @@ TEST(TextosDeLista, FechasSoloDiaMesYAnioCompleto)
         {"2024/12/25", QDate()},
         {"", QDate()},
         {"0123", QDate()},
+        {"\t1/2/2024\n", QDate(2024, 2, 1)},
+        {"1/1/0999", QDate(999, 1, 1)},
+        {"123/1/2024", QDate()},
+        {"1/123/2024", QDate()},
+        {"1/1/20245", QDate()},
+        {"1//2024", QDate()},
+        {"\u00a025/12/2024", QDate()},      // blanks and digits are ASCII ones only
+        {"\u0662\u0665/12/2024", QDate()},
     };
     for (const auto& c : casos)
         EXPECT_EQ(leo_fecha_lista(QString::fromUtf8(c.texto)), c.fecha) << c.texto;
@@ -182,6 +190,15 @@ TEST(TextosDeLista, NumerosConPuntoDecimalSinSeparadorDeMiles)
         {"", false, 0, 0},
         {"-", false, 0, 0},
         {"0x10", false, 0, 0},
+        {"5.", true, 5, 1},
+        {"-.5", true, -0.5, 1},
+        {"\t9\r\n", true, 9, 1},
+        {".", false, 0, 0},
+        {"+-5", false, 0, 0},
+        {"1.2.3", false, 0, 0},
+        {"\u00a05", false, 0, 0},
+        {"\u0665", false, 0, 0},
+        {"-0", true, 0, 0},
     };
     for (const auto& c : casos) {
         double v = -1;
@@ -192,6 +209,9 @@ TEST(TextosDeLista, NumerosConPuntoDecimalSinSeparadorDeMiles)
             EXPECT_EQ(digitos_significativos(t), c.significativos) << c.texto;
         }
     }
+    // Beyond what a double holds, either way: no number.
+    EXPECT_FALSE(leo_numero_lista(QString(400, QLatin1Char('9'))));
+    EXPECT_FALSE(leo_numero_lista(QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QStringLiteral("1")));
     EXPECT_FALSE(numero_demasiado_largo(QStringLiteral("123456789012345")));
     EXPECT_TRUE(numero_demasiado_largo(QStringLiteral("1234567890123456")));
     EXPECT_FALSE(numero_demasiado_largo(QStringLiteral("000000000000000000001")));

@@ -302,6 +302,78 @@ TEST_F(Escritor, LosListadosLleganConSusTiposYEstilos)
     }
 }
 
+// Rows are written one after the other: cells given out of order, on two sheets, with a place
+// given twice, read back as when they arrive in order.
+TEST_F(Escritor, CeldasFueraDeOrdenSeLeenIgual)
+{
+    celda(5, 1, QStringLiteral("quinta"))->AltoFila = 30;
+    TCelda* h2 = celda(3, 0, QStringLiteral("otra hoja"));
+    h2->Hoja = 1;
+    h2->AnchoColumna = 25;
+    celda(0, 2, QStringLiteral("12.5"));
+    celda(5, 0, QStringLiteral("primera de la quinta"));
+    celda(2, 0, QStringLiteral("antes"))->TextoNegrita = true;
+    celda(2, 0, QStringLiteral("después"));          // the later cell at one place wins
+    celda(0, 0, QStringLiteral("arriba"))->AnchoColumna = 12;
+    TCelda* h2_primera = celda(0, 0, QStringLiteral("1"));
+    h2_primera->Hoja = 1;
+    celda(5, 1)->AltoFila = 40;                       // the row's last height given
+    celda(1, 3, QStringLiteral("25/12/2024"))->formato = QStringLiteral("dd/mm/aaaa");
+
+    const LectorXlsx x = escribo();
+    ASSERT_TRUE(x.valido());
+    EXPECT_EQ(x.hojas(), (QStringList{"Hoja1", "Hoja2"}));
+    struct Caso { int hoja; const char* ref; const char* tipo; const char* valor; };
+    const Caso casos[] = {
+        {0, "A1", "s", "arriba"},
+        {0, "C1", "n", "12.5"},
+        {0, "D2", "n", "45651"},
+        {0, "A3", "s", "después"},
+        {0, "A6", "s", "primera de la quinta"},
+        {0, "B6", "s", "quinta"},
+        {1, "A1", "n", "1"},
+        {1, "A4", "s", "otra hoja"},
+    };
+    for (const auto& c : casos) {
+        const CeldaLeida l = x.celda(c.hoja, QString::fromLatin1(c.ref));
+        EXPECT_EQ(l.tipo, c.tipo) << c.ref;
+        EXPECT_EQ(l.valor, QString::fromUtf8(c.valor)) << c.ref;
+    }
+    EXPECT_FALSE(x.celda(0, 2, 0).estilo.negrita);
+    EXPECT_EQ(x.celda(0, 1, 3).estilo.formato_numero, "dd/mm/yyyy");
+    EXPECT_EQ(x.referencias(0).size(), 6);
+    EXPECT_EQ(x.referencias(1).size(), 2);
+    EXPECT_DOUBLE_EQ(x.alto_fila(0, 5), 40);
+    EXPECT_EQ(x.alto_fila(0, 2), -1);
+    EXPECT_GT(x.ancho_columna(0, 0), 12);             // the file adds the cell padding
+    EXPECT_LT(x.ancho_columna(0, 0), 13);
+    EXPECT_GT(x.ancho_columna(1, 0), 25);
+}
+
+// Texts reach the file whole: accents, quotes, markup characters, emoji, line breaks; a lone
+// surrogate as QString::toUtf8 writes it.
+TEST_F(Escritor, TextosConAcentosComillasYEmojiLleganEnteros)
+{
+    const QString textos[] = {
+        QStringLiteral("Ñandú «Tacuarembó» año"),
+        QStringLiteral("\"dobles\" y 'simples' <a href=\"x\">&amp;</a>"),
+        QStringLiteral("camión 🚚 → São Paulo 😀"),
+        QStringLiteral("dos\nlíneas"),
+        QStringLiteral("=no es fórmula"),
+        QStringLiteral("suelto ") + QChar(0xD83D) + QStringLiteral(" medio"),   // a lone surrogate
+    };
+    int fila = 0;
+    for (const QString& t : textos)
+        celda(fila++, 0, t);
+    const LectorXlsx x = escribo();
+    fila = 0;
+    for (const QString& t : textos) {
+        const CeldaLeida l = x.celda(0, fila++, 0);
+        EXPECT_EQ(l.tipo, "s") << t.toStdString();
+        EXPECT_EQ(l.valor, QString::fromUtf8(t.toUtf8()));   // the text itself when it is valid
+    }
+}
+
 TEST(ColorWindows, ConversionARGB)
 {
     struct Caso { int color; int rgb; };
