@@ -1,7 +1,7 @@
 // Saving and loading a CRT of many lines with long descriptions (the CRT object: one transaction
 // with the key, header, lines, description pieces and balance marks; the load with its lines,
 // descriptions and images), against raw prepared INSERTs of the same rows in one transaction and
-// raw SELECTs reading them back. Runs on SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN
+// raw SELECTs reading them back, each the fastest of five runs. Runs on SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN
 // is set, on PostgreSQL (in a schema of its own). Prints times and ratios.
 #include "entorno_bench.h"
 
@@ -16,7 +16,9 @@
 #include <QVariant>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace dravolt;
 
@@ -42,6 +44,9 @@ void preparo(DBConn& db)
              "estado integer, operacion varchar(1), codcrt integer, numerado integer)",
              "create table TR600127 (cod_crt integer, linea integer, orden integer, texto varchar(250))",
              "create unique index TR600127_PX on TR600127 (cod_crt, linea, orden)",
+             // The indexes an up-to-date installation has on the CRT tables.
+             "create index TR600004fx on TR600004 (codigo)",
+             "create index TR600003fx01 on TR600003 (numero,saldo)",
              "create table TR600009 (codigo integer, orden integer, cod_crt integer, linea integer, "
              "bultos DOUBLE PRECISION, valor DOUBLE PRECISION, pesobruto DOUBLE PRECISION)",
              "create table CRUDO_CAB (codigo integer, numero varchar(25), empresa integer, monto DOUBLE PRECISION)",
@@ -73,32 +78,54 @@ struct Tiempos {
     double guardo = 0, reguardo = 0, cargo = 0, inserto = 0, leo = 0, lotes = 0;
 };
 
+// The fastest of five runs of `paso`, each after `antes` (not timed), in seconds: a busy machine
+// weighs less.
+double minimo(const std::function<void()>& antes, const std::function<void()>& paso)
+{
+    QElapsedTimer reloj;
+    double mejor = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        antes();
+        reloj.restart();
+        paso();
+        mejor = std::min(mejor, reloj.nsecsElapsed() / 1e9);
+    }
+    return mejor;
+}
+
 Tiempos mido(DBConn& db, int lineas)
 {
     Tiempos t;
-    QElapsedTimer reloj;
     crt c(db);
-    lleno(c, lineas);
-    reloj.start();
-    if (!c.salvo())
-        throw ErrorBase(QStringLiteral("no se guardó el crt"));
-    t.guardo = reloj.nsecsElapsed() / 1e9;
-    reloj.restart();
-    if (!c.salvo())
-        throw ErrorBase(QStringLiteral("no se guardó el crt de nuevo"));
-    t.reguardo = reloj.nsecsElapsed() / 1e9;
+    int nuevos = 0;
+    // Each save a new CRT of its own number.
+    t.guardo = minimo([&] {
+        lleno(c, lineas);
+        c.Numero = QStringLiteral("BENCH-%1").arg(++nuevos);
+    }, [&] {
+        if (!c.salvo())
+            throw ErrorBase(QStringLiteral("no se guardó el crt"));
+    });
+    t.reguardo = minimo([] {}, [&] {
+        if (!c.salvo())
+            throw ErrorBase(QStringLiteral("no se guardó el crt de nuevo"));
+    });
     crt leido(db);
-    reloj.restart();
-    if (!leido.cargo(c.Codigo) || leido.Count() != lineas)
-        throw ErrorBase(QStringLiteral("no se cargó el crt"));
-    t.cargo = reloj.nsecsElapsed() / 1e9;
+    t.cargo = minimo([] {}, [&] {
+        if (!leido.cargo(c.Codigo) || leido.Count() != lineas)
+            throw ErrorBase(QStringLiteral("no se cargó el crt"));
+    });
 
     // The same rows, written and read raw.
     QList<QStringList> piezas;
     for (int i = 1; i <= lineas; ++i)
         piezas << piezas_descripcion({descripcion(i)});
-    reloj.restart();
-    {
+    auto vacio = [&] {
+        db.ejecuto(QStringLiteral("delete from CRUDO_CAB"));
+        db.ejecuto(QStringLiteral("delete from CRUDO_LIN"));
+        db.ejecuto(QStringLiteral("delete from CRUDO_DESC"));
+    };
+    t.inserto = minimo(vacio, [&] {
         Transaccion tx(db);
         QSqlQuery q(db.base());
         q.prepare(QStringLiteral("insert into CRUDO_CAB (codigo, numero, empresa, monto) values (?, ?, ?, ?)"));
@@ -134,14 +161,9 @@ Tiempos mido(DBConn& db, int lineas)
             }
         }
         tx.commit();
-    }
-    t.inserto = reloj.nsecsElapsed() / 1e9;
+    });
     // The floor: the same rows in multi-row INSERTs.
-    db.ejecuto(QStringLiteral("delete from CRUDO_CAB"));
-    db.ejecuto(QStringLiteral("delete from CRUDO_LIN"));
-    db.ejecuto(QStringLiteral("delete from CRUDO_DESC"));
-    reloj.restart();
-    {
+    t.lotes = minimo(vacio, [&] {
         Transaccion tx(db);
         bench::inserto_en_lotes(db, QStringLiteral("CRUDO_CAB"),
                                 {QStringLiteral("codigo"), QStringLiteral("numero"), QStringLiteral("empresa"),
@@ -161,10 +183,8 @@ Tiempos mido(DBConn& db, int lineas)
         bench::inserto_en_lotes(db, QStringLiteral("CRUDO_DESC"),
                                 QStringLiteral("cod_crt,linea,orden,texto").split(QLatin1Char(',')), textos);
         tx.commit();
-    }
-    t.lotes = reloj.nsecsElapsed() / 1e9;
-    reloj.restart();
-    {
+    });
+    t.leo = minimo([] {}, [&] {
         int filas = 0;
         for (const char* s : {"select * from CRUDO_CAB where codigo = 1",
                               "select * from CRUDO_LIN where numero = 1 order by linea",
@@ -181,8 +201,7 @@ Tiempos mido(DBConn& db, int lineas)
         }
         if (filas < 1 + lineas)
             throw ErrorBase(QStringLiteral("lectura cruda incompleta"));
-    }
-    t.leo = reloj.nsecsElapsed() / 1e9;
+    });
     return t;
 }
 

@@ -49,38 +49,55 @@ QString codifico_descripcion(const QString& texto)
 {
     QString r;
     r.reserve(texto.size() + texto.size() / 8);
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto.at(i);
+    const QChar* d = texto.constData();
+    const qsizetype n = texto.size();
+    qsizetype desde = 0;   // the start of the run of characters copied as they are
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c != u'\t' && c != u'\n' && c != u'\r' && c != u'&')
+            continue;
+        QLatin1String cambio;
         QChar leido;
-        if (c == QLatin1Char('\t'))
-            r += QLatin1String("&amp9;");
-        else if (c == QLatin1Char('\n'))
-            r += QLatin1String("&amp10;");
-        else if (c == QLatin1Char('\r'))
-            r += QLatin1String("&amp13;");
-        else if (c == QLatin1Char('&') && escape_en(texto, i, leido) > 0)
-            r += QLatin1String("&amp38;");   // written text that would read back as an escape
+        if (c == u'\t')
+            cambio = QLatin1String("&amp9;");
+        else if (c == u'\n')
+            cambio = QLatin1String("&amp10;");
+        else if (c == u'\r')
+            cambio = QLatin1String("&amp13;");
+        else if (escape_en(texto, i, leido) > 0)
+            cambio = QLatin1String("&amp38;");   // written text that would read back as an escape
         else
-            r += c;
+            continue;
+        r.append(d + desde, i - desde);
+        r += cambio;
+        desde = i + 1;
     }
+    r.append(d + desde, n - desde);
     return r;
 }
 
 QString decodifico_descripcion(const QString& texto)
 {
+    if (!texto.contains(QLatin1Char('&')))
+        return texto;
     QString r;
     r.reserve(texto.size());
-    for (qsizetype i = 0; i < texto.size();) {
+    const QChar* d = texto.constData();
+    const qsizetype n = texto.size();
+    qsizetype desde = 0;   // the start of the run of characters copied as they are
+    for (qsizetype i = 0; i < n;) {
         QChar c;
-        const int largo = texto.at(i) == QLatin1Char('&') ? escape_en(texto, i, c) : 0;
+        const int largo = d[i] == QLatin1Char('&') ? escape_en(texto, i, c) : 0;
         if (largo > 0) {
+            r.append(d + desde, i - desde);
             r += c;
             i += largo;
+            desde = i;
         } else {
-            r += texto.at(i);
             ++i;
         }
     }
+    r.append(d + desde, n - desde);
     return r;
 }
 

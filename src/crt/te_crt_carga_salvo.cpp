@@ -15,6 +15,9 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlQuery>
+#include <QStringBuilder>
+#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +25,41 @@
 namespace dravolt {
 
 using namespace crt_interno;
+
+namespace {
+
+// The rows in multi-row INSERTs of up to 100 rows each, the same statements inserto_filas
+// writes, each built in one piece and sent straight to the connection: an INSERT needs none of
+// ExecSQL's checks, which read the whole text again. With change stamps on, through ExecSQL.
+void inserto_lotes(TVtxQuery& q, const QString& cabeza, const QStringList& filas)
+{
+    if (q.ValidarUpdate) {
+        inserto_filas(q, cabeza, filas);
+        return;
+    }
+    constexpr qsizetype kLote = 100;
+    for (qsizetype i = 0; i < filas.size(); i += kLote) {
+        const qsizetype fin = std::min(filas.size(), i + kLote);
+        qsizetype largo = cabeza.size() + 1;
+        for (qsizetype j = i; j < fin; ++j)
+            largo += filas[j].size() + 2;
+        QString sentencia;
+        sentencia.reserve(largo);
+        sentencia += cabeza;
+        sentencia += QLatin1Char('\n');
+        for (qsizetype j = i; j < fin; ++j) {
+            if (j > i)
+                sentencia += QLatin1String(",\n");
+            sentencia += filas[j];
+        }
+        q.Close();
+        if (q.log)
+            agrego_traza_sql(sentencia);
+        q.Database().ejecuto(sentencia);
+    }
+}
+
+}  // namespace
 
 // ---- Load ----
 
@@ -398,22 +436,21 @@ void crt::salvo_lineas()
     const QString cabeza_piezas = QStringLiteral("insert into TR600127 (cod_crt,linea,orden,texto) values");
     const QString cabeza_imagenes = QStringLiteral("insert into TR600126 (linea,orden,imagen,secuencial,estado,"
                                                    "operacion,codcrt,numerado) values");
-    auto valores_linea = [&](const crt_lin& l) {
-        return QLatin1Char('(') + K + QLatin1Char(',') + n(l.linea) + QLatin1Char(',') + cons.StrQuoted(l.tipobulto)
-               + QLatin1Char(',') + n(l.moneda) + QLatin1Char(',') + cons.FloatToStr(l.valor) + QLatin1Char(',')
-               + cons.FloatToStr(l.bultos) + QLatin1Char(',') + cons.StrQuoted(l.descripcion_corta()) + QLatin1Char(',')
-               + cons.FloatToStr(l.pesobruto) + QLatin1Char(',') + cons.FloatToStr(l.volumen) + QLatin1Char(',')
-               + cons.FloatToStr(l.pesoneto) + QLatin1Char(',') + cons.FloatToStr(l.valorDeclarado) + QLatin1Char(')');
+    // Each row's literal list built in one allocation.
+    const QLatin1Char c(',');
+    auto valores_linea = [&](const crt_lin& l) -> QString {
+        return QLatin1Char('(') % K % c % n(l.linea) % c % cons.StrQuoted(l.tipobulto) % c % n(l.moneda) % c
+               % cons.FloatToStr(l.valor) % c % cons.FloatToStr(l.bultos) % c % cons.StrQuoted(l.descripcion_corta())
+               % c % cons.FloatToStr(l.pesobruto) % c % cons.FloatToStr(l.volumen) % c % cons.FloatToStr(l.pesoneto)
+               % c % cons.FloatToStr(l.valorDeclarado) % QLatin1Char(')');
     };
-    auto valores_pieza = [&](const QString& L, int orden, const QString& texto) {
-        return QLatin1Char('(') + K + QStringLiteral(", ") + L + QStringLiteral(", ") + n(orden) + QStringLiteral(", ")
-               + cons.StrQuoted(texto) + QLatin1Char(')');
+    const QLatin1String cs(", ");
+    auto valores_pieza = [&](const QString& L, int orden, const QString& texto) -> QString {
+        return QLatin1Char('(') % K % cs % L % cs % n(orden) % cs % cons.StrQuoted(texto) % QLatin1Char(')');
     };
-    auto valores_imagen = [&](const QString& L, int j, const imagen_lin_crt& im) {
-        return QLatin1Char('(') + L + QStringLiteral(", ") + n(j) + QStringLiteral(", ") + n(im.imagen)
-               + QStringLiteral(", ") + n(im.secuencial) + QStringLiteral(", ") + n(im.estado) + QStringLiteral(", ")
-               + cons.StrQuoted(im.operacion) + QStringLiteral(", ") + K + QStringLiteral(", ") + n(im.numerado)
-               + QLatin1Char(')');
+    auto valores_imagen = [&](const QString& L, int j, const imagen_lin_crt& im) -> QString {
+        return QLatin1Char('(') % L % cs % n(j) % cs % n(im.imagen) % cs % n(im.secuencial) % cs % n(im.estado) % cs
+               % cons.StrQuoted(im.operacion) % cs % K % cs % n(im.numerado) % QLatin1Char(')');
     };
 
     // One statement per row: each failure names its line, description piece or image.
@@ -471,17 +508,81 @@ void crt::salvo_lineas()
         }
     };
 
-    // The same rows in multi-row statements, in a savepoint. Only when every row's values can be
+    // On SQLite the same rows through three statements prepared once, each row's values bound: the
+    // engine runs inside the program, so a statement per row costs no round trip, while parsing
+    // long multi-row literals costs more than writing the rows. Each value is bound as its literal
+    // stores it: texts as StrQuoted leaves them, numbers as the same decimal texts, which the
+    // numeric columns turn into the same values. With the SQL trace or change stamps on, the
+    // literal statements below.
+    auto enlazadas = [&] {
+        auto texto = [](const QString& t) {
+            if (t.contains(QChar(0)))
+                throw ErrorBase(QString());   // no literal either: the rows go one by one
+            return QVariant(texto_para_sql(t));
+        };
+        auto numero = [&](double v) { return QVariant(cons.FloatToStr(v)); };
+        DBConn& db = cons.Database();
+        cons.Close();
+        QSqlQuery q(db.base());
+        auto preparo = [&](const QString& cabeza, int columnas) {
+            const QString sentencia = cabeza + QStringLiteral(" (")
+                                      + QStringList(columnas, QStringLiteral("?")).join(QLatin1Char(','))
+                                      + QLatin1Char(')');
+            if (!q.prepare(sentencia))
+                throw db.error(q, sentencia);
+        };
+        auto ejecuto = [&](const QVariantList& valores) {
+            for (qsizetype i = 0; i < valores.size(); ++i)
+                q.bindValue(static_cast<int>(i), valores[i]);
+            if (!q.exec())
+                throw db.error(q, q.lastQuery());
+        };
+        for (int i = 0; i < Count(); ++i) {
+            const crt_lin& l = *m_lineas.get_item(i);
+            if (l.tipobulto.size() > kTipoBulto)
+                throw ErrorBase(QString());
+            for (int j = 0; j < l.imagenes.Count(); ++j)
+                if (l.imagenes.get_item(j)->operacion.size() > kOperacionImagen)
+                    throw ErrorBase(QString());
+        }
+        preparo(cabeza_lineas, 11);
+        for (int i = 0; i < Count(); ++i) {
+            const crt_lin& l = *m_lineas.get_item(i);
+            ejecuto({Codigo, l.linea, texto(l.tipobulto), l.moneda, numero(l.valor), numero(l.bultos),
+                     texto(l.descripcion_corta()), numero(l.pesobruto), numero(l.volumen), numero(l.pesoneto),
+                     numero(l.valorDeclarado)});
+        }
+        preparo(cabeza_piezas, 4);
+        for (int i = 0; i < Count(); ++i) {
+            const crt_lin& l = *m_lineas.get_item(i);
+            const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
+            for (int orden = 0; orden < piezas.size(); ++orden)
+                ejecuto({Codigo, l.linea, orden, texto(piezas[orden])});
+        }
+        bool con_imagenes = false;
+        for (int i = 0; i < Count(); ++i) {
+            const crt_lin& l = *m_lineas.get_item(i);
+            for (int j = 0; j < l.imagenes.Count(); ++j) {
+                const imagen_lin_crt& im = *l.imagenes.get_item(j);
+                if (!con_imagenes) {
+                    preparo(cabeza_imagenes, 8);
+                    con_imagenes = true;
+                }
+                ejecuto({l.linea, j, im.imagen, im.secuencial, im.estado, texto(im.operacion), Codigo, im.numerado});
+            }
+        }
+    };
+
+    // Elsewhere the same rows in multi-row statements. Only when every row's values can be
     // written, and when the statements succeed; otherwise the rows go one by one above, which
     // fails with the message of the first row that cannot be saved.
-    QStringList lineas;
-    QStringList descripciones;
-    QStringList imagenes;
-    bool escribibles = true;
-    for (int i = 0; i < Count() && escribibles; ++i) {
-        const crt_lin& l = *m_lineas.get_item(i);
-        const QString L = n(l.linea);
-        try {
+    auto en_lotes = [&] {
+        QStringList lineas;
+        QStringList descripciones;
+        QStringList imagenes;
+        for (int i = 0; i < Count(); ++i) {
+            const crt_lin& l = *m_lineas.get_item(i);
+            const QString L = n(l.linea);
             if (l.tipobulto.size() > kTipoBulto)
                 throw ErrorBase(QString());
             lineas << valores_linea(l);
@@ -494,23 +595,26 @@ void crt::salvo_lineas()
                     throw ErrorBase(QString());
                 imagenes << valores_imagen(L, j, im);
             }
-        } catch (const ErrorBase&) {
-            escribibles = false;
         }
-    }
+        inserto_lotes(cons, cabeza_lineas, lineas);
+        inserto_lotes(cons, cabeza_piezas, descripciones);
+        inserto_lotes(cons, cabeza_imagenes, imagenes);
+    };
+
+    // In a savepoint, so that a failed attempt leaves nothing before the rows go one by one.
     bool guardadas = false;
-    if (escribibles) {
-        try {
-            Transaccion lote(cons.Database());
-            inserto_filas(cons, cabeza_lineas, lineas);
-            inserto_filas(cons, cabeza_piezas, descripciones);
-            inserto_filas(cons, cabeza_imagenes, imagenes);
-            lote.commit();
-            guardadas = true;
-        } catch (const ErrorBase& e) {
-            relanzo_si_es_de_la_base(e);
+    try {
+        Transaccion lote(cons.Database());
+        if (cons.Driver() == QLatin1String("SQLITE") && !cons.log && !cons.ValidarUpdate)
+            enlazadas();
+        else
+            en_lotes();
+        lote.commit();
+        guardadas = true;
+    } catch (const ErrorBase& e) {
+        relanzo_si_es_de_la_base(e);
+        if (!e.texto().isEmpty())
             qCWarning(lcBD).noquote() << "Las lineas se guardan una por una:" << e.texto();
-        }
     }
     if (!guardadas)
         una_a_una();

@@ -4,6 +4,7 @@
 #include "common/consultas.h"
 #include "common/transaccion.h"
 #include "mic/te_mic.h"
+#include "mic/te_mic_interno.h"
 #include "parties/maestro.h"
 
 namespace dravolt {
@@ -109,21 +110,48 @@ int mic_crt_imagenes::get_numero_ultimaSegunSecuencial() const
     return r;
 }
 
+namespace {
+
+// The image of the current row of a TR600128 read.
+void leo_imagen(const TVtxQuery& cons, mic_crt_imagen& i)
+{
+    i.mic = cons.FieldByName(QStringLiteral("mic")).AsInteger();
+    i.crt = cons.FieldByName(QStringLiteral("crt")).AsInteger();
+    i.orden = cons.FieldByName(QStringLiteral("orden")).AsInteger();
+    i.imagen = cons.FieldByName(QStringLiteral("imagen")).AsInteger();
+    i.secuencial = cons.FieldByName(QStringLiteral("secuencial")).AsInteger();
+    i.operacion = cons.FieldByName(QStringLiteral("operacion")).AsString();
+}
+
+}  // namespace
+
 bool mic_crt_imagenes::cargo(int mic, int crt, TVtxQuery& cons)
 {
     lineas_sql(cons, {QStringLiteral("SELECT *"), QStringLiteral("FROM TR600128"), QStringLiteral("WHERE mic = ") + n(mic),
                       QStringLiteral("AND crt = ") + n(crt), QStringLiteral("ORDER BY orden")});
-    for (cons.Open(); !cons.Eof(); cons.Next()) {
-        mic_crt_imagen& i = add();
-        i.mic = cons.FieldByName(QStringLiteral("mic")).AsInteger();
-        i.crt = cons.FieldByName(QStringLiteral("crt")).AsInteger();
-        i.orden = cons.FieldByName(QStringLiteral("orden")).AsInteger();
-        i.imagen = cons.FieldByName(QStringLiteral("imagen")).AsInteger();
-        i.secuencial = cons.FieldByName(QStringLiteral("secuencial")).AsInteger();
-        i.operacion = cons.FieldByName(QStringLiteral("operacion")).AsString();
-    }
+    for (cons.Open(); !cons.Eof(); cons.Next())
+        leo_imagen(cons, add());
     cons.Close();
     return true;
+}
+
+QHash<int, mic_crt_imagenes> mic_interno::imagenes_de_mic(int mic, TVtxQuery& cons)
+{
+    lineas_sql(cons, {QStringLiteral("SELECT *"), QStringLiteral("FROM TR600128"), QStringLiteral("WHERE mic = ") + n(mic),
+                      QStringLiteral("ORDER BY crt, orden")});
+    QHash<int, mic_crt_imagenes> r;
+    mic_crt_imagenes* actual = nullptr;
+    int crt_actual = 0;
+    for (cons.Open(); !cons.Eof(); cons.Next()) {
+        const int c = cons.FieldByName(QStringLiteral("crt")).AsInteger();
+        if (!actual || c != crt_actual) {
+            actual = &r[c];
+            crt_actual = c;
+        }
+        leo_imagen(cons, actual->add());
+    }
+    cons.Close();
+    return r;
 }
 
 bool mic_crt_imagenes::salvo(int mic, int crt, TVtxQuery& cons)

@@ -396,10 +396,10 @@ bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
             leo_linea(m->lineas.add(), cons, true);
     cons.Close();
 
-    for (auto& m : m_items) {
-        m->imagenes.inicializar();
-        m->imagenes.cargo(mic, m->cod_crt, cons);
-    }
+    // The images of every entry in one read.
+    const QHash<int, mic_crt_imagenes> imagenes = imagenes_de_mic(mic, cons);
+    for (auto& m : m_items)
+        m->imagenes = imagenes.value(m->cod_crt);
     return true;
 }
 

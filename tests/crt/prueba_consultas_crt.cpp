@@ -3,6 +3,7 @@
 // cities, line package types and currencies, and line images.
 #include "crt_prueba.h"
 
+#include "crt/descripciones_lineas.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_ciudades.h"
@@ -62,6 +63,21 @@ TEST_P(ConsultasCrt, BusquedasDeUnValor)
     EXPECT_FALSE(obj->afectado_a_mic_numerado(a));
     ejecuto(QStringLiteral("insert into TR600007 (codigo, numero, empresa, numerado) values (2, 'M-2', 5, 1)"));
     EXPECT_TRUE(obj->afectado_a_mic_numerado(a));
+}
+
+TEST_P(ConsultasCrt, DescripcionesDeLasLineasDeVariosCrtsDeUnaVez)
+{
+    const int a = guardo_crt(QStringLiteral("A-1"), 5, {1, 2});
+    const int b = guardo_crt(QStringLiteral("B-1"), 5, {1, 2, 3});
+    const int c = guardo_crt(QStringLiteral("C-1"), 5, {1});
+    TVtxQuery q(db());
+    const QHash<QPair<int, int>, QString> d = descripciones_de_lineas(q, {b, a, b, 99});
+    for (const auto& [crt_, linea] : std::vector<std::pair<int, int>>{{a, 1}, {a, 2}, {b, 1}, {b, 2}, {b, 3}})
+        EXPECT_EQ(d.value({crt_, linea}), obj->descripcion_de_la_linea(crt_, linea)) << crt_ << " " << linea;
+    EXPECT_EQ(d.value({b, 3}), QStringLiteral("MERCADERIA 3"));
+    EXPECT_EQ(d.size(), 5);   // only the CRTs asked for
+    EXPECT_FALSE(d.contains({c, 1}));
+    EXPECT_TRUE(descripciones_de_lineas(q, {}).isEmpty());
 }
 
 TEST_P(ConsultasCrt, LineasDelCrtCargado)

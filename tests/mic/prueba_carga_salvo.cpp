@@ -646,6 +646,56 @@ TEST_P(CargaSalvoMic, ImagenesDeCrtsQueDejanElManifiesto)
                            QStringLiteral("%1|100|0|9").arg(k + 50)}));
 }
 
+TEST_P(CargaSalvoMic, ImagenesDeCadaCrtEnSuOrdenAlCargar)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {10});
+    nuevo_crt(300, QStringLiteral("CRT-C"), {10});
+    asigno(300, 1, 1);
+    asigno(100, 1, 1);
+    asigno(200, 1, 1);
+    // Image numbers out of order, a CRT without images and another manifest's images of the same CRT.
+    for (const int i : {5, 3, 9})
+        m().crts.get_cod_crt(100)->imagenes.add_imagen(i);
+    for (const int i : {2, 1})
+        m().crts.get_cod_crt(300)->imagenes.add_imagen(i);
+    m().crts.get_cod_crt(300)->imagenes.get_item(0)->operacion.clear();
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    ejecuto(QStringLiteral("insert into TR600128 (mic, crt, orden, imagen, secuencial, operacion) values (%1, 100, 0, 8, 1, '')")
+                .arg(k + 1));
+
+    auto imagenes = [](const mic_crt_imagenes& l) {
+        QStringList r;
+        for (const auto& i : l)
+            r << QStringLiteral("%1|%2|%3|%4|%5|%6").arg(i->mic).arg(i->crt).arg(i->orden).arg(i->imagen).arg(i->secuencial).arg(i->operacion);
+        return r;
+    };
+    mic otro(db());
+    ASSERT_TRUE(otro.cargo(k));
+    ASSERT_EQ(otro.crts.Count(), 3);
+    TVtxQuery q(db());
+    for (const int c : {100, 200, 300}) {
+        // What one read per CRT gives.
+        mic_crt_imagenes una;
+        una.cargo(k, c, q);
+        EXPECT_EQ(imagenes(otro.crts.get_cod_crt(c)->imagenes), imagenes(una)) << c;
+    }
+    EXPECT_EQ(imagenes(otro.crts.get_cod_crt(100)->imagenes),
+              (QStringList{QStringLiteral("%1|100|0|5|1|A").arg(k), QStringLiteral("%1|100|1|3|2|A").arg(k),
+                           QStringLiteral("%1|100|2|9|3|A").arg(k)}));
+    EXPECT_EQ(otro.crts.get_cod_crt(200)->imagenes.Count(), 0);
+    EXPECT_EQ(imagenes(otro.crts.get_cod_crt(300)->imagenes),
+              (QStringList{QStringLiteral("%1|300|0|2|1|").arg(k), QStringLiteral("%1|300|1|1|2|A").arg(k)}));
+
+    // Refreshing one CRT reloads the images of every entry, each once.
+    otro.crts.get_cod_crt(100)->imagenes.inicializar();
+    otro.crts.get_cod_crt(300)->imagenes.add_imagen(7);
+    ASSERT_TRUE(otro.crts.cargo_por_crt(k, 300, q));
+    EXPECT_EQ(otro.crts.get_cod_crt(300)->imagenes.Count(), 2);
+    EXPECT_EQ(otro.crts.get_cod_crt(100)->imagenes.Count(), 3);
+}
+
 TEST_P(CargaSalvoMic, ExisteYEstado)
 {
     m().inicializo();

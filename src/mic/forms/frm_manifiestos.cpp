@@ -13,6 +13,7 @@
 #include "crt/forms/frm_crt_imagenes.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"
+#include "crt/descripciones_lineas.h"
 #include "crt/te_crt.h"
 #include "crt/te_mic_crt_imagenes.h"
 #include "mic/forms/frm_numera_manual.h"
@@ -898,26 +899,35 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
     lineas->clear();
     mic& m = *gl_mic;
     sin_errores([&] {
+        // The lines' descriptions in one read, and the rows put in the list at once.
+        QList<int> codigos;
+        for (int i = 0; i < m.crts.Count(); ++i)
+            codigos << m.crts.get_item(i)->cod_crt;
+        TVtxQuery consulta(gl_crt->base());
+        const QHash<QPair<int, int>, QString> descripciones = descripciones_de_lineas(consulta, codigos);
+        QList<QTreeWidgetItem*> filas;
         for (int i = 0; i < m.crts.Count(); ++i) {
             Mic_CRT& c = *m.crts.get_item(i);
             const mic_crt_imagen* img = c.imagenes.get_imagen_ultima();
             for (int j = 0; j < c.lineas.Count(); ++j) {
                 const Mic_linea& l = *c.lineas.get_item(j);
-                auto* it = new QTreeWidgetItem(lineas, {c.numero_crt, QStringLiteral("%1").arg(c.numero_dna, 2),
-                                                        QStringLiteral("%1").arg(l.linea, 3),
-                                                        gl_crt->descripcion_de_la_linea(c.cod_crt, l.linea),
-                                                        muestro_numero_formulario(l.bultos, 3),
-                                                        muestro_numero_formulario(l.pesobruto, 3),
-                                                        muestro_numero_formulario(l.valor, 2),
-                                                        img ? QString::number(img->imagen) : QString(),
-                                                        img ? QString::number(img->secuencial) : QString()});
+                auto* it = new QTreeWidgetItem(QStringList{c.numero_crt, QStringLiteral("%1").arg(c.numero_dna, 2),
+                                                           QStringLiteral("%1").arg(l.linea, 3),
+                                                           descripciones.value({c.cod_crt, l.linea}),
+                                                           muestro_numero_formulario(l.bultos, 3),
+                                                           muestro_numero_formulario(l.pesobruto, 3),
+                                                           muestro_numero_formulario(l.valor, 2),
+                                                           img ? QString::number(img->imagen) : QString(),
+                                                           img ? QString::number(img->secuencial) : QString()});
                 it->setData(0, Qt::UserRole, c.cod_crt);
                 it->setData(0, kRolLinea, l.linea);
                 const int icono = !l.numerado ? 0 : l.operacion == QLatin1String("B") ? 3 : 1;
                 it->setData(0, Qt::UserRole + 2, icono);
                 it->setIcon(0, icono_linea(icono));
+                filas << it;
             }
         }
+        lineas->addTopLevelItems(filas);
     });
     boton_precintos->setEnabled(lineas->topLevelItemCount() > 0);
     transito->setVisible(lineas->topLevelItemCount() > 0);
