@@ -25,8 +25,20 @@ public:
 
     // A column of the current row by position, as Campo reads it (NULL: 0 or an empty text).
     Campo campo(int columna) const { return Campo(m_nombres.value(columna), m_q.value(columna)); }
-    QString texto(int columna) const { return campo(columna).AsString(); }
-    int entero(int columna) const { return campo(columna).AsInteger(); }
+    // The usual kinds read without building a Campo; any other as Campo reads it.
+    QString texto(int columna) const
+    {
+        const QVariant v = m_q.value(columna);
+        return v.typeId() == QMetaType::QString ? v.toString() : Campo(m_nombres.value(columna), v).AsString();
+    }
+    int entero(int columna) const
+    {
+        const QVariant v = m_q.value(columna);
+        const int tipo = v.typeId();
+        if ((tipo == QMetaType::Int || tipo == QMetaType::LongLong) && !v.isNull())
+            return static_cast<int>(v.toLongLong());
+        return Campo(m_nombres.value(columna), v).AsInteger();
+    }
 
 private:
     QString m_sentencia;    // before m_q: its constructor fills it
