@@ -1,8 +1,8 @@
 // The manifest picker on 10,000 manifests of the last month: the picker made and filled (its
 // list view with names, plates and state icons) against the raw select of the same rows read
-// into memory, both measured after a first untimed run. Runs offscreen on SQLite (a temporary
-// file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a schema of its own). Prints times
-// and the ratio.
+// into memory, both measured after a first untimed run, the fastest of three runs each. Runs
+// offscreen on SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a
+// schema of its own). Prints times and the ratio.
 #include "entorno_bench.h"
 
 #include "app/objetos.h"
@@ -19,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace dravolt;
@@ -85,8 +86,12 @@ void mido(const char* motor, DBConn& db)
     // the rows read once (the raw select below also reads them warm).
     programa();
     crudo(db);
-    const double p = programa();
-    const double c = crudo(db);
+    // Then the fastest of three runs of each: a busy machine moves single runs by half.
+    double p = 1e9, c = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        p = std::min(p, programa());
+        c = std::min(c, crudo(db));
+    }
     std::printf("%-10s selector de %d manifiestos: programa %8.1f ms  crudo %8.1f ms  relación %.1f (meta <= 2)\n", motor,
                 kManifiestos, p * 1e3, c * 1e3, p / c);
     gl_camiones.reset();

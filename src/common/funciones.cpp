@@ -858,6 +858,13 @@ QString formateo_fecha(const QString& texto, const QString& formato)
     const QDate fecha = doy_fecha_de_texto(texto);
     if (es_fecha_cero(fecha) || fecha < fecha_cero())
         return QString();
+    // The lists' own format written directly: a list of thousands of rows formats one per row.
+    if (formato == QLatin1String("dd/MM/yyyy")) {
+        const int d = fecha.day(), m = fecha.month(), a = fecha.year();   // a year of four digits
+        const char texto_fecha[10] = {char('0' + d / 10), char('0' + d % 10), '/', char('0' + m / 10), char('0' + m % 10), '/',
+                                      char('0' + a / 1000), char('0' + a / 100 % 10), char('0' + a / 10 % 10), char('0' + a % 10)};
+        return QString::fromLatin1(texto_fecha, 10);
+    }
     return formateo_fecha_hora(formato, fecha);
 }
 

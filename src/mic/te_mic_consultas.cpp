@@ -3,6 +3,7 @@
 #include "common/bitacora.h"
 #include "common/consultas.h"
 #include "common/fechas.h"
+#include "common/filas_sql.h"
 #include "common/funciones.h"
 #include "common/mensajes.h"
 #include "common/reloj.h"
@@ -67,19 +68,17 @@ void mic::cargo_lista_leer(const QString& numero_, int empresa_, int estado_, in
     Nombres empresas_([](int c) { return objeto(gl_empresa, "gl_empresa").doy_nombre(c); });
     Nombres matriculas([](int c) { return objeto(gl_camiones, "gl_camiones").doy_matricula(c); });
     try {
-        abro_sql(cons, s);
         // The columns by position, in the order of the select above: thousands of rows are read.
         enum { cCodigo, cNumero, cNumeroDna, cEmpresa, cEstado, cFechaCruce, cCamion };
-        for (; !cons.Eof(); cons.Next()) {
-            const int est = cons.Fields(cEstado).AsInteger();
-            lista.agrego_fila({cons.Fields(cNumero).AsString(), cons.Fields(cNumeroDna).AsString(),
-                               empresas_(cons.Fields(cEmpresa).AsInteger()), doy_texto_estado_mic(est),
-                               formateo_fecha(cons.Fields(cFechaCruce).AsString(), QStringLiteral("dd/MM/yyyy")),
-                               matriculas(cons.Fields(cCamion).AsInteger())},
-                              cons.Fields(cCodigo).AsInteger(), false);
+        FilasSql filas(cons, s);
+        while (filas.siguiente()) {
+            const int est = filas.entero(cEstado);
+            lista.agrego_fila({filas.texto(cNumero), filas.texto(cNumeroDna), empresas_(filas.entero(cEmpresa)),
+                               doy_texto_estado_mic(est), formateo_fecha(filas.texto(cFechaCruce), QStringLiteral("dd/MM/yyyy")),
+                               matriculas(filas.entero(cCamion))},
+                              filas.entero(cCodigo), false);
             imagen_fila(lista, est);
         }
-        cons.Close();
     } catch (...) {
         lista.termino_cambios();
         throw;
@@ -431,34 +430,39 @@ void mic::cargo_mics_listado_completo(int empresa_, int estado_, const QString& 
         return c > 0 ? objeto(gl_lugar_operativo, "gl_lugar_operativo").doy_nombre(c) : QString();
     });
     try {
-        abro_sql(cons, s);
-        for (; !cons.Eof(); cons.Next()) {
-            const int cod = e(cons, "codigo");
-            lista.agrego_fila({t(cons, "numero"),
-                               t(cons, "numero_dna"),
-                               n(e(cons, "cantidad_crts")),
-                               empresas_(e(cons, "empresa")),
-                               paises(e(cons, "pais_origen")),
-                               ciudades(e(cons, "ciudad_partida")),
-                               paises(e(cons, "pais_destino")),
-                               ciudades(e(cons, "ciudad_destino")),
-                               camiones_(e(cons, "camion")),
-                               semis_(e(cons, "semi")),
+        // The columns by position, in the order of the select above.
+        enum {
+            cCodigo, cNumero, cNumeroDna, cEmpresa, cPaisOrigen, cCiudadPartida, cPaisDestino, cCiudadDestino, cCamion,
+            cSemi, cChofer, cAduanaIngreso, cAduanaPartida, cCiudadSalida, cCiudadEntrada, cAduanaEntrada,
+            cLugarOpEntrada, cAduanaDestino, cLugarOpDestino, cFechaCruce, cCantidadCrts
+        };
+        FilasSql filas(cons, s);
+        while (filas.siguiente()) {
+            const int cod = filas.entero(cCodigo);
+            lista.agrego_fila({filas.texto(cNumero),
+                               filas.texto(cNumeroDna),
+                               n(filas.entero(cCantidadCrts)),
+                               empresas_(filas.entero(cEmpresa)),
+                               paises(filas.entero(cPaisOrigen)),
+                               ciudades(filas.entero(cCiudadPartida)),
+                               paises(filas.entero(cPaisDestino)),
+                               ciudades(filas.entero(cCiudadDestino)),
+                               camiones_(filas.entero(cCamion)),
+                               semis_(filas.entero(cSemi)),
                                QString(),
-                               choferes(e(cons, "chofer")),
-                               aduanas_(e(cons, "aduana_ingreso")),
-                               aduanas_(e(cons, "aduana_partida")),
-                               ciudades(e(cons, "ciudad_salida")),
-                               ciudades(e(cons, "ciudad_entrada")),
-                               aduanas_(e(cons, "aduana_entrada")),
-                               lugares(e(cons, "lugar_op_entrada")),
-                               aduanas_(e(cons, "aduana_destino")),
-                               lugares(e(cons, "lugar_op_destino")),
-                               formateo_fecha(t(cons, "fecha_cruce"), QStringLiteral("dd/MM/yyyy"))},
+                               choferes(filas.entero(cChofer)),
+                               aduanas_(filas.entero(cAduanaIngreso)),
+                               aduanas_(filas.entero(cAduanaPartida)),
+                               ciudades(filas.entero(cCiudadSalida)),
+                               ciudades(filas.entero(cCiudadEntrada)),
+                               aduanas_(filas.entero(cAduanaEntrada)),
+                               lugares(filas.entero(cLugarOpEntrada)),
+                               aduanas_(filas.entero(cAduanaDestino)),
+                               lugares(filas.entero(cLugarOpDestino)),
+                               formateo_fecha(filas.texto(cFechaCruce), QStringLiteral("dd/MM/yyyy"))},
                               cod, false);
             imagen_fila(lista, cod);
         }
-        cons.Close();
     } catch (...) {
         lista.termino_cambios();
         throw;

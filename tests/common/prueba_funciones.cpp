@@ -393,6 +393,11 @@ TEST(FormateoFecha, FechaGuardadaConMascara)
         {"18991230", "dd/MM/yyyy", ""},     // the unset date
         {"18000101", "dd/MM/yyyy", ""},     // before it
         {"18991231", "dd/MM/yyyy", "31/12/1899"},
+        {"99991231", "dd/MM/yyyy", "31/12/9999"},
+        {"20230105103015", "dd/MM/yyyy", "05/01/2023"},  // a stored moment: its date
+        {"2023-01-05", "dd/MM/yyyy", ""},               // not a stored date
+        {"25/12/2023", "dd/MM/yyyy", ""},
+        {"20231225", "dd/MM/yy", "25/12/23"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(formateo_fecha(u8(c.texto), u8(c.formato)), u8(c.esperado)) << c.texto << " " << c.formato;

@@ -13,6 +13,43 @@ namespace dravolt {
 namespace {
 
 constexpr int kRolCodigo = Qt::UserRole;
+constexpr int kRolColumnas = Qt::UserRole + 0x100;  // marks the last column of a FilaTextos
+
+// A row added with its texts at once: it keeps them in one shared list and gives them out itself
+// instead of storing one value per column, so a list of thousands of rows is built with a few
+// allocations per row. The first text changed afterwards moves them all into the item's own
+// storage, where any other row keeps its texts.
+class FilaTextos final : public QTreeWidgetItem {
+public:
+    explicit FilaTextos(QStringList textos) : m_textos(std::move(textos))
+    {
+        // The item counts as many columns as it has texts.
+        if (!m_textos.isEmpty())
+            QTreeWidgetItem::setData(static_cast<int>(m_textos.size()) - 1, kRolColumnas, true);
+    }
+
+    QVariant data(int columna, int rol) const override
+    {
+        if (m_propios && (rol == Qt::DisplayRole || rol == Qt::EditRole))
+            return columna >= 0 && columna < m_textos.size() ? QVariant(m_textos.at(columna)) : QVariant();
+        return QTreeWidgetItem::data(columna, rol);
+    }
+
+    void setData(int columna, int rol, const QVariant& valor) override
+    {
+        if (m_propios && (rol == Qt::DisplayRole || rol == Qt::EditRole)) {
+            m_propios = false;
+            const QStringList textos = std::exchange(m_textos, {});
+            for (qsizetype i = textos.size() - 1; i >= 0; --i)
+                QTreeWidgetItem::setData(static_cast<int>(i), Qt::DisplayRole, textos.at(i));
+        }
+        QTreeWidgetItem::setData(columna, rol, valor);
+    }
+
+private:
+    QStringList m_textos;
+    bool m_propios = true;
+};
 
 }  // namespace
 
@@ -134,15 +171,14 @@ void TListViewEx::agrego_clave(const QString& texto_item, const QString& clave)
 
 void TListViewEx::agrego_fila(const QStringList& columnas, int codigo, bool marcado)
 {
-    QStringList celdas = columnas;
-    for (QString& c : celdas)
-        if (es_texto_fecha_cero(c))
-            c.clear();  // "no date" is an empty cell, never 30/12/1899
-    // The texts set from the last column back: the item makes room for every column at once.
-    auto* item = new QTreeWidgetItem;
-    for (qsizetype i = celdas.size() - 1; i >= 0; --i)
-        item->setText(static_cast<int>(i), celdas[i]);
-    for (int i = 0; i < celdas.size(); ++i)
+    QStringList celdas = columnas;     // shared: copied only when a cell changes
+    for (qsizetype i = 0; i < celdas.size(); ++i) {
+        const QString& c = celdas.at(i);
+        if (c.size() >= 8 && es_texto_fecha_cero(c))
+            celdas[i].clear();  // "no date" is an empty cell, never 30/12/1899
+    }
+    QTreeWidgetItem* item = new FilaTextos(std::move(celdas));
+    for (int i = 0; i < columnas.size(); ++i)
         if (TagColumna(i) == ClaveNumero)
             item->setTextAlignment(i, alineacion(i));
     item->setData(0, kRolCodigo, codigo);
