@@ -5,6 +5,7 @@
 #include "app/actualizaciones/pasos_actualizacion.h"
 #include "common/ajustes.h"
 #include "common/bitacora.h"
+#include "common/esquema.h"
 #include "common/funciones.h"
 #include "common/mensajes.h"
 #include "common/te_config.h"
@@ -127,6 +128,9 @@ void Tt::trabajo_sobre_bases()
     agrego_columnas_iclientes();
     log(QStringLiteral("Inicializo Objetos"));
     try {
+        // The constructors make sure of their tables one after the other: each catalogue is read
+        // once for all of them.
+        esquema::CatalogoEnMemoria catalogo;
         creo_objetos(*gl_db_mic, *gl_db_dna);
     } catch (const ErrorBase& e) {
         // Without every global object the main window cannot work: the program ends.

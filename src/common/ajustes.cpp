@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <optional>
@@ -76,7 +77,11 @@ QString busco_sin_caso(const QString& carpeta, const QString& nombre)
     const QDir d(carpeta);
     if (QFileInfo(d.filePath(nombre)).isFile())
         return d.filePath(nombre);
-    const QStringList entradas = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    // The name itself as the listing's filter (filters ignore case): only the entries that can
+    // match are examined and sorted, not a whole large folder (the current one may be any).
+    static const QRegularExpression comodines(QStringLiteral("[*?\\[\\]]"));
+    const QStringList filtro = nombre.contains(comodines) ? QStringList() : QStringList{nombre};
+    const QStringList entradas = d.entryList(filtro, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& e : entradas)
         if (igual(e, nombre))
             return d.filePath(e);
