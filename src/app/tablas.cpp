@@ -7,6 +7,7 @@
 #include "common/bitacora.h"
 #include "common/esquema.h"
 #include "common/funciones.h"
+#include "common/listados_ini.h"
 #include "common/mensajes.h"
 #include "common/te_config.h"
 #include "common/transaccion.h"
@@ -131,6 +132,7 @@ void Tt::trabajo_sobre_bases()
         // The constructors make sure of their tables one after the other: each catalogue is read
         // once for all of them.
         esquema::CatalogoEnMemoria catalogo;
+        ListadosEnMemoria listados;   // and each folder looked into for an ini file listed once
         creo_objetos(*gl_db_mic, *gl_db_dna);
     } catch (const ErrorBase& e) {
         // Without every global object the main window cannot work: the program ends.
