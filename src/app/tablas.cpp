@@ -5,7 +5,9 @@
 #include "app/actualizaciones/pasos_actualizacion.h"
 #include "common/ajustes.h"
 #include "common/bitacora.h"
+#include "common/esquema.h"
 #include "common/funciones.h"
+#include "common/listados_ini.h"
 #include "common/mensajes.h"
 #include "common/te_config.h"
 #include "common/transaccion.h"
@@ -127,6 +129,10 @@ void Tt::trabajo_sobre_bases()
     agrego_columnas_iclientes();
     log(QStringLiteral("Inicializo Objetos"));
     try {
+        // The constructors make sure of their tables one after the other: each catalogue is read
+        // once for all of them.
+        esquema::CatalogoEnMemoria catalogo;
+        ListadosEnMemoria listados;   // and each folder looked into for an ini file listed once
         creo_objetos(*gl_db_mic, *gl_db_dna);
     } catch (const ErrorBase& e) {
         // Without every global object the main window cannot work: the program ends.

@@ -1,6 +1,7 @@
 #include "common/ajustes.h"
 
 #include "common/funciones.h"
+#include "common/listados_ini.h"
 #include "common/reloj.h"
 #include "platform/carpetas.h"
 #include "platform/registro.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <optional>
@@ -67,6 +70,36 @@ QString nombre_base_ini(const QString& archivo)
     return punto > 0 ? nombre.left(punto) : nombre;
 }
 
+// The folder listings kept while a ListadosEnMemoria exists.
+struct Listados {
+    int niveles = 0;
+    QHash<QString, QStringList> por_carpeta;
+};
+
+Listados& listados()
+{
+    static Listados l;
+    return l;
+}
+
+// The files of the folder whose names can equal `nombre` without regard to case, in name order.
+QStringList candidatos(const QDir& d, const QString& nombre)
+{
+    Listados& l = listados();
+    if (l.niveles > 0) {
+        auto it = l.por_carpeta.find(d.absolutePath());
+        if (it == l.por_carpeta.end())
+            it = l.por_carpeta.insert(d.absolutePath(),
+                                      d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name));
+        return *it;
+    }
+    // The name itself as the listing's filter (filters ignore case): only the entries that can
+    // match are examined and sorted, not a whole large folder (the current one may be any).
+    static const QRegularExpression comodines(QStringLiteral("[*?\\[\\]]"));
+    const QStringList filtro = nombre.contains(comodines) ? QStringList() : QStringList{nombre};
+    return d.entryList(filtro, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 // A file of the folder whose name equals `nombre` without regard to case (the exact spelling
 // first, then the first in name order); empty when there is none.
 QString busco_sin_caso(const QString& carpeta, const QString& nombre)
@@ -76,8 +109,7 @@ QString busco_sin_caso(const QString& carpeta, const QString& nombre)
     const QDir d(carpeta);
     if (QFileInfo(d.filePath(nombre)).isFile())
         return d.filePath(nombre);
-    const QStringList entradas = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& e : entradas)
+    for (const QString& e : candidatos(d, nombre))
         if (igual(e, nombre))
             return d.filePath(e);
     return QString();
@@ -309,6 +341,17 @@ QString leo_ini_archivo(const QString& archivo, const QString& seccion, const QS
 QString leo_ini(const QString& archivo, const QString& seccion, const QString& clave)
 {
     return busco_en_ini(archivo, seccion, clave, false).value_or(QString());
+}
+
+ListadosEnMemoria::ListadosEnMemoria()
+{
+    ++listados().niveles;
+}
+
+ListadosEnMemoria::~ListadosEnMemoria()
+{
+    if (--listados().niveles == 0)
+        listados().por_carpeta.clear();
 }
 
 QString busco_archivo_ini(const QString& archivo)

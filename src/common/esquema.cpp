@@ -2,10 +2,14 @@
 
 #include "common/bitacora.h"
 #include "common/consultas.h"
+#include "common/nombres_sql.h"
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 
+#include <QHash>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace dravolt::esquema {
 
@@ -80,7 +84,109 @@ QString definicion_agregada(const QString& definicion)
     return d.simplified();
 }
 
+// The copies of the catalogues while a CatalogoEnMemoria exists. Names as the catalogue
+// queries below compare them: on PostgreSQL the stored name against the lower-cased one asked
+// for; on SQLite both lower-cased. Column names always lower-cased.
+struct Catalogo {
+    // A table made here has its columns read when first asked for (nullopt until then).
+    QHash<QString, std::optional<QSet<QString>>> tablas;
+    QSet<QString> nombres;
+};
+
+struct Copias {
+    int niveles = 0;
+    QHash<const DBConn*, Catalogo> por_conexion;
+};
+
+Copias& copias()
+{
+    static Copias c;
+    return c;
+}
+
+QString clave_nombre(const QString& nombre)
+{
+    return nombre.toLower();
+}
+
+// Tables of PostgreSQL's own catalogue are not copied; a name of that form is asked for.
+bool fuera_de_copia(const DBConn& db, const QString& nombre)
+{
+    return es_pg(db) && nombre.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive);
+}
+
+Catalogo leo_catalogo(DBConn& db)
+{
+    QString consulta;
+    if (es_pg(db))
+        consulta = QStringLiteral(
+            "select 't', c.relname, a.attname from pg_catalog.pg_class c left join pg_catalog.pg_attribute a "
+            "on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
+            "where c.relkind in ('r', 'p') and pg_catalog.pg_table_is_visible(c.oid) "
+            "and c.relnamespace <> 'pg_catalog'::regnamespace "
+            "union all select 'n', c.relname, null from pg_catalog.pg_class c join pg_catalog.pg_namespace n "
+            "on n.oid = c.relnamespace where n.nspname = current_schema()");
+    else
+        consulta = QStringLiteral("select m.type, m.name, p.name from sqlite_master m "
+                                  "left join pragma_table_info(m.name) p on m.type = 'table'");
+    Catalogo c;
+    TVtxQuery q(db);
+    q.SQL.Add(consulta);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        const QString tipo = q.Fields(0).AsString();
+        const QString nombre = es_pg(db) ? q.Fields(1).AsString() : q.Fields(1).AsString().toLower();
+        const Campo columna = q.Fields(2);
+        if (tipo == QLatin1String("n") || !es_pg(db))
+            c.nombres.insert(nombre);
+        if (tipo == QLatin1String("t") || tipo == QLatin1String("table")) {
+            auto& cols = c.tablas[nombre];
+            if (!cols)
+                cols = QSet<QString>();
+            if (!columna.IsNull())
+                cols->insert(columna.AsString().toLower());
+        }
+    }
+    return c;
+}
+
+// The copy of this connection's catalogue, read now when missing; nullptr when no copy is kept
+// (no CatalogoEnMemoria, or a dialect without a catalogue read).
+Catalogo* copia(DBConn& db)
+{
+    Copias& c = copias();
+    if (c.niveles == 0 || !con_catalogo(db))
+        return nullptr;
+    auto it = c.por_conexion.find(&db);
+    if (it == c.por_conexion.end())
+        it = c.por_conexion.insert(&db, leo_catalogo(db));
+    return &*it;
+}
+
+Catalogo* copia_existente(const DBConn& db)
+{
+    Copias& c = copias();
+    auto it = c.por_conexion.find(&db);
+    return it == c.por_conexion.end() ? nullptr : &*it;
+}
+
 }  // namespace
+
+CatalogoEnMemoria::CatalogoEnMemoria()
+{
+    ++copias().niveles;
+}
+
+CatalogoEnMemoria::~CatalogoEnMemoria()
+{
+    if (--copias().niveles == 0)
+        copias().por_conexion.clear();
+}
+
+void olvido_catalogo(const DBConn& db)
+{
+    copias().por_conexion.remove(&db);
+}
 
 bool tabla_inexistente(const ErrorBD& e)
 {
@@ -89,6 +195,9 @@ bool tabla_inexistente(const ErrorBD& e)
 
 bool existe_tabla(DBConn& db, const QString& tabla)
 {
+    if (!fuera_de_copia(db, tabla))
+        if (const Catalogo* c = copia(db))
+            return c->tablas.contains(clave_nombre(tabla));
     if (es_pg(db))
         return cuento(db, QStringLiteral("select count(*) from pg_catalog.pg_class c where c.relname = lower(%1) "
                                          "and c.relkind in ('r', 'p') and pg_catalog.pg_table_is_visible(c.oid)")
@@ -102,7 +211,10 @@ bool existe_tabla(DBConn& db, const QString& tabla)
     return sondeo(db, QStringLiteral("select * from ") + tabla + QStringLiteral(" where 1=0"));
 }
 
-QSet<QString> columnas(DBConn& db, const QString& tabla)
+namespace {
+
+// The columns as the catalogue holds them now.
+QSet<QString> leo_columnas(DBConn& db, const QString& tabla)
 {
     QSet<QString> r;
     QString consulta;
@@ -123,6 +235,23 @@ QSet<QString> columnas(DBConn& db, const QString& tabla)
     return r;
 }
 
+}  // namespace
+
+QSet<QString> columnas(DBConn& db, const QString& tabla)
+{
+    if (fuera_de_copia(db, tabla))
+        return leo_columnas(db, tabla);
+    Catalogo* c = copia(db);
+    if (!c)
+        return leo_columnas(db, tabla);
+    const auto it = c->tablas.find(clave_nombre(tabla));
+    if (it == c->tablas.end())
+        return {};
+    if (!*it)
+        *it = leo_columnas(db, tabla);
+    return **it;
+}
+
 bool existe_columna(DBConn& db, const QString& tabla, const QString& columna)
 {
     if (con_catalogo(db))
@@ -130,8 +259,21 @@ bool existe_columna(DBConn& db, const QString& tabla, const QString& columna)
     return sondeo(db, QStringLiteral("select ") + columna + QStringLiteral(" from ") + tabla + QStringLiteral(" where 1=0"));
 }
 
+bool se_lee_columna(DBConn& db, const QString& tabla, const QString& columna)
+{
+    if (es_identificador_sql(tabla)) {
+        if (columna == QLatin1String("*") ? existe_tabla(db, tabla)
+                                          : es_identificador_sql(columna) && existe_columna(db, tabla, columna))
+            return true;
+    }
+    return sondeo(db, QStringLiteral("select ") + columna + QStringLiteral(" from ") + tabla + QStringLiteral(" where 1=0"));
+}
+
 bool existe_nombre(DBConn& db, const QString& nombre)
 {
+    if (!fuera_de_copia(db, nombre))
+        if (const Catalogo* c = copia(db))
+            return c->nombres.contains(clave_nombre(nombre));
     if (es_pg(db))
         return cuento(db, QStringLiteral("select count(*) from pg_catalog.pg_class c join pg_catalog.pg_namespace n "
                                          "on n.oid = c.relnamespace where n.nspname = current_schema() "
@@ -196,11 +338,59 @@ Sentencia leo_sentencia(const QString& texto)
     return s;
 }
 
-bool aseguro_tablas(DBConn& db, const QStringList& sentencias)
+namespace {
+
+// Adds to the copy of the catalogue (when one is kept) what a statement of aseguro_tablas made.
+void anoto_en_copia(const DBConn& db, const Sentencia& s, const QString& columna = QString())
+{
+    Catalogo* c = copia_existente(db);
+    if (!c)
+        return;
+    if (db.nivel_transaccion() > 1) {
+        // Inside a transaction of the caller's, which may still be undone.
+        olvido_catalogo(db);
+        return;
+    }
+    switch (s.tipo) {
+    case Sentencia::Tipo::Tabla:
+        if (columna.isEmpty()) {
+            c->tablas.insert(clave_nombre(s.tabla), std::nullopt);
+            c->nombres.insert(clave_nombre(s.tabla));
+            break;
+        }
+        [[fallthrough]];
+    case Sentencia::Tipo::Columna: {
+        auto it = c->tablas.find(clave_nombre(s.tabla));
+        if (it != c->tablas.end() && *it)
+            (*it)->insert(columna.toLower());
+        break;
+    }
+    case Sentencia::Tipo::Indice:
+        c->nombres.insert(clave_nombre(s.nombre));
+        break;
+    case Sentencia::Tipo::Otra:
+        olvido_catalogo(db);
+        break;
+    }
+}
+
+bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
 {
     bool primera_creada = false;
     bool primera_vista = false;
-    Transaccion tx(db);
+    // Without a copy of the catalogue the probes and the statements share one writing transaction
+    // (on SQLite its write lock keeps another workstation from making the same table in between).
+    // With one (the start-up, under its own lock) the transaction opens with the first statement,
+    // so an up-to-date database costs no transaction at all.
+    std::optional<Transaccion> tx;
+    const bool con_copia = copia(db) != nullptr;
+    auto ejecuto = [&](const QString& sentencia) {
+        if (!tx)
+            tx.emplace(db);
+        db.ejecuto(sentencia);
+    };
+    if (!con_copia)
+        tx.emplace(db);
     for (const QString& texto : sentencias) {
         const Sentencia s = leo_sentencia(texto);
         switch (s.tipo) {
@@ -211,7 +401,8 @@ bool aseguro_tablas(DBConn& db, const QStringList& sentencias)
                 primera_creada = !existe;
             }
             if (!existe) {
-                db.ejecuto(texto);
+                ejecuto(texto);
+                anoto_en_copia(db, s);
                 break;
             }
             const QSet<QString> hay = columnas(db, s.tabla);
@@ -223,19 +414,24 @@ bool aseguro_tablas(DBConn& db, const QStringList& sentencias)
                                                     : !existe_columna(db, s.tabla, nombre);
                 if (falta) {
                     qCInfo(lcInicio).noquote() << "Se agrega la columna" << nombre << "que faltaba en" << s.tabla;
-                    db.ejecuto(QStringLiteral("alter table ") + s.tabla + QStringLiteral(" add ")
-                               + definicion_agregada(definicion));
+                    ejecuto(QStringLiteral("alter table ") + s.tabla + QStringLiteral(" add ")
+                            + definicion_agregada(definicion));
+                    anoto_en_copia(db, s, nombre);
                 }
             }
             break;
         }
         case Sentencia::Tipo::Columna:
-            if (!existe_columna(db, s.tabla, s.nombre))
-                db.ejecuto(texto);
+            if (!existe_columna(db, s.tabla, s.nombre)) {
+                ejecuto(texto);
+                anoto_en_copia(db, s, s.nombre);
+            }
             break;
         case Sentencia::Tipo::Indice:
             if (!con_catalogo(db)) {
                 // Without a catalogue to ask, an index that already exists makes the statement fail.
+                if (!tx)
+                    tx.emplace(db);
                 intento(db, [&] { db.ejecuto(texto); });
                 break;
             }
@@ -245,15 +441,31 @@ bool aseguro_tablas(DBConn& db, const QStringList& sentencias)
                 qCWarning(lcInicio).noquote() << "Filas repetidas en" << s.tabla << "impiden el índice único" << s.nombre;
                 break;
             }
-            db.ejecuto(texto);
+            ejecuto(texto);
+            anoto_en_copia(db, s);
             break;
         case Sentencia::Tipo::Otra:
-            db.ejecuto(texto);
+            ejecuto(texto);
+            anoto_en_copia(db, s);
             break;
         }
     }
-    tx.commit();
+    if (tx)
+        tx->commit();
     return primera_creada;
+}
+
+}  // namespace
+
+bool aseguro_tablas(DBConn& db, const QStringList& sentencias)
+{
+    try {
+        return aseguro_tablas_en(db, sentencias);
+    } catch (...) {
+        // What was made is undone: the copy no longer tells what the database holds.
+        olvido_catalogo(db);
+        throw;
+    }
 }
 
 bool aseguro_tablas_tolerante(DBConn& db, const QStringList& sentencias, const QString& quien)

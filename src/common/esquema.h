@@ -26,8 +26,27 @@ QSet<QString> columnas(DBConn& db, const QString& tabla);
 // A table, index or other object of that name in the schema where new objects are made (always
 // false on dialects without a catalogue read).
 bool existe_nombre(DBConn& db, const QString& nombre);
+// "select <columna> from <tabla> where 1=0" would run ("*": the table alone): the catalogue
+// answers for a table it holds, the probe (under a savepoint inside a transaction) for the rest
+// (a view, a missing table or column, a dialect without a catalogue read).
+bool se_lee_columna(DBConn& db, const QString& tabla, const QString& columna);
 // Two rows with the same values in all these columns (rows with a NULL in any of them aside).
 bool hay_repetidas(DBConn& db, const QString& tabla, const QStringList& columnas);
+
+// While one of these exists, each connection's catalogue is read once, whole (its tables with
+// their columns and every name of its schema), and the probes above answer from that copy;
+// what aseguro_tablas makes is added to it. The start-up holds one while it creates the
+// objects, whose constructors ask the same questions table after table. Any schema change made
+// on a connection by other means while it exists must be followed by olvido_catalogo.
+class CatalogoEnMemoria {
+public:
+    CatalogoEnMemoria();
+    ~CatalogoEnMemoria();
+    CatalogoEnMemoria(const CatalogoEnMemoria&) = delete;
+    CatalogoEnMemoria& operator=(const CatalogoEnMemoria&) = delete;
+};
+// Forgets the copy of this connection's catalogue (the next probe reads it again).
+void olvido_catalogo(const DBConn& db);
 
 // The statement failed because its table does not exist (PostgreSQL 42P01, SQLite's "no such
 // table").

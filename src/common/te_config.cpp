@@ -3,6 +3,7 @@
 #include "common/ajustes.h"
 #include "common/bitacora.h"
 #include "common/carpetas_trabajo.h"
+#include "common/esquema.h"
 #include "common/transaccion.h"
 
 #include <QSqlQuery>
@@ -72,18 +73,14 @@ void ejecuto_ligado(DBConn& db, const QString& sentencia, const QVariantList& va
 
 config::config(DBConn& db) : cons(db, true), m_db(db)
 {
-    const bool tiene_columna = intento(m_db, [&] {
-        CierroConsulta c{cons};
-        cons.SQL.Clear();
-        cons.SQL.Add(QStringLiteral("select noEnvioWebLastre from config01"));
-        cons.Open();
-    });
+    const bool tiene_columna = esquema::se_lee_columna(m_db, QStringLiteral("config01"), QStringLiteral("noEnvioWebLastre"));
     if (!tiene_columna) {
         intento(m_db, [&] {
             cons.SQL.Clear();
             cons.SQL.Add(QStringLiteral("alter table config01 add noEnvioWebLastre integer"));
             cons.ExecSQL();
         });
+        esquema::olvido_catalogo(m_db);
     }
 }
 

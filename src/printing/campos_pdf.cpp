@@ -1,6 +1,7 @@
 #include "printing/campos_pdf.h"
 
 #include "common/bitacora.h"
+#include "common/esquema.h"
 #include "common/mensajes.h"
 #include "common/transaccion.h"
 #include "crt/te_crt.h"
@@ -60,6 +61,7 @@ void CamposPDF::creo_tablas_pdf()
         } catch (const ErrorBase& e) {
             qCWarning(lcBD).noquote() << "No se pudo crear la tabla" << tabla << ":" << e.texto();
         }
+        esquema::olvido_catalogo(db);   // a copy of the catalogue kept by the start-up
     };
     bloque("TRCamposPDF", [&] {
         db.ejecuto(QStringLiteral("create table TRCamposPDF (tipo integer, x1 integer, y1 integer, x2 integer, "

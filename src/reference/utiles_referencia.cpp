@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include "common/esquema.h"
 #include "common/vtxquery.h"
 
 namespace dravolt {
@@ -22,9 +23,7 @@ QString mayusculas_az(const QString& texto)
 
 bool existe_columna(DBConn& db, const QString& tabla, const QString& columna)
 {
-    const QString prueba = QStringLiteral("select ") + columna + QStringLiteral(" from ") + tabla
-                           + QStringLiteral(" where 1=0");
-    return intento(db, [&] { db.ejecuto(prueba); });
+    return esquema::se_lee_columna(db, tabla, columna);
 }
 
 bool ejecuto_tolerante(DBConn& db, const QString& sentencia, const QString& quien)
@@ -33,6 +32,8 @@ bool ejecuto_tolerante(DBConn& db, const QString& sentencia, const QString& quie
         Transaccion punto(db);
         db.ejecuto(sentencia);
         punto.commit();
+        if (!sentencia.trimmed().startsWith(QLatin1String("insert"), Qt::CaseInsensitive))
+            esquema::olvido_catalogo(db);
         return true;
     } catch (const ErrorBase& e) {
         qCWarning(lcBD).noquote() << quien << ": no se pudo ejecutar" << sentencia << ":" << e.texto();

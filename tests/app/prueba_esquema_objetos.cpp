@@ -131,4 +131,49 @@ TEST_P(EsquemaObjetos, UnaFallaNoDejaNadaAMedias)
     EXPECT_TRUE(esquema::existe_columna(db(), QStringLiteral("Y1"), QStringLiteral("b")));
 }
 
+TEST_P(EsquemaObjetos, LaCopiaDelCatalogoVeLoQueSeHaceMientrasVive)
+{
+    {
+        // A first start on an empty database, answered from the copy: every table, index and
+        // later column is made, as without it.
+        esquema::CatalogoEnMemoria copia;
+        arranco_objetos(db());
+        EXPECT_TRUE(esquema::existe_nombre(db(), QStringLiteral("TR600029PX")));
+        EXPECT_TRUE(esquema::existe_columna(db(), QStringLiteral("TR600029"), QStringLiteral("passdna")));
+    }
+    db().ejecuto(QStringLiteral("drop index TR600029PX"));
+    db().ejecuto(QStringLiteral("alter table TR600029 drop column passdna"));
+    esquema::CatalogoEnMemoria copia;
+    arranco_objetos(db());   // the gaps are seen in the copy read now, and made
+    {
+        esquema::CatalogoEnMemoria anidada;   // an inner one keeps the same copy
+        EXPECT_TRUE(esquema::existe_nombre(db(), QStringLiteral("TR600029PX")));
+        EXPECT_TRUE(esquema::existe_columna(db(), QStringLiteral("tr600029"), QStringLiteral("PASSDNA")));
+    }
+
+    // What aseguro_tablas makes is in the copy at once, under any case of its name.
+    EXPECT_FALSE(esquema::existe_tabla(db(), QStringLiteral("Z1")));
+    EXPECT_TRUE(esquema::aseguro_tablas(db(), {QStringLiteral("create table Z1 (a integer, B varchar(5))"),
+                                               QStringLiteral("create index Z1X on Z1 (a)")}));
+    EXPECT_TRUE(esquema::existe_tabla(db(), QStringLiteral("z1")));
+    EXPECT_EQ(esquema::columnas(db(), QStringLiteral("Z1")), (QSet<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(esquema::existe_nombre(db(), QStringLiteral("z1x")));
+    EXPECT_FALSE(esquema::aseguro_tablas(db(), {QStringLiteral("alter table Z1 add c integer")}));
+    EXPECT_TRUE(esquema::existe_columna(db(), QStringLiteral("Z1"), QStringLiteral("c")));
+    EXPECT_FALSE(esquema::aseguro_tablas(db(), {QStringLiteral("create table Z1 (a integer, d integer)")}));
+    EXPECT_TRUE(esquema::existe_columna(db(), QStringLiteral("Z1"), QStringLiteral("d")));
+
+    // A failure undoes what was made: the copy does not keep it.
+    db().ejecuto(QStringLiteral("create view Z3 as select 1 as a"));
+    EXPECT_THROW(esquema::aseguro_tablas(db(), {QStringLiteral("create table Z2 (a integer)"),
+                                                QStringLiteral("create table Z3 (a integer)")}),
+                 ErrorBD);
+    EXPECT_FALSE(esquema::existe_tabla(db(), QStringLiteral("Z2")));
+
+    // A change made by other means is seen once the copy is forgotten.
+    db().ejecuto(QStringLiteral("create table Z4 (a integer)"));
+    esquema::olvido_catalogo(db());
+    EXPECT_TRUE(esquema::existe_tabla(db(), QStringLiteral("Z4")));
+}
+
 INSTANCIO_MOTORES(EsquemaObjetos);
