@@ -6,6 +6,7 @@
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 
+#include "app/objetos.h"
 #include "mic/forms/frm_manifiestos.h"
 #include "parties/te_chofer.h"
 #include "parties/te_propietarios.h"
@@ -123,19 +124,7 @@ void mido(const char* motor, DBConn& db, DBConn& dna)
     });
     std::printf("%-10s manifiesto de %d CRTs y %d lineas: editor %8.1f ms  cargo+salvo %8.1f ms  relación %.2f (meta <= 1.5)\n",
                 motor, bench::kCrts, bench::kCrts * bench::kLineasPorCrt, p * 1e3, c * 1e3, p / c);
-    gl_tipo_transp.reset();
-    gl_lugar_operativo.reset();
-    gl_aduanas.reset();
-    gl_paises.reset();
-    gl_ciudades.reset();
-    gl_propietarios.reset();
-    gl_chofer.reset();
-    gl_semis.reset();
-    gl_camiones.reset();
-    gl_empresa.reset();
-    gl_mic.reset();
-    gl_afectaciones_crt.reset();
-    gl_crt.reset();
+    libero_objetos();
 }
 
 }  // namespace
@@ -144,16 +133,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    bench::fuentes_sqlite(dir, {{"BENCH", "bench"}, {"BENCH_DNA", "dna"}});
-    return bench::corro([&] {
-        DBConn s;
-        DBConn d;
-        if (!bench::conecto(s, QStringLiteral("BENCH")) || !bench::conecto(d, QStringLiteral("BENCH_DNA")))
-            return 1;
-        bench::ejecuto_archivos(d, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/dna"));
-        mido("SQLite", s, d);
-        bench::en_postgresql([&](DBConn& c) { mido("PostgreSQL", c, d); }, "bench_aceptar_editor_mic");
-        return 0;
-    });
+    return bench::corro_con_referencia("bench_aceptar_editor_mic", mido);
 }

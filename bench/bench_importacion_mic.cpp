@@ -5,6 +5,8 @@
 // DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a schema of its own). Prints times and the ratio.
 #include "entorno_bench.h"
 
+#include "app/objetos.h"
+
 #include "common/transaccion.h"
 #include "crt/te_crt.h"
 #include "mic/importacion_mic.h"
@@ -171,12 +173,7 @@ void mido(const char* motor, DBConn& db)
     const double c = crudo(db);
     std::printf("%-10s %d archivos de %d CRTs con %d líneas asociadas\n", motor, kArchivos, kCrts, kLineas);
     std::printf("           importar: programa %8.1f ms  crudo %8.1f ms  relación %.1f (meta <= 4)\n", p * 1e3, c * 1e3, p / c);
-    gl_tipo_transp.reset();
-    gl_monedas.reset();
-    gl_empresa.reset();
-    gl_mic.reset();
-    gl_afectaciones_crt.reset();
-    gl_crt.reset();
+    libero_objetos();
 }
 
 }  // namespace

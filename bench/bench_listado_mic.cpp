@@ -7,6 +7,7 @@
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 
+#include "app/objetos.h"
 #include "common/forms/listviewex.h"
 #include "common/transaccion.h"
 #include "mic/forms/frmlistadomics.h"
@@ -144,15 +145,7 @@ void mido(const char* motor, DBConn& db, DBConn& dna)
     std::printf("%-10s listado de %d manifiestos: programa %8.1f ms (consulta sola %8.1f ms)  crudo %8.1f ms  relación %.1f "
                 "(meta <= 2)\n",
                 motor, kManifiestos, p * 1e3, m * 1e3, c * 1e3, p / c);
-    gl_lugar_operativo.reset();
-    gl_aduanas.reset();
-    gl_paises.reset();
-    gl_ciudades.reset();
-    gl_chofer.reset();
-    gl_semis.reset();
-    gl_camiones.reset();
-    gl_empresa.reset();
-    gl_mic.reset();
+    libero_objetos();
 }
 
 }  // namespace
@@ -161,16 +154,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    bench::fuentes_sqlite(dir, {{"BENCH", "bench"}, {"BENCH_DNA", "dna"}});
-    return bench::corro([&] {
-        DBConn s;
-        DBConn d;
-        if (!bench::conecto(s, QStringLiteral("BENCH")) || !bench::conecto(d, QStringLiteral("BENCH_DNA")))
-            return 1;
-        bench::ejecuto_archivos(d, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/dna"));
-        mido("SQLite", s, d);
-        bench::en_postgresql([&](DBConn& c) { mido("PostgreSQL", c, d); }, "bench_listado_mic");
-        return 0;
-    });
+    return bench::corro_con_referencia("bench_listado_mic", mido);
 }

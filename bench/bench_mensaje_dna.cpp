@@ -5,6 +5,8 @@
 // PostgreSQL (a schema of its own). Prints times and the ratio (goal: 3 or less).
 #include "entorno_bench.h"
 
+#include "app/objetos.h"
+
 #include "common/dbobj.h"
 #include "common/transaccion.h"
 #include "crt/te_crt.h"
@@ -231,20 +233,7 @@ void mido(const char* motor, DBConn& db, DBConn& ref, int veces)
     const double c = crudo(db, ref, codigo, veces);
     std::printf("%-10s mensaje de un manifiesto de %d CRTs y %d líneas: programa %8.1f ms  crudo %8.1f ms  relación %.1f\n",
                 motor, kCrts, kCrts * kLineasPorCrt, p * 1e3, c * 1e3, p / c);
-    gl_mics_a_enviar.reset();
-    gl_mic.reset();
-    gl_crt.reset();
-    gl_afectaciones_crt.reset();
-    gl_empresa.reset();
-    gl_camiones.reset();
-    gl_semis.reset();
-    gl_propietarios.reset();
-    gl_chofer.reset();
-    gl_clientes.reset();
-    gl_ciudades.reset();
-    gl_aduanas.reset();
-    gl_lugar_operativo.reset();
-    gl_tipo_doc_personal.reset();
+    libero_objetos();
 }
 
 }  // namespace

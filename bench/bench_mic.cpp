@@ -6,6 +6,7 @@
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 
+#include "app/objetos.h"
 #include "common/dbobj.h"
 #include "common/lista_items.h"
 #include "common/transaccion.h"
@@ -222,11 +223,7 @@ void mido(const char* motor, DBConn& db, int veces)
     const double cs = crudo_selector(db);
     std::printf("           selector de %d manifiestos: programa %8.1f ms  crudo %8.1f ms  relación %.1f\n",
                 kManifiestos, ps * 1e3, cs * 1e3, ps / cs);
-    gl_mic.reset();
-    gl_empresa.reset();
-    gl_camiones.reset();
-    gl_afectaciones_crt.reset();
-    gl_crt.reset();
+    libero_objetos();
 }
 
 }  // namespace

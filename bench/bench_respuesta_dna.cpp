@@ -4,6 +4,8 @@
 // the ratio (goal: at most 3).
 #include "entorno_bench.h"
 
+#include "app/objetos.h"
+
 #include "common/dbobj.h"
 #include "common/transaccion.h"
 #include "crt/te_crt.h"
@@ -133,11 +135,7 @@ void mido(const char* motor, DBConn& db, int veces)
     salvo /= veces;
     std::printf("%-10s respuesta aceptada (cabezal, %d CRTs, %d líneas): aplicar %8.1f ms  guardar entero %8.1f ms  relación %.2f\n",
                 motor, kCrts, kCrts * kLineasPorCrt, aplico * 1e3, salvo * 1e3, aplico / salvo);
-    gl_mic.reset();
-    gl_empresa.reset();
-    gl_camiones.reset();
-    gl_afectaciones_crt.reset();
-    gl_crt.reset();
+    libero_objetos();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // own); the reference database is SQLite. Prints times and the ratio (goal: within 3x).
 #include "entorno_bench.h"
 
+#include "app/objetos.h"
+
 #include "common/dbobj.h"
 #include "common/transaccion.h"
 #include "crt/te_crt.h"
@@ -214,16 +216,7 @@ void mido(const char* motor, DBConn& db, DBConn& ref, int veces)
                 "(paginas de %lld y %lld caracteres)\n",
                 motor, kCrts, kCrts * kLineasPorCrt, p, c, p / c, static_cast<long long>(largo_programa),
                 static_cast<long long>(largo_crudo));
-    gl_voucher.reset();
-    gl_clientes.reset();
-    gl_aduanas.reset();
-    gl_ciudades.reset();
-    gl_semis.reset();
-    gl_camiones.reset();
-    gl_empresa.reset();
-    gl_mic.reset();
-    gl_afectaciones_crt.reset();
-    gl_crt.reset();
+    libero_objetos();
 }
 
 }  // namespace

@@ -203,4 +203,25 @@ int corro_con_bases_globales(F&& cuerpo)
     });
 }
 
+// The databases of a benchmark that works on a connection of its own against the shipped
+// reference data: SQLite data sources BENCH (bench.db) and BENCH_DNA (dna.db, loaded with the
+// files of db/dna) in a temporary folder; `mido(motor, M, D)` runs on SQLite, then on PostgreSQL
+// in the schema `esquema` with the same reference database. The exit code.
+template <typename F>
+int corro_con_referencia(const char* esquema, F&& mido)
+{
+    QTemporaryDir dir;
+    fuentes_sqlite(dir, {{"BENCH", "bench"}, {"BENCH_DNA", "dna"}});
+    return corro([&] {
+        DBConn s;
+        DBConn d;
+        if (!conecto(s, QStringLiteral("BENCH")) || !conecto(d, QStringLiteral("BENCH_DNA")))
+            return 1;
+        ejecuto_archivos(d, QStringLiteral(DRAVOLT_SOURCE_DIR "/db/dna"));
+        mido("SQLite", s, d);
+        en_postgresql([&](DBConn& c) { mido("PostgreSQL", c, d); }, esquema);
+        return 0;
+    });
+}
+
 }  // namespace dravolt::bench
