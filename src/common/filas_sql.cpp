@@ -7,37 +7,32 @@
 
 namespace dravolt {
 
-namespace {
-
-// The statement of `lineas` made the query's own and checked as opening the query checks it,
-// and the connection it runs on (opened again when it was lost).
-QSqlDatabase preparo(TVtxQuery& q, const QStringList& lineas, QString& sentencia)
+std::unique_ptr<QSqlQuery> abro_lectura(DBConn& db, const QString& sentencia, bool traza)
 {
-    lineas_sql(q, lineas);
-    sentencia = texto_para_sql(q.SQL.Text());
     if (sentencia.contains(QChar(0)))
         throw ErrorBD(QStringLiteral("La sentencia contiene un carácter nulo, que la base de datos no admite"),
                       QString(), QString(), QString());
-    if (q.log)
+    if (traza)
         agrego_traza_sql(sentencia);
-    q.Database().verifico_conexion();
-    return q.Database().base();
-}
-
-}  // namespace
-
-FilasSql::FilasSql(TVtxQuery& q, const QStringList& lineas) : m_q(preparo(q, lineas, m_sentencia))
-{
-    DBConn& db = q.Database();
+    db.verifico_conexion();
+    auto q = std::make_unique<QSqlQuery>(db.base());
     // Forward only: neither QtSql nor the ODBC driver keeps the rows already read.
-    m_q.setForwardOnly(true);
+    q->setForwardOnly(true);
     GuardiaSentencia guardia(db);
-    if (!m_q.exec(m_sentencia)) {
-        const ErrorBD e = db.error(m_q, m_sentencia);
-        qCDebug(lcBD).noquote() << "Falló:" << m_sentencia << ":" << e.texto();
+    if (!q->exec(sentencia)) {
+        const ErrorBD e = db.error(*q, sentencia);
+        qCDebug(lcBD).noquote() << "Falló:" << sentencia << ":" << e.texto();
         throw e;
     }
-    const QSqlRecord r = m_q.record();
+    return q;
+}
+
+FilasSql::FilasSql(TVtxQuery& q, const QStringList& lineas)
+{
+    // The statement is made the query's own, as opening the query makes it.
+    lineas_sql(q, lineas);
+    m_q = abro_lectura(q.Database(), texto_para_sql(q.SQL.Text()), q.log);
+    const QSqlRecord r = m_q->record();
     for (int i = 0; i < r.count(); ++i)
         m_nombres << r.fieldName(i);
 }

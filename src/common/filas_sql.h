@@ -11,7 +11,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace dravolt {
+
+// Runs the select `sentencia` (text already made for SQL) on `db`, forward only, as every read
+// of the query object runs: refused when it holds a NUL character, written to the SQL trace when
+// `traza`, the connection opened again when it was lost, under the statement time-out guard.
+// Raises ErrorBD naming the statement. The result stands before its first row.
+std::unique_ptr<QSqlQuery> abro_lectura(DBConn& db, const QString& sentencia, bool traza);
 
 class FilasSql {
 public:
@@ -21,19 +29,19 @@ public:
     FilasSql& operator=(const FilasSql&) = delete;
 
     // Moves to the next row (the first one at the first call); false after the last.
-    bool siguiente() { return m_q.next(); }
+    bool siguiente() { return m_q->next(); }
 
     // A column of the current row by position, as Campo reads it (NULL: 0 or an empty text).
-    Campo campo(int columna) const { return Campo(m_nombres.value(columna), m_q.value(columna)); }
+    Campo campo(int columna) const { return Campo(m_nombres.value(columna), m_q->value(columna)); }
     // The usual kinds read without building a Campo; any other as Campo reads it.
     QString texto(int columna) const
     {
-        const QVariant v = m_q.value(columna);
+        const QVariant v = m_q->value(columna);
         return v.typeId() == QMetaType::QString ? v.toString() : Campo(m_nombres.value(columna), v).AsString();
     }
     int entero(int columna) const
     {
-        const QVariant v = m_q.value(columna);
+        const QVariant v = m_q->value(columna);
         const int tipo = v.typeId();
         if ((tipo == QMetaType::Int || tipo == QMetaType::LongLong) && !v.isNull())
             return static_cast<int>(v.toLongLong());
@@ -41,8 +49,7 @@ public:
     }
 
 private:
-    QString m_sentencia;    // before m_q: its constructor fills it
-    QSqlQuery m_q;
+    std::unique_ptr<QSqlQuery> m_q;
     QStringList m_nombres;
 };
 

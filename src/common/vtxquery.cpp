@@ -2,6 +2,7 @@
 
 #include "common/bitacora.h"
 #include "common/fechas.h"
+#include "common/filas_sql.h"
 #include "common/mensajes.h"
 #include "common/sentencias_preparadas.h"
 #include "common/transaccion.h"
@@ -138,21 +139,7 @@ void TVtxQuery::setActive(bool activo)
 
 void TVtxQuery::abro()
 {
-    const QString sentencia = texto_para_sql(SQL.Text());
-    if (sentencia.contains(QChar(0)))
-        throw ErrorBD(QStringLiteral("La sentencia contiene un carácter nulo, que la base de datos no admite"),
-                      QString(), QString(), QString());
-    if (log)
-        agrego_traza_sql(sentencia);
-    m_db->verifico_conexion();
-    auto q = std::make_unique<QSqlQuery>(m_db->base());
-    q->setForwardOnly(true);
-    GuardiaSentencia guardia(*m_db);
-    if (!q->exec(sentencia)) {
-        const ErrorBD e = m_db->error(*q, sentencia);
-        qCDebug(lcBD).noquote() << "Falló:" << sentencia << ":" << e.texto();
-        throw e;
-    }
+    std::unique_ptr<QSqlQuery> q = abro_lectura(*m_db, texto_para_sql(SQL.Text()), log);
     m_registro = q->record();
     m_filas.clear();
     m_pos = 0;
