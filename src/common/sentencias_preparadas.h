@@ -1,8 +1,8 @@
 #pragma once
-// Statements a connection runs again and again (a key allocation's maximum and insert), prepared
-// once per connection and executed again with new bound values. They live beside the connection
-// and are dropped when it closes or is opened again. Also what the data layer asks SQLite about
-// its own transaction.
+// Statements a connection runs again and again (a key allocation's maximum and insert, the rows
+// of a CRT's lines), prepared once per connection and executed again with new bound values. They
+// live beside the connection and are dropped when it closes or is opened again. Also what the
+// data layer asks SQLite about its own transaction.
 
 #include "common/dbobj.h"
 

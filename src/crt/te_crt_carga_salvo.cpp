@@ -4,6 +4,7 @@
 #include "common/fechas.h"
 #include "common/funciones.h"
 #include "common/mensajes.h"
+#include "common/sentencias_preparadas.h"
 #include "common/transaccion.h"
 #include "parties/maestro.h"
 #include "parties/te_clientes.h"
@@ -508,12 +509,12 @@ void crt::salvo_lineas()
         }
     };
 
-    // On SQLite the same rows through three statements prepared once, each row's values bound: the
-    // engine runs inside the program, so a statement per row costs no round trip, while parsing
-    // long multi-row literals costs more than writing the rows. Each value is bound as its literal
-    // stores it: texts as StrQuoted leaves them, numbers as the same decimal texts, which the
-    // numeric columns turn into the same values. With the SQL trace or change stamps on, the
-    // literal statements below.
+    // On SQLite the same rows through three statements prepared once (and kept by the connection),
+    // each row's values bound: the engine runs inside the program, so a statement per row costs no
+    // round trip, while parsing long multi-row literals costs more than writing the rows. Each
+    // value is bound as its literal stores it: texts as StrQuoted leaves them, numbers as the same
+    // decimal texts, which the numeric columns turn into the same values. With the SQL trace or
+    // change stamps on, the literal statements below.
     auto enlazadas = [&] {
         auto texto = [](const QString& t) {
             if (t.contains(QChar(0)))
@@ -523,20 +524,12 @@ void crt::salvo_lineas()
         auto numero = [&](double v) { return QVariant(cons.FloatToStr(v)); };
         DBConn& db = cons.Database();
         cons.Close();
-        QSqlQuery q(db.base());
+        QString sentencia;
         auto preparo = [&](const QString& cabeza, int columnas) {
-            const QString sentencia = cabeza + QStringLiteral(" (")
-                                      + QStringList(columnas, QStringLiteral("?")).join(QLatin1Char(','))
-                                      + QLatin1Char(')');
-            if (!q.prepare(sentencia))
-                throw db.error(q, sentencia);
+            sentencia = cabeza + QStringLiteral(" (") + QStringList(columnas, QStringLiteral("?")).join(QLatin1Char(','))
+                        + QLatin1Char(')');
         };
-        auto ejecuto = [&](const QVariantList& valores) {
-            for (qsizetype i = 0; i < valores.size(); ++i)
-                q.bindValue(static_cast<int>(i), valores[i]);
-            if (!q.exec())
-                throw db.error(q, q.lastQuery());
-        };
+        auto ejecuto = [&](const QVariantList& valores) { ejecuto_preparada(db, sentencia, valores); };
         for (int i = 0; i < Count(); ++i) {
             const crt_lin& l = *m_lineas.get_item(i);
             if (l.tipobulto.size() > kTipoBulto)
