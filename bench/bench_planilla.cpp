@@ -99,12 +99,14 @@ Datos listado()
     return d;
 }
 
-double planilla(const DatosListView& d, const QString& archivo)
+// Seconds of the whole; in `llenado` those of filling the cells.
+double planilla(const DatosListView& d, const QString& archivo, double* llenado)
 {
     QElapsedTimer t;
     t.start();
     TCeldas celdas;
     lleno_planilla(celdas, d);
+    *llenado = t.nsecsElapsed() / 1e9;
     QString error;
     if (!escribo_planilla_xlsx(celdas, archivo, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -269,8 +271,11 @@ int main(int argc, char** argv)
     double mejor_planilla = 1e9;
     double mejor_csv = 1e9;
     double mejor_piso = 1e9;
+    double mejor_llenado = 1e9;
     for (int i = 0; i < vueltas; ++i) {
-        const double p = planilla(d.lista, dir.filePath(QStringLiteral("listado.xlsx")));
+        double llenado = 0;
+        const double p = planilla(d.lista, dir.filePath(QStringLiteral("listado.xlsx")), &llenado);
+        mejor_llenado = std::min(mejor_llenado, llenado);
         const double c = csv(d.lista, dir.filePath(QStringLiteral("listado.csv")));
         const double b = piso_biblioteca(d, piso_archivo);
         if (p < 0 || c < 0 || b < 0)
@@ -301,8 +306,8 @@ int main(int argc, char** argv)
     std::printf("  piso de libxlsxwriter %.1f ms (%.1f contra csv)  programa / piso %.2f\n", mejor_piso * 1000,
                 mejor_piso / mejor_csv, mejor_planilla / mejor_piso);
     std::printf("  reparto: deflate de la hoja (%.2f MB) %.1f ms, XML y paquete de la biblioteca %.1f ms, "
-                "programa %.1f ms\n",
+                "programa %.1f ms (llenar las celdas %.1f ms)\n",
                 hoja.size() / 1e6, mejor_deflate * 1000, (mejor_piso - mejor_deflate) * 1000,
-                (mejor_planilla - mejor_piso) * 1000);
+                (mejor_planilla - mejor_piso) * 1000, mejor_llenado * 1000);
     return 0;
 }

@@ -103,6 +103,7 @@ struct Aspecto {
         return !negrita && color_fuente < 0 && tamano <= 0 && fondo < 0 && !bordes[0] && !bordes[1] && !bordes[2]
             && !bordes[3] && formato_numero.isEmpty();
     }
+    bool operator==(const Aspecto&) const = default;
     // Equal looks compare equal: the key of the workbook's formats, built without text.
     auto clave() const
     {
@@ -115,10 +116,29 @@ class Formatos {
 public:
     explicit Formatos(lxw_workbook* libro) : m_libro(libro) {}
 
-    lxw_format* de(const Aspecto& a)
+    // The format of a cell of column `columna`: the last look used in that column is tried
+    // first (a listing's columns keep their look from row to row).
+    lxw_format* de(const Aspecto& a, int columna)
     {
         if (a.vacio())
             return nullptr;
+        if (columna < 0 || columna >= kColumnasRecordadas)
+            return busco(a);
+        if (m_por_columna.size() <= static_cast<size_t>(columna))
+            m_por_columna.resize(static_cast<size_t>(columna) + 1);
+        auto& [aspecto, formato] = m_por_columna[static_cast<size_t>(columna)];
+        if (!formato || !(aspecto == a)) {
+            formato = busco(a);
+            aspecto = a;
+        }
+        return formato;
+    }
+
+private:
+    static constexpr int kColumnasRecordadas = 1024;
+
+    lxw_format* busco(const Aspecto& a)
+    {
         const auto clave = a.clave();
         const auto hay = m_cache.find(clave);
         if (hay != m_cache.end())
@@ -156,17 +176,16 @@ public:
         return f;
     }
 
-private:
     lxw_workbook* m_libro;
     std::map<decltype(std::declval<Aspecto>().clave()), lxw_format*> m_cache;
+    std::vector<std::pair<Aspecto, lxw_format*>> m_por_columna;   // by column: the last look and its format
 };
 
 // The text as written: without leading and trailing blanks, cut to what a cell holds (never
-// in the middle of a character).
-QString texto_de_celda(const QString& texto)
+// in the middle of a character). A view into the cell's own text: nothing is copied.
+QStringView texto_de_celda(const QString& texto)
 {
-    const bool blancos = !texto.isEmpty() && (texto.front().isSpace() || texto.back().isSpace());
-    QString t = blancos ? texto.trimmed() : texto;
+    QStringView t = QStringView(texto).trimmed();
     if (t.size() > kMaxTexto) {
         qsizetype n = kMaxTexto;
         if (t[n - 1].isHighSurrogate())
@@ -184,39 +203,45 @@ class Utf8 {
 public:
     const char* de(QStringView t)
     {
-        m_bytes.clear();
+        // At most three bytes for each UTF-16 unit (a pair makes four bytes of two units), and
+        // the closing zero.
         const qsizetype n = t.size();
+        if (m_bytes.size() < static_cast<size_t>(3 * n + 1))
+            m_bytes.resize(static_cast<size_t>(3 * n + 1));
+        char* p = m_bytes.data();
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t u = t[i].unicode();
             if (u < 0x80) {
                 if (u >= 0x20 || u == u'\t' || u == u'\n' || u == u'\r')
-                    m_bytes.push_back(static_cast<char>(u));
+                    *p++ = static_cast<char>(u);
             } else if (u < 0x800) {
-                m_bytes.push_back(static_cast<char>(0xC0 | (u >> 6)));
-                m_bytes.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+                *p++ = static_cast<char>(0xC0 | (u >> 6));
+                *p++ = static_cast<char>(0x80 | (u & 0x3F));
             } else if (QChar::isSurrogate(u)) {
                 if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(t[i + 1].unicode())) {
                     const char32_t cp = QChar::surrogateToUcs4(u, t[i + 1].unicode());
                     ++i;
-                    m_bytes.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-                    m_bytes.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-                    m_bytes.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-                    m_bytes.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+                    *p++ = static_cast<char>(0xF0 | (cp >> 18));
+                    *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+                    *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
                 } else {
                     const QByteArray suelto = t.mid(i, 1).toUtf8();
-                    m_bytes.append(suelto.constData(), static_cast<size_t>(suelto.size()));
+                    for (const char b : suelto.first(std::min<qsizetype>(suelto.size(), 3)))
+                        *p++ = b;
                 }
             } else if (u != 0xFFFE && u != 0xFFFF) {
-                m_bytes.push_back(static_cast<char>(0xE0 | (u >> 12)));
-                m_bytes.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-                m_bytes.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+                *p++ = static_cast<char>(0xE0 | (u >> 12));
+                *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                *p++ = static_cast<char>(0x80 | (u & 0x3F));
             }
         }
-        return m_bytes.c_str();
+        *p = '\0';
+        return m_bytes.data();
     }
 
 private:
-    std::string m_bytes;
+    std::vector<char> m_bytes;
 };
 
 bool es_fecha_escribible(const QDate& f)
@@ -244,35 +269,36 @@ lxw_error escribo_celda(lxw_worksheet* hoja, const TCelda& c, Formatos& formatos
     if (c.BordeColor != 0)
         a.color_borde = qMax(0, rgb_de_color_windows(c.BordeColor));
 
-    QString valor = texto_de_celda(c.Formula.isEmpty() ? c.Contenido : c.Formula);
+    const bool formato_fecha = c.formato == QLatin1String("dd/mm/aaaa");
+    QStringView valor = texto_de_celda(c.Formula.isEmpty() ? c.Contenido : c.Formula);
     // The zero date ("no date") of a date cell is an empty cell, never "12/30/1899".
-    const bool celda_fecha = c.formato == QLatin1String("dd/mm/aaaa") || c.Fecha == fecha_cero();
-    if (c.Formula.isEmpty() && celda_fecha && es_texto_fecha_cero(valor))
-        valor.clear();
+    const bool celda_fecha = formato_fecha || c.Fecha == fecha_cero();
+    if (c.Formula.isEmpty() && celda_fecha && es_texto_fecha_cero(c.Contenido))
+        valor = {};
 
     // 1. A formula.
     if (!c.Formula.isEmpty() && valor.startsWith(QLatin1Char('='))) {
-        if (c.formato != QLatin1String("dd/mm/aaaa"))
+        if (!formato_fecha)
             a.formato_numero = c.formato;
         // No result is stored: both programs then calculate the formula when the file opens
         // (a stored 0 would be shown as it is by a program that does not recalculate on load).
-        return worksheet_write_formula_str(hoja, fila, col, utf8.de(valor), formatos.de(a), "");
+        return worksheet_write_formula_str(hoja, fila, col, utf8.de(valor), formatos.de(a, c.Columna), "");
     }
 
     // 2. A date: one the listing marked, or a day/month/year text under "dd/mm/aaaa".
     QDate fecha;
     if (c.Formula.isEmpty() && es_fecha_escribible(c.Fecha))
         fecha = c.Fecha;
-    else if (c.formato == QLatin1String("dd/mm/aaaa"))
+    else if (formato_fecha)
         fecha = leo_fecha_lista(valor);
     if (es_fecha_escribible(fecha)) {
         a.formato_numero = QStringLiteral("dd/mm/yyyy");
         lxw_datetime dt{fecha.year(), fecha.month(), fecha.day(), 0, 0, 0.0};
-        return worksheet_write_datetime(hoja, fila, col, &dt, formatos.de(a));
+        return worksheet_write_datetime(hoja, fila, col, &dt, formatos.de(a, c.Columna));
     }
-    if (c.formato != QLatin1String("dd/mm/aaaa"))
+    if (!formato_fecha)
         a.formato_numero = c.formato;
-    lxw_format* formato = formatos.de(a);
+    lxw_format* formato = formatos.de(a, c.Columna);
 
     if (valor.isEmpty())
         return formato ? worksheet_write_blank(hoja, fila, col, formato) : LXW_NO_ERROR;

@@ -29,6 +29,7 @@ namespace {
 constexpr int kNavy = 8388608;       // Windows colour value of navy (0x800000)
 constexpr int kSilver = 12632256;    // Windows colour value of silver (0xC0C0C0)
 constexpr double kMayorEntero = 2147483647.0;
+const QString kVacio;
 
 const QLatin1String kSeccionPlanilla("PLANILLA");
 const QLatin1String kValorTipo("TIPO");
@@ -49,12 +50,20 @@ QString mes_dia_anio(const QDate& f)
     return t;
 }
 
+// Whether the text has the length of a written zero date (8 or 10 characters without the
+// blanks around): the full comparison is made only then.
+bool puede_ser_fecha_cero(const QString& texto)
+{
+    const qsizetype n = QStringView(texto).trimmed().size();
+    return n == 8 || n == 10;
+}
+
 // The text in the cell; a text that reads as a date is kept as MM/dd/yyyy with the date
 // marked, so that it is written as a date. The zero date ("no date") leaves the cell empty.
 void pongo_texto(TCelda* c, const QString& texto, bool leo_fechas)
 {
     if (leo_fechas) {
-        if (es_texto_fecha_cero(texto)) {
+        if (puede_ser_fecha_cero(texto) && es_texto_fecha_cero(texto)) {
             c->Contenido.clear();
             return;
         }
@@ -162,9 +171,16 @@ TCeldas::~TCeldas() = default;
 
 TCelda* TCeldas::Add()
 {
-    TCelda* c = &m_almacen.emplace_back();
+    // Cells are made a block at a time (a listing makes tens of thousands): one allocation per
+    // block instead of one per few cells. A new cell is already cleared.
+    if (m_libres == 0) {
+        m_tamano_bloque = std::clamp<size_t>(m_celdas.size(), 16, 256);
+        m_bloques.push_back(std::make_unique<TCelda[]>(m_tamano_bloque));
+        m_libres = m_tamano_bloque;
+    }
+    TCelda* c = &m_bloques.back()[m_tamano_bloque - m_libres];
+    --m_libres;
     m_celdas.push_back(c);
-    c->inicializo();
     return c;
 }
 
@@ -379,7 +395,7 @@ void salto_blancos(QStringView t, qsizetype& i)
 
 // Read by hand, cell after cell, with no pattern: blanks and digits are ASCII ones only, so a
 // text with any other character is neither a date nor a number.
-QDate leo_fecha_lista(const QString& texto)
+QDate leo_fecha_lista(QStringView texto)
 {
     if (!es_ascii(texto))
         return QDate();
@@ -403,7 +419,7 @@ QDate leo_fecha_lista(const QString& texto)
     return f.isValid() && f.year() >= 1 ? f : QDate();
 }
 
-bool leo_numero_lista(const QString& texto, double* valor)
+bool leo_numero_lista(QStringView texto, double* valor)
 {
     if (!es_ascii(texto))
         return false;
@@ -423,7 +439,7 @@ bool leo_numero_lista(const QString& texto, double* valor)
     if (i != texto.size())
         return false;
     // The number as written (without blanks and a leading "+"), read in no locale.
-    QStringView t = QStringView(texto).trimmed();
+    QStringView t = texto.trimmed();
     if (t.startsWith(QLatin1Char('+')))
         t = t.mid(1);
     QVarLengthArray<char, 64> ascii(t.size());
@@ -438,7 +454,7 @@ bool leo_numero_lista(const QString& texto, double* valor)
     return true;
 }
 
-int digitos_significativos(const QString& texto)
+int digitos_significativos(QStringView texto)
 {
     int n = 0;
     for (QChar ch : texto) {
@@ -449,7 +465,7 @@ int digitos_significativos(const QString& texto)
     return n;
 }
 
-bool numero_demasiado_largo(const QString& texto)
+bool numero_demasiado_largo(QStringView texto)
 {
     return digitos_significativos(texto) > 15;
 }
@@ -503,7 +519,7 @@ void lleno_planilla(TCeldas& celdas, const DatosListView& lista)
     for (size_t r = 0; r < lista.items.size(); ++r) {
         const QStringList& item = lista.items[r];
         for (int col = 0; col < columnas; ++col) {
-            const QString texto = item.value(col);
+            const QString& texto = col < item.size() ? item[col] : kVacio;
             TCelda* c = agrego(celdas, static_cast<int>(r) + 1, col);
             pongo_texto(c, texto, true);
             if (c->Fecha.isValid())

@@ -14,7 +14,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <deque>
+#include <memory>
 #include <vector>
 
 namespace dravolt {
@@ -127,7 +127,9 @@ public:
 private:
     bool creo_y_abro(int programa);
 
-    std::deque<TCelda> m_almacen;     // the cells, made in blocks; they never move
+    std::vector<std::unique_ptr<TCelda[]>> m_bloques;   // the cells, made in growing blocks; they never move
+    size_t m_tamano_bloque = 0;       // cells of the last block
+    size_t m_libres = 0;              // cells of the last block not yet given out
     std::vector<TCelda*> m_celdas;    // in collection order
     QString m_ultimo_archivo;
 };
@@ -137,14 +139,14 @@ private:
 // A text that reads as a day/month/year date: one or two digits for day and month, four for
 // the year, "/" between them, blanks around allowed ("25/12/2024", "5/1/2024"). Two-part texts
 // such as "3/4" and two-digit years are not dates. An invalid QDate when it is none.
-QDate leo_fecha_lista(const QString& texto);
+QDate leo_fecha_lista(QStringView texto);
 // A text that reads entirely as a number: an optional sign, digits with at most one "." as
 // decimal separator, no thousands separator, no exponent, blanks around allowed.
-bool leo_numero_lista(const QString& texto, double* valor = nullptr);
+bool leo_numero_lista(QStringView texto, double* valor = nullptr);
 // The significant digits of such a text: its digits without the leading zeros.
-int digitos_significativos(const QString& texto);
+int digitos_significativos(QStringView texto);
 // More significant digits than a spreadsheet number keeps (15): such a number stays text.
-bool numero_demasiado_largo(const QString& texto);
+bool numero_demasiado_largo(QStringView texto);
 
 // ---- Listing fillers ----
 
