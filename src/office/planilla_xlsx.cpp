@@ -246,7 +246,10 @@ private:
 
 bool es_fecha_escribible(const QDate& f)
 {
-    return f.isValid() && f.year() >= 1900 && f.year() <= 9999;
+    if (!f.isValid())
+        return false;
+    const int anio = f.year();
+    return anio >= 1900 && anio <= 9999;
 }
 
 lxw_error escribo_celda(lxw_worksheet* hoja, const TCelda& c, Formatos& formatos, Utf8& utf8)
@@ -272,7 +275,8 @@ lxw_error escribo_celda(lxw_worksheet* hoja, const TCelda& c, Formatos& formatos
     const bool formato_fecha = c.formato == QLatin1String("dd/mm/aaaa");
     QStringView valor = texto_de_celda(c.Formula.isEmpty() ? c.Contenido : c.Formula);
     // The zero date ("no date") of a date cell is an empty cell, never "12/30/1899".
-    const bool celda_fecha = formato_fecha || c.Fecha == fecha_cero();
+    static const QDate cero = fecha_cero();
+    const bool celda_fecha = formato_fecha || c.Fecha == cero;
     if (c.Formula.isEmpty() && celda_fecha && es_texto_fecha_cero(c.Contenido))
         valor = {};
 
@@ -293,7 +297,9 @@ lxw_error escribo_celda(lxw_worksheet* hoja, const TCelda& c, Formatos& formatos
         fecha = leo_fecha_lista(valor);
     if (es_fecha_escribible(fecha)) {
         a.formato_numero = QStringLiteral("dd/mm/yyyy");
-        lxw_datetime dt{fecha.year(), fecha.month(), fecha.day(), 0, 0, 0.0};
+        int anio = 0, mes = 0, dia = 0;
+        fecha.getDate(&anio, &mes, &dia);
+        lxw_datetime dt{anio, mes, dia, 0, 0, 0.0};
         return worksheet_write_datetime(hoja, fila, col, &dt, formatos.de(a, c.Columna));
     }
     if (!formato_fecha)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace dravolt;
 using namespace dravolt::pruebas;
 
@@ -89,6 +91,31 @@ TEST(Celdas, AddDaUnaCeldaLimpiaAlFinal)
     EXPECT_TRUE(b->formato.isEmpty());
     EXPECT_EQ(celdas.GetItem(2), nullptr);
     EXPECT_EQ(celdas.GetItem(-1), nullptr);
+}
+
+TEST(Celdas, MuchasCeldasQuedanEnSuLugarYNacenLimpias)
+{
+    ProgramasDePrueba programas;
+    TCeldas celdas;
+    std::vector<TCelda*> dadas;
+    for (int i = 0; i < 3000; ++i) {
+        TCelda* c = celdas.Add();
+        // Every earlier cell was filled: a new one must still come out clear.
+        EXPECT_TRUE(c->Contenido.isEmpty() && c->formato.isEmpty() && !c->TextoNegrita && c->Linea == 0
+                    && !c->Fecha.isValid())
+            << i;
+        c->Linea = i;
+        c->Contenido = QString::number(i);
+        c->formato = QStringLiteral("@");
+        c->TextoNegrita = true;
+        dadas.push_back(c);
+    }
+    ASSERT_EQ(celdas.Count(), 3000);
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_EQ(celdas.GetItem(i), dadas[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(celdas[i]->Linea, i);
+        EXPECT_EQ(celdas[i]->Contenido, QString::number(i));
+    }
 }
 
 TEST(Celdas, SetItemCopiaElValorEnLaCelda)

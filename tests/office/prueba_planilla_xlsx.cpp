@@ -261,6 +261,45 @@ TEST_F(Escritor, UnEstiloPorAspectoNoPorCelda)
     EXPECT_EQ(x.celda(0, 1999, 1).valor, "0123");
 }
 
+TEST_F(Escritor, ElAspectoCambiaDeFilaEnFilaEnUnaColumna)
+{
+    // One column whose look changes from row to row and comes back: each cell keeps its own.
+    struct Caso {
+        bool negrita;
+        const char* formato;
+        const char* contenido;
+        const char* formato_leido;
+    };
+    const Caso casos[] = {
+        {true, "", "1", "General"},
+        {false, "", "2", "General"},
+        {false, "0", "3", "0"},
+        {true, "0", "4", "0"},
+        {false, "dd/mm/aaaa", "25/12/2024", "dd/mm/yyyy"},
+        {true, "", "6", "General"},
+        {false, "0.00", "7", "0.00"},
+        {false, "0", "8", "0"},
+        {true, "0", "9", "0"},
+    };
+    int fila = 0;
+    for (const Caso& c : casos) {
+        // A second column with a look of its own in every row.
+        celda(fila, 1, QStringLiteral("x"))->TextoNegrita = fila % 2 == 0;
+        TCelda* t = celda(fila++, 0, QString::fromUtf8(c.contenido));
+        t->TextoNegrita = c.negrita;
+        t->formato = QString::fromUtf8(c.formato);
+    }
+    const LectorXlsx x = escribo();
+    fila = 0;
+    for (const Caso& c : casos) {
+        const CeldaLeida leida = x.celda(0, fila, 0);
+        EXPECT_EQ(leida.estilo.negrita, c.negrita) << c.contenido;
+        EXPECT_EQ(leida.estilo.formato_numero, QString::fromUtf8(c.formato_leido)) << c.contenido;
+        EXPECT_EQ(x.celda(0, fila, 1).estilo.negrita, fila % 2 == 0) << c.contenido;
+        ++fila;
+    }
+}
+
 TEST_F(Escritor, TextosLargosYCaracteresDeControl)
 {
     celda(0, 0, QString(40000, QLatin1Char('a')));
