@@ -367,11 +367,6 @@ bool es_digito_ascii(char16_t u)
     return u >= u'0' && u <= u'9';
 }
 
-bool es_ascii(QStringView t)
-{
-    return std::all_of(t.begin(), t.end(), [](QChar ch) { return ch.unicode() < 0x80; });
-}
-
 // Reads the digits from `i` on: how many there were (and their value when `valor` is given).
 qsizetype leo_digitos(QStringView t, qsizetype& i, int* valor = nullptr)
 {
@@ -393,12 +388,11 @@ void salto_blancos(QStringView t, qsizetype& i)
 
 }  // namespace
 
-// Read by hand, cell after cell, with no pattern: blanks and digits are ASCII ones only, so a
-// text with any other character is neither a date nor a number.
+// Read by hand, cell after cell, with no pattern: blanks and digits are ASCII ones only, and
+// the whole text must be read, so a text with any other character is neither a date nor a
+// number (a text is refused at its first character that does not fit).
 QDate leo_fecha_lista(QStringView texto)
 {
-    if (!es_ascii(texto))
-        return QDate();
     qsizetype i = 0;
     int dia = 0, mes = 0, anio = 0;
     salto_blancos(texto, i);
@@ -421,12 +415,14 @@ QDate leo_fecha_lista(QStringView texto)
 
 bool leo_numero_lista(QStringView texto, double* valor)
 {
-    if (!es_ascii(texto))
-        return false;
     qsizetype i = 0;
     salto_blancos(texto, i);
-    if (i < texto.size() && (texto[i] == QLatin1Char('+') || texto[i] == QLatin1Char('-')))
+    qsizetype desde = i;   // the number as written, without the blanks and a leading "+"
+    if (i < texto.size() && (texto[i] == QLatin1Char('+') || texto[i] == QLatin1Char('-'))) {
+        if (texto[i] == QLatin1Char('+'))
+            desde = i + 1;
         ++i;
+    }
     const qsizetype enteros = leo_digitos(texto, i);
     qsizetype decimales = 0;
     if (i < texto.size() && texto[i] == QLatin1Char('.')) {
@@ -435,13 +431,12 @@ bool leo_numero_lista(QStringView texto, double* valor)
     }
     if (enteros == 0 && decimales == 0)
         return false;
+    const qsizetype hasta = i;
     salto_blancos(texto, i);
     if (i != texto.size())
         return false;
-    // The number as written (without blanks and a leading "+"), read in no locale.
-    QStringView t = texto.trimmed();
-    if (t.startsWith(QLatin1Char('+')))
-        t = t.mid(1);
+    // Read in no locale.
+    const QStringView t = texto.sliced(desde, hasta - desde);
     QVarLengthArray<char, 64> ascii(t.size());
     for (qsizetype k = 0; k < t.size(); ++k)
         ascii[k] = static_cast<char>(t[k].unicode());
