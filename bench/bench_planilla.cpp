@@ -261,7 +261,7 @@ double csv(const DatosListView& d, const QString& archivo)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int vueltas = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const int vueltas = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 9;
     QTemporaryDir dir;
     qputenv("DRAVOLT_CONFIG_DIR", dir.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("DRAVOLT_DATA_DIR", dir.path().toLocal8Bit());

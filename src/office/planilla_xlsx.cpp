@@ -368,24 +368,41 @@ bool escribo_planilla_xlsx(const TCeldas& celdas, const QString& archivo, QStrin
 
     // The cells of each sheet row by row; within a row in collection order, so that of two
     // cells at one place the later one still wins. A listing's cells already come in this
-    // order and are not moved.
-    int ultima_hoja = 0;
-    std::vector<const TCelda*> orden;
-    orden.reserve(static_cast<size_t>(celdas.Count()));
-    for (int i = 0; i < celdas.Count(); ++i) {
-        const TCelda& c = *celdas.GetItem(i);
-        ultima_hoja = qMax(ultima_hoja, c.Hoja);
-        if (c.Hoja < 0 || c.Linea < 0 || c.Columna < 0 || c.Linea >= kMaxFilas || c.Columna >= kMaxColumnas) {
-            qCWarning(lcPlanilla) << "celda fuera de la hoja:" << c.Hoja << c.Linea << c.Columna;
-            continue;
-        }
-        orden.push_back(&c);
-    }
+    // order and all lie within the sheet: then they are written as they are, with no list of
+    // their own.
+    const auto fuera_de_hoja = [](const TCelda& c) {
+        return c.Hoja < 0 || c.Linea < 0 || c.Columna < 0 || c.Linea >= kMaxFilas || c.Columna >= kMaxColumnas;
+    };
     const auto antes = [](const TCelda* x, const TCelda* y) {
         return x->Hoja != y->Hoja ? x->Hoja < y->Hoja : x->Linea < y->Linea;
     };
-    if (!std::is_sorted(orden.begin(), orden.end(), antes))
+    int ultima_hoja = 0;
+    bool como_vienen = true;
+    const TCelda* anterior = nullptr;
+    for (int i = 0; i < celdas.Count(); ++i) {
+        const TCelda* c = celdas.GetItem(i);
+        ultima_hoja = qMax(ultima_hoja, c->Hoja);
+        if (fuera_de_hoja(*c) || (anterior && antes(c, anterior)))
+            como_vienen = false;
+        anterior = c;
+    }
+    std::vector<const TCelda*> orden;
+    if (!como_vienen) {
+        orden.reserve(static_cast<size_t>(celdas.Count()));
+        for (int i = 0; i < celdas.Count(); ++i) {
+            const TCelda& c = *celdas.GetItem(i);
+            if (fuera_de_hoja(c)) {
+                qCWarning(lcPlanilla) << "celda fuera de la hoja:" << c.Hoja << c.Linea << c.Columna;
+                continue;
+            }
+            orden.push_back(&c);
+        }
         std::stable_sort(orden.begin(), orden.end(), antes);
+    }
+    const size_t cantidad = como_vienen ? static_cast<size_t>(celdas.Count()) : orden.size();
+    const auto celda_en = [&](size_t i) {
+        return como_vienen ? celdas.GetItem(static_cast<int>(i)) : orden[i];
+    };
 
     const QByteArray ruta = QFile::encodeName(archivo);
     QByteArray temporal = QFile::encodeName(QDir::tempPath());
@@ -417,13 +434,13 @@ bool escribo_planilla_xlsx(const TCeldas& celdas, const QString& archivo, QStrin
     Formatos formatos(libro);
     Utf8 utf8;
     std::map<std::pair<int, int>, double> anchos;   // (sheet, column): the last width given
-    for (size_t i = 0; i < orden.size();) {
-        const int h = orden[i]->Hoja;
-        const int linea = orden[i]->Linea;
+    for (size_t i = 0; i < cantidad;) {
+        const int h = celda_en(i)->Hoja;
+        const int linea = celda_en(i)->Linea;
         lxw_worksheet* hoja = hojas[static_cast<size_t>(h)];
         double alto = 0;                             // the row's last height given
-        for (; i < orden.size() && orden[i]->Hoja == h && orden[i]->Linea == linea; ++i) {
-            const TCelda& c = *orden[i];
+        for (; i < cantidad && celda_en(i)->Hoja == h && celda_en(i)->Linea == linea; ++i) {
+            const TCelda& c = *celda_en(i);
             const lxw_error rc = escribo_celda(hoja, c, formatos, utf8);
             if (rc != LXW_NO_ERROR)
                 qCWarning(lcPlanilla) << "celda" << c.Linea << c.Columna << "no escrita:" << lxw_strerror(rc);
