@@ -353,30 +353,52 @@ void aviso_una_vez(const QString& archivo, const QString& motivo)
 }
 
 // The file's bytes as they stand; false when the file exists but cannot be read (a missing file
-// reads as no bytes). `st`, when given, receives the identity of what was read.
+// reads as no bytes). `st`, when given, receives the identity of what was read (zero when
+// nothing was). Plain system calls: a start-up reads the hive some twenty times.
 bool leo_bytes(const QString& archivo, QByteArray& datos, struct stat* st)
 {
     datos.clear();
-    if (st)
-        *st = {};
-    QFile f(archivo);
-    if (!f.exists())
-        return true;
-    if (!f.open(QIODevice::ReadOnly)) {
-        aviso_una_vez(archivo, f.errorString());
+    struct stat propio {};
+    if (!st)
+        st = &propio;
+    *st = {};
+    const QByteArray ruta = QFile::encodeName(archivo);
+    const int fd = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        struct stat existe {};
+        if (::stat(ruta.constData(), &existe) != 0)
+            return true;   // not there (or not to be seen): an empty hive
+        aviso_una_vez(archivo, texto_errno(e));
         return false;
     }
-    if (st && ::fstat(f.handle(), st) != 0) {
+    bool ok = ::fstat(fd, st) == 0;
+    if (ok) {
+        datos.resize(qsizetype(st->st_size));
+        qsizetype leido = 0;
+        for (;;) {
+            if (leido == datos.size())
+                datos.resize(datos.size() + 4096);   // grown since the look at its size
+            const ssize_t n = ::read(fd, datos.data() + leido, size_t(datos.size() - leido));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            leido += n;
+        }
+        datos.resize(leido);
+    }
+    if (!ok) {
         aviso_una_vez(archivo, texto_errno(errno));
-        return false;
-    }
-    datos = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        aviso_una_vez(archivo, f.errorString());
         datos.clear();
-        return false;
+        *st = {};
     }
-    return true;
+    ::close(fd);
+    return ok;
 }
 
 Contenido interpreto_bytes(QByteArray datos)
@@ -490,11 +512,7 @@ std::shared_ptr<const Contenido> leo_colmena(Colmena colmena)
     timespec ahora {};
     ::clock_gettime(CLOCK_REALTIME, &ahora);
     QByteArray datos;
-    if (!leo_bytes(archivo, datos, &st)) {
-        olvido_guardada(archivo);
-        return colmena_vacia();
-    }
-    if (datos.isEmpty() && st.st_ino == 0) {   // gone between the look and the read
+    if (!leo_bytes(archivo, datos, &st) || st.st_ino == 0) {   // unreadable, or gone since the look
         olvido_guardada(archivo);
         return colmena_vacia();
     }
