@@ -14,6 +14,7 @@
 #include "printing/te_impresion.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <optional>
 
@@ -48,12 +49,17 @@ void Tt::splash(const QString& texto)
 void Tt::FormCreate(const QStringList& argumentos)
 {
     llog.clear();
+    QElapsedTimer reloj;
+    reloj.start();
     if (!conecto_bases(argumentos))
         return;
+    qCDebug(lcInicio).noquote() << "Bases conectadas en" << reloj.nsecsElapsed() / 1000 << "µs";
     try {
         // Object creation and the schema upgrade run one workstation at a time: several first
         // starts on a new database would otherwise create the same tables together.
+        reloj.restart();
         BloqueoExclusivo bloqueo(*gl_db_mic, QStringLiteral("inicio"), 300);
+        qCDebug(lcInicio).noquote() << "Bloqueo de inicio tomado en" << reloj.nsecsElapsed() / 1000 << "µs";
         trabajo_sobre_bases();
     } catch (const std::exception& e) {
         // The rest of the start-up work waits for the next start, which continues from the last
@@ -136,7 +142,10 @@ void Tt::trabajo_sobre_bases()
         log(QStringLiteral("Inicializo Objetos"));
         try {
             ListadosEnMemoria listados;   // and each folder looked into for an ini file listed once
+            QElapsedTimer reloj;
+            reloj.start();
             creo_objetos(*gl_db_mic, *gl_db_dna);
+            qCDebug(lcInicio).noquote() << "Objetos creados en" << reloj.nsecsElapsed() / 1000 << "µs";
         } catch (const ErrorBase& e) {
             // Without every global object the main window cannot work: the program ends.
             muestro_mensaje_error(e.texto());
@@ -151,12 +160,16 @@ void Tt::trabajo_sobre_bases()
     cons_act_exec = std::make_unique<TVtxQuery>(*gl_db_mic);
 
     log(QStringLiteral("Cargo Config"));
+    QElapsedTimer reloj;
+    reloj.start();
     // The level is read by the configuration's own statement; alone only when that one failed.
     std::optional<config::Nivel> nivel_config;
     if (gl_config)
         nivel_config = gl_config->cargo_con_nivel();
 
+    qCDebug(lcInicio).noquote() << "Configuración leída en" << reloj.nsecsElapsed() / 1000 << "µs";
     splash(QStringLiteral("Verificando actualizaciones..."));
+    reloj.restart();
     ult_act = nivel_config ? nivel_guardado(!nivel_config->hay_fila, nivel_config->drav_0) : doy_ultima_actualizacion();
     const int nivel_leido = ult_act;
     log(QStringLiteral("Cargo Ult act: ") + QString::number(ult_act));
@@ -166,6 +179,7 @@ void Tt::trabajo_sobre_bases()
         log(QStringLiteral("Actualizo ") + QString::number(n));
     }
     copio_plantillas_predeterminadas();
+    qCDebug(lcInicio).noquote() << "Nivel, actualizaciones y plantillas en" << reloj.nsecsElapsed() / 1000 << "µs";
     // The configuration read above is still what is stored unless an upgrade step ran.
     if (gl_config && ult_act != nivel_leido)
         gl_config->cargo();
