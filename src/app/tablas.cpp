@@ -14,6 +14,9 @@
 #include "printing/te_impresion.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+
+#include <optional>
 
 namespace dravolt {
 
@@ -46,12 +49,17 @@ void Tt::splash(const QString& texto)
 void Tt::FormCreate(const QStringList& argumentos)
 {
     llog.clear();
+    QElapsedTimer reloj;
+    reloj.start();
     if (!conecto_bases(argumentos))
         return;
+    qCDebug(lcInicio).noquote() << "Bases conectadas en" << reloj.nsecsElapsed() / 1000 << "µs";
     try {
         // Object creation and the schema upgrade run one workstation at a time: several first
         // starts on a new database would otherwise create the same tables together.
+        reloj.restart();
         BloqueoExclusivo bloqueo(*gl_db_mic, QStringLiteral("inicio"), 300);
+        qCDebug(lcInicio).noquote() << "Bloqueo de inicio tomado en" << reloj.nsecsElapsed() / 1000 << "µs";
         trabajo_sobre_bases();
     } catch (const std::exception& e) {
         // The rest of the start-up work waits for the next start, which continues from the last
@@ -126,19 +134,24 @@ void Tt::trabajo_sobre_bases()
     splash(QStringLiteral("Inicializando objetos..."));
     log(QStringLiteral("Conecto a MIC"));
     cons_act = std::make_unique<TVtxQuery>(*gl_db_mic);
-    agrego_columnas_iclientes();
-    log(QStringLiteral("Inicializo Objetos"));
-    try {
-        // The constructors make sure of their tables one after the other: each catalogue is read
-        // once for all of them.
+    {
+        // The customers' columns and the constructors make sure of their tables one after the
+        // other: each catalogue is read once for all of them.
         esquema::CatalogoEnMemoria catalogo;
-        ListadosEnMemoria listados;   // and each folder looked into for an ini file listed once
-        creo_objetos(*gl_db_mic, *gl_db_dna);
-    } catch (const ErrorBase& e) {
-        // Without every global object the main window cannot work: the program ends.
-        muestro_mensaje_error(e.texto());
-        terminar = true;
-        return;
+        agrego_columnas_iclientes();
+        log(QStringLiteral("Inicializo Objetos"));
+        try {
+            ListadosEnMemoria listados;   // and each folder looked into for an ini file listed once
+            QElapsedTimer reloj;
+            reloj.start();
+            creo_objetos(*gl_db_mic, *gl_db_dna);
+            qCDebug(lcInicio).noquote() << "Objetos creados en" << reloj.nsecsElapsed() / 1000 << "µs";
+        } catch (const ErrorBase& e) {
+            // Without every global object the main window cannot work: the program ends.
+            muestro_mensaje_error(e.texto());
+            terminar = true;
+            return;
+        }
     }
     if (gl_migracion_pendiente)
         migracion_de_datos(*gl_db_mic, *gl_db_dna);
@@ -147,11 +160,17 @@ void Tt::trabajo_sobre_bases()
     cons_act_exec = std::make_unique<TVtxQuery>(*gl_db_mic);
 
     log(QStringLiteral("Cargo Config"));
+    QElapsedTimer reloj;
+    reloj.start();
+    // The level is read by the configuration's own statement; alone only when that one failed.
+    std::optional<config::Nivel> nivel_config;
     if (gl_config)
-        gl_config->cargo();
+        nivel_config = gl_config->cargo_con_nivel();
 
+    qCDebug(lcInicio).noquote() << "Configuración leída en" << reloj.nsecsElapsed() / 1000 << "µs";
     splash(QStringLiteral("Verificando actualizaciones..."));
-    ult_act = doy_ultima_actualizacion();
+    reloj.restart();
+    ult_act = nivel_config ? nivel_guardado(!nivel_config->hay_fila, nivel_config->drav_0) : doy_ultima_actualizacion();
     const int nivel_leido = ult_act;
     log(QStringLiteral("Cargo Ult act: ") + QString::number(ult_act));
     for (int n = 16; n <= 80; ++n) {
@@ -160,6 +179,7 @@ void Tt::trabajo_sobre_bases()
         log(QStringLiteral("Actualizo ") + QString::number(n));
     }
     copio_plantillas_predeterminadas();
+    qCDebug(lcInicio).noquote() << "Nivel, actualizaciones y plantillas en" << reloj.nsecsElapsed() / 1000 << "µs";
     // The configuration read above is still what is stored unless an upgrade step ran.
     if (gl_config && ult_act != nivel_leido)
         gl_config->cargo();
@@ -185,8 +205,14 @@ int Tt::doy_ultima_actualizacion()
     cons_act->SQL.Add(QStringLiteral("select drav_0 from config01"));
     cons_act->Open();
     const bool sin_fila = cons_act->Eof();
-    const int n = sin_fila ? 15 : cons_act->FieldByName(QStringLiteral("drav_0")).AsInteger();
+    const Campo drav_0 = sin_fila ? Campo() : cons_act->FieldByName(QStringLiteral("drav_0"));
     cons_act->Close();
+    return nivel_guardado(sin_fila, drav_0);
+}
+
+int Tt::nivel_guardado(bool sin_fila, const Campo& drav_0)
+{
+    const int n = sin_fila ? 15 : drav_0.AsInteger();
     if (sin_fila) {
         // A configuration table without its row gets it at level 15, so the steps that run are
         // stored instead of running again at every start.
@@ -237,16 +263,25 @@ bool Tt::ejecutarActualizacion(int nro, bool setAct)
 
 void Tt::agrego_columnas_iclientes()
 {
-    static const char* const columnas[] = {
-        "alter table iclientes add tipoDocumentoPDF varchar(240)",
-        "alter table iclientes add diasCredito integer",
-        "alter table iclientes add razonSocial varchar(240)",
+    static const struct {
+        const char* columna;
+        const char* sentencia;
+    } columnas[] = {
+        {"tipoDocumentoPDF", "alter table iclientes add tipoDocumentoPDF varchar(240)"},
+        {"diasCredito", "alter table iclientes add diasCredito integer"},
+        {"razonSocial", "alter table iclientes add razonSocial varchar(240)"},
     };
-    for (const char* sentencia : columnas) {
+    DBConn& db = cons_act->Database();
+    for (const auto& c : columnas) {
+        // A column already there asks nothing more of the database (at start-up its catalogue is
+        // read once); a missing table still refuses the statement, as before.
+        if (esquema::existe_columna(db, QStringLiteral("iclientes"), QString::fromLatin1(c.columna)))
+            continue;
         cons_act->Close();
         cons_act->SQL.Clear();
-        cons_act->SQL.Add(QString::fromLatin1(sentencia));
-        intento(cons_act->Database(), [&] { cons_act->ExecSQL(); });
+        cons_act->SQL.Add(QString::fromLatin1(c.sentencia));
+        intento(db, [&] { cons_act->ExecSQL(); });
+        esquema::olvido_catalogo(db);
     }
 }
 

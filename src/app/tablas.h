@@ -52,6 +52,8 @@ public:
 private:
     void splash(const QString& texto);
     bool conecto_bases(const QStringList& argumentos);
+    // The level of a config01 read (15 when the table has no row, which then gets its row).
+    int nivel_guardado(bool sin_fila, const Campo& drav_0);
     void trabajo_sobre_bases();
     // After the upgrades: the built-in fallback templates that the main database lacks.
     void copio_plantillas_predeterminadas();

@@ -1,5 +1,7 @@
 #include "common/esquema.h"
 
+#include "common/filas_sql.h"
+
 #include "common/bitacora.h"
 #include "common/consultas.h"
 #include "common/nombres_sql.h"
@@ -131,12 +133,12 @@ Catalogo leo_catalogo(DBConn& db)
                                   "left join pragma_table_info(m.name) p on m.type = 'table'");
     Catalogo c;
     TVtxQuery q(db);
-    q.SQL.Add(consulta);
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-        const QString tipo = q.Fields(0).AsString();
-        const QString nombre = es_pg(db) ? q.Fields(1).AsString() : q.Fields(1).AsString().toLower();
-        const Campo columna = q.Fields(2);
+    // Some thousand rows (a column each): read forward without a record per row.
+    FilasSql filas(q, {consulta});
+    while (filas.siguiente()) {
+        const QString tipo = filas.texto(0);
+        const QString nombre = es_pg(db) ? filas.texto(1) : filas.texto(1).toLower();
+        const Campo columna = filas.campo(2);
         if (tipo == QLatin1String("n") || !es_pg(db))
             c.nombres.insert(nombre);
         if (tipo == QLatin1String("t") || tipo == QLatin1String("table")) {

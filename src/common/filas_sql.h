@@ -28,6 +28,9 @@ public:
     FilasSql(const FilasSql&) = delete;
     FilasSql& operator=(const FilasSql&) = delete;
 
+    // The result's column names, in order.
+    const QStringList& nombres() const { return m_nombres; }
+
     // Moves to the next row (the first one at the first call); false after the last.
     bool siguiente() { return m_q->next(); }
 

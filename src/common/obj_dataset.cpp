@@ -1,5 +1,7 @@
 #include "common/obj_dataset.h"
 
+#include "common/filas_sql.h"
+
 #include "common/bitacora.h"
 #include "common/transaccion.h"
 
@@ -199,11 +201,12 @@ std::unique_ptr<TVtxClientDataset> TVtxDataSet::CreateDataSet(const QString& Tab
 void TVtxDataSet::copio_filas(TVtxClientDataset& data, TVtxQuery& cons)
 {
     cons.Close();
-    cons.Open();
-    const int n = cons.FieldCount();
+    // Read forward, each value straight from the driver: no record is built for every row.
+    FilasSql lectura(cons, QStringList(cons.SQL));
+    const int n = static_cast<int>(lectura.nombres().size());
     std::vector<QString> columnas;
     for (int i = 0; i < n; ++i)
-        columnas.push_back(cons.Fields(i).FieldName().toUpper());
+        columnas.push_back(lectura.nombres().at(i).toUpper());
 
     int col_nombre = -1, col_moneda = -1, col_codigo = -1, col_codigo_prefijo = -1;
     const QString codigo_prefijo = data.m_codigo_field.toUpper();
@@ -215,28 +218,27 @@ void TVtxDataSet::copio_filas(TVtxClientDataset& data, TVtxQuery& cons)
     }
 
     std::vector<std::vector<QVariant>> filas;
-    for (; !cons.Eof(); cons.Next()) {
+    while (lectura.siguiente()) {
         std::vector<QVariant> fila;
         fila.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
-            fila.push_back(cons.Fields(i).Value());
+            fila.push_back(lectura.campo(i).Value());
         if (data.usar_Codigo) {
             if (col_nombre >= 0) {
-                QString codigo = col_codigo_prefijo >= 0 ? cons.Fields(col_codigo_prefijo).AsString() : QString();
+                QString codigo = col_codigo_prefijo >= 0 ? lectura.campo(col_codigo_prefijo).AsString() : QString();
                 if (data.Largo_Codigo > 0)
                     codigo = codigo.rightJustified(data.Largo_Codigo, QLatin1Char('0'));
                 fila[static_cast<size_t>(col_nombre)] =
-                    QVariant(codigo + QStringLiteral(" - ") + cons.Fields(col_nombre).AsString());
+                    QVariant(codigo + QStringLiteral(" - ") + lectura.campo(col_nombre).AsString());
             }
             if (col_moneda >= 0) {
-                const QString codigo = col_codigo >= 0 ? cons.Fields(col_codigo).AsString() : QString();
+                const QString codigo = col_codigo >= 0 ? lectura.campo(col_codigo).AsString() : QString();
                 fila[static_cast<size_t>(col_moneda)] =
-                    QVariant(codigo + QStringLiteral(" - ") + cons.Fields(col_moneda).AsString());
+                    QVariant(codigo + QStringLiteral(" - ") + lectura.campo(col_moneda).AsString());
             }
         }
         filas.push_back(std::move(fila));
     }
-    cons.Close();
     data.m_columnas = std::move(columnas);
     data.m_filas = std::move(filas);
     data.m_actual = 0;

@@ -86,6 +86,21 @@ config::config(DBConn& db) : cons(db, true), m_db(db)
 
 void config::cargo()
 {
+    cargo_fila(false);
+    cargo_registro();
+}
+
+std::optional<config::Nivel> config::cargo_con_nivel()
+{
+    auto nivel = cargo_fila(true);
+    if (!nivel)
+        cargo_fila(false);
+    cargo_registro();
+    return nivel;
+}
+
+std::optional<config::Nivel> config::cargo_fila(bool con_nivel)
+{
     struct Fila {
         QString usuario;
         QString clave;
@@ -93,17 +108,25 @@ void config::cargo()
         bool no_envio;
     };
     std::optional<Fila> fila;
-    intento(m_db, [&] {
+    std::optional<Nivel> nivel;
+    const bool leido = intento(m_db, [&] {
         CierroConsulta c{cons};
         cons.SQL.Clear();
-        cons.SQL.Add(QStringLiteral(
-            "select userDna, pwdDna, verifico_clienteDuplicado, noEnvioWebLastre from config01"));
+        cons.SQL.Add(con_nivel ? QStringLiteral("select userDna, pwdDna, verifico_clienteDuplicado, noEnvioWebLastre, "
+                                                "drav_0 from config01")
+                               : QStringLiteral("select userDna, pwdDna, verifico_clienteDuplicado, noEnvioWebLastre "
+                                                "from config01"));
         cons.Open();
-        if (!cons.Eof())
+        fila.reset();
+        nivel = Nivel{};
+        if (!cons.Eof()) {
             fila = Fila{cons.FieldByName(QStringLiteral("userDna")).AsString(),
                         cons.FieldByName(QStringLiteral("pwdDna")).AsString(),
                         cons.FieldByName(QStringLiteral("verifico_clienteDuplicado")).AsInteger() == 1,
                         cons.FieldByName(QStringLiteral("noEnvioWebLastre")).AsInteger() == 1};
+            if (con_nivel)
+                nivel = Nivel{true, cons.FieldByName(QStringLiteral("drav_0"))};
+        }
     });
     if (fila) {
         userDna = fila->usuario;
@@ -111,7 +134,13 @@ void config::cargo()
         verifico_cliDuplicados = fila->verifico;
         noEnvioWebLastre = fila->no_envio;
     }
+    if (!leido || !con_nivel)
+        return std::nullopt;
+    return nivel;
+}
 
+void config::cargo_registro()
+{
     // errores.log and the printing files need a folder of their own, never the root.
     dir_temp = texto_registro(QStringLiteral("DIR_TEMP"));
     if (dir_temp.isEmpty())

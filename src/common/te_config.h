@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace dravolt {
 
@@ -20,6 +21,16 @@ public:
     // Loads the record: the config01 row (a failed select or a table without rows leaves those
     // fields as they were), then the folders and mail settings of the registry. Reports nothing.
     void cargo();
+
+    // The schema level column drav_0 of config01 as one read found it.
+    struct Nivel {
+        bool hay_fila = false;
+        Campo drav_0;   // NULL when there is no row
+    };
+    // As cargo(), reading the schema level in the same statement; nothing when that statement
+    // fails (a table without the level column...): the record is then loaded as cargo() does and
+    // the caller reads the level on its own, with its own errors.
+    std::optional<Nivel> cargo_con_nivel();
     // Writes the config01 part of the record, inserting the row when the table has none.
     // Raises ErrorBD on a database error, ErrorBase when the user or password is longer than
     // its column (25 characters).
@@ -44,6 +55,11 @@ public:
     bool EnvioMail_por_smtp = false;        // registry ENVIOMAIL_POR_SMTP reads as 1
 
 private:
+    // The config01 row into the record; with `con_nivel` the level too (nothing when the
+    // statement failed).
+    std::optional<Nivel> cargo_fila(bool con_nivel);
+    void cargo_registro();   // the registry's folders and mail settings
+
     DBConn& m_db;
 };
 

@@ -15,11 +15,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace dravolt {
@@ -104,6 +109,11 @@ Valor* busco_valor(Clave& k, const QString& nombre)
         if (igual(v.nombre, nombre))
             return &v;
     return nullptr;
+}
+
+const Valor* busco_valor(const Clave& k, const QString& nombre)
+{
+    return busco_valor(const_cast<Clave&>(k), nombre);
 }
 
 // --- the file's text ---------------------------------------------------------------------------
@@ -326,6 +336,11 @@ QString escribo(const Contenido& c, Colmena colmena)
 
 // --- reading and writing the file --------------------------------------------------------------
 
+QString texto_errno(int e)
+{
+    return QString::fromLocal8Bit(std::strerror(e));
+}
+
 void aviso_una_vez(const QString& archivo, const QString& motivo)
 {
     static QMutex m;
@@ -337,22 +352,57 @@ void aviso_una_vez(const QString& archivo, const QString& motivo)
     qCWarning(lcRegistro).noquote() << "No se puede leer el registro" << archivo << ":" << motivo;
 }
 
-// False when the file exists but cannot be read; a missing file is an empty hive.
-bool cargo(const QString& archivo, Contenido& c)
+// The file's bytes as they stand; false when the file exists but cannot be read (a missing file
+// reads as no bytes). `st`, when given, receives the identity of what was read (zero when
+// nothing was). Plain system calls: a start-up reads the hive some twenty times.
+bool leo_bytes(const QString& archivo, QByteArray& datos, struct stat* st)
 {
-    c = Contenido{};
-    QFile f(archivo);
-    if (!f.exists())
-        return true;
-    if (!f.open(QIODevice::ReadOnly)) {
-        aviso_una_vez(archivo, f.errorString());
+    datos.clear();
+    struct stat propio {};
+    if (!st)
+        st = &propio;
+    *st = {};
+    const QByteArray ruta = QFile::encodeName(archivo);
+    const int fd = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        struct stat existe {};
+        if (::stat(ruta.constData(), &existe) != 0)
+            return true;   // not there (or not to be seen): an empty hive
+        aviso_una_vez(archivo, texto_errno(e));
         return false;
     }
-    QByteArray datos = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        aviso_una_vez(archivo, f.errorString());
-        return false;
+    bool ok = ::fstat(fd, st) == 0;
+    if (ok) {
+        datos.resize(qsizetype(st->st_size));
+        qsizetype leido = 0;
+        for (;;) {
+            if (leido == datos.size())
+                datos.resize(datos.size() + 4096);   // grown since the look at its size
+            const ssize_t n = ::read(fd, datos.data() + leido, size_t(datos.size() - leido));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            leido += n;
+        }
+        datos.resize(leido);
     }
+    if (!ok) {
+        aviso_una_vez(archivo, texto_errno(errno));
+        datos.clear();
+        *st = {};
+    }
+    ::close(fd);
+    return ok;
+}
+
+Contenido interpreto_bytes(QByteArray datos)
+{
     if (datos.startsWith("\xEF\xBB\xBF"))
         datos.remove(0, 3);
     // The program writes UTF-8; a file edited by hand in another editor may come in the Windows
@@ -361,20 +411,127 @@ bool cargo(const QString& archivo, Contenido& c)
     QString texto = utf8.decode(datos);
     if (utf8.hasError())
         texto = texto_de_windows1252(datos);
-    c = interpreto(texto);
-    return true;
+    return interpreto(texto);
 }
 
-Contenido leo_colmena(Colmena colmena)
+// False when the file exists but cannot be read; a missing file is an empty hive.
+bool cargo(const QString& archivo, Contenido& c)
 {
-    Contenido c;
-    cargo(archivo_colmena(colmena), c);
-    return c;
+    QByteArray datos;
+    const bool ok = leo_bytes(archivo, datos, nullptr);
+    c = ok ? interpreto_bytes(datos) : Contenido{};
+    return ok;
 }
 
-QString texto_errno(int e)
+// --- the hives kept between reads --------------------------------------------------------------
+//
+// A start-up reads some twenty values: each read used to parse the whole file. The parsed hive
+// is kept with the identity of the file it came from (device, inode, size, modification and
+// change times to the nanosecond). The same identity only proves the same bytes when the file's
+// times were already well in the past when it was read: a file changed in place within one tick
+// of a coarse clock (2 s on some file systems) keeps its size and times. A file read less than
+// that after its last change is read again at every read, and parsed again only when its bytes
+// differ. The program's own writes forget the kept hive.
+
+struct Identidad {
+    dev_t dispositivo = 0;
+    ino_t nodo = 0;
+    off_t largo = 0;
+    timespec modificado{};
+    timespec cambiado{};
+
+    static Identidad de(const struct stat& st)
+    {
+        return Identidad{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    bool operator==(const Identidad& o) const
+    {
+        return dispositivo == o.dispositivo && nodo == o.nodo && largo == o.largo
+               && modificado.tv_sec == o.modificado.tv_sec && modificado.tv_nsec == o.modificado.tv_nsec
+               && cambiado.tv_sec == o.cambiado.tv_sec && cambiado.tv_nsec == o.cambiado.tv_nsec;
+    }
+};
+
+// Coarsest clock of a file system the hives may live on (FAT counts modification times in 2 s).
+constexpr qint64 kMargenRelojNs = 2'000'000'000;
+
+qint64 en_ns(const timespec& t)
 {
-    return QString::fromLocal8Bit(std::strerror(e));
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+struct HiveGuardada {
+    Identidad identidad;
+    QByteArray datos;
+    std::shared_ptr<const Contenido> contenido;
+    bool confiable = false;   // read more than the clock's margin after the file's last change
+};
+
+struct Guardadas {
+    std::mutex candado;
+    std::unordered_map<std::string, HiveGuardada> por_archivo;
+};
+
+Guardadas& guardadas()
+{
+    static Guardadas g;
+    return g;
+}
+
+const std::shared_ptr<const Contenido>& colmena_vacia()
+{
+    static const auto vacia = std::make_shared<const Contenido>();
+    return vacia;
+}
+
+void olvido_guardada(const QString& archivo)
+{
+    Guardadas& g = guardadas();
+    std::lock_guard<std::mutex> l(g.candado);
+    g.por_archivo.erase(QFile::encodeName(archivo).toStdString());
+}
+
+std::shared_ptr<const Contenido> leo_colmena(Colmena colmena)
+{
+    const QString archivo = archivo_colmena(colmena);
+    const std::string clave = QFile::encodeName(archivo).toStdString();
+    Guardadas& g = guardadas();
+    struct stat st {};
+    if (::stat(clave.c_str(), &st) != 0) {
+        olvido_guardada(archivo);
+        return colmena_vacia();   // a missing file is an empty hive
+    }
+    {
+        std::lock_guard<std::mutex> l(g.candado);
+        const auto it = g.por_archivo.find(clave);
+        if (it != g.por_archivo.end() && it->second.confiable && it->second.identidad == Identidad::de(st))
+            return it->second.contenido;
+    }
+    // The time is taken before the bytes are read: a change made after the read gets a later
+    // time, so another identity, once the read time is past the clock's margin.
+    timespec ahora {};
+    ::clock_gettime(CLOCK_REALTIME, &ahora);
+    QByteArray datos;
+    if (!leo_bytes(archivo, datos, &st) || st.st_ino == 0) {   // unreadable, or gone since the look
+        olvido_guardada(archivo);
+        return colmena_vacia();
+    }
+    HiveGuardada nueva;
+    nueva.identidad = Identidad::de(st);
+    nueva.confiable = en_ns(ahora) - std::max(en_ns(st.st_mtim), en_ns(st.st_ctim)) > kMargenRelojNs;
+    nueva.datos = datos;
+    {
+        std::lock_guard<std::mutex> l(g.candado);
+        const auto it = g.por_archivo.find(clave);
+        if (it != g.por_archivo.end() && it->second.datos == datos)
+            nueva.contenido = it->second.contenido;    // the same bytes: not parsed again
+    }
+    if (!nueva.contenido)
+        nueva.contenido = std::make_shared<const Contenido>(interpreto_bytes(datos));
+    std::shared_ptr<const Contenido> r = nueva.contenido;
+    std::lock_guard<std::mutex> l(g.candado);
+    g.por_archivo[clave] = std::move(nueva);
+    return r;
 }
 
 // Why the last write of this thread failed.
@@ -461,7 +618,9 @@ bool modifico(Colmena colmena, const QString& clave, const QString& nombre, F&& 
     if (!cambio(c))
         return true;
     QString motivo;
-    if (!guardo(archivo, c, colmena, motivo))
+    const bool grabado = guardo(archivo, c, colmena, motivo);
+    olvido_guardada(archivo);
+    if (!grabado)
         return fallo(motivo);
     return true;
 }
@@ -509,7 +668,7 @@ QString archivo_colmena(Colmena colmena)
 bool Registro::existe_clave(const QString& clave) const
 {
     const auto ruta = normalizo_ruta(clave);
-    return ruta && existe(leo_colmena(m_colmena), *ruta);
+    return ruta && existe(*leo_colmena(m_colmena), *ruta);
 }
 
 bool Registro::existe_valor(const QString& clave, const QString& nombre) const
@@ -517,8 +676,7 @@ bool Registro::existe_valor(const QString& clave, const QString& nombre) const
     const auto ruta = normalizo_ruta(clave);
     if (!ruta)
         return false;
-    Contenido c = leo_colmena(m_colmena);
-    Clave* k = busco_clave(c, *ruta);
+    const Clave* k = busco_clave(*leo_colmena(m_colmena), *ruta);
     return k && busco_valor(*k, nombre);
 }
 
@@ -531,11 +689,11 @@ LecturaRegistro<T> leo(Colmena colmena, const QString& clave, const QString& nom
     const auto ruta = normalizo_ruta(clave);
     if (!ruta)
         return r;
-    Contenido c = leo_colmena(colmena);
-    if (!existe(c, *ruta))
+    const auto c = leo_colmena(colmena);
+    if (!existe(*c, *ruta))
         return r;
     r.estado = EstadoLectura::SinValor;
-    Clave* k = busco_clave(c, *ruta);
+    const Clave* k = busco_clave(*c, *ruta);
     const Valor* v = k ? busco_valor(*k, nombre) : nullptr;
     if (!v)
         return r;
@@ -567,7 +725,7 @@ bool Registro::creo_clave(const QString& clave)
         qCWarning(lcRegistro).noquote() << "Clave de registro no válida:" << clave;
         return false;
     }
-    if (existe(leo_colmena(m_colmena), *ruta))
+    if (existe(*leo_colmena(m_colmena), *ruta))
         return true;
     return modifico(m_colmena, *ruta, QString(), [&](Contenido& c) {
         if (existe(c, *ruta))
@@ -632,8 +790,8 @@ QStringList Registro::subclaves(const QString& clave) const
     const auto ruta = normalizo_ruta(clave);
     if (!ruta)
         return r;
-    const Contenido c = leo_colmena(m_colmena);
-    for (const Clave& k : c.claves) {
+    const auto c = leo_colmena(m_colmena);
+    for (const Clave& k : c->claves) {
         if (!esta_debajo(k.ruta, *ruta))
             continue;
         const QString hija = k.ruta.mid(ruta->size() + 1).section(QLatin1Char('\\'), 0, 0);
@@ -652,8 +810,8 @@ QStringList Registro::nombres_valores(const QString& clave) const
     const auto ruta = normalizo_ruta(clave);
     if (!ruta)
         return r;
-    const Contenido c = leo_colmena(m_colmena);
-    if (const Clave* k = busco_clave(c, *ruta))
+    const auto c = leo_colmena(m_colmena);
+    if (const Clave* k = busco_clave(*c, *ruta))
         for (const Valor& v : k->valores)
             r << v.nombre;
     return r;

@@ -342,3 +342,58 @@ TEST_F(PruebaInicio, LasColumnasDeClientesSeAgreganUnaVez)
     t->agrego_columnas_iclientes();     // again: three refusals, nothing changes
     EXPECT_NO_THROW(q.Open());
 }
+
+// The configuration record and the schema level come from one read of config01. What each state
+// of the table gives: the level the start continues from, the record loaded, and a level that
+// cannot be read (no column, not a number) still stops the start with one message.
+TEST_F(PruebaInicio, LaConfiguracionYElNivelDeUnaLectura)
+{
+    arranco(args());   // the new database brought to its last level, with the record's columns
+    ASSERT_FALSE(t->terminar);
+    libero_objetos();
+    struct Caso {
+        const char* nombre;
+        QStringList sentencias;
+        bool termina;
+        const char* nivel_log;   // the level the start said it read
+        const char* usuario;     // config01.userDna as loaded
+    };
+    const Caso casos[] = {
+        {"fila con nivel y usuario", {QStringLiteral("update config01 set drav_0 = 80, userDna = 'aduanero' where 1=1")},
+         false, "Cargo Ult act: 80", "aduanero"},
+        {"fila de un nivel anterior", {QStringLiteral("update config01 set drav_0 = 79, userDna = 'ñandú' where 1=1")},
+         false, "Cargo Ult act: 79", "ñandú"},
+        {"nivel nulo", {QStringLiteral("update config01 set drav_0 = null, userDna = 'u' where 1=1")}, false,
+         "Cargo Ult act: 15", "u"},
+        {"sin fila", {QStringLiteral("delete from config01")}, false, "Cargo Ult act: 15", ""},
+        {"sin la columna del nivel",
+         {QStringLiteral("drop table config01"),
+          QStringLiteral("create table config01 (userDna varchar(25), pwdDna varchar(25), "
+                         "verifico_clienteDuplicado integer, noEnvioWebLastre integer)"),
+          QStringLiteral("insert into config01 (userDna, pwdDna, verifico_clienteDuplicado, noEnvioWebLastre) "
+                         "values ('sin nivel', 'x', 1, 0)")},
+         true, nullptr, "sin nivel"},
+        {"nivel que no es un número",
+         {QStringLiteral("drop table config01"),
+          QStringLiteral("create table config01 (drav_0 varchar(10), userDna varchar(25), pwdDna varchar(25), "
+                         "verifico_clienteDuplicado integer, noEnvioWebLastre integer)"),
+          QStringLiteral("insert into config01 values ('x', 'texto', 'x', 0, 0)")},
+         true, nullptr, "texto"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const QString& s : c.sentencias)
+            ejecuto_en(mic, s);
+        GrabadorMensajes g;
+        arranco(args());
+        EXPECT_EQ(t->terminar, c.termina);
+        EXPECT_EQ(g.textos(TipoMensaje::Error).size(), c.termina ? 1u : 0u);
+        if (c.nivel_log) {
+            EXPECT_TRUE(t->llog.contains(QString::fromUtf8(c.nivel_log))) << t->llog.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(nivel(), 80);
+        }
+        ASSERT_TRUE(gl_config);
+        EXPECT_EQ(gl_config->userDna, QString::fromUtf8(c.usuario));
+        libero_objetos();
+    }
+}

@@ -5,16 +5,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 #include <QStringList>
 
 #include "support/utiles_prueba.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 using namespace dravolt;
@@ -359,4 +365,86 @@ TEST_F(RegistroPrueba, UnaEscrituraBloqueadaFallaYDiceElMotivo)
     EXPECT_EQ(motivo_ultimo_fallo_registro(), QStringLiteral("otro proceso lo tiene bloqueado"));
     otro.unlock();
     EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("A")).valor, QStringLiteral("1"));
+}
+
+// Changes made outside the program, by hand or by another process, are seen by the next read:
+// on a file written just now (a change within the same tick of the file system's clock keeps
+// the size and the times) and on one last changed long ago.
+TEST_F(RegistroPrueba, UnCambioHechoPorOtroSeVeEnLaLecturaSiguiente)
+{
+    const QByteArray uno = "[Software\\Veltrasco\\Dravolt]\n\"VALOR\"=\"uno\"\n";
+    const QByteArray dos = "[Software\\Veltrasco\\Dravolt]\n\"VALOR\"=\"dos\"\n";   // the same size
+    auto en_otro_proceso = [](const char* guion, const QByteArray& datos, const QString& archivo) {
+        return QProcess::execute(QStringLiteral("/bin/sh"),
+                                 {QStringLiteral("-c"), QString::fromLatin1(guion), QStringLiteral("sh"),
+                                  QString::fromUtf8(datos), archivo});
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void(const QString&)> cambio;
+        EstadoLectura estado;
+        const char* valor;
+    };
+    const Caso casos[] = {
+        {"a mano en el lugar, mismo largo y mismas fechas",
+         [&](const QString& archivo) {
+             struct stat antes {};
+             ASSERT_EQ(::stat(QFile::encodeName(archivo).constData(), &antes), 0);
+             QFile f(archivo);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_EQ(f.write(dos), dos.size());
+             f.close();
+             const timespec fechas[2] = {antes.st_atim, antes.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(archivo).constData(), fechas, 0), 0);
+         },
+         EstadoLectura::Leido, "dos"},
+        {"otro proceso lo reemplaza con el mismo largo y la misma fecha",
+         [&](const QString& archivo) {
+             ASSERT_EQ(en_otro_proceso("printf '%s' \"$1\" > \"$2.nuevo\" && touch -r \"$2\" \"$2.nuevo\" "
+                                       "&& mv \"$2.nuevo\" \"$2\"",
+                                       dos, archivo),
+                       0);
+         },
+         EstadoLectura::Leido, "dos"},
+        {"otro proceso agrega una línea",
+         [&](const QString& archivo) {
+             ASSERT_EQ(en_otro_proceso("printf '%s' \"$1\" >> \"$2\"", "\"VALOR\"=\"tres\"\n", archivo), 0);
+         },
+         EstadoLectura::Leido, "tres"},
+        {"otro proceso lo borra",
+         [&](const QString& archivo) { ASSERT_EQ(en_otro_proceso("rm \"$2\"", {}, archivo), 0); },
+         EstadoLectura::SinClave, ""},
+    };
+    // Each case on a hive of its own folder. The old files are written first and read only when
+    // their last change is more than two seconds past, so a kept copy answers their second read.
+    const QString base = carpeta_configuracion_usuario() + QStringLiteral("/casos");
+    auto carpeta = [&](size_t caso, bool antiguo) {
+        return base + QStringLiteral("/%1_%2").arg(caso).arg(antiguo ? QStringLiteral("antiguo") : QStringLiteral("nuevo"));
+    };
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        VariableMovida v("DRAVOLT_CONFIG_DIR", carpeta(i, true));
+        escribo_archivo(usuario.archivo(), uno);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        for (const bool antiguo : {false, true}) {
+            const Caso& c = casos[i];
+            SCOPED_TRACE(std::string(c.nombre) + (antiguo ? " (archivo antiguo)" : " (archivo recién escrito)"));
+            VariableMovida v("DRAVOLT_CONFIG_DIR", carpeta(i, antiguo));
+            const QString archivo = usuario.archivo();
+            if (!antiguo)
+                escribo_archivo(archivo, uno);
+            // Read twice: the second read is the one a kept copy would answer.
+            ASSERT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("VALOR")).valor, QStringLiteral("uno"));
+            ASSERT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("VALOR")).valor, QStringLiteral("uno"));
+            c.cambio(archivo);
+            const auto l = usuario.leo_texto(kPrograma, QStringLiteral("VALOR"));
+            EXPECT_EQ(l.estado, c.estado);
+            EXPECT_EQ(l.valor, QString::fromUtf8(c.valor));
+            // And the program's own write after it is seen as well.
+            ASSERT_TRUE(usuario.grabo_texto(kPrograma, QStringLiteral("VALOR"), QStringLiteral("propio")));
+            EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("VALOR")).valor, QStringLiteral("propio"));
+        }
+    }
+    QDir(base).removeRecursively();
 }
