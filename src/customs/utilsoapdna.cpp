@@ -161,40 +161,35 @@ QByteArray zip_de_una_entrada(const QByteArray& nombre, const QByteArray& conten
     constexpr quint32 kArchivo = 32;        // the MS-DOS archive attribute
 
     thread_local Deflactor deflactor;
+    // What the local and the central header share, from the version needed to the extra field's length.
+    auto campos = [&](QByteArray& b, quint32 comprimido) {
+        pongo16(b, kVersion);
+        pongo16(b, kBanderas);
+        pongo16(b, kDeflate);
+        pongo16(b, hora);
+        pongo16(b, fecha);
+        pongo32(b, crc);
+        pongo32(b, comprimido);
+        pongo32(b, static_cast<quint32>(contenido.size()));
+        pongo16(b, static_cast<quint32>(nombre.size()));
+        pongo16(b, 0);                      // extra field
+    };
     QByteArray r;
     r.reserve(30 + 46 + 22 + 2 * nombre.size() + contenido.size() / 2 + 64);
     pongo32(r, 0x04034b50);
-    pongo16(r, kVersion);
-    pongo16(r, kBanderas);
-    pongo16(r, kDeflate);
-    pongo16(r, hora);
-    pongo16(r, fecha);
-    pongo32(r, crc);
-    const qsizetype tamano_en = r.size();
-    pongo32(r, 0);                          // compressed size, once known
-    pongo32(r, static_cast<quint32>(contenido.size()));
-    pongo16(r, static_cast<quint32>(nombre.size()));
-    pongo16(r, 0);
+    campos(r, 0);                           // the compressed size written once known
+    constexpr qsizetype kTamanoEn = 18;
     r += nombre;
     const qsizetype datos = r.size();
     if (!deflactor.comprimo(contenido, r))
         return QByteArray();
     const auto comprimido = static_cast<quint32>(r.size() - datos);
     for (int i = 0; i < 4; ++i)
-        r[tamano_en + i] = static_cast<char>((comprimido >> (8 * i)) & 0xff);
+        r[kTamanoEn + i] = static_cast<char>((comprimido >> (8 * i)) & 0xff);
     const auto central = static_cast<quint32>(r.size());
     pongo32(r, 0x02014b50);
     pongo16(r, kHechoPor);
-    pongo16(r, kVersion);
-    pongo16(r, kBanderas);
-    pongo16(r, kDeflate);
-    pongo16(r, hora);
-    pongo16(r, fecha);
-    pongo32(r, crc);
-    pongo32(r, comprimido);
-    pongo32(r, static_cast<quint32>(contenido.size()));
-    pongo16(r, static_cast<quint32>(nombre.size()));
-    pongo16(r, 0);                          // extra field
+    campos(r, comprimido);
     pongo16(r, 0);                          // comment
     pongo16(r, 0);                          // disk
     pongo16(r, 0);                          // internal attributes
