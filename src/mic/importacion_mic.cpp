@@ -5,6 +5,7 @@
 #include "common/funciones_xml.h"
 #include "common/reloj.h"
 #include "common/transaccion.h"
+#include "crt/lineas_crt.h"
 #include "crt/te_crt.h"
 #include "mic/nodos_xml_mic.h"
 #include "mic/te_mic.h"
@@ -201,6 +202,7 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
     m_errores.clear();
     m_crts_creados.clear();
     m_empresas.clear();
+    m_crts_archivo.clear();
     const QString camino = QDir(carpeta).filePath(archivo.nombre);
     bool guardado = false;
 
@@ -456,8 +458,10 @@ int ImportacionMic::creo_crts()
     for (const auto& p : gl_mic->crts) {
         const Mic_CRT& c = *p;
         x.inicializo();
-        if (x.cargo_crt(c.numero_crt, c.empresa))
+        if (x.cargo_crt(c.numero_crt, c.empresa)) {
+            recuerdo_crt(c.empresa, c.numero_crt);
             continue;   // an existing CRT is not changed by the file
+        }
         x.inicializo();
         x.Numero = c.numero_crt;
         x.empresa = c.empresa;
@@ -492,6 +496,7 @@ int ImportacionMic::creo_crts()
         if (!x.salvo())
             return -1;
         m_crts_creados << x.Codigo;
+        recuerdo_crt(c.empresa, c.numero_crt);
     }
     return m_crts_creados.size();
 }
@@ -500,24 +505,19 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
 {
     mic& m = *gl_mic;
     crt& x = *gl_crt;
-    // Each CRT is loaded once, however many of its lines the file carries.
-    struct CrtCargado {
-        int codigo = 0;
-        QString numero;
-        int imagen = 0;
-    };
-    QHash<QPair<int, QString>, CrtCargado> cargados;
+    // Each CRT is loaded once, however many of its lines the file carries (the ones this file
+    // created or found already are known), and its lines' balances read once.
     for (QDomElement e = asociaciones.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString nro_crt = texto(e, "CRT", kNumeroCrt);
         const int emp = empresa_por_documento(texto(e, "EMPRESA"), m_empresas);
-        auto it = cargados.find({emp, nro_crt});
-        if (it == cargados.end()) {
+        auto it = nro_crt.isEmpty() ? m_crts_archivo.end() : m_crts_archivo.find({emp, nro_crt});
+        if (it == m_crts_archivo.end()) {
             x.inicializo();
             if (nro_crt.isEmpty() || !x.cargo_crt(nro_crt, emp)) {
                 m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" no se pudo cargar.");
                 return true;
             }
-            it = cargados.insert({emp, nro_crt}, CrtCargado{x.Codigo, x.Numero, x.imagen});
+            it = recuerdo_crt(emp, nro_crt);
         }
         const int cod = it->codigo;
         const int linea = entero(e, "LINEA");
@@ -533,8 +533,11 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
             return true;
         }
         bool fallo = false;
-        double saldo_valor = 0, saldo_peso = 0, saldo_bultos = 0;
-        x.saldo_de_la_linea(cod, linea, saldo_valor, saldo_peso, saldo_bultos);
+        if (!it->con_saldos) {
+            it->saldos = saldos_bultos_de_lineas(x.base(), cod);
+            it->con_saldos = true;
+        }
+        const double saldo_bultos = it->saldos.value(linea);
         if (bultos < 0 || supera(bultos, saldo_bultos)) {
             m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" cantidad de bultos ")
                              + dos_decimales(bultos) + QStringLiteral(" supera el saldo de la linea.");
@@ -570,10 +573,16 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         l.monto_seguro = seguro;
         l.tipoBulto = tipo_bulto;
         l.moneda = mon;
-        x.cambio_moneda_linea(cod, linea, mon);
-        x.cambio_tipo_bulto_linea(cod, linea, tipo_bulto);
+        cambio_moneda_y_tipo_bulto_linea(x.base(), cod, linea, mon, tipo_bulto);
     }
     return false;
+}
+
+QHash<QPair<int, QString>, ImportacionMic::CrtDelArchivo>::iterator ImportacionMic::recuerdo_crt(int empresa,
+                                                                                               const QString& numero)
+{
+    const crt& x = *gl_crt;
+    return m_crts_archivo.insert({empresa, numero}, CrtDelArchivo{x.Codigo, x.Numero, x.imagen, false, {}});
 }
 
 void ImportacionMic::muevo_a_procesados(const QString& carpeta, const QString& nombre)

@@ -29,6 +29,7 @@
 #include <QDomElement>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -88,6 +89,19 @@ private:
     QStringList m_errores;      // the messages of the file being imported
     QList<int> m_crts_creados;  // keys of the CRTs this file created
     QHash<QString, int> m_empresas;   // companies by foreign document number, within one file
+    // A CRT the file names, as found or created (by company and number): its key, number and
+    // image, and once asked the packages balance of its lines. Within one file nothing else
+    // changes them: the associations are written only by the manifest's save at the end.
+    struct CrtDelArchivo {
+        int codigo = 0;
+        QString numero;
+        int imagen = 0;
+        bool con_saldos = false;
+        QHash<int, double> saldos;   // by line number; a line missing here has none
+    };
+    QHash<QPair<int, QString>, CrtDelArchivo> m_crts_archivo;
+    // Remembers gl_crt, just loaded or saved, as the file's CRT of that company and number.
+    QHash<QPair<int, QString>, CrtDelArchivo>::iterator recuerdo_crt(int empresa, const QString& numero);
 };
 
 }  // namespace dravolt

@@ -108,6 +108,71 @@ TEST(PedidoRelay, ArchivoZipComoLoEsperaElRelay)
     EXPECT_FALSE(zip.contains(QByteArray("PK\x06\x06", 4)));   // no Zip64 end record
 }
 
+namespace {
+
+// The archive as libzip writes it for a message: one entry deflated at the fastest level, MS-DOS
+// system and archive attribute, the given modification time.
+QByteArray zip_de_libzip(const QByteArray& nombre, const QByteArray& contenido, time_t momento)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* fuente = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(fuente);
+    zip_t* z = zip_open_from_source(fuente, ZIP_TRUNCATE, &error);
+    zip_source_t* entrada = zip_source_buffer(z, contenido.constData(), static_cast<zip_uint64_t>(contenido.size()), 0);
+    const zip_int64_t i = zip_file_add(z, nombre.constData(), entrada, ZIP_FL_ENC_GUESS);
+    const auto e = static_cast<zip_uint64_t>(i);
+    EXPECT_TRUE(i >= 0 && zip_set_file_compression(z, e, ZIP_CM_DEFLATE, 1) == 0
+                && zip_file_set_external_attributes(z, e, 0, ZIP_OPSYS_DOS, 32) == 0
+                && zip_file_set_mtime(z, e, momento, 0) == 0 && zip_close(z) == 0);
+    QByteArray r;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_open(fuente) == 0 && zip_source_stat(fuente, &st) == 0) {
+        r.resize(static_cast<qsizetype>(st.size));
+        EXPECT_EQ(zip_source_read(fuente, r.data(), st.size), static_cast<zip_int64_t>(st.size));
+        zip_source_close(fuente);
+    }
+    zip_source_free(fuente);
+    zip_error_fini(&error);
+    return r;
+}
+
+}  // namespace
+
+TEST(PedidoRelay, ArchivoZipIgualAlDeLibzip)
+{
+    // Long enough for several deflate blocks, with accents, emoji and repeated and varied text.
+    QString largo;
+    for (int i = 0; i < 3000; ++i)
+        largo += QStringLiteral("<Linea><Item>%1</Item><Texto>Peña ñandú 🚚 %2</Texto></Linea>").arg(i).arg(i * 7919 % 1013);
+    struct Caso {
+        const char* tipo;
+        QStringList lineas;
+        QDateTime momento;
+    };
+    const QDateTime marzo(QDate(2025, 3, 1), QTime(10, 0, 37), Qt::LocalTime);
+    const Caso casos[] = {
+        {"MANIF", {kDeclaracion}, marzo},
+        {"CONSOLIDA", {}, marzo},
+        {"MANIF", {QString()}, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), Qt::LocalTime)},
+        {"DERIVADO_IMG", {kDeclaracion, largo, kDeclaracion}, marzo},
+        {"MANIF", {kDeclaracion}, QDateTime(QDate(1975, 6, 15), QTime(8, 30), Qt::LocalTime)},   // before 1980
+        {"MANIFIESTO_Ñ", {kDeclaracion}, marzo},                                                  // a name outside ASCII
+    };
+    for (const Caso& c : casos) {
+        RelojFijo reloj(c.momento);
+        const QString tipo = QString::fromUtf8(c.tipo);
+        QByteArray contenido("\xEF\xBB\xBF");
+        for (const QString& l : c.lineas)
+            contenido += l.toUtf8() + "\r\n";
+        const QByteArray esperado =
+            zip_de_libzip((tipo + QStringLiteral(".xml")).toUtf8(), contenido, static_cast<time_t>(c.momento.toSecsSinceEpoch()));
+        ASSERT_FALSE(esperado.isEmpty()) << c.tipo;
+        EXPECT_EQ(TSoapDNA::zip_mensaje(tipo, c.lineas), esperado) << c.tipo << " " << c.lineas.size();
+    }
+}
+
 TEST_F(ClienteRelay, BytesDelPedidoYRespuesta)
 {
     RelayPrueba relay;

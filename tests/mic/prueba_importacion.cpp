@@ -311,6 +311,42 @@ TEST_P(ImportacionArchivos, CodificacionDeclaradaYRepetido)
     EXPECT_EQ(c.remitente, k.remitente);
 }
 
+TEST_P(ImportacionArchivos, SaldoDeLineasYaAsociadas)
+{
+    // Line 1 of UY900 has 10 packages and the first file carries 3 of them (and 4 of the 10 of
+    // UY100's line 1, which it creates); the next files ask against what is left.
+    escribo(QStringLiteral("a.xml"), archivo(QStringLiteral("IMP-A")));
+    ImportacionMic imp;
+    auto errores = importo_todo(imp);
+    ASSERT_TRUE(errores.at(QStringLiteral("a.xml")).isEmpty()) << errores.at(QStringLiteral("a.xml")).join(QLatin1Char('\n')).toStdString();
+    struct Caso {
+        const char* nombre;
+        const char* bultos;     // of UY900's line 1; 1 of UY100's
+        QStringList mensajes;
+    };
+    auto supera = [](const char* bultos) {
+        return QStringList{QStringLiteral("ASOCIACION: crt UY900 cantidad de bultos %1 supera el saldo de la linea.").arg(QLatin1String(bultos)),
+                           QStringLiteral("ASOCIACION: crt UY900 linea[1] Error en datos obligatorios.")};
+    };
+    // In name order: 7 of 7 left passes only after 7.001 was refused; then nothing is left.
+    const Caso casos[] = {
+        {"b.xml", "7.001", supera("7.00")},
+        {"c.xml", "7", {}},
+        {"d.xml", "0.001", supera("0.00")},
+    };
+    for (const Caso& c : casos)
+        escribo(QLatin1String(c.nombre),
+                archivo(QStringLiteral("IMP-") + QLatin1String(c.nombre), QStringLiteral("1"))
+                    .replace(QStringLiteral("<CRT>UY900</CRT><LINEA>1</LINEA><BULTOS>3</BULTOS>"),
+                             QStringLiteral("<CRT>UY900</CRT><LINEA>1</LINEA><BULTOS>") + QLatin1String(c.bultos)
+                                 + QStringLiteral("</BULTOS>")));
+    errores = importo_todo(imp);
+    for (const Caso& c : casos)
+        EXPECT_EQ(errores.at(QLatin1String(c.nombre)), c.mensajes) << c.nombre;
+    EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("cod_crt=%1").arg(uy900)), 2);
+    EXPECT_EQ(entero(QStringLiteral("select saldo from TR600003 where numero=%1 and linea=1").arg(uy900)), 0);
+}
+
 TEST_P(ImportacionArchivos, ListadoYMovimiento)
 {
     ImportacionMic imp;
