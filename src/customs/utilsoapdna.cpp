@@ -17,9 +17,6 @@
 
 #include <curl/curl.h>
 #include <zip.h>
-#include <zlib.h>
-
-#include <ctime>
 
 namespace dravolt {
 
@@ -82,132 +79,6 @@ bool no_salio(int codigo)
     }
 }
 
-// ---- The message's archive written directly ----
-// An archive of one entry deflated at the fastest level, byte for byte what libzip writes for
-// it (the tests compare both): local header, data, central header, end record, no extra fields.
-// The compressor's state is kept per thread and reset for each message, so that a message does
-// not pay for allocating and clearing it.
-
-class Deflactor {
-public:
-    Deflactor() { m_listo = deflateInit2(&m_z, 1, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) == Z_OK; }
-    ~Deflactor()
-    {
-        if (m_listo)
-            deflateEnd(&m_z);
-    }
-    Deflactor(const Deflactor&) = delete;
-    Deflactor& operator=(const Deflactor&) = delete;
-
-    // Appends the raw deflated bytes to `salida`; false when the compressor failed.
-    bool comprimo(const QByteArray& entrada, QByteArray& salida)
-    {
-        if (!m_listo || deflateReset(&m_z) != Z_OK)
-            return false;
-        const qsizetype inicio = salida.size();
-        salida.resize(inicio + static_cast<qsizetype>(deflateBound(&m_z, static_cast<uLong>(entrada.size()))));
-        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entrada.constData()));
-        m_z.avail_in = static_cast<uInt>(entrada.size());
-        m_z.next_out = reinterpret_cast<Bytef*>(salida.data() + inicio);
-        m_z.avail_out = static_cast<uInt>(salida.size() - inicio);
-        const bool ok = deflate(&m_z, Z_FINISH) == Z_STREAM_END;
-        salida.resize(ok ? inicio + static_cast<qsizetype>(m_z.total_out) : inicio);
-        return ok;
-    }
-
-private:
-    z_stream m_z{};
-    bool m_listo = false;
-};
-
-void pongo16(QByteArray& b, quint32 v)
-{
-    b.append(static_cast<char>(v & 0xff));
-    b.append(static_cast<char>((v >> 8) & 0xff));
-}
-
-void pongo32(QByteArray& b, quint32 v)
-{
-    pongo16(b, v & 0xffff);
-    pongo16(b, v >> 16);
-}
-
-// The archive; empty where it would need more than this writer does (a name outside ASCII, which
-// libzip marks with its encoding; an entry too big for the plain format), and libzip writes it.
-QByteArray zip_de_una_entrada(const QByteArray& nombre, const QByteArray& contenido, time_t momento)
-{
-    constexpr qsizetype kMaximo = 0x7fffffff;
-    if (contenido.size() >= kMaximo || nombre.size() > 0xffff)
-        return QByteArray();
-    for (const char c : nombre)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return QByteArray();
-    // Date and time as MS-DOS stores them, in local time (years before 1980 as 1980).
-    quint32 fecha = (1 << 5) + 1;
-    quint32 hora = 0;
-    struct tm t{};
-    if (localtime_r(&momento, &t)) {
-        if (t.tm_year < 80)
-            t.tm_year = 80;
-        fecha = static_cast<quint16>(((t.tm_year + 1900 - 1980) << 9) + ((t.tm_mon + 1) << 5) + t.tm_mday);
-        hora = static_cast<quint16>((t.tm_hour << 11) + (t.tm_min << 5) + (t.tm_sec >> 1));
-    }
-    const quint32 crc = static_cast<quint32>(
-        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(contenido.constData()), static_cast<uInt>(contenido.size())));
-    constexpr quint32 kVersion = 20;        // deflate
-    constexpr quint32 kHechoPor = 63;       // MS-DOS, format 6.3
-    constexpr quint32 kBanderas = 0x0004;   // deflated at the fastest level
-    constexpr quint32 kDeflate = 8;
-    constexpr quint32 kArchivo = 32;        // the MS-DOS archive attribute
-
-    thread_local Deflactor deflactor;
-    // What the local and the central header share, from the version needed to the extra field's length.
-    auto campos = [&](QByteArray& b, quint32 comprimido) {
-        pongo16(b, kVersion);
-        pongo16(b, kBanderas);
-        pongo16(b, kDeflate);
-        pongo16(b, hora);
-        pongo16(b, fecha);
-        pongo32(b, crc);
-        pongo32(b, comprimido);
-        pongo32(b, static_cast<quint32>(contenido.size()));
-        pongo16(b, static_cast<quint32>(nombre.size()));
-        pongo16(b, 0);                      // extra field
-    };
-    QByteArray r;
-    r.reserve(30 + 46 + 22 + 2 * nombre.size() + contenido.size() / 2 + 64);
-    pongo32(r, 0x04034b50);
-    campos(r, 0);                           // the compressed size written once known
-    constexpr qsizetype kTamanoEn = 18;
-    r += nombre;
-    const qsizetype datos = r.size();
-    if (!deflactor.comprimo(contenido, r))
-        return QByteArray();
-    const auto comprimido = static_cast<quint32>(r.size() - datos);
-    for (int i = 0; i < 4; ++i)
-        r[kTamanoEn + i] = static_cast<char>((comprimido >> (8 * i)) & 0xff);
-    const auto central = static_cast<quint32>(r.size());
-    pongo32(r, 0x02014b50);
-    pongo16(r, kHechoPor);
-    campos(r, comprimido);
-    pongo16(r, 0);                          // comment
-    pongo16(r, 0);                          // disk
-    pongo16(r, 0);                          // internal attributes
-    pongo32(r, kArchivo);
-    pongo32(r, 0);                          // the local header's offset
-    r += nombre;
-    const auto largo_central = static_cast<quint32>(r.size()) - central;
-    pongo32(r, 0x06054b50);
-    pongo16(r, 0);
-    pongo16(r, 0);
-    pongo16(r, 1);
-    pongo16(r, 1);
-    pongo32(r, largo_central);
-    pongo32(r, central);
-    pongo16(r, 0);
-    return r;
-}
-
 }  // namespace
 
 void instalo_ganchos_soap_dna(GanchosSoapDna g)
@@ -245,10 +116,6 @@ QByteArray TSoapDNA::zip_mensaje(const QString& tipo, const QStringList& Dae)
 {
     const QByteArray contenido = QByteArray("\xEF\xBB\xBF") + lineas_crlf(Dae);
     const QByteArray nombre = (tipo + QStringLiteral(".xml")).toUtf8();
-    const time_t momento = static_cast<time_t>(ahora().toSecsSinceEpoch());
-    QByteArray directo = zip_de_una_entrada(nombre, contenido, momento);
-    if (!directo.isEmpty())
-        return directo;
     // Deflate at the fastest level, as the relay has always received it.
     zip_error_t error;
     zip_error_init(&error);
@@ -265,7 +132,7 @@ QByteArray TSoapDNA::zip_mensaje(const QString& tipo, const QStringList& Dae)
             zip_source_free(entrada);
         ok = i >= 0 && zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, 1) == 0
              && zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_DOS, 32) == 0
-             && zip_file_set_mtime(z, static_cast<zip_uint64_t>(i), momento, 0) == 0;
+             && zip_file_set_mtime(z, static_cast<zip_uint64_t>(i), static_cast<time_t>(ahora().toSecsSinceEpoch()), 0) == 0;
         if (ok)
             ok = zip_close(z) == 0;
         else
