@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <iterator>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -139,6 +140,50 @@ TEST_P(FilasGuardadasMic, LasFilasEnlazadasSonLasDeLasSentenciasLiterales)
     EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("tipobulto is null")), 0);
     EXPECT_EQ(cuento(QStringLiteral("TR600128"), QStringLiteral("operacion is null")), 0);
     EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600128 where crt = 200 and imagen = 3")), 0);
+}
+
+// Whatever marks a line's rows held before (none, the wrong one, the right one, another value,
+// rows that disagree), after a save, and after saving again unchanged, every row of every
+// allocated line holds the mark its balance gives.
+TEST_P(FilasGuardadasMic, CadaFilaDeLineaQuedaConLaMarcaDeSuSaldo)
+{
+    struct Caso {
+        const char* antes;      // the line's stored mark
+        const char* segunda;    // a second row of the same line (0 packages) with this mark
+        double asignados;       // of the line's 10 packages
+        int marca;              // the mark its balance gives
+    };
+    const Caso casos[] = {
+        {"null", nullptr, 10, 0}, {"null", nullptr, 4, 1}, {"0", nullptr, 10, 0},  {"0", nullptr, 4, 1},
+        {"1", nullptr, 10, 0},    {"1", nullptr, 4, 1},    {"2", nullptr, 4, 1},   {"1", "0", 4, 1},
+        {"0", "1", 10, 0},        {"0", "null", 10, 0},    {"1", "1", 10, 0},
+    };
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10});
+    ASSERT_EQ(cuento(QStringLiteral("TR600003")), static_cast<int>(std::size(casos)));
+    m().inicializo();
+    m().numero = QStringLiteral("UY-10");
+    m().empresa = 1;
+    for (int i = 0; i < static_cast<int>(std::size(casos)); ++i) {
+        const Caso& c = casos[i];
+        ejecuto(QStringLiteral("update TR600003 set saldo = %1 where numero = 100 and linea = %2")
+                    .arg(QLatin1String(c.antes))
+                    .arg(i + 1));
+        if (c.segunda)
+            ejecuto(QStringLiteral("insert into TR600003 (numero, linea, bultos, saldo) values (100, %1, 0, %2)")
+                        .arg(i + 1)
+                        .arg(QLatin1String(c.segunda)));
+        asigno(100, i + 1, c.asignados);
+    }
+    for (int vez = 0; vez < 2; ++vez) {
+        ASSERT_TRUE(m().salvo(false));
+        for (int i = 0; i < static_cast<int>(std::size(casos)); ++i)
+            EXPECT_EQ(cuento(QStringLiteral("TR600003"), QStringLiteral("numero = 100 and linea = %1 and "
+                                                                        "(saldo is null or saldo <> %2)")
+                                                             .arg(i + 1)
+                                                             .arg(casos[i].marca)),
+                      0)
+                << "línea " << i + 1 << ", guardado " << vez + 1;
+    }
 }
 
 // A text no literal holds: the save fails with the same message on every engine and leaves the
