@@ -508,19 +508,23 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
     // On SQLite the rows through the connection's kept prepared statements, in a savepoint: when
     // one cannot be written that way, nothing of them is left and the multi-row statements below
     // write them, failing with their own message.
+    bool escritas = false;
     if (FilasEnlazadas::se_usan(cons)) {
         try {
             Transaccion lote(cons.Database());
             inserto_enlazadas(codigo, cons, *this);
             lote.commit();
-            crt_global().actualizo_saldos_de_lineas(lineas);
-            return true;
+            escritas = true;
         } catch (const ErrorBase& e) {
             relanzo_si_es_de_la_base(e);
             if (!e.texto().isEmpty())
                 qCWarning(lcBD).noquote() << "Las filas del manifiesto se guardan con sentencias de varias filas:"
                                           << e.texto();
         }
+    }
+    if (escritas) {
+        crt_global().actualizo_saldos_de_lineas(lineas);
+        return true;
     }
 
     QStringList filas;
