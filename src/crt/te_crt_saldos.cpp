@@ -3,6 +3,7 @@
 #include "common/bitacora.h"
 #include "common/fechas.h"
 #include "common/filas_enlazadas.h"
+#include "common/filas_sql.h"
 #include "common/funciones.h"
 #include "common/mensajes.h"
 #include "common/sentencias_preparadas.h"
@@ -88,21 +89,22 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
     QHash<Par, double> afectados;
     QHash<Par, QPair<int, int>> marcas;
     try {
-        abro_sql(cons, {QStringLiteral("select numero, linea, sum(bultos)")
-                            + (en_sqlite ? QStringLiteral(", min(coalesce(saldo,-1)), max(coalesce(saldo,-1))") : QString())
-                            + QStringLiteral(" from TR600003 where numero") + en + QStringLiteral(" group by numero, linea")});
-        for (; !cons.Eof(); cons.Next()) {
-            const Par p(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger());
-            paquetes.insert(p, cons.Fields(2).AsFloat());
+        // Read forward only, without a record kept per row.
+        FilasSql lineas_crt(cons, {QStringLiteral("select numero, linea, sum(bultos)")
+                                       + (en_sqlite ? QStringLiteral(", min(coalesce(saldo,-1)), max(coalesce(saldo,-1))")
+                                                    : QString())
+                                       + QStringLiteral(" from TR600003 where numero") + en
+                                       + QStringLiteral(" group by numero, linea")});
+        while (lineas_crt.siguiente()) {
+            const Par p(lineas_crt.entero(0), lineas_crt.entero(1));
+            paquetes.insert(p, lineas_crt.campo(2).AsFloat());
             if (en_sqlite)
-                marcas.insert(p, {cons.Fields(3).AsInteger(), cons.Fields(4).AsInteger()});
+                marcas.insert(p, {lineas_crt.entero(3), lineas_crt.entero(4)});
         }
-        cons.Close();
-        abro_sql(cons, {QStringLiteral("select cod_crt, linea, sum(bultos) from TR600009 where cod_crt") + en
-                        + QStringLiteral(" group by cod_crt, linea")});
-        for (; !cons.Eof(); cons.Next())
-            afectados.insert(Par(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger()), cons.Fields(2).AsFloat());
-        cons.Close();
+        FilasSql asignadas(cons, {QStringLiteral("select cod_crt, linea, sum(bultos) from TR600009 where cod_crt") + en
+                                      + QStringLiteral(" group by cod_crt, linea")});
+        while (asignadas.siguiente())
+            afectados.insert(Par(asignadas.entero(0), asignadas.entero(1)), asignadas.campo(2).AsFloat());
     } catch (const ErrorBase& e) {
         cons.Close();
         relanzo_si_es_de_la_base(e);
