@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <mutex>
 #include <optional>
 
 namespace dravolt::esquema {
@@ -185,9 +186,49 @@ CatalogoEnMemoria::~CatalogoEnMemoria()
         copias().por_conexion.clear();
 }
 
+namespace {
+
+// The tables tabla_presente found, by Qt connection name (new at every opening, so a closed or
+// reopened connection never finds the answers of another one). Beyond this many connections the
+// answers are dropped and asked again.
+struct Presentes {
+    std::mutex candado;
+    QHash<QString, QSet<QString>> por_conexion;
+};
+Presentes& presentes()
+{
+    static Presentes p;
+    return p;
+}
+constexpr qsizetype kMaxConexionesPresentes = 256;
+
+}  // namespace
+
 void olvido_catalogo(const DBConn& db)
 {
     copias().por_conexion.remove(&db);
+    Presentes& p = presentes();
+    std::lock_guard<std::mutex> l(p.candado);
+    p.por_conexion.remove(db.nombre_conexion());
+}
+
+bool tabla_presente(DBConn& db, const QString& tabla)
+{
+    const QString clave = clave_nombre(tabla);
+    Presentes& p = presentes();
+    {
+        std::lock_guard<std::mutex> l(p.candado);
+        const auto it = p.por_conexion.constFind(db.nombre_conexion());
+        if (it != p.por_conexion.constEnd() && it->contains(clave))
+            return true;
+    }
+    if (!existe_tabla(db, tabla))
+        return false;
+    std::lock_guard<std::mutex> l(p.candado);
+    if (p.por_conexion.size() >= kMaxConexionesPresentes && !p.por_conexion.contains(db.nombre_conexion()))
+        p.por_conexion.clear();
+    p.por_conexion[db.nombre_conexion()].insert(clave);
+    return true;
 }
 
 bool tabla_inexistente(const ErrorBD& e)

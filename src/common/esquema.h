@@ -21,6 +21,10 @@ namespace dravolt::esquema {
 // without quotes (in lower case here). The catalogue reads never fail.
 bool existe_tabla(DBConn& db, const QString& tabla);
 bool existe_columna(DBConn& db, const QString& tabla, const QString& columna);
+// existe_tabla asked once per opened connection: a table found is remembered until the
+// connection closes (or olvido_catalogo), a missing one is asked again on every call, so that
+// one an upgrade makes meanwhile is seen. For tables the program only ever adds.
+bool tabla_presente(DBConn& db, const QString& tabla);
 // The columns of a table in lower case; empty when the table is missing (or on another dialect).
 QSet<QString> columnas(DBConn& db, const QString& tabla);
 // A table, index or other object of that name in the schema where new objects are made (always
@@ -45,7 +49,8 @@ public:
     CatalogoEnMemoria(const CatalogoEnMemoria&) = delete;
     CatalogoEnMemoria& operator=(const CatalogoEnMemoria&) = delete;
 };
-// Forgets the copy of this connection's catalogue (the next probe reads it again).
+// Forgets the copy of this connection's catalogue and the tables tabla_presente found (the next
+// probe reads them again).
 void olvido_catalogo(const DBConn& db);
 
 // The statement failed because its table does not exist (PostgreSQL 42P01, SQLite's "no such

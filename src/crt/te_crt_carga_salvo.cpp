@@ -2,9 +2,9 @@
 
 #include "common/bitacora.h"
 #include "common/fechas.h"
+#include "common/filas_enlazadas.h"
 #include "common/funciones.h"
 #include "common/mensajes.h"
-#include "common/sentencias_preparadas.h"
 #include "common/transaccion.h"
 #include "parties/maestro.h"
 #include "parties/te_clientes.h"
@@ -509,27 +509,11 @@ void crt::salvo_lineas()
         }
     };
 
-    // On SQLite the same rows through three statements prepared once (and kept by the connection),
-    // each row's values bound: the engine runs inside the program, so a statement per row costs no
-    // round trip, while parsing long multi-row literals costs more than writing the rows. Each
-    // value is bound as its literal stores it: texts as StrQuoted leaves them, numbers as the same
-    // decimal texts, which the numeric columns turn into the same values. With the SQL trace or
+    // On SQLite the same rows through three statements prepared once and kept by the connection,
+    // each row's values bound as its literal stores it (FilasEnlazadas). With the SQL trace or
     // change stamps on, the literal statements below.
     auto enlazadas = [&] {
-        auto texto = [](const QString& t) {
-            if (t.contains(QChar(0)))
-                throw ErrorBase(QString());   // no literal either: the rows go one by one
-            return QVariant(texto_para_sql(t));
-        };
-        auto numero = [&](double v) { return QVariant(cons.FloatToStr(v)); };
-        DBConn& db = cons.Database();
-        cons.Close();
-        QString sentencia;
-        auto preparo = [&](const QString& cabeza, int columnas) {
-            sentencia = cabeza + QStringLiteral(" (") + QStringList(columnas, QStringLiteral("?")).join(QLatin1Char(','))
-                        + QLatin1Char(')');
-        };
-        auto ejecuto = [&](const QVariantList& valores) { ejecuto_preparada(db, sentencia, valores); };
+        using F = FilasEnlazadas;
         for (int i = 0; i < Count(); ++i) {
             const crt_lin& l = *m_lineas.get_item(i);
             if (l.tipobulto.size() > kTipoBulto)
@@ -538,30 +522,27 @@ void crt::salvo_lineas()
                 if (l.imagenes.get_item(j)->operacion.size() > kOperacionImagen)
                     throw ErrorBase(QString());
         }
-        preparo(cabeza_lineas, 11);
+        const F lineas(cons, cabeza_lineas, 11);
         for (int i = 0; i < Count(); ++i) {
             const crt_lin& l = *m_lineas.get_item(i);
-            ejecuto({Codigo, l.linea, texto(l.tipobulto), l.moneda, numero(l.valor), numero(l.bultos),
-                     texto(l.descripcion_corta()), numero(l.pesobruto), numero(l.volumen), numero(l.pesoneto),
-                     numero(l.valorDeclarado)});
+            lineas.inserto({Codigo, l.linea, F::texto(l.tipobulto), l.moneda, lineas.numero(l.valor),
+                            lineas.numero(l.bultos), F::texto(l.descripcion_corta()), lineas.numero(l.pesobruto),
+                            lineas.numero(l.volumen), lineas.numero(l.pesoneto), lineas.numero(l.valorDeclarado)});
         }
-        preparo(cabeza_piezas, 4);
+        const F piezas_(cons, cabeza_piezas, 4);
         for (int i = 0; i < Count(); ++i) {
             const crt_lin& l = *m_lineas.get_item(i);
             const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
             for (int orden = 0; orden < piezas.size(); ++orden)
-                ejecuto({Codigo, l.linea, orden, texto(piezas[orden])});
+                piezas_.inserto({Codigo, l.linea, orden, F::texto(piezas[orden])});
         }
-        bool con_imagenes = false;
+        const F imagenes(cons, cabeza_imagenes, 8);
         for (int i = 0; i < Count(); ++i) {
             const crt_lin& l = *m_lineas.get_item(i);
             for (int j = 0; j < l.imagenes.Count(); ++j) {
                 const imagen_lin_crt& im = *l.imagenes.get_item(j);
-                if (!con_imagenes) {
-                    preparo(cabeza_imagenes, 8);
-                    con_imagenes = true;
-                }
-                ejecuto({l.linea, j, im.imagen, im.secuencial, im.estado, texto(im.operacion), Codigo, im.numerado});
+                imagenes.inserto({l.linea, j, im.imagen, im.secuencial, im.estado, F::texto(im.operacion), Codigo,
+                                  im.numerado});
             }
         }
     };
@@ -598,7 +579,7 @@ void crt::salvo_lineas()
     bool guardadas = false;
     try {
         Transaccion lote(cons.Database());
-        if (cons.Driver() == QLatin1String("SQLITE") && !cons.log && !cons.ValidarUpdate)
+        if (FilasEnlazadas::se_usan(cons))
             enlazadas();
         else
             en_lotes();

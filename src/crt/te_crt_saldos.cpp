@@ -2,8 +2,11 @@
 
 #include "common/bitacora.h"
 #include "common/fechas.h"
+#include "common/filas_enlazadas.h"
+#include "common/filas_sql.h"
 #include "common/funciones.h"
 #include "common/mensajes.h"
+#include "common/sentencias_preparadas.h"
 #include "common/transaccion.h"
 #include "parties/maestro.h"
 #include "parties/te_clientes.h"
@@ -74,22 +77,34 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
     for (const int c : crts)
         claves << n(c);
     const QString en = QStringLiteral(" in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')');
-    // The packages of each line and what the manifests allocate of it, as the one-line rule sums them.
-    auto sumas = [&](const QString& consulta) {
-        QHash<Par, double> r;
-        abro_sql(cons, {consulta});
-        for (; !cons.Eof(); cons.Next())
-            r.insert(Par(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger()), cons.Fields(2).AsFloat());
-        cons.Close();
-        return r;
-    };
+    // On SQLite a line whose stored mark is already the right one is left as it is, and the
+    // others are written through one kept prepared statement, line by line: the engine runs inside
+    // the program and its write lock already covers the whole database, while the many-term
+    // condition below costs it more than the rows. Elsewhere every line is written, in statements
+    // of up to 100 CRTs (and so with the SQL trace or change stamps on).
+    const bool en_sqlite = FilasEnlazadas::se_usan(cons);
+    // The packages of each line and what the manifests allocate of it, as the one-line rule sums
+    // them; on SQLite also the lowest and highest mark its rows hold (-1 for none).
     QHash<Par, double> paquetes;
     QHash<Par, double> afectados;
+    QHash<Par, QPair<int, int>> marcas;
     try {
-        paquetes = sumas(QStringLiteral("select numero, linea, sum(bultos) from TR600003 where numero") + en
-                         + QStringLiteral(" group by numero, linea"));
-        afectados = sumas(QStringLiteral("select cod_crt, linea, sum(bultos) from TR600009 where cod_crt") + en
-                          + QStringLiteral(" group by cod_crt, linea"));
+        // Read forward only, without a record kept per row.
+        FilasSql lineas_crt(cons, {QStringLiteral("select numero, linea, sum(bultos)")
+                                       + (en_sqlite ? QStringLiteral(", min(coalesce(saldo,-1)), max(coalesce(saldo,-1))")
+                                                    : QString())
+                                       + QStringLiteral(" from TR600003 where numero") + en
+                                       + QStringLiteral(" group by numero, linea")});
+        while (lineas_crt.siguiente()) {
+            const Par p(lineas_crt.entero(0), lineas_crt.entero(1));
+            paquetes.insert(p, lineas_crt.campo(2).AsFloat());
+            if (en_sqlite)
+                marcas.insert(p, {lineas_crt.entero(3), lineas_crt.entero(4)});
+        }
+        FilasSql asignadas(cons, {QStringLiteral("select cod_crt, linea, sum(bultos) from TR600009 where cod_crt") + en
+                                      + QStringLiteral(" group by cod_crt, linea")});
+        while (asignadas.siguiente())
+            afectados.insert(Par(asignadas.entero(0), asignadas.entero(1)), asignadas.campo(2).AsFloat());
     } catch (const ErrorBase& e) {
         cons.Close();
         relanzo_si_es_de_la_base(e);
@@ -101,14 +116,30 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
     // Per mark, the lines grouped by CRT in the order first met.
     QList<int> orden[2];
     QHash<int, QStringList> grupos[2];
+    std::vector<std::pair<Par, int>> a_escribir;
     for (const Par& p : unicas) {
         const int marca = milesimas(paquetes.value(p)) - milesimas(afectados.value(p)) > 0 ? 1 : 0;
+        if (en_sqlite) {
+            // A line without rows has nothing to write either.
+            const auto m = marcas.constFind(p);
+            if (m != marcas.constEnd() && !(m->first == marca && m->second == marca))
+                a_escribir.emplace_back(p, marca);
+            continue;
+        }
         if (!grupos[marca].contains(p.first))
             orden[marca] << p.first;
         grupos[marca][p.first] << n(p.second);
     }
+    if (en_sqlite && a_escribir.empty())
+        return;
     try {
         Transaccion tx(cons.Database());
+        if (en_sqlite) {
+            cons.Close();
+            for (const auto& [p, marca] : a_escribir)
+                ejecuto_preparada(cons.Database(), QStringLiteral("update TR600003 set saldo=? where numero=? and linea=?"),
+                                  {marca, p.first, p.second});
+        }
         for (int marca = 0; marca < 2; ++marca) {
             constexpr int kCrtsPorSentencia = 100;
             for (qsizetype i = 0; i < orden[marca].size(); i += kCrtsPorSentencia) {

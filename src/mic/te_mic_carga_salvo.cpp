@@ -1,6 +1,7 @@
 #include "mic/te_mic.h"
 
 #include "common/bitacora.h"
+#include "common/esquema.h"
 #include "common/fechas.h"
 #include "common/funciones.h"
 #include "common/mensajes.h"
@@ -157,12 +158,10 @@ void mic::cargo_detalles_de_crts()
         for (int j = 0; j < m.lineas.Count(); ++j)
             m.lineas.get_item(j)->Asoc_Cont.inicializar();
     }
-    const bool leido = intento(*m_db, [&] {
-        abro_sql(cons, {QStringLiteral("select * from TR600019"), QStringLiteral("where codigo=") + n(codigoID),
-                        QStringLiteral("order by conocimiento, linea, contenedor")});
-    });
-    if (!leido)
+    if (!esquema::tabla_presente(*m_db, QStringLiteral("TR600019")))
         return;
+    abro_sql(cons, {QStringLiteral("select * from TR600019"), QStringLiteral("where codigo=") + n(codigoID),
+                    QStringLiteral("order by conocimiento, linea, contenedor")});
     for (; !cons.Eof(); cons.Next()) {
         Mic_CRT* m = crts.get_cod_crt(e(cons, "conocimiento"));
         if (!m)
@@ -206,12 +205,9 @@ void mic::cargo_paises_paso()
 void mic::cargo_contenedores()
 {
     Contenedores.inicializar();
-    const bool leido = intento(*m_db, [&] {
-        abro_sql(cons, {QStringLiteral("select * from TR600015 where codigo=") + n(codigoID),
-                        QStringLiteral("order by orden")});
-    });
-    if (!leido)
+    if (!esquema::tabla_presente(*m_db, QStringLiteral("TR600015")))
         return;
+    abro_sql(cons, {QStringLiteral("select * from TR600015 where codigo=") + n(codigoID), QStringLiteral("order by orden")});
     for (; !cons.Eof(); cons.Next()) {
         Contenedor& c = Contenedores.add();
         c.numero = t(cons, "numero");

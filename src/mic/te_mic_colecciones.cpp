@@ -2,6 +2,7 @@
 
 #include "common/bitacora.h"
 #include "common/fechas.h"
+#include "common/filas_enlazadas.h"
 #include "common/funciones.h"
 #include "common/mensajes.h"
 #include "common/reloj.h"
@@ -27,6 +28,71 @@
 namespace dravolt {
 
 using namespace mic_interno;
+
+namespace {
+
+// The heads of the manifest's row inserts, for the multi-row statements and the prepared ones.
+constexpr const char* kCabezaCrts =
+    "insert into TR600008 (codigo,orden,cod_crt,numero_dna,imagen,sec_imagen,imagen_num,sec_imagen_num,operacion) values";
+constexpr const char* kCabezaLineas = "insert into TR600009 (codigo,orden,cod_crt,linea,valor,bultos,pesobruto,"
+                                      "monto_flete,monto_seguro,operacion,numerado,tipobulto) values";
+constexpr const char* kCabezaContenedores =
+    "insert into TR600019 (codigo,conocimiento,linea,contenedor,operacion,bultos,numerado) values";
+
+// The rows of the manifest's CRTs, their lines, the lines' containers and the CRTs' images, each
+// bound to a kept prepared statement with the values of the literal rows Mic_CRTS::salvo writes
+// otherwise, in the same order.
+void inserto_enlazadas(int codigo, TVtxQuery& cons, Mic_CRTS& crts)
+{
+    using F = FilasEnlazadas;
+    const F filas_crts(cons, QLatin1String(kCabezaCrts), 9);
+    for (int i = 0; i < crts.Count(); ++i) {
+        const Mic_CRT& m = *crts.get_item(i);
+        filas_crts.inserto({codigo, i, m.cod_crt, m.numero_dna, m.imagen, m.sec_imagen, m.imagen_num, m.sec_imagen_num,
+                            F::texto(operacion_a_guardar(m.operacion, m.operacion_dna))});
+    }
+    const F filas_lineas(cons, QLatin1String(kCabezaLineas), 12);
+    const F filas_contenedores(cons, QLatin1String(kCabezaContenedores), 7);
+    // Per CRT, in the order first met, the entry whose images are written: an entry repeated
+    // later replaces them, as rewriting did. Every entry's images are numbered for the save.
+    QList<int> con_imagenes;
+    QHash<int, const Mic_CRT*> de_imagenes;
+    QStringList numeradas;
+    for (int i = 0; i < crts.Count(); ++i) {
+        Mic_CRT& m = *crts.get_item(i);
+        for (int j = 0; j < m.lineas.Count(); ++j) {
+            const Mic_linea& l = *m.lineas.get_item(j);
+            filas_lineas.inserto({codigo, j, m.cod_crt, l.linea, filas_lineas.numero(l.valor),
+                                  filas_lineas.numero(l.bultos), filas_lineas.numero(l.pesobruto),
+                                  filas_lineas.numero(l.monto_flete), filas_lineas.numero(l.monto_seguro),
+                                  F::texto(operacion_a_guardar(l.operacion, l.operacion_dna)), l.numerado ? 1 : 0,
+                                  F::texto(l.tipoBulto)});
+        }
+        for (int j = 0; j < m.lineas.Count(); ++j) {
+            const Mic_linea& l = *m.lineas.get_item(j);
+            for (int k = 0; k < l.Asoc_Cont.Count(); ++k) {
+                const aso_linea_conten& a = *l.Asoc_Cont.get_item(k);
+                filas_contenedores.inserto({codigo, m.cod_crt, l.linea, F::texto(a.contenedor), F::texto(a.operacion),
+                                            filas_contenedores.numero(a.bultos), a.numerado ? 1 : 0});
+            }
+        }
+        if (!de_imagenes.contains(m.cod_crt))
+            con_imagenes << m.cod_crt;
+        de_imagenes[m.cod_crt] = &m;
+        numeradas.clear();
+        m.imagenes.filas_para_guardar(codigo, m.cod_crt, cons, numeradas);
+    }
+    const F filas_imagenes(cons, mic_crt_imagenes::cabeza_insercion(), 6);
+    for (const int c : con_imagenes) {
+        const mic_crt_imagenes& imagenes = de_imagenes.value(c)->imagenes;
+        for (int j = 0; j < imagenes.Count(); ++j) {
+            const mic_crt_imagen& x = *imagenes.get_item(j);
+            filas_imagenes.inserto({x.mic, x.crt, x.orden, x.imagen, x.secuencial, F::texto(x.operacion)});
+        }
+    }
+}
+
+}  // namespace
 
 // ---- asos_Linea_conten ---------------------------------------------------------------------
 
@@ -143,10 +209,7 @@ void Mic_lineas::salvo(int codigo, int cod_crt, TVtxQuery& cons, bool con_saldos
                      + QLatin1Char(')');
         lineas.emplace_back(cod_crt, l.linea);
     }
-    inserto_filas(cons,
-                  QStringLiteral("insert into TR600009 (codigo,orden,cod_crt,linea,valor,bultos,pesobruto,"
-                                 "monto_flete,monto_seguro,operacion,numerado,tipobulto) values"),
-                  filas);
+    inserto_filas(cons, QLatin1String(kCabezaLineas), filas);
     if (con_saldos)
         crt_global().actualizo_saldos_de_lineas(lineas);
     Salvo_Aso_Contenedores(codigo, cod_crt, cons);
@@ -164,9 +227,7 @@ void Mic_lineas::Salvo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons
                          + QLatin1Char(')');
         }
     }
-    inserto_filas(cons,
-                  QStringLiteral("insert into TR600019 (codigo,conocimiento,linea,contenedor,operacion,bultos,numerado) values"),
-                  filas);
+    inserto_filas(cons, QLatin1String(kCabezaContenedores), filas);
 }
 
 // ---- Mic_CRT -------------------------------------------------------------------------------
@@ -438,6 +499,34 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
     // Every image row of the manifest goes: each CRT it still carries has its images written again below.
     ejecuto_sql(cons, {QStringLiteral("delete"), QStringLiteral("from TR600128"), QStringLiteral("where mic = ") + n(codigo)});
 
+    // The balance marks of every line the manifest carries, recomputed once its lines are written.
+    std::vector<std::pair<int, int>> lineas;
+    for (const auto& m : m_items)
+        for (int j = 0; j < m->lineas.Count(); ++j)
+            lineas.emplace_back(m->cod_crt, m->lineas.get_item(j)->linea);
+
+    // On SQLite the rows through the connection's kept prepared statements, in a savepoint: when
+    // one cannot be written that way, nothing of them is left and the multi-row statements below
+    // write them, failing with their own message.
+    bool escritas = false;
+    if (FilasEnlazadas::se_usan(cons)) {
+        try {
+            Transaccion lote(cons.Database());
+            inserto_enlazadas(codigo, cons, *this);
+            lote.commit();
+            escritas = true;
+        } catch (const ErrorBase& e) {
+            relanzo_si_es_de_la_base(e);
+            if (!e.texto().isEmpty())
+                qCWarning(lcBD).noquote() << "Las filas del manifiesto se guardan con sentencias de varias filas:"
+                                          << e.texto();
+        }
+    }
+    if (escritas) {
+        crt_global().actualizo_saldos_de_lineas(lineas);
+        return true;
+    }
+
     QStringList filas;
     for (int i = 0; i < Count(); ++i) {
         const Mic_CRT& m = *m_items[static_cast<size_t>(i)];
@@ -447,18 +536,11 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
                      + QLatin1Char(',') + cons.StrQuoted(operacion_a_guardar(m.operacion, m.operacion_dna))
                      + QLatin1Char(')');
     }
-    inserto_filas(cons,
-                  QStringLiteral("insert into TR600008 (codigo,orden,cod_crt,numero_dna,imagen,sec_imagen,"
-                                 "imagen_num,sec_imagen_num,operacion) values"),
-                  filas);
-    // The balance marks of every line the manifest carries, recomputed once its lines are written.
-    std::vector<std::pair<int, int>> lineas;
+    inserto_filas(cons, QLatin1String(kCabezaCrts), filas);
     QList<int> con_imagenes;
     QHash<int, QStringList> imagenes;   // per CRT: an entry repeated later replaces them, as rewriting did
     for (auto& m : m_items) {
         m->lineas.salvo(codigo, m->cod_crt, cons, false);
-        for (int j = 0; j < m->lineas.Count(); ++j)
-            lineas.emplace_back(m->cod_crt, m->lineas.get_item(j)->linea);
         if (!imagenes.contains(m->cod_crt))
             con_imagenes << m->cod_crt;
         QStringList& filas = imagenes[m->cod_crt];

@@ -1,0 +1,39 @@
+#pragma once
+// Rows written on SQLite one statement per row, through the connection's kept prepared statements.
+
+#include "common/vtxquery.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace dravolt {
+
+// The rows of one table written on SQLite one by one through one of the connection's kept
+// prepared statements (ejecuto_preparada), each row's values bound the way inserto_filas's
+// literals store them: texts as StrQuoted leaves them, numbers as FloatToStr's decimal text,
+// which the numeric columns turn into the same values. SQLite runs inside the program, so a
+// statement per row costs no round trip, while parsing long multi-row literals costs more than
+// writing the rows.
+class FilasEnlazadas {
+public:
+    // Whether the query's rows go this way: on SQLite, without the SQL trace or change stamps
+    // (both want the statements' text).
+    static bool se_usan(const TVtxQuery& q);
+    // `cabeza` as inserto_filas takes it ("insert into T (a,b) values"), with its column count.
+    // Closes the query.
+    FilasEnlazadas(TVtxQuery& q, const QString& cabeza, int columnas);
+    // One row; raises ErrorBD as ejecuto_preparada does.
+    void inserto(const QVariantList& valores) const;
+    // A text as its literal stores it (an empty text, null or not, as ''). No literal holds a
+    // NUL: such a text raises ErrorBase with no text, so that the caller writes its rows the
+    // other way, which fails with that way's message.
+    static QVariant texto(const QString& t);
+    QVariant numero(double v) const { return m_q.FloatToStr(v); }
+
+private:
+    const TVtxQuery& m_q;
+    QString m_sentencia;
+};
+
+}  // namespace dravolt
