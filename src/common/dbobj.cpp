@@ -546,12 +546,23 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
     return true;
 }
 
-int DBConn::ejecuto(const QString& sentencia_dada)
+namespace {
+
+// A statement as it is sent: lone surrogates replaced; a null character refused.
+QString sentencia_enviable(const QString& dada)
 {
-    const QString sentencia = texto_para_sql(sentencia_dada);
+    const QString sentencia = texto_para_sql(dada);
     if (sentencia.contains(QChar(0)))
         throw ErrorBD(QStringLiteral("La sentencia contiene un carácter nulo, que la base de datos no admite"),
                       QString(), QString(), QString(sentencia).replace(QChar(0), QStringLiteral("\\0")));
+    return sentencia;
+}
+
+}  // namespace
+
+int DBConn::ejecuto(const QString& sentencia_dada)
+{
+    const QString sentencia = sentencia_enviable(sentencia_dada);
     verifico_conexion();
     QSqlQuery q(base());
     GuardiaSentencia guardia(*this);
@@ -560,6 +571,29 @@ int DBConn::ejecuto(const QString& sentencia_dada)
     if (m_nivel > 0)
         m_tx_en_servidor = true;
     return q.numRowsAffected();
+}
+
+QVariantList ejecuto_varias(DBConn& db, const QString& sentencias)
+{
+    const QString texto = sentencia_enviable(sentencias);
+    db.verifico_conexion();
+    QSqlQuery q(db.base());
+    q.setForwardOnly(true);
+    QVariantList ultima;
+    GuardiaSentencia guardia(db);
+    if (!q.exec(texto))
+        throw db.error(q, texto);
+    do {
+        if (q.isSelect()) {
+            ultima.clear();
+            if (q.next())
+                for (int i = 0, n = q.record().count(); i < n; ++i)
+                    ultima.append(q.value(i));
+        }
+    } while (q.nextResult());
+    if (q.lastError().isValid())
+        throw db.error(q, texto);
+    return ultima;
 }
 
 namespace {

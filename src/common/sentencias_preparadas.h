@@ -21,6 +21,12 @@ namespace dravolt {
 QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantList& valores = {},
                            int* afectadas = nullptr);
 
+// PostgreSQL: sends `sentencias` (statements separated by semicolons) to the server as one
+// message, and returns the first row of the last statement that gives rows (nothing when none
+// does). The server runs them in order and stops at the first failure; that failure is raised as
+// ErrorBD naming the whole text, with the failing statement's own text and SQLSTATE.
+QVariantList ejecuto_varias(DBConn& db, const QString& sentencias);
+
 // Drops the connection's prepared statements (before it closes).
 void olvido_sentencias_preparadas(const DBConn& db);
 

@@ -16,6 +16,12 @@ namespace dravolt {
 
 namespace {
 
+// The name of a table's key-allocation lock.
+QString nombre_bloqueo_claves(const QString& tabla)
+{
+    return QStringLiteral("claves.") + tabla;
+}
+
 QString punto(int nivel)
 {
     return QStringLiteral("dravolt_sp%1").arg(nivel);
@@ -30,7 +36,11 @@ ErrorBD error_transaccion(const QSqlDatabase& db, const QString& que)
 
 }  // namespace
 
-Transaccion::Transaccion(DBConn& db, Modo modo) : m_db(db), m_nivel(db.m_nivel + 1)
+Transaccion::Transaccion(DBConn& db, Modo modo) : Transaccion(db, modo, true)
+{
+}
+
+Transaccion::Transaccion(DBConn& db, Modo modo, bool abro_punto) : m_db(db), m_nivel(db.m_nivel + 1)
 {
     if (modo == Modo::Lectura && m_nivel > 1) {
         // Already inside a transaction: its view is the snapshot.
@@ -47,10 +57,13 @@ Transaccion::Transaccion(DBConn& db, Modo modo) : m_db(db), m_nivel(db.m_nivel +
         } else {
             if (!base.transaction())
                 throw error_transaccion(base, QStringLiteral("iniciar"));
-            // The PostgreSQL driver opens the server's transaction lazily, with the first ordinary
-            // statement; a SAVEPOINT sent first would land outside it. A reading transaction sets
-            // its level at once; a writing one is opened by its first statement, or by a plain
-            // statement just before its first savepoint.
+            // The PostgreSQL driver opens the server's transaction lazily, sending BEGIN in front of
+            // the first statement. When that first statement is a SAVEPOINT the driver loses track
+            // of the transaction's work (a later failing statement makes it roll the whole
+            // transaction back), and when the first statement fails it rolls the whole transaction
+            // back: a plain statement of its own goes first. A reading transaction sets its level
+            // at once; a writing one is opened by its first statement, or by a plain statement
+            // just before its first savepoint.
             m_db.m_tx_en_servidor = false;
             if (m_db.TipoMotor == QLatin1String("POSTGRESQL") && modo == Modo::Lectura) {
                 try {
@@ -64,7 +77,8 @@ Transaccion::Transaccion(DBConn& db, Modo modo) : m_db(db), m_nivel(db.m_nivel +
     } else {
         if (m_db.TipoMotor == QLatin1String("POSTGRESQL") && !m_db.m_tx_en_servidor)
             m_db.ejecuto(QStringLiteral("SELECT 1"));
-        m_db.ejecuto(QStringLiteral("SAVEPOINT ") + punto(m_nivel));
+        if (abro_punto)
+            m_db.ejecuto(QStringLiteral("SAVEPOINT ") + punto(m_nivel));
     }
     m_db.m_nivel = m_nivel;
 }
@@ -78,6 +92,29 @@ Transaccion::~Transaccion()
     } catch (const ErrorBase& e) {
         qCWarning(lcBD).noquote() << "Fallo al deshacer una transacción:" << e.texto();
     }
+}
+
+QVariantList Transaccion::envio_en_un_viaje(const QString& sentencias)
+{
+    const bool punto_propio = m_nivel > 1;
+    QString texto = sentencias;
+    if (punto_propio) {
+        // The message starts with the savepoint, so the driver neither wraps it in a savepoint of
+        // its own nor, when it fails, rolls back the whole transaction; the plain statement the
+        // driver needs first went on its own (see the constructor).
+        texto = QStringLiteral("SAVEPOINT ") + punto(m_nivel) + QStringLiteral("; ") + texto
+                + QStringLiteral("; RELEASE SAVEPOINT ") + punto(m_nivel);
+    }
+    const QVariantList fila = ejecuto_varias(m_db, texto);
+    m_db.m_tx_en_servidor = true;
+    if (punto_propio) {
+        // Released by the same message.
+        m_terminada = true;
+        m_db.m_nivel = m_nivel - 1;
+    } else {
+        commit();
+    }
+    return fila;
 }
 
 void Transaccion::fin_sqlite(const QString& sentencia)
@@ -219,7 +256,7 @@ int inserto_proximo_numero(DBConn& db, const QString& tabla, const QString& cons
 void bloqueo_asignacion_claves(DBConn& db, const QString& tabla)
 {
     if (db.TipoMotor == QLatin1String("POSTGRESQL")) {
-        bloqueo_nombrado(db, QStringLiteral("claves.") + tabla);
+        bloqueo_nombrado(db, nombre_bloqueo_claves(tabla));
     } else if (db.TipoMotor == QLatin1String("SQLITE")) {
         // Any write statement takes the database's write lock until the transaction ends. A
         // missing table is left for the allocation's own read to report (SQLite keeps the
@@ -246,13 +283,28 @@ qint64 clave_de_bloqueo(const QString& nombre)
     return static_cast<qint64>(h & 0x7fffffffffffffffULL);
 }
 
+// The statement that takes a named lock on PostgreSQL until the transaction ends.
+QString sentencia_bloqueo_nombrado(const QString& nombre)
+{
+    return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(clave_de_bloqueo(nombre));
+}
+
 }  // namespace
 
 void bloqueo_nombrado(DBConn& db, const QString& nombre)
 {
     if (db.TipoMotor != QLatin1String("POSTGRESQL"))
         return;
-    db.ejecuto(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(clave_de_bloqueo(nombre)));
+    db.ejecuto(sentencia_bloqueo_nombrado(nombre));
+}
+
+QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia)
+{
+    if (db.TipoMotor != QLatin1String("POSTGRESQL"))
+        throw ErrorBase(QStringLiteral("Asignación de claves en un solo envío sin PostgreSQL"));
+    Transaccion t(db, Transaccion::Modo::Escritura, false);
+    return t.envio_en_un_viaje(sentencia_bloqueo_nombrado(nombre_bloqueo_claves(tabla)) + QStringLiteral("; ")
+                               + sentencia);
 }
 
 BloqueoExclusivo::BloqueoExclusivo(DBConn& db, const QString& nombre, int segundos) : m_db(db)

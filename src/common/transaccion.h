@@ -6,6 +6,7 @@
 #include "common/dbobj.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <QLockFile>
 
@@ -32,12 +33,26 @@ public:
     bool es_punto_de_guardado() const { return m_nivel > 1; }
 
 private:
+    friend QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia);
+    // abro_punto false: a savepoint is counted but not sent; envio_en_un_viaje sends it.
+    Transaccion(DBConn& db, Modo modo, bool abro_punto);
+    // Sends the savepoint (when this is one), `sentencias` and the release as one text, then ends
+    // this transaction (a transaction of its own commits). Returns what ejecuto_varias returns.
+    QVariantList envio_en_un_viaje(const QString& sentencias);
     void fin_sqlite(const QString& sentencia);
 
     DBConn& m_db;
     int m_nivel;
     bool m_terminada = false;
 };
+
+// PostgreSQL: runs `sentencia` (one statement giving at most one row) while holding the table's
+// allocation lock, under a savepoint of its own (a transaction of its own when none is open) and
+// returns its first row. The savepoint, the lock, the statement and the release reach the server
+// together in one message; each statement still reads with a snapshot taken when it starts, so
+// the statement sees every row committed before the lock was granted. A failure undoes all of it,
+// leaves the caller's transaction usable and raises ErrorBD.
+QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia);
 
 // Runs `paso` under a savepoint (or a transaction of its own) and reports whether it succeeded;
 // a failure is undone and swallowed. For probes and statements a caller lets fail.

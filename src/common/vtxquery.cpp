@@ -361,34 +361,37 @@ QDate TVtxQuery::strYYYYMMDDtodate(const QString& s)
 
 namespace {
 
-// Under the allocation lock on PostgreSQL: the maximum read and the key row inserted by one
-// statement. A number another connection's row already holds (a unique index and a row written
-// outside the allocation) inserts nothing, and the next numbers are tried, one statement each.
+// PostgreSQL: the maximum read and the key row inserted by one statement, sent with its savepoint,
+// the allocation lock and the release in one message. A number another connection's row already
+// holds (a unique index and a row written outside the allocation) inserts nothing, and the next
+// numbers are tried, one statement each, under the lock and a savepoint again.
 int proximo_en_una_sentencia(DBConn& db, const QString& tabla, const QString& clave)
 {
-    // Both statements are prepared once per connection and table and run again at every save.
     const QString primera =
         QStringLiteral("WITH m AS (SELECT CAST(TRUNC(COALESCE(MAX(%2), 0)) AS INTEGER) + 1 AS n FROM %1), "
                        "i AS (INSERT INTO %1 (%2) SELECT n FROM m ON CONFLICT DO NOTHING RETURNING 1) "
                        "SELECT n, (SELECT COUNT(*) FROM i) FROM m")
             .arg(tabla, clave);
-    const QVariantList fila = ejecuto_preparada(db, primera);
+    const QVariantList fila = con_asignacion_en_un_viaje(db, tabla, primera);
     if (fila.size() < 2)
         throw ErrorBD(QStringLiteral("No se pudo leer la clave asignada en %1").arg(tabla), QString(), QString(),
                       primera);
-    int n = fila[0].toInt();
-    bool puesta = fila[1].toInt() > 0;
+    const int n = fila[0].toInt();
+    if (fila[1].toInt() > 0)
+        return n;
+    // Prepared once per connection and table, run again for each number tried.
     const QString otra = QStringLiteral("INSERT INTO %1 (%2) VALUES (?) ON CONFLICT DO NOTHING").arg(tabla, clave);
-    for (int intento_n = 0; !puesta; ++intento_n) {
-        if (intento_n >= 1000)
-            throw ErrorBD(QStringLiteral("No se encontró una clave libre en %1").arg(tabla), QStringLiteral("23505"),
-                          QString(), primera);
-        ++n;
-        int filas = 0;
-        ejecuto_preparada(db, otra, {n}, &filas);
-        puesta = filas > 0;
-    }
-    return n;
+    return con_asignacion_de_claves(db, tabla, [&] {
+        for (int intento_n = 1;; ++intento_n) {
+            if (intento_n > 1000)
+                throw ErrorBD(QStringLiteral("No se encontró una clave libre en %1").arg(tabla),
+                              QStringLiteral("23505"), QString(), primera);
+            int filas = 0;
+            ejecuto_preparada(db, otra, {n + intento_n}, &filas);
+            if (filas > 0)
+                return n + intento_n;
+        }
+    });
 }
 
 }  // namespace
@@ -414,7 +417,7 @@ int TVtxQuery::ProximoCodigo(const QString& Tabla, int ValorID, const QString& n
         }
         if (db.TipoMotor == QLatin1String("POSTGRESQL")) {
             try {
-                return con_asignacion_de_claves(db, Tabla, [&] { return proximo_en_una_sentencia(db, Tabla, nombre_clave); });
+                return proximo_en_una_sentencia(db, Tabla, nombre_clave);
             } catch (const ErrorBD& e) {
                 if (e.es_conexion_perdida() || db.perdida())
                     throw;

@@ -406,6 +406,33 @@ TEST_P(PruebaQuery, ProximoCodigoSigueAsignandoTrasUnaInsercionRechazada)
     EXPECT_EQ(filas(), (std::vector<int>{1, 2}));
 }
 
+TEST_P(PruebaQuery, ProximoCodigoComoPrimeraSentenciaDejaLaTransaccionEntera)
+{
+    // The allocation as the first work of a transaction (or after a plain statement), then a
+    // statement that fails inside its own savepoint: the transaction keeps the allocated rows and
+    // what follows, and undoes them all when it is not committed.
+    db().ejecuto(QStringLiteral("create unique index TX on T (codigo)"));
+    for (const bool antes : {false, true}) {
+        for (const bool confirmo : {false, true}) {
+            db().ejecuto(QStringLiteral("delete from T"));
+            TVtxQuery q(db());
+            {
+                Transaccion t(db());
+                if (antes)
+                    db().ejecuto(QStringLiteral("delete from T where 1=0"));
+                EXPECT_EQ(q.ProximoCodigo(QStringLiteral("T"), 0, QStringLiteral("codigo")), 1);
+                EXPECT_FALSE(intento(db(), [&] { inserto(1, QStringLiteral("repetido")); }));
+                EXPECT_EQ(q.ProximoCodigo(QStringLiteral("T"), 0, QStringLiteral("codigo")), 2);
+                inserto(3, QStringLiteral("tres"));
+                if (confirmo)
+                    t.commit();
+            }
+            EXPECT_EQ(cuento(), confirmo ? 3 : 0) << antes << confirmo;
+            EXPECT_EQ(cuento(QStringLiteral("codigo in (1, 2) and nombre is null")), confirmo ? 2 : 0) << antes << confirmo;
+        }
+    }
+}
+
 TEST_P(PruebaQuery, DosPuestosNuncaRecibenLaMismaClave)
 {
     // No unique index on the key: only the allocation's own lock keeps the keys apart.
