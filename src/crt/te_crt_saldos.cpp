@@ -102,7 +102,7 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
     QList<int> orden[2];
     QHash<int, QStringList> grupos[2];
     for (const Par& p : unicas) {
-        const int marca = milesimas(paquetes.value(p)) - milesimas(afectados.value(p)) > 0 ? 1 : 0;
+        const int marca = hay_saldo(paquetes.value(p), afectados.value(p)) ? 1 : 0;
         if (!grupos[marca].contains(p.first))
             orden[marca] << p.first;
         grupos[marca][p.first] << n(p.second);
@@ -254,7 +254,7 @@ bool afectaciones_crt::linea_de_crt_con_saldo(int crt, int linea)
         qCWarning(lcBD).noquote() << msg << ":" << e.texto();
         throw ErrorBase(msg);
     }
-    return milesimas(paquetes) - milesimas(afectados) > 0;
+    return hay_saldo(paquetes, afectados);
 }
 
 bool afectaciones_crt::crt_es_parcial(int cod_crt)
