@@ -60,6 +60,57 @@ void inserto_lotes(TVtxQuery& q, const QString& cabeza, const QStringList& filas
     }
 }
 
+// The packages of each line number of the CRT `codigo` in `tabla` (its key column `clave`),
+// summed by the engine.
+QHash<int, double> bultos_por_linea(TVtxQuery& cons, const QString& tabla, const QString& clave, int codigo)
+{
+    QHash<int, double> r;
+    lineas_sql(cons, {QStringLiteral("select linea, sum(bultos) as bultos from ") + tabla,
+                      QStringLiteral("where ") + clave + QLatin1Char('=') + n(codigo), QStringLiteral("group by linea")});
+    for (cons.Open(); !cons.Eof(); cons.Next())
+        r[cons.FieldByName(QStringLiteral("linea")).AsInteger()] = cons.FieldByName(QStringLiteral("bultos")).AsFloat();
+    cons.Close();
+    return r;
+}
+
+std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas)
+{
+    // The balance marks the rows would get after being written (actualizo_saldos_del_crt), known
+    // beforehand when the stored packages of each line number are: each number is one line (a
+    // repeated number's sum is the engine's, in an order of its own), and each line's packages,
+    // the decimal text written for them as the engine reads it back, lie far enough from a
+    // thousandth's edge that a reading a few units off in the last digit falls on the same side.
+    // What the manifests allocate is read as it is there: the save does not change it. Empty
+    // when not known, and always with change stamps on (the marks' UPDATE stamps the table).
+    std::vector<int> marcas;
+    if (lineas.Count() == 0 || cons.ValidarUpdate)
+        return marcas;
+    QSet<int> numeros;
+    for (const auto& l : lineas) {
+        if (numeros.contains(l->linea))
+            return marcas;
+        numeros.insert(l->linea);
+    }
+    const QHash<int, double> afectados =
+        bultos_por_linea(cons, QStringLiteral("TR600009"), QStringLiteral("cod_crt"), codigo);
+    marcas.reserve(lineas.Count());
+    for (const auto& l : lineas) {
+        bool ok = false;
+        const double paquetes = cons.FloatToStr(l->bultos).toDouble(&ok);
+        if (!ok || !std::isfinite(paquetes))
+            return {};
+        // About 45 units in the last place either side, far more than any engine's reading of a
+        // decimal text is off; milesimas never decreases as the quantity grows, so both ends on
+        // one side put every reading in between on it too.
+        constexpr double kMargen = 1e-14;
+        const long long m = milesimas(paquetes);
+        if (milesimas(paquetes * (1 - kMargen)) != m || milesimas(paquetes * (1 + kMargen)) != m)
+            return {};
+        marcas.push_back(hay_saldo(paquetes, afectados.value(l->linea)) ? 1 : 0);
+    }
+    return marcas;
+}
+
 }  // namespace
 
 // ---- Load ----
@@ -432,18 +483,23 @@ void crt::salvo_lineas()
     ejecuto_o_falla(cons, QStringLiteral("No se pudieron borrar las imagenes"));
 
     // The statements' heads and each row's values as literals, shared by both ways of writing.
-    const QString cabeza_lineas = QStringLiteral("insert into TR600003 (numero,linea,tipobulto,moneda,valor,bultos,"
-                                                 "descripcion,pesobruto,volumen,pesoneto,valorDeclarado) values");
+    const QString columnas_lineas = QStringLiteral("numero,linea,tipobulto,moneda,valor,bultos,descripcion,pesobruto,"
+                                                   "volumen,pesoneto,valorDeclarado");
+    const QString cabeza_lineas = QStringLiteral("insert into TR600003 (") + columnas_lineas + QStringLiteral(") values");
+    // With the balance marks, when they are known before the rows are written.
+    const QString cabeza_lineas_con_saldo =
+        QStringLiteral("insert into TR600003 (") + columnas_lineas + QStringLiteral(",saldo) values");
     const QString cabeza_piezas = QStringLiteral("insert into TR600127 (cod_crt,linea,orden,texto) values");
     const QString cabeza_imagenes = QStringLiteral("insert into TR600126 (linea,orden,imagen,secuencial,estado,"
                                                    "operacion,codcrt,numerado) values");
     // Each row's literal list built in one allocation.
     const QLatin1Char c(',');
-    auto valores_linea = [&](const crt_lin& l) -> QString {
+    auto valores_linea = [&](const crt_lin& l, int marca = -1) -> QString {
+        const QString cierre = marca < 0 ? QStringLiteral(")") : c + n(marca) + QLatin1Char(')');
         return QLatin1Char('(') % K % c % n(l.linea) % c % cons.StrQuoted(l.tipobulto) % c % n(l.moneda) % c
                % cons.FloatToStr(l.valor) % c % cons.FloatToStr(l.bultos) % c % cons.StrQuoted(l.descripcion_corta())
                % c % cons.FloatToStr(l.pesobruto) % c % cons.FloatToStr(l.volumen) % c % cons.FloatToStr(l.pesoneto)
-               % c % cons.FloatToStr(l.valorDeclarado) % QLatin1Char(')');
+               % c % cons.FloatToStr(l.valorDeclarado) % cierre;
     };
     const QLatin1String cs(", ");
     auto valores_pieza = [&](const QString& L, int orden, const QString& texto) -> QString {
@@ -453,6 +509,9 @@ void crt::salvo_lineas()
         return QLatin1Char('(') % L % cs % n(j) % cs % n(im.imagen) % cs % n(im.secuencial) % cs % n(im.estado) % cs
                % cons.StrQuoted(im.operacion) % cs % K % cs % n(im.numerado) % QLatin1Char(')');
     };
+
+    std::vector<int> marcas;   // the balance marks written with the rows, one per line;
+                               // empty when they are not known beforehand
 
     // One statement per row: each failure names its line, description piece or image.
     auto una_a_una = [&] {
@@ -522,12 +581,16 @@ void crt::salvo_lineas()
                 if (l.imagenes.get_item(j)->operacion.size() > kOperacionImagen)
                     throw ErrorBase(QString());
         }
-        const F lineas(cons, cabeza_lineas, 11);
+        const bool con_saldo = !marcas.empty();
+        const F lineas(cons, con_saldo ? cabeza_lineas_con_saldo : cabeza_lineas, con_saldo ? 12 : 11);
         for (int i = 0; i < Count(); ++i) {
             const crt_lin& l = *m_lineas.get_item(i);
-            lineas.inserto({Codigo, l.linea, F::texto(l.tipobulto), l.moneda, lineas.numero(l.valor),
-                            lineas.numero(l.bultos), F::texto(l.descripcion_corta()), lineas.numero(l.pesobruto),
-                            lineas.numero(l.volumen), lineas.numero(l.pesoneto), lineas.numero(l.valorDeclarado)});
+            QVariantList valores{Codigo, l.linea, F::texto(l.tipobulto), l.moneda, lineas.numero(l.valor),
+                                 lineas.numero(l.bultos), F::texto(l.descripcion_corta()), lineas.numero(l.pesobruto),
+                                 lineas.numero(l.volumen), lineas.numero(l.pesoneto), lineas.numero(l.valorDeclarado)};
+            if (con_saldo)
+                valores << marcas[i];
+            lineas.inserto(valores);
         }
         const F piezas_(cons, cabeza_piezas, 4);
         for (int i = 0; i < Count(); ++i) {
@@ -559,7 +622,7 @@ void crt::salvo_lineas()
             const QString L = n(l.linea);
             if (l.tipobulto.size() > kTipoBulto)
                 throw ErrorBase(QString());
-            lineas << valores_linea(l);
+            lineas << valores_linea(l, marcas.empty() ? -1 : marcas[i]);
             const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
             for (int orden = 0; orden < piezas.size(); ++orden)
                 descripciones << valores_pieza(L, orden, piezas[orden]);
@@ -570,15 +633,18 @@ void crt::salvo_lineas()
                 imagenes << valores_imagen(L, j, im);
             }
         }
-        inserto_lotes(cons, cabeza_lineas, lineas);
+        inserto_lotes(cons, marcas.empty() ? cabeza_lineas : cabeza_lineas_con_saldo, lineas);
         inserto_lotes(cons, cabeza_piezas, descripciones);
         inserto_lotes(cons, cabeza_imagenes, imagenes);
     };
 
-    // In a savepoint, so that a failed attempt leaves nothing before the rows go one by one.
+    // In a savepoint, so that a failed attempt leaves nothing before the rows go one by one. The
+    // balance marks go with the rows when they are known beforehand; otherwise, and after the
+    // rows went one by one, they are set on the stored rows.
     bool guardadas = false;
     try {
         Transaccion lote(cons.Database());
+        marcas = marcas_de_saldo_previas(cons, Codigo, m_lineas);
         if (FilasEnlazadas::se_usan(cons))
             enlazadas();
         else
@@ -592,7 +658,8 @@ void crt::salvo_lineas()
     }
     if (!guardadas)
         una_a_una();
-    actualizo_saldos_del_crt();
+    if (!guardadas || marcas.empty())
+        actualizo_saldos_del_crt();
 }
 
 void crt::actualizo_saldos_del_crt()
@@ -606,18 +673,8 @@ void crt::actualizo_saldos_del_crt()
     QHash<int, double> paquetes;
     QHash<int, double> afectados;
     try {
-        lineas_sql(cons, {QStringLiteral("select linea, sum(bultos) as bultos from TR600003"),
-                          QStringLiteral("where numero=") + K, QStringLiteral("group by linea")});
-        for (cons.Open(); !cons.Eof(); cons.Next())
-            paquetes[cons.FieldByName(QStringLiteral("linea")).AsInteger()] =
-                cons.FieldByName(QStringLiteral("bultos")).AsFloat();
-        cons.Close();
-        lineas_sql(cons, {QStringLiteral("select linea, sum(bultos) as bultos from TR600009"),
-                          QStringLiteral("where cod_crt=") + K, QStringLiteral("group by linea")});
-        for (cons.Open(); !cons.Eof(); cons.Next())
-            afectados[cons.FieldByName(QStringLiteral("linea")).AsInteger()] =
-                cons.FieldByName(QStringLiteral("bultos")).AsFloat();
-        cons.Close();
+        paquetes = bultos_por_linea(cons, QStringLiteral("TR600003"), QStringLiteral("numero"), Codigo);
+        afectados = bultos_por_linea(cons, QStringLiteral("TR600009"), QStringLiteral("cod_crt"), Codigo);
     } catch (const ErrorBase& e) {
         cons.Close();
         relanzo_si_es_de_la_base(e);
@@ -632,7 +689,7 @@ void crt::actualizo_saldos_del_crt()
         if (vistas.contains(l->linea))
             continue;
         vistas.insert(l->linea);
-        if (milesimas(paquetes.value(l->linea)) - milesimas(afectados.value(l->linea)) > 0)
+        if (hay_saldo(paquetes.value(l->linea), afectados.value(l->linea)))
             con_saldo << n(l->linea);
     }
     const QString marca = con_saldo.isEmpty()

@@ -61,6 +61,13 @@ inline double sin_ruido(double v)
     return r == 0.0 ? 0.0 : r;
 }
 
+// Whether a line of these packages, of which the manifests allocate these, still has a balance:
+// at least one thousandth left.
+inline bool hay_saldo(double paquetes, double afectados)
+{
+    return milesimas(paquetes) - milesimas(afectados) > 0;
+}
+
 // The names the lists show, from the global look-up objects (empty while one does not exist).
 inline QString nombre_cliente(int cod)
 {

@@ -118,7 +118,7 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
     QHash<int, QStringList> grupos[2];
     std::vector<std::pair<Par, int>> a_escribir;
     for (const Par& p : unicas) {
-        const int marca = milesimas(paquetes.value(p)) - milesimas(afectados.value(p)) > 0 ? 1 : 0;
+        const int marca = hay_saldo(paquetes.value(p), afectados.value(p)) ? 1 : 0;
         if (en_sqlite) {
             // A line without rows has nothing to write either.
             const auto m = marcas.constFind(p);
@@ -285,7 +285,7 @@ bool afectaciones_crt::linea_de_crt_con_saldo(int crt, int linea)
         qCWarning(lcBD).noquote() << msg << ":" << e.texto();
         throw ErrorBase(msg);
     }
-    return milesimas(paquetes) - milesimas(afectados) > 0;
+    return hay_saldo(paquetes, afectados);
 }
 
 bool afectaciones_crt::crt_es_parcial(int cod_crt)

@@ -38,6 +38,72 @@ TEST_P(SaldosCrt, MarcaDeSaldoAlGuardarElCrt)
     }
 }
 
+TEST_P(SaldosCrt, MarcasGuardadasConLasLineasIgualesALasRecalculadas)
+{
+    // The marks a save writes, new and re-saved with allocations, are the ones the set-based
+    // recomputation gives the stored rows, and every stored row stays as it is when recomputed.
+    struct Linea { int linea; double bultos; };
+    struct Caso { const char* nombre; std::vector<Linea> lineas; std::vector<Linea> afectados; QStringList marcas; };
+    const QString uno = QStringLiteral("1");
+    const QString cero = QStringLiteral("0");
+    const Caso casos[] = {
+        // 0.0009999 is stored with six decimals, as 0.001.
+        {"sin afectar", {{1, 10}, {2, 0.8}, {3, 0}, {4, 0.0005}, {5, 0.001}, {6, 0.0009999}}, {},
+         {uno, uno, cero, cero, uno, uno}},
+        {"parcial", {{1, 10}, {2, 5}}, {{1, 4}}, {uno, uno}},
+        {"todo", {{1, 10}, {2, 5}}, {{1, 4}, {1, 6}, {2, 5}}, {cero, cero}},
+        {"0.1 y 0.7 de 0.8", {{1, 0.8}}, {{1, 0.1}, {1, 0.7}}, {cero}},
+        {"mas de lo que tiene", {{1, 10}, {2, 3}}, {{1, 7}, {1, 7}, {2, 3.5}}, {cero, cero}},
+        {"milesimas", {{1, 10}, {2, 10}, {3, 10}, {4, 2.5}}, {{1, 9.9995}, {2, 9.999}, {3, 9.9999999}, {4, 2.4995}},
+         {uno, uno, cero, uno}},
+        {"linea que el crt no tiene", {{1, 4}}, {{9, 5}}, {uno}},
+        {"numero de linea repetido", {{1, 0.5}, {1, 0.5}, {2, 3}}, {{1, 1}, {2, 2}}, {cero, cero, uno}},
+        {"cantidades enormes", {{1, 1e12}, {2, 2e12}}, {{2, 2e12}}, {uno, cero}},
+    };
+    int mic = 0;
+    int numero = 0;
+    for (const Caso& c : casos) {
+        crt nuevo(db());
+        nuevo.inicializo();
+        nuevo.Numero = QStringLiteral("MARCAS-%1").arg(++numero);
+        nuevo.empresa = 1;
+        std::vector<std::pair<int, int>> todas;
+        for (const Linea& l : c.lineas) {
+            crt_lin& x = nuevo.add();
+            x.linea = l.linea;
+            x.bultos = l.bultos;
+            x.tipobulto = QStringLiteral("CJ");
+            todas.emplace_back(0, l.linea);
+        }
+        ASSERT_TRUE(nuevo.salvo()) << c.nombre;
+        const int cod = nuevo.Codigo;
+        for (auto& t : todas)
+            t.first = cod;
+        const QString marcas = QStringLiteral("select saldo from TR600003 where numero=%1 order by linea, bultos").arg(cod);
+        auto recalculadas_iguales = [&](const char* paso) {
+            const QStringList guardadas = filas_guardadas(cod);
+            ejecuto(QStringLiteral("update TR600003 set saldo=7 where numero=%1").arg(cod));
+            obj->actualizo_saldos_de_lineas(todas);
+            EXPECT_EQ(filas_guardadas(cod), guardadas) << c.nombre << ", " << paso;
+        };
+        recalculadas_iguales("nuevo");
+        EXPECT_FALSE(columna(marcas).contains(QStringLiteral("7"))) << c.nombre;
+
+        for (const Linea& a : c.afectados)
+            afecto(++mic, cod, a.linea, a.bultos);
+        ASSERT_TRUE(nuevo.salvo()) << c.nombre;
+        EXPECT_EQ(columna(marcas), c.marcas) << c.nombre;
+        recalculadas_iguales("guardado de nuevo");
+
+        crt recargado(db());
+        ASSERT_TRUE(recargado.cargo(cod)) << c.nombre;
+        ejecuto(QStringLiteral("update TR600003 set saldo=7 where numero=%1").arg(cod));
+        ASSERT_TRUE(recargado.salvo()) << c.nombre;
+        EXPECT_EQ(columna(marcas), c.marcas) << c.nombre << ", cargado y guardado";
+        recalculadas_iguales("cargado y guardado");
+    }
+}
+
 TEST_P(SaldosCrt, MarcasDeVariasLineasALaVezComoLineaPorLinea)
 {
     // Several CRTs of several lines, recomputed together, give every line the mark the one-line
