@@ -112,12 +112,15 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
         for (int marca = 0; marca < 2; ++marca) {
             constexpr int kCrtsPorSentencia = 100;
             for (qsizetype i = 0; i < orden[marca].size(); i += kCrtsPorSentencia) {
-                QStringList condiciones;
+                // One list of (CRT, line) pairs: SQLite builds a temporary table for every IN list
+                // of more than two values, which a list per CRT paid once per CRT.
+                QStringList pares;
                 for (const int c : orden[marca].mid(i, kCrtsPorSentencia))
-                    condiciones << QStringLiteral("(numero = ") + n(c) + QStringLiteral(" and linea in (")
-                                       + grupos[marca][c].join(QLatin1Char(',')) + QStringLiteral("))");
+                    for (const QString& l : grupos[marca][c])
+                        pares << QLatin1Char('(') + n(c) + QLatin1Char(',') + l + QLatin1Char(')');
                 ejecuto_sql(cons, {QStringLiteral("update TR600003 set saldo=") + n(marca),
-                                   QStringLiteral("where ") + condiciones.join(QStringLiteral("\n or "))});
+                                   QStringLiteral("where (numero, linea) in (values ") + pares.join(QLatin1Char(','))
+                                       + QLatin1Char(')')});
             }
         }
         tx.commit();
