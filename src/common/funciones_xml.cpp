@@ -20,26 +20,10 @@ namespace {
 template <typename Entrada>
 QString reviso_documento(const Entrada& entrada)
 {
-    QXmlStreamReader r(entrada);
-    int profundidad = 0;
-    while (!r.atEnd()) {
-        const auto t = r.readNext();
-        if (t == QXmlStreamReader::DTD) {
-            if (!r.entityDeclarations().isEmpty() || !r.dtdSystemId().isEmpty() || !r.dtdPublicId().isEmpty()
-                || r.text().contains(QLatin1String("<!ENTITY"), Qt::CaseInsensitive))
-                return QStringLiteral("El documento XML declara entidades");
-        } else if (t == QXmlStreamReader::StartElement) {
-            if (++profundidad > PROFUNDIDAD_MAXIMA_XML)
-                return QStringLiteral("XML mal formado (línea %1, columna %2): los elementos se anidan a más de %3 "
-                                      "niveles")
-                    .arg(r.lineNumber())
-                    .arg(r.columnNumber())
-                    .arg(PROFUNDIDAD_MAXIMA_XML);
-        } else if (t == QXmlStreamReader::EndElement) {
-            --profundidad;
-        }
-    }
-    return QString();
+    LectorXmlSeguro l(entrada);
+    while (!l.lector().atEnd())
+        l.siguiente();
+    return l.motivo();
 }
 
 template <typename Entrada>
@@ -171,6 +155,56 @@ bool cargo_documento_xml(QDomDocument& documento, const QString& texto, QString*
 QString xml_motivo_rechazo(const QByteArray& datos)
 {
     return reviso_documento(datos);
+}
+
+QXmlStreamReader::TokenType LectorXmlSeguro::siguiente()
+{
+    const auto t = m_r.readNext();
+    if (t == QXmlStreamReader::DTD) {
+        if (!m_r.entityDeclarations().isEmpty() || !m_r.dtdSystemId().isEmpty() || !m_r.dtdPublicId().isEmpty()
+            || m_r.text().contains(QLatin1String("<!ENTITY"), Qt::CaseInsensitive)) {
+            m_motivo = QStringLiteral("El documento XML declara entidades");
+            m_r.raiseError(m_motivo);
+            return QXmlStreamReader::Invalid;
+        }
+    } else if (t == QXmlStreamReader::StartElement) {
+        if (++m_profundidad > PROFUNDIDAD_MAXIMA_XML) {
+            const QString causa = QStringLiteral("los elementos se anidan a más de %1 niveles").arg(PROFUNDIDAD_MAXIMA_XML);
+            m_motivo = QStringLiteral("XML mal formado (línea %1, columna %2): %3")
+                           .arg(m_r.lineNumber())
+                           .arg(m_r.columnNumber())
+                           .arg(causa);
+            m_r.raiseError(causa);
+            return QXmlStreamReader::Invalid;
+        }
+    } else if (t == QXmlStreamReader::EndElement) {
+        --m_profundidad;
+    }
+    return t;
+}
+
+bool LectorXmlSeguro::siguiente_inicio()
+{
+    while (siguiente() != QXmlStreamReader::Invalid) {
+        if (m_r.isEndElement() || m_r.isEndDocument())
+            return false;
+        if (m_r.isStartElement())
+            return true;
+    }
+    return false;
+}
+
+void LectorXmlSeguro::salto_elemento()
+{
+    for (int nivel = 1; nivel > 0;) {
+        const auto t = siguiente();
+        if (t == QXmlStreamReader::Invalid)
+            return;
+        if (t == QXmlStreamReader::EndElement)
+            --nivel;
+        else if (t == QXmlStreamReader::StartElement)
+            ++nivel;
+    }
 }
 
 QString quito_prefijo_nodo(const QString& nombre)

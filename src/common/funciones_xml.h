@@ -14,6 +14,7 @@
 #include <QDomElement>
 #include <QDomNode>
 #include <QString>
+#include <QXmlStreamReader>
 
 namespace dravolt {
 
@@ -32,6 +33,26 @@ bool cargo_documento_xml(QDomDocument& documento, const QString& texto, QString*
 // neither. For readers that walk the bytes themselves with QXmlStreamReader (which then never
 // reaches outside the text given).
 QString xml_motivo_rechazo(const QByteArray& datos);
+
+// A stream reader that refuses, as it reads, what xml_motivo_rechazo refuses, so a reader that
+// walks the bytes itself needs one pass instead of two. Every token must be read through it.
+// When it refuses, motivo() says why (the text xml_motivo_rechazo gives) and the reader stops
+// with an error.
+class LectorXmlSeguro {
+public:
+    explicit LectorXmlSeguro(const QByteArray& datos) : m_r(datos) {}
+    explicit LectorXmlSeguro(const QString& texto) : m_r(texto) {}
+    QXmlStreamReader& lector() { return m_r; }
+    QXmlStreamReader::TokenType siguiente();     // readNext
+    bool siguiente_inicio();                     // readNextStartElement
+    void salto_elemento();                       // skipCurrentElement
+    const QString& motivo() const { return m_motivo; }
+
+private:
+    QXmlStreamReader m_r;
+    int m_profundidad = 0;
+    QString m_motivo;
+};
 
 // The local part of an element name: after the first colon, up to a second one; a name without
 // a colon as it is.

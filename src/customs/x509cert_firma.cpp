@@ -382,8 +382,17 @@ void TX509Signer::firmo_con_xmlsec(xmlDocPtr doc, EVP_PKEY* clave)
     if (!k || !valor || xmlSecKeySetValue(k.get(), valor) < 0)
         throw ErrorBase(QStringLiteral("No se pudo preparar la clave del certificado"));
     xmlSecKeyDataPtr x509 = xmlSecKeyEnsureData(k.get(), xmlSecOpenSSLKeyDataX509Id);
-    if (!x509 || xmlSecOpenSSLKeyDataX509AdoptKeyCert(x509, X509_dup(Cert->certificado())) < 0
-        || xmlSecOpenSSLKeyDataX509AdoptCert(x509, X509_dup(Cert->certificado())) < 0)
+    // xmlsec only reads the certificate: it gets a reference of its own rather than a copy (a
+    // copy decodes the whole certificate and its public key again on every signature).
+    const auto adopto = [x509, cert = Cert->certificado()](int (*adopta)(xmlSecKeyDataPtr, X509*)) {
+        X509_up_ref(cert);
+        if (adopta(x509, cert) < 0) {
+            X509_free(cert);
+            return false;
+        }
+        return true;
+    };
+    if (!x509 || !adopto(xmlSecOpenSSLKeyDataX509AdoptKeyCert) || !adopto(xmlSecOpenSSLKeyDataX509AdoptCert))
         throw ErrorBase(QStringLiteral("No se pudo preparar el certificado para la firma"));
     std::unique_ptr<xmlSecDSigCtx, LiberoContexto> ctx(xmlSecDSigCtxCreate(nullptr));
     if (!ctx)

@@ -28,20 +28,21 @@ struct Hijo {
 // The direct children of the element the reader stands on, by name (the first of a name
 // counts), read to the element's end.
 template <size_t N>
-void leo_hijos(QXmlStreamReader& r, const char* const (&nombres)[N], Hijo (&hijos)[N])
+void leo_hijos(LectorXmlSeguro& l, const char* const (&nombres)[N], Hijo (&hijos)[N])
 {
-    while (r.readNextStartElement()) {
+    QXmlStreamReader& r = l.lector();
+    while (l.siguiente_inicio()) {
         Hijo* h = nullptr;
         for (size_t i = 0; i < N; ++i)
             if (!hijos[i].hay && r.name() == QLatin1String(nombres[i]))
                 h = &hijos[i];
         if (!h) {
-            r.skipCurrentElement();
+            l.salto_elemento();
             continue;
         }
         h->hay = true;
         for (int nivel = 1; nivel > 0 && !r.atEnd();) {
-            switch (r.readNext()) {
+            switch (l.siguiente()) {
             case QXmlStreamReader::StartElement: ++nivel; h->solo_texto = false; break;
             case QXmlStreamReader::EndElement: --nivel; break;
             case QXmlStreamReader::Characters: h->texto += r.text(); break;
@@ -70,18 +71,19 @@ void verifico(QString& error, const QString& valor, int largo, const char* eleme
 }
 
 // The system element the reader stands on, read to its end.
-DefinicionesSistema leo_sistema(QXmlStreamReader& r, QString& error)
+DefinicionesSistema leo_sistema(LectorXmlSeguro& l, QString& error)
 {
+    QXmlStreamReader& r = l.lector();
     DefinicionesSistema d;
-    while (r.readNextStartElement()) {
+    while (l.siguiente_inicio()) {
         const auto nombre = r.name();
         if (nombre == QLatin1String("COMPONENTES") && !d.con_reglas) {
             d.con_reglas = true;
-            while (r.readNextStartElement()) {
+            while (l.siguiente_inicio()) {
                 static const char* const nombres[] = {"FORM", "COMPONENTE", "PROPIEDAD", "VALORSI", "VALORNO", "TEXTO"};
                 Hijo h[6];
                 const int id = num(r);
-                leo_hijos(r, nombres, h);
+                leo_hijos(l, nombres, h);
                 bool completa = h[5].solo_texto;
                 for (const Hijo& x : h)
                     completa = completa && x.hay;
@@ -95,11 +97,11 @@ DefinicionesSistema leo_sistema(QXmlStreamReader& r, QString& error)
             }
         } else if (nombre == QLatin1String("TAREAS") && !d.con_tareas) {
             d.con_tareas = true;
-            while (r.readNextStartElement()) {
+            while (l.siguiente_inicio()) {
                 static const char* const nombres[] = {"NOMBRE", "PADRE"};
                 Hijo h[2];
                 const int id = num(r);
-                leo_hijos(r, nombres, h);
+                leo_hijos(l, nombres, h);
                 if (!h[0].hay || !h[1].hay) {
                     ++d.omitidos;
                     continue;
@@ -109,10 +111,10 @@ DefinicionesSistema leo_sistema(QXmlStreamReader& r, QString& error)
             }
         } else if (nombre == QLatin1String("TAREAS_COMPONENTES") && !d.con_vinculos) {
             d.con_vinculos = true;
-            while (r.readNextStartElement()) {
+            while (l.siguiente_inicio()) {
                 static const char* const nombres[] = {"TAREA", "COMPONENTE"};
                 Hijo h[2];
-                leo_hijos(r, nombres, h);
+                leo_hijos(l, nombres, h);
                 if (!h[0].hay || !h[1].hay || !h[0].solo_texto || !h[1].solo_texto) {
                     ++d.omitidos;
                     continue;
@@ -120,7 +122,7 @@ DefinicionesSistema leo_sistema(QXmlStreamReader& r, QString& error)
                 d.vinculos.push_back({entero_al_comienzo(h[0].texto), entero_al_comienzo(h[1].texto)});
             }
         } else {
-            r.skipCurrentElement();
+            l.salto_elemento();
         }
     }
     return d;
@@ -155,27 +157,29 @@ void borro(DBConn& db, const char* tabla, int sistema)
 
 LecturaDefiniciones leo_definiciones(const QByteArray& datos, int sistema, DefinicionesSistema& d, QString* error)
 {
-    if (const QString motivo = xml_motivo_rechazo(datos); !motivo.isEmpty()) {
-        if (error)
-            *error = motivo;
-        return LecturaDefiniciones::Invalida;
-    }
-    QXmlStreamReader r(datos);
+    // One pass: the reader refuses entity declarations and too deep a nesting as it goes.
+    LectorXmlSeguro l(datos);
+    QXmlStreamReader& r = l.lector();
     bool hallado = false;
     QString largo;
-    if (r.readNextStartElement()) {
-        while (r.readNextStartElement()) {
+    if (l.siguiente_inicio()) {
+        while (l.siguiente_inicio()) {
             if (num(r) != sistema) {
-                r.skipCurrentElement();
+                l.salto_elemento();
                 continue;
             }
             QString largo_de_este;
-            d = leo_sistema(r, largo_de_este);   // the last element of the key wins
+            d = leo_sistema(l, largo_de_este);   // the last element of the key wins
             largo = largo_de_este;
             hallado = true;
         }
         while (!r.atEnd())                       // what follows the root must be well formed too
-            r.readNext();
+            l.siguiente();
+    }
+    if (!l.motivo().isEmpty()) {
+        if (error)
+            *error = l.motivo();
+        return LecturaDefiniciones::Invalida;
     }
     if (r.hasError() || datos.trimmed().isEmpty()) {
         if (error)

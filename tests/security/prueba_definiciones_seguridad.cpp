@@ -217,6 +217,9 @@ TEST_P(DefinicionesSeguridad, LasFallasNoCambianNada)
         const char* mensaje;        // the start of the error, or the information shown
     };
     const std::string largo(51, 'x');
+    std::string anidado;
+    for (int i = 0; i < PROFUNDIDAD_MAXIMA_XML; ++i)
+        anidado = "<a>" + anidado + "</a>";
     const Caso casos[] = {
         {"ambos faltan", 404, "", "No se pudo obtener la definicion de seguridad: el servidor respondio 404"},
         {"error del servidor", 500, DEFINICIONES, "No se pudo obtener la definicion de seguridad: el servidor respondio 404"},
@@ -241,6 +244,10 @@ TEST_P(DefinicionesSeguridad, LasFallasNoCambianNada)
          "<S><X NUM=\"1\"><COMPONENTES/><TAREAS><T NUM=\"3\"><NOMBRE>" + std::string(201, 'n')
              + "</NOMBRE><PADRE>0</PADRE></T></TAREAS></X></S>",
          "No se pudo obtener la definicion de seguridad: el texto de NOMBRE de la tarea 3 supera los 200 caracteres"},
+        {"anidado de mas", 200,   // well formed, but nested too deep inside an element the import skips
+         "<S><X NUM=\"1\"><TAREAS><T NUM=\"1\"><NOMBRE>n</NOMBRE><PADRE>0</PADRE></T></TAREAS><Z>" + anidado
+             + "</Z></X></S>",
+         "No se pudo obtener la definicion de seguridad: el archivo no es XML valido (XML mal formado (línea 1, columna "},
         {"sin el sistema", 200, "<S><X NUM=\"2\"><TAREAS/></X><X>sin numero</X></S>", "No hay informacion para la seguridad de la aplicacion seleccionada"},
     };
     for (const auto& c : casos) {
