@@ -237,7 +237,6 @@ bool numero_mic_cumple_formato(empresa& e, const QString& numero, int pais)
 GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const std::vector<CambioLineaCrt>& cambios,
                              QString* error)
 {
-    const int codigo_antes = m.id();
     try {
         Transaccion tx(m.base());
         bloqueo_asignacion_claves(m.base(), QStringLiteral("TR600007"));
