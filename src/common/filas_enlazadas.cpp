@@ -3,7 +3,10 @@
 #include "common/dbobj.h"
 #include "common/sentencias_preparadas.h"
 
+#include <QSqlDriver>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 namespace dravolt {
 
@@ -18,11 +21,94 @@ FilasEnlazadas::FilasEnlazadas(TVtxQuery& q, const QString& cabeza, int columnas
                   + QLatin1Char(')'))
 {
     q.Close();
+    // The rows of a save are many and alike: the statement is prepared once on SQLite's own
+    // handle and each row's values are bound straight to it, as Qt's driver binds them.
+    DBConn& db = q.Database();
+    db.verifico_conexion();
+    const QSqlDatabase base = db.base();
+    if (!base.driver() || base.driver()->dbmsType() != QSqlDriver::SQLite)
+        return;
+    const QVariant h = base.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3* s = *static_cast<sqlite3* const*>(h.constData());
+    if (!s)
+        return;
+    const QString texto = texto_para_sql(m_sentencia);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare16_v3(s, texto.utf16(), static_cast<int>(texto.size() * sizeof(QChar)),
+                             SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+            != SQLITE_OK
+        || !st || sqlite3_bind_parameter_count(st) != columnas) {
+        // ejecuto_preparada prepares it again and reports the failure in the usual way.
+        sqlite3_finalize(st);
+        return;
+    }
+    m_directa = st;
+    m_sqlite = s;
+}
+
+FilasEnlazadas::~FilasEnlazadas()
+{
+    if (m_directa)
+        sqlite3_finalize(m_directa);
 }
 
 void FilasEnlazadas::inserto(const QVariantList& valores) const
 {
-    ejecuto_preparada(m_q.Database(), m_sentencia, valores);
+    if (!m_directa || valores.size() != sqlite3_bind_parameter_count(m_directa)) {
+        ejecuto_preparada(m_q.Database(), m_sentencia, valores);
+        return;
+    }
+    // The value kinds the rows hold, bound as Qt's SQLite driver binds them; any other kind
+    // goes through the driver itself.
+    for (int i = 0; i < valores.size(); ++i) {
+        const QVariant& v = valores[i];
+        int r = SQLITE_OK;
+        switch (v.typeId()) {
+        case QMetaType::QString: {
+            const QString* t = static_cast<const QString*>(v.constData());
+            r = t->isNull() ? sqlite3_bind_null(m_directa, i + 1)
+                            : sqlite3_bind_text16(m_directa, i + 1, t->utf16(),
+                                                  static_cast<int>(t->size() * sizeof(QChar)), SQLITE_STATIC);
+            break;
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            r = v.isNull() ? sqlite3_bind_null(m_directa, i + 1) : sqlite3_bind_int(m_directa, i + 1, v.toInt());
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+            r = v.isNull() ? sqlite3_bind_null(m_directa, i + 1)
+                           : sqlite3_bind_int64(m_directa, i + 1, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            r = v.isNull() ? sqlite3_bind_null(m_directa, i + 1) : sqlite3_bind_double(m_directa, i + 1, v.toDouble());
+            break;
+        default:
+            sqlite3_clear_bindings(m_directa);
+            ejecuto_preparada(m_q.Database(), m_sentencia, valores);
+            return;
+        }
+        if (r != SQLITE_OK) {
+            sqlite3_clear_bindings(m_directa);
+            ejecuto_preparada(m_q.Database(), m_sentencia, valores);
+            return;
+        }
+    }
+    const int r = sqlite3_step(m_directa);
+    if (r == SQLITE_DONE || r == SQLITE_ROW) {
+        sqlite3_reset(m_directa);
+        return;
+    }
+    // The same error the driver's own statement gives: SQLite's text, its code, and the
+    // busy database's message when another workstation held it.
+    const int codigo = sqlite3_extended_errcode(m_sqlite);
+    QString texto = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_sqlite))).trimmed();
+    sqlite3_reset(m_directa);
+    if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED)
+        texto = mensaje_base_ocupada();
+    throw ErrorBD(texto, QString(), QString::number(codigo), m_sentencia);
 }
 
 QVariant FilasEnlazadas::texto(const QString& t)

@@ -7,6 +7,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace dravolt {
 
 // The rows of one table written on SQLite one by one through one of the connection's kept
@@ -23,6 +26,9 @@ public:
     // `cabeza` as inserto_filas takes it ("insert into T (a,b) values"), with its column count.
     // Closes the query.
     FilasEnlazadas(TVtxQuery& q, const QString& cabeza, int columnas);
+    ~FilasEnlazadas();
+    FilasEnlazadas(const FilasEnlazadas&) = delete;
+    FilasEnlazadas& operator=(const FilasEnlazadas&) = delete;
     // One row; raises ErrorBD as ejecuto_preparada does.
     void inserto(const QVariantList& valores) const;
     // A text as its literal stores it (an empty text, null or not, as ''). No literal holds a
@@ -34,6 +40,11 @@ public:
 private:
     const TVtxQuery& m_q;
     QString m_sentencia;
+    // The statement prepared on SQLite's own handle for the rows of this writer, and the
+    // handle it belongs to; none when the driver gives no handle (the rows then go through
+    // ejecuto_preparada).
+    sqlite3_stmt* m_directa = nullptr;
+    sqlite3* m_sqlite = nullptr;
 };
 
 }  // namespace dravolt
