@@ -33,12 +33,26 @@ protected:
         QWidget* w = arriba(ventana);
         return w->focusWidget() ? w->focusWidget() : w;
     }
+    // A window just shown gets the keyboard when the window system activates it: until its
+    // control has received the focus, a key typed could land before that control's focus-in
+    // (which places the cursor and selection). Waits for it, a bounded time.
+    static void espero_foco(QWidget* ventana)
+    {
+        QTest::qWaitFor(
+            [ventana] {
+                QWidget* w = arriba(ventana);
+                return !w->focusWidget() || QApplication::focusWidget() == w->focusWidget();
+            },
+            2000);
+    }
     static void tecla(QWidget* ventana, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
+        espero_foco(ventana);
         QTest::keyClick(arriba(ventana)->windowHandle(), static_cast<Qt::Key>(k), m);
     }
     static void escribo(QWidget* ventana, const QString& texto)
     {
+        espero_foco(ventana);
         for (const QChar c : texto)
             QTest::keyClick(arriba(ventana)->windowHandle(), c.toLatin1());
         // Each list's search by typed letters starts anew after a pause.
