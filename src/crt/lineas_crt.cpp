@@ -12,18 +12,8 @@ using namespace crt_interno;
 QHash<int, double> saldos_bultos_de_lineas(DBConn& db, int cod_crt)
 {
     TVtxQuery q(db);
-    auto sumas = [&](const QString& consulta) {
-        QHash<int, double> r;
-        abro_sql(q, {consulta});
-        for (; !q.Eof(); q.Next())
-            r.insert(q.Fields(0).AsInteger(), q.Fields(1).AsFloat());
-        q.Close();
-        return r;
-    };
-    const QHash<int, double> paquetes = sumas(QStringLiteral("select linea, sum(bultos) from TR600003 where numero=")
-                                              + n(cod_crt) + QStringLiteral(" group by linea"));
-    const QHash<int, double> afectados = sumas(QStringLiteral("select linea, sum(bultos) from TR600009 where cod_crt=")
-                                               + n(cod_crt) + QStringLiteral(" group by linea"));
+    const QHash<int, double> paquetes = bultos_por_linea(q, QStringLiteral("TR600003"), QStringLiteral("numero"), cod_crt);
+    const QHash<int, double> afectados = bultos_por_linea(q, QStringLiteral("TR600009"), QStringLiteral("cod_crt"), cod_crt);
     QHash<int, double> saldos;
     for (auto it = paquetes.cbegin(); it != paquetes.cend(); ++it)
         saldos.insert(it.key(), sin_ruido(it.value() - afectados.value(it.key())));

@@ -27,6 +27,17 @@ namespace dravolt {
 
 using namespace crt_interno;
 
+QHash<int, double> crt_interno::bultos_por_linea(TVtxQuery& cons, const QString& tabla, const QString& clave, int codigo)
+{
+    QHash<int, double> r;
+    lineas_sql(cons, {QStringLiteral("select linea, sum(bultos) as bultos from ") + tabla,
+                      QStringLiteral("where ") + clave + QLatin1Char('=') + n(codigo), QStringLiteral("group by linea")});
+    for (cons.Open(); !cons.Eof(); cons.Next())
+        r[cons.FieldByName(QStringLiteral("linea")).AsInteger()] = cons.FieldByName(QStringLiteral("bultos")).AsFloat();
+    cons.Close();
+    return r;
+}
+
 namespace {
 
 // The rows in multi-row INSERTs of up to 100 rows each, the same statements inserto_filas
@@ -58,19 +69,6 @@ void inserto_lotes(TVtxQuery& q, const QString& cabeza, const QStringList& filas
             agrego_traza_sql(sentencia);
         q.Database().ejecuto(sentencia);
     }
-}
-
-// The packages of each line number of the CRT `codigo` in `tabla` (its key column `clave`),
-// summed by the engine.
-QHash<int, double> bultos_por_linea(TVtxQuery& cons, const QString& tabla, const QString& clave, int codigo)
-{
-    QHash<int, double> r;
-    lineas_sql(cons, {QStringLiteral("select linea, sum(bultos) as bultos from ") + tabla,
-                      QStringLiteral("where ") + clave + QLatin1Char('=') + n(codigo), QStringLiteral("group by linea")});
-    for (cons.Open(); !cons.Eof(); cons.Next())
-        r[cons.FieldByName(QStringLiteral("linea")).AsInteger()] = cons.FieldByName(QStringLiteral("bultos")).AsFloat();
-    cons.Close();
-    return r;
 }
 
 std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas)

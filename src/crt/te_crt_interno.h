@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,6 +35,10 @@ constexpr int kTipoBulto = 3;
 constexpr int kDescripcionCorta = 240;
 constexpr int kPiezaDescripcion = 250;
 constexpr int kOperacionImagen = 1;
+
+// The packages of each line number of the CRT `codigo` in `tabla` (its key column `clave`),
+// summed by the engine.
+QHash<int, double> bultos_por_linea(TVtxQuery& cons, const QString& tabla, const QString& clave, int codigo);
 
 inline QString n(int valor)
 {
