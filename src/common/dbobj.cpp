@@ -261,13 +261,8 @@ ErrorBD error_bd(const QSqlQuery& q, const QString& sentencia)
     QString texto = e.databaseText().trimmed();
     if (texto.isEmpty())
         texto = e.text().trimmed();
-    if (q.driver() && q.driver()->dbmsType() == QSqlDriver::SQLite) {
-        // SQLITE_BUSY / SQLITE_LOCKED, with or without an extended code: another workstation
-        // held the database past the busy time-out.
-        const int codigo = e.nativeErrorCode().toInt() & 0xff;
-        if (codigo == 5 || codigo == 6)
-            texto = mensaje_base_ocupada();
-    }
+    if (q.driver() && q.driver()->dbmsType() == QSqlDriver::SQLite)
+        texto = texto_error_sqlite(e.nativeErrorCode().toInt(), texto);
     return ErrorBD(texto, sqlstate, e.nativeErrorCode(), sentencia);
 }
 
@@ -336,6 +331,13 @@ QSet<int> sockets_abiertos()
 QString mensaje_base_ocupada()
 {
     return QStringLiteral("La base de datos está ocupada por otra estación; intente nuevamente.");
+}
+
+QString texto_error_sqlite(int codigo, const QString& texto)
+{
+    // SQLITE_BUSY (5) and SQLITE_LOCKED (6), in the low byte of an extended code too.
+    const int basico = codigo & 0xff;
+    return basico == 5 || basico == 6 ? mensaje_base_ocupada() : texto;
 }
 
 QString mensaje_conexion_perdida()

@@ -37,6 +37,10 @@ QString clave_bd_por_defecto();
 // The messages of a database another workstation holds (SQLite) and of a lost connection.
 QString mensaje_base_ocupada();      // "La base de datos está ocupada por otra estación; ..."
 QString mensaje_conexion_perdida();  // "Se perdió la conexión con la base de datos; ..."
+// The text of a failed SQLite call with result code `codigo` (basic or extended): the busy
+// database's message when another workstation held the database past the busy time-out
+// (SQLITE_BUSY, SQLITE_LOCKED), otherwise SQLite's own `texto`.
+QString texto_error_sqlite(int codigo, const QString& texto);
 
 // User settings of the connections, in seconds (0 or missing: the default).
 inline constexpr const char* VALOR_BD_TIEMPO_CONEXION = "BD_TIEMPO_CONEXION";   // 15

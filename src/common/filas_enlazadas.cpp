@@ -104,10 +104,9 @@ void FilasEnlazadas::inserto(const QVariantList& valores) const
     // The same error the driver's own statement gives: SQLite's text, its code, and the
     // busy database's message when another workstation held it.
     const int codigo = sqlite3_extended_errcode(m_sqlite);
-    QString texto = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_sqlite))).trimmed();
+    const QString texto = texto_error_sqlite(
+        codigo, QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_sqlite))).trimmed());
     sqlite3_reset(m_directa);
-    if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED)
-        texto = mensaje_base_ocupada();
     throw ErrorBD(texto, QString(), QString::number(codigo), m_sentencia);
 }
 

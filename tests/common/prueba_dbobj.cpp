@@ -31,6 +31,28 @@ TEST(Dialecto, TablaDePalabras)
             << c.descripcion;
 }
 
+// SQLite's busy and locked codes, basic or extended, become the busy database's message; any
+// other code keeps SQLite's own text.
+TEST(ErrorSqlite, OcupadaConCodigoBasicoOExtendido)
+{
+    const QString propio = QStringLiteral("UNIQUE constraint failed: CAB.numero");
+    struct Caso { int codigo; bool ocupada; };
+    const Caso casos[] = {
+        {5, true},            // SQLITE_BUSY
+        {6, true},            // SQLITE_LOCKED
+        {5 | (1 << 8), true}, // SQLITE_BUSY_RECOVERY
+        {5 | (2 << 8), true}, // SQLITE_BUSY_SNAPSHOT
+        {6 | (1 << 8), true}, // SQLITE_LOCKED_SHAREDCACHE
+        {1, false},           // SQLITE_ERROR
+        {19, false},          // SQLITE_CONSTRAINT
+        {19 | (8 << 8), false},   // SQLITE_CONSTRAINT_UNIQUE
+        {10 | (5 << 8), false},   // SQLITE_IOERR_DIR_FSYNC: 5 only in the extended byte
+        {0, false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(texto_error_sqlite(c.codigo, propio), c.ocupada ? mensaje_base_ocupada() : propio) << c.codigo;
+}
+
 TEST(Entrecomillo, QuitaComillasYRecorta)
 {
     struct Caso { const char* texto; bool dobles; bool recorto; const char* esperado; };
