@@ -614,7 +614,40 @@ std::unordered_map<const DBConn*, Preparadas>& preparadas()
 // Beyond this many statements on one connection the kept ones are dropped and prepared anew.
 constexpr qsizetype kMaxPreparadas = 64;
 
+// The statements prepared on each connection's server session, by text: their names.
+std::unordered_map<const DBConn*, QHash<QString, QString>>& en_servidor()
+{
+    static auto* p = new std::unordered_map<const DBConn*, QHash<QString, QString>>;
+    return *p;
+}
+
 }  // namespace
+
+QString sentencia_en_servidor(DBConn& db, const QString& texto, bool* nueva)
+{
+    // Names are never used twice in the program's life: a name whose PREPARE may or may not
+    // have reached the server is never asked for again.
+    static quint64 ultimo = 0;
+    std::lock_guard<std::mutex> l(candado_preparadas());
+    QHash<QString, QString>& mias = en_servidor()[&db];
+    const auto it = mias.constFind(texto);
+    if (it != mias.constEnd()) {
+        *nueva = false;
+        return it.value();
+    }
+    const QString nombre = QStringLiteral("dravolt_sentencia_%1").arg(++ultimo);
+    mias.insert(texto, nombre);
+    *nueva = true;
+    return nombre;
+}
+
+void olvido_sentencia_en_servidor(DBConn& db, const QString& texto)
+{
+    std::lock_guard<std::mutex> l(candado_preparadas());
+    const auto it = en_servidor().find(&db);
+    if (it != en_servidor().end())
+        it->second.remove(texto);
+}
 
 QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantList& valores, int* afectadas)
 {
@@ -661,6 +694,8 @@ void olvido_sentencias_preparadas(const DBConn& db)
     Preparadas mias;
     {
         std::lock_guard<std::mutex> l(candado_preparadas());
+        // The server session ends with the connection, and its prepared statements with it.
+        en_servidor().erase(&db);
         auto it = preparadas().find(&db);
         if (it == preparadas().end())
             return;
