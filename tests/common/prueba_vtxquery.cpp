@@ -433,6 +433,55 @@ TEST_P(PruebaQuery, ProximoCodigoComoPrimeraSentenciaDejaLaTransaccionEntera)
     }
 }
 
+TEST_P(PruebaQuery, ProximoCodigoRechazadoDejaUsableLaTransaccionQueAbre)
+{
+    // A refused allocation as the first work of the caller's transaction (the message that opens
+    // the server's transaction) or after other writes: the error reaches the caller, what was
+    // written before stays, and the same transaction goes on writing and allocating.
+    db().ejecuto(QStringLiteral("create table C (codigo integer CHECK (codigo <> 1 and codigo <> 9), nombre varchar(10))"));
+    auto filas = [&] {
+        TVtxQuery l(db());
+        l.SQL.Add(QStringLiteral("select codigo from C order by codigo"));
+        l.Open();
+        std::vector<int> r;
+        for (; !l.Eof(); l.Next())
+            r.push_back(l.Fields(0).AsInteger());
+        return r;
+    };
+    struct Caso {
+        bool antes;
+        bool confirmo;
+        std::vector<int> quedan;
+    };
+    const Caso casos[] = {
+        {false, true, {20, 21}},
+        {true, true, {8, 20, 21}},
+        {false, false, {}},
+        {true, false, {}},
+    };
+    TVtxQuery q(db());
+    for (const Caso& c : casos) {
+        db().ejecuto(QStringLiteral("delete from C"));
+        {
+            Transaccion t(db());
+            if (c.antes)
+                db().ejecuto(QStringLiteral("insert into C (codigo, nombre) values (8, 'ocho')"));
+            try {
+                q.ProximoCodigo(QStringLiteral("C"), 0, QStringLiteral("codigo"));
+                ADD_FAILURE() << "asignó una clave que la tabla rechaza";
+            } catch (const ErrorBD& e) {
+                EXPECT_FALSE(e.es_clave_duplicada());
+                EXPECT_EQ(e.sentencia(), QStringLiteral("INSERT INTO C (codigo) Values (\n%1)").arg(c.antes ? 9 : 1));
+            }
+            db().ejecuto(QStringLiteral("insert into C (codigo, nombre) values (20, 'veinte')"));
+            EXPECT_EQ(q.ProximoCodigo(QStringLiteral("C"), 0, QStringLiteral("codigo")), 21);
+            if (c.confirmo)
+                t.commit();
+        }
+        EXPECT_EQ(filas(), c.quedan) << c.antes << c.confirmo;
+    }
+}
+
 TEST_P(PruebaQuery, DosPuestosNuncaRecibenLaMismaClave)
 {
     // No unique index on the key: only the allocation's own lock keeps the keys apart.
