@@ -79,7 +79,11 @@ public:
             m_hilo = std::thread([this] { vigilo(); });
         const quint64 id = ++m_ultimo;
         m_guardias[id] = {limite, std::move(fds)};
-        m_cv.notify_all();
+        // The watcher is woken only when this deadline comes before the moment it already
+        // wakes at; a statement's guard usually ends long before, and waking a thread for every
+        // statement costs more than the statement's own work on the client.
+        if (limite < m_despierta)
+            m_cv.notify_all();
         return id;
     }
     void quito(quint64 id)
@@ -119,6 +123,7 @@ private:
                     ++it;
                 }
             }
+            m_despierta = proximo;
             m_cv.wait_until(l, proximo);
         }
     }
@@ -126,6 +131,8 @@ private:
     std::condition_variable m_cv;
     std::thread m_hilo;
     std::map<quint64, Guardia> m_guardias;
+    // When the watcher wakes next (the latest possible before it first waits).
+    std::chrono::steady_clock::time_point m_despierta = std::chrono::steady_clock::time_point::max();
     quint64 m_ultimo = 0;
     bool m_fin = false;
 };
