@@ -79,7 +79,11 @@ public:
             m_hilo = std::thread([this] { vigilo(); });
         const quint64 id = ++m_ultimo;
         m_guardias[id] = {limite, std::move(fds)};
-        m_cv.notify_all();
+        // The watcher is woken only when this deadline comes before the moment it already
+        // wakes at; a statement's guard usually ends long before, and waking a thread for every
+        // statement costs more than the statement's own work on the client.
+        if (limite < m_despierta)
+            m_cv.notify_all();
         return id;
     }
     void quito(quint64 id)
@@ -119,6 +123,7 @@ private:
                     ++it;
                 }
             }
+            m_despierta = proximo;
             m_cv.wait_until(l, proximo);
         }
     }
@@ -126,6 +131,8 @@ private:
     std::condition_variable m_cv;
     std::thread m_hilo;
     std::map<quint64, Guardia> m_guardias;
+    // When the watcher wakes next (the latest possible before it first waits).
+    std::chrono::steady_clock::time_point m_despierta = std::chrono::steady_clock::time_point::max();
     quint64 m_ultimo = 0;
     bool m_fin = false;
 };
@@ -616,7 +623,40 @@ std::unordered_map<const DBConn*, Preparadas>& preparadas()
 // Beyond this many statements on one connection the kept ones are dropped and prepared anew.
 constexpr qsizetype kMaxPreparadas = 64;
 
+// The statements prepared on each connection's server session, by text: their names.
+std::unordered_map<const DBConn*, QHash<QString, QString>>& en_servidor()
+{
+    static auto* p = new std::unordered_map<const DBConn*, QHash<QString, QString>>;
+    return *p;
+}
+
 }  // namespace
+
+QString sentencia_en_servidor(DBConn& db, const QString& texto, bool* nueva)
+{
+    // Names are never used twice in the program's life: a name whose PREPARE may or may not
+    // have reached the server is never asked for again.
+    static quint64 ultimo = 0;
+    std::lock_guard<std::mutex> l(candado_preparadas());
+    QHash<QString, QString>& mias = en_servidor()[&db];
+    const auto it = mias.constFind(texto);
+    if (it != mias.constEnd()) {
+        *nueva = false;
+        return it.value();
+    }
+    const QString nombre = QStringLiteral("dravolt_sentencia_%1").arg(++ultimo);
+    mias.insert(texto, nombre);
+    *nueva = true;
+    return nombre;
+}
+
+void olvido_sentencia_en_servidor(DBConn& db, const QString& texto)
+{
+    std::lock_guard<std::mutex> l(candado_preparadas());
+    const auto it = en_servidor().find(&db);
+    if (it != en_servidor().end())
+        it->second.remove(texto);
+}
 
 QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantList& valores, int* afectadas)
 {
@@ -663,6 +703,8 @@ void olvido_sentencias_preparadas(const DBConn& db)
     Preparadas mias;
     {
         std::lock_guard<std::mutex> l(candado_preparadas());
+        // The server session ends with the connection, and its prepared statements with it.
+        en_servidor().erase(&db);
         auto it = preparadas().find(&db);
         if (it == preparadas().end())
             return;

@@ -27,6 +27,13 @@ QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantL
 // ErrorBD naming the whole text, with the failing statement's own text and SQLSTATE.
 QVariantList ejecuto_varias(DBConn& db, const QString& sentencias);
 
+// PostgreSQL: the name under which `texto` (a statement without parameters) is prepared on the
+// connection's server session with PREPARE, kept per connection; `nueva` tells whether the caller
+// must still send the PREPARE (it is then taken as done). olvido_sentencia_en_servidor forgets
+// it after a failure, so the next use prepares it again under a new name.
+QString sentencia_en_servidor(DBConn& db, const QString& texto, bool* nueva);
+void olvido_sentencia_en_servidor(DBConn& db, const QString& texto);
+
 // Drops the connection's prepared statements (before it closes).
 void olvido_sentencias_preparadas(const DBConn& db);
 

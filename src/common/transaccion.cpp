@@ -74,11 +74,10 @@ Transaccion::Transaccion(DBConn& db, Modo modo, bool abro_punto) : m_db(db), m_n
                 }
             }
         }
-    } else {
+    } else if (abro_punto) {
         if (m_db.TipoMotor == QLatin1String("POSTGRESQL") && !m_db.m_tx_en_servidor)
             m_db.ejecuto(QStringLiteral("SELECT 1"));
-        if (abro_punto)
-            m_db.ejecuto(QStringLiteral("SAVEPOINT ") + punto(m_nivel));
+        m_db.ejecuto(QStringLiteral("SAVEPOINT ") + punto(m_nivel));
     }
     m_db.m_nivel = m_nivel;
 }
@@ -96,19 +95,23 @@ Transaccion::~Transaccion()
 
 QVariantList Transaccion::envio_en_un_viaje(const QString& sentencias)
 {
-    const bool punto_propio = m_nivel > 1;
-    QString texto = sentencias;
-    if (punto_propio) {
-        // The message starts with the savepoint, so the driver neither wraps it in a savepoint of
-        // its own nor, when it fails, rolls back the whole transaction; the plain statement the
-        // driver needs first went on its own (see the constructor).
-        texto = QStringLiteral("SAVEPOINT ") + punto(m_nivel) + QStringLiteral("; ") + texto
-                + QStringLiteral("; RELEASE SAVEPOINT ") + punto(m_nivel);
+    // No savepoint of ours and no plain statement in front: the message starts with a plain
+    // statement, and the driver undoes a failed message alone. Inside the server's open
+    // transaction it puts its own savepoint in front of the message and rolls back to it; a
+    // message that opens the server's transaction and fails ends that transaction, which held
+    // nothing yet. Either way the caller's transaction stays usable.
+    QVariantList fila;
+    try {
+        fila = ejecuto_varias(m_db, sentencias);
+    } catch (...) {
+        if (m_nivel > 1) {
+            m_terminada = true;
+            m_db.m_nivel = m_nivel - 1;
+        }
+        throw;
     }
-    const QVariantList fila = ejecuto_varias(m_db, texto);
     m_db.m_tx_en_servidor = true;
-    if (punto_propio) {
-        // Released by the same message.
+    if (m_nivel > 1) {
         m_terminada = true;
         m_db.m_nivel = m_nivel - 1;
     } else {
@@ -302,9 +305,22 @@ QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const 
 {
     if (db.TipoMotor != QLatin1String("POSTGRESQL"))
         throw ErrorBase(QStringLiteral("Asignación de claves en un solo envío sin PostgreSQL"));
+    // The statement is prepared on the server, in the same message the first time, and run by
+    // name after that, so the server neither parses nor plans it again.
+    bool nueva = false;
+    const QString nombre = sentencia_en_servidor(db, sentencia, &nueva);
+    QString texto = sentencia_bloqueo_nombrado(nombre_bloqueo_claves(tabla)) + QStringLiteral("; ");
+    if (nueva)
+        texto += QStringLiteral("PREPARE ") + nombre + QStringLiteral(" AS ") + sentencia + QStringLiteral("; ");
+    texto += QStringLiteral("EXECUTE ") + nombre;
     Transaccion t(db, Transaccion::Modo::Escritura, false);
-    return t.envio_en_un_viaje(sentencia_bloqueo_nombrado(nombre_bloqueo_claves(tabla)) + QStringLiteral("; ")
-                               + sentencia);
+    try {
+        return t.envio_en_un_viaje(texto);
+    } catch (const ErrorBase&) {
+        // Prepared again, under another name, the next time.
+        olvido_sentencia_en_servidor(db, sentencia);
+        throw;
+    }
 }
 
 BloqueoExclusivo::BloqueoExclusivo(DBConn& db, const QString& nombre, int segundos) : m_db(db)

@@ -34,10 +34,11 @@ public:
 
 private:
     friend QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia);
-    // abro_punto false: a savepoint is counted but not sent; envio_en_un_viaje sends it.
+    // abro_punto false: inside an open transaction nothing is sent (envio_en_un_viaje sends
+    // the work, undone by the driver on failure).
     Transaccion(DBConn& db, Modo modo, bool abro_punto);
-    // Sends the savepoint (when this is one), `sentencias` and the release as one text, then ends
-    // this transaction (a transaction of its own commits). Returns what ejecuto_varias returns.
+    // Sends `sentencias` as one message, then ends this transaction (a transaction of its own
+    // commits). Returns what ejecuto_varias returns.
     QVariantList envio_en_un_viaje(const QString& sentencias);
     void fin_sqlite(const QString& sentencia);
 
@@ -46,12 +47,14 @@ private:
     bool m_terminada = false;
 };
 
-// PostgreSQL: runs `sentencia` (one statement giving at most one row) while holding the table's
-// allocation lock, under a savepoint of its own (a transaction of its own when none is open) and
-// returns its first row. The savepoint, the lock, the statement and the release reach the server
-// together in one message; each statement still reads with a snapshot taken when it starts, so
-// the statement sees every row committed before the lock was granted. A failure undoes all of it,
-// leaves the caller's transaction usable and raises ErrorBD.
+// PostgreSQL: runs `sentencia` (one statement without parameters giving at most one row) while
+// holding the table's allocation lock, in the caller's transaction (a transaction of its own when
+// none is open) and returns its first row. The lock and the statement, prepared on the server
+// once per connection, reach the server together in one message; each statement still reads with
+// a snapshot taken when it starts, so the statement sees every row committed before the lock was
+// granted. A failure undoes all of it (the driver's own savepoint in front of the message, or the
+// end of the server's transaction the message opened, which held nothing yet), leaves the
+// caller's transaction usable and raises ErrorBD.
 QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia);
 
 // Runs `paso` under a savepoint (or a transaction of its own) and reports whether it succeeded;

@@ -146,6 +146,17 @@ protected:
         q.Open();
         return q.Fields(0).AsInteger();
     }
+    // The codes of table C, in order.
+    std::vector<int> codigos_c()
+    {
+        TVtxQuery l(db());
+        l.SQL.Add(QStringLiteral("select codigo from C order by codigo"));
+        l.Open();
+        std::vector<int> r;
+        for (; !l.Eof(); l.Next())
+            r.push_back(l.Fields(0).AsInteger());
+        return r;
+    }
 };
 
 TEST_P(PruebaQuery, RecorreFilasYLeeCamposSinImportarMayusculas)
@@ -367,15 +378,6 @@ TEST_P(PruebaQuery, ProximoCodigoSigueAsignandoTrasUnaInsercionRechazada)
     // refused for something other than a duplicate (a CHECK) must leave them, and the caller's
     // transaction, usable; the failure names the insert with its number.
     db().ejecuto(QStringLiteral("create table C (codigo integer CHECK (codigo <> 2), nombre varchar(10))"));
-    auto filas = [&] {
-        TVtxQuery l(db());
-        l.SQL.Add(QStringLiteral("select codigo from C order by codigo"));
-        l.Open();
-        std::vector<int> r;
-        for (; !l.Eof(); l.Next())
-            r.push_back(l.Fields(0).AsInteger());
-        return r;
-    };
     GrabadorMensajes grabador;
     TVtxQuery q(db());
     q.VerMensajeError = true;
@@ -393,7 +395,7 @@ TEST_P(PruebaQuery, ProximoCodigoSigueAsignandoTrasUnaInsercionRechazada)
         EXPECT_EQ(q.ProximoCodigo(QStringLiteral("C"), 0, QStringLiteral("codigo")), 6);
         t.commit();
     }
-    EXPECT_EQ(filas(), (std::vector<int>{1, 5, 6}));
+    EXPECT_EQ(codigos_c(), (std::vector<int>{1, 5, 6}));
     const auto ventanas = grabador.textos(TipoMensaje::ErrorSistema);
     ASSERT_EQ(ventanas.size(), 1u);
     EXPECT_TRUE(ventanas[0].contains(QStringLiteral("Descripción: Error al intentar hacer el insert\n")));
@@ -403,7 +405,7 @@ TEST_P(PruebaQuery, ProximoCodigoSigueAsignandoTrasUnaInsercionRechazada)
     db().ejecuto(QStringLiteral("create table C (nombre varchar(10), codigo integer)"));
     EXPECT_EQ(q.ProximoCodigo(QStringLiteral("C"), 0, QStringLiteral("codigo")), 1);
     EXPECT_EQ(q.ProximoCodigo(QStringLiteral("C"), 0, QStringLiteral("codigo")), 2);
-    EXPECT_EQ(filas(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(codigos_c(), (std::vector<int>{1, 2}));
 }
 
 TEST_P(PruebaQuery, ProximoCodigoComoPrimeraSentenciaDejaLaTransaccionEntera)
@@ -430,6 +432,46 @@ TEST_P(PruebaQuery, ProximoCodigoComoPrimeraSentenciaDejaLaTransaccionEntera)
             EXPECT_EQ(cuento(), confirmo ? 3 : 0) << antes << confirmo;
             EXPECT_EQ(cuento(QStringLiteral("codigo in (1, 2) and nombre is null")), confirmo ? 2 : 0) << antes << confirmo;
         }
+    }
+}
+
+TEST_P(PruebaQuery, ProximoCodigoRechazadoDejaUsableLaTransaccionQueAbre)
+{
+    // A refused allocation as the first work of the caller's transaction (the message that opens
+    // the server's transaction) or after other writes: the error reaches the caller, what was
+    // written before stays, and the same transaction goes on writing and allocating.
+    db().ejecuto(QStringLiteral("create table C (codigo integer CHECK (codigo <> 1 and codigo <> 9), nombre varchar(10))"));
+    struct Caso {
+        bool antes;
+        bool confirmo;
+        std::vector<int> quedan;
+    };
+    const Caso casos[] = {
+        {false, true, {20, 21}},
+        {true, true, {8, 20, 21}},
+        {false, false, {}},
+        {true, false, {}},
+    };
+    TVtxQuery q(db());
+    for (const Caso& c : casos) {
+        db().ejecuto(QStringLiteral("delete from C"));
+        {
+            Transaccion t(db());
+            if (c.antes)
+                db().ejecuto(QStringLiteral("insert into C (codigo, nombre) values (8, 'ocho')"));
+            try {
+                q.ProximoCodigo(QStringLiteral("C"), 0, QStringLiteral("codigo"));
+                ADD_FAILURE() << "asignó una clave que la tabla rechaza";
+            } catch (const ErrorBD& e) {
+                EXPECT_FALSE(e.es_clave_duplicada());
+                EXPECT_EQ(e.sentencia(), QStringLiteral("INSERT INTO C (codigo) Values (\n%1)").arg(c.antes ? 9 : 1));
+            }
+            db().ejecuto(QStringLiteral("insert into C (codigo, nombre) values (20, 'veinte')"));
+            EXPECT_EQ(q.ProximoCodigo(QStringLiteral("C"), 0, QStringLiteral("codigo")), 21);
+            if (c.confirmo)
+                t.commit();
+        }
+        EXPECT_EQ(codigos_c(), c.quedan) << c.antes << c.confirmo;
     }
 }
 
