@@ -11,6 +11,7 @@
 #include "common/mensajes.h"
 #include "common/te_config.h"
 #include "common/transaccion.h"
+#include "platform/fuentes_odbc.h"
 #include "printing/te_impresion.h"
 
 #include <QDir>
@@ -85,6 +86,8 @@ bool Tt::conecto_bases(const QStringList& argumentos)
     leo_parametros_inicio(argumentos, alias, alias_aduana);
 
     gl_parametros_db.Tipo = BDFireDac;
+    // Both databases learn their driver from one listing of the data sources.
+    ListadoFuentesOdbc fuentes;
     gl_db_dna = std::make_unique<DBConn>();
     gl_parametros_db.Alias = alias_aduana;
     gl_parametros_db.Username = usuario_bd_configurado();

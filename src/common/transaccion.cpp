@@ -4,6 +4,7 @@
 #include "common/sentencias_preparadas.h"
 #include "common/vtxquery.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QElapsedTimer>
@@ -11,6 +12,11 @@
 #include <QVariant>
 
 #include <optional>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace dravolt {
 
@@ -343,10 +349,24 @@ BloqueoExclusivo::BloqueoExclusivo(DBConn& db, const QString& nombre, int segund
             QThread::msleep(100);
         }
     } else if (!db.archivo().isEmpty()) {
-        m_archivo = std::make_unique<QLockFile>(db.archivo() + QLatin1Char('.') + nombre + QStringLiteral(".lock"));
-        m_archivo->setStaleLockTime(0);
-        if (!m_archivo->tryLock(segundos * 1000))
+        // Nothing is written to the file and it is never deleted, so the lock needs no sync and
+        // every workstation locks the same file; one that stops leaves no lock behind.
+        const QByteArray ruta = QFile::encodeName(db.archivo() + QLatin1Char('.') + nombre + QStringLiteral(".lock"));
+        int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
             throw ErrorBase(ocupado);
+        QElapsedTimer reloj;
+        reloj.start();
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || reloj.elapsed() > segundos * 1000LL) {
+                ::close(fd);
+                throw ErrorBase(ocupado);
+            }
+            QThread::msleep(20);
+        }
+        m_descriptor = fd;
     }
 }
 
@@ -359,6 +379,8 @@ BloqueoExclusivo::~BloqueoExclusivo()
             qCWarning(lcBD).noquote() << "No se pudo liberar un bloqueo:" << e.texto();
         }
     }
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
 }
 
 }  // namespace dravolt

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QVariantList>
 
-#include <QLockFile>
-
 #include <functional>
 #include <memory>
 
@@ -79,8 +77,9 @@ void bloqueo_asignacion_claves(DBConn& db, const QString& tabla);
 
 // Holds a lock on one named piece of work across every workstation for the object's life,
 // outside any transaction (the start-up's schema upgrade): a session advisory lock on
-// PostgreSQL, a lock file beside the database file on SQLite. Waits up to `segundos`, then
-// raises ErrorBase.
+// PostgreSQL; on SQLite an advisory lock (flock) on a file kept beside the database file
+// (<database>.<nombre>.lock, never deleted), which the system lets go when the object closes it
+// or the process ends. Waits up to `segundos`, then raises ErrorBase.
 class BloqueoExclusivo {
 public:
     BloqueoExclusivo(DBConn& db, const QString& nombre, int segundos);
@@ -91,7 +90,7 @@ public:
 private:
     DBConn& m_db;
     qint64 m_clave = 0;
-    std::unique_ptr<QLockFile> m_archivo;
+    int m_descriptor = -1;
 };
 
 // Serialises one named piece of work (a company's CRT numbers...) among every connection until

@@ -9,25 +9,88 @@
 
 #include <clocale>
 #include <cstring>
+#include <utility>
+#include <vector>
 #include <langinfo.h>
 
 namespace dravolt {
 
 namespace {
 
-QString busco_en(SQLHENV env, SQLUSMALLINT primera, const QString& nombre)
-{
-    SQLCHAR dsn[SQL_MAX_DSN_LENGTH * 4 + 1];
-    SQLCHAR desc[1024];
-    SQLSMALLINT l1 = 0, l2 = 0;
-    SQLUSMALLINT dir = primera;
-    while (SQL_SUCCEEDED(SQLDataSources(env, dir, dsn, sizeof dsn, &l1, desc, sizeof desc, &l2))) {
-        dir = SQL_FETCH_NEXT;
-        if (QString::fromUtf8(reinterpret_cast<const char*>(dsn)).compare(nombre, Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(reinterpret_cast<const char*>(desc));
+// The data sources listed so far from one environment handle: the user's, then the system's. A
+// list is read on from where it stopped; the system's is begun only once the user's has ended,
+// as SQLDataSources keeps one position per handle.
+struct Listado {
+    enum Estado { SinEmpezar, Empezado, Terminado };
+    struct Lista {
+        explicit Lista(SQLUSMALLINT p) : primera(p) {}
+        SQLUSMALLINT primera;
+        Estado estado = SinEmpezar;
+        std::vector<std::pair<QString, QString>> vistas;   // name, driver description
+    };
+    SQLHENV env = SQL_NULL_HENV;
+    bool sin_entorno = false;
+    Lista usuario{SQL_FETCH_FIRST_USER};
+    Lista sistema{SQL_FETCH_FIRST_SYSTEM};
+
+    Listado() = default;
+    Listado(const Listado&) = delete;
+    Listado& operator=(const Listado&) = delete;
+    ~Listado()
+    {
+        if (env != SQL_NULL_HENV)
+            SQLFreeHandle(SQL_HANDLE_ENV, env);
     }
-    return {};
-}
+
+    bool entorno()
+    {
+        if (env == SQL_NULL_HENV && !sin_entorno) {
+            if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+                SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+            else
+                sin_entorno = true;
+        }
+        return !sin_entorno;
+    }
+
+    // The description of the first source of that name in the list; empty when none.
+    QString busco_en(Lista& lista, const QString& nombre)
+    {
+        for (const auto& [n, d] : lista.vistas)
+            if (n.compare(nombre, Qt::CaseInsensitive) == 0)
+                return d;
+        SQLCHAR dsn[SQL_MAX_DSN_LENGTH * 4 + 1];
+        SQLCHAR desc[1024];
+        SQLSMALLINT l1 = 0, l2 = 0;
+        while (lista.estado != Terminado) {
+            const SQLUSMALLINT dir = lista.estado == SinEmpezar ? lista.primera : SQL_FETCH_NEXT;
+            if (!SQL_SUCCEEDED(SQLDataSources(env, dir, dsn, sizeof dsn, &l1, desc, sizeof desc, &l2))) {
+                lista.estado = Terminado;
+                break;
+            }
+            lista.estado = Empezado;
+            lista.vistas.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(dsn)),
+                                      QString::fromUtf8(reinterpret_cast<const char*>(desc)));
+            if (lista.vistas.back().first.compare(nombre, Qt::CaseInsensitive) == 0)
+                return lista.vistas.back().second;
+        }
+        return {};
+    }
+
+    QString descripcion(const QString& nombre)
+    {
+        if (!entorno())
+            return {};
+        QString d = busco_en(usuario, nombre);
+        if (d.isEmpty()) {
+            busco_en(usuario, QString());          // to its end, before the system's list moves the position
+            d = busco_en(sistema, nombre);
+        }
+        return d;
+    }
+};
+
+thread_local Listado* listado_activo = nullptr;
 
 }  // namespace
 
@@ -35,15 +98,26 @@ QString descripcion_fuente_odbc(const QString& nombre)
 {
     if (nombre.isEmpty())
         return {};
-    SQLHENV env = SQL_NULL_HENV;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
-        return {};
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    QString d = busco_en(env, SQL_FETCH_FIRST_USER, nombre);
-    if (d.isEmpty())
-        d = busco_en(env, SQL_FETCH_FIRST_SYSTEM, nombre);
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
-    return d;
+    if (listado_activo)
+        return listado_activo->descripcion(nombre);
+    Listado solo;
+    return solo.descripcion(nombre);
+}
+
+ListadoFuentesOdbc::ListadoFuentesOdbc()
+{
+    if (!listado_activo) {
+        listado_activo = new Listado;
+        m_propio = true;
+    }
+}
+
+ListadoFuentesOdbc::~ListadoFuentesOdbc()
+{
+    if (m_propio) {
+        delete listado_activo;
+        listado_activo = nullptr;
+    }
 }
 
 void caracteres_odbc_utf8()

@@ -170,6 +170,8 @@ DatosImpresion::~DatosImpresion() = default;
 void DatosImpresion::CargoPorCodigo(int ID)
 {
     // A reference database without the data-set tables gives a data set without name or fields.
+    const bool primero = m_juego_leido == 0 && Count() == 0;
+    m_juego_leido = -1;
     try {
         Transaccion tx(cons.Database());
         abro_sql(cons, {QStringLiteral("select nombre, lineas from IMPTE004 where codigo = ") + QString::number(ID)});
@@ -189,10 +191,30 @@ void DatosImpresion::CargoPorCodigo(int ID)
         }
         cons.Close();
         tx.commit();
+        if (primero)
+            m_juego_leido = ID;
     } catch (const ErrorBase& e) {
         cons.Close();
         qCWarning(lcGeneral).noquote() << "No se leyó el juego de datos de impresion" << ID << ":" << e.texto();
     }
+}
+
+bool DatosImpresion::copio_definicion(const DatosImpresion& otro, int ID)
+{
+    if (ID == 0 || otro.m_juego_leido != ID || &otro.cons.Database() != &cons.Database() || m_juego_leido != 0
+        || Count() != 0)
+        return false;
+    Nombre = otro.Nombre;
+    Lineas = otro.Lineas;
+    for (const auto& o : otro.m_items) {
+        DatoImpresion& d = add();
+        d.Nombre = o->Nombre;
+        d.Tipo = o->Tipo;
+        d.Largo = o->Largo;
+        d.tipo_dato = o->tipo_dato;
+    }
+    m_juego_leido = ID;
+    return true;
 }
 
 DatoImpresion* DatosImpresion::Doy_Item_X_Nombre(const QString& Nom)

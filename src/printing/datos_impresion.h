@@ -66,6 +66,10 @@ public:
     // Loads the definition of data set ID (the collection is not emptied first). A code without
     // rows keeps an empty name and no fields.
     void CargoPorCodigo(int ID);
+    // Takes data set ID's definition (name, lines, fields; no values) from `otro` instead of
+    // reading it again, when `otro` read exactly that one set, whole, from the same database
+    // and this collection is still empty. False (nothing done) otherwise.
+    bool copio_definicion(const DatosImpresion& otro, int ID);
     DatoImpresion* Doy_Item_X_Nombre(const QString& Nom);     // the first of that exact name
     void Modifico_Valor(const QString& nom, const QString& val);
     QString Doy_Valor_x_nombre_campo(const QString& nom) const;
@@ -90,6 +94,7 @@ private:
 
     std::unique_ptr<mic> m_mic;     // the documents being assembled, made on first use
     std::unique_ptr<crt> m_crt;
+    int m_juego_leido = 0;          // the one set read whole into an empty collection; 0 none, -1 several
 };
 
 // The number in a printed total: the field's text without its line breaks, trimmed, with the

@@ -22,8 +22,9 @@ class crt;
 class TDocumento {
 public:
     // Reference connection first, main connection second. Loads the three data sets (1 cover,
-    // 2 CRT, 3 continuation sheet).
-    TDocumento(DBConn& dna, DBConn& drav);
+    // 2 CRT, 3 continuation sheet); with `de_los_globales`, a set the program's own data set
+    // (gl_datos_impresion_*) read whole from the same database is copied from it instead.
+    TDocumento(DBConn& dna, DBConn& drav, bool de_los_globales = false);
     ~TDocumento();
     TDocumento(const TDocumento&) = delete;
     TDocumento& operator=(const TDocumento&) = delete;
@@ -43,7 +44,8 @@ public:
 
 class TDocumentos {
 public:
-    // Reference connection first, main connection second; one bundle is added.
+    // Reference connection first, main connection second; one bundle is added, its data sets
+    // copied from the program's own when those were read from the same database.
     TDocumentos(DBConn& dna, DBConn& drav);
     ~TDocumentos();
     TDocumentos(const TDocumentos&) = delete;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 
 using namespace dravolt;
@@ -143,6 +145,42 @@ TEST(Conexion, FuenteDelUsuarioAntesQueLaDelSistema)
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(dialecto_de_descripcion(descripcion_fuente_odbc(sistema)), QStringLiteral("POSTGRESQL"));
+}
+
+// One listing of the data sources answers several names, in any order, as separate look-ups
+// do: the user's sources in any case of letters, the system's (after the user's list has been
+// read through), a missing name, and a listing made inside another.
+TEST(Conexion, UnListadoDeFuentesDaLasMismasDescripciones)
+{
+    const QString a = creo_fuente_sqlite(QStringLiteral("LISTADO_A"));
+    const QString b = creo_fuente_sqlite(QStringLiteral("LISTADO_B"));
+    QStringList nombres = {b, a.toLower(), QStringLiteral("NO_EXISTE_EN_NINGUNA"), a, QString()};
+    const QString sistema = QString::fromLocal8Bit(qgetenv("DRAVOLT_TEST_PG_DSN"));
+    if (!sistema.isEmpty())
+        nombres.insert(2, sistema);
+    QStringList solas;
+    for (const QString& n : nombres)
+        solas << descripcion_fuente_odbc(n);
+    EXPECT_EQ(solas.value(0), QStringLiteral("SQLite3"));
+    EXPECT_EQ(solas.value(1), QStringLiteral("SQLite3"));
+    if (!sistema.isEmpty()) {
+        EXPECT_EQ(dialecto_de_descripcion(solas.value(2)), QStringLiteral("POSTGRESQL"));
+    }
+    for (const bool al_reves : {false, true}) {
+        QStringList orden = nombres;
+        QStringList esperadas = solas;
+        if (al_reves) {
+            std::reverse(orden.begin(), orden.end());
+            std::reverse(esperadas.begin(), esperadas.end());
+        }
+        ListadoFuentesOdbc listado;
+        QStringList dadas;
+        for (const QString& n : orden) {
+            ListadoFuentesOdbc dentro;
+            dadas << descripcion_fuente_odbc(n);
+        }
+        EXPECT_EQ(dadas, esperadas) << (al_reves ? "al revés" : "en orden");
+    }
 }
 
 class PruebaConexionPG : public ::testing::Test {

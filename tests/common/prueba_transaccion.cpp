@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
 using namespace dravolt;
 using namespace dravolt::pruebas;
 
@@ -150,6 +154,72 @@ TEST_P(PruebaTransaccion, OtraConexionNoVeLoQueNoSeConfirmo)
     EXPECT_EQ(cuenta_otra(), 0);
     t.commit();
     EXPECT_EQ(cuenta_otra(), 1);
+}
+
+// The lock of the start-up's preparation: one holder at a time, among connections (two
+// workstations) and, on SQLite, among processes; free again once it is released or once the
+// process that held it ends, whatever way it ends.
+TEST_P(PruebaTransaccion, BloqueoExclusivoUnTenedorALaVez)
+{
+    const QString ocupado = QStringLiteral("Otra estación está preparando la base de datos; intente nuevamente.");
+    // PostgreSQL's advisory locks are the server's: a name of this process's own.
+    const QString nombre = QStringLiteral("prueba.%1").arg(QCoreApplication::applicationPid());
+    auto otra = otra_conexion();
+    ASSERT_TRUE(otra);
+    auto tomo = [&](DBConn& c, const QString& n, int segundos) -> QString {
+        try {
+            BloqueoExclusivo b(c, n, segundos);
+            return QStringLiteral("tomado");
+        } catch (const ErrorBase& e) {
+            return e.texto();
+        }
+    };
+    {
+        BloqueoExclusivo mio(db(), nombre, 0);
+        EXPECT_EQ(tomo(*otra, nombre, 0), ocupado);
+        EXPECT_EQ(tomo(*otra, nombre, 1), ocupado);                       // after waiting
+        EXPECT_EQ(tomo(*otra, nombre + QStringLiteral(".otro"), 0), QStringLiteral("tomado"));
+    }
+    EXPECT_EQ(tomo(*otra, nombre, 0), QStringLiteral("tomado"));
+    EXPECT_EQ(tomo(db(), nombre, 0), QStringLiteral("tomado"));
+    if (es_postgres())
+        return;
+
+    // Other processes take the same lock on the same file (flock).
+    const QString archivo = db().archivo() + QLatin1Char('.') + nombre + QStringLiteral(".lock");
+    auto otro_proceso_lo_toma = [&] {
+        return QProcess::execute(QStringLiteral("flock"), {QStringLiteral("-n"), QStringLiteral("-x"), archivo,
+                                                           QStringLiteral("true")})
+               == 0;
+    };
+    {
+        BloqueoExclusivo mio(db(), nombre, 0);
+        EXPECT_FALSE(otro_proceso_lo_toma());
+    }
+    EXPECT_TRUE(otro_proceso_lo_toma());
+    EXPECT_TRUE(QFile::exists(archivo));                  // kept for the next taker
+
+    // A process that holds it and is killed; one that holds it a moment and ends while the
+    // program waits.
+    auto tenedor = [&](QProcess& p, const char* espera) {
+        p.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("exec 9>>\"$1\" && flock -x 9 && echo listo && exec sleep %1")
+                                           .arg(QLatin1String(espera)),
+                 QStringLiteral("sh"), archivo});
+        return p.waitForReadyRead(10000);
+    };
+    QProcess matado;
+    ASSERT_TRUE(tenedor(matado, "60"));
+    EXPECT_EQ(tomo(db(), nombre, 0), ocupado);
+    matado.kill();
+    ASSERT_TRUE(matado.waitForFinished(10000));
+    EXPECT_EQ(tomo(db(), nombre, 0), QStringLiteral("tomado"));
+
+    QProcess breve;
+    ASSERT_TRUE(tenedor(breve, "0.5"));
+    EXPECT_EQ(tomo(db(), nombre, 0), ocupado);
+    EXPECT_EQ(tomo(db(), nombre, 30), QStringLiteral("tomado"));
+    breve.waitForFinished(10000);
 }
 
 INSTANCIO_MOTORES(PruebaTransaccion);

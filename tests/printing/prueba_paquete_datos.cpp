@@ -4,6 +4,7 @@
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "printing/datos_impresion.h"
+#include "printing/documentos_impresion.h"
 #include "support/referencia_impresion.h"
 #include "support/utiles_prueba.h"
 #include "upgrades/base_pasos.h"
@@ -134,6 +135,64 @@ TEST_P(JuegosDeDatos, LasDefinicionesVienenDeLaBaseDeReferencia)
     DatosImpresion ninguno(dna());
     ninguno.CargoPorCodigo(9);
     EXPECT_EQ(ninguno.Count(), 0);
+}
+
+// The print bundle made at start-up takes the definitions the program's own data sets have just
+// read; any other set (not read, read from another database, read twice or with an error, or a
+// bundle added later) reads its own.
+TEST_P(JuegosDeDatos, ElPaqueteDeInicioTomaLasDefinicionesYaLeidas)
+{
+    cargo_referencia_impresion(dna());
+    auto definicion = [](const DatosImpresion& d) {
+        QStringList r{d.Nombre, d.Lineas ? QStringLiteral("lineas") : QString()};
+        for (int i = 0; i < d.Count(); ++i) {
+            const DatoImpresion* c = d.get_item(i);
+            r << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                     .arg(c->Nombre, c->Tipo)
+                     .arg(c->Largo)
+                     .arg(c->tipo_dato)
+                     .arg(c->valor)
+                     .arg(c->modificado);
+        }
+        return r;
+    };
+    QStringList leidas[4];
+    for (int codigo = 1; codigo <= 3; ++codigo) {
+        DatosImpresion d(dna());
+        d.CargoPorCodigo(codigo);
+        leidas[codigo] = definicion(d);
+    }
+    gl_datos_impresion_mic = std::make_unique<DatosImpresion>(dna());
+    gl_datos_impresion_mic->CargoPorCodigo(1);
+    gl_datos_impresion_mic->Modifico_Valor(QStringLiteral("CAMPO4-0"), QStringLiteral("valor del editor"));
+    gl_datos_impresion_crt = std::make_unique<DatosImpresion>(dna());
+    gl_datos_impresion_crt->CargoPorCodigo(2);
+    gl_datos_impresion_crt->CargoPorCodigo(2);                 // read twice: twice the fields
+    gl_datos_impresion_miccrt = std::make_unique<DatosImpresion>(mic());   // another database
+    gl_datos_impresion_miccrt->CargoPorCodigo(3);
+    // What the tables say now: only a bundle that reads them sees it.
+    dna().ejecuto(QStringLiteral("update IMPTE004 set nombre = 'CAMBIADO' where codigo in (1, 2, 3)"));
+
+    TDocumentos documentos(dna(), mic());
+    TDocumento& inicio = documentos.get_Doc();
+    EXPECT_EQ(definicion(*inicio.JuegoDatosMic), leidas[1]);         // copied: no values, old name
+    QStringList cambiada = leidas[2];
+    cambiada[0] = QStringLiteral("CAMBIADO");
+    EXPECT_EQ(definicion(*inicio.JuegoDatosCrt), cambiada);
+    cambiada = leidas[3];
+    cambiada[0] = QStringLiteral("CAMBIADO");
+    EXPECT_EQ(definicion(*inicio.JuegoDatosMicCrt), cambiada);
+    TDocumento& otro = documentos.agrego_documento();
+    EXPECT_EQ(otro.JuegoDatosMic->Nombre, QStringLiteral("CAMBIADO"));
+    EXPECT_EQ(definicion(*otro.JuegoDatosMic).mid(1), leidas[1].mid(1));
+
+    // Not into a collection that already holds fields, nor from a set of another code.
+    DatosImpresion lleno(dna());
+    lleno.CargoPorCodigo(3);
+    EXPECT_FALSE(lleno.copio_definicion(*gl_datos_impresion_mic, 1));
+    DatosImpresion vacio(dna());
+    EXPECT_FALSE(vacio.copio_definicion(*gl_datos_impresion_mic, 2));
+    EXPECT_EQ(vacio.Count(), 0);
 }
 
 INSTANCIO_MOTORES(JuegosDeDatos);
