@@ -139,7 +139,7 @@ void crt::cargo_lista_por_empresa(ListaRegistros& lista, const QString& numero, 
     cons.SQL.Clear();
     // The CRTs with a line (with a balance, when asked), newest first: each CRT's lines are only
     // probed through their index, and only as many CRTs as the list shows are read.
-    cons.SQL.Add(QStringLiteral("select c.codigo, c.numero, c.remitente, c.destinatario"));
+    cons.SQL.Add(QStringLiteral("select distinct c.codigo, c.numero, c.remitente, c.destinatario"));
     cons.SQL.Add(QStringLiteral("from TR600004 c"));
     cons.SQL.Add(QStringLiteral("where exists (select 1 from TR600003 l where l.numero = c.codigo")
                  + (con_saldo ? QStringLiteral(" and l.saldo = 1)") : QStringLiteral(")")));
