@@ -137,18 +137,21 @@ void crt::cargo_lista_por_empresa(ListaRegistros& lista, const QString& numero, 
     lista.limpio();
     cons.Close();
     cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select c.codigo, c.numero, c.remitente, c.destinatario"));
-    cons.SQL.Add(QStringLiteral("from TR600004 c, TR600003 l"));
-    cons.SQL.Add(QStringLiteral("where c.codigo = l.numero"));
+    // The CRTs with a line (with a balance, when asked), newest first: each CRT's lines are only
+    // probed through their index, and only as many CRTs as the list shows are read.
+    cons.SQL.Add(QStringLiteral("select distinct c.codigo, c.numero, c.remitente, c.destinatario"));
+    cons.SQL.Add(QStringLiteral("from TR600004 c"));
+    cons.SQL.Add(QStringLiteral("where exists (select 1 from TR600003 l where l.numero = c.codigo")
+                 + (con_saldo ? QStringLiteral(" and l.saldo = 1)") : QStringLiteral(")")));
     if (empresa > 0)
         cons.SQL.Add(QStringLiteral("and c.empresa=") + n(empresa));
     // Matched without regard to case or accents, every character literal, on every engine.
     if (!numero.isEmpty())
         cons.SQL.Add(QStringLiteral("and ") + condicion_contiene(cons, QStringLiteral("c.numero"), numero));
-    if (con_saldo)
-        cons.SQL.Add(QStringLiteral("and l.saldo = 1"));
-    cons.SQL.Add(QStringLiteral("group by c.codigo,c.numero,c.remitente,c.destinatario"));
     cons.SQL.Add(QStringLiteral("order by c.codigo desc"));
+    const QString& motor = cons.Database().TipoMotor;
+    if (total > 0 && (motor == QLatin1String("SQLITE") || motor == QLatin1String("POSTGRESQL")))
+        cons.SQL.Add(QStringLiteral("limit ") + n(total));
     CacheNombres clientes_(nombre_cliente);
     int fila = 0;
     for (cons.Open(); !cons.Eof(); cons.Next()) {

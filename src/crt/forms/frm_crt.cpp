@@ -127,10 +127,28 @@ QDate fecha_de(const QLineEdit* e)
     return *f;
 }
 
+// What a row of the lines grid shows of its line.
+struct FilaMostrada {
+    QStringList descripcion;
+    double bultos = 0;
+    QString tipobulto;
+    double pesobruto = 0;
+    double valor = 0;
+    int moneda = 0;
+
+    explicit FilaMostrada(const crt_lin& l)
+        : descripcion(l.LineasDescripcion), bultos(l.bultos), tipobulto(l.tipobulto), pesobruto(l.pesobruto),
+          valor(l.valor), moneda(l.moneda)
+    {
+    }
+    bool operator==(const FilaMostrada&) const = default;
+};
+
 }  // namespace
 
 struct TFrm_Crt::Datos {
     std::vector<crt_lin> lineas;
+    std::vector<FilaMostrada> mostradas;   // the lines the grid was last filled with
     int numero_automatico = 0;
 };
 
@@ -602,7 +620,7 @@ void TFrm_Crt::Cargo_Form(bool mostrarAfectaciones)
         });
     }
     condicion->setCurrentIndex(condicion->findText(c.condicion, Qt::MatchExactly));
-    cargo_lineas();
+    cargo_lineas(true);
     elijo(pais_origen, c.origen_mercaderia);
     cargando = false;
     PanelPDF->setVisible(!CaminoPDF.isEmpty());
@@ -822,8 +840,21 @@ void TFrm_Crt::recalculo_porcClick()
     muestro_tramos(true, true, t.porcentaje.data(), t.importe.data());
 }
 
-void TFrm_Crt::cargo_lineas()
+void TFrm_Crt::cargo_lineas(bool solo_si_cambiaron)
 {
+    if (solo_si_cambiaron && lista->topLevelItemCount() == static_cast<int>(d->lineas.size())
+        && std::equal(d->lineas.begin(), d->lineas.end(), d->mostradas.begin(), d->mostradas.end(),
+                      [](const crt_lin& l, const FilaMostrada& m) { return FilaMostrada(l) == m; })) {
+        // The grid already shows these lines (the editor was just made from the same CRT).
+        int i = 0;
+        for (crt_lin& l : d->lineas)
+            l.linea = ++i;
+        return;
+    }
+    d->mostradas.clear();
+    d->mostradas.reserve(d->lineas.size());
+    for (const crt_lin& l : d->lineas)
+        d->mostradas.emplace_back(l);
     lista->comienzo_cambios();
     lista->clear();
     QHash<int, QString> monedas;     // each currency's name looked up once

@@ -166,7 +166,7 @@ private:
     void modifico_parte(QComboBox* combo, QCheckBox* todos, bool del_embarque, bool blanco);
     void nuevo_destinoClick();
     void pagadero(QCheckBox* marcado, QCheckBox* otro);
-    void cargo_lineas();
+    void cargo_lineas(bool solo_si_cambiaron = false);
     void marco_cambio() { cambio_datos = true; }
     void comparo(int actual, int guardado);
     void muestro_tramos(bool porcentajes, bool importes, const double* porc, const double* imp);

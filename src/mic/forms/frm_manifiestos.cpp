@@ -115,16 +115,37 @@ std::optional<QDate> fecha_valida(const QLineEdit* e)
     return f;
 }
 
-void lleno(QComboBox* c, const std::function<void(ListaItems&)>& cargo, bool ordenado, bool blanco)
+// Fills the combo from `cargo`, sorted and with a blank first item when asked, nothing chosen;
+// false when the read failed (its message shown).
+bool lleno(QComboBox* c, const std::function<void(ListaItems&)>& cargo, bool ordenado, bool blanco)
 {
     const QSignalBlocker b(c);
     c->clear();
-    sin_errores([&] { lleno_combo(c, cargo); });
+    const bool leido = sin_errores([&] { lleno_combo(c, cargo); });
     if (ordenado)
         ordeno_combo(c);
     if (blanco)
         agrego_blanco_arriba(c);
     c->setCurrentIndex(-1);
+    return leido;
+}
+
+// Two combos showing the same list: it is read once, into the first, and the second gets the
+// first's items (then its own blank item); when the read failed the second reads on its own.
+void lleno_par(QComboBox* primero, QComboBox* segundo, const std::function<void(ListaItems&)>& cargo, bool ordenado,
+               bool blanco_primero, bool blanco_segundo)
+{
+    if (!lleno(primero, cargo, ordenado, blanco_primero)) {
+        lleno(segundo, cargo, ordenado, blanco_segundo);
+        return;
+    }
+    const QSignalBlocker b(segundo);
+    segundo->clear();
+    for (int i = blanco_primero ? 1 : 0; i < primero->count(); ++i)
+        segundo->addItem(primero->itemText(i), primero->itemData(i));
+    if (blanco_segundo)
+        agrego_blanco_arriba(segundo);
+    segundo->setCurrentIndex(-1);
 }
 
 void elijo_cod(QComboBox* c, int codigo)
@@ -600,23 +621,20 @@ void TFrm_Manifiestos::FormCreate()
         tipotransporte->setCurrentIndex(tipotransporte->count() == 1 ? 0 : -1);
     }
     if (gl_paises) {
-        lleno(paisorigen, [](ListaItems& l) { gl_paises->cargo_combo_tipo_1(l); }, true, false);
-        lleno(paisdestino, [](ListaItems& l) { gl_paises->cargo_combo_tipo_1(l); }, true, false);
+        lleno_par(paisorigen, paisdestino, [](ListaItems& l) { gl_paises->cargo_combo_tipo_1(l); }, true, false, false);
     }
     if (gl_camiones)
         lleno(mat_trac, [](ListaItems& l) { gl_camiones->cargo_combo(l); }, true, false);
     if (gl_semis)
         lleno(mat_ac, [](ListaItems& l) { gl_semis->cargo_combo(l); }, true, true);
     if (gl_chofer) {
-        lleno(choferes, [](ListaItems& l) { gl_chofer->cargo_combo(l); }, true, false);
-        lleno(cmbSegundoChofer, [](ListaItems& l) { gl_chofer->cargo_combo(l); }, true, true);
+        lleno_par(choferes, cmbSegundoChofer, [](ListaItems& l) { gl_chofer->cargo_combo(l); }, true, false, true);
     }
     lleno_empresas(empresa);
     empresa->setCurrentIndex(empresa->findText(gl_empresa_def, Qt::MatchExactly));
     empresaChange();
     if (gl_aduanas) {
-        lleno(ingreso, [](ListaItems& l) { gl_aduanas->CargoCombo(l, kPaisLocal); }, true, true);
-        lleno(salida, [](ListaItems& l) { gl_aduanas->CargoCombo(l, kPaisLocal); }, true, true);
+        lleno_par(ingreso, salida, [](ListaItems& l) { gl_aduanas->CargoCombo(l, kPaisLocal); }, true, true, true);
     }
     if (es_fecha_cero(m.fecha_llegada))
         m.fecha_llegada = m.fecha_cruce.addDays(1);
@@ -793,20 +811,17 @@ void TFrm_Manifiestos::paisorigenChange()
     const int pais = codigo_elegido(paisorigen);
     if (!gl_ciudades)
         return;
-    lleno(partida, [pais](ListaItems& l) { gl_ciudades->CargoCombo(l, pais); }, false, false);
-    lleno(ciudad_salida, [pais](ListaItems& l) { gl_ciudades->CargoCombo(l, pais); }, false, false);
+    lleno_par(partida, ciudad_salida, [pais](ListaItems& l) { gl_ciudades->CargoCombo(l, pais); }, false, false, false);
 }
 
 void TFrm_Manifiestos::paisdestinoChange()
 {
     const int pais = codigo_elegido(paisdestino);
     if (gl_ciudades) {
-        lleno(destino, [pais](ListaItems& l) { gl_ciudades->CargoCombo(l, pais); }, false, false);
-        lleno(ciudad_entrada, [pais](ListaItems& l) { gl_ciudades->CargoCombo(l, pais); }, false, false);
+        lleno_par(destino, ciudad_entrada, [pais](ListaItems& l) { gl_ciudades->CargoCombo(l, pais); }, false, false, false);
     }
     if (gl_aduanas) {
-        lleno(aduana_entrada, [pais](ListaItems& l) { gl_aduanas->CargoCombo(l, pais); }, true, true);
-        lleno(aduana_destino, [pais](ListaItems& l) { gl_aduanas->CargoCombo(l, pais); }, true, true);
+        lleno_par(aduana_entrada, aduana_destino, [pais](ListaItems& l) { gl_aduanas->CargoCombo(l, pais); }, true, true, true);
     }
     lugar_op_entrada->clear();
     lugar_op_destino->clear();
@@ -906,6 +921,7 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
         TVtxQuery consulta(gl_crt->base());
         const QHash<QPair<int, int>, QString> descripciones = descripciones_de_lineas(consulta, codigos);
         QList<QTreeWidgetItem*> filas;
+        QIcon iconos[4];   // each state's icon made once per fill
         for (int i = 0; i < m.crts.Count(); ++i) {
             Mic_CRT& c = *m.crts.get_item(i);
             const mic_crt_imagen* img = c.imagenes.get_imagen_ultima();
@@ -923,7 +939,9 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
                 it->setData(0, kRolLinea, l.linea);
                 const int icono = !l.numerado ? 0 : l.operacion == QLatin1String("B") ? 3 : 1;
                 it->setData(0, Qt::UserRole + 2, icono);
-                it->setIcon(0, icono_linea(icono));
+                if (iconos[icono].isNull())
+                    iconos[icono] = icono_linea(icono);
+                it->setIcon(0, iconos[icono]);
                 filas << it;
             }
         }
