@@ -4,6 +4,7 @@
 #include "common/sentencias_preparadas.h"
 
 #include <QSqlDriver>
+#include <QStringConverter>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -68,9 +69,7 @@ void FilasEnlazadas::inserto(const QVariantList& valores) const
         switch (v.typeId()) {
         case QMetaType::QString: {
             const QString* t = static_cast<const QString*>(v.constData());
-            r = t->isNull() ? sqlite3_bind_null(m_directa, i + 1)
-                            : sqlite3_bind_text16(m_directa, i + 1, t->utf16(),
-                                                  static_cast<int>(t->size() * sizeof(QChar)), SQLITE_STATIC);
+            r = t->isNull() ? sqlite3_bind_null(m_directa, i + 1) : enlazo_texto(i, *t);
             break;
         }
         case QMetaType::Int:
@@ -111,14 +110,40 @@ void FilasEnlazadas::inserto(const QVariantList& valores) const
     throw ErrorBD(texto, QString(), QString::number(codigo), m_sentencia);
 }
 
+int FilasEnlazadas::enlazo_texto(int i, const QString& t) const
+{
+    // As UTF-8, the database's own encoding, converted into a buffer kept per column, when the
+    // text is valid UTF-16 (which SQLite would turn into the same bytes); otherwise as UTF-16,
+    // for SQLite to convert as it does.
+    if (m_utf8.size() <= static_cast<size_t>(i))
+        m_utf8.resize(i + 1);
+    QByteArray& b = m_utf8[i];
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const qsizetype espacio = utf8.requiredSpace(t.size());
+    if (b.size() < espacio)
+        b.resize(espacio);
+    const char* fin = utf8.appendToBuffer(b.data(), t);
+    if (utf8.hasError())
+        return sqlite3_bind_text16(m_directa, i + 1, t.utf16(), static_cast<int>(t.size() * sizeof(QChar)),
+                                   SQLITE_STATIC);
+    return sqlite3_bind_text(m_directa, i + 1, b.constData(), static_cast<int>(fin - b.constData()), SQLITE_STATIC);
+}
+
 QVariant FilasEnlazadas::texto(const QString& t)
 {
-    if (t.contains(QChar(0)))
+    // One pass over the text for what the checks below look for: a NUL, or a unit of a
+    // surrogate pair (texto_para_sql mends lone ones).
+    char16_t revisar = 0;
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        revisar |= (u == 0) | ((u & 0xF800) == 0xD800);
+    }
+    if (revisar && t.contains(QChar(0)))
         throw ErrorBase(QString());
     // A null text would be bound as NULL, where its literal '' stores an empty text.
     if (t.isEmpty())
         return QVariant(QStringLiteral(""));
-    return QVariant(texto_para_sql(t));
+    return QVariant(revisar ? texto_para_sql(t) : t);
 }
 
 }  // namespace dravolt

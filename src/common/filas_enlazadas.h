@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -45,6 +47,9 @@ private:
     // ejecuto_preparada).
     sqlite3_stmt* m_directa = nullptr;
     sqlite3* m_sqlite = nullptr;
+    // Binds the text `t` to the parameter at position i (from 0) of m_directa.
+    int enlazo_texto(int i, const QString& t) const;
+    mutable std::vector<QByteArray> m_utf8;   // each text column's value as UTF-8, until the row is written
 };
 
 }  // namespace dravolt
