@@ -9,6 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+#include <cstring>
+
 namespace dravolt {
 
 bool FilasEnlazadas::se_usan(const TVtxQuery& q)
@@ -129,15 +132,51 @@ int FilasEnlazadas::enlazo_texto(int i, const QString& t) const
     return sqlite3_bind_text(m_directa, i + 1, b.constData(), static_cast<int>(fin - b.constData()), SQLITE_STATIC);
 }
 
+QString FilasEnlazadas::decimal(const TVtxQuery& q, double v)
+{
+    // Below 2^31 two doubles are less than 2.4e-7 apart. When v is the double nearest to k
+    // millionths (the quotient of two exact doubles is the nearest one), it lies within half
+    // that, 1.2e-7, of k millionths: rounded to six decimals it is k millionths, never a tie.
+    if (std::fabs(v) < 2147483648.0) {
+        const long long k = std::llround(v * 1e6);
+        if (static_cast<double>(k) / 1e6 == v) {
+            char16_t b[32];
+            int i = 32;
+            unsigned long long a = k < 0 ? 0ull - static_cast<unsigned long long>(k) : static_cast<unsigned long long>(k);
+            for (int d = 0; d < 6; ++d, a /= 10)
+                b[--i] = static_cast<char16_t>(u'0' + a % 10);
+            b[--i] = u'.';
+            do {
+                b[--i] = static_cast<char16_t>(u'0' + a % 10);
+                a /= 10;
+            } while (a > 0);
+            if (k < 0)
+                b[--i] = u'-';
+            return QString(reinterpret_cast<const QChar*>(b + i), 32 - i);
+        }
+    }
+    return q.FloatToStr(v);
+}
+
 QVariant FilasEnlazadas::texto(const QString& t)
 {
     // One pass over the text for what the checks below look for: a NUL, or a unit of a
-    // surrogate pair (texto_para_sql mends lone ones).
-    char16_t revisar = 0;
-    for (const QChar c : t) {
-        const char16_t u = c.unicode();
-        revisar |= (u == 0) | ((u & 0xF800) == 0xD800);
+    // surrogate pair (texto_para_sql mends lone ones); four units at a time, a lane being zero
+    // found by the borrow it leaves.
+    constexpr quint64 kUnos = 0x0001000100010001ull;
+    constexpr quint64 kAltos = 0x8000800080008000ull;
+    auto hay_cero = [](quint64 x) { return (x - kUnos) & ~x & kAltos; };
+    const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
+    const qsizetype n = t.size();
+    quint64 revisar = 0;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 w;
+        std::memcpy(&w, d + i, sizeof w);
+        revisar |= hay_cero(w) | hay_cero((w & 0xF800F800F800F800ull) ^ 0xD800D800D800D800ull);
     }
+    for (; i < n; ++i)
+        revisar |= (d[i] == 0) | ((d[i] & 0xF800) == 0xD800);
     if (revisar && t.contains(QChar(0)))
         throw ErrorBase(QString());
     // A null text would be bound as NULL, where its literal '' stores an empty text.

@@ -37,7 +37,11 @@ public:
     // NUL: such a text raises ErrorBase with no text, so that the caller writes its rows the
     // other way, which fails with that way's message.
     static QVariant texto(const QString& t);
-    QVariant numero(double v) const { return m_q.FloatToStr(v); }
+    QVariant numero(double v) const { return decimal(m_q, v); }
+    // FloatToStr's text of v (six decimals after a point, never "-0"), written straight when v
+    // is the double nearest to a number of six decimals smaller than 2^31, which is then its
+    // rounding; any other value through FloatToStr.
+    static QString decimal(const TVtxQuery& q, double v);
 
 private:
     const TVtxQuery& m_q;

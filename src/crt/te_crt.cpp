@@ -56,7 +56,7 @@ QString codifico_descripcion(QStringView texto)
     qsizetype desde = 0;   // the start of the run of characters copied as they are
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i].unicode();
-        if (c >= 64 || !((kEspeciales >> c) & 1))
+        if (!((c < 64) & ((kEspeciales >> (c & 63)) & 1)))
             continue;
         QLatin1String cambio;
         QChar leido;

@@ -532,7 +532,7 @@ void crt::salvo_lineas()
     std::vector<QString> textos_bultos;
     textos_bultos.reserve(Count());
     for (const auto& l : m_lineas)
-        textos_bultos.push_back(cons.FloatToStr(l->bultos));
+        textos_bultos.push_back(FilasEnlazadas::decimal(cons, l->bultos));
     const QLatin1Char c(',');
     auto valores_linea = [&](const crt_lin& l, int marca = -1) -> QString {
         const QString cierre = marca < 0 ? QStringLiteral(")") : c + n(marca) + QLatin1Char(')');
@@ -623,11 +623,13 @@ void crt::salvo_lineas()
         }
         const bool con_saldo = !marcas.empty();
         const F lineas(cons, con_saldo ? cabeza_lineas_con_saldo : cabeza_lineas, con_saldo ? 12 : 11);
+        QVariantList valores;   // one row's values, its room kept from row to row
         for (int i = 0; i < Count(); ++i) {
             const crt_lin& l = *m_lineas.get_item(i);
-            QVariantList valores{Codigo, l.linea, F::texto(l.tipobulto), l.moneda, lineas.numero(l.valor),
-                                 textos_bultos[i], F::texto(l.descripcion_corta()), lineas.numero(l.pesobruto),
-                                 lineas.numero(l.volumen), lineas.numero(l.pesoneto), lineas.numero(l.valorDeclarado)};
+            valores.clear();
+            valores << Codigo << l.linea << F::texto(l.tipobulto) << l.moneda << lineas.numero(l.valor)
+                    << textos_bultos[i] << F::texto(l.descripcion_corta()) << lineas.numero(l.pesobruto)
+                    << lineas.numero(l.volumen) << lineas.numero(l.pesoneto) << lineas.numero(l.valorDeclarado);
             if (con_saldo)
                 valores << marcas[i];
             lineas.inserto(valores);
@@ -636,8 +638,11 @@ void crt::salvo_lineas()
         for (int i = 0; i < Count(); ++i) {
             const crt_lin& l = *m_lineas.get_item(i);
             const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
-            for (int orden = 0; orden < piezas.size(); ++orden)
-                piezas_.inserto({Codigo, l.linea, orden, F::texto(piezas[orden])});
+            for (int orden = 0; orden < piezas.size(); ++orden) {
+                valores.clear();
+                valores << Codigo << l.linea << orden << F::texto(piezas[orden]);
+                piezas_.inserto(valores);
+            }
         }
         const F imagenes(cons, cabeza_imagenes, 8);
         for (int i = 0; i < Count(); ++i) {
