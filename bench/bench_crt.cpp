@@ -207,13 +207,13 @@ Tiempos mido(DBConn& db, int lineas)
 
 void informo(const char* motor, const Tiempos& t, int lineas)
 {
-    std::printf("%-10s %4d lineas  guardar %7.3f s  reguardar %7.3f s  crudo %7.3f s  relacion %.1f / %.1f"
+    std::printf("%-10s %4d lineas  guardar %8.4f s  reguardar %8.4f s  crudo %8.4f s  relacion %.2f / %.2f"
                 "  (meta SQLite <= 2, PostgreSQL <= 1)\n",
                 motor, lineas, t.guardo, t.reguardo, t.inserto, t.guardo / t.inserto, t.reguardo / t.inserto);
-    std::printf("%-10s %4d lineas  en lotes %7.3f s  relacion contra lotes %.1f / %.1f\n", motor, lineas, t.lotes,
+    std::printf("%-10s %4d lineas  en lotes %8.4f s  relacion contra lotes %.2f / %.2f\n", motor, lineas, t.lotes,
                 t.guardo / t.lotes, t.reguardo / t.lotes);
-    std::printf("%-10s %4d lineas  cargar  %7.3f s  crudo %7.3f s  relacion %.1f\n", motor, lineas, t.cargo, t.leo,
-                t.cargo / t.leo);
+    std::printf("%-10s %4d lineas  cargar  %8.4f s  crudo %8.4f s  relacion %.2f  (meta <= 1.5)\n", motor, lineas,
+                t.cargo, t.leo, t.cargo / t.leo);
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 #include "common/sentencias_preparadas.h"
 
 #include <QSqlDriver>
+#include <QStringConverter>
 #include <QStringList>
 
 #include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
 
 namespace dravolt {
 
@@ -68,9 +72,7 @@ void FilasEnlazadas::inserto(const QVariantList& valores) const
         switch (v.typeId()) {
         case QMetaType::QString: {
             const QString* t = static_cast<const QString*>(v.constData());
-            r = t->isNull() ? sqlite3_bind_null(m_directa, i + 1)
-                            : sqlite3_bind_text16(m_directa, i + 1, t->utf16(),
-                                                  static_cast<int>(t->size() * sizeof(QChar)), SQLITE_STATIC);
+            r = t->isNull() ? sqlite3_bind_null(m_directa, i + 1) : enlazo_texto(i, *t);
             break;
         }
         case QMetaType::Int:
@@ -110,14 +112,76 @@ void FilasEnlazadas::inserto(const QVariantList& valores) const
     throw ErrorBD(texto, QString(), QString::number(codigo), m_sentencia);
 }
 
+int FilasEnlazadas::enlazo_texto(int i, const QString& t) const
+{
+    // As UTF-8, the database's own encoding, converted into a buffer kept per column, when the
+    // text is valid UTF-16 (which SQLite would turn into the same bytes); otherwise as UTF-16,
+    // for SQLite to convert as it does.
+    if (m_utf8.size() <= static_cast<size_t>(i))
+        m_utf8.resize(i + 1);
+    QByteArray& b = m_utf8[i];
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const qsizetype espacio = utf8.requiredSpace(t.size());
+    if (b.size() < espacio)
+        b.resize(espacio);
+    const char* fin = utf8.appendToBuffer(b.data(), t);
+    if (utf8.hasError())
+        return sqlite3_bind_text16(m_directa, i + 1, t.utf16(), static_cast<int>(t.size() * sizeof(QChar)),
+                                   SQLITE_STATIC);
+    return sqlite3_bind_text(m_directa, i + 1, b.constData(), static_cast<int>(fin - b.constData()), SQLITE_STATIC);
+}
+
+QString FilasEnlazadas::decimal(const TVtxQuery& q, double v)
+{
+    // Below 2^31 two doubles are less than 2.4e-7 apart. When v is the double nearest to k
+    // millionths (the quotient of two exact doubles is the nearest one), it lies within half
+    // that, 1.2e-7, of k millionths: rounded to six decimals it is k millionths, never a tie.
+    if (std::fabs(v) < 2147483648.0) {
+        const long long k = std::llround(v * 1e6);
+        if (static_cast<double>(k) / 1e6 == v) {
+            char16_t b[32];
+            int i = 32;
+            unsigned long long a = k < 0 ? 0ull - static_cast<unsigned long long>(k) : static_cast<unsigned long long>(k);
+            for (int d = 0; d < 6; ++d, a /= 10)
+                b[--i] = static_cast<char16_t>(u'0' + a % 10);
+            b[--i] = u'.';
+            do {
+                b[--i] = static_cast<char16_t>(u'0' + a % 10);
+                a /= 10;
+            } while (a > 0);
+            if (k < 0)
+                b[--i] = u'-';
+            return QString(reinterpret_cast<const QChar*>(b + i), 32 - i);
+        }
+    }
+    return q.FloatToStr(v);
+}
+
 QVariant FilasEnlazadas::texto(const QString& t)
 {
-    if (t.contains(QChar(0)))
+    // One pass over the text for what the checks below look for: a NUL, or a unit of a
+    // surrogate pair (texto_para_sql mends lone ones); four units at a time, a lane being zero
+    // found by the borrow it leaves.
+    constexpr quint64 kUnos = 0x0001000100010001ull;
+    constexpr quint64 kAltos = 0x8000800080008000ull;
+    auto hay_cero = [](quint64 x) { return (x - kUnos) & ~x & kAltos; };
+    const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
+    const qsizetype n = t.size();
+    quint64 revisar = 0;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 w;
+        std::memcpy(&w, d + i, sizeof w);
+        revisar |= hay_cero(w) | hay_cero((w & 0xF800F800F800F800ull) ^ 0xD800D800D800D800ull);
+    }
+    for (; i < n; ++i)
+        revisar |= (d[i] == 0) | ((d[i] & 0xF800) == 0xD800);
+    if (revisar && t.contains(QChar(0)))
         throw ErrorBase(QString());
     // A null text would be bound as NULL, where its literal '' stores an empty text.
     if (t.isEmpty())
         return QVariant(QStringLiteral(""));
-    return QVariant(texto_para_sql(t));
+    return QVariant(revisar ? texto_para_sql(t) : t);
 }
 
 }  // namespace dravolt

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -35,7 +37,11 @@ public:
     // NUL: such a text raises ErrorBase with no text, so that the caller writes its rows the
     // other way, which fails with that way's message.
     static QVariant texto(const QString& t);
-    QVariant numero(double v) const { return m_q.FloatToStr(v); }
+    QVariant numero(double v) const { return decimal(m_q, v); }
+    // FloatToStr's text of v (six decimals after a point, never "-0"), written straight when v
+    // is the double nearest to a number of six decimals smaller than 2^31, which is then its
+    // rounding; any other value through FloatToStr.
+    static QString decimal(const TVtxQuery& q, double v);
 
 private:
     const TVtxQuery& m_q;
@@ -45,6 +51,9 @@ private:
     // ejecuto_preparada).
     sqlite3_stmt* m_directa = nullptr;
     sqlite3* m_sqlite = nullptr;
+    // Binds the text `t` to the parameter at position i (from 0) of m_directa.
+    int enlazo_texto(int i, const QString& t) const;
+    mutable std::vector<QByteArray> m_utf8;   // each text column's value as UTF-8, until the row is written
 };
 
 }  // namespace dravolt

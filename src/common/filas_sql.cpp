@@ -35,6 +35,16 @@ FilasSql::FilasSql(TVtxQuery& q, const QStringList& lineas)
     const QSqlRecord r = m_q->record();
     for (int i = 0; i < r.count(); ++i)
         m_nombres << r.fieldName(i);
+    m_nombres_cortos = q.Driver() == QLatin1String("DBF");
+}
+
+int FilasSql::columna(const QString& nombre) const
+{
+    const QString buscado = m_nombres_cortos ? nombre.left(10) : nombre;
+    for (int i = 0; i < m_nombres.size(); ++i)
+        if (m_nombres[i].compare(buscado, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 }  // namespace dravolt

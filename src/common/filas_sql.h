@@ -50,10 +50,22 @@ public:
             return static_cast<int>(v.toLongLong());
         return Campo(m_nombres.value(columna), v).AsInteger();
     }
+    double real(int columna) const
+    {
+        const QVariant v = m_q->value(columna);
+        if (v.typeId() == QMetaType::Double && !v.isNull())
+            return v.toDouble();
+        return Campo(m_nombres.value(columna), v).AsFloat();
+    }
+
+    // The position of the column the query object's FieldByName reads by that name (the first
+    // one of that name in any case); -1 when there is none.
+    int columna(const QString& nombre) const;
 
 private:
     std::unique_ptr<QSqlQuery> m_q;
     QStringList m_nombres;
+    bool m_nombres_cortos = false;   // a dBase source: names of 10 characters at most
 };
 
 }  // namespace dravolt

@@ -17,7 +17,7 @@
 
 namespace dravolt {
 
-QString recorto(const QString& texto)
+QStringView recorto(QStringView texto)
 {
     qsizetype i = 0;
     qsizetype j = texto.size();
@@ -26,6 +26,12 @@ QString recorto(const QString& texto)
     while (j > i && texto.at(j - 1).unicode() <= 32)
         --j;
     return texto.mid(i, j - i);
+}
+
+QString recorto(const QString& texto)
+{
+    const QStringView v = recorto(QStringView(texto));
+    return v.size() == texto.size() ? texto : v.toString();
 }
 
 // ---- Delimited texts ----
@@ -980,7 +986,7 @@ QString pliego_acentos(const QString& texto)
     return s;
 }
 
-QString corto_sin_partir_escape(const QString& texto, int n)
+QStringView corto_sin_partir_escape(QStringView texto, int n)
 {
     if (n <= 0 || texto.size() <= n)
         return texto;
@@ -990,8 +996,46 @@ QString corto_sin_partir_escape(const QString& texto, int n)
     return texto.left(texto.at(n - 1).isHighSurrogate() ? n - 1 : n);   // never half a character
 }
 
+QString corto_sin_partir_escape(const QString& texto, int n)
+{
+    const QStringView v = corto_sin_partir_escape(QStringView(texto), n);
+    return v.size() == texto.size() ? texto : v.toString();
+}
+
 QString quito_acentos(const QString& texto, int n)
 {
+    // A text of plain characters (ASCII other than < > ? and line breaks, or beyond U+00FF) has
+    // nothing to fold or remove: only its "&" are escaped, in one pass. Any other text goes the
+    // whole way below.
+    const QChar* d = texto.constData();
+    const qsizetype largo = texto.size();
+    qsizetype ampersands = 0;
+    bool simple = true;
+    for (qsizetype i = 0; i < largo && simple; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c < 0x80) {
+            simple = c != u'<' && c != u'>' && c != u'?' && c != u'\n' && c != u'\r';
+            ampersands += c == u'&';
+        } else {
+            simple = c > 0xFF;
+        }
+    }
+    if (simple) {
+        if (ampersands == 0)
+            return corto_sin_partir_escape(texto, n);
+        QString r;
+        r.reserve(largo + 4 * ampersands);
+        qsizetype desde = 0;
+        for (qsizetype i = 0; i < largo; ++i) {
+            if (d[i] == QLatin1Char('&')) {
+                r.append(d + desde, i + 1 - desde);
+                r += QLatin1String("amp;");
+                desde = i + 1;
+            }
+        }
+        r.append(d + desde, largo - desde);
+        return corto_sin_partir_escape(r, n);
+    }
     QString s = pliego_acentos(texto);
     s.remove(QLatin1Char('?'));
     s.remove(QChar(u'\u0081'));

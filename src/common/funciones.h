@@ -21,6 +21,7 @@ namespace dravolt {
 // Leading and trailing blanks and control characters (code 32 and below) removed; other
 // spaces, such as the no-break space, stay.
 QString recorto(const QString& texto);
+QStringView recorto(QStringView texto);
 
 // ---- Delimited texts ----
 
@@ -150,6 +151,7 @@ QString pliego_acentos(const QString& texto);
 // The first n characters (all when n is 0 or less), shortened further so that an "&amp;" at the
 // cut is dropped whole instead of split.
 QString corto_sin_partir_escape(const QString& texto, int n);
+QStringView corto_sin_partir_escape(QStringView texto, int n);
 // "OUT" writes carriage return, line feed, tab and blank as "#13;", "#10;", "#09;" and "#32;";
 // "IN" reads them back; any other direction leaves the text as it is.
 QString codifico_saltos(const QString& direccion, const QString& texto);

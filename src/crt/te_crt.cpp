@@ -45,16 +45,18 @@ QStringList ListaRegistrosEnMemoria::textos() const
 
 // ---- Long descriptions ----
 
-QString codifico_descripcion(const QString& texto)
+QString codifico_descripcion(QStringView texto)
 {
+    // Tab, line feed, carriage return and "&", the only characters that may change.
+    constexpr quint64 kEspeciales = (1ull << u'\t') | (1ull << u'\n') | (1ull << u'\r') | (1ull << u'&');
     QString r;
     r.reserve(texto.size() + texto.size() / 8);
-    const QChar* d = texto.constData();
+    const QChar* d = texto.data();
     const qsizetype n = texto.size();
     qsizetype desde = 0;   // the start of the run of characters copied as they are
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i].unicode();
-        if (c != u'\t' && c != u'\n' && c != u'\r' && c != u'&')
+        if (!((c < 64) & ((kEspeciales >> (c & 63)) & 1)))
             continue;
         QLatin1String cambio;
         QChar leido;
@@ -76,36 +78,54 @@ QString codifico_descripcion(const QString& texto)
     return r;
 }
 
-QString decodifico_descripcion(const QString& texto)
+QString decodifico_descripcion(QString&& texto)
 {
-    if (!texto.contains(QLatin1Char('&')))
-        return texto;
-    QString r;
-    r.reserve(texto.size());
-    const QChar* d = texto.constData();
+    const qsizetype primero = texto.indexOf(QLatin1Char('&'));
+    if (primero < 0)
+        return std::move(texto);
+    // Read back in place: every escape is longer than its character, so what is written never
+    // reaches what is still to be read.
+    QChar* d = texto.data();
     const qsizetype n = texto.size();
-    qsizetype desde = 0;   // the start of the run of characters copied as they are
-    for (qsizetype i = 0; i < n;) {
+    qsizetype escrito = primero;
+    for (qsizetype i = primero; i < n;) {
         QChar c;
         const int largo = d[i] == QLatin1Char('&') ? escape_en(texto, i, c) : 0;
         if (largo > 0) {
-            r.append(d + desde, i - desde);
-            r += c;
+            d[escrito++] = c;
             i += largo;
-            desde = i;
         } else {
-            ++i;
+            d[escrito++] = d[i++];
         }
     }
-    r.append(d + desde, n - desde);
-    return r;
+    texto.truncate(escrito);
+    return std::move(texto);
+}
+
+QString decodifico_descripcion(const QString& texto)
+{
+    return decodifico_descripcion(QString(texto));
 }
 
 QStringList piezas_descripcion(const QStringList& entradas)
 {
-    QString texto;
-    for (const QString& e : entradas)
-        texto += e + QStringLiteral("\r\n");
+    // The entries joined, each followed by a line break, then trimmed. One entry (the usual
+    // case) is trimmed where it is: its line break is trimmed away.
+    QString unidas;
+    QStringView texto;
+    if (entradas.size() == 1) {
+        texto = entradas.front();
+    } else {
+        qsizetype largo = 0;
+        for (const QString& e : entradas)
+            largo += e.size() + 2;
+        unidas.reserve(largo);
+        for (const QString& e : entradas) {
+            unidas += e;
+            unidas += QLatin1String("\r\n");
+        }
+        texto = unidas;
+    }
     return corto_en_piezas(codifico_descripcion(recorto(texto)), kPiezaDescripcion);
 }
 
@@ -190,20 +210,45 @@ void crt_lin::setDescripcion(const QString& texto)
     LineasDescripcion << texto;
 }
 
+namespace {
+
+// The first text line of the entries joined, each followed by a line break, and trimmed (the
+// first line of crt_lin::descripcion() trimmed), found in the entries themselves: a line never
+// spans two entries.
+QStringView primera_linea(const QStringList& entradas)
+{
+    auto blanco = [](QChar c) { return c.unicode() <= 32; };
+    for (qsizetype k = 0; k < entradas.size(); ++k) {
+        const QStringView e = entradas[k];
+        qsizetype desde = 0;
+        while (desde < e.size() && blanco(e[desde]))
+            ++desde;
+        if (desde == e.size())
+            continue;   // blank, and so is its line break
+        qsizetype fin = desde;
+        while (fin < e.size() && e[fin] != QLatin1Char('\r') && e[fin] != QLatin1Char('\n'))
+            ++fin;
+        // The line keeps its trailing blanks only when something else follows it; otherwise the
+        // trim took them.
+        bool sigue = std::any_of(e.begin() + fin, e.end(), [&](QChar c) { return !blanco(c); });
+        for (qsizetype j = k + 1; j < entradas.size() && !sigue; ++j)
+            sigue = std::any_of(entradas[j].begin(), entradas[j].end(), [&](QChar c) { return !blanco(c); });
+        if (!sigue)
+            while (fin > desde && blanco(e[fin - 1]))
+                --fin;
+        return e.mid(desde, fin - desde);
+    }
+    return {};
+}
+
+}  // namespace
+
 QString crt_lin::descripcion_corta() const
 {
     // The first text line of the description as it is stored (trimmed), so that a line reads
     // the same whether its entries came from the editor (one per text line) or from a load
-    // (one entry holding every line).
-    const QString texto = recorto(descripcion());
-    qsizetype fin = texto.size();
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        if (texto.at(i) == QLatin1Char('\r') || texto.at(i) == QLatin1Char('\n')) {
-            fin = i;
-            break;
-        }
-    }
-    const QString primera = corto_sin_partir_escape(texto.left(fin), kDescripcionCorta);
+    // (one entry holding every line). Only that line is read and cleaned.
+    const QString primera = corto_sin_partir_escape(primera_linea(LineasDescripcion), kDescripcionCorta).toString();
     // Cleaning turns "&" into "&amp;": cut again so the column never overflows.
     return quito_acentos(primera, kDescripcionCorta);
 }

@@ -368,8 +368,9 @@ private:
 // The stored form of a long description: tab, line feed and carriage return written as
 // "&amp9;", "&amp10;" and "&amp13;"; an "&" that would read back as one of these is written
 // "&amp38;", so that every text reads back as it was written.
-QString codifico_descripcion(const QString& texto);
+QString codifico_descripcion(QStringView texto);
 QString decodifico_descripcion(const QString& texto);
+QString decodifico_descripcion(QString&& texto);
 // The stored pieces of a long description (its entries, each followed by a line break, trimmed
 // and coded): consecutive pieces of at most 250 characters, none splitting a character.
 QStringList piezas_descripcion(const QStringList& entradas);

@@ -3,6 +3,7 @@
 #include "common/bitacora.h"
 #include "common/fechas.h"
 #include "common/filas_enlazadas.h"
+#include "common/filas_sql.h"
 #include "common/funciones.h"
 #include "common/mensajes.h"
 #include "common/transaccion.h"
@@ -71,7 +72,23 @@ void inserto_lotes(TVtxQuery& q, const QString& cabeza, const QStringList& filas
     }
 }
 
-std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas)
+// The positions of these columns in the rows, found as the query object's FieldByName finds
+// them; a missing one raises its error.
+std::vector<int> columnas(const FilasSql& filas, std::initializer_list<const char*> nombres)
+{
+    std::vector<int> r;
+    r.reserve(nombres.size());
+    for (const char* nombre : nombres) {
+        const int i = filas.columna(QLatin1String(nombre));
+        if (i < 0)
+            throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(QLatin1String(nombre)));
+        r.push_back(i);
+    }
+    return r;
+}
+
+std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas,
+                                         const std::vector<QString>& textos_bultos)
 {
     // The balance marks the rows would get after being written (actualizo_saldos_del_crt), known
     // beforehand when the stored packages of each line number are: each number is one line (a
@@ -92,10 +109,10 @@ std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, const Cole
     const QHash<int, double> afectados =
         bultos_por_linea(cons, QStringLiteral("TR600009"), QStringLiteral("cod_crt"), codigo);
     marcas.reserve(lineas.Count());
-    for (const auto& l : lineas) {
-        bool ok = false;
-        const double paquetes = cons.FloatToStr(l->bultos).toDouble(&ok);
-        if (!ok || !std::isfinite(paquetes))
+    for (int i = 0; i < lineas.Count(); ++i) {
+        const crt_lin* l = lineas.get_item(i);
+        double paquetes = 0;
+        if (!leo_decimal(textos_bultos[i], paquetes) || !std::isfinite(paquetes))
             return {};
         // About 45 units in the last place either side, far more than any engine's reading of a
         // decimal text is off; milesimas never decreases as the quantity grows, so both ends on
@@ -262,54 +279,74 @@ bool crt::cargo(int cod)
     cons.Close();
 
     const QString K = n(Codigo);
-    // The long descriptions and images of every line, read once and handed to the lines.
-    QHash<int, QString> textos;
-    lineas_sql(cons2, {QStringLiteral("select linea, orden, texto from TR600127"),
-                       QStringLiteral("where cod_crt = ") + K, QStringLiteral("order by linea, orden")});
-    for (cons2.Open(); !cons2.Eof(); cons2.Next())
-        textos[cons2.FieldByName(QStringLiteral("linea")).AsInteger()] +=
-            cons2.FieldByName(QStringLiteral("texto")).AsString();
-    cons2.Close();
+    // The long descriptions and images of every line, read once and handed to the lines. The
+    // rows are walked forward, each column read by position.
+    QHash<int, QString> textos;   // each line number's description, read back
+    {
+        FilasSql filas(cons2, {QStringLiteral("select linea, orden, texto from TR600127"),
+                               QStringLiteral("where cod_crt = ") + K, QStringLiteral("order by linea, orden")});
+        QString* texto = nullptr;   // the text of the line number of the previous row
+        int linea = 0;
+        while (filas.siguiente()) {
+            const int esta = filas.entero(0);
+            if (!texto || esta != linea) {
+                texto = &textos[esta];
+                linea = esta;
+            }
+            *texto += filas.texto(2);
+        }
+    }
+    for (QString& t : textos)
+        t = decodifico_descripcion(std::move(t));
 
     QHash<int, std::vector<imagen_lin_crt>> imagenes;
-    lineas_sql(cons2, {QStringLiteral("select * from TR600126"), QStringLiteral("where codcrt = ") + n(cod),
-                       QStringLiteral("order by linea, orden")});
-    for (cons2.Open(); !cons2.Eof(); cons2.Next()) {
-        imagen_lin_crt i;
-        i.crt = cod;
-        i.linea = cons2.FieldByName(QStringLiteral("linea")).AsInteger();
-        i.orden = cons2.FieldByName(QStringLiteral("orden")).AsInteger();
-        i.imagen = cons2.FieldByName(QStringLiteral("imagen")).AsInteger();
-        i.secuencial = cons2.FieldByName(QStringLiteral("secuencial")).AsInteger();
-        i.estado = cons2.FieldByName(QStringLiteral("estado")).AsInteger();
-        i.operacion = cons2.FieldByName(QStringLiteral("operacion")).AsString();
-        i.numerado = cons2.FieldByName(QStringLiteral("numerado")).AsInteger();
-        imagenes[i.linea].push_back(i);
+    {
+        FilasSql filas(cons2, {QStringLiteral("select * from TR600126"), QStringLiteral("where codcrt = ") + n(cod),
+                               QStringLiteral("order by linea, orden")});
+        std::vector<int> c;
+        while (filas.siguiente()) {
+            if (c.empty())
+                c = columnas(filas, {"linea", "orden", "imagen", "secuencial", "estado", "operacion", "numerado"});
+            imagen_lin_crt i;
+            i.crt = cod;
+            i.linea = filas.entero(c[0]);
+            i.orden = filas.entero(c[1]);
+            i.imagen = filas.entero(c[2]);
+            i.secuencial = filas.entero(c[3]);
+            i.estado = filas.entero(c[4]);
+            i.operacion = filas.texto(c[5]);
+            i.numerado = filas.entero(c[6]);
+            imagenes[i.linea].push_back(i);
+        }
     }
-    cons2.Close();
 
-    lineas_sql(cons, {QStringLiteral("select * from TR600003 where numero=") + K, QStringLiteral("order by linea")});
-    for (cons.Open(); !cons.Eof(); cons.Next()) {
+    FilasSql filas(cons, {QStringLiteral("select * from TR600003 where numero=") + K, QStringLiteral("order by linea")});
+    std::vector<int> c;
+    while (filas.siguiente()) {
+        if (c.empty())
+            c = columnas(filas, {"linea", "descripcion", "tipobulto", "volumen", "valor", "bultos", "pesobruto",
+                                 "pesoneto", "moneda", "valorDeclarado"});
         crt_lin& l = add();
-        l.linea = cons.FieldByName(QStringLiteral("linea")).AsInteger();
-        l.descripcionEnvio = cons.FieldByName(QStringLiteral("descripcion")).AsString();
-        l.tipobulto = cons.FieldByName(QStringLiteral("tipobulto")).AsString();
-        l.volumen = cons.FieldByName(QStringLiteral("volumen")).AsFloat();
-        l.valor = cons.FieldByName(QStringLiteral("valor")).AsFloat();
-        l.bultos = cons.FieldByName(QStringLiteral("bultos")).AsFloat();
-        l.pesobruto = cons.FieldByName(QStringLiteral("pesobruto")).AsFloat();
-        l.pesoneto = cons.FieldByName(QStringLiteral("pesoneto")).AsFloat();
-        l.moneda = cons.FieldByName(QStringLiteral("moneda")).AsInteger();
-        l.valorDeclarado = cons.FieldByName(QStringLiteral("valorDeclarado")).AsFloat();
-        const QString texto = decodifico_descripcion(textos.value(l.linea));
-        if (texto.isEmpty() && !recorto(l.descripcionEnvio).isEmpty())
+        l.linea = filas.entero(c[0]);
+        l.descripcionEnvio = filas.texto(c[1]);
+        l.tipobulto = filas.texto(c[2]);
+        l.volumen = filas.real(c[3]);
+        l.valor = filas.real(c[4]);
+        l.bultos = filas.real(c[5]);
+        l.pesobruto = filas.real(c[6]);
+        l.pesoneto = filas.real(c[7]);
+        l.moneda = filas.entero(c[8]);
+        l.valorDeclarado = filas.real(c[9]);
+        const auto texto = textos.constFind(l.linea);
+        if ((texto == textos.cend() || texto->isEmpty()) && !recorto(QStringView(l.descripcionEnvio)).isEmpty())
             l.LineasDescripcion << l.descripcionEnvio;
         else
-            l.LineasDescripcion << texto;
-        for (const imagen_lin_crt& i : imagenes.value(l.linea))
-            l.imagenes.add() = i;
+            l.LineasDescripcion << (texto == textos.cend() ? QString() : *texto);
+        const auto suyas = imagenes.constFind(l.linea);
+        if (suyas != imagenes.cend())
+            for (const imagen_lin_crt& i : *suyas)
+                l.imagenes.add() = i;
     }
-    cons.Close();
     return true;
 }
 
@@ -491,6 +528,11 @@ void crt::salvo_lineas()
     const QString cabeza_imagenes = QStringLiteral("insert into TR600126 (linea,orden,imagen,secuencial,estado,"
                                                    "operacion,codcrt,numerado) values");
     // Each row's literal list built in one allocation.
+    // Each line's packages as written, once: the balance marks are reckoned from this text.
+    std::vector<QString> textos_bultos;
+    textos_bultos.reserve(Count());
+    for (const auto& l : m_lineas)
+        textos_bultos.push_back(FilasEnlazadas::decimal(cons, l->bultos));
     const QLatin1Char c(',');
     auto valores_linea = [&](const crt_lin& l, int marca = -1) -> QString {
         const QString cierre = marca < 0 ? QStringLiteral(")") : c + n(marca) + QLatin1Char(')');
@@ -581,11 +623,13 @@ void crt::salvo_lineas()
         }
         const bool con_saldo = !marcas.empty();
         const F lineas(cons, con_saldo ? cabeza_lineas_con_saldo : cabeza_lineas, con_saldo ? 12 : 11);
+        QVariantList valores;   // one row's values, its room kept from row to row
         for (int i = 0; i < Count(); ++i) {
             const crt_lin& l = *m_lineas.get_item(i);
-            QVariantList valores{Codigo, l.linea, F::texto(l.tipobulto), l.moneda, lineas.numero(l.valor),
-                                 lineas.numero(l.bultos), F::texto(l.descripcion_corta()), lineas.numero(l.pesobruto),
-                                 lineas.numero(l.volumen), lineas.numero(l.pesoneto), lineas.numero(l.valorDeclarado)};
+            valores.clear();
+            valores << Codigo << l.linea << F::texto(l.tipobulto) << l.moneda << lineas.numero(l.valor)
+                    << textos_bultos[i] << F::texto(l.descripcion_corta()) << lineas.numero(l.pesobruto)
+                    << lineas.numero(l.volumen) << lineas.numero(l.pesoneto) << lineas.numero(l.valorDeclarado);
             if (con_saldo)
                 valores << marcas[i];
             lineas.inserto(valores);
@@ -594,8 +638,11 @@ void crt::salvo_lineas()
         for (int i = 0; i < Count(); ++i) {
             const crt_lin& l = *m_lineas.get_item(i);
             const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
-            for (int orden = 0; orden < piezas.size(); ++orden)
-                piezas_.inserto({Codigo, l.linea, orden, F::texto(piezas[orden])});
+            for (int orden = 0; orden < piezas.size(); ++orden) {
+                valores.clear();
+                valores << Codigo << l.linea << orden << F::texto(piezas[orden]);
+                piezas_.inserto(valores);
+            }
         }
         const F imagenes(cons, cabeza_imagenes, 8);
         for (int i = 0; i < Count(); ++i) {
@@ -642,7 +689,7 @@ void crt::salvo_lineas()
     bool guardadas = false;
     try {
         Transaccion lote(cons.Database());
-        marcas = marcas_de_saldo_previas(cons, Codigo, m_lineas);
+        marcas = marcas_de_saldo_previas(cons, Codigo, m_lineas, textos_bultos);
         if (FilasEnlazadas::se_usan(cons))
             enlazadas();
         else

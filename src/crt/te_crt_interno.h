@@ -21,7 +21,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace dravolt::crt_interno {
 
@@ -74,6 +76,28 @@ inline bool hay_saldo(double paquetes, double afectados)
     return milesimas(paquetes) - milesimas(afectados) > 0;
 }
 
+// The number a decimal text of FloatToStr ("-12.500000") reads as: the nearest double, as
+// QString::toDouble reads it, without going through the locale. False when it is not one.
+inline bool leo_decimal(const QString& texto, double& valor)
+{
+    char ascii[64];
+    const qsizetype n = texto.size();
+    bool simple = n > 0 && n <= qsizetype(sizeof ascii);
+    for (qsizetype i = 0; simple && i < n; ++i) {
+        const char16_t c = texto[i].unicode();
+        simple = (c >= u'0' && c <= u'9') || c == u'.' || (c == u'-' && i == 0);
+        ascii[i] = static_cast<char>(c);
+    }
+    if (simple) {
+        const auto [fin, ec] = std::from_chars(ascii, ascii + n, valor);
+        if (ec == std::errc() && fin == ascii + n)
+            return true;
+    }
+    bool ok = false;
+    valor = texto.toDouble(&ok);
+    return ok;
+}
+
 // The names the lists show, from the global look-up objects (empty while one does not exist).
 inline QString nombre_cliente(int cod)
 {
@@ -119,10 +143,10 @@ inline QStringList corto_en_piezas(const QString& texto, int largo)
 // At position i of the text, one of the escapes of a stored long description ("&amp" in any
 // case, then exactly 9, 10, 13 or 38, then ";"): its length and the character it stands for;
 // 0 when there is none.
-inline int escape_en(const QString& t, qsizetype i, QChar& c)
+inline int escape_en(QStringView t, qsizetype i, QChar& c)
 {
     static const QLatin1String prefijo("&amp");
-    if (t.size() - i < 6 || QStringView(t).mid(i, 4).compare(prefijo, Qt::CaseInsensitive) != 0)
+    if (t.size() - i < 6 || t.mid(i, 4).compare(prefijo, Qt::CaseInsensitive) != 0)
         return 0;
     static const struct { QLatin1String numero; char16_t caracter; } escapes[] = {
         {QLatin1String("9;"), u'\t'},
@@ -130,7 +154,7 @@ inline int escape_en(const QString& t, qsizetype i, QChar& c)
         {QLatin1String("13;"), u'\r'},
         {QLatin1String("38;"), u'&'},
     };
-    const QStringView resto = QStringView(t).mid(i + 4);
+    const QStringView resto = t.mid(i + 4);
     for (const auto& e : escapes) {
         if (resto.startsWith(e.numero)) {
             c = QChar(e.caracter);

@@ -1,9 +1,14 @@
 #include "common/consultas.h"
+#include "common/filas_enlazadas.h"
 #include "common/filas_sql.h"
 #include "common/vtxquery.h"
 #include "support/bases_prueba.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -88,6 +93,77 @@ TEST_P(PruebaFilasSql, ErroresComoAlAbrirLaConsulta)
     } catch (const ErrorBase& e) {
         EXPECT_TRUE(e.texto().contains(QStringLiteral("nombre"))) << e.texto().toStdString();
     }
+}
+
+// Reals read by position as the query object reads them, and columns found by name as its
+// FieldByName finds them (any case; the first of a repeated name; none when missing).
+TEST_P(PruebaFilasSql, RealesYColumnasComoElObjetoDeConsulta)
+{
+    const QStringList sql = {QStringLiteral("select codigo, importe, nombre, fecha, importe as IMPORTE2, codigo as Importe"),
+                             QStringLiteral("from T where codigo is null or codigo <> 1 order by codigo")};
+    TVtxQuery q(db());
+    lineas_sql(q, sql);
+    q.Open();
+    std::vector<std::vector<double>> esperado;
+    for (; !q.Eof(); q.Next())
+        esperado.push_back({q.Fields(0).AsFloat(), q.Fields(1).AsFloat(), q.Fields(4).AsFloat(), q.Fields(5).AsFloat()});
+    q.Close();
+    ASSERT_EQ(esperado.size(), 3u);
+
+    // "importe" names the second column and the sixth.
+    const struct { const char* nombre; int posicion; } nombres[] = {
+        {"codigo", 0}, {"IMPORTE", 1}, {"importe2", 4}, {"Nombre", 2}, {"fecha", 3}, {"no_esta", -1},
+    };
+    lineas_sql(q, sql);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        for (const auto& n : nombres) {
+            if (n.posicion < 0)
+                EXPECT_THROW(q.FieldByName(QLatin1String(n.nombre)), ErrorBase);
+            else
+                EXPECT_EQ(q.FieldByName(QLatin1String(n.nombre)).AsString(), q.Fields(n.posicion).AsString()) << n.nombre;
+        }
+    }
+    q.Close();
+    TVtxQuery otra(db());
+    FilasSql filas(otra, sql);
+    for (const auto& n : nombres)
+        EXPECT_EQ(filas.columna(QLatin1String(n.nombre)), n.posicion) << n.nombre;
+    size_t i = 0;
+    while (filas.siguiente()) {
+        ASSERT_LT(i, esperado.size());
+        const double leidos[] = {filas.real(0), filas.real(1), filas.real(4), filas.real(5)};
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(leidos[c], esperado[i][c]) << i << " " << c;
+        ++i;
+    }
+    EXPECT_EQ(i, esperado.size());
+}
+
+// The six-decimal text a bound row writes for a number is FloatToStr's, the shortcut taken or not.
+TEST_P(PruebaFilasSql, DecimalComoFloatToStr)
+{
+    TVtxQuery q(db());
+    std::vector<double> valores = {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 1e-6, -1e-6, 1e-7, -1e-7, 5e-7, 4.9999999e-7,
+                                   0.0000005, 0.0078125, -0.0078125, 1.0 / 128, 3.0 / 1024, 1.0 / 3, -2.0 / 3,
+                                   0.1 + 0.2, 12.5, 123456.789, 2147483647.999999, 2147483647.9999995,
+                                   2147483648.0, -2147483648.0, 2147483648.5, 8589934591.5, 1e12, 1e15 + 0.3, 1e300,
+                                   5e-324, 2.2250738585072014e-308, std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                   9.9995, 2.4995, 0.0009999, 0.0005};
+    // Millionths, halves of millionths and binary fractions across the range, and their
+    // neighbours one step away.
+    for (long long k = -3000; k <= 3000; ++k) {
+        valores.push_back(k / 1e6);
+        valores.push_back((k + 0.5) / 1e6);
+        valores.push_back(k * 10.5);
+        valores.push_back(k * 2.25);
+        valores.push_back(k / 128.0);
+        valores.push_back(k * 715827.123456);
+        valores.push_back(std::nextafter(k * 0.001, 1e300));
+        valores.push_back(std::nextafter(k * 0.001, -1e300));
+    }
+    for (double v : valores)
+        EXPECT_EQ(FilasEnlazadas::decimal(q, v), q.FloatToStr(v)) << v;
 }
 
 INSTANCIO_MOTORES(PruebaFilasSql);

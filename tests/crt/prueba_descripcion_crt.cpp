@@ -1,10 +1,16 @@
 // The long description of a CRT line in memory and in its stored form: the escapes of tab, line
 // feed and carriage return, the 250-character pieces, and the short description the line is
 // stored with.
+#include "common/funciones.h"
 #include "crt/te_crt.h"
+#include "crt/te_crt_interno.h"
 #include "support/qt_gtest.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <utility>
 
 using namespace dravolt;
 
@@ -172,4 +178,153 @@ TEST(ImagenesLineaCrt, AgregoImagen)
     EXPECT_EQ(otra.secuencial, 4);
     EXPECT_EQ(l.get_item_por_imagen(7), &nueva);
     EXPECT_EQ(l.get_item(4), nullptr);
+}
+
+namespace {
+
+// The way the short description, the cleaning, the coding, the reading back and the pieces were
+// reckoned before they went faster: the whole description joined and trimmed, the cleaning's
+// every step over the whole text, the reading back into a new text. The faster ways must give
+// the same texts.
+QString limpio_por_pasos(const QString& texto, int n)
+{
+    QString s = pliego_acentos(texto);
+    s.remove(QLatin1Char('?'));
+    s.remove(QChar(u'\u0081'));
+    QString r;
+    for (const QChar c : s)
+        if (c.unicode() < 0x8B || c.unicode() > 0xFF)
+            r += c;
+    return corto_sin_partir_escape(r, n);
+}
+
+QString corta_por_pasos(const crt_lin& l)
+{
+    const QString texto = recorto(l.descripcion());
+    qsizetype fin = texto.size();
+    for (qsizetype i = 0; i < texto.size(); ++i)
+        if (texto.at(i) == QLatin1Char('\r') || texto.at(i) == QLatin1Char('\n')) {
+            fin = i;
+            break;
+        }
+    return limpio_por_pasos(corto_sin_partir_escape(texto.left(fin), 240), 240);
+}
+
+QString leo_por_pasos(const QString& texto)
+{
+    QString r;
+    for (qsizetype i = 0; i < texto.size();) {
+        bool leido = false;
+        for (const auto& [escape, c] : {std::pair{"&amp9;", u'\t'}, std::pair{"&amp10;", u'\n'},
+                                        std::pair{"&amp13;", u'\r'}, std::pair{"&amp38;", u'&'}}) {
+            const QLatin1String e(escape);
+            if (QStringView(texto).mid(i).startsWith(e, Qt::CaseInsensitive)) {
+                r += QChar(c);
+                i += e.size();
+                leido = true;
+                break;
+            }
+        }
+        if (!leido)
+            r += texto.at(i++);
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST(DescripcionCrt, LoRapidoIgualALoHechoPorPasos)
+{
+    const QString cara = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString acentos = QString::fromUtf8("CAFÉ Ñandú ÁÉÍÓÚ áéíóú ñ");
+    const QString mal_leido = QString::fromUtf8("Ã± Ã³ Ã\u00ad Ã\u2018 Ã solo");
+    const QList<QStringList> casos = {
+        {},
+        {QString()},
+        {QStringLiteral("")},
+        {QStringLiteral("   ")},
+        {QStringLiteral(" \t "), QStringLiteral("\r\n"), QString()},
+        {QStringLiteral("PRIMERA"), QStringLiteral("SEGUNDA")},
+        {QStringLiteral("PRIMERA\r\nSEGUNDA")},
+        {QStringLiteral("PRIMERA   "), QStringLiteral("SEGUNDA")},
+        {QStringLiteral("PRIMERA   "), QStringLiteral("   ")},
+        {QStringLiteral("PRIMERA \t \r\n  \r\n")},
+        {QStringLiteral("PRIMERA \t \r\n  \r\n X")},
+        {QStringLiteral("  \n  PRIMERA\rSEGUNDA\n")},
+        {QStringLiteral("\tUNO\tDOS\t")},
+        {QString(), QStringLiteral("  "), QStringLiteral("  SOLO  ")},
+        {acentos, QStringLiteral("X")},
+        {mal_leido},
+        {QStringLiteral("CAJAS & BOLSAS <1> ¿QUÉ? \"X\" 'Y' \\ ")},
+        {QStringLiteral("&amp9; &AMP13; &amp; &") + QChar(u'\u0081') + QChar(u'\u008A') + QChar(u'\u008B')
+         + QChar(u'\u00FF') + QChar(u'\u0100') + QChar(u'\u2018')},
+        {cara + QStringLiteral(" EMOJI ") + cara},
+        {QString(239, QLatin1Char('z')) + cara + QStringLiteral("y")},
+        {QString(238, QLatin1Char('z')) + QStringLiteral("&b")},
+        {QString(236, QLatin1Char('z')) + QStringLiteral("&amp;b")},
+        {QString(300, QLatin1Char('z')) + QStringLiteral("\r\nSEGUNDA")},
+        {QString(600, QLatin1Char('&'))},
+        {QString(247, QLatin1Char('x')) + QChar(u'\t') + QStringLiteral("fin")},
+        {QString(249, QLatin1Char('x')) + cara + QStringLiteral("y")},
+        {QStringLiteral("A\r\n"), QStringLiteral("B&C\tD"), QStringLiteral("  ")},
+        {QStringLiteral("LINEA 1\tCAJAS DE CARTON CON REPUESTOS \"VARIOS\" & PIEZAS\r\n")
+         + QString(5, QLatin1Char(' ')) + QStringLiteral("MERCADERIA GENERAL SEGUN FACTURA")},
+    };
+    for (const QStringList& entradas : casos) {
+        crt_lin l;
+        l.LineasDescripcion = entradas;
+        const QString nombre = entradas.join(QStringLiteral("|"));
+        EXPECT_EQ(l.descripcion_corta(), corta_por_pasos(l)) << nombre.toStdString();
+        for (int n : {0, 1, 5, 240}) {
+            const QString texto = entradas.join(QStringLiteral("\r\n"));
+            EXPECT_EQ(quito_acentos(texto, n), limpio_por_pasos(texto, n)) << nombre.toStdString() << " " << n;
+        }
+        // The pieces: the entries joined with their line breaks, trimmed, coded, cut at 250.
+        const QString unidas = recorto(l.descripcion());
+        QStringList piezas;
+        const QString coda = codifico_descripcion(unidas);
+        for (qsizetype i = 0; i < coda.size();) {
+            qsizetype fin = std::min<qsizetype>(i + 250, coda.size());
+            if (fin < coda.size() && fin > i + 1 && coda.at(fin - 1).isHighSurrogate())
+                --fin;
+            piezas << coda.mid(i, fin - i);
+            i = fin;
+        }
+        EXPECT_EQ(piezas_descripcion(entradas), piezas) << nombre.toStdString();
+        EXPECT_EQ(leo_por_pasos(coda), unidas) << nombre.toStdString();
+        EXPECT_EQ(decodifico_descripcion(coda), leo_por_pasos(coda)) << nombre.toStdString();
+        EXPECT_EQ(decodifico_descripcion(QString(coda)), leo_por_pasos(coda)) << nombre.toStdString();
+        EXPECT_EQ(decodifico_descripcion(nombre), leo_por_pasos(nombre)) << nombre.toStdString();
+    }
+}
+
+TEST(Cantidades, DecimalEscritoSeLeeComoConToDouble)
+{
+    // The packages' text as FloatToStr writes it, read without the locale: the same double.
+    const QStringList textos = {
+        QStringLiteral("0.000000"), QStringLiteral("-0.000000"), QStringLiteral("12.500000"),
+        QStringLiteral("-12.500000"), QStringLiteral("0.001000"), QStringLiteral("9.999500"),
+        QStringLiteral("0.000001"), QStringLiteral("2.499500"), QStringLiteral("1000000000000.000000"),
+        QStringLiteral("123456789012345678901234567890.123456"), QStringLiteral("0.300000"),
+        QStringLiteral("9007199254740993.000000"), QStringLiteral("inf"), QStringLiteral("-inf"),
+        QStringLiteral("nan"), QString(), QStringLiteral(" 1.5"), QStringLiteral("1.5 "), QStringLiteral("+1.5"),
+        QStringLiteral("1e5"), QStringLiteral("1,5"), QStringLiteral("--1"), QStringLiteral("."),
+        QString(70, QLatin1Char('9')) + QStringLiteral(".000000"),
+    };
+    for (const QString& t : textos) {
+        bool ok = false;
+        const double esperado = t.toDouble(&ok);
+        double leido = -1;
+        EXPECT_EQ(crt_interno::leo_decimal(t, leido), ok) << t.toStdString();
+        if (ok && !std::isnan(esperado))
+            EXPECT_EQ(std::bit_cast<quint64>(leido), std::bit_cast<quint64>(esperado)) << t.toStdString();
+    }
+    // Every millionth text of a spread of values, as the save writes them.
+    for (int i = -20000; i <= 20000; ++i) {
+        const double v = i * 0.000123 + i * i * 7.1;
+        const QString t = QString::number(v, 'f', 6);
+        double leido = 0;
+        ASSERT_TRUE(crt_interno::leo_decimal(t, leido)) << t.toStdString();
+        ASSERT_EQ(std::bit_cast<quint64>(leido), std::bit_cast<quint64>(t.toDouble())) << t.toStdString();
+    }
 }
