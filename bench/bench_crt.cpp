@@ -193,8 +193,11 @@ Tiempos mido(DBConn& db, int lineas)
             q.setForwardOnly(true);
             if (!q.exec(QString::fromLatin1(s)))
                 throw error_bd(q, q.lastQuery());
+            int columnas = -1;
             while (q.next()) {
-                for (int i = 0; i < q.record().count(); ++i)
+                if (columnas < 0)
+                    columnas = q.record().count();
+                for (int i = 0; i < columnas; ++i)
                     (void)q.value(i);
                 ++filas;
             }
