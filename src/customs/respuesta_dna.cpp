@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <optional>
 
 namespace dravolt {
@@ -75,9 +76,25 @@ struct NodoRegistro {
     QString mayusculas;      // without prefix, upper-cased
     int nivel = 0;           // 1: a child of the record
     bool solo_texto = true;  // no child but text (the document model's text and CDATA nodes)
-    QString texto;           // its text children, joined
-    QString todo;            // all the text inside it (QDomElement::text)
+    bool quiero_texto = false;
+    bool quiero_todo = false;
+    QString texto;           // its text children, joined (only when the reading asks for it)
+    QString todo;            // all the text inside it (QDomElement::text; likewise)
 };
+
+// The texts RegistroEnNodos::leo asks for, so the pass keeps no other: the record's fields and
+// its Detalle; a reference's Codigo and Valor.
+void marco_textos(NodoRegistro& n)
+{
+    if (n.nivel == 1) {
+        n.quiero_texto = n.mayusculas == QLatin1String("TIPO") || n.mayusculas == QLatin1String("CODIGO")
+                         || n.mayusculas == QLatin1String("DESCRIPCION") || n.mayusculas == QLatin1String("AYUDA");
+        n.quiero_todo = n.nombre == QLatin1String("Detalle");
+    } else if (n.nivel == 3) {
+        n.quiero_texto = n.mayusculas == QLatin1String("VALOR");
+        n.quiero_todo = n.nombre == QLatin1String("Codigo");
+    }
+}
 
 class RegistroEnNodos {
 public:
@@ -102,10 +119,9 @@ public:
         });
         return hallado;
     }
-    // doy_texto_nodo on a child.
-    QString texto(int padre, const QString& nombre) const
+    // doy_texto_nodo on a child (`mayusculas`: the name upper-cased).
+    QString texto(int padre, const QString& nombre, const QString& mayusculas) const
     {
-        const QString mayusculas = nombre.toUpper();
         int exacto = -1;
         int parecido = -1;
         hijos(padre, [&](int i) {
@@ -124,10 +140,10 @@ public:
         RegistroDna r;
         refs.conocimiento.clear();
         refs.conocimiento_dna = 0;
-        r.tipo = texto(-1, QStringLiteral("Tipo"));
-        r.codigo = texto(-1, QStringLiteral("Codigo"));
-        r.descripcion = texto(-1, QStringLiteral("Descripcion"));
-        r.ayuda = texto(-1, QStringLiteral("Ayuda"));
+        r.tipo = texto(-1, QStringLiteral("Tipo"), QStringLiteral("TIPO"));
+        r.codigo = texto(-1, QStringLiteral("Codigo"), QStringLiteral("CODIGO"));
+        r.descripcion = texto(-1, QStringLiteral("Descripcion"), QStringLiteral("DESCRIPCION"));
+        r.ayuda = texto(-1, QStringLiteral("Ayuda"), QStringLiteral("AYUDA"));
         int contenedor = primero(-1, QStringLiteral("Referencias"));
         r.con_referencias = contenedor >= 0;
         const int detalle = primero(-1, QStringLiteral("Detalle"));
@@ -142,7 +158,7 @@ public:
             const int c = primero(ref, QStringLiteral("Codigo"));
             if (c < 0)
                 return;
-            asigno_referencia(refs, n[c].todo.trimmed().toUpper(), texto(ref, QStringLiteral("Valor")));
+            asigno_referencia(refs, n[c].todo.trimmed().toUpper(), texto(ref, QStringLiteral("Valor"), QStringLiteral("VALOR")));
         });
         return r;
     }
@@ -166,6 +182,8 @@ bool una_pasada(const QString& texto, RespuestaLeidaDna& leida)
     bool en_respuestas = false;
     std::vector<NodoRegistro> nodos;
     std::vector<int> abiertos;   // per open element of the record: its node, -1 when not kept
+    std::vector<std::pair<QString, QString>> nombres;   // names met, and upper-cased without prefix
+    leida.registros.reserve(texto.size() / 200 + 8);
     ReferenciasDna refs;
     const auto en_registro = [&] { return en_respuestas && nivel >= 3; };
     const auto marco_no_texto = [&] {
@@ -201,9 +219,19 @@ bool una_pasada(const QString& texto, RespuestaLeidaDna& leida)
                     abiertos.assign(1, -1);
                 } else if (nivel <= 6) {
                     NodoRegistro nodo;
-                    nodo.nombre = x.qualifiedName().toString();
-                    nodo.mayusculas = quito_prefijo_nodo(nodo.nombre).toUpper();
+                    const QStringView nombre = x.qualifiedName();
+                    const auto visto = std::find_if(nombres.begin(), nombres.end(), [&](const auto& n) { return n.first == nombre; });
+                    if (visto != nombres.end()) {
+                        nodo.nombre = visto->first;
+                        nodo.mayusculas = visto->second;
+                    } else {
+                        nodo.nombre = nombre.toString();
+                        nodo.mayusculas = quito_prefijo_nodo(nodo.nombre).toUpper();
+                        if (nombres.size() < 64)
+                            nombres.emplace_back(nodo.nombre, nodo.mayusculas);
+                    }
                     nodo.nivel = nivel - 3;
+                    marco_textos(nodo);
                     nodos.push_back(std::move(nodo));
                     abiertos.push_back(int(nodos.size()) - 1);
                 } else {
@@ -233,10 +261,10 @@ bool una_pasada(const QString& texto, RespuestaLeidaDna& leida)
                 return false;
             if (en_registro()) {
                 const QStringView s = x.text();
-                if (abiertos.back() >= 0)
+                if (abiertos.back() >= 0 && nodos[abiertos.back()].quiero_texto)
                     nodos[abiertos.back()].texto += s;
                 for (const int i : abiertos)
-                    if (i >= 0)
+                    if (i >= 0 && nodos[i].quiero_todo)
                         nodos[i].todo += s;
             }
             break;
