@@ -172,8 +172,9 @@ void Mic_lineas::cargo(int mic, int crt, TVtxQuery& cons)
 {
     abro_sql(cons, {QStringLiteral("select *"), QStringLiteral("from TR600009"), QStringLiteral("where codigo=") + n(mic),
                     QStringLiteral("and cod_crt = ") + n(crt), QStringLiteral("order by orden")});
+    const ColumnasFila columnas = columnas_linea(cons);
     for (; !cons.Eof(); cons.Next())
-        leo_linea(add(), cons, true);
+        leo_linea(add(), cons, columnas, true);
     cons.Close();
 }
 
@@ -452,9 +453,11 @@ bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
         m->lineas.inicializar();
     abro_sql(cons, {QStringLiteral("select *"), QStringLiteral("from TR600009"), QStringLiteral("where codigo=") + n(mic),
                     QStringLiteral("order by cod_crt, orden")});
+    const ColumnasFila columnas = columnas_linea(cons);
+    const ColumnasFila crt_de_linea(cons, {"cod_crt"});
     for (; !cons.Eof(); cons.Next())
-        if (Mic_CRT* m = get_cod_crt(e(cons, "cod_crt")))
-            leo_linea(m->lineas.add(), cons, true);
+        if (Mic_CRT* m = get_cod_crt(crt_de_linea.campo(cons, 0).AsInteger()))
+            leo_linea(m->lineas.add(), cons, columnas, true);
     cons.Close();
 
     // The images of every entry in one read.
