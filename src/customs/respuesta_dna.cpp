@@ -69,6 +69,26 @@ void asigno_referencia(ReferenciasDna& refs, const QString& nombre, const QStrin
         refs.vje = valor;
 }
 
+// The bytes the reader may take as they come and read as the text texto_respuesta gives: what is
+// left after the byte-order mark and the declaration, when nothing in it could make the reader
+// take another encoding (a second mark or declaration, a NUL among the first bytes). Invalid
+// UTF-8 stops the reader there, where the decoded text has replacement characters.
+std::optional<QByteArray> bytes_respuesta(const QByteArray& cuerpo)
+{
+    QByteArray datos = cuerpo;
+    if (datos.startsWith("\xEF\xBB\xBF"))
+        datos.remove(0, 3);
+    if (datos.startsWith("<?xml")) {
+        const qsizetype fin = datos.indexOf("?>");
+        if (fin > 0)
+            datos.remove(0, fin + 2);
+    }
+    if (datos.isEmpty() || datos.startsWith("<?") || datos.startsWith("\xEF\xBB\xBF") || datos.startsWith("\xFE\xFF")
+        || datos.startsWith("\xFF\xFE") || datos.left(4).contains('\0'))
+        return std::nullopt;
+    return datos;
+}
+
 // An element of a record as the one pass keeps it: the record's children, their children and
 // theirs (deeper elements count only for the text inside these), in document order.
 struct NodoRegistro {
@@ -170,10 +190,9 @@ private:
 // The one pass. False for anything it leaves to the document loader: a reader error or
 // refusal, or a token where the document loader would stop (a second document type, one after
 // the prolog, text outside the root).
-bool una_pasada(const QString& texto, RespuestaLeidaDna& leida)
+bool una_pasada(LectorXmlSeguro& l, qsizetype largo, RespuestaLeidaDna& leida)
 {
     leida = RespuestaLeidaDna();
-    LectorXmlSeguro l(texto);
     QXmlStreamReader& x = l.lector();
     x.setNamespaceProcessing(false);
     bool en_cuerpo = false;
@@ -183,7 +202,7 @@ bool una_pasada(const QString& texto, RespuestaLeidaDna& leida)
     std::vector<NodoRegistro> nodos;
     std::vector<int> abiertos;   // per open element of the record: its node, -1 when not kept
     std::vector<std::pair<QString, QString>> nombres;   // names met, and upper-cased without prefix
-    leida.registros.reserve(texto.size() / 200 + 8);
+    leida.registros.reserve(largo / 200 + 8);
     ReferenciasDna refs;
     const auto en_registro = [&] { return en_respuestas && nivel >= 3; };
     const auto marco_no_texto = [&] {
@@ -336,19 +355,26 @@ RespuestaLeidaDna leo_respuesta_dna(const QDomDocument& doc)
 
 bool leo_respuesta_dna_en_una_pasada(const QByteArray& cuerpo, RespuestaLeidaDna& leida)
 {
-    return una_pasada(texto_respuesta(cuerpo), leida);
+    // Bytes that are not UTF-8 stop the reader; the decoded text (which replaces them) is read then.
+    if (const auto datos = bytes_respuesta(cuerpo)) {
+        LectorXmlSeguro l(*datos);
+        if (una_pasada(l, datos->size(), leida))
+            return true;
+    }
+    const QString texto = texto_respuesta(cuerpo);
+    LectorXmlSeguro l(texto);
+    return una_pasada(l, texto.size(), leida);
 }
 
 bool leo_respuesta_dna(const QByteArray& cuerpo, RespuestaLeidaDna& leida, QString* error)
 {
-    const QString texto = texto_respuesta(cuerpo);
-    if (una_pasada(texto, leida)) {
+    if (leo_respuesta_dna_en_una_pasada(cuerpo, leida)) {
         if (error)
             error->clear();
         return true;
     }
     QDomDocument doc;
-    if (!cargo_documento_xml(doc, texto, error)) {
+    if (!cargo_respuesta_dna(cuerpo, doc, error)) {
         leida = RespuestaLeidaDna();
         return false;
     }

@@ -112,6 +112,12 @@ TEST(LecturaRespuestaDna, UnaPasadaLeeLoMismoQueElDocumento)
          "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-16\"?><DAERespuesta><Respuestas><Respuesta><Tipo>Ñ</Tipo></Respuesta>"
          "</Respuestas></DAERespuesta>",
          true},
+        {"segunda declaración con otra codificación",
+         "<?xml version=\"1.0\"?><?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><DAERespuesta><Respuestas><Respuesta>"
+         "<Tipo>Ñandú</Tipo></Respuesta></Respuestas></DAERespuesta>",
+         true},
+        {"segunda marca de orden", "\xEF\xBB\xBF\xEF\xBB\xBF<DAERespuesta><Respuestas/></DAERespuesta>", true},
+        {"NUL al comienzo", QByteArray("<\0D\0", 4) + "AERespuesta/>", false},
         {"tipo de documento sin entidades", "<!DOCTYPE DAERespuesta><DAERespuesta><Respuestas><Respuesta><Tipo>N</Tipo></Respuesta>"
                                             "</Respuestas></DAERespuesta>",
          true},
