@@ -53,8 +53,7 @@ bool cargo(QDomDocument& documento, const Entrada& entrada, QString* error)
 QDomElement busco_exacto(const QDomNode& nodo, const QString& nombre)
 {
     for (QDomElement e = nodo.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const QString n = e.nodeName();
-        if (n == nombre || quito_prefijo_nodo(n) == nombre)
+        if (nombre_nodo_exacto(e.nodeName(), nombre))
             return e;
     }
     return QDomElement();
@@ -214,6 +213,16 @@ QString quito_prefijo_nodo(const QString& nombre)
     return doy_campo_delimitado(nombre, 2, QLatin1Char(':'), false);
 }
 
+bool nombre_nodo_exacto(const QString& nodo, const QString& nombre)
+{
+    return nodo == nombre || quito_prefijo_nodo(nodo) == nombre;
+}
+
+bool nombre_nodo_parecido(const QString& nodo, const QString& mayusculas)
+{
+    return quito_prefijo_nodo(nodo).toUpper() == mayusculas;
+}
+
 QDomElement busco_nodo(const QDomNode& nodo, const QString& nombre)
 {
     if (nodo.isNull())
@@ -221,7 +230,7 @@ QDomElement busco_nodo(const QDomNode& nodo, const QString& nombre)
     const QString buscado = nombre.toUpper();
     QDomElement hallado;
     for (QDomElement e = nodo.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        if (quito_prefijo_nodo(e.nodeName()).toUpper() == buscado)
+        if (nombre_nodo_parecido(e.nodeName(), buscado))
             hallado = e;
     return hallado;
 }

@@ -58,6 +58,13 @@ private:
 // a colon as it is.
 QString quito_prefijo_nodo(const QString& nombre);
 
+// The two ways the look-ups below match a child's name (`nodo`, prefix included) against the
+// name asked: exactly, with or without the child's prefix; and by the name without prefix in
+// any case (`mayusculas` is the name asked, upper-cased). Readers that do not build a document
+// use them to pick the same child.
+bool nombre_nodo_exacto(const QString& nodo, const QString& nombre);
+bool nombre_nodo_parecido(const QString& nodo, const QString& mayusculas);
+
 // The last direct child element whose name without prefix equals `nombre` in any case; a name
 // asked with a prefix never matches. A null element when there is none or the node is null.
 QDomElement busco_nodo(const QDomNode& nodo, const QString& nombre);

@@ -12,6 +12,7 @@
 #include "common/coleccion.h"
 
 #include <QByteArray>
+#include <QDomDocument>
 #include <QDomElement>
 #include <QString>
 #include <QStringList>
@@ -116,6 +117,29 @@ RegistroDna leo_registro_dna(const QDomElement& registro, ReferenciasDna& refs, 
 // with the program's safe loader. False, with the reason, for anything that is not well-formed
 // XML or declares entities or an external definition.
 bool cargo_respuesta_dna(const QByteArray& cuerpo, QDomDocument& doc, QString* error);
+
+// What a manifest answer holds: its records in document order, each with the references in
+// force once it was read. `con_respuestas`: the root has a Respuestas child (the records are the
+// child elements of the first one).
+struct RegistroLeidoDna {
+    RegistroDna registro;
+    ReferenciasDna referencias;
+};
+struct RespuestaLeidaDna {
+    bool con_respuestas = false;
+    std::vector<RegistroLeidoDna> registros;
+};
+
+// Reads a manifest answer in one pass over its text, with the safe reader's rules (no entity
+// declarations, the nesting limit). What that pass does not take (not well-formed, refused, or
+// laid out so the document loader might read it differently) is loaded by cargo_respuesta_dna
+// and read from the document instead, so the reading and the reason given are always the
+// loader's. False, with that reason, when the answer cannot be read.
+bool leo_respuesta_dna(const QByteArray& cuerpo, RespuestaLeidaDna& leida, QString* error);
+// The same from a loaded answer.
+RespuestaLeidaDna leo_respuesta_dna(const QDomDocument& doc);
+// The one pass alone: false when it leaves the answer to the document loader.
+bool leo_respuesta_dna_en_una_pasada(const QByteArray& cuerpo, RespuestaLeidaDna& leida);
 
 // The whole send of the screen.
 class EnvioDna {

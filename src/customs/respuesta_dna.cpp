@@ -9,6 +9,7 @@
 #include "customs/envio_dna.h"
 
 #include "common/errores.h"
+#include "common/funciones.h"
 #include "common/funciones_xml.h"
 #include "common/reloj.h"
 #include "common/transaccion.h"
@@ -19,24 +20,292 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QXmlStreamReader>
 
+#include <algorithm>
 #include <optional>
 
 namespace dravolt {
 
-bool cargo_respuesta_dna(const QByteArray& cuerpo, QDomDocument& doc, QString* error)
+namespace {
+
+// The answer's text: the bytes decoded as UTF-8 whatever they declare, a byte-order mark and the
+// XML declaration (which may name another encoding) left out.
+QString texto_respuesta(const QByteArray& cuerpo)
 {
     QByteArray datos = cuerpo;
     if (datos.startsWith("\xEF\xBB\xBF"))
         datos.remove(0, 3);
     QString texto = QString::fromUtf8(datos);
-    // The declaration may name another encoding; the text is already decoded.
     if (texto.startsWith(QLatin1String("<?xml"))) {
         const int fin = texto.indexOf(QLatin1String("?>"));
         if (fin > 0)
             texto.remove(0, fin + 2);
     }
-    return cargo_documento_xml(doc, texto, error);
+    return texto;
+}
+
+void asigno_referencia(ReferenciasDna& refs, const QString& nombre, const QString& valor)
+{
+    if (nombre == QLatin1String("RECINTO"))
+        refs.recinto = valor;
+    else if (nombre == QLatin1String("FECHAARRIBO"))
+        refs.fecha_arribo = valor;
+    else if (nombre == QLatin1String("RESPUESTATIPO"))
+        refs.respuesta_tipo = valor;
+    else if (nombre == QLatin1String("MANIFIESTONUMERO"))
+        refs.manifiesto_numero = valor;
+    else if (nombre == QLatin1String("CONOCIMIENTOORIGINALNUMERO"))
+        refs.conocimiento = valor;
+    else if (nombre == QLatin1String("CONOCIMIENTONUMERODNA"))
+        refs.conocimiento_dna = entero_estricto(valor);
+    else if (nombre == QLatin1String("LINEANUMERO"))
+        refs.linea = entero_estricto(valor);
+    else if (nombre == QLatin1String("IMAGENNUMEROSECUENCIAL"))
+        refs.imagen_secuencial = entero_estricto(valor);
+    else if (nombre == QLatin1String("CONTENEDORNUMERO"))
+        refs.contenedor = valor;
+    else if (nombre == QLatin1String("VJE"))
+        refs.vje = valor;
+}
+
+// The bytes the reader may take as they come and read as the text texto_respuesta gives: what is
+// left after the byte-order mark and the declaration, when nothing in it could make the reader
+// take another encoding (a second mark or declaration, a NUL among the first bytes). Invalid
+// UTF-8 stops the reader there, where the decoded text has replacement characters.
+std::optional<QByteArray> bytes_respuesta(const QByteArray& cuerpo)
+{
+    QByteArray datos = cuerpo;
+    if (datos.startsWith("\xEF\xBB\xBF"))
+        datos.remove(0, 3);
+    if (datos.startsWith("<?xml")) {
+        const qsizetype fin = datos.indexOf("?>");
+        if (fin > 0)
+            datos.remove(0, fin + 2);
+    }
+    if (datos.isEmpty() || datos.startsWith("<?") || datos.startsWith("\xEF\xBB\xBF") || datos.startsWith("\xFE\xFF")
+        || datos.startsWith("\xFF\xFE") || datos.left(4).contains('\0'))
+        return std::nullopt;
+    return datos;
+}
+
+// An element of a record as the one pass keeps it: the record's children, their children and
+// theirs (deeper elements count only for the text inside these), in document order.
+struct NodoRegistro {
+    QString nombre;          // with its prefix, as the document model names it
+    QString mayusculas;      // without prefix, upper-cased
+    int nivel = 0;           // 1: a child of the record
+    bool solo_texto = true;  // no child but text (the document model's text and CDATA nodes)
+    bool quiero_texto = false;
+    bool quiero_todo = false;
+    QString texto;           // its text children, joined (only when the reading asks for it)
+    QString todo;            // all the text inside it (QDomElement::text; likewise)
+};
+
+// The texts RegistroEnNodos::leo asks for, so the pass keeps no other: the record's fields and
+// its Detalle; a reference's Codigo and Valor.
+void marco_textos(NodoRegistro& n)
+{
+    if (n.nivel == 1) {
+        n.quiero_texto = n.mayusculas == QLatin1String("TIPO") || n.mayusculas == QLatin1String("CODIGO")
+                         || n.mayusculas == QLatin1String("DESCRIPCION") || n.mayusculas == QLatin1String("AYUDA");
+        n.quiero_todo = n.nombre == QLatin1String("Detalle");
+    } else if (n.nivel == 3) {
+        n.quiero_texto = n.mayusculas == QLatin1String("VALOR");
+        n.quiero_todo = n.nombre == QLatin1String("Codigo");
+    }
+}
+
+class RegistroEnNodos {
+public:
+    explicit RegistroEnNodos(const std::vector<NodoRegistro>& n) : n(n) {}
+
+    // The children of node `padre` (-1: the record).
+    template <typename F>
+    void hijos(int padre, F f) const
+    {
+        const int nivel = padre < 0 ? 1 : n[padre].nivel + 1;
+        for (int i = padre + 1; i < int(n.size()) && n[i].nivel >= nivel; ++i)
+            if (n[i].nivel == nivel)
+                f(i);
+    }
+    // The first child named exactly `nombre` (prefix included); -1 when none.
+    int primero(int padre, const QString& nombre) const
+    {
+        int hallado = -1;
+        hijos(padre, [&](int i) {
+            if (hallado < 0 && n[i].nombre == nombre)
+                hallado = i;
+        });
+        return hallado;
+    }
+    // doy_texto_nodo on a child (`mayusculas`: the name upper-cased).
+    QString texto(int padre, const QString& nombre, const QString& mayusculas) const
+    {
+        int exacto = -1;
+        int parecido = -1;
+        hijos(padre, [&](int i) {
+            if (exacto < 0 && nombre_nodo_exacto(n[i].nombre, nombre))
+                exacto = i;
+            if (n[i].mayusculas == mayusculas)
+                parecido = i;
+        });
+        const int e = exacto >= 0 ? exacto : parecido;
+        return e < 0 || !n[e].solo_texto ? QString() : recorto(n[e].texto);
+    }
+
+    // leo_registro_dna with the exact Codigo.
+    RegistroDna leo(ReferenciasDna& refs) const
+    {
+        RegistroDna r;
+        refs.conocimiento.clear();
+        refs.conocimiento_dna = 0;
+        r.tipo = texto(-1, QStringLiteral("Tipo"), QStringLiteral("TIPO"));
+        r.codigo = texto(-1, QStringLiteral("Codigo"), QStringLiteral("CODIGO"));
+        r.descripcion = texto(-1, QStringLiteral("Descripcion"), QStringLiteral("DESCRIPCION"));
+        r.ayuda = texto(-1, QStringLiteral("Ayuda"), QStringLiteral("AYUDA"));
+        int contenedor = primero(-1, QStringLiteral("Referencias"));
+        r.con_referencias = contenedor >= 0;
+        const int detalle = primero(-1, QStringLiteral("Detalle"));
+        r.con_detalle = detalle >= 0;
+        if (r.con_detalle)
+            r.texto_detalle = n[detalle].todo.trimmed();
+        if (contenedor < 0)
+            contenedor = detalle;
+        if (contenedor < 0)
+            return r;
+        hijos(contenedor, [&](int ref) {
+            const int c = primero(ref, QStringLiteral("Codigo"));
+            if (c < 0)
+                return;
+            asigno_referencia(refs, n[c].todo.trimmed().toUpper(), texto(ref, QStringLiteral("Valor"), QStringLiteral("VALOR")));
+        });
+        return r;
+    }
+
+private:
+    const std::vector<NodoRegistro>& n;
+};
+
+// The one pass. False for anything it leaves to the document loader: a reader error or
+// refusal, or a token where the document loader would stop (a second document type, one after
+// the prolog, text outside the root).
+bool una_pasada(LectorXmlSeguro& l, qsizetype largo, RespuestaLeidaDna& leida)
+{
+    leida = RespuestaLeidaDna();
+    QXmlStreamReader& x = l.lector();
+    x.setNamespaceProcessing(false);
+    bool en_cuerpo = false;
+    bool con_dtd = false;
+    int nivel = 0;
+    bool en_respuestas = false;
+    std::vector<NodoRegistro> nodos;
+    std::vector<int> abiertos;   // per open element of the record: its node, -1 when not kept
+    std::vector<std::pair<QString, QString>> nombres;   // names met, and upper-cased without prefix
+    leida.registros.reserve(largo / 200 + 8);
+    ReferenciasDna refs;
+    const auto en_registro = [&] { return en_respuestas && nivel >= 3; };
+    const auto marco_no_texto = [&] {
+        if (en_registro() && abiertos.back() >= 0)
+            nodos[abiertos.back()].solo_texto = false;
+    };
+    while (!x.atEnd()) {
+        const QXmlStreamReader::TokenType t = l.siguiente();
+        if (x.hasError())
+            return false;
+        if (!en_cuerpo) {
+            if (t == QXmlStreamReader::StartDocument || t == QXmlStreamReader::Comment
+                || t == QXmlStreamReader::ProcessingInstruction)
+                continue;
+            if (t == QXmlStreamReader::DTD) {
+                if (con_dtd)
+                    return false;
+                con_dtd = true;
+                continue;
+            }
+            en_cuerpo = true;
+        }
+        switch (t) {
+        case QXmlStreamReader::StartElement: {
+            marco_no_texto();
+            ++nivel;
+            if (nivel == 2 && !leida.con_respuestas && x.qualifiedName() == QLatin1String("Respuestas")) {
+                leida.con_respuestas = true;
+                en_respuestas = true;
+            } else if (en_registro()) {
+                if (nivel == 3) {
+                    nodos.clear();
+                    abiertos.assign(1, -1);
+                } else if (nivel <= 6) {
+                    NodoRegistro nodo;
+                    const QStringView nombre = x.qualifiedName();
+                    const auto visto = std::find_if(nombres.begin(), nombres.end(), [&](const auto& n) { return n.first == nombre; });
+                    if (visto != nombres.end()) {
+                        nodo.nombre = visto->first;
+                        nodo.mayusculas = visto->second;
+                    } else {
+                        nodo.nombre = nombre.toString();
+                        nodo.mayusculas = quito_prefijo_nodo(nodo.nombre).toUpper();
+                        if (nombres.size() < 64)
+                            nombres.emplace_back(nodo.nombre, nodo.mayusculas);
+                    }
+                    nodo.nivel = nivel - 3;
+                    marco_textos(nodo);
+                    nodos.push_back(std::move(nodo));
+                    abiertos.push_back(int(nodos.size()) - 1);
+                } else {
+                    abiertos.push_back(-1);
+                }
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (en_respuestas) {
+                if (nivel == 2) {
+                    en_respuestas = false;
+                } else if (nivel == 3) {
+                    RegistroDna r = RegistroEnNodos(nodos).leo(refs);
+                    leida.registros.push_back({std::move(r), refs});
+                } else if (nivel > 3) {
+                    abiertos.pop_back();
+                }
+            }
+            --nivel;
+            break;
+        case QXmlStreamReader::Characters:
+            // The document model keeps no text made only of blanks, except in CDATA.
+            if (x.isWhitespace() || (!x.isCDATA() && x.text().trimmed().isEmpty()))
+                break;
+            if (nivel == 0)
+                return false;
+            if (en_registro()) {
+                const QStringView s = x.text();
+                if (abiertos.back() >= 0 && nodos[abiertos.back()].quiero_texto)
+                    nodos[abiertos.back()].texto += s;
+                for (const int i : abiertos)
+                    if (i >= 0 && nodos[i].quiero_todo)
+                        nodos[i].todo += s;
+            }
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::EntityReference:
+            marco_no_texto();
+            break;
+        case QXmlStreamReader::EndDocument:
+            break;
+        default:
+            return false;
+        }
+    }
+    return !x.hasError() && nivel == 0 && en_cuerpo;
+}
+
+}  // namespace
+
+bool cargo_respuesta_dna(const QByteArray& cuerpo, QDomDocument& doc, QString* error)
+{
+    return cargo_documento_xml(doc, texto_respuesta(cuerpo), error);
 }
 
 RegistroDna leo_registro_dna(const QDomElement& registro, ReferenciasDna& refs, bool codigo_exacto)
@@ -66,30 +335,51 @@ RegistroDna leo_registro_dna(const QDomElement& registro, ReferenciasDna& refs, 
         } else {
             nombre = doy_texto_nodo(ref, QStringLiteral("Codigo"));
         }
-        nombre = nombre.toUpper();
-        const QString valor = doy_texto_nodo(ref, QStringLiteral("Valor"));
-        if (nombre == QLatin1String("RECINTO"))
-            refs.recinto = valor;
-        else if (nombre == QLatin1String("FECHAARRIBO"))
-            refs.fecha_arribo = valor;
-        else if (nombre == QLatin1String("RESPUESTATIPO"))
-            refs.respuesta_tipo = valor;
-        else if (nombre == QLatin1String("MANIFIESTONUMERO"))
-            refs.manifiesto_numero = valor;
-        else if (nombre == QLatin1String("CONOCIMIENTOORIGINALNUMERO"))
-            refs.conocimiento = valor;
-        else if (nombre == QLatin1String("CONOCIMIENTONUMERODNA"))
-            refs.conocimiento_dna = entero_estricto(valor);
-        else if (nombre == QLatin1String("LINEANUMERO"))
-            refs.linea = entero_estricto(valor);
-        else if (nombre == QLatin1String("IMAGENNUMEROSECUENCIAL"))
-            refs.imagen_secuencial = entero_estricto(valor);
-        else if (nombre == QLatin1String("CONTENEDORNUMERO"))
-            refs.contenedor = valor;
-        else if (nombre == QLatin1String("VJE"))
-            refs.vje = valor;
+        asigno_referencia(refs, nombre.toUpper(), doy_texto_nodo(ref, QStringLiteral("Valor")));
     }
     return r;
+}
+
+RespuestaLeidaDna leo_respuesta_dna(const QDomDocument& doc)
+{
+    RespuestaLeidaDna leida;
+    const QDomElement respuestas = doc.documentElement().firstChildElement(QStringLiteral("Respuestas"));
+    leida.con_respuestas = !respuestas.isNull();
+    ReferenciasDna refs;
+    for (QDomElement e = respuestas.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        RegistroDna r = leo_registro_dna(e, refs, true);
+        leida.registros.push_back({std::move(r), refs});
+    }
+    return leida;
+}
+
+bool leo_respuesta_dna_en_una_pasada(const QByteArray& cuerpo, RespuestaLeidaDna& leida)
+{
+    // Bytes that are not UTF-8 stop the reader; the decoded text (which replaces them) is read then.
+    if (const auto datos = bytes_respuesta(cuerpo)) {
+        LectorXmlSeguro l(*datos);
+        if (una_pasada(l, datos->size(), leida))
+            return true;
+    }
+    const QString texto = texto_respuesta(cuerpo);
+    LectorXmlSeguro l(texto);
+    return una_pasada(l, texto.size(), leida);
+}
+
+bool leo_respuesta_dna(const QByteArray& cuerpo, RespuestaLeidaDna& leida, QString* error)
+{
+    if (leo_respuesta_dna_en_una_pasada(cuerpo, leida)) {
+        if (error)
+            error->clear();
+        return true;
+    }
+    QDomDocument doc;
+    if (!cargo_respuesta_dna(cuerpo, doc, error)) {
+        leida = RespuestaLeidaDna();
+        return false;
+    }
+    leida = leo_respuesta_dna(doc);
+    return true;
 }
 
 namespace {
@@ -107,7 +397,7 @@ public:
     std::vector<std::pair<int, QString>> altas_catalogo;
     bool oficializo = false;
 
-    void aplico(const QDomDocument& doc);
+    void aplico(const RespuestaLeidaDna& leida);
     void escribo();
 
 private:
@@ -150,16 +440,13 @@ void AplicoRespuesta::rechazo_total(const QString& descripcion, const QString& d
     fila(QStringLiteral("Con Errores"), descripcion + QLatin1Char(' ') + detalle, IMAGEN_ERROR);
 }
 
-void AplicoRespuesta::aplico(const QDomDocument& doc)
+void AplicoRespuesta::aplico(const RespuestaLeidaDna& leida)
 {
-    const QDomElement respuestas = doc.documentElement().firstChildElement(QStringLiteral("Respuestas"));
-    if (respuestas.isNull()) {
+    if (!leida.con_respuestas) {
         rechazo_total(QStringLiteral("La respuesta de la aduana no trae Respuestas"), QString());
         return;
     }
-    ReferenciasDna refs;
-    for (QDomElement e = respuestas.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const RegistroDna r = leo_registro_dna(e, refs, true);
+    for (const auto& [r, refs] : leida.registros) {
         if (r.tipo == QLatin1String("S") && !r.con_referencias
             && (r.con_detalle || refs.respuesta_tipo.isEmpty())) {
             rechazo_total(r.descripcion, r.texto_detalle);
@@ -395,9 +682,9 @@ void EnvioDna::proceso_respuesta(int codigo, const QByteArray& respuesta)
 {
     mic& m = *gl_mic;
     const QString numero = m.doy_numero(codigo);
-    QDomDocument doc;
+    RespuestaLeidaDna leida;
     QString motivo;
-    if (!cargo_respuesta_dna(respuesta, doc, &motivo))
+    if (!leo_respuesta_dna(respuesta, leida, &motivo))
         throw ErrorBase(QStringLiteral("No se pudo enviar el MIC ") + numero
                         + QStringLiteral(". La respuesta de la aduana no se pudo leer: ") + motivo);
     AplicoRespuesta a(m);
@@ -406,7 +693,7 @@ void EnvioDna::proceso_respuesta(int codigo, const QByteArray& respuesta)
         if (!m.cargo(codigo))
             throw ErrorBase(QStringLiteral("No se encontro el MIC"));
         m.borro_errores(codigo);
-        a.aplico(doc);
+        a.aplico(leida);
         a.escribo();
         t.commit();
     } catch (const ErrorBase& e) {

@@ -270,9 +270,11 @@ bool mic::CargoXImpresion(int cod)
     }
     cons.Close();
     abro_sql(cons, {QStringLiteral("select * from TR600009 where codigo=") + n(cod), QStringLiteral("order by cod_crt, orden")});
+    const ColumnasFila columnas = columnas_linea(cons);
+    const ColumnasFila crt_de_linea(cons, {"cod_crt"});
     for (; !cons.Eof(); cons.Next())
-        if (Mic_CRT* m = crts.get_cod_crt(e(cons, "cod_crt")))
-            leo_linea(m->lineas.add(), cons, false);
+        if (Mic_CRT* m = crts.get_cod_crt(crt_de_linea.campo(cons, 0).AsInteger()))
+            leo_linea(m->lineas.add(), cons, columnas, false);
     cons.Close();
     m_para_impresion = true;
     return r;

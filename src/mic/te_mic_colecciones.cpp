@@ -172,8 +172,9 @@ void Mic_lineas::cargo(int mic, int crt, TVtxQuery& cons)
 {
     abro_sql(cons, {QStringLiteral("select *"), QStringLiteral("from TR600009"), QStringLiteral("where codigo=") + n(mic),
                     QStringLiteral("and cod_crt = ") + n(crt), QStringLiteral("order by orden")});
+    const ColumnasFila columnas = columnas_linea(cons);
     for (; !cons.Eof(); cons.Next())
-        leo_linea(add(), cons, true);
+        leo_linea(add(), cons, columnas, true);
     cons.Close();
 }
 
@@ -434,15 +435,16 @@ bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
         lineas << QStringLiteral("and a.cod_crt = ") + n(c);
     lineas << QStringLiteral("order by a.orden");
     abro_sql(cons, lineas);
+    const ColumnasFila columnas_crt(cons, {"cod_crt", "operacion", "numero_crt", "numero_dna", "imagen", "sec_imagen", "imagen_num", "sec_imagen_num"});
     for (; !cons.Eof(); cons.Next()) {
-        Mic_CRT& m = agrego_crt(e(cons, "cod_crt"));
-        m.operacion = recorto(t(cons, "operacion"));
-        m.numero_crt = t(cons, "numero_crt");
-        m.numero_dna = e(cons, "numero_dna");
-        m.imagen = e(cons, "imagen");
-        m.sec_imagen = e(cons, "sec_imagen");
-        m.imagen_num = e(cons, "imagen_num");
-        m.sec_imagen_num = e(cons, "sec_imagen_num");
+        Mic_CRT& m = agrego_crt(columnas_crt.campo(cons, 0).AsInteger());
+        m.operacion = recorto(columnas_crt.campo(cons, 1).AsString());
+        m.numero_crt = columnas_crt.campo(cons, 2).AsString();
+        m.numero_dna = columnas_crt.campo(cons, 3).AsInteger();
+        m.imagen = columnas_crt.campo(cons, 4).AsInteger();
+        m.sec_imagen = columnas_crt.campo(cons, 5).AsInteger();
+        m.imagen_num = columnas_crt.campo(cons, 6).AsInteger();
+        m.sec_imagen_num = columnas_crt.campo(cons, 7).AsInteger();
         m.operacion_dna = QStringLiteral("X");
     }
     cons.Close();
@@ -452,9 +454,11 @@ bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
         m->lineas.inicializar();
     abro_sql(cons, {QStringLiteral("select *"), QStringLiteral("from TR600009"), QStringLiteral("where codigo=") + n(mic),
                     QStringLiteral("order by cod_crt, orden")});
+    const ColumnasFila columnas = columnas_linea(cons);
+    const ColumnasFila crt_de_linea(cons, {"cod_crt"});
     for (; !cons.Eof(); cons.Next())
-        if (Mic_CRT* m = get_cod_crt(e(cons, "cod_crt")))
-            leo_linea(m->lineas.add(), cons, true);
+        if (Mic_CRT* m = get_cod_crt(crt_de_linea.campo(cons, 0).AsInteger()))
+            leo_linea(m->lineas.add(), cons, columnas, true);
     cons.Close();
 
     // The images of every entry in one read.

@@ -17,7 +17,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace dravolt::mic_interno {
 
@@ -135,18 +137,50 @@ private:
 using esquema::tabla_inexistente;
 
 // A manifest line, and a line's share of a container, read from the current row.
-inline void leo_linea(Mic_linea& l, const TVtxQuery& q, bool completa)
+// The columns of a query's rows looked up once, as FieldByName looks them up (the first with that
+// name in any case), instead of once per row; a column not found is left to FieldByName, row by
+// row, which raises as before.
+class ColumnasFila {
+public:
+    ColumnasFila(const TVtxQuery& q, std::initializer_list<const char*> nombres) : m_nombres(nombres)
+    {
+        for (const char* nombre : m_nombres) {
+            const QLatin1String buscado(nombre);
+            int hallado = -1;
+            for (int i = 0; i < q.FieldCount() && hallado < 0; ++i)
+                if (q.Fields(i).FieldName().compare(buscado, Qt::CaseInsensitive) == 0)
+                    hallado = i;
+            m_indices.push_back(hallado);
+        }
+    }
+    Campo campo(const TVtxQuery& q, int i) const
+    {
+        return m_indices[i] >= 0 ? q.Fields(m_indices[i]) : q.FieldByName(QLatin1String(m_nombres[i]));
+    }
+
+private:
+    std::vector<const char*> m_nombres;
+    std::vector<int> m_indices;
+};
+
+// The columns leo_linea reads.
+inline ColumnasFila columnas_linea(const TVtxQuery& q)
 {
-    l.linea = e(q, "linea");
-    l.valor = f(q, "valor");
-    l.bultos = f(q, "bultos");
-    l.pesobruto = f(q, "pesobruto");
-    l.monto_flete = f(q, "monto_flete");
-    l.monto_seguro = f(q, "monto_seguro");
-    l.numerado = uno(q, "numerado");
-    l.operacion = recorto(t(q, "operacion"));
+    return ColumnasFila(q, {"linea", "valor", "bultos", "pesobruto", "monto_flete", "monto_seguro", "numerado", "operacion", "tipobulto"});
+}
+
+inline void leo_linea(Mic_linea& l, const TVtxQuery& q, const ColumnasFila& c, bool completa)
+{
+    l.linea = c.campo(q, 0).AsInteger();
+    l.valor = c.campo(q, 1).AsFloat();
+    l.bultos = c.campo(q, 2).AsFloat();
+    l.pesobruto = c.campo(q, 3).AsFloat();
+    l.monto_flete = c.campo(q, 4).AsFloat();
+    l.monto_seguro = c.campo(q, 5).AsFloat();
+    l.numerado = c.campo(q, 6).AsInteger() == 1;
+    l.operacion = recorto(c.campo(q, 7).AsString());
     if (completa) {
-        l.tipoBulto = t(q, "tipobulto");
+        l.tipoBulto = c.campo(q, 8).AsString();
         l.operacion_dna = QStringLiteral("X");
     }
 }
