@@ -75,7 +75,7 @@ void lleno(crt& c, int lineas)
 }
 
 struct Tiempos {
-    double guardo = 0, reguardo = 0, cargo = 0, inserto = 0, leo = 0, lotes = 0;
+    double guardo = 0, reguardo = 0, cargo = 0, inserto = 0, leo = 0, leo_piso = 0, lotes = 0;
 };
 
 // The fastest of five runs of `paso`, each after `antes` (not timed), in seconds: a busy machine
@@ -184,7 +184,9 @@ Tiempos mido(DBConn& db, int lineas)
                                 QStringLiteral("cod_crt,linea,orden,texto").split(QLatin1Char(',')), textos);
         tx.commit();
     });
-    t.leo = minimo([] {}, [&] {
+    // The raw read of the same rows, as the load targets are stated ("crudo": the query asked for
+    // its columns for every value, as a plain QtSql loop does), and its floor (asked once).
+    const auto leo_crudo = [&](bool columnas_una_vez) {
         int filas = 0;
         for (const char* s : {"select * from CRUDO_CAB where codigo = 1",
                               "select * from CRUDO_LIN where numero = 1 order by linea",
@@ -193,18 +195,18 @@ Tiempos mido(DBConn& db, int lineas)
             q.setForwardOnly(true);
             if (!q.exec(QString::fromLatin1(s)))
                 throw error_bd(q, q.lastQuery());
-            int columnas = -1;
+            const int columnas = q.record().count();
             while (q.next()) {
-                if (columnas < 0)
-                    columnas = q.record().count();
-                for (int i = 0; i < columnas; ++i)
+                for (int i = 0; i < (columnas_una_vez ? columnas : q.record().count()); ++i)
                     (void)q.value(i);
                 ++filas;
             }
         }
         if (filas < 1 + lineas)
             throw ErrorBase(QStringLiteral("lectura cruda incompleta"));
-    });
+    };
+    t.leo = minimo([] {}, [&] { leo_crudo(false); });
+    t.leo_piso = minimo([] {}, [&] { leo_crudo(true); });
     return t;
 }
 
@@ -215,8 +217,9 @@ void informo(const char* motor, const Tiempos& t, int lineas)
                 motor, lineas, t.guardo, t.reguardo, t.inserto, t.guardo / t.inserto, t.reguardo / t.inserto);
     std::printf("%-10s %4d lineas  en lotes %8.4f s  relacion contra lotes %.2f / %.2f\n", motor, lineas, t.lotes,
                 t.guardo / t.lotes, t.reguardo / t.lotes);
-    std::printf("%-10s %4d lineas  cargar  %8.4f s  crudo %8.4f s  relacion %.2f  (meta <= 1.5)\n", motor, lineas,
-                t.cargo, t.leo, t.cargo / t.leo);
+    std::printf("%-10s %4d lineas  cargar  %8.4f s  crudo %8.4f s  relacion %.2f  (meta <= 1.5)"
+                "  piso %8.4f s  relacion contra piso %.2f\n",
+                motor, lineas, t.cargo, t.leo, t.cargo / t.leo, t.leo_piso, t.cargo / t.leo_piso);
 }
 
 }  // namespace

@@ -140,7 +140,9 @@ double lotes_guardo(DBConn& db, int codigo, int veces)
     return t.nsecsElapsed() / 1e9 / veces;
 }
 
-double crudo_cargo(DBConn& db, int codigo, int veces)
+// The raw read of the same rows, as the load target is stated (the query asked for its columns
+// for every value, as a plain QtSql loop does), or its floor (asked once per query).
+double crudo_cargo(DBConn& db, int codigo, int veces, bool columnas_una_vez)
 {
     QElapsedTimer t;
     t.start();
@@ -151,8 +153,9 @@ double crudo_cargo(DBConn& db, int codigo, int veces)
             q.setForwardOnly(true);
             if (!q.exec(QStringLiteral("select * from %1 where codigo = %2").arg(QLatin1String(tabla)).arg(codigo)))
                 throw error_bd(q, q.lastQuery());
+            const int columnas = q.record().count();
             while (q.next())
-                for (int i = 0; i < q.record().count(); ++i)
+                for (int i = 0; i < (columnas_una_vez ? columnas : q.record().count()); ++i)
                     filas += q.value(i).toString().size();
         }
     }
@@ -211,13 +214,16 @@ void mido(const char* motor, DBConn& db, int veces)
     const int codigo = gl_mic->id();
     const double pc = programa_cargo(codigo, veces);
     const double cg = crudo_guardo(db, codigo, veces);
-    const double cc = crudo_cargo(db, codigo, veces);
+    const double cc = crudo_cargo(db, codigo, veces, false);
+    const double cp = crudo_cargo(db, codigo, veces, true);
     const double lg = lotes_guardo(db, codigo, veces);
     std::printf("%-10s manifiesto de %d CRTs y %d líneas\n", motor, kCrts, kCrts * kLineasPorCrt);
     std::printf("           guardar: programa %8.1f ms  crudo %8.1f ms  en lotes %8.1f ms  relación %.1f (meta <= 3)"
                 "  contra lotes %.1f\n",
                 pg * 1e3, cg * 1e3, lg * 1e3, pg / cg, pg / lg);
-    std::printf("           cargar:  programa %8.1f ms  crudo %8.1f ms  relación %.1f\n", pc * 1e3, cc * 1e3, pc / cc);
+    std::printf("           cargar:  programa %8.1f ms  crudo %8.1f ms  relación %.1f (meta <= 1.5)  piso %8.1f ms"
+                "  contra piso %.1f\n",
+                pc * 1e3, cc * 1e3, pc / cc, cp * 1e3, pc / cp);
     lleno_manifiestos(db);
     const double ps = programa_selector();
     const double cs = crudo_selector(db);
