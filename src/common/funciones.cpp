@@ -21,9 +21,9 @@ QStringView recorto(QStringView texto)
 {
     qsizetype i = 0;
     qsizetype j = texto.size();
-    while (i < j && texto.at(i).unicode() <= 32)
+    while (i < j && es_blanco(texto.at(i)))
         ++i;
-    while (j > i && texto.at(j - 1).unicode() <= 32)
+    while (j > i && es_blanco(texto.at(j - 1)))
         --j;
     return texto.mid(i, j - i);
 }

@@ -18,8 +18,15 @@
 
 namespace dravolt {
 
-// Leading and trailing blanks and control characters (code 32 and below) removed; other
-// spaces, such as the no-break space, stay.
+// A blank or a control character (code 32 and below), what recorto removes; other spaces, such
+// as the no-break space, are not.
+inline bool es_blanco(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+// Leading and trailing blanks and control characters (es_blanco) removed; other spaces, such as
+// the no-break space, stay.
 QString recorto(const QString& texto);
 QStringView recorto(QStringView texto);
 

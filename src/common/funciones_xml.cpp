@@ -127,7 +127,7 @@ qsizetype largo_numero(const QString& s, qsizetype desde, bool con_decimales)
 qsizetype salto_blancos(const QString& s)
 {
     qsizetype i = 0;
-    while (i < s.size() && s.at(i).unicode() <= 32)
+    while (i < s.size() && es_blanco(s.at(i)))
         ++i;
     return i;
 }

@@ -27,7 +27,7 @@ QString camino_actualizacion(const QString& programa)
 int numero_al_principio(const QString& texto)
 {
     qsizetype i = 0;
-    while (i < texto.size() && texto.at(i).unicode() <= 32)
+    while (i < texto.size() && es_blanco(texto.at(i)))
         ++i;
     const qsizetype desde = i;
     while (i < texto.size() && texto.at(i) >= QLatin1Char('0') && texto.at(i) <= QLatin1Char('9'))

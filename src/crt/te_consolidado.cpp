@@ -43,7 +43,7 @@ bool sin_cambios_xml(const QString& texto)
 {
     if (texto.isEmpty())
         return true;
-    if (texto.front().unicode() <= 32 || texto.back().unicode() <= 32)
+    if (es_blanco(texto.front()) || es_blanco(texto.back()))
         return false;
     for (const QChar c : texto) {
         const char16_t u = c.unicode();

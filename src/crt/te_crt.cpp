@@ -217,11 +217,10 @@ namespace {
 // spans two entries.
 QStringView primera_linea(const QStringList& entradas)
 {
-    auto blanco = [](QChar c) { return c.unicode() <= 32; };
     for (qsizetype k = 0; k < entradas.size(); ++k) {
         const QStringView e = entradas[k];
         qsizetype desde = 0;
-        while (desde < e.size() && blanco(e[desde]))
+        while (desde < e.size() && es_blanco(e[desde]))
             ++desde;
         if (desde == e.size())
             continue;   // blank, and so is its line break
@@ -230,11 +229,11 @@ QStringView primera_linea(const QStringList& entradas)
             ++fin;
         // The line keeps its trailing blanks only when something else follows it; otherwise the
         // trim took them.
-        bool sigue = std::any_of(e.begin() + fin, e.end(), [&](QChar c) { return !blanco(c); });
+        bool sigue = std::any_of(e.begin() + fin, e.end(), [](QChar c) { return !es_blanco(c); });
         for (qsizetype j = k + 1; j < entradas.size() && !sigue; ++j)
-            sigue = std::any_of(entradas[j].begin(), entradas[j].end(), [&](QChar c) { return !blanco(c); });
+            sigue = std::any_of(entradas[j].begin(), entradas[j].end(), [](QChar c) { return !es_blanco(c); });
         if (!sigue)
-            while (fin > desde && blanco(e[fin - 1]))
+            while (fin > desde && es_blanco(e[fin - 1]))
                 --fin;
         return e.mid(desde, fin - desde);
     }
