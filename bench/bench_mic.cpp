@@ -46,6 +46,10 @@ double programa_guardo(DBConn& db, int veces)
 double programa_cargo(int codigo, int veces)
 {
     mic m(gl_mic->base());
+    // One load untimed first: the PostgreSQL driver asks the catalogue about each table the first
+    // time a connection reads it, once per connection, and the raw reads after it find that
+    // already asked.
+    m.cargo(codigo);
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < veces; ++i)
