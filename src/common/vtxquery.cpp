@@ -218,10 +218,10 @@ int TVtxQuery::FieldCount() const
 
 bool TVtxQuery::tieneWhere(const QString& consulta)
 {
-    const QString u = consulta.toUpper();
-    if (!u.startsWith(QLatin1String("UPDATE ")))
+    // Compared without case and without an upper-case copy of the statement.
+    if (!consulta.startsWith(QLatin1String("UPDATE "), Qt::CaseInsensitive))
         return true;
-    return u.contains(QLatin1String("WHERE "));
+    return consulta.contains(QLatin1String("WHERE "), Qt::CaseInsensitive);
 }
 
 QString TVtxQuery::ExecSQL()
@@ -361,37 +361,24 @@ QDate TVtxQuery::strYYYYMMDDtodate(const QString& s)
 
 namespace {
 
-// PostgreSQL: the maximum read and the key row inserted by one statement, sent with its savepoint,
-// the allocation lock and the release in one message. A number another connection's row already
-// holds (a unique index and a row written outside the allocation) inserts nothing, and the next
-// numbers are tried, one statement each, under the lock and a savepoint again.
+// PostgreSQL: the maximum read and the key row inserted by one plain statement, sent with the
+// allocation lock in one message; it returns the key. A number that another connection's row
+// already holds (a unique index, and a row written outside the allocation that this statement's
+// snapshot did not see) makes it fail as a duplicate: the caller then allocates again step by
+// step, moving past taken numbers. A plain insert costs the server less than one that checks for
+// a conflict first (ON CONFLICT), and that check pays off only on that rare path.
 int proximo_en_una_sentencia(DBConn& db, const QString& tabla, const QString& clave)
 {
-    const QString primera =
-        QStringLiteral("WITH m AS (SELECT CAST(TRUNC(COALESCE(MAX(%2), 0)) AS INTEGER) + 1 AS n FROM %1), "
-                       "i AS (INSERT INTO %1 (%2) SELECT n FROM m ON CONFLICT DO NOTHING RETURNING 1) "
-                       "SELECT n, (SELECT COUNT(*) FROM i) FROM m")
-            .arg(tabla, clave);
-    const QVariantList fila = con_asignacion_en_un_viaje(db, tabla, primera);
-    if (fila.size() < 2)
+    const QString sentencia = QStringLiteral("INSERT INTO %1 (%2) SELECT CAST(TRUNC(COALESCE(MAX(%2), 0)) AS INTEGER) + 1 "
+                                             "FROM %1 RETURNING %2")
+                                  .arg(tabla, clave);
+    const QVariantList fila = con_asignacion_en_un_viaje(db, tabla, sentencia);
+    bool ok = false;
+    const double n = fila.isEmpty() ? 0 : fila[0].toDouble(&ok);
+    if (!ok)
         throw ErrorBD(QStringLiteral("No se pudo leer la clave asignada en %1").arg(tabla), QString(), QString(),
-                      primera);
-    const int n = fila[0].toInt();
-    if (fila[1].toInt() > 0)
-        return n;
-    // Prepared once per connection and table, run again for each number tried.
-    const QString otra = QStringLiteral("INSERT INTO %1 (%2) VALUES (?) ON CONFLICT DO NOTHING").arg(tabla, clave);
-    return con_asignacion_de_claves(db, tabla, [&] {
-        for (int intento_n = 1;; ++intento_n) {
-            if (intento_n > 1000)
-                throw ErrorBD(QStringLiteral("No se encontró una clave libre en %1").arg(tabla),
-                              QStringLiteral("23505"), QString(), primera);
-            int filas = 0;
-            ejecuto_preparada(db, otra, {n + intento_n}, &filas);
-            if (filas > 0)
-                return n + intento_n;
-        }
-    });
+                      sentencia);
+    return static_cast<int>(n);
 }
 
 }  // namespace
@@ -421,8 +408,9 @@ int TVtxQuery::ProximoCodigo(const QString& Tabla, int ValorID, const QString& n
             } catch (const ErrorBD& e) {
                 if (e.es_conexion_perdida() || db.perdida())
                     throw;
-                // The one statement cannot tell whether the maximum or the insert failed: the
-                // allocation is done again step by step, so the failure names its step.
+                // The one statement cannot tell whether the maximum or the insert failed, and a
+                // duplicate moves on to the next number: the allocation is done again step by
+                // step, so a duplicate is passed over and any other failure names its step.
             }
         }
         return asigno_proximo_numero(db, Tabla, max, insercion,
