@@ -216,7 +216,8 @@ QString quito_prefijo_nodo(const QString& nombre)
 
 bool nombre_nodo_exacto(const QString& nodo, const QString& nombre)
 {
-    return nodo == nombre || quito_prefijo_nodo(nodo) == nombre;
+    // A name without a prefix is its own local name, compared already.
+    return nodo == nombre || (nodo.contains(QLatin1Char(':')) && quito_prefijo_nodo(nodo) == nombre);
 }
 
 bool nombre_nodo_parecido(const QString& nodo, const QString& mayusculas)
