@@ -13,6 +13,7 @@
 #include <QStringEncoder>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dravolt {
@@ -963,6 +964,14 @@ QString codifico_entidades_html(const QString& texto)
 
 QString pliego_acentos(const QString& texto)
 {
+    // Every change below touches a character outside plain ASCII or one of & < > CR LF: a text
+    // without any of them (most numbers and codes) is returned as it is, without the passes.
+    const bool sin_cambios = std::all_of(texto.cbegin(), texto.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x80 && u != u'&' && u != u'<' && u != u'>' && u != u'\n' && u != u'\r';
+    });
+    if (sin_cambios)
+        return texto;
     QString s = texto;
     s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     s.remove(QLatin1Char('<'));

@@ -18,19 +18,20 @@ namespace {
 // One pass over the document, in linear time; a document that is not well formed is left for the
 // document model to report.
 template <typename Entrada>
-QString reviso_documento(const Entrada& entrada)
+QString reviso_documento(const Entrada& entrada, int profundidad_maxima)
 {
-    LectorXmlSeguro l(entrada);
+    LectorXmlSeguro l(entrada, profundidad_maxima);
     while (!l.lector().atEnd())
         l.siguiente();
     return l.motivo();
 }
 
 template <typename Entrada>
-bool cargo(QDomDocument& documento, const Entrada& entrada, QString* error)
+bool cargo(QDomDocument& documento, const Entrada& entrada, QString* error,
+           int profundidad_maxima = PROFUNDIDAD_MAXIMA_XML)
 {
     documento.clear();
-    if (const QString motivo = reviso_documento(entrada); !motivo.isEmpty()) {
+    if (const QString motivo = reviso_documento(entrada, profundidad_maxima); !motivo.isEmpty()) {
         if (error)
             *error = motivo;
         return false;
@@ -141,9 +142,9 @@ QString corto_caracteres(const QString& texto, int n)
     return texto.left(texto.at(n - 1).isHighSurrogate() ? n - 1 : n);
 }
 
-bool cargo_documento_xml(QDomDocument& documento, const QByteArray& datos, QString* error)
+bool cargo_documento_xml(QDomDocument& documento, const QByteArray& datos, QString* error, int profundidad_maxima)
 {
-    return cargo(documento, datos, error);
+    return cargo(documento, datos, error, profundidad_maxima);
 }
 
 bool cargo_documento_xml(QDomDocument& documento, const QString& texto, QString* error)
@@ -153,7 +154,7 @@ bool cargo_documento_xml(QDomDocument& documento, const QString& texto, QString*
 
 QString xml_motivo_rechazo(const QByteArray& datos)
 {
-    return reviso_documento(datos);
+    return reviso_documento(datos, PROFUNDIDAD_MAXIMA_XML);
 }
 
 QXmlStreamReader::TokenType LectorXmlSeguro::siguiente()
@@ -167,8 +168,8 @@ QXmlStreamReader::TokenType LectorXmlSeguro::siguiente()
             return QXmlStreamReader::Invalid;
         }
     } else if (t == QXmlStreamReader::StartElement) {
-        if (++m_profundidad > PROFUNDIDAD_MAXIMA_XML) {
-            const QString causa = QStringLiteral("los elementos se anidan a más de %1 niveles").arg(PROFUNDIDAD_MAXIMA_XML);
+        if (++m_profundidad > m_maxima) {
+            const QString causa = QStringLiteral("los elementos se anidan a más de %1 niveles").arg(m_maxima);
             m_motivo = QStringLiteral("XML mal formado (línea %1, columna %2): %3")
                            .arg(m_r.lineNumber())
                            .arg(m_r.columnNumber())
@@ -215,7 +216,8 @@ QString quito_prefijo_nodo(const QString& nombre)
 
 bool nombre_nodo_exacto(const QString& nodo, const QString& nombre)
 {
-    return nodo == nombre || quito_prefijo_nodo(nodo) == nombre;
+    // A name without a prefix is its own local name, compared already.
+    return nodo == nombre || (nodo.contains(QLatin1Char(':')) && quito_prefijo_nodo(nodo) == nombre);
 }
 
 bool nombre_nodo_parecido(const QString& nodo, const QString& mayusculas)

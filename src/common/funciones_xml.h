@@ -25,7 +25,9 @@ inline constexpr int PROFUNDIDAD_MAXIMA_XML = 256;
 // none) or from a text. False, with the document empty and the reason in `error`, when the XML
 // is not well formed, nests elements deeper than PROFUNDIDAD_MAXIMA_XML, or its document type
 // declares entities or names an external definition. Takes time in proportion to its size.
-bool cargo_documento_xml(QDomDocument& documento, const QByteArray& datos, QString* error = nullptr);
+// `profundidad_maxima` may lower the nesting allowed for a kind of document.
+bool cargo_documento_xml(QDomDocument& documento, const QByteArray& datos, QString* error = nullptr,
+                         int profundidad_maxima = PROFUNDIDAD_MAXIMA_XML);
 bool cargo_documento_xml(QDomDocument& documento, const QString& texto, QString* error = nullptr);
 
 // Why the loaders above would refuse a document before reading it (its type declares entities or
@@ -40,8 +42,10 @@ QString xml_motivo_rechazo(const QByteArray& datos);
 // with an error.
 class LectorXmlSeguro {
 public:
-    explicit LectorXmlSeguro(const QByteArray& datos) : m_r(datos) {}
-    explicit LectorXmlSeguro(const QString& texto) : m_r(texto) {}
+    explicit LectorXmlSeguro(const QByteArray& datos, int profundidad_maxima = PROFUNDIDAD_MAXIMA_XML)
+        : m_r(datos), m_maxima(profundidad_maxima) {}
+    explicit LectorXmlSeguro(const QString& texto, int profundidad_maxima = PROFUNDIDAD_MAXIMA_XML)
+        : m_r(texto), m_maxima(profundidad_maxima) {}
     QXmlStreamReader& lector() { return m_r; }
     QXmlStreamReader::TokenType siguiente();     // readNext
     bool siguiente_inicio();                     // readNextStartElement
@@ -51,6 +55,7 @@ public:
 private:
     QXmlStreamReader m_r;
     int m_profundidad = 0;
+    int m_maxima = PROFUNDIDAD_MAXIMA_XML;
     QString m_motivo;
 };
 

@@ -1,5 +1,6 @@
 #include "crt/lineas_crt.h"
 
+#include "common/consultas.h"
 #include "common/sentencias_preparadas.h"
 #include "common/vtxquery.h"
 #include "crt/te_crt_interno.h"
@@ -11,15 +12,43 @@ using namespace crt_interno;
 
 QHash<int, double> saldos_bultos_de_lineas(DBConn& db, int cod_crt)
 {
+    return saldos_bultos_de_lineas(db, QList<int>{cod_crt}).value(cod_crt);
+}
+
+QHash<int, QHash<int, double>> saldos_bultos_de_lineas(DBConn& db, const QList<int>& crts)
+{
+    QHash<int, QHash<int, double>> saldos;
+    if (crts.isEmpty())
+        return saldos;
+    QStringList claves;
+    for (const int c : crts) {
+        saldos[c];
+        claves << n(c);
+    }
+    const QString en = QStringLiteral(" in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')');
+    // Each CRT's packages and allocations per line number, summed as the one-CRT statements sum
+    // them (bultos_por_linea).
     TVtxQuery q(db);
-    const QHash<int, double> paquetes = bultos_por_linea(q, QStringLiteral("TR600003"), QStringLiteral("numero"), cod_crt);
-    const QHash<int, double> afectados = bultos_por_linea(q, QStringLiteral("TR600009"), QStringLiteral("cod_crt"), cod_crt);
-    QHash<int, double> saldos;
-    for (auto it = paquetes.cbegin(); it != paquetes.cend(); ++it)
-        saldos.insert(it.key(), sin_ruido(it.value() - afectados.value(it.key())));
-    for (auto it = afectados.cbegin(); it != afectados.cend(); ++it)
-        if (!paquetes.contains(it.key()))
-            saldos.insert(it.key(), sin_ruido(-it.value()));
+    auto sumas = [&](const QString& tabla, const QString& clave) {
+        QHash<int, QHash<int, double>> r;
+        lineas_sql(q, {QStringLiteral("select ") + clave + QStringLiteral(", linea, sum(bultos) as bultos from ") + tabla,
+                       QStringLiteral("where ") + clave + en, QStringLiteral("group by ") + clave + QStringLiteral(", linea")});
+        for (q.Open(); !q.Eof(); q.Next())
+            r[q.Fields(0).AsInteger()][q.Fields(1).AsInteger()] = q.Fields(2).AsFloat();
+        q.Close();
+        return r;
+    };
+    const QHash<int, QHash<int, double>> paquetes = sumas(QStringLiteral("TR600003"), QStringLiteral("numero"));
+    const QHash<int, QHash<int, double>> afectados = sumas(QStringLiteral("TR600009"), QStringLiteral("cod_crt"));
+    for (auto s = saldos.begin(); s != saldos.end(); ++s) {
+        const QHash<int, double> suyos = paquetes.value(s.key());
+        const QHash<int, double> asignados = afectados.value(s.key());
+        for (auto it = suyos.cbegin(); it != suyos.cend(); ++it)
+            s->insert(it.key(), sin_ruido(it.value() - asignados.value(it.key())));
+        for (auto it = asignados.cbegin(); it != asignados.cend(); ++it)
+            if (!suyos.contains(it.key()))
+                s->insert(it.key(), sin_ruido(-it.value()));
+    }
     return saldos;
 }
 

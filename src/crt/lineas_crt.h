@@ -5,6 +5,7 @@
 #include "common/dbobj.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 namespace dravolt {
@@ -13,6 +14,9 @@ namespace dravolt {
 // it, read with one grouped statement per table. A line missing here has no stored rows and no
 // allocations: its balance is 0.
 QHash<int, double> saldos_bultos_de_lineas(DBConn& db, int cod_crt);
+// The same for several CRTs at once, by CRT key (every one asked is there, with no lines when it
+// has none), read with one grouped statement per table for all of them.
+QHash<int, QHash<int, double>> saldos_bultos_de_lineas(DBConn& db, const QList<int>& crts);
 
 // crt::cambio_moneda_linea and crt::cambio_tipo_bulto_linea in one statement, prepared once per
 // connection; the package type checked and refused as those refuse it.

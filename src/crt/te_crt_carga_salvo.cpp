@@ -6,6 +6,7 @@
 #include "common/filas_sql.h"
 #include "common/funciones.h"
 #include "common/mensajes.h"
+#include "common/sentencias_preparadas.h"
 #include "common/transaccion.h"
 #include "parties/maestro.h"
 #include "parties/te_clientes.h"
@@ -411,9 +412,12 @@ bool crt::salvo()
         Transaccion tx(*m_db);
         // The save opens with a write, so that it holds the database's write intent from its first
         // statement on every engine, and the key allocation's savepoint is never the
-        // transaction's first statement (which the PostgreSQL driver does not keep).
-        lineas_sql(cons, {QStringLiteral("delete from TR600004 where 1=0")});
-        cons.ExecSQL();
+        // transaction's first statement (which the PostgreSQL driver does not keep). A transaction
+        // holding SQLite's write lock already has both (unless the statement stamps the table).
+        if (!sqlite_con_escritura(*m_db) || cons.ValidarUpdate) {
+            lineas_sql(cons, {QStringLiteral("delete from TR600004 where 1=0")});
+            cons.ExecSQL();
+        }
         if (!numero_repetido_permitido && !Numero.isEmpty()) {
             // One save at a time per company checks and stores a number, so two workstations
             // saving the same number at once cannot both find it free.

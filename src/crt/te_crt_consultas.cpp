@@ -56,14 +56,14 @@ int crt::doy_codigo(const QString& crt, int empresa)
 
 bool crt::existe(const QString& crt, int empresa, int id)
 {
-    return hay_fila(cons, {QStringLiteral("select * from TR600004 where empresa=") + n(empresa)
+    return hay_fila(cons, {QStringLiteral("select codigo from TR600004 where empresa=") + n(empresa)
                                + QStringLiteral(" and numero=") + cons.StrQuoted(crt.trimmed()),
                            QStringLiteral("and codigo<>") + n(id)});
 }
 
 bool crt::existe_dna(const QString& crt, int empresa, int dna, int id)
 {
-    return hay_fila(cons, {QStringLiteral("select * from TR600004 where empresa=") + n(empresa)
+    return hay_fila(cons, {QStringLiteral("select codigo from TR600004 where empresa=") + n(empresa)
                                + QStringLiteral(" and numero=") + cons.StrQuoted(crt.trimmed()),
                            QStringLiteral("and codigo<>") + n(id), QStringLiteral("and numero_dna=") + n(dna)});
 }

@@ -136,9 +136,30 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
         Transaccion tx(cons.Database());
         if (en_sqlite) {
             cons.Close();
-            for (const auto& [p, marca] : a_escribir)
-                ejecuto_preparada(cons.Database(), QStringLiteral("update TR600003 set saldo=? where numero=? and linea=?"),
-                                  {marca, p.first, p.second});
+            // Consecutive lines of one CRT that take the same mark go up to eight at a time
+            // through a second kept statement (its unused places repeat the last line).
+            constexpr size_t kPorSentencia = 8;
+            for (size_t i = 0; i < a_escribir.size();) {
+                const auto& [p, marca] = a_escribir[i];
+                size_t fin = i + 1;
+                while (fin < a_escribir.size() && fin - i < kPorSentencia && a_escribir[fin].first.first == p.first
+                       && a_escribir[fin].second == marca)
+                    ++fin;
+                if (fin - i == 1) {
+                    ejecuto_preparada(cons.Database(), QStringLiteral("update TR600003 set saldo=? where numero=? and linea=?"),
+                                      {marca, p.first, p.second});
+                } else {
+                    QVariantList valores{marca, p.first};
+                    for (size_t j = i; j < fin; ++j)
+                        valores << a_escribir[j].first.second;
+                    while (valores.size() < qsizetype(2 + kPorSentencia))
+                        valores << a_escribir[fin - 1].first.second;
+                    ejecuto_preparada(cons.Database(),
+                                      QStringLiteral("update TR600003 set saldo=? where numero=? and linea in (?,?,?,?,?,?,?,?)"),
+                                      valores);
+                }
+                i = fin;
+            }
         }
         for (int marca = 0; marca < 2; ++marca) {
             constexpr int kCrtsPorSentencia = 100;

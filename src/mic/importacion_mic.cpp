@@ -27,8 +27,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
-#include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -130,21 +130,6 @@ bool supera(double cantidad, double saldo)
     return std::llround(cantidad * 1000) > std::llround(saldo * 1000);
 }
 
-// Whether the document nests deeper than allowed (read without building it).
-bool demasiado_profundo(const QByteArray& datos)
-{
-    QXmlStreamReader r(datos);
-    int nivel = 0;
-    while (!r.atEnd()) {
-        const auto t = r.readNext();
-        if (t == QXmlStreamReader::StartElement && ++nivel > kProfundidadMaxima)
-            return true;
-        if (t == QXmlStreamReader::EndElement)
-            --nivel;
-    }
-    return false;
-}
-
 // Saves the manifest; a failure adds "No se pudo guardar mic." and its cause.
 bool guardo_mic(mic& m, bool solo_cabezal, QStringList& errores)
 {
@@ -213,7 +198,15 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
     } else if (f.size() > kTamanoMaximoImportacion) {
         m_errores << QStringLiteral("XML mal formado");
     } else {
-        datos = f.read(kTamanoMaximoImportacion + 1);
+        // Read up to one byte past the limit, so a file that grew past it since its size was
+        // asked is refused too; the buffer is sized for the file, not for the limit.
+        datos = f.read(std::min(f.size(), kTamanoMaximoImportacion) + 1);
+        while (f.error() == QFileDevice::NoError && datos.size() <= kTamanoMaximoImportacion && !f.atEnd()) {
+            const QByteArray resto = f.read(kTamanoMaximoImportacion + 1 - datos.size());
+            if (resto.isEmpty())
+                break;
+            datos += resto;
+        }
         if (f.error() != QFileDevice::NoError)
             m_errores << QStringLiteral("No se pudo leer el archivo");
         else if (datos.size() > kTamanoMaximoImportacion)
@@ -222,7 +215,7 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
     f.close();
 
     QDomDocument doc;
-    if (m_errores.isEmpty() && (demasiado_profundo(datos) || !cargo_documento_xml(doc, datos)
+    if (m_errores.isEmpty() && (!cargo_documento_xml(doc, datos, nullptr, kProfundidadMaxima)
                                 || doc.documentElement().isNull()))
         m_errores << QStringLiteral("XML mal formado");
 
@@ -455,6 +448,7 @@ bool ImportacionMic::importo_imagenes(const QDomElement& imagenes, int posicion_
 int ImportacionMic::creo_crts()
 {
     crt& x = objeto(gl_crt, "gl_crt");
+    const QDate creado_hoy = hoy();   // the day the file's CRTs are created, asked once
     for (const auto& p : gl_mic->crts) {
         const Mic_CRT& c = *p;
         x.inicializo();
@@ -480,7 +474,7 @@ int ImportacionMic::creo_crts()
         x.Prorrateo_Flete = c.Prorrateo_Flete;
         x.Prorrateo_Seguro = c.Prorrateo_Seguro;
         x.imagen = c.imagenes.get_numero_ultimaSegunSecuencial();
-        x.fecha_creado = hoy();
+        x.fecha_creado = creado_hoy;
         for (const auto& pl : c.lineas) {
             const Mic_linea& l = *pl;
             crt_lin& cl = x.add();
@@ -496,7 +490,9 @@ int ImportacionMic::creo_crts()
         if (!x.salvo())
             return -1;
         m_crts_creados << x.Codigo;
-        recuerdo_crt(c.empresa, c.numero_crt);
+        const auto creado = recuerdo_crt(c.empresa, c.numero_crt);
+        for (const auto& pl : c.lineas)
+            creado->escritas.insert(pl->linea, {pl->moneda, pl->tipoBulto});
     }
     return m_crts_creados.size();
 }
@@ -534,8 +530,19 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         }
         bool fallo = false;
         if (!it->con_saldos) {
-            it->saldos = saldos_bultos_de_lineas(x.base(), cod);
-            it->con_saldos = true;
+            // Read for every CRT of the file not read yet, at once: nothing the file does before
+            // the manifest's save changes their packages or allocations.
+            QList<int> faltan;
+            for (const CrtDelArchivo& c : std::as_const(m_crts_archivo))
+                if (!c.con_saldos)
+                    faltan << c.codigo;
+            const QHash<int, QHash<int, double>> saldos = saldos_bultos_de_lineas(x.base(), faltan);
+            for (CrtDelArchivo& c : m_crts_archivo) {
+                if (!c.con_saldos) {
+                    c.saldos = saldos.value(c.codigo);
+                    c.con_saldos = true;
+                }
+            }
         }
         const double saldo_bultos = it->saldos.value(linea);
         if (bultos < 0 || supera(bultos, saldo_bultos)) {
@@ -573,7 +580,11 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         l.monto_seguro = seguro;
         l.tipoBulto = tipo_bulto;
         l.moneda = mon;
-        cambio_moneda_y_tipo_bulto_linea(x.base(), cod, linea, mon, tipo_bulto);
+        // A line of a CRT this file created that already holds this currency and package type
+        // is left as it is; any other is changed.
+        const auto escrita = it->escritas.constFind(linea);
+        if (escrita == it->escritas.cend() || escrita->first != mon || escrita->second != tipo_bulto)
+            cambio_moneda_y_tipo_bulto_linea(x.base(), cod, linea, mon, tipo_bulto);
     }
     return false;
 }
@@ -582,7 +593,7 @@ QHash<QPair<int, QString>, ImportacionMic::CrtDelArchivo>::iterator ImportacionM
                                                                                                const QString& numero)
 {
     const crt& x = *gl_crt;
-    return m_crts_archivo.insert({empresa, numero}, CrtDelArchivo{x.Codigo, x.Numero, x.imagen, false, {}});
+    return m_crts_archivo.insert({empresa, numero}, CrtDelArchivo{x.Codigo, x.Numero, x.imagen, false, {}, {}});
 }
 
 void ImportacionMic::muevo_a_procesados(const QString& carpeta, const QString& nombre)
@@ -596,11 +607,10 @@ void ImportacionMic::muevo_a_procesados(const QString& carpeta, const QString& n
     bool movido = dir.mkpath(QStringLiteral("procesados"));
     if (movido && QFileInfo::exists(destino))
         movido = QFile::remove(destino);
-    movido = movido && QFile::copy(origen, destino);
-    if (movido && !QFile::remove(origen)) {
-        QFile::remove(destino);
-        movido = false;
-    }
+    // Renamed in place, the same bytes under the new name; where a rename cannot be done (another
+    // file system) QFile copies it and removes the original, and when either step fails it removes
+    // the copy and leaves the original.
+    movido = movido && QFile::rename(origen, destino);
     if (!movido)
         m_errores << QStringLiteral("No se pudo mover el archivo a procesados");
 }

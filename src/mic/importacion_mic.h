@@ -98,6 +98,8 @@ private:
         int imagen = 0;
         bool con_saldos = false;
         QHash<int, double> saldos;   // by line number; a line missing here has none
+        // For a CRT the file created: the currency and package type each line was written with.
+        QHash<int, QPair<int, QString>> escritas;
     };
     QHash<QPair<int, QString>, CrtDelArchivo> m_crts_archivo;
     // Remembers gl_crt, just loaded or saved, as the file's CRT of that company and number.

@@ -308,13 +308,13 @@ bool mic::cargo_por_dna(const QString& numero_dna_)
 
 bool mic::existe_mic(const QString& numero_, int empresa_, int codigo)
 {
-    return hay_filas({QStringLiteral("select * from TR600007 where numero=") + cons.StrQuoted(numero_),
+    return hay_filas({QStringLiteral("select codigo from TR600007 where numero=") + cons.StrQuoted(numero_),
                       QStringLiteral("and empresa=") + n(empresa_), QStringLiteral("and codigo<>") + n(codigo)});
 }
 
 bool mic::existe_mic_dna(const QString& numero_)
 {
-    return hay_filas({QStringLiteral("select * from TR600007 where numero_dna=") + cons.StrQuoted(numero_)});
+    return hay_filas({QStringLiteral("select codigo from TR600007 where numero_dna=") + cons.StrQuoted(numero_)});
 }
 
 void mic::verifico_anchos(bool solo_cabezal) const

@@ -347,6 +347,61 @@ TEST_P(ImportacionArchivos, SaldoDeLineasYaAsociadas)
     EXPECT_EQ(entero(QStringLiteral("select saldo from TR600003 where numero=%1 and linea=1").arg(uy900)), 0);
 }
 
+TEST_P(ImportacionArchivos, MonedaYBultoDeLineasDeCrtsCreados)
+{
+    // Each association writes its currency and package type into the stored CRT line, also into
+    // a line of a CRT its own file created with other values; the next file finds that CRT
+    // stored, holding what the first file left, not what it was created with.
+    auto manifiesto = [](const char* numero, const char* crts, const char* asociaciones) {
+        return QStringLiteral("<MANIFIESTO><NUMERO>%1</NUMERO><EMPRESA>EXT-100</EMPRESA><TIPO>INGRESO</TIPO>"
+                              "<CRTS>%2</CRTS><ASOCIACIONES>%3</ASOCIACIONES></MANIFIESTO>")
+            .arg(QLatin1String(numero), QLatin1String(crts), QLatin1String(asociaciones));
+    };
+    auto linea = [](const char* bulto, const char* moneda) {
+        return QStringLiteral("<L><DESCRIPCION>CARGA</DESCRIPCION><TIPOBULTO>%1</TIPOBULTO><BULTOS>10</BULTOS>"
+                              "<BRUTO>100</BRUTO><VALOR>1000</VALOR><VOLUMEN>1</VOLUMEN><MONEDA>%2</MONEDA></L>")
+            .arg(QLatin1String(bulto), QLatin1String(moneda));
+    };
+    auto asociacion = [](int nro, const char* bulto, const char* moneda) {
+        return QStringLiteral("<A><EMPRESA>EXT-100</EMPRESA><CRT>NUEVO1</CRT><LINEA>%1</LINEA><BULTOS>2</BULTOS>"
+                              "<VALOR>200</VALOR><BRUTO>20</BRUTO><FLETE>2</FLETE><SEGURO>1</SEGURO><MONEDA>%2</MONEDA>"
+                              "<TIPOBULTO>%3</TIPOBULTO></A>")
+            .arg(nro)
+            .arg(QLatin1String(moneda), QLatin1String(bulto));
+    };
+    const QString crt = QStringLiteral("<CRT><NUMCRT>NUEVO1</NUMCRT><EMPRESA>EXT-100</EMPRESA><LINEAS>")
+                      + linea("CJ", "DOLARES AMERICANOS") + linea("CJ", "DOLARES AMERICANOS")
+                      + linea("CJ", "DOLARES AMERICANOS") + QStringLiteral("</LINEAS></CRT>");
+    // Line 1 as created, line 2 another package type, line 3 another currency.
+    escribo(QStringLiteral("a.xml"),
+            manifiesto("IMP-A", qPrintable(crt),
+                       qPrintable(asociacion(1, "CJ", "DOLARES AMERICANOS") + asociacion(2, "PL", "DOLARES AMERICANOS")
+                                  + asociacion(3, "CJ", "EURO"))));
+    // The same CRT, found: each line back to what it was created with.
+    escribo(QStringLiteral("b.xml"),
+            manifiesto("IMP-B", qPrintable(crt),
+                       qPrintable(asociacion(1, "CJ", "DOLARES AMERICANOS") + asociacion(2, "CJ", "DOLARES AMERICANOS")
+                                  + asociacion(3, "CJ", "DOLARES AMERICANOS"))));
+    auto lineas = [&]() {
+        QStringList r;
+        const int cod = entero(QStringLiteral("select codigo from TR600004 where numero='NUEVO1'"));
+        for (int nro = 1; nro <= 3; ++nro)
+            r << texto(QStringLiteral("select moneda from TR600003 where numero=%1 and linea=%2").arg(cod).arg(nro)).trimmed()
+                     + QLatin1Char('|')
+                     + texto(QStringLiteral("select tipobulto from TR600003 where numero=%1 and linea=%2").arg(cod).arg(nro)).trimmed();
+        return r;
+    };
+    ImportacionMic imp;
+    ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
+    ASSERT_TRUE(imp.importo_archivo(carpeta.path(), *imp.archivos.get_archivo(0)))
+        << imp.archivos.get_archivo(0)->errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lineas(), (QStringList{"840|CJ", "840|PL", "902|CJ"}));
+    ASSERT_TRUE(imp.importo_archivo(carpeta.path(), *imp.archivos.get_archivo(1)))
+        << imp.archivos.get_archivo(1)->errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lineas(), (QStringList{"840|CJ", "840|CJ", "840|CJ"}));
+    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600004 where numero='NUEVO1'")), 1);
+}
+
 TEST_P(ImportacionArchivos, ListadoYMovimiento)
 {
     ImportacionMic imp;
