@@ -95,9 +95,8 @@ QWidget* en_fila(QWidget* padre, std::initializer_list<QWidget*> controles, int 
     return w;
 }
 
-// A page that scrolls rather than clips on a small screen. The page is given to its scroll area
-// while still empty, so that the area does not size a whole page that is laid out again when shown.
-QScrollArea* pagina_con_desplazamiento(QWidget* contenido)
+// A page that scrolls rather than clips on a small screen.
+QWidget* pagina_con_desplazamiento(QWidget* contenido)
 {
     auto* s = new QScrollArea;
     s->setWidgetResizable(true);
@@ -269,7 +268,6 @@ void TFrm_Crt::creo_controles()
     // ---- Page "Datos Generales" ----
     datos_generales = new QWidget;
     datos_generales->setObjectName(QStringLiteral("datos_generales"));
-    QScrollArea* pagina_generales = pagina_con_desplazamiento(datos_generales);
     auto* g = new QFormLayout(datos_generales);
 
     pais_embarque = nuevo_combo(datos_generales, "pais_embarque");
@@ -350,12 +348,11 @@ void TFrm_Crt::creo_controles()
     pp->addStretch();
     PanelPDF->hide();
     g->addRow(PanelPDF);
-    paginas->addTab(pagina_generales, QStringLiteral("Datos Generales"));
+    paginas->addTab(pagina_con_desplazamiento(datos_generales), QStringLiteral("Datos Generales"));
 
     // ---- Page "Datos Adicionales" ----
     datos_adicionales = new QWidget;
     datos_adicionales->setObjectName(QStringLiteral("datos_adicionales"));
-    QScrollArea* pagina_adicionales = pagina_con_desplazamiento(datos_adicionales);
     auto* a = new QFormLayout(datos_adicionales);
     pais_origen = nuevo_combo(datos_adicionales, "pais_origen");
     a->addRow(QStringLiteral("Origen de la Mercaderia:"), pais_origen);
@@ -430,7 +427,7 @@ void TFrm_Crt::creo_controles()
     a->addRow(desglose);
     lugar_flete = nueva_edicion(datos_adicionales, "lugar_flete", 100, false);
     a->addRow(QStringLiteral("Lugar de pago del Flete:"), lugar_flete);
-    paginas->addTab(pagina_adicionales, QStringLiteral("Datos Adicionales"));
+    paginas->addTab(pagina_con_desplazamiento(datos_adicionales), QStringLiteral("Datos Adicionales"));
 
     // ---- Foot ----
     botones_aceptar_cancelar(this, ok, BitBtn2, principal);
