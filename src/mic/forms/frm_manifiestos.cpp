@@ -729,8 +729,12 @@ void TFrm_Manifiestos::Cargo_form()
     txtCantidadPasajeros->setText(m.cantidadPasajeros ? QString::number(m.cantidadPasajeros) : QString());
     elijo_cod(ingreso, m.aduana_ingreso);
     elijo_cod(salida, m.aduana_partida);
+    // empresaChange just filled the CRTs of the company it chose: filled again only when this
+    // choice differs.
+    const int empresa_crt_antes = empresa_crt->currentIndex();
     elijo_cod(empresa_crt, m.empresa);
-    empresa_crtChange();
+    if (empresa_crt->currentIndex() != empresa_crt_antes)
+        empresa_crtChange();
     nro->setText(m.numero_dna);
     if (m.mic_aut == 1) {
         QPalette p = nro->palette();
