@@ -1,6 +1,6 @@
 #include "crt/descripciones_lineas.h"
 
-#include "common/consultas.h"
+#include "common/filas_sql.h"
 
 #include <QStringList>
 
@@ -18,12 +18,13 @@ QHash<QPair<int, int>, QString> descripciones_de_lineas(TVtxQuery& cons, QList<i
         QStringList claves;
         for (const int c : crts.mid(i, kPorSentencia))
             claves << QString::number(c);
-        abro_sql(cons, {QStringLiteral("select numero, linea, descripcion from TR600003"),
-                        QStringLiteral("where numero in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')')});
-        for (; !cons.Eof(); cons.Next()) {
-            const QPair<int, int> clave(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger());
+        // Walked forward by column position: no record is built for each row.
+        FilasSql filas(cons, {QStringLiteral("select numero, linea, descripcion from TR600003"),
+                              QStringLiteral("where numero in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')')});
+        while (filas.siguiente()) {
+            const QPair<int, int> clave(filas.entero(0), filas.entero(1));
             if (!r.contains(clave))
-                r.insert(clave, cons.Fields(2).AsString());
+                r.insert(clave, filas.texto(2));
         }
         cons.Close();
     }

@@ -144,11 +144,85 @@ struct FilaMostrada {
     bool operator==(const FilaMostrada&) const = default;
 };
 
+// What the lines grid was last filled with: the rows and each currency's name.
+struct LineasMostradas {
+    std::vector<FilaMostrada> filas;
+    QHash<int, QString> monedas;
+};
+
+constexpr int kColumnasLinea = 7;
+constexpr int kRolColumnasLinea = Qt::UserRole + 0x100;   // marks the row's last column
+
+// A row of the lines grid that makes its texts when the view asks for them (the rows on screen)
+// instead of formatting every cell of every line when the grid is filled. It reads the grid's
+// snapshot, which it shares; the first value set on it copies its texts into the item's own
+// storage, as any other row keeps them.
+class FilaLinea final : public QTreeWidgetItem {
+public:
+    FilaLinea(std::shared_ptr<const LineasMostradas> lineas, int indice)
+        : QTreeWidgetItem(QTreeWidgetItem::UserType), m_lineas(std::move(lineas)), m_indice(indice)
+    {
+        // The item counts as many columns as the grid has.
+        QTreeWidgetItem::setData(kColumnasLinea - 1, kRolColumnasLinea, true);
+    }
+
+    QVariant data(int columna, int rol) const override
+    {
+        if (m_lineas) {
+            QVariant v = propio(columna, rol);
+            if (v.isValid())
+                return v;
+        }
+        return QTreeWidgetItem::data(columna, rol);
+    }
+
+    void setData(int columna, int rol, const QVariant& valor) override
+    {
+        if (m_lineas) {
+            for (int c = kColumnasLinea - 1; c >= 0; --c)
+                for (int r : {int(Qt::DisplayRole), int(Qt::TextAlignmentRole), int(Qt::UserRole)}) {
+                    const QVariant v = propio(c, r);
+                    if (v.isValid())
+                        QTreeWidgetItem::setData(c, r, v);
+                }
+            m_lineas.reset();
+        }
+        QTreeWidgetItem::setData(columna, rol, valor);
+    }
+
+private:
+    QVariant propio(int columna, int rol) const
+    {
+        if (rol == Qt::TextAlignmentRole)
+            return columna == 0 || columna == 2 || columna == 4 || columna == 5
+                       ? QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter))
+                       : QVariant();
+        if (rol == Qt::UserRole)
+            return columna == 0 ? QVariant(m_indice + 1) : QVariant();
+        if (rol != Qt::DisplayRole && rol != Qt::EditRole)
+            return {};
+        const FilaMostrada& l = m_lineas->filas[static_cast<std::size_t>(m_indice)];
+        switch (columna) {
+        case 0: return QString::number(m_indice + 1);
+        case 1: return l.descripcion.join(QStringLiteral("\r\n"));
+        case 2: return muestro_numero_formulario(l.bultos, 3);
+        case 3: return l.tipobulto;
+        case 4: return muestro_numero_formulario(l.pesobruto, 3);
+        case 5: return muestro_numero_formulario(l.valor, 2);
+        case 6: return m_lineas->monedas.value(l.moneda);
+        default: return {};
+        }
+    }
+
+    std::shared_ptr<const LineasMostradas> m_lineas;   // none once the texts are the item's own
+    int m_indice;
+};
+
 }  // namespace
 
 struct TFrm_Crt::Datos {
     std::vector<crt_lin> lineas;
-    std::vector<FilaMostrada> mostradas;   // the lines the grid was last filled with
+    std::shared_ptr<const LineasMostradas> mostradas;   // the lines the grid was last filled with
     int numero_automatico = 0;
 };
 
@@ -491,18 +565,22 @@ void TFrm_Crt::FormCreate()
     if (empresa->count() == 1)
         empresa->setCurrentIndex(0);
     panel_transito->hide();
+    if (gl_paises) {
+        // Both lists are the same: read once.
+        lleno_combo(pais_embarque, [](ListaItems& l) { gl_paises->cargo_combo_tipo_1(l); });
+        copio_items_combo(pais_embarque, pais_destino);
+    }
     for (QComboBox* c : {pais_embarque, pais_destino}) {
-        if (gl_paises)
-            lleno_combo(c, [](ListaItems& l) { gl_paises->cargo_combo_tipo_1(l); });
         c->setCurrentIndex(-1);
         agrego_blanco_arriba(c);
         c->setCurrentIndex(0);
     }
-    for (QComboBox* c : {prorrateo_flete, prorrateo_seguro}) {
-        if (gl_prorrateos)
-            lleno_combo(c, [](ListaItems& l) { gl_prorrateos->Cargo_combo(l); });
-        c->setCurrentIndex(c->count() > 0 ? 0 : -1);
+    if (gl_prorrateos) {
+        lleno_combo(prorrateo_flete, [](ListaItems& l) { gl_prorrateos->Cargo_combo(l); });
+        copio_items_combo(prorrateo_flete, prorrateo_seguro);
     }
+    for (QComboBox* c : {prorrateo_flete, prorrateo_seguro})
+        c->setCurrentIndex(c->count() > 0 ? 0 : -1);
     if (gl_paises)
         lleno_combo(pais_origen, [](ListaItems& l) { gl_paises->cargo_combo(l); });
     pais_origen->setCurrentIndex(-1);
@@ -685,7 +763,22 @@ void TFrm_Crt::pais_destinoChange()
     const int dest = codigo_de(destinatario);
     const int cons = codigo_de(consignatario);
     const int noti = codigo_de(notificar);
-    lleno_clientes(destinatario, pais, chkDestinatario->isChecked(), false, dest);
+    // The four combos list the customers of the same country: each list (of the country, or of
+    // every customer) is read once, into the first combo that shows it, and copied to the others.
+    struct Leido {
+        const QComboBox* combo = nullptr;
+        bool con_blanco = false;
+    } leidos[2];
+    auto clientes = [&](QComboBox* combo, bool todos, bool blanco, int elegido) {
+        Leido& l = leidos[todos ? 1 : 0];
+        if (l.combo) {
+            lleno_clientes_de(l.combo, l.con_blanco, combo, blanco, elegido);
+        } else if (lleno_clientes(combo, pais, todos, blanco, elegido)) {
+            l.combo = combo;
+            l.con_blanco = blanco;
+        }
+    };
+    clientes(destinatario, chkDestinatario->isChecked(), false, dest);
     {
         const QSignalBlocker b(destino);
         lleno_combo(destino, [&](ListaItems& l) {
@@ -694,14 +787,14 @@ void TFrm_Crt::pais_destinoChange()
         });
         destino->setCurrentIndex(-1);
     }
-    lleno_clientes(dest_transito, pais, false, false, 0);
+    clientes(dest_transito, false, false, 0);
     lleno_combo(aduana_destino, [&](ListaItems& l) {
         if (gl_aduanas)
             gl_aduanas->CargoCombo(l, pais);
     });
     aduana_destino->setCurrentIndex(-1);
-    lleno_clientes(consignatario, pais, chkConsignatario->isChecked(), true, cons);
-    lleno_clientes(notificar, pais, chkTodosNotificar->isChecked(), true, noti);
+    clientes(consignatario, chkConsignatario->isChecked(), true, cons);
+    clientes(notificar, chkTodosNotificar->isChecked(), true, noti);
     comparo(pais, gl_crt->PaisDestino);
 }
 
@@ -842,8 +935,8 @@ void TFrm_Crt::recalculo_porcClick()
 
 void TFrm_Crt::cargo_lineas(bool solo_si_cambiaron)
 {
-    if (solo_si_cambiaron && lista->topLevelItemCount() == static_cast<int>(d->lineas.size())
-        && std::equal(d->lineas.begin(), d->lineas.end(), d->mostradas.begin(), d->mostradas.end(),
+    if (solo_si_cambiaron && d->mostradas && lista->topLevelItemCount() == static_cast<int>(d->lineas.size())
+        && std::equal(d->lineas.begin(), d->lineas.end(), d->mostradas->filas.begin(), d->mostradas->filas.end(),
                       [](const crt_lin& l, const FilaMostrada& m) { return FilaMostrada(l) == m; })) {
         // The grid already shows these lines (the editor was just made from the same CRT).
         int i = 0;
@@ -851,31 +944,22 @@ void TFrm_Crt::cargo_lineas(bool solo_si_cambiaron)
             l.linea = ++i;
         return;
     }
-    d->mostradas.clear();
-    d->mostradas.reserve(d->lineas.size());
-    for (const crt_lin& l : d->lineas)
-        d->mostradas.emplace_back(l);
-    lista->comienzo_cambios();
-    lista->clear();
-    QHash<int, QString> monedas;     // each currency's name looked up once
-    QList<QTreeWidgetItem*> filas;
+    auto mostradas = std::make_shared<LineasMostradas>();
+    mostradas->filas.reserve(d->lineas.size());
     int i = 0;
     for (crt_lin& l : d->lineas) {
         l.linea = ++i;
-        QString desc = l.descripcion();
-        if (desc.endsWith(QStringLiteral("\r\n")))
-            desc.chop(2);
-        auto m = monedas.find(l.moneda);
-        if (m == monedas.end())
-            m = monedas.insert(l.moneda, gl_monedas ? gl_monedas->doy_nombre(l.moneda) : QString());
-        auto* fila = new QTreeWidgetItem(QStringList{QString::number(i), desc, muestro_numero_formulario(l.bultos, 3),
-                                                     l.tipobulto, muestro_numero_formulario(l.pesobruto, 3),
-                                                     muestro_numero_formulario(l.valor, 2), *m});
-        for (int c : {0, 2, 4, 5})
-            fila->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        fila->setData(0, Qt::UserRole, i);
-        filas << fila;
+        mostradas->filas.emplace_back(l);
+        if (!mostradas->monedas.contains(l.moneda))     // each currency's name looked up once
+            mostradas->monedas.insert(l.moneda, gl_monedas ? gl_monedas->doy_nombre(l.moneda) : QString());
     }
+    lista->comienzo_cambios();
+    lista->clear();
+    d->mostradas = mostradas;
+    QList<QTreeWidgetItem*> filas;
+    filas.reserve(static_cast<qsizetype>(d->lineas.size()));
+    for (int f = 0; f < i; ++f)
+        filas << new FilaLinea(mostradas, f);
     lista->addTopLevelItems(filas);
     lista->termino_cambios();
 }

@@ -126,13 +126,14 @@ int agrego_ciudad(QWidget* padre, int pais)
     return gl_ciudades->Codigo;
 }
 
-void lleno_clientes(QComboBox* combo, int pais, bool todos, bool blanco, int elegido)
+bool lleno_clientes(QComboBox* combo, int pais, bool todos, bool blanco, int elegido)
 {
     const QSignalBlocker bloqueo(combo);
     combo->clear();
+    bool leido = true;
     if (gl_clientes && (todos || pais > 0)) {
         ItemsCombo items(combo);
-        sin_errores([&] {
+        leido = sin_errores([&] {
             if (todos)
                 gl_clientes->cargo_combo(items, true);
             else
@@ -140,6 +141,17 @@ void lleno_clientes(QComboBox* combo, int pais, bool todos, bool blanco, int ele
         });
         ordeno_combo(combo);
     }
+    if (blanco)
+        combo->insertItem(0, QString(), 0);
+    combo->setCurrentIndex(elegido > 0 ? combo->findData(elegido) : -1);
+    return leido;
+}
+
+void lleno_clientes_de(const QComboBox* leido, bool leido_con_blanco, QComboBox* combo, bool blanco, int elegido)
+{
+    const QSignalBlocker bloqueo(combo);
+    combo->clear();
+    copio_items_combo(leido, combo, leido_con_blanco ? 1 : 0);
     if (blanco)
         combo->insertItem(0, QString(), 0);
     combo->setCurrentIndex(elegido > 0 ? combo->findData(elegido) : -1);

@@ -58,8 +58,11 @@ int agrego_ciudad(QWidget* padre, int pais);
 
 // The customers of a country (every customer when `todos`; none for country 0 unless `todos`),
 // each item carrying its key, sorted by name; `blanco` puts an empty item first. The item carrying
-// `elegido` stays chosen, else none.
-void lleno_clientes(QComboBox* combo, int pais, bool todos, bool blanco, int elegido);
+// `elegido` stays chosen, else none. False when the read failed (its message shown).
+bool lleno_clientes(QComboBox* combo, int pais, bool todos, bool blanco, int elegido);
+// The same, taking the customers from `leido`, a combo lleno_clientes just filled for the same
+// country and `todos` (with its blank item when `leido_con_blanco`), instead of reading them again.
+void lleno_clientes_de(const QComboBox* leido, bool leido_con_blanco, QComboBox* combo, bool blanco, int elegido);
 // The own companies, each item carrying its key, by name.
 void lleno_empresas(QComboBox* combo);
 

@@ -47,6 +47,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -141,8 +142,7 @@ void lleno_par(QComboBox* primero, QComboBox* segundo, const std::function<void(
     }
     const QSignalBlocker b(segundo);
     segundo->clear();
-    for (int i = blanco_primero ? 1 : 0; i < primero->count(); ++i)
-        segundo->addItem(primero->itemText(i), primero->itemData(i));
+    copio_items_combo(primero, segundo, blanco_primero ? 1 : 0);
     if (blanco_segundo)
         agrego_blanco_arriba(segundo);
     segundo->setCurrentIndex(-1);
@@ -174,6 +174,35 @@ public:
 private:
     TListViewEx* m_l;
 };
+
+// Everything of the manifest the lines grid and the containers grids show, to tell whether a
+// refill would show the same rows.
+QByteArray detalle_mostrado(const mic& m)
+{
+    QByteArray r;
+    QDataStream s(&r, QIODevice::WriteOnly);
+    s << m.crts.Count();
+    for (int i = 0; i < m.crts.Count(); ++i) {
+        const Mic_CRT& c = *m.crts.get_item(i);
+        s << c.cod_crt << c.numero_crt << c.numero_dna;
+        const mic_crt_imagen* img = c.imagenes.get_imagen_ultima();
+        s << (img != nullptr) << (img ? img->imagen : 0) << (img ? img->secuencial : 0) << c.lineas.Count();
+        for (int j = 0; j < c.lineas.Count(); ++j) {
+            const Mic_linea& l = *c.lineas.get_item(j);
+            s << l.linea << l.bultos << l.pesobruto << l.valor << l.numerado << l.operacion << l.Asoc_Cont.Count();
+            for (int k = 0; k < l.Asoc_Cont.Count(); ++k) {
+                const aso_linea_conten& a = *l.Asoc_Cont.get_item(k);
+                s << a.contenedor << a.bultos << a.operacion;
+            }
+        }
+    }
+    s << m.Contenedores.Count();
+    for (int i = 0; i < m.Contenedores.Count(); ++i) {
+        const Contenedor& c = *m.Contenedores.get_item(i);
+        s << c.numero << c.tamano << c.Peso_Bruto << c.precinto1 << c.precinto2 << c.precinto3;
+    }
+    return r;
+}
 
 QIcon icono_linea(int indice)
 {
@@ -657,6 +686,7 @@ void TFrm_Manifiestos::FormCreate()
     mostrar_crt_afectados();
     muestro_contenedores();
     muestro_paises_paso();
+    sin_errores([&] { m_detalle_al_crear = detalle_mostrado(m); });
 }
 
 void TFrm_Manifiestos::Cargo_form()
@@ -699,8 +729,12 @@ void TFrm_Manifiestos::Cargo_form()
     txtCantidadPasajeros->setText(m.cantidadPasajeros ? QString::number(m.cantidadPasajeros) : QString());
     elijo_cod(ingreso, m.aduana_ingreso);
     elijo_cod(salida, m.aduana_partida);
+    // empresaChange just filled the CRTs of the company it chose: filled again only when this
+    // choice differs.
+    const int empresa_crt_antes = empresa_crt->currentIndex();
     elijo_cod(empresa_crt, m.empresa);
-    empresa_crtChange();
+    if (empresa_crt->currentIndex() != empresa_crt_antes)
+        empresa_crtChange();
     nro->setText(m.numero_dna);
     if (m.mic_aut == 1) {
         QPalette p = nro->palette();
@@ -726,8 +760,15 @@ void TFrm_Manifiestos::Cargo_form()
         const QSignalBlocker b(numero);
         numero->setText(m.numero);
     }
-    mostrar_crt_afectados();
-    muestro_contenedores();
+    // The editor was just made from this same manifest: its lines and containers are shown.
+    QByteArray detalle;
+    if (!m_detalle_al_crear.isEmpty())
+        sin_errores([&] { detalle = detalle_mostrado(m); });
+    if (detalle.isEmpty() || detalle != m_detalle_al_crear) {
+        mostrar_crt_afectados();
+        muestro_contenedores();
+    }
+    m_detalle_al_crear.clear();
     muestro_paises_paso();
     cargando = false;
     PanelPDF->setVisible(!CaminoPDF.isEmpty());
@@ -909,6 +950,7 @@ void TFrm_Manifiestos::crtsChange()
 
 void TFrm_Manifiestos::mostrar_crt_afectados()
 {
+    m_detalle_al_crear.clear();
     if (!gl_mic || !gl_crt)
         return;
     lineas->clear();
@@ -1624,6 +1666,7 @@ void TFrm_Manifiestos::conecto_detalle()
 
 void TFrm_Manifiestos::muestro_contenedores()
 {
+    m_detalle_al_crear.clear();
     contenedores->clear();
     if (gl_mic) {
         auto& cs = gl_mic->Contenedores;

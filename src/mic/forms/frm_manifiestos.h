@@ -11,6 +11,7 @@
 
 #include "mic/editor_mic.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
 
@@ -246,6 +247,9 @@ private:
     ValoresEditorMic valores();
 
     int m_crt_al_abrir = 0;
+    // What the lines and containers grids were filled from when the editor was made; the first
+    // Cargo_form does not fill them again from the same manifest. Empty once anything refills them.
+    QByteArray m_detalle_al_crear;
 };
 
 }  // namespace dravolt

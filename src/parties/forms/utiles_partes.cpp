@@ -124,6 +124,13 @@ void lleno_combo(QComboBox* combo, const std::function<void(ListaItems&)>& cargo
     cargo(items);
 }
 
+void copio_items_combo(const QComboBox* de, QComboBox* a, int desde)
+{
+    const QSignalBlocker bloqueo(a);
+    for (int i = desde; i < de->count(); ++i)
+        a->addItem(de->itemText(i), de->itemData(i));
+}
+
 void agrego_blanco_arriba(QComboBox* combo)
 {
     const QSignalBlocker bloqueo(combo);

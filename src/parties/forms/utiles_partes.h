@@ -54,5 +54,7 @@ void en_minusculas(QLineEdit* edit);
 void lleno_combo(QComboBox* combo, const std::function<void(ListaItems&)>& cargo);
 // A blank item (code 0) put first.
 void agrego_blanco_arriba(QComboBox* combo);
+// Appends the items of `de` from `desde` on (texts and codes) to `a`: a list two combos show, read once.
+void copio_items_combo(const QComboBox* de, QComboBox* a, int desde = 0);
 
 }  // namespace dravolt
