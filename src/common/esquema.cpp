@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -118,31 +119,181 @@ bool fuera_de_copia(const DBConn& db, const QString& nombre)
     return es_pg(db) && nombre.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive);
 }
 
+// One piece of a statement's text as columnas_de_creacion reads it.
+struct Pieza {
+    enum class Tipo { Palabra, Nombre, Cadena, Signo } tipo;
+    QString texto;   // a name without its quotes; a sign's one character
+};
+
+// The pieces of a statement: words, quoted names ("", [], ``), quoted texts and single signs;
+// nothing when it holds a comment.
+std::optional<QList<Pieza>> piezas(const QString& sql)
+{
+    QList<Pieza> r;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto palabra = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        const QChar sig = i + 1 < n ? sql.at(i + 1) : QChar();
+        if ((c == QLatin1Char('-') && sig == QLatin1Char('-')) || (c == QLatin1Char('/') && sig == QLatin1Char('*')))
+            return std::nullopt;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            QString texto;
+            qsizetype j = i + 1;
+            for (;; ++j) {
+                if (j >= n)
+                    return std::nullopt;
+                if (sql.at(j) != cierre) {
+                    texto += sql.at(j);
+                    continue;
+                }
+                // A doubled closing quote stands for itself (not inside brackets).
+                if (c != QLatin1Char('[') && j + 1 < n && sql.at(j + 1) == cierre) {
+                    texto += cierre;
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            r.append({c == QLatin1Char('\'') ? Pieza::Tipo::Cadena : Pieza::Tipo::Nombre, texto});
+            i = j + 1;
+            continue;
+        }
+        if (palabra(c)) {
+            qsizetype j = i;
+            while (j < n && palabra(sql.at(j)))
+                ++j;
+            r.append({Pieza::Tipo::Palabra, sql.mid(i, j - i)});
+            i = j;
+            continue;
+        }
+        r.append({Pieza::Tipo::Signo, QString(c)});
+        ++i;
+    }
+    return r;
+}
+
+// The columns (lower-cased) of a table as SQLite's catalogue keeps its "create table" statement
+// (with the columns added later written into it), as its table_info would list them. Nothing
+// when the text holds anything this reading does not follow (a comment, a generated column,
+// "as select", a virtual table...): those tables are asked for their columns instead.
+std::optional<QSet<QString>> columnas_de_creacion(const QString& sql)
+{
+    const auto p = piezas(sql);
+    if (!p)
+        return std::nullopt;
+    const QList<Pieza>& v = *p;
+    auto es = [&](qsizetype i, const char* palabra) {
+        return i < v.size() && v[i].tipo == Pieza::Tipo::Palabra
+               && v[i].texto.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
+    };
+    auto signo = [&](qsizetype i, char c) {
+        return i < v.size() && v[i].tipo == Pieza::Tipo::Signo && v[i].texto.at(0) == QLatin1Char(c);
+    };
+    auto nombre = [&](qsizetype i) {
+        return i < v.size() && (v[i].tipo == Pieza::Tipo::Palabra || v[i].tipo == Pieza::Tipo::Nombre);
+    };
+    if (!es(0, "create") || !es(1, "table"))
+        return std::nullopt;
+    qsizetype i = 2;
+    if (es(i, "if") && es(i + 1, "not") && es(i + 2, "exists"))
+        i += 3;
+    if (!nombre(i))
+        return std::nullopt;
+    ++i;
+    if (signo(i, '.')) {
+        if (!nombre(i + 1))
+            return std::nullopt;
+        i += 2;
+    }
+    if (!signo(i, '('))
+        return std::nullopt;
+    ++i;
+    static const QStringList restricciones = {QStringLiteral("constraint"), QStringLiteral("primary"),
+                                              QStringLiteral("unique"), QStringLiteral("check"),
+                                              QStringLiteral("foreign")};
+    QSet<QString> columnas;
+    bool al_inicio = true;   // the next piece opens a column definition or a table constraint
+    bool es_restriccion = false;
+    int nivel = 1;
+    for (; i < v.size(); ++i) {
+        const Pieza& x = v[i];
+        if (x.tipo == Pieza::Tipo::Signo && nivel == 1 && (x.texto == QLatin1String(",") || x.texto == QLatin1String(")"))) {
+            if (al_inicio)
+                return std::nullopt;   // an empty definition
+            if (x.texto == QLatin1String(")"))
+                return columnas;
+            al_inicio = true;
+            es_restriccion = false;
+            continue;
+        }
+        if (al_inicio) {
+            al_inicio = false;
+            if (x.tipo == Pieza::Tipo::Palabra && restricciones.contains(x.texto, Qt::CaseInsensitive)) {
+                es_restriccion = true;
+                continue;
+            }
+            if (x.tipo != Pieza::Tipo::Palabra && x.tipo != Pieza::Tipo::Nombre)
+                return std::nullopt;
+            columnas.insert(x.texto.toLower());
+            continue;
+        }
+        if (x.tipo == Pieza::Tipo::Signo) {
+            if (x.texto == QLatin1String("("))
+                ++nivel;
+            else if (x.texto == QLatin1String(")"))
+                --nivel;
+        } else if (!es_restriccion && x.tipo == Pieza::Tipo::Palabra
+                   && (x.texto.compare(QLatin1String("as"), Qt::CaseInsensitive) == 0
+                       || x.texto.compare(QLatin1String("generated"), Qt::CaseInsensitive) == 0)) {
+            // A generated column, which table_info leaves out.
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 Catalogo leo_catalogo(DBConn& db)
 {
-    QString consulta;
-    if (es_pg(db))
-        consulta = QStringLiteral(
-            "select 't', c.relname, a.attname from pg_catalog.pg_class c left join pg_catalog.pg_attribute a "
-            "on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
-            "where c.relkind in ('r', 'p') and pg_catalog.pg_table_is_visible(c.oid) "
-            "and c.relnamespace <> 'pg_catalog'::regnamespace "
-            "union all select 'n', c.relname, null from pg_catalog.pg_class c join pg_catalog.pg_namespace n "
-            "on n.oid = c.relnamespace where n.nspname = current_schema()");
-    else
-        consulta = QStringLiteral("select m.type, m.name, p.name from sqlite_master m "
-                                  "left join pragma_table_info(m.name) p on m.type = 'table'");
+    if (es_sqlite(db)) {
+        // The statements the catalogue keeps, one row for each table, index, view and trigger:
+        // each table's columns are read from its statement, not asked for table by table.
+        Catalogo c;
+        TVtxQuery q(db);
+        FilasSql filas(q, {QStringLiteral("select type, name, sql from sqlite_master")});
+        while (filas.siguiente()) {
+            const QString nombre = filas.texto(1).toLower();
+            c.nombres.insert(nombre);
+            if (filas.texto(0) == QLatin1String("table"))
+                c.tablas.insert(nombre, columnas_de_creacion(filas.texto(2)));
+        }
+        return c;
+    }
+    // PostgreSQL: its tables with their columns, and every name of the schema.
+    const QString consulta = QStringLiteral(
+        "select 't', c.relname, a.attname from pg_catalog.pg_class c left join pg_catalog.pg_attribute a "
+        "on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
+        "where c.relkind in ('r', 'p') and pg_catalog.pg_table_is_visible(c.oid) "
+        "and c.relnamespace <> 'pg_catalog'::regnamespace "
+        "union all select 'n', c.relname, null from pg_catalog.pg_class c join pg_catalog.pg_namespace n "
+        "on n.oid = c.relnamespace where n.nspname = current_schema()");
     Catalogo c;
     TVtxQuery q(db);
     // Some thousand rows (a column each): read forward without a record per row.
     FilasSql filas(q, {consulta});
     while (filas.siguiente()) {
         const QString tipo = filas.texto(0);
-        const QString nombre = es_pg(db) ? filas.texto(1) : filas.texto(1).toLower();
+        const QString nombre = filas.texto(1);
         const Campo columna = filas.campo(2);
-        if (tipo == QLatin1String("n") || !es_pg(db))
+        if (tipo == QLatin1String("n"))
             c.nombres.insert(nombre);
-        if (tipo == QLatin1String("t") || tipo == QLatin1String("table")) {
+        if (tipo == QLatin1String("t")) {
             auto& cols = c.tablas[nombre];
             if (!cols)
                 cols = QSet<QString>();
@@ -341,7 +492,9 @@ bool hay_repetidas(DBConn& db, const QString& tabla, const QStringList& columnas
            > 0;
 }
 
-Sentencia leo_sentencia(const QString& texto)
+namespace {
+
+Sentencia leo_sentencia_ahora(const QString& texto)
 {
     static const QRegularExpression tabla(
         QStringLiteral("^\\s*create\\s+table\\s+(\\w+)\\s*\\((.*)\\)\\s*;?\\s*$"),
@@ -379,6 +532,48 @@ Sentencia leo_sentencia(const QString& texto)
         return s;
     }
     return s;
+}
+
+// A statement as aseguro_tablas reads it, with the names of the columns it defines (the name
+// of each piece of a "create table", empty for a table constraint).
+struct SentenciaLeida {
+    Sentencia s;
+    QStringList nombres;
+    QStringList minusculas;   // the same names in lower case
+};
+
+// Each statement text is read once in the program's life: the objects give the same ones at
+// every start. Beyond this many texts the readings are dropped and made again.
+constexpr qsizetype kMaxSentenciasLeidas = 4096;
+
+std::shared_ptr<const SentenciaLeida> sentencia_leida(const QString& texto)
+{
+    static std::mutex candado;
+    static QHash<QString, std::shared_ptr<const SentenciaLeida>> leidas;
+    {
+        std::lock_guard<std::mutex> l(candado);
+        if (const auto it = leidas.constFind(texto); it != leidas.constEnd())
+            return it.value();
+    }
+    auto r = std::make_shared<SentenciaLeida>();
+    r->s = leo_sentencia_ahora(texto);
+    if (r->s.tipo == Sentencia::Tipo::Tabla)
+        for (const QString& definicion : r->s.columnas)
+            r->nombres << nombre_columna(definicion);
+    for (const QString& n : r->nombres)
+        r->minusculas << n.toLower();
+    std::lock_guard<std::mutex> l(candado);
+    if (leidas.size() >= kMaxSentenciasLeidas)
+        leidas.clear();
+    leidas.insert(texto, r);
+    return r;
+}
+
+}  // namespace
+
+Sentencia leo_sentencia(const QString& texto)
+{
+    return sentencia_leida(texto)->s;
 }
 
 namespace {
@@ -435,7 +630,8 @@ bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
     if (!con_copia)
         tx.emplace(db);
     for (const QString& texto : sentencias) {
-        const Sentencia s = leo_sentencia(texto);
+        const auto leida = sentencia_leida(texto);
+        const Sentencia& s = leida->s;
         switch (s.tipo) {
         case Sentencia::Tipo::Tabla: {
             const bool existe = existe_tabla(db, s.tabla);
@@ -449,11 +645,12 @@ bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
                 break;
             }
             const QSet<QString> hay = columnas(db, s.tabla);
-            for (const QString& definicion : s.columnas) {
-                const QString nombre = nombre_columna(definicion);
+            for (qsizetype i = 0; i < s.columnas.size(); ++i) {
+                const QString& definicion = s.columnas.at(i);
+                const QString& nombre = leida->nombres.at(i);
                 if (nombre.isEmpty())
                     continue;
-                const bool falta = con_catalogo(db) ? !hay.contains(nombre.toLower())
+                const bool falta = con_catalogo(db) ? !hay.contains(leida->minusculas.at(i))
                                                     : !existe_columna(db, s.tabla, nombre);
                 if (falta) {
                     qCInfo(lcInicio).noquote() << "Se agrega la columna" << nombre << "que faltaba en" << s.tabla;
