@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -119,115 +120,115 @@ bool fuera_de_copia(const DBConn& db, const QString& nombre)
     return es_pg(db) && nombre.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive);
 }
 
-// One piece of a statement's text as columnas_de_creacion reads it.
-struct Pieza {
-    enum class Tipo { Palabra, Nombre, Cadena, Signo } tipo;
-    QString texto;   // a name without its quotes; a sign's one character
-};
+// Reads a statement's text piece by piece: words, quoted names ("", [], ``), quoted texts and
+// single signs. A comment ends the reading as a failure.
+class LectorPiezas {
+public:
+    enum class Tipo { Palabra, Nombre, Cadena, Signo, Fin, Falla };
 
-// The pieces of a statement: words, quoted names ("", [], ``), quoted texts and single signs;
-// nothing when it holds a comment.
-std::optional<QList<Pieza>> piezas(const QString& sql)
-{
-    QList<Pieza> r;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    auto palabra = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        const QChar sig = i + 1 < n ? sql.at(i + 1) : QChar();
-        if ((c == QLatin1Char('-') && sig == QLatin1Char('-')) || (c == QLatin1Char('/') && sig == QLatin1Char('*')))
-            return std::nullopt;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-            const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            QString texto;
-            qsizetype j = i + 1;
-            for (;; ++j) {
-                if (j >= n)
-                    return std::nullopt;
-                if (sql.at(j) != cierre) {
-                    texto += sql.at(j);
+    explicit LectorPiezas(QStringView sql) : m_sql(sql) {}
+
+    Tipo tipo = Tipo::Fin;
+    QStringView vista;   // a word or sign as it stands
+    QString nombre;      // a quoted name or text without its quotes
+
+    Tipo siguiente()
+    {
+        const qsizetype n = m_sql.size();
+        while (m_i < n && m_sql.at(m_i).isSpace())
+            ++m_i;
+        if (m_i >= n)
+            return tipo = Tipo::Fin;
+        const QChar c = m_sql.at(m_i);
+        const QChar sig = m_i + 1 < n ? m_sql.at(m_i + 1) : QChar();
+        if ((c == u'-' && sig == u'-') || (c == u'/' && sig == u'*'))
+            return tipo = Tipo::Falla;
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar cierre = c == u'[' ? QChar(u']') : c;
+            nombre.clear();
+            for (qsizetype j = m_i + 1; j < n; ++j) {
+                if (m_sql.at(j) != cierre) {
+                    nombre += m_sql.at(j);
                     continue;
                 }
                 // A doubled closing quote stands for itself (not inside brackets).
-                if (c != QLatin1Char('[') && j + 1 < n && sql.at(j + 1) == cierre) {
-                    texto += cierre;
+                if (c != u'[' && j + 1 < n && m_sql.at(j + 1) == cierre) {
+                    nombre += cierre;
                     ++j;
                     continue;
                 }
-                break;
+                m_i = j + 1;
+                return tipo = c == u'\'' ? Tipo::Cadena : Tipo::Nombre;
             }
-            r.append({c == QLatin1Char('\'') ? Pieza::Tipo::Cadena : Pieza::Tipo::Nombre, texto});
-            i = j + 1;
-            continue;
+            return tipo = Tipo::Falla;
         }
-        if (palabra(c)) {
-            qsizetype j = i;
-            while (j < n && palabra(sql.at(j)))
-                ++j;
-            r.append({Pieza::Tipo::Palabra, sql.mid(i, j - i)});
-            i = j;
-            continue;
+        const qsizetype inicio = m_i;
+        if (de_palabra(c)) {
+            while (m_i < n && de_palabra(m_sql.at(m_i)))
+                ++m_i;
+            vista = m_sql.sliced(inicio, m_i - inicio);
+            return tipo = Tipo::Palabra;
         }
-        r.append({Pieza::Tipo::Signo, QString(c)});
-        ++i;
+        ++m_i;
+        vista = m_sql.sliced(inicio, 1);
+        return tipo = Tipo::Signo;
     }
-    return r;
-}
+
+    bool es(const char* palabra) const
+    {
+        return tipo == Tipo::Palabra && vista.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
+    }
+    bool es_signo(char16_t c) const { return tipo == Tipo::Signo && vista.at(0) == c; }
+    bool es_nombre() const { return tipo == Tipo::Palabra || tipo == Tipo::Nombre; }
+    QString texto_nombre() const { return tipo == Tipo::Nombre ? nombre : vista.toString(); }
+
+private:
+    static bool de_palabra(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+    QStringView m_sql;
+    qsizetype m_i = 0;
+};
 
 // The columns (lower-cased) of a table as SQLite's catalogue keeps its "create table" statement
 // (with the columns added later written into it), as its table_info would list them. Nothing
 // when the text holds anything this reading does not follow (a comment, a generated column,
 // "as select", a virtual table...): those tables are asked for their columns instead.
-std::optional<QSet<QString>> columnas_de_creacion(const QString& sql)
+std::optional<QSet<QString>> columnas_de_creacion(QStringView sql)
 {
-    const auto p = piezas(sql);
-    if (!p)
+    using T = LectorPiezas::Tipo;
+    LectorPiezas l(sql);
+    l.siguiente();
+    if (!l.es("create") || (l.siguiente(), !l.es("table")))
         return std::nullopt;
-    const QList<Pieza>& v = *p;
-    auto es = [&](qsizetype i, const char* palabra) {
-        return i < v.size() && v[i].tipo == Pieza::Tipo::Palabra
-               && v[i].texto.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
-    };
-    auto signo = [&](qsizetype i, char c) {
-        return i < v.size() && v[i].tipo == Pieza::Tipo::Signo && v[i].texto.at(0) == QLatin1Char(c);
-    };
-    auto nombre = [&](qsizetype i) {
-        return i < v.size() && (v[i].tipo == Pieza::Tipo::Palabra || v[i].tipo == Pieza::Tipo::Nombre);
-    };
-    if (!es(0, "create") || !es(1, "table"))
-        return std::nullopt;
-    qsizetype i = 2;
-    if (es(i, "if") && es(i + 1, "not") && es(i + 2, "exists"))
-        i += 3;
-    if (!nombre(i))
-        return std::nullopt;
-    ++i;
-    if (signo(i, '.')) {
-        if (!nombre(i + 1))
+    l.siguiente();
+    if (l.es("if")) {
+        if ((l.siguiente(), !l.es("not")) || (l.siguiente(), !l.es("exists")))
             return std::nullopt;
-        i += 2;
+        l.siguiente();
     }
-    if (!signo(i, '('))
+    if (!l.es_nombre())
         return std::nullopt;
-    ++i;
-    static const QStringList restricciones = {QStringLiteral("constraint"), QStringLiteral("primary"),
-                                              QStringLiteral("unique"), QStringLiteral("check"),
-                                              QStringLiteral("foreign")};
+    l.siguiente();
+    if (l.es_signo(u'.')) {
+        if ((l.siguiente(), !l.es_nombre()))
+            return std::nullopt;
+        l.siguiente();
+    }
+    if (!l.es_signo(u'('))
+        return std::nullopt;
+    static const char* const restricciones[] = {"constraint", "primary", "unique", "check", "foreign"};
     QSet<QString> columnas;
     bool al_inicio = true;   // the next piece opens a column definition or a table constraint
     bool es_restriccion = false;
     int nivel = 1;
-    for (; i < v.size(); ++i) {
-        const Pieza& x = v[i];
-        if (x.tipo == Pieza::Tipo::Signo && nivel == 1 && (x.texto == QLatin1String(",") || x.texto == QLatin1String(")"))) {
+    for (;;) {
+        const T t = l.siguiente();
+        if (t == T::Fin || t == T::Falla)
+            return std::nullopt;
+        if (nivel == 1 && (l.es_signo(u',') || l.es_signo(u')'))) {
             if (al_inicio)
                 return std::nullopt;   // an empty definition
-            if (x.texto == QLatin1String(")"))
+            if (l.es_signo(u')'))
                 return columnas;
             al_inicio = true;
             es_restriccion = false;
@@ -235,28 +236,22 @@ std::optional<QSet<QString>> columnas_de_creacion(const QString& sql)
         }
         if (al_inicio) {
             al_inicio = false;
-            if (x.tipo == Pieza::Tipo::Palabra && restricciones.contains(x.texto, Qt::CaseInsensitive)) {
-                es_restriccion = true;
+            es_restriccion = t == T::Palabra && std::any_of(std::begin(restricciones), std::end(restricciones),
+                                                            [&](const char* r) { return l.es(r); });
+            if (es_restriccion)
                 continue;
-            }
-            if (x.tipo != Pieza::Tipo::Palabra && x.tipo != Pieza::Tipo::Nombre)
+            if (!l.es_nombre())
                 return std::nullopt;
-            columnas.insert(x.texto.toLower());
+            columnas.insert(l.texto_nombre().toLower());
             continue;
         }
-        if (x.tipo == Pieza::Tipo::Signo) {
-            if (x.texto == QLatin1String("("))
-                ++nivel;
-            else if (x.texto == QLatin1String(")"))
-                --nivel;
-        } else if (!es_restriccion && x.tipo == Pieza::Tipo::Palabra
-                   && (x.texto.compare(QLatin1String("as"), Qt::CaseInsensitive) == 0
-                       || x.texto.compare(QLatin1String("generated"), Qt::CaseInsensitive) == 0)) {
-            // A generated column, which table_info leaves out.
-            return std::nullopt;
-        }
+        if (l.es_signo(u'('))
+            ++nivel;
+        else if (l.es_signo(u')'))
+            --nivel;
+        else if (!es_restriccion && (l.es("as") || l.es("generated")))
+            return std::nullopt;   // a generated column, which table_info leaves out
     }
-    return std::nullopt;
 }
 
 Catalogo leo_catalogo(DBConn& db)
