@@ -71,7 +71,7 @@ int menu::verifico_envio_oficializacion_web()
 {
     bool existe = false;
     int id = kIdOfiWeb;
-    const bool leido = intento(cons.Database(), [&] {
+    const bool leido = intento_lectura(cons.Database(), [&] {
         cons.Close();
         cons.SQL.Clear();
         cons.SQL.Add(QStringLiteral("select * from TRMENU01"));

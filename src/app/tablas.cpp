@@ -12,6 +12,7 @@
 #include "common/te_config.h"
 #include "common/transaccion.h"
 #include "platform/fuentes_odbc.h"
+#include "platform/registro.h"
 #include "printing/te_impresion.h"
 
 #include <QDir>
@@ -49,6 +50,7 @@ void Tt::splash(const QString& texto)
 
 void Tt::FormCreate(const QStringList& argumentos)
 {
+    ColmenasEnMemoria colmenas;   // the settings files read once for the whole start
     llog.clear();
     QElapsedTimer reloj;
     reloj.start();

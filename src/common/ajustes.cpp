@@ -7,10 +7,10 @@
 #include "platform/registro.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <optional>
@@ -70,7 +70,7 @@ QString nombre_base_ini(const QString& archivo)
     return punto > 0 ? nombre.left(punto) : nombre;
 }
 
-// The folder listings kept while a ListadosEnMemoria exists.
+// The folder listings kept while a ListadosEnMemoria exists, by folder and name looked for.
 struct Listados {
     int niveles = 0;
     QHash<QString, QStringList> por_carpeta;
@@ -85,19 +85,27 @@ Listados& listados()
 // The files of the folder whose names can equal `nombre` without regard to case, in name order.
 QStringList candidatos(const QDir& d, const QString& nombre)
 {
+    // Each entry's name compared with the one looked for: only the entries that match are kept
+    // and sorted, not a whole large folder (the current one may be any), and no pattern is built.
+    const auto listo = [&] {
+        QStringList r;
+        QDirIterator it(d.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
+        while (it.hasNext()) {
+            it.next();
+            if (igual(it.fileName(), nombre))
+                r << it.fileName();
+        }
+        r.sort();   // in name order, as a sorted listing gives them
+        return r;
+    };
     Listados& l = listados();
-    if (l.niveles > 0) {
-        auto it = l.por_carpeta.find(d.absolutePath());
-        if (it == l.por_carpeta.end())
-            it = l.por_carpeta.insert(d.absolutePath(),
-                                      d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name));
-        return *it;
-    }
-    // The name itself as the listing's filter (filters ignore case): only the entries that can
-    // match are examined and sorted, not a whole large folder (the current one may be any).
-    static const QRegularExpression comodines(QStringLiteral("[*?\\[\\]]"));
-    const QStringList filtro = nombre.contains(comodines) ? QStringList() : QStringList{nombre};
-    return d.entryList(filtro, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    if (l.niveles == 0)
+        return listo();
+    const QString clave = d.absolutePath() + QLatin1Char('/') + nombre.toLower();
+    auto it = l.por_carpeta.find(clave);
+    if (it == l.por_carpeta.end())
+        it = l.por_carpeta.insert(clave, listo());
+    return *it;
 }
 
 // A file of the folder whose name equals `nombre` without regard to case (the exact spelling

@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -118,31 +120,175 @@ bool fuera_de_copia(const DBConn& db, const QString& nombre)
     return es_pg(db) && nombre.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive);
 }
 
+// Reads a statement's text piece by piece: words, quoted names ("", [], ``), quoted texts and
+// single signs. A comment ends the reading as a failure.
+class LectorPiezas {
+public:
+    enum class Tipo { Palabra, Nombre, Cadena, Signo, Fin, Falla };
+
+    explicit LectorPiezas(QStringView sql) : m_sql(sql) {}
+
+    Tipo tipo = Tipo::Fin;
+    QStringView vista;   // a word or sign as it stands
+    QString nombre;      // a quoted name or text without its quotes
+
+    Tipo siguiente()
+    {
+        const qsizetype n = m_sql.size();
+        while (m_i < n && m_sql.at(m_i).isSpace())
+            ++m_i;
+        if (m_i >= n)
+            return tipo = Tipo::Fin;
+        const QChar c = m_sql.at(m_i);
+        const QChar sig = m_i + 1 < n ? m_sql.at(m_i + 1) : QChar();
+        if ((c == u'-' && sig == u'-') || (c == u'/' && sig == u'*'))
+            return tipo = Tipo::Falla;
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar cierre = c == u'[' ? QChar(u']') : c;
+            nombre.clear();
+            for (qsizetype j = m_i + 1; j < n; ++j) {
+                if (m_sql.at(j) != cierre) {
+                    nombre += m_sql.at(j);
+                    continue;
+                }
+                // A doubled closing quote stands for itself (not inside brackets).
+                if (c != u'[' && j + 1 < n && m_sql.at(j + 1) == cierre) {
+                    nombre += cierre;
+                    ++j;
+                    continue;
+                }
+                m_i = j + 1;
+                return tipo = c == u'\'' ? Tipo::Cadena : Tipo::Nombre;
+            }
+            return tipo = Tipo::Falla;
+        }
+        const qsizetype inicio = m_i;
+        if (de_palabra(c)) {
+            while (m_i < n && de_palabra(m_sql.at(m_i)))
+                ++m_i;
+            vista = m_sql.sliced(inicio, m_i - inicio);
+            return tipo = Tipo::Palabra;
+        }
+        ++m_i;
+        vista = m_sql.sliced(inicio, 1);
+        return tipo = Tipo::Signo;
+    }
+
+    bool es(const char* palabra) const
+    {
+        return tipo == Tipo::Palabra && vista.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
+    }
+    bool es_signo(char16_t c) const { return tipo == Tipo::Signo && vista.at(0) == c; }
+    bool es_nombre() const { return tipo == Tipo::Palabra || tipo == Tipo::Nombre; }
+    QString texto_nombre() const { return tipo == Tipo::Nombre ? nombre : vista.toString(); }
+
+private:
+    static bool de_palabra(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+    QStringView m_sql;
+    qsizetype m_i = 0;
+};
+
+// The columns (lower-cased) of a table as SQLite's catalogue keeps its "create table" statement
+// (with the columns added later written into it), as its table_info would list them. Nothing
+// when the text holds anything this reading does not follow (a comment, a generated column,
+// "as select", a virtual table...): those tables are asked for their columns instead.
+std::optional<QSet<QString>> columnas_de_creacion(QStringView sql)
+{
+    using T = LectorPiezas::Tipo;
+    LectorPiezas l(sql);
+    l.siguiente();
+    if (!l.es("create") || (l.siguiente(), !l.es("table")))
+        return std::nullopt;
+    l.siguiente();
+    if (l.es("if")) {
+        if ((l.siguiente(), !l.es("not")) || (l.siguiente(), !l.es("exists")))
+            return std::nullopt;
+        l.siguiente();
+    }
+    if (!l.es_nombre())
+        return std::nullopt;
+    l.siguiente();
+    if (l.es_signo(u'.')) {
+        if ((l.siguiente(), !l.es_nombre()))
+            return std::nullopt;
+        l.siguiente();
+    }
+    if (!l.es_signo(u'('))
+        return std::nullopt;
+    static const char* const restricciones[] = {"constraint", "primary", "unique", "check", "foreign"};
+    QSet<QString> columnas;
+    bool al_inicio = true;   // the next piece opens a column definition or a table constraint
+    bool es_restriccion = false;
+    int nivel = 1;
+    for (;;) {
+        const T t = l.siguiente();
+        if (t == T::Fin || t == T::Falla)
+            return std::nullopt;
+        if (nivel == 1 && (l.es_signo(u',') || l.es_signo(u')'))) {
+            if (al_inicio)
+                return std::nullopt;   // an empty definition
+            if (l.es_signo(u')'))
+                return columnas;
+            al_inicio = true;
+            es_restriccion = false;
+            continue;
+        }
+        if (al_inicio) {
+            al_inicio = false;
+            es_restriccion = t == T::Palabra && std::any_of(std::begin(restricciones), std::end(restricciones),
+                                                            [&](const char* r) { return l.es(r); });
+            if (es_restriccion)
+                continue;
+            if (!l.es_nombre())
+                return std::nullopt;
+            columnas.insert(l.texto_nombre().toLower());
+            continue;
+        }
+        if (l.es_signo(u'('))
+            ++nivel;
+        else if (l.es_signo(u')'))
+            --nivel;
+        else if (!es_restriccion && (l.es("as") || l.es("generated")))
+            return std::nullopt;   // a generated column, which table_info leaves out
+    }
+}
+
 Catalogo leo_catalogo(DBConn& db)
 {
-    QString consulta;
-    if (es_pg(db))
-        consulta = QStringLiteral(
-            "select 't', c.relname, a.attname from pg_catalog.pg_class c left join pg_catalog.pg_attribute a "
-            "on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
-            "where c.relkind in ('r', 'p') and pg_catalog.pg_table_is_visible(c.oid) "
-            "and c.relnamespace <> 'pg_catalog'::regnamespace "
-            "union all select 'n', c.relname, null from pg_catalog.pg_class c join pg_catalog.pg_namespace n "
-            "on n.oid = c.relnamespace where n.nspname = current_schema()");
-    else
-        consulta = QStringLiteral("select m.type, m.name, p.name from sqlite_master m "
-                                  "left join pragma_table_info(m.name) p on m.type = 'table'");
+    if (es_sqlite(db)) {
+        // The statements the catalogue keeps, one row for each table, index, view and trigger:
+        // each table's columns are read from its statement, not asked for table by table.
+        Catalogo c;
+        TVtxQuery q(db);
+        FilasSql filas(q, {QStringLiteral("select type, name, sql from sqlite_master")});
+        while (filas.siguiente()) {
+            const QString nombre = filas.texto(1).toLower();
+            c.nombres.insert(nombre);
+            if (filas.texto(0) == QLatin1String("table"))
+                c.tablas.insert(nombre, columnas_de_creacion(filas.texto(2)));
+        }
+        return c;
+    }
+    // PostgreSQL: its tables with their columns, and every name of the schema.
+    const QString consulta = QStringLiteral(
+        "select 't', c.relname, a.attname from pg_catalog.pg_class c left join pg_catalog.pg_attribute a "
+        "on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
+        "where c.relkind in ('r', 'p') and pg_catalog.pg_table_is_visible(c.oid) "
+        "and c.relnamespace <> 'pg_catalog'::regnamespace "
+        "union all select 'n', c.relname, null from pg_catalog.pg_class c join pg_catalog.pg_namespace n "
+        "on n.oid = c.relnamespace where n.nspname = current_schema()");
     Catalogo c;
     TVtxQuery q(db);
     // Some thousand rows (a column each): read forward without a record per row.
     FilasSql filas(q, {consulta});
     while (filas.siguiente()) {
         const QString tipo = filas.texto(0);
-        const QString nombre = es_pg(db) ? filas.texto(1) : filas.texto(1).toLower();
+        const QString nombre = filas.texto(1);
         const Campo columna = filas.campo(2);
-        if (tipo == QLatin1String("n") || !es_pg(db))
+        if (tipo == QLatin1String("n"))
             c.nombres.insert(nombre);
-        if (tipo == QLatin1String("t") || tipo == QLatin1String("table")) {
+        if (tipo == QLatin1String("t")) {
             auto& cols = c.tablas[nombre];
             if (!cols)
                 cols = QSet<QString>();
@@ -341,7 +487,9 @@ bool hay_repetidas(DBConn& db, const QString& tabla, const QStringList& columnas
            > 0;
 }
 
-Sentencia leo_sentencia(const QString& texto)
+namespace {
+
+Sentencia leo_sentencia_ahora(const QString& texto)
 {
     static const QRegularExpression tabla(
         QStringLiteral("^\\s*create\\s+table\\s+(\\w+)\\s*\\((.*)\\)\\s*;?\\s*$"),
@@ -379,6 +527,48 @@ Sentencia leo_sentencia(const QString& texto)
         return s;
     }
     return s;
+}
+
+// A statement as aseguro_tablas reads it, with the names of the columns it defines (the name
+// of each piece of a "create table", empty for a table constraint).
+struct SentenciaLeida {
+    Sentencia s;
+    QStringList nombres;
+    QStringList minusculas;   // the same names in lower case
+};
+
+// Each statement text is read once in the program's life: the objects give the same ones at
+// every start. Beyond this many texts the readings are dropped and made again.
+constexpr qsizetype kMaxSentenciasLeidas = 4096;
+
+std::shared_ptr<const SentenciaLeida> sentencia_leida(const QString& texto)
+{
+    static std::mutex candado;
+    static QHash<QString, std::shared_ptr<const SentenciaLeida>> leidas;
+    {
+        std::lock_guard<std::mutex> l(candado);
+        if (const auto it = leidas.constFind(texto); it != leidas.constEnd())
+            return it.value();
+    }
+    auto r = std::make_shared<SentenciaLeida>();
+    r->s = leo_sentencia_ahora(texto);
+    if (r->s.tipo == Sentencia::Tipo::Tabla)
+        for (const QString& definicion : r->s.columnas)
+            r->nombres << nombre_columna(definicion);
+    for (const QString& n : r->nombres)
+        r->minusculas << n.toLower();
+    std::lock_guard<std::mutex> l(candado);
+    if (leidas.size() >= kMaxSentenciasLeidas)
+        leidas.clear();
+    leidas.insert(texto, r);
+    return r;
+}
+
+}  // namespace
+
+Sentencia leo_sentencia(const QString& texto)
+{
+    return sentencia_leida(texto)->s;
 }
 
 namespace {
@@ -435,7 +625,8 @@ bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
     if (!con_copia)
         tx.emplace(db);
     for (const QString& texto : sentencias) {
-        const Sentencia s = leo_sentencia(texto);
+        const auto leida = sentencia_leida(texto);
+        const Sentencia& s = leida->s;
         switch (s.tipo) {
         case Sentencia::Tipo::Tabla: {
             const bool existe = existe_tabla(db, s.tabla);
@@ -449,11 +640,12 @@ bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
                 break;
             }
             const QSet<QString> hay = columnas(db, s.tabla);
-            for (const QString& definicion : s.columnas) {
-                const QString nombre = nombre_columna(definicion);
+            for (qsizetype i = 0; i < s.columnas.size(); ++i) {
+                const QString& definicion = s.columnas.at(i);
+                const QString& nombre = leida->nombres.at(i);
                 if (nombre.isEmpty())
                     continue;
-                const bool falta = con_catalogo(db) ? !hay.contains(nombre.toLower())
+                const bool falta = con_catalogo(db) ? !hay.contains(leida->minusculas.at(i))
                                                     : !existe_columna(db, s.tabla, nombre);
                 if (falta) {
                     qCInfo(lcInicio).noquote() << "Se agrega la columna" << nombre << "que faltaba en" << s.tabla;

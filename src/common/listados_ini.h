@@ -1,7 +1,7 @@
 #pragma once
 // While one of these exists, the look-ups of ini files (common/ajustes.h) list each folder once
-// and reuse that listing: the start-up asks for the same missing file in the same folders
-// several times, and the current folder may be a large one.
+// for each name looked for and reuse that listing: the start-up asks for the same missing file
+// in the same folders several times, and the current folder may be a large one.
 
 namespace dravolt {
 

@@ -74,6 +74,9 @@ QString sin_codigo(const QString& nombre)
 QHash<QString, int> largos_columnas(DBConn& db, const QString& tabla)
 {
     QHash<QString, int> r;
+    // Qt's SQLite driver reports no size for any column: nothing to ask it.
+    if (db.TipoMotor == QLatin1String("SQLITE"))
+        return r;
     QSqlRecord rec = db.base().record(tabla);
     if (rec.isEmpty())
         rec = db.base().record(tabla.toLower());
@@ -178,7 +181,7 @@ std::unique_ptr<TVtxClientDataset> TVtxDataSet::CreateDataSet(const QString& Tab
     data->Query = Cons.SQL.Text().trimmed();
 
     // Under a savepoint: a missing table must not spoil a transaction the caller has open.
-    const bool leida = intento(Cons.Database(), [&] { copio_filas(*data, Cons); });
+    const bool leida = intento_lectura(Cons.Database(), [&] { copio_filas(*data, Cons); });
     if (!leida) {
         qCDebug(lcBD).noquote() << "Tabla en memoria sin cargar:" << Tabla;
         data->m_columnas.clear();
@@ -431,7 +434,7 @@ void TVtxDataSet::ValidData(TVtxClientDataset& data)
     cons.Close();
     cons.SQL.Clear();
     cons.SQL.Add(data.Query);
-    if (!intento(cons.Database(), [&] { copio_filas(data, cons); }))
+    if (!intento_lectura(cons.Database(), [&] { copio_filas(data, cons); }))
         qCDebug(lcBD).noquote() << "No se pudo recargar la tabla en memoria" << data.TableName;
 }
 

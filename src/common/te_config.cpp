@@ -109,7 +109,7 @@ std::optional<config::Nivel> config::cargo_fila(bool con_nivel)
     };
     std::optional<Fila> fila;
     std::optional<Nivel> nivel;
-    const bool leido = intento(m_db, [&] {
+    const bool leido = intento_lectura(m_db, [&] {
         CierroConsulta c{cons};
         cons.SQL.Clear();
         cons.SQL.Add(con_nivel ? QStringLiteral("select userDna, pwdDna, verifico_clienteDuplicado, noEnvioWebLastre, "

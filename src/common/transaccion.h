@@ -70,6 +70,34 @@ bool intento(DBConn& db, F&& paso)
     }
 }
 
+// Runs `paso`, which only reads (a probe, a load a missing table may refuse), so that its failure
+// leaves a caller's transaction usable: inside one under a savepoint; outside one as it is, since
+// a failed read leaves nothing to undo (no transaction is opened for it). Raises what `paso`
+// raises.
+template <typename F>
+void lectura_protegida(DBConn& db, F&& paso)
+{
+    if (db.nivel_transaccion() == 0) {
+        paso();
+        return;
+    }
+    Transaccion t(db);
+    paso();
+    t.commit();
+}
+
+// intento for a `paso` that only reads: lectura_protegida, its failure swallowed.
+template <typename F>
+bool intento_lectura(DBConn& db, F&& paso)
+{
+    try {
+        lectura_protegida(db, std::forward<F>(paso));
+        return true;
+    } catch (const ErrorBase&) {
+        return false;
+    }
+}
+
 // Serialises key allocation on one table among every connection to the database, until the
 // enclosing transaction ends: an advisory lock on PostgreSQL, the write lock on SQLite.
 // Must run inside a Transaccion.

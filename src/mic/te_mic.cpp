@@ -108,9 +108,7 @@ void mic::verifico_tablas()
 {
     const QString prueba = QStringLiteral("select codigo from TR600007\nwhere codigo=0");
     try {
-        Transaccion punto(*m_db);
-        m_db->ejecuto(prueba);
-        punto.commit();
+        lectura_protegida(*m_db, [&] { m_db->ejecuto(prueba); });
     } catch (const ErrorBase& err) {
         // A new database simply lacks the table; any other failure of the probe is reported
         // before what is missing is made.

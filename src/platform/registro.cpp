@@ -470,6 +470,7 @@ struct HiveGuardada {
 struct Guardadas {
     std::mutex candado;
     std::unordered_map<std::string, HiveGuardada> por_archivo;
+    int en_memoria = 0;   // ColmenasEnMemoria alive (under the lock)
 };
 
 Guardadas& guardadas()
@@ -504,7 +505,8 @@ std::shared_ptr<const Contenido> leo_colmena(Colmena colmena)
     {
         std::lock_guard<std::mutex> l(g.candado);
         const auto it = g.por_archivo.find(clave);
-        if (it != g.por_archivo.end() && it->second.confiable && it->second.identidad == Identidad::de(st))
+        if (it != g.por_archivo.end() && (it->second.confiable || g.en_memoria > 0)
+            && it->second.identidad == Identidad::de(st))
             return it->second.contenido;
     }
     // The time is taken before the bytes are read: a change made after the read gets a later
@@ -533,6 +535,24 @@ std::shared_ptr<const Contenido> leo_colmena(Colmena colmena)
     g.por_archivo[clave] = std::move(nueva);
     return r;
 }
+
+}  // namespace
+
+ColmenasEnMemoria::ColmenasEnMemoria()
+{
+    Guardadas& g = guardadas();
+    std::lock_guard<std::mutex> l(g.candado);
+    ++g.en_memoria;
+}
+
+ColmenasEnMemoria::~ColmenasEnMemoria()
+{
+    Guardadas& g = guardadas();
+    std::lock_guard<std::mutex> l(g.candado);
+    --g.en_memoria;
+}
+
+namespace {
 
 // Why the last write of this thread failed.
 QString& ultimo_fallo()

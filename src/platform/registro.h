@@ -62,6 +62,18 @@ public:
     using ErrorBase::ErrorBase;
 };
 
+// While one of these exists (the start-up reads some thirty values within milliseconds), a kept
+// hive is taken as it is whenever its file keeps the same identity, however recently the file
+// changed (outside, a file changed less than a coarse clock's tick before it was read is read
+// again at every read). The program's own writes still forget the kept hive.
+class ColmenasEnMemoria {
+public:
+    ColmenasEnMemoria();
+    ~ColmenasEnMemoria();
+    ColmenasEnMemoria(const ColmenasEnMemoria&) = delete;
+    ColmenasEnMemoria& operator=(const ColmenasEnMemoria&) = delete;
+};
+
 class Registro {
 public:
     explicit Registro(Colmena colmena) : m_colmena(colmena) {}

@@ -44,8 +44,8 @@ CamposPDF::CamposPDF(DBConn& DNA, DBConn& dbDrav) : cons(DNA), consGeneral(dbDra
 bool CamposPDF::existen_tablas_pdf()
 {
     DBConn& db = consGeneral.Database();
-    return intento(db, [&] { db.ejecuto(QStringLiteral("select x1 from TRCamposPDF where 1=0")); }) &&
-           intento(db, [&] { db.ejecuto(QStringLiteral("select codPais from TRRelImpoPDF where 1=0")); });
+    return intento_lectura(db, [&] { db.ejecuto(QStringLiteral("select x1 from TRCamposPDF where 1=0")); }) &&
+           intento_lectura(db, [&] { db.ejecuto(QStringLiteral("select codPais from TRRelImpoPDF where 1=0")); });
 }
 
 void CamposPDF::creo_tablas_pdf()

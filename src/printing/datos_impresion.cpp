@@ -2,6 +2,7 @@
 
 #include "common/bitacora.h"
 #include "common/consultas.h"
+#include "common/filas_sql.h"
 #include "common/funciones.h"
 #include "common/transaccion.h"
 #include "crt/te_crt.h"
@@ -173,24 +174,25 @@ void DatosImpresion::CargoPorCodigo(int ID)
     const bool primero = m_juego_leido == 0 && Count() == 0;
     m_juego_leido = -1;
     try {
-        Transaccion tx(cons.Database());
-        abro_sql(cons, {QStringLiteral("select nombre, lineas from IMPTE004 where codigo = ") + QString::number(ID)});
-        if (!cons.Eof()) {
-            Nombre = cons.Fields(0).AsString();
-            Lineas = cons.Fields(1).AsInteger() == 1;
-        }
-        abro_sql(cons, {QStringLiteral("select Nombre, Tipo, Largo, TipoDato from IMPTE005"),
-                        QStringLiteral("where codigoJuego=") + QString::number(ID),
-                        QStringLiteral("order by orden")});
-        for (; !cons.Eof(); cons.Next()) {
-            DatoImpresion& d = add();
-            d.Nombre = cons.Fields(0).AsString();
-            d.Tipo = cons.Fields(1).AsString();
-            d.Largo = cons.Fields(2).AsInteger();
-            d.tipo_dato = cons.Fields(3).AsInteger();
-        }
-        cons.Close();
-        tx.commit();
+        lectura_protegida(cons.Database(), [&] {
+            abro_sql(cons, {QStringLiteral("select nombre, lineas from IMPTE004 where codigo = ") + QString::number(ID)});
+            if (!cons.Eof()) {
+                Nombre = cons.Fields(0).AsString();
+                Lineas = cons.Fields(1).AsInteger() == 1;
+            }
+            cons.Close();
+            // Read forward, each value straight from the driver.
+            FilasSql filas(cons, {QStringLiteral("select Nombre, Tipo, Largo, TipoDato from IMPTE005"),
+                                  QStringLiteral("where codigoJuego=") + QString::number(ID),
+                                  QStringLiteral("order by orden")});
+            while (filas.siguiente()) {
+                DatoImpresion& d = add();
+                d.Nombre = filas.texto(0);
+                d.Tipo = filas.texto(1);
+                d.Largo = filas.entero(2);
+                d.tipo_dato = filas.entero(3);
+            }
+        });
         if (primero)
             m_juego_leido = ID;
     } catch (const ErrorBase& e) {

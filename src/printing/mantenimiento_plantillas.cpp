@@ -9,8 +9,11 @@
 #include "common/bitacora.h"
 #include "common/consultas.h"
 #include "common/errores.h"
+#include "common/filas_sql.h"
 #include "common/transaccion.h"
 #include "printing/disenos_legado.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <tuple>
@@ -296,9 +299,20 @@ int PlantillaImpresion::copio_predeterminadas()
     };
     DBConn& dna = consDNA.Database();
     DBConn& mic = consDrav.Database();
+    // The copies already made, asked for in one statement.
+    QSet<int> hay;
+    {
+        QStringList codigos;
+        for (const Predeterminada& p : kPredeterminadas)
+            codigos << n(-p.referencia);
+        FilasSql filas(consDrav, {QStringLiteral("select codigo from IMPTE001 where codigo in (")
+                                  + codigos.join(QLatin1Char(',')) + QLatin1Char(')')});
+        while (filas.siguiente())
+            hay.insert(filas.entero(0));
+    }
     std::vector<const Predeterminada*> faltan;
     for (const Predeterminada& p : kPredeterminadas)
-        if (!hay_fila(consDrav, {QStringLiteral("select codigo from IMPTE001 where codigo = ") + n(-p.referencia)}))
+        if (!hay.contains(-p.referencia))
             faltan.push_back(&p);
     if (faltan.empty())
         return 0;

@@ -28,13 +28,7 @@ template <typename F>
 bool leo_referencia(DBConn& db, F&& lectura)
 {
     try {
-        if (db.nivel_transaccion() > 0) {
-            Transaccion punto(db);
-            lectura();
-            punto.commit();
-        } else {
-            lectura();
-        }
+        lectura_protegida(db, std::forward<F>(lectura));
         return true;
     } catch (const ErrorBD& e) {
         if (!esquema::tabla_inexistente(e))

@@ -9,7 +9,7 @@ std::unique_ptr<TiposImpresion> gl_tipos_impresion;
 
 TiposImpresion::TiposImpresion(DBConn& db) : cons(db), m_db(db)
 {
-    const bool existe = intento(m_db, [&] {
+    const bool existe = intento_lectura(m_db, [&] {
         TVtxQuery q(m_db);
         q.SQL.Add(QStringLiteral("SELECT tipoDocumento"));
         q.SQL.Add(QStringLiteral("FROM IMPTE010"));

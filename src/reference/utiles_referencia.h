@@ -44,13 +44,7 @@ template <typename F>
 bool leo_referencia(DBConn& db, const QString& tabla, F&& lectura)
 {
     try {
-        if (db.nivel_transaccion() > 0) {
-            Transaccion punto(db);
-            lectura();
-            punto.commit();
-        } else {
-            lectura();
-        }
+        lectura_protegida(db, std::forward<F>(lectura));
         return true;
     } catch (const ErrorBase& e) {
         qCWarning(lcBD).noquote() << "No se pudo leer" << tabla << ":" << e.texto();

@@ -176,4 +176,52 @@ TEST_P(EsquemaObjetos, LaCopiaDelCatalogoVeLoQueSeHaceMientrasVive)
     EXPECT_TRUE(esquema::existe_tabla(db(), QStringLiteral("Z4")));
 }
 
+TEST_P(EsquemaObjetos, LaCopiaDelCatalogoDaLasColumnasQueLaBaseDa)
+{
+    // Tables written in every way the engine accepts: the copy answers with the columns the
+    // engine itself lists (a generated column left out, a name with quotes without them).
+    struct Caso {
+        const char* tabla;
+        const char* sqlite;
+        const char* postgresql;   // nullptr: the same statement
+    };
+    const Caso casos[] = {
+        {"Q1", "create table Q1 (\"Nombre Raro\" integer, [b] text, `C` int, d varchar(10) default 'x,y)', "
+               "e numeric(10, 2), primary key (d, e))",
+         "create table Q1 (\"Nombre Raro\" integer, b text, C int, d varchar(10) default 'x,y)', "
+         "e numeric(10, 2), primary key (d, e))"},
+        {"Q2", "create table Q2 (a integer, b integer generated always as (a * 2), c text)",
+         "create table Q2 (a integer, b integer generated always as (a * 2) stored, c text)"},
+        {"Q3", "create table Q3 (a integer, -- x, y\n b text /* c, d */)", nullptr},
+        {"Q4", "create table Q4 as select 1 as a, 'b' as b", nullptr},
+        {"Q5", "create table \"Q5\" (a int constraint q5a not null, b int references Q1 (d), \"primary\" int, "
+               "constraint q5u unique (a), check (a > 0))",
+         "create table \"q5\" (a int constraint q5a not null, b int, \"primary\" int, constraint q5u unique (a), "
+         "check (a > 0))"},
+        {"Q6", "create table Q6(a,b)", "create table Q6 (a int, b int)"},
+        {"Q7", "create table Q7 (Código integer, \"Año\" int, \"dijo \"\"sí\"\"\" text)", nullptr},
+        {"Q8", "create table if not exists Q8 (a int check (cast(a as int) > 0), b int)", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabla);
+        ASSERT_NO_THROW(db().ejecuto(QString::fromUtf8(es_postgres() && c.postgresql ? c.postgresql : c.sqlite)));
+    }
+    db().ejecuto(QStringLiteral("alter table Q6 add column \"c d\" varchar(5) default 'e, f'"));
+    db().ejecuto(QStringLiteral("alter table Q8 add e int"));
+
+    for (const Caso& c : casos) {
+        const QString tabla = QString::fromLatin1(c.tabla);
+        const QSet<QString> sin_copia = esquema::columnas(db(), tabla);
+        ASSERT_FALSE(sin_copia.isEmpty()) << c.tabla;
+        esquema::CatalogoEnMemoria copia;
+        EXPECT_TRUE(esquema::existe_tabla(db(), tabla)) << c.tabla;
+        EXPECT_EQ(esquema::columnas(db(), tabla), sin_copia) << c.tabla;
+        for (const QString& columna : sin_copia)
+            EXPECT_TRUE(esquema::existe_columna(db(), tabla, columna)) << c.tabla << " " << columna.toStdString();
+    }
+    EXPECT_EQ(esquema::columnas(db(), QStringLiteral("Q2")).contains(QStringLiteral("b")), es_postgres());
+    EXPECT_TRUE(esquema::columnas(db(), QStringLiteral("Q7")).contains(QStringLiteral("dijo \"sí\"")));
+    EXPECT_TRUE(esquema::columnas(db(), QStringLiteral("Q6")).contains(QStringLiteral("c d")));
+}
+
 INSTANCIO_MOTORES(EsquemaObjetos);

@@ -1,4 +1,5 @@
 #include "common/ajustes.h"
+#include "common/listados_ini.h"
 #include "common/reloj.h"
 #include "platform/carpetas.h"
 #include "platform/registro.h"
@@ -255,6 +256,21 @@ TEST_F(Ajustes, BuscoArchivoIni)
     escribo(aqui(QStringLiteral("sub/Otro.ini")), "[S]\n");
     EXPECT_EQ(busco_archivo_ini(QStringLiteral("sub/Otro.ini")), QStringLiteral("sub/Otro.ini"));
     EXPECT_EQ(QFileInfo(busco_archivo_ini(QStringLiteral("sub/OTRO.INI"))).fileName(), QStringLiteral("Otro.ini"));
+}
+
+TEST_F(Ajustes, ListadosEnMemoriaPorNombreBuscado)
+{
+    // The start-up keeps each folder's listing: every name looked for in the same folder is
+    // still found, in any case, and a missing one stays missing for that start.
+    escribo(aqui(QStringLiteral("UNO.ini")), "[S]\n");
+    escribo(aqui(QStringLiteral("dos.ini")), "[S]\n");
+    ListadosEnMemoria listados;
+    EXPECT_EQ(QFileInfo(busco_archivo_ini(QStringLiteral("uno.ini"))).fileName(), QStringLiteral("UNO.ini"));
+    EXPECT_EQ(QFileInfo(busco_archivo_ini(QStringLiteral("DOS.INI"))).fileName(), QStringLiteral("dos.ini"));
+    EXPECT_EQ(QFileInfo(busco_archivo_ini(QStringLiteral("Uno.Ini"))).fileName(), QStringLiteral("UNO.ini"));
+    EXPECT_EQ(busco_archivo_ini(QStringLiteral("tres.ini")), QString());
+    escribo(aqui(QStringLiteral("TRES.ini")), "[S]\n");
+    EXPECT_EQ(busco_archivo_ini(QStringLiteral("tres.ini")), QString());
 }
 
 TEST_F(Ajustes, ClavesDeArchivoIni)

@@ -448,3 +448,21 @@ TEST_F(RegistroPrueba, UnCambioHechoPorOtroSeVeEnLaLecturaSiguiente)
     }
     QDir(base).removeRecursively();
 }
+
+TEST_F(RegistroPrueba, ConColmenasEnMemoriaSeVenLosCambiosDeOtrosYLosPropios)
+{
+    // While the start-up keeps the hives, a file written moments ago answers from the kept copy,
+    // but a change of the file by another writer, its removal and the program's own writes are
+    // all seen at the next read.
+    const QString archivo = usuario.archivo();
+    escribo_archivo(archivo, "[Software\\Veltrasco\\Dravolt]\n\"VALOR\"=\"uno\"\n");
+    ColmenasEnMemoria colmenas;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("VALOR")).valor, QStringLiteral("uno"));
+    escribo_archivo(archivo, "[Software\\Veltrasco\\Dravolt]\n\"VALOR\"=\"de otro\"\n");
+    EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("VALOR")).valor, QStringLiteral("de otro"));
+    ASSERT_TRUE(usuario.grabo_texto(kPrograma, QStringLiteral("VALOR"), QStringLiteral("propio")));
+    EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("VALOR")).valor, QStringLiteral("propio"));
+    ASSERT_TRUE(QFile::remove(archivo));
+    EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("VALOR")).estado, EstadoLectura::SinClave);
+}
