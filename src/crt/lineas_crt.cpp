@@ -1,6 +1,5 @@
 #include "crt/lineas_crt.h"
 
-#include "common/consultas.h"
 #include "common/sentencias_preparadas.h"
 #include "common/vtxquery.h"
 #include "crt/te_crt_interno.h"
@@ -18,28 +17,11 @@ QHash<int, double> saldos_bultos_de_lineas(DBConn& db, int cod_crt)
 QHash<int, QHash<int, double>> saldos_bultos_de_lineas(DBConn& db, const QList<int>& crts)
 {
     QHash<int, QHash<int, double>> saldos;
-    if (crts.isEmpty())
-        return saldos;
-    QStringList claves;
-    for (const int c : crts) {
+    for (const int c : crts)
         saldos[c];
-        claves << n(c);
-    }
-    const QString en = QStringLiteral(" in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')');
-    // Each CRT's packages and allocations per line number, summed as the one-CRT statements sum
-    // them (bultos_por_linea).
     TVtxQuery q(db);
-    auto sumas = [&](const QString& tabla, const QString& clave) {
-        QHash<int, QHash<int, double>> r;
-        lineas_sql(q, {QStringLiteral("select ") + clave + QStringLiteral(", linea, sum(bultos) as bultos from ") + tabla,
-                       QStringLiteral("where ") + clave + en, QStringLiteral("group by ") + clave + QStringLiteral(", linea")});
-        for (q.Open(); !q.Eof(); q.Next())
-            r[q.Fields(0).AsInteger()][q.Fields(1).AsInteger()] = q.Fields(2).AsFloat();
-        q.Close();
-        return r;
-    };
-    const QHash<int, QHash<int, double>> paquetes = sumas(QStringLiteral("TR600003"), QStringLiteral("numero"));
-    const QHash<int, QHash<int, double>> afectados = sumas(QStringLiteral("TR600009"), QStringLiteral("cod_crt"));
+    const QHash<int, QHash<int, double>> paquetes = bultos_por_linea(q, QStringLiteral("TR600003"), QStringLiteral("numero"), crts);
+    const QHash<int, QHash<int, double>> afectados = bultos_por_linea(q, QStringLiteral("TR600009"), QStringLiteral("cod_crt"), crts);
     for (auto s = saldos.begin(); s != saldos.end(); ++s) {
         const QHash<int, double> suyos = paquetes.value(s.key());
         const QHash<int, double> asignados = afectados.value(s.key());

@@ -31,11 +31,23 @@ using namespace crt_interno;
 
 QHash<int, double> crt_interno::bultos_por_linea(TVtxQuery& cons, const QString& tabla, const QString& clave, int codigo)
 {
-    QHash<int, double> r;
-    lineas_sql(cons, {QStringLiteral("select linea, sum(bultos) as bultos from ") + tabla,
-                      QStringLiteral("where ") + clave + QLatin1Char('=') + n(codigo), QStringLiteral("group by linea")});
+    return bultos_por_linea(cons, tabla, clave, QList<int>{codigo}).value(codigo);
+}
+
+QHash<int, QHash<int, double>> crt_interno::bultos_por_linea(TVtxQuery& cons, const QString& tabla,
+                                                             const QString& clave, const QList<int>& codigos)
+{
+    QHash<int, QHash<int, double>> r;
+    if (codigos.isEmpty())
+        return r;
+    QStringList claves;
+    for (const int c : codigos)
+        claves << n(c);
+    lineas_sql(cons, {QStringLiteral("select ") + clave + QStringLiteral(", linea, sum(bultos) as bultos from ") + tabla,
+                      QStringLiteral("where ") + clave + QStringLiteral(" in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')'),
+                      QStringLiteral("group by ") + clave + QStringLiteral(", linea")});
     for (cons.Open(); !cons.Eof(); cons.Next())
-        r[cons.FieldByName(QStringLiteral("linea")).AsInteger()] = cons.FieldByName(QStringLiteral("bultos")).AsFloat();
+        r[cons.Fields(0).AsInteger()][cons.Fields(1).AsInteger()] = cons.Fields(2).AsFloat();
     cons.Close();
     return r;
 }

@@ -41,6 +41,9 @@ constexpr int kOperacionImagen = 1;
 // The packages of each line number of the CRT `codigo` in `tabla` (its key column `clave`),
 // summed by the engine.
 QHash<int, double> bultos_por_linea(TVtxQuery& cons, const QString& tabla, const QString& clave, int codigo);
+// The same for several CRTs in one grouped statement, by CRT key (a CRT with no rows is absent).
+QHash<int, QHash<int, double>> bultos_por_linea(TVtxQuery& cons, const QString& tabla, const QString& clave,
+                                                const QList<int>& codigos);
 
 inline QString n(int valor)
 {
