@@ -316,8 +316,9 @@ TEST(Cantidades, DecimalEscritoSeLeeComoConToDouble)
         const double esperado = t.toDouble(&ok);
         double leido = -1;
         EXPECT_EQ(crt_interno::leo_decimal(t, leido), ok) << t.toStdString();
-        if (ok && !std::isnan(esperado))
+        if (ok && !std::isnan(esperado)) {
             EXPECT_EQ(std::bit_cast<quint64>(leido), std::bit_cast<quint64>(esperado)) << t.toStdString();
+        }
     }
     // Every millionth text of a spread of values, as the save writes them.
     for (int i = -20000; i <= 20000; ++i) {
