@@ -1,15 +1,97 @@
 #include "common/funciones_xml.h"
 
+#include "common/ajustes.h"
 #include "common/fechas.h"
 #include "common/funciones.h"
+#include "platform/registro.h"
 
 #include <QXmlStreamReader>
 
 #include <limits>
+#include <string>
 
 namespace dravolt {
 
 namespace {
+
+// Before any token is read, in one pass that looks at each character once: the document's size
+// and the number of attributes of each element (the "=" outside quotes in a start tag). Comments,
+// processing instructions, CDATA sections and the document type are stepped over. A document
+// that is not well formed may be counted loosely; the reader then reports it.
+template <typename C>
+QString reviso_tamano_y_atributos(const C* p, qsizetype n)
+{
+    if (const qint64 limite = limite_tamano_xml(); n > limite)
+        return QStringLiteral("El documento XML supera el tamaño máximo admitido de %1 MB (ajuste %2)")
+            .arg(limite / (1024 * 1024))
+            .arg(QLatin1String(VALOR_XML_LIMITE_MB));
+    const auto empieza = [&](qsizetype i, const char* s) {
+        for (; *s; ++s, ++i)
+            if (i >= n || p[i] != C(*s))
+                return false;
+        return true;
+    };
+    // The index after the next `fin` (of 2 or 3 characters) from `desde`; n when there is none.
+    const auto despues_de = [&](qsizetype desde, const char* fin) {
+        for (qsizetype i = desde; i < n; ++i)
+            if (p[i] == C(fin[0]) && empieza(i, fin))
+                return i + qsizetype(std::char_traits<char>::length(fin));
+        return n;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        if (p[i] != C('<')) {
+            ++i;
+        } else if (empieza(i, "<!--")) {
+            i = despues_de(i + 4, "-->");
+        } else if (empieza(i, "<?")) {
+            i = despues_de(i + 2, "?>");
+        } else if (empieza(i, "<![CDATA[")) {
+            i = despues_de(i + 9, "]]>");
+        } else {
+            // A start or end tag, or the document type (with its internal subset in brackets).
+            const bool inicio = i + 1 < n && p[i + 1] != C('/') && p[i + 1] != C('!');
+            const qsizetype desde = i;
+            int atributos = 0;
+            int corchetes = 0;
+            C comilla = 0;
+            for (++i; i < n; ++i) {
+                const C c = p[i];
+                if (comilla) {
+                    if (c == comilla)
+                        comilla = 0;
+                } else if (c == C('"') || c == C('\'')) {
+                    comilla = c;
+                } else if (c == C('[')) {
+                    ++corchetes;
+                } else if (c == C(']')) {
+                    --corchetes;
+                } else if (c == C('>') && corchetes <= 0) {
+                    ++i;
+                    break;
+                } else if (c == C('=') && inicio && ++atributos > ATRIBUTOS_MAXIMOS_XML) {
+                    qsizetype linea = 1;
+                    for (qsizetype k = 0; k < desde; ++k)
+                        linea += p[k] == C('\n');
+                    return QStringLiteral("El documento XML tiene un elemento con más de %1 atributos (línea %2)")
+                        .arg(ATRIBUTOS_MAXIMOS_XML)
+                        .arg(linea);
+                }
+            }
+        }
+    }
+    return QString();
+}
+
+QString reviso_tamano_y_atributos(const QByteArray& datos)
+{
+    return reviso_tamano_y_atributos(datos.constData(), datos.size());
+}
+
+QString reviso_tamano_y_atributos(const QString& texto)
+{
+    return reviso_tamano_y_atributos(reinterpret_cast<const char16_t*>(texto.constData()), texto.size());
+}
 
 // Entity declarations are what makes an XML document reach outside itself (external entities,
 // an external document type) or grow without bound (entities that expand into entities): such a
@@ -155,6 +237,29 @@ bool cargo_documento_xml(QDomDocument& documento, const QString& texto, QString*
 QString xml_motivo_rechazo(const QByteArray& datos)
 {
     return reviso_documento(datos, PROFUNDIDAD_MAXIMA_XML);
+}
+
+qint64 limite_tamano_xml()
+{
+    const auto l = Registro(Colmena::Usuario).leo_entero(clave_programa(), QLatin1String(VALOR_XML_LIMITE_MB));
+    return qint64(l.leido() && l.valor > 0 ? l.valor : 32) * 1024 * 1024;
+}
+
+// A refused document is never given to the reader: it stops at once with the reason.
+LectorXmlSeguro::LectorXmlSeguro(const QByteArray& datos, int profundidad_maxima)
+    : m_motivo(reviso_tamano_y_atributos(datos)), m_r(m_motivo.isEmpty() ? datos : QByteArray()),
+      m_maxima(profundidad_maxima)
+{
+    if (!m_motivo.isEmpty())
+        m_r.raiseError(m_motivo);
+}
+
+LectorXmlSeguro::LectorXmlSeguro(const QString& texto, int profundidad_maxima)
+    : m_motivo(reviso_tamano_y_atributos(texto)), m_r(m_motivo.isEmpty() ? texto : QString()),
+      m_maxima(profundidad_maxima)
+{
+    if (!m_motivo.isEmpty())
+        m_r.raiseError(m_motivo);
 }
 
 QXmlStreamReader::TokenType LectorXmlSeguro::siguiente()

@@ -20,19 +20,30 @@ namespace dravolt {
 
 // The deepest nesting of elements a loaded document may have.
 inline constexpr int PROFUNDIDAD_MAXIMA_XML = 256;
+// The most attributes one element may have. The XML reader checks each attribute against the
+// element's earlier ones, so its time grows with the square of their number; no document the
+// program reads comes near this.
+inline constexpr int ATRIBUTOS_MAXIMOS_XML = 256;
+// User setting: the largest XML document read, in MB; missing, 0 or negative: 32. Read at each
+// load (without writing anything), so a loader may run on any thread.
+inline constexpr const char* VALOR_XML_LIMITE_MB = "XML_LIMITE_MB";
+qint64 limite_tamano_xml();
 
 // Loads a document from bytes (their encoding is the one the XML declaration names, UTF-8 when
 // none) or from a text. False, with the document empty and the reason in `error`, when the XML
-// is not well formed, nests elements deeper than PROFUNDIDAD_MAXIMA_XML, or its document type
-// declares entities or names an external definition. Takes time in proportion to its size.
+// is not well formed, is larger than limite_tamano_xml() (bytes, or characters of a text), has
+// an element with more than ATRIBUTOS_MAXIMOS_XML attributes, nests elements deeper than
+// PROFUNDIDAD_MAXIMA_XML, or its document type declares entities or names an external
+// definition. Takes time in proportion to its size. The reason never names where the document
+// came from: the caller's message does.
 // `profundidad_maxima` may lower the nesting allowed for a kind of document.
 bool cargo_documento_xml(QDomDocument& documento, const QByteArray& datos, QString* error = nullptr,
                          int profundidad_maxima = PROFUNDIDAD_MAXIMA_XML);
 bool cargo_documento_xml(QDomDocument& documento, const QString& texto, QString* error = nullptr);
 
-// Why the loaders above would refuse a document before reading it (its type declares entities or
-// names an external definition, or it nests deeper than PROFUNDIDAD_MAXIMA_XML); empty when
-// neither. For readers that walk the bytes themselves with QXmlStreamReader (which then never
+// Why the loaders above would refuse a document before reading it (too large, too many attributes
+// on one element, its type declares entities or names an external definition, or it nests
+// deeper than PROFUNDIDAD_MAXIMA_XML); empty when none. For readers that walk the bytes themselves with QXmlStreamReader (which then never
 // reaches outside the text given).
 QString xml_motivo_rechazo(const QByteArray& datos);
 
@@ -40,12 +51,12 @@ QString xml_motivo_rechazo(const QByteArray& datos);
 // walks the bytes itself needs one pass instead of two. Every token must be read through it.
 // When it refuses, motivo() says why (the text xml_motivo_rechazo gives) and the reader stops
 // with an error.
+// Its size and the attributes of each element are checked before the first token, in one
+// linear pass.
 class LectorXmlSeguro {
 public:
-    explicit LectorXmlSeguro(const QByteArray& datos, int profundidad_maxima = PROFUNDIDAD_MAXIMA_XML)
-        : m_r(datos), m_maxima(profundidad_maxima) {}
-    explicit LectorXmlSeguro(const QString& texto, int profundidad_maxima = PROFUNDIDAD_MAXIMA_XML)
-        : m_r(texto), m_maxima(profundidad_maxima) {}
+    explicit LectorXmlSeguro(const QByteArray& datos, int profundidad_maxima = PROFUNDIDAD_MAXIMA_XML);
+    explicit LectorXmlSeguro(const QString& texto, int profundidad_maxima = PROFUNDIDAD_MAXIMA_XML);
     QXmlStreamReader& lector() { return m_r; }
     QXmlStreamReader::TokenType siguiente();     // readNext
     bool siguiente_inicio();                     // readNextStartElement
@@ -53,10 +64,10 @@ public:
     const QString& motivo() const { return m_motivo; }
 
 private:
+    QString m_motivo;      // first: the reader is given the text only when this is empty
     QXmlStreamReader m_r;
     int m_profundidad = 0;
     int m_maxima = PROFUNDIDAD_MAXIMA_XML;
-    QString m_motivo;
 };
 
 // The local part of an element name: after the first colon, up to a second one; a name without

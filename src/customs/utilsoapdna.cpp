@@ -164,6 +164,12 @@ QByteArray TSoapDNA::cuerpo_pedido(const QByteArray& base64)
     return codifico_formulario(base64.left(igual)) + '=' + codifico_formulario(base64.mid(igual + 1));
 }
 
+qint64 TSoapDNA::limite_respuesta_configurado()
+{
+    const int mb = leo_registro_entero(QLatin1String(VALOR_RELAY_LIMITE_RESPUESTA_MB));
+    return qint64(mb > 0 ? mb : 8) * 1024 * 1024;
+}
+
 QString TSoapDNA::agente_usuario(const QString& username, const QString& password)
 {
     const QString u = username.trimmed();
@@ -229,6 +235,7 @@ QString TSoapDNA::RequestSoapDna(const QString& tipo, const QStringList& Dae, co
     p.espera_conexion_ms = espera_conexion_ms;
     p.espera_inactividad_ms = espera_inactividad_ms;
     p.espera_total_ms = espera_total_ms;
+    p.limite_cuerpo = limite_respuesta > 0 ? limite_respuesta : limite_respuesta_configurado();
     const RespuestaHttp r = ejecuto_peticion(p);
     const QString servidor = url_para_mostrar(url);
     if (!r.completa)

@@ -54,6 +54,8 @@ struct AjustesRelay {
 inline constexpr const char* VALOR_RELAY_RAIZ = "RELAY_RAIZ";
 inline constexpr const char* VALOR_RELAY_CERTIFICADOS = "RELAY_CERTIFICADOS";
 inline constexpr const char* VALOR_RELAY_CA = "RELAY_CA";
+// User setting: the largest answer of the relay, in MB; missing, 0 or negative: 8.
+inline constexpr const char* VALOR_RELAY_LIMITE_RESPUESTA_MB = "RELAY_LIMITE_RESPUESTA_MB";
 AjustesRelay leo_ajustes_relay();
 
 // Status of the relay's validation (GetXmlStatus / XmlError).
@@ -102,6 +104,10 @@ public:
     int espera_conexion_ms = 30000;
     int espera_inactividad_ms = 300000;
     int espera_total_ms = 600000;
+    // The largest answer read, in bytes; a longer one fails as an answer that did not arrive
+    // whole. 0: the setting RELAY_LIMITE_RESPUESTA_MB, read at each request (default 8).
+    qint64 limite_respuesta = 0;
+    static qint64 limite_respuesta_configurado();
 
     // The pieces of the request.
     // The 26 message types with a relay address.

@@ -48,10 +48,88 @@ bool decodifico(const QString& base64, QString& texto)
     return true;
 }
 
-// The received text as the relay reads it: "ÿ" stands for ">".
+// In what a client sends, "ÿ" stands for ">".
 QString restauro_mayor(QString texto)
 {
     return texto.replace(QChar(0x00FF), QLatin1Char('>'));
+}
+
+// The same inside the values of a document only (the text of elements, CDATA sections and
+// attribute values), never in its markup: a "ÿ" inside a comment, a processing instruction or a
+// document type stays, so the change can never turn something hidden there into elements. In
+// text and attribute values it is written "&gt;"; in a CDATA section ">", unless it would close
+// the section.
+QString restauro_mayor_en_valores(const QString& t)
+{
+    constexpr QChar kY(0x00FF);
+    if (!t.contains(kY))
+        return t;
+    const qsizetype n = t.size();
+    QString r;
+    r.reserve(n + n / 8);
+    qsizetype i = 0;
+    // Copies up to and including the next `fin` (the rest when it is missing).
+    const auto copio_hasta = [&](QLatin1String fin, qsizetype desde) {
+        const qsizetype j = t.indexOf(fin, desde);
+        const qsizetype hasta = j < 0 ? n : j + fin.size();
+        r += QStringView(t).mid(i, hasta - i);
+        i = hasta;
+    };
+    while (i < n) {
+        const QStringView resto = QStringView(t).mid(i);
+        if (t.at(i) != QLatin1Char('<')) {
+            if (t.at(i) == kY)
+                r += QLatin1String("&gt;");
+            else
+                r += t.at(i);
+            ++i;
+        } else if (resto.startsWith(QLatin1String("<!--"))) {
+            copio_hasta(QLatin1String("-->"), i + 4);
+        } else if (resto.startsWith(QLatin1String("<?"))) {
+            copio_hasta(QLatin1String("?>"), i + 2);
+        } else if (resto.startsWith(QLatin1String("<![CDATA["))) {
+            const qsizetype j = t.indexOf(QLatin1String("]]>"), i + 9);
+            const qsizetype fin = j < 0 ? n : j;
+            r += QLatin1String("<![CDATA[");
+            for (qsizetype k = i + 9; k < fin; ++k) {
+                if (t.at(k) != kY)
+                    r += t.at(k);
+                else if (r.endsWith(QLatin1String("]]")))
+                    r += QLatin1String("]]><![CDATA[>");   // "]]" stays in this section, ">" opens the next
+                else
+                    r += QLatin1Char('>');
+            }
+            i = fin;
+            if (j >= 0)
+                copio_hasta(QLatin1String("]]>"), fin);
+        } else {
+            // A tag or a document type: up to its ">" outside quotes (and, for a document type,
+            // outside its internal subset); only the quoted values of a tag change.
+            const bool etiqueta = i + 1 < n && t.at(i + 1) != QLatin1Char('!');
+            QChar comilla;
+            int corchetes = 0;
+            r += t.at(i++);
+            while (i < n) {
+                const QChar c = t.at(i++);
+                if (!comilla.isNull()) {
+                    if (c == comilla)
+                        comilla = QChar();
+                    r += c == kY && etiqueta ? QStringView(u"&gt;") : QStringView(&c, 1);
+                    continue;
+                }
+                r += c;
+                if (c == QLatin1Char('"') || c == QLatin1Char('\''))
+                    comilla = c;
+                else if (c == QLatin1Char('['))
+                    ++corchetes;
+                else if (c == QLatin1Char(']'))
+                    --corchetes;
+                else if (c == QLatin1Char('>') && corchetes <= 0)
+                    break;
+            }
+        }
+    }
+    return r;
 }
 
 QString linea(const QString& etiqueta, const QString& valor)
@@ -251,19 +329,20 @@ int TSoapDNA::GetXmlStatus(const QString& req, QString& DAE)
     QString recibido;
     if (!decodifico(req, recibido))
         return RelayNoCarga;
-    // The signature is checked on the text exactly as it came: the replacements below change
-    // signed content.
+    // The signature is checked on the text exactly as it came, and that same text is what is
+    // read: nothing is replaced or removed before reading, so what the signature covers is what
+    // the checks below see. "ÿ" for ">" is undone in the values read.
     const VerificacionFirma firma = verifico_firma_xml(recibido, relay.archivo_ca);
     if (!firma.valida)
         qCInfo(lcGeneral).noquote() << "Relay: firma no aceptada:" << firma.error;
 
-    QString texto = restauro_mayor(QString(recibido).remove(kDeclaracionRecibida));
-    _dae = escapo_texto_dae(texto);
+    // The escaped copy of the error answer (text only, never read as markup).
+    _dae = escapo_texto_dae(restauro_mayor(QString(recibido).remove(kDeclaracionRecibida)));
     DAE = _dae;
     paso_log(QStringLiteral("remplazo caracteres "));
 
     QDomDocument xml;
-    if (!cargo_documento_xml(xml, codifico_acentos_html(kDeclaracionRespuesta + texto)))
+    if (!cargo_documento_xml(xml, recibido))
         return RelayNoCarga;
     paso_log(QStringLiteral("paso 1 "));
     const QDomElement raiz = xml.documentElement();
@@ -272,13 +351,19 @@ int TSoapDNA::GetXmlStatus(const QString& req, QString& DAE)
     paso_log(QStringLiteral("paso 2 "));
 
     QString valor;
-    if (!texto_hijo(raiz, QStringLiteral("TipoDocumento"), valor) || valor.isEmpty())
+    const auto valor_hijo = [&raiz](const QString& nombre, QString& texto) {
+        if (!texto_hijo(raiz, nombre, texto))
+            return false;
+        texto = restauro_mayor(texto).trimmed();
+        return true;
+    };
+    if (!valor_hijo(QStringLiteral("TipoDocumento"), valor) || valor.isEmpty())
         return RelaySinTipoDocumento;
     tipo_doc = valor.toInt();
-    if (!texto_hijo(raiz, QStringLiteral("IdDocumento"), valor) || valor.isEmpty())
+    if (!valor_hijo(QStringLiteral("IdDocumento"), valor) || valor.isEmpty())
         return RelaySinNroDocumento;
     nro_doc = valor;
-    if (!texto_hijo(raiz, QStringLiteral("CodigoIntercambio"), valor))
+    if (!valor_hijo(QStringLiteral("CodigoIntercambio"), valor))
         return RelaySinIntercambio;
     if (valor.isEmpty())
         return RelayIntercambioVacio;
@@ -423,7 +508,7 @@ QString TSoapDNA::SignDae(const QString& dae)
     QString texto;
     if (!decodifico(dae, texto))
         throw ErrorBase(QStringLiteral("La declaración recibida no está en base64"));
-    texto = restauro_mayor(texto);
+    texto = restauro_mayor_en_valores(texto);
     if (sn_mensaje != sn_decla && tipo_de_firma != 1) {
         if (!certDecla)
             throw ErrorBase(QStringLiteral("No hay certificado del declarante para firmar la declaración"));
@@ -487,7 +572,7 @@ void TSoapDNA::salvo_archivo_in(const QString& DAE, const QString& tipo)
     QString texto;
     if (!decodifico(DAE, texto))
         throw ErrorBase(QStringLiteral("La declaración recibida no está en base64"));
-    texto = restauro_mayor(texto);
+    texto = restauro_mayor_en_valores(texto);
     GetIdMensaje(sha1ENC(texto), intercambio);
     escribo_archivo(carpeta_del_dia(tipo, true), QStringLiteral("IN"), texto + QStringLiteral("\r\n"));
 }

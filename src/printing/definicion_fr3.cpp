@@ -1,5 +1,7 @@
 #include "printing/definicion_fr3.h"
 
+#include "common/funciones_xml.h"
+
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -78,14 +80,15 @@ bool leo_definicion_fr3(const QByteArray& texto, DefinicionFr3& definicion, QStr
     if (datos.startsWith("\xEF\xBB\xBF"))
         datos.remove(0, 3);
 
-    QXmlStreamReader x(datos);
+    LectorXmlSeguro l(datos);
+    QXmlStreamReader& x = l.lector();
     x.setNamespaceProcessing(false);
     DefinicionFr3 leida;
     bool hay_pagina = false;
     int profundidad = 0;
     bool en_pagina = false;
     while (!x.atEnd()) {
-        switch (x.readNext()) {
+        switch (l.siguiente()) {
         case QXmlStreamReader::DTD:
             return falla(QStringLiteral("la definición declara un tipo de documento"));
         case QXmlStreamReader::EntityReference:

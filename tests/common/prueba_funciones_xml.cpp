@@ -1,5 +1,9 @@
+#include "common/ajustes.h"
+#include "common/errores.h"
 #include "common/fechas.h"
 #include "common/funciones_xml.h"
+#include "customs/envio_consolidado.h"
+#include "printing/definicion_fr3.h"
 
 #include <QTemporaryDir>
 
@@ -115,6 +119,74 @@ TEST(CargoDocumentoXml, RechazaAnidamientoMasProfundoQueElLimite)
     QDomDocument ancho;
     EXPECT_TRUE(cargo_documento_xml(ancho, QByteArray("<r>") + QByteArray("<a>x</a>").repeated(50000) + "</r>"));
     EXPECT_EQ(ancho.documentElement().childNodes().size(), 50000);
+}
+
+// An element with n attributes a0="v" a1="v"...
+QByteArray con_atributos(int n)
+{
+    QByteArray x = "<r>\n<e";
+    for (int i = 0; i < n; ++i)
+        x += " a" + QByteArray::number(i) + "=\"v\"";
+    return x + "/>\n</r>";
+}
+
+TEST(CargoDocumentoXml, RechazaDocumentosDemasiadoGrandesOConDemasiadosAtributos)
+{
+    // 1 MB for the size cases; the default (32 MB) is restored at the end.
+    ASSERT_TRUE(grabo_registro_entero(QLatin1String(VALOR_XML_LIMITE_MB), 1));
+    const qsizetype mb = 1024 * 1024;
+    const QByteArray iguales = QByteArray("=").repeated(2 * ATRIBUTOS_MAXIMOS_XML);
+    const char* const atributos = "más de 256 atributos (línea 2)";
+    const char* const tamano = "supera el tamaño máximo admitido de 1 MB (ajuste XML_LIMITE_MB)";
+    const struct {
+        const char* caso;
+        QByteArray datos;
+        const char* motivo;   // nullptr: it loads
+    } casos[] = {
+        {"256 atributos", con_atributos(ATRIBUTOS_MAXIMOS_XML), nullptr},
+        {"257 atributos", con_atributos(ATRIBUTOS_MAXIMOS_XML + 1), atributos},
+        {"40.000 atributos", con_atributos(40000), atributos},
+        {"\"=\" en valores, comentarios, CDATA, instrucciones y tipo de documento",
+         "<!DOCTYPE r [<!ATTLIST r b CDATA '" + iguales + "'>]><!--" + iguales + "--><?p " + iguales + "?>\n<r a='" + iguales
+             + "' b=\">" + iguales + "\"><![CDATA[" + iguales + "]]>" + iguales + "</r>",
+         nullptr},
+        {"justo en el límite", "<r>" + QByteArray(mb - 7, 'x') + "</r>", nullptr},
+        {"un byte más", "<r>" + QByteArray(mb - 6, 'x') + "</r>", tamano},
+        {"un atributo de 2 MB", "<r a=\"" + QByteArray(2 * mb, 'x') + "\"/>", tamano},
+    };
+    for (const auto& c : casos) {
+        const QString motivo = c.motivo ? QString::fromUtf8(c.motivo) : QString();
+        QDomDocument doc;
+        QString error;
+        EXPECT_EQ(cargo_documento_xml(doc, c.datos, &error), !c.motivo) << c.caso << ": " << error.toStdString();
+        EXPECT_TRUE(motivo.isEmpty() ? error.isEmpty() : error.contains(motivo)) << c.caso << ": " << error.toStdString();
+        EXPECT_EQ(cargo_documento_xml(doc, QString::fromLatin1(c.datos), &error), !c.motivo) << c.caso;
+        EXPECT_TRUE(motivo.isEmpty() ? error.isEmpty() : error.contains(motivo)) << c.caso << ": " << error.toStdString();
+        EXPECT_EQ(doc.documentElement().isNull(), c.motivo != nullptr) << c.caso;
+        // The readers that walk the bytes themselves stop before the first token.
+        LectorXmlSeguro l(c.datos);
+        EXPECT_TRUE(motivo.isEmpty() ? l.motivo().isEmpty() : l.motivo().contains(motivo))
+            << c.caso << ": " << l.motivo().toStdString();
+        if (c.motivo) {
+            EXPECT_EQ(l.siguiente(), QXmlStreamReader::Invalid) << c.caso;
+            EXPECT_TRUE(l.lector().atEnd()) << c.caso;
+        }
+    }
+    // Callers name where the document came from.
+    const QByteArray grande = "<DAERespuesta a='" + QByteArray(2 * mb, 'x') + "'/>";
+    try {
+        proceso_respuesta_consolidado(grande);
+        ADD_FAILURE() << "se leyó una respuesta de 2 MB";
+    } catch (const ErrorBase& e) {
+        EXPECT_TRUE(e.texto().startsWith(QStringLiteral("La respuesta de la aduana no se pudo leer: El documento XML supera")))
+            << e.texto().toStdString();
+    }
+    DefinicionFr3 definicion;
+    QString error;
+    EXPECT_FALSE(leo_definicion_fr3("<TfrxReport>" + con_atributos(300) + "</TfrxReport>", definicion, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("más de 256 atributos"))) << error.toStdString();
+    ASSERT_TRUE(grabo_registro_entero(QLatin1String(VALOR_XML_LIMITE_MB), 0));
+    EXPECT_EQ(limite_tamano_xml(), 32 * mb);
 }
 
 // ---- Node look-ups ----

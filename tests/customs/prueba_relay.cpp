@@ -136,6 +136,59 @@ TEST_P(LadoRelay, ClienteAutorizadoFirmadoDeNuevoSegunTipoDeFirma)
     EXPECT_EQ(relay.codcliente, 0);
 }
 
+// The relay acts on the very text whose signature it checked: markup hidden in a processing
+// instruction or a CDATA section of the signed text never becomes elements, neither for the
+// checks nor in what is forwarded; "ÿ" meant as ">" in a value still reads as ">".
+TEST_P(LadoRelay, ActuaSoloSobreElTextoFirmado)
+{
+    const CertificadosRelay& c = certificados_relay();
+    autorizo(0);
+    const QString y = QStringLiteral("\u00FF");
+    const QString escondido = QStringLiteral("<IdDocumento>210000000012</IdDocumento>");
+    const auto declaracion = [](const QString& antes, const QString& id, const QString& despues, const QString& nombre) {
+        return QStringLiteral("<DAE xmlns=\"urn:lucia:dae\">\n<TipoDocumento>4</TipoDocumento>\n%1<IdDocumento>%2</IdDocumento>%3\n"
+                              "<CodigoIntercambio>WS_MANIFIESTO</CodigoIntercambio>\n<Objeto><Nombre>%4</Nombre></Objeto>\n</DAE>")
+            .arg(antes, id, despues, nombre);
+    };
+    const QString pi = QStringLiteral("<?x ?") + y + escondido + QStringLiteral("<?x ?>");
+    const QString cdata = QStringLiteral("<![CDATA[ x]]<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>>")
+                          + escondido + QStringLiteral("<![CDATA[ ]]>");
+    const struct {
+        const char* caso;
+        QString texto;
+        int estado;
+        const char* nro_doc;
+        const char* nombre;   // in the declaration forwarded, when accepted
+    } casos[] = {
+        {"IdDocumento escondido en una instrucción de proceso", declaracion(pi, QStringLiteral("219999999999"), QString(), QStringLiteral("x")),
+         RelayDeclaranteNoHabilitado, "219999999999", nullptr},
+        {"IdDocumento escondido en un CDATA junto a una declaración XML",
+         declaracion(cdata, QStringLiteral("219999999999"), QString(), QStringLiteral("x")), RelayDeclaranteNoHabilitado,
+         "219999999999", nullptr},
+        {"instrucción de proceso después del IdDocumento", declaracion(QString(), kRutDeclarante, pi, QStringLiteral("x")), 0,
+         "210000000012", "x"},
+        {"ÿ por > en un valor", declaracion(QString(), kRutDeclarante, QString(), QStringLiteral("1 ") + y + QStringLiteral(" 0 ]]") + y),
+         0, "210000000012", "1 > 0 ]]>"},
+    };
+    for (const auto& caso : casos) {
+        const QString firmado = firmo_con(c.cliente, caso.texto);
+        ASSERT_EQ(serie_del_firmante(firmado), c.serie_cliente) << caso.caso;
+        EXPECT_EQ(estado(firmado), caso.estado) << caso.caso;
+        EXPECT_EQ(relay.nro_doc, QString::fromLatin1(caso.nro_doc)) << caso.caso;
+        if (!caso.nombre)
+            continue;
+        // Forwarded re-signed by the declarant, with only the elements the client signed.
+        const QString reenviado = relay.SignDae(b64(firmado));
+        EXPECT_EQ(serie_del_firmante(reenviado), c.serie_declarante) << caso.caso;
+        QDomDocument doc;
+        ASSERT_TRUE(doc.setContent(reenviado)) << caso.caso << "\n" << reenviado.toStdString();
+        const QDomNodeList ids = doc.elementsByTagName(QStringLiteral("IdDocumento"));
+        ASSERT_EQ(ids.size(), 1) << caso.caso << "\n" << reenviado.toStdString();
+        EXPECT_EQ(ids.at(0).toElement().text(), kRutDeclarante) << caso.caso;
+        EXPECT_EQ(doc.elementsByTagName(QStringLiteral("Nombre")).at(0).toElement().text(), QString::fromUtf8(caso.nombre)) << caso.caso;
+    }
+}
+
 TEST_P(LadoRelay, FirmasQueNoIdentificanAlRemitente)
 {
     const CertificadosRelay& c = certificados_relay();

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+
 #include <zip.h>
 
 using namespace dravolt;
@@ -258,6 +261,78 @@ TEST_F(ClienteRelay, Fallas)
         EXPECT_TRUE(e.texto().contains(QStringLiteral("no se envió"))) << e.texto().toStdString();
     }
     EXPECT_EQ(cursor, 0);
+}
+
+// A relay that answers far more than any customs answer: the client stops reading at its limit
+// (the setting RELAY_LIMITE_RESPUESTA_MB, 8 MB by default) and says the message went out without
+// its whole answer; the body is sent from one small buffer, announced or in chunks.
+TEST_F(ClienteRelay, RespuestaMasGrandeQueElLimite)
+{
+    constexpr size_t kMiB = 1024 * 1024;
+    static const std::string trozo(64 * 1024, 'x');
+    std::atomic<size_t> enviados{0};
+    size_t largo = 0;
+    bool anunciado = false;
+    ServidorPrueba servidor;
+    servidor.post("/soap/asWsDAE.exe", [&](const httplib::Request&, httplib::Response& res) {
+        enviados = 0;
+        const bool con_largo = anunciado;
+        const auto proveo = [&enviados, total = largo, con_largo](size_t desde, httplib::DataSink& sink) {
+            const size_t n = std::min(trozo.size(), total - desde);
+            if (!sink.write(trozo.data(), n))
+                return false;
+            enviados += n;
+            if (desde + n == total && !con_largo)
+                sink.done();
+            return true;
+        };
+        if (con_largo)
+            res.set_content_provider(largo, "text/xml", [proveo](size_t desde, size_t, httplib::DataSink& sink) {
+                return proveo(desde, sink);
+            });
+        else
+            res.set_chunked_content_provider("text/xml", [proveo](size_t desde, httplib::DataSink& sink) { return proveo(desde, sink); });
+    });
+    servidor.arranco();
+    fijo_ajuste_maquina(VALOR_SERVIDOR_CENTRAL, servidor.base());
+
+    const struct {
+        const char* caso;
+        size_t largo;
+        bool anunciado;
+        int limite_mb;   // the setting; 0: missing
+        bool aceptada;
+    } casos[] = {
+        {"64 MB anunciados", 64 * kMiB, true, 0, false},
+        {"64 MB en trozos", 64 * kMiB, false, 0, false},
+        {"2 MB con el límite de siempre", 2 * kMiB, false, 0, true},
+        {"2 MB con un límite de 1 MB", 2 * kMiB, false, 1, false},
+    };
+    TSoapDNA cliente;
+    for (const auto& c : casos) {
+        largo = c.largo;
+        anunciado = c.anunciado;
+        ASSERT_TRUE(grabo_registro_entero(QLatin1String(VALOR_RELAY_LIMITE_RESPUESTA_MB), c.limite_mb));
+        cliente.ResponseStream = "previa";
+        try {
+            const QString r = cliente.RequestSoapDna(QStringLiteral("MANIF"), {kDeclaracion}, QStringLiteral("u"), QStringLiteral("p"),
+                                                     false, true);
+            EXPECT_TRUE(c.aceptada) << c.caso;
+            EXPECT_EQ(size_t(r.size()), c.largo + 2) << c.caso;
+            EXPECT_EQ(size_t(cliente.ResponseStream.size()), c.largo) << c.caso;
+        } catch (const ErrorBase& e) {
+            EXPECT_FALSE(c.aceptada) << c.caso << ": " << e.texto().toStdString();
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("supera el tamaño máximo admitido"))) << e.texto().toStdString();
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("El mensaje MANIF se envió pero no llegó la respuesta entera")))
+                << e.texto().toStdString();
+            EXPECT_EQ(cliente.ResponseStream, QByteArray("previa")) << c.caso;
+            // The relay was not read to its end.
+            EXPECT_LT(enviados.load(), 32 * kMiB) << c.caso;
+        }
+    }
+    EXPECT_EQ(servidor.cantidad_pedidos(), std::size(casos));
+    grabo_registro_entero(QLatin1String(VALOR_RELAY_LIMITE_RESPUESTA_MB), 0);
+    EXPECT_EQ(TSoapDNA::limite_respuesta_configurado(), qint64(8 * kMiB));
 }
 
 TEST_F(ClienteRelay, RelaySeguro)
