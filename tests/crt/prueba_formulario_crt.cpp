@@ -237,9 +237,39 @@ TEST_P(FormularioCrt, ChequeosDeAceptarEnOrden)
     f.prorrateo_flete->setCurrentIndex(0);
     f.prorrateo_seguro->setCurrentIndex(-1);
     fallo("Debe indicar el metodo de Prorrateo de Seguro", f.prorrateo_seguro);
+    f.prorrateo_seguro->setCurrentIndex(1);
+    // A freight without its split by leg: the page of the split, the focus on it.
+    const QString sin_desglose = QStringLiteral("Debe indicar el desglose del flete: el importe de cada tramo y si se "
+                                                "paga en origen o en destino");
+    struct Desglose {
+        const char* caso;
+        std::function<void()> preparo;
+        QWidget* foco;
+    };
+    const Desglose desgloses[] = {
+        {"nada", [] {}, f.edtPorCru},
+        {"un importe sin decir quien lo paga", [&] { tecleo(f.edtValInt, QStringLiteral("12")); }, f.chkOrigenLim},
+        {"pagado en destino pero sin importe",
+         [&] {
+             tecleo(f.edtValInt, QStringLiteral("0"));
+             f.chkDestinoLim->setChecked(true);
+         },
+         f.edtPorCru},
+    };
+    for (const Desglose& d : desgloses) {
+        SCOPED_TRACE(d.caso);
+        d.preparo();
+        mensajes.limpio();
+        f.paginas->setCurrentIndex(0);
+        pulso(f.ok);
+        EXPECT_EQ(ultimo_error(), sin_desglose);
+        EXPECT_EQ(f.paginas->currentIndex(), 1);
+        EXPECT_EQ(f.focusWidget(), d.foco);
+        EXPECT_NE(f.result(), QDialog::Accepted);
+    }
     EXPECT_EQ(gl_crt->Numero, "") << "no check writes gl_crt";
     EXPECT_EQ(cuento(QStringLiteral("TR600004")), 1);
-    f.prorrateo_seguro->setCurrentIndex(1);
+    tecleo(f.edtValInt, QStringLiteral("12"));
     mensajes.limpio();
     pulso(f.ok);
     EXPECT_EQ(errores(), std::vector<QString>{});
