@@ -59,6 +59,12 @@ protected:
         tecleo(f.edtMontoFlete, QStringLiteral("1000"));
         tecleo(f.edtMontoSeguro, QStringLiteral("25"));
     }
+    // The freight of lleno_nuevo split by leg: all of it international, paid at origin.
+    static void desgloso_flete(TFrm_Crt& f)
+    {
+        tecleo(f.edtValInt, QStringLiteral("1000"));
+        f.chkOrigenLim->setChecked(true);
+    }
 };
 
 TEST_P(FormularioCrt, CreoGuardoBuscoYCambio)
@@ -400,6 +406,7 @@ TEST_P(FormularioCrt, GuardadoQueFallaDejaTodoComoEstaba)
     gl_crt->inicializo();
     TFrm_Crt f;
     lleno_nuevo(f);
+    desgloso_flete(f);
     ASSERT_EQ(f.numero->text(), "AR041");
     en_mic(QStringLiteral("alter table TR600003 rename to TR600003X"));
     pulso(f.ok);
@@ -472,6 +479,7 @@ TEST_P(FormularioCrt, NumeroFueraDeFormato)
     gl_crt->inicializo();
     TFrm_Crt f;
     lleno_nuevo(f);
+    desgloso_flete(f);
     tecleo(f.numero, QStringLiteral("xyz-9"));
     EXPECT_EQ(f.numero->text(), "XYZ-9");
     mensajes.respondo({false});
