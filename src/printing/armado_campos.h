@@ -77,6 +77,9 @@ public:
     // blank, a comma or a double quote quoted, inner quotes doubled).
     static QString Doy_Lista_Valores(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo, int codigo,
                                      const QString& regla = QString());
+    // The same rows read as country codes, printed by the countries' names, separated by ", ".
+    static QString Doy_Lista_Nombres_Paises(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo,
+                                            int codigo, const QString& regla = QString());
     // The long description of a CRT line, its stored escapes turned back into tabs and breaks.
     static QString Doy_Renglones_CRT(TVtxQuery& Consulta, const QString& Linea, int codigo);
     // The short description of a CRT line; empty when none.

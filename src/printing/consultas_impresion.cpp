@@ -35,7 +35,7 @@ QString consulta_crt()
                         "C.DESTINO AS LUG_DESTINO, C.LUGAR_CARGA AS LUG_CARGA, C.FECHACARGA AS FECHA_CARGA")
       << QStringLiteral("C.PAISORIGEN AS PAIS_EMISION, C.PAISDESTINO AS PAIS_DESTINO")
       << QStringLiteral("TOT.BRUTO AS BRUTO, TOT.NETO AS NETO, TOT.VALOR AS VALOR, TOT.VALOR AS DECL_VALOR, "
-                        "TOT.MONEDA AS MONEDA")
+                        "TOT.MONEDA AS MONEDA, TOT.VOLUMEN AS VOLUMEN_TOTAL")
       << parte(QStringLiteral("CONS"), QStringLiteral("CONSIGNATARIO"), true)
       << parte(QStringLiteral("NOT"), QStringLiteral("NOTIFICAR"), true)
       << parte(QStringLiteral("DEST"), QStringLiteral("DESTINATARIO"), true)
@@ -57,7 +57,7 @@ QString consulta_crt()
            + QStringLiteral("\nFROM TR600004 C, TR600001 CLI,iclientes ICLI, TR600110 EMP,  TR600003 LIN,\n"
                             // the CRT's totals, summed once over all its lines
                             "(SELECT NUMERO AS NUMERO_TOT, SUM(PESOBRUTO) AS BRUTO, SUM(PESONETO) AS NETO, "
-                            "SUM(VALOR) AS VALOR, MAX(MONEDA) AS MONEDA FROM TR600003 WHERE NUMERO = [CODIGO] "
+                            "SUM(VALOR) AS VALOR, MAX(MONEDA) AS MONEDA, SUM(VOLUMEN) AS VOLUMEN FROM TR600003 WHERE NUMERO = [CODIGO] "
                             "GROUP BY NUMERO) TOT\n"
                             "WHERE C.REMITENTE = CLI.CODIGO AND C.EMPRESA = EMP.CODIGO\n"
                             "AND C.CODIGO = [CODIGO] AND C.CODIGO = LIN.NUMERO\n"
@@ -88,6 +88,8 @@ QString consulta_mic()
       << QStringLiteral("C.MATRICULA AS CAM_MATRICULA, C.MARCA AS CAM_MARCA, C.ARRASTRE AS CAM_ARRASTRE, "
                         "C.CHASSIS AS CAM_CHASSIS, C.ANO AS CAM_ANO, C.NRO_SEGURO AS CAM_NRO_SEGURO, "
                         "C.VENCIMIENTO_SEGURO AS CAM_VEN_SEGURO")
+      // the towing capacity is kept in kilograms; the manifest's box asks for tonnes
+      << QStringLiteral("C.ARRASTRE / 1000.0 AS CAM_ARRASTRE_T")
       << QStringLiteral("(SELECT MAX(TIPO) FROM TR600011 WHERE CODIGO = M.SEMI) AS TIPO_SEMI")
       << QStringLiteral("(SELECT MAX(MATRICULA) FROM TR600011 WHERE CODIGO = M.SEMI) AS CAM_ACOPLADO")
       << QStringLiteral("CH.NOMBRE AS CHO_NOM, CH.NRO_DOC AS CHO_DOC")

@@ -153,6 +153,21 @@ QString TCampo::Doy_Lista_Valores(TVtxQuery& Consulta, const QString& Tabla, con
     return texto_coma(busco_codigo(Consulta.Database(), Tabla, Campo, QVariant(codigo)));
 }
 
+QString TCampo::Doy_Lista_Nombres_Paises(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo, int codigo,
+                                         const QString& regla)
+{
+    if (!nombres_validos(Consulta, Tabla, Campo, regla))
+        return QString();
+    QStringList nombres;
+    for (const QString& v : busco_codigo(Consulta.Database(), Tabla, Campo, QVariant(codigo))) {
+        bool entero = false;
+        const int pais = v.trimmed().toInt(&entero);
+        nombres << (entero && pais > 0 && gl_paises ? gl_paises->doy_nombre(pais) : v);
+    }
+    nombres.removeAll(QString());
+    return nombres.join(QStringLiteral(", "));
+}
+
 namespace {
 
 // The long descriptions of the last CRT read, by line, while an assembly runs.
@@ -253,9 +268,14 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
             return gl_paises->doy_nombre(N);
         return valor;
     }
-    if (f == QLatin1String("LISTA"))
-        return clave_mic > 0 ? Doy_Lista_Valores(consMic, v.tabla_referencia, v.campo_referencia, clave_mic, regla)
-                             : QString();
+    if (f == QLatin1String("LISTA")) {
+        if (clave_mic <= 0)
+            return QString();
+        // A list of countries (the countries of passage) may be printed by name.
+        if (v.formato == QLatin1String("PAISADUANA"))
+            return Doy_Lista_Nombres_Paises(consMic, v.tabla_referencia, v.campo_referencia, clave_mic, regla);
+        return Doy_Lista_Valores(consMic, v.tabla_referencia, v.campo_referencia, clave_mic, regla);
+    }
     if (f == QLatin1String("RENGCRT")) {
         const int crt = codigo_crt(modo == Modo::Dado);
         if (crt < 0)
@@ -303,7 +323,14 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
             return QString();
         return QString(valor.at(valor.size() - pos));
     }
-    if (f == QLatin1String("FLOAT") && modo != Modo::Mercaderia) {
+    // The goods lines print the line's packages; a number mask, when the rule gives one, writes
+    // them as the other quantities of the document.
+    if (f == QLatin1String("FLOAT") && modo == Modo::Mercaderia) {
+        if (linea && v.campo == QLatin1String("CANT_BULTO") && !v.formato.trimmed().isEmpty())
+            return formateo_real(v.formato, linea->bultos);
+        return valor;
+    }
+    if (f == QLatin1String("FLOAT")) {
         Campo k;
         if (!leo_columna(cons, v.campo, k))
             throw falta_columna(nro_campo, j, v.campo);

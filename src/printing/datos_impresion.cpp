@@ -395,14 +395,16 @@ void DatosImpresion::armo_mic(int codigo)
     };
 
     double S31 = 0, S32 = 0;
+    // The sheet totals are written as the package and weight fields they add up.
+    QString mascara31, mascara32;
     armo_hoja(R, primero, tipo_primero.isEmpty() ? QStringLiteral("PKG") : tipo_primero,
               [&](const QString& nombre, const TArmado_campos::TCampo& c, Tdato& d) {
                   if (nombre == QLatin1String("CAMPO5-0"))
                       d.datos = QStringList{QStringLiteral("1") + de_N};
                   else if (nombre == QLatin1String("CAMPO31-0"))
-                      S31 = leo_numero_impreso(d.texto(), mascara_float(c));
+                      S31 = leo_numero_impreso(d.texto(), mascara31 = mascara_float(c));
                   else if (nombre == QLatin1String("CAMPO32-0"))
-                      S32 = leo_numero_impreso(d.texto(), mascara_float(c));
+                      S32 = leo_numero_impreso(d.texto(), mascara32 = mascara_float(c));
               });
     D.salvo();
     D.inicializar();
@@ -412,7 +414,10 @@ void DatosImpresion::armo_mic(int codigo)
     // The continuation sheets: two CRT rows each, with the sheet's and the carried totals.
     int s = 1, k = 0;
     double T31 = 0, T32 = 0, C31 = S31, C32 = S32;
-    const auto total = [](double x) { return QStringList{formateo_numero(QStringLiteral("#,##0.00"), x)}; };
+    const auto total = [](double x, const QString& mascara) {
+        return QStringList{mascara.trimmed().isEmpty() ? formateo_numero(QStringLiteral("#,##0.00"), x)
+                                                       : formateo_real(mascara, x)};
+    };
     for (; !Q.Eof(); Q.Next()) {
         Mic_CRT* crt_fila = nullptr;
         for (int i = 0; i < Q.FieldCount(); ++i)
@@ -440,21 +445,21 @@ void DatosImpresion::armo_mic(int codigo)
                       if (nombre == QLatin1String("CAMPO5-0"))
                           d.datos = QStringList{QString::number(s + 1) + de_N};
                       else if (es_uno_de(nombre, {"CAMPO31-0", "CAMPO31-0B"}))
-                          T31 += leo_numero_impreso(d.texto(), mascara_float(c));
+                          T31 += leo_numero_impreso(d.texto(), mascara31 = mascara_float(c));
                       else if (es_uno_de(nombre, {"CAMPO32-0", "CAMPO32-0B"}))
-                          T32 += leo_numero_impreso(d.texto(), mascara_float(c));
+                          T32 += leo_numero_impreso(d.texto(), mascara32 = mascara_float(c));
                       else if (nombre == QLatin1String("CAMPO42-0B"))
-                          d.datos = total(T31);
+                          d.datos = total(T31, mascara31);
                       else if (nombre == QLatin1String("CAMPO43-0B"))
-                          d.datos = total(T32);
+                          d.datos = total(T32, mascara32);
                       else if (nombre == QLatin1String("CAMPO44-0B"))
-                          d.datos = total(C31);
+                          d.datos = total(C31, mascara31);
                       else if (nombre == QLatin1String("CAMPO45-0B"))
-                          d.datos = total(C32);
+                          d.datos = total(C32, mascara32);
                       else if (nombre == QLatin1String("CAMPO46-0B"))
-                          d.datos = total(T31 + C31);
+                          d.datos = total(T31 + C31, mascara31);
                       else if (nombre == QLatin1String("CAMPO47-0B"))
-                          d.datos = total(T32 + C32);
+                          d.datos = total(T32 + C32, mascara32);
                   });
         D.salvo();
         ++k;

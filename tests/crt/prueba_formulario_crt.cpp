@@ -59,6 +59,12 @@ protected:
         tecleo(f.edtMontoFlete, QStringLiteral("1000"));
         tecleo(f.edtMontoSeguro, QStringLiteral("25"));
     }
+    // The freight of lleno_nuevo split by leg: all of it international, paid at origin.
+    static void desgloso_flete(TFrm_Crt& f)
+    {
+        tecleo(f.edtValInt, QStringLiteral("1000"));
+        f.chkOrigenLim->setChecked(true);
+    }
 };
 
 TEST_P(FormularioCrt, CreoGuardoBuscoYCambio)
@@ -237,9 +243,39 @@ TEST_P(FormularioCrt, ChequeosDeAceptarEnOrden)
     f.prorrateo_flete->setCurrentIndex(0);
     f.prorrateo_seguro->setCurrentIndex(-1);
     fallo("Debe indicar el metodo de Prorrateo de Seguro", f.prorrateo_seguro);
+    f.prorrateo_seguro->setCurrentIndex(1);
+    // A freight without its split by leg: the page of the split, the focus on it.
+    const QString sin_desglose = QStringLiteral("Debe indicar el desglose del flete: el importe de cada tramo y si se "
+                                                "paga en origen o en destino");
+    struct Desglose {
+        const char* caso;
+        std::function<void()> preparo;
+        QWidget* foco;
+    };
+    const Desglose desgloses[] = {
+        {"nada", [] {}, f.edtPorCru},
+        {"un importe sin decir quien lo paga", [&] { tecleo(f.edtValInt, QStringLiteral("12")); }, f.chkOrigenLim},
+        {"pagado en destino pero sin importe",
+         [&] {
+             tecleo(f.edtValInt, QStringLiteral("0"));
+             f.chkDestinoLim->setChecked(true);
+         },
+         f.edtPorCru},
+    };
+    for (const Desglose& d : desgloses) {
+        SCOPED_TRACE(d.caso);
+        d.preparo();
+        mensajes.limpio();
+        f.paginas->setCurrentIndex(0);
+        pulso(f.ok);
+        EXPECT_EQ(ultimo_error(), sin_desglose);
+        EXPECT_EQ(f.paginas->currentIndex(), 1);
+        EXPECT_EQ(f.focusWidget(), d.foco);
+        EXPECT_NE(f.result(), QDialog::Accepted);
+    }
     EXPECT_EQ(gl_crt->Numero, "") << "no check writes gl_crt";
     EXPECT_EQ(cuento(QStringLiteral("TR600004")), 1);
-    f.prorrateo_seguro->setCurrentIndex(1);
+    tecleo(f.edtValInt, QStringLiteral("12"));
     mensajes.limpio();
     pulso(f.ok);
     EXPECT_EQ(errores(), std::vector<QString>{});
@@ -370,6 +406,7 @@ TEST_P(FormularioCrt, GuardadoQueFallaDejaTodoComoEstaba)
     gl_crt->inicializo();
     TFrm_Crt f;
     lleno_nuevo(f);
+    desgloso_flete(f);
     ASSERT_EQ(f.numero->text(), "AR041");
     en_mic(QStringLiteral("alter table TR600003 rename to TR600003X"));
     pulso(f.ok);
@@ -442,6 +479,7 @@ TEST_P(FormularioCrt, NumeroFueraDeFormato)
     gl_crt->inicializo();
     TFrm_Crt f;
     lleno_nuevo(f);
+    desgloso_flete(f);
     tecleo(f.numero, QStringLiteral("xyz-9"));
     EXPECT_EQ(f.numero->text(), "XYZ-9");
     mensajes.respondo({false});

@@ -237,6 +237,8 @@ int PruebaServiciosMic::guardo_crt(const QString& numero, std::initializer_list<
     c.PaisDestino = 32;
     c.destino = k.buenos_aires;
     c.Monto_Flete = 100;
+    c.val_int_or = 100;          // the freight's split: all of it international, paid at origin
+    c.pagorigenint = true;
     c.Prorrateo_Flete = 1;
     c.Prorrateo_Seguro = 1;
     c.fecha_creado = QDate::currentDate();

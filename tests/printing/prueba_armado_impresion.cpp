@@ -93,10 +93,11 @@ TEST_P(Armado, HojasDeContinuacionNumerosYTotales)
             EXPECT_EQ(valor(cod_mic, 3, 2, QStringLiteral("CAMPO42-0B")), QStringLiteral("100.00"));
             EXPECT_EQ(valor(cod_mic, 3, 2, QStringLiteral("CAMPO44-0B")), QStringLiteral("75.00"));
             EXPECT_EQ(valor(cod_mic, 3, 2, QStringLiteral("CAMPO46-0B")), QStringLiteral("175.00"));
-            // values 150 ... printed "#.##0,00": read back with their own separators
+            // values 150 ... printed "#.##0,00": read back with their own separators, and their
+            // totals written as they are
             EXPECT_EQ(valor(cod_mic, 3, 1, QStringLiteral("CAMPO32-0")), QStringLiteral("250,00 "));
-            EXPECT_EQ(valor(cod_mic, 3, 2, QStringLiteral("CAMPO45-0B")), QStringLiteral("750.00"));
-            EXPECT_EQ(valor(cod_mic, 3, 2, QStringLiteral("CAMPO47-0B")), QStringLiteral("1,750.00"));
+            EXPECT_EQ(valor(cod_mic, 3, 2, QStringLiteral("CAMPO45-0B")), QStringLiteral("750,00"));
+            EXPECT_EQ(valor(cod_mic, 3, 2, QStringLiteral("CAMPO47-0B")), QStringLiteral("1.750,00"));
         }
         if (c.crts == 4) {
             // the last sheet has only its first slot: no "B" fields

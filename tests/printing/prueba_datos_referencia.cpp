@@ -73,7 +73,11 @@ protected:
     CamposDatos valores_hoja(int codigo, int tipo, int orden)
     {
         gl_datos->cargo(tipo, codigo, orden);
+        // As printing fills the sheet's data set: every field of the set, empty unless stored.
         CamposDatos r;
+        const int juego = tipo == 1 ? 1 : tipo == 2 ? 2 : 3;
+        for (const QString& n : filas(dna(), QStringLiteral("select Nombre from IMPTE005 where codigoJuego = %1").arg(juego)))
+            r.insert(n, QString());
         for (int i = 0; i < gl_datos->Count(); ++i)
             r.insert(gl_datos->get_item(i)->nombre, gl_datos->get_item(i)->texto());
         r.insert(QStringLiteral("Pie"), QStringLiteral("Copia"));      // printing writes the copy's legend
@@ -196,9 +200,9 @@ TEST_P(ReferenciaEnviada, UnCrtYUnManifiestoDeTresCrtSeArmanYSeImprimen)
         EXPECT_TRUE(juego[c[0].toInt()].contains(c[2])) << g.toStdString();
     }
     EXPECT_EQ(valor(10, 2, 0, QStringLiteral("CAMPO2-0")), QStringLiteral("UY-10 "));
-    EXPECT_EQ(valor(10, 2, 0, QStringLiteral("CAMPO12-0")), QStringLiteral("50.00 \r\nNeto: 0.00 "));
+    EXPECT_EQ(valor(10, 2, 0, QStringLiteral("CAMPO12-0")), QStringLiteral("50,00 \r\nNeto: 0,00 "));
     EXPECT_EQ(valor(10, 2, 0, QStringLiteral("CAMPO11-0")),
-              QStringLiteral("2.00 CAJA DESCRIPCION LARGA 1\r\nSEGUNDA \r\n3.00 CAJA DESCRIPCION LARGA 2\r\nSEGUNDA "));
+              QStringLiteral("2 CAJA DESCRIPCION LARGA 1\r\nSEGUNDA \r\n3 CAJA DESCRIPCION LARGA 2\r\nSEGUNDA "));
     EXPECT_EQ(valor(1, 1, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("M-1 "));
     EXPECT_EQ(valor(1, 1, 0, QStringLiteral("CAMPO5-0")), QStringLiteral("1/2"));
     EXPECT_EQ(valor(1, 1, 0, QStringLiteral("CAMPO23-0")), QStringLiteral("UY-11 "));
@@ -207,10 +211,10 @@ TEST_P(ReferenciaEnviada, UnCrtYUnManifiestoDeTresCrtSeArmanYSeImprimen)
     EXPECT_EQ(valor(1, 3, 1, QStringLiteral("CAMPO23-0")), QStringLiteral("UY-12 "));
     EXPECT_EQ(valor(1, 3, 1, QStringLiteral("CAMPO23-0B")), QStringLiteral("UY-13 "));
     // packages 1, 2, 3: the cover carries 1, the sheet 2 + 3
-    EXPECT_EQ(valor(1, 3, 1, QStringLiteral("CAMPO42-0B")), QStringLiteral("5.00"));
-    EXPECT_EQ(valor(1, 3, 1, QStringLiteral("CAMPO44-0B")), QStringLiteral("1.00"));
-    EXPECT_EQ(valor(1, 3, 1, QStringLiteral("CAMPO46-0B")), QStringLiteral("6.00"));
-    EXPECT_EQ(valor(1, 3, 1, QStringLiteral("CAMPO47-0B")), QStringLiteral("60.00"));
+    EXPECT_EQ(valor(1, 3, 1, QStringLiteral("CAMPO42-0B")), QStringLiteral("5"));
+    EXPECT_EQ(valor(1, 3, 1, QStringLiteral("CAMPO44-0B")), QStringLiteral("1"));
+    EXPECT_EQ(valor(1, 3, 1, QStringLiteral("CAMPO46-0B")), QStringLiteral("6"));
+    EXPECT_EQ(valor(1, 3, 1, QStringLiteral("CAMPO47-0B")), QStringLiteral("60,00"));
 
     ASSERT_TRUE(hay_programa(QStringLiteral("pdftotext"))) << "Falta poppler-utils (scripts/install-deps)";
     QTemporaryDir dir;
@@ -234,10 +238,10 @@ TEST_P(ReferenciaEnviada, UnCrtYUnManifiestoDeTresCrtSeArmanYSeImprimen)
         EXPECT_TRUE(r.sin_campo.isEmpty()) << r.sin_campo.join(QLatin1Char(' ')).toStdString();
     }
     const QString crt = pruebas::corro(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), crt_pdf, QStringLiteral("-")});
-    for (const char* t : {"UY-10", "REMITENTE SA", "DESCRIPCION LARGA 1", "50.00", "CARTA DE PORTE INTERNACIONAL"})
+    for (const char* t : {"UY-10", "REMITENTE SA", "DESCRIPCION LARGA 1", "50,00", "CARTA DE PORTE INTERNACIONAL"})
         EXPECT_TRUE(crt.contains(QLatin1String(t))) << t << "\n" << crt.toStdString();
     const QString manifiesto = pruebas::corro(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), mic_pdf, QStringLiteral("-")});
-    for (const char* t : {"M-1", "1/2", "2/2", "UY-11", "UY-12", "UY-13", "JUAN PEREZ", "CARTON", "HOJA DE CONTINUACION", "6.00"})
+    for (const char* t : {"M-1", "1/2", "2/2", "UY-11", "UY-12", "UY-13", "JUAN PEREZ", "CARTON", "HOJA DE CONTINUACION", "60,00"})
         EXPECT_TRUE(manifiesto.contains(QLatin1String(t))) << t << "\n" << manifiesto.toStdString();
 }
 

@@ -115,6 +115,46 @@ TEST(LienzoHoja, LaVistaPreviaDibujaLoQueImprimeElMotor)
     EXPECT_GT(diferencia(sin_datos.imagen(1.0), papel), 0.012);
 }
 
+TEST(LienzoHoja, UnaExpresionQueLosDatosNoLlenanNoSeVeEnLaVistaPrevia)
+{
+    // A footer bound to a field the sheet's data may lack (the copy legend is only set when
+    // printing), beside a filled field.
+    QStringList objetos = objetos_hoja();
+    objetos << QStringLiteral("<TfrxMemoView Name=\"Pie\" Left=\"8\" Top=\"235\" Width=\"360\" Height=\"20\" "
+                              "Font.Name=\"Arial\" Font.Size=\"10\" Text=\"[XMLCabezalCRT.&#34;Pie&#34;]\"/>");
+    const QByteArray def = definicion(objetos);
+    motor::DatosInforme con_pie = kDatos;
+    con_pie[QStringLiteral("XMLCabezalCRT")][QStringLiteral("Pie")] = QStringLiteral("ORIGINAL");
+    motor::DatosInforme sin_campo1 = kDatos;
+    sin_campo1[QStringLiteral("XMLCabezalCRT")].remove(QStringLiteral("CAMPO1-0"));
+    struct Caso {
+        const char* nombre;
+        motor::DatosInforme datos;
+    };
+    const Caso casos[] = {
+        {"sin el pie", kDatos},
+        {"con el pie", con_pie},
+        {"sin el pie ni el campo 1", sin_campo1},
+        {"sin datos", motor::DatosInforme{}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        LienzoHoja lienzo;
+        ASSERT_TRUE(lienzo.cargo(def));
+        lienzo.pongo_datos(c.datos);
+        const QImage papel = impresa(def, c.datos);
+        ASSERT_FALSE(papel.isNull());
+        const QImage pantalla = lienzo.imagen(1.0);
+        EXPECT_LT(diferencia(pantalla, papel), 0.008);
+        // The footer's box alone: its raw expression would be a small part of the whole sheet.
+        ItemMemoHoja* pie = lienzo.memo_por_nombre(QStringLiteral("Pie"));
+        ASSERT_NE(pie, nullptr);
+        EXPECT_TRUE(pie->con_datos());
+        const QRect caja = pie->sceneBoundingRect().toAlignedRect();
+        EXPECT_LT(diferencia(pantalla.copy(caja), papel.copy(caja)), 0.01);
+    }
+}
+
 TEST(LienzoHoja, UnItemPorObjetoEnOrdenYLaDefinicionVuelveEntera)
 {
     LienzoHoja lienzo;

@@ -1041,7 +1041,42 @@ bool TFrm_Crt::valido()
         return rechazo_general(prorrateo_flete, QStringLiteral("Debe indicar el metodo de Prorrateo de Flete"));
     if (prorrateo_seguro->currentIndex() < 0)
         return rechazo_general(prorrateo_seguro, QStringLiteral("Debe indicar el metodo de Prorrateo de Seguro"));
-    return true;
+    return hay_desglose_flete();
+}
+
+bool TFrm_Crt::hay_desglose_flete()
+{
+    // The printed waybill shows the freight only through its legs, each paid at origin or at
+    // destination: a freight whose legs would all be stored at zero would print as nothing.
+    struct Tramo {
+        QCheckBox* origen;
+        QCheckBox* destino;
+        QLineEdit* importe;
+        double guardado;
+    };
+    const crt& c = *gl_crt;
+    const Tramo tramos[] = {{chkOrigenCru, chkDestinoCru, edtValCru, c.val_cru_or + c.val_cru_dest},
+                            {chkOrigenNac, chkDestinoNac, edtValNac, c.val_nac_or + c.val_nac_dest},
+                            {chkOrigenLim, chkDestinoLim, edtValInt, c.val_int_or + c.val_int_dest}};
+    double total = 0;
+    QWidget* foco = nullptr;
+    for (const Tramo& t : tramos) {
+        const double importe = leo_numero_indulgente(t.importe->text());
+        // What the save stores for the leg: the typed amount where a box says who pays it.
+        if (t.origen->isChecked() || t.destino->isChecked())
+            total += importe;
+        else
+            total += t.guardado;
+        if (!foco && importe > 0 && !t.origen->isChecked() && !t.destino->isChecked())
+            foco = t.origen;
+    }
+    if (total > 0)
+        return true;
+    paginas->setCurrentIndex(1);
+    if (!foco)
+        foco = edtPorCru->isEnabled() ? static_cast<QWidget*>(edtPorCru) : static_cast<QWidget*>(edtValCru);
+    return rechazo(foco, QStringLiteral("Debe indicar el desglose del flete: el importe de cada tramo y si se paga en "
+                                        "origen o en destino"));
 }
 
 void TFrm_Crt::okClick()

@@ -172,6 +172,9 @@ private:
     void muestro_tramos(bool porcentajes, bool importes, const double* porc, const double* imp);
     bool valido();
     bool rechazo_general(QWidget* foco, const QString& mensaje);
+    // False, with its message and the focus on the freight's split, when the freight would be
+    // stored without any amount by leg.
+    bool hay_desglose_flete();
 
     struct Datos;
     std::unique_ptr<Datos> d;

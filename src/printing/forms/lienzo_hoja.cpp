@@ -89,12 +89,20 @@ void ItemMemoHoja::pongo_texto(const QString& texto)
 void ItemMemoHoja::muestro_con_datos(const QString& texto)
 {
     m_con_datos = texto;
+    m_muestro_datos = true;
+    update();
+}
+
+void ItemMemoHoja::muestro_texto()
+{
+    m_con_datos.clear();
+    m_muestro_datos = false;
     update();
 }
 
 QString ItemMemoHoja::texto_dibujado() const
 {
-    return m_con_datos.isNull() ? texto() : m_con_datos;
+    return m_muestro_datos ? m_con_datos : texto();
 }
 
 ItemPaginaHoja::ItemPaginaHoja(const ElementoFr3& pagina, const motor::PaginaDibujable& dibujable)
@@ -270,8 +278,12 @@ void LienzoHoja::pongo_datos(const motor::DatosInforme& datos)
 
 void LienzoHoja::refresco_memos()
 {
-    for (ItemMemoHoja* m : memos())
-        m->muestro_con_datos(m_modo == Modo::VistaPrevia ? m->objeto_motor().texto_con_datos(m_datos) : QString());
+    for (ItemMemoHoja* m : memos()) {
+        if (m_modo == Modo::VistaPrevia)
+            m->muestro_con_datos(m->objeto_motor().texto_con_datos(m_datos));
+        else
+            m->muestro_texto();
+    }
 }
 
 // ---- Editing in place ----

@@ -84,9 +84,11 @@ public:
     QString texto() const { return elemento().valor(QStringLiteral("Text")); }
     // Sets the Text attribute and redraws.
     void pongo_texto(const QString& texto);
-    // Preview: the filled-in text drawn instead of Text; a null text goes back to Text.
+    // Preview: the filled-in text drawn instead of Text (an expression the data does not fill
+    // draws nothing, as on paper); muestro_texto goes back to Text.
     void muestro_con_datos(const QString& texto);
-    bool con_datos() const { return !m_con_datos.isNull(); }
+    void muestro_texto();
+    bool con_datos() const { return m_muestro_datos; }
     // Bound to a field (DataField, or a "[Set.Field]" expression in the Text the item was made
     // with): what the text-editing mode lets the user edit. The canvas or its owner may change it.
     bool editable() const { return m_editable; }
@@ -97,6 +99,7 @@ protected:
 
 private:
     QString m_con_datos;
+    bool m_muestro_datos = false;
     bool m_editable = false;
 };
 

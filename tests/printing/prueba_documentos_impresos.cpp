@@ -1,0 +1,205 @@
+// What a CRT and a manifest say once exported to PDF with the shipped rules and templates,
+// read back with poppler's pdftotext: amounts as saved, totals over every line, the seals, names
+// instead of codes, Uruguayan number notation and no unfilled expression.
+
+#include "common/ajustes.h"
+#include "common/te_config.h"
+#include "crt/te_crt.h"
+#include "printing/base_armado.h"
+#include "printing/motor/exportacion_pdf.h"
+#include "support/grabador_mensajes.h"
+#include "support/pdf_prueba.h"
+#include "support/utiles_prueba.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+// A long description with accents and ñ, 457 characters long.
+QString descripcion_larga()
+{
+    QString t = QStringLiteral("Vino tinto añejo de la región de Canelones, cosecha 2021, en botellas de vidrio de "
+                               "750 ml; etiquetas en español con la leyenda «Elaborado y envasado en Uruguay». ");
+    while (t.size() < 457)
+        t += QStringLiteral("Cajas de cartón corrugado con separadores, estibadas sobre tarimas y envueltas en film. ");
+    return t.left(457);
+}
+
+class DocumentosImpresos : public BaseArmado {
+protected:
+    DocumentosImpresos() : BaseArmado(false) {}
+
+    void SetUp() override
+    {
+        BaseArmado::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(hay_programa(QStringLiteral("pdftotext"))) << "Falta poppler-utils (scripts/install-deps)";
+        ASSERT_TRUE(m_dir.isValid());
+        gl_config->dir_pdf = m_dir.path();
+        for (const char* v : {"AJUSTO_MIC", "HOJA_MIC", "AJUSTO_CRT", "HOJA_CRT"})
+            grabo_registro(QLatin1String(v), QString());
+        grabador.respondo({true, true, true, true});
+    }
+
+    struct Linea {
+        double bultos;
+        const char* tipo;
+        double peso;
+        double volumen;
+        double valor;
+        QString descripcion;
+    };
+    // A CRT saved as the editor saves it: freight split by leg, insurance, lines in dollars.
+    int guardo_crt(const QString& numero, double flete, double seguro, const QList<Linea>& lineas)
+    {
+        crt c(mic());
+        c.Numero = numero;
+        c.empresa = 1;
+        c.remitente = 1;
+        c.destinatario = 1;
+        c.consignatario = 1;
+        c.PaisOrigen = 858;
+        c.PaisDestino = 32;
+        c.origen_mercaderia = 858;
+        c.lugar_emision = QStringLiteral("MONTEVIDEO");
+        c.Monto_Flete = flete;
+        c.val_int_or = flete;
+        c.pagorigenint = true;
+        c.Monto_Seguro = seguro;
+        c.Prorrateo_Flete = 1;
+        c.Prorrateo_Seguro = 1;
+        c.monedaFlete = 840;
+        c.monedaSeguro = 840;
+        c.fecha_emision = QDate(2026, 3, 10);
+        c.fecha_creado = c.fecha_emision;
+        int n = 0;
+        for (const Linea& l : lineas) {
+            crt_lin& x = c.add();
+            x.linea = ++n;
+            x.bultos = l.bultos;
+            x.tipobulto = QLatin1String(l.tipo);
+            x.pesobruto = l.peso;
+            x.pesoneto = l.peso;
+            x.volumen = l.volumen;
+            x.valor = l.valor;
+            x.moneda = 840;
+            x.setDescripcion(l.descripcion);
+        }
+        EXPECT_TRUE(c.salvo());
+        return c.Codigo;
+    }
+
+    static QString texto(const QString& pdf)
+    {
+        return pruebas::corro(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    }
+
+    GrabadorMensajes grabador;
+    QTemporaryDir m_dir;
+};
+
+}  // namespace
+
+TEST_P(DocumentosImpresos, ElCrtYElManifiestoDicenLoGuardado)
+{
+    const int crt1 = guardo_crt(QStringLiteral("UY/2026/0457"), 2500, 150.5,
+                                {{1200, "BX", 30000.25, 85.5, 13735.31, descripcion_larga()},
+                                 {20, "CS", 12000.25, 40, 1602.05, QStringLiteral("Repuestos de maquinaria agrícola")},
+                                 {4, "PX", 7000, 19.2, 500, QStringLiteral("Piñones y engranajes")}});
+    const int crt2 = guardo_crt(QStringLiteral("UY/2026/0458"), 100, 5, {{10, "CT", 500, 2, 800, QStringLiteral("Té")}});
+    ASSERT_GT(crt1, 0);
+    ASSERT_GT(crt2, 0);
+
+    // The manifest carries every line of both CRTs, with the freight and insurance shares.
+    en_mic(QStringLiteral("update TR600005 set chassis = '9BWZZZ377VT004251', marca = 'SCANIA', arrastre = 40000 "
+                          "where codigo = 1"));
+    en_mic(QStringLiteral("insert into TR600007 (codigo, numero, empresa, camion, semi, chofer, pais_destino, tipo, "
+                          "fecha_emision, aduana_partida, aduana_ingreso, ruta1, ruta2) values (31, 'UY/2026/M31', 1, 1, 1, 1, "
+                          "32, 1, '20260311', 1, 0, 'MONTEVIDEO - MERCEDES - FRAY BENTOS (PUENTE GRAL. SAN MARTIN)', "
+                          "'GUALEGUAYCHU - ZARATE - CAMPANA - BUENOS AIRES (ZONA PRIMARIA ADUANERA)')"));
+    en_mic(QStringLiteral("insert into TR600016 (codigo, orden, pais) values (31, 0, 858), (31, 1, 32)"));
+    en_mic(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, operacion) values (31, 1, %1, 'A'), "
+                          "(31, 2, %2, 'A')")
+               .arg(crt1)
+               .arg(crt2));
+    en_mic(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos, valor, pesobruto, monto_flete, "
+                          "monto_seguro, operacion, tipobulto) values "
+                          "(31, 0, %1, 1, 1200, 13735.31, 30000.25, 1500, 90.3, 'A', 'BX'), "
+                          "(31, 1, %1, 2, 20, 1602.05, 12000.25, 600, 36.12, 'A', 'CS'), "
+                          "(31, 2, %1, 3, 4, 500, 7000, 400, 24.08, 'A', 'PX'), "
+                          "(31, 0, %2, 1, 10, 800, 500, 100, 5, 'A', 'CT')")
+               .arg(crt1)
+               .arg(crt2));
+    en_mic(QStringLiteral("insert into TR600013 (codigo, orden, precinto) values (31, 1, 'PRE-0001'), (31, 2, 'PRE-0002')"));
+    en_mic(QStringLiteral("insert into TR600015 (codigo, orden, numero, operacion, calificador, tamano, lleno, peso, "
+                          "precinto1) values (31, 1, 'MSKU1234567', 'A', 'CN', '40', 1, 3800, 'PCT-7788')"));
+
+    const QString pdf_crt = exporto_crt_pdf(crt1);
+    const QString pdf_mic = exporto_mic_pdf(31);
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+    ASSERT_TRUE(QFile::exists(pdf_crt)) << pdf_crt.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf_mic)) << pdf_mic.toStdString();
+    const QString crt = texto(pdf_crt);
+    const QString mic = texto(pdf_mic);
+    const QStringList hojas_mic = mic.split(QChar(0x0c), Qt::SkipEmptyParts);
+
+    struct Caso {
+        const char* que;
+        const QString& documento;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"CRT: flete total del desglose", crt, QStringLiteral("2.500,00")},
+        {"CRT: volumen de las tres líneas", crt, QStringLiteral("144,70")},
+        {"CRT: peso bruto de las tres líneas", crt, QStringLiteral("49.000,50")},
+        {"CRT: valor y nombre de la moneda", crt, QStringLiteral("15.837,36 DOLARES AMERICANOS")},
+        {"CRT: bultos enteros y nombre del tipo", crt, QStringLiteral("1.200 CAJA")},
+        {"CRT: la descripción con acentos", crt, QStringLiteral("Vino tinto añejo de la región")},
+        {"MIC: flete prorrateado", mic, QStringLiteral("2.500,00")},
+        {"MIC: seguro", mic, QStringLiteral("150,50")},
+        {"MIC: bultos sin decimales", mic, QStringLiteral("1.224")},
+        {"MIC: peso bruto", mic, QStringLiteral("49.000,50")},
+        {"MIC: precinto 1 del manifiesto", mic, QStringLiteral("PRE-0001")},
+        {"MIC: precinto 2 del manifiesto", mic, QStringLiteral("PRE-0002")},
+        {"MIC: precinto del contenedor", mic, QStringLiteral("PCT-7788")},
+        {"MIC: mercadería con cantidad y tipo de bulto", mic, QStringLiteral("1.200 CAJA")},
+        {"MIC: países de paso por su nombre", mic, QStringLiteral("URUGUAY, ARGENTINA")},
+        {"MIC: capacidad de arrastre en toneladas", mic, QStringLiteral(" 40 ")},
+        {"MIC: número de chasis entero", mic, QStringLiteral("9BWZZZ377VT004251")},
+        {"MIC: segunda línea del itinerario", mic, QStringLiteral("GUALEGUAYCHU - ZARATE")},
+    };
+    for (const Caso& c : casos)
+        EXPECT_TRUE(c.documento.contains(c.esperado)) << c.que << ": " << c.esperado.toStdString() << "\n"
+                                                      << c.documento.toStdString();
+
+    // The manifest's currency box is narrow: its name goes on in the box's next line.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("DOLARES[^\\n]*\\n\\s*AMERICANOS")).match(hojas_mic.value(0)).hasMatch());
+
+    // Neither document prints a code where a name belongs, English notation, or an unfilled expression.
+    static const QRegularExpression ingles(QStringLiteral("\\d,\\d{3}\\.\\d{2}|\\d\\.\\d{2}\\b(?!\\d)"));
+    const struct {
+        const char* que;
+        const QString& documento;
+    } documentos[] = {{"CRT", crt}, {"MIC", mic}};
+    for (const auto& d : documentos) {
+        SCOPED_TRACE(d.que);
+        EXPECT_FALSE(d.documento.contains(QLatin1Char('['))) << d.documento.toStdString();
+        EXPECT_FALSE(ingles.match(d.documento).hasMatch()) << ingles.match(d.documento).captured(0).toStdString();
+        EXPECT_FALSE(d.documento.contains(QStringLiteral(" 840"))) << "currency by its code";
+        EXPECT_FALSE(d.documento.contains(QStringLiteral("BX "))) << "package kind by its code";
+        EXPECT_FALSE(d.documento.contains(QStringLiteral("40000"))) << "capacity in kilograms";
+    }
+    // The second CRT is on the continuation sheet, its package kind by name.
+    ASSERT_EQ(hojas_mic.size(), 2) << mic.toStdString();
+    EXPECT_TRUE(hojas_mic[1].contains(QStringLiteral("UY/2026/0458")));
+    EXPECT_TRUE(hojas_mic[1].contains(QStringLiteral("CARTON")));
+    EXPECT_FALSE(hojas_mic[1].contains(QStringLiteral("CT ")));
+}
+
+INSTANCIO_MOTORES(DocumentosImpresos);
