@@ -1,5 +1,6 @@
 #include "common/sql_acotado.h"
 
+#include "common/bitacora.h"
 #include "common/hilo_trabajo.h"
 
 #include <QSqlDriver>
@@ -151,8 +152,41 @@ void ejecuto_acotado(DBConn& origen, ControlSql& control, const std::function<vo
                 cada_tanto();
         },
         100);
-    if (!abierta && !fallo)
-        throw ErrorBase(QStringLiteral("No se pudo abrir una conexión para la consulta: ") + sin_conexion);
+    if (!abierta && !fallo) {
+        // The data source cannot be opened again as it was (its registration changed since):
+        // the work runs on the connection itself, on this thread, still within the time limit.
+        qCWarning(lcBD).noquote() << "No se pudo abrir otra conexión para la consulta (" << sin_conexion
+                                  << "); corre en la misma conexión";
+        ::sqlite3* s = manejador_sqlite(origen);
+        try {
+            if (postgres)
+                origen.ejecuto(QStringLiteral("SET statement_timeout = %1").arg(control.limite_ms()));
+            else if (s)
+                sqlite3_progress_handler(s, 200, &progreso_sqlite, &control);
+            struct Fin {
+                DBConn& db;
+                ::sqlite3* s;
+                bool postgres;
+                ControlSql& c;
+                ~Fin()
+                {
+                    c.m_en_sentencia = false;
+                    if (s)
+                        sqlite3_progress_handler(s, 0, nullptr, nullptr);
+                    if (postgres) {
+                        try {
+                            if (db.nivel_transaccion() == 0)
+                                db.ejecuto(QStringLiteral("SET statement_timeout = %1").arg(segundos_sentencia_bd() * 1000));
+                        } catch (const ErrorBase&) {
+                        }
+                    }
+                }
+            } fin{origen, s, postgres, control};
+            trabajo(origen);
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+    }
     if (!fallo)
         return;
     // A statement stopped by the time limit or the user says so; any other error already says

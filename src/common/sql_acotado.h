@@ -66,9 +66,10 @@ QString mensaje_consulta_vencida(int limite_ms);      // "La consulta superó el
 // returns when it has ended; `cada_tanto` runs on the calling thread a few times a second
 // meanwhile. On PostgreSQL the new connection has origen's search path and the statement
 // time-out of `control`. Whatever `trabajo` raises is raised here; a statement stopped by the
-// time limit or by a cancellation raises ErrorBase with the texts above. Raises ErrorBase when
-// the connection cannot be opened. Must not be called inside a transaction of `origen` that
-// the work needs to see.
+// time limit or by a cancellation raises ErrorBase with the texts above. When no new connection
+// can be opened (the data source's registration changed since `origen` was opened), the work
+// runs on `origen` itself on the calling thread, within the same time limit. Must not be called
+// inside a transaction of `origen` that the work needs to see.
 void ejecuto_acotado(DBConn& origen, ControlSql& control, const std::function<void(DBConn&)>& trabajo,
                      const std::function<void()>& cada_tanto = {});
 
