@@ -94,7 +94,7 @@ Tiempos mido_consulta(DBConn& M)
     int filas_modelo = 0, filas_crudo = 0;
     for (int v = 0; v < kVueltas; ++v) {
         reloj.restart();
-        QSqlQueryModel modelo;
+        ModeloFilas modelo;
         ejecuto_consulta_lectura(M, sql, modelo);
         for (int r = 0; r < modelo.rowCount(); ++r)
             for (int c = 0; c < modelo.columnCount(); ++c)

@@ -4,9 +4,9 @@
 #include "common/hilo_trabajo.h"
 #include "common/mensajes.h"
 #include "common/peticion_http.h"
+#include "common/sql_acotado.h"
 #include "common/transaccion.h"
 
-#include <QRegularExpression>
 
 #include <atomic>
 
@@ -30,124 +30,68 @@ const QStringList& tablas_actualizacion_online()
 
 namespace {
 
-// The line as SQL sees it: comments become a blank and each string literal an empty literal,
-// so no word inside them counts. Empty `error` when the line can be read so.
-QString codigo_sin_literales(const QString& linea, QString& error)
+QString motivo_en_motor(const QString& linea, MotorSql motor)
 {
-    QString r;
-    const qsizetype n = linea.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = linea.at(i);
-        if (c == QLatin1Char('-') && i + 1 < n && linea.at(i + 1) == QLatin1Char('-')) {
-            // A comment to the end of the line.
-            r += QLatin1Char(' ');
-            break;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && linea.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype fin = linea.indexOf(QLatin1String("*/"), i + 2);
-            if (fin < 0) {
-                error = QStringLiteral("un comentario sin cerrar");
-                return QString();
-            }
-            r += QLatin1Char(' ');
-            i = fin + 1;
-            continue;
-        }
-        if (c == QLatin1Char('\'')) {
-            // An escape string (E'...') reads backslashes its own way: not accepted.
-            if (!r.isEmpty() && (r.back() == QLatin1Char('e') || r.back() == QLatin1Char('E'))
-                && (r.size() == 1 || !(r.at(r.size() - 2).isLetterOrNumber() || r.at(r.size() - 2) == QLatin1Char('_')))) {
-                error = QStringLiteral("un texto con secuencias de escape");
-                return QString();
-            }
-            qsizetype j = i + 1;
-            for (;; ++j) {
-                if (j >= n) {
-                    error = QStringLiteral("un texto sin cerrar");
-                    return QString();
-                }
-                if (linea.at(j) == QLatin1Char('\'')) {
-                    if (j + 1 < n && linea.at(j + 1) == QLatin1Char('\'')) {
-                        ++j;
-                        continue;
-                    }
-                    break;
-                }
-            }
-            r += QStringLiteral("''");
-            i = j;
-            continue;
-        }
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[') || c == QLatin1Char('$')) {
-            error = QStringLiteral("nombres entre comillas o textos con otras comillas");
-            return QString();
-        }
-        r += c;
-    }
-    return r;
-}
-
-// A line with nothing to run: blank, or only a comment (and perhaps a final semicolon).
-bool solo_comentario(const QString& linea)
-{
-    QString error;
-    QString codigo = codigo_sin_literales(linea, error).trimmed();
-    if (codigo.endsWith(QLatin1Char(';')))
-        codigo.chop(1);
-    return error.isEmpty() && codigo.trimmed().isEmpty();
-}
-
-}  // namespace
-
-QString motivo_linea_rechazada(const QString& linea)
-{
-    QString error;
-    QString codigo = codigo_sin_literales(linea, error);
-    if (!error.isEmpty())
-        return QStringLiteral("contiene ") + error;
-    codigo = codigo.trimmed();
-    if (codigo.endsWith(QLatin1Char(';')))
-        codigo.chop(1);
-    if (codigo.trimmed().isEmpty())
+    const LecturaSql l = leo_sql(linea, motor, false);
+    if (!l.ok())
+        return QStringLiteral("contiene ") + l.error;
+    QList<TokenSql> t = l.tokens;
+    if (!t.isEmpty() && t.last().es_simbolo(';'))
+        t.removeLast();
+    if (t.isEmpty())
         return QString();   // only a comment: nothing runs
-    if (codigo.contains(QLatin1Char(';')))
-        return QStringLiteral("contiene más de una sentencia");
-    static const QRegularExpression insercion(QStringLiteral("^insert\\s+into\\s+(\\w+)(?![\\w.])"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression cambio(QStringLiteral("^update\\s+(\\w+)\\s+set\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression borrado(QStringLiteral("^delete\\s+from\\s+(\\w+)(?![\\w.])"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression donde(QStringLiteral("\\bwhere\\b"), QRegularExpression::CaseInsensitiveOption);
-    QString tabla;
+    for (const TokenSql& k : t) {
+        if (k.es_simbolo(';'))
+            return QStringLiteral("contiene más de una sentencia");
+        if (k.tipo == TokenSql::Tipo::NombreCitado)
+            return QStringLiteral("contiene nombres entre comillas o textos con otras comillas");
+        // Backslashes would be read as escapes by a server whose setting was changed.
+        if (motor == MotorSql::PostgreSQL && k.barra_invertida)
+            return QStringLiteral("contiene una barra invertida dentro de un texto");
+    }
+    qsizetype pos_tabla = -1;
     bool pide_where = false;
-    if (const auto m = insercion.match(codigo); m.hasMatch()) {
-        tabla = m.captured(1);
-    } else if (const auto m2 = cambio.match(codigo); m2.hasMatch()) {
-        tabla = m2.captured(1);
+    if (t.size() > 2 && t[0].es("insert") && t[1].es("into")) {
+        pos_tabla = 2;
+    } else if (t.size() > 2 && t[0].es("update") && t[2].es("set")) {
+        pos_tabla = 1;
         pide_where = true;
-    } else if (const auto m3 = borrado.match(codigo); m3.hasMatch()) {
-        tabla = m3.captured(1);
+    } else if (t.size() > 2 && t[0].es("delete") && t[1].es("from")) {
+        pos_tabla = 2;
         pide_where = true;
     } else {
         return QStringLiteral("solo se admiten INSERT, UPDATE con WHERE y DELETE con WHERE");
     }
-    if (!tablas_actualizacion_online().contains(tabla.toUpper()))
-        return QStringLiteral("la tabla %1 no es de las que las actualizaciones pueden cambiar").arg(tabla);
-    if (pide_where && !donde.match(codigo).hasMatch())
+    const TokenSql& tabla = t[pos_tabla];
+    if (tabla.tipo != TokenSql::Tipo::Palabra || !tablas_actualizacion_online().contains(tabla.texto.toUpper())
+        || (pos_tabla + 1 < t.size() && t[pos_tabla + 1].es_simbolo('.')))
+        return QStringLiteral("la tabla %1 no es de las que las actualizaciones pueden cambiar").arg(tabla.texto);
+    bool where = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const TokenSql& k = t[i];
+        if (k.es("where") && k.nivel == 0)
+            where = true;
+        if (!k.es_nombre() || i + 1 >= t.size() || !t[i + 1].es_simbolo('('))
+            continue;
+        if (i == pos_tabla || (k.tipo == TokenSql::Tipo::Palabra && palabra_ante_parentesis(k.nombre))
+            || es_definicion_cte(t, i))
+            continue;
+        return QStringLiteral("contiene una llamada a la función %1").arg(k.texto);
+    }
+    // The WHERE must be the statement's own, not one inside a sub-select.
+    if (pide_where && !where)
         return QStringLiteral("Falta el where en la consulta");
     return QString();
 }
 
-QString texto_procesando_actualizaciones(int pasada, int pendientes)
+// A line with nothing to run: blank, or only comments (and perhaps a final semicolon).
+bool solo_comentario(const QString& linea, MotorSql motor)
 {
-    return QStringLiteral("Procesando ") + QString::number(pasada) + QStringLiteral(" de ")
-           + QString::number(pendientes) + QStringLiteral(" actualizaciones");
+    const LecturaSql l = leo_sql(linea, motor, false);
+    return l.ok() && (l.tokens.isEmpty() || (l.tokens.size() == 1 && l.tokens[0].es_simbolo(';')));
 }
 
-ActualizacionOnline::ActualizacionOnline(DBConn& dna) : m_db(dna), cons(dna) {}
-
-int ActualizacionOnline::doy_ult_online()
+int leo_ult_online(TVtxQuery& cons)
 {
     cons.Close();
     cons.SQL.Clear();
@@ -158,7 +102,7 @@ int ActualizacionOnline::doy_ult_online()
     return n;
 }
 
-void ActualizacionOnline::salvo_ult_online(int n)
+void grabo_ult_online(TVtxQuery& cons, int n)
 {
     cons.Close();
     cons.SQL.Clear();
@@ -174,14 +118,50 @@ void ActualizacionOnline::salvo_ult_online(int n)
     }
 }
 
+}  // namespace
+
+QString motivo_linea_rechazada(const QString& linea, std::optional<MotorSql> motor)
+{
+    // The query object's own guard refuses an UPDATE it does not see a WHERE in; a line it would
+    // skip must not count as applied.
+    if (!TVtxQuery::tieneWhere(linea))
+        return QStringLiteral("Falta el where en la consulta");
+    for (MotorSql m : {MotorSql::SQLite, MotorSql::PostgreSQL}) {
+        if (motor && *motor != m)
+            continue;
+        if (const QString r = motivo_en_motor(linea, m); !r.isEmpty())
+            return r;
+    }
+    return QString();
+}
+
+QString texto_procesando_actualizaciones(int pasada, int pendientes)
+{
+    return QStringLiteral("Procesando ") + QString::number(pasada) + QStringLiteral(" de ")
+           + QString::number(pendientes) + QStringLiteral(" actualizaciones");
+}
+
+ActualizacionOnline::ActualizacionOnline(DBConn& dna) : m_db(dna), cons(dna) {}
+
+int ActualizacionOnline::doy_ult_online()
+{
+    return leo_ult_online(cons);
+}
+
+void ActualizacionOnline::salvo_ult_online(int n)
+{
+    grabo_ult_online(cons, n);
+}
+
 bool ActualizacionOnline::aplico_actualizacion_online(int n, const QStringList& lista)
 {
+    const MotorSql motor = motor_sql(m_db.TipoMotor);
     // Every line is checked before anything runs: one refused line refuses the whole update.
     for (qsizetype i = 0; i < lista.size(); ++i) {
         const QString linea = recorto(lista.at(i));
         if (linea.isEmpty())
             continue;
-        if (const QString motivo = motivo_linea_rechazada(linea); !motivo.isEmpty()) {
+        if (const QString motivo = motivo_linea_rechazada(linea, motor); !motivo.isEmpty()) {
             const QString mostrada = linea.size() > 200 ? linea.left(200) + QStringLiteral("...") : linea;
             qCWarning(lcHttp).noquote() << "Actualización" << n << "rechazada, línea" << i + 1 << ":" << motivo;
             throw ErrorBase(QStringLiteral("la línea %1 (%2) no es admitida (%3); no se aplicó ninguna línea de la "
@@ -189,31 +169,43 @@ bool ActualizacionOnline::aplico_actualizacion_online(int n, const QStringList& 
                                 .arg(QString::number(i + 1), mostrada, motivo, QString::number(n)));
         }
     }
-    Transaccion tx(m_db);
-    // Holds the config01 row until the end, so another workstation applying the same update
-    // waits and then finds it applied.
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("update config01 set ult_online=ult_online where 1=1"));
-    cons.ExecSQL();
-    if (doy_ult_online() >= n)
-        return false;
-    for (qsizetype i = 0; i < lista.size(); ++i) {
-        const QString linea = recorto(lista.at(i));
-        if (solo_comentario(linea))
-            continue;
-        cons.SQL.Clear();
-        const QString donde = QStringLiteral("línea ") + QString::number(i + 1) + QStringLiteral(": ");
-        cons.SQL.Add(linea);
-        try {
-            cons.ExecSQL();
-        } catch (const ErrorBD& e) {
-            throw ErrorBase(donde + e.texto());
+    // The statements run on a connection of their own, off the calling thread, each within the
+    // time limit.
+    ControlSql control(limite_ms);
+    bool aplicada = false;
+    ejecuto_acotado(m_db, control, [&](DBConn& g) {
+        TVtxQuery c(g);
+        Transaccion tx(g);
+        if (motor == MotorSql::PostgreSQL)
+            g.ejecuto(QStringLiteral("SET LOCAL standard_conforming_strings = on"));
+        // Holds the config01 row until the end, so another workstation applying the same update
+        // waits and then finds it applied.
+        g.ejecuto(QStringLiteral("update config01 set ult_online=ult_online where 1=1"));
+        if (leo_ult_online(c) >= n)
+            return;
+        for (qsizetype i = 0; i < lista.size(); ++i) {
+            const QString linea = recorto(lista.at(i));
+            if (solo_comentario(linea, motor))
+                continue;
+            const QString donde = QStringLiteral("línea ") + QString::number(i + 1) + QStringLiteral(": ");
+            control.empiezo_sentencia();
+            try {
+                g.ejecuto(linea);
+            } catch (const ErrorBD& e) {
+                if (control.cancelado())
+                    throw ErrorBase(donde + mensaje_consulta_cancelada());
+                if (control.vencido()
+                    || (motor == MotorSql::PostgreSQL && (e.sqlstate() == QLatin1String("57014") || control.paso_el_plazo())))
+                    throw ErrorBase(donde + mensaje_consulta_vencida(control.limite_ms()));
+                throw ErrorBase(donde + e.texto());
+            }
+            control.termino_sentencia();
         }
-    }
-    salvo_ult_online(n);
-    tx.commit();
-    return true;
+        grabo_ult_online(c, n);
+        tx.commit();
+        aplicada = true;
+    });
+    return aplicada;
 }
 
 QString resumen_actualizacion_online(const ResultadoActualizacionOnline& r)

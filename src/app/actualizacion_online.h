@@ -21,12 +21,14 @@
 // next time. Updates apply strictly in order; the first that fails stops the run.
 
 #include "common/dbobj.h"
+#include "common/lector_sql.h"
 #include "common/servidor_central.h"
 #include "common/vtxquery.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace dravolt {
 
@@ -34,9 +36,12 @@ namespace dravolt {
 const QStringList& tablas_actualizacion_online();
 
 // Why a line of an online update may not run; empty when it may. A line may only be one
-// INSERT, one UPDATE with a WHERE or one DELETE with a WHERE, on one of the tables above,
-// recognised after any blanks and comments; string literals and comments never count as SQL.
-QString motivo_linea_rechazada(const QString& linea);
+// INSERT, one UPDATE with its own WHERE or one DELETE with its own WHERE (not one inside a
+// sub-select), on one of the tables above, with no function call, read with the engine's quoting
+// rules (with both engines' when none is given): comments, string literals and names never count
+// as SQL, and what the engines read differently (nested comments, escape strings, backslashes in
+// texts on PostgreSQL, quoted names) is refused.
+QString motivo_linea_rechazada(const QString& linea, std::optional<MotorSql> motor = std::nullopt);
 
 // "Procesando " pass " de " pending " actualizaciones".
 QString texto_procesando_actualizaciones(int pasada, int pendientes);
@@ -88,8 +93,10 @@ public:
     // line is checked first (motivo_linea_rechazada): one line refused refuses the whole update
     // before anything runs, raising ErrorBase with the update's number and the line. Then every
     // line, trimmed, that is not empty runs as one statement, then n is stored, all in one
-    // transaction (true). A statement that fails undoes the whole update and raises ErrorBase
-    // naming the line. Two workstations applying at once apply each update once.
+    // transaction (true), on a connection of its own off the calling thread (which keeps handling
+    // its events), each statement within the time limit. A statement that fails or runs out of
+    // time undoes the whole update and raises ErrorBase naming the line. Two workstations
+    // applying at once apply each update once.
     bool aplico_actualizacion_online(int n, const QStringList& lista);
 
     // The hourly check: latest number published (waiting at most `espera_ms`) and the applied
@@ -102,6 +109,7 @@ public:
     ResultadoActualizacionOnline aplico_pendientes(const AvisosActualizacion& avisos = {});
 
     QString programa;         // the program name sent to the server; empty: the program's own
+    int limite_ms = 0;        // the longest one statement may run; 0: the statement time-out setting
 
 private:
     DBConn& m_db;

@@ -1,18 +1,53 @@
 #pragma once
 // Running a query that a user typed (the print-query administration's test cases) so that it
-// can only read: one statement that begins with SELECT or WITH, inside a transaction that the
-// database itself keeps read-only (READ ONLY on PostgreSQL, query_only on SQLite) and that is
-// always rolled back.
+// can only read what print queries are for: one statement that begins with SELECT or WITH,
+// reading only the tables of documents, parties and reference data, never a column that keeps
+// a password or key, calling only plain value functions; run on a connection of its own, off the
+// window's thread, inside a read-only transaction that is always rolled back, stopped by a time
+// limit or by the user.
+//
+// SQLite: an authorizer on that connection refuses every table, column and function outside the
+// lists while the statement is prepared (a key column reads as NULL). PostgreSQL: the statement
+// is read with the server's quoting rules; a name of a relation outside the list, of a schema or
+// of a system object, a key column and a call outside the list of functions are refused, and a
+// table with key columns is read through a sub-select of its other columns.
 
 #include "common/dbobj.h"
+#include "common/lector_sql.h"
 
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
-class QSqlQueryModel;
-
 namespace dravolt {
+
+class ControlSql;
+
+// The rows of a query read whole, as a table model for the window's grid.
+class ModeloFilas : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& padre = {}) const override;
+    int columnCount(const QModelIndex& padre = {}) const override;
+    QVariant data(const QModelIndex& indice, int rol = Qt::DisplayRole) const override;
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int rol = Qt::DisplayRole) const override;
+
+    void asigno(const QStringList& columnas, const QList<QVariantList>& filas);
+    void clear();
+
+    const QStringList& columnas() const { return m_columnas; }
+
+private:
+    QStringList m_columnas;
+    QList<QVariantList> m_filas;
+};
 
 // The statement to run: the text trimmed, without one final ";". Raises ErrorBase "Consulta
 // invalida" when it is empty, does not begin with SELECT or WITH, or holds a ";" before its end.
@@ -23,8 +58,32 @@ QString consulta_de_lectura(const QString& texto);
 // read-only run could not keep apart.
 void ejecuto_en_lectura(DBConn& db, const std::function<void()>& trabajo);
 
-// The query checked by consulta_de_lectura, run read-only, every row fetched into `modelo`.
-// A statement the database refuses raises ErrorBD with its message.
-void ejecuto_consulta_lectura(DBConn& db, const QString& texto, QSqlQueryModel& modelo);
+// The tables a print query may read (upper case): documents, parties and reference data of the
+// main database. The security tables, the settings and the menus are not among them.
+const QStringList& tablas_consulta_impresion();
+// A column name that says it keeps a password, a hash or a key.
+bool es_columna_secreta(const QString& nombre);
+// A function a print query may call (lower case): plain value and aggregate functions.
+bool es_funcion_de_valor(const QString& nombre);
+
+// What the PostgreSQL check needs of the catalogue (names as the server keeps them).
+struct CatalogoConsulta {
+    QSet<QString> relaciones;                   // every table, view and sequence the search path reaches
+    QSet<QString> esquemas;
+    QHash<QString, QStringList> columnas_libres;   // allowed tables with key columns: their other columns
+};
+CatalogoConsulta leo_catalogo_consulta(DBConn& db);
+
+// The checked statement as it runs: `sentencia` (from consulta_de_lectura) read with the
+// engine's rules; raises ErrorBase saying what it may not read or call. On PostgreSQL
+// (`catalogo` given) the tables with key columns are replaced by sub-selects of their other
+// columns.
+QString verifico_consulta_impresion(const QString& sentencia, MotorSql motor, const CatalogoConsulta* catalogo);
+
+// The query checked as above, run read-only on a connection of its own to `db`'s database off
+// the calling thread, every row read into `modelo`. A statement the database refuses raises
+// ErrorBD with its message; a refused text, the time limit or a cancellation (through `control`,
+// the statement time-out setting without it) raise ErrorBase.
+void ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& modelo, ControlSql* control = nullptr);
 
 }  // namespace dravolt

@@ -9,7 +9,6 @@
 #include "printing/te_impresion.h"
 
 #include <QRegularExpression>
-#include <QSqlQueryModel>
 
 namespace dravolt {
 
@@ -25,7 +24,8 @@ void ControladorImpresion::cargoConsulta(QStringList* l, int tipoDoc) const
     m_datos.cargoConsultaDeImpresion(*l, tipoDoc);
 }
 
-void ControladorImpresion::ejecutarYMostrarResultadoDeConsulta(QSqlQueryModel* modelo, const QStringList& query)
+void ControladorImpresion::ejecutarYMostrarResultadoDeConsulta(ModeloFilas* modelo, const QStringList& query,
+                                                                ControlSql* control)
 {
     if (!modelo)
         throw ErrorBase(QStringLiteral("Contenedor de resultado invalido"));
@@ -33,7 +33,7 @@ void ControladorImpresion::ejecutarYMostrarResultadoDeConsulta(QSqlQueryModel* m
         throw ErrorBase(QStringLiteral("Consulta invalida"));
     m_ultima = query;
     try {
-        ejecuto_consulta_lectura(m_datos.cons_impr.Database(), query.join(QLatin1Char('\n')), *modelo);
+        ejecuto_consulta_lectura(m_datos.cons_impr.Database(), query.join(QLatin1Char('\n')), *modelo, control);
     } catch (const ErrorBD& e) {
         modelo->clear();
         throw ErrorBase(QStringLiteral("Error al ejecutar la consulta. Error: ") + e.texto());
@@ -43,11 +43,11 @@ void ControladorImpresion::ejecutarYMostrarResultadoDeConsulta(QSqlQueryModel* m
     }
 }
 
-void ControladorImpresion::ejecutarUltimaConsultaHecha(QSqlQueryModel* modelo)
+void ControladorImpresion::ejecutarUltimaConsultaHecha(ModeloFilas* modelo, ControlSql* control)
 {
     if (m_ultima.join(QString()).trimmed().isEmpty())
         throw ErrorBase(QStringLiteral("No se encontro una consulta para ejecutar"));
-    ejecutarYMostrarResultadoDeConsulta(modelo, m_ultima);
+    ejecutarYMostrarResultadoDeConsulta(modelo, m_ultima, control);
 }
 
 void ControladorImpresion::guardarConsulta(const QStringList& query, int tipoDoc)

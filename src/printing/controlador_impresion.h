@@ -11,9 +11,10 @@
 #include <QString>
 #include <QStringList>
 
-class QSqlQueryModel;
-
 namespace dravolt {
+
+class ControlSql;
+class ModeloFilas;
 
 class PlantillaImpresion;
 class Tdatos;
@@ -26,13 +27,15 @@ public:
 
     // The built-in query of the kind as the one entry of `l`. No list: "Debe inicializar la lista".
     void cargoConsulta(QStringList* l, int tipoDoc) const;
-    // Runs the query read-only and fills the model with its rows; the query becomes the last one
-    // run. No model: "Contenedor de resultado invalido"; no text: "Consulta invalida"; a
-    // statement that may write: "Consulta invalida"; a refusal of the database: "Error al
-    // ejecutar la consulta. Error: " and its message.
-    void ejecutarYMostrarResultadoDeConsulta(QSqlQueryModel* modelo, const QStringList& query);
+    // Runs the query read-only, off the calling thread, and fills the model with its rows; the
+    // query becomes the last one run. No model: "Contenedor de resultado invalido"; no text:
+    // "Consulta invalida"; a statement that may write: "Consulta invalida"; a table, column or
+    // function a print query may not use, the time limit or a cancellation through `control`:
+    // their own message; a refusal of the database: "Error al ejecutar la consulta. Error: " and
+    // its message.
+    void ejecutarYMostrarResultadoDeConsulta(ModeloFilas* modelo, const QStringList& query, ControlSql* control = nullptr);
     // The last query run again; "No se encontro una consulta para ejecutar" when there is none.
-    void ejecutarUltimaConsultaHecha(QSqlQueryModel* modelo);
+    void ejecutarUltimaConsultaHecha(ModeloFilas* modelo, ControlSql* control = nullptr);
     const QStringList& ultimaConsulta() const { return m_ultima; }
     // Stores an edited query of the kind in the reference database's IMPTE007, after a test run
     // with every "[CODIGO]" as 0 (its failure stops the store). Printing does not read it.

@@ -285,16 +285,11 @@ void Tdatos::cargoConsultaDeImpresion(QStringList& lres, int tipoDoc) const
 
 void Tdatos::ejecutarConsultaDeImpresion(const QStringList& query)
 {
-    // A test run reads and never writes: one SELECT or WITH, in a read-only transaction that is
-    // rolled back; the rows stay in memory.
-    const QString texto = consulta_de_lectura(query.join(QLatin1Char('\n')));
+    // A test run reads and never writes, and reads only what print queries may read.
     cons_impr.Close();
+    ModeloFilas filas;
     try {
-        ejecuto_en_lectura(cons_impr.Database(), [&] {
-            lineas_sql(cons_impr, {texto});
-            cons_impr.LeoCompleto = true;
-            cons_impr.Open();
-        });
+        ejecuto_consulta_lectura(cons_impr.Database(), query.join(QLatin1Char('\n')), filas);
     } catch (const ErrorBD& e) {
         throw ErrorBase(QStringLiteral("Error al ejecutar la consulta. Error: ") + e.texto());
     }

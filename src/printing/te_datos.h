@@ -80,7 +80,8 @@ public:
     // refuses raises "Error al intentar ejecutar consulta de impresion. ERROR: " and its message.
     void cargo_consulta_impresion(int tipo, int cod);
     // The print-query administration: the built-in text of a kind as one entry; a test run of
-    // an edited text (a single SELECT, run read-only, its rows kept in cons_impr); and the store
+    // an edited text (checked as the print-query window checks it, run read-only on a connection
+    // of its own off the calling thread; its rows are not kept); and the store
     // of an edited text in the reference database's IMPTE007.
     void cargoConsultaDeImpresion(QStringList& lres, int tipoDoc) const;
     void ejecutarConsultaDeImpresion(const QStringList& query);

@@ -4,10 +4,12 @@
 
 #include "app/actualizacion_online.h"
 #include "common/ajustes.h"
+#include "common/sql_acotado.h"
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QTimer>
 #include "support/bases_prueba.h"
 #include "support/grabador_mensajes.h"
@@ -80,6 +82,13 @@ private:
     std::map<int, std::string> cuerpos;
     ServidorPrueba m_srv;
 };
+
+// The first value of a query's first row; "<error>" when it fails or gives no row.
+QString valor(DBConn& db, const QString& sql)
+{
+    QSqlQuery q(db.base());
+    return q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("<error>");
+}
 
 class ActualizacionOnlinePrueba : public PruebaBD {
 protected:
@@ -439,6 +448,100 @@ TEST_P(ActualizacionOnlinePrueba, UnaRespuestaSinFinOLentaTerminaPorSusLimitesSi
     }
     grabo_registro_entero(QLatin1String(VALOR_ACT_LIMITE_MB), 0);
     grabo_registro_entero(QLatin1String(VALOR_ACT_TIEMPO_TOTAL), 0);
+}
+
+TEST(LineasActualizacionOnline, LeidasConLasReglasDeCadaMotor)
+{
+    // admitted on SQLite, admitted on PostgreSQL
+    struct Caso { const char* linea; bool sqlite; bool postgres; };
+    const Caso casos[] = {
+        {"update DUA00007 set nombre='O''Brien' where codigo=1", true, true},
+        {"delete from TR600112 where codigo in (select codigo from TR600112 where 1=0)", true, true},
+        {"delete from TR600112 where codigo in (with recursive r(x) as (select 1 union all select x+1 from r) select x from r)", true, true},
+        {"update DUA00007 set nombre='C:\\dir' where codigo=1", true, false},
+        {"update DUA00007 set nombre='x\\' , nombre=' ; drop table DUA00002 ; select 'y\\' where 1=1 -- ' where 1=1", false, false},
+        {"update DUA00007 set nombre=nombre where (select set_config('standard_conforming_strings','off',false)) is not null", false, false},
+        {"select set_config('standard_conforming_strings','off',false)", false, false},
+        {"insert into DUA00007 (codigo, nombre) values (9, upper('x'))", false, false},
+        {"delete from TR600112 /* /* */ where 1=0 */", false, false},
+        {"delete from TR600112 ñwhere", false, false},
+        {"delete from TR600112 where1=1", false, false},
+        {"update DUA00007 set nombre = (select max(nombre) from DUA00007 where codigo = 1)", false, false},
+        {"delete from TR600112 where codigo in (1)1where", false, false},
+        {"update DUA00007 set nombre='x' where(codigo=1)", false, false},   // the query object's guard skips it
+    };
+    for (const auto& c : casos) {
+        const QString l = QString::fromUtf8(c.linea);
+        EXPECT_EQ(motivo_linea_rechazada(l, MotorSql::SQLite).isEmpty(), c.sqlite) << "SQLite: " << c.linea;
+        EXPECT_EQ(motivo_linea_rechazada(l, MotorSql::PostgreSQL).isEmpty(), c.postgres) << "PostgreSQL: " << c.linea;
+        EXPECT_EQ(motivo_linea_rechazada(l).isEmpty(), c.sqlite && c.postgres) << c.linea;
+    }
+}
+
+TEST_P(ActualizacionOnlinePrueba, LasLineasQueCambianComoSeLeenLosTextosNoSeAplican)
+{
+    db().ejecuto(QStringLiteral("create table DUA00007 (codigo integer, nombre varchar(40))"));
+    db().ejecuto(QStringLiteral("create table DUA00002 (codigo integer, nombre varchar(40))"));
+    db().ejecuto(QStringLiteral("insert into DUA00007 values (1, 'URUGUAY')"));
+    db().ejecuto(QStringLiteral("insert into DUA00002 values (1, 'MONTEVIDEO')"));
+    const char* const cuerpos[] = {
+        "update DUA00007 set nombre=nombre where (select set_config('standard_conforming_strings','off',false)) is not null\n"
+        "update DUA00007 set nombre='x\\' , nombre=' ; drop table DUA00002 ; select 'y\\' where 1=1 -- ' where 1=1\n",
+        "insert into DUA00132 values (2, 'dos')\ndelete from DUA00002 /* /* */ where 1=0 */\n",
+        "insert into DUA00132 values (2, 'dos')\ndelete from DUA00002 ñwhere\n",
+        "insert into DUA00132 values (2, 'dos')\nupdate DUA00007 set nombre = (select max(nombre) from DUA00002 where codigo = 1)\n",
+        // Passes the line check but the query object's own guard would skip it.
+        "insert into DUA00132 values (2, 'dos')\nupdate DUA00007 set nombre='x' where(codigo=1)\n",
+    };
+    Publicador central;
+    for (const char* cuerpo : cuerpos) {
+        GrabadorMensajes grabador;
+        central.publico(10, cuerpo);
+        errores.clear();
+        const ResultadoActualizacionOnline r = aplico();
+        EXPECT_EQ(r.aplicadas, 0) << cuerpo;
+        ASSERT_EQ(errores.size(), 1) << cuerpo;
+        EXPECT_TRUE(errores[0].contains(QStringLiteral("no se aplicó ninguna línea de la actualización 10"))) << errores[0].toStdString();
+        EXPECT_EQ(ult_online(), 9) << cuerpo;
+        EXPECT_TRUE(filas().isEmpty()) << cuerpo;
+        EXPECT_EQ(valor(db(), QStringLiteral("select count(*) from DUA00002")), QStringLiteral("1")) << cuerpo;
+        EXPECT_EQ(valor(db(), QStringLiteral("select nombre from DUA00007 where codigo = 1")), QStringLiteral("URUGUAY")) << cuerpo;
+        EXPECT_TRUE(grabador.mensajes.empty()) << cuerpo;
+    }
+    // Legitimate lines with quotes and their own WHERE still apply.
+    central.publico(10, "update DUA00007 set nombre='O''Brien' where codigo=1\n"
+                        "delete from DUA00002 where codigo in (select codigo from DUA00002 where nombre = 'MONTEVIDEO')\n");
+    errores.clear();
+    EXPECT_EQ(aplico().aplicadas, 1);
+    EXPECT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(valor(db(), QStringLiteral("select nombre from DUA00007 where codigo = 1")), QStringLiteral("O'Brien"));
+    EXPECT_EQ(valor(db(), QStringLiteral("select count(*) from DUA00002")), QStringLiteral("0"));
+    EXPECT_EQ(ult_online(), 10);
+}
+
+TEST_P(ActualizacionOnlinePrueba, UnaSentenciaSinFinSeCortaPorTiempoSinBloquearLaVentana)
+{
+    db().ejecuto(QStringLiteral("insert into DUA00132 values (1, 'testigo')"));
+    ActualizacionOnline act(db());
+    act.limite_ms = 2000;
+    int latidos = 0;
+    QTimer latido;
+    QObject::connect(&latido, &QTimer::timeout, [&latidos] { ++latidos; });
+    latido.start(20);
+    try {
+        act.aplico_actualizacion_online(
+            10, {QStringLiteral("insert into DUA00132 values (2, 'dos')"),
+                 QStringLiteral("delete from DUA00132 where codigo in (with recursive r(x) as (select 1 union all "
+                                "select x+1 from r) select x from r where x < 0)")});
+        ADD_FAILURE() << "se esperaba el corte por tiempo";
+    } catch (const ErrorBase& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("línea 2: ") + mensaje_consulta_vencida(2000));
+    }
+    latido.stop();
+    // The statement ran for about two seconds off this thread, whose timers kept firing.
+    EXPECT_GT(latidos, 2);
+    EXPECT_EQ(ult_online(), 9);
+    EXPECT_EQ(filas(), QStringList{QStringLiteral("1=testigo")});
 }
 
 INSTANCIO_MOTORES(ActualizacionOnlinePrueba);

@@ -12,6 +12,8 @@
 #include "printing/base_armado.h"
 #include "printing/campos_pdf.h"
 #include "printing/consulta_lectura.h"
+#include "printing/consultas_impresion.h"
+#include "common/sql_acotado.h"
 #include "printing/forms/frm_importacion_pdf.h"
 #include "printing/forms/frm_impresion_configuracion.h"
 #include "support/grabador_mensajes.h"
@@ -29,6 +31,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QSqlQuery>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTest>
+#include <QTimer>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -155,7 +162,7 @@ TEST_P(ConfiguracionImpresion, LaPaginaDeConsultasNoEscribe)
     EXPECT_EQ(filas(mic(), QStringLiteral("select numero from TR600004 where codigo = 10")), QStringList{QStringLiteral("UY-10B")});
 
     // The runner itself: a writing statement that passes the text check is refused by the database.
-    QSqlQueryModel m;
+    ModeloFilas m;
     ejecuto_consulta_lectura(mic(), QStringLiteral("select numero from TR600004"), m);
     EXPECT_EQ(m.rowCount(), 1);
     const QString escritura = es_postgres() ? QStringLiteral("with b as (delete from TR600004 returning codigo) select codigo from b")
@@ -407,6 +414,154 @@ TEST_P(ConfiguracionImpresion, PasosDeUnaImportacionConDocumentos)
         pasos << QStringLiteral("oculto");
         EXPECT_EQ(v.pasos, pasos);
     }
+}
+
+// --- what a test query may read ---------------------------------------------------------------
+
+TEST_P(ConfiguracionImpresion, LaConsultaSoloLeeDocumentosPartesYReferencias)
+{
+    en_mic(QStringLiteral("create table SEG_USUARIOS (id integer, usuario varchar(50), passwrd varchar(200), "
+                          "passhash varchar(200), passwd varchar(240))"));
+    en_mic(QStringLiteral("insert into SEG_USUARIOS (id, usuario, passwrd, passhash, passwd) values "
+                          "(1, 'ana', 'U0VDUkVUQQ==', 'HASH-SECRETA', '')"));
+    en_mic(QStringLiteral("create table secure_vtx (activa integer, alias varchar(50), username varchar(50), passwd varchar(100))"));
+    en_mic(QStringLiteral("insert into secure_vtx values (1, 'MIC', 'sysdba', 'CLAVE-SECRETA')"));
+    en_mic(QStringLiteral("update TR600110 set passdna = 'DNA-SECRETA' where codigo = 1"));
+    auto otra = otra_conexion();     // another workstation
+    ASSERT_TRUE(otra);
+    TfrmImpresionConfiguracion f;
+    f.limite_ms = 30000;
+    const auto corro = [&](const QString& sql) {
+        grabador.limpio();
+        f.modelo->clear();
+        f.txtQuery->setPlainText(sql);
+        f.btnEjecutar->click();
+        QStringList celdas;
+        for (int r = 0; r < f.modelo->rowCount(); ++r)
+            for (int c = 0; c < f.modelo->columnCount(); ++c)
+                celdas << f.modelo->index(r, c).data().toString();
+        return celdas.join(QLatin1Char('|'));
+    };
+    QStringList rechazadas = {
+        QStringLiteral("select usuario, passhash, passwrd, passwd from SEG_USUARIOS"),
+        QStringLiteral("select * from secure_vtx"),
+        QStringLiteral("select count(*) from SEG_USUARIOS"),
+        QStringLiteral("with u as (select * from seg_usuarios) select * from u"),
+        QStringLiteral("select codigo, passdna from TR600110"),
+        QStringLiteral("select codigo from TR600110 where \"passdna\" like 'D%'"),
+    };
+    if (es_postgres())
+        rechazadas << QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where pid <> pg_backend_pid()")
+                   << QStringLiteral("select pg_advisory_lock(424242)")
+                   << QStringLiteral("select set_config('standard_conforming_strings','off',false)")
+                   << QStringLiteral("select \"pg_terminate_backend\"(1)")
+                   << QStringLiteral("select query_to_xml('select * from seg_usuarios', true, true, '')")
+                   << QStringLiteral("select relname from pg_class");
+    else
+        rechazadas << QStringLiteral("select name, sql from sqlite_master")
+                   << QStringLiteral("select load_extension('libintrusa')")
+                   << QStringLiteral("select * from pragma_table_info('SEG_USUARIOS')");
+    for (const QString& sql : rechazadas) {
+        const QString celdas = corro(sql);
+        EXPECT_EQ(grabador.textos(TipoMensaje::Error).size(), 1u) << sql.toStdString();
+        EXPECT_EQ(f.modelo->rowCount(), 0) << sql.toStdString() << ": " << celdas.toStdString();
+    }
+    // The parties' tables are read without their key columns, however the query names them.
+    QStringList sin_claves = {QStringLiteral("select * from TR600110"), QStringLiteral("select e.* from TR600110 e"),
+                              QStringLiteral("select upper(nombre) as n from TR600110 where codigo = 1")};
+    if (es_postgres())
+        sin_claves << QStringLiteral("select e from TR600110 e") << QStringLiteral("select row(e.*) from TR600110 as e")
+                   << QStringLiteral("select tr600110 from tr600110");
+    for (const QString& sql : sin_claves) {
+        const QString celdas = corro(sql);
+        EXPECT_FALSE(celdas.contains(QStringLiteral("SECRETA"))) << sql.toStdString() << ": " << celdas.toStdString();
+    }
+    EXPECT_EQ(corro(QStringLiteral("select upper(nombre) as n from TR600110 where codigo = 1")), QStringLiteral("TRANSPORTES SUR"));
+    EXPECT_TRUE(grabador.mensajes.empty());
+    EXPECT_EQ(mic().nivel_transaccion(), 0);
+    if (es_postgres()) {
+        // The other workstation is still connected, and the lock was never taken.
+        QSqlQuery q(otra->base());
+        ASSERT_TRUE(q.exec(QStringLiteral("select pg_try_advisory_lock(424242)")) && q.next()) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.value(0).toBool());
+        otra->ejecuto(QStringLiteral("select pg_advisory_unlock_all()"));
+    }
+}
+
+TEST_P(ConfiguracionImpresion, LasConsultasPropiasDanLoMismoQueSinVerificar)
+{
+    crt_con_lineas(10, QStringLiteral("UY-10"), {{2, 1}, {1, 2}});
+    crt_con_lineas(11, QStringLiteral("UY-11"), {{1, 1}});
+    manifiesto(20, {10, 11});
+    for (int tipo : {1, 2, 3}) {
+        const QString sql = reemplazo_codigo(doy_consulta_impresion(tipo), tipo == 2 ? 10 : 20);
+        QStringList directas;
+        {
+            QSqlQuery q(mic().base());
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+            while (q.next()) {
+                QStringList f;
+                for (int c = 0; c < q.record().count(); ++c)
+                    f << q.value(c).toString();
+                directas << f.join(QLatin1Char('|'));
+            }
+        }
+        ModeloFilas m;
+        ejecuto_consulta_lectura(mic(), sql, m);
+        QStringList verificadas;
+        for (int r = 0; r < m.rowCount(); ++r) {
+            QStringList f;
+            for (int c = 0; c < m.columnCount(); ++c)
+                f << m.index(r, c).data().toString();
+            verificadas << f.join(QLatin1Char('|'));
+        }
+        EXPECT_FALSE(directas.isEmpty()) << tipo;
+        EXPECT_EQ(verificadas, directas) << tipo;
+    }
+}
+
+TEST_P(ConfiguracionImpresion, UnaConsultaSinFinSeCortaPorTiempo)
+{
+    TfrmImpresionConfiguracion f;
+    f.limite_ms = 2000;
+    f.txtQuery->setPlainText(QStringLiteral("with recursive r(x) as (select 1 union all select x+1 from r) select count(*) from r"));
+    f.btnEjecutar->click();
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{mensaje_consulta_vencida(2000)});
+    EXPECT_EQ(f.modelo->rowCount(), 0);
+    EXPECT_EQ(mic().nivel_transaccion(), 0);
+    grabador.limpio();
+    f.txtQuery->setPlainText(QStringLiteral("select nombre from TR600110"));
+    f.btnEjecutar->click();
+    EXPECT_TRUE(grabador.mensajes.empty());
+    EXPECT_EQ(f.modelo->rowCount(), 1);
+}
+
+TEST_P(ConfiguracionImpresion, CancelarDetieneLaConsulta)
+{
+    TfrmImpresionConfiguracion f;
+    f.limite_ms = 600000;
+    f.txtQuery->setPlainText(QStringLiteral("with recursive r(x) as (select 1 union all select x+1 from r) select count(*) from r"));
+    bool corria = false;
+    bool comandos_apagados = false;
+    QTimer::singleShot(0, &f, [&] {
+        corria = QTest::qWaitFor([&] { return f.consulta_en_curso() && f.consulta_en_curso()->en_sentencia(); }, 30000);
+        comandos_apagados = !f.btnEjecutar->isEnabled() && !f.cmbTipos->isEnabled() && f.btnCancelar->isEnabled();
+        f.btnCancelar->click();
+    });
+    f.btnEjecutar->click();
+    EXPECT_TRUE(corria) << "la consulta no llegó a correr";
+    EXPECT_TRUE(comandos_apagados);
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{mensaje_consulta_cancelada()});
+    EXPECT_EQ(f.consulta_en_curso(), nullptr);
+    EXPECT_FALSE(f.btnCancelar->isEnabled());
+    EXPECT_TRUE(f.btnEjecutar->isEnabled());
+    EXPECT_EQ(f.modelo->rowCount(), 0);
+    // The window runs the next query as usual.
+    grabador.limpio();
+    f.txtQuery->setPlainText(QStringLiteral("select nombre from TR600110"));
+    f.btnEjecutar->click();
+    EXPECT_TRUE(grabador.mensajes.empty());
+    EXPECT_EQ(f.modelo->rowCount(), 1);
 }
 
 INSTANCIO_MOTORES(ConfiguracionImpresion);

@@ -2,12 +2,17 @@
 
 #include "app/forms/principal.h"
 #include "app/forms/servicios_documentos.h"
+#include "common/mensajes.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "printing/campos_pdf.h"
 #include "printing/forms/frm_conf_armado.h"
 #include "printing/forms/frm_importacion_pdf.h"
 #include "printing/forms/frm_impresion_configuracion.h"
+#include "security/securityvtx.h"
+#include "security/tareas_administrador.h"
+
+#include <QAction>
 
 namespace dravolt {
 
@@ -31,6 +36,18 @@ bool importo(QWidget* padre, const QString& archivo, Documento* documento)
 
 }  // namespace
 
+bool abro_consultas_impresion(TPrincipal& p)
+{
+    const auto* seguridad = qobject_cast<const TSecurity*>(p.Seguridad);
+    return !seguridad || abre_tarea_administrador(*seguridad, p.objectName(), QStringLiteral("adminDeConfiguracionDeImpresion"));
+}
+
+void cierro_consultas_impresion_sin_permiso(TPrincipal& p)
+{
+    if (QAction* a = p.busco_accion(QStringLiteral("adminDeConfiguracionDeImpresion")); a && !abro_consultas_impresion(p))
+        a->setEnabled(false);
+}
+
 void instalo_servicios_importacion_pdf()
 {
     ServiciosDocumentos& s = servicios_documentos();
@@ -41,8 +58,16 @@ void instalo_servicios_importacion_pdf()
 void instalo_acciones_configuracion_impresion(TPrincipal& p)
 {
     p.asigno_manejador(QStringLiteral("Conf_Campos_Mic"), [&p] { muestro<Tfrm_conf_armado>(p); });
-    p.asigno_manejador(QStringLiteral("adminDeConfiguracionDeImpresion"),
-                       [&p] { muestro<TfrmImpresionConfiguracion>(p); });
+    // The print queries read the main database: with user security on, only administrators, or
+    // whoever a rule lets in, open the window.
+    p.asigno_manejador(QStringLiteral("adminDeConfiguracionDeImpresion"), [&p] {
+        if (!abro_consultas_impresion(p)) {
+            muestro_mensaje_error(
+                QStringLiteral("Solo un administrador puede abrir la configuración de las consultas de impresión."));
+            return;
+        }
+        muestro<TfrmImpresionConfiguracion>(p);
+    });
     p.asigno_manejador(QStringLiteral("ListoFuentesEnPDF"), [&p] { muestro<TFrm_ListoFuentesPDF>(p); });
 }
 

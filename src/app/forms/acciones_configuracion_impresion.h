@@ -12,6 +12,11 @@ class TPrincipal;
 // document commands' services; called before the main window's actions are wired.
 void instalo_servicios_importacion_pdf();
 
+// Whether the print-query administration may open for the logged user (an administrator's task
+// while user security is on, unless a rule opens it); and the action disabled when it may not.
+bool abro_consultas_impresion(TPrincipal& principal);
+void cierro_consultas_impresion_sin_permiso(TPrincipal& principal);
+
 // Gives the three actions their work and enables them.
 void instalo_acciones_configuracion_impresion(TPrincipal& principal);
 

@@ -1,5 +1,6 @@
 #include "app/forms/acciones_seguridad.h"
 
+#include "app/forms/acciones_configuracion_impresion.h"
 #include "app/forms/principal.h"
 #include "common/dbobj.h"
 #include "security/forms/dialogos_seguridad.h"
@@ -48,6 +49,7 @@ QString inicio_seguridad_principal(TPrincipal& principal)
     auto* seguridad = new SeguridadPrincipal(principal, std::move(dialogos));
     principal.Seguridad = seguridad;
     seguridad->Inicializar(gl_db_mic ? *gl_db_mic : seguridad->sin_conexion);   // not connected: fails closed
+    cierro_consultas_impresion_sin_permiso(principal);
     return seguridad->nombre_usuario_activo();
 }
 

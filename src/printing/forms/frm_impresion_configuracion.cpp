@@ -2,13 +2,16 @@
 
 #include "common/forms/listviewex.h"
 #include "common/mensajes.h"
+#include "common/sql_acotado.h"
 #include "crt/forms/sel_crt.h"
 #include "mic/forms/leer_mic.h"
 #include "parties/te_clientes.h"
 #include "printing/te_datos.h"
 #include "printing/te_impresion.h"
+#include "printing/consulta_lectura.h"
 #include "printing/consultas_impresion.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -19,7 +22,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQueryModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -62,9 +65,11 @@ TfrmImpresionConfiguracion::TfrmImpresionConfiguracion(QWidget* parent) : QDialo
     txtQuery->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lv = new QTableView(datos);
     lv->setObjectName(QStringLiteral("lv"));
-    modelo = new QSqlQueryModel(lv);
+    modelo = new ModeloFilas(lv);
     lv->setModel(modelo);
     btnEjecutarQuery = boton(QStringLiteral("Volver a ejecutar >>"), QStringLiteral("btnEjecutarQuery"), datos);
+    btnCancelar = boton(QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), datos);
+    btnCancelar->setEnabled(false);
     lblCantidad = new QLabel(datos);
     lblCantidad->setObjectName(QStringLiteral("lblCantidad"));
     auto* bd = new QHBoxLayout;
@@ -73,6 +78,7 @@ TfrmImpresionConfiguracion::TfrmImpresionConfiguracion(QWidget* parent) : QDialo
     bd->addStretch();
     auto* bq = new QHBoxLayout;
     bq->addWidget(btnEjecutarQuery);
+    bq->addWidget(btnCancelar);
     bq->addWidget(lblCantidad, 1);
     auto* vd = new QVBoxLayout(datos);
     vd->addLayout(bd);
@@ -131,6 +137,10 @@ TfrmImpresionConfiguracion::TfrmImpresionConfiguracion(QWidget* parent) : QDialo
     connect(btnEjecutar, &QPushButton::clicked, this, [this] { seguro([this] { btnEjecutarClick(); }); });
     connect(btnEjecutarQuery, &QPushButton::clicked, this, [this] { seguro([this] { btnEjecutarQueryClick(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { seguro([this] { PageControl1Change(); }); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        if (m_control)
+            m_control->cancelo();
+    });
     connect(Button1, &QPushButton::clicked, this, [this] { seguro([this] { Button1Click(); }); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(Button4, &QPushButton::clicked, this, [this] { seguro([this] { Button4Click(); }); });
@@ -139,6 +149,54 @@ TfrmImpresionConfiguracion::TfrmImpresionConfiguracion(QWidget* parent) : QDialo
 }
 
 TfrmImpresionConfiguracion::~TfrmImpresionConfiguracion() = default;
+
+void TfrmImpresionConfiguracion::reject()
+{
+    if (m_control) {
+        m_control->cancelo();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TfrmImpresionConfiguracion::closeEvent(QCloseEvent* e)
+{
+    if (m_control) {
+        m_control->cancelo();
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void TfrmImpresionConfiguracion::corro(const std::function<void(ControlSql&)>& consulta)
+{
+    if (m_control)
+        return;
+    ControlSql control(limite_ms);
+    QList<QWidget*> apagados;
+    for (QWidget* w : {static_cast<QWidget*>(cmbTipos), static_cast<QWidget*>(Button2), static_cast<QWidget*>(btnEjecutar),
+                       static_cast<QWidget*>(btnEjecutarQuery), static_cast<QWidget*>(PageControl1->tabBar())})
+        if (w->isEnabled()) {
+            w->setEnabled(false);
+            apagados << w;
+        }
+    m_control = &control;
+    btnCancelar->setEnabled(true);
+    btnCancelar->setFocus();
+    struct Fin {
+        TfrmImpresionConfiguracion* f;
+        QList<QWidget*>& apagados;
+        ~Fin()
+        {
+            f->m_control = nullptr;
+            f->btnCancelar->setEnabled(false);
+            for (QWidget* w : apagados)
+                w->setEnabled(true);
+        }
+    } fin{this, apagados};
+    consulta(control);
+}
 
 void TfrmImpresionConfiguracion::seguro(const std::function<void()>& trabajo)
 {
@@ -188,7 +246,7 @@ void TfrmImpresionConfiguracion::btnEjecutarClick()
     const int clave = tipo != 0 && elijo_documento ? elijo_documento(this, tipo) : 0;
     const QString texto = reemplazo_codigo(txtQuery->toPlainText().trimmed(), clave);
     txtQuery->setPlainText(texto);
-    _controladorImpresion->ejecutarYMostrarResultadoDeConsulta(modelo, {texto});
+    corro([&](ControlSql& c) { _controladorImpresion->ejecutarYMostrarResultadoDeConsulta(modelo, {texto}, &c); });
     lblCantidad->setText(QString::number(modelo->rowCount()));
     ajusto_columnas();
 }
@@ -201,7 +259,7 @@ void TfrmImpresionConfiguracion::btnEjecutarQueryClick()
         muestro_mensaje_error(QStringLiteral("No se puede ejecutar la consulta. Debe seleccionar un caso de prueba antes."));
         return;
     }
-    _controladorImpresion->ejecutarUltimaConsultaHecha(modelo);
+    corro([&](ControlSql& c) { _controladorImpresion->ejecutarUltimaConsultaHecha(modelo, &c); });
     lblCantidad->setText(QString::number(modelo->rowCount()));
     ajusto_columnas();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The print-query administration window ("Configuracion"): the built-in print query of a
-// document kind, test runs of an edited query on a chosen manifest or CRT (read-only, shown in a
-// table), the fields the templates of the kind can show, the hidden replacement of the
+// document kind, test runs of an edited query on a chosen manifest or CRT (read-only, off the
+// window's thread with "Cancelar" to stop them, shown in a table), the fields the templates of the kind can show, the hidden replacement of the
 // background picture of every template of a kind from a report definition, and the customers the
 // data migration left without code.
 
@@ -16,7 +16,6 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QSqlQueryModel;
 class QTabWidget;
 class QTableView;
 class QTreeWidget;
@@ -24,6 +23,8 @@ class QWidget;
 
 namespace dravolt {
 
+class ControlSql;
+class ModeloFilas;
 class TListViewEx;
 
 class TfrmImpresionConfiguracion : public QDialog {
@@ -45,12 +46,17 @@ public:
     // The columns narrowed to their widest drawn text (title or cell) plus 20 pixels.
     void ajusto_columnas();
     int tipo_elegido() const;
+    // The test run in progress (null when none): "Cancelar", Esc and closing the window stop it.
+    ControlSql* consulta_en_curso() const { return m_control; }
+    void reject() override;
 
     // The test document: the manifest picker (kinds 1 and 3) or the CRT picker (kind 2); 0 when
     // none was chosen. Replaceable.
     std::function<int(QWidget* padre, int tipo)> elijo_documento;
     // The report definition whose background replaces the templates'; empty when cancelled.
     std::function<QString(QWidget* padre)> elijo_fr3;
+    // The longest a test run may take, in milliseconds; 0: the statement time-out setting.
+    int limite_ms = 0;
 
     QComboBox* cmbTipos;
     QTabWidget* PageControl1;
@@ -58,8 +64,9 @@ public:
     QPushButton* btnEjecutar;
     QPlainTextEdit* txtQuery;
     QTableView* lv;
-    QSqlQueryModel* modelo;
+    ModeloFilas* modelo;
     QPushButton* btnEjecutarQuery;
+    QPushButton* btnCancelar;
     QLabel* lblCantidad;
     QWidget* tabCampos;
     QTreeWidget* lvCampos;
@@ -71,8 +78,14 @@ public:
 
     std::unique_ptr<ControladorImpresion> _controladorImpresion;
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void seguro(const std::function<void()>& trabajo);
+    // Runs a test query with the window's other commands disabled and "Cancelar" enabled.
+    void corro(const std::function<void(ControlSql&)>& consulta);
+    ControlSql* m_control = nullptr;
 };
 
 }  // namespace dravolt
