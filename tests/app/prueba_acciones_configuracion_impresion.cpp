@@ -62,6 +62,7 @@ namespace {
 class DialogosMudos : public DialogosSeguridad {
 public:
     bool pido_login(const QString&, QString&, QString&) override { return false; }
+    bool espero_reintento(qint64) override { return false; }
     std::optional<QString> pido_clave_administrador() override { return std::nullopt; }
     bool pido_cambio_clave(TSecurity&, QString&) override { return false; }
     std::optional<bool> pido_activacion(TSecurity&) override { return std::nullopt; }
