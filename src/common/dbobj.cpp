@@ -404,8 +404,11 @@ void DBConn::verifico_conexion()
         return;
     qCInfo(lcBD).noquote() << "Se abre de nuevo la conexión con" << Alias;
     const TDBParameters p = m_parametros;
-    if (!abro(p, m_nombre_pedido))
+    if (!abro(p, m_nombre_pedido)) {
+        // Still lost (the server is not back yet): the next operation tries to open it again.
+        m_perdida = true;
         throw ErrorBD(mensaje_conexion_perdida(), QStringLiteral("08001"), QString(), QString());
+    }
 }
 
 QString DBConn::identidad()
