@@ -40,7 +40,8 @@ QString mensaje_conexion_perdida();  // "Se perdió la conexión con la base de 
 // The text of a failed SQLite call with result code `codigo` (basic or extended): the busy
 // database's message when another workstation held the database past the busy time-out
 // (SQLITE_BUSY, SQLITE_LOCKED), otherwise SQLite's own `texto`.
-QString texto_error_sqlite(int codigo, const QString& texto);
+QString texto_error_sqlite(int codigo, const QString& texto, const QString& archivo = QString());
+QString mensaje_base_solo_lectura(const QString& archivo);
 
 // User settings of the connections, in seconds (0 or missing: the default).
 inline constexpr const char* VALOR_BD_TIEMPO_CONEXION = "BD_TIEMPO_CONEXION";   // 15
