@@ -440,18 +440,44 @@ void dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& t
     const qsizetype primer_tope = static_cast<qsizetype>(std::min(lineas_caja * por_linea, 1e7)) + kMargenCorte;
     const qsizetype tope_maximo = std::max<qsizetype>(64 * primer_tope, qsizetype(1) << 16);
 
-    // Lays out one paragraph from y down, within the box, and draws its lines.
-    auto parrafo_en_caja = [&](const QString& parrafo) {
+    auto es_salto = [&](qsizetype i) { return texto[i] == QLatin1Char('\r') || texto[i] == QLatin1Char('\n'); };
+    // Where the paragraph that starts at `desde` ends (its line break or the text's end), looked
+    // for no further than `hasta_mirar`: beyond that the paragraph is cut anyway.
+    auto fin_parrafo = [&](qsizetype desde, qsizetype hasta_mirar) {
+        qsizetype fin = desde;
+        const qsizetype limite = std::min(texto.size(), hasta_mirar);
+        while (fin < limite && !es_salto(fin))
+            ++fin;
+        return fin;
+    };
+    // The direction the whole paragraph takes from its first strong character, read from the
+    // part laid out when that part has one.
+    auto de_derecha = [&](qsizetype desde, qsizetype largo) {
+        const QStringView parte = QStringView(texto).sliced(desde, largo);
+        if (parte.isRightToLeft())
+            return true;
+        for (const QChar c : parte)
+            if (c.direction() == QChar::DirL)
+                return false;
+        return QStringView(texto).sliced(desde, fin_parrafo(desde, texto.size()) - desde).isRightToLeft();
+    };
+
+    // Lays out the paragraph that starts at `desde` from y down, within the box, and draws its
+    // lines. Returns where the paragraph ends, or -1 when the box is full.
+    auto parrafo_en_caja = [&](qsizetype desde) -> qsizetype {
         qsizetype tope = primer_tope;
         for (;;) {
-            const bool cortado = parrafo.size() > tope + kMargenCorte;
-            qsizetype largo = cortado ? tope + kMargenCorte : parrafo.size();
-            if (cortado && parrafo[largo - 1].isHighSurrogate())
-                --largo;
-            QTextLayout capa(cortado ? parrafo.left(largo) : parrafo, f, p.device());
+            qsizetype largo = fin_parrafo(desde, desde + tope + kMargenCorte + 1) - desde;
+            const bool cortado = desde + largo < texto.size() && !es_salto(desde + largo);
+            if (cortado) {
+                largo = tope + kMargenCorte;
+                if (texto[desde + largo - 1].isHighSurrogate())
+                    --largo;
+            }
+            QTextLayout capa(texto.mid(desde, largo), f, p.device());
             QTextOption opcion_parrafo = opcion;
-            if (cortado)   // the direction the whole paragraph would take
-                opcion_parrafo.setTextDirection(parrafo.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+            if (cortado)
+                opcion_parrafo.setTextDirection(de_derecha(desde, largo) ? Qt::RightToLeft : Qt::LeftToRight);
             capa.setTextOption(opcion_parrafo);
             capa.beginLayout();
             std::vector<double> alturas;
@@ -478,23 +504,21 @@ void dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& t
             for (int i = 0; i < int(alturas.size()); ++i)
                 capa.lineAt(i).draw(&p, QPointF(x, alturas[size_t(i)]));
             y = abajo;
-            return;
+            if (y >= caja.bottom())
+                return qsizetype(-1);
+            return cortado ? fin_parrafo(desde + largo, texto.size()) : desde + largo;
         }
     };
 
     // Paragraphs end at CR LF, CR or LF; an empty one is a blank line.
     qsizetype desde = 0;
-    for (;;) {
-        if (y >= caja.bottom())
-            break;
+    while (y < caja.bottom()) {
         qsizetype hasta = desde;
-        while (hasta < texto.size() && texto[hasta] != QLatin1Char('\r') && texto[hasta] != QLatin1Char('\n'))
-            ++hasta;
-        if (hasta == desde)
-            y += medidas.height() + interlineado;
+        if (hasta < texto.size() && !es_salto(hasta))
+            hasta = parrafo_en_caja(desde);
         else
-            parrafo_en_caja(texto.mid(desde, hasta - desde));
-        if (hasta >= texto.size())
+            y += medidas.height() + interlineado;
+        if (hasta < 0 || hasta >= texto.size())
             break;
         desde = hasta + (texto[hasta] == QLatin1Char('\r') && hasta + 1 < texto.size() && texto[hasta + 1] == QLatin1Char('\n') ? 2 : 1);
     }
