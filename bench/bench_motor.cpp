@@ -4,7 +4,10 @@
 //    full-page background, to a PDF file, against drawing the same texts, lines, frames and
 //    background with QPainter onto QPdfWriter (target: at most 2x);
 //  - writing a 300-object template as a definition and reading it back, against one
-//    QXmlStreamReader pass over the same text (target: at most 3x).
+//    QXmlStreamReader pass over the same text (target: at most 3x);
+//  - a 50 x 50 px memo whose value is 1 MB of text without blanks, onto an image, against the
+//    same memo holding the value's first 4,000 characters (what the box can show is the same;
+//    target: at most 2x).
 #include "entorno_bench.h"
 #include "imagenes_bench.h"
 #include "printing/motor/imagen_fr3.h"
@@ -170,6 +173,29 @@ int main(int argc, char** argv)
     std::printf("PDF de 150 objetos sobre un fondo: motor %.1f ms, QPainter directo %.1f ms, razón %.2f (meta <= 2); "
                 "de ello la lectura de la definición %.1f ms\n",
                 t_motor, t_directo, t_motor / t_directo, t_lectura);
+
+    {
+        QString largo;
+        largo.reserve(1 << 20);
+        while (largo.size() < (1 << 20))
+            largo += QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        const QByteArray memo =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TfrxReport>\r\n"
+            "  <TfrxReportPage Name=\"Page1\" PaperWidth=\"30\" PaperHeight=\"30\" LeftMargin=\"0\" TopMargin=\"0\">\r\n"
+            "    <TfrxMemoView Left=\"5\" Top=\"5\" Width=\"50\" Height=\"50\" Font.Name=\"Arial\" Font.Size=\"10\" "
+            "DataSetName=\"XMLCabezalCRT\" DataField=\"Valor\" Text=\"\"/>\r\n"
+            "  </TfrxReportPage>\r\n</TfrxReport>\r\n";
+        auto dibujo = [&](const QString& valor) {
+            motor::SalidaImagen s(96);
+            if (!motor::imprimo_pagina({memo, {{QStringLiteral("XMLCabezalCRT"), {{QStringLiteral("Valor"), valor}}}}, false}, s).ok)
+                std::fprintf(stderr, "el motor falló\n");
+        };
+        const QString principio = largo.left(4000);
+        const auto [t_largo, t_principio] = mejor_par([&] { dibujo(largo); }, [&] { dibujo(principio); });
+        std::printf("Memo de 50 x 50 px con 1 MB sin blancos %.2f ms, con sus primeros 4.000 caracteres %.2f ms, "
+                    "razón %.2f (meta <= 2)\n",
+                    t_largo, t_principio, t_largo / t_principio);
+    }
 
     bench::fuente_sqlite(dir);
     DBConn db;

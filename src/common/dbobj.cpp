@@ -152,6 +152,13 @@ void pliegue_sqlite(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_text16(ctx, r.utf16(), static_cast<int>(r.size() * 2), SQLITE_TRANSIENT);
 }
 
+// The file of an SQLite connection; empty for one in memory.
+QString archivo_sqlite(sqlite3* s)
+{
+    const char* nombre = s ? sqlite3_db_filename(s, "main") : nullptr;
+    return nombre ? QFile::decodeName(nombre) : QString();
+}
+
 }  // namespace
 
 namespace {
@@ -268,8 +275,12 @@ ErrorBD error_bd(const QSqlQuery& q, const QString& sentencia)
     QString texto = e.databaseText().trimmed();
     if (texto.isEmpty())
         texto = e.text().trimmed();
-    if (q.driver() && q.driver()->dbmsType() == QSqlDriver::SQLite)
-        texto = texto_error_sqlite(e.nativeErrorCode().toInt(), texto);
+    if (q.driver() && q.driver()->dbmsType() == QSqlDriver::SQLite) {
+        const QVariant h = q.driver()->handle();
+        sqlite3* s = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData())
+                                                                             : nullptr;
+        texto = texto_error_sqlite(e.nativeErrorCode().toInt(), texto, archivo_sqlite(s));
+    }
     return ErrorBD(texto, sqlstate, e.nativeErrorCode(), sentencia);
 }
 
@@ -340,12 +351,23 @@ QString mensaje_base_ocupada()
     return QStringLiteral("La base de datos está ocupada por otra estación; intente nuevamente.");
 }
 
-QString texto_error_sqlite(int codigo, const QString& texto)
+QString mensaje_base_solo_lectura(const QString& archivo)
 {
-    // SQLITE_BUSY (5) and SQLITE_LOCKED (6), in the low byte of an extended code too.
-    const int basico = codigo & 0xff;
-    return basico == 5 || basico == 6 ? mensaje_base_ocupada() : texto;
+    return QStringLiteral("La base de datos %1 es de solo lectura").arg(archivo);
 }
+
+QString texto_error_sqlite(int codigo, const QString& texto, const QString& archivo)
+{
+    // SQLITE_BUSY (5), SQLITE_LOCKED (6) and SQLITE_READONLY (8), in the low byte of an
+    // extended code too.
+    const int basico = codigo & 0xff;
+    if (basico == 5 || basico == 6)
+        return mensaje_base_ocupada();
+    if (basico == 8)
+        return mensaje_base_solo_lectura(archivo);
+    return texto;
+}
+
 
 QString mensaje_conexion_perdida()
 {
@@ -404,8 +426,11 @@ void DBConn::verifico_conexion()
         return;
     qCInfo(lcBD).noquote() << "Se abre de nuevo la conexión con" << Alias;
     const TDBParameters p = m_parametros;
-    if (!abro(p, m_nombre_pedido))
+    if (!abro(p, m_nombre_pedido)) {
+        // Still lost (the server is not back yet): the next operation tries to open it again.
+        m_perdida = true;
         throw ErrorBD(mensaje_conexion_perdida(), QStringLiteral("08001"), QString(), QString());
+    }
 }
 
 QString DBConn::identidad()

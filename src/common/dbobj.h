@@ -34,13 +34,16 @@ extern TDBParameters gl_parametros_db;
 QString usuario_bd_por_defecto();
 QString clave_bd_por_defecto();
 
-// The messages of a database another workstation holds (SQLite) and of a lost connection.
+// The messages of a database another workstation holds (SQLite), of a lost connection and of a
+// database file the program cannot write (named by its path).
 QString mensaje_base_ocupada();      // "La base de datos está ocupada por otra estación; ..."
 QString mensaje_conexion_perdida();  // "Se perdió la conexión con la base de datos; ..."
-// The text of a failed SQLite call with result code `codigo` (basic or extended): the busy
-// database's message when another workstation held the database past the busy time-out
-// (SQLITE_BUSY, SQLITE_LOCKED), otherwise SQLite's own `texto`.
-QString texto_error_sqlite(int codigo, const QString& texto);
+QString mensaje_base_solo_lectura(const QString& archivo);   // "La base de datos ... es de solo lectura"
+// The text of a failed SQLite call with result code `codigo` (basic or extended) on the database
+// file `archivo`: the busy database's message when another workstation held the database past
+// the busy time-out (SQLITE_BUSY, SQLITE_LOCKED), the read-only message when the file cannot be
+// written (SQLITE_READONLY), otherwise SQLite's own `texto`.
+QString texto_error_sqlite(int codigo, const QString& texto, const QString& archivo = QString());
 
 // User settings of the connections, in seconds (0 or missing: the default).
 inline constexpr const char* VALOR_BD_TIEMPO_CONEXION = "BD_TIEMPO_CONEXION";   // 15
@@ -96,7 +99,8 @@ public:
     // 08) is remembered so that the next operation outside a transaction opens it again.
     ErrorBD error(const QSqlQuery& q, const QString& sentencia);
     // Opens the connection again when it was lost and no transaction is open; raises ErrorBD
-    // with the lost-connection message when it cannot.
+    // with the lost-connection message when it cannot, and the connection stays lost, so the
+    // next operation tries again.
     void verifico_conexion();
     bool perdida() const { return m_perdida; }
 

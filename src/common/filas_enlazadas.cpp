@@ -103,11 +103,13 @@ void FilasEnlazadas::inserto(const QVariantList& valores) const
         sqlite3_reset(m_directa);
         return;
     }
-    // The same error the driver's own statement gives: SQLite's text, its code, and the
-    // busy database's message when another workstation held it.
+    // The same error the driver's own statement gives: SQLite's text, its code, the busy
+    // database's message when another workstation held it, the read-only one naming the file.
     const int codigo = sqlite3_extended_errcode(m_sqlite);
+    const char* archivo = sqlite3_db_filename(m_sqlite, "main");
     const QString texto = texto_error_sqlite(
-        codigo, QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_sqlite))).trimmed());
+        codigo, QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_sqlite))).trimmed(),
+        archivo ? QString::fromLocal8Bit(archivo) : QString());
     sqlite3_reset(m_directa);
     throw ErrorBD(texto, QString(), QString::number(codigo), m_sentencia);
 }

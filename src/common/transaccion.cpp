@@ -353,10 +353,13 @@ BloqueoExclusivo::BloqueoExclusivo(DBConn& db, const QString& nombre, int segund
         // every workstation locks the same file; one that stops leaves no lock behind.
         const QByteArray ruta = QFile::encodeName(db.archivo() + QLatin1Char('.') + nombre + QStringLiteral(".lock"));
         int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EACCES)
+        // A folder this user cannot write to (or a read-only file system) holds a database the
+        // program cannot write either: SQLite keeps its journal beside the file.
+        const bool sin_escritura = fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
+        if (sin_escritura)
             fd = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
-            throw ErrorBase(ocupado);
+            throw ErrorBase(sin_escritura ? mensaje_base_solo_lectura(db.archivo()) : ocupado);
         QElapsedTimer reloj;
         reloj.start();
         while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

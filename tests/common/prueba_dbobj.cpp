@@ -31,26 +31,36 @@ TEST(Dialecto, TablaDePalabras)
             << c.descripcion;
 }
 
-// SQLite's busy and locked codes, basic or extended, become the busy database's message; any
-// other code keeps SQLite's own text.
+// SQLite's busy and locked codes, basic or extended, become the busy database's message; its
+// read-only codes the read-only message naming the file; any other code keeps SQLite's own text.
 TEST(ErrorSqlite, OcupadaConCodigoBasicoOExtendido)
 {
     const QString propio = QStringLiteral("UNIQUE constraint failed: CAB.numero");
-    struct Caso { int codigo; bool ocupada; };
+    const QString archivo = QStringLiteral("/datos/mic.db");
+    enum Mensaje { Propio, Ocupada, SoloLectura };
+    struct Caso { int codigo; Mensaje mensaje; };
     const Caso casos[] = {
-        {5, true},            // SQLITE_BUSY
-        {6, true},            // SQLITE_LOCKED
-        {5 | (1 << 8), true}, // SQLITE_BUSY_RECOVERY
-        {5 | (2 << 8), true}, // SQLITE_BUSY_SNAPSHOT
-        {6 | (1 << 8), true}, // SQLITE_LOCKED_SHAREDCACHE
-        {1, false},           // SQLITE_ERROR
-        {19, false},          // SQLITE_CONSTRAINT
-        {19 | (8 << 8), false},   // SQLITE_CONSTRAINT_UNIQUE
-        {10 | (5 << 8), false},   // SQLITE_IOERR_DIR_FSYNC: 5 only in the extended byte
-        {0, false},
+        {5, Ocupada},             // SQLITE_BUSY
+        {6, Ocupada},             // SQLITE_LOCKED
+        {5 | (1 << 8), Ocupada},  // SQLITE_BUSY_RECOVERY
+        {5 | (2 << 8), Ocupada},  // SQLITE_BUSY_SNAPSHOT
+        {6 | (1 << 8), Ocupada},  // SQLITE_LOCKED_SHAREDCACHE
+        {8, SoloLectura},         // SQLITE_READONLY
+        {8 | (3 << 8), SoloLectura},   // SQLITE_READONLY_ROLLBACK
+        {8 | (6 << 8), SoloLectura},   // SQLITE_READONLY_DIRECTORY
+        {1, Propio},              // SQLITE_ERROR
+        {19, Propio},             // SQLITE_CONSTRAINT
+        {19 | (8 << 8), Propio},  // SQLITE_CONSTRAINT_UNIQUE: 8 only in the extended byte
+        {10 | (5 << 8), Propio},  // SQLITE_IOERR_DIR_FSYNC: 5 only in the extended byte
+        {0, Propio},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(texto_error_sqlite(c.codigo, propio), c.ocupada ? mensaje_base_ocupada() : propio) << c.codigo;
+    for (const auto& c : casos) {
+        const QString esperado = c.mensaje == Ocupada       ? mensaje_base_ocupada()
+                                 : c.mensaje == SoloLectura ? mensaje_base_solo_lectura(archivo)
+                                                            : propio;
+        EXPECT_EQ(texto_error_sqlite(c.codigo, propio, archivo), esperado) << c.codigo;
+    }
+    EXPECT_EQ(mensaje_base_solo_lectura(archivo), QStringLiteral("La base de datos /datos/mic.db es de solo lectura"));
 }
 
 TEST(Entrecomillo, QuitaComillasYRecorta)

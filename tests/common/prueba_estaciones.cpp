@@ -9,10 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -199,3 +210,154 @@ TEST_P(PruebaEstacionesSQLite, BaseOcupadaDaElMensajeDeEspera)
 INSTANCIO_MOTORES(PruebaEstaciones);
 INSTANTIATE_TEST_SUITE_P(SoloSQLite, PruebaEstacionesSQLite, ::testing::Values(::dravolt::pruebas::Motor::SQLite),
                          ::dravolt::pruebas::nombre_motor);
+
+// A database file the program cannot write is reported as such, naming the file, whatever makes
+// it read-only, and never as another workstation at work.
+namespace {
+
+// "database file": set only in the process that checks a read-only folder.
+constexpr const char* kVariableSoloLectura = "DRAVOLT_PRUEBA_CARPETA_SOLO_LECTURA";
+
+// A new SQLite file (rollback journal) holding table T with one row.
+bool creo_base_con_una_fila(const QString& archivo)
+{
+    sqlite3* s = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(archivo).constData(), &s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr) == SQLITE_OK
+              && sqlite3_exec(s, "create table T (n integer); insert into T values (1);", nullptr, nullptr, nullptr)
+                     == SQLITE_OK;
+    sqlite3_close(s);
+    return ok;
+}
+
+// Each way a workstation writes fails with the read-only message naming the file; reading works.
+void escrituras_dicen_solo_lectura(DBConn& c, const QString& archivo, const char* caso)
+{
+    const QString esperado = mensaje_base_solo_lectura(archivo);
+    TVtxQuery q(c);
+    EXPECT_EQ(primer_campo(q, {QStringLiteral("select count(*) from T")}).AsInteger(), 1) << caso;
+    struct Escritura {
+        const char* nombre;
+        std::function<void()> corre;
+    };
+    const Escritura escrituras[] = {
+        {"preparación de la base", [&] {
+             BloqueoExclusivo b(c, QStringLiteral("inicio"), 1);
+             c.ejecuto(QStringLiteral("create table U (n integer)"));
+         }},
+        {"sentencia", [&] { c.ejecuto(QStringLiteral("insert into T values (2)")); }},
+        {"guardado", [&] {
+             Transaccion t(c);
+             c.ejecuto(QStringLiteral("insert into T values (3)"));
+             t.commit();
+         }},
+    };
+    for (const Escritura& e : escrituras) {
+        try {
+            e.corre();
+            ADD_FAILURE() << caso << ", " << e.nombre << ": debió fallar";
+        } catch (const ErrorBase& error) {
+            EXPECT_EQ(error.texto(), esperado) << caso << ", " << e.nombre;
+        }
+        EXPECT_EQ(c.nivel_transaccion(), 0) << caso << ", " << e.nombre;
+    }
+}
+
+}  // namespace
+
+TEST(BaseSoloLectura, UnArchivoQueNoSePuedeEscribirLoDice)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<bool(const QString&)> prepara;   // false: the case cannot be made here
+    };
+    const Caso casos[] = {
+        // A file of a later format version, which this SQLite may read but not write: read-only
+        // for every user, root too.
+        {"versión de escritura posterior", [](const QString& archivo) {
+             QFile f(archivo);
+             if (!f.open(QIODevice::ReadWrite) || !f.seek(18))
+                 return false;
+             return f.write(QByteArray(1, char(3))) == 1;
+         }},
+        // A file without write permission (root may still write it).
+        {"archivo sin permiso de escritura", [](const QString& archivo) {
+             return ::geteuid() != 0 && ::chmod(QFile::encodeName(archivo).constData(), 0444) == 0;
+         }},
+    };
+    for (const Caso& c : casos) {
+        QTemporaryDir dir(carpeta_temporal_pruebas() + QStringLiteral("/solo-lectura-XXXXXX"));
+        ASSERT_TRUE(dir.isValid());
+        const QString archivo = QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/mic.db");
+        ASSERT_TRUE(creo_base_con_una_fila(archivo)) << c.nombre;
+        if (!c.prepara(archivo))
+            continue;
+        const QString alias = QStringLiteral("SOLO_LECTURA");
+        registro_fuente_odbc(alias, QStringLiteral("SQLite3"), {{QStringLiteral("Database"), archivo}});
+        DBConn db;
+        TDBParameters p;
+        p.Alias = alias;
+        ASSERT_TRUE(db.Connect(p)) << c.nombre << ": " << db.ultimo_error().toStdString();
+        escrituras_dicen_solo_lectura(db, archivo, c.nombre);
+    }
+}
+
+// The check of a database in a folder of a read-only file system. Runs only as a process started
+// by the test below.
+TEST(BaseSoloLectura, EnCarpetaDeSoloLectura)
+{
+    const QString archivo = qEnvironmentVariable(kVariableSoloLectura);
+    if (archivo.isEmpty())
+        GTEST_SKIP() << "solo como proceso de UnaCarpetaDeSoloLecturaNoEsOtraEstacion";
+    DBConn db;
+    TDBParameters p;
+    p.Path = archivo;
+    ASSERT_TRUE(db.Connect(p)) << db.ultimo_error().toStdString();
+    escrituras_dicen_solo_lectura(db, archivo, "carpeta de solo lectura");
+}
+
+TEST(BaseSoloLectura, UnaCarpetaDeSoloLecturaNoEsOtraEstacion)
+{
+    // The folder is made read-only where the test runs: mounted read-only in a mount namespace
+    // of its own (any user, root too), else, for a user other than root, by its permissions.
+    QTemporaryDir dir(carpeta_temporal_pruebas() + QStringLiteral("/carpeta-solo-lectura-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString carpeta = QFileInfo(dir.path()).canonicalFilePath();
+    const QString archivo = carpeta + QStringLiteral("/mic.db");
+    ASSERT_TRUE(creo_base_con_una_fila(archivo));
+    QProcess prueba;
+    prueba.start(QStringLiteral("unshare"), {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("true")});
+    const bool con_espacio_propio = prueba.waitForFinished(30000) && prueba.exitStatus() == QProcess::NormalExit
+                                    && prueba.exitCode() == 0;
+    if (con_espacio_propio) {
+        QProcess hijo;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QString::fromLatin1(kVariableSoloLectura), archivo);
+        hijo.setProcessEnvironment(entorno);
+        hijo.setProcessChannelMode(QProcess::MergedChannels);
+        hijo.start(QStringLiteral("unshare"),
+                   {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                    QStringLiteral("mount --bind -o ro \"$1\" \"$1\" && exec \"$2\" --gtest_filter=BaseSoloLectura.EnCarpetaDeSoloLectura"),
+                    QStringLiteral("sh"), carpeta, QCoreApplication::applicationFilePath()});
+        ASSERT_TRUE(hijo.waitForFinished(120000));
+        const QString salida = QString::fromLocal8Bit(hijo.readAll());
+        EXPECT_EQ(hijo.exitCode(), 0) << salida.toStdString();
+        EXPECT_TRUE(salida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << salida.toStdString();
+    } else if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), 0555), 0);
+        DBConn db;
+        TDBParameters p;
+        p.Path = archivo;
+        ASSERT_TRUE(db.Connect(p)) << db.ultimo_error().toStdString();
+        // The file itself stays writable: the lock beside it is what cannot be made.
+        try {
+            BloqueoExclusivo b(db, QStringLiteral("inicio"), 1);
+            ADD_FAILURE() << "debió fallar";
+        } catch (const ErrorBase& e) {
+            EXPECT_EQ(e.texto(), mensaje_base_solo_lectura(archivo));
+        }
+        ::chmod(QFile::encodeName(carpeta).constData(), 0755);
+    } else {
+        GTEST_SKIP() << "sin espacios de nombres de montaje, root no tiene carpetas de solo lectura";
+    }
+}

@@ -11,12 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <netinet/in.h>
 #include <signal.h>
@@ -63,6 +67,77 @@ int puerto_libre()
     return puerto;
 }
 
+// "port|folder": set only in the second workstation's process.
+constexpr const char* kVariableEstacion = "DRAVOLT_PRUEBA_ESTACION_PERDIDA";
+
+// Waits until the other process leaves the file `nombre` in `carpeta`.
+bool espero_archivo(const QString& carpeta, const QString& nombre)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!QFile::exists(carpeta + QLatin1Char('/') + nombre)) {
+        if (reloj.elapsed() > 120000)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+bool marco_archivo(const QString& carpeta, const QString& nombre)
+{
+    QFile f(carpeta + QLatin1Char('/') + nombre);
+    return f.open(QIODevice::WriteOnly);
+}
+
+// The private server's data source, as each process registers it in its own odbc.ini.
+QString registro_fuente_propia(const QString& puerto)
+{
+    const QString fuente = QStringLiteral("PG_PROPIO_") + puerto;
+    registro_fuente_odbc(fuente, QStringLiteral("PostgreSQL Unicode"),
+                         {{QStringLiteral("Servername"), QStringLiteral("127.0.0.1")},
+                          {QStringLiteral("Port"), puerto},
+                          {QStringLiteral("Database"), QStringLiteral("dravolt_test")},
+                          {QStringLiteral("Username"), QStringLiteral("dravolt")}});
+    return fuente;
+}
+
+void guardo_fila(DBConn& c, int n)
+{
+    Transaccion t(c);
+    c.ejecuto(QStringLiteral("insert into PERDIDO values (%1)").arg(n));
+    t.commit();
+}
+
+// Every kind of operation a workstation runs: a statement, a query that reads, a save.
+struct Operacion {
+    const char* nombre;
+    std::function<void(DBConn&)> corre;
+};
+const Operacion kOperaciones[] = {
+    {"sentencia", [](DBConn& c) { c.ejecuto(QStringLiteral("update PERDIDO set n = n where 1 = 0")); }},
+    {"consulta", [](DBConn& c) {
+         TVtxQuery q(c);
+         primer_campo(q, {QStringLiteral("select count(*) from PERDIDO")});
+     }},
+    {"guardado", [](DBConn& c) { guardo_fila(c, 99); }},
+};
+
+// With the server down, every operation, however many came before it, fails saying the
+// connection was lost, and leaves no transaction open.
+void todas_fallan_sin_servidor(DBConn& c)
+{
+    for (int vuelta = 0; vuelta < 3; ++vuelta)
+        for (const Operacion& o : kOperaciones) {
+            try {
+                o.corre(c);
+                ADD_FAILURE() << o.nombre << " " << vuelta << ": sin servidor debió fallar";
+            } catch (const ErrorBD& e) {
+                EXPECT_EQ(e.texto(), mensaje_conexion_perdida()) << o.nombre << " " << vuelta;
+            }
+            EXPECT_EQ(c.nivel_transaccion(), 0) << o.nombre << " " << vuelta;
+        }
+}
+
 // The connection and statement time-outs of the settings (0: the installation's defaults).
 void tiempos_limite(int conexion, int sentencia)
 {
@@ -93,12 +168,7 @@ protected:
             arrancado = corro(guion("pg-test-start"), {m_carpeta, m_puerto});
         }
         ASSERT_TRUE(arrancado) << "no arrancó el servidor propio";
-        m_fuente = QStringLiteral("PG_PROPIO_") + m_puerto;
-        registro_fuente_odbc(m_fuente, QStringLiteral("PostgreSQL Unicode"),
-                             {{QStringLiteral("Servername"), QStringLiteral("127.0.0.1")},
-                              {QStringLiteral("Port"), m_puerto},
-                              {QStringLiteral("Database"), QStringLiteral("dravolt_test")},
-                              {QStringLiteral("Username"), QStringLiteral("dravolt")}});
+        m_fuente = registro_fuente_propia(m_puerto);
     }
     void TearDown() override
     {
@@ -133,12 +203,7 @@ protected:
         for (const QString& p : pids)
             ::kill(p.trimmed().toInt(), si ? SIGSTOP : SIGCONT);
     }
-    static void guardo(DBConn& c, int n)
-    {
-        Transaccion t(c);
-        c.ejecuto(QStringLiteral("insert into PERDIDO values (%1)").arg(n));
-        t.commit();
-    }
+    static void guardo(DBConn& c, int n) { guardo_fila(c, n); }
 
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/dravolt-pg-perdido-XXXXXX")};
     QString m_puerto, m_carpeta, m_fuente;
@@ -223,4 +288,70 @@ TEST_F(ServidorPerdido, UnServidorCongeladoNoDetieneMasQueElTiempoLimite)
     TVtxQuery q(*c);
     EXPECT_EQ(primer_campo(q, {QStringLiteral("select count(*) from PERDIDO")}).AsInteger(), 2);
     EXPECT_EQ(primer_campo(q, {QStringLiteral("select count(*) from PERDIDO where n = 2")}).AsInteger(), 0);
+}
+
+// The second workstation of the test below: connects, saves, and when the server is down runs
+// its operations; once the server is back, its next save must work. Runs only as a process
+// started by that test.
+TEST(EstacionServidorPerdido, OperaAntesDuranteYDespuesDeLaCaida)
+{
+    const QStringList datos = qEnvironmentVariable(kVariableEstacion).split(QLatin1Char('|'));
+    if (datos.size() != 2)
+        GTEST_SKIP() << "solo como proceso de ServidorPerdido";
+    const QString carpeta = datos[1];
+    DBConn c;
+    TDBParameters p;
+    p.Alias = registro_fuente_propia(datos[0]);
+    p.Username = QStringLiteral("dravolt");
+    ASSERT_TRUE(c.Connect(p)) << c.ultimo_error().toStdString();
+    guardo_fila(c, 10);
+    ASSERT_TRUE(marco_archivo(carpeta, QStringLiteral("conectada")));
+    ASSERT_TRUE(espero_archivo(carpeta, QStringLiteral("caido"))) << "el servidor no se detuvo";
+    todas_fallan_sin_servidor(c);
+    ASSERT_TRUE(marco_archivo(carpeta, QStringLiteral("fallada")));
+    ASSERT_TRUE(espero_archivo(carpeta, QStringLiteral("vuelto"))) << "el servidor no volvió";
+    EXPECT_NO_THROW(guardo_fila(c, 20));
+}
+
+TEST_F(ServidorPerdido, TrasOperarConElServidorCaidoLaSiguienteOperacionFunciona)
+{
+    auto c = conecto();
+    ASSERT_TRUE(c);
+    c->ejecuto(QStringLiteral("drop table if exists PERDIDO"));
+    c->ejecuto(QStringLiteral("create table PERDIDO (n integer)"));
+    guardo(*c, 1);
+    // A second workstation, a process of its own with its one connection.
+    const QString carpeta = m_carpeta + QStringLiteral("/estacion");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    QProcess otra;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QString::fromLatin1(kVariableEstacion), m_puerto + QLatin1Char('|') + carpeta);
+    otra.setProcessEnvironment(entorno);
+    otra.setProcessChannelMode(QProcess::MergedChannels);
+    otra.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=EstacionServidorPerdido.OperaAntesDuranteYDespuesDeLaCaida")});
+    ASSERT_TRUE(otra.waitForStarted(30000));
+    ASSERT_TRUE(espero_archivo(carpeta, QStringLiteral("conectada"))) << "la otra estación no se conectó";
+
+    ASSERT_TRUE(corro(guion("pg-test-stop"), {m_carpeta}));
+    ASSERT_TRUE(marco_archivo(carpeta, QStringLiteral("caido")));
+    todas_fallan_sin_servidor(*c);
+    ASSERT_TRUE(espero_archivo(carpeta, QStringLiteral("fallada"))) << "la otra estación no terminó sus operaciones";
+
+    ASSERT_TRUE(corro(guion("pg-test-start"), {m_carpeta, m_puerto}));
+    ASSERT_TRUE(marco_archivo(carpeta, QStringLiteral("vuelto")));
+    // The first operation after the server is back opens the connection again, on each
+    // workstation; nothing run during the outage was stored.
+    EXPECT_NO_THROW(guardo(*c, 2));
+    ASSERT_TRUE(otra.waitForFinished(120000));
+    const QString salida = QString::fromLocal8Bit(otra.readAll());
+    EXPECT_EQ(otra.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << salida.toStdString();
+    TVtxQuery q(*c);
+    q.SQL.Add(QStringLiteral("select n from PERDIDO order by n"));
+    q.Open();
+    QList<int> filas;
+    for (; !q.Eof(); q.Next())
+        filas << q.Fields(0).AsInteger();
+    EXPECT_EQ(filas, (QList<int>{1, 2, 10, 20}));
 }

@@ -500,6 +500,63 @@ TEST(MotorDocumento, UnFondoDeMilesDeLineasSeDibuja)
     EXPECT_EQ(s.imagenes().size(), 1);
 }
 
+TEST(MotorTextos, UnTextoMuchoMasLargoQueSuCajaDibujaLoQueCabe)
+{
+    // A stored value of a megabyte or more in a small box: the box shows what it showed of the
+    // value's first few thousand characters, pixel for pixel, and no more.
+    auto repito = [](const QString& pieza, qsizetype largo) {
+        QString r;
+        r.reserve(largo + pieza.size());
+        while (r.size() < largo)
+            r += pieza;
+        r.truncate(largo);
+        return r;
+    };
+    struct Caso {
+        const char* nombre;
+        QString texto;
+        const char* atributos;
+    };
+    const QString abecedario = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const Caso casos[] = {
+        {"sin blancos, 64 KB", repito(abecedario, 64 << 10), "Width=\"50\" Height=\"50\""},
+        {"sin blancos, 1 MB", repito(abecedario, 1 << 20), "Width=\"50\" Height=\"50\""},
+        {"sin blancos, 4 MB", repito(abecedario, 4 << 20), "Width=\"50\" Height=\"50\""},
+        {"letras angostas, 1 MB", repito(QStringLiteral("il.|"), 1 << 20), "Width=\"50\" Height=\"50\""},
+        {"palabras justificadas, 1 MB", repito(QStringLiteral("palabra más "), 1 << 20),
+         "Width=\"120\" Height=\"60\" HAlign=\"haBlock\""},
+        {"renglones, 1 MB", repito(QStringLiteral("renglón\r\n"), 1 << 20), "Width=\"80\" Height=\"50\""},
+        {"sin blancos con caracteres fuera del plano básico, 1 MB", repito(QStringLiteral("🚚ÁB"), 1 << 20),
+         "Width=\"50\" Height=\"50\" HAlign=\"haRight\""},
+    };
+    for (const Caso& c : casos) {
+        const QByteArray def = definicion(
+            QStringLiteral("PaperWidth=\"30\" PaperHeight=\"30\" LeftMargin=\"0\" TopMargin=\"0\""),
+            {memo(QStringLiteral("Left=\"5\" Top=\"5\" %1 Font.Name=\"Arial\" Font.Size=\"10\" "
+                                 "DataSetName=\"XMLCabezalCRT\" DataField=\"Valor\"")
+                      .arg(QLatin1String(c.atributos)),
+                  QString())});
+        auto con = [&](const QString& valor) {
+            return DatosInforme{{QStringLiteral("XMLCabezalCRT"), {{QStringLiteral("Valor"), valor}}}};
+        };
+        const QString principio = c.texto.left(4000);
+        Grabado todo = grabo(def, con(c.texto));
+        Grabado poco = grabo(def, con(principio));
+        ASSERT_EQ(todo.hojas.size(), 1) << c.nombre;
+        const QString dibujado = todo.hojas[0].todo_el_texto();
+        EXPECT_GE(todo.hojas[0].textos.size(), 2) << c.nombre;
+        EXPECT_EQ(dibujado, poco.hojas[0].todo_el_texto()) << c.nombre;
+        // What is drawn is the value's beginning, blanks and line breaks aside.
+        static const QRegularExpression blancos(QStringLiteral("\\s"));
+        const QString visto = QString(dibujado).remove(blancos);
+        EXPECT_TRUE(QString(principio).remove(blancos).startsWith(visto)) << c.nombre << ": " << visto.toStdString();
+        SalidaImagen imagen_todo(150), imagen_poco(150);
+        ASSERT_TRUE(imprimo_pagina({def, con(c.texto), false}, imagen_todo).ok) << c.nombre;
+        ASSERT_TRUE(imprimo_pagina({def, con(principio), false}, imagen_poco).ok) << c.nombre;
+        EXPECT_TRUE(imagen_todo.imagenes()[0] == imagen_poco.imagenes()[0]) << c.nombre;
+    }
+}
+
 // ---- Real outputs ----
 
 QRgb pixel(const QImage& img, double x_mm, double y_mm, double dpi)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace dravolt::motor {
 
@@ -405,6 +406,10 @@ void dibujo_imagen(QPainter& p, const QImage& img, const QRectF& caja)
     p.drawImage(QRectF(caja.topLeft(), s), img);
 }
 
+// Characters laid out past the end of a line before a cut paragraph: the glyphs near a cut may
+// take other shapes, and the line that ends at the cut may end there only because of it.
+constexpr qsizetype kMargenCorte = 32;
+
 void dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& texto)
 {
     if (!(o.caja.width() > 0) || !(o.caja.height() > 0) || texto.isEmpty())
@@ -421,31 +426,101 @@ void dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& t
     p.setPen(o.color);
     double y = caja.top() + l.px(kMargenTextoSuperior);
     const double x = caja.left() + l.px(kMargenTextoHorizontal);
-    static const QRegularExpression saltos(QStringLiteral("\r\n|\r|\n"));
-    const QStringList parrafos = texto.split(saltos);
     const double interlineado = l.px(kInterlineadoExtra);
-    for (const QString& parrafo : parrafos) {
-        if (y >= caja.bottom())
-            break;
-        if (parrafo.isEmpty()) {
-            y += QFontMetricsF(f, p.device()).height() + interlineado;
-            continue;
-        }
-        QTextLayout capa(parrafo, f, p.device());
-        capa.setTextOption(opcion);
-        capa.beginLayout();
+    const QFontMetricsF medidas(f, p.device());
+
+    // Only what the box can show is laid out: a stored text may be far longer than its box, and
+    // a line without a break point costs a pass over the rest of its paragraph. A paragraph is
+    // cut to a first guess at the characters the box holds (its lines at the font's height, each
+    // with four times the characters of average width); when its lines do not fill the box well
+    // before the cut, the guess grows, up to a bound that keeps a page's time limited whatever
+    // the text holds (only a text of zero-width characters gets near it).
+    const double lineas_caja = caja.height() / std::max(medidas.height() / 2 + interlineado, 0.01) + 2;
+    const double por_linea = 4 * ancho / std::max(medidas.averageCharWidth(), 0.01) + 2;
+    const qsizetype primer_tope = static_cast<qsizetype>(std::min(lineas_caja * por_linea, 1e7)) + kMargenCorte;
+    const qsizetype tope_maximo = std::max<qsizetype>(64 * primer_tope, qsizetype(1) << 16);
+
+    auto es_salto = [&](qsizetype i) { return texto[i] == QLatin1Char('\r') || texto[i] == QLatin1Char('\n'); };
+    // Where the paragraph that starts at `desde` ends (its line break or the text's end), looked
+    // for no further than `hasta_mirar`: beyond that the paragraph is cut anyway.
+    auto fin_parrafo = [&](qsizetype desde, qsizetype hasta_mirar) {
+        qsizetype fin = desde;
+        const qsizetype limite = std::min(texto.size(), hasta_mirar);
+        while (fin < limite && !es_salto(fin))
+            ++fin;
+        return fin;
+    };
+    // The direction the whole paragraph takes from its first strong character, read from the
+    // part laid out when that part has one.
+    auto de_derecha = [&](qsizetype desde, qsizetype largo) {
+        const QStringView parte = QStringView(texto).sliced(desde, largo);
+        if (parte.isRightToLeft())
+            return true;
+        for (const QChar c : parte)
+            if (c.direction() == QChar::DirL)
+                return false;
+        return QStringView(texto).sliced(desde, fin_parrafo(desde, texto.size()) - desde).isRightToLeft();
+    };
+
+    // Lays out the paragraph that starts at `desde` from y down, within the box, and draws its
+    // lines. Returns where the paragraph ends, or -1 when the box is full.
+    auto parrafo_en_caja = [&](qsizetype desde) -> qsizetype {
+        qsizetype tope = primer_tope;
         for (;;) {
-            QTextLine linea = capa.createLine();
-            if (!linea.isValid())
-                break;
-            linea.setLineWidth(ancho);
-            linea.setPosition(QPointF(0, 0));
-            // Lines that start below the box are not drawn; one cut by its bottom is clipped.
-            if (y < caja.bottom())
-                linea.draw(&p, QPointF(x, y));
-            y += linea.height() + interlineado;
+            qsizetype largo = fin_parrafo(desde, desde + tope + kMargenCorte + 1) - desde;
+            const bool cortado = desde + largo < texto.size() && !es_salto(desde + largo);
+            if (cortado) {
+                largo = tope + kMargenCorte;
+                if (texto[desde + largo - 1].isHighSurrogate())
+                    --largo;
+            }
+            QTextLayout capa(texto.mid(desde, largo), f, p.device());
+            QTextOption opcion_parrafo = opcion;
+            if (cortado)
+                opcion_parrafo.setTextDirection(de_derecha(desde, largo) ? Qt::RightToLeft : Qt::LeftToRight);
+            capa.setTextOption(opcion_parrafo);
+            capa.beginLayout();
+            std::vector<double> alturas;
+            double abajo = y;
+            QTextLine ultima;
+            // Lines that start below the box are not made; one cut by its bottom is clipped.
+            while (abajo < caja.bottom()) {
+                QTextLine linea = capa.createLine();
+                if (!linea.isValid())
+                    break;
+                linea.setLineWidth(ancho);
+                linea.setPosition(QPointF(0, 0));
+                alturas.push_back(abajo);
+                abajo += linea.height() + interlineado;
+                ultima = linea;
+            }
+            capa.endLayout();
+            const bool lleno = abajo >= caja.bottom() && ultima.isValid()
+                               && ultima.textStart() + ultima.textLength() + kMargenCorte <= largo;
+            if (cortado && !lleno && tope < tope_maximo) {
+                tope = std::min(tope * 4, tope_maximo);
+                continue;
+            }
+            for (int i = 0; i < int(alturas.size()); ++i)
+                capa.lineAt(i).draw(&p, QPointF(x, alturas[size_t(i)]));
+            y = abajo;
+            if (y >= caja.bottom())
+                return qsizetype(-1);
+            return cortado ? fin_parrafo(desde + largo, texto.size()) : desde + largo;
         }
-        capa.endLayout();
+    };
+
+    // Paragraphs end at CR LF, CR or LF; an empty one is a blank line.
+    qsizetype desde = 0;
+    while (y < caja.bottom()) {
+        qsizetype hasta = desde;
+        if (hasta < texto.size() && !es_salto(hasta))
+            hasta = parrafo_en_caja(desde);
+        else
+            y += medidas.height() + interlineado;
+        if (hasta < 0 || hasta >= texto.size())
+            break;
+        desde = hasta + (texto[hasta] == QLatin1Char('\r') && hasta + 1 < texto.size() && texto[hasta + 1] == QLatin1Char('\n') ? 2 : 1);
     }
     p.restore();
 }
