@@ -8,6 +8,7 @@
 #include "common/te_config.h"
 #include "crt/te_consolidado.h"
 #include "customs/envio_dna.h"
+#include "customs/respuesta_dna.h"
 #include "customs/espacio_dae.h"
 #include "customs/utilsoapdna.h"
 #include "customs/x509cert.h"

@@ -6,6 +6,8 @@
 // transaction: the whole save (or the header's) of the final object, then the stored-only
 // values (state, pending flag, numbered flag) that were written after the last save the answer
 // asked for. The stored result is the same as saving after every record.
+#include "customs/respuesta_dna.h"
+
 #include "customs/envio_dna.h"
 
 #include "common/errores.h"

@@ -9,12 +9,12 @@
 #include "app/ob_menues.h"
 #include "app/plan_menues.h"
 #include "support/bases_prueba.h"
+#include "support/espera_prueba.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
-#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -161,10 +161,8 @@ TEST_P(PruebaMenuInicial, VentanaConIconosYMnemonicos)
     reviso_mnemonicos(p.menu_ppal->actions());
     if (qEnvironmentVariableIsSet("DRAVOLT_CAPTURAS")) {
         p.showMaximized();
-        for (int i = 0; i < 20; ++i) {
-            QApplication::processEvents();
-            QThread::msleep(20);
-        }
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&p, kLimiteEspera)) << "the main window shown";
+        QApplication::processEvents();
         p.grab().save(qEnvironmentVariable("DRAVOLT_CAPTURAS") + QStringLiteral("/principal.png"));
     }
 }

@@ -13,6 +13,7 @@
 #include "common/transaccion.h"
 #include "support/bases_prueba.h"
 #include "support/grabador_mensajes.h"
+#include "support/espera_prueba.h"
 
 #include <QAction>
 #include <QApplication>
@@ -194,7 +195,7 @@ TEST(Principal, LaActivacionDeLaVentanaEsLaPrimeraVez)
     p.inicio_seguridad = [&](TPrincipal&) { ++inicios; return QString(); };
     p.show();
     p.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p, kLimiteEspera)) << "the main window active";
     EXPECT_EQ(inicios, 1);
     EXPECT_FALSE(p.PrimeraVez);
 }
@@ -470,7 +471,7 @@ TEST_P(PruebaMenusPrincipal, SinTablasDeMenuQuedanLosAtajos)
     p.asigno_manejador("configuracion", [&] { ++corridas; });
     p.show();
     p.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p, kLimiteEspera)) << "the main window active";
     QTest::keyClick(&p, Qt::Key_F4);
     EXPECT_EQ(corridas, 1);
 }

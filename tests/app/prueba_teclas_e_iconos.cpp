@@ -55,8 +55,9 @@ TEST(IconosAcciones, CadaBotonDeLaBarraTieneSuIcono)
         EXPECT_FALSE(nombre.isEmpty()) << accion.toStdString();
         EXPECT_FALSE(icono_de_accion(accion).isNull()) << accion.toStdString();
         EXPECT_EQ(nombre_icono_de_accion(accion.toUpper()), nombre);   // the name without regard to case
-        if (con_tema)
+        if (con_tema) {
             EXPECT_TRUE(QIcon::hasThemeIcon(nombre)) << nombre.toStdString();
+        }
     }
     EXPECT_GT(botones, 60);
     EXPECT_TRUE(icono_de_accion(QStringLiteral("no_existe")).isNull());

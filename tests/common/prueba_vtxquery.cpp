@@ -3,6 +3,7 @@
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 #include "support/bases_prueba.h"
+#include "support/espera_prueba.h"
 #include "support/grabador_mensajes.h"
 
 #include <gtest/gtest.h>
@@ -319,8 +320,7 @@ TEST_P(PruebaQuery, ProximoCodigoSaltaLaClaveTomada)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         t.commit();
     });
-    while (!escrito)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_ESPERA(escrito.load()) << "the other workstation's uncommitted row";
     TVtxQuery q(db());
     const int clave = q.ProximoCodigo(QStringLiteral("T"), 0, QStringLiteral("codigo"));
     puesto.join();
@@ -654,8 +654,9 @@ TEST_P(PruebaQuery, InsertoFilasEnLotesGuardaLoMismoQueFilaPorFila)
     EXPECT_EQ(en_lotes, leo("T2"));
     for (size_t i = 0; i < std::size(casos); ++i) {
         EXPECT_EQ(std::get<1>(en_lotes[i]), casos[i].nulo) << i;
-        if (!casos[i].nulo)
+        if (!casos[i].nulo) {
             EXPECT_EQ(std::get<2>(en_lotes[i]), QString::fromUtf8(casos[i].nombre)) << i;
+        }
         EXPECT_DOUBLE_EQ(std::get<3>(en_lotes[i]), casos[i].importe) << i;
     }
     // A row that fails fails its statement, like the row alone would.

@@ -12,6 +12,7 @@
 #include "customs/forms/restaurar.h"
 #include "mic/te_mic.h"
 #include "parties/te_empresa.h"
+#include "support/espera_prueba.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,9 +36,7 @@ namespace {
 // Lets the restore window's timer run until it has finished.
 void espero_fin(Trestaurar& r)
 {
-    for (int i = 0; i < 400 && r.estado != 99; ++i)
-        QTest::qWait(25);
-    EXPECT_EQ(r.estado, 99);
+    EXPECT_ESPERA(r.estado == 99) << "the restore finished; its state is " << r.estado;
 }
 
 class FormulariosEnvio : public PruebaEnvioDna {
@@ -202,7 +201,7 @@ TEST_P(FormulariosEnvio, ConsolidadoRestauroYLimpieza)
     EXPECT_FALSE(l.btnOk->isEnabled());
     QTest::keyClick(&l, Qt::Key_Escape);      // not before the work is done
     EXPECT_TRUE(l.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(l.btnOk->isEnabled(), 5000);
+    ASSERT_ESPERA(l.btnOk->isEnabled()) << "the clearing finished";
     EXPECT_EQ(l.lblProcesando->text(), QStringLiteral("Proceso finalizado"));
     EXPECT_EQ(l.pbarLimpiarEnviadosDNA->value(), 100);
     EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600007 where modificado=1")), 0);

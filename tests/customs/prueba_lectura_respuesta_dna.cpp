@@ -4,7 +4,7 @@
 #include "base_envio_dna.h"
 
 #include "common/funciones_xml.h"
-#include "customs/envio_dna.h"
+#include "customs/respuesta_dna.h"
 
 #include <gtest/gtest.h>
 

@@ -438,10 +438,11 @@ TEST_P(ActualizacionOnlinePrueba, UnaRespuestaSinFinOLentaTerminaPorSusLimitesSi
         EXPECT_TRUE(errores[0].contains(QString::fromUtf8(c.error))) << errores[0].toStdString();
         // A download that blocked the thread would let no tick through before it ended; a fast
         // one may end before the first tick is due.
-        if (c.lenta)
+        if (c.lenta) {
             EXPECT_GT(latidos, 2) << c.error;
-        else if (duro >= 100)
+        } else if (duro >= 100) {
             EXPECT_GT(latidos, 0) << c.error << " (" << duro << " ms)";
+        }
         EXPECT_GT(mayor, 0) << c.error;
         EXPECT_LT(mayor, 2 * 1024 * 1024) << c.error;   // stopped near the limit, never far past it
         EXPECT_EQ(ult_online(), 9);

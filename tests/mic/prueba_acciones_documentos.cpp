@@ -25,6 +25,7 @@
 #include "printing/motor/exportacion_pdf.h"
 #include "printing/te_datos.h"
 #include "reference/te_prorrateos.h"
+#include "support/espera_prueba.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,7 +39,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
-#include <QThread>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -753,8 +753,9 @@ TEST_P(AccionesDocumentos, ImportarPdfEligeElArchivoImportaYAbreElEditor)
             else
                 EXPECT_TRUE(errores.empty());
             // A cancelled choice leaves the manifest held as it was.
-            if (!c.elige && fl.es_mic)
+            if (!c.elige && fl.es_mic) {
                 EXPECT_EQ(gl_mic->id(), mic_previo);
+            }
             // Nothing imported is stored by the flow itself.
             EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("numero='UY-PDF-1'")), 0);
             EXPECT_EQ(cuento(QStringLiteral("TR600003"), QStringLiteral("descripcion='LEIDA DEL PDF'")), 0);
@@ -935,10 +936,8 @@ void capturo(QWidget* w, const QString& nombre, Motor motor)
 {
     if (!qEnvironmentVariableIsSet("DRAVOLT_CAPTURAS"))
         return;
-    for (int i = 0; i < 15; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(20);
-    }
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w->window(), kLimiteEspera)) << "the window shown for " << nombre.toStdString();
+    QApplication::processEvents();
     const QPixmap foto = QGuiApplication::platformName() == QLatin1String("offscreen")
                              ? w->window()->grab()
                              : QGuiApplication::primaryScreen()->grabWindow(0);
@@ -1004,7 +1003,7 @@ TEST_P(AccionesDocumentos, DesdeLaVentanaPrincipalSoloConTeclado)
     principal->show();
     principal->activateWindow();
     QApplication::setActiveWindow(principal.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(principal.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(principal.get(), kLimiteEspera)) << "the main window shown";
     gl_prorrateos = std::make_unique<prorrateos>(dna());
     const int crt1 = guardo_crt(QStringLiteral("UY-C1"), {5});
     const int borrar = manifiesto(QStringLiteral("UY-10"), QString(), 0, crt1);
@@ -1102,8 +1101,9 @@ TEST_P(AccionesDocumentos, DesdeLaVentanaPrincipalSoloConTeclado)
         EXPECT_TRUE(pasos.terminados());
     }
     EXPECT_TRUE(grabador.textos(TipoMensaje::Advertencia).empty());
-    if (t)
+    if (t) {
         EXPECT_EQ(t->doy_ultima_actualizacion(), nivel);
+    }
     EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
 }
 

@@ -2,13 +2,12 @@
 // one connection as the program has: every CRT line's balance mark ends as the allocations say.
 
 #include "base_mic.h"
+#include "support/espera_prueba.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include <memory>
 #include <vector>
@@ -27,14 +26,7 @@ constexpr const char* kVariableEstacion = "DRAVOLT_PRUEBA_ESTACION_MIC";
 
 bool espero_archivo(const QString& archivo, int milisegundos)
 {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (!QFile::exists(archivo)) {
-        if (reloj.elapsed() > milisegundos)
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
+    return espero_que([&] { return QFile::exists(archivo); }, milisegundos);
 }
 
 }  // namespace

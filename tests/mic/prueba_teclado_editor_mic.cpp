@@ -10,8 +10,10 @@
 #include "common/forms/numeros_formulario.h"
 #include "mic/forms/nuevo_cont.h"
 #include "reference/obj_tablas.h"
+#include "support/espera_prueba.h"
 
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -35,34 +37,49 @@ protected:
     }
     // A window just shown gets the keyboard when the window system activates it: until its
     // control has received the focus, a key typed could land before that control's focus-in
-    // (which places the cursor and selection). Waits for it, a bounded time.
+    // (which places the cursor and selection). A window a dialog closed over is activated again,
+    // as a desktop does (the offscreen platform does not). Nothing is typed before the focus is
+    // there; a fatal failure when it never arrives.
     static void espero_foco(QWidget* ventana)
     {
-        QTest::qWaitFor(
-            [ventana] {
-                QWidget* w = arriba(ventana);
-                return !w->focusWidget() || QApplication::focusWidget() == w->focusWidget();
-            },
-            2000);
+        QWidget* w = arriba(ventana);
+        if (!w->isActiveWindow())
+            w->activateWindow();
+        ASSERT_ESPERA(w->focusWidget() && QApplication::focusWidget() == w->focusWidget())
+            << "the focus on " << nombre_foco(ventana);
+    }
+    static std::string nombre_foco(QWidget* ventana)
+    {
+        const QWidget* w = arriba(ventana)->focusWidget();
+        return w ? w->objectName().toStdString() : std::string("(none)");
     }
     static void tecla(QWidget* ventana, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         espero_foco(ventana);
+        if (::testing::Test::HasFatalFailure())
+            return;
         QTest::keyClick(arriba(ventana)->windowHandle(), static_cast<Qt::Key>(k), m);
     }
     static void escribo(QWidget* ventana, const QString& texto)
     {
         espero_foco(ventana);
+        if (::testing::Test::HasFatalFailure())
+            return;
         for (const QChar c : texto)
             QTest::keyClick(arriba(ventana)->windowHandle(), c.toLatin1());
-        // Each list's search by typed letters starts anew after a pause.
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        // Each list's search by typed letters starts anew once the keyboard input interval has
+        // passed since the last letter: the next text typed is a new search.
+        QElapsedTimer desde_ultima;
+        desde_ultima.start();
+        ASSERT_ESPERA(desde_ultima.elapsed() > QApplication::keyboardInputInterval()) << "the end of the typed search";
     }
     // Tab until the control has the keyboard (at most once around the window).
     static void llego_a(QWidget* ventana, QWidget* destino)
     {
-        for (int i = 0; i < 120 && foco(ventana) != destino; ++i)
+        for (int i = 0; i < 120 && foco(ventana) != destino && !::testing::Test::HasFatalFailure(); ++i)
             tecla(ventana, Qt::Key_Tab);
+        if (::testing::Test::HasFatalFailure())
+            return;
         ASSERT_EQ(foco(ventana), destino) << destino->objectName().toStdString();
     }
     void lleno_con_teclado(QWidget* f, QWidget* control, const QString& texto)
@@ -82,11 +99,13 @@ TEST_P(TecladoEditorMic, UnManifiestoConLineasYContenedorSoloConTeclado)
     f.show();
     f.activateWindow();
     QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f) || QGuiApplication::platformName() == QLatin1String("offscreen"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kLimiteEspera) || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        << "the editor's window active";
     f.numero->setFocus();
 
     // "Datos generales", field by field.
     escribo(&f, QStringLiteral("UY-K1"));
+    ASSERT_FALSE(HasFatalFailure());
     const std::pair<QWidget*, QString> campos[] = {
         {f.tipo, QStringLiteral("EG")},          {f.paisorigen, QStringLiteral("URU")},
         {f.partida, QStringLiteral("MONT")},     {f.paisdestino, QStringLiteral("ARG")},
@@ -109,6 +128,7 @@ TEST_P(TecladoEditorMic, UnManifiestoConLineasYContenedorSoloConTeclado)
     tecla(&f, Qt::Key_Down);
     tecla(&f, Qt::Key_Home);
     tecla(&f, Qt::Key_Return);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(f.lineas->topLevelItemCount(), 1);
 
     // "Ruta del Viaje" through Ctrl+Tab.
@@ -138,8 +158,9 @@ TEST_P(TecladoEditorMic, UnManifiestoConLineasYContenedorSoloConTeclado)
     PasosDialogos pasos;
     pasos.luego<Tnuevo_cont>([&](Tnuevo_cont* d) {
         // Under a window system the dialog takes the keyboard once it is active.
-        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d, kLimiteEspera)) << "the container dialog active";
+        }
         escribo(d, QStringLiteral("CSQU3054383"));
         tecla(d, Qt::Key_Tab);
         tecla(d, Qt::Key_Tab);
@@ -147,11 +168,14 @@ TEST_P(TecladoEditorMic, UnManifiestoConLineasYContenedorSoloConTeclado)
         tecla(d, Qt::Key_Tab);
         escribo(d, muestro_numero_formulario(900, 2));
         tecla(d, Qt::Key_Return);
+        if (::testing::Test::HasFatalFailure())
+            d->reject();
     });
     // The menu's first item is "Agregar": Enter on it.
     QTest::keyClick(f.menuContenedores, Qt::Key_Down);
     QTest::keyClick(f.menuContenedores, Qt::Key_Return);
     EXPECT_TRUE(pasos.terminados());
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(gl_mic->Contenedores.Count(), 1);
     EXPECT_EQ(gl_mic->Contenedores.get_item(0)->numero, "CSQU-305438-3");
     EXPECT_EQ(f.asos_contenedores->topLevelItemCount(), 1);

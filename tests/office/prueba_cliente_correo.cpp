@@ -5,17 +5,16 @@
 #include "office/cliente_correo.h"
 #include "office/envio_smtp.h"
 #include "office/te_destinos.h"
+#include "support/espera_prueba.h"
 #include "support/grabador_mensajes.h"
 #include "support/qt_gtest.h"
 #include "support/servidor_smtp_prueba.h"
 #include "support/utiles_prueba.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -55,9 +54,7 @@ QString creo_grabador(const QTemporaryDir& dir)
 // What the recording program got, one argument per entry.
 QStringList leo_argumentos(const QString& archivo)
 {
-    const QDeadlineTimer limite(10000);
-    while (!QFile::exists(archivo + QStringLiteral(".fin")) && !limite.hasExpired())
-        QThread::msleep(20);
+    EXPECT_ESPERA(QFile::exists(archivo + QStringLiteral(".fin"))) << "the mail program's end mark";
     QFile f(archivo);
     if (!f.open(QIODevice::ReadOnly))
         return {QStringLiteral("<nada>")};

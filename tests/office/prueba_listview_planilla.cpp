@@ -7,15 +7,14 @@
 #include "office/forms/formselectsalidaplanilla.h"
 #include "office/forms/planillacalculo_lista.h"
 #include "office/planillacalculo.h"
+#include "support/espera_prueba.h"
 #include "support/grabador_mensajes.h"
 #include "support/qt_gtest.h"
 #include "support/utiles_prueba.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QGuiApplication>
 #include <QTreeWidget>
 
@@ -191,15 +190,12 @@ TEST(ListaDeFormulario, ElEscritorioAbreCadaProgramaConElArchivo)
     if (escritorio)
         esperado << "xdg-open|" + planilla;
     QStringList llamadas;
-    QDeadlineTimer limite(10000);
-    while (!limite.hasExpired()) {
+    EXPECT_TRUE(espero_que([&] {
         QFile f(registro);
         if (f.open(QIODevice::ReadOnly))
             llamadas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (llamadas.size() >= esperado.size())
-            break;
-        QThread::msleep(20);
-    }
+        return llamadas.size() >= esperado.size();
+    })) << "waited for " << esperado.size() << " programs started";
     llamadas.sort();
     esperado.sort();
     EXPECT_EQ(llamadas, esperado);

@@ -1,14 +1,13 @@
 // Finding the spreadsheet programs of this computer and starting LibreOffice Calc, with stand-in
 // programs on a PATH of the test's own (no real spreadsheet program is ever started).
 #include "office/programas_planilla.h"
+#include "support/espera_prueba.h"
 #include "support/qt_gtest.h"
 #include "support/utiles_prueba.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -41,17 +40,19 @@ private:
 
 QStringList espero_lineas(const QString& archivo)
 {
-    QDeadlineTimer limite(10000);
-    while (!limite.hasExpired()) {
+    QStringList lineas;
+    const bool termino = espero_que([&] {
         QFile f(archivo);
-        if (f.open(QIODevice::ReadOnly)) {
-            const QString texto = QString::fromUtf8(f.readAll());
-            if (texto.endsWith(QLatin1String("FIN\n")))
-                return texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        }
-        QThread::msleep(20);
-    }
-    return {};
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QString texto = QString::fromUtf8(f.readAll());
+        if (!texto.endsWith(QLatin1String("FIN\n")))
+            return false;
+        lineas = texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return true;
+    });
+    EXPECT_TRUE(termino) << "waited for the stand-in program to write FIN into " << archivo.toStdString();
+    return lineas;
 }
 
 }  // namespace

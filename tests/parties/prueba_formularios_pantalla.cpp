@@ -52,8 +52,9 @@ void reviso_formulario(QDialog& f, const char* nombre)
         if (!c->isVisibleTo(&f))
             continue;
         EXPECT_LE(c->width(), kAnchoPantalla / 2) << nombre << ": " << c->objectName().toStdString();
-        if (c->currentIndex() >= 0)
+        if (c->currentIndex() >= 0) {
             EXPECT_EQ(c->toolTip(), c->currentText()) << nombre << ": " << c->objectName().toStdString();
+        }
     }
     if (qEnvironmentVariableIsSet("DRAVOLT_CAPTURAS"))
         f.grab().save(qEnvironmentVariable("DRAVOLT_CAPTURAS") + QStringLiteral("/") + QString::fromUtf8(nombre)

@@ -15,6 +15,7 @@
 #include "printing/te_impresion.h"
 #include "support/grabador_mensajes.h"
 #include "support/salida_grabada.h"
+#include "support/espera_prueba.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -346,11 +347,10 @@ TEST_P(CamposImpresion, LaVentanaEnPantallaMuestraLaHojaConSusValores)
         auto f = ventana(2, 50, previa);
         f->resize(1366, 768);
         f->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get(), kLimiteEspera)) << "the window shown";
         LienzoHoja* l = f->hojas->get_item(0)->lienzo;
-        QCoreApplication::processEvents();
         // The page's width fills the view.
-        EXPECT_GT(l->zoom(), 1.2);
+        ASSERT_ESPERA(l->zoom() > 1.2) << "the page fitted to the view's width; zoom " << l->zoom();
         // Shown, the whole width of the paper is in view from the top of the page; it scrolls down.
         EXPECT_EQ(l->verticalScrollBar()->value(), l->verticalScrollBar()->minimum());
         EXPECT_LE(l->mapFromScene(QPointF(l->pagina()->papel().width(), 0)).x(), l->viewport()->width());

@@ -6,15 +6,14 @@
 #include "common/errores.h"
 #include "printing/base_impresion.h"
 #include "printing/forms/servicios_impresion.h"
+#include "support/espera_prueba.h"
 #include "support/pdf_prueba.h"
 #include "support/utiles_prueba.h"
 
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <algorithm>
 
@@ -57,18 +56,17 @@ protected:
     // The `n` jobs that arrived since the test began, in job order.
     std::vector<TrabajoCups> espero(int n) const
     {
-        QElapsedTimer t;
-        t.start();
         QStringList nuevos;
-        while (t.elapsed() < 60000) {
-            nuevos.clear();
-            for (const QString& a : ya_llegados())
-                if (!m_antes.contains(a))
-                    nuevos << a;
-            if (nuevos.size() >= n)
-                break;
-            QThread::msleep(100);
-        }
+        const bool llegaron = espero_que(
+            [&] {
+                nuevos.clear();
+                for (const QString& a : ya_llegados())
+                    if (!m_antes.contains(a))
+                        nuevos << a;
+                return nuevos.size() >= n;
+            },
+            2 * kLimiteEspera);
+        EXPECT_TRUE(llegaron) << "waited for " << n << " jobs in the queue's folder; " << nuevos.size() << " arrived";
         std::vector<TrabajoCups> r;
         for (const QString& a : nuevos) {
             TrabajoCups j;
@@ -148,11 +146,15 @@ TEST_P(ColaImpresion, DorsoPorElDialogoDelSistema)
     EXPECT_EQ(j[0].copias(), 2) << j[0].opciones.toStdString();
     EXPECT_TRUE(j[0].opciones.contains(QStringLiteral("titulo=DORSO CRT")));
 
-    // Cancelled: nothing more arrives.
+    // Cancelled: nothing is sent. The queue keeps the order of what it is sent, so the job of a
+    // print accepted after it is the next to arrive.
     en_el_dialogo([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     servicios_documentos().imprimo_dorso(5, 1);
-    QThread::msleep(500);
-    EXPECT_EQ(ya_llegados().size(), m_antes.size() + 1);
+    en_el_dialogo([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
+    servicios_documentos().imprimo_dorso(6, 3);
+    const std::vector<TrabajoCups> k = espero(2);
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_EQ(k[1].copias(), 3) << "the job after the cancelled print: " << k[1].opciones.toStdString();
 }
 
 INSTANCIO_MOTORES(ColaImpresion);

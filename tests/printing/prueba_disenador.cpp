@@ -6,6 +6,7 @@
 #include "printing/forms/disenador_plantillas.h"
 #include "printing/forms/lienzo_disenio.h"
 #include "printing/motor/imagen_fr3.h"
+#include "support/espera_prueba.h"
 #include "support/grabador_mensajes.h"
 
 #include <QBuffer>
@@ -60,7 +61,9 @@ protected:
             "<TfrxMemoView Name=\"Memo2\" Left=\"300\" Top=\"100\" Width=\"100\" Height=\"20\" Text=\"dos\"/>"
             "<TfrxShapeView Name=\"Shape1\" Left=\"100\" Top=\"300\" Width=\"200\" Height=\"100\"/>"))));
         lienzo()->pongo_zoom(1.0);
-        QTest::qWait(20);
+        // Shown, with the view's pending layout and scroll done, so that page points map to it.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, kLimiteEspera)) << "the designer shown";
+        QCoreApplication::processEvents();
     }
     LienzoDisenio* lienzo() { return d.lienzo; }
     QWidget* vista() { return lienzo()->viewport(); }

@@ -170,7 +170,7 @@ TEST_P(FormConfig, DisenoGuardadoEImpresoDondeSeLoPuso)
 
     if (qEnvironmentVariableIsSet("DRAVOLT_CAPTURA_DISENADOR")) {
         f->resize(1366, 768);
-        QTest::qWait(200);
+        QCoreApplication::sendPostedEvents();   // the layouts redone at the new size
         f->grab().save(qEnvironmentVariable("DRAVOLT_CAPTURA_DISENADOR"));
     }
 }

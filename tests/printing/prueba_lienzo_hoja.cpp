@@ -4,6 +4,7 @@
 #include "printing/forms/lienzo_hoja.h"
 #include "printing/motor/motor.h"
 #include "printing/motor/salidas.h"
+#include "support/espera_prueba.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -253,7 +254,7 @@ TEST(LienzoHoja, ElClicEditaLosMemosEnlazadosYTabPasaAlSiguiente)
     ASSERT_TRUE(lienzo.cargo(definicion(objetos_hoja())));
     lienzo.pongo_modo(LienzoHoja::Modo::EdicionTexto);
     lienzo.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lienzo));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lienzo, pruebas::kLimiteEspera)) << "the sheet shown";
 
     // Only memos bound to a field are editable; the fixed text and other classes are not.
     EXPECT_TRUE(lienzo.memo_por_nombre(QStringLiteral("Memo1"))->editable());

@@ -5,13 +5,13 @@
 #include "printing/motor/motor.h"
 #include "printing/motor/motor_convenciones.h"
 #include "printing/motor/salidas.h"
+#include "support/espera_prueba.h"
 #include "support/pdf_prueba.h"
 #include "support/salida_grabada.h"
 #include "support/utiles_prueba.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -20,7 +20,6 @@
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <clocale>
 
@@ -713,9 +712,7 @@ protected:
     // The job that arrives after those already there: its options and its document.
     bool espero_trabajo(const QStringList& antes, QString& opciones, QString& documento)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 30000) {
+        return espero_que([&] {
             const QStringList ahora = QDir(trabajos).entryList({QStringLiteral("*.opciones")}, QDir::Files);
             for (const QString& a : ahora) {
                 if (antes.contains(a))
@@ -727,9 +724,8 @@ protected:
                 documento = QDir(trabajos).filePath(a.chopped(9) + QStringLiteral(".doc"));
                 return true;
             }
-            QThread::msleep(100);
-        }
-        return false;
+            return false;
+        });
     }
     QString cola, trabajos;
 };

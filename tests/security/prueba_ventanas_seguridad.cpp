@@ -8,6 +8,7 @@
 #include "security/forms/frm_act_seg.h"
 #include "security/forms/frm_pass_seg.h"
 #include "seguridad_prueba.h"
+#include "support/espera_prueba.h"
 
 #include <QAction>
 #include <QApplication>
@@ -204,13 +205,13 @@ TEST(Aplicador, LosEventosDeLaVentanaProgramanUnaSolaAplicacion)
     cargo_reglas(s, {{"frmPrueba", "boton1", "ENABLED", "1", "0", 1}}, {{1, false}});
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    QTRY_VERIFY(!f.boton->isEnabled());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kLimiteEspera)) << "the window active";
+    ASSERT_ESPERA(!f.boton->isEnabled()) << "the rule applied at the first paint";
     EXPECT_TRUE(f.testAttribute(Qt::WA_Hover)) << "button-less moves reach the inactivity watch";
     // Something re-enables it; the next paint puts the rule back.
     f.boton->setEnabled(true);
     f.update();
-    QTRY_VERIFY(!f.boton->isEnabled());
+    EXPECT_ESPERA(!f.boton->isEnabled()) << "the rule applied again at the next paint";
 }
 
 TEST(Aplicador, LasAccionesDeLaVentanaPrincipal)
@@ -246,20 +247,20 @@ TEST(Aplicador, ElTemporizadorDeInactividadSeReiniciaConTeclasYMovimientos)
     DialogosSeguridadQt ui(nullptr);
     TSecurity s(nullptr, ui);
     s.control_tiempo = new QTimer(&s);
-    s.control_tiempo->setInterval(1000);
+    s.control_tiempo->setInterval(60000);
     f.show();
     // Stopped: a key press does not start it.
     QTest::keyClick(f.edit, Qt::Key_A);
     EXPECT_FALSE(s.control_tiempo->isActive());
+    // Running: once a second of it has gone, a key and then a move start the whole interval again.
     s.control_tiempo->start();
-    QTest::qWait(400);
-    EXPECT_LT(s.control_tiempo->remainingTime(), 700);
+    ASSERT_ESPERA(s.control_tiempo->remainingTime() < 59000) << "a second of the interval gone";
     QTest::keyClick(f.edit, Qt::Key_B);
-    EXPECT_GT(s.control_tiempo->remainingTime(), 900);
-    QTest::qWait(400);
+    EXPECT_GT(s.control_tiempo->remainingTime(), 59000);
+    ASSERT_ESPERA(s.control_tiempo->remainingTime() < 59000) << "a second of the interval gone";
     QHoverEvent mov(QEvent::HoverMove, QPointF(5, 5), QPointF(5, 5), QPointF(4, 4));
     QCoreApplication::sendEvent(&f, &mov);
-    EXPECT_GT(s.control_tiempo->remainingTime(), 900);
+    EXPECT_GT(s.control_tiempo->remainingTime(), 59000);
 }
 
 TEST_P(VentanasSeguridad, LoginConElDialogoRealYTresIntentos)
@@ -341,8 +342,8 @@ TEST_P(VentanasSeguridad, ReloginTrasInactividad)
     r.pasos.push_back(login(QStringLiteral("ana"), QStringLiteral("a1")));
     s.control_tiempo->setInterval(10);
     s.control_tiempo->start();
-    QTRY_COMPARE_WITH_TIMEOUT(r.hechos, size_t(4), 5000);
-    QTRY_VERIFY(s.control_tiempo->isActive());
+    ASSERT_ESPERA(r.hechos == size_t(4)) << "the three relogins and the cancelled one; done " << r.hechos;
+    ASSERT_ESPERA(s.control_tiempo->isActive()) << "the inactivity timer restarted";
     EXPECT_EQ(mensajes.textos(TipoMensaje::Error),
               (std::vector<QString>{QStringLiteral("El usuario validado difiere del activo"),
                                     QStringLiteral("El usuario validado difiere del activo")}));

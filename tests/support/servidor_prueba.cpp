@@ -4,6 +4,7 @@
 #include "common/peticion_http.h"
 #include "common/servidor_central.h"
 #include "platform/registro.h"
+#include "support/espera_prueba.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,9 +80,8 @@ void ServidorPrueba::arranco()
         return;
     m_hilo = std::thread([this] { m_srv->listen_after_bind(); });
     // Stopping a server that has not started listening yet would not stop it.
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!m_srv->is_running() && std::chrono::steady_clock::now() < limite)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!espero_que([this] { return m_srv->is_running(); }))
+        ADD_FAILURE() << "waited " << kLimiteEspera / 1000 << " s for the test server to listen on port " << m_puerto;
 }
 
 QString ServidorPrueba::base() const

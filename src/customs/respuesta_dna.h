@@ -1,0 +1,75 @@
+#pragma once
+// Reading a customs answer (DAERespuesta): the safe load of its text and the records it holds,
+// each with the references in force once it was read. Applying a manifest's answer is
+// EnvioDna::proceso_respuesta (respuesta_dna.cpp), after the send; the consolidation's answers are
+// read with the same record reader.
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QString>
+
+#include <vector>
+
+namespace dravolt {
+
+// What the reader of a customs answer takes from one record (8 references are sticky: they keep
+// their value for the following records of the same document; the CRT number and its customs
+// number start empty at each record).
+struct ReferenciasDna {
+    QString recinto;
+    QString fecha_arribo;
+    QString respuesta_tipo;
+    QString manifiesto_numero;
+    QString conocimiento;       // CONOCIMIENTOORIGINALNUMERO
+    int conocimiento_dna = 0;
+    int linea = 0;
+    int imagen_secuencial = 0;
+    QString contenedor;
+    QString vje;                // the consolidation's trip number
+};
+
+struct RegistroDna {
+    QString tipo;
+    QString codigo;
+    QString descripcion;
+    QString ayuda;
+    bool con_referencias = false;   // a Referencias child
+    bool con_detalle = false;       // a Detalle child
+    QString texto_detalle;          // the Detalle element's text
+};
+
+// Reads one record's fields and references: the references come from Referencias, else from
+// Detalle. `codigo_exacto`: the reference's Codigo is read by exact name (manifest answers);
+// otherwise like the other fields (consolidation answers). Resets the per-record references.
+RegistroDna leo_registro_dna(const QDomElement& registro, ReferenciasDna& refs, bool codigo_exacto);
+
+// Loads an answer: the bytes decoded as UTF-8 whatever they declare (a byte-order mark skipped),
+// with the program's safe loader. False, with the reason, for anything that is not well-formed
+// XML or declares entities or an external definition.
+bool cargo_respuesta_dna(const QByteArray& cuerpo, QDomDocument& doc, QString* error);
+
+// What a manifest answer holds: its records in document order, each with the references in
+// force once it was read. `con_respuestas`: the root has a Respuestas child (the records are the
+// child elements of the first one).
+struct RegistroLeidoDna {
+    RegistroDna registro;
+    ReferenciasDna referencias;
+};
+struct RespuestaLeidaDna {
+    bool con_respuestas = false;
+    std::vector<RegistroLeidoDna> registros;
+};
+
+// Reads a manifest answer in one pass over its text, with the safe reader's rules (no entity
+// declarations, the nesting limit). What that pass does not take (not well-formed, refused, or
+// laid out so the document loader might read it differently) is loaded by cargo_respuesta_dna
+// and read from the document instead, so the reading and the reason given are always the
+// loader's. False, with that reason, when the answer cannot be read.
+bool leo_respuesta_dna(const QByteArray& cuerpo, RespuestaLeidaDna& leida, QString* error);
+// The same from a loaded answer.
+RespuestaLeidaDna leo_respuesta_dna(const QDomDocument& doc);
+// The one pass alone: false when it leaves the answer to the document loader.
+bool leo_respuesta_dna_en_una_pasada(const QByteArray& cuerpo, RespuestaLeidaDna& leida);
+
+}  // namespace dravolt

@@ -1,0 +1,36 @@
+#pragma once
+// Waiting in tests. A wait lets Qt's events run, ends as soon as what it waits for holds, and
+// gives up only after a limit meant for a loaded machine; a wait that gives up fails the test
+// naming what it waited for. No test sleeps a fixed time instead.
+//
+//     ASSERT_ESPERA(f.btnOk->isEnabled());
+//     EXPECT_ESPERA(servidor.cantidad_pedidos() == 2u) << "the second request";
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace dravolt::pruebas {
+
+// How long a wait lasts at most, in milliseconds.
+inline constexpr int kLimiteEspera = 30000;
+
+// Lets events run until `condicion` holds; false when the limit passed first.
+template <typename F>
+[[nodiscard]] bool espero_que(F&& condicion, int limite_ms = kLimiteEspera)
+{
+    return QTest::qWaitFor(std::forward<F>(condicion), limite_ms);
+}
+
+}  // namespace dravolt::pruebas
+
+// Waits for the condition (an expression of the test's scope); when the limit passes first, a
+// failure that names it (ASSERT_: fatal, returns from the function; EXPECT_: the test goes on).
+#define ASSERT_ESPERA(condicion)                                                                          \
+    ASSERT_TRUE(::dravolt::pruebas::espero_que([&]() -> bool { return static_cast<bool>(condicion); })) \
+        << "waited " << ::dravolt::pruebas::kLimiteEspera / 1000 << " s for: " #condicion " "
+#define EXPECT_ESPERA(condicion)                                                                          \
+    EXPECT_TRUE(::dravolt::pruebas::espero_que([&]() -> bool { return static_cast<bool>(condicion); })) \
+        << "waited " << ::dravolt::pruebas::kLimiteEspera / 1000 << " s for: " #condicion " "
