@@ -27,6 +27,10 @@ public:
     QLineEdit* clave = nullptr;
     QPushButton* Aceptar = nullptr;
     QPushButton* Cancelar = nullptr;
+
+protected:
+    // Opens in the password, or in the user's name while it is empty.
+    void showEvent(QShowEvent* evento) override;
 };
 
 // "Contraseña del Administrador": the password and its confirmation.
