@@ -443,6 +443,9 @@ TEST_P(EditorMic, ItinerarioGuardadoConCrLfYSinCambiosTalComoEstaba)
         f.alta = false;
         f.Cargo_form();
         f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f)) << "el editor no se activó";
+        f.paginas->setCurrentIndex(1);
         f.ruta->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.ruta->hasFocus(); }, 5000)) << "el foco no llegó a ruta";
         f.ruta->moveCursor(QTextCursor::End);
@@ -550,8 +553,14 @@ TEST_P(EditorMic, DatosDeAduanaDesdeElServidorCentral)
         EXPECT_EQ(fila_mic(QStringLiteral("numero_dna, fecha_manif, deposito"), m.id()),
                   QStringList({QStringLiteral("2026UY9|%1|%2").arg(c.fecha_manif, c.deposito)}))
             << c.nombre;
-        const auto errores = grabador.textos(TipoMensaje::Error);
-        EXPECT_EQ(!errores.empty() && errores.back() == "No se pudo obtener datos del Mic desde DNA", c.aviso) << c.nombre;
+        // Saved all the same: the notice says so, and why the data did not come.
+        for (const QString& e : grabador.textos(TipoMensaje::Error))
+            EXPECT_FALSE(e.contains(QLatin1String("No se pudo obtener datos"))) << c.nombre << ": " << e.toStdString();
+        const auto avisos = grabador.textos(TipoMensaje::Informacion);
+        const QString aviso = QStringLiteral("El MIC/DTA %1 se guardó. No se pudo obtener datos del Mic desde DNA "
+                                             "(depósito y fecha de numeración): ").arg(m.numero);
+        EXPECT_EQ(!avisos.empty() && avisos.back().startsWith(aviso) && avisos.back().size() > aviso.size(), c.aviso)
+            << c.nombre << ": " << (avisos.empty() ? std::string() : avisos.back().toStdString());
     }
 }
 

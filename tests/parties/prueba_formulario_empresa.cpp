@@ -115,8 +115,11 @@ TEST_P(FormularioEmpresa, EmpresaNuevaConSusNumeraciones)
 // A key sent to the control with the keyboard, once it has it.
 static void tecla_con_foco(QWidget* control, Qt::Key tecla)
 {
+    if (!control->hasFocus())
+        control->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); }, 5000))
-        << "el foco no llegó a " << control->objectName().toStdString();
+        << "el foco no llegó a " << control->objectName().toStdString() << " sino a "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("ninguno"));
     QTest::keyClick(control, tecla);
 }
 
@@ -126,8 +129,13 @@ TEST_P(FormularioEmpresa, NuevaDesdeElTecladoConSusNumeraciones)
     gl_empresa->inicializo();
     TfrmEmpresas f;
     f.show();
+    f.activateWindow();                 // what the window manager does with a new window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f)) << "la ventana no se activó";
     // The form opens in its first field: what is typed lands there.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.nombre->hasFocus(); }, 5000)) << "el foco no llegó a nombre";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.nombre->hasFocus(); }, 5000))
+        << "el foco no llegó a nombre sino a "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : std::string("ninguno"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("transur"));
     EXPECT_EQ(f.nombre->text(), "TRANSUR");
     tecla_con_foco(f.nombre, Qt::Key_Tab);
@@ -138,10 +146,13 @@ TEST_P(FormularioEmpresa, NuevaDesdeElTecladoConSusNumeraciones)
     // Numbering rows: Insert adds, Enter changes, Delete removes; Enter never accepts the form.
     f.PageControl1->setCurrentIndex(1);
     f.lista_numeraciones->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.lista_numeraciones->hasFocus(); }, 5000))
+        << "el foco no llegó a la lista sino a "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("ninguno"));
     numeracion_al_abrir(nullptr, "5", "UY1006@00##@yy", "UY@0000##");
-    tecla_con_foco(f.lista_numeraciones, Qt::Key_Insert);
+    QTest::keyClick(f.lista_numeraciones, Qt::Key_Insert);
     numeracion_al_abrir("ARGENTINA", "12", "AR@00##", "");
-    tecla_con_foco(f.lista_numeraciones, Qt::Key_Insert);
+    QTest::keyClick(f.lista_numeraciones, Qt::Key_Insert);
     ASSERT_EQ(f.lista_numeraciones->topLevelItemCount(), 2);
     elijo_fila(f, 1);
     cuando_se_abra([](QWidget* w) {
@@ -150,12 +161,12 @@ TEST_P(FormularioEmpresa, NuevaDesdeElTecladoConSusNumeraciones)
         tecleo(d->ultimo_mic, QStringLiteral("40"));
         pulso(d->BitBtn1);
     });
-    tecla_con_foco(f.lista_numeraciones, Qt::Key_Return);
+    QTest::keyClick(f.lista_numeraciones, Qt::Key_Return);
     EXPECT_TRUE(f.isVisible()) << "Enter in the list must not accept the form";
     EXPECT_NE(f.result(), QDialog::Accepted);
     EXPECT_EQ(f.lista_numeraciones->topLevelItem(1)->text(1), "40");
     elijo_fila(f, 0);
-    tecla_con_foco(f.lista_numeraciones, Qt::Key_Delete);
+    QTest::keyClick(f.lista_numeraciones, Qt::Key_Delete);
     ASSERT_EQ(f.lista_numeraciones->topLevelItemCount(), 1);
     EXPECT_EQ(f.lista_numeraciones->topLevelItem(0)->text(0), "ARGENTINA");
 

@@ -22,6 +22,14 @@ bool es_boton(const QWidget* w)
     return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w);
 }
 
+// A window of the program: its own class (one without a meta-object of its own reads as the
+// plain dialog or widget it derives from), not one of Qt's standard dialogs, menus or pop-ups.
+bool es_formulario_propio(const QWidget* w)
+{
+    const QByteArray clase(w->metaObject()->className());
+    return clase.startsWith("dravolt::") || clase == "QDialog" || clase == "QWidget";
+}
+
 class TeclasLista : public QObject {
 public:
     TeclasLista(QAbstractItemView* lista, std::function<void()> agrego, std::function<void()> modifico,
@@ -74,8 +82,7 @@ protected:
         if (evento->type() != QEvent::Show || !objeto->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(objeto);
-        if (!w->isWindow() || qobject_cast<QMainWindow*>(w)
-            || !QByteArray(w->metaObject()->className()).startsWith("dravolt::"))
+        if (!w->isWindow() || qobject_cast<QMainWindow*>(w) || !es_formulario_propio(w))
             return false;
         // After the dialog's own choice of focus (its default button), which runs once shown.
         QPointer<QWidget> ventana(w);
@@ -83,7 +90,7 @@ protected:
             if (!ventana || !ventana->isVisible())
                 return;
             QWidget* actual = ventana->focusWidget();
-            if (actual && actual != ventana && !es_boton(actual))
+            if (actual && actual != ventana && !es_boton(actual) && !qobject_cast<QTabBar*>(actual))
                 return;
             if (QWidget* campo = primer_campo(ventana))
                 campo->setFocus(Qt::TabFocusReason);
@@ -121,7 +128,10 @@ QWidget* primer_campo(QWidget* ventana)
     for (QWidget* w = ventana->nextInFocusChain(); w && w != ventana; w = w->nextInFocusChain()) {
         if (w->window() != ventana || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
             continue;
-        if (es_boton(w) || qobject_cast<QTabBar*>(w))
+        QWidget* destino = w;                      // a tab widget hands its focus to its bar
+        while (destino->focusProxy())
+            destino = destino->focusProxy();
+        if (es_boton(destino) || qobject_cast<QTabBar*>(destino))
             continue;
         return w;
     }
