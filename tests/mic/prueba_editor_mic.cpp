@@ -13,6 +13,7 @@
 #include "crt/te_crt.h"
 #include "mic/editor_mic.h"
 #include "mic/forms/frm_manifiestos.h"
+#include "reference/forms/form_ciudades.h"
 #include "mic/forms/frm_numera_manual.h"
 #include "mic/forms/leer_mic.h"
 #include "mic/forms/modi_linea.h"
@@ -32,6 +33,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -455,6 +457,38 @@ TEST_P(EditorMic, ItinerarioGuardadoConCrLfYSinCambiosTalComoEstaba)
         ASSERT_EQ(f.result(), QDialog::Accepted);
     }
     EXPECT_EQ(fila_mic(QStringLiteral("ruta1"), cod), QStringList({QStringLiteral("CIUDAD#32;A#13;#10;CRUCE#32;C#13;#10;DESTINO")}));
+}
+
+TEST_P(EditorMic, CiudadNuevaEnTodasLasListasDeSuPais)
+{
+    gl_mic->inicializo();
+    int cod = 0;
+    {
+        TFrm_Manifiestos f;
+        lleno_cabezal(f, QStringLiteral("UY-0088"));
+        PasosDialogos pasos;
+        pasos.luego<Tform_ciudades>([](Tform_ciudades* d) {
+            tecleo(d->edtNombre, QStringLiteral("COLONIA"));
+            d->BitBtn1->click();
+        });
+        auto* boton = f.findChild<QToolButton*>(QStringLiteral("boton_nueva_ciudad_partida"));
+        ASSERT_NE(boton, nullptr);
+        boton->click();
+        EXPECT_TRUE(pasos.terminados());
+        EXPECT_EQ(f.partida->currentText(), "COLONIA") << "the list it was added from chooses it";
+        EXPECT_GE(f.ciudad_salida->findText(QStringLiteral("COLONIA")), 0) << "offered in the exit city list too";
+        EXPECT_EQ(f.ciudad_salida->currentText(), "MONTEVIDEO") << "which keeps its choice";
+        EXPECT_LT(f.ciudad_entrada->findText(QStringLiteral("COLONIA")), 0) << "not in another country's list";
+        elijo(f.ciudad_salida, QStringLiteral("COLONIA"));
+        f.okClick();
+        ASSERT_EQ(f.result(), QDialog::Accepted) << (grabador.textos(TipoMensaje::Error).empty()
+                                                         ? std::string()
+                                                         : grabador.textos(TipoMensaje::Error).back().toStdString());
+        cod = gl_mic->id();
+    }
+    const QString colonia = filas_sql(db(), QStringLiteral("select codigo from TR600098 where nombre='COLONIA'")).value(0);
+    ASSERT_FALSE(colonia.isEmpty());
+    EXPECT_EQ(fila_mic(QStringLiteral("ciudad_partida, ciudad_salida"), cod), QStringList({colonia + QLatin1Char('|') + colonia}));
 }
 
 TEST_P(EditorMic, UnChequeoOUnGuardadoFallidoDejanElFormularioComoEstaba)
