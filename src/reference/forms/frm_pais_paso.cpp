@@ -172,18 +172,8 @@ void Tfrm_pais_paso::agrego_ciudad(TComboBoxVtx* ciudades)
     Tform_ciudades f(this);
     f.Cargo_form();
     if (f.exec() == QDialog::Accepted) {
-        // The new city is offered in both lists of the country; the other keeps its choice.
-        const int nueva = gl_ciudades->Codigo;
-        for (TComboBoxVtx* lista : {ciudad_entrada, ciudad_salida}) {
-            const int antes = lista->currentIndex() >= 0 ? codigo_elegido(lista) : -1;
-            sin_errores([&] { gl_ciudades->CargoCombo(*lista, c); });
-            if (lista == ciudades)
-                elijo_codigo(lista, nueva);
-            else if (antes >= 0)
-                elijo_codigo(lista, antes);
-            else
-                lista->setCurrentIndex(-1);
-        }
+        sin_errores([&] { gl_ciudades->CargoCombo(*ciudades, c); });
+        elijo_codigo(ciudades, gl_ciudades->Codigo);
     }
 }
 
