@@ -27,12 +27,38 @@ QChar mnemonico_de(const QString& caption)
     return QChar();
 }
 
-QStringList con_mnemonicos(const QStringList& captions)
+QString sin_mnemonico(const QString& caption)
 {
+    QString r;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) {
+            if (caption[i + 1] == QLatin1Char('&'))
+                r += caption[i++];      // "&&" stays as it is
+            else
+                continue;               // the mark goes, the letter stays
+        }
+        r += caption[i];
+    }
+    return r;
+}
+
+QStringList con_mnemonicos(const QStringList& captions_dados)
+{
+    // A caption's own mark is kept unless an earlier entry's own mark took the same letter: then
+    // it goes, and the entry gets a free letter like the others.
     QSet<QChar> tomadas;
-    for (const QString& c : captions)
-        if (const QChar m = mnemonico_de(c); !m.isNull())
+    QStringList captions;
+    for (const QString& c : captions_dados) {
+        const QChar m = mnemonico_de(c);
+        if (m.isNull()) {
+            captions << c;
+        } else if (tomadas.contains(m)) {
+            captions << sin_mnemonico(c);
+        } else {
             tomadas.insert(m);
+            captions << c;
+        }
+    }
     QStringList r;
     for (const QString& c : captions) {
         if (!mnemonico_de(c).isNull()) {

@@ -51,7 +51,7 @@ bool envio_consolidado(int consolidado, int empresa_, std::vector<FilaRespuestaC
     if (consolidado <= 0)
         return false;
     if (espacio_nombres_dae_sin_configurar()) {
-        muestro_mensaje_error(QStringLiteral("Debe configurar el espacio de nombres DAE (NAMESPACE_DAE) antes de enviar a DNA."));
+        muestro_mensaje_error(QString::fromUtf8(MSJ_SIN_NAMESPACE_DAE));
         return false;
     }
     if (!gl_consolidado->Cargo(consolidado)) {

@@ -168,7 +168,7 @@ bool preparo_certificado_firma(const QString& nro_doc_rep, const QString& sin_ce
 bool EnvioDna::envio(int empresa_)
 {
     if (espacio_nombres_dae_sin_configurar()) {
-        muestro_mensaje_error(QStringLiteral("Debe configurar el espacio de nombres DAE (NAMESPACE_DAE) antes de enviar a DNA."));
+        muestro_mensaje_error(QString::fromUtf8(MSJ_SIN_NAMESPACE_DAE));
         return false;
     }
     if (!gl_empresa->cargo(empresa_)) {

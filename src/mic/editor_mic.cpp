@@ -143,7 +143,7 @@ std::optional<RechazoMic> chequeo_editor_mic(const ValoresEditorMic& v,
         return RechazoMic{18, {}, {}, {}};
     if (v.ruta.trimmed().isEmpty())
         return de_ruta(19, QStringLiteral("Debe indicar la Ruta"), "ruta");
-    if (!parto_ruta(v.ruta))
+    if (!v.ruta_sin_cambios && !parto_ruta(v.ruta))
         return de_ruta(19, QStringLiteral("La Ruta excede el largo permitido"), "ruta");
     if (vacio(v.ciudad_salida))
         return de_ruta(20, QStringLiteral("Debe indicar ciudad de Salida"), "ciudad_salida");
@@ -176,7 +176,12 @@ std::optional<RechazoMic> chequeo_editor_mic(const ValoresEditorMic& v,
 
 std::optional<QStringList> parto_ruta(const QString& texto)
 {
-    const QString cod = codifico_saltos(QStringLiteral("OUT"), texto.trimmed());
+    // Every line break is stored as CR LF, whichever of CR LF, LF or CR the text holds.
+    QString t = texto.trimmed();
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QString cod = codifico_saltos(QStringLiteral("OUT"), t);
     if (cod.size() > 3 * mic::kRuta)
         return std::nullopt;
     return QStringList{cod.left(mic::kRuta), cod.mid(mic::kRuta, mic::kRuta), cod.mid(2 * mic::kRuta, mic::kRuta)};
@@ -185,6 +190,13 @@ std::optional<QStringList> parto_ruta(const QString& texto)
 QString junto_ruta(const QString& ruta1, const QString& ruta2, const QString& ruta3)
 {
     return codifico_saltos(QStringLiteral("IN"), ruta1 + ruta2 + ruta3);
+}
+
+std::optional<QStringList> ruta_a_guardar(const QString& texto, const QString& texto_cargado, const QStringList& guardada)
+{
+    if (texto == texto_cargado && guardada.size() == 3)
+        return guardada;
+    return parto_ruta(texto);
 }
 
 CodigoMic codigo_y_estado_mic(const SituacionMic& s)

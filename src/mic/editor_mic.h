@@ -42,6 +42,7 @@ struct ValoresEditorMic {
     QString matricula_semi;
     bool semi_sin_propietario = false;
     QString ruta;
+    bool ruta_sin_cambios = false;          // the itinerary shown as loaded: kept as stored
     std::optional<int> ciudad_salida;
     std::optional<int> ciudad_entrada;
     std::optional<int> aduana_entrada;
@@ -87,10 +88,15 @@ std::optional<RechazoMic> chequeo_editor_mic(const ValoresEditorMic& v,
 // does not parse (midnight parses).
 std::optional<QString> fecha_oficializacion(const QString& fecha, const QString& hora);
 
-// The itinerary as stored: encoded, in pieces of 240; nothing when it is longer than 720.
+// The itinerary as stored: line breaks as CR LF, encoded, in pieces of 240; nothing when it is
+// longer than 720.
 std::optional<QStringList> parto_ruta(const QString& texto);
 // The itinerary as the memo shows it.
 QString junto_ruta(const QString& ruta1, const QString& ruta2, const QString& ruta3);
+// The pieces to store for the memo's text: the stored pieces themselves while the text is still
+// the one shown when they were loaded (`texto_cargado`), so an itinerary saved unchanged keeps
+// its stored text exactly; else the text split by parto_ruta.
+std::optional<QStringList> ruta_a_guardar(const QString& texto, const QString& texto_cargado, const QStringList& guardada);
 
 // The change code and state the save derives.
 struct CodigoMic {

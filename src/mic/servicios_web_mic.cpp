@@ -146,6 +146,24 @@ LecturaDatosMic leo_respuesta_datos_mic(const QByteArray& cuerpo)
     return r;
 }
 
+QString explico_fallo_datos_mic(const LecturaDatosMic& r)
+{
+    const QString servidor = url_para_mostrar(url_servidor_central(QStringLiteral("/ws/afmtexml.exe")));
+    switch (r.fallo) {
+    case FalloDatosMic::Ninguno:
+        return QString();
+    case FalloDatosMic::NumeroInvalido:
+        return r.motivo;
+    case FalloDatosMic::SinRespuesta:
+        if (r.estado_http > 0 && r.estado_http != 200)
+            return QStringLiteral("el servidor central (%1) respondió con el estado HTTP %2").arg(servidor).arg(r.estado_http);
+        return QStringLiteral("no hubo respuesta del servidor central (%1): %2").arg(servidor, r.motivo);
+    case FalloDatosMic::MalFormado:
+        return QStringLiteral("la respuesta del servidor central (%1) no es válida: %2").arg(servidor, r.motivo);
+    }
+    return r.motivo;
+}
+
 LecturaDatosMic leo_datos_mic_dna(const QString& numero_dna)
 {
     LecturaDatosMic r;

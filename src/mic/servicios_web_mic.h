@@ -86,6 +86,10 @@ struct LecturaDatosMic {
     bool correcta() const { return fallo == FalloDatosMic::Ninguno; }
 };
 
+// Why a read failed, in words for the user: what went wrong and, for a request, the central
+// server's address it went to (never a password). Empty when the read is correct.
+QString explico_fallo_datos_mic(const LecturaDatosMic& r);
+
 // Asks the manifest data service for the customs number (trimmed) and reads its answer.
 LecturaDatosMic leo_datos_mic_dna(const QString& numero_dna);
 // Reads an answer already received (the same checks as above, without the request).

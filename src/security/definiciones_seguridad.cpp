@@ -10,9 +10,10 @@
 #include "security/administracion.h"
 #include "security/claves.h"
 
+#include <QFile>
 #include <QSqlQuery>
-#include <QXmlStreamReader>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 namespace dravolt {
 
@@ -194,6 +195,18 @@ LecturaDefiniciones leo_definiciones(const QByteArray& datos, int sistema, Defin
     if (!largo.isEmpty())
         throw ErrorBase(largo);
     return LecturaDefiniciones::Leida;
+}
+
+DefinicionesSistema definiciones_propias(int sistema)
+{
+    QFile archivo(QStringLiteral(":/dravolt/security.xml"));
+    if (!archivo.open(QIODevice::ReadOnly))
+        throw ErrorBase(QStringLiteral("No se pudo leer la definicion de seguridad del programa"));
+    DefinicionesSistema d;
+    QString error;
+    if (leo_definiciones(archivo.readAll(), sistema, d, &error) != LecturaDefiniciones::Leida)
+        throw ErrorBase(QStringLiteral("La definicion de seguridad del programa no es valida: ") + error);
+    return d;
 }
 
 void grabo_definiciones(DBConn& db, int sistema, const DefinicionesSistema& d)

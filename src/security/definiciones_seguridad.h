@@ -67,6 +67,11 @@ enum class LecturaDefiniciones {
 // says why a file is not valid.
 LecturaDefiniciones leo_definiciones(const QByteArray& datos, int sistema, DefinicionesSistema& d, QString* error = nullptr);
 
+// The definitions of system `sistema` that come with the program (db/security.xml, built in):
+// the control rules of the main window's actions, their tasks and links. Raises ErrorBase when
+// the built-in file cannot be read.
+DefinicionesSistema definiciones_propias(int sistema);
+
 // Replaces the system's rows with the definitions, in one transaction. Raises ErrorBD.
 void grabo_definiciones(DBConn& db, int sistema, const DefinicionesSistema& d);
 

@@ -7,6 +7,7 @@
 #include "common/transaccion.h"
 #include "security/claves.h"
 #include "security/consultas_seguridad.h"
+#include "security/definiciones_seguridad.h"
 #include "security/securityvtx.h"
 
 namespace dravolt {
@@ -106,6 +107,12 @@ bool TSecurity::creo_tablas()
     tabla(c, QStringLiteral("SEG_GRUPO_TAREA"),
           QStringLiteral("create table SEG_GRUPO_TAREA (id_grupo integer,id_tarea integer, activa integer, id_sistema integer)"));
     tabla(c, QStringLiteral("SEG_GRUPO_PROG"), QStringLiteral("create table SEG_GRUPO_PROG (id_grupo integer,id_programa integer)"));
+    // A new security database knows the program's own rules and tasks, so an administrator can
+    // switch tasks per group before any definitions come from the central server (which replace
+    // these when fetched). A system that already has any of them keeps what it has.
+    if (leo_ligado(*DbSec, QStringLiteral("select id from SEG_TAREAS where sistema=?"), {Sistema}).empty()
+        && leo_ligado(*DbSec, QStringLiteral("select id from SEG_COMPONENTES where sistema=?"), {Sistema}).empty())
+        grabo_definiciones(*DbSec, Sistema, definiciones_propias(Sistema));
     tx.commit();
     return true;
 }

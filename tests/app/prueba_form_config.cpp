@@ -8,7 +8,9 @@
 #include "common/forms/form_config.h"
 #include "common/forms/frm_proxy.h"
 #include "common/peticion_http.h"
+#include "common/servidor_central.h"
 #include "common/te_config.h"
+#include "customs/espacio_dae.h"
 #include "platform/registro.h"
 #include "reference/te_tipos_mensajes.h"
 #include "support/bases_prueba.h"
@@ -437,6 +439,119 @@ TEST_P(FormConfig, TipoDeMensajeriaQueElEquipoNoDejaGuardar)
     EXPECT_EQ(g.PageControl1->currentWidget(), g.tsMensajeria);
     EXPECT_NE(g.result(), QDialog::Accepted);
     EXPECT_EQ(leo_registro(QStringLiteral("HOST")), "guardado igual");
+}
+
+// Types into a field of a shown dialog once the field has the keyboard.
+static void tecleo_con_foco(QLineEdit* edit, const QString& texto)
+{
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 5000))
+        << "el foco no llegó a " << edit->objectName().toStdString();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, texto);
+}
+
+static QString valor_equipo(const char* nombre)
+{
+    const auto l = Registro(Colmena::Maquina).leo_texto(clave_programa(), QLatin1String(nombre));
+    return l.leido() ? l.valor : QStringLiteral("<ninguno>");
+}
+
+TEST_P(FormConfig, PaginaAduanaFijaEspacioDaeYServidorCentralDelEquipo)
+{
+    guardo_carpetas();
+    const struct {
+        const char* caso;
+        const char* espacio;
+        const char* servidor;
+        const char* error;          // empty: accepted
+    } casos[] = {
+        {"ambos", "urn:aduana:uy/LUCIA/DAE", "https://central.ejemplo.example", ""},
+        {"sin esquema", "urn:aduana:uy/LUCIA/DAE", "central2.ejemplo.example:8443", ""},
+        {"espacio con blancos", "urn:aduana uy", "https://central.ejemplo.example",
+         "El espacio de nombres DAE no puede contener espacios"},
+        {"servidor de otro protocolo", "urn:x", "ftp://central.ejemplo.example",
+         "La dirección del servidor central no es válida"},
+        {"servidor con blancos", "urn:x", "https://central ejemplo", "La dirección del servidor central no es válida"},
+        {"vacios", "", "", ""},
+    };
+    QString espacio_guardado = QStringLiteral("<ninguno>");
+    QString servidor_guardado = QStringLiteral("<ninguno>");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        mensajes.limpio();
+        TfrmConfig f;
+        f.cargo_form();
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f)) << "la ventana no se activó";
+        // What was stored before is what the page shows.
+        EXPECT_EQ(f.txtNamespaceDae->text(), espacio_guardado == QLatin1String("<ninguno>") ? QString() : espacio_guardado);
+        EXPECT_EQ(f.txtServidorCentral->text(), servidor_guardado == QLatin1String("<ninguno>") ? QString() : servidor_guardado);
+        f.PageControl1->setCurrentWidget(f.tsAduana);
+        tecleo_con_foco(f.txtNamespaceDae, QString::fromUtf8(c.espacio));
+        tecleo_con_foco(f.txtServidorCentral, QString::fromUtf8(c.servidor));
+        pulso(f.OK);
+        if (*c.error) {
+            EXPECT_EQ(mensajes.textos(TipoMensaje::Error), std::vector<QString>{QString::fromUtf8(c.error)});
+            EXPECT_NE(f.result(), QDialog::Accepted);
+            EXPECT_EQ(f.PageControl1->currentWidget(), f.tsAduana);
+        } else {
+            EXPECT_TRUE(mensajes.mensajes.empty());
+            EXPECT_EQ(f.result(), QDialog::Accepted);
+            espacio_guardado = QString::fromUtf8(c.espacio);
+            servidor_guardado = QString::fromUtf8(c.servidor);
+        }
+        EXPECT_EQ(valor_equipo(VALOR_NAMESPACE_DAE), espacio_guardado);
+        EXPECT_EQ(valor_equipo(VALOR_SERVIDOR_CENTRAL), servidor_guardado);
+        if (QLatin1String(c.caso) == QLatin1String("ambos")) {
+            EXPECT_EQ(espacio_nombres_dae(), QStringLiteral("urn:aduana:uy/LUCIA/DAE"));
+            EXPECT_EQ(doy_servidor_central(), QStringLiteral("https://central.ejemplo.example"));
+        }
+    }
+    EXPECT_TRUE(espacio_nombres_dae_sin_configurar()) << "an empty namespace is the placeholder again";
+    EXPECT_EQ(doy_servidor_central(), QLatin1String(SERVIDOR_CENTRAL_POR_DEFECTO));
+}
+
+TEST_P(FormConfig, ValoresDelEquipoSoloParaQuienPuedeCambiarlos)
+{
+    guardo_carpetas();
+    ASSERT_TRUE(Registro(Colmena::Maquina).grabo_texto(clave_programa(), QLatin1String(VALOR_NAMESPACE_DAE),
+                                                       QStringLiteral("urn:aduana:uy")));
+    TfrmConfig f;
+    f.permito_valores_equipo(false);
+    f.cargo_form();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f)) << "la ventana no se activó";
+    f.PageControl1->setCurrentWidget(f.tsAduana);
+    EXPECT_TRUE(f.txtNamespaceDae->isReadOnly());
+    EXPECT_TRUE(f.txtServidorCentral->isReadOnly());
+    EXPECT_EQ(f.txtNamespaceDae->text(), "urn:aduana:uy");
+    tecleo_con_foco(f.txtNamespaceDae, QStringLiteral("otro"));
+    pulso(f.OK);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(valor_equipo(VALOR_NAMESPACE_DAE), "urn:aduana:uy");
+    EXPECT_EQ(valor_equipo(VALOR_SERVIDOR_CENTRAL), "<ninguno>");
+
+    // A workstation whose machine settings cannot be written says so on the customs page.
+    const QString archivo = QDir(carpeta_temporal_pruebas()).filePath(QStringLiteral("maquina_aduana"));
+    {
+        QFile a(archivo);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    }
+    VariableMovida maquina("DRAVOLT_MACHINE_DIR", archivo + QStringLiteral("/sub"));
+    TfrmConfig g;
+    g.cargo_form();
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g)) << "la ventana no se activó";
+    g.PageControl1->setCurrentWidget(g.tsAduana);
+    tecleo_con_foco(g.txtServidorCentral, QStringLiteral("https://central.ejemplo.example"));
+    pulso(g.OK);
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Error),
+              std::vector<QString>{"No se pudo guardar la configuración de Aduana: este usuario no puede modificar "
+                                   "la configuración del equipo"});
+    EXPECT_EQ(g.PageControl1->currentWidget(), g.tsAduana);
+    EXPECT_NE(g.result(), QDialog::Accepted);
 }
 
 TEST_P(FormConfig, BotonDeCarpetaReemplazaElTextoSoloAlConfirmar)

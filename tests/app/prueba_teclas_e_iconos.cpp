@@ -28,6 +28,9 @@ TEST(TeclasMenu, UnMnemonicoDistintoPorEntrada)
         {{"Áreas", "Año 2024"}, {"Á&reas", "&Año 2024"}},
         {{"ab", "ab", "ab"}, {"&ab", "a&b", "ab"}},          // no free letter: none
         {{"", "1 copia"}, {"", "&1 copia"}},
+        // Two entries that bring the same mark: the later one gets a free letter.
+        {{"En&víos a DNA", "Impresión", "&Voucher"}, {"En&víos a DNA", "&Impresión", "V&oucher"}},
+        {{"&Datos", "&Documentos && Listados"}, {"&Datos", "D&ocumentos && Listados"}},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(con_mnemonicos(c.captions), c.esperados) << c.captions.join(QLatin1Char('|')).toStdString();

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QTreeWidgetItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -278,4 +280,47 @@ TEST(ListViewEx, FilasDeUnLlenadoEntranJuntasAlTerminar)
     EXPECT_EQ(lista.cantidad(), 0);
     lista.agrego(QStringLiteral("e"), 5);               // outside a fill: at once
     EXPECT_EQ(lista.topLevelItemCount(), 1);
+}
+
+// The columns of texts on screen: numbers to the right in every row, however the row was made,
+// and a first column wide enough for the whole number beside its check box.
+TEST(ListViewEx, NumerosALaDerechaYNumeroEnteroJuntoASuCasilla)
+{
+    TListViewEx l;
+    l.columnas({{QStringLiteral("Numero"), 40, 0}, {QStringLiteral("Peso"), 160, 1}, {QStringLiteral("Mercaderia"), 160, 0}});
+    l.setCheckboxes(true);
+    l.resize(600, 200);
+    new QTreeWidgetItem(&l, {QStringLiteral("UY456700126"), QStringLiteral("12"), QStringLiteral("12")});
+    l.agrego_fila({QStringLiteral("UY456700226"), QStringLiteral("7"), QStringLiteral("7")}, 2, false);
+    l.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l)) << "la lista no se mostró";
+
+    // Where the darkest pixels of a cell are: its text's left edge, relative to the cell.
+    const QImage imagen = l.viewport()->grab().toImage();
+    auto comienzo_texto = [&](int fila, int columna) {
+        const QRect r = l.visualItemRect(l.topLevelItem(fila)).intersected(
+            QRect(l.header()->sectionViewportPosition(columna), 0, l.columnWidth(columna), imagen.height()));
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                if (qGray(imagen.pixel(x, y)) < 100)
+                    return x - r.left();
+        return -1;
+    };
+    for (int fila : {0, 1}) {
+        SCOPED_TRACE(fila);
+        EXPECT_GT(comienzo_texto(fila, 1), l.columnWidth(1) / 2) << "a number column is right-aligned";
+        const int texto = comienzo_texto(fila, 2);
+        EXPECT_GE(texto, 0);
+        EXPECT_LT(texto, l.columnWidth(2) / 2) << "a text column stays left-aligned";
+    }
+
+    const int necesario = l.fontMetrics().horizontalAdvance(QStringLiteral("UY456700126"))
+                          + l.style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    EXPECT_LT(l.columnWidth(0), necesario);
+    l.ajusto_ancho_al_contenido(0);
+    EXPECT_GE(l.columnWidth(0), necesario);
+    const int ancho = l.columnWidth(0);
+    l.setColumnWidth(0, ancho + 50);
+    l.ajusto_ancho_al_contenido(0);
+    EXPECT_EQ(l.columnWidth(0), ancho + 50) << "never narrowed";
 }

@@ -476,7 +476,8 @@ TEST_P(EnvioDnaBD, ParadasAntesDeEnviar)
     } casos[] = {
         {"ninguna fila marcada", [] {}, true, "No ha seleccionado Mics para Enviar"},
         {"sin espacio de nombres", [] { fijo_ajuste_maquina(VALOR_NAMESPACE_DAE, QString()); }, false,
-         "Debe configurar el espacio de nombres DAE (NAMESPACE_DAE) antes de enviar a DNA."},
+         "Debe configurar el espacio de nombres DAE (NAMESPACE_DAE) antes de enviar a DNA: "
+         "Herramientas > Configuración, página «Aduana», campo «Espacio de nombres DAE»."},
         {"sin representante", [this] { db().ejecuto(QStringLiteral("update TR600029 set nro_doc='999'")); }, false,
          "No se encontro Representante de TRANSPORTES DEL SUR & CIA"},
         {"sin certificado", [] { grabo_registro(QStringLiteral("CERT12345672"), QStringLiteral("OTRO NOMBRE")); }, false,

@@ -13,6 +13,7 @@
 #include "crt/te_crt.h"
 #include "mic/editor_mic.h"
 #include "mic/forms/frm_manifiestos.h"
+#include "reference/forms/form_ciudades.h"
 #include "mic/forms/frm_numera_manual.h"
 #include "mic/forms/leer_mic.h"
 #include "mic/forms/modi_linea.h"
@@ -28,7 +29,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
+#include <QTextCursor>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -243,10 +248,57 @@ TEST(RutaMic, PiezasDe240YNadaCortadoEnUnEscape)
     EXPECT_FALSE(parto_ruta(QString(721, QLatin1Char('x'))));
     // Each blank becomes four characters: 180 blanks between two letters are 722.
     EXPECT_FALSE(parto_ruta(QStringLiteral("A") + QString(180, QLatin1Char(' ')) + QStringLiteral("B")));
-    const QString texto = QStringLiteral("Paysandú - \"Colón\" 🚚\nCRUCE FRAY BENTOS\tñ");
+    const QString texto = QStringLiteral("Paysandú - \"Colón\" 🚚\r\nCRUCE FRAY BENTOS\tñ");
     const auto q = parto_ruta(texto);
     ASSERT_TRUE(q);
     EXPECT_EQ(junto_ruta((*q)[0], (*q)[1], (*q)[2]), texto);
+}
+
+TEST(RutaMic, SaltosDeLineaGuardadosComoCrLf)
+{
+    struct Caso {
+        const char* nombre;
+        QString texto;
+        QString guardado;
+    };
+    const Caso casos[] = {
+        {"LF del memo", QStringLiteral("CIUDAD A - PAIS B\nCRUCE ADUANA C"), QStringLiteral("CIUDAD#32;A#32;-#32;PAIS#32;B#13;#10;CRUCE#32;ADUANA#32;C")},
+        {"CR LF", QStringLiteral("A\r\nB"), QStringLiteral("A#13;#10;B")},
+        {"CR solo", QStringLiteral("A\rB"), QStringLiteral("A#13;#10;B")},
+        {"lineas vacias", QStringLiteral("A\n\r\n\rB"), QStringLiteral("A#13;#10;#13;#10;#13;#10;B")},
+        {"sin saltos", QStringLiteral("A\tB"), QStringLiteral("A#09;B")},
+    };
+    for (const Caso& c : casos) {
+        const auto p = parto_ruta(c.texto);
+        ASSERT_TRUE(p) << c.nombre;
+        EXPECT_EQ(p->join(QString()), c.guardado) << c.nombre;
+    }
+    // 100 line breaks are stored in 800 characters (CR LF, eight): too long for the 720 kept.
+    EXPECT_FALSE(parto_ruta(QStringLiteral("A") + QString(100, QLatin1Char('\n')) + QStringLiteral("B")));
+}
+
+TEST(RutaMic, SinCambiosSeGuardaLoMismoQueSeLeyo)
+{
+    // Pieces stored by another program: LF alone and a piece cut at 240.
+    const QStringList guardada = {QStringLiteral("A#10;B") + QString(234, QLatin1Char('x')), QStringLiteral("yy"), QString()};
+    const QString mostrado = junto_ruta(guardada[0], guardada[1], guardada[2]);
+    const auto igual = ruta_a_guardar(mostrado, mostrado, guardada);
+    ASSERT_TRUE(igual);
+    EXPECT_EQ(*igual, guardada);
+    const auto cambiada = ruta_a_guardar(mostrado + QStringLiteral("\nC"), mostrado, guardada);
+    ASSERT_TRUE(cambiada);
+    EXPECT_TRUE(cambiada->join(QString()).startsWith(QStringLiteral("A#13;#10;B"))) << cambiada->join(QString()).left(20).toStdString();
+    EXPECT_TRUE(cambiada->join(QString()).endsWith(QStringLiteral("yy#13;#10;C")));
+
+    // An itinerary kept as stored is not measured again: as CR LF it could exceed the 720.
+    ValoresEditorMic v = valores_correctos();
+    v.ruta = QStringLiteral("A") + QString(100, QLatin1Char('\n')) + QStringLiteral("B");
+    const auto siempre = [](PreguntaMic, const QString&) { return true; };
+    const auto r = chequeo_editor_mic(v, siempre);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mensaje, QStringLiteral("La Ruta excede el largo permitido"));
+    v.ruta_sin_cambios = true;
+    EXPECT_FALSE(chequeo_editor_mic(v, siempre));
 }
 
 TEST(ProrrateoLineaMic, ProporcionalYSinDividirPorCero)
@@ -336,6 +388,107 @@ TEST_P(EditorMic, CamioCompletoDeUnManifiestoConLineasDeCrt)
     EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo=") + QString::number(cod)), 1);
     EXPECT_NEAR(saldo_bultos(c1, 1), 1.5, 1e-6);
     EXPECT_NEAR(saldo_bultos(c1, 2), 4, 1e-6);
+}
+
+TEST_P(EditorMic, ItinerarioGuardadoConCrLfYSinCambiosTalComoEstaba)
+{
+    gl_mic->inicializo();
+    int cod = 0;
+    {
+        TFrm_Manifiestos f;
+        lleno_cabezal(f, QStringLiteral("UY-0077"));
+        ASSERT_EQ(f.ruta->toPlainText(), "MONTEVIDEO - URUGUAY - BUENOS AIRES - ARGENTINA\nCRUCE FRAY BENTOS");
+        f.okClick();
+        ASSERT_EQ(f.result(), QDialog::Accepted);
+        cod = gl_mic->id();
+    }
+    const QString propuesta = QStringLiteral("MONTEVIDEO#32;-#32;URUGUAY#32;-#32;BUENOS#32;AIRES#32;-#32;ARGENTINA#13;#10;"
+                                             "CRUCE#32;FRAY#32;BENTOS");
+    EXPECT_EQ(fila_mic(QStringLiteral("ruta1, ruta2"), cod), QStringList({propuesta + QStringLiteral("|")}));
+
+    auto fijo_ruta = [&](const QString& ruta1, const QString& ruta2) {
+        QSqlQuery q(db().base());
+        ASSERT_TRUE(q.prepare(QStringLiteral("update TR600007 set ruta1=?, ruta2=? where codigo=?")));
+        q.addBindValue(ruta1);
+        q.addBindValue(ruta2);
+        q.addBindValue(cod);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    };
+    // Stored by other programs, or before: opened and saved unchanged, the same characters.
+    const QString largo = QStringLiteral("A") + QString(235, QLatin1Char('x')) + QStringLiteral("#10;");
+    const struct {
+        const char* caso;
+        QString ruta1, ruta2;
+    } guardadas[] = {
+        {"solo LF", QStringLiteral("CIUDAD#32;A#10;CRUCE#32;C"), QStringLiteral("")},
+        {"CR LF", QStringLiteral("CIUDAD#32;A#13;#10;CRUCE#32;C"), QStringLiteral("")},
+        {"tabulador y espacio duro", QStringLiteral("A#09;B") + QChar(0xA0) + QStringLiteral("C"), QStringLiteral("")},
+        {"partida en dos piezas", largo, QStringLiteral("B#32;C")},
+    };
+    for (const auto& g : guardadas) {
+        SCOPED_TRACE(g.caso);
+        fijo_ruta(g.ruta1, g.ruta2);
+        ASSERT_TRUE(gl_mic->cargo(cod));
+        TFrm_Manifiestos f;
+        f.alta = false;
+        f.Cargo_form();
+        f.okClick();
+        ASSERT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(fila_mic(QStringLiteral("ruta1, ruta2"), cod), QStringList({g.ruta1 + QLatin1Char('|') + g.ruta2}));
+    }
+
+    // Changed by the user: every line break as CR LF.
+    fijo_ruta(QStringLiteral("CIUDAD#32;A#10;CRUCE#32;C"), QString(""));
+    ASSERT_TRUE(gl_mic->cargo(cod));
+    {
+        TFrm_Manifiestos f;
+        f.alta = false;
+        f.Cargo_form();
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f)) << "el editor no se activó";
+        f.paginas->setCurrentIndex(1);
+        f.ruta->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ruta->hasFocus(); }, 5000)) << "el foco no llegó a ruta";
+        f.ruta->moveCursor(QTextCursor::End);
+        QTest::keyClick(f.ruta, Qt::Key_Return);
+        QTest::keyClicks(f.ruta, QStringLiteral("DESTINO"));
+        f.okClick();
+        ASSERT_EQ(f.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(fila_mic(QStringLiteral("ruta1"), cod), QStringList({QStringLiteral("CIUDAD#32;A#13;#10;CRUCE#32;C#13;#10;DESTINO")}));
+}
+
+TEST_P(EditorMic, CiudadNuevaEnTodasLasListasDeSuPais)
+{
+    gl_mic->inicializo();
+    int cod = 0;
+    {
+        TFrm_Manifiestos f;
+        lleno_cabezal(f, QStringLiteral("UY-0088"));
+        PasosDialogos pasos;
+        pasos.luego<Tform_ciudades>([](Tform_ciudades* d) {
+            tecleo(d->edtNombre, QStringLiteral("COLONIA"));
+            d->BitBtn1->click();
+        });
+        auto* boton = f.findChild<QToolButton*>(QStringLiteral("boton_nueva_ciudad_partida"));
+        ASSERT_NE(boton, nullptr);
+        boton->click();
+        EXPECT_TRUE(pasos.terminados());
+        EXPECT_EQ(f.partida->currentText(), "COLONIA") << "the list it was added from chooses it";
+        EXPECT_GE(f.ciudad_salida->findText(QStringLiteral("COLONIA")), 0) << "offered in the exit city list too";
+        EXPECT_EQ(f.ciudad_salida->currentText(), "MONTEVIDEO") << "which keeps its choice";
+        EXPECT_LT(f.ciudad_entrada->findText(QStringLiteral("COLONIA")), 0) << "not in another country's list";
+        elijo(f.ciudad_salida, QStringLiteral("COLONIA"));
+        f.okClick();
+        ASSERT_EQ(f.result(), QDialog::Accepted) << (grabador.textos(TipoMensaje::Error).empty()
+                                                         ? std::string()
+                                                         : grabador.textos(TipoMensaje::Error).back().toStdString());
+        cod = gl_mic->id();
+    }
+    const QString colonia = filas_sql(db(), QStringLiteral("select codigo from TR600098 where nombre='COLONIA'")).value(0);
+    ASSERT_FALSE(colonia.isEmpty());
+    EXPECT_EQ(fila_mic(QStringLiteral("ciudad_partida, ciudad_salida"), cod), QStringList({colonia + QLatin1Char('|') + colonia}));
 }
 
 TEST_P(EditorMic, UnChequeoOUnGuardadoFallidoDejanElFormularioComoEstaba)
@@ -434,8 +587,14 @@ TEST_P(EditorMic, DatosDeAduanaDesdeElServidorCentral)
         EXPECT_EQ(fila_mic(QStringLiteral("numero_dna, fecha_manif, deposito"), m.id()),
                   QStringList({QStringLiteral("2026UY9|%1|%2").arg(c.fecha_manif, c.deposito)}))
             << c.nombre;
-        const auto errores = grabador.textos(TipoMensaje::Error);
-        EXPECT_EQ(!errores.empty() && errores.back() == "No se pudo obtener datos del Mic desde DNA", c.aviso) << c.nombre;
+        // Saved all the same: the notice says so, and why the data did not come.
+        for (const QString& e : grabador.textos(TipoMensaje::Error))
+            EXPECT_FALSE(e.contains(QLatin1String("No se pudo obtener datos"))) << c.nombre << ": " << e.toStdString();
+        const auto avisos = grabador.textos(TipoMensaje::Informacion);
+        const QString aviso = QStringLiteral("El MIC/DTA %1 se guardó. No se pudo obtener datos del Mic desde DNA "
+                                             "(depósito y fecha de numeración): ").arg(m.numero);
+        EXPECT_EQ(!avisos.empty() && avisos.back().startsWith(aviso) && avisos.back().size() > aviso.size(), c.aviso)
+            << c.nombre << ": " << (avisos.empty() ? std::string() : avisos.back().toStdString());
     }
 }
 

@@ -5,6 +5,8 @@
 #include "app/dialogos_prueba.h"
 #include "app/forms/acciones_mic_web.h"
 #include "app/forms/principal.h"
+#include "common/peticion_http.h"
+#include "common/servidor_central.h"
 #include "mic/forms/form_ingreso_aut_mic.h"
 #include "mic/forms/frmdescargarmic.h"
 #include "mic/forms/frmimportarmic.h"
@@ -67,21 +69,30 @@ TEST_P(FormulariosWeb, AutorizacionDescargaMuestraYGuardaNumerada)
     f.descarga->click();
     EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QStringLiteral("Debe ingresar Nro DNA del Mic")});
 
+    // A failed request says why, and where it went.
+    const QString servidor = url_para_mostrar(url_servidor_central(QStringLiteral("/ws/afmtexml.exe")));
     struct Caso {
         ServidorCentralMic::Respuesta r;
-        const char* mensaje;
+        QString mensaje;
     };
     const Caso fallos[] = {
-        {{404, "<html></html>", 0, "text/html"}, "No se pudo obtener datos del Mic desde DNA"},
-        {{200, "<html><body>proxy<br></body></html>", 0, "text/html"}, "No se pudo obtener datos del Mic desde DNA"},
-        {{200, "<MIC><NRO_DNA>1</NRO_DNA><NRO_ORIGINAL/></MIC>"}, "Datos del mic no existen en DNA"},
+        {{404, "<html></html>", 0, "text/html"},
+         QStringLiteral("No se pudo obtener datos del Mic desde DNA: el servidor central (%1) respondió con el estado HTTP 404").arg(servidor)},
+        {{200, "<html><body>proxy<br></body></html>", 0, "text/html"},
+         QStringLiteral("No se pudo obtener datos del Mic desde DNA: la respuesta del servidor central (%1) no es válida: ").arg(servidor)},
+        {{200, "<MIC><NRO_DNA>1</NRO_DNA><NRO_ORIGINAL/></MIC>"}, QStringLiteral("Datos del mic no existen en DNA")},
     };
     for (const auto& c : fallos) {
         central->fijo("/ws/afmtexml.exe", c.r);
         grabador.limpio();
         f.nro_mic->setText(QStringLiteral("77"));
         f.descarga->click();
-        EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QString::fromUtf8(c.mensaje)});
+        const auto errores = grabador.textos(TipoMensaje::Error);
+        ASSERT_EQ(errores.size(), 1u) << c.mensaje.toStdString();
+        if (c.mensaje.endsWith(QLatin1String(": ")))
+            EXPECT_TRUE(errores[0].startsWith(c.mensaje) && errores[0].size() > c.mensaje.size()) << errores[0].toStdString();
+        else
+            EXPECT_EQ(errores[0], c.mensaje);
         EXPECT_TRUE(f.datos->isHidden());
         EXPECT_TRUE(f.nro_mic->isEnabled());
     }
@@ -165,13 +176,18 @@ TEST_P(FormulariosWeb, DescargaGuardaLoQueTieneAduana)
     f.btnDescargar->click();
     EXPECT_EQ(f.labInfo->text(), "El DNA ingresado ya existe en base");
 
+    const QString servidor = url_para_mostrar(url_servidor_central(QStringLiteral("/ws/afmtexml.exe")));
     central->fijo("/ws/afmtexml.exe", {500, respuesta()});
     f.txtDna->setText(QStringLiteral("2024UY123"));
     f.btnDescargar->click();
-    EXPECT_EQ(f.labInfo->text(), QStringLiteral("Problemas al intentar obtener la información"));
+    EXPECT_EQ(f.labInfo->text(), QStringLiteral("Problemas al intentar obtener la información: el servidor central (%1) "
+                                                "respondió con el estado HTTP 500").arg(servidor));
     central->fijo("/ws/afmtexml.exe", {200, "<MIC><NRO_DNA>2024UY123</NRO_DNA><CTDEPO>DEMASIADO</CTDEPO></MIC>"});
     f.btnDescargar->click();
-    EXPECT_EQ(f.labInfo->text(), QStringLiteral("Problemas al intentar obtener la información"));
+    EXPECT_TRUE(f.labInfo->text().startsWith(QStringLiteral("Problemas al intentar obtener la información: la respuesta del "
+                                                            "servidor central (%1) no es válida: ").arg(servidor)))
+        << f.labInfo->text().toStdString();
+    EXPECT_TRUE(f.labInfo->text().contains(QLatin1String("CTDEPO"))) << f.labInfo->text().toStdString();
     central->fijo("/ws/afmtexml.exe", {200, "<MIC><NRO_DNA></NRO_DNA></MIC>"});
     f.btnDescargar->click();
     EXPECT_EQ(f.labInfo->text(), "No se encontraron datos para ese DNA");

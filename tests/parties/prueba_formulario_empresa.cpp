@@ -2,6 +2,7 @@
 #include "formularios_partes.h"
 
 #include "common/forms/listviewex.h"
+#include "common/forms/teclado_formularios.h"
 #include "parties/forms/frm_numeraciones.h"
 #include "parties/forms/frmempresas.h"
 
@@ -109,6 +110,72 @@ TEST_P(FormularioEmpresa, EmpresaNuevaConSusNumeraciones)
     EXPECT_EQ(entero("select mic from TR600018 where pais=0 and codigo=" + c), 5);
     EXPECT_EQ(entero("select mic from TR600018 where pais=32 and codigo=" + c), 12);
     EXPECT_EQ(texto("select formato_mic from TR600018 where pais=32 and codigo=" + c), "AR@00##");
+}
+
+// A key sent to the control with the keyboard, once it has it.
+static void tecla_con_foco(QWidget* control, Qt::Key tecla)
+{
+    if (!control->hasFocus())
+        control->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); }, 5000))
+        << "el foco no llegó a " << control->objectName().toStdString() << " sino a "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("ninguno"));
+    QTest::keyClick(control, tecla);
+}
+
+TEST_P(FormularioEmpresa, NuevaDesdeElTecladoConSusNumeraciones)
+{
+    instalo_teclado_formularios(*qApp);
+    gl_empresa->inicializo();
+    TfrmEmpresas f;
+    f.show();
+    f.activateWindow();                 // what the window manager does with a new window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f)) << "la ventana no se activó";
+    // The form opens in its first field: what is typed lands there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.nombre->hasFocus(); }, 5000))
+        << "el foco no llegó a nombre sino a "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : std::string("ninguno"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("transur"));
+    EXPECT_EQ(f.nombre->text(), "TRANSUR");
+    tecla_con_foco(f.nombre, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.direccion->hasFocus(); }, 5000)) << "Tab no llevó a direccion";
+    tecleo(f.nro_doc, QStringLiteral("210000120011"));
+    tecleo(f.nro_doc_rep, QStringLiteral("1234567"));
+
+    // Numbering rows: Insert adds, Enter changes, Delete removes; Enter never accepts the form.
+    f.PageControl1->setCurrentIndex(1);
+    f.lista_numeraciones->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.lista_numeraciones->hasFocus(); }, 5000))
+        << "el foco no llegó a la lista sino a "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("ninguno"));
+    numeracion_al_abrir(nullptr, "5", "UY1006@00##@yy", "UY@0000##");
+    QTest::keyClick(f.lista_numeraciones, Qt::Key_Insert);
+    numeracion_al_abrir("ARGENTINA", "12", "AR@00##", "");
+    QTest::keyClick(f.lista_numeraciones, Qt::Key_Insert);
+    ASSERT_EQ(f.lista_numeraciones->topLevelItemCount(), 2);
+    elijo_fila(f, 1);
+    cuando_se_abra([](QWidget* w) {
+        auto* d = qobject_cast<Tfrm_numeraciones*>(w);
+        ASSERT_NE(d, nullptr);
+        tecleo(d->ultimo_mic, QStringLiteral("40"));
+        pulso(d->BitBtn1);
+    });
+    QTest::keyClick(f.lista_numeraciones, Qt::Key_Return);
+    EXPECT_TRUE(f.isVisible()) << "Enter in the list must not accept the form";
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(f.lista_numeraciones->topLevelItem(1)->text(1), "40");
+    elijo_fila(f, 0);
+    QTest::keyClick(f.lista_numeraciones, Qt::Key_Delete);
+    ASSERT_EQ(f.lista_numeraciones->topLevelItemCount(), 1);
+    EXPECT_EQ(f.lista_numeraciones->topLevelItem(0)->text(0), "ARGENTINA");
+
+    pulso(f.BitBtn1);
+    EXPECT_TRUE(errores().empty()) << ultimo_error().toStdString();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    const QString c = QString::number(gl_empresa->codigo);
+    EXPECT_EQ(cuento("TR600018", "codigo=" + c), 1);
+    EXPECT_EQ(entero("select mic from TR600018 where pais=32 and codigo=" + c), 40);
 }
 
 TEST_P(FormularioEmpresa, ElFormatoDebeFormarYLeerElNumero)

@@ -275,7 +275,7 @@ TEST_P(FormulariosFlota, SemiConPropietarioNuevo)
     gl_semis->inicializo();
     TfrmSemi f;
     f.show();
-    EXPECT_EQ(f.SpeedButton1->toolTip(), "Nuevo Propietario");
+    EXPECT_EQ(f.SpeedButton1->toolTip(), "Nuevo Propietario (F2)");      // its key beside the hint
     bool abierto = false;
     cuando_se_abra([&](QWidget* w) {
         auto* p = qobject_cast<Tprop*>(w);
@@ -475,7 +475,7 @@ TEST_P(FormulariosFlota, CamionConChoferYSemiNuevosConservaElBlanco)
     Tfrmcamion f;
     f.show();
     for (auto* b : {f.SpeedButton1, f.SpeedButton2, f.SpeedButton3})
-        EXPECT_EQ(b->toolTip(), "Nuevo Propietario");
+        EXPECT_EQ(b->toolTip(), "Nuevo Propietario (F2)");         // its key beside the hint
 
     cuando_se_abra([](QWidget* w) {
         auto* d = qobject_cast<TfrmChofer*>(w);

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -314,6 +315,52 @@ TEST_P(AdministracionVentanas, GrupoNuevoConMiembros)
     EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_GRUPO_PROG where id_grupo=%1").arg(nuevo)), 0);
     EXPECT_TRUE(gl_usuario->pertenece_al_grupo(ana, nuevo));
     EXPECT_TRUE(gl_grupo->ExisteGrupo(QStringLiteral("O'Consultas \"x\"")));
+}
+
+TEST_P(AdministracionVentanas, MiembrosDesdeElTecladoYConBotones)
+{
+    abro("Grupos");
+    al_mostrar<Tseg_frmgrupo>([&](Tseg_frmgrupo& d) {
+        d.show();
+        auto tecla = [](ListaPareada* l, Qt::Key k) {
+            l->setFocus();
+            if (!QTest::qWaitFor([l] { return l->hasFocus(); }, 5000)) {
+                ADD_FAILURE() << "el foco no llegó a " << l->objectName().toStdString();
+                return;
+            }
+            QTest::keyClick(l, k);
+        };
+        elijo_en(d.usuarios, QStringLiteral("ana"));
+        tecla(d.usuarios, Qt::Key_Insert);
+        EXPECT_EQ(textos(d.usuarios_grupo), QStringList{QStringLiteral("ana")});
+        elijo_en(d.usuarios_grupo, QStringLiteral("ana"));
+        tecla(d.usuarios_grupo, Qt::Key_Delete);
+        EXPECT_EQ(d.usuarios_grupo->count(), 0);
+        EXPECT_TRUE(d.isVisible());
+        elijo_en(d.usuarios, QStringLiteral("admin"));
+        tecla(d.usuarios, Qt::Key_Return);                // Enter adds too, and keeps the dialog open
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(textos(d.usuarios_grupo), QStringList{QStringLiteral("admin")});
+        // The buttons between the lists, for the mouse without dragging.
+        auto* agregar = d.findChild<QToolButton*>(QStringLiteral("usuarios_grupo_agregar"));
+        auto* quitar = d.findChild<QToolButton*>(QStringLiteral("usuarios_grupo_quitar"));
+        if (!agregar || !quitar) {
+            ADD_FAILURE() << "faltan los botones entre las listas";
+            return int(QDialog::Rejected);
+        }
+        elijo_en(d.usuarios_grupo, QStringLiteral("admin"));
+        QTest::mouseClick(quitar, Qt::LeftButton);
+        elijo_en(d.usuarios, QStringLiteral("ana"));
+        QTest::mouseClick(agregar, Qt::LeftButton);
+        EXPECT_EQ(textos(d.usuarios_grupo), QStringList{QStringLiteral("ana")});
+        d.nombre->setText(QStringLiteral("Consultas"));
+        QTest::mouseClick(d.crear, Qt::LeftButton);
+        return d.result();
+    });
+    ventana->Gruponuevo1Click();
+    const int nuevo = cuento(QStringLiteral("select max(id) from SEG_GRUPOS"));
+    EXPECT_TRUE(gl_usuario->pertenece_al_grupo(ana, nuevo));
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_GRUPO_USER where id_grupo=%1").arg(nuevo)), 1);
 }
 
 TEST_P(AdministracionVentanas, ElGrupoDeAdministradoresConservaAlAdministrador)

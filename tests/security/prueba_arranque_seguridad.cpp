@@ -5,6 +5,8 @@
 #include "common/reloj.h"
 #include "security/claves.h"
 #include "security/consultas_seguridad.h"
+#include "security/definiciones_seguridad.h"
+#include "security/derechos.h"
 #include "seguridad_prueba.h"
 #include "support/utiles_prueba.h"
 
@@ -75,6 +77,82 @@ TEST_P(ArranqueSeguridad, PrimeraCreacionPideLaClaveYTermina)
                                                 QStringLiteral("AdministrarSeguridad")}));
     EXPECT_TRUE(guion.menu_habilitado.back());
     EXPECT_EQ(leo_registro(QStringLiteral("USER_NAME")), QStringLiteral("admin"));
+}
+
+TEST_P(ArranqueSeguridad, UnaBaseNuevaConoceLasTareasDelPrograma)
+{
+    const DefinicionesSistema propias = definiciones_propias(ID_SISTEMA_PROPIO);
+    ASSERT_FALSE(propias.tareas.empty());
+    arranco();
+    sql(QStringLiteral("update secure_vtx set activa=1 where 1=1"));
+    guion.claves_admin.push_back(QStringLiteral("Adm1n!"));
+    arranco();
+    ASSERT_TRUE(termino);
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_TAREAS where sistema=1")), int(propias.tareas.size()));
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_COMPONENTES where sistema=1")), int(propias.reglas.size()));
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_TAREA_COMP where sistema=1")), int(propias.vinculos.size()));
+    EXPECT_EQ(texto(QStringLiteral("select nombre from SEG_TAREAS where sistema=1 and id=1")), QStringLiteral("Manifiestos"));
+    EXPECT_EQ(texto(QStringLiteral("select componente from SEG_COMPONENTES where sistema=1 and id=1")),
+              QStringLiteral("nuevo_manifiesto"));
+
+    // Without any server: the administrator switches "Manifiestos" off for a group, every other
+    // task on; its member loses the manifest entries and keeps the others.
+    guion.logins.push_back({QStringLiteral("admin"), QStringLiteral("Adm1n!")});
+    arranco();
+    ASSERT_TRUE(inicio_ok);
+    sql(QStringLiteral("insert into SEG_GRUPOS (id,nombre) values (5,'Ventas')"));
+    sql(QStringLiteral("insert into SEG_GRUPO_PROG (id_grupo,id_programa) values (5,1)"));
+    TTareas switches;
+    switches.sistema = 1;
+    switches.grupo = 5;
+    for (const auto& t : propias.tareas) {
+        TTarea& x = switches.addTarea(t.id);
+        x.Padre = t.padre;
+        x.activa = t.id != 1;
+    }
+    TVtxQuery c(db());
+    switches.salvo(c);
+    const int id = creo_usuario(QStringLiteral("vero"), QStringLiteral("v1"), {5});
+    guion.logins.push_back({QStringLiteral("vero"), QStringLiteral("v1")});
+    arranco();
+    ASSERT_TRUE(inicio_ok);
+    ASSERT_EQ(seg->User.Id, id);
+    auto encendida = [&](const char* componente) {
+        TProgramForm* f = seg->Forms.GetForm(QStringLiteral("Principal"));
+        const TFormComponent* r = f ? f->Components.GetComponent(QLatin1String(componente)) : nullptr;
+        EXPECT_NE(r, nullptr) << componente;
+        if (!r)
+            return true;
+        for (const TTarea& t : r->Tareas)
+            if (const TTarea* x = seg->Tareas.GetTarea(t.Id); x && !x->activa)
+                return false;
+        return true;
+    };
+    EXPECT_FALSE(encendida("nuevo_manifiesto"));
+    EXPECT_FALSE(encendida("eliminar_manifiesto"));
+    EXPECT_TRUE(encendida("nuevo_crt"));
+
+    // The central server's definitions still replace them.
+    DefinicionesSistema servidor;
+    servidor.con_reglas = servidor.con_tareas = servidor.con_vinculos = true;
+    servidor.tareas.push_back({40, QStringLiteral("Del servidor"), 0});
+    grabo_definiciones(db(), 1, servidor);
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_TAREAS where sistema=1")), 1);
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_COMPONENTES where sistema=1")), 0);
+}
+
+TEST_P(ArranqueSeguridad, UnaBaseConTareasPropiasLasConserva)
+{
+    // Tables left by another program with tasks of this system, but no system row yet.
+    arranco();
+    sql(QStringLiteral("update secure_vtx set activa=1 where 1=1"));
+    sql(QStringLiteral("create table SEG_TAREAS (id integer, sistema integer, nombre varchar(200), padre integer, reservado integer)"));
+    sql(QStringLiteral("insert into SEG_TAREAS (id,sistema,nombre,padre) values (5,1,'t',0)"));
+    guion.claves_admin.push_back(QStringLiteral("Adm1n!"));
+    arranco();
+    ASSERT_TRUE(termino);
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_TAREAS where sistema=1")), 1);
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_COMPONENTES where sistema=1")), 0);
 }
 
 TEST_P(ArranqueSeguridad, CancelarLaClaveDelAdministradorNoCreaNada)

@@ -263,6 +263,37 @@ TEST(Aplicador, ElTemporizadorDeInactividadSeReiniciaConTeclasYMovimientos)
     EXPECT_GT(s.control_tiempo->remainingTime(), 59000);
 }
 
+TEST(LoginTeclado, EmpiezaEnUsuarioSiNoHayNombreYSigueConTab)
+{
+    const struct {
+        const char* guardado;       // the stored user name the dialog starts with
+        const char* escrito;        // what is typed first, and then after Tab
+        const char* tras_tab;
+        const char* usuario;        // what each field ends with
+        const char* clave;
+    } casos[] = {
+        {"", "ana", "s3creta", "ana", "s3creta"},
+        {"ana", "s3creta", nullptr, "ana", "s3creta"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.guardado);
+        TLogin d(QStringLiteral("Ingrese Usuario y Contraseña"));
+        d.usuario->setText(QString::fromUtf8(c.guardado));
+        d.show();
+        QLineEdit* primero = *c.guardado ? d.clave : d.usuario;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return primero->hasFocus(); }, 5000))
+            << "el foco no llegó a " << primero->objectName().toStdString();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.escrito));
+        if (c.tras_tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return d.clave->hasFocus(); }, 5000)) << "Tab no llevó a clave";
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.tras_tab));
+        }
+        EXPECT_EQ(d.usuario->text(), QString::fromUtf8(c.usuario));
+        EXPECT_EQ(d.clave->text(), QString::fromUtf8(c.clave));
+    }
+}
+
 TEST_P(VentanasSeguridad, LoginConElDialogoRealYTresIntentos)
 {
     preparo_seguridad();

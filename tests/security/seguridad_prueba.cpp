@@ -67,6 +67,10 @@ void PruebaSeguridad::preparo_seguridad()
     guion.claves_admin.push_back(QStringLiteral("Adm1n!"));
     arranco();
     ASSERT_TRUE(termino);
+    // The tests build the rules and tasks they need on an empty set: the program's own, which a
+    // new security database starts with, are taken out.
+    for (const char* t : {"SEG_COMPONENTES", "SEG_TAREAS", "SEG_TAREA_COMP"})
+        sql(QStringLiteral("delete from %1 where sistema=1").arg(QLatin1String(t)));
     guion.logins.push_back({QStringLiteral("admin"), QStringLiteral("Adm1n!")});
     arranco();
     ASSERT_TRUE(inicio_ok);

@@ -1,5 +1,7 @@
 #include "common/forms/apariencia_programa.h"
 
+#include "common/forms/teclado_formularios.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -176,6 +178,7 @@ void preparo_aspecto(QApplication& app)
     elijo_tema_iconos();
     ajusto_paleta_seleccion(app);
     ajusto_formularios(app);
+    instalo_teclado_formularios(app);
 }
 
 void marco_celdas(QAbstractItemView* vista)

@@ -45,7 +45,8 @@ void ajusto_combo(QComboBox* combo);
 // The width a dialog needs to show its title whole: the text plus the frame's icon and buttons.
 int ancho_para_titulo(const QWidget* dialogo);
 
-// The four above, in that order.
+// The four above, in that order, and the keyboard's rules of the forms
+// (instalo_teclado_formularios).
 void preparo_aspecto(QApplication& app);
 
 // A list or tree whose cells are framed by a thin grey line. Its selected rows keep the

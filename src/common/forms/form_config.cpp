@@ -11,7 +11,9 @@
 #include "common/forms/items_combo.h"
 #include "common/mensajes.h"
 #include "common/prueba_smtp.h"
+#include "common/servidor_central.h"
 #include "common/te_config.h"
+#include "customs/espacio_dae.h"
 #include "reference/te_tipos_mensajes.h"
 
 #include <QApplication>
@@ -25,9 +27,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace dravolt {
@@ -58,6 +62,13 @@ int numero(const QString& s)
     bool ok = false;
     const int n = s.trimmed().toInt(&ok);
     return ok ? n : 0;
+}
+
+// A text value of the program key in the machine hive; empty when missing or of another type.
+QString texto_equipo(const char* nombre)
+{
+    const auto l = Registro(Colmena::Maquina).leo_texto(clave_programa(), QLatin1String(nombre));
+    return l.leido() ? l.valor : QString();
 }
 
 QString uno_o_cero(bool si)
@@ -246,10 +257,22 @@ void TfrmConfig::creo_aduana()
     btnProxy = new QPushButton(QStringLiteral("Proxy"), tsAduana);
     btnProxy->setObjectName(QStringLiteral("btnProxy"));
 
+    // The values of the whole workstation: every user's messages and requests use them.
+    txtNamespaceDae = edit(tsAduana, "txtNamespaceDae");
+    txtNamespaceDae->setPlaceholderText(QStringLiteral("La dirección que indica la aduana"));
+    txtNamespaceDae->setToolTip(QStringLiteral("Espacio de nombres de las declaraciones DAE (NAMESPACE_DAE), "
+                                               "el mismo para todos los usuarios del equipo"));
+    txtServidorCentral = edit(tsAduana, "txtServidorCentral");
+    txtServidorCentral->setPlaceholderText(QLatin1String(SERVIDOR_CENTRAL_POR_DEFECTO));
+    txtServidorCentral->setToolTip(QStringLiteral("Dirección del servidor central (SERVIDOR_CENTRAL), "
+                                                  "la misma para todos los usuarios del equipo"));
+
     auto* campos = new QFormLayout(tsAduana);
     campos->addRow(QStringLiteral("Usuario:"), txtUsuarioAduana);
     campos->addRow(QStringLiteral("Contraseña:"), txtContrasenaAduana);
     campos->addRow(QString(), btnProxy);
+    campos->addRow(QStringLiteral("Espacio de nombres DAE:"), txtNamespaceDae);
+    campos->addRow(QStringLiteral("Servidor central:"), txtServidorCentral);
 
     connect(btnProxy, &QPushButton::clicked, this, [this] { btnProxyClick(); });
 }
@@ -346,6 +369,13 @@ void TfrmConfig::cargo_form()
         txtUsuarioAduana->setText(gl_config->userDna);
         txtContrasenaAduana->setText(gl_config->pwdDna);
     }
+    txtNamespaceDae->setText(texto_equipo(VALOR_NAMESPACE_DAE));
+    txtServidorCentral->setText(texto_equipo(VALOR_SERVIDOR_CENTRAL));
+    for (QLineEdit* e : {txtNamespaceDae, txtServidorCentral}) {
+        e->setReadOnly(!m_valores_equipo);
+        if (!m_valores_equipo)
+            e->setToolTip(QStringLiteral("Solo un administrador puede cambiar este valor"));
+    }
 
     txtHost->setText(texto(QStringLiteral("HOST")));
     txtPuerto->setText(texto(QStringLiteral("PORT")));
@@ -384,6 +414,11 @@ void TfrmConfig::arreglo_form()
 }
 
 // --- buttons -------------------------------------------------------------------------------------
+
+void TfrmConfig::permito_valores_equipo(bool permitido)
+{
+    m_valores_equipo = permitido;
+}
 
 void TfrmConfig::elijo_carpeta(QLineEdit* edit, const QString& titulo)
 {
@@ -446,6 +481,24 @@ void TfrmConfig::OKClick()
         return;
     }
 
+    // The workstation's customs values: an address without blanks; the server's with a host.
+    const QString espacio = txtNamespaceDae->text().trimmed();
+    const QString servidor = txtServidorCentral->text().trimmed();
+    if (m_valores_equipo) {
+        if (espacio.contains(QRegularExpression(QStringLiteral("\\s")))) {
+            rechazo(QStringLiteral("El espacio de nombres DAE no puede contener espacios"), tsAduana, txtNamespaceDae);
+            return;
+        }
+        if (!servidor.isEmpty()) {
+            const QUrl url = QUrl::fromUserInput(servidor);
+            if (!url.isValid() || url.host().isEmpty() || servidor.contains(QRegularExpression(QStringLiteral("\\s")))
+                || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
+                rechazo(QStringLiteral("La dirección del servidor central no es válida"), tsAduana, txtServidorCentral);
+                return;
+            }
+        }
+    }
+
     // 2. The registry values, in their order.
     bool usuario_ok = true;
     auto grabo = [&](const QString& nombre, const QString& valor) { usuario_ok = grabo_registro(nombre, valor) && usuario_ok; };
@@ -462,6 +515,18 @@ void TfrmConfig::OKClick()
     if (tipo != leo_registro_entero_maquina(QStringLiteral("TIPO_MENSAJERIA")))
         maquina_ok = grabo_registro_entero_maquina(QStringLiteral("TIPO_MENSAJERIA"), tipo);
     usuario_ok = grabo_registro_entero(QStringLiteral("TIPO_ENVIO"), enviodna->currentIndex()) && usuario_ok;
+    QLineEdit* equipo_fallido = nullptr;
+    if (m_valores_equipo) {
+        const std::pair<const char*, QLineEdit*> valores[] = {{VALOR_NAMESPACE_DAE, txtNamespaceDae},
+                                                              {VALOR_SERVIDOR_CENTRAL, txtServidorCentral}};
+        for (const auto& [nombre, e] : valores) {
+            const QString valor = e->text().trimmed();
+            if (valor != texto_equipo(nombre).trimmed()
+                && !Registro(Colmena::Maquina).grabo_texto(clave_programa(), QLatin1String(nombre), valor)
+                && !equipo_fallido)
+                equipo_fallido = e;
+        }
+    }
 
     grabo(QStringLiteral("AJUSTO_MIC"), uno_o_cero(chkHojaMic->isChecked()));
     grabo(QStringLiteral("HOJA_MIC"), chkHojaMic->isChecked() ? QString::number(doy_codigo_combo(cboHojaMic)) : QStringLiteral("0"));
@@ -502,6 +567,12 @@ void TfrmConfig::OKClick()
         rechazo(QStringLiteral("No se pudo guardar el Tipo de Mensajeria DNA: este usuario no puede modificar "
                                "la configuración del equipo"),
                 tsMensajeria, tipo_mensaje);
+        return;
+    }
+    if (equipo_fallido) {
+        rechazo(QStringLiteral("No se pudo guardar la configuración de Aduana: este usuario no puede modificar "
+                               "la configuración del equipo"),
+                tsAduana, equipo_fallido);
         return;
     }
     // 4.

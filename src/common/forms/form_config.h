@@ -1,6 +1,7 @@
 #pragma once
 // The configuration dialog "Configuracion": the working folders, the kind and route of the
-// customs messaging, how documents fit the paper, the customs web-service user, the mail
+// customs messaging, how documents fit the paper, the customs web-service user with the
+// workstation's DAE namespace and central server address, the mail
 // settings with a test of the SMTP connection, and the proxy dialog. The values live in the
 // program's registry key (TIPO_MENSAJERIA in the machine's) and four in the configuration record
 // gl_config; "Aceptar" checks the folders and the paper choices, writes everything and saves the
@@ -49,6 +50,11 @@ public:
     // How long the SMTP test waits, in milliseconds.
     int espera_prueba_smtp = 10000;
 
+    // Whether the user may change the workstation-wide customs values (the DAE namespace and the
+    // central server's address): false when user security is on and the user is not an
+    // administrator. Set before cargo_form.
+    void permito_valores_equipo(bool permitido);
+
     QTabWidget* PageControl1;
     QWidget* tsDirectorios;
     QWidget* tsMensajeria;
@@ -82,6 +88,8 @@ public:
     // "Aduana"
     QLineEdit* txtUsuarioAduana;
     QLineEdit* txtContrasenaAduana;
+    QLineEdit* txtNamespaceDae;         // machine value NAMESPACE_DAE
+    QLineEdit* txtServidorCentral;      // machine value SERVIDOR_CENTRAL
     QPushButton* btnProxy;
     // "E-Mail"
     QLineEdit* txtHost;
@@ -115,6 +123,8 @@ private:
     void elijo_carpeta(QLineEdit* edit, const QString& titulo);
     // Shows the error with its tab in front and the control in focus.
     void rechazo(const QString& mensaje, QWidget* pagina, QWidget* control);
+
+    bool m_valores_equipo = true;
 };
 
 }  // namespace dravolt

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <utility>
@@ -51,10 +52,28 @@ private:
     bool m_propios = true;
 };
 
+// Number columns right-aligned in every cell, also in rows whose items were made elsewhere.
+class AlineacionColumnas final : public QStyledItemDelegate {
+public:
+    explicit AlineacionColumnas(const TListViewEx* lista) : QStyledItemDelegate(const_cast<TListViewEx*>(lista)), m_lista(lista) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* opcion, const QModelIndex& indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(opcion, indice);
+        if (m_lista->TagColumna(indice.column()) == ClaveNumero)
+            opcion->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+
+private:
+    const TListViewEx* m_lista;
+};
+
 }  // namespace
 
 TListViewEx::TListViewEx(QWidget* parent) : QTreeWidget(parent)
 {
+    setItemDelegate(new AlineacionColumnas(this));
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSortingEnabled(false);                       // the control sorts by its own rules
@@ -75,6 +94,14 @@ void TListViewEx::setTagColumna(int columna, int tag)
         titulos->setTextAlignment(columna, alineacion(columna));
     for (int i = 0; i < topLevelItemCount(); ++i)
         topLevelItem(i)->setTextAlignment(columna, alineacion(columna));
+}
+
+void TListViewEx::ajusto_ancho_al_contenido(int columna)
+{
+    paso_pendientes();
+    const int ancho = sizeHintForColumn(columna);
+    if (ancho > columnWidth(columna))
+        setColumnWidth(columna, ancho);
 }
 
 Qt::Alignment TListViewEx::alineacion(int columna) const

@@ -24,7 +24,8 @@ public:
     void setSorted(bool sorted) { FSorted = sorted; }
     bool Ascendente() const { return FAscend; }       // the direction of the next sort
 
-    // The kind of key of a column: 0 text, 1 number, 2 date. Number columns are right-aligned.
+    // The kind of key of a column: 0 text, 1 number, 2 date. Number columns are right-aligned,
+    // their heading and every cell, however the row was added.
     void setTagColumna(int columna, int tag);
     int TagColumna(int columna) const;
 
@@ -39,6 +40,10 @@ public:
     // Rows with a check box.
     void setCheckboxes(bool con_casillas) { m_casillas = con_casillas; }
     bool Checkboxes() const { return m_casillas; }
+
+    // Widens the column so that the rows on screen show whole (a check box takes room in the
+    // first); never narrows it.
+    void ajusto_ancho_al_contenido(int columna);
 
     // The heading click: sorts by the column when Sorted is on, then inverts the direction.
     void ListViewExColumnClick(int columna);

@@ -1,5 +1,7 @@
 #include "crt/forms/frm_crt.h"
 
+#include "common/forms/teclado_formularios.h"
+
 #include "app/objetos.h"
 #include "common/ajustes.h"
 #include "common/bitacora.h"
@@ -527,6 +529,30 @@ void TFrm_Crt::creo_controles()
     connect(Modificar1, &QAction::triggered, this, paso(&TFrm_Crt::Modificar1Click));
     connect(Eliminar1, &QAction::triggered, this, paso(&TFrm_Crt::Eliminar1Click));
     connect(lista, &QTreeWidget::itemDoubleClicked, this, paso(&TFrm_Crt::Modificar1Click));
+    // The buttons and boxes beside a list answer their keys there, out of the Tab chain.
+    const struct {
+        QWidget* campo;
+        QAbstractButton* agregar;
+        QAbstractButton* editar;
+        QAbstractButton* casilla;
+    } al_lado[] = {
+        {remitente, SpeedButton1, SpeedButton8, chkRemitente},
+        {destinatario, SpeedButton7, SpeedButton9, chkDestinatario},
+        {destino, nuevo_destino, nullptr, nullptr},
+        {consignatario, SpeedButtonaltaconsig, SpeedButton6, chkConsignatario},
+        {notificar, nuevo_notificar, modi_notificar, chkTodosNotificar},
+        {dest_transito, SpeedButton2, SpeedButton3, nullptr},
+    };
+    for (const auto& a : al_lado) {
+        boton_con_tecla(a.agregar, kTeclaAgregar, a.campo);
+        if (a.editar)
+            boton_con_tecla(a.editar, kTeclaEditar, a.campo);
+        if (a.casilla)
+            boton_con_tecla(a.casilla, kTeclaCasilla, a.campo);
+    }
+    // The lines from the keyboard: Insert adds, Enter changes, Delete removes.
+    auto disparo = [](QAction* a) { return [a] { if (a->isEnabled()) a->trigger(); }; };
+    teclas_lista(lista, disparo(Agregar1), disparo(Modificar1), disparo(Eliminar1));
     connect(sbVerPDF, &QToolButton::clicked, this, [this] { sbVerPDFClick(); });
     connect(ok, &QPushButton::clicked, this, [this] { okClick(); });
 

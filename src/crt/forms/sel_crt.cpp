@@ -112,6 +112,7 @@ void Tsel_crt::cargo_lista()
         throw;
     }
     QApplication::restoreOverrideCursor();
+    Lista->ajusto_ancho_al_contenido(0);        // the whole number beside its check box
 }
 
 int Tsel_crt::crt_elegido() const

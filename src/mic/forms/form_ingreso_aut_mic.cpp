@@ -1,5 +1,7 @@
 #include "mic/forms/form_ingreso_aut_mic.h"
 
+#include "common/forms/teclado_formularios.h"
+
 #include "mic/servicios_web_mic.h"
 #include "mic/te_mic.h"
 #include "parties/forms/frmcamion.h"
@@ -165,6 +167,11 @@ Tform_ingreso_aut_mic::Tform_ingreso_aut_mic(QWidget* parent) : QDialog(parent)
     connect(descarga, &QPushButton::clicked, this, [this] { descargaClick(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(mat_trac, &QComboBox::activated, this, [this] { mat_tracChange(); });
+    boton_con_tecla(agrego_camion, kTeclaAgregar, mat_trac);
+    boton_con_tecla(edito_camion, kTeclaEditar, mat_trac);
+    boton_con_tecla(agrego_chofer, kTeclaAgregar, choferes);
+    boton_con_tecla(agrego_semi, kTeclaAgregar, mat_ac);
+    boton_con_tecla(edito_semi, kTeclaEditar, mat_ac);
     connect(agrego_camion, &QToolButton::clicked, this, [this] { agrego_camionClick(); });
     connect(edito_camion, &QToolButton::clicked, this, [this] { edito_camionClick(); });
     connect(agrego_chofer, &QToolButton::clicked, this, [this] { agrego_choferClick(); });
@@ -248,7 +255,8 @@ bool Tform_ingreso_aut_mic::descargo_datos_dna(const QString& numero)
 {
     const LecturaDatosMic r = leo_datos_mic_dna(numero);
     if (r.fallo == FalloDatosMic::SinRespuesta || r.fallo == FalloDatosMic::MalFormado) {
-        muestro_mensaje_error(QStringLiteral("No se pudo obtener datos del Mic desde DNA"));
+        muestro_mensaje_error(QStringLiteral("No se pudo obtener datos del Mic desde DNA") + QStringLiteral(": ")
+                              + explico_fallo_datos_mic(r));
         return false;
     }
     if (!r.correcta() || r.datos.nro_original.isEmpty()) {

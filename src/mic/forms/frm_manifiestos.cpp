@@ -682,6 +682,8 @@ void TFrm_Manifiestos::Cargo_form()
     }
     sin_errores([&] { mal->setVisible(m.id() > 0 && m.tiene_errores(m.id())); });
     ruta->setPlainText(junto_ruta(m.ruta1, m.ruta2, m.ruta3));
+    m_ruta_mostrada = ruta->toPlainText();
+    m_ruta_guardada = {m.ruta1, m.ruta2, m.ruta3};
     transito->setChecked(m.transito);
     celular->setText(m.celular);
     tipo_doc_pre->setCurrentIndex(m.tipo_doc_pre >= 0 && m.tipo_doc_pre < 3 ? m.tipo_doc_pre : 0);
@@ -748,23 +750,6 @@ bool TFrm_Manifiestos::eventFilter(QObject* objeto, QEvent* evento)
             muestro_fecha_mascara(static_cast<QLineEdit*>(objeto), QDate::currentDate());
             marco_cambio();
             return true;
-        }
-    }
-    if (evento->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(evento)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            if (objeto == lista) {
-                lineasDragDrop();
-                return true;
-            }
-            if (objeto == lineas) {
-                Modificar2Click();
-                return true;
-            }
-            if (objeto == contenedores) {
-                Modificar3Click();
-                return true;
-            }
         }
     }
     if (objeto == lineas->viewport()) {

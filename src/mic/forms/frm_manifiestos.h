@@ -250,6 +250,12 @@ private:
     // What the lines and containers grids were filled from when the editor was made; the first
     // Cargo_form does not fill them again from the same manifest. Empty once anything refills them.
     QByteArray m_detalle_al_crear;
+    // The itinerary as Cargo_form showed it and the pieces it came from: saved unchanged, the
+    // pieces are written back as they were.
+    QString m_ruta_mostrada;
+    QStringList m_ruta_guardada;
+    // Why the last request of obtengo_datos_dna failed, in words for the user.
+    QString m_motivo_dna;
 };
 
 }  // namespace dravolt

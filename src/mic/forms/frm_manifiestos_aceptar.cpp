@@ -73,6 +73,7 @@ ValoresEditorMic TFrm_Manifiestos::valores()
     if (gl_semis && v.semi > 0 && gl_semis->cargo(v.semi))
         v.semi_sin_propietario = gl_semis->propietario == 0;
     v.ruta = ruta->toPlainText();
+    v.ruta_sin_cambios = m_ruta_guardada.size() == 3 && v.ruta == m_ruta_mostrada;
     v.ciudad_salida = elegido(ciudad_salida);
     v.ciudad_entrada = elegido(ciudad_entrada);
     v.aduana_entrada = elegido(aduana_entrada);
@@ -144,7 +145,7 @@ void TFrm_Manifiestos::okClick()
         return void(rechazo_mic(*r));
 
     // The copy into the manifest.
-    const QStringList partes = *parto_ruta(v.ruta);
+    const QStringList partes = *ruta_a_guardar(v.ruta, m_ruta_mostrada, m_ruta_guardada);
     m.ruta1 = partes.value(0);
     m.ruta2 = partes.value(1);
     m.ruta3 = partes.value(2);
@@ -260,7 +261,9 @@ void TFrm_Manifiestos::okClick()
             });
     }
     if (fallo_dna)
-        muestro_mensaje_error(QStringLiteral("No se pudo obtener datos del Mic desde DNA"));
+        muestro_informacion(QStringLiteral("El MIC/DTA ") + m.numero + QStringLiteral(" se guardó. ")
+                            + QStringLiteral("No se pudo obtener datos del Mic desde DNA")
+                            + QStringLiteral(" (depósito y fecha de numeración): ") + m_motivo_dna);
     accept();
 }
 
@@ -271,6 +274,7 @@ bool TFrm_Manifiestos::obtengo_datos_dna()
     const LecturaDatosMic r = leo_datos_mic_dna(gl_mic->numero_dna);
     if (!r.correcta()) {
         qCWarning(lcGeneral).noquote() << "Datos del manifiesto desde DNA:" << r.motivo;
+        m_motivo_dna = explico_fallo_datos_mic(r);
         return false;
     }
     if (!r.datos.nro_original.trimmed().isEmpty()) {

@@ -3,6 +3,8 @@
 #include "mic/forms/frm_manifiestos.h"
 #include "mic/forms/frm_manifiestos_comun.h"
 
+#include "common/forms/teclado_formularios.h"
+
 #include "app/objetos.h"
 #include "common/forms/items_combo.h"
 #include "common/forms/listviewex.h"
@@ -133,6 +135,36 @@ void TFrm_Manifiestos::conecto_detalle()
     boton("SpeedButton9", [this] { nueva_ciudad(paisdestino, ciudad_entrada); });
     boton("SpeedButton14", [this] { edito_ciudad(ciudad_entrada); });
     boton("btnModEmpresa", [this] { btnModEmpresaClick(); });
+
+    // Out of the Tab chain, each small button answers its key in the field it stands beside.
+    const struct {
+        const char* boton;
+        QWidget* campo;
+        Qt::Key tecla;
+    } teclas[] = {
+        {"SpeedButton1", mat_trac, kTeclaAgregar},      {"SpeedButton3", mat_trac, kTeclaEditar},
+        {"SpeedButton7", choferes, kTeclaAgregar},      {"SpeedButton15", choferes, kTeclaEditar},
+        {"SpeedButton2", mat_ac, kTeclaAgregar},        {"SpeedButton4", mat_ac, kTeclaEditar},
+        {"SpeedButton10", cmbSegundoChofer, kTeclaAgregar}, {"btnModSegChofer", cmbSegundoChofer, kTeclaEditar},
+        {"boton_nueva_ciudad_partida", partida, kTeclaAgregar}, {"SpeedButton11", partida, kTeclaEditar},
+        {"SpeedButton8", ciudad_salida, kTeclaAgregar}, {"SpeedButton13", ciudad_salida, kTeclaEditar},
+        {"SpeedButton6", destino, kTeclaAgregar},       {"SpeedButton12", destino, kTeclaEditar},
+        {"SpeedButton9", ciudad_entrada, kTeclaAgregar}, {"SpeedButton14", ciudad_entrada, kTeclaEditar},
+        {"btnModEmpresa", empresa, kTeclaEditar},
+    };
+    for (const auto& t : teclas)
+        if (auto* b = findChild<QToolButton*>(QLatin1String(t.boton)))
+            boton_con_tecla(b, t.tecla, t.campo);
+
+    // The lists from the keyboard: Insert adds, Enter changes, Delete removes; an Enter used by a
+    // list never presses "Aceptar".
+    auto disparo = [](QAction* a) { return [a] { if (a->isEnabled()) a->trigger(); }; };
+    teclas_lista(lista, [this] { lineasDragDrop(); }, [this] { lineasDragDrop(); }, {});
+    teclas_lista(lineas, [this] { lista->setFocus(Qt::OtherFocusReason); }, [this] { Modificar2Click(); },
+                 disparo(Eliminar2));
+    teclas_lista(contenedores, disparo(Agregar2), [this] { Modificar3Click(); }, disparo(Eliminar3));
+    teclas_lista(asos_contenedores, {}, disparo(Modificar4), disparo(Eliminar4));
+    teclas_lista(paises_paso, disparo(Agregar1), disparo(Modificar1), disparo(Eliminar1));
 }
 
 void TFrm_Manifiestos::muestro_contenedores()

@@ -109,6 +109,7 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
             }
         }
         lineas->addTopLevelItems(filas);
+        lineas->ajusto_ancho_al_contenido(0);      // CRT numbers whole, whatever their length
     });
     boton_precintos->setEnabled(lineas->topLevelItemCount() > 0);
     transito->setVisible(lineas->topLevelItemCount() > 0);

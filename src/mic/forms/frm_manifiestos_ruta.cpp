@@ -21,6 +21,9 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 
+#include <array>
+#include <utility>
+
 namespace dravolt {
 
 using namespace manifiestos;
@@ -54,8 +57,22 @@ void TFrm_Manifiestos::nueva_ciudad(QComboBox* pais_combo, QComboBox* ciudad)
     int nueva = 0;
     if (!sin_errores([&] { nueva = agrego_ciudad(this, pais); }) || nueva <= 0)
         return;
-    lleno(ciudad, [pais](ListaItems& l) { gl_ciudades->CargoCombo(l, pais); }, false, false);
-    elijo_cod(ciudad, nueva);
+    // Every city list of that country offers the new city: the one it was added from chooses
+    // it, the others keep their choice.
+    const std::pair<QComboBox*, std::array<QComboBox*, 2>> por_pais[] = {{paisorigen, {partida, ciudad_salida}},
+                                                                          {paisdestino, {destino, ciudad_entrada}}};
+    for (const auto& [pais_lista, listas] : por_pais) {
+        if (pais_lista != pais_combo && codigo_elegido(pais_lista) != pais)
+            continue;
+        for (QComboBox* lista : listas) {
+            const int antes = lista->currentIndex() >= 0 ? codigo_elegido(lista) : -1;
+            lleno(lista, [pais](ListaItems& l) { gl_ciudades->CargoCombo(l, pais); }, false, false);
+            if (lista == ciudad)
+                elijo_cod(lista, nueva);
+            else if (antes >= 0)
+                elijo_cod(lista, antes);
+        }
+    }
     marco_cambio();
     if ((ciudad == partida || ciudad == destino) && !cargando)
         armo_ruta();

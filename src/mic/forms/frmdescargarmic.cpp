@@ -59,7 +59,9 @@ void TfrmDescargarMIC::btnDescargarClick()
     }
     const LecturaDatosMic r = leo_datos_mic_dna(numero);
     if (r.fallo == FalloDatosMic::SinRespuesta || r.fallo == FalloDatosMic::MalFormado)
-        return aviso(QStringLiteral("Problemas al intentar obtener la información"), false);
+        return aviso(QStringLiteral("Problemas al intentar obtener la información") + QStringLiteral(": ")
+                         + explico_fallo_datos_mic(r),
+                     false);
     m.inicializo();
     if (!r.correcta() || r.datos.nro_dna.isEmpty())
         return aviso(QStringLiteral("No se encontraron datos para ese DNA"), true);

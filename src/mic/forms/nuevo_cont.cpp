@@ -1,5 +1,7 @@
 #include "mic/forms/nuevo_cont.h"
 
+#include "common/forms/teclado_formularios.h"
+
 #include "common/forms/listviewex.h"
 #include "common/forms/numeros_formulario.h"
 #include "common/funciones.h"
@@ -147,6 +149,7 @@ Tnuevo_cont::Tnuevo_cont(QWidget* parent) : QDialog(parent)
     setTabOrder(boton1, boton2);
 
     connect(cmbIndicador, &QComboBox::currentIndexChanged, this, [this] { cmbIndicadorChange(); });
+    boton_con_tecla(SpeedButton1, kTeclaEditar, edtPrecinto1);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(boton1, &QPushButton::clicked, this, [this] { boton1Click(); });
     edtPrecinto1->installEventFilter(this);
@@ -269,7 +272,8 @@ Tprecintos::Tprecintos(QWidget* parent) : QDialog(parent)
     connect(Eliminar1, &QAction::triggered, this, [this] { Eliminar1Click(); });
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(lista, &QTreeWidget::itemDoubleClicked, this, [this] { Modificar1Click(); });
-    lista->installEventFilter(this);
+    // Insert adds, Enter changes, Delete removes; Enter on the list never closes the dialog.
+    teclas_lista(lista, [this] { Agregar1Click(); }, [this] { Modificar1Click(); }, [this] { Eliminar1Click(); });
 }
 
 void Tprecintos::pongo(const QStringList& precintos)
@@ -352,17 +356,6 @@ void Tprecintos::Eliminar1Click()
 
 bool Tprecintos::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == lista && evento->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(evento)->key();
-        if (k == Qt::Key_Insert) {
-            Agregar1Click();
-            return true;
-        }
-        if (k == Qt::Key_Delete) {
-            Eliminar1Click();
-            return true;
-        }
-    }
     return QDialog::eventFilter(objeto, evento);
 }
 

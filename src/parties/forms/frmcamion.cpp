@@ -1,5 +1,7 @@
 #include "parties/forms/frmcamion.h"
 
+#include "common/forms/teclado_formularios.h"
+
 #include "common/funciones.h"
 #include "common/mensajes.h"
 #include "parties/forms/frmchofer.h"
@@ -98,6 +100,9 @@ Tfrmcamion::Tfrmcamion(QWidget* parent) : QDialog(parent)
     todo->addLayout(botones);
     todo->setSizeConstraint(QLayout::SetFixedSize);
 
+    boton_con_tecla(SpeedButton1, kTeclaAgregar, propietarios);
+    boton_con_tecla(SpeedButton3, kTeclaAgregar, semis);
+    boton_con_tecla(SpeedButton2, kTeclaAgregar, chofer);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });

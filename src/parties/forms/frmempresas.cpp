@@ -2,6 +2,7 @@
 
 #include "common/forms/apariencia_programa.h"
 #include "common/forms/listviewex.h"
+#include "common/forms/teclado_formularios.h"
 #include "common/mensajes.h"
 #include "parties/forms/frm_numeraciones.h"
 #include "parties/forms/utiles_partes.h"
@@ -242,6 +243,9 @@ TfrmEmpresas::TfrmEmpresas(QWidget* parent) : QDialog(parent)
     connect(Agregar1, &QAction::triggered, this, [this] { Agregar1Click(); });
     connect(Modificar1, &QAction::triggered, this, [this] { Modificar1Click(); });
     connect(Eliminar1, &QAction::triggered, this, [this] { Eliminar1Click(); });
+    // The same commands from the keyboard: Insert, Enter, Delete.
+    auto disparo = [](QAction* a) { return [a] { if (a->isEnabled()) a->trigger(); }; };
+    teclas_lista(lista_numeraciones, disparo(Agregar1), disparo(Modificar1), disparo(Eliminar1));
     // "Modificar" and "Eliminar" need a row to work on.
     connect(lista_numeraciones, &QTreeWidget::itemSelectionChanged, this, [this] { habilito_comandos_numeracion(); });
     habilito_comandos_numeracion();

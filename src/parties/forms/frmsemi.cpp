@@ -1,5 +1,7 @@
 #include "parties/forms/frmsemi.h"
 
+#include "common/forms/teclado_formularios.h"
+
 #include "parties/forms/prop.h"
 #include "common/forms/numeros_formulario.h"
 #include "parties/forms/utiles_partes.h"
@@ -71,6 +73,7 @@ TfrmSemi::TfrmSemi(QWidget* parent) : QDialog(parent)
     todo->addLayout(botones);
     todo->setSizeConstraint(QLayout::SetFixedSize);
 
+    boton_con_tecla(SpeedButton1, kTeclaAgregar, cmbpropietarios);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);

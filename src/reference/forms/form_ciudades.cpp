@@ -1,5 +1,7 @@
 #include "reference/forms/form_ciudades.h"
 
+#include "common/forms/teclado_formularios.h"
+
 #include "common/forms/comboboxvtx.h"
 #include "common/mensajes.h"
 #include "reference/forms/utiles_formularios.h"
@@ -62,6 +64,7 @@ Tform_ciudades::Tform_ciudades(QWidget* parent) : QDialog(parent)
 
     connect(cmbPais, &QComboBox::activated, this, [this] { cmbPaisChange(); });
     connect(lugares, &QComboBox::activated, this, [this] { lugaresChange(); });
+    boton_con_tecla(SpeedButton1, kTeclaEditar, codigo);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { lugares->setVisible(true); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,5 +1,7 @@
 #include "reference/forms/frm_pais_paso.h"
 
+#include "common/forms/teclado_formularios.h"
+
 #include "common/forms/comboboxvtx.h"
 #include "common/mensajes.h"
 #include "mic/te_mic.h"
@@ -91,6 +93,10 @@ Tfrm_pais_paso::Tfrm_pais_paso(QWidget* parent) : QDialog(parent)
     connect(paises, &QComboBox::activated, this, [this] { paisesChange(); });
     connect(aduana_entrada, &QComboBox::activated, this, [this] { aduanaChange(aduana_entrada, lugar_entrada); });
     connect(aduana_salida, &QComboBox::activated, this, [this] { aduanaChange(aduana_salida, lugar_salida); });
+    boton_con_tecla(SpeedButton5, kTeclaAgregar, ciudad_entrada);
+    boton_con_tecla(SpeedButton11, kTeclaEditar, ciudad_entrada);
+    boton_con_tecla(SpeedButton1, kTeclaAgregar, ciudad_salida);
+    boton_con_tecla(SpeedButton2, kTeclaEditar, ciudad_salida);
     connect(SpeedButton5, &QToolButton::clicked, this, [this] { agrego_ciudad(ciudad_entrada); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { agrego_ciudad(ciudad_salida); });
     connect(SpeedButton11, &QToolButton::clicked, this, [this] { edito_ciudad(ciudad_entrada); });

@@ -68,11 +68,19 @@ TLogin::TLogin(const QString& titulo, QWidget* parent) : QDialog(parent)
     todo->addWidget(candado);
     todo->addLayout(derecha, 1);
 
-    // The password is what is typed most: it comes first.
+    // The password is what is typed most: it comes first, after the user's name when none is
+    // known yet (see showEvent).
     setTabOrder(clave, Aceptar);
     setTabOrder(Aceptar, Cancelar);
     setTabOrder(Cancelar, usuario);
     clave->setFocus();
+}
+
+void TLogin::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    if (usuario->text().trimmed().isEmpty())
+        usuario->setFocus();
 }
 
 TEsperaIngreso::TEsperaIngreso(qint64 milisegundos, QWidget* parent) : QDialog(parent), m_fin(milisegundos)

@@ -30,6 +30,10 @@ public:
     QLineEdit* clave = nullptr;
     QPushButton* Aceptar = nullptr;
     QPushButton* Cancelar = nullptr;
+
+protected:
+    // Opens in the password, or in the user's name while it is empty.
+    void showEvent(QShowEvent* evento) override;
 };
 
 // The wait after repeated failed logins: what is happening, the seconds left, and "Cancelar".

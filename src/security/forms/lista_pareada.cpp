@@ -1,5 +1,7 @@
 #include "security/forms/lista_pareada.h"
 
+#include "common/forms/teclado_formularios.h"
+
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -7,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace dravolt {
@@ -135,15 +138,41 @@ QLayout* par_de_listas(ListaPareada* miembros, const QString& titulo_miembros, L
                        const QString& titulo_disponibles)
 {
     ListaPareada::emparejo(miembros, disponibles);
+    // Besides dragging: Insert or Enter on an available item adds it, Delete on a member removes
+    // it, and the two buttons between the lists do the same.
+    teclas_lista(disponibles, [disponibles] { disponibles->envio_a_pareja(); }, [disponibles] { disponibles->envio_a_pareja(); },
+                 {});
+    teclas_lista(miembros, [disponibles] { disponibles->setFocus(Qt::OtherFocusReason); }, {},
+                 [miembros] { miembros->envio_a_pareja(); });
+    miembros->setToolTip(QStringLiteral("Supr quita el elegido; Insert pasa a la lista de disponibles"));
+    disponibles->setToolTip(QStringLiteral("Insert o Enter agrega el elegido"));
+    auto* agregar = new QToolButton;
+    agregar->setObjectName(miembros->objectName() + QStringLiteral("_agregar"));
+    agregar->setText(QStringLiteral("<"));
+    agregar->setToolTip(QStringLiteral("Agregar (Insert en la lista de disponibles)"));
+    agregar->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(agregar, &QToolButton::clicked, disponibles, [disponibles] { disponibles->envio_a_pareja(); });
+    auto* quitar = new QToolButton;
+    quitar->setObjectName(miembros->objectName() + QStringLiteral("_quitar"));
+    quitar->setText(QStringLiteral(">"));
+    quitar->setToolTip(QStringLiteral("Quitar (Supr en la lista de miembros)"));
+    quitar->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(quitar, &QToolButton::clicked, miembros, [miembros] { miembros->envio_a_pareja(); });
+    auto* medio = new QVBoxLayout;
+    medio->addStretch();
+    medio->addWidget(agregar);
+    medio->addWidget(quitar);
+    medio->addStretch();
     auto* g = new QGridLayout;
     auto* a = new QLabel(titulo_miembros);
     a->setBuddy(miembros);
     auto* b = new QLabel(titulo_disponibles);
     b->setBuddy(disponibles);
     g->addWidget(a, 0, 0);
-    g->addWidget(b, 0, 1);
+    g->addWidget(b, 0, 2);
     g->addWidget(miembros, 1, 0);
-    g->addWidget(disponibles, 1, 1);
+    g->addLayout(medio, 1, 1);
+    g->addWidget(disponibles, 1, 2);
     return g;
 }
 
