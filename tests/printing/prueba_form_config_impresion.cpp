@@ -175,6 +175,46 @@ TEST_P(FormConfig, DisenoGuardadoEImpresoDondeSeLoPuso)
     }
 }
 
+// "Cancelar" gives up the template being designed: with changes it asks first (No keeps the
+// design), then the designer shows the empty template again and the selection is free. Closing
+// the window with a design not saved asks the same.
+TEST_P(FormConfig, CancelarDejaLaPlantillaVaciaPreguntandoSiHayCambios)
+{
+    f->show();
+    elijo("TRANSPORTES SUR", "URUGUAY", "CRT");
+    clic(f->Button1);
+    const int cargada = f->Designer->modelo().cantidad();
+    ASSERT_GT(cargada, 10);
+    suelto(QStringLiteral("XMLCabezalCRT"), QStringLiteral("CAMPO9-0"), QPointF(50, 100));
+    ASSERT_EQ(f->Designer->modelo().cantidad(), cargada + 1);
+
+    const std::vector<QString> pregunta{QString::fromUtf8("¿Desea descartar los cambios?")};
+    m.limpio();
+    m.respondo({false});
+    clic(f->SpeedButton6);
+    EXPECT_EQ(m.textos(TipoMensaje::Confirmacion), pregunta);
+    EXPECT_EQ(f->Designer->modelo().cantidad(), cargada + 1);
+    m.limpio();
+    m.respondo({false});
+    f->close();
+    EXPECT_EQ(m.textos(TipoMensaje::Confirmacion), pregunta);
+    EXPECT_TRUE(f->isVisible());
+
+    m.limpio();
+    m.respondo({true});
+    clic(f->SpeedButton6);
+    EXPECT_EQ(m.textos(TipoMensaje::Confirmacion), pregunta);
+    EXPECT_EQ(f->Designer->modelo().cantidad(), 0);     // the empty template
+    EXPECT_TRUE(f->tipos->isEnabled());
+    EXPECT_TRUE(f->lblReferencia->isHidden());
+
+    // Nothing left to lose: it closes without a question.
+    m.limpio();
+    f->close();
+    EXPECT_TRUE(m.textos(TipoMensaje::Confirmacion).empty());
+    EXPECT_FALSE(f->isVisible());
+}
+
 TEST_P(FormConfig, PredeterminadaBloqueoYEtiquetas)
 {
     elijo_texto(f->empresas, QStringLiteral("Predeterminada"));
