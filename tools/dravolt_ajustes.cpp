@@ -1,16 +1,22 @@
 // dravolt-ajustes: the workstation settings that scripts/setup writes and checks when the two
 // databases live on a PostgreSQL server.
 //
-//   dravolt-ajustes clave-bd USUARIO      reads the password from the first line of standard input
-//                                         and keeps user and password in the user settings
+//   dravolt-ajustes clave-bd USUARIO [MIC] [DNA]
+//                                         reads the password from the first line of standard input,
+//                                         connects to both data sources with it and, only when both
+//                                         answer, keeps user and password in the user settings
+//   dravolt-ajustes verificador-scram     reads a password the same way and prints the SCRAM-SHA-256
+//                                         verifier a PostgreSQL role is created with
 //   dravolt-ajustes pruebo [MIC] [DNA]    connects to both data sources as the program does
 //   dravolt-ajustes inicio [MIC] [DNA]    runs the program's start-up work (objects, upgrades)
 //
-// Passwords never come from the command line and are never printed.
+// Passwords never come from the command line and are never printed. A password is the whole
+// line as typed, blanks at either end included; only the line end (LF or CR LF) is taken off.
 
 #include "app/objetos.h"
 #include "app/tablas.h"
 #include "common/ajustes.h"
+#include "common/clave_scram.h"
 #include "common/bitacora.h"
 #include "common/dbobj.h"
 #include "common/vtxquery.h"
@@ -28,7 +34,8 @@ namespace {
 
 int uso()
 {
-    std::cerr << "uso: dravolt-ajustes clave-bd USUARIO | pruebo [MIC] [DNA] | inicio [MIC] [DNA]\n";
+    std::cerr << "uso: dravolt-ajustes clave-bd USUARIO [MIC] [DNA] | verificador-scram | pruebo [MIC] [DNA] | "
+                 "inicio [MIC] [DNA]\n";
     return 2;
 }
 
@@ -41,12 +48,12 @@ QString leo_clave()
     return QString::fromStdString(linea);
 }
 
-// Connects as the program does: the user and password of the user settings.
-bool conecto(DBConn& c, const QString& alias, const QString& clave)
+// Connects as the program does, with this user and password.
+bool conecto(DBConn& c, const QString& alias, const QString& usuario, const QString& clave)
 {
     TDBParameters p;
     p.Alias = alias;
-    p.Username = usuario_bd_configurado();
+    p.Username = usuario;
     p.Password = clave;
     if (c.Connect(p))
         return true;
@@ -55,13 +62,13 @@ bool conecto(DBConn& c, const QString& alias, const QString& clave)
     return false;
 }
 
-int pruebo(const QString& mic, const QString& dna)
+// Both data sources answer and hold the program's tables.
+bool conecto_ambas(const QString& mic, const QString& dna, const QString& usuario, const QString& clave_mic,
+                   const QString& clave_dna, bool informo)
 {
-    const QString clave_mic = leo_registro(QStringLiteral("PASSWD")).isEmpty() ? clave_bd_defecto_configurada()
-                                                                              : leo_registro(QStringLiteral("PASSWD"));
     DBConn a, b;
-    if (!conecto(a, mic, clave_mic) || !conecto(b, dna, clave_bd_defecto_configurada()))
-        return 1;
+    if (!conecto(a, mic, usuario, clave_mic) || !conecto(b, dna, usuario, clave_dna))
+        return false;
     for (DBConn* c : {&a, &b}) {
         TVtxQuery q(*c);
         q.SQL.Add(QStringLiteral("select count(*) from config01"));
@@ -69,11 +76,39 @@ int pruebo(const QString& mic, const QString& dna)
             q.Open();
         } catch (const std::exception& e) {
             std::cerr << "La base de " << c->Alias.toStdString() << " no tiene la tabla config01: " << e.what() << "\n";
-            return 1;
+            return false;
         }
     }
-    std::cout << "Conexion correcta con " << mic.toStdString() << " (" << a.TipoMotor.toStdString() << ") y "
-              << dna.toStdString() << " (" << b.TipoMotor.toStdString() << ")\n";
+    if (informo)
+        std::cout << "Conexion correcta con " << mic.toStdString() << " (" << a.TipoMotor.toStdString() << ") y "
+                  << dna.toStdString() << " (" << b.TipoMotor.toStdString() << ")\n";
+    return true;
+}
+
+int pruebo(const QString& mic, const QString& dna)
+{
+    const QString clave_mic = leo_registro(QStringLiteral("PASSWD")).isEmpty() ? clave_bd_defecto_configurada()
+                                                                              : leo_registro(QStringLiteral("PASSWD"));
+    return conecto_ambas(mic, dna, usuario_bd_configurado(), clave_mic, clave_bd_defecto_configurada(), true) ? 0 : 1;
+}
+
+// The password is tried before anything is kept: a wrong one leaves the settings as they were.
+int clave_bd(const QString& usuario, const QString& mic, const QString& dna)
+{
+    const QString clave = leo_clave();
+    if (usuario.isEmpty() || clave.isEmpty()) {
+        std::cerr << "Faltan el usuario o la contraseña\n";
+        return 1;
+    }
+    if (!conecto_ambas(mic, dna, usuario, clave, clave, false))
+        return 1;
+    const bool bien = grabo_registro(QLatin1String(VALOR_USUARIO_BD), usuario)
+                      && grabo_registro(QStringLiteral("PASSWD"), clave)
+                      && grabo_registro(QLatin1String(VALOR_CLAVE_BD_DEFECTO), clave);
+    if (!bien) {
+        std::cerr << "No se pudieron guardar los ajustes del usuario\n";
+        return 1;
+    }
     return 0;
 }
 
@@ -111,18 +146,18 @@ int main(int argc, char** argv)
     const QString orden = a[0];
     const QString mic = a.value(1, QStringLiteral("MIC"));
     const QString dna = a.value(2, QStringLiteral("DNA"));
-    if (orden == QLatin1String("clave-bd") && a.size() == 2) {
-        const QString usuario = a[1].trimmed();
+    if (orden == QLatin1String("clave-bd") && a.size() >= 2 && a.size() <= 4)
+        return clave_bd(a[1].trimmed(), a.value(2, QStringLiteral("MIC")), a.value(3, QStringLiteral("DNA")));
+    if (orden == QLatin1String("verificador-scram") && a.size() == 1) {
         const QString clave = leo_clave();
-        if (usuario.isEmpty() || clave.isEmpty()) {
-            std::cerr << "Faltan el usuario o la contraseña\n";
+        if (clave.isEmpty()) {
+            std::cerr << "Falta la contraseña\n";
             return 1;
         }
-        const bool bien = grabo_registro(QLatin1String(VALOR_USUARIO_BD), usuario)
-                          && grabo_registro(QStringLiteral("PASSWD"), clave)
-                          && grabo_registro(QLatin1String(VALOR_CLAVE_BD_DEFECTO), clave);
-        if (!bien) {
-            std::cerr << "No se pudieron guardar los ajustes del usuario\n";
+        try {
+            std::cout << verificador_scram(clave).toStdString() << "\n";
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << "\n";
             return 1;
         }
         return 0;

@@ -20,6 +20,7 @@ namespace dravolt {
 namespace {
 
 std::atomic<int> g_iteraciones{0};
+std::atomic<long long> g_calculadas{0};
 
 constexpr int LARGO_SAL = 16;
 constexpr int LARGO_HASH = 32;
@@ -27,6 +28,7 @@ const QString PREFIJO = QStringLiteral("pbkdf2-sha256");
 
 QByteArray pbkdf2(const QByteArray& clave, const QByteArray& sal, int iteraciones)
 {
+    g_calculadas += iteraciones;
     QByteArray salida(LARGO_HASH, '\0');
     if (PKCS5_PBKDF2_HMAC(clave.constData(), static_cast<int>(clave.size()),
                           reinterpret_cast<const unsigned char*>(sal.constData()), static_cast<int>(sal.size()),
@@ -133,6 +135,17 @@ bool verifico_hash(const QString& clave, const QString& almacenado)
     return calculado.size() == LARGO_HASH && CRYPTO_memcmp(calculado.constData(), h->hash.constData(), LARGO_HASH) == 0;
 }
 
+void gasto_como_un_hash(const QString& clave)
+{
+    // The hash of the typed text under a fixed salt, thrown away.
+    pbkdf2(clave.toUtf8(), QByteArrayLiteral("dravolt-ficticio"), iteraciones_clave());
+}
+
+long long iteraciones_calculadas()
+{
+    return g_calculadas.load();
+}
+
 bool hash_desactualizado(const QString& almacenado)
 {
     const auto h = leo_hash(almacenado);
@@ -212,9 +225,13 @@ ResultadoClave verifico_clave(const QString& clave, const ClavesGuardadas& g, co
 {
     if (!g.passhash.trimmed().isEmpty())
         return verifico_hash(clave, g.passhash) ? ResultadoClave::Hash : ResultadoClave::NoCoincide;
-    if (!g.passwrd.isNull() && g.passwrd.trimmed() == base64_plegado(clave))
+    // An empty password never opens a legacy row, and an empty stored value is no password.
+    if (clave.isEmpty())
+        return ResultadoClave::NoCoincide;
+    const QString passwrd = g.passwrd.trimmed();
+    if (!passwrd.isEmpty() && passwrd == base64_plegado(clave))
         return ResultadoClave::Legado;
-    if (!g.passwd.isNull() && g.passwd != g.passwrd) {
+    if (!g.passwd.trimmed().isEmpty() && g.passwd != g.passwrd) {
         const QStringList claros = descifrados_legado(g.passwd, clave_legado);
         if (!claros.isEmpty())
             return claros.contains(clave) ? ResultadoClave::Legado : ResultadoClave::NoCoincide;

@@ -30,6 +30,11 @@ QString hash_clave(const QString& clave, int iteraciones = 0);
 // True when `almacenado` is a hash of the stored form and `clave` matches it (constant-time
 // comparison). A text of any other form never matches.
 bool verifico_hash(const QString& clave, const QString& almacenado);
+// The work of one verifico_hash at the current iterations, matching nothing: a login for a user
+// name with no hash to check costs what a wrong password for a known user costs.
+void gasto_como_un_hash(const QString& clave);
+// The PBKDF2 iterations this process has computed so far (what a login attempt cost).
+long long iteraciones_calculadas();
 // True when the stored hash uses fewer iterations than the current ones (rehashed at login).
 bool hash_desactualizado(const QString& almacenado);
 
@@ -71,10 +76,10 @@ enum class ResultadoClave {
 };
 
 // Checks a typed password against a row: a row with a hash against it alone; without one,
-// against the legacy forms in order (NULL never matching): `passwrd` equal to base64_plegado;
-// `passwd`, when it differs from `passwrd`, decrypting to the typed text or, only when it does
-// not decrypt to readable text, equal to it. A stored encoded value typed as a password
-// therefore never matches.
+// against the legacy forms in order (NULL or empty never matching, an empty typed password
+// matching none): `passwrd` equal to base64_plegado; `passwd`, when it differs from `passwrd`,
+// decrypting to the typed text or, only when it does not decrypt to readable text, equal to it.
+// A stored encoded value typed as a password therefore never matches.
 ResultadoClave verifico_clave(const QString& clave, const ClavesGuardadas& guardadas,
                               const QString& clave_legado);
 

@@ -299,6 +299,11 @@ int TSecurity::pido_usuario_valido(const QString& titulo, QString usuario)
     for (int intento_n = 0; intento_n < 3; ++intento_n) {
         if (!m_ui.pido_login(titulo, usuario, clave))
             break;
+        // After repeated failures of this name the attempt waits, in sight; giving up the wait
+        // gives up the login.
+        const qint64 espera = intentos.espera_pendiente(usuario);
+        if (espera > 0 && !m_ui.espero_reintento(espera))
+            break;
         id = valido_usuario(usuario, clave);
         if (id >= 0)
             break;
@@ -325,8 +330,15 @@ int TSecurity::valido_usuario(const QString& usuario, const QString& clave)
 {
     if (!Cons)
         return -1;
+    if (intentos.espera_pendiente(usuario) > 0) {
+        qCWarning(lcGeneral).noquote() << QStringLiteral("Seguridad: intento de ingreso del usuario \"%1\" antes de cumplir "
+                                                         "su espera; no se comprobó")
+                                              .arg(usuario);
+        return -1;
+    }
     const auto filas = leo_ligado(*DbSec, QStringLiteral("select * from SEG_USUARIOS where usuario=?"), {usuario});
     const QString clave_legado = clave_legado_configurada();
+    const long long trabajo_antes = iteraciones_calculadas();
     for (const QSqlRecord& r : filas) {
         const ClavesGuardadas g = claves_de_fila(r);
         const int id = r.value(QStringLiteral("id")).toInt();
@@ -339,8 +351,13 @@ int TSecurity::valido_usuario(const QString& usuario, const QString& clave)
         }
         if (res == ResultadoClave::Legado || hash_desactualizado(g.passhash))
             guardo_hash(*DbSec, id, clave);
+        intentos.exito(usuario);
         return id;
     }
+    // A name without a hash to check costs what a wrong password of a known user costs.
+    if (iteraciones_calculadas() == trabajo_antes)
+        gasto_como_un_hash(clave);
+    intentos.fallo(usuario);
     return -1;
 }
 

@@ -16,6 +16,7 @@
 #include "common/dbobj.h"
 #include "common/vtxquery.h"
 #include "security/derechos.h"
+#include "security/intentos_ingreso.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -60,6 +61,9 @@ public:
     // A login dialog with this caption: the fields start with `usuario` and `clave` and hold what
     // was typed afterwards. False when cancelled.
     virtual bool pido_login(const QString& titulo, QString& usuario, QString& clave) = 0;
+    // The wait imposed after repeated failed logins of a name, shown while it runs; false when
+    // the user gave it up.
+    virtual bool espero_reintento(qint64 milisegundos) = 0;
     // The administrator's password, typed twice ("Contraseña del Administrador"); nothing when
     // cancelled.
     virtual std::optional<QString> pido_clave_administrador() = 0;
@@ -124,6 +128,9 @@ public:
     QTimer* control_tiempo = nullptr;
     bool terminando = false;                  // the program was told to end
 
+    // The failed logins of each user name and the waits they impose.
+    ControlIntentos intentos;
+
     // How the program ends (a queued exit by default; tests record it).
     std::function<void()> al_terminar;
 
@@ -146,6 +153,8 @@ public:
     // --- login ---
     bool Req_Sec();
     int Login(const QString& titulo = QStringLiteral("Ingrese Usuario y Contraseña"));
+    // The id of the user whose password matches; -1 otherwise, and without looking while the
+    // name's wait after failed logins runs.
     int valido_usuario(const QString& usuario, const QString& clave);
     bool cargo_usuario_activo(int id);
     bool Loguea_Usuario();

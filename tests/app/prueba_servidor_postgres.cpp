@@ -3,6 +3,7 @@
 // starts the program's start-up work, and one sees what the other saved; online reference
 // updates are applied once for all.
 #include "app/actualizacion_online.h"
+#include "common/clave_scram.h"
 #include "common/dbobj.h"
 #include "common/vtxquery.h"
 #include "parties/te_chofer.h"
@@ -17,6 +18,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -331,11 +336,194 @@ TEST_F(ServidorCompartido, EntradasMalasSeRechazanSinTocarNada)
     }
     EXPECT_TRUE(e.ini().isEmpty());
 
-    // A workstation whose server answers but holds no such databases: the registration stays,
-    // the check says the connection failed.
+    // A workstation whose server answers but holds no such databases: the check says the
+    // connection failed, and nothing was registered or kept.
     const Resultado r = setup(comun(), e.entorno(), "secreta\n");
     EXPECT_EQ(r.codigo, 1);
     EXPECT_TRUE(r.salida.contains(QStringLiteral("la conexion fallo"))) << r.salida.toStdString();
+    EXPECT_TRUE(e.ini().isEmpty()) << e.ini().toStdString();
+    QFile ajustes_usuario(e.home.filePath(QStringLiteral("config/user.ini")));
+    EXPECT_FALSE(ajustes_usuario.open(QIODevice::ReadOnly) && ajustes_usuario.readAll().contains("PASSWD"));
+}
+
+// The verifier computed here is the one the server computes from the password itself, salt and
+// iterations being equal: the same bytes are derived from ASCII, blanks, letters the preparation
+// maps or drops, and texts it leaves raw.
+TEST_F(ServidorCompartido, ElVerificadorScramEsElQueCalculaElServidor)
+{
+    DBConn c;
+    TDBParameters p;
+    p.Alias = dsn;
+    p.Username = QStringLiteral("dravolt");
+    ASSERT_TRUE(c.Connect(p)) << c.ultimo_error().toStdString();
+    const QString claves[] = {
+        QStringLiteral("secreta"),
+        QStringLiteral("  con blancos  "),
+        QStringLiteral("ñandú"),
+        QStringLiteral("\uFB01n"),                 // a ligature that becomes "fin"
+        QStringLiteral("\u216B"),                  // the Roman numeral twelve: "XII"
+        QStringLiteral("a\u00A0b\u3000c"),         // spaces other than ASCII's
+        QStringLiteral("a\u00ADb\u200Dc"),         // characters that are dropped
+        QStringLiteral("\uFB01\U0001F600"),        // a character too new to prepare: left raw
+        QStringLiteral("\uFB01\u0639"),            // left-to-right and Arabic mixed: left raw
+        QStringLiteral("\u05D0\u05D1\u05D2"),
+    };
+    int n = 0;
+    for (const QString& clave : claves) {
+        const QString nombre = rol + QStringLiteral("_v%1").arg(++n);
+        c.ejecuto(QStringLiteral("create role ") + nombre + QStringLiteral(" password ")
+                  + literal_texto_sql(clave, c.TipoMotor));
+        TVtxQuery q(c);
+        q.SQL.Add(QStringLiteral("select rolpassword from pg_authid where rolname='") + nombre + QLatin1Char('\''));
+        q.Open();
+        const QString del_servidor = q.Fields(0).AsString();
+        q.Close();
+        c.ejecuto(QStringLiteral("drop role ") + nombre);
+        const QStringList partes = del_servidor.split(QLatin1Char('$'));
+        ASSERT_EQ(partes.size(), 3) << del_servidor.toStdString();
+        const QByteArray sal = QByteArray::fromBase64(partes[1].section(QLatin1Char(':'), 1).toLatin1());
+        const int iteraciones = partes[1].section(QLatin1Char(':'), 0, 0).toInt();
+        EXPECT_EQ(verificador_scram(clave, sal, iteraciones), del_servidor) << n;
+    }
+    // A fresh salt each time, the usual iterations.
+    const QString v = verificador_scram(QStringLiteral("secreta"));
+    EXPECT_TRUE(v.startsWith(QStringLiteral("SCRAM-SHA-256$4096:"))) << v.toStdString();
+    EXPECT_NE(v, verificador_scram(QStringLiteral("secreta")));
+}
+
+// A throw-away server of the test's own that asks every role but the administrator for its
+// password and logs every statement.
+class ServidorConClaves : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DRAVOLT_TEST_PG_DSN"))
+            GTEST_SKIP() << "PostgreSQL no configurado (DRAVOLT_TEST_PG_DSN)";
+        ASSERT_TRUE(m_dir.isValid());
+        bool arrancado = false;
+        for (int intento = 0; intento < 3 && !arrancado; ++intento) {
+            puerto = QString::number(puerto_libre());
+            arrancado = guion_pg(QStringLiteral("pg-test-start"), {m_dir.path(), puerto});
+        }
+        ASSERT_TRUE(arrancado) << "no arrancó el servidor propio";
+        QFile hba(m_dir.filePath(QStringLiteral("data/pg_hba.conf")));
+        ASSERT_TRUE(hba.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hba.write("local all dravolt trust\nhost all dravolt 127.0.0.1/32 trust\n"
+                  "local all all scram-sha-256\nhost all all 127.0.0.1/32 scram-sha-256\n");
+        hba.close();
+        ASSERT_EQ(psql(QStringLiteral("alter system set log_statement = 'all'")).codigo, 0);
+        ASSERT_EQ(psql(QStringLiteral("select pg_reload_conf()")).codigo, 0);
+    }
+    void TearDown() override
+    {
+        if (!puerto.isEmpty())
+            guion_pg(QStringLiteral("pg-test-stop"), {m_dir.path()});
+    }
+    bool guion_pg(const QString& nombre, const QStringList& argumentos)
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("DRAVOLT_PG_SIN_FUENTE"), QStringLiteral("1"));
+        return corro(QStringLiteral(DRAVOLT_SOURCE_DIR "/scripts/") + nombre, argumentos, e).codigo == 0;
+    }
+    Resultado psql(const QString& sentencia)
+    {
+        return corro(QStringLiteral("psql"),
+                     {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-tA"), QStringLiteral("-h"),
+                      QStringLiteral("127.0.0.1"), QStringLiteral("-p"), puerto, QStringLiteral("-U"), QStringLiteral("dravolt"),
+                      QStringLiteral("-d"), QStringLiteral("postgres"), QStringLiteral("-c"), sentencia},
+                     QProcessEnvironment::systemEnvironment());
+    }
+    QString registro_servidor() const
+    {
+        QFile f(m_dir.filePath(QStringLiteral("server.log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QStringList comun() const
+    {
+        return {QStringLiteral("--postgres"), QStringLiteral("127.0.0.1:") + puerto, QStringLiteral("--user"),
+                QStringLiteral("rol_claves")};
+    }
+    static int puerto_libre()
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof a;
+        int p = 0;
+        if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
+            && ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
+            p = ntohs(a.sin_port);
+        if (s >= 0)
+            ::close(s);
+        return p;
+    }
+
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/dravolt-pg-claves-XXXXXX")};
+    QString puerto;
+};
+
+// The role is created from its verifier alone, so the password is in no statement the server
+// logs; a workstation keeps nothing until the password has opened both databases; and a
+// password is taken whole, blanks at its ends included, typed or piped.
+TEST_F(ServidorConClaves, LaClaveDelRolNoViajaYUnaClaveMalaNoSeGuarda)
+{
+    const QByteArray clave = "  Clave con blancos  ";
+    Estacion admin;
+    Resultado r = setup(QStringList(comun()) << QStringLiteral("--create") << QStringLiteral("--admin") << QStringLiteral("dravolt"),
+                        admin.entorno(), clave + "\n");
+    ASSERT_EQ(r.codigo, 0) << r.salida.toStdString();
+    EXPECT_TRUE(psql(QStringLiteral("select rolpassword from pg_authid where rolname='rol_claves'"))
+                    .salida.startsWith(QStringLiteral("SCRAM-SHA-256$4096:")));
+    const QString registro = registro_servidor();
+    EXPECT_TRUE(registro.contains(QStringLiteral("CREATE ROLE \"rol_claves\""))) << "every statement is logged";
+    EXPECT_FALSE(registro.contains(QStringLiteral("Clave con blancos"))) << "the password is in the server's log";
+
+    struct Caso {
+        const char* nombre;
+        QByteArray entrada;
+        bool por_terminal;
+        bool conecta;
+    };
+    const Caso casos[] = {
+        {"sin los blancos", "Clave con blancos\n", false, false},
+        {"otra clave", "Otra clave\n", false, false},
+        {"con una linea de Windows", clave + "\r\n", false, true},
+        {"tecleada con sus blancos", clave + "\n", true, true},
+    };
+    for (const Caso& c : casos) {
+        Estacion e;
+        if (c.por_terminal) {
+            // The script on a terminal of its own, the password typed on it.
+            const QString orden = QStringLiteral(DRAVOLT_SOURCE_DIR "/scripts/setup ") + comun().join(QLatin1Char(' '));
+            r = corro(QStringLiteral("script"), {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-c"), orden,
+                                                 QStringLiteral("/dev/null")},
+                      e.entorno(), c.entrada);
+        } else {
+            r = setup(comun(), e.entorno(), c.entrada);
+        }
+        QFile ajustes_usuario(e.home.filePath(QStringLiteral("config/user.ini")));
+        const bool guardada = ajustes_usuario.open(QIODevice::ReadOnly) && ajustes_usuario.readAll().contains("PASSWD");
+        if (c.conecta) {
+            EXPECT_EQ(r.codigo, 0) << c.nombre << r.salida.toStdString();
+            EXPECT_TRUE(r.salida.contains(QStringLiteral("Conexion correcta"))) << c.nombre << r.salida.toStdString();
+            EXPECT_TRUE(e.ini().contains(QStringLiteral("[MIC]"))) << c.nombre;
+            EXPECT_TRUE(guardada) << c.nombre;
+        } else {
+            EXPECT_EQ(r.codigo, 1) << c.nombre;
+            EXPECT_TRUE(r.salida.contains(QStringLiteral("No se guardo nada"))) << c.nombre << r.salida.toStdString();
+            EXPECT_TRUE(e.ini().isEmpty()) << c.nombre << e.ini().toStdString();
+            EXPECT_FALSE(guardada) << c.nombre;
+        }
+    }
+    // Passwords the data source's connection could not carry are refused before anything is done.
+    for (const QByteArray& mala : {QByteArray("con;punto y coma\n"), QByteArray("{entre llaves}\n")}) {
+        Estacion e;
+        r = setup(comun(), e.entorno(), mala);
+        EXPECT_EQ(r.codigo, 1) << mala.constData();
+        EXPECT_TRUE(r.salida.contains(QStringLiteral("no podria conectarse"))) << r.salida.toStdString();
+        EXPECT_TRUE(e.ini().isEmpty());
+    }
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ TEST_P(ArranqueSeguridad, CadaFormaLegadaEntraUnaVezYQuedaComoHash)
         {"plano", QString(), QStringLiteral("viejo!"), QStringLiteral("viejo!")},
         {"blowfish", QString(), bf, QStringLiteral("pato123")},
         {"ñandú 'y\" comillas", base64_plegado(QStringLiteral("ñandú")), QString(), QStringLiteral("?and?")},
+        {"passwd vacio", base64_plegado(QStringLiteral("Real-1")), QStringLiteral(""), QStringLiteral("Real-1")},
     };
     for (const auto& c : casos) {
         const QString u = QString::fromUtf8(c.usuario);
@@ -163,6 +164,11 @@ TEST_P(ArranqueSeguridad, CadaFormaLegadaEntraUnaVezYQuedaComoHash)
         if (c.passwd == bf) {
             EXPECT_EQ(seg->valido_usuario(u, bf), -1) << c.usuario;
         }
+        // An empty password opens no legacy row and leaves it as it was.
+        EXPECT_EQ(seg->valido_usuario(u, QString()), -1) << c.usuario;
+        EXPECT_TRUE(claves_de_fila(leo_ligado(db(), QStringLiteral("select * from SEG_USUARIOS where id=?"), {id}).front())
+                        .passhash.isEmpty())
+            << c.usuario;
         EXPECT_EQ(seg->valido_usuario(u, c.clave), id) << c.usuario;
         const auto fila = leo_ligado(db(), QStringLiteral("select * from SEG_USUARIOS where id=?"), {id}).front();
         const ClavesGuardadas g = claves_de_fila(fila);

@@ -111,7 +111,13 @@ TEST(Claves, FormasLegadasYSuOrden)
         {"texto plano", {nulo, nulo, QStringLiteral("viejo!")}, QStringLiteral("viejo!"), ResultadoClave::Legado},
         {"texto plano distinto", {nulo, nulo, QStringLiteral("viejo!")}, QStringLiteral("viejo"), ResultadoClave::NoCoincide},
         {"nulos no coinciden", {nulo, nulo, nulo}, QString(), ResultadoClave::NoCoincide},
-        {"vacio guardado", {nulo, QStringLiteral(""), nulo}, QString(), ResultadoClave::Legado},
+        // Nothing empty matches: a stored empty value is no password, an empty one opens nothing.
+        {"vacio guardado", {nulo, QStringLiteral(""), nulo}, QString(), ResultadoClave::NoCoincide},
+        {"vacio guardado en passwd", {nulo, nulo, QStringLiteral("")}, QStringLiteral(""), ResultadoClave::NoCoincide},
+        {"blanco guardado", {nulo, QStringLiteral(" "), QStringLiteral(" ")}, QStringLiteral(" "), ResultadoClave::NoCoincide},
+        {"vacia contra base64 y passwd vacio", {nulo, b64, QStringLiteral("")}, QStringLiteral(""), ResultadoClave::NoCoincide},
+        {"la real con passwd vacio", {nulo, b64, QStringLiteral("")}, QStringLiteral("quobrenit"), ResultadoClave::Legado},
+        {"vacia contra hash vacio", {QStringLiteral(""), b64, QStringLiteral("")}, QString(), ResultadoClave::NoCoincide},
         {"hash manda", {hash_clave(QStringLiteral("nueva")), b64, b64}, QStringLiteral("quobrenit"), ResultadoClave::NoCoincide},
         {"hash", {hash_clave(QStringLiteral("nueva")), nulo, nulo}, QStringLiteral("nueva"), ResultadoClave::Hash},
     };

@@ -300,6 +300,26 @@ TEST_P(VentanasSeguridad, LoginConElDialogoRealYTresIntentos)
     }
 }
 
+TEST(EsperaIngreso, MuestraLosSegundosQueFaltanYSeCancelaConEscape)
+{
+    DialogosSeguridadQt ui(nullptr);
+    Respondedor r;
+    QString aviso;
+    r.pasos = {[&](QWidget* w) {
+        auto* d = qobject_cast<TEsperaIngreso*>(w);
+        if (!d)
+            return false;
+        aviso = d->aviso->text();
+        QTest::keyClick(d, Qt::Key_Escape);
+        return true;
+    }};
+    EXPECT_FALSE(ui.espero_reintento(30000));
+    EXPECT_EQ(r.hechos, 1u);
+    EXPECT_TRUE(aviso.contains(QStringLiteral("en 30 segundos"))) << aviso.toStdString();
+    // A wait whose time is up closes by itself.
+    EXPECT_TRUE(ui.espero_reintento(1));
+}
+
 TEST_P(VentanasSeguridad, ReloginTrasInactividad)
 {
     preparo_seguridad();

@@ -7,6 +7,7 @@
 #include "support/grabador_mensajes.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -35,6 +36,9 @@ public:
     std::vector<bool> menu_habilitado;
     QObject* activa = nullptr;
     int beeps = 0;
+    std::vector<qint64> esperas;                 // the waits after failed logins, in milliseconds
+    bool acepto_esperas = true;                  // false: each wait is given up
+    std::function<void(qint64)> al_esperar;      // runs while a wait is shown (a test's clock moves on)
 
     bool pido_login(const QString& titulo, QString& usuario, QString& clave) override
     {
@@ -46,6 +50,13 @@ public:
         clave = logins.front().second;
         logins.pop_front();
         return true;
+    }
+    bool espero_reintento(qint64 milisegundos) override
+    {
+        esperas.push_back(milisegundos);
+        if (acepto_esperas && al_esperar)
+            al_esperar(milisegundos);
+        return acepto_esperas;
     }
     std::optional<QString> pido_clave_administrador() override
     {

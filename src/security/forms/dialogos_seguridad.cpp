@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace dravolt {
@@ -74,6 +75,44 @@ TLogin::TLogin(const QString& titulo, QWidget* parent) : QDialog(parent)
     clave->setFocus();
 }
 
+TEsperaIngreso::TEsperaIngreso(qint64 milisegundos, QWidget* parent) : QDialog(parent), m_fin(milisegundos)
+{
+    setObjectName(QStringLiteral("EsperaIngreso"));
+    setWindowTitle(QStringLiteral("Ingrese Usuario y Contraseña"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    aviso = new QLabel(this);
+    aviso->setObjectName(QStringLiteral("aviso"));
+    Cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    Cancelar->setObjectName(QStringLiteral("Cancelar"));
+    connect(Cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(Cancelar);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(aviso);
+    todo->addLayout(botones);
+    m_tic = new QTimer(this);
+    m_tic->setInterval(200);
+    connect(m_tic, &QTimer::timeout, this, &TEsperaIngreso::actualizo);
+    m_tic->start();
+    actualizo();
+    Cancelar->setFocus();
+}
+
+void TEsperaIngreso::actualizo()
+{
+    const qint64 resta = m_fin.remainingTime();
+    if (resta <= 0) {
+        m_tic->stop();
+        // Closed from the event loop, also when the time was up before the dialog ran.
+        QTimer::singleShot(0, this, &QDialog::accept);
+        return;
+    }
+    aviso->setText(QStringLiteral("Hubo varios intentos fallidos con este usuario.\n"
+                                  "Podrá volver a intentar en %1 segundos.")
+                       .arg((resta + 999) / 1000));
+}
+
 TClaveAdministrador::TClaveAdministrador(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ClaveAdministrador"));
@@ -122,6 +161,12 @@ bool DialogosSeguridadQt::pido_login(const QString& titulo, QString& usuario, QS
     clave = d.clave->text();
     d.clave->clear();
     return ok;
+}
+
+bool DialogosSeguridadQt::espero_reintento(qint64 milisegundos)
+{
+    TEsperaIngreso d(milisegundos, m_principal);
+    return d.exec() == QDialog::Accepted;
 }
 
 std::optional<QString> DialogosSeguridadQt::pido_clave_administrador()

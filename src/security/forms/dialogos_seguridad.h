@@ -5,12 +5,15 @@
 
 #include "security/securityvtx.h"
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
 
+class QLabel;
 class QLineEdit;
+class QTimer;
 class QMainWindow;
 class QMenu;
 class QPushButton;
@@ -27,6 +30,21 @@ public:
     QLineEdit* clave = nullptr;
     QPushButton* Aceptar = nullptr;
     QPushButton* Cancelar = nullptr;
+};
+
+// The wait after repeated failed logins: what is happening, the seconds left, and "Cancelar".
+// It closes by itself (accepted) when the time is up.
+class TEsperaIngreso : public QDialog {
+    Q_OBJECT
+public:
+    explicit TEsperaIngreso(qint64 milisegundos, QWidget* parent = nullptr);
+    QLabel* aviso = nullptr;
+    QPushButton* Cancelar = nullptr;
+
+private:
+    void actualizo();
+    QDeadlineTimer m_fin;
+    QTimer* m_tic = nullptr;
 };
 
 // "Contraseña del Administrador": the password and its confirmation.
@@ -47,6 +65,7 @@ public:
     explicit DialogosSeguridadQt(QMainWindow* principal);
 
     bool pido_login(const QString& titulo, QString& usuario, QString& clave) override;
+    bool espero_reintento(qint64 milisegundos) override;
     std::optional<QString> pido_clave_administrador() override;
     bool pido_cambio_clave(TSecurity& seguridad, QString& nueva) override;
     std::optional<bool> pido_activacion(TSecurity& seguridad) override;

@@ -1,0 +1,340 @@
+// "Crts Afectados": the CRT lines with balance, their allocation to the manifest and the
+// commands on the allocated lines.
+#include "mic/forms/frm_manifiestos.h"
+#include "mic/forms/frm_manifiestos_comun.h"
+
+#include "app/objetos.h"
+#include "common/forms/items_combo.h"
+#include "common/forms/listviewex.h"
+#include "common/forms/numeros_formulario.h"
+#include "common/mensajes.h"
+#include "crt/descripciones_lineas.h"
+#include "crt/forms/frm_crt.h"
+#include "crt/forms/frm_crt_imagenes.h"
+#include "crt/forms/utiles_crt.h"
+#include "crt/te_crt.h"
+#include "crt/te_mic_crt_imagenes.h"
+#include "mic/forms/frm_numera_manual.h"
+#include "mic/forms/modi_linea.h"
+#include "mic/te_mic.h"
+#include "reference/forms/utiles_formularios.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace dravolt {
+
+using namespace manifiestos;
+
+namespace {
+
+// The CRT lines of the chosen CRT, each row carrying its record.
+class FilasLineasCrt : public ListaRegistros {
+public:
+    explicit FilasLineasCrt(TListViewEx* l) : m_l(l) {}
+    void limpio() override { m_l->clear(); }
+    void agrego(const QStringList& columnas, const id_en_lista& r) override
+    {
+        auto* it = new QTreeWidgetItem(m_l, columnas);
+        it->setData(0, Qt::UserRole, r.codigo);
+        it->setData(0, kRolLinea, r.linea);
+        it->setData(0, Qt::UserRole + 2, r.saldo);
+        it->setData(0, Qt::UserRole + 3, r.tipoDeBulto);
+        if (r.saldo == 0)
+            for (int c = 0; c < m_l->columnCount(); ++c)
+                it->setBackground(c, kPlata);
+    }
+
+private:
+    TListViewEx* m_l;
+};
+
+}  // namespace
+
+void TFrm_Manifiestos::empresa_crtChange()
+{
+    const int emp = codigo_elegido(empresa_crt);
+    if (gl_crt)
+        lleno(crts, [emp](ListaItems& l) { gl_crt->cargo_crts_con_saldo(emp, l); }, true, false);
+    lista->clear();
+}
+
+void TFrm_Manifiestos::crtsChange()
+{
+    const int cod = codigo_elegido(crts);
+    FilasLineasCrt filas(lista);
+    if (gl_crt && cod > 0)
+        sin_errores([&] { gl_crt->cargo_lista_descripciones(cod, filas); });
+}
+
+void TFrm_Manifiestos::mostrar_crt_afectados()
+{
+    m_detalle_al_crear.clear();
+    if (!gl_mic || !gl_crt)
+        return;
+    lineas->clear();
+    mic& m = *gl_mic;
+    sin_errores([&] {
+        // The lines' descriptions in one read, and the rows put in the list at once.
+        QList<int> codigos;
+        for (int i = 0; i < m.crts.Count(); ++i)
+            codigos << m.crts.get_item(i)->cod_crt;
+        TVtxQuery consulta(gl_crt->base());
+        const QHash<QPair<int, int>, QString> descripciones = descripciones_de_lineas(consulta, codigos);
+        QList<QTreeWidgetItem*> filas;
+        QIcon iconos[4];   // each state's icon made once per fill
+        for (int i = 0; i < m.crts.Count(); ++i) {
+            Mic_CRT& c = *m.crts.get_item(i);
+            const mic_crt_imagen* img = c.imagenes.get_imagen_ultima();
+            for (int j = 0; j < c.lineas.Count(); ++j) {
+                const Mic_linea& l = *c.lineas.get_item(j);
+                auto* it = new QTreeWidgetItem(QStringList{c.numero_crt, QStringLiteral("%1").arg(c.numero_dna, 2),
+                                                           QStringLiteral("%1").arg(l.linea, 3),
+                                                           descripciones.value({c.cod_crt, l.linea}),
+                                                           muestro_numero_formulario(l.bultos, 3),
+                                                           muestro_numero_formulario(l.pesobruto, 3),
+                                                           muestro_numero_formulario(l.valor, 2),
+                                                           img ? QString::number(img->imagen) : QString(),
+                                                           img ? QString::number(img->secuencial) : QString()});
+                it->setData(0, Qt::UserRole, c.cod_crt);
+                it->setData(0, kRolLinea, l.linea);
+                const int icono = !l.numerado ? 0 : l.operacion == QLatin1String("B") ? 3 : 1;
+                it->setData(0, Qt::UserRole + 2, icono);
+                if (iconos[icono].isNull())
+                    iconos[icono] = icono_linea(icono);
+                it->setIcon(0, iconos[icono]);
+                filas << it;
+            }
+        }
+        lineas->addTopLevelItems(filas);
+    });
+    boton_precintos->setEnabled(lineas->topLevelItemCount() > 0);
+    transito->setVisible(lineas->topLevelItemCount() > 0);
+    MostrarOficializaWeb();
+}
+
+bool TFrm_Manifiestos::lineasDragOver() const
+{
+    const QTreeWidgetItem* it = lista->currentItem();
+    return it && it->isSelected() && it->data(0, Qt::UserRole + 2).toInt() == 1;
+}
+
+void TFrm_Manifiestos::lineasDragDrop()
+{
+    if (!gl_mic || !gl_crt || !lineasDragOver())
+        return;
+    const QTreeWidgetItem* fila = lista->currentItem();
+    const int cod_crt = fila->data(0, Qt::UserRole).toInt();
+    const int nro_linea = fila->data(0, kRolLinea).toInt();
+    const QString tipo_bulto = fila->data(0, Qt::UserRole + 3).toString();
+    mic& m = *gl_mic;
+    if (m.esta_Crt_en_las_lineas(cod_crt, nro_linea))
+        return;
+    sin_errores([&] {
+        crt& c = *gl_crt;
+        if (!c.cargo(cod_crt))
+            return;
+        Mic_CRT& e = m.crts.agrego_crt(cod_crt);
+        e.numero_crt = crts->currentText();
+        e.imagen = c.doy_imagen(cod_crt);
+        if (e.imagen != 0)
+            e.imagenes.add_imagen(e.imagen).crt = cod_crt;
+        double valor = 0, peso = 0, bultos = 0;
+        c.saldo_de_la_linea(cod_crt, nro_linea, valor, peso, bultos);
+        Mic_linea& l = e.lineas.agrego_linea(nro_linea);
+        l.operacion = QStringLiteral("A");
+        l.valor = valor;
+        l.pesobruto = peso;
+        l.bultos = bultos;
+        l.monto_flete = c.flete_prorrateado(valor, bultos, peso);
+        l.monto_seguro = c.seguro_prorrateado(valor, bultos, peso);
+        l.tipoBulto = tipo_bulto;
+        for (int i = 0; i < m.Contenedores.Count(); ++i)
+            l.Asoc_Cont.agregar_aso(m.Contenedores.get_item(i)->numero, l.bultos);
+    });
+    mostrar_crt_afectados();
+}
+
+bool TFrm_Manifiestos::linea_elegida(Mic_CRT*& c, Mic_linea*& l) const
+{
+    c = nullptr;
+    l = nullptr;
+    const QTreeWidgetItem* it = lineas->currentItem();
+    if (!it || !gl_mic)
+        return false;
+    c = gl_mic->crts.get_cod_crt(it->data(0, Qt::UserRole).toInt());
+    if (c)
+        l = c->lineas.get_linea(it->data(0, kRolLinea).toInt());
+    return c && l;
+}
+
+void TFrm_Manifiestos::Eliminar2Click()
+{
+    Mic_CRT* c = nullptr;
+    Mic_linea* l = nullptr;
+    if (!linea_elegida(c, l))
+        return;
+    if (!pregunto_advertencia(QStringLiteral("Va a desafectar la linea ") + QString::number(l->linea) + QStringLiteral(" del CRT ")
+                              + c->numero_crt + QStringLiteral(".\r¿Confirma?")))
+        return;
+    if (l->numerado) {
+        l->operacion = QStringLiteral("B");
+        if (!c->lineas.tiene_lineas_sin_baja())
+            c->operacion = QStringLiteral("B");
+    } else {
+        for (int i = 0; i < c->lineas.Count(); ++i)
+            if (c->lineas.get_item(i) == l) {
+                c->lineas.elimino(i);
+                break;
+            }
+        if (c->lineas.Count() == 0)
+            for (int i = 0; i < gl_mic->crts.Count(); ++i)
+                if (gl_mic->crts.get_item(i) == c) {
+                    gl_mic->crts.elimino(i);
+                    break;
+                }
+    }
+    mostrar_crt_afectados();
+}
+
+void TFrm_Manifiestos::Modificar2Click()
+{
+    Mic_CRT* c = nullptr;
+    Mic_linea* l = nullptr;
+    if (!linea_elegida(c, l))
+        return;
+    Tmodi_linea f(this);
+    f.lin_Mic = l;
+    sin_errores([&] { f.cargo_form(c->cod_crt); });
+    if (f.exec() == QDialog::Accepted) {
+        if (f.cambio)
+            cambios_lineas.push_back(*f.cambio);
+        if (l->operacion == QLatin1String("A") && c->operacion.isEmpty() && c->numero_dna == 0)
+            c->operacion = QStringLiteral("A");
+    }
+    mostrar_crt_afectados();
+}
+
+void TFrm_Manifiestos::ModificarCRT1Click()
+{
+    Mic_CRT* c = nullptr;
+    Mic_linea* l = nullptr;
+    if (!linea_elegida(c, l) || !gl_crt)
+        return;
+    const int cod = c->cod_crt;
+    bool cargado = false;
+    if (!sin_errores([&] { cargado = gl_crt->cargo(cod); }) || !cargado)
+        return;
+    TFrm_Crt f(this);
+    f.alta = false;
+    f.Cargo_Form(false);
+    const bool aceptado = f.exec() == QDialog::Accepted;
+    if (aceptado) {
+        if (f.cambio_datos)
+            c->operacion = c->numero_dna <= 0 ? QStringLiteral("A") : QStringLiteral("M");
+        const int img = f.imagen->text().trimmed().toInt();
+        if (img != 0) {
+            if (mic_crt_imagen* u = c->imagenes.get_imagen_ultima()) {
+                if (u->operacion == QLatin1String("A")) {
+                    u->imagen = img;
+                } else if (u->imagen != img) {
+                    mic_crt_imagen& n = c->imagenes.add_imagen(img);
+                    n.secuencial = c->imagenes.Count();
+                    n.operacion = QStringLiteral("A");
+                }
+            } else {
+                c->imagenes.add_imagen(img);
+            }
+            if (!f.cambio_datos)
+                c->operacion = QStringLiteral("I");
+        }
+    }
+    if (f.cambio_datos)
+        sin_errores([&] {
+            if (gl_mic->crt_esta_afectado_solo_a_este_mic(gl_mic->id(), cod))
+                gl_mic->modifico_afectaciones_a_totales_crt(*gl_crt);
+        });
+    mostrar_crt_afectados();
+}
+
+void TFrm_Manifiestos::numera_manualClick()
+{
+    Mic_CRT* c = nullptr;
+    Mic_linea* l = nullptr;
+    if (!linea_elegida(c, l) || !gl_crt)
+        return;
+    TFrm_numera_manual f(this);
+    sin_errores([&] { f.conoc->setText(gl_crt->doy_numero(c->cod_crt)); });
+    f.imagen->setText(QString::number(c->imagen));
+    f.secuencial->setText(QString::number(c->imagenes.Count()));
+    if (f.exec() != QDialog::Accepted)
+        return;
+    c->numero_dna = TFrm_numera_manual::entero(f.nro_dna);
+    c->imagen = c->imagen_num = TFrm_numera_manual::entero(f.imagen);
+    const int sec = TFrm_numera_manual::entero(f.secuencial);
+    c->sec_imagen = sec - 1;
+    c->sec_imagen_num = sec;
+    if (c->numero_dna != 0) {
+        c->lineas.numero_lineas();
+        c->operacion.clear();
+    } else {
+        c->lineas.desnumero_lineas();
+    }
+    mostrar_crt_afectados();
+}
+
+void TFrm_Manifiestos::Numerada1Click(bool numerada)
+{
+    Mic_CRT* c = nullptr;
+    Mic_linea* l = nullptr;
+    if (!linea_elegida(c, l))
+        return;
+    l->numerado = numerada;
+    l->operacion = numerada ? QString() : QStringLiteral("A");
+    mostrar_crt_afectados();
+}
+
+void TFrm_Manifiestos::Imagenes1Click()
+{
+    Mic_CRT* c = nullptr;
+    Mic_linea* l = nullptr;
+    if (!linea_elegida(c, l) || !gl_mics_lista || gl_mic->numero_dna.trimmed().isEmpty())
+        return;
+    if (!TfrmCrtImagenes::abro(this, c->cod_crt))
+        return mostrar_crt_afectados();
+    if (mic_lista* e = gl_mics_lista->get_mic(gl_mic->id())) {
+        c->imagenes.inicializar();
+        for (int i = 0; i < e->imagenes.Count(); ++i) {
+            const mic_crt_imagen& o = *e->imagenes.get_item(i);
+            mic_crt_imagen& n = c->imagenes.add_imagen(o.imagen);
+            n.mic = gl_mic->id();
+            n.crt = o.crt;
+            n.secuencial = o.secuencial;
+            n.operacion = o.operacion;
+        }
+        if (e->cambio_imagenes())
+            c->operacion = QStringLiteral("I");
+    }
+    mostrar_crt_afectados();
+}
+
+void TFrm_Manifiestos::QuemarTodo1Click()
+{
+    Mic_CRT* c = nullptr;
+    Mic_linea* l = nullptr;
+    if (!linea_elegida(c, l))
+        return;
+    TfrmImgLineasCrt f(this);
+    f.crt = c;
+    sin_errores([&] { f.cargo_form(); });
+    f.exec();
+    if (c->tiene_cambioImagen(c->imagen))
+        c->operacion = QStringLiteral("I");
+    else if (c->operacion == QLatin1String("I"))
+        c->operacion.clear();
+    mostrar_crt_afectados();
+}
+
+}  // namespace dravolt

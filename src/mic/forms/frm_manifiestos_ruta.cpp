@@ -1,0 +1,186 @@
+// "Ruta del Viaje": the route text, the cities added or changed from the editor, the countries
+// of passage and the authorised operators.
+#include "mic/forms/frm_manifiestos.h"
+#include "mic/forms/frm_manifiestos_comun.h"
+
+#include "app/objetos.h"
+#include "common/forms/items_combo.h"
+#include "common/forms/listviewex.h"
+#include "common/mensajes.h"
+#include "crt/forms/utiles_crt.h"
+#include "mic/te_mic.h"
+#include "reference/forms/form_ciudades.h"
+#include "reference/forms/form_oea.h"
+#include "reference/forms/frm_pais_paso.h"
+#include "reference/forms/utiles_formularios.h"
+#include "reference/obj_paises.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_ciudades.h"
+#include "reference/te_lugares.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+
+namespace dravolt {
+
+using namespace manifiestos;
+
+void TFrm_Manifiestos::armo_ruta()
+{
+    if (!gl_mic || !gl_aduanas)
+        return;
+    const int t = elegido(tipo).value_or(0);
+    gl_mic->aduana_partida = codigo_elegido(salida);
+    QComboBox* frontera = t != 0 ? salida : ingreso;
+    const int aduana = codigo_elegido(frontera);
+    QStringList guardada;
+    bool hay = false;
+    if (gl_ruta)
+        sin_errores([&] { hay = gl_ruta->cargo(codigo_elegido(partida), codigo_elegido(destino), aduana, guardada); });
+    if (hay) {
+        ruta->setPlainText(junto_ruta(guardada.value(0), guardada.value(1), guardada.value(2)));
+        return;
+    }
+    ruta->setPlainText(partida->currentText() + QStringLiteral(" - ") + paisorigen->currentText() + QStringLiteral(" - ")
+                       + destino->currentText() + QStringLiteral(" - ") + paisdestino->currentText() + QLatin1Char('\n')
+                       + QStringLiteral("CRUCE ") + frontera->currentText());
+}
+
+void TFrm_Manifiestos::nueva_ciudad(QComboBox* pais_combo, QComboBox* ciudad)
+{
+    const int pais = codigo_elegido(pais_combo);
+    if (pais == 0)
+        return muestro_mensaje_error(QStringLiteral("Debe indicar el Pais de la Nueva Ciudad"));
+    int nueva = 0;
+    if (!sin_errores([&] { nueva = agrego_ciudad(this, pais); }) || nueva <= 0)
+        return;
+    lleno(ciudad, [pais](ListaItems& l) { gl_ciudades->CargoCombo(l, pais); }, false, false);
+    elijo_cod(ciudad, nueva);
+    marco_cambio();
+    if ((ciudad == partida || ciudad == destino) && !cargando)
+        armo_ruta();
+}
+
+void TFrm_Manifiestos::edito_ciudad(QComboBox* ciudad)
+{
+    const int cod = codigo_elegido(ciudad);
+    bool cargada = false;
+    if (!gl_ciudades || cod <= 0 || !sin_errores([&] { cargada = gl_ciudades->CargoCiudad(cod); }) || !cargada)
+        return;
+    Tform_ciudades f(this);
+    f.Cargo_form();
+    f.exec();
+}
+
+// ---- "Paises de Paso" and operators ----
+
+void TFrm_Manifiestos::muestro_paises_paso()
+{
+    paises_paso->clear();
+    if (!gl_mic)
+        return;
+    auto pais = [](int c) { return gl_paises ? nombre_de([&] { return gl_paises->doy_nombre(c); }) : QString(); };
+    auto ciudad = [](int c) { return gl_ciudades && c > 0 ? nombre_de([&] { return gl_ciudades->Doy_nombre(c); }) : QString(); };
+    auto aduana = [](int c) { return gl_aduanas && c > 0 ? nombre_de([&] { return gl_aduanas->doy_Nombre(c); }) : QString(); };
+    auto lugar = [](int c) {
+        return gl_lugar_operativo && c > 0 ? nombre_de([&] { return gl_lugar_operativo->doy_nombre(c); }) : QString();
+    };
+    for (int i = 0; i < gl_mic->Paises_Paso.Count(); ++i) {
+        const pais_paso& p = *gl_mic->Paises_Paso.get_item(i);
+        auto* it = new QTreeWidgetItem(paises_paso, {pais(p.pais), ciudad(p.ciudad_entrada), aduana(p.aduana_entrada),
+                                                     lugar(p.lugar_entrada), ciudad(p.ciudad_salida), aduana(p.aduana_salida),
+                                                     lugar(p.lugar_salida)});
+        it->setData(0, kRolIndice, i);
+        const int icono = !p.numerado ? 0 : p.operacion == QLatin1String("B") ? 3 : 1;
+        it->setData(0, Qt::UserRole + 2, icono);
+        it->setIcon(0, icono_linea(icono));
+    }
+}
+
+int TFrm_Manifiestos::pais_paso_elegido() const
+{
+    const int i = indice_fila(paises_paso);
+    return gl_mic && gl_mic->Paises_Paso.get_item(i) ? i : -1;
+}
+
+void TFrm_Manifiestos::Agregar1Click()
+{
+    if (!gl_mic)
+        return;
+    auto& pp = gl_mic->Paises_Paso;
+    pais_paso& nuevo = pp.add();
+    Tfrm_pais_paso f(this);
+    f.p = &nuevo;
+    if (f.exec() != QDialog::Accepted) {
+        pp.elimino(pp.Count() - 1);
+        return;
+    }
+    muestro_paises_paso();
+    marco_cambio();
+}
+
+void TFrm_Manifiestos::Modificar1Click()
+{
+    const int i = pais_paso_elegido();
+    if (i < 0)
+        return;
+    pais_paso& p = *gl_mic->Paises_Paso.get_item(i);
+    if (!p.numerado) {
+        Tfrm_pais_paso f(this);
+        f.p = &p;
+        f.Cargo_form();
+        f.exec();
+    }
+    muestro_paises_paso();
+    marco_cambio();
+}
+
+void TFrm_Manifiestos::Eliminar1Click()
+{
+    const int i = pais_paso_elegido();
+    if (i < 0)
+        return;
+    pais_paso& p = *gl_mic->Paises_Paso.get_item(i);
+    if (p.numerado)
+        p.operacion = QStringLiteral("B");
+    else
+        gl_mic->Paises_Paso.elimino(i);
+    muestro_paises_paso();
+    marco_cambio();
+}
+
+void TFrm_Manifiestos::Numerado1Click()
+{
+    const int i = pais_paso_elegido();
+    if (i < 0)
+        return;
+    pais_paso& p = *gl_mic->Paises_Paso.get_item(i);
+    if (!p.numerado) {
+        p.numerado = true;
+        p.operacion.clear();
+    }
+    marco_cambio();
+    muestro_paises_paso();
+}
+
+void TFrm_Manifiestos::Nonumerado1Click()
+{
+    const int i = pais_paso_elegido();
+    if (i < 0)
+        return;
+    pais_paso& p = *gl_mic->Paises_Paso.get_item(i);
+    if (p.numerado) {
+        p.numerado = false;
+        p.operacion = QStringLiteral("A");
+    }
+    marco_cambio();
+    muestro_paises_paso();
+}
+
+void TFrm_Manifiestos::BotonOEAClick()
+{
+    if (gl_mic)
+        Cargo_Form(gl_mic->OEA, this);
+}
+
+}  // namespace dravolt

@@ -1,0 +1,131 @@
+// Failed logins on SQLite and PostgreSQL: the wait they impose on each user name, the same work
+// and the same answer for a known and an unknown name, and a log that names the user but never
+// the password. The clock of the waits is the test's own: nothing here really waits.
+
+#include "security/claves.h"
+#include "security/consultas_seguridad.h"
+#include "security/intentos_ingreso.h"
+#include "seguridad_prueba.h"
+#include "support/utiles_prueba.h"
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+class IntentosIngreso : public PruebaSeguridad {
+protected:
+    // Security on, logged in as admin; the waits run on `reloj_ms`, which a shown wait moves on.
+    void preparo()
+    {
+        preparo_seguridad();
+        seg->intentos.reloj = [this] { return reloj_ms; };
+        guion.al_esperar = [this](qint64 ms) { reloj_ms += ms; };
+        id_ana = creo_usuario(QStringLiteral("ana"), QStringLiteral("Buena1"), {0});
+    }
+    // One attempt: its answer and the PBKDF2 iterations it cost.
+    std::pair<int, long long> intento(const QString& usuario, const QString& clave)
+    {
+        const long long antes = iteraciones_calculadas();
+        const int id = seg->valido_usuario(usuario, clave);
+        return {id, iteraciones_calculadas() - antes};
+    }
+
+    qint64 reloj_ms = 1000000;
+    int id_ana = -1;
+};
+INSTANCIO_MOTORES(IntentosIngreso);
+
+}  // namespace
+
+TEST(EsperaTrasFallos, SeDuplicaDesdeElTerceroHastaTreintaSegundos)
+{
+    const std::pair<int, qint64> casos[] = {{0, 0},        {1, 0},        {2, 0},        {3, 1000},      {4, 2000},
+                                            {5, 4000},     {6, 8000},     {7, 16000},    {8, 30000},     {9, 30000},
+                                            {30, 30000},   {100000, 30000}};
+    for (const auto& [fallos, ms] : casos)
+        EXPECT_EQ(ControlIntentos::demora_tras(fallos), ms) << fallos << " fallos";
+}
+
+TEST_P(IntentosIngreso, UnNombreDesconocidoCuestaYEsperaLoMismoQueUnoConocido)
+{
+    preparo();
+    // A legacy user, and one whose stored values are empty texts.
+    ejecuto_ligado(db(), QStringLiteral("insert into SEG_USUARIOS (id,usuario,passwrd,passwd) values (20,'viejo',?,?)"),
+                   {base64_plegado(QStringLiteral("Vieja1")), base64_plegado(QStringLiteral("Vieja1"))});
+    ejecuto_ligado(db(), QStringLiteral("insert into SEG_USUARIOS (id,usuario,passwrd,passwd) values (21,'vacio','','')"), {});
+    struct Caso { const char* usuario; const char* clave; };
+    const Caso casos[] = {
+        {"ana", "Mala-Clave"}, {"nadie", "Mala-Clave"}, {"viejo", "Mala-Clave"}, {"vacio", ""}, {"vacio", "Mala-Clave"},
+    };
+    LogCapturado log;
+    for (const Caso& c : casos) {
+        const QString u = QString::fromUtf8(c.usuario);
+        seg->intentos.exito(u);
+        for (int n = 1; n <= 5; ++n) {
+            const auto [id, trabajo] = intento(u, QString::fromUtf8(c.clave));
+            EXPECT_EQ(id, -1) << c.usuario;
+            EXPECT_EQ(trabajo, iteraciones_clave()) << c.usuario << ": one hash's work, known name or not";
+            EXPECT_EQ(seg->intentos.espera_pendiente(u), ControlIntentos::demora_tras(n)) << c.usuario << " " << n;
+            reloj_ms += seg->intentos.espera_pendiente(u);
+        }
+        EXPECT_TRUE(log.todo().contains(QLatin1Char('"') + u + QStringLiteral("\" (fallos seguidos: 5;"))) << log.todo().toStdString();
+    }
+    EXPECT_FALSE(log.todo().contains(QStringLiteral("Mala-Clave"))) << "no password in the log";
+    // The stored empty values stayed as they were: nothing was rehashed.
+    EXPECT_EQ(texto(QStringLiteral("select passwrd from SEG_USUARIOS where id=21")).trimmed(), QString());
+    EXPECT_TRUE(claves_de_fila(leo_ligado(db(), QStringLiteral("select * from SEG_USUARIOS where id=21"), {}).front())
+                    .passhash.isEmpty());
+}
+
+TEST_P(IntentosIngreso, TrasTreintaFallosLaClaveBuenaEsperaSuTurno)
+{
+    preparo();
+    for (int n = 1; n <= 30; ++n) {
+        reloj_ms += seg->intentos.espera_pendiente(QStringLiteral("ana"));
+        ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala%1").arg(n)).first, -1);
+    }
+    EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 30000);
+    // During the wait even the right password is not looked at.
+    EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")), std::make_pair(-1, 0LL));
+    reloj_ms += 29999;
+    EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, -1);
+    reloj_ms += 1;
+    EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
+    // A good login starts the count over; other names were never held back.
+    EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ana")), 0);
+    EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("otra")).first, -1);
+    EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 0);
+    EXPECT_EQ(intento(QStringLiteral("admin"), QStringLiteral("Adm1n!")).first, 0);
+}
+
+TEST_P(IntentosIngreso, ElLoginMuestraLaEsperaYDejarlaCancelaElIngreso)
+{
+    preparo();
+    struct Caso {
+        const char* nombre;
+        bool acepto_espera;
+    };
+    const Caso casos[] = {{"espera cumplida", true}, {"espera abandonada", false}};
+    for (const Caso& c : casos) {
+        // Three failures of one login dialog: no wait yet.
+        seg->intentos.exito(QStringLiteral("ana"));
+        guion.esperas.clear();
+        guion.logins = {{"ana", "x"}, {"ana", "y"}, {"ana", "z"}};
+        EXPECT_EQ(seg->Login(), -1) << c.nombre;
+        EXPECT_TRUE(guion.esperas.empty()) << c.nombre;
+        // The next login of the name waits 1 s in sight before its password is checked.
+        guion.acepto_esperas = c.acepto_espera;
+        guion.logins = {{"ana", "Buena1"}, {"ana", "Buena1"}};
+        mensajes.limpio();
+        const long long antes = iteraciones_calculadas();
+        const int id = seg->Login();
+        EXPECT_EQ(id, c.acepto_espera ? id_ana : -1) << c.nombre;
+        EXPECT_EQ(guion.esperas, std::vector<qint64>{1000}) << c.nombre;
+        EXPECT_TRUE(mensajes.textos(TipoMensaje::Informacion).empty()) << c.nombre;
+        if (!c.acepto_espera)
+            EXPECT_EQ(iteraciones_calculadas(), antes) << "a wait given up checks nothing";
+        guion.acepto_esperas = true;
+        guion.logins.clear();
+    }
+}
