@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -213,6 +214,25 @@ TEST_P(FormConfig, CancelarDejaLaPlantillaVaciaPreguntandoSiHayCambios)
     f->close();
     EXPECT_TRUE(m.textos(TipoMensaje::Confirmacion).empty());
     EXPECT_FALSE(f->isVisible());
+}
+
+// On a 1366 by 768 screen the property panel shows every field whole: it scrolls only up and
+// down, never hiding the right part of its fields.
+TEST_P(FormConfig, PanelDePropiedadesEnteroEnLaPantalla)
+{
+    f->show();
+    f->resize(1366 - 20, 768 - 80);
+    QApplication::processEvents();
+    EXPECT_LE(f->frameGeometry().width(), 1366);
+    auto* panel = f->Designer->findChild<QScrollArea*>(QStringLiteral("panelPropiedades"));
+    ASSERT_NE(panel, nullptr);
+    QWidget* campos = panel->widget();
+    EXPECT_GE(campos->width(), campos->minimumSizeHint().width());
+    EXPECT_LE(campos->width(), panel->viewport()->width());
+    EXPECT_LE(f->Designer->mapTo(f.get(), QPoint(f->Designer->width(), 0)).x(), f->width());
+    for (QWidget* w : {static_cast<QWidget*>(f->Designer->edtNombre), static_cast<QWidget*>(f->Designer->cmbCampo),
+                       static_cast<QWidget*>(f->Designer->edtColorMarco)})
+        EXPECT_LE(w->mapTo(campos, QPoint(w->width(), 0)).x(), panel->viewport()->width()) << w->objectName().toStdString();
 }
 
 TEST_P(FormConfig, PredeterminadaBloqueoYEtiquetas)
