@@ -41,7 +41,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     caracteres_odbc_utf8();
     QApplication::setApplicationName(QStringLiteral("Dravolt"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Dravoltre"));
     instalo_bitacora(true);
     fijo_notacion_programa();
     preparo_aspecto(app);
