@@ -104,7 +104,9 @@ TEST_P(AccionesPartes, EliminarChoferPorElCodigoDeLaEntradaElegida)
     ejecuto_accion("eliminar_chofer");
     ASSERT_EQ(mensajes.mensajes.size(), 2u);
     EXPECT_EQ(mensajes.mensajes[1].tipo, TipoMensaje::PreguntaInformacion);
-    EXPECT_EQ(mensajes.mensajes[1].texto, "Seguro desea eliminar el Chofer JUAN?");
+    // It names the truck it will be cleared from.
+    EXPECT_EQ(mensajes.mensajes[1].texto,
+              QString::fromUtf8("Seguro desea eliminar el Chofer JUAN?\n\nSe quitará de los camiones: CAM1."));
     EXPECT_EQ(cuento("TR600028", QStringLiteral("codigo=%1").arg(segundo)), 0);
     EXPECT_EQ(cuento("TR600028", QStringLiteral("codigo=%1").arg(primero)), 1);
     EXPECT_EQ(entero(QStringLiteral("select chofer from TR600005 where codigo=%1").arg(cam)), 0);

@@ -573,7 +573,8 @@ TEST_P(FormulariosFlota, CamionPreguntaAntesDeDescartarCambios)
     };
     for (const Caso& c : casos) {
         mensajes.limpio();
-        mensajes.respondo({c.descarto});
+        if (c.pregunta)
+            mensajes.respondo({c.descarto});
         gl_camiones->inicializo();
         Tfrmcamion f;
         f.show();
