@@ -25,6 +25,7 @@
 #include "common/bitacora.h"
 #include "common/forms/apariencia_programa.h"
 #include "common/forms/dialogos_mensajes.h"
+#include "common/forms/numeros_formulario.h"
 #include "customs/forms/frmavisouserpass.h"
 #include "customs/x509cert.h"
 #include "platform/forms/clave_certificado.h"
@@ -40,8 +41,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     caracteres_odbc_utf8();
     QApplication::setApplicationName(QStringLiteral("Dravolt"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Dravoltre"));
     instalo_bitacora(true);
+    fijo_notacion_programa();
     preparo_aspecto(app);
     ManejadorDialogos dialogos;
     instalo_manejador_mensajes(&dialogos);

@@ -387,6 +387,16 @@ public:
     void eliminar_camion(int cod_camion);
     void eliminar_semi(int cod_semi);
     void elimino_chofer(int cod);                           // first and second driver
+    // The manifests that name the truck, the trailer or the driver (first or second) of that key,
+    // as the deletions above would change them: those customs has numbered first, then the
+    // others, each group by number.
+    enum class UsoFlota { Camion, Semi, Chofer };
+    struct ManifiestoQueUsa {
+        QString numero;
+        QString numero_dna;     // empty until customs numbers it
+        bool numerado = false;  // customs has numbered it
+    };
+    std::vector<ManifiestoQueUsa> manifiestos_que_usan(UsoFlota uso, int cod);
     QString doy_mic_por_crt_afectado(int cod_crt);          // newest first, joined by CR
     void cargo_mics_para_granel(int empresa, int aduana, ListaItems& lista);
     void cargo_mics_listado_completo(int empresa, int estado, const QString& desde, const QString& hasta,

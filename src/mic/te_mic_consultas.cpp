@@ -368,6 +368,34 @@ void mic::elimino_chofer(int cod)
     tx.commit();
 }
 
+std::vector<mic::ManifiestoQueUsa> mic::manifiestos_que_usan(UsoFlota uso, int cod)
+{
+    QString donde;
+    switch (uso) {
+    case UsoFlota::Camion:
+        donde = QStringLiteral("where camion=") + n(cod);
+        break;
+    case UsoFlota::Semi:
+        donde = QStringLiteral("where semi=") + n(cod);
+        break;
+    case UsoFlota::Chofer:
+        donde = QStringLiteral("where chofer=") + n(cod) + QStringLiteral(" or segundoChofer=") + n(cod);
+        break;
+    }
+    abro_sql(cons, {QStringLiteral("select numero, numero_dna, numerado from TR600007"), donde,
+                    QStringLiteral("order by numero")});
+    std::vector<ManifiestoQueUsa> numerados;
+    std::vector<ManifiestoQueUsa> otros;
+    for (; !cons.Eof(); cons.Next()) {
+        ManifiestoQueUsa m{t(cons, "numero").trimmed(), t(cons, "numero_dna").trimmed(), e(cons, "numerado") == 1};
+        m.numerado = m.numerado || !m.numero_dna.isEmpty();
+        (m.numerado ? numerados : otros).push_back(std::move(m));
+    }
+    cons.Close();
+    numerados.insert(numerados.end(), std::make_move_iterator(otros.begin()), std::make_move_iterator(otros.end()));
+    return numerados;
+}
+
 QString mic::doy_mic_por_crt_afectado(int cod_crt)
 {
     abro_sql(cons, {QStringLiteral("select m.numero"), QStringLiteral("from TR600007 m, TR600008 a"),

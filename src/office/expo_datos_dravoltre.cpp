@@ -1,6 +1,7 @@
 #include "office/expo_datos_dravoltre.h"
 
 #include "common/errores.h"
+#include "common/fechas.h"
 #include "common/funciones.h"
 #include "common/funciones_xml.h"
 #include "common/vtxquery.h"
@@ -81,9 +82,10 @@ QString solo_caracteres_xml(const QString& s)
     return r;
 }
 
+// dd/mm/yyyy; no date is written empty, never as 30/12/1899.
 QString fecha(const QDate& d)
 {
-    return formateo_fecha_hora(QStringLiteral("dd/mm/yyyy"), d.isValid() ? d : QDate(1899, 12, 30));
+    return es_fecha_cero(d) ? QString() : formateo_fecha_hora(QStringLiteral("dd/mm/yyyy"), d);
 }
 
 }  // namespace
@@ -236,9 +238,10 @@ void ExportacionDatos::exportar_Choferes()
         const int cod = q.FieldByName(QStringLiteral("codigo")).AsInteger();
         cho.cargo(cod);
         m_lineas.append(QStringLiteral("<Chofer>"));
-        texto("Nombre", cho.nombre);
+        // Names, addresses and places are written plain for every kind of record alike.
+        texto_e("Nombre", cho.nombre);
         texto_e("Direccion", cho.direccion);
-        texto("Pais", gl_paises ? gl_paises->doy_nombre(cho.pais) : QString());
+        texto_e("Pais", gl_paises ? gl_paises->doy_nombre(cho.pais) : QString());
         entero("TipoDocumento", cho.tipo_doc);
         texto("NumeroDocumento", cho.nro_doc);
         texto("Telefono1", cho.telefono1);

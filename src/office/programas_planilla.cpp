@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace dravolt {
 
 Q_DECLARE_LOGGING_CATEGORY(lcPlanilla)
@@ -69,25 +71,44 @@ void restauro_entorno_planilla()
 
 // ---- Detection ----
 
-QString programa_xlsx_predeterminado()
+namespace {
+
+// The desktop entry xdg-mime names as the default program for the type: an empty text when it
+// names none; nothing when xdg-mime is missing or does not answer within a few seconds.
+std::optional<QString> consulto_programa(const QString& tipo_mime)
 {
     const QString xdg_mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (xdg_mime.isEmpty())
-        return QString();
+        return std::nullopt;
     QProcess p;
     p.setProgram(xdg_mime);
-    p.setArguments({QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(MIME_XLSX)});
+    p.setArguments({QStringLiteral("query"), QStringLiteral("default"), tipo_mime});
     p.setStandardInputFile(QProcess::nullDevice());
     p.start();
     if (!p.waitForFinished(kEsperaXdgMime)) {
         p.kill();
         p.waitForFinished(1000);
         qCWarning(lcPlanilla) << "xdg-mime no respondió";
-        return QString();
+        return std::nullopt;
     }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (p.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    if (p.exitCode() != 0)
         return QString();
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace
+
+QString programa_xlsx_predeterminado()
+{
+    return consulto_programa(QString::fromLatin1(MIME_XLSX)).value_or(QString());
+}
+
+bool sin_programa_para(const QString& tipo_mime)
+{
+    const auto programa = consulto_programa(tipo_mime);
+    return programa && programa->isEmpty();
 }
 
 QString ejecutable_calc()

@@ -46,6 +46,10 @@ void restauro_entorno_planilla();
 // The desktop entry of the default program for .xlsx (xdg-mime query default); empty when
 // there is none or xdg-mime is missing or does not answer within a few seconds.
 QString programa_xlsx_predeterminado();
+// True when the desktop is known to have no default program for files of that type
+// ("application/pdf"): xdg-mime answered and named none. When xdg-mime is missing or silent
+// nothing is known, and the answer is false.
+bool sin_programa_para(const QString& tipo_mime);
 // The full path of LibreOffice's launcher on the PATH ("soffice", else "libreoffice"); empty
 // when neither is found.
 QString ejecutable_calc();

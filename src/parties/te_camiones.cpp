@@ -141,6 +141,29 @@ void camiones::elimino_semi(int cod)
     ejecuto(QStringLiteral("update TR600005 set acoplado=0 where acoplado=") + numero(cod));
 }
 
+QStringList camiones::matriculas_con_semi(int cod)
+{
+    return matriculas({QStringLiteral("select matricula from TR600005 where acoplado=") + numero(cod),
+                       QStringLiteral("order by matricula")});
+}
+
+QStringList camiones::matriculas_con_chofer(int cod)
+{
+    return matriculas({QStringLiteral("select matricula from TR600005 where chofer=") + numero(cod),
+                       QStringLiteral("order by matricula")});
+}
+
+QStringList camiones::matriculas(const QStringList& lineas)
+{
+    QStringList r;
+    if (!abro_fila(lineas))
+        return r;
+    for (; !cons.Eof(); cons.Next())
+        r << cons.Fields(0).AsString();
+    cons.Close();
+    return r;
+}
+
 void camiones::eliminar_propietario(int cod_prop)
 {
     ejecuto(QStringLiteral("update TR600005 set propietario=0 where propietario=") + numero(cod_prop));

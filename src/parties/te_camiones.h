@@ -27,6 +27,10 @@ public:
     void elimino_chofer(int cod);                 // the driver's trucks get driver 0
     void eliminar_propietario(int cod_prop);      // the owner's trucks get owner 0
     void elimino_semi(int cod);                   // the trucks that carried the trailer get trailer 0
+    // The plates of the trucks whose trailer (or driver) is that key, in plate order: what
+    // elimino_semi (elimino_chofer) would change.
+    QStringList matriculas_con_semi(int cod);
+    QStringList matriculas_con_chofer(int cod);
     // Search list: the trucks of an owner (by name; empty: any) and of exactly a plate (empty:
     // any), ordered by plate: plate, owner, make, model, year, chassis, trailer plate, driver,
     // three measures, policy number, expiry (dd/MM/yyyy; no expiry shows 30/12/1899).
@@ -52,6 +56,7 @@ public:
     static constexpr int kMatricula = 10, kMarca = 50, kModelo = 50, kChassis = 50, kNroSeguro = 50;
 
 private:
+    QStringList matriculas(const QStringList& lineas);   // the first column of every row
     void lleno_lista(ListaItems& lista, bool marcado, bool con_vencimiento);
 };
 

@@ -128,7 +128,12 @@ TEST_P(FormConfig, FormaYPestanas)
     TfrmConfig f;
     EXPECT_EQ(f.objectName(), "frmConfig");
     EXPECT_EQ(f.windowTitle(), "Configuracion");
-    EXPECT_EQ(f.size(), QSize(427, 348));
+    // At least its designed size, as large as its fullest page needs, within a 1366 by 768 screen.
+    EXPECT_GE(f.width(), 427);
+    EXPECT_GE(f.height(), 348);
+    EXPECT_LE(f.frameGeometry().width(), 1366);
+    EXPECT_LE(f.frameGeometry().height(), 768 - 40);
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());        // a dialog border: not resizable
     EXPECT_EQ(f.PageControl1->currentIndex(), 0);
     QStringList pestanas;
     for (int i = 0; i < f.PageControl1->count(); ++i)
@@ -153,6 +158,26 @@ TEST_P(FormConfig, FormaYPestanas)
     EXPECT_FALSE(f.cctmail->isEnabled());
     for (QLineEdit* clave : {f.txtContrasena, f.txtContrasenaAduana})
         EXPECT_EQ(clave->echoMode(), QLineEdit::Password) << clave->objectName().toStdString();
+}
+
+// The mail settings are read whole: a host name, a user or an address gets a field as wide as
+// the page, not a sliver beside the mail program's list.
+TEST_P(FormConfig, CamposDeCorreoLegibles)
+{
+    TfrmConfig f;
+    f.cargo_form();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.PageControl1->setCurrentWidget(f.tsEMail);
+    QApplication::processEvents();
+    const int ancho_pagina = f.tsEMail->width();
+    for (QLineEdit* e : {f.txtHost, f.txtUsuario, f.txtRemitente, f.txtCCO, f.txtNombre, f.txtContrasena}) {
+        EXPECT_GE(e->width(), ancho_pagina / 2) << e->objectName().toStdString() << " " << e->width();
+        EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(QStringLiteral("smtp.transportes-del-sur.com.uy")))
+            << e->objectName().toStdString();
+        EXPECT_TRUE(f.tsEMail->rect().contains(QRect(e->mapTo(f.tsEMail, QPoint()), e->size())))
+            << e->objectName().toStdString();
+    }
 }
 
 TEST_P(FormConfig, CadaControlMuestraSuAjuste)

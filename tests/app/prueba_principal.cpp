@@ -29,6 +29,8 @@
 #include <QToolButton>
 
 #include <functional>
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 using namespace dravolt;
@@ -180,6 +182,12 @@ TEST(Principal, PrimeraActivacionUnaSolaVez)
         EXPECT_EQ(inicios, 1) << c.usuario;
         EXPECT_FALSE(p.PrimeraVez);
         EXPECT_EQ(p.windowTitle(), c.titulo) << c.usuario;
+        // The window system adds the application's display name to every title that does not
+        // end with it: none is set, so the title reads once ("Dravoltre - Usuario: jperez",
+        // never "... — Dravoltre").
+        EXPECT_TRUE(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName()
+                    || p.windowTitle().endsWith(QGuiApplication::applicationDisplayName()))
+            << QGuiApplication::applicationDisplayName().toStdString();
         // A failing start of the security ends the program.
         EXPECT_EQ(terminos, c.falla ? 1 : 0) << c.usuario;
         EXPECT_EQ(mensajes.textos(TipoMensaje::Error),

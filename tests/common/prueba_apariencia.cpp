@@ -136,7 +136,7 @@ TEST(AspectoListas, FechaCeroVaciaNumerosALaDerechaTitulosEnteros)
     // The empty date sorts first going up; the numbers as numbers.
     lista.setSorted(true);
     lista.ListViewExColumnClick(1);
-    EXPECT_EQ(lista.topLevelItem(0)->text(1), QStringLiteral("9.000"));
+    EXPECT_EQ(TListViewEx::texto_dado(lista.topLevelItem(0), 1), QStringLiteral("9.000"));
     lista.ListViewExColumnClick(0);   // descending
     EXPECT_EQ(lista.topLevelItem(0)->text(0), QStringLiteral("31/01/2026"));
 }

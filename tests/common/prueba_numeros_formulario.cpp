@@ -160,3 +160,29 @@ TEST(NumerosFormulario, IdaYVuelta)
         }
     }
 }
+
+// One notation for the whole program: the user's regional settings, and Uruguayan notation where
+// the machine gives none (a bare machine's C, C.UTF-8 or POSIX).
+TEST(NotacionPrograma, LaRegionalOLaUruguaya)
+{
+    struct Caso {
+        QLocale sistema;
+        QLocale esperado;
+    };
+    const Caso casos[] = {
+        {QLocale::c(), kUruguay},
+        {QLocale(QStringLiteral("C.UTF-8")), kUruguay},
+        {QLocale(QStringLiteral("POSIX")), kUruguay},
+        {kUruguay, kUruguay},
+        {kEstadosUnidos, kEstadosUnidos},
+        {kFrancia, kFrancia},
+        {QLocale(QLocale::Spanish, QLocale::Argentina), QLocale(QLocale::Spanish, QLocale::Argentina)},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(notacion_programa(c.sistema), c.esperado) << c.sistema.name().toStdString();
+    // The program's start-up made it the notation of every form (this run's too).
+    EXPECT_EQ(QLocale(), notacion_programa(QLocale::system()));
+    EXPECT_EQ(leo_numero_formulario(QStringLiteral("30.000")), notacion_programa().decimalPoint() == QLatin1String(",")
+                                                                   ? std::optional<double>(30000)
+                                                                   : std::optional<double>(30));
+}

@@ -541,6 +541,83 @@ TEST_P(FormularioCrt, Selector)
     EXPECT_EQ(m.result(), QDialog::Accepted);
 }
 
+// A date the calendar does not have is refused with its field's message on the page that shows
+// it, and nothing is stored; an empty mask is no date; a real date is stored as typed.
+TEST_P(FormularioCrt, FechaInexistenteRechazada)
+{
+    struct Caso {
+        const char* emision;
+        const char* carga;
+        const char* mensaje;        // empty: saved
+        const char* guardado;       // fechaemision|fechacarga
+    };
+    const Caso casos[] = {
+        {"31022026", "", "Fecha de emisión incorrecta", nullptr},
+        {"30022026", "01032026", "Fecha de emisión incorrecta", nullptr},
+        {"15032026", "31042026", "Fecha de carga incorrecta", nullptr},
+        {"1503", "", "Fecha de emisión incorrecta", nullptr},
+        {"15032026", "", "", "20260315|18991230"},
+        {"29022028", "01032028", "", "20280229|20280301"},
+    };
+    for (const Caso& c : casos) {
+        mensajes.limpio();
+        en_mic(QStringLiteral("delete from TR600003"));
+        en_mic(QStringLiteral("delete from TR600004"));
+        gl_crt->inicializo();
+        TFrm_Crt f;
+        f.show();
+        lleno_nuevo(f);
+        tecleo(f.fecha_emision, QString::fromLatin1(c.emision));
+        tecleo(f.fecha_carga, QString::fromLatin1(c.carga));
+        f.paginas->setCurrentIndex(0);
+        pulso(f.ok);
+        const QString mensaje = QString::fromUtf8(c.mensaje);
+        if (mensaje.isEmpty()) {
+            EXPECT_TRUE(errores().empty()) << c.emision << " " << ultimo_error().toStdString();
+            EXPECT_EQ(PruebaPasos::filas(mic(), QStringLiteral("select fechaemision, fechacarga from TR600004")),
+                      QStringList{QString::fromLatin1(c.guardado)})
+                << c.emision;
+            continue;
+        }
+        EXPECT_EQ(errores(), std::vector<QString>{mensaje}) << c.emision << " " << c.carga;
+        EXPECT_EQ(f.paginas->currentIndex(), 1) << c.emision;
+        EXPECT_EQ(f.focusWidget(), mensaje.contains(QStringLiteral("emisión")) ? f.fecha_emision : f.fecha_carga)
+            << c.emision;
+        EXPECT_TRUE(f.isVisible()) << c.emision;
+        EXPECT_EQ(cuento(QStringLiteral("TR600004")), 0) << c.emision;
+    }
+}
+
+// Closing the editor without saving asks first when something changed, No keeping what was
+// typed; Escape on a closed combo box never closes it.
+TEST_P(FormularioCrt, PreguntaAntesDeDescartarCambios)
+{
+    gl_crt->inicializo();
+    TFrm_Crt f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.empresa->setFocus();
+    QTest::keyClick(f.empresa, Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible()) << "Escape on a closed combo box closed the editor";
+    EXPECT_TRUE(mensajes.textos(TipoMensaje::Confirmacion).empty());
+
+    lleno_nuevo(f);
+    mensajes.respondo({false});
+    f.numero->setFocus();
+    QTest::keyClick(f.numero, Qt::Key_Escape);
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Confirmacion), std::vector<QString>{QString::fromUtf8("¿Desea descartar los cambios?")});
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.lista->topLevelItemCount(), 1);
+    EXPECT_EQ(f.edtMontoFlete->text(), "1000");
+
+    mensajes.limpio();
+    mensajes.respondo({true});
+    pulso(f.BitBtn2);
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Confirmacion).size(), 1u);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), 0);
+}
+
 INSTANCIO_MOTORES(FormularioCrt);
 
 }  // namespace

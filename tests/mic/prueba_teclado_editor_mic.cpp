@@ -210,6 +210,39 @@ TEST_P(TecladoEditorMic, UnManifiestoConLineasYContenedorSoloConTeclado)
     EXPECT_DOUBLE_EQ(saldo_bultos(cod_crt, 1), 0);
 }
 
+// Escape pressed on a combo box whose list did not open (an empty list) is the combo's: the
+// editor stays. Escape on the editor with something typed asks first; No keeps what was typed.
+TEST_P(TecladoEditorMic, EscapeNoTiraElManifiesto)
+{
+    gl_mic->inicializo();
+    TFrm_Manifiestos f;
+    f.show();
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f) || QGuiApplication::platformName() == QLatin1String("offscreen"));
+    const std::vector<QString> pregunta{QString::fromUtf8("¿Desea descartar los cambios?")};
+
+    f.ciudad_salida->setFocus();
+    ASSERT_EQ(f.ciudad_salida->count(), 0);
+    tecla(&f, Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible()) << "Escape on a closed combo box closed the editor";
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Confirmacion).empty());
+
+    f.numero->setFocus();
+    escribo(&f, QStringLiteral("UY-E1"));
+    grabador.respondo({false});
+    tecla(&f, Qt::Key_Escape);
+    EXPECT_EQ(grabador.textos(TipoMensaje::Confirmacion), pregunta);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.numero->text(), QStringLiteral("UY-E1"));
+
+    grabador.limpio();
+    grabador.respondo({true});
+    tecla(&f, Qt::Key_Escape);
+    EXPECT_EQ(grabador.textos(TipoMensaje::Confirmacion), pregunta);
+    EXPECT_FALSE(f.isVisible());
+}
+
 INSTANCIO_MOTORES(TecladoEditorMic);
 
 }  // namespace

@@ -176,10 +176,13 @@ TEST_P(ExportacionDatosBD, ArchivoQueLeenOtrosAnalizadores)
     EXPECT_TRUE(bytes.endsWith("</Relaciones>\r\n</xml>\r\n"));
     EXPECT_EQ(bytes.count("\r\n"), bytes.count("\n"));                // every line ends in CR LF
     EXPECT_TRUE(bytes.contains("<Nombre>Pena &amp; Cia SA</Nombre>")); // folded: accents, "&", no angles
-    EXPECT_TRUE(bytes.contains("<Nombre>Pe\xF1" "a &amp; C\xED" "a</Nombre>"));   // a driver's name as stored
+    EXPECT_TRUE(bytes.contains("<Nombre>Pena &amp; Cia</Nombre>"));    // a driver's name by the same rule
+    EXPECT_FALSE(bytes.contains("Pe\xF1" "a"));                         // no kind keeps its accents
     EXPECT_TRUE(bytes.contains("<Arrastre>    12.500</Arrastre>"));
     EXPECT_TRUE(bytes.contains("<SeguroVencimiento>04/03/2027</SeguroVencimiento>"));
-    EXPECT_TRUE(bytes.contains("<FechaVencimientoSeguro>30/12/1899</FechaVencimientoSeguro>"));
+    // No expiry is written empty, never as the zero date.
+    EXPECT_TRUE(bytes.contains("<FechaVencimientoSeguro></FechaVencimientoSeguro>"));
+    EXPECT_FALSE(bytes.contains("1899"));
 
     if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
         QProcess x;
@@ -219,7 +222,7 @@ for rel in r.find('Relaciones'):
           rel.findtext('DocumentoChofer') or '-')
 )");
     const QStringList esperado = {
-        QString::fromUtf8("chofer Peña & Cía URUGUAY REP-1"),
+        QStringLiteral("chofer Pena & Cia URUGUAY REP-1"),
         QStringLiteral("chofer SIN DOCUMENTO URUGUAY "),
         QStringLiteral("empresa ACME 111 222 32 7 AR@####"),
         QStringLiteral("empresa TRANSPORTES DEL SUR 111 222 32 7 AR@####"),
@@ -284,6 +287,10 @@ TEST_P(ExportacionDatosBD, FormularioRevisaLaCarpetaYEscribe)
     EXPECT_TRUE(errores().empty());
     EXPECT_EQ(f.result(), int(QDialog::Accepted));
     EXPECT_TRUE(QFile::exists(archivo));
+    // It says that it ended, and where the file is.
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Informacion),
+              std::vector<QString>{QString::fromUtf8("La exportación terminó. El archivo quedó guardado en ")
+                                   + QDir::toNativeSeparators(archivo)});
     EXPECT_EQ(f.barras[ExportacionDatos::Seccion::Clientes]->value(), 100);
 }
 

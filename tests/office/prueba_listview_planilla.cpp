@@ -55,6 +55,46 @@ TEST(ListaDeFormulario, DatosDeLaListaTalComoSeMuestra)
     EXPECT_TRUE(v.items.empty());
 }
 
+// Number columns show a number with decimals in the program's notation, as the forms do, while
+// sorting and the spreadsheet take the number as written.
+TEST(ListaDeFormulario, NumerosEnLaNotacionDeLosFormularios)
+{
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Uruguay));
+    struct Restauro {
+        QLocale l;
+        ~Restauro() { QLocale::setDefault(l); }
+    } restauro{antes};
+
+    TListViewEx l;
+    l.columnas({{QStringLiteral("Matricula"), 80, ClaveTexto},
+                {QStringLiteral("Año"), 60, ClaveNumero},
+                {QStringLiteral("Arrastre"), 100, ClaveNumero},
+                {QStringLiteral("Nota"), 60, ClaveTexto}});
+    l.setSorted(true);
+    l.agrego_fila({QStringLiteral("AAA"), QStringLiteral("2019"), QStringLiteral("40000.000"), QStringLiteral("12.5")}, 1, false);
+    l.agrego_fila({QStringLiteral("BBB"), QStringLiteral("2020"), QStringLiteral("12500.75"), QStringLiteral("x")}, 2, false);
+    l.agrego_fila({QStringLiteral("CCC"), QStringLiteral("2021"), QStringLiteral("-0.500"), QStringLiteral("")}, 3, false);
+    l.agrego_fila({QStringLiteral("DDD"), QStringLiteral("2022"), QStringLiteral("9.000"), QStringLiteral("")}, 4, false);
+    auto columna = [&](int c) {
+        QStringList r;
+        for (int i = 0; i < l.topLevelItemCount(); ++i)
+            r << l.topLevelItem(i)->text(c);
+        return r;
+    };
+    EXPECT_EQ(columna(2), (QStringList{"40.000,000", "12.500,75", "-0,500", "9,000"}));
+    EXPECT_EQ(columna(1), (QStringList{"2019", "2020", "2021", "2022"}));    // whole numbers as given
+    EXPECT_EQ(columna(3).first(), "12.5");                                  // a text column as given
+
+    l.ListViewExColumnClick(2);     // ascending, by value
+    EXPECT_EQ(columna(0), (QStringList{"CCC", "DDD", "BBB", "AAA"}));
+
+    const DatosListView d = datos_de_listview(l);
+    ASSERT_EQ(d.items.size(), 4u);
+    EXPECT_EQ(d.items[3], (QStringList{"AAA", "2019", "40000.000", "12.5"}));
+    EXPECT_EQ(d.items[2][2], "12500.75");
+}
+
 TEST(ListaDeFormulario, CargoDesdeElWidget)
 {
     ProgramasDePrueba programas;

@@ -104,7 +104,9 @@ TEST_P(AccionesPartes, EliminarChoferPorElCodigoDeLaEntradaElegida)
     ejecuto_accion("eliminar_chofer");
     ASSERT_EQ(mensajes.mensajes.size(), 2u);
     EXPECT_EQ(mensajes.mensajes[1].tipo, TipoMensaje::PreguntaInformacion);
-    EXPECT_EQ(mensajes.mensajes[1].texto, "Seguro desea eliminar el Chofer JUAN?");
+    // It names the truck it will be cleared from.
+    EXPECT_EQ(mensajes.mensajes[1].texto,
+              QString::fromUtf8("Seguro desea eliminar el Chofer JUAN?\n\nSe quitará de los camiones: CAM1."));
     EXPECT_EQ(cuento("TR600028", QStringLiteral("codigo=%1").arg(segundo)), 0);
     EXPECT_EQ(cuento("TR600028", QStringLiteral("codigo=%1").arg(primero)), 1);
     EXPECT_EQ(entero(QStringLiteral("select chofer from TR600005 where codigo=%1").arg(cam)), 0);
@@ -261,6 +263,81 @@ TEST_P(AccionesPartes, LasBajasQuitanElVehiculoYElChoferDeLosManifiestos)
     EXPECT_EQ(entero(QStringLiteral("select segundoChofer from TR600007")), 0);
     EXPECT_EQ(entero(QStringLiteral("select camion from TR600007")), 0);
     EXPECT_EQ(entero(QStringLiteral("select semi from TR600007")), 0);
+}
+
+// Before a trailer, truck or driver is deleted, the question names what the deletion clears as
+// well: the manifests that name it, those customs has numbered first, and the trucks that carry
+// it. No (the default answer) deletes and clears nothing.
+TEST_P(AccionesPartes, LaBajaNombraLoQueQuitaYNoNoTocaNada)
+{
+    gl_mic = std::make_unique<mic>(db());
+    struct Libero {
+        ~Libero() { gl_mic.reset(); }
+    } libero;
+    const int conductor = chofer_(QStringLiteral("PEDRO"));
+    const int sem = semi(QStringLiteral("STP4455"));
+    const int cam = camion(QStringLiteral("CAM1"), 0, conductor);
+    camion(QStringLiteral("CAM0"), 0, conductor);
+    ejecuto(QStringLiteral("update TR600005 set acoplado=%1").arg(sem));
+    struct Manifiesto {
+        int codigo;
+        const char* numero;
+        const char* numero_dna;
+        int numerado;
+    };
+    const Manifiesto manifiestos[] = {
+        {1, "A-1", "", 0}, {2, "TR600007", "26UY0001", 0}, {3, "M-3", "", 1}, {4, "B-2", "", 0},
+    };
+    for (const Manifiesto& m : manifiestos)
+        ejecuto(QStringLiteral("insert into TR600007 (codigo, numero, numero_dna, numerado, camion, semi, chofer, "
+                               "segundoChofer) values (%1, '%2', '%3', %4, %5, %6, 0, %7)")
+                    .arg(m.codigo)
+                    .arg(QLatin1String(m.numero), QLatin1String(m.numero_dna))
+                    .arg(m.numerado)
+                    .arg(cam)
+                    .arg(sem)
+                    .arg(conductor));
+    const QString manifiestos_texto =
+        QString::fromUtf8("Se quitará de los manifiestos ya numerados por la aduana: M-3, TR600007 (DNA 26UY0001).\n"
+                          "Se quitará de los manifiestos: A-1, B-2.");
+    struct Caso {
+        const char* accion;
+        int codigo;
+        QString pregunta;
+        const char* quedan;     // what must stay as it is when the answer is No
+    };
+    const Caso casos[] = {
+        {"eliminar_semi", sem,
+         QStringLiteral("Seguro desea eliminar el Semi STP4455?\n\n") + manifiestos_texto
+             + QString::fromUtf8("\nSe quitará de los camiones: CAM0, CAM1."),
+         "select count(*) from TR600007 where semi=%1"},
+        {"eliminar_camion", cam, QStringLiteral("Seguro desea eliminar el Camion CAM1?\n\n") + manifiestos_texto,
+         "select count(*) from TR600007 where camion=%1"},
+        {"eliminar_chofer", conductor,
+         QStringLiteral("Seguro desea eliminar el Chofer PEDRO?\n\n") + manifiestos_texto
+             + QString::fromUtf8("\nSe quitará de los camiones: CAM0, CAM1."),
+         "select count(*) from TR600007 where segundoChofer=%1"},
+    };
+    for (const Caso& c : casos) {
+        mensajes.limpio();
+        mensajes.respondo({false});
+        elijo_en_el_pedido(c.codigo);
+        ejecuto_accion(c.accion);
+        EXPECT_EQ(mensajes.textos(TipoMensaje::PreguntaInformacion), std::vector<QString>{c.pregunta}) << c.accion;
+        EXPECT_EQ(entero(QString::fromLatin1(c.quedan).arg(c.codigo)), 4) << c.accion;
+    }
+    EXPECT_EQ(cuento("TR600011"), 1);
+    EXPECT_EQ(cuento("TR600005"), 2);
+    EXPECT_EQ(cuento("TR600028"), 1);
+    EXPECT_EQ(cuento("TR600005", QStringLiteral("acoplado=%1 and chofer=%2").arg(sem).arg(conductor)), 2);
+
+    // OK: the trailer goes, and with it from every truck and manifest, as the question said.
+    mensajes.respondo({true});
+    elijo_en_el_pedido(sem);
+    ejecuto_accion("eliminar_semi");
+    EXPECT_EQ(cuento("TR600011"), 0);
+    EXPECT_EQ(cuento("TR600007", QStringLiteral("semi<>0")), 0);
+    EXPECT_EQ(cuento("TR600005", QStringLiteral("acoplado<>0")), 0);
 }
 
 INSTANCIO_MOTORES(AccionesPartes);

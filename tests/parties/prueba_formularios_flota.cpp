@@ -263,7 +263,7 @@ TEST_P(FormulariosFlota, SemiRechazosYMedidas)
     ASSERT_TRUE(gl_semis->cargo(gl_semis->codigo));
     TfrmSemi g;
     g.cargo_form();
-    EXPECT_EQ(g.edtcapcarga->text(), QLocale::system().toString(12.5, 'f', 3));
+    EXPECT_EQ(g.edtcapcarga->text(), QLocale().toString(12.5, 'f', 3));
     EXPECT_EQ(g.edtano->text(), "2019");
     EXPECT_EQ(g.tipo->currentText(), "Acoplado");
     EXPECT_EQ(g.cmbpropietarios->currentIndex(), 0);
@@ -409,7 +409,7 @@ TEST_P(FormulariosFlota, CamionMedidasVencimientoYListas)
     g.Cargo_Form();
     g.show();
     EXPECT_EQ(g.txtSeguroVencimiento->text(), "//");
-    EXPECT_EQ(g.cap_carga->text(), QLocale::system().toString(12.5, 'f', 3));
+    EXPECT_EQ(g.cap_carga->text(), QLocale().toString(12.5, 'f', 3));
     EXPECT_EQ(g.semis->currentText(), "SEM9");
     tecleo(g.txtSeguroVencimiento, QStringLiteral("15032026"));
     elijo(g.chofer, QString());          // no driver
@@ -427,7 +427,7 @@ TEST_P(FormulariosFlota, CamionMedidasVencimientoYListas)
 TEST_P(FormulariosFlota, CamionNumerosSegunLaRegionYFechaAMedias)
 {
     propietario(QStringLiteral("DUENO"));
-    const bool coma = QLocale::system().decimalPoint() == QLatin1String(",");
+    const bool coma = QLocale().decimalPoint() == QLatin1String(",");   // the program's notation
     gl_camiones->inicializo();
     Tfrmcamion f;
     f.show();
@@ -457,7 +457,7 @@ TEST_P(FormulariosFlota, CamionNumerosSegunLaRegionYFechaAMedias)
     ASSERT_TRUE(gl_camiones->cargo(gl_camiones->codigo));
     Tfrmcamion g;
     g.Cargo_Form();
-    const QLocale region = QLocale::system();
+    const QLocale region;
     EXPECT_EQ(g.cap_carga->text(), coma ? QStringLiteral("25.000,000") : region.toString(25000.0, 'f', 3));
     EXPECT_EQ(g.arrastre->text(), coma ? QStringLiteral("1.200,500") : region.toString(1200.5, 'f', 3));
     // Saved again untouched, what the form showed reads back as the same values.
@@ -507,6 +507,107 @@ TEST_P(FormulariosFlota, CamionConChoferYSemiNuevosConservaElBlanco)
     pulso(f.SpeedButton2);
     EXPECT_EQ(f.chofer->currentText(), "ANIBAL");
     EXPECT_EQ(cuento("TR600028"), 2);
+}
+
+// The program reads numbers in one notation, whatever the machine's locale: the user's regional
+// settings, Uruguayan notation where the machine has none (C, C.UTF-8, POSIX). So thousands typed
+// with points are thousands and a decimal comma is a decimal comma, in the trailer and in the
+// truck alike.
+TEST_P(FormulariosFlota, NumerosEnNotacionUruguayaSinConfiguracionRegional)
+{
+    if (QLocale().decimalPoint() != QLatin1String(","))
+        GTEST_SKIP() << "the user's regional settings give another notation";
+    propietario(QStringLiteral("DUENO"));
+
+    gl_semis->inicializo();
+    TfrmSemi s;
+    s.show();
+    tecleo(s.edtmatricula, QStringLiteral("STP4455"));
+    elijo(s.cmbpropietarios, QStringLiteral("DUENO"));
+    tecleo(s.edtcapcarga, QStringLiteral("30.000"));
+    tecleo(s.edtarrastre, QStringLiteral("40.000,5"));
+    pulso(s.BitBtn1);
+    EXPECT_TRUE(errores().empty()) << ultimo_error().toStdString();
+    const QString semi = QStringLiteral(" from TR600011 where matricula='STP4455'");
+    EXPECT_DOUBLE_EQ(texto("select cap_carga" + semi).toDouble(), 30000);
+    EXPECT_DOUBLE_EQ(texto("select arrastre" + semi).toDouble(), 40000.5);
+
+    gl_camiones->inicializo();
+    Tfrmcamion c;
+    c.show();
+    tecleo(c.matricula, QStringLiteral("CAM1"));
+    elijo(c.propietarios, QStringLiteral("DUENO"));
+    tecleo(c.ano, QStringLiteral("2020"));
+    tecleo(c.cap_carga, QStringLiteral("15.250,50"));
+    pulso(c.ok);
+    EXPECT_TRUE(errores().empty()) << ultimo_error().toStdString();
+    EXPECT_DOUBLE_EQ(texto("select cap_carga from TR600005 where matricula='CAM1'").toDouble(), 15250.5);
+}
+
+// Closing the truck form without saving: with changes it asks first, No (the default) keeps it
+// open with what was typed; Escape on a combo box whose list is closed is the combo's and never
+// closes the form.
+TEST_P(FormulariosFlota, CamionPreguntaAntesDeDescartarCambios)
+{
+    propietario(QStringLiteral("DUENO"));
+    enum class Cierre { Escape, Cancelar, Ventana, EscapeEnCombo };
+    struct Caso {
+        const char* nombre;
+        bool cambio;
+        Cierre cierre;
+        bool descarto;      // the answer to the question
+        bool pregunta;
+        bool cerrado;
+    };
+    const Caso casos[] = {
+        {"sin cambios, Escape", false, Cierre::Escape, true, false, true},
+        {"sin cambios, Cancelar", false, Cierre::Cancelar, true, false, true},
+        {"con cambios, Escape, No", true, Cierre::Escape, false, true, false},
+        {"con cambios, Escape, OK", true, Cierre::Escape, true, true, true},
+        {"con cambios, Cancelar, No", true, Cierre::Cancelar, false, true, false},
+        {"con cambios, Cancelar, OK", true, Cierre::Cancelar, true, true, true},
+        {"con cambios, barra de titulo, No", true, Cierre::Ventana, false, true, false},
+        {"con cambios, barra de titulo, OK", true, Cierre::Ventana, true, true, true},
+        {"sin cambios, Escape en un combo cerrado", false, Cierre::EscapeEnCombo, true, false, false},
+        {"con cambios, Escape en un combo cerrado", true, Cierre::EscapeEnCombo, true, false, false},
+    };
+    for (const Caso& c : casos) {
+        mensajes.limpio();
+        if (c.pregunta)
+            mensajes.respondo({c.descarto});
+        gl_camiones->inicializo();
+        Tfrmcamion f;
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f)) << c.nombre;
+        if (c.cambio) {
+            tecleo(f.matricula, QStringLiteral("ABC1234"));
+            elijo(f.propietarios, QStringLiteral("DUENO"));
+        }
+        switch (c.cierre) {
+        case Cierre::Escape:
+            f.matricula->setFocus();
+            QTest::keyClick(f.matricula, Qt::Key_Escape);
+            break;
+        case Cierre::Cancelar:
+            pulso(f.BitBtn2);
+            break;
+        case Cierre::Ventana:
+            f.close();
+            break;
+        case Cierre::EscapeEnCombo:
+            f.semis->setFocus();
+            QTest::keyClick(f.semis, Qt::Key_Escape);
+            break;
+        }
+        const auto preguntas = mensajes.textos(TipoMensaje::Confirmacion);
+        EXPECT_EQ(preguntas.size(), c.pregunta ? 1u : 0u) << c.nombre;
+        if (c.pregunta && !preguntas.empty())
+            EXPECT_EQ(preguntas.front(), QString::fromUtf8("¿Desea descartar los cambios?")) << c.nombre;
+        EXPECT_EQ(f.isVisible(), !c.cerrado) << c.nombre;
+        if (c.cambio && !c.cerrado)
+            EXPECT_EQ(f.matricula->text(), "ABC1234") << c.nombre;     // nothing typed is lost
+        EXPECT_EQ(cuento("TR600005"), 0) << c.nombre;
+    }
 }
 
 INSTANCIO_MOTORES(FormulariosFlota);

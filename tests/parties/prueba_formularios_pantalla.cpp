@@ -48,6 +48,14 @@ void reviso_formulario(QDialog& f, const char* nombre)
         EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << nombre << ": \""
                                                                             << l->text().toStdString() << "\" cut";
     }
+    // A check box shows its caption whole, inside the form.
+    for (const QCheckBox* c : f.findChildren<QCheckBox*>()) {
+        if (!c->isVisibleTo(&f))
+            continue;
+        EXPECT_GE(c->width(), c->sizeHint().width()) << nombre << ": \"" << c->text().toStdString() << "\" cut";
+        EXPECT_TRUE(f.rect().contains(QRect(c->mapTo(&f, QPoint()), c->size())))
+            << nombre << ": \"" << c->text().toStdString() << "\" outside the form";
+    }
     for (const QComboBox* c : f.findChildren<QComboBox*>()) {
         if (!c->isVisibleTo(&f))
             continue;

@@ -11,6 +11,7 @@
 #include "crt/forms/sel_crt.h"
 #include "crt/te_crt.h"
 #include "mic/forms/leer_mic.h"
+#include "platform/carpetas.h"
 #include "printing/base_armado.h"
 #include "printing/motor/exportacion_pdf.h"
 #include "printing/te_impresion.h"
@@ -237,11 +238,13 @@ TEST_P(ExportoPdf, NombresDeArchivo)
 TEST_P(ExportoPdf, CarpetasDelPdf)
 {
     crt_con_lineas(10, QStringLiteral("UY-10"), {{1, 1}});
-    // Without DIR_PDF: the temporary folder.
+    // Without DIR_PDF: the program's own "pdf" folder of the data folder, never the temporary
+    // folder, which the next export empties.
     QTemporaryDir temporal;
     gl_config->dir_pdf.clear();
     gl_config->dir_temp = temporal.path();
-    EXPECT_EQ(exporto_crt_pdf(10), QDir(temporal.path()).filePath(QStringLiteral("UY-10.pdf")));
+    EXPECT_EQ(exporto_crt_pdf(10), QDir(carpeta_datos()).filePath(QStringLiteral("pdf/UY-10.pdf")));
+    EXPECT_FALSE(QFile::exists(QDir(temporal.path()).filePath(QStringLiteral("UY-10.pdf"))));
     // A missing folder: the save message.
     gl_config->dir_pdf = m_dir.filePath(QStringLiteral("no_existe"));
     grabador.limpio();
@@ -390,6 +393,47 @@ TEST_P(ExportoPdf, DesdeLaVentanaPrincipalConElSelector)
     const QStringList crt = paginas(abiertos[1]);
     ASSERT_EQ(crt.size(), 1);
     EXPECT_TRUE(crt[0].contains(QStringLiteral("UY/31"))) << crt[0].toStdString();
+}
+
+// A new installation (no DIR_PDF) keeps its exported documents: the next export does not empty
+// their folder, and when the desktop has no program to show a PDF the user is told where it is.
+TEST_P(ExportoPdf, SinProgramaQueLoMuestreDiceDondeQuedo)
+{
+    crt_con_lineas(31, QStringLiteral("UY/31"), {{1.0, 1}});
+    crt_con_lineas(32, QStringLiteral("UY/32"), {{1.0, 1}});
+    en_mic(QStringLiteral("update TR600003 set saldo = 1"));
+    QTemporaryDir temporal;
+    gl_config->dir_pdf.clear();
+    gl_config->dir_temp = temporal.path();
+    const AbridorEscritorio anterior = instalo_abridor_escritorio([](const QString&) { return false; });
+    const ServiciosDocumentos guardados = servicios_documentos();
+    instalo_servicios_documentos();
+    {
+        TPrincipal ventana;
+        instalo_acciones_documentos(ventana);
+        QAction* crts = ventana.busco_accion(QStringLiteral("pdf_crt"));
+        ASSERT_TRUE(crts);
+        for (const char* numero : {"UY/31", "UY/32"}) {
+            PasosDialogos pasos;
+            pasos.luego<Tsel_crt>([numero](Tsel_crt* d) {
+                d->chkTodos->setChecked(true);
+                d->cargo_lista();
+                marco(d->Lista, {QLatin1String(numero)});
+                d->ok->click();
+            });
+            crts->trigger();
+        }
+    }
+    servicios_documentos() = guardados;
+    instalo_abridor_escritorio(anterior);
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+    const QString carpeta = QDir(carpeta_datos()).filePath(QStringLiteral("pdf"));
+    const QString primero = QDir::toNativeSeparators(QDir(carpeta).filePath(QStringLiteral("UY-31.pdf")));
+    const QString segundo = QDir::toNativeSeparators(QDir(carpeta).filePath(QStringLiteral("UY-32.pdf")));
+    const QString aviso = QString::fromUtf8("No hay un programa para mostrar el PDF. El archivo quedó guardado en ");
+    EXPECT_EQ(grabador.textos(TipoMensaje::Informacion), (std::vector<QString>{aviso + primero, aviso + segundo}));
+    EXPECT_TRUE(QFile::exists(primero)) << "the second export emptied the folder of the first";
+    EXPECT_TRUE(QFile::exists(segundo));
 }
 
 INSTANCIO_MOTORES(ExportoPdf);

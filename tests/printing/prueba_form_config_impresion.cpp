@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -173,6 +175,65 @@ TEST_P(FormConfig, DisenoGuardadoEImpresoDondeSeLoPuso)
         QCoreApplication::sendPostedEvents();   // the layouts redone at the new size
         f->grab().save(qEnvironmentVariable("DRAVOLT_CAPTURA_DISENADOR"));
     }
+}
+
+// "Cancelar" gives up the template being designed: with changes it asks first (No keeps the
+// design), then the designer shows the empty template again and the selection is free. Closing
+// the window with a design not saved asks the same.
+TEST_P(FormConfig, CancelarDejaLaPlantillaVaciaPreguntandoSiHayCambios)
+{
+    f->show();
+    elijo("TRANSPORTES SUR", "URUGUAY", "CRT");
+    clic(f->Button1);
+    const int cargada = f->Designer->modelo().cantidad();
+    ASSERT_GT(cargada, 10);
+    suelto(QStringLiteral("XMLCabezalCRT"), QStringLiteral("CAMPO9-0"), QPointF(50, 100));
+    ASSERT_EQ(f->Designer->modelo().cantidad(), cargada + 1);
+
+    const std::vector<QString> pregunta{QString::fromUtf8("¿Desea descartar los cambios?")};
+    m.limpio();
+    m.respondo({false});
+    clic(f->SpeedButton6);
+    EXPECT_EQ(m.textos(TipoMensaje::Confirmacion), pregunta);
+    EXPECT_EQ(f->Designer->modelo().cantidad(), cargada + 1);
+    m.limpio();
+    m.respondo({false});
+    f->close();
+    EXPECT_EQ(m.textos(TipoMensaje::Confirmacion), pregunta);
+    EXPECT_TRUE(f->isVisible());
+
+    m.limpio();
+    m.respondo({true});
+    clic(f->SpeedButton6);
+    EXPECT_EQ(m.textos(TipoMensaje::Confirmacion), pregunta);
+    EXPECT_EQ(f->Designer->modelo().cantidad(), 0);     // the empty template
+    EXPECT_TRUE(f->tipos->isEnabled());
+    EXPECT_TRUE(f->lblReferencia->isHidden());
+
+    // Nothing left to lose: it closes without a question.
+    m.limpio();
+    f->close();
+    EXPECT_TRUE(m.textos(TipoMensaje::Confirmacion).empty());
+    EXPECT_FALSE(f->isVisible());
+}
+
+// On a 1366 by 768 screen the property panel shows every field whole: it scrolls only up and
+// down, never hiding the right part of its fields.
+TEST_P(FormConfig, PanelDePropiedadesEnteroEnLaPantalla)
+{
+    f->show();
+    f->resize(1366 - 20, 768 - 80);
+    QApplication::processEvents();
+    EXPECT_LE(f->frameGeometry().width(), 1366);
+    auto* panel = f->Designer->findChild<QScrollArea*>(QStringLiteral("panelPropiedades"));
+    ASSERT_NE(panel, nullptr);
+    QWidget* campos = panel->widget();
+    EXPECT_GE(campos->width(), campos->minimumSizeHint().width());
+    EXPECT_LE(campos->width(), panel->viewport()->width());
+    EXPECT_LE(f->Designer->mapTo(f.get(), QPoint(f->Designer->width(), 0)).x(), f->width());
+    for (QWidget* w : {static_cast<QWidget*>(f->Designer->edtNombre), static_cast<QWidget*>(f->Designer->cmbCampo),
+                       static_cast<QWidget*>(f->Designer->edtColorMarco)})
+        EXPECT_LE(w->mapTo(campos, QPoint(w->width(), 0)).x(), panel->viewport()->width()) << w->objectName().toStdString();
 }
 
 TEST_P(FormConfig, PredeterminadaBloqueoYEtiquetas)

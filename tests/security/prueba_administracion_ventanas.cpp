@@ -286,6 +286,45 @@ TEST_P(AdministracionVentanas, PropiedadesDeUnUsuarioYSusGrupos)
     EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_GRUPO_USER where id_usuario=%1").arg(ana)), 0);
 }
 
+// A group's properties dialog closed without saving asks first once something changed (a text
+// typed, a member moved): No keeps it open as it was, OK drops the changes and stores nothing.
+TEST_P(AdministracionVentanas, PropiedadesDeGrupoPreguntanAntesDeDescartar)
+{
+    abro("Grupos");
+    elijo(QStringLiteral("Operadores"));
+    const std::vector<QString> pregunta{QString::fromUtf8("¿Desea descartar los cambios?")};
+    bool abierto_tras_no = false;
+    al_mostrar<Tseg_fgrupo>([&](Tseg_fgrupo& d) {
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        // Nothing changed: Escape closes at once.
+        d.descripcion->setFocus();
+        QTest::keyClick(d.descripcion, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_TRUE(mensajes.textos(TipoMensaje::Confirmacion).empty());
+
+        d.show();
+        QTest::keyClicks(d.descripcion, QStringLiteral("turno noche"));
+        elijo_en(d.usuarios, QStringLiteral("admin"));
+        EXPECT_TRUE(d.usuarios_grupo->recibo_de(d.usuarios));
+        mensajes.respondo({false});
+        QTest::keyClick(d.descripcion, Qt::Key_Escape);
+        EXPECT_EQ(mensajes.textos(TipoMensaje::Confirmacion), pregunta);
+        abierto_tras_no = d.isVisible() && d.descripcion->text().endsWith(QStringLiteral("turno noche"));
+        mensajes.limpio();
+        mensajes.respondo({true});
+        QTest::mouseClick(d.Button2, Qt::LeftButton);
+        EXPECT_EQ(mensajes.textos(TipoMensaje::Confirmacion), pregunta);
+        EXPECT_FALSE(d.isVisible());
+        return d.result();
+    });
+    ventana->PropiedadesGrupoClick();
+    EXPECT_EQ(mostrados, 1);
+    EXPECT_TRUE(abierto_tras_no);
+    EXPECT_EQ(texto(QStringLiteral("select descripcion from SEG_GRUPOS where id=%1").arg(ops)).trimmed(), QString());
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_GRUPO_USER where id_grupo=%1").arg(ops)), 1);
+}
+
 TEST_P(AdministracionVentanas, GrupoNuevoConMiembros)
 {
     abro("Grupos");

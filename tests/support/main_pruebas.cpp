@@ -4,6 +4,7 @@
 #include "support/grabador_mensajes.h"
 
 #include "common/bitacora.h"
+#include "common/forms/numeros_formulario.h"
 #include "platform/fuentes_odbc.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     dravolt::caracteres_odbc_utf8();
     dravolt::instalo_bitacora(false);
+    dravolt::fijo_notacion_programa();     // as the program does at start-up
     QLoggingCategory::setFilterRules(QStringLiteral("dravolt.*.info=false\ndravolt.info=false"));
     dravolt::pruebas::GrabadorMensajes por_defecto;
 

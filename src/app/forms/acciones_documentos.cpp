@@ -234,7 +234,17 @@ void abro_exportados(const QStringList& rutas)
         if (!r.isEmpty() && fi.isFile() && !fi.isSymLink() && fi.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
             existentes << r;
     }
-    abro_pdfs(existentes);
+    // What no program showed is still on disk: the user is told where.
+    QStringList sin_abrir;
+    for (const QString& r : existentes)
+        if (!abro_en_escritorio(r))
+            sin_abrir << QDir::toNativeSeparators(r);
+    if (sin_abrir.size() == 1)
+        muestro_informacion(QStringLiteral("No hay un programa para mostrar el PDF. El archivo quedó guardado en ")
+                            + sin_abrir.first());
+    else if (!sin_abrir.isEmpty())
+        muestro_informacion(QStringLiteral("No hay un programa para mostrar los PDF. Los archivos quedaron guardados en:\n")
+                            + sin_abrir.join(QLatin1Char('\n')));
 }
 
 void borro_pdfs_temporales()

@@ -60,6 +60,44 @@ PasoBaja en_crts_cliente()
     return [](int cod) { gl_crt->elimino_cliente(cod); };
 }
 
+// The deletion's question, followed by what the deletion changes besides the record: the
+// manifests that name it (those customs has already numbered first, with their customs number)
+// and the trucks that carry it. Long lists name the first ones and count the rest.
+QString pregunta_baja(const QString& pregunta, mic::UsoFlota uso, int cod, const QStringList& camiones_)
+{
+    constexpr int kNombrados = 10;
+    auto enumero = [](QStringList nombres) {
+        const qsizetype resto = nombres.size() - kNombrados;
+        if (resto > 0) {
+            nombres = nombres.mid(0, kNombrados);
+            return nombres.join(QStringLiteral(", ")) + QStringLiteral(" y %1 más").arg(resto);
+        }
+        return nombres.join(QStringLiteral(", "));
+    };
+    QStringList numerados;
+    QStringList otros;
+    if (gl_mic) {
+        for (const mic::ManifiestoQueUsa& m : gl_mic->manifiestos_que_usan(uso, cod)) {
+            if (!m.numerado)
+                otros << m.numero;
+            else if (m.numero_dna.isEmpty())
+                numerados << m.numero;
+            else
+                numerados << m.numero + QStringLiteral(" (DNA ") + m.numero_dna + QLatin1Char(')');
+        }
+    }
+    QStringList lineas;
+    if (!numerados.isEmpty())
+        lineas << QStringLiteral("Se quitará de los manifiestos ya numerados por la aduana: ") + enumero(numerados) + QLatin1Char('.');
+    if (!otros.isEmpty())
+        lineas << QStringLiteral("Se quitará de los manifiestos: ") + enumero(otros) + QLatin1Char('.');
+    if (!camiones_.isEmpty())
+        lineas << QStringLiteral("Se quitará de los camiones: ") + enumero(camiones_) + QLatin1Char('.');
+    if (lineas.isEmpty())
+        return pregunta;
+    return pregunta + QStringLiteral("\n\n") + lineas.join(QLatin1Char('\n'));
+}
+
 // A form of the given kind, shown modally for this one use.
 template <typename Forma, typename Preparo>
 void muestro(TPrincipal& p, Preparo&& preparo)
@@ -253,7 +291,9 @@ void eliminar_camion(TPrincipal& p)
     const auto elegido = elijo_camion(p);
     if (!elegido || elegido->codigo <= 0)
         return;
-    if (!pregunto_informacion(QStringLiteral("Seguro desea eliminar el Camion ") + elegido->texto + QLatin1Char('?')))
+    const QString pregunta = pregunta_baja(QStringLiteral("Seguro desea eliminar el Camion ") + elegido->texto + QLatin1Char('?'),
+                                           mic::UsoFlota::Camion, elegido->codigo, {});
+    if (!pregunto_informacion(pregunta))
         return;
     baja_camion(elegido->codigo, en_manifiestos_camion());
 }
@@ -291,7 +331,10 @@ void eliminar_semi(TPrincipal& p)
     const auto elegido = elijo_semi(p);
     if (!elegido || elegido->codigo <= 0)
         return;
-    if (!pregunto_informacion(QStringLiteral("Seguro desea eliminar el Semi ") + elegido->texto + QLatin1Char('?')))
+    const QString pregunta = pregunta_baja(QStringLiteral("Seguro desea eliminar el Semi ") + elegido->texto + QLatin1Char('?'),
+                                           mic::UsoFlota::Semi, elegido->codigo,
+                                           gl_camiones ? gl_camiones->matriculas_con_semi(elegido->codigo) : QStringList());
+    if (!pregunto_informacion(pregunta))
         return;
     baja_semi(elegido->codigo, en_manifiestos_semi());
 }
@@ -329,7 +372,10 @@ void eliminar_chofer(TPrincipal& p)
     const auto elegido = elijo_chofer(p);
     if (!elegido || elegido->codigo <= 0)
         return;
-    if (!pregunto_informacion(QStringLiteral("Seguro desea eliminar el Chofer ") + elegido->texto + QLatin1Char('?')))
+    const QString pregunta = pregunta_baja(QStringLiteral("Seguro desea eliminar el Chofer ") + elegido->texto + QLatin1Char('?'),
+                                           mic::UsoFlota::Chofer, elegido->codigo,
+                                           gl_camiones ? gl_camiones->matriculas_con_chofer(elegido->codigo) : QStringList());
+    if (!pregunto_informacion(pregunta))
         return;
     baja_chofer(elegido->codigo, en_manifiestos_chofer());
 }

@@ -175,7 +175,8 @@ TPrincipal::TPrincipal(QWidget* parent) : QMainWindow(parent)
 
     // FormCreate
     gl_empresa_def = leo_empresa_def();
-    QApplication::setApplicationDisplayName(QStringLiteral("Dravoltre"));
+    // The program's title is the main window's caption. No application display name is set: the
+    // window system would append it to every caption ("Dravoltre - Usuario: admin — Dravoltre").
     Timer_act->start();
     PrimeraVez = true;
     menu_ppal = menuBar();

@@ -130,7 +130,8 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QDialog(parent)
     todo->setContentsMargins(6, 6, 6, 6);
     todo->addWidget(PageControl1, 1);
     todo->addWidget(Panel1);
-    setFixedSize(427, 348);                 // a dialog border: not resizable
+    // A dialog border (not resizable), large enough for its fullest page.
+    setFixedSize(sizeHint().expandedTo(QSize(427, 348)));
 
     connect(OK, &QPushButton::clicked, this, [this] { OKClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -298,24 +299,19 @@ void TfrmConfig::creo_email()
     btnProbarConexion->setObjectName(QStringLiteral("btnProbarConexion"));
     chkMailEnvioPorSmtp = casilla(tsEMail, "chkMailEnvioPorSmtp", QStringLiteral("Forma de envio predeterminada"));
 
-    auto* rejilla = new QGridLayout(tsEMail);
-    const struct {
-        const char* caption;
-        QWidget* control;
-        int fila;
-        int columna;
-    } campos[] = {
-        {"Host", txtHost, 0, 0},           {"Puerto", txtPuerto, 0, 2},
-        {"Usuario", txtUsuario, 1, 0},     {"Contraseña", txtContrasena, 1, 2},
-        {"Remitente", txtRemitente, 2, 0}, {"Nombre", txtNombre, 2, 2},
-        {"CCO", txtCCO, 3, 0},             {"Cliente", cboClienteCorreo, 3, 2},
+    // One field a row, each as wide as the page: a host name, a user or an address is read
+    // whole.
+    auto* campos = new QFormLayout;
+    campos->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    const std::pair<const char*, QWidget*> filas[] = {
+        {"Host", txtHost},           {"Puerto", txtPuerto}, {"Usuario", txtUsuario}, {"Contraseña", txtContrasena},
+        {"Remitente", txtRemitente}, {"Nombre", txtNombre}, {"CCO", txtCCO},         {"Cliente", cboClienteCorreo},
     };
-    for (const auto& c : campos) {
-        auto* etiqueta = new QLabel(QString::fromUtf8(c.caption), tsEMail);
-        etiqueta->setBuddy(c.control);
-        rejilla->addWidget(etiqueta, c.fila, c.columna);
-        rejilla->addWidget(c.control, c.fila, c.columna + 1);
-    }
+    for (const auto& [caption, control] : filas)
+        campos->addRow(QString::fromUtf8(caption), control);
+    txtPuerto->setMaximumWidth(txtPuerto->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
+    auto* rejilla = new QGridLayout(tsEMail);
+    rejilla->addLayout(campos, 0, 0, 1, 4);
     rejilla->addWidget(chkValidarEmail, 4, 0, 1, 2);
     rejilla->addWidget(btnProbarConexion, 4, 2, 1, 2);
     rejilla->addWidget(chkMailEnvioPorSmtp, 5, 0, 1, 4);

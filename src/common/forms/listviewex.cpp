@@ -1,6 +1,7 @@
 #include "common/forms/listviewex.h"
 
 #include "common/fechas.h"
+#include "common/forms/numeros_formulario.h"
 
 #include <QHeaderView>
 #include <QStyle>
@@ -15,6 +16,25 @@ namespace {
 
 constexpr int kRolCodigo = Qt::UserRole;
 constexpr int kRolColumnas = Qt::UserRole + 0x100;  // marks the last column of a FilaTextos
+constexpr int kRolDado = Qt::UserRole + 0x101;      // a number cell as given, when shown otherwise
+
+// A number as the business objects write one for a list: digits, a point and decimals, maybe a
+// minus sign ("40000.000", "12500.75"). Whole numbers (years, counters, keys) stay as they are.
+// How many decimals it has; 0 when the text is not such a number.
+int decimales_escritos(const QString& t)
+{
+    const qsizetype punto = t.indexOf(QLatin1Char('.'));
+    if (punto <= 0 || punto == t.size() - 1 || t.size() > 40)
+        return 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (i == punto || (i == 0 && c == QLatin1Char('-') && punto > 1))
+            continue;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    }
+    return static_cast<int>(t.size() - punto - 1);
+}
 
 // A row added with its texts at once: it keeps them in one shared list and gives them out itself
 // instead of storing one value per column, so a list of thousands of rows is built with a few
@@ -142,7 +162,7 @@ void TListViewEx::ListViewExColumnClick(int columna)
         for (int i = 0; i < topLevelItemCount(); ++i) {
             const QTreeWidgetItem* item = topLevelItem(i);
             const bool marcado = m_casillas && item->checkState(0) == Qt::Checked;
-            SortedList.push_back(clave_de_celda(i, item->text(columna), tipo, marcado));
+            SortedList.push_back(clave_de_celda(i, texto_dado(item, columna), tipo, marcado));
         }
         ordeno_claves(SortedList, tipo, FAscend);
         std::vector<int> orden;
@@ -169,6 +189,12 @@ void TListViewEx::reordeno(const std::vector<int>& orden)
         s->setSelected(true);
     if (actual)
         setCurrentItem(actual, 0, QItemSelectionModel::NoUpdate);
+}
+
+QString TListViewEx::texto_dado(const QTreeWidgetItem* item, int columna)
+{
+    const QVariant dado = item->data(columna, kRolDado);
+    return dado.isValid() ? dado.toString() : item->text(columna);
 }
 
 int TListViewEx::codigo_de(const QTreeWidgetItem* item)
@@ -199,12 +225,21 @@ void TListViewEx::agrego_clave(const QString& texto_item, const QString& clave)
 void TListViewEx::agrego_fila(const QStringList& columnas, int codigo, bool marcado)
 {
     QStringList celdas = columnas;     // shared: copied only when a cell changes
+    std::vector<std::pair<int, QString>> dados;
     for (qsizetype i = 0; i < celdas.size(); ++i) {
         const QString& c = celdas.at(i);
-        if (c.size() >= 8 && es_texto_fecha_cero(c))
+        if (c.size() >= 8 && es_texto_fecha_cero(c)) {
             celdas[i].clear();  // "no date" is an empty cell, never 30/12/1899
+        } else if (TagColumna(static_cast<int>(i)) == ClaveNumero) {
+            if (const int decimales = decimales_escritos(c)) {
+                dados.emplace_back(static_cast<int>(i), c);
+                celdas[i] = muestro_numero_formulario(QLocale::c().toDouble(c), decimales);
+            }
+        }
     }
     QTreeWidgetItem* item = new FilaTextos(std::move(celdas));
+    for (const auto& [columna, dado] : dados)
+        item->setData(columna, kRolDado, dado);
     for (int i = 0; i < columnas.size(); ++i)
         if (TagColumna(i) == ClaveNumero)
             item->setTextAlignment(i, alineacion(i));

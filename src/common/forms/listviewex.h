@@ -4,7 +4,9 @@
 // direction alternates at every heading click, whichever column is clicked and also while
 // sorting is off, the first click sorting ascending. The rows carry a code and, when the list
 // has check boxes, their check state; both move with the row. A cell holding the zero date
-// ("no date") is shown empty.
+// ("no date") is shown empty. A number with decimals in a number column ("40000.000", as the
+// business objects write it) is shown in the program's notation, as forms show numbers
+// ("40.000,000" in Uruguayan notation); the sort and the spreadsheet read the number as written.
 
 #include "common/lista_items.h"
 #include "common/reglas_listas.h"
@@ -50,6 +52,9 @@ public:
 
     // The code a row carries (0 for a row added without one).
     static int codigo_de(const QTreeWidgetItem* item);
+    // The cell as the row was given it: for a number shown in the program's notation, the number
+    // as written ("40000.000"); any other cell's text. Any QTreeWidgetItem may be asked.
+    static QString texto_dado(const QTreeWidgetItem* item, int columna);
     // The code of the current row; -1 when there is none.
     int codigo_actual() const;
 

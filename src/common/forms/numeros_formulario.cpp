@@ -129,6 +129,18 @@ std::optional<double> leo_sin_limites(const QString& texto, const QLocale& local
 
 }  // namespace
 
+QLocale notacion_programa(const QLocale& sistema)
+{
+    if (sistema.language() == QLocale::C)
+        return QLocale(QLocale::Spanish, QLocale::Uruguay);
+    return sistema;
+}
+
+void fijo_notacion_programa()
+{
+    QLocale::setDefault(notacion_programa());
+}
+
 std::optional<double> leo_numero_formulario(const QString& texto, const LimitesNumero& limites, const QLocale& locale)
 {
     const auto v = leo_sin_limites(texto, locale);

@@ -1,6 +1,8 @@
 #pragma once
-// Numbers typed into forms and shown in them, after the user's regional settings
-// (QLocale::system()). On es_UY that is a decimal comma and a point between thousands:
+// Numbers typed into forms and shown in them, and the numbers of lists, after the program's one
+// notation: the user's regional settings, or Uruguayan notation ("1.234,56") when those give
+// none (the C and POSIX locales of a bare machine). It is chosen once at start-up
+// (fijo_notacion_programa) as the default QLocale, which these functions use. On es_UY that is a decimal comma and a point between thousands:
 // "25.000" is 25000, "1.200,50" is 1200.5, "25,5" is 25.5. A single point (under es_UY; a
 // single comma under C or en) that is not followed by exactly three digits is still read as
 // the decimal point, since people type "25.5" whatever their settings say.
@@ -20,6 +22,14 @@
 #include <optional>
 
 namespace dravolt {
+
+// The notation for numbers the user reads and types: `sistema` (the user's regional settings),
+// or Spanish (Uruguay) when `sistema` is the C locale (C, C.UTF-8, POSIX give no notation of
+// their own).
+QLocale notacion_programa(const QLocale& sistema = QLocale::system());
+// Makes notacion_programa() the default QLocale of the whole program. Run once at start-up,
+// before the first window.
+void fijo_notacion_programa();
 
 // The largest magnitude a form takes for a number kept in a floating-point (double) column:
 // fifteen significant digits, three of them decimals, which a double keeps exact. A text such as
@@ -45,16 +55,17 @@ inline LimitesNumero con_negativos(double maximo = kMayorNumeroFormulario)
 // ("1.2.3", "1,2,3" as decimals, "1.234,5,6"), thousands groups that are not of three digits
 // ("1.23.456"), and values outside `limites` (negatives by default).
 std::optional<double> leo_numero_formulario(const QString& texto, const LimitesNumero& limites = {},
-                                            const QLocale& locale = QLocale::system());
+                                            const QLocale& locale = QLocale());
 
 // Reads a whole number (a count, a year, a last-used document number) typed into a form, with
 // the same rules; a number with decimals other than zero gives nothing.
 std::optional<qint64> leo_entero_formulario(const QString& texto, qint64 minimo, qint64 maximo,
-                                            const QLocale& locale = QLocale::system());
+                                            const QLocale& locale = QLocale());
 
-// The number as a form shows it: fixed point with `decimales` decimals, in the user's
-// settings ("25.000,500" on es_UY, "25000.500" under C), no padding blanks. Whatever this
+// The number as a form shows it: fixed point with `decimales` decimals, in the program's
+// notation ("25.000,500" on es_UY and on a machine without settings, "25,000.500" under
+// en_US), no padding blanks. Whatever this
 // gives, leo_numero_formulario reads back as the same value.
-QString muestro_numero_formulario(double valor, int decimales, const QLocale& locale = QLocale::system());
+QString muestro_numero_formulario(double valor, int decimales, const QLocale& locale = QLocale());
 
 }  // namespace dravolt

@@ -6,6 +6,7 @@
 #include "common/ajustes.h"
 #include "common/bitacora.h"
 #include "common/fechas.h"
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/items_combo.h"
 #include "common/forms/listviewex.h"
 #include "common/forms/numeros_formulario.h"
@@ -120,7 +121,8 @@ void elijo(QComboBox* c, int codigo)
         c->setCurrentIndex(-1);
 }
 
-// A date from its masked edit; not a date, or one of the first days of the calendar: the zero date.
+// A date from its masked edit, already checked by the validation; one of the first days of the
+// calendar is the zero date.
 QDate fecha_de(const QLineEdit* e)
 {
     const auto f = leo_fecha_mascara(e);
@@ -234,6 +236,13 @@ TFrm_Crt::TFrm_Crt(QWidget* parent) : QDialog(parent), d(std::make_unique<Datos>
     setWindowTitle(QStringLiteral("CRT"));
     creo_controles();
     sin_errores([this] { FormCreate(); });
+    aviso = new AvisoCambios(this);
+}
+
+void TFrm_Crt::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 TFrm_Crt::~TFrm_Crt() = default;
@@ -1000,6 +1009,7 @@ void TFrm_Crt::Agregar1Click()
         return;
     d->lineas.push_back(nueva);
     marco_cambio();
+    aviso->marco();
     cargo_lineas();
 }
 
@@ -1016,6 +1026,7 @@ void TFrm_Crt::Modificar1Click()
         return;
     d->lineas[static_cast<std::size_t>(fila - 1)] = copia;
     marco_cambio();
+    aviso->marco();
     cargo_lineas();
     lista->setCurrentItem(lista->topLevelItem(fila - 1));
 }
@@ -1027,6 +1038,7 @@ void TFrm_Crt::Eliminar1Click()
         return;
     d->lineas.erase(d->lineas.begin() + (fila - 1));
     marco_cambio();
+    aviso->marco();
     cargo_lineas();
 }
 
@@ -1067,6 +1079,13 @@ bool TFrm_Crt::valido()
         return rechazo_general(prorrateo_flete, QStringLiteral("Debe indicar el metodo de Prorrateo de Flete"));
     if (prorrateo_seguro->currentIndex() < 0)
         return rechazo_general(prorrateo_seguro, QStringLiteral("Debe indicar el metodo de Prorrateo de Seguro"));
+    // A date the calendar does not have is refused on its page, never stored as no date.
+    const int pagina = paginas->currentIndex();
+    paginas->setCurrentIndex(1);    // "Datos Adicionales", where the dates are
+    if (!fecha_o_rechazo(fecha_emision, QStringLiteral("Fecha de emisión incorrecta"))
+        || !fecha_o_rechazo(fecha_carga, QStringLiteral("Fecha de carga incorrecta")))
+        return false;
+    paginas->setCurrentIndex(pagina);
     return hay_desglose_flete();
 }
 

@@ -29,6 +29,7 @@ class QWidget;
 
 namespace dravolt {
 
+class AvisoCambios;
 class TListViewEx;
 class crt_lin;
 
@@ -53,6 +54,8 @@ public:
     // carry it when asked). True when it was saved; false also when it cannot be loaded.
     static bool modifico(QWidget* padre, int codigo, bool mostrarAfectaciones = true);
 
+    // Asks before the editor closes with unsaved changes.
+    AvisoCambios* aviso = nullptr;
     bool alta = true;               // a new CRT (new, duplicate, PDF import)
     bool cambio_datos = false;      // something the manifest needs to know changed
     bool cargando = false;
@@ -145,6 +148,9 @@ public:
     void Modificar1Click();
     void Eliminar1Click();
     void sbVerPDFClick();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -1,6 +1,8 @@
 // The editor's construction, its load from gl_mic, the keys and drops it takes, and the
 // way out without saving. Each page's commands are in the frm_manifiestos_*.cpp beside this.
 #include "mic/forms/frm_manifiestos.h"
+
+#include "common/forms/aviso_cambios.h"
 #include "mic/forms/frm_manifiestos_comun.h"
 
 #include "app/objetos.h"
@@ -157,6 +159,7 @@ TFrm_Manifiestos::TFrm_Manifiestos(QWidget* parent) : QDialog(parent)
     creo_controles();
     m_crt_al_abrir = gl_crt ? gl_crt->ID() : 0;
     sin_errores([this] { FormCreate(); });
+    aviso = new AvisoCambios(this);
 }
 
 TFrm_Manifiestos::~TFrm_Manifiestos() = default;
@@ -775,6 +778,10 @@ bool TFrm_Manifiestos::eventFilter(QObject* objeto, QEvent* evento)
 
 void TFrm_Manifiestos::reject()
 {
+    if (gl_mic && gl_mic->tiene_cambios)
+        aviso->marco();
+    if (!aviso->puedo_cerrar())
+        return;
     // Nothing of the manifest stays: gl_mic and gl_crt as when the editor opened.
     if (gl_mic)
         sin_errores([&] {

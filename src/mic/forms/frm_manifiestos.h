@@ -32,6 +32,7 @@ class QTreeWidgetItem;
 
 namespace dravolt {
 
+class AvisoCambios;
 class TListViewEx;
 class Mic_CRT;
 class Mic_linea;
@@ -61,7 +62,10 @@ public:
 
     // "Aceptar": checks, copy, save; closes with OK only when saved.
     void okClick();
+    // Closing without saving: asks first when something changed (Escape on a closed combo box
+    // never closes the editor), then puts gl_mic and gl_crt back as they were.
     void reject() override;
+    AvisoCambios* aviso = nullptr;
 
     // ---- "Crts Afectados" ----
     bool lineasDragOver() const;        // a row of `lista` with balance is selected

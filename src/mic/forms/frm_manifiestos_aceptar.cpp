@@ -144,6 +144,18 @@ void TFrm_Manifiestos::okClick()
     if (r)
         return void(rechazo_mic(*r));
 
+    // A date of the previous document the calendar does not have is refused on its page, never
+    // dropped.
+    if (!leo_fecha_mascara(fecha_doc_pre)) {
+        for (QWidget* w = fecha_doc_pre; w; w = w->parentWidget())
+            if (const int i = paginas->indexOf(w); i >= 0) {
+                paginas->setCurrentIndex(i);
+                break;
+            }
+        fecha_o_rechazo(fecha_doc_pre, QStringLiteral("Fecha del documento previo incorrecta"));
+        return;
+    }
+
     // The copy into the manifest.
     const QStringList partes = *ruta_a_guardar(v.ruta, m_ruta_mostrada, m_ruta_guardada);
     m.ruta1 = partes.value(0);
@@ -182,7 +194,7 @@ void TFrm_Manifiestos::okClick()
     m.tipo_mic_doc_pre = std::max(0, tipo_mic_doc_pre->currentIndex());
     m.nro_mic_doc_pre = nro_mic_doc_pre->text();
     m.depo_mic_doc_pre = recinto_doc_pre->text();
-    m.fecha_mic_doc_pre = leo_fecha_mascara(fecha_doc_pre).value_or(fecha_cero());
+    m.fecha_mic_doc_pre = *leo_fecha_mascara(fecha_doc_pre);
     m.gex_doc_pre = gex_doc_pre->text();
 
     const bool ofi_visible = v.oficializacion_visible;

@@ -1,6 +1,8 @@
 // "Contenedores" with their links to the lines, the seals, the errors and the original PDF, and
 // the commands of the detail lists and buttons wired in one place.
 #include "mic/forms/frm_manifiestos.h"
+
+#include "common/forms/aviso_cambios.h"
 #include "mic/forms/frm_manifiestos_comun.h"
 
 #include "common/forms/teclado_formularios.h"
@@ -226,6 +228,7 @@ void TFrm_Manifiestos::asociar_contenedor_a_todas_las_lineas(const QString& nume
 
 void TFrm_Manifiestos::boton_precintosClick()
 {
+    aviso->marco();     // the manifest's detail is being changed
     if (!gl_mic)
         return;
     Tprecintos f(this);
@@ -243,6 +246,7 @@ void TFrm_Manifiestos::boton_precintosClick()
 
 void TFrm_Manifiestos::Agregar2Click()
 {
+    aviso->marco();     // the manifest's detail is being changed
     if (!gl_mic)
         return;
     auto& cs = gl_mic->Contenedores;
@@ -259,6 +263,7 @@ void TFrm_Manifiestos::Agregar2Click()
 
 void TFrm_Manifiestos::Modificar3Click()
 {
+    aviso->marco();     // the manifest's detail is being changed
     const int i = indice_fila(contenedores);
     if (!gl_mic || !gl_mic->Contenedores.get_item(i))
         return;
@@ -275,6 +280,7 @@ void TFrm_Manifiestos::Modificar3Click()
 
 void TFrm_Manifiestos::Eliminar3Click()
 {
+    aviso->marco();     // the manifest's detail is being changed
     const int i = indice_fila(contenedores);
     if (gl_mic && gl_mic->Contenedores.get_item(i)) {
         const QString numero_cont = gl_mic->Contenedores.get_item(i)->numero;
@@ -296,6 +302,7 @@ void TFrm_Manifiestos::Eliminar3Click()
 
 void TFrm_Manifiestos::AsociaratodaslasLineas1Click()
 {
+    aviso->marco();     // the manifest's detail is being changed
     const int i = indice_fila(contenedores);
     if (!gl_mic || !gl_mic->Contenedores.get_item(i))
         return;
@@ -322,6 +329,7 @@ bool TFrm_Manifiestos::aso_elegida(Mic_CRT*& c, Mic_linea*& l, aso_linea_conten*
 
 void TFrm_Manifiestos::Modificar4Click()
 {
+    aviso->marco();     // the manifest's detail is being changed
     Mic_CRT* c = nullptr;
     Mic_linea* l = nullptr;
     aso_linea_conten* a = nullptr;
@@ -344,6 +352,7 @@ void TFrm_Manifiestos::Modificar4Click()
 
 void TFrm_Manifiestos::Eliminar4Click()
 {
+    aviso->marco();     // the manifest's detail is being changed
     Mic_CRT* c = nullptr;
     Mic_linea* l = nullptr;
     aso_linea_conten* a = nullptr;

@@ -1,6 +1,8 @@
 // "Crts Afectados": the CRT lines with balance, their allocation to the manifest and the
 // commands on the allocated lines.
 #include "mic/forms/frm_manifiestos.h"
+
+#include "common/forms/aviso_cambios.h"
 #include "mic/forms/frm_manifiestos_comun.h"
 
 #include "app/objetos.h"
@@ -124,6 +126,7 @@ bool TFrm_Manifiestos::lineasDragOver() const
 
 void TFrm_Manifiestos::lineasDragDrop()
 {
+    aviso->marco();     // the manifest's detail is being changed
     if (!gl_mic || !gl_crt || !lineasDragOver())
         return;
     const QTreeWidgetItem* fila = lista->currentItem();
@@ -173,6 +176,7 @@ bool TFrm_Manifiestos::linea_elegida(Mic_CRT*& c, Mic_linea*& l) const
 
 void TFrm_Manifiestos::Eliminar2Click()
 {
+    aviso->marco();     // the manifest's detail is being changed
     Mic_CRT* c = nullptr;
     Mic_linea* l = nullptr;
     if (!linea_elegida(c, l))
@@ -202,6 +206,7 @@ void TFrm_Manifiestos::Eliminar2Click()
 
 void TFrm_Manifiestos::Modificar2Click()
 {
+    aviso->marco();     // the manifest's detail is being changed
     Mic_CRT* c = nullptr;
     Mic_linea* l = nullptr;
     if (!linea_elegida(c, l))
@@ -262,6 +267,7 @@ void TFrm_Manifiestos::ModificarCRT1Click()
 
 void TFrm_Manifiestos::numera_manualClick()
 {
+    aviso->marco();     // the manifest's detail is being changed
     Mic_CRT* c = nullptr;
     Mic_linea* l = nullptr;
     if (!linea_elegida(c, l) || !gl_crt)
@@ -288,6 +294,7 @@ void TFrm_Manifiestos::numera_manualClick()
 
 void TFrm_Manifiestos::Numerada1Click(bool numerada)
 {
+    aviso->marco();     // the manifest's detail is being changed
     Mic_CRT* c = nullptr;
     Mic_linea* l = nullptr;
     if (!linea_elegida(c, l))

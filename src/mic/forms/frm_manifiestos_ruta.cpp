@@ -1,6 +1,8 @@
 // "Ruta del Viaje": the route text, the cities added or changed from the editor, the countries
 // of passage and the authorised operators.
 #include "mic/forms/frm_manifiestos.h"
+
+#include "common/forms/aviso_cambios.h"
 #include "mic/forms/frm_manifiestos_comun.h"
 
 #include "app/objetos.h"
@@ -122,6 +124,7 @@ int TFrm_Manifiestos::pais_paso_elegido() const
 
 void TFrm_Manifiestos::Agregar1Click()
 {
+    aviso->marco();     // the manifest's detail is being changed
     if (!gl_mic)
         return;
     auto& pp = gl_mic->Paises_Paso;
@@ -138,6 +141,7 @@ void TFrm_Manifiestos::Agregar1Click()
 
 void TFrm_Manifiestos::Modificar1Click()
 {
+    aviso->marco();     // the manifest's detail is being changed
     const int i = pais_paso_elegido();
     if (i < 0)
         return;
@@ -154,6 +158,7 @@ void TFrm_Manifiestos::Modificar1Click()
 
 void TFrm_Manifiestos::Eliminar1Click()
 {
+    aviso->marco();     // the manifest's detail is being changed
     const int i = pais_paso_elegido();
     if (i < 0)
         return;
@@ -168,6 +173,7 @@ void TFrm_Manifiestos::Eliminar1Click()
 
 void TFrm_Manifiestos::Numerado1Click()
 {
+    aviso->marco();     // the manifest's detail is being changed
     const int i = pais_paso_elegido();
     if (i < 0)
         return;
@@ -182,6 +188,7 @@ void TFrm_Manifiestos::Numerado1Click()
 
 void TFrm_Manifiestos::Nonumerado1Click()
 {
+    aviso->marco();     // the manifest's detail is being changed
     const int i = pais_paso_elegido();
     if (i < 0)
         return;

@@ -103,8 +103,9 @@ void TfrmExpoDatosDravoltre::okClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool escrito = false;
     QString motivo;
+    QString archivo;
     try {
-        exportacion.exporto_a_carpeta(destino);
+        archivo = exportacion.exporto_a_carpeta(destino);
         escrito = true;
     } catch (const ErrorBase& e) {
         motivo = e.texto();
@@ -115,6 +116,8 @@ void TfrmExpoDatosDravoltre::okClick()
         muestro_mensaje_error(QStringLiteral("No se pudo grabar el archivo de exportacion: ") + motivo);
         return;
     }
+    muestro_informacion(QStringLiteral("La exportación terminó. El archivo quedó guardado en ")
+                        + QDir::toNativeSeparators(archivo));
     accept();
 }
 

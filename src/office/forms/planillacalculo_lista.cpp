@@ -26,7 +26,7 @@ DatosListView datos_de_listview(const QTreeWidget& lista)
         QStringList textos;
         const int hasta = qMin(item->columnCount(), columnas);
         for (int c = 0; c < hasta; ++c)
-            textos << item->text(c);
+            textos << TListViewEx::texto_dado(item, c);   // numbers as written, not as shown
         d.items.push_back(textos);
     }
     return d;
@@ -60,6 +60,12 @@ bool abro_planilla_en_escritorio(int tipo, const QString& archivo, QString* erro
 {
     if (tipo != 0)
         return abro_planilla_con_programa(tipo, archivo, error);
+    // A desktop with no program for .xlsx would accept the request and show nothing.
+    if (sin_programa_para(QString::fromLatin1(MIME_XLSX))) {
+        if (error)
+            *error = QStringLiteral("el escritorio no tiene un programa para archivos .xlsx");
+        return false;
+    }
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(archivo).absoluteFilePath())))
         return true;
     if (error)

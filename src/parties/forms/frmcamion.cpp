@@ -1,5 +1,6 @@
 #include "parties/forms/frmcamion.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/teclado_formularios.h"
 
 #include "common/funciones.h"
@@ -114,6 +115,13 @@ Tfrmcamion::Tfrmcamion(QWidget* parent) : QDialog(parent)
         cargo_choferes();
         cargo_semis();
     });
+    aviso = new AvisoCambios(this);
+}
+
+void Tfrmcamion::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void Tfrmcamion::cargo_propietarios()
@@ -200,9 +208,9 @@ bool Tfrmcamion::valido_y_guardo()
         return rechazo(vol_carga, QStringLiteral("Volumen de Carga invalido"));
     // A complete expiry that is not a date of the calendar is refused rather than dropped; an
     // empty or incomplete one means no expiry.
-    const auto vencimiento = leo_fecha_mascara(txtSeguroVencimiento);
+    const auto vencimiento = fecha_o_rechazo(txtSeguroVencimiento, QStringLiteral("Fecha de vencimiento invalida"));
     if (!vencimiento)
-        return rechazo(txtSeguroVencimiento, QStringLiteral("Fecha de vencimiento invalida"));
+        return false;
 
     c.matricula = matricula->text();
     c.marca = marca->text();
@@ -235,6 +243,7 @@ void Tfrmcamion::SpeedButton1Click()
     Tprop f(this);
     if (f.exec() != QDialog::Accepted)
         return;
+    aviso->marco();     // the new entry is chosen in the truck
     sin_errores([this] {
         cargo_propietarios();
         elijo_codigo(propietarios, gl_propietarios->codigo);
@@ -250,6 +259,7 @@ void Tfrmcamion::SpeedButton2Click()
     f.cargo_form();
     if (f.exec() != QDialog::Accepted)
         return;
+    aviso->marco();     // the new entry is chosen in the truck
     sin_errores([this] {
         cargo_choferes();
         elijo_codigo(chofer, gl_chofer->Codigo);
@@ -265,6 +275,7 @@ void Tfrmcamion::SpeedButton3Click()
     f.cargo_form();
     if (f.exec() != QDialog::Accepted)
         return;
+    aviso->marco();     // the new entry is chosen in the truck
     sin_errores([this] {
         cargo_semis();
         elijo_codigo(semis, gl_semis->codigo);

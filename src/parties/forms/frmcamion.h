@@ -11,6 +11,8 @@ class QToolButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class Tfrmcamion : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +40,10 @@ public:
     QLineEdit* txtSeguroVencimiento;    // dd/MM/yyyy through a mask
     QPushButton* ok;            // "Aceptar"
     QPushButton* BitBtn2;       // "Cancelar"
+    AvisoCambios* aviso;        // asks before unsaved changes are dropped
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
 
 private:
     void cargo_propietarios();

@@ -77,7 +77,9 @@ Tfrmcliente::Tfrmcliente(QWidget* parent) : QDialog(parent)
     BitBtn2->setGeometry(288, 216, 75, 25);
     chkDuplicados = new QCheckBox(QStringLiteral("Verifica Duplicados"), this);
     chkDuplicados->setObjectName(QStringLiteral("chkDuplicados"));
-    chkDuplicados->setGeometry(406, 90, 115, 17);
+    // Its caption whole ("Verifica Duplicados", not "Verifica Duplicad"), inside the form.
+    const QSize casilla = chkDuplicados->sizeHint().expandedTo(QSize(115, 17));
+    chkDuplicados->setGeometry(qMin(406, width() - 8 - casilla.width()), 90, casilla.width(), casilla.height());
 
     setTabOrder(nombre, direccion);
     setTabOrder(direccion, ciudad);

@@ -1,6 +1,7 @@
 #include "parties/forms/frmempresas.h"
 
 #include "common/forms/apariencia_programa.h"
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/listviewex.h"
 #include "common/forms/teclado_formularios.h"
 #include "common/mensajes.h"
@@ -253,6 +254,13 @@ TfrmEmpresas::TfrmEmpresas(QWidget* parent) : QDialog(parent)
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     sin_errores([this] { FormCreate(); });
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmEmpresas::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TfrmEmpresas::cargo_tipos_858(QComboBox* combo)
@@ -407,6 +415,7 @@ void TfrmEmpresas::Agregar1Click()
         selecciono_fila(otra);
         return;
     }
+    aviso->marco();
     refresco_numeraciones();
     selecciono_fila(nueva);
 }
@@ -429,6 +438,7 @@ void TfrmEmpresas::Modificar1Click()
         selecciono_fila(otra);
         return;
     }
+    aviso->marco();
     refresco_numeraciones();
     selecciono_fila(i);
 }
@@ -453,6 +463,7 @@ void TfrmEmpresas::Eliminar1Click()
             return;
     }
     m_numeraciones.erase(m_numeraciones.begin() + i);
+    aviso->marco();
     refresco_numeraciones();
 }
 
@@ -471,11 +482,10 @@ bool TfrmEmpresas::valido_y_guardo()
         PageControl1->setCurrentIndex(0);
         return rechazo(nro_doc_rep, QStringLiteral("Debe digitar Numero de Documento del Representante"));
     }
-    const auto vencimiento = leo_fecha_mascara(txtSeguroVencimiento);
-    if (!vencimiento) {
-        PageControl1->setCurrentIndex(0);
-        return rechazo(txtSeguroVencimiento, QStringLiteral("Fecha de vencimiento invalida"));
-    }
+    PageControl1->setCurrentIndex(0);
+    const auto vencimiento = fecha_o_rechazo(txtSeguroVencimiento, QStringLiteral("Fecha de vencimiento invalida"));
+    if (!vencimiento)
+        return false;
     if (e.existe_nombre(nombre->text(), e.codigo)) {
         PageControl1->setCurrentIndex(0);
         return rechazo(nombre, QStringLiteral("Nombre de Empresa ya existe"));

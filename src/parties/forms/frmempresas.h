@@ -21,6 +21,7 @@ class QTabWidget;
 
 namespace dravolt {
 
+class AvisoCambios;
 class TListViewEx;
 
 class TfrmEmpresas : public QDialog {
@@ -70,12 +71,16 @@ public:
     QAction* Eliminar1;
     QPushButton* BitBtn1;       // "Aceptar"
     QPushButton* BitBtn2;       // "Cancelar"
+    AvisoCambios* aviso;        // asks before unsaved changes are dropped
 
     void Agregar1Click();
     void Modificar1Click();
     // "Modificar" and "Eliminar" enabled only while a numbering row is selected.
     void habilito_comandos_numeracion();
     void Eliminar1Click();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
 
 private:
     int fila_del_pais(int pais, int salvo) const;   // the other row of that country, -1 when none

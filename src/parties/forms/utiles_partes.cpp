@@ -48,6 +48,14 @@ std::optional<QDate> leo_fecha_mascara(const QLineEdit* edit)
     return d;
 }
 
+std::optional<QDate> fecha_o_rechazo(QLineEdit* edit, const QString& mensaje)
+{
+    const auto f = leo_fecha_mascara(edit);
+    if (!f)
+        rechazo(edit, mensaje);
+    return f;
+}
+
 void muestro_fecha_mascara(QLineEdit* edit, const QDate& fecha)
 {
     if (es_fecha_cero(fecha))

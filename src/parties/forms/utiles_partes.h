@@ -29,6 +29,10 @@ QString texto_mascara(const QLineEdit* edit);
 // ("15/03/20") or a complete text that is not a date of the calendar (31/02/2025) gives
 // nothing, so that the form refuses it.
 std::optional<QDate> leo_fecha_mascara(const QLineEdit* edit);
+// The date of a masked edit for a save: nothing typed is the zero date (no date); a date typed
+// in part or one the calendar does not have ("31/02/2026") is refused with the field's
+// `mensaje` and the focus on it, and gives nothing. Every form reads its dates through this.
+std::optional<QDate> fecha_o_rechazo(QLineEdit* edit, const QString& mensaje);
 // Shows the date dd/MM/yyyy; the zero date leaves the mask empty.
 void muestro_fecha_mascara(QLineEdit* edit, const QDate& fecha);
 

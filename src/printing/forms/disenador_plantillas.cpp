@@ -26,11 +26,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dravolt {
@@ -186,10 +188,19 @@ TDisenadorPlantillas::TDisenadorPlantillas(QWidget* parent) : QWidget(parent)
     f->addRow(QStringLiteral("Forma:"), cmbForma);
     f->addRow(chkDiagonal, btnImagen);
     f->addRow(lblAvisos);
+    // The panel is never narrower than its fields: it scrolls up and down only, so no property
+    // is cut at the right edge; a caption too long for its row goes above its field.
+    f->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto* desplazable = new QScrollArea(this);
+    desplazable->setObjectName(QStringLiteral("panelPropiedades"));
     desplazable->setWidget(panel);
     desplazable->setWidgetResizable(true);
-    desplazable->setMinimumWidth(250);
+    desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panel->ensurePolished();        // its fields at the widths they will be shown with
+    desplazable->setMinimumWidth(std::max(250, panel->minimumSizeHint().width()
+                                                   + desplazable->verticalScrollBar()->sizeHint().width()
+                                                   + 2 * desplazable->frameWidth()));
 
     auto* division = new QSplitter(this);
     division->addWidget(izquierda);

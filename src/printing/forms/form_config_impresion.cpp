@@ -1,5 +1,7 @@
 #include "printing/forms/form_config_impresion.h"
 
+#include "common/forms/aviso_cambios.h"
+
 #include "common/forms/items_combo.h"
 #include "crt/forms/utiles_crt.h"
 #include "parties/forms/utiles_partes.h"
@@ -232,9 +234,19 @@ TfrmConfigImpresion::TfrmConfigImpresion(QWidget* parent)
     gl_plantilla_impresion->inicializo();
     m_vacia = gl_plantilla_impresion->definicion_fr3();
     cargo_plantilla_vacia();
+
+    // Only the design counts as a change: the lists above it choose what to design.
+    aviso = new AvisoCambios(this, false);
+    connect(Designer, &TDisenadorPlantillas::cambio, aviso, &AvisoCambios::marco);
 }
 
 TfrmConfigImpresion::~TfrmConfigImpresion() = default;
+
+void TfrmConfigImpresion::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
+}
 
 void TfrmConfigImpresion::cargo_form()
 {
@@ -307,6 +319,9 @@ void TfrmConfigImpresion::cargo_en_disenador(bool con_datos)
 
 void TfrmConfigImpresion::Button1Click()
 {
+    // Another template replaces the one being designed.
+    if (!aviso->puedo_cerrar())
+        return;
     limpio_referencia();
     const SeleccionConfig s = seleccion();
     const auto r = m_config.definir(s);
@@ -319,6 +334,7 @@ void TfrmConfigImpresion::Button1Click()
     }
     chkSoloDatos->setChecked(r.imprime_formulario);
     cargo_en_disenador(true);
+    aviso->olvido();
     if (!r.bloquea)
         return;
     btnEliminar->show();
@@ -342,6 +358,8 @@ void TfrmConfigImpresion::Button2Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = m_config.salvar(Designer->definicion(), s, o);
     QApplication::restoreOverrideCursor();
+    if (ok)
+        aviso->olvido();
     // With "Predeterminada" chosen the box stays checked: it is what that choice saves.
     if (ok && !s.predeterminada)
         chkPredeterminada->setChecked(false);
@@ -353,8 +371,10 @@ void TfrmConfigImpresion::Importar1Click()
     if (archivo.isEmpty())
         return;
     const QByteArray definicion = ConfigImpresion::importo(archivo);
-    if (!definicion.isEmpty())
+    if (!definicion.isEmpty()) {
         Designer->cargo_definicion(definicion);
+        aviso->marco();     // imported, not yet saved
+    }
 }
 
 void TfrmConfigImpresion::Exportar1Click()
@@ -457,7 +477,15 @@ void TfrmConfigImpresion::chkCopiarClick()
 
 void TfrmConfigImpresion::SpeedButton6Click()
 {
+    // The template being designed is given up (asked first when it has changes): the designer
+    // goes back to the empty template and the selection is free again for another choice.
+    if (!aviso->puedo_cerrar())
+        return;
+    limpio_referencia();
+    cargo_plantilla_vacia();
+    aviso->olvido();
     habilito_seleccion(true);
+    tipos->setFocus();
 }
 
 void TfrmConfigImpresion::Button5Click()

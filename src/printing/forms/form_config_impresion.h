@@ -26,6 +26,7 @@ class QWidget;
 
 namespace dravolt {
 
+class AvisoCambios;
 class TDisenadorPlantillas;
 
 class TfrmConfigImpresion : public QDialog {
@@ -113,6 +114,11 @@ public:
     QPushButton* Button3;
     QPushButton* Button4;
     QPushButton* Button6;
+
+    AvisoCambios* aviso;        // asks before a design not saved is dropped
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -9,6 +9,7 @@
 #include "common/vtxquery.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
+#include "office/programas_planilla.h"
 #include "printing/datos_impresion.h"
 #include "printing/motor/motor.h"
 #include "printing/motor/paginas_impresion.h"
@@ -19,6 +20,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QUrl>
 
 namespace dravolt {
@@ -84,8 +86,7 @@ QString carpeta_pdf()
 {
     if (gl_config && !gl_config->dir_pdf.trimmed().isEmpty())
         return gl_config->dir_pdf.trimmed();
-    if (gl_config && !gl_config->dir_temp.trimmed().isEmpty())
-        return gl_config->dir_temp.trimmed();
+    // Never the temporary folder, which the next export empties: an exported document stays.
     return carpeta_trabajo_defecto(QStringLiteral("DIR_PDF"));
 }
 
@@ -207,6 +208,9 @@ bool abro_en_escritorio(const QString& archivo)
     if (archivo.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)
         || archivo.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
         return QDesktopServices::openUrl(QUrl(archivo));
+    // A desktop with no program for the file's type would accept the request and show nothing.
+    if (sin_programa_para(QMimeDatabase().mimeTypeForFile(archivo).name()))
+        return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
 }
 

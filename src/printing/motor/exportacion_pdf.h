@@ -40,8 +40,8 @@ QString exporto_crt_pdf(int codigo);
 // The same for a CRT already loaded.
 QString exporto_crt_pdf(const crt& documento);
 
-// The folder the PDF files go to: DIR_PDF of the configuration, else its temporary folder, else
-// the default "pdf" working folder.
+// The folder the PDF files go to: DIR_PDF of the configuration, else the "pdf" working folder of
+// the data folder (never the temporary folder, which the next export empties).
 QString carpeta_pdf();
 
 // The file a document number exports to inside `carpeta`: every "/" becomes "-", then every
@@ -50,7 +50,8 @@ QString carpeta_pdf();
 QString ruta_pdf(const QString& carpeta, const QString& numero, const QString& sufijo);
 
 // Opening files (and http/https addresses) with the desktop's program for them. The default opener goes through
-// QDesktopServices; tests install one that records. Installing an empty opener restores the
+// QDesktopServices, and gives false without trying when the desktop has no program for the
+// file's type; tests install one that records. Installing an empty opener restores the
 // default; the previous one is returned.
 using AbridorEscritorio = std::function<bool(const QString& archivo)>;
 AbridorEscritorio instalo_abridor_escritorio(AbridorEscritorio abridor);

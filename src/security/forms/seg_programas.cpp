@@ -1,5 +1,6 @@
 #include "security/forms/seg_programas.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/mensajes.h"
 #include "office/forms/planillacalculo_lista.h"
 #include "security/administracion.h"
@@ -162,6 +163,9 @@ Tseg_programa::Tseg_programa(QWidget* parent) : QDialog(parent)
     Pag.ConnectionTimeout = 15000;
     Pag.ResponseTimeout = 30000;
     descripcion->setFocus();
+    aviso = new AvisoCambios(this);
+    for (ListaPareada* l : {grupos_programa, grupos})
+        connect(l, &ListaPareada::recibido, aviso, &AvisoCambios::marco);
 }
 
 void Tseg_programa::cargo_form()
@@ -298,6 +302,7 @@ Tseg_Prop_Tarea::Tseg_Prop_Tarea(QWidget* parent) : QDialog(parent)
     connect(Button1, &QPushButton::clicked, this, &Tseg_Prop_Tarea::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     tareas->setFocus();
+    aviso = new AvisoCambios(this);
 }
 
 int Tseg_Prop_Tarea::tarea_de(const QTreeWidgetItem* item)
@@ -364,6 +369,7 @@ void Tseg_Prop_Tarea::conmuto(QTreeWidgetItem* item)
     if (!item)
         return;
     const bool on = !activa(item);
+    aviso->marco();
     fijo(item, on);
     cambio_hijos(item, on);
     if (on)
@@ -403,6 +409,18 @@ void Tseg_Prop_Tarea::ExpandirTodo1Click()
 void Tseg_Prop_Tarea::ContraerTodo1Click()
 {
     tareas->collapseAll();
+}
+
+void Tseg_programa::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
+}
+
+void Tseg_Prop_Tarea::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 }  // namespace dravolt

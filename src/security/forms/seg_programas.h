@@ -22,6 +22,7 @@ class QToolButton;
 
 namespace dravolt {
 
+class AvisoCambios;
 class ListaPareada;
 class TTareas;
 
@@ -52,8 +53,12 @@ public:
     QTreeWidget* instancias = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
+    AvisoCambios* aviso = nullptr;     // asks before unsaved changes are dropped
 
     THttpsClientXII Pag;          // the client of the definitions import
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
 };
 
 // The task tree: presses on a task's switch (its check mark) toggle it, presses on its text only
@@ -93,6 +98,10 @@ public:
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     TTareas* Tareas_Grupo = nullptr;      // owned by the opener
+    AvisoCambios* aviso = nullptr;        // asks before unsaved changes are dropped
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
 
 private:
     void cargo_hijos(int padre, QTreeWidgetItem* nodo, const QHash<int, QString>& nombres, QSet<int>& puestas);

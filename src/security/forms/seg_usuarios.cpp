@@ -4,6 +4,7 @@
 #include "common/vtxquery.h"
 #include "security/administracion.h"
 #include "security/derechos.h"
+#include "common/forms/aviso_cambios.h"
 #include "security/forms/lista_pareada.h"
 #include "security/forms/piezas_seguridad.h"
 #include "security/forms/seg_programas.h"
@@ -98,6 +99,7 @@ Tseg_frmusuario::Tseg_frmusuario(int minPass, int maxPass, QWidget* parent) : QD
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     crear->setEnabled(false);
     usuario->setFocus();
+    aviso = new AvisoCambios(this);
 }
 
 void Tseg_frmusuario::usuarioChange()
@@ -128,6 +130,7 @@ void Tseg_frmusuario::crearClick()
     }
     gl_usuario->inicializar();
     cargo_form();
+    aviso->olvido();
 }
 
 void Tseg_frmusuario::cargo_form()
@@ -190,6 +193,9 @@ Tseg_prop_usuario::Tseg_prop_usuario(int minPass, int maxPass, QWidget* parent) 
     connect(Button1, &QPushButton::clicked, this, &Tseg_prop_usuario::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     nombre->setFocus();
+    aviso = new AvisoCambios(this);
+    for (ListaPareada* l : {grupos_usr, grupos})
+        connect(l, &ListaPareada::recibido, aviso, &AvisoCambios::marco);
 }
 
 void Tseg_prop_usuario::cargo_form(int, bool EsAdministrador)
@@ -253,6 +259,9 @@ Tseg_frmgrupo::Tseg_frmgrupo(QWidget* parent) : QDialog(parent)
     connect(crear, &QPushButton::clicked, this, &Tseg_frmgrupo::crearClick);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     nombre->setFocus();
+    aviso = new AvisoCambios(this);
+    for (ListaPareada* l : {usuarios_grupo, usuarios})
+        connect(l, &ListaPareada::recibido, aviso, &AvisoCambios::marco);
 }
 
 void Tseg_frmgrupo::showEvent(QShowEvent* e)
@@ -321,9 +330,9 @@ Tseg_fgrupo::Tseg_fgrupo(QWidget* parent) : QDialog(parent)
     QVBoxLayout* vs = pagina_de_pares(paginas, "Sistemas", QStringLiteral("Sistemas"), icono_sistema(), programas_grupo,
                                       "programas_grupo", QStringLiteral("Sistemas Habilitados"), programas, "programas",
                                       QStringLiteral("Sistemas Disponibles"));
-    auto* aviso = new QLabel(QStringLiteral("Las tareas de un sistema se guardan al aceptarlas, aunque luego se cancele el grupo."));
-    aviso->setWordWrap(true);
-    vs->addWidget(aviso);
+    auto* nota_tareas = new QLabel(QStringLiteral("Las tareas de un sistema se guardan al aceptarlas, aunque luego se cancele el grupo."));
+    nota_tareas->setWordWrap(true);
+    vs->addWidget(nota_tareas);
 
     PopupMenu1 = new QMenu(programas_grupo);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -354,6 +363,9 @@ Tseg_fgrupo::Tseg_fgrupo(QWidget* parent) : QDialog(parent)
     connect(Button1, &QPushButton::clicked, this, &Tseg_fgrupo::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     descripcion->setFocus();
+    aviso = new AvisoCambios(this);
+    for (ListaPareada* l : {usuarios_grupo, usuarios, programas_grupo, programas})
+        connect(l, &ListaPareada::recibido, aviso, &AvisoCambios::marco);
 }
 
 void Tseg_fgrupo::cargo_form()
@@ -404,6 +416,30 @@ void Tseg_fgrupo::areasdelPrograma1Click()
     } catch (const ErrorBase& e) {
         muestro_mensaje_error(e.texto());
     }
+}
+
+void Tseg_frmusuario::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
+}
+
+void Tseg_prop_usuario::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
+}
+
+void Tseg_frmgrupo::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
+}
+
+void Tseg_fgrupo::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 }  // namespace dravolt

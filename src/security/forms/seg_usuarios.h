@@ -15,6 +15,7 @@ class QWidget;
 
 namespace dravolt {
 
+class AvisoCambios;
 class ListaPareada;
 
 // "Usuario Nuevo": creates users one after another; "Crear" keeps the dialog open.
@@ -35,10 +36,14 @@ public:
     QLineEdit* mail = nullptr;
     QPushButton* crear = nullptr;
     QPushButton* Button2 = nullptr;
+    AvisoCambios* aviso = nullptr;     // asks before unsaved changes are dropped
 
 private:
     int m_min;
     int m_max;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
 };
 
 // "Propiedades de <login>": full name, mail, a new password and the groups.
@@ -61,10 +66,14 @@ public:
     ListaPareada* grupos = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
+    AvisoCambios* aviso = nullptr;     // asks before unsaved changes are dropped
 
 private:
     int m_min;
     int m_max;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
 };
 
 // "Grupo": a new group with its members (and no systems).
@@ -82,6 +91,10 @@ public:
     ListaPareada* usuarios_grupo = nullptr;
     QPushButton* crear = nullptr;
     QPushButton* Button2 = nullptr;
+    AvisoCambios* aviso = nullptr;     // asks before unsaved changes are dropped
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -110,6 +123,10 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
+    AvisoCambios* aviso = nullptr;     // asks before unsaved changes are dropped
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
 };
 
 // An edit with its object name and length limit.
