@@ -567,6 +567,7 @@ TEST_P(FormularioCrt, FechaInexistenteRechazada)
         TFrm_Crt f;
         f.show();
         lleno_nuevo(f);
+        desgloso_flete(f);
         tecleo(f.fecha_emision, QString::fromLatin1(c.emision));
         tecleo(f.fecha_carga, QString::fromLatin1(c.carga));
         f.paginas->setCurrentIndex(0);
