@@ -431,6 +431,11 @@ bool crt::salvo()
             cons.ExecSQL();
         }
         if (!numero_repetido_permitido && !Numero.isEmpty()) {
+            // Locks are always taken in one order, the key allocation's before the company's
+            // number, as the editor's save with its numbering does: a new CRT saved here while
+            // another workstation saves through the editor must not wait on each other's lock.
+            if (Codigo == 0)
+                bloqueo_asignacion_claves(*m_db, QStringLiteral("TR600004"));
             // One save at a time per company checks and stores a number, so two workstations
             // saving the same number at once cannot both find it free.
             bloqueo_nombrado(*m_db, QStringLiteral("crt.numero.") + n(empresa));
