@@ -56,6 +56,7 @@ inline int crt_grande(int lineas)
     c.PaisDestino = 32;
     c.destino = 1;
     c.Monto_Flete = 1000;
+    c.val_int_or = 1000;        // split by leg: all international, paid at origin
     c.Prorrateo_Flete = 1;
     c.Prorrateo_Seguro = 1;
     for (int l = 1; l <= lineas; ++l) {
