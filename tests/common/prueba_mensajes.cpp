@@ -1,15 +1,24 @@
 #include "common/errores.h"
+#include "common/dbobj.h"
 #include "common/forms/dialogos_mensajes.h"
+#include "common/forms/teclas_anticipadas.h"
 #include "common/mensajes.h"
+#include "support/espera_prueba.h"
 #include "support/grabador_mensajes.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -143,4 +152,114 @@ TEST(DialogosMensajes, MarcaDe64Bits)
     muestro_64_bits(&l);
     EXPECT_EQ(l.text(), QStringLiteral("64"));
     EXPECT_EQ(l.palette().color(QPalette::WindowText), QColor(128, 0, 0));
+}
+
+namespace {
+
+// A form as the clerk leaves it: two fields, the focus in the first, a default "Aceptar" and a
+// Ctrl+S shortcut, each counting what it was asked to do.
+struct FormularioEspera {
+    QDialog ventana;
+    QLineEdit* primero = new QLineEdit(&ventana);
+    QLineEdit* segundo = new QLineEdit(&ventana);
+    QPushButton* aceptar = new QPushButton(QStringLiteral("Aceptar"), &ventana);
+    int aceptados = 0;
+    int guardados = 0;
+
+    FormularioEspera()
+    {
+        auto* lay = new QVBoxLayout(&ventana);
+        lay->addWidget(primero);
+        lay->addWidget(segundo);
+        lay->addWidget(aceptar);
+        aceptar->setDefault(true);
+        QObject::connect(aceptar, &QPushButton::clicked, [this] { ++aceptados; });
+        auto* guardar = new QAction(&ventana);
+        guardar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+        ventana.addAction(guardar);
+        QObject::connect(guardar, &QAction::triggered, [this] { ++guardados; });
+    }
+};
+
+}  // namespace
+
+TEST(DialogosMensajes, LoTecleadoMientrasEsperabaVuelveASuVentana)
+{
+    // The window's thread was held (a save waiting for a locked database) while the clerk typed:
+    // the keys wait in the window system's queue, addressed to the form, and are read only when
+    // the thread next runs events, which is when the message about the wait opens.
+    for (TipoMensaje tipo : {TipoMensaje::Error, TipoMensaje::Confirmacion}) {
+        FormularioEspera f;
+        f.ventana.show();
+        f.ventana.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.ventana));
+        f.primero->setFocus();
+        ASSERT_ESPERA(f.primero->hasFocus());
+
+        QWindow* w = f.ventana.windowHandle();
+        QMetaObject::invokeMethod(
+            &f.ventana,
+            [w] {
+                QTest::keyClick(w, 'a');
+                QTest::keyClick(w, 'B', Qt::ShiftModifier);
+                QTest::keyClick(w, Qt::Key_Tab);
+                QTest::keyClick(w, 'c');
+                QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+                QTest::keyClick(w, Qt::Key_Return);
+            },
+            Qt::QueuedConnection);
+
+        bool abierto = false;
+        al_abrirse([&](QWidget* box) {
+            // The box is answered by a key typed once it is up; the form got nothing yet.
+            abierto = qobject_cast<QMessageBox*>(box) && f.primero->text().isEmpty();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        ManejadorDialogos dialogos;
+        EXPECT_FALSE(dialogos.muestro(Mensaje{tipo, QString(), mensaje_base_ocupada()}));
+        EXPECT_TRUE(abierto);
+
+        // The typing comes back, Tab included; the commands typed blind (Ctrl+S, Enter) do not act.
+        EXPECT_ESPERA(f.primero->text() == QStringLiteral("aB") && f.segundo->text() == QStringLiteral("c"))
+            << f.primero->text().toStdString() << "|" << f.segundo->text().toStdString();
+        EXPECT_EQ(f.ventana.focusWidget(), f.segundo);
+        EXPECT_EQ(f.aceptados, 0);
+        EXPECT_EQ(f.guardados, 0);
+        EXPECT_TRUE(f.ventana.isVisible());
+    }
+}
+
+TEST(DialogosMensajes, QueTeclasAnticipadasSeDevuelven)
+{
+    QLineEdit campo;
+    QPushButton boton;
+    struct Caso {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mods;
+        const char* texto;
+        QWidget* destino;
+        bool devuelta;
+    };
+    const Caso casos[] = {
+        {Qt::Key_A, Qt::NoModifier, "a", &campo, true},
+        {Qt::Key_Ntilde, Qt::ShiftModifier, "Ñ", &campo, true},
+        {Qt::Key_Space, Qt::NoModifier, " ", &campo, true},
+        {Qt::Key_Backspace, Qt::NoModifier, "\b", &campo, true},
+        {Qt::Key_Left, Qt::NoModifier, "", &campo, true},
+        {Qt::Key_Tab, Qt::NoModifier, "\t", &boton, true},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "", &campo, true},
+        {Qt::Key_Space, Qt::NoModifier, " ", &boton, false},  // would press the button
+        {Qt::Key_A, Qt::NoModifier, "a", &boton, false},
+        {Qt::Key_Backspace, Qt::NoModifier, "\b", &boton, false},
+        {Qt::Key_Return, Qt::NoModifier, "\r", &campo, false},
+        {Qt::Key_Escape, Qt::NoModifier, "\x1b", &campo, false},
+        {Qt::Key_F2, Qt::NoModifier, "", &campo, false},
+        {Qt::Key_A, Qt::AltModifier, "a", &campo, false},
+        {Qt::Key_V, Qt::ControlModifier, "\x16", &campo, false},
+    };
+    for (const auto& c : casos) {
+        const QKeyEvent e(QEvent::KeyPress, c.tecla, c.mods, QString::fromUtf8(c.texto));
+        EXPECT_EQ(TeclasAnticipadas::se_devuelve(e, c.destino), c.devuelta)
+            << std::hex << c.tecla << " " << c.destino->metaObject()->className();
+    }
 }

@@ -1,5 +1,7 @@
 #include "common/forms/dialogos_mensajes.h"
 
+#include "common/forms/teclas_anticipadas.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
@@ -29,9 +31,7 @@ void aviso(QMessageBox::Icon icono, const QString& titulo, const QString& texto)
     box.exec();
 }
 
-}  // namespace
-
-bool ManejadorDialogos::muestro(const Mensaje& m)
+bool muestro_dialogo(const Mensaje& m)
 {
     switch (m.tipo) {
     case TipoMensaje::Error:
@@ -56,6 +56,18 @@ bool ManejadorDialogos::muestro(const Mensaje& m)
     }
     }
     return false;
+}
+
+}  // namespace
+
+bool ManejadorDialogos::muestro(const Mensaje& m)
+{
+    // What the user typed while the step that ends in this message held the window is given
+    // back to the window, not thrown away by the box (nor answering it unread).
+    TeclasAnticipadas anticipadas;
+    const bool ok = muestro_dialogo(m);
+    anticipadas.devuelvo();
+    return ok;
 }
 
 QWidget* creo_ventana_error_sistema(const QString& texto)
