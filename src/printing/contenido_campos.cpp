@@ -150,7 +150,11 @@ QString TCampo::Doy_Lista_Valores(TVtxQuery& Consulta, const QString& Tabla, con
 {
     if (!nombres_validos(Consulta, Tabla, Campo, regla))
         return QString();
-    return texto_coma(busco_codigo(Consulta.Database(), Tabla, Campo, QVariant(codigo)));
+    QStringList valores = busco_codigo(Consulta.Database(), Tabla, Campo, QVariant(codigo));
+    // A row that holds nothing (a container without a seal) takes no place in the list: no
+    // empty item between commas or at the end.
+    valores.removeIf([](const QString& v) { return v.trimmed().isEmpty(); });
+    return texto_coma(valores);
 }
 
 QString TCampo::Doy_Lista_Nombres_Paises(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo, int codigo,

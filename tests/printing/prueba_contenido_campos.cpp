@@ -39,7 +39,7 @@ protected:
         en_mic(QStringLiteral("insert into TR600118 (codigo, nombre, pais, codigo_dna) values (-5, 'PROPIA', 858, 'X97')"));
         en_mic(QStringLiteral("create table LISTA_PRUEBA (codigo integer, pais varchar(20))"));
         en_mic(QStringLiteral("insert into LISTA_PRUEBA values (5, 'URUGUAY'), (5, 'BRASIL, SUR'), (5, 'DICE \"HOLA\"'), "
-                              "(6, 'OTRO')"));
+                              "(5, ''), (5, NULL), (5, '  '), (6, 'OTRO')"));
         en_mic(QStringLiteral("create table TR600127 (cod_crt integer, linea integer, orden integer, texto varchar(250))"));
         en_mic(QStringLiteral("insert into TR600127 values (77, 1, 1, '&AMP9;tres'), (77, 1, 0, 'uno&amp13;&amp10;dos'), "
                               "(77, 2, 0, 'otra')"));
@@ -166,6 +166,8 @@ TEST_P(Contenido, CadaTipoDeFormatoSobreUnaFila)
     EXPECT_TRUE(l5[0].contains(QStringLiteral("\"BRASIL, SUR\"")));
     EXPECT_TRUE(l5[0].contains(QStringLiteral("\"DICE \"\"HOLA\"\"\"")));
     EXPECT_FALSE(l5[0].contains(QStringLiteral("OTRO")));
+    // Rows with nothing in them (a container without a seal) leave no empty item.
+    EXPECT_EQ(l5[0].trimmed().size(), QStringLiteral("URUGUAY,\"BRASIL, SUR\",\"DICE \"\"HOLA\"\"\"").size()) << l5[0].toStdString();
     EXPECT_EQ(armo(campo({lista}), 0), QStringList{QStringLiteral(" ")});
 }
 
