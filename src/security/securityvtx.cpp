@@ -547,6 +547,23 @@ void TSecurity::grabo_activacion(bool activar)
 
 bool TSecurity::valido_administrador(const QString& usuario, const QString& clave)
 {
+    // The switch's check counts failures with the logins: the same name waits the same way.
+    if (intentos.espera_pendiente(usuario) > 0) {
+        qCWarning(lcGeneral).noquote() << QStringLiteral("Seguridad: comprobación de administrador de \"%1\" antes de "
+                                                         "cumplir su espera; no se comprobó")
+                                              .arg(usuario);
+        return false;
+    }
+    const bool valido = es_administrador(usuario, clave);
+    if (valido)
+        intentos.exito(usuario);
+    else
+        intentos.fallo(usuario);
+    return valido;
+}
+
+bool TSecurity::es_administrador(const QString& usuario, const QString& clave)
+{
     std::unique_ptr<DBConn> temporal;
     DBConn& sec = base_nombrada(temporal);
     const bool hay_usuarios = pasos::existe_tabla(sec, QStringLiteral("SEG_USUARIOS"))

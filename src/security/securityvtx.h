@@ -177,7 +177,8 @@ public:
     void grabo_activacion(bool activar);
     // The administrator who may switch security on or off: a member of group 0 of the security
     // database that secure_vtx names (the built-in activator only while it has no users).
-    // Raises when that database cannot be reached.
+    // Raises when that database cannot be reached. Failures count in `intentos` as a login's
+    // do: while the name's wait lasts, nothing is checked and the answer is no.
     bool valido_administrador(const QString& usuario, const QString& clave);
     // The checks of the password change, in their order; empty when they pass, else the message
     // and the field ("pass1" or "pass_ant") to focus.
@@ -232,6 +233,7 @@ private:
     QString q(const QString& texto) const;      // a quoted text for the security database
     QString q_principal(const QString& texto) const;
 
+    bool es_administrador(const QString& usuario, const QString& clave);
     DialogosSeguridad& m_ui;
     DBConn* m_principal = nullptr;
     std::unique_ptr<DBConn> m_dbsec_propia;

@@ -4,9 +4,14 @@
 
 #include "security/claves.h"
 #include "security/consultas_seguridad.h"
+#include "security/forms/frm_act_seg.h"
 #include "security/intentos_ingreso.h"
 #include "seguridad_prueba.h"
 #include "support/utiles_prueba.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -123,9 +128,48 @@ TEST_P(IntentosIngreso, ElLoginMuestraLaEsperaYDejarlaCancelaElIngreso)
         EXPECT_EQ(id, c.acepto_espera ? id_ana : -1) << c.nombre;
         EXPECT_EQ(guion.esperas, std::vector<qint64>{1000}) << c.nombre;
         EXPECT_TRUE(mensajes.textos(TipoMensaje::Informacion).empty()) << c.nombre;
-        if (!c.acepto_espera)
+        if (!c.acepto_espera) {
             EXPECT_EQ(iteraciones_calculadas(), antes) << "a wait given up checks nothing";
+        }
         guion.acepto_esperas = true;
         guion.logins.clear();
     }
+}
+
+TEST_P(IntentosIngreso, LaComprobacionDelAdministradorCuentaYEsperaComoElIngreso)
+{
+    preparo();
+    // "ana" is in group 0. Three wrong passwords at the switch's check: no wait yet, then 1 s.
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_FALSE(seg->valido_administrador(QStringLiteral("ana"), QStringLiteral("mala%1").arg(n)));
+    EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 1000);
+    // During the wait even the right password is not looked at; the login shares the count.
+    const long long antes = iteraciones_calculadas();
+    EXPECT_FALSE(seg->valido_administrador(QStringLiteral("ana"), QStringLiteral("Buena1")));
+    EXPECT_EQ(iteraciones_calculadas(), antes);
+    EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, -1);
+
+    // The window shows the wait; given up, nothing is checked and the window stays.
+    struct Caso {
+        const char* nombre;
+        bool acepto_espera;
+        QDialog::DialogCode resultado;
+    };
+    const Caso casos[] = {{"espera abandonada", false, QDialog::Rejected}, {"espera cumplida", true, QDialog::Accepted}};
+    for (const Caso& c : casos) {
+        Tfrm_activar_seguridad a(*seg);
+        a.show();
+        a.usuario->setText(QStringLiteral("ana"));
+        a.password->setText(QStringLiteral("Buena1"));
+        guion.esperas.clear();
+        guion.acepto_esperas = c.acepto_espera;
+        mensajes.limpio();
+        QTest::mouseClick(a.BitBtn2, Qt::LeftButton);
+        EXPECT_EQ(guion.esperas, std::vector<qint64>{1000}) << c.nombre;
+        EXPECT_EQ(a.result(), c.resultado) << c.nombre;
+        EXPECT_TRUE(mensajes.textos(TipoMensaje::Error).empty()) << c.nombre;
+    }
+    guion.acepto_esperas = true;
+    // The good check started the count over.
+    EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ana")), 0);
 }

@@ -40,6 +40,11 @@ bool Tfrm_activar_seguridad::valido_administrador()
 
 void Tfrm_activar_seguridad::elijo(bool valor)
 {
+    // After repeated failures of the name the check waits in sight, as the login does; giving
+    // up the wait checks nothing and leaves the window as it is.
+    const qint64 espera = m_seguridad.intentos.espera_pendiente(usuario->text());
+    if (espera > 0 && !m_seguridad.dialogos().espero_reintento(espera))
+        return;
     bool valido = false;
     try {
         valido = valido_administrador();
