@@ -10,6 +10,8 @@
 #include "common/forms/comboboxvtx.h"
 #include "common/funciones.h"
 #include "crt/forms/utiles_crt.h"
+#include "mic/forms/frm_numera_manual.h"
+#include "mic/forms/modi_linea.h"
 #include "mic/forms/nuevo_cont.h"
 #include "mic/forms/panta_err.h"
 #include "parties/forms/frmsemi.h"
@@ -20,6 +22,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -507,6 +510,157 @@ TEST_P(DetalleMic, PaisesDePaso)
     ASSERT_EQ(f.result(), QDialog::Accepted) << ultimo_error().toStdString();
     EXPECT_EQ(filas_sql(db(), QStringLiteral("select pais, operacion from TR600016 where codigo=%1").arg(gl_mic->id())),
               QStringList{"32|A"});
+}
+
+// Every command of the detail pages, on a stored manifest: opened and cancelled it leaves
+// nothing to lose, so Escape closes the editor without a question; confirmed with a change,
+// Escape asks before the change is thrown away.
+TEST_P(DetalleMic, EscapeTrasUnComandoDelDetallePreguntaSoloSiCambioAlgo)
+{
+    guardo_crt(QStringLiteral("CRT-D"), {3, 4});
+    gl_mic->inicializo();
+    int cod = 0;
+    {
+        TFrm_Manifiestos f;
+        lleno_cabezal(f, QStringLiteral("UY-D1"));
+        asigno(f, QStringLiteral("CRT-D"), 0);
+        agrego_contenedor(f, QStringLiteral("CSQU3054383"));
+        PasosDialogos pasos;
+        pasos.luego<Tfrm_pais_paso>([](Tfrm_pais_paso* d) {
+            elijo(d->paises, QStringLiteral("ARGENTINA"));
+            pulso(d->OK);
+        });
+        f.Agregar1->trigger();
+        f.okClick();
+        ASSERT_EQ(f.result(), QDialog::Accepted) << ultimo_error().toStdString();
+        cod = gl_mic->id();
+    }
+    const std::vector<QString> pregunta{QString::fromUtf8("¿Desea descartar los cambios?")};
+
+    // Each command with its dialog either cancelled or confirmed with a change.
+    struct Caso {
+        const char* nombre;
+        std::function<void(TFrm_Manifiestos&, bool, PasosDialogos&)> uso;
+    };
+    const Caso casos[] = {
+        {"Agregar contenedor",
+         [](TFrm_Manifiestos& f, bool confirmo, PasosDialogos& pasos) {
+             pasos.luego<Tnuevo_cont>([confirmo](Tnuevo_cont* d) {
+                 if (!confirmo)
+                     return d->reject();
+                 lleno_contenedor(d, QStringLiteral("MSKU1234565"));
+                 d->boton1Click();
+             });
+             f.Agregar2->trigger();
+         }},
+        {"Modificar contenedor",
+         [](TFrm_Manifiestos& f, bool confirmo, PasosDialogos& pasos) {
+             elijo_fila(f.contenedores, 0);
+             pasos.luego<Tnuevo_cont>([confirmo](Tnuevo_cont* d) {
+                 if (!confirmo)
+                     return d->reject();
+                 tecleo(d->edtPesoBruto, muestro_numero_formulario(900, 2));
+                 d->boton1Click();
+             });
+             f.Modificar3->trigger();
+         }},
+        {"Precintos",
+         [](TFrm_Manifiestos& f, bool confirmo, PasosDialogos& pasos) {
+             pasos.luego<Tprecintos>([confirmo](Tprecintos* d) {
+                 if (!confirmo)
+                     return d->reject();
+                 d->pongo({QStringLiteral("PR-9")});
+                 d->accept();
+             });
+             pulso(f.boton_precintos);
+         }},
+        {"Modificar asociacion",
+         [](TFrm_Manifiestos& f, bool confirmo, PasosDialogos& pasos) {
+             elijo_fila(f.asos_contenedores, 0);
+             pasos.luego<Tfrmasocont>([confirmo](Tfrmasocont* d) {
+                 if (!confirmo)
+                     return d->reject();
+                 tecleo(d->bultos, muestro_numero_formulario(1.5, 3));
+                 d->accept();
+             });
+             f.Modificar4->trigger();
+         }},
+        {"Agregar pais de paso",
+         [](TFrm_Manifiestos& f, bool confirmo, PasosDialogos& pasos) {
+             pasos.luego<Tfrm_pais_paso>([confirmo](Tfrm_pais_paso* d) {
+                 if (!confirmo)
+                     return d->reject();
+                 elijo(d->paises, QStringLiteral("BRASIL"));
+                 pulso(d->OK);
+             });
+             f.Agregar1->trigger();
+         }},
+        {"Modificar pais de paso",
+         [](TFrm_Manifiestos& f, bool confirmo, PasosDialogos& pasos) {
+             elijo_fila(f.paises_paso, 0);
+             pasos.luego<Tfrm_pais_paso>([confirmo](Tfrm_pais_paso* d) {
+                 if (!confirmo)
+                     return d->reject();
+                 elijo(d->paises, QStringLiteral("BRASIL"));
+                 pulso(d->OK);
+             });
+             f.Modificar1->trigger();
+         }},
+        {"Modificar linea",
+         [](TFrm_Manifiestos& f, bool confirmo, PasosDialogos& pasos) {
+             f.lineas->setCurrentItem(f.lineas->topLevelItem(0));
+             pasos.luego<Tmodi_linea>([confirmo](Tmodi_linea* d) {
+                 if (!confirmo)
+                     return d->reject();
+                 tecleo(d->bultos, muestro_numero_formulario(1.5, 3));
+                 d->BitBtn1Click();
+             });
+             f.Modificar2->trigger();
+         }},
+        {"Numeracion manual",
+         [](TFrm_Manifiestos& f, bool confirmo, PasosDialogos& pasos) {
+             f.lineas->setCurrentItem(f.lineas->topLevelItem(0));
+             pasos.luego<TFrm_numera_manual>([confirmo](TFrm_numera_manual* d) {
+                 if (!confirmo)
+                     return d->reject();
+                 tecleo(d->nro_dna, QStringLiteral("5"));
+                 d->accept();
+             });
+             f.numera_manual->trigger();
+         }},
+        {"Desafectar linea",
+         [this](TFrm_Manifiestos& f, bool confirmo, PasosDialogos&) {
+             f.lineas->setCurrentItem(f.lineas->topLevelItem(0));
+             grabador.respondo({confirmo});     // "Va a desafectar la linea ..."
+             f.Eliminar2->trigger();
+         }},
+    };
+    for (const Caso& c : casos) {
+        for (const bool confirmo : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (confirmo ? ", confirmado" : ", cancelado"));
+            ASSERT_TRUE(gl_mic->cargo(cod));
+            TFrm_Manifiestos f;
+            f.alta = false;
+            f.Cargo_form();
+            f.show();
+            {
+                PasosDialogos pasos;
+                c.uso(f, confirmo, pasos);
+                if (HasFatalFailure())
+                    return;
+                EXPECT_TRUE(pasos.terminados());
+            }
+            grabador.limpio();
+            f.numero->setFocus();
+            QTest::keyClick(f.numero, Qt::Key_Escape);     // a discard question is answered Yes
+            EXPECT_FALSE(f.isVisible()) << "the editor stayed open";
+            EXPECT_EQ(grabador.textos(TipoMensaje::Confirmacion), confirmo ? pregunta : std::vector<QString>{});
+        }
+    }
+    // Nothing confirmed above was kept: the stored manifest is as it was saved.
+    EXPECT_EQ(filas_sql(db(), QStringLiteral("select numero from TR600015 where codigo=%1").arg(cod)),
+              QStringList{QStringLiteral("CSQU-305438-3")});
+    EXPECT_EQ(filas_sql(db(), QStringLiteral("select pais from TR600016 where codigo=%1").arg(cod)), QStringList{QStringLiteral("32")});
 }
 
 TEST_P(DetalleMic, ComandosSinFilaElegidaNoHacenNada)

@@ -567,6 +567,14 @@ void TFrm_Manifiestos::creo_controles()
 
 void TFrm_Manifiestos::marco_cambio()
 {
+    if (cargando)
+        return;
+    marco_cabecera();
+    aviso->marco();
+}
+
+void TFrm_Manifiestos::marco_cabecera()
+{
     if (!cargando && gl_mic)
         gl_mic->tiene_cambios = true;
 }
@@ -778,8 +786,8 @@ bool TFrm_Manifiestos::eventFilter(QObject* objeto, QEvent* evento)
 
 void TFrm_Manifiestos::reject()
 {
-    if (gl_mic && gl_mic->tiene_cambios)
-        aviso->marco();
+    // Asks only after a change the user made (typed, chosen, or a detail command that changed
+    // something); the header's change flag alone also follows cancelled dialogs.
     if (!aviso->puedo_cerrar())
         return;
     // Nothing of the manifest stays: gl_mic and gl_crt as when the editor opened.

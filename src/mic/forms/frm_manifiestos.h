@@ -244,7 +244,12 @@ private:
     void tipo_doc_preChange();
     void empresa_crtChange();
     void crtsChange();
+    // A change the user made to the manifest: the header counts as changed when it is saved, and
+    // closing without saving asks first.
     void marco_cambio();
+    // The header counts as changed when it is saved, although nothing the user could lose
+    // changed (a container dialog cancelled on a numbered manifest): closing asks nothing.
+    void marco_cabecera();
     // The CRT entry and line of the selected row of `lineas`; false when there is none.
     bool linea_elegida(Mic_CRT*& c, Mic_linea*& l) const;
     bool rechazo_mic(const RechazoMic& r);

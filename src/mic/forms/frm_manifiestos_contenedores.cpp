@@ -228,7 +228,6 @@ void TFrm_Manifiestos::asociar_contenedor_a_todas_las_lineas(const QString& nume
 
 void TFrm_Manifiestos::boton_precintosClick()
 {
-    aviso->marco();     // the manifest's detail is being changed
     if (!gl_mic)
         return;
     Tprecintos f(this);
@@ -241,46 +240,53 @@ void TFrm_Manifiestos::boton_precintosClick()
     gl_mic->Precintos.inicializar();
     for (const QString& p : f.precintos())
         gl_mic->Precintos.add().precinto = p;
-    marco_cambio();
+    if (f.precintos() != actuales)
+        marco_cambio();
+    else
+        marco_cabecera();
 }
 
 void TFrm_Manifiestos::Agregar2Click()
 {
-    aviso->marco();     // the manifest's detail is being changed
     if (!gl_mic)
         return;
     auto& cs = gl_mic->Contenedores;
     Contenedor& nuevo = cs.add();
     Tnuevo_cont f(this);
     f.c = &nuevo;
-    if (f.exec() == QDialog::Accepted)
+    const bool agregado = f.exec() == QDialog::Accepted;
+    if (agregado)
         asociar_contenedor_a_todas_las_lineas(nuevo.numero);
     else
         cs.elimino(cs.Count() - 1);
     muestro_contenedores();
-    marco_cambio();
+    if (agregado)
+        marco_cambio();
+    else
+        marco_cabecera();
 }
 
 void TFrm_Manifiestos::Modificar3Click()
 {
-    aviso->marco();     // the manifest's detail is being changed
     const int i = indice_fila(contenedores);
     if (!gl_mic || !gl_mic->Contenedores.get_item(i))
         return;
     Tnuevo_cont f(this);
     f.c = gl_mic->Contenedores.get_item(i);
     f.Cargo_Form();
-    f.exec();
+    const bool modificado = f.exec() == QDialog::Accepted;
     muestro_contenedores();
     gl_mic->modificado = true;
     if (gl_mic->numerado)
         gl_mic->tipo_reg = QStringLiteral("M");
-    marco_cambio();
+    if (modificado)
+        marco_cambio();
+    else
+        marco_cabecera();
 }
 
 void TFrm_Manifiestos::Eliminar3Click()
 {
-    aviso->marco();     // the manifest's detail is being changed
     const int i = indice_fila(contenedores);
     if (gl_mic && gl_mic->Contenedores.get_item(i)) {
         const QString numero_cont = gl_mic->Contenedores.get_item(i)->numero;
@@ -296,13 +302,14 @@ void TFrm_Manifiestos::Eliminar3Click()
             }
         }
         muestro_contenedores();
+        marco_cambio();
+    } else {
+        marco_cabecera();
     }
-    marco_cambio();
 }
 
 void TFrm_Manifiestos::AsociaratodaslasLineas1Click()
 {
-    aviso->marco();     // the manifest's detail is being changed
     const int i = indice_fila(contenedores);
     if (!gl_mic || !gl_mic->Contenedores.get_item(i))
         return;
@@ -329,7 +336,6 @@ bool TFrm_Manifiestos::aso_elegida(Mic_CRT*& c, Mic_linea*& l, aso_linea_conten*
 
 void TFrm_Manifiestos::Modificar4Click()
 {
-    aviso->marco();     // the manifest's detail is being changed
     Mic_CRT* c = nullptr;
     Mic_linea* l = nullptr;
     aso_linea_conten* a = nullptr;
@@ -348,11 +354,11 @@ void TFrm_Manifiestos::Modificar4Click()
     if (l->numerado)
         l->operacion = QStringLiteral("M");
     Muestro_asos_contenedores();
+    aviso->marco();     // a line's link, not the header
 }
 
 void TFrm_Manifiestos::Eliminar4Click()
 {
-    aviso->marco();     // the manifest's detail is being changed
     Mic_CRT* c = nullptr;
     Mic_linea* l = nullptr;
     aso_linea_conten* a = nullptr;
@@ -364,6 +370,7 @@ void TFrm_Manifiestos::Eliminar4Click()
             break;
         }
     Muestro_asos_contenedores();
+    aviso->marco();     // a line's link, not the header
 }
 
 void TFrm_Manifiestos::malClick()

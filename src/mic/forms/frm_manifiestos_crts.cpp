@@ -126,7 +126,6 @@ bool TFrm_Manifiestos::lineasDragOver() const
 
 void TFrm_Manifiestos::lineasDragDrop()
 {
-    aviso->marco();     // the manifest's detail is being changed
     if (!gl_mic || !gl_crt || !lineasDragOver())
         return;
     const QTreeWidgetItem* fila = lista->currentItem();
@@ -136,7 +135,7 @@ void TFrm_Manifiestos::lineasDragDrop()
     mic& m = *gl_mic;
     if (m.esta_Crt_en_las_lineas(cod_crt, nro_linea))
         return;
-    sin_errores([&] {
+    const bool asignada = sin_errores([&] {
         crt& c = *gl_crt;
         if (!c.cargo(cod_crt))
             return;
@@ -158,6 +157,8 @@ void TFrm_Manifiestos::lineasDragDrop()
         for (int i = 0; i < m.Contenedores.Count(); ++i)
             l.Asoc_Cont.agregar_aso(m.Contenedores.get_item(i)->numero, l.bultos);
     });
+    if (asignada && m.esta_Crt_en_las_lineas(cod_crt, nro_linea))
+        aviso->marco();     // the CRT lines have their own change codes, not the header's
     mostrar_crt_afectados();
 }
 
@@ -176,7 +177,6 @@ bool TFrm_Manifiestos::linea_elegida(Mic_CRT*& c, Mic_linea*& l) const
 
 void TFrm_Manifiestos::Eliminar2Click()
 {
-    aviso->marco();     // the manifest's detail is being changed
     Mic_CRT* c = nullptr;
     Mic_linea* l = nullptr;
     if (!linea_elegida(c, l))
@@ -201,12 +201,12 @@ void TFrm_Manifiestos::Eliminar2Click()
                     break;
                 }
     }
+    aviso->marco();
     mostrar_crt_afectados();
 }
 
 void TFrm_Manifiestos::Modificar2Click()
 {
-    aviso->marco();     // the manifest's detail is being changed
     Mic_CRT* c = nullptr;
     Mic_linea* l = nullptr;
     if (!linea_elegida(c, l))
@@ -219,6 +219,7 @@ void TFrm_Manifiestos::Modificar2Click()
             cambios_lineas.push_back(*f.cambio);
         if (l->operacion == QLatin1String("A") && c->operacion.isEmpty() && c->numero_dna == 0)
             c->operacion = QStringLiteral("A");
+        aviso->marco();
     }
     mostrar_crt_afectados();
 }
@@ -262,12 +263,13 @@ void TFrm_Manifiestos::ModificarCRT1Click()
             if (gl_mic->crt_esta_afectado_solo_a_este_mic(gl_mic->id(), cod))
                 gl_mic->modifico_afectaciones_a_totales_crt(*gl_crt);
         });
+    if (f.cambio_datos || (aceptado && f.imagen->text().trimmed().toInt() != 0))
+        aviso->marco();
     mostrar_crt_afectados();
 }
 
 void TFrm_Manifiestos::numera_manualClick()
 {
-    aviso->marco();     // the manifest's detail is being changed
     Mic_CRT* c = nullptr;
     Mic_linea* l = nullptr;
     if (!linea_elegida(c, l) || !gl_crt)
@@ -289,18 +291,21 @@ void TFrm_Manifiestos::numera_manualClick()
     } else {
         c->lineas.desnumero_lineas();
     }
+    aviso->marco();
     mostrar_crt_afectados();
 }
 
 void TFrm_Manifiestos::Numerada1Click(bool numerada)
 {
-    aviso->marco();     // the manifest's detail is being changed
     Mic_CRT* c = nullptr;
     Mic_linea* l = nullptr;
     if (!linea_elegida(c, l))
         return;
+    const QString operacion = numerada ? QString() : QStringLiteral("A");
+    if (l->numerado != numerada || l->operacion != operacion)
+        aviso->marco();
     l->numerado = numerada;
-    l->operacion = numerada ? QString() : QStringLiteral("A");
+    l->operacion = operacion;
     mostrar_crt_afectados();
 }
 
@@ -312,6 +317,7 @@ void TFrm_Manifiestos::Imagenes1Click()
         return;
     if (!TfrmCrtImagenes::abro(this, c->cod_crt))
         return mostrar_crt_afectados();
+    aviso->marco();
     if (mic_lista* e = gl_mics_lista->get_mic(gl_mic->id())) {
         c->imagenes.inicializar();
         for (int i = 0; i < e->imagenes.Count(); ++i) {
@@ -337,11 +343,14 @@ void TFrm_Manifiestos::QuemarTodo1Click()
     TfrmImgLineasCrt f(this);
     f.crt = c;
     sin_errores([&] { f.cargo_form(); });
-    f.exec();
+    const QString operacion = c->operacion;
+    const bool aceptado = f.exec() == QDialog::Accepted;
     if (c->tiene_cambioImagen(c->imagen))
         c->operacion = QStringLiteral("I");
     else if (c->operacion == QLatin1String("I"))
         c->operacion.clear();
+    if (aceptado || c->operacion != operacion)
+        aviso->marco();
     mostrar_crt_afectados();
 }
 

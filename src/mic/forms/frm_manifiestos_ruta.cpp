@@ -124,7 +124,6 @@ int TFrm_Manifiestos::pais_paso_elegido() const
 
 void TFrm_Manifiestos::Agregar1Click()
 {
-    aviso->marco();     // the manifest's detail is being changed
     if (!gl_mic)
         return;
     auto& pp = gl_mic->Paises_Paso;
@@ -141,24 +140,26 @@ void TFrm_Manifiestos::Agregar1Click()
 
 void TFrm_Manifiestos::Modificar1Click()
 {
-    aviso->marco();     // the manifest's detail is being changed
     const int i = pais_paso_elegido();
     if (i < 0)
         return;
     pais_paso& p = *gl_mic->Paises_Paso.get_item(i);
+    bool modificado = false;
     if (!p.numerado) {
         Tfrm_pais_paso f(this);
         f.p = &p;
         f.Cargo_form();
-        f.exec();
+        modificado = f.exec() == QDialog::Accepted;
     }
     muestro_paises_paso();
-    marco_cambio();
+    if (modificado)
+        marco_cambio();
+    else
+        marco_cabecera();
 }
 
 void TFrm_Manifiestos::Eliminar1Click()
 {
-    aviso->marco();     // the manifest's detail is being changed
     const int i = pais_paso_elegido();
     if (i < 0)
         return;
@@ -173,7 +174,6 @@ void TFrm_Manifiestos::Eliminar1Click()
 
 void TFrm_Manifiestos::Numerado1Click()
 {
-    aviso->marco();     // the manifest's detail is being changed
     const int i = pais_paso_elegido();
     if (i < 0)
         return;
@@ -181,14 +181,15 @@ void TFrm_Manifiestos::Numerado1Click()
     if (!p.numerado) {
         p.numerado = true;
         p.operacion.clear();
+        marco_cambio();
+    } else {
+        marco_cabecera();
     }
-    marco_cambio();
     muestro_paises_paso();
 }
 
 void TFrm_Manifiestos::Nonumerado1Click()
 {
-    aviso->marco();     // the manifest's detail is being changed
     const int i = pais_paso_elegido();
     if (i < 0)
         return;
@@ -196,8 +197,10 @@ void TFrm_Manifiestos::Nonumerado1Click()
     if (p.numerado) {
         p.numerado = false;
         p.operacion = QStringLiteral("A");
+        marco_cambio();
+    } else {
+        marco_cabecera();
     }
-    marco_cambio();
     muestro_paises_paso();
 }
 
