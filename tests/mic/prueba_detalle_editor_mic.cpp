@@ -651,6 +651,9 @@ TEST_P(DetalleMic, EscapeTrasUnComandoDelDetallePreguntaSoloSiCambioAlgo)
                 EXPECT_TRUE(pasos.terminados());
             }
             grabador.limpio();
+            if (qEnvironmentVariableIsSet("DRAVOLT_CAPTURAS") && std::string(c.nombre) == "Agregar contenedor")
+                f.grab().save(qEnvironmentVariable("DRAVOLT_CAPTURAS") + QStringLiteral("/editor_detalle_")
+                              + (confirmo ? QStringLiteral("confirmado") : QStringLiteral("cancelado")) + QStringLiteral(".png"));
             f.numero->setFocus();
             QTest::keyClick(f.numero, Qt::Key_Escape);     // a discard question is answered Yes
             EXPECT_FALSE(f.isVisible()) << "the editor stayed open";

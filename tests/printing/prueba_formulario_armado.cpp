@@ -236,6 +236,39 @@ TEST_P(FormularioArmado, AgregarCampoNuevoYRepetido)
               QStringList{QStringLiteral("50A|0|VALOR FIJO|1|texto|||||")});
 }
 
+// From the keyboard: F2 in "Campo" is the "+" beside it, which Tab passes by.
+TEST_P(FormularioArmado, AgregarCampoConF2YTabNoParaEnElBoton)
+{
+    Tfrm_conf_armado f;
+    elijo_todo(f, QStringLiteral("TRANSPORTES SUR"), QStringLiteral("URUGUAY"), QStringLiteral("CRT"));
+    f.show();
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    f.cmbCampo->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f.cmbCampo; })) << "the focus in Campo";
+    EXPECT_EQ(f.nuevo_destino->toolTip(), QStringLiteral("Agregar Campo (F2)"));
+
+    PasosDialogos pasos;
+    pasos.luego<TfrmNuevoCampo>([](TfrmNuevoCampo* d) {
+        QTest::keyClicks(d->edtcampo, QStringLiteral("51b"));
+        d->accept();
+    });
+    QTest::keyClick(f.cmbCampo, Qt::Key_F2);
+    EXPECT_TRUE(pasos.terminados()) << "F2 did not open the new field dialog";
+    EXPECT_EQ(f.cmbCampo->currentText(), QStringLiteral("51B"));
+
+    // Tab from "Campo" goes to "Definir", past the "+" beside the list. (The window the dialog
+    // closed over is activated again, as a desktop does.)
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    f.cmbCampo->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f.cmbCampo; })) << "the focus back in Campo";
+    QTest::keyClick(f.cmbCampo, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.BitBtn1);
+    if (qEnvironmentVariableIsSet("DRAVOLT_CAPTURAS"))
+        f.grab().save(qEnvironmentVariable("DRAVOLT_CAPTURAS") + QStringLiteral("/armado_campos.png"));
+}
+
 TEST_P(FormularioArmado, CopiarDesdeCopiarATodasEImportar)
 {
     Tfrm_conf_armado f;

@@ -1,6 +1,7 @@
 #include "printing/forms/frm_conf_armado.h"
 
 #include "common/forms/items_combo.h"
+#include "common/forms/teclado_formularios.h"
 #include "common/mensajes.h"
 #include "printing/forms/botones_dialogo.h"
 #include "common/transaccion.h"
@@ -328,6 +329,8 @@ Tfrm_conf_armado::Tfrm_conf_armado(QWidget* parent) : QDialog(parent)
     connect(agregar, &QAction::triggered, this, [this] { seguro([this] { Agregar1Click(); }); });
     connect(eliminar, &QAction::triggered, this, &Tfrm_conf_armado::Eliminarreferencia1Click);
     connect(nuevo_destino, &QPushButton::clicked, this, [this] { seguro([this] { nuevo_destinoClick(); }); });
+    // "+" beside "Campo": F2 from the list, out of the Tab chain.
+    boton_con_tecla(nuevo_destino, kTeclaAgregar, cmbCampo);
     connect(BitBtn3, &QPushButton::clicked, this, [this] { seguro([this] { BitBtn3Click(); }); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { seguro([this] { BitBtn4Click(); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { seguro([this] { Button1Click(); }); });
