@@ -655,7 +655,7 @@ bool grabo(Colmena colmena, const QString& clave, const QString& nombre, const V
     return modifico(colmena, *ruta, nombre, [&](Contenido& c) {
         Clave* k = busco_clave(c, *ruta);
         if (!k) {
-            c.claves.push_back(Clave{*ruta, {}});
+            c.claves.push_back(Clave{*ruta, {}, {}});
             k = &c.claves.back();
         }
         if (Valor* v = busco_valor(*k, nombre)) {
@@ -750,7 +750,7 @@ bool Registro::creo_clave(const QString& clave)
     return modifico(m_colmena, *ruta, QString(), [&](Contenido& c) {
         if (existe(c, *ruta))
             return false;
-        c.claves.push_back(Clave{*ruta, {}});
+        c.claves.push_back(Clave{*ruta, {}, {}});
         return true;
     });
 }

@@ -165,8 +165,9 @@ TEST_F(PruebaInicio, UnaInstalacionNuevaArrancaYCreaSusObjetos)
     EXPECT_EQ(gl_db_mic->Password, QStringLiteral("quobrenit"));
     EXPECT_TRUE(leo_registro(QStringLiteral("PASSWD")).isEmpty());
     QFile colmena(archivo_colmena(Colmena::Usuario));
-    if (colmena.open(QIODevice::ReadOnly))
+    if (colmena.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(colmena.readAll().contains("quobrenit"));
+    }
 }
 
 TEST_F(PruebaInicio, UnaBaseNuevaRecibeLasPlantillasPredeterminadasUnaVez)

@@ -176,8 +176,9 @@ TEST_P(PruebaEstaciones, EscritoresConcurrentesEsperanSuTurno)
     EXPECT_EQ(fallos.load(), 0);
     EXPECT_EQ(hechos.load(), 50);
     EXPECT_EQ(valor(db(), QStringLiteral("select count(*) from LIN")), 51);
-    if (!pg)   // every version read was the last one written: the writers never overlapped
+    if (!pg) {   // every version read was the last one written: the writers never overlapped
         EXPECT_EQ(valor(db(), QStringLiteral("select max(version) from LIN")), 51);
+    }
     EXPECT_LT(reloj.elapsed(), 15000);
 }
 

@@ -64,8 +64,9 @@ TEST_P(PruebaFilasSql, LeeLoMismoQueElObjetoDeConsulta)
         ASSERT_LT(i, esperado.size());
         for (int c = 0; c < 6; ++c) {
             EXPECT_EQ(filas.texto(c), esperado[i].textos[c]) << i << " " << c;
-            if (c != 1 && c != 3 && c != 4)
+            if (c != 1 && c != 3 && c != 4) {
                 EXPECT_EQ(filas.entero(c), esperado[i].enteros[c]) << i << " " << c;
+            }
         }
         ++i;
     }

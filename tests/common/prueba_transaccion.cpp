@@ -134,8 +134,9 @@ TEST_P(PruebaTransaccion, ClaveDuplicadaSeReconoce)
         FAIL() << "se insertó una clave repetida";
     } catch (const ErrorBD& e) {
         EXPECT_TRUE(e.es_clave_duplicada()) << e.texto().toStdString() << " / " << e.sqlstate().toStdString();
-        if (es_postgres())
+        if (es_postgres()) {
             EXPECT_EQ(e.sqlstate(), QStringLiteral("23505"));
+        }
     }
 }
 

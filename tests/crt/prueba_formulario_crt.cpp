@@ -210,8 +210,9 @@ TEST_P(FormularioCrt, ChequeosDeAceptarEnOrden)
         pulso(f.ok);
         EXPECT_EQ(ultimo_error(), QString::fromUtf8(mensaje));
         EXPECT_EQ(f.paginas->currentIndex(), 0) << mensaje;
-        if (foco)
+        if (foco) {
             EXPECT_EQ(f.focusWidget(), foco) << mensaje;
+        }
         EXPECT_NE(f.result(), QDialog::Accepted) << mensaje;
     };
     elijo(f.empresa, QStringLiteral("TRANSPORTES NORTE"));

@@ -330,8 +330,9 @@ TEST_P(ListadosMic, LasAccionesAbrenLosListados)
         PasosDialogos pasos;
         pasos.luego<QDialog>([&](QDialog* d) {
             visto = d->windowTitle();
-            if (!(d->windowState() & Qt::WindowMaximized))
+            if (!(d->windowState() & Qt::WindowMaximized)) {
                 EXPECT_LE(d->frameGeometry().height(), 728) << c.accion;
+            }
             d->reject();
         });
         a->trigger();

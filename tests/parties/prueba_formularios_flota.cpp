@@ -601,11 +601,13 @@ TEST_P(FormulariosFlota, CamionPreguntaAntesDeDescartarCambios)
         }
         const auto preguntas = mensajes.textos(TipoMensaje::Confirmacion);
         EXPECT_EQ(preguntas.size(), c.pregunta ? 1u : 0u) << c.nombre;
-        if (c.pregunta && !preguntas.empty())
+        if (c.pregunta && !preguntas.empty()) {
             EXPECT_EQ(preguntas.front(), QString::fromUtf8("¿Desea descartar los cambios?")) << c.nombre;
+        }
         EXPECT_EQ(f.isVisible(), !c.cerrado) << c.nombre;
-        if (c.cambio && !c.cerrado)
+        if (c.cambio && !c.cerrado) {
             EXPECT_EQ(f.matricula->text(), "ABC1234") << c.nombre;     // nothing typed is lost
+        }
         EXPECT_EQ(cuento("TR600005"), 0) << c.nombre;
     }
 }
