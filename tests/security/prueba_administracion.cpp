@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         PruebaSeguridad::SetUp();
+        if (IsSkipped())
+            return;   // no PostgreSQL configured
         preparo_seguridad();
         creo_objetos_seguridad(db());
     }

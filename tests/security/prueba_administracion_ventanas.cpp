@@ -51,6 +51,8 @@ protected:
     void SetUp() override
     {
         PruebaSeguridad::SetUp();
+        if (IsSkipped())
+            return;   // no PostgreSQL configured
         preparo_seguridad();
         ana = creo_usuario(QStringLiteral("ana"), QStringLiteral("clave-ana"), {});
         ops = 1;

@@ -105,6 +105,8 @@ protected:
     void SetUp() override
     {
         PruebaSeguridad::SetUp();
+        if (IsSkipped())
+            return;   // no PostgreSQL configured
         limpio_ajustes_http();
         preparo_seguridad();
         central = std::make_unique<Central>(archivo("central.crt"), archivo("central.key"));
