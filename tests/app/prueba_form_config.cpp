@@ -14,6 +14,7 @@
 #include "platform/registro.h"
 #include "reference/te_tipos_mensajes.h"
 #include "support/bases_prueba.h"
+#include "support/espera_prueba.h"
 #include "support/grabador_mensajes.h"
 #include "support/servidor_smtp_prueba.h"
 #include "support/utiles_prueba.h"
@@ -604,10 +605,26 @@ TEST_P(FormConfig, BotonDeCarpetaReemplazaElTextoSoloAlConfirmar)
             d->setDirectory(elegida);
             static_cast<QDialog*>(d)->accept();
         });
-        pulso(f.SpeedButton1);
+        // From the keyboard: F3 in the field is its "...".
+        f.activateWindow();
+        QApplication::setActiveWindow(&f);
+        f.PageControl1->setCurrentWidget(f.tsDirectorios);
+        f.envio->setFocus();
+        ASSERT_ESPERA(QApplication::focusWidget() == f.envio);
+        QTest::keyClick(f.envio, Qt::Key_F3);
+        EXPECT_TRUE(pasos.terminados()) << "F3 did not open the folder dialog";
     }
     EXPECT_EQ(titulo, "Seleccione Directorio de Envios");
     EXPECT_EQ(QDir(f.envio->text()).canonicalPath(), QDir(elegida).canonicalPath());
+    EXPECT_EQ(f.SpeedButton1->toolTip(), QStringLiteral("Seleccione Directorio de Envios (F3)"));
+
+    // Tab goes field to field, past the "..." buttons.
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    f.txtDirImportacion->setFocus();
+    ASSERT_ESPERA(QApplication::focusWidget() == f.txtDirImportacion);
+    QTest::keyClick(f.txtDirImportacion, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.chkVerficoCliDuplicado);
 }
 
 TEST_P(FormConfig, PruebaDeConexionSmtp)

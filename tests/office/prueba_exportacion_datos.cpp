@@ -1,13 +1,20 @@
 // The master-data export: the file written from a seeded database, read back by parsers that are
 // not ours, the folder checks and a failed write, and the export lists.
 #include "../parties/formularios_partes.h"
+#include "app/dialogos_prueba.h"
 
 #include "common/forms/listviewex.h"
 #include "office/expo_datos_dravoltre.h"
 #include "office/forms/formexpodatosdravoltre.h"
 #include "office/forms/frmexportar.h"
+#include "support/espera_prueba.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QApplication>
+#include <QTest>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -327,3 +334,34 @@ TEST_P(ExportacionDatosBD, ListasDeExportarConSusCuentas)
 INSTANCIO_MOTORES(ExportacionDatosBD);
 
 }  // namespace
+
+// From the keyboard: F3 in "Destino" is the "..." beside it, which Tab passes by.
+TEST(FormularioExportacionDatos, CarpetaConF3YTabNoParaEnElBoton)
+{
+    QTemporaryDir elegida;
+    TfrmExpoDatosDravoltre f;
+    f.show();
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    f.edtDestino->setFocus();
+    ASSERT_ESPERA(QApplication::focusWidget() == f.edtDestino);
+    EXPECT_EQ(f.btnRuta->toolTip(), QStringLiteral("Seleccione Directorio para guardar (F3)"));
+    {
+        PasosDialogos pasos;
+        pasos.luego<QFileDialog>([&](QFileDialog* d) {
+            d->setDirectory(elegida.path());
+            static_cast<QDialog*>(d)->accept();
+        });
+        QTest::keyClick(f.edtDestino, Qt::Key_F3);
+        EXPECT_TRUE(pasos.terminados()) << "F3 did not open the folder dialog";
+    }
+    EXPECT_EQ(QDir(f.edtDestino->text()).canonicalPath(), QDir(elegida.path()).canonicalPath());
+
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    f.edtDestino->setFocus();
+    ASSERT_ESPERA(QApplication::focusWidget() == f.edtDestino);
+    QTest::keyClick(f.edtDestino, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), f.btnRuta);
+    EXPECT_NE(QApplication::focusWidget(), f.edtDestino);
+}

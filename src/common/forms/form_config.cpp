@@ -9,6 +9,7 @@
 #include "common/forms/comboboxvtx.h"
 #include "common/forms/frm_proxy.h"
 #include "common/forms/items_combo.h"
+#include "common/forms/teclado_formularios.h"
 #include "common/mensajes.h"
 #include "common/prueba_smtp.h"
 #include "common/servidor_central.h"
@@ -191,6 +192,9 @@ void TfrmConfig::creo_directorios()
         QLineEdit* e = f.edit;
         const QString titulo = QString::fromUtf8(f.titulo);
         connect(f.boton, &QToolButton::clicked, this, [this, e, titulo] { elijo_carpeta(e, titulo); });
+        // "..." chooses the folder with F3 from its field, out of the Tab chain.
+        f.boton->setToolTip(titulo);
+        boton_con_tecla(f.boton, kTeclaEditar, e);
         ++fila;
     }
     rejilla->addWidget(chkVerficoCliDuplicado, fila++, 0, 1, 3);

@@ -1,6 +1,7 @@
 #include "office/forms/formexpodatosdravoltre.h"
 
 #include "common/errores.h"
+#include "common/forms/teclado_formularios.h"
 #include "common/mensajes.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ TfrmExpoDatosDravoltre::TfrmExpoDatosDravoltre(QWidget* parent) : QDialog(parent
     btnRuta->setObjectName(QStringLiteral("btnRuta"));
     btnRuta->setAutoDefault(false);
     btnRuta->setToolTip(QStringLiteral("Seleccione Directorio para guardar"));
+    boton_con_tecla(btnRuta, kTeclaEditar, edtDestino);
     fila->addWidget(etiqueta);
     fila->addWidget(edtDestino, 1);
     fila->addWidget(btnRuta);
