@@ -218,6 +218,8 @@ TEST(DialogosMensajes, LoTecleadoMientrasEsperabaVuelveASuVentana)
         ManejadorDialogos dialogos;
         EXPECT_FALSE(dialogos.muestro(Mensaje{tipo, QString(), mensaje_base_ocupada()}));
         EXPECT_TRUE(abierto);
+        // The form points elsewhere after its error: the typing still goes where it was typed.
+        f.segundo->setFocus();
 
         // The typing comes back, Tab included; the commands typed blind (Ctrl+S, Enter) do not act.
         EXPECT_ESPERA(f.primero->text() == QStringLiteral("aB") && f.segundo->text() == QStringLiteral("c"))

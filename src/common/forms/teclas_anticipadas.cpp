@@ -22,7 +22,10 @@ constexpr int kLecturaMs = 100;
 // clicked acts (no shortcut, no mnemonic, no button).
 class Captura : public QObject {
 public:
-    explicit Captura(std::vector<std::unique_ptr<QKeyEvent>>& teclas) : m_teclas(teclas) {}
+    Captura(std::vector<std::unique_ptr<QKeyEvent>>& teclas, QPointer<QWidget>& destino)
+        : m_teclas(teclas), m_destino(destino)
+    {
+    }
 
     bool eventFilter(QObject*, QEvent* e) override
     {
@@ -32,6 +35,9 @@ public:
             e->accept();
             return true;
         case QEvent::KeyPress:
+            // The field the keys were typed into: the one with the focus when they arrive.
+            if (m_teclas.empty())
+                m_destino = QApplication::focusWidget();
             m_teclas.emplace_back(static_cast<QKeyEvent*>(e)->clone());
             return true;
         case QEvent::KeyRelease:
@@ -47,6 +53,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<QKeyEvent>>& m_teclas;
+    QPointer<QWidget>& m_destino;
 };
 
 bool toma_texto(const QWidget* w)
@@ -65,7 +72,7 @@ TeclasAnticipadas::TeclasAnticipadas()
     m_ventana = QApplication::activeWindow();
     if (!m_ventana && QApplication::focusWidget())
         m_ventana = QApplication::focusWidget()->window();
-    Captura captura(m_teclas);
+    Captura captura(m_teclas, m_campo);
     QCoreApplication::instance()->installEventFilter(&captura);
     QCoreApplication::processEvents(QEventLoop::AllEvents, kLecturaMs);
     QCoreApplication::instance()->removeEventFilter(&captura);
@@ -108,7 +115,12 @@ void TeclasAnticipadas::devuelvo()
     auto teclas = std::make_shared<std::vector<std::unique_ptr<QKeyEvent>>>(std::move(m_teclas));
     m_teclas.clear();
     QPointer<QWidget> ventana = m_ventana;
-    QTimer::singleShot(0, ventana, [ventana, teclas] {
+    QPointer<QWidget> campo = m_campo;
+    QTimer::singleShot(0, ventana, [ventana, campo, teclas] {
+        // The typing goes on in the field it was typed into, wherever the step that failed left
+        // the focus (a form that points at its first field after an error, for one).
+        if (ventana && campo && campo->window() == ventana && campo->isVisible() && campo->isEnabled())
+            campo->setFocus(Qt::OtherFocusReason);
         for (const auto& tecla : *teclas) {
             if (!ventana || !ventana->isVisible())
                 return;

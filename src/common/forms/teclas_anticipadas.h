@@ -8,8 +8,8 @@
 // thrown away the moment the box is shown.
 //
 // TeclasAnticipadas takes those keys out of the queue before the box is shown (the window they
-// were typed into still has the focus then), holds them, and gives the typing back to the same
-// window once the box is closed:
+// were typed into still has the focus then), holds them, and gives the typing back to the field
+// it was typed into once the box is closed, wherever the failed step moved the focus meanwhile:
 // - printable characters, Backspace, Delete and the cursor keys, to a field that takes text;
 // - Tab and Shift+Tab, which move between fields as they would have.
 // Keys that command rather than type (Enter, Escape, function keys, anything with Ctrl, Alt or
@@ -39,8 +39,8 @@ public:
     TeclasAnticipadas(const TeclasAnticipadas&) = delete;
     TeclasAnticipadas& operator=(const TeclasAnticipadas&) = delete;
 
-    // Hands the typing back to the window that had the focus, once the events in course have
-    // run (as if typed now). Nothing when that window is gone or hidden.
+    // Hands the typing back to the field it was typed into, once the events in course have run
+    // (as if typed now). Nothing when that window is gone or hidden.
     void devuelvo();
 
     // How many key presses were taken from the queue.
@@ -51,6 +51,7 @@ public:
 
 private:
     QPointer<QWidget> m_ventana;
+    QPointer<QWidget> m_campo;   // where the keys were typed
     std::vector<std::unique_ptr<QKeyEvent>> m_teclas;
 };
 
