@@ -1,6 +1,5 @@
 #include "common/forms/teclas_anticipadas.h"
 
-#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
