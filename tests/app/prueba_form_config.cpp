@@ -606,11 +606,8 @@ TEST_P(FormConfig, BotonDeCarpetaReemplazaElTextoSoloAlConfirmar)
             static_cast<QDialog*>(d)->accept();
         });
         // From the keyboard: F3 in the field is its "...".
-        f.activateWindow();
-        QApplication::setActiveWindow(&f);
         f.PageControl1->setCurrentWidget(f.tsDirectorios);
-        f.envio->setFocus();
-        ASSERT_ESPERA(QApplication::focusWidget() == f.envio);
+        ASSERT_FOCO(f.envio);
         QTest::keyClick(f.envio, Qt::Key_F3);
         EXPECT_TRUE(pasos.terminados()) << "F3 did not open the folder dialog";
     }
@@ -619,10 +616,7 @@ TEST_P(FormConfig, BotonDeCarpetaReemplazaElTextoSoloAlConfirmar)
     EXPECT_EQ(f.SpeedButton1->toolTip(), QStringLiteral("Seleccione Directorio de Envios (F3)"));
 
     // Tab goes field to field, past the "..." buttons.
-    f.activateWindow();
-    QApplication::setActiveWindow(&f);
-    f.txtDirImportacion->setFocus();
-    ASSERT_ESPERA(QApplication::focusWidget() == f.txtDirImportacion);
+    ASSERT_FOCO(f.txtDirImportacion);
     QTest::keyClick(f.txtDirImportacion, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), f.chkVerficoCliDuplicado);
 }

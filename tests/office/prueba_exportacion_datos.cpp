@@ -341,10 +341,7 @@ TEST(FormularioExportacionDatos, CarpetaConF3YTabNoParaEnElBoton)
     QTemporaryDir elegida;
     TfrmExpoDatosDravoltre f;
     f.show();
-    f.activateWindow();
-    QApplication::setActiveWindow(&f);
-    f.edtDestino->setFocus();
-    ASSERT_ESPERA(QApplication::focusWidget() == f.edtDestino);
+    ASSERT_FOCO(f.edtDestino);
     EXPECT_EQ(f.btnRuta->toolTip(), QStringLiteral("Seleccione Directorio para guardar (F3)"));
     {
         PasosDialogos pasos;
@@ -357,10 +354,7 @@ TEST(FormularioExportacionDatos, CarpetaConF3YTabNoParaEnElBoton)
     }
     EXPECT_EQ(QDir(f.edtDestino->text()).canonicalPath(), QDir(elegida.path()).canonicalPath());
 
-    f.activateWindow();
-    QApplication::setActiveWindow(&f);
-    f.edtDestino->setFocus();
-    ASSERT_ESPERA(QApplication::focusWidget() == f.edtDestino);
+    ASSERT_FOCO(f.edtDestino);
     QTest::keyClick(f.edtDestino, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), f.btnRuta);
     EXPECT_NE(QApplication::focusWidget(), f.edtDestino);

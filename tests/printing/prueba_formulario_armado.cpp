@@ -6,6 +6,7 @@
 #include "printing/base_armado.h"
 #include "printing/forms/frm_conf_armado.h"
 #include "printing/te_impresion.h"
+#include "support/espera_prueba.h"
 #include "support/grabador_mensajes.h"
 
 #include <QComboBox>
@@ -242,10 +243,7 @@ TEST_P(FormularioArmado, AgregarCampoConF2YTabNoParaEnElBoton)
     Tfrm_conf_armado f;
     elijo_todo(f, QStringLiteral("TRANSPORTES SUR"), QStringLiteral("URUGUAY"), QStringLiteral("CRT"));
     f.show();
-    f.activateWindow();
-    QApplication::setActiveWindow(&f);
-    f.cmbCampo->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f.cmbCampo; })) << "the focus in Campo";
+    ASSERT_FOCO(f.cmbCampo);
     EXPECT_EQ(f.nuevo_destino->toolTip(), QStringLiteral("Agregar Campo (F2)"));
 
     PasosDialogos pasos;
@@ -259,10 +257,7 @@ TEST_P(FormularioArmado, AgregarCampoConF2YTabNoParaEnElBoton)
 
     // Tab from "Campo" goes to "Definir", past the "+" beside the list. (The window the dialog
     // closed over is activated again, as a desktop does.)
-    f.activateWindow();
-    QApplication::setActiveWindow(&f);
-    f.cmbCampo->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f.cmbCampo; })) << "the focus back in Campo";
+    ASSERT_FOCO(f.cmbCampo);
     QTest::keyClick(f.cmbCampo, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), f.BitBtn1);
     if (qEnvironmentVariableIsSet("DRAVOLT_CAPTURAS"))

@@ -6,7 +6,9 @@
 //     ASSERT_ESPERA(f.btnOk->isEnabled());
 //     EXPECT_ESPERA(servidor.cantidad_pedidos() == 2u) << "the second request";
 
+#include <QApplication>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,18 @@ template <typename F>
     return QTest::qWaitFor(std::forward<F>(condicion), limite_ms);
 }
 
+// Puts the keyboard in `campo` as a click would: its window active again (on the offscreen
+// platform a window a dialog closed over stays inactive) and the focus in the field. True once
+// the field truly holds the keyboard; false when the limit passed first.
+[[nodiscard]] inline bool doy_foco(QWidget* campo)
+{
+    QWidget* ventana = campo->window();
+    ventana->activateWindow();
+    QApplication::setActiveWindow(ventana);
+    campo->setFocus();
+    return espero_que([campo] { return QApplication::focusWidget() == campo; });
+}
+
 }  // namespace dravolt::pruebas
 
 // Waits for the condition (an expression of the test's scope); when the limit passes first, a
@@ -34,3 +48,7 @@ template <typename F>
 #define EXPECT_ESPERA(condicion)                                                                          \
     EXPECT_TRUE(::dravolt::pruebas::espero_que([&]() -> bool { return static_cast<bool>(condicion); })) \
         << "waited " << ::dravolt::pruebas::kLimiteEspera / 1000 << " s for: " #condicion " "
+// Gives the field the keyboard (doy_foco); a fatal failure naming it when the focus never arrives.
+#define ASSERT_FOCO(campo)                                                                                \
+    ASSERT_TRUE(::dravolt::pruebas::doy_foco(campo))                                                      \
+        << "waited " << ::dravolt::pruebas::kLimiteEspera / 1000 << " s for the focus in " #campo " "

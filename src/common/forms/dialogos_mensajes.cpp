@@ -63,7 +63,7 @@ bool muestro_dialogo(const Mensaje& m)
 bool ManejadorDialogos::muestro(const Mensaje& m)
 {
     // What the user typed while the step that ends in this message held the window is given
-    // back to the window, not thrown away by the box (nor answering it unread).
+    // back to it, not thrown away when the box opens.
     TeclasAnticipadas anticipadas;
     const bool ok = muestro_dialogo(m);
     anticipadas.devuelvo();

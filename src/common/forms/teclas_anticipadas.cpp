@@ -68,9 +68,6 @@ TeclasAnticipadas::TeclasAnticipadas()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    m_ventana = QApplication::activeWindow();
-    if (!m_ventana && QApplication::focusWidget())
-        m_ventana = QApplication::focusWidget()->window();
     Captura captura(m_teclas, m_campo);
     QCoreApplication::instance()->installEventFilter(&captura);
     QCoreApplication::processEvents(QEventLoop::AllEvents, kLecturaMs);
@@ -109,16 +106,16 @@ bool TeclasAnticipadas::se_devuelve(const QKeyEvent& tecla, const QWidget* desti
 
 void TeclasAnticipadas::devuelvo()
 {
-    if (m_teclas.empty() || !m_ventana)
+    if (m_teclas.empty() || !m_campo)
         return;
     auto teclas = std::make_shared<std::vector<std::unique_ptr<QKeyEvent>>>(std::move(m_teclas));
     m_teclas.clear();
-    QPointer<QWidget> ventana = m_ventana;
     QPointer<QWidget> campo = m_campo;
+    QPointer<QWidget> ventana = campo->window();
     QTimer::singleShot(0, ventana, [ventana, campo, teclas] {
         // The typing goes on in the field it was typed into, wherever the step that failed left
         // the focus (a form that points at its first field after an error, for one).
-        if (ventana && campo && campo->window() == ventana && campo->isVisible() && campo->isEnabled())
+        if (campo && campo->isVisible() && campo->isEnabled())
             campo->setFocus(Qt::OtherFocusReason);
         for (const auto& tecla : *teclas) {
             if (!ventana || !ventana->isVisible())

@@ -43,14 +43,10 @@ public:
     // (as if typed now). Nothing when that window is gone or hidden.
     void devuelvo();
 
-    // How many key presses were taken from the queue.
-    int cantidad() const { return static_cast<int>(m_teclas.size()); }
-
     // Whether a key typed into `destino` is replayed there (see above).
     static bool se_devuelve(const QKeyEvent& tecla, const QWidget* destino);
 
 private:
-    QPointer<QWidget> m_ventana;
     QPointer<QWidget> m_campo;   // where the keys were typed
     std::vector<std::unique_ptr<QKeyEvent>> m_teclas;
 };
