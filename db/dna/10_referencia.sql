@@ -411,6 +411,9 @@ insert into DUA00016 (codigo, nombre, cod_externo, cod_aduana, granel) values ('
 insert into DUA00016 (codigo, nombre, cod_externo, cod_aduana, granel) values ('VY', 'GRANEL SOLIDO EN POLVO', '', 'VY', 1);
 insert into DUA00016 (codigo, nombre, cod_externo, cod_aduana, granel) values ('VL', 'GRANEL LIQUIDO', '', 'VL', 1);
 insert into DUA00016 (codigo, nombre, cod_externo, cod_aduana, granel) values ('ZZ', 'OTROS', '', 'ZZ', 0);
+-- PKG is no UN/ECE code: it stands for several kinds of package, the kind a manifest prints for a
+-- CRT whose lines carry different kinds.
+insert into DUA00016 (codigo, nombre, cod_externo, cod_aduana, granel) values ('PKG', 'BULTOS VARIOS', '', 'PKG', 0);
 
 -- Sale conditions (Incoterms), valid from desde to hasta (yyyyMMdd, both included). The waybill
 -- stores the condition's name, which therefore has at most three characters. flete, seguro and

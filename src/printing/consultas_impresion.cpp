@@ -23,6 +23,12 @@ QString parte(const QString& prefijo, const QString& columna, bool con_doc)
     return r.join(QStringLiteral(",\n"));
 }
 
+// The goods' origin country, empty when the CRT names none; and 1 when it names one, 0 otherwise
+// (for a rule whose label prints only beside an origin).
+const QString kOrigen = QStringLiteral("NULLIF(C.ORIGEN_MERCADERIA, 0) AS ORIGEN");
+const QString kConOrigen =
+    QStringLiteral("CASE WHEN C.ORIGEN_MERCADERIA > 0 THEN 1 ELSE 0 END AS CON_ORIGEN");
+
 QString consulta_crt()
 {
     QStringList c;
@@ -45,7 +51,9 @@ QString consulta_crt()
                         "C.PAGDESTINOLIM AS PAGDESTINOLIM")
       << QStringLiteral("LIN.BULTOS AS CANTIDAD, LIN.TIPOBULTO AS TIPOBULTO_DESC, LIN.DESCRIPCION AS DESCRIPCION, "
                         "LIN.VOLUMEN AS VOLUMEN, LIN.LINEA AS DESCRIPCIONLARGA")
-      << QStringLiteral("C.ORIGEN_MERCADERIA AS ORIGEN, C.ADUANA_ORIGEN AS FRONTERA_ORIGEN, C.ADUANA_ORIGEN AS FRONTERA, "
+      // a CRT that names no origin country keeps 0 (or nothing): no origin, not a country "0"
+      << kOrigen + QStringLiteral(", ") + kConOrigen
+      << QStringLiteral("C.ADUANA_ORIGEN AS FRONTERA_ORIGEN, C.ADUANA_ORIGEN AS FRONTERA, "
                         "C.ADUANA_DESTINO AS FRONTERA_DESTINO, C.LUGAR_FLETE AS LUG_PAGAR_FLETE")
       << QStringLiteral("C.VAL_NAC_OR AS VAL_NAC_OR, C.VAL_NAC_DEST AS VAL_NAC_DEST, C.VAL_CRU_OR AS VAL_CRU_OR, "
                         "C.VAL_CRU_DEST AS VAL_CRU_DEST, C.VAL_INT_OR AS VAL_INT_OR, C.VAL_INT_DEST AS VAL_INT_DEST")
@@ -85,6 +93,10 @@ QString consulta_mic()
       << kColumnasEmpresa
       << QStringLiteral("PROP.NOMBRE AS PROP_NOMBRE, PROP.DIRECCION AS PROP_DIRECCION, PROP.PAIS AS PROP_PAIS, "
                         "PROP.ROL AS PROP_ROL")
+      // the owner's tax number: a Uruguayan owner's RUT (the number of its company document),
+      // the foreign document number of any other owner, or of a Uruguayan one without that number
+      << QStringLiteral("CASE WHEN PROP.PAIS = 858 AND COALESCE(TRIM(PROP.NRO_DOC), '') <> '' THEN PROP.NRO_DOC "
+                        "ELSE PROP.ROL END AS PROP_CONTRIBUYENTE")
       << QStringLiteral("C.MATRICULA AS CAM_MATRICULA, C.MARCA AS CAM_MARCA, C.ARRASTRE AS CAM_ARRASTRE, "
                         "C.CHASSIS AS CAM_CHASSIS, C.ANO AS CAM_ANO, C.NRO_SEGURO AS CAM_NRO_SEGURO, "
                         "C.VENCIMIENTO_SEGURO AS CAM_VEN_SEGURO")
@@ -106,7 +118,8 @@ QString consulta_mic_crt()
 {
     QStringList c;
     c << QStringLiteral("C.CODIGO AS CODIGOC, C.NUMERO AS NUM_CONOC, O.ORDEN AS ORDENMIC")
-      << QStringLiteral("C.ADUANA_DESTINO AS ADU_DESTINO, C.ORIGEN_MERCADERIA AS ORIGEN, C.FACTURA AS FACT_COM")
+      << QStringLiteral("C.ADUANA_DESTINO AS ADU_DESTINO, ") + kOrigen + QStringLiteral(", ") + kConOrigen
+             + QStringLiteral(", C.FACTURA AS FACT_COM")
       << QStringLiteral("ICL.NOMBRE AS REM_NOMBRE, ICL.DIRECCION AS REM_DIRECCION, ICL.PAIS AS REM_PAIS, "
                         "CL.CIUNOM AS REM_CIUDAD")
       << parte(QStringLiteral("DEST"), QStringLiteral("DESTINATARIO"), true)

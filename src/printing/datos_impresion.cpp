@@ -418,6 +418,26 @@ void DatosImpresion::armo_mic(int codigo)
         return QStringList{mascara.trimmed().isEmpty() ? formateo_numero(QStringLiteral("#,##0.00"), x)
                                                        : formateo_real(mascara, x)};
     };
+    const auto calculo_continuacion = [&](const QString& nombre, const TArmado_campos::TCampo& c, Tdato& d) {
+        if (nombre == QLatin1String("CAMPO5-0"))
+            d.datos = QStringList{QString::number(s + 1) + de_N};
+        else if (es_uno_de(nombre, {"CAMPO31-0", "CAMPO31-0B"}))
+            T31 += leo_numero_impreso(d.texto(), mascara31 = mascara_float(c));
+        else if (es_uno_de(nombre, {"CAMPO32-0", "CAMPO32-0B"}))
+            T32 += leo_numero_impreso(d.texto(), mascara32 = mascara_float(c));
+        else if (nombre == QLatin1String("CAMPO42-0B"))
+            d.datos = total(T31, mascara31);
+        else if (nombre == QLatin1String("CAMPO43-0B"))
+            d.datos = total(T32, mascara32);
+        else if (nombre == QLatin1String("CAMPO44-0B"))
+            d.datos = total(C31, mascara31);
+        else if (nombre == QLatin1String("CAMPO45-0B"))
+            d.datos = total(C32, mascara32);
+        else if (nombre == QLatin1String("CAMPO46-0B"))
+            d.datos = total(T31 + C31, mascara31);
+        else if (nombre == QLatin1String("CAMPO47-0B"))
+            d.datos = total(T32 + C32, mascara32);
+    };
     for (; !Q.Eof(); Q.Next()) {
         Mic_CRT* crt_fila = nullptr;
         for (int i = 0; i < Q.FieldCount(); ++i)
@@ -440,27 +460,17 @@ void DatosImpresion::armo_mic(int codigo)
         D.codigo = codigo;
         D.tipo = 3;
         D.orden = s;
-        armo_hoja(k == 0 ? R : R4, crt_fila, tipo_bulto,
-                  [&](const QString& nombre, const TArmado_campos::TCampo& c, Tdato& d) {
-                      if (nombre == QLatin1String("CAMPO5-0"))
-                          d.datos = QStringList{QString::number(s + 1) + de_N};
-                      else if (es_uno_de(nombre, {"CAMPO31-0", "CAMPO31-0B"}))
-                          T31 += leo_numero_impreso(d.texto(), mascara31 = mascara_float(c));
-                      else if (es_uno_de(nombre, {"CAMPO32-0", "CAMPO32-0B"}))
-                          T32 += leo_numero_impreso(d.texto(), mascara32 = mascara_float(c));
-                      else if (nombre == QLatin1String("CAMPO42-0B"))
-                          d.datos = total(T31, mascara31);
-                      else if (nombre == QLatin1String("CAMPO43-0B"))
-                          d.datos = total(T32, mascara32);
-                      else if (nombre == QLatin1String("CAMPO44-0B"))
-                          d.datos = total(C31, mascara31);
-                      else if (nombre == QLatin1String("CAMPO45-0B"))
-                          d.datos = total(C32, mascara32);
-                      else if (nombre == QLatin1String("CAMPO46-0B"))
-                          d.datos = total(T31 + C31, mascara31);
-                      else if (nombre == QLatin1String("CAMPO47-0B"))
-                          d.datos = total(T32 + C32, mascara32);
-                  });
+        armo_hoja(k == 0 ? R : R4, crt_fila, tipo_bulto, calculo_continuacion);
+        // A sheet carries its totals also when its second slot stays empty (the manifest's last
+        // CRT alone on its sheet): the second slot's rules for them are built with the first.
+        if (k == 0)
+            for (const auto& c : R4)
+                if (es_uno_de(c->nombre_campo,
+                              {"CAMPO42-0B", "CAMPO43-0B", "CAMPO44-0B", "CAMPO45-0B", "CAMPO46-0B", "CAMPO47-0B"})) {
+                    Tdato& d = D.add_campo(c->nombre_campo);
+                    d.datos.clear();
+                    calculo_continuacion(c->nombre_campo, *c, d);
+                }
         D.salvo();
         ++k;
     }

@@ -172,9 +172,14 @@ TEST_P(ReferenciaEnviada, ElCatalogoDeCamposEsCompletoYCoherente)
             formatos.insert(c[5]);
         }
     }
-    for (const char* f : {"FECHA", "FLOAT", "LISTA", "RENGCRT", "RENGCRTSHORT", "PAISADUANA", "NOMBREADUANA", "NOMBRELUGAROP",
+    // Every format kind but the short goods description: the manifest's goods box prints the
+    // whole description of each line, as the CRT does.
+    for (const char* f : {"FECHA", "FLOAT", "LISTA", "RENGCRT", "PAISADUANA", "NOMBREADUANA", "NOMBRELUGAROP",
                           "BUSCOCHAR", "TRUE", "FALSE", "TEXTO_VALOR", ""})
         EXPECT_TRUE(formatos.contains(QLatin1String(f))) << f;
+    EXPECT_EQ(filas(dna(), QStringLiteral("select tipo_formato from TR600017 where tipo = 3 and nro_campo = '38' "
+                                          "and campo = 'VALOR FIJO'")),
+              QStringList{QStringLiteral("RENGCRT")});
 }
 
 TEST_P(ReferenciaEnviada, UnCrtYUnManifiestoDeTresCrtSeArmanYSeImprimen)

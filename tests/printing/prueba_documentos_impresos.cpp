@@ -7,6 +7,7 @@
 #include "crt/te_crt.h"
 #include "printing/base_armado.h"
 #include "printing/motor/exportacion_pdf.h"
+#include "printing/te_impresion.h"
 #include "support/grabador_mensajes.h"
 #include "support/pdf_prueba.h"
 #include "support/utiles_prueba.h"
@@ -56,7 +57,7 @@ protected:
         QString descripcion;
     };
     // A CRT saved as the editor saves it: freight split by leg, insurance, lines in dollars.
-    int guardo_crt(const QString& numero, double flete, double seguro, const QList<Linea>& lineas)
+    int guardo_crt(const QString& numero, double flete, double seguro, const QList<Linea>& lineas, int origen = 858)
     {
         crt c(mic());
         c.Numero = numero;
@@ -66,7 +67,7 @@ protected:
         c.consignatario = 1;
         c.PaisOrigen = 858;
         c.PaisDestino = 32;
-        c.origen_mercaderia = 858;
+        c.origen_mercaderia = origen;
         c.lugar_emision = QStringLiteral("MONTEVIDEO");
         c.Monto_Flete = flete;
         c.val_int_or = flete;
@@ -200,6 +201,166 @@ TEST_P(DocumentosImpresos, ElCrtYElManifiestoDicenLoGuardado)
     EXPECT_TRUE(hojas_mic[1].contains(QStringLiteral("UY/2026/0458")));
     EXPECT_TRUE(hojas_mic[1].contains(QStringLiteral("CARTON")));
     EXPECT_FALSE(hojas_mic[1].contains(QStringLiteral("CT ")));
+}
+
+
+namespace {
+
+// Where a template object lies on its page, in PDF points: the page's top and left margins plus
+// the object's place in 96-dpi pixels.
+QRectF caja_en_puntos(const PlantillaImpresion& p, const QString& objeto)
+{
+    for (int i = 0; i < p.Campos.Count(); ++i) {
+        const CampoPlantilla& c = *p.Campos.get_item(i);
+        if (c.Nombre != objeto)
+            continue;
+        const double mm_px = 25.4 / 96.0, pt_mm = 72.0 / 25.4;
+        return QRectF((p.MargenIZQ + c.CLeft * mm_px) * pt_mm, (p.MargenARR + c.CTop * mm_px) * pt_mm,
+                      c.Width * mm_px * pt_mm, c.Height * mm_px * pt_mm);
+    }
+    return QRectF();
+}
+
+}  // namespace
+
+TEST_P(DocumentosImpresos, CadaCasillaDiceLoQueElOficialDeFronteraBusca)
+{
+    // As at a new installation's start, the company prints with copies of the reference templates.
+    ASSERT_EQ(gl_plantilla_impresion->copio_predeterminadas(), 3);
+    // The first CRT carries three kinds of package and the goods' origin; the second one kind, no
+    // origin. The manifest carries both (the second alone on its continuation sheet), two seals
+    // of its own and two containers with one seal each.
+    const int crt1 = guardo_crt(QStringLiteral("UY/2026/0501"), 2500, 150.5,
+                                {{1200, "BX", 30000.25, 85.5, 13735.31, descripcion_larga()},
+                                 {20, "CS", 12000.25, 40, 1602.05, QStringLiteral("Repuestos de maquinaria agrícola")},
+                                 {4, "PX", 7000, 19.2, 500, QStringLiteral("Piñones y engranajes")}});
+    const int crt2 = guardo_crt(QStringLiteral("UY/2026/0502"), 100, 5, {{10, "CT", 500, 2, 800, QStringLiteral("Té")}}, 0);
+    ASSERT_GT(crt1, 0);
+    ASSERT_GT(crt2, 0);
+    en_mic(QStringLiteral("update TR600006 set nro_doc = '214567890012', rol = 'AR-30-71234567-1' where codigo = 1"));
+    en_mic(QStringLiteral("insert into TR600007 (codigo, numero, empresa, camion, semi, chofer, pais_destino, tipo, "
+                          "fecha_emision, aduana_partida, aduana_ingreso) values (41, 'UY/2026/M41', 1, 1, 1, 1, 32, 1, "
+                          "'20260311', 1, 0)"));
+    en_mic(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, operacion) values (41, 1, %1, 'A'), (41, 2, %2, 'A')")
+               .arg(crt1)
+               .arg(crt2));
+    en_mic(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos, valor, pesobruto, monto_flete, "
+                          "monto_seguro, operacion, tipobulto) values "
+                          "(41, 0, %1, 1, 1200, 13735.31, 30000.25, 1500, 90.3, 'A', 'BX'), "
+                          "(41, 1, %1, 2, 20, 1602.05, 12000.25, 600, 36.12, 'A', 'CS'), "
+                          "(41, 2, %1, 3, 4, 500, 7000, 400, 24.08, 'A', 'PX'), "
+                          "(41, 0, %2, 1, 10, 800, 500, 100, 5, 'A', 'CT')")
+               .arg(crt1)
+               .arg(crt2));
+    en_mic(QStringLiteral("insert into TR600013 (codigo, orden, precinto) values (41, 1, 'UY-0099881'), (41, 2, 'UY-0099882')"));
+    en_mic(QStringLiteral("insert into TR600015 (codigo, orden, numero, operacion, calificador, tamano, lleno, peso, "
+                          "precinto1) values (41, 1, 'MSKU1234567', 'A', 'CN', '40', 1, 3800, 'UY-0012345'), "
+                          "(41, 2, 'MSKU7654321', 'A', 'CN', '40', 1, 3600, 'UY-0012346')"));
+
+    const QString pdf_crt1 = exporto_crt_pdf(crt1);
+    const QString pdf_crt2 = exporto_crt_pdf(crt2);
+    const QString pdf_mic = exporto_mic_pdf(41);
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+    for (const QString& pdf : {pdf_crt1, pdf_crt2, pdf_mic})
+        ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    const QStringList hojas_mic = texto(pdf_mic).split(QChar(0x0c), Qt::SkipEmptyParts);
+    ASSERT_EQ(hojas_mic.size(), 2);
+    const QString crt1_texto = texto(pdf_crt1);
+    const QString crt2_texto = texto(pdf_crt2);
+
+    // What each box stores (kind, sheet, field) and what its page then reads.
+    const QString sin_saltos = [&] {
+        QString t = valor(41, 1, 0, QStringLiteral("CAMPO38-0"));
+        return t.remove(QStringLiteral("\r\n"));
+    }();
+    struct Caso {
+        const char* que;
+        int codigo, tipo, orden;
+        const char* campo;
+        QString guardado;
+        const QString* pagina;
+        QString impreso;
+    };
+    const Caso casos[] = {
+        {"MIC 10: el RUT del propietario uruguayo", 41, 1, 0, "CAMPO10-0", QStringLiteral("214567890012 "), &hojas_mic[0],
+         QStringLiteral("214567890012")},
+        {"MIC 30: varios tipos de bulto", 41, 1, 0, "CAMPO30-1", QStringLiteral("BULTOS VARIOS "), &hojas_mic[0],
+         QStringLiteral("BULTOS VARIOS")},
+        {"MIC 30 de la hoja 2: un solo tipo", 41, 3, 1, "CAMPO30-1", QStringLiteral("CARTON "), &hojas_mic[1],
+         QStringLiteral("CARTON")},
+        {"MIC 26 de la hoja 2: sin origen", 41, 3, 1, "CAMPO26-0", QStringLiteral(" "), nullptr, QString()},
+        {"MIC 42: bultos de la hoja", 41, 3, 1, "CAMPO42-0B", QStringLiteral("10"), &hojas_mic[1], QString()},
+        {"MIC 43: peso de la hoja", 41, 3, 1, "CAMPO43-0B", QStringLiteral("500,00"), &hojas_mic[1], QString()},
+        {"MIC 44: bultos de hojas anteriores", 41, 3, 1, "CAMPO44-0B", QStringLiteral("1.224"), &hojas_mic[1], QString()},
+        {"MIC 45: peso de hojas anteriores", 41, 3, 1, "CAMPO45-0B", QStringLiteral("49.000,50"), &hojas_mic[1], QString()},
+        {"MIC 46: bultos en total", 41, 3, 1, "CAMPO46-0B", QStringLiteral("1.234"), &hojas_mic[1], QString()},
+        {"MIC 47: peso en total", 41, 3, 1, "CAMPO47-0B", QStringLiteral("49.500,50"), &hojas_mic[1], QString()},
+        {"CRT 16: el valor en letras y la moneda", crt1, 2, 0, "CAMPO16-0",
+         QStringLiteral("15.837,36 DOLARES AMERICANOS \r\nSon: quince mil ochocientos treinta y siete con 36/100 "
+                        "DOLARES AMERICANOS "),
+         &crt1_texto, QStringLiteral("quince mil ochocientos treinta y siete con 36/100 DOLARES AMERICANOS")},
+        {"CRT 22: con origen", crt1, 2, 0, "CAMPO22-0", QStringLiteral(" Origen: URUGUAY "), &crt1_texto,
+         QStringLiteral("Origen: URUGUAY")},
+        {"CRT 22: sin origen no dice nada", crt2, 2, 0, "CAMPO22-0", QStringLiteral("   "), nullptr, QString()},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(valor(c.codigo, c.tipo, c.orden, QLatin1String(c.campo)), c.guardado) << c.que;
+        // Read across the box's own line breaks.
+        const QString impreso = (c.impreso.isEmpty() ? c.guardado : c.impreso).simplified();
+        if (c.pagina)
+            EXPECT_TRUE(c.pagina->simplified().contains(impreso)) << c.que << ": " << impreso.toStdString() << "\n"
+                                                                  << c.pagina->toStdString();
+    }
+    EXPECT_FALSE(crt2_texto.contains(QStringLiteral("Origen"))) << crt2_texto.toStdString();
+
+    // Box 38 holds the first CRT's whole description, accents and all, and the other lines.
+    EXPECT_TRUE(sin_saltos.contains(descripcion_larga())) << sin_saltos.toStdString();
+    for (const char* frase : {"Vino tinto añejo de la región", "«Elaborado y envasado en Uruguay»", "Piñones y engranajes"})
+        EXPECT_TRUE(hojas_mic[0].contains(QString::fromUtf8(frase))) << frase << "\n" << hojas_mic[0].toStdString();
+
+    // Box 37 shows every seal whole: the containers' seals on its second line lie inside the box
+    // on the cover and on the continuation sheet.
+    PlantillaImpresion caratula(dna(), mic()), continuacion(dna(), mic());
+    ASSERT_TRUE(caratula.Cargo_X_Pais_Empresa(32, 1, 1));
+    ASSERT_TRUE(continuacion.Cargo_X_Pais_Empresa(32, 1, 3));
+    const QRectF cajas[] = {caja_en_puntos(caratula, QStringLiteral("XMLMicCrtCAMPO370")),
+                            caja_en_puntos(continuacion, QStringLiteral("XMLMicCrtCAMPO370"))};
+    ASSERT_FALSE(cajas[0].isEmpty());
+    ASSERT_FALSE(cajas[1].isEmpty());
+    int vistos = 0;
+    for (const auto& [palabra, caja] : palabras_pdf(pdf_mic)) {
+        if (!palabra.contains(QStringLiteral("UY-0012345")) || vistos >= 2)
+            continue;
+        const QRectF& memo = cajas[vistos++];
+        EXPECT_LE(caja.bottom(), memo.bottom() + 0.5) << palabra.toStdString() << " en la hoja " << vistos;
+        EXPECT_GE(caja.top(), memo.top() - 0.5) << palabra.toStdString() << " en la hoja " << vistos;
+    }
+    EXPECT_EQ(vistos, 2);
+}
+
+TEST_P(DocumentosImpresos, ElRolDeContribuyenteEsElRutDelPropietarioUruguayo)
+{
+    crt_con_lineas(901, QStringLiteral("R1"), {{1, 840}});
+    manifiesto(51, {901});
+    struct Caso {
+        int pais;
+        const char* nro_doc;
+        const char* rol;
+        const char* impreso;
+    };
+    const Caso casos[] = {
+        {858, "214567890012", "R1", "214567890012 "},
+        {858, "", "R-UY", "R-UY "},
+        {32, "30712345671", "AR-30-71234567-1", "AR-30-71234567-1 "},
+        {76, "", "BR-12.345.678/0001-90", "BR-12.345.678/0001-90 "},
+    };
+    for (const Caso& c : casos) {
+        en_mic(QStringLiteral("update TR600006 set pais = %1, nro_doc = '%2', rol = '%3' where codigo = 1")
+                   .arg(c.pais)
+                   .arg(QLatin1String(c.nro_doc), QLatin1String(c.rol)));
+        armo_mic(51);
+        EXPECT_EQ(valor(51, 1, 0, QStringLiteral("CAMPO10-0")), QLatin1String(c.impreso)) << c.pais << " " << c.rol;
+    }
 }
 
 INSTANCIO_MOTORES(DocumentosImpresos);

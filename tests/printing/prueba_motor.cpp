@@ -556,6 +556,61 @@ TEST(MotorTextos, UnTextoMuchoMasLargoQueSuCajaDibujaLoQueCabe)
     }
 }
 
+TEST(MotorTextos, UnParrafoDeDerechaAIzquierdaSeDibujaIgualCortadoOEntero)
+{
+    // A right-to-left paragraph, far longer than its box, draws the same as its first two
+    // thousand characters, which the box's layout takes whole: the cut keeps the paragraph's
+    // direction. Justified, left- and right-aligned, Hebrew and Arabic.
+    auto repito = [](const QString& pieza, qsizetype largo) {
+        QString r;
+        r.reserve(largo + pieza.size());
+        while (r.size() < largo)
+            r += pieza;
+        r.truncate(largo);
+        return r;
+    };
+    const QString hebreo = QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD "
+                                          "\u05DE\u05E9\u05D0\u05D9\u05EA 12 \u05D9\u05D9\u05DF ");
+    const QString arabe = QStringLiteral("\u0634\u062D\u0646\u0629 \u0627\u0644\u0628\u0636\u0627\u0626\u0639 "
+                                         "\u0645\u0646 \u0645\u0648\u0646\u062A\u0641\u064A\u062F\u064A\u0648 ");
+    struct Caso {
+        const char* nombre;
+        QString pieza;
+        const char* alineacion;
+    };
+    const Caso casos[] = {
+        {"hebreo justificado", hebreo, "haBlock"},
+        {"hebreo a la izquierda", hebreo, "haLeft"},
+        {"arabe justificado", arabe, "haBlock"},
+        {"arabe a la derecha", arabe, "haRight"},
+    };
+    for (const Caso& c : casos) {
+        const QByteArray def = definicion(
+            QStringLiteral("PaperWidth=\"200\" PaperHeight=\"100\" LeftMargin=\"0\" TopMargin=\"0\""),
+            {memo(QStringLiteral("Left=\"5\" Top=\"5\" Width=\"600\" Height=\"200\" HAlign=\"%1\" Font.Name=\"Arial\" "
+                                 "Font.Size=\"10\" DataSetName=\"XMLCabezalCRT\" DataField=\"Valor\"")
+                      .arg(QLatin1String(c.alineacion)),
+                  QString())});
+        auto con = [&](const QString& valor) {
+            return DatosInforme{{QStringLiteral("XMLCabezalCRT"), {{QStringLiteral("Valor"), valor}}}};
+        };
+        const QString todo = repito(c.pieza, 1 << 20);
+        SalidaImagen imagen_todo(120), imagen_poco(120);
+        ASSERT_TRUE(imprimo_pagina({def, con(todo), false}, imagen_todo).ok) << c.nombre;
+        ASSERT_TRUE(imprimo_pagina({def, con(todo.left(2000)), false}, imagen_poco).ok) << c.nombre;
+        const QImage& a = imagen_todo.imagenes()[0];
+        const QImage& b = imagen_poco.imagenes()[0];
+        int distintos = 0, oscuros = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                distintos += a.pixel(x, y) != b.pixel(x, y);
+                oscuros += qGray(b.pixel(x, y)) < 128;
+            }
+        EXPECT_GT(oscuros, 1000) << c.nombre;
+        EXPECT_EQ(distintos, 0) << c.nombre;
+    }
+}
+
 // ---- Real outputs ----
 
 QRgb pixel(const QImage& img, double x_mm, double y_mm, double dpi)

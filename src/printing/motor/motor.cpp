@@ -420,6 +420,10 @@ void dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& t
     f.setPointSizeF(std::max(0.1, o.puntos * l.f));
     QTextOption opcion(o.alineacion);
     opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Every paragraph runs in the direction its own first strong character gives (a Hebrew or
+    // Arabic paragraph from the right), whatever the program's layout direction; a paragraph cut
+    // before its end takes the same direction below.
+    opcion.setTextDirection(Qt::LayoutDirectionAuto);
 
     p.save();
     p.setClipRect(caja, Qt::IntersectClip);
