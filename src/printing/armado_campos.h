@@ -87,10 +87,8 @@ public:
 
 private:
     enum class Modo { Consulta, Mercaderia, Dado };
-    // `crt_linea`: the key of the CRT whose manifest line `linea` is (goods lines only).
     QString texto_parte(int j, const TValor_campo& v, Modo modo, const QString& dado, const Mic_linea* linea,
-                        TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic,
-                        int crt_linea = 0) const;
+                        TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic) const;
     void armo_fila(QStringList& l, TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic) const;
 };
 

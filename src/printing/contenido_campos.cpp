@@ -229,7 +229,7 @@ QString TCampo::Doy_Renglones_CRTSHORT(TVtxQuery& Consulta, const QString& Linea
 }
 
 QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QString& dado, const Mic_linea* linea,
-                            TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic, int crt_linea) const
+                            TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic) const
 {
     const QString regla = QStringLiteral("%1/%2").arg(nro_campo).arg(j);
     // 1. The value: the given one, or the column, or the fixed text.
@@ -260,9 +260,6 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
     // 3. The format kind.
     const QString& f = v.tipo_formato;
     const auto codigo_crt = [&](bool obligatorio) {
-        // A goods line is described from its own CRT, whichever CRT the query's row holds.
-        if (modo == Modo::Mercaderia && crt_linea > 0)
-            return crt_linea;
         Campo k;
         if (leo_columna(cons, QStringLiteral("codigoC"), k))
             return k.AsInteger();
@@ -393,8 +390,7 @@ void TCampo::armo_contenidoCampo38(QStringList& l, TVtxQuery& cons, TVtxQuery& c
         QString pendiente;
         for (int j = 0; j < valores.Count(); ++j) {
             const TValor_campo& v = *valores.get_item(j);
-            pendiente += texto_parte(j, v, Modo::Mercaderia, QString(), linea.get(), cons, consMic, consDNA, clave_mic,
-                                     crt->cod_crt)
+            pendiente += texto_parte(j, v, Modo::Mercaderia, QString(), linea.get(), cons, consMic, consDNA, clave_mic)
                          + QLatin1Char(' ');
             corto_pendiente(pendiente, l);
             if (v.baja_linea || j == valores.Count() - 1) {
