@@ -114,10 +114,12 @@ TEST_P(ArranqueCompleto, UnaBaseConDatosDeLaVersionAnteriorLlegaAl80ConSusReglas
                          "2|858|1|15A|1|VALOR FIJO|0|X|||||FALSE|TIPO_SEMI",
                          "2|858|1|15B|1|VALOR FIJO|0|X|||||TRUE|TIPO_SEMI"}));
     // The default set: the previous version's rule, completed (with the shipped reference rules'
-    // look-up and format of each column), and the owner's role.
+    // look-up and format of each column), and the owner's role, which no shipped reference rule
+    // of that box reads (the box prints the owner's tax number there), so nothing completes it.
     EXPECT_EQ(reglas(QStringLiteral("empresa = -1")),
               reglas_de({"-1|0|1|8|1|LUG_DESTINO|1|||TR600098|nombre|MIC||", "-1|0|1|8|2|VALOR FIJO|NULL| - ",
-                         "-1|0|1|8|3|PAIS_DESTINO|NULL|NULL|NULL||||PAISADUANA|", "-1|0|1|10|1|PROP_ROL|1|NULL|NULL|||||"}));
+                         "-1|0|1|8|3|PAIS_DESTINO|NULL|NULL|NULL||||PAISADUANA|",
+                         "-1|0|1|10|1|PROP_ROL|1|NULL|NULL|NULL|NULL|NULL|NULL|NULL"}));
     // The default CRT layout is the built-in CRT template.
     PlantillaImpresion p(dna(), mic());
     ASSERT_TRUE(p.Cargo_X_Pais_Empresa(32, 2, 2));
