@@ -31,6 +31,9 @@ int imprimo_pagina_predeterminada(const QString& archivo)
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         return ERROR_SIN_IMPRESORA;
+    // A stopped queue would keep the page without printing it and nobody would know.
+    if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted)
+        return ERROR_IMPRESORA_RECHAZO;
     QPrinter impresora(info, QPrinter::HighResolution);
     return imprimo_pagina(archivo, impresora);
 }
