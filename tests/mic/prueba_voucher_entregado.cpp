@@ -203,7 +203,13 @@ TEST_P(VoucherEntregado, PorSmtpConSuContenido)
     EXPECT_EQ(o[QStringLiteral("asunto")].toString(), QStringLiteral("MIC-Voucher"));
     EXPECT_EQ(o[QStringLiteral("de")].toString(), QStringLiteral("Transportes Sur <yo@empresa.example>"));
     EXPECT_EQ(o[QStringLiteral("para")].toString(), QStringLiteral("aduana@chuy.example"));
-    dice_el_voucher(o[QStringLiteral("cuerpo")].toString(), "the body");
+    dice_el_voucher(o[QStringLiteral("cuerpo")].toString().remove(QLatin1Char('\r')), "the body");
+    // As it travels: the body's lines are lines, the page an HTML attachment.
+    const QString crudo = o[QStringLiteral("texto")].toString();
+    EXPECT_FALSE(crudo.contains(QStringLiteral("=0A"))) << crudo.toStdString();
+    EXPECT_TRUE(crudo.contains(QStringLiteral("Content-Type: text/html\r\nContent-Transfer-Encoding: base64\r\n"
+                                              "Content-Disposition: attachment; filename=\"temp.html\"")))
+        << crudo.toStdString();
     const QJsonArray adj = o[QStringLiteral("adjuntos")].toArray();
     ASSERT_EQ(adj.size(), 1);
     EXPECT_EQ(adj[0].toArray()[0].toString(), QStringLiteral("temp.html"));
