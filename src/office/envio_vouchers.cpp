@@ -17,9 +17,10 @@ namespace dravolt {
 namespace {
 
 const QString kPrefijo = QStringLiteral("envio-");
-// Mail programs are handed the body on their command line: a long voucher is cut there and
-// stays whole in the attachment.
-constexpr qsizetype kLargoCuerpo = 60000;
+// Mail programs are handed the body on their command line, xdg-email inside one percent-encoded
+// mailto: argument (at most 128 KiB): a long voucher is cut there and stays whole in the
+// attachment.
+constexpr qsizetype kLargoCuerpo = 20000;
 
 }  // namespace
 
@@ -58,6 +59,8 @@ QString cuerpo_voucher(const QString& pagina)
     const qsizetype fin = texto.lastIndexOf(QLatin1Char('\n'));
     if (fin > 0)
         texto.truncate(fin);
+    while (texto.endsWith(QLatin1Char('\n')))
+        texto.chop(1);
     return texto + QStringLiteral("\n...\n(el voucher completo va en el archivo adjunto)");
 }
 

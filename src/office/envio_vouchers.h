@@ -16,7 +16,7 @@ QString carpeta_correo();
 // Deletes the program's own mailing folders there older than `dias` days; how many.
 int limpio_carpeta_correo(int dias = 7);
 
-// The voucher page as the plain text of a mail body; past 60,000 characters cut at a line end,
+// The voucher page as the plain text of a mail body; past 20,000 characters cut at a line end,
 // with a word that the whole voucher is in the attachment.
 QString cuerpo_voucher(const QString& pagina);
 

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace dravolt;
@@ -255,3 +256,19 @@ TEST_P(PruebaEnvioVouchers, CadaEnvioEnSuCarpetaYUnSoloDestinatario)
 }
 
 INSTANCIO_MOTORES(PruebaEnvioVouchers);
+
+// A long voucher's text is cut at a line end and says where the rest is; a short one is whole.
+TEST(CuerpoVoucher, LargoSeCortaEnUnFinDeLinea)
+{
+    QString html;
+    for (int i = 0; i < 2000; ++i)
+        html += QStringLiteral("<p>linea %1 de la mercaderia</p>").arg(i);
+    const QString cuerpo = cuerpo_voucher(html);
+    EXPECT_LE(cuerpo.size(), 20100);
+    const QString fin = QStringLiteral("\n...\n(el voucher completo va en el archivo adjunto)");
+    ASSERT_TRUE(cuerpo.endsWith(fin)) << cuerpo.right(200).toStdString();
+    const QString ultima = cuerpo.chopped(fin.size()).section(QLatin1Char('\n'), -1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^linea \\d+ de la mercaderia$")).match(ultima).hasMatch())
+        << ultima.toStdString();
+    EXPECT_EQ(cuerpo_voucher(QStringLiteral("<p>uno</p><p>dos</p>")), QStringLiteral("uno\n\ndos"));
+}
