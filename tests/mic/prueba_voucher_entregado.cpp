@@ -350,6 +350,9 @@ TEST_P(VoucherEnCola, ImpresoraPredeterminadaNingunaYDetenida)
     imprimo(m_cola);
     EXPECT_TRUE(grabador.mensajes.empty()) << grabador.mensajes.front().texto.toStdString();
     ASSERT_ESPERA(nuevos().size() == 1) << "the voucher's job in the queue's folder";
+    QFile opciones(QDir(m_carpeta).filePath(nuevos().first()));
+    ASSERT_TRUE(opciones.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(opciones.readAll().contains("titulo=Voucher MIC/DTA UY-1\n"));
     const QString doc = QDir(m_carpeta).filePath(nuevos().first().chopped(9) + QStringLiteral(".doc"));
     const QString texto = corro(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), doc, QStringLiteral("-")});
     for (const char* d : kDice)

@@ -20,6 +20,10 @@ int imprimo_pagina(const QString& archivo, QPrinter& impresora)
     doc.setHtml(QString::fromUtf8(f.readAll()));   // the byte-order mark is dropped by fromUtf8
     if (!impresora.isValid())
         return ERROR_IMPRESORA_RECHAZO;
+    // The job carries the page's title ("Voucher MIC/DTA ..."), as the print queue lists it.
+    const QString titulo = doc.metaInformation(QTextDocument::DocumentTitle).trimmed();
+    if (!titulo.isEmpty())
+        impresora.setDocName(titulo);
     doc.print(&impresora);
     return impresora.printerState() == QPrinter::Error || impresora.printerState() == QPrinter::Aborted
                ? ERROR_IMPRESORA_RECHAZO
