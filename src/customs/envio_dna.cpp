@@ -417,7 +417,7 @@ int EnvioDna::imprimo()
         if (servicio_paginas().imprimo) {
             const int r = servicio_paginas().imprimo(archivo);
             if (r != 0)
-                throw ErrorBase(QStringLiteral("Se produjo el error %1").arg(r));
+                throw ErrorBase(texto_error_pagina(r));
         }
         ++impresos;
     }

@@ -187,15 +187,19 @@ bool TMailClient::Send()
 
 QStringList argumentos_xdg_email(const TMailClient& m)
 {
+    // xdg-email refuses an option given an empty value, so an empty subject or body is left out.
     QStringList a{QStringLiteral("--utf8")};
     for (const TRecipient& r : m.MailCC)
         a << QStringLiteral("--cc") << r.email;
     for (const TRecipient& r : m.MailBCC)
         a << QStringLiteral("--bcc") << r.email;
-    a << QStringLiteral("--subject") << m.Subject;
-    a << QStringLiteral("--body") << cuerpo(m);
+    if (!m.Subject.isEmpty())
+        a << QStringLiteral("--subject") << m.Subject;
+    if (!cuerpo(m).isEmpty())
+        a << QStringLiteral("--body") << cuerpo(m);
     for (const TAttachment& f : m.AttachmentFiles)
-        a << QStringLiteral("--attach") << f.FileName;
+        if (!f.FileName.isEmpty())
+            a << QStringLiteral("--attach") << f.FileName;
     for (const TRecipient& r : m.MailTo)
         a << r.email;
     return a;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QUuid>
 
 #include <curl/curl.h>
@@ -160,7 +161,11 @@ bool envio(const DatosSmtp& datos, const MensajeSmtp& m, const TlsSmtp* forzado,
             curl_mime* mime = curl_mime_init(c.get());
             std::unique_ptr<curl_mime, void (*)(curl_mime*)> guarda(mime, curl_mime_free);
             curl_mimepart* texto = curl_mime_addpart(mime);
-            const QByteArray cuerpo = m.cuerpo.toUtf8();
+            // Lines end in CRLF: the quoted-printable encoder keeps those as line breaks and
+            // would write a bare LF as "=0A", one long line to a reader of the raw message.
+            QString texto_cuerpo = m.cuerpo;
+            texto_cuerpo.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+            const QByteArray cuerpo = texto_cuerpo.toUtf8();
             curl_mime_data(texto, cuerpo.constData(), size_t(cuerpo.size()));
             curl_mime_type(texto, "text/plain; charset=UTF-8");
             curl_mime_encoder(texto, "quoted-printable");
@@ -170,7 +175,10 @@ bool envio(const DatosSmtp& datos, const MensajeSmtp& m, const TlsSmtp* forzado,
                 const QByteArray ruta = QFile::encodeName(a);
                 curl_mime_filedata(parte, ruta.constData());
                 curl_mime_filename(parte, nullptr);
-                curl_mime_type(parte, "application/octet-stream");
+                // Its type by its name (a voucher page is text/html), so that the reader's mail
+                // program shows it.
+                const QByteArray tipo = QMimeDatabase().mimeTypeForFile(a, QMimeDatabase::MatchExtension).name().toLatin1();
+                curl_mime_type(parte, tipo.isEmpty() ? "application/octet-stream" : tipo.constData());
                 curl_mime_encoder(parte, "base64");
                 auto l = std::make_unique<Lista>();
                 l->agrego(disposicion(QFileInfo(a).fileName()));

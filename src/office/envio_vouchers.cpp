@@ -17,6 +17,10 @@ namespace dravolt {
 namespace {
 
 const QString kPrefijo = QStringLiteral("envio-");
+// Mail programs are handed the body on their command line, xdg-email inside one percent-encoded
+// mailto: argument (at most 128 KiB): a long voucher is cut there and stays whole in the
+// attachment.
+constexpr qsizetype kLargoCuerpo = 20000;
 
 }  // namespace
 
@@ -46,6 +50,20 @@ int limpio_carpeta_correo(int dias)
     return borradas;
 }
 
+QString cuerpo_voucher(const QString& pagina)
+{
+    QString texto = texto_de_pagina(pagina);
+    if (texto.size() <= kLargoCuerpo)
+        return texto;
+    texto.truncate(kLargoCuerpo);
+    const qsizetype fin = texto.lastIndexOf(QLatin1Char('\n'));
+    if (fin > 0)
+        texto.truncate(fin);
+    while (texto.endsWith(QLatin1Char('\n')))
+        texto.chop(1);
+    return texto + QStringLiteral("\n...\n(el voucher completo va en el archivo adjunto)");
+}
+
 bool envio_vouchers_por_correo(const QString& cuenta, const QString& destino, const QList<int>& manifiestos,
                                TMailClient& cliente)
 {
@@ -57,10 +75,17 @@ bool envio_vouchers_por_correo(const QString& cuenta, const QString& destino, co
         muestro_mensaje_error(QStringLiteral("Debe seleccionar el destino"));
         return false;
     }
+    if (manifiestos.isEmpty()) {
+        muestro_mensaje_error(QStringLiteral("Debe marcar al menos un manifiesto"));
+        return false;
+    }
     QStringList paginas;
     for (int codigo : manifiestos)
         if (!gl_voucher->ArmarMail(codigo, paginas))
             muestro_mensaje_error(QStringLiteral("No se encontro el manifiesto ") + QString::number(codigo));
+    // Each manifest that gave no voucher was named above: nothing goes out without one.
+    if (paginas.isEmpty())
+        return false;
     TPageBuffer pagina;
     pagina.SourceFromString(paginas.join(QLatin1Char('\n')));
     QTemporaryDir carpeta(QDir(carpeta_correo()).filePath(kPrefijo + QStringLiteral("XXXXXX")));
@@ -73,9 +98,16 @@ bool envio_vouchers_por_correo(const QString& cuenta, const QString& destino, co
     }
     cliente.Clear();
     cliente.Subject = QStringLiteral("MIC-Voucher");
+    // The voucher also as the text of the message: a mail program that drops attachments
+    // (a mailto: handler) still carries it.
+    cliente.Body = cuerpo_voucher(pagina.Content()).split(QLatin1Char('\n'));
     cliente.AttachmentFiles.AddAttachment(archivo);
     cliente.MailTo.AddMail(gl_destinos->casilla);
-    return cliente.Send();
+    if (!cliente.Send())
+        return false;
+    if (cliente.programa_elegido() == QLatin1String(PROGRAMA_SMTP))
+        muestro_informacion(QStringLiteral("Voucher enviado correctamente"));
+    return true;
 }
 
 }  // namespace dravolt

@@ -16,11 +16,18 @@ QString carpeta_correo();
 // Deletes the program's own mailing folders there older than `dias` days; how many.
 int limpio_carpeta_correo(int dias = 7);
 
+// The voucher page as the plain text of a mail body; past 20,000 characters cut at a line end,
+// with a word that the whole voucher is in the attachment.
+QString cuerpo_voucher(const QString& pagina);
+
 // The mailing of the vouchers of `manifiestos` (keys, in order) from account `cuenta` to
-// destination `destino` through `cliente`. An account or destination not found: "Debe
-// seleccionar la cuenta de correo" / "Debe seleccionar el destino" and false. A manifest that
-// does not load: "No se encontro el manifiesto " and its key, and the others go on. Nothing
-// ticked still mails the empty page. The result is whether the mail program took the message.
+// destination `destino` through `cliente`: the page attached as "temp.html" and its text as the
+// body. An account or destination not found: "Debe seleccionar la cuenta de correo" / "Debe
+// seleccionar el destino" and false. Nothing ticked: "Debe marcar al menos un manifiesto" and
+// false. A manifest that does not load: "No se encontro el manifiesto " and its key, and the
+// others go on; when none gave a voucher nothing is sent. No template raises ErrorBase. Sent by
+// SMTP: "Voucher enviado correctamente". The result is whether the message went out or the mail
+// program took it.
 bool envio_vouchers_por_correo(const QString& cuenta, const QString& destino, const QList<int>& manifiestos,
                                TMailClient& cliente);
 

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QTemporaryDir>
@@ -82,6 +84,88 @@ QString escapo_html(const QString& texto)
         }
     }
     return r;
+}
+
+QString texto_de_pagina(const QString& html)
+{
+    using R = QRegularExpression;
+    constexpr auto ci = R::CaseInsensitiveOption | R::DotMatchesEverythingOption;
+    QString t = html;
+    t.remove(R(QStringLiteral("<head\\b.*?</head\\s*>"), ci));
+    t.remove(R(QStringLiteral("<(style|script|title)\\b.*?</\\1\\s*>"), ci));
+    t.remove(R(QStringLiteral("<!--.*?-->"), ci));
+    t.remove(R(QStringLiteral("<![^>]*>"), ci));
+    t.replace(R(QStringLiteral("\\s+")), QStringLiteral(" "));
+    t.replace(R(QStringLiteral("</t[dh]\\s*>"), ci), QStringLiteral(" | "));
+    t.replace(R(QStringLiteral("<br\\s*/?>|</tr\\s*>|</li\\s*>"), ci), QStringLiteral("\n"));
+    t.replace(R(QStringLiteral("</?(p|div|h[1-6]|table|ul|ol|body|html)\\b[^>]*>"), ci), QStringLiteral("\n\n"));
+    t.remove(R(QStringLiteral("<[^>]*>")));
+    // Entities last, so that a "&lt;" of the text never becomes a tag.
+    static const R entidad(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|[a-zA-Z]+);"));
+    QString r;
+    qsizetype desde = 0;
+    for (auto it = entidad.globalMatch(t); it.hasNext();) {
+        const auto m = it.next();
+        r += QStringView(t).mid(desde, m.capturedStart() - desde);
+        const QString e = m.captured(1);
+        QString c;
+        bool ok = false;
+        if (e.startsWith(QLatin1Char('#'))) {
+            const bool hex = e.startsWith(QLatin1String("#x"), Qt::CaseInsensitive);
+            const char32_t u = e.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+            if (ok && u > 0 && u < 0x110000 && (u < 0xD800 || u > 0xDFFF))
+                c = QString::fromUcs4(&u, 1);
+        } else {
+            static const QHash<QString, QString> nombres = {
+                {QStringLiteral("amp"), QStringLiteral("&")},  {QStringLiteral("lt"), QStringLiteral("<")},
+                {QStringLiteral("gt"), QStringLiteral(">")},   {QStringLiteral("quot"), QStringLiteral("\"")},
+                {QStringLiteral("apos"), QStringLiteral("'")}, {QStringLiteral("nbsp"), QStringLiteral(" ")},
+            };
+            c = nombres.value(e.toLower(), m.captured(0));
+        }
+        r += c.isEmpty() ? m.captured(0) : c;
+        desde = m.capturedEnd();
+    }
+    r += QStringView(t).mid(desde);
+
+    QStringList lineas;
+    bool blanco = false;
+    static const R barras_finales(QStringLiteral("(\\s*\\|)+\\s*$"));
+    static const R blancos(QStringLiteral(" {2,}"));
+    for (QString l : r.split(QLatin1Char('\n'))) {
+        l.remove(barras_finales);
+        l.replace(blancos, QStringLiteral(" "));
+        l = l.trimmed();
+        if (l.isEmpty()) {
+            blanco = !lineas.isEmpty();
+            continue;
+        }
+        if (blanco)
+            lineas << QString();
+        blanco = false;
+        lineas << l;
+    }
+    return lineas.join(QLatin1Char('\n'));
+}
+
+QString texto_error_pagina(int codigo)
+{
+    QString motivo;
+    switch (codigo) {
+    case ERROR_SIN_IMPRESORA:
+        motivo = QStringLiteral("no hay una impresora predeterminada configurada en este equipo");
+        break;
+    case ERROR_IMPRESORA_RECHAZO:
+        motivo = QStringLiteral("la impresora predeterminada rechazó el trabajo (está detenida o no acepta trabajos)");
+        break;
+    case ERROR_PAGINA_NO_ESCRITA:
+        motivo = QStringLiteral("no se pudo escribir la página en la carpeta temporal");
+        break;
+    default:
+        break;
+    }
+    const QString texto = QStringLiteral("Se produjo el error ") + QString::number(codigo);
+    return motivo.isEmpty() ? texto : texto + QStringLiteral(": ") + motivo;
 }
 
 void TPageBuffer::SourceFromString(const QString& Str)
@@ -229,7 +313,7 @@ void TPageBuffer::PrintContent(const QString& Ext)
     const QString archivo = SaveContent(Ext);
     const int r = archivo.isEmpty() ? ERROR_PAGINA_NO_ESCRITA : servicio().imprimo(archivo);
     if (r != 0)
-        muestro_mensaje_error(QStringLiteral("Se produjo el error ") + QString::number(r));
+        muestro_mensaje_error(texto_error_pagina(r));
 }
 
 }  // namespace dravolt

@@ -45,6 +45,14 @@ QString carpeta_temporal_ejecucion();
 // `texto` with &, <, > and " written as HTML entities.
 QString escapo_html(const QString& texto);
 
+// What a page says, as plain text for a mail body: the head, styles and scripts left out, one
+// line per table row with its cells joined by " | ", one per heading, paragraph or line break,
+// entities read, blanks collapsed, no empty lines but one between blocks.
+QString texto_de_pagina(const QString& html);
+
+// The message of a failed print: "Se produjo el error " and the code, then its reason in words.
+QString texto_error_pagina(int codigo);
+
 class TPageBuffer {
 public:
     TPageBuffer() = default;

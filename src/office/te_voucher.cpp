@@ -1,6 +1,8 @@
 #include "office/te_voucher.h"
 
+#include "common/errores.h"
 #include "common/esquema.h"
+#include "common/funciones.h"
 #include "common/mensajes.h"
 #include "common/transaccion.h"
 #include "crt/te_crt.h"
@@ -12,11 +14,15 @@
 #include "parties/te_empresa.h"
 #include "parties/te_semis.h"
 #include "reference/te_aduanas.h"
+#include "reference/te_bultos.h"
 #include "reference/te_ciudades.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <algorithm>
+#include <vector>
 
 namespace dravolt {
 
@@ -24,9 +30,36 @@ std::unique_ptr<voucher> gl_voucher;
 
 namespace {
 
-QString decimal3(double v)
+// Weights and amounts as the program writes them: thousands with ".", two decimals after ",".
+QString cifra(double v)
 {
-    return QString::number(v, 'f', 3);   // C locale: "." and no thousands separator
+    return formateo_real(QStringLiteral("#.##0,00"), v);
+}
+
+// Package counts: thousands with ".", no decimals.
+QString cantidad(double v)
+{
+    return formateo_numero(QStringLiteral("#,##0"), v).replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+// The package type's name; its code when the type is not known.
+QString nombre_bulto(const QString& codigo)
+{
+    const QString nombre = gl_bultos && !codigo.trimmed().isEmpty() ? gl_bultos->doy_nombre(codigo).trimmed() : QString();
+    return nombre.isEmpty() ? codigo.trimmed() : nombre;
+}
+
+// Each CRT's sequential number in the customs manifest, in the manifest's order, as the customs
+// message sends it: the one customs gave it, or else the next ones after the highest given.
+std::vector<int> numeros_dna(const Mic_CRTS& crts)
+{
+    int mayor = 0;
+    for (const auto& c : crts)
+        mayor = std::max(mayor, c->numero_dna);
+    std::vector<int> r;
+    for (const auto& c : crts)
+        r.push_back(c->numero_dna > 0 ? c->numero_dna : ++mayor);
+    return r;
 }
 
 }  // namespace
@@ -56,6 +89,8 @@ bool voucher::ArmarMail(int codigo, QStringList& Pagina_Mail)
     QStringList lineas;
     TPageBuffer pagina;
     cargo_html(VOUCHER_PAGINA, lineas);
+    if (lineas.join(QString()).trimmed().isEmpty())
+        throw ErrorBase(QStringLiteral("No se encontro la plantilla del voucher en la base de datos de referencia"));
     pagina.SourceFromString(lineas.join(QLatin1Char('\n')));
     TPageBuffer bloque;
     cargo_html(VOUCHER_LINEA, lineas);
@@ -77,8 +112,9 @@ bool voucher::ArmarMail(int codigo, QStringList& Pagina_Mail)
     pagina.SetVarVal(QStringLiteral("ADUANA_SALIDA"), gl_aduanas->doy_Nombre(m.aduana_partida));
 
     QString bloques;
-    for (const auto& pmc : m.crts) {
-        const Mic_CRT& mc = *pmc;
+    const std::vector<int> dna = numeros_dna(m.crts);
+    for (size_t i = 0; i < dna.size(); ++i) {
+        const Mic_CRT& mc = *m.crts.get_item(int(i));
         // One load per manifest CRT: its lines all belong to the same CRT.
         gl_crt->cargo(mc.cod_crt);
         const crt& c = *gl_crt;
@@ -92,11 +128,11 @@ bool voucher::ArmarMail(int codigo, QStringList& Pagina_Mail)
             if (ml.linea < 0)
                 cl = nullptr;
             bloque.SetVarVal(QStringLiteral("CRT"), c.Numero);
-            bloque.SetVarVal(QStringLiteral("DNA"), QString::number(mc.numero_dna));
-            bloque.SetVarVal(QStringLiteral("BRUTO"), decimal3(ml.pesobruto));
-            bloque.SetVarVal(QStringLiteral("VALOR"), decimal3(ml.valor));
+            bloque.SetVarVal(QStringLiteral("DNA"), QString::number(dna[i]));
+            bloque.SetVarVal(QStringLiteral("BRUTO"), cifra(ml.pesobruto));
+            bloque.SetVarVal(QStringLiteral("VALOR"), cifra(ml.valor));
             bloque.SetVarVal(QStringLiteral("BULTOS"),
-                             decimal3(ml.bultos) + QLatin1Char(' ') + (cl ? cl->tipobulto : QString()));
+                             cantidad(ml.bultos) + QLatin1Char(' ') + (cl ? nombre_bulto(cl->tipobulto) : QString()));
             bloque.SetVarVal(QStringLiteral("LINEA"), QString::number(ml.linea));
             bloque.SetVarVal(QStringLiteral("REMITENTE"), remitente);
             bloque.SetVarVal(QStringLiteral("DESTINATARIO"), destinatario);

@@ -25,6 +25,9 @@ public:
     void cargo_html(int tipo, QStringList& l);
     // Appends the filled voucher page of manifest `codigo` to Pagina_Mail. A manifest that does
     // not load appends nothing and gives false (callers say "No se encontro el manifiesto ").
+    // No page template raises ErrorBase, so that no empty voucher goes out.
+    // Weights and values read 9.500,50, package counts 500 with the package type's name, and each
+    // CRT's customs number is its sequential number in the customs manifest.
     // Leaves the manifest in gl_mic, its company in gl_empresa and its last CRT in gl_crt.
     bool ArmarMail(int codigo, QStringList& Pagina_Mail);
     // Replaces the template of kind `tipo` by the lines of a file, in one transaction; with

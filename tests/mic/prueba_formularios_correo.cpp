@@ -196,11 +196,17 @@ TEST_P(FormulariosCorreo, EnvioConProgramaDeCorreoGrabador)
         EXPECT_EQ(f.result(), QDialog::Accepted);
     }
     {
-        // A second mailing, nothing ticked, to the other destination: its own message.
+        // A second mailing to the other destination: its own message. Nothing ticked sends
+        // nothing and says so; the form stays for the tick.
         TfrmEnviarCorreo f;
         f.show();
         elijo(f.para, QStringLiteral("Aduana Rivera"));
         EXPECT_EQ(columna(f.lsvLineas, 0), (QStringList{"UY-3"}));
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(errores().back(), QStringLiteral("Debe marcar al menos un manifiesto"));
+        EXPECT_EQ(entregas.size(), 1u);
+        f.lsvLineas->topLevelItem(0)->setCheckState(0, Qt::Checked);
         QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
         EXPECT_EQ(f.result(), QDialog::Accepted);
     }
@@ -221,7 +227,7 @@ TEST_P(FormulariosCorreo, EnvioConProgramaDeCorreoGrabador)
     EXPECT_LT(pagina.indexOf(QStringLiteral("UY-1")), pagina.indexOf(QStringLiteral("UY-2")));
     EXPECT_FALSE(pagina.contains(QStringLiteral("UY-3")));
     EXPECT_NE(entregas[0].argumentos[5], entregas[1].argumentos[5]);
-    EXPECT_EQ(errores().size(), 1u);
+    EXPECT_EQ(errores().size(), 2u);
 }
 
 // One destination is chosen when the form opens and its manifests listed; "Enviar" sends the

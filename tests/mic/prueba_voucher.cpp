@@ -2,6 +2,7 @@
 // filled from the manifest, its CRTs and their lines, on both engines.
 #include "base_mic.h"
 #include "common/ajustes.h"
+#include "common/errores.h"
 #include "office/cliente_correo.h"
 #include "office/envio_vouchers.h"
 #include "office/te_destinos.h"
@@ -11,12 +12,14 @@
 #include "parties/te_empresa.h"
 #include "parties/te_semis.h"
 #include "reference/te_aduanas.h"
+#include "reference/te_bultos.h"
 #include "reference/te_ciudades.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace dravolt;
@@ -37,11 +40,13 @@ protected:
         gl_semis = std::make_unique<semis>(db());
         gl_aduanas = std::make_unique<aduanas>(dna(), db());
         gl_clientes = std::make_unique<clientes>(db(), db());
+        gl_bultos = std::make_unique<bultos>(db(), dna());
         gl_voucher = std::make_unique<voucher>(dna());
     }
     void TearDown() override
     {
         gl_voucher.reset();
+        gl_bultos.reset();
         gl_clientes.reset();
         PruebaMic::TearDown();
     }
@@ -98,6 +103,7 @@ TEST_P(PruebaVoucher, VoucherDeUnManifiesto)
     ASSERT_TRUE(plantilla(VOUCHER_LINEA, {QStringLiteral("[<#CRT>|<#DNA>|<#LINEA>|<#BRUTO>|<#VALOR>|<#BULTOS>|<#DESCRIPCION>]")}));
     nuevo_crt(100, QStringLiteral("CRT<&>\"1"), {10, 1234.5});
     nuevo_crt(200, QStringLiteral("CRT-B"), {3});
+    ejecuto(QStringLiteral("update TR600003 set tipobulto='BX' where numero=100"));
     m().inicializo();
     m().numero = QStringLiteral("UY<b>&'1");
     m().numero_dna = QStringLiteral("24UY0001");
@@ -106,6 +112,9 @@ TEST_P(PruebaVoucher, VoucherDeUnManifiesto)
     asigno(100, 0, 10);
     asigno(200, 1, 3);
     asigno(200, 7, 1);
+    // Customs numbered the second CRT 4; the first one takes the next number, as the customs
+    // message gives it.
+    m().crts.agrego_crt(200).numero_dna = 4;
     ASSERT_TRUE(m().salvo(false));
     const int codigo = m().id();
 
@@ -114,10 +123,10 @@ TEST_P(PruebaVoucher, VoucherDeUnManifiesto)
     ASSERT_EQ(pagina.size(), 1);
     const QString esperado = QStringLiteral(
         "<h1>UY&lt;b&gt;&amp;'1/24UY0001 25/12/2024</h1>\r\n"
-        "[CRT&lt;&amp;&gt;&quot;1|0|2|12345.000|1234.500|1234.500 BUL|MERCADERIA 2]\r\n\n"
-        "[CRT&lt;&amp;&gt;&quot;1|0|0|100.000|1000.000|10.000 BUL|MERCADERIA 1]\r\n\n"
-        "[CRT-B|0|1|30.000|300.000|3.000 BUL|MERCADERIA 1]\r\n\n"
-        "[CRT-B|0|7|10.000|100.000|1.000|]\r\n"
+        "[CRT&lt;&amp;&gt;&quot;1|5|2|12.345,00|1.234,50|1.235 CAJA|MERCADERIA 2]\r\n\n"
+        "[CRT&lt;&amp;&gt;&quot;1|5|0|100,00|1.000,00|10 CAJA|MERCADERIA 1]\r\n\n"
+        "[CRT-B|4|1|30,00|300,00|3 BUL|MERCADERIA 1]\r\n\n"
+        "[CRT-B|4|7|10,00|100,00|1|]\r\n"
         "fin\r\n");
     EXPECT_EQ(pagina[0], esperado);
 
@@ -133,6 +142,16 @@ TEST_P(PruebaVoucher, VoucherDeUnManifiesto)
     ASSERT_EQ(pagina.size(), 2);
     EXPECT_TRUE(pagina[1].startsWith(QStringLiteral("<h1>LASTRE/")));
     EXPECT_TRUE(pagina[1].endsWith(QStringLiteral("</h1>\r\n\r\nfin\r\n")));
+
+    // No page template: no voucher, and the reason.
+    ASSERT_TRUE(plantilla(VOUCHER_PAGINA, {}));
+    try {
+        gl_voucher->ArmarMail(codigo, pagina);
+        ADD_FAILURE() << "a voucher without its page template";
+    } catch (const ErrorBase& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("No se encontro la plantilla del voucher en la base de datos de referencia"));
+    }
+    EXPECT_EQ(pagina.size(), 2);
 }
 
 INSTANCIO_MOTORES(PruebaVoucher);
@@ -183,19 +202,28 @@ TEST_P(PruebaEnvioVouchers, CadaEnvioEnSuCarpetaYUnSoloDestinatario)
     cliente.enviador_smtp = [&](const TMailClient& x) { enviados.push_back(x); return true; };
 
     EXPECT_TRUE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Chuy"), {codigo, codigo + 999}, cliente));
-    EXPECT_TRUE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Rivera"), {}, cliente));
-    EXPECT_FALSE(envio_vouchers_por_correo(QStringLiteral("Otra"), QStringLiteral("Rivera"), {}, cliente));
-    EXPECT_FALSE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Nadie"), {}, cliente));
+    EXPECT_TRUE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Rivera"), {codigo}, cliente));
+    // Nothing that makes a voucher: nothing goes out, and the reason is said.
+    EXPECT_FALSE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Rivera"), {}, cliente));
+    EXPECT_FALSE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Rivera"), {codigo + 999}, cliente));
+    EXPECT_FALSE(envio_vouchers_por_correo(QStringLiteral("Otra"), QStringLiteral("Rivera"), {codigo}, cliente));
+    EXPECT_FALSE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Nadie"), {codigo}, cliente));
     EXPECT_EQ(grabador.textos(TipoMensaje::Error),
               (std::vector<QString>{QStringLiteral("No se encontro el manifiesto %1").arg(codigo + 999),
+                                    QStringLiteral("Debe marcar al menos un manifiesto"),
+                                    QStringLiteral("No se encontro el manifiesto %1").arg(codigo + 999),
                                     QStringLiteral("Debe seleccionar la cuenta de correo"),
                                     QStringLiteral("Debe seleccionar el destino")}));
+    EXPECT_EQ(grabador.textos(TipoMensaje::Informacion),
+              std::vector<QString>(2, QStringLiteral("Voucher enviado correctamente")));
     ASSERT_EQ(enviados.size(), 2u);
     for (const TMailClient& e : enviados) {
         EXPECT_EQ(e.Subject, QStringLiteral("MIC-Voucher"));
         ASSERT_EQ(e.MailTo.size(), 1u);
         ASSERT_EQ(e.AttachmentFiles.size(), 1u);
         EXPECT_EQ(QFileInfo(e.AttachmentFiles[0].FileName).fileName(), QStringLiteral("temp.html"));
+        // The voucher's text is the body too.
+        EXPECT_EQ(e.Body, QStringList{QStringLiteral("M<1>")});
     }
     EXPECT_EQ(enviados[0].MailTo[0].email, QStringLiteral("aduana@chuy.example"));
     EXPECT_EQ(enviados[1].MailTo[0].email, QStringLiteral("aduana@rivera.example"));
@@ -228,3 +256,19 @@ TEST_P(PruebaEnvioVouchers, CadaEnvioEnSuCarpetaYUnSoloDestinatario)
 }
 
 INSTANCIO_MOTORES(PruebaEnvioVouchers);
+
+// A long voucher's text is cut at a line end and says where the rest is; a short one is whole.
+TEST(CuerpoVoucher, LargoSeCortaEnUnFinDeLinea)
+{
+    QString html;
+    for (int i = 0; i < 2000; ++i)
+        html += QStringLiteral("<p>linea %1 de la mercaderia</p>").arg(i);
+    const QString cuerpo = cuerpo_voucher(html);
+    EXPECT_LE(cuerpo.size(), 20100);
+    const QString fin = QStringLiteral("\n...\n(el voucher completo va en el archivo adjunto)");
+    ASSERT_TRUE(cuerpo.endsWith(fin)) << cuerpo.right(200).toStdString();
+    const QString ultima = cuerpo.chopped(fin.size()).section(QLatin1Char('\n'), -1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^linea \\d+ de la mercaderia$")).match(ultima).hasMatch())
+        << ultima.toStdString();
+    EXPECT_EQ(cuerpo_voucher(QStringLiteral("<p>uno</p><p>dos</p>")), QStringLiteral("uno\n\ndos"));
+}

@@ -7,6 +7,7 @@
 #include "office/te_destinos.h"
 #include "support/espera_prueba.h"
 #include "support/grabador_mensajes.h"
+#include "support/programa_grabador.h"
 #include "support/qt_gtest.h"
 #include "support/servidor_smtp_prueba.h"
 #include "support/utiles_prueba.h"
@@ -39,31 +40,6 @@ TMailClient mensaje_de_prueba(const QString& adjunto)
     return m;
 }
 
-// A program that records its arguments, NUL-separated, into the file $SALIDA (then $SALIDA.fin).
-QString creo_grabador(const QTemporaryDir& dir)
-{
-    QFile f(dir.filePath(QStringLiteral("grabador")));
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$SALIDA.tmp\"\nmv \"$SALIDA.tmp\" \"$SALIDA\"\n: > \"$SALIDA.fin\"\n");
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return f.fileName();
-}
-
-// What the recording program got, one argument per entry.
-QStringList leo_argumentos(const QString& archivo)
-{
-    EXPECT_ESPERA(QFile::exists(archivo + QStringLiteral(".fin"))) << "the mail program's end mark";
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<nada>")};
-    QStringList r = QString::fromUtf8(f.readAll()).split(QChar(0));
-    if (!r.isEmpty() && r.last().isEmpty())
-        r.removeLast();
-    return r;
-}
-
 }  // namespace
 
 TEST(ClienteCorreo, Casillas)
@@ -87,6 +63,12 @@ TEST(ClienteCorreo, ArgumentosYUrl)
                              "&subject=MIC-Voucher%20%27uno%27%20%24%28touch%20x%29%20%C3%B1"
                              "&body=l%C3%ADnea%201%2C%20%22dos%22%0D%0Al%C3%ADnea%202%20%26%20m%C3%A1s"
                              "&attach=%2Ftmp%2Fmis%20vouchers%2Fit%27s%20%C3%B1.html"));
+    // xdg-email refuses an option with an empty value: no subject nor body, no option.
+    TMailClient vacio;
+    vacio.MailTo.AddMail(QStringLiteral("aduana@frontera.example"));
+    vacio.Body = {QString()};
+    vacio.AttachmentFiles.AddAttachment(QStringLiteral("/a.html"));
+    EXPECT_EQ(argumentos_xdg_email(vacio), (QStringList{"--utf8", "--attach", "/a.html", "aduana@frontera.example"}));
     TMailClient dos = m;
     dos.AttachmentFiles.AddAttachment(QStringLiteral("/b.html"));
     EXPECT_EQ(comando_correo(QStringLiteral("prog -t \"%para%\" --a=%ADJUNTO% -s %asunto% %cco% x%cc%y"), dos),
@@ -223,38 +205,16 @@ TEST(ClienteCorreo, XdgEmailConManejadorMailtoDelEscritorio)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty())
         GTEST_SKIP() << "xdg-email is not installed";
-    QTemporaryDir dir;
-    const QString grabador = creo_grabador(dir);
-    const QString salida = dir.filePath(QStringLiteral("argumentos"));
-    ASSERT_FALSE(grabador.isEmpty());
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("datos/applications")));
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("config")));
-    {
-        QFile d(dir.filePath(QStringLiteral("datos/applications/grabador-correo.desktop")));
-        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
-        d.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Grabador\nExec=%1 %u\n"
-                               "MimeType=x-scheme-handler/mailto;\n").arg(grabador).toUtf8());
-        QFile m(dir.filePath(QStringLiteral("config/mimeapps.list")));
-        ASSERT_TRUE(m.open(QIODevice::WriteOnly));
-        m.write("[Default Applications]\nx-scheme-handler/mailto=grabador-correo.desktop\n");
-    }
+    EscritorioCorreoPrueba escritorio;
+    ASSERT_TRUE(escritorio.valido());
+    const QTemporaryDir& dir = escritorio.carpeta();
+    const QString salida = escritorio.salida();
     const QString adjunto = dir.filePath(QStringLiteral("voucher 'ñ' $(touch x).html"));
     {
         QFile a(adjunto);
         ASSERT_TRUE(a.open(QIODevice::WriteOnly));
         a.write("<p>voucher</p>");
     }
-    // A desktop of no known kind: xdg-email asks the desktop's mailto: handler.
-    VariableMovida salida_grabador("SALIDA", salida);
-    VariableMovida datos("XDG_DATA_HOME", dir.filePath(QStringLiteral("datos")));
-    VariableMovida config("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")));
-    VariableMovida pantalla("DISPLAY", QStringLiteral(":99"));
-    VariableMovida escritorio("XDG_CURRENT_DESKTOP", QString());
-    VariableMovida sesion("DESKTOP_SESSION", QString());
-    VariableMovida kde("KDE_FULL_SESSION", QString());
-    VariableMovida gnome("GNOME_DESKTOP_SESSION_ID", QString());
-    VariableMovida mailer("MAILER", QString());
-    VariableMovida navegador("BROWSER", QStringLiteral("/bin/false"));
     ASSERT_TRUE(grabo_registro(QStringLiteral("MailClient"), QString::fromUtf8(PROGRAMA_XDG_EMAIL)));
 
     TMailClient m = mensaje_de_prueba(adjunto);

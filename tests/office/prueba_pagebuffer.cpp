@@ -116,8 +116,31 @@ TEST(PageBuffer, MostrarEImprimir)
         respuesta = codigo;
         p.PrintContent(QStringLiteral(".HTML"));
     }
+    // The code stays; its reason follows in words.
     EXPECT_EQ(grabador.textos(TipoMensaje::Error),
-              (std::vector<QString>{QStringLiteral("Se produjo el error 31"), QStringLiteral("Se produjo el error 32")}));
+              (std::vector<QString>{
+                  QStringLiteral("Se produjo el error 31: no hay una impresora predeterminada configurada en este equipo"),
+                  QStringLiteral("Se produjo el error 32: la impresora predeterminada rechazó el trabajo (está detenida "
+                                 "o no acepta trabajos)")}));
+}
+
+// A page as the text of a mail: rows as lines with their cells, headings and paragraphs apart,
+// entities read once (what reads as a tag stays text), the head and its style gone.
+TEST(PageBuffer, TextoDePagina)
+{
+    struct Caso { const char* html; const char* texto; };
+    const Caso casos[] = {
+        {"<html><head><title>T</title><style>td{x:1}</style></head><body><h2>Voucher  UY-1</h2>"
+         "<table><tr><th>MIC/DTA</th><td>UY-1</td><th>Numero DNA</th><td>24UY0001</td></tr>\r\n"
+         "<tr><td>9.500,50</td><td></td></tr></table></body></html>",
+         "Voucher UY-1\n\nMIC/DTA | UY-1 | Numero DNA | 24UY0001\n9.500,50"},
+        {"<p>A &amp;lt;b&amp;gt; &lt;i&gt; &quot;x&quot; &#241;&#xF1; &nbsp;&bogus; &#0;</p>",
+         "A &lt;b&gt; <i> \"x\" ññ &bogus; &#0;"},
+        {"<!DOCTYPE html><!-- nota -->uno<br>dos<br/>\n\n\ntres", "uno\ndos\ntres"},
+        {"", ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(texto_de_pagina(QString::fromUtf8(c.html)), QString::fromUtf8(c.texto)) << c.html;
 }
 
 TEST(PageBuffer, ImpresionEnPdf)

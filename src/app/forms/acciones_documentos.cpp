@@ -492,8 +492,12 @@ void instalo_servicios_documentos()
         if (!gl_voucher)
             return;
         QStringList lineas;
-        if (!gl_voucher->ArmarMail(codigo, lineas))
-            return muestro_mensaje_error(QStringLiteral("No se encontro el manifiesto ") + QString::number(codigo));
+        try {
+            if (!gl_voucher->ArmarMail(codigo, lineas))
+                return muestro_mensaje_error(QStringLiteral("No se encontro el manifiesto ") + QString::number(codigo));
+        } catch (const ErrorBase& e) {
+            return muestro_mensaje_error(e.texto());
+        }
         TPageBuffer pagina;
         pagina.SourceFromString(lineas.join(QLatin1Char('\n')));
         if (en_pantalla)

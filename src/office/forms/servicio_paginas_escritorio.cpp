@@ -20,6 +20,10 @@ int imprimo_pagina(const QString& archivo, QPrinter& impresora)
     doc.setHtml(QString::fromUtf8(f.readAll()));   // the byte-order mark is dropped by fromUtf8
     if (!impresora.isValid())
         return ERROR_IMPRESORA_RECHAZO;
+    // The job carries the page's title ("Voucher MIC/DTA ..."), as the print queue lists it.
+    const QString titulo = doc.metaInformation(QTextDocument::DocumentTitle).trimmed();
+    if (!titulo.isEmpty())
+        impresora.setDocName(titulo);
     doc.print(&impresora);
     return impresora.printerState() == QPrinter::Error || impresora.printerState() == QPrinter::Aborted
                ? ERROR_IMPRESORA_RECHAZO
@@ -31,6 +35,9 @@ int imprimo_pagina_predeterminada(const QString& archivo)
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         return ERROR_SIN_IMPRESORA;
+    // A stopped queue would keep the page without printing it and nobody would know.
+    if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted)
+        return ERROR_IMPRESORA_RECHAZO;
     QPrinter impresora(info, QPrinter::HighResolution);
     return imprimo_pagina(archivo, impresora);
 }

@@ -16,7 +16,8 @@ void instalo_servicio_paginas_escritorio();
 // ERROR_PAGINA_NO_ESCRITA when it cannot be read, ERROR_IMPRESORA_RECHAZO when the printer
 // refused it.
 int imprimo_pagina(const QString& archivo, QPrinter& impresora);
-// The same onto the default printer; ERROR_SIN_IMPRESORA when there is none.
+// The same onto the default printer; ERROR_SIN_IMPRESORA when there is none,
+// ERROR_IMPRESORA_RECHAZO when it is stopped.
 int imprimo_pagina_predeterminada(const QString& archivo);
 // The same into a PDF file.
 int imprimo_pagina_en_pdf(const QString& archivo, const QString& pdf);
