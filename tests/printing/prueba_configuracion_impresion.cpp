@@ -759,6 +759,38 @@ TEST_P(ConfiguracionImpresion, SinLosRolesDelServidorLaConsultaNoCorre)
     EXPECT_TRUE(texto.contains(QStringLiteral("scripts/setup --postgres SERVIDOR[:PUERTO] --roles"))) << texto.toStdString();
 }
 
+TEST(VerificacionConsultaImpresion, LoQueElTextoDejaPasarEnPostgreSQL)
+{
+    CatalogoConsulta catalogo;
+    catalogo.relaciones = {QStringLiteral("tr600110"), QStringLiteral("tr600004"), QStringLiteral("seg_usuarios")};
+    catalogo.esquemas = {QStringLiteral("public")};
+    catalogo.nombres.columnas = {QStringLiteral("codigo"), QStringLiteral("nombre"), QStringLiteral("numero")};
+    catalogo.nombres.funciones = {QStringLiteral("to_jsonb"), QStringLiteral("table_to_xml"), QStringLiteral("query_to_xml"),
+                                  QStringLiteral("upper")};
+    struct Caso { const char* sql; bool admitida; };
+    const Caso casos[] = {
+        {"select 1, table_to_xml('tr600110', true, false, '') as materialized", false},
+        {"select 1, query_to_xml('select passhash from seg_usuarios', true, false, '') as materialized", false},
+        {"select 1, query_to_xml('select 1', true, false, '') as not", false},
+        {"with r as (select 1) select 1, query_to_xml('select 1', true, false, '') as materialized", false},
+        {"select e.to_jsonb from TR600110 e", false},
+        {"select e.upper from TR600110 e", false},
+        {"select nombre from TR600110 --\r, (select 1 from seg_usuarios) s", false},
+        {"with r(x) as (select 1), s as materialized (select 2), t(y) as not materialized (select 3) select x from r, s, t", true},
+        {"select s.n from (select nombre as n from TR600110) s", true},
+        {"select e.nombre, e.codigo from TR600110 e -- comentario\n where e.codigo = 1", true},
+    };
+    for (const auto& c : casos) {
+        bool admitida = true;
+        try {
+            verifico_consulta_impresion(QString::fromUtf8(c.sql), MotorSql::PostgreSQL, &catalogo);
+        } catch (const ErrorBase&) {
+            admitida = false;
+        }
+        EXPECT_EQ(admitida, c.admitida) << c.sql;
+    }
+}
+
 INSTANCIO_MOTORES(ConfiguracionImpresion);
 
 }  // namespace
