@@ -328,7 +328,9 @@ NombresMotor leo_nombres_motor(DBConn& db, const QStringList& tablas)
     while (q.next())
         if (buscadas.contains(q.value(0).toString().toLower()))
             r.columnas.insert(q.value(1).toString().toLower());
-    const QString funciones = QStringLiteral("select distinct proname from pg_proc");
+    // "t.f" can only call a function that takes one argument (the others having defaults).
+    const QString funciones = QStringLiteral(
+        "select distinct proname from pg_proc where pronargs >= 1 and pronargs - pronargdefaults <= 1");
     if (!q.exec(funciones))
         throw db.error(q, funciones);
     while (q.next())
