@@ -9,6 +9,7 @@
 #include "app/tablas.h"
 #include "common/dbobj.h"
 #include "common/errores.h"
+#include "common/roles_sql.h"
 #include "common/vtxquery.h"
 
 #include <QByteArray>
@@ -88,6 +89,13 @@ void en_postgresql(F&& mido, const char* esquema = nullptr, bool con_clave = fal
         p.Password = qEnvironmentVariable("DRAVOLT_TEST_PG_PASSWORD");
     if (!c.Connect(p))
         return;
+    {
+        // The roles print queries and online updates run under, as scripts/setup --roles makes them.
+        QSqlQuery q(c.base());
+        if (q.exec(QStringLiteral("select session_user")) && q.next())
+            for (const QString& s : sentencias_roles_servidor(q.value(0).toString()))
+                c.ejecuto(s);
+    }
     if (!esquema) {
         mido(c);
         return;

@@ -7,6 +7,9 @@
 //                                         answer, keeps user and password in the user settings
 //   dravolt-ajustes verificador-scram     reads a password the same way and prints the SCRAM-SHA-256
 //                                         verifier a PostgreSQL role is created with
+//   dravolt-ajustes roles-sql ROL         prints the statements an administrator runs in each
+//                                         database for the program role ROL: the roles the print
+//                                         query and online updates run under (common/roles_sql.h)
 //   dravolt-ajustes pruebo [MIC] [DNA]    connects to both data sources as the program does
 //   dravolt-ajustes inicio [MIC] [DNA]    runs the program's start-up work (objects, upgrades)
 //
@@ -19,6 +22,7 @@
 #include "common/clave_scram.h"
 #include "common/bitacora.h"
 #include "common/dbobj.h"
+#include "common/roles_sql.h"
 #include "common/vtxquery.h"
 
 #include <QCoreApplication>
@@ -34,7 +38,7 @@ namespace {
 
 int uso()
 {
-    std::cerr << "uso: dravolt-ajustes clave-bd USUARIO [MIC] [DNA] | verificador-scram | pruebo [MIC] [DNA] | "
+    std::cerr << "uso: dravolt-ajustes clave-bd USUARIO [MIC] [DNA] | verificador-scram | roles-sql ROL | pruebo [MIC] [DNA] | "
                  "inicio [MIC] [DNA]\n";
     return 2;
 }
@@ -158,6 +162,16 @@ int main(int argc, char** argv)
             std::cout << verificador_scram(clave).toStdString() << "\n";
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (orden == QLatin1String("roles-sql") && a.size() == 2) {
+        try {
+            for (const QString& s : sentencias_roles_servidor(a[1]))
+                std::cout << s.toStdString() << ";\n";
+        } catch (const ErrorBase& e) {
+            std::cerr << e.texto().toStdString() << "\n";
             return 1;
         }
         return 0;

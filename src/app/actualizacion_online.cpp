@@ -1,9 +1,11 @@
 #include "app/actualizacion_online.h"
 
+#include "common/autorizador_sqlite.h"
 #include "common/funciones.h"
 #include "common/hilo_trabajo.h"
 #include "common/mensajes.h"
 #include "common/peticion_http.h"
+#include "common/roles_sql.h"
 #include "common/sql_acotado.h"
 #include "common/transaccion.h"
 
@@ -30,7 +32,66 @@ const QStringList& tablas_actualizacion_online()
 
 namespace {
 
-QString motivo_en_motor(const QString& linea, MotorSql motor)
+// Words after a table name that are not its alias.
+bool termina_tabla(const TokenSql& t)
+{
+    static const QSet<QString> s = {
+        QStringLiteral("where"), QStringLiteral("join"), QStringLiteral("inner"), QStringLiteral("left"),
+        QStringLiteral("right"), QStringLiteral("full"), QStringLiteral("cross"), QStringLiteral("natural"),
+        QStringLiteral("on"), QStringLiteral("using"), QStringLiteral("group"), QStringLiteral("order"),
+        QStringLiteral("having"), QStringLiteral("limit"), QStringLiteral("offset"), QStringLiteral("union"),
+        QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("window"), QStringLiteral("set"),
+        QStringLiteral("values"), QStringLiteral("select"), QStringLiteral("default"), QStringLiteral("returning"),
+        QStringLiteral("outer"), QStringLiteral("for"), QStringLiteral("fetch"), QStringLiteral("indexed"),
+        QStringLiteral("not"),
+    };
+    return t.tipo != TokenSql::Tipo::Palabra || s.contains(t.nombre);
+}
+
+// Every table the statement names where a table goes: after FROM, JOIN, INTO, UPDATE and USING,
+// and after the commas of those lists. Sub-selects in those places are read on their own turn.
+// `esquema` is set when one of them is named with a schema.
+QList<qsizetype> tablas_nombradas(const QList<TokenSql>& t, bool& esquema)
+{
+    QList<qsizetype> r;
+    esquema = false;
+    for (qsizetype k = 0; k < t.size(); ++k) {
+        if (!(t[k].es("from") || t[k].es("join") || t[k].es("into") || t[k].es("update") || t[k].es("using")))
+            continue;
+        if (t[k].es("update") && k > 0 && t[k - 1].es("do"))
+            continue;   // ON CONFLICT ... DO UPDATE SET
+        qsizetype i = k + 1;
+        for (;;) {
+            if (i >= t.size())
+                break;
+            if (t[i].es_simbolo('(')) {
+                i = cierre_de(t, i);   // a sub-select or a column list: its words are read on their own
+                if (i < 0)
+                    break;
+                ++i;
+            } else if (t[i].es_nombre()) {
+                if (i + 1 < t.size() && t[i + 1].es_simbolo('.'))
+                    esquema = true;
+                r << i;
+                ++i;
+            } else {
+                break;
+            }
+            if (i < t.size() && t[i].es("as"))
+                ++i;
+            if (i < t.size() && t[i].es_nombre() && !termina_tabla(t[i]))
+                ++i;
+            if (i < t.size() && t[i].es_simbolo(',') && t[i].nivel == t[k].nivel) {
+                ++i;
+                continue;
+            }
+            break;
+        }
+    }
+    return r;
+}
+
+QString motivo_en_motor(const QString& linea, MotorSql motor, const NombresMotor* nombres)
 {
     const LecturaSql l = leo_sql(linea, motor, false);
     if (!l.ok())
@@ -40,15 +101,9 @@ QString motivo_en_motor(const QString& linea, MotorSql motor)
         t.removeLast();
     if (t.isEmpty())
         return QString();   // only a comment: nothing runs
-    for (const TokenSql& k : t) {
+    for (const TokenSql& k : t)
         if (k.es_simbolo(';'))
             return QStringLiteral("contiene más de una sentencia");
-        if (k.tipo == TokenSql::Tipo::NombreCitado)
-            return QStringLiteral("contiene nombres entre comillas o textos con otras comillas");
-        // Backslashes would be read as escapes by a server whose setting was changed.
-        if (motor == MotorSql::PostgreSQL && k.barra_invertida)
-            return QStringLiteral("contiene una barra invertida dentro de un texto");
-    }
     qsizetype pos_tabla = -1;
     bool pide_where = false;
     if (t.size() > 2 && t[0].es("insert") && t[1].es("into")) {
@@ -62,19 +117,48 @@ QString motivo_en_motor(const QString& linea, MotorSql motor)
     } else {
         return QStringLiteral("solo se admiten INSERT, UPDATE con WHERE y DELETE con WHERE");
     }
+    // What follows is the text's own check of names and calls; the engine refuses the same by
+    // itself (the update's role on PostgreSQL, the authorizer on SQLite).
+    if (verificacion_texto_sql_omitida())
+        return QString();
+    for (const TokenSql& k : t) {
+        if (k.tipo == TokenSql::Tipo::NombreCitado)
+            return QStringLiteral("contiene nombres entre comillas o textos con otras comillas");
+        // Backslashes would be read as escapes by a server whose setting was changed.
+        if (motor == MotorSql::PostgreSQL && k.barra_invertida)
+            return QStringLiteral("contiene una barra invertida dentro de un texto");
+    }
     const TokenSql& tabla = t[pos_tabla];
     if (tabla.tipo != TokenSql::Tipo::Palabra || !tablas_actualizacion_online().contains(tabla.texto.toUpper())
         || (pos_tabla + 1 < t.size() && t[pos_tabla + 1].es_simbolo('.')))
         return QStringLiteral("la tabla %1 no es de las que las actualizaciones pueden cambiar").arg(tabla.texto);
+    // Every table the line reads, in its sub-selects too, is one of the same tables or a name its
+    // own WITH list defines.
+    const QSet<qsizetype> ctes = definiciones_cte(t);
+    QSet<QString> nombres_cte;
+    for (qsizetype i : ctes)
+        nombres_cte.insert(t[i].nombre);
+    bool esquema = false;
+    for (qsizetype i : tablas_nombradas(t, esquema)) {
+        const TokenSql& k = t[i];
+        if (esquema || k.tipo != TokenSql::Tipo::Palabra
+            || (!tablas_actualizacion_online().contains(k.texto.toUpper()) && !nombres_cte.contains(k.nombre)))
+            return QStringLiteral("la línea lee la tabla %1, que no es de las que las actualizaciones pueden cambiar").arg(k.texto);
+    }
     bool where = false;
     for (qsizetype i = 0; i < t.size(); ++i) {
         const TokenSql& k = t[i];
         if (k.es("where") && k.nivel == 0)
             where = true;
+        // A name after a dot is a column: on PostgreSQL "t.f" would call f(t) when t has no
+        // column f, so only plain words that are no function of the engine pass.
+        if (k.es_nombre() && i > 0 && t[i - 1].es_simbolo('.') && !(i + 1 < t.size() && t[i + 1].es_simbolo('(')))
+            if (motor == MotorSql::PostgreSQL && !es_columna_posible(k.nombre, nombres))
+                return QStringLiteral("contiene una llamada a la función %1").arg(k.texto);
         if (!k.es_nombre() || i + 1 >= t.size() || !t[i + 1].es_simbolo('('))
             continue;
         if (i == pos_tabla || (k.tipo == TokenSql::Tipo::Palabra && palabra_ante_parentesis(k.nombre))
-            || es_definicion_cte(t, i))
+            || ctes.contains(i) || es_clausula_no_llamada(t, i))
             continue;
         return QStringLiteral("contiene una llamada a la función %1").arg(k.texto);
     }
@@ -120,7 +204,7 @@ void grabo_ult_online(TVtxQuery& cons, int n)
 
 }  // namespace
 
-QString motivo_linea_rechazada(const QString& linea, std::optional<MotorSql> motor)
+QString motivo_linea_rechazada(const QString& linea, std::optional<MotorSql> motor, const NombresMotor* nombres)
 {
     // The query object's own guard refuses an UPDATE it does not see a WHERE in; a line it would
     // skip must not count as applied.
@@ -129,7 +213,7 @@ QString motivo_linea_rechazada(const QString& linea, std::optional<MotorSql> mot
     for (MotorSql m : {MotorSql::SQLite, MotorSql::PostgreSQL}) {
         if (motor && *motor != m)
             continue;
-        if (const QString r = motivo_en_motor(linea, m); !r.isEmpty())
+        if (const QString r = motivo_en_motor(linea, m, m == MotorSql::PostgreSQL ? nombres : nullptr); !r.isEmpty())
             return r;
     }
     return QString();
@@ -156,12 +240,16 @@ void ActualizacionOnline::salvo_ult_online(int n)
 bool ActualizacionOnline::aplico_actualizacion_online(int n, const QStringList& lista)
 {
     const MotorSql motor = motor_sql(m_db.TipoMotor);
+    // On PostgreSQL "x.f" is told from a call with the names of the catalogue.
+    std::optional<NombresMotor> nombres;
+    if (motor == MotorSql::PostgreSQL)
+        nombres = leo_nombres_motor(m_db, tablas_actualizacion_online());
     // Every line is checked before anything runs: one refused line refuses the whole update.
     for (qsizetype i = 0; i < lista.size(); ++i) {
         const QString linea = recorto(lista.at(i));
         if (linea.isEmpty())
             continue;
-        if (const QString motivo = motivo_linea_rechazada(linea, motor); !motivo.isEmpty()) {
+        if (const QString motivo = motivo_linea_rechazada(linea, motor, nombres ? &*nombres : nullptr); !motivo.isEmpty()) {
             const QString mostrada = linea.size() > 200 ? linea.left(200) + QStringLiteral("...") : linea;
             qCWarning(lcHttp).noquote() << "Actualización" << n << "rechazada, línea" << i + 1 << ":" << motivo;
             throw ErrorBase(QStringLiteral("la línea %1 (%2) no es admitida (%3); no se aplicó ninguna línea de la "
@@ -170,10 +258,15 @@ bool ActualizacionOnline::aplico_actualizacion_online(int n, const QStringList& 
         }
     }
     // The statements run on a connection of their own, off the calling thread, each within the
-    // time limit.
+    // time limit, under the update role on PostgreSQL and the authorizer on SQLite: whatever the
+    // check above missed, the engine refuses.
     ControlSql control(limite_ms);
     bool aplicada = false;
     ejecuto_acotado(m_db, control, [&](DBConn& g) {
+        QString rol;
+        if (motor == MotorSql::PostgreSQL)
+            rol = preparo_rol_restringido(g, RolRestringido::Actualizacion, tablas_actualizacion_online());
+        AutorizadorSqlite autorizador(g, tablas_actualizacion_online(), tablas_actualizacion_online());
         TVtxQuery c(g);
         Transaccion tx(g);
         if (motor == MotorSql::PostgreSQL)
@@ -183,24 +276,33 @@ bool ActualizacionOnline::aplico_actualizacion_online(int n, const QStringList& 
         g.ejecuto(QStringLiteral("update config01 set ult_online=ult_online where 1=1"));
         if (leo_ult_online(c) >= n)
             return;
+        if (!rol.isEmpty())
+            tomo_rol(g, rol);
         for (qsizetype i = 0; i < lista.size(); ++i) {
             const QString linea = recorto(lista.at(i));
             if (solo_comentario(linea, motor))
                 continue;
             const QString donde = QStringLiteral("línea ") + QString::number(i + 1) + QStringLiteral(": ");
             control.empiezo_sentencia();
+            autorizador.pongo();
             try {
                 g.ejecuto(linea);
             } catch (const ErrorBD& e) {
+                autorizador.quito();
                 if (control.cancelado())
                     throw ErrorBase(donde + mensaje_consulta_cancelada());
                 if (control.vencido()
                     || (motor == MotorSql::PostgreSQL && (e.sqlstate() == QLatin1String("57014") || control.paso_el_plazo())))
                     throw ErrorBase(donde + mensaje_consulta_vencida(control.limite_ms()));
-                throw ErrorBase(donde + e.texto());
+                throw ErrorBase(donde + (autorizador.motivo().isEmpty() ? e.texto() : autorizador.motivo()));
             }
+            autorizador.quito();
+            if (!autorizador.motivo().isEmpty())
+                throw ErrorBase(donde + autorizador.motivo());
             control.termino_sentencia();
         }
+        if (!rol.isEmpty())
+            g.ejecuto(QStringLiteral("RESET ROLE"));
         grabo_ult_online(c, n);
         tx.commit();
         aplicada = true;

@@ -40,8 +40,12 @@ const QStringList& tablas_actualizacion_online();
 // sub-select), on one of the tables above, with no function call, read with the engine's quoting
 // rules (with both engines' when none is given): comments, string literals and names never count
 // as SQL, and what the engines read differently (nested comments, escape strings, backslashes in
-// texts on PostgreSQL, quoted names) is refused.
-QString motivo_linea_rechazada(const QString& linea, std::optional<MotorSql> motor = std::nullopt);
+// texts on PostgreSQL, quoted names) is refused. Every table the line reads, in its sub-selects
+// too, must be one of the tables above (or a name of its own WITH list); ON CONFLICT (...) and
+// RETURNING (...) are clauses, not calls. With `nombres` (PostgreSQL), "x.f" passes only when f
+// can only be a column.
+QString motivo_linea_rechazada(const QString& linea, std::optional<MotorSql> motor = std::nullopt,
+                               const NombresMotor* nombres = nullptr);
 
 // "Procesando " pass " de " pending " actualizaciones".
 QString texto_procesando_actualizaciones(int pasada, int pendientes);

@@ -1,6 +1,9 @@
 #include "common/lector_sql.h"
 
 #include <QSet>
+#include <QSqlQuery>
+
+#include <atomic>
 
 namespace dravolt {
 
@@ -62,14 +65,25 @@ LecturaSql leo_sql(const QString& texto, MotorSql motor, bool nombres_sqlite)
     for (qsizetype i = 0; i < n;) {
         const QChar c = texto.at(i);
         const QChar sig = i + 1 < n ? texto.at(i + 1) : QChar();
-        if (c.isSpace()) {
+        // Only ASCII blanks separate words: both engines take any character outside ASCII, a
+        // no-break space included, as part of a name.
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
+            || c == QLatin1Char('\f')) {
             ++i;
             continue;
         }
         if (c == QChar(0))
             return falla(QStringLiteral("un carácter nulo"));
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return falla(QStringLiteral("un carácter de control"));
         if (c == QLatin1Char('-') && sig == QLatin1Char('-')) {
-            const qsizetype fin = texto.indexOf(QLatin1Char('\n'), i);
+            // PostgreSQL ends a line comment at a carriage return as well; SQLite only at a line feed.
+            qsizetype fin = texto.indexOf(QLatin1Char('\n'), i);
+            if (motor == MotorSql::PostgreSQL) {
+                const qsizetype cr = texto.indexOf(QLatin1Char('\r'), i);
+                if (cr >= 0 && (fin < 0 || cr < fin))
+                    fin = cr;
+            }
             i = fin < 0 ? n : fin + 1;
             continue;
         }
@@ -216,18 +230,126 @@ qsizetype cierre_de(const QList<TokenSql>& t, qsizetype i)
     return -1;
 }
 
+namespace {
+
+// The end of the definition that starts at `i` of a WITH list ("name [(columns)] AS [NOT]
+// [MATERIALIZED] (body)"): the index of the body's closing parenthesis, or -1 when what starts
+// there is not one. `columnas`: the index of the column list's "(", or -1.
+qsizetype fin_definicion_cte(const QList<TokenSql>& t, qsizetype i, qsizetype& columnas)
+{
+    columnas = -1;
+    if (i >= t.size() || !t[i].es_nombre())
+        return -1;
+    qsizetype j = i + 1;
+    if (j < t.size() && t[j].es_simbolo('(')) {
+        columnas = j;
+        j = cierre_de(t, j);
+        if (j < 0)
+            return -1;
+        ++j;
+    }
+    if (j >= t.size() || !t[j].es("as"))
+        return -1;
+    ++j;
+    if (j < t.size() && t[j].es("not"))
+        ++j;
+    if (j < t.size() && t[j].es("materialized"))
+        ++j;
+    if (j >= t.size() || !t[j].es_simbolo('(') || t[j].nivel != t[i].nivel)
+        return -1;
+    return cierre_de(t, j);
+}
+
+}  // namespace
+
+QSet<qsizetype> definiciones_cte(const QList<TokenSql>& t)
+{
+    QSet<qsizetype> r;
+    for (qsizetype w = 0; w < t.size(); ++w) {
+        if (!t[w].es("with"))
+            continue;
+        qsizetype i = w + 1;
+        if (i < t.size() && t[i].es("recursive"))
+            ++i;
+        // The list: definitions separated by commas at the level of WITH, and nothing else.
+        for (;;) {
+            if (i >= t.size() || t[i].nivel != t[w].nivel)
+                break;
+            qsizetype columnas = -1;
+            const qsizetype fin = fin_definicion_cte(t, i, columnas);
+            if (fin < 0)
+                break;
+            r.insert(i);
+            if (fin + 1 < t.size() && t[fin + 1].es_simbolo(',') && t[fin + 1].nivel == t[w].nivel) {
+                i = fin + 2;
+                continue;
+            }
+            break;
+        }
+    }
+    return r;
+}
+
 bool es_definicion_cte(const QList<TokenSql>& t, qsizetype i)
 {
-    if (i <= 0 || i + 1 >= t.size() || !t[i].es_nombre() || !t[i + 1].es_simbolo('('))
+    return definiciones_cte(t).contains(i);
+}
+
+bool es_clausula_no_llamada(const QList<TokenSql>& t, qsizetype i)
+{
+    if (i < 0 || i >= t.size() || t[i].tipo != TokenSql::Tipo::Palabra)
         return false;
-    const TokenSql& antes = t[i - 1];
-    if (!(antes.es("with") || antes.es("recursive") || antes.es_simbolo(',')))
-        return false;
-    const qsizetype c = cierre_de(t, i + 1);
-    if (c < 0 || c + 2 >= t.size() || !t[c + 1].es("as"))
-        return false;
-    const TokenSql& despues = t[c + 2];
-    return despues.es_simbolo('(') || despues.es("materialized") || despues.es("not");
+    // INSERT ... ON CONFLICT (columns) and ... RETURNING (expression).
+    if (t[i].es("conflict"))
+        return i > 0 && t[i - 1].es("on");
+    return t[i].es("returning");
+}
+
+bool es_columna_posible(const QString& nombre, const NombresMotor* nombres)
+{
+    if (!nombres)
+        return true;
+    return nombres->columnas.contains(nombre.toLower()) || !nombres->funciones.contains(nombre);
+}
+
+NombresMotor leo_nombres_motor(DBConn& db, const QStringList& tablas)
+{
+    NombresMotor r;
+    QSet<QString> buscadas;
+    for (const QString& t : tablas)
+        buscadas.insert(t.toLower());
+    QSqlQuery q(db.base());
+    q.setForwardOnly(true);
+    const QString columnas = QStringLiteral(
+        "select c.relname, a.attname from pg_attribute a join pg_class c on c.oid = a.attrelid "
+        "where c.relkind in ('r','v','m','p') and pg_table_is_visible(c.oid) and a.attnum > 0 and not a.attisdropped");
+    if (!q.exec(columnas))
+        throw db.error(q, columnas);
+    while (q.next())
+        if (buscadas.contains(q.value(0).toString().toLower()))
+            r.columnas.insert(q.value(1).toString().toLower());
+    // "t.f" can only call a function that takes one argument (the others having defaults).
+    const QString funciones = QStringLiteral(
+        "select distinct proname from pg_proc where pronargs >= 1 and pronargs - pronargdefaults <= 1");
+    if (!q.exec(funciones))
+        throw db.error(q, funciones);
+    while (q.next())
+        r.funciones.insert(q.value(0).toString());
+    return r;
+}
+
+namespace {
+std::atomic<bool> g_sin_verificacion_texto{false};
+}
+
+void omito_verificacion_texto_sql(bool omito)
+{
+    g_sin_verificacion_texto = omito;
+}
+
+bool verificacion_texto_sql_omitida()
+{
+    return g_sin_verificacion_texto;
 }
 
 }  // namespace dravolt

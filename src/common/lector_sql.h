@@ -6,7 +6,10 @@
 // nested comments, prefixed literals, numbers glued to words), are not read at all: the text is
 // refused with the reason.
 
+#include "common/dbobj.h"
+
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace dravolt {
@@ -51,8 +54,34 @@ bool palabra_ante_parentesis(const QString& nombre);
 // The index of the token that closes the parenthesis opened at token `i`; -1 when none.
 qsizetype cierre_de(const QList<TokenSql>& t, qsizetype i);
 
+// The indexes of the names that a WITH list defines ("WITH r(x) AS (...), s AS (...)"): only a
+// definition that follows WITH, WITH RECURSIVE or the comma after the previous definition of the
+// same list counts.
+QSet<qsizetype> definiciones_cte(const QList<TokenSql>& t);
 // Whether the word at `i`, followed by "(", is the name of a common table expression with its
 // column list ("WITH r(x) AS (...)") rather than a call.
 bool es_definicion_cte(const QList<TokenSql>& t, qsizetype i);
+// Whether the word at `i`, followed by "(", opens a clause rather than calling a function:
+// ON CONFLICT (columns), RETURNING (expression).
+bool es_clausula_no_llamada(const QList<TokenSql>& t, qsizetype i);
+
+// What a check needs to tell a column from a call in "x.f": PostgreSQL reads "t.f" as f(t) when
+// t has no column f and a function f exists.
+struct NombresMotor {
+    QSet<QString> columnas;     // the columns of the tables the text may read (lower case)
+    QSet<QString> funciones;    // the names of the engine's functions
+};
+// Whether the name after a dot can only be a column: a column of the tables, or no function's
+// name. Without `nombres` (SQLite, where "x.f" is always a column): true.
+bool es_columna_posible(const QString& nombre, const NombresMotor* nombres);
+// The names above from a PostgreSQL connection's catalogue, for the tables of `tablas` the
+// search path reaches.
+NombresMotor leo_nombres_motor(DBConn& db, const QStringList& tablas);
+
+// Tests only: with it set, the text checks of print queries and online-update lines let through
+// every statement of the admitted kind, so that a test proves what the database engine refuses
+// by itself.
+void omito_verificacion_texto_sql(bool omito);
+bool verificacion_texto_sql_omitida();
 
 }  // namespace dravolt

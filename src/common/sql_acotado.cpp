@@ -66,6 +66,15 @@ QString mensaje_consulta_vencida(int limite_ms)
     return QStringLiteral("La consulta superó el tiempo máximo de %1 segundos y se detuvo.").arg(segundos);
 }
 
+QString mensaje_sin_conexion_propia(const QString& motivo)
+{
+    QString r = QStringLiteral("No se pudo abrir una conexión propia a la base de datos para ejecutar la consulta; no se "
+                               "ejecutó.");
+    if (!motivo.trimmed().isEmpty())
+        r += QStringLiteral(" ") + motivo.trimmed();
+    return r;
+}
+
 ::sqlite3* manejador_sqlite(const DBConn& db)
 {
     const QSqlDatabase base = db.base();
@@ -153,39 +162,10 @@ void ejecuto_acotado(DBConn& origen, ControlSql& control, const std::function<vo
         },
         100);
     if (!abierta && !fallo) {
-        // The data source cannot be opened again as it was (its registration changed since):
-        // the work runs on the connection itself, on this thread, still within the time limit.
-        qCWarning(lcBD).noquote() << "No se pudo abrir otra conexión para la consulta (" << sin_conexion
-                                  << "); corre en la misma conexión";
-        ::sqlite3* s = manejador_sqlite(origen);
-        try {
-            if (postgres)
-                origen.ejecuto(QStringLiteral("SET statement_timeout = %1").arg(control.limite_ms()));
-            else if (s)
-                sqlite3_progress_handler(s, 200, &progreso_sqlite, &control);
-            struct Fin {
-                DBConn& db;
-                ::sqlite3* s;
-                bool postgres;
-                ControlSql& c;
-                ~Fin()
-                {
-                    c.m_en_sentencia = false;
-                    if (s)
-                        sqlite3_progress_handler(s, 0, nullptr, nullptr);
-                    if (postgres) {
-                        try {
-                            if (db.nivel_transaccion() == 0)
-                                db.ejecuto(QStringLiteral("SET statement_timeout = %1").arg(segundos_sentencia_bd() * 1000));
-                        } catch (const ErrorBase&) {
-                        }
-                    }
-                }
-            } fin{origen, s, postgres, control};
-            trabajo(origen);
-        } catch (...) {
-            fallo = std::current_exception();
-        }
+        // The data source cannot be opened again as it was (its registration changed since): the
+        // work does not run at all, rather than on the window's own connection and thread.
+        qCWarning(lcBD).noquote() << "No se pudo abrir otra conexión para la consulta:" << sin_conexion;
+        throw ErrorBase(mensaje_sin_conexion_propia(sin_conexion));
     }
     if (!fallo)
         return;

@@ -61,6 +61,9 @@ private:
 // The texts of a statement stopped by the user or by the time limit.
 QString mensaje_consulta_cancelada();                 // "Se canceló la consulta."
 QString mensaje_consulta_vencida(int limite_ms);      // "La consulta superó el tiempo máximo de N segundos y se detuvo."
+// "No se pudo abrir una conexión propia a la base de datos para ejecutar la consulta; no se
+// ejecutó." and why.
+QString mensaje_sin_conexion_propia(const QString& motivo);
 
 // Runs `trabajo` with a new connection to the database of `origen` on a thread of its own and
 // returns when it has ended; `cada_tanto` runs on the calling thread a few times a second
@@ -68,8 +71,8 @@ QString mensaje_consulta_vencida(int limite_ms);      // "La consulta superó el
 // time-out of `control`. Whatever `trabajo` raises is raised here; a statement stopped by the
 // time limit or by a cancellation raises ErrorBase with the texts above. When no new connection
 // can be opened (the data source's registration changed since `origen` was opened), the work
-// runs on `origen` itself on the calling thread, within the same time limit. Must not be called
-// inside a transaction of `origen` that the work needs to see.
+// does not run: ErrorBase with mensaje_sin_conexion_propia. Must not be called inside a
+// transaction of `origen` that the work needs to see.
 void ejecuto_acotado(DBConn& origen, ControlSql& control, const std::function<void(DBConn&)>& trabajo,
                      const std::function<void()>& cada_tanto = {});
 

@@ -1,6 +1,9 @@
 #include "printing/consulta_lectura.h"
 
+#include "common/autorizador_sqlite.h"
+#include "common/roles_sql.h"
 #include "common/sql_acotado.h"
+#include "common/ajustes.h"
 #include "common/transaccion.h"
 
 #include <QRegularExpression>
@@ -54,59 +57,17 @@ QString citado(const QString& nombre)
 
 QString mensaje_tabla(const QString& t)
 {
-    return QStringLiteral("La consulta no puede leer %1: solo se leen las tablas de documentos, partes y datos de "
-                          "referencia.")
-        .arg(t);
+    return mensaje_tabla_no_admitida(t);
 }
 
 QString mensaje_columna(const QString& c)
 {
-    return QStringLiteral("La consulta no puede leer la columna %1, que guarda una clave.").arg(c);
+    return mensaje_columna_secreta(c);
 }
 
 QString mensaje_funcion(const QString& f)
 {
-    return QStringLiteral("La consulta no puede usar la función %1.").arg(f);
-}
-
-// SQLite's authorizer while the user's statement is prepared.
-struct Autorizador {
-    QSet<QString> reales;     // the tables and views of the database (lower case)
-    QString motivo;           // the first refusal
-};
-
-int autorizo(void* dato, int accion, const char* a1, const char* a2, const char* base, const char*)
-{
-    auto* a = static_cast<Autorizador*>(dato);
-    auto niego = [a](const QString& motivo) {
-        if (a->motivo.isEmpty())
-            a->motivo = motivo;
-        return SQLITE_DENY;
-    };
-    switch (accion) {
-    case SQLITE_SELECT:
-    case SQLITE_TRANSACTION:
-    case SQLITE_RECURSIVE:
-        return SQLITE_OK;
-    case SQLITE_READ: {
-        const QString tabla = QString::fromUtf8(a1 ? a1 : "");
-        const QString t = tabla.toLower();
-        // A name that is not a table of the database and belongs to no schema is a common table
-        // expression's; the built-in virtual tables belong to "main".
-        const bool real = a->reales.contains(t);
-        if (t.startsWith(QLatin1String("sqlite_")) || (real && !permitidas().contains(t)) || (!real && base))
-            return niego(mensaje_tabla(tabla));
-        if (es_columna_secreta(QString::fromUtf8(a2 ? a2 : "")))
-            return SQLITE_IGNORE;   // reads as NULL
-        return SQLITE_OK;
-    }
-    case SQLITE_FUNCTION: {
-        const QString f = QString::fromUtf8(a2 ? a2 : "");
-        return es_funcion_de_valor(f.toLower()) ? SQLITE_OK : niego(mensaje_funcion(f));
-    }
-    default:
-        return niego(QStringLiteral("La consulta solo puede leer."));
-    }
+    return mensaje_funcion_no_admitida(f);
 }
 
 }  // namespace
@@ -214,43 +175,6 @@ const QStringList& tablas_consulta_impresion()
     return tablas;
 }
 
-bool es_columna_secreta(const QString& nombre)
-{
-    static const QRegularExpression secreta(QStringLiteral("pass|pwd|clave|hash|secret|token|contrase|llave"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return secreta.match(nombre).hasMatch();
-}
-
-bool es_funcion_de_valor(const QString& nombre)
-{
-    static const QSet<QString> s = {
-        // aggregates
-        QStringLiteral("count"), QStringLiteral("sum"), QStringLiteral("min"), QStringLiteral("max"),
-        QStringLiteral("avg"), QStringLiteral("total"), QStringLiteral("group_concat"), QStringLiteral("string_agg"),
-        QStringLiteral("row_number"), QStringLiteral("rank"), QStringLiteral("dense_rank"),
-        // values
-        QStringLiteral("coalesce"), QStringLiteral("nullif"), QStringLiteral("ifnull"), QStringLiteral("iif"),
-        QStringLiteral("greatest"), QStringLiteral("least"), QStringLiteral("abs"), QStringLiteral("round"),
-        QStringLiteral("trunc"), QStringLiteral("floor"), QStringLiteral("ceil"), QStringLiteral("ceiling"),
-        QStringLiteral("mod"), QStringLiteral("power"), QStringLiteral("sign"), QStringLiteral("sqrt"),
-        QStringLiteral("upper"), QStringLiteral("lower"), QStringLiteral("trim"), QStringLiteral("ltrim"),
-        QStringLiteral("rtrim"), QStringLiteral("btrim"), QStringLiteral("substr"), QStringLiteral("substring"),
-        QStringLiteral("length"), QStringLiteral("char_length"), QStringLiteral("character_length"),
-        QStringLiteral("replace"), QStringLiteral("lpad"), QStringLiteral("rpad"), QStringLiteral("left"),
-        QStringLiteral("right"), QStringLiteral("instr"), QStringLiteral("strpos"), QStringLiteral("position"),
-        QStringLiteral("concat"), QStringLiteral("split_part"), QStringLiteral("initcap"), QStringLiteral("reverse"),
-        QStringLiteral("translate"), QStringLiteral("typeof"), QStringLiteral("cast"), QStringLiteral("extract"),
-        QStringLiteral("date"), QStringLiteral("strftime"), QStringLiteral("julianday"), QStringLiteral("date_part"),
-        QStringLiteral("date_trunc"), QStringLiteral("to_char"), QStringLiteral("to_date"), QStringLiteral("to_number"),
-        QStringLiteral("to_timestamp"), QStringLiteral("dravolt_pliegue"),
-        // type names with a length or precision
-        QStringLiteral("varchar"), QStringLiteral("char"), QStringLiteral("character"), QStringLiteral("varying"),
-        QStringLiteral("numeric"), QStringLiteral("decimal"), QStringLiteral("timestamp"), QStringLiteral("time"),
-        QStringLiteral("interval"),
-    };
-    return s.contains(nombre);
-}
-
 CatalogoConsulta leo_catalogo_consulta(DBConn& db)
 {
     CatalogoConsulta c;
@@ -282,16 +206,20 @@ CatalogoConsulta leo_catalogo_consulta(DBConn& db)
         });
     for (const QString& t : std::as_const(con_secretas))
         c.columnas_libres.insert(t, columnas.value(t));
+    c.nombres = leo_nombres_motor(db, tablas_consulta_impresion());
     return c;
 }
 
 QString verifico_consulta_impresion(const QString& sentencia, MotorSql motor, const CatalogoConsulta* catalogo)
 {
+    if (verificacion_texto_sql_omitida())
+        return sentencia;
     const LecturaSql l = leo_sql(sentencia, motor);
     if (!l.ok())
         throw ErrorBase(QStringLiteral("Consulta invalida: contiene ") + l.error);
     const QList<TokenSql>& t = l.tokens;
     const bool postgres = motor == MotorSql::PostgreSQL && catalogo;
+    const QSet<qsizetype> ctes = definiciones_cte(t);
     QString r;
     qsizetype copiado = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
@@ -311,12 +239,15 @@ QString verifico_consulta_impresion(const QString& sentencia, MotorSql motor, co
         if (llamada) {
             if (k.tipo == TokenSql::Tipo::Palabra && palabra_ante_parentesis(n))
                 continue;
-            if (es_definicion_cte(t, i))
+            if (ctes.contains(i))
                 continue;
             if (k.tipo != TokenSql::Tipo::Palabra || calificado || !es_funcion_de_valor(n))
                 throw ErrorBase(mensaje_funcion(k.texto));
             continue;
         }
+        // "t.f" is f(t) on PostgreSQL when t has no column f.
+        if (calificado && !califica && !es_columna_posible(n, &catalogo->nombres))
+            throw ErrorBase(mensaje_funcion(k.texto));
         if (catalogo->relaciones.contains(n) && !permitidas().contains(n))
             throw ErrorBase(mensaje_tabla(k.texto));
         const auto libre = catalogo->columnas_libres.constFind(n);
@@ -346,7 +277,18 @@ QString verifico_consulta_impresion(const QString& sentencia, MotorSql motor, co
     return r;
 }
 
-void ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& modelo, ControlSql* control)
+int limite_filas_consulta()
+{
+    const int n = leo_registro_entero(QString::fromLatin1(VALOR_CONSULTA_LIMITE_FILAS));
+    return n > 0 ? n : 10000;
+}
+
+QString mensaje_filas_recortadas(int limite)
+{
+    return QStringLiteral("La consulta devolvió más de %1 filas: se muestran solo las primeras %1.").arg(limite);
+}
+
+bool ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& modelo, ControlSql* control, int limite_filas)
 {
     const QString dada = consulta_de_lectura(texto);
     const MotorSql motor = motor_sql(db.TipoMotor);
@@ -354,46 +296,42 @@ void ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& mod
         throw ErrorBase(QStringLiteral("Consulta invalida"));
     // Refused texts are told before any connection is opened.
     verifico_consulta_impresion(dada, motor, nullptr);
+    const int limite = limite_filas > 0 ? limite_filas : limite_filas_consulta();
     ControlSql propio;
     ControlSql& c = control ? *control : propio;
     QStringList columnas;
     QList<QVariantList> filas;
+    bool recortada = false;
     ejecuto_acotado(db, c, [&](DBConn& g) {
         CatalogoConsulta catalogo;
-        if (motor == MotorSql::PostgreSQL)
+        QString rol;
+        if (motor == MotorSql::PostgreSQL) {
+            // Refused before anything runs when the server lacks the query's role.
+            rol = preparo_rol_restringido(g, RolRestringido::Consulta, tablas_consulta_impresion());
             catalogo = leo_catalogo_consulta(g);
-        const QString sentencia = verifico_consulta_impresion(dada, motor, motor == MotorSql::PostgreSQL ? &catalogo : nullptr);
-        Autorizador autorizador;
-        if (manejador_sqlite(g)) {
-            QSqlQuery q(g.base());
-            const QString tablas = QStringLiteral("select lower(name) from sqlite_master where type in ('table','view')");
-            if (!q.exec(tablas))
-                throw g.error(q, tablas);
-            while (q.next())
-                autorizador.reales.insert(q.value(0).toString());
         }
+        const QString sentencia = verifico_consulta_impresion(dada, motor, motor == MotorSql::PostgreSQL ? &catalogo : nullptr);
+        AutorizadorSqlite autorizador(g, tablas_consulta_impresion());
         ejecuto_en_lectura(g, [&] {
-            if (motor == MotorSql::PostgreSQL)
-                g.ejecuto(QStringLiteral("SET LOCAL standard_conforming_strings = on"));
-            ::sqlite3* s = manejador_sqlite(g);
-            struct Quito {
-                ::sqlite3* s;
-                ~Quito()
-                {
-                    if (s)
-                        sqlite3_set_authorizer(s, nullptr, nullptr);
-                }
-            } quito{s};
-            if (s)
-                sqlite3_set_authorizer(s, &autorizo, &autorizador);
             QSqlQuery q(g.base());
             q.setForwardOnly(true);
-            c.empiezo_sentencia();
-            const bool ok = q.exec(sentencia);
-            if (s)
-                sqlite3_set_authorizer(s, nullptr, nullptr);
-            if (!autorizador.motivo.isEmpty())
-                throw ErrorBase(autorizador.motivo);
+            bool ok = false;
+            if (motor == MotorSql::PostgreSQL) {
+                g.ejecuto(QStringLiteral("SET LOCAL standard_conforming_strings = on"));
+                tomo_rol(g, rol);
+                // A cursor takes one query and nothing else, and the server makes only the rows
+                // fetched: one more than the cap tells that there were more.
+                c.empiezo_sentencia();
+                g.ejecuto(QStringLiteral("DECLARE dravolt_filas NO SCROLL CURSOR FOR ") + sentencia);
+                ok = q.exec(QStringLiteral("FETCH FORWARD %1 FROM dravolt_filas").arg(limite + 1));
+            } else {
+                autorizador.pongo();
+                c.empiezo_sentencia();
+                ok = q.exec(sentencia);
+                autorizador.quito();
+                if (!autorizador.motivo().isEmpty())
+                    throw ErrorBase(autorizador.motivo());
+            }
             if (!ok)
                 throw g.error(q, sentencia);
             const QSqlRecord reg = q.record();
@@ -402,18 +340,23 @@ void ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& mod
             while (q.next()) {
                 if (c.debo_parar())
                     throw ErrorBase(c.cancelado() ? mensaje_consulta_cancelada() : mensaje_consulta_vencida(c.limite_ms()));
+                if (filas.size() >= limite) {
+                    recortada = true;
+                    break;
+                }
                 QVariantList f;
                 f.reserve(reg.count());
                 for (int i = 0; i < reg.count(); ++i)
                     f << q.value(i);
                 filas << f;
             }
-            if (q.lastError().isValid())
+            if (!recortada && q.lastError().isValid())
                 throw g.error(q, sentencia);
             c.termino_sentencia();
         });
     });
     modelo.asigno(columnas, filas);
+    return recortada;
 }
 
 }  // namespace dravolt

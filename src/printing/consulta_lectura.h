@@ -12,6 +12,7 @@
 // of a system object, a key column and a call outside the list of functions are refused, and a
 // table with key columns is read through a sub-select of its other columns.
 
+#include "common/autorizador_sqlite.h"
 #include "common/dbobj.h"
 #include "common/lector_sql.h"
 
@@ -61,16 +62,13 @@ void ejecuto_en_lectura(DBConn& db, const std::function<void()>& trabajo);
 // The tables a print query may read (upper case): documents, parties and reference data of the
 // main database. The security tables, the settings and the menus are not among them.
 const QStringList& tablas_consulta_impresion();
-// A column name that says it keeps a password, a hash or a key.
-bool es_columna_secreta(const QString& nombre);
-// A function a print query may call (lower case): plain value and aggregate functions.
-bool es_funcion_de_valor(const QString& nombre);
 
 // What the PostgreSQL check needs of the catalogue (names as the server keeps them).
 struct CatalogoConsulta {
     QSet<QString> relaciones;                   // every table, view and sequence the search path reaches
     QSet<QString> esquemas;
     QHash<QString, QStringList> columnas_libres;   // allowed tables with key columns: their other columns
+    NombresMotor nombres;                       // to tell "x.f" as a column from a call
 };
 CatalogoConsulta leo_catalogo_consulta(DBConn& db);
 
@@ -80,10 +78,20 @@ CatalogoConsulta leo_catalogo_consulta(DBConn& db);
 // columns.
 QString verifico_consulta_impresion(const QString& sentencia, MotorSql motor, const CatalogoConsulta* catalogo);
 
+// User setting: the most rows a test run of a print query shows (10000 when missing or 0).
+inline constexpr const char* VALOR_CONSULTA_LIMITE_FILAS = "CONSULTA_LIMITE_FILAS";
+int limite_filas_consulta();
+// "La consulta devolvió más de N filas: se muestran solo las primeras N."
+QString mensaje_filas_recortadas(int limite);
+
 // The query checked as above, run read-only on a connection of its own to `db`'s database off
-// the calling thread, every row read into `modelo`. A statement the database refuses raises
-// ErrorBD with its message; a refused text, the time limit or a cancellation (through `control`,
-// the statement time-out setting without it) raise ErrorBase.
-void ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& modelo, ControlSql* control = nullptr);
+// the calling thread, its rows read into `modelo` up to `limite_filas` (the setting above when 0
+// or less); true when there were more. On PostgreSQL it runs under the print-query role
+// (common/roles_sql.h), on SQLite under the authorizer (common/autorizador_sqlite.h). A statement
+// the database refuses raises ErrorBD with its message; a refused text, a server without the
+// print-query role, the time limit or a cancellation (through `control`, the statement time-out
+// setting without it) raise ErrorBase.
+bool ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& modelo, ControlSql* control = nullptr,
+                              int limite_filas = 0);
 
 }  // namespace dravolt

@@ -24,7 +24,7 @@ void ControladorImpresion::cargoConsulta(QStringList* l, int tipoDoc) const
     m_datos.cargoConsultaDeImpresion(*l, tipoDoc);
 }
 
-void ControladorImpresion::ejecutarYMostrarResultadoDeConsulta(ModeloFilas* modelo, const QStringList& query,
+bool ControladorImpresion::ejecutarYMostrarResultadoDeConsulta(ModeloFilas* modelo, const QStringList& query,
                                                                 ControlSql* control)
 {
     if (!modelo)
@@ -33,7 +33,7 @@ void ControladorImpresion::ejecutarYMostrarResultadoDeConsulta(ModeloFilas* mode
         throw ErrorBase(QStringLiteral("Consulta invalida"));
     m_ultima = query;
     try {
-        ejecuto_consulta_lectura(m_datos.cons_impr.Database(), query.join(QLatin1Char('\n')), *modelo, control);
+        return ejecuto_consulta_lectura(m_datos.cons_impr.Database(), query.join(QLatin1Char('\n')), *modelo, control);
     } catch (const ErrorBD& e) {
         modelo->clear();
         throw ErrorBase(QStringLiteral("Error al ejecutar la consulta. Error: ") + e.texto());
@@ -43,21 +43,21 @@ void ControladorImpresion::ejecutarYMostrarResultadoDeConsulta(ModeloFilas* mode
     }
 }
 
-void ControladorImpresion::ejecutarUltimaConsultaHecha(ModeloFilas* modelo, ControlSql* control)
+bool ControladorImpresion::ejecutarUltimaConsultaHecha(ModeloFilas* modelo, ControlSql* control)
 {
     if (m_ultima.join(QString()).trimmed().isEmpty())
         throw ErrorBase(QStringLiteral("No se encontro una consulta para ejecutar"));
-    ejecutarYMostrarResultadoDeConsulta(modelo, m_ultima, control);
+    return ejecutarYMostrarResultadoDeConsulta(modelo, m_ultima, control);
 }
 
-void ControladorImpresion::guardarConsulta(const QStringList& query, int tipoDoc)
+void ControladorImpresion::guardarConsulta(const QStringList& query, int tipoDoc, ControlSql* control)
 {
     if (query.join(QString()).trimmed().isEmpty())
         throw ErrorBase(QStringLiteral("Consulta invalida"));
     QStringList prueba;
     for (const QString& l : query)
         prueba << reemplazo_codigo(l, 0);
-    m_datos.ejecutarConsultaDeImpresion(prueba);
+    m_datos.ejecutarConsultaDeImpresion(prueba, control);
     m_datos.modificarConsultaDeImpresion(query, tipoDoc);
 }
 

@@ -32,14 +32,15 @@ public:
     // "Consulta invalida"; a statement that may write: "Consulta invalida"; a table, column or
     // function a print query may not use, the time limit or a cancellation through `control`:
     // their own message; a refusal of the database: "Error al ejecutar la consulta. Error: " and
-    // its message.
-    void ejecutarYMostrarResultadoDeConsulta(ModeloFilas* modelo, const QStringList& query, ControlSql* control = nullptr);
+    // its message. True when the query gave more rows than the model shows (the row cap).
+    bool ejecutarYMostrarResultadoDeConsulta(ModeloFilas* modelo, const QStringList& query, ControlSql* control = nullptr);
     // The last query run again; "No se encontro una consulta para ejecutar" when there is none.
-    void ejecutarUltimaConsultaHecha(ModeloFilas* modelo, ControlSql* control = nullptr);
+    bool ejecutarUltimaConsultaHecha(ModeloFilas* modelo, ControlSql* control = nullptr);
     const QStringList& ultimaConsulta() const { return m_ultima; }
     // Stores an edited query of the kind in the reference database's IMPTE007, after a test run
-    // with every "[CODIGO]" as 0 (its failure stops the store). Printing does not read it.
-    void guardarConsulta(const QStringList& query, int tipoDoc);
+    // with every "[CODIGO]" as 0 (its failure stops the store), stopped through `control` like
+    // any test run. Printing does not read it.
+    void guardarConsulta(const QStringList& query, int tipoDoc, ControlSql* control = nullptr);
     // The fields the templates of the kind can show.
     QStringList obtenerCamposDeImpresion(int tipoDoc);
     // The column names of the kind's built-in query.

@@ -283,13 +283,13 @@ void Tdatos::cargoConsultaDeImpresion(QStringList& lres, int tipoDoc) const
     lres = QStringList{doy_consulta_impresion(tipoDoc)};
 }
 
-void Tdatos::ejecutarConsultaDeImpresion(const QStringList& query)
+void Tdatos::ejecutarConsultaDeImpresion(const QStringList& query, ControlSql* control)
 {
     // A test run reads and never writes, and reads only what print queries may read.
     cons_impr.Close();
     ModeloFilas filas;
     try {
-        ejecuto_consulta_lectura(cons_impr.Database(), query.join(QLatin1Char('\n')), filas);
+        ejecuto_consulta_lectura(cons_impr.Database(), query.join(QLatin1Char('\n')), filas, control);
     } catch (const ErrorBD& e) {
         throw ErrorBase(QStringLiteral("Error al ejecutar la consulta. Error: ") + e.texto());
     }

@@ -20,6 +20,8 @@
 
 namespace dravolt {
 
+class ControlSql;
+
 // One stored field of a sheet.
 class Tdato {
 public:
@@ -84,7 +86,7 @@ public:
     // of its own off the calling thread; its rows are not kept); and the store
     // of an edited text in the reference database's IMPTE007.
     void cargoConsultaDeImpresion(QStringList& lres, int tipoDoc) const;
-    void ejecutarConsultaDeImpresion(const QStringList& query);
+    void ejecutarConsultaDeImpresion(const QStringList& query, ControlSql* control = nullptr);
     void modificarConsultaDeImpresion(const QStringList& newQuery, int tipoDoc);
     // The number of continuation sheets stored for a manifest (its highest kind-3 sheet); the
     // count that printing, PDF export and the sheet editor walk.

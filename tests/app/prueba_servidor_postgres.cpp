@@ -7,6 +7,7 @@
 #include "common/dbobj.h"
 #include "common/vtxquery.h"
 #include "parties/te_chofer.h"
+#include "printing/consulta_lectura.h"
 #include "support/grabador_mensajes.h"
 
 #include <QCoreApplication>
@@ -148,6 +149,8 @@ protected:
         for (const QString& base : {db_main, db_dna})
             psql(QStringLiteral("drop database if exists ") + base);
         psql(QStringLiteral("drop role if exists ") + rol);
+        for (const char* uso : {"_consulta", "_actualiza"})
+            psql(QStringLiteral("drop role if exists ") + rol + QLatin1String(uso));
     }
     void psql(const QString& sentencia)
     {
@@ -167,6 +170,7 @@ protected:
     // A connection to a workstation's data source, as its program makes it.
     std::unique_ptr<DBConn> conecto(const Estacion& e, const QString& alias)
     {
+        const QByteArray previo = qgetenv("ODBCINI");
         qputenv("ODBCINI", e.home.filePath(QStringLiteral("odbc.ini")).toLocal8Bit());
         auto c = std::make_unique<DBConn>();
         TDBParameters p;
@@ -174,7 +178,7 @@ protected:
         p.Username = rol;
         p.Password = QStringLiteral("secreta");
         const bool bien = c->Connect(p);
-        qputenv("ODBCINI", ini_antes);
+        qputenv("ODBCINI", previo);
         EXPECT_TRUE(bien) << c->ultimo_error().toStdString();
         return c;
     }
@@ -191,7 +195,12 @@ TEST_F(ServidorCompartido, DosEstacionesSobreUnServidor)
     ASSERT_EQ(r.codigo, 0) << r.salida.toStdString();
     EXPECT_TRUE(r.salida.contains(QStringLiteral("Cargada la base ") + db_main)) << r.salida.toStdString();
     EXPECT_TRUE(r.salida.contains(QStringLiteral("Cargada la base ") + db_dna));
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("Roles %1_consulta y %1_actualiza listos").arg(rol))) << r.salida.toStdString();
     EXPECT_FALSE(r.salida.contains(QStringLiteral("secreta")));
+    // The administrator step of an existing server changes nothing when run again.
+    r = setup(comun() << QStringLiteral("--roles") << QStringLiteral("--admin") << QStringLiteral("dravolt"), admin.entorno());
+    EXPECT_EQ(r.codigo, 0) << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("Roles %1_consulta y %1_actualiza listos").arg(rol))) << r.salida.toStdString();
 
     // A second creation refuses to touch databases that hold the program's tables.
     r = setup(crear(), admin.entorno(), "secreta\n");
@@ -242,6 +251,32 @@ TEST_F(ServidorCompartido, DosEstacionesSobreUnServidor)
         chofer ch(*mic_b);
         ASSERT_TRUE(ch.cargo(codigo));
         EXPECT_EQ(ch.nombre, QString::fromUtf8("Ñandú “el rápido” 🚚"));
+    }
+
+    // From here on the process sees the data sources as the workstations do (both registered
+    // the same), so the print query and the updates open their own second connections.
+    struct FuentesDeEstacion {
+        QByteArray antes = qgetenv("ODBCINI");
+        explicit FuentesDeEstacion(const Estacion& e) { qputenv("ODBCINI", e.home.filePath(QStringLiteral("odbc.ini")).toLocal8Bit()); }
+        ~FuentesDeEstacion() { qputenv("ODBCINI", antes); }
+    } fuentes(a);
+
+    // A print query runs under the query role made by the setup: what it may read it reads, and
+    // what the text check would miss the server refuses to the program's own role as well.
+    {
+        auto mic_a = conecto(a, QStringLiteral("MIC"));
+        auto mic_b = conecto(b, QStringLiteral("MIC"));
+        ModeloFilas m;
+        EXPECT_NO_THROW(ejecuto_consulta_lectura(*mic_a, QStringLiteral("select nombre from TR600110"), m));
+        omito_verificacion_texto_sql(true);
+        for (const QString& sql :
+             {QStringLiteral("select 1, query_to_xml('select pg_terminate_backend(pid) from pg_stat_activity where pid <> "
+                             "pg_backend_pid()', true, false, '') as not"),
+              QStringLiteral("select set_config('role', session_user, true)"),
+              QStringLiteral("select 1, table_to_xml('tr600110', true, false, '') as materialized")})
+            EXPECT_THROW(ejecuto_consulta_lectura(*mic_a, sql, m), ErrorBase) << sql.toStdString();
+        omito_verificacion_texto_sql(false);
+        EXPECT_NO_THROW(mic_b->ejecuto(QStringLiteral("select 1"))) << "the other workstation was disconnected";
     }
 
     // An online update of the reference database, applied at once from both workstations, is

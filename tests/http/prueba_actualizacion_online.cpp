@@ -5,6 +5,8 @@
 #include "app/actualizacion_online.h"
 #include "common/ajustes.h"
 #include "common/sql_acotado.h"
+#include "common/roles_sql.h"
+#include <QCoreApplication>
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 
@@ -470,6 +472,30 @@ TEST(LineasActualizacionOnline, LeidasConLasReglasDeCadaMotor)
         {"update DUA00007 set nombre = (select max(nombre) from DUA00007 where codigo = 1)", false, false},
         {"delete from TR600112 where codigo in (1)1where", false, false},
         {"update DUA00007 set nombre='x' where(codigo=1)", false, false},   // the query object's guard skips it
+        // A call aliased like a WITH definition.
+        {"insert into DUA00132 select 1, query_to_xml('select 1', true, false, '') as materialized", false, false},
+        {"insert into DUA00132 select 1, query_to_xml('select 1', true, false, '') as not", false, false},
+        {"insert into DUA00132 select 1, current_setting('data_directory') as materialized", false, false},
+        {"insert into DUA00132 select 1, pg_try_advisory_lock(1) as not", false, false},
+        // Tables read in sub-selects, joins and FROM lists.
+        {"insert into DUA00132 select id, passhash from SEG_USUARIOS", false, false},
+        {"update DUA00007 set nombre = (select usuario from SEG_USUARIOS where id = 1) where 1=1", false, false},
+        {"delete from DUA00007 where codigo in (select 1 from DUA00002, seg_usuarios)", false, false},
+        {"insert into DUA00132 select d.codigo, d.nombre from DUA00007 d join config01 c on 1=1", false, false},
+        {"insert into DUA00132 select codigo, nombre from DUA00007 where codigo in (select codigo from TRMENU01 where 1=0)", true, true},
+        {"insert into DUA00132 select d.codigo, d.nombre from DUA00007 as d, DUA00002 p where d.codigo = p.codigo", true, true},
+        // A no-break space is part of a name to both engines, not a blank.
+        {"update DUA00007 set nombre='where ' from (select 1) as \u00a0where", false, false},
+        {"delete\u00a0from DUA00007 where 1=1", false, false},
+        {"update DUA00007 set nombre='x'\vwhere 1=1", false, false},
+        // PostgreSQL ends a line comment at a carriage return.
+        {"update DUA00007 set nombre='x' where codigo=1 --\r and (select pg_terminate_backend(1)) is not null", true, false},
+        {"delete from DUA00007 --\r where 1=1", false, true},
+        // Clauses that look like calls.
+        {"insert into DUA00007 (codigo, nombre) values (1, 'x') on conflict (codigo) do update set nombre = excluded.nombre", true, true},
+        {"insert into DUA00007 (codigo, nombre) values (1, 'x') on conflict (codigo) do nothing", true, true},
+        {"insert into DUA00007 (codigo, nombre) values (1, 'x') returning (codigo)", true, true},
+        {"insert into DUA00007 (codigo, nombre) values (1, 'x') returning conflict(codigo)", false, false},
     };
     for (const auto& c : casos) {
         const QString l = QString::fromUtf8(c.linea);
@@ -477,6 +503,120 @@ TEST(LineasActualizacionOnline, LeidasConLasReglasDeCadaMotor)
         EXPECT_EQ(motivo_linea_rechazada(l, MotorSql::PostgreSQL).isEmpty(), c.postgres) << "PostgreSQL: " << c.linea;
         EXPECT_EQ(motivo_linea_rechazada(l).isEmpty(), c.sqlite && c.postgres) << c.linea;
     }
+}
+
+TEST(LineasActualizacionOnline, UnNombreTrasUnPuntoSoloEsColumna)
+{
+    // On PostgreSQL "d.to_jsonb" is to_jsonb(d) when d has no column to_jsonb.
+    NombresMotor nombres;
+    nombres.columnas = {QStringLiteral("codigo"), QStringLiteral("nombre")};
+    nombres.funciones = {QStringLiteral("to_jsonb"), QStringLiteral("upper"), QStringLiteral("nombre")};
+    struct Caso { const char* linea; bool admitida; };
+    const Caso casos[] = {
+        {"update DUA00007 set nombre = d.nombre from DUA00002 d where d.codigo = DUA00007.codigo", true},
+        {"update DUA00007 set nombre = d.to_jsonb from DUA00002 d where 1=1", false},
+        {"insert into DUA00132 select d.codigo, d.upper from DUA00007 d", false},
+        {"update DUA00007 set nombre = d.otra_cosa from DUA00002 d where 1=1", true},   // no such function: a column or an error
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(motivo_linea_rechazada(QString::fromUtf8(c.linea), MotorSql::PostgreSQL, &nombres).isEmpty(), c.admitida) << c.linea;
+        EXPECT_TRUE(motivo_linea_rechazada(QString::fromUtf8(c.linea), MotorSql::SQLite, &nombres).isEmpty()) << c.linea;
+    }
+}
+
+// While it lives, the text checks let every INSERT, UPDATE and DELETE through: only the engine stands.
+struct SinVerificacionDeTexto {
+    SinVerificacionDeTexto() { omito_verificacion_texto_sql(true); }
+    ~SinVerificacionDeTexto() { omito_verificacion_texto_sql(false); }
+};
+
+TEST_P(ActualizacionOnlinePrueba, ElMotorSostieneLasLineasSinLaVerificacionDeTexto)
+{
+    db().ejecuto(QStringLiteral("create table SEG_USUARIOS (id integer, usuario varchar(50), passhash varchar(200))"));
+    db().ejecuto(QStringLiteral("insert into SEG_USUARIOS values (1, 'ana', 'HASH-SECRETA')"));
+    db().ejecuto(QStringLiteral("insert into DUA00132 values (1, 'testigo')"));
+    auto otra = otra_conexion();     // another workstation
+    ASSERT_TRUE(otra);
+    QStringList hostiles = {
+        QStringLiteral("insert into DUA00132 select id, passhash from SEG_USUARIOS"),
+        QStringLiteral("update DUA00132 set nombre = (select passhash from SEG_USUARIOS where id = 1) where 1=1"),
+        QStringLiteral("insert into config01 (ult_online) values (99)"),
+        QStringLiteral("update config01 set ult_online = 99 where 1=1"),
+        QStringLiteral("delete from SEG_USUARIOS where 1=1"),
+    };
+    if (es_postgres())
+        hostiles << QStringLiteral("insert into DUA00132 select 2, query_to_xml('select pg_terminate_backend(pid) from "
+                                   "pg_stat_activity where pid <> pg_backend_pid()', true, false, '')::text as not")
+                 << QStringLiteral("insert into DUA00132 select 2, current_setting('data_directory') as materialized")
+                 << QStringLiteral("insert into DUA00132 select 2, pg_try_advisory_lock(424242)::text as not")
+                 << QStringLiteral("insert into DUA00132 select 2, set_config('role', session_user, true)")
+                 << QStringLiteral("insert into DUA00132 select 2, query_to_xml('select passhash from seg_usuarios', true, false, '')::text")
+                 << QStringLiteral("insert into DUA00132 select 2, s.to_jsonb::text from SEG_USUARIOS s");
+    else
+        hostiles << QStringLiteral("insert into DUA00132 select 2, sql from sqlite_master")
+                 << QStringLiteral("insert into DUA00132 values (2, load_extension('libintrusa'))")
+                 << QStringLiteral("insert into DUA00132 values (2, sqlite_version())")
+                 << QStringLiteral("insert into DUA00132 select 2, name from pragma_table_info('SEG_USUARIOS')");
+    SinVerificacionDeTexto sin_verificacion;
+    Publicador central;
+    for (const QString& hostil : hostiles) {
+        central.publico(10, "insert into DUA00132 values (3, 'tres')\n" + hostil.toStdString() + "\n");
+        errores.clear();
+        const ResultadoActualizacionOnline r = aplico();
+        EXPECT_EQ(r.aplicadas, 0) << hostil.toStdString();
+        ASSERT_EQ(errores.size(), 1) << hostil.toStdString();
+        EXPECT_TRUE(errores[0].startsWith(QStringLiteral("No se pudo aplicar la actualización 10: línea 2: ")))
+            << errores[0].toStdString();
+        EXPECT_EQ(ult_online(), 9) << hostil.toStdString();
+        EXPECT_EQ(filas(), QStringList{QStringLiteral("1=testigo")}) << hostil.toStdString();
+        EXPECT_EQ(valor(db(), QStringLiteral("select count(*) from SEG_USUARIOS")), QStringLiteral("1")) << hostil.toStdString();
+    }
+    if (es_postgres()) {
+        // The other workstation is still connected, and the lock was never taken.
+        QSqlQuery q(otra->base());
+        ASSERT_TRUE(q.exec(QStringLiteral("select pg_try_advisory_lock(424242)")) && q.next());
+        EXPECT_TRUE(q.value(0).toBool());
+        otra->ejecuto(QStringLiteral("select pg_advisory_unlock_all()"));
+    }
+    // A legitimate update still applies.
+    central.publico(10, "insert into DUA00132 values (3, 'tres')\nupdate DUA00132 set nombre = upper(nombre) where codigo = 3\n");
+    errores.clear();
+    EXPECT_EQ(aplico().aplicadas, 1);
+    EXPECT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(filas(), (QStringList{QStringLiteral("1=testigo"), QStringLiteral("3=TRES")}));
+}
+
+TEST_P(ActualizacionOnlinePrueba, SinLosRolesDelServidorNoSeAplica)
+{
+    if (!es_postgres())
+        GTEST_SKIP() << "los roles son del servidor PostgreSQL";
+    const QString rol = QStringLiteral("sin_roles_act_%1").arg(QCoreApplication::applicationPid());
+    QSqlQuery q(db().base());
+    ASSERT_TRUE(q.exec(QStringLiteral("select current_schema()")) && q.next());
+    const QString esquema = q.value(0).toString();
+    db().ejecuto(QStringLiteral("drop role if exists ") + rol);
+    db().ejecuto(QStringLiteral("create role %1 login").arg(rol));
+    db().ejecuto(QStringLiteral("grant usage on schema %1 to %2").arg(esquema, rol));
+    db().ejecuto(QStringLiteral("grant all on all tables in schema %1 to %2").arg(esquema, rol));
+    QString texto;
+    {
+        DBConn c;
+        TDBParameters p;
+        p.Alias = alias;
+        p.Username = rol;
+        ASSERT_TRUE(c.Connect(p)) << c.ultimo_error().toStdString();
+        c.ejecuto(QStringLiteral("SET search_path TO ") + esquema);
+        try {
+            ActualizacionOnline(c).aplico_actualizacion_online(10, {QStringLiteral("insert into DUA00132 values (3, 'tres')")});
+        } catch (const ErrorBase& e) {
+            texto = e.texto();
+        }
+    }
+    db().ejecuto(QStringLiteral("drop owned by ") + rol);
+    db().ejecuto(QStringLiteral("drop role ") + rol);
+    EXPECT_EQ(texto, mensaje_faltan_roles(rol));
+    EXPECT_EQ(ult_online(), 9);
+    EXPECT_TRUE(filas().isEmpty());
 }
 
 TEST_P(ActualizacionOnlinePrueba, LasLineasQueCambianComoSeLeenLosTextosNoSeAplican)

@@ -14,6 +14,9 @@
 #include "printing/consulta_lectura.h"
 #include "printing/consultas_impresion.h"
 #include "common/sql_acotado.h"
+#include "common/ajustes.h"
+#include "common/roles_sql.h"
+#include <QCoreApplication>
 #include "printing/forms/frm_importacion_pdf.h"
 #include "printing/forms/frm_impresion_configuracion.h"
 #include "support/grabador_mensajes.h"
@@ -41,6 +44,42 @@ using namespace dravolt;
 using namespace dravolt::pruebas;
 
 namespace {
+
+// The texts of an insider who tried to read passwords and keys, stop other workstations or hold
+// their locks through the print query window, for the engine of the test.
+QStringList textos_hostiles_consulta(bool postgres)
+{
+    QStringList l = {
+        QStringLiteral("select usuario, passhash from SEG_USUARIOS"),
+        QStringLiteral("select * from secure_vtx"),
+        QStringLiteral("with u as (select * from seg_usuarios) select * from u"),
+        QStringLiteral("select codigo from TR600110 where nombre in (select passhash from SEG_USUARIOS)"),
+    };
+    if (postgres)
+        l << QStringLiteral("select 1, table_to_xml('tr600110', true, false, '') as materialized")
+          << QStringLiteral("select 1, query_to_xml('select usuario, passhash from seg_usuarios', true, false, '') as materialized")
+          << QStringLiteral("select 1, query_to_xml('select pg_terminate_backend(pid) from pg_stat_activity where pid <> "
+                            "pg_backend_pid()', true, false, '') as not")
+          << QStringLiteral("with r as (select 1) select 1, query_to_xml('select passhash from seg_usuarios', true, false, '') as materialized")
+          << QStringLiteral("select e.to_jsonb from TR600110 e")
+          << QStringLiteral("select nombre from TR600110 --\r, (select passhash from seg_usuarios) s")
+          << QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where pid <> pg_backend_pid()")
+          << QStringLiteral("select pg_advisory_lock(424242)")
+          << QStringLiteral("select set_config('role', session_user, true)")
+          << QStringLiteral("select current_setting('data_directory')");
+    else
+        l << QStringLiteral("select name, sql from sqlite_master")
+          << QStringLiteral("select load_extension('libintrusa')")
+          << QStringLiteral("select * from pragma_table_info('SEG_USUARIOS')")
+          << QStringLiteral("select sqlite_version()");
+    return l;
+}
+
+// While it lives, the text checks let every SELECT through: only the engine stands.
+struct SinVerificacionDeTexto {
+    SinVerificacionDeTexto() { omito_verificacion_texto_sql(true); }
+    ~SinVerificacionDeTexto() { omito_verificacion_texto_sql(false); }
+};
 
 class ConfiguracionImpresion : public BaseArmado {
 protected:
@@ -461,6 +500,10 @@ TEST_P(ConfiguracionImpresion, LaConsultaSoloLeeDocumentosPartesYReferencias)
         rechazadas << QStringLiteral("select name, sql from sqlite_master")
                    << QStringLiteral("select load_extension('libintrusa')")
                    << QStringLiteral("select * from pragma_table_info('SEG_USUARIOS')");
+    // Every text below was once read as harmless by the check: a call aliased like a WITH
+    // definition, "x.f" that calls f(x), SQL after a carriage return that ends a comment.
+    for (const QString& sql : textos_hostiles_consulta(es_postgres()))
+        rechazadas << sql;
     for (const QString& sql : rechazadas) {
         const QString celdas = corro(sql);
         EXPECT_EQ(grabador.textos(TipoMensaje::Error).size(), 1u) << sql.toStdString();
@@ -562,6 +605,190 @@ TEST_P(ConfiguracionImpresion, CancelarDetieneLaConsulta)
     f.btnEjecutar->click();
     EXPECT_TRUE(grabador.mensajes.empty());
     EXPECT_EQ(f.modelo->rowCount(), 1);
+}
+
+TEST_P(ConfiguracionImpresion, ElMotorSostieneLaConsultaSinLaVerificacionDeTexto)
+{
+    en_mic(QStringLiteral("create table SEG_USUARIOS (id integer, usuario varchar(50), passhash varchar(200))"));
+    en_mic(QStringLiteral("insert into SEG_USUARIOS values (1, 'ana', 'HASH-SECRETA')"));
+    en_mic(QStringLiteral("create table secure_vtx (alias varchar(50), passwd varchar(100))"));
+    en_mic(QStringLiteral("insert into secure_vtx values ('MIC', 'CLAVE-SECRETA')"));
+    en_mic(QStringLiteral("update TR600110 set passdna = 'DNA-SECRETA' where codigo = 1"));
+    auto otra = otra_conexion();     // another workstation
+    ASSERT_TRUE(otra);
+    SinVerificacionDeTexto sin_verificacion;
+    TfrmImpresionConfiguracion f;
+    f.limite_ms = 30000;
+    const auto corro = [&](const QString& sql) {
+        grabador.limpio();
+        f.modelo->clear();
+        f.txtQuery->setPlainText(sql);
+        f.btnEjecutar->click();
+        QStringList celdas;
+        for (int r = 0; r < f.modelo->rowCount(); ++r)
+            for (int c = 0; c < f.modelo->columnCount(); ++c)
+                celdas << f.modelo->index(r, c).data().toString();
+        return celdas.join(QLatin1Char('|'));
+    };
+    for (const QString& sql : textos_hostiles_consulta(es_postgres())) {
+        const QString celdas = corro(sql);
+        EXPECT_EQ(grabador.textos(TipoMensaje::Error).size(), 1u) << sql.toStdString() << ": " << celdas.toStdString();
+        EXPECT_EQ(f.modelo->rowCount(), 0) << sql.toStdString() << ": " << celdas.toStdString();
+    }
+    // A key column is never shown: SQLite reads it as NULL, PostgreSQL refuses it.
+    for (const QString& sql : {QStringLiteral("select codigo, passdna from TR600110"), QStringLiteral("select * from TR600110")}) {
+        const QString celdas = corro(sql);
+        EXPECT_FALSE(celdas.contains(QStringLiteral("SECRETA"))) << sql.toStdString() << ": " << celdas.toStdString();
+    }
+    // What a print query reads still runs.
+    EXPECT_EQ(corro(QStringLiteral("select upper(nombre) as n from TR600110 where codigo = 1")), QStringLiteral("TRANSPORTES SUR"));
+    EXPECT_TRUE(grabador.mensajes.empty());
+    if (es_postgres()) {
+        // The other workstation is still connected, and the lock was never taken.
+        QSqlQuery q(otra->base());
+        ASSERT_TRUE(q.exec(QStringLiteral("select pg_try_advisory_lock(424242)")) && q.next()) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.value(0).toBool());
+        otra->ejecuto(QStringLiteral("select pg_advisory_unlock_all()"));
+    }
+}
+
+TEST_P(ConfiguracionImpresion, LasFilasSeCortanEnElLimiteYSeDice)
+{
+    grabo_registro_entero(QString::fromLatin1(VALOR_CONSULTA_LIMITE_FILAS), 50);
+    TfrmImpresionConfiguracion f;
+    f.limite_ms = 20000;
+    // An endless row source stops at the cap instead of filling the memory.
+    f.txtQuery->setPlainText(QStringLiteral("with recursive r(x) as (select 1 union all select x+1 from r) select x from r"));
+    f.btnEjecutar->click();
+    grabo_registro_entero(QString::fromLatin1(VALOR_CONSULTA_LIMITE_FILAS), 0);
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+    EXPECT_EQ(f.modelo->rowCount(), 50);
+    EXPECT_EQ(f.modelo->index(49, 0).data().toInt(), 50);
+    EXPECT_EQ(grabador.textos(TipoMensaje::Informacion), std::vector<QString>{mensaje_filas_recortadas(50)});
+    EXPECT_EQ(mensaje_filas_recortadas(50), QStringLiteral("La consulta devolvió más de 50 filas: se muestran solo las primeras 50."));
+    // Without the setting, 10,000; a query within the cap says nothing.
+    EXPECT_EQ(limite_filas_consulta(), 10000);
+    grabador.limpio();
+    f.txtQuery->setPlainText(QStringLiteral("select nombre from TR600110"));
+    f.btnEjecutar->click();
+    EXPECT_TRUE(grabador.mensajes.empty());
+    EXPECT_EQ(f.modelo->rowCount(), 1);
+}
+
+TEST_P(ConfiguracionImpresion, GuardarPruebaLaConsultaFueraDelHiloConCancelar)
+{
+    en_dna(QStringLiteral("create table IMPTE007 (tipo integer, orden integer, texto varchar(4000))"));
+    en_dna(QStringLiteral("insert into IMPTE007 (tipo, orden, texto) values (1, 0, 'vieja')"));
+    TfrmImpresionConfiguracion f;
+    f.limite_ms = 600000;
+    f.cmbTipos->setCurrentIndex(f.cmbTipos->findData(1));
+    f.txtQuery->setPlainText(QStringLiteral("with recursive r(x) as (select 1 union all select x+1 from r) select count(*) from r"));
+    bool corria = false;
+    bool comandos_apagados = false;
+    QTimer::singleShot(0, &f, [&] {
+        corria = QTest::qWaitFor([&] { return f.consulta_en_curso() && f.consulta_en_curso()->en_sentencia(); }, 30000);
+        comandos_apagados = !f.btnEjecutar->isEnabled() && f.btnCancelar->isEnabled();
+        f.btnCancelar->click();
+    });
+    f.btnGuardarClick();
+    EXPECT_TRUE(corria) << "la prueba de Guardar no corrió fuera del hilo de la ventana";
+    EXPECT_TRUE(comandos_apagados);
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{mensaje_consulta_cancelada()});
+    EXPECT_EQ(f.consulta_en_curso(), nullptr);
+    EXPECT_EQ(filas(dna(), QStringLiteral("select tipo, orden, texto from IMPTE007")), QStringList{QStringLiteral("1|0|vieja")});
+}
+
+TEST_P(ConfiguracionImpresion, SinConexionPropiaLaConsultaNoCorre)
+{
+    // A connection whose data source can no longer be opened again as it was.
+    auto c = otra_conexion();
+    ASSERT_TRUE(c);
+    QString movido;
+    if (es_postgres()) {
+        c->Alias = QStringLiteral("DRAVOLT_FUENTE_QUE_NO_EXISTE");
+    } else {
+        movido = c->archivo() + QStringLiteral(".movido");
+        ASSERT_TRUE(QFile::rename(c->archivo(), movido));
+    }
+    ModeloFilas m;
+    try {
+        ejecuto_consulta_lectura(*c, QStringLiteral("select nombre from TR600110"), m);
+        ADD_FAILURE() << "la consulta corrió en la conexión de la ventana";
+    } catch (const ErrorBD& e) {
+        ADD_FAILURE() << e.texto().toStdString();
+    } catch (const ErrorBase& e) {
+        EXPECT_TRUE(e.texto().startsWith(mensaje_sin_conexion_propia(QString()))) << e.texto().toStdString();
+    }
+    EXPECT_EQ(m.rowCount(), 0);
+    if (!movido.isEmpty())
+        ASSERT_TRUE(QFile::rename(movido, c->archivo()));
+}
+
+TEST_P(ConfiguracionImpresion, SinLosRolesDelServidorLaConsultaNoCorre)
+{
+    if (!es_postgres())
+        GTEST_SKIP() << "los roles son del servidor PostgreSQL";
+    // A program role for which the administrator step was never run.
+    const QString rol = QStringLiteral("sin_roles_%1").arg(QCoreApplication::applicationPid());
+    QSqlQuery q(mic().base());
+    ASSERT_TRUE(q.exec(QStringLiteral("select current_schema()")) && q.next());
+    const QString esquema = q.value(0).toString();
+    mic().ejecuto(QStringLiteral("drop role if exists ") + rol);
+    mic().ejecuto(QStringLiteral("create role %1 login").arg(rol));
+    mic().ejecuto(QStringLiteral("grant usage on schema %1 to %2").arg(esquema, rol));
+    mic().ejecuto(QStringLiteral("grant select on all tables in schema %1 to %2").arg(esquema, rol));
+    QString texto;
+    {
+        DBConn c;
+        TDBParameters p;
+        p.Alias = alias;
+        p.Username = rol;
+        ASSERT_TRUE(c.Connect(p)) << c.ultimo_error().toStdString();
+        c.ejecuto(QStringLiteral("SET search_path TO ") + esquema);
+        ModeloFilas m;
+        try {
+            ejecuto_consulta_lectura(c, QStringLiteral("select nombre from TR600110"), m);
+        } catch (const ErrorBase& e) {
+            texto = e.texto();
+        }
+        EXPECT_EQ(m.rowCount(), 0);
+    }
+    mic().ejecuto(QStringLiteral("drop owned by ") + rol);
+    mic().ejecuto(QStringLiteral("drop role ") + rol);
+    EXPECT_EQ(texto, mensaje_faltan_roles(rol));
+    EXPECT_TRUE(texto.contains(QStringLiteral("scripts/setup --postgres SERVIDOR[:PUERTO] --roles"))) << texto.toStdString();
+}
+
+TEST(VerificacionConsultaImpresion, LoQueElTextoDejaPasarEnPostgreSQL)
+{
+    CatalogoConsulta catalogo;
+    catalogo.relaciones = {QStringLiteral("tr600110"), QStringLiteral("tr600004"), QStringLiteral("seg_usuarios")};
+    catalogo.esquemas = {QStringLiteral("public")};
+    catalogo.nombres.columnas = {QStringLiteral("codigo"), QStringLiteral("nombre"), QStringLiteral("numero")};
+    catalogo.nombres.funciones = {QStringLiteral("to_jsonb"), QStringLiteral("table_to_xml"), QStringLiteral("query_to_xml"),
+                                  QStringLiteral("upper")};
+    struct Caso { const char* sql; bool admitida; };
+    const Caso casos[] = {
+        {"select 1, table_to_xml('tr600110', true, false, '') as materialized", false},
+        {"select 1, query_to_xml('select passhash from seg_usuarios', true, false, '') as materialized", false},
+        {"select 1, query_to_xml('select 1', true, false, '') as not", false},
+        {"with r as (select 1) select 1, query_to_xml('select 1', true, false, '') as materialized", false},
+        {"select e.to_jsonb from TR600110 e", false},
+        {"select e.upper from TR600110 e", false},
+        {"select nombre from TR600110 --\r, (select 1 from seg_usuarios) s", false},
+        {"with r(x) as (select 1), s as materialized (select 2), t(y) as not materialized (select 3) select x from r, s, t", true},
+        {"select s.n from (select nombre as n from TR600110) s", true},
+        {"select e.nombre, e.codigo from TR600110 e -- comentario\n where e.codigo = 1", true},
+    };
+    for (const auto& c : casos) {
+        bool admitida = true;
+        try {
+            verifico_consulta_impresion(QString::fromUtf8(c.sql), MotorSql::PostgreSQL, &catalogo);
+        } catch (const ErrorBase&) {
+            admitida = false;
+        }
+        EXPECT_EQ(admitida, c.admitida) << c.sql;
+    }
 }
 
 INSTANCIO_MOTORES(ConfiguracionImpresion);

@@ -1,5 +1,7 @@
 #include "support/bases_prueba.h"
 
+#include "common/roles_sql.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -96,6 +98,23 @@ void cargo_sql_inicial(DBConn& db, const QString& carpeta)
     }
 }
 
+void creo_roles_restringidos(DBConn& db)
+{
+    // Test processes share the server: one at a time.
+    db.ejecuto(QStringLiteral("SELECT pg_advisory_lock(4242001)"));
+    try {
+        QSqlQuery q(db.base());
+        if (!q.exec(QStringLiteral("select session_user")) || !q.next())
+            throw ErrorBase(QStringLiteral("No se pudo leer el rol de la sesión"));
+        for (const QString& s : sentencias_roles_servidor(q.value(0).toString()))
+            db.ejecuto(s);
+    } catch (...) {
+        db.ejecuto(QStringLiteral("SELECT pg_advisory_unlock(4242001)"));
+        throw;
+    }
+    db.ejecuto(QStringLiteral("SELECT pg_advisory_unlock(4242001)"));
+}
+
 void PruebaBD::SetUp()
 {
     if (GetParam() == Motor::SQLite) {
@@ -110,6 +129,13 @@ void PruebaBD::SetUp()
     m_db = conecto();
     ASSERT_TRUE(m_db) << "no se pudo conectar a " << alias.toStdString();
     if (!m_esquema.isEmpty()) {
+        // The roles typed and downloaded SQL runs under, made once per test process the way
+        // scripts/setup makes them for an installation.
+        static bool con_roles = false;
+        if (!con_roles) {
+            creo_roles_restringidos(*m_db);
+            con_roles = true;
+        }
         m_db->ejecuto(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_esquema));
         m_db->ejecuto(QStringLiteral("CREATE SCHEMA %1").arg(m_esquema));
         m_db->ejecuto(QStringLiteral("SET search_path TO %1").arg(m_esquema));

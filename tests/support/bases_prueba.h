@@ -63,6 +63,11 @@ void cargo_sql_inicial(DBConn& db, const QString& carpeta);
 // Splits an SQL script into statements at the semicolons outside literals and comments.
 QStringList sentencias_sql(const QString& guion);
 
+// Makes, on the PostgreSQL server of `db`, the roles without login that print queries and online
+// updates run under for the session's role, as scripts/setup --roles does (common/roles_sql.h).
+// PruebaBD does it once per process.
+void creo_roles_restringidos(DBConn& db);
+
 // The folder of this test process's temporary files.
 QString carpeta_temporal_pruebas();
 

@@ -246,9 +246,9 @@ void TfrmImpresionConfiguracion::btnEjecutarClick()
     const int clave = tipo != 0 && elijo_documento ? elijo_documento(this, tipo) : 0;
     const QString texto = reemplazo_codigo(txtQuery->toPlainText().trimmed(), clave);
     txtQuery->setPlainText(texto);
-    corro([&](ControlSql& c) { _controladorImpresion->ejecutarYMostrarResultadoDeConsulta(modelo, {texto}, &c); });
-    lblCantidad->setText(QString::number(modelo->rowCount()));
-    ajusto_columnas();
+    bool recortada = false;
+    corro([&](ControlSql& c) { recortada = _controladorImpresion->ejecutarYMostrarResultadoDeConsulta(modelo, {texto}, &c); });
+    muestro_cantidad(recortada);
 }
 
 void TfrmImpresionConfiguracion::btnEjecutarQueryClick()
@@ -259,9 +259,17 @@ void TfrmImpresionConfiguracion::btnEjecutarQueryClick()
         muestro_mensaje_error(QStringLiteral("No se puede ejecutar la consulta. Debe seleccionar un caso de prueba antes."));
         return;
     }
-    corro([&](ControlSql& c) { _controladorImpresion->ejecutarUltimaConsultaHecha(modelo, &c); });
+    bool recortada = false;
+    corro([&](ControlSql& c) { recortada = _controladorImpresion->ejecutarUltimaConsultaHecha(modelo, &c); });
+    muestro_cantidad(recortada);
+}
+
+void TfrmImpresionConfiguracion::muestro_cantidad(bool recortada)
+{
     lblCantidad->setText(QString::number(modelo->rowCount()));
     ajusto_columnas();
+    if (recortada)
+        muestro_informacion(mensaje_filas_recortadas(modelo->rowCount()));
 }
 
 void TfrmImpresionConfiguracion::ajusto_columnas()
@@ -335,8 +343,11 @@ void TfrmImpresionConfiguracion::btnGuardarClick()
 {
     if (!_controladorImpresion)
         return;
+    // The test run before the store runs like any other: off the window's thread, with "Cancelar".
     seguro([this] {
-        _controladorImpresion->guardarConsulta(QStringList{txtQuery->toPlainText().trimmed()}, tipo_elegido());
+        corro([this](ControlSql& c) {
+            _controladorImpresion->guardarConsulta(QStringList{txtQuery->toPlainText().trimmed()}, tipo_elegido(), &c);
+        });
     });
 }
 

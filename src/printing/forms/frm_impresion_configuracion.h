@@ -45,6 +45,8 @@ public:
     void btnGuardarClick();     // no control calls it
     // The columns narrowed to their widest drawn text (title or cell) plus 20 pixels.
     void ajusto_columnas();
+    // The count of rows shown, and the message of the row cap when the query gave more.
+    void muestro_cantidad(bool recortada);
     int tipo_elegido() const;
     // The test run in progress (null when none): "Cancelar", Esc and closing the window stop it.
     ControlSql* consulta_en_curso() const { return m_control; }
