@@ -5,6 +5,8 @@
 #include "common/funciones.h"
 #include "platform/registro.h"
 
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <limits>
@@ -16,8 +18,11 @@ namespace {
 
 // Before any token is read, in one pass that looks at each character once: the document's size
 // and the number of attributes of each element (the "=" outside quotes in a start tag). Comments,
-// processing instructions, CDATA sections and the document type are stepped over. A document
-// that is not well formed may be counted loosely; the reader then reports it.
+// processing instructions and CDATA sections are stepped over. A document type with an internal
+// subset ("<!DOCTYPE r [ ... ]>") is refused: its declarations (comments, quoted texts, default
+// attributes of ATTLIST) would need a reader of their own to be counted, and no document the program
+// reads has one. A document that is not well formed may be counted loosely; the reader then
+// reports it, before it reaches what was not counted.
 template <typename C>
 QString reviso_tamano_y_atributos(const C* p, qsizetype n)
 {
@@ -49,11 +54,11 @@ QString reviso_tamano_y_atributos(const C* p, qsizetype n)
         } else if (empieza(i, "<![CDATA[")) {
             i = despues_de(i + 9, "]]>");
         } else {
-            // A start or end tag, or the document type (with its internal subset in brackets).
+            // A start or end tag, or the document type (its external identifier in quotes).
             const bool inicio = i + 1 < n && p[i + 1] != C('/') && p[i + 1] != C('!');
+            const bool tipo = empieza(i, "<!DOCTYPE");
             const qsizetype desde = i;
             int atributos = 0;
-            int corchetes = 0;
             C comilla = 0;
             for (++i; i < n; ++i) {
                 const C c = p[i];
@@ -62,13 +67,12 @@ QString reviso_tamano_y_atributos(const C* p, qsizetype n)
                         comilla = 0;
                 } else if (c == C('"') || c == C('\'')) {
                     comilla = c;
-                } else if (c == C('[')) {
-                    ++corchetes;
-                } else if (c == C(']')) {
-                    --corchetes;
-                } else if (c == C('>') && corchetes <= 0) {
+                } else if (c == C('>')) {
                     ++i;
                     break;
+                } else if (c == C('[') && tipo) {
+                    return QStringLiteral("El documento XML trae declaraciones internas en su tipo de documento "
+                                          "(DOCTYPE con [ ]), que no se aceptan");
                 } else if (c == C('=') && inicio && ++atributos > ATRIBUTOS_MAXIMOS_XML) {
                     qsizetype linea = 1;
                     for (qsizetype k = 0; k < desde; ++k)
@@ -83,14 +87,42 @@ QString reviso_tamano_y_atributos(const C* p, qsizetype n)
     return QString();
 }
 
-QString reviso_tamano_y_atributos(const QByteArray& datos)
-{
-    return reviso_tamano_y_atributos(datos.constData(), datos.size());
-}
-
 QString reviso_tamano_y_atributos(const QString& texto)
 {
     return reviso_tamano_y_atributos(reinterpret_cast<const char16_t*>(texto.constData()), texto.size());
+}
+
+// Bytes are checked as the reader may read them: as they are (UTF-8 and the encodings that keep
+// ASCII as it is), and also as text of the encoding their byte-order mark or first characters show
+// (UTF-16, UTF-32) and of the encoding their XML declaration names. Encodings such as UTF-7 or
+// EBCDIC write "<" and "=" with other bytes, so only the decoded text shows the markup.
+QString reviso_tamano_y_atributos(const QByteArray& datos)
+{
+    if (QString m = reviso_tamano_y_atributos(datos.constData(), datos.size()); !m.isEmpty())
+        return m;
+    QString principio;
+    if (const auto detectada = QStringConverter::encodingForData(datos, u'<');
+        detectada && *detectada != QStringConverter::Utf8 && *detectada != QStringConverter::Latin1) {
+        const QString texto = QStringDecoder(*detectada).decode(datos);
+        if (QString m = reviso_tamano_y_atributos(texto); !m.isEmpty())
+            return m;
+        principio = texto.left(400);
+    } else {
+        principio = QString::fromLatin1(datos.left(400));
+    }
+    static const QRegularExpression declaracion(
+        QStringLiteral("^(?:\\x{FEFF}|\\x{EF}\\x{BB}\\x{BF})?\\s*<\\?xml\\s[^>]*?encoding\\s*=\\s*[\"']([A-Za-z0-9._:()+-]+)[\"']"));
+    const QRegularExpressionMatch m = declaracion.match(principio);
+    if (!m.hasMatch())
+        return QString();
+    const QByteArray nombre = m.captured(1).toLatin1();
+    const auto conocida = QStringConverter::encodingForName(nombre.constData());
+    if (conocida && (*conocida == QStringConverter::Utf8 || *conocida == QStringConverter::Latin1))
+        return QString();
+    QStringDecoder decodificador(nombre.constData());
+    if (!decodificador.isValid())
+        return QString();     // the reader refuses an encoding it does not know
+    return reviso_tamano_y_atributos(QString(decodificador.decode(datos)));
 }
 
 // Entity declarations are what makes an XML document reach outside itself (external entities,
@@ -237,6 +269,16 @@ bool cargo_documento_xml(QDomDocument& documento, const QString& texto, QString*
 QString xml_motivo_rechazo(const QByteArray& datos)
 {
     return reviso_documento(datos, PROFUNDIDAD_MAXIMA_XML);
+}
+
+QString xml_motivo_rechazo(const QString& texto)
+{
+    return reviso_documento(texto, PROFUNDIDAD_MAXIMA_XML);
+}
+
+QString xml_revision_previa(const QString& texto)
+{
+    return reviso_tamano_y_atributos(texto);
 }
 
 qint64 limite_tamano_xml()

@@ -33,8 +33,9 @@ qint64 limite_tamano_xml();
 // none) or from a text. False, with the document empty and the reason in `error`, when the XML
 // is not well formed, is larger than limite_tamano_xml() (bytes, or characters of a text), has
 // an element with more than ATRIBUTOS_MAXIMOS_XML attributes, nests elements deeper than
-// PROFUNDIDAD_MAXIMA_XML, or its document type declares entities or names an external
-// definition. Takes time in proportion to its size. The reason never names where the document
+// PROFUNDIDAD_MAXIMA_XML, or its document type has an internal subset ("[...]"), declares
+// entities or names an external definition. Bytes are checked in every encoding the reader may
+// read them in (as they are, the one their first bytes show, the one their declaration names). Takes time in proportion to its size. The reason never names where the document
 // came from: the caller's message does.
 // `profundidad_maxima` may lower the nesting allowed for a kind of document.
 bool cargo_documento_xml(QDomDocument& documento, const QByteArray& datos, QString* error = nullptr,
@@ -42,10 +43,15 @@ bool cargo_documento_xml(QDomDocument& documento, const QByteArray& datos, QStri
 bool cargo_documento_xml(QDomDocument& documento, const QString& texto, QString* error = nullptr);
 
 // Why the loaders above would refuse a document before reading it (too large, too many attributes
-// on one element, its type declares entities or names an external definition, or it nests
+// on one element, its type has an internal subset, declares entities or names an external definition, or it nests
 // deeper than PROFUNDIDAD_MAXIMA_XML); empty when none. For readers that walk the bytes themselves with QXmlStreamReader (which then never
 // reaches outside the text given).
 QString xml_motivo_rechazo(const QByteArray& datos);
+QString xml_motivo_rechazo(const QString& texto);
+// Only the check made before any token is read (size, attributes per element, internal subset
+// of the document type), in one linear pass: for readers of another library, which must not
+// start on a document the loaders above would refuse for these. Empty when it passes.
+QString xml_revision_previa(const QString& texto);
 
 // A stream reader that refuses, as it reads, what xml_motivo_rechazo refuses, so a reader that
 // walks the bytes itself needs one pass instead of two. Every token must be read through it.

@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 #include <curl/curl.h>
 #include <zip.h>
 
@@ -164,6 +166,12 @@ QByteArray TSoapDNA::cuerpo_pedido(const QByteArray& base64)
     return codifico_formulario(base64.left(igual)) + '=' + codifico_formulario(base64.mid(igual + 1));
 }
 
+int TSoapDNA::espera_total_configurada_ms()
+{
+    const int s = leo_registro_entero(QLatin1String(VALOR_RELAY_ESPERA_TOTAL_S));
+    return (s > 0 ? std::min(s, 24 * 3600) : 120) * 1000;
+}
+
 qint64 TSoapDNA::limite_respuesta_configurado()
 {
     const int mb = leo_registro_entero(QLatin1String(VALOR_RELAY_LIMITE_RESPUESTA_MB));
@@ -234,7 +242,7 @@ QString TSoapDNA::RequestSoapDna(const QString& tipo, const QStringList& Dae, co
     p.proxy = ProxyHttp{};     // direct: no proxy, also none from the environment
     p.espera_conexion_ms = espera_conexion_ms;
     p.espera_inactividad_ms = espera_inactividad_ms;
-    p.espera_total_ms = espera_total_ms;
+    p.espera_total_ms = espera_total_ms > 0 ? espera_total_ms : espera_total_configurada_ms();
     p.limite_cuerpo = limite_respuesta > 0 ? limite_respuesta : limite_respuesta_configurado();
     const RespuestaHttp r = ejecuto_peticion(p);
     const QString servidor = url_para_mostrar(url);

@@ -56,6 +56,10 @@ inline constexpr const char* VALOR_RELAY_CERTIFICADOS = "RELAY_CERTIFICADOS";
 inline constexpr const char* VALOR_RELAY_CA = "RELAY_CA";
 // User setting: the largest answer of the relay, in MB; missing, 0 or negative: 8.
 inline constexpr const char* VALOR_RELAY_LIMITE_RESPUESTA_MB = "RELAY_LIMITE_RESPUESTA_MB";
+// User setting: the longest a whole exchange with the relay may take (connection, request and
+// answer), in seconds; missing, 0 or negative: 120. A relay that keeps the connection alive
+// with a byte now and then cannot hold a send longer than this.
+inline constexpr const char* VALOR_RELAY_ESPERA_TOTAL_S = "RELAY_ESPERA_TOTAL_S";
 AjustesRelay leo_ajustes_relay();
 
 // Status of the relay's validation (GetXmlStatus / XmlError).
@@ -100,10 +104,12 @@ public:
     int httpRes = 0;
     bool notificado = false;      // the notice was shown in this run
 
-    // Waits of every request (ms): to connect, of silence, and for the whole request.
+    // Waits of every request (ms): to connect, of silence, and for the whole request (0: the
+    // setting RELAY_ESPERA_TOTAL_S, read at each request).
     int espera_conexion_ms = 30000;
     int espera_inactividad_ms = 300000;
-    int espera_total_ms = 600000;
+    int espera_total_ms = 0;
+    static int espera_total_configurada_ms();
     // The largest answer read, in bytes; a longer one fails as an answer that did not arrive
     // whole. 0: the setting RELAY_LIMITE_RESPUESTA_MB, read at each request (default 8).
     qint64 limite_respuesta = 0;

@@ -138,14 +138,51 @@ QString linea(const QString& etiqueta, const QString& valor)
            + QLatin1Char('>');
 }
 
-// A child's trimmed text: false when the child is missing.
-bool texto_hijo(const QDomElement& raiz, const QString& nombre, QString& texto)
+// The namespace of an element's name, as its own and its ancestors' xmlns attributes bind its
+// prefix (the document is read without namespace processing). A prefix bound nowhere gives a
+// name no namespace has.
+QString espacio_de(const QDomElement& e)
 {
-    const QDomElement e = raiz.firstChildElement(nombre);
-    if (e.isNull())
-        return false;
-    texto = e.text().trimmed();
-    return true;
+    const QString nombre = e.tagName();
+    const qsizetype dos_puntos = nombre.indexOf(QLatin1Char(':'));
+    const QString atributo = dos_puntos < 0 ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + nombre.left(dos_puntos);
+    for (QDomNode n = e; n.isElement(); n = n.parentNode())
+        if (n.toElement().hasAttribute(atributo))
+            return n.toElement().attribute(atributo);
+    return dos_puntos < 0 ? QString() : QStringLiteral("\n") + atributo;
+}
+
+enum class Hijo { Falta, Unico, Ambiguo };
+
+// The element that says who sends and for what (TipoDocumento, IdDocumento, CodigoIntercambio):
+// one child of the root named so, in the root's namespace, and no other element of that local
+// name anywhere in the declaration (in any case): the relay must decide on the element that
+// customs reads, and customs must not find a second one. Its trimmed text in `texto`.
+Hijo hijo_unico(const QDomElement& raiz, const QString& nombre, QString& texto)
+{
+    QDomElement hallado;
+    int cuantos = 0;
+    for (QDomElement e = raiz.firstChildElement(); !e.isNull();) {
+        if (quito_prefijo_nodo(e.tagName()).compare(nombre, Qt::CaseInsensitive) == 0) {
+            ++cuantos;
+            hallado = e;
+        }
+        // Every element of the tree once, in document order.
+        if (QDomElement hijo = e.firstChildElement(); !hijo.isNull()) {
+            e = hijo;
+            continue;
+        }
+        while (!e.isNull() && e != raiz && e.nextSiblingElement().isNull())
+            e = e.parentNode().toElement();
+        e = e.isNull() || e == raiz ? QDomElement() : e.nextSiblingElement();
+    }
+    if (cuantos == 0)
+        return Hijo::Falta;
+    if (cuantos > 1 || hallado.parentNode() != raiz || quito_prefijo_nodo(hallado.tagName()) != nombre
+        || espacio_de(hallado) != espacio_de(raiz))
+        return Hijo::Ambiguo;
+    texto = hallado.text().trimmed();
+    return Hijo::Unico;
 }
 
 }  // namespace
@@ -329,17 +366,22 @@ int TSoapDNA::GetXmlStatus(const QString& req, QString& DAE)
     QString recibido;
     if (!decodifico(req, recibido))
         return RelayNoCarga;
+    // The escaped copy of the error answer (text only, never read as markup).
+    _dae = escapo_texto_dae(restauro_mayor(QString(recibido).remove(kDeclaracionRecibida)));
+    DAE = _dae;
+    paso_log(QStringLiteral("remplazo caracteres "));
+    // No reader, the signature's included, starts on a declaration that is too large, has an
+    // element with too many attributes or an internal document type.
+    if (const QString motivo = xml_revision_previa(recibido); !motivo.isEmpty()) {
+        qCInfo(lcGeneral).noquote() << "Relay: declaración rechazada antes de leerla:" << motivo;
+        return RelayNoCarga;
+    }
     // The signature is checked on the text exactly as it came, and that same text is what is
     // read: nothing is replaced or removed before reading, so what the signature covers is what
     // the checks below see. "ÿ" for ">" is undone in the values read.
     const VerificacionFirma firma = verifico_firma_xml(recibido, relay.archivo_ca);
     if (!firma.valida)
         qCInfo(lcGeneral).noquote() << "Relay: firma no aceptada:" << firma.error;
-
-    // The escaped copy of the error answer (text only, never read as markup).
-    _dae = escapo_texto_dae(restauro_mayor(QString(recibido).remove(kDeclaracionRecibida)));
-    DAE = _dae;
-    paso_log(QStringLiteral("remplazo caracteres "));
 
     QDomDocument xml;
     if (!cargo_documento_xml(xml, recibido))
@@ -352,8 +394,16 @@ int TSoapDNA::GetXmlStatus(const QString& req, QString& DAE)
 
     QString valor;
     const auto valor_hijo = [&raiz](const QString& nombre, QString& texto) {
-        if (!texto_hijo(raiz, nombre, texto))
+        switch (hijo_unico(raiz, nombre, texto)) {
+        case Hijo::Falta:
             return false;
+        case Hijo::Ambiguo:
+            qCInfo(lcGeneral).noquote() << "Relay: la declaración tiene más de un" << nombre
+                                        << "o uno fuera de su espacio de nombres";
+            return false;
+        case Hijo::Unico:
+            break;
+        }
         texto = restauro_mayor(texto).trimmed();
         return true;
     };

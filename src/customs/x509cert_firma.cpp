@@ -5,6 +5,7 @@
 
 #include "common/errores.h"
 #include "common/funciones.h"
+#include "common/funciones_xml.h"
 #include "common/reloj.h"
 
 #include <QCryptographicHash>
@@ -132,6 +133,10 @@ void rechazo_tipo_documento(void* ctx, const xmlChar*, const xmlChar*, const xml
 
 DocXml lee_documento_xml(const QString& texto)
 {
+    // A received document is checked before the parser sees it: an element with thousands of
+    // attributes costs the parser time with the square of their number.
+    if (const QString motivo = xml_revision_previa(texto); !motivo.isEmpty())
+        throw ErrorBase(motivo);
     inicio_xmlsec();
     const QByteArray utf8 = texto.toUtf8();
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();

@@ -143,6 +143,7 @@ bool TSecurity::Inicializar(DBConn& principal, bool requiere_login)
             return false;
         }
         actualizo_pendientes();
+        intentos.uso_base(DbSec);
         if (requiere_login) {
             Req_Sec();
             SecurityRequired = true;
@@ -330,6 +331,11 @@ int TSecurity::valido_usuario(const QString& usuario, const QString& clave)
 {
     if (!Cons)
         return -1;
+    if (!ControlIntentos::nombre_admisible(usuario)) {
+        qCWarning(lcGeneral).noquote() << "Seguridad: intento de ingreso con un nombre de usuario que tiene caracteres de "
+                                          "control; no se buscó";
+        return -1;
+    }
     if (intentos.espera_pendiente(usuario) > 0) {
         qCWarning(lcGeneral).noquote() << QStringLiteral("Seguridad: intento de ingreso del usuario \"%1\" antes de cumplir "
                                                          "su espera; no se comprobó")
@@ -545,8 +551,51 @@ void TSecurity::grabo_activacion(bool activar)
                        {activar ? 1 : 0, ID_SISTEMA_PROPIO, QString::fromLatin1(NOMBRE_SISTEMA_PROPIO)});
 }
 
+namespace {
+
+// The failed checks are counted in the database the check reads, for as long as it runs.
+class BaseDeIntentos {
+public:
+    BaseDeIntentos(ControlIntentos& intentos, DBConn& base) : m_intentos(intentos), m_antes(intentos.base())
+    {
+        if (m_antes != &base)
+            m_intentos.uso_base(&base);
+    }
+    ~BaseDeIntentos()
+    {
+        if (m_intentos.base() != m_antes)
+            m_intentos.uso_base(m_antes);
+    }
+    BaseDeIntentos(const BaseDeIntentos&) = delete;
+    BaseDeIntentos& operator=(const BaseDeIntentos&) = delete;
+
+private:
+    ControlIntentos& m_intentos;
+    DBConn* m_antes;
+};
+
+}  // namespace
+
+qint64 TSecurity::espera_administrador(const QString& usuario)
+{
+    if (!ControlIntentos::nombre_admisible(usuario))
+        return 0;
+    std::unique_ptr<DBConn> temporal;
+    DBConn& sec = base_nombrada(temporal);
+    BaseDeIntentos cuenta(intentos, sec);
+    return intentos.espera_pendiente(usuario);
+}
+
 bool TSecurity::valido_administrador(const QString& usuario, const QString& clave)
 {
+    if (!ControlIntentos::nombre_admisible(usuario)) {
+        qCWarning(lcGeneral).noquote() << "Seguridad: comprobación de administrador con un nombre de usuario que tiene "
+                                          "caracteres de control; no se buscó";
+        return false;
+    }
+    std::unique_ptr<DBConn> temporal;
+    DBConn& sec = base_nombrada(temporal);
+    BaseDeIntentos cuenta(intentos, sec);
     // The switch's check counts failures with the logins: the same name waits the same way.
     if (intentos.espera_pendiente(usuario) > 0) {
         qCWarning(lcGeneral).noquote() << QStringLiteral("Seguridad: comprobación de administrador de \"%1\" antes de "
@@ -554,7 +603,7 @@ bool TSecurity::valido_administrador(const QString& usuario, const QString& clav
                                               .arg(usuario);
         return false;
     }
-    const bool valido = es_administrador(usuario, clave);
+    const bool valido = es_administrador(sec, usuario, clave);
     if (valido)
         intentos.exito(usuario);
     else
@@ -562,25 +611,31 @@ bool TSecurity::valido_administrador(const QString& usuario, const QString& clav
     return valido;
 }
 
-bool TSecurity::es_administrador(const QString& usuario, const QString& clave)
+bool TSecurity::es_administrador(DBConn& sec, const QString& usuario, const QString& clave)
 {
-    std::unique_ptr<DBConn> temporal;
-    DBConn& sec = base_nombrada(temporal);
     const bool hay_usuarios = pasos::existe_tabla(sec, QStringLiteral("SEG_USUARIOS"))
                               && !leo_ligado(sec, QStringLiteral("select id from SEG_USUARIOS"), {}).empty();
     if (!hay_usuarios)
         return usuario == valor_o(VALOR_USUARIO_ACTIVADOR, "administrador") && clave == valor_o(VALOR_CLAVE_ACTIVADOR, "brolvetam");
     const QString legado = clave_legado_configurada();
     const bool hay_grupos = pasos::existe_tabla(sec, QStringLiteral("SEG_GRUPO_USER"));
+    const long long trabajo_antes = iteraciones_calculadas();
+    bool es = false;
     for (const QSqlRecord& r : leo_ligado(sec, QStringLiteral("select * from SEG_USUARIOS where usuario=?"), {usuario})) {
         if (verifico_clave(clave, claves_de_fila(r), legado) == ResultadoClave::NoCoincide)
             continue;
         const int id = r.value(QStringLiteral("id")).toInt();
         if (hay_grupos
-            && !leo_ligado(sec, QStringLiteral("select * from SEG_GRUPO_USER where id_usuario=? and id_grupo=0"), {id}).empty())
-            return true;
+            && !leo_ligado(sec, QStringLiteral("select * from SEG_GRUPO_USER where id_usuario=? and id_grupo=0"), {id}).empty()) {
+            es = true;
+            break;
+        }
     }
-    return false;
+    // A name without a hash to check costs what a wrong password of a known user costs, so the
+    // answer's time does not tell which names exist.
+    if (iteraciones_calculadas() == trabajo_antes)
+        gasto_como_un_hash(clave);
+    return es;
 }
 
 }  // namespace dravolt

@@ -42,7 +42,7 @@ inline constexpr const char* NOMBRE_SISTEMA_PROPIO = "DRAVOLT";
 inline constexpr const char* DESCRIPCION_SISTEMA_PROPIO = "Dravoltre";
 
 // The highest level of the security schema this program knows.
-inline constexpr int NIVEL_ESQUEMA_SEGURIDAD = 7;
+inline constexpr int NIVEL_ESQUEMA_SEGURIDAD = 8;
 
 // The texts of the security messages.
 inline constexpr const char* MSJ_NO_INICIALIZA = "No se pudo Inicializar Seguridad";
@@ -147,7 +147,7 @@ public:
     bool existe_administrador();
     bool creo_administrador();                 // false when cancelled
     void convierto_claves();
-    void actualizo(int paso);                  // one numbered step (1 to 7), writing its level
+    void actualizo(int paso);                  // one numbered step (1 to 8), writing its level
     void actualizo_pendientes();
 
     // --- login ---
@@ -180,6 +180,8 @@ public:
     // Raises when that database cannot be reached. Failures count in `intentos` as a login's
     // do: while the name's wait lasts, nothing is checked and the answer is no.
     bool valido_administrador(const QString& usuario, const QString& clave);
+    // The wait of that check for this name, counted in the same database; raises as it does.
+    qint64 espera_administrador(const QString& usuario);
     // The checks of the password change, in their order; empty when they pass, else the message
     // and the field ("pass1" or "pass_ant") to focus.
     struct FalloCambio { QString mensaje; QString campo; };
@@ -233,7 +235,7 @@ private:
     QString q(const QString& texto) const;      // a quoted text for the security database
     QString q_principal(const QString& texto) const;
 
-    bool es_administrador(const QString& usuario, const QString& clave);
+    bool es_administrador(DBConn& sec, const QString& usuario, const QString& clave);
     DialogosSeguridad& m_ui;
     DBConn* m_principal = nullptr;
     std::unique_ptr<DBConn> m_dbsec_propia;

@@ -8,6 +8,7 @@
 #include "security/claves.h"
 #include "security/consultas_seguridad.h"
 #include "security/definiciones_seguridad.h"
+#include "security/intentos_ingreso.h"
 #include "security/securityvtx.h"
 
 namespace dravolt {
@@ -203,6 +204,10 @@ void TSecurity::actualizo(int paso)
     case 7:
         agrego_columna(c, QStringLiteral("SEG_USUARIOS"), QStringLiteral("passhash"), QStringLiteral("varchar(200)"));
         agrego_columna(c, QStringLiteral("SEG_USUARIOS"), QStringLiteral("passwd"), QStringLiteral("varchar(240)"));
+        break;
+    case 8:
+        // The failed logins of each name outlast the run (the waits they impose, too).
+        creo_tabla_intentos(c);
         break;
     default:
         throw ErrorBase(QStringLiteral("Paso de seguridad desconocido: ") + QString::number(paso));

@@ -5,7 +5,9 @@
 #include "customs/envio_consolidado.h"
 #include "printing/definicion_fr3.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -147,7 +149,7 @@ TEST(CargoDocumentoXml, RechazaDocumentosDemasiadoGrandesOConDemasiadosAtributos
         {"257 atributos", con_atributos(ATRIBUTOS_MAXIMOS_XML + 1), atributos},
         {"40.000 atributos", con_atributos(40000), atributos},
         {"\"=\" en valores, comentarios, CDATA, instrucciones y tipo de documento",
-         "<!DOCTYPE r [<!ATTLIST r b CDATA '" + iguales + "'>]><!--" + iguales + "--><?p " + iguales + "?>\n<r a='" + iguales
+         "<!DOCTYPE r><!--" + iguales + "--><?p " + iguales + "?>\n<r a='" + iguales
              + "' b=\">" + iguales + "\"><![CDATA[" + iguales + "]]>" + iguales + "</r>",
          nullptr},
         {"justo en el límite", "<r>" + QByteArray(mb - 7, 'x') + "</r>", nullptr},
@@ -187,6 +189,81 @@ TEST(CargoDocumentoXml, RechazaDocumentosDemasiadoGrandesOConDemasiadosAtributos
     EXPECT_TRUE(error.contains(QStringLiteral("más de 256 atributos"))) << error.toStdString();
     ASSERT_TRUE(grabo_registro_entero(QLatin1String(VALOR_XML_LIMITE_MB), 0));
     EXPECT_EQ(limite_tamano_xml(), 32 * mb);
+}
+
+// Documents built so that the check before reading sees less than the reader would: the internal
+// subset of a document type (its comments and quoted texts, and the attributes an ATTLIST adds to
+// every element), and encodings that write the markup with other bytes. Each is refused before
+// the reader starts, in time proportional to its size.
+TEST(CargoDocumentoXml, NadaEscondeElDocumentoDeLaRevisionPrevia)
+{
+    auto atributos = [](int n, const QByteArray& valor) {
+        QByteArray x;
+        for (int i = 0; i < n; ++i)
+            x += " a" + QByteArray::number(i) + "=\"" + valor + "\"";
+        return x;
+    };
+    auto declaraciones = [](int n) {
+        QByteArray x = "<!ATTLIST e";
+        for (int i = 0; i < n; ++i)
+            x += " a" + QByteArray::number(i) + " CDATA 'v'";
+        return x + ">";
+    };
+    QString utf16;
+    utf16 += QChar(0xFEFF);
+    utf16 += QString::fromUtf8("<r><e" + atributos(400, "\xe2\x80\xa2") + "/></r>");   // values "•": bytes 22 20
+    auto utf7 = [](const QByteArray& ascii) {
+        QByteArray x;
+        for (char c : ascii)
+            x += c == '<' ? QByteArray("+ADw-") : c == '>' ? QByteArray("+AD4-") : c == '=' ? QByteArray("+AD0-")
+                 : c == '"' ? QByteArray("+ACI-") : QByteArray(1, c);
+        return x;
+    };
+    const char* const interno = "declaraciones internas en su tipo de documento";
+    const char* const muchos = "más de 256 atributos";
+    const struct {
+        const char* caso;
+        QByteArray datos;
+        const char* motivo;
+    } casos[] = {
+        {"comilla en un comentario del subconjunto interno",
+         "<!DOCTYPE r [<!-- ' -->]>\n<r><e" + atributos(40000, "v") + "/></r>", interno},
+        {"comilla en una instrucción del subconjunto interno",
+         "<!DOCTYPE r [<?p \" ?>]>\n<r><e" + atributos(40000, "v") + "/></r>", interno},
+        {"40.000 atributos por omisión de un ATTLIST", "<!DOCTYPE r [" + declaraciones(40000) + "]><r><e/></r>", interno},
+        {"un ATTLIST pequeño", "<!DOCTYPE r [<!ATTLIST r b CDATA 'x'>]><r/>", interno},
+        {"subconjunto interno tras un identificador externo", "<!DOCTYPE r SYSTEM \"r.dtd\" [ ]><r/>", interno},
+        {"UTF-16 con valores que llevan el byte de la comilla", QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2),
+         muchos},
+        {"UTF-7 declarado", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + utf7("<r><e" + atributos(300, "v") + "/></r>"), muchos},
+    };
+    for (const auto& c : casos) {
+        QElapsedTimer t;
+        t.start();
+        QDomDocument doc;
+        QString error;
+        EXPECT_FALSE(cargo_documento_xml(doc, c.datos, &error)) << c.caso;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.motivo))) << c.caso << ": " << error.toStdString();
+        EXPECT_TRUE(doc.documentElement().isNull()) << c.caso;
+        LectorXmlSeguro l(c.datos);
+        EXPECT_TRUE(l.motivo().contains(QString::fromUtf8(c.motivo))) << c.caso << ": " << l.motivo().toStdString();
+        EXPECT_EQ(l.siguiente(), QXmlStreamReader::Invalid) << c.caso;
+        if (c.datos.startsWith("<!DOCTYPE")) {
+            EXPECT_FALSE(cargo_documento_xml(doc, QString::fromLatin1(c.datos), &error)) << c.caso;
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.motivo))) << c.caso << ": " << error.toStdString();
+        }
+        // Read whole, the 40.000 attributes take the reader many seconds; refused, a blink.
+        EXPECT_LT(t.elapsed(), 5000) << c.caso;
+    }
+    // The same documents without the trick load: the encodings themselves are fine.
+    QDomDocument doc;
+    const QByteArray utf7_bueno = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + utf7("<r a=\"1\">x</r>");
+    EXPECT_EQ(raiz(doc, utf7_bueno.constData()).attribute(QStringLiteral("a")), QStringLiteral("1"));
+    QString corto;
+    corto += QChar(0xFEFF);
+    corto += QString::fromUtf8("<r><e" + atributos(3, "\xe2\x80\xa2") + "/></r>");
+    EXPECT_TRUE(cargo_documento_xml(doc, QByteArray(reinterpret_cast<const char*>(corto.utf16()), corto.size() * 2)));
+    EXPECT_EQ(doc.documentElement().firstChildElement().attribute(QStringLiteral("a2")), QString::fromUtf8("\xe2\x80\xa2"));
 }
 
 // ---- Node look-ups ----

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -292,6 +293,94 @@ TEST_P(LadoRelay, CadaRespuestaDeError)
     EXPECT_TRUE(relay.XmlError(-5).contains(QStringLiteral("<Direccion>http://a?b=1&amp;c=2</Direccion>")));
     EXPECT_EQ(relay.XmlError(-17), QString());
     EXPECT_EQ(relay.XmlError(3), QString());
+}
+
+// The elements that say who sends and for what must be one each, children of the declaration in
+// its namespace: with two, the relay would decide on one and customs might read the other. Each
+// declaration here is signed by the declarant itself, so only these checks stand in the way.
+TEST_P(LadoRelay, UnSoloRemitenteEnElEspacioDeLaDeclaracion)
+{
+    const CertificadosRelay& c = certificados_relay();
+    const QString rut = kRutDeclarante;
+    const auto declaracion = [](const QString& cuerpo) {
+        return QStringLiteral("<DAE xmlns=\"urn:lucia:dae\">\n%1\n<Objeto><Nombre>x</Nombre></Objeto>\n</DAE>").arg(cuerpo);
+    };
+    const QString tipo = QStringLiteral("<TipoDocumento>4</TipoDocumento>\n");
+    const QString id = QStringLiteral("<IdDocumento>%1</IdDocumento>\n").arg(rut);
+    const QString codigo = QStringLiteral("<CodigoIntercambio>WS_MANIFIESTO</CodigoIntercambio>");
+    const struct {
+        const char* caso;
+        QString texto;
+        int estado;
+    } casos[] = {
+        {"los tres una vez", declaracion(tipo + id + codigo), RelayAceptado},
+        {"IdDocumento con un prefijo del mismo espacio",
+         declaracion(tipo + QStringLiteral("<d:IdDocumento xmlns:d=\"urn:lucia:dae\">%1</d:IdDocumento>\n").arg(rut) + codigo),
+         RelayAceptado},
+        {"dos IdDocumento", declaracion(tipo + id + QStringLiteral("<IdDocumento>219999999999</IdDocumento>\n") + codigo),
+         RelaySinNroDocumento},
+        {"dos IdDocumento, el otro primero", declaracion(tipo + QStringLiteral("<IdDocumento>219999999999</IdDocumento>\n") + id + codigo),
+         RelaySinNroDocumento},
+        {"IdDocumento en otro espacio de nombres",
+         declaracion(tipo + QStringLiteral("<IdDocumento xmlns=\"urn:otro\">%1</IdDocumento>\n").arg(rut) + codigo), RelaySinNroDocumento},
+        {"IdDocumento con un prefijo de otro espacio",
+         declaracion(tipo + QStringLiteral("<o:IdDocumento xmlns:o=\"urn:otro\">%1</o:IdDocumento>\n").arg(rut) + codigo),
+         RelaySinNroDocumento},
+        {"un segundo IdDocumento dentro del objeto",
+         declaracion(tipo + id + codigo + QStringLiteral("<Objeto><IdDocumento>219999999999</IdDocumento></Objeto>")),
+         RelaySinNroDocumento},
+        {"un segundo IDDOCUMENTO en mayúsculas", declaracion(tipo + id + QStringLiteral("<IDDOCUMENTO>219999999999</IDDOCUMENTO>\n") + codigo),
+         RelaySinNroDocumento},
+        {"dos TipoDocumento", declaracion(tipo + QStringLiteral("<TipoDocumento>2</TipoDocumento>\n") + id + codigo),
+         RelaySinTipoDocumento},
+        {"TipoDocumento en otro espacio",
+         declaracion(QStringLiteral("<TipoDocumento xmlns=\"urn:otro\">4</TipoDocumento>\n") + id + codigo), RelaySinTipoDocumento},
+        {"dos CodigoIntercambio",
+         declaracion(tipo + id + codigo + QStringLiteral("\n<CodigoIntercambio>WS_CONSOLIDA_DUA</CodigoIntercambio>")),
+         RelaySinIntercambio},
+        {"CodigoIntercambio en otro espacio",
+         declaracion(tipo + id + QStringLiteral("<CodigoIntercambio xmlns=\"\">WS_MANIFIESTO</CodigoIntercambio>")),
+         RelaySinIntercambio},
+    };
+    for (const auto& caso : casos) {
+        const QString firmado = firmo_con(c.declarante, caso.texto);
+        ASSERT_EQ(serie_del_firmante(firmado), c.serie_declarante) << caso.caso;
+        EXPECT_EQ(estado(firmado), caso.estado) << caso.caso;
+        if (caso.estado == RelayAceptado)
+            EXPECT_EQ(relay.nro_doc, rut) << caso.caso;
+    }
+}
+
+// A declaration with an element of 100.000 attributes is refused before any reader, the
+// signature's included, starts on it: in a blink instead of the half minute each reader takes.
+TEST_P(LadoRelay, RechazaAntesDeLeerUnaDeclaracionConDemasiadosAtributos)
+{
+    const CertificadosRelay& c = certificados_relay();
+    QString atributos;
+    for (int i = 0; i < 100000; ++i)
+        atributos += QStringLiteral(" a%1=\"v\"").arg(i);
+    const QString firmado = firmo_con(c.declarante, manifiesto());
+    const QString pesado = QString(firmado).replace(QStringLiteral("<Objeto"), QStringLiteral("<Objeto") + atributos);
+    ASSERT_NE(pesado, firmado);
+    const struct {
+        const char* caso;
+        QString texto;
+    } casos[] = {
+        {"100.000 atributos", pesado},
+        {"tipo de documento con subconjunto interno", QStringLiteral("<!DOCTYPE DAE [<!-- ' -->]>") + pesado},
+    };
+    for (const auto& caso : casos) {
+        QElapsedTimer t;
+        t.start();
+        const VerificacionFirma v = verifico_firma_xml(caso.texto, ajustes.archivo_ca);
+        EXPECT_FALSE(v.valida) << caso.caso;
+        EXPECT_LT(t.elapsed(), 5000) << caso.caso << ": la verificación de la firma leyó el documento";
+        t.restart();
+        EXPECT_EQ(estado(caso.texto), RelayNoCarga) << caso.caso;
+        EXPECT_LT(t.elapsed(), 5000) << caso.caso << ": la validación leyó el documento";
+        EXPECT_TRUE(relay.XmlError(RelayNoCarga).contains(QStringLiteral("<Codigo>I001</Codigo>"))) << caso.caso;
+    }
+    EXPECT_TRUE(verifico_firma_xml(firmado, ajustes.archivo_ca).error.isEmpty());
 }
 
 TEST_P(LadoRelay, DiarioYArchivo)

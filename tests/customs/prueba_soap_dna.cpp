@@ -16,6 +16,7 @@
 #include "support/relay_prueba.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <zip.h>
 
@@ -333,6 +336,53 @@ TEST_F(ClienteRelay, RespuestaMasGrandeQueElLimite)
     EXPECT_EQ(servidor.cantidad_pedidos(), std::size(casos));
     grabo_registro_entero(QLatin1String(VALOR_RELAY_LIMITE_RESPUESTA_MB), 0);
     EXPECT_EQ(TSoapDNA::limite_respuesta_configurado(), qint64(8 * kMiB));
+}
+
+// A relay that answers one byte at a time, never silent long enough for the silence limit, is cut
+// at the total limit of the exchange (the setting RELAY_ESPERA_TOTAL_S, 120 s by default): the
+// send fails saying the message went out without its whole answer. This relay drips for 8 s.
+TEST_F(ClienteRelay, UnRelayQueGoteaSeCortaAlLimiteTotal)
+{
+    using namespace std::chrono_literals;
+    ServidorPrueba servidor;
+    servidor.post("/soap/asWsDAE.exe", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/xml", [](size_t desde, httplib::DataSink& sink) {
+            static const char texto[] = "<DAERespuesta>goteo</DAERespuesta>";
+            const size_t n = sizeof(texto) - 1;
+            if (desde >= n) {
+                sink.done();
+                return true;
+            }
+            if (!sink.write(texto + desde, 1))
+                return false;
+            std::this_thread::sleep_for(8000ms / n);   // the relay's own pace, not the test waiting
+            return true;
+        });
+    });
+    servidor.arranco();
+    fijo_ajuste_maquina(VALOR_SERVIDOR_CENTRAL, servidor.base());
+
+    ASSERT_TRUE(grabo_registro_entero(QLatin1String(VALOR_RELAY_ESPERA_TOTAL_S), 2));
+    TSoapDNA cliente;
+    QElapsedTimer t;
+    t.start();
+    try {
+        cliente.RequestSoapDna(QStringLiteral("MANIF"), {kDeclaracion}, QStringLiteral("u"), QStringLiteral("p"), false, true);
+        ADD_FAILURE() << "the dripping answer was waited for whole (" << t.elapsed() << " ms)";
+    } catch (const ErrorBase& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("El mensaje MANIF se envió pero no llegó la respuesta entera")))
+            << e.texto().toStdString();
+    }
+    EXPECT_LT(t.elapsed(), 7000) << "cut at the total limit of 2 s, not at the end of the drip";
+    EXPECT_EQ(servidor.cantidad_pedidos(), 1u);
+
+    // The setting: whole seconds; missing, 0 or negative gives 120 s.
+    const std::pair<int, int> casos[] = {{0, 120000}, {-5, 120000}, {1, 1000}, {300, 300000}};
+    for (const auto& [segundos, ms] : casos) {
+        ASSERT_TRUE(grabo_registro_entero(QLatin1String(VALOR_RELAY_ESPERA_TOTAL_S), segundos));
+        EXPECT_EQ(TSoapDNA::espera_total_configurada_ms(), ms) << segundos;
+    }
+    grabo_registro_entero(QLatin1String(VALOR_RELAY_ESPERA_TOTAL_S), 0);
 }
 
 TEST_F(ClienteRelay, RelaySeguro)

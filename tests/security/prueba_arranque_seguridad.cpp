@@ -64,13 +64,13 @@ TEST_P(ArranqueSeguridad, PrimeraCreacionPideLaClaveYTermina)
     EXPECT_EQ(cuento(QStringLiteral("select control from SEG_SISTEMAS where id=1 and nombre='DRAVOLT'")), 1);
     EXPECT_EQ(texto(QStringLiteral("select descripcion from SEG_SISTEMAS where id=1")), QStringLiteral("Dravoltre"));
 
-    // The next start runs the steps up to 7 and asks for the login.
+    // The next start runs the steps up to the last one and asks for the login.
     guion.menu.clear();
     guion.menu_habilitado.clear();
     guion.logins.push_back({QStringLiteral("admin"), QStringLiteral("Adm1n!")});
     arranco();
     EXPECT_TRUE(inicio_ok);
-    EXPECT_EQ(cuento(QStringLiteral("select act from secure_vtx")), 7);
+    EXPECT_EQ(cuento(QStringLiteral("select act from secure_vtx")), NIVEL_ESQUEMA_SEGURIDAD);
     EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_AUTORIZA_TAREA")), 0);
     EXPECT_EQ(seg->nombre_usuario_activo(), QStringLiteral("admin"));
     EXPECT_EQ(guion.menu, (std::vector<QString>{QStringLiteral("ActivarDesactivar"), QStringLiteral("CambiarClave"),
@@ -171,17 +171,22 @@ TEST_P(ArranqueSeguridad, CancelarLaClaveDelAdministradorNoCreaNada)
 TEST_P(ArranqueSeguridad, LosPasosSonIdempotentesYUnaSegundaVezNoCambiaNada)
 {
     preparo_seguridad();
-    EXPECT_EQ(cuento(QStringLiteral("select act from secure_vtx")), 7);
-    // A step cut short (level written back, one index gone) finishes at the next start.
+    EXPECT_EQ(cuento(QStringLiteral("select act from secure_vtx")), NIVEL_ESQUEMA_SEGURIDAD);
+    // A step cut short (level written back, one index gone) finishes at the next start; so does
+    // a database of the level before the table of failed logins.
     sql(QStringLiteral("drop index SEG_GRUPOSX02"));
+    sql(QStringLiteral("drop table SEG_INTENTOS"));
     sql(QStringLiteral("update secure_vtx set act=3 where 1=1"));
     guion.logins.push_back({QStringLiteral("admin"), QStringLiteral("Adm1n!")});
     arranco();
     EXPECT_TRUE(inicio_ok);
-    EXPECT_EQ(cuento(QStringLiteral("select act from secure_vtx")), 7);
+    EXPECT_EQ(cuento(QStringLiteral("select act from secure_vtx")), NIVEL_ESQUEMA_SEGURIDAD);
     TVtxQuery q(db());
     q.SQL.Add(QStringLiteral("select passhash, passwd, ultimaFechaPass, segundos from SEG_USUARIOS, SEG_SISTEMAS where 1=0"));
     EXPECT_NO_THROW(q.Open());
+    TVtxQuery intentos(db());
+    intentos.SQL.Add(QStringLiteral("select usuario, fallos, hasta from SEG_INTENTOS where 1=0"));
+    EXPECT_NO_THROW(intentos.Open());
     EXPECT_TRUE(mensajes.textos(TipoMensaje::Error).empty());
 }
 
@@ -209,7 +214,7 @@ TEST_P(ArranqueSeguridad, UnaBaseViejaSinColumnasNuevasSeCompleta)
     guion.logins.push_back({QStringLiteral("admin"), QStringLiteral("Adm1n!")});
     arranco();
     ASSERT_TRUE(inicio_ok) << (mensajes.mensajes.empty() ? std::string() : mensajes.mensajes.back().texto.toStdString());
-    EXPECT_EQ(cuento(QStringLiteral("select act from secure_vtx")), 7);
+    EXPECT_EQ(cuento(QStringLiteral("select act from secure_vtx")), NIVEL_ESQUEMA_SEGURIDAD);
     EXPECT_EQ(cuento(QStringLiteral("select sistema from SEG_TAREA_COMP where tarea=5")), 1) << "step 1 knows the system";
     TVtxQuery q(db());
     q.SQL.Add(QStringLiteral("select passwrd, passwd, passhash, ultimaFechaPass from SEG_USUARIOS where 1=0"));
@@ -299,6 +304,8 @@ TEST_P(ArranqueSeguridad, TresIntentosYLosMensajesDelLogin)
         {"vacia", {{"ana", ""}}, true, 1, "Usuario NO Valido. No se puede Iniciar Sistema", 2},
     };
     for (const auto& c : casos) {
+        // Each case starts without earlier failures: they outlast a restart.
+        sql(QStringLiteral("delete from SEG_INTENTOS where 1=1"));
         sql(QStringLiteral("delete from SEG_GRUPO_USER where id_usuario=%1").arg(id));
         sql(QStringLiteral("delete from SEG_GRUPO_PROG where 1=1"));
         sql(QStringLiteral("insert into SEG_GRUPO_USER (id_usuario,id_grupo) values (%1,3)").arg(id));

@@ -173,3 +173,109 @@ TEST_P(IntentosIngreso, LaComprobacionDelAdministradorCuentaYEsperaComoElIngreso
     // The good check started the count over.
     EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ana")), 0);
 }
+
+// A name holding a control character is nobody's name: "ana" followed by a NUL and anything is
+// cut to "ana" by the PostgreSQL driver. It is refused before the count and the look-up, at the
+// login and at the switch's check, even while "ana" waits; nothing is hashed and nothing counted.
+TEST_P(IntentosIngreso, LosNombresConCaracteresDeControlSeRechazanSinBuscarNiContar)
+{
+    preparo();
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala%1").arg(n)).first, -1);
+    ASSERT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 1000);
+    const struct {
+        const char* caso;
+        QString usuario;
+    } casos[] = {
+        {"NUL y algo", QStringView(u"ana\u0000x", 5).toString()},
+        {"NUL al final", QStringView(u"ana\u0000", 4).toString()},
+        {"U+0001", QStringLiteral("ana\u0001")},
+        {"tabulador", QStringLiteral("\tana")},
+        {"salto de línea", QStringLiteral("ana\n")},
+        {"U+001F", QStringLiteral("an\u001Fa")},
+        {"DEL", QStringLiteral("ana\u007F")},
+        {"C1 U+0085", QStringLiteral("ana\u0085")},
+        {"C1 U+009F", QStringLiteral("\u009Fana")},
+    };
+    const int filas_antes = cuento(QStringLiteral("select count(*) from SEG_INTENTOS"));
+    for (const auto& c : casos) {
+        EXPECT_EQ(intento(c.usuario, QStringLiteral("Buena1")), std::make_pair(-1, 0LL)) << c.caso;
+        const long long antes = iteraciones_calculadas();
+        EXPECT_FALSE(seg->valido_administrador(c.usuario, QStringLiteral("Buena1"))) << c.caso;
+        EXPECT_EQ(iteraciones_calculadas(), antes) << c.caso;
+        EXPECT_EQ(seg->intentos.fallos(c.usuario), 0) << c.caso;
+        // Through the login dialog: the plain message, no wait shown.
+        guion.esperas.clear();
+        guion.logins = {{c.usuario, QStringLiteral("Buena1")}};
+        mensajes.limpio();
+        EXPECT_EQ(seg->Login(), -1) << c.caso;
+        EXPECT_TRUE(guion.esperas.empty()) << c.caso;
+        EXPECT_EQ(mensajes.textos(TipoMensaje::Informacion), std::vector<QString>{QStringLiteral("Usuario/Contraseña no validos")})
+            << c.caso;
+    }
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS")), filas_antes) << "nothing counted";
+    EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ana")), 3);
+    EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 1000) << "ana still waits";
+}
+
+// The count and its wait are kept in the security database: a wait still pending when the program
+// ends holds before the first try of the next start, and the switch's check reads the same count.
+TEST_P(IntentosIngreso, LaEsperaPendienteSigueAlReiniciar)
+{
+    preparo();
+    for (int n = 1; n <= 4; ++n) {
+        reloj_ms += seg->intentos.espera_pendiente(QStringLiteral("ana"));
+        ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala%1").arg(n)).first, -1);
+    }
+    ASSERT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 2000);
+    EXPECT_EQ(cuento(QStringLiteral("select fallos from SEG_INTENTOS where usuario='ana'")), 4);
+
+    // A new start, half a second later: admin logs in at once, ana's first try waits what is left.
+    reloj_ms += 500;
+    guion.logins = {{QStringLiteral("admin"), QStringLiteral("Adm1n!")}};
+    guion.esperas.clear();
+    arranco();
+    ASSERT_TRUE(inicio_ok);
+    EXPECT_TRUE(guion.esperas.empty());
+    seg->intentos.reloj = [this] { return reloj_ms; };
+    EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ANA ")), 4) << "names compared as they are read";
+    EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 1500);
+    {
+        const long long antes = iteraciones_calculadas();
+        EXPECT_FALSE(seg->valido_administrador(QStringLiteral("ana"), QStringLiteral("Buena1")));
+        EXPECT_EQ(iteraciones_calculadas(), antes) << "the switch's check waits too";
+        EXPECT_EQ(seg->espera_administrador(QStringLiteral("ana")), 1500);
+    }
+    guion.logins = {{QStringLiteral("ana"), QStringLiteral("Buena1")}};
+    EXPECT_EQ(seg->Login(), id_ana);
+    EXPECT_EQ(guion.esperas, std::vector<qint64>{1500});
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where usuario='ana'")), 0) << "a good login starts over";
+
+    // A clock set back does not stretch a wait beyond its own length.
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala%1").arg(n)).first, -1);
+    reloj_ms -= 3600 * 1000;
+    EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 1000);
+}
+
+// "Activar/Desactivar" does one password hash's work for every name, known or not, so its time
+// does not tell which users exist.
+TEST_P(IntentosIngreso, LaComprobacionDelAdministradorCuestaLoMismoParaCualquierNombre)
+{
+    preparo();
+    creo_usuario(QStringLiteral("beto"), QStringLiteral("Buena2"), {1});
+    const struct {
+        const char* usuario;
+        const char* clave;
+        bool valido;
+    } casos[] = {
+        {"nadie", "x"}, {"ana", "mala"}, {"beto", "Buena2"}, {"beto", "mala"}, {"admin", "mala"},
+        {"", ""},       {"ana", "Buena1", true},
+    };
+    for (const auto& c : casos) {
+        reloj_ms += seg->espera_administrador(QString::fromUtf8(c.usuario));
+        const long long antes = iteraciones_calculadas();
+        EXPECT_EQ(seg->valido_administrador(QString::fromUtf8(c.usuario), QString::fromUtf8(c.clave)), c.valido) << c.usuario;
+        EXPECT_EQ(iteraciones_calculadas() - antes, iteraciones_clave()) << c.usuario << ": one hash's work";
+    }
+}

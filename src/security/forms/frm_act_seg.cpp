@@ -42,11 +42,11 @@ void Tfrm_activar_seguridad::elijo(bool valor)
 {
     // After repeated failures of the name the check waits in sight, as the login does; giving
     // up the wait checks nothing and leaves the window as it is.
-    const qint64 espera = m_seguridad.intentos.espera_pendiente(usuario->text());
-    if (espera > 0 && !m_seguridad.dialogos().espero_reintento(espera))
-        return;
     bool valido = false;
     try {
+        const qint64 espera = m_seguridad.espera_administrador(usuario->text());
+        if (espera > 0 && !m_seguridad.dialogos().espero_reintento(espera))
+            return;
         valido = valido_administrador();
     } catch (const ErrorBase& e) {
         // The security database that secure_vtx names cannot be reached: nothing is written.
