@@ -33,7 +33,9 @@ TfrmImportarMic::TfrmImportarMic(QWidget* parent) : QDialog(parent)
     lvArchivos->setHeaderLabels({QStringLiteral("Archivo"), QStringLiteral("Detalle")});
     lvArchivos->setRootIsDecorated(false);
     lvArchivos->setContextMenuPolicy(Qt::CustomContextMenu);
-    lvArchivos->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lvArchivos->setEditTriggers(QAbstractItemView::NoEditTriggers);    // the names are the folder's
+    lvArchivos->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    lvArchivos->header()->setStretchLastSection(true);
     labProgreso = new QLabel(this);
     labProgreso->setObjectName(QStringLiteral("labProgreso"));
     barra = new QProgressBar(this);
@@ -93,7 +95,14 @@ void TfrmImportarMic::muestro_archivos()
         auto* fila = new QTreeWidgetItem(lvArchivos);
         fila->setText(0, a->nombre);
         const bool con_errores = !a->errores.isEmpty();
-        fila->setText(1, con_errores ? QStringLiteral("Con errores.") : QString());
+        // Its reasons in the row, each once however many runs gave it; all of them, one a line,
+        // in the tooltip and in "Errores".
+        QStringList motivos;
+        for (const QString& e : a->errores)
+            if (!motivos.contains(e))
+                motivos << e;
+        fila->setText(1, con_errores ? QStringLiteral("Con errores. ") + motivos.join(QStringLiteral("; ")) : QString());
+        fila->setToolTip(1, motivos.join(QLatin1Char('\n')));
         fila->setIcon(0, con_errores ? error : hecho);
         fila->setData(0, Qt::UserRole, con_errores ? QStringLiteral("error") : QStringLiteral("done"));
     }
