@@ -339,6 +339,9 @@ TEST_P(FormulariosWeb, ImportacionAbreEnLaCarpetaDeLaConfiguracion)
         EXPECT_EQ(v.txtDir->text(), propuesta);
         ASSERT_EQ(v.lvArchivos->topLevelItemCount(), 1);
         EXPECT_EQ(v.lvArchivos->topLevelItem(0)->text(0), "propuesta.xml");
+        // Listed, not imported: no "done" mark yet.
+        EXPECT_TRUE(v.lvArchivos->topLevelItem(0)->icon(0).isNull());
+        EXPECT_EQ(v.lvArchivos->topLevelItem(0)->data(0, Qt::UserRole).toString(), QString());
     }
     QTemporaryDir otra;
     ASSERT_TRUE(otra.isValid());

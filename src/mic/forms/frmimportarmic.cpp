@@ -82,11 +82,11 @@ TfrmImportarMic::TfrmImportarMic(QWidget* parent) : QDialog(parent)
         txtDir->setText(gl_config->dir_importacion);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     sin_errores([this] { archivos.listo_archivos(txtDir->text().trimmed()); });
-    muestro_archivos();
+    muestro_archivos(false);
     QApplication::restoreOverrideCursor();
 }
 
-void TfrmImportarMic::muestro_archivos()
+void TfrmImportarMic::muestro_archivos(bool importados)
 {
     lvArchivos->clear();
     const QIcon error = style()->standardIcon(QStyle::SP_MessageBoxCritical);
@@ -103,8 +103,11 @@ void TfrmImportarMic::muestro_archivos()
                 motivos << e;
         fila->setText(1, con_errores ? QStringLiteral("Con errores. ") + motivos.join(QStringLiteral("; ")) : QString());
         fila->setToolTip(1, motivos.join(QLatin1Char('\n')));
-        fila->setIcon(0, con_errores ? error : hecho);
-        fila->setData(0, Qt::UserRole, con_errores ? QStringLiteral("error") : QStringLiteral("done"));
+        // "done" only once an import ran: a file just listed is not one that was imported.
+        if (con_errores || importados) {
+            fila->setIcon(0, con_errores ? error : hecho);
+            fila->setData(0, Qt::UserRole, con_errores ? QStringLiteral("error") : QStringLiteral("done"));
+        }
     }
     if (lvArchivos->topLevelItemCount() > 0)
         lvArchivos->setCurrentItem(lvArchivos->topLevelItem(0));
@@ -122,7 +125,7 @@ void TfrmImportarMic::btnIniciarClick()
     }
     if (!sin_errores([&] { archivos.listo_archivos(carpeta); }))
         return;
-    muestro_archivos();
+    muestro_archivos(false);
 
     btnIniciar->setEnabled(false);
     barra->setValue(0);

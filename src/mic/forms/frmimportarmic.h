@@ -39,7 +39,9 @@ public:
 
     void btnIniciarClick();
     void Errores1Click();
-    void muestro_archivos();
+    // One row per listed file: its name, and its reasons with the "error" icon when its imports
+    // gave messages; otherwise the "done" icon when `importados` (after a run), else none.
+    void muestro_archivos(bool importados = true);
     ImportacionMic& importacion() { return archivos; }
 
 private:
