@@ -146,10 +146,7 @@ void config::cargo_registro()
     if (dir_temp.isEmpty())
         dir_temp = carpeta_trabajo_defecto(QStringLiteral("DIR_TEMP"));
     dir_pdf = texto_registro(QStringLiteral("DIR_PDF"));
-    // The import folder the configuration proposes while none is set is the one the import lists.
     dir_importacion = texto_registro(QStringLiteral("DIR_IMPORTACION"));
-    if (dir_importacion.trimmed().isEmpty())
-        dir_importacion = carpeta_trabajo_defecto(QStringLiteral("DIR_IMPORTACION"));
     leo_registro_entero(QStringLiteral("SOLICITAR_CAMBIONUMEROMICCRT"));   // created as 0 when missing
 
     EnvioMail_Host = texto_registro(QStringLiteral("HOST"));

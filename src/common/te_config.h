@@ -41,7 +41,7 @@ public:
     QString pwdDna;                         // its password (config01); never logged or shown
     QString dir_temp;                       // registry DIR_TEMP; when empty, the default temporary folder
     QString dir_pdf;                        // registry DIR_PDF
-    QString dir_importacion;                // registry DIR_IMPORTACION; while unset, the folder proposed for it
+    QString dir_importacion;                // registry DIR_IMPORTACION
     bool verifico_cliDuplicados = false;    // config01.verifico_clienteDuplicado = 1
     bool noEnvioWebLastre = false;          // config01.noEnvioWebLastre = 1
     QString EnvioMail_Host;                 // registry HOST

@@ -1,5 +1,6 @@
 #include "mic/forms/frmimportarmic.h"
 
+#include "common/carpetas_trabajo.h"
 #include "common/mensajes.h"
 #include "common/te_config.h"
 #include "reference/forms/utiles_formularios.h"
@@ -78,8 +79,11 @@ TfrmImportarMic::TfrmImportarMic(QWidget* parent) : QDialog(parent)
     labProgreso->clear();
     labProgreso->hide();
     barra->hide();
+    // The configured import folder; while none is set, the one the configuration proposes for it.
     if (gl_config)
-        txtDir->setText(gl_config->dir_importacion);
+        txtDir->setText(gl_config->dir_importacion.trimmed().isEmpty()
+                            ? carpeta_trabajo_defecto(QStringLiteral("DIR_IMPORTACION"))
+                            : gl_config->dir_importacion);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     sin_errores([this] { archivos.listo_archivos(txtDir->text().trimmed()); });
     muestro_archivos(false);

@@ -1,6 +1,6 @@
 #pragma once
 // "Importar manifiestos": lists the XML files of the import folder ("Directorio", the configured
-// import folder at first) and imports them one after the other ("Comenzar"), showing the
+// import folder at first, or while none is set the one the configuration proposes) and imports them one after the other ("Comenzar"), showing the
 // progress; each file's row shows whether its imports gave messages and which, and "Errores" (the
 // list's pop-up, or Enter or a double click on the row) shows them all. The import itself is
 // ImportacionMic.
