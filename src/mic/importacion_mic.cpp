@@ -5,6 +5,7 @@
 #include "common/funciones_xml.h"
 #include "common/reloj.h"
 #include "common/transaccion.h"
+#include "crt/chequeo_crt.h"
 #include "crt/lineas_crt.h"
 #include "crt/te_crt.h"
 #include "mic/nodos_xml_mic.h"
@@ -19,6 +20,7 @@
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_aduanas.h"
+#include "reference/te_bultos.h"
 #include "reference/te_ciudades.h"
 
 #include <QDir>
@@ -40,6 +42,7 @@ Q_LOGGING_CATEGORY(lcImportacion, "dravolt.mic.importacion")
 
 constexpr int kPaisLocal = 858;
 constexpr int kTramoRuta = 100;
+constexpr int kRuta = 3 * kTramoRuta;
 // Widths of the columns the import writes texts into that the file can make too long.
 constexpr int kNumeroCrt = 25;
 constexpr int kTipoBultoCrt = 3;
@@ -117,6 +120,84 @@ int cliente(const QString& nombre)
 int moneda(const QString& nombre)
 {
     return nombre.isEmpty() ? 0 : objeto(gl_monedas, "gl_monedas").doy_codigo(nombre);
+}
+
+// The code of the name in the child `campo`, found by `busco`; 0 for a missing or empty text. A
+// name the database does not know adds "<prefijo><campo> "<name>" no existe.": the file is not
+// imported with the name dropped.
+template <typename Busco>
+int codigo_nombre(const QDomNode& nodo, const char* campo, Busco&& busco, const QString& prefijo, QStringList& errores)
+{
+    const QString nombre = texto(nodo, campo);
+    if (nombre.isEmpty())
+        return 0;
+    const int cod = busco(nombre);
+    if (cod == 0)
+        errores << prefijo + QLatin1String(campo) + QStringLiteral(" \"") + nombre + QStringLiteral("\" no existe.");
+    return cod;
+}
+
+// The package type code of the child TIPOBULTO; empty when missing. A text longer than a code
+// (a type's name such as "CAJA", given for its code) is refused, naming the code when the text is
+// the name of a type; a code the package types do not have adds "<prefijo>TIPOBULTO "<code>" no
+// existe.".
+QString tipo_bulto(const QDomNode& nodo, const QString& prefijo, QStringList& errores)
+{
+    const QString cod = texto(nodo, "TIPOBULTO");
+    if (cod.isEmpty())
+        return cod;
+    bultos& b = objeto(gl_bultos, "gl_bultos");
+    if (cod.size() > kTipoBultoCrt) {
+        const QString codigo_del_nombre = b.doy_codigo(cod);
+        QString m = prefijo + QStringLiteral("TIPOBULTO \"") + cod + QStringLiteral("\": se espera el codigo del tipo de bulto (")
+                  + QString::number(kTipoBultoCrt) + QStringLiteral(" caracteres como maximo), no su nombre");
+        if (!codigo_del_nombre.isEmpty())
+            m += QStringLiteral("; el codigo de ") + cod + QStringLiteral(" es ") + codigo_del_nombre;
+        throw ErrorBase(m + QLatin1Char('.'));
+    }
+    if (!b.existe(cod))
+        errores << prefijo + QStringLiteral("TIPOBULTO \"") + cod + QStringLiteral("\" no existe.");
+    return cod;
+}
+
+// The CRT an entry of CRTS creates: its header fields and its lines.
+void lleno_crt(const Mic_CRT& c, cabezal_crt& x)
+{
+    x.Numero = c.numero_crt;
+    x.empresa = c.empresa;
+    x.remitente = c.remitente;
+    x.destinatario = c.destinatario;
+    x.consignatario = c.consignatario;
+    x.notificar = 0;
+    x.PaisOrigen = c.paisOrigen;
+    x.PaisDestino = c.paisDestino;
+    x.destino = c.destino;
+    x.transito = c.transito;
+    x.destinatario_transito = c.destinatario_transito;
+    x.origen_mercaderia = c.paisOrigen;
+    x.Monto_Flete = c.flete;
+    x.Monto_Seguro = c.seguro;
+    x.Prorrateo_Flete = c.Prorrateo_Flete;
+    x.Prorrateo_Seguro = c.Prorrateo_Seguro;
+}
+
+std::vector<crt_lin> lineas_crt(const Mic_CRT& c)
+{
+    std::vector<crt_lin> r;
+    for (const auto& pl : c.lineas) {
+        const Mic_linea& l = *pl;
+        crt_lin& cl = r.emplace_back();
+        cl.inicializo_linea();
+        cl.linea = l.linea;
+        cl.tipobulto = l.tipoBulto;
+        cl.valor = l.valor;
+        cl.bultos = l.bultos;
+        cl.setDescripcion(l.descripcion);
+        cl.pesobruto = l.pesobruto;
+        cl.moneda = l.moneda;
+        cl.volumen = l.volumen;
+    }
+    return r;
 }
 
 QString dos_decimales(double v)
@@ -272,10 +353,11 @@ bool ImportacionMic::importo_documento(const QDomElement& raiz)
         return false;
     }
 
+    // Every name the header and the CRTs give is looked up before anything is written, and a file
+    // that names what the database does not know is not imported.
     leo_cabezal(raiz);
-
     const QDomElement crts = lista(raiz, "CRTS");
-    if (!crts.isNull() && importo_crts(crts))
+    if ((!crts.isNull() && importo_crts(crts)) || !m_errores.isEmpty())
         return false;
 
     if (!guardo_mic(m, true, m_errores))
@@ -295,34 +377,53 @@ bool ImportacionMic::importo_documento(const QDomElement& raiz)
     m.tipo_reg = QStringLiteral("A");
     m.estado = 0;
     m.modificado = true;
-    return guardo_mic(m, false, m_errores);
+    return guardo_mic(m, false, m_errores) && armo_impresion();
+}
+
+bool ImportacionMic::armo_impresion()
+{
+    // The printed values of the manifest and of the CRTs this file created, built as the editors
+    // build them when they save: the imported manifest previews and prints at once.
+    mic& m = *gl_mic;
+    try {
+        if (const auto& armo = impresion_crt().armo_campos_impresion)
+            for (int cod : std::as_const(m_crts_creados))
+                armo(2, cod, true);
+        if (const auto& armo = impresion_mic().armo_campos_impresion) {
+            armo(1, m.id(), true);
+            m.modifico_datos_impresion();
+        }
+        return true;
+    } catch (const ErrorBase& e) {
+        m_errores << QStringLiteral("No se pudo armar la impresion del manifiesto: ") + e.texto();
+    }
+    return false;
 }
 
 void ImportacionMic::leo_cabezal(const QDomElement& raiz)
 {
     mic& m = *gl_mic;
+    auto codigo = [&](const char* campo, auto&& busco) { return codigo_nombre(raiz, campo, busco, QString(), m_errores); };
     m.fecha_cruce = fecha(raiz, "FCHCRUCE");
     m.fecha_llegada = fecha(raiz, "FCHLLEGADA");
     m.fecha_emision = fecha(raiz, "FCHEMISION");
-    m.pais_origen = pais(texto(raiz, "PAISORIGEN"));
-    m.ciudad_partida = ciudad(m.pais_origen, texto(raiz, "LUGARPARTIDA"));
-    m.ciudad_salida = ciudad(m.pais_origen, texto(raiz, "CIUDADSALIDA"));
-    m.pais_destino = pais(texto(raiz, "PAISDESTINO"));
-    m.ciudad_destino = ciudad(m.pais_destino, texto(raiz, "LUGARDESTINO"));
-    m.ciudad_entrada = ciudad(m.pais_destino, texto(raiz, "CIUDADENTRADA"));
-    m.aduana_entrada = aduana(texto(raiz, "ADUANAENTRADA"), m.pais_destino);
-    m.lugar_op_entrada = lugar(m.aduana_entrada, texto(raiz, "LUGAR_OPERENTRADA"));
-    m.aduana_destino = aduana(texto(raiz, "ADUANADESTINO"), m.pais_destino);
-    m.lugar_op_destino = lugar(m.aduana_destino, texto(raiz, "LUGAR_OPERDESTINO"));
-    const QString tractor = texto(raiz, "MAT_TRACTOR");
-    m.camion = tractor.isEmpty() ? 0 : objeto(gl_camiones, "gl_camiones").doy_codigo(tractor);
-    const QString conductor = texto(raiz, "CHOFER");
-    m.chofer = conductor.isEmpty() ? 0 : objeto(gl_chofer, "gl_chofer").doy_codigo(conductor);
-    const QString semi = texto(raiz, "MAT_SEMI");
-    m.semi = semi.isEmpty() ? 0 : objeto(gl_semis, "gl_semis").doy_codigo(semi);
-    m.aduana_ingreso = aduana(texto(raiz, "ADUANAINGRESO"), kPaisLocal);
-    m.aduana_partida = aduana(texto(raiz, "ADUANASALIDA"), kPaisLocal);
-    const QString ruta = texto(raiz, "RUTA");
+    m.pais_origen = codigo("PAISORIGEN", pais);
+    m.ciudad_partida = codigo("LUGARPARTIDA", [&](const QString& n) { return ciudad(m.pais_origen, n); });
+    m.ciudad_salida = codigo("CIUDADSALIDA", [&](const QString& n) { return ciudad(m.pais_origen, n); });
+    m.pais_destino = codigo("PAISDESTINO", pais);
+    m.ciudad_destino = codigo("LUGARDESTINO", [&](const QString& n) { return ciudad(m.pais_destino, n); });
+    m.ciudad_entrada = codigo("CIUDADENTRADA", [&](const QString& n) { return ciudad(m.pais_destino, n); });
+    m.aduana_entrada = codigo("ADUANAENTRADA", [&](const QString& n) { return aduana(n, m.pais_destino); });
+    m.lugar_op_entrada = codigo("LUGAR_OPERENTRADA", [&](const QString& n) { return lugar(m.aduana_entrada, n); });
+    m.aduana_destino = codigo("ADUANADESTINO", [&](const QString& n) { return aduana(n, m.pais_destino); });
+    m.lugar_op_destino = codigo("LUGAR_OPERDESTINO", [&](const QString& n) { return lugar(m.aduana_destino, n); });
+    m.camion = codigo("MAT_TRACTOR", [](const QString& n) { return objeto(gl_camiones, "gl_camiones").doy_codigo(n); });
+    m.chofer = codigo("CHOFER", [](const QString& n) { return objeto(gl_chofer, "gl_chofer").doy_codigo(n); });
+    m.semi = codigo("MAT_SEMI", [](const QString& n) { return objeto(gl_semis, "gl_semis").doy_codigo(n); });
+    m.aduana_ingreso = codigo("ADUANAINGRESO", [](const QString& n) { return aduana(n, kPaisLocal); });
+    m.aduana_partida = codigo("ADUANASALIDA", [](const QString& n) { return aduana(n, kPaisLocal); });
+    // Kept as written, whole: a route longer than the three pieces hold fails the file.
+    const QString ruta = texto(raiz, "RUTA", kRuta);
     m.ruta1 = ruta.mid(0, kTramoRuta);
     m.ruta2 = ruta.mid(kTramoRuta, kTramoRuta);
     m.ruta3 = ruta.mid(2 * kTramoRuta, kTramoRuta);
@@ -333,6 +434,8 @@ void ImportacionMic::leo_cabezal(const QDomElement& raiz)
 bool ImportacionMic::importo_crts(const QDomElement& crts)
 {
     mic& m = *gl_mic;
+    crt& x = objeto(gl_crt, "gl_crt");
+    bool hubo_error = false;
     int k = 0;
     for (QDomElement e = crts.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         ++k;
@@ -351,14 +454,19 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
         }
         if (error)
             return true;
-        c.paisOrigen = pais(texto(e, "PAISEMBARQUE"));
-        c.remitente = cliente(texto(e, "REMITENTE"));
-        c.paisDestino = pais(texto(e, "PAISDESTINO"));
-        c.destino = ciudad(c.paisDestino, texto(e, "CIUDADDESTINO"));
-        c.destinatario = cliente(texto(e, "DESTINATARIO"));
-        c.consignatario = cliente(texto(e, "CONSIGNATARIO"));
+        // A CRT already stored is not changed by the file: only an entry that creates one must name
+        // what the database knows and hold what the CRT editor asks of a CRT.
+        const bool nuevo = !x.existe(c.numero_crt, c.empresa, 0);
+        QStringList desconocidos;
+        auto codigo = [&](const char* campo, auto&& busco) { return codigo_nombre(e, campo, busco, pre, desconocidos); };
+        c.paisOrigen = codigo("PAISEMBARQUE", pais);
+        c.remitente = codigo("REMITENTE", cliente);
+        c.paisDestino = codigo("PAISDESTINO", pais);
+        c.destino = codigo("CIUDADDESTINO", [&](const QString& n) { return ciudad(c.paisDestino, n); });
+        c.destinatario = codigo("DESTINATARIO", cliente);
+        c.consignatario = codigo("CONSIGNATARIO", cliente);
         c.transito = texto(e, "ESTRANSITO") == QLatin1String("1");
-        c.destinatario_transito = cliente(texto(e, "DESTINATARIOTRANSITO"));
+        c.destinatario_transito = codigo("DESTINATARIOTRANSITO", cliente);
         c.flete = real(e, "FLETE");
         c.seguro = real(e, "SEGURO");
         c.Prorrateo_Flete = entero(e, "PRORRATEOFLETE");
@@ -374,8 +482,21 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
         const QDomElement imagenes = lista(e, "IMAGENES");
         if (!imagenes.isNull() && importo_imagenes(imagenes, k))
             return true;
+        if (!nuevo)
+            continue;
+        if (!desconocidos.isEmpty()) {
+            m_errores << desconocidos;
+            hubo_error = true;
+            continue;
+        }
+        cabezal_crt cabezal;
+        lleno_crt(c, cabezal);
+        if (const auto r = rechazo_crt(cabezal, lineas_crt(c), {})) {
+            m_errores << pre + r->mensaje;
+            hubo_error = true;
+        }
     }
-    return false;
+    return hubo_error;
 }
 
 bool ImportacionMic::importo_lineas(const QDomElement& lineas, int posicion_crt)
@@ -387,15 +508,15 @@ bool ImportacionMic::importo_lineas(const QDomElement& lineas, int posicion_crt)
         Mic_linea& l = c.lineas.add();
         l.linea = i;
         l.descripcion = texto(e, "DESCRIPCION");
-        l.tipoBulto = texto(e, "TIPOBULTO", kTipoBultoCrt);
+        const QString pre = QStringLiteral("LINEA [") + QString::number(i) + QStringLiteral("] del CRT[")
+                          + QString::number(posicion_crt) + QStringLiteral("]: ");
+        const int antes = m_errores.size();
+        l.tipoBulto = tipo_bulto(e, pre, m_errores);
         l.bultos = real(e, "BULTOS");
         l.pesobruto = real(e, "BRUTO");
         l.valor = real(e, "VALOR");
         l.volumen = real(e, "VOLUMEN");
         l.moneda = moneda(texto(e, "MONEDA"));
-        const QString pre = QStringLiteral("LINEA [") + QString::number(i) + QStringLiteral("] del CRT[")
-                          + QString::number(posicion_crt) + QStringLiteral("]: ");
-        const int antes = m_errores.size();
         if (l.descripcion.isEmpty())
             m_errores << pre + QStringLiteral("Falta descripcion.");
         if (l.tipoBulto.isEmpty())
@@ -457,36 +578,10 @@ int ImportacionMic::creo_crts()
             continue;   // an existing CRT is not changed by the file
         }
         x.inicializo();
-        x.Numero = c.numero_crt;
-        x.empresa = c.empresa;
-        x.remitente = c.remitente;
-        x.destinatario = c.destinatario;
-        x.consignatario = c.consignatario;
-        x.notificar = 0;
-        x.PaisOrigen = c.paisOrigen;
-        x.PaisDestino = c.paisDestino;
-        x.destino = c.destino;
-        x.transito = c.transito;
-        x.destinatario_transito = c.destinatario_transito;
-        x.origen_mercaderia = c.paisOrigen;
-        x.Monto_Flete = c.flete;
-        x.Monto_Seguro = c.seguro;
-        x.Prorrateo_Flete = c.Prorrateo_Flete;
-        x.Prorrateo_Seguro = c.Prorrateo_Seguro;
+        lleno_crt(c, x);
         x.imagen = c.imagenes.get_numero_ultimaSegunSecuencial();
         x.fecha_creado = creado_hoy;
-        for (const auto& pl : c.lineas) {
-            const Mic_linea& l = *pl;
-            crt_lin& cl = x.add();
-            cl.linea = l.linea;
-            cl.tipobulto = l.tipoBulto;
-            cl.valor = l.valor;
-            cl.bultos = l.bultos;
-            cl.setDescripcion(l.descripcion);
-            cl.pesobruto = l.pesobruto;
-            cl.moneda = l.moneda;
-            cl.volumen = l.volumen;
-        }
+        x.reemplazo_lineas(lineas_crt(c));
         if (!x.salvo())
             return -1;
         m_crts_creados << x.Codigo;
@@ -554,9 +649,13 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         const double bruto = real(e, "BRUTO");
         const double flete = real(e, "FLETE");
         const double seguro = real(e, "SEGURO");
-        const int mon = moneda(texto(e, "MONEDA"));
-        const QString tipo_bulto = texto(e, "TIPOBULTO", kTipoBultoCrt);
-        if (fallo || valor <= 0 || bruto <= 0 || flete <= 0 || seguro <= 0 || mon == 0 || tipo_bulto.isEmpty()) {
+        const QString pre = QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)
+                          + QStringLiteral("] ");
+        const int antes = m_errores.size();
+        const int mon = codigo_nombre(e, "MONEDA", moneda, pre, m_errores);
+        const QString bulto = tipo_bulto(e, pre, m_errores);
+        if (fallo || m_errores.size() > antes || valor <= 0 || bruto <= 0 || flete <= 0 || seguro <= 0 || mon == 0
+            || bulto.isEmpty()) {
             m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)
                              + QStringLiteral("] Error en datos obligatorios.");
             return true;
@@ -578,13 +677,13 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         l.pesobruto = bruto;
         l.monto_flete = flete;
         l.monto_seguro = seguro;
-        l.tipoBulto = tipo_bulto;
+        l.tipoBulto = bulto;
         l.moneda = mon;
         // A line of a CRT this file created that already holds this currency and package type
         // is left as it is; any other is changed.
         const auto escrita = it->escritas.constFind(linea);
-        if (escrita == it->escritas.cend() || escrita->first != mon || escrita->second != tipo_bulto)
-            cambio_moneda_y_tipo_bulto_linea(x.base(), cod, linea, mon, tipo_bulto);
+        if (escrita == it->escritas.cend() || escrita->first != mon || escrita->second != bulto)
+            cambio_moneda_y_tipo_bulto_linea(x.base(), cod, linea, mon, bulto);
     }
     return false;
 }

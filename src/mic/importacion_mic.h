@@ -2,9 +2,13 @@
 // The import of manifests prepared by another system: one XML file per manifest in an import
 // folder. Each file builds the manifest in gl_mic, creates the CRTs it lists that do not exist yet
 // (through gl_crt), allocates the CRT lines of its associations and saves the manifest as new
-// ("Preparado", change code "A", modified). Everything one file writes is one transaction: a file
-// with any error leaves nothing behind and keeps its messages; a file imported without messages
-// is copied byte for byte to procesados/<name>.pro and removed.
+// ("Preparado", change code "A", modified), with the printed values of the manifest and of the
+// CRTs it created. Everything one file writes is one transaction: a file with any error leaves
+// nothing behind and keeps its messages; a file imported without messages is copied byte for
+// byte to procesados/<name>.pro and removed. A name, plate or code the file gives that the
+// database does not know is an error of the file (with its element's name), and so is a CRT to
+// create that the CRT editor would refuse (with the editor's message), both found before anything
+// is written. The route is stored as written.
 //
 // The file (root of any name; lists: every child element is one entry, whatever its name; a
 // child is found by its exact name, else as the last one whose local name matches in any case):
@@ -21,7 +25,8 @@
 //   ASOCIACIONES: EMPRESA, CRT, LINEA, BULTOS, VALOR, BRUTO, FLETE, SEGURO, MONEDA, TIPOBULTO
 //
 // The objects it works through: gl_mic, gl_crt, gl_empresa, gl_clientes, gl_camiones, gl_semis,
-// gl_chofer, gl_tipo_transp, gl_paises, gl_ciudades, gl_aduanas, gl_lugar_operativo, gl_monedas.
+// gl_chofer, gl_tipo_transp, gl_paises, gl_ciudades, gl_aduanas, gl_lugar_operativo, gl_monedas,
+// gl_bultos, gl_prorrateos, and the printing hooks of the manifest and the CRT.
 // gl_mic, gl_crt and gl_empresa hold the records of the last file afterwards.
 
 #include "common/coleccion.h"
@@ -82,7 +87,11 @@ private:
     bool importo_lineas(const QDomElement& lista, int posicion_crt);
     bool importo_imagenes(const QDomElement& lista, int posicion_crt);
     bool importo_asociaciones(const QDomElement& lista);
+    // Looks every name of the header up; a name the database does not know adds its message.
     void leo_cabezal(const QDomElement& raiz);
+    // The printed values of the saved manifest and of the CRTs the file created; false, with the
+    // message, when they could not be built.
+    bool armo_impresion();
     int creo_crts();            // -1 when a CRT could not be saved
     void muevo_a_procesados(const QString& carpeta, const QString& nombre);
 

@@ -8,6 +8,8 @@
 #include "crt/forms/frmprecintocons.h"
 #include "crt/forms/frmselconsolidados.h"
 #include "crt/te_consolidado.h"
+#include "parties/te_camiones.h"
+#include "parties/te_semis.h"
 #include "reference/te_aduanas.h"
 #include "reference/te_tipo_precinto.h"
 #include "support/columna_prueba.h"
@@ -476,6 +478,136 @@ TEST_P(FormConsolidado, ElegidorLlevaLasClaves)
     EXPECT_EQ(s.consolidado(), a + 1);      // newest first
     s.consolidados->setCurrentIndex(1);
     EXPECT_EQ(s.consolidado(), a);
+}
+
+// The plates are the fleet's, as the manifest editor offers them: the tractor one of the trucks,
+// the trailer and the semi-trailer among the semi-trailers; a plate the fleet does not have is
+// refused with its message and the focus on its field.
+TEST_P(FormConsolidado, MatriculasDeLaFlota)
+{
+    struct AlSalir {
+        ~AlSalir()
+        {
+            gl_semis.reset();
+            gl_camiones.reset();
+        }
+    } al_salir;
+    gl_camiones = std::make_unique<camiones>(db());
+    gl_semis = std::make_unique<semis>(db());
+    db().ejecuto(QStringLiteral("insert into TR600005 (codigo, matricula) values (1, 'SAA1001')"));
+    db().ejecuto(QStringLiteral("insert into TR600011 (codigo, matricula) values (1, 'STA5005')"));
+    db().ejecuto(QStringLiteral("insert into TR600011 (codigo, matricula) values (2, 'STB6006')"));
+    const struct {
+        const char* tractora;
+        const char* remolque;
+        const char* semi;
+        const char* mensaje;    // none: saved
+        const char* foco;
+    } casos[] = {
+        {"ZZZ0001", "", "", "No existe un camion con matricula ZZZ0001", "matriculatractora"},
+        {"STA5005", "", "", "No existe un camion con matricula STA5005", "matriculatractora"},
+        {"SAA1001", "ZZZ0002", "", "No existe un semi/acoplado con matricula ZZZ0002", "MatriculaRemolque"},
+        {"SAA1001", "STA5005", "SAA1001", "No existe un semi/acoplado con matricula SAA1001", "MatriculaSemiRemolque"},
+        {"", "", "", nullptr, nullptr},
+        {" SAA1001 ", "STA5005", "STB6006", nullptr, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.tractora) + "/" + c.remolque + "/" + c.semi);
+        mensajes.limpio();
+        gl_consolidado->inicializar();
+        TfrmConsolidado f;
+        f.cargo_form();
+        f.show();
+        escribo(f.nombre, QStringLiteral("FLOTA %1").arg(++n));
+        escribo(f.matriculatractora, QLatin1String(c.tractora));
+        escribo(f.MatriculaRemolque, QLatin1String(c.remolque));
+        escribo(f.MatriculaSemiRemolque, QLatin1String(c.semi));
+        f.OKBtn->click();
+        if (!c.mensaje) {
+            EXPECT_TRUE(mensajes.mensajes.empty());
+            EXPECT_EQ(f.result(), QDialog::Accepted);
+            continue;
+        }
+        EXPECT_EQ(mensajes.textos(TipoMensaje::Error), std::vector<QString>{QLatin1String(c.mensaje)});
+        EXPECT_NE(f.result(), QDialog::Accepted);
+        ASSERT_TRUE(f.focusWidget());
+        EXPECT_EQ(f.focusWidget()->objectName(), QLatin1String(c.foco));
+        EXPECT_EQ(gl_consolidado->codigo, 0);
+    }
+    EXPECT_EQ(columna(QStringLiteral("select MatriculaTractora || '/' || MatriculaRemolque || '/' || MatriculaSemiRemolque "
+                                     "from TR600121 where nombre = 'FLOTA 6'")),
+              (QStringList{" SAA1001 /STA5005/STB6006"}));
+    EXPECT_EQ(cuento("TR600121"), 2);
+}
+
+// Insert adds a declaration, a deposit or a seal as "Agregar" does; the row added is selected and
+// has the focus, in each of the three lists.
+TEST_P(FormConsolidado, InsertarYAgregarEligenLaFilaNueva)
+{
+    gl_consolidado->inicializar();
+    gl_consolidado->Depositos << QStringLiteral("D0");
+    TfrmConsolidado f;
+    f.cargo_form();
+    f.show();
+    auto elegida_con_foco = [](QWidget* ventana, TListViewEx* lista, int fila) {
+        const QTreeWidgetItem* actual = lista->currentItem();
+        EXPECT_EQ(actual, lista->topLevelItem(fila)) << lista->objectName().toStdString();
+        EXPECT_TRUE(actual && actual->isSelected()) << lista->objectName().toStdString();
+        EXPECT_EQ(ventana->focusWidget(), lista) << lista->objectName().toStdString();
+    };
+
+    bool sellos_vistos = false;
+    {
+        PasosDialogos pasos;
+        pasos.luego<TfrmDuaCons>([&](TfrmDuaCons* d) {
+                 escribo(d->dua, QStringLiteral("12"));
+                 escribo(d->ano, QStringLiteral("2026"));
+                 elijo(d->aduanas, QStringLiteral("RIVERA"));
+                 despues(d, [&, d] {
+                     d->precintos->setFocus();
+                     QTest::keyClick(d->precintos, Qt::Key_Insert);
+                     ASSERT_EQ(d->precintos->topLevelItemCount(), 1);
+                     elegida_con_foco(d, d->precintos, 0);
+                     sellos_vistos = true;
+                     d->OKBtn->click();
+                 });
+             })
+            .luego<TFrmPrecintoCons>([](TFrmPrecintoCons* p) {
+                elijo(p->tipo_precinto, QStringLiteral("ELECTRONICO"));
+                escribo(p->numero, QStringLiteral("S9"));
+                p->OKBtn->click();
+            });
+        f.listaDuas->setFocus();
+        QTest::keyClick(f.listaDuas, Qt::Key_Insert);
+        EXPECT_TRUE(pasos.terminados());
+    }
+    EXPECT_TRUE(sellos_vistos);
+    ASSERT_EQ(f.listaDuas->topLevelItemCount(), 1);
+    EXPECT_EQ(fila(f.listaDuas, 0), (QStringList{"    12", "2026", "RIVERA"}));
+    ASSERT_EQ(f.datos().Duas.get_item(0)->Precintos.Count(), 1);
+    EXPECT_EQ(f.datos().Duas.get_item(0)->Precintos.get_item(0)->numero, QStringLiteral("S9"));
+    elegida_con_foco(&f, f.listaDuas, 0);
+
+    for (bool por_teclado : {true, false}) {
+        PasosDialogos pasos;
+        pasos.luego<QInputDialog>([por_teclado](QInputDialog* d) {
+            d->setTextValue(por_teclado ? QStringLiteral("D1") : QStringLiteral("D2"));
+            d->accept();
+        });
+        if (por_teclado) {
+            f.listaDepo->setFocus();
+            QTest::keyClick(f.listaDepo, Qt::Key_Insert);
+        } else {
+            f.nombre->setFocus();
+            f.Agregar2->trigger();
+        }
+        EXPECT_TRUE(pasos.terminados());
+        const int ultima = por_teclado ? 1 : 2;
+        ASSERT_EQ(f.listaDepo->topLevelItemCount(), ultima + 1);
+        EXPECT_EQ(fila(f.listaDepo, ultima), (QStringList{por_teclado ? "D1" : "D2"}));
+        elegida_con_foco(&f, f.listaDepo, ultima);
+    }
 }
 
 // Keyboard use and size: the pop-ups open on the context-menu key; every dialog fits a

@@ -13,6 +13,7 @@
 #include "crt/te_crt.h"
 #include "mic/editor_mic.h"
 #include "mic/forms/frm_manifiestos.h"
+#include "mic/importacion_mic.h"
 #include "reference/forms/form_ciudades.h"
 #include "mic/forms/frm_numera_manual.h"
 #include "mic/forms/leer_mic.h"
@@ -21,16 +22,20 @@
 #include "parties/te_empresa.h"
 #include "reference/te_bultos.h"
 #include "reference/te_lugares.h"
+#include "reference/te_prorrateos.h"
 #include "support/columna_prueba.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
@@ -457,6 +462,53 @@ TEST_P(EditorMic, ItinerarioGuardadoConCrLfYSinCambiosTalComoEstaba)
         ASSERT_EQ(f.result(), QDialog::Accepted);
     }
     EXPECT_EQ(fila_mic(QStringLiteral("ruta1"), cod), QStringList({QStringLiteral("CIUDAD#32;A#13;#10;CRUCE#32;C#13;#10;DESTINO")}));
+}
+
+// A route that came in an imported file is the manifest's until the clerk changes it: opened in
+// the editor, completed with the border office the file did not give, and accepted, it is stored
+// as it came, byte for byte, not replaced by the editor's proposal.
+TEST_P(EditorMic, ItinerarioImportadoSeGuardaTalComoVino)
+{
+    gl_prorrateos = std::make_unique<prorrateos>(dna());
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QString ruta = QStringLiteral("BR-158 / BR-290 / BR-116");
+    QFile archivo(QDir(carpeta.path()).filePath(QStringLiteral("viaje.xml")));
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write(QStringLiteral(
+        "<MANIFIESTO><NUMERO>IMP-R1</NUMERO><EMPRESA>EXT-100</EMPRESA><TIPO>EGRESO</TIPO>"
+        "<FCHCRUCE>15/03/2024</FCHCRUCE><FCHLLEGADA>16/03/2024</FCHLLEGADA><FCHEMISION>15/03/2024</FCHEMISION>"
+        "<PAISORIGEN>URUGUAY</PAISORIGEN><LUGARPARTIDA>MONTEVIDEO</LUGARPARTIDA><CIUDADSALIDA>MONTEVIDEO</CIUDADSALIDA>"
+        "<PAISDESTINO>ARGENTINA</PAISDESTINO><LUGARDESTINO>BUENOS AIRES</LUGARDESTINO>"
+        "<CIUDADENTRADA>BUENOS AIRES</CIUDADENTRADA><ADUANAENTRADA>GUALEGUAYCHU</ADUANAENTRADA>"
+        "<LUGAR_OPERENTRADA>PUENTE LIBERTADOR GRAL. SAN MARTIN</LUGAR_OPERENTRADA><ADUANADESTINO>COLON</ADUANADESTINO>"
+        "<LUGAR_OPERDESTINO>PUENTE GRAL. ARTIGAS</LUGAR_OPERDESTINO><MAT_TRACTOR>SAA1001</MAT_TRACTOR>"
+        "<CHOFER>JUAN PEREZ &amp; HIJOS</CHOFER><RUTA>%1</RUTA></MANIFIESTO>").arg(ruta).toUtf8());
+    archivo.close();
+    ImportacionMic imp;
+    ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
+    ASSERT_TRUE(imp.importo_archivo(carpeta.path(), *imp.archivos.get_archivo(0)))
+        << imp.archivos.get_archivo(0)->errores.join(QLatin1Char('\n')).toStdString();
+    const int cod = gl_mic->id();
+    ASSERT_EQ(fila_mic(QStringLiteral("ruta1"), cod), QStringList{ruta});
+
+    ASSERT_TRUE(gl_mic->cargo(cod));
+    {
+        TFrm_Manifiestos f;
+        f.alta = false;
+        f.Cargo_form();
+        f.show();
+        EXPECT_EQ(f.ruta->toPlainText(), ruta);
+        tecleo(f.dias, QStringLiteral("2"));      // the file gives no days nor border office
+        f.okClick();
+        EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QStringLiteral("Debe seleccionar aduana de Salida")});
+        elijo(f.salida, QStringLiteral("FRAY BENTOS"));
+        EXPECT_EQ(f.ruta->toPlainText(), ruta);
+        f.okClick();
+        ASSERT_EQ(f.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(fila_mic(QStringLiteral("ruta1, ruta2, ruta3"), cod), QStringList{ruta + QStringLiteral("||")});
+    gl_prorrateos.reset();
 }
 
 TEST_P(EditorMic, CiudadNuevaEnTodasLasListasDeSuPais)

@@ -5,7 +5,10 @@
 #include "app/dialogos_prueba.h"
 #include "app/forms/acciones_mic_web.h"
 #include "app/forms/principal.h"
+#include "common/ajustes.h"
+#include "common/forms/form_config.h"
 #include "common/peticion_http.h"
+#include "common/te_config.h"
 #include "common/servidor_central.h"
 #include "mic/forms/form_ingreso_aut_mic.h"
 #include "mic/forms/frmdescargarmic.h"
@@ -252,7 +255,7 @@ TEST_P(FormulariosWeb, ImportacionDesdeElFormulario)
     ASSERT_EQ(f.lvArchivos->topLevelItemCount(), 2);
     EXPECT_EQ(f.lvArchivos->topLevelItem(0)->text(0), "bueno.xml");
     EXPECT_EQ(f.lvArchivos->topLevelItem(0)->data(0, Qt::UserRole).toString(), "done");
-    EXPECT_EQ(f.lvArchivos->topLevelItem(1)->text(1), "Con errores.");
+    EXPECT_EQ(f.lvArchivos->topLevelItem(1)->text(1), "Con errores. Falta tipo de mic");
     EXPECT_EQ(f.lvArchivos->topLevelItem(1)->data(0, Qt::UserRole).toString(), "error");
     EXPECT_TRUE(QFile::exists(QDir(carpeta.path()).filePath(QStringLiteral("procesados/bueno.xml.pro"))));
     EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("numero='F-1' and estado=0 and tipo_reg='A'")), 1);
@@ -262,14 +265,93 @@ TEST_P(FormulariosWeb, ImportacionDesdeElFormulario)
     f.Errores1->trigger();
     EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QStringLiteral("Falta tipo de mic")});
 
-    // A second run lists the folder again: the moved file is gone, the failed one accumulates.
+    // A second run lists the folder again: the moved file is gone, the failed one accumulates; its
+    // row says the reason once.
     f.btnIniciar->click();
     EXPECT_EQ(ofrecido, 1);
     ASSERT_EQ(f.lvArchivos->topLevelItemCount(), 1);
+    EXPECT_EQ(f.lvArchivos->topLevelItem(0)->text(1), "Con errores. Falta tipo de mic");
     f.lvArchivos->setCurrentItem(f.lvArchivos->topLevelItem(0));
     grabador.limpio();
     f.Errores1->trigger();
     EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QStringLiteral("Falta tipo de mic\nFalta tipo de mic")});
+}
+
+// The file names are the folder's: a double click or F2 on a row shows its messages and never
+// opens the name for editing.
+TEST_P(FormulariosWeb, ImportacionNoEditaLosNombres)
+{
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    QFile malo(QDir(carpeta.path()).filePath(QStringLiteral("malo.xml")));
+    ASSERT_TRUE(malo.open(QIODevice::WriteOnly));
+    malo.write("<roto");
+    malo.close();
+    TfrmImportarMic f;
+    f.txtDir->setText(carpeta.path());
+    f.btnIniciar->click();
+    ASSERT_EQ(f.lvArchivos->topLevelItemCount(), 1);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QTreeWidgetItem* fila = f.lvArchivos->topLevelItem(0);
+    f.lvArchivos->setCurrentItem(fila);
+    f.lvArchivos->setFocus();
+    grabador.limpio();
+    const QPoint centro = f.lvArchivos->visualItemRect(fila).center();
+    QTest::mouseClick(f.lvArchivos->viewport(), Qt::LeftButton, {}, centro);
+    QTest::mouseDClick(f.lvArchivos->viewport(), Qt::LeftButton, {}, centro);
+    QTest::keyClick(f.lvArchivos, Qt::Key_F2);
+    EXPECT_EQ(f.lvArchivos->viewport()->findChild<QLineEdit*>(), nullptr);
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QStringLiteral("XML mal formado")});
+    EXPECT_EQ(fila->text(0), "malo.xml");
+}
+
+// The import opens in the folder the configuration names: the one set, or while none is set the
+// one the configuration window proposes.
+TEST_P(FormulariosWeb, ImportacionAbreEnLaCarpetaDeLaConfiguracion)
+{
+    // The settings and the data folder outlive the test: left as they were.
+    struct AlSalir {
+        QString archivo;
+        ~AlSalir()
+        {
+            gl_config.reset();
+            grabo_registro(QStringLiteral("DIR_IMPORTACION"), QString());
+            if (!archivo.isEmpty())
+                QFile::remove(archivo);
+        }
+    } al_salir;
+    gl_config = std::make_unique<config>(db());
+    gl_config->cargo();
+    QString propuesta;
+    {
+        TfrmConfig c;
+        c.cargo_form();
+        propuesta = c.txtDirImportacion->text();
+    }
+    ASSERT_FALSE(propuesta.isEmpty());
+    al_salir.archivo = QDir(propuesta).filePath(QStringLiteral("propuesta.xml"));
+    QFile f(al_salir.archivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    {
+        TfrmImportarMic v;
+        EXPECT_EQ(v.txtDir->text(), propuesta);
+        ASSERT_EQ(v.lvArchivos->topLevelItemCount(), 1);
+        EXPECT_EQ(v.lvArchivos->topLevelItem(0)->text(0), "propuesta.xml");
+        // Listed, not imported: no "done" mark yet.
+        EXPECT_TRUE(v.lvArchivos->topLevelItem(0)->icon(0).isNull());
+        EXPECT_EQ(v.lvArchivos->topLevelItem(0)->data(0, Qt::UserRole).toString(), QString());
+    }
+    QTemporaryDir otra;
+    ASSERT_TRUE(otra.isValid());
+    ASSERT_TRUE(grabo_registro(QStringLiteral("DIR_IMPORTACION"), otra.path()));
+    gl_config->cargo();
+    {
+        TfrmImportarMic v;
+        EXPECT_EQ(v.txtDir->text(), otra.path());
+        EXPECT_EQ(v.lvArchivos->topLevelItemCount(), 0);
+    }
 }
 
 TEST_P(FormulariosWeb, LasAccionesAbrenLosFormularios)

@@ -5,6 +5,8 @@
 #include "crt/te_crt.h"
 #include "mic/importacion_mic.h"
 #include "mic/te_mic.h"
+#include "reference/te_bultos.h"
+#include "reference/te_prorrateos.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -46,8 +48,8 @@ const char* kArchivo = R"(<?xml version="1.0" encoding="UTF-8"?>
       <CIUDADDESTINO>BUENOS AIRES</CIUDADDESTINO><DESTINATARIO>IMPORTADORA SRL</DESTINATARIO>
       <FLETE>100.50</FLETE><SEGURO>10</SEGURO><PRORRATEOFLETE>1</PRORRATEOFLETE><PRORRATEOSEGURO>2</PRORRATEOSEGURO>
       <LINEAS>
-        <LINEA><DESCRIPCION>CAJAS DE VINO "TINTO" &lt;1&gt;</DESCRIPCION><TIPOBULTO>CJ</TIPOBULTO><BULTOS>10</BULTOS><BRUTO>100</BRUTO><VALOR>1000</VALOR><VOLUMEN>2</VOLUMEN><MONEDA>@MONEDA@</MONEDA></LINEA>
-        <LINEA><DESCRIPCION>PALLETS</DESCRIPCION><TIPOBULTO>PL</TIPOBULTO><BULTOS>5</BULTOS><BRUTO>50</BRUTO><VALOR>500</VALOR><VOLUMEN>1.5</VOLUMEN><MONEDA>PESO URUGUAYO</MONEDA></LINEA>
+        <LINEA><DESCRIPCION>CAJAS DE VINO "TINTO" &lt;1&gt;</DESCRIPCION><TIPOBULTO>BX</TIPOBULTO><BULTOS>10</BULTOS><BRUTO>100</BRUTO><VALOR>1000</VALOR><VOLUMEN>2</VOLUMEN><MONEDA>@MONEDA@</MONEDA></LINEA>
+        <LINEA><DESCRIPCION>PALLETS</DESCRIPCION><TIPOBULTO>PX</TIPOBULTO><BULTOS>5</BULTOS><BRUTO>50</BRUTO><VALOR>500</VALOR><VOLUMEN>1.5</VOLUMEN><MONEDA>PESO URUGUAYO</MONEDA></LINEA>
       </LINEAS>
       <IMAGENES>
         <I><IMAGENNUMERO>7</IMAGENNUMERO><IMAGENNUMSECUENCIAL>1</IMAGENNUMSECUENCIAL><REGISTROTIPO>A</REGISTROTIPO></I>
@@ -56,8 +58,8 @@ const char* kArchivo = R"(<?xml version="1.0" encoding="UTF-8"?>
     </CRT>
   </CRTS>
   <ASOCIACIONES>
-    <A><EMPRESA>EXT-100</EMPRESA><CRT>UY100</CRT><LINEA>1</LINEA><BULTOS>@BULTOS@</BULTOS><VALOR>400</VALOR><BRUTO>40</BRUTO><FLETE>40</FLETE><SEGURO>4</SEGURO><MONEDA>PESO URUGUAYO</MONEDA><TIPOBULTO>BOL</TIPOBULTO></A>
-    <A><EMPRESA>EXT-100</EMPRESA><CRT>UY900</CRT><LINEA>1</LINEA><BULTOS>3</BULTOS><VALOR>300</VALOR><BRUTO>30</BRUTO><FLETE>30</FLETE><SEGURO>3</SEGURO><MONEDA>EURO</MONEDA><TIPOBULTO>PL</TIPOBULTO></A>
+    <A><EMPRESA>EXT-100</EMPRESA><CRT>UY100</CRT><LINEA>1</LINEA><BULTOS>@BULTOS@</BULTOS><VALOR>400</VALOR><BRUTO>40</BRUTO><FLETE>40</FLETE><SEGURO>4</SEGURO><MONEDA>PESO URUGUAYO</MONEDA><TIPOBULTO>BG</TIPOBULTO></A>
+    <A><EMPRESA>EXT-100</EMPRESA><CRT>UY900</CRT><LINEA>1</LINEA><BULTOS>3</BULTOS><VALOR>300</VALOR><BRUTO>30</BRUTO><FLETE>30</FLETE><SEGURO>3</SEGURO><MONEDA>EURO</MONEDA><TIPOBULTO>PX</TIPOBULTO></A>
   </ASOCIACIONES>
 </MANIFIESTO>
 )";
@@ -81,6 +83,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(carpeta.isValid());
+        gl_bultos = std::make_unique<bultos>(db(), dna());
+        gl_prorrateos = std::make_unique<prorrateos>(dna());
         // A stored CRT of the company, with one line of 10 packages in currency 840, type "CJ".
         crt& c = *gl_crt;
         c.inicializo();
@@ -97,6 +101,13 @@ protected:
         ASSERT_TRUE(c.salvo());
         uy900 = c.Codigo;
         grabador.limpio();
+    }
+
+    void TearDown() override
+    {
+        gl_prorrateos.reset();
+        gl_bultos.reset();
+        PruebaServiciosMic::TearDown();
     }
 
     void escribo(const QString& nombre, const QByteArray& bytes)
@@ -188,7 +199,7 @@ TEST_P(ImportacionArchivos, UnArchivoCompletoSeGuardaYSeMueve)
     // What the manifest carries, and what the associations wrote into the stored CRT lines.
     ASSERT_EQ(m.crts.Count(), 2);
     EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo=%1").arg(cod)), 2);
-    EXPECT_EQ(linea_uy900(), "902|PL");
+    EXPECT_EQ(linea_uy900(), "902|PX");
     EXPECT_EQ(texto(QStringLiteral("select moneda from TR600003 where numero=%1 and linea=1").arg(c.Codigo)).trimmed(), "858");
 
     // Moved byte for byte.
@@ -253,8 +264,9 @@ TEST_P(ImportacionArchivos, ArchivosRotosYHostiles)
           QStringLiteral("ASOCIACION: crt UY100 linea[1] Error en datos obligatorios.")}},
         {"j_largo.xml", archivo(QString(51, QLatin1Char('N'))).toUtf8(), {QStringLiteral("NUMERO excede 50 caracteres")}},
         {"k_sin_lineas.xml", sin_lineas.toUtf8(), {QStringLiteral("CRT [1]: Faltan lineas.")}},
-        {"l_bulto_largo.xml", archivo(QStringLiteral("IMP-7")).replace(QStringLiteral("<TIPOBULTO>PL</TIPOBULTO></A>"), QStringLiteral("<TIPOBULTO>PALLET</TIPOBULTO></A>")).toUtf8(),
-         {QStringLiteral("TIPOBULTO excede 3 caracteres")}},
+        {"l_bulto_largo.xml", archivo(QStringLiteral("IMP-7")).replace(QStringLiteral("<TIPOBULTO>PX</TIPOBULTO></A>"), QStringLiteral("<TIPOBULTO>PALLET</TIPOBULTO></A>")).toUtf8(),
+         {QStringLiteral("ASOCIACION: crt UY900 linea[1] TIPOBULTO \"PALLET\": se espera el codigo del tipo de bulto (3 caracteres "
+                         "como maximo), no su nombre; el codigo de PALLET es PX.")}},
         {"m_crt_ajeno.xml", archivo(QStringLiteral("IMP-8")).replace(QStringLiteral("<CRT>UY900</CRT>"), QStringLiteral("<CRT>UY999</CRT>")).toUtf8(),
          {QStringLiteral("ASOCIACION: crt UY999 no se pudo cargar.")}},
     };
@@ -281,7 +293,7 @@ TEST_P(ImportacionArchivos, ArchivosRotosYHostiles)
     // Only the good file left a manifest; the files that failed left no CRT either.
     EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
     EXPECT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("numero='UY100'")), 1);
-    EXPECT_EQ(linea_uy900(), "902|PL");
+    EXPECT_EQ(linea_uy900(), "902|PX");
 }
 
 TEST_P(ImportacionArchivos, CodificacionDeclaradaYRepetido)
@@ -369,19 +381,23 @@ TEST_P(ImportacionArchivos, MonedaYBultoDeLineasDeCrtsCreados)
             .arg(nro)
             .arg(QLatin1String(moneda), QLatin1String(bulto));
     };
-    const QString crt = QStringLiteral("<CRT><NUMCRT>NUEVO1</NUMCRT><EMPRESA>EXT-100</EMPRESA><LINEAS>")
-                      + linea("CJ", "DOLARES AMERICANOS") + linea("CJ", "DOLARES AMERICANOS")
-                      + linea("CJ", "DOLARES AMERICANOS") + QStringLiteral("</LINEAS></CRT>");
+    const QString crt = QStringLiteral("<CRT><NUMCRT>NUEVO1</NUMCRT><EMPRESA>EXT-100</EMPRESA>"
+                                       "<REMITENTE>EXPORTADORA SA</REMITENTE><DESTINATARIO>IMPORTADORA SRL</DESTINATARIO>"
+                                       "<PAISDESTINO>ARGENTINA</PAISDESTINO><CIUDADDESTINO>BUENOS AIRES</CIUDADDESTINO>"
+                                       "<FLETE>10</FLETE><PRORRATEOFLETE>1</PRORRATEOFLETE><PRORRATEOSEGURO>1</PRORRATEOSEGURO>"
+                                       "<LINEAS>")
+                      + linea("BX", "DOLARES AMERICANOS") + linea("BX", "DOLARES AMERICANOS")
+                      + linea("BX", "DOLARES AMERICANOS") + QStringLiteral("</LINEAS></CRT>");
     // Line 1 as created, line 2 another package type, line 3 another currency.
     escribo(QStringLiteral("a.xml"),
             manifiesto("IMP-A", qPrintable(crt),
-                       qPrintable(asociacion(1, "CJ", "DOLARES AMERICANOS") + asociacion(2, "PL", "DOLARES AMERICANOS")
-                                  + asociacion(3, "CJ", "EURO"))));
+                       qPrintable(asociacion(1, "BX", "DOLARES AMERICANOS") + asociacion(2, "PX", "DOLARES AMERICANOS")
+                                  + asociacion(3, "BX", "EURO"))));
     // The same CRT, found: each line back to what it was created with.
     escribo(QStringLiteral("b.xml"),
             manifiesto("IMP-B", qPrintable(crt),
-                       qPrintable(asociacion(1, "CJ", "DOLARES AMERICANOS") + asociacion(2, "CJ", "DOLARES AMERICANOS")
-                                  + asociacion(3, "CJ", "DOLARES AMERICANOS"))));
+                       qPrintable(asociacion(1, "BX", "DOLARES AMERICANOS") + asociacion(2, "BX", "DOLARES AMERICANOS")
+                                  + asociacion(3, "BX", "DOLARES AMERICANOS"))));
     auto lineas = [&]() {
         QStringList r;
         const int cod = entero(QStringLiteral("select codigo from TR600004 where numero='NUEVO1'"));
@@ -395,10 +411,10 @@ TEST_P(ImportacionArchivos, MonedaYBultoDeLineasDeCrtsCreados)
     ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
     ASSERT_TRUE(imp.importo_archivo(carpeta.path(), *imp.archivos.get_archivo(0)))
         << imp.archivos.get_archivo(0)->errores.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(lineas(), (QStringList{"840|CJ", "840|PL", "902|CJ"}));
+    EXPECT_EQ(lineas(), (QStringList{"840|BX", "840|PX", "902|BX"}));
     ASSERT_TRUE(imp.importo_archivo(carpeta.path(), *imp.archivos.get_archivo(1)))
         << imp.archivos.get_archivo(1)->errores.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(lineas(), (QStringList{"840|CJ", "840|CJ", "840|CJ"}));
+    EXPECT_EQ(lineas(), (QStringList{"840|BX", "840|BX", "840|BX"}));
     EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600004 where numero='NUEVO1'")), 1);
 }
 
@@ -440,6 +456,108 @@ TEST_P(ImportacionArchivos, ListadoYMovimiento)
     EXPECT_TRUE(existe(QStringLiteral("procesados/b.xml.pro")));
     EXPECT_EQ(imp.archivos.get_archivo(0)->errores.size(), 1);
     EXPECT_TRUE(imp.archivos.get_archivo(1)->errores.isEmpty());
+}
+
+// A name, plate or code the database does not know fails the file, naming its element: the file
+// stays where it is, nothing of it is saved, and the run goes on with the next file.
+TEST_P(ImportacionArchivos, LoQueLaBaseNoConoceSeInformaConSuCampo)
+{
+    struct Caso {
+        const char* nombre;
+        std::vector<std::pair<QString, QString>> cambios;
+        QStringList mensajes;
+    };
+    const QString ruta_larga = QString(100, QLatin1Char('A')) + QString(100, QLatin1Char('B')) + QString(101, QLatin1Char('C'));
+    const QString ruta = QString(100, QLatin1Char('A')) + QString(100, QLatin1Char('B')) + QString(50, QLatin1Char('C'));
+    const QString obligatorios = QStringLiteral("ASOCIACION: crt UY900 linea[1] Error en datos obligatorios.");
+    const Caso casos[] = {
+        {"a_tractor.xml", {{"<MAT_TRACTOR>SAA1001<", "<MAT_TRACTOR>ZZZ0001<"}}, {"MAT_TRACTOR \"ZZZ0001\" no existe."}},
+        {"b_semi.xml", {{"<MAT_SEMI>STA5005<", "<MAT_SEMI>ZZZ0002<"}}, {"MAT_SEMI \"ZZZ0002\" no existe."}},
+        {"c_chofer.xml", {{"<CHOFER>JUAN PEREZ &amp; HIJOS<", "<CHOFER>NADIE<"}}, {"CHOFER \"NADIE\" no existe."}},
+        // An office of another country than the one the element names.
+        {"d_aduana.xml", {{"<ADUANASALIDA>FRAY BENTOS<", "<ADUANASALIDA>BUENOS AIRES<"}},
+         {"ADUANASALIDA \"BUENOS AIRES\" no existe."}},
+        {"e_remitente.xml", {{"<REMITENTE>EXPORTADORA SA<", "<REMITENTE>CLIENTE INEXISTENTE S.A.<"}},
+         {"CRT [1]: REMITENTE \"CLIENTE INEXISTENTE S.A.\" no existe."}},
+        {"f_ciudad.xml", {{"<CIUDADDESTINO>BUENOS AIRES<", "<CIUDADDESTINO>ROSARIO<"}},
+         {"CRT [1]: CIUDADDESTINO \"ROSARIO\" no existe."}},
+        // Every unknown of the header and of the CRTs at once.
+        {"g_varios.xml",
+         {{"<MAT_TRACTOR>SAA1001<", "<MAT_TRACTOR>ZZZ0001<"}, {"<DESTINATARIO>IMPORTADORA SRL<", "<DESTINATARIO>OTRO<"}},
+         {"MAT_TRACTOR \"ZZZ0001\" no existe.", "CRT [1]: DESTINATARIO \"OTRO\" no existe."}},
+        {"h_bulto_linea.xml", {{"<TIPOBULTO>PX</TIPOBULTO><BULTOS>5<", "<TIPOBULTO>QQ</TIPOBULTO><BULTOS>5<"}},
+         {"LINEA [2] del CRT[1]: TIPOBULTO \"QQ\" no existe."}},
+        {"i_caja.xml", {{"<TIPOBULTO>BX</TIPOBULTO><BULTOS>10<", "<TIPOBULTO>CAJA</TIPOBULTO><BULTOS>10<"}},
+         {"LINEA [1] del CRT[1]: TIPOBULTO \"CAJA\": se espera el codigo del tipo de bulto (3 caracteres como maximo), no su "
+          "nombre; el codigo de CAJA es BX."}},
+        {"j_moneda_asociacion.xml", {{"<MONEDA>EURO</MONEDA>", "<MONEDA>DOBLONES</MONEDA>"}},
+         {"ASOCIACION: crt UY900 linea[1] MONEDA \"DOBLONES\" no existe.", obligatorios}},
+        {"k_bulto_asociacion.xml", {{"<TIPOBULTO>PX</TIPOBULTO></A>", "<TIPOBULTO>QQ</TIPOBULTO></A>"}},
+         {"ASOCIACION: crt UY900 linea[1] TIPOBULTO \"QQ\" no existe.", obligatorios}},
+        {"l_ruta.xml", {{ruta, ruta_larga}}, {"RUTA excede 300 caracteres"}},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        QString texto = archivo(QStringLiteral("IMP-D%1").arg(++n));
+        for (const auto& [de, a] : c.cambios) {
+            ASSERT_TRUE(texto.contains(de)) << c.nombre << ": " << de.toStdString();
+            texto.replace(de, a);
+        }
+        escribo(QLatin1String(c.nombre), texto);
+    }
+    escribo(QStringLiteral("z_bueno.xml"), archivo(QStringLiteral("IMP-OK")));
+    const int crts = cuento(QStringLiteral("TR600004"));
+
+    ImportacionMic imp;
+    const auto errores = importo_todo(imp);
+    for (const Caso& c : casos) {
+        EXPECT_EQ(errores.at(QLatin1String(c.nombre)), c.mensajes) << c.nombre;
+        EXPECT_TRUE(existe(QLatin1String(c.nombre))) << c.nombre;
+        EXPECT_FALSE(existe(QStringLiteral("procesados/") + QLatin1String(c.nombre) + QStringLiteral(".pro"))) << c.nombre;
+    }
+    EXPECT_TRUE(errores.at(QStringLiteral("z_bueno.xml")).isEmpty());
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), crts + 1);
+    EXPECT_EQ(linea_uy900(), "902|PX");
+}
+
+// A CRT that the CRT editor would refuse to save is not created: the file fails with the editor's
+// message before the manifest is written or given a key (its header could not even be stored
+// here), and the next file goes on.
+TEST_P(ImportacionArchivos, UnCrtQueElEditorRechazariaNoSeCrea)
+{
+    struct Caso {
+        const char* nombre;
+        const char* de;
+        const char* a;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"a_sin_prorrateo.xml", "<PRORRATEOFLETE>1<", "<PRORRATEOFLETE>0<", "CRT [1]: Debe indicar el metodo de Prorrateo de Flete"},
+        {"b_prorrateo_ajeno.xml", "<PRORRATEOFLETE>1<", "<PRORRATEOFLETE>9<", "CRT [1]: Debe indicar el metodo de Prorrateo de Flete"},
+        {"c_sin_seguro.xml", "<PRORRATEOSEGURO>2</PRORRATEOSEGURO>", "", "CRT [1]: Debe indicar el metodo de Prorrateo de Seguro"},
+        {"d_flete.xml", "<FLETE>100.50<", "<FLETE>0<", "CRT [1]: El valor en monto flete no es valido"},
+        {"e_remitente.xml", "<REMITENTE>EXPORTADORA SA</REMITENTE>", "", "CRT [1]: CRT debe tener Remitente"},
+        {"f_destinatario.xml", "<DESTINATARIO>IMPORTADORA SRL</DESTINATARIO>", "", "CRT [1]: CRT debe tener Destinatario"},
+        {"g_ciudad.xml", "<CIUDADDESTINO>BUENOS AIRES</CIUDADDESTINO>", "", "CRT [1]: CRT debe tener Ciudad de Destino"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        QString texto = archivo(QStringLiteral("IMP-E%1").arg(++n));
+        ASSERT_TRUE(texto.contains(QLatin1String(c.de))) << c.nombre;
+        escribo(QLatin1String(c.nombre), texto.replace(QLatin1String(c.de), QLatin1String(c.a)));
+    }
+    const int crts = cuento(QStringLiteral("TR600004"));
+    rechazo_inserciones(QStringLiteral("TR600007"));
+
+    ImportacionMic imp;
+    const auto errores = importo_todo(imp);
+    for (const Caso& c : casos) {
+        EXPECT_EQ(errores.at(QLatin1String(c.nombre)), QStringList{QLatin1String(c.mensaje)}) << c.nombre;
+        EXPECT_TRUE(existe(QLatin1String(c.nombre))) << c.nombre;
+    }
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), crts);
+    EXPECT_EQ(linea_uy900(), "840|CJ");
 }
 
 INSTANCIO_MOTORES(ImportacionArchivos);

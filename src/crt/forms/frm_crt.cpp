@@ -11,6 +11,7 @@
 #include "common/forms/listviewex.h"
 #include "common/forms/numeros_formulario.h"
 #include "common/mensajes.h"
+#include "crt/chequeo_crt.h"
 #include "crt/flete_crt.h"
 #include "crt/forms/lin_crt.h"
 #include "crt/forms/utiles_consolidado.h"
@@ -1055,30 +1056,22 @@ bool TFrm_Crt::rechazo_general(QWidget* foco, const QString& mensaje)
 
 bool TFrm_Crt::valido()
 {
-    if (numero->text().trimmed().isEmpty())
-        return rechazo_general(numero, QStringLiteral("CRT debe tener Numero"));
-    const int emp = codigo_de(empresa);
-    if (emp <= 0)
-        return rechazo_general(empresa, QStringLiteral("Debe Declararse Empresa"));
-    if (gl_crt->existe(numero->text().trimmed(), emp, gl_crt->Codigo))
-        return rechazo_general(numero, QStringLiteral("Numero de CRT ya existe para esa empresa"));
-    if (codigo_de(remitente) <= 0)
-        return rechazo_general(remitente, QStringLiteral("CRT debe tener Remitente"));
-    if (codigo_de(destinatario) <= 0)
-        return rechazo_general(destinatario, QStringLiteral("CRT debe tener Destinatario"));
-    if (codigo_de(destino) <= 0)
-        return rechazo_general(destino, QStringLiteral("CRT debe tener Ciudad de Destino"));
-    if (d->lineas.empty())
-        return rechazo_general(nullptr, QStringLiteral("CRT debe tener al menos una linea"));
-    for (const crt_lin& l : d->lineas)
-        if (milesimas(l.bultos) <= 0)
-            return rechazo_general(nullptr, QStringLiteral("Existen Lineas del Crt con Bultos 0"));
-    if (leo_numero_indulgente(edtMontoFlete->text()) <= 0)
-        return rechazo_general(edtMontoFlete, QStringLiteral("El valor en monto flete no es valido"));
-    if (prorrateo_flete->currentIndex() < 0)
-        return rechazo_general(prorrateo_flete, QStringLiteral("Debe indicar el metodo de Prorrateo de Flete"));
-    if (prorrateo_seguro->currentIndex() < 0)
-        return rechazo_general(prorrateo_seguro, QStringLiteral("Debe indicar el metodo de Prorrateo de Seguro"));
+    // What "Aceptar" would save, as far as the checks read it.
+    cabezal_crt v;
+    v.Numero = numero->text().trimmed();
+    v.empresa = codigo_de(empresa);
+    v.remitente = codigo_de(remitente);
+    v.destinatario = codigo_de(destinatario);
+    v.destino = codigo_de(destino);
+    v.Monto_Flete = leo_numero_indulgente(edtMontoFlete->text());
+    v.Prorrateo_Flete = codigo_de(prorrateo_flete);
+    v.Prorrateo_Seguro = codigo_de(prorrateo_seguro);
+    const auto r = rechazo_crt(v, d->lineas, [&] { return gl_crt->existe(v.Numero, v.empresa, gl_crt->Codigo); });
+    if (r) {
+        QWidget* const focos[] = {nullptr, numero, empresa, remitente, destinatario, destino, edtMontoFlete,
+                                  prorrateo_flete, prorrateo_seguro};
+        return rechazo_general(focos[static_cast<int>(r->campo)], r->mensaje);
+    }
     // A date the calendar does not have is refused on its page, never stored as no date.
     const int pagina = paginas->currentIndex();
     paginas->setCurrentIndex(1);    // "Datos Adicionales", where the dates are

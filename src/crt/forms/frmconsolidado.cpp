@@ -2,10 +2,13 @@
 
 #include "common/fechas.h"
 #include "common/forms/listviewex.h"
+#include "common/forms/teclado_formularios.h"
 #include "common/mensajes.h"
 #include "crt/forms/frmduacons.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "parties/forms/utiles_partes.h"
+#include "parties/te_camiones.h"
+#include "parties/te_semis.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/te_aduanas.h"
 
@@ -67,6 +70,8 @@ TfrmConsolidado::TfrmConsolidado(QWidget* parent) : QDialog(parent)
     connect(Agregar2, &QAction::triggered, this, [this] { Agregar2Click(); });
     connect(Eliminar2, &QAction::triggered, this, [this] { Eliminar2Click(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    teclas_lista(listaDuas, [this] { Agregar1Click(); }, [this] { Modificar1Click(); }, {});
+    teclas_lista(listaDepo, [this] { Agregar2Click(); }, {}, {});
 }
 
 void TfrmConsolidado::cargo_form()
@@ -126,6 +131,7 @@ void TfrmConsolidado::Agregar1Click()
     }
     m_datos.Duas.add() = nueva;
     muestro_duas();
+    elijo_fila_nueva(listaDuas);
 }
 
 void TfrmConsolidado::Modificar1Click()
@@ -180,6 +186,7 @@ void TfrmConsolidado::Agregar2Click()
         return;
     m_datos.Depositos << codigo;
     muestro_depositos();
+    elijo_fila_nueva(listaDepo);
 }
 
 void TfrmConsolidado::Eliminar2Click()
@@ -211,6 +218,26 @@ void TfrmConsolidado::OKBtnClick()
     if (!inicio || es_fecha_cero(*inicio)) {
         rechazo(fecha, QStringLiteral("Fecha de Inicio de Viaje Incorrecta"));
         return;
+    }
+    // The plates are those of the fleet, as the manifest editor offers them: the tractor one of
+    // the trucks, the trailer and the semi-trailer among the semi-trailers.
+    const struct {
+        QLineEdit* campo;
+        bool camion;
+    } matriculas[] = {{matriculatractora, true}, {MatriculaRemolque, false}, {MatriculaSemiRemolque, false}};
+    for (const auto& m : matriculas) {
+        const QString mat = m.campo->text().trimmed();
+        if (mat.isEmpty() || (m.camion ? !gl_camiones : !gl_semis))
+            continue;
+        int cod = 0;
+        if (!sin_errores([&] { cod = m.camion ? gl_camiones->doy_codigo(mat) : gl_semis->doy_codigo(mat); }))
+            return;
+        if (cod <= 0) {
+            rechazo(m.campo, (m.camion ? QStringLiteral("No existe un camion con matricula ")
+                                       : QStringLiteral("No existe un semi/acoplado con matricula "))
+                                 + mat);
+            return;
+        }
     }
     m_datos.Nombre = n;
     m_datos.InicioViaje = *inicio;

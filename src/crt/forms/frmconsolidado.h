@@ -1,13 +1,17 @@
 #pragma once
 // The consolidation editor "Consolidacion de Carga": name, trip start, plates, declarations and
 // deposits of the consolidation in gl_consolidado. It works on a copy: "Aceptar" checks the
-// name and the date, writes the copy into gl_consolidado and saves it (a failed save leaves
-// gl_consolidado as it was and the editor open with what was typed); "Cancelar" leaves
-// gl_consolidado as its opener prepared it.
+// name, the date and that each plate given is one of the fleet (the tractor a truck, the trailer
+// and the semi-trailer semi-trailers), writes the copy into gl_consolidado and saves it (a
+// failed save leaves gl_consolidado as it was and the editor open with what was typed);
+// "Cancelar" leaves gl_consolidado as its opener prepared it.
 //
 // On a consolidation registered at customs, a declaration added is marked "A" (action "G") and
 // a registered declaration removed is marked "B" (action "Q") and stays listed, struck out,
 // until customs accepts its removal.
+//
+// Insert adds a declaration or a deposit to its list, Enter changes the current declaration; a
+// row added is selected and has the focus.
 
 #include "crt/te_consolidado.h"
 

@@ -2,6 +2,7 @@
 
 #include "common/forms/combo_codigos.h"
 #include "common/forms/listviewex.h"
+#include "common/forms/teclado_formularios.h"
 #include "crt/forms/frmprecintocons.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "parties/forms/utiles_partes.h"
@@ -63,6 +64,7 @@ TfrmDuaCons::TfrmDuaCons(QWidget* parent) : QDialog(parent)
     connect(Agregar1, &QAction::triggered, this, [this] { Agregar1Click(); });
     connect(Eliminar1, &QAction::triggered, this, [this] { Eliminar1Click(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    teclas_lista(precintos, [this] { Agregar1Click(); }, {}, {});
 
     if (gl_aduanas)
         sin_errores([&] { lleno_combo(aduanas, [](ListaItems& l) { gl_aduanas->CargoCombo(l, kPaisLocal); }); });
@@ -114,6 +116,7 @@ void TfrmDuaCons::Agregar1Click()
     p.tipo = f.tipo();
     p.numero = f.numero->text();
     muestro_precintos();
+    elijo_fila_nueva(precintos);
 }
 
 void TfrmDuaCons::Eliminar1Click()

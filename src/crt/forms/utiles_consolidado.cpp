@@ -63,4 +63,15 @@ int fila_elegida(const TListViewEx* lista)
     return actual && actual->isSelected() ? TListViewEx::codigo_de(actual) : -1;
 }
 
+void elijo_fila_nueva(TListViewEx* lista)
+{
+    QTreeWidgetItem* ultima = lista->topLevelItem(lista->topLevelItemCount() - 1);
+    if (!ultima)
+        return;
+    lista->setCurrentItem(ultima);
+    ultima->setSelected(true);
+    lista->scrollToItem(ultima);
+    lista->setFocus();
+}
+
 }  // namespace dravolt

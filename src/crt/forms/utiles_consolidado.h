@@ -28,4 +28,7 @@ QAction* item_menu(QMenu* menu, const char* nombre, const QString& texto);
 // The code the selected row carries; -1 when no row is selected.
 int fila_elegida(const TListViewEx* lista);
 
+// The row just added, the last: selected, scrolled to and given the focus with its list.
+void elijo_fila_nueva(TListViewEx* lista);
+
 }  // namespace dravolt

@@ -695,6 +695,7 @@ void TFrm_Manifiestos::Cargo_form()
     ruta->setPlainText(junto_ruta(m.ruta1, m.ruta2, m.ruta3));
     m_ruta_mostrada = ruta->toPlainText();
     m_ruta_guardada = {m.ruta1, m.ruta2, m.ruta3};
+    m_ruta_ajena = !m_ruta_mostrada.trimmed().isEmpty() && m_ruta_mostrada != ruta_propuesta();
     transito->setChecked(m.transito);
     celular->setText(m.celular);
     tipo_doc_pre->setCurrentIndex(m.tipo_doc_pre >= 0 && m.tipo_doc_pre < 3 ? m.tipo_doc_pre : 0);

@@ -54,7 +54,11 @@ public:
     // Copies the loaded gl_mic into the controls.
     void Cargo_form();
     void MostrarOficializaWeb();
+    // Proposes the itinerary of the chosen cities and border office, unless the route shown is
+    // one that came with the manifest, untouched, and not one the editor proposes (imported from
+    // a file or typed by the clerk): that one stays until the clerk changes the route itself.
     void armo_ruta();
+    QString ruta_propuesta();
     void propongo_numero(bool mantener);
     // The deposit and numbering date asked of the manifest data service; false when it failed.
     bool obtengo_datos_dna();
@@ -263,6 +267,7 @@ private:
     // pieces are written back as they were.
     QString m_ruta_mostrada;
     QStringList m_ruta_guardada;
+    bool m_ruta_ajena = false;      // the loaded route is not the editor's proposal
     // Why the last request of obtengo_datos_dna failed, in words for the user.
     QString m_motivo_dna;
 };

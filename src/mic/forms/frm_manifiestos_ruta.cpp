@@ -34,21 +34,26 @@ void TFrm_Manifiestos::armo_ruta()
 {
     if (!gl_mic || !gl_aduanas)
         return;
-    const int t = elegido(tipo).value_or(0);
     gl_mic->aduana_partida = codigo_elegido(salida);
+    if (m_ruta_ajena && ruta->toPlainText() == m_ruta_mostrada)
+        return;
+    ruta->setPlainText(ruta_propuesta());
+}
+
+QString TFrm_Manifiestos::ruta_propuesta()
+{
+    const int t = elegido(tipo).value_or(0);
     QComboBox* frontera = t != 0 ? salida : ingreso;
     const int aduana = codigo_elegido(frontera);
     QStringList guardada;
     bool hay = false;
     if (gl_ruta)
         sin_errores([&] { hay = gl_ruta->cargo(codigo_elegido(partida), codigo_elegido(destino), aduana, guardada); });
-    if (hay) {
-        ruta->setPlainText(junto_ruta(guardada.value(0), guardada.value(1), guardada.value(2)));
-        return;
-    }
-    ruta->setPlainText(partida->currentText() + QStringLiteral(" - ") + paisorigen->currentText() + QStringLiteral(" - ")
-                       + destino->currentText() + QStringLiteral(" - ") + paisdestino->currentText() + QLatin1Char('\n')
-                       + QStringLiteral("CRUCE ") + frontera->currentText());
+    if (hay)
+        return junto_ruta(guardada.value(0), guardada.value(1), guardada.value(2));
+    return partida->currentText() + QStringLiteral(" - ") + paisorigen->currentText() + QStringLiteral(" - ")
+         + destino->currentText() + QStringLiteral(" - ") + paisdestino->currentText() + QLatin1Char('\n')
+         + QStringLiteral("CRUCE ") + frontera->currentText();
 }
 
 void TFrm_Manifiestos::nueva_ciudad(QComboBox* pais_combo, QComboBox* ciudad)

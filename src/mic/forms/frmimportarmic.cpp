@@ -1,5 +1,6 @@
 #include "mic/forms/frmimportarmic.h"
 
+#include "common/carpetas_trabajo.h"
 #include "common/mensajes.h"
 #include "common/te_config.h"
 #include "reference/forms/utiles_formularios.h"
@@ -33,7 +34,9 @@ TfrmImportarMic::TfrmImportarMic(QWidget* parent) : QDialog(parent)
     lvArchivos->setHeaderLabels({QStringLiteral("Archivo"), QStringLiteral("Detalle")});
     lvArchivos->setRootIsDecorated(false);
     lvArchivos->setContextMenuPolicy(Qt::CustomContextMenu);
-    lvArchivos->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lvArchivos->setEditTriggers(QAbstractItemView::NoEditTriggers);    // the names are the folder's
+    lvArchivos->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    lvArchivos->header()->setStretchLastSection(true);
     labProgreso = new QLabel(this);
     labProgreso->setObjectName(QStringLiteral("labProgreso"));
     barra = new QProgressBar(this);
@@ -76,15 +79,18 @@ TfrmImportarMic::TfrmImportarMic(QWidget* parent) : QDialog(parent)
     labProgreso->clear();
     labProgreso->hide();
     barra->hide();
+    // The configured import folder; while none is set, the one the configuration proposes for it.
     if (gl_config)
-        txtDir->setText(gl_config->dir_importacion);
+        txtDir->setText(gl_config->dir_importacion.trimmed().isEmpty()
+                            ? carpeta_trabajo_defecto(QStringLiteral("DIR_IMPORTACION"))
+                            : gl_config->dir_importacion);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     sin_errores([this] { archivos.listo_archivos(txtDir->text().trimmed()); });
-    muestro_archivos();
+    muestro_archivos(false);
     QApplication::restoreOverrideCursor();
 }
 
-void TfrmImportarMic::muestro_archivos()
+void TfrmImportarMic::muestro_archivos(bool importados)
 {
     lvArchivos->clear();
     const QIcon error = style()->standardIcon(QStyle::SP_MessageBoxCritical);
@@ -93,9 +99,19 @@ void TfrmImportarMic::muestro_archivos()
         auto* fila = new QTreeWidgetItem(lvArchivos);
         fila->setText(0, a->nombre);
         const bool con_errores = !a->errores.isEmpty();
-        fila->setText(1, con_errores ? QStringLiteral("Con errores.") : QString());
-        fila->setIcon(0, con_errores ? error : hecho);
-        fila->setData(0, Qt::UserRole, con_errores ? QStringLiteral("error") : QStringLiteral("done"));
+        // Its reasons in the row, each once however many runs gave it; all of them, one a line,
+        // in the tooltip and in "Errores".
+        QStringList motivos;
+        for (const QString& e : a->errores)
+            if (!motivos.contains(e))
+                motivos << e;
+        fila->setText(1, con_errores ? QStringLiteral("Con errores. ") + motivos.join(QStringLiteral("; ")) : QString());
+        fila->setToolTip(1, motivos.join(QLatin1Char('\n')));
+        // "done" only once an import ran: a file just listed is not one that was imported.
+        if (con_errores || importados) {
+            fila->setIcon(0, con_errores ? error : hecho);
+            fila->setData(0, Qt::UserRole, con_errores ? QStringLiteral("error") : QStringLiteral("done"));
+        }
     }
     if (lvArchivos->topLevelItemCount() > 0)
         lvArchivos->setCurrentItem(lvArchivos->topLevelItem(0));
@@ -113,7 +129,7 @@ void TfrmImportarMic::btnIniciarClick()
     }
     if (!sin_errores([&] { archivos.listo_archivos(carpeta); }))
         return;
-    muestro_archivos();
+    muestro_archivos(false);
 
     btnIniciar->setEnabled(false);
     barra->setValue(0);

@@ -1,8 +1,9 @@
 #pragma once
 // "Importar manifiestos": lists the XML files of the import folder ("Directorio", the configured
-// import folder at first) and imports them one after the other ("Comenzar"), showing the
-// progress; each file's row shows whether its imports gave messages, and "Errores" (the list's
-// pop-up) shows them. The import itself is ImportacionMic.
+// import folder at first, or while none is set the one the configuration proposes) and imports them one after the other ("Comenzar"), showing the
+// progress; each file's row shows whether its imports gave messages and which, and "Errores" (the
+// list's pop-up, or Enter or a double click on the row) shows them all. The import itself is
+// ImportacionMic.
 
 #include "mic/importacion_mic.h"
 
@@ -38,7 +39,9 @@ public:
 
     void btnIniciarClick();
     void Errores1Click();
-    void muestro_archivos();
+    // One row per listed file: its name, and its reasons with the "error" icon when its imports
+    // gave messages; otherwise the "done" icon when `importados` (after a run), else none.
+    void muestro_archivos(bool importados = true);
     ImportacionMic& importacion() { return archivos; }
 
 private:

@@ -1,0 +1,48 @@
+#include "crt/chequeo_crt.h"
+
+#include "reference/te_prorrateos.h"
+
+namespace dravolt {
+
+namespace {
+
+bool prorrateo_conocido(int codigo)
+{
+    return codigo > 0 && gl_prorrateos && !gl_prorrateos->doy_nombre(codigo).isEmpty();
+}
+
+}  // namespace
+
+std::optional<RechazoCrt> rechazo_crt(const cabezal_crt& c, const std::vector<crt_lin>& lineas,
+                                      const std::function<bool()>& numero_repetido)
+{
+    auto rechazo = [](CampoCrt campo, const char* mensaje) {
+        return std::optional<RechazoCrt>(RechazoCrt{campo, QString::fromUtf8(mensaje)});
+    };
+    if (c.Numero.trimmed().isEmpty())
+        return rechazo(CampoCrt::Numero, "CRT debe tener Numero");
+    if (c.empresa <= 0)
+        return rechazo(CampoCrt::Empresa, "Debe Declararse Empresa");
+    if (numero_repetido && numero_repetido())
+        return rechazo(CampoCrt::Numero, "Numero de CRT ya existe para esa empresa");
+    if (c.remitente <= 0)
+        return rechazo(CampoCrt::Remitente, "CRT debe tener Remitente");
+    if (c.destinatario <= 0)
+        return rechazo(CampoCrt::Destinatario, "CRT debe tener Destinatario");
+    if (c.destino <= 0)
+        return rechazo(CampoCrt::Destino, "CRT debe tener Ciudad de Destino");
+    if (lineas.empty())
+        return rechazo(CampoCrt::Ninguno, "CRT debe tener al menos una linea");
+    for (const crt_lin& l : lineas)
+        if (milesimas(l.bultos) <= 0)
+            return rechazo(CampoCrt::Ninguno, "Existen Lineas del Crt con Bultos 0");
+    if (c.Monto_Flete <= 0)
+        return rechazo(CampoCrt::MontoFlete, "El valor en monto flete no es valido");
+    if (!prorrateo_conocido(c.Prorrateo_Flete))
+        return rechazo(CampoCrt::ProrrateoFlete, "Debe indicar el metodo de Prorrateo de Flete");
+    if (!prorrateo_conocido(c.Prorrateo_Seguro))
+        return rechazo(CampoCrt::ProrrateoSeguro, "Debe indicar el metodo de Prorrateo de Seguro");
+    return std::nullopt;
+}
+
+}  // namespace dravolt

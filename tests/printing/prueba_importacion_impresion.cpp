@@ -1,0 +1,69 @@
+// A manifest imported from a file comes with its printed values, and so does each CRT the file
+// created: the preview of an imported manifest shows it before any editor has saved it.
+
+#include "crt/te_crt.h"
+#include "mic/importacion_mic.h"
+#include "mic/te_mic.h"
+#include "printing/base_armado.h"
+#include "reference/te_ciudades.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+class ImportacionConImpresion : public BaseArmado {
+protected:
+    ImportacionConImpresion() : BaseArmado(true) {}
+};
+
+TEST_P(ImportacionConImpresion, ElManifiestoYSusCrtsNuevosTraenSusValoresImpresos)
+{
+    gl_ciudades->inicializo();
+    gl_ciudades->Nombre = QStringLiteral("BUENOS AIRES");
+    gl_ciudades->Pais = 32;
+    gl_ciudades->SalvoCiudad();
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    QFile f(QDir(carpeta.path()).filePath(QStringLiteral("viaje.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<MANIFIESTO><NUMERO>IMP-1</NUMERO><EMPRESA>EXT1</EMPRESA><TIPO>EGRESO</TIPO>"
+            "<FCHEMISION>02/03/2024</FCHEMISION><PAISORIGEN>URUGUAY</PAISORIGEN><PAISDESTINO>ARGENTINA</PAISDESTINO>"
+            "<MAT_TRACTOR>SAA1234</MAT_TRACTOR><MAT_SEMI>SAB9999</MAT_SEMI><CHOFER>JUAN PEREZ</CHOFER>"
+            "<RUTA>BR-158 / BR-290 / BR-116</RUTA>"
+            "<CRTS><CRT><NUMCRT>UY-IMP</NUMCRT><EMPRESA>EXT1</EMPRESA><PAISEMBARQUE>URUGUAY</PAISEMBARQUE>"
+            "<REMITENTE>REMITENTE SA</REMITENTE><DESTINATARIO>REMITENTE SA</DESTINATARIO><PAISDESTINO>ARGENTINA</PAISDESTINO>"
+            "<CIUDADDESTINO>BUENOS AIRES</CIUDADDESTINO><FLETE>10</FLETE><PRORRATEOFLETE>1</PRORRATEOFLETE>"
+            "<PRORRATEOSEGURO>1</PRORRATEOSEGURO><LINEAS><L><DESCRIPCION>VINO</DESCRIPCION><TIPOBULTO>BX</TIPOBULTO>"
+            "<BULTOS>5</BULTOS><BRUTO>50</BRUTO><VALOR>500</VALOR><VOLUMEN>1</VOLUMEN><MONEDA>DOLARES AMERICANOS</MONEDA>"
+            "</L></LINEAS></CRT></CRTS>"
+            "<ASOCIACIONES><A><EMPRESA>EXT1</EMPRESA><CRT>UY-IMP</CRT><LINEA>1</LINEA><BULTOS>5</BULTOS><VALOR>500</VALOR>"
+            "<BRUTO>50</BRUTO><FLETE>10</FLETE><SEGURO>1</SEGURO><MONEDA>DOLARES AMERICANOS</MONEDA>"
+            "<TIPOBULTO>BX</TIPOBULTO></A></ASOCIACIONES></MANIFIESTO>");
+    f.close();
+
+    ImportacionMic imp;
+    ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
+    ASSERT_EQ(imp.archivos.Count(), 1);
+    ASSERT_TRUE(imp.importo_archivo(carpeta.path(), *imp.archivos.get_archivo(0)))
+        << imp.archivos.get_archivo(0)->errores.join(QLatin1Char('\n')).toStdString();
+    const int cod_mic = filas(mic(), QStringLiteral("select codigo from TR600007 where numero = 'IMP-1'")).value(0).toInt();
+    const int cod_crt = filas(mic(), QStringLiteral("select codigo from TR600004 where numero = 'UY-IMP'")).value(0).toInt();
+    ASSERT_GT(cod_mic, 0);
+    ASSERT_GT(cod_crt, 0);
+
+    EXPECT_EQ(valor(cod_mic, 1, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("IMP-1 "));
+    EXPECT_EQ(valor(cod_mic, 1, 0, QStringLiteral("CAMPO5-0")), QStringLiteral("1/1"));
+    EXPECT_EQ(valor(cod_mic, 1, 0, QStringLiteral("CAMPO8-0")), QStringLiteral("JUAN PEREZ \r\n1234567-8 "));
+    EXPECT_EQ(valor(cod_mic, 1, 0, QStringLiteral("CAMPO33-0")), QStringLiteral("UY-IMP "));
+    EXPECT_EQ(valor(cod_crt, 2, 0, QStringLiteral("CAMPO2-0")), QStringLiteral("UY-IMP "));
+    EXPECT_EQ(valor(cod_crt, 2, 0, QStringLiteral("CAMPO13-0")), QStringLiteral("REMITENTE SA "));
+}
+
+INSTANCIO_MOTORES(ImportacionConImpresion);
+
+}  // namespace
