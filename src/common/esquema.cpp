@@ -607,23 +607,24 @@ void anoto_en_copia(const DBConn& db, const Sentencia& s, const QString& columna
     }
 }
 
-bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
+// What going through the statements found.
+struct Recorrido {
+    bool primera_creada = false;    // the first table named was missing
+    bool falta = false;             // some statement is to run
+};
+
+// Goes through the statements against what the database holds. `solo_miro`: runs nothing and
+// stops at the first statement that would run; otherwise each runs in the writing transaction
+// `tx` (opened with the first one when not open yet).
+Recorrido recorro(DBConn& db, const QStringList& sentencias, bool solo_miro, std::optional<Transaccion>& tx)
 {
-    bool primera_creada = false;
+    Recorrido r;
     bool primera_vista = false;
-    // Without a copy of the catalogue the probes and the statements share one writing transaction
-    // (on SQLite its write lock keeps another workstation from making the same table in between).
-    // With one (the start-up, under its own lock) the transaction opens with the first statement,
-    // so an up-to-date database costs no transaction at all.
-    std::optional<Transaccion> tx;
-    const bool con_copia = copia(db) != nullptr;
     auto ejecuto = [&](const QString& sentencia) {
         if (!tx)
             tx.emplace(db);
         db.ejecuto(sentencia);
     };
-    if (!con_copia)
-        tx.emplace(db);
     for (const QString& texto : sentencias) {
         const auto leida = sentencia_leida(texto);
         const Sentencia& s = leida->s;
@@ -632,9 +633,12 @@ bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
             const bool existe = existe_tabla(db, s.tabla);
             if (!primera_vista) {
                 primera_vista = true;
-                primera_creada = !existe;
+                r.primera_creada = !existe;
             }
             if (!existe) {
+                r.falta = true;
+                if (solo_miro)
+                    return r;
                 ejecuto(texto);
                 anoto_en_copia(db, s);
                 break;
@@ -648,6 +652,9 @@ bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
                 const bool falta = con_catalogo(db) ? !hay.contains(leida->minusculas.at(i))
                                                     : !existe_columna(db, s.tabla, nombre);
                 if (falta) {
+                    r.falta = true;
+                    if (solo_miro)
+                        return r;
                     qCInfo(lcInicio).noquote() << "Se agrega la columna" << nombre << "que faltaba en" << s.tabla;
                     ejecuto(QStringLiteral("alter table ") + s.tabla + QStringLiteral(" add ")
                             + definicion_agregada(definicion));
@@ -658,6 +665,9 @@ bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
         }
         case Sentencia::Tipo::Columna:
             if (!existe_columna(db, s.tabla, s.nombre)) {
+                r.falta = true;
+                if (solo_miro)
+                    return r;
                 ejecuto(texto);
                 anoto_en_copia(db, s, s.nombre);
             }
@@ -665,6 +675,9 @@ bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
         case Sentencia::Tipo::Indice:
             if (!con_catalogo(db)) {
                 // Without a catalogue to ask, an index that already exists makes the statement fail.
+                r.falta = true;
+                if (solo_miro)
+                    return r;
                 if (!tx)
                     tx.emplace(db);
                 intento(db, [&] { db.ejecuto(texto); });
@@ -673,21 +686,49 @@ bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
             if (existe_nombre(db, s.nombre))
                 break;
             if (s.unico && hay_repetidas(db, s.tabla, s.columnas)) {
-                qCWarning(lcInicio).noquote() << "Filas repetidas en" << s.tabla << "impiden el índice único" << s.nombre;
+                if (!solo_miro)
+                    qCWarning(lcInicio).noquote() << "Filas repetidas en" << s.tabla << "impiden el índice único" << s.nombre;
                 break;
             }
+            r.falta = true;
+            if (solo_miro)
+                return r;
             ejecuto(texto);
             anoto_en_copia(db, s);
             break;
         case Sentencia::Tipo::Otra:
+            r.falta = true;
+            if (solo_miro)
+                return r;
             ejecuto(texto);
             anoto_en_copia(db, s);
             break;
         }
     }
+    return r;
+}
+
+bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
+{
+    std::optional<Transaccion> tx;
+    if (!copia(db)) {
+        // Looking takes no lock: a database that holds everything already (every start but the
+        // first, every object a screen makes) is only read, and a reader never waits for
+        // another workstation's save. What is missing is made in one writing transaction, and
+        // looked at again there (on SQLite under its write lock), since another workstation may
+        // have made it in between.
+        const Recorrido visto = recorro(db, sentencias, true, tx);
+        if (!visto.falta)
+            return visto.primera_creada;
+        tx.emplace(db);
+    }
+    // With a copy of the catalogue (the start-up, under its own lock) the probes answer from
+    // the copy and the transaction opens with the first statement, so an up-to-date database
+    // costs no transaction at all.
+    const Recorrido hecho = recorro(db, sentencias, false, tx);
     if (tx)
         tx->commit();
-    return primera_creada;
+    return hecho.primera_creada;
 }
 
 }  // namespace

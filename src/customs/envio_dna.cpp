@@ -124,6 +124,16 @@ void EnvioDna::actualizo_item_respuesta(int fila, const QString& status, const Q
     Detalles_resp.agrego_detalle(gl_mic ? gl_mic->id() : 0, tipo, status + QLatin1Char(' ') + detalle);
 }
 
+void EnvioDna::proceso_respuesta(int codigo, const QByteArray& respuesta)
+{
+    DestinoRespuestaDna destino;
+    destino.resultado = [this](const QString& numero, const QString& status, const QString& detalle, int tipo) {
+        actualizo_item_respuesta(busco_item_mic(numero), status, detalle, tipo);
+    };
+    destino.carpeta_copias = carpeta_depuracion_envio;
+    aplico_respuesta_dna(codigo, respuesta, destino);
+}
+
 bool EnvioDna::hay_aceptados() const
 {
     for (int i = 0; i < m_filas.cantidad(); ++i)

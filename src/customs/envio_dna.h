@@ -10,6 +10,7 @@
 // database. The catalogue additions and the officialization post run after the commit.
 
 #include "common/coleccion.h"
+#include "customs/respuesta_dna.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,12 +21,6 @@
 #include <vector>
 
 namespace dravolt {
-
-// Images of a result row.
-inline constexpr int IMAGEN_SIN_RESPUESTA = 0;
-inline constexpr int IMAGEN_ERROR = 2;
-inline constexpr int IMAGEN_ACEPTADO = 3;
-inline constexpr int IMAGEN_AVISO = 5;
 
 // The rows of the sending screen: one manifest per row, its number as caption.
 class FilasEnvioDna {
@@ -95,9 +90,9 @@ public:
     // Writes errores.log into the temporary folder, opens it, and returns its path.
     QString muestro_errores_validacion();
 
-    // Applies the customs answer to manifest `codigo` (one transaction). A malformed or refused
-    // answer, or a database failure, raises ErrorBase with nothing of the answer applied. It is
-    // the answer unit's (respuesta_dna.cpp), which reads the answer with its own reader.
+    // Applies the customs answer to manifest `codigo` (aplico_respuesta_dna), its results shown
+    // on the manifest's row and recorded as its details. A malformed or refused answer, or a
+    // database failure, raises ErrorBase with nothing of the answer applied.
     void proceso_respuesta(int codigo, const QByteArray& respuesta);
 
     // The last row whose caption is `numero`; -1 when none.

@@ -8,8 +8,6 @@
 // asked for. The stored result is the same as saving after every record.
 #include "customs/respuesta_dna.h"
 
-#include "customs/envio_dna.h"
-
 #include "common/errores.h"
 #include "common/funciones.h"
 #include "common/funciones_xml.h"
@@ -680,7 +678,7 @@ void AplicoRespuesta::escribo()
 
 }  // namespace
 
-void EnvioDna::proceso_respuesta(int codigo, const QByteArray& respuesta)
+void aplico_respuesta_dna(int codigo, const QByteArray& respuesta, const DestinoRespuestaDna& destino)
 {
     mic& m = *gl_mic;
     const QString numero = m.doy_numero(codigo);
@@ -701,7 +699,7 @@ void EnvioDna::proceso_respuesta(int codigo, const QByteArray& respuesta)
     } catch (const ErrorBase& e) {
         QString archivo;
         try {
-            archivo = QDir(carpeta_depuracion_envio())
+            archivo = QDir(destino.carpeta_copias())
                           .filePath(QStringLiteral("respuesta_mic_%1_%2.xml").arg(codigo).arg(ahora().toString(QStringLiteral("yyyyMMddHHmmss"))));
             if (!escribo_archivo_privado(archivo, respuesta))
                 archivo.clear();
@@ -709,15 +707,13 @@ void EnvioDna::proceso_respuesta(int codigo, const QByteArray& respuesta)
             archivo.clear();
         }
         m.cargo(codigo);
-        const int fila = busco_item_mic(numero);
-        actualizo_item_respuesta(fila, QStringLiteral("Con Errores"), e.texto(), IMAGEN_ERROR);
+        destino.resultado(numero, QStringLiteral("Con Errores"), e.texto(), IMAGEN_ERROR);
         throw ErrorBase(QStringLiteral("No se pudo aplicar la respuesta del MIC ") + numero
                         + QStringLiteral(". La respuesta quedo en ") + QDir::toNativeSeparators(archivo)
                         + QStringLiteral(". Error: ") + e.texto());
     }
-    const int fila = busco_item_mic(m.numero);
     for (const auto& f : a.filas)
-        actualizo_item_respuesta(fila, f.status, f.detalle, f.tipo);
+        destino.resultado(m.numero, f.status, f.detalle, f.tipo);
     if (gl_errores_dna) {
         for (const auto& [cod, texto] : a.altas_catalogo) {
             try {

@@ -1,17 +1,24 @@
 #pragma once
 // Reading a customs answer (DAERespuesta): the safe load of its text and the records it holds,
-// each with the references in force once it was read. Applying a manifest's answer is
-// EnvioDna::proceso_respuesta (respuesta_dna.cpp), after the send; the consolidation's answers are
-// read with the same record reader.
+// each with the references in force once it was read, and applying a manifest's answer
+// (aplico_respuesta_dna, after the send). The consolidation's answers are read with the same
+// record reader.
 
 #include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace dravolt {
+
+// The kind of each result an answer gives, as the sending screen's row shows it (its image).
+inline constexpr int IMAGEN_SIN_RESPUESTA = 0;
+inline constexpr int IMAGEN_ERROR = 2;
+inline constexpr int IMAGEN_ACEPTADO = 3;
+inline constexpr int IMAGEN_AVISO = 5;
 
 // What the reader of a customs answer takes from one record (8 references are sticky: they keep
 // their value for the following records of the same document; the CRT number and its customs
@@ -71,5 +78,18 @@ bool leo_respuesta_dna(const QByteArray& cuerpo, RespuestaLeidaDna& leida, QStri
 RespuestaLeidaDna leo_respuesta_dna(const QDomDocument& doc);
 // The one pass alone: false when it leaves the answer to the document loader.
 bool leo_respuesta_dna_en_una_pasada(const QByteArray& cuerpo, RespuestaLeidaDna& leida);
+
+// Where applying an answer reports: each result for the manifest's row (by the manifest's number),
+// and the folder that keeps the copy of an answer that could not be applied.
+struct DestinoRespuestaDna {
+    std::function<void(const QString& numero, const QString& status, const QString& detalle, int tipo)> resultado;
+    std::function<QString()> carpeta_copias;
+};
+
+// Applies the customs answer to manifest `codigo` of gl_mic (one transaction) and reports each
+// result to `destino`. A malformed or refused answer, or a database failure, raises ErrorBase
+// with nothing of the answer applied (a failure to apply also reports one error result and keeps
+// a copy of the answer, named in the message).
+void aplico_respuesta_dna(int codigo, const QByteArray& respuesta, const DestinoRespuestaDna& destino);
 
 }  // namespace dravolt

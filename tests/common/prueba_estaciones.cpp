@@ -3,6 +3,7 @@
 
 #include "common/ajustes.h"
 #include "common/consultas.h"
+#include "common/esquema.h"
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 #include "support/bases_prueba.h"
@@ -206,6 +207,39 @@ TEST_P(PruebaEstacionesSQLite, BaseOcupadaDaElMensajeDeEspera)
     t.commit();
     Transaccion ahora(*otra);   // free again
     ahora.commit();
+}
+
+TEST_P(PruebaEstacionesSQLite, MirarLasTablasNoEsperaAlQueGuarda)
+{
+    // Every object a screen makes looks at its tables first. While another workstation's save
+    // holds the database, a workstation whose tables are all there looks and reads at once; one
+    // that must add a column waits for the save like any writer, and says so when it lasts.
+    const QStringList tablas = {QStringLiteral("create table CAB (id integer, version integer)"),
+                                QStringLiteral("create index CABPX on CAB (id)")};
+    esquema::aseguro_tablas(db(), tablas);
+    grabo_registro_entero(QString::fromLatin1(VALOR_BD_TIEMPO_OCUPADA), 1);
+    auto otra = otra_conexion();
+    grabo_registro_entero(QString::fromLatin1(VALOR_BD_TIEMPO_OCUPADA), 0);
+    ASSERT_TRUE(otra);
+    Transaccion guardado(db());
+    db().ejecuto(QStringLiteral("update CAB set version=3"));
+    try {
+        EXPECT_FALSE(esquema::aseguro_tablas(*otra, tablas));
+        EXPECT_EQ(valor(*otra, QStringLiteral("select version from CAB where id=1")), 1);
+    } catch (const ErrorBase& e) {
+        ADD_FAILURE() << "looking at tables that are there waited for the save: " << e.texto().toStdString();
+    }
+    EXPECT_EQ(otra->nivel_transaccion(), 0);
+    try {
+        esquema::aseguro_tablas(*otra, {QStringLiteral("create table CAB (id integer, version integer, nota varchar(20))")});
+        ADD_FAILURE() << "a column was added while another workstation saved";
+    } catch (const ErrorBD& e) {
+        EXPECT_EQ(e.texto(), mensaje_base_ocupada());
+    }
+    EXPECT_EQ(otra->nivel_transaccion(), 0);
+    guardado.commit();
+    esquema::aseguro_tablas(*otra, {QStringLiteral("create table CAB (id integer, version integer, nota varchar(20))")});
+    EXPECT_EQ(valor(*otra, QStringLiteral("select count(nota) from CAB")), 0);
 }
 
 INSTANCIO_MOTORES(PruebaEstaciones);

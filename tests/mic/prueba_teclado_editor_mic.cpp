@@ -12,10 +12,13 @@
 #include "reference/obj_tablas.h"
 #include "support/espera_prueba.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 
 namespace dravolt::pruebas {
@@ -65,14 +68,26 @@ protected:
         espero_foco(ventana);
         if (::testing::Test::HasFatalFailure())
             return;
+        // A list searches its items by the letters typed into it, and takes letters typed within
+        // the keyboard input interval as one search. Each list keeps its own search, so a text
+        // typed into another control needs no pause; a second text typed into the same list does:
+        // the pause is what the user makes between two searches, and nothing can be waited for
+        // instead (the list keeps no sign of when its search ends).
+        QWidget* campo = foco(ventana);
+        const bool lista = qobject_cast<QComboBox*>(campo) || qobject_cast<QAbstractItemView*>(campo);
+        if (lista && campo == ultima_lista && ultima_busqueda.isValid()) {
+            const qint64 falta = QApplication::keyboardInputInterval() - ultima_busqueda.elapsed() + 1;
+            if (falta > 0)
+                QTest::qWait(int(falta));
+        }
         for (const QChar c : texto)
             QTest::keyClick(arriba(ventana)->windowHandle(), c.toLatin1());
-        // Each list's search by typed letters starts anew once the keyboard input interval has
-        // passed since the last letter: the next text typed is a new search.
-        QElapsedTimer desde_ultima;
-        desde_ultima.start();
-        ASSERT_ESPERA(desde_ultima.elapsed() > QApplication::keyboardInputInterval()) << "the end of the typed search";
+        ultima_lista = lista ? campo : nullptr;
+        ultima_busqueda.start();
     }
+    // The list typed into last, and when.
+    static inline QPointer<QWidget> ultima_lista;
+    static inline QElapsedTimer ultima_busqueda;
     // Tab until the control has the keyboard (at most once around the window).
     static void llego_a(QWidget* ventana, QWidget* destino)
     {
@@ -97,11 +112,7 @@ TEST_P(TecladoEditorMic, UnManifiestoConLineasYContenedorSoloConTeclado)
     gl_mic->inicializo();
     TFrm_Manifiestos f;
     f.show();
-    f.activateWindow();
-    QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kLimiteEspera) || QGuiApplication::platformName() == QLatin1String("offscreen"))
-        << "the editor's window active";
-    f.numero->setFocus();
+    ASSERT_FOCO(f.numero);
 
     // "Datos generales", field by field.
     escribo(&f, QStringLiteral("UY-K1"));
@@ -217,18 +228,15 @@ TEST_P(TecladoEditorMic, EscapeNoTiraElManifiesto)
     gl_mic->inicializo();
     TFrm_Manifiestos f;
     f.show();
-    f.activateWindow();
-    QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f) || QGuiApplication::platformName() == QLatin1String("offscreen"));
     const std::vector<QString> pregunta{QString::fromUtf8("¿Desea descartar los cambios?")};
 
-    f.ciudad_salida->setFocus();
+    ASSERT_FOCO(f.ciudad_salida);
     ASSERT_EQ(f.ciudad_salida->count(), 0);
     tecla(&f, Qt::Key_Escape);
     EXPECT_TRUE(f.isVisible()) << "Escape on a closed combo box closed the editor";
     EXPECT_TRUE(grabador.textos(TipoMensaje::Confirmacion).empty());
 
-    f.numero->setFocus();
+    ASSERT_FOCO(f.numero);
     escribo(&f, QStringLiteral("UY-E1"));
     grabador.respondo({false});
     tecla(&f, Qt::Key_Escape);

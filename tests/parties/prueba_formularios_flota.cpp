@@ -5,6 +5,7 @@
 #include "parties/forms/frmsemi.h"
 #include "parties/forms/prop.h"
 #include "parties/forms/frmcamion.h"
+#include "common/forms/numeros_formulario.h"
 
 #include <QLocale>
 #include <QTest>
@@ -515,8 +516,13 @@ TEST_P(FormulariosFlota, CamionConChoferYSemiNuevosConservaElBlanco)
 // truck alike.
 TEST_P(FormulariosFlota, NumerosEnNotacionUruguayaSinConfiguracionRegional)
 {
-    if (QLocale().decimalPoint() != QLatin1String(","))
-        GTEST_SKIP() << "the user's regional settings give another notation";
+    // The notation the program takes at start-up on a machine whose locale is C, whatever the
+    // locale the tests run under; the test's own notation comes back at its end.
+    struct NotacionDeLaPrueba {
+        const QLocale antes;
+        NotacionDeLaPrueba() { QLocale::setDefault(notacion_programa(QLocale::c())); }
+        ~NotacionDeLaPrueba() { QLocale::setDefault(antes); }
+    } sin_configuracion;
     propietario(QStringLiteral("DUENO"));
 
     gl_semis->inicializo();

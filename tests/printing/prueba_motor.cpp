@@ -1,6 +1,7 @@
 // The report engine: what it draws from a definition and its data, where, on which paper, and
 // what reaches a PDF file, an image and a print queue.
 
+#include "printing/definicion_fr3.h"
 #include "printing/motor/imagen_fr3.h"
 #include "printing/motor/motor.h"
 #include "printing/motor/motor_convenciones.h"
@@ -20,6 +21,7 @@
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include <clocale>
 
@@ -499,60 +501,215 @@ TEST(MotorDocumento, UnFondoDeMilesDeLineasSeDibuja)
     EXPECT_EQ(s.imagenes().size(), 1);
 }
 
-TEST(MotorTextos, UnTextoMuchoMasLargoQueSuCajaDibujaLoQueCabe)
+// ---- Long texts against their whole layout ----
+
+// A page just big enough for a memo at (5, 5) of `ancho` x `alto` pixels, with `alineacion` (an
+// HAlign value, or nothing), that shows the field "Valor" of the data set.
+QByteArray memo_de_valor(double ancho, double alto, const char* alineacion)
 {
-    // A stored value of a megabyte or more in a small box: the box shows what it showed of the
-    // value's first few thousand characters, pixel for pixel, and no more.
+    return definicion(QStringLiteral("PaperWidth=\"%1\" PaperHeight=\"%2\" LeftMargin=\"0\" TopMargin=\"0\"")
+                          .arg((ancho + 10) / kPxMm)
+                          .arg((alto + 10) / kPxMm),
+                      {memo(QStringLiteral("Left=\"5\" Top=\"5\" Width=\"%1\" Height=\"%2\" %3 Font.Name=\"Arial\" "
+                                           "Font.Size=\"10\" DataSetName=\"XMLCabezalCRT\" DataField=\"Valor\"")
+                                .arg(ancho)
+                                .arg(alto)
+                                .arg(QLatin1String(alineacion)),
+                            QString())});
+}
+
+DatosInforme con_valor(const QString& valor)
+{
+    return DatosInforme{{QStringLiteral("XMLCabezalCRT"), {{QStringLiteral("Valor"), valor}}}};
+}
+
+// The memo of `def` (its only object) as the engine's conventions draw it when nothing is cut,
+// drawn by the test on the output's first sheet: each paragraph of `texto` laid out whole, its
+// lines drawn from the top of the box down while they start inside it, clipped to the box. Gives
+// where the last line drawn ends in `texto` (-1 when the definition cannot be drawn).
+qsizetype dibujo_sin_corte(Salida& salida, const QByteArray& def, Qt::Alignment alineacion, const QString& texto)
+{
+    DefinicionFr3 leida;
+    PaginaDibujable pagina;
+    Hoja hoja;
+    if (!leo_definicion_fr3(def, leida) || leida.objetos.size() != 1 || !pagina_dibujable(def, pagina)
+        || !hoja_de_definicion(def, hoja))
+        return -1;
+    const ObjetoMotor memo(leida.objetos[0]);
+    QPainter* p = salida.comienzo_hoja(hoja);
+    if (!p)
+        return -1;
+    const double dpi = p->device()->logicalDpiX();
+    const auto px = [dpi](double pixeles) { return pixeles * dpi / kPixelesPorPulgada; };
+    const QRectF caja(px(pagina.origen.x() + memo.caja().x()), px(pagina.origen.y() + memo.caja().y()),
+                      px(memo.caja().width()), px(memo.caja().height()));
+    QFont fuente(memo.fuente(), p->device());
+    fuente.setPointSizeF(memo.fuente().pointSizeF());
+    QTextOption opcion(alineacion);
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const double x = caja.left() + px(kMargenTextoHorizontal);
+    const double ancho = std::max(0.0, caja.width() - 2 * px(kMargenTextoHorizontal));
+    const double interlineado = px(kInterlineadoExtra);
+    double y = caja.top() + px(kMargenTextoSuperior);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p->setClipRect(caja, Qt::IntersectClip);
+    p->setPen(Qt::black);
+    qsizetype hasta = 0;
+    auto es_salto = [&](qsizetype i) { return texto[i] == QLatin1Char('\r') || texto[i] == QLatin1Char('\n'); };
+    // Paragraphs end at CR LF, CR or LF; an empty one is a blank line.
+    for (qsizetype desde = 0; y < caja.bottom();) {
+        qsizetype fin = desde;
+        while (fin < texto.size() && !es_salto(fin))
+            ++fin;
+        if (fin == desde) {
+            y += QFontMetricsF(fuente, p->device()).height() + interlineado;
+        } else {
+            QTextLayout capa(texto.mid(desde, fin - desde), fuente, p->device());
+            capa.setTextOption(opcion);
+            capa.beginLayout();
+            for (QTextLine linea = capa.createLine(); linea.isValid(); linea = capa.createLine()) {
+                linea.setLineWidth(ancho);
+                linea.setPosition(QPointF(0, 0));
+            }
+            capa.endLayout();
+            for (int i = 0; i < capa.lineCount() && y < caja.bottom(); ++i) {
+                const QTextLine linea = capa.lineAt(i);
+                linea.draw(p, QPointF(x, y));
+                y += linea.height() + interlineado;
+                hasta = desde + linea.textStart() + linea.textLength();
+            }
+        }
+        if (fin >= texto.size())
+            break;
+        desde = fin + (texto[fin] == QLatin1Char('\r') && fin + 1 < texto.size() && texto[fin + 1] == QLatin1Char('\n') ? 2 : 1);
+    }
+    p->restore();
+    salida.termino();
+    return hasta;
+}
+
+// How many characters of a paragraph too long for the memo of `def` the engine lays out at first
+// on a device of `dpi`: its first guess at what the box holds (the box's lines at half the font's
+// height, each with four times the characters of average width) and twice its 32-character
+// margin. A paragraph one character longer is still laid out whole; a longer one is cut.
+qsizetype primer_corte(const QByteArray& def, double dpi)
+{
+    DefinicionFr3 leida;
+    if (!leo_definicion_fr3(def, leida) || leida.objetos.isEmpty())
+        return 0;
+    const ObjetoMotor memo(leida.objetos[0]);
+    QImage dispositivo(1, 1, QImage::Format_RGB32);
+    dispositivo.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    dispositivo.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    QFont fuente(memo.fuente(), &dispositivo);
+    fuente.setPointSizeF(memo.fuente().pointSizeF());
+    const QFontMetricsF medidas(fuente, &dispositivo);
+    const auto px = [dpi](double pixeles) { return pixeles * dpi / kPixelesPorPulgada; };
+    const double lineas = px(memo.caja().height()) / (medidas.height() / 2 + px(kInterlineadoExtra)) + 2;
+    const double por_linea = 4 * (px(memo.caja().width()) - 2 * px(kMargenTextoHorizontal)) / medidas.averageCharWidth() + 2;
+    constexpr qsizetype kMargen = 32;
+    return qsizetype(lineas * por_linea) + 2 * kMargen;
+}
+
+// The engine's drawing of `valor` in the memo of `def` against the test's own drawing of `entero`
+// laid out whole: the same runs of text at the same places on the recording output, the same
+// pixels on an image. Gives where the test's drawing ends in `entero`.
+qsizetype comparo_con_sin_corte(const std::string& caso, const QByteArray& def, Qt::Alignment alineacion,
+                                const QString& valor, const QString& entero)
+{
+    SalidaGrabada motor_g, propia_g;
+    EXPECT_TRUE(imprimo_pagina({def, con_valor(valor), false}, motor_g).ok) << caso;
+    const qsizetype hasta = dibujo_sin_corte(propia_g, def, alineacion, entero);
+    EXPECT_GT(hasta, 0) << caso;
+    if (motor_g.hojas.size() != 1 || propia_g.hojas.size() != 1) {
+        ADD_FAILURE() << caso << ": sheets " << motor_g.hojas.size() << " and " << propia_g.hojas.size();
+        return hasta;
+    }
+    const auto& dibujado = motor_g.hojas[0].textos;
+    const auto& esperado = propia_g.hojas[0].textos;
+    EXPECT_GE(esperado.size(), 2) << caso;
+    EXPECT_EQ(motor_g.hojas[0].todo_el_texto(), propia_g.hojas[0].todo_el_texto()) << caso;
+    if (dibujado.size() == esperado.size()) {
+        for (qsizetype i = 0; i < dibujado.size(); ++i) {
+            EXPECT_NEAR(dibujado[i].base.x(), esperado[i].base.x(), 1e-6) << caso << ", run " << i;
+            EXPECT_NEAR(dibujado[i].base.y(), esperado[i].base.y(), 1e-6) << caso << ", run " << i;
+        }
+    }
+    SalidaImagen motor_i(150), propia_i(150);
+    EXPECT_TRUE(imprimo_pagina({def, con_valor(valor), false}, motor_i).ok) << caso;
+    dibujo_sin_corte(propia_i, def, alineacion, entero);
+    if (motor_i.imagenes().size() == 1 && propia_i.imagenes().size() == 1)
+        EXPECT_TRUE(motor_i.imagenes()[0] == propia_i.imagenes()[0]) << caso << ": the pixels differ";
+    else
+        ADD_FAILURE() << caso << ": images " << motor_i.imagenes().size() << " and " << propia_i.imagenes().size();
+    return hasta;
+}
+
+TEST(MotorTextos, UnTextoLargoSeDibujaComoSiNoSeCortara)
+{
+    // A stored value may be far longer than its box: the engine lays out only about what the box
+    // can show of a long paragraph. What it draws must be what the whole text laid out would show:
+    // for a text the box shows whole, for texts just over the engine's first cut, and for values
+    // of megabytes, whose whole layout is that of their beginning (it ends far past what the box
+    // shows).
+    // `pieza` repeated up to `largo` code units, a character outside the basic plane whole (a
+    // stored text never ends in half of one).
     auto repito = [](const QString& pieza, qsizetype largo) {
         QString r;
         r.reserve(largo + pieza.size());
         while (r.size() < largo)
             r += pieza;
         r.truncate(largo);
+        if (!r.isEmpty() && r.back().isHighSurrogate())
+            r.chop(1);
         return r;
     };
-    struct Caso {
+    struct Clase {
         const char* nombre;
-        QString texto;
-        const char* atributos;
+        QString pieza;
+        double ancho, alto;          // the small box
+        double alto_entero;          // a box 600 pixels wide that shows 2,000 characters whole
+        const char* halign;
+        Qt::Alignment alineacion;
     };
-    const QString abecedario = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    const Caso casos[] = {
-        {"sin blancos, 64 KB", repito(abecedario, 64 << 10), "Width=\"50\" Height=\"50\""},
-        {"sin blancos, 1 MB", repito(abecedario, 1 << 20), "Width=\"50\" Height=\"50\""},
-        {"sin blancos, 4 MB", repito(abecedario, 4 << 20), "Width=\"50\" Height=\"50\""},
-        {"letras angostas, 1 MB", repito(QStringLiteral("il.|"), 1 << 20), "Width=\"50\" Height=\"50\""},
-        {"palabras justificadas, 1 MB", repito(QStringLiteral("palabra más "), 1 << 20),
-         "Width=\"120\" Height=\"60\" HAlign=\"haBlock\""},
-        {"renglones, 1 MB", repito(QStringLiteral("renglón\r\n"), 1 << 20), "Width=\"80\" Height=\"50\""},
-        {"sin blancos con caracteres fuera del plano básico, 1 MB", repito(QStringLiteral("🚚ÁB"), 1 << 20),
-         "Width=\"50\" Height=\"50\" HAlign=\"haRight\""},
+    const Clase clases[] = {
+        {"sin blancos", QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 50, 50, 700, "", Qt::AlignLeft},
+        {"letras angostas", QStringLiteral("il.|"), 50, 50, 400, "", Qt::AlignLeft},
+        {"palabras justificadas", QStringLiteral("palabra más "), 120, 60, 600, "HAlign=\"haBlock\"", Qt::AlignJustify},
+        {"renglones", QStringLiteral("renglón\r\n"), 80, 50, 4300, "", Qt::AlignLeft},
+        {"caracteres fuera del plano básico, a la derecha", QStringLiteral("🚚ÁB"), 50, 50, 1400,
+         "HAlign=\"haRight\"", Qt::AlignRight},
     };
-    for (const Caso& c : casos) {
-        const QByteArray def = definicion(
-            QStringLiteral("PaperWidth=\"30\" PaperHeight=\"30\" LeftMargin=\"0\" TopMargin=\"0\""),
-            {memo(QStringLiteral("Left=\"5\" Top=\"5\" %1 Font.Name=\"Arial\" Font.Size=\"10\" "
-                                 "DataSetName=\"XMLCabezalCRT\" DataField=\"Valor\"")
-                      .arg(QLatin1String(c.atributos)),
-                  QString())});
-        auto con = [&](const QString& valor) {
-            return DatosInforme{{QStringLiteral("XMLCabezalCRT"), {{QStringLiteral("Valor"), valor}}}};
-        };
-        const QString principio = c.texto.left(4000);
-        Grabado todo = grabo(def, con(c.texto));
-        Grabado poco = grabo(def, con(principio));
-        ASSERT_EQ(todo.hojas.size(), 1) << c.nombre;
-        const QString dibujado = todo.hojas[0].todo_el_texto();
-        EXPECT_GE(todo.hojas[0].textos.size(), 2) << c.nombre;
-        EXPECT_EQ(dibujado, poco.hojas[0].todo_el_texto()) << c.nombre;
-        // What is drawn is the value's beginning, blanks and line breaks aside.
-        static const QRegularExpression blancos(QStringLiteral("\\s"));
-        const QString visto = QString(dibujado).remove(blancos);
-        EXPECT_TRUE(QString(principio).remove(blancos).startsWith(visto)) << c.nombre << ": " << visto.toStdString();
-        SalidaImagen imagen_todo(150), imagen_poco(150);
-        ASSERT_TRUE(imprimo_pagina({def, con(c.texto), false}, imagen_todo).ok) << c.nombre;
-        ASSERT_TRUE(imprimo_pagina({def, con(principio), false}, imagen_poco).ok) << c.nombre;
-        EXPECT_TRUE(imagen_todo.imagenes()[0] == imagen_poco.imagenes()[0]) << c.nombre;
+    constexpr qsizetype kEntero = 2000;
+    for (const Clase& c : clases) {
+        // The box shows the whole text: nothing is cut.
+        {
+            const QString texto = repito(c.pieza, kEntero);
+            const std::string caso = std::string(c.nombre) + ", 2,000 characters shown whole";
+            const qsizetype hasta = comparo_con_sin_corte(caso, memo_de_valor(600, c.alto_entero, c.halign),
+                                                          c.alineacion, texto, texto);
+            EXPECT_EQ(hasta, texto.size()) << caso << ": the box does not show the whole text";
+        }
+        const QByteArray chica = memo_de_valor(c.ancho, c.alto, c.halign);
+        // Texts around the first cut, on each output's resolution.
+        for (const double dpi : {96.0, 150.0}) {
+            const qsizetype corte = primer_corte(chica, dpi);
+            ASSERT_GT(corte, 64) << c.nombre;
+            for (qsizetype largo = corte - 1; largo <= corte + 3; ++largo) {
+                const QString texto = repito(c.pieza, largo);
+                comparo_con_sin_corte(std::string(c.nombre) + ", " + std::to_string(largo) + " characters", chica,
+                                      c.alineacion, texto, texto);
+            }
+        }
+        // 2,000 characters and megabytes in the small box.
+        for (const qsizetype largo : {kEntero, qsizetype(1) << 20, qsizetype(4) << 20}) {
+            const QString texto = repito(c.pieza, largo);
+            const std::string caso = std::string(c.nombre) + ", " + std::to_string(largo) + " characters";
+            const qsizetype hasta = comparo_con_sin_corte(caso, chica, c.alineacion, texto, texto.left(kEntero));
+            EXPECT_LT(hasta, kEntero / 4) << caso << ": the box shows nearly all of the beginning";
+        }
     }
 }
 

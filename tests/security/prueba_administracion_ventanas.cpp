@@ -17,6 +17,7 @@
 #include "security/forms/seg_programas.h"
 #include "security/forms/seg_usuarios.h"
 #include "seguridad_prueba.h"
+#include "support/espera_prueba.h"
 
 #include <QAction>
 #include <QApplication>
@@ -364,11 +365,7 @@ TEST_P(AdministracionVentanas, MiembrosDesdeElTecladoYConBotones)
     al_mostrar<Tseg_frmgrupo>([&](Tseg_frmgrupo& d) {
         d.show();
         auto tecla = [](ListaPareada* l, Qt::Key k) {
-            l->setFocus();
-            if (!QTest::qWaitFor([l] { return l->hasFocus(); }, 5000)) {
-                ADD_FAILURE() << "el foco no llegó a " << l->objectName().toStdString();
-                return;
-            }
+            ASSERT_FOCO(l) << l->objectName().toStdString();
             QTest::keyClick(l, k);
         };
         elijo_en(d.usuarios, QStringLiteral("ana"));
