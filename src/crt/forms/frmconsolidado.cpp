@@ -1,5 +1,6 @@
 #include "crt/forms/frmconsolidado.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/fechas.h"
 #include "common/forms/listviewex.h"
 #include "common/mensajes.h"
@@ -67,6 +68,13 @@ TfrmConsolidado::TfrmConsolidado(QWidget* parent) : QDialog(parent)
     connect(Agregar2, &QAction::triggered, this, [this] { Agregar2Click(); });
     connect(Eliminar2, &QAction::triggered, this, [this] { Eliminar2Click(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmConsolidado::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TfrmConsolidado::cargo_form()

@@ -1,5 +1,6 @@
 #include "crt/forms/frmduacons.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/combo_codigos.h"
 #include "common/forms/listviewex.h"
 #include "crt/forms/frmprecintocons.h"
@@ -67,6 +68,13 @@ TfrmDuaCons::TfrmDuaCons(QWidget* parent) : QDialog(parent)
     if (gl_aduanas)
         sin_errores([&] { lleno_combo(aduanas, [](ListaItems& l) { gl_aduanas->CargoCombo(l, kPaisLocal); }); });
     aduanas->setCurrentIndex(-1);
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmDuaCons::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TfrmDuaCons::cargo_form()
