@@ -140,6 +140,36 @@ QString reviso_documento(const Entrada& entrada, int profundidad_maxima)
     return l.motivo();
 }
 
+// The XML reader's reason for refusing a document, said in Spanish; an unknown one is left out
+// (the line and column still say where).
+QString motivo_en_castellano(const QString& mensaje)
+{
+    static const struct {
+        const char* comienzo;   // the reader's words, as it says them
+        const char* texto;
+    } motivos[] = {
+        {"Premature end of document", "el documento termina antes de tiempo"},
+        {"Opening and ending tag mismatch", "una etiqueta de cierre no corresponde a la de apertura"},
+        {"Extra content at end of document", "hay contenido después del final del documento"},
+        {"Start tag expected", "se esperaba una etiqueta de apertura"},
+        {"Invalid XML character", "hay un carácter no válido en XML"},
+        {"Invalid entity value", "hay una entidad no válida"},
+        {"Invalid XML name", "hay un nombre no válido en XML"},
+        {"Invalid document", "el documento no es válido"},
+        {"Unexpected", "hay un carácter inesperado"},
+        {"Expected", "falta un carácter esperado"},
+        {"Attribute", "un atributo está repetido o no es válido"},
+        {"Encountered incorrectly encoded content", "el texto no está bien codificado"},
+        {"Sequence ']]>' not allowed in content", "la secuencia ']]>' no se admite en el contenido"},
+        {"Entity", "hay una entidad no declarada o no válida"},
+        {"Namespace prefix", "un prefijo de espacio de nombres no está declarado"},
+    };
+    for (const auto& m : motivos)
+        if (mensaje.startsWith(QLatin1String(m.comienzo), Qt::CaseInsensitive))
+            return QString::fromUtf8(m.texto);
+    return QString();
+}
+
 template <typename Entrada>
 bool cargo(QDomDocument& documento, const Entrada& entrada, QString* error,
            int profundidad_maxima = PROFUNDIDAD_MAXIMA_XML)
@@ -155,8 +185,11 @@ bool cargo(QDomDocument& documento, const Entrada& entrada, QString* error,
     int columna = 0;
     if (!documento.setContent(entrada, false, &mensaje, &linea, &columna)) {
         documento.clear();
-        if (error)
-            *error = QStringLiteral("XML mal formado (línea %1, columna %2): %3").arg(linea).arg(columna).arg(mensaje);
+        if (error) {
+            const QString motivo = motivo_en_castellano(mensaje);
+            *error = QStringLiteral("XML mal formado (línea %1, columna %2)").arg(linea).arg(columna)
+                + (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo);
+        }
         return false;
     }
     if (error)

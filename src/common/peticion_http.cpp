@@ -240,7 +240,9 @@ QString servidor_de(const QString& url)
 
 QString texto_error(CURLcode codigo, const QString& servidor, const char* detalle, bool vencida)
 {
+    // libcurl's own words (English) go to the log only; the message says it in Spanish.
     const QString det = QString::fromUtf8(detalle && *detalle ? detalle : curl_easy_strerror(codigo)).trimmed();
+    qCInfo(lcHttp).noquote() << "libcurl" << int(codigo) << servidor << det;
     if (vencida)
         return QStringLiteral("El servidor %1 dejó de responder (tiempo de espera agotado)").arg(servidor);
     switch (codigo) {
@@ -248,27 +250,27 @@ QString texto_error(CURLcode codigo, const QString& servidor, const char* detall
     case CURLE_URL_MALFORMAT:
         return QStringLiteral("La dirección %1 no es válida (solo se admiten http y https)").arg(servidor);
     case CURLE_COULDNT_RESOLVE_PROXY:
-        return QStringLiteral("No se encontró el servidor proxy: %1").arg(det);
+        return QStringLiteral("No se encontró el servidor proxy configurado");
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("No se encontró el servidor %1").arg(servidor);
     case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("No se pudo conectar con el servidor %1: %2").arg(servidor, det);
+        return QStringLiteral("No se pudo conectar con el servidor %1: el servidor no acepta conexiones o no se puede llegar a él")
+            .arg(servidor);
     case CURLE_OPERATION_TIMEDOUT:
         return QStringLiteral("El servidor %1 no respondió a tiempo").arg(servidor);
     case CURLE_PEER_FAILED_VERIFICATION:
-        return QStringLiteral("El certificado del servidor %1 no es válido para esa dirección o no es de confianza: %2")
-            .arg(servidor, det);
+        return QStringLiteral("El certificado del servidor %1 no es válido para esa dirección o no es de confianza").arg(servidor);
     case CURLE_SSL_CACERT_BADFILE:
-        return QStringLiteral("No se pudo leer el archivo de certificados de confianza: %1").arg(det);
+        return QStringLiteral("No se pudo leer el archivo de certificados de confianza");
     case CURLE_SSL_CONNECT_ERROR:
-        return QStringLiteral("No se pudo establecer la conexión segura con %1: %2").arg(servidor, det);
+        return QStringLiteral("No se pudo establecer la conexión segura con %1").arg(servidor);
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
-        return QStringLiteral("La comunicación con el servidor %1 se interrumpió: %2").arg(servidor, det);
+        return QStringLiteral("La comunicación con el servidor %1 se interrumpió").arg(servidor);
     default:
-        return QStringLiteral("Error de comunicación con el servidor %1: %2").arg(servidor, det);
+        return QStringLiteral("Error de comunicación con el servidor %1 (código %2)").arg(servidor).arg(int(codigo));
     }
 }
 

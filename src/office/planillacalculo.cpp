@@ -306,10 +306,12 @@ bool TCeldas::creo_y_abro(int programa)
         const QString programa_texto = programa == 1
             ? QStringLiteral("LibreOffice Calc")
             : QStringLiteral("el programa predeterminado para archivos .xlsx");
+        // The failure is an error; where the file was kept is a notice of its own.
         muestro_mensaje_error(QStringLiteral("No se pudo abrir la planilla con ") + programa_texto
                               + (error.isEmpty() ? QString() : QStringLiteral(" (") + error + QStringLiteral(")"))
-                              + QStringLiteral(". La planilla quedó guardada en ") + QDir::toNativeSeparators(archivo)
                               + QStringLiteral("."));
+        muestro_informacion(QStringLiteral("La planilla quedó guardada en ") + QDir::toNativeSeparators(archivo)
+                            + QStringLiteral("."));
         return false;
     }
     return true;

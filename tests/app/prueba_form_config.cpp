@@ -161,6 +161,32 @@ TEST_P(FormConfig, FormaYPestanas)
         EXPECT_EQ(clave->echoMode(), QLineEdit::Password) << clave->objectName().toStdString();
 }
 
+// Ctrl+Tab goes through every page and back to the first, wherever the focus is: on a field of
+// a page, on a list of choices, on "Aceptar" below the pages.
+TEST_P(FormConfig, CtrlTabRecorreLasPestanasDesdeCualquierCampo)
+{
+    TfrmConfig f;
+    f.show();
+    const int paginas = f.PageControl1->count();
+    QWidget* desde[] = {f.OK, f.envio, f.tipo_mensaje};
+    for (QWidget* w : desde) {
+        int inicio = 0;
+        for (int i = 0; i < paginas; ++i)
+            if (f.PageControl1->widget(i)->isAncestorOf(w))
+                inicio = i;
+        f.PageControl1->setCurrentIndex(inicio);
+        ASSERT_FOCO(w);
+        for (int i = 1; i <= paginas; ++i) {
+            QWidget* foco = QApplication::focusWidget();
+            QTest::keyClick(foco ? foco : &f, Qt::Key_Tab, Qt::ControlModifier);
+            EXPECT_EQ(f.PageControl1->currentIndex(), (inicio + i) % paginas) << w->objectName().toStdString();
+        }
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClick(foco ? foco : &f, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(f.PageControl1->currentIndex(), (inicio + paginas - 1) % paginas) << w->objectName().toStdString();
+    }
+}
+
 // The mail settings are read whole: a host name, a user or an address gets a field as wide as
 // the page, not a sliver beside the mail program's list.
 TEST_P(FormConfig, CamposDeCorreoLegibles)

@@ -11,6 +11,7 @@
 #include "app/tablas_menu_prueba.h"
 #include "common/ajustes.h"
 #include "common/transaccion.h"
+#include "security/forms/dialogos_seguridad.h"
 #include "support/bases_prueba.h"
 #include "support/grabador_mensajes.h"
 #include "support/espera_prueba.h"
@@ -349,6 +350,26 @@ TEST_P(PruebaMenusPrincipal, MenuDesdeLasTablas)
 
     p.crear_menues(*modelo);                           // a second call builds nothing more
     EXPECT_EQ(p.menu_ppal->actions().size(), 2);
+}
+
+// The menu security adds at start ("Seguridad") gets a letter no other top menu has, and its
+// entries get theirs.
+TEST_P(PruebaMenusPrincipal, ElMenuDeSeguridadTieneSuLetra)
+{
+    GrabadorMensajes mensajes;
+    TPrincipal p;
+    p.crear_menues(*modelo);
+    p.inicio_seguridad = [](TPrincipal& ventana) {
+        DialogosSeguridadQt dialogos(&ventana);
+        dialogos.agrego_entrada_menu(QStringLiteral("ActivarSeguridad"), QStringLiteral("Activar Seguridad"), true, [] {});
+        dialogos.agrego_entrada_menu(QStringLiteral("CambiarClave"), QStringLiteral("Cambiar Contraseña"), true, [] {});
+        return QStringLiteral("admin");
+    };
+    p.FormActivate();
+    const QList<QAction*> arriba = p.menu_ppal->actions();
+    ASSERT_EQ(arriba.size(), 3);
+    EXPECT_EQ(sin_mnemonico(arriba.back()->text()), QStringLiteral("Seguridad"));
+    reviso_mnemonicos(arriba);
 }
 
 TEST_P(PruebaMenusPrincipal, BarrasYBotones)

@@ -94,6 +94,35 @@ TEST(CargoDocumentoXml, InformaXmlMalFormado)
     EXPECT_TRUE(doc.documentElement().isNull());
 }
 
+// The reason a malformed document is refused is said in Spanish, after where it was found; the
+// XML reader's own (English) words never reach the user.
+TEST(CargoDocumentoXml, ElMotivoDelRechazoEsEnCastellano)
+{
+    struct Caso {
+        const char* xml;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"<r>", "el documento termina antes de tiempo"},
+        {"<r><a></r>", "una etiqueta de cierre no corresponde a la de apertura"},
+        {"<r/><s/>", "hay contenido después del final del documento"},
+    };
+    for (const Caso& c : casos) {
+        QDomDocument doc;
+        QString error;
+        EXPECT_FALSE(cargo_documento_xml(doc, QByteArray(c.xml), &error)) << c.xml;
+        EXPECT_TRUE(error.startsWith(QStringLiteral("XML mal formado (línea "))) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QString::fromUtf8(c.motivo))) << error.toStdString();
+    }
+    for (const char* xml : {"", "texto", "<r>&desconocida;</r>", "<r a='1' a='2'/>", "<r><</r>"}) {
+        QDomDocument doc;
+        QString error;
+        EXPECT_FALSE(cargo_documento_xml(doc, QByteArray(xml), &error)) << xml;
+        for (const char* ingles : {"expected", "premature", "error", " tag", "end of document", "invalid"})
+            EXPECT_FALSE(error.contains(QLatin1String(ingles), Qt::CaseInsensitive)) << xml << ": " << error.toStdString();
+    }
+}
+
 TEST(CargoDocumentoXml, RechazaAnidamientoMasProfundoQueElLimite)
 {
     auto anidado = [](int niveles, const QByteArray& hoja) {

@@ -144,6 +144,23 @@ TEST(NumerosFormulario, MuestraSegunLaRegion)
     EXPECT_EQ(muestro_numero_formulario(std::numeric_limits<double>::infinity(), 1, kC), QStringLiteral("0.0"));
 }
 
+// Package counts in lists: a whole count without decimals, a fraction as it is.
+TEST(NumerosFormulario, CantidadesSinDecimalesDeMas)
+{
+    struct Caso {
+        double valor;
+        QLocale notacion;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {12, kUruguay, "12"},           {1200, kUruguay, "1.200"},    {2.5, kUruguay, "2,5"},
+        {0.125, kUruguay, "0,125"},     {0, kUruguay, "0"},           {40000, kC, "40000"},
+        {1200.75, kEstadosUnidos, "1,200.75"}, {10.0004, kC, "10"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(muestro_cantidad_formulario(c.valor, 3, c.notacion), QString::fromUtf8(c.esperado)) << c.valor;
+}
+
 // What a form shows, read back, is what it held: in the fixed locales and in the one this run
 // has (the suite runs under C and under es_UY.UTF-8).
 TEST(NumerosFormulario, IdaYVuelta)

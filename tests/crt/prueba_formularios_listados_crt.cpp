@@ -3,6 +3,8 @@
 // write, "Planilla" read back from the file.
 #include "formularios_crt.h"
 
+#include "app/objetos.h"
+
 #include "crt/forms/frm_crt_imagenes.h"
 #include "crt/forms/frmelimino_crt.h"
 #include "crt/forms/frmlistadocrts.h"
@@ -142,6 +144,14 @@ TEST_P(ListadosCrt, EliminoLosNoAfectados)
     guardo_crt(QStringLiteral("E-3"), empresa_sur, {1});
     afecto(80, QStringLiteral("MIC-80"), a, 1);
 
+    {
+        // It opens on the default company.
+        const QString antes = gl_empresa_def;
+        gl_empresa_def = QStringLiteral("TRANSPORTES SUR");
+        Tfrmelimino_crt d;
+        EXPECT_EQ(d.empresa->currentText(), "TRANSPORTES SUR");
+        gl_empresa_def = antes;
+    }
     Tfrmelimino_crt f;
     EXPECT_EQ(f.windowTitle(), "Eliminar Crt's NO Afectados");
     pulso(f.btnBuscar);

@@ -116,6 +116,24 @@ TEST_P(FormulariosEnvio, EnvioDeManifiestos)
     EXPECT_EQ(gl_empresa_def, QStringLiteral("TRANSPORTES DEL SUR & CIA"));
 }
 
+// Long manifest and customs numbers are shown whole beside the check box and the image.
+TEST_P(FormulariosEnvio, LosNumerosSeVenEnteros)
+{
+    db().ejecuto(QStringLiteral("update TR600007 set numero='UY-2024-000123456789' where codigo=%1").arg(k.mic));
+    TenvioWS f;
+    f.show();
+    ASSERT_EQ(f.lista->topLevelItemCount(), 1);
+    const QTreeWidgetItem* fila = f.lista->topLevelItem(0);
+    ASSERT_EQ(fila->text(0), QStringLiteral("UY-2024-000123456789"));
+    for (int c = 0; c < 3; ++c) {
+        const int texto = f.lista->fontMetrics().horizontalAdvance(fila->text(c));
+        // The check box and the image take room in the first column.
+        const int adornos = c == 0 ? 2 * f.lista->iconSize().width() : 0;
+        EXPECT_GE(f.lista->columnWidth(c), texto + adornos) << c;
+        EXPECT_GE(f.lista->columnWidth(c), static_cast<QAbstractItemView*>(f.lista)->sizeHintForColumn(c)) << c;
+    }
+}
+
 TEST_P(FormulariosEnvio, ConsolidadoRestauroYLimpieza)
 {
     // Consolidation.

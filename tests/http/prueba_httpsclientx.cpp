@@ -203,6 +203,9 @@ TEST_F(ClienteX, ServidorInalcanzableOLentoDaTextoVacioSinExcepcion)
         EXPECT_EQ(c.Get(QStringLiteral("http://127.0.0.1:%1/nada").arg(puerto_cerrado())), QString());
         EXPECT_EQ(c.httpRes, 0);
         EXPECT_TRUE(c.UltimoError().contains(QStringLiteral("No se pudo conectar"))) << c.UltimoError().toStdString();
+        // libcurl's own English words stay out of the message.
+        for (const char* ingles : {"Failed", "connect to", "Connection", "refused", "port"})
+            EXPECT_FALSE(c.UltimoError().contains(QLatin1String(ingles))) << c.UltimoError().toStdString();
         QStringList lineas{QStringLiteral("a")};
         EXPECT_EQ(c.Post(QStringLiteral("http://127.0.0.1:%1/nada").arg(puerto_cerrado()), lineas), QString());
     }

@@ -24,6 +24,7 @@
 #include "reference/te_lugares.h"
 #include "reference/te_prorrateos.h"
 #include "support/columna_prueba.h"
+#include "support/espera_prueba.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -363,6 +364,18 @@ TEST_P(EditorMic, CamioCompletoDeUnManifiestoConLineasDeCrt)
         EXPECT_EQ(l.mic_elegido(), cod);
         l.OKClick();
         EXPECT_EQ(l.result(), QDialog::Accepted);
+    }
+    // From the keyboard alone: Tab reaches the list, which shows its row chosen; Enter accepts it.
+    {
+        Tleer_mic l;
+        l.show();
+        ASSERT_FOCO(l.tipo_carga);
+        QTest::keyClick(l.tipo_carga, Qt::Key_Tab);
+        ASSERT_ESPERA(l.Lista->hasFocus());
+        EXPECT_EQ(l.mic_elegido(), cod);
+        QTest::keyClick(l.Lista, Qt::Key_Return);
+        EXPECT_EQ(l.result(), QDialog::Accepted);
+        EXPECT_EQ(l.mic_elegido(), cod);
     }
 
     // Changed: half of the first line, the second removed.

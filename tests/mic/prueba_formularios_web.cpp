@@ -191,6 +191,13 @@ TEST_P(FormulariosWeb, DescargaGuardaLoQueTieneAduana)
                                                             "servidor central (%1) no es válida: ").arg(servidor)))
         << f.labInfo->text().toStdString();
     EXPECT_TRUE(f.labInfo->text().contains(QLatin1String("CTDEPO"))) << f.labInfo->text().toStdString();
+    // A cut answer: the reason is said in Spanish to its end.
+    central->fijo("/ws/afmtexml.exe", {200, "<MIC><NRO_DNA>2024UY123</NRO_DNA>"});
+    f.btnDescargar->click();
+    EXPECT_TRUE(f.labInfo->text().contains(QStringLiteral("no es válida: XML mal formado (línea 1, columna ")))
+        << f.labInfo->text().toStdString();
+    EXPECT_TRUE(f.labInfo->text().endsWith(QStringLiteral("): el documento termina antes de tiempo")))
+        << f.labInfo->text().toStdString();
     central->fijo("/ws/afmtexml.exe", {200, "<MIC><NRO_DNA></NRO_DNA></MIC>"});
     f.btnDescargar->click();
     EXPECT_EQ(f.labInfo->text(), "No se encontraron datos para ese DNA");

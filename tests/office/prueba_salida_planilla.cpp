@@ -174,8 +174,10 @@ TEST(MuestroPlanilla, ElProgramaNoArrancaYElArchivoQueda)
     const auto errores = mensajes.textos(TipoMensaje::Error);
     ASSERT_EQ(errores.size(), 1u);
     const QString archivo = celdas.ultimo_archivo();
-    EXPECT_EQ(errores[0], "No se pudo abrir la planilla con LibreOffice Calc (programa de prueba). La planilla quedó "
-                          "guardada en " + archivo + ".");
+    EXPECT_EQ(errores[0], "No se pudo abrir la planilla con LibreOffice Calc (programa de prueba).");
+    // Where the file stays is a notice, not part of the error.
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Informacion),
+              std::vector<QString>{"La planilla quedó guardada en " + archivo + "."});
     EXPECT_TRUE(LectorXlsx(archivo).valido());
     QFile::remove(archivo);
 }

@@ -10,6 +10,7 @@
 #include "support/grabador_mensajes.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -141,6 +142,27 @@ TEST_F(Disenador, BorrarCopiarYPegarConElTeclado)
     d.selecciono({1});
     d.edtTexto->setPlainText(QStringLiteral("línea 1\nlínea 2 🚚"));
     EXPECT_EQ(d.modelo().valor(1, QStringLiteral("Text")), QStringLiteral("línea 1\r\nlínea 2 🚚\r\n"));
+}
+
+// The panel names alignments and shapes in words; the template keeps its own values.
+TEST_F(Disenador, AlineacionYFormaEnPalabras)
+{
+    for (QComboBox* c : {d.cmbAlineacion, d.cmbForma})
+        for (int i = 0; i < c->count(); ++i) {
+            const QString t = c->itemText(i);
+            EXPECT_FALSE(t.startsWith(QLatin1String("ha")) || t.startsWith(QLatin1String("sk"))) << t.toStdString();
+        }
+    d.selecciono({2});
+    EXPECT_EQ(d.cmbForma->currentText(), QStringLiteral("Rectángulo"));
+    d.cmbForma->setCurrentIndex(d.cmbForma->findText(QStringLiteral("Elipse")));
+    EXPECT_EQ(d.modelo().valor(2, QStringLiteral("Shape")), QStringLiteral("skEllipse"));
+    d.selecciono({0});
+    d.cmbAlineacion->setCurrentIndex(d.cmbAlineacion->findText(QStringLiteral("Centrada")));
+    EXPECT_EQ(d.modelo().valor(0, QStringLiteral("HAlign")), QStringLiteral("haCenter"));
+    d.selecciono({2});
+    EXPECT_EQ(d.cmbForma->currentText(), QStringLiteral("Elipse")) << "read back in words";
+    d.selecciono({0});
+    EXPECT_EQ(d.cmbAlineacion->currentText(), QStringLiteral("Centrada"));
 }
 
 TEST_F(Disenador, ImagenesYFondoDesdeArchivos)

@@ -6,6 +6,11 @@
 #include "security/administracion.h"
 #include "security/claves.h"
 #include "security/consultas_seguridad.h"
+#include "security/forms/seg_usuarios.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <atomic>
 #include <set>
@@ -379,6 +384,28 @@ TEST(ClavesAdministracion, LargosYNumeros)
     const Num numeros[] = {{"60", 60}, {"  60", 60}, {"60x", 60}, {"-5", -5}, {"", 0}, {"abc", 0}, {"99999999999", 0}};
     for (const auto& n : numeros)
         EXPECT_EQ(entero_al_comienzo(QString::fromLatin1(n.texto)), n.valor) << n.texto;
+}
+
+// "Crear" empties the form for the next user: the user is told the one typed was created.
+TEST_P(Administracion, CrearUnUsuarioLoConfirma)
+{
+    Tseg_frmusuario d(0, 0);
+    d.show();
+    d.usuario->setText(QStringLiteral("beto"));
+    d.pass1->setText(QStringLiteral("clave1"));
+    d.pass2->setText(QStringLiteral("clave1"));
+    mensajes.limpio();
+    QTest::mouseClick(d.crear, Qt::LeftButton);
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Informacion), std::vector<QString>{QStringLiteral("Se creó el usuario beto.")});
+    EXPECT_TRUE(mensajes.textos(TipoMensaje::Error).empty());
+    EXPECT_TRUE(d.usuario->text().isEmpty());
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_USUARIOS where usuario='beto'")), 1);
+    // A refused one says nothing of the kind.
+    d.usuario->setText(QStringLiteral("beto"));
+    mensajes.limpio();
+    QTest::mouseClick(d.crear, Qt::LeftButton);
+    EXPECT_TRUE(mensajes.textos(TipoMensaje::Informacion).empty());
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Error), std::vector<QString>{QStringLiteral("Usuario ya existe")});
 }
 
 INSTANCIO_MOTORES(Administracion);

@@ -130,7 +130,9 @@ TEST_P(ArranqueSeguridad, UnaBaseNuevaConoceLasTareasDelPrograma)
     };
     EXPECT_FALSE(encendida("nuevo_manifiesto"));
     EXPECT_FALSE(encendida("eliminar_manifiesto"));
+    EXPECT_FALSE(encendida("ImportarPDF"));       // importing a manifest from a PDF is manifest work
     EXPECT_TRUE(encendida("nuevo_crt"));
+    EXPECT_TRUE(encendida("importar_crt_pdf"));
 
     // The central server's definitions still replace them.
     DefinicionesSistema servidor;

@@ -224,6 +224,8 @@ void TPrincipal::FormActivate()
             return;
         }
     }
+    // The menu security added ("Seguridad") and its entries get their letters beside the others.
+    pongo_mnemonicos(menu_ppal);
     if (!usuario.isEmpty())
         setWindowTitle(windowTitle() + QStringLiteral(" - Usuario: ") + usuario);
 }

@@ -5,6 +5,7 @@
 #include "common/ajustes.h"
 #include "common/bitacora.h"
 #include "common/carpetas_trabajo.h"
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/combo_codigos.h"
 #include "common/forms/comboboxvtx.h"
 #include "common/forms/frm_proxy.h"
@@ -113,6 +114,7 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QDialog(parent)
     creo_impresion();
     creo_aduana();
     creo_email();
+    paginas_con_ctrl_tab(PageControl1);
 
     auto* Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -150,6 +152,13 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QDialog(parent)
     }
     if (cargo_clientes_correo)
         cargo_clientes_correo(*cboClienteCorreo);
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmConfig::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TfrmConfig::creo_directorios()

@@ -24,6 +24,8 @@ class QWidget;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TComboBoxVtx;
 
 class TfrmConfig : public QDialog {
@@ -125,6 +127,12 @@ private:
     void rechazo(const QString& mensaje, QWidget* pagina, QWidget* control);
 
     bool m_valores_equipo = true;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

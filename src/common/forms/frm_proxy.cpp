@@ -1,5 +1,6 @@
 #include "common/forms/frm_proxy.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/mensajes.h"
 #include "common/peticion_http.h"
 #include "platform/registro.h"
@@ -67,6 +68,13 @@ TfrmProxy::TfrmProxy(QWidget* parent) : QDialog(parent)
 
     connect(btnAceptar, &QPushButton::clicked, this, [this] { btnAceptarClick(); });
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmProxy::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TfrmProxy::showEvent(QShowEvent* evento)

@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TfrmProxy : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +37,12 @@ private:
     // Stores the fields and closes with OK. A port that is not empty and not a number from 1 to
     // 65535 is refused with a message and the dialog stays open; so does a failed write.
     void btnAceptarClick();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

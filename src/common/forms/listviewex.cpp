@@ -3,6 +3,7 @@
 #include "common/fechas.h"
 #include "common/forms/numeros_formulario.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -101,6 +102,24 @@ TListViewEx::TListViewEx(QWidget* parent) : QTreeWidget(parent)
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
     connect(header(), &QHeaderView::sectionClicked, this, &TListViewEx::ListViewExColumnClick);
+}
+
+void TListViewEx::focusInEvent(QFocusEvent* evento)
+{
+    QTreeWidget::focusInEvent(evento);
+    // A click chooses its own row; the window coming back keeps what was chosen.
+    const Qt::FocusReason razon = evento->reason();
+    if (razon == Qt::MouseFocusReason || razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason)
+        return;
+    if (topLevelItemCount() == 0 || selectionMode() == QAbstractItemView::NoSelection)
+        return;
+    QTreeWidgetItem* actual = currentItem();
+    if (actual && actual->isSelected())
+        return;
+    if (!actual)
+        actual = topLevelItem(0);
+    setCurrentItem(actual);
+    actual->setSelected(true);
 }
 
 void TListViewEx::setTagColumna(int columna, int tag)

@@ -76,6 +76,10 @@ public:
     std::vector<TItemValue> SortedList;     // the keys of the last sort, in their new order
 
 protected:
+    // A list reached with the keyboard shows a chosen row at once (the current one, else the
+    // first), so that Enter acts on it without a click first.
+    void focusInEvent(QFocusEvent* evento) override;
+
     // The row added last (still waiting, or in the view); none when the list is empty.
     QTreeWidgetItem* ultima_fila() const;
 

@@ -173,4 +173,21 @@ QString muestro_numero_formulario(double valor, int decimales, const QLocale& lo
     return texto;
 }
 
+QString muestro_cantidad_formulario(double valor, int decimales, const QLocale& locale)
+{
+    QString texto = muestro_numero_formulario(valor, decimales, locale);
+    if (decimales <= 0)
+        return texto;
+    const QString coma = locale.decimalPoint();
+    const qsizetype punto = texto.lastIndexOf(coma);
+    if (punto < 0)
+        return texto;
+    qsizetype fin = texto.size();
+    while (fin > punto + coma.size() && texto.at(fin - 1) == QLatin1Char('0'))
+        --fin;
+    if (fin == punto + coma.size())
+        fin = punto;                // a whole count: no decimal sign either
+    return texto.left(fin);
+}
+
 }  // namespace dravolt

@@ -68,4 +68,8 @@ std::optional<qint64> leo_entero_formulario(const QString& texto, qint64 minimo,
 // gives, leo_numero_formulario reads back as the same value.
 QString muestro_numero_formulario(double valor, int decimales, const QLocale& locale = QLocale());
 
+// A count (packages) as a list shows it: a whole number without decimals ("1.200"); a count
+// with a fraction keeps the decimals it has, up to `decimales` ("2,5"), so nothing is hidden.
+QString muestro_cantidad_formulario(double valor, int decimales = 3, const QLocale& locale = QLocale());
+
 }  // namespace dravolt

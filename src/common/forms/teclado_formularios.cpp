@@ -1,21 +1,56 @@
 #include "common/forms/teclado_formularios.h"
 
+#include "common/mensajes.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
 namespace dravolt {
 
 namespace {
+
+// Every row of the list as one text (its cells, column by column), in the list's order.
+QStringList filas(const QAbstractItemView* lista)
+{
+    QStringList r;
+    const QAbstractItemModel* m = lista->model();
+    if (!m)
+        return r;
+    for (int f = 0; f < m->rowCount(); ++f) {
+        QStringList celdas;
+        for (int c = 0; c < m->columnCount(); ++c)
+            celdas << m->index(f, c).data().toString();
+        r << celdas.join(QChar(0x1f));
+    }
+    return r;
+}
+
+// The first row that was not in `antes` (counting repeated rows); -1 when none.
+int fila_nueva(const QStringList& antes, const QStringList& despues)
+{
+    QHash<QString, int> vistas;
+    for (const QString& f : antes)
+        ++vistas[f];
+    for (int i = 0; i < despues.size(); ++i) {
+        int& n = vistas[despues.at(i)];
+        if (n == 0)
+            return i;
+        --n;
+    }
+    return -1;
+}
 
 bool es_boton(const QWidget* w)
 {
@@ -61,7 +96,21 @@ protected:
             evento->accept();           // the list takes the key before any shortcut of the form
             return true;
         }
+        auto* lista = qobject_cast<QAbstractItemView*>(objeto);
+        const bool agrega = accion == &m_agrego && lista && lista->model();
+        const QStringList antes = agrega ? filas(lista) : QStringList();
+        const QPointer<QAbstractItemView> sigue(lista);
         (*accion)();
+        if (agrega && sigue) {
+            const int nueva = fila_nueva(antes, filas(lista));
+            if (nueva >= 0) {
+                const QModelIndex i = lista->model()->index(nueva, 0);
+                lista->setCurrentIndex(i);
+                if (lista->selectionModel())
+                    lista->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                lista->scrollTo(i);
+            }
+        }
         return true;                    // an Enter used here never reaches the form's default button
     }
 
@@ -121,6 +170,50 @@ void teclas_lista(QAbstractItemView* lista, std::function<void()> agrego, std::f
                   std::function<void()> elimino)
 {
     lista->installEventFilter(new TeclasLista(lista, std::move(agrego), std::move(modifico), std::move(elimino)));
+}
+
+std::function<void()> preguntando_al_eliminar(QAbstractItemView* lista, std::function<void()> elimino)
+{
+    const QPointer<QAbstractItemView> vista(lista);
+    return [vista, elimino = std::move(elimino)] {
+        if (!vista || !elimino)
+            return;
+        bool con_datos = false;
+        const QModelIndex actual = vista->currentIndex();
+        if (actual.isValid() && vista->selectionModel() && vista->selectionModel()->isSelected(actual)) {
+            const QAbstractItemModel* m = vista->model();
+            for (int c = 0; c < m->columnCount(actual.parent()) && !con_datos; ++c)
+                con_datos = !m->index(actual.row(), c, actual.parent()).data().toString().trimmed().isEmpty();
+        }
+        if (con_datos && !pregunto_confirmacion(QStringLiteral("¿Desea eliminar la fila seleccionada?")))
+            return;
+        elimino();
+    };
+}
+
+void paginas_con_ctrl_tab(QTabWidget* paginas)
+{
+    QWidget* ventana = paginas->window();
+    const QPointer<QTabWidget> p(paginas);
+    const auto paso = [p](int n) {
+        if (!p || p->count() == 0)
+            return;
+        // Pages switched off are passed over.
+        for (int i = 1; i <= p->count(); ++i) {
+            const int destino = ((p->currentIndex() + n * i) % p->count() + p->count()) % p->count();
+            if (p->isTabEnabled(destino) && p->isTabVisible(destino)) {
+                p->setCurrentIndex(destino);
+                return;
+            }
+        }
+    };
+    for (const QKeySequence& tecla : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}) {
+        auto* atajo = new QShortcut(tecla, ventana);
+        atajo->setContext(Qt::WindowShortcut);
+        const int n = tecla[0].key() == Qt::Key_Tab && !(tecla[0].keyboardModifiers() & Qt::ShiftModifier) ? 1 : -1;
+        QObject::connect(atajo, &QShortcut::activated, paginas, [paso, n] { paso(n); });
+    }
 }
 
 QWidget* primer_campo(QWidget* ventana)

@@ -14,6 +14,7 @@
 class QAbstractButton;
 class QAbstractItemView;
 class QApplication;
+class QTabWidget;
 class QWidget;
 
 namespace dravolt {
@@ -28,9 +29,18 @@ inline constexpr auto kTeclaCasilla = Qt::Key_F5;   // the small check box besid
 void boton_con_tecla(QAbstractButton* boton, const QKeySequence& tecla, QWidget* campo = nullptr);
 
 // Insert, Enter (or Return) and Delete on the list run `agrego`, `modifico` and `elimino`; an
-// empty function leaves its key to the list and the form.
+// empty function leaves its key to the list and the form. The row Insert added becomes the
+// current one, so that Enter right after it changes that row.
 void teclas_lista(QAbstractItemView* lista, std::function<void()> agrego, std::function<void()> modifico,
                   std::function<void()> elimino);
+
+// `elimino` preceded by the question "¿Desea eliminar la fila seleccionada?" (No being the
+// default) when the list's current row holds data; for lists whose removal asks nothing itself.
+std::function<void()> preguntando_al_eliminar(QAbstractItemView* lista, std::function<void()> elimino);
+
+// Ctrl+Tab and Ctrl+Shift+Tab change the page of `paginas` from anywhere in its window, also
+// from a field outside the pages or one that would take the key for itself.
+void paginas_con_ctrl_tab(QTabWidget* paginas);
 
 // The first control of the window's Tab chain that takes the focus with Tab and is not a button;
 // null when there is none.

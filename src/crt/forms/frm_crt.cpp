@@ -210,7 +210,7 @@ private:
         switch (columna) {
         case 0: return QString::number(m_indice + 1);
         case 1: return l.descripcion.join(QStringLiteral("\r\n"));
-        case 2: return muestro_numero_formulario(l.bultos, 3);
+        case 2: return muestro_cantidad_formulario(l.bultos);
         case 3: return l.tipobulto;
         case 4: return muestro_numero_formulario(l.pesobruto, 3);
         case 5: return muestro_numero_formulario(l.valor, 2);

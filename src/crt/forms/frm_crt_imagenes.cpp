@@ -1,5 +1,6 @@
 #include "crt/forms/frm_crt_imagenes.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/errores.h"
 #include "common/forms/listviewex.h"
 #include "common/forms/numeros_formulario.h"
@@ -117,6 +118,13 @@ TfrmCrtImagenes::TfrmCrtImagenes(QWidget* parent) : QDialog(parent)
     connect(btnAceptar, &QPushButton::clicked, this, [this] { btnAceptarClick(); });
     connect(Verhistorico1, &QAction::triggered, this, [this] { sin_errores([this] { Verhistorico1Click(); }); });
     connect(Eliminar1, &QAction::triggered, this, [this] { sin_errores([this] { Eliminar1Click(); }); });
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmCrtImagenes::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TfrmCrtImagenes::lleno_lista()
@@ -168,6 +176,7 @@ void TfrmCrtImagenes::btnActualizarClick()
     lleno_lista();
     if (chkMarcarTodos->isChecked())
         marco_todas(lvMics, true);
+    aviso->marco();     // images added in memory until "Aceptar"
 }
 
 void TfrmCrtImagenes::Verhistorico1Click()

@@ -17,6 +17,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TListViewEx;
 class mic_lista;
 class Mic_CRT;
@@ -55,6 +57,12 @@ public:
 
 private:
     void lleno_lista();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 class TfrmCrtImagenesLineas : public QDialog {

@@ -1,5 +1,6 @@
 #include "crt/forms/frmconsolidado.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/fechas.h"
 #include "common/forms/listviewex.h"
 #include "common/forms/teclado_formularios.h"
@@ -70,8 +71,16 @@ TfrmConsolidado::TfrmConsolidado(QWidget* parent) : QDialog(parent)
     connect(Agregar2, &QAction::triggered, this, [this] { Agregar2Click(); });
     connect(Eliminar2, &QAction::triggered, this, [this] { Eliminar2Click(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    teclas_lista(listaDuas, [this] { Agregar1Click(); }, [this] { Modificar1Click(); }, {});
-    teclas_lista(listaDepo, [this] { Agregar2Click(); }, {}, {});
+    teclas_lista(listaDuas, [this] { Agregar1Click(); }, [this] { Modificar1Click(); },
+                 preguntando_al_eliminar(listaDuas, [this] { Eliminar1Click(); }));
+    teclas_lista(listaDepo, [this] { Agregar2Click(); }, {}, preguntando_al_eliminar(listaDepo, [this] { Eliminar2Click(); }));
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmConsolidado::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TfrmConsolidado::cargo_form()

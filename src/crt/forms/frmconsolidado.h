@@ -24,6 +24,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TListViewEx;
 
 class TfrmConsolidado : public QDialog {
@@ -65,6 +67,12 @@ private:
     void OKBtnClick();
 
     registro_consolidado m_datos;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

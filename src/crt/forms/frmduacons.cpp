@@ -1,5 +1,6 @@
 #include "crt/forms/frmduacons.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/combo_codigos.h"
 #include "common/forms/listviewex.h"
 #include "common/forms/teclado_formularios.h"
@@ -64,11 +65,18 @@ TfrmDuaCons::TfrmDuaCons(QWidget* parent) : QDialog(parent)
     connect(Agregar1, &QAction::triggered, this, [this] { Agregar1Click(); });
     connect(Eliminar1, &QAction::triggered, this, [this] { Eliminar1Click(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    teclas_lista(precintos, [this] { Agregar1Click(); }, {}, {});
+    teclas_lista(precintos, [this] { Agregar1Click(); }, {}, preguntando_al_eliminar(precintos, [this] { Eliminar1Click(); }));
 
     if (gl_aduanas)
         sin_errores([&] { lleno_combo(aduanas, [](ListaItems& l) { gl_aduanas->CargoCombo(l, kPaisLocal); }); });
     aduanas->setCurrentIndex(-1);
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmDuaCons::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TfrmDuaCons::cargo_form()

@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TListViewEx;
 
 class TfrmDuaCons : public QDialog {
@@ -49,6 +51,12 @@ private:
     void OKBtnClick();
 
     TPrecintos m_precintos;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -1,5 +1,6 @@
 #include "crt/forms/frmelimino_crt.h"
 
+#include "app/objetos.h"
 #include "common/fechas.h"
 #include "common/forms/listviewex.h"
 #include "common/mensajes.h"
@@ -91,6 +92,7 @@ Tfrmelimino_crt::Tfrmelimino_crt(QWidget* parent) : QDialog(parent)
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { marco_todas(lista, CheckBox1->isChecked()); });
 
     lleno_empresas(empresa);
+    empresa->setCurrentIndex(empresa->findText(gl_empresa_def, Qt::MatchExactly));    // the default company
     muestro_fecha_mascara(txtFechaDesde, QDate::currentDate());
     muestro_fecha_mascara(txtFechaHasta, QDate::currentDate());
 }

@@ -1,5 +1,6 @@
 #include "crt/forms/frmprecintocons.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/te_consolidado.h"
 #include "parties/forms/utiles_partes.h"
@@ -32,6 +33,13 @@ TFrmPrecintoCons::TFrmPrecintoCons(QWidget* parent) : QDialog(parent)
     if (gl_tipo_precinto)
         sin_errores([&] { lleno_combo(tipo_precinto, [](ListaItems& l) { gl_tipo_precinto->cargo_combo(l); }); });
     tipo_precinto->setCurrentIndex(-1);
+    aviso = new AvisoCambios(this);
+}
+
+void TFrmPrecintoCons::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 QString TFrmPrecintoCons::tipo() const

@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TFrmPrecintoCons : public QDialog {
     Q_OBJECT
 public:
@@ -22,6 +24,12 @@ public:
     QLineEdit* numero;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -1,5 +1,6 @@
 #include "crt/forms/lin_crt.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/items_combo.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"
@@ -133,6 +134,13 @@ Tlin_crt::Tlin_crt(QWidget* parent) : QDialog(parent)
         monedas->setCurrentIndex(monedas->findText(QStringLiteral("DOLARES AMERICANOS")));
     });
     descripcion->setFocus();
+    aviso = new AvisoCambios(this);
+}
+
+void Tlin_crt::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void Tlin_crt::bultos_descChange()
@@ -231,6 +239,13 @@ TfrmDescAdicional::TfrmDescAdicional(QWidget* parent) : QDialog(parent)
     botones_aceptar_cancelar(this, OKBtn, CancelBtn, principal);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     resize(600, 400);
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmDescAdicional::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 }  // namespace dravolt

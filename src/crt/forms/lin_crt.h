@@ -14,6 +14,8 @@ class QToolButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class crt_lin;
 
 class Tlin_crt : public QDialog {
@@ -45,6 +47,12 @@ private:
     void bultos_codChange();
     void nuevo_destinoClick();
     void BitBtn1Click();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 class TfrmDescAdicional : public QDialog {
@@ -55,6 +63,12 @@ public:
     QPlainTextEdit* Memo1;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -155,6 +155,9 @@ void TenvioWS::empresaChange()
             m_filas.pongo_imagen(i, IMAGEN_SIN_RESPUESTA);
             m_filas.pongo_respuesta(i, QString());
         }
+        // Manifest, plate and customs numbers are shown whole, beside the check box and the image.
+        for (int c = 0; c < 3; ++c)
+            lista->ajusto_ancho_al_contenido(c);
     });
 }
 

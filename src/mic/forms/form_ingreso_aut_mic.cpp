@@ -1,5 +1,6 @@
 #include "mic/forms/form_ingreso_aut_mic.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/teclado_formularios.h"
 
 #include "mic/servicios_web_mic.h"
@@ -201,6 +202,13 @@ Tform_ingreso_aut_mic::Tform_ingreso_aut_mic(QWidget* parent) : QDialog(parent)
         for (QComboBox* c : {empresa, ingreso, salida, paisorigen, paisdestino, mat_trac, mat_ac, choferes, tipo})
             c->setCurrentIndex(-1);
     });
+    aviso = new AvisoCambios(this);
+}
+
+void Tform_ingreso_aut_mic::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void Tform_ingreso_aut_mic::cargo_camiones()

@@ -15,6 +15,8 @@ class QToolButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class Tform_ingreso_aut_mic : public QDialog {
     Q_OBJECT
 public:
@@ -61,6 +63,12 @@ private:
     void agrego_choferClick();
     void agrego_semiClick();
     void edito_semiClick();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -164,9 +164,11 @@ void TFrm_Manifiestos::conecto_detalle()
     teclas_lista(lista, [this] { lineasDragDrop(); }, [this] { lineasDragDrop(); }, {});
     teclas_lista(lineas, [this] { lista->setFocus(Qt::OtherFocusReason); }, [this] { Modificar2Click(); },
                  disparo(Eliminar2));
-    teclas_lista(contenedores, disparo(Agregar2), [this] { Modificar3Click(); }, disparo(Eliminar3));
-    teclas_lista(asos_contenedores, {}, disparo(Modificar4), disparo(Eliminar4));
-    teclas_lista(paises_paso, disparo(Agregar1), disparo(Modificar1), disparo(Eliminar1));
+    // Delete asks first on the lists whose "Eliminar" removes without asking.
+    teclas_lista(contenedores, disparo(Agregar2), [this] { Modificar3Click(); },
+                 preguntando_al_eliminar(contenedores, disparo(Eliminar3)));
+    teclas_lista(asos_contenedores, {}, disparo(Modificar4), preguntando_al_eliminar(asos_contenedores, disparo(Eliminar4)));
+    teclas_lista(paises_paso, disparo(Agregar1), disparo(Modificar1), preguntando_al_eliminar(paises_paso, disparo(Eliminar1)));
 }
 
 void TFrm_Manifiestos::muestro_contenedores()
@@ -201,7 +203,7 @@ void TFrm_Manifiestos::Muestro_asos_contenedores()
                 const aso_linea_conten& a = *l.Asoc_Cont.get_item(k);
                 auto* it = new QTreeWidgetItem(asos_contenedores,
                                                {c.numero_crt, QStringLiteral("%1").arg(l.linea, 3), a.contenedor,
-                                                muestro_numero_formulario(a.bultos, 3), texto_operacion_aso(a.operacion)});
+                                                muestro_cantidad_formulario(a.bultos), texto_operacion_aso(a.operacion)});
                 it->setData(0, Qt::UserRole, c.cod_crt);
                 it->setData(0, kRolLinea, l.linea);
                 it->setData(0, kRolIndice, k);

@@ -95,7 +95,7 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
                 auto* it = new QTreeWidgetItem(QStringList{c.numero_crt, QStringLiteral("%1").arg(c.numero_dna, 2),
                                                            QStringLiteral("%1").arg(l.linea, 3),
                                                            descripciones.value({c.cod_crt, l.linea}),
-                                                           muestro_numero_formulario(l.bultos, 3),
+                                                           muestro_cantidad_formulario(l.bultos),
                                                            muestro_numero_formulario(l.pesobruto, 3),
                                                            muestro_numero_formulario(l.valor, 2),
                                                            img ? QString::number(img->imagen) : QString(),

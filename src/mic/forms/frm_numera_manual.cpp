@@ -1,5 +1,6 @@
 #include "mic/forms/frm_numera_manual.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/numeros_formulario.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "parties/forms/utiles_partes.h"
@@ -35,6 +36,13 @@ TFrm_numera_manual::TFrm_numera_manual(QWidget* parent) : QDialog(parent)
     cancelar->setObjectName(QStringLiteral("cancelar"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     nro_dna->setFocus();
+    aviso = new AvisoCambios(this);
+}
+
+void TFrm_numera_manual::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 int TFrm_numera_manual::entero(const QLineEdit* edit)

@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TFrm_numera_manual : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +25,12 @@ public:
     QLineEdit* secuencial;
     QPushButton* ok;
     QPushButton* cancelar;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -1,5 +1,6 @@
 #include "mic/forms/modi_linea.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/numeros_formulario.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/te_crt.h"
@@ -119,6 +120,13 @@ Tmodi_linea::Tmodi_linea(QWidget* parent) : QDialog(parent)
             modifico = true;
     });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    aviso = new AvisoCambios(this);
+}
+
+void Tmodi_linea::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void Tmodi_linea::cargo_form(int cod_crt)

@@ -17,6 +17,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class Mic_linea;
 class crt_lin;
 
@@ -68,6 +70,12 @@ private:
     double aux_montoflete = 0;
     double aux_montoseguro = 0;
     bool cargando = false;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -1,5 +1,6 @@
 #include "mic/forms/nuevo_cont.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/teclado_formularios.h"
 
 #include "common/forms/listviewex.h"
@@ -153,6 +154,13 @@ Tnuevo_cont::Tnuevo_cont(QWidget* parent) : QDialog(parent)
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(boton1, &QPushButton::clicked, this, [this] { boton1Click(); });
     edtPrecinto1->installEventFilter(this);
+    aviso = new AvisoCambios(this);
+}
+
+void Tnuevo_cont::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void Tnuevo_cont::Cargo_Form()
@@ -274,6 +282,13 @@ Tprecintos::Tprecintos(QWidget* parent) : QDialog(parent)
     connect(lista, &QTreeWidget::itemDoubleClicked, this, [this] { Modificar1Click(); });
     // Insert adds, Enter changes, Delete removes; Enter on the list never closes the dialog.
     teclas_lista(lista, [this] { Agregar1Click(); }, [this] { Modificar1Click(); }, [this] { Eliminar1Click(); });
+    aviso = new AvisoCambios(this, false);
+}
+
+void Tprecintos::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void Tprecintos::pongo(const QStringList& precintos)
@@ -329,6 +344,7 @@ void Tprecintos::Agregar1Click()
         return muestro_mensaje_error(QStringLiteral("Precinto ya esta declarado"));
     auto* it = new QTreeWidgetItem(lista, {numero});
     lista->setCurrentItem(it);
+    aviso->marco();
 }
 
 void Tprecintos::Modificar1Click()
@@ -343,6 +359,7 @@ void Tprecintos::Modificar1Click()
     if (fila >= 0 && lista->topLevelItem(fila) != it)
         return muestro_mensaje_error(QStringLiteral("Precinto ya esta declarado"));
     it->setText(0, numero);
+    aviso->marco();
 }
 
 void Tprecintos::Eliminar1Click()
@@ -350,8 +367,10 @@ void Tprecintos::Eliminar1Click()
     QTreeWidgetItem* it = lista->currentItem();
     if (!it || !it->isSelected())
         return;
-    if (pregunto_informacion(QStringLiteral("Seguro desea eliminar precinto \"") + it->text(0) + QStringLiteral("\" ?")))
+    if (pregunto_informacion(QStringLiteral("Seguro desea eliminar precinto \"") + it->text(0) + QStringLiteral("\" ?"))) {
         delete it;
+        aviso->marco();
+    }
 }
 
 bool Tprecintos::eventFilter(QObject* objeto, QEvent* evento)
@@ -372,6 +391,13 @@ Tfrmprecinto::Tfrmprecinto(QWidget* parent) : QDialog(parent)
     todo->addLayout(f);
     botones_aceptar_cancelar(this, OKBtn, CancelBtn, todo);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    aviso = new AvisoCambios(this);
+}
+
+void Tfrmprecinto::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 // ---- "Asociacion Crt - Contenedor" ----
@@ -399,6 +425,13 @@ Tfrmasocont::Tfrmasocont(QWidget* parent) : QDialog(parent)
     setTabOrder(operacion, OKBtn);
     setTabOrder(OKBtn, CancelBtn);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    aviso = new AvisoCambios(this);
+}
+
+void Tfrmasocont::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 }  // namespace dravolt

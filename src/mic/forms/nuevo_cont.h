@@ -22,6 +22,8 @@ class QToolButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class Contenedor;
 class TListViewEx;
 
@@ -67,6 +69,12 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 class Tprecintos : public QDialog {
@@ -104,6 +112,12 @@ private:
     // A seal number asked through the entry dialog (`inicial` shown first); false when cancelled
     // or empty (refused with its message).
     bool pido_precinto(const QString& inicial, QString& numero);
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 class Tfrmprecinto : public QDialog {
@@ -114,6 +128,12 @@ public:
     QLineEdit* numero;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 class Tfrmasocont : public QDialog {
@@ -128,6 +148,12 @@ public:
     QComboBox* operacion;       // "", "Alta", "Baja", "Modificacion"
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 // The code of a change-code item: "A", "B", "M", or empty for the blank item.

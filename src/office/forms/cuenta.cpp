@@ -1,5 +1,6 @@
 #include "office/forms/cuenta.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "office/te_destinos.h"
 #include "parties/forms/utiles_partes.h"
 #include "reference/forms/utiles_formularios.h"
@@ -89,6 +90,13 @@ Tcuenta::Tcuenta(QWidget* parent) : QDialog(parent)
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     modo_origen(true);
     resize(420, sizeHint().height());
+    aviso = new AvisoCambios(this);
+}
+
+void Tcuenta::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void Tcuenta::modo_origen(bool origen)

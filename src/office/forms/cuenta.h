@@ -14,6 +14,8 @@ class QWidget;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class Tcuenta : public QDialog {
     Q_OBJECT
 public:
@@ -47,6 +49,12 @@ private:
 
     bool m_origen = true;
     QString m_nombre_original;  // the destination's name when it was loaded
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -1,5 +1,6 @@
 #include "office/forms/frmenviarcorreo.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/listviewex.h"
 #include "mic/te_mic.h"
 #include "office/cliente_correo.h"
@@ -90,6 +91,13 @@ TfrmEnviarCorreo::TfrmEnviarCorreo(QWidget* parent) : QDialog(parent)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     resize(640, 520);
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmEnviarCorreo::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TfrmEnviarCorreo::showEvent(QShowEvent* evento)

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TListViewEx;
 
 class TfrmEnviarCorreo : public QDialog {
@@ -40,6 +42,12 @@ protected:
 
 private:
     bool m_mostrado = false;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -1,5 +1,6 @@
 #include "parties/forms/frm_numeraciones.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_empresa.h"
 #include "reference/forms/utiles_formularios.h"
@@ -73,6 +74,13 @@ Tfrm_numeraciones::Tfrm_numeraciones(QWidget* parent) : QDialog(parent)
         }
         pais->setCurrentIndex(-1);
     });
+    aviso = new AvisoCambios(this);
+}
+
+void Tfrm_numeraciones::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void Tfrm_numeraciones::cargo_form()

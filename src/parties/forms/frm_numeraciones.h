@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 struct Numeracion;
 
 class Tfrm_numeraciones : public QDialog {
@@ -33,6 +35,12 @@ public:
 
 private:
     void BitBtn1Click();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

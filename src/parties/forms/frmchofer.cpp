@@ -1,5 +1,6 @@
 #include "parties/forms/frmchofer.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_chofer.h"
 #include "reference/forms/utiles_formularios.h"
@@ -67,6 +68,13 @@ TfrmChofer::TfrmChofer(QWidget* parent) : QDialog(parent)
         }
         pais->setCurrentIndex(-1);
     });
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmChofer::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TfrmChofer::cargo_tipos(int codigo_pais)

@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TfrmChofer : public QDialog {
     Q_OBJECT
 public:
@@ -33,6 +35,12 @@ private:
     void paisChange();
     void BitBtn1Click();
     bool valido_y_guardo();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

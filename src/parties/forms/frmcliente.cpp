@@ -1,5 +1,6 @@
 #include "parties/forms/frmcliente.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/te_config.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_clientes.h"
@@ -99,6 +100,13 @@ Tfrmcliente::Tfrmcliente(QWidget* parent) : QDialog(parent)
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     sin_errores([this] { FormCreate(); });
+    aviso = new AvisoCambios(this);
+}
+
+void Tfrmcliente::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void Tfrmcliente::FormCreate()

@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class Tfrmcliente : public QDialog {
     Q_OBJECT
 public:
@@ -41,6 +43,12 @@ private:
     void paisesChange();
     void rClick();
     bool valido_y_guardo();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -1,5 +1,6 @@
 #include "parties/forms/frmrepresentante.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "platform/registro.h"
 #include "customs/x509cert.h"
 #include "parties/forms/utiles_partes.h"
@@ -95,6 +96,13 @@ TfrmRepresentante::TfrmRepresentante(QWidget* parent) : QDialog(parent)
         elijo_texto(tipo_doc, QStringLiteral("R.U.T."));
     });
     cargo_certificados();
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmRepresentante::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TfrmRepresentante::cargo_certificados()

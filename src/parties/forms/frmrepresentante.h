@@ -18,6 +18,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TfrmRepresentante : public QDialog {
     Q_OBJECT
 public:
@@ -52,6 +54,12 @@ private:
     void importar_certificadoExecute();
     void BitBtn1Click();
     bool valido_y_guardo();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

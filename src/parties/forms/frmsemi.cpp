@@ -1,5 +1,6 @@
 #include "parties/forms/frmsemi.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/teclado_formularios.h"
 
 #include "parties/forms/prop.h"
@@ -79,6 +80,13 @@ TfrmSemi::TfrmSemi(QWidget* parent) : QDialog(parent)
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     sin_errores([this] { cargo_propietarios(); });
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmSemi::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TfrmSemi::cargo_propietarios()

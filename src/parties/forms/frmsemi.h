@@ -11,6 +11,8 @@ class QToolButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TfrmSemi : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +40,12 @@ private:
     void BitBtn1Click();
     void SpeedButton1Click();
     bool valido_y_guardo();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -1,5 +1,6 @@
 #include "parties/forms/prop.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/mensajes.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_propietarios.h"
@@ -86,6 +87,13 @@ Tprop::Tprop(QWidget* parent) : QDialog(parent)
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     sin_errores([this] { FormCreate(); });
+    aviso = new AvisoCambios(this);
+}
+
+void Tprop::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void Tprop::cargo_tipos(QComboBox* combo)

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class Tprop : public QDialog {
     Q_OBJECT
 public:
@@ -44,6 +46,12 @@ private:
     void cargo_tipos(QComboBox* combo);
     void okClick();
     bool valido_y_guardo();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace dravolt {
 
@@ -154,7 +155,10 @@ TDisenadorPlantillas::TDisenadorPlantillas(QWidget* parent) : QWidget(parent)
     btnColor->setObjectName(QStringLiteral("btnColor"));
     cmbAlineacion = new QComboBox(panel);
     cmbAlineacion->setObjectName(QStringLiteral("cmbAlineacion"));
-    cmbAlineacion->addItems({QStringLiteral("haLeft"), QStringLiteral("haRight"), QStringLiteral("haCenter"), QStringLiteral("haBlock")});
+    // Shown in words; the template keeps the value each item carries.
+    for (const auto& [texto, valor] : {std::pair{"Izquierda", "haLeft"}, std::pair{"Derecha", "haRight"},
+                                       std::pair{"Centrada", "haCenter"}, std::pair{"Justificada", "haBlock"}})
+        cmbAlineacion->addItem(QString::fromUtf8(texto), QString::fromLatin1(valor));
     edtAnchoMarco = new QLineEdit(panel);
     edtAnchoMarco->setObjectName(QStringLiteral("edtAnchoMarco"));
     edtAnchoMarco->setMaxLength(50);
@@ -163,9 +167,11 @@ TDisenadorPlantillas::TDisenadorPlantillas(QWidget* parent) : QWidget(parent)
     edtColorMarco->setMaxLength(50);
     cmbForma = new QComboBox(panel);
     cmbForma->setObjectName(QStringLiteral("cmbForma"));
-    cmbForma->addItems({QStringLiteral("skRectangle"), QStringLiteral("skRoundRectangle"), QStringLiteral("skEllipse"),
-                        QStringLiteral("skTriangle"), QStringLiteral("skDiamond"), QStringLiteral("skDiagonal1"),
-                        QStringLiteral("skDiagonal2")});
+    for (const auto& [texto, valor] :
+         {std::pair{"Rectángulo", "skRectangle"}, std::pair{"Rectángulo redondeado", "skRoundRectangle"},
+          std::pair{"Elipse", "skEllipse"}, std::pair{"Triángulo", "skTriangle"}, std::pair{"Rombo", "skDiamond"},
+          std::pair{"Diagonal ascendente", "skDiagonal1"}, std::pair{"Diagonal descendente", "skDiagonal2"}})
+        cmbForma->addItem(QString::fromUtf8(texto), QString::fromLatin1(valor));
     chkDiagonal = new QCheckBox(QStringLiteral("Diagonal"), panel);
     chkDiagonal->setObjectName(QStringLiteral("chkDiagonal"));
     btnImagen = new QPushButton(QStringLiteral("Imagen..."), panel);
@@ -444,10 +450,10 @@ void TDisenadorPlantillas::muestro_propiedades()
     cmbJuego->setCurrentIndex(std::max(0, cmbJuego->findText(juego)));
     lleno_campos(juego);
     cmbCampo->setCurrentIndex(std::max(0, cmbCampo->findText(memo ? m_modelo.valor(i, QStringLiteral("DataField")) : QString())));
-    cmbAlineacion->setCurrentIndex(std::max(0, cmbAlineacion->findText(m_modelo.valor(i, QStringLiteral("HAlign")))));
+    cmbAlineacion->setCurrentIndex(std::max(0, cmbAlineacion->findData(m_modelo.valor(i, QStringLiteral("HAlign")))));
     edtAnchoMarco->setText(m_modelo.valor(i, QStringLiteral("Frame.Width")));
     edtColorMarco->setText(m_modelo.valor(i, QStringLiteral("Frame.Color")));
-    cmbForma->setCurrentIndex(std::max(0, cmbForma->findText(m_modelo.valor(i, QStringLiteral("Shape")))));
+    cmbForma->setCurrentIndex(std::max(0, cmbForma->findData(m_modelo.valor(i, QStringLiteral("Shape")))));
     chkDiagonal->setChecked(m_modelo.valor(i, QStringLiteral("Diagonal")).trimmed().toUpper() == QLatin1String("TRUE"));
     for (QWidget* w : std::initializer_list<QWidget*>{edtNombre, edtIzquierda, edtArriba, edtAncho, edtAlto})
         w->setEnabled(hay);
@@ -507,12 +513,12 @@ void TDisenadorPlantillas::aplico_propiedades()
             m_modelo.pongo_texto(i, edtTexto->toPlainText());
         m_modelo.pongo(i, QStringLiteral("DataSetName"), cmbJuego->currentText());
         m_modelo.pongo(i, QStringLiteral("DataField"), cmbCampo->currentText());
-        m_modelo.pongo(i, QStringLiteral("HAlign"), cmbAlineacion->currentText());
+        m_modelo.pongo(i, QStringLiteral("HAlign"), cmbAlineacion->currentData().toString());
     } else if (clase == QLatin1String(kClaseForma) || clase == QLatin1String(kClaseLinea)) {
         m_modelo.pongo(i, QStringLiteral("Frame.Width"), edtAnchoMarco->text().trimmed());
         m_modelo.pongo(i, QStringLiteral("Frame.Color"), edtColorMarco->text().trimmed());
         if (clase == QLatin1String(kClaseForma))
-            m_modelo.pongo(i, QStringLiteral("Shape"), cmbForma->currentText());
+            m_modelo.pongo(i, QStringLiteral("Shape"), cmbForma->currentData().toString());
         else
             m_modelo.pongo(i, QStringLiteral("Diagonal"), chkDiagonal->isChecked() ? QStringLiteral("True") : QString());
     }

@@ -1,5 +1,6 @@
 #include "printing/forms/frm_conf_armado.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/items_combo.h"
 #include "common/forms/teclado_formularios.h"
 #include "common/mensajes.h"
@@ -123,6 +124,13 @@ TfrmConfigTag::TfrmConfigTag(QWidget* parent) : QDialog(parent)
     auto* v = new QVBoxLayout(this);
     v->addLayout(f);
     v->addLayout(botones);
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmConfigTag::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TfrmConfigTag::cargoForm()
@@ -219,6 +227,13 @@ TfrmNuevoCampo::TfrmNuevoCampo(QWidget* parent) : QDialog(parent)
     auto* v = new QVBoxLayout(this);
     v->addLayout(f);
     v->addWidget(bb);
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmNuevoCampo::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 // --- Tfrm_conf_armado -------------------------------------------------------------------------

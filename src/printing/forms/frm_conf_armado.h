@@ -21,6 +21,8 @@ class QMenu;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TfrmConfigTag : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +40,12 @@ public:
     QLineEdit* txtFormato;
     QPushButton* btnOk;
     QPushButton* btnCancelar;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 class TfrmArmadoCopiarDesde : public QDialog {
@@ -59,6 +67,12 @@ class TfrmNuevoCampo : public QDialog {
 public:
     explicit TfrmNuevoCampo(QWidget* parent = nullptr);
     QLineEdit* edtcampo;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 class Tfrm_conf_armado : public QDialog {

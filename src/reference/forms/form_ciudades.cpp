@@ -1,5 +1,6 @@
 #include "reference/forms/form_ciudades.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/teclado_formularios.h"
 
 #include "common/forms/comboboxvtx.h"
@@ -71,6 +72,13 @@ Tform_ciudades::Tform_ciudades(QWidget* parent) : QDialog(parent)
 
     if (gl_paises)
         gl_paises->cargo_combo_tipo_1(*cmbPais);
+    aviso = new AvisoCambios(this);
+}
+
+void Tform_ciudades::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 QString Tform_ciudades::prefijo() const

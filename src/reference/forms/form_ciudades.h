@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TComboBoxVtx;
 
 class Tform_ciudades : public QDialog {
@@ -35,6 +37,12 @@ private:
     void lugaresChange();
     void BitBtn1Click();
     QString prefijo() const;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

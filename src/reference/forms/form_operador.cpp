@@ -1,5 +1,6 @@
 #include "reference/forms/form_operador.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/comboboxvtx.h"
 #include "common/mensajes.h"
 #include "reference/forms/utiles_formularios.h"
@@ -51,6 +52,13 @@ TformOperador::TformOperador(QWidget* parent) : QDialog(parent)
         gl_paises->cargo_combo(*paises);
     if (gl_operador_economico_autorizado)
         gl_operador_economico_autorizado->cargo_combo(*Roles);
+    aviso = new AvisoCambios(this);
+}
+
+void TformOperador::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TformOperador::cargo_form()

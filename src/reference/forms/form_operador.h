@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TComboBoxVtx;
 class TOperadorEconomicoAutorizado;
 
@@ -30,6 +32,12 @@ public:
 
 private:
     void OKBtnClick();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

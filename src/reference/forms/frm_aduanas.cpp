@@ -1,5 +1,6 @@
 #include "reference/forms/frm_aduanas.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/comboboxvtx.h"
 #include "common/mensajes.h"
 #include "reference/forms/utiles_formularios.h"
@@ -51,6 +52,13 @@ Tfrm_Aduanas::Tfrm_Aduanas(QWidget* parent) : QDialog(parent)
 
     if (gl_paises)
         gl_paises->cargo_combo_tipo_1(*cmbPais);
+    aviso = new AvisoCambios(this);
+}
+
+void Tfrm_Aduanas::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void Tfrm_Aduanas::Cargo_Form()

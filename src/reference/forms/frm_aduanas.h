@@ -8,6 +8,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TComboBoxVtx;
 
 class Tfrm_Aduanas : public QDialog {
@@ -26,6 +28,12 @@ public:
 
 private:
     void BitBtn1Click();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

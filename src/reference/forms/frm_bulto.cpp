@@ -1,5 +1,6 @@
 #include "reference/forms/frm_bulto.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/mensajes.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/te_bultos.h"
@@ -51,6 +52,13 @@ TfrmBulto::TfrmBulto(QWidget* parent) : QDialog(parent)
 
     connect(ok, &QPushButton::clicked, this, [this] { okClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmBulto::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TfrmBulto::cargo_form()

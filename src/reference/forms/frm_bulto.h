@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TfrmBulto : public QDialog {
     Q_OBJECT
 public:
@@ -30,6 +32,12 @@ public:
 
 private:
     void okClick();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

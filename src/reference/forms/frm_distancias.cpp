@@ -1,5 +1,6 @@
 #include "reference/forms/frm_distancias.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/comboboxvtx.h"
 #include "common/mensajes.h"
 #include "reference/forms/utiles_formularios.h"
@@ -76,11 +77,22 @@ TFrm_Distancias::TFrm_Distancias(QWidget* parent) : QDialog(parent)
     connect(cmbPaisDestino, &QComboBox::activated, this,
             [this] { sin_errores([&] { gl_ciudades->CargoCombo(*cmbDestino, codigo_elegido(cmbPaisDestino)); }); });
     connect(cmbPaisFrontera, &QComboBox::activated, this, [this] { cmbPaisFronteraChange(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { inicializo(); });
+    // Cleared on purpose: nothing left to lose.
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        inicializo();
+        aviso->olvido();
+    });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 
     inicializo();
+    aviso = new AvisoCambios(this);
+}
+
+void TFrm_Distancias::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TFrm_Distancias::inicializo()

@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TComboBoxVtx;
 
 class TFrm_Distancias : public QDialog {
@@ -33,6 +35,12 @@ public:
 private:
     void cmbPaisFronteraChange();
     void BitBtn2Click();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

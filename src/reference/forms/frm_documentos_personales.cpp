@@ -1,5 +1,6 @@
 #include "reference/forms/frm_documentos_personales.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/comboboxvtx.h"
 #include "common/mensajes.h"
 #include "reference/forms/utiles_formularios.h"
@@ -56,6 +57,13 @@ TFrm_DocumentosPersonales::TFrm_DocumentosPersonales(QWidget* parent) : QDialog(
         if (const int n = gl_tipo_doc_personal->largo_cod_doc(); n > 0)
             codigo->setMaxLength(n);
     }
+    aviso = new AvisoCambios(this);
+}
+
+void TFrm_DocumentosPersonales::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TFrm_DocumentosPersonales::Cargo_Form()

@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TComboBoxVtx;
 
 class TFrm_DocumentosPersonales : public QDialog {
@@ -27,6 +29,12 @@ public:
 
 private:
     void BitBtn1Click();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -1,5 +1,6 @@
 #include "reference/forms/frm_pais_paso.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/teclado_formularios.h"
 
 #include "common/forms/comboboxvtx.h"
@@ -106,6 +107,13 @@ Tfrm_pais_paso::Tfrm_pais_paso(QWidget* parent) : QDialog(parent)
 
     if (gl_paises)
         gl_paises->cargo_combo_tipo_1(*paises);
+    aviso = new AvisoCambios(this);
+}
+
+void Tfrm_pais_paso::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void Tfrm_pais_paso::paisesChange()

@@ -11,6 +11,8 @@ class QToolButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TComboBoxVtx;
 class pais_paso;
 
@@ -44,6 +46,12 @@ private:
     void OKClick();
     void agrego_ciudad(TComboBoxVtx* ciudades);
     void edito_ciudad(TComboBoxVtx* ciudades);
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

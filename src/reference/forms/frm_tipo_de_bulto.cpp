@@ -1,5 +1,6 @@
 #include "reference/forms/frm_tipo_de_bulto.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/items_combo.h"
 #include "common/mensajes.h"
 #include "reference/forms/utiles_formularios.h"
@@ -69,6 +70,13 @@ TfrmTipoDeBulto::TfrmTipoDeBulto(QWidget* parent) : QDialog(parent)
 
     ItemsCombo codigos(cboCodigo), nombres(cboNombre);
     sin_errores([&] { gl_bultos->cargo_combo_codigoNombre(codigos, nombres); });
+    aviso = new AvisoCambios(this);
+}
+
+void TfrmTipoDeBulto::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void TfrmTipoDeBulto::cboCodigoChange()

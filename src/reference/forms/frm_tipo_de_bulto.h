@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TfrmTipoDeBulto : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +33,12 @@ private:
     void cboCodigoChange();
     void cboNombreChange();
     void btnOkClick();
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

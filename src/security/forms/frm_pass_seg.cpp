@@ -1,5 +1,6 @@
 #include "security/forms/frm_pass_seg.h"
 
+#include "common/forms/aviso_cambios.h"
 #include "common/mensajes.h"
 #include "security/forms/piezas_seguridad.h"
 #include "security/securityvtx.h"
@@ -45,6 +46,13 @@ Tseg_cambiar_clave::Tseg_cambiar_clave(TSecurity& seguridad, QWidget* parent) : 
     pass_ant->setFocus();
 
     seguridad.doy_largos_clave(largo_maximo, largo_minimo, seguridad.Sistema);
+    aviso = new AvisoCambios(this);
+}
+
+void Tseg_cambiar_clave::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void Tseg_cambiar_clave::BitBtn1Click()

@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
+
 class TSecurity;
 
 class Tseg_cambiar_clave : public QDialog {
@@ -31,6 +33,12 @@ public:
 
 private:
     TSecurity& m_seguridad;
+
+public:
+    void reject() override;     // asks before unsaved changes are dropped
+
+private:
+    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

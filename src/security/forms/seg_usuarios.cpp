@@ -128,9 +128,12 @@ void Tseg_frmusuario::crearClick()
         gl_usuario->inicializar();
         return fallo_en(usuario, e.texto());     // what was typed stays
     }
+    const QString creado = gl_usuario->login;
     gl_usuario->inicializar();
     cargo_form();
     aviso->olvido();
+    // The form empties itself for the next user: the user is told the last one was created.
+    muestro_informacion(QStringLiteral("Se creó el usuario ") + creado + QLatin1Char('.'));
 }
 
 void Tseg_frmusuario::cargo_form()
