@@ -103,6 +103,12 @@ void relanzo_si_es_de_la_base(const ErrorBase& e)
         throw;
 }
 
+QString con_motivo(const QString& mensaje, const ErrorBase& e)
+{
+    const auto* bd = dynamic_cast<const ErrorBD*>(&e);
+    return bd && bd->es_sin_espacio() ? mensaje + QStringLiteral(": ") + e.texto() : mensaje;
+}
+
 void ejecuto_o_falla(TVtxQuery& q, const QString& mensaje)
 {
     try {
@@ -110,7 +116,7 @@ void ejecuto_o_falla(TVtxQuery& q, const QString& mensaje)
     } catch (const ErrorBase& e) {
         qCWarning(lcBD).noquote() << mensaje << ":" << e.texto();
         relanzo_si_es_de_la_base(e);
-        throw ErrorBase(mensaje);
+        throw ErrorBase(con_motivo(mensaje, e));
     }
 }
 

@@ -45,8 +45,13 @@ QString condicion_igual_plegada(const TVtxQuery& q, const QString& columna, cons
 // instead of the step's message.
 void relanzo_si_es_de_la_base(const ErrorBase& e);
 
+// A step's message with the reason the user must read when the database refused it for lack of
+// space ("<mensaje>: No hay espacio en el servidor de base de datos..."); otherwise the message.
+QString con_motivo(const QString& mensaje, const ErrorBase& e);
+
 // Runs the statement the query holds; any failure becomes ErrorBase(mensaje), its cause written
-// to the log (a lost connection or a busy database travel as they are).
+// to the log (a lost connection or a busy database travel as they are; a lack of space is added
+// to the message).
 void ejecuto_o_falla(TVtxQuery& q, const QString& mensaje);
 
 }  // namespace dravolt

@@ -280,6 +280,13 @@ ErrorBD error_bd(const QSqlQuery& q, const QString& sentencia)
         sqlite3* s = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData())
                                                                              : nullptr;
         texto = texto_error_sqlite(e.nativeErrorCode().toInt(), texto, archivo_sqlite(s));
+        sqlstate = sqlstate_sqlite(e.nativeErrorCode().toInt());
+    } else if (sqlstate == QLatin1String("53100")
+               || (sqlstate.isEmpty() && texto.contains(QLatin1String("No space left on device")))) {
+        // The server's own text names its files: it goes to the log, the user reads why.
+        qCWarning(lcBD).noquote() << "Sin espacio en el servidor de base de datos:" << texto;
+        texto = mensaje_sin_espacio();
+        sqlstate = QStringLiteral("53100");
     }
     return ErrorBD(texto, sqlstate, e.nativeErrorCode(), sentencia);
 }
@@ -365,7 +372,22 @@ QString texto_error_sqlite(int codigo, const QString& texto, const QString& arch
         return mensaje_base_ocupada();
     if (basico == 8)
         return mensaje_base_solo_lectura(archivo);
+    if (basico == 13) {
+        qCWarning(lcBD).noquote() << "Sin espacio para escribir en" << archivo << ":" << texto;
+        return mensaje_sin_espacio();
+    }
     return texto;
+}
+
+QString mensaje_sin_espacio()
+{
+    return QStringLiteral("No hay espacio en el servidor de base de datos para guardar los datos. Libere espacio en "
+                          "el disco de la base de datos (o avise a quien la administra) e intente nuevamente.");
+}
+
+QString sqlstate_sqlite(int codigo)
+{
+    return (codigo & 0xff) == 13 ? QStringLiteral("53100") : QString();
 }
 
 

@@ -39,10 +39,18 @@ QString clave_bd_por_defecto();
 QString mensaje_base_ocupada();      // "La base de datos está ocupada por otra estación; ..."
 QString mensaje_conexion_perdida();  // "Se perdió la conexión con la base de datos; ..."
 QString mensaje_base_solo_lectura(const QString& archivo);   // "La base de datos ... es de solo lectura"
+// The message of a write the database refused for lack of disk space (PostgreSQL 53100, SQLite
+// SQLITE_FULL): "No hay espacio en el servidor de base de datos..."; the engine's own text goes
+// to the log.
+QString mensaje_sin_espacio();
+// The SQLSTATE a failed SQLite call of result code `codigo` is reported with: "53100" for a full
+// database or disk, empty otherwise.
+QString sqlstate_sqlite(int codigo);
 // The text of a failed SQLite call with result code `codigo` (basic or extended) on the database
 // file `archivo`: the busy database's message when another workstation held the database past
 // the busy time-out (SQLITE_BUSY, SQLITE_LOCKED), the read-only message when the file cannot be
-// written (SQLITE_READONLY), otherwise SQLite's own `texto`.
+// written (SQLITE_READONLY), the lack-of-space message for a full database or disk (SQLITE_FULL,
+// its detail logged), otherwise SQLite's own `texto`.
 QString texto_error_sqlite(int codigo, const QString& texto, const QString& archivo = QString());
 
 // User settings of the connections, in seconds (0 or missing: the default).

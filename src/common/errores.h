@@ -33,6 +33,9 @@ public:
     bool es_clave_duplicada() const;
     // The connection to the server was lost (SQLSTATE class 08).
     bool es_conexion_perdida() const { return m_sqlstate.startsWith(QLatin1String("08")); }
+    // The database had no room left for the write (PostgreSQL disk_full; SQLite's full database
+    // or disk is reported with the same SQLSTATE).
+    bool es_sin_espacio() const { return m_sqlstate == QLatin1String("53100"); }
 
 private:
     QString m_sqlstate;

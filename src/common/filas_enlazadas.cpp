@@ -111,7 +111,7 @@ void FilasEnlazadas::inserto(const QVariantList& valores) const
         codigo, QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_sqlite))).trimmed(),
         archivo ? QString::fromLocal8Bit(archivo) : QString());
     sqlite3_reset(m_directa);
-    throw ErrorBD(texto, QString(), QString::number(codigo), m_sentencia);
+    throw ErrorBD(texto, sqlstate_sqlite(codigo), QString::number(codigo), m_sentencia);
 }
 
 int FilasEnlazadas::enlazo_texto(int i, const QString& t) const

@@ -21,6 +21,11 @@ bool porcentajes_suman_cien(const TramosFlete& t)
     return std::llround((t.porcentaje[0] + t.porcentaje[1] + t.porcentaje[2]) * 100.0) == 10000;
 }
 
+bool tramos_suman_flete(double flete, double suma_tramos)
+{
+    return std::llround(flete * 100.0) == std::llround(suma_tramos * 100.0);
+}
+
 QString reparto_flete(double flete, TramosFlete& t)
 {
     if (flete <= 0)

@@ -21,6 +21,10 @@ struct TramosFlete {
 // Percentages add up to 100 when their sum rounded to two decimals is 100.00.
 bool porcentajes_suman_cien(const TramosFlete& t);
 
+// Whether the amounts stored for the legs add up to the freight, compared in cents: the printed
+// waybill shows the legs and the manifests share out the freight, so the two must agree.
+bool tramos_suman_flete(double flete, double suma_tramos);
+
 // Amounts from percentages. An empty answer: every leg's amount is flete x percentage / 100.
 // Otherwise the error message, and nothing changed: no freight, percentages not adding up to
 // 100, or a fixed leg (the first of them is named).

@@ -1,5 +1,7 @@
 #include "crt/guardado_crt.h"
 
+#include "crt/lineas_crt.h"
+
 #include "common/bitacora.h"
 #include "common/errores.h"
 #include "common/mensajes.h"
@@ -47,7 +49,7 @@ QStringList elimino_crts_sin_mic(crt& c, const QList<int>& codigos)
     QStringList afectados;
     for (int cod : codigos) {
         Transaccion tx(c.base());
-        if (c.doy_cantidad_mics_afectados(cod) > 0) {
+        if (!mics_del_crt(c.base(), cod).empty()) {
             afectados << c.doy_numero(cod);
             continue;
         }

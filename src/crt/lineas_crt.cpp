@@ -5,6 +5,12 @@
 #include "crt/te_crt_interno.h"
 #include "parties/maestro.h"
 
+#include <QMap>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
 namespace dravolt {
 
 using namespace crt_interno;
@@ -41,6 +47,167 @@ void cambio_moneda_y_tipo_bulto_linea(DBConn& db, int cod_crt, int linea, int co
     static_cast<void>(literal_texto_sql(cod_bulto, db.TipoMotor));
     ejecuto_preparada(db, QStringLiteral("update TR600003 set moneda = ?, tipobulto = ? where numero = ? and linea = ?"),
                       {cod_moneda, texto_para_sql(cod_bulto), cod_crt, linea});
+}
+
+}  // namespace dravolt
+
+namespace dravolt {
+
+namespace {
+
+// Customs-numbered manifests first, by customs number; then the others by number.
+void ordeno_mics(std::vector<MicQueLleva>& mics)
+{
+    std::stable_sort(mics.begin(), mics.end(), [](const MicQueLleva& a, const MicQueLleva& b) {
+        const bool na = !a.numero_dna.isEmpty();
+        const bool nb = !b.numero_dna.isEmpty();
+        if (na != nb)
+            return na;
+        if (na && a.numero_dna != b.numero_dna)
+            return a.numero_dna < b.numero_dna;
+        if (a.numero != b.numero)
+            return a.numero < b.numero;
+        return a.codigo < b.codigo;
+    });
+}
+
+// The manifests of these keys, by key.
+QHash<int, MicQueLleva> mics_por_codigo(DBConn& db, const QList<int>& codigos)
+{
+    QHash<int, MicQueLleva> r;
+    if (codigos.isEmpty())
+        return r;
+    QStringList claves;
+    for (const int c : codigos)
+        claves << n(c);
+    TVtxQuery q(db);
+    lineas_sql(q, {QStringLiteral("select codigo, numero, numero_dna from TR600007"),
+                   QStringLiteral("where codigo in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')')});
+    for (q.Open(); !q.Eof(); q.Next()) {
+        MicQueLleva m;
+        m.codigo = q.Fields(0).AsInteger();
+        m.numero = q.Fields(1).AsString().trimmed();
+        m.numero_dna = q.Fields(2).AsString().trimmed();
+        r.insert(m.codigo, m);
+    }
+    q.Close();
+    for (const int c : codigos)
+        if (!r.contains(c)) {
+            // An allocation whose manifest row is gone still holds the line: named by its key.
+            MicQueLleva m;
+            m.codigo = c;
+            m.numero = QStringLiteral("(código %1)").arg(c);
+            r.insert(c, m);
+        }
+    return r;
+}
+
+}  // namespace
+
+MicsPorLinea lineas_afectadas(DBConn& db, int cod_crt)
+{
+    MicsPorLinea r;
+    if (cod_crt <= 0)
+        return r;
+    const QString K = n(cod_crt);
+    // Only lines the CRT still has: an allocation left pointing at a line that is gone holds
+    // nothing up.
+    TVtxQuery q(db);
+    lineas_sql(q, {QStringLiteral("select distinct a.linea, a.codigo from TR600009 a, TR600003 l"),
+                   QStringLiteral("where a.cod_crt = ") + K, QStringLiteral("and l.numero = ") + K,
+                   QStringLiteral("and l.linea = a.linea")});
+    QMap<int, QList<int>> por_linea;
+    QList<int> codigos;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const int mic = q.Fields(1).AsInteger();
+        por_linea[q.Fields(0).AsInteger()] << mic;
+        if (!codigos.contains(mic))
+            codigos << mic;
+    }
+    q.Close();
+    const QHash<int, MicQueLleva> mics = mics_por_codigo(db, codigos);
+    for (auto it = por_linea.cbegin(); it != por_linea.cend(); ++it) {
+        std::vector<MicQueLleva>& v = r[it.key()];
+        for (const int c : it.value())
+            v.push_back(mics.value(c));
+        ordeno_mics(v);
+    }
+    return r;
+}
+
+std::vector<MicQueLleva> mics_del_crt(DBConn& db, int cod_crt)
+{
+    std::vector<MicQueLleva> r;
+    QList<int> codigos;
+    TVtxQuery q(db);
+    for (const char* tabla : {"TR600008", "TR600009"}) {
+        lineas_sql(q, {QStringLiteral("select distinct codigo from ") + QLatin1String(tabla),
+                       QStringLiteral("where cod_crt = ") + n(cod_crt)});
+        for (q.Open(); !q.Eof(); q.Next())
+            if (!codigos.contains(q.Fields(0).AsInteger()))
+                codigos << q.Fields(0).AsInteger();
+        q.Close();
+    }
+    const QHash<int, MicQueLleva> mics = mics_por_codigo(db, codigos);
+    for (const int c : codigos)
+        r.push_back(mics.value(c));
+    ordeno_mics(r);
+    return r;
+}
+
+QString nombro_mics(const std::vector<MicQueLleva>& mics)
+{
+    QStringList nombres;
+    for (const MicQueLleva& m : mics)
+        nombres << (m.numero_dna.isEmpty() ? m.numero : m.numero + QStringLiteral(" (DNA ") + m.numero_dna + QLatin1Char(')'));
+    return nombres.join(QStringLiteral(", "));
+}
+
+QString motivo_para_no_eliminar_linea(const MicsPorLinea& afectadas, const std::vector<crt_lin>& lineas,
+                                      std::size_t indice)
+{
+    if (indice >= lineas.size())
+        return QString();
+    const int numero = static_cast<int>(indice) + 1;
+    const crt_lin& l = lineas[indice];
+    if (l.linea_guardada > 0 && afectadas.contains(l.linea_guardada))
+        return QStringLiteral("No se puede eliminar la linea %1: está afectada en los MIC %2.")
+            .arg(numero)
+            .arg(nombro_mics(afectadas.value(l.linea_guardada)));
+    // The lines after it move up one place: none that a manifest carries may change its number.
+    for (std::size_t j = indice + 1; j < lineas.size(); ++j) {
+        const int guardada = lineas[j].linea_guardada;
+        if (guardada > 0 && afectadas.contains(guardada) && guardada != static_cast<int>(j))
+            return QStringLiteral("No se puede eliminar la linea %1: la linea %2 está afectada en los MIC %3 y "
+                                  "cambiaría de número.")
+                .arg(numero)
+                .arg(static_cast<int>(j) + 1)
+                .arg(nombro_mics(afectadas.value(guardada)));
+    }
+    return QString();
+}
+
+bool linea_con_datos(const crt_lin& l)
+{
+    const bool texto = std::any_of(l.LineasDescripcion.cbegin(), l.LineasDescripcion.cend(),
+                                   [](const QString& t) { return !t.trimmed().isEmpty(); });
+    return texto || !l.tipobulto.trimmed().isEmpty() || l.bultos != 0 || l.pesobruto != 0 || l.pesoneto != 0
+           || l.valor != 0 || l.volumen != 0 || l.valorDeclarado != 0;
+}
+
+QString pregunta_cambio_linea_afectada(const MicsPorLinea& afectadas, const crt_lin& antes, const crt_lin& despues)
+{
+    if (antes.linea_guardada <= 0 || !afectadas.contains(antes.linea_guardada))
+        return QString();
+    // Compared as stored and shown: packages and weight in thousandths, the value in cents.
+    const bool cambia = milesimas(antes.bultos) != milesimas(despues.bultos)
+                        || milesimas(antes.pesobruto) != milesimas(despues.pesobruto)
+                        || std::llround(antes.valor * 100) != std::llround(despues.valor * 100);
+    if (!cambia)
+        return QString();
+    return QStringLiteral("La linea %1 está afectada en los MIC %2. ¿Desea cambiar sus bultos, su peso o su valor?")
+        .arg(antes.linea)
+        .arg(nombro_mics(afectadas.value(antes.linea_guardada)));
 }
 
 }  // namespace dravolt

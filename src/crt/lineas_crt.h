@@ -1,12 +1,17 @@
 #pragma once
 // Questions and changes about a CRT's stored lines that need no loaded CRT: the packages balance
-// of all its lines at once, and a line's currency and package type in one statement.
+// of all its lines at once, a line's currency and package type in one statement, and the
+// manifests that carry each line, which keep a carried line from being deleted or renumbered.
 
 #include "common/dbobj.h"
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
+
+#include <cstddef>
+#include <vector>
 
 namespace dravolt {
 
@@ -21,5 +26,34 @@ QHash<int, QHash<int, double>> saldos_bultos_de_lineas(DBConn& db, const QList<i
 // crt::cambio_moneda_linea and crt::cambio_tipo_bulto_linea in one statement, prepared once per
 // connection; the package type checked and refused as those refuse it.
 void cambio_moneda_y_tipo_bulto_linea(DBConn& db, int cod_crt, int linea, int cod_moneda, const QString& cod_bulto);
+
+class crt_lin;
+
+// A manifest that carries lines of a CRT.
+struct MicQueLleva {
+    int codigo = 0;
+    QString numero;
+    QString numero_dna;     // the customs number; empty while customs has not numbered it
+};
+using MicsPorLinea = QMap<int, std::vector<MicQueLleva>>;
+
+// The stored lines of the CRT that manifests carry, by line number, each with the manifests that
+// carry it: those customs numbered first, by customs number, then the others by number.
+MicsPorLinea lineas_afectadas(DBConn& db, int cod_crt);
+// The manifests that carry the CRT or any of its lines, in the same order.
+std::vector<MicQueLleva> mics_del_crt(DBConn& db, int cod_crt);
+// The manifests as a message names them: "M-1 (DNA 26001MIC000123X), M-2".
+QString nombro_mics(const std::vector<MicQueLleva>& mics);
+
+// Why the line at `indice` of these lines (in their order, numbered from 1 by position) may not
+// be removed: manifests carry it, or they carry a line after it, which would take another
+// number. Empty when it may.
+QString motivo_para_no_eliminar_linea(const MicsPorLinea& afectadas, const std::vector<crt_lin>& lineas,
+                                      std::size_t indice);
+// Whether the line holds anything: a description, a package type or a quantity.
+bool linea_con_datos(const crt_lin& l);
+// The question asked before the packages, gross weight or value of a carried line change; empty
+// when manifests do not carry the line or none of the three changed.
+QString pregunta_cambio_linea_afectada(const MicsPorLinea& afectadas, const crt_lin& antes, const crt_lin& despues);
 
 }  // namespace dravolt

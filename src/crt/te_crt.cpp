@@ -194,6 +194,7 @@ void crt_lin::inicializo_linea()
     volumen = 0;
     imagenes.inicializar();
     LineasDescripcion.clear();
+    linea_guardada = 0;
 }
 
 QString crt_lin::descripcion() const

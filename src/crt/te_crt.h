@@ -132,6 +132,10 @@ public:
     double volumen = 0;
     imagenes_lin_crt imagenes;
     QStringList LineasDescripcion;  // the long description, one entry per text line
+    // The number the line is stored under (set by loading and by a save); 0 for a line not yet
+    // stored. Manifests point at stored lines by number, so a save checks that a carried line
+    // still has its number.
+    int linea_guardada = 0;
 
     // The entries joined, each followed by carriage return and line feed.
     QString descripcion() const;
@@ -238,7 +242,9 @@ public:
     // "Ocurrieron errores al intentar guardar el crt. Error: " and the cause, nothing stays
     // written, a new CRT's key is 0 again, and the answer is false. A number already held by
     // another CRT of the company is refused with "Numero de CRT ya existe para esa empresa",
-    // checked inside the save's transaction under the company's number lock.
+    // checked inside the save's transaction under the company's number lock. Lines that
+    // manifests carry keep their number: a save that would delete one, or store it under another
+    // number, is refused naming the manifests (lines are matched by linea_guardada).
     bool salvo();
     // The legacy data copy stores one copy of a waybill per manifest that names it, all with the
     // same number: while this is on, salvo() skips the number check. inicializo() leaves it.
@@ -304,10 +310,14 @@ public:
     void cargo_lv_mics_asociados_crt(ListaItems& lv, int codCrt);
 
     // ---- Changes to stored CRTs ----
-    void elimino(int codigo);               // header, lines, long descriptions and line images
+    // Header, lines, long descriptions and line images. A CRT that a manifest carries is refused
+    // with an error naming the manifests, and nothing is deleted.
+    void elimino(int codigo);
     void saldar(int codigo);                // every line of the CRT loses its balance mark
     void reasigno_ciudad(int ciudad_origen, int ciudad_destino);
-    void elimino_cliente(int cod_cli);      // a deleted customer leaves every party of every CRT
+    // A deleted customer leaves every party of every CRT; the stored printed values of those CRTs
+    // and of the manifests that carry them are forgotten in the same transaction.
+    void elimino_cliente(int cod_cli);
     void cambio_tipo_bulto_linea(int cod_crt, int linea, const QString& cod_bulto);
     void cambio_moneda_linea(int cod_crt, int linea, int cod_moneda);
     void seteo_imagen(int cod, int img);
@@ -330,6 +340,9 @@ private:
     void creo_tablas();
     void escribo_cabezal();
     void salvo_lineas();
+    // Raises, naming the manifests, when these lines would leave out a stored line that a
+    // manifest carries or store it under another number.
+    void verifico_lineas_afectadas();
     void actualizo_saldos_del_crt();
     void leo_cabezal();
     double Doy_Saldo(const char* columna, int crt, int LinCrt);
@@ -381,6 +394,9 @@ QStringList piezas_descripcion(const QStringList& entradas);
 struct ImpresionCrt {
     std::function<void(int tipo, int codigo, bool rearmar)> armo_campos_impresion;
     std::function<void(int cod_viejo, int cod_nuevo, const QString& numero_nuevo)> copio_datos_impresion;
+    // Forgets the stored printed values of these documents (kind 1 manifests, 2 CRTs), so that
+    // the next print or preview assembles them again from the data.
+    std::function<void(int tipo, const QList<int>& codigos)> olvido_campos_impresion;
 };
 inline ImpresionCrt& impresion_crt()
 {

@@ -14,6 +14,7 @@
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_ciudades.h"
+#include "crt/lineas_crt.h"
 #include "crt/te_crt_interno.h"
 
 #include <QHash>
@@ -341,6 +342,7 @@ bool crt::cargo(int cod)
                                  "pesoneto", "moneda", "valorDeclarado"});
         crt_lin& l = add();
         l.linea = filas.entero(c[0]);
+        l.linea_guardada = l.linea;
         l.descripcionEnvio = filas.texto(c[1]);
         l.tipobulto = filas.texto(c[2]);
         l.volumen = filas.real(c[3]);
@@ -389,8 +391,10 @@ void crt::poner_id_cero()
     Codigo = 0;
     imagen = 0;
     imagen_numerada = 0;
-    for (auto& l : m_lineas)
+    for (auto& l : m_lineas) {
         l->imagenes.inicializar();
+        l->linea_guardada = 0;
+    }
 }
 
 QString crt::DoyDescLarga(int cod_crt, int linea)
@@ -442,11 +446,15 @@ bool crt::salvo()
             if (existe(Numero, empresa, Codigo))
                 throw ErrorBase(QStringLiteral("Numero de CRT ya existe para esa empresa"));
         }
+        if (Codigo != 0)
+            verifico_lineas_afectadas();
         if (Codigo == 0)
             Codigo = cons.ProximoCodigo(QStringLiteral("TR600004"), 0, QStringLiteral("CODIGO"));
         escribo_cabezal();
         salvo_lineas();
         tx.commit();
+        for (auto& l : m_lineas)
+            l->linea_guardada = l->linea;
         return true;
     } catch (const ErrorBase& e) {
         // Everything was undone: a new CRT has no key, since its key row is gone too.
@@ -454,6 +462,32 @@ bool crt::salvo()
         qCWarning(lcBD).noquote() << "No se guardó el crt" << Numero << ":" << e.texto();
         muestro_mensaje_error(QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: ") + e.texto());
         return false;
+    }
+}
+
+void crt::verifico_lineas_afectadas()
+{
+    MicsPorLinea afectadas;
+    try {
+        afectadas = lineas_afectadas(*m_db, Codigo);
+    } catch (const ErrorBase& e) {
+        relanzo_si_es_de_la_base(e);
+        const int primera = m_lineas.Count() > 0 ? m_lineas.get_item(0)->linea : 1;
+        const QString msg = QStringLiteral("No se pudieron cargar los datos de la linea ") + n(primera)
+                            + QStringLiteral(" en la relacion con el crt");
+        qCWarning(lcBD).noquote() << msg << ":" << e.texto();
+        throw ErrorBase(msg);
+    }
+    for (auto it = afectadas.cbegin(); it != afectadas.cend(); ++it) {
+        const int linea = it.key();
+        const bool sigue = std::any_of(m_lineas.begin(), m_lineas.end(), [linea](const auto& l) {
+            return l->linea == linea && l->linea_guardada == linea;
+        });
+        if (!sigue)
+            throw ErrorBase(QStringLiteral("La linea %1 del CRT %2 está afectada en los MIC %3: no se puede eliminar "
+                                           "ni cambiar su número.")
+                                .arg(linea)
+                                .arg(Numero, nombro_mics(it.value())));
     }
 }
 
@@ -571,6 +605,7 @@ void crt::salvo_lineas()
                % cons.StrQuoted(im.operacion) % cs % K % cs % n(im.numerado) % QLatin1Char(')');
     };
 
+    QString paso = QStringLiteral("No se pudieron guardar las lineas");   // what the statement running stores
     std::vector<int> marcas;   // the balance marks written with the rows, one per line;
                                // empty when they are not known beforehand
 
@@ -653,8 +688,10 @@ void crt::salvo_lineas()
                     << lineas.numero(l.volumen) << lineas.numero(l.pesoneto) << lineas.numero(l.valorDeclarado);
             if (con_saldo)
                 valores << marcas[i];
+            paso = QStringLiteral("No se pudo guardar la linea nro ") + n(i + 1);
             lineas.inserto(valores);
         }
+        paso = QStringLiteral("No se pudieron guardar las descripciones de la mercaderia");
         const F piezas_(cons, cabeza_piezas, 4);
         for (int i = 0; i < Count(); ++i) {
             const crt_lin& l = *m_lineas.get_item(i);
@@ -665,6 +702,7 @@ void crt::salvo_lineas()
                 piezas_.inserto(valores);
             }
         }
+        paso = QStringLiteral("No se pudieron guardar las imagenes de las lineas");
         const F imagenes(cons, cabeza_imagenes, 8);
         for (int i = 0; i < Count(); ++i) {
             const crt_lin& l = *m_lineas.get_item(i);
@@ -699,6 +737,7 @@ void crt::salvo_lineas()
                 imagenes << valores_imagen(L, j, im);
             }
         }
+        paso = QStringLiteral("No se pudieron guardar las lineas");
         inserto_lotes(cons, marcas.empty() ? cabeza_lineas : cabeza_lineas_con_saldo, lineas);
         inserto_lotes(cons, cabeza_piezas, descripciones);
         inserto_lotes(cons, cabeza_imagenes, imagenes);
@@ -719,6 +758,11 @@ void crt::salvo_lineas()
         guardadas = true;
     } catch (const ErrorBase& e) {
         relanzo_si_es_de_la_base(e);
+        // SQLite may end the whole transaction itself when its disk is full: nothing more may run
+        // then, or it would be stored outside the save's transaction.
+        const auto* bd = dynamic_cast<const ErrorBD*>(&e);
+        if (bd && bd->es_sin_espacio() && m_db->TipoMotor == QLatin1String("SQLITE"))
+            throw ErrorBase(con_motivo(paso, e));
         if (!e.texto().isEmpty())
             qCWarning(lcBD).noquote() << "Las lineas se guardan una por una:" << e.texto();
     }

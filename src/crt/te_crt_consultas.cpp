@@ -1,5 +1,7 @@
 #include "crt/te_crt.h"
 
+#include "crt/lineas_crt.h"
+
 #include "common/bitacora.h"
 #include "common/fechas.h"
 #include "common/funciones.h"
@@ -300,6 +302,11 @@ void crt::elimino(int codigo)
 {
     const QString K = n(codigo);
     Transaccion tx(*m_db);
+    // A manifest that names the CRT or one of its lines would be left pointing at nothing.
+    const std::vector<MicQueLleva> mics = mics_del_crt(*m_db, codigo);
+    if (!mics.empty())
+        throw ErrorBase(QStringLiteral("El CRT %1 está afectado en los MIC %2: no se puede eliminar.")
+                            .arg(doy_numero(codigo), nombro_mics(mics)));
     lineas_sql(cons, {QStringLiteral("delete from TR600004 where codigo=") + K});
     cons.ExecSQL();
     lineas_sql(cons, {QStringLiteral("delete from TR600003 where numero=") + K});
@@ -336,11 +343,37 @@ void crt::elimino_cliente(int cod_cli)
     // later under the same key must not appear on these CRTs.
     const char* columnas[] = {"destinatario", "remitente", "destinatario_transito", "Consignatario", "notificar"};
     Transaccion tx(*m_db);
+    // The printed CRTs and manifests that show the customer.
+    QStringList donde;
+    for (const char* c : columnas)
+        donde << QLatin1String(c) + QStringLiteral("=") + n(cod_cli);
+    QList<int> crts;
+    QList<int> mics;
+    lineas_sql(cons2, {QStringLiteral("select codigo from TR600004 where ") + donde.join(QStringLiteral(" or "))});
+    for (cons2.Open(); !cons2.Eof(); cons2.Next())
+        crts << cons2.Fields(0).AsInteger();
+    cons2.Close();
+    if (!crts.isEmpty()) {
+        QStringList claves;
+        for (const int c : crts)
+            claves << n(c);
+        lineas_sql(cons2, {QStringLiteral("select distinct codigo from TR600008 where cod_crt in (")
+                           + claves.join(QLatin1Char(',')) + QLatin1Char(')')});
+        for (cons2.Open(); !cons2.Eof(); cons2.Next())
+            mics << cons2.Fields(0).AsInteger();
+        cons2.Close();
+    }
     for (const char* c : columnas) {
         const QString col = QLatin1String(c);
         lineas_sql(cons2, {QStringLiteral("update TR600004 set ") + col + QStringLiteral("=0"),
                            QStringLiteral("where ") + col + QStringLiteral("=") + n(cod_cli)});
         cons2.ExecSQL();
+    }
+    if (const auto& olvido = impresion_crt().olvido_campos_impresion) {
+        if (!crts.isEmpty())
+            olvido(2, crts);
+        if (!mics.isEmpty())
+            olvido(1, mics);
     }
     tx.commit();
 }

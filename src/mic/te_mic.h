@@ -264,6 +264,9 @@ struct ImpresionMic {
     std::function<void(int cod, int tipoDoc, const QString& fecEmision)> seteo_fecEmision_enImpresion;
     // Builds and stores a document's printed values (kind 1 manifest, 2 CRT).
     std::function<void(int tipo, int codigo, bool rearmar)> armo_campos_impresion;
+    // Forgets the stored printed values of these documents (kind 1 manifests, 2 CRTs), so that
+    // the next print or preview assembles them again from the data.
+    std::function<void(int tipo, const QList<int>& codigos)> olvido_campos_impresion;
 };
 ImpresionMic& impresion_mic();
 
@@ -384,9 +387,12 @@ public:
     // Copies value, packages and gross weight of the CRT's lines into this manifest's lines of
     // that CRT, marking them "M" when numbered and "A" otherwise.
     void modifico_afectaciones_a_totales_crt(crt& _crt);
+    // A deleted truck, trailer or driver (first and second) leaves the manifests that named it;
+    // their stored printed values are forgotten in the same transaction, so that no print or
+    // preview shows it again.
     void eliminar_camion(int cod_camion);
     void eliminar_semi(int cod_semi);
-    void elimino_chofer(int cod);                           // first and second driver
+    void elimino_chofer(int cod);
     // The manifests that name the truck, the trailer or the driver (first or second) of that key,
     // as the deletions above would change them: those customs has numbered first, then the
     // others, each group by number.

@@ -521,6 +521,10 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
             escritas = true;
         } catch (const ErrorBase& e) {
             relanzo_si_es_de_la_base(e);
+            // A full disk may have ended the save's whole transaction: nothing more may run, or it
+            // would be stored outside it.
+            if (const auto* bd = dynamic_cast<const ErrorBD*>(&e); bd && bd->es_sin_espacio())
+                throw;
             if (!e.texto().isEmpty())
                 qCWarning(lcBD).noquote() << "Las filas del manifiesto se guardan con sentencias de varias filas:"
                                           << e.texto();

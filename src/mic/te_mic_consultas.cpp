@@ -348,24 +348,52 @@ void mic::modifico_afectaciones_a_totales_crt(crt& _crt)
     }
 }
 
+namespace {
+
+// The manifests of the condition, their stored printed values forgotten, then the change run:
+// all in one transaction.
+void cambio_y_olvido_impresion(DBConn& db, TVtxQuery& q, const QString& donde, const std::function<void()>& cambio)
+{
+    Transaccion tx(db);
+    QList<int> codigos;
+    abro_sql(q, {QStringLiteral("select codigo from TR600007"), donde});
+    for (; !q.Eof(); q.Next())
+        codigos << q.Fields(0).AsInteger();
+    q.Close();
+    cambio();
+    const auto& ganchos = impresion_mic();
+    if (!codigos.isEmpty() && ganchos.olvido_campos_impresion)
+        ganchos.olvido_campos_impresion(1, codigos);
+    tx.commit();
+}
+
+}  // namespace
+
 void mic::eliminar_camion(int cod_camion)
 {
-    ejecuto({QStringLiteral("update TR600007"), QStringLiteral("set camion=0"),
-             QStringLiteral("where camion=") + n(cod_camion)});
+    cambio_y_olvido_impresion(*m_db, cons, QStringLiteral("where camion=") + n(cod_camion), [&] {
+        ejecuto({QStringLiteral("update TR600007"), QStringLiteral("set camion=0"),
+                 QStringLiteral("where camion=") + n(cod_camion)});
+    });
 }
 
 void mic::eliminar_semi(int cod_semi)
 {
-    ejecuto({QStringLiteral("update TR600007"), QStringLiteral("set semi=0"), QStringLiteral("where semi=") + n(cod_semi)});
+    cambio_y_olvido_impresion(*m_db, cons, QStringLiteral("where semi=") + n(cod_semi), [&] {
+        ejecuto({QStringLiteral("update TR600007"), QStringLiteral("set semi=0"), QStringLiteral("where semi=") + n(cod_semi)});
+    });
 }
 
 void mic::elimino_chofer(int cod)
 {
-    Transaccion tx(*m_db);
-    ejecuto({QStringLiteral("update TR600007"), QStringLiteral("set chofer=0"), QStringLiteral("where chofer=") + n(cod)});
-    ejecuto({QStringLiteral("update TR600007"), QStringLiteral("set segundoChofer=0"),
-             QStringLiteral("where segundoChofer=") + n(cod)});
-    tx.commit();
+    cambio_y_olvido_impresion(*m_db, cons,
+                              QStringLiteral("where chofer=") + n(cod) + QStringLiteral(" or segundoChofer=") + n(cod),
+                              [&] {
+                                  ejecuto({QStringLiteral("update TR600007"), QStringLiteral("set chofer=0"),
+                                           QStringLiteral("where chofer=") + n(cod)});
+                                  ejecuto({QStringLiteral("update TR600007"), QStringLiteral("set segundoChofer=0"),
+                                           QStringLiteral("where segundoChofer=") + n(cod)});
+                              });
 }
 
 std::vector<mic::ManifiestoQueUsa> mic::manifiestos_que_usan(UsoFlota uso, int cod)

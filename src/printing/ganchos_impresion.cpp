@@ -26,6 +26,12 @@ void instalo_ganchos_impresion()
         if (gl_datos_impresion_mic)
             gl_datos_impresion_mic->armo_campos_impresion(tipo, codigo, rearmar);
     };
+    auto olvido = [](int tipo, const QList<int>& codigos) {
+        if (gl_datos)
+            gl_datos->olvido_documentos(tipo, codigos);
+    };
+    m.olvido_campos_impresion = olvido;
+    impresion_crt().olvido_campos_impresion = olvido;
     impresion_crt().armo_campos_impresion = [](int tipo, int codigo, bool rearmar) {
         if (gl_datos_impresion_crt)
             gl_datos_impresion_crt->armo_campos_impresion(tipo, codigo, rearmar);

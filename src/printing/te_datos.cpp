@@ -129,6 +129,20 @@ bool Tdatos::Existen_Datos_Cargados(int tipoID, int codigoID)
                            QStringLiteral("and codigo=") + n(codigoID)});
 }
 
+void Tdatos::olvido_documentos(int tipoID, const QList<int>& codigos)
+{
+    if (codigos.isEmpty())
+        return;
+    QStringList claves;
+    for (const int c : codigos)
+        claves << n(c);
+    const QString tipos = tipoID == 1 ? QStringLiteral("tipo in (1,3,4)") : QStringLiteral("tipo=") + n(tipoID);
+    lineas_sql(cons, {QStringLiteral("delete from TR600023"),
+                      QStringLiteral("where codigo in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')'),
+                      QStringLiteral("and ") + tipos});
+    cons.ExecSQL();
+}
+
 void Tdatos::cargo(int tipoID, int codigoID, int ordenID)
 {
     Coleccion<Tdato>::inicializar();

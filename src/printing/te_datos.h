@@ -57,6 +57,10 @@ public:
 
     // True when the document holds stored values of that kind, whatever the sheet.
     bool Existen_Datos_Cargados(int tipoID, int codigoID);
+    // Deletes the stored values of these documents (kind 1: manifests with their continuation
+    // sheets; 2: CRTs), after a change removed data they show: every print, preview and export
+    // assembles a document without stored values again from its data.
+    void olvido_documentos(int tipoID, const QList<int>& codigos);
     // Loads one sheet: the collection emptied, one entry per field holding its decoded text
     // without the one line break that saving adds after the last entry. A sheet without rows
     // leaves an empty collection with that sheet's keys.

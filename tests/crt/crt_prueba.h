@@ -64,7 +64,7 @@ protected:
     {
         for (const char* s : {
                  "create table TR600007 (codigo integer, numero varchar(50), empresa integer, numerado integer, "
-                 "modificado integer)",
+                 "modificado integer, numero_dna varchar(50))",
                  "create table TR600008 (codigo integer, orden integer, cod_crt integer, numero_dna integer, "
                  "operacion varchar(1), imagen integer, sec_imagen integer, imagen_num integer, "
                  "sec_imagen_num integer)",

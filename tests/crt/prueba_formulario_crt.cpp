@@ -10,6 +10,7 @@
 #include "crt/forms/lin_crt.h"
 #include "crt/forms/sel_crt.h"
 #include "crt/guardado_crt.h"
+#include "support/columna_prueba.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -107,6 +108,7 @@ TEST_P(FormularioCrt, CreoGuardoBuscoYCambio)
     EXPECT_EQ(f.lugar_flete->text(), "MONTEVIDEO");
     f.chkDestinoLim->click();
     EXPECT_EQ(f.lugar_flete->text(), "BUENOS AIRES - ARGENTINA");
+    f.chkOrigenNac->click();    // every leg says who pays it, so the legs add up to the freight
     tecleo(f.fecha_emision, QStringLiteral("15032026"));
 
     pulso(f.ok);
@@ -179,6 +181,7 @@ TEST_P(FormularioCrt, CreoGuardoBuscoYCambio)
     }
     EXPECT_TRUE(g.cambio_datos);
     tecleo(g.edtMontoFlete, QStringLiteral("1500"));
+    pulso(g.SpeedButton4);      // the legs follow the new freight
     mensajes.respondo({true});
     pulso(g.ok);
     ASSERT_EQ(errores(), std::vector<QString>{});
@@ -618,6 +621,129 @@ TEST_P(FormularioCrt, PreguntaAntesDeDescartarCambios)
     EXPECT_EQ(mensajes.textos(TipoMensaje::Confirmacion).size(), 1u);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(cuento(QStringLiteral("TR600004")), 0);
+}
+
+// A CRT whose first line a customs-numbered manifest carries: the editor's Delete refuses that
+// line and any line before a carried one, asks before removing another, and asks before the
+// carried line's packages, weight or value change; the manifest keeps pointing at the wine.
+TEST_P(FormularioCrt, LineaLlevadaPorUnManifiesto)
+{
+    const int cod = guardo_crt(QStringLiteral("UY4567000127"), empresa_sur, {1200, 300, 50});
+    en_mic(QStringLiteral("insert into TR600007 (codigo, numero, numero_dna, empresa) values "
+                          "(126, 'UY4567000126', '26001MIC000123X', %1)").arg(empresa_sur));
+    en_mic(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt) values (126, 0, %1)").arg(cod));
+    en_mic(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos, pesobruto, valor) "
+                          "values (126, 0, %1, 1, 1200, 10, 5)").arg(cod));
+    ASSERT_TRUE(gl_crt->cargo(cod));
+    TFrm_Crt f;
+    f.alta = false;
+    f.Cargo_Form(false);
+    auto linea_fila = [&](int fila) {
+        f.lista->setCurrentItem(f.lista->topLevelItem(fila));
+        f.lista->setFocus();
+    };
+    const QString nombre_mic = QStringLiteral("UY4567000126 (DNA 26001MIC000123X)");
+
+    // The carried line, by the Delete key: refused, no question.
+    linea_fila(0);
+    QTest::keyClick(f.lista, Qt::Key_Delete);
+    EXPECT_EQ(errores(), std::vector<QString>{QStringLiteral("No se puede eliminar la linea 1: está afectada en los MIC ") + nombre_mic
+                                              + QLatin1Char('.')});
+    EXPECT_TRUE(mensajes.textos(TipoMensaje::Confirmacion).empty());
+    EXPECT_EQ(f.lista->topLevelItemCount(), 3);
+    EXPECT_FALSE(f.cambio_datos);
+
+    // Another line: asked, No by default keeps it, OK removes it.
+    mensajes.limpio();
+    mensajes.respondo({false});
+    linea_fila(2);
+    QTest::keyClick(f.lista, Qt::Key_Delete);
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Confirmacion), std::vector<QString>{QStringLiteral("¿Desea eliminar la linea 3?")});
+    EXPECT_EQ(f.lista->topLevelItemCount(), 3);
+    mensajes.respondo({true});
+    QTest::keyClick(f.lista, Qt::Key_Delete);
+    EXPECT_EQ(f.lista->topLevelItemCount(), 2);
+    EXPECT_TRUE(errores().empty());
+
+    // The carried line's packages change only when confirmed.
+    auto modifico_bultos = [&](const QString& bultos) {
+        PasosDialogos pasos;
+        pasos.luego<Tlin_crt>([&](Tlin_crt* l) {
+            tecleo(l->bultos, bultos);
+            pulso(l->BitBtn1);
+        });
+        linea_fila(0);
+        f.Modificar1->trigger();
+    };
+    mensajes.limpio();
+    mensajes.respondo({false});
+    modifico_bultos(QStringLiteral("1100"));
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Confirmacion),
+              std::vector<QString>{QStringLiteral("La linea 1 está afectada en los MIC ") + nombre_mic
+                                   + QStringLiteral(". ¿Desea cambiar sus bultos, su peso o su valor?")});
+    EXPECT_DOUBLE_EQ(leo_numero_formulario(f.lista->topLevelItem(0)->text(2)).value_or(0), 1200);
+    mensajes.respondo({true});
+    modifico_bultos(QStringLiteral("1150"));
+    EXPECT_DOUBLE_EQ(leo_numero_formulario(f.lista->topLevelItem(0)->text(2)).value_or(0), 1150);
+
+    tecleo(f.edtValInt, QStringLiteral("100"));
+    f.chkOrigenLim->setChecked(true);
+    mensajes.limpio();
+    pulso(f.ok);
+    EXPECT_TRUE(errores().empty()) << ultimo_error().toStdString();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(columna_sql(mic(), QStringLiteral("select l.bultos from TR600003 l, TR600009 a where l.numero = a.cod_crt "
+                                          "and l.linea = a.linea and a.codigo = 126")).value(0).toDouble(),
+              1150);
+    EXPECT_EQ(cuento(QStringLiteral("TR600003"), QStringLiteral("numero=%1").arg(cod)), 2);
+}
+
+// A freight split whose stored legs add up to another amount is refused on the split's page,
+// never saved with two totals.
+TEST_P(FormularioCrt, ElDesgloseDelFleteSumaElMontoFlete)
+{
+    const int cod = guardo_crt(QStringLiteral("F-1"), empresa_sur, {10});
+    ASSERT_TRUE(gl_crt->cargo(cod));
+    TFrm_Crt f;
+    f.alta = false;
+    f.Cargo_Form(false);
+    tecleo(f.edtMontoFlete, QStringLiteral("2500"));
+    tecleo(f.edtPorCru, QStringLiteral("10"));
+    tecleo(f.edtporNac, QStringLiteral("20"));
+    tecleo(f.edtporInt, QStringLiteral("70"));
+    f.SpeedButton4Click();
+    for (QCheckBox* c : {f.chkOrigenCru, f.chkDestinoNac, f.chkOrigenLim})
+        c->setChecked(true);
+    pulso(f.ok);
+    ASSERT_TRUE(errores().empty()) << ultimo_error().toStdString();
+    ASSERT_EQ(f.result(), QDialog::Accepted);
+
+    ASSERT_TRUE(gl_crt->cargo(cod));
+    TFrm_Crt g;
+    g.alta = false;
+    g.Cargo_Form(false);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    tecleo(g.edtMontoFlete, QStringLiteral("3000"));
+    mensajes.limpio();
+    pulso(g.ok);
+    EXPECT_EQ(errores(), std::vector<QString>{QStringLiteral("Los importes del desglose del flete suman %1 y el Monto "
+                                                             "Flete es %2: recalcule el desglose o corrija los importes.")
+                                                  .arg(muestro_numero_formulario(2500, 2), muestro_numero_formulario(3000, 2))});
+    EXPECT_NE(g.result(), QDialog::Accepted);
+    EXPECT_EQ(g.paginas->currentIndex(), 1) << "the split's page";
+    EXPECT_EQ(g.focusWidget(), g.edtPorCru);
+    EXPECT_DOUBLE_EQ(columna_sql(mic(), QStringLiteral("select Monto_Flete from TR600004 where codigo=%1").arg(cod)).value(0).toDouble(), 2500);
+
+    // Recalculated from the percentages, the same freight is saved on both.
+    g.SpeedButton4Click();
+    mensajes.limpio();
+    pulso(g.ok);
+    EXPECT_TRUE(errores().empty()) << ultimo_error().toStdString();
+    EXPECT_EQ(g.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(columna_sql(mic(), QStringLiteral("select val_cru_or + val_nac_dest + val_int_or from TR600004 "
+                                                 "where codigo=%1").arg(cod)).value(0).toDouble(),
+                     3000);
 }
 
 INSTANCIO_MOTORES(FormularioCrt);

@@ -2,7 +2,11 @@
 // what comes back, and what a failed save leaves behind.
 #include "crt_prueba.h"
 
+#include "common/dbobj.h"
 #include "common/fechas.h"
+#include "support/utiles_prueba.h"
+
+#include <QRegularExpression>
 
 #include <atomic>
 #include <map>
@@ -494,6 +498,77 @@ TEST_P(GuardadoCrt, DosPuestosGuardandoALaVez)
                     QStringLiteral("P%1-%2 linea %3 ").arg(p).arg(i).arg(l + 1)));
         }
     }
+}
+
+// A database without room left: PostgreSQL refusing every new line row as a full disk does
+// (SQLSTATE 53100), SQLite's file held at its current size. The save says so in Spanish, the
+// engine's own text goes to the log, and nothing is stored.
+void lleno_disco(DBConn& db, bool postgres)
+{
+    if (postgres) {
+        db.ejecuto(QStringLiteral(
+            "create function disco_lleno() returns trigger language plpgsql as $$ begin raise exception "
+            "'could not extend file \"base/16384/16402\": No space left on device' using errcode = 'disk_full'; "
+            "end $$"));
+        db.ejecuto(QStringLiteral(
+            "create trigger disco_lleno before insert on TR600003 for each row execute function disco_lleno()"));
+        return;
+    }
+    const int paginas = columna_sql(db, QStringLiteral("pragma page_count")).value(0).toInt();
+    ASSERT_GT(paginas, 0);
+    db.ejecuto(QStringLiteral("pragma max_page_count = %1").arg(paginas));
+}
+
+TEST_P(GuardadoCrt, SinEspacioEnLaBaseLoDiceEnCastellano)
+{
+    const QString detalle = es_postgres() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("database or disk is full");
+    lleno_disco(db(), es_postgres());
+    ASSERT_FALSE(HasFatalFailure());
+    GrabadorMensajes mensajes;
+    crt c(db());
+    c.inicializo();
+    c.Numero = QStringLiteral("LLENO-1");
+    c.empresa = 1;
+    for (int i = 1; i <= 2000; ++i) {
+        crt_lin& l = c.add();
+        l.linea = i;
+        l.bultos = 1;
+        l.tipobulto = QStringLiteral("CJ");
+    }
+    {
+        LogCapturado log;
+        EXPECT_FALSE(c.salvo());
+        EXPECT_TRUE(log.todo().contains(detalle)) << log.todo().toStdString();
+    }
+    const auto errores = mensajes.textos(TipoMensaje::Error);
+    ASSERT_EQ(errores.size(), 1u);
+    const QRegularExpression esperado(
+        QStringLiteral("^") + QRegularExpression::escape(kError + QStringLiteral("No se pudo guardar la linea nro "))
+        + QStringLiteral("\\d+: ") + QRegularExpression::escape(mensaje_sin_espacio()) + QStringLiteral("$"));
+    EXPECT_TRUE(esperado.match(errores[0]).hasMatch()) << errores[0].toStdString();
+    EXPECT_FALSE(errores[0].contains(detalle));
+    EXPECT_EQ(c.Codigo, 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600003")), 0);
+
+    {
+        // Any other refused write: the program's text and SQLSTATE, the engine's text in the log only.
+        LogCapturado log;
+        try {
+            for (int i = 1; i <= 2000; ++i)
+                db().ejecuto(QStringLiteral("insert into TR600003 (numero, linea, descripcion) values (999, %1, '%2')")
+                                 .arg(i)
+                                 .arg(QString(200, QLatin1Char('X'))));
+            ADD_FAILURE() << "the database never ran out of room";
+        } catch (const ErrorBD& e) {
+            EXPECT_EQ(e.texto(), mensaje_sin_espacio());
+            EXPECT_TRUE(e.es_sin_espacio());
+            EXPECT_EQ(e.sqlstate(), "53100");
+        }
+        EXPECT_TRUE(log.todo().contains(detalle)) << log.todo().toStdString();
+    }
+
 }
 
 INSTANCIO_MOTORES(GuardadoCrt);

@@ -1,7 +1,9 @@
 // Loading, saving and deleting a manifest with its details, on both engines.
 #include "base_mic.h"
 
+#include "common/dbobj.h"
 #include "common/fechas.h"
+#include "common/transaccion.h"
 #include "common/reloj.h"
 #include "reference/utiles_referencia.h"
 
@@ -726,6 +728,42 @@ TEST_P(CargaSalvoMic, DosPuestosGuardanManifiestosNuevosConClavesDistintas)
     ASSERT_TRUE(segundo.salvo(false));
     EXPECT_NE(m().id(), segundo.id());
     EXPECT_EQ(cuento(QStringLiteral("TR600007")), 2);
+}
+
+// A full disk while a manifest's allocations are written: the save fails with the Spanish reason
+// and leaves none of its rows, also on SQLite, which may end the whole transaction itself.
+TEST_P(CargaSalvoMic, SinEspacioNoDejaFilasDelManifiesto)
+{
+    nuevo_crt(50, QStringLiteral("C-50"), {});
+    {
+        Transaccion t(db());
+        for (int i = 1; i <= 600; ++i)
+            ejecuto(QStringLiteral("insert into TR600003 (numero, linea, bultos, saldo) values (50, %1, 1, 1)").arg(i));
+        t.commit();
+    }
+    m().inicializo();
+    m().numero = QStringLiteral("LLENO");
+    m().empresa = 1;
+    for (int i = 1; i <= 600; ++i)
+        asigno(50, i, 1);
+    if (es_postgres()) {
+        ejecuto(QStringLiteral("create function disco_lleno() returns trigger language plpgsql as $$ begin raise "
+                               "exception 'could not extend file: No space left on device' using errcode = "
+                               "'disk_full'; end $$"));
+        ejecuto(QStringLiteral("create trigger disco_lleno before insert on TR600009 for each row execute function "
+                               "disco_lleno()"));
+    } else {
+        ejecuto(QStringLiteral("pragma max_page_count = %1").arg(entero(QStringLiteral("pragma page_count"))));
+    }
+    try {
+        m().salvo(false);
+        ADD_FAILURE() << "saved with no room left";
+    } catch (const ErrorBase& e) {
+        EXPECT_TRUE(e.texto().contains(mensaje_sin_espacio())) << e.texto().toStdString();
+    }
+    EXPECT_EQ(cuento(QStringLiteral("TR600009")), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600008")), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 0);
 }
 
 INSTANCIO_MOTORES(CargaSalvoMic);

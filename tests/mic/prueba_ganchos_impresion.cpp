@@ -8,6 +8,8 @@
 #include "printing/te_datos.h"
 #include "printing/tipos_impresion.h"
 
+#include <functional>
+
 using namespace dravolt;
 using namespace dravolt::pruebas;
 
@@ -120,6 +122,77 @@ TEST_P(GanchosImpresion, SinReglaQueSeApliqueNoSeEscribeNada)
     m().aduana_partida = 13;
     m().modifico_datos_impresion();
     EXPECT_EQ(valor(cod, 1, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("M-2"));
+}
+
+// A truck, trailer or driver deleted leaves the manifests that named it, and their stored printed
+// values go in the same step, so that the next preview or print assembles them without it; the
+// other manifests keep theirs.
+TEST_P(GanchosImpresion, UnaBajaDeFlotaOlvidaLoImpresoDeSusManifiestos)
+{
+    struct Caso {
+        const char* columna;
+        std::function<void(int)> baja;
+    };
+    const Caso casos[] = {
+        {"camion", [&](int c) { m().eliminar_camion(c); }},
+        {"semi", [&](int c) { m().eliminar_semi(c); }},
+        {"chofer", [&](int c) { m().elimino_chofer(c); }},
+        {"segundoChofer", [&](int c) { m().elimino_chofer(c); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.columna);
+        ejecuto(QStringLiteral("delete from TR600023"));
+        int cods[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            m().inicializo();
+            m().numero = QStringLiteral("M-%1-%2").arg(QLatin1String(caso.columna)).arg(i);
+            ASSERT_TRUE(m().salvo(true));
+            cods[i] = m().id();
+            ejecuto(QStringLiteral("update TR600007 set %1 = %2 where codigo = %3")
+                        .arg(QLatin1String(caso.columna))
+                        .arg(7 + i)
+                        .arg(cods[i]));
+            guardo_hoja(cods[i], 1, 0, {QStringLiteral("CAMPO12-0")});
+            guardo_hoja(cods[i], 3, 1, {QStringLiteral("CAMPO12-0")});
+        }
+        caso.baja(7);
+        EXPECT_EQ(entero(QStringLiteral("select %1 from TR600007 where codigo = %2")
+                             .arg(QLatin1String(caso.columna))
+                             .arg(cods[0])),
+                  0);
+        EXPECT_EQ(cuento(QStringLiteral("TR600023"), QStringLiteral("codigo = %1").arg(cods[0])), 0);
+        EXPECT_FALSE(gl_datos->Existen_Datos_Cargados(1, cods[0]));
+        EXPECT_EQ(valor(cods[1], 1, 0, QStringLiteral("CAMPO12-0")), QStringLiteral("viejo CAMPO12-0"));
+        EXPECT_EQ(valor(cods[1], 3, 1, QStringLiteral("CAMPO12-0")), QStringLiteral("viejo CAMPO12-0"));
+    }
+}
+
+// A deleted customer leaves the CRTs that named it: their printed values go, and those of the
+// manifests that carry them.
+TEST_P(GanchosImpresion, UnClienteBorradoOlvidaLoImpresoDeSusCrtsYManifiestos)
+{
+    const int cliente = nuevo_crt(41, QStringLiteral("C-1"), {1});
+    const int otro = nuevo_crt(42, QStringLiteral("C-2"), {1});
+    ejecuto(QStringLiteral("update TR600004 set Consignatario = 5 where codigo = %1").arg(cliente));
+    ejecuto(QStringLiteral("update TR600004 set remitente = 6 where codigo = %1").arg(otro));
+    int mics[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        m().inicializo();
+        m().numero = QStringLiteral("M-%1").arg(i);
+        asigno(i == 0 ? cliente : otro, 1, 1);
+        ASSERT_TRUE(m().salvo(false));
+        mics[i] = m().id();
+        guardo_hoja(mics[i], 1, 0, {QStringLiteral("CAMPO1-0")});
+    }
+    guardo_hoja(cliente, 2, 0, {QStringLiteral("CAMPO3-0")});
+    guardo_hoja(otro, 2, 0, {QStringLiteral("CAMPO3-0")});
+
+    crt c(db());
+    c.elimino_cliente(5);
+    EXPECT_FALSE(gl_datos->Existen_Datos_Cargados(2, cliente));
+    EXPECT_FALSE(gl_datos->Existen_Datos_Cargados(1, mics[0]));
+    EXPECT_EQ(valor(otro, 2, 0, QStringLiteral("CAMPO3-0")), QStringLiteral("viejo CAMPO3-0"));
+    EXPECT_EQ(valor(mics[1], 1, 0, QStringLiteral("CAMPO1-0")), QStringLiteral("viejo CAMPO1-0"));
 }
 
 INSTANCIO_MOTORES(GanchosImpresion);

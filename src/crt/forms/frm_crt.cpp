@@ -17,6 +17,7 @@
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/guardado_crt.h"
+#include "crt/lineas_crt.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "parties/forms/utiles_partes.h"
@@ -1025,6 +1026,11 @@ void TFrm_Crt::Modificar1Click()
     f.cargo_form();
     if (f.exec() != QDialog::Accepted)
         return;
+    // Manifests carry the stored line: its packages, weight and value change only when confirmed.
+    const QString pregunta = pregunta_cambio_linea_afectada(lineas_afectadas(gl_crt->base(), gl_crt->Codigo),
+                                                            d->lineas[static_cast<std::size_t>(fila - 1)], copia);
+    if (!pregunta.isEmpty() && !pregunto_confirmacion(pregunta))
+        return;
     d->lineas[static_cast<std::size_t>(fila - 1)] = copia;
     marco_cambio();
     aviso->marco();
@@ -1036,6 +1042,14 @@ void TFrm_Crt::Eliminar1Click()
 {
     const int fila = fila_elegida(lista);
     if (fila < 1 || fila > static_cast<int>(d->lineas.size()))
+        return;
+    const std::size_t i = static_cast<std::size_t>(fila - 1);
+    const QString motivo = motivo_para_no_eliminar_linea(lineas_afectadas(gl_crt->base(), gl_crt->Codigo), d->lineas, i);
+    if (!motivo.isEmpty()) {
+        muestro_mensaje_error(motivo);
+        return;
+    }
+    if (linea_con_datos(d->lineas[i]) && !pregunto_confirmacion(QStringLiteral("¿Desea eliminar la linea %1?").arg(fila)))
         return;
     d->lineas.erase(d->lineas.begin() + (fila - 1));
     marco_cambio();
@@ -1108,11 +1122,17 @@ bool TFrm_Crt::hay_desglose_flete()
         if (!foco && importe > 0 && !t.origen->isChecked() && !t.destino->isChecked())
             foco = t.origen;
     }
-    if (total > 0)
+    const double flete = leo_numero_indulgente(edtMontoFlete->text());
+    if (total > 0 && tramos_suman_flete(flete, total))
         return true;
     paginas->setCurrentIndex(1);
     if (!foco)
         foco = edtPorCru->isEnabled() ? static_cast<QWidget*>(edtPorCru) : static_cast<QWidget*>(edtValCru);
+    if (total > 0)
+        // One freight on every paper: the printed legs and the amount the manifests share out.
+        return rechazo(foco, QStringLiteral("Los importes del desglose del flete suman %1 y el Monto Flete es %2: "
+                                            "recalcule el desglose o corrija los importes.")
+                                 .arg(muestro_numero_formulario(total, 2), muestro_numero_formulario(flete, 2)));
     return rechazo(foco, QStringLiteral("Debe indicar el desglose del flete: el importe de cada tramo y si se paga en "
                                         "origen o en destino"));
 }
