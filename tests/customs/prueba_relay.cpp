@@ -346,8 +346,9 @@ TEST_P(LadoRelay, UnSoloRemitenteEnElEspacioDeLaDeclaracion)
         const QString firmado = firmo_con(c.declarante, caso.texto);
         ASSERT_EQ(serie_del_firmante(firmado), c.serie_declarante) << caso.caso;
         EXPECT_EQ(estado(firmado), caso.estado) << caso.caso;
-        if (caso.estado == RelayAceptado)
+        if (caso.estado == RelayAceptado) {
             EXPECT_EQ(relay.nro_doc, rut) << caso.caso;
+        }
     }
 }
 

@@ -720,8 +720,9 @@ TEST_P(ConfiguracionImpresion, SinConexionPropiaLaConsultaNoCorre)
         EXPECT_TRUE(e.texto().startsWith(mensaje_sin_conexion_propia(QString()))) << e.texto().toStdString();
     }
     EXPECT_EQ(m.rowCount(), 0);
-    if (!movido.isEmpty())
+    if (!movido.isEmpty()) {
         ASSERT_TRUE(QFile::rename(movido, c->archivo()));
+    }
 }
 
 TEST_P(ConfiguracionImpresion, SinLosRolesDelServidorLaConsultaNoCorre)

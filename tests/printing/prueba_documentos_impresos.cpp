@@ -307,9 +307,10 @@ TEST_P(DocumentosImpresos, CadaCasillaDiceLoQueElOficialDeFronteraBusca)
         EXPECT_EQ(valor(c.codigo, c.tipo, c.orden, QLatin1String(c.campo)), c.guardado) << c.que;
         // Read across the box's own line breaks.
         const QString impreso = (c.impreso.isEmpty() ? c.guardado : c.impreso).simplified();
-        if (c.pagina)
+        if (c.pagina) {
             EXPECT_TRUE(c.pagina->simplified().contains(impreso)) << c.que << ": " << impreso.toStdString() << "\n"
                                                                   << c.pagina->toStdString();
+        }
     }
     EXPECT_FALSE(crt2_texto.contains(QStringLiteral("Origen"))) << crt2_texto.toStdString();
 

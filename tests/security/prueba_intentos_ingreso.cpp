@@ -269,8 +269,8 @@ TEST_P(IntentosIngreso, LaComprobacionDelAdministradorCuestaLoMismoParaCualquier
         const char* clave;
         bool valido;
     } casos[] = {
-        {"nadie", "x"}, {"ana", "mala"}, {"beto", "Buena2"}, {"beto", "mala"}, {"admin", "mala"},
-        {"", ""},       {"ana", "Buena1", true},
+        {"nadie", "x", false}, {"ana", "mala", false}, {"beto", "Buena2", false}, {"beto", "mala", false},
+        {"admin", "mala", false}, {"", "", false}, {"ana", "Buena1", true},
     };
     for (const auto& c : casos) {
         reloj_ms += seg->espera_administrador(QString::fromUtf8(c.usuario));
