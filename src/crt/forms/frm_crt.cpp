@@ -1,45 +1,35 @@
+// The editor's construction, its load from gl_crt and the original PDF. Each page's commands are
+// in the frm_crt_*.cpp beside this.
 #include "crt/forms/frm_crt.h"
+
+#include "crt/forms/frm_crt_comun.h"
 
 #include "common/forms/teclado_formularios.h"
 
 #include "app/objetos.h"
-#include "common/ajustes.h"
-#include "common/bitacora.h"
 #include "common/fechas.h"
 #include "common/forms/aviso_cambios.h"
 #include "common/forms/items_combo.h"
 #include "common/forms/listviewex.h"
 #include "common/forms/numeros_formulario.h"
 #include "common/mensajes.h"
-#include "crt/chequeo_crt.h"
-#include "crt/flete_crt.h"
-#include "crt/forms/lin_crt.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"
-#include "crt/guardado_crt.h"
-#include "crt/lineas_crt.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "parties/forms/utiles_partes.h"
-#include "parties/te_clientes.h"
-#include "parties/te_empresa.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
-#include "reference/te_aduanas.h"
-#include "reference/te_ciudades.h"
 #include "reference/te_prorrateos.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,14 +42,30 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace dravolt {
 
-namespace {
+namespace editor_crt {
 
-constexpr int kPaisLocal = 858;
+int codigo_de(const QComboBox* c)
+{
+    return c->currentIndex() < 0 ? 0 : c->currentData().toInt();
+}
+
+void elijo(QComboBox* c, int codigo)
+{
+    const QSignalBlocker b(c);
+    c->setCurrentIndex(codigo == 0 && c->count() > 0 && c->itemText(0).isEmpty() ? 0 : c->findData(codigo));
+    if (codigo != 0 && c->findData(codigo) < 0)
+        c->setCurrentIndex(-1);
+}
+
+}  // namespace editor_crt
+
+using namespace editor_crt;
+
+namespace {
 
 QToolButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda)
 {
@@ -110,127 +116,8 @@ QWidget* pagina_con_desplazamiento(QWidget* contenido)
     return s;
 }
 
-int codigo_de(const QComboBox* c)
-{
-    return c->currentIndex() < 0 ? 0 : c->currentData().toInt();
-}
-
-void elijo(QComboBox* c, int codigo)
-{
-    const QSignalBlocker b(c);
-    c->setCurrentIndex(codigo == 0 && c->count() > 0 && c->itemText(0).isEmpty() ? 0 : c->findData(codigo));
-    if (codigo != 0 && c->findData(codigo) < 0)
-        c->setCurrentIndex(-1);
-}
-
-// A date from its masked edit, already checked by the validation; one of the first days of the
-// calendar is the zero date.
-QDate fecha_de(const QLineEdit* e)
-{
-    const auto f = leo_fecha_mascara(e);
-    if (!f || es_fecha_cero(*f) || fecha_cero().daysTo(*f) < 10)
-        return fecha_cero();
-    return *f;
-}
-
-// What a row of the lines grid shows of its line.
-struct FilaMostrada {
-    QStringList descripcion;
-    double bultos = 0;
-    QString tipobulto;
-    double pesobruto = 0;
-    double valor = 0;
-    int moneda = 0;
-
-    explicit FilaMostrada(const crt_lin& l)
-        : descripcion(l.LineasDescripcion), bultos(l.bultos), tipobulto(l.tipobulto), pesobruto(l.pesobruto),
-          valor(l.valor), moneda(l.moneda)
-    {
-    }
-    bool operator==(const FilaMostrada&) const = default;
-};
-
-// What the lines grid was last filled with: the rows and each currency's name.
-struct LineasMostradas {
-    std::vector<FilaMostrada> filas;
-    QHash<int, QString> monedas;
-};
-
-constexpr int kColumnasLinea = 7;
-constexpr int kRolColumnasLinea = Qt::UserRole + 0x100;   // marks the row's last column
-
-// A row of the lines grid that makes its texts when the view asks for them (the rows on screen)
-// instead of formatting every cell of every line when the grid is filled. It reads the grid's
-// snapshot, which it shares; the first value set on it copies its texts into the item's own
-// storage, as any other row keeps them.
-class FilaLinea final : public QTreeWidgetItem {
-public:
-    FilaLinea(std::shared_ptr<const LineasMostradas> lineas, int indice)
-        : QTreeWidgetItem(QTreeWidgetItem::UserType), m_lineas(std::move(lineas)), m_indice(indice)
-    {
-        // The item counts as many columns as the grid has.
-        QTreeWidgetItem::setData(kColumnasLinea - 1, kRolColumnasLinea, true);
-    }
-
-    QVariant data(int columna, int rol) const override
-    {
-        if (m_lineas) {
-            QVariant v = propio(columna, rol);
-            if (v.isValid())
-                return v;
-        }
-        return QTreeWidgetItem::data(columna, rol);
-    }
-
-    void setData(int columna, int rol, const QVariant& valor) override
-    {
-        if (m_lineas) {
-            for (int c = kColumnasLinea - 1; c >= 0; --c)
-                for (int r : {int(Qt::DisplayRole), int(Qt::TextAlignmentRole), int(Qt::UserRole)}) {
-                    const QVariant v = propio(c, r);
-                    if (v.isValid())
-                        QTreeWidgetItem::setData(c, r, v);
-                }
-            m_lineas.reset();
-        }
-        QTreeWidgetItem::setData(columna, rol, valor);
-    }
-
-private:
-    QVariant propio(int columna, int rol) const
-    {
-        if (rol == Qt::TextAlignmentRole)
-            return columna == 0 || columna == 2 || columna == 4 || columna == 5
-                       ? QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter))
-                       : QVariant();
-        if (rol == Qt::UserRole)
-            return columna == 0 ? QVariant(m_indice + 1) : QVariant();
-        if (rol != Qt::DisplayRole && rol != Qt::EditRole)
-            return {};
-        const FilaMostrada& l = m_lineas->filas[static_cast<std::size_t>(m_indice)];
-        switch (columna) {
-        case 0: return QString::number(m_indice + 1);
-        case 1: return l.descripcion.join(QStringLiteral("\r\n"));
-        case 2: return muestro_cantidad_formulario(l.bultos);
-        case 3: return l.tipobulto;
-        case 4: return muestro_numero_formulario(l.pesobruto, 3);
-        case 5: return muestro_numero_formulario(l.valor, 2);
-        case 6: return m_lineas->monedas.value(l.moneda);
-        default: return {};
-        }
-    }
-
-    std::shared_ptr<const LineasMostradas> m_lineas;   // none once the texts are the item's own
-    int m_indice;
-};
-
 }  // namespace
 
-struct TFrm_Crt::Datos {
-    std::vector<crt_lin> lineas;
-    std::shared_ptr<const LineasMostradas> mostradas;   // the lines the grid was last filled with
-    int numero_automatico = 0;
-};
 
 TFrm_Crt::TFrm_Crt(QWidget* parent) : QDialog(parent), d(std::make_unique<Datos>())
 {
@@ -632,35 +519,6 @@ void TFrm_Crt::FormCreate()
     empresaExit();
 }
 
-int TFrm_Crt::doy_pais_destino() const
-{
-    return codigo_de(pais_destino);
-}
-
-int TFrm_Crt::doy_pais_embarque() const
-{
-    return codigo_de(pais_embarque);
-}
-
-void TFrm_Crt::comparo(int actual, int guardado)
-{
-    if (!cargando && actual != guardado)
-        marco_cambio();
-}
-
-void TFrm_Crt::muestro_parte(QComboBox* combo, QCheckBox* todos, int pais, bool blanco, int codigo, bool relleno)
-{
-    if (relleno)
-        lleno_clientes(combo, pais, todos && todos->isChecked(), blanco, codigo);
-    else
-        elijo(combo, codigo);
-    if (codigo > 0 && combo->findData(codigo) < 0 && todos && !todos->isChecked()) {
-        // A customer of another country: the list of every customer shows it.
-        todos->setChecked(true);
-        lleno_clientes(combo, pais, true, blanco, codigo);
-    }
-}
-
 void TFrm_Crt::Cargo_Form(bool mostrarAfectaciones)
 {
     cargando = true;
@@ -742,540 +600,9 @@ void TFrm_Crt::Cargo_Form(bool mostrarAfectaciones)
     empresaExit();
 }
 
-void TFrm_Crt::empresaExit()
-{
-    const int cod = codigo_de(empresa);
-    if (cod == empresaAnterior)
-        return;
-    empresaAnterior = cod;
-    armo_numero_crt(false);
-}
-
-void TFrm_Crt::armo_numero_crt(bool cambioDesdePaisDestino)
-{
-    if (!alta || !gl_empresa)
-        return;
-    const int pe = doy_pais_embarque();
-    if (pe > 0 && pe != kPaisLocal)
-        return;
-    const int emp = codigo_de(empresa);
-    const int pd = doy_pais_destino();
-    if (emp <= 0)
-        return;
-    cargando = true;
-    gl_empresa->cargo(emp);
-    int c0 = 0;
-    int cd = 0;
-    const QString n0 = gl_empresa->doyNumeroFormateadoPorEmpresaPais(QStringLiteral("CRT"), 0, c0);
-    const QString nd = gl_empresa->doyNumeroFormateadoPorEmpresaPais(QStringLiteral("CRT"), pd, cd);
-    if (c0 > 0 || cd > 0) {
-        cambiarNumero = true;
-        const bool del_pais = !nd.isEmpty();
-        d->numero_automatico = del_pais ? cd : c0;
-        numero->setText(del_pais ? nd : n0);
-    } else if (cambiarNumero) {
-        cambiarNumero = false;
-        d->numero_automatico = 0;
-        if (!cambioDesdePaisDestino)
-            numero->clear();
-    }
-    cargando = false;
-}
-
-void TFrm_Crt::pais_embarqueChange()
-{
-    const int pais = doy_pais_embarque();
-    lleno_clientes(remitente, pais, chkRemitente->isChecked(), false, codigo_de(remitente));
-    lleno_combo(aduana_origen, [&](ListaItems& l) {
-        if (gl_aduanas)
-            gl_aduanas->CargoCombo(l, pais);
-    });
-    aduana_origen->setCurrentIndex(-1);
-    comparo(pais, gl_crt->PaisOrigen);
-}
-
-void TFrm_Crt::pais_destinoChange()
-{
-    const int pais = doy_pais_destino();
-    const int dest = codigo_de(destinatario);
-    const int cons = codigo_de(consignatario);
-    const int noti = codigo_de(notificar);
-    // The four combos list the customers of the same country: each list (of the country, or of
-    // every customer) is read once, into the first combo that shows it, and copied to the others.
-    struct Leido {
-        const QComboBox* combo = nullptr;
-        bool con_blanco = false;
-    } leidos[2];
-    auto clientes = [&](QComboBox* combo, bool todos, bool blanco, int elegido) {
-        Leido& l = leidos[todos ? 1 : 0];
-        if (l.combo) {
-            lleno_clientes_de(l.combo, l.con_blanco, combo, blanco, elegido);
-        } else if (lleno_clientes(combo, pais, todos, blanco, elegido)) {
-            l.combo = combo;
-            l.con_blanco = blanco;
-        }
-    };
-    clientes(destinatario, chkDestinatario->isChecked(), false, dest);
-    {
-        const QSignalBlocker b(destino);
-        lleno_combo(destino, [&](ListaItems& l) {
-            if (gl_ciudades)
-                gl_ciudades->CargoCombo(l, pais);
-        });
-        destino->setCurrentIndex(-1);
-    }
-    clientes(dest_transito, false, false, 0);
-    lleno_combo(aduana_destino, [&](ListaItems& l) {
-        if (gl_aduanas)
-            gl_aduanas->CargoCombo(l, pais);
-    });
-    aduana_destino->setCurrentIndex(-1);
-    clientes(consignatario, chkConsignatario->isChecked(), true, cons);
-    clientes(notificar, chkTodosNotificar->isChecked(), true, noti);
-    comparo(pais, gl_crt->PaisDestino);
-}
-
-void TFrm_Crt::destinatarioChange()
-{
-    // A CRT not in transit keeps its transit addressee equal to its addressee.
-    if (panel_transito->isHidden())
-        elijo(dest_transito, codigo_de(destinatario));
-    comparo(codigo_de(destinatario), gl_crt->destinatario);
-}
-
-void TFrm_Crt::transitoClick()
-{
-    panel_transito->setVisible(transito->isChecked());
-    comparo(transito->isChecked(), gl_crt->transito);
-}
-
-void TFrm_Crt::agrego_parte(QComboBox* combo, QCheckBox* todos, bool del_embarque, bool blanco)
-{
-    const int pais = del_embarque ? doy_pais_embarque() : doy_pais_destino();
-    const int nuevo = agrego_cliente(this, pais);
-    if (nuevo <= 0)
-        return;
-    muestro_parte(combo, todos, pais, blanco, nuevo);
-    if (combo == destinatario)
-        destinatarioChange();
-    comparo(nuevo, -1);
-}
-
-void TFrm_Crt::modifico_parte(QComboBox* combo, QCheckBox* todos, bool del_embarque, bool blanco)
-{
-    const int cod = modifico_cliente(this, codigo_de(combo));
-    if (cod <= 0)
-        return;
-    const int pais = del_embarque ? doy_pais_embarque() : doy_pais_destino();
-    // Every combo showing that customer shows its new name.
-    struct Parte {
-        QComboBox* combo;
-        QCheckBox* todos;
-        int pais;
-        bool blanco;
-    };
-    const Parte partes[] = {{remitente, chkRemitente, doy_pais_embarque(), false},
-                            {destinatario, chkDestinatario, doy_pais_destino(), false},
-                            {consignatario, chkConsignatario, doy_pais_destino(), true},
-                            {notificar, chkTodosNotificar, doy_pais_destino(), true},
-                            {dest_transito, nullptr, doy_pais_destino(), false}};
-    for (const Parte& p : partes) {
-        const int elegido = codigo_de(p.combo);
-        if (p.combo != combo && elegido != cod)
-            continue;
-        muestro_parte(p.combo, p.todos, p.pais, p.blanco, elegido);
-    }
-    muestro_parte(combo, todos, pais, blanco, cod);
-}
-
-void TFrm_Crt::nuevo_destinoClick()
-{
-    const int pais = doy_pais_destino();
-    if (pais == 0) {
-        muestro_mensaje_error(QStringLiteral("Debe indicar el Pais de la Nueva Ciudad"));
-        return;
-    }
-    const int nueva = agrego_ciudad(this, pais);
-    if (nueva <= 0)
-        return;
-    lleno_combo(destino, [&](ListaItems& l) { gl_ciudades->CargoCombo(l, pais); });
-    elijo(destino, nueva);
-    comparo(nueva, gl_crt->destino);
-}
-
-void TFrm_Crt::pagadero(QCheckBox* marcado, QCheckBox* otro)
-{
-    if (!marcado->isChecked())
-        return;
-    otro->setChecked(false);
-    if (marcado == chkOrigenLim)
-        lugar_flete->setText(lugar_emision->text());
-    else if (marcado == chkDestinoLim)
-        lugar_flete->setText(destino->currentText() + QStringLiteral(" - ") + pais_destino->currentText());
-}
-
-void TFrm_Crt::muestro_tramos(bool porcentajes, bool importes, const double* porc, const double* imp)
-{
-    QLineEdit* p[3] = {edtPorCru, edtporNac, edtporInt};
-    QLineEdit* m[3] = {edtValCru, edtValNac, edtValInt};
-    for (int i = 0; i < 3; ++i) {
-        if (porcentajes)
-            muestro_numero(p[i], porc[i], 2);
-        if (importes)
-            muestro_numero(m[i], imp[i], 2);
-    }
-}
-
-namespace {
-
-TramosFlete leo_tramos(QLineEdit* const p[3], QLineEdit* const m[3], QCheckBox* const f[3])
-{
-    TramosFlete t;
-    for (int i = 0; i < 3; ++i) {
-        t.porcentaje[static_cast<std::size_t>(i)] = leo_numero_indulgente(p[i]->text());
-        t.importe[static_cast<std::size_t>(i)] = leo_numero_indulgente(m[i]->text());
-        t.fijo[static_cast<std::size_t>(i)] = f[i]->isChecked();
-    }
-    return t;
-}
-
-}  // namespace
-
-void TFrm_Crt::SpeedButton4Click()
-{
-    QLineEdit* const p[3] = {edtPorCru, edtporNac, edtporInt};
-    QLineEdit* const m[3] = {edtValCru, edtValNac, edtValInt};
-    QCheckBox* const f[3] = {FijoCru, FijoNac, Fijoint};
-    TramosFlete t = leo_tramos(p, m, f);
-    const QString error = reparto_flete(leo_numero_indulgente(edtMontoFlete->text()), t);
-    if (!error.isEmpty()) {
-        if (!cargando)
-            muestro_mensaje_error(error);
-        return;
-    }
-    muestro_tramos(false, true, t.porcentaje.data(), t.importe.data());
-}
-
-void TFrm_Crt::recalculo_porcClick()
-{
-    QLineEdit* const p[3] = {edtPorCru, edtporNac, edtporInt};
-    QLineEdit* const m[3] = {edtValCru, edtValNac, edtValInt};
-    QCheckBox* const f[3] = {FijoCru, FijoNac, Fijoint};
-    TramosFlete t = leo_tramos(p, m, f);
-    const QString error = recalculo_porcentajes(leo_numero_indulgente(edtMontoFlete->text()), t);
-    if (!error.isEmpty()) {
-        muestro_mensaje_error(error);
-        return;
-    }
-    muestro_tramos(true, true, t.porcentaje.data(), t.importe.data());
-}
-
-void TFrm_Crt::cargo_lineas(bool solo_si_cambiaron)
-{
-    if (solo_si_cambiaron && d->mostradas && lista->topLevelItemCount() == static_cast<int>(d->lineas.size())
-        && std::equal(d->lineas.begin(), d->lineas.end(), d->mostradas->filas.begin(), d->mostradas->filas.end(),
-                      [](const crt_lin& l, const FilaMostrada& m) { return FilaMostrada(l) == m; })) {
-        // The grid already shows these lines (the editor was just made from the same CRT).
-        int i = 0;
-        for (crt_lin& l : d->lineas)
-            l.linea = ++i;
-        return;
-    }
-    auto mostradas = std::make_shared<LineasMostradas>();
-    mostradas->filas.reserve(d->lineas.size());
-    int i = 0;
-    for (crt_lin& l : d->lineas) {
-        l.linea = ++i;
-        mostradas->filas.emplace_back(l);
-        if (!mostradas->monedas.contains(l.moneda))     // each currency's name looked up once
-            mostradas->monedas.insert(l.moneda, gl_monedas ? gl_monedas->doy_nombre(l.moneda) : QString());
-    }
-    lista->comienzo_cambios();
-    lista->clear();
-    d->mostradas = mostradas;
-    QList<QTreeWidgetItem*> filas;
-    filas.reserve(static_cast<qsizetype>(d->lineas.size()));
-    for (int f = 0; f < i; ++f)
-        filas << new FilaLinea(mostradas, f);
-    lista->addTopLevelItems(filas);
-    lista->termino_cambios();
-}
-
-void TFrm_Crt::Agregar1Click()
-{
-    crt_lin nueva;
-    nueva.inicializo_linea();
-    Tlin_crt f(this);
-    f.linea = &nueva;
-    if (f.exec() != QDialog::Accepted)
-        return;
-    d->lineas.push_back(nueva);
-    marco_cambio();
-    aviso->marco();
-    cargo_lineas();
-}
-
-void TFrm_Crt::Modificar1Click()
-{
-    const int fila = fila_elegida(lista);
-    if (fila < 1 || fila > static_cast<int>(d->lineas.size()))
-        return;
-    crt_lin copia = d->lineas[static_cast<std::size_t>(fila - 1)];
-    Tlin_crt f(this);
-    f.linea = &copia;
-    f.cargo_form();
-    if (f.exec() != QDialog::Accepted)
-        return;
-    // Manifests carry the stored line: its packages, weight and value change only when confirmed.
-    const QString pregunta = pregunta_cambio_linea_afectada(lineas_afectadas(gl_crt->base(), gl_crt->Codigo),
-                                                            d->lineas[static_cast<std::size_t>(fila - 1)], copia);
-    if (!pregunta.isEmpty() && !pregunto_confirmacion(pregunta))
-        return;
-    d->lineas[static_cast<std::size_t>(fila - 1)] = copia;
-    marco_cambio();
-    aviso->marco();
-    cargo_lineas();
-    lista->setCurrentItem(lista->topLevelItem(fila - 1));
-}
-
-void TFrm_Crt::Eliminar1Click()
-{
-    const int fila = fila_elegida(lista);
-    if (fila < 1 || fila > static_cast<int>(d->lineas.size()))
-        return;
-    const std::size_t i = static_cast<std::size_t>(fila - 1);
-    const QString motivo = motivo_para_no_eliminar_linea(lineas_afectadas(gl_crt->base(), gl_crt->Codigo), d->lineas, i);
-    if (!motivo.isEmpty()) {
-        muestro_mensaje_error(motivo);
-        return;
-    }
-    if (linea_con_datos(d->lineas[i]) && !pregunto_confirmacion(QStringLiteral("¿Desea eliminar la linea %1?").arg(fila)))
-        return;
-    d->lineas.erase(d->lineas.begin() + (fila - 1));
-    marco_cambio();
-    aviso->marco();
-    cargo_lineas();
-}
-
 void TFrm_Crt::sbVerPDFClick()
 {
     abro_pdf_origen(CaminoPDF);
-}
-
-bool TFrm_Crt::rechazo_general(QWidget* foco, const QString& mensaje)
-{
-    paginas->setCurrentIndex(0);
-    return rechazo(foco, mensaje);
-}
-
-bool TFrm_Crt::valido()
-{
-    // What "Aceptar" would save, as far as the checks read it.
-    cabezal_crt v;
-    v.Numero = numero->text().trimmed();
-    v.empresa = codigo_de(empresa);
-    v.remitente = codigo_de(remitente);
-    v.destinatario = codigo_de(destinatario);
-    v.destino = codigo_de(destino);
-    v.Monto_Flete = leo_numero_indulgente(edtMontoFlete->text());
-    v.Prorrateo_Flete = codigo_de(prorrateo_flete);
-    v.Prorrateo_Seguro = codigo_de(prorrateo_seguro);
-    const auto r = rechazo_crt(v, d->lineas, [&] { return gl_crt->existe(v.Numero, v.empresa, gl_crt->Codigo); });
-    if (r) {
-        QWidget* const focos[] = {nullptr, numero, empresa, remitente, destinatario, destino, edtMontoFlete,
-                                  prorrateo_flete, prorrateo_seguro};
-        return rechazo_general(focos[static_cast<int>(r->campo)], r->mensaje);
-    }
-    // A date the calendar does not have is refused on its page, never stored as no date.
-    const int pagina = paginas->currentIndex();
-    paginas->setCurrentIndex(1);    // "Datos Adicionales", where the dates are
-    if (!fecha_o_rechazo(fecha_emision, QStringLiteral("Fecha de emisión incorrecta"))
-        || !fecha_o_rechazo(fecha_carga, QStringLiteral("Fecha de carga incorrecta")))
-        return false;
-    paginas->setCurrentIndex(pagina);
-    return hay_desglose_flete();
-}
-
-bool TFrm_Crt::hay_desglose_flete()
-{
-    // The printed waybill shows the freight only through its legs, each paid at origin or at
-    // destination: a freight whose legs would all be stored at zero would print as nothing.
-    struct Tramo {
-        QCheckBox* origen;
-        QCheckBox* destino;
-        QLineEdit* importe;
-        double guardado;
-    };
-    const crt& c = *gl_crt;
-    const Tramo tramos[] = {{chkOrigenCru, chkDestinoCru, edtValCru, c.val_cru_or + c.val_cru_dest},
-                            {chkOrigenNac, chkDestinoNac, edtValNac, c.val_nac_or + c.val_nac_dest},
-                            {chkOrigenLim, chkDestinoLim, edtValInt, c.val_int_or + c.val_int_dest}};
-    double total = 0;
-    QWidget* foco = nullptr;
-    for (const Tramo& t : tramos) {
-        const double importe = leo_numero_indulgente(t.importe->text());
-        // What the save stores for the leg: the typed amount where a box says who pays it.
-        if (t.origen->isChecked() || t.destino->isChecked())
-            total += importe;
-        else
-            total += t.guardado;
-        if (!foco && importe > 0 && !t.origen->isChecked() && !t.destino->isChecked())
-            foco = t.origen;
-    }
-    const double flete = leo_numero_indulgente(edtMontoFlete->text());
-    if (total > 0 && tramos_suman_flete(flete, total))
-        return true;
-    paginas->setCurrentIndex(1);
-    if (!foco)
-        foco = edtPorCru->isEnabled() ? static_cast<QWidget*>(edtPorCru) : static_cast<QWidget*>(edtValCru);
-    if (total > 0)
-        // One freight on every paper: the printed legs and the amount the manifests share out.
-        return rechazo(foco, QStringLiteral("Los importes del desglose del flete suman %1 y el Monto Flete es %2: "
-                                            "recalcule el desglose o corrija los importes.")
-                                 .arg(muestro_numero_formulario(total, 2), muestro_numero_formulario(flete, 2)));
-    return rechazo(foco, QStringLiteral("Debe indicar el desglose del flete: el importe de cada tramo y si se paga en "
-                                        "origen o en destino"));
-}
-
-void TFrm_Crt::okClick()
-{
-    bool seguir = false;
-    if (!sin_errores([&] { seguir = valido(); }) || !seguir)
-        return;
-
-    crt& c = *gl_crt;
-    // What the opener prepared, given back when the save does not happen.
-    const cabezal_crt antes = c;
-    const std::vector<crt_lin> lineas_antes = c.copia_lineas();
-    auto devuelvo = [&] {
-        static_cast<cabezal_crt&>(c) = antes;
-        c.reemplazo_lineas(lineas_antes);
-    };
-
-    c.empresa = codigo_de(empresa);
-    c.peligrosa = peligro->isChecked();
-    c.Monto_Flete = leo_numero_indulgente(edtMontoFlete->text());
-    c.Monto_Seguro = leo_numero_indulgente(edtMontoSeguro->text());
-    c.Numero = numero->text().trimmed();
-    c.remitente = codigo_de(remitente);
-    c.destinatario = codigo_de(destinatario);
-    c.consignatario = codigo_de(consignatario);
-    c.notificar = codigo_de(notificar);
-    c.PaisOrigen = doy_pais_embarque();
-    c.PaisDestino = doy_pais_destino();
-    c.destino = codigo_de(destino);
-    c.transito = transito->isChecked();
-    c.destinatario_transito = codigo_de(dest_transito);
-    c.Prorrateo_Flete = codigo_de(prorrateo_flete);
-    c.Prorrateo_Seguro = codigo_de(prorrateo_seguro);
-    c.origen_mercaderia = codigo_de(pais_origen);
-    c.aduana_destino = codigo_de(aduana_destino);
-    c.aduana_origen = codigo_de(aduana_origen);
-    c.lugar_emision = lugar_emision->text();
-    c.fecha_emision = fecha_de(fecha_emision);
-    c.lugar_carga = lugar_carga->text();
-    c.lugar_flete = lugar_flete->text();
-    c.fecha_carga = fecha_de(fecha_carga);
-    c.condicion = condicion->currentText();
-    c.flete_externo = leo_numero_indulgente(edtFleteExt->text());
-    c.reembolso = leo_numero_indulgente(edtReembolso->text());
-    c.factura = edtfact->text();
-    c.porc_cruce = leo_numero_indulgente(edtPorCru->text());
-    c.porc_nacional = leo_numero_indulgente(edtporNac->text());
-    c.porc_internacional = leo_numero_indulgente(edtporInt->text());
-    c.pagdestinocru = chkDestinoCru->isChecked();
-    c.pagorigencru = chkOrigenCru->isChecked();
-    c.pagdestinonac = chkDestinoNac->isChecked();
-    c.pagorigennac = chkOrigenNac->isChecked();
-    c.pagdestinoint = chkDestinoLim->isChecked();
-    c.pagorigenint = chkOrigenLim->isChecked();
-    c.monedaFlete = 840;
-    c.monedaSeguro = 840;
-    struct Tramo {
-        QCheckBox* origen;
-        QCheckBox* destino;
-        QLineEdit* importe;
-        double* val_or;
-        double* val_dest;
-    };
-    const Tramo tramos[] = {{chkOrigenCru, chkDestinoCru, edtValCru, &c.val_cru_or, &c.val_cru_dest},
-                            {chkOrigenNac, chkDestinoNac, edtValNac, &c.val_nac_or, &c.val_nac_dest},
-                            {chkOrigenLim, chkDestinoLim, edtValInt, &c.val_int_or, &c.val_int_dest}};
-    for (const Tramo& t : tramos) {
-        // A leg paid nowhere keeps both stored amounts.
-        const double v = leo_numero_indulgente(t.importe->text());
-        if (t.destino->isChecked()) {
-            *t.val_dest = v;
-            *t.val_or = 0;
-        }
-        if (t.origen->isChecked()) {
-            *t.val_or = v;
-            *t.val_dest = 0;
-        }
-    }
-    c.imagen = entero_inicial(imagen->text());
-    c.fecha_creado = es_fecha_cero(c.fecha_emision) ? QDate::currentDate() : c.fecha_emision;
-    c.numero_automatico = alta ? d->numero_automatico : c.numero_automatico;
-    c.reemplazo_lineas(d->lineas);
-
-    // The number format is asked about before anything is written.
-    dravolt::empresa* numeracion = nullptr;
-    if (alta && gl_empresa) {
-        gl_empresa->cargo(c.empresa);
-        if (!numero_cumple_formato(*gl_empresa, c.Numero, c.PaisDestino)
-            && !pregunto_error(c.Numero + QStringLiteral(" no cumple el formato establecido. ¿Desea continuar?"))) {
-            devuelvo();
-            return;
-        }
-        numeracion = gl_empresa.get();
-    }
-
-    GuardadoCrt r = GuardadoCrt::Fallo;
-    sin_errores([&] { r = salvo_crt_con_numeracion(c, numeracion); });
-    if (r != GuardadoCrt::Guardado) {
-        devuelvo();
-        if (numeracion)
-            sin_errores([&] { gl_empresa->cargo(codigo_de(empresa)); });   // its counters as stored
-        if (r == GuardadoCrt::NumeroExiste)
-            rechazo_general(numero, QStringLiteral("Numero de CRT ya existe para esa empresa"));
-        return;
-    }
-
-    gl_empresa_def = empresa->currentText();
-    auto& impresion = impresion_crt();
-    if (!impresion.armo_campos_impresion) {
-        qCInfo(lcGeneral).noquote() << "Sin impresión instalada: no se arman los campos impresos del crt" << c.Numero;
-    } else {
-        bool rearmo = true;
-        if (!alta && leo_registro_entero(QStringLiteral("PREGUNTO_ARMADO")) == 1)
-            rearmo = pregunto_confirmacion(QStringLiteral("¿Desea rearmar la impresión?"));
-        if (rearmo)
-            sin_errores([&] { impresion.armo_campos_impresion(2, c.Codigo, true); });
-    }
-    accept();
-}
-
-bool TFrm_Crt::nuevo(QWidget* padre)
-{
-    if (!gl_crt)
-        return false;
-    gl_crt->inicializo();
-    TFrm_Crt f(padre);
-    return f.exec() == QDialog::Accepted;
-}
-
-bool TFrm_Crt::modifico(QWidget* padre, int codigo, bool mostrarAfectaciones)
-{
-    if (!gl_crt || codigo <= 0)
-        return false;
-    bool cargado = false;
-    if (!sin_errores([&] { cargado = gl_crt->cargo(codigo); }) || !cargado)
-        return false;
-    TFrm_Crt f(padre);
-    f.alta = false;
-    if (!sin_errores([&] { f.Cargo_Form(mostrarAfectaciones); }))
-        return false;
-    return f.exec() == QDialog::Accepted;
 }
 
 }  // namespace dravolt
