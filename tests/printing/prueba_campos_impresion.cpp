@@ -18,6 +18,7 @@
 #include "support/espera_prueba.h"
 
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -201,6 +202,42 @@ TEST_P(CamposImpresion, ElTextoEditadoSeGuardaSeImprimeYElRearmadoLoDescarta)
     ASSERT_TRUE(rearmo_impresion(2, 50));
     EXPECT_EQ(valor(50, 2, 0, kNumero), armado);
     EXPECT_EQ(valor(50, 2, 0, QStringLiteral("CAMPO11-0")), mercaderia_armada);
+}
+
+// A sheet's text changed, or still being typed in its memo, is not dropped without asking:
+// closing asks "¿Desea descartar los cambios?"; No keeps the window, Yes closes it with nothing
+// stored. Untouched, the window closes at once.
+TEST_P(CamposImpresion, CerrarSinGuardarPreguntaSiSeCambioUnTexto)
+{
+    const QString pregunta = QStringLiteral("¿Desea descartar los cambios?");
+    crt_de(51);
+    const QStringList antes = filas_de(51);
+    auto f = ventana(2, 51, false);
+    Thoja& h = *f->hojas->get_item(0);
+    f->show();
+    f->reject();
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Confirmacion).empty());
+    EXPECT_FALSE(f->isVisible());
+
+    f->show();
+    ItemMemoHoja* numero = memo_de(h, kNumero);
+    ASSERT_NE(numero, nullptr);
+    ASSERT_TRUE(h.lienzo->edito_memo(numero));
+    h.lienzo->editor_texto()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(h.lienzo->editor_texto(), QStringLiteral(" Qx7"));
+    grabador.respondo({false, false});
+    f->reject();
+    EXPECT_TRUE(f->isVisible());
+    ASSERT_TRUE(h.lienzo->confirmo_edicion());
+    f->reject();
+    EXPECT_EQ(grabador.textos(TipoMensaje::Confirmacion), (std::vector<QString>{pregunta, pregunta}));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(numero->texto().endsWith(QStringLiteral(" Qx7")));
+
+    grabador.respondo({true});
+    f->reject();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(filas_de(51), antes);
 }
 
 TEST_P(CamposImpresion, ElRearmadoDelManifiestoRestauraTodasSusHojas)

@@ -123,6 +123,53 @@ TEST_P(FormularioArmado, DefinirMuestraLaReglaGeneralYGuardarLaDejaParaLaEmpresa
     EXPECT_EQ(f.Memo->toPlainText(), QStringLiteral("Ruta [ADU_PARTIDA] fin\nA[FECHA] B"));
 }
 
+// What was typed into a definition is not dropped without asking: closing the window or showing
+// another definition over it asks "¿Desea descartar los cambios?"; No keeps the text, Yes drops
+// it and nothing is stored. With nothing typed, both go ahead without a question.
+TEST_P(FormularioArmado, LoEscritoEnLaDefinicionNoSePierdeSinPreguntar)
+{
+    const QString pregunta = QStringLiteral("¿Desea descartar los cambios?");
+    Tfrm_conf_armado f;
+    f.show();
+    elijo_todo(f, QStringLiteral("TRANSPORTES SUR"), QStringLiteral("ARGENTINA"), QStringLiteral("MIC"));
+    f.cmbCampo->addItem(QStringLiteral("7"));
+    f.cmbCampo->setCurrentIndex(0);
+    f.BitBtn1->click();
+    const QString regla = f.Memo->toPlainText();
+    ASSERT_FALSE(regla.isEmpty());
+    f.BitBtn1->click();
+    f.reject();
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Confirmacion).empty());
+    EXPECT_FALSE(f.isVisible());
+
+    f.show();
+    f.Memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(f.Memo, QStringLiteral(" Qx7"));
+    grabador.respondo({false, false});
+    f.reject();
+    f.BitBtn1->click();
+    EXPECT_EQ(grabador.textos(TipoMensaje::Confirmacion), (std::vector<QString>{pregunta, pregunta}));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.Memo->toPlainText(), regla + QStringLiteral(" Qx7"));
+
+    grabador.limpio();
+    grabador.respondo({true});
+    f.reject();
+    EXPECT_EQ(grabador.textos(TipoMensaje::Confirmacion), (std::vector<QString>{pregunta}));
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(reglas(QStringLiteral("empresa = 1 and pais = 32 and tipo = 1")).isEmpty());
+
+    // Saved, the text is nothing to lose: showing the definition again asks nothing.
+    f.show();
+    QTest::keyClicks(f.Memo, QStringLiteral("Z"));
+    f.BitBtn2->click();
+    grabador.limpio();
+    f.BitBtn1->click();
+    f.reject();
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Confirmacion).empty());
+    EXPECT_FALSE(reglas(QStringLiteral("empresa = 1 and pais = 32 and tipo = 1")).isEmpty());
+}
+
 TEST_P(FormularioArmado, LineasDe200CaracteresSeRechazanY199SeGuardan)
 {
     Tfrm_conf_armado f;

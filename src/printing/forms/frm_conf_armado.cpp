@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -353,6 +354,19 @@ Tfrm_conf_armado::Tfrm_conf_armado(QWidget* parent) : QDialog(parent)
     connect(cmbSeparadorMiles, &QComboBox::activated, this, [this] { seguro([this] { cmbSeparadorMilesChange(); }); });
 
     FormCreate();
+    // Choosing the company, country, kind or field picks what to edit: only the definition's
+    // text counts as a change.
+    aviso = new AvisoCambios(this, false);
+    connect(Memo->document(), &QTextDocument::modificationChanged, this, [this](bool cambiado) {
+        if (cambiado)
+            aviso->marco();
+    });
+}
+
+void Tfrm_conf_armado::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 void Tfrm_conf_armado::seguro(const std::function<void()>& trabajo)
@@ -440,7 +454,11 @@ void Tfrm_conf_armado::BitBtn1Click()
             campo = c.get();
     if (!campo)
         return;
+    // Another definition over one typed and not saved: asked first.
+    if (!aviso->puedo_cerrar())
+        return;
     Memo->setPlainText(texto_definicion(*campo).join(QLatin1Char('\n')));
+    aviso->olvido();
     Lpos = 0;
     Cpos = 0;
 }
@@ -488,6 +506,8 @@ void Tfrm_conf_armado::salvo_definicion()
     for (auto& p : partes)
         campo.valores.add() = *p;
     gl_armado_campos->SalvoXEmpDocPais(emp, pais, tipo, codigo);
+    Memo->document()->setModified(false);
+    aviso->olvido();
 }
 
 QTreeWidgetItem* Tfrm_conf_armado::busco_sustituible(const QString& codigo) const

@@ -122,11 +122,15 @@ public:
     QPushButton* BitBtn4;
     QComboBox* cmbSeparadorMiles;
 
+    // Closing without saving asks first when the definition was typed into.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void seguro(const std::function<void()>& trabajo);
+    AvisoCambios* aviso = nullptr;
     std::map<QString, ReferenciaTag> m_referencias;
 };
 

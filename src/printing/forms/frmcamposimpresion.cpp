@@ -2,6 +2,7 @@
 
 #include "app/forms/servicios_documentos.h"
 #include "common/bitacora.h"
+#include "common/forms/aviso_cambios.h"
 #include "common/errores.h"
 #include "common/mensajes.h"
 #include "common/transaccion.h"
@@ -15,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QHash>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -94,6 +96,18 @@ TfrmCamposImpresion::TfrmCamposImpresion(QWidget* padre) : QDialog(padre)
     botones->addWidget(btnGuardar);
     capa->addWidget(panel);
     connect(btnGuardar, &QPushButton::clicked, this, &TfrmCamposImpresion::btnGuardarClick);
+    // The sheets' memos are not fields of the window: the changes are the texts they confirm.
+    aviso = new AvisoCambios(this, false);
+}
+
+void TfrmCamposImpresion::reject()
+{
+    // A text still open in a memo's editor counts as typed.
+    for (int i = 0; hojas && i < hojas->Count(); ++i)
+        if (const QPlainTextEdit* e = hojas->get_item(i)->lienzo->editor_texto(); e && e->document()->isModified())
+            aviso->marco();
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 TfrmCamposImpresion::~TfrmCamposImpresion() = default;
@@ -181,6 +195,7 @@ bool TfrmCamposImpresion::cargo_hoja(int tipo, int orden, const QString& nombre_
     tab->setObjectName(nombre_tab);
     paginas->addTab(tab, titulo);
     Thoja& h = hojas->add(tab, vista_previa);
+    connect(h.lienzo, &LienzoHoja::texto_cambiado, aviso, &AvisoCambios::marco);
     h.tipo = tipo;
     h.orden = orden;
     h.nombre_conjunto = nombre_conjunto_hoja(juego, conjunto_defecto);
@@ -239,6 +254,7 @@ bool TfrmCamposImpresion::guardo()
             h->DatosImpresion.salvo();
         }
         tx.commit();
+        aviso->olvido();
     } catch (const ErrorBase& e) {
         qCWarning(lcGeneral).noquote() << "Campos de impresion del documento" << GlobCodigoDoc << ":" << e.texto();
         muestro_mensaje_error(kErrorGuardar + e.texto());

@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace dravolt {
 
+class AvisoCambios;
 class DatosImpresion;
 class LienzoHoja;
 
@@ -71,6 +72,8 @@ public:
     // "Guardar y Cerrar": every sheet's edited texts written into its stored values, all sheets
     // in one transaction. False, with the message shown and nothing stored, when it fails.
     bool guardo();
+    // Closing without saving asks first when a sheet's text was changed (or is being typed).
+    void reject() override;
 
     // The printed-fields screen as the document commands open it: built, shown maximised and
     // modal, released. Nothing is shown when the sheets cannot be built.
@@ -92,6 +95,8 @@ private:
     bool cargo_hoja(int tipo, int orden, const QString& nombre_tab, const QString& titulo, const QByteArray& definicion,
                     const DatosImpresion* juego, const QString& conjunto_defecto, bool vista_previa);
     void btnGuardarClick();
+
+    AvisoCambios* aviso = nullptr;
 };
 
 // The engine's data of one sheet as printing binds it: its stored values (with "&#13;&#10;"
