@@ -32,22 +32,6 @@ const QStringList& tablas_actualizacion_online()
 
 namespace {
 
-// Words after a table name that are not its alias.
-bool termina_tabla(const TokenSql& t)
-{
-    static const QSet<QString> s = {
-        QStringLiteral("where"), QStringLiteral("join"), QStringLiteral("inner"), QStringLiteral("left"),
-        QStringLiteral("right"), QStringLiteral("full"), QStringLiteral("cross"), QStringLiteral("natural"),
-        QStringLiteral("on"), QStringLiteral("using"), QStringLiteral("group"), QStringLiteral("order"),
-        QStringLiteral("having"), QStringLiteral("limit"), QStringLiteral("offset"), QStringLiteral("union"),
-        QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("window"), QStringLiteral("set"),
-        QStringLiteral("values"), QStringLiteral("select"), QStringLiteral("default"), QStringLiteral("returning"),
-        QStringLiteral("outer"), QStringLiteral("for"), QStringLiteral("fetch"), QStringLiteral("indexed"),
-        QStringLiteral("not"),
-    };
-    return t.tipo != TokenSql::Tipo::Palabra || s.contains(t.nombre);
-}
-
 // Every table the statement names where a table goes: after FROM, JOIN, INTO, UPDATE and USING,
 // and after the commas of those lists. Sub-selects in those places are read on their own turn.
 // `esquema` is set when one of them is named with a schema.

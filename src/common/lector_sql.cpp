@@ -220,6 +220,21 @@ bool palabra_ante_parentesis(const QString& n)
     return s.contains(n);
 }
 
+bool termina_tabla(const TokenSql& t)
+{
+    static const QSet<QString> s = {
+        QStringLiteral("where"), QStringLiteral("join"), QStringLiteral("inner"), QStringLiteral("left"),
+        QStringLiteral("right"), QStringLiteral("full"), QStringLiteral("cross"), QStringLiteral("natural"),
+        QStringLiteral("on"), QStringLiteral("using"), QStringLiteral("group"), QStringLiteral("order"),
+        QStringLiteral("having"), QStringLiteral("limit"), QStringLiteral("offset"), QStringLiteral("union"),
+        QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("window"), QStringLiteral("set"),
+        QStringLiteral("values"), QStringLiteral("select"), QStringLiteral("default"), QStringLiteral("returning"),
+        QStringLiteral("outer"), QStringLiteral("for"), QStringLiteral("fetch"), QStringLiteral("indexed"),
+        QStringLiteral("not"), QStringLiteral("tablesample"),
+    };
+    return t.tipo != TokenSql::Tipo::Palabra || s.contains(t.nombre);
+}
+
 qsizetype cierre_de(const QList<TokenSql>& t, qsizetype i)
 {
     if (i < 0 || i >= t.size() || !t[i].es_simbolo('('))

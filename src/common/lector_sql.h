@@ -54,6 +54,10 @@ bool palabra_ante_parentesis(const QString& nombre);
 // The index of the token that closes the parenthesis opened at token `i`; -1 when none.
 qsizetype cierre_de(const QList<TokenSql>& t, qsizetype i);
 
+// Whether the token after a table's name is not the table's alias: a symbol, or a word that goes
+// on the statement (WHERE, JOIN, SET, VALUES, RETURNING...).
+bool termina_tabla(const TokenSql& t);
+
 // The indexes of the names that a WITH list defines ("WITH r(x) AS (...), s AS (...)"): only a
 // definition that follows WITH, WITH RECURSIVE or the comma after the previous definition of the
 // same list counts.

@@ -36,20 +36,6 @@ const QSet<QString>& permitidas()
     return s;
 }
 
-// Words after a table that are not its alias.
-bool termina_tabla(const TokenSql& t)
-{
-    static const QSet<QString> s = {
-        QStringLiteral("where"), QStringLiteral("join"), QStringLiteral("inner"), QStringLiteral("left"),
-        QStringLiteral("right"), QStringLiteral("full"), QStringLiteral("cross"), QStringLiteral("natural"),
-        QStringLiteral("on"), QStringLiteral("using"), QStringLiteral("group"), QStringLiteral("order"),
-        QStringLiteral("having"), QStringLiteral("limit"), QStringLiteral("offset"), QStringLiteral("union"),
-        QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("window"), QStringLiteral("fetch"),
-        QStringLiteral("for"), QStringLiteral("tablesample"), QStringLiteral("outer"),
-    };
-    return t.tipo != TokenSql::Tipo::Palabra || s.contains(t.nombre);
-}
-
 QString citado(const QString& nombre)
 {
     return QLatin1Char('"') + QString(nombre).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
