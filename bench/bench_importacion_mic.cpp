@@ -11,9 +11,14 @@
 #include "crt/te_crt.h"
 #include "mic/importacion_mic.h"
 #include "mic/te_mic.h"
+#include "parties/te_clientes.h"
 #include "parties/te_empresa.h"
 #include "parties/te_tipo_transp.h"
+#include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
+#include "reference/te_bultos.h"
+#include "reference/te_ciudades.h"
+#include "reference/te_prorrateos.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -34,13 +39,21 @@ void tolerante(DBConn& db, const QString& s)
     intento(db, [&] { db.ejecuto(s); });
 }
 
-void preparo(DBConn& db)
+// The import looks up the names a file gives (customers, country, city, package type,
+// apportionment kind) and refuses a CRT the editor would refuse: the reference database `D` holds
+// the shipped reference data, the main database the company, two customers and the city.
+void preparo(DBConn& db, DBConn& D)
 {
+    gl_paises = std::make_unique<TPaises>(D, QString());
+    gl_prorrateos = std::make_unique<prorrateos>(D);
+    gl_bultos = std::make_unique<bultos>(db, D);
+    gl_ciudades = std::make_unique<Ciudades>(db);
+    gl_clientes = std::make_unique<clientes>(db, db);
     gl_crt = std::make_unique<crt>(db);
     gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
     gl_mic = std::make_unique<mic>(db);
     gl_empresa = std::make_unique<empresa>(db);
-    gl_monedas = std::make_unique<Tmonedas>(db, false);
+    gl_monedas = std::make_unique<Tmonedas>(D, false);
     tolerante(db, QStringLiteral("create table DUA00003 (codigo integer, nombre varchar(60), drav integer, costo integer)"));
     tolerante(db, QStringLiteral("insert into DUA00003 (codigo, nombre, drav, costo) values (3, 'VIA CARRETERA', 1, 1)"));
     gl_tipo_transp = std::make_unique<tipo_transp>(db);
@@ -71,6 +84,19 @@ void preparo(DBConn& db)
     e.nombre = QStringLiteral("TRANSPORTES SUR");
     e.nro_doc_ex = QStringLiteral("EXT-1");
     e.salvo();
+    Ciudades& ciudad = *gl_ciudades;
+    ciudad.inicializo();
+    ciudad.Nombre = QStringLiteral("BUENOS AIRES");
+    ciudad.Pais = 32;
+    ciudad.SalvoCiudad();
+    for (const char* nombre : {"EXPORTADORA SA", "IMPORTADORA SRL"}) {
+        clientes& c = *gl_clientes;
+        c.inicializo();
+        c.Nombre = QString::fromLatin1(nombre);
+        c.Pais = 858;
+        if (!c.salvo(false))
+            throw ErrorBase(QStringLiteral("No se guardó el cliente"));
+    }
 }
 
 QByteArray archivo(int f)
@@ -80,14 +106,17 @@ QByteArray archivo(int f)
     QByteArray asociaciones;
     for (int c = 1; c <= kCrts; ++c) {
         const QByteArray numero = "F" + QByteArray::number(f) + "-C" + QByteArray::number(c);
-        s += "<CRT><NUMCRT>" + numero + "</NUMCRT><EMPRESA>EXT-1</EMPRESA><FLETE>100</FLETE><SEGURO>10</SEGURO><LINEAS>";
+        s += "<CRT><NUMCRT>" + numero + "</NUMCRT><EMPRESA>EXT-1</EMPRESA><REMITENTE>EXPORTADORA SA</REMITENTE>"
+             "<DESTINATARIO>IMPORTADORA SRL</DESTINATARIO><PAISDESTINO>ARGENTINA</PAISDESTINO>"
+             "<CIUDADDESTINO>BUENOS AIRES</CIUDADDESTINO><FLETE>100</FLETE><SEGURO>10</SEGURO>"
+             "<PRORRATEOFLETE>1</PRORRATEOFLETE><PRORRATEOSEGURO>1</PRORRATEOSEGURO><LINEAS>";
         for (int l = 1; l <= kLineas; ++l) {
             s += "<L><DESCRIPCION>MERCADERIA " + QByteArray::number(l)
-               + "</DESCRIPCION><TIPOBULTO>CJ</TIPOBULTO><BULTOS>10</BULTOS><BRUTO>100</BRUTO><VALOR>1000</VALOR>"
+               + "</DESCRIPCION><TIPOBULTO>BX</TIPOBULTO><BULTOS>10</BULTOS><BRUTO>100</BRUTO><VALOR>1000</VALOR>"
                  "<VOLUMEN>1</VOLUMEN><MONEDA>DOLARES AMERICANOS</MONEDA></L>";
             asociaciones += "<A><EMPRESA>EXT-1</EMPRESA><CRT>" + numero + "</CRT><LINEA>" + QByteArray::number(l)
                           + "</LINEA><BULTOS>10</BULTOS><VALOR>1000</VALOR><BRUTO>100</BRUTO><FLETE>20</FLETE>"
-                            "<SEGURO>2</SEGURO><MONEDA>DOLARES AMERICANOS</MONEDA><TIPOBULTO>CJ</TIPOBULTO></A>";
+                            "<SEGURO>2</SEGURO><MONEDA>DOLARES AMERICANOS</MONEDA><TIPOBULTO>BX</TIPOBULTO></A>";
         }
         s += "</LINEAS></CRT>";
     }
@@ -131,7 +160,7 @@ double crudo(DBConn& db)
                                  "values (?, ?, 1, 0, 0, 'A', '20240315')"));
         c.prepare(QStringLiteral("insert into TR600004 (codigo, numero, empresa, monto_flete, monto_seguro) values (?, ?, 1, 100, 10)"));
         l.prepare(QStringLiteral("insert into TR600003 (numero, linea, tipobulto, bultos, pesobruto, valor, moneda, volumen, "
-                                 "descripcion, saldo) values (?, ?, 'CJ', 10, 100, 1000, 840, 1, ?, 0)"));
+                                 "descripcion, saldo) values (?, ?, 'BX', 10, 100, 1000, 840, 1, ?, 0)"));
         mc.prepare(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, operacion) values (?, ?, ?, 'A')"));
         ml.prepare(QStringLiteral("insert into TR600009 (codigo, cod_crt, linea, orden, bultos, pesobruto, valor, operacion) "
                                   "values (?, ?, ?, ?, 10, 100, 1000, 'A')"));
@@ -165,9 +194,9 @@ double crudo(DBConn& db)
     return t.nsecsElapsed() / 1e9;
 }
 
-void mido(const char* motor, DBConn& db)
+void mido(const char* motor, DBConn& db, DBConn& D)
 {
-    preparo(db);
+    preparo(db, D);
     QTemporaryDir carpeta;
     const double p = programa(db, carpeta.path());
     const double c = crudo(db);
@@ -181,14 +210,5 @@ void mido(const char* motor, DBConn& db)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    bench::fuente_sqlite(dir);
-    return bench::corro([&] {
-        DBConn s;
-        if (!bench::conecto(s, QStringLiteral("BENCH")))
-            return 1;
-        mido("SQLite", s);
-        bench::en_postgresql([&](DBConn& c) { mido("PostgreSQL", c); }, "bench_importacion_mic");
-        return 0;
-    });
+    return bench::corro_con_referencia("bench_importacion_mic", [](const char* motor, DBConn& M, DBConn& D) { mido(motor, M, D); });
 }
