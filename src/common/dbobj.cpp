@@ -430,7 +430,8 @@ ErrorBD DBConn::error(const QSqlQuery& q, const QString& sentencia)
     // connection is gone either way.
     static const QStringList fin_de_sesion = {QStringLiteral("57P01"), QStringLiteral("57P02"), QStringLiteral("57P03")};
     static const char* const textos_fin[] = {"terminating connection", "server closed the connection",
-                                             "connection dead", "no connection to the server"};
+                                             "connection dead", "no connection to the server",
+                                             "connection has been lost"};
     bool sin_conexion = e.es_conexion_perdida() || fin_de_sesion.contains(e.sqlstate());
     for (const char* t : textos_fin)
         sin_conexion = sin_conexion || (TipoMotor == QLatin1String("POSTGRESQL") && e.texto().contains(QLatin1String(t), Qt::CaseInsensitive));

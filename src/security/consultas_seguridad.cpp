@@ -6,15 +6,19 @@ namespace dravolt {
 
 namespace {
 
-void preparo(QSqlQuery& q, const QString& sentencia, const QVariantList& valores)
+// The statement prepared and run on `q`, a query of `db`. The connection is opened again first
+// when the server had dropped it, as for every other statement of the program, and a failure
+// that says it dropped it is noted so.
+void preparo(DBConn& db, QSqlQuery& q, const QString& sentencia, const QVariantList& valores)
 {
     q.setForwardOnly(true);
     if (!q.prepare(sentencia))
-        throw error_bd(q, sentencia);
+        throw db.error(q, sentencia);
     for (const QVariant& v : valores)
         q.addBindValue(v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
+    GuardiaSentencia guardia(db);
     if (!q.exec())
-        throw error_bd(q, sentencia);
+        throw db.error(q, sentencia);
 }
 
 QString columna(const QSqlRecord& r, const char* nombre)
@@ -30,8 +34,9 @@ QString columna(const QSqlRecord& r, const char* nombre)
 
 std::vector<QSqlRecord> leo_ligado(DBConn& db, const QString& sentencia, const QVariantList& valores)
 {
+    db.verifico_conexion();
     QSqlQuery q(db.base());
-    preparo(q, sentencia, valores);
+    preparo(db, q, sentencia, valores);
     std::vector<QSqlRecord> filas;
     while (q.next())
         filas.push_back(q.record());
@@ -40,8 +45,9 @@ std::vector<QSqlRecord> leo_ligado(DBConn& db, const QString& sentencia, const Q
 
 int ejecuto_ligado(DBConn& db, const QString& sentencia, const QVariantList& valores)
 {
+    db.verifico_conexion();
     QSqlQuery q(db.base());
-    preparo(q, sentencia, valores);
+    preparo(db, q, sentencia, valores);
     return q.numRowsAffected();
 }
 

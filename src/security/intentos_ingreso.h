@@ -1,13 +1,26 @@
 #pragma once
-// Failed logins, counted per user name. From the third failure in a row of a name, the next
-// attempt with that name waits: 1 s, then twice as long after each further failure, never more
-// than 30 s. A good login of the name starts it over. Known and unknown names are counted alike,
-// so the waits say nothing about which users exist.
+// Failed logins, counted per user name and workstation. Every try of a name is counted before
+// its password is checked, so a try whose check never ends (an error, a closed program) stays
+// counted; a good login of the name at that workstation starts its count over.
+//
+// Two waits follow from the counts:
+// - the workstation's: from the third failure in a row of a name at one workstation, the next
+//   try of that name there waits 1 s, then twice as long after each further failure, never more
+//   than 30 s;
+// - the name's, across all workstations: the same from the name's third failure since its last
+//   good login, but never more than 10 s. It bounds guessing spread over many workstations,
+//   and since it is shorter than the workstation's own wait, failures typed at one workstation
+//   never keep the owner out at another for more than 10 s at a time.
+// A try made while a wait is pending is refused without being checked; it counts, without
+// making the wait longer. Known and unknown names are counted alike, so the waits say nothing
+// about which users exist. Names are counted exactly as typed, as the user table compares them:
+// " ADMIN " is not "admin".
 //
 // Once a security database is given, the counts and the time of each wait live in its table
-// SEG_INTENTOS: a wait still pending holds at the next start of the program and at every
-// workstation that shares the database. Without one (or when it cannot be written) they live in
-// memory for the run.
+// SEG_INTENTOS, one row per name and workstation plus one per name for all of them: a wait still
+// pending holds at the next start of the program and at every workstation that shares the
+// database. Without one (or while it cannot be reached) they live in memory, and the failures
+// counted there are added to the database's count once it answers again.
 //
 // A name holding a control character (U+0000 to U+001F, U+007F to U+009F) is no user's name: it
 // is refused before it is counted or looked up, so "ana" followed by a NUL and anything never
@@ -23,11 +36,16 @@ namespace dravolt {
 class DBConn;
 class TVtxQuery;
 
-// The table of the failed logins and its creation (also a step of the security schema).
+// The table of the failed logins and its creation (also steps of the security schema).
 inline constexpr const char* TABLA_INTENTOS = "SEG_INTENTOS";
 // The longest name kept in it; longer names are kept by their first characters (no user name is
-// that long).
+// that long). Workstations are kept the same way.
 inline constexpr int ANCHO_USUARIO_INTENTOS = 100;
+// The `estacion` of a name's row for all workstations.
+inline constexpr const char* ESTACION_TODAS = "*";
+// Creates the table when missing; on a table of an earlier version adds the workstation column
+// and, after merging the rows of one name into one (the higher count, the later wait), the
+// unique index of name and workstation. Runs inside the caller's transaction.
 void creo_tabla_intentos(TVtxQuery& c);
 
 class ControlIntentos {
@@ -37,35 +55,62 @@ public:
 
     ControlIntentos();
 
-    // The wait that `fallos` failures in a row impose before the next attempt, in milliseconds.
+    // The wait that `fallos` failures in a row of a name at one workstation impose before its
+    // next try there, in milliseconds.
     static qint64 demora_tras(int fallos);
+    // The wait that `fallos` failures of a name at any workstation impose before its next try at
+    // any of them.
+    static qint64 demora_nombre_tras(int fallos);
     // False for a name holding a control character.
     static bool nombre_admisible(const QString& usuario);
+    // This workstation: the system user running the program and the machine's name
+    // ("usuario@equipo").
+    static QString estacion_propia();
 
     // From now on the counts are read and written in this security database (its table is
-    // created when missing); null: in memory only. The database must outlive its use here.
+    // created or brought up to date when needed); null: in memory only. The database must
+    // outlive its use here.
     void uso_base(DBConn* base);
     DBConn* base() const { return m_base; }
 
-    // Milliseconds still to wait before an attempt with this name is checked (0: none). Never
-    // more than the count's own wait, whatever the clock did since it was written.
+    // Milliseconds still to wait before a try of this name is checked here (0: none): the
+    // longer of the workstation's and the name's wait. Never more than the count's own wait,
+    // whatever the clock did since it was written.
     qint64 espera_pendiente(const QString& usuario) const;
+    // The failures in a row of the name at this workstation, and at all of them.
     int fallos(const QString& usuario) const;
-    // A failed attempt (written to the log with the name, never the password).
+    int fallos_nombre(const QString& usuario) const;
+    // A try of the name is about to be checked: it is counted (as a failure until `exito` says
+    // otherwise). False when a wait was pending: the try must be refused unchecked.
+    bool admito_intento(const QString& usuario);
+    // The try's password was wrong: written to the log with the name and the count, never the
+    // password (the try was counted by admito_intento).
     void fallo(const QString& usuario);
-    // A good login: the name's count starts over.
+    // A good login: the name's count at this workstation and across them starts over.
     void exito(const QString& usuario);
 
     Reloj reloj;
+    // The workstation the tries are counted for (estacion_propia unless a test sets another).
+    QString estacion;
 
 private:
     struct Cuenta {
         int fallos = 0;
-        qint64 hasta = 0;       // the clock's time before which the next attempt waits
+        qint64 hasta = 0;       // the clock's time before which the next try waits
+    };
+    struct Cuentas {
+        Cuenta estacion;        // of the name at this workstation
+        Cuenta nombre;          // of the name at all workstations
     };
     static QString clave_de(const QString& usuario);
-    Cuenta cuenta(const QString& clave) const;
-    QHash<QString, Cuenta> m_cuentas;
+    QString clave_estacion() const;
+    Cuentas cuentas(const QString& clave) const;
+    Cuentas cuentas_en_memoria(const QString& clave) const;
+    // Adds `n` tries to both rows of the name in the database, in one transaction; the counts
+    // after them and whether a wait was pending before them. Raises ErrorBase.
+    Cuentas sumo_en_base(const QString& clave, int n, bool& en_espera);
+    QHash<QString, Cuenta> m_cuentas;       // by name and workstation
+    QHash<QString, int> m_pendientes;       // tries counted in memory only, by name
     DBConn* m_base = nullptr;
 };
 

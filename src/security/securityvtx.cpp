@@ -24,6 +24,20 @@ QString n(int v)
     return QString::number(v);
 }
 
+// A user row found for the typed name is that name's row: the name is compared exactly, as the
+// failed tries are counted, whatever the database's collation (the blanks that fill a
+// fixed-width column aside).
+bool es_el_nombre(const QSqlRecord& fila, const QString& usuario)
+{
+    const QString guardado = fila.value(QStringLiteral("usuario")).toString();
+    if (guardado == usuario)
+        return true;
+    QString sin_relleno = guardado;
+    while (sin_relleno.endsWith(QLatin1Char(' ')))
+        sin_relleno.chop(1);
+    return sin_relleno == usuario;
+}
+
 QString valor_o(const char* nombre, const char* defecto)
 {
     const QString v = leo_registro(QString::fromLatin1(nombre));
@@ -336,9 +350,10 @@ int TSecurity::valido_usuario(const QString& usuario, const QString& clave)
                                           "control; no se buscó";
         return -1;
     }
-    if (intentos.espera_pendiente(usuario) > 0) {
+    // The try counts before anything is checked: one that ends in an error stays counted.
+    if (!intentos.admito_intento(usuario)) {
         qCWarning(lcGeneral).noquote() << QStringLiteral("Seguridad: intento de ingreso del usuario \"%1\" antes de cumplir "
-                                                         "su espera; no se comprobó")
+                                                         "su espera; no se comprobó y cuenta como fallido")
                                               .arg(usuario);
         return -1;
     }
@@ -346,6 +361,8 @@ int TSecurity::valido_usuario(const QString& usuario, const QString& clave)
     const QString clave_legado = clave_legado_configurada();
     const long long trabajo_antes = iteraciones_calculadas();
     for (const QSqlRecord& r : filas) {
+        if (!es_el_nombre(r, usuario))
+            continue;
         const ClavesGuardadas g = claves_de_fila(r);
         const int id = r.value(QStringLiteral("id")).toInt();
         const ResultadoClave res = verifico_clave(clave, g, clave_legado);
@@ -597,9 +614,9 @@ bool TSecurity::valido_administrador(const QString& usuario, const QString& clav
     DBConn& sec = base_nombrada(temporal);
     BaseDeIntentos cuenta(intentos, sec);
     // The switch's check counts failures with the logins: the same name waits the same way.
-    if (intentos.espera_pendiente(usuario) > 0) {
+    if (!intentos.admito_intento(usuario)) {
         qCWarning(lcGeneral).noquote() << QStringLiteral("Seguridad: comprobación de administrador de \"%1\" antes de "
-                                                         "cumplir su espera; no se comprobó")
+                                                         "cumplir su espera; no se comprobó y cuenta como fallida")
                                               .arg(usuario);
         return false;
     }
@@ -622,6 +639,8 @@ bool TSecurity::es_administrador(DBConn& sec, const QString& usuario, const QStr
     const long long trabajo_antes = iteraciones_calculadas();
     bool es = false;
     for (const QSqlRecord& r : leo_ligado(sec, QStringLiteral("select * from SEG_USUARIOS where usuario=?"), {usuario})) {
+        if (!es_el_nombre(r, usuario))
+            continue;
         if (verifico_clave(clave, claves_de_fila(r), legado) == ResultadoClave::NoCoincide)
             continue;
         const int id = r.value(QStringLiteral("id")).toInt();

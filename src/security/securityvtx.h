@@ -42,7 +42,7 @@ inline constexpr const char* NOMBRE_SISTEMA_PROPIO = "DRAVOLT";
 inline constexpr const char* DESCRIPCION_SISTEMA_PROPIO = "Dravoltre";
 
 // The highest level of the security schema this program knows.
-inline constexpr int NIVEL_ESQUEMA_SEGURIDAD = 8;
+inline constexpr int NIVEL_ESQUEMA_SEGURIDAD = 9;
 
 // The texts of the security messages.
 inline constexpr const char* MSJ_NO_INICIALIZA = "No se pudo Inicializar Seguridad";

@@ -207,6 +207,9 @@ void TSecurity::actualizo(int paso)
         break;
     case 8:
         // The failed logins of each name outlast the run (the waits they impose, too).
+    case 9:
+        // Counted per name and workstation, one row each (an earlier table's rows of one name
+        // merged into one).
         creo_tabla_intentos(c);
         break;
     default:

@@ -238,7 +238,8 @@ TEST_P(IntentosIngreso, LaEsperaPendienteSigueAlReiniciar)
     ASSERT_TRUE(inicio_ok);
     EXPECT_TRUE(guion.esperas.empty());
     seg->intentos.reloj = [this] { return reloj_ms; };
-    EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ANA ")), 4) << "names compared as they are read";
+    EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ana")), 4);
+    EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ANA ")), 0) << "names counted exactly as the user table compares them";
     EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 1500);
     {
         const long long antes = iteraciones_calculadas();
@@ -278,4 +279,164 @@ TEST_P(IntentosIngreso, LaComprobacionDelAdministradorCuestaLoMismoParaCualquier
         EXPECT_EQ(seg->valido_administrador(QString::fromUtf8(c.usuario), QString::fromUtf8(c.clave)), c.valido) << c.usuario;
         EXPECT_EQ(iteraciones_calculadas() - antes, iteraciones_clave()) << c.usuario << ": one hash's work";
     }
+}
+
+// Failures typed at one workstation do not keep the owner out at another: there the name waits
+// at most the name's own wait (10 s) after each of them, while the workstation that failed keeps
+// its longer wait, even after the owner's good login elsewhere. A name written otherwise is
+// another name and holds back nobody.
+TEST_P(IntentosIngreso, LosFallosDeUnaEstacionNoDejanAfueraAlDuenoEnOtra)
+{
+    preparo();
+    const struct {
+        const char* caso;
+        const char* usuario;
+        bool en_el_interruptor;       // failed at "Activar/Desactivar" rather than the login
+    } casos[] = {
+        {"el mismo nombre en el ingreso", "admin", false},
+        {"el mismo nombre en el interruptor", "admin", true},
+        {"con blancos y mayúsculas", " ADMIN ", false},
+        {"con mayúsculas en el interruptor", "Admin", true},
+    };
+    for (const auto& c : casos) {
+        sql(QStringLiteral("delete from SEG_INTENTOS where 1=1"));
+        const QString atacante = QString::fromUtf8(c.usuario);
+        seg->intentos.estacion = QStringLiteral("mostrador");
+        for (int n = 1; n <= 30; ++n) {
+            reloj_ms += seg->intentos.espera_pendiente(atacante);
+            if (c.en_el_interruptor)
+                ASSERT_FALSE(seg->valido_administrador(atacante, QStringLiteral("mala%1").arg(n))) << c.caso;
+            else
+                ASSERT_EQ(seg->valido_usuario(atacante, QStringLiteral("mala%1").arg(n)), -1) << c.caso;
+        }
+        ASSERT_EQ(seg->intentos.espera_pendiente(atacante), 30000) << c.caso;
+        const bool mismo = atacante == QLatin1String("admin");
+
+        // At another workstation the owner waits the name's wait, or nothing, and gets in.
+        seg->intentos.estacion = QStringLiteral("oficina");
+        EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("admin")), mismo ? 10000 : 0) << c.caso;
+        EXPECT_EQ(seg->espera_administrador(QStringLiteral("admin")), mismo ? 10000 : 0) << c.caso;
+        guion.esperas.clear();
+        guion.logins = {{QStringLiteral("admin"), QStringLiteral("Adm1n!")}};
+        EXPECT_EQ(seg->Login(), 0) << c.caso;
+        EXPECT_EQ(guion.esperas, mismo ? std::vector<qint64>{10000} : std::vector<qint64>{}) << c.caso;
+        EXPECT_TRUE(seg->valido_administrador(QStringLiteral("admin"), QStringLiteral("Adm1n!"))) << c.caso;
+
+        // The workstation that failed still waits what is left of its own wait.
+        seg->intentos.estacion = QStringLiteral("mostrador");
+        EXPECT_EQ(seg->intentos.espera_pendiente(atacante), mismo ? 20000 : 30000) << c.caso;
+        EXPECT_EQ(seg->intentos.fallos(atacante), 30) << c.caso;
+    }
+}
+
+// Failures spread over many workstations, none of which fails twice, still impose the name's
+// wait at every workstation; a try during it is refused unchecked, and counted.
+TEST_P(IntentosIngreso, LosFallosRepartidosEntreEstacionesHacenEsperarAlNombre)
+{
+    preparo();
+    for (int n = 1; n <= 12; ++n) {
+        seg->intentos.estacion = QStringLiteral("estacion-%1").arg(n);
+        ASSERT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), ControlIntentos::demora_nombre_tras(n - 1)) << n;
+        reloj_ms += seg->intentos.espera_pendiente(QStringLiteral("ana"));
+        ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala")).first, -1) << n;
+        EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ana")), 1) << n;
+        EXPECT_EQ(seg->intentos.fallos_nombre(QStringLiteral("ana")), n) << n;
+    }
+    const std::pair<int, qint64> esperas[] = {{2, 0}, {3, 1000}, {5, 4000}, {7, 10000}, {12, 10000}, {100, 10000}};
+    for (const auto& [fallos, ms] : esperas)
+        EXPECT_EQ(ControlIntentos::demora_nombre_tras(fallos), ms) << fallos;
+    seg->intentos.estacion = QStringLiteral("otra");
+    EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")), std::make_pair(-1, 0LL)) << "within the name's wait";
+    EXPECT_EQ(seg->intentos.fallos_nombre(QStringLiteral("ana")), 13);
+    reloj_ms += seg->intentos.espera_pendiente(QStringLiteral("ana"));
+    EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
+    EXPECT_EQ(seg->intentos.fallos_nombre(QStringLiteral("ana")), 0) << "a good login starts the name over";
+}
+
+// Every try of a name counts: one made during a wait (refused unchecked, without lengthening
+// the wait), one whose check ends in a database error, and a good login of another name that
+// only differs in case does not clear this name's count.
+TEST_P(IntentosIngreso, CadaIntentoCuentaAunqueNoSeCompruebe)
+{
+    preparo();
+    const int id_otra = creo_usuario(QStringLiteral("Ana"), QStringLiteral("Otra2"), {1});
+    const struct {
+        const char* caso;
+        qint64 avance;                  // the clock moves on this much first
+        std::function<void()> intento;
+        int suma;                       // what the try adds to ana's count
+        qint64 espera;                  // ana's wait afterwards
+    } casos[] = {
+        {"durante la espera", 0,
+         [&] { EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")), std::make_pair(-1, 0LL)); }, 1, 1000},
+        {"en el interruptor durante la espera", 0,
+         [&] { EXPECT_FALSE(seg->valido_administrador(QStringLiteral("ana"), QStringLiteral("Buena1"))); }, 1, 1000},
+        {"con un error de la base", 1000,
+         [&] {
+             sql(QStringLiteral("alter table SEG_USUARIOS rename to SEG_USUARIOS_APARTE"));
+             EXPECT_THROW(seg->valido_usuario(QStringLiteral("ana"), QStringLiteral("mala")), ErrorBase);
+             sql(QStringLiteral("alter table SEG_USUARIOS_APARTE rename to SEG_USUARIOS"));
+         },
+         1, ControlIntentos::demora_tras(6)},
+        {"ingreso bueno de otro nombre de igual pliegue", 0,
+         [&] {
+             EXPECT_EQ(seg->valido_usuario(QStringLiteral("Ana"), QStringLiteral("Otra2")), id_otra);
+             EXPECT_EQ(seg->valido_usuario(QStringLiteral("ANA"), QStringLiteral("Buena1")), -1);
+         },
+         0, ControlIntentos::demora_tras(6)},
+    };
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala%1").arg(n)).first, -1);
+    ASSERT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 1000);
+    int esperados = 3;
+    for (const auto& c : casos) {
+        reloj_ms += c.avance;
+        c.intento();
+        esperados += c.suma;
+        EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ana")), esperados) << c.caso;
+        EXPECT_EQ(seg->intentos.fallos_nombre(QStringLiteral("ana")), esperados) << c.caso;
+        EXPECT_EQ(cuento(QStringLiteral("select fallos from SEG_INTENTOS where usuario='ana' and estacion='*'")), esperados)
+            << c.caso;
+        EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), c.espera) << c.caso;
+    }
+    // The next checked failure waits as its count says.
+    reloj_ms += ControlIntentos::demora_tras(6);
+    EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala")).first, -1);
+    EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), ControlIntentos::demora_tras(esperados + 1));
+}
+
+// A security database of the version that counted a name in several rows: the upgrade keeps one
+// row per name, with the higher count and the later wait, and a unique index holds it so.
+TEST_P(IntentosIngreso, LaActualizacionJuntaLasFilasDeUnNombre)
+{
+    preparo();
+    sql(QStringLiteral("drop table SEG_INTENTOS"));
+    sql(QStringLiteral("create table SEG_INTENTOS (usuario varchar(100), fallos integer, hasta bigint)"));
+    sql(QStringLiteral("create index SEG_INTENTOSX01 on SEG_INTENTOS (usuario)"));
+    for (const char* fila : {"'ana', 3, 5000", "'ana', 7, 2000", "'ana', 5, 9000", "'beto', 2, 100", "'ana', 1, 100"})
+        sql(QStringLiteral("insert into SEG_INTENTOS (usuario, fallos, hasta) values (%1)").arg(QLatin1String(fila)));
+    sql(QStringLiteral("update secure_vtx set act=8 where 1=1"));
+    guion.logins = {{QStringLiteral("admin"), QStringLiteral("Adm1n!")}};
+    arranco();
+    ASSERT_TRUE(inicio_ok);
+    EXPECT_EQ(cuento(QStringLiteral("select act from secure_vtx")), NIVEL_ESQUEMA_SEGURIDAD);
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS")), 2);
+    const struct {
+        const char* usuario;
+        int fallos;
+        int hasta;
+    } filas[] = {{"ana", 7, 9000}, {"beto", 2, 100}};
+    for (const auto& f : filas) {
+        const QString donde = QStringLiteral(" from SEG_INTENTOS where usuario='%1' and estacion='*'").arg(QLatin1String(f.usuario));
+        EXPECT_EQ(cuento(QStringLiteral("select fallos") + donde), f.fallos) << f.usuario;
+        EXPECT_EQ(cuento(QStringLiteral("select hasta") + donde), f.hasta) << f.usuario;
+    }
+    EXPECT_THROW(sql(QStringLiteral("insert into SEG_INTENTOS (usuario, estacion, fallos, hasta) values ('ana', '*', 1, 1)")),
+                 ErrorBase)
+        << "one row per name and workstation";
+    // Counting goes on from the merged row.
+    seg->intentos.reloj = [this] { return reloj_ms; };
+    EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala")).first, -1);
+    EXPECT_EQ(seg->intentos.fallos_nombre(QStringLiteral("ana")), 8);
+    EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ana")), 1);
 }
