@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QStringList>
 #include <QStyle>
 
 namespace dravolt {
@@ -18,11 +19,11 @@ const QHash<QString, Icono>& tabla()
     static const QHash<QString, Icono> t = [] {
         const std::pair<const char*, Icono> filas[] = {
             // the top bar
-            {"menu_manifiestos", {"document-multiple", QStyle::SP_FileDialogListView}},
-            {"menu_conocimientos", {"view-list-text", QStyle::SP_FileDialogDetailedView}},
+            {"menu_manifiestos", {"dravolt-manifiesto", QStyle::SP_FileDialogListView}},
+            {"menu_conocimientos", {"dravolt-conocimiento", QStyle::SP_FileDialogDetailedView}},
             {"menu_clientes", {"system-users", QStyle::SP_DirHomeIcon}},
-            {"menu_datos_generales", {"preferences-other", QStyle::SP_FileDialogInfoView}},
-            {"enviar_dna", {"document-send", QStyle::SP_ArrowForward}},
+            {"menu_datos_generales", {"dravolt-datos-generales", QStyle::SP_FileDialogInfoView}},
+            {"enviar_dna", {"dravolt-enviar-aduana", QStyle::SP_ArrowForward}},
             // records: new, modify, delete, restore, duplicate
             {"nuevo_manifiesto", {"document-new", QStyle::SP_FileIcon}},
             {"nuevo_crt", {"document-new", QStyle::SP_FileIcon}},
@@ -89,13 +90,13 @@ const QHash<QString, Icono>& tabla()
             {"listachoferes", {"view-list-details", QStyle::SP_FileDialogListView}},
             {"mic_importar", {"document-import", QStyle::SP_DialogOpenButton}},
             // master data
-            {"menu_camiones", {"car", QStyle::SP_DriveHDIcon}},
-            {"menu_semis", {"package", QStyle::SP_DriveFDIcon}},
-            {"menu_choferes", {"user-identity", QStyle::SP_DirHomeIcon}},
-            {"menu_propietarios", {"im-user", QStyle::SP_DirHomeIcon}},
-            {"menu_empresas", {"view-bank", QStyle::SP_ComputerIcon}},
-            {"menu_ciudades", {"mark-location", QStyle::SP_DriveNetIcon}},
-            {"menu_aduanas", {"flag", QStyle::SP_DriveNetIcon}},
+            {"menu_camiones", {"dravolt-camion", QStyle::SP_DriveHDIcon}},
+            {"menu_semis", {"dravolt-semirremolque", QStyle::SP_DriveFDIcon}},
+            {"menu_choferes", {"dravolt-chofer", QStyle::SP_DirHomeIcon}},
+            {"menu_propietarios", {"dravolt-propietario", QStyle::SP_DirHomeIcon}},
+            {"menu_empresas", {"dravolt-empresa", QStyle::SP_ComputerIcon}},
+            {"menu_ciudades", {"dravolt-ciudad", QStyle::SP_DriveNetIcon}},
+            {"menu_aduanas", {"dravolt-aduana", QStyle::SP_DriveNetIcon}},
             {"reasignar_ciudad", {"gtk-convert", QStyle::SP_ArrowRight}},
         };
         QHash<QString, Icono> h;
@@ -114,8 +115,21 @@ QString nombre_icono_de_accion(const QString& accion)
     return it == tabla().constEnd() ? QString() : QString::fromLatin1(it->tema);
 }
 
+void instalo_iconos_programa()
+{
+    static const bool instalados = [] {
+        const QString propios = QStringLiteral(":/dravolt/iconos");
+        QStringList rutas = QIcon::fallbackSearchPaths();
+        if (!rutas.contains(propios))
+            QIcon::setFallbackSearchPaths(rutas << propios);
+        return true;
+    }();
+    (void)instalados;
+}
+
 QIcon icono_de_accion(const QString& accion)
 {
+    instalo_iconos_programa();
     const auto it = tabla().constFind(accion.toLower());
     if (it == tabla().constEnd())
         return QIcon();
