@@ -1,8 +1,8 @@
 #include "app/forms/iconos_acciones.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHash>
-#include <QStringList>
 #include <QStyle>
 
 namespace dravolt {
@@ -115,26 +115,27 @@ QString nombre_icono_de_accion(const QString& accion)
     return it == tabla().constEnd() ? QString() : QString::fromLatin1(it->tema);
 }
 
-void instalo_iconos_programa()
+QString archivo_icono_propio(const QString& nombre)
 {
-    static const bool instalados = [] {
-        const QString propios = QStringLiteral(":/dravolt/iconos");
-        QStringList rutas = QIcon::fallbackSearchPaths();
-        if (!rutas.contains(propios))
-            QIcon::setFallbackSearchPaths(rutas << propios);
-        return true;
-    }();
-    (void)instalados;
+    if (!nombre.startsWith(QLatin1String("dravolt-")))
+        return {};
+    const QString archivo = QStringLiteral(":/dravolt/iconos/") + nombre + QStringLiteral(".svg");
+    return QFile::exists(archivo) ? archivo : QString();
+}
+
+QIcon icono_por_nombre(const QString& nombre, const QIcon& respaldo)
+{
+    const QString propio = archivo_icono_propio(nombre);
+    return propio.isEmpty() ? QIcon::fromTheme(nombre, respaldo) : QIcon(propio);
 }
 
 QIcon icono_de_accion(const QString& accion)
 {
-    instalo_iconos_programa();
     const auto it = tabla().constFind(accion.toLower());
     if (it == tabla().constEnd())
         return QIcon();
     QStyle* estilo = QApplication::style();
-    return QIcon::fromTheme(QString::fromLatin1(it->tema), estilo ? estilo->standardIcon(it->respaldo) : QIcon());
+    return icono_por_nombre(QString::fromLatin1(it->tema), estilo ? estilo->standardIcon(it->respaldo) : QIcon());
 }
 
 }  // namespace dravolt

@@ -98,11 +98,10 @@ const std::vector<Imagen>& lista(int numero)
 ListaImagenes::ListaImagenes(int numero, QObject* parent) : QObject(parent), m_numero(numero)
 {
     setObjectName(QStringLiteral("ImageList") + QString::number(numero));
-    instalo_iconos_programa();
     QStyle* estilo = QApplication::style();
     for (const Imagen& i : lista(numero)) {
         const QIcon respaldo = estilo ? estilo->standardIcon(i.respaldo) : QIcon();
-        m_iconos.push_back(QIcon::fromTheme(QLatin1String(i.tema), respaldo));
+        m_iconos.push_back(icono_por_nombre(QLatin1String(i.tema), respaldo));
     }
 }
 
