@@ -45,6 +45,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     caracteres_odbc_utf8();
     QApplication::setApplicationName(QStringLiteral("Dravolt"));
+    // The desktop entry the package installs: the desktop shows the window with its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("uy.dravolt.Dravolt"));
     instalo_bitacora(true);
     fijo_notacion_programa();
     preparo_aspecto(app);

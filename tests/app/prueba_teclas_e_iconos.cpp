@@ -6,7 +6,10 @@
 #include "support/qt_gtest.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QPalette>
 #include <QIcon>
 #include <QRegularExpression>
 
@@ -95,4 +98,29 @@ TEST(IconosAcciones, LasImagenesPropiasYLasDeLasListasSeDibujan)
         for (int i = 0; i < l.Count(); ++i)
             EXPECT_FALSE(l.icono(i).pixmap(ListaImagenes::kLado, ListaImagenes::kLado).isNull()) << lista << "/" << i;
     }
+}
+
+// Outside a desktop that names its own icon theme, Breeze is taken in the variant that stays
+// readable on the palette: its dark variant on a dark palette.
+TEST(IconosAcciones, TemaBreezeSegunLaPaleta)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/icons/breeze-dark/index.theme")))
+        GTEST_SKIP() << "Breeze no está instalado";
+    const QString tema_antes = QIcon::themeName();
+    const QStringList rutas_antes = QIcon::themeSearchPaths();
+    const QPalette paleta_antes = QApplication::palette();
+    QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});   // the tests move XDG_DATA_DIRS
+    struct Caso {
+        QColor ventana;
+        const char* tema;
+    };
+    for (const Caso& c : {Caso{QColor(0x2a, 0x2e, 0x32), "breeze-dark"}, Caso{QColor(0xef, 0xf0, 0xf1), "breeze"}}) {
+        QApplication::setPalette(QPalette(c.ventana));
+        QIcon::setThemeName(QStringLiteral("tema-que-no-existe"));
+        elijo_tema_iconos();
+        EXPECT_EQ(QIcon::themeName(), QLatin1String(c.tema)) << c.ventana.name().toStdString();
+    }
+    QApplication::setPalette(paleta_antes);
+    QIcon::setThemeSearchPaths(rutas_antes);
+    QIcon::setThemeName(tema_antes);
 }
