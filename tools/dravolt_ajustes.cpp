@@ -12,6 +12,9 @@
 //                                         query and online updates run under (common/roles_sql.h)
 //   dravolt-ajustes pruebo [MIC] [DNA]    connects to both data sources as the program does
 //   dravolt-ajustes inicio [MIC] [DNA]    runs the program's start-up work (objects, upgrades)
+//   dravolt-ajustes preparo               the embedded default, where missing: the data folder,
+//                                         mic.db and dna.db from the shipped SQL and the user data
+//                                         sources MIC and DNA (what the program's first start does)
 //
 // Passwords never come from the command line and are never printed. A password is the whole
 // line as typed, blanks at either end included; only the line end (LF or CR LF) is taken off.
@@ -24,6 +27,7 @@
 #include "common/dbobj.h"
 #include "common/roles_sql.h"
 #include "common/vtxquery.h"
+#include "platform/instalacion.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -39,7 +43,7 @@ namespace {
 int uso()
 {
     std::cerr << "uso: dravolt-ajustes clave-bd USUARIO [MIC] [DNA] | verificador-scram | roles-sql ROL | pruebo [MIC] [DNA] | "
-                 "inicio [MIC] [DNA]\n";
+                 "inicio [MIC] [DNA] | preparo\n";
     return 2;
 }
 
@@ -116,6 +120,18 @@ int clave_bd(const QString& usuario, const QString& mic, const QString& dna)
     return 0;
 }
 
+int preparo()
+{
+    const PreparacionEmbebida r = preparo_base_embebida();
+    for (const QString& linea : r.hechos)
+        std::cout << linea.toStdString() << "\n";
+    if (!r.bien) {
+        std::cerr << r.error.toStdString() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int inicio(const QString& mic, const QString& dna)
 {
     t = std::make_unique<Tt>();
@@ -180,5 +196,7 @@ int main(int argc, char** argv)
         return pruebo(mic, dna);
     if (orden == QLatin1String("inicio") && a.size() <= 3)
         return inicio(mic, dna);
+    if (orden == QLatin1String("preparo") && a.size() == 1)
+        return preparo();
     return uso();
 }

@@ -21,18 +21,22 @@
 #include "app/forms/ini.h"
 #include "app/forms/principal.h"
 #include "app/objetos.h"
+#include "app/primer_inicio.h"
 #include "app/tablas.h"
 #include "common/bitacora.h"
 #include "common/forms/apariencia_programa.h"
 #include "common/forms/dialogos_mensajes.h"
 #include "common/forms/numeros_formulario.h"
+#include "common/mensajes.h"
 #include "customs/forms/frmavisouserpass.h"
 #include "customs/x509cert.h"
 #include "platform/forms/clave_certificado.h"
 #include "platform/fuentes_odbc.h"
+#include "platform/instalacion.h"
 #include "printing/forms/servicios_impresion.h"
 
 #include <QApplication>
+#include <QTimer>
 
 using namespace dravolt;
 
@@ -41,6 +45,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     caracteres_odbc_utf8();
     QApplication::setApplicationName(QStringLiteral("Dravolt"));
+    // The desktop entry the package installs: the desktop shows the window with its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("uy.dravolt.Dravolt"));
     instalo_bitacora(true);
     fijo_notacion_programa();
     preparo_aspecto(app);
@@ -64,6 +70,19 @@ int main(int argc, char* argv[])
     inicio->show();
     inicio->repaint();
     QApplication::processEvents();
+
+    // A first start on this account makes the data folder, the two databases and their data
+    // sources from the files the program ships; a later start finds them and changes nothing.
+    if (es_primer_inicio(QApplication::arguments().mid(1))) {
+        inicio->muestro_proceso(QStringLiteral("Preparando las bases de datos..."));
+        const PreparacionEmbebida r = preparo_base_embebida();
+        for (const QString& linea : r.hechos)
+            qCInfo(lcInicio).noquote() << linea;
+        if (!r.bien) {
+            qCWarning(lcInicio).noquote() << r.error;
+            muestro_mensaje_error(QStringLiteral("No se pudieron preparar las bases de datos de esta cuenta.\n") + r.error);
+        }
+    }
 
     instalo_formulario_migracion();
     t = std::make_unique<Tt>();
@@ -107,6 +126,11 @@ int main(int argc, char* argv[])
     inicio = nullptr;
 
     principal->showMaximized();
+    // Once the window is on the screen, the log says so (start-up checks wait for this line).
+    QTimer::singleShot(0, principal, [principal] {
+        if (principal->isVisible())
+            qCInfo(lcInicio).noquote() << "Ventana principal abierta";
+    });
     const int resultado = app.exec();
     delete principal;
     libero_objetos();

@@ -1,6 +1,7 @@
 #include "app/forms/iconos_acciones.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHash>
 #include <QStyle>
 
@@ -18,11 +19,11 @@ const QHash<QString, Icono>& tabla()
     static const QHash<QString, Icono> t = [] {
         const std::pair<const char*, Icono> filas[] = {
             // the top bar
-            {"menu_manifiestos", {"document-multiple", QStyle::SP_FileDialogListView}},
-            {"menu_conocimientos", {"view-list-text", QStyle::SP_FileDialogDetailedView}},
+            {"menu_manifiestos", {"dravolt-manifiesto", QStyle::SP_FileDialogListView}},
+            {"menu_conocimientos", {"dravolt-conocimiento", QStyle::SP_FileDialogDetailedView}},
             {"menu_clientes", {"system-users", QStyle::SP_DirHomeIcon}},
-            {"menu_datos_generales", {"preferences-other", QStyle::SP_FileDialogInfoView}},
-            {"enviar_dna", {"document-send", QStyle::SP_ArrowForward}},
+            {"menu_datos_generales", {"dravolt-datos-generales", QStyle::SP_FileDialogInfoView}},
+            {"enviar_dna", {"dravolt-enviar-aduana", QStyle::SP_ArrowForward}},
             // records: new, modify, delete, restore, duplicate
             {"nuevo_manifiesto", {"document-new", QStyle::SP_FileIcon}},
             {"nuevo_crt", {"document-new", QStyle::SP_FileIcon}},
@@ -89,13 +90,13 @@ const QHash<QString, Icono>& tabla()
             {"listachoferes", {"view-list-details", QStyle::SP_FileDialogListView}},
             {"mic_importar", {"document-import", QStyle::SP_DialogOpenButton}},
             // master data
-            {"menu_camiones", {"car", QStyle::SP_DriveHDIcon}},
-            {"menu_semis", {"package", QStyle::SP_DriveFDIcon}},
-            {"menu_choferes", {"user-identity", QStyle::SP_DirHomeIcon}},
-            {"menu_propietarios", {"im-user", QStyle::SP_DirHomeIcon}},
-            {"menu_empresas", {"view-bank", QStyle::SP_ComputerIcon}},
-            {"menu_ciudades", {"mark-location", QStyle::SP_DriveNetIcon}},
-            {"menu_aduanas", {"flag", QStyle::SP_DriveNetIcon}},
+            {"menu_camiones", {"dravolt-camion", QStyle::SP_DriveHDIcon}},
+            {"menu_semis", {"dravolt-semirremolque", QStyle::SP_DriveFDIcon}},
+            {"menu_choferes", {"dravolt-chofer", QStyle::SP_DirHomeIcon}},
+            {"menu_propietarios", {"dravolt-propietario", QStyle::SP_DirHomeIcon}},
+            {"menu_empresas", {"dravolt-empresa", QStyle::SP_ComputerIcon}},
+            {"menu_ciudades", {"dravolt-ciudad", QStyle::SP_DriveNetIcon}},
+            {"menu_aduanas", {"dravolt-aduana", QStyle::SP_DriveNetIcon}},
             {"reasignar_ciudad", {"gtk-convert", QStyle::SP_ArrowRight}},
         };
         QHash<QString, Icono> h;
@@ -114,13 +115,27 @@ QString nombre_icono_de_accion(const QString& accion)
     return it == tabla().constEnd() ? QString() : QString::fromLatin1(it->tema);
 }
 
+QString archivo_icono_propio(const QString& nombre)
+{
+    if (!nombre.startsWith(QLatin1String("dravolt-")))
+        return {};
+    const QString archivo = QStringLiteral(":/dravolt/iconos/") + nombre + QStringLiteral(".svg");
+    return QFile::exists(archivo) ? archivo : QString();
+}
+
+QIcon icono_por_nombre(const QString& nombre, const QIcon& respaldo)
+{
+    const QString propio = archivo_icono_propio(nombre);
+    return propio.isEmpty() ? QIcon::fromTheme(nombre, respaldo) : QIcon(propio);
+}
+
 QIcon icono_de_accion(const QString& accion)
 {
     const auto it = tabla().constFind(accion.toLower());
     if (it == tabla().constEnd())
         return QIcon();
     QStyle* estilo = QApplication::style();
-    return QIcon::fromTheme(QString::fromLatin1(it->tema), estilo ? estilo->standardIcon(it->respaldo) : QIcon());
+    return icono_por_nombre(QString::fromLatin1(it->tema), estilo ? estilo->standardIcon(it->respaldo) : QIcon());
 }
 
 }  // namespace dravolt

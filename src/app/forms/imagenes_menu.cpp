@@ -1,5 +1,7 @@
 #include "app/forms/imagenes_menu.h"
 
+#include "app/forms/iconos_acciones.h"
+
 #include <QApplication>
 #include <QStyle>
 
@@ -15,12 +17,12 @@ struct Imagen {
 const std::vector<Imagen>& lista(int numero)
 {
     static const std::vector<Imagen> general = {
-        {"x-office-document", QStyle::SP_FileIcon},
-        {"text-x-generic", QStyle::SP_FileLinkIcon},
+        {"dravolt-manifiesto", QStyle::SP_FileIcon},
+        {"dravolt-conocimiento", QStyle::SP_FileLinkIcon},
         {"system-users", QStyle::SP_DirHomeIcon},
-        {"folder", QStyle::SP_DirIcon},
-        {"network-transmit", QStyle::SP_DriveNetIcon},
-        {"package-x-generic", QStyle::SP_DriveHDIcon},
+        {"dravolt-datos-generales", QStyle::SP_DirIcon},
+        {"dravolt-enviar-aduana", QStyle::SP_DriveNetIcon},
+        {"dravolt-consolidado", QStyle::SP_DriveHDIcon},
         {"preferences-system", QStyle::SP_FileDialogInfoView},
         {"mail-send", QStyle::SP_ArrowForward},
         {"help-about", QStyle::SP_MessageBoxInformation},
@@ -64,21 +66,21 @@ const std::vector<Imagen>& lista(int numero)
         {"network-transmit-receive", QStyle::SP_DriveNetIcon},
     };
     static const std::vector<Imagen> datos = {
-        {"go-next", QStyle::SP_ArrowRight},
-        {"go-last", QStyle::SP_MediaSkipForward},
-        {"contact-new", QStyle::SP_DialogYesButton},
-        {"user-home", QStyle::SP_DirHomeIcon},
-        {"go-home", QStyle::SP_DirHomeIcon},
-        {"applications-internet", QStyle::SP_DriveNetIcon},
-        {"security-high", QStyle::SP_VistaShield},
-        {"package-x-generic", QStyle::SP_DriveHDIcon},
+        {"dravolt-camion", QStyle::SP_ArrowRight},
+        {"dravolt-semirremolque", QStyle::SP_MediaSkipForward},
+        {"dravolt-chofer", QStyle::SP_DialogYesButton},
+        {"dravolt-propietario", QStyle::SP_DirHomeIcon},
+        {"dravolt-empresa", QStyle::SP_DirHomeIcon},
+        {"dravolt-ciudad", QStyle::SP_DriveNetIcon},
+        {"dravolt-aduana", QStyle::SP_VistaShield},
+        {"dravolt-bulto", QStyle::SP_DriveHDIcon},
         {"document-page-setup", QStyle::SP_FileDialogDetailedView},
         {"document-new", QStyle::SP_FileIcon},
         {"document-properties", QStyle::SP_FileDialogDetailedView},
         {"edit-delete", QStyle::SP_TrashIcon},
         {"x-office-spreadsheet", QStyle::SP_FileDialogListView},
         {"edit-redo", QStyle::SP_ArrowForward},
-        {"system-users", QStyle::SP_DirHomeIcon},
+        {"dravolt-representante", QStyle::SP_DirHomeIcon},
         {"document-print", QStyle::SP_FileDialogContentsView},
         {"preferences-desktop-font", QStyle::SP_FileDialogInfoView},
     };
@@ -99,7 +101,7 @@ ListaImagenes::ListaImagenes(int numero, QObject* parent) : QObject(parent), m_n
     QStyle* estilo = QApplication::style();
     for (const Imagen& i : lista(numero)) {
         const QIcon respaldo = estilo ? estilo->standardIcon(i.respaldo) : QIcon();
-        m_iconos.push_back(QIcon::fromTheme(QLatin1String(i.tema), respaldo));
+        m_iconos.push_back(icono_por_nombre(QLatin1String(i.tema), respaldo));
     }
 }
 

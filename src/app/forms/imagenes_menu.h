@@ -1,8 +1,9 @@
 #pragma once
 // The three image lists of the main window's toolbars (32 x 32). A toolbar row of the menu tables
 // chooses one of them (1, 2 or 3) and its buttons give an index into it. The pictures come from
-// the desktop's icon theme by name, with Qt's standard icons where the theme has none, so the
-// program ships no pictures of its own. The indexes are fixed: the menu tables depend on them.
+// the desktop's icon theme by name, with Qt's standard icons where the theme has none; the
+// program's own subjects (manifests, waybills, trucks, customs...) are the program's own pictures
+// ("dravolt-*", see iconos_acciones.h). The indexes are fixed: the menu tables depend on them.
 //
 // List 1, general (the top bar): 0 manifests, 1 waybills, 2 customers, 3 general data, 4 send to
 // customs, 5 consolidations, 6 configuration, 7 mail, 8 about, 9 new, 10 modify, 11 delete,

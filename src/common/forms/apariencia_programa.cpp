@@ -59,8 +59,14 @@ void elijo_tema_iconos()
 {
     if (tema_instalado(QIcon::themeName()))
         return;
+    // Breeze's action icons are drawn in the text colour of its light or its dark variant: the
+    // variant follows the palette, so that they stay readable on a dark desktop.
+    const bool oscuro = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
     const QString breeze = QStringLiteral("breeze");
-    if (tema_instalado(breeze))
+    const QString variante = oscuro ? QStringLiteral("breeze-dark") : breeze;
+    if (tema_instalado(variante))
+        QIcon::setThemeName(variante);
+    else if (tema_instalado(breeze))
         QIcon::setThemeName(breeze);
     QIcon::setFallbackThemeName(breeze);
 }

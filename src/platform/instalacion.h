@@ -1,0 +1,40 @@
+#pragma once
+// Where an installed program finds the files it ships, and the embedded default a first start
+// prepares: the data folder, the two SQLite databases made from the shipped SQL and the user's
+// ODBC data sources "MIC" and "DNA". The program at its first start and the workstation tool
+// (dravolt-ajustes preparo, which scripts/setup runs) share this one implementation.
+
+#include <QString>
+#include <QStringList>
+
+namespace dravolt {
+
+// The folder of the shipped read-only files (db/main, db/dna, db/plantillas):
+// $DRAVOLT_SHARE_DIR, else <prefix>/share/dravolt, the prefix being the folder above the one
+// that holds the program file (/usr/bin/dravolt -> /usr/share/dravolt). The answer does not
+// depend on the current folder.
+QString carpeta_archivos_programa();
+
+// The user's ODBC data-source file, where unixODBC looks for it: $ODBCINI, else .odbc.ini in the
+// account's home (from the password database, as unixODBC takes it).
+QString archivo_fuentes_usuario();
+
+// What the preparation did, one Spanish line per step taken ("Creada la base ..."), or why it
+// stopped. Nothing is left half made: a database is built in a side file and takes its name
+// only when whole.
+struct PreparacionEmbebida {
+    bool bien = false;
+    QStringList hechos;
+    QString error;
+};
+
+// The embedded default, made where it is missing and left as it is where it exists: the data
+// folder (owner only), mic.db from db/main and dna.db from db/dna (owner only, WAL), the
+// reference tables a dna.db made by an older version lacks, and the user data sources MIC and
+// DNA on those files. Running it again changes nothing.
+PreparacionEmbebida preparo_base_embebida(const QString& carpeta_archivos = carpeta_archivos_programa());
+
+// True when a data source of this name is registered for the user or for the machine.
+bool fuente_odbc_registrada(const QString& nombre);
+
+}  // namespace dravolt
