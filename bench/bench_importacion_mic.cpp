@@ -306,6 +306,10 @@ void mido(const char* motor, DBConn& M, DBConn& D)
         filas += impresas.back().size();
     }
     const double c = piso(M, impresas);
+    if (QLatin1String(motor) == QLatin1String("SQLite"))
+        std::printf("Piso nuevo: lecturas de lo que el archivo nombra, de las reglas y de las consultas de impresión, y "
+                    "los valores impresos, una confirmación por archivo (antes \"crudo\": sólo las inserciones, y el "
+                    "programa sin su paso de impresión)\n");
     std::printf("%-10s %d archivos de %d CRTs con %d líneas asociadas; %zu filas de valores impresos\n", motor, g_archivos,
                 g_crts, kLineas, filas);
     std::printf("           importar: programa %8.1f ms  piso %8.1f ms  relación %.2f (meta <= 2)\n", p * 1e3, c * 1e3,

@@ -254,7 +254,6 @@ void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtr
     armo_reglas(*this, *reglas, nombres);
 }
 
-
 void TArmado_campos::cargo_dna(int tipo)
 {
     const auto reglas = leo_reglas(consDNA, {kColumnasRegla, QStringLiteral("from TR600017"),

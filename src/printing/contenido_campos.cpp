@@ -24,14 +24,31 @@ namespace {
 
 constexpr int kAnchoLinea = 240;
 
+// The columns of the last query asked about, by name in capitals: every part of every field asks
+// the same query for its column, and asking each column for its name copies its value.
+struct ColumnasConsulta {
+    const TVtxQuery* consulta = nullptr;
+    QString texto;
+    int cuantas = -1;
+    QHash<QString, int> indices;
+};
+
 int indice_columna(const TVtxQuery& q, const QString& nombre)
 {
     if (!q.Active())
         return -1;
-    for (int i = 0; i < q.FieldCount(); ++i)
-        if (q.Fields(i).FieldName().compare(nombre, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    static ColumnasConsulta c;
+    const int cuantas = q.FieldCount();
+    const QString texto = q.SQL.Text();
+    if (c.consulta != &q || c.cuantas != cuantas || c.texto != texto) {
+        c.indices.clear();
+        for (int i = cuantas - 1; i >= 0; --i)     // a repeated name gives its first column
+            c.indices[q.Fields(i).FieldName().toUpper()] = i;
+        c.consulta = &q;
+        c.cuantas = cuantas;
+        c.texto = texto;
+    }
+    return c.indices.value(nombre.toUpper(), -1);
 }
 
 // The current row's column, when the query stands on a row that has it.
