@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <memory>
 
 namespace dravolt {
 
@@ -62,23 +63,23 @@ private:
     static constexpr int kPorLote = 100;
     QSqlQuery& consulta(int filas)
     {
-        QSqlQuery& q = filas == kPorLote ? m_lote : m_resto;
+        std::unique_ptr<QSqlQuery>& q = filas == kPorLote ? m_lote : m_resto;
         int& preparada = filas == kPorLote ? m_filas_lote : m_filas_resto;
-        if (preparada != filas) {
+        if (!q || preparada != filas) {
             QStringList valores(filas, QStringLiteral("(?,?,?,?,?,?)"));
             const QString sentencia =
                 QStringLiteral("insert into TR600023 (codigo,tipo,orden,campo,texto,orden_texto) values ")
                 + valores.join(QLatin1Char(','));
-            q = QSqlQuery(m_db.base());
-            q.setForwardOnly(true);
-            if (!q.prepare(sentencia))
-                throw error_bd(q, sentencia);
+            q = std::make_unique<QSqlQuery>(m_db.base());
+            q->setForwardOnly(true);
+            if (!q->prepare(sentencia))
+                throw error_bd(*q, sentencia);
             preparada = filas;
         }
-        return q;
+        return *q;
     }
     DBConn& m_db;
-    QSqlQuery m_lote, m_resto;
+    std::unique_ptr<QSqlQuery> m_lote, m_resto;
     int m_filas_lote = 0, m_filas_resto = 0;
 };
 
