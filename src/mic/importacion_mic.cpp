@@ -97,9 +97,25 @@ int pais(const QString& nombre)
     return nombre.isEmpty() ? 0 : objeto(gl_paises, "gl_paises").doy_codigo(nombre);
 }
 
-int ciudad(int pais_, const QString& nombre)
+// The code `busco` gives for a key, asked once per file (`vistos` is emptied for every file).
+template <typename Busco>
+int una_vez(QHash<QString, int>& vistos, const QString& clave, Busco&& busco)
 {
-    return nombre.isEmpty() ? 0 : objeto(gl_ciudades, "gl_ciudades").doy_Codigo_Por_Pais_y_Nombre(pais_, nombre);
+    const auto it = vistos.constFind(clave);
+    if (it != vistos.cend())
+        return it.value();
+    const int r = busco();
+    vistos.insert(clave, r);
+    return r;
+}
+
+int ciudad(int pais_, const QString& nombre, QHash<QString, int>& vistos)
+{
+    if (nombre.isEmpty())
+        return 0;
+    return una_vez(vistos, QStringLiteral("ciudad|%1|").arg(pais_) + nombre, [&] {
+        return objeto(gl_ciudades, "gl_ciudades").doy_Codigo_Por_Pais_y_Nombre(pais_, nombre);
+    });
 }
 
 int aduana(const QString& nombre, int pais_)
@@ -112,9 +128,12 @@ int lugar(int aduana_, const QString& nombre)
     return nombre.isEmpty() ? 0 : objeto(gl_lugar_operativo, "gl_lugar_operativo").doy_codigo(aduana_, nombre);
 }
 
-int cliente(const QString& nombre)
+int cliente(const QString& nombre, QHash<QString, int>& vistos)
 {
-    return nombre.isEmpty() ? 0 : objeto(gl_clientes, "gl_clientes").doy_codigo(nombre);
+    if (nombre.isEmpty())
+        return 0;
+    return una_vez(vistos, QStringLiteral("cliente|") + nombre,
+                   [&] { return objeto(gl_clientes, "gl_clientes").doy_codigo(nombre); });
 }
 
 int moneda(const QString& nombre)
@@ -141,7 +160,7 @@ int codigo_nombre(const QDomNode& nodo, const char* campo, Busco&& busco, const 
 // (a type's name such as "CAJA", given for its code) is refused, naming the code when the text is
 // the name of a type; a code the package types do not have adds "<prefijo>TIPOBULTO "<code>" no
 // existe.".
-QString tipo_bulto(const QDomNode& nodo, const QString& prefijo, QStringList& errores)
+QString tipo_bulto(const QDomNode& nodo, const QString& prefijo, QStringList& errores, QHash<QString, int>& vistos)
 {
     const QString cod = texto(nodo, "TIPOBULTO");
     if (cod.isEmpty())
@@ -155,7 +174,7 @@ QString tipo_bulto(const QDomNode& nodo, const QString& prefijo, QStringList& er
             m += QStringLiteral("; el codigo de ") + cod + QStringLiteral(" es ") + codigo_del_nombre;
         throw ErrorBase(m + QLatin1Char('.'));
     }
-    if (!b.existe(cod))
+    if (!una_vez(vistos, QStringLiteral("bulto|") + cod, [&] { return b.existe(cod) ? 1 : 0; }))
         errores << prefijo + QStringLiteral("TIPOBULTO \"") + cod + QStringLiteral("\" no existe.");
     return cod;
 }
@@ -268,6 +287,7 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
     m_errores.clear();
     m_crts_creados.clear();
     m_empresas.clear();
+    m_vistos.clear();
     m_crts_archivo.clear();
     const QString camino = QDir(carpeta).filePath(archivo.nombre);
     bool guardado = false;
@@ -384,20 +404,31 @@ bool ImportacionMic::armo_impresion()
 {
     // The printed values of the manifest and of the CRTs this file created, built as the editors
     // build them when they save: the imported manifest previews and prints at once.
-    mic& m = *gl_mic;
+    // One assembly for the whole file: the rules and reference values its documents share are
+    // read once.
+    const auto trabajo = [&] { armo_documentos(); };
     try {
-        if (const auto& armo = impresion_crt().armo_campos_impresion)
-            for (int cod : std::as_const(m_crts_creados))
-                armo(2, cod, true);
-        if (const auto& armo = impresion_mic().armo_campos_impresion) {
-            armo(1, m.id(), true);
-            m.modifico_datos_impresion();
-        }
+        if (const auto& uno = impresion_mic().en_un_armado)
+            uno(trabajo);
+        else
+            trabajo();
         return true;
     } catch (const ErrorBase& e) {
         m_errores << QStringLiteral("No se pudo armar la impresion del manifiesto: ") + e.texto();
     }
     return false;
+}
+
+void ImportacionMic::armo_documentos()
+{
+    mic& m = *gl_mic;
+    if (const auto& armo = impresion_crt().armo_campos_impresion)
+        for (int cod : std::as_const(m_crts_creados))
+            armo(2, cod, true);
+    if (const auto& armo = impresion_mic().armo_campos_impresion) {
+        armo(1, m.id(), true);
+        m.modifico_datos_impresion();
+    }
 }
 
 void ImportacionMic::leo_cabezal(const QDomElement& raiz)
@@ -408,11 +439,11 @@ void ImportacionMic::leo_cabezal(const QDomElement& raiz)
     m.fecha_llegada = fecha(raiz, "FCHLLEGADA");
     m.fecha_emision = fecha(raiz, "FCHEMISION");
     m.pais_origen = codigo("PAISORIGEN", pais);
-    m.ciudad_partida = codigo("LUGARPARTIDA", [&](const QString& n) { return ciudad(m.pais_origen, n); });
-    m.ciudad_salida = codigo("CIUDADSALIDA", [&](const QString& n) { return ciudad(m.pais_origen, n); });
+    m.ciudad_partida = codigo("LUGARPARTIDA", [&](const QString& n) { return ciudad(m.pais_origen, n, m_vistos); });
+    m.ciudad_salida = codigo("CIUDADSALIDA", [&](const QString& n) { return ciudad(m.pais_origen, n, m_vistos); });
     m.pais_destino = codigo("PAISDESTINO", pais);
-    m.ciudad_destino = codigo("LUGARDESTINO", [&](const QString& n) { return ciudad(m.pais_destino, n); });
-    m.ciudad_entrada = codigo("CIUDADENTRADA", [&](const QString& n) { return ciudad(m.pais_destino, n); });
+    m.ciudad_destino = codigo("LUGARDESTINO", [&](const QString& n) { return ciudad(m.pais_destino, n, m_vistos); });
+    m.ciudad_entrada = codigo("CIUDADENTRADA", [&](const QString& n) { return ciudad(m.pais_destino, n, m_vistos); });
     m.aduana_entrada = codigo("ADUANAENTRADA", [&](const QString& n) { return aduana(n, m.pais_destino); });
     m.lugar_op_entrada = codigo("LUGAR_OPERENTRADA", [&](const QString& n) { return lugar(m.aduana_entrada, n); });
     m.aduana_destino = codigo("ADUANADESTINO", [&](const QString& n) { return aduana(n, m.pais_destino); });
@@ -459,14 +490,15 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
         const bool nuevo = !x.existe(c.numero_crt, c.empresa, 0);
         QStringList desconocidos;
         auto codigo = [&](const char* campo, auto&& busco) { return codigo_nombre(e, campo, busco, pre, desconocidos); };
+        const auto por_cliente = [&](const QString& n) { return cliente(n, m_vistos); };
         c.paisOrigen = codigo("PAISEMBARQUE", pais);
-        c.remitente = codigo("REMITENTE", cliente);
+        c.remitente = codigo("REMITENTE", por_cliente);
         c.paisDestino = codigo("PAISDESTINO", pais);
-        c.destino = codigo("CIUDADDESTINO", [&](const QString& n) { return ciudad(c.paisDestino, n); });
-        c.destinatario = codigo("DESTINATARIO", cliente);
-        c.consignatario = codigo("CONSIGNATARIO", cliente);
+        c.destino = codigo("CIUDADDESTINO", [&](const QString& n) { return ciudad(c.paisDestino, n, m_vistos); });
+        c.destinatario = codigo("DESTINATARIO", por_cliente);
+        c.consignatario = codigo("CONSIGNATARIO", por_cliente);
         c.transito = texto(e, "ESTRANSITO") == QLatin1String("1");
-        c.destinatario_transito = codigo("DESTINATARIOTRANSITO", cliente);
+        c.destinatario_transito = codigo("DESTINATARIOTRANSITO", por_cliente);
         c.flete = real(e, "FLETE");
         c.seguro = real(e, "SEGURO");
         c.Prorrateo_Flete = entero(e, "PRORRATEOFLETE");
@@ -511,7 +543,7 @@ bool ImportacionMic::importo_lineas(const QDomElement& lineas, int posicion_crt)
         const QString pre = QStringLiteral("LINEA [") + QString::number(i) + QStringLiteral("] del CRT[")
                           + QString::number(posicion_crt) + QStringLiteral("]: ");
         const int antes = m_errores.size();
-        l.tipoBulto = tipo_bulto(e, pre, m_errores);
+        l.tipoBulto = tipo_bulto(e, pre, m_errores, m_vistos);
         l.bultos = real(e, "BULTOS");
         l.pesobruto = real(e, "BRUTO");
         l.valor = real(e, "VALOR");
@@ -653,7 +685,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
                           + QStringLiteral("] ");
         const int antes = m_errores.size();
         const int mon = codigo_nombre(e, "MONEDA", moneda, pre, m_errores);
-        const QString bulto = tipo_bulto(e, pre, m_errores);
+        const QString bulto = tipo_bulto(e, pre, m_errores, m_vistos);
         if (fallo || m_errores.size() > antes || valor <= 0 || bruto <= 0 || flete <= 0 || seguro <= 0 || mon == 0
             || bulto.isEmpty()) {
             m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)

@@ -92,12 +92,16 @@ private:
     // The printed values of the saved manifest and of the CRTs the file created; false, with the
     // message, when they could not be built.
     bool armo_impresion();
+    void armo_documentos();     // the assemblies armo_impresion runs; errors raise
     int creo_crts();            // -1 when a CRT could not be saved
     void muevo_a_procesados(const QString& carpeta, const QString& nombre);
 
     QStringList m_errores;      // the messages of the file being imported
     QList<int> m_crts_creados;  // keys of the CRTs this file created
     QHash<QString, int> m_empresas;   // companies by foreign document number, within one file
+    // Customers, cities and package types the file names, as found (0: none), within one file:
+    // a name is looked up once however many CRTs and lines give it.
+    QHash<QString, int> m_vistos;
     // A CRT the file names, as found or created (by company and number): its key, number and
     // image, and once asked the packages balance of its lines. Within one file nothing else
     // changes them: the associations are written only by the manifest's save at the end.

@@ -264,6 +264,9 @@ struct ImpresionMic {
     std::function<void(int cod, int tipoDoc, const QString& fecEmision)> seteo_fecEmision_enImpresion;
     // Builds and stores a document's printed values (kind 1 manifest, 2 CRT).
     std::function<void(int tipo, int codigo, bool rearmar)> armo_campos_impresion;
+    // Runs `trabajo` (several documents' assemblies) as one assembly: what the documents share
+    // (rules, reference look-ups) is read once for all of them and forgotten at the end.
+    std::function<void(const std::function<void()>& trabajo)> en_un_armado;
     // Forgets the stored printed values of these documents (kind 1 manifests, 2 CRTs), so that
     // the next print or preview assembles them again from the data.
     std::function<void(int tipo, const QList<int>& codigos)> olvido_campos_impresion;

@@ -84,6 +84,41 @@ struct NombreCampo {
     bool varias = false;
 };
 
+// The rules and names a load read, kept while one assembly scope lives (see
+// armado::generacion_armado): the documents of one imported file read each rule set once.
+struct ReglasLeidas {
+    std::vector<Regla> reglas;
+    QHash<QString, NombreCampo> nombres;
+};
+
+struct CacheReglas {
+    int generacion = 0;
+    QHash<QString, ReglasLeidas> leidas;
+};
+
+CacheReglas& cache_reglas()
+{
+    static CacheReglas c;
+    return c;
+}
+
+// The fields of the collection from the rules read, each with its name and multi-line flag.
+void armo_reglas(TArmado_campos& R, const std::vector<Regla>& reglas, const QHash<QString, NombreCampo>& nombres)
+{
+    armado::TCampo* actual = nullptr;
+    for (const Regla& r : reglas) {
+        if (!actual || actual->nro_campo != r.nro_campo) {
+            actual = &R.get_campo(r.nro_campo);
+            const auto it = nombres.constFind(r.nro_campo);
+            if (it != nombres.constEnd()) {
+                actual->nombre_campo = it->nombre;
+                actual->tieneVariasLineas = it->varias;
+            }
+        }
+        actual->valores.add() = r.parte;
+    }
+}
+
 void verifico_ancho(const QString& valor, int ancho, const char* columna)
 {
     if (valor.size() > ancho)
@@ -151,6 +186,23 @@ void TArmado_campos::cargoDatosRestantesDelCampo(int tipo_doc, const QString& nr
 void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtroCamposMic*/)
 {
     inicializar();
+    const int generacion = armado::generacion_armado();
+    CacheReglas& cache = cache_reglas();
+    if (cache.generacion != generacion) {
+        cache.leidas.clear();
+        cache.generacion = generacion;
+    }
+    const QString clave = QStringLiteral("%1|%2|%3|%4|%5")
+                              .arg(reinterpret_cast<quintptr>(&m_db))
+                              .arg(reinterpret_cast<quintptr>(&m_dna))
+                              .arg(tipo)
+                              .arg(empresa > 0 ? empresa : 0)
+                              .arg(pais_destino > 0 ? pais_destino : 0);
+    const auto guardada = generacion != 0 ? cache.leidas.constFind(clave) : cache.leidas.cend();
+    if (guardada != cache.leidas.cend()) {
+        armo_reglas(*this, guardada->reglas, guardada->nombres);
+        return;
+    }
     const int T = tipo == 4 ? 3 : tipo;
     const QString E = QStringLiteral("and empresa=") + n(empresa > 0 ? empresa : 0);
     const QString P = QStringLiteral("and pais=") + n(pais_destino > 0 ? pais_destino : 0);
@@ -197,18 +249,9 @@ void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtr
         }
     }
 
-    TCampo* actual = nullptr;
-    for (Regla& r : *reglas) {
-        if (!actual || actual->nro_campo != r.nro_campo) {
-            actual = &get_campo(r.nro_campo);
-            const auto it = nombres.constFind(r.nro_campo);
-            if (it != nombres.constEnd()) {
-                actual->nombre_campo = it->nombre;
-                actual->tieneVariasLineas = it->varias;
-            }
-        }
-        actual->valores.add() = std::move(r.parte);
-    }
+    if (generacion != 0)
+        cache.leidas.insert(clave, ReglasLeidas{*reglas, nombres});
+    armo_reglas(*this, *reglas, nombres);
 }
 
 void TArmado_campos::cargo_dna(int tipo)

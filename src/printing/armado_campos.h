@@ -92,10 +92,17 @@ private:
     void armo_fila(QStringList& l, TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic) const;
 };
 
+// 0 while no CacheDescripciones lives; otherwise a number that stays the same until the outermost
+// one ends (a new one gives a new number): what an assembly keeps is keyed on it.
+int generacion_armado();
+
 }  // namespace armado
 
 // While one lives, the long descriptions of CRT lines are read once per CRT (all its lines in
-// one query) instead of once per printed line: the assembly of one document holds one.
+// one query) instead of once per printed line, and the rules of a document kind, the checks of
+// a reference table's column and the values coded there are read once: the assembly of one
+// document holds one, and so does the import of one manifest file around all its documents.
+// Nothing read is kept after the outermost one ends.
 class CacheDescripciones {
 public:
     CacheDescripciones();

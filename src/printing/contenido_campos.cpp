@@ -24,14 +24,31 @@ namespace {
 
 constexpr int kAnchoLinea = 240;
 
+// The columns of the last query asked about, by name in capitals: every part of every field asks
+// the same query for its column, and asking each column for its name copies its value.
+struct ColumnasConsulta {
+    const TVtxQuery* consulta = nullptr;
+    QString texto;
+    int cuantas = -1;
+    QHash<QString, int> indices;
+};
+
 int indice_columna(const TVtxQuery& q, const QString& nombre)
 {
     if (!q.Active())
         return -1;
-    for (int i = 0; i < q.FieldCount(); ++i)
-        if (q.Fields(i).FieldName().compare(nombre, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    static ColumnasConsulta c;
+    const int cuantas = q.FieldCount();
+    const QString texto = q.SQL.Text();
+    if (c.consulta != &q || c.cuantas != cuantas || c.texto != texto) {
+        c.indices.clear();
+        for (int i = cuantas - 1; i >= 0; --i)     // a repeated name gives its first column
+            c.indices[q.Fields(i).FieldName().toUpper()] = i;
+        c.consulta = &q;
+        c.cuantas = cuantas;
+        c.texto = texto;
+    }
+    return c.indices.value(nombre.toUpper(), -1);
 }
 
 // The current row's column, when the query stands on a row that has it.
@@ -96,9 +113,50 @@ QString texto_coma(const QStringList& valores)
     return r.join(QLatin1Char(','));
 }
 
+// What an assembly scope keeps (CacheDescripciones): the long descriptions of the last CRT read,
+// by line; the reference columns checked; the coded values looked up.
+struct Descripciones {
+    int profundidad = 0;
+    int generacion = 0;
+    int crt = 0;
+    bool cargado = false;
+    QHash<int, QString> lineas;
+    QHash<QString, bool> columnas;
+    QHash<QString, QStringList> codigos;
+};
+
+Descripciones& descripciones()
+{
+    static Descripciones d;
+    return d;
+}
+
+QString clave_cache(DBConn& db, const QString& tabla, const QString& campo)
+{
+    return QString::number(reinterpret_cast<quintptr>(&db)) + QLatin1Char('|') + tabla + QLatin1Char('|') + campo;
+}
+
+QStringList busco_codigo_en_base(DBConn& db, const QString& tabla, const QString& campo, const QVariant& codigo);
+
 // Runs a look-up of a coded value with the code bound; the rows' first column. A statement the
-// database refuses (a text code against a number column) gives no rows.
+// database refuses (a text code against a number column) gives no rows. Inside an assembly scope
+// each value is looked up once.
 QStringList busco_codigo(DBConn& db, const QString& tabla, const QString& campo, const QVariant& codigo)
+{
+    Descripciones& cache = descripciones();
+    if (cache.profundidad == 0)
+        return busco_codigo_en_base(db, tabla, campo, codigo);
+    const QString clave = clave_cache(db, tabla, campo) + QLatin1Char('|') + QString::number(codigo.typeId())
+                          + QLatin1Char('|') + codigo.toString();
+    const auto it = cache.codigos.constFind(clave);
+    if (it != cache.codigos.cend())
+        return it.value();
+    const QStringList r = busco_codigo_en_base(db, tabla, campo, codigo);
+    cache.codigos.insert(clave, r);
+    return r;
+}
+
+QStringList busco_codigo_en_base(DBConn& db, const QString& tabla, const QString& campo, const QVariant& codigo)
 {
     QStringList r;
     const QString sentencia = QStringLiteral("select ") + campo + QStringLiteral(" from ") + tabla
@@ -123,9 +181,23 @@ QStringList busco_codigo(DBConn& db, const QString& tabla, const QString& campo,
     return r;
 }
 
+bool existe_columna(DBConn& db, const QString& tabla, const QString& campo)
+{
+    Descripciones& cache = descripciones();
+    if (cache.profundidad == 0)
+        return existe_columna_sql(db, tabla, campo);
+    const QString clave = clave_cache(db, tabla, campo);
+    const auto it = cache.columnas.constFind(clave);
+    if (it != cache.columnas.cend())
+        return it.value();
+    const bool r = existe_columna_sql(db, tabla, campo);
+    cache.columnas.insert(clave, r);
+    return r;
+}
+
 bool nombres_validos(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo, const QString& regla)
 {
-    if (existe_columna_sql(Consulta.Database(), Tabla, Campo))
+    if (existe_columna(Consulta.Database(), Tabla, Campo))
         return true;
     qCWarning(lcGeneral).noquote() << "Regla de armado" << regla << ": tabla o columna de referencia rechazada:" << Tabla
                                    << "/" << Campo;
@@ -171,24 +243,6 @@ QString TCampo::Doy_Lista_Nombres_Paises(TVtxQuery& Consulta, const QString& Tab
     nombres.removeAll(QString());
     return nombres.join(QStringLiteral(", "));
 }
-
-namespace {
-
-// The long descriptions of the last CRT read, by line, while an assembly runs.
-struct Descripciones {
-    int profundidad = 0;
-    int crt = 0;
-    bool cargado = false;
-    QHash<int, QString> lineas;
-};
-
-Descripciones& descripciones()
-{
-    static Descripciones d;
-    return d;
-}
-
-}  // namespace
 
 QString TCampo::Doy_Renglones_CRT(TVtxQuery& Consulta, const QString& Linea, int codigo)
 {
@@ -418,13 +472,22 @@ void TCampo::armo_contenidoSinUsarConsImpr(const QString& valorCampoBD, QStringL
     }
 }
 
+int generacion_armado()
+{
+    const Descripciones& d = descripciones();
+    return d.profundidad > 0 ? d.generacion : 0;
+}
+
 }  // namespace armado
 
 CacheDescripciones::CacheDescripciones()
 {
     auto& d = armado::descripciones();
-    if (d.profundidad++ == 0)
+    if (d.profundidad++ == 0) {
         d.cargado = false;
+        if (++d.generacion <= 0)
+            d.generacion = 1;
+    }
 }
 
 CacheDescripciones::~CacheDescripciones()
@@ -433,6 +496,8 @@ CacheDescripciones::~CacheDescripciones()
     if (--d.profundidad == 0) {
         d.cargado = false;
         d.lineas.clear();
+        d.columnas.clear();
+        d.codigos.clear();
     }
 }
 

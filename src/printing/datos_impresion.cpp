@@ -347,11 +347,15 @@ void DatosImpresion::armo_mic(int codigo)
     }
     if (Tdato* hoja = D.get_campo(QStringLiteral("CAMPO5-0")))
         hoja->datos = QStringList{QStringLiteral("1/1")};
-    D.salvo();      // a cover save removes the old continuation sheets
     if (M.crts.Count() == 0) {
+        D.salvo();      // a cover save removes the old continuation sheets
         tx.commit();
         return;
     }
+    // The cover and every continuation sheet are written together at the end, in one pass: the
+    // rows of each finished sheet are gathered here (the cover's, as saving it would remove the
+    // old continuation sheets).
+    std::vector<TrozoImpreso> hojas;
 
     // The cover also shows the first CRT, under the continuation sheet's names.
     const Mic_CRT* primero = M.crts.get_item(0);
@@ -406,7 +410,7 @@ void DatosImpresion::armo_mic(int codigo)
                   else if (nombre == QLatin1String("CAMPO32-0"))
                       S32 = leo_numero_impreso(d.texto(), mascara32 = mascara_float(c));
               });
-    D.salvo();
+    D.junto_hoja(hojas);
     D.inicializar();
     if (!Q.Eof())
         Q.Next();
@@ -450,6 +454,7 @@ void DatosImpresion::armo_mic(int codigo)
                 tipo_bulto = t;
         }
         if (k == 2) {
+            D.junto_hoja(hojas);    // the full sheet
             ++s;
             k = 0;
             C31 += T31;
@@ -471,9 +476,11 @@ void DatosImpresion::armo_mic(int codigo)
                     d.datos.clear();
                     calculo_continuacion(c->nombre_campo, *c, d);
                 }
-        D.salvo();
         ++k;
     }
+    if (k > 0)
+        D.junto_hoja(hojas);        // the last sheet, with one slot or two
+    D.salvo_hojas(codigo, 1, 0, hojas);
     tx.commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
+#include "printing/armado_campos.h"
 #include "printing/datos_impresion.h"
 #include "printing/te_datos.h"
 #include "printing/tipos_impresion.h"
@@ -25,6 +26,10 @@ void instalo_ganchos_impresion()
     m.armo_campos_impresion = [](int tipo, int codigo, bool rearmar) {
         if (gl_datos_impresion_mic)
             gl_datos_impresion_mic->armo_campos_impresion(tipo, codigo, rearmar);
+    };
+    m.en_un_armado = [](const std::function<void()>& trabajo) {
+        const CacheDescripciones cache;
+        trabajo();
     };
     auto olvido = [](int tipo, const QList<int>& codigos) {
         if (gl_datos)

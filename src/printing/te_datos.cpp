@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <memory>
 
 namespace dravolt {
 
@@ -33,33 +34,53 @@ void verifico_nombre(const QString& nombre)
                             .arg(Tdatos::kLargoNombre));
 }
 
-// One prepared insert of chunk rows, bound value by value.
+// The chunk rows of a document, inserted up to kPorLote rows per statement (one round trip
+// each); the statement of a full batch is prepared once.
 class InsercionTrozos {
 public:
-    explicit InsercionTrozos(DBConn& db) : m_q(db.base())
+    explicit InsercionTrozos(DBConn& db) : m_db(db) {}
+    void inserto(int codigo, const std::vector<TrozoImpreso>& filas)
     {
-        m_q.setForwardOnly(true);
-        if (!m_q.prepare(kSentencia))
-            throw error_bd(m_q, kSentencia);
-    }
-    void inserto(int codigo, int tipo, int orden, const QString& campo, const QStringList& trozos)
-    {
-        for (int j = 0; j < trozos.size(); ++j) {
-            m_q.addBindValue(codigo);
-            m_q.addBindValue(tipo);
-            m_q.addBindValue(orden);
-            m_q.addBindValue(campo);
-            m_q.addBindValue(trozos[j].isEmpty() ? QStringLiteral("") : trozos[j]);   // never NULL
-            m_q.addBindValue(j);
-            if (!m_q.exec())
-                throw error_bd(m_q, kSentencia);
+        for (size_t i = 0; i < filas.size(); i += kPorLote) {
+            const int n = static_cast<int>(std::min(filas.size() - i, static_cast<size_t>(kPorLote)));
+            QSqlQuery& q = consulta(n);
+            int p = 0;
+            for (int j = 0; j < n; ++j) {
+                const TrozoImpreso& t = filas[i + static_cast<size_t>(j)];
+                q.bindValue(p++, codigo);
+                q.bindValue(p++, t.tipo);
+                q.bindValue(p++, t.orden);
+                q.bindValue(p++, t.campo);
+                q.bindValue(p++, t.texto.isEmpty() ? QStringLiteral("") : t.texto);   // never NULL
+                q.bindValue(p++, t.orden_texto);
+            }
+            if (!q.exec())
+                throw error_bd(q, q.lastQuery());
         }
     }
 
 private:
-    static inline const QString kSentencia =
-        QStringLiteral("insert into TR600023 (codigo,tipo,orden,campo,texto,orden_texto) values (?,?,?,?,?,?)");
-    QSqlQuery m_q;
+    static constexpr int kPorLote = 100;
+    QSqlQuery& consulta(int filas)
+    {
+        std::unique_ptr<QSqlQuery>& q = filas == kPorLote ? m_lote : m_resto;
+        int& preparada = filas == kPorLote ? m_filas_lote : m_filas_resto;
+        if (!q || preparada != filas) {
+            QStringList valores(filas, QStringLiteral("(?,?,?,?,?,?)"));
+            const QString sentencia =
+                QStringLiteral("insert into TR600023 (codigo,tipo,orden,campo,texto,orden_texto) values ")
+                + valores.join(QLatin1Char(','));
+            q = std::make_unique<QSqlQuery>(m_db.base());
+            q->setForwardOnly(true);
+            if (!q->prepare(sentencia))
+                throw error_bd(*q, sentencia);
+            preparada = filas;
+        }
+        return *q;
+    }
+    DBConn& m_db;
+    std::unique_ptr<QSqlQuery> m_lote, m_resto;
+    int m_filas_lote = 0, m_filas_resto = 0;
 };
 
 }  // namespace
@@ -193,20 +214,33 @@ QStringList Tdatos::trozos(const QString& texto)
 
 void Tdatos::salvo()
 {
-    for (const auto& d : m_items)
+    std::vector<TrozoImpreso> filas;
+    junto_hoja(filas);
+    salvo_hojas(codigo, tipo, orden, filas);
+}
+
+void Tdatos::junto_hoja(std::vector<TrozoImpreso>& filas) const
+{
+    for (const auto& d : m_items) {
         verifico_nombre(d->nombre);
+        const QStringList partes = trozos(d->texto());
+        for (int j = 0; j < partes.size(); ++j)
+            filas.push_back({tipo, orden, d->nombre, partes[j], j});
+    }
+}
+
+void Tdatos::salvo_hojas(int cod, int tipo_hoja, int orden_hoja, const std::vector<TrozoImpreso>& filas)
+{
     Transaccion tx(m_db);
     // Two workstations saving one sheet at once wait for each other instead of mixing rows.
     bloqueo_asignacion_claves(m_db, kTabla);
-    QString borrado = QStringLiteral("delete from TR600023\nwhere codigo=") + n(codigo);
-    if (tipo == 1)
+    QString borrado = QStringLiteral("delete from TR600023\nwhere codigo=") + n(cod);
+    if (tipo_hoja == 1)
         borrado += QStringLiteral("\nand (tipo = 1\nor tipo = 3\nor tipo = 4\n)");
     else
-        borrado += QStringLiteral("\nand tipo=") + n(tipo) + QStringLiteral("\nand orden=") + n(orden);
+        borrado += QStringLiteral("\nand tipo=") + n(tipo_hoja) + QStringLiteral("\nand orden=") + n(orden_hoja);
     m_db.ejecuto(borrado);
-    InsercionTrozos ins(m_db);
-    for (const auto& d : m_items)
-        ins.inserto(codigo, tipo, orden, d->nombre, trozos(d->texto()));
+    InsercionTrozos(m_db).inserto(cod, filas);
     tx.commit();
 }
 
@@ -250,13 +284,16 @@ void Tdatos::reemplazo_campo(int cod, const QList<int>& tipos, const QString& ca
     const QStringList partes = trozos(valor + kSaltoLinea);
     InsercionTrozos ins(m_db);
     for (const auto& [t, o] : hojas) {
+        std::vector<TrozoImpreso> filas;
+        for (int j = 0; j < partes.size(); ++j)
+            filas.push_back({t, o, campo, partes[j], j});
         q.SQL.Clear();
         q.SQL.Add(QStringLiteral("delete from TR600023"));
         q.SQL.Add(QStringLiteral("where codigo = ") + n(cod) + QStringLiteral(" and tipo = ") + n(t)
                   + QStringLiteral(" and orden = ") + n(o));
         q.SQL.Add(QStringLiteral("and campo = ") + q.StrQuoted(campo));
         q.ExecSQL();
-        ins.inserto(cod, t, o, campo, partes);
+        ins.inserto(cod, filas);
     }
     tx.commit();
 }

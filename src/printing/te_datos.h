@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace dravolt {
 
@@ -33,6 +34,15 @@ public:
 
     // The text as printing reads it: every entry followed by a line break.
     QString texto() const;
+};
+
+// One stored chunk row of a sheet of a document.
+struct TrozoImpreso {
+    int tipo = 0;
+    int orden = 0;
+    QString campo;
+    QString texto;
+    int orden_texto = 0;
 };
 
 class Tdatos : public Coleccion<Tdato> {
@@ -69,6 +79,12 @@ public:
     // lock. Saving a manifest cover (kind 1) removes every continuation sheet of the manifest.
     // A failure raises and leaves the stored sheet as it was.
     void salvo();
+    // Several sheets of one document saved in one pass: junto_hoja appends the loaded sheet's
+    // rows (codigo, tipo, orden as they stand) to `filas`; salvo_hojas then rewrites, as salvo
+    // of a sheet of kind `tipo_hoja` and number `orden_hoja` of document `cod` would (kind 1
+    // removes every continuation sheet), with all those rows, in one transaction.
+    void junto_hoja(std::vector<TrozoImpreso>& filas) const;
+    void salvo_hojas(int cod, int tipo_hoja, int orden_hoja, const std::vector<TrozoImpreso>& filas);
     // Adds the raw (still encoded) chunks of sheet (tipoDoc, ord) of document codACopiar, keyed
     // as document codDestino; the collection is not emptied first.
     void copia_limpia_deDatos(int tipoDoc, int ord, int codACopiar, int codDestino);

@@ -5,7 +5,9 @@
 #include "crt/te_crt.h"
 #include "mic/importacion_mic.h"
 #include "mic/te_mic.h"
+#include "parties/te_clientes.h"
 #include "reference/te_bultos.h"
+#include "reference/te_ciudades.h"
 #include "reference/te_prorrateos.h"
 
 #include <QDir>
@@ -519,6 +521,36 @@ TEST_P(ImportacionArchivos, LoQueLaBaseNoConoceSeInformaConSuCampo)
     EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
     EXPECT_EQ(cuento(QStringLiteral("TR600004")), crts + 1);
     EXPECT_EQ(linea_uy900(), "902|PX");
+}
+
+// Names are looked up once per file, never for the next: a customer and a city that one import
+// did not find are found by the same import's next run once they exist.
+TEST_P(ImportacionArchivos, UnNombreQueFaltabaSeEncuentraEnLaImportacionSiguiente)
+{
+    QString texto = archivo(QStringLiteral("IMP-N"));
+    texto.replace(QStringLiteral("<REMITENTE>EXPORTADORA SA<"), QStringLiteral("<REMITENTE>NUEVO CLIENTE SA<"));
+    texto.replace(QStringLiteral("<CIUDADDESTINO>BUENOS AIRES<"), QStringLiteral("<CIUDADDESTINO>ROSARIO<"));
+    escribo(QStringLiteral("nuevo.xml"), texto);
+    ImportacionMic imp;
+    auto errores = importo_todo(imp);
+    const QStringList faltan{QStringLiteral("CRT [1]: REMITENTE \"NUEVO CLIENTE SA\" no existe."),
+                             QStringLiteral("CRT [1]: CIUDADDESTINO \"ROSARIO\" no existe.")};
+    ASSERT_EQ(errores.at(QStringLiteral("nuevo.xml")), faltan);
+
+    clientes& c = *gl_clientes;
+    c.inicializo();
+    c.Nombre = QStringLiteral("NUEVO CLIENTE SA");
+    c.Pais = 858;
+    ASSERT_TRUE(c.salvo(false));
+    Ciudades& ciudad = *gl_ciudades;
+    ciudad.inicializo();
+    ciudad.Nombre = QStringLiteral("ROSARIO");
+    ciudad.Pais = 32;
+    ciudad.SalvoCiudad();
+    errores = importo_todo(imp);
+    EXPECT_EQ(errores.at(QStringLiteral("nuevo.xml")), faltan);   // only the first run's messages
+    EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("numero='IMP-N'")), 1);
+    EXPECT_TRUE(existe(QStringLiteral("procesados/nuevo.xml.pro")));
 }
 
 // A CRT that the CRT editor would refuse to save is not created: the file fails with the editor's

@@ -64,6 +64,54 @@ TEST_P(ImportacionConImpresion, ElManifiestoYSusCrtsNuevosTraenSusValoresImpreso
     EXPECT_EQ(valor(cod_crt, 2, 0, QStringLiteral("CAMPO13-0")), QStringLiteral("REMITENTE SA "));
 }
 
+// The rules an import reads are kept for one file's documents only: a rule changed after a file
+// was imported is the one the next file's values follow.
+TEST_P(ImportacionConImpresion, CadaArchivoLeeLasReglasVigentes)
+{
+    gl_ciudades->inicializo();
+    gl_ciudades->Nombre = QStringLiteral("BUENOS AIRES");
+    gl_ciudades->Pais = 32;
+    gl_ciudades->SalvoCiudad();
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const auto escribo = [&](const char* numero, const char* crt) {
+        QFile f(QDir(carpeta.path()).filePath(QStringLiteral("%1.xml").arg(QLatin1String(numero))));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("<MANIFIESTO><NUMERO>") + numero + "</NUMERO><EMPRESA>EXT1</EMPRESA><TIPO>EGRESO</TIPO>"
+                "<PAISDESTINO>ARGENTINA</PAISDESTINO><MAT_TRACTOR>SAA1234</MAT_TRACTOR><CHOFER>JUAN PEREZ</CHOFER>"
+                "<CRTS><CRT><NUMCRT>" + crt + "</NUMCRT><EMPRESA>EXT1</EMPRESA><PAISEMBARQUE>URUGUAY</PAISEMBARQUE>"
+                "<REMITENTE>REMITENTE SA</REMITENTE><DESTINATARIO>REMITENTE SA</DESTINATARIO><PAISDESTINO>ARGENTINA"
+                "</PAISDESTINO><CIUDADDESTINO>BUENOS AIRES</CIUDADDESTINO><FLETE>10</FLETE><PRORRATEOFLETE>1"
+                "</PRORRATEOFLETE><PRORRATEOSEGURO>1</PRORRATEOSEGURO><LINEAS><L><DESCRIPCION>VINO</DESCRIPCION>"
+                "<TIPOBULTO>BX</TIPOBULTO><BULTOS>5</BULTOS><BRUTO>50</BRUTO><VALOR>500</VALOR><VOLUMEN>1</VOLUMEN>"
+                "<MONEDA>DOLARES AMERICANOS</MONEDA></L></LINEAS></CRT></CRTS><ASOCIACIONES><A><EMPRESA>EXT1</EMPRESA>"
+                "<CRT>" + crt + "</CRT><LINEA>1</LINEA><BULTOS>5</BULTOS><VALOR>500</VALOR><BRUTO>50</BRUTO><FLETE>10"
+                "</FLETE><SEGURO>1</SEGURO><MONEDA>DOLARES AMERICANOS</MONEDA><TIPOBULTO>BX</TIPOBULTO></A>"
+                "</ASOCIACIONES></MANIFIESTO>");
+    };
+    const auto clave = [&](const char* tabla, const char* numero) {
+        return filas(mic(), QStringLiteral("select codigo from %1 where numero = '%2'").arg(QLatin1String(tabla),
+                                                                                          QLatin1String(numero)))
+            .value(0)
+            .toInt();
+    };
+    ImportacionMic imp;
+    escribo("IMP-1", "UY-1");
+    ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
+    ASSERT_EQ(imp.importo_todos(carpeta.path()), 1) << imp.archivos.get_archivo(0)->errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(clave("TR600004", "UY-1"), 2, 0, QStringLiteral("CAMPO2-0")), QStringLiteral("UY-1 "));
+    EXPECT_EQ(valor(clave("TR600007", "IMP-1"), 1, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("IMP-1 "));
+
+    // The CRT's number box and the manifest's number box now print the sender.
+    dna().ejecuto(QStringLiteral("update TR600017 set campo = 'REM_NOMBRE' where tipo = 2 and nro_campo = '2'"));
+    dna().ejecuto(QStringLiteral("update TR600017 set campo = 'CHO_NOM' where tipo = 1 and nro_campo = '4'"));
+    escribo("IMP-2", "UY-2");
+    ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
+    ASSERT_EQ(imp.importo_todos(carpeta.path()), 1) << imp.archivos.get_archivo(0)->errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(clave("TR600004", "UY-2"), 2, 0, QStringLiteral("CAMPO2-0")), QStringLiteral("REMITENTE SA "));
+    EXPECT_EQ(valor(clave("TR600007", "IMP-2"), 1, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("JUAN PEREZ "));
+}
+
 INSTANCIO_MOTORES(ImportacionConImpresion);
 
 }  // namespace
