@@ -34,6 +34,7 @@ GuardadoCrt salvo_crt_con_numeracion(crt& c, empresa* numeracion)
             numeracion->registro_numero(QStringLiteral("CRT"), c.Numero, c.PaisDestino, c.numero_automatico);
         if (!c.salvo())
             return GuardadoCrt::Fallo;      // its message was shown; the transaction is undone
+        c.marco_falta_desglose(c.Codigo, false);    // the editor saves only with the split
         tx.commit();
         return GuardadoCrt::Guardado;
     } catch (const ErrorBase& e) {

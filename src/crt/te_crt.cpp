@@ -366,7 +366,9 @@ void crt::creo_tablas()
     }
     sentencias << QStringLiteral("alter table TR600004 add monedaFlete integer")
                << QStringLiteral("alter table TR600004 add monedaSeguro integer")
-               << QStringLiteral("alter table TR600003 add valorDeclarado") + dbl;
+               << QStringLiteral("alter table TR600003 add valorDeclarado") + dbl
+               // 1 while an imported CRT waits for its freight split (see falta_desglose)
+               << QStringLiteral("alter table TR600004 add falta_desglose integer");
     cons.Close();
     esquema::aseguro_tablas(*m_db, sentencias);
 }

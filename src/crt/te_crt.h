@@ -213,6 +213,13 @@ struct cabezal_crt {
 };
 
 // One CRT with its lines; the lines belong to the object.
+// What every place says of a CRT that waits for its freight split (crt::falta_desglose).
+inline QString texto_falta_desglose(const QString& numero)
+{
+    return QStringLiteral("CRT ") + numero.trimmed()
+           + QStringLiteral(": falta el desglose del flete (el importe de cada tramo y si se paga en origen o en destino).");
+}
+
 class crt : public cabezal_crt {
 public:
     explicit crt(DBConn& db);     // creates TR600004 and TR600003 when missing, adds late columns
@@ -284,6 +291,10 @@ public:
     QString descripcion_de_la_linea(int cod_crt, int linea);   // the stored short description
     int doy_cantidad_mics_afectados(int codCrt);              // manifests carrying the CRT
     bool afectado_a_mic_numerado(int cod);
+    // Whether the CRT waits for its freight split: an import created it (its files carry no
+    // legs) and the CRT editor has not saved it with them yet. Kept in TR600004.falta_desglose.
+    bool falta_desglose(int cod);
+    void marco_falta_desglose(int cod, bool falta);
     int doy_imagen_por_secuencial(int codCRT, int secuencial);
     QString tipo_de_bulto_de_la_linea(int linea) const;      // of the loaded CRT
 

@@ -96,6 +96,19 @@ bool crt::afectado_a_mic_numerado(int cod)
                            QStringLiteral("AND m.numerado = 1")});
 }
 
+bool crt::falta_desglose(int cod)
+{
+    return hay_fila(cons, {QStringLiteral("select codigo from TR600004"), QStringLiteral("where codigo = ") + n(cod),
+                           QStringLiteral("and falta_desglose = 1")});
+}
+
+void crt::marco_falta_desglose(int cod, bool falta)
+{
+    lineas_sql(cons, {QStringLiteral("update TR600004 set"), QStringLiteral("falta_desglose = ") + n(falta ? 1 : 0),
+                      QStringLiteral("where codigo = ") + n(cod)});
+    cons.ExecSQL();
+}
+
 int crt::doy_imagen_por_secuencial(int codCRT, int secuencial)
 {
     return primer_campo(cons, {QStringLiteral("select imagen from TR600126"), QStringLiteral("where codcrt = ") + n(codCRT),

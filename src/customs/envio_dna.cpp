@@ -3,6 +3,8 @@
 // their details, and the printing of the accepted manifests' vouchers.
 #include "customs/envio_dna.h"
 
+#include "crt/te_crt.h"
+
 #include "common/ajustes.h"
 #include "common/bitacora.h"
 #include "common/errores.h"
@@ -377,6 +379,11 @@ bool EnvioDna::valido_mics()
                 if (gl_ciudades->doy_Codigo_ISO(ciudad).isEmpty())
                     falla(QString::fromUtf8(texto));
         }
+        // A carried CRT whose freight has no payer yet is not declared.
+        if (gl_crt)
+            for (const auto& c : m.crts)
+                if (gl_crt->falta_desglose(c->cod_crt))
+                    falla(texto_falta_desglose(c->numero_crt));
     }
     return ok;
 }

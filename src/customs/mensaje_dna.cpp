@@ -303,8 +303,7 @@ void Mics_a_Enviar::armo_manifiesto(QStringList& l)
     cargo_limpio(gl_propietarios, "gl_propietarios", camion.propietario);
     elemento(l, "TransportistaEfectivoRepresentanteDocExtranjero",
              duenio.pais == kPaisPropio ? QString() : dae_tal_cual(corto_caracteres(duenio.rol, 15)));
-    const double arrastre = camion.arrastre > 1000 ? camion.arrastre / 1000 : camion.arrastre;
-    elemento(l, "MedioTransporteCapacidadArrastre", dae_decimal(arrastre, 8, 1));
+    elemento(l, "MedioTransporteCapacidadArrastre", dae_decimal(arrastre_en_toneladas(camion.arrastre), 8, 1));
     elemento(l, "MedioTransporteAnoFabricacion", dae_entero(camion.ano));
     const bool con_celular = m.crts.Count() == 0 || emp.oea;
     elemento(l, "MicCelularSMS", con_celular ? dae_tal_cual(m.celular) : QString());

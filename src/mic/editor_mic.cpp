@@ -8,6 +8,7 @@
 #include "mic/te_mic.h"
 #include "parties/te_empresa.h"
 
+#include <QLocale>
 #include <QTime>
 
 namespace dravolt {
@@ -83,6 +84,12 @@ std::optional<RechazoMic> reglas_tipo(const ValoresEditorMic& v,
 }
 
 }  // namespace
+
+std::optional<RechazoMic> chequeo_tipo_mic(const ValoresEditorMic& v,
+                                           const std::function<bool(PreguntaMic, const QString&)>& pregunto)
+{
+    return reglas_tipo(v, pregunto);
+}
 
 std::optional<QString> fecha_oficializacion(const QString& fecha, const QString& hora)
 {
@@ -231,6 +238,62 @@ CodigoMic codigo_y_estado_mic(const SituacionMic& s)
     } else if (s.crts_cambiaron) {
         r.estado = dna.isEmpty() ? 0 : 5;
         r.modificado = true;
+    }
+    return r;
+}
+
+namespace {
+
+// Packages as the clerk reads them: no decimals unless the amount has them.
+QString bultos_texto(double v)
+{
+    return QLocale().toString(v, 'f', QLocale::FloatingPointShortest);
+}
+
+// Packages compared to a thousandth: what the editors keep and customs receives.
+bool mayor(double a, double b)
+{
+    return a - b > 0.0005;
+}
+
+}  // namespace
+
+bool asocio_lo_que_queda(Mic_linea& l, const QString& contenedor)
+{
+    if (l.Asoc_Cont.get_contenedor(contenedor))
+        return true;
+    const double resto = l.bultos - l.Asoc_Cont.bultos_declarados(contenedor);
+    if (!mayor(resto, 0))
+        return false;
+    l.Asoc_Cont.agregar_aso(contenedor, resto);
+    return true;
+}
+
+QString exceso_bultos_contenedores(const mic& m)
+{
+    for (const auto& c : m.crts)
+        for (const auto& l : c->lineas) {
+            const double declarados = l->Asoc_Cont.bultos_declarados();
+            if (mayor(declarados, l->bultos))
+                return QStringLiteral("La línea %1 del CRT %2 lleva %3 bultos y sus contenedores declaran %4. "
+                                      "Corrija los bultos de sus asociaciones con contenedores.")
+                    .arg(l->linea)
+                    .arg(c->numero_crt.trimmed(), bultos_texto(l->bultos), bultos_texto(declarados));
+        }
+    return QString();
+}
+
+std::vector<std::pair<QString, double>> bultos_por_contenedor(const mic& m)
+{
+    std::vector<std::pair<QString, double>> r;
+    for (const auto& k : m.Contenedores) {
+        double total = 0;
+        for (const auto& c : m.crts)
+            for (const auto& l : c->lineas)
+                for (const auto& a : l->Asoc_Cont)
+                    if (a->contenedor == k->numero && a->operacion != QLatin1String("B"))
+                        total += a->bultos;
+        r.emplace_back(k->numero, total);
     }
     return r;
 }

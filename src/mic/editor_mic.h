@@ -80,6 +80,11 @@ struct RechazoMic {
 inline const QString kPaginaGenerales = QStringLiteral("Datos generales");
 inline const QString kPaginaRuta = QStringLiteral("Ruta del Viaje");
 
+// Check 16 alone: the rules of the manifest type over the countries and the entry and exit
+// customs offices (what the import applies to a file's header too).
+std::optional<RechazoMic> chequeo_tipo_mic(const ValoresEditorMic& v,
+                                           const std::function<bool(PreguntaMic, const QString&)>& pregunto);
+
 // Checks 1 to 28 in their order; `pregunto` answers the questions of checks 16 to 18.
 std::optional<RechazoMic> chequeo_editor_mic(const ValoresEditorMic& v,
                                              const std::function<bool(PreguntaMic, const QString&)>& pregunto);
@@ -128,6 +133,18 @@ struct CambioLineaCrt {
     QString tipo_bulto;
     int moneda = 0;
 };
+
+// Packages per container. A line is never declared in its containers with more packages than
+// it carries.
+class Mic_linea;
+// Links the line to the container with the packages no other container declares yet; a line
+// already linked to it keeps its link. False when nothing was left for it (no link made).
+bool asocio_lo_que_queda(Mic_linea& l, const QString& contenedor);
+// The message that refuses the first carried line whose links declare more packages than the
+// line has; empty when every line is within its packages.
+QString exceso_bultos_contenedores(const mic& m);
+// Every container of the manifest, in its order, with the packages its links declare.
+std::vector<std::pair<QString, double>> bultos_por_contenedor(const mic& m);
 
 // Whether a number the user kept can be recorded in the company's manifest numbering for that
 // destination country (its row, else the default row): no row or no format, or the counter read

@@ -8,6 +8,7 @@
 #include "crt/chequeo_crt.h"
 #include "crt/lineas_crt.h"
 #include "crt/te_crt.h"
+#include "mic/editor_mic.h"
 #include "mic/nodos_xml_mic.h"
 #include "mic/te_mic.h"
 #include "mic/te_mic_interno.h"
@@ -285,6 +286,7 @@ int ImportacionMic::importo_todos(const QString& carpeta,
 bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& archivo)
 {
     m_errores.clear();
+    m_avisos.clear();
     m_crts_creados.clear();
     m_empresas.clear();
     m_vistos.clear();
@@ -345,6 +347,8 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
     if (!m_errores.isEmpty())
         qCWarning(lcImportacion).noquote() << "Importacion de" << archivo.nombre << ":" << m_errores.join(QStringLiteral("; "));
     archivo.errores << m_errores;
+    if (guardado && m_errores.isEmpty())
+        archivo.avisos << m_avisos;
     return guardado && m_errores.isEmpty();
 }
 
@@ -376,6 +380,8 @@ bool ImportacionMic::importo_documento(const QDomElement& raiz)
     // Every name the header and the CRTs give is looked up before anything is written, and a file
     // that names what the database does not know is not imported.
     leo_cabezal(raiz);
+    if (m_errores.isEmpty())
+        reviso_cabezal(raiz);
     const QDomElement crts = lista(raiz, "CRTS");
     if ((!crts.isNull() && importo_crts(crts)) || !m_errores.isEmpty())
         return false;
@@ -386,6 +392,11 @@ bool ImportacionMic::importo_documento(const QDomElement& raiz)
     if (creo_crts() < 0) {
         m_errores << QStringLiteral("No se pudo guardar crts.");
         return false;
+    }
+    // The file has no freight legs: each CRT it created waits for its split in the CRT editor.
+    for (int cod : std::as_const(m_crts_creados)) {
+        gl_crt->marco_falta_desglose(cod, true);
+        m_avisos << texto_falta_desglose(gl_crt->doy_numero(cod));
     }
 
     // The CRT entries served only to create the CRTs; the associations say what is carried.
@@ -460,6 +471,72 @@ void ImportacionMic::leo_cabezal(const QDomElement& raiz)
     m.ruta3 = ruta.mid(2 * kTramoRuta, kTramoRuta);
     m.OficializaWeb = entero(raiz, "OficializaWeb") == 1;
     m.tipo_transp = objeto(gl_tipo_transp, "gl_tipo_transp").doy_codigo(QStringLiteral("VIA CARRETERA"));
+}
+
+void ImportacionMic::reviso_cabezal(const QDomElement& raiz)
+{
+    mic& m = *gl_mic;
+    const QString pre = QStringLiteral("Manifiesto: ");
+    // A customs office the manifest's type does not take is left out, and the row says so.
+    if (m.tipo == 1 && m.aduana_ingreso != 0) {
+        m_avisos << pre + QStringLiteral("En manifiesto de Salida no se debe seleccionar aduana de Ingreso; no se guardó la "
+                                         "aduana de ingreso ")
+                        + texto(raiz, "ADUANAINGRESO") + QLatin1Char('.');
+        m.aduana_ingreso = 0;
+    }
+    if (m.tipo == 0 && m.aduana_partida != 0) {
+        m_avisos << pre + QStringLiteral("En manifiesto de Ingreso no se debe seleccionar aduana de salida; no se guardó la "
+                                         "aduana de salida ")
+                        + texto(raiz, "ADUANASALIDA") + QLatin1Char('.');
+        m.aduana_partida = 0;
+    }
+    // The rest of the editor's checks of "Aceptar" over the header as it will be stored: what it
+    // would refuse first, and every question it would ask, is what the clerk must complete.
+    auto dia = [](const QDate& d) { return d.isValid() && !es_fecha_cero(d) ? std::optional<QDate>(d) : std::nullopt; };
+    auto opcion = [](int codigo) { return codigo != 0 ? std::optional<int>(codigo) : std::nullopt; };
+    ValoresEditorMic v;
+    v.numero = m.numero;
+    v.empresa = m.empresa;
+    v.pais_origen = m.pais_origen;
+    v.pais_destino = m.pais_destino;
+    v.tipo_transp = m.tipo_transp;
+    v.fecha_cruce = dia(m.fecha_cruce);
+    v.fecha_emision = dia(m.fecha_emision);
+    v.fecha_llegada = dia(m.fecha_llegada);
+    v.dias = QString::number(m.dias);
+    v.partida = m.ciudad_partida;
+    v.destino = m.ciudad_destino != 0 ? QString::number(m.ciudad_destino) : QString();
+    v.camion = m.camion;
+    v.tipo = m.tipo;
+    v.ingreso = m.aduana_ingreso;
+    v.salida = m.aduana_partida;
+    camiones& cam = objeto(gl_camiones, "gl_camiones");
+    if (m.camion > 0 && cam.cargo(m.camion)) {
+        v.matricula_camion = cam.matricula;
+        v.camion_sin_propietario = cam.propietario == 0;
+    }
+    semis& semi = objeto(gl_semis, "gl_semis");
+    v.semi = m.semi;
+    if (m.semi > 0 && semi.cargo(m.semi)) {
+        v.matricula_semi = semi.matricula;
+        v.semi_sin_propietario = semi.propietario == 0;
+    }
+    v.ruta = m.ruta1 + m.ruta2 + m.ruta3;
+    v.ruta_sin_cambios = true;
+    v.ciudad_salida = m.ciudad_salida;
+    v.ciudad_entrada = m.ciudad_entrada;
+    v.aduana_entrada = opcion(m.aduana_entrada);
+    v.lugar_op_entrada = opcion(m.lugar_op_entrada);
+    v.aduana_destino = opcion(m.aduana_destino);
+    v.lugar_op_destino = opcion(m.lugar_op_destino);
+    v.chofer = m.chofer;
+    v.pais_local = objeto(gl_paises, "gl_paises").doy_nombre(kPaisLocal);
+    const auto r = chequeo_editor_mic(v, [&](PreguntaMic, const QString& pregunta) {
+        m_avisos << pre + pregunta;
+        return true;
+    });
+    if (r && !r->mensaje.isEmpty())
+        m_avisos << pre + r->mensaje;
 }
 
 bool ImportacionMic::importo_crts(const QDomElement& crts)

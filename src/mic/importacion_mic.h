@@ -8,7 +8,11 @@
 // byte to procesados/<name>.pro and removed. A name, plate or code the file gives that the
 // database does not know is an error of the file (with its element's name), and so is a CRT to
 // create that the CRT editor would refuse (with the editor's message), both found before anything
-// is written. The route is stored as written.
+// is written. The manifest editor's checks of "Aceptar" run over the header read: an entry (exit)
+// customs office on an exit (entry) manifest is left out, and that, what the editor would refuse
+// first and the questions it would ask are noted in the file's row. The route is stored as
+// written. The file carries no freight split: every CRT it creates is stored as waiting for its
+// split (crt::falta_desglose), and the file's row says so.
 //
 // The file (root of any name; lists: every child element is one entry, whatever its name; a
 // child is found by its exact name, else as the last one whose local name matches in any case):
@@ -48,6 +52,9 @@ public:
     QString nombre;             // the file name without its folder
     QString extension;          // with its dot, as written
     QStringList errores;        // the messages of its imports while the list lives
+    // What the clerk must still complete in what an import of it saved (a CRT's freight split,
+    // a question the editor would have asked), while the list lives.
+    QStringList avisos;
 };
 
 class TListaArchivos : public Coleccion<TArchivoImportar> {
@@ -89,6 +96,10 @@ private:
     bool importo_asociaciones(const QDomElement& lista);
     // Looks every name of the header up; a name the database does not know adds its message.
     void leo_cabezal(const QDomElement& raiz);
+    // The manifest editor's checks of "Aceptar" over the header read: a customs office the
+    // manifest's type does not take is left out, and that, the first refusal and every question
+    // are noted for the file's row.
+    void reviso_cabezal(const QDomElement& raiz);
     // The printed values of the saved manifest and of the CRTs the file created; false, with the
     // message, when they could not be built.
     bool armo_impresion();
@@ -97,6 +108,7 @@ private:
     void muevo_a_procesados(const QString& carpeta, const QString& nombre);
 
     QStringList m_errores;      // the messages of the file being imported
+    QStringList m_avisos;       // what the clerk must complete in what the file saved
     QList<int> m_crts_creados;  // keys of the CRTs this file created
     QHash<QString, int> m_empresas;   // companies by foreign document number, within one file
     // Customers, cities and package types the file names, as found (0: none), within one file:

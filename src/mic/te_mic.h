@@ -55,6 +55,9 @@ public:
     // when the line already has a link to that container (its packages stay).
     void agregar_aso(const QString& contenedor, double bultos);
     aso_linea_conten* get_contenedor(const QString& contenedor);   // the last link to it, else none
+    // The packages the links declare to customs, leaving out the links to `excepto` and those
+    // being removed ("B").
+    double bultos_declarados(const QString& excepto = QString()) const;
 };
 
 // ---- Lines ----

@@ -107,6 +107,15 @@ void asos_Linea_conten::agregar_aso(const QString& contenedor, double bultos)
     a.numerado = false;
 }
 
+double asos_Linea_conten::bultos_declarados(const QString& excepto) const
+{
+    double r = 0;
+    for (const auto& a : m_items)
+        if (a->contenedor != excepto && a->operacion != QLatin1String("B"))
+            r += a->bultos;
+    return r;
+}
+
 aso_linea_conten* asos_Linea_conten::get_contenedor(const QString& contenedor)
 {
     aso_linea_conten* r = nullptr;

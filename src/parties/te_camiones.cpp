@@ -8,6 +8,16 @@
 
 namespace dravolt {
 
+double arrastre_en_toneladas(double arrastre)
+{
+    return arrastre_en_kilos(arrastre) ? arrastre / 1000 : arrastre;
+}
+
+QString arrastre_en_toneladas_sql(const QString& columna)
+{
+    return QStringLiteral("CASE WHEN %1 > %2 THEN %1 / 1000.0 ELSE %1 END").arg(columna).arg(kArrastreKilosDesde);
+}
+
 std::unique_ptr<camiones> gl_camiones;
 
 camiones::camiones(DBConn& db) : maestro(db)

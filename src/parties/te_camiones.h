@@ -10,6 +10,15 @@
 
 namespace dravolt {
 
+// The towing capacity ("Arrastre") of a truck or trailer is stored as the clerk typed it: tonnes,
+// or kilograms when the value is over kArrastreKilosDesde. Every reader (the printed manifest,
+// the customs message, the forms) goes through these, so all read the same number.
+inline constexpr double kArrastreKilosDesde = 1000;
+inline bool arrastre_en_kilos(double arrastre) { return arrastre > kArrastreKilosDesde; }
+double arrastre_en_toneladas(double arrastre);
+// The same reading as an SQL expression over a column holding the stored value.
+QString arrastre_en_toneladas_sql(const QString& columna);
+
 class camiones : public maestro {
 public:
     explicit camiones(DBConn& db);        // creates TR600005 and its two indexes when missing

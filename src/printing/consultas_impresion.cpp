@@ -1,5 +1,7 @@
 #include "printing/consultas_impresion.h"
 
+#include "parties/te_camiones.h"
+
 #include <QStringList>
 
 namespace dravolt {
@@ -100,8 +102,8 @@ QString consulta_mic()
       << QStringLiteral("C.MATRICULA AS CAM_MATRICULA, C.MARCA AS CAM_MARCA, C.ARRASTRE AS CAM_ARRASTRE, "
                         "C.CHASSIS AS CAM_CHASSIS, C.ANO AS CAM_ANO, C.NRO_SEGURO AS CAM_NRO_SEGURO, "
                         "C.VENCIMIENTO_SEGURO AS CAM_VEN_SEGURO")
-      // the towing capacity is kept in kilograms; the manifest's box asks for tonnes
-      << QStringLiteral("C.ARRASTRE / 1000.0 AS CAM_ARRASTRE_T")
+      // the manifest's box asks for tonnes: read as the customs message reads the stored value
+      << arrastre_en_toneladas_sql(QStringLiteral("C.ARRASTRE")) + QStringLiteral(" AS CAM_ARRASTRE_T")
       << QStringLiteral("(SELECT MAX(TIPO) FROM TR600011 WHERE CODIGO = M.SEMI) AS TIPO_SEMI")
       << QStringLiteral("(SELECT MAX(MATRICULA) FROM TR600011 WHERE CODIGO = M.SEMI) AS CAM_ACOPLADO")
       << QStringLiteral("CH.NOMBRE AS CHO_NOM, CH.NRO_DOC AS CHO_DOC")

@@ -746,6 +746,39 @@ TEST_P(FormularioCrt, ElDesgloseDelFleteSumaElMontoFlete)
                      3000);
 }
 
+// A CRT waiting for its freight split (an import made it) opens on the split's page saying what
+// is missing; saved with a split it no longer waits, and opens as any other.
+TEST_P(FormularioCrt, UnCrtSinDesgloseAbreEnSuPaginaHastaQueSeGuarda)
+{
+    const int cod = guardo_crt(QStringLiteral("F-2"), empresa_sur, {10});
+    gl_crt->marco_falta_desglose(cod, true);
+    ASSERT_TRUE(gl_crt->cargo(cod));
+    const std::vector<QString> aviso{QStringLiteral("Este CRT se importó sin el desglose del flete: indique el importe de "
+                                                    "cada tramo y si se paga en origen o en destino, y pulse Aceptar.")};
+    {
+        TFrm_Crt f;
+        f.alta = false;
+        mensajes.limpio();
+        f.Cargo_Form(false);
+        EXPECT_EQ(mensajes.textos(TipoMensaje::Informacion), aviso);
+        EXPECT_EQ(f.paginas->currentIndex(), 1) << "the split's page";
+        f.show();
+        tecleo(f.edtMontoFlete, QStringLiteral("1000"));
+        desgloso_flete(f);
+        pulso(f.ok);
+        ASSERT_TRUE(errores().empty()) << ultimo_error().toStdString();
+        ASSERT_EQ(f.result(), QDialog::Accepted);
+    }
+    EXPECT_FALSE(gl_crt->falta_desglose(cod));
+    ASSERT_TRUE(gl_crt->cargo(cod));
+    TFrm_Crt g;
+    g.alta = false;
+    mensajes.limpio();
+    g.Cargo_Form(false);
+    EXPECT_TRUE(mensajes.textos(TipoMensaje::Informacion).empty());
+    EXPECT_EQ(g.paginas->currentIndex(), 0);
+}
+
 INSTANCIO_MOTORES(FormularioCrt);
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "common/ajustes.h"
 #include "common/transaccion.h"
+#include "crt/te_crt.h"
 #include "customs/espacio_dae.h"
 #include "customs/mensaje_dna.h"
 #include "customs/ob_errores_dna.h"
@@ -555,6 +556,13 @@ TEST_P(EnvioDnaBD, ValidacionesYErroresLog)
     for (int m : {k.mic, m2})
         gl_mics_a_enviar->add().codigo = m;
     EXPECT_TRUE(envio.valido_mics());
+
+    // A carried CRT whose freight split is still missing (an import made it) is not declared.
+    gl_crt->marco_falta_desglose(k.crt2, true);
+    gl_mics_a_enviar->inicializar();
+    gl_mics_a_enviar->add().codigo = k.mic;
+    EXPECT_FALSE(envio.valido_mics());
+    EXPECT_EQ(gl_mics_a_enviar->Get_Item(0)->l, QStringList{texto_falta_desglose(QStringLiteral("UY002"))});
 }
 
 // The row of a manifest through several answers, and the details kept per manifest.

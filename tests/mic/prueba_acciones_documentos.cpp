@@ -410,6 +410,9 @@ TEST_P(AccionesDocumentos, VoucherSoloDeUnManifiestoNumerado)
 {
     manifiesto(QStringLiteral("UY-7"), QString(), 0);
     const int numerado = manifiesto(QStringLiteral("UY-8"), QStringLiteral("26UY0008"), 1);
+    // Numbered by hand: the clerk typed its customs number, customs never answered for it.
+    const int a_mano = manifiesto(QStringLiteral("UY-9"), QStringLiteral("26001MIC000200K"), 5);
+    gl_mic->seteo_numerado(a_mano, false);
     Registro r;
     instalo([&](ServiciosDocumentos& s) {
         s.voucher = [&](QWidget* padre, int codigo, bool en_pantalla) {
@@ -434,6 +437,14 @@ TEST_P(AccionesDocumentos, VoucherSoloDeUnManifiestoNumerado)
     EXPECT_EQ(grabador.textos(TipoMensaje::Confirmacion),
               (std::vector<QString>{"¿Desea ver el voucher en pantalla?", "¿Desea ver el voucher en pantalla?"}));
     EXPECT_EQ(r.llamadas, (QStringList{QStringLiteral("%1 pantalla").arg(numerado), QStringLiteral("%1 impresora").arg(numerado)}));
+    grabador.respondo({true});
+    {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>(elijo_mic(QStringLiteral("UY-9")));
+        corro("imprime_voucher");
+    }
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error).size(), 1u);
+    EXPECT_EQ(r.llamadas.value(2), QStringLiteral("%1 pantalla").arg(a_mano));
 }
 
 // ---- PDF export ----

@@ -40,6 +40,11 @@ protected:
         const auto e = grabador.textos(TipoMensaje::Error);
         return e.empty() ? QString() : e.back();
     }
+    QString ultima_informacion() const
+    {
+        const auto e = grabador.textos(TipoMensaje::Informacion);
+        return e.empty() ? QString() : e.back();
+    }
     // Fills the container dialog with a valid container of that number.
     static void lleno_contenedor(Tnuevo_cont* d, const QString& numero, double peso = 1200.5)
     {
@@ -358,23 +363,29 @@ TEST_P(DetalleMic, ContenedoresAsociacionesYPrecintosHastaLaBase)
         EXPECT_EQ(codigos_asos(*gl_mic), "1:CSQU-305438-3:A:3 2:CSQU-305438-3:A:4");
         EXPECT_TRUE(gl_mic->tiene_cambios);
 
-        // A second container, then one link changed and one removed: neither marks the manifest.
+        // A second container: every line is already whole in the first, so it takes none and
+        // the clerk is told which.
         agrego_contenedor(f, QStringLiteral("MSKU1234565"));
         const QString segundo = gl_mic->Contenedores.get_item(1)->numero;
-        ASSERT_EQ(f.asos_contenedores->topLevelItemCount(), 4);
+        EXPECT_EQ(ultima_informacion(), QStringLiteral("No se asoció el contenedor %1 a estas líneas, cuyos bultos ya están "
+                                                       "todos en otros contenedores: CRT CRT-C línea 1, CRT CRT-C línea 2.")
+                                            .arg(segundo));
+        ASSERT_EQ(f.asos_contenedores->topLevelItemCount(), 2);
+
+        // Links changed: half of line 1 and none of line 2 left in the first container.
         gl_mic->tiene_cambios = false;
-        elijo_fila(f.asos_contenedores, 1);
+        elijo_fila(f.asos_contenedores, 0);
         {
             PasosDialogos pasos;
             pasos.luego<Tfrmasocont>([&](Tfrmasocont* d) {
                 EXPECT_EQ(d->windowTitle(), "Asociacion Crt - Contenedor");
                 EXPECT_EQ(d->conocimiento->text(), "CRT-C");
                 EXPECT_EQ(d->linea->text(), "1");
-                EXPECT_EQ(d->contenedor->text(), segundo);
+                EXPECT_EQ(d->contenedor->text(), "CSQU-305438-3");
                 EXPECT_EQ(d->bultos->text(), muestro_numero_formulario(3, 3));
                 EXPECT_EQ(d->operacion->currentText(), "Alta");
                 tecleo(d->bultos, muestro_numero_formulario(1.5, 3));
-                d->operacion->setCurrentIndex(3);
+                d->operacion->setCurrentIndex(0);
                 d->accept();
             });
             f.Modificar4->trigger();
@@ -387,13 +398,49 @@ TEST_P(DetalleMic, ContenedoresAsociacionesYPrecintosHastaLaBase)
                 d->operacion->setCurrentIndex(0);
                 d->accept();
             });
-            elijo_fila(f.asos_contenedores, 2);
+            elijo_fila(f.asos_contenedores, 1);
             f.Modificar4->trigger();
         }
-        EXPECT_EQ(codigos_asos(*gl_mic), QStringLiteral("1:CSQU-305438-3:A:3 1:%1:M:1.5 2:CSQU-305438-3::0 2:%1:A:4").arg(segundo));
+        EXPECT_EQ(codigos_asos(*gl_mic), "1:CSQU-305438-3::1.5 2:CSQU-305438-3::0");
+        EXPECT_FALSE(gl_mic->tiene_cambios);
+
+        // The second container now takes what is left of each line.
+        elijo_fila(f.contenedores, 1);
+        f.AsociaratodaslasLineas1->trigger();
+        EXPECT_EQ(codigos_asos(*gl_mic),
+                  QStringLiteral("1:CSQU-305438-3::1.5 1:%1:A:1.5 2:CSQU-305438-3::0 2:%1:A:4").arg(segundo));
+
+        // A link may not take more than its line leaves it: refused, and the dialog comes back
+        // with what was typed; then one link changed and one removed, neither marking the manifest.
+        gl_mic->tiene_cambios = false;
+        grabador.limpio();
+        elijo_fila(f.asos_contenedores, 1);
+        {
+            PasosDialogos pasos;
+            int vez = 0;
+            auto paso = [&](Tfrmasocont* d) {
+                if (++vez == 1) {
+                    EXPECT_EQ(d->contenedor->text(), segundo);
+                    tecleo(d->bultos, muestro_numero_formulario(3, 3));
+                } else {
+                    EXPECT_EQ(d->bultos->text(), muestro_numero_formulario(3, 3));
+                    tecleo(d->bultos, muestro_numero_formulario(1.5, 3));
+                    d->operacion->setCurrentIndex(3);
+                }
+                d->accept();
+            };
+            pasos.luego<Tfrmasocont>(paso);
+            pasos.luego<Tfrmasocont>(paso);
+            f.Modificar4->trigger();
+            EXPECT_TRUE(pasos.terminados());
+        }
+        EXPECT_EQ(grabador.textos(TipoMensaje::Error),
+                  std::vector<QString>{QStringLiteral("La línea 1 del CRT CRT-C lleva %1 bultos y los otros contenedores ya "
+                                                      "declaran %2: a este contenedor se le pueden asignar a lo sumo %2.")
+                                           .arg(muestro_cantidad_formulario(3), muestro_cantidad_formulario(1.5))});
         elijo_fila(f.asos_contenedores, 3);
         f.Eliminar4->trigger();
-        EXPECT_EQ(codigos_asos(*gl_mic), QStringLiteral("1:CSQU-305438-3:A:3 1:%1:M:1.5 2:CSQU-305438-3::0").arg(segundo));
+        EXPECT_EQ(codigos_asos(*gl_mic), QStringLiteral("1:CSQU-305438-3::1.5 1:%1:M:1.5 2:CSQU-305438-3::0").arg(segundo));
         EXPECT_FALSE(gl_mic->tiene_cambios);
 
         // Deleting the first container also removes its links.
@@ -452,6 +499,83 @@ TEST_P(DetalleMic, ContenedoresAsociacionesYPrecintosHastaLaBase)
     EXPECT_EQ(gl_mic->tipo_reg, "M");
     EXPECT_TRUE(gl_mic->modificado);
     EXPECT_TRUE(gl_mic->tiene_cambios);
+}
+
+// Two containers for the same lines never declare a line's packages twice: the second takes
+// what the first left; the page says what each container declares; "Aceptar" refuses a line
+// whose links declare more than it carries, and what is stored never does.
+TEST_P(DetalleMic, CadaContenedorDeclaraSoloLoQueQuedaDeLaLinea)
+{
+    guardo_crt(QStringLiteral("CRT-V"), {1200, 5});
+    gl_mic->inicializo();
+    TFrm_Manifiestos f;
+    lleno_cabezal(f, QStringLiteral("UY-V1"));
+    asigno(f, QStringLiteral("CRT-V"), 0);
+    asigno(f, QStringLiteral("CRT-V"), 1);
+    agrego_contenedor(f, QStringLiteral("CSQU3054383"));
+    agrego_contenedor(f, QStringLiteral("MSKU1234565"));
+    EXPECT_EQ(codigos_asos(*gl_mic), "1:CSQU-305438-3:A:1200 2:CSQU-305438-3:A:5");
+    auto resumen = [&] { return f.findChild<QLabel*>(QStringLiteral("resumen_contenedores"))->text(); };
+    EXPECT_EQ(resumen(), QStringLiteral("Bultos a declarar por contenedor: CSQU-305438-3: %1; MSKU-123456-5: %2")
+                             .arg(muestro_cantidad_formulario(1205), muestro_cantidad_formulario(0)));
+
+    // 700 of line 1 stay in the first; the second takes the other 500 and nothing of line 2.
+    gl_mic->crts.get_item(0)->lineas.get_linea(1)->Asoc_Cont.get_contenedor(QStringLiteral("CSQU-305438-3"))->bultos = 700;
+    grabador.limpio();
+    elijo_fila(f.contenedores, 1);
+    f.AsociaratodaslasLineas1->trigger();
+    EXPECT_EQ(codigos_asos(*gl_mic), "1:CSQU-305438-3:A:700 1:MSKU-123456-5:A:500 2:CSQU-305438-3:A:5");
+    EXPECT_EQ(ultima_informacion(), QStringLiteral("No se asoció el contenedor MSKU-123456-5 a estas líneas, cuyos bultos ya "
+                                                   "están todos en otros contenedores: CRT CRT-V línea 2."));
+    EXPECT_EQ(resumen(), QStringLiteral("Bultos a declarar por contenedor: CSQU-305438-3: %1; MSKU-123456-5: %2")
+                             .arg(muestro_cantidad_formulario(705), muestro_cantidad_formulario(500)));
+
+    // Links declaring more than the line carries (as an older manifest may hold) are refused
+    // at "Aceptar", on the containers page, and nothing is stored.
+    gl_mic->crts.get_item(0)->lineas.get_linea(1)->Asoc_Cont.get_contenedor(QStringLiteral("MSKU-123456-5"))->bultos = 1200;
+    f.Muestro_asos_contenedores();
+    const QString exceso = QStringLiteral("La línea 1 del CRT CRT-V lleva %1 bultos y sus contenedores declaran %2. "
+                                          "Corrija los bultos de sus asociaciones con contenedores.")
+                               .arg(QLocale().toString(1200.0, 'f', QLocale::FloatingPointShortest),
+                                    QLocale().toString(1900.0, 'f', QLocale::FloatingPointShortest));
+    EXPECT_TRUE(resumen().endsWith(exceso)) << resumen().toStdString();
+    grabador.limpio();
+    f.okClick();
+    EXPECT_EQ(ultimo_error(), exceso);
+    EXPECT_EQ(f.paginas->tabText(f.paginas->currentIndex()), "Contenedores");
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(cuento("TR600007"), 0);
+
+    gl_mic->crts.get_item(0)->lineas.get_linea(1)->Asoc_Cont.get_contenedor(QStringLiteral("MSKU-123456-5"))->bultos = 500;
+    f.okClick();
+    ASSERT_EQ(f.result(), QDialog::Accepted) << ultimo_error().toStdString();
+    EXPECT_EQ(filas_sql(db(), QStringLiteral("select linea, contenedor, bultos from TR600019 where codigo=%1 "
+                                             "order by linea, contenedor")
+                                  .arg(gl_mic->id())),
+              (QStringList{"1|CSQU-305438-3|700", "1|MSKU-123456-5|500", "2|CSQU-305438-3|5"}));
+}
+
+// A carried CRT that waits for its freight split is named under the carried lines, and its rows
+// say what is missing.
+TEST_P(DetalleMic, LosCrtsSinDesgloseDelFleteSeNombranEnLaLista)
+{
+    const int cod = guardo_crt(QStringLiteral("CRT-S"), {3});
+    guardo_crt(QStringLiteral("CRT-T"), {2});
+    gl_crt->marco_falta_desglose(cod, true);
+    gl_mic->inicializo();
+    TFrm_Manifiestos f;
+    f.show();
+    lleno_cabezal(f, QStringLiteral("UY-S1"));
+    auto* aviso = f.findChild<QLabel*>(QStringLiteral("aviso_desglose"));
+    ASSERT_NE(aviso, nullptr);
+    asigno(f, QStringLiteral("CRT-T"), 0);
+    EXPECT_FALSE(aviso->isVisible());
+    asigno(f, QStringLiteral("CRT-S"), 0);
+    EXPECT_TRUE(aviso->isVisible());
+    EXPECT_EQ(aviso->text(), QStringLiteral("Falta el desglose del flete en: CRT-S. Ábralos en el CRT para completarlo."));
+    ASSERT_EQ(f.lineas->topLevelItemCount(), 2);
+    EXPECT_EQ(f.lineas->topLevelItem(1)->toolTip(0), texto_falta_desglose(QStringLiteral("CRT-S")));
+    EXPECT_TRUE(f.lineas->topLevelItem(0)->toolTip(0).isEmpty());
 }
 
 TEST_P(DetalleMic, PaisesDePaso)

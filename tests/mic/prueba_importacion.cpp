@@ -2,6 +2,7 @@
 // hostile and broken files, and the folder's listing and the move to procesados.
 #include "base_servicios_mic.h"
 
+#include "crt/guardado_crt.h"
 #include "crt/te_crt.h"
 #include "mic/importacion_mic.h"
 #include "mic/te_mic.h"
@@ -9,6 +10,7 @@
 #include "reference/te_bultos.h"
 #include "reference/te_ciudades.h"
 #include "reference/te_prorrateos.h"
+#include "support/columna_prueba.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -173,7 +175,7 @@ TEST_P(ImportacionArchivos, UnArchivoCompletoSeGuardaYSeMueve)
     EXPECT_EQ(m.ciudad_partida, k.montevideo);
     EXPECT_EQ(m.ciudad_destino, k.buenos_aires);
     EXPECT_EQ(m.aduana_entrada, 101);
-    EXPECT_EQ(m.aduana_ingreso, 1);
+    EXPECT_EQ(m.aduana_ingreso, 0);     // an exit manifest takes no entry office
     EXPECT_EQ(m.aduana_partida, 6);
     EXPECT_EQ(m.camion, k.camion);
     EXPECT_EQ(m.semi, k.semi);
@@ -590,6 +592,48 @@ TEST_P(ImportacionArchivos, UnCrtQueElEditorRechazariaNoSeCrea)
     }
     EXPECT_EQ(cuento(QStringLiteral("TR600004")), crts);
     EXPECT_EQ(linea_uy900(), "840|CJ");
+}
+
+// What the editors would ask of what a file saved is said in its row: an entry office on an exit
+// manifest is left out, the manifest editor's first refusal, and each CRT the file created waits
+// for its freight split (the file cannot carry it) until the CRT editor saves it with one.
+TEST_P(ImportacionArchivos, LoQueFaltaCompletarQuedaDichoEnLaFila)
+{
+    escribo(QStringLiteral("a.xml"), archivo(QStringLiteral("IMP-1"), QStringLiteral("4")));
+    QString segundo = archivo(QStringLiteral("IMP-2"), QStringLiteral("2"));
+    segundo.replace(QStringLiteral("<ADUANAINGRESO>MONTEVIDEO</ADUANAINGRESO>"), QString());
+    segundo.replace(QStringLiteral("<FCHEMISION>31/02/2024</FCHEMISION>"), QStringLiteral("<FCHEMISION>14/03/2024</FCHEMISION>"));
+    segundo.replace(QStringLiteral("<BULTOS>3</BULTOS>"), QStringLiteral("<BULTOS>1</BULTOS>"));
+    escribo(QStringLiteral("b.xml"), segundo);
+    ImportacionMic imp;
+    const auto errores = importo_todo(imp);
+    ASSERT_TRUE(errores.at(QStringLiteral("a.xml")).isEmpty()) << errores.at(QStringLiteral("a.xml")).join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(errores.at(QStringLiteral("b.xml")).isEmpty()) << errores.at(QStringLiteral("b.xml")).join(QLatin1Char('\n')).toStdString();
+    const QString desglose = QStringLiteral("CRT UY100: falta el desglose del flete (el importe de cada tramo y si se paga en "
+                                            "origen o en destino).");
+    EXPECT_EQ(imp.archivos.get_archivo(0)->avisos,
+              (QStringList{QStringLiteral("Manifiesto: En manifiesto de Salida no se debe seleccionar aduana de Ingreso; no "
+                                          "se guardó la aduana de ingreso MONTEVIDEO."),
+                           QStringLiteral("Manifiesto: Fecha de Emision Incorrecta"), desglose}));
+    // The second file creates no CRT (UY100 exists by then) and gives no entry office: the
+    // editor's question about the trailer and its first refusal remain.
+    EXPECT_EQ(imp.archivos.get_archivo(1)->avisos,
+              (QStringList{QStringLiteral("Manifiesto: Semi/Acoplado STA5005 no tiene propietario. Continua?"),
+                           QStringLiteral("Manifiesto: Debe indicar ciudad de Salida")}));
+    EXPECT_EQ(filas_sql(db(), QStringLiteral("select numero, aduana_ingreso, aduana_partida from TR600007 order by numero")),
+              (QStringList{"IMP-1|0|6", "IMP-2|0|6"}));
+
+    crt& c = *gl_crt;
+    const int uy100 = c.doy_codigo(QStringLiteral("UY100"), k.empresa);
+    ASSERT_GT(uy100, 0);
+    EXPECT_TRUE(c.falta_desglose(uy100));
+    EXPECT_FALSE(c.falta_desglose(uy900)) << "a CRT the file did not create is not marked";
+    // Saved by its editor (which asks for the split first), it no longer waits.
+    ASSERT_TRUE(c.cargo(uy100));
+    c.val_cru_or = 100.5;
+    c.pagorigencru = true;
+    ASSERT_EQ(salvo_crt_con_numeracion(c, nullptr), GuardadoCrt::Guardado);
+    EXPECT_FALSE(c.falta_desglose(uy100));
 }
 
 INSTANCIO_MOTORES(ImportacionArchivos);

@@ -7,6 +7,7 @@
 #include "parties/forms/frmcamion.h"
 #include "common/forms/numeros_formulario.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QTest>
 #include <QToolButton>
@@ -616,6 +617,43 @@ TEST_P(FormulariosFlota, CamionPreguntaAntesDeDescartarCambios)
         }
         EXPECT_EQ(cuento("TR600005"), 0) << c.nombre;
     }
+}
+
+// The towing capacity is tonnes, or kilograms over 1.000: both forms say which, as typed and as
+// loaded, and name the units of the other two measures.
+TEST_P(FormulariosFlota, CamionYSemiDicenLaUnidadDeSusMedidas)
+{
+    propietario(QStringLiteral("DUENO"));
+    const bool coma = QLocale().decimalPoint() == QLatin1String(",");
+    gl_camiones->inicializo();
+    gl_camiones->matricula = QStringLiteral("KG1");
+    gl_camiones->arrastre = 40000;
+    gl_camiones->salvo();
+    Tfrmcamion f;
+    f.Cargo_Form();
+    f.show();
+    auto unidad = [](QWidget& w, const char* edit) {
+        auto* l = w.findChild<QLabel*>(QStringLiteral("unidad_") + QLatin1String(edit));
+        return l ? l->text() : QStringLiteral("<sin etiqueta>");
+    };
+    EXPECT_EQ(unidad(f, "arrastre"), QStringLiteral("kg (= 40 t)"));
+    EXPECT_EQ(unidad(f, "cap_carga"), QStringLiteral("t"));
+    EXPECT_EQ(unidad(f, "vol_carga"), QString::fromUtf8("m³"));
+    tecleo(f.arrastre, QStringLiteral("40"));
+    EXPECT_EQ(unidad(f, "arrastre"), QStringLiteral("t"));
+    tecleo(f.arrastre, coma ? QStringLiteral("1.500") : QStringLiteral("1,500"));
+    EXPECT_EQ(unidad(f, "arrastre"), coma ? QStringLiteral("kg (= 1,5 t)") : QStringLiteral("kg (= 1.5 t)"));
+    tecleo(f.arrastre, QStringLiteral("1000"));
+    EXPECT_EQ(unidad(f, "arrastre"), QStringLiteral("t"));
+
+    TfrmSemi s;
+    s.show();
+    tecleo(s.edtarrastre, QStringLiteral("28000"));
+    EXPECT_EQ(unidad(s, "edtarrastre"), QStringLiteral("kg (= 28 t)"));
+    tecleo(s.edtarrastre, QStringLiteral("28"));
+    EXPECT_EQ(unidad(s, "edtarrastre"), QStringLiteral("t"));
+    EXPECT_EQ(unidad(s, "edtcapcarga"), QStringLiteral("t"));
+    EXPECT_EQ(unidad(s, "edtvolcarga"), QString::fromUtf8("m³"));
 }
 
 INSTANCIO_MOTORES(FormulariosFlota);

@@ -4,6 +4,7 @@
 // failing rule, and every reference template draws its fields inside its page.
 
 #include "common/nombres_sql.h"
+#include "parties/te_camiones.h"
 #include "printing/base_armado.h"
 #include "printing/consultas_impresion.h"
 #include "printing/motor/motor.h"
@@ -355,6 +356,28 @@ TEST_P(ReferenciaEnviada, UnaBaseNuevaRecibeLasPredeterminadasUnaSolaVez)
     EXPECT_EQ(p.Campos.Doy_Valor(QStringLiteral("CAMPO2-0")), QStringLiteral("[XMLCabezalCRT. CAMPO2-0 ]\r\n"));
     ASSERT_TRUE(p.Cargo_X_Pais_Empresa(32, 1, 3));
     EXPECT_EQ(p.Nombre, QStringLiteral("Predeterminado-MICCRT-0"));
+}
+
+// Box 13 of the manifest asks for the towing capacity in tonnes. The truck's stored value is
+// tonnes as typed, or kilograms when over 1.000: the box reads it as the customs message does.
+TEST_P(ReferenciaEnviada, ElArrastreDelCamionSeImprimeEnToneladas)
+{
+    crt_con_lineas(11, QStringLiteral("UY-11"), {{1, 1}});
+    manifiesto(1, {11});
+    const struct {
+        double guardado;
+        const char* impreso;
+    } casos[] = {{40, "40"}, {28.5, "28,5"}, {1000, "1.000"}, {1500, "1,5"}, {40000, "40"}, {0, "0"}};
+    for (const auto& c : casos) {
+        en_mic(QStringLiteral("update TR600005 set arrastre = %1 where codigo = 1").arg(c.guardado));
+        armo_mic(1);
+        EXPECT_EQ(valor(1, 1, 0, QStringLiteral("CAMPO13-0")).trimmed(), QLatin1String(c.impreso)) << c.guardado;
+        EXPECT_EQ(QLocale::c().toDouble(filas(mic(), QStringLiteral("select ") + arrastre_en_toneladas_sql(QStringLiteral("arrastre"))
+                                                      + QStringLiteral(" from TR600005 where codigo = 1"))
+                                           .value(0)),
+                  arrastre_en_toneladas(c.guardado))
+            << c.guardado;
+    }
 }
 
 INSTANCIO_MOTORES(ReferenciaEnviada);

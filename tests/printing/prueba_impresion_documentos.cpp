@@ -257,6 +257,25 @@ TEST_P(ImprimoDocumentos, DescripcionLargaDeUnaLinea)
     EXPECT_FALSE(tiene(trabajos[0], QStringLiteral("DESCLARGA_")));
 }
 
+// A CRT whose freight split is still missing (an import made it) is not put on paper: printing
+// says what is missing and sends nothing.
+TEST_P(ImprimoDocumentos, CrtSinDesgloseDelFleteNoSeImprime)
+{
+    crt_con_lineas(52, QStringLiteral("UY-52"), {{1.0, 1}});
+    gl_crt->marco_falta_desglose(52, true);
+    leyendas_marcadas = {1};
+    imprimo_crt(52);
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error),
+              std::vector<QString>{texto_falta_desglose(QStringLiteral("UY-52"))
+                                   + QStringLiteral(" Complételo en el CRT antes de imprimirlo.")});
+    EXPECT_TRUE(trabajos.empty());
+    gl_crt->marco_falta_desglose(52, false);
+    grabador.limpio();
+    imprimo_crt(52);
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+    EXPECT_EQ(trabajos.size(), 1u);
+}
+
 TEST_P(ImprimoDocumentos, EscalaPorTipoDeDocumento)
 {
     manifiesto_de(6, 1);

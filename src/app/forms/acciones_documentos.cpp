@@ -162,7 +162,8 @@ void imprime_voucher(TPrincipal& p)
     const int cod = elijo_y_cargo_mic(p, QStringLiteral("Imprimir Voucher de MIC/DTA"));
     if (cod <= 0 || !sd().voucher)
         return;
-    if (!gl_mic->numerado)
+    // Customs numbered it, or the clerk typed its customs number by hand.
+    if (!gl_mic->numerado && gl_mic->numero_dna.trimmed().isEmpty())
         return muestro_mensaje_error(QStringLiteral("Mic debe estar numerado en DNA."));
     const bool en_pantalla = pregunto_confirmacion(QStringLiteral("¿Desea ver el voucher en pantalla?"));
     sd().voucher(&p, cod, en_pantalla);

@@ -598,6 +598,15 @@ void TFrm_Crt::Cargo_Form(bool mostrarAfectaciones)
     cargando = false;
     PanelPDF->setVisible(!CaminoPDF.isEmpty());
     empresaExit();
+    // An imported CRT waits for its freight split: the page where it is given, saying what is
+    // missing.
+    if (!alta && c.Codigo > 0 && gl_crt->falta_desglose(c.Codigo)) {
+        paginas->setCurrentIndex(1);    // "Datos Adicionales", where the freight is split
+        QWidget* foco = edtPorCru->isEnabled() ? static_cast<QWidget*>(edtPorCru) : static_cast<QWidget*>(edtValCru);
+        foco->setFocus();
+        muestro_informacion(QStringLiteral("Este CRT se importó sin el desglose del flete: indique el importe de cada "
+                                           "tramo y si se paga en origen o en destino, y pulse Aceptar."));
+    }
 }
 
 void TFrm_Crt::sbVerPDFClick()

@@ -305,6 +305,11 @@ void TFrm_Manifiestos::creo_controles()
     lc->addWidget(crts, 1, 1);
     lc->addWidget(lista, 2, 0, 1, 2);
     lc->addWidget(lineas, 0, 2, 3, 1);
+    aviso_desglose = new QLabel(gCrts);
+    aviso_desglose->setObjectName(QStringLiteral("aviso_desglose"));
+    aviso_desglose->setWordWrap(true);
+    aviso_desglose->hide();
+    lc->addWidget(aviso_desglose, 3, 2);
     lc->setColumnStretch(2, 3);
     menuPopup = menu_de_lista(lineas, "menuPopup");
     Modificar2 = item_menu(menuPopup, "Modificar2", QStringLiteral("Modificar"));
@@ -407,6 +412,10 @@ void TFrm_Manifiestos::creo_controles()
     l3->addWidget(contenedores);
     l3->addWidget(new QLabel(QStringLiteral("Asociaciones con Lineas de Crt"), p3));
     l3->addWidget(asos_contenedores);
+    resumen_contenedores = new QLabel(p3);
+    resumen_contenedores->setObjectName(QStringLiteral("resumen_contenedores"));
+    resumen_contenedores->setWordWrap(true);
+    l3->addWidget(resumen_contenedores);
 
     // ---- "Documento Precedente" ----
     QWidget* p4 = pagina(QStringLiteral("Documento Precedente"), "documento_precedente");

@@ -22,6 +22,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -87,7 +88,8 @@ public:
     void Muestro_asos_contenedores();
     void muestro_paises_paso();
     // Links the container to every carried line (a line already linked to it keeps its link).
-    void asociar_contenedor_a_todas_las_lineas(const QString& numero);
+    // The lines that had no packages left for the container (not linked), as "CRT x línea n".
+    QStringList asociar_contenedor_a_todas_las_lineas(const QString& numero);
     void boton_precintosClick();
     void Agregar2Click();                       // containers
     void Modificar3Click();
@@ -181,6 +183,8 @@ public:
     // "Contenedores"
     TListViewEx* contenedores;
     TListViewEx* asos_contenedores;
+    QLabel* resumen_contenedores = nullptr;     // the packages each container declares
+    QLabel* aviso_desglose = nullptr;           // the carried CRTs that wait for their freight split
     QMenu* menuContenedores;
     QAction* Agregar2;
     QAction* Modificar3;

@@ -143,6 +143,8 @@ void TFrm_Manifiestos::okClick()
         return;
     if (r)
         return void(rechazo_mic(*r));
+    if (const QString exceso = exceso_bultos_contenedores(m); !exceso.isEmpty())
+        return void(rechazo_mic({0, exceso, QStringLiteral("Contenedores"), QStringLiteral("asos_contenedores")}));
 
     // A date of the previous document the calendar does not have is refused on its page, never
     // dropped.

@@ -16,12 +16,14 @@
 #include "crt/forms/utiles_crt.h"
 #include "mic/forms/nuevo_cont.h"
 #include "mic/forms/panta_err.h"
+#include "mic/editor_mic.h"
 #include "mic/te_mic.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_tablas.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -213,19 +215,40 @@ void TFrm_Manifiestos::Muestro_asos_contenedores()
         }
     }
     ajusto_columnas_contenedor(asos_contenedores, {2});
+    // What customs will receive per container, and a line declared beyond its packages.
+    QStringList partes;
+    for (const auto& [numero_cont, bultos] : bultos_por_contenedor(*gl_mic))
+        partes << numero_cont + QStringLiteral(": ") + muestro_cantidad_formulario(bultos);
+    QString texto = partes.isEmpty() ? QString() : QStringLiteral("Bultos a declarar por contenedor: ") + partes.join(QStringLiteral("; "));
+    const QString exceso = exceso_bultos_contenedores(*gl_mic);
+    if (!exceso.isEmpty())
+        texto += (texto.isEmpty() ? QString() : QStringLiteral("\n")) + exceso;
+    resumen_contenedores->setText(texto);
 }
 
-void TFrm_Manifiestos::asociar_contenedor_a_todas_las_lineas(const QString& numero_cont)
+QStringList TFrm_Manifiestos::asociar_contenedor_a_todas_las_lineas(const QString& numero_cont)
 {
+    QStringList sin_resto;
     if (!gl_mic)
-        return;
+        return sin_resto;
     for (int i = 0; i < gl_mic->crts.Count(); ++i) {
         Mic_CRT& c = *gl_mic->crts.get_item(i);
         for (int j = 0; j < c.lineas.Count(); ++j) {
             Mic_linea& l = *c.lineas.get_item(j);
-            l.Asoc_Cont.agregar_aso(numero_cont, l.bultos);
+            if (!asocio_lo_que_queda(l, numero_cont))
+                sin_resto << QStringLiteral("CRT %1 línea %2").arg(c.numero_crt.trimmed()).arg(l.linea);
         }
     }
+    return sin_resto;
+}
+
+// Says which lines the container did not take: their packages are all in other containers.
+static void aviso_lineas_sin_resto(const QString& numero_cont, const QStringList& sin_resto)
+{
+    if (!sin_resto.isEmpty())
+        muestro_informacion(QStringLiteral("No se asoció el contenedor ") + numero_cont
+                            + QStringLiteral(" a estas líneas, cuyos bultos ya están todos en otros contenedores: ")
+                            + sin_resto.join(QStringLiteral(", ")) + QLatin1Char('.'));
 }
 
 void TFrm_Manifiestos::boton_precintosClick()
@@ -257,11 +280,14 @@ void TFrm_Manifiestos::Agregar2Click()
     Tnuevo_cont f(this);
     f.c = &nuevo;
     const bool agregado = f.exec() == QDialog::Accepted;
+    QStringList sin_resto;
     if (agregado)
-        asociar_contenedor_a_todas_las_lineas(nuevo.numero);
+        sin_resto = asociar_contenedor_a_todas_las_lineas(nuevo.numero);
     else
         cs.elimino(cs.Count() - 1);
     muestro_contenedores();
+    if (agregado)
+        aviso_lineas_sin_resto(nuevo.numero, sin_resto);
     if (agregado)
         marco_cambio();
     else
@@ -315,9 +341,11 @@ void TFrm_Manifiestos::AsociaratodaslasLineas1Click()
     const int i = indice_fila(contenedores);
     if (!gl_mic || !gl_mic->Contenedores.get_item(i))
         return;
-    asociar_contenedor_a_todas_las_lineas(gl_mic->Contenedores.get_item(i)->numero);
+    const QString numero_cont = gl_mic->Contenedores.get_item(i)->numero;
+    const QStringList sin_resto = asociar_contenedor_a_todas_las_lineas(numero_cont);
     Muestro_asos_contenedores();
     marco_cambio();
+    aviso_lineas_sin_resto(numero_cont, sin_resto);
 }
 
 bool TFrm_Manifiestos::aso_elegida(Mic_CRT*& c, Mic_linea*& l, aso_linea_conten*& a) const
@@ -349,10 +377,27 @@ void TFrm_Manifiestos::Modificar4Click()
     f.contenedor->setText(a->contenedor);
     f.bultos->setText(muestro_numero_formulario(a->bultos, 3));
     f.operacion->setCurrentIndex(item_operacion_codigo(a->operacion));
-    if (f.exec() != QDialog::Accepted)
-        return;
-    a->operacion = codigo_operacion_item(f.operacion->currentIndex());
-    a->bultos = leo_numero_formulario(f.bultos->text()).value_or(0);
+    // The line's links never declare more than the line carries: a larger amount is refused and
+    // the dialog shown again with what was typed.
+    const double otros = l->Asoc_Cont.bultos_declarados(a->contenedor);
+    QString operacion;
+    double bultos = 0;
+    for (;;) {
+        if (f.exec() != QDialog::Accepted)
+            return;
+        operacion = codigo_operacion_item(f.operacion->currentIndex());
+        bultos = leo_numero_formulario(f.bultos->text()).value_or(0);
+        if (operacion == QLatin1String("B") || bultos - (l->bultos - otros) <= 0.0005)
+            break;
+        muestro_mensaje_error(QStringLiteral("La línea %1 del CRT %2 lleva %3 bultos y los otros contenedores ya declaran %4: "
+                                             "a este contenedor se le pueden asignar a lo sumo %5.")
+                                  .arg(l->linea)
+                                  .arg(c->numero_crt.trimmed(), muestro_cantidad_formulario(l->bultos),
+                                       muestro_cantidad_formulario(otros),
+                                       muestro_cantidad_formulario(std::max(0.0, l->bultos - otros))));
+    }
+    a->operacion = operacion;
+    a->bultos = bultos;
     if (l->numerado)
         l->operacion = QStringLiteral("M");
     Muestro_asos_contenedores();

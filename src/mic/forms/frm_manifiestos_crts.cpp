@@ -18,11 +18,13 @@
 #include "crt/te_mic_crt_imagenes.h"
 #include "mic/forms/frm_numera_manual.h"
 #include "mic/forms/modi_linea.h"
+#include "mic/editor_mic.h"
 #include "mic/te_mic.h"
 #include "reference/forms/utiles_formularios.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -87,9 +89,13 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
         const QHash<QPair<int, int>, QString> descripciones = descripciones_de_lineas(consulta, codigos);
         QList<QTreeWidgetItem*> filas;
         QIcon iconos[4];   // each state's icon made once per fill
+        QStringList sin_desglose;
         for (int i = 0; i < m.crts.Count(); ++i) {
             Mic_CRT& c = *m.crts.get_item(i);
             const mic_crt_imagen* img = c.imagenes.get_imagen_ultima();
+            const bool falta_desglose = gl_crt->falta_desglose(c.cod_crt);
+            if (falta_desglose)
+                sin_desglose << c.numero_crt.trimmed();
             for (int j = 0; j < c.lineas.Count(); ++j) {
                 const Mic_linea& l = *c.lineas.get_item(j);
                 auto* it = new QTreeWidgetItem(QStringList{c.numero_crt, QStringLiteral("%1").arg(c.numero_dna, 2),
@@ -107,10 +113,17 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
                 if (iconos[icono].isNull())
                     iconos[icono] = icono_linea(icono);
                 it->setIcon(0, iconos[icono]);
+                if (falta_desglose)
+                    it->setToolTip(0, texto_falta_desglose(c.numero_crt));
                 filas << it;
             }
         }
         lineas->addTopLevelItems(filas);
+        aviso_desglose->setText(sin_desglose.isEmpty() ? QString()
+                                                       : QStringLiteral("Falta el desglose del flete en: ")
+                                                             + sin_desglose.join(QStringLiteral(", "))
+                                                             + QStringLiteral(". Ábralos en el CRT para completarlo."));
+        aviso_desglose->setVisible(!sin_desglose.isEmpty());
         lineas->ajusto_ancho_al_contenido(0);      // CRT numbers whole, whatever their length
     });
     boton_precintos->setEnabled(lineas->topLevelItemCount() > 0);
@@ -154,8 +167,9 @@ void TFrm_Manifiestos::lineasDragDrop()
         l.monto_flete = c.flete_prorrateado(valor, bultos, peso);
         l.monto_seguro = c.seguro_prorrateado(valor, bultos, peso);
         l.tipoBulto = tipo_bulto;
+        // Each container takes what the ones before it left of the line.
         for (int i = 0; i < m.Contenedores.Count(); ++i)
-            l.Asoc_Cont.agregar_aso(m.Contenedores.get_item(i)->numero, l.bultos);
+            asocio_lo_que_queda(l, m.Contenedores.get_item(i)->numero);
     });
     if (asignada && m.esta_Crt_en_las_lineas(cod_crt, nro_linea))
         aviso->marco();     // the CRT lines have their own change codes, not the header's

@@ -107,6 +107,11 @@ void TfrmImportarMic::muestro_archivos(bool importados)
                 motivos << e;
         fila->setText(1, con_errores ? QStringLiteral("Con errores. ") + motivos.join(QStringLiteral("; ")) : QString());
         fila->setToolTip(1, motivos.join(QLatin1Char('\n')));
+        // Imported, with what the clerk must still complete in the documents it saved.
+        if (!con_errores && !a->avisos.isEmpty()) {
+            fila->setText(1, QStringLiteral("Importado. Falta completar: ") + a->avisos.join(QStringLiteral("; ")));
+            fila->setToolTip(1, a->avisos.join(QLatin1Char('\n')));
+        }
         // "done" only once an import ran: a file just listed is not one that was imported.
         if (con_errores || importados) {
             fila->setIcon(0, con_errores ? error : hecho);

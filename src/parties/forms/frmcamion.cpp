@@ -86,10 +86,10 @@ Tfrmcamion::Tfrmcamion(QWidget* parent) : QDialog(parent)
     agrego("Año:", ano);
     agrego("Chassis:", chassis);
     agrego("Semi:", semis, SpeedButton3);
-    agrego("Arrastre:", arrastre);
+    agrego("Arrastre:", arrastre, etiqueta_unidad(arrastre, Capacidad::Arrastre));
     agrego("Chofer:", chofer, SpeedButton2);
-    agrego("Cap. Carga:", cap_carga);
-    agrego("Vol. Carga:", vol_carga);
+    agrego("Cap. Carga:", cap_carga, etiqueta_unidad(cap_carga, Capacidad::Carga));
+    agrego("Vol. Carga:", vol_carga, etiqueta_unidad(vol_carga, Capacidad::Volumen));
     agrego("Nro. seguro:", txtnroSeguro);
     agrego("Vencimiento:", txtSeguroVencimiento);
     auto* botones = new QHBoxLayout;

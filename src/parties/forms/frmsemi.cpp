@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -62,9 +63,15 @@ TfrmSemi::TfrmSemi(QWidget* parent) : QDialog(parent)
     duenos->addWidget(SpeedButton1);
     campos->addRow(QStringLiteral("Propietario:"), duenos);
     campos->addRow(QStringLiteral("Tipo:"), tipo);
-    campos->addRow(QStringLiteral("Capacidad de Arrastre:"), edtarrastre);
-    campos->addRow(QStringLiteral("Capacidad de Carga:"), edtcapcarga);
-    campos->addRow(QStringLiteral("Volumen de Carga:"), edtvolcarga);
+    auto con_unidad = [](QLineEdit* edit, Capacidad c) {
+        auto* h = new QHBoxLayout;
+        h->addWidget(edit, 1);
+        h->addWidget(etiqueta_unidad(edit, c));
+        return h;
+    };
+    campos->addRow(QStringLiteral("Capacidad de Arrastre:"), con_unidad(edtarrastre, Capacidad::Arrastre));
+    campos->addRow(QStringLiteral("Capacidad de Carga:"), con_unidad(edtcapcarga, Capacidad::Carga));
+    campos->addRow(QStringLiteral("Volumen de Carga:"), con_unidad(edtvolcarga, Capacidad::Volumen));
     auto* botones = new QHBoxLayout;
     botones->addStretch();
     botones->addWidget(BitBtn1);

@@ -2,11 +2,15 @@
 
 #include "common/errores.h"
 #include "common/fechas.h"
+#include "common/forms/numeros_formulario.h"
 #include "common/mensajes.h"
+#include "parties/te_camiones.h"
 #include "reference/forms/utiles_formularios.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -101,6 +105,42 @@ QComboBox* nuevo_combo(QWidget* padre, const char* nombre)
     c->setEditable(false);
     c->setMaxVisibleItems(20);
     return c;
+}
+
+QString unidad_capacidad(Capacidad c, const QString& texto)
+{
+    switch (c) {
+    case Capacidad::Arrastre: {
+        const auto v = leo_numero_formulario(texto);
+        if (v && arrastre_en_kilos(*v))
+            return QStringLiteral("kg (= %1 t)").arg(QLocale().toString(arrastre_en_toneladas(*v), 'f', QLocale::FloatingPointShortest));
+        return QStringLiteral("t");
+    }
+    case Capacidad::Carga:
+        return QStringLiteral("t");
+    case Capacidad::Volumen:
+        break;
+    }
+    return QStringLiteral("m³");
+}
+
+QLabel* etiqueta_unidad(QLineEdit* edit, Capacidad c)
+{
+    auto* l = new QLabel(unidad_capacidad(c, edit->text()), edit->parentWidget());
+    l->setObjectName(QStringLiteral("unidad_") + edit->objectName());
+    switch (c) {
+    case Capacidad::Arrastre:
+        edit->setToolTip(QStringLiteral("En toneladas; un valor mayor que 1.000 se toma en kilogramos"));
+        break;
+    case Capacidad::Carga:
+        edit->setToolTip(QStringLiteral("En toneladas"));
+        break;
+    case Capacidad::Volumen:
+        edit->setToolTip(QStringLiteral("En metros cúbicos"));
+        break;
+    }
+    QObject::connect(edit, &QLineEdit::textChanged, l, [l, c](const QString& t) { l->setText(unidad_capacidad(c, t)); });
+    return l;
 }
 
 QLineEdit* nueva_edicion(QWidget* padre, const char* nombre, int largo, bool mayusculas)

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -50,6 +51,15 @@ bool guardo_registro(const QString& que, const std::function<void()>& salvo);
 QComboBox* nuevo_combo(QWidget* padre, const char* nombre);
 // An edit with the given name and the most characters it takes (0: no limit of its own).
 QLineEdit* nueva_edicion(QWidget* padre, const char* nombre, int largo, bool mayusculas);
+
+// The measures of a truck or trailer and the unit each is read in.
+enum class Capacidad { Arrastre, Carga, Volumen };
+// The unit the typed text is read in: "t" for the towing capacity (or "kg (= n t)" when the
+// text is a value over 1.000, which is read as kilograms), "t" for the load, "m³" for the volume.
+QString unidad_capacidad(Capacidad c, const QString& texto);
+// A label beside the edit (named "unidad_" + the edit's name) that shows that unit as the user
+// types; the edit's tip says how the value is read.
+QLabel* etiqueta_unidad(QLineEdit* edit, Capacidad c);
 
 // The text typed into the edit is kept in small letters.
 void en_minusculas(QLineEdit* edit);

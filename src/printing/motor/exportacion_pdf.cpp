@@ -156,6 +156,11 @@ QString exporto_mic_pdf(int codigo)
 QString exporto_crt_pdf(const crt& documento)
 {
     try {
+        // A CRT whose freight has no payer yet is not put on paper.
+        if (gl_crt && gl_crt->falta_desglose(documento.Codigo)) {
+            muestro_mensaje_error(texto_falta_desglose(documento.Numero) + QStringLiteral(" Complételo en el CRT antes de exportarlo."));
+            return {};
+        }
         const motor::OpcionesMotor opciones = opciones_escala(QStringLiteral("CRT"));
         const QString ruta = ruta_o_mensaje(documento.Numero, QStringLiteral(".pdf"));
         if (ruta.isEmpty())

@@ -287,6 +287,11 @@ void imprimo_crt(int codigo)
         return;
     }
     dravolt::crt& c = *d.crt;
+    // A CRT whose freight has no payer yet is not put on paper.
+    if (c.falta_desglose(codigo)) {
+        muestro_mensaje_error(texto_falta_desglose(c.Numero) + QStringLiteral(" Complételo en el CRT antes de imprimirlo."));
+        return;
+    }
     QByteArray definicion;
     bool solo_datos = false;
     if (!cargo_plantilla(*d.Plantilla, c.PaisDestino, c.empresa, 2,
