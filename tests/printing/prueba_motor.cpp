@@ -703,6 +703,23 @@ TEST(MotorTextos, UnTextoLargoSeDibujaComoSiNoSeCortara)
                                       c.alineacion, texto, texto);
             }
         }
+        // Letters that each carry a hundred combining accents: the box shows far more characters
+        // than the engine's first guess and than a few hundred, so it draws them right only when
+        // its guess grows to what the box shows, whatever the box.
+        {
+            QString denso;
+            for (const QChar ch : repito(c.pieza, 400)) {
+                denso += ch;
+                if (ch.isLetter())
+                    denso += QString(100, QChar(0x0301));
+            }
+            const std::string caso = std::string(c.nombre) + ", letters with a hundred accents each";
+            const qsizetype hasta = comparo_con_sin_corte(caso, chica, c.alineacion, denso, denso);
+            EXPECT_LT(hasta, denso.size()) << caso << ": the box shows the whole text";
+            EXPECT_GT(hasta, 2 * std::max(primer_corte(chica, 96), primer_corte(chica, 150)))
+                << caso << ": the box shows no more than the engine's first guess";
+            EXPECT_GT(hasta, 1000) << caso << ": the box shows too few characters";
+        }
         // 2,000 characters and megabytes in the small box.
         for (const qsizetype largo : {kEntero, qsizetype(1) << 20, qsizetype(4) << 20}) {
             const QString texto = repito(c.pieza, largo);
