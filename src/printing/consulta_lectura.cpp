@@ -337,7 +337,7 @@ bool ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& mod
                 g.ejecuto(QStringLiteral("SET LOCAL standard_conforming_strings = on"));
                 tomo_rol(g, rol);
                 // A cursor takes one query and nothing else, and the server makes only the rows
-                // fetched: one more than the cap tells that there were more.
+                // fetched, a batch at a time: a row past a cap tells that there were more.
                 c.empiezo_sentencia();
                 g.ejecuto(QStringLiteral("DECLARE dravolt_filas NO SCROLL CURSOR FOR ") + sentencia);
                 ok = q.exec(siguiente_lote);
