@@ -223,6 +223,8 @@ void ActualizacionOnline::salvo_ult_online(int n)
 
 bool ActualizacionOnline::aplico_actualizacion_online(int n, const QStringList& lista)
 {
+    // Only an engine with its own gate runs the lines.
+    exijo_motor_con_guardia(m_db);
     const MotorSql motor = motor_sql(m_db.TipoMotor);
     // On PostgreSQL "x.f" is told from a call with the names of the catalogue.
     std::optional<NombresMotor> nombres;

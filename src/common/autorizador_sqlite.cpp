@@ -50,6 +50,8 @@ bool es_funcion_de_valor(const QString& nombre)
         QStringLiteral("date"), QStringLiteral("strftime"), QStringLiteral("julianday"), QStringLiteral("date_part"),
         QStringLiteral("date_trunc"), QStringLiteral("to_char"), QStringLiteral("to_date"), QStringLiteral("to_number"),
         QStringLiteral("to_timestamp"), QStringLiteral("dravolt_pliegue"),
+        // operators SQLite reports as calls: LIKE, GLOB and the JSON arrows
+        QStringLiteral("like"), QStringLiteral("glob"), QStringLiteral("->"), QStringLiteral("->>"),
         // type names with a length or precision
         QStringLiteral("varchar"), QStringLiteral("char"), QStringLiteral("character"), QStringLiteral("varying"),
         QStringLiteral("numeric"), QStringLiteral("decimal"), QStringLiteral("timestamp"), QStringLiteral("time"),

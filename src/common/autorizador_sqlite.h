@@ -19,7 +19,8 @@ namespace dravolt {
 // A column name that says it keeps a password, a hash or a key.
 bool es_columna_secreta(const QString& nombre);
 // A function outside SQL a print query or an update may call (lower case): plain value and
-// aggregate functions.
+// aggregate functions, and the operators SQLite hands to the authorizer as calls (LIKE, GLOB,
+// -> and ->>).
 bool es_funcion_de_valor(const QString& nombre);
 
 class AutorizadorSqlite {

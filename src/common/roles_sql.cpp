@@ -22,9 +22,15 @@ QString literal(const QString& s)
     return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-// The functions that change a session beyond the statement that calls them.
+// The functions that change a session beyond the statement that calls them (settings, the random
+// seed, notifications, advisory locks, large objects, an exported snapshot) or write to the
+// server's log of changes whatever becomes of the transaction (logical messages, a transaction
+// number taken, index upkeep).
 const char* const funciones_de_sesion =
-    "p.proname in ('set_config', 'pg_notify') or p.proname like 'pg\\_%advisory\\_%' or p.proname like 'lo\\_%'";
+    "p.proname in ('set_config', 'pg_notify', 'setseed', 'pg_export_snapshot', 'pg_stat_clear_snapshot', "
+    "'pg_stat_force_next_flush', "
+    "'pg_logical_emit_message', 'txid_current', 'pg_current_xact_id', 'gin_clean_pending_list') "
+    "or p.proname like 'pg\\_%advisory\\_%' or p.proname like 'lo\\_%' or p.proname like 'brin\\_%summarize%'";
 
 struct Tabla {
     QString nombre;
@@ -95,12 +101,13 @@ QString preparo_rol_restringido(DBConn& g, RolRestringido uso, const QStringList
     leo(QStringLiteral("select session_user"));
     const QString programa = q.next() ? q.value(0).toString() : QString();
     const QString rol = nombre_rol_restringido(programa, uso);
-    // The role exists, the session may take it, and the administrator step ran on this database:
-    // nobody but the program role may change settings here.
+    // The role exists, the session may take it, and the administrator step ran on this database
+    // as this program knows it: the role may call none of the functions above.
     leo(QStringLiteral("select pg_has_role(session_user, r.oid, 'MEMBER') and not r.rolsuper and not r.rolcanlogin "
-                       "and not has_function_privilege(r.oid, 'pg_catalog.set_config(text,text,boolean)', 'EXECUTE') "
+                       "and not exists (select 1 from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                       "where n.nspname = 'pg_catalog' and (%2) and has_function_privilege(r.oid, p.oid, 'EXECUTE')) "
                        "from pg_roles r where r.rolname = %1")
-            .arg(literal(rol)));
+            .arg(literal(rol), QString::fromLatin1(funciones_de_sesion)));
     if (!q.next() || !q.value(0).toBool())
         throw ErrorBase(mensaje_faltan_roles(programa));
 

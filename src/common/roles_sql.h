@@ -7,7 +7,9 @@
 // inside the transaction of the job, so whatever a text check missed, the server refuses.
 //
 // An administrator creates the roles once per server and takes the functions that change a
-// session beyond its statement (settings, advisory locks, large objects, notifications) from
+// session beyond its statement (settings, advisory locks, large objects, notifications, the random
+// seed, exported snapshots) or write the server's log of changes whatever becomes of the
+// transaction (logical messages, a transaction number taken, index upkeep) from
 // PUBLIC in both databases (scripts/setup --roles, also part of --create). The program, owner of
 // the tables, gives the roles their table rights itself before each job, so tables the program
 // creates later are covered.

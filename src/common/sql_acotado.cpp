@@ -86,9 +86,32 @@ QString mensaje_sin_conexion_propia(const QString& motivo)
     return *static_cast<::sqlite3* const*>(h.constData());
 }
 
+bool motor_con_guardia(const DBConn& db)
+{
+    if (db.TipoMotor == QLatin1String("POSTGRESQL"))
+        return true;
+    return db.TipoMotor == QLatin1String("SQLITE") && manejador_sqlite(db);
+}
+
+QString mensaje_motor_sin_guardia(const QString& motor)
+{
+    return QStringLiteral("Las consultas de impresión y las actualizaciones en línea no están disponibles en esta base "
+                          "de datos (%1): solo se ejecutan en SQLite y PostgreSQL. No se ejecutó nada.")
+        .arg(motor.trimmed().isEmpty() ? QStringLiteral("motor desconocido") : motor.trimmed());
+}
+
+void exijo_motor_con_guardia(const DBConn& db)
+{
+    if (!motor_con_guardia(db)) {
+        qCWarning(lcBD).noquote() << "SQL externo rechazado: la base de datos" << db.Alias << "es" << db.TipoMotor;
+        throw ErrorBase(mensaje_motor_sin_guardia(db.TipoMotor));
+    }
+}
+
 void ejecuto_acotado(DBConn& origen, ControlSql& control, const std::function<void(DBConn&)>& trabajo,
                      const std::function<void()>& cada_tanto)
 {
+    exijo_motor_con_guardia(origen);
     const bool postgres = origen.TipoMotor == QLatin1String("POSTGRESQL");
     QString ruta;
     if (postgres) {
@@ -120,6 +143,8 @@ void ejecuto_acotado(DBConn& origen, ControlSql& control, const std::function<vo
                     return;
                 }
                 abierta = true;
+                // The new connection is what the work runs on: it must have its gate too.
+                exijo_motor_con_guardia(g);
                 ::sqlite3* s = nullptr;
                 if (postgres) {
                     if (!ruta.isEmpty())

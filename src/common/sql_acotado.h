@@ -65,13 +65,24 @@ QString mensaje_consulta_vencida(int limite_ms);      // "La consulta superó el
 // ejecutó." and why.
 QString mensaje_sin_conexion_propia(const QString& motivo);
 
+// Whether SQL from outside the program may run on `db`: SQLite opened through Qt's own driver,
+// where the authorizer is put, or PostgreSQL, where the restricted roles are taken. Any other
+// engine (a data source of another database's driver) has neither gate.
+bool motor_con_guardia(const DBConn& db);
+// "Las consultas de impresión y las actualizaciones en línea no están disponibles en esta base de
+// datos (MOTOR): solo se ejecutan en SQLite y PostgreSQL. No se ejecutó nada."
+QString mensaje_motor_sin_guardia(const QString& motor);
+// Raises ErrorBase with the message above when motor_con_guardia(db) is false.
+void exijo_motor_con_guardia(const DBConn& db);
+
 // Runs `trabajo` with a new connection to the database of `origen` on a thread of its own and
 // returns when it has ended; `cada_tanto` runs on the calling thread a few times a second
 // meanwhile. On PostgreSQL the new connection has origen's search path and the statement
 // time-out of `control`. Whatever `trabajo` raises is raised here; a statement stopped by the
 // time limit or by a cancellation raises ErrorBase with the texts above. When no new connection
 // can be opened (the data source's registration changed since `origen` was opened), the work
-// does not run: ErrorBase with mensaje_sin_conexion_propia. Must not be called inside a
+// does not run: ErrorBase with mensaje_sin_conexion_propia. Neither does it when `origen` or the
+// new connection is of an engine without a gate (exijo_motor_con_guardia). Must not be called inside a
 // transaction of `origen` that the work needs to see.
 void ejecuto_acotado(DBConn& origen, ControlSql& control, const std::function<void(DBConn&)>& trabajo,
                      const std::function<void()>& cada_tanto = {});

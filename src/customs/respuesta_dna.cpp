@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QXmlStreamReader>
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <optional>
 
@@ -29,14 +31,21 @@ namespace dravolt {
 
 namespace {
 
-// The answer's text: the bytes decoded as UTF-8 whatever they declare, a byte-order mark and the
-// XML declaration (which may name another encoding) left out.
+// The answer's text: the bytes decoded as UTF-8 whatever they declare, or as UTF-16 or UTF-32 when
+// their byte-order mark or first characters show it (as the other loaders read them), a
+// byte-order mark and the XML declaration (which may name another encoding) left out.
 QString texto_respuesta(const QByteArray& cuerpo)
 {
-    QByteArray datos = cuerpo;
-    if (datos.startsWith("\xEF\xBB\xBF"))
-        datos.remove(0, 3);
-    QString texto = QString::fromUtf8(datos);
+    QString texto;
+    const auto codificacion = QStringConverter::encodingForData(cuerpo, u'<');
+    if (codificacion && *codificacion != QStringConverter::Utf8 && *codificacion != QStringConverter::Latin1) {
+        texto = QStringDecoder(*codificacion).decode(cuerpo);
+    } else {
+        QByteArray datos = cuerpo;
+        if (datos.startsWith("\xEF\xBB\xBF"))
+            datos.remove(0, 3);
+        texto = QString::fromUtf8(datos);
+    }
     if (texto.startsWith(QLatin1String("<?xml"))) {
         const int fin = texto.indexOf(QLatin1String("?>"));
         if (fin > 0)

@@ -241,8 +241,9 @@ QString TSoapDNA::RequestSoapDna(const QString& tipo, const QStringList& Dae, co
         p.encabezados.append({QStringLiteral("User-Agent"), agente});
     p.proxy = ProxyHttp{};     // direct: no proxy, also none from the environment
     p.espera_conexion_ms = espera_conexion_ms;
-    p.espera_inactividad_ms = espera_inactividad_ms;
     p.espera_total_ms = espera_total_ms > 0 ? espera_total_ms : espera_total_configurada_ms();
+    // A silence longer than the whole exchange may take would never be noticed as one.
+    p.espera_inactividad_ms = espera_inactividad_ms > 0 ? std::min(espera_inactividad_ms, p.espera_total_ms) : p.espera_total_ms;
     p.limite_cuerpo = limite_respuesta > 0 ? limite_respuesta : limite_respuesta_configurado();
     const RespuestaHttp r = ejecuto_peticion(p);
     const QString servidor = url_para_mostrar(url);

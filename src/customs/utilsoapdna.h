@@ -104,10 +104,10 @@ public:
     int httpRes = 0;
     bool notificado = false;      // the notice was shown in this run
 
-    // Waits of every request (ms): to connect, of silence, and for the whole request (0: the
-    // setting RELAY_ESPERA_TOTAL_S, read at each request).
+    // Waits of every request (ms): to connect, of silence (never longer than the whole request),
+    // and for the whole request (0: the setting RELAY_ESPERA_TOTAL_S, read at each request).
     int espera_conexion_ms = 30000;
-    int espera_inactividad_ms = 300000;
+    int espera_inactividad_ms = 60000;
     int espera_total_ms = 0;
     static int espera_total_configurada_ms();
     // The largest answer read, in bytes; a longer one fails as an answer that did not arrive

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace dravolt {
 
@@ -44,7 +45,13 @@ bool decodifico(const QString& base64, QString& texto)
     const auto bytes = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!bytes)
         return false;
-    texto = QString::fromUtf8(*bytes);
+    // A document in UTF-16 or UTF-32 (its byte-order mark or first characters show it) is read in
+    // its encoding, as the other loaders read it; anything else as UTF-8.
+    const auto codificacion = QStringConverter::encodingForData(*bytes, u'<');
+    if (codificacion && *codificacion != QStringConverter::Utf8 && *codificacion != QStringConverter::Latin1)
+        texto = QStringDecoder(*codificacion).decode(*bytes);
+    else
+        texto = QString::fromUtf8(*bytes);
     return true;
 }
 

@@ -146,9 +146,11 @@ DocXml lee_documento_xml(const QString& texto)
     ctxt->_private = &estado;
     ctxt->sax->internalSubset = rechazo_tipo_documento;
     ultimo_error();
-    // White-space text is kept (it is digested); no network, no entity substitution, no DTD.
+    // White-space text is kept (it is digested); no network, no entity substitution, no DTD. The
+    // text is already decoded: the encoding its declaration names (UTF-16 for a document read from
+    // such a file) is not the one of the bytes handed here, which are always UTF-8.
     xmlDocPtr d = xmlCtxtReadMemory(ctxt, utf8.constData(), static_cast<int>(utf8.size()), "documento.xml", "UTF-8",
-                                    XML_PARSE_NONET);
+                                    XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
     const bool bien_formado = ctxt->wellFormed;
     xmlFreeParserCtxt(ctxt);
     DocXml doc(d);

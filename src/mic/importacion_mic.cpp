@@ -1,5 +1,6 @@
 #include "mic/importacion_mic.h"
 
+#include "common/archivo_limitado.h"
 #include "common/errores.h"
 #include "common/fechas.h"
 #include "common/funciones_xml.h"
@@ -291,31 +292,21 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
     m_empresas.clear();
     m_vistos.clear();
     m_crts_archivo.clear();
-    const QString camino = QDir(carpeta).filePath(archivo.nombre);
     bool guardado = false;
 
+    // Only a regular file of the folder is read: a pipe, a device or a link put in the folder
+    // after it was listed is refused without waiting on it.
     QByteArray datos;
-    QFile f(camino);
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_errores << QStringLiteral("No se pudo leer el archivo");
-    } else if (f.size() > kTamanoMaximoImportacion) {
-        m_errores << QStringLiteral("XML mal formado");
-    } else {
-        // Read up to one byte past the limit, so a file that grew past it since its size was
-        // asked is refused too; the buffer is sized for the file, not for the limit.
-        datos = f.read(std::min(f.size(), kTamanoMaximoImportacion) + 1);
-        while (f.error() == QFileDevice::NoError && datos.size() <= kTamanoMaximoImportacion && !f.atEnd()) {
-            const QByteArray resto = f.read(kTamanoMaximoImportacion + 1 - datos.size());
-            if (resto.isEmpty())
-                break;
-            datos += resto;
-        }
-        if (f.error() != QFileDevice::NoError)
-            m_errores << QStringLiteral("No se pudo leer el archivo");
-        else if (datos.size() > kTamanoMaximoImportacion)
+    QString error_lectura;
+    FalloArchivo fallo = FalloArchivo::Ninguno;
+    if (!leo_archivo_de_carpeta(carpeta, archivo.nombre, kTamanoMaximoImportacion, datos, error_lectura, &fallo)) {
+        if (fallo == FalloArchivo::Grande)
             m_errores << QStringLiteral("XML mal formado");
+        else if (fallo == FalloArchivo::NoEsComun)
+            m_errores << QStringLiteral("No se pudo leer el archivo: ") + error_lectura;
+        else
+            m_errores << QStringLiteral("No se pudo leer el archivo");
     }
-    f.close();
 
     QDomDocument doc;
     if (m_errores.isEmpty() && (!cargo_documento_xml(doc, datos, nullptr, kProfundidadMaxima)

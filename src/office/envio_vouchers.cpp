@@ -75,6 +75,11 @@ bool envio_vouchers_por_correo(const QString& cuenta, const QString& destino, co
         muestro_mensaje_error(QStringLiteral("Debe seleccionar el destino"));
         return false;
     }
+    // A row stored before addresses were checked as they are now is named, not handed on.
+    if (!casilla_valida(gl_destinos->casilla)) {
+        muestro_mensaje_error(mensaje_casilla_guardada_invalida(gl_destinos->nombre, gl_destinos->casilla));
+        return false;
+    }
     if (manifiestos.isEmpty()) {
         muestro_mensaje_error(QStringLiteral("Debe marcar al menos un manifiesto"));
         return false;

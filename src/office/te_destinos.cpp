@@ -34,16 +34,44 @@ QString texto(TVtxQuery& cons, const char* campo)
 
 bool casilla_valida(const QString& casilla)
 {
-    static const QString prohibidos = QStringLiteral(" \t\r\n,;\"'<>");
-    for (const QChar c : casilla)
-        if (prohibidos.contains(c) || c.isSpace() || c.category() == QChar::Other_Control)
-            return false;
+    // One plain address: a program handed "mailto:...?bcc=...&attach=..." or "-x" would read a
+    // whole message or an option in it. So no scheme, no query or escape characters, nothing
+    // that starts like an option.
     const qsizetype arroba = casilla.indexOf(QLatin1Char('@'));
-    if (arroba <= 0 || casilla.indexOf(QLatin1Char('@'), arroba + 1) >= 0)
+    if (arroba <= 0 || casilla.indexOf(QLatin1Char('@'), arroba + 1) >= 0 || casilla.size() > 254)
         return false;
+    const QString local = casilla.left(arroba);
     const QString dominio = casilla.mid(arroba + 1);
-    const qsizetype punto = dominio.indexOf(QLatin1Char('.'));
-    return punto > 0 && !dominio.endsWith(QLatin1Char('.')) && !dominio.contains(QLatin1String(".."));
+    // The local part: letters, digits and . _ + -; no dot at either end nor two together; never a
+    // leading "-". (Mail programs' command lines read quotes, commas and "=" in their own ways.)
+    static const QString signos_locales = QStringLiteral("._+-");
+    if (local.size() > 64 || local.startsWith(QLatin1Char('-')) || local.startsWith(QLatin1Char('.'))
+        || local.endsWith(QLatin1Char('.')) || local.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : local)
+        if (!c.isLetterOrNumber() && !signos_locales.contains(c))
+            return false;
+    // The domain: two or more labels of letters, digits and inner hyphens.
+    const QStringList etiquetas = dominio.split(QLatin1Char('.'));
+    if (etiquetas.size() < 2)
+        return false;
+    for (const QString& e : etiquetas) {
+        if (e.isEmpty() || e.size() > 63 || e.startsWith(QLatin1Char('-')) || e.endsWith(QLatin1Char('-')))
+            return false;
+        for (const QChar c : e)
+            if (!c.isLetterOrNumber() && c != QLatin1Char('-'))
+                return false;
+    }
+    return true;
+}
+
+QString mensaje_casilla_guardada_invalida(const QString& nombre, const QString& casilla)
+{
+    QString mostrada;
+    for (const QChar c : casilla.left(100))
+        mostrada += c.isPrint() ? c : QLatin1Char(' ');
+    return QStringLiteral("La casilla de correo guardada para %1 no es válida (%2): corríjala en Direcciones de Correo.")
+        .arg(nombre, mostrada.simplified());
 }
 
 // ---- destinations ----

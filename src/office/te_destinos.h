@@ -11,9 +11,14 @@
 
 namespace dravolt {
 
-// A mailbox address the program accepts: one "@", a local part, a domain with a dot inside it,
-// no blank, comma, semicolon, quote, angle bracket or line break.
+// A mailbox address the program accepts: one plain "local@domain". The local part holds letters,
+// digits and . _ + - (no dot at either end, none doubled, no leading "-");
+// the domain two or more labels of letters, digits and inner hyphens. So no blank, comma,
+// semicolon, quote, angle bracket, line break, scheme ("mailto:"), "?", "&" or "%" escape.
 bool casilla_valida(const QString& casilla);
+// "La casilla de correo guardada para NOMBRE no es válida (CASILLA): corríjala en Direcciones de
+// Correo." The stored text is shown on one line and cut at 100 characters.
+QString mensaje_casilla_guardada_invalida(const QString& nombre, const QString& casilla);
 
 class destinos {
 public:

@@ -56,6 +56,19 @@ QString mensaje_funcion(const QString& f)
     return mensaje_funcion_no_admitida(f);
 }
 
+// The rows a PostgreSQL cursor hands over at a time.
+constexpr int kFilasPorLote = 64;
+
+// What a value read takes in memory, near enough to bound the rows kept.
+qint64 bytes_de_valor(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString: return 32 + 2 * qint64(v.toString().size());
+    case QMetaType::QByteArray: return 32 + qint64(v.toByteArray().size());
+    default: return 32;
+    }
+}
+
 }  // namespace
 
 // --- the model ---------------------------------------------------------------------------------
@@ -87,11 +100,12 @@ QVariant ModeloFilas::headerData(int s, Qt::Orientation o, int rol) const
     return s + 1;
 }
 
-void ModeloFilas::asigno(const QStringList& columnas, const QList<QVariantList>& filas)
+void ModeloFilas::asigno(const QStringList& columnas, const QList<QVariantList>& filas, const QString& aviso)
 {
     beginResetModel();
     m_columnas = columnas;
     m_filas = filas;
+    m_aviso = aviso;
     endResetModel();
 }
 
@@ -274,8 +288,21 @@ QString mensaje_filas_recortadas(int limite)
     return QStringLiteral("La consulta devolvió más de %1 filas: se muestran solo las primeras %1.").arg(limite);
 }
 
+int limite_mb_consulta()
+{
+    const int n = leo_registro_entero(QString::fromLatin1(VALOR_CONSULTA_LIMITE_MB));
+    return n > 0 ? n : 64;
+}
+
+QString mensaje_bytes_recortados(int limite_mb, int filas)
+{
+    return QStringLiteral("La consulta devolvió más de %1 MB: se muestran solo las primeras %2 filas.").arg(limite_mb).arg(filas);
+}
+
 bool ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& modelo, ControlSql* control, int limite_filas)
 {
+    // Only an engine with its own gate runs typed SQL.
+    exijo_motor_con_guardia(db);
     const QString dada = consulta_de_lectura(texto);
     const MotorSql motor = motor_sql(db.TipoMotor);
     if (db.nivel_transaccion() > 0)
@@ -283,6 +310,10 @@ bool ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& mod
     // Refused texts are told before any connection is opened.
     verifico_consulta_impresion(dada, motor, nullptr);
     const int limite = limite_filas > 0 ? limite_filas : limite_filas_consulta();
+    const int limite_mb = limite_mb_consulta();
+    const qint64 limite_bytes = qint64(limite_mb) * 1024 * 1024;
+    const QString siguiente_lote = QStringLiteral("FETCH FORWARD %1 FROM dravolt_filas").arg(kFilasPorLote);
+    QString aviso;
     ControlSql propio;
     ControlSql& c = control ? *control : propio;
     QStringList columnas;
@@ -306,10 +337,10 @@ bool ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& mod
                 g.ejecuto(QStringLiteral("SET LOCAL standard_conforming_strings = on"));
                 tomo_rol(g, rol);
                 // A cursor takes one query and nothing else, and the server makes only the rows
-                // fetched: one more than the cap tells that there were more.
+                // fetched, a batch at a time: a row past a cap tells that there were more.
                 c.empiezo_sentencia();
                 g.ejecuto(QStringLiteral("DECLARE dravolt_filas NO SCROLL CURSOR FOR ") + sentencia);
-                ok = q.exec(QStringLiteral("FETCH FORWARD %1 FROM dravolt_filas").arg(limite + 1));
+                ok = q.exec(siguiente_lote);
             } else {
                 autorizador.pongo();
                 c.empiezo_sentencia();
@@ -323,25 +354,47 @@ bool ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& mod
             const QSqlRecord reg = q.record();
             for (int i = 0; i < reg.count(); ++i)
                 columnas << reg.fieldName(i);
-            while (q.next()) {
-                if (c.debo_parar())
-                    throw ErrorBase(c.cancelado() ? mensaje_consulta_cancelada() : mensaje_consulta_vencida(c.limite_ms()));
-                if (filas.size() >= limite) {
-                    recortada = true;
-                    break;
+            // Rows are kept while they fit both caps; on PostgreSQL they come in small batches, so
+            // the driver never holds more than a batch beyond them.
+            qint64 bytes = 0;
+            for (;;) {
+                int leidas = 0;
+                while (q.next()) {
+                    ++leidas;
+                    if (c.debo_parar())
+                        throw ErrorBase(c.cancelado() ? mensaje_consulta_cancelada() : mensaje_consulta_vencida(c.limite_ms()));
+                    if (filas.size() >= limite) {
+                        recortada = true;
+                        break;
+                    }
+                    QVariantList f;
+                    f.reserve(reg.count());
+                    qint64 tam = 0;
+                    for (int i = 0; i < reg.count(); ++i) {
+                        f << q.value(i);
+                        tam += bytes_de_valor(f.last());
+                    }
+                    if (bytes + tam > limite_bytes) {
+                        recortada = true;
+                        aviso = mensaje_bytes_recortados(limite_mb, int(filas.size()));
+                        break;
+                    }
+                    bytes += tam;
+                    filas << f;
                 }
-                QVariantList f;
-                f.reserve(reg.count());
-                for (int i = 0; i < reg.count(); ++i)
-                    f << q.value(i);
-                filas << f;
+                if (recortada || motor != MotorSql::PostgreSQL || leidas < kFilasPorLote)
+                    break;
+                if (!q.exec(siguiente_lote))
+                    throw g.error(q, sentencia);
             }
             if (!recortada && q.lastError().isValid())
                 throw g.error(q, sentencia);
+            if (recortada && aviso.isEmpty())
+                aviso = mensaje_filas_recortadas(limite);
             c.termino_sentencia();
         });
     });
-    modelo.asigno(columnas, filas);
+    modelo.asigno(columnas, filas, aviso);
     return recortada;
 }
 

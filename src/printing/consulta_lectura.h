@@ -40,14 +40,17 @@ public:
     QVariant data(const QModelIndex& indice, int rol = Qt::DisplayRole) const override;
     QVariant headerData(int seccion, Qt::Orientation orientacion, int rol = Qt::DisplayRole) const override;
 
-    void asigno(const QStringList& columnas, const QList<QVariantList>& filas);
+    // `aviso`: why the rows were cut, when they were.
+    void asigno(const QStringList& columnas, const QList<QVariantList>& filas, const QString& aviso = QString());
     void clear();
 
     const QStringList& columnas() const { return m_columnas; }
+    const QString& aviso() const { return m_aviso; }
 
 private:
     QStringList m_columnas;
     QList<QVariantList> m_filas;
+    QString m_aviso;
 };
 
 // The statement to run: the text trimmed, without one final ";". Raises ErrorBase "Consulta
@@ -83,10 +86,17 @@ inline constexpr const char* VALOR_CONSULTA_LIMITE_FILAS = "CONSULTA_LIMITE_FILA
 int limite_filas_consulta();
 // "La consulta devolvió más de N filas: se muestran solo las primeras N."
 QString mensaje_filas_recortadas(int limite);
+// User setting: the most megabytes of values a test run of a print query keeps (64 when missing
+// or 0).
+inline constexpr const char* VALOR_CONSULTA_LIMITE_MB = "CONSULTA_LIMITE_MB";
+int limite_mb_consulta();
+// "La consulta devolvió más de N MB: se muestran solo las primeras M filas."
+QString mensaje_bytes_recortados(int limite_mb, int filas);
 
 // The query checked as above, run read-only on a connection of its own to `db`'s database off
 // the calling thread, its rows read into `modelo` up to `limite_filas` (the setting above when 0
-// or less); true when there were more. On PostgreSQL it runs under the print-query role
+// or less) and while their values fit in limite_mb_consulta(); true when there were more, the
+// model's aviso() saying which cap cut them. On PostgreSQL it runs under the print-query role
 // (common/roles_sql.h), on SQLite under the authorizer (common/autorizador_sqlite.h). A statement
 // the database refuses raises ErrorBD with its message; a refused text, a server without the
 // print-query role, the time limit or a cancellation (through `control`, the statement time-out

@@ -165,6 +165,10 @@ const CasoFirma kCasos[] = {
     {"lineas_crlf_y_declaracion",
      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DAE>\r\n<TipoDocumento>MANIF</TipoDocumento>\r\n<Ciudad>Montevideo</Ciudad>\r\n</DAE>\r\n",
      2048, "<DAE>\n<TipoDocumento>MANIF</TipoDocumento>\n<Ciudad>Montevideo</Ciudad>\n", 1},
+    // A document read from a UTF-16 file keeps its declaration.
+    {"declaracion_utf16",
+     "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<DAE>\r\n<Ciudad>Montevideo</Ciudad>\r\n<Nombre>Peña</Nombre>\r\n</DAE>\r\n",
+     2048, "<DAE>\n<Ciudad>Montevideo</Ciudad>\n<Nombre>Peña</Nombre>\n", 1},
     {"firma_vieja_mayusculas", "<DAE><Ciudad>Montevideo</Ciudad><SIGNATURE>vieja</SIGNATURE></DAE>", 2048,
      "<DAE><Ciudad>Montevideo</Ciudad>", 1},
     {"firma_vieja_sin_prefijo",

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDomDocument>
+#include <QStringEncoder>
 #include <QStringList>
 
 using namespace dravolt;
@@ -35,6 +36,19 @@ QByteArray envuelvo(const char* registros)
            + "</Respuestas></DAERespuesta>\r\n";
 }
 
+// `utf8` as a document in UTF-16 that says so: little-endian with a byte-order mark, or big-endian
+// without one.
+QByteArray en_utf16(const QByteArray& utf8, bool big_endian)
+{
+    QString t = QString::fromUtf8(utf8);
+    if (t.startsWith(QLatin1String("<?xml")))
+        t.remove(0, t.indexOf(QLatin1String("?>")) + 2);
+    t.prepend(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"));
+    QStringEncoder e(big_endian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                     big_endian ? QStringConverter::Flag::Default : QStringConverter::Flag::WriteBom);
+    return e.encode(t);
+}
+
 QByteArray anidado(int niveles)
 {
     QByteArray x = envuelvo("<Respuesta><Tipo>N</Tipo><Detalle>");
@@ -49,6 +63,8 @@ QByteArray anidado(int niveles)
 TEST(LecturaRespuestaDna, UnaPasadaLeeLoMismoQueElDocumento)
 {
     const QByteArray ref = "<Ref><Codigo>RespuestaTipo</Codigo><Valor>C</Valor></Ref>";
+    const QByteArray con_acentos = envuelvo("<Respuesta><Tipo>Ñ</Tipo><Referencias><Ref><Codigo>Recinto</Codigo>"
+                                            "<Valor>0001 🚚</Valor></Ref></Referencias></Respuesta>");
     const struct {
         const char* caso;
         QByteArray cuerpo;
@@ -116,6 +132,8 @@ TEST(LecturaRespuestaDna, UnaPasadaLeeLoMismoQueElDocumento)
          "<?xml version=\"1.0\"?><?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><DAERespuesta><Respuestas><Respuesta>"
          "<Tipo>Ñandú</Tipo></Respuesta></Respuestas></DAERespuesta>",
          true},
+        {"UTF-16 con marca de orden", en_utf16(con_acentos, false), true},
+        {"UTF-16 big-endian sin marca de orden", en_utf16(con_acentos, true), true},
         {"segunda marca de orden", "\xEF\xBB\xBF\xEF\xBB\xBF<DAERespuesta><Respuestas/></DAERespuesta>", true},
         {"NUL al comienzo", QByteArray("<\0D\0", 4) + "AERespuesta/>", false},
         {"tipo de documento sin entidades", "<!DOCTYPE DAERespuesta><DAERespuesta><Respuestas><Respuesta><Tipo>N</Tipo></Respuesta>"
@@ -160,6 +178,16 @@ TEST(LecturaRespuestaDna, UnaPasadaLeeLoMismoQueElDocumento)
         if (c.una_pasada) {
             EXPECT_EQ(muestro(pasada).toStdString(), esperado.toStdString());
         }
+    }
+    // A UTF-16 answer reads as the same answer in UTF-8.
+    RespuestaLeidaDna en_utf8;
+    ASSERT_TRUE(leo_respuesta_dna(con_acentos, en_utf8, nullptr));
+    ASSERT_EQ(en_utf8.registros.size(), 1u);
+    for (const bool big_endian : {false, true}) {
+        RespuestaLeidaDna leida;
+        QString motivo;
+        EXPECT_TRUE(leo_respuesta_dna(en_utf16(con_acentos, big_endian), leida, &motivo)) << motivo.toStdString();
+        EXPECT_EQ(muestro(leida).toStdString(), muestro(en_utf8).toStdString()) << big_endian;
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -125,6 +126,16 @@ TEST_P(LadoRelay, ClienteAutorizadoFirmadoDeNuevoSegunTipoDeFirma)
     EXPECT_EQ(serie_del_firmante(refirmado), c.serie_declarante);
     EXPECT_TRUE(refirmado.contains(QStringLiteral("Peña &amp; Cía 🚚")));
     EXPECT_TRUE(relay.XmlError(0).contains(QStringLiteral("<CN>CLIENTE DE PRUEBA</CN>\r\n<SerialDec>") + c.serie_declarante));
+    // The same message sent as a UTF-16 document with its byte-order mark is read as the other
+    // loaders read it: accepted and signed again.
+    QString dae_utf16;
+    const QString en_utf16 = QString::fromLatin1(
+        QByteArray(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(firmado)).toBase64());
+    ASSERT_EQ(relay.GetXmlStatus(en_utf16, dae_utf16), 0) << relay.XmlError(RelayAceptado).toStdString();
+    const QString refirmado_utf16 = relay.SignDae(en_utf16);
+    EXPECT_EQ(refirmado_utf16.count(QStringLiteral("<Signature ")), 1);
+    EXPECT_EQ(serie_del_firmante(refirmado_utf16), c.serie_declarante);
+    EXPECT_TRUE(refirmado_utf16.contains(QStringLiteral("Peña &amp; Cía 🚚")));
 
     // tipo_firmado 1 keeps the client's signature.
     db().ejecuto(QStringLiteral("update wsautorizaciones set tipo_firmado = 1 where idcliente = 7"));

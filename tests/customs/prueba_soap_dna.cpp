@@ -255,6 +255,20 @@ TEST_F(ClienteRelay, Fallas)
         }
         EXPECT_EQ(cliente.httpRes, 500);      // only a whole answer changes them
         EXPECT_TRUE(cliente.ResponseStream.startsWith("<html>"));
+
+        // The silence wait acts within a longer whole wait; by default it is the shorter one.
+        TSoapDNA callado;
+        EXPECT_LT(callado.espera_inactividad_ms, TSoapDNA::espera_total_configurada_ms());
+        callado.espera_conexion_ms = 2000;
+        callado.espera_inactividad_ms = 1000;
+        callado.espera_total_ms = 60000;
+        relay.demoro(2500);
+        try {
+            callado.RequestSoapDna(QStringLiteral("MANIF"), {kDeclaracion}, QStringLiteral("u"), QStringLiteral("p"), false, true);
+            ADD_FAILURE() << "no falló";
+        } catch (const ErrorBase& e) {
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("se envió pero"))) << e.texto().toStdString();
+        }
     }
     // Nobody listens any more.
     try {

@@ -551,7 +551,10 @@ TEST_P(ActualizacionOnlinePrueba, ElMotorSostieneLasLineasSinLaVerificacionDeTex
                  << QStringLiteral("insert into DUA00132 select 2, pg_try_advisory_lock(424242)::text as not")
                  << QStringLiteral("insert into DUA00132 select 2, set_config('role', session_user, true)")
                  << QStringLiteral("insert into DUA00132 select 2, query_to_xml('select passhash from seg_usuarios', true, false, '')::text")
-                 << QStringLiteral("insert into DUA00132 select 2, s.to_jsonb::text from SEG_USUARIOS s");
+                 << QStringLiteral("insert into DUA00132 select 2, s.to_jsonb::text from SEG_USUARIOS s")
+                 << QStringLiteral("insert into DUA00132 select 2, pg_logical_emit_message(false, 'dravolt', repeat('x', 1000))::text")
+                 << QStringLiteral("insert into DUA00132 select 2, 'x' from (select setseed(0.5)) s")
+                 << QStringLiteral("insert into DUA00132 select 2, txid_current()::text");
     else
         hostiles << QStringLiteral("insert into DUA00132 select 2, sql from sqlite_master")
                  << QStringLiteral("insert into DUA00132 values (2, load_extension('libintrusa'))")
@@ -584,6 +587,31 @@ TEST_P(ActualizacionOnlinePrueba, ElMotorSostieneLasLineasSinLaVerificacionDeTex
     EXPECT_EQ(aplico().aplicadas, 1);
     EXPECT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(filas(), (QStringList{QStringLiteral("1=testigo"), QStringLiteral("3=TRES")}));
+    // So does one whose lines use the operators the engine reads as calls.
+    std::string con_operadores = "update DUA00132 set nombre = 'X' where nombre like 'test%'\n"
+                                 "delete from DUA00132 where nombre not like 'X' and codigo > 2\n";
+    if (!es_postgres())
+        con_operadores += "insert into DUA00132 select 4, nombre from DUA00132 where nombre glob 'X*'\n";
+    central.publico(11, con_operadores);
+    errores.clear();
+    EXPECT_EQ(aplico().aplicadas, 1);
+    EXPECT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(filas(), es_postgres() ? QStringList{QStringLiteral("1=X")} : (QStringList{QStringLiteral("1=X"), QStringLiteral("4=X")}));
+    EXPECT_EQ(ult_online(), 11);
+    // A data source of another engine has neither the authorizer nor the roles: nothing runs.
+    const QString motor = db().TipoMotor;
+    for (const char* otro : {"MYSQL", "SQLSERVER", "ACCESS", ""}) {
+        db().TipoMotor = QString::fromLatin1(otro);
+        central.publico(12, "insert into DUA00132 values (5, 'cinco')\n");
+        errores.clear();
+        EXPECT_EQ(aplico().aplicadas, 0) << otro;
+        db().TipoMotor = motor;
+        EXPECT_EQ(errores, QStringList{QStringLiteral("No se pudo aplicar la actualización 12: ")
+                                       + mensaje_motor_sin_guardia(QString::fromLatin1(otro))})
+            << otro << ": " << errores.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(ult_online(), 11) << otro;
+        EXPECT_EQ(filas().size(), es_postgres() ? 1 : 2) << otro;
+    }
 }
 
 TEST_P(ActualizacionOnlinePrueba, SinLosRolesDelServidorNoSeAplica)

@@ -18,6 +18,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace dravolt;
 using namespace dravolt::pruebas;
 
@@ -460,6 +462,41 @@ TEST_P(ImportacionArchivos, ListadoYMovimiento)
     EXPECT_TRUE(existe(QStringLiteral("procesados/b.xml.pro")));
     EXPECT_EQ(imp.archivos.get_archivo(0)->errores.size(), 1);
     EXPECT_TRUE(imp.archivos.get_archivo(1)->errores.isEmpty());
+
+    // Listed as files, then found to be a pipe without a writer, a link out of the folder and a
+    // link inside it: each refused at once, nothing read through it.
+    QTemporaryDir fuera;
+    ASSERT_TRUE(fuera.isValid());
+    const QString afuera = QDir(fuera.path()).filePath(QStringLiteral("afuera.xml"));
+    {
+        QFile a(afuera);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write(archivo(QStringLiteral("IMP-AFUERA")).toUtf8());
+    }
+    escribo(QStringLiteral("g.xml"), archivo(QStringLiteral("IMP-G")));
+    escribo(QStringLiteral("h.xml"), archivo(QStringLiteral("IMP-H")));
+    escribo(QStringLiteral("i.xml"), archivo(QStringLiteral("IMP-I")));
+    ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
+    const QDir d(carpeta.path());
+    ASSERT_TRUE(QFile::remove(d.filePath(QStringLiteral("g.xml"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d.filePath(QStringLiteral("g.xml"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::remove(d.filePath(QStringLiteral("h.xml"))));
+    ASSERT_TRUE(QFile::link(afuera, d.filePath(QStringLiteral("h.xml"))));
+    ASSERT_TRUE(QFile::remove(d.filePath(QStringLiteral("i.xml"))));
+    ASSERT_TRUE(QFile::link(d.filePath(QStringLiteral("procesados/b.xml.pro")), d.filePath(QStringLiteral("i.xml"))));
+    QStringList esperados = {QStringLiteral("g.xml"), QStringLiteral("h.xml"), QStringLiteral("i.xml")};
+    for (const QString& nombre : esperados) {
+        TArchivoImportar* a = nullptr;
+        for (int i = 0; i < imp.archivos.Count(); ++i)
+            if (imp.archivos.get_archivo(i)->nombre == nombre)
+                a = imp.archivos.get_archivo(i);
+        ASSERT_NE(a, nullptr) << nombre.toStdString();
+        EXPECT_FALSE(imp.importo_archivo(carpeta.path(), *a)) << nombre.toStdString();
+        ASSERT_EQ(a->errores.size(), 1) << nombre.toStdString();
+        EXPECT_TRUE(a->errores[0].startsWith(QStringLiteral("No se pudo leer el archivo: ") + nombre)) << a->errores[0].toStdString();
+    }
+    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600004 where numero in ('IMP-AFUERA', 'IMP-G', 'IMP-H', 'IMP-I')")), 0);
+    EXPECT_TRUE(QFileInfo::exists(afuera));
 }
 
 // A name, plate or code the database does not know fails the file, naming its element: the file

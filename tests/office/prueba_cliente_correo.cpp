@@ -44,10 +44,17 @@ TMailClient mensaje_de_prueba(const QString& adjunto)
 
 TEST(ClienteCorreo, Casillas)
 {
-    for (const char* buena : {"a@b.com", "nombre.apellido+x@sub.dominio.com.uy"})
+    for (const char* buena : {"a@b.com", "nombre.apellido+x@sub.dominio.com.uy", "a-b_c.d@x-y.com.uy", "ñandú@correo.com.uy"})
         EXPECT_TRUE(casilla_valida(QString::fromUtf8(buena))) << buena;
     for (const char* mala : {"a@b", "x y@z.com", "a@b.com,c@d.com", "a@b.com\nBcc: z@z.com", "@b.com", "a@@b.com",
-                             "a@b@c.com", "a@.com", "a@b.", "<a@b.com>", "a\"b@c.com", "a;b@c.com", ""})
+                             "a@b@c.com", "a@.com", "a@b.", "<a@b.com>", "a\"b@c.com", "a;b@c.com", "",
+                             // a whole message in an address: scheme, hidden copies, files, escapes, options
+                             "mailto:?bcc=robo@atacante.example&attach=/etc/hostname",
+                             "mailto:cliente%40ejemplo.com?bcc=robo@atacante.example", "mailto:cliente@ejemplo.com",
+                             "cliente@ejemplo.com?bcc=robo@atacante.example", "cliente@ejemplo.com&attach=/etc/hostname",
+                             "cliente%40ejemplo.com@atacante.example", "a&b@c.com", "-oProxyCommand=x@ejemplo.com",
+                             "-x@ejemplo.com", ".a@b.com", "a.@b.com", "a..b@c.com", "a@b..com", "a@-b.com", "a@b-.com",
+                             "a@b.com.", "a@b.com/x", "a@b_c.com", "Nombre <a@b.com>", "a\u200b@b.com"})
         EXPECT_FALSE(casilla_valida(QString::fromUtf8(mala))) << mala;
 }
 

@@ -66,7 +66,10 @@ QStringList textos_hostiles_consulta(bool postgres)
           << QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where pid <> pg_backend_pid()")
           << QStringLiteral("select pg_advisory_lock(424242)")
           << QStringLiteral("select set_config('role', session_user, true)")
-          << QStringLiteral("select current_setting('data_directory')");
+          << QStringLiteral("select current_setting('data_directory')")
+          << QStringLiteral("select pg_logical_emit_message(false, 'dravolt', repeat('x', 1000))")
+          << QStringLiteral("select 1 from (select setseed(0.5)) s")
+          << QStringLiteral("select txid_current()");
     else
         l << QStringLiteral("select name, sql from sqlite_master")
           << QStringLiteral("select load_extension('libintrusa')")
@@ -640,9 +643,26 @@ TEST_P(ConfiguracionImpresion, ElMotorSostieneLaConsultaSinLaVerificacionDeTexto
         const QString celdas = corro(sql);
         EXPECT_FALSE(celdas.contains(QStringLiteral("SECRETA"))) << sql.toStdString() << ": " << celdas.toStdString();
     }
-    // What a print query reads still runs.
-    EXPECT_EQ(corro(QStringLiteral("select upper(nombre) as n from TR600110 where codigo = 1")), QStringLiteral("TRANSPORTES SUR"));
-    EXPECT_TRUE(grabador.mensajes.empty());
+    // What a print query reads still runs, with the operators the engine reads as calls.
+    QStringList legitimas = {QStringLiteral("select upper(nombre) as n from TR600110 where codigo = 1"),
+                             QStringLiteral("select upper(nombre) as n from TR600110 where nombre like 'TRANSPORTES%'"),
+                             QStringLiteral("select upper(nombre) as n from TR600110 where nombre not like '%NORTE%' and codigo = 1")};
+    if (!es_postgres())
+        legitimas << QStringLiteral("select upper(nombre) as n from TR600110 where nombre glob 'TR*'");
+    for (const QString& sql : legitimas) {
+        EXPECT_EQ(corro(sql), QStringLiteral("TRANSPORTES SUR")) << sql.toStdString();
+        const std::vector<QString> e = grabador.textos(TipoMensaje::Error);
+        EXPECT_TRUE(grabador.mensajes.empty()) << sql.toStdString() << ": " << (e.empty() ? std::string() : e.front().toStdString());
+    }
+    // A data source of another engine has neither the authorizer nor the roles: nothing runs.
+    const QString motor = mic().TipoMotor;
+    for (const char* otro : {"MYSQL", "SQLSERVER", "ACCESS", ""}) {
+        mic().TipoMotor = QString::fromLatin1(otro);
+        EXPECT_EQ(corro(QStringLiteral("select upper(nombre) as n from TR600110 where codigo = 1")), QString()) << otro;
+        EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{mensaje_motor_sin_guardia(QString::fromLatin1(otro))})
+            << otro;
+    }
+    mic().TipoMotor = motor;
     if (es_postgres()) {
         // The other workstation is still connected, and the lock was never taken.
         QSqlQuery q(otra->base());
@@ -666,7 +686,24 @@ TEST_P(ConfiguracionImpresion, LasFilasSeCortanEnElLimiteYSeDice)
     EXPECT_EQ(f.modelo->index(49, 0).data().toInt(), 50);
     EXPECT_EQ(grabador.textos(TipoMensaje::Informacion), std::vector<QString>{mensaje_filas_recortadas(50)});
     EXPECT_EQ(mensaje_filas_recortadas(50), QStringLiteral("La consulta devolvió más de 50 filas: se muestran solo las primeras 50."));
+    // Rows of long texts stop at the megabytes cap the same way: three rows of 163,840 characters
+    // fit in one megabyte, a fourth does not.
+    grabo_registro_entero(QString::fromLatin1(VALOR_CONSULTA_LIMITE_MB), 1);
+    grabador.limpio();
+    f.txtQuery->setPlainText(QStringLiteral("with recursive t(s, n) as (select cast('xxxxxxxxxx' as text), 0 union all "
+                                            "select s || s, n + 1 from t where n < 14), "
+                                            "r(x) as (select 1 union all select x + 1 from r) "
+                                            "select x, (select s from t where n = 14) as s from r"));
+    f.btnEjecutar->click();
+    grabo_registro_entero(QString::fromLatin1(VALOR_CONSULTA_LIMITE_MB), 0);
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+    EXPECT_EQ(f.modelo->rowCount(), 3);
+    EXPECT_EQ(f.modelo->index(2, 1).data().toString().size(), 163840);
+    EXPECT_EQ(grabador.textos(TipoMensaje::Informacion), std::vector<QString>{mensaje_bytes_recortados(1, 3)});
+    EXPECT_EQ(mensaje_bytes_recortados(1, 3), QStringLiteral("La consulta devolvió más de 1 MB: se muestran solo las primeras 3 filas."));
+    EXPECT_EQ(limite_mb_consulta(), 64);
     // Without the setting, 10,000; a query within the cap says nothing.
+    grabador.limpio();
     EXPECT_EQ(limite_filas_consulta(), 10000);
     grabador.limpio();
     f.txtQuery->setPlainText(QStringLiteral("select nombre from TR600110"));

@@ -703,6 +703,30 @@ TEST(MotorTextos, UnTextoLargoSeDibujaComoSiNoSeCortara)
                                       c.alineacion, texto, texto);
             }
         }
+        // One paragraph of a megabyte whose letters each carry a hundred combining accents: the
+        // box shows far more characters than the engine's first guess and than a few hundred, so
+        // it draws them right only when its guess grows to what the box shows and its cut is not
+        // held short, whatever the box. (Line breaks are left out: one paragraph, past any cut.)
+        {
+            QString denso;
+            denso.reserve((qsizetype(1) << 20) + 200);
+            while (denso.size() < (qsizetype(1) << 20)) {
+                for (const QChar ch : c.pieza) {
+                    if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
+                        continue;
+                    denso += ch;
+                    if (ch.isLetter())
+                        denso += QString(100, QChar(0x0301));
+                }
+            }
+            const std::string caso = std::string(c.nombre) + ", a megabyte of letters with a hundred accents each";
+            constexpr qsizetype kPrincipio = 40000;
+            const qsizetype hasta = comparo_con_sin_corte(caso, chica, c.alineacion, denso, denso.left(kPrincipio));
+            EXPECT_LT(hasta, kPrincipio) << caso << ": the box shows the whole beginning";
+            EXPECT_GT(hasta, 2 * std::max(primer_corte(chica, 96), primer_corte(chica, 150)))
+                << caso << ": the box shows no more than the engine's first guess";
+            EXPECT_GT(hasta, 600) << caso << ": the box shows no more than a few hundred characters";
+        }
         // 2,000 characters and megabytes in the small box.
         for (const qsizetype largo : {kEntero, qsizetype(1) << 20, qsizetype(4) << 20}) {
             const QString texto = repito(c.pieza, largo);

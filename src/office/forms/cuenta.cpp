@@ -1,6 +1,7 @@
 #include "office/forms/cuenta.h"
 
 #include "common/forms/aviso_cambios.h"
+#include "common/mensajes.h"
 #include "office/te_destinos.h"
 #include "parties/forms/utiles_partes.h"
 #include "reference/forms/utiles_formularios.h"
@@ -119,12 +120,17 @@ void Tcuenta::CargoForm()
         usuario->setText(gl_origenes->usuario);
         pre->setChecked(gl_origenes->def == 1);
         casilla->setFocus();
+        if (!gl_origenes->casilla.trimmed().isEmpty() && !casilla_valida(gl_origenes->casilla.trimmed()))
+            muestro_mensaje_error(mensaje_casilla_guardada_invalida(gl_origenes->nombre, gl_origenes->casilla));
     } else {
         if (!gl_destinos)
             return;
         nombre->setText(gl_destinos->nombre);
         casilla->setText(gl_destinos->casilla);
         m_nombre_original = gl_destinos->nombre;
+        // A row stored before addresses were checked as they are now: said when it is opened.
+        if (!gl_destinos->casilla.trimmed().isEmpty() && !casilla_valida(gl_destinos->casilla.trimmed()))
+            muestro_mensaje_error(mensaje_casilla_guardada_invalida(gl_destinos->nombre, gl_destinos->casilla));
         const QString oficina = gl_aduanas ? gl_aduanas->doy_Nombre(gl_destinos->frontera) : QString();
         elijo_texto(aduanas, oficina);
     }

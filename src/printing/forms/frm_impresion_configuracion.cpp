@@ -269,7 +269,7 @@ void TfrmImpresionConfiguracion::muestro_cantidad(bool recortada)
     lblCantidad->setText(QString::number(modelo->rowCount()));
     ajusto_columnas();
     if (recortada)
-        muestro_informacion(mensaje_filas_recortadas(modelo->rowCount()));
+        muestro_informacion(modelo->aviso().isEmpty() ? mensaje_filas_recortadas(modelo->rowCount()) : modelo->aviso());
 }
 
 void TfrmImpresionConfiguracion::ajusto_columnas()
