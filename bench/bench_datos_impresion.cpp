@@ -4,8 +4,9 @@
 // against the floor: the document's old rows deleted and raw prepared inserts of the same rows,
 // in one transaction (one commit, as the program's), and one select reading them back.
 // Earlier the program's side made one transaction, and so one commit, per sheet (26 against the
-// floor's one): the figure measured commits; it is now the save the sheet editor makes. Runs on SQLite (a temporary file) and, when
-// DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (in a schema of its own). Prints times and ratios.
+// floor's one): the figure measured commits; it is now the save the sheet editor makes. Runs on
+// SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (in a schema of
+// its own). Prints the fastest of three of each and the ratios.
 #include "entorno_bench.h"
 
 #include "common/transaccion.h"
@@ -16,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace dravolt;
@@ -49,12 +51,10 @@ struct Tiempos {
     double guardo = 0, cargo = 0, inserto = 0, leo = 0;
 };
 
-Tiempos mido(DBConn& db)
+// One save and load of the document by the program and by the floor.
+Tiempos una_vuelta(DBConn& db, Tdatos& d)
 {
     Tiempos t;
-    Tdatos d(db, db);
-    db.ejecuto(QStringLiteral("create table CRUDO_DATOS (codigo integer, tipo integer, orden integer, campo varchar(50), "
-                              "texto varchar(240), orden_texto integer)"));
     QElapsedTimer reloj;
     reloj.start();
     {
@@ -114,6 +114,24 @@ Tiempos mido(DBConn& db)
         }
     }
     t.leo = reloj.nsecsElapsed() / 1e9;
+    return t;
+}
+
+// The fastest of three of each, so that a cold cache or a busy moment does not count against
+// either side.
+Tiempos mido(DBConn& db)
+{
+    Tdatos d(db, db);
+    db.ejecuto(QStringLiteral("create table CRUDO_DATOS (codigo integer, tipo integer, orden integer, campo varchar(50), "
+                              "texto varchar(240), orden_texto integer)"));
+    Tiempos t = una_vuelta(db, d);
+    for (int v = 1; v < 3; ++v) {
+        const Tiempos u = una_vuelta(db, d);
+        t.guardo = std::min(t.guardo, u.guardo);
+        t.cargo = std::min(t.cargo, u.cargo);
+        t.inserto = std::min(t.inserto, u.inserto);
+        t.leo = std::min(t.leo, u.leo);
+    }
     return t;
 }
 
