@@ -24,12 +24,43 @@ namespace {
 
 constexpr int kAnchoLinea = 240;
 
+// The column names of the statements queries have open, kept between look-ups: the fields of a
+// sheet look their columns up row after row, in the print query and in the others beside it, and
+// asking a query for a column copies its value too. Each query's names are known again by the
+// query object, its statement text and its column count.
+struct NombresColumnas {
+    const TVtxQuery* q = nullptr;
+    QStringList sql;
+    QStringList nombres;
+};
+
 int indice_columna(const TVtxQuery& q, const QString& nombre)
 {
     if (!q.Active())
         return -1;
-    for (int i = 0; i < q.FieldCount(); ++i)
-        if (q.Fields(i).FieldName().compare(nombre, Qt::CaseInsensitive) == 0)
+    thread_local NombresColumnas memo[4];
+    thread_local int proximo = 0;
+    const int n = q.FieldCount();
+    NombresColumnas* m = nullptr;
+    for (NombresColumnas& e : memo)
+        if (e.q == &q) {
+            m = &e;
+            break;
+        }
+    if (!m) {
+        m = &memo[proximo];
+        proximo = (proximo + 1) % 4;
+        m->q = &q;
+        m->nombres.clear();
+    }
+    if (m->nombres.size() != n || m->sql != q.SQL) {
+        m->sql = q.SQL;
+        m->nombres.clear();
+        for (int i = 0; i < n; ++i)
+            m->nombres << q.Fields(i).FieldName();
+    }
+    for (int i = 0; i < n; ++i)
+        if (m->nombres.at(i).compare(nombre, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
