@@ -122,6 +122,6 @@ int main(int argc, char** argv)
     std::printf("manifiesto de %lld bytes: SignXml %.2f ms, libxml2+OpenSSL %.2f ms, relación %.2f (meta <= 2) [%lld %zu]\n",
                 static_cast<long long>(bytes.size()), programa, directo, programa / directo,
                 static_cast<long long>(total), firmas);
-    bench::resumen("firma de manifiesto", "-", programa, directo);
+    bench::resumen("firma de manifiesto", "-", programa / 1e3, directo / 1e3);
     return 0;
 }

@@ -118,6 +118,6 @@ int main(int argc, char** argv)
     }
     std::printf("vista previa de %d hojas: %.1f ms; motor a imagenes: %.1f ms; razon %.2f (objetivo <= 1.5)\n", kHojas, a, b,
                 a / b);
-    bench::resumen("vista previa", "-", a, b);
+    bench::resumen("vista previa", "-", a / 1e3, b / 1e3);
     return 0;
 }
