@@ -124,6 +124,7 @@ void mido(const char* motor, DBConn& db, DBConn& dna)
     });
     std::printf("%-10s manifiesto de %d CRTs y %d lineas: editor %8.1f ms  cargo+salvo %8.1f ms  relación %.2f (meta <= 1.5)\n",
                 motor, bench::kCrts, bench::kCrts * bench::kLineasPorCrt, p * 1e3, c * 1e3, p / c);
+    bench::resumen("aceptar el editor de manifiesto", motor, p, c);
     libero_objetos();
 }
 

@@ -1,9 +1,13 @@
 // Assembling the printed values of a manifest with 50 CRTs and of a CRT of 500 lines (print
-// queries, rules, field builders, the stored rows in one transaction), against raw prepared
-// inserts of the same stored rows in one transaction. The databases are made as a new
-// installation's (objects and upgrades) with a small print reference set. Runs on SQLite
+// queries, rules, field builders, the stored rows in one transaction), against the floor: the
+// document's print queries run once each and their rows read (the manifest's cover and CRT
+// queries, the CRT's query), then the document's old stored rows deleted and raw prepared
+// inserts of the same stored rows, in one transaction. Earlier the floor was the inserts alone,
+// without the queries that fetch the document's data (which alone cost more than it). The
+// databases are made as a new installation's (objects and upgrades) with a small print reference
+// set. Runs on SQLite
 // (temporary files) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (two schemas of its own).
-// Prints times and ratios.
+// Prints the fastest of three of each and the ratios.
 #include "entorno_bench.h"
 #include "armado_bench.h"
 
@@ -11,6 +15,7 @@
 #include "app/tablas.h"
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
+#include "printing/consultas_impresion.h"
 #include "printing/datos_impresion.h"
 #include "printing/te_datos.h"
 
@@ -19,13 +24,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace dravolt;
 
 namespace {
+
+constexpr int kVueltas = 3;   // the fastest of three of each
 
 struct Tiempos {
     double programa = 0, crudo = 0;
@@ -37,9 +46,12 @@ Tiempos mido(DBConn& M, int tipo, int codigo)
     auto& datos = tipo == 1 ? gl_datos_impresion_mic : gl_datos_impresion_crt;
     datos->armo_campos_impresion(tipo, codigo, true);     // the document objects are made once
     QElapsedTimer reloj;
-    reloj.start();
-    datos->armo_campos_impresion(tipo, codigo, true);
-    t.programa = reloj.nsecsElapsed() / 1e9;
+    t.programa = t.crudo = 1e9;
+    for (int v = 0; v < kVueltas; ++v) {
+        reloj.restart();
+        datos->armo_campos_impresion(tipo, codigo, true);
+        t.programa = std::min(t.programa, reloj.nsecsElapsed() / 1e9);
+    }
 
     // The same rows, raw.
     TVtxQuery q(M);
@@ -58,9 +70,22 @@ Tiempos mido(DBConn& M, int tipo, int codigo)
     M.ejecuto(QStringLiteral("create table CRUDO_%1 (codigo integer, tipo integer, orden integer, campo varchar(50), "
                              "texto varchar(240), orden_texto integer)")
                   .arg(tipo));
-    reloj.restart();
-    {
+    for (int v = 0; v < kVueltas; ++v) {
+        reloj.restart();
         Transaccion tx(M);
+        // The document's data: each print query once, every value read.
+        for (int consulta : tipo == 1 ? QList<int>{1, 3} : QList<int>{2}) {
+            QSqlQuery c(M.base());
+            c.setForwardOnly(true);
+            const QString sql = reemplazo_codigo(doy_consulta_impresion(consulta), codigo);
+            if (!c.exec(sql))
+                throw error_bd(c, sql);
+            const int columnas = c.record().count();
+            while (c.next())
+                for (int i = 0; i < columnas; ++i)
+                    (void)c.value(i);
+        }
+        M.ejecuto(QStringLiteral("delete from CRUDO_%1 where codigo = %2").arg(tipo).arg(codigo));
         QSqlQuery ins(M.base());
         ins.prepare(QStringLiteral("insert into CRUDO_%1 (codigo, tipo, orden, campo, texto, orden_texto) "
                                    "values (?, ?, ?, ?, ?, ?)")
@@ -72,8 +97,8 @@ Tiempos mido(DBConn& M, int tipo, int codigo)
                 throw error_bd(ins, ins.lastQuery());
         }
         tx.commit();
+        t.crudo = std::min(t.crudo, reloj.nsecsElapsed() / 1e9);
     }
-    t.crudo = reloj.nsecsElapsed() / 1e9;
     std::printf("  %s: %zu filas guardadas\n", tipo == 1 ? "manifiesto de 50 CRT" : "CRT de 500 lineas", filas.size());
     return t;
 }
@@ -82,10 +107,12 @@ void informo(const char* motor, DBConn& M)
 {
     const Tiempos mic = mido(M, 1, 1);
     const Tiempos crt = mido(M, 2, 999);
-    std::printf("%-10s manifiesto %7.3f s  crudo %7.3f s  relacion %.1f\n", motor, mic.programa, mic.crudo,
-                mic.programa / mic.crudo);
-    std::printf("%-10s crt        %7.3f s  crudo %7.3f s  relacion %.1f\n", motor, crt.programa, crt.crudo,
-                crt.programa / crt.crudo);
+    std::printf("%-10s manifiesto %7.3f s  piso %7.3f s  relacion %.1f (piso: consultas de impresion y filas)\n", motor,
+                mic.programa, mic.crudo, mic.programa / mic.crudo);
+    std::printf("%-10s crt        %7.3f s  piso %7.3f s  relacion %.1f (piso: consulta de impresion y filas)\n", motor,
+                crt.programa, crt.crudo, crt.programa / crt.crudo);
+    bench::resumen("armado manifiesto de 50 CRT", motor, mic.programa, mic.crudo);
+    bench::resumen("armado CRT de 500 lineas", motor, crt.programa, crt.crudo);
 }
 
 }  // namespace

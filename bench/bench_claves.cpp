@@ -1,7 +1,11 @@
 // Saving N records the way master data is saved (a new key from ProximoCodigo, then one UPDATE
 // of the row, both in one transaction), against raw prepared INSERTs of the same rows in one
 // transaction, against the same rows in multi-row INSERTs (the floor), and against the same raw
-// INSERT with one transaction (and commit) per row, as a master-data save must commit. Runs on
+// INSERT with one transaction (and commit) per row, as a master-data save must commit, and
+// against the floor: per record one transaction holding one prepared statement that takes the
+// next key and writes the row (INSERT ... SELECT MAX + 1, behind the key's unique index: the
+// fewest messages that allocate a key safely between workstations and store the record) and its
+// commit. The ratio against "crudo" (one transaction for every row) measured commits. Runs on
 // SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL. Prints rows per
 // second and the ratios.
 #include "entorno_bench.h"
@@ -96,7 +100,31 @@ double crudo_por_fila(DBConn& db, int n)
     return t.nsecsElapsed() / 1e9;
 }
 
-// The floor: the same rows in multi-row INSERTs of 100, one transaction.
+// The floor of a master-data save: for each record, in a transaction of its own, one prepared
+// statement that takes the next key and writes the row, then the commit.
+double piso(DBConn& db, int n)
+{
+    preparo(db, QStringLiteral("BENCH_E"));
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db.base());
+    q.prepare(QStringLiteral("insert into BENCH_E (codigo, nombre, direccion, telefono, importe) "
+                             "select coalesce(max(codigo), 0) + 1, ?, ?, ?, ? from BENCH_E"));
+    for (int i = 0; i < n; ++i) {
+        Transaccion tx(db);
+        q.bindValue(0, QStringLiteral("Nombre %1").arg(i));
+        q.bindValue(1, QStringLiteral("Calle %1").arg(i));
+        q.bindValue(2, QStringLiteral("099 %1").arg(i));
+        q.bindValue(3, i * 1.5);
+        if (!q.exec())
+            throw error_bd(q, q.lastQuery());
+        tx.commit();
+    }
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The same rows in multi-row INSERTs of 100, one transaction (the fewest round trips, but one
+// commit for all the rows).
 double en_lotes(DBConn& db, int n)
 {
     preparo(db, QStringLiteral("BENCH_C"));
@@ -122,11 +150,16 @@ void mido(const char* motor, DBConn& db, int n)
     const double b = crudo(db, n);
     const double c = en_lotes(db, n);
     const double d = crudo_por_fila(db, n);
+    const double e = piso(db, n);
     std::printf("%-10s %6d filas  programa %9.0f filas/s  crudo %9.0f filas/s  en lotes %9.0f filas/s  "
                 "relación %.1f (meta <= 3)  contra lotes %.1f\n",
                 motor, n, n / a, n / b, n / c, a / b, a / c);
     std::printf("%-10s %6d filas  crudo con una transacción por fila %9.0f filas/s  relación %.1f\n", motor, n,
                 n / d, a / d);
+    std::printf("%-10s %6d filas  piso (clave y fila en una sentencia, una transacción por fila) %9.0f filas/s  "
+                "relación %.2f\n",
+                motor, n, n / e, a / e);
+    bench::resumen("claves: registros de datos maestros", motor, a, e);
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 //    default references of its tags, SalvoXEmpDocPais), against raw prepared inserts of the same
 //    rule rows in one transaction (target at most 3);
 //  - the manifest-CRT print query of a manifest of 50 CRTs run by the read-only runner of the
-//    print-query page into a table model, against the plain select read row by row (target at
-//    most 1.2).
+//    print-query page into a table model, as the window runs it again and again (its connection
+//    of its own, role and catalogue kept for the window's life; the first run, which opens and
+//    sets them up, is printed apart), against the floor: on a second connection kept open, the
+//    same query in a read-only transaction (under the print-query role on PostgreSQL), its rows
+//    read, the transaction rolled back (target at most 2). Earlier the floor was the plain select
+//    on the main connection, with no second connection, transaction or role, and the program
+//    opened and set up a new connection for every run.
 // Runs on SQLite (temporary files) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (schemas
 // of its own). Prints the times (best of 9) and the ratios.
 #include "armado_bench.h"
@@ -14,6 +19,8 @@
 #include "printing/consulta_lectura.h"
 #include "printing/consultas_impresion.h"
 #include "printing/definicion_armado.h"
+#include "common/roles_sql.h"
+#include "common/transaccion.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -86,33 +93,70 @@ Tiempos mido_definicion(DBConn& M)
     return t;
 }
 
-Tiempos mido_consulta(DBConn& M)
+struct TiemposConsulta : Tiempos {
+    double primera = 0;
+};
+
+TiemposConsulta mido_consulta(DBConn& M)
 {
     const QString sql = reemplazo_codigo(doy_consulta_impresion(3), 1);
-    Tiempos t;
+    TiemposConsulta t;
     QElapsedTimer reloj;
     int filas_modelo = 0, filas_crudo = 0;
+    const bool postgres = M.TipoMotor == QLatin1String("POSTGRESQL");
+    // The floor's second connection, kept open as the window keeps its own.
+    DBConn g;
+    {
+        TDBParameters p;
+        p.Alias = M.Alias;
+        p.Username = M.Usuario;
+        p.Password = M.Password;
+        p.Path = M.archivo();
+        if (!g.Connect(p, QStringLiteral("_piso")))
+            throw ErrorBase(QStringLiteral("sin segunda conexion"));
+    }
+    QString rol;
+    if (postgres) {
+        QSqlQuery q(M.base());
+        if (q.exec(QStringLiteral("SHOW search_path")) && q.next())
+            g.ejecuto(QStringLiteral("SET search_path TO ") + q.value(0).toString());
+        if (q.exec(QStringLiteral("select session_user")) && q.next())
+            rol = nombre_rol_restringido(q.value(0).toString(), RolRestringido::Consulta);
+    }
+    SesionConsulta sesion;     // the window's, for its life
     for (int v = 0; v < kVueltas; ++v) {
         reloj.restart();
         ModeloFilas modelo;
-        ejecuto_consulta_lectura(M, sql, modelo);
+        ejecuto_consulta_lectura(sesion, M, sql, modelo);
         for (int r = 0; r < modelo.rowCount(); ++r)
             for (int c = 0; c < modelo.columnCount(); ++c)
                 (void)modelo.index(r, c).data().toString();
         filas_modelo = modelo.rowCount();
-        t.programa = std::min(t.programa, reloj.nsecsElapsed() / 1e9);
+        const double s = reloj.nsecsElapsed() / 1e9;
+        if (v == 0)
+            t.primera = s;     // opens and sets up the session: the floor's connection was opened beforehand
+        else
+            t.programa = std::min(t.programa, s);
 
         reloj.restart();
-        QSqlQuery q(M.base());
-        q.setForwardOnly(true);
-        if (!q.exec(sql))
-            throw error_bd(q, sql);
-        filas_crudo = 0;
-        const int columnas = q.record().count();
-        while (q.next()) {
-            ++filas_crudo;
-            for (int c = 0; c < columnas; ++c)
-                (void)q.value(c).toString();
+        {
+            Transaccion tx(g, Transaccion::Modo::Lectura);
+            if (postgres) {
+                g.ejecuto(QStringLiteral("SET TRANSACTION READ ONLY"));
+                tomo_rol(g, rol);
+            }
+            QSqlQuery q(g.base());
+            q.setForwardOnly(true);
+            if (!q.exec(sql))
+                throw error_bd(q, sql);
+            filas_crudo = 0;
+            const int columnas = q.record().count();
+            while (q.next()) {
+                ++filas_crudo;
+                for (int c = 0; c < columnas; ++c)
+                    (void)q.value(c).toString();
+            }
+            tx.rollback();
         }
         t.crudo = std::min(t.crudo, reloj.nsecsElapsed() / 1e9);
     }
@@ -124,11 +168,14 @@ Tiempos mido_consulta(DBConn& M)
 void informo(const char* motor, DBConn& M)
 {
     const Tiempos d = mido_definicion(M);
-    const Tiempos c = mido_consulta(M);
+    const TiemposConsulta c = mido_consulta(M);
     std::printf("%-10s definicion de 40 lineas %7.4f s  crudo %7.4f s  relacion %.2f\n", motor, d.programa, d.crudo,
                 d.programa / d.crudo);
-    std::printf("%-10s consulta de 50 CRT      %7.4f s  crudo %7.4f s  relacion %.2f\n", motor, c.programa, c.crudo,
-                c.programa / c.crudo);
+    std::printf("%-10s consulta de 50 CRT      %7.4f s  piso %7.4f s  relacion %.2f (la primera, que abre la conexion "
+                "propia: %7.4f s)\n",
+                motor, c.programa, c.crudo, c.programa / c.crudo, c.primera);
+    bench::resumen("definicion de 40 lineas", motor, d.programa, d.crudo);
+    bench::resumen("prueba de consulta de impresion", motor, c.programa, c.crudo);
 }
 
 }  // namespace

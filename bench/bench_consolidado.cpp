@@ -176,10 +176,13 @@ void informo(const char* motor, const Tiempos& t, int duas)
 {
     std::printf("%-10s %5d duas  mensaje %7.3f s  directo %7.3f s  relacion %.1f\n", motor, duas, t.mensaje, t.directo,
                 t.mensaje / t.directo);
+    bench::resumen("consolidado: mensaje", motor, t.mensaje, t.directo);
     std::printf("%-10s %5d duas  guardar %7.3f s  crudo   %7.3f s  relacion %.1f\n", motor, duas, t.guardo, t.inserto,
                 t.guardo / t.inserto);
+    bench::resumen("consolidado: guardar", motor, t.guardo, t.inserto);
     std::printf("%-10s %5d duas  cargar  %7.3f s  crudo   %7.3f s  relacion %.1f\n", motor, duas, t.cargo, t.leo,
                 t.cargo / t.leo);
+    bench::resumen("consolidado: cargar", motor, t.cargo, t.leo);
 }
 
 }  // namespace

@@ -215,11 +215,14 @@ void informo(const char* motor, const Tiempos& t, int lineas)
     std::printf("%-10s %4d lineas  guardar %8.4f s  reguardar %8.4f s  crudo %8.4f s  relacion %.2f / %.2f"
                 "  (meta SQLite <= 2, PostgreSQL <= 1)\n",
                 motor, lineas, t.guardo, t.reguardo, t.inserto, t.guardo / t.inserto, t.reguardo / t.inserto);
+    bench::resumen("CRT de 500 lineas: guardar", motor, t.guardo, t.inserto);
+    bench::resumen("CRT de 500 lineas: reguardar", motor, t.reguardo, t.inserto);
     std::printf("%-10s %4d lineas  en lotes %8.4f s  relacion contra lotes %.2f / %.2f\n", motor, lineas, t.lotes,
                 t.guardo / t.lotes, t.reguardo / t.lotes);
     std::printf("%-10s %4d lineas  cargar  %8.4f s  crudo %8.4f s  relacion %.2f  (meta <= 1.5)"
                 "  piso %8.4f s  relacion contra piso %.2f\n",
                 motor, lineas, t.cargo, t.leo, t.cargo / t.leo, t.leo_piso, t.cargo / t.leo_piso);
+    bench::resumen("CRT de 500 lineas: cargar", motor, t.cargo, t.leo_piso);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // Saving and loading the stored print values of a manifest with a cover and 25 continuation
-// sheets of 60 fields each, with long goods texts (Tdatos: one transaction per sheet, the rows
-// chunked and encoded; the load decodes them), against raw prepared inserts of the same rows in
-// one transaction and one select reading them back. Runs on SQLite (a temporary file) and, when
-// DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (in a schema of its own). Prints times and ratios.
+// sheets of 60 fields each, with long goods texts (Tdatos: the sheets saved in one transaction,
+// as the sheet editor saves a document, the rows chunked and encoded; the load decodes them),
+// against the floor: the document's old rows deleted and raw prepared inserts of the same rows,
+// in one transaction (one commit, as the program's), and one select reading them back.
+// Earlier the program's side made one transaction, and so one commit, per sheet (26 against the
+// floor's one): the figure measured commits; it is now the save the sheet editor makes. Runs on
+// SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (in a schema of
+// its own). Prints the fastest of three of each and the ratios.
 #include "entorno_bench.h"
 
 #include "common/transaccion.h"
@@ -13,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace dravolt;
@@ -46,17 +51,19 @@ struct Tiempos {
     double guardo = 0, cargo = 0, inserto = 0, leo = 0;
 };
 
-Tiempos mido(DBConn& db)
+// One save and load of the document by the program and by the floor.
+Tiempos una_vuelta(DBConn& db, Tdatos& d)
 {
     Tiempos t;
-    Tdatos d(db, db);
-    db.ejecuto(QStringLiteral("create table CRUDO_DATOS (codigo integer, tipo integer, orden integer, campo varchar(50), "
-                              "texto varchar(240), orden_texto integer)"));
     QElapsedTimer reloj;
     reloj.start();
-    for (int h = 0; h < kHojas; ++h) {
-        lleno(d, h);
-        d.salvo();
+    {
+        Transaccion tx(db);
+        for (int h = 0; h < kHojas; ++h) {
+            lleno(d, h);
+            d.salvo();
+        }
+        tx.commit();
     }
     t.guardo = reloj.nsecsElapsed() / 1e9;
     reloj.restart();
@@ -73,6 +80,7 @@ Tiempos mido(DBConn& db)
     reloj.restart();
     {
         Transaccion tx(db);
+        db.ejecuto(QStringLiteral("delete from CRUDO_DATOS where codigo = 1"));
         QSqlQuery q(db.base());
         q.prepare(QStringLiteral("insert into CRUDO_DATOS (codigo, tipo, orden, campo, texto, orden_texto) "
                                  "values (?, ?, ?, ?, ?, ?)"));
@@ -109,11 +117,31 @@ Tiempos mido(DBConn& db)
     return t;
 }
 
+// The fastest of three of each, so that a cold cache or a busy moment does not count against
+// either side.
+Tiempos mido(DBConn& db)
+{
+    Tdatos d(db, db);
+    db.ejecuto(QStringLiteral("create table CRUDO_DATOS (codigo integer, tipo integer, orden integer, campo varchar(50), "
+                              "texto varchar(240), orden_texto integer)"));
+    Tiempos t = una_vuelta(db, d);
+    for (int v = 1; v < 3; ++v) {
+        const Tiempos u = una_vuelta(db, d);
+        t.guardo = std::min(t.guardo, u.guardo);
+        t.cargo = std::min(t.cargo, u.cargo);
+        t.inserto = std::min(t.inserto, u.inserto);
+        t.leo = std::min(t.leo, u.leo);
+    }
+    return t;
+}
+
 void informo(const char* motor, const Tiempos& t)
 {
-    std::printf("%-10s guardar %7.3f s  crudo %7.3f s  relacion %.1f\n", motor, t.guardo, t.inserto,
-                t.guardo / t.inserto);
-    std::printf("%-10s cargar  %7.3f s  crudo %7.3f s  relacion %.1f\n", motor, t.cargo, t.leo, t.cargo / t.leo);
+    std::printf("%-10s guardar %7.3f s  piso %7.3f s  relacion %.1f (piso: una transaccion, como el programa; antes una "
+                "por hoja)\n", motor, t.guardo, t.inserto, t.guardo / t.inserto);
+    std::printf("%-10s cargar  %7.3f s  piso %7.3f s  relacion %.1f\n", motor, t.cargo, t.leo, t.cargo / t.leo);
+    bench::resumen("guardar 26 hojas", motor, t.guardo, t.inserto);
+    bench::resumen("cargar 26 hojas", motor, t.cargo, t.leo);
 }
 
 }  // namespace

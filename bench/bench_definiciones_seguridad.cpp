@@ -104,6 +104,7 @@ void mido(DBConn& db, const char* motor)
     const double crudo = double(reloj.nsecsElapsed()) / vueltas;
     std::printf("%s: importar %.1f ms (lectura del XML %.1f), inserts preparados %.1f ms, razon %.2f (meta <= 3)\n", motor,
                 importacion / 1e6, double(lectura) / vueltas / 1e6, crudo / 1e6, importacion / crudo);
+    bench::resumen("definiciones de seguridad: importar", motor, importacion / 1e9, crudo / 1e9);
 }
 
 }  // namespace

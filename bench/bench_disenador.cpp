@@ -4,6 +4,7 @@
 // resolution. Prints the times (the best of 15 runs, alternating) and their ratio (target: at
 // most 2x).
 #include "imagenes_bench.h"
+#include "resumen_bench.h"
 #include "printing/forms/disenador_plantillas.h"
 #include "printing/forms/lienzo_disenio.h"
 #include "printing/modelo_disenio.h"
@@ -78,5 +79,6 @@ int main(int argc, char** argv)
     std::printf("disenador (armado y pintado): %.1f ms\n", disenador);
     std::printf("motor (imagen de la pagina):  %.1f ms\n", motor_ms);
     std::printf("razon: %.2f (meta <= 2)\n", disenador / motor_ms);
+    bench::resumen("disenador: armado y pintado", "-", disenador / 1e3, motor_ms / 1e3);
     return 0;
 }

@@ -92,6 +92,7 @@ int main(int argc, char** argv)
         std::printf("Copia de un CRT de 500 lineas: duplicar_crt %.3f s, cargo+poner_id_cero+salvo %.3f s, razon %.2f "
                     "(meta <= 1.5)\n",
                     accion, objeto, accion / objeto);
+        bench::resumen("duplicar CRT de 500 lineas", "SQLite", accion, objeto);
         return 0;
     });
 }

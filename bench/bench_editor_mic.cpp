@@ -94,6 +94,7 @@ void mido(const char* motor, DBConn& db)
     }
     std::printf("%-10s selector de %d manifiestos: programa %8.1f ms  crudo %8.1f ms  relación %.1f (meta <= 2)\n", motor,
                 kManifiestos, p * 1e3, c * 1e3, p / c);
+    bench::resumen("selector de manifiestos", motor, p, c);
     libero_objetos();
 }
 

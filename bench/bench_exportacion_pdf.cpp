@@ -140,6 +140,7 @@ int main(int argc, char** argv)
         });
         std::printf("Manifiesto con 20 CRT (%d hojas): exporto_mic_pdf %.3f s, motor en memoria %.3f s, razon %.2f (meta <= 2)\n",
                     1 + hojas, exportacion, memoria, exportacion / memoria);
+        bench::resumen("PDF de manifiesto con 20 CRT", "SQLite", exportacion, memoria);
         return 0;
     });
 }

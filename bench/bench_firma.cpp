@@ -2,6 +2,8 @@
 // the raw work of one signature of the same text done directly with libxml2 and OpenSSL: parse,
 // C14N, SHA-1 and one RSA-SHA1 signature. Prints both times per signature and their ratio
 // (target: at most 2).
+#include "resumen_bench.h"
+
 #include "customs/x509cert.h"
 
 #include <QCoreApplication>
@@ -120,5 +122,6 @@ int main(int argc, char** argv)
     std::printf("manifiesto de %lld bytes: SignXml %.2f ms, libxml2+OpenSSL %.2f ms, relación %.2f (meta <= 2) [%lld %zu]\n",
                 static_cast<long long>(bytes.size()), programa, directo, programa / directo,
                 static_cast<long long>(total), firmas);
+    bench::resumen("firma de manifiesto", "-", programa / 1e3, directo / 1e3);
     return 0;
 }

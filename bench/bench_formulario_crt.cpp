@@ -73,6 +73,7 @@ int main(int argc, char** argv)
         });
         std::printf("CRT de 500 lineas: editor %.3f s, cargo+salvo %.3f s, razon %.2f (meta <= 1.5)\n", editor, objeto,
                     editor / objeto);
+        bench::resumen("editor de CRT de 500 lineas", "SQLite", editor, objeto);
 
         muchos_crt(*gl_db_mic, 10000);
         const double crudo = minimo([&] {
@@ -94,6 +95,7 @@ int main(int argc, char** argv)
         const double selector = minimo([&] { s.SpeedButton1->click(); });
         std::printf("Selector con 10000 CRT: %d filas en %.3f s, select directo %.3f s, razon %.2f (meta <= 2)\n",
                     s.Lista->topLevelItemCount(), selector, crudo, selector / crudo);
+        bench::resumen("selector de 10000 CRT", "SQLite", selector, crudo);
         return 0;
     });
 }

@@ -127,6 +127,7 @@ void corro_lote()
     }
     std::printf("lote de %d CRT, 2 leyendas: programa %.3f s  motor directo %.3f s  relacion %.2f (objetivo <= 1.5)\n",
                 kCrts, programa, directo, programa / directo);
+    bench::resumen("impresion en lote", "SQLite", programa, directo);
     instalo_fabrica_salida({});
     instalo_dialogo_impresion({});
 }

@@ -74,6 +74,7 @@ int main(int argc, char** argv)
         }
         const double crudo = reloj.nsecsElapsed() / 1e9 / vueltas;
         std::printf("inicio %.2f ms  crudo %.2f ms  relación %.1f\n", programa * 1000, crudo * 1000, programa / crudo);
+        bench::resumen("inicio", "SQLite", programa, crudo);
         return 0;
     });
 }

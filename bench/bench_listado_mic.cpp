@@ -145,6 +145,7 @@ void mido(const char* motor, DBConn& db, DBConn& dna)
     std::printf("%-10s listado de %d manifiestos: programa %8.1f ms (consulta sola %8.1f ms)  crudo %8.1f ms  relación %.1f "
                 "(meta <= 2)\n",
                 motor, kManifiestos, p * 1e3, m * 1e3, c * 1e3, p / c);
+    bench::resumen("listado de 10000 manifiestos", motor, p, c);
     libero_objetos();
 }
 

@@ -233,6 +233,7 @@ void mido(const char* motor, DBConn& db, DBConn& ref, int veces)
     const double c = crudo(db, ref, codigo, veces);
     std::printf("%-10s mensaje de un manifiesto de %d CRTs y %d líneas: programa %8.1f ms  crudo %8.1f ms  relación %.1f\n",
                 motor, kCrts, kCrts * kLineasPorCrt, p * 1e3, c * 1e3, p / c);
+    bench::resumen("mensaje DNA de manifiesto", motor, p, c);
     libero_objetos();
 }
 

@@ -225,14 +225,17 @@ void mido(const char* motor, DBConn& db, int veces)
     std::printf("           guardar: programa %8.1f ms  crudo %8.1f ms  en lotes %8.1f ms  relación %.1f (meta <= 3)"
                 "  contra lotes %.1f\n",
                 pg * 1e3, cg * 1e3, lg * 1e3, pg / cg, pg / lg);
+    bench::resumen("manifiesto: guardar", motor, pg, cg);
     std::printf("           cargar:  programa %8.1f ms  crudo %8.1f ms  relación %.1f (meta <= 1.5)  piso %8.1f ms"
                 "  contra piso %.1f\n",
                 pc * 1e3, cc * 1e3, pc / cc, cp * 1e3, pc / cp);
+    bench::resumen("manifiesto: cargar", motor, pc, cp);
     lleno_manifiestos(db);
     const double ps = programa_selector();
     const double cs = crudo_selector(db);
     std::printf("           selector de %d manifiestos: programa %8.1f ms  crudo %8.1f ms  relación %.1f\n",
                 kManifiestos, ps * 1e3, cs * 1e3, ps / cs);
+    bench::resumen("manifiesto: selector", motor, ps, cs);
     libero_objetos();
 }
 

@@ -173,6 +173,7 @@ int main(int argc, char** argv)
     std::printf("PDF de 150 objetos sobre un fondo: motor %.1f ms, QPainter directo %.1f ms, razón %.2f (meta <= 2); "
                 "de ello la lectura de la definición %.1f ms\n",
                 t_motor, t_directo, t_motor / t_directo, t_lectura);
+    bench::resumen("motor: PDF de 150 objetos", "-", t_motor / 1e3, t_directo / 1e3);
 
     {
         QString largo;
@@ -195,6 +196,7 @@ int main(int argc, char** argv)
         std::printf("Memo de 50 x 50 px con 1 MB sin blancos %.2f ms, con sus primeros 4.000 caracteres %.2f ms, "
                     "razón %.2f (meta <= 2)\n",
                     t_largo, t_principio, t_largo / t_principio);
+        bench::resumen("motor: memo de 1 MB", "-", t_largo / 1e3, t_principio / 1e3);
     }
 
     bench::fuente_sqlite(dir);
@@ -223,5 +225,6 @@ int main(int argc, char** argv)
         });
     std::printf("Definición de 300 objetos escrita y leída %.2f ms, una pasada de QXmlStreamReader %.2f ms, razón %.2f (meta <= 3)\n",
                 t_ida_vuelta, t_xml, t_ida_vuelta / t_xml);
+    bench::resumen("motor: definicion de 300 objetos", "-", t_ida_vuelta / 1e3, t_xml / 1e3);
     return 0;
 }

@@ -8,6 +8,8 @@
 // It also times zlib's deflate, at the default level the library uses, of the floor's sheet
 // XML read back from its file: the floor minus that is the library's XML writing. Prints the
 // times (the best of a few runs) and the ratios.
+#include "resumen_bench.h"
+
 #include "office/planilla_xlsx.h"
 #include "office/planillacalculo.h"
 
@@ -305,6 +307,7 @@ int main(int argc, char** argv)
                 mejor_planilla * 1000, mejor_csv * 1000, mejor_planilla / mejor_csv);
     std::printf("  piso de libxlsxwriter %.1f ms (%.1f contra csv)  programa / piso %.2f\n", mejor_piso * 1000,
                 mejor_piso / mejor_csv, mejor_planilla / mejor_piso);
+    bench::resumen("planilla 5000 x 12 (piso: libxlsxwriter)", "-", mejor_planilla, mejor_piso);
     std::printf("  reparto: deflate de la hoja (%.2f MB) %.1f ms, XML y paquete de la biblioteca %.1f ms, "
                 "programa %.1f ms (llenar las celdas %.1f ms)\n",
                 hoja.size() / 1e6, mejor_deflate * 1000, (mejor_piso - mejor_deflate) * 1000,

@@ -81,6 +81,7 @@ void informo(const char* motor, const Tiempos& t)
 {
     std::printf("%-10s plantilla (%d objetos, %d lineas de fondo) %7.4f s  crudo %7.4f s  relacion %.2f\n", motor, t.objetos,
                 kLineasFondo, t.plantilla, t.crudo, t.plantilla / t.crudo);
+    bench::resumen("plantilla con fondo", motor, t.plantilla, t.crudo);
 }
 
 }  // namespace

@@ -135,6 +135,7 @@ void mido(const char* motor, DBConn& db, int veces)
     salvo /= veces;
     std::printf("%-10s respuesta aceptada (cabezal, %d CRTs, %d líneas): aplicar %8.1f ms  guardar entero %8.1f ms  relación %.2f\n",
                 motor, kCrts, kCrts * kLineasPorCrt, aplico * 1e3, salvo * 1e3, aplico / salvo);
+    bench::resumen("respuesta DNA aceptada", motor, aplico, salvo);
     libero_objetos();
 }
 

@@ -102,6 +102,7 @@ int main(int argc, char** argv)
         const double crudo = double(t.nsecsElapsed()) / vueltas;
         std::printf("carga de derechos: %.1f ms, selects crudos: %.1f ms (%d filas), razon %.2f (meta <= 3)\n", carga / 1e6,
                     crudo / 1e6, filas / vueltas, carga / crudo);
+        bench::resumen("seguridad: carga de derechos", "SQLite", carga / 1e9, crudo / 1e9);
 
         // 100 rules on a form of 300 buttons, switched on and off in turn.
         QWidget form;
@@ -139,6 +140,7 @@ int main(int argc, char** argv)
         const double directo = double(t.nsecsElapsed()) / pasadas;
         std::printf("aplicar 100 reglas: %.3f ms, escritura directa: %.3f ms, razon %.2f (meta <= 10)\n", regla / 1e6, directo / 1e6,
                     regla / directo);
+        bench::resumen("seguridad: aplicar 100 reglas", "-", regla / 1e9, directo / 1e9);
     } catch (const ErrorBase& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

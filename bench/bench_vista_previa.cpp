@@ -4,6 +4,7 @@
 // (target: at most 1.5x). The stored values are read the same way by both and are left out:
 // the pages and their data are built in memory. Prints the best of 9 runs of each, alternated.
 #include "imagenes_bench.h"
+#include "resumen_bench.h"
 #include "printing/forms/lienzo_hoja.h"
 #include "printing/motor/imagen_fr3.h"
 #include "printing/motor/motor.h"
@@ -117,5 +118,6 @@ int main(int argc, char** argv)
     }
     std::printf("vista previa de %d hojas: %.1f ms; motor a imagenes: %.1f ms; razon %.2f (objetivo <= 1.5)\n", kHojas, a, b,
                 a / b);
+    bench::resumen("vista previa", "-", a / 1e3, b / 1e3);
     return 0;
 }

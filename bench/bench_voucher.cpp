@@ -216,6 +216,7 @@ void mido(const char* motor, DBConn& db, DBConn& ref, int veces)
                 "(paginas de %lld y %lld caracteres)\n",
                 motor, kCrts, kCrts * kLineasPorCrt, p, c, p / c, static_cast<long long>(largo_programa),
                 static_cast<long long>(largo_crudo));
+    bench::resumen("voucher", motor, p, c);
     libero_objetos();
 }
 

@@ -5,6 +5,8 @@
 // a schema of its own that is dropped before and after. A database error ends the benchmark
 // with its text on stderr and exit status 1.
 
+#include "resumen_bench.h"
+
 #include "app/objetos.h"
 #include "app/tablas.h"
 #include "common/dbobj.h"

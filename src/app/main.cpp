@@ -33,6 +33,7 @@
 #include "platform/forms/clave_certificado.h"
 #include "platform/fuentes_odbc.h"
 #include "platform/instalacion.h"
+#include "platform/memoria_proceso.h"
 #include "printing/forms/servicios_impresion.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ using namespace dravolt;
 
 int main(int argc, char* argv[])
 {
+    preparo_memoria_proceso();
     QApplication app(argc, argv);
     caracteres_odbc_utf8();
     QApplication::setApplicationName(QStringLiteral("Dravolt"));

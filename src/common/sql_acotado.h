@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 
@@ -50,6 +51,8 @@ public:
 
 private:
     friend void ejecuto_acotado(DBConn&, ControlSql&, const std::function<void(DBConn&)>&, const std::function<void()>&);
+    friend class ConexionAcotada;
+    friend struct CorridaAcotada;
     int m_limite_ms;
     std::atomic<bool> m_cancelado{false};
     std::atomic<bool> m_vencido{false};
@@ -86,6 +89,28 @@ void exijo_motor_con_guardia(const DBConn& db);
 // transaction of `origen` that the work needs to see.
 void ejecuto_acotado(DBConn& origen, ControlSql& control, const std::function<void(DBConn&)>& trabajo,
                      const std::function<void()>& cada_tanto = {});
+
+// The connection of its own of ejecuto_acotado kept, with its thread, for as long as the object
+// lives (a window that runs several statements from outside keeps one), so that a run does not
+// connect and set up a session again. ejecuto runs like ejecuto_acotado on it. The connection is
+// opened at the first run, and opened anew when the one kept was lost or `origen`'s search path
+// changed: `trabajo` is then told (its second argument, true) to set up again whatever it keeps
+// for the session (rights, catalogue). A run whose kept connection turns out lost is run once
+// more on a new one (the work only reads). Made, used and destroyed on the window's thread.
+class ConexionAcotada {
+public:
+    ConexionAcotada();
+    ~ConexionAcotada();
+    ConexionAcotada(const ConexionAcotada&) = delete;
+    ConexionAcotada& operator=(const ConexionAcotada&) = delete;
+
+    void ejecuto(DBConn& origen, ControlSql& control, const std::function<void(DBConn&, bool nueva)>& trabajo,
+                 const std::function<void()>& cada_tanto = {});
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> m_estado;
+};
 
 // The SQLite handle of a connection opened through Qt's SQLite driver; null otherwise.
 ::sqlite3* manejador_sqlite(const DBConn& db);

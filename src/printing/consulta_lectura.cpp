@@ -301,6 +301,13 @@ QString mensaje_bytes_recortados(int limite_mb, int filas)
 
 bool ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& modelo, ControlSql* control, int limite_filas)
 {
+    SesionConsulta sesion;
+    return ejecuto_consulta_lectura(sesion, db, texto, modelo, control, limite_filas);
+}
+
+bool ejecuto_consulta_lectura(SesionConsulta& sesion, DBConn& db, const QString& texto, ModeloFilas& modelo,
+                              ControlSql* control, int limite_filas)
+{
     // Only an engine with its own gate runs typed SQL.
     exijo_motor_con_guardia(db);
     const QString dada = consulta_de_lectura(texto);
@@ -319,14 +326,21 @@ bool ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& mod
     QStringList columnas;
     QList<QVariantList> filas;
     bool recortada = false;
-    ejecuto_acotado(db, c, [&](DBConn& g) {
-        CatalogoConsulta catalogo;
-        QString rol;
-        if (motor == MotorSql::PostgreSQL) {
+    sesion.conexion.ejecuto(db, c, [&](DBConn& g, bool nueva) {
+        // A run made again on a new connection starts afresh.
+        columnas.clear();
+        filas.clear();
+        recortada = false;
+        aviso.clear();
+        if (motor == MotorSql::PostgreSQL && (nueva || sesion.rol.isEmpty())) {
+            sesion.rol.clear();
             // Refused before anything runs when the server lacks the query's role.
-            rol = preparo_rol_restringido(g, RolRestringido::Consulta, tablas_consulta_impresion());
-            catalogo = leo_catalogo_consulta(g);
+            const QString rol = preparo_rol_restringido(g, RolRestringido::Consulta, tablas_consulta_impresion());
+            sesion.catalogo = leo_catalogo_consulta(g);
+            sesion.rol = rol;
         }
+        const CatalogoConsulta& catalogo = sesion.catalogo;
+        const QString& rol = sesion.rol;
         const QString sentencia = verifico_consulta_impresion(dada, motor, motor == MotorSql::PostgreSQL ? &catalogo : nullptr);
         AutorizadorSqlite autorizador(g, tablas_consulta_impresion());
         ejecuto_en_lectura(g, [&] {

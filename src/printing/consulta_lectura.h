@@ -15,6 +15,7 @@
 #include "common/autorizador_sqlite.h"
 #include "common/dbobj.h"
 #include "common/lector_sql.h"
+#include "common/sql_acotado.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -103,5 +104,19 @@ QString mensaje_bytes_recortados(int limite_mb, int filas);
 // setting without it) raise ErrorBase.
 bool ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& modelo, ControlSql* control = nullptr,
                               int limite_filas = 0);
+
+// What the print-query window keeps for its life between test runs: its connection of its own
+// (on its thread), and on PostgreSQL the print-query role set up there and the catalogue read
+// through it. Both are set up again whenever the connection is opened anew (lost, or the main
+// connection's search path changed).
+class SesionConsulta {
+public:
+    ConexionAcotada conexion;
+    QString rol;
+    CatalogoConsulta catalogo;
+};
+// The same run on the session's kept connection.
+bool ejecuto_consulta_lectura(SesionConsulta& sesion, DBConn& db, const QString& texto, ModeloFilas& modelo,
+                              ControlSql* control = nullptr, int limite_filas = 0);
 
 }  // namespace dravolt

@@ -24,31 +24,45 @@ namespace {
 
 constexpr int kAnchoLinea = 240;
 
-// The columns of the last query asked about, by name in capitals: every part of every field asks
-// the same query for its column, and asking each column for its name copies its value.
-struct ColumnasConsulta {
-    const TVtxQuery* consulta = nullptr;
-    QString texto;
-    int cuantas = -1;
-    QHash<QString, int> indices;
+// The column names of the statements queries have open, kept between look-ups: the fields of a
+// sheet look their columns up row after row, in the print query and in the others beside it, and
+// asking a query for a column copies its value too. Each query's names are known again by the
+// query object, its statement text and its column count.
+struct NombresColumnas {
+    const TVtxQuery* q = nullptr;
+    QStringList sql;
+    QStringList nombres;
 };
 
 int indice_columna(const TVtxQuery& q, const QString& nombre)
 {
     if (!q.Active())
         return -1;
-    static ColumnasConsulta c;
-    const int cuantas = q.FieldCount();
-    const QString texto = q.SQL.Text();
-    if (c.consulta != &q || c.cuantas != cuantas || c.texto != texto) {
-        c.indices.clear();
-        for (int i = cuantas - 1; i >= 0; --i)     // a repeated name gives its first column
-            c.indices[q.Fields(i).FieldName().toUpper()] = i;
-        c.consulta = &q;
-        c.cuantas = cuantas;
-        c.texto = texto;
+    thread_local NombresColumnas memo[4];
+    thread_local int proximo = 0;
+    const int n = q.FieldCount();
+    NombresColumnas* m = nullptr;
+    for (NombresColumnas& e : memo)
+        if (e.q == &q) {
+            m = &e;
+            break;
+        }
+    if (!m) {
+        m = &memo[proximo];
+        proximo = (proximo + 1) % 4;
+        m->q = &q;
+        m->nombres.clear();
     }
-    return c.indices.value(nombre.toUpper(), -1);
+    if (m->nombres.size() != n || m->sql != q.SQL) {
+        m->sql = q.SQL;
+        m->nombres.clear();
+        for (int i = 0; i < n; ++i)
+            m->nombres << q.Fields(i).FieldName();
+    }
+    for (int i = 0; i < n; ++i)
+        if (m->nombres.at(i).compare(nombre, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 // The current row's column, when the query stands on a row that has it.

@@ -17,6 +17,8 @@ ControladorImpresion::ControladorImpresion(Tdatos& datos, PlantillaImpresion& pl
 {
 }
 
+ControladorImpresion::~ControladorImpresion() = default;
+
 void ControladorImpresion::cargoConsulta(QStringList* l, int tipoDoc) const
 {
     if (!l)
@@ -33,7 +35,10 @@ bool ControladorImpresion::ejecutarYMostrarResultadoDeConsulta(ModeloFilas* mode
         throw ErrorBase(QStringLiteral("Consulta invalida"));
     m_ultima = query;
     try {
-        return ejecuto_consulta_lectura(m_datos.cons_impr.Database(), query.join(QLatin1Char('\n')), *modelo, control);
+        if (!m_sesion)
+            m_sesion = std::make_unique<SesionConsulta>();
+        return ejecuto_consulta_lectura(*m_sesion, m_datos.cons_impr.Database(), query.join(QLatin1Char('\n')), *modelo,
+                                        control);
     } catch (const ErrorBD& e) {
         modelo->clear();
         throw ErrorBase(QStringLiteral("Error al ejecutar la consulta. Error: ") + e.texto());

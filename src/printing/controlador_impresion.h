@@ -11,10 +11,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace dravolt {
 
 class ControlSql;
 class ModeloFilas;
+class SesionConsulta;
 
 class PlantillaImpresion;
 class Tdatos;
@@ -24,11 +27,13 @@ public:
     // The stored print values object (its print query runs on the main database) and the
     // template object.
     ControladorImpresion(Tdatos& datos, PlantillaImpresion& plantilla);
+    ~ControladorImpresion();
 
     // The built-in query of the kind as the one entry of `l`. No list: "Debe inicializar la lista".
     void cargoConsulta(QStringList* l, int tipoDoc) const;
     // Runs the query read-only, off the calling thread, and fills the model with its rows; the
-    // query becomes the last one run. No model: "Contenedor de resultado invalido"; no text:
+    // query becomes the last one run. The test runs share one connection of their own, kept with
+    // its set-up for the controller's life (opened anew when lost). No model: "Contenedor de resultado invalido"; no text:
     // "Consulta invalida"; a statement that may write: "Consulta invalida"; a table, column or
     // function a print query may not use, the time limit or a cancellation through `control`:
     // their own message; a refusal of the database: "Error al ejecutar la consulta. Error: " and
@@ -54,6 +59,7 @@ private:
     Tdatos& m_datos;
     PlantillaImpresion& m_plantilla;
     QStringList m_ultima;
+    std::unique_ptr<SesionConsulta> m_sesion;   // made at the first test run
 };
 
 // The column names of a query text: the items of its select list (split at the commas outside

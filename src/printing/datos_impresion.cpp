@@ -290,14 +290,22 @@ void DatosImpresion::armo_crt(int codigo)
 {
     Tdatos& D = *gl_datos;
     DBConn& db = D.cons.Database();
-    if (!m_crt)
-        m_crt = std::make_unique<crt>(db);
-    if (!m_crt->cargo(codigo))
-        throw ErrorBase(QStringLiteral("No existe el CRT de codigo ") + QString::number(codigo));
     Transaccion tx(db);
+    // The header's company and destination choose the rules; the CRT's data comes from its
+    // print query.
+    int empresa = 0;
+    int pais_destino = 0;
+    {
+        FilasSql cabezal(D.cons, {QStringLiteral("select empresa, PaisDestino from TR600004"),
+                                  QStringLiteral("where codigo=") + QString::number(codigo)});
+        if (!cabezal.siguiente())
+            throw ErrorBase(QStringLiteral("No existe el CRT de codigo ") + QString::number(codigo));
+        empresa = cabezal.entero(0);
+        pais_destino = cabezal.entero(1);
+    }
     D.cargo_consulta_impresion(2, codigo);
     TArmado_campos& R = *gl_armado_campos;
-    R.cargo(2, m_crt->empresa, m_crt->PaisDestino, false);
+    R.cargo(2, empresa, pais_destino, false);
     D.inicializar();
     D.codigo = codigo;
     D.tipo = 2;

@@ -19,7 +19,6 @@
 namespace dravolt {
 
 class mic;
-class crt;
 
 // The writer of a one-row data packet: an XML rowset file, UTF-8 with a byte-order mark, lines
 // ended by CR LF.
@@ -92,8 +91,7 @@ private:
     void armo_mic(int codigo);
     void armo_crt(int codigo);
 
-    std::unique_ptr<mic> m_mic;     // the documents being assembled, made on first use
-    std::unique_ptr<crt> m_crt;
+    std::unique_ptr<mic> m_mic;     // the manifest being assembled, made on first use
     int m_juego_leido = 0;          // the one set read whole into an empty collection; 0 none, -1 several
 };
 

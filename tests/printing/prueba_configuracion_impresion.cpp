@@ -797,6 +797,60 @@ TEST_P(ConfiguracionImpresion, SinLosRolesDelServidorLaConsultaNoCorre)
     EXPECT_TRUE(texto.contains(QStringLiteral("scripts/setup --postgres SERVIDOR[:PUERTO] --roles"))) << texto.toStdString();
 }
 
+TEST_P(ConfiguracionImpresion, LaVentanaConservaSuConexionPropiaYLaAbreDeNuevoAlPerderla)
+{
+    // What a run sees of the kept connection: whether it was just opened, and which one it is.
+    ConexionAcotada conexion;
+    ControlSql control(30000);
+    struct Vista {
+        bool nueva = false;
+        QString cual;
+        int corridas = 0;
+    };
+    const auto corro = [&] {
+        Vista v;
+        conexion.ejecuto(mic(), control, [&](DBConn& g, bool nueva) {
+            ++v.corridas;
+            v.nueva = nueva;
+            const QString sql = es_postgres() ? QStringLiteral("select pg_backend_pid()") : QStringLiteral("select 1");
+            QSqlQuery q(g.base());
+            if (!q.exec(sql) || !q.next())
+                throw g.error(q, sql);
+            v.cual = es_postgres() ? q.value(0).toString() : g.nombre_conexion();
+        });
+        return v;
+    };
+    const Vista primera = corro();
+    const Vista segunda = corro();
+    EXPECT_TRUE(primera.nueva);
+    EXPECT_FALSE(segunda.nueva) << "la segunda corrida abrió otra conexión";
+    EXPECT_EQ(segunda.cual, primera.cual);
+    EXPECT_NE(primera.cual, mic().nombre_conexion());
+
+    // The window's session: two test runs on it give what a run on a connection of its own gives.
+    SesionConsulta sesion;
+    for (int i = 0; i < 2; ++i) {
+        ModeloFilas m;
+        ejecuto_consulta_lectura(sesion, mic(), QStringLiteral("select nombre from TR600110"), m);
+        EXPECT_EQ(m.rowCount(), 1) << i;
+    }
+
+    if (!es_postgres())
+        return;
+    // The server ends the kept session: the next run opens a new one and runs once more there.
+    mic().ejecuto(QStringLiteral("select pg_terminate_backend(%1)").arg(segunda.cual));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return filas(mic(), QStringLiteral("select count(*) from pg_stat_activity where pid = ") + segunda.cual).value(0) == QLatin1String("0"); },
+        10000))
+        << "el servidor no terminó la sesión";
+    Vista tercera;
+    EXPECT_NO_THROW(tercera = corro());
+    EXPECT_TRUE(tercera.nueva);
+    EXPECT_NE(tercera.cual, segunda.cual);
+    EXPECT_EQ(tercera.corridas, 2) << "la corrida no se repitió en la conexión nueva";
+    EXPECT_FALSE(corro().nueva);
+}
+
 TEST(VerificacionConsultaImpresion, LoQueElTextoDejaPasarEnPostgreSQL)
 {
     CatalogoConsulta catalogo;
