@@ -760,7 +760,9 @@ bool aseguro_tablas(DBConn& db, const QStringList& sentencias)
         } catch (const ErrorBD& e) {
             // What was made is undone: the copy no longer tells what the database holds.
             olvido_catalogo(db);
-            const bool otra_estacion = objeto_existente(e) || e.es_clave_duplicada() || es_conflicto_estaciones(e);
+            // A busy SQLite database has waited already and says so itself.
+            const bool otra_estacion = objeto_existente(e) || e.es_clave_duplicada()
+                                       || (es_conflicto_estaciones(e) && e.texto() != mensaje_base_ocupada());
             if (!otra_estacion || db.perdida())
                 throw;
             qCInfo(lcBD).noquote() << "Otra estación modificaba las tablas a la vez; intento" << intento_n << ":"
