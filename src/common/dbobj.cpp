@@ -2,6 +2,7 @@
 
 #include "common/ajustes.h"
 #include "common/bitacora.h"
+#include "common/consultas.h"
 #include "common/sentencias_preparadas.h"
 #include "platform/fuentes_odbc.h"
 #include "platform/registro.h"
@@ -423,6 +424,16 @@ QString texto_para_sql(const QString& texto)
     return r;
 }
 
+namespace {
+
+QString mensaje_conflicto_estaciones()
+{
+    return QStringLiteral("Otra estación estaba modificando los mismos datos al mismo tiempo y la operación se "
+                          "deshizo; intente nuevamente.");
+}
+
+}  // namespace
+
 ErrorBD DBConn::error(const QSqlQuery& q, const QString& sentencia)
 {
     ErrorBD e = error_bd(q, sentencia);
@@ -439,6 +450,12 @@ ErrorBD DBConn::error(const QSqlQuery& q, const QString& sentencia)
         m_perdida = true;
         qCWarning(lcBD).noquote() << "Conexión perdida con" << Alias << ":" << e.texto();
         return ErrorBD(mensaje_conexion_perdida(), QStringLiteral("08006"), e.codigo_nativo(), sentencia);
+    }
+    if (TipoMotor == QLatin1String("POSTGRESQL") && es_conflicto_estaciones(e)) {
+        // A deadlock or a serialization failure: the server's text goes to the log, the clerk
+        // reads what happened; the state stays, so that a caller may try the work again.
+        qCWarning(lcBD).noquote() << "Conflicto con otra conexión en" << Alias << ":" << e.texto();
+        return ErrorBD(mensaje_conflicto_estaciones(), e.sqlstate(), e.codigo_nativo(), sentencia);
     }
     return e;
 }

@@ -721,6 +721,9 @@ bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
         if (!visto.falta)
             return visto.primera_creada;
         tx.emplace(db);
+        // On PostgreSQL one connection at a time makes what is missing: the others wait here and
+        // then, looking again, find it made.
+        bloqueo_nombrado(db, QStringLiteral("esquema"));
     }
     // With a copy of the catalogue (the start-up, under its own lock) the probes answer from
     // the copy and the transaction opens with the first statement, so an up-to-date database
@@ -733,14 +736,48 @@ bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
 
 }  // namespace
 
+namespace {
+
+// The object a schema statement makes is already there (PostgreSQL 42P07 and 42710, SQLite's
+// "already exists"): another workstation made it first.
+bool objeto_existente(const ErrorBD& e)
+{
+    return e.sqlstate() == QLatin1String("42P07") || e.sqlstate() == QLatin1String("42710")
+           || e.texto().contains(QLatin1String("already exists"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
 bool aseguro_tablas(DBConn& db, const QStringList& sentencias)
 {
-    try {
-        return aseguro_tablas_en(db, sentencias);
-    } catch (...) {
-        // What was made is undone: the copy no longer tells what the database holds.
-        olvido_catalogo(db);
-        throw;
+    // Another workstation making the same object at the same moment (an object made meanwhile,
+    // a lock conflict) is met by looking again, a few times; then the clerk reads why in Spanish
+    // and the log keeps the server's text.
+    constexpr int kIntentos = 4;
+    for (int intento_n = 1;; ++intento_n) {
+        try {
+            return aseguro_tablas_en(db, sentencias);
+        } catch (const ErrorBD& e) {
+            // What was made is undone: the copy no longer tells what the database holds.
+            olvido_catalogo(db);
+            // A busy SQLite database has waited already and says so itself.
+            const bool otra_estacion = objeto_existente(e) || e.es_clave_duplicada()
+                                       || (es_conflicto_estaciones(e) && e.texto() != mensaje_base_ocupada());
+            if (!otra_estacion || db.perdida())
+                throw;
+            qCInfo(lcBD).noquote() << "Otra estación modificaba las tablas a la vez; intento" << intento_n << ":"
+                                   << e.texto();
+            if (intento_n >= kIntentos) {
+                const QString tabla = sentencias.isEmpty() ? QString() : leo_sentencia(sentencias.first()).tabla;
+                throw ErrorBD(QStringLiteral("Otra estación estaba preparando la tabla %1 al mismo tiempo y no se "
+                                             "pudo completar. Intente nuevamente en unos momentos.")
+                                  .arg(tabla),
+                              e.sqlstate(), e.codigo_nativo(), e.sentencia());
+            }
+        } catch (...) {
+            olvido_catalogo(db);
+            throw;
+        }
     }
 }
 

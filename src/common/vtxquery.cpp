@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
 
 namespace dravolt {
 
@@ -526,6 +527,31 @@ bool TVtxQuery::Datos_Vigentes(const QString& tabla)
 
 // --- free functions --------------------------------------------------------------------------
 
+namespace {
+
+// The width a varchar column of a PostgreSQL table has now, the table found as an unquoted name
+// is; a column without a limit (text, varchar) counts as unlimited, a missing one as 0.
+int ancho_columna_postgres(TVtxQuery& query, const QString& table, const QString& column)
+{
+    TVtxQuery q(query.Database());
+    q.SQL.Add(QStringLiteral("select a.atttypmod, t.typname from pg_catalog.pg_attribute a"));
+    q.SQL.Add(QStringLiteral("join pg_catalog.pg_type t on t.oid = a.atttypid"));
+    q.SQL.Add(QStringLiteral("where a.attrelid = to_regclass(lower(") + q.StrQuoted(table) + QStringLiteral("))"));
+    q.SQL.Add(QStringLiteral("and a.attname = lower(") + q.StrQuoted(column) + QStringLiteral(") and not a.attisdropped"));
+    q.Open();
+    if (q.Eof())
+        return 0;
+    const int modificador = q.Fields(0).AsInteger();
+    const QString tipo = q.Fields(1).AsString();
+    if (tipo == QLatin1String("text") || modificador < 0)
+        return std::numeric_limits<int>::max();
+    if (tipo != QLatin1String("varchar") && tipo != QLatin1String("bpchar"))
+        return 0;
+    return modificador - 4;
+}
+
+}  // namespace
+
 bool amplio_columna(const QString& table, const QString& column, int width, TVtxQuery& query)
 {
     const QString d = query.Driver();
@@ -537,8 +563,16 @@ bool amplio_columna(const QString& table, const QString& column, int width, TVtx
         s = QStringLiteral("ALTER TABLE %1 MODIFY %2 varchar(%3)").arg(table, column, w);
     else if (d == QLatin1String("INTERBASE"))
         s = QStringLiteral("ALTER TABLE %1 ALTER %2 type varchar(%3)").arg(table, column, w);
-    else if (d == QLatin1String("POSTGRESQL"))
+    else if (d == QLatin1String("POSTGRESQL")) {
+        // A column already this wide, or wider, is left alone: the statement would lock the whole
+        // table against every reader until the transaction ends, at every start and inside any
+        // transaction that makes the object.
+        int ancho = 0;
+        intento_lectura(query.Database(), [&] { ancho = ancho_columna_postgres(query, table, column); });
+        if (ancho >= width)
+            return true;
         s = QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE varchar(%3)").arg(table, column, w);
+    }
     else if (d == QLatin1String("SQLITE"))
         return true;
     else

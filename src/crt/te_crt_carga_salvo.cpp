@@ -446,8 +446,13 @@ bool crt::salvo()
             if (existe(Numero, empresa, Codigo))
                 throw ErrorBase(QStringLiteral("Numero de CRT ya existe para esa empresa"));
         }
-        if (Codigo != 0)
+        if (Codigo != 0) {
+            // The CRT's row is locked before the allocations are read, as a manifest save that
+            // allocates its lines locks it before checking them: whichever comes second sees what
+            // the first stored.
+            bloqueo_crts_para_saldos(*m_db, {Codigo});
             verifico_lineas_afectadas();
+        }
         if (Codigo == 0)
             Codigo = cons.ProximoCodigo(QStringLiteral("TR600004"), 0, QStringLiteral("CODIGO"));
         escribo_cabezal();
@@ -485,7 +490,8 @@ void crt::verifico_lineas_afectadas()
         });
         if (!sigue)
             throw ErrorBase(QStringLiteral("La linea %1 del CRT %2 está afectada en los MIC %3: no se puede eliminar "
-                                           "ni cambiar su número.")
+                                           "ni cambiar su número. Quítela primero de esos manifiestos; no se guardó "
+                                           "nada.")
                                 .arg(linea)
                                 .arg(Numero, nombro_mics(it.value())));
     }

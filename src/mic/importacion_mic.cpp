@@ -1,6 +1,7 @@
 #include "mic/importacion_mic.h"
 
 #include "common/archivo_limitado.h"
+#include "common/consultas.h"
 #include "common/errores.h"
 #include "common/fechas.h"
 #include "common/funciones_xml.h"
@@ -240,6 +241,9 @@ bool guardo_mic(mic& m, bool solo_cabezal, QStringList& errores)
             return true;
         errores << QStringLiteral("No se pudo guardar mic.");
     } catch (const ErrorBase& e) {
+        // Another workstation's work got in the way: the whole file is tried again.
+        if (es_conflicto_estaciones(e))
+            throw;
         errores << QStringLiteral("No se pudo guardar mic.") << e.texto();
     }
     return false;
@@ -315,19 +319,36 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
 
     if (m_errores.isEmpty()) {
         mic& m = objeto(gl_mic, "gl_mic");
-        try {
-            Transaccion tx(m.base());
-            guardado = importo_documento(doc.documentElement());
-            if (guardado)
-                tx.commit();
-            else
-                tx.rollback();
-        } catch (const ErrorBase& e) {
-            m_errores << e.texto();
-            guardado = false;
-        } catch (const std::exception& e) {
-            m_errores << QString::fromUtf8(e.what());
-            guardado = false;
+        // A file that meets another workstation's work (a deadlock, a busy database) is undone and
+        // imported again from the start, a few times; then the clerk reads why.
+        constexpr int kIntentos = 3;
+        for (int intento_n = 1;; ++intento_n) {
+            try {
+                Transaccion tx(m.base());
+                guardado = importo_documento(doc.documentElement());
+                if (guardado)
+                    tx.commit();
+                else
+                    tx.rollback();
+            } catch (const ErrorBase& e) {
+                if (es_conflicto_estaciones(e) && intento_n < kIntentos && !m.base().perdida()) {
+                    qCInfo(lcImportacion).noquote() << "Importacion de" << archivo.nombre << ": se intenta de nuevo tras"
+                                                    << e.texto();
+                    m_errores.clear();
+                    m_crts_creados.clear();
+                    m_empresas.clear();
+                    m_vistos.clear();
+                    m_crts_archivo.clear();
+                    m.inicializo();
+                    continue;
+                }
+                m_errores << e.texto();
+                guardado = false;
+            } catch (const std::exception& e) {
+                m_errores << QString::fromUtf8(e.what());
+                guardado = false;
+            }
+            break;
         }
         if (!guardado)
             m.inicializo();

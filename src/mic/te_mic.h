@@ -21,6 +21,8 @@
 #include "reference/obj_oea.h"
 
 #include <QDate>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -79,6 +81,12 @@ public:
     QString operacion = QStringLiteral("A");
     QString operacion_dna = QStringLiteral("A");    // what the next save stores; "X": operacion
     asos_Linea_conten Asoc_Cont;                    // the containers that carry this line
+    // The CRT line's goods as they stood when the line was allocated here (its stored short
+    // description and package type); not stored. The save refuses a new allocation whose CRT
+    // line no longer holds them. Unknown for lines loaded from a stored manifest.
+    bool con_mercaderia_crt = false;
+    QString descripcion_crt;
+    QString tipobulto_crt;
 };
 
 // The lines of one CRT on the manifest, in their order.
@@ -188,11 +196,15 @@ public:
     bool cargo_por_crt(int mic, int c, TVtxQuery& cons);
     // Gives back the balance of every CRT line the stored manifest allocated, deletes its CRT,
     // line and link rows (and the images of CRTs no longer carried), and writes the entries
-    // (orden from 0) with their lines, links and images. Always true; errors raise.
+    // (orden from 0) with their lines, links and images. Always true; errors raise. The CRTs
+    // are locked first, in key order (as a CRT save locks its own), and every line allocated
+    // anew is checked against the stored CRT line after the lock: a line gone, or holding other
+    // goods than when it was allocated, refuses the save with a message naming the CRT.
     bool salvo(int codigo, TVtxQuery& cons);
 
 private:
     bool cargo_filas(int mic, int c, TVtxQuery& cons);
+    void verifico_lineas_nuevas(const QSet<QPair<int, int>>& guardadas, TVtxQuery& cons) const;
 };
 
 // ---- Containers, seals, countries of passage ----

@@ -489,8 +489,10 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
         for (int j = 0; j < m->lineas.Count(); ++j)
             hechas.insert({m->cod_crt, m->lineas.get_item(j)->linea});
     std::vector<std::pair<int, int>> anteriores;
+    QSet<QPair<int, int>> guardadas;   // what the stored manifest allocates
     for (; !cons.Eof(); cons.Next()) {
         const QPair<int, int> par(e(cons, "cod_crt"), e(cons, "linea"));
+        guardadas.insert(par);
         if (!hechas.contains(par)) {
             hechas.insert(par);
             anteriores.emplace_back(par.first, par.second);
@@ -503,6 +505,7 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
     for (const auto& a : anteriores)
         concernidos << a.first;
     bloqueo_crts_para_saldos(cons.Database(), concernidos);
+    verifico_lineas_nuevas(guardadas, cons);
     for (const auto& [c, l] : anteriores)
         crt_global().seteo_con_saldo_a_la_linea(c, l);
 
@@ -570,6 +573,64 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
         todas << imagenes.value(c);
     inserto_filas(cons, mic_crt_imagenes::cabeza_insercion(), todas);
     return true;
+}
+
+void Mic_CRTS::verifico_lineas_nuevas(const QSet<QPair<int, int>>& guardadas, TVtxQuery& cons) const
+{
+    // The allocations the stored manifest already had are held by the CRT save's own check; the
+    // new ones are compared with the CRT lines as stored now, under the CRTs' locks (on SQLite
+    // the save's write transaction).
+    QList<int> crts;
+    for (const auto& m : m_items)
+        for (int j = 0; j < m->lineas.Count(); ++j)
+            if (!guardadas.contains({m->cod_crt, m->lineas.get_item(j)->linea}) && !crts.contains(m->cod_crt))
+                crts << m->cod_crt;
+    if (crts.isEmpty())
+        return;
+    QStringList claves;
+    for (const int c : std::as_const(crts))
+        claves << n(c);
+    struct Guardada {
+        QString descripcion;
+        QString tipobulto;
+    };
+    QHash<QPair<int, int>, Guardada> lineas;
+    abro_sql(cons, {QStringLiteral("select numero, linea, descripcion, tipobulto from TR600003"),
+                    QStringLiteral("where numero in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')')});
+    for (; !cons.Eof(); cons.Next())
+        lineas.insert({cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger()},
+                      {cons.Fields(2).AsString().trimmed(), cons.Fields(3).AsString().trimmed()});
+    cons.Close();
+    auto numero_crt = [&](const Mic_CRT& m) {
+        if (!m.numero_crt.trimmed().isEmpty())
+            return m.numero_crt.trimmed();
+        abro_sql(cons, {QStringLiteral("select numero from TR600004 where codigo=") + n(m.cod_crt)});
+        const QString numero = cons.Eof() ? QStringLiteral("de código %1").arg(m.cod_crt) : cons.Fields(0).AsString().trimmed();
+        cons.Close();
+        return numero;
+    };
+    const QString que_hacer = QStringLiteral(" Quite la linea del manifiesto, vuelva a asignarla desde el CRT y guarde "
+                                             "nuevamente; no se guardó nada.");
+    for (const auto& m : m_items)
+        for (int j = 0; j < m->lineas.Count(); ++j) {
+            const Mic_linea& l = *m->lineas.get_item(j);
+            if (guardadas.contains({m->cod_crt, l.linea}))
+                continue;
+            const auto guardada = lineas.constFind({m->cod_crt, l.linea});
+            if (guardada == lineas.cend())
+                throw ErrorBase(QStringLiteral("La linea %1 del CRT %2 ya no existe: otra estación la quitó o cambió su "
+                                               "número.")
+                                    .arg(l.linea)
+                                    .arg(numero_crt(*m))
+                                + que_hacer);
+            if (l.con_mercaderia_crt
+                && (guardada->descripcion != l.descripcion_crt.trimmed() || guardada->tipobulto != l.tipobulto_crt.trimmed()))
+                throw ErrorBase(QStringLiteral("La linea %1 del CRT %2 ya no tiene la mercadería que se asignó al "
+                                               "manifiesto: otra estación cambió el CRT.")
+                                    .arg(l.linea)
+                                    .arg(numero_crt(*m))
+                                + que_hacer);
+        }
 }
 
 // ---- containers, seals, countries of passage ------------------------------------------------

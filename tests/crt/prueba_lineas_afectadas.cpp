@@ -59,7 +59,7 @@ TEST_P(LineasAfectadas, UnGuardadoNoBorraNiRenumeraUnaLineaLlevada)
     const QString rechazo = kError
                             + QStringLiteral("La linea 2 del CRT UY4567000127 está afectada en los MIC UY4567000126 "
                                              "(DNA 26001MIC000123X), UY4567000120: no se puede eliminar ni cambiar "
-                                             "su número.");
+                                             "su número. Quítela primero de esos manifiestos; no se guardó nada.");
     struct Caso {
         const char* nombre;
         std::function<void(crt&)> cambio;

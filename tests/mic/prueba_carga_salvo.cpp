@@ -379,7 +379,8 @@ TEST_P(CargaSalvoMic, SaldosDevueltosYRecalculados)
 
 TEST_P(CargaSalvoMic, ClaveInexistenteDejaElObjetoLimpio)
 {
-    nuevo_crt(100, QStringLiteral("CRT-A"), {10});
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {2});
     armo_completo(m());
     ASSERT_TRUE(m().salvo(false));
     ASSERT_TRUE(m().cargo(m().id()));

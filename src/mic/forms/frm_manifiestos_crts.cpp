@@ -167,6 +167,12 @@ void TFrm_Manifiestos::lineasDragDrop()
         l.monto_flete = c.flete_prorrateado(valor, bultos, peso);
         l.monto_seguro = c.seguro_prorrateado(valor, bultos, peso);
         l.tipoBulto = tipo_bulto;
+        if (const crt_lin* guardada = c.get_linea(nro_linea)) {
+            // The goods allocated, so that the save can tell when another workstation changes them.
+            l.con_mercaderia_crt = true;
+            l.descripcion_crt = guardada->descripcionEnvio;
+            l.tipobulto_crt = guardada->tipobulto;
+        }
         // Each container takes what the ones before it left of the line.
         for (int i = 0; i < m.Contenedores.Count(); ++i)
             asocio_lo_que_queda(l, m.Contenedores.get_item(i)->numero);

@@ -1,0 +1,273 @@
+// Two workstations, each a process of its own with its one connection as the program has, import
+// manifest files at the same moment, each from its folder, every file also carrying goods of one
+// stored CRT both allocate from. Every file is imported, none meets a deadlock or another
+// workstation's lock: after saving, each file's print step makes its own manifest object inside
+// the file's transaction, as the program's print values do, and that object changes no table.
+
+#include "base_servicios_mic.h"
+
+#include "crt/te_crt.h"
+#include "mic/importacion_mic.h"
+#include "mic/te_mic.h"
+#include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "parties/te_propietarios.h"
+#include "parties/te_representante.h"
+#include "parties/te_semis.h"
+#include "reference/obj_paises.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_ciudades.h"
+#include "reference/te_tipo_doc_personal.h"
+#include "reference/obj_tablas.h"
+#include "reference/te_bultos.h"
+#include "reference/te_prorrateos.h"
+#include "parties/te_tipo_transp.h"
+#include "support/espera_prueba.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <memory>
+#include <vector>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+constexpr int kEstaciones = 2;
+constexpr int kArchivosPorEstacion = 10;
+// "station|main SQLite file|main schema|reference SQLite file|reference schema|folder": set only
+// in the workstation processes.
+constexpr const char* kVariableEstacion = "DRAVOLT_PRUEBA_ESTACION_IMPORTACION";
+
+// A file: a manifest with one new CRT of one line, and the allocation of that line and of one
+// package of line 1 of the stored CRT UY900.
+QString archivo(const QString& numero)
+{
+    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<MANIFIESTO>
+  <NUMERO>@N@</NUMERO><EMPRESA>EXT-100</EMPRESA><TIPO>EGRESO</TIPO>
+  <FCHCRUCE>15/03/2024</FCHCRUCE><FCHLLEGADA>16/03/2024</FCHLLEGADA><FCHEMISION>15/03/2024</FCHEMISION>
+  <PAISORIGEN>URUGUAY</PAISORIGEN><LUGARPARTIDA>MONTEVIDEO</LUGARPARTIDA>
+  <PAISDESTINO>ARGENTINA</PAISDESTINO><LUGARDESTINO>BUENOS AIRES</LUGARDESTINO>
+  <ADUANAENTRADA>BUENOS AIRES</ADUANAENTRADA><MAT_TRACTOR>SAA1001</MAT_TRACTOR>
+  <CHOFER>JUAN PEREZ &amp; HIJOS</CHOFER><MAT_SEMI>STA5005</MAT_SEMI>
+  <ADUANAINGRESO>MONTEVIDEO</ADUANAINGRESO><ADUANASALIDA>FRAY BENTOS</ADUANASALIDA><RUTA>RUTA 3</RUTA>
+  <CRTS>
+    <CRT>
+      <NUMCRT>C-@N@</NUMCRT><EMPRESA>EXT-100</EMPRESA><PAISEMBARQUE>URUGUAY</PAISEMBARQUE>
+      <REMITENTE>EXPORTADORA SA</REMITENTE><PAISDESTINO>ARGENTINA</PAISDESTINO>
+      <CIUDADDESTINO>BUENOS AIRES</CIUDADDESTINO><DESTINATARIO>IMPORTADORA SRL</DESTINATARIO>
+      <FLETE>100</FLETE><SEGURO>10</SEGURO><PRORRATEOFLETE>1</PRORRATEOFLETE><PRORRATEOSEGURO>2</PRORRATEOSEGURO>
+      <LINEAS>
+        <LINEA><DESCRIPCION>CAJAS</DESCRIPCION><TIPOBULTO>BX</TIPOBULTO><BULTOS>10</BULTOS><BRUTO>100</BRUTO><VALOR>1000</VALOR><VOLUMEN>2</VOLUMEN><MONEDA>DOLARES AMERICANOS</MONEDA></LINEA>
+      </LINEAS>
+    </CRT>
+  </CRTS>
+  <ASOCIACIONES>
+    <A><EMPRESA>EXT-100</EMPRESA><CRT>C-@N@</CRT><LINEA>1</LINEA><BULTOS>4</BULTOS><VALOR>400</VALOR><BRUTO>40</BRUTO><FLETE>40</FLETE><SEGURO>4</SEGURO><MONEDA>DOLARES AMERICANOS</MONEDA><TIPOBULTO>BX</TIPOBULTO></A>
+    <A><EMPRESA>EXT-100</EMPRESA><CRT>UY900</CRT><LINEA>1</LINEA><BULTOS>1</BULTOS><VALOR>100</VALOR><BRUTO>10</BRUTO><FLETE>1</FLETE><SEGURO>1</SEGURO><MONEDA>DOLARES AMERICANOS</MONEDA><TIPOBULTO>PX</TIPOBULTO></A>
+  </ASOCIACIONES>
+</MANIFIESTO>
+)")
+        .replace(QStringLiteral("@N@"), numero);
+}
+
+bool espero_archivo(const QString& archivo, int milisegundos)
+{
+    return espero_que([&] { return QFile::exists(archivo); }, milisegundos);
+}
+
+// A connection to one of the test's databases, as the workstation's program opens it.
+std::unique_ptr<DBConn> conecto(const QString& alias, const QString& archivo, const QString& esquema)
+{
+    TDBParameters parametros;
+    if (!archivo.isEmpty()) {
+        parametros.Alias = alias;
+        registro_fuente_odbc(parametros.Alias, QStringLiteral("SQLite3"), {{QStringLiteral("Database"), archivo}});
+    } else {
+        parametros.Alias = qEnvironmentVariable("DRAVOLT_TEST_PG_DSN");
+        parametros.Username = QStringLiteral("dravolt");
+    }
+    auto db = std::make_unique<DBConn>();
+    if (!db->Connect(parametros))
+        throw ErrorBase(db->ultimo_error());
+    if (!esquema.isEmpty())
+        db->ejecuto(QStringLiteral("SET search_path TO ") + esquema);
+    return db;
+}
+
+}  // namespace
+
+// One workstation: connects to both databases, makes the objects the import uses, says it is
+// ready and, once every workstation is, imports its folder. Runs only as a process started by the
+// test below.
+TEST(EstacionImportacion, ImportaSuCarpeta)
+{
+    const QString datos = qEnvironmentVariable(kVariableEstacion);
+    if (datos.isEmpty())
+        GTEST_SKIP() << "solo como proceso de ImportacionEstaciones";
+    const QStringList p = datos.split(QLatin1Char('|'));
+    ASSERT_EQ(p.size(), 6);
+    std::unique_ptr<DBConn> db = conecto(QStringLiteral("ESTACION"), p[1], p[2]);
+    std::unique_ptr<DBConn> dna = conecto(QStringLiteral("ESTACION_DNA"), p[3], p[4]);
+    GrabadorMensajes mensajes;
+    // The objects the program makes at its start (the tables are there already).
+    gl_crt = std::make_unique<crt>(*db);
+    gl_afectaciones_crt = std::make_unique<afectaciones_crt>(*db);
+    gl_mic = std::make_unique<mic>(*db);
+    gl_empresa = std::make_unique<empresa>(*db);
+    gl_camiones = std::make_unique<camiones>(*db);
+    gl_semis = std::make_unique<semis>(*db);
+    gl_propietarios = std::make_unique<propietarios>(*db);
+    gl_chofer = std::make_unique<chofer>(*db);
+    gl_clientes = std::make_unique<clientes>(*db, *db);
+    gl_ciudades = std::make_unique<Ciudades>(*db);
+    gl_aduanas = std::make_unique<aduanas>(*dna, *db);
+    gl_lugar_operativo = std::make_unique<lugar_operativo>(*dna);
+    gl_tipo_doc_personal = std::make_unique<Tipo_Doc_Personal>(*dna);
+    gl_paises = std::make_unique<TPaises>(*dna, QString());
+    gl_representante = std::make_unique<representante>(*db);
+    gl_monedas = std::make_unique<Tmonedas>(*dna, false);
+    gl_tipo_transp = std::make_unique<tipo_transp>(*dna);
+    gl_bultos = std::make_unique<bultos>(*db, *dna);
+    gl_prorrateos = std::make_unique<prorrateos>(*dna);
+    // The print step: the program's print values make their own manifest object when they first
+    // build a manifest's, inside the file's transaction.
+    std::unique_ptr<mic> de_impresion;
+    impresion_mic().armo_campos_impresion = [&](int, int codigo, bool) {
+        de_impresion = std::make_unique<mic>(*db);
+        ASSERT_TRUE(de_impresion->CargoXImpresion(codigo));
+    };
+    const QString carpeta = p[5] + QStringLiteral("/estacion") + p[0];
+    QFile listo(p[5] + QStringLiteral("/listo") + p[0]);
+    ASSERT_TRUE(listo.open(QIODevice::WriteOnly));
+    listo.close();
+    ASSERT_TRUE(espero_archivo(p[5] + QStringLiteral("/ya"), 120000));
+    ImportacionMic imp;
+    ASSERT_TRUE(imp.listo_archivos(carpeta));
+    EXPECT_EQ(imp.importo_todos(carpeta), kArchivosPorEstacion);
+    for (const auto& a : imp.archivos)
+        EXPECT_TRUE(a->errores.isEmpty()) << a->nombre.toStdString() << ": " << a->errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(mensajes.mensajes.empty());
+    impresion_mic() = ImpresionMic{};
+    de_impresion.reset();
+    gl_prorrateos.reset();
+    gl_bultos.reset();
+    gl_tipo_transp.reset();
+    gl_monedas.reset();
+    gl_representante.reset();
+    gl_paises.reset();
+    gl_tipo_doc_personal.reset();
+    gl_lugar_operativo.reset();
+    gl_aduanas.reset();
+    gl_ciudades.reset();
+    gl_clientes.reset();
+    gl_chofer.reset();
+    gl_propietarios.reset();
+    gl_semis.reset();
+    gl_camiones.reset();
+    gl_empresa.reset();
+    gl_mic.reset();
+    gl_crt.reset();
+    gl_afectaciones_crt.reset();
+}
+
+class ImportacionEstaciones : public PruebaServiciosMic {};
+
+TEST_P(ImportacionEstaciones, DosEstacionesImportanALaVez)
+{
+    {
+        // The stored CRT UY900, one line of 100 packages, which every file allocates from.
+        gl_bultos = std::make_unique<bultos>(db(), dna());
+        crt& c = *gl_crt;
+        c.inicializo();
+        c.Numero = QStringLiteral("UY900");
+        c.empresa = k.empresa;
+        crt_lin& l = c.add();
+        l.linea = 1;
+        l.tipobulto = QStringLiteral("CJ");
+        l.bultos = 100;
+        l.pesobruto = 1000;
+        l.valor = 10000;
+        l.moneda = 840;
+        l.setDescripcion(QStringLiteral("STORED"));
+        ASSERT_TRUE(c.salvo());
+        gl_bultos.reset();
+    }
+    const QString carpeta = carpeta_temporal_pruebas() + QStringLiteral("/importacion_estaciones_") + QString::number(es_postgres());
+    QDir(carpeta).removeRecursively();
+    for (int e = 1; e <= kEstaciones; ++e) {
+        const QString suya = carpeta + QStringLiteral("/estacion%1").arg(e);
+        ASSERT_TRUE(QDir().mkpath(suya));
+        for (int i = 0; i < kArchivosPorEstacion; ++i) {
+            QFile f(suya + QStringLiteral("/viaje%1.xml").arg(i, 2, 10, QLatin1Char('0')));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(archivo(QStringLiteral("E%1-%2").arg(e).arg(i)).toUtf8());
+        }
+    }
+    auto esquema = [&](DBConn& base) {
+        if (!es_postgres())
+            return QString();
+        TVtxQuery q(base);
+        q.SQL.Add(QStringLiteral("select current_schema()"));
+        q.Open();
+        return q.Fields(0).AsString();
+    };
+    const QString principal = es_postgres() ? QString() : db().archivo();
+    const QString referencia = es_postgres() ? QString() : dna().archivo();
+    const QString esquema_principal = esquema(db());
+    const QString esquema_referencia = esquema(dna());
+
+    std::vector<std::unique_ptr<QProcess>> estaciones;
+    for (int e = 1; e <= kEstaciones; ++e) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QString::fromLatin1(kVariableEstacion),
+                       QStringList{QString::number(e), principal, esquema_principal, referencia, esquema_referencia, carpeta}
+                           .join(QLatin1Char('|')));
+        p->setProcessEnvironment(entorno);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EstacionImportacion.ImportaSuCarpeta")});
+        ASSERT_TRUE(p->waitForStarted(30000));
+        estaciones.push_back(std::move(p));
+    }
+    // Every workstation ready, or one of them already ended (it failed: its output says why).
+    auto listas = [&] {
+        for (int e = 1; e <= kEstaciones; ++e)
+            if (!QFile::exists(carpeta + QStringLiteral("/listo%1").arg(e)))
+                return false;
+        return true;
+    };
+    static_cast<void>(espero_que(
+        [&] {
+            for (auto& p : estaciones)
+                if (p->state() == QProcess::NotRunning)
+                    return true;
+            return listas();
+        },
+        120000));
+    for (auto& p : estaciones)
+        ASSERT_TRUE(listas()) << p->readAll().toStdString();
+    QFile ya(carpeta + QStringLiteral("/ya"));
+    ASSERT_TRUE(ya.open(QIODevice::WriteOnly));
+    ya.close();
+    for (auto& p : estaciones) {
+        EXPECT_TRUE(p->waitForFinished(240000));
+        const QString salida = QString::fromUtf8(p->readAll());
+        EXPECT_EQ(p->exitCode(), 0) << salida.toStdString();
+        EXPECT_FALSE(salida.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)) << salida.toStdString();
+    }
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), kEstaciones * kArchivosPorEstacion);
+    // Every file allocated one package of UY900's line 1.
+    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600009 a, TR600004 c where c.codigo = a.cod_crt "
+                                    "and c.numero = 'UY900'")),
+              kEstaciones * kArchivosPorEstacion);
+}
+
+INSTANCIO_MOTORES(ImportacionEstaciones);

@@ -1,0 +1,316 @@
+// Two workstations, each a process of its own with its one connection as the program has: one
+// allocates line 2 of a CRT to a new manifest while the other saves the same CRT without that
+// line, or with line 3 moved to number 2. Round after round, exactly one of the two saves goes
+// through, the other is refused with its message, and no manifest is left pointing at a line
+// that is gone or that holds other goods.
+
+#include "base_mic.h"
+
+#include "mic/editor_mic.h"
+#include "support/espera_prueba.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <iostream>
+#include <optional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace dravolt;
+using namespace dravolt::pruebas;
+
+namespace {
+
+constexpr int kVueltas = 200;
+constexpr int kPrimerCrt = 5000;
+// "role|SQLite file|PostgreSQL schema": set only in the workstation processes.
+constexpr const char* kVariableEstacion = "DRAVOLT_PRUEBA_ESTACION_LINEAS";
+
+// Round r removes line 2 on even rounds and moves line 3 to number 2 on odd ones.
+bool renumera(int vuelta) { return vuelta % 2 == 1; }
+
+// The lines of a workstation's answer to the test ("@@<word> <round> <rest>"), on stdout.
+void digo(const std::string& palabra, int vuelta, const std::string& resto = std::string())
+{
+    std::cout << "@@" << palabra << ' ' << vuelta << ' ' << resto << std::endl;
+}
+
+// Waits for the test's go-ahead, one line on stdin.
+bool espero_orden()
+{
+    std::string linea;
+    return static_cast<bool>(std::getline(std::cin, linea)) && linea == "ya";
+}
+
+}  // namespace
+
+// One workstation, the manifest side ("mic") or the CRT side ("crt"): each round it reads the
+// CRT as a clerk's screen does, says it is ready, and saves when the test says so. Runs only as
+// a process started by the test below.
+TEST(EstacionLineas, GuardaCadaVuelta)
+{
+    const QString datos = qEnvironmentVariable(kVariableEstacion);
+    if (datos.isEmpty())
+        GTEST_SKIP() << "solo como proceso de LineasEstaciones";
+    const QStringList p = datos.split(QLatin1Char('|'));
+    ASSERT_EQ(p.size(), 3);
+    const bool soy_mic = p[0] == QLatin1String("mic");
+    TDBParameters parametros;
+    if (!p[1].isEmpty()) {
+        parametros.Alias = QStringLiteral("ESTACION");
+        registro_fuente_odbc(parametros.Alias, QStringLiteral("SQLite3"), {{QStringLiteral("Database"), p[1]}});
+    } else {
+        parametros.Alias = qEnvironmentVariable("DRAVOLT_TEST_PG_DSN");
+        parametros.Username = QStringLiteral("dravolt");
+    }
+    DBConn db;
+    ASSERT_TRUE(db.Connect(parametros)) << db.ultimo_error().toStdString();
+    if (!p[2].isEmpty())
+        db.ejecuto(QStringLiteral("SET search_path TO ") + p[2]);
+    GrabadorMensajes mensajes;
+    gl_crt = std::make_unique<crt>(db);
+    gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
+    gl_mic = std::make_unique<mic>(db);
+    for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {
+        const int cod = kPrimerCrt + vuelta;
+        crt& c = *gl_crt;
+        ASSERT_TRUE(c.cargo(cod)) << "vuelta " << vuelta;
+        std::string resultado;
+        if (soy_mic) {
+            // The editor's drop of line 2: its balance, with the goods it saw.
+            mic& m = *gl_mic;
+            m.inicializo();
+            m.numero = QStringLiteral("V%1").arg(vuelta);
+            Mic_CRT& e = m.crts.agrego_crt(cod);
+            e.numero_crt = c.Numero;
+            Mic_linea& l = e.lineas.agrego_linea(2);
+            const crt_lin* vista = c.get_linea(2);
+            ASSERT_NE(vista, nullptr);
+            l.bultos = vista->bultos;
+            l.pesobruto = vista->pesobruto;
+            l.valor = vista->valor;
+            l.tipoBulto = vista->tipobulto;
+            l.con_mercaderia_crt = true;
+            l.descripcion_crt = vista->descripcionEnvio;
+            l.tipobulto_crt = vista->tipobulto;
+            digo("listo", vuelta);
+            ASSERT_TRUE(espero_orden());
+            try {
+                resultado = m.salvo(false) ? "guardado" : "falso";
+            } catch (const ErrorBase& err) {
+                resultado = "rechazo " + err.texto().toStdString();
+            }
+        } else {
+            std::vector<crt_lin> lineas = c.copia_lineas();
+            ASSERT_EQ(lineas.size(), 3u);
+            lineas.erase(lineas.begin() + 1);
+            if (renumera(vuelta))
+                lineas[1].linea = 2;
+            c.reemplazo_lineas(lineas);
+            mensajes.limpio();
+            digo("listo", vuelta);
+            ASSERT_TRUE(espero_orden());
+            if (c.salvo()) {
+                resultado = "guardado";
+            } else {
+                const std::vector<QString> errores = mensajes.textos(TipoMensaje::Error);
+                resultado = "rechazo " + (errores.empty() ? std::string() : errores.front().toStdString());
+            }
+        }
+        digo("hecho", vuelta, resultado);
+    }
+    gl_mic.reset();
+    gl_afectaciones_crt.reset();
+    gl_crt.reset();
+}
+
+namespace {
+
+// A workstation process and what it has said so far.
+struct Estacion {
+    std::unique_ptr<QProcess> proceso = std::make_unique<QProcess>();
+    QString dicho;     // stdout not yet read as whole lines
+
+    // The rest of the next "@@<palabra> <vuelta> " line, waiting for it; nullopt when none came.
+    std::optional<QString> espero(const QString& palabra, int vuelta)
+    {
+        const QString cabeza = QStringLiteral("@@%1 %2 ").arg(palabra).arg(vuelta);
+        std::optional<QString> r;
+        const bool llego = espero_que(
+            [&] {
+                dicho += QString::fromUtf8(proceso->readAllStandardOutput());
+                for (;;) {
+                    const qsizetype fin = dicho.indexOf(QLatin1Char('\n'));
+                    if (fin < 0)
+                        return false;
+                    const QString linea = dicho.left(fin);
+                    dicho.remove(0, fin + 1);
+                    if (linea.startsWith(cabeza)) {
+                        r = linea.mid(cabeza.size());
+                        return true;
+                    }
+                }
+            },
+            120000);
+        return llego ? r : std::nullopt;
+    }
+};
+
+}  // namespace
+
+class LineasEstaciones : public PruebaMic {};
+
+TEST_P(LineasEstaciones, LineaAsignadaYCrtGuardadoALaVez)
+{
+    // One CRT per round, each with three lines of distinct goods ("MERCADERIA 1" to 3).
+    {
+        Transaccion tx(db());
+        for (int vuelta = 0; vuelta < kVueltas; ++vuelta)
+            nuevo_crt(kPrimerCrt + vuelta, QStringLiteral("C-%1").arg(vuelta), {3, 4, 5});
+        tx.commit();
+    }
+    const QString archivo = es_postgres() ? QString() : db().archivo();
+    const QString esquema = es_postgres() ? texto(QStringLiteral("select current_schema()")) : QString();
+    Estacion estaciones[2];
+    const char* roles[2] = {"mic", "crt"};
+    for (int i = 0; i < 2; ++i) {
+        QProcess& p = *estaciones[i].proceso;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QString::fromLatin1(kVariableEstacion),
+                       QStringList{QLatin1String(roles[i]), archivo, esquema}.join(QLatin1Char('|')));
+        p.setProcessEnvironment(entorno);
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EstacionLineas.GuardaCadaVuelta")});
+        ASSERT_TRUE(p.waitForStarted(30000));
+    }
+
+    int manifiestos_guardados = 0;
+    for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {
+        for (Estacion& e : estaciones)
+            ASSERT_TRUE(e.espero(QStringLiteral("listo"), vuelta)) << "vuelta " << vuelta << ": "
+                                                                   << e.proceso->readAllStandardError().toStdString();
+        for (Estacion& e : estaciones)
+            e.proceso->write("ya\n");
+        const std::optional<QString> mic_dijo = estaciones[0].espero(QStringLiteral("hecho"), vuelta);
+        const std::optional<QString> crt_dijo = estaciones[1].espero(QStringLiteral("hecho"), vuelta);
+        ASSERT_TRUE(mic_dijo && crt_dijo) << "vuelta " << vuelta;
+        // Exactly one of the two goes through; the other is refused, naming the other document
+        // and saying what to do.
+        const bool mic_guardado = *mic_dijo == QLatin1String("guardado");
+        const bool crt_guardado = *crt_dijo == QLatin1String("guardado");
+        EXPECT_NE(mic_guardado, crt_guardado) << "vuelta " << vuelta << ": manifiesto " << mic_dijo->toStdString()
+                                              << "; CRT " << crt_dijo->toStdString();
+        if (mic_guardado) {
+            ++manifiestos_guardados;
+            EXPECT_TRUE(crt_dijo->contains(QStringLiteral("La linea 2 del CRT C-%1 está afectada en los MIC V%1").arg(vuelta)))
+                << crt_dijo->toStdString();
+            EXPECT_TRUE(crt_dijo->contains(QStringLiteral("Quítela primero de esos manifiestos"))) << crt_dijo->toStdString();
+        } else if (crt_guardado) {
+            const QString esperado = renumera(vuelta)
+                                         ? QStringLiteral("rechazo La linea 2 del CRT C-%1 ya no tiene la mercadería")
+                                         : QStringLiteral("rechazo La linea 2 del CRT C-%1 ya no existe");
+            EXPECT_TRUE(mic_dijo->startsWith(esperado.arg(vuelta))) << mic_dijo->toStdString();
+            EXPECT_TRUE(mic_dijo->contains(QStringLiteral("Quite la linea del manifiesto"))) << mic_dijo->toStdString();
+        }
+    }
+    for (Estacion& e : estaciones) {
+        EXPECT_TRUE(e.proceso->waitForFinished(60000));
+        EXPECT_EQ(e.proceso->exitCode(), 0) << e.proceso->readAllStandardError().toStdString();
+    }
+
+    // Every allocation stored points at line 2 with the goods it was given: "MERCADERIA 2".
+    EXPECT_EQ(cuento(QStringLiteral("TR600009")), manifiestos_guardados);
+    EXPECT_EQ(filas(QStringLiteral("select a.cod_crt from TR600009 a where not exists (select 1 from TR600003 l "
+                                   "where l.numero = a.cod_crt and l.linea = a.linea and l.descripcion = 'MERCADERIA 2')")),
+              QStringList());
+    // And every CRT saved without the line no longer has its goods; the others have all three lines.
+    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600003 where descripcion = 'MERCADERIA 2'")), manifiestos_guardados);
+    std::cout << "Manifiestos guardados: " << manifiestos_guardados << " de " << kVueltas << std::endl;
+}
+
+INSTANCIO_MOTORES(LineasEstaciones);
+
+class LineasAsignadas : public PruebaMic {};
+
+TEST_P(LineasAsignadas, ElGuardadoRechazaUnaLineaQueYaNoEsLaAsignada)
+{
+    // A CRT of three lines as a clerk's screen read it; then the stored CRT changes under it.
+    struct Caso {
+        const char* nombre;
+        const char* cambio;     // the statement that changes the stored CRT, empty for none
+        bool con_mercaderia;    // the line remembers the goods it was given
+        const char* rechazo;    // the start of the refusal; empty when it is saved
+    };
+    const Caso casos[] = {
+        {"sin cambios", "", true, ""},
+        {"linea quitada", "delete from TR600003 where numero = 7000 and linea = 2", true,
+         "La linea 2 del CRT C-7000 ya no existe: otra estación la quitó o cambió su número."},
+        {"otra mercaderia con su numero",
+         "update TR600003 set descripcion = 'OTRA COSA' where numero = 7000 and linea = 2", true,
+         "La linea 2 del CRT C-7000 ya no tiene la mercadería que se asignó al manifiesto"},
+        {"otro tipo de bulto", "update TR600003 set tipobulto = 'PAL' where numero = 7000 and linea = 2", true,
+         "La linea 2 del CRT C-7000 ya no tiene la mercadería"},
+        {"mercaderia no recordada", "update TR600003 set descripcion = 'OTRA COSA' where numero = 7000 and linea = 2",
+         false, ""},
+        {"crt borrado", "delete from TR600003 where numero = 7000", false, "La linea 2 del CRT C-7000 ya no existe"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ejecuto(QStringLiteral("delete from TR600003"));
+        ejecuto(QStringLiteral("delete from TR600004"));
+        ejecuto(QStringLiteral("delete from TR600007"));
+        ejecuto(QStringLiteral("delete from TR600009"));
+        nuevo_crt(7000, QStringLiteral("C-7000"), {3, 4, 5});
+        m().inicializo();
+        m().numero = QStringLiteral("M-1");
+        Mic_CRT& e = m().crts.agrego_crt(7000);
+        e.numero_crt = QStringLiteral("C-7000");
+        Mic_linea& l = asigno(7000, 2, 4);
+        l.con_mercaderia_crt = caso.con_mercaderia;
+        l.descripcion_crt = QStringLiteral("MERCADERIA 2");
+        l.tipobulto_crt = QStringLiteral("BUL");
+        if (*caso.cambio)
+            ejecuto(QString::fromUtf8(caso.cambio));
+        QString error;
+        const GuardadoMic r = salvo_mic_editor(m(), nullptr, false, {}, &error);
+        if (!*caso.rechazo) {
+            EXPECT_EQ(r, GuardadoMic::Guardado) << error.toStdString();
+            EXPECT_EQ(cuento(QStringLiteral("TR600009")), 1);
+            continue;
+        }
+        EXPECT_EQ(r, GuardadoMic::Fallo);
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(caso.rechazo))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("Quite la linea del manifiesto"))) << error.toStdString();
+        EXPECT_EQ(m().id(), 0);
+        EXPECT_EQ(cuento(QStringLiteral("TR600007")), 0);
+        EXPECT_EQ(cuento(QStringLiteral("TR600009")), 0);
+    }
+}
+
+TEST_P(LineasAsignadas, UnaAsignacionYaGuardadaNoSeVuelveAExaminar)
+{
+    // A manifest stored before the rule held, pointing at a line its CRT no longer has, is
+    // still saved (the clerk can then take the line out); a new line beside it is examined.
+    nuevo_crt(7000, QStringLiteral("C-7000"), {3, 4});
+    m().inicializo();
+    m().numero = QStringLiteral("M-1");
+    m().crts.agrego_crt(7000).numero_crt = QStringLiteral("C-7000");
+    asigno(7000, 2, 4);
+    ASSERT_TRUE(m().salvo(false));
+    ejecuto(QStringLiteral("delete from TR600003 where numero = 7000 and linea = 2"));
+    ASSERT_TRUE(m().cargo(m().id()));
+    m().Observaciones = QStringLiteral("otra vez");
+    EXPECT_TRUE(m().salvo(false));
+    asigno(7000, 3, 1);
+    try {
+        m().salvo(false);
+        ADD_FAILURE() << "se guardó una linea que el CRT no tiene";
+    } catch (const ErrorBase& e) {
+        EXPECT_TRUE(e.texto().startsWith(QStringLiteral("La linea 3 del CRT C-7000 ya no existe"))) << e.texto().toStdString();
+    }
+    EXPECT_EQ(filas(QStringLiteral("select linea from TR600009 order by linea")), QStringList{QStringLiteral("2")});
+}
+
+INSTANCIO_MOTORES(LineasAsignadas);
