@@ -15,6 +15,7 @@
 #include "common/vtxquery.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -283,6 +284,7 @@ public:
     int doy_codigo_dna(const QString& crt, int dna, int empresa);
     QString descripcion_de_la_linea(int cod_crt, int linea);   // the stored short description
     int doy_cantidad_mics_afectados(int codCrt);              // manifests carrying the CRT
+    QHash<int, int> doy_cantidad_mics_por_linea(int codCrt);  // line -> manifests carrying it
     bool afectado_a_mic_numerado(int cod);
     int doy_imagen_por_secuencial(int codCRT, int secuencial);
     QString tipo_de_bulto_de_la_linea(int linea) const;      // of the loaded CRT
