@@ -112,7 +112,7 @@ insert into IMPTE002 (IDPlantilla, Orden, TipoCampo, Nombre, CTop, CLeft, Height
 (1, 76, 'TfrxMemoView', 'XMLMicCrtCAMPO240', 362.03, 182.53, 21.16, 173.46, 0, 1, 0, -11, 'Arial', 0, 0, 'haLeft', '', '', '', 'CAMPO24-0', 'XMLCabezalMIC', '', 8),
 (1, 77, 'TfrxShapeView', 'Caja53', 347.67, 359, 37.79, 119.79, 0, 0, 0, 0, '', 0, 0, '', '1', '', 'skRectangle', '', '', '', 0),
 (1, 78, 'TfrxMemoView', 'Texto54', 349.18, 362.03, 12.09, 113.75, 0, 1, 0, -8, 'Arial', 0, 0, 'haLeft', '', '', '', '', '', '', 0),
-(1, 79, 'TfrxMemoView', 'XMLMicCrtCAMPO250', 359.53, 362.03, 25.8, 113.75, 0, 1, 0, -11, 'Arial', 0, 0, 'haLeft', '', '', '', 'CAMPO25-0', 'XMLCabezalMIC', '', 8);
+(1, 79, 'TfrxMemoView', 'XMLMicCrtCAMPO250', 362.03, 362.03, 21.16, 113.75, 0, 1, 0, -11, 'Arial', 0, 0, 'haLeft', '', '', '', 'CAMPO25-0', 'XMLCabezalMIC', '', 8);
 insert into IMPTE002 (IDPlantilla, Orden, TipoCampo, Nombre, CTop, CLeft, Height, Width, Diagonal, FontCharset, FontColor, FontHeight, FontName, FontStyle, ParentFont, HAlign, FrameWidth, FrameColor, Shape, DataField, DataSetName, DataSet, FontSize) values
 (1, 80, 'TfrxShapeView', 'Caja55', 347.67, 478.8, 37.79, 239.21, 0, 0, 0, 0, '', 0, 0, '', '1', '', 'skRectangle', '', '', '', 0),
 (1, 81, 'TfrxMemoView', 'Texto56', 349.18, 481.82, 12.09, 233.16, 0, 1, 0, -8, 'Arial', 0, 0, 'haLeft', '', '', '', '', '', '', 0),
@@ -457,7 +457,7 @@ insert into IMPTE002 (IDPlantilla, Orden, TipoCampo, Nombre, CTop, CLeft, Height
 (3, 15, 'TfrxMemoView', 'XMLMicCrtCAMPO240', 89.94, 182.53, 21.16, 173.46, 0, 1, 0, -11, 'Arial', 0, 0, 'haLeft', '', '', '', 'CAMPO24-0', 'XMLMicCrt', '', 8),
 (3, 16, 'TfrxShapeView', 'Caja12', 75.58, 359, 37.79, 119.79, 0, 0, 0, 0, '', 0, 0, '', '1', '', 'skRectangle', '', '', '', 0),
 (3, 17, 'TfrxMemoView', 'Texto13', 77.09, 362.03, 12.09, 113.75, 0, 1, 0, -8, 'Arial', 0, 0, 'haLeft', '', '', '', '', '', '', 0),
-(3, 18, 'TfrxMemoView', 'XMLMicCrtCAMPO250', 87.44, 362.03, 25.8, 113.75, 0, 1, 0, -11, 'Arial', 0, 0, 'haLeft', '', '', '', 'CAMPO25-0', 'XMLMicCrt', '', 8),
+(3, 18, 'TfrxMemoView', 'XMLMicCrtCAMPO250', 89.94, 362.03, 21.16, 113.75, 0, 1, 0, -11, 'Arial', 0, 0, 'haLeft', '', '', '', 'CAMPO25-0', 'XMLMicCrt', '', 8),
 (3, 19, 'TfrxShapeView', 'Caja14', 75.58, 478.8, 37.79, 239.21, 0, 0, 0, 0, '', 0, 0, '', '1', '', 'skRectangle', '', '', '', 0),
 (3, 20, 'TfrxMemoView', 'Texto15', 77.09, 481.82, 12.09, 233.16, 0, 1, 0, -8, 'Arial', 0, 0, 'haLeft', '', '', '', '', '', '', 0),
 (3, 21, 'TfrxMemoView', 'XMLMicCrtCAMPO260', 89.94, 481.82, 21.16, 233.16, 0, 1, 0, -11, 'Arial', 0, 0, 'haLeft', '', '', '', 'CAMPO26-0', 'XMLMicCrt', '', 8),
@@ -508,7 +508,7 @@ insert into IMPTE002 (IDPlantilla, Orden, TipoCampo, Nombre, CTop, CLeft, Height
 (3, 65, 'TfrxMemoView', 'XMLMicCrtCAMPO240B', 437.61, 182.53, 21.16, 173.46, 0, 1, 0, -11, 'Arial', 0, 0, 'haLeft', '', '', '', 'CAMPO24-0B', 'XMLMicCrt', '', 8),
 (3, 66, 'TfrxShapeView', 'Caja44', 423.25, 359, 37.79, 119.79, 0, 0, 0, 0, '', 0, 0, '', '1', '', 'skRectangle', '', '', '', 0),
 (3, 67, 'TfrxMemoView', 'Texto45', 424.77, 362.03, 12.09, 113.75, 0, 1, 0, -8, 'Arial', 0, 0, 'haLeft', '', '', '', '', '', '', 0),
-(3, 68, 'TfrxMemoView', 'XMLMicCrtCAMPO250B', 435.12, 362.03, 25.8, 113.75, 0, 1, 0, -11, 'Arial', 0, 0, 'haLeft', '', '', '', 'CAMPO25-0B', 'XMLMicCrt', '', 8),
+(3, 68, 'TfrxMemoView', 'XMLMicCrtCAMPO250B', 437.62, 362.03, 21.16, 113.75, 0, 1, 0, -11, 'Arial', 0, 0, 'haLeft', '', '', '', 'CAMPO25-0B', 'XMLMicCrt', '', 8),
 (3, 69, 'TfrxShapeView', 'Caja46', 423.25, 478.8, 37.79, 239.21, 0, 0, 0, 0, '', 0, 0, '', '1', '', 'skRectangle', '', '', '', 0),
 (3, 70, 'TfrxMemoView', 'Texto47', 424.77, 481.82, 12.09, 233.16, 0, 1, 0, -8, 'Arial', 0, 0, 'haLeft', '', '', '', '', '', '', 0),
 (3, 71, 'TfrxMemoView', 'XMLMicCrtCAMPO260B', 437.61, 481.82, 21.16, 233.16, 0, 1, 0, -11, 'Arial', 0, 0, 'haLeft', '', '', '', 'CAMPO26-0B', 'XMLMicCrt', '', 8),

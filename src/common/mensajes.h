@@ -15,7 +15,7 @@ enum class TipoMensaje {
     Advertencia,     // pregunto_advertencia: No, OK
     PreguntaError,   // pregunto_error: No, OK
     Confirmacion,    // pregunto_confirmacion: No, OK
-    PreguntaInformacion,  // pregunto_informacion: an information dialog with No, OK
+    PreguntaInformacion,  // pregunto_informacion: a question with No, OK (the program shows it as one)
     ErrorSistema,    // muestro_error_sistema: the "Error de sistema" window
 };
 

@@ -15,6 +15,7 @@
 #include "common/vtxquery.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -290,6 +291,7 @@ public:
     int doy_codigo_dna(const QString& crt, int dna, int empresa);
     QString descripcion_de_la_linea(int cod_crt, int linea);   // the stored short description
     int doy_cantidad_mics_afectados(int codCrt);              // manifests carrying the CRT
+    QHash<int, int> doy_cantidad_mics_por_linea(int codCrt);  // line -> manifests carrying it
     bool afectado_a_mic_numerado(int cod);
     // Whether the CRT waits for its freight split: an import created it (its files carry no
     // legs) and the CRT editor has not saved it with them yet. Kept in TR600004.falta_desglose.

@@ -89,6 +89,20 @@ int crt::doy_cantidad_mics_afectados(int codCrt)
                                 QStringLiteral("WHERE cod_crt = ") + n(codCrt)}).AsInteger();
 }
 
+QHash<int, int> crt::doy_cantidad_mics_por_linea(int codCrt)
+{
+    // The manifests that carry each line, as the list shows them line by line: a line no
+    // manifest carries is not in the answer.
+    lineas_sql(cons1, {QStringLiteral("SELECT linea, COUNT(DISTINCT codigo) AS cantidad"), QStringLiteral("FROM TR600009"),
+                       QStringLiteral("WHERE cod_crt = ") + n(codCrt), QStringLiteral("GROUP BY linea")});
+    QHash<int, int> r;
+    for (cons1.Open(); !cons1.Eof(); cons1.Next())
+        r.insert(cons1.FieldByName(QStringLiteral("linea")).AsInteger(),
+                 cons1.FieldByName(QStringLiteral("cantidad")).AsInteger());
+    cons1.Close();
+    return r;
+}
+
 bool crt::afectado_a_mic_numerado(int cod)
 {
     return hay_fila(cons, {QStringLiteral("SELECT mc.codigo,m.numerado"), QStringLiteral("FROM TR600008 mc, TR600007 m"),
@@ -265,15 +279,16 @@ void crt::lleno_listado_lineas(ListaItems& lista)
     lista.comienzo_cambios();
     lista.limpio();
     NombresListado nombres;
-    QHash<int, int> mics;
+    // "Mics afectados" counts, for each row, the manifests that carry that line of the CRT.
+    QHash<int, QHash<int, int>> mics;
     for (cons.Open(); !cons.Eof(); cons.Next()) {
         auto e = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
         auto f = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsFloat(); };
         auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
         const int codigo = e("codigo");
         if (!mics.contains(codigo))
-            mics.insert(codigo, doy_cantidad_mics_afectados(codigo));
-        lista.agrego_fila({t("numero"), n(e("linea")), n(mics.value(codigo)), nombres.empresas(e("empresa")),
+            mics.insert(codigo, doy_cantidad_mics_por_linea(codigo));
+        lista.agrego_fila({t("numero"), n(e("linea")), n(mics.value(codigo).value(e("linea"))), nombres.empresas(e("empresa")),
                            nombres.paises(e("paisorigen")), nombres.clientes(e("remitente")),
                            nombres.paises(e("paisdestino")), nombres.ciudades(e("destino")),
                            nombres.clientes(e("destinatario")), nombres.clientes(e("consignatario")),

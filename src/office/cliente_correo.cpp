@@ -5,6 +5,7 @@
 #include "office/envio_smtp.h"
 #include "office/te_destinos.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -72,7 +73,7 @@ QStringList TAttachments::archivos() const
 }
 
 TMailClient::TMailClient()
-    : iniciador([](const QString& p, const QStringList& a) { return QProcess::startDetached(p, a); }),
+    : iniciador([](const QString& p, const QStringList& a) { return inicio_programa_correo(p, a); }),
       enviador_smtp([](const TMailClient& m) {
           MensajeSmtp s;
           s.para = m.MailTo.direcciones();
@@ -83,7 +84,11 @@ TMailClient::TMailClient()
           QString error;
           if (envio_smtp(datos_smtp_configurados(), s, &error))
               return true;
-          muestro_mensaje_error(QStringLiteral("Error al intentar enviar el voucher por mail") + QLatin1Char('\n') + error);
+          QString texto = QStringLiteral("Error al intentar enviar el voucher por mail") + QLatin1Char('\n') + error;
+          const QString donde = donde_quedan_adjuntos(m);
+          if (!donde.isEmpty())
+              texto += QLatin1Char('\n') + donde;
+          muestro_mensaje_error(texto);
           return false;
       })
 {
@@ -178,11 +183,69 @@ bool TMailClient::Send()
         linea = QStringList{xdg_email()} + argumentos_xdg_email(*this);
     else
         linea = comando_correo(leo_registro(kValorComando), *this);
-    if (linea.isEmpty() || linea.first().isEmpty() || !iniciador(linea.first(), linea.mid(1))) {
-        muestro_mensaje_error(QStringLiteral("No se pudo iniciar el programa de correo ") + programa);
+    const QString motivo = linea.isEmpty() || linea.first().isEmpty()
+                               ? QStringLiteral("no se encontró el programa")
+                               : iniciador(linea.first(), linea.mid(1));
+    if (!motivo.isEmpty()) {
+        QString texto = QStringLiteral("No se pudo iniciar el programa de correo ") + programa + QStringLiteral(": ")
+                        + motivo + QLatin1Char('.');
+        const QString donde = donde_quedan_adjuntos(*this);
+        if (!donde.isEmpty())
+            texto += QLatin1Char('\n') + donde;
+        muestro_mensaje_error(texto);
         return false;
     }
     return true;
+}
+
+QString inicio_programa_correo(const QString& programa, const QStringList& argumentos, int espera_ms)
+{
+    // Not owned by anything that ends with this call: a mail program still running is left
+    // alone, and the object goes when it ends.
+    auto* p = new QProcess;
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->start(programa, argumentos);
+    if (!p->waitForStarted(espera_ms)) {
+        delete p;
+        return QStringLiteral("no se pudo ejecutar ") + QDir::toNativeSeparators(programa);
+    }
+    if (!p->waitForFinished(espera_ms)) {
+        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        return QString();
+    }
+    const bool normal = p->exitStatus() == QProcess::NormalExit;
+    const int codigo = p->exitCode();
+    delete p;
+    if (!normal)
+        return QStringLiteral("el programa terminó de forma anormal");
+    // xdg-email's exit codes.
+    switch (codigo) {
+    case 0: return QString();
+    case 3: return QStringLiteral("no hay un programa de correo configurado en este equipo");
+    case 4: return QStringLiteral("el programa de correo no pudo abrir el mensaje");
+    case 2: return QStringLiteral("no se encontró un archivo adjunto");
+    case 5: return QStringLiteral("no hay permiso para leer un archivo adjunto");
+    default: return QStringLiteral("el programa terminó con el código ") + QString::number(codigo);
+    }
+}
+
+QString donde_quedan_adjuntos(const TMailClient& m)
+{
+    QStringList carpetas;
+    for (const TAttachment& a : m.AttachmentFiles) {
+        if (a.FileName.isEmpty())
+            continue;
+        const QString carpeta = QDir::toNativeSeparators(QFileInfo(a.FileName).absolutePath());
+        if (!carpetas.contains(carpeta))
+            carpetas << carpeta;
+    }
+    if (carpetas.isEmpty())
+        return QString();
+    return (m.AttachmentFiles.size() == 1 ? QStringLiteral("El archivo adjunto quedó guardado en ")
+                                          : QStringLiteral("Los archivos adjuntos quedaron guardados en "))
+           + carpetas.join(QStringLiteral(", "));
 }
 
 QStringList argumentos_xdg_email(const TMailClient& m)

@@ -45,9 +45,15 @@ public:
     QStringList archivos() const;
 };
 
-// How a mail program is started: program, arguments; true when it started. Tests install a
-// recorder; by default QProcess::startDetached.
-using IniciadorPrograma = std::function<bool(const QString& programa, const QStringList& argumentos)>;
+// How a mail program is started: program, arguments; empty when the program took the message,
+// else why not, in words. Tests install a recorder; by default inicio_programa_correo.
+using IniciadorPrograma = std::function<QString(const QString& programa, const QStringList& argumentos)>;
+
+// Starts the program with the argument list (never a shell) and waits a few seconds for it: a
+// hand-off program (xdg-email) ends at once, saying with its exit code whether a mail program
+// took the message; one still running then is a mail program showing it, and goes on alone.
+// Empty when started and not failed, else the reason in words.
+QString inicio_programa_correo(const QString& programa, const QStringList& argumentos, int espera_ms = 15000);
 // How the SMTP entry sends the message: true when sent. By default enviarMail's sender with the
 // program's mail settings.
 class TMailClient;
@@ -79,8 +85,9 @@ public:
 
     // Hands the message to the chosen program. False, with a message box, when no program is
     // chosen ("Falta definir el cliente de correo a utilizar (Outlook, Hotmail, Thunderbird, etc)"),
-    // an address is not valid ("Casilla de correo incorrecta"), or the program could not start
-    // ("No se pudo iniciar el programa de correo " and its name).
+    // an address is not valid ("Casilla de correo incorrecta"), or the program could not start or
+    // did not take the message ("No se pudo iniciar el programa de correo " and its name, why,
+    // and the folder where the attached files stay). One message box per failure.
     bool Send();
 
     // Test seams.
@@ -91,6 +98,10 @@ private:
     void leo_eleccion();
     int fClientIndex = -1;
 };
+
+// The line that says where the attached files of a message that did not go out stay; empty
+// without attachments.
+QString donde_quedan_adjuntos(const TMailClient& m);
 
 // The arguments of xdg-email for a message.
 QStringList argumentos_xdg_email(const TMailClient& m);

@@ -1,8 +1,10 @@
 #include "office/envio_vouchers.h"
 
 #include "common/mensajes.h"
+#include "mic/te_mic.h"
 #include "office/cliente_correo.h"
 #include "office/pagebuffer.h"
+#include "office/programas_planilla.h"
 #include "office/te_destinos.h"
 #include "office/te_voucher.h"
 
@@ -84,32 +86,57 @@ bool envio_vouchers_por_correo(const QString& cuenta, const QString& destino, co
         muestro_mensaje_error(QStringLiteral("Debe marcar al menos un manifiesto"));
         return false;
     }
+    // One page per manifest, each its own document, named by the manifest's number.
     QStringList paginas;
-    for (int codigo : manifiestos)
-        if (!gl_voucher->ArmarMail(codigo, paginas))
+    QStringList numeros;
+    for (int codigo : manifiestos) {
+        QStringList una;
+        if (!gl_voucher->ArmarMail(codigo, una) || una.isEmpty()) {
             muestro_mensaje_error(QStringLiteral("No se encontro el manifiesto ") + QString::number(codigo));
+            continue;
+        }
+        paginas << una.join(QLatin1Char('\n'));
+        const QString numero = gl_mic ? gl_mic->numero.trimmed() : QString();
+        numeros << (numero.isEmpty() ? QString::number(codigo) : numero);
+    }
     // Each manifest that gave no voucher was named above: nothing goes out without one.
     if (paginas.isEmpty())
         return false;
-    TPageBuffer pagina;
-    pagina.SourceFromString(paginas.join(QLatin1Char('\n')));
     QTemporaryDir carpeta(QDir(carpeta_correo()).filePath(kPrefijo + QStringLiteral("XXXXXX")));
     carpeta.setAutoRemove(false);
-    const QString archivo = carpeta.isValid() ? carpeta.filePath(QStringLiteral("temp.html")) : QString();
-    if (archivo.isEmpty() || !pagina.SaveContentInFile(archivo)) {
-        muestro_mensaje_error(QStringLiteral("No se pudo escribir el archivo del voucher en ")
-                              + QDir::toNativeSeparators(carpeta_correo()));
-        return false;
+    QStringList archivos;
+    QString texto;
+    for (int i = 0; i < paginas.size(); ++i) {
+        TPageBuffer pagina;
+        pagina.SourceFromString(paginas[i]);
+        const QString base = QStringLiteral("voucher-") + limpio_nombre_archivo(numeros[i]);
+        QString nombre = base + QStringLiteral(".html");
+        for (int n = 2; carpeta.isValid() && QFileInfo::exists(carpeta.filePath(nombre)); ++n)
+            nombre = base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".html");
+        const QString archivo = carpeta.isValid() ? carpeta.filePath(nombre) : QString();
+        if (archivo.isEmpty() || !pagina.SaveContentInFile(archivo)) {
+            if (carpeta.isValid())
+                QDir(carpeta.path()).removeRecursively();
+            muestro_mensaje_error(QStringLiteral("No se pudo escribir el archivo del voucher en ")
+                                  + QDir::toNativeSeparators(carpeta_correo()));
+            return false;
+        }
+        archivos << archivo;
+        texto += pagina.Content() + QLatin1Char('\n');
     }
     cliente.Clear();
-    cliente.Subject = QStringLiteral("MIC-Voucher");
+    cliente.Subject = QStringLiteral("MIC-Voucher ") + numeros.join(QStringLiteral(", "));
     // The voucher also as the text of the message: a mail program that drops attachments
     // (a mailto: handler) still carries it.
-    cliente.Body = cuerpo_voucher(pagina.Content()).split(QLatin1Char('\n'));
-    cliente.AttachmentFiles.AddAttachment(archivo);
+    cliente.Body = cuerpo_voucher(texto).split(QLatin1Char('\n'));
+    for (const QString& a : archivos)
+        cliente.AttachmentFiles.AddAttachment(a);
     cliente.MailTo.AddMail(gl_destinos->casilla);
+    // A message that did not go out keeps its files where its failure said.
     if (!cliente.Send())
         return false;
+    // The copies stay in their folder (a mail program reads them when the clerk sends); the
+    // mail folder's old mailings are cleared later.
     if (cliente.programa_elegido() == QLatin1String(PROGRAMA_SMTP))
         muestro_informacion(QStringLiteral("Voucher enviado correctamente"));
     return true;

@@ -1,8 +1,9 @@
 #pragma once
-// Mailing the vouchers of chosen manifests: one page with all of them, written as "temp.html"
-// into a new folder of its own inside the program's private mail folder (the mail program reads
-// it when the user sends, maybe after another mailing), attached to a message for the
-// destination's mailbox with the subject "MIC-Voucher".
+// Mailing the vouchers of chosen manifests: each manifest's voucher its own page,
+// "voucher-<number>.html", written into a new folder of its own inside the program's private
+// mail folder (the mail program reads them when the user sends, maybe after another mailing),
+// attached to a message for the destination's mailbox with the subject "MIC-Voucher" and the
+// manifests' numbers.
 
 #include <QList>
 #include <QString>
@@ -21,7 +22,7 @@ int limpio_carpeta_correo(int dias = 7);
 QString cuerpo_voucher(const QString& pagina);
 
 // The mailing of the vouchers of `manifiestos` (keys, in order) from account `cuenta` to
-// destination `destino` through `cliente`: the page attached as "temp.html" and its text as the
+// destination `destino` through `cliente`: one page per manifest attached and their text as the
 // body. An account or destination not found: "Debe seleccionar la cuenta de correo" / "Debe
 // seleccionar el destino" and false. Nothing ticked: "Debe marcar al menos un manifiesto" and
 // false. A manifest that does not load: "No se encontro el manifiesto " and its key, and the

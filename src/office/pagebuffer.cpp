@@ -3,6 +3,7 @@
 #include "common/httpsclientxii.h"
 #include "common/mensajes.h"
 #include "common/servidor_central.h"
+#include "platform/carpetas.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ namespace {
 
 ServicioPaginas& servicio()
 {
-    static ServicioPaginas s{[](const QString&) {}, [](const QString&) { return ERROR_SIN_IMPRESORA; }};
+    static ServicioPaginas s{[](const QString&) { return false; }, [](const QString&) { return ERROR_SIN_IMPRESORA; }};
     return s;
 }
 
@@ -68,6 +69,11 @@ QString carpeta_temporal_ejecucion()
     if (!carpeta || !carpeta->isValid())
         carpeta = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("dravolt-XXXXXX")));
     return carpeta->isValid() ? carpeta->path() : QString();
+}
+
+QString carpeta_paginas_guardadas()
+{
+    return QDir(carpeta_datos()).filePath(QStringLiteral("paginas"));
 }
 
 QString escapo_html(const QString& texto)
@@ -303,15 +309,42 @@ bool TPageBuffer::SaveContentInFile(const QString& FileName)
 
 void TPageBuffer::ViewContent(const QString& Ext)
 {
+    // The page shown last: its program has read it by the time another is shown.
+    static QString mostrada;
     const QString archivo = SaveContent(Ext);
-    if (!archivo.isEmpty())
-        servicio().muestro(archivo);
+    if (archivo.isEmpty()) {
+        muestro_mensaje_error(texto_error_pagina(ERROR_PAGINA_NO_ESCRITA));
+        return;
+    }
+    if (servicio().muestro(archivo)) {
+        if (!mostrada.isEmpty() && mostrada != archivo)
+            QFile::remove(mostrada);
+        mostrada = archivo;
+        return;
+    }
+    // Nothing showed it: the page is kept outside the run's folder, and the clerk is told where.
+    const QString carpeta = carpeta_paginas_guardadas();
+    const QString guardada = creo_carpeta_privada(carpeta) ? QDir(carpeta).filePath(QFileInfo(archivo).fileName())
+                                                            : QString();
+    if (!guardada.isEmpty() && QFile::rename(archivo, guardada)) {
+        muestro_mensaje_error(QStringLiteral("No hay un programa para mostrar la página en este equipo. "
+                                             "La página quedó guardada en ")
+                              + QDir::toNativeSeparators(guardada));
+        return;
+    }
+    QFile::remove(archivo);
+    muestro_mensaje_error(QStringLiteral("No hay un programa para mostrar la página en este equipo, "
+                                         "y no se pudo guardar en ")
+                          + QDir::toNativeSeparators(carpeta));
 }
 
 void TPageBuffer::PrintContent(const QString& Ext)
 {
     const QString archivo = SaveContent(Ext);
     const int r = archivo.isEmpty() ? ERROR_PAGINA_NO_ESCRITA : servicio().imprimo(archivo);
+    // Printed or refused, the page was read: its file is not needed any more.
+    if (!archivo.isEmpty())
+        QFile::remove(archivo);
     if (r != 0)
         muestro_mensaje_error(texto_error_pagina(r));
 }

@@ -26,14 +26,15 @@ inline constexpr int ERROR_SIN_IMPRESORA = 31;
 inline constexpr int ERROR_IMPRESORA_RECHAZO = 32;
 
 struct ServicioPaginas {
-    // Opens the page file with the desktop's program for it; its result is not examined.
-    std::function<void(const QString& archivo)> muestro;
+    // Opens the page file with the desktop's program for it: false when no program took it.
+    std::function<bool(const QString& archivo)> muestro;
     // Prints the page file unseen on the default printer: 0 when done, else
     // ERROR_SIN_IMPRESORA or ERROR_IMPRESORA_RECHAZO.
     std::function<int(const QString& archivo)> imprimo;
 };
 
-// The service in use; by default nothing is shown and printing answers ERROR_SIN_IMPRESORA.
+// The service in use; by default nothing is shown (answering false) and printing answers
+// ERROR_SIN_IMPRESORA.
 const ServicioPaginas& servicio_paginas();
 // Replaces the set functions of `s` (an empty one keeps the one in use); returns the previous set.
 ServicioPaginas instalo_servicio_paginas(const ServicioPaginas& s);
@@ -41,6 +42,8 @@ ServicioPaginas instalo_servicio_paginas(const ServicioPaginas& s);
 // The program's temporary folder of this run (removed when the program ends); empty when it
 // cannot be made.
 QString carpeta_temporal_ejecucion();
+// The private folder of the data folder where pages that no program could show are kept.
+QString carpeta_paginas_guardadas();
 
 // `texto` with &, <, > and " written as HTML entities.
 QString escapo_html(const QString& texto);
@@ -73,7 +76,9 @@ public:
     QString Content2JS() const;
 
     // The page written to a new file of the run's temporary folder ("GES" + a unique part +
-    // Ext), then shown or printed through the page service.
+    // Ext), then shown or printed through the page service. Shown, it replaces the page shown
+    // before (whose file goes: one shown page per run in the folder). When nothing can show it,
+    // the file moves to the kept pages' folder and the message says so and where.
     void ViewContent(const QString& Ext);
     void PrintContent(const QString& Ext);
     // The page written to a new temporary file; its full name, empty when it could not be written.

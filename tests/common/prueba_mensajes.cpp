@@ -96,7 +96,7 @@ TEST(DialogosMensajes, SoloOkEsConsentimiento)
         const std::string accion = c.accion;
         for (TipoMensaje tipo : {TipoMensaje::Advertencia, TipoMensaje::PreguntaError, TipoMensaje::Confirmacion,
                                  TipoMensaje::PreguntaInformacion}) {
-            al_abrirse([accion](QWidget* w) {
+            al_abrirse([accion, tipo](QWidget* w) {
                 auto* box = qobject_cast<QMessageBox*>(w);
                 ASSERT_TRUE(box);
                 EXPECT_TRUE(box->button(QMessageBox::Ok));
@@ -104,6 +104,11 @@ TEST(DialogosMensajes, SoloOkEsConsentimiento)
                 EXPECT_FALSE(box->button(QMessageBox::Yes));
                 EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
                 EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+                // The plain questions look like questions, not like notices.
+                if (tipo == TipoMensaje::Confirmacion || tipo == TipoMensaje::PreguntaInformacion) {
+                    EXPECT_EQ(box->icon(), QMessageBox::Question);
+                    EXPECT_EQ(box->windowTitle(), QString::fromUtf8("Confirmación"));
+                }
                 if (accion == "ok")
                     box->button(QMessageBox::Ok)->click();
                 else if (accion == "no")

@@ -106,16 +106,20 @@ TEST_P(AccionesCrt, EditorDesdeElTeclado)
     f.show();
     QApplication::setActiveWindow(&f);
     f.numero->setFocus();
-    // Tab walks the head in reading order; Ctrl+Tab changes page; Escape cancels, except on a
-    // closed combo box, whose Escape is its own.
+    // Tab walks the head in reading order; Ctrl+Tab changes page; Escape cancels, a closed
+    // combo box's Escape included.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), f.empresa);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(f.paginas->currentIndex(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(f.paginas->currentIndex(), 0);
+    ASSERT_EQ(QApplication::focusWidget(), f.empresa);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_FALSE(f.isVisible());
+    f.show();
+    QApplication::setActiveWindow(&f);
     f.numero->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(f.result(), QDialog::Rejected);

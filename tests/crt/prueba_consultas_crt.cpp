@@ -196,14 +196,27 @@ TEST_P(ConsultasCrt, ListadoDeCrts)
     ListaEnMemoria lista;
     obj->cargo_crts_listado_completo(1, QStringLiteral("20240301"), QStringLiteral("20240331"), lista, false, QString());
     ASSERT_EQ(lista.cantidad(), 2);
+    // "Mics afectados" per line: two manifests carry B-2, each one of its lines.
     EXPECT_EQ(lista.items[0].columnas,
-              (QStringList{QStringLiteral("B-2"), QStringLiteral("1"), QStringLiteral("2"), QString(),
+              (QStringList{QStringLiteral("B-2"), QStringLiteral("1"), QStringLiteral("1"), QString(),
                            QStringLiteral("URUGUAY"), QString(), QStringLiteral("ARGENTINA"), QString(), QString(),
                            QString(), QStringLiteral("1234.57"), QStringLiteral("MONTEVIDEO"), QStringLiteral("AUTOS"),
                            QStringLiteral("CJ"), QStringLiteral("10.50"), QStringLiteral("100.13"),
                            QStringLiteral("100.00"), QStringLiteral("DOLARES AMERICANOS")}));
     EXPECT_EQ(lista.items[0].codigo, b2);
     EXPECT_EQ(lista.items[1].columnas.value(1), QStringLiteral("2"));
+    EXPECT_EQ(lista.items[1].columnas.value(2), QStringLiteral("1"));
+    // A third manifest carrying line 1 twice counts once; line 2 keeps its one; a line no
+    // manifest carries shows 0.
+    afecto(3, b2, 1, 0);
+    afecto(3, b2, 1, 0);
+    obj->cargo_crts_listado_completo(1, QString(), QString(), lista, false, QString());
+    QStringList cuentas;
+    for (const auto& i : lista.items)
+        cuentas << i.texto() + QLatin1Char('/') + i.columnas.value(1) + QLatin1Char('=') + i.columnas.value(2);
+    EXPECT_EQ(cuentas, (QStringList{"A-1/1=0", "B-2/1=2", "B-2/2=1"}));
+    ejecuto(QStringLiteral("delete from TR600009 where codigo=3"));
+    ejecuto(QStringLiteral("delete from TR600008 where codigo=3"));
 
     struct Caso { const char* nombre; QString desde, hasta, num; QStringList numeros; };
     const Caso casos[] = {

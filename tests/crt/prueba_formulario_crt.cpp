@@ -594,7 +594,7 @@ TEST_P(FormularioCrt, FechaInexistenteRechazada)
 }
 
 // Closing the editor without saving asks first when something changed, No keeping what was
-// typed; Escape on a closed combo box never closes it.
+// typed; Escape on a closed combo box acts as anywhere else.
 TEST_P(FormularioCrt, PreguntaAntesDeDescartarCambios)
 {
     gl_crt->inicializo();
@@ -603,13 +603,15 @@ TEST_P(FormularioCrt, PreguntaAntesDeDescartarCambios)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     f.empresa->setFocus();
     QTest::keyClick(f.empresa, Qt::Key_Escape);
-    EXPECT_TRUE(f.isVisible()) << "Escape on a closed combo box closed the editor";
+    EXPECT_FALSE(f.isVisible()) << "Escape on a closed combo box of an unchanged editor left it open";
     EXPECT_TRUE(mensajes.textos(TipoMensaje::Confirmacion).empty());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
 
     lleno_nuevo(f);
     mensajes.respondo({false});
-    f.numero->setFocus();
-    QTest::keyClick(f.numero, Qt::Key_Escape);
+    f.empresa->setFocus();
+    QTest::keyClick(f.empresa, Qt::Key_Escape);
     EXPECT_EQ(mensajes.textos(TipoMensaje::Confirmacion), std::vector<QString>{QString::fromUtf8("¿Desea descartar los cambios?")});
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.lista->topLevelItemCount(), 1);

@@ -377,6 +377,21 @@ TEST_P(EditorMic, CamioCompletoDeUnManifiestoConLineasDeCrt)
         EXPECT_EQ(l.result(), QDialog::Accepted);
         EXPECT_EQ(l.mic_elegido(), cod);
     }
+    // Ticking several: Enter on the only row, not ticked, takes that row.
+    {
+        const size_t errores_antes = grabador.textos(TipoMensaje::Error).size();
+        Tleer_mic l;
+        l.marcado_multiple();
+        l.show();
+        ASSERT_EQ(l.Lista->topLevelItemCount(), 1);
+        ASSERT_EQ(l.Lista->topLevelItem(0)->checkState(0), Qt::Unchecked);
+        l.Lista->setFocus();
+        ASSERT_ESPERA(l.Lista->hasFocus());
+        QTest::keyClick(l.Lista, Qt::Key_Return);
+        EXPECT_EQ(l.result(), QDialog::Accepted);
+        EXPECT_EQ(l.mics_marcados(), QList<int>{cod});
+        EXPECT_EQ(grabador.textos(TipoMensaje::Error).size(), errores_antes);
+    }
 
     // Changed: half of the first line, the second removed.
     ASSERT_TRUE(gl_mic->cargo(cod));
@@ -389,7 +404,10 @@ TEST_P(EditorMic, CamioCompletoDeUnManifiestoConLineasDeCrt)
         ASSERT_EQ(f.lineas->topLevelItemCount(), 2);
         f.lineas->setCurrentItem(f.lineas->topLevelItem(0));
         PasosDialogos pasos;
-        pasos.luego<Tmodi_linea>([](Tmodi_linea* d) {
+        pasos.luego<Tmodi_linea>([&f](Tmodi_linea* d) {
+            // A whole count of packages shows as the list shows it, without decimals.
+            EXPECT_EQ(d->bultos->text(), f.lineas->topLevelItem(0)->text(4));
+            EXPECT_FALSE(d->bultos->text().contains(QLocale().decimalPoint()));
             d->prorrateo->setChecked(true);
             tecleo(d->bultos, muestro_numero_formulario(1.5, 3));
             EXPECT_EQ(d->peso->text(), muestro_numero_formulario(15, 3));

@@ -12,6 +12,7 @@
 #include "office/forms/frmdirecccorreo.h"
 #include "office/forms/frmenviarcorreo.h"
 #include "office/te_destinos.h"
+#include "office/envio_vouchers.h"
 #include "office/te_voucher.h"
 #include "parties/te_camiones.h"
 #include "parties/te_clientes.h"
@@ -37,6 +38,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QtTest/QTest>
 
 using namespace dravolt;
@@ -139,7 +141,7 @@ struct Entrega {
 
 }  // namespace
 
-// Each mailing hands one message to the mail program: subject "MIC-Voucher", the destination's
+// Each mailing hands one message to the mail program: subject "MIC-Voucher" and the manifests, the destination's
 // mailbox only, its own page attached. The list follows the destination's office and the company.
 TEST_P(FormulariosCorreo, EnvioConProgramaDeCorreoGrabador)
 {
@@ -157,7 +159,7 @@ TEST_P(FormulariosCorreo, EnvioConProgramaDeCorreoGrabador)
     std::vector<Entrega> entregas;
     gl_mail_client->iniciador = [&](const QString& p, const QStringList& args) {
         entregas.push_back({p, args});
-        return true;
+        return QString();
     };
 
     {
@@ -211,22 +213,33 @@ TEST_P(FormulariosCorreo, EnvioConProgramaDeCorreoGrabador)
         EXPECT_EQ(f.result(), QDialog::Accepted);
     }
     ASSERT_EQ(entregas.size(), 2u);
+    // The subject names the manifests; each ticked manifest is its own document.
     const QStringList destinos_esperados = {"aduana@chuy.example", "aduana@rivera.example"};
+    const QStringList asuntos = {"MIC-Voucher UY-1, UY-2", "MIC-Voucher UY-3"};
+    const QList<QStringList> archivos = {{"voucher-UY-1.html", "voucher-UY-2.html"}, {"voucher-UY-3.html"}};
     for (size_t i = 0; i < entregas.size(); ++i) {
         const QStringList& args = entregas[i].argumentos;
         EXPECT_EQ(entregas[i].programa, QStringLiteral("correo"));
-        ASSERT_EQ(args.size(), 6) << args.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(args.mid(0, 5), (QStringList{"--to", destinos_esperados[int(i)], "--subject", "MIC-Voucher", "--attach"}));
-        EXPECT_EQ(QFileInfo(args[5]).fileName(), QStringLiteral("temp.html"));
+        // The argument that names the attachment is repeated once per file.
+        ASSERT_EQ(args.size(), 5 + archivos[int(i)].size()) << args.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(args.mid(0, 5),
+                  (QStringList{"--to", destinos_esperados[int(i)], "--subject", asuntos[int(i)], "--attach"}));
+        for (int k = 0; k < archivos[int(i)].size(); ++k)
+            EXPECT_EQ(QFileInfo(args[5 + k]).fileName(), archivos[int(i)][k]);
     }
-    QFile primero(entregas[0].argumentos[5]);
-    ASSERT_TRUE(primero.open(QIODevice::ReadOnly));
-    const QString pagina = QString::fromUtf8(primero.readAll());
-    EXPECT_TRUE(pagina.contains(QStringLiteral("UY-1")));
-    EXPECT_TRUE(pagina.contains(QStringLiteral("UY-2")));
-    EXPECT_LT(pagina.indexOf(QStringLiteral("UY-1")), pagina.indexOf(QStringLiteral("UY-2")));
-    EXPECT_FALSE(pagina.contains(QStringLiteral("UY-3")));
-    EXPECT_NE(entregas[0].argumentos[5], entregas[1].argumentos[5]);
+    const auto leo = [](const QString& archivo) {
+        QFile f(archivo);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QString uno = leo(entregas[0].argumentos[5]);
+    const QString dos = leo(entregas[0].argumentos[6]);
+    for (const QString& pagina : {uno, dos}) {
+        EXPECT_EQ(pagina.count(QStringLiteral("<html"), Qt::CaseInsensitive), 1) << pagina.toStdString();
+        EXPECT_FALSE(pagina.contains(QStringLiteral("UY-3")));
+    }
+    EXPECT_TRUE(uno.contains(QStringLiteral("UY-1")) && !uno.contains(QStringLiteral("UY-2")));
+    EXPECT_TRUE(dos.contains(QStringLiteral("UY-2")) && !dos.contains(QStringLiteral("UY-1")));
+    EXPECT_NE(QFileInfo(entregas[0].argumentos[5]).path(), QFileInfo(entregas[1].argumentos[5]).path());
     EXPECT_EQ(errores().size(), 2u);
 
     // Destinations stored before addresses were checked as they are now: named when used, and
@@ -306,10 +319,11 @@ TEST_P(FormulariosCorreo, EnvioDirectoPorSmtp)
     const QJsonObject o = QJsonDocument::fromJson(j.readAll()).object();
     EXPECT_TRUE(o[QStringLiteral("autenticado")].toBool());
     EXPECT_EQ(o[QStringLiteral("sobre_para")].toArray(), QJsonArray{QStringLiteral("aduana@chuy.example")});
-    EXPECT_EQ(o[QStringLiteral("asunto")].toString(), QStringLiteral("MIC-Voucher"));
+    EXPECT_EQ(o[QStringLiteral("asunto")].toString(), QStringLiteral("MIC-Voucher UY<&>9"));
     const QJsonArray adj = o[QStringLiteral("adjuntos")].toArray();
     ASSERT_EQ(adj.size(), 1);
-    EXPECT_EQ(adj[0].toArray()[0].toString(), QStringLiteral("temp.html"));
+    // Named by the manifest, made a safe file name.
+    EXPECT_EQ(adj[0].toArray()[0].toString(), QStringLiteral("voucher-UY_&_9.html"));
     const QString pagina = QString::fromUtf8(QByteArray::fromHex(adj[0].toArray()[1].toString().toLatin1()));
     EXPECT_TRUE(pagina.contains(QStringLiteral("UY&lt;&amp;&gt;9"))) << pagina.left(400).toStdString();
 }
@@ -454,6 +468,7 @@ TEST_P(FormulariosCorreo, DestinosDeCorreo)
         pasos.luego<Tcuenta>([&](Tcuenta* d) {
             EXPECT_FALSE(d->datos_origen->isVisible());
             EXPECT_TRUE(d->datos_destino->isVisible());
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Destino de Correo"));
             EXPECT_GE(d->aduanas->findText(QStringLiteral("CHUY")), 0);
             EXPECT_LT(d->aduanas->findText(QStringLiteral("CHUI")), 0);      // offices of this country only
             d->nombre->setText(QStringLiteral("Chuy 'sur' <1>"));

@@ -284,6 +284,23 @@ TEST_P(FormulariosWeb, ImportacionDesdeElFormulario)
     EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{QStringLiteral("Falta tipo de mic\nFalta tipo de mic")});
 }
 
+// A file with several reasons reads as sentences in its row, one after the other.
+TEST_P(FormulariosWeb, ImportacionVariosMotivosEnLaFila)
+{
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    QFile malo(QDir(carpeta.path()).filePath(QStringLiteral("incompleto.xml")));
+    ASSERT_TRUE(malo.open(QIODevice::WriteOnly));
+    malo.write("<M><TIPO>otro</TIPO></M>");
+    malo.close();
+    TfrmImportarMic f;
+    f.txtDir->setText(carpeta.path());
+    f.btnIniciar->click();
+    ASSERT_EQ(f.lvArchivos->topLevelItemCount(), 1);
+    EXPECT_EQ(f.lvArchivos->topLevelItem(0)->text(1),
+              "Con errores. Falta numero de mic. Falta empresa de mic. Falta tipo de mic");
+}
+
 // The file names are the folder's: a double click or F2 on a row shows its messages and never
 // opens the name for editing.
 TEST_P(FormulariosWeb, ImportacionNoEditaLosNombres)

@@ -221,8 +221,9 @@ TEST_P(TecladoEditorMic, UnManifiestoConLineasYContenedorSoloConTeclado)
     EXPECT_DOUBLE_EQ(saldo_bultos(cod_crt, 1), 0);
 }
 
-// Escape pressed on a combo box whose list did not open (an empty list) is the combo's: the
-// editor stays. Escape on the editor with something typed asks first; No keeps what was typed.
+// Escape pressed on a combo box whose list did not open (an empty list) acts as anywhere else:
+// the unchanged editor closes. Escape on the editor with something typed asks first; No keeps
+// what was typed.
 TEST_P(TecladoEditorMic, EscapeNoTiraElManifiesto)
 {
     gl_mic->inicializo();
@@ -233,8 +234,9 @@ TEST_P(TecladoEditorMic, EscapeNoTiraElManifiesto)
     ASSERT_FOCO(f.ciudad_salida);
     ASSERT_EQ(f.ciudad_salida->count(), 0);
     tecla(&f, Qt::Key_Escape);
-    EXPECT_TRUE(f.isVisible()) << "Escape on a closed combo box closed the editor";
+    EXPECT_FALSE(f.isVisible()) << "Escape on a closed combo box of an unchanged editor left it open";
     EXPECT_TRUE(grabador.textos(TipoMensaje::Confirmacion).empty());
+    f.show();
 
     ASSERT_FOCO(f.numero);
     escribo(&f, QStringLiteral("UY-E1"));

@@ -223,10 +223,11 @@ TEST_P(PruebaEnvioVouchers, CadaEnvioEnSuCarpetaYUnSoloDestinatario)
               std::vector<QString>(2, QStringLiteral("Voucher enviado correctamente")));
     ASSERT_EQ(enviados.size(), 2u);
     for (const TMailClient& e : enviados) {
-        EXPECT_EQ(e.Subject, QStringLiteral("MIC-Voucher"));
+        // The subject names the manifest; its page is named after it, made a safe file name.
+        EXPECT_EQ(e.Subject, QStringLiteral("MIC-Voucher M<1>"));
         ASSERT_EQ(e.MailTo.size(), 1u);
         ASSERT_EQ(e.AttachmentFiles.size(), 1u);
-        EXPECT_EQ(QFileInfo(e.AttachmentFiles[0].FileName).fileName(), QStringLiteral("temp.html"));
+        EXPECT_EQ(QFileInfo(e.AttachmentFiles[0].FileName).fileName(), QStringLiteral("voucher-M_1_.html"));
         // The voucher's text is the body too.
         EXPECT_EQ(e.Body, QStringList{QStringLiteral("M<1>")});
     }

@@ -200,7 +200,7 @@ TEST_P(VoucherEntregado, PorSmtpConSuContenido)
     QFile j(salida);
     ASSERT_TRUE(j.open(QIODevice::ReadOnly)) << "the SMTP server received no message";
     const QJsonObject o = QJsonDocument::fromJson(j.readAll()).object();
-    EXPECT_EQ(o[QStringLiteral("asunto")].toString(), QStringLiteral("MIC-Voucher"));
+    EXPECT_EQ(o[QStringLiteral("asunto")].toString(), QStringLiteral("MIC-Voucher UY-1"));
     EXPECT_EQ(o[QStringLiteral("de")].toString(), QStringLiteral("Transportes Sur <yo@empresa.example>"));
     EXPECT_EQ(o[QStringLiteral("para")].toString(), QStringLiteral("aduana@chuy.example"));
     dice_el_voucher(o[QStringLiteral("cuerpo")].toString().remove(QLatin1Char('\r')), "the body");
@@ -208,11 +208,11 @@ TEST_P(VoucherEntregado, PorSmtpConSuContenido)
     const QString crudo = o[QStringLiteral("texto")].toString();
     EXPECT_FALSE(crudo.contains(QStringLiteral("=0A"))) << crudo.toStdString();
     EXPECT_TRUE(crudo.contains(QStringLiteral("Content-Type: text/html\r\nContent-Transfer-Encoding: base64\r\n"
-                                              "Content-Disposition: attachment; filename=\"temp.html\"")))
+                                              "Content-Disposition: attachment; filename=\"voucher-UY-1.html\"")))
         << crudo.toStdString();
     const QJsonArray adj = o[QStringLiteral("adjuntos")].toArray();
     ASSERT_EQ(adj.size(), 1);
-    EXPECT_EQ(adj[0].toArray()[0].toString(), QStringLiteral("temp.html"));
+    EXPECT_EQ(adj[0].toArray()[0].toString(), QStringLiteral("voucher-UY-1.html"));
     const QByteArray pagina = QByteArray::fromHex(adj[0].toArray()[1].toString().toLatin1());
     EXPECT_TRUE(pagina.startsWith("\xEF\xBB\xBF<!DOCTYPE html>")) << pagina.left(40).toStdString();
     EXPECT_TRUE(pagina.trimmed().endsWith("</html>"));
@@ -239,10 +239,10 @@ TEST_P(VoucherEntregado, AlProgramaDeCorreoDelEscritorio)
     const QUrl url(args[0]);
     EXPECT_EQ(url.path(), QStringLiteral("aduana@chuy.example"));
     const QUrlQuery q(url);
-    EXPECT_EQ(q.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("MIC-Voucher"));
+    EXPECT_EQ(q.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("MIC-Voucher UY-1"));
     dice_el_voucher(q.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded).remove(QLatin1Char('\r')), "the body");
     const QString adjunto = q.queryItemValue(QStringLiteral("attach"), QUrl::FullyDecoded);
-    EXPECT_EQ(QFileInfo(adjunto).fileName(), QStringLiteral("temp.html"));
+    EXPECT_EQ(QFileInfo(adjunto).fileName(), QStringLiteral("voucher-UY-1.html"));
     QFile f(adjunto);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << adjunto.toStdString();
     dice_el_voucher(texto_de_pagina(QString::fromUtf8(f.readAll())), "the attachment");

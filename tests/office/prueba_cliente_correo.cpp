@@ -124,9 +124,14 @@ TEST(ClienteCorreo, ProgramaGrabadorRecibeLosArgumentos)
     m.MailTo.pop_back();
     ASSERT_TRUE(grabo_registro(QStringLiteral("COMANDO_CORREO"), dir.filePath(QStringLiteral("no-existe"))));
     EXPECT_FALSE(m.Send());
+    // The failure says why and where the attachment stays, in one message.
     EXPECT_EQ(mensajes.textos(TipoMensaje::Error),
               (std::vector<QString>{QStringLiteral("Casilla de correo incorrecta"),
-                                    QStringLiteral("No se pudo iniciar el programa de correo Comando de correo configurado")}));
+                                    QStringLiteral("No se pudo iniciar el programa de correo Comando de correo "
+                                                   "configurado: no se pudo ejecutar ")
+                                        + QDir::toNativeSeparators(dir.filePath(QStringLiteral("no-existe")))
+                                        + QStringLiteral(".\nEl archivo adjunto quedó guardado en ")
+                                        + QDir::toNativeSeparators(dir.path())}));
 
     // The SMTP entry goes to the installed sender; without the value the command is not offered.
     ASSERT_TRUE(grabo_registro(QStringLiteral("COMANDO_CORREO"), QString()));
@@ -203,6 +208,45 @@ TEST(EnvioSmtp, Fallas)
     EXPECT_EQ(encabezado_rfc2047(QStringLiteral("MIC-Voucher")), QByteArray("MIC-Voucher"));
     EXPECT_EQ(encabezado_rfc2047(QStringLiteral("Año\r\nBcc: x")),
               "=?UTF-8?B?" + QStringLiteral("Año  Bcc: x").toUtf8().toBase64() + "?=");
+}
+
+// The real xdg-email on a desktop with no mail program: the failure is said, with the reason
+// and the folder where the attachment stays, and the message counts as not handed over.
+TEST(ClienteCorreo, XdgEmailSinProgramaDeCorreoLoDice)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty())
+        GTEST_SKIP() << "xdg-email is not installed";
+    EscritorioCorreoPrueba escritorio;
+    ASSERT_TRUE(escritorio.valido());
+    const QTemporaryDir& dir = escritorio.carpeta();
+    // The desktop names no mailto: handler any more (the browser fallback fails).
+    {
+        QFile m(dir.filePath(QStringLiteral("config/mimeapps.list")));
+        ASSERT_TRUE(m.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        m.write("[Default Applications]\n");
+    }
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("datos/applications/grabador-correo.desktop"))));
+    const QString adjunto = dir.filePath(QStringLiteral("voucher-UY-1.html"));
+    {
+        QFile a(adjunto);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write("<p>voucher</p>");
+    }
+    ASSERT_TRUE(grabo_registro(QStringLiteral("MailClient"), QString::fromUtf8(PROGRAMA_XDG_EMAIL)));
+    TMailClient m = mensaje_de_prueba(adjunto);
+    // A busy machine is given time: the hand-off program's answer is what is checked.
+    m.iniciador = [](const QString& p, const QStringList& a) { return inicio_programa_correo(p, a, 120000); };
+    GrabadorMensajes mensajes;
+    EXPECT_FALSE(m.Send());
+    const auto errores = mensajes.textos(TipoMensaje::Error);
+    ASSERT_EQ(errores.size(), 1u);
+    EXPECT_EQ(errores[0],
+              QStringLiteral("No se pudo iniciar el programa de correo ") + QString::fromUtf8(PROGRAMA_XDG_EMAIL)
+                  + QStringLiteral(": no hay un programa de correo configurado en este equipo.\n"
+                                   "El archivo adjunto quedó guardado en ")
+                  + QDir::toNativeSeparators(dir.path()));
+    EXPECT_TRUE(QFile::exists(adjunto));
+    EXPECT_FALSE(QFile::exists(escritorio.salida()));
 }
 
 // The real xdg-email, with a mailto: handler of the test's own set as the desktop's default mail

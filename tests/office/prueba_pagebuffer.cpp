@@ -100,7 +100,7 @@ TEST(PageBuffer, MostrarEImprimir)
     QStringList mostrados;
     QStringList impresos;
     int respuesta = 0;
-    ServicioGuardado guardado({[&](const QString& a) { mostrados << a; },
+    ServicioGuardado guardado({[&](const QString& a) { mostrados << a; return true; },
                                [&](const QString& a) { impresos << a; return respuesta; }});
     GrabadorMensajes grabador;
     TPageBuffer p;
@@ -122,6 +122,43 @@ TEST(PageBuffer, MostrarEImprimir)
                   QStringLiteral("Se produjo el error 31: no hay una impresora predeterminada configurada en este equipo"),
                   QStringLiteral("Se produjo el error 32: la impresora predeterminada rechazó el trabajo (está detenida "
                                  "o no acepta trabajos)")}));
+}
+
+// Each page shown replaces the one shown before in the run's folder; printed, the page's file
+// goes. A page nothing can show is kept in the data folder and the message says where, once.
+TEST(PageBuffer, MostrarSinProgramaGuardaLaPaginaYLoDice)
+{
+    bool hay_programa = true;
+    QStringList mostrados;
+    ServicioGuardado guardado({[&](const QString& a) { mostrados << a; return hay_programa; },
+                               [&](const QString& a) { return QFile::exists(a) ? 0 : ERROR_PAGINA_NO_ESCRITA; }});
+    GrabadorMensajes grabador;
+    const QDir temporal(carpeta_temporal_ejecucion());
+    const auto paginas_en_temporal = [&] { return temporal.entryList({QStringLiteral("GES*")}, QDir::Files).size(); };
+    const qsizetype antes = paginas_en_temporal();
+    TPageBuffer p;
+    p.SourceFromString(QStringLiteral("<p>voucher</p>"));
+    p.ViewContent(QStringLiteral(".HTML"));
+    p.ViewContent(QStringLiteral(".HTML"));
+    ASSERT_EQ(mostrados.size(), 2);
+    EXPECT_FALSE(QFile::exists(mostrados[0]));
+    EXPECT_TRUE(QFile::exists(mostrados[1]));
+    p.PrintContent(QStringLiteral(".HTML"));
+    EXPECT_LE(paginas_en_temporal(), antes + 1);
+    EXPECT_TRUE(grabador.mensajes.empty());
+
+    hay_programa = false;
+    p.ViewContent(QStringLiteral(".HTML"));
+    ASSERT_EQ(mostrados.size(), 3);
+    const QString guardada = QDir(carpeta_paginas_guardadas()).filePath(QFileInfo(mostrados[2]).fileName());
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error),
+              std::vector<QString>{QStringLiteral("No hay un programa para mostrar la página en este equipo. "
+                                                  "La página quedó guardada en ")
+                                   + QDir::toNativeSeparators(guardada)});
+    EXPECT_FALSE(QFile::exists(mostrados[2]));
+    EXPECT_EQ(leo(guardada), QByteArray("\xEF\xBB\xBF<p>voucher</p>\r\n"));
+    EXPECT_LE(paginas_en_temporal(), antes + 1);
+    QFile::remove(guardada);
 }
 
 // A page as the text of a mail: rows as lines with their cells, headings and paragraphs apart,

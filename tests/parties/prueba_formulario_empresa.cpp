@@ -254,16 +254,25 @@ TEST_P(FormularioEmpresa, CancelarDejaLaEmpresaComoEstaba)
 
 TEST_P(FormularioEmpresa, EliminarUnaNumeracion)
 {
-    // A company not saved yet: removed without asking.
+    // A company not saved yet, its row just added: asked too (Delete on the list included); No
+    // keeps the row.
     gl_empresa->inicializo();
     {
         TfrmEmpresas f;
+        f.show();
         numeracion_al_abrir("URUGUAY", "1", "UY@##", "");
         f.Agregar1->trigger();
         elijo_fila(f, 0);
-        f.Eliminar1->trigger();
-        EXPECT_TRUE(mensajes.mensajes.empty());
+        mensajes.respondo({false, true});
+        f.lista_numeraciones->setFocus();
+        QTest::keyClick(f.lista_numeraciones, Qt::Key_Delete);
+        ASSERT_EQ(mensajes.mensajes.size(), 1u);
+        EXPECT_EQ(mensajes.mensajes[0].texto, "Seguro desea eliminar la Numeracion para URUGUAY");
+        EXPECT_EQ(f.lista_numeraciones->topLevelItemCount(), 1);
+        QTest::keyClick(f.lista_numeraciones, Qt::Key_Delete);
+        EXPECT_EQ(mensajes.mensajes.size(), 2u);
         EXPECT_EQ(f.lista_numeraciones->topLevelItemCount(), 0);
+        mensajes.limpio();
     }
     // A saved company: the question names the company and the country; No keeps the row.
     const int cod = empresa_guardada(QStringLiteral("GUARDADA"));

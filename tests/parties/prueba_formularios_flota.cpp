@@ -552,8 +552,7 @@ TEST_P(FormulariosFlota, NumerosEnNotacionUruguayaSinConfiguracionRegional)
 }
 
 // Closing the truck form without saving: with changes it asks first, No (the default) keeps it
-// open with what was typed; Escape on a combo box whose list is closed is the combo's and never
-// closes the form.
+// open with what was typed; Escape on a combo box whose list is closed acts as anywhere else.
 TEST_P(FormulariosFlota, CamionPreguntaAntesDeDescartarCambios)
 {
     propietario(QStringLiteral("DUENO"));
@@ -575,8 +574,9 @@ TEST_P(FormulariosFlota, CamionPreguntaAntesDeDescartarCambios)
         {"con cambios, Cancelar, OK", true, Cierre::Cancelar, true, true, true},
         {"con cambios, barra de titulo, No", true, Cierre::Ventana, false, true, false},
         {"con cambios, barra de titulo, OK", true, Cierre::Ventana, true, true, true},
-        {"sin cambios, Escape en un combo cerrado", false, Cierre::EscapeEnCombo, true, false, false},
-        {"con cambios, Escape en un combo cerrado", true, Cierre::EscapeEnCombo, true, false, false},
+        {"sin cambios, Escape en un combo cerrado", false, Cierre::EscapeEnCombo, true, false, true},
+        {"con cambios, Escape en un combo cerrado, No", true, Cierre::EscapeEnCombo, false, true, false},
+        {"con cambios, Escape en un combo cerrado, OK", true, Cierre::EscapeEnCombo, true, true, true},
     };
     for (const Caso& c : casos) {
         mensajes.limpio();

@@ -207,6 +207,10 @@ TEST_P(ReferenciaEnviada, UnCrtYUnManifiestoDeTresCrtSeArmanYSeImprimen)
     }
     EXPECT_EQ(valor(10, 2, 0, QStringLiteral("CAMPO2-0")), QStringLiteral("UY-10 "));
     EXPECT_EQ(valor(10, 2, 0, QStringLiteral("CAMPO12-0")), QStringLiteral("50,00 \r\nNeto: 0,00 "));
+    // Box 15's total says who pays what.
+    EXPECT_TRUE(valor(10, 2, 0, QStringLiteral("CAMPO15-0")).startsWith(QStringLiteral("Remitente: ")))
+        << valor(10, 2, 0, QStringLiteral("CAMPO15-0")).toStdString();
+    EXPECT_TRUE(valor(10, 2, 0, QStringLiteral("CAMPO15-0")).contains(QStringLiteral(" - Destinatario: ")));
     EXPECT_EQ(valor(10, 2, 0, QStringLiteral("CAMPO11-0")),
               QStringLiteral("2 CAJA DESCRIPCION LARGA 1\r\nSEGUNDA \r\n3 CAJA DESCRIPCION LARGA 2\r\nSEGUNDA "));
     EXPECT_EQ(valor(1, 1, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("M-1 "));

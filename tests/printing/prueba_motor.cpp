@@ -177,6 +177,42 @@ TEST(MotorTextos, ElTextoSeAjustaAlAnchoYSeRecortaEnLaCaja)
     EXPECT_FALSE(s.hojas[0].todo_el_texto().contains(QStringLiteral("catorce")));
 }
 
+// A text cut by its box is reported (once, as filled in) so that the clerk is told; one that fits,
+// line breaks and trailing blank lines included, is not.
+TEST(MotorTextos, UnTextoQueNoEntraEnSuCajaSeAvisa)
+{
+    const QString largo = QStringLiteral("MONTEVIDEO - COLONIA - MERCEDES - FRAY BENTOS - PAYSANDU - SALTO - BELLA UNION - "
+                                         "ARTIGAS - RIVERA - SANTANA DO LIVRAMENTO - URUGUAIANA - PASO DE LOS LIBRES");
+    struct Caso { const char* nombre; QString alto; QString texto; bool cortado; };
+    const Caso casos[] = {
+        {"corto", "40", QStringLiteral("MONTEVIDEO - RIVERA"), false},
+        {"dos lineas de un valor", "60", QStringLiteral("[XMLCabezalCRT.CAMPO6-0]"), false},
+        {"ruta larga en dos lineas", "40", largo, true},
+        {"campo largo", "40", QStringLiteral("[XMLCabezalCRT.CAMPO5-0] ") + largo, true},
+        {"caja sin alto", "0", QStringLiteral("algo"), true},
+    };
+    for (const Caso& c : casos) {
+        ResultadoMotor r;
+        grabo(definicion(a4(0, 0), {memo("Left=\"10\" Top=\"10\" Width=\"300\" Height=\"" + c.alto +
+                                              "\" Font.Name=\"Arial\" Font.Size=\"10\"",
+                                          c.texto),
+                                     memo("Left=\"10\" Top=\"200\" Width=\"300\" Height=\"" + c.alto +
+                                              "\" Font.Name=\"Arial\" Font.Size=\"10\"",
+                                          c.texto)}),
+              kDatos, &r);
+        EXPECT_EQ(r.recortados.size(), c.cortado ? 1 : 0) << c.nombre;
+        if (c.cortado && !r.recortados.isEmpty()) {
+            EXPECT_FALSE(r.recortados[0].contains(QLatin1Char('[')));
+            EXPECT_TRUE(aviso_recortados(r.recortados).contains(QStringLiteral("sale cortado"))) << c.nombre;
+        }
+    }
+    EXPECT_TRUE(aviso_recortados({}).isEmpty());
+    EXPECT_EQ(aviso_recortados({largo}),
+              QStringLiteral("Este texto no entra entero en su casilla y sale cortado:\n"
+                             "- \"MONTEVIDEO - COLONIA - MERCEDES - FRAY BENTOS - PAYSANDU - S...\"\n"
+                             "Lo que no entra no está en el papel: acorte el texto o agrande la casilla en la plantilla."));
+}
+
 TEST(MotorTextos, AlineacionesYJustificadoConLaUltimaLineaALaIzquierda)
 {
     // The right end of each laid-out line, from the runs drawn on it.

@@ -8,6 +8,7 @@
 #include "reference/forms/frm_seladuana.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -221,6 +222,46 @@ TEST_P(FormPaisPaso, EditarCiudadDesdeElFormulario)
     pulso(f.SpeedButton2);
     EXPECT_EQ(f.ciudad_salida->currentText(), QStringLiteral("SALTO ORIENTAL"));
     EXPECT_EQ(gl_ciudades->Doy_nombre(salto), QStringLiteral("SALTO ORIENTAL"));
+}
+
+// Escape on the country's closed list closes the window when nothing changed; after the clerk
+// chose another country it asks, No keeps the window and OK leaves the item as it was.
+TEST_P(FormPaisPaso, EscapeEnListaCerradaCierraYNoCambiaElItem)
+{
+    pais_paso p;
+    p.pais = 858;
+    p.numerado = true;
+    p.operacion = QStringLiteral("M");
+    {
+        Tfrm_pais_paso f;
+        f.p = &p;
+        f.Cargo_form();
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        f.paises->setFocus();
+        QTest::keyClick(f.paises, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible()) << "Escape on a closed list left the window open";
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+        EXPECT_TRUE(mensajes.textos(TipoMensaje::Confirmacion).empty());
+    }
+    for (bool descarto : {false, true}) {
+        mensajes.limpio();
+        mensajes.respondo({descarto});
+        Tfrm_pais_paso f;
+        f.p = &p;
+        f.Cargo_form();
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        f.paises->setFocus();
+        elijo(f.paises, QStringLiteral("ARGENTINA"));   // the clerk picks another country
+        ASSERT_EQ(f.paises->currentText(), QStringLiteral("ARGENTINA"));
+        QTest::keyClick(f.paises, Qt::Key_Escape);
+        EXPECT_EQ(mensajes.textos(TipoMensaje::Confirmacion),
+                  std::vector<QString>{QString::fromUtf8("¿Desea descartar los cambios?")});
+        EXPECT_EQ(f.isVisible(), !descarto);
+        EXPECT_EQ(p.pais, 858);
+        EXPECT_EQ(p.operacion, QStringLiteral("M"));
+    }
 }
 
 INSTANCIO_MOTORES(FormAduanas);

@@ -418,6 +418,36 @@ TEST_P(VentanasSeguridad, DialogosDeCambioDeClaveYActivacion)
     EXPECT_FALSE(a.activar);
 }
 
+// Escape on the activation window with a name typed asks before dropping it; No keeps it.
+TEST_P(VentanasSeguridad, ActivacionPreguntaAntesDeCerrarConTextoEscrito)
+{
+    preparo_seguridad();
+    {
+        Tfrm_activar_seguridad a(*seg);
+        a.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+        a.usuario->setFocus();
+        QTest::keyClick(a.usuario, Qt::Key_Escape);
+        EXPECT_FALSE(a.isVisible()) << "nothing typed: Escape closes";
+        EXPECT_TRUE(mensajes.textos(TipoMensaje::Confirmacion).empty());
+    }
+    Tfrm_activar_seguridad a(*seg);
+    a.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+    a.usuario->setFocus();
+    QTest::keyClicks(a.usuario, QStringLiteral("ana"));
+    mensajes.respondo({false});
+    QTest::keyClick(a.usuario, Qt::Key_Escape);
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Confirmacion),
+              std::vector<QString>{QString::fromUtf8("¿Desea descartar los cambios?")});
+    EXPECT_TRUE(a.isVisible());
+    EXPECT_EQ(a.usuario->text(), QStringLiteral("ana"));
+    mensajes.respondo({true});
+    QTest::keyClick(a.usuario, Qt::Key_Escape);
+    EXPECT_FALSE(a.isVisible());
+    EXPECT_EQ(a.result(), QDialog::Rejected);
+}
+
 TEST(ClaveAdministrador, PideLaClaveDosVeces)
 {
     GrabadorMensajes mensajes;

@@ -21,23 +21,6 @@
 
 namespace dravolt {
 
-namespace {
-
-// The combo box the widget belongs to (itself, or the edit inside an editable one); none
-// otherwise.
-QComboBox* combo_de(QWidget* w)
-{
-    for (; w; w = w->parentWidget()) {
-        if (auto* c = qobject_cast<QComboBox*>(w))
-            return c;
-        if (w->isWindow())
-            break;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 AvisoCambios::AvisoCambios(QWidget* ventana, bool con_campos)
     : QObject(ventana), m_ventana(ventana), m_con_campos(con_campos)
 {
@@ -107,16 +90,6 @@ bool AvisoCambios::eventFilter(QObject* objeto, QEvent* evento)
         if (!m_vigilando)
             vigilo();
         break;
-    case QEvent::KeyPress: {
-        // Escape that a closed combo box let through reaches the window last: it stops here.
-        const auto* tecla = static_cast<QKeyEvent*>(evento);
-        if (tecla->key() == Qt::Key_Escape && tecla->modifiers() == Qt::NoModifier
-            && combo_de(QApplication::focusWidget())) {
-            evento->accept();
-            return true;
-        }
-        break;
-    }
     case QEvent::Close:
         // A dialog asks in its reject(), which its own close runs; any other window asks here.
         if (!qobject_cast<QDialog*>(m_ventana) && !puedo_cerrar()) {

@@ -6,8 +6,8 @@
 // closing the window without saving (Escape, "Cancelar", the title bar) first asks
 // "¿Desea descartar los cambios?", No being the default; No keeps the window open as it was.
 //
-// Escape pressed on a combo box whose list is closed is the combo's, never the window's: it
-// does not close the window, with or without changes.
+// Escape acts wherever the focus is, a combo box whose list is closed included: it closes the
+// window, asking first when there are changes (an open list takes Escape itself and closes).
 //
 // A dialog routes its reject() through puedo_cerrar():
 //   void Tfrmcamion::reject() { if (aviso->puedo_cerrar()) QDialog::reject(); }

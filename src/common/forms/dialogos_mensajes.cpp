@@ -47,7 +47,8 @@ bool muestro_dialogo(const Mensaje& m)
     case TipoMensaje::Confirmacion:
         return pregunta(QMessageBox::Question, QStringLiteral("Confirmación"), m.texto);
     case TipoMensaje::PreguntaInformacion:
-        return pregunta(QMessageBox::Information, QStringLiteral("Información"), m.texto);
+        // A yes-or-no question (a deletion, an export) looks like one, not like a notice.
+        return pregunta(QMessageBox::Question, QStringLiteral("Confirmación"), m.texto);
     case TipoMensaje::ErrorSistema: {
         QWidget* w = creo_ventana_error_sistema(m.texto);
         static_cast<QDialog*>(w)->exec();

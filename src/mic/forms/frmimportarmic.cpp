@@ -105,7 +105,14 @@ void TfrmImportarMic::muestro_archivos(bool importados)
         for (const QString& e : a->errores)
             if (!motivos.contains(e))
                 motivos << e;
-        fila->setText(1, con_errores ? QStringLiteral("Con errores. ") + motivos.join(QStringLiteral("; ")) : QString());
+        // The reasons read as sentences one after the other: each but the last ends with a period.
+        QString texto;
+        for (const QString& m : motivos) {
+            if (!texto.isEmpty())
+                texto += texto.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ");
+            texto += m.trimmed();
+        }
+        fila->setText(1, con_errores ? QStringLiteral("Con errores. ") + texto : QString());
         fila->setToolTip(1, motivos.join(QLatin1Char('\n')));
         // Imported, with what the clerk must still complete in the documents it saved.
         if (!con_errores && !a->avisos.isEmpty()) {

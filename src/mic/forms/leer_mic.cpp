@@ -239,6 +239,11 @@ void Tleer_mic::listaDblClick()
 
 void Tleer_mic::OKClick()
 {
+    // Nothing ticked: the row the clerk stands on is the one meant (Enter on a list of one).
+    if (Lista->Checkboxes() && mics_marcados().isEmpty())
+        if (QTreeWidgetItem* it = Lista->currentItem() ? Lista->currentItem()
+                                  : Lista->topLevelItemCount() == 1 ? Lista->topLevelItem(0) : nullptr)
+            it->setCheckState(0, Qt::Checked);
     const bool hay = Lista->Checkboxes() ? !mics_marcados().isEmpty() : mic_elegido() > 0;
     if (!hay)
         return void(rechazo(Lista, QStringLiteral("Debe seleccionar al menos un MIC de la lista")));

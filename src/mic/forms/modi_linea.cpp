@@ -156,8 +156,11 @@ void Tmodi_linea::cargo_form(int cod_crt)
 
 void Tmodi_linea::muestro_cantidades(int salvo)
 {
-    if (salvo != 0)
-        muestro(bultos, aux.bultos, 3);
+    // Packages as the lines list shows them: "4", not "4,000" (decimals only when there are).
+    if (salvo != 0) {
+        QSignalBlocker b(bultos);
+        bultos->setText(muestro_cantidad_formulario(aux.bultos));
+    }
     if (salvo != 1)
         muestro(peso, aux.peso, 3);
     if (salvo != 2)

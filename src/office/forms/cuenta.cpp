@@ -103,6 +103,8 @@ void Tcuenta::reject()
 void Tcuenta::modo_origen(bool origen)
 {
     m_origen = origen;
+    // The same dialog edits an account or a destination: its title says which.
+    setWindowTitle(origen ? QStringLiteral("Cuenta de Correo") : QStringLiteral("Destino de Correo"));
     datos_origen->setVisible(origen);
     datos_destino->setVisible(!origen);
 }

@@ -1,6 +1,7 @@
 #include "office/forms/servicio_paginas_escritorio.h"
 
 #include "office/pagebuffer.h"
+#include "office/programas_planilla.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -52,7 +53,13 @@ int imprimo_pagina_en_pdf(const QString& archivo, const QString& pdf)
 
 void instalo_servicio_paginas_escritorio()
 {
-    instalo_servicio_paginas({[](const QString& archivo) { QDesktopServices::openUrl(QUrl::fromLocalFile(archivo)); },
+    instalo_servicio_paginas({[](const QString& archivo) {
+                                  // A desktop with no program for pages would accept the request
+                                  // and show nothing.
+                                  if (sin_programa_para(QStringLiteral("text/html")))
+                                      return false;
+                                  return QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
+                              },
                               imprimo_pagina_predeterminada});
 }
 

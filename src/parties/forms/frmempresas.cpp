@@ -455,11 +455,15 @@ void TfrmEmpresas::Eliminar1Click()
     const int i = fila_elegida();
     if (i < 0)
         return;
-    if (gl_empresa && gl_empresa->codigo >= 1) {
-        // The chosen row's own country: after a sort its place in the list is not `i`.
+    {
+        // Asked also for a company not saved yet: a row just typed is work too. The chosen row's
+        // own country: after a sort its place in the list is not `i`.
         const QString pais = lista_numeraciones->currentItem()->text(0);
-        if (!pregunto_informacion(QStringLiteral("Seguro desea eliminar la Numeracion de ") + nombre->text()
-                                  + QStringLiteral(" para ") + pais))
+        const QString empresa = nombre->text().trimmed();
+        if (!pregunto_informacion(empresa.isEmpty()
+                                      ? QStringLiteral("Seguro desea eliminar la Numeracion para ") + pais
+                                      : QStringLiteral("Seguro desea eliminar la Numeracion de ") + nombre->text()
+                                            + QStringLiteral(" para ") + pais))
             return;
     }
     m_numeraciones.erase(m_numeraciones.begin() + i);

@@ -63,6 +63,8 @@ QString escribo(const motor::Documento& documento, const QString& ruta, const mo
         muestro_mensaje_error(kErrorGuardar);
         return {};
     }
+    if (!r.recortados.isEmpty())
+        muestro_informacion(motor::aviso_recortados(r.recortados));
     return ruta;
 }
 

@@ -17,6 +17,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <exception>
 
 namespace dravolt {
 
@@ -214,6 +215,42 @@ void muestro_seleccion_impresion(const QString& empresa, const QString& numero, 
     s.cant_impresiones = r->cant_impresiones <= 0 ? 1 : r->cant_impresiones;
 }
 
+namespace {
+
+// For one print order: the texts that did not fit in their boxes in any of its sheets and copies,
+// told once when the order ends (not when it ends by an error, which is told instead).
+class AvisoRecortes {
+public:
+    AvisoRecortes() : m_anterior(activo()) { activo() = &m_textos; }
+    ~AvisoRecortes()
+    {
+        activo() = m_anterior;
+        if (!m_textos.isEmpty() && std::uncaught_exceptions() == 0)
+            muestro_informacion(motor::aviso_recortados(m_textos));
+    }
+    AvisoRecortes(const AvisoRecortes&) = delete;
+    AvisoRecortes& operator=(const AvisoRecortes&) = delete;
+    static void agrego(const QStringList& textos)
+    {
+        if (!activo())
+            return;
+        for (const QString& t : textos)
+            if (!activo()->contains(t))
+                activo()->append(t);
+    }
+
+private:
+    static QStringList*& activo()
+    {
+        static QStringList* a = nullptr;
+        return a;
+    }
+    QStringList m_textos;
+    QStringList* m_anterior;
+};
+
+}  // namespace
+
 void imprimo_reporte(const motor::PaginaInforme& pagina, const QString& impresora, int copias,
                      const motor::OpcionesMotor& opciones, const QString& titulo)
 {
@@ -221,10 +258,12 @@ void imprimo_reporte(const motor::PaginaInforme& pagina, const QString& impresor
     const motor::ResultadoMotor r = motor::imprimo_pagina(pagina, *salida, opciones);
     if (!r.ok)
         throw ErrorBase(error_impresion(r.error));
+    AvisoRecortes::agrego(r.recortados);
 }
 
 void imprimo_mic(int codigo)
 {
+    AvisoRecortes aviso;
     TDocumento& d = gl_documentos->get_Doc();
     if (!d.mic->CargoXImpresion(codigo)) {
         muestro_mensaje_error(QStringLiteral("No existe el manifiesto de codigo ") + QString::number(codigo));
@@ -281,6 +320,7 @@ void imprimo_mic(int codigo)
 
 void imprimo_crt(int codigo)
 {
+    AvisoRecortes aviso;
     TDocumento& d = gl_documentos->get_Doc();
     if (!d.crt->cargo(codigo)) {
         muestro_mensaje_error(QStringLiteral("No existe el CRT de codigo ") + QString::number(codigo));
@@ -319,6 +359,7 @@ void imprimo_crt(int codigo)
 
 void imprimo_dorso(int codigo, int copias)
 {
+    AvisoRecortes aviso;
     if (copias <= 0)
         return;
     const motor::OpcionesMotor opciones = opciones_escala(QStringLiteral("MIC"));

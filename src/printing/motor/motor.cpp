@@ -410,10 +410,14 @@ void dibujo_imagen(QPainter& p, const QImage& img, const QRectF& caja)
 // take other shapes, and the line that ends at the cut may end there only because of it.
 constexpr qsizetype kMargenCorte = 32;
 
-void dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& texto)
+// Draws the memo's text inside its box; false when some of it did not fit (what does not fit is
+// not drawn).
+bool dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& texto)
 {
-    if (!(o.caja.width() > 0) || !(o.caja.height() > 0) || texto.isEmpty())
-        return;
+    if (texto.isEmpty())
+        return true;
+    if (!(o.caja.width() > 0) || !(o.caja.height() > 0))
+        return texto.trimmed().isEmpty();
     const QRectF caja = l.caja(o.caja);
     const double ancho = std::max(0.0, caja.width() - 2 * l.px(kMargenTextoHorizontal));
     QFont f(o.fuente, p.device());
@@ -466,6 +470,9 @@ void dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& t
         return QStringView(texto).sliced(desde, fin_parrafo(desde, texto.size()) - desde).isRightToLeft();
     };
 
+    // Set when the box filled up with the whole paragraph, its last line shown: where the
+    // paragraph ended.
+    qsizetype fin_justo = -1;
     // Lays out the paragraph that starts at `desde` from y down, within the box, and draws its
     // lines. Returns where the paragraph ends, or -1 when the box is full.
     auto parrafo_en_caja = [&](qsizetype desde) -> qsizetype {
@@ -508,29 +515,47 @@ void dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& t
             for (int i = 0; i < int(alturas.size()); ++i)
                 capa.lineAt(i).draw(&p, QPointF(x, alturas[size_t(i)]));
             y = abajo;
-            if (y >= caja.bottom())
+            if (y >= caja.bottom()) {
+                // The last line counts as shown when its letters stand on their base line inside
+                // the box (a descender may touch the border).
+                if (!cortado && ultima.isValid() && ultima.textStart() + ultima.textLength() >= largo
+                    && alturas.back() + ultima.ascent() <= caja.bottom() + 0.5)
+                    fin_justo = desde + largo;
                 return qsizetype(-1);
+            }
             return cortado ? fin_parrafo(desde + largo, texto.size()) : desde + largo;
         }
     };
 
     // Paragraphs end at CR LF, CR or LF; an empty one is a blank line.
     qsizetype desde = 0;
+    bool entero = false;
     while (y < caja.bottom()) {
         qsizetype hasta = desde;
         if (hasta < texto.size() && !es_salto(hasta))
             hasta = parrafo_en_caja(desde);
         else
             y += medidas.height() + interlineado;
-        if (hasta < 0 || hasta >= texto.size())
+        if (hasta < 0) {
+            // Full: whole only when what is left is blank.
+            entero = fin_justo >= 0 && QStringView(texto).sliced(fin_justo).trimmed().isEmpty();
             break;
+        }
+        if (hasta >= texto.size()) {
+            entero = true;
+            break;
+        }
         desde = hasta + (texto[hasta] == QLatin1Char('\r') && hasta + 1 < texto.size() && texto[hasta + 1] == QLatin1Char('\n') ? 2 : 1);
     }
+    // The box filled with blank lines only still shows all there is.
+    if (!entero && desde < texto.size() && QStringView(texto).sliced(desde).trimmed().isEmpty())
+        entero = true;
     p.restore();
+    return entero;
 }
 
 void dibujo(QPainter& p, const PaginaMotor& pagina, const Datos& datos, const Lienzo& l, bool con_fondo,
-            QStringList* sin_campo)
+            QStringList* sin_campo, QStringList* recortados = nullptr)
 {
     if (con_fondo && !pagina.fondo.isEmpty()) {
         const QImage fondo = imagen_fr3(pagina.fondo);
@@ -543,7 +568,12 @@ void dibujo(QPainter& p, const PaginaMotor& pagina, const Datos& datos, const Li
     }
     for (const Objeto& o : pagina.objetos) {
         switch (o.clase) {
-        case Clase::Memo: dibujo_memo(p, o, l, expando(o, datos, sin_campo)); break;
+        case Clase::Memo: {
+            const QString texto = expando(o, datos, sin_campo);
+            if (!dibujo_memo(p, o, l, texto) && recortados && !recortados->contains(texto))
+                recortados->append(texto);
+            break;
+        }
         case Clase::Forma: dibujo_forma(p, o, l); break;
         case Clase::Linea: dibujo_linea(p, o, l); break;
         case Clase::Imagen: dibujo_imagen(p, imagen_fr3(o.imagen), l.caja(o.caja)); break;
@@ -553,6 +583,24 @@ void dibujo(QPainter& p, const PaginaMotor& pagina, const Datos& datos, const Li
 }
 
 }  // namespace
+
+QString aviso_recortados(const QStringList& recortados)
+{
+    if (recortados.isEmpty())
+        return QString();
+    constexpr qsizetype kInicio = 60;
+    QStringList lineas;
+    for (const QString& t : recortados) {
+        QString inicio = t.simplified();
+        if (inicio.size() > kInicio)
+            inicio = inicio.left(kInicio).trimmed() + QStringLiteral("...");
+        lineas << QStringLiteral("- \"") + inicio + QLatin1Char('"');
+    }
+    return (recortados.size() == 1 ? QStringLiteral("Este texto no entra entero en su casilla y sale cortado:\n")
+                                   : QStringLiteral("Estos textos no entran enteros en sus casillas y salen cortados:\n"))
+           + lineas.join(QLatin1Char('\n'))
+           + QStringLiteral("\nLo que no entra no está en el papel: acorte el texto o agrande la casilla en la plantilla.");
+}
 
 QPageSize papel_de_codigo(int codigo)
 {
@@ -625,7 +673,7 @@ ResultadoMotor imprimo_documento(const Documento& documento, Salida& salida, con
         p->save();
         p->setRenderHint(QPainter::Antialiasing, true);
         p->setRenderHint(QPainter::SmoothPixmapTransform, true);
-        dibujo(*p, pagina, Datos(pi.datos), l, !(salida.es_papel() && pi.solo_datos), &r.sin_campo);
+        dibujo(*p, pagina, Datos(pi.datos), l, !(salida.es_papel() && pi.solo_datos), &r.sin_campo, &r.recortados);
         p->restore();
         ++r.hojas;
     }

@@ -100,7 +100,13 @@ struct ResultadoMotor {
     // Bracket expressions that named no field of a bound data set (drawn as nothing), as
     // written ("[XMLCabezalCRT."CAMPO99-0"]"), once each.
     QStringList sin_campo;
+    // Texts of memos that did not fit in their boxes (printed cut), as filled in, once each.
+    QStringList recortados;
 };
+
+// What the clerk is told when texts did not fit in their boxes: each text's start, and that the
+// rest is not on the paper. Empty when none.
+QString aviso_recortados(const QStringList& recortados);
 
 // Draws every page of the document onto the output, in order, and finishes it. A page whose
 // definition cannot be read stops the document: nothing further is drawn and the output is not

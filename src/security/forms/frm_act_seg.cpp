@@ -1,6 +1,7 @@
 #include "security/forms/frm_act_seg.h"
 
 #include "common/bitacora.h"
+#include "common/forms/aviso_cambios.h"
 #include "common/mensajes.h"
 #include "security/forms/piezas_seguridad.h"
 #include "security/securityvtx.h"
@@ -31,6 +32,13 @@ Tfrm_activar_seguridad::Tfrm_activar_seguridad(TSecurity& seguridad, QWidget* pa
     todo->addLayout(f);
     todo->addLayout(b);
     usuario->setFocus();
+    aviso = new AvisoCambios(this);
+}
+
+void Tfrm_activar_seguridad::reject()
+{
+    if (aviso->puedo_cerrar())
+        QDialog::reject();
 }
 
 bool Tfrm_activar_seguridad::valido_administrador()
@@ -59,6 +67,7 @@ void Tfrm_activar_seguridad::elijo(bool valor)
         return;
     }
     activar = valor;
+    aviso->olvido();
     accept();
 }
 

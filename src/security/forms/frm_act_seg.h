@@ -9,6 +9,7 @@ class QPushButton;
 
 namespace dravolt {
 
+class AvisoCambios;
 class TSecurity;
 
 class Tfrm_activar_seguridad : public QDialog {
@@ -27,9 +28,12 @@ public:
     // A member of the administrators' group of the security database (see TSecurity).
     bool valido_administrador();
 
+    void reject() override;     // asks before what was typed is dropped
+
 private:
     void elijo(bool valor);
     TSecurity& m_seguridad;
+    AvisoCambios* aviso = nullptr;
 };
 
 }  // namespace dravolt
