@@ -87,6 +87,9 @@ public:
     bool con_mercaderia_crt = false;
     QString descripcion_crt;
     QString tipobulto_crt;
+    // Carried over as it stood in the data of the earlier program (not stored): kept as history
+    // even where its CRT line is missing there, so the save does not compare it with the CRT.
+    bool historica = false;
 };
 
 // The lines of one CRT on the manifest, in their order.

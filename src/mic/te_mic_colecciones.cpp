@@ -583,7 +583,8 @@ void Mic_CRTS::verifico_lineas_nuevas(const QSet<QPair<int, int>>& guardadas, TV
     QList<int> crts;
     for (const auto& m : m_items)
         for (int j = 0; j < m->lineas.Count(); ++j)
-            if (!guardadas.contains({m->cod_crt, m->lineas.get_item(j)->linea}) && !crts.contains(m->cod_crt))
+            if (!guardadas.contains({m->cod_crt, m->lineas.get_item(j)->linea}) && !m->lineas.get_item(j)->historica
+                && !crts.contains(m->cod_crt))
                 crts << m->cod_crt;
     if (crts.isEmpty())
         return;
@@ -614,7 +615,7 @@ void Mic_CRTS::verifico_lineas_nuevas(const QSet<QPair<int, int>>& guardadas, TV
     for (const auto& m : m_items)
         for (int j = 0; j < m->lineas.Count(); ++j) {
             const Mic_linea& l = *m->lineas.get_item(j);
-            if (guardadas.contains({m->cod_crt, l.linea}))
+            if (guardadas.contains({m->cod_crt, l.linea}) || l.historica)
                 continue;
             const auto guardada = lineas.constFind({m->cod_crt, l.linea});
             if (guardada == lineas.cend())

@@ -103,7 +103,7 @@ TEST_P(ColaImpresion, ManifiestoConContinuacionYCrt)
     leyendas_marcadas = {1, 2};
     via_copias = 0;
     imprimo_crt(11);
-    EXPECT_TRUE(grabador.mensajes.empty());
+    EXPECT_TRUE(grabador.mensajes.empty()) << grabador.mensajes.front().texto.toStdString();
 
     const std::vector<TrabajoCups> j = espero(6);
     ASSERT_EQ(j.size(), 6u);

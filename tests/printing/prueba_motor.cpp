@@ -187,9 +187,9 @@ TEST(MotorTextos, UnTextoQueNoEntraEnSuCajaSeAvisa)
     const Caso casos[] = {
         {"corto", "40", QStringLiteral("MONTEVIDEO - RIVERA"), false},
         {"dos lineas de un valor", "60", QStringLiteral("[XMLCabezalCRT.CAMPO6-0]"), false},
-        {"ruta larga en dos lineas", "40", largo, true},
+        {"leyenda fija de la plantilla", "40", largo, false},
         {"campo largo", "40", QStringLiteral("[XMLCabezalCRT.CAMPO5-0] ") + largo, true},
-        {"caja sin alto", "0", QStringLiteral("algo"), true},
+        {"caja sin alto", "0", QStringLiteral("[XMLCabezalCRT.CAMPO6-0]"), true},
     };
     for (const Caso& c : casos) {
         ResultadoMotor r;

@@ -929,6 +929,7 @@ void Migracion::migro_manifiestos()
                 l.bultos = real(consItems, "bultos");
                 l.pesobruto = real(consItems, "bruto");
                 l.numerado = m.numerado;
+                l.historica = true;
             }
             consItems.Close();
             m.salvo(false);

@@ -570,7 +570,10 @@ void dibujo(QPainter& p, const PaginaMotor& pagina, const Datos& datos, const Li
         switch (o.clase) {
         case Clase::Memo: {
             const QString texto = expando(o, datos, sin_campo);
-            if (!dibujo_memo(p, o, l, texto) && recortados && !recortados->contains(texto))
+            // Only a text the document brings is reported: a fixed caption of the template that
+            // does not fit is the template's to mend, the same on every sheet.
+            const bool del_documento = !o.campo.isEmpty() || o.texto.contains(QLatin1Char('['));
+            if (!dibujo_memo(p, o, l, texto) && del_documento && recortados && !recortados->contains(texto))
                 recortados->append(texto);
             break;
         }
