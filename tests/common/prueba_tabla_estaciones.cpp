@@ -37,11 +37,6 @@ QStringList sentencias_objeto(int n)
             QStringLiteral("alter table TR_ESTACIONES%1 add nota varchar(20)").arg(n)};
 }
 
-bool espero_archivo(const QString& archivo, int milisegundos)
-{
-    return espero_que([&] { return QFile::exists(archivo); }, milisegundos);
-}
-
 }  // namespace
 
 // One workstation: connects, says it is ready and, once every workstation is, opens one screen
@@ -54,22 +49,9 @@ TEST(EstacionTabla, AseguraSuTabla)
     const QStringList p = datos.split(QLatin1Char('|'));
     ASSERT_EQ(p.size(), 4);
     const int estacion = p[0].toInt();
-    TDBParameters parametros;
-    if (!p[1].isEmpty()) {
-        parametros.Alias = QStringLiteral("ESTACION");
-        registro_fuente_odbc(parametros.Alias, QStringLiteral("SQLite3"), {{QStringLiteral("Database"), p[1]}});
-    } else {
-        parametros.Alias = qEnvironmentVariable("DRAVOLT_TEST_PG_DSN");
-        parametros.Username = QStringLiteral("dravolt");
-    }
     DBConn db;
-    ASSERT_TRUE(db.Connect(parametros)) << db.ultimo_error().toStdString();
-    if (!p[2].isEmpty())
-        db.ejecuto(QStringLiteral("SET search_path TO ") + p[2]);
-    QFile listo(p[3] + QStringLiteral("/listo%1").arg(estacion));
-    ASSERT_TRUE(listo.open(QIODevice::WriteOnly));
-    listo.close();
-    ASSERT_TRUE(espero_archivo(p[3] + QStringLiteral("/ya"), 120000));
+    ASSERT_NO_FATAL_FAILURE(conecto_estacion(db, p[1], p[2]));
+    ASSERT_NO_FATAL_FAILURE(aviso_listo_y_espero(p[3], QString::number(estacion)));
     for (int n = 0; n < kTablas; ++n) {
         try {
             esquema::aseguro_tablas(db, sentencias_objeto(n));
@@ -110,25 +92,7 @@ TEST_P(TablaEstaciones, UnaTablaQueFaltaSeHaceUnaVez)
         estaciones.push_back(std::move(p));
     }
     // Every workstation ready, or one of them already ended (it failed: its output says why).
-    auto listas = [&] {
-        for (int e = 1; e <= kEstaciones; ++e)
-            if (!QFile::exists(carpeta + QStringLiteral("/listo%1").arg(e)))
-                return false;
-        return true;
-    };
-    static_cast<void>(espero_que(
-        [&] {
-            for (auto& p : estaciones)
-                if (p->state() == QProcess::NotRunning)
-                    return true;
-            return listas();
-        },
-        120000));
-    for (auto& p : estaciones)
-        ASSERT_TRUE(listas()) << p->readAll().toStdString();
-    QFile ya(carpeta + QStringLiteral("/ya"));
-    ASSERT_TRUE(ya.open(QIODevice::WriteOnly));
-    ya.close();
+    ASSERT_NO_FATAL_FAILURE(doy_la_salida(carpeta, estaciones));
     for (auto& p : estaciones) {
         EXPECT_TRUE(p->waitForFinished(240000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();

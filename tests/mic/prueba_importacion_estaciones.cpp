@@ -78,11 +78,6 @@ QString archivo(const QString& numero)
         .replace(QStringLiteral("@N@"), numero);
 }
 
-bool espero_archivo(const QString& archivo, int milisegundos)
-{
-    return espero_que([&] { return QFile::exists(archivo); }, milisegundos);
-}
-
 // A connection to one of the test's databases, as the workstation's program opens it.
 std::unique_ptr<DBConn> conecto(const QString& alias, const QString& archivo, const QString& esquema)
 {
@@ -145,10 +140,7 @@ TEST(EstacionImportacion, ImportaSuCarpeta)
         ASSERT_TRUE(de_impresion->CargoXImpresion(codigo));
     };
     const QString carpeta = p[5] + QStringLiteral("/estacion") + p[0];
-    QFile listo(p[5] + QStringLiteral("/listo") + p[0]);
-    ASSERT_TRUE(listo.open(QIODevice::WriteOnly));
-    listo.close();
-    ASSERT_TRUE(espero_archivo(p[5] + QStringLiteral("/ya"), 120000));
+    ASSERT_NO_FATAL_FAILURE(aviso_listo_y_espero(p[5], p[0]));
     ImportacionMic imp;
     ASSERT_TRUE(imp.listo_archivos(carpeta));
     EXPECT_EQ(imp.importo_todos(carpeta), kArchivosPorEstacion);
@@ -238,25 +230,7 @@ TEST_P(ImportacionEstaciones, DosEstacionesImportanALaVez)
         estaciones.push_back(std::move(p));
     }
     // Every workstation ready, or one of them already ended (it failed: its output says why).
-    auto listas = [&] {
-        for (int e = 1; e <= kEstaciones; ++e)
-            if (!QFile::exists(carpeta + QStringLiteral("/listo%1").arg(e)))
-                return false;
-        return true;
-    };
-    static_cast<void>(espero_que(
-        [&] {
-            for (auto& p : estaciones)
-                if (p->state() == QProcess::NotRunning)
-                    return true;
-            return listas();
-        },
-        120000));
-    for (auto& p : estaciones)
-        ASSERT_TRUE(listas()) << p->readAll().toStdString();
-    QFile ya(carpeta + QStringLiteral("/ya"));
-    ASSERT_TRUE(ya.open(QIODevice::WriteOnly));
-    ya.close();
+    ASSERT_NO_FATAL_FAILURE(doy_la_salida(carpeta, estaciones));
     for (auto& p : estaciones) {
         EXPECT_TRUE(p->waitForFinished(240000));
         const QString salida = QString::fromUtf8(p->readAll());

@@ -57,18 +57,8 @@ TEST(EstacionLineas, GuardaCadaVuelta)
     const QStringList p = datos.split(QLatin1Char('|'));
     ASSERT_EQ(p.size(), 3);
     const bool soy_mic = p[0] == QLatin1String("mic");
-    TDBParameters parametros;
-    if (!p[1].isEmpty()) {
-        parametros.Alias = QStringLiteral("ESTACION");
-        registro_fuente_odbc(parametros.Alias, QStringLiteral("SQLite3"), {{QStringLiteral("Database"), p[1]}});
-    } else {
-        parametros.Alias = qEnvironmentVariable("DRAVOLT_TEST_PG_DSN");
-        parametros.Username = QStringLiteral("dravolt");
-    }
     DBConn db;
-    ASSERT_TRUE(db.Connect(parametros)) << db.ultimo_error().toStdString();
-    if (!p[2].isEmpty())
-        db.ejecuto(QStringLiteral("SET search_path TO ") + p[2]);
+    ASSERT_NO_FATAL_FAILURE(conecto_estacion(db, p[1], p[2]));
     GrabadorMensajes mensajes;
     gl_crt = std::make_unique<crt>(db);
     gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);

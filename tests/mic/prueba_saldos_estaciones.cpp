@@ -24,11 +24,6 @@ constexpr int kPrimerCrt = 1000;
 // processes.
 constexpr const char* kVariableEstacion = "DRAVOLT_PRUEBA_ESTACION_MIC";
 
-bool espero_archivo(const QString& archivo, int milisegundos)
-{
-    return espero_que([&] { return QFile::exists(archivo); }, milisegundos);
-}
-
 }  // namespace
 
 // One workstation: connects, loads its stored manifest, makes it carry one package of line 1 of
@@ -43,18 +38,8 @@ TEST(EstacionManifiestos, GuardaSuManifiesto)
     const QStringList p = datos.split(QLatin1Char('|'));
     ASSERT_EQ(p.size(), 5);
     const int estacion = p[0].toInt();
-    TDBParameters parametros;
-    if (!p[1].isEmpty()) {
-        parametros.Alias = QStringLiteral("ESTACION");
-        registro_fuente_odbc(parametros.Alias, QStringLiteral("SQLite3"), {{QStringLiteral("Database"), p[1]}});
-    } else {
-        parametros.Alias = qEnvironmentVariable("DRAVOLT_TEST_PG_DSN");
-        parametros.Username = QStringLiteral("dravolt");
-    }
     DBConn db;
-    ASSERT_TRUE(db.Connect(parametros)) << db.ultimo_error().toStdString();
-    if (!p[2].isEmpty())
-        db.ejecuto(QStringLiteral("SET search_path TO ") + p[2]);
+    ASSERT_NO_FATAL_FAILURE(conecto_estacion(db, p[1], p[2]));
     gl_crt = std::make_unique<crt>(db);
     gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
     gl_mic = std::make_unique<mic>(db);
@@ -67,10 +52,7 @@ TEST(EstacionManifiestos, GuardaSuManifiesto)
         l.valor = 100;
         l.tipoBulto = QStringLiteral("BUL");
     }
-    QFile listo(p[3] + QStringLiteral("/listo%1").arg(estacion));
-    ASSERT_TRUE(listo.open(QIODevice::WriteOnly));
-    listo.close();
-    ASSERT_TRUE(espero_archivo(p[3] + QStringLiteral("/ya"), 120000));
+    ASSERT_NO_FATAL_FAILURE(aviso_listo_y_espero(p[3], QString::number(estacion)));
     EXPECT_TRUE(m.salvo(false));
     gl_mic.reset();
     gl_afectaciones_crt.reset();
@@ -116,11 +98,7 @@ TEST_P(SaldosEstaciones, ManifiestosGuardadosALaVezDejanCadaMarcaBien)
         ASSERT_TRUE(p->waitForStarted(30000));
         estaciones.push_back(std::move(p));
     }
-    for (int e = 1; e <= kEstaciones; ++e)
-        EXPECT_TRUE(espero_archivo(carpeta + QStringLiteral("/listo%1").arg(e), 120000)) << "estación " << e;
-    QFile ya(carpeta + QStringLiteral("/ya"));
-    ASSERT_TRUE(ya.open(QIODevice::WriteOnly));
-    ya.close();
+    ASSERT_NO_FATAL_FAILURE(doy_la_salida(carpeta, estaciones));
     for (auto& p : estaciones) {
         EXPECT_TRUE(p->waitForFinished(240000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();

@@ -32,11 +32,6 @@ constexpr int kFallos = 50;
 // processes.
 constexpr const char* kVariableEstacion = "DRAVOLT_PRUEBA_ESTACION_INTENTOS";
 
-bool espero_archivo(const QString& archivo, int milisegundos)
-{
-    return espero_que([&] { return QFile::exists(archivo); }, milisegundos);
-}
-
 int fallos_guardados(DBConn& db, const QString& usuario, const QString& estacion)
 {
     const auto filas = leo_ligado(db, QStringLiteral("select fallos from SEG_INTENTOS where usuario=? and estacion=?"),
@@ -55,26 +50,13 @@ TEST(EstacionIntentos, FallaUnNombre)
         GTEST_SKIP() << "solo como proceso de EstacionesIntentos";
     const QStringList p = datos.split(QLatin1Char('|'));
     ASSERT_EQ(p.size(), 5);
-    TDBParameters parametros;
-    if (!p[1].isEmpty()) {
-        parametros.Alias = QStringLiteral("ESTACION");
-        registro_fuente_odbc(parametros.Alias, QStringLiteral("SQLite3"), {{QStringLiteral("Database"), p[1]}});
-    } else {
-        parametros.Alias = qEnvironmentVariable("DRAVOLT_TEST_PG_DSN");
-        parametros.Username = QStringLiteral("dravolt");
-    }
     DBConn db;
-    ASSERT_TRUE(db.Connect(parametros)) << db.ultimo_error().toStdString();
-    if (!p[2].isEmpty())
-        db.ejecuto(QStringLiteral("SET search_path TO ") + p[2]);
+    ASSERT_NO_FATAL_FAILURE(conecto_estacion(db, p[1], p[2]));
     ControlIntentos intentos;
     intentos.estacion = p[4];
     intentos.uso_base(&db);
     ASSERT_EQ(intentos.base(), &db);
-    QFile listo(p[3] + QStringLiteral("/listo") + p[0]);
-    ASSERT_TRUE(listo.open(QIODevice::WriteOnly));
-    listo.close();
-    ASSERT_TRUE(espero_archivo(p[3] + QStringLiteral("/ya"), 120000));
+    ASSERT_NO_FATAL_FAILURE(aviso_listo_y_espero(p[3], p[0]));
     for (int n = 0; n < kFallos; ++n)
         intentos.admito_intento(QStringLiteral("ana"));
 }
@@ -111,11 +93,7 @@ TEST_P(EstacionesIntentos, OchoProcesosCuentanCadaFallo)
         ASSERT_TRUE(p->waitForStarted(30000));
         procesos.push_back(std::move(p));
     }
-    for (int e = 1; e <= kProcesos; ++e)
-        EXPECT_TRUE(espero_archivo(carpeta + QStringLiteral("/listo%1").arg(e), 120000)) << "proceso " << e;
-    QFile ya(carpeta + QStringLiteral("/ya"));
-    ASSERT_TRUE(ya.open(QIODevice::WriteOnly));
-    ya.close();
+    ASSERT_NO_FATAL_FAILURE(doy_la_salida(carpeta, procesos));
     for (auto& p : procesos) {
         EXPECT_TRUE(p->waitForFinished(240000));
         const QString salida = QString::fromLocal8Bit(p->readAll());

@@ -1,6 +1,7 @@
 #include "support/bases_prueba.h"
 
 #include "common/roles_sql.h"
+#include "support/espera_prueba.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -206,6 +207,53 @@ std::unique_ptr<DBConn> PruebaBD::segunda_base(const QString& prefijo)
             throw ErrorBase(QStringLiteral("No se pudo abrir la segunda base de la prueba"));
     }
     return c;
+}
+
+void conecto_estacion(DBConn& db, const QString& archivo, const QString& esquema)
+{
+    TDBParameters parametros;
+    if (!archivo.isEmpty()) {
+        parametros.Alias = QStringLiteral("ESTACION");
+        registro_fuente_odbc(parametros.Alias, QStringLiteral("SQLite3"), {{QStringLiteral("Database"), archivo}});
+    } else {
+        parametros.Alias = qEnvironmentVariable("DRAVOLT_TEST_PG_DSN");
+        parametros.Username = QStringLiteral("dravolt");
+    }
+    ASSERT_TRUE(db.Connect(parametros)) << db.ultimo_error().toStdString();
+    if (!esquema.isEmpty())
+        db.ejecuto(QStringLiteral("SET search_path TO ") + esquema);
+}
+
+void aviso_listo_y_espero(const QString& carpeta, const QString& estacion)
+{
+    QFile listo(carpeta + QStringLiteral("/listo") + estacion);
+    ASSERT_TRUE(listo.open(QIODevice::WriteOnly));
+    listo.close();
+    ASSERT_TRUE(espero_que([&] { return QFile::exists(carpeta + QStringLiteral("/ya")); }, 120000))
+        << "la prueba no dio la salida";
+}
+
+void doy_la_salida(const QString& carpeta, const std::vector<std::unique_ptr<QProcess>>& estaciones)
+{
+    auto listas = [&] {
+        for (size_t e = 1; e <= estaciones.size(); ++e)
+            if (!QFile::exists(carpeta + QStringLiteral("/listo%1").arg(e)))
+                return false;
+        return true;
+    };
+    static_cast<void>(espero_que(
+        [&] {
+            for (const auto& p : estaciones)
+                if (p->state() == QProcess::NotRunning)
+                    return true;
+            return listas();
+        },
+        120000));
+    for (const auto& p : estaciones)
+        ASSERT_TRUE(listas()) << p->readAll().toStdString();
+    QFile ya(carpeta + QStringLiteral("/ya"));
+    ASSERT_TRUE(ya.open(QIODevice::WriteOnly));
+    ya.close();
 }
 
 }  // namespace dravolt::pruebas

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 #include <string>
 
 namespace dravolt::pruebas {
@@ -24,6 +26,17 @@ void PrintTo(Motor m, std::ostream* os);
 // Registers a user data source in the test's odbc.ini (ODBCINI).
 void registro_fuente_odbc(const QString& nombre, const QString& driver,
                           const QList<QPair<QString, QString>>& valores);
+// A workstation process of a test that runs several at once (the test program itself, running
+// one test): `db` connected as the program connects, to the SQLite file `archivo` through a data
+// source of its own, or, when `archivo` is empty, to the test's PostgreSQL data source with
+// `esquema` first in its search path. A connection that fails fails the test: call it under
+// ASSERT_NO_FATAL_FAILURE.
+void conecto_estacion(DBConn& db, const QString& archivo, const QString& esquema);
+// The workstations start together: each says in `carpeta` that it is ready ("listoN") and waits
+// until the test lets them go ("ya"), which the test does once every one is ready. A workstation
+// that ended before (it failed) fails the test with its output.
+void aviso_listo_y_espero(const QString& carpeta, const QString& estacion);
+void doy_la_salida(const QString& carpeta, const std::vector<std::unique_ptr<QProcess>>& estaciones);
 // A new SQLite file in the test's temporary folder, registered as a user data source; returns
 // the data source's name.
 QString creo_fuente_sqlite(const QString& prefijo = QStringLiteral("PRUEBA"));
