@@ -580,11 +580,13 @@ void Mic_CRTS::verifico_lineas_nuevas(const QSet<QPair<int, int>>& guardadas, TV
     // The allocations the stored manifest already had are held by the CRT save's own check; the
     // new ones are compared with the CRT lines as stored now, under the CRTs' locks (on SQLite
     // the save's write transaction).
+    auto a_verificar = [&](const Mic_CRT& m, const Mic_linea& l) {
+        return !guardadas.contains({m.cod_crt, l.linea}) && !l.historica;
+    };
     QList<int> crts;
     for (const auto& m : m_items)
         for (int j = 0; j < m->lineas.Count(); ++j)
-            if (!guardadas.contains({m->cod_crt, m->lineas.get_item(j)->linea}) && !m->lineas.get_item(j)->historica
-                && !crts.contains(m->cod_crt))
+            if (a_verificar(*m, *m->lineas.get_item(j)) && !crts.contains(m->cod_crt))
                 crts << m->cod_crt;
     if (crts.isEmpty())
         return;
@@ -615,7 +617,7 @@ void Mic_CRTS::verifico_lineas_nuevas(const QSet<QPair<int, int>>& guardadas, TV
     for (const auto& m : m_items)
         for (int j = 0; j < m->lineas.Count(); ++j) {
             const Mic_linea& l = *m->lineas.get_item(j);
-            if (guardadas.contains({m->cod_crt, l.linea}) || l.historica)
+            if (!a_verificar(*m, l))
                 continue;
             const auto guardada = lineas.constFind({m->cod_crt, l.linea});
             if (guardada == lineas.cend())
