@@ -9,6 +9,7 @@
 #include "parties/te_chofer.h"
 #include "printing/consulta_lectura.h"
 #include "support/grabador_mensajes.h"
+#include "support/servidor_pg_propio.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,9 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -30,6 +28,7 @@
 #include <vector>
 
 using namespace dravolt;
+using dravolt::pruebas::ServidorPgPropio;
 
 namespace {
 
@@ -434,31 +433,15 @@ protected:
     {
         if (qEnvironmentVariableIsEmpty("DRAVOLT_TEST_PG_DSN"))
             GTEST_SKIP() << "PostgreSQL no configurado (DRAVOLT_TEST_PG_DSN)";
-        ASSERT_TRUE(m_dir.isValid());
-        bool arrancado = false;
-        for (int intento = 0; intento < 3 && !arrancado; ++intento) {
-            puerto = QString::number(puerto_libre());
-            arrancado = guion_pg(QStringLiteral("pg-test-start"), {m_dir.path(), puerto});
-        }
-        ASSERT_TRUE(arrancado) << "no arrancó el servidor propio";
-        QFile hba(m_dir.filePath(QStringLiteral("data/pg_hba.conf")));
+        ASSERT_TRUE(m_servidor.arranco()) << "no arrancó el servidor propio";
+        puerto = m_servidor.puerto();
+        QFile hba(m_servidor.carpeta() + QStringLiteral("/data/pg_hba.conf"));
         ASSERT_TRUE(hba.open(QIODevice::WriteOnly | QIODevice::Truncate));
         hba.write("local all dravolt trust\nhost all dravolt 127.0.0.1/32 trust\n"
                   "local all all scram-sha-256\nhost all all 127.0.0.1/32 scram-sha-256\n");
         hba.close();
         ASSERT_EQ(psql(QStringLiteral("alter system set log_statement = 'all'")).codigo, 0);
         ASSERT_EQ(psql(QStringLiteral("select pg_reload_conf()")).codigo, 0);
-    }
-    void TearDown() override
-    {
-        if (!puerto.isEmpty())
-            guion_pg(QStringLiteral("pg-test-stop"), {m_dir.path()});
-    }
-    bool guion_pg(const QString& nombre, const QStringList& argumentos)
-    {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("DRAVOLT_PG_SIN_FUENTE"), QStringLiteral("1"));
-        return corro(QStringLiteral(DRAVOLT_SOURCE_DIR "/scripts/") + nombre, argumentos, e).codigo == 0;
     }
     Resultado psql(const QString& sentencia)
     {
@@ -470,7 +453,7 @@ protected:
     }
     QString registro_servidor() const
     {
-        QFile f(m_dir.filePath(QStringLiteral("server.log")));
+        QFile f(m_servidor.carpeta() + QStringLiteral("/server.log"));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     QStringList comun() const
@@ -478,23 +461,8 @@ protected:
         return {QStringLiteral("--postgres"), QStringLiteral("127.0.0.1:") + puerto, QStringLiteral("--user"),
                 QStringLiteral("rol_claves")};
     }
-    static int puerto_libre()
-    {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t largo = sizeof a;
-        int p = 0;
-        if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
-            && ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
-            p = ntohs(a.sin_port);
-        if (s >= 0)
-            ::close(s);
-        return p;
-    }
 
-    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/dravolt-pg-claves-XXXXXX")};
+    ServidorPgPropio m_servidor{QStringLiteral("claves")};
     QString puerto;
 };
 

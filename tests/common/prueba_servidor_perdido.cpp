@@ -8,6 +8,7 @@
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 #include "support/bases_prueba.h"
+#include "support/servidor_pg_propio.h"
 
 #include <gtest/gtest.h>
 
@@ -18,54 +19,15 @@
 #include <QProcess>
 #include <QThread>
 
-#include <QTemporaryDir>
 
 #include <functional>
 
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
 
 namespace {
-
-QString guion(const char* nombre)
-{
-    return QStringLiteral(DRAVOLT_SOURCE_DIR "/scripts/") + QLatin1String(nombre);
-}
-
-bool corro(const QString& programa, const QStringList& argumentos)
-{
-    QProcess p;
-    // The test registers its own data source: the system odbc.ini, which every other test
-    // process reads at the same time, is left alone.
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("DRAVOLT_PG_SIN_FUENTE"), QStringLiteral("1"));
-    p.setProcessEnvironment(e);
-    p.start(programa, argumentos);
-    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// A TCP port of 127.0.0.1 that nothing listens on now.
-int puerto_libre()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t largo = sizeof a;
-    int puerto = 0;
-    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
-        && ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
-        puerto = ntohs(a.sin_port);
-    if (s >= 0)
-        ::close(s);
-    return puerto;
-}
 
 // "port|folder": set only in the second workstation's process.
 constexpr const char* kVariableEstacion = "DRAVOLT_PRUEBA_ESTACION_PERDIDA";
@@ -92,13 +54,7 @@ bool marco_archivo(const QString& carpeta, const QString& nombre)
 // The private server's data source, as each process registers it in its own odbc.ini.
 QString registro_fuente_propia(const QString& puerto)
 {
-    const QString fuente = QStringLiteral("PG_PROPIO_") + puerto;
-    registro_fuente_odbc(fuente, QStringLiteral("PostgreSQL Unicode"),
-                         {{QStringLiteral("Servername"), QStringLiteral("127.0.0.1")},
-                          {QStringLiteral("Port"), puerto},
-                          {QStringLiteral("Database"), QStringLiteral("dravolt_test")},
-                          {QStringLiteral("Username"), QStringLiteral("dravolt")}});
-    return fuente;
+    return registro_fuente_pg(QStringLiteral("PG_PROPIO_"), puerto);
 }
 
 void guardo_fila(DBConn& c, int n)
@@ -155,19 +111,13 @@ protected:
             GTEST_SKIP() << "PostgreSQL no configurado (DRAVOLT_TEST_PG_DSN)";
         // A folder and a port of this process: test programs of other runs on the same machine
         // never stop or freeze this server.
-        ASSERT_TRUE(m_dir.isValid());
-        m_carpeta = m_dir.path();
         const QByteArray propio = qgetenv("DRAVOLT_TEST_PG_PUERTO_PROPIO");
         const bool congelado = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
                                    .contains(QStringLiteral("Congelado"));
-        bool arrancado = false;
-        for (int intento = 0; intento < 3 && !arrancado; ++intento) {
-            const int puerto = propio.isEmpty() ? puerto_libre() : propio.toInt() + (congelado ? 1 : 0);
-            ASSERT_GT(puerto, 0);
-            m_puerto = QString::number(puerto);
-            arrancado = corro(guion("pg-test-start"), {m_carpeta, m_puerto});
-        }
-        ASSERT_TRUE(arrancado) << "no arrancó el servidor propio";
+        ASSERT_TRUE(m_servidor.arranco(propio.isEmpty() ? 0 : propio.toInt() + (congelado ? 1 : 0)))
+            << "no arrancó el servidor propio";
+        m_carpeta = m_servidor.carpeta();
+        m_puerto = m_servidor.puerto();
         m_fuente = registro_fuente_propia(m_puerto);
     }
     void TearDown() override
@@ -175,7 +125,7 @@ protected:
         tiempos_limite(0, 0);
         if (!m_carpeta.isEmpty()) {
             congelo(false);
-            corro(guion("pg-test-stop"), {m_carpeta});
+            m_servidor.detengo();
         }
     }
     std::unique_ptr<DBConn> conecto()
@@ -205,7 +155,7 @@ protected:
     }
     static void guardo(DBConn& c, int n) { guardo_fila(c, n); }
 
-    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/dravolt-pg-perdido-XXXXXX")};
+    ServidorPgPropio m_servidor{QStringLiteral("perdido")};
     QString m_puerto, m_carpeta, m_fuente;
 };
 
@@ -216,8 +166,8 @@ TEST_F(ServidorPerdido, TrasReiniciarElServidorLaSiguienteOperacionFunciona)
     c->ejecuto(QStringLiteral("drop table if exists PERDIDO"));
     c->ejecuto(QStringLiteral("create table PERDIDO (n integer)"));
     guardo(*c, 1);
-    ASSERT_TRUE(corro(guion("pg-test-stop"), {m_carpeta}));
-    ASSERT_TRUE(corro(guion("pg-test-start"), {m_carpeta, m_puerto}));
+    ASSERT_TRUE(m_servidor.detengo());
+    ASSERT_TRUE(m_servidor.arranco_de_nuevo());
     // The save that meets the lost connection says so (never a half-done save reported).
     try {
         guardo(*c, 2);
@@ -333,12 +283,12 @@ TEST_F(ServidorPerdido, TrasOperarConElServidorCaidoLaSiguienteOperacionFunciona
     ASSERT_TRUE(otra.waitForStarted(30000));
     ASSERT_TRUE(espero_archivo(carpeta, QStringLiteral("conectada"))) << "la otra estación no se conectó";
 
-    ASSERT_TRUE(corro(guion("pg-test-stop"), {m_carpeta}));
+    ASSERT_TRUE(m_servidor.detengo());
     ASSERT_TRUE(marco_archivo(carpeta, QStringLiteral("caido")));
     todas_fallan_sin_servidor(*c);
     ASSERT_TRUE(espero_archivo(carpeta, QStringLiteral("fallada"))) << "la otra estación no terminó sus operaciones";
 
-    ASSERT_TRUE(corro(guion("pg-test-start"), {m_carpeta, m_puerto}));
+    ASSERT_TRUE(m_servidor.arranco_de_nuevo());
     ASSERT_TRUE(marco_archivo(carpeta, QStringLiteral("vuelto")));
     // The first operation after the server is back opens the connection again, on each
     // workstation; nothing run during the outage was stored.

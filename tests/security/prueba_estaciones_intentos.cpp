@@ -7,19 +7,16 @@
 #include "security/intentos_ingreso.h"
 #include "support/bases_prueba.h"
 #include "support/espera_prueba.h"
+#include "support/servidor_pg_propio.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -110,27 +107,6 @@ TEST_P(EstacionesIntentos, OchoProcesosCuentanCadaFallo)
 
 INSTANCIO_MOTORES(EstacionesIntentos);
 
-namespace {
-
-// A TCP port of 127.0.0.1 that nothing listens on now.
-int puerto_libre()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t largo = sizeof a;
-    int puerto = 0;
-    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
-        && ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
-        puerto = ntohs(a.sin_port);
-    if (s >= 0)
-        ::close(s);
-    return puerto;
-}
-
-}  // namespace
-
 // A throw-away PostgreSQL server of the test's own, in a folder of its own on a free port, so
 // that restarting it stops no other test.
 class IntentosServidorReiniciado : public ::testing::Test {
@@ -139,34 +115,8 @@ protected:
     {
         if (qEnvironmentVariableIsEmpty("DRAVOLT_TEST_PG_DSN"))
             GTEST_SKIP() << "PostgreSQL no configurado (DRAVOLT_TEST_PG_DSN)";
-        ASSERT_TRUE(m_dir.isValid());
-        bool arrancado = false;
-        for (int intento = 0; intento < 3 && !arrancado; ++intento) {
-            m_puerto = QString::number(puerto_libre());
-            arrancado = guion(QStringLiteral("pg-test-start"), {m_dir.path(), m_puerto});
-        }
-        ASSERT_TRUE(arrancado) << "no arrancó el servidor propio";
-        m_fuente = QStringLiteral("PG_INTENTOS_") + m_puerto;
-        registro_fuente_odbc(m_fuente, QStringLiteral("PostgreSQL Unicode"),
-                             {{QStringLiteral("Servername"), QStringLiteral("127.0.0.1")},
-                              {QStringLiteral("Port"), m_puerto},
-                              {QStringLiteral("Database"), QStringLiteral("dravolt_test")},
-                              {QStringLiteral("Username"), QStringLiteral("dravolt")}});
-    }
-    void TearDown() override
-    {
-        if (!m_fuente.isEmpty())
-            guion(QStringLiteral("pg-test-stop"), {m_dir.path()});
-    }
-    bool guion(const QString& nombre, const QStringList& argumentos)
-    {
-        QProcess p;
-        // The system odbc.ini, which every other test process reads, is left alone.
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("DRAVOLT_PG_SIN_FUENTE"), QStringLiteral("1"));
-        p.setProcessEnvironment(e);
-        p.start(QStringLiteral(DRAVOLT_SOURCE_DIR "/scripts/") + nombre, argumentos);
-        return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        ASSERT_TRUE(m_servidor.arranco()) << "no arrancó el servidor propio";
+        m_fuente = m_servidor.registro_fuente(QStringLiteral("PG_INTENTOS_"));
     }
     std::unique_ptr<DBConn> conecto()
     {
@@ -177,8 +127,8 @@ protected:
         return c->Connect(p) ? std::move(c) : nullptr;
     }
 
-    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/dravolt-pg-intentos-XXXXXX")};
-    QString m_puerto, m_fuente;
+    ServidorPgPropio m_servidor{QStringLiteral("intentos")};
+    QString m_fuente;
 };
 
 // The server restarts between two failures: the next failure is stored on the connection opened
@@ -193,8 +143,8 @@ TEST_F(IntentosServidorReiniciado, LaCuentaSigueTrasReiniciarElServidor)
     ASSERT_EQ(intentos.base(), c.get());
     for (int n = 0; n < 5; ++n)
         intentos.admito_intento(QStringLiteral("ana"));
-    ASSERT_TRUE(guion(QStringLiteral("pg-test-stop"), {m_dir.path()}));
-    ASSERT_TRUE(guion(QStringLiteral("pg-test-start"), {m_dir.path(), m_puerto}));
+    ASSERT_TRUE(m_servidor.detengo());
+    ASSERT_TRUE(m_servidor.arranco_de_nuevo());
     intentos.admito_intento(QStringLiteral("ana"));
     auto otra = conecto();
     ASSERT_TRUE(otra);
