@@ -502,8 +502,9 @@ void ImportacionMic::reviso_cabezal(const QDomElement& raiz)
                         + texto(raiz, "ADUANASALIDA") + QLatin1Char('.');
         m.aduana_partida = 0;
     }
-    // The rest of the editor's checks of "Aceptar" over the header as it will be stored: what it
-    // would refuse first, and every question it would ask, is what the clerk must complete.
+    // The rest of the editor's checks of "Aceptar" over the header as it will be stored: every
+    // field it would refuse, one after the other, and every question it would ask, is what the
+    // clerk must complete (a manifest without its driver, say, prints its header empty).
     auto dia = [](const QDate& d) { return d.isValid() && !es_fecha_cero(d) ? std::optional<QDate>(d) : std::nullopt; };
     auto opcion = [](int codigo) { return codigo != 0 ? std::optional<int>(codigo) : std::nullopt; };
     ValoresEditorMic v;
@@ -543,12 +544,8 @@ void ImportacionMic::reviso_cabezal(const QDomElement& raiz)
     v.lugar_op_destino = opcion(m.lugar_op_destino);
     v.chofer = m.chofer;
     v.pais_local = objeto(gl_paises, "gl_paises").doy_nombre(kPaisLocal);
-    const auto r = chequeo_editor_mic(v, [&](PreguntaMic, const QString& pregunta) {
-        m_avisos << pre + pregunta;
-        return true;
-    });
-    if (r && !r->mensaje.isEmpty())
-        m_avisos << pre + r->mensaje;
+    for (const QString& falta : faltas_editor_mic(v, [&](const QString& pregunta) { m_avisos << pre + pregunta; }))
+        m_avisos << pre + falta;
 }
 
 bool ImportacionMic::importo_crts(const QDomElement& crts)
