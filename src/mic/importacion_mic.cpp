@@ -44,8 +44,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcImportacion, "dravolt.mic.importacion")
 
 constexpr int kPaisLocal = 858;
-constexpr int kTramoRuta = 100;
-constexpr int kRuta = 3 * kTramoRuta;
+constexpr int kRuta = 300;
 // Widths of the columns the import writes texts into that the file can make too long.
 constexpr int kNumeroCrt = 25;
 constexpr int kTipoBultoCrt = 3;
@@ -476,11 +475,13 @@ void ImportacionMic::leo_cabezal(const QDomElement& raiz)
     m.semi = codigo("MAT_SEMI", [](const QString& n) { return objeto(gl_semis, "gl_semis").doy_codigo(n); });
     m.aduana_ingreso = codigo("ADUANAINGRESO", [](const QString& n) { return aduana(n, kPaisLocal); });
     m.aduana_partida = codigo("ADUANASALIDA", [](const QString& n) { return aduana(n, kPaisLocal); });
-    // Kept as written, whole: a route longer than the three pieces hold fails the file.
+    // Kept as written, whole: a longer route fails the file. Stored in the pieces the editor
+    // stores what is typed in: the paper and the customs message join the pieces with a blank,
+    // which would cut a word at a shorter piece's end ("BU ENOS AIRES").
     const QString ruta = texto(raiz, "RUTA", kRuta);
-    m.ruta1 = ruta.mid(0, kTramoRuta);
-    m.ruta2 = ruta.mid(kTramoRuta, kTramoRuta);
-    m.ruta3 = ruta.mid(2 * kTramoRuta, kTramoRuta);
+    m.ruta1 = ruta.mid(0, mic::kRuta);
+    m.ruta2 = ruta.mid(mic::kRuta, mic::kRuta);
+    m.ruta3 = ruta.mid(2 * mic::kRuta, mic::kRuta);
     m.OficializaWeb = entero(raiz, "OficializaWeb") == 1;
     m.tipo_transp = objeto(gl_tipo_transp, "gl_tipo_transp").doy_codigo(QStringLiteral("VIA CARRETERA"));
 }

@@ -183,9 +183,11 @@ TEST_P(ImportacionArchivos, UnArchivoCompletoSeGuardaYSeMueve)
     EXPECT_EQ(m.semi, k.semi);
     EXPECT_EQ(m.chofer, k.chofer);
     EXPECT_EQ(m.tipo_transp, 3);
-    EXPECT_EQ(m.ruta1, QString(100, QLatin1Char('A')));
-    EXPECT_EQ(m.ruta2, QString(100, QLatin1Char('B')));
-    EXPECT_EQ(m.ruta3, QString(50, QLatin1Char('C')));
+    // The route in the editor's pieces: one piece up to its width, so no blank lands inside a
+    // word when the paper joins them.
+    EXPECT_EQ(m.ruta1, QString(100, QLatin1Char('A')) + QString(100, QLatin1Char('B')) + QString(40, QLatin1Char('C')));
+    EXPECT_EQ(m.ruta2, QString(10, QLatin1Char('C')));
+    EXPECT_TRUE(m.ruta3.isEmpty());
 
     // The new CRT, with its lines and the current image of its images.
     crt c(db());
