@@ -181,6 +181,66 @@ std::optional<RechazoMic> chequeo_editor_mic(const ValoresEditorMic& v,
     return std::nullopt;
 }
 
+namespace {
+
+// The field check `chequeo` asks for, taken as completed; false when no field answers it.
+bool supongo_completo(ValoresEditorMic& v, int chequeo)
+{
+    const QDate algun_dia(2000, 1, 1);
+    switch (chequeo) {
+    case 1: v.numero = QStringLiteral("-"); return true;
+    case 2: v.empresa = 1; return true;
+    case 3: v.pais_origen = 1; return true;
+    case 4: v.pais_destino = 1; return true;
+    case 5: v.tipo_transp = 1; return true;
+    case 6: v.fecha_cruce = v.fecha_llegada.value_or(algun_dia); return true;
+    case 7: v.fecha_emision = algun_dia; return true;
+    case 8: v.fecha_llegada = v.fecha_cruce.value_or(algun_dia); return true;
+    case 9: v.dias = QStringLiteral("1"); return true;
+    case 10: v.fecha_llegada = v.fecha_cruce; return true;
+    case 11: v.numero_existe = false; return true;
+    case 12: v.partida = 1; return true;
+    case 13: v.destino = QStringLiteral("-"); return true;
+    case 14: v.camion = 1; return true;
+    case 19: v.ruta = QStringLiteral("-"); v.ruta_sin_cambios = true; return true;
+    case 20: v.ciudad_salida = 1; return true;
+    case 21: v.ciudad_entrada = 1; return true;
+    case 22: v.aduana_entrada = 1; return true;
+    case 23: v.lugar_op_entrada = 1; return true;
+    case 24: v.aduana_destino = 1; return true;
+    case 25: v.lugar_op_destino = 1; return true;
+    case 26: v.chofer = 1; return true;
+    case 27: v.tipo_impresion = 0; return true;
+    case 28: v.oficializacion_visible = false; return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+QStringList faltas_editor_mic(ValoresEditorMic v, const std::function<void(const QString&)>& pregunta)
+{
+    QStringList faltas;
+    QStringList preguntas;
+    // Each pass gets one check further: at most one pass per check.
+    for (int vuelta = 0; vuelta <= 28; ++vuelta) {
+        const auto r = chequeo_editor_mic(v, [&](PreguntaMic, const QString& texto) {
+            if (!preguntas.contains(texto)) {
+                preguntas << texto;
+                pregunta(texto);
+            }
+            return true;
+        });
+        if (!r)
+            break;
+        if (!r->mensaje.isEmpty())
+            faltas << r->mensaje;
+        if (!supongo_completo(v, r->chequeo))
+            break;
+    }
+    return faltas;
+}
+
 std::optional<QStringList> parto_ruta(const QString& texto)
 {
     // Every line break is stored as CR LF, whichever of CR LF, LF or CR the text holds.

@@ -89,6 +89,11 @@ std::optional<RechazoMic> chequeo_tipo_mic(const ValoresEditorMic& v,
 std::optional<RechazoMic> chequeo_editor_mic(const ValoresEditorMic& v,
                                              const std::function<bool(PreguntaMic, const QString&)>& pregunto);
 
+// Every refusal checks 1 to 28 would make in turn as the clerk completes each field they name:
+// their messages in check order, and the questions of checks 16 to 18 answered OK. Stops at a
+// refusal no completed field answers (the rules of the manifest type).
+QStringList faltas_editor_mic(ValoresEditorMic v, const std::function<void(const QString&)>& pregunta);
+
 // The officialization time stamp yyyyMMddhhmmss of what was typed; nothing when either part
 // does not parse (midnight parses).
 std::optional<QString> fecha_oficializacion(const QString& fecha, const QString& hora);

@@ -44,8 +44,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcImportacion, "dravolt.mic.importacion")
 
 constexpr int kPaisLocal = 858;
-constexpr int kTramoRuta = 100;
-constexpr int kRuta = 3 * kTramoRuta;
+constexpr int kRuta = 300;
 // Widths of the columns the import writes texts into that the file can make too long.
 constexpr int kNumeroCrt = 25;
 constexpr int kTipoBultoCrt = 3;
@@ -476,11 +475,13 @@ void ImportacionMic::leo_cabezal(const QDomElement& raiz)
     m.semi = codigo("MAT_SEMI", [](const QString& n) { return objeto(gl_semis, "gl_semis").doy_codigo(n); });
     m.aduana_ingreso = codigo("ADUANAINGRESO", [](const QString& n) { return aduana(n, kPaisLocal); });
     m.aduana_partida = codigo("ADUANASALIDA", [](const QString& n) { return aduana(n, kPaisLocal); });
-    // Kept as written, whole: a route longer than the three pieces hold fails the file.
+    // Kept as written, whole: a longer route fails the file. Stored in the pieces the editor
+    // stores what is typed in: the paper and the customs message join the pieces with a blank,
+    // which would cut a word at a shorter piece's end ("BU ENOS AIRES").
     const QString ruta = texto(raiz, "RUTA", kRuta);
-    m.ruta1 = ruta.mid(0, kTramoRuta);
-    m.ruta2 = ruta.mid(kTramoRuta, kTramoRuta);
-    m.ruta3 = ruta.mid(2 * kTramoRuta, kTramoRuta);
+    m.ruta1 = ruta.mid(0, mic::kRuta);
+    m.ruta2 = ruta.mid(mic::kRuta, mic::kRuta);
+    m.ruta3 = ruta.mid(2 * mic::kRuta, mic::kRuta);
     m.OficializaWeb = entero(raiz, "OficializaWeb") == 1;
     m.tipo_transp = objeto(gl_tipo_transp, "gl_tipo_transp").doy_codigo(QStringLiteral("VIA CARRETERA"));
 }
@@ -502,8 +503,9 @@ void ImportacionMic::reviso_cabezal(const QDomElement& raiz)
                         + texto(raiz, "ADUANASALIDA") + QLatin1Char('.');
         m.aduana_partida = 0;
     }
-    // The rest of the editor's checks of "Aceptar" over the header as it will be stored: what it
-    // would refuse first, and every question it would ask, is what the clerk must complete.
+    // The rest of the editor's checks of "Aceptar" over the header as it will be stored: every
+    // field it would refuse, one after the other, and every question it would ask, is what the
+    // clerk must complete (a manifest without its driver, say, prints its header empty).
     auto dia = [](const QDate& d) { return d.isValid() && !es_fecha_cero(d) ? std::optional<QDate>(d) : std::nullopt; };
     auto opcion = [](int codigo) { return codigo != 0 ? std::optional<int>(codigo) : std::nullopt; };
     ValoresEditorMic v;
@@ -543,12 +545,8 @@ void ImportacionMic::reviso_cabezal(const QDomElement& raiz)
     v.lugar_op_destino = opcion(m.lugar_op_destino);
     v.chofer = m.chofer;
     v.pais_local = objeto(gl_paises, "gl_paises").doy_nombre(kPaisLocal);
-    const auto r = chequeo_editor_mic(v, [&](PreguntaMic, const QString& pregunta) {
-        m_avisos << pre + pregunta;
-        return true;
-    });
-    if (r && !r->mensaje.isEmpty())
-        m_avisos << pre + r->mensaje;
+    for (const QString& falta : faltas_editor_mic(v, [&](const QString& pregunta) { m_avisos << pre + pregunta; }))
+        m_avisos << pre + falta;
 }
 
 bool ImportacionMic::importo_crts(const QDomElement& crts)

@@ -183,9 +183,11 @@ TEST_P(ImportacionArchivos, UnArchivoCompletoSeGuardaYSeMueve)
     EXPECT_EQ(m.semi, k.semi);
     EXPECT_EQ(m.chofer, k.chofer);
     EXPECT_EQ(m.tipo_transp, 3);
-    EXPECT_EQ(m.ruta1, QString(100, QLatin1Char('A')));
-    EXPECT_EQ(m.ruta2, QString(100, QLatin1Char('B')));
-    EXPECT_EQ(m.ruta3, QString(50, QLatin1Char('C')));
+    // The route in the editor's pieces: one piece up to its width, so no blank lands inside a
+    // word when the paper joins them.
+    EXPECT_EQ(m.ruta1, QString(100, QLatin1Char('A')) + QString(100, QLatin1Char('B')) + QString(40, QLatin1Char('C')));
+    EXPECT_EQ(m.ruta2, QString(10, QLatin1Char('C')));
+    EXPECT_TRUE(m.ruta3.isEmpty());
 
     // The new CRT, with its lines and the current image of its images.
     crt c(db());
@@ -641,6 +643,7 @@ TEST_P(ImportacionArchivos, LoQueFaltaCompletarQuedaDichoEnLaFila)
     segundo.replace(QStringLiteral("<ADUANAINGRESO>MONTEVIDEO</ADUANAINGRESO>"), QString());
     segundo.replace(QStringLiteral("<FCHEMISION>31/02/2024</FCHEMISION>"), QStringLiteral("<FCHEMISION>14/03/2024</FCHEMISION>"));
     segundo.replace(QStringLiteral("<BULTOS>3</BULTOS>"), QStringLiteral("<BULTOS>1</BULTOS>"));
+    segundo.replace(QStringLiteral("<CHOFER>JUAN PEREZ &amp; HIJOS</CHOFER>"), QString());
     escribo(QStringLiteral("b.xml"), segundo);
     ImportacionMic imp;
     const auto errores = importo_todo(imp);
@@ -648,15 +651,23 @@ TEST_P(ImportacionArchivos, LoQueFaltaCompletarQuedaDichoEnLaFila)
     ASSERT_TRUE(errores.at(QStringLiteral("b.xml")).isEmpty()) << errores.at(QStringLiteral("b.xml")).join(QLatin1Char('\n')).toStdString();
     const QString desglose = QStringLiteral("CRT UY100: falta el desglose del flete (el importe de cada tramo y si se paga en "
                                             "origen o en destino).");
+    // Every field the editor's "Aceptar" would refuse is named, not only the first one: the
+    // question about the trailer, then the refusals in the editor's order.
+    const QString semi = QStringLiteral("Manifiesto: Semi/Acoplado STA5005 no tiene propietario. Continua?");
+    const QStringList ruta{QStringLiteral("Manifiesto: Debe indicar ciudad de Salida"),
+                           QStringLiteral("Manifiesto: Debe indicar ciudad de Entrada"),
+                           QStringLiteral("Manifiesto: Debe indicar Lugar operativo de Entrada"),
+                           QStringLiteral("Manifiesto: Debe indicar Aduana de Destino"),
+                           QStringLiteral("Manifiesto: Debe indicar Lugar operativo de Destino")};
     EXPECT_EQ(imp.archivos.get_archivo(0)->avisos,
-              (QStringList{QStringLiteral("Manifiesto: En manifiesto de Salida no se debe seleccionar aduana de Ingreso; no "
-                                          "se guardó la aduana de ingreso MONTEVIDEO."),
-                           QStringLiteral("Manifiesto: Fecha de Emision Incorrecta"), desglose}));
-    // The second file creates no CRT (UY100 exists by then) and gives no entry office: the
-    // editor's question about the trailer and its first refusal remain.
+              (QStringList{QStringLiteral("Manifiesto: En manifiesto de Salida no se debe seleccionar aduana de Ingreso; "
+                                          "no se guardó la aduana de ingreso MONTEVIDEO."),
+                           semi, QStringLiteral("Manifiesto: Fecha de Emision Incorrecta")}
+               + ruta + QStringList{desglose}));
+    // The second file creates no CRT (UY100 exists by then), gives no entry office and no driver
+    // (whose manifest prints its header empty until the clerk chooses one).
     EXPECT_EQ(imp.archivos.get_archivo(1)->avisos,
-              (QStringList{QStringLiteral("Manifiesto: Semi/Acoplado STA5005 no tiene propietario. Continua?"),
-                           QStringLiteral("Manifiesto: Debe indicar ciudad de Salida")}));
+              (QStringList{semi} + ruta + QStringList{QStringLiteral("Manifiesto: Debe seleccionar un chofer")}));
     EXPECT_EQ(filas_sql(db(), QStringLiteral("select numero, aduana_ingreso, aduana_partida from TR600007 order by numero")),
               (QStringList{"IMP-1|0|6", "IMP-2|0|6"}));
 

@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace dravolt;
 using namespace dravolt::pruebas;
 
@@ -238,6 +240,7 @@ TEST_P(DocumentosImpresos, CadaCasillaDiceLoQueElOficialDeFronteraBusca)
     ASSERT_GT(crt1, 0);
     ASSERT_GT(crt2, 0);
     en_mic(QStringLiteral("update TR600006 set nro_doc = '214567890012', rol = 'AR-30-71234567-1' where codigo = 1"));
+    en_mic(QStringLiteral("update TR600005 set marca = 'SCANIA', chassis = '9BWZZZ377VT004251' where codigo = 1"));
     en_mic(QStringLiteral("insert into TR600007 (codigo, numero, empresa, camion, semi, chofer, pais_destino, tipo, "
                           "fecha_emision, aduana_partida, aduana_ingreso) values (41, 'UY/2026/M41', 1, 1, 1, 1, 32, 1, "
                           "'20260311', 1, 0)"));
@@ -337,6 +340,43 @@ TEST_P(DocumentosImpresos, CadaCasillaDiceLoQueElOficialDeFronteraBusca)
         EXPECT_GE(caja.top(), memo.top() - 0.5) << palabra.toStdString() << " en la hoja " << vistos;
     }
     EXPECT_EQ(vistos, 2);
+
+    // Two-line boxes hold both lines whole inside their frame, with a margin below: box 12 the
+    // truck's maker and chassis number, box 25 the currency's name on the cover and on the
+    // continuation sheet. Nothing the export draws is cut.
+    EXPECT_EQ(valor(41, 1, 0, QStringLiteral("CAMPO12-0")), QStringLiteral("SCANIA \r\n9BWZZZ377VT004251 "));
+    const QList<std::pair<QString, QRectF>> palabras = palabras_pdf(pdf_mic);
+    const struct {
+        const PlantillaImpresion& plantilla;
+        const char* marco;
+        QStringList lineas;
+    } de_dos_lineas[] = {
+        {caratula, "Caja29", {QStringLiteral("SCANIA"), QStringLiteral("9BWZZZ377VT004251")}},
+        {caratula, "Caja53", {QStringLiteral("DOLARES"), QStringLiteral("AMERICANOS")}},
+        {continuacion, "Caja12", {QStringLiteral("DOLARES"), QStringLiteral("AMERICANOS")}},
+    };
+    for (const auto& c : de_dos_lineas) {
+        const QRectF marco = caja_en_puntos(c.plantilla, QLatin1String(c.marco));
+        ASSERT_FALSE(marco.isEmpty()) << c.marco;
+        double abajo = 0;
+        for (const QString& palabra : c.lineas) {
+            // The word where it starts inside the frame (no other sheet has it there).
+            const auto hallada = std::find_if(palabras.begin(), palabras.end(), [&](const auto& p) {
+                const QRectF& r = p.second;
+                return p.first == palabra && r.left() >= marco.left() && r.right() <= marco.right()
+                       && r.top() >= marco.top() && r.top() < marco.bottom();
+            });
+            ASSERT_NE(hallada, palabras.end()) << c.marco << ": " << palabra.toStdString();
+            const QRectF& r = hallada->second;
+            EXPECT_GT(r.top(), abajo - 0.5) << c.marco << ": " << palabra.toStdString() << " on its own line";
+            abajo = r.bottom();
+            EXPECT_LE(r.bottom(), marco.bottom() - 0.75)
+                << c.marco << ": " << palabra.toStdString() << " ends at " << r.bottom() << ", its frame at "
+                << marco.bottom();
+        }
+    }
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Informacion).empty())
+        << grabador.textos(TipoMensaje::Informacion).front().toStdString();
 }
 
 TEST_P(DocumentosImpresos, ElRolDeContribuyenteEsElRutDelPropietarioUruguayo)
