@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace dravolt;
 
@@ -85,6 +86,14 @@ void preparo(DBConn& db, DBConn& dna)
     tx.commit();
 }
 
+// A block of 64 KiB taken and given back: glibc serves it from the heap and first gathers the
+// small blocks freed since the last time into its free lists.
+void junto_liberados()
+{
+    void* volatile bloque = std::malloc(64 * 1024);
+    std::free(bloque);
+}
+
 double programa()
 {
     TfrmListadoMics f;
@@ -121,8 +130,10 @@ double crudo(DBConn& db)
                           "m.lugar_op_entrada, m.aduana_destino, m.lugar_op_destino, m.fecha_cruce, m.codigo from TR600007 m "
                           "where m.fecha_cruce >= '20000101' and m.fecha_cruce <= '29991231'"));
     std::vector<QStringList> filas;
+    filas.reserve(kManifiestos);
     while (q.next()) {
         QStringList f;
+        f.reserve(21);
         for (int c = 0; c < 21; ++c)
             f << q.value(c).toString();
         filas.push_back(std::move(f));
@@ -137,9 +148,15 @@ void mido(const char* motor, DBConn& db, DBConn& dna)
     preparo(db, dna);
     // The fastest of three runs of each, so that a cold cache does not count against either.
     double p = 1e9, c = 1e9, m = 1e9;
+    // Each starts with the small blocks the previous one freed already gathered, so that none
+    // pays for another's freeing (glibc gathers them on the next request of a large block: after
+    // the listing's window was destroyed, that was one of the raw read's first).
     for (int i = 0; i < 3; ++i) {
+        junto_liberados();
         p = std::min(p, programa());
+        junto_liberados();
         c = std::min(c, crudo(db));
+        junto_liberados();
         m = std::min(m, en_memoria());
     }
     std::printf("%-10s listado de %d manifiestos: programa %8.1f ms (consulta sola %8.1f ms)  crudo %8.1f ms  relación %.1f "

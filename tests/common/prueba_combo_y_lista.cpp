@@ -282,6 +282,64 @@ TEST(ListViewEx, FilasDeUnLlenadoEntranJuntasAlTerminar)
     EXPECT_EQ(lista.topLevelItemCount(), 1);
 }
 
+// Rows added with their texts share what they hold in common until one of them changes: a
+// text, a code, an alignment, a check box or any other value set on one row stays in that row,
+// and each row counts its own columns (the spreadsheet output reads that many cells).
+TEST(ListViewEx, FilasLlenadasJuntasCambianCadaUnaPorSuCuenta)
+{
+    TListViewEx lista;
+    lista.columnas({{QStringLiteral("N"), 40, ClaveNumero}, {QStringLiteral("Nombre"), 80, ClaveTexto},
+                    {QStringLiteral("Peso"), 80, ClaveTexto}});
+    lista.agrego_fila({QStringLiteral("1"), QStringLiteral("uno"), QStringLiteral("10.500")}, 10, false);
+    lista.agrego_fila({QStringLiteral("2"), QStringLiteral("dos"), QStringLiteral("20")}, 20, false);
+    lista.agrego_fila({QStringLiteral("3"), QStringLiteral("tres")}, 30, false);
+    lista.agrego_fila({QStringLiteral("4"), QStringLiteral("cuatro"), QStringLiteral("40")}, 40, false);
+    ASSERT_EQ(lista.topLevelItemCount(), 4);
+    QTreeWidgetItem* uno = lista.topLevelItem(0);
+    QTreeWidgetItem* dos = lista.topLevelItem(1);
+    const std::vector<int> columnas = {3, 3, 2, 3};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lista.topLevelItem(i)->columnCount(), columnas[static_cast<size_t>(i)]) << i;
+
+    uno->setText(1, QStringLiteral("UNO"));
+    uno->setData(0, Qt::UserRole, 11);
+    uno->setData(2, Qt::UserRole + 7, QStringLiteral("propio"));
+    uno->setTextAlignment(1, Qt::AlignCenter);
+    uno->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(uno->text(1), QStringLiteral("UNO"));
+    EXPECT_EQ(uno->text(2), QStringLiteral("10.500"));
+    EXPECT_EQ(TListViewEx::codigo_de(uno), 11);
+    EXPECT_EQ(uno->data(2, Qt::UserRole + 7).toString(), QStringLiteral("propio"));
+    EXPECT_EQ(uno->textAlignment(1), int(Qt::AlignCenter));
+    EXPECT_EQ(dos->text(1), QStringLiteral("dos"));
+    EXPECT_EQ(TListViewEx::codigo_de(dos), 20);
+    EXPECT_FALSE(dos->data(2, Qt::UserRole + 7).isValid());
+    EXPECT_FALSE(dos->textAlignment(1) & Qt::AlignCenter);
+    EXPECT_FALSE(dos->data(0, Qt::CheckStateRole).isValid());
+    EXPECT_EQ(lista.topLevelItem(2)->columnCount(), 2);
+    EXPECT_EQ(lista.topLevelItem(3)->columnCount(), 3);
+
+    // A column that becomes one of numbers is right-aligned in every row, also the changed one.
+    EXPECT_FALSE(dos->textAlignment(2) & Qt::AlignRight);
+    lista.setTagColumna(2, ClaveNumero);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(lista.topLevelItem(i)->textAlignment(2) & Qt::AlignRight) << i;
+    EXPECT_TRUE(dos->textAlignment(0) & Qt::AlignRight);
+    lista.setTagColumna(0, ClaveTexto);
+    EXPECT_FALSE(dos->textAlignment(0) & Qt::AlignRight);
+
+    // Sorting moves each row with what was set on it.
+    lista.setSorted(true);
+    lista.ListViewExColumnClick(1);
+    QStringList nombres;
+    for (int i = 0; i < 4; ++i)
+        nombres << lista.topLevelItem(i)->text(1);
+    EXPECT_EQ(nombres, (QStringList{"UNO", "cuatro", "dos", "tres"}));
+    EXPECT_EQ(TListViewEx::codigo_de(lista.topLevelItem(0)), 11);
+    EXPECT_EQ(lista.topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(TListViewEx::codigo_de(lista.topLevelItem(2)), 20);
+}
+
 // The columns of texts on screen: numbers to the right in every row, however the row was made,
 // and a first column wide enough for the whole number beside its check box.
 TEST(ListViewEx, NumerosALaDerechaYNumeroEnteroJuntoASuCasilla)

@@ -37,23 +37,49 @@ int decimales_escritos(const QString& t)
     return static_cast<int>(t.size() - punto - 1);
 }
 
-// A row added with its texts at once: it keeps them in one shared list and gives them out itself
-// instead of storing one value per column, so a list of thousands of rows is built with a few
-// allocations per row. The first text changed afterwards moves them all into the item's own
-// storage, where any other row keeps its texts.
+bool es_columna_numero(const QTreeWidget* vista, int columna)
+{
+    const auto* lista = qobject_cast<const TListViewEx*>(vista);
+    return lista && lista->TagColumna(columna) == ClaveNumero;
+}
+
+// A row added with its texts at once: it keeps them in one shared list, its code and its number
+// columns' alignment itself and gives them out instead of storing one value per column and
+// role, so a list of thousands of rows is built with few allocations per row. The first text
+// changed afterwards moves them all into the item's own storage, where any other row keeps its
+// texts; a code or an alignment set afterwards is kept by the item as in any other row.
 class FilaTextos final : public QTreeWidgetItem {
 public:
-    explicit FilaTextos(QStringList textos) : m_textos(std::move(textos))
+    // `molde` is an empty row of as many columns as there are texts: its per-column storage is
+    // shared by every row made from it until one of them changes (Qt's implicit sharing), so the
+    // row counts its columns without storage of its own.
+    FilaTextos(const QTreeWidgetItem& molde, QStringList textos, int codigo)
+        : QTreeWidgetItem(molde), m_textos(std::move(textos)), m_codigo(codigo)
     {
-        // The item counts as many columns as it has texts.
-        if (!m_textos.isEmpty())
-            QTreeWidgetItem::setData(static_cast<int>(m_textos.size()) - 1, kRolColumnas, true);
     }
 
     QVariant data(int columna, int rol) const override
     {
-        if (m_propios && (rol == Qt::DisplayRole || rol == Qt::EditRole))
-            return columna >= 0 && columna < m_textos.size() ? QVariant(m_textos.at(columna)) : QVariant();
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            if (m_propios)
+                return columna >= 0 && columna < m_textos.size() ? QVariant(m_textos.at(columna)) : QVariant();
+            break;
+        case kRolCodigo:
+            if (columna == 0 && !m_codigo_dado)
+                return m_codigo;
+            break;
+        case Qt::TextAlignmentRole:
+            // A number column of the list the row is in (and only while it is in one).
+            if (columna >= 0 && columna < m_textos.size() && es_columna_numero(treeWidget(), columna)) {
+                const QVariant dada = QTreeWidgetItem::data(columna, rol);
+                return dada.isValid() ? dada : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+            }
+            break;
+        default:
+            break;
+        }
         return QTreeWidgetItem::data(columna, rol);
     }
 
@@ -64,13 +90,18 @@ public:
             const QStringList textos = std::exchange(m_textos, {});
             for (qsizetype i = textos.size() - 1; i >= 0; --i)
                 QTreeWidgetItem::setData(static_cast<int>(i), Qt::DisplayRole, textos.at(i));
+            m_textos.resize(textos.size());     // only its size is kept, for the alignment
         }
+        if (rol == kRolCodigo && columna == 0)
+            m_codigo_dado = true;
         QTreeWidgetItem::setData(columna, rol, valor);
     }
 
 private:
     QStringList m_textos;
+    int m_codigo;
     bool m_propios = true;
+    bool m_codigo_dado = false;
 };
 
 // Number columns right-aligned in every cell, also in rows whose items were made elsewhere.
@@ -256,16 +287,24 @@ void TListViewEx::agrego_fila(const QStringList& columnas, int codigo, bool marc
             }
         }
     }
-    QTreeWidgetItem* item = new FilaTextos(std::move(celdas));
+    const QTreeWidgetItem& vacia = molde(static_cast<int>(celdas.size()));
+    QTreeWidgetItem* item = new FilaTextos(vacia, std::move(celdas), codigo);
     for (const auto& [columna, dado] : dados)
         item->setData(columna, kRolDado, dado);
-    for (int i = 0; i < columnas.size(); ++i)
-        if (TagColumna(i) == ClaveNumero)
-            item->setTextAlignment(i, alineacion(i));
-    item->setData(0, kRolCodigo, codigo);
     if (m_casillas)
         item->setCheckState(0, marcado ? Qt::Checked : Qt::Unchecked);
     agrego_item(item);
+}
+
+const QTreeWidgetItem& TListViewEx::molde(int columnas)
+{
+    if (!m_molde || m_molde->columnCount() != columnas) {
+        m_molde = std::make_unique<QTreeWidgetItem>();
+        // The item counts as many columns as it has texts.
+        if (columnas > 0)
+            m_molde->setData(columnas - 1, kRolColumnas, true);
+    }
+    return *m_molde;
 }
 
 void TListViewEx::agrego_item(QTreeWidgetItem* item)

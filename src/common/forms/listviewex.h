@@ -13,6 +13,7 @@
 
 #include <QTreeWidget>
 
+#include <memory>
 #include <vector>
 
 namespace dravolt {
@@ -87,9 +88,12 @@ private:
     void reordeno(const std::vector<int>& orden);
     Qt::Alignment alineacion(int columna) const;
     void agrego_item(QTreeWidgetItem* item);
+    // An empty row of that many columns that rows added with their texts are copied from.
+    const QTreeWidgetItem& molde(int columnas);
     void paso_pendientes();
 
     QList<QTreeWidgetItem*> m_pendientes;
+    std::unique_ptr<QTreeWidgetItem> m_molde;
     int m_cambios = 0;
 
     bool FSorted = false;
