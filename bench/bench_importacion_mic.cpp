@@ -314,6 +314,8 @@ void mido(const char* motor, DBConn& M, DBConn& D)
                 g_crts, kLineas, filas);
     std::printf("           importar: programa %8.1f ms  piso %8.1f ms  relación %.2f (meta <= 2)\n", p * 1e3, c * 1e3,
                 p / c);
+    bench::resumen(QStringLiteral("importar %1 archivos de %2 CRT").arg(g_archivos).arg(g_crts).toUtf8().constData(),
+                   motor, p, c);
     if (g_grande > 0) {
         const double g = importo(grande.path(), "G", 1, g_grande);
         if (QLatin1String(motor) == QLatin1String("SQLite"))

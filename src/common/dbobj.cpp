@@ -723,7 +723,10 @@ void olvido_sentencia_en_servidor(DBConn& db, const QString& texto)
         it->second.remove(texto);
 }
 
-QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantList& valores, int* afectadas)
+namespace {
+
+// The connection's kept statement of `texto` (prepared now when it has none), its values bound.
+std::shared_ptr<QSqlQuery> preparada(DBConn& db, const QString& texto, const QVariantList& valores)
 {
     db.verifico_conexion();
     std::shared_ptr<QSqlQuery> q;
@@ -745,6 +748,31 @@ QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantL
     }
     for (qsizetype i = 0; i < valores.size(); ++i)
         q->bindValue(static_cast<int>(i), valores[i]);
+    return q;
+}
+
+}  // namespace
+
+void leo_preparada(DBConn& db, const QString& texto, const QVariantList& valores,
+                   const std::function<void(QSqlQuery&)>& lector)
+{
+    const std::shared_ptr<QSqlQuery> q = preparada(db, texto, valores);
+    // Finished however the reading ends: a statement left stepping holds the connection's read.
+    struct Fin {
+        QSqlQuery& q;
+        ~Fin() { q.finish(); }
+    } fin{*q};
+    {
+        GuardiaSentencia guardia(db);
+        if (!q->exec())
+            throw db.error(*q, texto);
+    }
+    lector(*q);
+}
+
+QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantList& valores, int* afectadas)
+{
+    const std::shared_ptr<QSqlQuery> q = preparada(db, texto, valores);
     QVariantList primera;
     {
         GuardiaSentencia guardia(db);

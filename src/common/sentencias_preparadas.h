@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class QSqlQuery;
+
 namespace dravolt {
 
 // Runs the statement `texto` of the connection, prepared the first time and kept, with
@@ -20,6 +22,12 @@ namespace dravolt {
 // DBConn::ejecuto does, naming `texto`.
 QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantList& valores = {},
                            int* afectadas = nullptr);
+
+// Runs the read `texto`, prepared the first time and kept as ejecuto_preparada keeps it, with
+// `valores` bound by position, and lets `lector` read its rows. The statement is then finished.
+// Raises ErrorBD naming `texto`.
+void leo_preparada(DBConn& db, const QString& texto, const QVariantList& valores,
+                   const std::function<void(QSqlQuery&)>& lector);
 
 // PostgreSQL: sends `sentencias` (statements separated by semicolons) to the server as one
 // message, and returns the first row of the last statement that gives rows (nothing when none

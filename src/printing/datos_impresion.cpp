@@ -376,14 +376,21 @@ void DatosImpresion::armo_mic(int codigo)
     D.codigo = codigo;
     D.tipo = 1;
     D.orden = 0;
-    int filas = 0;
-    for (; !Q.Eof(); Q.Next())
-        ++filas;
-    Q.Close();
-    Q.Open();
-    // A manifest whose CRTs have no allocated lines still prints one sheet.
-    const int N = filas <= 1 ? 1 : filas / 2 + 1;
-    const QString de_N = QStringLiteral("/") + QString::number(N);
+    // The query is walked once: the sheet count ("n/N") is known at its end, so the sheet numbers
+    // are written into the gathered rows then.
+    int filas = Q.Eof() ? 0 : 1;
+    std::vector<std::pair<size_t, int>> numeradas;   // rows of `hojas` holding a sheet number, and which
+    int numero = 0;                                   // the number the sheet being built shows, or 0
+    // (its field holds the number alone until then: one short stored row)
+    const auto junto = [&] {
+        const size_t desde = hojas.size();
+        D.junto_hoja(hojas);
+        if (numero > 0)
+            for (size_t i = desde; i < hojas.size(); ++i)
+                if (hojas[i].campo == QLatin1String("CAMPO5-0"))
+                    numeradas.emplace_back(i, numero);
+        numero = 0;
+    };
 
     // Builds every field of a rule set on the current row, then the fields the sheet computes.
     const auto armo_hoja = [&](const TArmado_campos& reglas, const Mic_CRT* crt_fila, const QString& tipo_bulto,
@@ -412,13 +419,13 @@ void DatosImpresion::armo_mic(int codigo)
     armo_hoja(R, primero, tipo_primero.isEmpty() ? QStringLiteral("PKG") : tipo_primero,
               [&](const QString& nombre, const TArmado_campos::TCampo& c, Tdato& d) {
                   if (nombre == QLatin1String("CAMPO5-0"))
-                      d.datos = QStringList{QStringLiteral("1") + de_N};
+                      d.datos = QStringList{QString::number(numero = 1)};
                   else if (nombre == QLatin1String("CAMPO31-0"))
                       S31 = leo_numero_impreso(d.texto(), mascara31 = mascara_float(c));
                   else if (nombre == QLatin1String("CAMPO32-0"))
                       S32 = leo_numero_impreso(d.texto(), mascara32 = mascara_float(c));
               });
-    D.junto_hoja(hojas);
+    junto();
     D.inicializar();
     if (!Q.Eof())
         Q.Next();
@@ -432,7 +439,7 @@ void DatosImpresion::armo_mic(int codigo)
     };
     const auto calculo_continuacion = [&](const QString& nombre, const TArmado_campos::TCampo& c, Tdato& d) {
         if (nombre == QLatin1String("CAMPO5-0"))
-            d.datos = QStringList{QString::number(s + 1) + de_N};
+            d.datos = QStringList{QString::number(numero = s + 1)};
         else if (es_uno_de(nombre, {"CAMPO31-0", "CAMPO31-0B"}))
             T31 += leo_numero_impreso(d.texto(), mascara31 = mascara_float(c));
         else if (es_uno_de(nombre, {"CAMPO32-0", "CAMPO32-0B"}))
@@ -451,6 +458,7 @@ void DatosImpresion::armo_mic(int codigo)
             d.datos = total(T32 + C32, mascara32);
     };
     for (; !Q.Eof(); Q.Next()) {
+        ++filas;
         Mic_CRT* crt_fila = nullptr;
         for (int i = 0; i < Q.FieldCount(); ++i)
             if (Q.Fields(i).FieldName().compare(QLatin1String("NUM_CONOC"), Qt::CaseInsensitive) == 0)
@@ -462,7 +470,7 @@ void DatosImpresion::armo_mic(int codigo)
                 tipo_bulto = t;
         }
         if (k == 2) {
-            D.junto_hoja(hojas);    // the full sheet
+            junto();                // the full sheet
             ++s;
             k = 0;
             C31 += T31;
@@ -487,7 +495,14 @@ void DatosImpresion::armo_mic(int codigo)
         ++k;
     }
     if (k > 0)
-        D.junto_hoja(hojas);        // the last sheet, with one slot or two
+        junto();                    // the last sheet, with one slot or two
+    // A manifest whose CRTs have no allocated lines still prints one sheet.
+    const int N = filas <= 1 ? 1 : filas / 2 + 1;
+    for (const auto& [i, n] : numeradas) {
+        Tdato hoja;
+        hoja.datos = QStringList{QString::number(n) + QLatin1Char('/') + QString::number(N)};
+        hojas[i].texto = Tdatos::trozos(hoja.texto()).value(0);
+    }
     D.salvo_hojas(codigo, 1, 0, hojas);
     tx.commit();
 }

@@ -6,6 +6,7 @@
 #include "common/bitacora.h"
 #include "common/consultas.h"
 #include "common/funciones.h"
+#include "common/sentencias_preparadas.h"
 #include "common/transaccion.h"
 #include "printing/consultas_impresion.h"
 
@@ -170,20 +171,22 @@ void Tdatos::cargo(int tipoID, int codigoID, int ordenID)
     codigo = codigoID;
     tipo = tipoID;
     orden = ordenID;
-    abro_sql(cons, {QStringLiteral("select campo, texto, orden_texto from TR600023"),
-                    QStringLiteral("where tipo=") + n(tipoID),
-                    QStringLiteral("and codigo=") + n(codigoID),
-                    QStringLiteral("and orden=") + n(ordenID),
-                    QStringLiteral("order by campo,orden_texto")});
+    // A document's sheets are read one after the other: the statement is prepared once per
+    // connection and its values read straight from the driver.
     QHash<QString, Tdato*> por_nombre;
-    for (; !cons.Eof(); cons.Next()) {
-        const QString campo = cons.Fields(0).AsString();
-        Tdato*& d = por_nombre[campo];
-        if (!d)
-            d = &add_campo(campo);
-        d->datos1 += cons.Fields(1).AsString();
-    }
-    cons.Close();
+    leo_preparada(m_db,
+                  QStringLiteral("select campo, texto, orden_texto from TR600023\n"
+                                 "where tipo=? and codigo=? and orden=?\n"
+                                 "order by campo,orden_texto"),
+                  {tipoID, codigoID, ordenID}, [&](QSqlQuery& q) {
+                      while (q.next()) {
+                          const QString campo = q.value(0).toString();
+                          Tdato*& d = por_nombre[campo];
+                          if (!d)
+                              d = &add_campo(campo);
+                          d->datos1 += q.value(1).toString();
+                      }
+                  });
     // The engines order names by their own collations; the fields stand in byte order.
     std::stable_sort(m_items.begin(), m_items.end(),
                      [](const auto& a, const auto& b) { return a->nombre < b->nombre; });
