@@ -625,9 +625,10 @@ TEST_P(FormularioCrt, PreguntaAntesDeDescartarCambios)
     EXPECT_EQ(cuento(QStringLiteral("TR600004")), 0);
 }
 
-// A CRT whose first line a customs-numbered manifest carries: the editor's Delete refuses that
-// line and any line before a carried one, asks before removing another, and asks before the
-// carried line's packages, weight or value change; the manifest keeps pointing at the wine.
+// A CRT whose first line a customs-numbered manifest carries: the editor names the manifest when
+// opened to show its allocations; its Delete refuses that line and any line before a carried one,
+// asks before removing another, and asks before the carried line's packages, weight or value
+// change; the manifest keeps pointing at the wine.
 TEST_P(FormularioCrt, LineaLlevadaPorUnManifiesto)
 {
     const int cod = guardo_crt(QStringLiteral("UY4567000127"), empresa_sur, {1200, 300, 50});
@@ -637,6 +638,15 @@ TEST_P(FormularioCrt, LineaLlevadaPorUnManifiesto)
     en_mic(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos, pesobruto, valor) "
                           "values (126, 0, %1, 1, 1200, 10, 5)").arg(cod));
     ASSERT_TRUE(gl_crt->cargo(cod));
+    {
+        // Opened to show them, the editor names the manifests that carry the CRT.
+        TFrm_Crt g;
+        g.alta = false;
+        g.Cargo_Form(true);
+        EXPECT_EQ(mensajes.textos(TipoMensaje::Informacion),
+                  std::vector<QString>{QStringLiteral("Crt afectado en los Mic: \nUY4567000126.")});
+        mensajes.limpio();
+    }
     TFrm_Crt f;
     f.alta = false;
     f.Cargo_Form(false);
