@@ -3,20 +3,26 @@
 // of the line editor with their messages and focus, the number proposal and its format
 // question, cancelling, and saves that fail or meet another workstation's number.
 #include "formularios_crt.h"
+#include "app/forms/acciones_documentos.h"
 
 #include "common/ajustes.h"
 #include "common/forms/numeros_formulario.h"
+#include "common/muestro_pdfs.h"
 #include "crt/forms/frm_crt.h"
 #include "crt/forms/lin_crt.h"
 #include "crt/forms/sel_crt.h"
 #include "crt/guardado_crt.h"
 #include "support/columna_prueba.h"
+#include "support/utiles_prueba.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -789,6 +795,42 @@ TEST_P(FormularioCrt, UnCrtSinDesgloseAbreEnSuPaginaHastaQueSeGuarda)
     g.Cargo_Form(false);
     EXPECT_TRUE(mensajes.textos(TipoMensaje::Informacion).empty());
     EXPECT_EQ(g.paginas->currentIndex(), 0);
+}
+
+// "Ver PDF Original" on a desktop with no program for PDF files (its xdg-mime names none, and
+// its xdg-open fails were it ever started): the program's own opener reports, once, where the
+// file stays, and leaves it there.
+TEST_P(FormularioCrt, PdfOriginalSinProgramaDiceDondeQueda)
+{
+    QTemporaryDir escritorio;
+    for (const auto& [nombre, cuerpo] : {std::pair{"xdg-mime", "exit 0"}, std::pair{"xdg-open", "exit 4"}}) {
+        QFile f(escritorio.filePath(QLatin1String(nombre)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("#!/bin/sh\n") + cuerpo + "\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QString pdf = escritorio.filePath(QStringLiteral("origen.pdf"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    const AbridorPdf anterior = instalo_abridor_pdf({});
+    instalo_abridor_pdf_escritorio();
+    {
+        VariableMovida ruta("PATH", escritorio.path());
+        TFrm_Crt f;
+        f.CaminoPDF = pdf;
+        mensajes.limpio();
+        f.sbVerPDF->click();
+    }
+    instalo_abridor_pdf(anterior);
+    EXPECT_TRUE(errores().empty()) << ultimo_error().toStdString();
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Informacion),
+              std::vector<QString>{QString::fromUtf8("No hay un programa para mostrar el PDF. El archivo quedó guardado en ")
+                                   + QDir::toNativeSeparators(pdf)});
+    EXPECT_TRUE(QFile::exists(pdf));
 }
 
 INSTANCIO_MOTORES(FormularioCrt);
