@@ -15,6 +15,7 @@
 #include "customs/ob_errores_dna.h"
 #include "customs/utilsoapdna.h"
 #include "customs/x509cert.h"
+#include "mic/manifiestos_del_crt_mic.h"
 #include "mic/te_mic.h"
 #include "office/te_destinos.h"
 #include "office/te_voucher.h"
@@ -95,6 +96,9 @@ const std::vector<FilaObjeto>& objetos()
         {"Cargo Ciudades", "gl_ciudades", [](DBConn& M, DBConn&) { gl_ciudades = std::make_unique<Ciudades>(M); },
          liberador(gl_ciudades)},
         {"Cargo MIC", "gl_mic", [](DBConn& M, DBConn&) { gl_mic = std::make_unique<mic>(M); }, liberador(gl_mic)},
+        {nullptr, "gl_manifiestos_del_crt",
+         [](DBConn&, DBConn&) { gl_manifiestos_del_crt = std::make_unique<ManifiestosDelCrtMic>(); },
+         liberador(gl_manifiestos_del_crt)},
         {"Cargo CRT", "gl_crt", [](DBConn& M, DBConn&) { gl_crt = std::make_unique<crt>(M); }, liberador(gl_crt)},
         {"Cargo Afectaciones", "gl_afectaciones_crt",
          [](DBConn& M, DBConn&) { gl_afectaciones_crt = std::make_unique<afectaciones_crt>(M); },
@@ -216,7 +220,8 @@ const std::vector<FilaObjeto>& objetos()
          [] { gl_migracion_pendiente = false; }},
         {nullptr, "gl_mics_a_enviar", [](DBConn&, DBConn&) { gl_mics_a_enviar = std::make_unique<Mics_a_Enviar>(); },
          liberador(gl_mics_a_enviar)},
-        {nullptr, "gl_mics_lista", [](DBConn& M, DBConn&) { gl_mics_lista = std::make_unique<mics_lista>(M); },
+        {nullptr, "gl_mics_lista",
+         [](DBConn& M, DBConn&) { gl_mics_lista = std::make_unique<mics_lista>(M, *gl_manifiestos_del_crt); },
          liberador(gl_mics_lista)},
         {nullptr, "gl_config",
          [](DBConn& M, DBConn&) {

@@ -8,9 +8,9 @@
 namespace dravolt {
 
 struct NumerosImagenCrt {
-    int imagen = 0;
+    int imagen = 0;             // current customs image of the CRT, and its sequence number
     int sec_imagen = 0;
-    int imagen_num = 0;
+    int imagen_num = 0;         // last image customs numbered, and its sequence number
     int sec_imagen_num = 0;
 };
 

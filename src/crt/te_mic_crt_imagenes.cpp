@@ -3,8 +3,6 @@
 #include "common/bitacora.h"
 #include "common/consultas.h"
 #include "common/transaccion.h"
-#include "mic/te_mic.h"
-#include "mic/te_mic_interno.h"
 #include "parties/maestro.h"
 
 namespace dravolt {
@@ -135,7 +133,7 @@ bool mic_crt_imagenes::cargo(int mic, int crt, TVtxQuery& cons)
     return true;
 }
 
-QHash<int, mic_crt_imagenes> mic_interno::imagenes_de_mic(int mic, TVtxQuery& cons)
+QHash<int, mic_crt_imagenes> imagenes_de_mic(int mic, TVtxQuery& cons)
 {
     lineas_sql(cons, {QStringLiteral("SELECT *"), QStringLiteral("FROM TR600128"), QStringLiteral("WHERE mic = ") + n(mic),
                       QStringLiteral("ORDER BY crt, orden")});
@@ -202,7 +200,8 @@ bool mic_lista::cambio_imagenes() const
 
 // ---- mics_lista ----
 
-mics_lista::mics_lista(DBConn& db) : m_db(&db), cons(db), cons2(db)
+mics_lista::mics_lista(DBConn& db, ManifiestosDelCrt& manifiestos)
+    : m_db(&db), m_manifiestos(&manifiestos), cons(db), cons2(db)
 {
     cons.LeoCompleto = true;
     cons2.LeoCompleto = true;
@@ -243,7 +242,7 @@ void mics_lista::cargo_por_crt_imagenes(int crt)
     cons.Close();
     for (const int cod : mics) {
         mic_lista& m = add_mic(cod);
-        m.numero = gl_mic ? gl_mic->doy_numero(cod) : QString();
+        m.numero = m_manifiestos->doy_numero(cod);
         m.imagenes.cargo(cod, crt, cons2);
         m.imagenesAux.cargo(cod, crt, cons2);
     }
@@ -303,7 +302,7 @@ void mics_lista::borro_imagenes(int mic, int crt)
 
 void mics_lista::seteo_operacion_de_envio(int mic, int crt, const QString& oper)
 {
-    Mic_CRTS::seteo_operacion(mic, crt, oper, cons);
+    m_manifiestos->seteo_operacion_crt(mic, crt, oper, cons);
 }
 
 }  // namespace dravolt

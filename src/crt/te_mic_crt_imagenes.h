@@ -13,7 +13,9 @@
 #include "common/dbobj.h"
 #include "common/lista_items.h"
 #include "common/vtxquery.h"
+#include "crt/manifiestos_del_crt.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -85,10 +87,11 @@ public:
     bool cambio_imagenes() const;
 };
 
-// The manifests that carry one CRT, with its images in each.
+// The manifests that carry one CRT, with its images in each; the manifests' numbers and marks
+// come from `manifiestos`.
 class mics_lista : public Coleccion<mic_lista> {
 public:
-    explicit mics_lista(DBConn& db);
+    mics_lista(DBConn& db, ManifiestosDelCrt& manifiestos);
     mics_lista(const mics_lista&) = delete;
     mics_lista& operator=(const mics_lista&) = delete;
 
@@ -118,10 +121,15 @@ public:
 
 private:
     DBConn* m_db;
+    ManifiestosDelCrt* m_manifiestos;
     TVtxQuery cons;
     TVtxQuery cons2;
     QString m_ultimo_error;
 };
+
+// The stored images of every CRT of a manifest in one read: by CRT key, each CRT's in their
+// order, as mic_crt_imagenes::cargo gives them one pair at a time.
+QHash<int, mic_crt_imagenes> imagenes_de_mic(int mic, TVtxQuery& cons);
 
 // The text of an image operation as the lists show it.
 QString texto_operacion_imagen(const QString& operacion);

@@ -17,6 +17,7 @@
 #include "common/dbobj.h"
 #include "common/lista_items.h"
 #include "common/vtxquery.h"
+#include "crt/imagenes_crt_en_mic.h"
 #include "crt/te_mic_crt_imagenes.h"
 #include "reference/obj_oea.h"
 
@@ -118,7 +119,7 @@ public:
 // ---- CRTs ----
 
 // One CRT carried by the manifest.
-class Mic_CRT {
+class Mic_CRT : public NumerosImagenCrt {
 public:
     int cod_crt = 0;            // the CRT's key
     QString numero_crt;         // the CRT's number, read from the CRT when loading
@@ -142,10 +143,8 @@ public:
     QString operacion_dna = QStringLiteral("A");    // what the next save stores; "X": operacion
     int numero_dna = 0;         // order number within the customs manifest; 0 none yet
     int numero_armado = 0;      // order number worked out for the customs message
-    int imagen = 0;             // current customs image of the CRT, and its sequence number
-    int sec_imagen = 0;
-    int imagen_num = 0;         // last image customs numbered, and its sequence number
-    int sec_imagen_num = 0;
+    // The CRT's customs image numbers (imagen, sec_imagen, imagen_num, sec_imagen_num) are
+    // the NumerosImagenCrt it derives from.
     int Prorrateo_Flete = 0;    // apportionment kinds (import only)
     int Prorrateo_Seguro = 0;
     Mic_lineas lineas;          // the CRT lines allocated to this manifest

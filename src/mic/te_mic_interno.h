@@ -35,10 +35,6 @@ inline QString b(bool valor)
 
 // The global CRT object, through which the balances of the CRT lines are given back and
 // recomputed; it works on the same connection as the manifests.
-// The stored images of every CRT of a manifest in one read: by CRT key, each CRT's in their
-// order, as mic_crt_imagenes::cargo gives them one pair at a time.
-QHash<int, mic_crt_imagenes> imagenes_de_mic(int mic, TVtxQuery& cons);
-
 inline crt& crt_global()
 {
     if (!gl_crt)

@@ -3,20 +3,26 @@
 // of the line editor with their messages and focus, the number proposal and its format
 // question, cancelling, and saves that fail or meet another workstation's number.
 #include "formularios_crt.h"
+#include "app/forms/acciones_documentos.h"
 
 #include "common/ajustes.h"
 #include "common/forms/numeros_formulario.h"
+#include "common/muestro_pdfs.h"
 #include "crt/forms/frm_crt.h"
 #include "crt/forms/lin_crt.h"
 #include "crt/forms/sel_crt.h"
 #include "crt/guardado_crt.h"
 #include "support/columna_prueba.h"
+#include "support/utiles_prueba.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -625,9 +631,10 @@ TEST_P(FormularioCrt, PreguntaAntesDeDescartarCambios)
     EXPECT_EQ(cuento(QStringLiteral("TR600004")), 0);
 }
 
-// A CRT whose first line a customs-numbered manifest carries: the editor's Delete refuses that
-// line and any line before a carried one, asks before removing another, and asks before the
-// carried line's packages, weight or value change; the manifest keeps pointing at the wine.
+// A CRT whose first line a customs-numbered manifest carries: the editor names the manifest when
+// opened to show its allocations; its Delete refuses that line and any line before a carried one,
+// asks before removing another, and asks before the carried line's packages, weight or value
+// change; the manifest keeps pointing at the wine.
 TEST_P(FormularioCrt, LineaLlevadaPorUnManifiesto)
 {
     const int cod = guardo_crt(QStringLiteral("UY4567000127"), empresa_sur, {1200, 300, 50});
@@ -637,6 +644,15 @@ TEST_P(FormularioCrt, LineaLlevadaPorUnManifiesto)
     en_mic(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos, pesobruto, valor) "
                           "values (126, 0, %1, 1, 1200, 10, 5)").arg(cod));
     ASSERT_TRUE(gl_crt->cargo(cod));
+    {
+        // Opened to show them, the editor names the manifests that carry the CRT.
+        TFrm_Crt g;
+        g.alta = false;
+        g.Cargo_Form(true);
+        EXPECT_EQ(mensajes.textos(TipoMensaje::Informacion),
+                  std::vector<QString>{QStringLiteral("Crt afectado en los Mic: \nUY4567000126.")});
+        mensajes.limpio();
+    }
     TFrm_Crt f;
     f.alta = false;
     f.Cargo_Form(false);
@@ -779,6 +795,42 @@ TEST_P(FormularioCrt, UnCrtSinDesgloseAbreEnSuPaginaHastaQueSeGuarda)
     g.Cargo_Form(false);
     EXPECT_TRUE(mensajes.textos(TipoMensaje::Informacion).empty());
     EXPECT_EQ(g.paginas->currentIndex(), 0);
+}
+
+// "Ver PDF Original" on a desktop with no program for PDF files (its xdg-mime names none, and
+// its xdg-open fails were it ever started): the program's own opener reports, once, where the
+// file stays, and leaves it there.
+TEST_P(FormularioCrt, PdfOriginalSinProgramaDiceDondeQueda)
+{
+    QTemporaryDir escritorio;
+    for (const auto& [nombre, cuerpo] : {std::pair{"xdg-mime", "exit 0"}, std::pair{"xdg-open", "exit 4"}}) {
+        QFile f(escritorio.filePath(QLatin1String(nombre)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("#!/bin/sh\n") + cuerpo + "\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QString pdf = escritorio.filePath(QStringLiteral("origen.pdf"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    const AbridorPdf anterior = instalo_abridor_pdf({});
+    instalo_abridor_pdf_escritorio();
+    {
+        VariableMovida ruta("PATH", escritorio.path());
+        TFrm_Crt f;
+        f.CaminoPDF = pdf;
+        mensajes.limpio();
+        f.sbVerPDF->click();
+    }
+    instalo_abridor_pdf(anterior);
+    EXPECT_TRUE(errores().empty()) << ultimo_error().toStdString();
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Informacion),
+              std::vector<QString>{QString::fromUtf8("No hay un programa para mostrar el PDF. El archivo quedó guardado en ")
+                                   + QDir::toNativeSeparators(pdf)});
+    EXPECT_TRUE(QFile::exists(pdf));
 }
 
 INSTANCIO_MOTORES(FormularioCrt);

@@ -1,6 +1,7 @@
 // The customs images of a CRT inside the manifests that carry it: the image list of one CRT in
 // one manifest, its storage, and the list of manifests of one CRT that the images screen edits.
 #include "crt/te_mic_crt_imagenes.h"
+#include "mic/manifiestos_del_crt_mic.h"
 #include "mic/te_mic.h"
 #include "support/bases_prueba.h"
 #include "support/grabador_mensajes.h"
@@ -96,7 +97,7 @@ protected:
             GrabadorMensajes g;   // a new database: the manifest object reports its missing table
             gl_mic = std::make_unique<mic>(db());
         }
-        gl_mics_lista = std::make_unique<mics_lista>(db());
+        gl_mics_lista = std::make_unique<mics_lista>(db(), manifiestos);
         for (const char* s : {
                  "insert into TR600007 (codigo, numero, empresa, modificado) values (1, 'M-0001', 1, 0)",
                  "insert into TR600007 (codigo, numero, empresa, modificado) values (2, 'M-0002', 1, 0)",
@@ -111,6 +112,7 @@ protected:
         gl_mic.reset();
         PruebaBD::TearDown();
     }
+    ManifiestosDelCrtMic manifiestos;   // what the start-up hands the list
     QStringList filas(const QString& consulta)
     {
         TVtxQuery q(db());

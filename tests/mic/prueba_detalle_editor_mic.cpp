@@ -9,6 +9,7 @@
 #include "common/forms/numeros_formulario.h"
 #include "common/forms/comboboxvtx.h"
 #include "common/funciones.h"
+#include "common/muestro_pdfs.h"
 #include "crt/forms/utiles_crt.h"
 #include "mic/forms/frm_numera_manual.h"
 #include "mic/forms/modi_linea.h"
@@ -914,6 +915,18 @@ TEST_P(DetalleMic, FlotaCiudadesYPdfDesdeElEditor)
         f.sbVerPDF->click();
         EXPECT_EQ(ultimo_error(), QStringLiteral("No se encontro el archivo ") + camino);
     }
+    // An existing one that no program shows: the clerk is told once where it stays.
+    const QString pdf = dir.filePath(QStringLiteral("origen.pdf"));
+    ASSERT_TRUE(QFile::copy(txt, pdf));
+    const AbridorPdf anterior = instalo_abridor_pdf([](const QString&) { return false; });
+    grabador.limpio();
+    f.CaminoPDF = pdf;
+    f.sbVerPDF->click();
+    instalo_abridor_pdf(anterior);
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+    EXPECT_EQ(grabador.textos(TipoMensaje::Informacion),
+              std::vector<QString>{QString::fromUtf8("No hay un programa para mostrar el PDF. El archivo quedó guardado en ")
+                                   + QDir::toNativeSeparators(pdf)});
 }
 
 TEST_P(DetalleMic, MenuesDesdeElTeclado)

@@ -3,6 +3,7 @@
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 #include "crt/te_crt.h"
+#include "mic/manifiestos_del_crt_mic.h"
 #include "mic/te_mic.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
@@ -78,6 +79,7 @@ void creo_objetos_documentos(DBConn& db, DBConn& dna)
     gl_crt = std::make_unique<crt>(db);
     gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
     gl_mic = std::make_unique<mic>(db);
+    gl_manifiestos_del_crt = std::make_unique<ManifiestosDelCrtMic>();
     completo_esquema_mic(db);
     gl_empresa = std::make_unique<empresa>(db);
     gl_camiones = std::make_unique<camiones>(db);

@@ -10,6 +10,7 @@
 #include "common/forms/listviewex.h"
 #include "common/funciones.h"
 #include "common/mensajes.h"
+#include "common/muestro_pdfs.h"
 #include "common/servidor_central.h"
 #include "common/transaccion.h"
 #include "crt/forms/frm_crt.h"
@@ -236,16 +237,7 @@ void abro_exportados(const QStringList& rutas)
             existentes << r;
     }
     // What no program showed is still on disk: the user is told where.
-    QStringList sin_abrir;
-    for (const QString& r : existentes)
-        if (!abro_en_escritorio(r))
-            sin_abrir << QDir::toNativeSeparators(r);
-    if (sin_abrir.size() == 1)
-        muestro_informacion(QStringLiteral("No hay un programa para mostrar el PDF. El archivo quedó guardado en ")
-                            + sin_abrir.first());
-    else if (!sin_abrir.isEmpty())
-        muestro_informacion(QStringLiteral("No hay un programa para mostrar los PDF. Los archivos quedaron guardados en:\n")
-                            + sin_abrir.join(QLatin1Char('\n')));
+    muestro_pdfs(existentes);
 }
 
 void borro_pdfs_temporales()
@@ -508,8 +500,14 @@ void instalo_servicios_documentos()
     };
 }
 
+void instalo_abridor_pdf_escritorio()
+{
+    instalo_abridor_pdf([](const QString& archivo) { return abro_en_escritorio(archivo); });
+}
+
 void instalo_acciones_documentos(TPrincipal& p)
 {
+    instalo_abridor_pdf_escritorio();
     for (const AccionDocumento& a : kAcciones) {
         auto trabajo = a.trabajo;
         p.asigno_manejador(QLatin1String(a.nombre), [&p, trabajo] { trabajo(p); });

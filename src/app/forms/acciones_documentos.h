@@ -19,7 +19,12 @@ class TPrincipal;
 // print values and the PDF export of manifests and CRTs. Called before the actions are wired.
 void instalo_servicios_documentos();
 
-// Gives every document command its work, then enables or disables the service flows.
+// The PDF files the program shows (exported documents, the file a CRT or a manifest was read
+// from) go to the desktop's opener (abro_en_escritorio).
+void instalo_abridor_pdf_escritorio();
+
+// Installs the PDF opener, gives every document command its work, then enables or disables the
+// service flows.
 void instalo_acciones_documentos(TPrincipal& principal);
 
 // Each service flow enabled exactly when its service is installed.

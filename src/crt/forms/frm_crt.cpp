@@ -15,8 +15,8 @@
 #include "common/mensajes.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"
+#include "crt/manifiestos_del_crt.h"
 #include "crt/te_crt.h"
-#include "mic/te_mic.h"
 #include "parties/forms/utiles_partes.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
@@ -524,8 +524,8 @@ void TFrm_Crt::Cargo_Form(bool mostrarAfectaciones)
     cargando = true;
     const crt& c = *gl_crt;
     d->lineas = c.copia_lineas();
-    if (!alta && mostrarAfectaciones && gl_mic) {
-        QString mics = gl_mic->doy_mic_por_crt_afectado(c.Codigo);
+    if (!alta && mostrarAfectaciones && gl_manifiestos_del_crt) {
+        QString mics = gl_manifiestos_del_crt->doy_mic_por_crt_afectado(c.Codigo);
         if (!mics.isEmpty()) {
             mics.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             mics.replace(QLatin1Char('\r'), QLatin1Char('\n'));

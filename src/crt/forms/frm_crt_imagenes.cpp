@@ -11,7 +11,6 @@
 #include "crt/imagenes_crt_en_mic.h"
 #include "crt/te_crt.h"
 #include "crt/te_mic_crt_imagenes.h"
-#include "mic/te_mic.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_empresa.h"
 #include "reference/forms/utiles_formularios.h"
@@ -377,29 +376,12 @@ TfrmImgLineasCrt::TfrmImgLineasCrt(QWidget* parent) : QDialog(parent)
     connect(btnActualizar, &QPushButton::clicked, this, [this] { btnActualizarClick(); });
 }
 
-namespace {
-
-NumerosImagenCrt numeros_de(const Mic_CRT& c)
-{
-    return {c.imagen, c.sec_imagen, c.imagen_num, c.sec_imagen_num};
-}
-
-void guardo_numeros(Mic_CRT& c, const NumerosImagenCrt& n)
-{
-    c.imagen = n.imagen;
-    c.sec_imagen = n.sec_imagen;
-    c.imagen_num = n.imagen_num;
-    c.sec_imagen_num = n.sec_imagen_num;
-}
-
-}  // namespace
-
 void TfrmImgLineasCrt::muestro_fila()
 {
     lvImagenes->clear();
     if (!crt)
         return;
-    const EstadoImagenCrt e = estado_imagen_crt(numeros_de(*crt));
+    const EstadoImagenCrt e = estado_imagen_crt(*crt);
     lvImagenes->agrego_fila({QString::number(crt->imagen), QString::number(crt->imagen_num),
                              QString::number(crt->sec_imagen_num), e.estado, e.operacion},
                             1, false);
@@ -425,9 +407,7 @@ void TfrmImgLineasCrt::marco(F&& regla)
 {
     if (!crt || fila_elegida(lvImagenes) <= 0)
         return;
-    NumerosImagenCrt n = numeros_de(*crt);
-    regla(n);
-    guardo_numeros(*crt, n);
+    regla(*crt);
     muestro_fila();
 }
 
@@ -444,9 +424,7 @@ void TfrmImgLineasCrt::btnActualizarClick()
         return void(rechazo(txtSecuencial, QStringLiteral("Secuencial invalido")));
     if (cmbOperacion->currentIndex() < 0)
         return void(rechazo(cmbOperacion, QStringLiteral("Operacion invalida")));
-    NumerosImagenCrt n = numeros_de(*crt);
-    ingreso_imagen(n, num, static_cast<int>(*sec), cmbOperacion->currentIndex() == 0);
-    guardo_numeros(*crt, n);
+    ingreso_imagen(*crt, num, static_cast<int>(*sec), cmbOperacion->currentIndex() == 0);
     muestro_fila();
 }
 

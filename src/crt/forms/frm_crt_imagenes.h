@@ -21,7 +21,7 @@ class AvisoCambios;
 
 class TListViewEx;
 class mic_lista;
-class Mic_CRT;
+struct NumerosImagenCrt;
 
 class TfrmCrtImagenes : public QDialog {
     Q_OBJECT
@@ -95,7 +95,7 @@ public:
 
     void cargo_form();
 
-    Mic_CRT* crt = nullptr;
+    NumerosImagenCrt* crt = nullptr;    // the image numbers of a CRT entry of a manifest
 
     TListViewEx* lvImagenes;
     QMenu* PopupMenu1;

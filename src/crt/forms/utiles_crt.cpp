@@ -3,6 +3,7 @@
 #include "common/forms/items_combo.h"
 #include "common/forms/listviewex.h"
 #include "common/forms/numeros_formulario.h"
+#include "common/muestro_pdfs.h"
 #include "parties/forms/frmcliente.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_clientes.h"
@@ -13,10 +14,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QSignalBlocker>
-#include <QUrl>
 
 namespace dravolt {
 
@@ -177,7 +176,7 @@ bool abro_pdf_origen(const QString& camino)
         muestro_mensaje_error(QStringLiteral("No se encontro el archivo ") + camino);
         return false;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(archivo.absoluteFilePath()));
+    return muestro_pdfs({archivo.absoluteFilePath()}) == 1;
 }
 
 void muestro_numero(QLineEdit* edit, double valor, int decimales)

@@ -70,7 +70,8 @@ void lleno_empresas(QComboBox* combo);
 
 // Opens the PDF a document was read from with the desktop's program for it: only an existing
 // regular file (not a link) whose name ends in ".pdf"; otherwise "No se encontro el archivo "
-// and the path in the error box. False when nothing was opened.
+// and the path in the error box. When no program shows it, the user is told where the file
+// stays, as muestro_pdfs tells it. False when nothing was opened.
 bool abro_pdf_origen(const QString& camino);
 
 // ---- Numbers ----
