@@ -10,8 +10,8 @@
 // times (the best of a few runs) and the ratios.
 #include "resumen_bench.h"
 
-#include "office/planilla_xlsx.h"
-#include "office/planillacalculo.h"
+#include "common/planilla_xlsx.h"
+#include "common/planillacalculo.h"
 
 #include <QCoreApplication>
 #include <QDate>

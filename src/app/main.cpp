@@ -30,7 +30,7 @@
 #include "common/mensajes.h"
 #include "customs/forms/frmavisouserpass.h"
 #include "customs/x509cert.h"
-#include "platform/forms/clave_certificado.h"
+#include "common/forms/clave_certificado.h"
 #include "platform/fuentes_odbc.h"
 #include "platform/instalacion.h"
 #include "platform/memoria_proceso.h"

@@ -54,8 +54,6 @@
 
 namespace dravolt {
 
-QString gl_empresa_def;
-
 namespace {
 
 struct FilaObjeto {
@@ -277,16 +275,6 @@ void libero_objetos()
     t.reset();
     gl_db_mic.reset();
     gl_db_dna.reset();
-}
-
-QString doy_tipo_mic(int codigo)
-{
-    switch (codigo) {
-    case 0: return QStringLiteral("INGRESO");
-    case 1: return QStringLiteral("EGRESO");
-    case 2: return QStringLiteral("INTERNACIONAL");
-    default: return QString();
-    }
 }
 
 }  // namespace dravolt

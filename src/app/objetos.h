@@ -5,12 +5,7 @@
 
 #include "common/dbobj.h"
 
-#include <QString>
-
 namespace dravolt {
-
-// The default company of the run (the main window reads and writes it).
-extern QString gl_empresa_def;
 
 // Creates every global business object on the main (M) and customs reference (D) connections,
 // writing the start-up log line of each. Raises ErrorBase naming the object whose creation
@@ -20,8 +15,5 @@ void creo_objetos(DBConn& M, DBConn& D);
 // Releases the global objects in the reverse of their creation order, then the start-up work
 // and both connections. The program calls it once before it ends.
 void libero_objetos();
-
-// The text of a manifest type: 0 "INGRESO", 1 "EGRESO", 2 "INTERNACIONAL"; empty for others.
-QString doy_tipo_mic(int codigo);
 
 }  // namespace dravolt

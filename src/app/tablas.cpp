@@ -290,4 +290,26 @@ void Tt::agrego_columnas_iclientes()
     }
 }
 
+namespace pasos {
+
+namespace {
+
+TVtxQuery& query_de(std::unique_ptr<TVtxQuery>& q)
+{
+    if (!q) {
+        if (!gl_db_mic)
+            throw ErrorBase(QStringLiteral("No hay conexión a la base de datos principal"));
+        q = std::make_unique<TVtxQuery>(*gl_db_mic);
+    }
+    return *q;
+}
+
+}  // namespace
+
+TVtxQuery& cons_act(Tt& t) { return query_de(t.cons_act); }
+TVtxQuery& cons_act1(Tt& t) { return query_de(t.cons_act1); }
+TVtxQuery& cons_act_exec(Tt& t) { return query_de(t.cons_act_exec); }
+
+}  // namespace pasos
+
 }  // namespace dravolt

@@ -61,4 +61,14 @@ private:
 
 extern std::unique_ptr<Tt> t;
 
+namespace pasos {
+
+// The start-up form's queries, on which the upgrade steps run, created on the main connection
+// when still missing.
+TVtxQuery& cons_act(Tt& t);
+TVtxQuery& cons_act1(Tt& t);
+TVtxQuery& cons_act_exec(Tt& t);
+
+}  // namespace pasos
+
 }  // namespace dravolt

@@ -2,8 +2,6 @@
 
 namespace dravolt {
 
-ErrorBase::ErrorBase(const QString& texto) : m_texto(texto), m_utf8(texto.toUtf8()) {}
-
 ErrorBD::ErrorBD(const QString& texto, const QString& sqlstate, const QString& codigo_nativo,
                  const QString& sentencia)
     : ErrorBase(texto), m_sqlstate(sqlstate), m_codigo_nativo(codigo_nativo), m_sentencia(sentencia)

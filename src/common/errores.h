@@ -1,23 +1,12 @@
 #pragma once
-// Exceptions that travel inside the program: every failure carries a Spanish text, and database
-// failures also the driver's SQLSTATE, native code and the statement that failed.
+// Exceptions that travel inside the program: every failure carries a Spanish text (ErrorBase),
+// and database failures also the driver's SQLSTATE, native code and the statement that failed.
 
-#include <QByteArray>
+#include "platform/errores.h"
+
 #include <QString>
-#include <exception>
 
 namespace dravolt {
-
-class ErrorBase : public std::exception {
-public:
-    explicit ErrorBase(const QString& texto);
-    const QString& texto() const { return m_texto; }
-    const char* what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_texto;
-    QByteArray m_utf8;
-};
 
 class ErrorBD : public ErrorBase {
 public:

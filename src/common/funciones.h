@@ -2,8 +2,8 @@
 // The small free functions every subsystem uses on texts, numbers, dates and folders: delimited
 // fields, padded and cleaned codes, the document number written into customs messages, numbers
 // and dates written with masks, amounts in Spanish words, the container check digit, the stored
-// date texts (yyyyMMdd, yyyyMMddhhnnss), the text encodings for HTML and one-line storage, and
-// the Windows-1252 and ISO-8859-1 byte encodings.
+// date texts (yyyyMMdd, yyyyMMddhhnnss) and the text encodings for HTML and one-line storage.
+// The Windows-1252 and ISO-8859-1 byte encodings are in platform/codificacion.h.
 //
 // Nothing here reads the system locale: numbers are always written with "." for decimals and ","
 // for thousands, dates with "/" and ":" as separators, and the unset date is fecha_cero().
@@ -162,15 +162,5 @@ QStringView corto_sin_partir_escape(QStringView texto, int n);
 // "OUT" writes carriage return, line feed, tab and blank as "#13;", "#10;", "#09;" and "#32;";
 // "IN" reads them back; any other direction leaves the text as it is.
 QString codifico_saltos(const QString& direccion, const QString& texto);
-
-// Windows-1252 (the Windows ANSI code page) and ISO-8859-1 bytes. A character the encoding
-// cannot hold is written "?".
-QString texto_de_windows1252(const QByteArray& bytes);
-QByteArray windows1252_de_texto(const QString& texto);
-QString texto_de_latin1(const QByteArray& bytes);
-QByteArray latin1_de_texto(const QString& texto);
-// Bytes that start with a byte-order mark in the encoding it names (the mark dropped), any
-// others as Windows-1252.
-QString texto_de_ansi_o_bom(const QByteArray& bytes);
 
 }  // namespace dravolt

@@ -2,6 +2,7 @@
 
 #include "common/ajustes.h"
 #include "common/funciones.h"
+#include "platform/codificacion.h"
 
 #include <QDir>
 #include <QFile>

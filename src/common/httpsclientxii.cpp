@@ -1,7 +1,7 @@
 #include "common/httpsclientxii.h"
 
 #include "common/ajustes.h"
-#include "common/funciones.h"
+#include "platform/codificacion.h"
 
 #include <QDir>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "common/peticion_http.h"
 
 #include "common/ajustes.h"
-#include "common/funciones.h"
+#include "platform/codificacion.h"
 #include "platform/registro.h"
 
 #include <QFile>

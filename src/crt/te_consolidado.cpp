@@ -6,7 +6,7 @@
 #include "common/funciones_xml.h"
 #include "common/reloj.h"
 #include "common/transaccion.h"
-#include "customs/espacio_dae.h"
+#include "common/espacio_dae.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -9,7 +9,7 @@
 #include "crt/te_consolidado.h"
 #include "customs/envio_dna.h"
 #include "customs/respuesta_dna.h"
-#include "customs/espacio_dae.h"
+#include "common/espacio_dae.h"
 #include "customs/utilsoapdna.h"
 #include "customs/x509cert.h"
 #include "parties/te_empresa.h"

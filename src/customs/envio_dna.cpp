@@ -11,7 +11,7 @@
 #include "common/mensajes.h"
 #include "common/te_config.h"
 #include "common/vtxquery.h"
-#include "customs/espacio_dae.h"
+#include "common/espacio_dae.h"
 #include "customs/mensaje_dna.h"
 #include "customs/utilsoapdna.h"
 #include "customs/x509cert.h"

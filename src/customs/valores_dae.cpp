@@ -3,7 +3,7 @@
 #include "common/fechas.h"
 #include "common/funciones.h"
 #include "common/funciones_xml.h"
-#include "customs/espacio_dae.h"
+#include "common/espacio_dae.h"
 #include "reference/te_tipo_doc_personal.h"
 
 namespace dravolt {

@@ -1,6 +1,6 @@
 #include "customs/x509cert.h"
 
-#include "common/archivo_limitado.h"
+#include "platform/archivo_limitado.h"
 #include "common/errores.h"
 #include "common/reloj.h"
 
@@ -183,6 +183,7 @@ void TX509Certificate::recargo_almacen()
     QByteArray actual;
     if (m_indice >= 0 && cert)
         actual = der_de(cert.get());
+    m_version_almacen = version_almacen_certificados();
     m_almacen = listo_certificados();
     if (m_indice < 0)
         return;
@@ -190,6 +191,12 @@ void TX509Certificate::recargo_almacen()
     for (int i = 0; i < static_cast<int>(m_almacen.size()); ++i)
         if (der_de(m_almacen[static_cast<size_t>(i)].certificado.get()) == actual)
             m_indice = i;
+}
+
+void TX509Certificate::almacen_al_dia()
+{
+    if (m_version_almacen != version_almacen_certificados())
+        recargo_almacen();
 }
 
 void TX509Certificate::tomo(std::shared_ptr<x509_st> x, int indice_almacen, std::shared_ptr<evp_pkey_st> clave,
@@ -204,6 +211,7 @@ void TX509Certificate::tomo(std::shared_ptr<x509_st> x, int indice_almacen, std:
 
 bool TX509Certificate::LoadByCommonName(const QString& CommonName)
 {
+    almacen_al_dia();
     const QDateTime ya = ahora();
     int elegido = -1;
     for (int i = 0; i < static_cast<int>(m_almacen.size()); ++i) {
@@ -230,20 +238,10 @@ bool TX509Certificate::HasPrivateKey() const
 
 void TX509Certificate::cargo_combo_certificados(ListaItems& combo, bool vigentes, bool Pk)
 {
+    almacen_al_dia();
     combo.limpio();
-    // Three hours ahead: a certificate that starts within them is offered, one that ends
-    // within them is not.
-    const QDateTime referencia = ahora().addSecs(3 * 3600);
-    for (int i = 0; i < static_cast<int>(m_almacen.size()); ++i) {
-        const CertificadoAlmacenado& c = m_almacen[static_cast<size_t>(i)];
-        X509* x = c.certificado.get();
-        if (vigentes
-            && !(momento(X509_get0_notBefore(x)) <= referencia && momento(X509_get0_notAfter(x)) >= referencia))
-            continue;
-        if (Pk && !c.tiene_clave)
-            continue;
-        combo.agrego(nombre_comun(x), i);
-    }
+    for (const CertificadoOfrecido& c : certificados_ofrecidos(m_almacen, ahora(), vigentes, Pk))
+        combo.agrego(c.nombre_comun, c.indice);
     combo.ordeno();
 }
 
@@ -337,6 +335,7 @@ bool TX509Certificate::SaveToFile(const QString& Filename)
 
 bool TX509Certificate::LoadByRUT(const QString& Rut)
 {
+    almacen_al_dia();
     int elegido = -1;
     for (int i = 0; i < static_cast<int>(m_almacen.size()); ++i) {
         X509* x = m_almacen[static_cast<size_t>(i)].certificado.get();

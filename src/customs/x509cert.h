@@ -53,7 +53,8 @@ public:
     TX509Certificate(const TX509Certificate&) = delete;
     TX509Certificate& operator=(const TX509Certificate&) = delete;
 
-    // Reads the store's list again (after an import).
+    // Reads the store's list again. A choice from the store reads it again by itself when an
+    // import changed the store since.
     void recargo_almacen();
 
     // The valid certificate (end of validity after now) whose common name is exactly `CommonName`;
@@ -107,6 +108,8 @@ public:
 private:
     void tomo(std::shared_ptr<x509_st> x, int indice_almacen, std::shared_ptr<evp_pkey_st> clave,
               const QString& nombre_amigable);
+    // Reads the store's list again when an import changed the store since it was read.
+    void almacen_al_dia();
 
     QDateTime FValidFrom;
     QDateTime FValidTo;
@@ -121,6 +124,7 @@ private:
     QString FRut;
 
     std::vector<CertificadoAlmacenado> m_almacen;
+    int m_version_almacen = -1;                 // the store's version m_almacen was read at
     std::shared_ptr<x509_st> cert;
     int m_indice = -1;                          // the store entry `cert` came from; -1 none
     std::shared_ptr<evp_pkey_st> m_clave;       // a key read together with `cert`

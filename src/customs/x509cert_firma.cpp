@@ -4,7 +4,7 @@
 #include "customs/x509cert_xml.h"
 
 #include "common/errores.h"
-#include "common/funciones.h"
+#include "platform/codificacion.h"
 #include "common/funciones_xml.h"
 #include "common/reloj.h"
 

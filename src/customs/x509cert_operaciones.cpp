@@ -6,6 +6,7 @@
 
 #include "common/errores.h"
 #include "common/funciones.h"
+#include "platform/codificacion.h"
 #include "common/funciones_xml.h"
 #include "common/httpsclientxii.h"
 #include "common/mensajes.h"

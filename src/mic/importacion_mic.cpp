@@ -1,6 +1,6 @@
 #include "mic/importacion_mic.h"
 
-#include "common/archivo_limitado.h"
+#include "platform/archivo_limitado.h"
 #include "common/consultas.h"
 #include "common/errores.h"
 #include "common/fechas.h"

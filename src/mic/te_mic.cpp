@@ -7,7 +7,6 @@
 #include "common/mensajes.h"
 #include "common/reloj.h"
 #include "common/transaccion.h"
-#include "app/objetos.h"
 #include "crt/te_crt.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
@@ -45,6 +44,16 @@ QString doy_texto_estado_mic(int estado)
     case 2: return QStringLiteral("Enviado a DNA");
     case 3: return QStringLiteral("Con Errores");
     case 4: return QStringLiteral("Encolado DNA");
+    default: return QString();
+    }
+}
+
+QString doy_tipo_mic(int codigo)
+{
+    switch (codigo) {
+    case 0: return QStringLiteral("INGRESO");
+    case 1: return QStringLiteral("EGRESO");
+    case 2: return QStringLiteral("INTERNACIONAL");
     default: return QString();
     }
 }

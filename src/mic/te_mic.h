@@ -304,6 +304,8 @@ QString doy_texto_estado_mic(int estado);
 // The text of a customs error kind: "M" "Manifiesto", "C" "Conocimiento", "L" "Linea", "S" "Pais
 // de Paso", "I" "Imagen de CRT"; any other as it is.
 QString doy_texto_tipo_error_mic(const QString& tipo);
+// The text of a manifest type: 0 "INGRESO", 1 "EGRESO", 2 "INTERNACIONAL"; empty for others.
+QString doy_tipo_mic(int codigo);
 
 // What the officialization POST of a ballast manifest came to.
 enum class ResultadoOficializacion {

@@ -7,7 +7,6 @@
 #include "common/mensajes.h"
 #include "common/reloj.h"
 #include "common/transaccion.h"
-#include "app/objetos.h"
 #include "crt/te_crt.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"

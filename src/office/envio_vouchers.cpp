@@ -4,7 +4,7 @@
 #include "mic/te_mic.h"
 #include "office/cliente_correo.h"
 #include "office/pagebuffer.h"
-#include "office/programas_planilla.h"
+#include "common/programas_planilla.h"
 #include "office/te_destinos.h"
 #include "office/te_voucher.h"
 

@@ -14,6 +14,7 @@
 namespace dravolt {
 
 std::unique_ptr<empresa> gl_empresa;
+QString gl_empresa_def;
 
 // --- Numeraciones --------------------------------------------------------------------------------
 

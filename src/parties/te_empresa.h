@@ -131,4 +131,8 @@ private:
 
 extern std::unique_ptr<empresa> gl_empresa;
 
+// The default company of the run, by name: the one the document forms start with (the main
+// window reads and writes it).
+extern QString gl_empresa_def;
+
 }  // namespace dravolt

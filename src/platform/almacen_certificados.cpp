@@ -1,6 +1,6 @@
 #include "platform/almacen_certificados.h"
 
-#include "common/archivo_limitado.h"
+#include "platform/archivo_limitado.h"
 #include "platform/carpetas.h"
 
 #include <QDir>
@@ -17,6 +17,7 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace dravolt {
@@ -32,6 +33,8 @@ QHash<QString, QString>& claves_en_memoria()
     static QHash<QString, QString> claves;
     return claves;
 }
+
+std::atomic<int> g_version_almacen{0};
 
 // PKCS#12 files written by older programs protect their contents with ciphers that OpenSSL 3
 // keeps in its "legacy" provider; it is loaded beside the default one when it is installed.
@@ -75,6 +78,15 @@ QString nombre_comun_de(X509* x)
     const QString r = QString::fromUtf8(reinterpret_cast<const char*>(utf8), largo);
     OPENSSL_free(utf8);
     return r;
+}
+
+QDateTime momento(const ASN1_TIME* t)
+{
+    struct tm m = {};
+    if (!t || ASN1_TIME_to_tm(t, &m) != 1)
+        return QDateTime();
+    return QDateTime(QDate(m.tm_year + 1900, m.tm_mon + 1, m.tm_mday), QTime(m.tm_hour, m.tm_min, m.tm_sec),
+                     Qt::UTC);
 }
 
 // One line without control characters, for the PEM file's explanatory text.
@@ -231,6 +243,29 @@ std::vector<CertificadoAlmacenado> listo_certificados()
     return r;
 }
 
+int version_almacen_certificados()
+{
+    return g_version_almacen.load();
+}
+
+std::vector<CertificadoOfrecido> certificados_ofrecidos(const std::vector<CertificadoAlmacenado>& almacen,
+                                                        const QDateTime& ahora, bool vigentes, bool con_clave)
+{
+    std::vector<CertificadoOfrecido> r;
+    const QDateTime referencia = ahora.addSecs(3 * 3600);
+    for (int i = 0; i < static_cast<int>(almacen.size()); ++i) {
+        const CertificadoAlmacenado& c = almacen[static_cast<size_t>(i)];
+        X509* x = c.certificado.get();
+        if (vigentes
+            && !(momento(X509_get0_notBefore(x)) <= referencia && momento(X509_get0_notAfter(x)) >= referencia))
+            continue;
+        if (con_clave && !c.tiene_clave)
+            continue;
+        r.push_back(CertificadoOfrecido{nombre_comun_de(x), i});
+    }
+    return r;
+}
+
 ResultadoImportacion importo_pkcs12(const QString& archivo, const PidoClaveCertificado& pido_clave)
 {
     ResultadoImportacion r;
@@ -300,6 +335,7 @@ ResultadoImportacion importo_pkcs12(const QString& archivo, const PidoClaveCerti
     }
     if (tiene_clave)
         claves_en_memoria().insert(QFileInfo(p12).absoluteFilePath(), *clave);
+    ++g_version_almacen;
     r.importado = true;
     r.nombre_comun = nombre_comun_de(contenido->certificado.get());
     r.archivo_pem = pem;

@@ -10,6 +10,7 @@
 // is the order of the file names.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +60,23 @@ QString carpeta_certificados();
 // The certificates of the store, in the order of their file names. Files that cannot be read
 // are left out.
 std::vector<CertificadoAlmacenado> listo_certificados();
+
+// A number that grows with every change of the store's contents in this run (an import), so
+// that whoever keeps a list of the store knows when to read it again.
+int version_almacen_certificados();
+
+// A certificate offered for signing: its common name and its place in the list it came from.
+struct CertificadoOfrecido {
+    QString nombre_comun;
+    int indice = 0;
+};
+
+// The certificates of `almacen` offered for signing, in its order: with `vigentes` only those
+// valid three hours after `ahora` (both ends included), so that one that starts within them is
+// offered and one that ends within them is not; with `con_clave` only those whose private key
+// is available.
+std::vector<CertificadoOfrecido> certificados_ofrecidos(const std::vector<CertificadoAlmacenado>& almacen,
+                                                        const QDateTime& ahora, bool vigentes, bool con_clave);
 
 struct ResultadoImportacion {
     bool importado = false;

@@ -1,6 +1,6 @@
 #include "platform/registro.h"
 
-#include "common/funciones.h"
+#include "platform/codificacion.h"
 #include "platform/carpetas.h"
 
 #include <QDir>

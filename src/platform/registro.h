@@ -23,7 +23,7 @@
 // they stood above; a file that is not UTF-8 (edited by hand in the Windows code page) is read as
 // Windows-1252 and written back in UTF-8 with the same values.
 
-#include "common/errores.h"
+#include "platform/errores.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "printing/config_impresion.h"
 
 #include "common/ajustes.h"
-#include "common/archivo_limitado.h"
+#include "platform/archivo_limitado.h"
 #include "common/bitacora.h"
 #include "common/dbobj.h"
 #include "common/errores.h"

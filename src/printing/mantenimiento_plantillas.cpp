@@ -5,7 +5,7 @@
 
 #include "printing/te_impresion.h"
 
-#include "app/actualizaciones/actualizaciones_sql.h"
+#include "common/actualizaciones_sql.h"
 #include "common/bitacora.h"
 #include "common/consultas.h"
 #include "common/errores.h"

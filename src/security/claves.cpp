@@ -3,6 +3,7 @@
 #include "common/ajustes.h"
 #include "common/errores.h"
 #include "common/funciones.h"
+#include "platform/codificacion.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "security/intentos_ingreso.h"
 
-#include "app/actualizaciones/actualizaciones_sql.h"
+#include "common/actualizaciones_sql.h"
 #include "common/bitacora.h"
 #include "common/dbobj.h"
 #include "common/errores.h"

@@ -1,6 +1,6 @@
 #include "security/securityvtx.h"
 
-#include "app/actualizaciones/actualizaciones_sql.h"
+#include "common/actualizaciones_sql.h"
 #include "common/ajustes.h"
 #include "common/bitacora.h"
 #include "common/consultas.h"

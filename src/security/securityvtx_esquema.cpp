@@ -2,7 +2,7 @@
 // steps whose level the main database keeps in secure_vtx.act. Every statement asks the
 // catalogue first, so a step cut short finishes at the next start.
 
-#include "app/actualizaciones/actualizaciones_sql.h"
+#include "common/actualizaciones_sql.h"
 #include "common/bitacora.h"
 #include "common/transaccion.h"
 #include "security/claves.h"

@@ -3,7 +3,7 @@
 // functions, a supervisor's validation with its log, and small look-ups and list fillers.
 // Every switch row carries the system, and every operation stays within this program's system.
 
-#include "app/actualizaciones/actualizaciones_sql.h"
+#include "common/actualizaciones_sql.h"
 #include "common/ajustes.h"
 #include "common/consultas.h"
 #include "common/funciones.h"

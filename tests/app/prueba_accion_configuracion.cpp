@@ -5,7 +5,7 @@
 #include "app/forms/principal.h"
 #include "common/ajustes.h"
 #include "common/carpetas_trabajo.h"
-#include "common/forms/form_config.h"
+#include "app/forms/form_config.h"
 #include "common/te_config.h"
 #include "platform/registro.h"
 #include "support/bases_prueba.h"

@@ -6,7 +6,7 @@
 #include "app/forms/principal.h"
 #include "common/ajustes.h"
 #include "common/forms/comboboxvtx.h"
-#include "common/forms/form_config.h"
+#include "app/forms/form_config.h"
 #include "common/forms/listviewex.h"
 #include "office/cliente_correo.h"
 #include "office/forms/frmdirecccorreo.h"

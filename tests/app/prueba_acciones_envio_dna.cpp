@@ -2,7 +2,7 @@
 // question is answered OK), and the restore window is the document commands' restore service.
 #include "app/forms/acciones_envio_dna.h"
 #include "app/forms/principal.h"
-#include "app/forms/servicios_documentos.h"
+#include "printing/forms/servicios_documentos.h"
 #include "crt/te_consolidado.h"
 #include "crt/te_crt.h"
 #include "customs/forms/envio_consolidado_form.h"

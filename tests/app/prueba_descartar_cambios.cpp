@@ -16,6 +16,7 @@
 #include "app/forms/frmpedirnombre.h"
 #include "app/forms/principal.h"
 #include "app/objetos.h"
+#include "parties/te_empresa.h"
 #include "parties/te_chofer.h"
 #include "parties/te_clientes.h"
 #include "parties/te_propietarios.h"

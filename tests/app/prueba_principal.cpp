@@ -7,6 +7,7 @@
 #include "app/teclas_menu.h"
 #include "mnemonicos_prueba.h"
 #include "app/objetos.h"
+#include "parties/te_empresa.h"
 #include "app/ob_menues.h"
 #include "app/tablas_menu_prueba.h"
 #include "common/ajustes.h"

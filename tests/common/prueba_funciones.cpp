@@ -1,5 +1,6 @@
 #include "common/fechas.h"
 #include "common/funciones.h"
+#include "platform/codificacion.h"
 #include "common/reloj.h"
 
 #include <QDir>

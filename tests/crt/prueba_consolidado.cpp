@@ -5,7 +5,7 @@
 #include "common/reloj.h"
 #include "common/vtxquery.h"
 #include "crt/te_consolidado.h"
-#include "customs/espacio_dae.h"
+#include "common/espacio_dae.h"
 #include "support/bases_prueba.h"
 #include "support/columna_prueba.h"
 #include "support/qt_gtest.h"

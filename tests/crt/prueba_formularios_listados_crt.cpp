@@ -4,6 +4,7 @@
 #include "formularios_crt.h"
 
 #include "app/objetos.h"
+#include "parties/te_empresa.h"
 
 #include "crt/forms/frm_crt_imagenes.h"
 #include "crt/forms/frmelimino_crt.h"

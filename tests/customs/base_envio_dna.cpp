@@ -4,7 +4,7 @@
 #include "common/peticion_http.h"
 #include "common/servidor_central.h"
 #include "common/te_config.h"
-#include "customs/espacio_dae.h"
+#include "common/espacio_dae.h"
 #include "customs/mensaje_dna.h"
 #include "customs/ob_errores_dna.h"
 #include "customs/utilsoapdna.h"

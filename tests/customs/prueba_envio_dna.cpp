@@ -7,7 +7,7 @@
 #include "common/ajustes.h"
 #include "common/transaccion.h"
 #include "crt/te_crt.h"
-#include "customs/espacio_dae.h"
+#include "common/espacio_dae.h"
 #include "customs/mensaje_dna.h"
 #include "customs/ob_errores_dna.h"
 #include "customs/utilsoapdna.h"

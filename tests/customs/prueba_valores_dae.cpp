@@ -2,7 +2,7 @@
 // texts, dates, and the element and envelope lines.
 
 #include "common/ajustes.h"
-#include "customs/espacio_dae.h"
+#include "common/espacio_dae.h"
 #include "customs/valores_dae.h"
 #include "platform/registro.h"
 

@@ -137,6 +137,33 @@ TEST_F(CertificadoX509, ComboDeCertificadosVigentesConClave)
     EXPECT_EQ(error, "El certificado no tiene clave privada");
 }
 
+TEST_F(CertificadoX509, UnaImportacionPosteriorSeOfreceSinRecargar)
+{
+    al_almacen("1.p12", certificado("PRIMERO", kAhora.addYears(-1), kAhora.addYears(1)));
+    TX509Certificate x;
+    ASSERT_TRUE(x.LoadByCommonName("PRIMERO"));
+    EXPECT_FALSE(x.LoadByCommonName("SEGUNDO"));
+
+    // Imported after the holder read the store: every choice from the store sees it, and the
+    // certificate already chosen keeps its place (and so its key) in the list read again.
+    CertificadoPrueba segundo = certificado("SEGUNDO", kAhora.addYears(-1), kAhora.addYears(1));
+    segundo.sujeto = {{NID_serialNumber, "RUC210000120011"}};
+    segundo.con_clave = false;
+    al_almacen("0.p12", segundo);       // first in the store's order
+    ListaEnMemoria combo;
+    x.cargo_combo_certificados(combo, true, false);
+    EXPECT_EQ(combo.textos(), (QStringList{"PRIMERO", "SEGUNDO"}));
+    EXPECT_TRUE(x.HasPrivateKey());
+    EXPECT_EQ(x.Subject().CommonName, "PRIMERO");
+
+    TX509Certificate y;
+    al_almacen("2.p12", certificado("TERCERO", kAhora.addYears(-1), kAhora.addYears(1)));
+    EXPECT_TRUE(y.LoadByRUT("210000120011"));
+    EXPECT_EQ(y.Subject().CommonName, "SEGUNDO");
+    EXPECT_TRUE(y.LoadByCommonName("TERCERO"));
+    EXPECT_TRUE(y.HasPrivateKey());
+}
+
 TEST_F(CertificadoX509, DatosDelCertificado)
 {
     CertificadoPrueba c = certificado("JUAN PEREZ", kAhora.addYears(-1), kAhora.addYears(1));

@@ -17,7 +17,7 @@
 #include "mic/forms/panta_err.h"
 #include "parties/forms/frmsemi.h"
 #include "parties/te_semis.h"
-#include "reference/forms/frm_pais_paso.h"
+#include "mic/forms/frm_pais_paso.h"
 #include "reference/obj_tablas.h"
 
 #include <QAction>

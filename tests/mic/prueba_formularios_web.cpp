@@ -6,7 +6,7 @@
 #include "app/forms/acciones_mic_web.h"
 #include "app/forms/principal.h"
 #include "common/ajustes.h"
-#include "common/forms/form_config.h"
+#include "app/forms/form_config.h"
 #include "common/peticion_http.h"
 #include "common/te_config.h"
 #include "common/servidor_central.h"

@@ -4,7 +4,7 @@
 // queue, with no printer set up and with the printer stopped. The figures read as the program
 // writes them (9.500,50; 500 packages), with the package type's name and the CRT's customs number.
 #include "app/forms/acciones_documentos.h"
-#include "app/forms/servicios_documentos.h"
+#include "printing/forms/servicios_documentos.h"
 #include "base_mic.h"
 #include "common/ajustes.h"
 #include "common/forms/listviewex.h"

@@ -2,8 +2,8 @@
 // spreadsheet when both programs are installed.
 #include "common/ajustes.h"
 #include "entorno_prueba.h"
-#include "office/forms/formselectsalidaplanilla.h"
-#include "office/planillacalculo.h"
+#include "common/forms/formselectsalidaplanilla.h"
+#include "common/planillacalculo.h"
 #include "support/grabador_mensajes.h"
 #include "support/qt_gtest.h"
 

@@ -7,7 +7,7 @@
 #include "app/forms/principal.h"
 #include "crt/forms/sel_crt.h"
 #include "mic/forms/leer_mic.h"
-#include "app/forms/servicios_documentos.h"
+#include "printing/forms/servicios_documentos.h"
 #include "printing/base_armado.h"
 #include "printing/forms/frmcamposimpresion.h"
 #include "printing/forms/lienzo_hoja.h"

@@ -1,7 +1,7 @@
 // Manifests, CRTs and back sides printed on the throw-away CUPS queue of scripts/cups-test-start:
 // the jobs that arrive, their copies, paper and titles, and the texts pdftotext reads in them.
 
-#include "app/forms/servicios_documentos.h"
+#include "printing/forms/servicios_documentos.h"
 #include "common/ajustes.h"
 #include "common/errores.h"
 #include "printing/base_impresion.h"

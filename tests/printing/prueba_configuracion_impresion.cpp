@@ -5,7 +5,7 @@
 // points.
 
 #include "app/forms/acciones_configuracion_impresion.h"
-#include "app/forms/servicios_documentos.h"
+#include "printing/forms/servicios_documentos.h"
 #include "common/forms/listviewex.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"

@@ -1,7 +1,7 @@
 // The print dialog, the back-side dialog and the batch window, driven offscreen: texts, checks,
 // focus, the printer names kept between dialogs, and the batch's progress, cancels and errors.
 
-#include "app/forms/servicios_documentos.h"
+#include "printing/forms/servicios_documentos.h"
 #include "common/ajustes.h"
 #include "printing/base_impresion.h"
 #include "printing/forms/frmmandandoaimprimir.h"

@@ -4,7 +4,7 @@
 #include "app/dialogos_prueba.h"
 #include "app/forms/acciones_documentos.h"
 #include "app/forms/principal.h"
-#include "app/forms/servicios_documentos.h"
+#include "printing/forms/servicios_documentos.h"
 #include "common/ajustes.h"
 #include "common/forms/listviewex.h"
 #include "common/te_config.h"

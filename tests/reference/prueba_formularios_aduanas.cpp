@@ -4,7 +4,7 @@
 #include "mic/te_mic.h"
 #include "reference/forms/form_ciudades.h"
 #include "reference/forms/frm_aduanas.h"
-#include "reference/forms/frm_pais_paso.h"
+#include "mic/forms/frm_pais_paso.h"
 #include "reference/forms/frm_seladuana.h"
 
 #include <QLineEdit>

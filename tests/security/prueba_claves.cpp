@@ -1,6 +1,6 @@
 // The password service: new hashes, and the legacy forms read only to be replaced.
 
-#include "common/funciones.h"
+#include "platform/codificacion.h"
 #include "security/claves.h"
 #include "seguridad_prueba.h"
 #include "support/qt_gtest.h"

@@ -4,7 +4,7 @@
 
 #include "app/actualizaciones/actualizaciones.h"
 #include "app/actualizaciones/actualizaciones_reglas.h"
-#include "app/actualizaciones/actualizaciones_sql.h"
+#include "common/actualizaciones_sql.h"
 #include "app/tablas.h"
 #include "common/bitacora.h"
 #include "common/transaccion.h"

@@ -3,7 +3,7 @@
 // the manifests' waybills.
 
 #include "app/actualizaciones/actualizaciones.h"
-#include "app/actualizaciones/actualizaciones_sql.h"
+#include "common/actualizaciones_sql.h"
 #include "app/tablas.h"
 #include "common/bitacora.h"
 #include "crt/te_crt.h"

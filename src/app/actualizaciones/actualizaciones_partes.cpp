@@ -4,7 +4,7 @@
 // setting copied into the user's settings.
 
 #include "app/actualizaciones/actualizaciones.h"
-#include "app/actualizaciones/actualizaciones_sql.h"
+#include "common/actualizaciones_sql.h"
 #include "app/tablas.h"
 #include "common/ajustes.h"
 #include "common/bitacora.h"

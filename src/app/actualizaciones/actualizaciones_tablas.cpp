@@ -3,7 +3,7 @@
 // into their own table, and the indexes of the document queries.
 
 #include "app/actualizaciones/actualizaciones.h"
-#include "app/actualizaciones/actualizaciones_sql.h"
+#include "common/actualizaciones_sql.h"
 #include "app/tablas.h"
 #include "common/bitacora.h"
 #include "common/transaccion.h"

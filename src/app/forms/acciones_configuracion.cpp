@@ -1,7 +1,7 @@
 #include "app/forms/acciones_configuracion.h"
 
 #include "app/forms/principal.h"
-#include "common/forms/form_config.h"
+#include "app/forms/form_config.h"
 #include "common/te_config.h"
 #include "security/securityvtx.h"
 

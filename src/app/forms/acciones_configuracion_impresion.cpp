@@ -1,7 +1,7 @@
 #include "app/forms/acciones_configuracion_impresion.h"
 
 #include "app/forms/principal.h"
-#include "app/forms/servicios_documentos.h"
+#include "printing/forms/servicios_documentos.h"
 #include "common/mensajes.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"

@@ -2,7 +2,7 @@
 
 #include "app/forms/principal.h"
 #include "common/forms/comboboxvtx.h"
-#include "common/forms/form_config.h"
+#include "app/forms/form_config.h"
 #include "office/cliente_correo.h"
 #include "office/envio_vouchers.h"
 #include "office/forms/frmdirecccorreo.h"

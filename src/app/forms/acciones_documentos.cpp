@@ -2,8 +2,8 @@
 
 #include "app/actualizaciones/pasos_actualizacion.h"
 #include "app/forms/principal.h"
-#include "app/objetos.h"
-#include "app/forms/servicios_documentos.h"
+#include "parties/te_empresa.h"
+#include "printing/forms/servicios_documentos.h"
 #include "app/tablas.h"
 #include "common/ajustes.h"
 #include "common/errores.h"

@@ -7,7 +7,7 @@
 #include "app/forms/acerca.h"
 #include "app/forms/frmpedirnombre.h"
 #include "app/forms/imagenes_menu.h"
-#include "app/objetos.h"
+#include "parties/te_empresa.h"
 #include "app/ob_menues.h"
 #include "app/plan_menues.h"
 #include "common/ajustes.h"

@@ -6,7 +6,7 @@
 
 #include "common/forms/teclado_formularios.h"
 
-#include "app/objetos.h"
+#include "parties/te_empresa.h"
 #include "common/fechas.h"
 #include "common/forms/aviso_cambios.h"
 #include "common/forms/items_combo.h"

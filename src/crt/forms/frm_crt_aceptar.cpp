@@ -4,7 +4,6 @@
 
 #include "crt/forms/frm_crt_comun.h"
 
-#include "app/objetos.h"
 #include "common/ajustes.h"
 #include "common/bitacora.h"
 #include "common/fechas.h"

@@ -4,7 +4,6 @@
 
 #include "crt/forms/frm_crt_comun.h"
 
-#include "app/objetos.h"
 #include "common/forms/items_combo.h"
 #include "common/mensajes.h"
 #include "crt/forms/utiles_crt.h"

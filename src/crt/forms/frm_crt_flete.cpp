@@ -4,7 +4,6 @@
 
 #include "crt/forms/frm_crt_comun.h"
 
-#include "app/objetos.h"
 #include "common/forms/numeros_formulario.h"
 #include "common/mensajes.h"
 #include "crt/flete_crt.h"

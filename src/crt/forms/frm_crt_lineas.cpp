@@ -3,7 +3,6 @@
 
 #include "crt/forms/frm_crt_comun.h"
 
-#include "app/objetos.h"
 #include "common/forms/aviso_cambios.h"
 #include "common/forms/listviewex.h"
 #include "common/forms/numeros_formulario.h"

@@ -1,6 +1,6 @@
 #include "crt/forms/frmelimino_crt.h"
 
-#include "app/objetos.h"
+#include "parties/te_empresa.h"
 #include "common/fechas.h"
 #include "common/forms/listviewex.h"
 #include "common/mensajes.h"
@@ -8,7 +8,7 @@
 #include "crt/forms/utiles_crt.h"
 #include "crt/guardado_crt.h"
 #include "crt/te_crt.h"
-#include "office/forms/planillacalculo_lista.h"
+#include "common/forms/planillacalculo_lista.h"
 #include "parties/forms/utiles_partes.h"
 #include "reference/forms/utiles_formularios.h"
 

@@ -1,6 +1,6 @@
 #include "crt/forms/sel_crt.h"
 
-#include "app/objetos.h"
+#include "parties/te_empresa.h"
 #include "common/forms/listviewex.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"

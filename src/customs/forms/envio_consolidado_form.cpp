@@ -1,6 +1,5 @@
 #include "customs/forms/envio_consolidado_form.h"
 
-#include "app/objetos.h"
 #include "common/mensajes.h"
 #include "crt/te_consolidado.h"
 #include "customs/envio_consolidado.h"

@@ -1,6 +1,5 @@
 #include "customs/forms/envio_ws.h"
 
-#include "app/objetos.h"
 #include "common/forms/listviewex.h"
 #include "common/mensajes.h"
 #include "mic/te_mic.h"

@@ -1,6 +1,6 @@
 #include "customs/forms/restaurar.h"
 
-#include "app/forms/servicios_documentos.h"
+#include "printing/forms/servicios_documentos.h"
 #include "customs/restauro_dna.h"
 #include "mic/te_mic.h"
 

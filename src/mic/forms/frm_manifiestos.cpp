@@ -5,7 +5,7 @@
 #include "common/forms/aviso_cambios.h"
 #include "mic/forms/frm_manifiestos_comun.h"
 
-#include "app/objetos.h"
+#include "parties/te_empresa.h"
 #include "common/fechas.h"
 #include "common/forms/items_combo.h"
 #include "common/forms/listviewex.h"

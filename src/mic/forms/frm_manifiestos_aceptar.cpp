@@ -2,7 +2,6 @@
 #include "mic/forms/frm_manifiestos.h"
 #include "mic/forms/frm_manifiestos_comun.h"
 
-#include "app/objetos.h"
 #include "common/ajustes.h"
 #include "common/bitacora.h"
 #include "common/fechas.h"

@@ -3,7 +3,6 @@
 #include "mic/forms/frm_manifiestos.h"
 #include "mic/forms/frm_manifiestos_comun.h"
 
-#include "app/objetos.h"
 #include "common/forms/items_combo.h"
 #include "common/mensajes.h"
 #include "crt/forms/utiles_crt.h"

@@ -7,7 +7,6 @@
 
 #include "common/forms/teclado_formularios.h"
 
-#include "app/objetos.h"
 #include "common/forms/items_combo.h"
 #include "common/forms/listviewex.h"
 #include "common/forms/numeros_formulario.h"

@@ -5,7 +5,6 @@
 #include "common/forms/aviso_cambios.h"
 #include "mic/forms/frm_manifiestos_comun.h"
 
-#include "app/objetos.h"
 #include "common/forms/items_combo.h"
 #include "common/forms/listviewex.h"
 #include "common/forms/numeros_formulario.h"

@@ -5,7 +5,6 @@
 #include "common/forms/aviso_cambios.h"
 #include "mic/forms/frm_manifiestos_comun.h"
 
-#include "app/objetos.h"
 #include "common/forms/items_combo.h"
 #include "common/forms/listviewex.h"
 #include "common/mensajes.h"
@@ -13,7 +12,7 @@
 #include "mic/te_mic.h"
 #include "reference/forms/form_ciudades.h"
 #include "reference/forms/form_oea.h"
-#include "reference/forms/frm_pais_paso.h"
+#include "mic/forms/frm_pais_paso.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
 #include "reference/te_aduanas.h"

@@ -1,11 +1,11 @@
 #include "parties/forms/frmrepresentante.h"
 
 #include "common/forms/aviso_cambios.h"
+#include "common/reloj.h"
 #include "platform/registro.h"
-#include "customs/x509cert.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_representante.h"
-#include "platform/forms/clave_certificado.h"
+#include "common/forms/clave_certificado.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/te_tipo_doc_personal.h"
 
@@ -24,16 +24,6 @@ namespace dravolt {
 namespace {
 
 constexpr int kPaisLocal = 858;     // the home country, whose document types representatives use
-
-// The run's certificate holder, or one of the form's own when start-up made none.
-TX509Certificate& poseedor(std::unique_ptr<TX509Certificate>& propio)
-{
-    if (gl_x509_certificate)
-        return *gl_x509_certificate;
-    if (!propio)
-        propio = std::make_unique<TX509Certificate>();
-    return *propio;
-}
 
 }  // namespace
 
@@ -109,8 +99,13 @@ void TfrmRepresentante::cargo_certificados()
 {
     const QString elegido = certificados->currentText();
     certificados->clear();
-    std::unique_ptr<TX509Certificate> propio;
-    lleno_combo(certificados, [&](ListaItems& l) { poseedor(propio).cargo_combo_certificados(l, true, true); });
+    // The store's valid certificates that hold their key, sorted by name.
+    lleno_combo(certificados, [](ListaItems& l) {
+        l.limpio();
+        for (const CertificadoOfrecido& c : certificados_ofrecidos(listo_certificados(), ahora(), true, true))
+            l.agrego(c.nombre_comun, c.indice);
+        l.ordeno();
+    });
     elijo_texto(certificados, elegido);
 }
 
@@ -132,10 +127,9 @@ void TfrmRepresentante::cargo_form()
 
 bool TfrmRepresentante::importo_certificado_archivo(const QString& archivo)
 {
+    // The run's signing certificate reads the store again by itself at its next choice.
     if (!importo_certificado(archivo, this, pido_clave))
         return false;
-    std::unique_ptr<TX509Certificate> propio;
-    poseedor(propio).recargo_almacen();
     cargo_certificados();
     return true;
 }

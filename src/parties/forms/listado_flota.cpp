@@ -2,7 +2,7 @@
 
 #include "common/forms/apariencia_programa.h"
 #include "common/forms/listviewex.h"
-#include "office/forms/planillacalculo_lista.h"
+#include "common/forms/planillacalculo_lista.h"
 #include "reference/forms/utiles_formularios.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "printing/forms/disenador_plantillas.h"
 
-#include "common/archivo_limitado.h"
+#include "platform/archivo_limitado.h"
 #include "common/mensajes.h"
 #include "printing/definicion_fr3.h"
 #include "printing/forms/lienzo_disenio.h"

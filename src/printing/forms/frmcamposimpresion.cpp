@@ -1,6 +1,6 @@
 #include "printing/forms/frmcamposimpresion.h"
 
-#include "app/forms/servicios_documentos.h"
+#include "printing/forms/servicios_documentos.h"
 #include "common/bitacora.h"
 #include "common/forms/aviso_cambios.h"
 #include "common/errores.h"

@@ -3,7 +3,7 @@
 // routines, and the batch window and the back-side dialog and print in the table of the main
 // window's document commands. Called in main.cpp before the actions are wired.
 
-#include "app/forms/servicios_documentos.h"
+#include "printing/forms/servicios_documentos.h"
 
 #include <QString>
 #include <QVector>

@@ -9,7 +9,7 @@
 #include "common/vtxquery.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
-#include "office/programas_planilla.h"
+#include "common/programas_planilla.h"
 #include "printing/datos_impresion.h"
 #include "printing/motor/motor.h"
 #include "printing/motor/paginas_impresion.h"

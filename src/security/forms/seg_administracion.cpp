@@ -2,7 +2,7 @@
 
 #include "common/bitacora.h"
 #include "common/mensajes.h"
-#include "office/forms/planillacalculo_lista.h"
+#include "common/forms/planillacalculo_lista.h"
 #include "security/administracion.h"
 #include "security/forms/lista_pareada.h"
 #include "security/forms/seg_programas.h"

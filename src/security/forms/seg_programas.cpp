@@ -2,7 +2,7 @@
 
 #include "common/forms/aviso_cambios.h"
 #include "common/mensajes.h"
-#include "office/forms/planillacalculo_lista.h"
+#include "common/forms/planillacalculo_lista.h"
 #include "security/administracion.h"
 #include "security/definiciones_seguridad.h"
 #include "security/derechos.h"

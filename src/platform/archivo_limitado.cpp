@@ -1,4 +1,4 @@
-#include "common/archivo_limitado.h"
+#include "platform/archivo_limitado.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "office/forms/formselectsalidaplanilla.h"
+#include "common/forms/formselectsalidaplanilla.h"
 
 #include "common/ajustes.h"
 #include "common/forms/items_combo.h"
 #include "common/mensajes.h"
-#include "office/planillacalculo.h"
+#include "common/planillacalculo.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "office/planillacalculo.h"
+#include "common/planillacalculo.h"
 
 #include "common/fechas.h"
 
 #include "common/ajustes.h"
 #include "common/mensajes.h"
-#include "office/planilla_xlsx.h"
-#include "office/programas_planilla.h"
+#include "common/planilla_xlsx.h"
+#include "common/programas_planilla.h"
 
 #include <QDir>
 #include <QFile>

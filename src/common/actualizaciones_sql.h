@@ -12,15 +12,7 @@
 #include <QStringList>
 
 namespace dravolt {
-
-class Tt;
-
 namespace pasos {
-
-// The start-up form's queries, created on the main connection when still missing.
-TVtxQuery& cons_act(Tt& t);
-TVtxQuery& cons_act1(Tt& t);
-TVtxQuery& cons_act_exec(Tt& t);
 
 // Runs one statement made of these lines; a failure raises.
 void ejecuto(TVtxQuery& q, const QStringList& lineas);

@@ -1,4 +1,4 @@
-#include "platform/forms/clave_certificado.h"
+#include "common/forms/clave_certificado.h"
 
 #include "common/mensajes.h"
 

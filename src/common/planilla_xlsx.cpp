@@ -1,11 +1,11 @@
-#include "office/planilla_xlsx.h"
+#include "common/planilla_xlsx.h"
 
 #include "common/fechas.h"
 
 #include <clocale>
 #include <locale.h>
 
-#include "office/planillacalculo.h"
+#include "common/planillacalculo.h"
 
 #include <QDir>
 #include <QFile>

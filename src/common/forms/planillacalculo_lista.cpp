@@ -1,8 +1,8 @@
-#include "office/forms/planillacalculo_lista.h"
+#include "common/forms/planillacalculo_lista.h"
 
 #include "common/forms/listviewex.h"
-#include "office/forms/formselectsalidaplanilla.h"
-#include "office/programas_planilla.h"
+#include "common/forms/formselectsalidaplanilla.h"
+#include "common/programas_planilla.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -11,7 +11,7 @@
 // runs. Tests replace the opener (instalo_entorno_planilla) so that no spreadsheet program
 // starts.
 
-#include "office/planillacalculo.h"
+#include "common/planillacalculo.h"
 
 #include <QStringList>
 

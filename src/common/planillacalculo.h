@@ -6,9 +6,9 @@
 // the program key as its fallback.
 //
 // The core reads no widget: a list view reaches it as DatosListView (the forms' side,
-// office/forms/planillacalculo_lista.h, copies a QTreeWidget into one). How programs are found
-// and started is in office/programas_planilla.h; the file itself is written by
-// office/planilla_xlsx.h.
+// common/forms/planillacalculo_lista.h, copies a QTreeWidget into one). How programs are found
+// and started is in common/programas_planilla.h; the file itself is written by
+// common/planilla_xlsx.h.
 
 #include <QDate>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/forms/servicios_documentos.h"
+#include "printing/forms/servicios_documentos.h"
 
 namespace dravolt {
 

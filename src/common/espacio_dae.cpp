@@ -1,4 +1,4 @@
-#include "customs/espacio_dae.h"
+#include "common/espacio_dae.h"
 
 #include "common/ajustes.h"
 #include "platform/registro.h"

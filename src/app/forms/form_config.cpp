@@ -1,4 +1,4 @@
-#include "common/forms/form_config.h"
+#include "app/forms/form_config.h"
 
 #include "platform/registro.h"
 
@@ -15,7 +15,7 @@
 #include "common/prueba_smtp.h"
 #include "common/servidor_central.h"
 #include "common/te_config.h"
-#include "customs/espacio_dae.h"
+#include "common/espacio_dae.h"
 #include "reference/te_tipos_mensajes.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "office/programas_planilla.h"
+#include "common/programas_planilla.h"
 
 #include "common/reloj.h"
 #include "platform/carpetas.h"

@@ -1,4 +1,4 @@
-#include "reference/forms/frm_pais_paso.h"
+#include "mic/forms/frm_pais_paso.h"
 
 #include "common/forms/aviso_cambios.h"
 #include "common/forms/teclado_formularios.h"
