@@ -20,6 +20,7 @@
 // on PostgreSQL (schemas of its own).
 #include "entorno_bench.h"
 
+#include "app/contextos.h"
 #include "app/objetos.h"
 #include "common/transaccion.h"
 #include "mic/importacion_mic.h"
@@ -161,7 +162,7 @@ double importo(const QString& carpeta, const QByteArray& prefijo, int archivos, 
         a.open(QIODevice::WriteOnly);
         a.write(archivo(prefijo, f, crts));
     }
-    ImportacionMic imp;
+    ImportacionMic imp(contexto_importacion_mic());
     imp.listo_archivos(carpeta);
     QElapsedTimer t;
     t.start();

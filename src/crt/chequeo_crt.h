@@ -13,6 +13,8 @@
 
 namespace dravolt {
 
+class prorrateos;
+
 // The field a refusal concerns; the editor puts the focus there (none: it stays where it is).
 enum class CampoCrt { Ninguno, Numero, Empresa, Remitente, Destinatario, Destino, MontoFlete, ProrrateoFlete,
                       ProrrateoSeguro };
@@ -25,9 +27,9 @@ struct RechazoCrt {
 // The first check the CRT `c` with `lineas` fails, in order: number, company, a number another CRT
 // of the company already has (`numero_repetido`, asked only once the number and the company are
 // there), sender, addressee, destination city, lines, lines of 0 packages, freight amount, freight
-// and insurance apportionment kinds (a kind the apportionment table does not have counts as none).
-// None when the CRT may be saved.
+// and insurance apportionment kinds (a kind the apportionment table `tabla` does not have, or any
+// kind while there is no table, counts as none). None when the CRT may be saved.
 std::optional<RechazoCrt> rechazo_crt(const cabezal_crt& c, const std::vector<crt_lin>& lineas,
-                                      const std::function<bool()>& numero_repetido);
+                                      const std::function<bool()>& numero_repetido, prorrateos* tabla);
 
 }  // namespace dravolt

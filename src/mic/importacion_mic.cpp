@@ -50,8 +50,6 @@ constexpr int kNumeroCrt = 25;
 constexpr int kTipoBultoCrt = 3;
 constexpr int kOperacionImagen = 1;
 
-using mic_interno::objeto;
-
 // The trimmed text of a child; a text wider than its column fails the file.
 QString texto(const QDomNode& nodo, const char* nombre, int ancho = 0)
 {
@@ -82,21 +80,20 @@ QDomElement lista(const QDomElement& raiz, const char* nombre)
 }
 
 // The company of that foreign document number (0 when none), looked up once per file.
-int empresa_por_documento(const QString& documento, QHash<QString, int>& vistas)
+int empresa_por_documento(empresa& e, const QString& documento, QHash<QString, int>& vistas)
 {
     const auto it = vistas.constFind(documento);
     if (it != vistas.cend())
         return it.value();
-    empresa& e = objeto(gl_empresa, "gl_empresa");
     e.inicializo();
     const int cod = documento.isEmpty() || !e.cargo_por_NumDocumento(documento) ? 0 : e.codigo;
     vistas.insert(documento, cod);
     return cod;
 }
 
-int pais(const QString& nombre)
+int pais(TPaises& paises, const QString& nombre)
 {
-    return nombre.isEmpty() ? 0 : objeto(gl_paises, "gl_paises").doy_codigo(nombre);
+    return nombre.isEmpty() ? 0 : paises.doy_codigo(nombre);
 }
 
 // The code `busco` gives for a key, asked once per file (`vistos` is emptied for every file).
@@ -111,36 +108,34 @@ int una_vez(QHash<QString, int>& vistos, const QString& clave, Busco&& busco)
     return r;
 }
 
-int ciudad(int pais_, const QString& nombre, QHash<QString, int>& vistos)
+int ciudad(Ciudades& ciudades, int pais_, const QString& nombre, QHash<QString, int>& vistos)
 {
     if (nombre.isEmpty())
         return 0;
-    return una_vez(vistos, QStringLiteral("ciudad|%1|").arg(pais_) + nombre, [&] {
-        return objeto(gl_ciudades, "gl_ciudades").doy_Codigo_Por_Pais_y_Nombre(pais_, nombre);
-    });
+    return una_vez(vistos, QStringLiteral("ciudad|%1|").arg(pais_) + nombre,
+                   [&] { return ciudades.doy_Codigo_Por_Pais_y_Nombre(pais_, nombre); });
 }
 
-int aduana(const QString& nombre, int pais_)
+int aduana(aduanas& a, const QString& nombre, int pais_)
 {
-    return nombre.isEmpty() ? 0 : objeto(gl_aduanas, "gl_aduanas").Doy_Codigo_Por_Nombre_y_Pais(nombre, pais_);
+    return nombre.isEmpty() ? 0 : a.Doy_Codigo_Por_Nombre_y_Pais(nombre, pais_);
 }
 
-int lugar(int aduana_, const QString& nombre)
+int lugar(lugar_operativo& lugares, int aduana_, const QString& nombre)
 {
-    return nombre.isEmpty() ? 0 : objeto(gl_lugar_operativo, "gl_lugar_operativo").doy_codigo(aduana_, nombre);
+    return nombre.isEmpty() ? 0 : lugares.doy_codigo(aduana_, nombre);
 }
 
-int cliente(const QString& nombre, QHash<QString, int>& vistos)
+int cliente(clientes& c, const QString& nombre, QHash<QString, int>& vistos)
 {
     if (nombre.isEmpty())
         return 0;
-    return una_vez(vistos, QStringLiteral("cliente|") + nombre,
-                   [&] { return objeto(gl_clientes, "gl_clientes").doy_codigo(nombre); });
+    return una_vez(vistos, QStringLiteral("cliente|") + nombre, [&] { return c.doy_codigo(nombre); });
 }
 
-int moneda(const QString& nombre)
+int moneda(Tmonedas& monedas, const QString& nombre)
 {
-    return nombre.isEmpty() ? 0 : objeto(gl_monedas, "gl_monedas").doy_codigo(nombre);
+    return nombre.isEmpty() ? 0 : monedas.doy_codigo(nombre);
 }
 
 // The code of the name in the child `campo`, found by `busco`; 0 for a missing or empty text. A
@@ -162,12 +157,12 @@ int codigo_nombre(const QDomNode& nodo, const char* campo, Busco&& busco, const 
 // (a type's name such as "CAJA", given for its code) is refused, naming the code when the text is
 // the name of a type; a code the package types do not have adds "<prefijo>TIPOBULTO "<code>" no
 // existe.".
-QString tipo_bulto(const QDomNode& nodo, const QString& prefijo, QStringList& errores, QHash<QString, int>& vistos)
+QString tipo_bulto(bultos& b, const QDomNode& nodo, const QString& prefijo, QStringList& errores,
+                   QHash<QString, int>& vistos)
 {
     const QString cod = texto(nodo, "TIPOBULTO");
     if (cod.isEmpty())
         return cod;
-    bultos& b = objeto(gl_bultos, "gl_bultos");
     if (cod.size() > kTipoBultoCrt) {
         const QString codigo_del_nombre = b.doy_codigo(cod);
         QString m = prefijo + QStringLiteral("TIPOBULTO \"") + cod + QStringLiteral("\": se espera el codigo del tipo de bulto (")
@@ -317,7 +312,7 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
         m_errores << QStringLiteral("XML mal formado");
 
     if (m_errores.isEmpty()) {
-        mic& m = objeto(gl_mic, "gl_mic");
+        mic& m = ctx.gl_mic;
         // A file that meets another workstation's work (a deadlock, a busy database) is undone and
         // imported again from the start, a few times; then the clerk reads why.
         constexpr int kIntentos = 3;
@@ -366,10 +361,10 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
 // Steps 2 to 11 of one file, inside its transaction; true when the manifest was saved.
 bool ImportacionMic::importo_documento(const QDomElement& raiz)
 {
-    mic& m = objeto(gl_mic, "gl_mic");
+    mic& m = ctx.gl_mic;
     m.inicializo();
     m.numero = texto(raiz, "NUMERO", mic::kNumero);
-    m.empresa = empresa_por_documento(texto(raiz, "EMPRESA"), m_empresas);
+    m.empresa = empresa_por_documento(ctx.gl_empresa, texto(raiz, "EMPRESA"), m_empresas);
     const QString tipo = texto(raiz, "TIPO");
     m.tipo = tipo == QLatin1String("INGRESO") ? 0
            : tipo == QLatin1String("EGRESO")  ? 1
@@ -406,8 +401,8 @@ bool ImportacionMic::importo_documento(const QDomElement& raiz)
     }
     // The file has no freight legs: each CRT it created waits for its split in the CRT editor.
     for (int cod : std::as_const(m_crts_creados)) {
-        gl_crt->marco_falta_desglose(cod, true);
-        m_avisos << texto_falta_desglose(gl_crt->doy_numero(cod));
+        ctx.gl_crt.marco_falta_desglose(cod, true);
+        m_avisos << texto_falta_desglose(ctx.gl_crt.doy_numero(cod));
     }
 
     // The CRT entries served only to create the CRTs; the associations say what is carried.
@@ -443,7 +438,7 @@ bool ImportacionMic::armo_impresion()
 
 void ImportacionMic::armo_documentos()
 {
-    mic& m = *gl_mic;
+    mic& m = ctx.gl_mic;
     if (const auto& armo = impresion_crt().armo_campos_impresion)
         for (int cod : std::as_const(m_crts_creados))
             armo(2, cod, true);
@@ -455,26 +450,32 @@ void ImportacionMic::armo_documentos()
 
 void ImportacionMic::leo_cabezal(const QDomElement& raiz)
 {
-    mic& m = *gl_mic;
+    mic& m = ctx.gl_mic;
     auto codigo = [&](const char* campo, auto&& busco) { return codigo_nombre(raiz, campo, busco, QString(), m_errores); };
+    const auto pais_ = [&](const QString& n) { return pais(ctx.gl_paises, n); };
+    const auto ciudad_de = [&](int p) {
+        return [this, p](const QString& n) { return ciudad(ctx.gl_ciudades, p, n, m_vistos); };
+    };
     m.fecha_cruce = fecha(raiz, "FCHCRUCE");
     m.fecha_llegada = fecha(raiz, "FCHLLEGADA");
     m.fecha_emision = fecha(raiz, "FCHEMISION");
-    m.pais_origen = codigo("PAISORIGEN", pais);
-    m.ciudad_partida = codigo("LUGARPARTIDA", [&](const QString& n) { return ciudad(m.pais_origen, n, m_vistos); });
-    m.ciudad_salida = codigo("CIUDADSALIDA", [&](const QString& n) { return ciudad(m.pais_origen, n, m_vistos); });
-    m.pais_destino = codigo("PAISDESTINO", pais);
-    m.ciudad_destino = codigo("LUGARDESTINO", [&](const QString& n) { return ciudad(m.pais_destino, n, m_vistos); });
-    m.ciudad_entrada = codigo("CIUDADENTRADA", [&](const QString& n) { return ciudad(m.pais_destino, n, m_vistos); });
-    m.aduana_entrada = codigo("ADUANAENTRADA", [&](const QString& n) { return aduana(n, m.pais_destino); });
-    m.lugar_op_entrada = codigo("LUGAR_OPERENTRADA", [&](const QString& n) { return lugar(m.aduana_entrada, n); });
-    m.aduana_destino = codigo("ADUANADESTINO", [&](const QString& n) { return aduana(n, m.pais_destino); });
-    m.lugar_op_destino = codigo("LUGAR_OPERDESTINO", [&](const QString& n) { return lugar(m.aduana_destino, n); });
-    m.camion = codigo("MAT_TRACTOR", [](const QString& n) { return objeto(gl_camiones, "gl_camiones").doy_codigo(n); });
-    m.chofer = codigo("CHOFER", [](const QString& n) { return objeto(gl_chofer, "gl_chofer").doy_codigo(n); });
-    m.semi = codigo("MAT_SEMI", [](const QString& n) { return objeto(gl_semis, "gl_semis").doy_codigo(n); });
-    m.aduana_ingreso = codigo("ADUANAINGRESO", [](const QString& n) { return aduana(n, kPaisLocal); });
-    m.aduana_partida = codigo("ADUANASALIDA", [](const QString& n) { return aduana(n, kPaisLocal); });
+    m.pais_origen = codigo("PAISORIGEN", pais_);
+    m.ciudad_partida = codigo("LUGARPARTIDA", ciudad_de(m.pais_origen));
+    m.ciudad_salida = codigo("CIUDADSALIDA", ciudad_de(m.pais_origen));
+    m.pais_destino = codigo("PAISDESTINO", pais_);
+    m.ciudad_destino = codigo("LUGARDESTINO", ciudad_de(m.pais_destino));
+    m.ciudad_entrada = codigo("CIUDADENTRADA", ciudad_de(m.pais_destino));
+    m.aduana_entrada = codigo("ADUANAENTRADA", [&](const QString& n) { return aduana(ctx.gl_aduanas, n, m.pais_destino); });
+    m.lugar_op_entrada =
+        codigo("LUGAR_OPERENTRADA", [&](const QString& n) { return lugar(ctx.gl_lugar_operativo, m.aduana_entrada, n); });
+    m.aduana_destino = codigo("ADUANADESTINO", [&](const QString& n) { return aduana(ctx.gl_aduanas, n, m.pais_destino); });
+    m.lugar_op_destino =
+        codigo("LUGAR_OPERDESTINO", [&](const QString& n) { return lugar(ctx.gl_lugar_operativo, m.aduana_destino, n); });
+    m.camion = codigo("MAT_TRACTOR", [&](const QString& n) { return ctx.gl_camiones.doy_codigo(n); });
+    m.chofer = codigo("CHOFER", [&](const QString& n) { return ctx.gl_chofer.doy_codigo(n); });
+    m.semi = codigo("MAT_SEMI", [&](const QString& n) { return ctx.gl_semis.doy_codigo(n); });
+    m.aduana_ingreso = codigo("ADUANAINGRESO", [&](const QString& n) { return aduana(ctx.gl_aduanas, n, kPaisLocal); });
+    m.aduana_partida = codigo("ADUANASALIDA", [&](const QString& n) { return aduana(ctx.gl_aduanas, n, kPaisLocal); });
     // Kept as written, whole: a longer route fails the file. Stored in the pieces the editor
     // stores what is typed in: the paper and the customs message join the pieces with a blank,
     // which would cut a word at a shorter piece's end ("BU ENOS AIRES").
@@ -483,12 +484,12 @@ void ImportacionMic::leo_cabezal(const QDomElement& raiz)
     m.ruta2 = ruta.mid(mic::kRuta, mic::kRuta);
     m.ruta3 = ruta.mid(2 * mic::kRuta, mic::kRuta);
     m.OficializaWeb = entero(raiz, "OficializaWeb") == 1;
-    m.tipo_transp = objeto(gl_tipo_transp, "gl_tipo_transp").doy_codigo(QStringLiteral("VIA CARRETERA"));
+    m.tipo_transp = ctx.gl_tipo_transp.doy_codigo(QStringLiteral("VIA CARRETERA"));
 }
 
 void ImportacionMic::reviso_cabezal(const QDomElement& raiz)
 {
-    mic& m = *gl_mic;
+    mic& m = ctx.gl_mic;
     const QString pre = QStringLiteral("Manifiesto: ");
     // A customs office the manifest's type does not take is left out, and the row says so.
     if (m.tipo == 1 && m.aduana_ingreso != 0) {
@@ -524,12 +525,12 @@ void ImportacionMic::reviso_cabezal(const QDomElement& raiz)
     v.tipo = m.tipo;
     v.ingreso = m.aduana_ingreso;
     v.salida = m.aduana_partida;
-    camiones& cam = objeto(gl_camiones, "gl_camiones");
+    camiones& cam = ctx.gl_camiones;
     if (m.camion > 0 && cam.cargo(m.camion)) {
         v.matricula_camion = cam.matricula;
         v.camion_sin_propietario = cam.propietario == 0;
     }
-    semis& semi = objeto(gl_semis, "gl_semis");
+    semis& semi = ctx.gl_semis;
     v.semi = m.semi;
     if (m.semi > 0 && semi.cargo(m.semi)) {
         v.matricula_semi = semi.matricula;
@@ -544,15 +545,15 @@ void ImportacionMic::reviso_cabezal(const QDomElement& raiz)
     v.aduana_destino = opcion(m.aduana_destino);
     v.lugar_op_destino = opcion(m.lugar_op_destino);
     v.chofer = m.chofer;
-    v.pais_local = objeto(gl_paises, "gl_paises").doy_nombre(kPaisLocal);
+    v.pais_local = ctx.gl_paises.doy_nombre(kPaisLocal);
     for (const QString& falta : faltas_editor_mic(v, [&](const QString& pregunta) { m_avisos << pre + pregunta; }))
         m_avisos << pre + falta;
 }
 
 bool ImportacionMic::importo_crts(const QDomElement& crts)
 {
-    mic& m = *gl_mic;
-    crt& x = objeto(gl_crt, "gl_crt");
+    mic& m = ctx.gl_mic;
+    crt& x = ctx.gl_crt;
     bool hubo_error = false;
     int k = 0;
     for (QDomElement e = crts.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
@@ -560,7 +561,7 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
         const QString pre = QStringLiteral("CRT [") + QString::number(k) + QStringLiteral("]: ");
         Mic_CRT& c = m.crts.add();
         c.numero_crt = texto(e, "NUMCRT", kNumeroCrt);
-        c.empresa = empresa_por_documento(texto(e, "EMPRESA"), m_empresas);
+        c.empresa = empresa_por_documento(ctx.gl_empresa, texto(e, "EMPRESA"), m_empresas);
         bool error = false;
         if (c.numero_crt.isEmpty()) {
             m_errores << pre + QStringLiteral("Falta numero.");
@@ -577,11 +578,13 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
         const bool nuevo = !x.existe(c.numero_crt, c.empresa, 0);
         QStringList desconocidos;
         auto codigo = [&](const char* campo, auto&& busco) { return codigo_nombre(e, campo, busco, pre, desconocidos); };
-        const auto por_cliente = [&](const QString& n) { return cliente(n, m_vistos); };
-        c.paisOrigen = codigo("PAISEMBARQUE", pais);
+        const auto por_cliente = [&](const QString& n) { return cliente(ctx.gl_clientes, n, m_vistos); };
+        const auto por_pais = [&](const QString& n) { return pais(ctx.gl_paises, n); };
+        c.paisOrigen = codigo("PAISEMBARQUE", por_pais);
         c.remitente = codigo("REMITENTE", por_cliente);
-        c.paisDestino = codigo("PAISDESTINO", pais);
-        c.destino = codigo("CIUDADDESTINO", [&](const QString& n) { return ciudad(c.paisDestino, n, m_vistos); });
+        c.paisDestino = codigo("PAISDESTINO", por_pais);
+        c.destino =
+            codigo("CIUDADDESTINO", [&](const QString& n) { return ciudad(ctx.gl_ciudades, c.paisDestino, n, m_vistos); });
         c.destinatario = codigo("DESTINATARIO", por_cliente);
         c.consignatario = codigo("CONSIGNATARIO", por_cliente);
         c.transito = texto(e, "ESTRANSITO") == QLatin1String("1");
@@ -610,7 +613,7 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
         }
         cabezal_crt cabezal;
         lleno_crt(c, cabezal);
-        if (const auto r = rechazo_crt(cabezal, lineas_crt(c), {})) {
+        if (const auto r = rechazo_crt(cabezal, lineas_crt(c), {}, &ctx.gl_prorrateos)) {
             m_errores << pre + r->mensaje;
             hubo_error = true;
         }
@@ -620,7 +623,7 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
 
 bool ImportacionMic::importo_lineas(const QDomElement& lineas, int posicion_crt)
 {
-    Mic_CRT& c = *gl_mic->crts.get_item(gl_mic->crts.Count() - 1);
+    Mic_CRT& c = *ctx.gl_mic.crts.get_item(ctx.gl_mic.crts.Count() - 1);
     int i = 0;
     for (QDomElement e = lineas.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         ++i;
@@ -630,12 +633,12 @@ bool ImportacionMic::importo_lineas(const QDomElement& lineas, int posicion_crt)
         const QString pre = QStringLiteral("LINEA [") + QString::number(i) + QStringLiteral("] del CRT[")
                           + QString::number(posicion_crt) + QStringLiteral("]: ");
         const int antes = m_errores.size();
-        l.tipoBulto = tipo_bulto(e, pre, m_errores, m_vistos);
+        l.tipoBulto = tipo_bulto(ctx.gl_bultos, e, pre, m_errores, m_vistos);
         l.bultos = real(e, "BULTOS");
         l.pesobruto = real(e, "BRUTO");
         l.valor = real(e, "VALOR");
         l.volumen = real(e, "VOLUMEN");
-        l.moneda = moneda(texto(e, "MONEDA"));
+        l.moneda = moneda(ctx.gl_monedas, texto(e, "MONEDA"));
         if (l.descripcion.isEmpty())
             m_errores << pre + QStringLiteral("Falta descripcion.");
         if (l.tipoBulto.isEmpty())
@@ -660,7 +663,7 @@ bool ImportacionMic::importo_lineas(const QDomElement& lineas, int posicion_crt)
 
 bool ImportacionMic::importo_imagenes(const QDomElement& imagenes, int posicion_crt)
 {
-    Mic_CRT& c = *gl_mic->crts.get_item(gl_mic->crts.Count() - 1);
+    Mic_CRT& c = *ctx.gl_mic.crts.get_item(ctx.gl_mic.crts.Count() - 1);
     int i = 0;
     for (QDomElement e = imagenes.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         ++i;
@@ -687,9 +690,9 @@ bool ImportacionMic::importo_imagenes(const QDomElement& imagenes, int posicion_
 
 int ImportacionMic::creo_crts()
 {
-    crt& x = objeto(gl_crt, "gl_crt");
+    crt& x = ctx.gl_crt;
     const QDate creado_hoy = hoy();   // the day the file's CRTs are created, asked once
-    for (const auto& p : gl_mic->crts) {
+    for (const auto& p : ctx.gl_mic.crts) {
         const Mic_CRT& c = *p;
         x.inicializo();
         if (x.cargo_crt(c.numero_crt, c.empresa)) {
@@ -713,13 +716,13 @@ int ImportacionMic::creo_crts()
 
 bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
 {
-    mic& m = *gl_mic;
-    crt& x = *gl_crt;
+    mic& m = ctx.gl_mic;
+    crt& x = ctx.gl_crt;
     // Each CRT is loaded once, however many of its lines the file carries (the ones this file
     // created or found already are known), and its lines' balances read once.
     for (QDomElement e = asociaciones.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString nro_crt = texto(e, "CRT", kNumeroCrt);
-        const int emp = empresa_por_documento(texto(e, "EMPRESA"), m_empresas);
+        const int emp = empresa_por_documento(ctx.gl_empresa, texto(e, "EMPRESA"), m_empresas);
         auto it = nro_crt.isEmpty() ? m_crts_archivo.end() : m_crts_archivo.find({emp, nro_crt});
         if (it == m_crts_archivo.end()) {
             x.inicializo();
@@ -771,8 +774,9 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         const QString pre = QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)
                           + QStringLiteral("] ");
         const int antes = m_errores.size();
-        const int mon = codigo_nombre(e, "MONEDA", moneda, pre, m_errores);
-        const QString bulto = tipo_bulto(e, pre, m_errores, m_vistos);
+        const int mon =
+            codigo_nombre(e, "MONEDA", [&](const QString& n) { return moneda(ctx.gl_monedas, n); }, pre, m_errores);
+        const QString bulto = tipo_bulto(ctx.gl_bultos, e, pre, m_errores, m_vistos);
         if (fallo || m_errores.size() > antes || valor <= 0 || bruto <= 0 || flete <= 0 || seguro <= 0 || mon == 0
             || bulto.isEmpty()) {
             m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)
@@ -810,7 +814,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
 QHash<QPair<int, QString>, ImportacionMic::CrtDelArchivo>::iterator ImportacionMic::recuerdo_crt(int empresa,
                                                                                                const QString& numero)
 {
-    const crt& x = *gl_crt;
+    const crt& x = ctx.gl_crt;
     return m_crts_archivo.insert({empresa, numero}, CrtDelArchivo{x.Codigo, x.Numero, x.imagen, false, {}, {}});
 }
 

@@ -28,10 +28,9 @@
 //         IMAGENES: IMAGENNUMERO, IMAGENNUMSECUENCIAL, REGISTROTIPO
 //   ASOCIACIONES: EMPRESA, CRT, LINEA, BULTOS, VALOR, BRUTO, FLETE, SEGURO, MONEDA, TIPOBULTO
 //
-// The objects it works through: gl_mic, gl_crt, gl_empresa, gl_clientes, gl_camiones, gl_semis,
-// gl_chofer, gl_tipo_transp, gl_paises, gl_ciudades, gl_aduanas, gl_lugar_operativo, gl_monedas,
-// gl_bultos, gl_prorrateos, and the printing hooks of the manifest and the CRT.
-// gl_mic, gl_crt and gl_empresa hold the records of the last file afterwards.
+// The objects it works through are handed to it (ContextoImportacionMic), besides the printing
+// hooks of the manifest and the CRT. Its manifest, CRT and company objects hold the records of
+// the last file afterwards.
 
 #include "common/coleccion.h"
 
@@ -45,6 +44,43 @@
 #include <functional>
 
 namespace dravolt {
+
+class aduanas;
+class bultos;
+class camiones;
+class chofer;
+class Ciudades;
+class clientes;
+class crt;
+class empresa;
+class lugar_operativo;
+class mic;
+class prorrateos;
+class semis;
+class tipo_transp;
+class Tmonedas;
+class TPaises;
+
+// The objects an import works through, named as the program's start-up objects it is given.
+// The manifest and CRT objects are the ones the import builds and saves the documents in; the
+// rest look up the names a file gives.
+struct ContextoImportacionMic {
+    mic& gl_mic;
+    crt& gl_crt;
+    empresa& gl_empresa;
+    clientes& gl_clientes;
+    camiones& gl_camiones;
+    semis& gl_semis;
+    chofer& gl_chofer;
+    tipo_transp& gl_tipo_transp;
+    TPaises& gl_paises;
+    Ciudades& gl_ciudades;
+    aduanas& gl_aduanas;
+    lugar_operativo& gl_lugar_operativo;
+    Tmonedas& gl_monedas;
+    bultos& gl_bultos;
+    prorrateos& gl_prorrateos;   // the apportionment kinds a CRT to create may name
+};
 
 // One XML file of a listing.
 class TArchivoImportar {
@@ -70,6 +106,8 @@ inline constexpr int kProfundidadMaxima = 100;
 
 class ImportacionMic {
 public:
+    explicit ImportacionMic(const ContextoImportacionMic& contexto) : ctx(contexto) {}
+
     TListaArchivos archivos;
 
     // Lists the ordinary files of the folder whose name ends in ".xml" (any case), by name. The
@@ -107,6 +145,7 @@ private:
     int creo_crts();            // -1 when a CRT could not be saved
     void muevo_a_procesados(const QString& carpeta, const QString& nombre);
 
+    ContextoImportacionMic ctx;
     QStringList m_errores;      // the messages of the file being imported
     QStringList m_avisos;       // what the clerk must complete in what the file saved
     QList<int> m_crts_creados;  // keys of the CRTs this file created

@@ -1,3 +1,4 @@
+#include "app/contextos.h"
 #include "app/objetos.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
@@ -6,6 +7,8 @@
 #include "printing/leyendas.h"
 #include "printing/te_datos.h"
 #include "printing/tipos_impresion.h"
+#include "reference/te_bultos.h"
+#include "reference/te_prorrateos.h"
 #include "app/tablas.h"
 #include "app/te_numera_mensajes.h"
 #include "common/ajustes.h"
@@ -135,6 +138,23 @@ TEST_F(PruebaInicio, UnaInstalacionNuevaArrancaYCreaSusObjetos)
     EXPECT_EQ(gl_config->dir_temp, gl_mics_a_enviar->dir_temp);
     EXPECT_TRUE(catalogo_errores_mic().doy_nombre && catalogo_errores_mic().doy_tranca);
     EXPECT_EQ(catalogo_errores_mic().doy_nombre(4242), QStringLiteral("Codigo de error no determinado"));
+    // The manifest import is handed the start-up's own objects; while one is missing, gathering
+    // them names it.
+    {
+        const ContextoImportacionMic importacion = contexto_importacion_mic();
+        EXPECT_EQ(&importacion.gl_mic, gl_mic.get());
+        EXPECT_EQ(&importacion.gl_crt, gl_crt.get());
+        EXPECT_EQ(&importacion.gl_bultos, gl_bultos.get());
+        EXPECT_EQ(&importacion.gl_prorrateos, gl_prorrateos.get());
+        auto apartado = std::move(gl_prorrateos);
+        try {
+            contexto_importacion_mic();
+            ADD_FAILURE() << "sin gl_prorrateos se juntaron los objetos de la importacion";
+        } catch (const ErrorBase& e) {
+            EXPECT_EQ(e.texto(), QStringLiteral("El objeto gl_prorrateos no fue creado"));
+        }
+        gl_prorrateos = std::move(apartado);
+    }
 
     // The log, in order: the connections, one line per object that has one, the configuration,
     // the level and the 65 upgrade lines.

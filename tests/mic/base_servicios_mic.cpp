@@ -16,7 +16,9 @@
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_aduanas.h"
+#include "reference/te_bultos.h"
 #include "reference/te_ciudades.h"
+#include "reference/te_prorrateos.h"
 #include "reference/te_tipo_doc_personal.h"
 #include "support/columna_prueba.h"
 #include "support/esquema_mic_prueba.h"
@@ -86,6 +88,8 @@ void PruebaServiciosMic::TearDown()
 {
     central.reset();
     espera_servicios_mic_ms() = 30000;
+    tipos_prorrateo.reset();
+    tipos_bulto.reset();
     gl_mic.reset();
     gl_crt.reset();
     gl_afectaciones_crt.reset();
@@ -268,6 +272,31 @@ void PruebaServiciosMic::rechazo_inserciones(const QString& tabla)
         ejecuto(QStringLiteral("create trigger rechazo_%1 before insert on %1 begin select raise(abort, 'fila rechazada'); end")
                     .arg(tabla));
     }
+}
+
+ContextoImportacionMic PruebaServiciosMic::contexto_importacion()
+{
+    if (!tipos_bulto)
+        tipos_bulto = std::make_unique<bultos>(db(), dna());
+    if (!tipos_prorrateo)
+        tipos_prorrateo = std::make_unique<prorrateos>(dna());
+    return ContextoImportacionMic{
+        .gl_mic = *gl_mic,
+        .gl_crt = *gl_crt,
+        .gl_empresa = *gl_empresa,
+        .gl_clientes = *gl_clientes,
+        .gl_camiones = *gl_camiones,
+        .gl_semis = *gl_semis,
+        .gl_chofer = *gl_chofer,
+        .gl_tipo_transp = *gl_tipo_transp,
+        .gl_paises = *gl_paises,
+        .gl_ciudades = *gl_ciudades,
+        .gl_aduanas = *gl_aduanas,
+        .gl_lugar_operativo = *gl_lugar_operativo,
+        .gl_monedas = *gl_monedas,
+        .gl_bultos = *tipos_bulto,
+        .gl_prorrateos = *tipos_prorrateo,
+    };
 }
 
 }  // namespace dravolt::pruebas

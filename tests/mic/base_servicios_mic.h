@@ -5,6 +5,9 @@
 // types, document types), a small fleet and a local central server whose answers each test sets.
 
 #include "common/reloj.h"
+#include "mic/importacion_mic.h"
+#include "reference/te_bultos.h"
+#include "reference/te_prorrateos.h"
 #include "support/dos_bases_prueba.h"
 #include "support/grabador_mensajes.h"
 #include "support/servidor_prueba.h"
@@ -77,10 +80,15 @@ protected:
     void ejecuto(const QString& sentencia);
     // From now on the database refuses every row inserted into the table.
     void rechazo_inserciones(const QString& tabla);
+    // The objects an import works through: the fixture's, with package types and apportionment
+    // kinds of its own made on first use.
+    ContextoImportacionMic contexto_importacion();
 
     GrabadorMensajes grabador;
     std::unique_ptr<ServidorCentralMic> central;
     Claves k;
+    std::unique_ptr<bultos> tipos_bulto;
+    std::unique_ptr<prorrateos> tipos_prorrateo;
 };
 
 }  // namespace dravolt::pruebas

@@ -22,7 +22,6 @@
 #include "parties/te_empresa.h"
 #include "reference/te_bultos.h"
 #include "reference/te_lugares.h"
-#include "reference/te_prorrateos.h"
 #include "support/columna_prueba.h"
 #include "support/espera_prueba.h"
 
@@ -500,7 +499,6 @@ TEST_P(EditorMic, ItinerarioGuardadoConCrLfYSinCambiosTalComoEstaba)
 // as it came, byte for byte, not replaced by the editor's proposal.
 TEST_P(EditorMic, ItinerarioImportadoSeGuardaTalComoVino)
 {
-    gl_prorrateos = std::make_unique<prorrateos>(dna());
     QTemporaryDir carpeta;
     ASSERT_TRUE(carpeta.isValid());
     const QString ruta = QStringLiteral("BR-158 / BR-290 / BR-116");
@@ -516,7 +514,7 @@ TEST_P(EditorMic, ItinerarioImportadoSeGuardaTalComoVino)
         "<LUGAR_OPERDESTINO>PUENTE GRAL. ARTIGAS</LUGAR_OPERDESTINO><MAT_TRACTOR>SAA1001</MAT_TRACTOR>"
         "<CHOFER>JUAN PEREZ &amp; HIJOS</CHOFER><RUTA>%1</RUTA></MANIFIESTO>").arg(ruta).toUtf8());
     archivo.close();
-    ImportacionMic imp;
+    ImportacionMic imp(contexto_importacion());
     ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
     ASSERT_TRUE(imp.importo_archivo(carpeta.path(), *imp.archivos.get_archivo(0)))
         << imp.archivos.get_archivo(0)->errores.join(QLatin1Char('\n')).toStdString();
@@ -539,7 +537,6 @@ TEST_P(EditorMic, ItinerarioImportadoSeGuardaTalComoVino)
         ASSERT_EQ(f.result(), QDialog::Accepted);
     }
     EXPECT_EQ(fila_mic(QStringLiteral("ruta1, ruta2, ruta3"), cod), QStringList{ruta + QStringLiteral("||")});
-    gl_prorrateos.reset();
 }
 
 TEST_P(EditorMic, CiudadNuevaEnTodasLasListasDeSuPais)

@@ -14,6 +14,8 @@
 #include "mic/forms/frmdescargarmic.h"
 #include "mic/forms/frmimportarmic.h"
 #include "mic/te_mic.h"
+#include "reference/te_bultos.h"
+#include "reference/te_prorrateos.h"
 #include "support/columna_prueba.h"
 
 #include <QAction>
@@ -246,7 +248,7 @@ TEST_P(FormulariosWeb, ImportacionDesdeElFormulario)
     escribo("bueno.xml", "<M><NUMERO>F-1</NUMERO><EMPRESA>EXT-100</EMPRESA><TIPO>INGRESO</TIPO></M>");
     escribo("malo.xml", "<M><NUMERO>F-2</NUMERO><EMPRESA>EXT-100</EMPRESA><TIPO>ingreso</TIPO></M>");
 
-    TfrmImportarMic f;
+    TfrmImportarMic f(contexto_importacion(), nullptr);
     EXPECT_EQ(f.lvArchivos->topLevelItemCount(), 0);
     f.txtDir->setText(QDir(carpeta.path()).filePath(QStringLiteral("no_existe")));
     int ofrecido = 0;
@@ -293,7 +295,7 @@ TEST_P(FormulariosWeb, ImportacionVariosMotivosEnLaFila)
     ASSERT_TRUE(malo.open(QIODevice::WriteOnly));
     malo.write("<M><TIPO>otro</TIPO></M>");
     malo.close();
-    TfrmImportarMic f;
+    TfrmImportarMic f(contexto_importacion(), nullptr);
     f.txtDir->setText(carpeta.path());
     f.btnIniciar->click();
     ASSERT_EQ(f.lvArchivos->topLevelItemCount(), 1);
@@ -311,7 +313,7 @@ TEST_P(FormulariosWeb, ImportacionNoEditaLosNombres)
     ASSERT_TRUE(malo.open(QIODevice::WriteOnly));
     malo.write("<roto");
     malo.close();
-    TfrmImportarMic f;
+    TfrmImportarMic f(contexto_importacion(), nullptr);
     f.txtDir->setText(carpeta.path());
     f.btnIniciar->click();
     ASSERT_EQ(f.lvArchivos->topLevelItemCount(), 1);
@@ -359,7 +361,7 @@ TEST_P(FormulariosWeb, ImportacionAbreEnLaCarpetaDeLaConfiguracion)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     {
-        TfrmImportarMic v;
+        TfrmImportarMic v(contexto_importacion(), gl_config.get());
         EXPECT_EQ(v.txtDir->text(), propuesta);
         ASSERT_EQ(v.lvArchivos->topLevelItemCount(), 1);
         EXPECT_EQ(v.lvArchivos->topLevelItem(0)->text(0), "propuesta.xml");
@@ -372,7 +374,7 @@ TEST_P(FormulariosWeb, ImportacionAbreEnLaCarpetaDeLaConfiguracion)
     ASSERT_TRUE(grabo_registro(QStringLiteral("DIR_IMPORTACION"), otra.path()));
     gl_config->cargo();
     {
-        TfrmImportarMic v;
+        TfrmImportarMic v(contexto_importacion(), gl_config.get());
         EXPECT_EQ(v.txtDir->text(), otra.path());
         EXPECT_EQ(v.lvArchivos->topLevelItemCount(), 0);
     }
@@ -380,6 +382,16 @@ TEST_P(FormulariosWeb, ImportacionAbreEnLaCarpetaDeLaConfiguracion)
 
 TEST_P(FormulariosWeb, LasAccionesAbrenLosFormularios)
 {
+    // The import's action gathers its objects from the start-up objects.
+    struct AlSalir {
+        ~AlSalir()
+        {
+            gl_prorrateos.reset();
+            gl_bultos.reset();
+        }
+    } al_salir;
+    gl_bultos = std::make_unique<bultos>(db(), dna());
+    gl_prorrateos = std::make_unique<prorrateos>(dna());
     TPrincipal ventana;
     instalo_acciones_mic_web(ventana);
     struct Caso {

@@ -89,8 +89,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(carpeta.isValid());
-        gl_bultos = std::make_unique<bultos>(db(), dna());
-        gl_prorrateos = std::make_unique<prorrateos>(dna());
+        tipos_bulto = std::make_unique<bultos>(db(), dna());
+        tipos_prorrateo = std::make_unique<prorrateos>(dna());
         // A stored CRT of the company, with one line of 10 packages in currency 840, type "CJ".
         crt& c = *gl_crt;
         c.inicializo();
@@ -107,13 +107,6 @@ protected:
         ASSERT_TRUE(c.salvo());
         uy900 = c.Codigo;
         grabador.limpio();
-    }
-
-    void TearDown() override
-    {
-        gl_prorrateos.reset();
-        gl_bultos.reset();
-        PruebaServiciosMic::TearDown();
     }
 
     void escribo(const QString& nombre, const QByteArray& bytes)
@@ -155,7 +148,7 @@ TEST_P(ImportacionArchivos, UnArchivoCompletoSeGuardaYSeMueve)
 {
     const QByteArray bytes = archivo().toUtf8();
     escribo(QStringLiteral("viaje.xml"), bytes);
-    ImportacionMic imp;
+    ImportacionMic imp(contexto_importacion());
     const auto errores = importo_todo(imp);
     EXPECT_TRUE(errores.at(QStringLiteral("viaje.xml")).isEmpty()) << errores.at(QStringLiteral("viaje.xml")).join(QLatin1Char('\n')).toStdString();
 
@@ -223,7 +216,7 @@ TEST_P(ImportacionArchivos, UnFalloEnMedioNoDejaNada)
     const int crts = cuento(QStringLiteral("TR600004"));
     escribo(QStringLiteral("viaje.xml"), archivo());
     escribo(QStringLiteral("z_otro.xml"), archivo(QStringLiteral("IMP-2")).replace(QStringLiteral("<ASOCIACIONES>"), QStringLiteral("<NADA>")).replace(QStringLiteral("</ASOCIACIONES>"), QStringLiteral("</NADA>")));
-    ImportacionMic imp;
+    ImportacionMic imp(contexto_importacion());
     const auto errores = importo_todo(imp);
     EXPECT_TRUE(errores.at(QStringLiteral("viaje.xml")).contains(QStringLiteral("No se pudo guardar mic.")));
     EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("numero='IMP-1'")), 0);
@@ -290,7 +283,7 @@ TEST_P(ImportacionArchivos, ArchivosRotosYHostiles)
     }
     escribo(QStringLiteral("z_bueno.xml"), archivo(QStringLiteral("IMP-OK")));
 
-    ImportacionMic imp;
+    ImportacionMic imp(contexto_importacion());
     const auto errores = importo_todo(imp);
     for (const auto& c : casos) {
         EXPECT_EQ(errores.at(QLatin1String(c.nombre)), c.mensajes) << c.nombre;
@@ -311,7 +304,7 @@ TEST_P(ImportacionArchivos, CodificacionDeclaradaYRepetido)
     texto_latin.replace(QStringLiteral("PALLETS"), QStringLiteral("CAÑOS DE AÇO"));
     QStringEncoder latin(QStringEncoder::Latin1);
     escribo(QStringLiteral("latin.XML"), QByteArray(latin.encode(texto_latin)));
-    ImportacionMic imp;
+    ImportacionMic imp(contexto_importacion());
     auto errores = importo_todo(imp);
     ASSERT_TRUE(errores.at(QStringLiteral("latin.XML")).isEmpty()) << errores.at(QStringLiteral("latin.XML")).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(cuento(QStringLiteral("TR600007"), QStringLiteral("numero='IMP-Ñ'")), 1);
@@ -336,7 +329,7 @@ TEST_P(ImportacionArchivos, SaldoDeLineasYaAsociadas)
     // Line 1 of UY900 has 10 packages and the first file carries 3 of them (and 4 of the 10 of
     // UY100's line 1, which it creates); the next files ask against what is left.
     escribo(QStringLiteral("a.xml"), archivo(QStringLiteral("IMP-A")));
-    ImportacionMic imp;
+    ImportacionMic imp(contexto_importacion());
     auto errores = importo_todo(imp);
     ASSERT_TRUE(errores.at(QStringLiteral("a.xml")).isEmpty()) << errores.at(QStringLiteral("a.xml")).join(QLatin1Char('\n')).toStdString();
     struct Caso {
@@ -415,7 +408,7 @@ TEST_P(ImportacionArchivos, MonedaYBultoDeLineasDeCrtsCreados)
                      + texto(QStringLiteral("select tipobulto from TR600003 where numero=%1 and linea=%2").arg(cod).arg(nro)).trimmed();
         return r;
     };
-    ImportacionMic imp;
+    ImportacionMic imp(contexto_importacion());
     ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
     ASSERT_TRUE(imp.importo_archivo(carpeta.path(), *imp.archivos.get_archivo(0)))
         << imp.archivos.get_archivo(0)->errores.join(QLatin1Char('\n')).toStdString();
@@ -428,7 +421,7 @@ TEST_P(ImportacionArchivos, MonedaYBultoDeLineasDeCrtsCreados)
 
 TEST_P(ImportacionArchivos, ListadoYMovimiento)
 {
-    ImportacionMic imp;
+    ImportacionMic imp(contexto_importacion());
     EXPECT_FALSE(imp.listo_archivos(QDir(carpeta.path()).filePath(QStringLiteral("no_existe"))));
     escribo(QStringLiteral("b.xml"), archivo(QStringLiteral("IMP-B")));
     escribo(QStringLiteral("A.XML"), QByteArray("<roto"));
@@ -551,7 +544,7 @@ TEST_P(ImportacionArchivos, LoQueLaBaseNoConoceSeInformaConSuCampo)
     escribo(QStringLiteral("z_bueno.xml"), archivo(QStringLiteral("IMP-OK")));
     const int crts = cuento(QStringLiteral("TR600004"));
 
-    ImportacionMic imp;
+    ImportacionMic imp(contexto_importacion());
     const auto errores = importo_todo(imp);
     for (const Caso& c : casos) {
         EXPECT_EQ(errores.at(QLatin1String(c.nombre)), c.mensajes) << c.nombre;
@@ -572,7 +565,7 @@ TEST_P(ImportacionArchivos, UnNombreQueFaltabaSeEncuentraEnLaImportacionSiguient
     texto.replace(QStringLiteral("<REMITENTE>EXPORTADORA SA<"), QStringLiteral("<REMITENTE>NUEVO CLIENTE SA<"));
     texto.replace(QStringLiteral("<CIUDADDESTINO>BUENOS AIRES<"), QStringLiteral("<CIUDADDESTINO>ROSARIO<"));
     escribo(QStringLiteral("nuevo.xml"), texto);
-    ImportacionMic imp;
+    ImportacionMic imp(contexto_importacion());
     auto errores = importo_todo(imp);
     const QStringList faltan{QStringLiteral("CRT [1]: REMITENTE \"NUEVO CLIENTE SA\" no existe."),
                              QStringLiteral("CRT [1]: CIUDADDESTINO \"ROSARIO\" no existe.")};
@@ -623,7 +616,7 @@ TEST_P(ImportacionArchivos, UnCrtQueElEditorRechazariaNoSeCrea)
     const int crts = cuento(QStringLiteral("TR600004"));
     rechazo_inserciones(QStringLiteral("TR600007"));
 
-    ImportacionMic imp;
+    ImportacionMic imp(contexto_importacion());
     const auto errores = importo_todo(imp);
     for (const Caso& c : casos) {
         EXPECT_EQ(errores.at(QLatin1String(c.nombre)), QStringList{QLatin1String(c.mensaje)}) << c.nombre;
@@ -645,7 +638,7 @@ TEST_P(ImportacionArchivos, LoQueFaltaCompletarQuedaDichoEnLaFila)
     segundo.replace(QStringLiteral("<BULTOS>3</BULTOS>"), QStringLiteral("<BULTOS>1</BULTOS>"));
     segundo.replace(QStringLiteral("<CHOFER>JUAN PEREZ &amp; HIJOS</CHOFER>"), QString());
     escribo(QStringLiteral("b.xml"), segundo);
-    ImportacionMic imp;
+    ImportacionMic imp(contexto_importacion());
     const auto errores = importo_todo(imp);
     ASSERT_TRUE(errores.at(QStringLiteral("a.xml")).isEmpty()) << errores.at(QStringLiteral("a.xml")).join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(errores.at(QStringLiteral("b.xml")).isEmpty()) << errores.at(QStringLiteral("b.xml")).join(QLatin1Char('\n')).toStdString();

@@ -112,26 +112,44 @@ TEST(EstacionImportacion, ImportaSuCarpeta)
     std::unique_ptr<DBConn> db = conecto(QStringLiteral("ESTACION"), p[1], p[2]);
     std::unique_ptr<DBConn> dna = conecto(QStringLiteral("ESTACION_DNA"), p[3], p[4]);
     GrabadorMensajes mensajes;
-    // The objects the program makes at its start (the tables are there already).
+    // The objects the program makes at its start (the tables are there already): the CRT and
+    // manifest ones the manifest's save works with, and the ones the import is handed.
     gl_crt = std::make_unique<crt>(*db);
     gl_afectaciones_crt = std::make_unique<afectaciones_crt>(*db);
     gl_mic = std::make_unique<mic>(*db);
-    gl_empresa = std::make_unique<empresa>(*db);
-    gl_camiones = std::make_unique<camiones>(*db);
-    gl_semis = std::make_unique<semis>(*db);
     gl_propietarios = std::make_unique<propietarios>(*db);
-    gl_chofer = std::make_unique<chofer>(*db);
-    gl_clientes = std::make_unique<clientes>(*db, *db);
-    gl_ciudades = std::make_unique<Ciudades>(*db);
-    gl_aduanas = std::make_unique<aduanas>(*dna, *db);
-    gl_lugar_operativo = std::make_unique<lugar_operativo>(*dna);
     gl_tipo_doc_personal = std::make_unique<Tipo_Doc_Personal>(*dna);
-    gl_paises = std::make_unique<TPaises>(*dna, QString());
     gl_representante = std::make_unique<representante>(*db);
-    gl_monedas = std::make_unique<Tmonedas>(*dna, false);
-    gl_tipo_transp = std::make_unique<tipo_transp>(*dna);
-    gl_bultos = std::make_unique<bultos>(*db, *dna);
-    gl_prorrateos = std::make_unique<prorrateos>(*dna);
+    empresa empresa_(*db);
+    camiones camiones_(*db);
+    semis semis_(*db);
+    chofer chofer_(*db);
+    clientes clientes_(*db, *db);
+    Ciudades ciudades(*db);
+    aduanas aduanas_(*dna, *db);
+    lugar_operativo lugares(*dna);
+    TPaises paises(*dna, QString());
+    Tmonedas monedas(*dna, false);
+    tipo_transp tipo_transp_(*dna);
+    bultos bultos_(*db, *dna);
+    prorrateos prorrateos_(*dna);
+    const ContextoImportacionMic contexto{
+        .gl_mic = *gl_mic,
+        .gl_crt = *gl_crt,
+        .gl_empresa = empresa_,
+        .gl_clientes = clientes_,
+        .gl_camiones = camiones_,
+        .gl_semis = semis_,
+        .gl_chofer = chofer_,
+        .gl_tipo_transp = tipo_transp_,
+        .gl_paises = paises,
+        .gl_ciudades = ciudades,
+        .gl_aduanas = aduanas_,
+        .gl_lugar_operativo = lugares,
+        .gl_monedas = monedas,
+        .gl_bultos = bultos_,
+        .gl_prorrateos = prorrateos_,
+    };
     // The print step: the program's print values make their own manifest object when they first
     // build a manifest's, inside the file's transaction.
     std::unique_ptr<mic> de_impresion;
@@ -141,7 +159,7 @@ TEST(EstacionImportacion, ImportaSuCarpeta)
     };
     const QString carpeta = p[5] + QStringLiteral("/estacion") + p[0];
     ASSERT_NO_FATAL_FAILURE(aviso_listo_y_espero(p[5], p[0]));
-    ImportacionMic imp;
+    ImportacionMic imp(contexto);
     ASSERT_TRUE(imp.listo_archivos(carpeta));
     EXPECT_EQ(imp.importo_todos(carpeta), kArchivosPorEstacion);
     for (const auto& a : imp.archivos)
@@ -149,22 +167,9 @@ TEST(EstacionImportacion, ImportaSuCarpeta)
     EXPECT_TRUE(mensajes.mensajes.empty());
     impresion_mic() = ImpresionMic{};
     de_impresion.reset();
-    gl_prorrateos.reset();
-    gl_bultos.reset();
-    gl_tipo_transp.reset();
-    gl_monedas.reset();
     gl_representante.reset();
-    gl_paises.reset();
     gl_tipo_doc_personal.reset();
-    gl_lugar_operativo.reset();
-    gl_aduanas.reset();
-    gl_ciudades.reset();
-    gl_clientes.reset();
-    gl_chofer.reset();
     gl_propietarios.reset();
-    gl_semis.reset();
-    gl_camiones.reset();
-    gl_empresa.reset();
     gl_mic.reset();
     gl_crt.reset();
     gl_afectaciones_crt.reset();
@@ -175,8 +180,9 @@ class ImportacionEstaciones : public PruebaServiciosMic {};
 TEST_P(ImportacionEstaciones, DosEstacionesImportanALaVez)
 {
     {
-        // The stored CRT UY900, one line of 100 packages, which every file allocates from.
-        gl_bultos = std::make_unique<bultos>(db(), dna());
+        // The package types the workstations look codes up in, made before they start, and the
+        // stored CRT UY900, one line of 100 packages, which every file allocates from.
+        const bultos tipos(db(), dna());
         crt& c = *gl_crt;
         c.inicializo();
         c.Numero = QStringLiteral("UY900");
@@ -190,7 +196,6 @@ TEST_P(ImportacionEstaciones, DosEstacionesImportanALaVez)
         l.moneda = 840;
         l.setDescripcion(QStringLiteral("STORED"));
         ASSERT_TRUE(c.salvo());
-        gl_bultos.reset();
     }
     const QString carpeta = carpeta_temporal_pruebas() + QStringLiteral("/importacion_estaciones_") + QString::number(es_postgres());
     QDir(carpeta).removeRecursively();

@@ -1,6 +1,7 @@
 // A manifest imported from a file comes with its printed values, and so does each CRT the file
 // created: the preview of an imported manifest shows it before any editor has saved it.
 
+#include "app/contextos.h"
 #include "crt/te_crt.h"
 #include "mic/importacion_mic.h"
 #include "mic/te_mic.h"
@@ -46,7 +47,7 @@ TEST_P(ImportacionConImpresion, ElManifiestoYSusCrtsNuevosTraenSusValoresImpreso
             "<TIPOBULTO>BX</TIPOBULTO></A></ASOCIACIONES></MANIFIESTO>");
     f.close();
 
-    ImportacionMic imp;
+    ImportacionMic imp(contexto_importacion_mic());
     ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
     ASSERT_EQ(imp.archivos.Count(), 1);
     ASSERT_TRUE(imp.importo_archivo(carpeta.path(), *imp.archivos.get_archivo(0)))
@@ -95,7 +96,7 @@ TEST_P(ImportacionConImpresion, CadaArchivoLeeLasReglasVigentes)
             .value(0)
             .toInt();
     };
-    ImportacionMic imp;
+    ImportacionMic imp(contexto_importacion_mic());
     escribo("IMP-1", "UY-1");
     ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
     ASSERT_EQ(imp.importo_todos(carpeta.path()), 1) << imp.archivos.get_archivo(0)->errores.join(QLatin1Char('\n')).toStdString();

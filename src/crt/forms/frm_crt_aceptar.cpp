@@ -17,6 +17,7 @@
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_empresa.h"
 #include "reference/forms/utiles_formularios.h"
+#include "reference/te_prorrateos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,7 +60,8 @@ bool TFrm_Crt::valido()
     v.Monto_Flete = leo_numero_indulgente(edtMontoFlete->text());
     v.Prorrateo_Flete = codigo_de(prorrateo_flete);
     v.Prorrateo_Seguro = codigo_de(prorrateo_seguro);
-    const auto r = rechazo_crt(v, d->lineas, [&] { return gl_crt->existe(v.Numero, v.empresa, gl_crt->Codigo); });
+    const auto r = rechazo_crt(v, d->lineas, [&] { return gl_crt->existe(v.Numero, v.empresa, gl_crt->Codigo); },
+                               gl_prorrateos.get());
     if (r) {
         QWidget* const focos[] = {nullptr, numero, empresa, remitente, destinatario, destino, edtMontoFlete,
                                   prorrateo_flete, prorrateo_seguro};

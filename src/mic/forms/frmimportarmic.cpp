@@ -22,7 +22,8 @@
 
 namespace dravolt {
 
-TfrmImportarMic::TfrmImportarMic(QWidget* parent) : QDialog(parent)
+TfrmImportarMic::TfrmImportarMic(const ContextoImportacionMic& contexto, const config* configuracion, QWidget* parent)
+    : QDialog(parent), archivos(contexto)
 {
     setObjectName(QStringLiteral("frmImportarMic"));
     setWindowTitle(QStringLiteral("Importar manifiestos"));
@@ -80,10 +81,10 @@ TfrmImportarMic::TfrmImportarMic(QWidget* parent) : QDialog(parent)
     labProgreso->hide();
     barra->hide();
     // The configured import folder; while none is set, the one the configuration proposes for it.
-    if (gl_config)
-        txtDir->setText(gl_config->dir_importacion.trimmed().isEmpty()
+    if (configuracion)
+        txtDir->setText(configuracion->dir_importacion.trimmed().isEmpty()
                             ? carpeta_trabajo_defecto(QStringLiteral("DIR_IMPORTACION"))
-                            : gl_config->dir_importacion);
+                            : configuracion->dir_importacion);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     sin_errores([this] { archivos.listo_archivos(txtDir->text().trimmed()); });
     muestro_archivos(false);

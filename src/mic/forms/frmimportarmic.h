@@ -21,10 +21,14 @@ class QTreeWidget;
 
 namespace dravolt {
 
+class config;
+
 class TfrmImportarMic : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmImportarMic(QWidget* parent = nullptr);   // lists the configured folder
+    // Lists the import folder `configuracion` names (none: the folder starts empty); the import
+    // works through the objects of `contexto`.
+    TfrmImportarMic(const ContextoImportacionMic& contexto, const config* configuracion, QWidget* parent = nullptr);
 
     QLineEdit* txtDir;          // "Directorio"
     QTreeWidget* lvArchivos;    // "Archivo", "Detalle"

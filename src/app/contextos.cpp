@@ -1,0 +1,56 @@
+#include "app/contextos.h"
+
+#include "common/errores.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "parties/te_semis.h"
+#include "parties/te_tipo_transp.h"
+#include "reference/obj_paises.h"
+#include "reference/obj_tablas.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_bultos.h"
+#include "reference/te_ciudades.h"
+#include "reference/te_prorrateos.h"
+
+#include <memory>
+
+namespace dravolt {
+
+namespace {
+
+template <typename T>
+T& creado(const std::unique_ptr<T>& global, const char* nombre)
+{
+    if (!global)
+        throw ErrorBase(QStringLiteral("El objeto %1 no fue creado").arg(QLatin1String(nombre)));
+    return *global;
+}
+
+}  // namespace
+
+ContextoImportacionMic contexto_importacion_mic()
+{
+    return ContextoImportacionMic{
+        .gl_mic = creado(gl_mic, "gl_mic"),
+        .gl_crt = creado(gl_crt, "gl_crt"),
+        .gl_empresa = creado(gl_empresa, "gl_empresa"),
+        .gl_clientes = creado(gl_clientes, "gl_clientes"),
+        .gl_camiones = creado(gl_camiones, "gl_camiones"),
+        .gl_semis = creado(gl_semis, "gl_semis"),
+        .gl_chofer = creado(gl_chofer, "gl_chofer"),
+        .gl_tipo_transp = creado(gl_tipo_transp, "gl_tipo_transp"),
+        .gl_paises = creado(gl_paises, "gl_paises"),
+        .gl_ciudades = creado(gl_ciudades, "gl_ciudades"),
+        .gl_aduanas = creado(gl_aduanas, "gl_aduanas"),
+        .gl_lugar_operativo = creado(gl_lugar_operativo, "gl_lugar_operativo"),
+        .gl_monedas = creado(gl_monedas, "gl_monedas"),
+        .gl_bultos = creado(gl_bultos, "gl_bultos"),
+        .gl_prorrateos = creado(gl_prorrateos, "gl_prorrateos"),
+    };
+}
+
+}  // namespace dravolt

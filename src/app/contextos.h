@@ -1,0 +1,12 @@
+#pragma once
+// The objects each business unit works through, gathered from the program's start-up objects:
+// the units are handed these instead of reaching for the globals themselves. Each raises
+// ErrorBase "El objeto <global> no fue creado" when one of its objects does not exist yet.
+
+#include "mic/importacion_mic.h"
+
+namespace dravolt {
+
+ContextoImportacionMic contexto_importacion_mic();
+
+}  // namespace dravolt
