@@ -119,10 +119,15 @@ void mido(const char* motor, DBConn& db, int veces)
         db.ejecuto(QStringLiteral("update TR600009 set operacion='A', numerado=0 where codigo=%1").arg(codigo));
         FilasEnMemoria filas;
         filas.filas.push_back({{QStringLiteral("BENCH-1")}, codigo, true, 0});
-        EnvioDna envio(filas);
+        ResultadosEnvioDna resultados(filas);
+        DestinoRespuestaDna destino;
+        destino.resultado = [&resultados](const QString& numero, const QString& status, const QString& detalle, int tipo) {
+            resultados.actualizo_item_respuesta(resultados.busco_item_mic(numero), status, detalle, tipo);
+        };
+        destino.carpeta_copias = carpeta_depuracion_envio;
         QElapsedTimer t;
         t.start();
-        envio.proceso_respuesta(codigo, respuesta);
+        aplico_respuesta_dna(*gl_mic, nullptr, codigo, respuesta, destino);
         aplico += t.nsecsElapsed() / 1e9;
         if (filas.respuesta(0) != QLatin1String("Numerado OK - Nro Dna: 2024MAN1"))
             std::fprintf(stderr, "respuesta no aplicada: %s\n", qPrintable(filas.respuesta(0)));

@@ -16,6 +16,18 @@
 #include "reference/te_ciudades.h"
 #include "reference/te_prorrateos.h"
 
+// Customs sending.
+#include "common/te_config.h"
+#include "crt/te_consolidado.h"
+#include "customs/mensaje_dna.h"
+#include "customs/ob_errores_dna.h"
+#include "customs/utilsoapdna.h"
+#include "customs/x509cert.h"
+#include "office/te_voucher.h"
+#include "parties/te_propietarios.h"
+#include "parties/te_representante.h"
+#include "reference/te_tipo_doc_personal.h"
+
 #include <memory>
 
 namespace dravolt {
@@ -50,6 +62,42 @@ ContextoImportacionMic contexto_importacion_mic()
         .gl_monedas = creado(gl_monedas, "gl_monedas"),
         .gl_bultos = creado(gl_bultos, "gl_bultos"),
         .gl_prorrateos = creado(gl_prorrateos, "gl_prorrateos"),
+    };
+}
+
+// ---- Customs sending ----------------------------------------------------------------------
+
+ContextoEnvioDna contexto_envio_dna()
+{
+    return ContextoEnvioDna{
+        .gl_mic = creado(gl_mic, "gl_mic"),
+        .gl_crt = gl_crt.get(),
+        .gl_empresa = creado(gl_empresa, "gl_empresa"),
+        .gl_camiones = creado(gl_camiones, "gl_camiones"),
+        .gl_propietarios = creado(gl_propietarios, "gl_propietarios"),
+        .gl_chofer = creado(gl_chofer, "gl_chofer"),
+        .gl_ciudades = creado(gl_ciudades, "gl_ciudades"),
+        .gl_representante = creado(gl_representante, "gl_representante"),
+        .gl_mics_a_enviar = creado(gl_mics_a_enviar, "gl_mics_a_enviar"),
+        .gl_x509_certificate = creado(gl_x509_certificate, "gl_x509_certificate"),
+        .gl_x509_signer = creado(gl_x509_signer, "gl_x509_signer"),
+        .gl_soap_dna = creado(gl_soap_dna, "gl_soap_dna"),
+        .gl_voucher = creado(gl_voucher, "gl_voucher"),
+        .gl_errores_dna = gl_errores_dna.get(),
+        .gl_config = gl_config.get(),
+    };
+}
+
+ContextoEnvioConsolidado contexto_envio_consolidado()
+{
+    return ContextoEnvioConsolidado{
+        .gl_consolidado = creado(gl_consolidado, "gl_consolidado"),
+        .gl_empresa = creado(gl_empresa, "gl_empresa"),
+        .gl_tipo_doc_personal = gl_tipo_doc_personal.get(),
+        .gl_x509_certificate = creado(gl_x509_certificate, "gl_x509_certificate"),
+        .gl_x509_signer = creado(gl_x509_signer, "gl_x509_signer"),
+        .gl_soap_dna = creado(gl_soap_dna, "gl_soap_dna"),
+        .gl_config = creado(gl_config, "gl_config"),
     };
 }
 

@@ -5,8 +5,16 @@
 
 #include "mic/importacion_mic.h"
 
+// Customs sending.
+#include "customs/envio_consolidado.h"
+#include "customs/envio_dna.h"
+
 namespace dravolt {
 
 ContextoImportacionMic contexto_importacion_mic();
+
+// Customs sending.
+ContextoEnvioDna contexto_envio_dna();
+ContextoEnvioConsolidado contexto_envio_consolidado();
 
 }  // namespace dravolt

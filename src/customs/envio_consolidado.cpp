@@ -21,20 +21,30 @@
 
 namespace dravolt {
 
-std::vector<FilaRespuestaConsolidado> proceso_respuesta_consolidado(const QByteArray& respuesta)
+std::vector<RegistroRespuestaConsolidado> proceso_respuesta_consolidado(const QByteArray& respuesta)
 {
     QDomDocument doc;
     QString motivo;
     if (!cargo_respuesta_dna(respuesta, doc, &motivo))
         throw ErrorBase(QStringLiteral("La respuesta de la aduana no se pudo leer: ") + motivo);
-    std::vector<FilaRespuestaConsolidado> filas;
+    std::vector<RegistroRespuestaConsolidado> registros;
     ReferenciasDna refs;
-    QString status;
-    const QDomElement registros = doc.documentElement().firstChildElement();
-    for (QDomElement e = registros.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    const QDomElement lista = doc.documentElement().firstChildElement();
+    for (QDomElement e = lista.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const RegistroDna r = leo_registro_dna(e, refs, false);
+        registros.push_back({r.tipo, r.codigo, r.descripcion, r.ayuda, refs.vje});
+    }
+    return registros;
+}
+
+std::vector<FilaRespuestaConsolidado> aplico_respuesta_consolidado(Consolidado& consolidado,
+                                                                   const std::vector<RegistroRespuestaConsolidado>& registros)
+{
+    std::vector<FilaRespuestaConsolidado> filas;
+    QString status;
+    for (const RegistroRespuestaConsolidado& r : registros) {
         if (r.codigo == QLatin1String("CD00")) {
-            const QString texto = gl_consolidado->aplico_aceptacion(refs.vje);
+            const QString texto = consolidado.aplico_aceptacion(r.vje);
             if (!texto.isEmpty())
                 status = texto;
         } else if (r.tipo == QLatin1String("S")) {
@@ -45,7 +55,8 @@ std::vector<FilaRespuestaConsolidado> proceso_respuesta_consolidado(const QByteA
     return filas;
 }
 
-bool envio_consolidado(int consolidado, int empresa_, std::vector<FilaRespuestaConsolidado>& filas)
+bool envio_consolidado(const ContextoEnvioConsolidado& ctx, int consolidado, int empresa_,
+                       std::vector<FilaRespuestaConsolidado>& filas)
 {
     filas.clear();
     if (consolidado <= 0)
@@ -54,31 +65,33 @@ bool envio_consolidado(int consolidado, int empresa_, std::vector<FilaRespuestaC
         muestro_mensaje_error(QString::fromUtf8(MSJ_SIN_NAMESPACE_DAE));
         return false;
     }
-    if (!gl_consolidado->Cargo(consolidado)) {
+    if (!ctx.gl_consolidado.Cargo(consolidado)) {
         muestro_mensaje_error(QStringLiteral("No se encontro el Consolidado."));
         return false;
     }
-    empresa& emp = *gl_empresa;
+    empresa& emp = ctx.gl_empresa;
     if (!emp.cargo(empresa_)) {
         muestro_mensaje_error(QStringLiteral("No se encontro la empresa elegida."));
         return false;
     }
-    if (!preparo_certificado_firma(emp.nro_doc_rep, QStringLiteral("No se encontro certificado Digital del Representante")))
+    if (!preparo_certificado_firma(ctx.gl_x509_certificate, ctx.gl_x509_signer, emp.nro_doc_rep,
+                                   QStringLiteral("No se encontro certificado Digital del Representante")))
         return false;
-    const QString cod_doc = gl_tipo_doc_personal ? gl_tipo_doc_personal->doy_cod_doc_por_codigo(emp.tipo_doc_rep) : QString();
-    const QString mensaje = gl_consolidado->DAE(cod_doc, emp.nro_doc_rep);
-    const QString firmado = gl_x509_signer->SignXml(mensaje);
+    const QString cod_doc =
+        ctx.gl_tipo_doc_personal ? ctx.gl_tipo_doc_personal->doy_cod_doc_por_codigo(emp.tipo_doc_rep) : QString();
+    const QString mensaje = ctx.gl_consolidado.DAE(cod_doc, emp.nro_doc_rep);
+    const QString firmado = ctx.gl_x509_signer.SignXml(mensaje);
     const QDir pub(carpeta_publica_envio());
     if (!escribo_archivo_privado(pub.filePath(QStringLiteral("consolida.xml")), firmado.toUtf8()))
         throw ErrorBase(QStringLiteral("No se pudo escribir ") + QDir::toNativeSeparators(pub.filePath(QStringLiteral("consolida.xml"))));
-    gl_soap_dna->RequestSoapDna(QStringLiteral("CONSOLIDA"), {firmado}, gl_config->userDna, gl_config->pwdDna, false, true);
+    ctx.gl_soap_dna.RequestSoapDna(QStringLiteral("CONSOLIDA"), {firmado}, ctx.gl_config.userDna, ctx.gl_config.pwdDna, false, true);
     const QString archivo = pub.filePath(QStringLiteral("consolidaResp.xml"));
-    if (!escribo_archivo_privado(archivo, gl_soap_dna->ResponseStream))
+    if (!escribo_archivo_privado(archivo, ctx.gl_soap_dna.ResponseStream))
         throw ErrorBase(QStringLiteral("No se pudo escribir ") + QDir::toNativeSeparators(archivo));
     QFile f(archivo);
     if (!f.open(QIODevice::ReadOnly))
         throw ErrorBase(QStringLiteral("No se pudo leer ") + QDir::toNativeSeparators(archivo));
-    filas = proceso_respuesta_consolidado(f.readAll());
+    filas = aplico_respuesta_consolidado(ctx.gl_consolidado, proceso_respuesta_consolidado(f.readAll()));
     return true;
 }
 

@@ -2,7 +2,8 @@
 // Sending a consolidation's pending action to customs and applying the answer, apart from its
 // screen: the chosen consolidation's message is signed with the company representative's
 // certificate and posted with the program-wide customs user of config01; the request and the
-// answer are kept in <data>/pub/ (consolida.xml, consolidaResp.xml).
+// answer are kept in <data>/pub/ (consolida.xml, consolidaResp.xml). The objects it works through
+// are handed to it (ContextoEnvioConsolidado).
 
 #include <QString>
 
@@ -10,19 +11,54 @@
 
 namespace dravolt {
 
+class config;
+class Consolidado;
+class empresa;
+class Tipo_Doc_Personal;
+class TSoapDNA;
+class TX509Certificate;
+class TX509Signer;
+
+// The objects a consolidation send works through, named as the program's start-up objects it is
+// given. Without gl_tipo_doc_personal the representative's document kind goes empty.
+struct ContextoEnvioConsolidado {
+    Consolidado& gl_consolidado;
+    empresa& gl_empresa;
+    Tipo_Doc_Personal* gl_tipo_doc_personal;
+    TX509Certificate& gl_x509_certificate;
+    TX509Signer& gl_x509_signer;
+    TSoapDNA& gl_soap_dna;
+    const config& gl_config;
+};
+
 // One row of the answer list: the record's Descripcion and its status text.
 struct FilaRespuestaConsolidado {
     QString descripcion;
     QString ayuda;
 };
 
+// One record of a consolidation's answer, with the trip number in force once it was read.
+struct RegistroRespuestaConsolidado {
+    QString tipo;
+    QString codigo;
+    QString descripcion;
+    QString ayuda;
+    QString vje;
+};
+
 // "Enviar" for the consolidation `consolidado` and the company `empresa` (keys). Fills `filas`
 // with the answer's rows. False when it stopped before sending (the message shown); a relay or
 // database failure raises ErrorBase.
-bool envio_consolidado(int consolidado, int empresa, std::vector<FilaRespuestaConsolidado>& filas);
+bool envio_consolidado(const ContextoEnvioConsolidado& ctx, int consolidado, int empresa,
+                       std::vector<FilaRespuestaConsolidado>& filas);
 
-// Reads an answer (the records are the children of the root's first element child) and applies
-// an accepted one ("CD00") to gl_consolidado in one transaction. A text that is not XML raises.
-std::vector<FilaRespuestaConsolidado> proceso_respuesta_consolidado(const QByteArray& respuesta);
+// Reads an answer: the records are the children of the root's first element child. A text that
+// is not XML raises.
+std::vector<RegistroRespuestaConsolidado> proceso_respuesta_consolidado(const QByteArray& respuesta);
+
+// Applies an answer read: an accepted record ("CD00") to `consolidado` in one transaction. The
+// rows of the answer list, each with the status in force once its record was applied.
+std::vector<FilaRespuestaConsolidado> aplico_respuesta_consolidado(Consolidado& consolidado,
+                                                                   const std::vector<RegistroRespuestaConsolidado>& registros);
 
 }  // namespace dravolt

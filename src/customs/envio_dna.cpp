@@ -91,7 +91,7 @@ QString carpeta_publica_envio()
 
 // ---- The send -----------------------------------------------------------------------------
 
-EnvioDna::EnvioDna(FilasEnvioDna& filas) : m_filas(filas)
+EnvioDna::EnvioDna(FilasEnvioDna& filas, const ContextoEnvioDna& contexto) : ResultadosEnvioDna(filas), ctx(contexto)
 {
     abro_archivo = [](const QString& archivo) {
         if (servicio_paginas().muestro)
@@ -99,7 +99,7 @@ EnvioDna::EnvioDna(FilasEnvioDna& filas) : m_filas(filas)
     };
 }
 
-int EnvioDna::busco_item_mic(const QString& numero) const
+int ResultadosEnvioDna::busco_item_mic(const QString& numero) const
 {
     for (int i = m_filas.cantidad() - 1; i >= 0; --i)
         if (m_filas.numero(i) == numero)
@@ -107,7 +107,7 @@ int EnvioDna::busco_item_mic(const QString& numero) const
     return -1;
 }
 
-void EnvioDna::actualizo_item_respuesta(int fila, const QString& status, const QString& detalle, int tipo)
+void ResultadosEnvioDna::actualizo_item_respuesta(int fila, const QString& status, const QString& detalle, int tipo)
 {
     if (fila < 0 || fila >= m_filas.cantidad())
         return;
@@ -123,7 +123,7 @@ void EnvioDna::actualizo_item_respuesta(int fila, const QString& status, const Q
         m_filas.pongo_imagen(fila, tipo);
         m_filas.repinto();
     }
-    Detalles_resp.agrego_detalle(gl_mic ? gl_mic->id() : 0, tipo, status + QLatin1Char(' ') + detalle);
+    Detalles_resp.agrego_detalle(mic_cargado(), tipo, status + QLatin1Char(' ') + detalle);
 }
 
 void EnvioDna::proceso_respuesta(int codigo, const QByteArray& respuesta)
@@ -133,10 +133,15 @@ void EnvioDna::proceso_respuesta(int codigo, const QByteArray& respuesta)
         actualizo_item_respuesta(busco_item_mic(numero), status, detalle, tipo);
     };
     destino.carpeta_copias = carpeta_depuracion_envio;
-    aplico_respuesta_dna(codigo, respuesta, destino);
+    aplico_respuesta_dna(ctx.gl_mic, ctx.gl_errores_dna, codigo, respuesta, destino);
 }
 
-bool EnvioDna::hay_aceptados() const
+int EnvioDna::mic_cargado() const
+{
+    return ctx.gl_mic.id();
+}
+
+bool ResultadosEnvioDna::hay_aceptados() const
 {
     for (int i = 0; i < m_filas.cantidad(); ++i)
         if (m_filas.imagen(i) == IMAGEN_ACEPTADO)
@@ -146,31 +151,32 @@ bool EnvioDna::hay_aceptados() const
 
 bool EnvioDna::preparo_firma()
 {
-    empresa& emp = *gl_empresa;
-    const int rep = gl_representante->doy_rep_por_tipo_y_nro_doc(0, emp.tipo_doc_rep, emp.nro_doc_rep);
-    if (rep <= 0 || !gl_representante->cargo(rep)) {
+    empresa& emp = ctx.gl_empresa;
+    const int rep = ctx.gl_representante.doy_rep_por_tipo_y_nro_doc(0, emp.tipo_doc_rep, emp.nro_doc_rep);
+    if (rep <= 0 || !ctx.gl_representante.cargo(rep)) {
         muestro_mensaje_error(QStringLiteral("No se encontro Representante de ") + emp.nombre);
         return false;
     }
-    return preparo_certificado_firma(emp.nro_doc_rep,
+    return preparo_certificado_firma(ctx.gl_x509_certificate, ctx.gl_x509_signer, emp.nro_doc_rep,
                                      QStringLiteral("No se encontro certificado Digital del Representante.\r"
                                                     "Verificar nº documento de representante sea igual que el configurado en la empresa."));
 }
 
-bool preparo_certificado_firma(const QString& nro_doc_rep, const QString& sin_certificado)
+bool preparo_certificado_firma(TX509Certificate& certificado, TX509Signer& firmante, const QString& nro_doc_rep,
+                               const QString& sin_certificado)
 {
-    if (!gl_x509_certificate->LoadByCommonName(leo_registro(QStringLiteral("CERT") + nro_doc_rep))) {
+    if (!certificado.LoadByCommonName(leo_registro(QStringLiteral("CERT") + nro_doc_rep))) {
         muestro_mensaje_error(sin_certificado);
         return false;
     }
-    if (!gl_x509_certificate->HasPrivateKey()) {
+    if (!certificado.HasPrivateKey()) {
         muestro_mensaje_error(QStringLiteral("Certificado no tiene clave privada"));
         return false;
     }
-    gl_x509_signer->AssignX509Certificate(gl_x509_certificate.get(), true, false);
-    gl_x509_signer->setAddX509Certificate(true);
+    firmante.AssignX509Certificate(&certificado, true, false);
+    firmante.setAddX509Certificate(true);
     QString error;
-    if (!gl_x509_signer->preparo_clave(&error)) {
+    if (!firmante.preparo_clave(&error)) {
         muestro_mensaje_error(QStringLiteral("No se pudo usar la clave privada del certificado: ") + error);
         return false;
     }
@@ -183,20 +189,21 @@ bool EnvioDna::envio(int empresa_)
         muestro_mensaje_error(QString::fromUtf8(MSJ_SIN_NAMESPACE_DAE));
         return false;
     }
-    if (!gl_empresa->cargo(empresa_)) {
+    if (!ctx.gl_empresa.cargo(empresa_)) {
         muestro_mensaje_error(QStringLiteral("No se encontro la empresa elegida."));
         return false;
     }
     // The queue first: nothing needs the certificate when nothing is ticked.
-    gl_mics_a_enviar->inicializar();
+    Mics_a_Enviar& cola = ctx.gl_mics_a_enviar;
+    cola.inicializar();
     for (int i = 0; i < m_filas.cantidad(); ++i) {
         if (!m_filas.marcada(i))
             continue;
-        Mic_a_Enviar& item = gl_mics_a_enviar->add();
+        Mic_a_Enviar& item = cola.add();
         item.codigo = m_filas.codigo(i);
         item.empresa = empresa_;
     }
-    if (gl_mics_a_enviar->Count() == 0) {
+    if (cola.Count() == 0) {
         muestro_mensaje_error(QStringLiteral("No ha seleccionado Mics para Enviar"));
         return false;
     }
@@ -206,8 +213,8 @@ bool EnvioDna::envio(int empresa_)
         muestro_errores_validacion();
         return false;
     }
-    for (int i = 0; i < gl_mics_a_enviar->Count(); ++i)
-        if (!envio_uno(gl_mics_a_enviar->Get_Item(i)->codigo, empresa_))
+    for (int i = 0; i < cola.Count(); ++i)
+        if (!envio_uno(cola.Get_Item(i)->codigo, empresa_))
             return true;
     termino = true;
     return true;
@@ -283,7 +290,7 @@ QString desde_primer_menor(const QString& texto)
 
 bool EnvioDna::envio_uno(int codigo, int empresa_)
 {
-    mic& m = *gl_mic;
+    mic& m = ctx.gl_mic;
     const QString numero = m.doy_numero(codigo);
     const int fila = busco_item_mic(numero);
     ReclamoMic reclamo(m.base(), codigo);
@@ -296,15 +303,15 @@ bool EnvioDna::envio_uno(int codigo, int empresa_)
     QByteArray respuesta;
     try {
         QStringList l;
-        gl_mics_a_enviar->armo_mensaje_ws(empresa_, codigo, l);
+        ctx.gl_mics_a_enviar.armo_mensaje_ws(empresa_, codigo, l);
         copia_depuracion(depuro, QStringLiteral("mic.exe"), l.join(QStringLiteral("\r\n")));
         const QString mensaje = desde_primer_menor(l.join(QStringLiteral("\r\n")));
-        const QString firmado = desde_primer_menor(gl_x509_signer->SignXml(mensaje));
+        const QString firmado = desde_primer_menor(ctx.gl_x509_signer.SignXml(mensaje));
         copia_depuracion(depuro, QStringLiteral("micFir.xml"), firmado);
-        const QString texto = gl_soap_dna->RequestSoapDna(QStringLiteral("MANIF"), {firmado}, gl_representante->userdna,
-                                                          gl_representante->passdna, false, true);
+        const QString texto = ctx.gl_soap_dna.RequestSoapDna(QStringLiteral("MANIF"), {firmado}, ctx.gl_representante.userdna,
+                                                             ctx.gl_representante.passdna, false, true);
         copia_depuracion(depuro, QStringLiteral("micRespuesta.xml"), texto);
-        respuesta = gl_soap_dna->ResponseStream;
+        respuesta = ctx.gl_soap_dna.ResponseStream;
     } catch (const ErrorBase& e) {
         QString texto = QStringLiteral("No se pudo enviar el MIC ") + numero + QStringLiteral(". ") + e.texto();
         if (!e.texto().contains(QStringLiteral("no se envió")) && !e.texto().contains(QStringLiteral("verificar en la aduana")))
@@ -326,11 +333,11 @@ bool EnvioDna::envio_uno(int codigo, int empresa_)
 bool EnvioDna::valido_mics()
 {
     bool ok = true;
-    for (int i = 0; i < gl_mics_a_enviar->Count(); ++i) {
-        Mic_a_Enviar& item = *gl_mics_a_enviar->Get_Item(i);
-        mic& m = *gl_mic;
+    for (int i = 0; i < ctx.gl_mics_a_enviar.Count(); ++i) {
+        Mic_a_Enviar& item = *ctx.gl_mics_a_enviar.Get_Item(i);
+        mic& m = ctx.gl_mic;
         m.cargo(item.codigo);
-        camiones& cam = *gl_camiones;
+        camiones& cam = ctx.gl_camiones;
         cam.inicializo();
         cam.cargo(m.camion);
         const auto falla = [&](const QString& texto) {
@@ -346,13 +353,13 @@ bool EnvioDna::valido_mics()
         if (!(cam.arrastre > 0))
             falla(QStringLiteral("Camion: ") + cam.matricula + QStringLiteral(". Capacidad de arrastre invalida"));
         if (cam.propietario > 0) {
-            propietarios& p = *gl_propietarios;
+            propietarios& p = ctx.gl_propietarios;
             p.inicializo();
             p.cargo(cam.propietario);
             if (p.pais != 858 && p.rol.isEmpty())
                 falla(QStringLiteral("Propietario: ") + p.nombre + QStringLiteral(". Nro de Doc Externo Invalido"));
         }
-        empresa& e = *gl_empresa;
+        empresa& e = ctx.gl_empresa;
         e.inicializo();
         e.cargo(m.empresa);
         if (e.pais != 858 && e.nro_doc_ex.isEmpty())
@@ -360,7 +367,7 @@ bool EnvioDna::valido_mics()
         if (m.chofer == 0) {
             falla(QStringLiteral("Chofer no indicado"));
         } else {
-            chofer& c = *gl_chofer;
+            chofer& c = ctx.gl_chofer;
             c.inicializo();
             c.cargo(m.chofer);
             if (c.tipo_doc == 0)
@@ -376,13 +383,13 @@ bool EnvioDna::valido_mics()
                 {m.ciudad_entrada, "Ciudad Entrada, código incorrecto."},
             };
             for (const auto& [ciudad, texto] : ciudades)
-                if (gl_ciudades->doy_Codigo_ISO(ciudad).isEmpty())
+                if (ctx.gl_ciudades.doy_Codigo_ISO(ciudad).isEmpty())
                     falla(QString::fromUtf8(texto));
         }
         // A carried CRT whose freight has no payer yet is not declared.
-        if (gl_crt)
+        if (ctx.gl_crt)
             for (const auto& c : m.crts)
-                if (gl_crt->falta_desglose(c->cod_crt))
+                if (ctx.gl_crt->falta_desglose(c->cod_crt))
                     falla(texto_falta_desglose(c->numero_crt));
     }
     return ok;
@@ -391,15 +398,15 @@ bool EnvioDna::valido_mics()
 QString EnvioDna::muestro_errores_validacion()
 {
     QStringList l;
-    for (int i = 0; i < gl_mics_a_enviar->Count(); ++i) {
-        const Mic_a_Enviar& item = *gl_mics_a_enviar->Get_Item(i);
+    for (int i = 0; i < ctx.gl_mics_a_enviar.Count(); ++i) {
+        const Mic_a_Enviar& item = *ctx.gl_mics_a_enviar.Get_Item(i);
         if (item.estado != 1)
             continue;
         l << QStringLiteral("MIC: - ") + item.nro_mic << QString(36, QLatin1Char('-'));
         l << item.l;
         l << QString();
     }
-    const QString archivo = QDir(gl_mics_a_enviar->dir_temp).filePath(QStringLiteral("errores.log"));
+    const QString archivo = QDir(ctx.gl_mics_a_enviar.dir_temp).filePath(QStringLiteral("errores.log"));
     QString texto;
     for (const QString& linea : l)
         texto += linea + QLatin1Char('\n');
@@ -419,11 +426,12 @@ int EnvioDna::imprimo()
         if (m_filas.imagen(i) == IMAGEN_ACEPTADO
             && std::find(claves.begin(), claves.end(), m_filas.codigo(i)) == claves.end())
             claves.push_back(m_filas.codigo(i));
-    const QString carpeta = gl_config && !gl_config->dir_temp.isEmpty() ? gl_config->dir_temp : gl_mics_a_enviar->dir_temp;
+    const QString carpeta =
+        ctx.gl_config && !ctx.gl_config->dir_temp.isEmpty() ? ctx.gl_config->dir_temp : ctx.gl_mics_a_enviar.dir_temp;
     int impresos = 0;
     for (size_t i = 0; i < claves.size(); ++i) {
         QStringList pagina;
-        if (!gl_voucher->ArmarMail(claves[i], pagina))
+        if (!ctx.gl_voucher.ArmarMail(claves[i], pagina))
             continue;
         const QString archivo = QDir(carpeta).filePath(QStringLiteral("rep%1.html").arg(i));
         QString texto;

@@ -8,6 +8,8 @@
 // and must still be pending), its DAE message built, signed with the representative's
 // certificate, posted to the relay and its answer applied in one transaction of the main
 // database. The catalogue additions and the officialization post run after the commit.
+//
+// The objects the send works through are handed to it (ContextoEnvioDna).
 
 #include "common/coleccion.h"
 #include "customs/respuesta_dna.h"
@@ -21,6 +23,44 @@
 #include <vector>
 
 namespace dravolt {
+
+class camiones;
+class Ciudades;
+class chofer;
+class config;
+class crt;
+class empresa;
+class errores_dna;
+class mic;
+class Mics_a_Enviar;
+class propietarios;
+class representante;
+class TSoapDNA;
+class TX509Certificate;
+class TX509Signer;
+class voucher;
+
+// The objects a manifest send works through, named as the program's start-up objects it is
+// given. The ones that may be missing are pointers: without gl_crt the check of the carried
+// CRTs' freight split is left out, without gl_errores_dna the codes an answer brings are not
+// added to the catalogue, and without gl_config the vouchers go to the queue's temporary folder.
+struct ContextoEnvioDna {
+    mic& gl_mic;
+    crt* gl_crt;
+    empresa& gl_empresa;
+    camiones& gl_camiones;
+    propietarios& gl_propietarios;
+    chofer& gl_chofer;
+    Ciudades& gl_ciudades;
+    representante& gl_representante;
+    Mics_a_Enviar& gl_mics_a_enviar;
+    TX509Certificate& gl_x509_certificate;
+    TX509Signer& gl_x509_signer;
+    TSoapDNA& gl_soap_dna;
+    voucher& gl_voucher;
+    errores_dna* gl_errores_dna;
+    const config* gl_config;
+};
 
 // The rows of the sending screen: one manifest per row, its number as caption.
 class FilasEnvioDna {
@@ -75,10 +115,38 @@ public:
     TDetalle* get_id(int id);   // the last item of that key; none when there is none
 };
 
-// The whole send of the screen.
-class EnvioDna {
+// The results of a send on the screen's rows, and the answer texts kept per manifest.
+class ResultadosEnvioDna {
 public:
-    explicit EnvioDna(FilasEnvioDna& filas);
+    explicit ResultadosEnvioDna(FilasEnvioDna& filas) : m_filas(filas) {}
+    virtual ~ResultadosEnvioDna() = default;
+
+    // The last row whose caption is `numero`; -1 when none.
+    int busco_item_mic(const QString& numero) const;
+    // Updates a row by its image and records the detail against the manifest loaded
+    // (mic_cargado).
+    void actualizo_item_respuesta(int fila, const QString& status, const QString& detalle, int tipo);
+
+    // Some row shows the accepted image.
+    bool hay_aceptados() const;
+    // "Imprimir" is usable: the loop went through every manifest, or some row shows the accepted
+    // image (also after the loop stopped half-way).
+    bool puedo_imprimir() const { return termino || hay_aceptados(); }
+    bool termino = false;   // the last send went through the whole queue
+
+    TDetalles Detalles_resp;
+
+protected:
+    // The key of the manifest the details are recorded against; none (0) here.
+    virtual int mic_cargado() const { return 0; }
+
+    FilasEnvioDna& m_filas;
+};
+
+// The whole send of the screen.
+class EnvioDna : public ResultadosEnvioDna {
+public:
+    EnvioDna(FilasEnvioDna& filas, const ContextoEnvioDna& contexto);
 
     // "Enviar" for company `empresa` (its key). True once the send loop has started (the
     // screen then keeps "Enviar" disabled); false when it stopped before sending anything
@@ -95,38 +163,30 @@ public:
     // database failure, raises ErrorBase with nothing of the answer applied.
     void proceso_respuesta(int codigo, const QByteArray& respuesta);
 
-    // The last row whose caption is `numero`; -1 when none.
-    int busco_item_mic(const QString& numero) const;
-    // Updates a row by its image and records the detail against the manifest in gl_mic.
-    void actualizo_item_respuesta(int fila, const QString& status, const QString& detalle, int tipo);
-
     // "Imprimir": the voucher of every accepted manifest, once each, written to rep<i>.html in
     // the temporary folder and printed unseen. Returns how many were printed.
     int imprimo();
-    // Some row shows the accepted image.
-    bool hay_aceptados() const;
-    // "Imprimir" is usable: the loop went through every manifest, or some row shows the accepted
-    // image (also after the loop stopped half-way).
-    bool puedo_imprimir() const { return termino || hay_aceptados(); }
-    bool termino = false;   // the last send went through the whole queue
 
-    TDetalles Detalles_resp;
     // Opens a file with the desktop's program (errores.log); the page service's by default.
     std::function<void(const QString& archivo)> abro_archivo;
+
+protected:
+    int mic_cargado() const override;
 
 private:
     bool preparo_firma();
     // Sends one queued manifest; false when the loop must stop.
     bool envio_uno(int codigo, int empresa);
 
-    FilasEnvioDna& m_filas;
+    ContextoEnvioDna ctx;
 };
 
 // Hands the certificate of the company's representative to the signer and unlocks its key (its
 // password asked the first time in the run): the common name is the value CERT + the company's
 // representative document number. False, with the message shown (`sin_certificado` when the
 // store has none of that name), when it cannot sign.
-bool preparo_certificado_firma(const QString& nro_doc_rep, const QString& sin_certificado);
+bool preparo_certificado_firma(TX509Certificate& certificado, TX509Signer& firmante, const QString& nro_doc_rep,
+                               const QString& sin_certificado);
 
 // The folder of the debug copies and the switch that turns them on: <data>/temp/ws.dat and
 // <data>/temp/temp/ (created private when missing).

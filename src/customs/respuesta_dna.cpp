@@ -687,9 +687,9 @@ void AplicoRespuesta::escribo()
 
 }  // namespace
 
-void aplico_respuesta_dna(int codigo, const QByteArray& respuesta, const DestinoRespuestaDna& destino)
+void aplico_respuesta_dna(mic& m, errores_dna* catalogo, int codigo, const QByteArray& respuesta,
+                          const DestinoRespuestaDna& destino)
 {
-    mic& m = *gl_mic;
     const QString numero = m.doy_numero(codigo);
     RespuestaLeidaDna leida;
     QString motivo;
@@ -723,11 +723,11 @@ void aplico_respuesta_dna(int codigo, const QByteArray& respuesta, const Destino
     }
     for (const auto& f : a.filas)
         destino.resultado(m.numero, f.status, f.detalle, f.tipo);
-    if (gl_errores_dna) {
+    if (catalogo) {
         for (const auto& [cod, texto] : a.altas_catalogo) {
             try {
-                if (!gl_errores_dna->existe_error(cod))
-                    gl_errores_dna->alta_de_error(cod, texto);
+                if (!catalogo->existe_error(cod))
+                    catalogo->alta_de_error(cod, texto);
             } catch (const ErrorBase&) {
                 // The catalogue grows by itself; a failure here loses only a name.
             }

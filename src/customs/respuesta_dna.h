@@ -14,6 +14,9 @@
 
 namespace dravolt {
 
+class errores_dna;
+class mic;
+
 // The kind of each result an answer gives, as the sending screen's row shows it (its image).
 inline constexpr int IMAGEN_SIN_RESPUESTA = 0;
 inline constexpr int IMAGEN_ERROR = 2;
@@ -86,10 +89,12 @@ struct DestinoRespuestaDna {
     std::function<QString()> carpeta_copias;
 };
 
-// Applies the customs answer to manifest `codigo` of gl_mic (one transaction) and reports each
-// result to `destino`. A malformed or refused answer, or a database failure, raises ErrorBase
+// Applies the customs answer to manifest `codigo` through `m` (one transaction) and reports each
+// result to `destino`; the codes the answer brings that `catalogo` lacks are added to it (none
+// when there is no catalogue). A malformed or refused answer, or a database failure, raises ErrorBase
 // with nothing of the answer applied (a failure to apply also reports one error result and keeps
 // a copy of the answer, named in the message).
-void aplico_respuesta_dna(int codigo, const QByteArray& respuesta, const DestinoRespuestaDna& destino);
+void aplico_respuesta_dna(mic& m, errores_dna* catalogo, int codigo, const QByteArray& respuesta,
+                          const DestinoRespuestaDna& destino);
 
 }  // namespace dravolt

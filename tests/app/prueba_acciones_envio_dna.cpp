@@ -8,9 +8,14 @@
 #include "customs/forms/envio_consolidado_form.h"
 #include "customs/forms/envio_ws.h"
 #include "customs/forms/limpiar_envios_dna.h"
+#include "common/te_config.h"
 #include "customs/mensaje_dna.h"
+#include "customs/utilsoapdna.h"
+#include "customs/x509cert.h"
 #include "mic/te_mic.h"
+#include "office/te_voucher.h"
 #include "parties/te_empresa.h"
+#include "parties/te_representante.h"
 #include "support/dos_bases_prueba.h"
 #include "support/esquema_mic_prueba.h"
 #include "support/grabador_mensajes.h"
@@ -37,6 +42,12 @@ protected:
         creo_objetos_documentos(db(), dna());
         gl_mics_a_enviar = std::make_unique<Mics_a_Enviar>();
         gl_consolidado = std::make_unique<Consolidado>(db());
+        gl_representante = std::make_unique<representante>(db());
+        gl_config = std::make_unique<config>(db());
+        gl_voucher = std::make_unique<voucher>(dna());
+        gl_soap_dna = std::make_unique<TSoapDNA>();
+        gl_x509_certificate = std::make_unique<TX509Certificate>();
+        gl_x509_signer = std::make_unique<TX509Signer>();
         ventana = std::make_unique<TPrincipal>();
         instalo_servicios_envio_dna();
         instalo_acciones_envio_dna(*ventana);
@@ -45,6 +56,12 @@ protected:
     {
         ventana.reset();
         servicios_documentos().restauro_desde_dna = {};
+        gl_x509_signer.reset();
+        gl_x509_certificate.reset();
+        gl_soap_dna.reset();
+        gl_voucher.reset();
+        gl_config.reset();
+        gl_representante.reset();
         gl_consolidado.reset();
         gl_mics_a_enviar.reset();
         gl_mic.reset();
@@ -92,6 +109,23 @@ TEST_P(AccionesEnvioDna, CadaAccionAbreSuPantalla)
     grabador.respondo({true});
     EXPECT_EQ(abre("Limpiar_envios_DNA"), QStringLiteral("dravolt::Tfrm_limpiarEnviosDNA"));
     EXPECT_TRUE(static_cast<bool>(servicios_documentos().restauro_desde_dna));
+}
+
+// A sending screen is handed the start-up's objects: while one it needs is missing, the action
+// names it and opens nothing.
+TEST_P(AccionesEnvioDna, SinUnObjetoNoAbreLaPantalla)
+{
+    const auto sin = [this](auto& global, const char* accion) {
+        auto apartado = std::move(global);
+        grabador.limpio();
+        EXPECT_EQ(abre(accion), QString()) << accion;
+        global = std::move(apartado);
+        return grabador.mensajes.empty() ? QString() : grabador.mensajes.back().texto;
+    };
+    EXPECT_EQ(sin(gl_soap_dna, "enviar_dna"), QStringLiteral("El objeto gl_soap_dna no fue creado"));
+    EXPECT_EQ(sin(gl_representante, "enviar_dna"), QStringLiteral("El objeto gl_representante no fue creado"));
+    EXPECT_EQ(sin(gl_config, "enviar_consolidado"), QStringLiteral("El objeto gl_config no fue creado"));
+    EXPECT_EQ(abre("enviar_dna"), QStringLiteral("dravolt::TenvioWS"));
 }
 
 INSTANCIO_MOTORES(AccionesEnvioDna);

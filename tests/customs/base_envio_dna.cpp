@@ -4,6 +4,8 @@
 #include "common/peticion_http.h"
 #include "common/servidor_central.h"
 #include "common/te_config.h"
+#include "crt/te_consolidado.h"
+#include "crt/te_crt.h"
 #include "common/espacio_dae.h"
 #include "customs/mensaje_dna.h"
 #include "customs/ob_errores_dna.h"
@@ -13,9 +15,14 @@
 #include "mic/servicios_web_mic.h"
 #include "mic/te_mic.h"
 #include "office/te_voucher.h"
+#include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
 #include "parties/te_empresa.h"
+#include "parties/te_propietarios.h"
 #include "parties/te_representante.h"
 #include "platform/almacen_certificados.h"
+#include "reference/te_ciudades.h"
+#include "reference/te_tipo_doc_personal.h"
 #include "support/certificado_servidor_prueba.h"
 #include "support/servidor_prueba.h"
 
@@ -72,15 +79,15 @@ void PruebaEnvioDna::SetUp()
     gl_mics_a_enviar = std::make_unique<Mics_a_Enviar>();
 
     gl_representante = std::make_unique<representante>(db());
-    gl_errores_dna = std::make_unique<errores_dna>(dna());
-    gl_config = std::make_unique<config>(dna());
-    gl_config->userDna = QStringLiteral("usuario programa");
-    gl_config->pwdDna = QStringLiteral("clave programa");
-    gl_config->dir_temp = carpeta.path();
-    gl_voucher = std::make_unique<voucher>(dna());
-    gl_soap_dna = std::make_unique<TSoapDNA>();
-    gl_x509_certificate = std::make_unique<TX509Certificate>();
-    gl_x509_signer = std::make_unique<TX509Signer>();
+    catalogo = std::make_unique<errores_dna>(dna());
+    configuracion = std::make_unique<config>(dna());
+    configuracion->userDna = QStringLiteral("usuario programa");
+    configuracion->pwdDna = QStringLiteral("clave programa");
+    configuracion->dir_temp = carpeta.path();
+    comprobantes = std::make_unique<voucher>(dna());
+    soap = std::make_unique<TSoapDNA>();
+    certificado = std::make_unique<TX509Certificate>();
+    firmante = std::make_unique<TX509Signer>();
 
     // The sample company's representative and its certificate.
     k = datos();
@@ -94,7 +101,7 @@ void PruebaEnvioDna::SetUp()
     r.salvo();
     const auto clave = [](const QString&) { return std::optional<QString>(kClavePfx); };
     ASSERT_TRUE(importo_pkcs12(certificados_relay().declarante, clave).importado);
-    gl_x509_certificate->recargo_almacen();
+    certificado->recargo_almacen();
     grabo_registro(QStringLiteral("CERT12345672"), QStringLiteral("DECLARANTE DE PRUEBA"));
     instalo_pido_clave_firma(clave);
 
@@ -135,13 +142,48 @@ void PruebaEnvioDna::TearDown()
     fijo_ajuste_maquina(VALOR_SERVIDOR_CENTRAL, QString());
     fijo_ajuste_maquina(VALOR_NAMESPACE_DAE, QString());
     grabo_registro(QStringLiteral("DIR_TEMP"), QString());
-    gl_x509_signer.reset();
-    gl_x509_certificate.reset();
-    gl_soap_dna.reset();
-    gl_voucher.reset();
-    gl_config.reset();
+    firmante.reset();
+    certificado.reset();
+    soap.reset();
+    comprobantes.reset();
+    configuracion.reset();
+    catalogo.reset();
     gl_representante.reset();
     PruebaDae::TearDown();
+}
+
+ContextoEnvioDna PruebaEnvioDna::contexto_envio()
+{
+    return ContextoEnvioDna{
+        .gl_mic = *gl_mic,
+        .gl_crt = gl_crt.get(),
+        .gl_empresa = *gl_empresa,
+        .gl_camiones = *gl_camiones,
+        .gl_propietarios = *gl_propietarios,
+        .gl_chofer = *gl_chofer,
+        .gl_ciudades = *gl_ciudades,
+        .gl_representante = *gl_representante,
+        .gl_mics_a_enviar = *gl_mics_a_enviar,
+        .gl_x509_certificate = *certificado,
+        .gl_x509_signer = *firmante,
+        .gl_soap_dna = *soap,
+        .gl_voucher = *comprobantes,
+        .gl_errores_dna = catalogo.get(),
+        .gl_config = configuracion.get(),
+    };
+}
+
+ContextoEnvioConsolidado PruebaEnvioDna::contexto_consolidado(Consolidado& consolidado)
+{
+    return ContextoEnvioConsolidado{
+        .gl_consolidado = consolidado,
+        .gl_empresa = *gl_empresa,
+        .gl_tipo_doc_personal = gl_tipo_doc_personal.get(),
+        .gl_x509_certificate = *certificado,
+        .gl_x509_signer = *firmante,
+        .gl_soap_dna = *soap,
+        .gl_config = *configuracion,
+    };
 }
 
 FilasEnMemoria PruebaEnvioDna::filas_pendientes(int empresa, bool todos)

@@ -1,13 +1,19 @@
 #pragma once
 // Fixture of the sending tests: the customs message fixture with the representative of the
 // sample company, its certificate in the store (the relay's declarant, CN "DECLARANTE DE
-// PRUEBA"), the customs namespace set, the relay client, signer, catalogue and configuration
-// objects, and the loopback relay over HTTPS (which also serves the central server's manifest
+// PRUEBA"), the customs namespace set, the relay client, signer, catalogue, voucher and
+// configuration objects the sends are handed, and the loopback relay over HTTPS (which also serves the central server's manifest
 // routes: the data service from `datos_mic` and the officialization, recorded).
 
 #include "base_dae.h"
 
+#include "common/te_config.h"
+#include "customs/envio_consolidado.h"
 #include "customs/envio_dna.h"
+#include "customs/ob_errores_dna.h"
+#include "customs/utilsoapdna.h"
+#include "customs/x509cert.h"
+#include "office/te_voucher.h"
 #include "support/relay_prueba.h"
 
 #include <QByteArray>
@@ -56,10 +62,20 @@ protected:
     int otro_mic(const QString& numero);
     // The manifest number in a relay request's declaration (ManifiestoOriginalNumero).
     static QString numero_en(const PedidoRelay& p);
+    // What a manifest send is handed: the fixture's objects and the sample data's.
+    ContextoEnvioDna contexto_envio();
+    // What a consolidation send of `consolidado` is handed.
+    ContextoEnvioConsolidado contexto_consolidado(Consolidado& consolidado);
 
     Claves k;
     std::unique_ptr<RelayPrueba> relay;
     QTemporaryDir carpeta;
+    std::unique_ptr<config> configuracion;
+    std::unique_ptr<errores_dna> catalogo;
+    std::unique_ptr<voucher> comprobantes;
+    std::unique_ptr<TSoapDNA> soap;
+    std::unique_ptr<TX509Certificate> certificado;
+    std::unique_ptr<TX509Signer> firmante;
 
     // The central server's manifest data answers by customs number, and the officialization
     // posts received.

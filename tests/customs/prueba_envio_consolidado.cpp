@@ -25,8 +25,8 @@ protected:
         PruebaEnvioDna::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        gl_consolidado = std::make_unique<Consolidado>(db());
-        Consolidado& c = *gl_consolidado;
+        consolidado = std::make_unique<Consolidado>(db());
+        Consolidado& c = *consolidado;
         c.inicializar();
         c.Nombre = QStringLiteral("Operación Ñ & <1>");
         c.MatriculaTractora = QStringLiteral("STP 1234");
@@ -40,9 +40,10 @@ protected:
     }
     void TearDown() override
     {
-        gl_consolidado.reset();
+        consolidado.reset();
         PruebaEnvioDna::TearDown();
     }
+    std::unique_ptr<Consolidado> consolidado;
     int clave = 0;
 };
 
@@ -54,7 +55,7 @@ TEST_P(EnvioConsolidadoBD, AltaAceptadaConNumeroDeViaje)
     const QByteArray cuerpo = respuesta_dae({ok, aviso});
     relay->guion([cuerpo](const PedidoRelay&, int) { return RelayPrueba::RespuestaGuion{200, cuerpo, 0, -1}; });
     std::vector<FilaRespuestaConsolidado> filas;
-    ASSERT_TRUE(envio_consolidado(clave, k.empresa, filas));
+    ASSERT_TRUE(envio_consolidado(contexto_consolidado(*consolidado), clave, k.empresa, filas));
     ASSERT_EQ(filas.size(), 2u);
     EXPECT_EQ(filas[0].descripcion, QStringLiteral("Consolidado registrado"));
     EXPECT_EQ(filas[0].ayuda, QStringLiteral("Alta de Consolidacion Exitosa"));
@@ -101,7 +102,7 @@ TEST_P(EnvioConsolidadoBD, FallaMuestraSuAyudaYNoCambiaNada)
         const QByteArray cuerpo = c.cuerpo;
         relay->guion([cuerpo](const PedidoRelay&, int) { return RelayPrueba::RespuestaGuion{200, cuerpo, 0, -1}; });
         std::vector<FilaRespuestaConsolidado> filas;
-        ASSERT_TRUE(envio_consolidado(clave, k.empresa, filas));
+        ASSERT_TRUE(envio_consolidado(contexto_consolidado(*consolidado), clave, k.empresa, filas));
         ASSERT_EQ(filas.size(), 1u);
         EXPECT_EQ(filas[0].ayuda, QString::fromUtf8(c.ayuda));
         Consolidado otro(db());
@@ -114,9 +115,9 @@ TEST_P(EnvioConsolidadoBD, FallaMuestraSuAyudaYNoCambiaNada)
         return RelayPrueba::RespuestaGuion{200, "<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r><a><b>&x;</b></a></r>", 0, -1};
     });
     std::vector<FilaRespuestaConsolidado> filas;
-    EXPECT_THROW(envio_consolidado(clave, k.empresa, filas), ErrorBase);
+    EXPECT_THROW(envio_consolidado(contexto_consolidado(*consolidado), clave, k.empresa, filas), ErrorBase);
     // No consolidation chosen: nothing happens.
-    EXPECT_FALSE(envio_consolidado(0, k.empresa, filas));
+    EXPECT_FALSE(envio_consolidado(contexto_consolidado(*consolidado), 0, k.empresa, filas));
     EXPECT_EQ(relay->pedidos().size(), 3u);
 }
 

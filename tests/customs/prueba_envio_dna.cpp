@@ -121,7 +121,7 @@ TEST_P(EnvioDnaBD, EnvioCompletoNumeraElManifiesto)
     FilasEnMemoria filas = filas_pendientes(k.empresa);
     ASSERT_EQ(filas.cantidad(), 1);
     EXPECT_EQ(filas.numero(0), QStringLiteral("M-100"));
-    EnvioDna envio(filas);
+    EnvioDna envio(filas, contexto_envio());
     ASSERT_TRUE(envio.envio(k.empresa));
     EXPECT_TRUE(grabador.mensajes.empty()) << grabador.mensajes.front().texto.toStdString();
 
@@ -227,7 +227,7 @@ TEST_P(EnvioDnaBD, CadaClaseDeRespuesta)
             db().ejecuto(QString::fromUtf8(c.preparo).arg(k.mic));
         FilasEnMemoria filas = filas_pendientes(k.empresa);
         ASSERT_EQ(filas.cantidad(), 1);
-        EnvioDna envio(filas);
+        EnvioDna envio(filas, contexto_envio());
         envio.proceso_respuesta(k.mic, respuesta_dae(c.registros));
         EXPECT_EQ(filas.respuesta(0), QString::fromUtf8(c.status));
         EXPECT_EQ(filas.imagen(0), c.imagen);
@@ -241,9 +241,9 @@ TEST_P(EnvioDnaBD, CadaClaseDeRespuesta)
     }
     // The catalogue got the unknown code with the record's description, and the relay's I017
     // read as the whole-message rejection (-1), kept once.
-    EXPECT_TRUE(gl_errores_dna->existe_error(9999));
-    EXPECT_EQ(gl_errores_dna->doy_nombre(9999), QStringLiteral("Error 'raro' ñ"));
-    EXPECT_TRUE(gl_errores_dna->existe_error(-1));
+    EXPECT_TRUE(catalogo->existe_error(9999));
+    EXPECT_EQ(catalogo->doy_nombre(9999), QStringLiteral("Error 'raro' ñ"));
+    EXPECT_TRUE(catalogo->existe_error(-1));
     // The long help was cut to the column, whole characters.
     const QString guardada = texto(QStringLiteral("select texto from TR600012 where codigo=%1").arg(k.mic));
     EXPECT_GE(guardada.size(), 100);
@@ -262,7 +262,7 @@ TEST_P(EnvioDnaBD, ImagenAceptadaYDadaDeBaja)
     for (const char* ayuda : {"Alta de imagen", "Baja de imagen"}) {
         SCOPED_TRACE(ayuda);
         FilasEnMemoria filas = filas_pendientes(k.empresa);
-        EnvioDna envio(filas);
+        EnvioDna envio(filas, contexto_envio());
         envio.proceso_respuesta(k.mic, respuesta_dae({acepto(QStringLiteral("I"),
                                                             {{QStringLiteral("ConocimientoOriginalNumero"), QStringLiteral("UY001")},
                                                              {QStringLiteral("ImagenNumeroSecuencial"), sec}},
@@ -307,7 +307,7 @@ TEST_P(EnvioDnaBD, RespuestasHostilesNoCambianNada)
         relay->guion([cuerpo](const PedidoRelay&, int) { return RelayPrueba::RespuestaGuion{200, cuerpo, 0, -1}; });
         FilasEnMemoria filas = filas_pendientes(k.empresa);
         ASSERT_EQ(filas.cantidad(), 1);
-        EnvioDna envio(filas);
+        EnvioDna envio(filas, contexto_envio());
         EXPECT_TRUE(envio.envio(k.empresa));
         // Building the message marked the unnumbered manifest new; nothing of the answer stayed.
         EXPECT_EQ(cabezal(k.mic), QStringLiteral("|0001||0|A|1|0"));
@@ -340,7 +340,7 @@ TEST_P(EnvioDnaBD, FallaDeLaBaseDeshaceLaRespuesta)
         r.push_back(a);
     const QByteArray cuerpo = respuesta_dae(r);
     FilasEnMemoria filas = filas_pendientes(k.empresa);
-    EnvioDna envio(filas);
+    EnvioDna envio(filas, contexto_envio());
     try {
         envio.proceso_respuesta(k.mic, cuerpo);
         ADD_FAILURE() << "se aplicó";
@@ -367,7 +367,7 @@ TEST_P(EnvioDnaBD, FallaDelRelayAMitadDelEnvio)
 {
     const int m2 = otro_mic(QStringLiteral("M-101"));
     const int m3 = otro_mic(QStringLiteral("M-102"));
-    gl_soap_dna->espera_inactividad_ms = 700;
+    soap->espera_inactividad_ms = 700;
     const struct {
         const char* caso;
         RelayPrueba::RespuestaGuion segunda;
@@ -395,7 +395,7 @@ TEST_P(EnvioDnaBD, FallaDelRelayAMitadDelEnvio)
         });
         FilasEnMemoria filas = filas_pendientes(k.empresa);
         ASSERT_EQ(filas.cantidad(), 3);
-        EnvioDna envio(filas);
+        EnvioDna envio(filas, contexto_envio());
         EXPECT_TRUE(envio.envio(k.empresa));
         auto pedidos = relay->pedidos();
         ASSERT_EQ(pedidos.size() - antes, 2u);
@@ -422,7 +422,7 @@ TEST_P(EnvioDnaBD, FallaDelRelayAMitadDelEnvio)
         });
         FilasEnMemoria resto = filas_pendientes(k.empresa);
         ASSERT_EQ(resto.cantidad(), 2);
-        EnvioDna otra(resto);
+        EnvioDna otra(resto, contexto_envio());
         EXPECT_TRUE(otra.envio(k.empresa));
         pedidos = relay->pedidos();
         ASSERT_EQ(pedidos.size() - antes, 4u);
@@ -441,7 +441,7 @@ TEST_P(EnvioDnaBD, DosEstacionesNoEnvianElMismoManifiesto)
     {
         FilasEnMemoria filas = filas_pendientes(k.empresa);
         otra->ejecuto(QStringLiteral("update TR600007 set modificado=0 where codigo=%1").arg(k.mic));
-        EnvioDna envio(filas);
+        EnvioDna envio(filas, contexto_envio());
         EXPECT_TRUE(envio.envio(k.empresa));
         EXPECT_TRUE(relay->pedidos().empty());
         EXPECT_EQ(filas.respuesta(0), QStringLiteral("Enviado desde otra estacion"));
@@ -452,7 +452,7 @@ TEST_P(EnvioDnaBD, DosEstacionesNoEnvianElMismoManifiesto)
     otra->ejecuto(QStringLiteral("update TR600007 set modificado=1 where codigo=%1").arg(k.mic));
     otra->ejecuto(QStringLiteral("select pg_advisory_lock(") + clave_reclamo_mic(k.mic) + QStringLiteral(")"));
     FilasEnMemoria filas = filas_pendientes(k.empresa);
-    EnvioDna envio(filas);
+    EnvioDna envio(filas, contexto_envio());
     EXPECT_TRUE(envio.envio(k.empresa));
     EXPECT_TRUE(relay->pedidos().empty());
     EXPECT_EQ(filas.respuesta(0), QStringLiteral("Enviado desde otra estacion"));
@@ -460,7 +460,7 @@ TEST_P(EnvioDnaBD, DosEstacionesNoEnvianElMismoManifiesto)
     // Once the other workstation lets go (or dies), it goes.
     otra.reset();
     FilasEnMemoria luego = filas_pendientes(k.empresa);
-    EnvioDna envio2(luego);
+    EnvioDna envio2(luego, contexto_envio());
     EXPECT_TRUE(envio2.envio(k.empresa));
     EXPECT_EQ(relay->pedidos().size(), 1u);
 }
@@ -501,7 +501,7 @@ TEST_P(EnvioDnaBD, ParadasAntesDeEnviar)
         grabador.limpio();
         c.preparo();
         FilasEnMemoria filas = filas_pendientes(k.empresa, !c.ninguna_marcada);
-        EnvioDna envio(filas);
+        EnvioDna envio(filas, contexto_envio());
         EXPECT_FALSE(envio.envio(k.empresa));
         const auto e = grabador.textos(TipoMensaje::Error);
         ASSERT_EQ(e.size(), 1u);
@@ -535,7 +535,7 @@ TEST_P(EnvioDnaBD, ValidacionesYErroresLog)
     QString abierto;
     FilasEnMemoria filas = filas_pendientes(k.empresa);
     ASSERT_EQ(filas.cantidad(), 2);
-    EnvioDna envio(filas);
+    EnvioDna envio(filas, contexto_envio());
     envio.abro_archivo = [&abierto](const QString& a) { abierto = a; };
     EXPECT_FALSE(envio.envio(k.empresa));
     EXPECT_TRUE(relay->pedidos().empty());
@@ -585,7 +585,7 @@ TEST(FilasEnvioDna, ImagenSegunLaAnterior)
     for (const auto& c : casos) {
         FilasEnMemoria f;
         f.filas.push_back({{QStringLiteral("M-1"), {}, {}, {}, QStringLiteral("antes")}, 1, true, c.antes});
-        EnvioDna e(f);
+        ResultadosEnvioDna e(f);
         e.actualizo_item_respuesta(0, QStringLiteral("nuevo"), QStringLiteral("detalle"), c.tipo);
         EXPECT_EQ(f.imagen(0), c.despues) << c.antes << " " << c.tipo;
         EXPECT_EQ(f.respuesta(0), c.cambia_texto ? QStringLiteral("nuevo") : QStringLiteral("antes")) << c.antes << " " << c.tipo;
@@ -596,7 +596,7 @@ TEST(FilasEnvioDna, ImagenSegunLaAnterior)
     FilasEnMemoria f;
     f.filas.push_back({{QStringLiteral("M-1")}, 1, true, 0});
     f.filas.push_back({{QStringLiteral("M-1")}, 2, true, 0});
-    EnvioDna e(f);
+    ResultadosEnvioDna e(f);
     e.actualizo_item_respuesta(-1, QStringLiteral("x"), QString(), IMAGEN_ACEPTADO);
     EXPECT_EQ(e.Detalles_resp.Count(), 0);
     EXPECT_EQ(e.busco_item_mic(QStringLiteral("M-1")), 1);
@@ -624,7 +624,7 @@ TEST_P(EnvioDnaBD, ImprimoLosAceptados)
     filas.filas.push_back({{QStringLiteral("M-100")}, k.mic, true, IMAGEN_ACEPTADO});
     filas.filas.push_back({{QStringLiteral("X")}, m2, true, IMAGEN_ERROR});
     filas.filas.push_back({{QStringLiteral("M-101")}, m2, true, IMAGEN_ACEPTADO});
-    EnvioDna envio(filas);
+    EnvioDna envio(filas, contexto_envio());
     EXPECT_EQ(envio.imprimo(), 2);
     instalo_servicio_paginas(antes);
     ASSERT_EQ(impresos.size(), 2u);
@@ -657,7 +657,7 @@ TEST_P(EnvioDnaBD, LastreNumeradoSeOficializaDespuesDeGuardar)
     for (int vez = 0; vez < 2; ++vez) {
         FilasEnMemoria filas = filas_pendientes(k.empresa);
         ASSERT_EQ(filas.cantidad(), 1) << vez;
-        EnvioDna envio(filas);
+        EnvioDna envio(filas, contexto_envio());
         EXPECT_TRUE(envio.envio(k.empresa));
         std::lock_guard<std::mutex> l(mutex);
         EXPECT_EQ(oficializaciones.size(), static_cast<size_t>(vez)) << vez;

@@ -60,7 +60,7 @@ TEST_P(FormulariosEnvio, EnvioDeManifiestos)
                                           {{QStringLiteral("RespuestaTipo"), QStringLiteral("L")}}}}),
             0, -1};
     });
-    TenvioWS f;
+    TenvioWS f(contexto_envio());
     f.show();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Envio de mensajes a aduana"));
     EXPECT_EQ(f.Label1->text(), QStringLiteral("MIC/DTA a enviar a DNA"));
@@ -120,7 +120,7 @@ TEST_P(FormulariosEnvio, EnvioDeManifiestos)
 TEST_P(FormulariosEnvio, LosNumerosSeVenEnteros)
 {
     db().ejecuto(QStringLiteral("update TR600007 set numero='UY-2024-000123456789' where codigo=%1").arg(k.mic));
-    TenvioWS f;
+    TenvioWS f(contexto_envio());
     f.show();
     ASSERT_EQ(f.lista->topLevelItemCount(), 1);
     const QTreeWidgetItem* fila = f.lista->topLevelItem(0);
@@ -137,11 +137,11 @@ TEST_P(FormulariosEnvio, LosNumerosSeVenEnteros)
 TEST_P(FormulariosEnvio, ConsolidadoRestauroYLimpieza)
 {
     // Consolidation.
-    gl_consolidado = std::make_unique<Consolidado>(db());
-    gl_consolidado->inicializar();
-    gl_consolidado->Nombre = QStringLiteral("CONS ñ");
-    gl_consolidado->Duas.add().dua = 5;
-    gl_consolidado->salvo();
+    Consolidado consolidado(db());
+    consolidado.inicializar();
+    consolidado.Nombre = QStringLiteral("CONS ñ");
+    consolidado.Duas.add().dua = 5;
+    consolidado.salvo();
     relay->guion([](const PedidoRelay&, int) {
         return RelayPrueba::RespuestaGuion{200,
                                            respuesta_dae({RegistroPrueba{QStringLiteral("N"), QStringLiteral("CD00"), QStringLiteral("Registrado"),
@@ -149,7 +149,7 @@ TEST_P(FormulariosEnvio, ConsolidadoRestauroYLimpieza)
                                            0, -1};
     });
     {
-        TfrmEnvConsDna f;
+        TfrmEnvConsDna f(contexto_consolidado(consolidado));
         f.show();
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Envio de Consolidado a DNA"));
         EXPECT_EQ(f.respuestas->columnWidth(0), 200);
@@ -165,7 +165,6 @@ TEST_P(FormulariosEnvio, ConsolidadoRestauroYLimpieza)
         EXPECT_EQ(f.respuestas->topLevelItem(0)->text(0), QStringLiteral("Registrado"));
         EXPECT_EQ(f.respuestas->topLevelItem(0)->text(1), QStringLiteral("Alta de Consolidacion Exitosa"));
     }
-    gl_consolidado.reset();
 
     // Restore: the window runs by itself; "Guardar" gives 5, Escape cancels.
     db().ejecuto(QStringLiteral("update TR600007 set numero_dna='2024MAN5', numerado=1 where codigo=%1").arg(k.mic));

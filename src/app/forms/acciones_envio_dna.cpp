@@ -1,6 +1,8 @@
 #include "app/forms/acciones_envio_dna.h"
 
+#include "app/contextos.h"
 #include "app/forms/principal.h"
+#include "reference/forms/utiles_formularios.h"
 #include "common/mensajes.h"
 #include "crt/te_consolidado.h"
 #include "customs/forms/envio_consolidado_form.h"
@@ -9,6 +11,8 @@
 #include "customs/forms/restaurar.h"
 #include "customs/mensaje_dna.h"
 #include "mic/te_mic.h"
+
+#include <optional>
 
 namespace dravolt {
 
@@ -22,7 +26,10 @@ void instalo_acciones_envio_dna(TPrincipal& p)
     if (!gl_mic || !gl_mics_a_enviar)
         return;
     p.asigno_manejador(QStringLiteral("enviar_dna"), [&p] {
-        TenvioWS f(&p);
+        std::optional<ContextoEnvioDna> contexto;
+        if (!sin_errores([&] { contexto.emplace(contexto_envio_dna()); }))
+            return;
+        TenvioWS f(*contexto, &p);
         f.exec();
     });
     p.asigno_manejador(QStringLiteral("Limpiar_envios_DNA"), [&p] {
@@ -33,7 +40,10 @@ void instalo_acciones_envio_dna(TPrincipal& p)
     });
     if (gl_consolidado)
         p.asigno_manejador(QStringLiteral("enviar_consolidado"), [&p] {
-            TfrmEnvConsDna f(&p);
+            std::optional<ContextoEnvioConsolidado> contexto;
+            if (!sin_errores([&] { contexto.emplace(contexto_envio_consolidado()); }))
+                return;
+            TfrmEnvConsDna f(*contexto, &p);
             f.exec();
         });
 }

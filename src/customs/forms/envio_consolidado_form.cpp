@@ -18,7 +18,8 @@
 
 namespace dravolt {
 
-TfrmEnvConsDna::TfrmEnvConsDna(QWidget* parent) : QDialog(parent)
+TfrmEnvConsDna::TfrmEnvConsDna(const ContextoEnvioConsolidado& contexto, QWidget* parent)
+    : QDialog(parent), ctx(contexto)
 {
     setObjectName(QStringLiteral("frmEnvConsDna"));
     setWindowTitle(QStringLiteral("Envio de Consolidado a DNA"));
@@ -61,9 +62,9 @@ TfrmEnvConsDna::TfrmEnvConsDna(QWidget* parent) : QDialog(parent)
     v->addLayout(botones);
     resize(660, 400);
 
-    lleno_combo(empresa, [](ListaItems& l) { gl_empresa->cargo_combo(l, 0); });
+    lleno_combo(empresa, [this](ListaItems& l) { ctx.gl_empresa.cargo_combo(l, 0); });
     elijo_texto(empresa, gl_empresa_def);
-    lleno_combo(consolidados, [](ListaItems& l) { gl_consolidado->cargo_combo_envios(l); });
+    lleno_combo(consolidados, [this](ListaItems& l) { ctx.gl_consolidado.cargo_combo_envios(l); });
     consolidados->setCurrentIndex(-1);
     connect(enviar, &QPushButton::clicked, this, [this] { enviarClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -76,7 +77,7 @@ void TfrmEnvConsDna::enviarClick()
         return;
     enviar->setEnabled(false);
     std::vector<FilaRespuestaConsolidado> filas;
-    sin_errores([&] { envio_consolidado(clave, codigo_elegido(empresa), filas); });
+    sin_errores([&] { envio_consolidado(ctx, clave, codigo_elegido(empresa), filas); });
     respuestas->setUpdatesEnabled(false);
     respuestas->clear();
     for (const auto& f : filas)

@@ -1,6 +1,9 @@
 #pragma once
 // "Envio de Consolidado a DNA": a consolidation with a pending action sent to customs for a
-// company, and the answer's records listed. One send per opening.
+// company, and the answer's records listed. One send per opening. The objects it works through
+// are handed to it (ContextoEnvioConsolidado).
+
+#include "customs/envio_consolidado.h"
 
 #include <QDialog>
 
@@ -14,7 +17,7 @@ namespace dravolt {
 class TfrmEnvConsDna : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmEnvConsDna(QWidget* parent = nullptr);
+    explicit TfrmEnvConsDna(const ContextoEnvioConsolidado& contexto, QWidget* parent = nullptr);
 
     void enviarClick();
 
@@ -25,6 +28,9 @@ public:
     QTreeWidget* respuestas;
     QPushButton* enviar;
     QPushButton* BitBtn2;
+
+private:
+    ContextoEnvioConsolidado ctx;
 };
 
 }  // namespace dravolt

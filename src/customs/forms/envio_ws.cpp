@@ -66,7 +66,7 @@ void FilasListaEnvio::repinto()
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-TenvioWS::TenvioWS(QWidget* parent) : QDialog(parent), m_filas(nullptr)
+TenvioWS::TenvioWS(const ContextoEnvioDna& contexto, QWidget* parent) : QDialog(parent), ctx(contexto), m_filas(nullptr)
 {
     setObjectName(QStringLiteral("envioWS"));
     setWindowTitle(QStringLiteral("Envio de mensajes a aduana"));
@@ -128,9 +128,9 @@ TenvioWS::TenvioWS(QWidget* parent) : QDialog(parent), m_filas(nullptr)
     setTabOrder(imprimir, lista);
 
     m_filas = FilasListaEnvio(lista);
-    m_envio = std::make_unique<EnvioDna>(m_filas);
+    m_envio = std::make_unique<EnvioDna>(m_filas, ctx);
 
-    lleno_combo(empresa, [](ListaItems& l) { gl_empresa->cargo_combo(l, 0); });
+    lleno_combo(empresa, [this](ListaItems& l) { ctx.gl_empresa.cargo_combo(l, 0); });
     elijo_texto(empresa, gl_empresa_def);
     connect(empresa, &QComboBox::currentIndexChanged, this, [this] { empresaChange(); });
     connect(todos, &QCheckBox::clicked, this, [this] { todosClick(); });
@@ -149,7 +149,7 @@ void TenvioWS::empresaChange()
 {
     const int clave = codigo_elegido(empresa);
     sin_errores([&] {
-        gl_mic->cargo_lista_pendientes_de_envio(clave, todos->isChecked(), *lista);
+        ctx.gl_mic.cargo_lista_pendientes_de_envio(clave, todos->isChecked(), *lista);
         for (int i = 0; i < lista->topLevelItemCount(); ++i) {
             m_filas.pongo_imagen(i, IMAGEN_SIN_RESPUESTA);
             m_filas.pongo_respuesta(i, QString());

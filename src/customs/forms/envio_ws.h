@@ -2,7 +2,7 @@
 // "Envio de mensajes a aduana": a company's manifests with unsent changes, ticked and sent to
 // customs one by one, one result row per manifest with its details on demand, and the vouchers
 // of the accepted ones printed. The work is EnvioDna's (customs/envio_dna.h); this form is its
-// list and its buttons.
+// list and its buttons; the objects it works through are handed to it (ContextoEnvioDna).
 
 #include "customs/envio_dna.h"
 
@@ -47,7 +47,7 @@ private:
 class TenvioWS : public QDialog {
     Q_OBJECT
 public:
-    explicit TenvioWS(QWidget* parent = nullptr);
+    explicit TenvioWS(const ContextoEnvioDna& contexto, QWidget* parent = nullptr);
     ~TenvioWS() override;
 
     void empresaChange();
@@ -69,6 +69,7 @@ public:
     EnvioDna& envio() { return *m_envio; }
 
 private:
+    ContextoEnvioDna ctx;
     FilasListaEnvio m_filas;
     std::unique_ptr<EnvioDna> m_envio;
 };
