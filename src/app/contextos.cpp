@@ -1,6 +1,7 @@
 #include "app/contextos.h"
 
 #include "common/errores.h"
+#include "common/vtxquery.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "parties/te_camiones.h"
@@ -9,6 +10,8 @@
 #include "parties/te_empresa.h"
 #include "parties/te_semis.h"
 #include "parties/te_tipo_transp.h"
+#include "printing/armado_campos.h"
+#include "printing/te_datos.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_aduanas.h"
@@ -50,6 +53,19 @@ ContextoImportacionMic contexto_importacion_mic()
         .gl_monedas = creado(gl_monedas, "gl_monedas"),
         .gl_bultos = creado(gl_bultos, "gl_bultos"),
         .gl_prorrateos = creado(gl_prorrateos, "gl_prorrateos"),
+    };
+}
+
+ContextoImpresion contexto_impresion()
+{
+    return ContextoImpresion{
+        .gl_datos = creado(gl_datos, "gl_datos"),
+        .gl_armado_campos = creado(gl_armado_campos, "gl_armado_campos"),
+        .gl_cons_mic = creado(gl_cons_mic, "gl_cons_mic"),
+        .gl_cons_dna = creado(gl_cons_dna, "gl_cons_dna"),
+        .gl_paises = creado(gl_paises, "gl_paises"),
+        .gl_aduanas = creado(gl_aduanas, "gl_aduanas"),
+        .gl_lugar_operativo = creado(gl_lugar_operativo, "gl_lugar_operativo"),
     };
 }
 

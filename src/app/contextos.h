@@ -4,9 +4,11 @@
 // ErrorBase "El objeto <global> no fue creado" when one of its objects does not exist yet.
 
 #include "mic/importacion_mic.h"
+#include "printing/contexto_impresion.h"
 
 namespace dravolt {
 
 ContextoImportacionMic contexto_importacion_mic();
+ContextoImpresion contexto_impresion();
 
 }  // namespace dravolt
