@@ -11,6 +11,7 @@
 #include "entorno_bench.h"
 #include "armado_bench.h"
 
+#include "app/contextos.h"
 #include "app/objetos.h"
 #include "app/tablas.h"
 #include "common/transaccion.h"
@@ -44,12 +45,13 @@ Tiempos mido(DBConn& M, int tipo, int codigo)
 {
     Tiempos t;
     auto& datos = tipo == 1 ? gl_datos_impresion_mic : gl_datos_impresion_crt;
-    datos->armo_campos_impresion(tipo, codigo, true);     // the document objects are made once
+    const ContextoImpresion ctx = contexto_impresion();
+    datos->armo_campos_impresion(ctx, tipo, codigo, true);     // the document objects are made once
     QElapsedTimer reloj;
     t.programa = t.crudo = 1e9;
     for (int v = 0; v < kVueltas; ++v) {
         reloj.restart();
-        datos->armo_campos_impresion(tipo, codigo, true);
+        datos->armo_campos_impresion(ctx, tipo, codigo, true);
         t.programa = std::min(t.programa, reloj.nsecsElapsed() / 1e9);
     }
 

@@ -5,6 +5,7 @@
 // times and the ratio (goal: at most 1.5).
 #include "entorno_bench.h"
 
+#include "app/contextos.h"
 #include "app/objetos.h"
 #include "app/tablas.h"
 #include "common/vtxquery.h"
@@ -77,7 +78,7 @@ void preparo(DBConn& M, DBConn& D)
                                      "moneda) values (%1, %2, 2, 'CJ', 'MERCADERIA', 20, 200, 1)")
                           .arg(c)
                           .arg(l));
-        gl_datos_impresion_crt->armo_campos_impresion(2, c, true);
+        gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, c, true);
     }
 }
 

@@ -1,31 +1,32 @@
 #include "app/contextos.h"
 
 #include "common/errores.h"
+#include "common/te_config.h"
+#include "common/vtxquery.h"
+#include "crt/te_consolidado.h"
 #include "crt/te_crt.h"
+#include "customs/mensaje_dna.h"
+#include "customs/ob_errores_dna.h"
+#include "customs/utilsoapdna.h"
+#include "customs/x509cert.h"
 #include "mic/te_mic.h"
+#include "office/te_voucher.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_clientes.h"
 #include "parties/te_empresa.h"
+#include "parties/te_propietarios.h"
+#include "parties/te_representante.h"
 #include "parties/te_semis.h"
 #include "parties/te_tipo_transp.h"
+#include "printing/armado_campos.h"
+#include "printing/te_datos.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_aduanas.h"
 #include "reference/te_bultos.h"
 #include "reference/te_ciudades.h"
 #include "reference/te_prorrateos.h"
-
-// Customs sending.
-#include "common/te_config.h"
-#include "crt/te_consolidado.h"
-#include "customs/mensaje_dna.h"
-#include "customs/ob_errores_dna.h"
-#include "customs/utilsoapdna.h"
-#include "customs/x509cert.h"
-#include "office/te_voucher.h"
-#include "parties/te_propietarios.h"
-#include "parties/te_representante.h"
 #include "reference/te_tipo_doc_personal.h"
 
 #include <memory>
@@ -98,6 +99,21 @@ ContextoEnvioConsolidado contexto_envio_consolidado()
         .gl_x509_signer = creado(gl_x509_signer, "gl_x509_signer"),
         .gl_soap_dna = creado(gl_soap_dna, "gl_soap_dna"),
         .gl_config = creado(gl_config, "gl_config"),
+    };
+}
+
+// ---- Print assembly -----------------------------------------------------------------------
+
+ContextoImpresion contexto_impresion()
+{
+    return ContextoImpresion{
+        .gl_datos = creado(gl_datos, "gl_datos"),
+        .gl_armado_campos = creado(gl_armado_campos, "gl_armado_campos"),
+        .gl_cons_mic = creado(gl_cons_mic, "gl_cons_mic"),
+        .gl_cons_dna = creado(gl_cons_dna, "gl_cons_dna"),
+        .gl_paises = creado(gl_paises, "gl_paises"),
+        .gl_aduanas = creado(gl_aduanas, "gl_aduanas"),
+        .gl_lugar_operativo = creado(gl_lugar_operativo, "gl_lugar_operativo"),
     };
 }
 

@@ -3,17 +3,15 @@
 // the units are handed these instead of reaching for the globals themselves. Each raises
 // ErrorBase "El objeto <global> no fue creado" when one of its objects does not exist yet.
 
-#include "mic/importacion_mic.h"
-
-// Customs sending.
 #include "customs/envio_consolidado.h"
 #include "customs/envio_dna.h"
+#include "mic/importacion_mic.h"
+#include "printing/contexto_impresion.h"
 
 namespace dravolt {
 
 ContextoImportacionMic contexto_importacion_mic();
-
-// Customs sending.
+ContextoImpresion contexto_impresion();
 ContextoEnvioDna contexto_envio_dna();
 ContextoEnvioConsolidado contexto_envio_consolidado();
 

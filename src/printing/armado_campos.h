@@ -13,6 +13,7 @@
 #include "common/dbobj.h"
 #include "common/lista_items.h"
 #include "common/vtxquery.h"
+#include "printing/contexto_impresion.h"
 
 #include <QString>
 
@@ -44,8 +45,9 @@ class TValores_campo : public Coleccion<TValor_campo> {};
 
 // One field: its number, its name and its parts in order, and the builders that turn the parts
 // into the field's printed lines. Every part's text is followed by one blank, so every line
-// ends with one. The builders append to `l` and never empty it; `consMic` and `consDNA` are
-// look-up queries on the main and the reference database, `cons` the document's print query.
+// ends with one. The builders append to `l` and never empty it; `cons` is the document's print
+// query, `ctx` gives the look-up queries on the main and the reference database and the tables
+// whose names the format kinds print.
 class TCampo {
 public:
     QString nro_campo;
@@ -58,15 +60,15 @@ public:
     // `clave_mic` is the manifest whose rows the kind LISTA lists (0: none, an empty text).
     // A missing column that a format kind needs, or a BUSCOCHAR count that is no integer,
     // raises with the field number and the part.
-    void armo_contenido(QStringList& l, TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic = 0,
+    void armo_contenido(QStringList& l, TVtxQuery& cons, const ContextoCampos& ctx, int clave_mic = 0,
                         bool solo_fila_actual = false) const;
     // The goods lines of one CRT of a manifest: one line group per manifest line of the CRT
     // (none when `crt` is none), lines cut at 240 characters on the last blank.
-    void armo_contenidoCampo38(QStringList& l, TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA,
-                               const Mic_CRT* crt, int clave_mic = 0) const;
+    void armo_contenidoCampo38(QStringList& l, TVtxQuery& cons, const ContextoCampos& ctx, const Mic_CRT* crt,
+                               int clave_mic = 0) const;
     // The field built from a value the caller gives instead of a column (the package type).
     void armo_contenidoSinUsarConsImpr(const QString& valorCampoBD, QStringList& l, TVtxQuery& cons,
-                                       TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic = 0) const;
+                                       const ContextoCampos& ctx, int clave_mic = 0) const;
 
     // Column `Campo` of table `Tabla` for the row whose codigo is `codigo` (bound as an integer
     // when it reads as one, else as a text). Names that are not plain identifiers of that
@@ -77,8 +79,9 @@ public:
     // blank, a comma or a double quote quoted, inner quotes doubled).
     static QString Doy_Lista_Valores(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo, int codigo,
                                      const QString& regla = QString());
-    // The same rows read as country codes, printed by the countries' names, separated by ", ".
-    static QString Doy_Lista_Nombres_Paises(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo,
+    // The same rows read as country codes, printed by their names in `paises`, separated by ", ".
+    static QString Doy_Lista_Nombres_Paises(const TPaises& paises, TVtxQuery& Consulta, const QString& Tabla,
+                                            const QString& Campo,
                                             int codigo, const QString& regla = QString());
     // The long description of a CRT line, its stored escapes turned back into tabs and breaks.
     static QString Doy_Renglones_CRT(TVtxQuery& Consulta, const QString& Linea, int codigo);
@@ -88,8 +91,8 @@ public:
 private:
     enum class Modo { Consulta, Mercaderia, Dado };
     QString texto_parte(int j, const TValor_campo& v, Modo modo, const QString& dado, const Mic_linea* linea,
-                        TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic) const;
-    void armo_fila(QStringList& l, TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic) const;
+                        TVtxQuery& cons, const ContextoCampos& ctx, int clave_mic) const;
+    void armo_fila(QStringList& l, TVtxQuery& cons, const ContextoCampos& ctx, int clave_mic) const;
 };
 
 // 0 while no CacheDescripciones lives; otherwise a number that stays the same until the outermost

@@ -243,8 +243,8 @@ QString TCampo::Doy_Lista_Valores(TVtxQuery& Consulta, const QString& Tabla, con
     return texto_coma(valores);
 }
 
-QString TCampo::Doy_Lista_Nombres_Paises(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo, int codigo,
-                                         const QString& regla)
+QString TCampo::Doy_Lista_Nombres_Paises(const TPaises& paises, TVtxQuery& Consulta, const QString& Tabla,
+                                         const QString& Campo, int codigo, const QString& regla)
 {
     if (!nombres_validos(Consulta, Tabla, Campo, regla))
         return QString();
@@ -252,7 +252,7 @@ QString TCampo::Doy_Lista_Nombres_Paises(TVtxQuery& Consulta, const QString& Tab
     for (const QString& v : busco_codigo(Consulta.Database(), Tabla, Campo, QVariant(codigo))) {
         bool entero = false;
         const int pais = v.trimmed().toInt(&entero);
-        nombres << (entero && pais > 0 && gl_paises ? gl_paises->doy_nombre(pais) : v);
+        nombres << (entero && pais > 0 ? paises.doy_nombre(pais) : v);
     }
     nombres.removeAll(QString());
     return nombres.join(QStringLiteral(", "));
@@ -297,8 +297,10 @@ QString TCampo::Doy_Renglones_CRTSHORT(TVtxQuery& Consulta, const QString& Linea
 }
 
 QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QString& dado, const Mic_linea* linea,
-                            TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic) const
+                            TVtxQuery& cons, const ContextoCampos& ctx, int clave_mic) const
 {
+    TVtxQuery& consMic = ctx.gl_cons_mic;
+    TVtxQuery& consDNA = ctx.gl_cons_dna;
     const QString regla = QStringLiteral("%1/%2").arg(nro_campo).arg(j);
     // 1. The value: the given one, or the column, or the fixed text.
     QString valor;
@@ -336,8 +338,8 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
         return -1;
     };
     if (f == QLatin1String("PAISADUANA")) {
-        if (es_entero && N > 0 && gl_paises)
-            return gl_paises->doy_nombre(N);
+        if (es_entero && N > 0)
+            return ctx.gl_paises.doy_nombre(N);
         return valor;
     }
     if (f == QLatin1String("LISTA")) {
@@ -345,7 +347,8 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
             return QString();
         // A list of countries (the countries of passage) may be printed by name.
         if (v.formato == QLatin1String("PAISADUANA"))
-            return Doy_Lista_Nombres_Paises(consMic, v.tabla_referencia, v.campo_referencia, clave_mic, regla);
+            return Doy_Lista_Nombres_Paises(ctx.gl_paises, consMic, v.tabla_referencia, v.campo_referencia, clave_mic,
+                                            regla);
         return Doy_Lista_Valores(consMic, v.tabla_referencia, v.campo_referencia, clave_mic, regla);
     }
     if (f == QLatin1String("RENGCRT")) {
@@ -359,9 +362,9 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
         return Doy_Renglones_CRTSHORT(consMic, linea ? QString::number(linea->linea) : valor, crt < 0 ? 0 : crt);
     }
     if (f == QLatin1String("NOMBREADUANA"))
-        return gl_aduanas ? gl_aduanas->doy_Nombre(N) : QString();
+        return ctx.gl_aduanas.doy_Nombre(N);
     if (f == QLatin1String("NOMBRELUGAROP"))
-        return gl_lugar_operativo ? gl_lugar_operativo->doy_nombre(N) : QString();
+        return ctx.gl_lugar_operativo.doy_nombre(N);
     if (f == QLatin1String("FECHA")) {
         const QDate d = doy_fecha_de_texto(valor.trimmed());
         if (es_fecha_cero(d))
@@ -379,8 +382,8 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
         return ok && b == buscado ? v.valor_fijo : QString();
     }
     if (f == QLatin1String("BUSCOCHAR")) {
-        if (es_entero && N < 0 && gl_aduanas)
-            valor = gl_aduanas->doy_CodigoDNA(N);
+        if (es_entero && N < 0)
+            valor = ctx.gl_aduanas.doy_CodigoDNA(N);
         bool ok = false;
         const int pos = v.formato.trimmed().toInt(&ok);
         if (!ok)
@@ -421,12 +424,12 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
     return valor;
 }
 
-void TCampo::armo_fila(QStringList& l, TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic) const
+void TCampo::armo_fila(QStringList& l, TVtxQuery& cons, const ContextoCampos& ctx, int clave_mic) const
 {
     QString pendiente;
     for (int j = 0; j < valores.Count(); ++j) {
         const TValor_campo& v = *valores.get_item(j);
-        pendiente += texto_parte(j, v, Modo::Consulta, QString(), nullptr, cons, consMic, consDNA, clave_mic)
+        pendiente += texto_parte(j, v, Modo::Consulta, QString(), nullptr, cons, ctx, clave_mic)
                      + QLatin1Char(' ');
         if (v.baja_linea || j == valores.Count() - 1) {
             l << pendiente;
@@ -435,22 +438,22 @@ void TCampo::armo_fila(QStringList& l, TVtxQuery& cons, TVtxQuery& consMic, TVtx
     }
 }
 
-void TCampo::armo_contenido(QStringList& l, TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic,
+void TCampo::armo_contenido(QStringList& l, TVtxQuery& cons, const ContextoCampos& ctx, int clave_mic,
                             bool solo_fila_actual) const
 {
     if (!cons.Active() || cons.Eof())
         return;
-    armo_fila(l, cons, consMic, consDNA, clave_mic);
+    armo_fila(l, cons, ctx, clave_mic);
     if (!tieneVariasLineas || solo_fila_actual)
         return;
     for (cons.Next(); !cons.Eof(); cons.Next())
-        armo_fila(l, cons, consMic, consDNA, clave_mic);
+        armo_fila(l, cons, ctx, clave_mic);
     cons.Close();
     cons.Open();
 }
 
-void TCampo::armo_contenidoCampo38(QStringList& l, TVtxQuery& cons, TVtxQuery& consMic, TVtxQuery& consDNA,
-                                   const Mic_CRT* crt, int clave_mic) const
+void TCampo::armo_contenidoCampo38(QStringList& l, TVtxQuery& cons, const ContextoCampos& ctx, const Mic_CRT* crt,
+                                   int clave_mic) const
 {
     if (!crt)
         return;
@@ -458,7 +461,7 @@ void TCampo::armo_contenidoCampo38(QStringList& l, TVtxQuery& cons, TVtxQuery& c
         QString pendiente;
         for (int j = 0; j < valores.Count(); ++j) {
             const TValor_campo& v = *valores.get_item(j);
-            pendiente += texto_parte(j, v, Modo::Mercaderia, QString(), linea.get(), cons, consMic, consDNA, clave_mic)
+            pendiente += texto_parte(j, v, Modo::Mercaderia, QString(), linea.get(), cons, ctx, clave_mic)
                          + QLatin1Char(' ');
             corto_pendiente(pendiente, l);
             if (v.baja_linea || j == valores.Count() - 1) {
@@ -470,12 +473,12 @@ void TCampo::armo_contenidoCampo38(QStringList& l, TVtxQuery& cons, TVtxQuery& c
 }
 
 void TCampo::armo_contenidoSinUsarConsImpr(const QString& valorCampoBD, QStringList& l, TVtxQuery& cons,
-                                           TVtxQuery& consMic, TVtxQuery& consDNA, int clave_mic) const
+                                           const ContextoCampos& ctx, int clave_mic) const
 {
     QString pendiente;
     for (int j = 0; j < valores.Count(); ++j) {
         const TValor_campo& v = *valores.get_item(j);
-        pendiente += texto_parte(j, v, Modo::Dado, valorCampoBD, nullptr, cons, consMic, consDNA, clave_mic)
+        pendiente += texto_parte(j, v, Modo::Dado, valorCampoBD, nullptr, cons, ctx, clave_mic)
                      + QLatin1Char(' ');
         pendiente.replace(QLatin1String("\r\n"), QLatin1String(" "));
         corto_pendiente(pendiente, l);

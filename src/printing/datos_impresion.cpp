@@ -271,24 +271,22 @@ double leo_numero_impreso(const QString& texto, const QString& mascara)
     return m.hasMatch() ? m.captured(0).toDouble() : 0.0;
 }
 
-void DatosImpresion::armo_campos_impresion(int tipo, int codigo, bool rearmar)
+void DatosImpresion::armo_campos_impresion(const ContextoImpresion& ctx, int tipo, int codigo, bool rearmar)
 {
     if (tipo != 1 && tipo != 2)
         return;
-    if (!gl_datos || !gl_armado_campos || !gl_cons_mic || !gl_cons_dna)
-        throw ErrorBase(QStringLiteral("No estan creados los objetos de impresion"));
-    if (!rearmar && gl_datos->Existen_Datos_Cargados(tipo, codigo))
+    if (!rearmar && ctx.gl_datos.Existen_Datos_Cargados(tipo, codigo))
         return;
     const CacheDescripciones cache;
     if (tipo == 1)
-        armo_mic(codigo);
+        armo_mic(ctx, codigo);
     else
-        armo_crt(codigo);
+        armo_crt(ctx, codigo);
 }
 
-void DatosImpresion::armo_crt(int codigo)
+void DatosImpresion::armo_crt(const ContextoImpresion& ctx, int codigo)
 {
-    Tdatos& D = *gl_datos;
+    Tdatos& D = ctx.gl_datos;
     DBConn& db = D.cons.Database();
     Transaccion tx(db);
     // The header's company and destination choose the rules; the CRT's data comes from its
@@ -304,8 +302,9 @@ void DatosImpresion::armo_crt(int codigo)
         pais_destino = cabezal.entero(1);
     }
     D.cargo_consulta_impresion(2, codigo);
-    TArmado_campos& R = *gl_armado_campos;
+    TArmado_campos& R = ctx.gl_armado_campos;
     R.cargo(2, empresa, pais_destino, false);
+    const ContextoCampos campos = ctx.campos();
     D.inicializar();
     D.codigo = codigo;
     D.tipo = 2;
@@ -315,16 +314,16 @@ void DatosImpresion::armo_crt(int codigo)
             continue;
         Tdato& d = D.add_campo(c->nombre_campo);
         // LISTA lists a manifest's rows: a CRT has none.
-        c->armo_contenido(d.datos, D.cons_impr, *gl_cons_mic, *gl_cons_dna, 0);
+        c->armo_contenido(d.datos, D.cons_impr, campos, 0);
     }
     D.salvo();
     tx.commit();
 }
 
-void DatosImpresion::armo_mic(int codigo)
+void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
 {
-    Tdatos& D = *gl_datos;
-    TArmado_campos& R = *gl_armado_campos;
+    Tdatos& D = ctx.gl_datos;
+    TArmado_campos& R = ctx.gl_armado_campos;
     DBConn& db = D.cons.Database();
     if (!m_mic)
         m_mic = std::make_unique<mic>(db);
@@ -335,8 +334,7 @@ void DatosImpresion::armo_mic(int codigo)
     const int E = M.empresa;
     const int P = M.pais_destino;
     TVtxQuery& Q = D.cons_impr;
-    TVtxQuery& consMic = *gl_cons_mic;
-    TVtxQuery& consDNA = *gl_cons_dna;
+    const ContextoCampos campos = ctx.campos();
 
     Transaccion tx(db);
     // The cover: the manifest's fields.
@@ -351,7 +349,7 @@ void DatosImpresion::armo_mic(int codigo)
             continue;
         Tdato& d = D.add_campo(c->nombre_campo);
         d.datos.clear();
-        c->armo_contenido(d.datos, Q, consMic, consDNA, codigo);
+        c->armo_contenido(d.datos, Q, campos, codigo);
     }
     if (Tdato* hoja = D.get_campo(QStringLiteral("CAMPO5-0")))
         hoja->datos = QStringList{QStringLiteral("1/1")};
@@ -400,14 +398,14 @@ void DatosImpresion::armo_mic(int codigo)
                 continue;
             Tdato& d = D.add_campo(c->nombre_campo);
             d.datos.clear();
-            c->armo_contenido(d.datos, Q, consMic, consDNA, codigo, true);
+            c->armo_contenido(d.datos, Q, campos, codigo, true);
             const QString& nombre = c->nombre_campo;
             if (es_uno_de(nombre, {"CAMPO30-0", "CAMPO30-1", "CAMPO30-2", "CAMPO30-0B", "CAMPO30-1B", "CAMPO30-2B"})) {
                 d.datos.clear();
-                c->armo_contenidoSinUsarConsImpr(tipo_bulto, d.datos, Q, consMic, consDNA, codigo);
+                c->armo_contenidoSinUsarConsImpr(tipo_bulto, d.datos, Q, campos, codigo);
             } else if (es_uno_de(nombre, {"CAMPO38-0", "CAMPO38-0B"})) {
                 d.datos.clear();
-                c->armo_contenidoCampo38(d.datos, Q, consMic, consDNA, crt_fila, codigo);
+                c->armo_contenidoCampo38(d.datos, Q, campos, crt_fila, codigo);
             }
             calculo(nombre, *c, d);
         }

@@ -8,6 +8,7 @@
 #include "common/coleccion.h"
 #include "common/dbobj.h"
 #include "common/vtxquery.h"
+#include "printing/contexto_impresion.h"
 
 #include <QByteArray>
 #include <QString>
@@ -79,17 +80,17 @@ public:
     // Builds and stores the printed values of a document: kind 1 a manifest (its cover, then the
     // continuation sheets of two CRTs each), kind 2 a CRT. The document is read by its key into
     // objects of its own. Without `rearmar`, values already stored stay as they are. One
-    // transaction: a failure raises and leaves the previously stored values whole. Works on
-    // gl_datos, gl_armado_campos, gl_cons_mic and gl_cons_dna.
-    void armo_campos_impresion(int tipo, int codigo, bool rearmar);
+    // transaction: a failure raises and leaves the previously stored values whole. Works on the
+    // objects of `ctx`.
+    void armo_campos_impresion(const ContextoImpresion& ctx, int tipo, int codigo, bool rearmar);
 
     TVtxQuery cons;
     QString Nombre;
     bool Lineas = false;
 
 private:
-    void armo_mic(int codigo);
-    void armo_crt(int codigo);
+    void armo_mic(const ContextoImpresion& ctx, int codigo);
+    void armo_crt(const ContextoImpresion& ctx, int codigo);
 
     std::unique_ptr<mic> m_mic;     // the manifest being assembled, made on first use
     int m_juego_leido = 0;          // the one set read whole into an empty collection; 0 none, -1 several

@@ -9,7 +9,7 @@
 
 namespace dravolt {
 
-void instalo_ganchos_impresion()
+void instalo_ganchos_impresion(std::function<ContextoImpresion()> contexto)
 {
     ImpresionMic& m = impresion_mic();
     m.doy_tipo = [](int tipoDoc, int tipoOper, int aduana, const QDate& fecha) {
@@ -23,9 +23,9 @@ void instalo_ganchos_impresion()
         if (gl_datos)
             gl_datos->seteo_fecEmision_enImpresion(cod, tipoDoc, fecEmision);
     };
-    m.armo_campos_impresion = [](int tipo, int codigo, bool rearmar) {
+    m.armo_campos_impresion = [contexto](int tipo, int codigo, bool rearmar) {
         if (gl_datos_impresion_mic)
-            gl_datos_impresion_mic->armo_campos_impresion(tipo, codigo, rearmar);
+            gl_datos_impresion_mic->armo_campos_impresion(contexto(), tipo, codigo, rearmar);
     };
     m.en_un_armado = [](const std::function<void()>& trabajo) {
         const CacheDescripciones cache;
@@ -37,9 +37,9 @@ void instalo_ganchos_impresion()
     };
     m.olvido_campos_impresion = olvido;
     impresion_crt().olvido_campos_impresion = olvido;
-    impresion_crt().armo_campos_impresion = [](int tipo, int codigo, bool rearmar) {
+    impresion_crt().armo_campos_impresion = [contexto](int tipo, int codigo, bool rearmar) {
         if (gl_datos_impresion_crt)
-            gl_datos_impresion_crt->armo_campos_impresion(tipo, codigo, rearmar);
+            gl_datos_impresion_crt->armo_campos_impresion(contexto(), tipo, codigo, rearmar);
     };
     impresion_crt().copio_datos_impresion = [](int cod_viejo, int cod_nuevo, const QString& numero) {
         if (gl_datos)

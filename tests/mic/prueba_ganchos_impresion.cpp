@@ -3,6 +3,7 @@
 
 #include "base_mic.h"
 
+#include "app/contextos.h"
 #include "common/reloj.h"
 #include "printing/ganchos_impresion.h"
 #include "printing/te_datos.h"
@@ -24,7 +25,7 @@ protected:
             return;
         gl_datos = std::make_unique<Tdatos>(db(), dna());
         gl_tipos_impresion = std::make_unique<TiposImpresion>(dna());
-        instalo_ganchos_impresion();
+        instalo_ganchos_impresion(contexto_impresion);
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 // reference rules apply): a company, a customer, a driver, a truck and a trailer, with helpers
 // that make CRTs and manifests and read the stored values back.
 
+#include "app/contextos.h"
 #include "app/objetos.h"
 #include "printing/datos_impresion.h"
 #include "printing/te_datos.h"
@@ -41,7 +42,7 @@ protected:
         en_mic(QStringLiteral("insert into TR600005 (codigo, matricula, propietario, marca, ano, chassis) "
                               "values (1, 'SAA1234', 1, 'VOLVO', 2020, 'CH1')"));
         en_mic(QStringLiteral("insert into TR600011 (codigo, matricula, tipo) values (1, 'SAB9999', 1)"));
-        gl_datos_impresion_crt->armo_campos_impresion(0, 0, true);     // another kind does nothing
+        gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 0, 0, true);     // another kind does nothing
     }
 
     // A CRT with lines of (packages, currency); weight 10 x packages, value 100 x packages.
@@ -108,7 +109,7 @@ protected:
             r << f.toInt();
         return r;
     }
-    void armo_mic(int cod) { gl_datos_impresion_mic->armo_campos_impresion(1, cod, true); }
+    void armo_mic(int cod) { gl_datos_impresion_mic->armo_campos_impresion(contexto_impresion(), 1, cod, true); }
 
 private:
     bool m_sintetica;

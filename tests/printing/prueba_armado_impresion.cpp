@@ -2,6 +2,7 @@
 // objects created and every upgrade run), with a synthetic print reference set: CRT sheets,
 // manifest covers and continuation sheets with their numbers and totals, rebuilds, failures.
 
+#include "app/contextos.h"
 #include "app/objetos.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
@@ -23,7 +24,7 @@ protected:
 TEST_P(Armado, UnCrtGuardaSuHojaConLasLineasDeLaConsulta)
 {
     crt_con_lineas(10, QStringLiteral("UY-10"), {{2, 1}, {3, 1}});
-    gl_datos_impresion_crt->armo_campos_impresion(2, 10, true);
+    gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, 10, true);
     EXPECT_EQ(valor(10, 2, 0, QStringLiteral("CAMPO2-0")), QStringLiteral("UY-10 "));
     // the multi-line field: one line per CRT line, the long description decoded
     EXPECT_EQ(valor(10, 2, 0, QStringLiteral("CAMPO11-0")),
@@ -35,14 +36,14 @@ TEST_P(Armado, UnCrtGuardaSuHojaConLasLineasDeLaConsulta)
 
     // Without rebuilding, stored values (and the user's corrections) stay.
     gl_datos->seteo_dato_enImpresion(10, 2, QStringLiteral("CAMPO13-0"), QStringLiteral("CORREGIDO"));
-    gl_datos_impresion_crt->armo_campos_impresion(2, 10, false);
+    gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, 10, false);
     EXPECT_EQ(valor(10, 2, 0, QStringLiteral("CAMPO13-0")), QStringLiteral("CORREGIDO"));
-    gl_datos_impresion_crt->armo_campos_impresion(2, 10, true);
+    gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, 10, true);
     EXPECT_EQ(valor(10, 2, 0, QStringLiteral("CAMPO13-0")), QStringLiteral("REMITENTE SA "));
 
     // A CRT without lines: every field stored empty.
     crt_con_lineas(11, QStringLiteral("UY-11"), {});
-    gl_datos_impresion_crt->armo_campos_impresion(2, 11, true);
+    gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, 11, true);
     gl_datos->cargo(2, 11, 0);
     EXPECT_EQ(gl_datos->Count(), 5);
     EXPECT_EQ(valor(11, 2, 0, QStringLiteral("CAMPO2-0")), QString());

@@ -2,6 +2,7 @@
 // preview, editing saved in one transaction and printed, the rebuild that discards the edits,
 // and the failures that must leave the stored values alone.
 
+#include "app/contextos.h"
 #include "app/dialogos_prueba.h"
 #include "app/forms/acciones_rearmado.h"
 #include "app/forms/principal.h"
@@ -55,12 +56,12 @@ protected:
             crts << c;
         }
         manifiesto(cod, crts);
-        gl_datos_impresion_mic->armo_campos_impresion(1, cod, false);
+        gl_datos_impresion_mic->armo_campos_impresion(contexto_impresion(), 1, cod, false);
     }
     void crt_de(int cod)
     {
         crt_con_lineas(cod, QStringLiteral("UY-%1").arg(cod), {{2.0, 1}});
-        gl_datos_impresion_crt->armo_campos_impresion(2, cod, false);
+        gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, cod, false);
     }
 
     // The window built for a document, not shown.

@@ -29,10 +29,11 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         cargo_sql_inicial(dna(), QStringLiteral("dna"));
-        gl_paises = std::make_unique<TPaises>(dna(), QString());
-        gl_aduanas = std::make_unique<aduanas>(dna(), mic());
-        gl_lugar_operativo = std::make_unique<lugar_operativo>(dna());
-        gl_cons_mic = std::make_unique<TVtxQuery>(mic());
+        paises = std::make_unique<TPaises>(dna(), QString());
+        tabla_aduanas = std::make_unique<aduanas>(dna(), mic());
+        lugares = std::make_unique<lugar_operativo>(dna());
+        cons_mic = std::make_unique<TVtxQuery>(mic());
+        cons_dna = std::make_unique<TVtxQuery>(dna());
         if (!se_lee(mic(), QStringLiteral("select codigo from TR600118 where 1=0")))
             en_mic(QStringLiteral("create table TR600118 (codigo integer, nombre varchar(20), desde varchar(8), "
                                   "hasta varchar(8), pais integer, codigo_dna varchar(50))"));
@@ -50,9 +51,11 @@ protected:
     void TearDown() override
     {
         q.reset();
-        gl_lugar_operativo.reset();
-        gl_aduanas.reset();
-        gl_paises.reset();
+        cons_dna.reset();
+        cons_mic.reset();
+        lugares.reset();
+        tabla_aduanas.reset();
+        paises.reset();
         PruebaPasos::TearDown();
     }
     void abro(const QString& sql)
@@ -84,10 +87,23 @@ protected:
     QStringList armo(const CampoRegla& c, int clave_mic = 0)
     {
         QStringList l;
-        c.armo_contenido(l, *q, *gl_cons_mic, *gl_cons_dna, clave_mic);
+        c.armo_contenido(l, *q, ctx(), clave_mic);
         return l;
     }
+    ContextoCampos ctx() const
+    {
+        return ContextoCampos{.gl_cons_mic = *cons_mic,
+                              .gl_cons_dna = *cons_dna,
+                              .gl_paises = *paises,
+                              .gl_aduanas = *tabla_aduanas,
+                              .gl_lugar_operativo = *lugares};
+    }
 
+    std::unique_ptr<TPaises> paises;
+    std::unique_ptr<aduanas> tabla_aduanas;
+    std::unique_ptr<lugar_operativo> lugares;
+    std::unique_ptr<TVtxQuery> cons_mic;
+    std::unique_ptr<TVtxQuery> cons_dna;
     std::unique_ptr<TVtxQuery> q;
 };
 
@@ -212,7 +228,7 @@ TEST_P(Contenido, UnCampoDeVariasLineasTomaUnaLineaPorFila)
     abro(dos_filas);
     q->Next();
     QStringList l;
-    con_salto.armo_contenido(l, *q, *gl_cons_mic, *gl_cons_dna, 0, true);
+    con_salto.armo_contenido(l, *q, ctx(), 0, true);
     EXPECT_EQ(l, QStringList{QStringLiteral("a2 b2 ")});
     EXPECT_EQ(q->FieldByName(QStringLiteral("A")).AsString(), QStringLiteral("a2"));
     // A first part that breaks the line gives two lines per row.
@@ -242,10 +258,10 @@ TEST_P(Contenido, LineasDeMercaderiaYValorDado)
     largo.baja_linea = true;
     const CampoRegla c38 = campo({cant, tipo, largo});
     QStringList l;
-    c38.armo_contenidoCampo38(l, *q, *gl_cons_mic, *gl_cons_dna, &crt);
+    c38.armo_contenidoCampo38(l, *q, ctx(), &crt);
     EXPECT_EQ(l, (QStringList{QStringLiteral("10.50 CJ CAJAS "), QStringLiteral("21.00 BL BOLSAS ")}));
     l.clear();
-    c38.armo_contenidoCampo38(l, *q, *gl_cons_mic, *gl_cons_dna, nullptr);
+    c38.armo_contenidoCampo38(l, *q, ctx(), nullptr);
     EXPECT_TRUE(l.isEmpty());
 
     // Long goods texts are cut at 240 on the last blank, or at 240 without one.
@@ -262,7 +278,7 @@ TEST_P(Contenido, LineasDeMercaderiaYValorDado)
     for (const Corte& c : cortes) {
         QStringList r;
         campo({parte(QStringLiteral("VALOR FIJO"), QString(), QString(), c.texto)})
-            .armo_contenidoCampo38(r, *q, *gl_cons_mic, *gl_cons_dna, &crt);
+            .armo_contenidoCampo38(r, *q, ctx(), &crt);
         QList<int> largos;
         for (int i = 0; i < r.size() / 2; ++i)
             largos << r[i].size();
@@ -272,17 +288,16 @@ TEST_P(Contenido, LineasDeMercaderiaYValorDado)
     // The given value replaces the column; line breaks become blanks.
     l.clear();
     campo({parte(QStringLiteral("LETRA")), parte(QStringLiteral("MONTO"), QStringLiteral("FLOAT"), QStringLiteral("#,##0.00"))})
-        .armo_contenidoSinUsarConsImpr(QStringLiteral("PKG"), l, *q, *gl_cons_mic, *gl_cons_dna);
+        .armo_contenidoSinUsarConsImpr(QStringLiteral("PKG"), l, *q, ctx());
     EXPECT_EQ(l, QStringList{QStringLiteral("PKG 1,234.50 ")});
     l.clear();
-    campo({parte(QStringLiteral("LETRA"))}).armo_contenidoSinUsarConsImpr(QStringLiteral("uno\r\ndos"), l, *q, *gl_cons_mic,
-                                                                           *gl_cons_dna);
+    campo({parte(QStringLiteral("LETRA"))}).armo_contenidoSinUsarConsImpr(QStringLiteral("uno\r\ndos"), l, *q, ctx());
     EXPECT_EQ(l, QStringList{QStringLiteral("uno dos ")});
     // There, RENGCRT needs the CRT key column.
     abro(QStringLiteral("select 1 as LINEA"));
     l.clear();
     EXPECT_THROW(campo({parte(QStringLiteral("LINEA"), QStringLiteral("RENGCRT"))})
-                     .armo_contenidoSinUsarConsImpr(QStringLiteral("1"), l, *q, *gl_cons_mic, *gl_cons_dna),
+                     .armo_contenidoSinUsarConsImpr(QStringLiteral("1"), l, *q, ctx()),
                  ErrorBase);
 }
 

@@ -3,6 +3,7 @@
 // catalogue is whole and consistent, a CRT and a manifest with three CRTs assemble without a
 // failing rule, and every reference template draws its fields inside its page.
 
+#include "app/contextos.h"
 #include "common/nombres_sql.h"
 #include "parties/te_camiones.h"
 #include "printing/base_armado.h"
@@ -187,7 +188,7 @@ TEST_P(ReferenciaEnviada, UnCrtYUnManifiestoDeTresCrtSeArmanYSeImprimen)
 {
     LogCapturado log;
     crt_con_lineas(10, QStringLiteral("UY-10"), {{2, 1}, {3, 1}}, QStringLiteral("BX"));
-    gl_datos_impresion_crt->armo_campos_impresion(2, 10, true);
+    gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, 10, true);
     for (int c = 11; c <= 13; ++c)
         crt_con_lineas(c, QStringLiteral("UY-%1").arg(c), {{1.0 + c - 11, 1}}, QStringLiteral("CT"));
     manifiesto(1, {11, 12, 13});

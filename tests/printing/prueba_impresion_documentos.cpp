@@ -2,6 +2,7 @@
 // printers, the continuation sheets, the dialog's apply-to-all and cancel, engine errors and
 // missing templates, against recorded print jobs.
 
+#include "app/contextos.h"
 #include "common/ajustes.h"
 #include "common/errores.h"
 #include "crt/te_crt.h"
@@ -248,7 +249,7 @@ TEST_P(ImprimoDocumentos, SinPlantillaNoSeImprimeNada)
 TEST_P(ImprimoDocumentos, DescripcionLargaDeUnaLinea)
 {
     crt_con_lineas(51, QStringLiteral("UY-51"), {{1.0, 1}, {2.0, 1}});
-    gl_datos_impresion_crt->armo_campos_impresion(2, 51, true);
+    gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, 51, true);
     gl_datos->seteo_dato_enImpresion(51, 2, QStringLiteral("CAMPO11-0"), QStringLiteral("DESCLARGA_2"));
     leyendas_marcadas = {1};
     imprimo_crt(51);

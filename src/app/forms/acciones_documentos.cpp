@@ -1,6 +1,7 @@
 #include "app/forms/acciones_documentos.h"
 
 #include "app/actualizaciones/pasos_actualizacion.h"
+#include "app/contextos.h"
 #include "app/forms/principal.h"
 #include "parties/te_empresa.h"
 #include "printing/forms/servicios_documentos.h"
@@ -331,7 +332,7 @@ void campos_mic(TPrincipal& p, const QString& titulo, bool vista_previa)
     if (cod <= 0 || !gl_mic->CargoXImpresion(cod))
         return;
     if (gl_datos_impresion_mic)
-        gl_datos_impresion_mic->armo_campos_impresion(1, cod, false);
+        gl_datos_impresion_mic->armo_campos_impresion(contexto_impresion(), 1, cod, false);
     sd().campos_impresion(&p, 1, gl_mic->empresa, gl_mic->pais_destino, cod, vista_previa);
 }
 
@@ -343,7 +344,7 @@ void campos_crt(TPrincipal& p, bool vista_previa)
     if (cod <= 0 || !gl_crt->cargo(cod))
         return;
     if (gl_datos_impresion_crt)
-        gl_datos_impresion_crt->armo_campos_impresion(2, cod, false);
+        gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, cod, false);
     sd().campos_impresion(&p, 2, gl_crt->empresa, gl_crt->PaisDestino, cod, vista_previa);
 }
 

@@ -1,5 +1,6 @@
 #include "app/forms/acciones_rearmado.h"
 
+#include "app/contextos.h"
 #include "app/forms/principal.h"
 #include "common/errores.h"
 #include "common/mensajes.h"
@@ -16,7 +17,7 @@ bool rearmo_impresion(int tipo, int codigo)
     if (!juego || codigo <= 0)
         return false;
     try {
-        juego->armo_campos_impresion(tipo, codigo, true);
+        juego->armo_campos_impresion(contexto_impresion(), tipo, codigo, true);
         return true;
     } catch (const ErrorBase& e) {
         muestro_mensaje_error(e.texto());

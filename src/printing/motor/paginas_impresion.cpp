@@ -1,8 +1,13 @@
 #include "printing/motor/paginas_impresion.h"
 
 #include "common/ajustes.h"
+#include "common/errores.h"
+#include "common/vtxquery.h"
+#include "printing/armado_campos.h"
 #include "printing/datos_impresion.h"
 #include "printing/te_datos.h"
+#include "reference/obj_paises.h"
+#include "reference/te_aduanas.h"
 
 namespace dravolt {
 
@@ -44,6 +49,31 @@ motor::PaginaInforme pagina_de_valores(Tdatos& datos, const QByteArray& definici
     p.datos.insert(nombre_conjunto_hoja(juego, nombre_juego), campos_hoja(datos, juego));
     p.solo_datos = false;
     return p;
+}
+
+namespace {
+
+template <typename T>
+T& creado_motor(const std::unique_ptr<T>& global, const char* nombre)
+{
+    if (!global)
+        throw ErrorBase(QStringLiteral("El objeto %1 no fue creado").arg(QLatin1String(nombre)));
+    return *global;
+}
+
+}  // namespace
+
+ContextoImpresion contexto_impresion_motor()
+{
+    return ContextoImpresion{
+        .gl_datos = creado_motor(gl_datos, "gl_datos"),
+        .gl_armado_campos = creado_motor(gl_armado_campos, "gl_armado_campos"),
+        .gl_cons_mic = creado_motor(gl_cons_mic, "gl_cons_mic"),
+        .gl_cons_dna = creado_motor(gl_cons_dna, "gl_cons_dna"),
+        .gl_paises = creado_motor(gl_paises, "gl_paises"),
+        .gl_aduanas = creado_motor(gl_aduanas, "gl_aduanas"),
+        .gl_lugar_operativo = creado_motor(gl_lugar_operativo, "gl_lugar_operativo"),
+    };
 }
 
 }  // namespace dravolt

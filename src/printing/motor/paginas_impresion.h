@@ -2,6 +2,7 @@
 // What printing and the PDF export share: a sheet as the engine draws it, made from the stored
 // print values, and the scale mode of the print settings.
 
+#include "printing/contexto_impresion.h"
 #include "printing/motor/motor.h"
 
 #include <QByteArray>
@@ -30,5 +31,9 @@ QString nombre_conjunto_hoja(const DatosImpresion* juego, const QString& por_def
 // background prints (solo_datos off).
 motor::PaginaInforme pagina_de_valores(Tdatos& datos, const QByteArray& definicion, const DatosImpresion* juego,
                                        const QString& nombre_juego, int tipo, int codigo, int orden);
+
+// The assembly's objects as the program's start-up made them, for printing and exporting a
+// document; raises ErrorBase "El objeto <global> no fue creado" for one that does not exist.
+ContextoImpresion contexto_impresion_motor();
 
 }  // namespace dravolt
