@@ -119,6 +119,7 @@ void mido(const char* motor, DBConn& db, DBConn& dna)
         std::fprintf(stderr, "%s: el editor no guardó el manifiesto\n", motor);
     const double c = minimo([&] {
         mic m(db);
+        m.uso_crt(gl_crt.get());
         m.cargo(cod);
         m.salvo(false);
     });

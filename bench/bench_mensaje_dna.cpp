@@ -49,6 +49,7 @@ int preparo(DBConn& db, DBConn& ref)
     gl_crt = std::make_unique<crt>(db);
     gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
     gl_mic = std::make_unique<mic>(db);
+    gl_mic->uso_crt(gl_crt.get());
     gl_empresa = std::make_unique<empresa>(db);
     gl_camiones = std::make_unique<camiones>(db);
     gl_semis = std::make_unique<semis>(db);

@@ -99,6 +99,17 @@ const std::vector<FilaObjeto>& objetos()
          [](DBConn&, DBConn&) { gl_manifiestos_del_crt = std::make_unique<ManifiestosDelCrtMic>(); },
          liberador(gl_manifiestos_del_crt)},
         {"Cargo CRT", "gl_crt", [](DBConn& M, DBConn&) { gl_crt = std::make_unique<crt>(M); }, liberador(gl_crt)},
+        // The manifest object, made before it, is handed the CRT object it saves the balances through;
+        // it lets go of it before the CRT object goes.
+        {nullptr, "gl_mic.crt",
+         [](DBConn&, DBConn&) {
+             if (gl_mic)
+                 gl_mic->uso_crt(gl_crt.get());
+         },
+         [] {
+             if (gl_mic)
+                 gl_mic->uso_crt(nullptr);
+         }},
         {"Cargo Afectaciones", "gl_afectaciones_crt",
          [](DBConn& M, DBConn&) { gl_afectaciones_crt = std::make_unique<afectaciones_crt>(M); },
          liberador(gl_afectaciones_crt)},

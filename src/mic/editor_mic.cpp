@@ -391,10 +391,11 @@ GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const 
         }
         m.salvo(false);
         for (const CambioLineaCrt& c : cambios) {
-            if (!gl_crt)
+            crt* lineas_crt = m.crt_asignado();
+            if (!lineas_crt)
                 break;
-            gl_crt->cambio_tipo_bulto_linea(c.cod_crt, c.linea, c.tipo_bulto);
-            gl_crt->cambio_moneda_linea(c.cod_crt, c.linea, c.moneda);
+            lineas_crt->cambio_tipo_bulto_linea(c.cod_crt, c.linea, c.tipo_bulto);
+            lineas_crt->cambio_moneda_linea(c.cod_crt, c.linea, c.moneda);
         }
         tx.commit();
         return GuardadoMic::Guardado;

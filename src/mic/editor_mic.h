@@ -164,8 +164,9 @@ enum class GuardadoMic {
 
 // Under the manifest key allocation lock and in one transaction: the number checked again, the
 // company's numbering record (`numeracion`: a new manifest), the removal of the customs numbering
-// (`desnumero`), the manifest with all its details and the CRT line changes. Any failure undoes
-// everything and leaves the manifest's key as it was.
+// (`desnumero`), the manifest with all its details and the CRT line changes (through the CRT
+// object the manifest was handed; left out when it has none). Any failure undoes everything and
+// leaves the manifest's key as it was.
 GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const std::vector<CambioLineaCrt>& cambios,
                              QString* error);
 

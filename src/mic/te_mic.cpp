@@ -113,6 +113,11 @@ mic::mic(DBConn& db)
 
 mic::~mic() = default;
 
+crt& mic::crt_de_trabajo() const
+{
+    return mic_interno::crt_dado(m_crt);
+}
+
 void mic::verifico_tablas()
 {
     const QString prueba = QStringLiteral("select codigo from TR600007\nwhere codigo=0");

@@ -108,9 +108,9 @@ public:
     // Appends the stored lines of the manifest's CRT (each with "X" as its override).
     void cargo(int mic, int crt, TVtxQuery& cons);
     // Writes the lines (orden from 0) of the manifest's CRT, recomputing each CRT line's balance
-    // mark through gl_crt (unless the caller recomputes them itself afterwards), then the
+    // mark through `saldos_en` (none: the caller recomputes them itself afterwards), then the
     // line-container links. The caller has deleted the old rows.
-    void salvo(int codigo, int cod_crt, TVtxQuery& cons, bool con_saldos = true);
+    void salvo(int codigo, int cod_crt, TVtxQuery& cons, crt* saldos_en);
     // Replaces each line's links with the stored ones; a missing links table leaves them empty.
     void Cargo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons);
     void Salvo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons);
@@ -202,7 +202,8 @@ public:
     // are locked first, in key order (as a CRT save locks its own), and every line allocated
     // anew is checked against the stored CRT line after the lock: a line gone, or holding other
     // goods than when it was allocated, refuses the save with a message naming the CRT.
-    bool salvo(int codigo, TVtxQuery& cons);
+    // The balances go through `c`, the CRT object on the same connection.
+    bool salvo(int codigo, TVtxQuery& cons, crt& c);
 
 private:
     bool cargo_filas(int mic, int c, TVtxQuery& cons);
@@ -330,6 +331,15 @@ public:
 
     int id() const { return codigoID; }
     DBConn& base() const { return *m_db; }
+
+    // The CRT object the manifest works with, on the same connection: through it the balances of
+    // the CRT lines are given back and recomputed when the manifest is saved or deleted, its
+    // CRTs' images dropped when they are unnumbered, and the lines described in the lists. Its
+    // creator hands it (the start-up once the CRT object exists); the object is not owned and
+    // must outlive its use here. Work that needs it without one raises
+    // "El objeto gl_crt no fue creado".
+    void uso_crt(crt* c) { m_crt = c; }
+    crt* crt_asignado() const { return m_crt; }
 
     // ---- load, save, delete, state ----
 
@@ -549,6 +559,8 @@ public:
 
 private:
     void verifico_tablas();
+    // The CRT object handed by uso_crt; without one, the error above.
+    crt& crt_de_trabajo() const;
     // The statements of the manifest's tables, indexes and columns as they are made today.
     QStringList sentencias_tablas() const;
     void verifico_anchos(bool solo_cabezal) const;
@@ -568,6 +580,7 @@ private:
     bool hay_filas(const QStringList& lineas);
 
     DBConn* m_db;
+    crt* m_crt = nullptr;
     int codigoID = 0;           // key of the manifest; 0 while not stored
     bool m_para_impresion = false;   // loaded by CargoXImpresion
     TVtxQuery cons;             // loading, saving, schema, look-ups

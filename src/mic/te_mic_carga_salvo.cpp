@@ -497,7 +497,7 @@ bool mic::salvo(bool solo_cabezal)
         escribo_cabezal();
         OEA.Salvo(codigoID);
         if (!solo_cabezal) {
-            crts.salvo(codigoID, cons);
+            crts.salvo(codigoID, cons, crt_de_trabajo());
             salvo_precintos();
             salvo_paises_paso();
             salvo_contenedores();
@@ -522,7 +522,7 @@ void mic::eliminar(int codigo)
         lineas.emplace_back(e(cons, "cod_crt"), e(cons, "linea"));
     cons.Close();
     for (const auto& [c, l] : lineas)
-        crt_global().seteo_con_saldo_a_la_linea(c, l);
+        crt_de_trabajo().seteo_con_saldo_a_la_linea(c, l);
     ejecuto({QStringLiteral("delete from TR600008 where codigo=") + clave});
     ejecuto({QStringLiteral("delete from TR600009 where codigo=") + clave});
     // Nothing of the deleted manifest is left for a later one that receives the same key.

@@ -203,7 +203,7 @@ void Mic_lineas::Cargo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons
     }
 }
 
-void Mic_lineas::salvo(int codigo, int cod_crt, TVtxQuery& cons, bool con_saldos)
+void Mic_lineas::salvo(int codigo, int cod_crt, TVtxQuery& cons, crt* saldos_en)
 {
     QStringList filas;
     std::vector<std::pair<int, int>> lineas;
@@ -219,8 +219,8 @@ void Mic_lineas::salvo(int codigo, int cod_crt, TVtxQuery& cons, bool con_saldos
         lineas.emplace_back(cod_crt, l.linea);
     }
     inserto_filas(cons, QLatin1String(kCabezaLineas), filas);
-    if (con_saldos)
-        crt_global().actualizo_saldos_de_lineas(lineas);
+    if (saldos_en)
+        saldos_en->actualizo_saldos_de_lineas(lineas);
     Salvo_Aso_Contenedores(codigo, cod_crt, cons);
 }
 
@@ -476,7 +476,7 @@ bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
     return true;
 }
 
-bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
+bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
 {
     // The balance of every line the stored manifest allocated comes back first.
     abro_sql(cons, {QStringLiteral("select cod_crt,linea"), QStringLiteral("from TR600009"),
@@ -506,7 +506,7 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
     bloqueo_crts_para_saldos(cons.Database(), concernidos);
     verifico_lineas_nuevas(guardadas, cons);
     for (const auto& [c, l] : anteriores)
-        crt_global().seteo_con_saldo_a_la_linea(c, l);
+        saldos.seteo_con_saldo_a_la_linea(c, l);
 
     for (const char* tabla : {"TR600008", "TR600009", "TR600019"})
         ejecuto_sql(cons, {QStringLiteral("delete"), QStringLiteral("from ") + QLatin1String(tabla),
@@ -542,7 +542,7 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
         }
     }
     if (escritas) {
-        crt_global().actualizo_saldos_de_lineas(lineas);
+        saldos.actualizo_saldos_de_lineas(lineas);
         return true;
     }
 
@@ -559,14 +559,14 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons)
     QList<int> con_imagenes;
     QHash<int, QStringList> imagenes;   // per CRT: an entry repeated later replaces them, as rewriting did
     for (auto& m : m_items) {
-        m->lineas.salvo(codigo, m->cod_crt, cons, false);
+        m->lineas.salvo(codigo, m->cod_crt, cons, nullptr);
         if (!imagenes.contains(m->cod_crt))
             con_imagenes << m->cod_crt;
         QStringList& filas = imagenes[m->cod_crt];
         filas.clear();
         m->imagenes.filas_para_guardar(codigo, m->cod_crt, cons, filas);
     }
-    crt_global().actualizo_saldos_de_lineas(lineas);
+    saldos.actualizo_saldos_de_lineas(lineas);
     QStringList todas;
     for (const int c : con_imagenes)
         todas << imagenes.value(c);

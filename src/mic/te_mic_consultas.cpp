@@ -630,7 +630,7 @@ void mic::cargo_lv_mercaderias_por_camion(ListaItems& lv, int emp, int cam, int 
     Nombres empresas_([](int c) { return objeto(gl_empresa, "gl_empresa").doy_nombre(c); });
     Nombres camiones_([](int c) { return objeto(gl_camiones, "gl_camiones").doy_matricula(c); });
     Nombres semis_([](int c) { return objeto(gl_semis, "gl_semis").doy_matricula(c); });
-    Nombres numeros_crt([](int c) { return crt_global().doy_numero(c); });
+    Nombres numeros_crt([this](int c) { return crt_de_trabajo().doy_numero(c); });
     lv.comienzo_cambios();
     lv.limpio();
     try {
@@ -640,7 +640,7 @@ void mic::cargo_lv_mercaderias_por_camion(ListaItems& lv, int emp, int cam, int 
             const int linea = e(cons, "linea");
             lv.agrego_fila({camiones_(e(cons, "camion")), semis_(e(cons, "semi")), t(cons, "numero"),
                             t(cons, "numero_dna"), doy_tipo_mic(e(cons, "tipo")), empresas_(e(cons, "empresa")),
-                            numeros_crt(cod_crt), n(linea), crt_global().descripcion_de_la_linea(cod_crt, linea)},
+                            numeros_crt(cod_crt), n(linea), crt_de_trabajo().descripcion_de_la_linea(cod_crt, linea)},
                            e(cons, "codigo"), false);
         }
         cons.Close();

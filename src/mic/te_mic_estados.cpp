@@ -97,7 +97,7 @@ void mic::desnumero_crts()
 {
     for (int i = 0; i < crts.Count(); ++i) {
         Mic_CRT& m = *crts.get_item(i);
-        crt& c = crt_global();
+        crt& c = crt_de_trabajo();
         c.cargo(m.cod_crt);
         c.elimino_imagenes(m.cod_crt);
         m.numero_dna = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers the manifest's source files share: number and date texts, the global objects
-// the manifest works through, and list and look-up helpers. Only the manifest's own files use it.
+// Small helpers the manifest's source files share: number and date texts, the objects the
+// manifest works through, and list and look-up helpers. Only the manifest's own files use it.
 
 #include "common/consultas.h"
 #include "common/esquema.h"
@@ -33,13 +33,13 @@ inline QString b(bool valor)
     return valor ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// The global CRT object, through which the balances of the CRT lines are given back and
-// recomputed; it works on the same connection as the manifests.
-inline crt& crt_global()
+// The CRT object a manifest was handed, through which the balances of the CRT lines are given
+// back and recomputed; it works on the same connection as the manifests.
+inline crt& crt_dado(crt* c)
 {
-    if (!gl_crt)
+    if (!c)
         throw ErrorBase(QStringLiteral("El objeto gl_crt no fue creado"));
-    return *gl_crt;
+    return *c;
 }
 
 template <typename T>

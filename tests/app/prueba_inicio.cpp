@@ -138,6 +138,9 @@ TEST_F(PruebaInicio, UnaInstalacionNuevaArrancaYCreaSusObjetos)
     EXPECT_EQ(gl_config->dir_temp, gl_mics_a_enviar->dir_temp);
     EXPECT_TRUE(catalogo_errores_mic().doy_nombre && catalogo_errores_mic().doy_tranca);
     EXPECT_EQ(catalogo_errores_mic().doy_nombre(4242), QStringLiteral("Codigo de error no determinado"));
+    // The manifest object, made before the CRT object, is handed it once it exists.
+    ASSERT_TRUE(gl_mic && gl_crt);
+    EXPECT_EQ(gl_mic->crt_asignado(), gl_crt.get());
     // The manifest import is handed the start-up's own objects; while one is missing, gathering
     // them names it.
     {

@@ -20,6 +20,7 @@ void PruebaMic::SetUp()
     gl_crt = std::make_unique<crt>(db());
     gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db());
     gl_mic = std::make_unique<mic>(db());
+    gl_mic->uso_crt(gl_crt.get());
     actualizaciones();
     grabador.limpio();
 }

@@ -7,6 +7,8 @@
 #include "common/reloj.h"
 #include "reference/utiles_referencia.h"
 
+#include <functional>
+
 using namespace dravolt;
 using namespace dravolt::pruebas;
 
@@ -190,6 +192,7 @@ TEST_P(CargaSalvoMic, IdaYVueltaDeUnManifiestoCompleto)
     EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
 
     mic otro(db());
+    otro.uso_crt(gl_mic->crt_asignado());
     ASSERT_TRUE(otro.cargo(k));
     EXPECT_EQ(otro.id(), k);
     EXPECT_EQ(otro.numero, QStringLiteral("UY-0001"));
@@ -377,6 +380,49 @@ TEST_P(CargaSalvoMic, SaldosDevueltosYRecalculados)
     EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo = %1").arg(k)), 0);
 }
 
+// The balances go through the CRT object the manifest was handed, whatever the global one is;
+// without one, a save with CRTs and a delete of a manifest with lines are refused and write
+// nothing, while a header-only save needs none.
+TEST_P(CargaSalvoMic, LosSaldosPasanPorElCrtQueSeLeDio)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 5});
+    crt dado(db());
+    gl_crt.reset();
+    m().uso_crt(&dado);
+    m().inicializo();
+    asigno(100, 1, 10);
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    EXPECT_EQ(saldo(100, 1), 0);
+
+    m().uso_crt(nullptr);
+    const auto rechazado = [](const std::function<void()>& accion) {
+        try {
+            accion();
+        } catch (const ErrorBase& e) {
+            return e.texto();
+        }
+        return QStringLiteral("sin error");
+    };
+    m().inicializo();
+    m().numero = QStringLiteral("SIN CRT");
+    asigno(100, 2, 5);
+    EXPECT_EQ(rechazado([&] { m().salvo(false); }), QStringLiteral("El objeto gl_crt no fue creado"));
+    EXPECT_EQ(m().id(), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
+    EXPECT_EQ(saldo(100, 2), 1);
+    EXPECT_EQ(rechazado([&] { m().eliminar(k); }), QStringLiteral("El objeto gl_crt no fue creado"));
+    EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo = %1").arg(k)), 1);
+    EXPECT_EQ(saldo(100, 1), 0);
+    EXPECT_TRUE(m().salvo(true));
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 2);
+
+    m().uso_crt(&dado);
+    m().eliminar(k);
+    EXPECT_EQ(saldo(100, 1), 1);
+    m().uso_crt(nullptr);
+}
+
 TEST_P(CargaSalvoMic, ClaveInexistenteDejaElObjetoLimpio)
 {
     nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
@@ -514,6 +560,7 @@ TEST_P(CargaSalvoMic, CargaParaImprimirSinCrtsDeBajaYNoSeGuarda)
     ejecuto(QStringLiteral("update TR600008 set operacion = '' where cod_crt = 300"));
 
     mic impresion(db());
+    impresion.uso_crt(gl_mic->crt_asignado());
     ASSERT_TRUE(impresion.CargoXImpresion(k));
     ASSERT_EQ(impresion.crts.Count(), 2);
     EXPECT_EQ(impresion.crts.get_item(0)->numero_crt, QStringLiteral("CRT-A"));
@@ -675,6 +722,7 @@ TEST_P(CargaSalvoMic, ImagenesDeCadaCrtEnSuOrdenAlCargar)
         return r;
     };
     mic otro(db());
+    otro.uso_crt(gl_mic->crt_asignado());
     ASSERT_TRUE(otro.cargo(k));
     ASSERT_EQ(otro.crts.Count(), 3);
     TVtxQuery q(db());
@@ -721,6 +769,7 @@ TEST_P(CargaSalvoMic, DosPuestosGuardanManifiestosNuevosConClavesDistintas)
     auto otra = otra_conexion();
     ASSERT_TRUE(otra);
     mic segundo(*otra);
+    segundo.uso_crt(gl_mic->crt_asignado());
     m().inicializo();
     segundo.inicializo();
     m().numero = QStringLiteral("P1");

@@ -473,6 +473,7 @@ TEST_P(DetalleMic, ContenedoresAsociacionesYPrecintosHastaLaBase)
     EXPECT_EQ(filas_sql(db(), QStringLiteral("select linea, contenedor, operacion from TR600019 where codigo=%1 order by linea").arg(cod)),
               QStringList{QStringLiteral("1|MSKU-123456-5|M")});
     mic leido(db());
+    leido.uso_crt(gl_mic->crt_asignado());
     ASSERT_TRUE(leido.cargo(cod));
     EXPECT_EQ(codigos_asos(leido), "1:MSKU-123456-5:M:1.5");
     ASSERT_EQ(leido.Contenedores.Count(), 1);
@@ -818,6 +819,7 @@ TEST_P(DetalleMic, ComandosSinFilaElegidaNoHacenNada)
 TEST_P(DetalleMic, VentanaDeErroresConYSinCatalogo)
 {
     mic m(db());
+    m.uso_crt(gl_crt.get());
     m.inicializo();
     m.numero = QStringLiteral("UY-E1");
     m.empresa = k.empresa;

@@ -600,11 +600,13 @@ TEST_P(EditorMic, UnChequeoOUnGuardadoFallidoDejanElFormularioComoEstaba)
 TEST_P(EditorMic, ElMismoNumeroDosVecesYCancelar)
 {
     mic otro(db());
+    otro.uso_crt(gl_mic->crt_asignado());
     otro.inicializo();
     otro.numero = QStringLiteral("UY-0003");
     otro.empresa = k.empresa;
     ASSERT_EQ(salvo_mic_editor(otro, nullptr, false, {}, nullptr), GuardadoMic::Guardado);
     mic segundo(db());
+    segundo.uso_crt(gl_mic->crt_asignado());
     segundo.inicializo();
     segundo.numero = QStringLiteral(" UY-0003 ");
     segundo.empresa = k.empresa;
@@ -650,6 +652,7 @@ TEST_P(EditorMic, DatosDeAduanaDesdeElServidorCentral)
     for (const Caso& c : casos) {
         central->fijo("/ws/afmtexml.exe", c.respuesta);
         mic m(db());
+        m.uso_crt(gl_crt.get());
         m.inicializo();
         m.numero = QStringLiteral("UY-9%1").arg(++n);
         m.empresa = k.empresa;
@@ -733,6 +736,7 @@ TEST_P(EditorMic, LasAccionesAbrenElEditorYElSelector)
         nuevo->trigger();
     }
     mic m(db());
+    m.uso_crt(gl_crt.get());
     m.inicializo();
     m.numero = QStringLiteral("UY-77");
     m.empresa = k.empresa;

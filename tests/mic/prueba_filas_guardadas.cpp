@@ -56,7 +56,7 @@ protected:
         TVtxQuery q(db());
         q.log = traza;
         Transaccion tx(db());
-        m().crts.salvo(codigo, q);
+        m().crts.salvo(codigo, q, *gl_crt);
         tx.commit();
     }
 };

@@ -53,6 +53,7 @@ protected:
     int guardado(const QString& dna, int empresa_, const QString& numero)
     {
         mic m(db());
+        m.uso_crt(gl_mic->crt_asignado());
         m.inicializo();
         m.numero = numero;
         m.numero_dna = dna;

@@ -117,6 +117,7 @@ TEST(EstacionImportacion, ImportaSuCarpeta)
     gl_crt = std::make_unique<crt>(*db);
     gl_afectaciones_crt = std::make_unique<afectaciones_crt>(*db);
     gl_mic = std::make_unique<mic>(*db);
+    gl_mic->uso_crt(gl_crt.get());
     gl_propietarios = std::make_unique<propietarios>(*db);
     gl_tipo_doc_personal = std::make_unique<Tipo_Doc_Personal>(*dna);
     gl_representante = std::make_unique<representante>(*db);

@@ -63,6 +63,7 @@ TEST(EstacionLineas, GuardaCadaVuelta)
     gl_crt = std::make_unique<crt>(db);
     gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
     gl_mic = std::make_unique<mic>(db);
+    gl_mic->uso_crt(gl_crt.get());
     for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {
         const int cod = kPrimerCrt + vuelta;
         crt& c = *gl_crt;

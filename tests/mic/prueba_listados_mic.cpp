@@ -49,6 +49,7 @@ protected:
         const int crt_b = guardo_crt(QStringLiteral("CRT-M"), {1});
         l3 = manifiesto(QStringLiteral("L-3"), k.empresa, 2, 0, k.camion2, k.semi, crt_b, {1});
         mic m(db());
+        m.uso_crt(gl_mic->crt_asignado());
         m.seteo_estado(l3, 3);
     }
     void TearDown() override
@@ -61,6 +62,7 @@ protected:
                    std::initializer_list<int> lineas_)
     {
         mic m(db());
+        m.uso_crt(gl_mic->crt_asignado());
         m.inicializo();
         m.numero = numero;
         m.empresa = empresa_;

@@ -40,9 +40,10 @@ TEST(EstacionManifiestos, GuardaSuManifiesto)
     const int estacion = p[0].toInt();
     DBConn db;
     ASSERT_NO_FATAL_FAILURE(conecto_estacion(db, p[1], p[2]));
-    gl_crt = std::make_unique<crt>(db);
+    crt saldos(db);
     gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
     gl_mic = std::make_unique<mic>(db);
+    gl_mic->uso_crt(&saldos);
     mic& m = *gl_mic;
     ASSERT_TRUE(m.cargo(p[4].toInt()));
     for (int i = 0; i < kCrts; ++i) {
@@ -56,7 +57,6 @@ TEST(EstacionManifiestos, GuardaSuManifiesto)
     EXPECT_TRUE(m.salvo(false));
     gl_mic.reset();
     gl_afectaciones_crt.reset();
-    gl_crt.reset();
 }
 
 class SaldosEstaciones : public PruebaMic {};
