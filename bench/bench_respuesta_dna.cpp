@@ -37,6 +37,7 @@ void preparo(DBConn& db)
     gl_crt = std::make_unique<crt>(db);
     gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
     gl_mic = std::make_unique<mic>(db);
+    gl_mic->uso_crt(gl_crt.get());
     gl_empresa = std::make_unique<empresa>(db);
     gl_camiones = std::make_unique<camiones>(db);
     const char* sentencias[] = {
