@@ -94,7 +94,7 @@ TEST_P(TablaEstaciones, UnaTablaQueFaltaSeHaceUnaVez)
     // Every workstation ready, or one of them already ended (it failed: its output says why).
     ASSERT_NO_FATAL_FAILURE(doy_la_salida(carpeta, estaciones));
     for (auto& p : estaciones) {
-        EXPECT_TRUE(p->waitForFinished(240000));
+        EXPECT_TRUE(termino_bien(*p, 240000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
     }
     // Every workstation wrote its row in every table; each index was made once and holds.

@@ -238,7 +238,7 @@ TEST_P(ImportacionEstaciones, DosEstacionesImportanALaVez)
     // Every workstation ready, or one of them already ended (it failed: its output says why).
     ASSERT_NO_FATAL_FAILURE(doy_la_salida(carpeta, estaciones));
     for (auto& p : estaciones) {
-        EXPECT_TRUE(p->waitForFinished(240000));
+        EXPECT_TRUE(termino_bien(*p, 240000));
         const QString salida = QString::fromUtf8(p->readAll());
         EXPECT_EQ(p->exitCode(), 0) << salida.toStdString();
         EXPECT_FALSE(salida.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)) << salida.toStdString();

@@ -207,7 +207,7 @@ TEST_P(LineasEstaciones, LineaAsignadaYCrtGuardadoALaVez)
         }
     }
     for (Estacion& e : estaciones) {
-        EXPECT_TRUE(e.proceso->waitForFinished(60000));
+        EXPECT_TRUE(termino_bien(*e.proceso, 60000));
         EXPECT_EQ(e.proceso->exitCode(), 0) << e.proceso->readAllStandardError().toStdString();
     }
 

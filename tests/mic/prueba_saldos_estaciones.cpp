@@ -100,7 +100,7 @@ TEST_P(SaldosEstaciones, ManifiestosGuardadosALaVezDejanCadaMarcaBien)
     }
     ASSERT_NO_FATAL_FAILURE(doy_la_salida(carpeta, estaciones));
     for (auto& p : estaciones) {
-        EXPECT_TRUE(p->waitForFinished(240000));
+        EXPECT_TRUE(termino_bien(*p, 240000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
     }
 

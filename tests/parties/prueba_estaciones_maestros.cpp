@@ -96,7 +96,7 @@ TEST_P(EstacionesMaestros, OchoEstacionesLeenYGuardanALaVez)
     }
     ASSERT_NO_FATAL_FAILURE(doy_la_salida(carpeta, estaciones));
     for (auto& p : estaciones) {
-        EXPECT_TRUE(p->waitForFinished(240000));
+        EXPECT_TRUE(termino_bien(*p, 240000));
         const QString salida = QString::fromLocal8Bit(p->readAll());
         EXPECT_EQ(p->exitCode(), 0) << salida.toStdString();
         EXPECT_TRUE(salida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << salida.toStdString();

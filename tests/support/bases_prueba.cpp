@@ -256,4 +256,11 @@ void doy_la_salida(const QString& carpeta, const std::vector<std::unique_ptr<QPr
     ya.close();
 }
 
+bool termino_bien(QProcess& p, int limite_ms)
+{
+    if (p.state() != QProcess::NotRunning && !p.waitForFinished(limite_ms))
+        return false;
+    return p.exitStatus() == QProcess::NormalExit;
+}
+
 }  // namespace dravolt::pruebas

@@ -37,6 +37,9 @@ void conecto_estacion(DBConn& db, const QString& archivo, const QString& esquema
 // that ended before (it failed) fails the test with its output.
 void aviso_listo_y_espero(const QString& carpeta, const QString& estacion);
 void doy_la_salida(const QString& carpeta, const std::vector<std::unique_ptr<QProcess>>& estaciones);
+// Whether the workstation process `p` ended normally, already or within `limite_ms`. (QProcess's own
+// wait says false for a process that ended while the test let events run.)
+bool termino_bien(QProcess& p, int limite_ms);
 // A new SQLite file in the test's temporary folder, registered as a user data source; returns
 // the data source's name.
 QString creo_fuente_sqlite(const QString& prefijo = QStringLiteral("PRUEBA"));
