@@ -11,12 +11,12 @@
 #include "entorno_bench.h"
 #include "armado_bench.h"
 
-#include "app/contextos.h"
 #include "app/objetos.h"
 #include "app/tablas.h"
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 #include "printing/consultas_impresion.h"
+#include "printing/contexto_impresion.h"
 #include "printing/datos_impresion.h"
 #include "printing/te_datos.h"
 

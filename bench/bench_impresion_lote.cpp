@@ -5,10 +5,10 @@
 // times and the ratio (goal: at most 1.5).
 #include "entorno_bench.h"
 
-#include "app/contextos.h"
 #include "app/objetos.h"
 #include "app/tablas.h"
 #include "common/vtxquery.h"
+#include "printing/contexto_impresion.h"
 #include "printing/datos_impresion.h"
 #include "printing/leyendas.h"
 #include "printing/motor/impresion_documentos.h"

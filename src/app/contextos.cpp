@@ -33,36 +33,24 @@
 
 namespace dravolt {
 
-namespace {
-
-template <typename T>
-T& creado(const std::unique_ptr<T>& global, const char* nombre)
-{
-    if (!global)
-        throw ErrorBase(QStringLiteral("El objeto %1 no fue creado").arg(QLatin1String(nombre)));
-    return *global;
-}
-
-}  // namespace
-
 ContextoImportacionMic contexto_importacion_mic()
 {
     return ContextoImportacionMic{
-        .gl_mic = creado(gl_mic, "gl_mic"),
-        .gl_crt = creado(gl_crt, "gl_crt"),
-        .gl_empresa = creado(gl_empresa, "gl_empresa"),
-        .gl_clientes = creado(gl_clientes, "gl_clientes"),
-        .gl_camiones = creado(gl_camiones, "gl_camiones"),
-        .gl_semis = creado(gl_semis, "gl_semis"),
-        .gl_chofer = creado(gl_chofer, "gl_chofer"),
-        .gl_tipo_transp = creado(gl_tipo_transp, "gl_tipo_transp"),
-        .gl_paises = creado(gl_paises, "gl_paises"),
-        .gl_ciudades = creado(gl_ciudades, "gl_ciudades"),
-        .gl_aduanas = creado(gl_aduanas, "gl_aduanas"),
-        .gl_lugar_operativo = creado(gl_lugar_operativo, "gl_lugar_operativo"),
-        .gl_monedas = creado(gl_monedas, "gl_monedas"),
-        .gl_bultos = creado(gl_bultos, "gl_bultos"),
-        .gl_prorrateos = creado(gl_prorrateos, "gl_prorrateos"),
+        .gl_mic = objeto_creado(gl_mic, "gl_mic"),
+        .gl_crt = objeto_creado(gl_crt, "gl_crt"),
+        .gl_empresa = objeto_creado(gl_empresa, "gl_empresa"),
+        .gl_clientes = objeto_creado(gl_clientes, "gl_clientes"),
+        .gl_camiones = objeto_creado(gl_camiones, "gl_camiones"),
+        .gl_semis = objeto_creado(gl_semis, "gl_semis"),
+        .gl_chofer = objeto_creado(gl_chofer, "gl_chofer"),
+        .gl_tipo_transp = objeto_creado(gl_tipo_transp, "gl_tipo_transp"),
+        .gl_paises = objeto_creado(gl_paises, "gl_paises"),
+        .gl_ciudades = objeto_creado(gl_ciudades, "gl_ciudades"),
+        .gl_aduanas = objeto_creado(gl_aduanas, "gl_aduanas"),
+        .gl_lugar_operativo = objeto_creado(gl_lugar_operativo, "gl_lugar_operativo"),
+        .gl_monedas = objeto_creado(gl_monedas, "gl_monedas"),
+        .gl_bultos = objeto_creado(gl_bultos, "gl_bultos"),
+        .gl_prorrateos = objeto_creado(gl_prorrateos, "gl_prorrateos"),
     };
 }
 
@@ -71,19 +59,19 @@ ContextoImportacionMic contexto_importacion_mic()
 ContextoEnvioDna contexto_envio_dna()
 {
     return ContextoEnvioDna{
-        .gl_mic = creado(gl_mic, "gl_mic"),
+        .gl_mic = objeto_creado(gl_mic, "gl_mic"),
         .gl_crt = gl_crt.get(),
-        .gl_empresa = creado(gl_empresa, "gl_empresa"),
-        .gl_camiones = creado(gl_camiones, "gl_camiones"),
-        .gl_propietarios = creado(gl_propietarios, "gl_propietarios"),
-        .gl_chofer = creado(gl_chofer, "gl_chofer"),
-        .gl_ciudades = creado(gl_ciudades, "gl_ciudades"),
-        .gl_representante = creado(gl_representante, "gl_representante"),
-        .gl_mics_a_enviar = creado(gl_mics_a_enviar, "gl_mics_a_enviar"),
-        .gl_x509_certificate = creado(gl_x509_certificate, "gl_x509_certificate"),
-        .gl_x509_signer = creado(gl_x509_signer, "gl_x509_signer"),
-        .gl_soap_dna = creado(gl_soap_dna, "gl_soap_dna"),
-        .gl_voucher = creado(gl_voucher, "gl_voucher"),
+        .gl_empresa = objeto_creado(gl_empresa, "gl_empresa"),
+        .gl_camiones = objeto_creado(gl_camiones, "gl_camiones"),
+        .gl_propietarios = objeto_creado(gl_propietarios, "gl_propietarios"),
+        .gl_chofer = objeto_creado(gl_chofer, "gl_chofer"),
+        .gl_ciudades = objeto_creado(gl_ciudades, "gl_ciudades"),
+        .gl_representante = objeto_creado(gl_representante, "gl_representante"),
+        .gl_mics_a_enviar = objeto_creado(gl_mics_a_enviar, "gl_mics_a_enviar"),
+        .gl_x509_certificate = objeto_creado(gl_x509_certificate, "gl_x509_certificate"),
+        .gl_x509_signer = objeto_creado(gl_x509_signer, "gl_x509_signer"),
+        .gl_soap_dna = objeto_creado(gl_soap_dna, "gl_soap_dna"),
+        .gl_voucher = objeto_creado(gl_voucher, "gl_voucher"),
         .gl_errores_dna = gl_errores_dna.get(),
         .gl_config = gl_config.get(),
     };
@@ -92,28 +80,13 @@ ContextoEnvioDna contexto_envio_dna()
 ContextoEnvioConsolidado contexto_envio_consolidado()
 {
     return ContextoEnvioConsolidado{
-        .gl_consolidado = creado(gl_consolidado, "gl_consolidado"),
-        .gl_empresa = creado(gl_empresa, "gl_empresa"),
+        .gl_consolidado = objeto_creado(gl_consolidado, "gl_consolidado"),
+        .gl_empresa = objeto_creado(gl_empresa, "gl_empresa"),
         .gl_tipo_doc_personal = gl_tipo_doc_personal.get(),
-        .gl_x509_certificate = creado(gl_x509_certificate, "gl_x509_certificate"),
-        .gl_x509_signer = creado(gl_x509_signer, "gl_x509_signer"),
-        .gl_soap_dna = creado(gl_soap_dna, "gl_soap_dna"),
-        .gl_config = creado(gl_config, "gl_config"),
-    };
-}
-
-// ---- Print assembly -----------------------------------------------------------------------
-
-ContextoImpresion contexto_impresion()
-{
-    return ContextoImpresion{
-        .gl_datos = creado(gl_datos, "gl_datos"),
-        .gl_armado_campos = creado(gl_armado_campos, "gl_armado_campos"),
-        .gl_cons_mic = creado(gl_cons_mic, "gl_cons_mic"),
-        .gl_cons_dna = creado(gl_cons_dna, "gl_cons_dna"),
-        .gl_paises = creado(gl_paises, "gl_paises"),
-        .gl_aduanas = creado(gl_aduanas, "gl_aduanas"),
-        .gl_lugar_operativo = creado(gl_lugar_operativo, "gl_lugar_operativo"),
+        .gl_x509_certificate = objeto_creado(gl_x509_certificate, "gl_x509_certificate"),
+        .gl_x509_signer = objeto_creado(gl_x509_signer, "gl_x509_signer"),
+        .gl_soap_dna = objeto_creado(gl_soap_dna, "gl_soap_dna"),
+        .gl_config = objeto_creado(gl_config, "gl_config"),
     };
 }
 

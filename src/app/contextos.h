@@ -6,12 +6,10 @@
 #include "customs/envio_consolidado.h"
 #include "customs/envio_dna.h"
 #include "mic/importacion_mic.h"
-#include "printing/contexto_impresion.h"
 
 namespace dravolt {
 
 ContextoImportacionMic contexto_importacion_mic();
-ContextoImpresion contexto_impresion();
 ContextoEnvioDna contexto_envio_dna();
 ContextoEnvioConsolidado contexto_envio_consolidado();
 

@@ -1,6 +1,5 @@
 #include "app/objetos.h"
 
-#include "app/contextos.h"
 #include "app/migracion/migracion.h"
 #include "app/ob_menues.h"
 #include "app/tablas.h"
@@ -30,6 +29,7 @@
 #include "parties/te_tipo_transp.h"
 #include "printing/armado_campos.h"
 #include "printing/campos_pdf.h"
+#include "printing/contexto_impresion.h"
 #include "printing/datos_impresion.h"
 #include "printing/documentos_impresion.h"
 #include "printing/ganchos_impresion.h"

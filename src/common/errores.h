@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace dravolt {
 
 class ErrorBD : public ErrorBase {
@@ -31,5 +33,15 @@ private:
     QString m_codigo_nativo;
     QString m_sentencia;
 };
+
+// The program-wide object `global` the start-up makes; ErrorBase "El objeto <nombre> no fue creado"
+// when it does not exist (yet).
+template <typename T>
+T& objeto_creado(const std::unique_ptr<T>& global, const char* nombre)
+{
+    if (!global)
+        throw ErrorBase(QStringLiteral("El objeto %1 no fue creado").arg(QLatin1String(nombre)));
+    return *global;
+}
 
 }  // namespace dravolt

@@ -204,16 +204,15 @@ LecturaDatosMic leo_datos_mic_dna(const QString& numero_dna)
 
 namespace {
 
-using mic_interno::objeto;
 
 int camion_por_matricula(const QString& matricula)
 {
-    return matricula.isEmpty() ? 0 : objeto(gl_camiones, "gl_camiones").doy_codigo(matricula);
+    return matricula.isEmpty() ? 0 : objeto_creado(gl_camiones, "gl_camiones").doy_codigo(matricula);
 }
 
 int semi_por_matricula(const QString& matricula)
 {
-    return matricula.isEmpty() ? 0 : objeto(gl_semis, "gl_semis").doy_codigo(matricula);
+    return matricula.isEmpty() ? 0 : objeto_creado(gl_semis, "gl_semis").doy_codigo(matricula);
 }
 
 }  // namespace
@@ -247,7 +246,7 @@ void lleno_mic_descarga(mic& m, const DatosMicDna& d)
 {
     m.numero_dna = d.nro_dna;
     m.numero = d.nro_original;
-    m.empresa = d.nom_emp_transp.isEmpty() ? 0 : objeto(gl_empresa, "gl_empresa").doy_codigo(d.nom_emp_transp);
+    m.empresa = d.nom_emp_transp.isEmpty() ? 0 : objeto_creado(gl_empresa, "gl_empresa").doy_codigo(d.nom_emp_transp);
     m.tipo = d.tipo;
     m.tipo_transp = d.tipo_transp;
     m.estado = 5;
@@ -261,7 +260,7 @@ void lleno_mic_descarga(mic& m, const DatosMicDna& d)
     m.semi = semi_por_matricula(d.semi);
     m.pais_origen = d.pais_origen;
     m.pais_destino = d.pais_destino;
-    Ciudades& c = objeto(gl_ciudades, "gl_ciudades");
+    Ciudades& c = objeto_creado(gl_ciudades, "gl_ciudades");
     m.ciudad_partida = d.lugar_partida.isEmpty() ? 0 : c.doy_Codigo_Por_Pais_y_Nombre(m.pais_origen, d.lugar_partida);
     m.ciudad_destino = d.lugar_destino.isEmpty() ? 0 : c.doy_Codigo_Por_Pais_y_Nombre(m.pais_destino, d.lugar_destino);
     m.aduana_ingreso = d.aduana_ingreso;

@@ -64,8 +64,8 @@ void mic::cargo_lista_leer(const QString& numero_, int empresa_, int estado_, in
     else if (tipo_carga == 2)
         s << QStringLiteral("and lastre=1");
     s << QStringLiteral("order by fecha_cruce desc");
-    Nombres empresas_([](int c) { return objeto(gl_empresa, "gl_empresa").doy_nombre(c); });
-    Nombres matriculas([](int c) { return objeto(gl_camiones, "gl_camiones").doy_matricula(c); });
+    Nombres empresas_([](int c) { return objeto_creado(gl_empresa, "gl_empresa").doy_nombre(c); });
+    Nombres matriculas([](int c) { return objeto_creado(gl_camiones, "gl_camiones").doy_matricula(c); });
     try {
         // The columns by position, in the order of the select above: thousands of rows are read.
         enum { cCodigo, cNumero, cNumeroDna, cEmpresa, cEstado, cFechaCruce, cCamion };
@@ -215,7 +215,7 @@ void mic::cargo_mics_para_enviar(int aduana, int empresa_, int fecha, ListaItems
         abro_sql(cons, s);
         for (; !cons.Eof(); cons.Next()) {
             // The company is loaded into the global company object, which keeps the last one.
-            auto& emp = objeto(gl_empresa, "gl_empresa");
+            auto& emp = objeto_creado(gl_empresa, "gl_empresa");
             const QString nombre = emp.cargo(e(cons, "empresa")) ? emp.nombre : QString();
             lsvlineas.agrego_fila({t(cons, "numero"), nombre, t(cons, "numero_dna")}, e(cons, "codigo"), false);
         }
@@ -474,15 +474,15 @@ void mic::cargo_mics_listado_completo(int empresa_, int estado_, const QString& 
         s << QStringLiteral("and empresa=") + n(empresa_);
     if (!num.isEmpty())
         s << QStringLiteral("and ") + condicion_contiene(cons, QStringLiteral("numero"), num);
-    Nombres empresas_([](int c) { return objeto(gl_empresa, "gl_empresa").doy_nombre(c); });
-    Nombres paises([](int c) { return objeto(gl_paises, "gl_paises").doy_nombre(c); });
-    Nombres ciudades([](int c) { return objeto(gl_ciudades, "gl_ciudades").Doy_nombre(c); });
-    Nombres camiones_([](int c) { return objeto(gl_camiones, "gl_camiones").doy_matricula(c); });
-    Nombres semis_([](int c) { return c > 0 ? objeto(gl_semis, "gl_semis").doy_matricula(c) : QString(); });
-    Nombres choferes([](int c) { return c > 0 ? objeto(gl_chofer, "gl_chofer").doy_nombre(c) : QString(); });
-    Nombres aduanas_([](int c) { return objeto(gl_aduanas, "gl_aduanas").doy_Nombre(c); });
+    Nombres empresas_([](int c) { return objeto_creado(gl_empresa, "gl_empresa").doy_nombre(c); });
+    Nombres paises([](int c) { return objeto_creado(gl_paises, "gl_paises").doy_nombre(c); });
+    Nombres ciudades([](int c) { return objeto_creado(gl_ciudades, "gl_ciudades").Doy_nombre(c); });
+    Nombres camiones_([](int c) { return objeto_creado(gl_camiones, "gl_camiones").doy_matricula(c); });
+    Nombres semis_([](int c) { return c > 0 ? objeto_creado(gl_semis, "gl_semis").doy_matricula(c) : QString(); });
+    Nombres choferes([](int c) { return c > 0 ? objeto_creado(gl_chofer, "gl_chofer").doy_nombre(c) : QString(); });
+    Nombres aduanas_([](int c) { return objeto_creado(gl_aduanas, "gl_aduanas").doy_Nombre(c); });
     Nombres lugares([](int c) {
-        return c > 0 ? objeto(gl_lugar_operativo, "gl_lugar_operativo").doy_nombre(c) : QString();
+        return c > 0 ? objeto_creado(gl_lugar_operativo, "gl_lugar_operativo").doy_nombre(c) : QString();
     });
     try {
         // The columns by position, in the order of the select above.
@@ -627,9 +627,9 @@ void mic::cargo_lv_mercaderias_por_camion(ListaItems& lv, int emp, int cam, int 
     if (sem > 0)
         s << QStringLiteral("AND m.semi = ") + n(sem);
     s << QStringLiteral("ORDER BY m.codigo");
-    Nombres empresas_([](int c) { return objeto(gl_empresa, "gl_empresa").doy_nombre(c); });
-    Nombres camiones_([](int c) { return objeto(gl_camiones, "gl_camiones").doy_matricula(c); });
-    Nombres semis_([](int c) { return objeto(gl_semis, "gl_semis").doy_matricula(c); });
+    Nombres empresas_([](int c) { return objeto_creado(gl_empresa, "gl_empresa").doy_nombre(c); });
+    Nombres camiones_([](int c) { return objeto_creado(gl_camiones, "gl_camiones").doy_matricula(c); });
+    Nombres semis_([](int c) { return objeto_creado(gl_semis, "gl_semis").doy_matricula(c); });
     Nombres numeros_crt([this](int c) { return crt_de_trabajo().doy_numero(c); });
     lv.comienzo_cambios();
     lv.limpio();

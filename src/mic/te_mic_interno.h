@@ -42,14 +42,6 @@ inline crt& crt_dado(crt* c)
     return *c;
 }
 
-template <typename T>
-T& objeto(const std::unique_ptr<T>& global, const char* nombre)
-{
-    if (!global)
-        throw ErrorBase(QStringLiteral("El objeto %1 no fue creado").arg(QLatin1String(nombre)));
-    return *global;
-}
-
 // A stored date as its yyyyMMdd text; no date (or one the text cannot hold) is the zero date.
 inline QString texto_fecha(const QDate& d)
 {

@@ -43,11 +43,11 @@ void preparo_cliente(THttpsClient& cliente)
 
 QStringList mic::lineas_oficializacion()
 {
-    auto& ch = objeto(gl_chofer, "gl_chofer");
-    auto& em = objeto(gl_empresa, "gl_empresa");
-    auto& rep = objeto(gl_representante, "gl_representante");
-    auto& cam = objeto(gl_camiones, "gl_camiones");
-    auto& se = objeto(gl_semis, "gl_semis");
+    auto& ch = objeto_creado(gl_chofer, "gl_chofer");
+    auto& em = objeto_creado(gl_empresa, "gl_empresa");
+    auto& rep = objeto_creado(gl_representante, "gl_representante");
+    auto& cam = objeto_creado(gl_camiones, "gl_camiones");
+    auto& se = objeto_creado(gl_semis, "gl_semis");
 
     // Each record is cleared first: a code without a record sends empty values, never those of
     // the record loaded before.

@@ -10,22 +10,10 @@
 
 namespace dravolt {
 
-namespace {
-
-template <typename T>
-T& objeto(const std::unique_ptr<T>& global, const char* nombre)
-{
-    if (!global)
-        throw ErrorBase(QStringLiteral("El objeto %1 no fue creado").arg(QLatin1String(nombre)));
-    return *global;
-}
-
-}  // namespace
-
 void baja_chofer(int cod, const PasoBaja& en_manifiestos)
 {
-    auto& choferes = objeto(gl_chofer, "gl_chofer");
-    auto& camiones_ = objeto(gl_camiones, "gl_camiones");
+    auto& choferes = objeto_creado(gl_chofer, "gl_chofer");
+    auto& camiones_ = objeto_creado(gl_camiones, "gl_camiones");
     Transaccion t(choferes.base());
     choferes.elimino(cod);
     camiones_.elimino_chofer(cod);
@@ -36,9 +24,9 @@ void baja_chofer(int cod, const PasoBaja& en_manifiestos)
 
 void baja_propietario(int cod)
 {
-    auto& duenos = objeto(gl_propietarios, "gl_propietarios");
-    auto& camiones_ = objeto(gl_camiones, "gl_camiones");
-    auto& semis_ = objeto(gl_semis, "gl_semis");
+    auto& duenos = objeto_creado(gl_propietarios, "gl_propietarios");
+    auto& camiones_ = objeto_creado(gl_camiones, "gl_camiones");
+    auto& semis_ = objeto_creado(gl_semis, "gl_semis");
     Transaccion t(duenos.base());
     duenos.eliminar(cod);
     camiones_.eliminar_propietario(cod);
@@ -48,7 +36,7 @@ void baja_propietario(int cod)
 
 void baja_camion(int cod, const PasoBaja& en_manifiestos)
 {
-    auto& camiones_ = objeto(gl_camiones, "gl_camiones");
+    auto& camiones_ = objeto_creado(gl_camiones, "gl_camiones");
     Transaccion t(camiones_.base());
     camiones_.eliminar(cod);
     if (en_manifiestos)
@@ -58,8 +46,8 @@ void baja_camion(int cod, const PasoBaja& en_manifiestos)
 
 void baja_semi(int cod, const PasoBaja& en_manifiestos)
 {
-    auto& semis_ = objeto(gl_semis, "gl_semis");
-    auto& camiones_ = objeto(gl_camiones, "gl_camiones");
+    auto& semis_ = objeto_creado(gl_semis, "gl_semis");
+    auto& camiones_ = objeto_creado(gl_camiones, "gl_camiones");
     Transaccion t(semis_.base());
     semis_.eliminar(cod);
     // No truck may keep naming a code the next new trailer (the highest code plus one) could take.
@@ -71,12 +59,12 @@ void baja_semi(int cod, const PasoBaja& en_manifiestos)
 
 void baja_representante(int cod)
 {
-    objeto(gl_representante, "gl_representante").elimino(cod);
+    objeto_creado(gl_representante, "gl_representante").elimino(cod);
 }
 
 QString motivo_para_no_eliminar_cliente(int cod)
 {
-    auto& c = objeto(gl_clientes, "gl_clientes");
+    auto& c = objeto_creado(gl_clientes, "gl_clientes");
     if (!c.get_facturacion(cod))
         return QString();
     if (c.tieneFacturas(cod))
@@ -90,7 +78,7 @@ QString motivo_para_no_eliminar_cliente(int cod)
 
 void baja_cliente(int cod, const PasoBaja& en_crts)
 {
-    auto& c = objeto(gl_clientes, "gl_clientes");
+    auto& c = objeto_creado(gl_clientes, "gl_clientes");
     Transaccion t(c.base());
     c.elimino(cod);
     if (en_crts)

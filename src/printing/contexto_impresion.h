@@ -43,4 +43,8 @@ struct ContextoImpresion {
     }
 };
 
+// The assembly's objects as the program's start-up made them, for printing and exporting a
+// document; raises ErrorBase "El objeto <global> no fue creado" for one that does not exist.
+ContextoImpresion contexto_impresion();
+
 }  // namespace dravolt

@@ -3,8 +3,8 @@
 
 #include "base_mic.h"
 
-#include "app/contextos.h"
 #include "common/reloj.h"
+#include "printing/contexto_impresion.h"
 #include "printing/ganchos_impresion.h"
 #include "printing/te_datos.h"
 #include "printing/tipos_impresion.h"

@@ -4,8 +4,8 @@
 // reference rules apply): a company, a customer, a driver, a truck and a trailer, with helpers
 // that make CRTs and manifests and read the stored values back.
 
-#include "app/contextos.h"
 #include "app/objetos.h"
+#include "printing/contexto_impresion.h"
 #include "printing/datos_impresion.h"
 #include "printing/te_datos.h"
 #include "support/referencia_impresion.h"

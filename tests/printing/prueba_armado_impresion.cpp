@@ -2,12 +2,12 @@
 // objects created and every upgrade run), with a synthetic print reference set: CRT sheets,
 // manifest covers and continuation sheets with their numbers and totals, rebuilds, failures.
 
-#include "app/contextos.h"
 #include "app/objetos.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "printing/armado_campos.h"
 #include "printing/base_armado.h"
+#include "printing/contexto_impresion.h"
 #include "printing/datos_impresion.h"
 #include "printing/te_datos.h"
 

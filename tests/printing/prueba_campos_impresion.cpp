@@ -2,12 +2,12 @@
 // preview, editing saved in one transaction and printed, the rebuild that discards the edits,
 // and the failures that must leave the stored values alone.
 
-#include "app/contextos.h"
 #include "app/dialogos_prueba.h"
 #include "app/forms/acciones_rearmado.h"
 #include "app/forms/principal.h"
 #include "crt/forms/sel_crt.h"
 #include "mic/forms/leer_mic.h"
+#include "printing/contexto_impresion.h"
 #include "printing/forms/servicios_documentos.h"
 #include "printing/base_armado.h"
 #include "printing/forms/frmcamposimpresion.h"

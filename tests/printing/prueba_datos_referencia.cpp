@@ -3,11 +3,11 @@
 // catalogue is whole and consistent, a CRT and a manifest with three CRTs assemble without a
 // failing rule, and every reference template draws its fields inside its page.
 
-#include "app/contextos.h"
 #include "common/nombres_sql.h"
 #include "parties/te_camiones.h"
 #include "printing/base_armado.h"
 #include "printing/consultas_impresion.h"
+#include "printing/contexto_impresion.h"
 #include "printing/motor/motor.h"
 #include "printing/motor/salidas.h"
 #include "printing/plantillas_referencia.h"

@@ -2,11 +2,11 @@
 // printers, the continuation sheets, the dialog's apply-to-all and cancel, engine errors and
 // missing templates, against recorded print jobs.
 
-#include "app/contextos.h"
 #include "common/ajustes.h"
 #include "common/errores.h"
 #include "crt/te_crt.h"
 #include "printing/base_impresion.h"
+#include "printing/contexto_impresion.h"
 #include "printing/te_datos.h"
 #include "reference/obj_paises.h"
 

@@ -1,9 +1,9 @@
 #include "app/forms/acciones_documentos.h"
 
 #include "app/actualizaciones/pasos_actualizacion.h"
-#include "app/contextos.h"
 #include "app/forms/principal.h"
 #include "parties/te_empresa.h"
+#include "printing/contexto_impresion.h"
 #include "printing/forms/servicios_documentos.h"
 #include "app/tablas.h"
 #include "common/ajustes.h"

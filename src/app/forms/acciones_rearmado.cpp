@@ -1,11 +1,11 @@
 #include "app/forms/acciones_rearmado.h"
 
-#include "app/contextos.h"
 #include "app/forms/principal.h"
 #include "common/errores.h"
 #include "common/mensajes.h"
 #include "crt/forms/sel_crt.h"
 #include "mic/forms/leer_mic.h"
+#include "printing/contexto_impresion.h"
 #include "printing/datos_impresion.h"
 #include "printing/forms/frmcamposimpresion.h"
 

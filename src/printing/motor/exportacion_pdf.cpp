@@ -126,7 +126,7 @@ QString exporto_mic_pdf(int codigo)
         const QString ruta = ruta_o_mensaje(documento.numero, QStringLiteral("_MIC.pdf"));
         if (ruta.isEmpty())
             return {};
-        gl_datos_impresion_mic->armo_campos_impresion(contexto_impresion_motor(), 1, codigo, false);
+        gl_datos_impresion_mic->armo_campos_impresion(contexto_impresion(), 1, codigo, false);
 
         motor::Documento d;
         d.titulo = documento.numero;
@@ -167,7 +167,7 @@ QString exporto_crt_pdf(const crt& documento)
         const QString ruta = ruta_o_mensaje(documento.Numero, QStringLiteral(".pdf"));
         if (ruta.isEmpty())
             return {};
-        gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion_motor(), 2, documento.Codigo, false);
+        gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, documento.Codigo, false);
         if (!pregunto_informacion(QStringLiteral("¿Desea exportar CRT. Numero: ") + documento.Numero + QStringLiteral("?")))
             return {};
         const QByteArray def = definicion_referencia(kPlantillaCrt);

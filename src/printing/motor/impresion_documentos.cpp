@@ -270,7 +270,7 @@ void imprimo_mic(int codigo)
         return;
     }
     const dravolt::mic& m = *d.mic;
-    d.JuegoDatosMic->armo_campos_impresion(contexto_impresion_motor(), 1, codigo, false);
+    d.JuegoDatosMic->armo_campos_impresion(contexto_impresion(), 1, codigo, false);
     const int hojas = d.Datos_Impresion->cantidad_hojas_continuacion(codigo);
 
     QByteArray def_caratula, def_continuacion;
@@ -338,7 +338,7 @@ void imprimo_crt(int codigo)
                          QStringLiteral("No se encontro Plantilla de CRT para esa Empresa y Pais Destino: "), definicion,
                          solo_datos))
         return;
-    d.JuegoDatosCrt->armo_campos_impresion(contexto_impresion_motor(), 2, c.Codigo, false);
+    d.JuegoDatosCrt->armo_campos_impresion(contexto_impresion(), 2, c.Codigo, false);
 
     muestro_seleccion_impresion(nombre_empresa(c.empresa), c.Numero, 2, 0);
     if (impresion_cancelada())

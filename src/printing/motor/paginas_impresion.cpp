@@ -51,29 +51,4 @@ motor::PaginaInforme pagina_de_valores(Tdatos& datos, const QByteArray& definici
     return p;
 }
 
-namespace {
-
-template <typename T>
-T& creado_motor(const std::unique_ptr<T>& global, const char* nombre)
-{
-    if (!global)
-        throw ErrorBase(QStringLiteral("El objeto %1 no fue creado").arg(QLatin1String(nombre)));
-    return *global;
-}
-
-}  // namespace
-
-ContextoImpresion contexto_impresion_motor()
-{
-    return ContextoImpresion{
-        .gl_datos = creado_motor(gl_datos, "gl_datos"),
-        .gl_armado_campos = creado_motor(gl_armado_campos, "gl_armado_campos"),
-        .gl_cons_mic = creado_motor(gl_cons_mic, "gl_cons_mic"),
-        .gl_cons_dna = creado_motor(gl_cons_dna, "gl_cons_dna"),
-        .gl_paises = creado_motor(gl_paises, "gl_paises"),
-        .gl_aduanas = creado_motor(gl_aduanas, "gl_aduanas"),
-        .gl_lugar_operativo = creado_motor(gl_lugar_operativo, "gl_lugar_operativo"),
-    };
-}
-
 }  // namespace dravolt

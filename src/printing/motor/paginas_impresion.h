@@ -32,8 +32,4 @@ QString nombre_conjunto_hoja(const DatosImpresion* juego, const QString& por_def
 motor::PaginaInforme pagina_de_valores(Tdatos& datos, const QByteArray& definicion, const DatosImpresion* juego,
                                        const QString& nombre_juego, int tipo, int codigo, int orden);
 
-// The assembly's objects as the program's start-up made them, for printing and exporting a
-// document; raises ErrorBase "El objeto <global> no fue creado" for one that does not exist.
-ContextoImpresion contexto_impresion_motor();
-
 }  // namespace dravolt
