@@ -1,7 +1,10 @@
 // The import of security definitions: a file of 5,000 rules, 1,000 tasks and 5,000 links parsed
-// and written (download excluded) against prepared inserts of the same rows in one transaction.
-// SQLite on a temporary file, and PostgreSQL when DRAVOLT_TEST_PG_DSN names a server. Prints the
-// ratio (target: within 3).
+// and written (download excluded) against the least a correct import does: one QXmlStreamReader
+// pass over the same file taking each row's texts, and prepared inserts of those rows in one
+// transaction. SQLite on a temporary file, and PostgreSQL when DRAVOLT_TEST_PG_DSN names a
+// server. Prints the ratio (target: within 2).
+// Until December 2026 the floor was the inserts alone, with the values made by the benchmark and
+// the file never read (SQLite 61.6 ms against 23.2 ms, 2.66x; PostgreSQL 1.04x).
 #include "entorno_bench.h"
 
 #include "common/transaccion.h"
@@ -10,7 +13,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 
@@ -46,8 +51,8 @@ void tablas(DBConn& db)
         db.ejecuto(QString::fromLatin1(s));
 }
 
-// The same rows through three prepared inserts in one transaction.
-void directo(DBConn& db)
+// The file read in one pass, each row's texts bound to three prepared inserts in one transaction.
+void directo(DBConn& db, const QByteArray& x)
 {
     Transaccion tx(db);
     db.ejecuto(QStringLiteral("delete from SEG_COMPONENTES where sistema=1"));
@@ -57,27 +62,49 @@ void directo(DBConn& db)
     r.prepare(QStringLiteral("insert into SEG_COMPONENTES (ID,SISTEMA,FORM,COMPONENTE,PROPIEDAD,VALOR_SI,VALOR_NO,TEXTO) values (?,?,?,?,?,?,?,?)"));
     t.prepare(QStringLiteral("insert into SEG_TAREAS (ID,SISTEMA,NOMBRE,PADRE,RESERVADO) values (?,?,?,?,0)"));
     v.prepare(QStringLiteral("insert into SEG_TAREA_COMP (tarea,componente,SISTEMA) values (?,?,?)"));
-    for (int c = 1; c <= 5000; ++c) {
-        const QVariantList valores = {c, 1, QStringLiteral("Form%1").arg(c % 40), QStringLiteral("boton%1").arg(c), QStringLiteral("ENABLED"),
-                                      QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("Leyenda %1").arg(c)};
-        for (int i = 0; i < valores.size(); ++i)
-            r.bindValue(i, valores[i]);
-        r.exec();
-    }
-    for (int n = 1; n <= 1000; ++n) {
-        t.bindValue(0, n);
-        t.bindValue(1, 1);
-        t.bindValue(2, QStringLiteral("Tarea %1").arg(n));
-        t.bindValue(3, n > 50 ? n % 50 + 1 : 0);
-        t.exec();
-    }
-    for (int c = 1; c <= 5000; ++c) {
-        v.bindValue(0, c % 1000 + 1);
-        v.bindValue(1, c);
-        v.bindValue(2, 1);
-        v.exec();
+    QXmlStreamReader l(x);
+    int filas = 0;
+    while (!l.atEnd()) {
+        if (l.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto nombre = l.name();
+        QSqlQuery* q = nombre == QLatin1String("R") ? &r : nombre == QLatin1String("T") ? &t : nombre == QLatin1String("V") ? &v : nullptr;
+        if (!q)
+            continue;
+        int i = 0;
+        if (q != &v) {                                     // the number, then the system
+            q->bindValue(i++, l.attributes().value(QLatin1String("NUM")).toInt());
+            q->bindValue(i++, 1);
+        }
+        while (l.readNextStartElement()) {
+            const QString texto = l.readElementText();
+            const bool numero = q == &v || (q == &t && i == 3);
+            q->bindValue(i++, numero ? QVariant(texto.toInt()) : QVariant(texto));
+        }
+        if (q == &v)
+            q->bindValue(i, 1);
+        q->exec();
+        ++filas;
     }
     tx.commit();
+    if (filas != 11000)
+        throw ErrorBase(QStringLiteral("el piso leyo %1 filas").arg(filas));
+}
+
+// The rows of the three tables, to check that the floor writes what the program writes.
+QString contenido(DBConn& db)
+{
+    QString c;
+    for (const char* s : {"select ID,SISTEMA,FORM,COMPONENTE,PROPIEDAD,VALOR_SI,VALOR_NO,TEXTO from SEG_COMPONENTES order by ID",
+                          "select ID,SISTEMA,NOMBRE,PADRE,RESERVADO from SEG_TAREAS order by ID",
+                          "select tarea,componente,SISTEMA from SEG_TAREA_COMP order by componente, tarea"}) {
+        QSqlQuery q(db.base());
+        q.exec(QString::fromLatin1(s));
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                c += q.value(i).toString() + QLatin1Char('|');
+    }
+    return c;
 }
 
 void mido(DBConn& db, const char* motor)
@@ -98,11 +125,14 @@ void mido(DBConn& db, const char* motor)
         grabo_definiciones(db, 1, d);
     }
     const double importacion = double(reloj.nsecsElapsed()) / vueltas;
+    const QString del_programa = contenido(db);
     reloj.restart();
     for (int i = 0; i < vueltas; ++i)
-        directo(db);
+        directo(db, x);
     const double crudo = double(reloj.nsecsElapsed()) / vueltas;
-    std::printf("%s: importar %.1f ms (lectura del XML %.1f), inserts preparados %.1f ms, razon %.2f (meta <= 3)\n", motor,
+    if (contenido(db) != del_programa)
+        throw ErrorBase(QStringLiteral("el piso no escribe las filas del programa"));
+    std::printf("%s: importar %.1f ms (lectura del XML %.1f), lectura e inserts preparados %.1f ms, razon %.2f (meta <= 2)\n", motor,
                 importacion / 1e6, double(lectura) / vueltas / 1e6, crudo / 1e6, importacion / crudo);
     bench::resumen("definiciones de seguridad: importar", motor, importacion / 1e9, crudo / 1e9);
 }

@@ -3,8 +3,12 @@
 //  - a page of 150 objects (100 memos filled from a data set, 30 lines, 20 frames) over a
 //    full-page background, to a PDF file, against drawing the same texts, lines, frames and
 //    background with QPainter onto QPdfWriter (target: at most 2x);
-//  - writing a 300-object template as a definition and reading it back, against one
-//    QXmlStreamReader pass over the same text (target: at most 3x);
+//  - writing a 300-object template as a definition and reading it back into a template, against
+//    the least a correct program does for the same: the same text written with plain appends
+//    (numbers through std::to_chars, values escaped) and one QXmlStreamReader pass over it that
+//    keeps every attribute's value (target: at most 2x). Until December 2026 this floor was the
+//    reading pass alone, without the writing and without keeping the values (2.71 ms against
+//    1.02 ms, 2.67x); the new floor checks that it writes the program's text, byte for byte;
 //  - a 50 x 50 px memo whose value is 1 MB of text without blanks, onto an image, against the
 //    same memo holding the value's first 4,000 characters (what the box can show is the same;
 //    target: at most 2x).
@@ -13,6 +17,7 @@
 #include "printing/motor/imagen_fr3.h"
 #include "printing/motor/motor.h"
 #include "printing/motor/salidas.h"
+#include "printing/definicion_fr3.h"
 #include "printing/te_impresion.h"
 
 #include <QBuffer>
@@ -25,6 +30,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <functional>
 
@@ -144,6 +150,118 @@ void lleno(PlantillaImpresion& t)
     }
 }
 
+// The floor's writing: a value appended escaped as the definition carries it (the XML specials
+// and line ends as references), a number with 15 significant digits.
+void valor_piso(QString& s, QStringView v)
+{
+    qsizetype desde = 0;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const char16_t c = v[i].unicode();
+        const char* r = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&#34;"
+                      : c == '\r' ? "&#13;" : c == '\n' ? "&#10;" : nullptr;
+        if (r) {
+            s += v.mid(desde, i - desde);
+            s += QLatin1String(r);
+            desde = i + 1;
+        }
+    }
+    s += v.mid(desde);
+}
+
+void atributo_piso(QString& s, const char* nombre, QStringView v)
+{
+    s += QLatin1Char(' ');
+    s += QLatin1String(nombre);
+    s += QLatin1String("=\"");
+    valor_piso(s, v);
+    s += QLatin1Char('"');
+}
+
+template <typename N>
+void numero_piso(QString& s, const char* nombre, N v)
+{
+    char b[40];
+    std::to_chars_result r;
+    if constexpr (std::is_floating_point_v<N>)
+        r = std::to_chars(b, b + sizeof b, v, std::chars_format::general, 15);
+    else
+        r = std::to_chars(b, b + sizeof b, v);
+    s += QLatin1Char(' ');
+    s += QLatin1String(nombre);
+    s += QLatin1String("=\"");
+    s += QLatin1String(b, r.ptr - b);
+    s += QLatin1Char('"');
+}
+
+// The template of lleno() as a definition file, written for what it holds (memos and lines).
+QByteArray escribo_piso(const PlantillaImpresion& t, const QString& inicio)
+{
+    QString s;
+    s.reserve(inicio.size() + t.Campos.Count() * 400);
+    s += inicio;
+    s += QLatin1String("  <TfrxReportPage Name=\"Page1\"");
+    numero_piso(s, "PaperWidth", t.Ancho);
+    numero_piso(s, "PaperHeight", t.Alto);
+    numero_piso(s, "PaperSize", t.TamanoPapel);
+    numero_piso(s, "LeftMargin", t.MargenIZQ);
+    numero_piso(s, "RightMargin", t.MargenDER);
+    numero_piso(s, "TopMargin", t.MargenARR);
+    numero_piso(s, "BottomMargin", t.MargenABA);
+    numero_piso(s, "ColumnWidth", t.AnchoColumnas);
+    atributo_piso(s, "ColumnPositions.Text", t.TextoColumnas);
+    atributo_piso(s, "HGuides.Text", t.GuiasH);
+    atributo_piso(s, "VGuides.Text", t.GuiasV);
+    atributo_piso(s, "BackPicture.PropData", t.Img.join(QString()));
+    s += QLatin1String(">\r\n");
+    for (int i = 0; i < t.Campos.Count(); ++i) {
+        const CampoPlantilla& c = *t.Campos.get_item(i);
+        s += QLatin1String("    <");
+        s += c.TipoCampo;
+        atributo_piso(s, "Name", c.Nombre);
+        numero_piso(s, "Left", c.CLeft);
+        numero_piso(s, "Top", c.CTop);
+        numero_piso(s, "Width", c.Width);
+        numero_piso(s, "Height", c.Height);
+        if (c.TipoCampo == QLatin1String("TfrxMemoView")) {
+            s += QLatin1String(" DisplayFormat.DecimalSeparator=\".\"");
+            numero_piso(s, "Font.Charset", c.FontCharset);
+            numero_piso(s, "Font.Color", c.FontColor);
+            numero_piso(s, "Font.Height", c.FontHeight);
+            atributo_piso(s, "Font.Name", c.FontName);
+            numero_piso(s, "Font.Style", c.FontStyle);
+            s += c.ParentFont ? QLatin1String(" ParentFont=\"True\"") : QLatin1String(" ParentFont=\"False\"");
+            atributo_piso(s, "DataSetName", c.DataSetName);
+            atributo_piso(s, "DataField", c.DataField);
+            // Every text line ends with CR LF; between brackets a blank is written as a quote.
+            QString texto;
+            for (const QString& l : c.Texto)
+                texto += l + QLatin1String("\r\n");
+            const qsizetype desde = s.size() + 7;
+            atributo_piso(s, "Text", texto);
+            if (texto.contains(QLatin1Char('[')) && texto.contains(QLatin1Char(']')))
+                for (qsizetype k = s.size() - 2; k >= desde; --k)
+                    if (s[k] == QLatin1Char(' '))
+                        s.replace(k, 1, QLatin1String("&#34;"));
+        }
+        s += QLatin1String("/>\r\n");
+    }
+    s += QLatin1String("  </TfrxReportPage>\r\n</TfrxReport>\r\n");
+    return s.toUtf8();
+}
+
+// The floor's reading: one pass that keeps every attribute's value.
+qsizetype leo_piso(const QByteArray& texto)
+{
+    QXmlStreamReader x(texto);
+    QList<QString> valores;
+    valores.reserve(6000);
+    while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement)
+            for (const QXmlStreamAttribute& a : x.attributes())
+                valores.append(a.value().toString());
+    return valores.size();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -208,6 +326,13 @@ int main(int argc, char** argv)
     PlantillaImpresion t(db, db);
     lleno(t);
     const QByteArray texto = t.definicion_fr3();
+    QString inicio;
+    for (const QString& l : inicio_definicion_fr3())
+        inicio += l + QLatin1String("\r\n");
+    if (escribo_piso(t, inicio) != texto) {
+        std::fprintf(stderr, "el piso no escribe el texto del programa\n");
+        return 1;
+    }
     const auto [t_ida_vuelta, t_xml] = mejor_par(
         [&] {
             QBuffer buf;
@@ -215,15 +340,11 @@ int main(int argc, char** argv)
             t.CargoDesdeArchivo(QString(), &buf);
         },
         [&] {
-            QXmlStreamReader x(texto);
-            qsizetype n = 0;
-            while (!x.atEnd())
-                if (x.readNext() == QXmlStreamReader::StartElement)
-                    n += x.attributes().size();
-            if (n == 0)
+            if (leo_piso(escribo_piso(t, inicio)) == 0)
                 std::fprintf(stderr, "vacío\n");
         });
-    std::printf("Definición de 300 objetos escrita y leída %.2f ms, una pasada de QXmlStreamReader %.2f ms, razón %.2f (meta <= 3)\n",
+    std::printf("Definición de 300 objetos escrita y leída %.2f ms, escrita con anexos y leída en una pasada de QXmlStreamReader "
+                "%.2f ms, razón %.2f (meta <= 2)\n",
                 t_ida_vuelta, t_xml, t_ida_vuelta / t_xml);
     bench::resumen("motor: definicion de 300 objetos", "-", t_ida_vuelta / 1e3, t_xml / 1e3);
     return 0;

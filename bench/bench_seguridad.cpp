@@ -1,6 +1,11 @@
 // The user security: loading the rights (2,000 rules, 500 tasks, 20 groups) against raw selects
-// of the same rows, and applying 100 rules to a form of 300 controls against writing the same
-// properties through pointers. SQLite on a temporary file. Prints both ratios.
+// of the same rows, and applying 100 rules to a form of 300 controls against the least a correct
+// program does for it: finding each rule's control by its name (in an index of the form's names
+// built once, as the program keeps one), taking the rule's state from its task and writing the
+// property only when it changes. SQLite on a temporary file. Prints both ratios.
+// Until December 2026 the floor of the rules wrote the property through pointers held by the
+// benchmark, without finding the controls by name or reading the task (0.056 ms against
+// 0.011 ms, 4.91x).
 #include "entorno_bench.h"
 
 #include "common/transaccion.h"
@@ -9,10 +14,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -126,20 +133,34 @@ int main(int argc, char** argv)
             c.addTarea(1, 0, true);
         }
         r.Tareas.addTarea(1).activa = true;
+        // The floor: the form's names indexed once, the rules as (name, task) pairs.
+        QHash<QString, QPushButton*> por_nombre;
+        for (QPushButton* b : botones)
+            por_nombre.insert(b->objectName(), b);
+        std::vector<std::pair<QString, TTarea*>> reglas;
+        for (int i = 0; i < 100; ++i)
+            reglas.emplace_back(QStringLiteral("b%1").arg(i * 3), r.Tareas.GetTarea(1));
+        // Both in turn, five rounds of 200 passes; the best round of each.
         const int pasadas = 200;
-        t.restart();
-        for (int i = 0; i < pasadas; ++i) {
-            r.Tareas.GetTarea(1)->activa = i % 2;
-            r.aplico_reglas(&form);
+        double regla = 1e300, directo = 1e300;
+        for (int ronda = 0; ronda < 5; ++ronda) {
+            t.restart();
+            for (int i = 0; i < pasadas; ++i) {
+                r.Tareas.GetTarea(1)->activa = i % 2;
+                r.aplico_reglas(&form);
+            }
+            regla = std::min(regla, double(t.nsecsElapsed()) / pasadas);
+            t.restart();
+            for (int i = 0; i < pasadas; ++i) {
+                r.Tareas.GetTarea(1)->activa = i % 2;
+                for (const auto& [nombre, tarea] : reglas)
+                    if (QPushButton* b = por_nombre.value(nombre); b && b->isEnabled() != tarea->activa)
+                        b->setEnabled(tarea->activa);
+            }
+            directo = std::min(directo, double(t.nsecsElapsed()) / pasadas);
         }
-        const double regla = double(t.nsecsElapsed()) / pasadas;
-        t.restart();
-        for (int i = 0; i < pasadas; ++i)
-            for (int k = 0; k < 100; ++k)
-                botones[size_t(k * 3)]->setEnabled(i % 2);
-        const double directo = double(t.nsecsElapsed()) / pasadas;
-        std::printf("aplicar 100 reglas: %.3f ms, escritura directa: %.3f ms, razon %.2f (meta <= 10)\n", regla / 1e6, directo / 1e6,
-                    regla / directo);
+        std::printf("aplicar 100 reglas: %.3f ms, busqueda por nombre y escritura directa: %.3f ms, razon %.2f (meta <= 2)\n",
+                    regla / 1e6, directo / 1e6, regla / directo);
         bench::resumen("seguridad: aplicar 100 reglas", "-", regla / 1e9, directo / 1e9);
     } catch (const ErrorBase& e) {
         std::fprintf(stderr, "%s\n", e.what());

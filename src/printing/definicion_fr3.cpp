@@ -5,6 +5,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace dravolt {
 
@@ -56,14 +58,41 @@ QString mensaje_definicion_no_valida()
 
 namespace {
 
-ElementoFr3 elemento(const QXmlStreamReader& x)
+// The names of elements and attributes repeat from object to object, mostly in the same order:
+// each is kept once and shared by every element that carries it.
+class Nombres {
+public:
+    QString nombre(QStringView n)
+    {
+        const qsizetype total = m_nombres.size();
+        for (qsizetype k = 0; k < total; ++k) {
+            const qsizetype i = (m_siguiente + k) % total;   // after the last one found, first
+            if (m_nombres[i] == n) {
+                m_siguiente = i + 1;
+                return m_nombres[i];
+            }
+        }
+        QString nuevo = n.toString();
+        if (total < 128) {                                   // a file of many odd names is read as it is
+            m_nombres.append(nuevo);
+            m_siguiente = total + 1;
+        }
+        return nuevo;
+    }
+
+private:
+    QList<QString> m_nombres;
+    qsizetype m_siguiente = 0;
+};
+
+ElementoFr3 elemento(const QXmlStreamReader& x, Nombres& nombres)
 {
     ElementoFr3 e;
-    e.clase = x.name().toString();
+    e.clase = nombres.nombre(x.name());
     const QXmlStreamAttributes atr = x.attributes();
     e.atributos.reserve(atr.size());
     for (const QXmlStreamAttribute& a : atr)
-        e.atributos.append({a.qualifiedName().toString(), a.value().toString()});
+        e.atributos.append({nombres.nombre(a.qualifiedName()), a.value().toString()});
     return e;
 }
 
@@ -84,6 +113,7 @@ bool leo_definicion_fr3(const QByteArray& texto, DefinicionFr3& definicion, QStr
     QXmlStreamReader& x = l.lector();
     x.setNamespaceProcessing(false);
     DefinicionFr3 leida;
+    Nombres nombres;
     bool hay_pagina = false;
     int profundidad = 0;
     bool en_pagina = false;
@@ -96,11 +126,11 @@ bool leo_definicion_fr3(const QByteArray& texto, DefinicionFr3& definicion, QStr
         case QXmlStreamReader::StartElement:
             ++profundidad;
             if (profundidad == 2 && !hay_pagina && x.name() == QLatin1String("TfrxReportPage")) {
-                leida.pagina = elemento(x);
+                leida.pagina = elemento(x, nombres);
                 hay_pagina = true;
                 en_pagina = true;
             } else if (profundidad == 3 && en_pagina) {
-                leida.objetos.append(elemento(x));
+                leida.objetos.append(elemento(x, nombres));
             }
             break;
         case QXmlStreamReader::EndElement:
@@ -149,6 +179,23 @@ QString escapo_atributo_fr3(const QString& valor)
 
 QString numero_fr3(double valor)
 {
+    // Qt's 'g' with 15 digits, which goes through a slow exact conversion. When the shortest
+    // text that reads back as the same number has at most 15 digits, rounding to 15 digits gives
+    // those digits, and no tie can arise (Qt rounds ties away from zero, std::to_chars to even),
+    // so the standard library's "%.15g" writes the same text. Zero is "0" (also -0), as Qt writes it.
+    if (valor == 0)
+        return QStringLiteral("0");
+    if (std::isfinite(valor)) {
+        char b[40];
+        const auto corta = std::to_chars(b, b + sizeof b, valor, std::chars_format::scientific);
+        int cifras = 0;
+        for (const char* p = b; p < corta.ptr && *p != 'e'; ++p)
+            cifras += *p >= '0' && *p <= '9';
+        if (cifras <= 15) {
+            const auto r = std::to_chars(b, b + sizeof b, valor, std::chars_format::general, 15);
+            return QString::fromLatin1(b, r.ptr - b);
+        }
+    }
     return QString::number(valor, 'g', 15);
 }
 

@@ -669,9 +669,11 @@ QString texto_memo(const QStringList& lineas)
     return e;
 }
 
-QString linea_objeto(const CampoPlantilla& c, bool solo_datos)
+// One object's line, without its line end, appended to `l`.
+void linea_objeto(QString& l, const CampoPlantilla& c, bool solo_datos)
 {
-    QString l = QStringLiteral("    <") + escapo_atributo_fr3(c.TipoCampo);
+    l += QLatin1String("    <");
+    l += escapo_atributo_fr3(c.TipoCampo);
     atributo(l, "Name", c.Nombre);
     atributo(l, "Left", numero_fr3(c.CLeft));
     atributo(l, "Top", numero_fr3(c.CTop));
@@ -713,10 +715,11 @@ QString linea_objeto(const CampoPlantilla& c, bool solo_datos)
         si_hay("DataSet", c.DataSet);
         if (oculto)
             atributo_fijo(l, "Visible", "False");
-        l += QStringLiteral(" Text=\"") + texto_memo(c.Texto) + QLatin1Char('"');
+        l += QLatin1String(" Text=\"");
+        l += texto_memo(c.Texto);
+        l += QLatin1Char('"');
     }
     l += QLatin1String("/>");
-    return l;
 }
 
 bool es_clase_escrita(const QString& clase)
@@ -756,18 +759,24 @@ QByteArray PlantillaImpresion::definicion_fr3() const
     atributo(p, "BackPicture.PropData", Img.join(QString()));
     p += QLatin1Char('>');
     lineas << p;
-    for (int i = 0; i < Campos.Count(); ++i) {
-        const CampoPlantilla& c = *Campos.get_item(i);
-        if (es_clase_escrita(c.TipoCampo))
-            lineas << linea_objeto(c, SoloDatos);
-    }
-    lineas << QStringLiteral("  </TfrxReportPage>");
-    lineas << QStringLiteral("</TfrxReport>");
+    // One text, grown once for the usual object line; every line ends with CR LF.
     QString texto;
+    qsizetype largo = qsizetype(Campos.Count()) * 400;
+    for (const QString& l : lineas)
+        largo += l.size() + 2;
+    texto.reserve(largo);
     for (const QString& l : lineas) {
         texto += l;
         texto += QLatin1String("\r\n");
     }
+    for (int i = 0; i < Campos.Count(); ++i) {
+        const CampoPlantilla& c = *Campos.get_item(i);
+        if (es_clase_escrita(c.TipoCampo)) {
+            linea_objeto(texto, c, SoloDatos);
+            texto += QLatin1String("\r\n");
+        }
+    }
+    texto += QLatin1String("  </TfrxReportPage>\r\n</TfrxReport>\r\n");
     return texto.toUtf8();
 }
 
@@ -844,58 +853,56 @@ bool PlantillaImpresion::CargoDesdeArchivo(const QString& Archivo, QIODevice* St
             GuiasV = valor;
     }
 
+    // The object attributes the template keeps; any other is left out.
+    enum Atributo { Name, Left, Top, Width, Height, Diagonal, FontCharset, FontColor, FontHeight, FontStyle, FontName,
+                    ParentFont, HAlign, FrameWidth, FrameColor, Shape, DataField, DataSetName, DataSet, PicturePropData, Text };
+    static const QHash<QString, Atributo> atributos = {
+        {QStringLiteral("Name"), Name}, {QStringLiteral("Left"), Left}, {QStringLiteral("Top"), Top},
+        {QStringLiteral("Width"), Width}, {QStringLiteral("Height"), Height}, {QStringLiteral("Diagonal"), Diagonal},
+        {QStringLiteral("Font.Charset"), FontCharset}, {QStringLiteral("Font.Color"), FontColor},
+        {QStringLiteral("Font.Height"), FontHeight}, {QStringLiteral("Font.Style"), FontStyle},
+        {QStringLiteral("Font.Name"), FontName}, {QStringLiteral("ParentFont"), ParentFont}, {QStringLiteral("HAlign"), HAlign},
+        {QStringLiteral("Frame.Width"), FrameWidth}, {QStringLiteral("Frame.Color"), FrameColor}, {QStringLiteral("Shape"), Shape},
+        {QStringLiteral("DataField"), DataField}, {QStringLiteral("DataSetName"), DataSetName}, {QStringLiteral("DataSet"), DataSet},
+        {QStringLiteral("Picture.PropData"), PicturePropData}, {QStringLiteral("Text"), Text}};
     Campos.inicializo();
     for (const ElementoFr3& o : d.objetos) {
         CampoPlantilla& c = Campos.add();
         c.TipoCampo = o.clase;
         for (const auto& [nombre, valor] : o.atributos) {
-            if (nombre == QLatin1String("Name"))
-                c.Nombre = valor;
-            else if (nombre == QLatin1String("Left"))
-                c.CLeft = real_fr3(valor);
-            else if (nombre == QLatin1String("Top"))
-                c.CTop = real_fr3(valor);
-            else if (nombre == QLatin1String("Width"))
-                c.Width = real_fr3(valor);
-            else if (nombre == QLatin1String("Height"))
-                c.Height = real_fr3(valor);
-            else if (nombre == QLatin1String("Diagonal"))
-                c.Diagonal = valor.toUpper() == QLatin1String("TRUE");
-            else if (nombre == QLatin1String("Font.Charset"))
-                c.FontCharset = entero_fr3(valor);
-            else if (nombre == QLatin1String("Font.Color"))
-                c.FontColor = entero_fr3(valor);
-            else if (nombre == QLatin1String("Font.Height"))
-                c.FontHeight = entero_fr3(valor);
-            else if (nombre == QLatin1String("Font.Style"))
-                c.FontStyle = entero_fr3(valor);
-            else if (nombre == QLatin1String("Font.Name"))
-                c.FontName = valor;
-            else if (nombre == QLatin1String("ParentFont"))
-                c.ParentFont = entero_fr3(valor) == 1;
-            else if (nombre == QLatin1String("HAlign"))
-                c.HAlign = valor;
-            else if (nombre == QLatin1String("Frame.Width"))
-                c.FrameWidth = valor;
-            else if (nombre == QLatin1String("Frame.Color"))
-                c.FrameColor = valor;
-            else if (nombre == QLatin1String("Shape"))
-                c.Shape = valor;
-            else if (nombre == QLatin1String("DataField"))
-                c.DataField = valor;
-            else if (nombre == QLatin1String("DataSetName"))
-                c.DataSetName = valor;
-            else if (nombre == QLatin1String("DataSet"))
-                c.DataSet = valor;
-            else if (nombre == QLatin1String("Picture.PropData"))
-                c.Img = divido_texto(valor, kLineaImagen);
-            else if (nombre == QLatin1String("Text")) {
+            const auto a = atributos.constFind(nombre);
+            if (a == atributos.cend())
+                continue;
+            switch (*a) {
+            case Name: c.Nombre = valor; break;
+            case Left: c.CLeft = real_fr3(valor); break;
+            case Top: c.CTop = real_fr3(valor); break;
+            case Width: c.Width = real_fr3(valor); break;
+            case Height: c.Height = real_fr3(valor); break;
+            case Diagonal: c.Diagonal = valor.toUpper() == QLatin1String("TRUE"); break;
+            case FontCharset: c.FontCharset = entero_fr3(valor); break;
+            case FontColor: c.FontColor = entero_fr3(valor); break;
+            case FontHeight: c.FontHeight = entero_fr3(valor); break;
+            case FontStyle: c.FontStyle = entero_fr3(valor); break;
+            case FontName: c.FontName = valor; break;
+            case ParentFont: c.ParentFont = entero_fr3(valor) == 1; break;
+            case HAlign: c.HAlign = valor; break;
+            case FrameWidth: c.FrameWidth = valor; break;
+            case FrameColor: c.FrameColor = valor; break;
+            case Shape: c.Shape = valor; break;
+            case DataField: c.DataField = valor; break;
+            case DataSetName: c.DataSetName = valor; break;
+            case DataSet: c.DataSet = valor; break;
+            case PicturePropData: c.Img = divido_texto(valor, kLineaImagen); break;
+            case Text: {
                 // The writer ends every line with CR LF; one is dropped so that writing what was
                 // read gives the same file again.
                 QString t = valor;
                 if (t.endsWith(QLatin1String("\r\n")))
                     t.chop(2);
                 c.Texto = t.isEmpty() ? QStringList() : QStringList{t};
+                break;
+            }
             }
         }
     }

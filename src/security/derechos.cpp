@@ -234,16 +234,27 @@ TProgramForm& TProgramForms::add()
     return back();
 }
 
+namespace {
+
+// Two form names alike in capitals (toUpper); ASCII names are compared without writing them.
+bool mismo_form(const QString& a, const QString& b)
+{
+    const auto ascii = [](const QString& s) { return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x80; }); };
+    if (!ascii(a) || !ascii(b))
+        return a.toUpper() == b.toUpper();
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 TProgramForm* TProgramForms::GetForm(const QString& FormName)
 {
-    const QString buscado = FormName.toUpper();
-    return ultimo(*this, [&](const TProgramForm& f) { return f.FormName.toUpper() == buscado; });
+    return ultimo(*this, [&](const TProgramForm& f) { return mismo_form(f.FormName, FormName); });
 }
 
 const TProgramForm* TProgramForms::GetForm(const QString& FormName) const
 {
-    const QString buscado = FormName.toUpper();
-    return ultimo(*this, [&](const TProgramForm& f) { return f.FormName.toUpper() == buscado; });
+    return ultimo(*this, [&](const TProgramForm& f) { return mismo_form(f.FormName, FormName); });
 }
 
 TProgramForm& TProgramForms::addForm(const QString& FormName)

@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QString>
 
@@ -246,6 +247,12 @@ private:
     QPointer<QObject> m_ventana_indexada;
     QHash<QString, QObject*> m_indice;      // component names in capitals; the last one wins
     bool m_indice_valido = false;
+    QString m_clave;                        // the look-up key of a rule's component, reused
+    // The property a rule's text names on a class, kept for the next rule of the same class and
+    // text (a class's properties never change).
+    const QMetaObject* m_clase_propiedad = nullptr;
+    QString m_texto_propiedad;
+    QMetaProperty m_propiedad;
 };
 
 // The program's own file name as the systems table keeps it (canonical path).

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace dravolt {
 
 namespace {
@@ -226,7 +228,19 @@ void TSecurity::aplico_reglas(QObject* ventana)
         m_indice_valido = true;
     }
     for (const TFormComponent& regla : f->Components) {
-        QObject* comp = m_indice.value(regla.ComponentName.toUpper());
+        // The key in capitals, written into a text kept between rules when the name is ASCII
+        // (the common case); any other name as toUpper writes it.
+        const QString& nombre = regla.ComponentName;
+        const bool ascii = std::all_of(nombre.cbegin(), nombre.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (ascii) {
+            m_clave.resize(nombre.size());
+            QChar* d = m_clave.data();
+            for (qsizetype i = 0; i < nombre.size(); ++i) {
+                const char16_t c = nombre[i].unicode();
+                d[i] = QChar(c >= 'a' && c <= 'z' ? char16_t(c - 'a' + 'A') : c);
+            }
+        }
+        QObject* comp = m_indice.value(ascii ? m_clave : nombre.toUpper());
         if (comp)
             aplico_regla(comp, regla);
     }
@@ -242,7 +256,12 @@ void TSecurity::aplico_regla(QObject* comp, const TFormComponent& regla)
         m_ui.griso_items(comp, regla.Valor_SI, !on);
         return;
     }
-    const QMetaProperty p = propiedad(comp, regla.Propiedad);
+    if (comp->metaObject() != m_clase_propiedad || regla.Propiedad != m_texto_propiedad) {
+        m_propiedad = propiedad(comp, regla.Propiedad);
+        m_clase_propiedad = comp->metaObject();
+        m_texto_propiedad = regla.Propiedad;
+    }
+    const QMetaProperty p = m_propiedad;
     if (!p.isValid() || !p.isWritable())
         return;
     const QVariant actual = p.read(comp);

@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
 using namespace dravolt;
 using namespace dravolt::pruebas;
 
@@ -313,6 +318,41 @@ TEST(NumerosFr3, SeEscribenConPuntoYQuinceCifras)
     EXPECT_EQ(numero_fr3(-2.5), QStringLiteral("-2.5"));
     EXPECT_EQ(numero_fr3(210), QStringLiteral("210"));
     EXPECT_EQ(escapo_atributo_fr3(QStringLiteral("a\tb\x01" "c")), QStringLiteral("a&#9;bc"));
+}
+
+// The definitions written before keep their text: every number is written as Qt's 'g' with 15
+// digits writes it, ties rounded away from zero (28.37921142578125 is "28.3792114257813") and
+// negative zero written as "0".
+TEST(NumerosFr3, SeEscribenComoElFormatoGDeQtConQuinceCifras)
+{
+    const double fijos[] = {0.0, -0.0, 1, -1, 0.0001, 0.00001, 1e-5, 123456789012345., 1234567890123456., 1e15, 1e16, 1e21,
+                            1e-300, 5e-324, 0.1 + 0.2, -1e-7, 99999999999999.95, 999999999999999.4, 9.999999999999999e-5,
+                            28.37921142578125, -0.006748199462890625, 107.0596923828125, 1.7976931348623157e308,
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+    for (const double v : fijos)
+        EXPECT_EQ(numero_fr3(v), QString::number(v, 'g', 15)) << v;
+    std::mt19937_64 azar(20261214);
+    int distintos = 0;
+    for (int i = 0; i < 200000 && distintos < 5; ++i) {
+        double v;
+        switch (i % 4) {
+        case 0: {   // any bit pattern
+            const quint64 bits = azar();
+            std::memcpy(&v, &bits, sizeof v);
+            break;
+        }
+        case 1: v = double(qint64(azar() % 2000000) - 1000000) / double(1 << (azar() % 12)); break;   // binary fractions: ties
+        case 2: v = double(azar() % 100000) / 100.0; break;
+        default: v = std::ldexp(double(azar() % 1000000), int(azar() % 120) - 60); break;
+        }
+        const QString esperado = QString::number(v, 'g', 15);
+        if (numero_fr3(v) != esperado) {
+            ++distintos;
+            ADD_FAILURE() << qPrintable(QString::number(v, 'g', 17)) << ": " << qPrintable(numero_fr3(v)) << " en lugar de "
+                          << qPrintable(esperado);
+        }
+    }
 }
 
 }  // namespace
