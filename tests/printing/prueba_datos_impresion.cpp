@@ -146,6 +146,27 @@ TEST_P(DatosImpresion, CargarYGuardarSinCambiosDejaLasMismasFilas)
     EXPECT_EQ(filas_de(3), antes);
 }
 
+TEST_P(DatosImpresion, HojasDeCualquierCantidadDeTrozosSeGuardanEnteras)
+{
+    // The rows go in batches and smaller statements for the rest, kept on the connection
+    // between saves: every count must store each chunk once, in its place.
+    for (const int campos : {1, 99, 100, 101, 227, 3, 164}) {
+        SCOPED_TRACE(campos);
+        QList<QPair<QString, QString>> hoja;
+        for (int c = 0; c < campos; ++c)
+            hoja.append({QStringLiteral("C%1").arg(c, 3, 10, QLatin1Char('0')), QStringLiteral("v%1").arg(c)});
+        // the last field takes two chunks
+        hoja.last().second = QString(250, QLatin1Char('z'));
+        guardo(12, 2, 0, hoja);
+        d->salvo_hojas(13, 2, 0, {});   // an empty sheet list: nothing to insert
+        EXPECT_EQ(entero(mic(), QStringLiteral("select count(*) from TR600023 where codigo=12")), campos + 1);
+        d->cargo(2, 12, 0);
+        ASSERT_EQ(d->Count(), campos);
+        for (int c = 0; c < campos; ++c)
+            ASSERT_EQ(d->get_item(c)->datos, QStringList{hoja[c].second}) << c;
+    }
+}
+
 TEST_P(DatosImpresion, GuardarLaCaratulaQuitaLasHojasDeContinuacionYUnaHojaNoTocaOtras)
 {
     guardo(5, 1, 0, {{QStringLiteral("CAMPO5-0"), QStringLiteral("1/4")}});
