@@ -1064,29 +1064,34 @@ QString codifico_saltos(const QString& direccion, const QString& texto)
         qsizetype i = texto.indexOf(QLatin1Char('#'));
         if (i < 0)
             return texto;
-        QString r;
-        r.reserve(n);
-        r.append(d, i);
-        while (i < n) {
-            if (d[i] == QLatin1Char('#') && i + 3 < n && d[i + 3] == QLatin1Char(';')) {
-                const char16_t a = d[i + 1].unicode(), b = d[i + 2].unicode();
-                char16_t c = 0;
-                if (a == u'1' && b == u'3')
-                    c = u'\r';
-                else if (a == u'1' && b == u'0')
-                    c = u'\n';
-                else if (a == u'0' && b == u'9')
-                    c = u'\t';
-                else if (a == u'3' && b == u'2')
-                    c = u' ';
-                if (c) {
-                    r.append(QChar(c));
-                    i += 4;
-                    continue;
-                }
-            }
-            r.append(d[i++]);
+        QString r(n, Qt::Uninitialized);
+        QChar* w = r.data();
+        qsizetype escritos = 0;
+        qsizetype desde = 0;    // the start of the text not yet copied
+        for (; i >= 0 && i < n; i = texto.indexOf(QLatin1Char('#'), i + 1)) {
+            if (i + 3 >= n || d[i + 3] != QLatin1Char(';'))
+                continue;
+            const char16_t a = d[i + 1].unicode(), b = d[i + 2].unicode();
+            char16_t c = 0;
+            if (a == u'1' && b == u'3')
+                c = u'\r';
+            else if (a == u'1' && b == u'0')
+                c = u'\n';
+            else if (a == u'0' && b == u'9')
+                c = u'\t';
+            else if (a == u'3' && b == u'2')
+                c = u' ';
+            if (!c)
+                continue;
+            std::copy(d + desde, d + i, w + escritos);
+            escritos += i - desde;
+            w[escritos++] = QChar(c);
+            desde = i + 4;
+            i += 3;     // the next '#' may stand right after this code
         }
+        std::copy(d + desde, d + n, w + escritos);
+        escritos += n - desde;
+        r.truncate(escritos);
         return r;
     }
     if (direccion == QLatin1String("OUT")) {

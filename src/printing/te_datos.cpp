@@ -154,26 +154,33 @@ void Tdatos::olvido_documentos(int tipoID, const QList<int>& codigos)
 
 void Tdatos::cargo(int tipoID, int codigoID, int ordenID)
 {
-    Coleccion<Tdato>::inicializar();
-    codigo = codigoID;
-    tipo = tipoID;
-    orden = ordenID;
     // A document's sheets are read one after the other: the statement is prepared once per
     // connection and its values read straight from the driver.
-    QHash<QString, Tdato*> por_nombre;
+    std::vector<std::pair<QString, QString>> filas;
     leo_preparada(m_db,
                   QStringLiteral("select campo, texto, orden_texto from TR600023\n"
                                  "where tipo=? and codigo=? and orden=?\n"
                                  "order by campo,orden_texto"),
                   {tipoID, codigoID, ordenID}, [&](QSqlQuery& q) {
-                      while (q.next()) {
-                          const QString campo = q.value(0).toString();
-                          Tdato*& d = por_nombre[campo];
-                          if (!d)
-                              d = &add_campo(campo);
-                          d->datos1 += q.value(1).toString();
-                      }
+                      while (q.next())
+                          filas.emplace_back(q.value(0).toString(), q.value(1).toString());
                   });
+    lleno_hoja(tipoID, codigoID, ordenID, filas);
+}
+
+void Tdatos::lleno_hoja(int tipoID, int codigoID, int ordenID, const std::vector<std::pair<QString, QString>>& filas)
+{
+    Coleccion<Tdato>::inicializar();
+    codigo = codigoID;
+    tipo = tipoID;
+    orden = ordenID;
+    QHash<QString, Tdato*> por_nombre;
+    for (const auto& [campo, texto] : filas) {
+        Tdato*& d = por_nombre[campo];
+        if (!d)
+            d = &add_campo(campo);
+        d->datos1 += texto;
+    }
     // The engines order names by their own collations; the fields stand in byte order.
     std::stable_sort(m_items.begin(), m_items.end(),
                      [](const auto& a, const auto& b) { return a->nombre < b->nombre; });
@@ -184,6 +191,35 @@ void Tdatos::cargo(int tipoID, int codigoID, int ordenID)
             t.chop(kSaltoLinea.size());
         d->datos = QStringList{t};
     }
+}
+
+HojasDocumento::HojasDocumento(Tdatos& datos, int tipoDoc, int codigo) : m_datos(datos), m_codigo(codigo)
+{
+    const QString tipos = tipoDoc == 1 ? QStringLiteral("tipo in (1,3)") : QStringLiteral("tipo=") + n(tipoDoc);
+    leo_preparada(datos.m_db,
+                  QStringLiteral("select tipo, orden, campo, texto from TR600023\n"
+                                 "where codigo=? and ") + tipos + QStringLiteral("\n"
+                                 "order by tipo,orden,campo,orden_texto"),
+                  {codigo}, [&](QSqlQuery& q) {
+                      std::vector<std::pair<QString, QString>>* hoja = nullptr;
+                      int tipo = 0, orden = 0;
+                      while (q.next()) {
+                          const int t = q.value(0).toInt(), o = q.value(1).toInt();
+                          if (!hoja || t != tipo || o != orden) {
+                              hoja = &m_hojas[{t, o}];
+                              tipo = t;
+                              orden = o;
+                          }
+                          hoja->emplace_back(q.value(2).toString(), q.value(3).toString());
+                      }
+                  });
+}
+
+void HojasDocumento::cargo(int tipo, int orden)
+{
+    static const std::vector<std::pair<QString, QString>> ninguna;
+    const auto it = m_hojas.find({tipo, orden});
+    m_datos.lleno_hoja(tipo, m_codigo, orden, it == m_hojas.end() ? ninguna : it->second);
 }
 
 QStringList Tdatos::trozos(const QString& texto)

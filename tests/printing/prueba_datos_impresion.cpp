@@ -193,6 +193,45 @@ TEST_P(DatosImpresion, GuardarLaCaratulaQuitaLasHojasDeContinuacionYUnaHojaNoToc
     EXPECT_TRUE(d->Existen_Datos_Cargados(1, 5));
 }
 
+TEST_P(DatosImpresion, LasHojasLeidasJuntasSonLasDeCadaHojaLeidaSola)
+{
+    const QString largo = QStringLiteral("linea 1\r\n\tlinea 2 ") + QString(300, QLatin1Char('z'));
+    guardo(5, 1, 0, {{QStringLiteral("CAMPO5-0"), QStringLiteral("1/3")}, {QStringLiteral("CAMPO9-0"), largo}});
+    guardo(5, 3, 1, {{QStringLiteral("CAMPO5-0"), QStringLiteral("2/3")}, {QStringLiteral("CAMPO30-0B"), largo}});
+    guardo(5, 3, 2, {{QStringLiteral("CAMPO5-0"), QStringLiteral("3/3")}});
+    guardo(5, 2, 0, {{QStringLiteral("CAMPO5-0"), QStringLiteral("un CRT con la misma clave")}});
+    guardo(6, 3, 1, {{QStringLiteral("CAMPO5-0"), QStringLiteral("otro manifiesto")}});
+    const auto hoja = [](const Tdatos& x) {
+        QStringList r{QStringLiteral("%1/%2/%3").arg(x.codigo).arg(x.tipo).arg(x.orden)};
+        for (int i = 0; i < x.Count(); ++i)
+            r << x.get_item(i)->nombre + QLatin1Char('=') + x.get_item(i)->datos.join(QLatin1Char('|'));
+        return r;
+    };
+    Tdatos sola(mic(), dna());
+    HojasDocumento juntas(*d, 1, 5);
+    for (const auto& [tipo, orden] : {std::pair{1, 0}, {3, 1}, {3, 2}, {3, 3}}) {
+        SCOPED_TRACE(orden);
+        sola.cargo(tipo, 5, orden);
+        juntas.cargo(tipo, orden);
+        EXPECT_EQ(hoja(*d), hoja(sola));
+    }
+    EXPECT_EQ(d->get_campo(QStringLiteral("CAMPO5-0")), nullptr);      // sheet 3 does not exist
+    juntas.cargo(3, 1);
+    EXPECT_EQ(d->get_campo(QStringLiteral("CAMPO30-0B"))->datos, QStringList{largo});
+    // Only the manifest's sheets: not its CRT namesake, not another manifest's.
+    juntas.cargo(2, 0);
+    EXPECT_EQ(d->Count(), 0);
+
+    // A later print reads the sheets again.
+    guardo(5, 3, 2, {{QStringLiteral("CAMPO5-0"), QStringLiteral("cambiada")}});
+    HojasDocumento otra(*d, 1, 5);
+    otra.cargo(3, 2);
+    EXPECT_EQ(d->get_campo(QStringLiteral("CAMPO5-0"))->datos, QStringList{QStringLiteral("cambiada")});
+    HojasDocumento crt(*d, 2, 5);
+    crt.cargo(2, 0);
+    EXPECT_EQ(d->get_campo(QStringLiteral("CAMPO5-0"))->datos, QStringList{QStringLiteral("un CRT con la misma clave")});
+}
+
 TEST_P(DatosImpresion, UnNombreDeCampoLargoSeRechazaSinTocarLaHoja)
 {
     guardo(9, 2, 0, {{QStringLiteral("CAMPO1-0"), QStringLiteral("queda")}});
