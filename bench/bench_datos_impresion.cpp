@@ -4,7 +4,9 @@
 // against the floor: the document's old rows deleted and raw prepared inserts of the same rows,
 // in one transaction (one commit, as the program's), and one select reading them back.
 // Earlier the program's side made one transaction, and so one commit, per sheet (26 against the
-// floor's one): the figure measured commits; it is now the save the sheet editor makes. Runs on
+// floor's one): the figure measured commits; it is now the save the sheet editor makes. The load
+// is the one printing and the PDF export make (the document's sheets in one select, then taken
+// one by one); earlier it read each sheet with a select of its own. Runs on
 // SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (in a schema of
 // its own). Prints the fastest of three of each and the ratios.
 #include "entorno_bench.h"
@@ -68,9 +70,13 @@ Tiempos una_vuelta(DBConn& db, Tdatos& d)
     t.guardo = reloj.nsecsElapsed() / 1e9;
     reloj.restart();
     int campos = 0;
-    for (int h = 0; h < kHojas; ++h) {
-        d.cargo(h == 0 ? 1 : 3, 1, h);
-        campos += d.Count();
+    {
+        // As printing and the PDF export walk a manifest's sheets: read together, then one by one.
+        HojasDocumento hojas(d, 1, 1);
+        for (int h = 0; h < kHojas; ++h) {
+            hojas.cargo(h == 0 ? 1 : 3, h);
+            campos += d.Count();
+        }
     }
     t.cargo = reloj.nsecsElapsed() / 1e9;
     if (campos != kHojas * kCampos)

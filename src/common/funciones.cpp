@@ -1055,18 +1055,70 @@ QString quito_acentos(const QString& texto, int n)
 
 QString codifico_saltos(const QString& direccion, const QString& texto)
 {
-    static const struct { const char* codigo; char caracter; } tabla[] = {
-        {"#13;", '\r'}, {"#10;", '\n'}, {"#09;", '\t'}, {"#32;", ' '},
-    };
-    QString s = texto;
+    // One pass each way: a code holds none of the four characters, and two codes never overlap
+    // (each starts with its only '#' and ends with its only ';'), so this gives what replacing
+    // one code after the other gives.
     if (direccion == QLatin1String("IN")) {
-        for (const auto& t : tabla)
-            s.replace(QLatin1String(t.codigo), QString(QLatin1Char(t.caracter)));
-    } else if (direccion == QLatin1String("OUT")) {
-        for (const auto& t : tabla)
-            s.replace(QLatin1Char(t.caracter), QLatin1String(t.codigo));
+        const qsizetype n = texto.size();
+        const QChar* d = texto.constData();
+        qsizetype i = texto.indexOf(QLatin1Char('#'));
+        if (i < 0)
+            return texto;
+        QString r(n, Qt::Uninitialized);
+        QChar* w = r.data();
+        qsizetype escritos = 0;
+        qsizetype desde = 0;    // the start of the text not yet copied
+        for (; i >= 0 && i < n; i = texto.indexOf(QLatin1Char('#'), i + 1)) {
+            if (i + 3 >= n || d[i + 3] != QLatin1Char(';'))
+                continue;
+            const char16_t a = d[i + 1].unicode(), b = d[i + 2].unicode();
+            char16_t c = 0;
+            if (a == u'1' && b == u'3')
+                c = u'\r';
+            else if (a == u'1' && b == u'0')
+                c = u'\n';
+            else if (a == u'0' && b == u'9')
+                c = u'\t';
+            else if (a == u'3' && b == u'2')
+                c = u' ';
+            if (!c)
+                continue;
+            std::copy(d + desde, d + i, w + escritos);
+            escritos += i - desde;
+            w[escritos++] = QChar(c);
+            desde = i + 4;
+            i += 3;     // the next '#' may stand right after this code
+        }
+        std::copy(d + desde, d + n, w + escritos);
+        escritos += n - desde;
+        r.truncate(escritos);
+        return r;
     }
-    return s;
+    if (direccion == QLatin1String("OUT")) {
+        QString r;
+        r.reserve(texto.size() + texto.size() / 4 + 8);
+        const QChar* d = texto.constData();
+        const QChar* fin = d + texto.size();
+        const QChar* desde = d;
+        for (const QChar* p = d; p < fin; ++p) {
+            const char* codigo = nullptr;
+            switch (p->unicode()) {
+            case u'\r': codigo = "#13;"; break;
+            case u'\n': codigo = "#10;"; break;
+            case u'\t': codigo = "#09;"; break;
+            case u' ': codigo = "#32;"; break;
+            default: continue;
+            }
+            r.append(desde, p - desde);
+            r.append(QLatin1String(codigo, 4));
+            desde = p + 1;
+        }
+        if (desde == d)
+            return texto;
+        r.append(desde, fin - desde);
+        return r;
+    }
+    return texto;
 }
 
 }  // namespace dravolt

@@ -36,53 +36,40 @@ void verifico_nombre(const QString& nombre)
 }
 
 // The chunk rows of a document, inserted up to kPorLote rows per statement (one round trip
-// each); the statement of a full batch is prepared once.
-class InsercionTrozos {
-public:
-    explicit InsercionTrozos(DBConn& db) : m_db(db) {}
-    void inserto(int codigo, const std::vector<TrozoImpreso>& filas)
-    {
-        for (size_t i = 0; i < filas.size(); i += kPorLote) {
-            const int n = static_cast<int>(std::min(filas.size() - i, static_cast<size_t>(kPorLote)));
-            QSqlQuery& q = consulta(n);
-            int p = 0;
-            for (int j = 0; j < n; ++j) {
-                const TrozoImpreso& t = filas[i + static_cast<size_t>(j)];
-                q.bindValue(p++, codigo);
-                q.bindValue(p++, t.tipo);
-                q.bindValue(p++, t.orden);
-                q.bindValue(p++, t.campo);
-                q.bindValue(p++, t.texto.isEmpty() ? QStringLiteral("") : t.texto);   // never NULL
-                q.bindValue(p++, t.orden_texto);
-            }
-            if (!q.exec())
-                throw error_bd(q, q.lastQuery());
-        }
-    }
+// each), the rest in statements of 64, 32, ..., 1 rows: a handful of statement shapes, each
+// prepared once per connection and kept with it (a statement with hundreds of parameters costs
+// SQLite more to prepare than to run).
+constexpr size_t kPorLote = 100;
 
-private:
-    static constexpr int kPorLote = 100;
-    QSqlQuery& consulta(int filas)
-    {
-        std::unique_ptr<QSqlQuery>& q = filas == kPorLote ? m_lote : m_resto;
-        int& preparada = filas == kPorLote ? m_filas_lote : m_filas_resto;
-        if (!q || preparada != filas) {
-            QStringList valores(filas, QStringLiteral("(?,?,?,?,?,?)"));
-            const QString sentencia =
-                QStringLiteral("insert into TR600023 (codigo,tipo,orden,campo,texto,orden_texto) values ")
-                + valores.join(QLatin1Char(','));
-            q = std::make_unique<QSqlQuery>(m_db.base());
-            q->setForwardOnly(true);
-            if (!q->prepare(sentencia))
-                throw error_bd(*q, sentencia);
-            preparada = filas;
+QString insercion_de(size_t filas)
+{
+    QStringList valores(static_cast<qsizetype>(filas), QStringLiteral("(?,?,?,?,?,?)"));
+    return QStringLiteral("insert into TR600023 (codigo,tipo,orden,campo,texto,orden_texto) values ")
+           + valores.join(QLatin1Char(','));
+}
+
+void inserto_trozos(DBConn& db, int codigo, const std::vector<TrozoImpreso>& filas)
+{
+    static const QString lote = insercion_de(kPorLote);
+    QVariantList valores;
+    for (size_t i = 0; i < filas.size();) {
+        const size_t quedan = filas.size() - i;
+        size_t n = kPorLote;
+        if (quedan < kPorLote)
+            for (n = 1; n * 2 <= quedan;)
+                n *= 2;
+        valores.clear();
+        valores.reserve(static_cast<qsizetype>(n * 6));
+        for (size_t j = i; j < i + n; ++j) {
+            const TrozoImpreso& t = filas[j];
+            valores << codigo << t.tipo << t.orden << t.campo
+                    << (t.texto.isEmpty() ? QStringLiteral("") : t.texto)   // never NULL
+                    << t.orden_texto;
         }
-        return *q;
+        ejecuto_preparada(db, n == kPorLote ? lote : insercion_de(n), valores);
+        i += n;
     }
-    DBConn& m_db;
-    std::unique_ptr<QSqlQuery> m_lote, m_resto;
-    int m_filas_lote = 0, m_filas_resto = 0;
-};
+}
 
 }  // namespace
 
@@ -167,26 +154,33 @@ void Tdatos::olvido_documentos(int tipoID, const QList<int>& codigos)
 
 void Tdatos::cargo(int tipoID, int codigoID, int ordenID)
 {
-    Coleccion<Tdato>::inicializar();
-    codigo = codigoID;
-    tipo = tipoID;
-    orden = ordenID;
     // A document's sheets are read one after the other: the statement is prepared once per
     // connection and its values read straight from the driver.
-    QHash<QString, Tdato*> por_nombre;
+    std::vector<std::pair<QString, QString>> filas;
     leo_preparada(m_db,
                   QStringLiteral("select campo, texto, orden_texto from TR600023\n"
                                  "where tipo=? and codigo=? and orden=?\n"
                                  "order by campo,orden_texto"),
                   {tipoID, codigoID, ordenID}, [&](QSqlQuery& q) {
-                      while (q.next()) {
-                          const QString campo = q.value(0).toString();
-                          Tdato*& d = por_nombre[campo];
-                          if (!d)
-                              d = &add_campo(campo);
-                          d->datos1 += q.value(1).toString();
-                      }
+                      while (q.next())
+                          filas.emplace_back(q.value(0).toString(), q.value(1).toString());
                   });
+    lleno_hoja(tipoID, codigoID, ordenID, filas);
+}
+
+void Tdatos::lleno_hoja(int tipoID, int codigoID, int ordenID, const std::vector<std::pair<QString, QString>>& filas)
+{
+    Coleccion<Tdato>::inicializar();
+    codigo = codigoID;
+    tipo = tipoID;
+    orden = ordenID;
+    QHash<QString, Tdato*> por_nombre;
+    for (const auto& [campo, texto] : filas) {
+        Tdato*& d = por_nombre[campo];
+        if (!d)
+            d = &add_campo(campo);
+        d->datos1 += texto;
+    }
     // The engines order names by their own collations; the fields stand in byte order.
     std::stable_sort(m_items.begin(), m_items.end(),
                      [](const auto& a, const auto& b) { return a->nombre < b->nombre; });
@@ -197,6 +191,35 @@ void Tdatos::cargo(int tipoID, int codigoID, int ordenID)
             t.chop(kSaltoLinea.size());
         d->datos = QStringList{t};
     }
+}
+
+HojasDocumento::HojasDocumento(Tdatos& datos, int tipoDoc, int codigo) : m_datos(datos), m_codigo(codigo)
+{
+    const QString tipos = tipoDoc == 1 ? QStringLiteral("tipo in (1,3)") : QStringLiteral("tipo=") + n(tipoDoc);
+    leo_preparada(datos.m_db,
+                  QStringLiteral("select tipo, orden, campo, texto from TR600023\n"
+                                 "where codigo=? and ") + tipos + QStringLiteral("\n"
+                                 "order by tipo,orden,campo,orden_texto"),
+                  {codigo}, [&](QSqlQuery& q) {
+                      std::vector<std::pair<QString, QString>>* hoja = nullptr;
+                      int tipo = 0, orden = 0;
+                      while (q.next()) {
+                          const int t = q.value(0).toInt(), o = q.value(1).toInt();
+                          if (!hoja || t != tipo || o != orden) {
+                              hoja = &m_hojas[{t, o}];
+                              tipo = t;
+                              orden = o;
+                          }
+                          hoja->emplace_back(q.value(2).toString(), q.value(3).toString());
+                      }
+                  });
+}
+
+void HojasDocumento::cargo(int tipo, int orden)
+{
+    static const std::vector<std::pair<QString, QString>> ninguna;
+    const auto it = m_hojas.find({tipo, orden});
+    m_datos.lleno_hoja(tipo, m_codigo, orden, it == m_hojas.end() ? ninguna : it->second);
 }
 
 QStringList Tdatos::trozos(const QString& texto)
@@ -237,13 +260,13 @@ void Tdatos::salvo_hojas(int cod, int tipo_hoja, int orden_hoja, const std::vect
     Transaccion tx(m_db);
     // Two workstations saving one sheet at once wait for each other instead of mixing rows.
     bloqueo_asignacion_claves(m_db, kTabla);
-    QString borrado = QStringLiteral("delete from TR600023\nwhere codigo=") + n(cod);
     if (tipo_hoja == 1)
-        borrado += QStringLiteral("\nand (tipo = 1\nor tipo = 3\nor tipo = 4\n)");
+        ejecuto_preparada(m_db, QStringLiteral("delete from TR600023 where codigo=? and (tipo = 1 or tipo = 3 or tipo = 4)"),
+                          {cod});
     else
-        borrado += QStringLiteral("\nand tipo=") + n(tipo_hoja) + QStringLiteral("\nand orden=") + n(orden_hoja);
-    m_db.ejecuto(borrado);
-    InsercionTrozos(m_db).inserto(cod, filas);
+        ejecuto_preparada(m_db, QStringLiteral("delete from TR600023 where codigo=? and tipo=? and orden=?"),
+                          {cod, tipo_hoja, orden_hoja});
+    inserto_trozos(m_db, cod, filas);
     tx.commit();
 }
 
@@ -285,7 +308,6 @@ void Tdatos::reemplazo_campo(int cod, const QList<int>& tipos, const QString& ca
     if (hojas.isEmpty())
         return;
     const QStringList partes = trozos(valor + kSaltoLinea);
-    InsercionTrozos ins(m_db);
     for (const auto& [t, o] : hojas) {
         std::vector<TrozoImpreso> filas;
         for (int j = 0; j < partes.size(); ++j)
@@ -296,7 +318,7 @@ void Tdatos::reemplazo_campo(int cod, const QList<int>& tipos, const QString& ca
                   + QStringLiteral(" and orden = ") + n(o));
         q.SQL.Add(QStringLiteral("and campo = ") + q.StrQuoted(campo));
         q.ExecSQL();
-        ins.inserto(cod, filas);
+        inserto_trozos(m_db, cod, filas);
     }
     tx.commit();
 }

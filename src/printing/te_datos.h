@@ -16,7 +16,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace dravolt {
@@ -125,10 +127,28 @@ public:
     TVtxQuery cons_impr;    // the print query of a document
 
 private:
+    friend class HojasDocumento;
+    // cargo's work on the rows of one sheet (field name, chunk), each field's chunks in order.
+    void lleno_hoja(int tipoID, int codigoID, int ordenID, const std::vector<std::pair<QString, QString>>& filas);
     void reemplazo_campo(int cod, const QList<int>& tipos, const QString& campo, const QString& valor);
     void creo_tabla();
 
     DBConn& m_db;
+};
+
+// The stored sheets of one document read with one select, for a print or export that walks them
+// all; kept only as long as that print (the next one reads them again).
+class HojasDocumento {
+public:
+    // Kind 1: a manifest's cover and continuation sheets; 2: a CRT's sheet.
+    HojasDocumento(Tdatos& datos, int tipoDoc, int codigo);
+    // Loads sheet (tipo, orden) of the document into the Tdatos, as Tdatos::cargo would.
+    void cargo(int tipo, int orden);
+
+private:
+    Tdatos& m_datos;
+    int m_codigo;
+    std::map<std::pair<int, int>, std::vector<std::pair<QString, QString>>> m_hojas;   // (tipo, orden): rows
 };
 
 // Copies the stored values of CRT `codViejo` (kind 2, sheet 0) to the CRT `codNuevo`, with

@@ -626,6 +626,9 @@ TEST(CodificoSaltos, IdaYVueltaEnUnaLinea)
         {"OUT", "a\tb", "a#09;b"},
         {"IN", "linea#32;uno#13;#10;linea#32;dos", "linea uno\r\nlinea dos"},
         {"IN", "a#09;b#32;", "a\tb "},
+        {"IN", "##13;#1#10;;#13#32;", "#\r#1\n;#13 "},   // codes next to stray '#' and ';'
+        {"IN", "#99;#13#10;#3", "#99;#13\n#3"},          // an unknown code, a cut one at the end
+        {"OUT", "", ""},
         {"in", "a#32;b", "a#32;b"},         // any other direction: unchanged
         {"", "a b", "a b"},
     };

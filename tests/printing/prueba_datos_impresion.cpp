@@ -146,6 +146,27 @@ TEST_P(DatosImpresion, CargarYGuardarSinCambiosDejaLasMismasFilas)
     EXPECT_EQ(filas_de(3), antes);
 }
 
+TEST_P(DatosImpresion, HojasDeCualquierCantidadDeTrozosSeGuardanEnteras)
+{
+    // The rows go in batches and smaller statements for the rest, kept on the connection
+    // between saves: every count must store each chunk once, in its place.
+    for (const int campos : {1, 99, 100, 101, 227, 3, 164}) {
+        SCOPED_TRACE(campos);
+        QList<QPair<QString, QString>> hoja;
+        for (int c = 0; c < campos; ++c)
+            hoja.append({QStringLiteral("C%1").arg(c, 3, 10, QLatin1Char('0')), QStringLiteral("v%1").arg(c)});
+        // the last field takes two chunks
+        hoja.last().second = QString(250, QLatin1Char('z'));
+        guardo(12, 2, 0, hoja);
+        d->salvo_hojas(13, 2, 0, {});   // an empty sheet list: nothing to insert
+        EXPECT_EQ(entero(mic(), QStringLiteral("select count(*) from TR600023 where codigo=12")), campos + 1);
+        d->cargo(2, 12, 0);
+        ASSERT_EQ(d->Count(), campos);
+        for (int c = 0; c < campos; ++c)
+            ASSERT_EQ(d->get_item(c)->datos, QStringList{hoja[c].second}) << c;
+    }
+}
+
 TEST_P(DatosImpresion, GuardarLaCaratulaQuitaLasHojasDeContinuacionYUnaHojaNoTocaOtras)
 {
     guardo(5, 1, 0, {{QStringLiteral("CAMPO5-0"), QStringLiteral("1/4")}});
@@ -170,6 +191,45 @@ TEST_P(DatosImpresion, GuardarLaCaratulaQuitaLasHojasDeContinuacionYUnaHojaNoToc
     EXPECT_TRUE(d->Existen_Datos_Cargados(3, 6));
     EXPECT_FALSE(d->Existen_Datos_Cargados(3, 5));
     EXPECT_TRUE(d->Existen_Datos_Cargados(1, 5));
+}
+
+TEST_P(DatosImpresion, LasHojasLeidasJuntasSonLasDeCadaHojaLeidaSola)
+{
+    const QString largo = QStringLiteral("linea 1\r\n\tlinea 2 ") + QString(300, QLatin1Char('z'));
+    guardo(5, 1, 0, {{QStringLiteral("CAMPO5-0"), QStringLiteral("1/3")}, {QStringLiteral("CAMPO9-0"), largo}});
+    guardo(5, 3, 1, {{QStringLiteral("CAMPO5-0"), QStringLiteral("2/3")}, {QStringLiteral("CAMPO30-0B"), largo}});
+    guardo(5, 3, 2, {{QStringLiteral("CAMPO5-0"), QStringLiteral("3/3")}});
+    guardo(5, 2, 0, {{QStringLiteral("CAMPO5-0"), QStringLiteral("un CRT con la misma clave")}});
+    guardo(6, 3, 1, {{QStringLiteral("CAMPO5-0"), QStringLiteral("otro manifiesto")}});
+    const auto hoja = [](const Tdatos& x) {
+        QStringList r{QStringLiteral("%1/%2/%3").arg(x.codigo).arg(x.tipo).arg(x.orden)};
+        for (int i = 0; i < x.Count(); ++i)
+            r << x.get_item(i)->nombre + QLatin1Char('=') + x.get_item(i)->datos.join(QLatin1Char('|'));
+        return r;
+    };
+    Tdatos sola(mic(), dna());
+    HojasDocumento juntas(*d, 1, 5);
+    for (const auto& [tipo, orden] : {std::pair{1, 0}, {3, 1}, {3, 2}, {3, 3}}) {
+        SCOPED_TRACE(orden);
+        sola.cargo(tipo, 5, orden);
+        juntas.cargo(tipo, orden);
+        EXPECT_EQ(hoja(*d), hoja(sola));
+    }
+    EXPECT_EQ(d->get_campo(QStringLiteral("CAMPO5-0")), nullptr);      // sheet 3 does not exist
+    juntas.cargo(3, 1);
+    EXPECT_EQ(d->get_campo(QStringLiteral("CAMPO30-0B"))->datos, QStringList{largo});
+    // Only the manifest's sheets: not its CRT namesake, not another manifest's.
+    juntas.cargo(2, 0);
+    EXPECT_EQ(d->Count(), 0);
+
+    // A later print reads the sheets again.
+    guardo(5, 3, 2, {{QStringLiteral("CAMPO5-0"), QStringLiteral("cambiada")}});
+    HojasDocumento otra(*d, 1, 5);
+    otra.cargo(3, 2);
+    EXPECT_EQ(d->get_campo(QStringLiteral("CAMPO5-0"))->datos, QStringList{QStringLiteral("cambiada")});
+    HojasDocumento crt(*d, 2, 5);
+    crt.cargo(2, 0);
+    EXPECT_EQ(d->get_campo(QStringLiteral("CAMPO5-0"))->datos, QStringList{QStringLiteral("un CRT con la misma clave")});
 }
 
 TEST_P(DatosImpresion, UnNombreDeCampoLargoSeRechazaSinTocarLaHoja)

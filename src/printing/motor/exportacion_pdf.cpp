@@ -130,12 +130,19 @@ QString exporto_mic_pdf(int codigo)
 
         motor::Documento d;
         d.titulo = documento.numero;
+        // The sheets are read together once the questions are answered.
+        std::unique_ptr<HojasDocumento> leidas;
+        const auto hojas_leidas = [&]() -> HojasDocumento& {
+            if (!leidas)
+                leidas = std::make_unique<HojasDocumento>(*gl_datos, 1, codigo);
+            return *leidas;
+        };
         if (pregunto_informacion(QStringLiteral("¿Desea exportar MIC Carátula. Numero: ") + documento.numero +
                                  QStringLiteral("?"))) {
             const QByteArray def = definicion_referencia(kPlantillaCaratula);
             if (def.isEmpty())
                 return {};
-            d.paginas.append(pagina_de_valores(*gl_datos, def, gl_datos_impresion_mic.get(), QStringLiteral("XMLCabezalMIC"), 1, codigo, 0));
+            d.paginas.append(pagina_de_valores(*gl_datos, hojas_leidas(), def, gl_datos_impresion_mic.get(), QStringLiteral("XMLCabezalMIC"), 1, 0));
         }
         // Every stored sheet, whatever the CRT count says.
         const int hojas = gl_datos->cantidad_hojas_continuacion(codigo);
@@ -144,7 +151,7 @@ QString exporto_mic_pdf(int codigo)
             if (def.isEmpty())
                 return {};
             for (int j = 1; j <= hojas; ++j)
-                d.paginas.append(pagina_de_valores(*gl_datos, def, gl_datos_impresion_miccrt.get(), QStringLiteral("XMLMicCrt"), 3, codigo, j));
+                d.paginas.append(pagina_de_valores(*gl_datos, hojas_leidas(), def, gl_datos_impresion_miccrt.get(), QStringLiteral("XMLMicCrt"), 3, j));
         }
         if (d.paginas.isEmpty())
             return {};

@@ -292,9 +292,11 @@ void imprimo_mic(int codigo)
     const motor::OpcionesMotor opciones = opciones_escala(QStringLiteral("MIC"));
     const Pasadas pasadas = cuento_pasadas(d);
 
+    // The sheets to print, read together.
+    HojasDocumento leidas(*d.Datos_Impresion, 1, codigo);
     if (s.imprime_doc) {
-        motor::PaginaInforme pagina = pagina_de_valores(*d.Datos_Impresion, def_caratula, d.JuegoDatosMic.get(),
-                                                        QStringLiteral("XMLCabezalMIC"), 1, codigo, 0);
+        motor::PaginaInforme pagina = pagina_de_valores(*d.Datos_Impresion, leidas, def_caratula, d.JuegoDatosMic.get(),
+                                                        QStringLiteral("XMLCabezalMIC"), 1, 0);
         pagina.solo_datos = solo_caratula;
         for (d.Copia = 1; d.Copia <= pasadas.total; ++d.Copia) {
             pongo_pie(pagina, pie_de_pasada(d.Copia, false));
@@ -305,9 +307,9 @@ void imprimo_mic(int codigo)
         for (int i = 1; i <= hojas; ++i) {
             if (s.hoja_continuacion != 0 && i != s.hoja_continuacion)
                 continue;
-            motor::PaginaInforme pagina = pagina_de_valores(*d.Datos_Impresion, def_continuacion,
+            motor::PaginaInforme pagina = pagina_de_valores(*d.Datos_Impresion, leidas, def_continuacion,
                                                             d.JuegoDatosMicCrt.get(), QStringLiteral("XMLMicCrt"), 3,
-                                                            codigo, i);
+                                                            i);
             pagina.solo_datos = solo_continuacion;
             for (d.Copia = 1; d.Copia <= pasadas.total; ++d.Copia) {
                 pongo_pie(pagina, pie_de_pasada(d.Copia, true));

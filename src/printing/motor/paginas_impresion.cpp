@@ -40,15 +40,33 @@ QString nombre_conjunto_hoja(const DatosImpresion* juego, const QString& por_def
     return juego && !juego->Nombre.isEmpty() ? juego->Nombre : por_defecto;
 }
 
-motor::PaginaInforme pagina_de_valores(Tdatos& datos, const QByteArray& definicion, const DatosImpresion* juego,
-                                       const QString& nombre_juego, int tipo, int codigo, int orden)
+namespace {
+
+// The page of the sheet loaded in `datos`.
+motor::PaginaInforme pagina_cargada(const Tdatos& datos, const QByteArray& definicion, const DatosImpresion* juego,
+                                    const QString& nombre_juego)
 {
-    datos.cargo(tipo, codigo, orden);
     motor::PaginaInforme p;
     p.definicion = definicion;
     p.datos.insert(nombre_conjunto_hoja(juego, nombre_juego), campos_hoja(datos, juego));
     p.solo_datos = false;
     return p;
+}
+
+}  // namespace
+
+motor::PaginaInforme pagina_de_valores(Tdatos& datos, const QByteArray& definicion, const DatosImpresion* juego,
+                                       const QString& nombre_juego, int tipo, int codigo, int orden)
+{
+    datos.cargo(tipo, codigo, orden);
+    return pagina_cargada(datos, definicion, juego, nombre_juego);
+}
+
+motor::PaginaInforme pagina_de_valores(Tdatos& datos, HojasDocumento& hojas, const QByteArray& definicion,
+                                       const DatosImpresion* juego, const QString& nombre_juego, int tipo, int orden)
+{
+    hojas.cargo(tipo, orden);
+    return pagina_cargada(datos, definicion, juego, nombre_juego);
 }
 
 }  // namespace dravolt

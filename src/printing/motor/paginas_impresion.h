@@ -11,6 +11,7 @@
 namespace dravolt {
 
 class DatosImpresion;
+class HojasDocumento;
 class Tdatos;
 
 // The scale mode of AJUSTO_<documento>/HOJA_<documento> ("MIC" or "CRT"): the paper code of
@@ -31,5 +32,9 @@ QString nombre_conjunto_hoja(const DatosImpresion* juego, const QString& por_def
 // background prints (solo_datos off).
 motor::PaginaInforme pagina_de_valores(Tdatos& datos, const QByteArray& definicion, const DatosImpresion* juego,
                                        const QString& nombre_juego, int tipo, int codigo, int orden);
+// The same, with the sheet taken from the document's sheets read at once (`hojas`, made on
+// `datos`), for a print that walks several of them.
+motor::PaginaInforme pagina_de_valores(Tdatos& datos, HojasDocumento& hojas, const QByteArray& definicion,
+                                       const DatosImpresion* juego, const QString& nombre_juego, int tipo, int orden);
 
 }  // namespace dravolt
