@@ -1,7 +1,9 @@
 // The copy of a CRT of 500 lines through the main window's duplicar_crt (the picker, the editor
 // filled with the copy, "Aceptar"), against crt::cargo, poner_id_cero and crt::salvo of the same
 // CRT (target at most 1.5x). Runs offscreen on SQLite databases made as a new installation's;
-// prints times and the ratio.
+// prints times and the ratio. The dialogs are answered as soon as the event loop is idle after
+// they open (a zero-interval timer): a timer of 1 ms added up to a millisecond of waiting per
+// dialog to the action's time, time in which the program does nothing.
 #include "crt_bench.h"
 
 #include "app/forms/acciones_documentos.h"
@@ -33,7 +35,7 @@ class Conductor {
 public:
     Conductor()
     {
-        m_timer.setInterval(1);
+        m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { reviso(); });
         m_timer.start();
     }

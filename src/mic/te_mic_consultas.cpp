@@ -70,13 +70,15 @@ void mic::cargo_lista_leer(const QString& numero_, int empresa_, int estado_, in
         // The columns by position, in the order of the select above: thousands of rows are read.
         enum { cCodigo, cNumero, cNumeroDna, cEmpresa, cEstado, cFechaCruce, cCamion };
         FilasSql filas(cons, s);
+        ImagenesDeFilas* imagenes = dynamic_cast<ImagenesDeFilas*>(&lista);
         while (filas.siguiente()) {
             const int est = filas.entero(cEstado);
             lista.agrego_fila({filas.texto(cNumero), filas.texto(cNumeroDna), empresas_(filas.entero(cEmpresa)),
                                doy_texto_estado_mic(est), formateo_fecha(filas.texto(cFechaCruce), QStringLiteral("dd/MM/yyyy")),
                                matriculas(filas.entero(cCamion))},
                               filas.entero(cCodigo), false);
-            imagen_fila(lista, est);
+            if (imagenes)
+                imagenes->imagen_ultima_fila(est);
         }
     } catch (...) {
         lista.termino_cambios();

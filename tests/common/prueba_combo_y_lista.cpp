@@ -6,6 +6,9 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
+#include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyle>
@@ -338,6 +341,78 @@ TEST(ListViewEx, FilasLlenadasJuntasCambianCadaUnaPorSuCuenta)
     EXPECT_EQ(TListViewEx::codigo_de(lista.topLevelItem(0)), 11);
     EXPECT_EQ(lista.topLevelItem(0)->checkState(0), Qt::Checked);
     EXPECT_EQ(TListViewEx::codigo_de(lista.topLevelItem(2)), 20);
+}
+
+namespace {
+
+// A list that marks rows with an icon as they are added, as the pickers mark states.
+class ListaConIconos : public TListViewEx {
+public:
+    using TListViewEx::icono_ultima_fila;
+};
+
+QIcon icono_de_color(Qt::GlobalColor color)
+{
+    QPixmap p(8, 8);
+    p.fill(color);
+    return QIcon(p);
+}
+
+}  // namespace
+
+// An icon given to the row added last stays in that row only: through a change of its texts,
+// a sort, and until an icon set the usual way replaces it; the view is told when a row already
+// on screen gets one.
+TEST(ListViewEx, IconoDeLaUltimaFilaQuedaEnEsaFila)
+{
+    ListaConIconos lista;
+    lista.columnas({{QStringLiteral("N"), 40, ClaveTexto}, {QStringLiteral("Nombre"), 80, ClaveTexto}});
+    const QIcon rojo = icono_de_color(Qt::red);
+    const QIcon azul = icono_de_color(Qt::blue);
+    lista.comienzo_cambios();
+    lista.agrego_fila({QStringLiteral("b"), QStringLiteral("uno")}, 1, false);
+    lista.icono_ultima_fila(rojo);
+    lista.agrego_fila({QStringLiteral("c"), QStringLiteral("dos")}, 2, false);
+    lista.agrego_fila({QStringLiteral("a"), QStringLiteral("tres")}, 3, false);
+    lista.icono_ultima_fila(azul);
+    lista.termino_cambios();
+    ASSERT_EQ(lista.topLevelItemCount(), 3);
+    auto color = [](const QTreeWidgetItem* it) {
+        const QIcon i = it->icon(0);
+        return i.isNull() ? QColor() : i.pixmap(8, 8).toImage().pixelColor(4, 4);
+    };
+    EXPECT_EQ(color(lista.topLevelItem(0)), QColor(Qt::red));
+    EXPECT_TRUE(lista.topLevelItem(1)->icon(0).isNull());
+    EXPECT_FALSE(lista.model()->data(lista.model()->index(1, 0), Qt::DecorationRole).isValid());
+    EXPECT_EQ(lista.model()->data(lista.model()->index(2, 0), Qt::DecorationRole).value<QIcon>().pixmap(8, 8).toImage().pixelColor(4, 4),
+              QColor(Qt::blue));
+    EXPECT_TRUE(lista.topLevelItem(0)->icon(1).isNull());    // the first column only
+
+    // Its texts changed, the row keeps its icon; sorted, the icon moves with the row.
+    lista.topLevelItem(0)->setText(1, QStringLiteral("UNO"));
+    EXPECT_EQ(color(lista.topLevelItem(0)), QColor(Qt::red));
+    lista.setSorted(true);
+    lista.ListViewExColumnClick(0);
+    EXPECT_EQ(lista.topLevelItem(0)->text(0), QStringLiteral("a"));
+    EXPECT_EQ(color(lista.topLevelItem(0)), QColor(Qt::blue));
+    EXPECT_EQ(color(lista.topLevelItem(1)), QColor(Qt::red));
+    EXPECT_EQ(lista.topLevelItem(1)->text(1), QStringLiteral("UNO"));
+    EXPECT_TRUE(lista.topLevelItem(2)->icon(0).isNull());
+
+    // An icon set the usual way replaces it, and none removes it.
+    lista.topLevelItem(1)->setIcon(0, azul);
+    EXPECT_EQ(color(lista.topLevelItem(1)), QColor(Qt::blue));
+    lista.topLevelItem(1)->setIcon(0, QIcon());
+    EXPECT_TRUE(lista.topLevelItem(1)->icon(0).isNull());
+    EXPECT_TRUE(lista.topLevelItem(2)->icon(0).isNull());
+
+    // A row already in the view: the view hears of its new icon.
+    QSignalSpy cambios(lista.model(), &QAbstractItemModel::dataChanged);
+    lista.agrego_fila({QStringLiteral("d"), QStringLiteral("cuatro")}, 4, false);
+    lista.icono_ultima_fila(rojo);
+    ASSERT_EQ(lista.topLevelItemCount(), 4);
+    EXPECT_EQ(color(lista.topLevelItem(3)), QColor(Qt::red));
+    EXPECT_GE(cambios.count(), 1);
 }
 
 // The columns of texts on screen: numbers to the right in every row, however the row was made,

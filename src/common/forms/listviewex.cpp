@@ -77,10 +77,21 @@ public:
                 return dada.isValid() ? dada : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
             }
             break;
+        case Qt::DecorationRole:
+            if (columna == 0 && !m_icono.isNull())
+                return m_icono;
+            break;
         default:
             break;
         }
         return QTreeWidgetItem::data(columna, rol);
+    }
+
+    // The first column's icon, kept by the row itself like its texts.
+    void pongo_icono(const QIcon& icono)
+    {
+        m_icono = icono;
+        emitDataChanged();
     }
 
     void setData(int columna, int rol, const QVariant& valor) override
@@ -94,11 +105,14 @@ public:
         }
         if (rol == kRolCodigo && columna == 0)
             m_codigo_dado = true;
+        if (rol == Qt::DecorationRole && columna == 0)
+            m_icono = QIcon();      // an icon set the usual way is kept as in any other row
         QTreeWidgetItem::setData(columna, rol, valor);
     }
 
 private:
     QStringList m_textos;
+    QIcon m_icono;
     int m_codigo;
     bool m_propios = true;
     bool m_codigo_dado = false;
@@ -321,6 +335,15 @@ void TListViewEx::paso_pendientes()
         return;
     const QList<QTreeWidgetItem*> filas = std::exchange(m_pendientes, {});
     addTopLevelItems(filas);
+}
+
+void TListViewEx::icono_ultima_fila(const QIcon& icono)
+{
+    QTreeWidgetItem* fila = ultima_fila();
+    if (auto* propia = dynamic_cast<FilaTextos*>(fila))
+        propia->pongo_icono(icono);
+    else if (fila)
+        fila->setIcon(0, icono);
 }
 
 QTreeWidgetItem* TListViewEx::ultima_fila() const

@@ -83,6 +83,9 @@ protected:
 
     // The row added last (still waiting, or in the view); none when the list is empty.
     QTreeWidgetItem* ultima_fila() const;
+    // Shows the icon in the first column of the row added last (none when the list is empty);
+    // a row added with its texts keeps it without a per-column copy of its own.
+    void icono_ultima_fila(const QIcon& icono);
 
 private:
     void reordeno(const std::vector<int>& orden);

@@ -106,7 +106,8 @@ QWidget* en_fila(QWidget* padre, std::initializer_list<QWidget*> controles, int 
     return w;
 }
 
-// A page that scrolls rather than clips on a small screen.
+// A page that scrolls rather than clips on a small screen. Given its content while still empty,
+// so that the page's size is worked out once, when the form is shown, not also as it is built.
 QWidget* pagina_con_desplazamiento(QWidget* contenido)
 {
     auto* s = new QScrollArea;
@@ -168,6 +169,7 @@ void TFrm_Crt::creo_controles()
     // ---- Page "Datos Generales" ----
     datos_generales = new QWidget;
     datos_generales->setObjectName(QStringLiteral("datos_generales"));
+    QWidget* pagina_generales = pagina_con_desplazamiento(datos_generales);
     auto* g = new QFormLayout(datos_generales);
 
     pais_embarque = nuevo_combo(datos_generales, "pais_embarque");
@@ -248,11 +250,12 @@ void TFrm_Crt::creo_controles()
     pp->addStretch();
     PanelPDF->hide();
     g->addRow(PanelPDF);
-    paginas->addTab(pagina_con_desplazamiento(datos_generales), QStringLiteral("Datos Generales"));
+    paginas->addTab(pagina_generales, QStringLiteral("Datos Generales"));
 
     // ---- Page "Datos Adicionales" ----
     datos_adicionales = new QWidget;
     datos_adicionales->setObjectName(QStringLiteral("datos_adicionales"));
+    QWidget* pagina_adicionales = pagina_con_desplazamiento(datos_adicionales);
     auto* a = new QFormLayout(datos_adicionales);
     pais_origen = nuevo_combo(datos_adicionales, "pais_origen");
     a->addRow(QStringLiteral("Origen de la Mercaderia:"), pais_origen);
@@ -327,7 +330,7 @@ void TFrm_Crt::creo_controles()
     a->addRow(desglose);
     lugar_flete = nueva_edicion(datos_adicionales, "lugar_flete", 100, false);
     a->addRow(QStringLiteral("Lugar de pago del Flete:"), lugar_flete);
-    paginas->addTab(pagina_con_desplazamiento(datos_adicionales), QStringLiteral("Datos Adicionales"));
+    paginas->addTab(pagina_adicionales, QStringLiteral("Datos Adicionales"));
 
     // ---- Foot ----
     botones_aceptar_cancelar(this, ok, BitBtn2, principal);

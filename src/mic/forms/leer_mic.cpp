@@ -32,8 +32,7 @@ public:
     using TListViewEx::TListViewEx;
     void imagen_ultima_fila(int indice) override
     {
-        if (QTreeWidgetItem* it = ultima_fila())
-            it->setIcon(0, icono_estado(indice));
+        icono_ultima_fila(icono_estado(indice));
     }
     // The state icons, painted once.
     static const QIcon& icono_estado(int estado)
