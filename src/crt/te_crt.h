@@ -358,6 +358,7 @@ private:
     void verifico_lineas_afectadas();
     void actualizo_saldos_del_crt();
     void leo_cabezal();
+    bool cargo_en_un_envio(int cod);   // PostgreSQL: cargo in one message
     double Doy_Saldo(const char* columna, int crt, int LinCrt);
     double prorrateo(int tipo, double monto, double valor, double bultos, double peso) const;
 

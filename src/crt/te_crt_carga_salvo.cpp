@@ -19,7 +19,9 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringBuilder>
 #include <QVariant>
 
@@ -209,138 +211,227 @@ void crt::inicializo()
     m_lineas.inicializar();
 }
 
-void crt::leo_cabezal()
+namespace {
+
+// The header row into the CRT, each column read by name through `campo` (a missing one raises as
+// the query object's FieldByName does).
+template <typename F>
+void cabezal_de(crt& k, F&& campo)
 {
-    auto entero = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
-    auto real = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsFloat(); };
-    auto texto = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
+    auto entero = [&](const char* c) { return campo(c).AsInteger(); };
+    auto real = [&](const char* c) { return campo(c).AsFloat(); };
+    auto texto = [&](const char* c) { return campo(c).AsString(); };
     auto marca = [&](const char* c) { return entero(c) == 1; };
 
-    Codigo = entero("codigo");
-    Monto_Flete = real("Monto_Flete");
-    Monto_Seguro = real("Monto_Seguro");
-    Prorrateo_Flete = entero("Prorrateo_Flete");
-    Prorrateo_Seguro = entero("Prorrateo_Seguro");
-    Numero = texto("numero");
-    empresa = entero("empresa");
-    consignatario = entero("Consignatario");
-    remitente = entero("remitente");
-    destinatario = entero("destinatario");
-    PaisOrigen = entero("PaisOrigen");
-    PaisDestino = entero("PaisDestino");
-    numero_dna = entero("numero_dna");
-    peligrosa = marca("peligrosa");
-    destinatario_transito = entero("destinatario_transito");
-    operacion = texto("operacion");
-    transito = marca("transito");
-    destino = entero("destino");
-    imagen = entero("imagen");
-    imagen_numerada = entero("imagen_numerada");
-    origen_mercaderia = entero("origen_mercaderia");
-    aduana_destino = entero("aduana_destino");
-    aduana_origen = entero("aduana_origen");
-    notificar = entero("notificar");
-    lugar_emision = texto("lugar_emision");
-    lugar_carga = texto("lugar_carga");
-    lugar_flete = texto("lugar_flete");
-    porc_nacional = real("porc_nacional");
-    porc_internacional = real("porc_lim");
-    porc_cruce = real("porc_cruce");
-    condicion = texto("condicion");
-    decl_valor = real("decl_valor");
-    decl_condicion = texto("decl_condicion");
-    incl_flete = real("incl_flete");
-    flete_externo = real("flete_externo");
-    reembolso = real("reembolso");
-    factura = texto("factura");
-    pagorigennac = marca("pagorigennac");
-    pagorigenint = marca("pagorigenlim");
-    pagorigencru = marca("pagorigencru");
-    pagdestinonac = marca("pagdestinonac");
-    pagdestinoint = marca("pagdestinolim");
-    pagdestinocru = marca("pagdestinocru");
-    val_nac_or = real("val_nac_or");
-    val_nac_dest = real("val_nac_dest");
-    val_cru_or = real("val_cru_or");
-    val_cru_dest = real("val_cru_dest");
-    val_int_or = real("val_int_or");
-    val_int_dest = real("val_int_dest");
-    monedaFlete = entero("monedaFlete");
-    monedaSeguro = entero("monedaSeguro");
+    k.Codigo = entero("codigo");
+    k.Monto_Flete = real("Monto_Flete");
+    k.Monto_Seguro = real("Monto_Seguro");
+    k.Prorrateo_Flete = entero("Prorrateo_Flete");
+    k.Prorrateo_Seguro = entero("Prorrateo_Seguro");
+    k.Numero = texto("numero");
+    k.empresa = entero("empresa");
+    k.consignatario = entero("Consignatario");
+    k.remitente = entero("remitente");
+    k.destinatario = entero("destinatario");
+    k.PaisOrigen = entero("PaisOrigen");
+    k.PaisDestino = entero("PaisDestino");
+    k.numero_dna = entero("numero_dna");
+    k.peligrosa = marca("peligrosa");
+    k.destinatario_transito = entero("destinatario_transito");
+    k.operacion = texto("operacion");
+    k.transito = marca("transito");
+    k.destino = entero("destino");
+    k.imagen = entero("imagen");
+    k.imagen_numerada = entero("imagen_numerada");
+    k.origen_mercaderia = entero("origen_mercaderia");
+    k.aduana_destino = entero("aduana_destino");
+    k.aduana_origen = entero("aduana_origen");
+    k.notificar = entero("notificar");
+    k.lugar_emision = texto("lugar_emision");
+    k.lugar_carga = texto("lugar_carga");
+    k.lugar_flete = texto("lugar_flete");
+    k.porc_nacional = real("porc_nacional");
+    k.porc_internacional = real("porc_lim");
+    k.porc_cruce = real("porc_cruce");
+    k.condicion = texto("condicion");
+    k.decl_valor = real("decl_valor");
+    k.decl_condicion = texto("decl_condicion");
+    k.incl_flete = real("incl_flete");
+    k.flete_externo = real("flete_externo");
+    k.reembolso = real("reembolso");
+    k.factura = texto("factura");
+    k.pagorigennac = marca("pagorigennac");
+    k.pagorigenint = marca("pagorigenlim");
+    k.pagorigencru = marca("pagorigencru");
+    k.pagdestinonac = marca("pagdestinonac");
+    k.pagdestinoint = marca("pagdestinolim");
+    k.pagdestinocru = marca("pagdestinocru");
+    k.val_nac_or = real("val_nac_or");
+    k.val_nac_dest = real("val_nac_dest");
+    k.val_cru_or = real("val_cru_or");
+    k.val_cru_dest = real("val_cru_dest");
+    k.val_int_or = real("val_int_or");
+    k.val_int_dest = real("val_int_dest");
+    k.monedaFlete = entero("monedaFlete");
+    k.monedaSeguro = entero("monedaSeguro");
     // The three dates live in columns a schema upgrade adds: one that is missing leaves the
     // dates not yet read as they were.
     try {
-        fecha_carga = doy_fecha_de_texto(texto("fechacarga"));
-        fecha_emision = doy_fecha_de_texto(texto("fechaemision"));
-        fecha_creado = doy_fecha_de_texto(texto("fecha_creado"));
+        k.fecha_carga = doy_fecha_de_texto(texto("fechacarga"));
+        k.fecha_emision = doy_fecha_de_texto(texto("fechaemision"));
+        k.fecha_creado = doy_fecha_de_texto(texto("fecha_creado"));
     } catch (const ErrorBase&) {
     }
 }
 
-bool crt::cargo(int cod)
-{
-    inicializo();
-    // Header, texts, images and lines from one snapshot: never one version's header with
-    // another's lines while a workstation re-saves the CRT.
-    Transaccion lectura(*m_db, Transaccion::Modo::Lectura);
-    lineas_sql(cons, {QStringLiteral("select * from TR600004 where codigo=") + n(cod)});
-    cons.Open();
-    if (cons.Eof()) {
-        cons.Close();
-        return false;
-    }
-    leo_cabezal();
-    cons.Close();
+}  // namespace
 
-    const QString K = n(Codigo);
-    // The long descriptions and images of every line, read once and handed to the lines. The
-    // rows are walked forward, each column read by position.
-    QHash<int, QString> textos;   // each line number's description, read back
+void crt::leo_cabezal()
+{
+    cabezal_de(*this, [&](const char* c) { return cons.FieldByName(QLatin1String(c)); });
+}
+
+namespace {
+
+// One result of a message that holds several selects, walked forward, its columns read as
+// FilasSql reads them.
+class Resultado {
+public:
+    explicit Resultado(QSqlQuery& q) : m_q(q)
     {
-        FilasSql filas(cons2, {QStringLiteral("select linea, orden, texto from TR600127"),
-                               QStringLiteral("where cod_crt = ") + K, QStringLiteral("order by linea, orden")});
-        QString* texto = nullptr;   // the text of the line number of the previous row
-        int linea = 0;
-        while (filas.siguiente()) {
-            const int esta = filas.entero(0);
-            if (!texto || esta != linea) {
-                texto = &textos[esta];
-                linea = esta;
-            }
-            *texto += filas.texto(2);
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            m_nombres << r.fieldName(i);
+    }
+    bool siguiente() { return m_q.next(); }
+    Campo campo(int columna) const { return Campo(m_nombres.value(columna), m_q.value(columna)); }
+    QString texto(int columna) const
+    {
+        const QVariant v = m_q.value(columna);
+        return v.typeId() == QMetaType::QString ? v.toString() : campo(columna).AsString();
+    }
+    int entero(int columna) const
+    {
+        const QVariant v = m_q.value(columna);
+        const int tipo = v.typeId();
+        if ((tipo == QMetaType::Int || tipo == QMetaType::LongLong) && !v.isNull())
+            return static_cast<int>(v.toLongLong());
+        return campo(columna).AsInteger();
+    }
+    double real(int columna) const
+    {
+        const QVariant v = m_q.value(columna);
+        if (v.typeId() == QMetaType::Double && !v.isNull())
+            return v.toDouble();
+        return campo(columna).AsFloat();
+    }
+    int columna(const QString& nombre) const
+    {
+        for (int i = 0; i < m_nombres.size(); ++i)
+            if (m_nombres[i].compare(nombre, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    // The column of that name in the current row, as the query object's FieldByName reads it.
+    Campo por_nombre(const char* nombre) const
+    {
+        const int i = columna(QLatin1String(nombre));
+        if (i < 0)
+            throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(QLatin1String(nombre)));
+        return campo(i);
+    }
+
+private:
+    QSqlQuery& m_q;
+    QStringList m_nombres;
+};
+
+template <typename R>
+std::vector<int> columnas_de(const R& filas, std::initializer_list<const char*> nombres)
+{
+    std::vector<int> r;
+    r.reserve(nombres.size());
+    for (const char* nombre : nombres) {
+        const int i = filas.columna(QLatin1String(nombre));
+        if (i < 0)
+            throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(QLatin1String(nombre)));
+        r.push_back(i);
+    }
+    return r;
+}
+
+// The statements of a CRT's load: header, long descriptions, images, lines.
+QString sentencia_cabezal(int cod)
+{
+    return QStringLiteral("select * from TR600004 where codigo=") + n(cod);
+}
+QStringList sentencia_textos(const QString& K)
+{
+    return {QStringLiteral("select linea, orden, texto from TR600127"), QStringLiteral("where cod_crt = ") + K,
+            QStringLiteral("order by linea, orden")};
+}
+QStringList sentencia_imagenes(int cod)
+{
+    return {QStringLiteral("select * from TR600126"), QStringLiteral("where codcrt = ") + n(cod),
+            QStringLiteral("order by linea, orden")};
+}
+QStringList sentencia_lineas(const QString& K)
+{
+    return {QStringLiteral("select * from TR600003 where numero=") + K, QStringLiteral("order by linea")};
+}
+
+// The long descriptions of every line, by line number, read back.
+template <typename R>
+QHash<int, QString> leo_textos(R& filas)
+{
+    QHash<int, QString> textos;
+    QString* texto = nullptr;   // the text of the line number of the previous row
+    int linea = 0;
+    while (filas.siguiente()) {
+        const int esta = filas.entero(0);
+        if (!texto || esta != linea) {
+            texto = &textos[esta];
+            linea = esta;
         }
+        *texto += filas.texto(2);
     }
     for (QString& t : textos)
         t = decodifico_descripcion(std::move(t));
+    return textos;
+}
 
+template <typename R>
+QHash<int, std::vector<imagen_lin_crt>> leo_imagenes(R& filas, int cod)
+{
     QHash<int, std::vector<imagen_lin_crt>> imagenes;
-    {
-        FilasSql filas(cons2, {QStringLiteral("select * from TR600126"), QStringLiteral("where codcrt = ") + n(cod),
-                               QStringLiteral("order by linea, orden")});
-        std::vector<int> c;
-        while (filas.siguiente()) {
-            if (c.empty())
-                c = columnas(filas, {"linea", "orden", "imagen", "secuencial", "estado", "operacion", "numerado"});
-            imagen_lin_crt i;
-            i.crt = cod;
-            i.linea = filas.entero(c[0]);
-            i.orden = filas.entero(c[1]);
-            i.imagen = filas.entero(c[2]);
-            i.secuencial = filas.entero(c[3]);
-            i.estado = filas.entero(c[4]);
-            i.operacion = filas.texto(c[5]);
-            i.numerado = filas.entero(c[6]);
-            imagenes[i.linea].push_back(i);
-        }
-    }
-
-    FilasSql filas(cons, {QStringLiteral("select * from TR600003 where numero=") + K, QStringLiteral("order by linea")});
     std::vector<int> c;
     while (filas.siguiente()) {
         if (c.empty())
-            c = columnas(filas, {"linea", "descripcion", "tipobulto", "volumen", "valor", "bultos", "pesobruto",
-                                 "pesoneto", "moneda", "valorDeclarado"});
-        crt_lin& l = add();
+            c = columnas_de(filas, {"linea", "orden", "imagen", "secuencial", "estado", "operacion", "numerado"});
+        imagen_lin_crt i;
+        i.crt = cod;
+        i.linea = filas.entero(c[0]);
+        i.orden = filas.entero(c[1]);
+        i.imagen = filas.entero(c[2]);
+        i.secuencial = filas.entero(c[3]);
+        i.estado = filas.entero(c[4]);
+        i.operacion = filas.texto(c[5]);
+        i.numerado = filas.entero(c[6]);
+        imagenes[i.linea].push_back(i);
+    }
+    return imagenes;
+}
+
+template <typename R>
+void leo_lineas(R& filas, crt& k, const QHash<int, QString>& textos,
+                const QHash<int, std::vector<imagen_lin_crt>>& imagenes)
+{
+    std::vector<int> c;
+    while (filas.siguiente()) {
+        if (c.empty())
+            c = columnas_de(filas, {"linea", "descripcion", "tipobulto", "volumen", "valor", "bultos", "pesobruto",
+                                    "pesoneto", "moneda", "valorDeclarado"});
+        crt_lin& l = k.add();
         l.linea = filas.entero(c[0]);
         l.linea_guardada = l.linea;
         l.descripcionEnvio = filas.texto(c[1]);
@@ -362,7 +453,101 @@ bool crt::cargo(int cod)
             for (const imagen_lin_crt& i : *suyas)
                 l.imagenes.add() = i;
     }
+}
+
+}  // namespace
+
+bool crt::cargo(int cod)
+{
+    inicializo();
+    if (m_db->TipoMotor == QLatin1String("POSTGRESQL"))
+        return cargo_en_un_envio(cod);
+    // Header, texts, images and lines from one snapshot: never one version's header with
+    // another's lines while a workstation re-saves the CRT.
+    Transaccion lectura(*m_db, Transaccion::Modo::Lectura);
+    lineas_sql(cons, {sentencia_cabezal(cod)});
+    cons.Open();
+    if (cons.Eof()) {
+        cons.Close();
+        return false;
+    }
+    leo_cabezal();
+    cons.Close();
+
+    const QString K = n(Codigo);
+    // The long descriptions and images of every line, read once and handed to the lines. The
+    // rows are walked forward, each column read by position.
+    QHash<int, QString> textos;
+    {
+        FilasSql filas(cons2, sentencia_textos(K));
+        textos = leo_textos(filas);
+    }
+    QHash<int, std::vector<imagen_lin_crt>> imagenes;
+    {
+        FilasSql filas(cons2, sentencia_imagenes(cod));
+        imagenes = leo_imagenes(filas, cod);
+    }
+    FilasSql filas(cons, sentencia_lineas(K));
+    leo_lineas(filas, *this, textos, imagenes);
     return true;
+}
+
+bool crt::cargo_en_un_envio(int cod)
+{
+    // PostgreSQL: the four selects reach the server in one message, which outside a transaction
+    // also opens and ends the snapshot they share (REPEATABLE READ READ ONLY), so a load costs
+    // one trip instead of six. Inside the caller's transaction they read as its statements do.
+    const bool propia = m_db->nivel_transaccion() == 0;
+    const QString K = n(cod);
+    QString texto;
+    if (propia)
+        texto = QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY;\n");
+    texto += sentencia_cabezal(cod) + QStringLiteral(";\n") + sentencia_textos(K).join(QLatin1Char('\n'))
+             + QStringLiteral(";\n") + sentencia_imagenes(cod).join(QLatin1Char('\n')) + QStringLiteral(";\n")
+             + sentencia_lineas(K).join(QLatin1Char('\n'));
+    if (propia)
+        texto += QStringLiteral(";\nCOMMIT");
+    lineas_sql(cons, {texto});
+    try {
+        const std::unique_ptr<QSqlQuery> q = abro_lectura(*m_db, texto_para_sql(texto), cons.log);
+        bool hay = false;
+        QHash<int, QString> textos;
+        QHash<int, std::vector<imagen_lin_crt>> imagenes;
+        int leidas = 0;
+        do {
+            if (!q->isSelect())
+                continue;
+            Resultado filas(*q);
+            switch (leidas++) {
+            case 0:
+                hay = filas.siguiente();
+                if (hay)
+                    cabezal_de(*this, [&](const char* c) { return filas.por_nombre(c); });
+                break;
+            case 1: textos = leo_textos(filas); break;
+            case 2: imagenes = leo_imagenes(filas, cod); break;
+            default: leo_lineas(filas, *this, textos, imagenes); break;
+            }
+        } while (leidas < 4 && q->nextResult());
+        if (leidas < 4) {
+            if (q->lastError().isValid())
+                throw m_db->error(*q, texto);
+            throw ErrorBD(QStringLiteral("La carga del CRT no devolvió todas sus filas"), QString(), QString(), texto);
+        }
+        if (!hay) {
+            inicializo();
+            return false;
+        }
+        return true;
+    } catch (...) {
+        // A failed statement leaves the snapshot's transaction open and aborted on the server.
+        if (propia && !m_db->perdida()) {
+            QSqlQuery fin(m_db->base());
+            fin.exec(QStringLiteral("ROLLBACK"));
+        }
+        inicializo();
+        throw;
+    }
 }
 
 bool crt::cargo_crt(const QString& numCrt, int emp)

@@ -311,13 +311,19 @@ bool afectaciones_crt::linea_de_crt_con_saldo(int crt, int linea)
 
 bool afectaciones_crt::crt_es_parcial(int cod_crt)
 {
-    lineas_sql(cons, {QStringLiteral("select count(*) from TR600008"), QStringLiteral("where cod_crt=") + n(cod_crt)});
-    if (primer_campo(cons).AsInteger() > 1)
+    // The manifests that carry it, the packages they carry and the CRT's own, in one statement
+    // (one trip to a server, one snapshot).
+    const QString K = n(cod_crt);
+    lineas_sql(cons, {QStringLiteral("select (select count(*) from TR600008 where cod_crt=") + K + QStringLiteral("),"),
+                      QStringLiteral("(select sum(bultos) from TR600009 where cod_crt=") + K + QStringLiteral("),"),
+                      QStringLiteral("(select sum(bultos) from TR600003 where numero=") + K + QStringLiteral(")")});
+    cons.Open();
+    const int manifiestos = cons.Fields(0).AsInteger();
+    const double afectado = cons.Fields(1).AsFloat();
+    const double total = cons.Fields(2).AsFloat();
+    cons.Close();
+    if (manifiestos > 1)
         return true;
-    lineas_sql(cons, {QStringLiteral("select sum(bultos) from TR600009"), QStringLiteral("where cod_crt=") + n(cod_crt)});
-    const double afectado = primer_campo(cons).AsFloat();
-    lineas_sql(cons, {QStringLiteral("select sum(bultos) from TR600003"), QStringLiteral("where numero=") + n(cod_crt)});
-    const double total = primer_campo(cons).AsFloat();
     return milesimas(afectado) != milesimas(total);
 }
 

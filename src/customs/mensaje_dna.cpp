@@ -20,6 +20,8 @@
 #include "reference/te_ciudades.h"
 #include "reference/te_tipo_doc_personal.h"
 
+#include <QHash>
+
 namespace dravolt {
 
 std::unique_ptr<Mics_a_Enviar> gl_mics_a_enviar;
@@ -102,14 +104,41 @@ QString nombre_crt(const Mic_CRT& item)
     return item.numero_crt.isEmpty() ? QStringLiteral("de codigo %1").arg(item.cod_crt) : item.numero_crt;
 }
 
-// The customer into gl_clientes, after clearing it.
-TClienteFacturacion& cliente(int codigo)
-{
-    clientes& c = requiero(gl_clientes, "gl_clientes");
-    c.inicializo();
-    c.cargo_por_id(codigo, true);
-    return c;
-}
+// What a waybill declares of a customer, as the message writes it.
+struct ClienteMensaje {
+    int pais = 0;
+    int tipo_documento = 0;
+    QString codigo_documento;   // the customs code of its document type
+    QString documento;
+    QString nombre;
+    QString direccion;
+};
+
+// The customers of one message, each read once (through gl_clientes, after clearing it) however
+// many waybills name it. Lives only while one message is written.
+class ClientesMensaje {
+public:
+    const ClienteMensaje& doy(int codigo)
+    {
+        auto it = m_leidos.constFind(codigo);
+        if (it != m_leidos.constEnd())
+            return *it;
+        clientes& c = requiero(gl_clientes, "gl_clientes");
+        c.inicializo();
+        c.cargo_por_id(codigo, true);
+        ClienteMensaje r;
+        r.pais = c.Pais;
+        r.tipo_documento = c.TipoDocumento;
+        r.codigo_documento = dae_codigo_documento(c.TipoDocumento);
+        r.documento = c.NumeroDocumento;
+        r.nombre = c.Nombre;
+        r.direccion = c.Direccion;
+        return *m_leidos.insert(codigo, std::move(r));
+    }
+
+private:
+    QHash<int, ClienteMensaje> m_leidos;
+};
 
 }  // namespace
 
@@ -353,6 +382,10 @@ void Mics_a_Enviar::armo_conocimiento(QStringList& l)
     crt& c = requiero(gl_crt, "gl_crt");
     afectaciones_crt& afectaciones = requiero(gl_afectaciones_crt, "gl_afectaciones_crt");
     const QString consolidado = dae_si_no(m.crts.Count() > 1);
+    // The customers and destinations of the waybills repeat from one to the next: each is read
+    // once for this message.
+    ClientesMensaje clientes_leidos;
+    QHash<int, QString> destinos;
     m.crts.ordenar_por_nro_dna();
     for (auto& p : m.crts) {
         Mic_CRT& item = *p;
@@ -371,12 +404,12 @@ void Mics_a_Enviar::armo_conocimiento(QStringList& l)
         }
         vacios(l, {"OperacionTipo", "ConocimientoTipo", "ConocimientoMasterNumero", "PuertoDescarga"});
 
-        const TClienteFacturacion& consignatario = cliente(c.consignatario);
-        const bool local = consignatario.Pais == kPaisPropio;
-        elemento(l, "ConsignatarioTipoDocumento", local ? dae_codigo_documento(consignatario.TipoDocumento) : QString());
-        elemento(l, "ConsignatarioDocumento", local ? dae_tal_cual(consignatario.NumeroDocumento) : QString());
+        const ClienteMensaje& consignatario = clientes_leidos.doy(c.consignatario);
+        const bool local = consignatario.pais == kPaisPropio;
+        elemento(l, "ConsignatarioTipoDocumento", local ? consignatario.codigo_documento : QString());
+        elemento(l, "ConsignatarioDocumento", local ? dae_tal_cual(consignatario.documento) : QString());
         elemento(l, "ConsignatarioNombre",
-                 local && consignatario.TipoDocumento == 2 ? QString() : dae_texto(consignatario.Nombre, 60));
+                 local && consignatario.tipo_documento == 2 ? QString() : dae_texto(consignatario.nombre, 60));
         vacios(l, {"EndosoLugar", "MercaderiaDestino"});
 
         const struct {
@@ -391,15 +424,18 @@ void Mics_a_Enviar::armo_conocimiento(QStringList& l)
              "DestinatarioDireccion"},
         };
         for (const auto& parte : partes) {
-            const TClienteFacturacion& cli = cliente(parte.codigo);
-            const bool propio = cli.Pais == kPaisPropio;
-            elemento(l, parte.tipo, propio ? dae_codigo_documento(cli.TipoDocumento) : QString());
-            elemento(l, parte.documento, propio ? dae_tal_cual(cli.NumeroDocumento) : QString());
-            elemento(l, parte.nombre, dae_texto(cli.Nombre, 30));
-            elemento(l, parte.direccion, dae_texto(cli.Direccion, 30));
+            const ClienteMensaje& cli = clientes_leidos.doy(parte.codigo);
+            const bool propio = cli.pais == kPaisPropio;
+            elemento(l, parte.tipo, propio ? cli.codigo_documento : QString());
+            elemento(l, parte.documento, propio ? dae_tal_cual(cli.documento) : QString());
+            elemento(l, parte.nombre, dae_texto(cli.nombre, 30));
+            elemento(l, parte.direccion, dae_texto(cli.direccion, 30));
         }
 
-        elemento(l, "MercaderiaDestinoFinal", nombre_ciudad(c.destino, 30));
+        auto destino = destinos.constFind(c.destino);
+        if (destino == destinos.constEnd())
+            destino = destinos.insert(c.destino, nombre_ciudad(c.destino, 30));
+        elemento(l, "MercaderiaDestinoFinal", *destino);
         elemento(l, "MercaderiaPeligrosa", dae_si_no(c.peligrosa));
         elemento(l, "FleteMonto", dae_decimal(item.monto_flete(), 15, 2));
         elemento(l, "SeguroMonto", dae_decimal(item.monto_seguro(), 15, 2));

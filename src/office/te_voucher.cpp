@@ -18,6 +18,7 @@
 #include "reference/te_ciudades.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -112,14 +113,22 @@ bool voucher::ArmarMail(int codigo, QStringList& Pagina_Mail)
     pagina.SetVarVal(QStringLiteral("ADUANA_SALIDA"), gl_aduanas->doy_Nombre(m.aduana_partida));
 
     QString bloques;
+    // Senders and receivers repeat from one CRT to the next: each name is read once per voucher.
+    QHash<int, QString> nombres;
+    auto nombre_cliente = [&](int codigo) -> QString {
+        auto it = nombres.constFind(codigo);
+        if (it == nombres.constEnd())
+            it = nombres.insert(codigo, gl_clientes->doy_nombre(codigo));
+        return *it;
+    };
     const std::vector<int> dna = numeros_dna(m.crts);
     for (size_t i = 0; i < dna.size(); ++i) {
         const Mic_CRT& mc = *m.crts.get_item(int(i));
         // One load per manifest CRT: its lines all belong to the same CRT.
         gl_crt->cargo(mc.cod_crt);
         const crt& c = *gl_crt;
-        const QString remitente = gl_clientes->doy_nombre(c.remitente);
-        const QString destinatario = gl_clientes->doy_nombre(c.destinatario);
+        const QString remitente = nombre_cliente(c.remitente);
+        const QString destinatario = nombre_cliente(c.destinatario);
         for (const auto& pml : mc.lineas) {
             const Mic_linea& ml = *pml;
             bloque.ResetVarVals();

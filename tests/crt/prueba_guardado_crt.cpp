@@ -284,6 +284,36 @@ TEST_P(GuardadoCrt, CargoDeUnaClaveQueNoExisteDejaElObjetoVacio)
     EXPECT_TRUE(obj->cargo_crt_activo());
 }
 
+// A load that fails (a table of the CRT's parts missing) leaves the connection usable, outside a
+// transaction and inside one; inside one the load reads the transaction's own changes and ends
+// nothing of it.
+TEST_P(GuardadoCrt, CargaQueFallaDejaLaConexionUsable)
+{
+    const int cod = guardo_crt(QStringLiteral("C-1"), 1, {5});
+    const QString numero = QStringLiteral("select numero from TR600004 where codigo=%1").arg(cod);
+    const QString aparte = QStringLiteral("alter table TR600126 rename to TR600126_aparte");
+    const QString devuelta = QStringLiteral("alter table TR600126_aparte rename to TR600126");
+    ejecuto(aparte);
+    EXPECT_THROW(obj->cargo(cod), ErrorBase);
+    EXPECT_EQ(obj->Count(), 0);
+    EXPECT_EQ(texto(numero), QStringLiteral("C-1"));
+    ejecuto(devuelta);
+    {
+        Transaccion t(db());
+        ejecuto(QStringLiteral("update TR600004 set numero='C-2' where codigo=%1").arg(cod));
+        ejecuto(aparte);
+        EXPECT_THROW(obj->cargo(cod), ErrorBase);
+        ejecuto(devuelta);
+        ASSERT_TRUE(obj->cargo(cod));
+        EXPECT_EQ(obj->Numero, QStringLiteral("C-2"));
+        EXPECT_EQ(obj->Count(), 1);
+    }   // rolled back
+    EXPECT_EQ(texto(numero), QStringLiteral("C-1"));
+    ASSERT_TRUE(obj->cargo(cod));
+    EXPECT_EQ(obj->Numero, QStringLiteral("C-1"));
+    EXPECT_EQ(obj->get_item(0)->linea, 1);
+}
+
 TEST_P(GuardadoCrt, InicializoNoArrastraNadaDelCrtAnterior)
 {
     obj->inicializo();

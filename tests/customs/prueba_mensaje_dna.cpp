@@ -382,6 +382,22 @@ TEST_P(MensajeDna, ManifiestoSinNumerarSeEnviaComoAltaYSeGuardaMarcado)
     EXPECT_TRUE(grabador.mensajes.empty());
 }
 
+// Both waybills name the same customers, read once per message: a customer changed after one
+// message shows in both waybills of the next.
+TEST_P(MensajeDna, ClienteCambiadoEntreMensajesSeLeeDeNuevo)
+{
+    const Claves k = datos();
+    const QString antes = e("RemitenteNombre", "REMITENTE ARGENTINO SRL");
+    const QString despues = e("RemitenteNombre", "REMITENTE NUEVO SRL");
+    EXPECT_EQ(mensaje(k.mic, k.empresa).count(antes), 2);
+    gl_clientes->cargo_por_id(k.remitente, false);
+    gl_clientes->Nombre = QStringLiteral("REMITENTE NUEVO SRL");
+    gl_clientes->salvo(false);
+    const QStringList l = mensaje(k.mic, k.empresa);
+    EXPECT_EQ(l.count(antes), 0);
+    EXPECT_EQ(l.count(despues), 2);
+}
+
 // A variant of the sample manifest: what changes in the data and in the expected message.
 struct Variante {
     const char* nombre;
