@@ -204,8 +204,11 @@ QString consulta_con_marcas(const QString& consulta, int* marcas)
             qsizetype j = r.size() - 1;
             while (j >= 0 && r[j].isSpace())
                 --j;
-            if (j < 0 || !(r[j] == u'=' || r[j] == u'<' || r[j] == u'>') || (j > 0 && r[j - 1] == u'-'))
+            if (j < 0 || !(r[j] == u'=' || r[j] == u'<' || r[j] == u'>'))
                 return QString();
+            for (; j >= 0 && QStringView(u"<>=!-~|&#@^%*/+").contains(r[j]); --j)
+                if (!(r[j] == u'=' || r[j] == u'<' || r[j] == u'>' || r[j] == u'!'))
+                    return QString();
             r += u'?';
             ++*marcas;
             i += kMarca.size() - 1;

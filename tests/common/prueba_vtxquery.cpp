@@ -293,7 +293,7 @@ TEST_P(PruebaQuery, AbroPreparadaLeeLasFilasDeCadaValor)
     q.Open();
     EXPECT_EQ(codigos(), (std::vector<int>{2, 4, 6}));
     // Another statement in SQL is opened as written.
-    lineas_sql(q, {QStringLiteral("select codigo from T where nombre = 'impar' order by codigo")});
+    lineas_sql(q, {QStringLiteral("select codigo, importe from T where nombre = 'impar' order by codigo")});
     q.Open();
     EXPECT_EQ(codigos(), (std::vector<int>{1, 3}));
     // A table dropped under the kept statement: the next opening fails as a database error.

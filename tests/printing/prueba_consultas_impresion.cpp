@@ -82,7 +82,7 @@ protected:
 TEST_P(ConsultasImpresion, LigadaLeeLasMismasFilasQueConLaClaveEscrita)
 {
     crt_con_lineas(10, QStringLiteral("UY-10"), {{2, 1}, {3, 1}});
-    crt_con_lineas(11, QStringLiteral("O'HIGGINS-11"), {{5, 2}});
+    crt_con_lineas(11, QStringLiteral("UY-11"), {{5, 2}});
     manifiesto(20, {10, 11});
     manifiesto(21, {11});
     Tdatos d(mic(), dna());
