@@ -140,17 +140,24 @@ void TVtxQuery::setActive(bool activo)
 
 void TVtxQuery::abro()
 {
-    std::unique_ptr<QSqlQuery> q = abro_lectura(*m_db, texto_para_sql(SQL.Text()), log);
+    const QString sentencia = texto_para_sql(SQL.Text());
+    if (!m_preparada.isNull() && sentencia == m_preparada) {
+        abro_preparada(sentencia);
+        return;
+    }
+    m_preparada.clear();
+    m_ligados.clear();
+    std::unique_ptr<QSqlQuery> q = abro_lectura(*m_db, sentencia, log);
     m_registro = q->record();
-    m_filas.clear();
+    m_valores.clear();
+    m_filas = 0;
     m_pos = 0;
     // On SQLite every result is read whole and its statement ended at once: a statement left
     // stepping keeps the connection's read snapshot old (other workstations' saves unseen) and
     // locks its tables against schema changes on this connection, for as long as the caller
     // leaves the query open (a failed field read, a query kept between uses).
     if (LeoCompleto || m_db->TipoMotor == QLatin1String("SQLITE")) {
-        while (q->next())
-            m_filas.push_back(q->record());
+        leo_filas(*q);
         q.reset();
     } else {
         q->next();
@@ -159,10 +166,54 @@ void TVtxQuery::abro()
     m_activa = true;
 }
 
+void TVtxQuery::leo_filas(QSqlQuery& q)
+{
+    // Each value once, by position: no record of names per row.
+    const int columnas = m_registro.count();
+    while (q.next()) {
+        for (int i = 0; i < columnas; ++i)
+            m_valores.push_back(q.value(i));
+        ++m_filas;
+    }
+}
+
+void TVtxQuery::AbroPreparada(const QVariantList& valores)
+{
+    Close();
+    const QString sentencia = texto_para_sql(SQL.Text());
+    m_ligados = valores;
+    abro_preparada(sentencia);
+}
+
+void TVtxQuery::abro_preparada(const QString& sentencia)
+{
+    m_preparada.clear();
+    m_valores.clear();
+    m_filas = 0;
+    if (sentencia.contains(QChar(0)))
+        throw ErrorBD(QStringLiteral("La sentencia contiene un carácter nulo, que la base de datos no admite"),
+                      QString(), QString(), QString());
+    if (log)
+        agrego_traza_sql(sentencia);
+    try {
+        leo_preparada(*m_db, sentencia, m_ligados, [&](QSqlQuery& q) {
+            m_registro = q.record();
+            leo_filas(q);
+        });
+    } catch (...) {
+        Close();
+        throw;
+    }
+    m_preparada = sentencia;
+    m_pos = 0;
+    m_activa = true;
+}
+
 void TVtxQuery::Close()
 {
     m_q.reset();
-    m_filas.clear();
+    m_valores.clear();
+    m_filas = 0;
     m_pos = 0;
     m_registro = QSqlRecord();
     m_activa = false;
@@ -174,7 +225,7 @@ bool TVtxQuery::Eof() const
         return true;
     if (m_q)
         return !m_q->isValid();
-    return m_pos >= m_filas.size();
+    return m_pos >= m_filas;
 }
 
 void TVtxQuery::Next()
@@ -184,8 +235,20 @@ void TVtxQuery::Next()
     if (m_q) {
         if (m_q->isValid())
             m_q->next();
-    } else if (m_pos < m_filas.size()) {
+    } else if (m_pos < m_filas) {
         ++m_pos;
+    }
+}
+
+void TVtxQuery::First()
+{
+    if (!m_activa)
+        return;
+    if (m_q) {
+        Close();
+        abro();
+    } else {
+        m_pos = 0;
     }
 }
 
@@ -209,7 +272,7 @@ Campo TVtxQuery::Fields(int indice) const
         return Campo(nombre, QVariant());
     if (m_q)
         return Campo(nombre, m_q->value(indice));
-    return Campo(nombre, m_filas[m_pos].value(indice));
+    return Campo(nombre, m_valores[m_pos * static_cast<size_t>(m_registro.count()) + static_cast<size_t>(indice)]);
 }
 
 int TVtxQuery::FieldCount() const

@@ -66,10 +66,19 @@ public:
     void setActive(bool activo);
     bool Active() const { return m_activa; }
     void Open() { setActive(true); }
+    // Opens the statement of SQL as Open does, with `valores` bound by position to its '?'
+    // marks, prepared the first time and kept on the connection: opened again with other
+    // values, here or by another query of the same text, it is not parsed again. The rows are
+    // read whole. Until SQL changes, Open after Close runs it again with the same values.
+    void AbroPreparada(const QVariantList& valores);
     void Close();
 
     bool Eof() const;
     void Next();
+    // Back to the first row. A result held in memory (LeoCompleto, every result on SQLite, and
+    // every prepared one) is walked again without running the statement; one read from the
+    // server row by row is run again.
+    void First();
     Campo FieldByName(const QString& nombre) const;     // case-insensitive; a missing one raises
     Campo Fields(int indice) const;
     int FieldCount() const;
@@ -118,6 +127,8 @@ public:
 
 private:
     void abro();
+    void abro_preparada(const QString& sentencia);
+    void leo_filas(QSqlQuery& q);
     void ejecuto(const QString& sentencia);
     void estampo(const QString& sentencia);
     void estampo_tabla(const QString& tabla, const QString& vigencia);
@@ -128,9 +139,12 @@ private:
     bool m_activa = false;
     int m_afectadas = 0;
     std::unique_ptr<QSqlQuery> m_q;
-    std::vector<QSqlRecord> m_filas;   // the rows, when LeoCompleto
+    std::vector<QVariant> m_valores;   // the rows held in memory, one after the other
+    size_t m_filas = 0;                // how many
     size_t m_pos = 0;
     QSqlRecord m_registro;             // the column names of the open result
+    QString m_preparada;               // the statement last opened prepared, and its values
+    QVariantList m_ligados;
 };
 
 // The SQL literal of a text on a dialect: single quotes with inner quotes doubled (MYSQL also

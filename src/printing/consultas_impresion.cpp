@@ -180,4 +180,53 @@ QString reemplazo_codigo(const QString& consulta, int codigo)
     return r;
 }
 
+QString consulta_con_marcas(const QString& consulta, int* marcas)
+{
+    static const QLatin1String kMarca("[CODIGO]");
+    const QStringView t(consulta);
+    QString r;
+    r.reserve(consulta.size());
+    *marcas = 0;
+    QChar cierre;   // the end of the literal, quoted name or bracketed name being read
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (!cierre.isNull()) {
+            if (c == cierre)
+                cierre = QChar();
+            else if (t.mid(i).startsWith(kMarca))
+                return QString();
+            r += c;
+            continue;
+        }
+        if (c == u'[' && t.mid(i).startsWith(kMarca)) {
+            // Only a compared value: elsewhere ("ORDER BY [CODIGO]", "- [CODIGO]") a bound
+            // number and a written one may mean different things.
+            qsizetype j = r.size() - 1;
+            while (j >= 0 && r[j].isSpace())
+                --j;
+            if (j < 0 || !(r[j] == u'=' || r[j] == u'<' || r[j] == u'>'))
+                return QString();
+            for (; j >= 0 && QStringView(u"<>=!-~|&#@^%*/+").contains(r[j]); --j)
+                if (!(r[j] == u'=' || r[j] == u'<' || r[j] == u'>' || r[j] == u'!'))
+                    return QString();
+            r += u'?';
+            ++*marcas;
+            i += kMarca.size() - 1;
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`')
+            cierre = c;
+        else if (c == u'[')
+            cierre = u']';
+        else if (c == u'?' || c == u':' || c == u'@' || c == u'$')
+            return QString();
+        else if (i + 1 < t.size() && ((c == u'-' && t[i + 1] == u'-') || (c == u'/' && t[i + 1] == u'*')))
+            return QString();
+        r += c;
+    }
+    if (!cierre.isNull())
+        return QString();
+    return r;
+}
+
 }  // namespace dravolt

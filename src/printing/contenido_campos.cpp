@@ -448,8 +448,8 @@ void TCampo::armo_contenido(QStringList& l, TVtxQuery& cons, const ContextoCampo
         return;
     for (cons.Next(); !cons.Eof(); cons.Next())
         armo_fila(l, cons, ctx, clave_mic);
-    cons.Close();
-    cons.Open();
+    // Back to the first row for the next field: a result held in memory is not run again.
+    cons.First();
 }
 
 void TCampo::armo_contenidoCampo38(QStringList& l, TVtxQuery& cons, const ContextoCampos& ctx, const Mic_CRT* crt,

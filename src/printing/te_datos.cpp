@@ -346,9 +346,19 @@ void Tdatos::cargo_consulta_impresion(int tipo, int cod)
     const QString texto = doy_consulta_impresion(tipo);
     if (texto.isEmpty())
         return;
-    lineas_sql(cons_impr, {reemplazo_codigo(texto, cod)});
     try {
-        cons_impr.Open();
+        // Parsing a print query costs more than running it: it is prepared once per connection,
+        // the document's key bound to its markers. A text whose markers cannot be bound keeps
+        // the key written in.
+        int marcas = 0;
+        const QString preparable = consulta_con_marcas(texto, &marcas);
+        if (!preparable.isEmpty()) {
+            lineas_sql(cons_impr, {preparable});
+            cons_impr.AbroPreparada(QVariantList(marcas, cod));
+        } else {
+            lineas_sql(cons_impr, {reemplazo_codigo(texto, cod)});
+            cons_impr.Open();
+        }
     } catch (const ErrorBase& e) {
         throw ErrorBase(QStringLiteral("Error al intentar ejecutar consulta de impresion. ERROR: ") + e.texto());
     }

@@ -261,6 +261,89 @@ TEST_P(PruebaQuery, LeoCompletoPermiteEscribirLaMismaTabla)
     EXPECT_EQ(cuento(), 10);
 }
 
+TEST_P(PruebaQuery, AbroPreparadaLeeLasFilasDeCadaValor)
+{
+    for (int i = 1; i <= 4; ++i)
+        inserto(i, i % 2 ? QStringLiteral("impar") : QStringLiteral("par"), i * 1.5);
+    TVtxQuery q(db());
+    q.SQL.Add(QStringLiteral("select codigo, importe from T where nombre = ? and codigo >= ? order by codigo"));
+    const auto codigos = [&] {
+        std::vector<int> r;
+        for (; !q.Eof(); q.Next()) {
+            r.push_back(q.FieldByName(QStringLiteral("CODIGO")).AsInteger());
+            EXPECT_DOUBLE_EQ(q.Fields(1).AsFloat(), r.back() * 1.5);
+        }
+        return r;
+    };
+    struct Caso { const char* nombre; int desde; std::vector<int> codigos; };
+    const Caso casos[] = {{"impar", 1, {1, 3}}, {"par", 1, {2, 4}}, {"par", 3, {4}}, {"ninguno", 1, {}},
+                          {"O'Brien", 1, {}}};
+    for (const auto& c : casos) {
+        q.AbroPreparada({QString::fromLatin1(c.nombre), c.desde});
+        EXPECT_EQ(codigos(), c.codigos) << c.nombre << " " << c.desde;
+    }
+    // Walked again from memory: a row saved meanwhile is not seen until the query runs again.
+    q.AbroPreparada({QStringLiteral("par"), 1});
+    EXPECT_EQ(codigos(), (std::vector<int>{2, 4}));
+    inserto(6, QStringLiteral("par"), 9);
+    q.First();
+    EXPECT_EQ(codigos(), (std::vector<int>{2, 4}));
+    // Closed and opened again, it runs with the values it was opened with.
+    q.Close();
+    q.Open();
+    EXPECT_EQ(codigos(), (std::vector<int>{2, 4, 6}));
+    // Another statement in SQL is opened as written.
+    lineas_sql(q, {QStringLiteral("select codigo, importe from T where nombre = 'impar' order by codigo")});
+    q.Open();
+    EXPECT_EQ(codigos(), (std::vector<int>{1, 3}));
+    // A table dropped under the kept statement: the next opening fails as a database error.
+    db().ejecuto(QStringLiteral("drop table T"));
+    lineas_sql(q, {QStringLiteral("select codigo, importe from T where nombre = ? and codigo >= ? order by codigo")});
+    EXPECT_THROW(q.AbroPreparada({QStringLiteral("par"), 1}), ErrorBD);
+    EXPECT_TRUE(q.Eof());
+}
+
+TEST_P(PruebaQuery, PreparadaSeRehaceEnOtraConexionYTrasReconectar)
+{
+    inserto(1, QStringLiteral("uno"));
+    inserto(2, QStringLiteral("dos"));
+    const QString sentencia = QStringLiteral("select nombre from T where codigo = ?");
+    const auto nombre = [&](DBConn& c, int codigo) {
+        TVtxQuery q(c);
+        q.SQL.Add(sentencia);
+        q.AbroPreparada({codigo});
+        return q.Eof() ? QStringLiteral("<ninguna>") : q.Fields(0).AsString();
+    };
+    EXPECT_EQ(nombre(db(), 1), QStringLiteral("uno"));
+    // Another workstation's connection prepares its own and sees what this one saved.
+    auto otra = otra_conexion();
+    ASSERT_TRUE(otra);
+    EXPECT_EQ(nombre(*otra, 2), QStringLiteral("dos"));
+    inserto(3, QStringLiteral("tres"));
+    EXPECT_EQ(nombre(*otra, 3), QStringLiteral("tres"));
+    EXPECT_EQ(nombre(db(), 2), QStringLiteral("dos"));
+    // Closed and opened again, the connection prepares the statement anew.
+    TDBParameters p;
+    p.Alias = alias;
+    if (es_postgres()) {
+        p.Username = qEnvironmentVariable("DRAVOLT_TEST_PG_USER", QStringLiteral("dravolt"));
+        p.Password = qEnvironmentVariable("DRAVOLT_TEST_PG_PASSWORD");
+    }
+    QString esquema;
+    if (es_postgres()) {
+        TVtxQuery q(*otra);
+        q.SQL.Add(QStringLiteral("select current_schema()"));
+        q.Open();
+        esquema = q.Fields(0).AsString();
+    }
+    otra->DeConnect();
+    ASSERT_TRUE(otra->Connect(p));
+    if (es_postgres())
+        otra->ejecuto(QStringLiteral("SET search_path TO ") + esquema);
+    EXPECT_EQ(nombre(*otra, 1), QStringLiteral("uno"));
+    EXPECT_EQ(nombre(*otra, 4), QStringLiteral("<ninguna>"));
+}
+
 TEST_P(PruebaQuery, VerificarCampoAgregaUnaVezYNoRompeLaTransaccion)
 {
     TVtxQuery q(db());
