@@ -142,15 +142,20 @@ void TVtxQuery::abro()
 {
     std::unique_ptr<QSqlQuery> q = abro_lectura(*m_db, texto_para_sql(SQL.Text()), log);
     m_registro = q->record();
-    m_filas.clear();
+    m_valores.clear();
+    m_filas = 0;
     m_pos = 0;
     // On SQLite every result is read whole and its statement ended at once: a statement left
     // stepping keeps the connection's read snapshot old (other workstations' saves unseen) and
     // locks its tables against schema changes on this connection, for as long as the caller
     // leaves the query open (a failed field read, a query kept between uses).
     if (LeoCompleto || m_db->TipoMotor == QLatin1String("SQLITE")) {
-        while (q->next())
-            m_filas.push_back(q->record());
+        const int columnas = m_registro.count();
+        while (q->next()) {
+            for (int i = 0; i < columnas; ++i)
+                m_valores.push_back(q->value(i));
+            ++m_filas;
+        }
         q.reset();
     } else {
         q->next();
@@ -162,7 +167,8 @@ void TVtxQuery::abro()
 void TVtxQuery::Close()
 {
     m_q.reset();
-    m_filas.clear();
+    m_valores.clear();
+    m_filas = 0;
     m_pos = 0;
     m_registro = QSqlRecord();
     m_activa = false;
@@ -174,7 +180,7 @@ bool TVtxQuery::Eof() const
         return true;
     if (m_q)
         return !m_q->isValid();
-    return m_pos >= m_filas.size();
+    return m_pos >= m_filas;
 }
 
 void TVtxQuery::Next()
@@ -184,7 +190,7 @@ void TVtxQuery::Next()
     if (m_q) {
         if (m_q->isValid())
             m_q->next();
-    } else if (m_pos < m_filas.size()) {
+    } else if (m_pos < m_filas) {
         ++m_pos;
     }
 }
@@ -209,7 +215,7 @@ Campo TVtxQuery::Fields(int indice) const
         return Campo(nombre, QVariant());
     if (m_q)
         return Campo(nombre, m_q->value(indice));
-    return Campo(nombre, m_filas[m_pos].value(indice));
+    return Campo(nombre, m_valores[m_pos * static_cast<size_t>(m_registro.count()) + static_cast<size_t>(indice)]);
 }
 
 int TVtxQuery::FieldCount() const

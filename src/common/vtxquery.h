@@ -128,7 +128,10 @@ private:
     bool m_activa = false;
     int m_afectadas = 0;
     std::unique_ptr<QSqlQuery> m_q;
-    std::vector<QSqlRecord> m_filas;   // the rows, when LeoCompleto
+    // The rows read whole (LeoCompleto, SQLite): their values one after another, row by row, so
+    // that a row costs its values and not a record of names each.
+    std::vector<QVariant> m_valores;
+    size_t m_filas = 0;
     size_t m_pos = 0;
     QSqlRecord m_registro;             // the column names of the open result
 };
