@@ -3,6 +3,12 @@
 // statements writing and reading the same rows; and the manifest picker on 10,000 manifests
 // against the raw select of the same rows. Runs on SQLite (a temporary file) and, when
 // DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a schema of its own). Prints times and ratios.
+//
+// The load's floor reads every table that holds a part of the manifest (header, CRTs with their
+// numbers, lines, images, line containers, seals, countries of passage, containers, authorised
+// operators) in one read transaction, as a correct load must. It used to read only the header,
+// CRT and line tables, outside any transaction: six of the nine reads and the snapshot a load
+// needs were not in it, so it did less than a correct load. "crudo" is still those three tables.
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 
@@ -144,9 +150,9 @@ double lotes_guardo(DBConn& db, int codigo, int veces)
     return t.nsecsElapsed() / 1e9 / veces;
 }
 
-// The raw read of the same rows, as the load target is stated (the query asked for its columns
-// for every value, as a plain QtSql loop does), or its floor (asked once per query).
-double crudo_cargo(DBConn& db, int codigo, int veces, bool columnas_una_vez)
+// The raw read of the header, CRT and line rows, as the load target is stated: the query asked
+// for its columns for every value, as a plain QtSql loop does.
+double crudo_cargo(DBConn& db, int codigo, int veces)
 {
     QElapsedTimer t;
     t.start();
@@ -157,9 +163,48 @@ double crudo_cargo(DBConn& db, int codigo, int veces, bool columnas_una_vez)
             q.setForwardOnly(true);
             if (!q.exec(QStringLiteral("select * from %1 where codigo = %2").arg(QLatin1String(tabla)).arg(codigo)))
                 throw error_bd(q, q.lastQuery());
+            while (q.next())
+                for (int i = 0; i < q.record().count(); ++i)
+                    filas += q.value(i).toString().size();
+        }
+    }
+    (void)filas;
+    return t.nsecsElapsed() / 1e9 / veces;
+}
+
+// The floor of a load: every table that holds a part of the manifest read once, in the order the
+// manifest keeps its rows (the header; its CRTs with their numbers; their lines; the CRTs'
+// images; the lines' containers; the seals; the countries of passage; the containers; the
+// authorised operators), each value read, all from one snapshot as a load must (a read
+// transaction), each query asked for its columns once.
+double piso_cargo(DBConn& db, int codigo, int veces)
+{
+    const QString c = QString::number(codigo);
+    const QString sentencias[] = {
+        QStringLiteral("select * from TR600007 where codigo = ") + c,
+        QStringLiteral("select a.*, b.numero as numero_crt from TR600008 a left join TR600004 b on b.codigo = a.cod_crt "
+                       "where a.codigo = ") + c + QStringLiteral(" order by a.orden"),
+        QStringLiteral("select * from TR600009 where codigo = ") + c + QStringLiteral(" order by cod_crt, orden"),
+        QStringLiteral("select * from TR600128 where mic = ") + c + QStringLiteral(" order by crt, orden"),
+        QStringLiteral("select * from TR600019 where codigo = ") + c + QStringLiteral(" order by conocimiento, linea, contenedor"),
+        QStringLiteral("select * from TR600013 where codigo = ") + c + QStringLiteral(" order by orden"),
+        QStringLiteral("select * from TR600016 where codigo = ") + c + QStringLiteral(" order by orden"),
+        QStringLiteral("select * from TR600015 where codigo = ") + c + QStringLiteral(" order by orden"),
+        QStringLiteral("select * from DUA00207 where cod = ") + c + QStringLiteral(" order by orden"),
+    };
+    QElapsedTimer t;
+    t.start();
+    long long filas = 0;
+    for (int v = 0; v < veces; ++v) {
+        Transaccion lectura(db, Transaccion::Modo::Lectura);
+        for (const QString& s : sentencias) {
+            QSqlQuery q(db.base());
+            q.setForwardOnly(true);
+            if (!q.exec(s))
+                throw error_bd(q, s);
             const int columnas = q.record().count();
             while (q.next())
-                for (int i = 0; i < (columnas_una_vez ? columnas : q.record().count()); ++i)
+                for (int i = 0; i < columnas; ++i)
                     filas += q.value(i).toString().size();
         }
     }
@@ -218,8 +263,8 @@ void mido(const char* motor, DBConn& db, int veces)
     const int codigo = gl_mic->id();
     const double pc = programa_cargo(codigo, veces);
     const double cg = crudo_guardo(db, codigo, veces);
-    const double cc = crudo_cargo(db, codigo, veces, false);
-    const double cp = crudo_cargo(db, codigo, veces, true);
+    const double cc = crudo_cargo(db, codigo, veces);
+    const double cp = piso_cargo(db, codigo, veces);
     const double lg = lotes_guardo(db, codigo, veces);
     std::printf("%-10s manifiesto de %d CRTs y %d líneas\n", motor, kCrts, kCrts * kLineasPorCrt);
     std::printf("           guardar: programa %8.1f ms  crudo %8.1f ms  en lotes %8.1f ms  relación %.1f (meta <= 3)"

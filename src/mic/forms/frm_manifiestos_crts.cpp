@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 
 namespace dravolt {
 
@@ -86,13 +87,26 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
             codigos << m.crts.get_item(i)->cod_crt;
         TVtxQuery consulta(gl_crt->base());
         const QHash<QPair<int, int>, QString> descripciones = descripciones_de_lineas(consulta, codigos);
+        // The CRTs that wait for their freight split, in one read instead of one per CRT.
+        QSet<int> sin_desglose_codigos;
+        if (!codigos.isEmpty()) {
+            QStringList claves;
+            for (const int c : std::as_const(codigos))
+                claves << QString::number(c);
+            consulta.SQL.Clear();
+            consulta.SQL.Add(QStringLiteral("select codigo from TR600004 where codigo in (") + claves.join(QLatin1Char(','))
+                             + QStringLiteral(") and falta_desglose = 1"));
+            for (consulta.Open(); !consulta.Eof(); consulta.Next())
+                sin_desglose_codigos.insert(consulta.Fields(0).AsInteger());
+            consulta.Close();
+        }
         QList<QTreeWidgetItem*> filas;
         QIcon iconos[4];   // each state's icon made once per fill
         QStringList sin_desglose;
         for (int i = 0; i < m.crts.Count(); ++i) {
             Mic_CRT& c = *m.crts.get_item(i);
             const mic_crt_imagen* img = c.imagenes.get_imagen_ultima();
-            const bool falta_desglose = gl_crt->falta_desglose(c.cod_crt);
+            const bool falta_desglose = sin_desglose_codigos.contains(c.cod_crt);
             if (falta_desglose)
                 sin_desglose << c.numero_crt.trimmed();
             for (int j = 0; j < c.lineas.Count(); ++j) {
