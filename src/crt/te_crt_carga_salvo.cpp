@@ -88,21 +88,6 @@ void inserto_lotes(TVtxQuery& q, const QString& cabeza, const QStringList& filas
     }
 }
 
-// The positions of these columns in the rows, found as the query object's FieldByName finds
-// them; a missing one raises its error.
-std::vector<int> columnas(const FilasSql& filas, std::initializer_list<const char*> nombres)
-{
-    std::vector<int> r;
-    r.reserve(nombres.size());
-    for (const char* nombre : nombres) {
-        const int i = filas.columna(QLatin1String(nombre));
-        if (i < 0)
-            throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(QLatin1String(nombre)));
-        r.push_back(i);
-    }
-    return r;
-}
-
 std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas,
                                          const std::vector<QString>& textos_bultos)
 {

@@ -39,8 +39,9 @@ TEST(ConsultaConMarcas, SoloSeLiganLosMarcadoresComparados)
         int marcas = -1;
         const QString r = consulta_con_marcas(QString::fromLatin1(c.consulta), &marcas);
         EXPECT_EQ(r, QString::fromLatin1(c.esperada)) << c.consulta;
-        if (!r.isEmpty())
+        if (!r.isEmpty()) {
             EXPECT_EQ(marcas, c.marcas) << c.consulta;
+        }
     }
     // The program's own queries are all bound.
     for (int tipo : {1, 2, 3, 4}) {
@@ -95,8 +96,9 @@ TEST_P(ConsultasImpresion, LigadaLeeLasMismasFilasQueConLaClaveEscrita)
         d.cargo_consulta_impresion(c.tipo, c.codigo);
         const QStringList leidas = filas_de(d.cons_impr);
         EXPECT_EQ(leidas, esperadas) << c.tipo << " " << c.codigo;
-        if (c.codigo != 99)
+        if (c.codigo != 99) {
             EXPECT_FALSE(leidas.isEmpty()) << c.tipo << " " << c.codigo;
+        }
         // Walked again, and opened again after closing, it reads the same document.
         d.cons_impr.First();
         EXPECT_EQ(filas_de(d.cons_impr), esperadas) << c.tipo << " " << c.codigo;
