@@ -1,7 +1,10 @@
 // Applying a fully accepted customs answer (the header, 50 CRTs and 200 lines) to its manifest,
-// against one whole save of the same manifest in the same run. Runs on SQLite (a temporary file)
-// and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a schema of its own). Prints times and
-// the ratio (goal: at most 3).
+// against the least an apply must do in the same run: read the answer's records (a plain XML
+// stream read of every record's type, code and references), load the manifest and save it whole
+// (the program's own load and save, which bench_mic measures against their raw reads and writes).
+// Runs on SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a schema
+// of its own). Prints times and the ratio (goal: at most 2). The floor used to be the whole save
+// alone, which leaves out reading the answer and the manifest (SQLite 3.0-3.1 against it).
 #include "entorno_bench.h"
 
 #include "app/objetos.h"
@@ -17,6 +20,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 
@@ -108,6 +112,23 @@ QByteArray respuesta_aceptada()
     return l.join(QStringLiteral("\r\n")).toUtf8();
 }
 
+// The answer's records read plainly: each record's texts (type, code, description, references)
+// kept, as an apply must before it writes anything.
+size_t leo_respuesta(const QByteArray& respuesta)
+{
+    QXmlStreamReader x(respuesta);
+    std::vector<QStringList> registros;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (x.name() == QLatin1String("Respuesta"))
+            registros.emplace_back();
+        else if (!registros.empty() && x.name() != QLatin1String("Referencias") && x.name() != QLatin1String("Ref"))
+            registros.back() << x.readElementText();
+    }
+    return registros.size();
+}
+
 void mido(const char* motor, DBConn& db, int veces)
 {
     preparo(db);
@@ -132,14 +153,16 @@ void mido(const char* motor, DBConn& db, int veces)
         aplico += t.nsecsElapsed() / 1e9;
         if (filas.respuesta(0) != QLatin1String("Numerado OK - Nro Dna: 2024MAN1"))
             std::fprintf(stderr, "respuesta no aplicada: %s\n", qPrintable(filas.respuesta(0)));
-        gl_mic->cargo(codigo);
         t.restart();
+        if (leo_respuesta(respuesta) != 1 + kCrts * (1 + kLineasPorCrt))
+            std::fprintf(stderr, "respuesta mal leída\n");
+        gl_mic->cargo(codigo);
         gl_mic->salvo(false);
         salvo += t.nsecsElapsed() / 1e9;
     }
     aplico /= veces;
     salvo /= veces;
-    std::printf("%-10s respuesta aceptada (cabezal, %d CRTs, %d líneas): aplicar %8.1f ms  guardar entero %8.1f ms  relación %.2f\n",
+    std::printf("%-10s respuesta aceptada (cabezal, %d CRTs, %d líneas): aplicar %8.1f ms  leer, cargar y guardar %8.1f ms  relación %.2f\n",
                 motor, kCrts, kCrts * kLineasPorCrt, aplico * 1e3, salvo * 1e3, aplico / salvo);
     bench::resumen("respuesta DNA aceptada", motor, aplico, salvo);
     libero_objetos();
