@@ -6,6 +6,7 @@
 #include "common/funciones.h"
 #include "common/funciones_xml.h"
 #include "common/mensajes.h"
+#include "common/por_codigo.h"
 #include "common/reloj.h"
 #include "crt/te_crt.h"
 #include "customs/valores_dae.h"
@@ -19,8 +20,6 @@
 #include "reference/te_aduanas.h"
 #include "reference/te_ciudades.h"
 #include "reference/te_tipo_doc_personal.h"
-
-#include <QHash>
 
 namespace dravolt {
 
@@ -114,31 +113,21 @@ struct ClienteMensaje {
     QString direccion;
 };
 
-// The customers of one message, each read once (through gl_clientes, after clearing it) however
-// many waybills name it. Lives only while one message is written.
-class ClientesMensaje {
-public:
-    const ClienteMensaje& doy(int codigo)
-    {
-        auto it = m_leidos.constFind(codigo);
-        if (it != m_leidos.constEnd())
-            return *it;
-        clientes& c = requiero(gl_clientes, "gl_clientes");
-        c.inicializo();
-        c.cargo_por_id(codigo, true);
-        ClienteMensaje r;
-        r.pais = c.Pais;
-        r.tipo_documento = c.TipoDocumento;
-        r.codigo_documento = dae_codigo_documento(c.TipoDocumento);
-        r.documento = c.NumeroDocumento;
-        r.nombre = c.Nombre;
-        r.direccion = c.Direccion;
-        return *m_leidos.insert(codigo, std::move(r));
-    }
-
-private:
-    QHash<int, ClienteMensaje> m_leidos;
-};
+// The customer read through gl_clientes, after clearing it.
+ClienteMensaje cliente_mensaje(int codigo)
+{
+    clientes& c = requiero(gl_clientes, "gl_clientes");
+    c.inicializo();
+    c.cargo_por_id(codigo, true);
+    ClienteMensaje r;
+    r.pais = c.Pais;
+    r.tipo_documento = c.TipoDocumento;
+    r.codigo_documento = dae_codigo_documento(c.TipoDocumento);
+    r.documento = c.NumeroDocumento;
+    r.nombre = c.Nombre;
+    r.direccion = c.Direccion;
+    return r;
+}
 
 }  // namespace
 
@@ -384,8 +373,8 @@ void Mics_a_Enviar::armo_conocimiento(QStringList& l)
     const QString consolidado = dae_si_no(m.crts.Count() > 1);
     // The customers and destinations of the waybills repeat from one to the next: each is read
     // once for this message.
-    ClientesMensaje clientes_leidos;
-    QHash<int, QString> destinos;
+    PorCodigo<ClienteMensaje> clientes_leidos(cliente_mensaje);
+    PorCodigo<QString> destinos([](int codigo) { return nombre_ciudad(codigo, 30); });
     m.crts.ordenar_por_nro_dna();
     for (auto& p : m.crts) {
         Mic_CRT& item = *p;
@@ -404,7 +393,7 @@ void Mics_a_Enviar::armo_conocimiento(QStringList& l)
         }
         vacios(l, {"OperacionTipo", "ConocimientoTipo", "ConocimientoMasterNumero", "PuertoDescarga"});
 
-        const ClienteMensaje& consignatario = clientes_leidos.doy(c.consignatario);
+        const ClienteMensaje& consignatario = clientes_leidos(c.consignatario);
         const bool local = consignatario.pais == kPaisPropio;
         elemento(l, "ConsignatarioTipoDocumento", local ? consignatario.codigo_documento : QString());
         elemento(l, "ConsignatarioDocumento", local ? dae_tal_cual(consignatario.documento) : QString());
@@ -424,7 +413,7 @@ void Mics_a_Enviar::armo_conocimiento(QStringList& l)
              "DestinatarioDireccion"},
         };
         for (const auto& parte : partes) {
-            const ClienteMensaje& cli = clientes_leidos.doy(parte.codigo);
+            const ClienteMensaje& cli = clientes_leidos(parte.codigo);
             const bool propio = cli.pais == kPaisPropio;
             elemento(l, parte.tipo, propio ? cli.codigo_documento : QString());
             elemento(l, parte.documento, propio ? dae_tal_cual(cli.documento) : QString());
@@ -432,10 +421,7 @@ void Mics_a_Enviar::armo_conocimiento(QStringList& l)
             elemento(l, parte.direccion, dae_texto(cli.direccion, 30));
         }
 
-        auto destino = destinos.constFind(c.destino);
-        if (destino == destinos.constEnd())
-            destino = destinos.insert(c.destino, nombre_ciudad(c.destino, 30));
-        elemento(l, "MercaderiaDestinoFinal", *destino);
+        elemento(l, "MercaderiaDestinoFinal", destinos(c.destino));
         elemento(l, "MercaderiaPeligrosa", dae_si_no(c.peligrosa));
         elemento(l, "FleteMonto", dae_decimal(item.monto_flete(), 15, 2));
         elemento(l, "SeguroMonto", dae_decimal(item.monto_seguro(), 15, 2));

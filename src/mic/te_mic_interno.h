@@ -7,6 +7,7 @@
 #include "common/errores.h"
 #include "common/funciones.h"
 #include "common/lista_items.h"
+#include "common/por_codigo.h"
 #include "common/reloj.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
@@ -106,21 +107,7 @@ inline QString junto_delimitado(const QStringList& valores, QChar separador)
 }
 
 // A name looked up once per code while one list is filled.
-class Nombres {
-public:
-    explicit Nombres(std::function<QString(int)> consulta) : m_consulta(std::move(consulta)) {}
-    QString operator()(int codigo)
-    {
-        auto it = m_valores.find(codigo);
-        if (it == m_valores.end())
-            it = m_valores.insert(codigo, m_consulta(codigo));
-        return it.value();
-    }
-
-private:
-    std::function<QString(int)> m_consulta;
-    QHash<int, QString> m_valores;
-};
+using Nombres = PorCodigo<QString>;
 
 using esquema::tabla_inexistente;
 

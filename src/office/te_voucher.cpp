@@ -4,6 +4,7 @@
 #include "common/esquema.h"
 #include "common/funciones.h"
 #include "common/mensajes.h"
+#include "common/por_codigo.h"
 #include "common/transaccion.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
@@ -18,7 +19,6 @@
 #include "reference/te_ciudades.h"
 
 #include <QFile>
-#include <QHash>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -114,13 +114,7 @@ bool voucher::ArmarMail(int codigo, QStringList& Pagina_Mail)
 
     QString bloques;
     // Senders and receivers repeat from one CRT to the next: each name is read once per voucher.
-    QHash<int, QString> nombres;
-    auto nombre_cliente = [&](int codigo) -> QString {
-        auto it = nombres.constFind(codigo);
-        if (it == nombres.constEnd())
-            it = nombres.insert(codigo, gl_clientes->doy_nombre(codigo));
-        return *it;
-    };
+    PorCodigo<QString> nombre_cliente([](int codigo) { return gl_clientes->doy_nombre(codigo); });
     const std::vector<int> dna = numeros_dna(m.crts);
     for (size_t i = 0; i < dna.size(); ++i) {
         const Mic_CRT& mc = *m.crts.get_item(int(i));
