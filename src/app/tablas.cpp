@@ -16,6 +16,7 @@
 #include "printing/te_impresion.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 
 #include <optional>
@@ -96,12 +97,23 @@ bool Tt::conecto_bases(const QStringList& argumentos)
     gl_parametros_db.Password = clave_bd_defecto_configurada();
     if (!gl_db_dna->Connect(gl_parametros_db)) {
         const QString causa = gl_db_dna->ultimo_error();
+        const bool registrada = !descripcion_fuente_odbc(alias_aduana.toUpper()).isEmpty();
         const QString archivo = QDir::current().absoluteFilePath(QStringLiteral("dna.mdb"));
         gl_parametros_db.Path = archivo;
         if (!gl_db_dna->Connect(gl_parametros_db)) {
-            muestro_mensaje_error(QStringLiteral("No se pudo conectar a base de datos de Aduana\nNo se encuentra ")
-                                  + archivo);
-            qCWarning(lcInicio).noquote() << "Aduana:" << causa;
+            // The message says what stood in the way. The file of the current folder is named
+            // only when it was the one place left to look (no such data source) or when it
+            // exists and could not be opened either.
+            QStringList lineas{QStringLiteral("No se pudo conectar a base de datos de Aduana")};
+            if (!causa.isEmpty())
+                lineas << causa;
+            const QString causa_archivo = gl_db_dna->ultimo_error();
+            if (!registrada)
+                lineas << QStringLiteral("No se encuentra ") + archivo;
+            else if (QFileInfo::exists(archivo) && causa_archivo != causa)
+                lineas << QStringLiteral("Tampoco se pudo abrir %1: %2").arg(archivo, causa_archivo);
+            qCWarning(lcInicio).noquote() << "Aduana:" << lineas.mid(1).join(QStringLiteral(" / "));
+            muestro_mensaje_error(lineas.join(QLatin1Char('\n')));
             terminar = true;
         }
     }
@@ -117,8 +129,11 @@ bool Tt::conecto_bases(const QStringList& argumentos)
     gl_parametros_db.Alias = alias;
     gl_parametros_db.Path.clear();
     if (!gl_db_mic->Connect(gl_parametros_db)) {
-        // The cause (no dialect, no file...) is in the log, written by the connection.
-        muestro_mensaje_error(QStringLiteral("No se pudo conectar a base de datos de Mic. Alias: ") + alias);
+        // The cause (no such data source, no driver, no file, no permission...) on a line of
+        // its own.
+        const QString causa = gl_db_mic->ultimo_error();
+        muestro_mensaje_error(QStringLiteral("No se pudo conectar a base de datos de Mic. Alias: ") + alias
+                              + (causa.isEmpty() ? QString() : QStringLiteral("\n") + causa));
         terminar = true;
         return false;
     }

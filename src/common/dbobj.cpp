@@ -2,6 +2,7 @@
 
 #include "common/ajustes.h"
 #include "common/bitacora.h"
+#include "common/causas_conexion.h"
 #include "common/consultas.h"
 #include "common/sentencias_preparadas.h"
 #include "platform/fuentes_odbc.h"
@@ -540,16 +541,20 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
         if (!p.Path.isEmpty()) {
             // A database file: SQLite would create a missing one, so a missing file fails here.
             TipoMotor = QStringLiteral("SQLITE");
-            if (!QFileInfo(p.Path).isFile())
+            if (!QFileInfo::exists(p.Path))
                 m_ultimo_error = QStringLiteral("No se encuentra ") + p.Path;
         } else if (Alias.trimmed().isEmpty()) {
             // The driver manager would fall back to a default data source.
             m_ultimo_error = QStringLiteral("Falta el nombre de la fuente de datos");
+        } else if (descripcion.isEmpty()) {
+            m_ultimo_error = QStringLiteral("No está registrada la fuente de datos ODBC \"%1\"").arg(Alias);
         } else if (TipoMotor.isEmpty()) {
             // Without a dialect nothing guards keys or savepoints: the program does not run on it.
             m_ultimo_error = QStringLiteral("La fuente de datos \"%1\" usa un driver sin dialecto SQL conocido (%2); "
                                             "el programa no puede trabajar con ella")
                                  .arg(Alias, descripcion.isEmpty() ? QStringLiteral("driver desconocido") : descripcion);
+        } else if (TipoMotor != QLatin1String("SQLITE") && !hay_driver_sql(QStringLiteral("QODBC"))) {
+            m_ultimo_error = falta_driver_sql(QStringLiteral("QODBC"));
         } else if (TipoMotor != QLatin1String("SQLITE")) {
             db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombre);
             QString fuente = Alias;
@@ -566,6 +571,14 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
             db.setPassword(Password);
         }
         if (m_ultimo_error.isEmpty() && !db.isValid() && !archivo.isEmpty()) {
+            // What stands in the way is said by name: the driver's own text would be "unable
+            // to open database file", or nothing at all when the driver is missing.
+            if (!hay_driver_sql(QStringLiteral("QSQLITE")))
+                m_ultimo_error = falta_driver_sql(QStringLiteral("QSQLITE"));
+            else
+                m_ultimo_error = causa_archivo_sqlite(archivo);
+        }
+        if (m_ultimo_error.isEmpty() && !db.isValid() && !archivo.isEmpty()) {
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
             db.setDatabaseName(archivo);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(segundos_ocupada_bd() * 1000));
@@ -574,6 +587,8 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
             abierta = db.open();
             if (!abierta)
                 m_ultimo_error = db.lastError().text();
+        } else if (m_ultimo_error.isEmpty()) {
+            m_ultimo_error = QStringLiteral("No se pudo abrir la conexión con \"%1\"").arg(Alias);
         }
     }
     if (!abierta) {

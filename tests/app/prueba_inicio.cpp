@@ -12,6 +12,7 @@
 #include "app/tablas.h"
 #include "app/te_numera_mensajes.h"
 #include "common/ajustes.h"
+#include "common/causas_conexion.h"
 #include "common/te_config.h"
 #include "common/vtxquery.h"
 #include "customs/mensaje_dna.h"
@@ -22,8 +23,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -232,10 +236,83 @@ TEST_F(PruebaInicio, SinBaseDeAduanaNiArchivoTermina)
     EXPECT_TRUE(t->terminar);
     const auto errores = g.textos(TipoMensaje::Error);
     ASSERT_EQ(errores.size(), 1u);
-    EXPECT_EQ(errores[0], QStringLiteral("No se pudo conectar a base de datos de Aduana\nNo se encuentra ")
+    EXPECT_EQ(errores[0], QStringLiteral("No se pudo conectar a base de datos de Aduana\n"
+                                         "No está registrada la fuente de datos ODBC \"NO_HAY\"\nNo se encuentra ")
                               + QDir(trabajo).absoluteFilePath(QStringLiteral("dna.mdb")));
     EXPECT_FALSE(gl_db_mic && gl_db_mic->IsConnected());
     EXPECT_FALSE(QFile::exists(trabajo + QStringLiteral("/dna.mdb")));
+}
+
+// A registered customs data source that cannot be opened: the message names what stands in the
+// way (the SQLite driver and its package, the file, the permission), and names the file of the
+// current folder only when that one exists and failed too.
+TEST_F(PruebaInicio, SinBaseDeAduanaDiceLaCausa)
+{
+    const QString dna_mdb = QDir(trabajo).absoluteFilePath(QStringLiteral("dna.mdb"));
+    const QString sin_carpeta = trabajo + QStringLiteral("/no_hay/dna.db");
+    const QString carpeta_como_base = trabajo + QStringLiteral("/es_carpeta.db");
+    const QString sin_permiso = trabajo + QStringLiteral("/sin_permiso.db");
+    QDir().mkpath(carpeta_como_base);
+    {
+        QFile f(sin_permiso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QFile::setPermissions(sin_permiso, QFileDevice::Permissions());
+    const bool administrador = ::geteuid() == 0;   // root reads and writes whatever the mode
+
+    enum Archivo { SinArchivo, ArchivoCarpeta };
+    struct Caso {
+        const char* nombre;
+        QString base;               // the data source's Database=; empty: the prepared one
+        bool sin_driver_sqlite;
+        Archivo dna_mdb;
+        QStringList causas;         // the lines after the first
+    };
+    const QString falta_sqlite =
+        QStringLiteral("Falta el driver QSQLITE de Qt para bases SQLite (instale el paquete libqt6sql6-sqlite)");
+    const Caso casos[] = {
+        {"sin driver", QString(), true, SinArchivo, {falta_sqlite}},
+        {"sin driver, con dna.mdb", QString(), true, ArchivoCarpeta, {falta_sqlite}},
+        {"sin carpeta", sin_carpeta, false, SinArchivo,
+         {QStringLiteral("No existe la carpeta %1/no_hay de la base de datos %2").arg(trabajo, sin_carpeta)}},
+        {"no es archivo", carpeta_como_base, false, SinArchivo,
+         {QStringLiteral("%1 no es un archivo de base de datos").arg(carpeta_como_base)}},
+        {"sin carpeta, dna.mdb que no abre", sin_carpeta, false, ArchivoCarpeta,
+         {QStringLiteral("No existe la carpeta %1/no_hay de la base de datos %2").arg(trabajo, sin_carpeta),
+          QStringLiteral("Tampoco se pudo abrir %1: %1 no es un archivo de base de datos").arg(dna_mdb)}},
+        {"sin permiso", sin_permiso, false, SinArchivo,
+         {QStringLiteral("Sin permiso de lectura y escritura sobre %1").arg(sin_permiso)}},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.base == sin_permiso && administrador)
+            continue;
+        QString aduana = dna;
+        if (!c.base.isEmpty()) {
+            aduana = QStringLiteral("DNA_CAUSA_%1_%2").arg(contador).arg(++n);
+            registro_fuente_odbc(aduana, QStringLiteral("SQLite3"), {{QStringLiteral("Database"), c.base}});
+        }
+        if (c.dna_mdb == ArchivoCarpeta)
+            QDir().mkpath(dna_mdb);
+        else
+            QDir(dna_mdb).removeRecursively();
+        const DriverDisponible antes = instalo_driver_disponible(
+            c.sin_driver_sqlite ? DriverDisponible([](const QString& d) { return d != QLatin1String("QSQLITE"); })
+                                : DriverDisponible());
+        GrabadorMensajes g;
+        arranco({QStringLiteral("/ALIAS=") + mic, QStringLiteral("/ALIAS_ADUANA=") + aduana});
+        instalo_driver_disponible(antes);
+        EXPECT_TRUE(t->terminar);
+        EXPECT_EQ(g.textos(TipoMensaje::Error),
+                  std::vector<QString>{(QStringList{QStringLiteral("No se pudo conectar a base de datos de Aduana")} + c.causas)
+                                           .join(QLatin1Char('\n'))});
+        EXPECT_FALSE(gl_db_mic && gl_db_mic->IsConnected());
+        // Nothing was made where the data source points.
+        EXPECT_FALSE(QFileInfo::exists(sin_carpeta));
+        libero_objetos();
+    }
+    QDir(dna_mdb).removeRecursively();
 }
 
 TEST_F(PruebaInicio, ArchivoDnaDeLaCarpetaActualYLaPrincipalPorSuFuente)
@@ -269,8 +346,9 @@ TEST_F(PruebaInicio, SinBasePrincipalTerminaNombrandoElAlias)
 {
     struct Caso { const char* argumento; const char* mensaje; };
     const Caso casos[] = {
-        {"/ALIAS=NO_EXISTE", "No se pudo conectar a base de datos de Mic. Alias: NO_EXISTE"},
-        {"/ALIAS", "No se pudo conectar a base de datos de Mic. Alias: "},
+        {"/ALIAS=NO_EXISTE", "No se pudo conectar a base de datos de Mic. Alias: NO_EXISTE\n"
+                             "No está registrada la fuente de datos ODBC \"NO_EXISTE\""},
+        {"/ALIAS", "No se pudo conectar a base de datos de Mic. Alias: \nFalta el nombre de la fuente de datos"},
     };
     for (const auto& c : casos) {
         GrabadorMensajes g;

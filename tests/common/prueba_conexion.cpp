@@ -1,4 +1,5 @@
 #include "common/ajustes.h"
+#include "common/causas_conexion.h"
 #include "common/dbobj.h"
 #include "common/vtxquery.h"
 #include "platform/fuentes_odbc.h"
@@ -107,6 +108,56 @@ TEST(Conexion, ArchivoQueNoExisteNoSeCrea)
     EXPECT_FALSE(c.Connect(p));
     EXPECT_FALSE(QFile::exists(archivo));
     EXPECT_EQ(c.ultimo_error(), QStringLiteral("No se encuentra ") + archivo);
+}
+
+// A connection that cannot open says why by name: the data source that is not registered, the
+// Qt SQL driver that is not installed with the package that has it, the file.
+TEST(Conexion, LaCausaPorSuNombre)
+{
+    const QString archivo = carpeta_temporal_pruebas() + QStringLiteral("/causa.db");
+    {
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString sqlite = creo_fuente_sqlite();
+    const QString servidor = QStringLiteral("PG_CAUSA");
+    registro_fuente_odbc(servidor, QStringLiteral("PostgreSQL Unicode"),
+                         {{QStringLiteral("Servername"), QStringLiteral("127.0.0.1")}, {QStringLiteral("Port"), QStringLiteral("1")}});
+    const QString sin_carpeta = carpeta_temporal_pruebas() + QStringLiteral("/no_hay_carpeta/x.db");
+    const QString falta_sqlite =
+        QStringLiteral("Falta el driver QSQLITE de Qt para bases SQLite (instale el paquete libqt6sql6-sqlite)");
+    const QString falta_odbc =
+        QStringLiteral("Falta el driver QODBC de Qt para fuentes de datos ODBC (instale el paquete libqt6sql6-odbc)");
+    struct Caso {
+        QString alias, ruta;
+        const char* sin_driver;
+        QString causa;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("NO_REGISTRADA"), QString(), "", QStringLiteral("No está registrada la fuente de datos ODBC \"NO_REGISTRADA\"")},
+        {sqlite, QString(), "QSQLITE", falta_sqlite},
+        {QString(), archivo, "QSQLITE", falta_sqlite},
+        {servidor, QString(), "QODBC", falta_odbc},
+        {QString(), carpeta_temporal_pruebas(), "", QStringLiteral("%1 no es un archivo de base de datos").arg(carpeta_temporal_pruebas())},
+        {QString(), sin_carpeta, "", QStringLiteral("No se encuentra ") + sin_carpeta},
+    };
+    for (const Caso& c : casos) {
+        const QString sin = QString::fromLatin1(c.sin_driver);
+        const DriverDisponible antes =
+            instalo_driver_disponible(sin.isEmpty() ? DriverDisponible() : DriverDisponible([sin](const QString& d) { return d != sin; }));
+        DBConn conexion;
+        TDBParameters p;
+        p.Alias = c.alias;
+        p.Path = c.ruta;
+        EXPECT_FALSE(conexion.Connect(p)) << c.alias.toStdString() << c.ruta.toStdString();
+        instalo_driver_disponible(antes);
+        EXPECT_EQ(conexion.ultimo_error(), c.causa) << c.alias.toStdString() << c.ruta.toStdString();
+    }
+    // With the driver back, the same data source opens.
+    DBConn conexion;
+    TDBParameters p;
+    p.Alias = sqlite;
+    EXPECT_TRUE(conexion.Connect(p)) << conexion.ultimo_error().toStdString();
 }
 
 TEST(Conexion, OtrosMotoresNoAbrenNada)
