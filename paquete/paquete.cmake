@@ -49,13 +49,28 @@ foreach(par "dravolt.1:man/man1" "dravolt-ajustes.1:man/man1" "changelog:doc/dra
     list(APPEND DRAVOLT_ARCHIVOS_GENERADOS ${DRAVOLT_GENERADOS}/${archivo}.gz)
     install(FILES ${DRAVOLT_GENERADOS}/${archivo}.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/${destino})
 endforeach()
+# The changelog's and the metainfo's newest version is the project's (checked at every build
+# that changes one of the three).
+add_custom_command(OUTPUT ${DRAVOLT_GENERADOS}/version-verificada
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${DRAVOLT_GENERADOS}
+                   COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION} -DCHANGELOG=${DRAVOLT_PAQUETE}/changelog
+                           -DMETAINFO=${DRAVOLT_PAQUETE}/${DRAVOLT_ID}.metainfo.xml -P ${DRAVOLT_PAQUETE}/verifico_version.cmake
+                   COMMAND ${CMAKE_COMMAND} -E touch ${DRAVOLT_GENERADOS}/version-verificada
+                   DEPENDS ${DRAVOLT_PAQUETE}/changelog ${DRAVOLT_PAQUETE}/${DRAVOLT_ID}.metainfo.xml
+                           ${DRAVOLT_PAQUETE}/verifico_version.cmake ${CMAKE_SOURCE_DIR}/CMakeLists.txt VERBATIM)
+list(APPEND DRAVOLT_ARCHIVOS_GENERADOS ${DRAVOLT_GENERADOS}/version-verificada)
 add_custom_target(archivos_escritorio ALL DEPENDS ${DRAVOLT_ARCHIVOS_GENERADOS})
 
 # Installing builds only what is installed, not the tests: scripts/paquete builds those targets.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
-# The Debian package. Its library dependencies come from the binaries (dpkg-shlibdeps); the
-# packages the program loads or runs at run time are named here: run-time packages only.
+# The Debian package. Its library dependencies come from the binaries (dpkg-shlibdeps); what the
+# program loads or runs at run time, which shlibdeps cannot see, is named here: the Qt SQL
+# drivers (QSQLITE opens both SQLite databases, QODBC the data sources), the ODBC drivers of
+# both engines, the SVG icon engine, the icons, the fonts the print templates name (Arial, whose
+# metric twin is Liberation Sans: a plain dependency, as any other font would not keep the
+# papers' text in its boxes) and the desktop's opener. scripts/prueba-paquete checks that every
+# library, plugin and font the installed program opens comes from these or their dependencies.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dravolt)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -77,8 +92,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://dravolt.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-odbc, libsqliteodbc, unixodbc, libqt6svg6, breeze-icon-theme, fonts-liberation2 | fonts-dejavu-core, xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "odbc-postgresql, qt6-translations-l10n")
+    "libqt6sql6-sqlite, libqt6sql6-odbc, libsqliteodbc, unixodbc, odbc-postgresql, libqt6svg6, breeze-icon-theme, fonts-liberation2, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "postgresql-client")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)

@@ -18,6 +18,7 @@
 #include "app/migracion/forms/form_migracion.h"
 #include "app/forms/acciones_referencia.h"
 #include "app/forms/acciones_seguridad.h"
+#include "app/forms/hoja_prueba.h"
 #include "app/forms/ini.h"
 #include "app/forms/principal.h"
 #include "app/objetos.h"
@@ -34,15 +35,52 @@
 #include "platform/fuentes_odbc.h"
 #include "platform/instalacion.h"
 #include "platform/memoria_proceso.h"
+#include "platform/version_programa.h"
 #include "printing/forms/servicios_impresion.h"
 
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
+
 using namespace dravolt;
+
+namespace {
+
+// --help and --version answer on the terminal and end: no window, no data folder, no log.
+// -1 when the command line asks for neither.
+int respondo_consulta(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Dravolt %s\n", version_programa());
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("uso: dravolt [/ALIAS=FUENTE] [/ALIAS_ADUANA=FUENTE] [/CERTIFICADO=ARCHIVO.p12]\n"
+                        "               [--prueba-impresion=ARCHIVO.pdf|COLA]\n"
+                        "       dravolt --help | --version\n\n"
+                        "  /ALIAS=FUENTE           la fuente de datos ODBC de la base principal (MIC)\n"
+                        "  /ALIAS_ADUANA=FUENTE    la fuente de datos ODBC de la base de Aduana (DNA)\n"
+                        "  /CERTIFICADO=ARCHIVO    importa un certificado de firma (.p12) y termina\n"
+                        "  --prueba-impresion=...  tras el inicio imprime la hoja de prueba (el manifiesto\n"
+                        "                          de referencia) en un PDF o en una cola, y termina\n"
+                        "  --help                  esta ayuda\n"
+                        "  --version               la versión del programa\n\n"
+                        "Ver también: man dravolt\n");
+            return 0;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
+    if (const int r = respondo_consulta(argc, argv); r >= 0)
+        return r;
     preparo_memoria_proceso();
     QApplication app(argc, argv);
     caracteres_odbc_utf8();
@@ -126,6 +164,20 @@ int main(int argc, char* argv[])
     principal->crear_menues();
     delete inicio;
     inicio = nullptr;
+
+    // The test sheet of an installation: printed once the start is done, then the program ends.
+    if (const QString destino = destino_hoja_prueba(QApplication::arguments().mid(1)); !destino.isEmpty()) {
+        const QString error = imprimo_hoja_prueba(destino);
+        if (error.isEmpty())
+            qCInfo(lcInicio).noquote() << "Hoja de prueba impresa en" << destino;
+        else
+            qCWarning(lcInicio).noquote() << "La hoja de prueba no se imprimió:" << error;
+        std::fprintf(error.isEmpty() ? stdout : stderr, "%s\n",
+                     (error.isEmpty() ? QStringLiteral("Hoja de prueba impresa en ") + destino : error).toLocal8Bit().constData());
+        delete principal;
+        libero_objetos();
+        return error.isEmpty() ? 0 : 1;
+    }
 
     principal->showMaximized();
     // Once the window is on the screen, the log says so (start-up checks wait for this line).

@@ -4,6 +4,7 @@
 #include "common/listados_ini.h"
 #include "common/reloj.h"
 #include "platform/carpetas.h"
+#include "platform/version_programa.h"
 #include "platform/registro.h"
 
 #include <QDir>
@@ -414,11 +415,7 @@ QString corto_version(const QString& version, int n)
 
 QString doy_version(int n)
 {
-#ifdef DRAVOLT_VERSION
-    return corto_version(QStringLiteral(DRAVOLT_VERSION), n);
-#else
-    return corto_version(QString(), n);
-#endif
+    return corto_version(QString::fromLatin1(version_programa()), n);
 }
 
 bool es_temporada_fiestas(const QDate& fecha)

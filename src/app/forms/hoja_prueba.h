@@ -1,0 +1,20 @@
+#pragma once
+// The test sheet of an installation: the manifest's reference template, every field showing its
+// own name, printed without a dialog to a PDF file or to a print queue. It checks, on a desk
+// just installed, that printing works and that the sheet keeps the fonts its template names.
+//   dravolt --prueba-impresion=ARCHIVO.pdf   (or =COLA, a queue of the system)
+
+#include <QString>
+#include <QStringList>
+
+namespace dravolt {
+
+// The destination the command line asks for ("--prueba-impresion=..."); empty when none.
+QString destino_hoja_prueba(const QStringList& argumentos);
+
+// Prints the sheet to `destino`: a PDF file when it ends in ".pdf", otherwise the print queue of
+// that name. Needs the connected databases of a finished start. Empty when it came out, else
+// the reason.
+QString imprimo_hoja_prueba(const QString& destino);
+
+}  // namespace dravolt
