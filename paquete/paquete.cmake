@@ -67,7 +67,8 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 # The Debian package. Its library dependencies come from the binaries (dpkg-shlibdeps); what the
 # program loads or runs at run time, which shlibdeps cannot see, is named here: the Qt SQL
 # drivers (QSQLITE opens both SQLite databases, QODBC the data sources), the ODBC drivers of
-# both engines, the SVG icon engine, the icons, the fonts the print templates name (Arial, whose
+# both engines, the SVG icon engine, libXcursor (which Qt's X11 plugin loads for the cursor
+# theme), the icons, the fonts the print templates name (Arial, whose
 # metric twin is Liberation Sans: a plain dependency, as any other font would not keep the
 # papers' text in its boxes) and the desktop's opener. scripts/prueba-paquete checks that every
 # library, plugin and font the installed program opens comes from these or their dependencies.
@@ -92,7 +93,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://dravolt.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, libqt6sql6-odbc, libsqliteodbc, unixodbc, odbc-postgresql, libqt6svg6, breeze-icon-theme, fonts-liberation2, xdg-utils")
+    "libqt6sql6-sqlite, libqt6sql6-odbc, libsqliteodbc, unixodbc, odbc-postgresql, libqt6svg6, libxcursor1, breeze-icon-theme, fonts-liberation2, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "postgresql-client")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

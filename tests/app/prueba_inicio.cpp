@@ -301,6 +301,7 @@ TEST_F(PruebaInicio, SinBaseDeAduanaDiceLaCausa)
             c.sin_driver_sqlite ? DriverDisponible([](const QString& d) { return d != QLatin1String("QSQLITE"); })
                                 : DriverDisponible());
         GrabadorMensajes g;
+        gl_parametros_db = TDBParameters();   // a start of its own: no file path of the case before
         arranco({QStringLiteral("/ALIAS=") + mic, QStringLiteral("/ALIAS_ADUANA=") + aduana});
         instalo_driver_disponible(antes);
         EXPECT_TRUE(t->terminar);
@@ -354,7 +355,7 @@ TEST_F(PruebaInicio, SinBasePrincipalTerminaNombrandoElAlias)
         GrabadorMensajes g;
         arranco({QStringLiteral("/ALIAS_ADUANA=") + dna, QString::fromLatin1(c.argumento)});
         EXPECT_TRUE(t->terminar);
-        EXPECT_EQ(g.textos(TipoMensaje::Error), std::vector<QString>{QString::fromLatin1(c.mensaje)});
+        EXPECT_EQ(g.textos(TipoMensaje::Error), std::vector<QString>{QString::fromUtf8(c.mensaje)});
         EXPECT_EQ(t->llog, QStringList{QStringLiteral("Conecto a DNA")});
         libero_objetos();
     }
