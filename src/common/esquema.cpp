@@ -1,4 +1,5 @@
 #include "common/esquema.h"
+#include "common/esquema_bloqueos.h"
 
 #include "common/filas_sql.h"
 

@@ -76,22 +76,7 @@ Sentencia leo_sentencia(const QString& texto);
 //   alter table T add [column] c tipo   the column when missing
 // Any other statement runs as it is. A failure undoes everything and raises ErrorBD.
 // True when the first table named was missing at the call (so it was created now).
-//
-// Schema work is never part of a business transaction and locks no more than the objects it
-// makes. On PostgreSQL it takes, in name order, the lock of each table it makes or changes
-// (nombre_bloqueo_objeto) and holds it only for its own short transaction. Called while `db`
-// is inside a transaction, it makes what is missing on a connection of its own, committed at
-// once, so the caller's transaction neither holds those locks nor undoes the tables; a table
-// to change that the caller's transaction already uses is refused (ErrorBD, logged): it is
-// made at the next start. On SQLite, whose writers all share the database's one write lock, what
-// is missing is made inside the caller's transaction (under a savepoint).
 bool aseguro_tablas(DBConn& db, const QStringList& sentencias);
-// The name of the lock (bloqueo_nombrado) held while the object of this name (a table, in the
-// connection's current schema) is made or changed.
-QString nombre_bloqueo_objeto(DBConn& db, const QString& objeto);
-// How many times a workstation that meets another one making the same objects looks again
-// (4). Tests set 1 to see the lock alone keep workstations apart.
-int& intentos_por_otra_estacion();
 // The same where the program may lack the rights to change the database (the customs reference
 // database): a failure makes nothing, is logged with `quien` and answered false.
 bool aseguro_tablas_tolerante(DBConn& db, const QStringList& sentencias, const QString& quien);

@@ -1,4 +1,5 @@
 #include "common/funciones_xml.h"
+#include "common/lecturas_xml.h"
 
 #include "common/ajustes.h"
 #include "common/fechas.h"

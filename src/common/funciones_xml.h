@@ -53,12 +53,6 @@ QString xml_motivo_rechazo(const QString& texto);
 // start on a document the loaders above would refuse for these. Empty when it passes.
 QString xml_revision_previa(const QString& texto);
 
-// How many times, in this process, a reader (the stream reader, the document model, the
-// signature library's parser) was given a document to read. A document refused before reading
-// leaves it as it was. Readers of another library call anoto_lectura_xml as they start.
-qint64 lecturas_xml_iniciadas();
-void anoto_lectura_xml();
-
 // A stream reader that refuses, as it reads, what xml_motivo_rechazo refuses, so a reader that
 // walks the bytes itself needs one pass instead of two. Every token must be read through it.
 // When it refuses, motivo() says why (the text xml_motivo_rechazo gives) and the reader stops

@@ -6,6 +6,7 @@
 #include "common/errores.h"
 #include "platform/codificacion.h"
 #include "common/funciones_xml.h"
+#include "common/lecturas_xml.h"
 #include "common/reloj.h"
 
 #include <QCryptographicHash>

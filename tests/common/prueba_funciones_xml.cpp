@@ -2,6 +2,7 @@
 #include "common/errores.h"
 #include "common/fechas.h"
 #include "common/funciones_xml.h"
+#include "common/lecturas_xml.h"
 #include "customs/envio_consolidado.h"
 #include "printing/definicion_fr3.h"
 

@@ -6,6 +6,7 @@
 // caller's business transaction.
 
 #include "common/esquema.h"
+#include "common/esquema_bloqueos.h"
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 #include "support/bases_prueba.h"

@@ -7,6 +7,7 @@
 #include "common/consultas.h"
 #include "common/errores.h"
 #include "common/funciones_xml.h"
+#include "common/lecturas_xml.h"
 #include "common/reloj.h"
 #include "platform/carpetas.h"
 
