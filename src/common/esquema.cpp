@@ -1,4 +1,5 @@
 #include "common/esquema.h"
+#include "common/esquema_bloqueos.h"
 
 #include "common/filas_sql.h"
 
@@ -708,6 +709,71 @@ Recorrido recorro(DBConn& db, const QStringList& sentencias, bool solo_miro, std
     return r;
 }
 
+// The names of the objects these statements make or change, each once, in order: the tables
+// (an index is its table's), or the statement itself when it names none.
+QStringList objetos_de(const QStringList& sentencias)
+{
+    QStringList objetos;
+    for (const QString& texto : sentencias) {
+        const Sentencia& s = sentencia_leida(texto)->s;
+        objetos << (s.tabla.isEmpty() ? texto.simplified().toLower() : clave_nombre(s.tabla));
+    }
+    objetos.removeDuplicates();
+    objetos.sort();
+    return objetos;
+}
+
+bool aseguro_tablas_reintentando(DBConn& db, const QStringList& sentencias, bool en_transaccion_ajena);
+
+// PostgreSQL, inside a transaction of the caller's: what is missing is made on a connection of
+// its own and committed there. A table the caller's transaction already holds a lock on cannot
+// be changed from another connection (it would wait for the caller, which waits for it): refused.
+bool aseguro_tablas_aparte(DBConn& db, const QStringList& sentencias)
+{
+    for (const QString& texto : sentencias) {
+        const Sentencia& s = sentencia_leida(texto)->s;
+        if (s.tabla.isEmpty())
+            continue;
+        const int en_uso = cuento(db, QStringLiteral("select count(*) from pg_locks where pid = pg_backend_pid() "
+                                                     "and locktype = 'relation' and relation = to_regclass(%1)")
+                                          .arg(literal(s.tabla)));
+        if (en_uso > 0) {
+            const QString motivo = QStringLiteral("A la tabla %1 le falta parte de su estructura y no puede completarse "
+                                                  "mientras esta misma operación la usa. Se completará al iniciar el "
+                                                  "programa; cierre y vuelva a abrirlo.")
+                                       .arg(s.tabla);
+            qCWarning(lcBD).noquote() << "Cambio de estructura pedido dentro de una transacción que usa la tabla"
+                                      << s.tabla << ":" << texto;
+            throw ErrorBD(motivo, QString(), QString(), texto);
+        }
+    }
+    QString ruta;
+    {
+        TVtxQuery q(db);
+        q.SQL.Add(QStringLiteral("select current_setting('search_path')"));
+        q.Open();
+        ruta = q.Fields(0).AsString();
+    }
+    TDBParameters p;
+    p.Alias = db.Alias;
+    p.Username = db.Usuario;
+    p.Password = db.Password;
+    p.Tipo = db.tipo;
+    p.UniDirectional = db.UniDirectional;
+    DBConn aparte;
+    if (!aparte.Connect(p, db.nombre_conexion() + QStringLiteral("-esquema"))) {
+        qCWarning(lcBD).noquote() << "No se pudo abrir una conexión para completar las tablas:" << aparte.ultimo_error();
+        throw ErrorBD(QStringLiteral("No se pudo completar la estructura de la base de datos: no se pudo abrir otra "
+                                     "conexión con ella."),
+                      QStringLiteral("08001"), QString(), QString());
+    }
+    aparte.ejecuto(QStringLiteral("select set_config('search_path', %1, false)").arg(literal(ruta)));
+    const bool creada = aseguro_tablas_reintentando(aparte, sentencias, false);
+    // What the caller's connection remembered of the catalogue is out of date.
+    olvido_catalogo(db);
+    return creada;
+}
+
 bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
 {
     std::optional<Transaccion> tx;
@@ -721,9 +787,13 @@ bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
         if (!visto.falta)
             return visto.primera_creada;
         tx.emplace(db);
-        // On PostgreSQL one connection at a time makes what is missing: the others wait here and
-        // then, looking again, find it made.
-        bloqueo_nombrado(db, QStringLiteral("esquema"));
+        // On PostgreSQL one connection at a time makes or changes each object: the others wait
+        // on its lock and then, looking again, find it made. The locks are taken in name order
+        // and end with this short transaction.
+        if (es_pg(db)) {
+            for (const QString& objeto : objetos_de(sentencias))
+                bloqueo_nombrado(db, nombre_bloqueo_objeto(db, objeto));
+        }
     }
     // With a copy of the catalogue (the start-up, under its own lock) the probes answer from
     // the copy and the transaction opens with the first statement, so an up-to-date database
@@ -748,12 +818,46 @@ bool objeto_existente(const ErrorBD& e)
 
 }  // namespace
 
+QString nombre_bloqueo_objeto(DBConn& db, const QString& objeto)
+{
+    // The same table name in two schemas (two companies' databases on one server) is two objects.
+    QString esquema;
+    if (es_pg(db)) {
+        TVtxQuery q(db);
+        q.SQL.Add(QStringLiteral("select current_schema()"));
+        q.Open();
+        esquema = q.Fields(0).AsString();
+    }
+    return QStringLiteral("esquema:") + esquema + QLatin1Char(':') + objeto.toLower();
+}
+
+int& intentos_por_otra_estacion()
+{
+    static int intentos = 4;
+    return intentos;
+}
+
 bool aseguro_tablas(DBConn& db, const QStringList& sentencias)
 {
+    return aseguro_tablas_reintentando(db, sentencias, db.nivel_transaccion() > 0 && es_pg(db));
+}
+
+namespace {
+
+bool aseguro_tablas_reintentando(DBConn& db, const QStringList& sentencias, bool en_transaccion_ajena)
+{
+    if (en_transaccion_ajena) {
+        // Nothing missing: answered by looking, inside the caller's transaction.
+        std::optional<Transaccion> ninguna;
+        const Recorrido visto = recorro(db, sentencias, true, ninguna);
+        if (!visto.falta)
+            return visto.primera_creada;
+        return aseguro_tablas_aparte(db, sentencias);
+    }
     // Another workstation making the same object at the same moment (an object made meanwhile,
     // a lock conflict) is met by looking again, a few times; then the clerk reads why in Spanish
     // and the log keeps the server's text.
-    constexpr int kIntentos = 4;
+    const int kIntentos = std::max(1, intentos_por_otra_estacion());
     for (int intento_n = 1;; ++intento_n) {
         try {
             return aseguro_tablas_en(db, sentencias);
@@ -780,6 +884,8 @@ bool aseguro_tablas(DBConn& db, const QStringList& sentencias)
         }
     }
 }
+
+}  // namespace
 
 bool aseguro_tablas_tolerante(DBConn& db, const QStringList& sentencias, const QString& quien)
 {

@@ -1,4 +1,5 @@
 #include "common/funciones_xml.h"
+#include "common/lecturas_xml.h"
 
 #include "common/ajustes.h"
 #include "common/fechas.h"
@@ -9,10 +10,27 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <atomic>
 #include <limits>
 #include <string>
 
 namespace dravolt {
+
+namespace {
+
+std::atomic<qint64> g_lecturas_xml{0};
+
+}  // namespace
+
+qint64 lecturas_xml_iniciadas()
+{
+    return g_lecturas_xml.load();
+}
+
+void anoto_lectura_xml()
+{
+    ++g_lecturas_xml;
+}
 
 namespace {
 
@@ -183,6 +201,7 @@ bool cargo(QDomDocument& documento, const Entrada& entrada, QString* error,
     QString mensaje;
     int linea = 0;
     int columna = 0;
+    anoto_lectura_xml();
     if (!documento.setContent(entrada, false, &mensaje, &linea, &columna)) {
         documento.clear();
         if (error) {
@@ -327,6 +346,8 @@ LectorXmlSeguro::LectorXmlSeguro(const QByteArray& datos, int profundidad_maxima
 {
     if (!m_motivo.isEmpty())
         m_r.raiseError(m_motivo);
+    else
+        anoto_lectura_xml();
 }
 
 LectorXmlSeguro::LectorXmlSeguro(const QString& texto, int profundidad_maxima)
@@ -335,6 +356,8 @@ LectorXmlSeguro::LectorXmlSeguro(const QString& texto, int profundidad_maxima)
 {
     if (!m_motivo.isEmpty())
         m_r.raiseError(m_motivo);
+    else
+        anoto_lectura_xml();
 }
 
 QXmlStreamReader::TokenType LectorXmlSeguro::siguiente()

@@ -6,6 +6,7 @@
 #include "common/errores.h"
 #include "platform/codificacion.h"
 #include "common/funciones_xml.h"
+#include "common/lecturas_xml.h"
 #include "common/reloj.h"
 
 #include <QCryptographicHash>
@@ -149,6 +150,7 @@ DocXml lee_documento_xml(const QString& texto)
     // White-space text is kept (it is digested); no network, no entity substitution, no DTD. The
     // text is already decoded: the encoding its declaration names (UTF-16 for a document read from
     // such a file) is not the one of the bytes handed here, which are always UTF-8.
+    anoto_lectura_xml();
     xmlDocPtr d = xmlCtxtReadMemory(ctxt, utf8.constData(), static_cast<int>(utf8.size()), "documento.xml", "UTF-8",
                                     XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
     const bool bien_formado = ctxt->wellFormed;

@@ -22,10 +22,17 @@ std::unique_ptr<Tdatos> gl_datos;
 
 namespace {
 
-const QString kTabla = QStringLiteral("TR600023");
 const QString kSaltoLinea = QStringLiteral("\r\n");
 
 QString n(int v) { return QString::number(v); }
+
+// A document's print values are written by one workstation at a time; other documents' are
+// written meanwhile. Inside a Transaccion, until it ends (on SQLite the write transaction holds
+// the database already).
+void bloqueo_documento(DBConn& db, int codigo)
+{
+    bloqueo_nombrado(db, QStringLiteral("valores_impresion.") + n(codigo));
+}
 
 void verifico_nombre(const QString& nombre)
 {
@@ -142,14 +149,22 @@ void Tdatos::olvido_documentos(int tipoID, const QList<int>& codigos)
 {
     if (codigos.isEmpty())
         return;
+    QList<int> orden_claves = codigos;
+    std::sort(orden_claves.begin(), orden_claves.end());
+    orden_claves.erase(std::unique(orden_claves.begin(), orden_claves.end()), orden_claves.end());
+    Transaccion tx(m_db);
+    // Each document's lock, in key order as every writer of several takes them.
     QStringList claves;
-    for (const int c : codigos)
+    for (const int c : orden_claves) {
+        bloqueo_documento(m_db, c);
         claves << n(c);
+    }
     const QString tipos = tipoID == 1 ? QStringLiteral("tipo in (1,3,4)") : QStringLiteral("tipo=") + n(tipoID);
     lineas_sql(cons, {QStringLiteral("delete from TR600023"),
                       QStringLiteral("where codigo in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')'),
                       QStringLiteral("and ") + tipos});
     cons.ExecSQL();
+    tx.commit();
 }
 
 void Tdatos::cargo(int tipoID, int codigoID, int ordenID)
@@ -258,8 +273,9 @@ void Tdatos::junto_hoja(std::vector<TrozoImpreso>& filas) const
 void Tdatos::salvo_hojas(int cod, int tipo_hoja, int orden_hoja, const std::vector<TrozoImpreso>& filas)
 {
     Transaccion tx(m_db);
-    // Two workstations saving one sheet at once wait for each other instead of mixing rows.
-    bloqueo_asignacion_claves(m_db, kTabla);
+    // Two workstations saving one document's sheets at once wait for each other instead of
+    // mixing rows.
+    bloqueo_documento(m_db, cod);
     if (tipo_hoja == 1)
         ejecuto_preparada(m_db, QStringLiteral("delete from TR600023 where codigo=? and (tipo = 1 or tipo = 3 or tipo = 4)"),
                           {cod});
@@ -292,7 +308,7 @@ void Tdatos::reemplazo_campo(int cod, const QList<int>& tipos, const QString& ca
     for (int t : tipos)
         kinds << n(t);
     Transaccion tx(m_db);
-    bloqueo_asignacion_claves(m_db, kTabla);
+    bloqueo_documento(m_db, cod);
     // The sheets that hold the field.
     TVtxQuery q(m_db);
     q.LeoCompleto = true;

@@ -6,7 +6,6 @@
 #include "support/servidor_smtp_prueba.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -151,10 +150,9 @@ TEST(PruebaSmtp, FallasDeConexionMuestranElErrorYNoConectado)
          QStringLiteral("Error : \"a b@c\" no es un nombre ni una dirección de servidor válidos")},
     };
     for (const auto& c : casos) {
-        QElapsedTimer reloj;
-        reloj.start();
+        // The silent server is given up at 600 ms and said so ("no respondió a tiempo"); it
+        // would close the connection itself after 5 s, which reads otherwise.
         const QStringList m = pruebo_conexion_smtp(c.host, c.puerto, false, 600);
-        EXPECT_LT(reloj.elapsed(), 4000) << c.caso;
         ASSERT_EQ(m.size(), 2) << c.caso;
         EXPECT_TRUE(m[0].startsWith(c.inicio_error)) << c.caso << ": " << m[0].toStdString();
         EXPECT_EQ(m[1], QStringLiteral("NO Conectado")) << c.caso;

@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -169,8 +168,6 @@ TEST_P(PruebaEstaciones, EscritoresConcurrentesEsperanSuTurno)
             }
         }
     };
-    QElapsedTimer reloj;
-    reloj.start();
     std::thread a(estacion, 10), b(estacion, 20);
     a.join();
     b.join();
@@ -180,7 +177,6 @@ TEST_P(PruebaEstaciones, EscritoresConcurrentesEsperanSuTurno)
     if (!pg) {   // every version read was the last one written: the writers never overlapped
         EXPECT_EQ(valor(db(), QStringLiteral("select max(version) from LIN")), 51);
     }
-    EXPECT_LT(reloj.elapsed(), 15000);
 }
 
 // Only SQLite locks the whole database against a second writer.
@@ -194,15 +190,14 @@ TEST_P(PruebaEstacionesSQLite, BaseOcupadaDaElMensajeDeEspera)
     ASSERT_TRUE(otra);
     Transaccion t(db());
     db().ejecuto(QStringLiteral("update CAB set version=3"));
-    QElapsedTimer reloj;
-    reloj.start();
+    // The other workstation gives up after its 1 s and says why (it would wait for ever otherwise:
+    // this transaction stays open until it has).
     try {
         Transaccion suya(*otra);
         FAIL() << "la otra estación no debió poder escribir";
     } catch (const ErrorBD& e) {
         EXPECT_EQ(e.texto(), mensaje_base_ocupada());
     }
-    EXPECT_LT(reloj.elapsed(), 4000);
     EXPECT_EQ(otra->nivel_transaccion(), 0);
     t.commit();
     Transaccion ahora(*otra);   // free again

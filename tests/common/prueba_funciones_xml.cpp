@@ -2,10 +2,10 @@
 #include "common/errores.h"
 #include "common/fechas.h"
 #include "common/funciones_xml.h"
+#include "common/lecturas_xml.h"
 #include "customs/envio_consolidado.h"
 #include "printing/definicion_fr3.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -267,8 +267,7 @@ TEST(CargoDocumentoXml, NadaEscondeElDocumentoDeLaRevisionPrevia)
         {"UTF-7 declarado", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + utf7("<r><e" + atributos(300, "v") + "/></r>"), muchos},
     };
     for (const auto& c : casos) {
-        QElapsedTimer t;
-        t.start();
+        const qint64 lecturas = lecturas_xml_iniciadas();
         QDomDocument doc;
         QString error;
         EXPECT_FALSE(cargo_documento_xml(doc, c.datos, &error)) << c.caso;
@@ -281,13 +280,15 @@ TEST(CargoDocumentoXml, NadaEscondeElDocumentoDeLaRevisionPrevia)
             EXPECT_FALSE(cargo_documento_xml(doc, QString::fromLatin1(c.datos), &error)) << c.caso;
             EXPECT_TRUE(error.contains(QString::fromUtf8(c.motivo))) << c.caso << ": " << error.toStdString();
         }
-        // Read whole, the 40.000 attributes take the reader many seconds; refused, a blink.
-        EXPECT_LT(t.elapsed(), 5000) << c.caso;
+        // Read whole, the 40.000 attributes take the reader many seconds: no reader was given them.
+        EXPECT_EQ(lecturas_xml_iniciadas(), lecturas) << c.caso << ": un lector empezó a leer el documento";
     }
     // The same documents without the trick load: the encodings themselves are fine.
     QDomDocument doc;
     const QByteArray utf7_bueno = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + utf7("<r a=\"1\">x</r>");
+    const qint64 lecturas = lecturas_xml_iniciadas();
     EXPECT_EQ(raiz(doc, utf7_bueno.constData()).attribute(QStringLiteral("a")), QStringLiteral("1"));
+    EXPECT_GT(lecturas_xml_iniciadas(), lecturas);   // the count moves when a reader does start
     QString corto;
     corto += QChar(0xFEFF);
     corto += QString::fromUtf8("<r><e" + atributos(3, "\xe2\x80\xa2") + "/></r>");

@@ -1,8 +1,12 @@
 // Eight workstations, each a process of its own with its one connection as the program has,
 // open a screen whose object finds its table missing, all at the same moment: the table is made
-// once, with its index and its later column, and every workstation goes on.
+// once, with its index and its later column, and every workstation goes on. The workstations do
+// not look again after meeting one another's work, so the table's lock alone must keep them
+// apart. Then the lock itself: named for the table, held only for the schema work, never by the
+// caller's business transaction.
 
 #include "common/esquema.h"
+#include "common/esquema_bloqueos.h"
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 #include "support/bases_prueba.h"
@@ -51,6 +55,8 @@ TEST(EstacionTabla, AseguraSuTabla)
     const int estacion = p[0].toInt();
     DBConn db;
     ASSERT_NO_FATAL_FAILURE(conecto_estacion(db, p[1], p[2]));
+    // No second look after an "already exists": what keeps the workstations apart is the lock.
+    esquema::intentos_por_otra_estacion() = 1;
     ASSERT_NO_FATAL_FAILURE(aviso_listo_y_espero(p[3], QString::number(estacion)));
     for (int n = 0; n < kTablas; ++n) {
         try {
@@ -109,6 +115,109 @@ TEST_P(TablaEstaciones, UnaTablaQueFaltaSeHaceUnaVez)
         EXPECT_TRUE(esquema::existe_nombre(db(), QStringLiteral("TR_ESTACIONES%1PX").arg(n))) << "tabla " << n;
         EXPECT_THROW(db().ejecuto(QStringLiteral("insert into TR_ESTACIONES%1 (codigo) values (1)").arg(n)), ErrorBD);
     }
+}
+
+namespace {
+
+// The advisory locks a connection's backend holds or waits for.
+int bloqueos_consultivos(DBConn& mirador, DBConn& de)
+{
+    TVtxQuery q(de);
+    q.SQL.Add(QStringLiteral("select pg_backend_pid()"));
+    q.Open();
+    const int pid = q.Fields(0).AsInteger();
+    q.Close();
+    TVtxQuery l(mirador);
+    l.SQL.Add(QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and pid = %1").arg(pid));
+    l.Open();
+    return l.Fields(0).AsInteger();
+}
+
+class IntentosUno {
+public:
+    IntentosUno() : m_antes(esquema::intentos_por_otra_estacion()) { esquema::intentos_por_otra_estacion() = 1; }
+    ~IntentosUno() { esquema::intentos_por_otra_estacion() = m_antes; }
+
+private:
+    int m_antes;
+};
+
+}  // namespace
+
+// A table found missing inside a business transaction is made on its own and committed at once:
+// the caller's transaction holds no schema lock afterwards, another workstation sees the table
+// before that transaction ends, and undoing the transaction leaves the table. A table the
+// transaction already uses is not changed under it: refused, and the transaction goes on.
+TEST_P(TablaEstaciones, LaTablaQueFaltaDentroDeUnaTransaccionSeHaceAparte)
+{
+    if (!es_postgres())
+        GTEST_SKIP() << "SQLite admite un solo escritor en toda la base: la tabla se hace en la transacción";
+    db().ejecuto(QStringLiteral("create table TR_NEGOCIO (n integer)"));
+    auto otra = otra_conexion();
+    ASSERT_TRUE(otra);
+    {
+        Transaccion negocio(db());
+        db().ejecuto(QStringLiteral("insert into TR_NEGOCIO values (1)"));
+        EXPECT_TRUE(esquema::aseguro_tablas(db(), {QStringLiteral("create table TR_APARTE (codigo integer)"),
+                                                   QStringLiteral("create index TR_APARTEPX on TR_APARTE (codigo)")}));
+        EXPECT_EQ(db().nivel_transaccion(), 1);
+        EXPECT_EQ(bloqueos_consultivos(*otra, db()), 0) << "the business transaction holds a schema lock";
+        EXPECT_TRUE(esquema::existe_tabla(*otra, QStringLiteral("TR_APARTE")));
+        EXPECT_TRUE(esquema::existe_nombre(*otra, QStringLiteral("TR_APARTEPX")));
+        db().ejecuto(QStringLiteral("insert into TR_APARTE values (7)"));
+
+        try {
+            esquema::aseguro_tablas(db(), {QStringLiteral("create table TR_NEGOCIO (n integer, nota varchar(10))")});
+            ADD_FAILURE() << "a table in use by the transaction was changed under it";
+        } catch (const ErrorBD& e) {
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("TR_NEGOCIO"))) << e.texto().toStdString();
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("al iniciar el programa"))) << e.texto().toStdString();
+        }
+        EXPECT_EQ(db().nivel_transaccion(), 1);
+        db().ejecuto(QStringLiteral("insert into TR_NEGOCIO values (2)"));   // the transaction goes on
+    }   // undone
+    EXPECT_TRUE(esquema::existe_tabla(db(), QStringLiteral("TR_APARTE")));
+    EXPECT_FALSE(esquema::existe_columna(db(), QStringLiteral("TR_NEGOCIO"), QStringLiteral("nota")));
+    TVtxQuery q(db());
+    q.SQL.Add(QStringLiteral("select (select count(*) from TR_APARTE) + (select count(*) from TR_NEGOCIO)"));
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 0);
+    q.Close();
+    // Outside the transaction the column is added as usual.
+    esquema::aseguro_tablas(db(), {QStringLiteral("create table TR_NEGOCIO (n integer, nota varchar(10))")});
+    EXPECT_TRUE(esquema::existe_columna(db(), QStringLiteral("TR_NEGOCIO"), QStringLiteral("nota")));
+}
+
+// The lock is the table's: while another connection holds TR_UNA's, a workstation makes TR_OTRA
+// without meeting it (its lock time-out never fires) and cannot make TR_UNA (the time-out ends
+// its wait); once it is free, TR_UNA is made.
+TEST_P(TablaEstaciones, ElBloqueoEsDeLaTablaQueSeHace)
+{
+    if (!es_postgres())
+        GTEST_SKIP() << "SQLite admite un solo escritor en toda la base";
+    IntentosUno intentos;
+    auto duena = otra_conexion();
+    auto otra = otra_conexion();
+    ASSERT_TRUE(duena && otra);
+    otra->ejecuto(QStringLiteral("SET lock_timeout = '1s'"));
+    const QStringList una = {QStringLiteral("create table TR_UNA (codigo integer)")};
+    const QStringList otra_tabla = {QStringLiteral("create table TR_OTRA (codigo integer)")};
+    {
+        Transaccion t(*duena);
+        bloqueo_nombrado(*duena, esquema::nombre_bloqueo_objeto(*duena, QStringLiteral("TR_UNA")));
+        try {
+            EXPECT_TRUE(esquema::aseguro_tablas(*otra, otra_tabla));
+        } catch (const ErrorBase& e) {
+            ADD_FAILURE() << "making another table waited: " << e.texto().toStdString();
+        }
+        EXPECT_THROW(esquema::aseguro_tablas(*otra, una), ErrorBD);
+        EXPECT_FALSE(esquema::existe_tabla(*otra, QStringLiteral("TR_UNA")));
+        EXPECT_EQ(otra->nivel_transaccion(), 0);
+        t.commit();
+    }
+    EXPECT_TRUE(esquema::aseguro_tablas(*otra, una));
+    EXPECT_TRUE(esquema::existe_tabla(db(), QStringLiteral("TR_UNA")));
+    EXPECT_TRUE(esquema::existe_tabla(db(), QStringLiteral("TR_OTRA")));
 }
 
 INSTANCIO_MOTORES(TablaEstaciones);

@@ -6,6 +6,8 @@
 #include "common/ajustes.h"
 #include "common/consultas.h"
 #include "common/errores.h"
+#include "common/funciones_xml.h"
+#include "common/lecturas_xml.h"
 #include "common/reloj.h"
 #include "platform/carpetas.h"
 
@@ -14,7 +16,6 @@
 
 #include <QDir>
 #include <QDomDocument>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -364,7 +365,8 @@ TEST_P(LadoRelay, UnSoloRemitenteEnElEspacioDeLaDeclaracion)
 }
 
 // A declaration with an element of 100.000 attributes is refused before any reader, the
-// signature's included, starts on it: in a blink instead of the half minute each reader takes.
+// signature's included, starts on it (each would take half a minute on it): no reader is given
+// the document at all.
 TEST_P(LadoRelay, RechazaAntesDeLeerUnaDeclaracionConDemasiadosAtributos)
 {
     const CertificadosRelay& c = certificados_relay();
@@ -377,22 +379,27 @@ TEST_P(LadoRelay, RechazaAntesDeLeerUnaDeclaracionConDemasiadosAtributos)
     const struct {
         const char* caso;
         QString texto;
+        const char* motivo;
     } casos[] = {
-        {"100.000 atributos", pesado},
-        {"tipo de documento con subconjunto interno", QStringLiteral("<!DOCTYPE DAE [<!-- ' -->]>") + pesado},
+        {"100.000 atributos", pesado, "atributos"},
+        {"tipo de documento con subconjunto interno", QStringLiteral("<!DOCTYPE DAE [<!-- ' -->]>") + pesado,
+         "declaraciones internas"},
     };
     for (const auto& caso : casos) {
-        QElapsedTimer t;
-        t.start();
+        qint64 lecturas = lecturas_xml_iniciadas();
         const VerificacionFirma v = verifico_firma_xml(caso.texto, ajustes.archivo_ca);
         EXPECT_FALSE(v.valida) << caso.caso;
-        EXPECT_LT(t.elapsed(), 5000) << caso.caso << ": la verificación de la firma leyó el documento";
-        t.restart();
+        EXPECT_TRUE(v.error.contains(QString::fromUtf8(caso.motivo))) << caso.caso << ": " << v.error.toStdString();
+        EXPECT_EQ(lecturas_xml_iniciadas(), lecturas) << caso.caso << ": la verificación de la firma leyó el documento";
+        lecturas = lecturas_xml_iniciadas();
         EXPECT_EQ(estado(caso.texto), RelayNoCarga) << caso.caso;
-        EXPECT_LT(t.elapsed(), 5000) << caso.caso << ": la validación leyó el documento";
+        EXPECT_EQ(lecturas_xml_iniciadas(), lecturas) << caso.caso << ": la validación leyó el documento";
         EXPECT_TRUE(relay.XmlError(RelayNoCarga).contains(QStringLiteral("<Codigo>I001</Codigo>"))) << caso.caso;
     }
+    // The counter moves when a reader does start: the signed declaration itself is read.
+    const qint64 lecturas = lecturas_xml_iniciadas();
     EXPECT_TRUE(verifico_firma_xml(firmado, ajustes.archivo_ca).error.isEmpty());
+    EXPECT_GT(lecturas_xml_iniciadas(), lecturas);
 }
 
 TEST_P(LadoRelay, DiarioYArchivo)

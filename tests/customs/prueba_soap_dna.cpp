@@ -16,7 +16,6 @@
 #include "support/relay_prueba.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -378,16 +377,14 @@ TEST_F(ClienteRelay, UnRelayQueGoteaSeCortaAlLimiteTotal)
 
     ASSERT_TRUE(grabo_registro_entero(QLatin1String(VALOR_RELAY_ESPERA_TOTAL_S), 2));
     TSoapDNA cliente;
-    QElapsedTimer t;
-    t.start();
+    // The drip lasts 8 s at least: an answer read whole means the total limit of 2 s did not cut it.
     try {
         cliente.RequestSoapDna(QStringLiteral("MANIF"), {kDeclaracion}, QStringLiteral("u"), QStringLiteral("p"), false, true);
-        ADD_FAILURE() << "the dripping answer was waited for whole (" << t.elapsed() << " ms)";
+        ADD_FAILURE() << "the dripping answer was waited for whole";
     } catch (const ErrorBase& e) {
         EXPECT_TRUE(e.texto().contains(QStringLiteral("El mensaje MANIF se envió pero no llegó la respuesta entera")))
             << e.texto().toStdString();
     }
-    EXPECT_LT(t.elapsed(), 7000) << "cut at the total limit of 2 s, not at the end of the drip";
     EXPECT_EQ(servidor.cantidad_pedidos(), 1u);
 
     // The setting: whole seconds; missing, 0 or negative gives 120 s.

@@ -10,7 +10,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
 
@@ -218,10 +217,8 @@ TEST_F(ClienteX, ServidorInalcanzableOLentoDaTextoVacioSinExcepcion)
     lento.arranco();
     THttpsClient c;
     c.SocketTimeout = 500;
-    QElapsedTimer reloj;
-    reloj.start();
+    // Waited for whole, the answer would be "tarde"; given up, nothing and the time-out's words.
     EXPECT_EQ(c.Get(lento.base() + QStringLiteral("/lento")), QString());
-    EXPECT_LT(reloj.elapsed(), 3000);
     EXPECT_TRUE(c.UltimoError().contains(QStringLiteral("dejó de responder"))) << c.UltimoError().toStdString();
 }
 

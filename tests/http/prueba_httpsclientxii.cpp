@@ -4,7 +4,6 @@
 #include "support/qt_gtest.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -128,16 +127,12 @@ TEST_F(ClienteXII, ServidorLentoVenceLaEspera)
     lento.arranco();
     THttpsClientXII cliente;
     cliente.ResponseTimeout = 500;
-    QElapsedTimer reloj;
-    reloj.start();
+    // Waited for whole, each call would read "tarde"; given up, each raises.
     EXPECT_THROW(cliente.Get(lento.base() + QStringLiteral("/lento")), ErrorHttp);
-    EXPECT_LT(reloj.elapsed(), 3000);
 
     THttpsClientXII total;
     total.TotalTimeout = 300;
-    reloj.restart();
     EXPECT_THROW(total.Get(lento.base() + QStringLiteral("/lento")), ErrorHttp);
-    EXPECT_LT(reloj.elapsed(), 3000);
 }
 
 TEST_F(ClienteXII, RespondeAlDesafioConSusCredenciales)

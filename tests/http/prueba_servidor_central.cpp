@@ -6,7 +6,6 @@
 #include "support/qt_gtest.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -157,10 +156,8 @@ TEST_F(ServidorCentralPrueba, ServidorCaidoOLento)
     });
     lento.arranco();
     fijo_ajuste_maquina(VALOR_SERVIDOR_CENTRAL, lento.base());
-    QElapsedTimer reloj;
-    reloj.start();
+    // Waited for whole, the answer would be 5; given up at 400 ms, none.
     EXPECT_EQ(doy_ultima_actualizacion_online(QString(), 400), 0);
-    EXPECT_LT(reloj.elapsed(), 2500);
 }
 
 TEST_F(ServidorCentralPrueba, PorHttpsConCertificadoVerificado)

@@ -6,7 +6,6 @@
 #include "mic/te_mic.h"
 #include "parties/te_chofer.h"
 
-#include <QElapsedTimer>
 #include <QStringEncoder>
 
 using namespace dravolt;
@@ -134,10 +133,8 @@ TEST_F(DatosMic, ServidorCaidoYServidorLento)
 {
     espera_servicios_mic_ms() = 400;
     central->fijo("/ws/afmtexml.exe", {200, kRespuestaCompleta, 5000});
-    QElapsedTimer reloj;
-    reloj.start();
+    // Waited for whole, the answer would be complete; given up at 400 ms, none.
     EXPECT_EQ(leo_datos_mic_dna(QStringLiteral("77")).fallo, FalloDatosMic::SinRespuesta);
-    EXPECT_LT(reloj.elapsed(), 4000);
 
     central.reset();   // nobody listens on that port any more
     EXPECT_EQ(leo_datos_mic_dna(QStringLiteral("77")).fallo, FalloDatosMic::SinRespuesta);

@@ -4,6 +4,9 @@
 #include "printing/te_datos.h"
 #include "upgrades/base_pasos.h"
 
+#include "common/transaccion.h"
+#include "support/espera_prueba.h"
+
 #include <atomic>
 #include <thread>
 
@@ -356,6 +359,77 @@ TEST_P(DatosImpresion, DosPuestosGuardandoLaMismaHojaDejanUnConjuntoEntero)
         EXPECT_EQ(d->get_item(i)->datos.value(0).size(), 300);
     }
     EXPECT_EQ(entero(mic(), QStringLiteral("select count(*) from TR600023 where codigo=50")), 16);
+}
+
+// A save locks its document, not the table: while one workstation's transaction holds document
+// 60's print values, another saves document 61 without waiting (its lock time-out never fires),
+// and its save of document 60 waits on that document's lock, then completes once the first ends.
+// (SQLite lets one writer at a time into the whole database: nothing to show there.)
+TEST_P(DatosImpresion, ElGuardadoBloqueaSuDocumentoYNoLaTabla)
+{
+    if (!es_postgres())
+        GTEST_SKIP() << "SQLite admite un solo escritor en toda la base";
+    const auto hoja = [](Tdatos& x, int codigo, QChar letra) {
+        x.inicializar();
+        x.codigo = codigo;
+        x.tipo = 2;
+        x.orden = 0;
+        for (int f = 0; f < 3; ++f)
+            x.add_campo(QStringLiteral("CAMPO%1-0").arg(f)).datos = QStringList{QString(10, letra)};
+        x.salvo();
+    };
+    auto primera = otra_conexion();
+    auto segunda = otra_conexion();
+    ASSERT_TRUE(primera && segunda);
+    Tdatos de_primera(*primera, *primera);
+    Tdatos de_segunda(*segunda, *segunda);
+    Transaccion abierta(*primera);
+    hoja(de_primera, 60, QLatin1Char('a'));     // document 60 stays locked until `abierta` ends
+
+    // Another document: no lock wait at all, so a short lock time-out cannot fire.
+    segunda->ejecuto(QStringLiteral("SET lock_timeout = '1s'"));
+    try {
+        hoja(de_segunda, 61, QLatin1Char('b'));
+    } catch (const ErrorBase& e) {
+        ADD_FAILURE() << "el guardado de otro documento esperó: " << e.texto().toStdString();
+    }
+    // The same document: the lock time-out is what ends its wait.
+    EXPECT_THROW(hoja(de_segunda, 60, QLatin1Char('b')), ErrorBD);
+    segunda->ejecuto(QStringLiteral("SET lock_timeout = 0"));
+
+    // And without a time-out it waits on that document's lock, then goes on.
+    std::atomic<int> pid{0};
+    std::atomic<bool> hecho{false};
+    std::thread tercera([&] {
+        auto c = otra_conexion();
+        if (!c) {
+            pid = -1;
+            return;
+        }
+        try {
+            pid = entero(*c, QStringLiteral("select pg_backend_pid()"));
+            Tdatos x(*c, *c);
+            hoja(x, 60, QLatin1Char('c'));
+        } catch (const ErrorBase& e) {
+            ADD_FAILURE() << e.texto().toStdString();
+        }
+        hecho = true;
+    });
+    const auto esperando = [&] {
+        return pid > 0
+               && entero(mic(), QStringLiteral("select count(*) from pg_locks where pid = %1 and locktype = 'advisory' "
+                                               "and not granted")
+                                    .arg(pid.load()))
+                      == 1;
+    };
+    EXPECT_ESPERA(esperando() || hecho.load()) << "the third workstation's save";
+    EXPECT_FALSE(hecho.load()) << "a save of the same document did not wait for the open one";
+    abierta.commit();
+    EXPECT_ESPERA(hecho.load());
+    tercera.join();
+    EXPECT_EQ(texto_de(60, 2, 0, QStringLiteral("CAMPO0-0")), QString(10, QLatin1Char('c')));
+    EXPECT_EQ(texto_de(61, 2, 0, QStringLiteral("CAMPO0-0")), QString(10, QLatin1Char('b')));
+    EXPECT_EQ(entero(mic(), QStringLiteral("select count(*) from TR600023 where codigo = 60")), 3);
 }
 
 INSTANCIO_MOTORES(DatosImpresion);
