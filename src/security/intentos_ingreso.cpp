@@ -397,8 +397,9 @@ void ControlIntentos::fallo(const QString& usuario)
     if (!nombre_admisible(usuario))
         return;
     const Cuentas c = cuentas_en_memoria(clave_de(usuario));
-    qCWarning(lcGeneral).noquote() << QStringLiteral("Seguridad: ingreso fallido del usuario \"%1\" en %5 (fallos seguidos: %2; "
-                                                     "en todas las estaciones: %3; espera antes del próximo intento: %4 s)")
+    qCWarning(lcGeneral).noquote() << QStringLiteral("Seguridad: ingreso fallido del usuario \"%1\" (fallos seguidos: %2; "
+                                                     "en todas las estaciones: %3; espera antes del próximo intento: %4 s; "
+                                                     "estación: %5)")
                                           .arg(usuario)
                                           .arg(c.estacion.fallos)
                                           .arg(c.nombre.fallos)

@@ -80,7 +80,8 @@ struct Cuenta {
 
 const QString kArchivos = QStringLiteral(DRAVOLT_SOURCE_DIR);
 
-// "number|folder of the start signal": set only in the processes of the simultaneous starts.
+// "number|folder of the start signal|data folder|data-source file": set only in the processes of
+// the simultaneous starts.
 constexpr const char* kVariableInicio = "DRAVOLT_PRUEBA_PRIMER_INICIO";
 
 // The names of the files in a folder and below it, hidden ones included.
@@ -225,7 +226,11 @@ TEST(PrimerInicioProceso, PreparaYAbre)
     if (datos.isEmpty())
         GTEST_SKIP() << "solo como proceso de PrimerInicio.VariosALaVez";
     const QStringList p = datos.split(QLatin1Char('|'));
-    ASSERT_EQ(p.size(), 2);
+    ASSERT_EQ(p.size(), 4);
+    // The account of the test that started this process (the test program gives each process
+    // folders of its own).
+    VariableMovida carpeta("DRAVOLT_DATA_DIR", p[2]);
+    VariableMovida fuentes("ODBCINI", p[3]);
     ASSERT_NO_FATAL_FAILURE(aviso_listo_y_espero(p[1], p[0]));
     const PreparacionEmbebida r = preparo_base_embebida(kArchivos);
     ASSERT_TRUE(r.bien) << r.error.toStdString();
@@ -253,7 +258,8 @@ TEST(PrimerInicio, VariosALaVezTerminanTodosConUnaFuenteDeCadaNombre)
         for (int n = 1; n <= procesos; ++n) {
             auto p = std::make_unique<QProcess>();
             QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-            entorno.insert(QString::fromLatin1(kVariableInicio), QStringLiteral("%1|%2").arg(n).arg(salida.path()));
+            entorno.insert(QString::fromLatin1(kVariableInicio),
+                           QStringList{QString::number(n), salida.path(), c.carpeta(), c.fuentes()}.join(QLatin1Char('|')));
             p->setProcessEnvironment(entorno);
             p->setProcessChannelMode(QProcess::MergedChannels);
             p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrimerInicioProceso.PreparaYAbre")});

@@ -253,7 +253,9 @@ TEST_P(IntentosIngreso, LaEsperaPendienteSigueAlReiniciar)
     guion.logins = {{QStringLiteral("ana"), QStringLiteral("Buena1")}};
     EXPECT_EQ(seg->Login(), id_ana);
     EXPECT_EQ(guion.esperas, std::vector<qint64>{1500});
-    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where usuario='ana'")), 0) << "a good login starts over";
+    // (On PostgreSQL a row that remembers the address of the good login, "+" and the address, stays.)
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where usuario='ana' and estacion not like '+%'")), 0)
+        << "a good login starts over";
 
     // A clock set back does not stretch a wait beyond its own length.
     for (int n = 1; n <= 3; ++n)
@@ -423,7 +425,7 @@ TEST_P(IntentosIngreso, LaActualizacionJuntaLasFilasDeUnNombre)
     arranco();
     ASSERT_TRUE(inicio_ok);
     EXPECT_EQ(cuento(QStringLiteral("select act from secure_vtx")), NIVEL_ESQUEMA_SEGURIDAD);
-    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS")), 2);
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where estacion not like '+%'")), 2);
     const struct {
         const char* usuario;
         int fallos;
