@@ -108,6 +108,10 @@ public:
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr)
             != SQLITE_OK)
             anoto_error();
+        // A start that finished preparing may be writing its start-up work in the database
+        // while a later one looks at it here: this one waits for it.
+        if (m_s)
+            sqlite3_busy_timeout(m_s, 120000);
     }
     ~Sqlite() { sqlite3_close(m_s); }
     Sqlite(const Sqlite&) = delete;
