@@ -55,6 +55,16 @@ QString mensaje_faltan_roles(const QString& rol_programa)
              nombre_rol_restringido(rol_programa, RolRestringido::Actualizacion));
 }
 
+QString mensaje_roles_anteriores(const QString& rol_programa)
+{
+    return QStringLiteral("Los roles %1 y %2 del servidor PostgreSQL, con los que corren las consultas de impresión y las "
+                          "actualizaciones en línea, se prepararon con una versión anterior del programa: el paso --roles "
+                          "es anterior a esta versión y debe hacerse de nuevo. El administrador del servidor lo hace una vez "
+                          "con: scripts/setup --postgres SERVIDOR[:PUERTO] --roles")
+        .arg(nombre_rol_restringido(rol_programa, RolRestringido::Consulta),
+             nombre_rol_restringido(rol_programa, RolRestringido::Actualizacion));
+}
+
 QStringList sentencias_roles_servidor(const QString& rol_programa)
 {
     static const QRegularExpression identificador(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,52}$"));
@@ -101,15 +111,18 @@ QString preparo_rol_restringido(DBConn& g, RolRestringido uso, const QStringList
     leo(QStringLiteral("select session_user"));
     const QString programa = q.next() ? q.value(0).toString() : QString();
     const QString rol = nombre_rol_restringido(programa, uso);
-    // The role exists, the session may take it, and the administrator step ran on this database
-    // as this program knows it: the role may call none of the functions above.
-    leo(QStringLiteral("select pg_has_role(session_user, r.oid, 'MEMBER') and not r.rolsuper and not r.rolcanlogin "
+    // The role exists and the session may take it (else the administrator step never ran), and
+    // the step ran on this database as this program knows it: the role is what it makes and may
+    // call none of the functions above (else it ran with an earlier version).
+    leo(QStringLiteral("select pg_has_role(session_user, r.oid, 'MEMBER'), not r.rolsuper and not r.rolcanlogin "
                        "and not exists (select 1 from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
                        "where n.nspname = 'pg_catalog' and (%2) and has_function_privilege(r.oid, p.oid, 'EXECUTE')) "
                        "from pg_roles r where r.rolname = %1")
             .arg(literal(rol), QString::fromLatin1(funciones_de_sesion)));
     if (!q.next() || !q.value(0).toBool())
         throw ErrorBase(mensaje_faltan_roles(programa));
+    if (!q.value(1).toBool())
+        throw ErrorBase(mensaje_roles_anteriores(programa));
 
     QSet<QString> buscadas;
     for (const QString& t : tablas)

@@ -35,6 +35,9 @@ QStringList sentencias_roles_servidor(const QString& rol_programa);
 // The message when the server lacks the roles (or the administrator step was not run on this
 // database).
 QString mensaje_faltan_roles(const QString& rol_programa);
+// The message when the roles are there but the administrator step that made them predates this
+// version (the roles may still call a function this version takes from them): it must be run again.
+QString mensaje_roles_anteriores(const QString& rol_programa);
 
 // On a PostgreSQL connection that is in no transaction: checks that the session's role may take
 // the restricted role of `uso` and that the administrator step ran on this database (else

@@ -48,7 +48,10 @@ void TRecipients::AddMail(const QString& Email, const QString& Name)
     if (e.isEmpty())
         return;
     const QString n = Name.trimmed();
-    push_back({e, n.isEmpty() ? e : n});
+    // Kept as it travels (the domain's ASCII form); one the checks refuse stays as given, for
+    // Send to refuse.
+    const QString ascii = casilla_ascii(e);
+    push_back({ascii.isEmpty() ? e : ascii, n.isEmpty() ? e : n});
 }
 
 QStringList TRecipients::direcciones() const

@@ -79,8 +79,9 @@ DatosSmtp datos_smtp_configurados()
 
 namespace {
 
-bool envio(const DatosSmtp& datos, const MensajeSmtp& m, const TlsSmtp* forzado, QString* error)
+bool envio(const DatosSmtp& datos, const MensajeSmtp& dado, const TlsSmtp* forzado, QString* error)
 {
+    MensajeSmtp m = dado;
     auto falla = [&](const QString& texto) {
         if (error)
             *error = texto;
@@ -91,13 +92,18 @@ bool envio(const DatosSmtp& datos, const MensajeSmtp& m, const TlsSmtp* forzado,
     for (const QString& a : m.adjuntos)
         if (!QFileInfo(a).isFile())
             return falla(QStringLiteral("No se encontro el archivo del voucher"));
-    const QString remitente = (datos.remitente.trimmed().isEmpty() ? datos.usuario : datos.remitente).trimmed();
+    QString remitente = (datos.remitente.trimmed().isEmpty() ? datos.usuario : datos.remitente).trimmed();
     QStringList destinatarios = m.para + m.cc;
     if (!datos.cco.trimmed().isEmpty())
         destinatarios << datos.cco.trimmed();
     for (const QString& d : destinatarios + QStringList{remitente})
         if (!casilla_valida(d))
             return falla(QStringLiteral("Casilla de correo incorrecta: ") + sin_saltos(d));
+    // The server is handed the ASCII form (an internationalised domain as its punycode).
+    for (QStringList* lista : {&destinatarios, &m.para, &m.cc})
+        for (QString& d : *lista)
+            d = casilla_ascii(d);
+    remitente = casilla_ascii(remitente);
     if (m.para.isEmpty())
         return falla(QStringLiteral("Casilla de correo incorrecta"));
 

@@ -3,6 +3,8 @@
 #include "common/esquema.h"
 #include "reference/te_aduanas.h"
 
+#include <QUrl>
+
 namespace dravolt {
 
 std::unique_ptr<destinos> gl_destinos;
@@ -32,37 +34,77 @@ QString texto(TVtxQuery& cons, const char* campo)
 
 }  // namespace
 
-bool casilla_valida(const QString& casilla)
+namespace {
+
+bool es_ascii_alfanumerico(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// Whether the label's letters are all of one script (digits and hyphens belong to none).
+bool una_escritura(const QString& etiqueta)
+{
+    QChar::Script escritura = QChar::Script_Unknown;
+    for (const QChar c : etiqueta) {
+        const QChar::Script e = c.script();
+        if (e == QChar::Script_Common || e == QChar::Script_Inherited)
+            continue;
+        if (escritura != QChar::Script_Unknown && e != escritura)
+            return false;
+        escritura = e;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString casilla_ascii(const QString& casilla)
 {
     // One plain address: a program handed "mailto:...?bcc=...&attach=..." or "-x" would read a
     // whole message or an option in it. So no scheme, no query or escape characters, nothing
     // that starts like an option.
     const qsizetype arroba = casilla.indexOf(QLatin1Char('@'));
     if (arroba <= 0 || casilla.indexOf(QLatin1Char('@'), arroba + 1) >= 0 || casilla.size() > 254)
-        return false;
+        return {};
     const QString local = casilla.left(arroba);
     const QString dominio = casilla.mid(arroba + 1);
-    // The local part: letters, digits and . _ + -; no dot at either end nor two together; never a
-    // leading "-". (Mail programs' command lines read quotes, commas and "=" in their own ways.)
+    // The local part: ASCII letters, digits and . _ + -; no dot at either end nor two together;
+    // never a leading "-". (Mail programs' command lines read quotes, commas and "=" in their own
+    // ways, and a letter outside ASCII may look like another.)
     static const QString signos_locales = QStringLiteral("._+-");
     if (local.size() > 64 || local.startsWith(QLatin1Char('-')) || local.startsWith(QLatin1Char('.'))
         || local.endsWith(QLatin1Char('.')) || local.contains(QLatin1String("..")))
-        return false;
+        return {};
     for (const QChar c : local)
-        if (!c.isLetterOrNumber() && !signos_locales.contains(c))
-            return false;
-    // The domain: two or more labels of letters, digits and inner hyphens.
-    const QStringList etiquetas = dominio.split(QLatin1Char('.'));
-    if (etiquetas.size() < 2)
-        return false;
+        if (!es_ascii_alfanumerico(c) && !signos_locales.contains(c))
+            return {};
+    // The domain: labels of one script each, in their ASCII form; then two or more labels of
+    // ASCII letters, digits and inner hyphens.
+    for (const QString& e : dominio.split(QLatin1Char('.')))
+        if (!una_escritura(e))
+            return {};
+    QString ascii = dominio;
+    for (const QChar c : dominio)
+        if (c.unicode() > 0x7f) {
+            ascii = QString::fromLatin1(QUrl::toAce(dominio));
+            break;
+        }
+    const QStringList etiquetas = ascii.split(QLatin1Char('.'));
+    if (ascii.isEmpty() || etiquetas.size() < 2 || ascii.size() > 253)
+        return {};
     for (const QString& e : etiquetas) {
         if (e.isEmpty() || e.size() > 63 || e.startsWith(QLatin1Char('-')) || e.endsWith(QLatin1Char('-')))
-            return false;
+            return {};
         for (const QChar c : e)
-            if (!c.isLetterOrNumber() && c != QLatin1Char('-'))
-                return false;
+            if (!es_ascii_alfanumerico(c) && c != QLatin1Char('-'))
+                return {};
     }
-    return true;
+    return local + QLatin1Char('@') + ascii;
+}
+
+bool casilla_valida(const QString& casilla)
+{
+    return !casilla_ascii(casilla).isEmpty();
 }
 
 QString mensaje_casilla_guardada_invalida(const QString& nombre, const QString& casilla)

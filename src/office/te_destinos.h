@@ -11,11 +11,17 @@
 
 namespace dravolt {
 
-// A mailbox address the program accepts: one plain "local@domain". The local part holds letters,
-// digits and . _ + - (no dot at either end, none doubled, no leading "-");
-// the domain two or more labels of letters, digits and inner hyphens. So no blank, comma,
-// semicolon, quote, angle bracket, line break, scheme ("mailto:"), "?", "&" or "%" escape.
+// A mailbox address the program accepts: one plain "local@domain". The local part holds ASCII
+// letters, digits and . _ + - (no dot at either end, none doubled, no leading "-");
+// the domain two or more labels of ASCII letters, digits and inner hyphens once an
+// internationalised domain is in its ASCII form (punycode, "xn--"); a label that mixes Latin
+// letters with another script's (a Cyrillic "е" among Latin ones) is refused. So no blank,
+// comma, semicolon, quote, angle bracket, line break, scheme ("mailto:"), "?", "&" or "%" escape,
+// and no letter outside ASCII in the local part (full-width, Cyrillic look-alikes, accents).
 bool casilla_valida(const QString& casilla);
+// The address as it travels: the domain in its ASCII form ("ana@xn--and-6ma2c.uy"); empty when
+// casilla_valida refuses it.
+QString casilla_ascii(const QString& casilla);
 // "La casilla de correo guardada para NOMBRE no es válida (CASILLA): corríjala en Direcciones de
 // Correo." The stored text is shown on one line and cut at 100 characters.
 QString mensaje_casilla_guardada_invalida(const QString& nombre, const QString& casilla);

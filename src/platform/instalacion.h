@@ -20,8 +20,9 @@ QString carpeta_archivos_programa();
 QString archivo_fuentes_usuario();
 
 // What the preparation did, one Spanish line per step taken ("Creada la base ..."), or why it
-// stopped. Nothing is left half made: a database is built in a side file and takes its name
-// only when whole.
+// stopped, in words that say what to do. Nothing is left half made: a database is built in a
+// work file of its own and takes its name only when whole; the data-source file is written
+// anew beside itself and takes its name when complete.
 struct PreparacionEmbebida {
     bool bien = false;
     QStringList hechos;
@@ -31,7 +32,11 @@ struct PreparacionEmbebida {
 // The embedded default, made where it is missing and left as it is where it exists: the data
 // folder (owner only), mic.db from db/main and dna.db from db/dna (owner only, WAL), the
 // reference tables a dna.db made by an older version lacks, and the user data sources MIC and
-// DNA on those files. Running it again changes nothing.
+// DNA on those files. Running it again changes nothing. Starts of one account at once prepare
+// one at a time (an exclusive lock on a file of the data folder), each looking again under the
+// lock. It refuses a data folder that is a link, belongs to another account or that other
+// accounts may write, and a link (or another account's file) where a database or the
+// data-source file goes: it never writes through a link or outside the account's own files.
 PreparacionEmbebida preparo_base_embebida(const QString& carpeta_archivos = carpeta_archivos_programa());
 
 // True when a data source of this name is registered for the user or for the machine.

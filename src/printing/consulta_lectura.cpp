@@ -13,6 +13,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace dravolt {
 
 namespace {
@@ -58,6 +61,55 @@ QString mensaje_funcion(const QString& f)
 
 // The rows a PostgreSQL cursor hands over at a time.
 constexpr int kFilasPorLote = 64;
+
+// While it lives, SQLite refuses ("string or blob too big") any value or row longer than
+// `bytes` of the connection before it is read into memory; then the limit is as it was.
+class LimiteLargoSqlite {
+public:
+    LimiteLargoSqlite(::sqlite3* s, qint64 bytes) : m_s(s)
+    {
+        if (m_s)
+            m_antes = sqlite3_limit(m_s, SQLITE_LIMIT_LENGTH, int(std::min<qint64>(bytes, m_maximo)));
+    }
+    ~LimiteLargoSqlite()
+    {
+        if (m_s)
+            sqlite3_limit(m_s, SQLITE_LIMIT_LENGTH, m_antes);
+    }
+    LimiteLargoSqlite(const LimiteLargoSqlite&) = delete;
+    LimiteLargoSqlite& operator=(const LimiteLargoSqlite&) = delete;
+
+private:
+    static constexpr qint64 m_maximo = 1000000000;
+    ::sqlite3* m_s;
+    int m_antes = 0;
+};
+
+// Whether the query stopped on a SQLite value longer than the limit above.
+bool valor_demasiado_largo(const QSqlQuery& q)
+{
+    const QSqlError e = q.lastError();
+    return e.isValid()
+           && (e.nativeErrorCode() == QString::number(SQLITE_TOOBIG) || e.databaseText().contains(QLatin1String("too big")));
+}
+
+// The statement as the PostgreSQL cursor reads it: its `n` columns, each NULL once the rows so far
+// (this one included) take more than `limite` bytes as text, and a last column that says so. The
+// server measures each row before it is sent, so no row past the cap (one huge value included)
+// reaches this program.
+QString sentencia_medida(const QString& sentencia, int n, qint64 limite)
+{
+    QStringList alias, columnas;
+    for (int i = 1; i <= n; ++i) {
+        alias << QStringLiteral("dravolt_c%1").arg(i);
+        columnas << QStringLiteral("case when dravolt_suma <= %1 then dravolt_c%2 end").arg(limite).arg(i);
+    }
+    return QStringLiteral("select %1, dravolt_suma > %2 from (select dravolt_t.*, sum(octet_length(dravolt_t::text)) over "
+                          "(rows unbounded preceding) as dravolt_suma from (%3\n) as dravolt_t(%4)) as dravolt_s")
+        .arg(columnas.join(QStringLiteral(", ")))
+        .arg(limite)
+        .arg(sentencia, alias.join(QStringLiteral(", ")));
+}
 
 // What a value read takes in memory, near enough to bound the rows kept.
 qint64 bytes_de_valor(const QVariant& v)
@@ -347,27 +399,53 @@ bool ejecuto_consulta_lectura(SesionConsulta& sesion, DBConn& db, const QString&
             QSqlQuery q(g.base());
             q.setForwardOnly(true);
             bool ok = false;
+            int ncol = 0;
+            bool medida = false;       // the last column says the rows passed the byte cap
+            bool demasiado_largo = false;
+            // On SQLite no value longer than the cap is read into memory, while the rows are read.
+            std::optional<LimiteLargoSqlite> largo;
             if (motor == MotorSql::PostgreSQL) {
                 g.ejecuto(QStringLiteral("SET LOCAL standard_conforming_strings = on"));
                 tomo_rol(g, rol);
                 // A cursor takes one query and nothing else, and the server makes only the rows
-                // fetched, a batch at a time: a row past a cap tells that there were more.
+                // fetched, a batch at a time: a row past a cap tells that there were more. Its
+                // columns are read first, without a row.
                 c.empiezo_sentencia();
-                g.ejecuto(QStringLiteral("DECLARE dravolt_filas NO SCROLL CURSOR FOR ") + sentencia);
+                g.ejecuto(QStringLiteral("DECLARE dravolt_columnas NO SCROLL CURSOR FOR ") + sentencia);
+                if (!q.exec(QStringLiteral("FETCH 0 FROM dravolt_columnas")))
+                    throw g.error(q, sentencia);
+                const QSqlRecord reg = q.record();
+                ncol = reg.count();
+                for (int i = 0; i < ncol; ++i)
+                    columnas << reg.fieldName(i);
+                q.finish();
+                g.ejecuto(QStringLiteral("CLOSE dravolt_columnas"));
+                medida = ncol > 0;
+                g.ejecuto(QStringLiteral("DECLARE dravolt_filas NO SCROLL CURSOR FOR ")
+                          + (medida ? sentencia_medida(sentencia, ncol, limite_bytes) : sentencia));
                 ok = q.exec(siguiente_lote);
             } else {
+                largo.emplace(manejador_sqlite(g), limite_bytes);
                 autorizador.pongo();
                 c.empiezo_sentencia();
                 ok = q.exec(sentencia);
                 autorizador.quito();
                 if (!autorizador.motivo().isEmpty())
                     throw ErrorBase(autorizador.motivo());
+                demasiado_largo = !ok && valor_demasiado_largo(q);
+                const QSqlRecord reg = q.record();
+                ncol = reg.count();
+                for (int i = 0; i < ncol; ++i)
+                    columnas << reg.fieldName(i);
+            }
+            if (demasiado_largo) {
+                recortada = true;
+                aviso = mensaje_bytes_recortados(limite_mb, 0);
+                c.termino_sentencia();
+                return;
             }
             if (!ok)
                 throw g.error(q, sentencia);
-            const QSqlRecord reg = q.record();
-            for (int i = 0; i < reg.count(); ++i)
-                columnas << reg.fieldName(i);
             // Rows are kept while they fit both caps; on PostgreSQL they come in small batches, so
             // the driver never holds more than a batch beyond them.
             qint64 bytes = 0;
@@ -382,13 +460,13 @@ bool ejecuto_consulta_lectura(SesionConsulta& sesion, DBConn& db, const QString&
                         break;
                     }
                     QVariantList f;
-                    f.reserve(reg.count());
+                    f.reserve(ncol);
                     qint64 tam = 0;
-                    for (int i = 0; i < reg.count(); ++i) {
+                    for (int i = 0; i < ncol; ++i) {
                         f << q.value(i);
                         tam += bytes_de_valor(f.last());
                     }
-                    if (bytes + tam > limite_bytes) {
+                    if (bytes + tam > limite_bytes || (medida && q.value(ncol).toBool())) {
                         recortada = true;
                         aviso = mensaje_bytes_recortados(limite_mb, int(filas.size()));
                         break;
@@ -400,6 +478,10 @@ bool ejecuto_consulta_lectura(SesionConsulta& sesion, DBConn& db, const QString&
                     break;
                 if (!q.exec(siguiente_lote))
                     throw g.error(q, sentencia);
+            }
+            if (!recortada && motor != MotorSql::PostgreSQL && valor_demasiado_largo(q)) {
+                recortada = true;
+                aviso = mensaje_bytes_recortados(limite_mb, int(filas.size()));
             }
             if (!recortada && q.lastError().isValid())
                 throw g.error(q, sentencia);

@@ -209,6 +209,11 @@ QString consulta_con_marcas(const QString& consulta, int* marcas)
             for (; j >= 0 && QStringView(u"<>=!-~|&#@^%*/+").contains(r[j]); --j)
                 if (!(r[j] == u'=' || r[j] == u'<' || r[j] == u'>' || r[j] == u'!'))
                     return QString();
+            // Only a marker that stands alone: "= [CODIGO]1" with key 5 means 51 written in, and a
+            // bound key followed by the 1 would mean something else (or, on SQLite, "?1").
+            const qsizetype despues = i + kMarca.size();
+            if (despues < t.size() && !(t[despues].isSpace() || QStringView(u"),;").contains(t[despues])))
+                return QString();
             r += u'?';
             ++*marcas;
             i += kMarca.size() - 1;

@@ -14,7 +14,8 @@ QString reemplazo_codigo(const QString& consulta, int codigo);
 // The text with every "[CODIGO]" made a '?' mark, for the key to be bound to each, and how many
 // in `marcas`; empty when a bound key might not mean what the number written in means (a
 // marker inside a literal, a quoted name or a comment, or not right after a comparison such
-// as "= [CODIGO]") or the text holds parameter marks of its own. Such a text is opened with
+// as "= [CODIGO]", or not followed by a blank, ")", "," ";" or the end, as in "= [CODIGO]1") or the
+// text holds parameter marks of its own. Such a text is opened with
 // the key written in.
 QString consulta_con_marcas(const QString& consulta, int* marcas);
 

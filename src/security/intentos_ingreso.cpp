@@ -26,11 +26,6 @@ constexpr qint64 DEMORA_MAXIMA_MS = 30000;
 constexpr qint64 DEMORA_MAXIMA_NOMBRE_MS = 10000;
 const char* const INDICE_UNICO = "SEG_INTENTOSX02";
 
-qint64 reloj_programa()
-{
-    return ahora().toMSecsSinceEpoch();
-}
-
 QString tabla_intentos()
 {
     return QString::fromLatin1(TABLA_INTENTOS);
@@ -102,7 +97,51 @@ void creo_tabla_intentos(TVtxQuery& c)
                        QString::fromLatin1(INDICE_UNICO), t, {QStringLiteral("usuario"), QStringLiteral("estacion")}, true);
 }
 
-ControlIntentos::ControlIntentos() : reloj(reloj_programa), estacion(estacion_propia()) {}
+ControlIntentos::ControlIntentos() : estacion(estacion_propia()) {}
+
+bool ControlIntentos::es_postgres() const
+{
+    return m_base && m_base->TipoMotor == QLatin1String("POSTGRESQL");
+}
+
+qint64 ControlIntentos::momento() const
+{
+    if (reloj)
+        return reloj();
+    if (es_postgres()) {
+        const auto filas = con_reconexion(*m_base, [&] {
+            return leo_ligado(*m_base, QStringLiteral("select cast(floor(extract(epoch from now()) * 1000) as bigint)"), {});
+        });
+        if (filas.empty())
+            throw ErrorBase(QStringLiteral("la base de seguridad no dio su hora"));
+        return filas.front().value(0).toLongLong();
+    }
+    return ahora().toMSecsSinceEpoch();
+}
+
+qint64 ControlIntentos::fin_espera(const QString& fila, qint64 hasta, qint64 limite, qint64 t) const
+{
+    if (hasta - t <= limite) {
+        m_vistos.remove(fila);
+        return hasta;
+    }
+    const auto visto = m_vistos.constFind(fila);
+    if (visto != m_vistos.cend() && visto->first == hasta)
+        return visto->second;
+    m_vistos.insert(fila, {hasta, t + limite});
+    return t + limite;
+}
+
+QString ControlIntentos::fila_de(const QString& clave, bool de_nombre) const
+{
+    return clave + QLatin1Char('\n') + (de_nombre ? todas() : clave_estacion());
+}
+
+bool ControlIntentos::en_espera(const QString& fila, qint64 hasta, int fallos_antes, bool de_nombre, qint64 t) const
+{
+    const qint64 limite = de_nombre ? demora_nombre_tras(fallos_antes) : demora_tras(fallos_antes);
+    return std::min(fin_espera(fila, hasta, limite, t) - t, limite) > 0;
+}
 
 qint64 ControlIntentos::demora_tras(int fallos)
 {
@@ -150,8 +189,13 @@ void ControlIntentos::uso_base(DBConn* base)
             creo_tabla_intentos(c);
             tx.commit();
         }
-        if (lista())
+        if (lista()) {
+            if (base->TipoMotor == QLatin1String("POSTGRESQL")) {
+                const auto filas = leo_ligado(*base, QStringLiteral("select coalesce(host(inet_client_addr()), 'local')"), {});
+                m_direccion_servidor = filas.empty() ? QString() : filas.front().value(0).toString();
+            }
             m_base = base;
+        }
     } catch (const ErrorBase& e) {
         qCWarning(lcGeneral).noquote() << "Seguridad: los intentos de ingreso se cuentan sólo en memoria:" << e.texto();
     }
@@ -168,8 +212,18 @@ QString ControlIntentos::clave_de(const QString& usuario)
 
 QString ControlIntentos::clave_estacion() const
 {
+    if (es_postgres()) {
+        // The machine as the server sees it; "@" keeps it apart from any declared name.
+        const QString d = direccion.isEmpty() ? m_direccion_servidor : direccion;
+        return (QStringLiteral("@") + d).left(ANCHO_USUARIO_INTENTOS);
+    }
     const QString e = estacion.left(ANCHO_USUARIO_INTENTOS);
     return e == todas() || e.isEmpty() ? QStringLiteral("?") + e : e;
+}
+
+QString ControlIntentos::clave_conocida() const
+{
+    return es_postgres() ? (QStringLiteral("+") + clave_estacion().mid(1)).left(ANCHO_USUARIO_INTENTOS) : QString();
 }
 
 ControlIntentos::Cuentas ControlIntentos::cuentas_en_memoria(const QString& clave) const
@@ -185,14 +239,19 @@ ControlIntentos::Cuentas ControlIntentos::cuentas(const QString& clave) const
         return cuentas_en_memoria(clave);
     try {
         const QString mia = clave_estacion();
+        const QString conocida = clave_conocida();
         Cuentas c;
         const auto filas = con_reconexion(*m_base, [&] {
             return leo_ligado(*m_base,
-                              QStringLiteral("select estacion, fallos, hasta from %1 where usuario=? and estacion in (?,?)")
+                              QStringLiteral("select estacion, fallos, hasta from %1 where usuario=? and estacion in (?,?,?)")
                                   .arg(tabla_intentos()),
-                              {clave, mia, todas()});
+                              {clave, mia, todas(), conocida.isEmpty() ? mia : conocida});
         });
         for (const QSqlRecord& r : filas) {
+            if (!conocida.isEmpty() && r.value(0).toString() == conocida) {
+                c.conocida = true;
+                continue;
+            }
             Cuenta& k = r.value(0).toString() == mia ? c.estacion : c.nombre;
             k.fallos = r.value(1).toInt();
             k.hasta = r.value(2).toLongLong();
@@ -211,10 +270,20 @@ qint64 ControlIntentos::espera_pendiente(const QString& usuario) const
 {
     if (!nombre_admisible(usuario))
         return 0;
-    const Cuentas c = cuentas(clave_de(usuario));
-    const qint64 t = reloj();
-    return std::max(std::clamp<qint64>(c.estacion.hasta - t, 0, demora_tras(c.estacion.fallos)),
-                    std::clamp<qint64>(c.nombre.hasta - t, 0, demora_nombre_tras(c.nombre.fallos)));
+    const QString clave = clave_de(usuario);
+    const Cuentas c = cuentas(clave);
+    qint64 t = 0;
+    try {
+        t = momento();
+    } catch (const ErrorBase& e) {
+        qCWarning(lcGeneral).noquote() << "Seguridad: no se pudo leer la hora de la base de seguridad:" << e.texto();
+        t = ahora().toMSecsSinceEpoch();
+    }
+    const qint64 le = demora_tras(c.estacion.fallos), ln = demora_nombre_tras(c.nombre.fallos);
+    const qint64 de_estacion = std::clamp<qint64>(fin_espera(fila_de(clave, false), c.estacion.hasta, le, t) - t, 0, le);
+    if (c.conocida)
+        return de_estacion;
+    return std::max(de_estacion, std::clamp<qint64>(fin_espera(fila_de(clave, true), c.nombre.hasta, ln, t) - t, 0, ln));
 }
 
 int ControlIntentos::fallos(const QString& usuario) const
@@ -231,18 +300,6 @@ int ControlIntentos::fallos_nombre(const QString& usuario) const
     return cuentas(clave_de(usuario)).nombre.fallos;
 }
 
-namespace {
-
-// Whether a wait was pending before the `n` tries now added to `k` (never longer than the count's
-// own wait, whatever the clock did).
-bool en_espera(const ControlIntentos::Reloj& reloj, qint64 hasta, int fallos_antes, bool de_nombre)
-{
-    const qint64 limite = de_nombre ? ControlIntentos::demora_nombre_tras(fallos_antes) : ControlIntentos::demora_tras(fallos_antes);
-    return std::min(hasta - reloj(), limite) > 0;
-}
-
-}  // namespace
-
 ControlIntentos::Cuentas ControlIntentos::sumo_en_base(const QString& clave, int n, bool& espera)
 {
     DBConn& db = *m_base;
@@ -253,6 +310,13 @@ ControlIntentos::Cuentas ControlIntentos::sumo_en_base(const QString& clave, int
     espera = false;
     Cuentas c;
     Transaccion tx(db);
+    // The database's time, within the transaction (on PostgreSQL its start: now()).
+    const qint64 t0 = momento();
+    // At an address the name has logged in from, only the address's own wait holds it.
+    const QString conocida = clave_conocida();
+    c.conocida = !conocida.isEmpty()
+                 && !leo_ligado(db, QStringLiteral("select 1 from %1 where usuario=? and estacion=?").arg(t), {clave, conocida})
+                          .empty();
     for (const bool de_nombre : {false, true}) {
         const QString est = de_nombre ? todas() : clave_estacion();
         // The first failure of a name makes its row; of two workstations doing so at once, one
@@ -271,12 +335,12 @@ ControlIntentos::Cuentas ControlIntentos::sumo_en_base(const QString& clave, int
         Cuenta& k = de_nombre ? c.nombre : c.estacion;
         k.fallos = filas.front().value(0).toInt();
         k.hasta = filas.front().value(1).toLongLong();
-        espera = espera || en_espera(reloj, k.hasta, k.fallos - n, de_nombre);
+        const bool pendiente = en_espera(fila_de(clave, de_nombre), k.hasta, k.fallos - n, de_nombre, t0);
+        espera = espera || (pendiente && !(de_nombre && c.conocida));
     }
     // A try that is checked sets the wait after it, from the counts the database returned; a
     // refused one leaves the wait as it was.
     if (!espera) {
-        const qint64 t0 = reloj();
         for (const bool de_nombre : {false, true}) {
             Cuenta& k = de_nombre ? c.nombre : c.estacion;
             k.hasta = t0 + (de_nombre ? demora_nombre_tras(k.fallos) : demora_tras(k.fallos));
@@ -310,13 +374,15 @@ bool ControlIntentos::admito_intento(const QString& usuario)
     }
     if (!contado) {
         c = cuentas_en_memoria(clave);
-        espera = en_espera(reloj, c.estacion.hasta, c.estacion.fallos, false)
-                 || en_espera(reloj, c.nombre.hasta, c.nombre.fallos, true);
+        // The program's clock: the database's cannot be read.
+        const qint64 t = reloj ? reloj() : ahora().toMSecsSinceEpoch();
+        espera = en_espera(fila_de(clave, false), c.estacion.hasta, c.estacion.fallos, false, t);
+        espera = en_espera(fila_de(clave, true), c.nombre.hasta, c.nombre.fallos, true, t) || espera;
         ++c.estacion.fallos;
         ++c.nombre.fallos;
         if (!espera) {
-            c.estacion.hasta = reloj() + demora_tras(c.estacion.fallos);
-            c.nombre.hasta = reloj() + demora_nombre_tras(c.nombre.fallos);
+            c.estacion.hasta = t + demora_tras(c.estacion.fallos);
+            c.nombre.hasta = t + demora_nombre_tras(c.nombre.fallos);
         }
         if (m_base)
             ++m_pendientes[clave];
@@ -332,13 +398,15 @@ void ControlIntentos::fallo(const QString& usuario)
         return;
     const Cuentas c = cuentas_en_memoria(clave_de(usuario));
     qCWarning(lcGeneral).noquote() << QStringLiteral("Seguridad: ingreso fallido del usuario \"%1\" (fallos seguidos: %2; "
-                                                     "en todas las estaciones: %3; espera antes del próximo intento: %4 s)")
+                                                     "en todas las estaciones: %3; espera antes del próximo intento: %4 s; "
+                                                     "estación: %5)")
                                           .arg(usuario)
                                           .arg(c.estacion.fallos)
                                           .arg(c.nombre.fallos)
                                           .arg(double(std::max(demora_tras(c.estacion.fallos),
                                                                demora_nombre_tras(c.nombre.fallos)))
-                                               / 1000.0);
+                                               / 1000.0)
+                                          .arg(es_postgres() ? QStringLiteral("%1 (%2)").arg(estacion, clave_estacion().mid(1)) : estacion);
 }
 
 void ControlIntentos::exito(const QString& usuario)
@@ -356,6 +424,15 @@ void ControlIntentos::exito(const QString& usuario)
             return ejecuto_ligado(*m_base, QStringLiteral("delete from %1 where usuario=? and estacion in (?,?)").arg(tabla_intentos()),
                                   {clave, clave_estacion(), todas()});
         });
+        // This address is the name's own from now on (PostgreSQL: the address the server sees).
+        if (const QString conocida = clave_conocida(); !conocida.isEmpty())
+            con_reconexion(*m_base, [&] {
+                return ejecuto_ligado(*m_base,
+                                      QStringLiteral("insert into %1 (usuario,estacion,fallos,hasta) values (?,?,0,0) "
+                                                     "on conflict (usuario, estacion) do nothing")
+                                          .arg(tabla_intentos()),
+                                      {clave, conocida});
+            });
     } catch (const ErrorBase& e) {
         qCWarning(lcGeneral).noquote() << "Seguridad: no se pudo reiniciar la cuenta de intentos de ingreso:" << e.texto();
     }

@@ -16,6 +16,19 @@
 // about which users exist. Names are counted exactly as typed, as the user table compares them:
 // " ADMIN " is not "admin".
 //
+// The time of the waits is the database's: on PostgreSQL the server's now(), so that no
+// workstation's clock, set right or wrong, lengthens or shortens another's wait. SQLite has no
+// clock of its own: there the program's clock serves, and a stored end further ahead than the
+// wait's own length counts from the moment it is first seen, so a workstation whose clock runs
+// ahead keeps nobody out longer than the wait itself.
+//
+// The workstation is, on PostgreSQL, the client address the server sees (inet_client_addr()):
+// names a machine makes up for itself (its host or system user) are one workstation. The
+// declared name ("usuario@equipo") stays in the log. On SQLite and in memory the declared name
+// is the workstation. On PostgreSQL an address from which the name has logged in well is
+// remembered, and there the name's wait across workstations does not apply (the address's own
+// wait does): guessers at other machines cannot keep the owner out at his own.
+//
 // Once a security database is given, the counts and the time of each wait live in its table
 // SEG_INTENTOS, one row per name and workstation plus one per name for all of them: a wait still
 // pending holds at the next start of the program and at every workstation that shares the
@@ -50,7 +63,7 @@ void creo_tabla_intentos(TVtxQuery& c);
 
 class ControlIntentos {
 public:
-    // Milliseconds of the program's clock since 1970 (tests set another).
+    // Milliseconds since 1970.
     using Reloj = std::function<qint64()>;
 
     ControlIntentos();
@@ -89,9 +102,18 @@ public:
     // A good login: the name's count at this workstation and across them starts over.
     void exito(const QString& usuario);
 
+    // The moment the waits are measured from: the database's clock (see above). Tests that
+    // check the arithmetic of the waits set a clock of their own, which then serves every engine.
+    qint64 momento() const;
+
+    // Empty: the database's clock. Set (tests), it replaces it on every engine.
     Reloj reloj;
-    // The workstation the tries are counted for (estacion_propia unless a test sets another).
+    // The workstation as it names itself (estacion_propia unless a test sets another): the key of
+    // the count on SQLite and in memory, shown in the log.
     QString estacion;
+    // The workstation's key on PostgreSQL: empty, the client address the server sees; a test sets
+    // one to stand for another machine.
+    QString direccion;
 
 private:
     struct Cuenta {
@@ -101,15 +123,27 @@ private:
     struct Cuentas {
         Cuenta estacion;        // of the name at this workstation
         Cuenta nombre;          // of the name at all workstations
+        bool conocida = false;  // the name's last good login was made from this workstation
     };
     static QString clave_de(const QString& usuario);
     QString clave_estacion() const;
+    // On PostgreSQL the row that says a good login of the name was made from this address
+    // ("+" and the address); empty elsewhere.
+    QString clave_conocida() const;
     Cuentas cuentas(const QString& clave) const;
     Cuentas cuentas_en_memoria(const QString& clave) const;
     // Adds `n` tries to both rows of the name in the database, in one transaction; the counts
     // after them and whether a wait was pending before them. Raises ErrorBase.
     Cuentas sumo_en_base(const QString& clave, int n, bool& en_espera);
+    // When the stored end of a wait lies further ahead than `limite`, the end counted here: the
+    // moment it was first seen plus `limite` (kept while the stored end stays the same).
+    qint64 fin_espera(const QString& fila, qint64 hasta, qint64 limite, qint64 t) const;
+    bool en_espera(const QString& fila, qint64 hasta, int fallos_antes, bool de_nombre, qint64 t) const;
+    QString fila_de(const QString& clave, bool de_nombre) const;
+    bool es_postgres() const;
     QHash<QString, Cuenta> m_cuentas;       // by name and workstation
+    mutable QHash<QString, std::pair<qint64, qint64>> m_vistos;   // row: stored end, end counted
+    QString m_direccion_servidor;           // the client address the server saw
     QHash<QString, int> m_pendientes;       // tries counted in memory only, by name
     DBConn* m_base = nullptr;
 };

@@ -44,8 +44,30 @@ TMailClient mensaje_de_prueba(const QString& adjunto)
 
 TEST(ClienteCorreo, Casillas)
 {
-    for (const char* buena : {"a@b.com", "nombre.apellido+x@sub.dominio.com.uy", "a-b_c.d@x-y.com.uy", "ñandú@correo.com.uy"})
+    for (const char* buena : {"a@b.com", "nombre.apellido+x@sub.dominio.com.uy", "a-b_c.d@x-y.com.uy"})
         EXPECT_TRUE(casilla_valida(QString::fromUtf8(buena))) << buena;
+    // The address as it travels is ASCII: an internationalised domain in its punycode form.
+    const std::pair<const char*, const char*> ascii[] = {
+        {"a@b.com", "a@b.com"},
+        {"cliente@ñandú.com.uy", "cliente@xn--and-6ma2c.com.uy"},
+        {"cliente@пример.рф", "cliente@xn--e1afmkfd.xn--p1ai"},
+        {"cliente@xn--and-6ma2c.com.uy", "cliente@xn--and-6ma2c.com.uy"},
+        // letters outside ASCII in the local part, look-alikes mixed into a label
+        {"ñandú@correo.com.uy", ""},
+        {"cliente@еjemplo.com", ""},                   // a Cyrillic "е" among Latin letters
+        {"сliente@ejemplo.com", ""},                   // a Cyrillic "с" in the local part
+        {"ｃｌｉｅｎｔｅ@ejemplo.com", ""},   // full-width letters
+        {"cliente@ejemplo.cоm", ""},
+    };
+    for (const auto& [dada, esperada] : ascii) {
+        EXPECT_EQ(casilla_ascii(QString::fromUtf8(dada)), QString::fromUtf8(esperada)) << dada;
+        EXPECT_EQ(casilla_valida(QString::fromUtf8(dada)), *esperada != 0) << dada;
+    }
+    {
+        TRecipients r;
+        r.AddMail(QStringLiteral("cliente@ñandú.com.uy"));
+        EXPECT_EQ(r.direcciones(), QStringList{QStringLiteral("cliente@xn--and-6ma2c.com.uy")});
+    }
     for (const char* mala : {"a@b", "x y@z.com", "a@b.com,c@d.com", "a@b.com\nBcc: z@z.com", "@b.com", "a@@b.com",
                              "a@b@c.com", "a@.com", "a@b.", "<a@b.com>", "a\"b@c.com", "a;b@c.com", "",
                              // a whole message in an address: scheme, hidden copies, files, escapes, options

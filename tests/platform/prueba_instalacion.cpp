@@ -1,20 +1,30 @@
 // The embedded default a first start prepares (the program and dravolt-ajustes preparo alike),
 // and where an installed program finds the files it ships.
 #include "app/primer_inicio.h"
+#include "common/dbobj.h"
+#include "common/vtxquery.h"
 #include "platform/instalacion.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "support/bases_prueba.h"
 #include "support/utiles_prueba.h"
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -69,6 +79,20 @@ struct Cuenta {
 };
 
 const QString kArchivos = QStringLiteral(DRAVOLT_SOURCE_DIR);
+
+// "number|folder of the start signal|data folder|data-source file": set only in the processes of
+// the simultaneous starts.
+constexpr const char* kVariableInicio = "DRAVOLT_PRUEBA_PRIMER_INICIO";
+
+// The names of the files in a folder and below it, hidden ones included.
+QStringList todo_en(const QString& carpeta)
+{
+    QStringList r;
+    const QDir d(carpeta);
+    for (const QFileInfo& i : d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+        r << (i.isDir() && !i.isSymLink() ? i.fileName() + QLatin1Char('/') + todo_en(i.filePath()).join(QLatin1Char(',')) : i.fileName());
+    return r;
+}
 
 }  // namespace
 
@@ -192,4 +216,152 @@ TEST(PrimerInicio, SoloSobreLasFuentesPorDefectoCuandoFaltaAlguna)
     EXPECT_FALSE(es_primer_inicio({QStringLiteral("/alias=OTRA")}));
     EXPECT_FALSE(es_primer_inicio({QStringLiteral("/ALIAS_ADUANA=OTRA")}));
     EXPECT_TRUE(es_primer_inicio({QStringLiteral("/CERTIFICADO=x.p12")}));
+}
+
+// One start of the account, as a double click on the menu entry makes it: it prepares what is
+// missing and opens both data sources as the program does. Runs only as a process of the test below.
+TEST(PrimerInicioProceso, PreparaYAbre)
+{
+    const QString datos = qEnvironmentVariable(kVariableInicio);
+    if (datos.isEmpty())
+        GTEST_SKIP() << "solo como proceso de PrimerInicio.VariosALaVez";
+    const QStringList p = datos.split(QLatin1Char('|'));
+    ASSERT_EQ(p.size(), 4);
+    // The account of the test that started this process (the test program gives each process
+    // folders of its own).
+    VariableMovida carpeta("DRAVOLT_DATA_DIR", p[2]);
+    VariableMovida fuentes("ODBCINI", p[3]);
+    ASSERT_NO_FATAL_FAILURE(aviso_listo_y_espero(p[1], p[0]));
+    const PreparacionEmbebida r = preparo_base_embebida(kArchivos);
+    ASSERT_TRUE(r.bien) << r.error.toStdString();
+    for (const char* fuente : {"MIC", "DNA"}) {
+        DBConn db;
+        TDBParameters parametros;
+        parametros.Alias = QLatin1String(fuente);
+        ASSERT_TRUE(db.Connect(parametros)) << fuente << ": " << db.ultimo_error().toStdString();
+        TVtxQuery q(db);
+        q.SQL.Add(QStringLiteral("select count(*) from config01"));
+        q.Open();
+        EXPECT_FALSE(q.Eof()) << fuente;
+    }
+}
+
+// Two and four starts of one account at the same moment, several times over: every one ends
+// prepared and opens both databases, the data-source file holds each source once, and no work
+// file is left behind.
+TEST(PrimerInicio, VariosALaVezTerminanTodosConUnaFuenteDeCadaNombre)
+{
+    for (const int procesos : {2, 4, 2, 4, 4}) {
+        Cuenta c;
+        QTemporaryDir salida;
+        std::vector<std::unique_ptr<QProcess>> inicios;
+        for (int n = 1; n <= procesos; ++n) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+            entorno.insert(QString::fromLatin1(kVariableInicio),
+                           QStringList{QString::number(n), salida.path(), c.carpeta(), c.fuentes()}.join(QLatin1Char('|')));
+            p->setProcessEnvironment(entorno);
+            p->setProcessChannelMode(QProcess::MergedChannels);
+            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrimerInicioProceso.PreparaYAbre")});
+            ASSERT_TRUE(p->waitForStarted(30000));
+            inicios.push_back(std::move(p));
+        }
+        ASSERT_NO_FATAL_FAILURE(doy_la_salida(salida.path(), inicios));
+        for (auto& p : inicios) {
+            EXPECT_TRUE(termino_bien(*p, 120000)) << procesos;
+            const QString texto = QString::fromLocal8Bit(p->readAll());
+            EXPECT_EQ(p->exitCode(), 0) << procesos << ": " << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QStringLiteral("[  PASSED  ] 1 test"))) << texto.toStdString();
+        }
+        const QByteArray ini = contenido(c.fuentes());
+        EXPECT_EQ(ini.count("[MIC]"), 1) << procesos << ": " << ini.toStdString();
+        EXPECT_EQ(ini.count("[DNA]"), 1) << procesos << ": " << ini.toStdString();
+        EXPECT_EQ(modo(c.fuentes()), 0600);
+        QStringList quedan = QDir(c.carpeta()).entryList(QDir::Files, QDir::Name);
+        quedan.removeAll(QStringLiteral("mic.db"));
+        quedan.removeAll(QStringLiteral("dna.db"));
+        for (const QString& f : quedan)
+            EXPECT_TRUE(f.endsWith(QLatin1String("-wal")) || f.endsWith(QLatin1String("-shm"))) << f.toStdString();
+        EXPECT_EQ(QDir(c.casa.path()).entryList({QStringLiteral("odbc.ini.*")}, QDir::Files), QStringList());
+    }
+}
+
+// What an account's first start finds planted, by itself or by another account: it is refused
+// with a message naming the place and what to do, and nothing is written outside the account's
+// own files (the other account's folder and files stay byte for byte as they were).
+TEST(PrimerInicio, EnlacesYCarpetasAjenasSeRechazanSinEscribirFuera)
+{
+    const bool raiz = ::geteuid() == 0;
+    struct Caso {
+        const char* nombre;
+        std::function<void(Cuenta&, const QString& ajena)> planto;
+        const char* en_mensaje;
+        bool solo_root;
+    };
+    const auto enlace = [](const QString& destino, const QString& en) {
+        QDir().mkpath(QFileInfo(en).absolutePath());
+        ASSERT_TRUE(QFile::link(destino, en));
+    };
+    const Caso casos[] = {
+        {"carpeta de datos enlazada a otra", [&](Cuenta& c, const QString& ajena) { enlace(ajena, c.carpeta()); },
+         "es un enlace", false},
+        {"carpeta de datos de otra cuenta",
+         [](Cuenta& c, const QString&) {
+             ASSERT_TRUE(QDir().mkpath(c.carpeta()));
+             ASSERT_EQ(::chown(QFile::encodeName(c.carpeta()).constData(), 65534, 65534), 0);
+         },
+         "pertenece a otra cuenta", true},
+        {"carpeta de datos que todos pueden escribir",
+         [](Cuenta& c, const QString&) {
+             ASSERT_TRUE(QDir().mkpath(c.carpeta()));
+             ASSERT_EQ(::chmod(QFile::encodeName(c.carpeta()).constData(), 0777), 0);
+         },
+         "chmod 700", false},
+        {"mic.db enlazada a la base de otra cuenta",
+         [&](Cuenta& c, const QString& ajena) { enlace(ajena + QStringLiteral("/base.db"), c.base("mic.db")); },
+         "es un enlace", false},
+        {"mic.db enlace colgante hacia otra carpeta",
+         [&](Cuenta& c, const QString& ajena) { enlace(ajena + QStringLiteral("/nueva.db"), c.base("mic.db")); },
+         "es un enlace", false},
+        {"dna.db enlace colgante hacia otra carpeta",
+         [&](Cuenta& c, const QString& ajena) { enlace(ajena + QStringLiteral("/nueva.db"), c.base("dna.db")); },
+         "es un enlace", false},
+        {"odbc.ini enlazado al archivo de otra cuenta",
+         [&](Cuenta& c, const QString& ajena) { enlace(ajena + QStringLiteral("/odbc.ini"), c.fuentes()); },
+         "es un enlace", false},
+        {"odbc.ini enlace colgante", [&](Cuenta& c, const QString& ajena) { enlace(ajena + QStringLiteral("/nuevo.ini"), c.fuentes()); },
+         "es un enlace", false},
+    };
+    for (const Caso& caso : casos) {
+        if (caso.solo_root && !raiz)
+            continue;
+        Cuenta c;
+        QTemporaryDir otra;
+        const QString ajena = otra.filePath(QStringLiteral("ajena"));
+        ASSERT_TRUE(QDir().mkpath(ajena));
+        escribo(ajena + QStringLiteral("/base.db"), "no es una base de esta cuenta");
+        escribo(ajena + QStringLiteral("/odbc.ini"), "[OTRA]\nDriver=SQLite3\nDatabase=/otra.db\n");
+        ::chmod(QFile::encodeName(ajena).constData(), 0777);
+        if (raiz) {
+            for (const QString& f : {ajena, ajena + QStringLiteral("/base.db"), ajena + QStringLiteral("/odbc.ini")})
+                ASSERT_EQ(::chown(QFile::encodeName(f).constData(), 65534, 65534), 0);
+        }
+        const QStringList antes = todo_en(ajena);
+        const QByteArray base_antes = contenido(ajena + QStringLiteral("/base.db"));
+        const QByteArray ini_antes = contenido(ajena + QStringLiteral("/odbc.ini"));
+        ASSERT_NO_FATAL_FAILURE(caso.planto(c, ajena)) << caso.nombre;
+
+        const PreparacionEmbebida r = preparo_base_embebida(kArchivos);
+        EXPECT_FALSE(r.bien) << caso.nombre;
+        EXPECT_TRUE(r.error.contains(QLatin1String(caso.en_mensaje))) << caso.nombre << ": " << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QStringLiteral("vuelva a iniciar"))) << caso.nombre << ": " << r.error.toStdString();
+        EXPECT_EQ(todo_en(ajena), antes) << caso.nombre;
+        EXPECT_EQ(contenido(ajena + QStringLiteral("/base.db")), base_antes) << caso.nombre;
+        EXPECT_EQ(contenido(ajena + QStringLiteral("/odbc.ini")), ini_antes) << caso.nombre;
+        // The data-source file was not touched (no source registered on a refused preparation).
+        QFileInfo ini(c.fuentes());
+        EXPECT_TRUE(!ini.exists() || ini.isSymLink() || !contenido(c.fuentes()).contains("[MIC]")) << caso.nombre;
+        ::chmod(QFile::encodeName(c.carpeta()).constData(), 0700);
+        ::chown(QFile::encodeName(c.carpeta()).constData(), ::geteuid(), ::getegid());
+    }
 }

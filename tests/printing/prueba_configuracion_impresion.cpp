@@ -35,6 +35,8 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QSqlQuery>
+
+#include <cstring>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTest>
@@ -795,6 +797,106 @@ TEST_P(ConfiguracionImpresion, SinLosRolesDelServidorLaConsultaNoCorre)
     mic().ejecuto(QStringLiteral("drop role ") + rol);
     EXPECT_EQ(texto, mensaje_faltan_roles(rol));
     EXPECT_TRUE(texto.contains(QStringLiteral("scripts/setup --postgres SERVIDOR[:PUERTO] --roles"))) << texto.toStdString();
+}
+
+// Roles made by the administrator step of an earlier version (here: the restricted role may
+// still call a function this version takes from it): the message says the step predates this
+// version and must be run again, not that the roles are missing.
+TEST_P(ConfiguracionImpresion, ConRolesDeUnaVersionAnteriorPidePrepararlosDeNuevo)
+{
+    if (!es_postgres())
+        GTEST_SKIP() << "los roles son del servidor PostgreSQL";
+    const QString rol = QStringLiteral("roles_viejos_%1").arg(QCoreApplication::applicationPid());
+    const QString consulta = nombre_rol_restringido(rol, RolRestringido::Consulta);
+    const QString actualiza = nombre_rol_restringido(rol, RolRestringido::Actualizacion);
+    QSqlQuery q(mic().base());
+    ASSERT_TRUE(q.exec(QStringLiteral("select current_schema()")) && q.next());
+    const QString esquema = q.value(0).toString();
+    mic().ejecuto(QStringLiteral("drop role if exists %1, %2, %3").arg(consulta, actualiza, rol));
+    mic().ejecuto(QStringLiteral("create role %1 login").arg(rol));
+    mic().ejecuto(QStringLiteral("grant usage on schema %1 to %2").arg(esquema, rol));
+    mic().ejecuto(QStringLiteral("grant select on all tables in schema %1 to %2").arg(esquema, rol));
+    // The roles and their membership as the step makes them (what it takes from PUBLIC was taken
+    // for the test database already).
+    const QStringList pasos = sentencias_roles_servidor(rol);
+    for (qsizetype i = 0; i + 1 < pasos.size(); ++i)
+        mic().ejecuto(pasos[i]);
+    const auto corro = [&] {
+        QString texto;
+        DBConn c;
+        TDBParameters p;
+        p.Alias = alias;
+        p.Username = rol;
+        if (!c.Connect(p))
+            return QStringLiteral("sin conexión: ") + c.ultimo_error();
+        c.ejecuto(QStringLiteral("SET search_path TO ") + esquema);
+        try {
+            preparo_rol_restringido(c, RolRestringido::Consulta, {});
+        } catch (const ErrorBase& e) {
+            texto = e.texto();
+        }
+        return texto;
+    };
+    const QString al_dia = corro();
+    // An earlier step left the role a function this version takes away.
+    mic().ejecuto(QStringLiteral("grant execute on function pg_catalog.setseed(double precision) to %1").arg(consulta));
+    const QString anterior = corro();
+    for (const QString& r : {consulta, actualiza, rol})
+        mic().ejecuto(QStringLiteral("drop owned by ") + r);
+    mic().ejecuto(QStringLiteral("drop role %1, %2, %3").arg(consulta, actualiza, rol));
+    EXPECT_EQ(al_dia, QString());
+    EXPECT_EQ(anterior, mensaje_roles_anteriores(rol));
+    EXPECT_TRUE(anterior.contains(QStringLiteral("debe hacerse de nuevo"))) << anterior.toStdString();
+    EXPECT_TRUE(anterior.contains(QStringLiteral("scripts/setup --postgres SERVIDOR[:PUERTO] --roles"))) << anterior.toStdString();
+}
+
+namespace {
+
+// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
+qint64 memoria_kb(const char* campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (linea.startsWith(QByteArray(campo) + ':'))
+            return linea.mid(qsizetype(std::strlen(campo)) + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+}  // namespace
+
+// One value of 200 MB (made by the query itself) is never built in this program's memory: the
+// process's peak stays within the cap and a small constant above what it held before, and the
+// query says the result was cut.
+TEST_P(ConfiguracionImpresion, UnValorEnormeNoPasaDelLimiteEnMemoria)
+{
+    constexpr int kLimiteMb = 8;
+    grabo_registro_entero(QString::fromLatin1(VALOR_CONSULTA_LIMITE_MB), kLimiteMb);
+    // 25 characters doubled 23 times: 209,715,200 characters in one value.
+    const QString texto = QStringLiteral("with recursive t(s, n) as (select cast('xxxxxxxxxxxxxxxxxxxxxxxxx' as text), 0 union all "
+                                         "select s || s, n + 1 from t where n < 23) "
+                                         "select 1 as x, (select s from t where n = 23) as s");
+    // Warm up everything but the value (connection, role, catalogue), then start the peak anew.
+    ModeloFilas calentado;
+    ejecuto_consulta_lectura(mic(), QStringLiteral("select 1 as x, 'y' as s"), calentado);
+    QFile limpio(QStringLiteral("/proc/self/clear_refs"));
+    ASSERT_TRUE(limpio.open(QIODevice::WriteOnly) && limpio.write("5") == 1);
+    limpio.close();
+    const qint64 antes = memoria_kb("VmRSS");
+    ASSERT_GT(antes, 0);
+    ModeloFilas m;
+    bool recortada = false;
+    try {
+        recortada = ejecuto_consulta_lectura(mic(), texto, m);
+    } catch (const ErrorBase& e) {
+        ADD_FAILURE() << e.texto().toStdString();
+    }
+    const qint64 pico = memoria_kb("VmHWM");
+    grabo_registro_entero(QString::fromLatin1(VALOR_CONSULTA_LIMITE_MB), 0);
+    EXPECT_TRUE(recortada);
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_LT(pico - antes, (kLimiteMb + 48) * 1024) << "pico " << pico << " kB, antes " << antes << " kB";
 }
 
 TEST_P(ConfiguracionImpresion, LaVentanaConservaSuConexionPropiaYLaAbreDeNuevoAlPerderla)

@@ -34,6 +34,18 @@ TEST(ConsultaConMarcas, SoloSeLiganLosMarcadoresComparados)
         {"select a from T where n = [CODIGO] and m = ?", "", 0},
         {"select a from T where n = [CODIGO] and m = :m", "", 0},
         {"select a from T where n = [CODIGO] and m = 'sin cerrar", "", 0},
+        // a marker that does not stand alone: what follows it is part of the value written in
+        {"select a from T where n = [CODIGO]1", "", 0},
+        {"select a from T where n = [CODIGO]0 and m = [CODIGO]", "", 0},
+        {"select a from T where n = [CODIGO].5", "", 0},
+        {"select a from T where n = [CODIGO]e2", "", 0},
+        {"select a from T where n = [CODIGO]_x", "", 0},
+        {"select a from T where n = [CODIGO]'1'", "", 0},
+        {"select a from T where n = [CODIGO][CODIGO]", "", 0},
+        // a boundary after it: bound
+        {"select a from T where (n=[CODIGO]) and (m<>[CODIGO],1)", "select a from T where (n=?) and (m<>?,1)", 2},
+        {"select a from T where n=[CODIGO];", "select a from T where n=?;", 1},
+        {"select a from T where n=[CODIGO]\norder by a", "select a from T where n=?\norder by a", 1},
     };
     for (const auto& c : casos) {
         int marcas = -1;

@@ -31,8 +31,9 @@ constexpr const char* kVariableEstacion = "DRAVOLT_PRUEBA_ESTACION_INTENTOS";
 
 int fallos_guardados(DBConn& db, const QString& usuario, const QString& estacion)
 {
-    const auto filas = leo_ligado(db, QStringLiteral("select fallos from SEG_INTENTOS where usuario=? and estacion=?"),
-                                  {usuario, estacion});
+    // On PostgreSQL a workstation's row is keyed by its address ("@" and the address).
+    const auto filas = leo_ligado(db, QStringLiteral("select fallos from SEG_INTENTOS where usuario=? and estacion in (?,?)"),
+                                  {usuario, estacion, QStringLiteral("@") + estacion});
     return filas.size() == 1 ? filas.front().value(0).toInt() : -static_cast<int>(filas.size());
 }
 
@@ -50,7 +51,7 @@ TEST(EstacionIntentos, FallaUnNombre)
     DBConn db;
     ASSERT_NO_FATAL_FAILURE(conecto_estacion(db, p[1], p[2]));
     ControlIntentos intentos;
-    intentos.estacion = p[4];
+    intentos.estacion = intentos.direccion = p[4];
     intentos.uso_base(&db);
     ASSERT_EQ(intentos.base(), &db);
     ASSERT_NO_FATAL_FAILURE(aviso_listo_y_espero(p[3], p[0]));
@@ -138,7 +139,7 @@ TEST_F(IntentosServidorReiniciado, LaCuentaSigueTrasReiniciarElServidor)
     auto c = conecto();
     ASSERT_TRUE(c);
     ControlIntentos intentos;
-    intentos.estacion = QStringLiteral("caja");
+    intentos.estacion = intentos.direccion = QStringLiteral("caja");
     intentos.uso_base(c.get());
     ASSERT_EQ(intentos.base(), c.get());
     for (int n = 0; n < 5; ++n)

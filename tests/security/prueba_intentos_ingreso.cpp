@@ -9,6 +9,9 @@
 #include "seguridad_prueba.h"
 #include "support/utiles_prueba.h"
 
+#include "common/reloj.h"
+
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -250,7 +253,9 @@ TEST_P(IntentosIngreso, LaEsperaPendienteSigueAlReiniciar)
     guion.logins = {{QStringLiteral("ana"), QStringLiteral("Buena1")}};
     EXPECT_EQ(seg->Login(), id_ana);
     EXPECT_EQ(guion.esperas, std::vector<qint64>{1500});
-    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where usuario='ana'")), 0) << "a good login starts over";
+    // (On PostgreSQL a row that remembers the address of the good login, "+" and the address, stays.)
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where usuario='ana' and estacion not like '+%'")), 0)
+        << "a good login starts over";
 
     // A clock set back does not stretch a wait beyond its own length.
     for (int n = 1; n <= 3; ++n)
@@ -301,7 +306,7 @@ TEST_P(IntentosIngreso, LosFallosDeUnaEstacionNoDejanAfueraAlDuenoEnOtra)
     for (const auto& c : casos) {
         sql(QStringLiteral("delete from SEG_INTENTOS where 1=1"));
         const QString atacante = QString::fromUtf8(c.usuario);
-        seg->intentos.estacion = QStringLiteral("mostrador");
+        seg->intentos.estacion = seg->intentos.direccion = QStringLiteral("mostrador");
         for (int n = 1; n <= 30; ++n) {
             reloj_ms += seg->intentos.espera_pendiente(atacante);
             if (c.en_el_interruptor)
@@ -313,7 +318,7 @@ TEST_P(IntentosIngreso, LosFallosDeUnaEstacionNoDejanAfueraAlDuenoEnOtra)
         const bool mismo = atacante == QLatin1String("admin");
 
         // At another workstation the owner waits the name's wait, or nothing, and gets in.
-        seg->intentos.estacion = QStringLiteral("oficina");
+        seg->intentos.estacion = seg->intentos.direccion = QStringLiteral("oficina");
         EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("admin")), mismo ? 10000 : 0) << c.caso;
         EXPECT_EQ(seg->espera_administrador(QStringLiteral("admin")), mismo ? 10000 : 0) << c.caso;
         guion.esperas.clear();
@@ -323,7 +328,7 @@ TEST_P(IntentosIngreso, LosFallosDeUnaEstacionNoDejanAfueraAlDuenoEnOtra)
         EXPECT_TRUE(seg->valido_administrador(QStringLiteral("admin"), QStringLiteral("Adm1n!"))) << c.caso;
 
         // The workstation that failed still waits what is left of its own wait.
-        seg->intentos.estacion = QStringLiteral("mostrador");
+        seg->intentos.estacion = seg->intentos.direccion = QStringLiteral("mostrador");
         EXPECT_EQ(seg->intentos.espera_pendiente(atacante), mismo ? 20000 : 30000) << c.caso;
         EXPECT_EQ(seg->intentos.fallos(atacante), 30) << c.caso;
     }
@@ -335,7 +340,7 @@ TEST_P(IntentosIngreso, LosFallosRepartidosEntreEstacionesHacenEsperarAlNombre)
 {
     preparo();
     for (int n = 1; n <= 12; ++n) {
-        seg->intentos.estacion = QStringLiteral("estacion-%1").arg(n);
+        seg->intentos.estacion = seg->intentos.direccion = QStringLiteral("estacion-%1").arg(n);
         ASSERT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), ControlIntentos::demora_nombre_tras(n - 1)) << n;
         reloj_ms += seg->intentos.espera_pendiente(QStringLiteral("ana"));
         ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala")).first, -1) << n;
@@ -345,7 +350,7 @@ TEST_P(IntentosIngreso, LosFallosRepartidosEntreEstacionesHacenEsperarAlNombre)
     const std::pair<int, qint64> esperas[] = {{2, 0}, {3, 1000}, {5, 4000}, {7, 10000}, {12, 10000}, {100, 10000}};
     for (const auto& [fallos, ms] : esperas)
         EXPECT_EQ(ControlIntentos::demora_nombre_tras(fallos), ms) << fallos;
-    seg->intentos.estacion = QStringLiteral("otra");
+    seg->intentos.estacion = seg->intentos.direccion = QStringLiteral("otra");
     EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")), std::make_pair(-1, 0LL)) << "within the name's wait";
     EXPECT_EQ(seg->intentos.fallos_nombre(QStringLiteral("ana")), 13);
     reloj_ms += seg->intentos.espera_pendiente(QStringLiteral("ana"));
@@ -420,7 +425,7 @@ TEST_P(IntentosIngreso, LaActualizacionJuntaLasFilasDeUnNombre)
     arranco();
     ASSERT_TRUE(inicio_ok);
     EXPECT_EQ(cuento(QStringLiteral("select act from secure_vtx")), NIVEL_ESQUEMA_SEGURIDAD);
-    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS")), 2);
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where estacion not like '+%'")), 2);
     const struct {
         const char* usuario;
         int fallos;
@@ -439,4 +444,101 @@ TEST_P(IntentosIngreso, LaActualizacionJuntaLasFilasDeUnNombre)
     EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala")).first, -1);
     EXPECT_EQ(seg->intentos.fallos_nombre(QStringLiteral("ana")), 8);
     EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ana")), 1);
+}
+
+// The waits run on the database's clock: a workstation whose clock is a day ahead, or three hours
+// behind, neither keeps the owner out at another beyond the name's own wait nor lets him in
+// sooner. Each workstation's clock is the program's, set for it; on PostgreSQL the time passes
+// on the server (the test waits for it), on SQLite the owner's clock is moved on by the wait.
+TEST_P(IntentosIngreso, ElRelojDeUnaEstacionNoCambiaLaEsperaDeOtra)
+{
+    preparo_seguridad();
+    seg->intentos.reloj = {};
+    constexpr qint64 kDia = 24 * 3600 * 1000LL, kTresHoras = 3 * 3600 * 1000LL;
+    const struct {
+        const char* caso;
+        qint64 reloj_que_falla;
+        qint64 reloj_del_dueno;
+        bool solo_postgres;       // SQLite has no clock but the workstations' own
+    } casos[] = {
+        {"la que falla va un día adelantada", kDia, 0, false},
+        {"la del dueño va tres horas atrasada", 0, -kTresHoras, false},
+        {"un día adelantada la que falla, tres horas atrasada la del dueño", kDia, -kTresHoras, false},
+        {"la que falla va tres horas atrasada, la del dueño un día adelantada", -kTresHoras, kDia, true},
+    };
+    const QDateTime real = QDateTime::currentDateTime();
+    for (const auto& c : casos) {
+        if (c.solo_postgres && !es_postgres())
+            continue;
+        sql(QStringLiteral("delete from SEG_INTENTOS where 1=1"));
+        fijo_reloj(real.addMSecs(c.reloj_que_falla));
+        seg->intentos.estacion = seg->intentos.direccion = QStringLiteral("adivina");
+        QElapsedTimer desde_el_tercero;
+        for (int n = 1; n <= 3; ++n) {
+            if (n == 3)
+                desde_el_tercero.start();
+            ASSERT_EQ(seg->valido_usuario(QStringLiteral("admin"), QStringLiteral("mala%1").arg(n)), -1) << c.caso;
+        }
+        fijo_reloj(real.addMSecs(c.reloj_del_dueno));
+        seg->intentos.estacion = seg->intentos.direccion = QStringLiteral("dueno");
+        const qint64 espera = seg->intentos.espera_pendiente(QStringLiteral("admin"));
+        // The name's wait after three failures, as if every clock were right: 1 s from the third.
+        EXPECT_LE(espera, 1000) << c.caso;
+        EXPECT_GE(espera, 1000 - desde_el_tercero.elapsed() - 1) << c.caso;
+        fijo_reloj(real.addMSecs(c.reloj_del_dueno + espera));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seg->intentos.espera_pendiente(QStringLiteral("admin")) == 0; }, 5000))
+            << c.caso;
+        EXPECT_EQ(seg->valido_usuario(QStringLiteral("admin"), QStringLiteral("Adm1n!")), 0) << c.caso;
+    }
+    libero_reloj();
+}
+
+// On PostgreSQL the workstation is the address the server sees: the names one machine makes up
+// for itself (another host name, another system user) count as one workstation, in one row.
+TEST_P(IntentosIngreso, LosNombresInventadosEnUnaMaquinaCuentanComoUnaEstacion)
+{
+    if (!es_postgres())
+        GTEST_SKIP() << "en SQLite no hay servidor que vea la dirección";
+    preparo();
+    seg->intentos.direccion.clear();
+    for (int n = 1; n <= 8; ++n) {
+        seg->intentos.estacion = QStringLiteral("inventada-%1@equipo-%1").arg(n);
+        reloj_ms += seg->intentos.espera_pendiente(QStringLiteral("ana"));
+        ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala%1").arg(n)).first, -1) << n;
+        EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ana")), n) << n;
+    }
+    // The machine's own wait (30 s at most), not the name's across workstations (10 s at most).
+    EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), ControlIntentos::demora_tras(8));
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where usuario='ana'")), 2);
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where usuario='ana' and estacion like 'inventada%'")), 0);
+}
+
+// On PostgreSQL an address from which the name has logged in is the owner's: guessers at three
+// other machines keep the name's wait running everywhere else, never there, where only the
+// address's own count holds the name.
+TEST_P(IntentosIngreso, TresMaquinasQueAdivinanNoDejanAfueraAlDuenoEnLaSuya)
+{
+    if (!es_postgres())
+        GTEST_SKIP() << "en SQLite la estación es el nombre que declara";
+    preparo();
+    seg->intentos.direccion = QStringLiteral("10.0.0.5");
+    ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
+    for (int vuelta = 1; vuelta <= 10; ++vuelta)
+        for (const char* maquina : {"10.0.0.7", "10.0.0.8", "10.0.0.9"}) {
+            seg->intentos.direccion = QLatin1String(maquina);
+            reloj_ms += seg->intentos.espera_pendiente(QStringLiteral("ana"));
+            ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala%1").arg(vuelta)).first, -1) << maquina;
+        }
+    // A machine the owner never logged in from waits the name's wait.
+    seg->intentos.direccion = QStringLiteral("10.0.0.6");
+    EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 10000);
+    EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")), std::make_pair(-1, 0LL));
+    // His own does not, and his password is checked at once.
+    seg->intentos.direccion = QStringLiteral("10.0.0.5");
+    EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 0);
+    EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
+    // A guesser at the owner's machine meets that machine's own count.
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala%1").arg(n)).first, -1);
+    EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 1000);
 }
