@@ -206,11 +206,12 @@ void actualizo_filas(DBConn& db, const QString& tabla, const QStringList& column
                      const QStringList& tipos, const std::vector<QVariantList>& valores)
 {
     const QStringList todas = columnas + claves;
-    QStringList primera, otras;
+    QStringList marcas, nombres;
     for (int i = 0; i < todas.size(); ++i) {
-        primera << QStringLiteral("cast(? as %1) as %2").arg(tipos[i], todas[i]);
-        otras << QStringLiteral("cast(? as %1)").arg(tipos[i]);
+        marcas << QStringLiteral("cast(? as %1)").arg(tipos[i]);
+        nombres << QStringLiteral("column%1 as %2").arg(i + 1).arg(todas[i]);
     }
+    const QString fila = QLatin1Char('(') + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
     QStringList puestas, condiciones;
     for (const QString& c : columnas)
         puestas << c + QStringLiteral("=v.") + c;
@@ -221,9 +222,8 @@ void actualizo_filas(DBConn& db, const QString& tabla, const QStringList& column
     for (size_t i = 0; i < valores.size(); i += 100) {
         const int cuantas = int(std::min<size_t>(valores.size() - i, 100));
         if (cuantas != preparado) {
-            QString filas = QStringLiteral("select ") + primera.join(QLatin1Char(','));
-            for (int j = 1; j < cuantas; ++j)
-                filas += QStringLiteral(" union all select ") + otras.join(QLatin1Char(','));
+            const QString filas = QStringLiteral("select ") + nombres.join(QLatin1Char(',')) + QStringLiteral(" from (values ")
+                                  + QStringList(cuantas, fila).join(QLatin1Char(',')) + QStringLiteral(") as w");
             q.prepare(QStringLiteral("update ") + tabla + QStringLiteral(" set ") + puestas.join(QLatin1Char(','))
                       + QStringLiteral(" from (") + filas + QStringLiteral(") v where ") + condiciones.join(QStringLiteral(" and ")));
             preparado = cuantas;
