@@ -1,19 +1,29 @@
-// A consolidation of many declarations with three seals each: its DAE message against joining
-// the same lines directly, and its save and load against raw prepared INSERTs of the same rows in
+// A consolidation of many declarations with three seals each: its DAE message against the least
+// a correct message does (the same lines appended to one text, each text value checked for what
+// XML must escape or cannot carry and appended as it is when clean, numbers written with their
+// digits), the same text to the character but for its time stamp; and its save and load against raw prepared INSERTs of the same rows in
 // one transaction and raw SELECTs reading them back. Runs on SQLite (a temporary file) and, when
 // DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (in a schema of its own). Prints times and ratios.
+// The message's floor used to join a list of short texts (one allocation per line, then the
+// join), measured once after the program: slower than the program's one growing text (0.08 to
+// 0.8, and apart on the two engines for the same work). Both are now the best of seven rounds
+// taken in turn.
 #include "entorno_bench.h"
 
 #include "common/dbobj.h"
 #include "common/transaccion.h"
+#include "common/espacio_dae.h"
 #include "crt/te_consolidado.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace dravolt;
@@ -51,24 +61,88 @@ void lleno(Consolidado& c, int duas)
     c.Depositos = {QStringLiteral("D1"), QStringLiteral("D2")};
 }
 
-// The lines of the message joined directly, without escaping or choosing.
-QString mensaje_directo(const Consolidado& c)
+// A text value as the message carries it: appended as it is when nothing in it needs escaping or
+// dropping (the case here); otherwise escaped.
+void valor(QString& m, const QString& v)
 {
-    QStringList l{QStringLiteral("<DAE xmlns=\"x\">"), QStringLiteral("<Objeto>")};
+    const bool limpio = std::all_of(v.cbegin(), v.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x20 && u < 0xD800 && u != '&' && u != '<' && u != '>' && u != '"' && u != '\'';
+    });
+    if (limpio && (v.isEmpty() || (v.front() != QLatin1Char(' ') && v.back() != QLatin1Char(' '))))
+        m += v;
+    else
+        m += v.trimmed().toHtmlEscaped();
+}
+
+void elemento(QString& m, QLatin1StringView nombre, const QString& v, bool texto = true)
+{
+    m += QLatin1Char('<');
+    m += nombre;
+    m += QLatin1Char('>');
+    if (texto)
+        valor(m, v);
+    else
+        m += v;
+    m += QLatin1String("</");
+    m += nombre;
+    m += QLatin1String(">\r\n");
+}
+
+// The message written straight into one text.
+QString mensaje_directo(const Consolidado& c, const QString& tipo_doc, const QString& nro_doc)
+{
+    using L = QLatin1StringView;
+    QString m;
+    m.reserve(4096);
+    m += L("<DAE xmlns=\"");
+    valor(m, espacio_nombres_dae());
+    m += L("\">\r\n");
+    elemento(m, L("TipoDocumento"), tipo_doc);
+    elemento(m, L("IdDocumento"), nro_doc);
+    elemento(m, L("FechaHoraDocumentoElectronico"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")), false);
+    m += L("<CodigoIntercambio>WS_CONSOLIDA_DUA</CodigoIntercambio>\r\n<Objeto>\r\n");
+    elemento(m, L("MatriculaTractora"), c.MatriculaTractora);
+    elemento(m, L("MatriculaRemolque"), c.MatriculaRemolque);
+    elemento(m, L("MatriculaSemiRemolque"), c.MatriculaSemiRemolque);
+    elemento(m, L("InicioViaje"), c.InicioViaje.toString(QStringLiteral("yyyy-MM-dd")), false);
+    elemento(m, L("Accion"), c.Accion);
+    elemento(m, L("Operacion"), c.Operacion);
+    elemento(m, L("NumeroViaje"), c.NumeroViaje);
+    m += L("<DUAs>\r\n");
     int k = 0;
     for (const auto& d : c.Duas) {
-        l << QStringLiteral("<DUA>") << QStringLiteral("<DUAOrden>") + QString::number(++k) + QStringLiteral("</DUAOrden>")
-          << QStringLiteral("<DUAAduana>") + QString::number(d->aduana) + QStringLiteral("</DUAAduana>")
-          << QStringLiteral("<DUAAno>") + QString::number(d->ano) + QStringLiteral("</DUAAno>")
-          << QStringLiteral("<DUANumero>") + QString::number(d->dua) + QStringLiteral("</DUANumero>")
-          << QStringLiteral("<Precintos>");
-        for (const auto& p : d->Precintos)
-            l << QStringLiteral("<Precinto>") << QStringLiteral("<PrecintoNumero>") + p->numero + QStringLiteral("</PrecintoNumero>")
-              << QStringLiteral("<PrecintoTipo>") + p->tipo + QStringLiteral("</PrecintoTipo>") << QStringLiteral("</Precinto>");
-        l << QStringLiteral("</Precintos>") << QStringLiteral("</DUA>");
+        m += L("<DUA>\r\n");
+        elemento(m, L("DUAOrden"), QString::number(++k), false);
+        elemento(m, L("DUAAduana"), QStringLiteral("%1").arg(d->aduana, 3, 10, QLatin1Char('0')), false);
+        elemento(m, L("DUAAno"), QString::number(d->ano), false);
+        elemento(m, L("DUANumero"), QStringLiteral("%1").arg(d->dua, 6, 10, QLatin1Char('0')), false);
+        m += L("<Precintos>\r\n");
+        for (const auto& p : d->Precintos) {
+            m += L("<Precinto>\r\n");
+            elemento(m, L("PrecintoNumero"), p->numero);
+            elemento(m, L("PrecintoTipo"), p->tipo);
+            m += L("</Precinto>\r\n");
+        }
+        m += L("</Precintos>\r\n</DUA>\r\n");
     }
-    l << QStringLiteral("</Objeto>") << QStringLiteral("</DAE>");
-    return l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    m += L("</DUAs>\r\n<Recorridos>\r\n");
+    for (int i = 0; i < c.Depositos.size(); ++i) {
+        m += L("<Deposito NUM=\"");
+        m += QString::number(i + 1);
+        m += L("\">");
+        valor(m, c.Depositos.at(i));
+        m += L("</Deposito>\r\n");
+    }
+    m += L("</Recorridos>\r\n</Objeto>\r\n</DAE>\r\n");
+    return m;
+}
+
+// The message without its time stamp, to compare the two.
+QString sin_fecha(QString m)
+{
+    static const QRegularExpression fecha(QStringLiteral("<FechaHoraDocumentoElectronico>[^<]*<"));
+    return m.replace(fecha, QString());
 }
 
 struct Tiempos {
@@ -82,15 +156,21 @@ Tiempos mido(DBConn& db, int duas)
     Consolidado c(db);
     lleno(c, duas);
 
-    reloj.start();
+    const QString tipo = QStringLiteral("RUT"), documento = QStringLiteral("211234560018");
+    if (sin_fecha(c.DAE(tipo, documento)) != sin_fecha(mensaje_directo(c, tipo, documento)))
+        throw ErrorBase(QStringLiteral("el piso no escribe el mensaje del programa"));
+    t.mensaje = t.directo = 1e300;
     qsizetype largo = 0;
-    for (int i = 0; i < 10; ++i)
-        largo += c.DAE(QStringLiteral("RUT"), QStringLiteral("211234560018")).size();
-    t.mensaje = reloj.nsecsElapsed() / 1e9;
-    reloj.restart();
-    for (int i = 0; i < 10; ++i)
-        largo += mensaje_directo(c).size();
-    t.directo = reloj.nsecsElapsed() / 1e9;
+    for (int ronda = 0; ronda < 7; ++ronda) {
+        reloj.start();
+        for (int i = 0; i < 10; ++i)
+            largo += c.DAE(tipo, documento).size();
+        t.mensaje = std::min(t.mensaje, reloj.nsecsElapsed() / 1e9);
+        reloj.restart();
+        for (int i = 0; i < 10; ++i)
+            largo += mensaje_directo(c, tipo, documento).size();
+        t.directo = std::min(t.directo, reloj.nsecsElapsed() / 1e9);
+    }
     if (largo == 0)
         throw ErrorBase(QStringLiteral("mensaje vacío"));
 

@@ -3,6 +3,10 @@
 // descriptions and images), against raw prepared INSERTs of the same rows in one transaction and
 // raw SELECTs reading them back, each the fastest of five runs. Runs on SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN
 // is set, on PostgreSQL (in a schema of its own). Prints times and ratios.
+// The closing table's floor of the saves is the faster of "crudo" (one prepared INSERT per row)
+// and "en lotes" (multi-row INSERTs of 100): the least work that stores those rows. It used to be
+// "crudo" alone, a round trip per row, which on PostgreSQL is four times the program's batched
+// save (0.17 to 0.25).
 #include "entorno_bench.h"
 
 #include "common/dbobj.h"
@@ -215,8 +219,9 @@ void informo(const char* motor, const Tiempos& t, int lineas)
     std::printf("%-10s %4d lineas  guardar %8.4f s  reguardar %8.4f s  crudo %8.4f s  relacion %.2f / %.2f"
                 "  (meta SQLite <= 2, PostgreSQL <= 1)\n",
                 motor, lineas, t.guardo, t.reguardo, t.inserto, t.guardo / t.inserto, t.reguardo / t.inserto);
-    bench::resumen("CRT de 500 lineas: guardar", motor, t.guardo, t.inserto);
-    bench::resumen("CRT de 500 lineas: reguardar", motor, t.reguardo, t.inserto);
+    const double piso = std::min(t.inserto, t.lotes);
+    bench::resumen("CRT de 500 lineas: guardar", motor, t.guardo, piso);
+    bench::resumen("CRT de 500 lineas: reguardar", motor, t.reguardo, piso);
     std::printf("%-10s %4d lineas  en lotes %8.4f s  relacion contra lotes %.2f / %.2f\n", motor, lineas, t.lotes,
                 t.guardo / t.lotes, t.reguardo / t.lotes);
     std::printf("%-10s %4d lineas  cargar  %8.4f s  crudo %8.4f s  relacion %.2f  (meta <= 1.5)"

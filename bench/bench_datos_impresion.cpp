@@ -9,6 +9,10 @@
 // one by one); earlier it read each sheet with a select of its own. Runs on
 // SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (in a schema of
 // its own). Prints the fastest of three of each and the ratios.
+// The save's floor is the faster of two ways of writing the rows in that one transaction: one
+// prepared insert per row ("crudo") and multi-row inserts of 100 ("en lotes", the fewest round
+// trips). It used to be "crudo" alone, which on PostgreSQL is a round trip per row and five times
+// the program's own save (0.16 to 0.18).
 #include "entorno_bench.h"
 
 #include "common/transaccion.h"
@@ -21,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace dravolt;
 
@@ -50,7 +55,7 @@ void lleno(Tdatos& d, int hoja)
 }
 
 struct Tiempos {
-    double guardo = 0, cargo = 0, inserto = 0, leo = 0;
+    double guardo = 0, cargo = 0, inserto = 0, lotes = 0, leo = 0;
 };
 
 // One save and load of the document by the program and by the floor.
@@ -107,6 +112,23 @@ Tiempos una_vuelta(DBConn& db, Tdatos& d)
         tx.commit();
     }
     t.inserto = reloj.nsecsElapsed() / 1e9;
+    // The same rows in multi-row inserts.
+    reloj.restart();
+    {
+        std::vector<QVariantList> filas;
+        for (int h = 0; h < kHojas; ++h)
+            for (int c = 0; c < kCampos; ++c) {
+                const QStringList trozos = Tdatos::trozos(texto(h, c) + QStringLiteral("\r\n"));
+                for (int j = 0; j < trozos.size(); ++j)
+                    filas.push_back({1, h == 0 ? 1 : 3, h, QStringLiteral("CAMPO%1-0").arg(c), trozos[j], j});
+            }
+        Transaccion tx(db);
+        db.ejecuto(QStringLiteral("delete from CRUDO_DATOS where codigo = 1"));
+        bench::inserto_en_lotes(db, QStringLiteral("CRUDO_DATOS"),
+                                QStringLiteral("codigo,tipo,orden,campo,texto,orden_texto").split(QLatin1Char(',')), filas);
+        tx.commit();
+    }
+    t.lotes = reloj.nsecsElapsed() / 1e9;
     reloj.restart();
     {
         QSqlQuery q(db.base());
@@ -136,6 +158,7 @@ Tiempos mido(DBConn& db)
         t.guardo = std::min(t.guardo, u.guardo);
         t.cargo = std::min(t.cargo, u.cargo);
         t.inserto = std::min(t.inserto, u.inserto);
+        t.lotes = std::min(t.lotes, u.lotes);
         t.leo = std::min(t.leo, u.leo);
     }
     return t;
@@ -146,7 +169,8 @@ void informo(const char* motor, const Tiempos& t)
     std::printf("%-10s guardar %7.3f s  piso %7.3f s  relacion %.1f (piso: una transaccion, como el programa; antes una "
                 "por hoja)\n", motor, t.guardo, t.inserto, t.guardo / t.inserto);
     std::printf("%-10s cargar  %7.3f s  piso %7.3f s  relacion %.1f\n", motor, t.cargo, t.leo, t.cargo / t.leo);
-    bench::resumen("guardar 26 hojas", motor, t.guardo, t.inserto);
+    std::printf("%-10s guardar: en lotes %7.3f s  relacion %.1f\n", motor, t.lotes, t.guardo / t.lotes);
+    bench::resumen("guardar 26 hojas", motor, t.guardo, std::min(t.inserto, t.lotes));
     bench::resumen("cargar 26 hojas", motor, t.cargo, t.leo);
 }
 

@@ -3,6 +3,10 @@
 // pass over the same file taking each row's texts, and prepared inserts of those rows in one
 // transaction. SQLite on a temporary file, and PostgreSQL when DRAVOLT_TEST_PG_DSN names a
 // server. Prints the ratio (target: within 2).
+// The floor is the faster of two ways of writing the rows: prepared single-row inserts as the
+// file is read, and the rows gathered and written in multi-row inserts of 100 ("en lotes", the
+// fewest round trips). On PostgreSQL it used to be the single-row inserts alone, a round trip
+// per row (0.8 to 1.05 against a program that did the same).
 // Until December 2026 the floor was the inserts alone, with the values made by the benchmark and
 // the file never read (SQLite 61.6 ms against 23.2 ms, 2.66x; PostgreSQL 1.04x).
 #include "entorno_bench.h"
@@ -17,7 +21,9 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace dravolt;
 
@@ -91,6 +97,51 @@ void directo(DBConn& db, const QByteArray& x)
         throw ErrorBase(QStringLiteral("el piso leyo %1 filas").arg(filas));
 }
 
+// The file read in one pass into the rows of the three tables, then written in multi-row inserts
+// of 100 rows in one transaction.
+void directo_en_lotes(DBConn& db, const QByteArray& x)
+{
+    std::vector<QVariantList> reglas, tareas, vinculos;
+    QXmlStreamReader l(x);
+    while (!l.atEnd()) {
+        if (l.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto nombre = l.name();
+        std::vector<QVariantList>* filas = nombre == QLatin1String("R")   ? &reglas
+                                           : nombre == QLatin1String("T") ? &tareas
+                                           : nombre == QLatin1String("V") ? &vinculos
+                                                                          : nullptr;
+        if (!filas)
+            continue;
+        QVariantList f;
+        if (filas != &vinculos)
+            f << l.attributes().value(QLatin1String("NUM")).toInt() << 1;
+        while (l.readNextStartElement()) {
+            const QString texto = l.readElementText();
+            const bool numero = filas == &vinculos || (filas == &tareas && f.size() == 3);
+            f << (numero ? QVariant(texto.toInt()) : QVariant(texto));
+        }
+        if (filas == &vinculos)
+            f << 1;
+        else if (filas == &tareas)
+            f << 0;
+        filas->push_back(std::move(f));
+    }
+    if (reglas.size() + tareas.size() + vinculos.size() != 11000)
+        throw ErrorBase(QStringLiteral("el piso en lotes leyo otras filas"));
+    Transaccion tx(db);
+    db.ejecuto(QStringLiteral("delete from SEG_COMPONENTES where sistema=1"));
+    db.ejecuto(QStringLiteral("delete from SEG_TAREAS where sistema=1"));
+    db.ejecuto(QStringLiteral("delete from SEG_TAREA_COMP where sistema=1"));
+    bench::inserto_en_lotes(db, QStringLiteral("SEG_COMPONENTES"),
+                            QStringLiteral("ID,SISTEMA,FORM,COMPONENTE,PROPIEDAD,VALOR_SI,VALOR_NO,TEXTO").split(QLatin1Char(',')), reglas);
+    bench::inserto_en_lotes(db, QStringLiteral("SEG_TAREAS"), QStringLiteral("ID,SISTEMA,NOMBRE,PADRE,RESERVADO").split(QLatin1Char(',')),
+                            tareas);
+    bench::inserto_en_lotes(db, QStringLiteral("SEG_TAREA_COMP"), QStringLiteral("tarea,componente,SISTEMA").split(QLatin1Char(',')),
+                            vinculos);
+    tx.commit();
+}
+
 // The rows of the three tables, to check that the floor writes what the program writes.
 QString contenido(DBConn& db)
 {
@@ -129,11 +180,19 @@ void mido(DBConn& db, const char* motor)
     reloj.restart();
     for (int i = 0; i < vueltas; ++i)
         directo(db, x);
-    const double crudo = double(reloj.nsecsElapsed()) / vueltas;
+    const double uno_a_uno = double(reloj.nsecsElapsed()) / vueltas;
     if (contenido(db) != del_programa)
         throw ErrorBase(QStringLiteral("el piso no escribe las filas del programa"));
-    std::printf("%s: importar %.1f ms (lectura del XML %.1f), lectura e inserts preparados %.1f ms, razon %.2f (meta <= 2)\n", motor,
-                importacion / 1e6, double(lectura) / vueltas / 1e6, crudo / 1e6, importacion / crudo);
+    reloj.restart();
+    for (int i = 0; i < vueltas; ++i)
+        directo_en_lotes(db, x);
+    const double en_lotes = double(reloj.nsecsElapsed()) / vueltas;
+    if (contenido(db) != del_programa)
+        throw ErrorBase(QStringLiteral("el piso en lotes no escribe las filas del programa"));
+    const double crudo = std::min(uno_a_uno, en_lotes);
+    std::printf("%s: importar %.1f ms (lectura del XML %.1f), lectura e inserts preparados %.1f ms, en lotes %.1f ms, razon %.2f"
+                " (meta <= 2)\n",
+                motor, importacion / 1e6, double(lectura) / vueltas / 1e6, uno_a_uno / 1e6, en_lotes / 1e6, importacion / crudo);
     bench::resumen("definiciones de seguridad: importar", motor, importacion / 1e9, crudo / 1e9);
 }
 

@@ -9,6 +9,12 @@
 // operators) in one read transaction, as a correct load must. It used to read only the header,
 // CRT and line tables, outside any transaction: six of the nine reads and the snapshot a load
 // needs were not in it, so it did less than a correct load. "crudo" is still those three tables.
+// The closing table's floor of the save is the faster of "crudo" and "en lotes" (the least work
+// that stores those rows; it was "crudo" alone). The picker's floor reads the columns the picker
+// shows, by position, with the company and truck names looked up once per code, the state's text
+// and the date as shown, after an untimed first run, the best of three taken in turn with the
+// program's; it used to read every column by name once, after the program's one cold run (0.6 to
+// 0.8, slower than the program).
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 
@@ -24,10 +30,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace dravolt;
@@ -241,19 +249,53 @@ double programa_selector()
     return s;
 }
 
+// The picker's rows as a correct picker makes them: the columns it shows, read by position, the
+// company's name and the truck's plate looked up once per code, the state's text, the date as
+// shown; kept in memory with each row's key.
 double crudo_selector(DBConn& db)
 {
+    QString estados[4];
+    for (int e = 0; e < 4; ++e)
+        estados[e] = doy_texto_estado_mic(e);
     QElapsedTimer t;
     t.start();
+    QHash<int, QString> empresas, camiones;
+    QSqlQuery nombre(db.base()), matricula(db.base());
+    nombre.prepare(QStringLiteral("select nombre from TR600110 where codigo = ?"));
+    matricula.prepare(QStringLiteral("select matricula from TR600005 where codigo = ?"));
+    const auto busco = [&db](QHash<int, QString>& cache, QSqlQuery& q, int codigo) {
+        auto it = cache.find(codigo);
+        if (it != cache.end())
+            return *it;
+        q.bindValue(0, codigo);
+        if (!q.exec())
+            throw error_bd(q, q.lastQuery());
+        const QString v = q.next() ? q.value(0).toString() : QString();
+        q.finish();
+        return *cache.insert(codigo, v);
+    };
     QSqlQuery q(db.base());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select * from TR600007 where 1=1 order by fecha_cruce desc")))
+    q.prepare(QStringLiteral("select codigo, numero, numero_dna, empresa, estado, fecha_cruce, camion from TR600007 "
+                             "where fecha_cruce >= ? order by fecha_cruce desc"));
+    q.addBindValue(QStringLiteral("19000101"));
+    if (!q.exec())
         throw error_bd(q, q.lastQuery());
-    std::vector<QStringList> filas;
-    while (q.next())
-        filas.push_back({q.value(QStringLiteral("numero")).toString(), q.value(QStringLiteral("numero_dna")).toString(),
-                         q.value(QStringLiteral("fecha_cruce")).toString()});
-    return t.nsecsElapsed() / 1e9;
+    std::vector<std::pair<QStringList, int>> filas;
+    filas.reserve(kManifiestos);
+    while (q.next()) {
+        const QString f = q.value(5).toString();
+        const int estado = q.value(4).toInt();
+        filas.emplace_back(QStringList{q.value(1).toString(), q.value(2).toString(), busco(empresas, nombre, q.value(3).toInt()),
+                                       estado >= 0 && estado < 4 ? estados[estado] : QString(),
+                                       f.size() == 8 ? f.mid(6, 2) + QLatin1Char('/') + f.mid(4, 2) + QLatin1Char('/') + f.left(4) : f,
+                                       busco(camiones, matricula, q.value(6).toInt())},
+                           q.value(0).toInt());
+    }
+    const double s = t.nsecsElapsed() / 1e9;
+    if (int(filas.size()) < kManifiestos)
+        std::fprintf(stderr, "el piso del selector listó %d manifiestos\n", int(filas.size()));
+    return s;
 }
 
 void mido(const char* motor, DBConn& db, int veces)
@@ -270,14 +312,19 @@ void mido(const char* motor, DBConn& db, int veces)
     std::printf("           guardar: programa %8.1f ms  crudo %8.1f ms  en lotes %8.1f ms  relación %.1f (meta <= 3)"
                 "  contra lotes %.1f\n",
                 pg * 1e3, cg * 1e3, lg * 1e3, pg / cg, pg / lg);
-    bench::resumen("manifiesto: guardar", motor, pg, cg);
+    bench::resumen("manifiesto: guardar", motor, pg, std::min(cg, lg));
     std::printf("           cargar:  programa %8.1f ms  crudo %8.1f ms  relación %.1f (meta <= 1.5)  piso %8.1f ms"
                 "  contra piso %.1f\n",
                 pc * 1e3, cc * 1e3, pc / cc, cp * 1e3, pc / cp);
     bench::resumen("manifiesto: cargar", motor, pc, cp);
     lleno_manifiestos(db);
-    const double ps = programa_selector();
-    const double cs = crudo_selector(db);
+    programa_selector();
+    crudo_selector(db);
+    double ps = 1e300, cs = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        ps = std::min(ps, programa_selector());
+        cs = std::min(cs, crudo_selector(db));
+    }
     std::printf("           selector de %d manifiestos: programa %8.1f ms  crudo %8.1f ms  relación %.1f\n",
                 kManifiestos, ps * 1e3, cs * 1e3, ps / cs);
     bench::resumen("manifiesto: selector", motor, ps, cs);

@@ -4,6 +4,9 @@
 // the shipped reference MIC with a background of 6000 lines of 200 characters added. Runs on
 // SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (in a schema of
 // its own). Prints the times (best of 9) and the ratio (target at most 2).
+// The floor asks each query for its columns once and keeps the background's lines in a list, as
+// a load keeps them; it used to ask the query for its record for every value, which made it
+// slower than the program on SQLite (0.46 to 0.60).
 #include "entorno_bench.h"
 
 #include "common/transaccion.h"
@@ -61,18 +64,29 @@ Tiempos mido(DBConn& db)
         t.objetos = p.Campos.Count();
 
         reloj.restart();
+        QStringList fondo;
         for (const char* consulta : {"select * from IMPTE001 where codigo = 1", "select * from IMPTE002 where IDPlantilla = 1 order by orden",
-                                     "select orden, texto from IMPTE003 where IDPlantilla = 1 order by orden, ordinal",
-                                     "select Linea from IMPTE009 where IDPlantilla = 1 order by orden"}) {
+                                     "select orden, texto from IMPTE003 where IDPlantilla = 1 order by orden, ordinal"}) {
             QSqlQuery q(db.base());
             q.setForwardOnly(true);
             if (!q.exec(QString::fromLatin1(consulta)))
                 throw error_bd(q, q.lastQuery());
+            const int columnas = q.record().count();
             while (q.next())
-                for (int i = 0; i < q.record().count(); ++i)
+                for (int i = 0; i < columnas; ++i)
                     (void)q.value(i).toString();
         }
+        {
+            QSqlQuery q(db.base());
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("select Linea from IMPTE009 where IDPlantilla = 1 order by orden")))
+                throw error_bd(q, q.lastQuery());
+            while (q.next())
+                fondo << q.value(0).toString();
+        }
         t.crudo = std::min(t.crudo, reloj.nsecsElapsed() / 1e9);
+        if (fondo.size() != kLineasFondo)
+            throw ErrorBase(QStringLiteral("fondo incompleto"));
     }
     return t;
 }

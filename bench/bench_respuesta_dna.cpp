@@ -1,10 +1,15 @@
 // Applying a fully accepted customs answer (the header, 50 CRTs and 200 lines) to its manifest,
-// against the least an apply must do in the same run: read the answer's records (a plain XML
-// stream read of every record's type, code and references), load the manifest and save it whole
-// (the program's own load and save, which bench_mic measures against their raw reads and writes).
-// Runs on SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a schema
-// of its own). Prints times and the ratio (goal: at most 2). The floor used to be the whole save
-// alone, which leaves out reading the answer and the manifest (SQLite 3.0-3.1 against it).
+// against the least an apply must do in the same run, in one transaction: read the answer's
+// records (a plain XML stream read of every record's type, code and references), read the stored
+// manifest (its header, its CRTs with their numbers and its lines, each value read), clear its
+// stored errors, and write what the answer changes: the header's customs number and state, each
+// CRT's customs number and each line's numbered mark, the CRTs' and lines' updates in batches of
+// up to 100 rows (one statement joining a list of values: the fewest statements). Runs on SQLite
+// (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a schema of its own).
+// Prints the fastest of the runs of each, taken in turn, and the ratio (goal: at most 2).
+// The floor used to be the whole save alone (SQLite 3.0-3.1 against it), and then the program's
+// own load and save after reading the answer (1.0-1.4): the program's code, which says what an
+// apply costs against a load and a save, not how near it is to the least work.
 #include "entorno_bench.h"
 
 #include "app/objetos.h"
@@ -19,10 +24,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 using namespace dravolt;
 
@@ -112,21 +123,195 @@ QByteArray respuesta_aceptada()
     return l.join(QStringLiteral("\r\n")).toUtf8();
 }
 
-// The answer's records read plainly: each record's texts (type, code, description, references)
-// kept, as an apply must before it writes anything.
-size_t leo_respuesta(const QByteArray& respuesta)
+// One record of the answer as the floor keeps it: its texts and the references it carries.
+struct Registro {
+    QString tipo, codigo, descripcion, ayuda;
+    QHash<QString, QString> referencias;
+};
+
+// The answer's records read plainly: each record's texts (type, code, description, help) and its
+// references kept, as an apply must before it writes anything.
+std::vector<Registro> leo_respuesta(const QByteArray& respuesta)
 {
     QXmlStreamReader x(respuesta);
-    std::vector<QStringList> registros;
+    std::vector<Registro> registros;
+    bool en_referencias = false;
+    QString codigo_ref;
     while (!x.atEnd()) {
         if (x.readNext() != QXmlStreamReader::StartElement)
             continue;
-        if (x.name() == QLatin1String("Respuesta"))
+        const auto nombre = x.name();
+        if (nombre == QLatin1String("Respuesta")) {
             registros.emplace_back();
-        else if (!registros.empty() && x.name() != QLatin1String("Referencias") && x.name() != QLatin1String("Ref"))
-            registros.back() << x.readElementText();
+            en_referencias = false;
+            continue;
+        }
+        if (registros.empty() || nombre == QLatin1String("Ref"))
+            continue;
+        if (nombre == QLatin1String("Referencias")) {
+            en_referencias = true;
+            continue;
+        }
+        Registro& r = registros.back();
+        const QString texto = x.readElementText();
+        if (en_referencias) {
+            if (nombre == QLatin1String("Codigo"))
+                codigo_ref = texto;
+            else if (nombre == QLatin1String("Valor"))
+                r.referencias.insert(codigo_ref, texto);
+        } else if (nombre == QLatin1String("Tipo")) {
+            r.tipo = texto;
+        } else if (nombre == QLatin1String("Codigo")) {
+            r.codigo = texto;
+        } else if (nombre == QLatin1String("Descripcion")) {
+            r.descripcion = texto;
+        } else if (nombre == QLatin1String("Ayuda")) {
+            r.ayuda = texto;
+        }
     }
-    return registros.size();
+    return registros;
+}
+
+// Runs a prepared statement; a failure raises.
+void corro(DBConn& db, QSqlQuery& q)
+{
+    if (!q.exec())
+        throw db.error(q, q.lastQuery());
+}
+
+// The rows of `sentencia` (the manifest's key bound), each value read.
+int leo_filas(DBConn& db, const QString& sentencia, int codigo, const std::function<void(const QSqlQuery&)>& fila = {})
+{
+    QSqlQuery q(db.base());
+    q.setForwardOnly(true);
+    q.prepare(sentencia);
+    q.addBindValue(codigo);
+    corro(db, q);
+    const int columnas = q.record().count();
+    int filas = 0;
+    while (q.next()) {
+        for (int i = 0; i < columnas; ++i)
+            (void)q.value(i);
+        if (fila)
+            fila(q);
+        ++filas;
+    }
+    return filas;
+}
+
+// Updates rows of `tabla` from `valores` (each row: the new values of `columnas`, then the
+// values of `claves`) in statements of up to 100 rows joined to a list of values (`tipos`: each
+// column's type), on both engines: the fewest statements that write those rows.
+void actualizo_filas(DBConn& db, const QString& tabla, const QStringList& columnas, const QStringList& claves,
+                     const QStringList& tipos, const std::vector<QVariantList>& valores)
+{
+    const QStringList todas = columnas + claves;
+    QStringList marcas, nombres;
+    for (int i = 0; i < todas.size(); ++i) {
+        marcas << QStringLiteral("cast(? as %1)").arg(tipos[i]);
+        nombres << QStringLiteral("column%1 as %2").arg(i + 1).arg(todas[i]);
+    }
+    const QString fila = QLatin1Char('(') + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
+    QStringList puestas, condiciones;
+    for (const QString& c : columnas)
+        puestas << c + QStringLiteral("=v.") + c;
+    for (const QString& c : claves)
+        condiciones << tabla + QLatin1Char('.') + c + QStringLiteral("=v.") + c;
+    QSqlQuery q(db.base());
+    int preparado = -1;
+    for (size_t i = 0; i < valores.size(); i += 100) {
+        const int cuantas = int(std::min<size_t>(valores.size() - i, 100));
+        if (cuantas != preparado) {
+            const QString filas = QStringLiteral("select ") + nombres.join(QLatin1Char(',')) + QStringLiteral(" from (values ")
+                                  + QStringList(cuantas, fila).join(QLatin1Char(',')) + QStringLiteral(") as w");
+            q.prepare(QStringLiteral("update ") + tabla + QStringLiteral(" set ") + puestas.join(QLatin1Char(','))
+                      + QStringLiteral(" from (") + filas + QStringLiteral(") v where ") + condiciones.join(QStringLiteral(" and ")));
+            preparado = cuantas;
+        }
+        int p = 0;
+        for (int j = 0; j < cuantas; ++j)
+            for (const QVariant& v : valores[i + size_t(j)])
+                q.bindValue(p++, v);
+        corro(db, q);
+    }
+}
+
+// The least an apply of this answer does: the answer read, the stored manifest read, its errors
+// cleared, and the header, CRT and line rows the answer numbers written, in one transaction.
+void aplico_directo(DBConn& db, int codigo, const QByteArray& respuesta)
+{
+    const std::vector<Registro> registros = leo_respuesta(respuesta);
+    if (registros.size() != size_t(1 + kCrts * (1 + kLineasPorCrt)))
+        throw ErrorBase(QStringLiteral("respuesta mal leída"));
+    Transaccion tx(db);
+    QString tipo_reg;
+    leo_filas(db, QStringLiteral("select * from TR600007 where codigo = ?"), codigo,
+              [&](const QSqlQuery& q) { tipo_reg = q.value(QStringLiteral("tipo_reg")).toString(); });
+    QHash<QString, int> crts;                 // CRT number -> key, of the manifest's CRTs
+    leo_filas(db,
+              QStringLiteral("select a.*, b.numero as numero_crt from TR600008 a left join TR600004 b on b.codigo = a.cod_crt "
+                             "where a.codigo = ? order by a.orden"),
+              codigo, [&](const QSqlQuery& q) { crts.insert(q.value(QStringLiteral("numero_crt")).toString(), q.value(2).toInt()); });
+    if (leo_filas(db, QStringLiteral("select * from TR600009 where codigo = ? order by cod_crt, orden"), codigo)
+        != kCrts * kLineasPorCrt)
+        throw ErrorBase(QStringLiteral("líneas no leídas"));
+    QSqlQuery borro(db.base());
+    borro.prepare(QStringLiteral("delete from TR600012 where codigo = ?"));
+    borro.addBindValue(codigo);
+    corro(db, borro);
+    std::vector<QVariantList> crts_numerados, lineas_numeradas;
+    QString numero_dna, recinto, arribo;
+    for (const Registro& r : registros) {
+        if (r.codigo != QLatin1String("1450"))
+            continue;
+        const QString tipo = r.referencias.value(QStringLiteral("RespuestaTipo"));
+        if (tipo == QLatin1String("M") && tipo_reg == QLatin1String("A")) {
+            numero_dna = r.referencias.value(QStringLiteral("ManifiestoNumero"));
+            recinto = r.referencias.value(QStringLiteral("Recinto"));
+            arribo = r.referencias.value(QStringLiteral("FechaArribo"));
+        } else if (tipo == QLatin1String("C")) {
+            crts_numerados.push_back({r.referencias.value(QStringLiteral("ConocimientoNumeroDna")).toInt(), QString(""), codigo,
+                                      crts.value(r.referencias.value(QStringLiteral("ConocimientoOriginalNumero")))});
+        } else if (tipo == QLatin1String("L")) {
+            lineas_numeradas.push_back({1, QString(""), codigo, crts.value(r.referencias.value(QStringLiteral("ConocimientoOriginalNumero"))),
+                                        r.referencias.value(QStringLiteral("LineaNumero")).toInt()});
+        }
+    }
+    QSqlQuery cabezal(db.base());
+    cabezal.prepare(QStringLiteral("update TR600007 set numerado=1, deposito=?, fecha_manif=?, numero_dna=?, estado=1, "
+                                   "tipo_reg='', modificado=0 where codigo=?"));
+    cabezal.addBindValue(recinto);
+    cabezal.addBindValue(arribo);
+    cabezal.addBindValue(numero_dna);
+    cabezal.addBindValue(codigo);
+    corro(db, cabezal);
+    // Each CRT's customs number and each line's numbered mark, their pending operation cleared.
+    const QString entero = QStringLiteral("integer");
+    const QString texto = QStringLiteral("varchar");
+    actualizo_filas(db, QStringLiteral("TR600008"), {QStringLiteral("numero_dna"), QStringLiteral("operacion")},
+                    {QStringLiteral("codigo"), QStringLiteral("cod_crt")}, {entero, texto, entero, entero}, crts_numerados);
+    actualizo_filas(db, QStringLiteral("TR600009"), {QStringLiteral("numerado"), QStringLiteral("operacion")},
+                    {QStringLiteral("codigo"), QStringLiteral("cod_crt"), QStringLiteral("linea")},
+                    {entero, texto, entero, entero, entero}, lineas_numeradas);
+    tx.commit();
+}
+
+// What an apply leaves stored: the header's state and number, each CRT's number and operation,
+// each line's mark and operation.
+QString estado_guardado(DBConn& db, int codigo)
+{
+    QString e;
+    for (const QString& s : {QStringLiteral("select numero_dna, estado, tipo_reg, numerado, modificado, deposito, fecha_manif "
+                                            "from TR600007 where codigo = ?"),
+                             QStringLiteral("select cod_crt, numero_dna, operacion from TR600008 where codigo = ? order by cod_crt"),
+                             QStringLiteral("select cod_crt, linea, numerado, operacion from TR600009 where codigo = ? "
+                                            "order by cod_crt, linea")})
+        leo_filas(db, s, codigo, [&e](const QSqlQuery& q) {
+            for (int i = 0; i < q.record().count(); ++i)
+                e += q.value(i).toString() + QLatin1Char('|');
+            e += QLatin1Char('\n');
+        });
+    return e;
 }
 
 void mido(const char* motor, DBConn& db, int veces)
@@ -134,11 +319,16 @@ void mido(const char* motor, DBConn& db, int veces)
     preparo(db);
     const int codigo = gl_mic->id();
     const QByteArray respuesta = respuesta_aceptada();
-    double aplico = 0, salvo = 0;
-    for (int i = 0; i < veces; ++i) {
-        db.ejecuto(QStringLiteral("update TR600007 set tipo_reg='A', modificado=1, numero_dna='', estado=0 where codigo=%1").arg(codigo));
+    const auto vuelvo_a_enviado = [&] {
+        db.ejecuto(QStringLiteral("update TR600007 set tipo_reg='A', modificado=1, numero_dna='', estado=0, numerado=0 "
+                                  "where codigo=%1").arg(codigo));
         db.ejecuto(QStringLiteral("update TR600008 set operacion='A', numero_dna=0 where codigo=%1").arg(codigo));
         db.ejecuto(QStringLiteral("update TR600009 set operacion='A', numerado=0 where codigo=%1").arg(codigo));
+    };
+    double aplico = 1e300, directo = 1e300;
+    QString del_programa;
+    for (int i = 0; i < veces; ++i) {
+        vuelvo_a_enviado();
         FilasEnMemoria filas;
         filas.filas.push_back({{QStringLiteral("BENCH-1")}, codigo, true, 0});
         ResultadosEnvioDna resultados(filas);
@@ -150,21 +340,22 @@ void mido(const char* motor, DBConn& db, int veces)
         QElapsedTimer t;
         t.start();
         aplico_respuesta_dna(*gl_mic, nullptr, codigo, respuesta, destino);
-        aplico += t.nsecsElapsed() / 1e9;
+        aplico = std::min(aplico, t.nsecsElapsed() / 1e9);
         if (filas.respuesta(0) != QLatin1String("Numerado OK - Nro Dna: 2024MAN1"))
             std::fprintf(stderr, "respuesta no aplicada: %s\n", qPrintable(filas.respuesta(0)));
+        if (i == 0)
+            del_programa = estado_guardado(db, codigo);
+        vuelvo_a_enviado();
         t.restart();
-        if (leo_respuesta(respuesta) != 1 + kCrts * (1 + kLineasPorCrt))
-            std::fprintf(stderr, "respuesta mal leída\n");
-        gl_mic->cargo(codigo);
-        gl_mic->salvo(false);
-        salvo += t.nsecsElapsed() / 1e9;
+        aplico_directo(db, codigo, respuesta);
+        directo = std::min(directo, t.nsecsElapsed() / 1e9);
+        if (i == 0 && estado_guardado(db, codigo) != del_programa)
+            throw ErrorBase(QStringLiteral("el piso no guarda lo que guarda el programa"));
     }
-    aplico /= veces;
-    salvo /= veces;
-    std::printf("%-10s respuesta aceptada (cabezal, %d CRTs, %d líneas): aplicar %8.1f ms  leer, cargar y guardar %8.1f ms  relación %.2f\n",
-                motor, kCrts, kCrts * kLineasPorCrt, aplico * 1e3, salvo * 1e3, aplico / salvo);
-    bench::resumen("respuesta DNA aceptada", motor, aplico, salvo);
+    std::printf("%-10s respuesta aceptada (cabezal, %d CRTs, %d líneas): aplicar %8.1f ms  leer y escribir lo numerado %8.1f ms"
+                "  relación %.2f\n",
+                motor, kCrts, kCrts * kLineasPorCrt, aplico * 1e3, directo * 1e3, aplico / directo);
+    bench::resumen("respuesta DNA aceptada", motor, aplico, directo);
     libero_objetos();
 }
 

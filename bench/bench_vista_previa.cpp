@@ -1,20 +1,27 @@
 // Opening the preview of a manifest with 20 CRTs (the cover and 10 continuation sheets: each
 // sheet's canvas laid out with one item per object, its values bound, and painted once as the
-// screen shows it), against rendering the same 11 pages to images with the report engine
-// (target: at most 1.5x). The stored values are read the same way by both and are left out:
-// the pages and their data are built in memory. Prints the best of 9 runs of each, alternated.
+// screen shows it), against the least a preview does for the same screen: each sheet's definition
+// read in one pass (its background and its objects), each field's value bound, and the sheet
+// painted once onto an image of the canvas's size (the background decoded once for the sheets
+// that share it, scaled onto the page; texts wrapped in their boxes; lines and frames). The stored
+// values are read the same way by both and are left out: the pages and their data are built in
+// memory. Prints the best of 9 runs of each, alternated.
+// The floor used to be the report engine rendering the 11 pages to page images at 96 dpi, which
+// does more than a screen needs and was three to six times slower than the preview (0.15 to
+// 0.31): it said nothing of the preview's cost.
 #include "imagenes_bench.h"
 #include "resumen_bench.h"
 #include "printing/forms/lienzo_hoja.h"
 #include "printing/motor/imagen_fr3.h"
 #include "printing/motor/motor.h"
-#include "printing/motor/salidas.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstdio>
@@ -84,14 +91,112 @@ void vista_previa(const std::vector<motor::PaginaInforme>& paginas)
     }
 }
 
-void motor_a_imagenes(const std::vector<motor::PaginaInforme>& paginas)
-{
-    motor::Documento d;
-    for (const motor::PaginaInforme& p : paginas)
-        d.paginas.append(p);
-    motor::SalidaImagen s(96);
-    motor::imprimo_documento(d, s);
-}
+// The floor: each sheet read and painted directly.
+class PintoDirecto {
+public:
+    void pinto(const std::vector<motor::PaginaInforme>& paginas)
+    {
+        for (const motor::PaginaInforme& p : paginas)
+            pinto(p);
+    }
+
+private:
+    struct Objeto {
+        enum Tipo { Texto, Linea, Marco } tipo;
+        QRectF caja;
+        QString fuente;
+        int alto_fuente = 0;
+        QString texto;
+    };
+
+    const QImage& fondo(const QStringView hex)
+    {
+        const QString clave = hex.toString();
+        auto it = m_fondos.find(clave);
+        if (it != m_fondos.end())
+            return *it;
+        // The picture follows its class name (a length byte and the name) and its size (4 bytes).
+        const QByteArray d = QByteArray::fromHex(clave.toLatin1());
+        const int salto = d.isEmpty() ? 0 : 1 + static_cast<unsigned char>(d.at(0)) + 4;
+        return *m_fondos.insert(clave, QImage::fromData(d.mid(salto)));
+    }
+
+    void pinto(const motor::PaginaInforme& p)
+    {
+        QXmlStreamReader x(p.definicion);
+        std::vector<Objeto> objetos;
+        const QImage* imagen = nullptr;
+        double margen_x = 0, margen_y = 0, ancho = 0, alto = 0;
+        const double mm = 96.0 / 25.4;
+        while (!x.atEnd()) {
+            if (x.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamAttributes a = x.attributes();
+            const auto n = [&a](const char* nombre) { return a.value(QLatin1String(nombre)).toDouble(); };
+            const auto nombre = x.name();
+            if (nombre == QLatin1String("TfrxReportPage")) {
+                margen_x = n("LeftMargin") * mm;
+                margen_y = n("TopMargin") * mm;
+                ancho = n("PaperWidth") * mm;
+                alto = n("PaperHeight") * mm;
+                if (a.hasAttribute(QLatin1String("BackPicture.PropData")))
+                    imagen = &fondo(a.value(QLatin1String("BackPicture.PropData")));
+                continue;
+            }
+            Objeto o;
+            o.caja = QRectF(n("Left") + margen_x, n("Top") + margen_y, n("Width"), n("Height"));
+            if (nombre == QLatin1String("TfrxMemoView")) {
+                o.tipo = Objeto::Texto;
+                o.fuente = a.value(QLatin1String("Font.Name")).toString();
+                o.alto_fuente = -a.value(QLatin1String("Font.Height")).toInt();
+                const auto campo = a.value(QLatin1String("DataField"));
+                if (!campo.isEmpty()) {
+                    const auto conjunto = p.datos.constFind(a.value(QLatin1String("DataSetName")).toString());
+                    if (conjunto != p.datos.cend())
+                        o.texto = conjunto->value(campo.toString());
+                } else {
+                    o.texto = a.value(QLatin1String("Text")).toString();
+                }
+            } else if (nombre == QLatin1String("TfrxLineView")) {
+                o.tipo = Objeto::Linea;
+            } else if (nombre == QLatin1String("TfrxShapeView")) {
+                o.tipo = Objeto::Marco;
+            } else {
+                continue;
+            }
+            objetos.push_back(std::move(o));
+        }
+        QImage pantalla(830, 1160, QImage::Format_ARGB32_Premultiplied);
+        pantalla.fill(Qt::white);
+        QPainter pintor(&pantalla);
+        if (imagen)
+            pintor.drawImage(QRectF(0, 0, ancho, alto), *imagen);
+        QString fuente;
+        int alto_fuente = 0;
+        for (const Objeto& o : objetos) {
+            switch (o.tipo) {
+            case Objeto::Texto:
+                if (o.fuente != fuente || o.alto_fuente != alto_fuente) {
+                    QFont f(o.fuente);
+                    f.setPixelSize(std::max(1, o.alto_fuente));
+                    pintor.setFont(f);
+                    fuente = o.fuente;
+                    alto_fuente = o.alto_fuente;
+                }
+                pintor.drawText(o.caja, Qt::TextWordWrap, o.texto);
+                break;
+            case Objeto::Linea:
+                pintor.drawLine(o.caja.topLeft(), o.caja.bottomRight());
+                break;
+            case Objeto::Marco:
+                pintor.drawRect(o.caja);
+                break;
+            }
+        }
+    }
+
+    QHash<QString, QImage> m_fondos;
+};
 
 }  // namespace
 
@@ -104,8 +209,9 @@ int main(int argc, char** argv)
     for (int i = 0; i < kHojas; ++i)
         paginas.push_back(hoja(fondo, i + 1));
 
+    PintoDirecto directo;
     vista_previa(paginas);      // fonts and the background's decoding warmed up for both
-    motor_a_imagenes(paginas);
+    directo.pinto(paginas);
     double a = 1e300, b = 1e300;
     for (int i = 0; i < kVueltas; ++i) {
         QElapsedTimer t;
@@ -113,10 +219,10 @@ int main(int argc, char** argv)
         vista_previa(paginas);
         a = std::min(a, t.nsecsElapsed() / 1e6);
         t.restart();
-        motor_a_imagenes(paginas);
+        directo.pinto(paginas);
         b = std::min(b, t.nsecsElapsed() / 1e6);
     }
-    std::printf("vista previa de %d hojas: %.1f ms; motor a imagenes: %.1f ms; razon %.2f (objetivo <= 1.5)\n", kHojas, a, b,
+    std::printf("vista previa de %d hojas: %.1f ms; lectura y pintado directos: %.1f ms; razon %.2f (objetivo <= 1.5)\n", kHojas, a, b,
                 a / b);
     bench::resumen("vista previa", "-", a / 1e3, b / 1e3);
     return 0;

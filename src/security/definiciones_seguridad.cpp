@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <optional>
+
 namespace dravolt {
 
 namespace {
@@ -149,6 +151,72 @@ private:
     QString m_sentencia;
 };
 
+// Rows of one table inserted in the caller's transaction: on PostgreSQL gathered and sent in
+// multi-row inserts of up to 100 rows (one round trip each instead of one per row); elsewhere one
+// prepared insert run per row. Values are always bound. `fin` sends what is left.
+class InsercionEnLotes {
+public:
+    static constexpr int kPorLote = 100;
+
+    InsercionEnLotes(DBConn& db, const QString& cabeza, const QString& fila)
+        : m_db(db), m_cabeza(cabeza), m_fila(fila), m_lotes(db.TipoMotor == QLatin1String("POSTGRESQL"))
+    {
+        if (!m_lotes)
+            m_uno.emplace(db, cabeza + fila);
+    }
+    void agrego(const QVariantList& valores)
+    {
+        if (!m_lotes) {
+            m_uno->ejecuto(valores);
+            return;
+        }
+        m_pendientes += valores;
+        if (++m_filas == kPorLote)
+            envio();
+    }
+    void fin()
+    {
+        if (m_lotes && m_filas > 0)
+            envio();
+    }
+
+private:
+    void envio()
+    {
+        // A full batch runs on one statement prepared once; a shorter last one on its own.
+        const bool lleno = m_filas == kPorLote;
+        QSqlQuery& q = lleno ? m_lleno : m_resto;
+        const QString sentencia = m_cabeza + QStringList(m_filas, m_fila).join(QLatin1Char(','));
+        if (lleno ? !m_lleno_listo : m_preparado_resto != m_filas) {
+            q = QSqlQuery(m_db.base());
+            if (!q.prepare(sentencia))
+                throw error_bd(q, sentencia);
+            if (lleno)
+                m_lleno_listo = true;
+            else
+                m_preparado_resto = m_filas;
+        }
+        for (int i = 0; i < m_pendientes.size(); ++i)
+            q.bindValue(i, m_pendientes.at(i));
+        if (!q.exec())
+            throw error_bd(q, sentencia);
+        m_pendientes.clear();
+        m_filas = 0;
+    }
+
+    DBConn& m_db;
+    QString m_cabeza;
+    QString m_fila;
+    bool m_lotes;
+    std::optional<Insercion> m_uno;
+    QVariantList m_pendientes;
+    int m_filas = 0;
+    QSqlQuery m_lleno;
+    bool m_lleno_listo = false;
+    QSqlQuery m_resto;
+    int m_preparado_resto = 0;
+};
+
 void borro(DBConn& db, const char* tabla, int sistema)
 {
     Insercion(db, QStringLiteral("delete from %1 where sistema=?").arg(QLatin1String(tabla))).ejecuto({sistema});
@@ -214,22 +282,28 @@ void grabo_definiciones(DBConn& db, int sistema, const DefinicionesSistema& d)
     Transaccion tx(db);
     if (d.con_reglas) {
         borro(db, "SEG_COMPONENTES", sistema);
-        Insercion ins(db, QStringLiteral("insert into SEG_COMPONENTES (ID,SISTEMA,FORM,COMPONENTE,PROPIEDAD,VALOR_SI,VALOR_NO,TEXTO) "
-                                         "values (?,?,?,?,?,?,?,?)"));
+        InsercionEnLotes ins(db, QStringLiteral("insert into SEG_COMPONENTES (ID,SISTEMA,FORM,COMPONENTE,PROPIEDAD,VALOR_SI,VALOR_NO,TEXTO) "
+                                                "values "),
+                             QStringLiteral("(?,?,?,?,?,?,?,?)"));
         for (const auto& r : d.reglas)
-            ins.ejecuto({r.id, sistema, r.form, r.componente, r.propiedad, r.valor_si, r.valor_no, r.texto});
+            ins.agrego({r.id, sistema, r.form, r.componente, r.propiedad, r.valor_si, r.valor_no, r.texto});
+        ins.fin();
     }
     if (d.con_tareas) {
         borro(db, "SEG_TAREAS", sistema);
-        Insercion ins(db, QStringLiteral("insert into SEG_TAREAS (ID,SISTEMA,NOMBRE,PADRE,RESERVADO) values (?,?,?,?,0)"));
+        InsercionEnLotes ins(db, QStringLiteral("insert into SEG_TAREAS (ID,SISTEMA,NOMBRE,PADRE,RESERVADO) values "),
+                             QStringLiteral("(?,?,?,?,0)"));
         for (const auto& t : d.tareas)
-            ins.ejecuto({t.id, sistema, t.nombre, t.padre});
+            ins.agrego({t.id, sistema, t.nombre, t.padre});
+        ins.fin();
     }
     if (d.con_vinculos) {
         borro(db, "SEG_TAREA_COMP", sistema);
-        Insercion ins(db, QStringLiteral("insert into SEG_TAREA_COMP (tarea,componente,SISTEMA) values (?,?,?)"));
+        InsercionEnLotes ins(db, QStringLiteral("insert into SEG_TAREA_COMP (tarea,componente,SISTEMA) values "),
+                             QStringLiteral("(?,?,?)"));
         for (const auto& v : d.vinculos)
-            ins.ejecuto({v.tarea, v.componente, sistema});
+            ins.agrego({v.tarea, v.componente, sistema});
+        ins.fin();
     }
     tx.commit();
 }

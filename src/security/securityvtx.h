@@ -231,7 +231,6 @@ private:
     void agrego_menu_usuario();
     void agrego_componente_tarea(int id_tarea, QObject* comp, const QString& texto);
     void programo_aplicacion();
-    void aplico_regla(QObject* ventana, const TFormComponent& regla);
     TVtxQuery& cons();                          // Cons, raising when there is no security connection
     QString q(const QString& texto) const;      // a quoted text for the security database
     QString q_principal(const QString& texto) const;
@@ -247,12 +246,34 @@ private:
     QPointer<QObject> m_ventana_indexada;
     QHash<QString, QObject*> m_indice;      // component names in capitals; the last one wins
     bool m_indice_valido = false;
-    QString m_clave;                        // the look-up key of a rule's component, reused
-    // The property a rule's text names on a class, kept for the next rule of the same class and
-    // text (a class's properties never change).
-    const QMetaObject* m_clase_propiedad = nullptr;
-    QString m_texto_propiedad;
-    QMetaProperty m_propiedad;
+    // A rule as the application writes it, made once from the loaded rule and kept while the
+    // rule and the loaded tasks stay as they were: the component's name in capitals, the loaded
+    // tasks it depends on, its values read once for each kind of property, and the property its
+    // text names on the last class it met (a class's properties never change), read and written
+    // straight through the class's own property calls with values of its type.
+    struct ReglaAplicable {
+        enum class Via { Nada, Bool, Entero, Texto, General };
+        // What the rule was made from, to tell when it changed.
+        QString nombre, texto_propiedad, valor_si, valor_no;
+        std::vector<int> ids_tareas;
+        // What the application uses.
+        QString clave;
+        std::vector<const TTarea*> tareas;   // the loaded task of each id (null: not loaded)
+        bool lista = false;                  // TLISTITEM: the items of a list or tree greyed
+        bool bool_si = false, bool_no = false;
+        int num_si = 0, num_no = 0;
+        const QMetaObject* clase = nullptr;
+        QMetaProperty propiedad;
+        Via via = Via::Nada;
+        bool es_enabled = false;
+    };
+    void preparo_regla(ReglaAplicable& r, const TFormComponent& regla);
+    void busco_tareas(ReglaAplicable& r);
+    void aplico_regla(QObject* comp, ReglaAplicable& r);
+    const TProgramForm* m_form_preparado = nullptr;
+    std::vector<ReglaAplicable> m_reglas_preparadas;
+    const TTarea* m_tareas_vistas = nullptr;   // Tareas.data() and size() when the tasks were found
+    size_t m_cantidad_tareas_vistas = 0;
 };
 
 // The program's own file name as the systems table keeps it (canonical path).

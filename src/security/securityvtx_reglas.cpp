@@ -227,62 +227,143 @@ void TSecurity::aplico_reglas(QObject* ventana)
         m_ventana_indexada = v;
         m_indice_valido = true;
     }
-    for (const TFormComponent& regla : f->Components) {
-        // The key in capitals, written into a text kept between rules when the name is ASCII
-        // (the common case); any other name as toUpper writes it.
-        const QString& nombre = regla.ComponentName;
-        const bool ascii = std::all_of(nombre.cbegin(), nombre.cend(), [](QChar c) { return c.unicode() < 0x80; });
-        if (ascii) {
-            m_clave.resize(nombre.size());
-            QChar* d = m_clave.data();
-            for (qsizetype i = 0; i < nombre.size(); ++i) {
-                const char16_t c = nombre[i].unicode();
-                d[i] = QChar(c >= 'a' && c <= 'z' ? char16_t(c - 'a' + 'A') : c);
-            }
-        }
-        QObject* comp = m_indice.value(ascii ? m_clave : nombre.toUpper());
-        if (comp)
-            aplico_regla(comp, regla);
+    // The form's rules made ready once; a rule that changed since is made again, and the tasks
+    // found again when the loaded tasks changed.
+    const size_t cuantas = f->Components.size();
+    if (m_form_preparado != f || m_reglas_preparadas.size() != cuantas) {
+        m_reglas_preparadas.assign(cuantas, ReglaAplicable{});
+        m_form_preparado = f;
+    }
+    const bool tareas_cambiaron = m_tareas_vistas != Tareas.data() || m_cantidad_tareas_vistas != Tareas.size();
+    m_tareas_vistas = Tareas.data();
+    m_cantidad_tareas_vistas = Tareas.size();
+    for (size_t i = 0; i < cuantas; ++i) {
+        const TFormComponent& regla = f->Components[i];
+        ReglaAplicable& r = m_reglas_preparadas[i];
+        bool igual = r.nombre == regla.ComponentName && r.texto_propiedad == regla.Propiedad && r.valor_si == regla.Valor_SI
+                     && r.valor_no == regla.Valor_NO && r.ids_tareas.size() == regla.Tareas.size() && !r.clave.isNull();
+        for (size_t k = 0; igual && k < regla.Tareas.size(); ++k)
+            igual = r.ids_tareas[k] == regla.Tareas[k].Id;
+        if (!igual)
+            preparo_regla(r, regla);
+        else if (tareas_cambiaron)
+            busco_tareas(r);
+        if (QObject* comp = m_indice.value(r.clave))
+            aplico_regla(comp, r);
     }
 }
 
-void TSecurity::aplico_regla(QObject* comp, const TFormComponent& regla)
+void TSecurity::preparo_regla(ReglaAplicable& r, const TFormComponent& regla)
+{
+    r = ReglaAplicable{};
+    r.nombre = regla.ComponentName;
+    r.texto_propiedad = regla.Propiedad;
+    r.valor_si = regla.Valor_SI;
+    r.valor_no = regla.Valor_NO;
+    for (const TTarea& t : regla.Tareas)
+        r.ids_tareas.push_back(t.Id);
+    r.clave = regla.ComponentName.toUpper();
+    if (r.clave.isNull())
+        r.clave = QLatin1String("");   // made: an empty name finds no component
+    r.lista = regla.Propiedad.compare(QLatin1String("TLISTITEM"), Qt::CaseInsensitive) == 0;
+    // A bool property takes TRUE or FALSE (any case, around spaces) as such, else the number.
+    const auto booleano = [&regla](bool activo) {
+        const QString texto = regla.valor_str(activo).trimmed();
+        return texto.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0    ? true
+               : texto.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0 ? false
+                                                                                 : regla.valor_num(activo) != 0;
+    };
+    r.bool_si = booleano(true);
+    r.bool_no = booleano(false);
+    r.num_si = regla.valor_num(true);
+    r.num_no = regla.valor_num(false);
+    busco_tareas(r);
+}
+
+void TSecurity::busco_tareas(ReglaAplicable& r)
+{
+    r.tareas.clear();
+    for (int id : r.ids_tareas)
+        r.tareas.push_back(Tareas.GetTarea(id));
+}
+
+void TSecurity::aplico_regla(QObject* comp, ReglaAplicable& r)
 {
     bool on = true;
-    for (const TTarea& t : regla.Tareas)
-        if (const TTarea* cargada = Tareas.GetTarea(t.Id); cargada && !cargada->activa)
+    for (const TTarea* t : r.tareas)
+        if (t && !t->activa)
             on = false;
-    if (regla.Propiedad.compare(QLatin1String("TLISTITEM"), Qt::CaseInsensitive) == 0) {
-        m_ui.griso_items(comp, regla.Valor_SI, !on);
+    if (r.lista) {
+        m_ui.griso_items(comp, r.valor_si, !on);
         return;
     }
-    if (comp->metaObject() != m_clase_propiedad || regla.Propiedad != m_texto_propiedad) {
-        m_propiedad = propiedad(comp, regla.Propiedad);
-        m_clase_propiedad = comp->metaObject();
-        m_texto_propiedad = regla.Propiedad;
+    if (comp->metaObject() != r.clase) {
+        r.clase = comp->metaObject();
+        r.propiedad = propiedad(comp, r.texto_propiedad);
+        const QMetaProperty& p = r.propiedad;
+        const int tipo = p.metaType().id();
+        using Via = ReglaAplicable::Via;
+        if (!p.isValid() || !p.isWritable())
+            r.via = Via::Nada;
+        else if (tipo == QMetaType::Bool)
+            r.via = Via::Bool;
+        else if (p.isEnumType() || es_entero(tipo))
+            r.via = tipo == QMetaType::Int && !p.isEnumType() ? Via::Entero : Via::General;
+        else if (tipo == QMetaType::QString)
+            r.via = Via::Texto;
+        else
+            r.via = Via::Nada;
+        r.es_enabled = p.isValid() && qstrcmp(p.name(), "enabled") == 0;
     }
-    const QMetaProperty p = m_propiedad;
-    if (!p.isValid() || !p.isWritable())
+    // The class's own read and write of the property, with a value of its type.
+    const int indice = r.propiedad.propertyIndex();
+    const auto leo = [comp, indice](auto& valor) {
+        int estado = -1;
+        void* args[] = {&valor, nullptr, &estado};
+        QMetaObject::metacall(comp, QMetaObject::ReadProperty, indice, args);
+    };
+    const auto escribo = [comp, indice](auto& valor) {
+        int estado = -1;
+        int banderas = 0;
+        QVariant v;
+        void* args[] = {&valor, &v, &estado, &banderas};
+        QMetaObject::metacall(comp, QMetaObject::WriteProperty, indice, args);
+    };
+    switch (r.via) {
+    case ReglaAplicable::Via::Nada:
         return;
-    const QVariant actual = p.read(comp);
-    const int tipo = p.metaType().id();
-    if (tipo == QMetaType::Bool) {
-        const QString texto = regla.valor_str(on).trimmed();
-        const bool valor = texto.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0    ? true
-                           : texto.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0 ? false
-                                                                                             : regla.valor_num(on) != 0;
-        if (valor && qstrcmp(p.name(), "enabled") == 0 && !m_ui.puedo_habilitar(comp))
+    case ReglaAplicable::Via::Bool: {
+        bool valor = on ? r.bool_si : r.bool_no;
+        if (valor && r.es_enabled && !m_ui.puedo_habilitar(comp))
             return;
-        if (actual.toBool() != valor)
-            p.write(comp, valor);
-    } else if (p.isEnumType() || es_entero(tipo)) {
-        const int valor = regla.valor_num(on);
-        if (actual.toInt() != valor)
-            p.write(comp, valor);
-    } else if (tipo == QMetaType::QString) {
-        const QString valor = regla.valor_str(on);
-        if (actual.toString() != valor)
-            p.write(comp, valor);
+        bool actual = false;
+        leo(actual);
+        if (actual != valor)
+            escribo(valor);
+        return;
+    }
+    case ReglaAplicable::Via::Entero: {
+        int valor = on ? r.num_si : r.num_no;
+        int actual = 0;
+        leo(actual);
+        if (actual != valor)
+            escribo(valor);
+        return;
+    }
+    case ReglaAplicable::Via::Texto: {
+        QString valor = on ? r.valor_si : r.valor_no;
+        QString actual;
+        leo(actual);
+        if (actual != valor)
+            escribo(valor);
+        return;
+    }
+    case ReglaAplicable::Via::General: {
+        const int valor = on ? r.num_si : r.num_no;
+        if (r.propiedad.read(comp).toInt() != valor)
+            r.propiedad.write(comp, valor);
+        return;
+    }
     }
 }
 

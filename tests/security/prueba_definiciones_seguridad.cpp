@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -190,6 +191,51 @@ TEST_P(DefinicionesSeguridad, ElArchivoDelSistemaReemplazaSusFilas)
     EXPECT_EQ(filas(), esperadas);
     // A second import of the same file gives the same rows.
     ASSERT_TRUE(importo());
+    EXPECT_EQ(filas(), esperadas);
+}
+
+TEST_P(DefinicionesSeguridad, MuchasFilasSeGuardanTodasYEnOrden)
+{
+    // More rows than one batch of the server's multi-row inserts holds, and a last batch not full:
+    // every row stored with its own values, texts outside the basic plane and quotes included.
+    QByteArray x = "<S><X NUM=\"1\"><COMPONENTES>";
+    QStringList esperadas;
+    for (int c = 1; c <= 250; ++c) {
+        const QString texto = QStringLiteral("Leyenda %1 'ñ' 🚚").arg(c);
+        x += QStringLiteral("<R NUM=\"%1\"><FORM>F%2</FORM><COMPONENTE>b%1</COMPONENTE><PROPIEDAD>ENABLED</PROPIEDAD>"
+                            "<VALORSI>1</VALORSI><VALORNO>0</VALORNO><TEXTO>%3</TEXTO></R>")
+                 .arg(c)
+                 .arg(c % 7)
+                 .arg(texto)
+                 .toUtf8();
+        esperadas << QStringLiteral("%1|1|F%2|b%1|ENABLED|1|0|%3").arg(c).arg(c % 7).arg(texto);
+    }
+    x += "</COMPONENTES><TAREAS>";
+    for (int t = 1; t <= 101; ++t) {
+        x += QStringLiteral("<T NUM=\"%1\"><NOMBRE>Tarea \"%1\"</NOMBRE><PADRE>%2</PADRE></T>").arg(t).arg(t / 10).toUtf8();
+        esperadas << QStringLiteral("%1|1|Tarea \"%1\"|%2|0").arg(t).arg(t / 10);
+    }
+    esperadas << QStringLiteral("1|3|Ajena|0|0");
+    x += "</TAREAS><TAREAS_COMPONENTES>";
+    QStringList vinculos;
+    for (int v = 1; v <= 201; ++v) {
+        x += QStringLiteral("<V><TAREA>%1</TAREA><COMPONENTE>%2</COMPONENTE></V>").arg(v % 101 + 1).arg(v).toUtf8();
+        vinculos << QStringLiteral("%1|%2|1").arg(v % 101 + 1, 3, 10, QLatin1Char('0')).arg(v, 3, 10, QLatin1Char('0'));
+    }
+    x += "</TAREAS_COMPONENTES></X></S>";
+    // The links in the order filas() reads them (by task, then component).
+    std::sort(vinculos.begin(), vinculos.end());
+    for (QString& v : vinculos) {
+        const QStringList p = v.split(QLatin1Char('|'));
+        v = QStringLiteral("%1|%2|1").arg(p[0].toInt()).arg(p[1].toInt());
+    }
+    esperadas << vinculos;
+    DefinicionesSistema d;
+    ASSERT_EQ(leo_definiciones(x, 1, d), LecturaDefiniciones::Leida);
+    grabo_definiciones(db(), 1, d);
+    EXPECT_EQ(filas(), esperadas);
+    // Written again, the same rows.
+    grabo_definiciones(db(), 1, d);
     EXPECT_EQ(filas(), esperadas);
 }
 

@@ -197,6 +197,48 @@ TEST(Aplicador, EscribeLasReglasEnUnFormularioReal)
     EXPECT_EQ(cuenta.cambios, 1);
 }
 
+TEST(Aplicador, LasReglasYTareasCambiadasEntreAplicacionesSeSiguen)
+{
+    FormPrueba f;
+    DialogosSeguridadQt ui(nullptr);
+    TSecurity s(nullptr, ui);
+    cargo_reglas(s,
+                 {{"frmPrueba", "boton1", "ENABLED", "1", "0", 1}, {"frmPrueba", "etiqueta", "CAPTION", "Sí", "No", 1},
+                  {"frmPrueba", "numero", "VALUE", "5", "7", 1}},
+                 {{1, false}});
+    s.aplico_reglas(&f);
+    ASSERT_FALSE(f.boton->isEnabled());
+    ASSERT_EQ(f.etiqueta->text(), QStringLiteral("No"));
+    ASSERT_EQ(f.numero->value(), 7);
+    // A rule's values, property and component changed in place after an application.
+    TFormComponents& reglas = s.Forms.GetForm(QStringLiteral("frmPrueba"))->Components;
+    reglas[1].Valor_NO = QStringLiteral("Otra");
+    reglas[2].Valor_NO = QStringLiteral("9");
+    reglas[0].ComponentName = QStringLiteral("interno");
+    s.aplico_reglas(&f);
+    EXPECT_EQ(f.etiqueta->text(), QStringLiteral("Otra"));
+    EXPECT_EQ(f.numero->value(), 9);
+    EXPECT_FALSE(f.interno->isEnabled()) << "the rule now names another component";
+    reglas[2].Propiedad = QStringLiteral("ENABLED");
+    reglas[2].Valor_NO = QStringLiteral("0");
+    s.aplico_reglas(&f);
+    EXPECT_FALSE(f.numero->isEnabled()) << "the rule now names another property";
+    EXPECT_EQ(f.numero->value(), 9);
+    // The loaded tasks replaced (as a new load does): the rules follow the new ones.
+    s.Tareas.clear();
+    s.Tareas.addTarea(1).activa = true;
+    s.aplico_reglas(&f);
+    EXPECT_TRUE(f.interno->isEnabled());
+    EXPECT_EQ(f.etiqueta->text(), QStringLiteral("Sí"));
+    EXPECT_TRUE(f.numero->isEnabled());
+    // A rule's task changed to one not loaded: the rule is on.
+    s.Tareas.GetTarea(1)->activa = false;
+    reglas[1].Tareas.front().Id = 77;
+    s.aplico_reglas(&f);
+    EXPECT_EQ(f.etiqueta->text(), QStringLiteral("Sí"));
+    EXPECT_FALSE(f.interno->isEnabled());
+}
+
 TEST(Aplicador, LosEventosDeLaVentanaProgramanUnaSolaAplicacion)
 {
     FormPrueba f;
