@@ -9,6 +9,8 @@
 #include "common/vtxquery.h"
 #include "crt/guardado_crt.h"
 #include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "support/esquema_mic_prueba.h"
 #include "support/grabador_mensajes.h"
 #include "support/bases_prueba.h"
 #include "support/servidor_pg_propio.h"
@@ -195,6 +197,9 @@ TEST_F(ServidorPerdido, UnGuardadoCortadoAlConfirmarSeBuscaAntesDeDarloPorFallid
     ASSERT_TRUE(c);
     GrabadorMensajes mensajes;
     crt x(*c);
+    // The manifest tables, and the columns and tables the numbered upgrades add.
+    const mic tablas_mic(*c);
+    completo_esquema_mic(*c);
     c->ejecuto(QStringLiteral("create or replace function corto_al_confirmar() returns trigger language plpgsql as "
                               "$$ begin perform pg_terminate_backend(pg_backend_pid()); return null; end $$"));
     c->ejecuto(QStringLiteral("create constraint trigger corte after insert on TR600003 deferrable initially "
