@@ -42,6 +42,41 @@ ErrorBD error_transaccion(const QSqlDatabase& db, const QString& que)
 
 }  // namespace
 
+namespace {
+
+// The failure of a server's commit as the caller hears it: a connection lost meanwhile is
+// SQLSTATE 08007 (the work may have been stored, the caller may look); the server's text goes
+// to the log.
+ErrorBD error_confirmacion(const DBConn& db, const QSqlDatabase& base)
+{
+    // The server's own text goes to the log; the clerk reads what it means.
+    const QSqlError e = base.lastError();
+    qCWarning(lcBD).noquote() << "No se pudo confirmar la transacción en" << db.Alias << ":" << e.text();
+    static const char* const textos_fin[] = {"terminating connection", "server closed the connection",
+                                             "connection dead", "no connection to the server",
+                                             "connection has been lost", "connection to server"};
+    bool sin_conexion = !base.isOpen();
+    for (const char* t : textos_fin)
+        sin_conexion = sin_conexion || e.text().contains(QLatin1String(t), Qt::CaseInsensitive);
+    if (sin_conexion) {
+        // The answer to the commit was lost with the connection: the server may have stored the
+        // work or not (SQLSTATE 08007, transaction resolution unknown).
+        return ErrorBD(QStringLiteral("Se perdió la conexión con la base de datos al confirmar los cambios; no se sabe "
+                                      "si quedaron guardados."),
+                       QStringLiteral("08007"), e.nativeErrorCode(), QStringLiteral("COMMIT"));
+    }
+    // The server's SQLSTATE is kept, so that a conflict with another workstation is known as one.
+    const QString estado = e.nativeErrorCode();
+    if (estado == QLatin1String("40001") || estado == QLatin1String("40P01"))
+        return ErrorBD(QStringLiteral("Otra estación estaba modificando los mismos datos al mismo tiempo y la operación "
+                                      "se deshizo; intente nuevamente."),
+                       estado, estado, QStringLiteral("COMMIT"));
+    return ErrorBD(QStringLiteral("La base de datos no confirmó los cambios; no se guardó nada."), estado, estado,
+                   QStringLiteral("COMMIT"));
+}
+
+}  // namespace
+
 Transaccion::Transaccion(DBConn& db, Modo modo) : Transaccion(db, modo, true)
 {
 }
@@ -149,7 +184,9 @@ void Transaccion::commit()
                 fallo = e;
             }
         } else if (!base.commit()) {
-            fallo = error_transaccion(base, QStringLiteral("confirmar"));
+            fallo = error_confirmacion(m_db, base);
+            if (fallo->sqlstate() == QLatin1String("08007"))
+                m_db.m_perdida = true;
         }
         if (fallo) {
             // The commit's own failure is what the caller hears; undoing is best effort.

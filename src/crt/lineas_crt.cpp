@@ -40,6 +40,21 @@ QHash<int, QHash<int, double>> saldos_bultos_de_lineas(DBConn& db, const QList<i
     return saldos;
 }
 
+double bultos_libres_de_linea(DBConn& db, int cod_crt, int linea, int mic)
+{
+    TVtxQuery q(db);
+    const QString K = n(cod_crt);
+    const QString L = n(linea);
+    lineas_sql(q, {QStringLiteral("select (select sum(bultos) from TR600003 where numero = ") + K
+                       + QStringLiteral(" and linea = ") + L + QStringLiteral("),"),
+                   QStringLiteral("(select sum(bultos) from TR600009 where cod_crt = ") + K + QStringLiteral(" and linea = ")
+                       + L + QStringLiteral(" and codigo <> ") + n(mic) + QLatin1Char(')')});
+    q.Open();
+    const long long libres = milesimas(q.Fields(0).AsFloat()) - milesimas(q.Fields(1).AsFloat());
+    q.Close();
+    return static_cast<double>(libres) / 1000.0;
+}
+
 void cambio_moneda_y_tipo_bulto_linea(DBConn& db, int cod_crt, int linea, int cod_moneda, const QString& cod_bulto)
 {
     maestro::verifico_ancho(cod_bulto, kTipoBulto, "tipobulto");

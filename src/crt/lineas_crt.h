@@ -23,6 +23,10 @@ QHash<int, double> saldos_bultos_de_lineas(DBConn& db, int cod_crt);
 // has none), read with one grouped statement per table for all of them.
 QHash<int, QHash<int, double>> saldos_bultos_de_lineas(DBConn& db, const QList<int>& crts);
 
+// The packages of the CRT line that the manifests other than `mic` leave to it: the line's
+// packages less what those allocate, as stored now (a manifest's line editor shows it).
+double bultos_libres_de_linea(DBConn& db, int cod_crt, int linea, int mic);
+
 // crt::cambio_moneda_linea and crt::cambio_tipo_bulto_linea in one statement, prepared once per
 // connection; the package type checked and refused as those refuse it.
 void cambio_moneda_y_tipo_bulto_linea(DBConn& db, int cod_crt, int linea, int cod_moneda, const QString& cod_bulto);

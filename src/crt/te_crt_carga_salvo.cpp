@@ -14,6 +14,7 @@
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_ciudades.h"
+#include "crt/guardado_crt.h"
 #include "crt/lineas_crt.h"
 #include "crt/te_crt_interno.h"
 
@@ -580,9 +581,13 @@ QString crt::DoyDescLarga(int cod_crt, int linea)
 
 // ---- Save ----
 
+
 bool crt::salvo()
 {
     const int codigo_antes = Codigo;
+    // Inside a caller's transaction (an import file) another workstation's conflicting work is
+    // the caller's to hear: it undoes its whole work and tries it again.
+    const bool de_otro = m_db->nivel_transaccion() > 0;
     try {
         // Stored as the editor stores it, so that the number checks compare like with like.
         Numero = Numero.trimmed();
@@ -632,10 +637,26 @@ bool crt::salvo()
             l->linea_guardada = l->linea;
         return true;
     } catch (const ErrorBase& e) {
+        const int codigo_escrito = Codigo;
         // Everything was undone: a new CRT has no key, since its key row is gone too.
         Codigo = codigo_antes;
+        if (de_otro && es_conflicto_estaciones(e))
+            throw;
+        QString motivo = e.texto();
+        const auto* bd = dynamic_cast<const ErrorBD*>(&e);
+        if (!de_otro && bd && bd->sqlstate() == QLatin1String("08007")) {
+            // The answer to the commit was lost: what the server holds now says whether it was stored.
+            const BusquedaGuardado b = busco_crt_guardado(*this, codigo_escrito);
+            if (b == BusquedaGuardado::Guardado) {
+                Codigo = codigo_escrito;
+                for (auto& l : m_lineas)
+                    l->linea_guardada = l->linea;
+                return true;
+            }
+            motivo = motivo_confirmacion_perdida(b);
+        }
         qCWarning(lcBD).noquote() << "No se guardó el crt" << Numero << ":" << e.texto();
-        muestro_mensaje_error(QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: ") + e.texto());
+        muestro_mensaje_error(QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: ") + motivo);
         return false;
     }
 }
@@ -664,6 +685,45 @@ void crt::verifico_lineas_afectadas()
                                            "nada.")
                                 .arg(linea)
                                 .arg(Numero, nombro_mics(it.value())));
+    }
+    if (afectadas.isEmpty())
+        return;
+    // The goods the manifests were given stay what they are: the short and long description and
+    // the package type of every carried line, as stored now, under the CRT's lock.
+    struct Guardada {
+        QString descripcion;
+        QString tipobulto;
+        QString texto;   // the long description's stored pieces, joined
+    };
+    QHash<int, Guardada> guardadas;
+    QStringList numeros;
+    for (auto it = afectadas.cbegin(); it != afectadas.cend(); ++it)
+        numeros << n(it.key());
+    const QString en = QStringLiteral(" and linea in (") + numeros.join(QLatin1Char(',')) + QLatin1Char(')');
+    abro_sql(cons, {QStringLiteral("select linea, descripcion, tipobulto from TR600003 where numero = ") + n(Codigo) + en});
+    for (; !cons.Eof(); cons.Next())
+        guardadas.insert(cons.Fields(0).AsInteger(), {cons.Fields(1).AsString().trimmed(), cons.Fields(2).AsString().trimmed(), {}});
+    cons.Close();
+    abro_sql(cons, {QStringLiteral("select linea, texto from TR600127 where cod_crt = ") + n(Codigo) + en,
+                    QStringLiteral("order by linea, orden")});
+    for (; !cons.Eof(); cons.Next())
+        guardadas[cons.Fields(0).AsInteger()].texto += cons.Fields(1).AsString();
+    cons.Close();
+    for (const auto& l : m_lineas) {
+        const auto mics = afectadas.constFind(l->linea);
+        const auto g = guardadas.constFind(l->linea);
+        if (mics == afectadas.cend() || g == guardadas.cend() || l->linea_guardada != l->linea)
+            continue;
+        // A line stored without long description (its text is the short one) keeps it when the
+        // short one does not change.
+        const bool misma = l->descripcion_corta().trimmed() == g->descripcion && l->tipobulto.trimmed() == g->tipobulto
+                           && (g->texto.isEmpty() || piezas_descripcion(l->LineasDescripcion).join(QString()) == g->texto);
+        if (!misma)
+            throw ErrorBase(QStringLiteral("La linea %1 del CRT %2 está afectada en los MIC %3: no se puede cambiar su "
+                                           "descripción ni su tipo de bulto. Quítela primero de esos manifiestos; no "
+                                           "se guardó nada.")
+                                .arg(l->linea)
+                                .arg(Numero, nombro_mics(mics.value())));
     }
 }
 

@@ -330,6 +330,9 @@ void crt::elimino(int codigo)
 {
     const QString K = n(codigo);
     Transaccion tx(*m_db);
+    // Under the CRT's lock, as a manifest save that allocates its lines: whichever comes second
+    // sees what the first did.
+    bloqueo_crts_para_saldos(*m_db, {codigo});
     // A manifest that names the CRT or one of its lines would be left pointing at nothing.
     const std::vector<MicQueLleva> mics = mics_del_crt(*m_db, codigo);
     if (!mics.empty())
@@ -354,8 +357,11 @@ void crt::elimino(int codigo)
 
 void crt::saldar(int codigo)
 {
+    Transaccion tx(*m_db);
+    bloqueo_crts_para_saldos(*m_db, {codigo});
     lineas_sql(cons, {QStringLiteral("update TR600003 set saldo=0 where numero=") + n(codigo)});
     cons.ExecSQL();
+    tx.commit();
 }
 
 void crt::reasigno_ciudad(int ciudad_origen, int ciudad_destino)

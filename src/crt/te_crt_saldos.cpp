@@ -181,17 +181,28 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
     }
 }
 
+// The one lock of every writer of CRT lines, their allocations to manifests and their balance
+// marks (the CRT save, every CRT deletion, settlement, the manifest save and delete, the import):
+// the rows of these CRTs in key order, until the enclosing transaction ends, taken before the
+// writer reads what it checks. Whoever comes second waits and then reads what the first
+// committed, and recomputes the marks from the allocations it sees. A manifest writer holds its
+// own manifest's row first (its header); nothing that holds CRT rows then waits on a manifest.
+// On SQLite the writing transaction holds the whole database; one that has not written yet takes
+// the write lock here. Must run inside a Transaccion.
 void bloqueo_crts_para_saldos(DBConn& db, QList<int> codigos)
 {
-    // On SQLite the save's write transaction already holds the whole database.
-    if (db.TipoMotor != QLatin1String("POSTGRESQL") || codigos.isEmpty())
+    if (codigos.isEmpty())
         return;
+    if (db.TipoMotor != QLatin1String("POSTGRESQL")) {
+        bloqueo_asignacion_claves(db, QStringLiteral("TR600004"));
+        return;
+    }
     std::sort(codigos.begin(), codigos.end());
     codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
     QStringList claves;
     for (const int c : codigos)
         claves << QString::number(c);
-    // Row locks taken in key order, so two saves never wait on each other in a circle.
+    // Row locks taken in key order, so two writers never wait on each other in a circle.
     db.ejecuto(QStringLiteral("select codigo from TR600004 where codigo in (") + claves.join(QLatin1Char(','))
                + QStringLiteral(") order by codigo for update"));
 }

@@ -298,7 +298,12 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
     QString error_lectura;
     FalloArchivo fallo = FalloArchivo::Ninguno;
     if (!leo_archivo_de_carpeta(carpeta, archivo.nombre, kTamanoMaximoImportacion, datos, error_lectura, &fallo)) {
-        if (fallo == FalloArchivo::Grande)
+        const QDir dir(carpeta);
+        if (!QFileInfo::exists(dir.filePath(archivo.nombre))
+            && QFileInfo::exists(dir.filePath(QStringLiteral("procesados/") + archivo.nombre + QStringLiteral(".pro"))))
+            // Another workstation imported it since the folder was listed.
+            m_errores << QStringLiteral("El archivo ya existe en procesados: otra estación lo importó.");
+        else if (fallo == FalloArchivo::Grande)
             m_errores << QStringLiteral("XML mal formado");
         else if (fallo == FalloArchivo::NoEsComun)
             m_errores << QStringLiteral("No se pudo leer el archivo: ") + error_lectura;
@@ -329,6 +334,7 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
                     qCInfo(lcImportacion).noquote() << "Importacion de" << archivo.nombre << ": se intenta de nuevo tras"
                                                     << e.texto();
                     m_errores.clear();
+                    m_avisos.clear();
                     m_crts_creados.clear();
                     m_empresas.clear();
                     m_vistos.clear();
@@ -378,6 +384,9 @@ bool ImportacionMic::importo_documento(const QDomElement& raiz)
         m_errores << QStringLiteral("Falta tipo de mic");
     if (!m_errores.isEmpty())
         return false;
+    // One file of a company's manifest number at a time: a desk importing the same file waits
+    // here until the first one's file is stored, and then reads that it exists.
+    bloqueo_nombrado(m.base(), QStringLiteral("mic.numero.") + QString::number(m.empresa));
     if (m.existe_mic(m.numero, m.empresa, 0)) {
         m_errores << QStringLiteral("Manifiesto ") + m.numero + QStringLiteral(" ya existe.");
         return false;
@@ -431,6 +440,8 @@ bool ImportacionMic::armo_impresion()
             trabajo();
         return true;
     } catch (const ErrorBase& e) {
+        if (es_conflicto_estaciones(e))
+            throw;   // the whole file is tried again
         m_errores << QStringLiteral("No se pudo armar la impresion del manifiesto: ") + e.texto();
     }
     return false;
@@ -718,6 +729,23 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
 {
     mic& m = ctx.gl_mic;
     crt& x = ctx.gl_crt;
+    // The stored CRTs the associations name are locked first, in key order, before their
+    // balances are read and their lines' currency and package type written, as every writer
+    // of CRT lines locks them.
+    {
+        QList<int> nombrados;
+        for (QDomElement e = asociaciones.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            const QString nro_crt = texto(e, "CRT", kNumeroCrt);
+            if (nro_crt.isEmpty())
+                continue;
+            const int emp = empresa_por_documento(ctx.gl_empresa, texto(e, "EMPRESA"), m_empresas);
+            const auto it = m_crts_archivo.constFind({emp, nro_crt});
+            const int cod = it != m_crts_archivo.cend() ? it->codigo : x.doy_codigo(nro_crt, emp);
+            if (cod > 0)
+                nombrados << cod;
+        }
+        bloqueo_crts_para_saldos(x.base(), nombrados);
+    }
     // Each CRT is loaded once, however many of its lines the file carries (the ones this file
     // created or found already are known), and its lines' balances read once.
     for (QDomElement e = asociaciones.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {

@@ -514,17 +514,26 @@ void mic::eliminar(int codigo)
 {
     Transaccion tx(*m_db);
     const QString clave = n(codigo);
+    // The manifest's own row first, as its save writes its header first: a save of it on another
+    // workstation has finished by now, and what it allocated is read below.
     ejecuto({QStringLiteral("delete from TR600007 where codigo=") + clave});
     ejecuto({QStringLiteral("delete from TR600013 where codigo=") + clave});
     abro_sql(cons, {QStringLiteral("select cod_crt,linea from TR600009 where codigo=") + clave});
     std::vector<std::pair<int, int>> lineas;
-    for (; !cons.Eof(); cons.Next())
+    QList<int> crts_;
+    for (; !cons.Eof(); cons.Next()) {
         lineas.emplace_back(e(cons, "cod_crt"), e(cons, "linea"));
+        crts_ << lineas.back().first;
+    }
     cons.Close();
-    for (const auto& [c, l] : lineas)
-        crt_de_trabajo().seteo_con_saldo_a_la_linea(c, l);
+    // Then the CRTs whose lines it gives back, and each line's mark recomputed from what the
+    // other manifests still allocate of it.
+    crt* saldos = lineas.empty() ? nullptr : &crt_de_trabajo();
+    bloqueo_crts_para_saldos(*m_db, crts_);
     ejecuto({QStringLiteral("delete from TR600008 where codigo=") + clave});
     ejecuto({QStringLiteral("delete from TR600009 where codigo=") + clave});
+    if (saldos)
+        saldos->actualizo_saldos_de_lineas(lineas);
     // Nothing of the deleted manifest is left for a later one that receives the same key.
     ejecuto({QStringLiteral("delete from TR600012 where codigo=") + clave});
     ejecuto({QStringLiteral("delete from TR600016 where codigo=") + clave});

@@ -476,6 +476,85 @@ bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
     return true;
 }
 
+namespace {
+
+// The CRT's number as the messages name it.
+QString numero_de_crt(const Mic_CRT& m, TVtxQuery& cons)
+{
+    if (!m.numero_crt.trimmed().isEmpty())
+        return m.numero_crt.trimmed();
+    abro_sql(cons, {QStringLiteral("select numero from TR600004 where codigo=") + n(m.cod_crt)});
+    const QString numero = cons.Eof() ? QStringLiteral("de código %1").arg(m.cod_crt) : cons.Fields(0).AsString().trimmed();
+    cons.Close();
+    return numero;
+}
+
+// A line of which all manifests would allocate more packages than it has, once this manifest
+// (key `codigo`) stores `crts`, refuses the save when the manifest allocates more of it than it
+// did: read under the CRTs' locks.
+void verifico_saldos(const Mic_CRTS& crts_mic, int codigo, TVtxQuery& cons)
+{
+    // What this save allocates of each CRT line, by line.
+    using Par = QPair<int, int>;
+    QHash<Par, double> pedidos;
+    QList<Par> orden;
+    QList<int> crts;
+    for (const auto& m : crts_mic)
+        for (int j = 0; j < m->lineas.Count(); ++j) {
+            const Par p(m->cod_crt, m->lineas.get_item(j)->linea);
+            if (!pedidos.contains(p))
+                orden << p;
+            pedidos[p] += m->lineas.get_item(j)->bultos;
+            if (!crts.contains(p.first))
+                crts << p.first;
+        }
+    if (crts.isEmpty())
+        return;
+    QStringList claves;
+    for (const int c : std::as_const(crts))
+        claves << n(c);
+    const QString en = QStringLiteral(" in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')');
+    // The lines' packages, what the other manifests allocate and what the stored manifest did,
+    // read under the CRTs' locks.
+    QHash<Par, double> paquetes;
+    QHash<Par, double> otros;
+    QHash<Par, double> propios;
+    abro_sql(cons, {QStringLiteral("select numero, linea, sum(bultos) from TR600003 where numero") + en,
+                    QStringLiteral("group by numero, linea")});
+    for (; !cons.Eof(); cons.Next())
+        paquetes.insert({cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger()}, cons.Fields(2).AsFloat());
+    cons.Close();
+    abro_sql(cons, {QStringLiteral("select cod_crt, linea, codigo, sum(bultos) from TR600009 where cod_crt") + en,
+                    QStringLiteral("group by cod_crt, linea, codigo")});
+    for (; !cons.Eof(); cons.Next()) {
+        const Par p(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger());
+        (cons.Fields(2).AsInteger() == codigo ? propios : otros)[p] += cons.Fields(3).AsFloat();
+    }
+    cons.Close();
+    for (const Par& p : std::as_const(orden)) {
+        const double pedido = pedidos.value(p);
+        // Only what this save adds is refused: a manifest saved again with what it already had
+        // is not held up by a CRT line made smaller since.
+        if (milesimas(pedido) <= milesimas(propios.value(p)))
+            continue;
+        const long long resto = milesimas(paquetes.value(p)) - milesimas(otros.value(p));
+        if (milesimas(pedido) <= resto)
+            continue;
+        const double queda = static_cast<double>(resto) / 1000.0;
+        const Mic_CRT* m = nullptr;
+        for (const auto& e : crts_mic)
+            if (e->cod_crt == p.first)
+                m = e.get();
+        throw ErrorBase(QStringLiteral("La linea %1 del CRT %2 tiene un saldo de %3 bultos y el manifiesto le asigna %4. "
+                                       "Ajuste los bultos de la linea; no se guardó nada.")
+                            .arg(p.second)
+                            .arg(numero_de_crt(*m, cons), QString::number(std::max(0.0, queda), 'f', 3),
+                                 QString::number(pedido, 'f', 3)));
+    }
+}
+
+}  // namespace
+
 bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
 {
     // The balance of every line the stored manifest allocated comes back first.
@@ -505,8 +584,7 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
         concernidos << a.first;
     bloqueo_crts_para_saldos(cons.Database(), concernidos);
     verifico_lineas_nuevas(guardadas, cons);
-    for (const auto& [c, l] : anteriores)
-        saldos.seteo_con_saldo_a_la_linea(c, l);
+    verifico_saldos(*this, codigo, cons);
 
     for (const char* tabla : {"TR600008", "TR600009", "TR600019"})
         ejecuto_sql(cons, {QStringLiteral("delete"), QStringLiteral("from ") + QLatin1String(tabla),
@@ -514,11 +592,13 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
     // Every image row of the manifest goes: each CRT it still carries has its images written again below.
     ejecuto_sql(cons, {QStringLiteral("delete"), QStringLiteral("from TR600128"), QStringLiteral("where mic = ") + n(codigo)});
 
-    // The balance marks of every line the manifest carries, recomputed once its lines are written.
+    // The balance marks of every line the manifest carries or carried, recomputed once its lines
+    // are written: a line it no longer carries gets its mark from what the others allocate.
     std::vector<std::pair<int, int>> lineas;
     for (const auto& m : m_items)
         for (int j = 0; j < m->lineas.Count(); ++j)
             lineas.emplace_back(m->cod_crt, m->lineas.get_item(j)->linea);
+    lineas.insert(lineas.end(), anteriores.begin(), anteriores.end());
 
     // On SQLite the rows through the connection's kept prepared statements, in a savepoint: when
     // one cannot be written that way, nothing of them is left and the multi-row statements below
@@ -603,14 +683,7 @@ void Mic_CRTS::verifico_lineas_nuevas(const QSet<QPair<int, int>>& guardadas, TV
         lineas.insert({cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger()},
                       {cons.Fields(2).AsString().trimmed(), cons.Fields(3).AsString().trimmed()});
     cons.Close();
-    auto numero_crt = [&](const Mic_CRT& m) {
-        if (!m.numero_crt.trimmed().isEmpty())
-            return m.numero_crt.trimmed();
-        abro_sql(cons, {QStringLiteral("select numero from TR600004 where codigo=") + n(m.cod_crt)});
-        const QString numero = cons.Eof() ? QStringLiteral("de código %1").arg(m.cod_crt) : cons.Fields(0).AsString().trimmed();
-        cons.Close();
-        return numero;
-    };
+    auto numero_crt = [&](const Mic_CRT& m) { return numero_de_crt(m, cons); };
     const QString que_hacer = QStringLiteral(" Quite la linea del manifiesto, vuelva a asignarla desde el CRT y guarde "
                                              "nuevamente; no se guardó nada.");
     for (const auto& m : m_items)

@@ -7,6 +7,11 @@
 #include "common/consultas.h"
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
+#include "crt/guardado_crt.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "support/esquema_mic_prueba.h"
+#include "support/grabador_mensajes.h"
 #include "support/bases_prueba.h"
 #include "support/servidor_pg_propio.h"
 
@@ -181,6 +186,48 @@ TEST_F(ServidorPerdido, TrasReiniciarElServidorLaSiguienteOperacionFunciona)
         EXPECT_NO_THROW(guardo(*c, n));
     TVtxQuery q(*c);
     EXPECT_EQ(primer_campo(q, {QStringLiteral("select count(*) from PERDIDO")}).AsInteger(), 4);
+}
+
+TEST_F(ServidorPerdido, UnGuardadoCortadoAlConfirmarSeBuscaAntesDeDarloPorFallido)
+{
+    // The server's session ends while it confirms the CRT's save (a trigger deferred to the
+    // commit ends its own backend): the clerk reads, in Spanish, that the CRT was looked for and
+    // not found, and saves it again once the server is whole.
+    auto c = conecto();
+    ASSERT_TRUE(c);
+    GrabadorMensajes mensajes;
+    crt x(*c);
+    // The manifest tables, and the columns and tables the numbered upgrades add.
+    const mic tablas_mic(*c);
+    completo_esquema_mic(*c);
+    c->ejecuto(QStringLiteral("create or replace function corto_al_confirmar() returns trigger language plpgsql as "
+                              "$$ begin perform pg_terminate_backend(pg_backend_pid()); return null; end $$"));
+    c->ejecuto(QStringLiteral("create constraint trigger corte after insert on TR600003 deferrable initially "
+                              "deferred for each row execute function corto_al_confirmar()"));
+    x.inicializo();
+    x.Numero = QStringLiteral("C-1");
+    x.empresa = 1;
+    crt_lin& l = x.add();
+    l.linea = 1;
+    l.bultos = 3;
+    l.tipobulto = QStringLiteral("CJ");
+    l.setDescripcion(QStringLiteral("CAJAS"));
+    EXPECT_FALSE(x.salvo());
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Error),
+              std::vector<QString>{QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: Se perdió la "
+                                                  "conexión con la base de datos al confirmar los cambios y el crt no "
+                                                  "quedó guardado; guárdelo nuevamente.")});
+    EXPECT_EQ(x.Codigo, 0);
+    c->ejecuto(QStringLiteral("drop trigger corte on TR600003"));
+    mensajes.limpio();
+    EXPECT_TRUE(x.salvo());
+    EXPECT_TRUE(mensajes.mensajes.empty());
+    // A commit whose answer was lost and whose work is there is a save: the CRT as stored is the
+    // one the object holds, and another is not.
+    EXPECT_EQ(busco_crt_guardado(x, x.Codigo), BusquedaGuardado::Guardado);
+    x.get_item(0)->bultos = 4;
+    EXPECT_EQ(busco_crt_guardado(x, x.Codigo), BusquedaGuardado::NoGuardado);
+    EXPECT_EQ(busco_crt_guardado(x, x.Codigo + 1), BusquedaGuardado::NoGuardado);
 }
 
 TEST_F(ServidorPerdido, UnServidorCongeladoNoDetieneMasQueElTiempoLimite)

@@ -128,6 +128,48 @@ TEST_P(LineasAfectadas, UnGuardadoNoBorraNiRenumeraUnaLineaLlevada)
     }
 }
 
+TEST_P(LineasAfectadas, UnGuardadoNoCambiaLaMercaderiaDeUnaLineaLlevada)
+{
+    // The goods the manifests were given stay: the description (short or long) and the package
+    // type of the carried line; its quantities and the other lines may change.
+    const QString rechazo = kError
+                            + QStringLiteral("La linea 2 del CRT UY4567000127 está afectada en los MIC UY4567000126 "
+                                             "(DNA 26001MIC000123X), UY4567000120: no se puede cambiar su descripción "
+                                             "ni su tipo de bulto. Quítela primero de esos manifiestos; no se guardó "
+                                             "nada.");
+    const QString larga = QStringLiteral("MERCADERIA 2") + QString(300, QLatin1Char(' ')) + QStringLiteral("Y ALGO MAS");
+    struct Caso {
+        const char* nombre;
+        std::function<void(crt&)> cambio;
+        bool rechazado;
+    };
+    const Caso casos[] = {
+        {"otra descripcion", [](crt& c) { c.get_item(1)->setDescripcion(QStringLiteral("DURAZNOS")); }, true},
+        {"otro tipo de bulto", [](crt& c) { c.get_item(1)->tipobulto = QStringLiteral("PAL"); }, true},
+        {"la descripcion larga crece tras los 240 caracteres",
+         [&](crt& c) { c.get_item(1)->setDescripcion(larga); }, true},
+        {"blancos al final", [](crt& c) { c.get_item(1)->setDescripcion(QStringLiteral("MERCADERIA 2   ")); }, false},
+        {"otra descripcion en una linea no llevada",
+         [](crt& c) { c.get_item(0)->setDescripcion(QStringLiteral("VINO TINTO")); }, false},
+        {"los bultos de la llevada", [](crt& c) { c.get_item(1)->bultos = 320; }, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QStringList antes = filas_guardadas(cod);
+        crt c(db());
+        ASSERT_TRUE(c.cargo(cod));
+        caso.cambio(c);
+        mensajes.limpio();
+        EXPECT_EQ(c.salvo(), !caso.rechazado);
+        if (caso.rechazado) {
+            EXPECT_EQ(mensajes.textos(TipoMensaje::Error), std::vector<QString>{rechazo});
+            EXPECT_EQ(filas_guardadas(cod), antes) << "nothing written";
+        }
+        EXPECT_EQ(descripcion_afectada(), "MERCADERIA 2");
+        EXPECT_EQ(texto(QStringLiteral("select tipobulto from TR600003 where numero = %1 and linea = 2").arg(cod)), "CJ");
+    }
+}
+
 TEST_P(LineasAfectadas, UnaLineaGuardadaDosVecesSigueSiendoLaMisma)
 {
     // After a save the lines are the stored ones: the same object saves again and may then

@@ -380,14 +380,20 @@ TEST_P(CargaSalvoMic, SaldosDevueltosYRecalculados)
     EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo = %1").arg(k)), 0);
 }
 
-// The balances go through the CRT object the manifest was handed, whatever the global one is;
-// without one, a save with CRTs and a delete of a manifest with lines are refused and write
-// nothing, while a header-only save needs none.
+// The balances go through the CRT object the manifest was handed, whatever the global one is
+// (here one on another, empty database, which would neither find the lines nor write these
+// marks); without one, a save with CRTs and a delete of a manifest with lines are refused and
+// write nothing, while a header-only save needs none.
 TEST_P(CargaSalvoMic, LosSaldosPasanPorElCrtQueSeLeDio)
 {
     nuevo_crt(100, QStringLiteral("CRT-A"), {10, 5});
     crt dado(db());
-    gl_crt.reset();
+    const std::unique_ptr<DBConn> otra = segunda_base(QStringLiteral("otro_crt"));
+    ASSERT_TRUE(otra);
+    gl_crt = std::make_unique<crt>(*otra);
+    struct SinGlobal {
+        ~SinGlobal() { gl_crt.reset(); }
+    } sin_global;
     m().uso_crt(&dado);
     m().inicializo();
     asigno(100, 1, 10);

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -407,6 +408,8 @@ TEST_P(EditorMic, CamioCompletoDeUnManifiestoConLineasDeCrt)
             // A whole count of packages shows as the list shows it, without decimals.
             EXPECT_EQ(d->bultos->text(), f.lineas->topLevelItem(0)->text(4));
             EXPECT_FALSE(d->bultos->text().contains(QLocale().decimalPoint()));
+            // What is left of the CRT line for this manifest: no other manifest carries it.
+            EXPECT_EQ(d->saldo_linea->text(), QStringLiteral("%1 de %1 bultos de la linea").arg(muestro_cantidad_formulario(3)));
             d->prorrateo->setChecked(true);
             tecleo(d->bultos, muestro_numero_formulario(1.5, 3));
             EXPECT_EQ(d->peso->text(), muestro_numero_formulario(15, 3));

@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -108,7 +109,10 @@ TEST(EstacionImportacion, ImportaSuCarpeta)
     if (datos.isEmpty())
         GTEST_SKIP() << "solo como proceso de ImportacionEstaciones";
     const QStringList p = datos.split(QLatin1Char('|'));
-    ASSERT_EQ(p.size(), 6);
+    ASSERT_GE(p.size(), 6);
+    // With a seventh part, the folder every workstation imports (and then each says what became
+    // of each file); otherwise a folder of its own.
+    const bool compartida = p.size() == 7;
     std::unique_ptr<DBConn> db = conecto(QStringLiteral("ESTACION"), p[1], p[2]);
     std::unique_ptr<DBConn> dna = conecto(QStringLiteral("ESTACION_DNA"), p[3], p[4]);
     GrabadorMensajes mensajes;
@@ -158,13 +162,20 @@ TEST(EstacionImportacion, ImportaSuCarpeta)
         de_impresion = std::make_unique<mic>(*db);
         ASSERT_TRUE(de_impresion->CargoXImpresion(codigo));
     };
-    const QString carpeta = p[5] + QStringLiteral("/estacion") + p[0];
+    const QString carpeta = p[5] + QStringLiteral("/") + (compartida ? p[6] : QStringLiteral("estacion") + p[0]);
     ASSERT_NO_FATAL_FAILURE(aviso_listo_y_espero(p[5], p[0]));
     ImportacionMic imp(contexto);
     ASSERT_TRUE(imp.listo_archivos(carpeta));
-    EXPECT_EQ(imp.importo_todos(carpeta), kArchivosPorEstacion);
-    for (const auto& a : imp.archivos)
-        EXPECT_TRUE(a->errores.isEmpty()) << a->nombre.toStdString() << ": " << a->errores.join(QLatin1Char('\n')).toStdString();
+    const int importados = imp.importo_todos(carpeta);
+    if (compartida) {
+        for (const auto& a : imp.archivos)
+            std::cout << "@@archivo " << a->nombre.toStdString() << ' ' << a->errores.join(QLatin1Char('|')).toStdString()
+                      << std::endl;
+    } else {
+        EXPECT_EQ(importados, kArchivosPorEstacion);
+        for (const auto& a : imp.archivos)
+            EXPECT_TRUE(a->errores.isEmpty()) << a->nombre.toStdString() << ": " << a->errores.join(QLatin1Char('\n')).toStdString();
+    }
     EXPECT_TRUE(mensajes.mensajes.empty());
     impresion_mic() = ImpresionMic{};
     de_impresion.reset();
@@ -176,13 +187,12 @@ TEST(EstacionImportacion, ImportaSuCarpeta)
     gl_afectaciones_crt.reset();
 }
 
-class ImportacionEstaciones : public PruebaServiciosMic {};
-
-TEST_P(ImportacionEstaciones, DosEstacionesImportanALaVez)
-{
+class ImportacionEstaciones : public PruebaServiciosMic {
+protected:
+    // The package types the workstations look codes up in, made before they start, and the
+    // stored CRT UY900, one line of 100 packages, which every file allocates from.
+    void creo_uy900()
     {
-        // The package types the workstations look codes up in, made before they start, and the
-        // stored CRT UY900, one line of 100 packages, which every file allocates from.
         const bultos tipos(db(), dna());
         crt& c = *gl_crt;
         c.inicializo();
@@ -198,56 +208,116 @@ TEST_P(ImportacionEstaciones, DosEstacionesImportanALaVez)
         l.setDescripcion(QStringLiteral("STORED"));
         ASSERT_TRUE(c.salvo());
     }
-    const QString carpeta = carpeta_temporal_pruebas() + QStringLiteral("/importacion_estaciones_") + QString::number(es_postgres());
-    QDir(carpeta).removeRecursively();
-    for (int e = 1; e <= kEstaciones; ++e) {
-        const QString suya = carpeta + QStringLiteral("/estacion%1").arg(e);
-        ASSERT_TRUE(QDir().mkpath(suya));
-        for (int i = 0; i < kArchivosPorEstacion; ++i) {
-            QFile f(suya + QStringLiteral("/viaje%1.xml").arg(i, 2, 10, QLatin1Char('0')));
+
+    // Writes `archivos` files of the numbers "<prefijo>-<i>" into `carpeta`.
+    static void escribo(const QString& carpeta, const QString& prefijo, int archivos)
+    {
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        for (int i = 0; i < archivos; ++i) {
+            QFile f(carpeta + QStringLiteral("/viaje%1.xml").arg(i, 2, 10, QLatin1Char('0')));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(archivo(QStringLiteral("E%1-%2").arg(e).arg(i)).toUtf8());
+            f.write(archivo(QStringLiteral("%1-%2").arg(prefijo).arg(i)).toUtf8());
         }
     }
-    auto esquema = [&](DBConn& base) {
-        if (!es_postgres())
-            return QString();
-        TVtxQuery q(base);
-        q.SQL.Add(QStringLiteral("select current_schema()"));
-        q.Open();
-        return q.Fields(0).AsString();
-    };
-    const QString principal = es_postgres() ? QString() : db().archivo();
-    const QString referencia = es_postgres() ? QString() : dna().archivo();
-    const QString esquema_principal = esquema(db());
-    const QString esquema_referencia = esquema(dna());
 
-    std::vector<std::unique_ptr<QProcess>> estaciones;
-    for (int e = 1; e <= kEstaciones; ++e) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.insert(QString::fromLatin1(kVariableEstacion),
-                       QStringList{QString::number(e), principal, esquema_principal, referencia, esquema_referencia, carpeta}
-                           .join(QLatin1Char('|')));
-        p->setProcessEnvironment(entorno);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EstacionImportacion.ImportaSuCarpeta")});
-        ASSERT_TRUE(p->waitForStarted(30000));
-        estaciones.push_back(std::move(p));
+    // Runs the workstations on the folders under `carpeta` (each its own, or all `compartida`)
+    // until they end; what each printed.
+    std::vector<QString> corro(const QString& carpeta, const QString& compartida)
+    {
+        auto esquema = [&](DBConn& base) {
+            if (!es_postgres())
+                return QString();
+            TVtxQuery q(base);
+            q.SQL.Add(QStringLiteral("select current_schema()"));
+            q.Open();
+            return q.Fields(0).AsString();
+        };
+        const QString principal = es_postgres() ? QString() : db().archivo();
+        const QString referencia = es_postgres() ? QString() : dna().archivo();
+        const QString esquema_principal = esquema(db());
+        const QString esquema_referencia = esquema(dna());
+
+        std::vector<QString> salidas;
+        std::vector<std::unique_ptr<QProcess>> estaciones;
+        for (int e = 1; e <= kEstaciones; ++e) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+            QStringList partes{QString::number(e), principal, esquema_principal, referencia, esquema_referencia, carpeta};
+            if (!compartida.isEmpty())
+                partes << compartida;
+            entorno.insert(QString::fromLatin1(kVariableEstacion), partes.join(QLatin1Char('|')));
+            p->setProcessEnvironment(entorno);
+            p->setProcessChannelMode(QProcess::MergedChannels);
+            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EstacionImportacion.ImportaSuCarpeta")});
+            if (!p->waitForStarted(30000)) {
+                ADD_FAILURE() << "no arrancó la estación " << e;
+                return salidas;
+            }
+            estaciones.push_back(std::move(p));
+        }
+        // Every workstation ready, or one of them already ended (it failed: its output says why).
+        doy_la_salida(carpeta, estaciones);
+        for (auto& p : estaciones) {
+            EXPECT_TRUE(termino_bien(*p, 240000));
+            const QString salida = QString::fromUtf8(p->readAll());
+            EXPECT_EQ(p->exitCode(), 0) << salida.toStdString();
+            EXPECT_FALSE(salida.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)) << salida.toStdString();
+            salidas.push_back(salida);
+        }
+        return salidas;
     }
-    // Every workstation ready, or one of them already ended (it failed: its output says why).
-    ASSERT_NO_FATAL_FAILURE(doy_la_salida(carpeta, estaciones));
-    for (auto& p : estaciones) {
-        EXPECT_TRUE(termino_bien(*p, 240000));
-        const QString salida = QString::fromUtf8(p->readAll());
-        EXPECT_EQ(p->exitCode(), 0) << salida.toStdString();
-        EXPECT_FALSE(salida.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)) << salida.toStdString();
-    }
+};
+
+// Two workstations, each importing a folder of its own at the same moment.
+TEST_P(ImportacionEstaciones, DosEstacionesImportanALaVez)
+{
+    ASSERT_NO_FATAL_FAILURE(creo_uy900());
+    const QString carpeta = carpeta_temporal_pruebas() + QStringLiteral("/importacion_estaciones_") + QString::number(es_postgres());
+    QDir(carpeta).removeRecursively();
+    for (int e = 1; e <= kEstaciones; ++e)
+        ASSERT_NO_FATAL_FAILURE(escribo(carpeta + QStringLiteral("/estacion%1").arg(e), QStringLiteral("E%1").arg(e),
+                                        kArchivosPorEstacion));
+    corro(carpeta, QString());
     EXPECT_EQ(cuento(QStringLiteral("TR600007")), kEstaciones * kArchivosPorEstacion);
     // Every file allocated one package of UY900's line 1.
     EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600009 a, TR600004 c where c.codigo = a.cod_crt "
                                     "and c.numero = 'UY900'")),
               kEstaciones * kArchivosPorEstacion);
+}
+
+// Two workstations importing one folder at the same moment: each file is imported once, and the
+// workstation that did not import it reads that it exists, never another of its errors.
+TEST_P(ImportacionEstaciones, DosEstacionesImportanLaMismaCarpeta)
+{
+    ASSERT_NO_FATAL_FAILURE(creo_uy900());
+    const QString carpeta = carpeta_temporal_pruebas() + QStringLiteral("/importacion_comun_") + QString::number(es_postgres());
+    QDir(carpeta).removeRecursively();
+    ASSERT_NO_FATAL_FAILURE(escribo(carpeta + QStringLiteral("/comun"), QStringLiteral("C"), kArchivosPorEstacion));
+    const std::vector<QString> salidas = corro(carpeta, QStringLiteral("comun"));
+    ASSERT_EQ(salidas.size(), size_t(kEstaciones));
+    QHash<QString, int> importado;   // by file: how many workstations imported it
+    for (const QString& salida : salidas)
+        for (const QString& linea : salida.split(QLatin1Char('\n'))) {
+            if (!linea.startsWith(QLatin1String("@@archivo ")))
+                continue;
+            const QString resto = linea.mid(10);
+            const QString nombre = resto.section(QLatin1Char(' '), 0, 0);
+            const QString errores = resto.section(QLatin1Char(' '), 1);
+            importado[nombre] += errores.isEmpty() ? 1 : 0;
+            if (errores.isEmpty())
+                continue;
+            const QString numero = QStringLiteral("C-%1").arg(nombre.mid(5, 2).toInt());
+            const QStringList permitidos{QStringLiteral("Manifiesto ") + numero + QStringLiteral(" ya existe."),
+                                         QStringLiteral("El archivo ya existe en procesados: otra estación lo importó.")};
+            EXPECT_TRUE(permitidos.contains(errores)) << nombre.toStdString() << ": " << errores.toStdString();
+        }
+    EXPECT_EQ(importado.size(), kArchivosPorEstacion);
+    for (auto it = importado.cbegin(); it != importado.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), kArchivosPorEstacion);
+    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600009 a, TR600004 c where c.codigo = a.cod_crt "
+                                    "and c.numero = 'UY900'")),
+              kArchivosPorEstacion);
 }
 
 INSTANCIO_MOTORES(ImportacionEstaciones);

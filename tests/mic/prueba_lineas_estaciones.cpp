@@ -304,4 +304,109 @@ TEST_P(LineasAsignadas, UnaAsignacionYaGuardadaNoSeVuelveAExaminar)
     EXPECT_EQ(filas(QStringLiteral("select linea from TR600009 order by linea")), QStringList{QStringLiteral("2")});
 }
 
+TEST_P(LineasAsignadas, ElGuardadoNoAsignaMasQueElSaldoDeLaLinea)
+{
+    // Line 1 of C-7000 has 10 packages, of which the manifest OTRO carries 4.
+    struct Caso {
+        const char* nombre;
+        std::vector<double> asignados;   // what the new manifest allocates of line 1, entry by entry
+        const char* rechazo;             // empty when it is saved
+    };
+    const Caso casos[] = {
+        {"lo que queda", {6}, ""},
+        {"un milesimo de mas", {6.001},
+         "La linea 1 del CRT C-7000 tiene un saldo de 6.000 bultos y el manifiesto le asigna 6.001. Ajuste los bultos "
+         "de la linea; no se guardó nada."},
+        {"la misma linea dos veces", {3, 3.5},
+         "La linea 1 del CRT C-7000 tiene un saldo de 6.000 bultos y el manifiesto le asigna 6.500. Ajuste los bultos "
+         "de la linea; no se guardó nada."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        for (const char* tabla : {"TR600003", "TR600004", "TR600007", "TR600008", "TR600009"})
+            ejecuto(QStringLiteral("delete from ") + QLatin1String(tabla));
+        nuevo_crt(7000, QStringLiteral("C-7000"), {10, 10});
+        m().inicializo();
+        m().numero = QStringLiteral("OTRO");
+        m().crts.agrego_crt(7000).numero_crt = QStringLiteral("C-7000");
+        asigno(7000, 1, 4);
+        ASSERT_TRUE(m().salvo(false));
+        m().inicializo();
+        m().numero = QStringLiteral("M-1");
+        m().crts.agrego_crt(7000).numero_crt = QStringLiteral("C-7000");
+        for (double b : caso.asignados) {
+            // Each entry a line of its own, even of the same CRT line.
+            Mic_linea& l = m().crts.get_cod_crt(7000)->lineas.add();
+            l.linea = 1;
+            l.bultos = b;
+            l.pesobruto = b * 10;
+            l.valor = b * 100;
+            l.tipoBulto = QStringLiteral("BUL");
+        }
+        QString error;
+        const GuardadoMic r = salvo_mic_editor(m(), nullptr, false, {}, &error);
+        if (!*caso.rechazo) {
+            EXPECT_EQ(r, GuardadoMic::Guardado) << error.toStdString();
+            EXPECT_EQ(saldo(7000, 1), 0);
+            continue;
+        }
+        EXPECT_EQ(r, GuardadoMic::Fallo);
+        EXPECT_EQ(error, QString::fromUtf8(caso.rechazo));
+        EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
+        EXPECT_EQ(entero(QStringLiteral("select sum(bultos) from TR600009")), 4);
+        EXPECT_EQ(saldo(7000, 1), 1);
+    }
+}
+
+TEST_P(LineasAsignadas, UnManifiestoSeGuardaDeNuevoSinAsignarMasDeLoQueTenia)
+{
+    // The CRT line was made smaller than what the manifest carries: the manifest is still saved
+    // with what it had, and refused when it takes more.
+    nuevo_crt(7000, QStringLiteral("C-7000"), {10, 10});
+    m().inicializo();
+    m().numero = QStringLiteral("M-1");
+    m().crts.agrego_crt(7000).numero_crt = QStringLiteral("C-7000");
+    asigno(7000, 1, 4);
+    ASSERT_TRUE(m().salvo(false));
+    ejecuto(QStringLiteral("update TR600003 set bultos = 2 where numero = 7000 and linea = 1"));
+    ASSERT_TRUE(m().cargo(m().id()));
+    m().Observaciones = QStringLiteral("otra vez");
+    EXPECT_TRUE(m().salvo(false));
+    m().crts.get_cod_crt(7000)->lineas.get_item(0)->bultos = 5;
+    try {
+        m().salvo(false);
+        ADD_FAILURE() << "se asignaron más bultos que los de la linea";
+    } catch (const ErrorBase& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("La linea 1 del CRT C-7000 tiene un saldo de 2.000 bultos y el manifiesto le "
+                                            "asigna 5.000. Ajuste los bultos de la linea; no se guardó nada."));
+    }
+    EXPECT_EQ(entero(QStringLiteral("select sum(bultos) from TR600009")), 4);
+}
+
+TEST_P(LineasAsignadas, UnaLineaQuitadaTomaSuMarcaDeLoQueOtrosAsignan)
+{
+    // M-1 carries 4 of line 2 and another manifest all 10 of it (written as an older program
+    // left it): once M-1 gives its 4 back, the line still has no balance.
+    nuevo_crt(7000, QStringLiteral("C-7000"), {10, 10});
+    m().inicializo();
+    m().numero = QStringLiteral("M-1");
+    m().crts.agrego_crt(7000).numero_crt = QStringLiteral("C-7000");
+    asigno(7000, 1, 1);
+    asigno(7000, 2, 4);
+    ASSERT_TRUE(m().salvo(false));
+    ejecuto(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos) values (999, 0, 7000, 2, 10)"));
+    ejecuto(QStringLiteral("update TR600003 set saldo = 0 where numero = 7000 and linea = 2"));
+    ASSERT_TRUE(m().cargo(m().id()));
+    Mic_CRT* e = m().crts.get_cod_crt(7000);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->lineas.Count(), 2);
+    e->lineas.elimino(1);
+    ASSERT_TRUE(m().salvo(false));
+    EXPECT_EQ(saldo(7000, 2), 0);
+    // And so does a deleted manifest's line: line 1 is again free.
+    m().eliminar(m().id());
+    EXPECT_EQ(saldo(7000, 1), 1);
+    EXPECT_EQ(saldo(7000, 2), 0);
+}
+
 INSTANCIO_MOTORES(LineasAsignadas);

@@ -116,9 +116,10 @@ TEST_P(PruebaVoucher, VoucherDeUnManifiesto)
     // message gives it.
     m().crts.agrego_crt(200).numero_dna = 4;
     // Lines 0 and 7 are gone from their CRTs after the manifest was stored (as in data stored
-    // before saves refused that): the save needs them, the voucher then finds them missing.
-    ejecuto(QStringLiteral("insert into TR600003 (numero, linea, descripcion) values (100, 0, 'X')"));
-    ejecuto(QStringLiteral("insert into TR600003 (numero, linea, descripcion) values (200, 7, 'X')"));
+    // before saves refused that): the save needs them, with the packages it allocates, and the
+    // voucher then finds them missing.
+    ejecuto(QStringLiteral("insert into TR600003 (numero, linea, descripcion, bultos) values (100, 0, 'X', 10)"));
+    ejecuto(QStringLiteral("insert into TR600003 (numero, linea, descripcion, bultos) values (200, 7, 'X', 1)"));
     ASSERT_TRUE(m().salvo(false));
     ejecuto(QStringLiteral("delete from TR600003 where (numero = 100 and linea = 0) or (numero = 200 and linea = 7)"));
     const int codigo = m().id();

@@ -3,6 +3,7 @@
 #include "common/forms/aviso_cambios.h"
 #include "common/forms/numeros_formulario.h"
 #include "crt/forms/utiles_consolidado.h"
+#include "crt/lineas_crt.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "parties/forms/utiles_partes.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -72,7 +74,10 @@ Tmodi_linea::Tmodi_linea(QWidget* parent) : QDialog(parent)
     en_mayusculas(costo_seguro);
     prorrateo = new QCheckBox(QStringLiteral("Prorrateo Automatico"), this);
     prorrateo->setObjectName(QStringLiteral("prorrateo"));
+    saldo_linea = new QLabel(this);
+    saldo_linea->setObjectName(QStringLiteral("saldo_linea"));
     f->addRow(QStringLiteral("Bultos:"), bultos);
+    f->addRow(QStringLiteral("Saldo:"), saldo_linea);
     f->addRow(QStringLiteral("Peso Bruto:"), peso);
     auto* fila_valor = new QHBoxLayout;
     fila_valor->addWidget(valor);
@@ -144,6 +149,9 @@ void Tmodi_linea::cargo_form(int cod_crt)
     gl_crt->cargo(cod_crt);
     if (const crt_lin* c = gl_crt->get_linea(lin_Mic->linea)) {
         m_crt = {c->bultos, c->pesobruto, c->valor};
+        const double libres = bultos_libres_de_linea(gl_crt->base(), cod_crt, lin_Mic->linea, gl_mic ? gl_mic->id() : 0);
+        saldo_linea->setText(QStringLiteral("%1 de %2 bultos de la linea")
+                                 .arg(muestro_cantidad_formulario(libres), muestro_cantidad_formulario(c->bultos)));
         if (gl_monedas)
             monedas->setCurrentIndex(monedas->findText(gl_monedas->doy_nombre(c->moneda), Qt::MatchExactly));
         cod_bulto->setCurrentIndex(cod_bulto->findText(c->tipobulto, Qt::MatchExactly));

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -56,6 +57,9 @@ public:
     QLineEdit* costoflete;
     QLineEdit* costo_seguro;
     QCheckBox* prorrateo;
+    // What is left of the CRT line for this manifest: its packages less what the other
+    // manifests allocate of it.
+    QLabel* saldo_linea;
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
 
