@@ -167,11 +167,16 @@ void crt::cargo_lista_por_empresa(ListaRegistros& lista, const QString& numero, 
     cons.Close();
     cons.SQL.Clear();
     // The CRTs with a line (with a balance, when asked), newest first: each CRT's lines are only
-    // probed through their index, and only as many CRTs as the list shows are read.
+    // probed through their index, and only as many CRTs as the list shows are read. An imported
+    // CRT that waits for its freight split is listed with the balances even when its lines are
+    // fully carried: the clerk opens it from here to complete it.
     cons.SQL.Add(QStringLiteral("select distinct c.codigo, c.numero, c.remitente, c.destinatario"));
     cons.SQL.Add(QStringLiteral("from TR600004 c"));
-    cons.SQL.Add(QStringLiteral("where exists (select 1 from TR600003 l where l.numero = c.codigo")
-                 + (con_saldo ? QStringLiteral(" and l.saldo = 1)") : QStringLiteral(")")));
+    if (con_saldo)
+        cons.SQL.Add(QStringLiteral("where (exists (select 1 from TR600003 l where l.numero = c.codigo and l.saldo = 1)"
+                                    " or c.falta_desglose = 1)"));
+    else
+        cons.SQL.Add(QStringLiteral("where exists (select 1 from TR600003 l where l.numero = c.codigo)"));
     if (empresa > 0)
         cons.SQL.Add(QStringLiteral("and c.empresa=") + n(empresa));
     // Matched without regard to case or accents, every character literal, on every engine.

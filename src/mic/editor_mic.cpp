@@ -1,6 +1,7 @@
 #include "mic/editor_mic.h"
 
 #include "common/bitacora.h"
+#include "common/consultas.h"
 #include "common/errores.h"
 #include "common/funciones.h"
 #include "common/transaccion.h"
@@ -8,7 +9,9 @@
 #include "mic/te_mic.h"
 #include "parties/te_empresa.h"
 
+#include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QTime>
 
 namespace dravolt {
@@ -405,6 +408,73 @@ GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const 
             *error = e.texto();
         return GuardadoMic::Fallo;
     }
+}
+
+QStringList quito_lineas_inexistentes(mic& m, std::vector<CambioLineaCrt>& cambios)
+{
+    QStringList claves;
+    for (int i = 0; i < m.crts.Count(); ++i)
+        if (m.crts.get_item(i)->cod_crt > 0 && !claves.contains(QString::number(m.crts.get_item(i)->cod_crt)))
+            claves << QString::number(m.crts.get_item(i)->cod_crt);
+    if (claves.isEmpty())
+        return {};
+    QSet<QPair<int, int>> guardadas;
+    QHash<int, QString> numeros;
+    TVtxQuery cons(m.base());
+    for (abro_sql(cons, {QStringLiteral("select numero, linea from TR600003"),
+                         QStringLiteral("where numero in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')')});
+         !cons.Eof(); cons.Next())
+        guardadas.insert({cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger()});
+    cons.Close();
+    for (abro_sql(cons, {QStringLiteral("select codigo, numero from TR600004"),
+                         QStringLiteral("where codigo in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')')});
+         !cons.Eof(); cons.Next())
+        numeros.insert(cons.Fields(0).AsInteger(), cons.Fields(1).AsString().trimmed());
+    cons.Close();
+    // What the stored manifest already carries is held by the CRT's own save: never gone.
+    QSet<QPair<int, int>> del_manifiesto;
+    if (m.id() > 0) {
+        for (abro_sql(cons, {QStringLiteral("select cod_crt, linea from TR600009 where codigo=") + QString::number(m.id())});
+             !cons.Eof(); cons.Next())
+            del_manifiesto.insert({cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger()});
+        cons.Close();
+    }
+
+    QStringList quitadas;
+    for (int i = m.crts.Count() - 1; i >= 0; --i) {
+        Mic_CRT& c = *m.crts.get_item(i);
+        const QString numero = !c.numero_crt.trimmed().isEmpty() ? c.numero_crt.trimmed()
+                               : numeros.contains(c.cod_crt)      ? numeros.value(c.cod_crt)
+                                                                  : QStringLiteral("de código %1").arg(c.cod_crt);
+        QStringList de_este;
+        for (int j = c.lineas.Count() - 1; j >= 0; --j) {
+            const Mic_linea& l = *c.lineas.get_item(j);
+            if (l.historica || guardadas.contains({c.cod_crt, l.linea}) || del_manifiesto.contains({c.cod_crt, l.linea}))
+                continue;
+            de_este.prepend(QStringLiteral("línea %1 del CRT %2").arg(l.linea).arg(numero));
+            const int linea = l.linea;
+            std::erase_if(cambios, [&](const CambioLineaCrt& x) { return x.cod_crt == c.cod_crt && x.linea == linea; });
+            c.lineas.elimino(j);
+        }
+        quitadas = de_este + quitadas;
+        if (!de_este.isEmpty() && c.lineas.Count() == 0)
+            m.crts.elimino(i);
+    }
+    return quitadas;
+}
+
+QString aviso_lineas_quitadas(const QStringList& quitadas)
+{
+    if (quitadas.isEmpty())
+        return QString();
+    if (quitadas.size() == 1)
+        return QStringLiteral("No se guardó nada: la ") + quitadas.front()
+               + QStringLiteral(" ya no existe (otra estación la quitó del CRT o cambió su número) y se quitó de este "
+                                "manifiesto. Revise el manifiesto y pulse Aceptar para guardarlo.");
+    return QStringLiteral("No se guardó nada: estas líneas ya no existen (otra estación las quitó de su CRT o cambió su "
+                          "número) y se quitaron de este manifiesto: ")
+           + quitadas.join(QStringLiteral("; "))
+           + QStringLiteral(". Revise el manifiesto y pulse Aceptar para guardarlo.");
 }
 
 }  // namespace dravolt

@@ -170,4 +170,13 @@ enum class GuardadoMic {
 GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const std::vector<CambioLineaCrt>& cambios,
                              QString* error);
 
+// Takes out of the manifest the carried lines whose CRT line is no longer stored (another
+// workstation removed it from its CRT or changed its number), with their pending changes; a CRT
+// left without lines goes too. Lines the stored manifest carries and lines carried over as history
+// stay, as the save keeps them.
+// One text per line taken out: "línea 2 del CRT UY123".
+QStringList quito_lineas_inexistentes(mic& m, std::vector<CambioLineaCrt>& cambios);
+// What the editor says after taking them out (empty when none).
+QString aviso_lineas_quitadas(const QStringList& quitadas);
+
 }  // namespace dravolt

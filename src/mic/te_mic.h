@@ -398,8 +398,13 @@ public:
     QString es_consolidado() const;                         // "N" without CRTs, else "S"
     void numero_conocimientos();                            // CRTs by number (text), then 1, 2, 3 ...
     // Numbered manifests for the voucher mail: number, company, customs number; code the key.
-    // Loads each row's company into gl_empresa.
+    // Loads each row's company into gl_empresa. Numbered means as for printing the voucher
+    // (tiene_voucher): customs numbered it or its customs number was typed by hand.
     void cargo_mics_para_enviar(int aduana, int empresa, int fecha, ListaItems& lsvlineas);
+    // A manifest has a trip voucher once customs numbered it or the clerk typed its customs
+    // number by hand; condicion_voucher is the same rule on the rows of TR600007.
+    bool tiene_voucher() const;
+    static QString condicion_voucher();
     // Moves every reference of the manifests to city ciudad_origen onto ciudad_destino (0 clears
     // them), in the header and in the countries of passage, as one transaction.
     void reasigno_ciudad(int ciudad_origen, int ciudad_destino);

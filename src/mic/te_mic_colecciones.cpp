@@ -694,10 +694,9 @@ void Mic_CRTS::verifico_lineas_nuevas(const QSet<QPair<int, int>>& guardadas, TV
             const auto guardada = lineas.constFind({m->cod_crt, l.linea});
             if (guardada == lineas.cend())
                 throw ErrorBase(QStringLiteral("La linea %1 del CRT %2 ya no existe: otra estación la quitó o cambió su "
-                                               "número.")
+                                               "número. Quítela del manifiesto y guarde nuevamente; no se guardó nada.")
                                     .arg(l.linea)
-                                    .arg(numero_crt(*m))
-                                + que_hacer);
+                                    .arg(numero_crt(*m)));
             if (l.con_mercaderia_crt
                 && (guardada->descripcion != l.descripcion_crt.trimmed() || guardada->tipobulto != l.tipobulto_crt.trimmed()))
                 throw ErrorBase(QStringLiteral("La linea %1 del CRT %2 ya no tiene la mercadería que se asignó al "

@@ -194,6 +194,16 @@ void mic::numero_conocimientos()
         crts.get_item(i)->numero_dna = i + 1;
 }
 
+bool mic::tiene_voucher() const
+{
+    return numerado || !numero_dna.trimmed().isEmpty();
+}
+
+QString mic::condicion_voucher()
+{
+    return QStringLiteral("(numerado=1 or coalesce(trim(numero_dna),'')<>'')");
+}
+
 void mic::cargo_mics_para_enviar(int aduana, int empresa_, int fecha, ListaItems& lsvlineas)
 {
     QString limite;
@@ -203,7 +213,7 @@ void mic::cargo_mics_para_enviar(int aduana, int empresa_, int fecha, ListaItems
     case 2: limite = hace_dias(365); break;
     default: break;
     }
-    QStringList s = {QStringLiteral("select * from TR600007 where numerado=1"),
+    QStringList s = {QStringLiteral("select * from TR600007 where ") + condicion_voucher(),
                      QStringLiteral("and fecha_cruce>=") + cons.StrQuoted(limite)};
     if (aduana > 0)
         s << QStringLiteral(" and (aduana_ingreso=") + n(aduana) + QStringLiteral(" or aduana_partida=") + n(aduana)

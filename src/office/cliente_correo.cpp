@@ -85,7 +85,7 @@ TMailClient::TMailClient()
           s.cuerpo = m.Body.join(QLatin1Char('\n'));
           s.adjuntos = m.AttachmentFiles.archivos();
           QString error;
-          if (envio_smtp(datos_smtp_configurados(), s, &error))
+          if (envio_smtp(datos_smtp_configurados(m.MailFrom), s, &error))
               return true;
           QString texto = QStringLiteral("Error al intentar enviar el voucher por mail") + QLatin1Char('\n') + error;
           const QString donde = donde_quedan_adjuntos(m);
@@ -105,6 +105,7 @@ void TMailClient::Clear()
     MailCC.clear();
     MailBCC.clear();
     AttachmentFiles.clear();
+    MailFrom.clear();
 }
 
 QStringList TMailClient::programas() const

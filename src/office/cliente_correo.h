@@ -69,8 +69,11 @@ public:
     TRecipients MailCC;
     TRecipients MailBCC;
     TAttachments AttachmentFiles;
+    // The address of the account the clerk sends from: the SMTP sender when the mail settings
+    // name none.
+    QString MailFrom;
 
-    // Empties the attachments, the body and the recipients; the subject stays.
+    // Empties the attachments, the body, the recipients and the sender; the subject stays.
     void Clear();
 
     // The programs of this computer, in the order above (read again on each call).

@@ -61,7 +61,13 @@ QByteArray encabezado_rfc2047(const QString& valor)
     return "=?UTF-8?B?" + v.toUtf8().toBase64() + "?=";
 }
 
-DatosSmtp datos_smtp_configurados()
+QString mensaje_falta_remitente()
+{
+    return QStringLiteral("Falta la casilla del remitente: complete \"Remitente\" en Configuración > E-Mail "
+                          "o la casilla de la cuenta elegida en \"De:\"");
+}
+
+DatosSmtp datos_smtp_configurados(const QString& casilla_cuenta)
 {
     DatosSmtp d;
     if (!gl_config)
@@ -70,7 +76,8 @@ DatosSmtp datos_smtp_configurados()
     d.puerto = gl_config->EnvioMail_Port > 0 ? QString::number(gl_config->EnvioMail_Port) : QString();
     d.usuario = gl_config->EnvioMail_Username;
     d.clave = gl_config->EnvioMail_Password;
-    d.remitente = gl_config->EnvioMail_Remitente;
+    d.remitente = gl_config->EnvioMail_Remitente.trimmed().isEmpty() ? casilla_cuenta.trimmed()
+                                                                     : gl_config->EnvioMail_Remitente;
     d.nombre_remitente = gl_config->EnvioMail_Nombre;
     d.cco = gl_config->EnvioMail_cco;
     d.validar = gl_config->EnvioMail_valida_mail;
@@ -96,6 +103,8 @@ bool envio(const DatosSmtp& datos, const MensajeSmtp& dado, const TlsSmtp* forza
     QStringList destinatarios = m.para + m.cc;
     if (!datos.cco.trimmed().isEmpty())
         destinatarios << datos.cco.trimmed();
+    if (remitente.isEmpty())
+        return falla(mensaje_falta_remitente());
     for (const QString& d : destinatarios + QStringList{remitente})
         if (!casilla_valida(d))
             return falla(QStringLiteral("Casilla de correo incorrecta: ") + sin_saltos(d));

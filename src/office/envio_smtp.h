@@ -28,8 +28,12 @@ struct DatosSmtp {
 };
 
 // The settings of gl_config (HOST, PORT, USER, SMTP_PASSWD, REMITENTE, NOMBRE_REMITENTE, COPIA,
-// VALIDAR_MAIL).
-DatosSmtp datos_smtp_configurados();
+// VALIDAR_MAIL). With no REMITENTE the sender is `casilla_cuenta`, the address of the account
+// the clerk chose to send from.
+DatosSmtp datos_smtp_configurados(const QString& casilla_cuenta = QString());
+
+// The message of a send whose sender address is known nowhere.
+QString mensaje_falta_remitente();
 
 struct MensajeSmtp {
     QStringList para;

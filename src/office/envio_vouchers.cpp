@@ -132,6 +132,7 @@ bool envio_vouchers_por_correo(const QString& cuenta, const QString& destino, co
     for (const QString& a : archivos)
         cliente.AttachmentFiles.AddAttachment(a);
     cliente.MailTo.AddMail(gl_destinos->casilla);
+    cliente.MailFrom = gl_origenes->casilla.trimmed();
     // A message that did not go out keeps its files where its failure said.
     if (!cliente.Send())
         return false;

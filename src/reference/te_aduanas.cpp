@@ -55,8 +55,8 @@ bool aduanas::Cargo(int Cod)
 
 void aduanas::salvo()
 {
-    verifico_largo(Nombre, 250, QStringLiteral("el nombre de la aduana"));
-    verifico_largo(Codigo_DNA, 50, QStringLiteral("el código de la aduana"));
+    verifico_largo(Nombre, kNombre, QStringLiteral("el nombre de la aduana"));
+    verifico_largo(Codigo_DNA, kCodigoDna, QStringLiteral("el código de la aduana"));
     DBConn& db = consBD.Database();
     const int codigo_antes = codigo;
     try {

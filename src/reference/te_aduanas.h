@@ -21,6 +21,8 @@ public:
 
     int id() const { return codigo; }
 
+    static constexpr int kNombre = 250, kCodigoDna = 50;   // the widths of TR600118's texts
+
     void inicializo();
     // Loads an own office; false, with the record untouched, when there is none.
     bool Cargo(int Cod);

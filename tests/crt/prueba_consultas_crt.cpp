@@ -138,6 +138,17 @@ TEST_P(ConsultasCrt, SelectorDeCrts)
     obj->cargo_lista_por_empresa(lista, QStringLiteral("UY03"), 1, 0, true);
     EXPECT_EQ(lista.textos(), (QStringList{QStringLiteral("UY034"), QStringLiteral("UY033"), QStringLiteral("UY032"),
                                            QStringLiteral("UY031"), QStringLiteral("UY030")}));
+    // An imported CRT fully carried that waits for its freight split stays listed with the
+    // balances until the editor saves it with the split.
+    obj->saldar(34);
+    obj->marco_falta_desglose(34, true);
+    obj->cargo_lista_por_empresa(lista, QStringLiteral("UY03"), 1, 0, true);
+    EXPECT_EQ(lista.textos(), (QStringList{QStringLiteral("UY034"), QStringLiteral("UY033"), QStringLiteral("UY032"),
+                                           QStringLiteral("UY031"), QStringLiteral("UY030")}));
+    obj->marco_falta_desglose(34, false);
+    obj->cargo_lista_por_empresa(lista, QStringLiteral("UY03"), 1, 0, true);
+    EXPECT_EQ(lista.textos(), (QStringList{QStringLiteral("UY033"), QStringLiteral("UY032"), QStringLiteral("UY031"),
+                                           QStringLiteral("UY030")}));
     // A quote in the search is only text.
     obj->cargo_lista_por_empresa(lista, QStringLiteral("' or '1'='1"), 0, 0, false);
     EXPECT_TRUE(lista.filas.empty());

@@ -12,6 +12,7 @@
 #include "crt/forms/lin_crt.h"
 #include "crt/forms/sel_crt.h"
 #include "crt/guardado_crt.h"
+#include "reference/utiles_referencia.h"
 #include "support/columna_prueba.h"
 #include "support/utiles_prueba.h"
 
@@ -549,6 +550,70 @@ TEST_P(FormularioCrt, Selector)
     EXPECT_EQ(m.crts_marcados().size(), 20);
     pulso(m.ok);
     EXPECT_EQ(m.result(), QDialog::Accepted);
+}
+
+// The CRT editor's text edits take what their columns hold.
+TEST_P(FormularioCrt, EdicionesTomanLoQueSusColumnasGuardan)
+{
+    gl_crt->inicializo();
+    TFrm_Crt f;
+    const struct {
+        const char* control;
+        const char* columna;
+    } casos[] = {
+        {"numero", "numero"}, {"edtfact", "factura"}, {"lugar_emision", "lugar_emision"},
+        {"lugar_carga", "lugar_carga"}, {"lugar_flete", "lugar_flete"},
+    };
+    for (const auto& k : casos) {
+        auto* e = f.findChild<QLineEdit*>(QLatin1String(k.control));
+        ASSERT_NE(e, nullptr) << k.control;
+        const int ancho = largo_columna(mic(), QStringLiteral("TR600004"), QLatin1String(k.columna));
+        ASSERT_GT(ancho, 0) << k.columna;
+        EXPECT_EQ(e->maxLength(), ancho) << k.control;
+    }
+}
+
+// The picker from the keyboard: a typed number and Enter take that CRT, as the manifest and truck
+// pickers do; several matches hand the list the keyboard; nothing found says why.
+TEST_P(FormularioCrt, SelectorEnterSobreNumeroTecleado)
+{
+    for (int i = 1; i <= 22; ++i)
+        guardo_crt(QStringLiteral("N-%1").arg(i), empresa_norte, {1});
+    gl_empresa_def = QStringLiteral("TRANSPORTES NORTE");
+    struct Caso {
+        const char* tecleado;
+        bool aceptado;
+        const char* elegido;      // the number of the CRT taken, or of the list's current row
+        const char* error;        // empty: none
+    } casos[] = {
+        {"n-2", true, "N-2", ""},          // exact number, though N-20 to N-22 also hold it
+        {"N-13", true, "N-13", ""},
+        {"n-1", true, "N-1", ""},
+        {"-1", false, "N-19", ""},         // several, none exact: the list takes the keyboard
+        {"X-9", false, "", "No se encontró ningún CRT con el número X-9 entre los que tienen saldo "
+                           "(destilde \"Con Saldo\" para buscar en todos)."},
+    };
+    for (const Caso& c : casos) {
+        mensajes.limpio();
+        Tsel_crt s;
+        s.show();
+        s.numero->setFocus();
+        tecleo(s.numero, QString::fromLatin1(c.tecleado));
+        QTest::keyClick(s.numero, Qt::Key_Return);
+        EXPECT_EQ(s.result() == QDialog::Accepted, c.aceptado) << c.tecleado;
+        if (c.aceptado) {
+            ASSERT_GT(s.crt_elegido(), 0) << c.tecleado;
+            EXPECT_EQ(columna_sql(mic(), QStringLiteral("select numero from TR600004 where codigo=%1").arg(s.crt_elegido())).value(0),
+                      QLatin1String(c.elegido)) << c.tecleado;
+        } else if (*c.elegido) {
+            ASSERT_NE(s.Lista->currentItem(), nullptr) << c.tecleado;
+            EXPECT_EQ(s.Lista->currentItem()->text(0), QLatin1String(c.elegido)) << c.tecleado;
+            EXPECT_EQ(s.focusWidget(), s.Lista) << c.tecleado;
+            QTest::keyClick(s.Lista, Qt::Key_Return);       // Enter on the list takes that row
+            EXPECT_EQ(s.result(), QDialog::Accepted) << c.tecleado;
+        }
+        EXPECT_EQ(ultimo_error(), QString::fromUtf8(c.error)) << c.tecleado;
+    }
 }
 
 // A date the calendar does not have is refused with its field's message on the page that shows

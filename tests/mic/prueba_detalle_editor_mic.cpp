@@ -11,6 +11,7 @@
 #include "common/funciones.h"
 #include "common/muestro_pdfs.h"
 #include "crt/forms/utiles_crt.h"
+#include "mic/editor_mic.h"
 #include "mic/forms/frm_numera_manual.h"
 #include "mic/forms/modi_linea.h"
 #include "mic/forms/nuevo_cont.h"
@@ -19,6 +20,7 @@
 #include "parties/te_semis.h"
 #include "mic/forms/frm_pais_paso.h"
 #include "reference/obj_tablas.h"
+#include "reference/utiles_referencia.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -204,7 +206,7 @@ TEST_P(DetalleMic, IndicadorYPrecintosDelContenedor)
     EXPECT_EQ(d.edtPrecinto1->text(), "S/N");
     QTest::mouseDClick(d.edtPrecinto1, Qt::LeftButton);
     EXPECT_EQ(d.edtPrecinto1->text(), "S/N") << "only an empty seal takes S/N";
-    EXPECT_EQ(d.edtPrecinto1->maxLength(), 12);
+    EXPECT_EQ(d.edtPrecinto1->maxLength(), 15);      // what the seal columns hold
 
     // Seals 2 to 9 through the list: held until "Aceptar".
     PasosDialogos pasos;
@@ -574,10 +576,107 @@ TEST_P(DetalleMic, LosCrtsSinDesgloseDelFleteSeNombranEnLaLista)
     EXPECT_FALSE(aviso->isVisible());
     asigno(f, QStringLiteral("CRT-S"), 0);
     EXPECT_TRUE(aviso->isVisible());
-    EXPECT_EQ(aviso->text(), QStringLiteral("Falta el desglose del flete en: CRT-S. Ábralos en el CRT para completarlo."));
+    EXPECT_EQ(aviso->text(), QStringLiteral("Falta el desglose del flete del CRT CRT-S: ábralo con \"Modificar CRT\" "
+                                            "para completarlo."));
     ASSERT_EQ(f.lineas->topLevelItemCount(), 2);
     EXPECT_EQ(f.lineas->topLevelItem(1)->toolTip(0), texto_falta_desglose(QStringLiteral("CRT-S")));
     EXPECT_TRUE(f.lineas->topLevelItem(0)->toolTip(0).isEmpty());
+    // On a 1366x768 screen the notice is inside the window, outside the scrolled pages, on
+    // every page.
+    f.resize(1280, 700);
+    QApplication::processEvents();
+    for (int pagina = 0; pagina < f.paginas->count(); ++pagina) {
+        f.paginas->setCurrentIndex(pagina);
+        QApplication::processEvents();
+        EXPECT_TRUE(aviso->isVisible()) << pagina;
+        const QRect donde(aviso->mapTo(&f, QPoint(0, 0)), aviso->size());
+        EXPECT_TRUE(f.rect().contains(donde)) << pagina;
+        EXPECT_LE(f.frameGeometry().height(), 768) << pagina;
+        EXPECT_FALSE(f.paginas->isAncestorOf(aviso)) << pagina;
+    }
+}
+
+// A carried line that another workstation took out of its CRT before the save: nothing is
+// stored, the line leaves the editor's list (the clerk is told which), and the next "Aceptar"
+// saves the rest.
+TEST_P(DetalleMic, LineaQuitadaDelCrtSaleDelEditorAlGuardar)
+{
+    const int cod_g = guardo_crt(QStringLiteral("CRT-G"), {3, 4});
+    guardo_crt(QStringLiteral("CRT-H"), {2});
+    gl_mic->inicializo();
+    TFrm_Manifiestos f;
+    f.show();
+    lleno_cabezal(f, QStringLiteral("UY-G1"));
+    asigno(f, QStringLiteral("CRT-G"), 0);
+    asigno(f, QStringLiteral("CRT-H"), 0);
+    ASSERT_EQ(f.lineas->topLevelItemCount(), 2);
+    ejecuto(QStringLiteral("delete from TR600003 where numero = %1 and linea = 1").arg(cod_g));
+
+    grabador.limpio();
+    f.okClick();
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(ultimo_error(), aviso_lineas_quitadas({QStringLiteral("línea 1 del CRT CRT-G")}));
+    EXPECT_EQ(ultimo_error(), QStringLiteral("No se guardó nada: la línea 1 del CRT CRT-G ya no existe (otra estación la "
+                                             "quitó del CRT o cambió su número) y se quitó de este manifiesto. Revise el "
+                                             "manifiesto y pulse Aceptar para guardarlo."));
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 0);
+    ASSERT_EQ(f.lineas->topLevelItemCount(), 1);
+    EXPECT_EQ(f.lineas->topLevelItem(0)->text(0), QStringLiteral("CRT-H"));
+    ASSERT_EQ(gl_mic->crts.Count(), 1);
+    EXPECT_EQ(gl_mic->crts.get_item(0)->numero_crt, QStringLiteral("CRT-H"));
+
+    grabador.limpio();
+    f.okClick();
+    ASSERT_EQ(f.result(), QDialog::Accepted) << ultimo_error().toStdString();
+    EXPECT_EQ(cuento(QStringLiteral("TR600009")), 1);
+}
+
+TEST(AvisoLineasQuitadas, UnaOVarias)
+{
+    EXPECT_EQ(aviso_lineas_quitadas({}), QString());
+    EXPECT_EQ(aviso_lineas_quitadas({QStringLiteral("línea 1 del CRT A"), QStringLiteral("línea 3 del CRT B")}),
+              QStringLiteral("No se guardó nada: estas líneas ya no existen (otra estación las quitó de su CRT o cambió su "
+                             "número) y se quitaron de este manifiesto: línea 1 del CRT A; línea 3 del CRT B. Revise el "
+                             "manifiesto y pulse Aceptar para guardarlo."));
+}
+
+// The manifest editor's and the container form's edits take what their columns hold.
+TEST_P(DetalleMic, EdicionesTomanLoQueSusColumnasGuardan)
+{
+    gl_mic->inicializo();
+    TFrm_Manifiestos f;
+    Tnuevo_cont c;
+    const struct {
+        QWidget* forma;
+        const char* control;
+        const char* tabla;
+        const char* columna;
+    } casos[] = {
+        {&f, "numero", "TR600007", "numero"},
+        {&f, "nro", "TR600007", "numero_dna"},
+        {&f, "celular", "TR600007", "celular"},
+        {&f, "nro_mic_doc_pre", "TR600007", "nro_mic_doc_pre"},
+        {&f, "recinto_doc_pre", "TR600007", "depo_mic_doc_pre"},
+        {&f, "gex_doc_pre", "TR600007", "gex_doc_pre"},
+        {&c, "edtPrecinto1", "TR600015", "precinto1"},
+    };
+    for (const auto& k : casos) {
+        auto* e = k.forma->findChild<QLineEdit*>(QLatin1String(k.control));
+        ASSERT_NE(e, nullptr) << k.control;
+        const int ancho = largo_columna(db(), QLatin1String(k.tabla), QLatin1String(k.columna));
+        ASSERT_GT(ancho, 0) << k.columna;
+        EXPECT_EQ(e->maxLength(), ancho) << k.control;
+    }
+}
+
+TEST(AvisoDesgloseMic, ConcuerdaEnNumero)
+{
+    EXPECT_EQ(TFrm_Manifiestos::texto_aviso_desglose({}), QString());
+    EXPECT_EQ(TFrm_Manifiestos::texto_aviso_desglose({QStringLiteral("UY1")}),
+              QStringLiteral("Falta el desglose del flete del CRT UY1: ábralo con \"Modificar CRT\" para completarlo."));
+    EXPECT_EQ(TFrm_Manifiestos::texto_aviso_desglose({QStringLiteral("UY1"), QStringLiteral("UY2")}),
+              QStringLiteral("Falta el desglose del flete de los CRT UY1, UY2: ábralos con \"Modificar CRT\" para "
+                             "completarlos."));
 }
 
 TEST_P(DetalleMic, PaisesDePaso)

@@ -403,7 +403,12 @@ TEST_P(FormulariosWeb, LasAccionesAbrenLosFormularios)
         {"autorizar_mic", [](PasosDialogos& p) { p.luego<Tform_ingreso_aut_mic>([](Tform_ingreso_aut_mic* d) {
              EXPECT_EQ(d->objectName(), "form_ingreso_aut_mic");
              EXPECT_EQ(d->windowTitle(), "Ingreso de Autorizacion de MIC");
-             d->reject();
+             // Opened from the menu, the keyboard is in its only field: what is typed lands there.
+             EXPECT_EQ(d->focusWidget(), d->nro_mic);
+             if (d->focusWidget())
+                 QTest::keyClicks(d->focusWidget(), QStringLiteral("26001"));
+             EXPECT_EQ(d->nro_mic->text(), "26001");
+             d->done(QDialog::Rejected);
          }); }},
         {"mic_descargar", [](PasosDialogos& p) { p.luego<TfrmDescargarMIC>([](TfrmDescargarMIC* d) {
              EXPECT_EQ(d->windowTitle(), "Descargar MIC");

@@ -273,7 +273,13 @@ TEST_P(LineasAsignadas, ElGuardadoRechazaUnaLineaQueYaNoEsLaAsignada)
         }
         EXPECT_EQ(r, GuardadoMic::Fallo);
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(caso.rechazo))) << error.toStdString();
-        EXPECT_TRUE(error.contains(QStringLiteral("Quite la linea del manifiesto"))) << error.toStdString();
+        // A line that is gone cannot be assigned again: the advice says only to take it out.
+        if (error.contains(QStringLiteral("ya no existe")))
+            EXPECT_TRUE(error.endsWith(QStringLiteral("Quítela del manifiesto y guarde nuevamente; no se guardó nada.")))
+                << error.toStdString();
+        else
+            EXPECT_TRUE(error.contains(QStringLiteral("Quite la linea del manifiesto, vuelva a asignarla")))
+                << error.toStdString();
         EXPECT_EQ(m().id(), 0);
         EXPECT_EQ(cuento(QStringLiteral("TR600007")), 0);
         EXPECT_EQ(cuento(QStringLiteral("TR600009")), 0);

@@ -272,6 +272,30 @@ TEST_P(ListasMic, ManifiestosParaEnviarPorMail)
     EXPECT_EQ(gl_empresa->nombre, QString());
 }
 
+// A manifest whose customs number the clerk typed by hand is offered for the voucher mail as it
+// is for printing: the list and the print check answer alike for every manifest.
+TEST_P(ListasMic, VoucherDeManifiestoNumeradoAMano)
+{
+    RelojFijo reloj(QDateTime(hoy_prueba, QTime(9, 0)));
+    const int aduana_ = manifiesto(QStringLiteral("W-1"), 1, 1, hoy_prueba, 1, {}, QStringLiteral("D1"));
+    m().seteo_numerado(aduana_, true);
+    const int mano = manifiesto(QStringLiteral("W-2"), 1, 1, hoy_prueba, 1, {}, QStringLiteral("26UY000123X"));
+    const int blancos = manifiesto(QStringLiteral("W-3"), 1, 1, hoy_prueba, 1, {}, QStringLiteral("   "));
+    const int nada = manifiesto(QStringLiteral("W-4"), 1, 1, hoy_prueba, 1);
+
+    ListaEnMemoria l;
+    m().cargo_mics_para_enviar(0, 0, 3, l);
+    EXPECT_EQ(numeros(l), (QStringList{"W-1", "W-2"}));
+    const struct {
+        int codigo;
+        bool listado;
+    } casos[] = {{aduana_, true}, {mano, true}, {blancos, false}, {nada, false}};
+    for (const auto& c : casos) {
+        ASSERT_TRUE(m().cargo(c.codigo)) << c.codigo;
+        EXPECT_EQ(m().tiene_voucher(), c.listado) << m().numero.toStdString();
+    }
+}
+
 TEST_P(ListasMic, ListadoCompletoConNombres)
 {
     DBConn& ref = dna();

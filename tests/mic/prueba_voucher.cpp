@@ -3,6 +3,7 @@
 #include "base_mic.h"
 #include "common/ajustes.h"
 #include "common/errores.h"
+#include "common/te_config.h"
 #include "office/cliente_correo.h"
 #include "office/envio_vouchers.h"
 #include "office/te_destinos.h"
@@ -14,6 +15,7 @@
 #include "reference/te_aduanas.h"
 #include "reference/te_bultos.h"
 #include "reference/te_ciudades.h"
+#include "support/servidor_smtp_prueba.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -226,6 +228,7 @@ TEST_P(PruebaEnvioVouchers, CadaEnvioEnSuCarpetaYUnSoloDestinatario)
     for (const TMailClient& e : enviados) {
         // The subject names the manifest; its page is named after it, made a safe file name.
         EXPECT_EQ(e.Subject, QStringLiteral("MIC-Voucher M<1>"));
+        EXPECT_EQ(e.MailFrom, QStringLiteral("yo@empresa.example"));     // the account chosen in "De:"
         ASSERT_EQ(e.MailTo.size(), 1u);
         ASSERT_EQ(e.AttachmentFiles.size(), 1u);
         EXPECT_EQ(QFileInfo(e.AttachmentFiles[0].FileName).fileName(), QStringLiteral("voucher-M_1_.html"));
@@ -260,6 +263,40 @@ TEST_P(PruebaEnvioVouchers, CadaEnvioEnSuCarpetaYUnSoloDestinatario)
     EXPECT_EQ(lista.seleccionado, -1);
     gl_origenes->cargo_combo(lista);
     EXPECT_EQ(lista.seleccionado, 0);
+}
+
+// With no sender in the mail settings, the SMTP mailing goes out from the address of the
+// account chosen in "De:", never with an empty sender.
+TEST_P(PruebaEnvioVouchers, SinRemitenteConfiguradoSaleDeLaCuentaElegida)
+{
+    ASSERT_TRUE(plantilla(VOUCHER_PAGINA, {QStringLiteral("<h1><#MIC></h1>")}));
+    m().inicializo();
+    m().numero = QStringLiteral("M-7");
+    ASSERT_TRUE(m().salvo(false));
+    gl_origenes->nombre = QStringLiteral("Oficina");
+    gl_origenes->casilla = QStringLiteral("oficina@empresa.example");
+    gl_origenes->salvo();
+    gl_destinos->nombre = QStringLiteral("Chuy");
+    gl_destinos->casilla = QStringLiteral("aduana@chuy.example");
+    gl_destinos->salvo();
+
+    ServidorSmtpPrueba servidor(ModoSmtp::Saludo);
+    gl_config = std::make_unique<config>(db());
+    gl_config->EnvioMail_Host = QStringLiteral("127.0.0.1");
+    gl_config->EnvioMail_Port = servidor.puerto();
+    gl_config->EnvioMail_Username.clear();
+    gl_config->EnvioMail_Remitente.clear();
+    ASSERT_TRUE(grabo_registro(QStringLiteral("MailClient"), QString::fromUtf8(PROGRAMA_SMTP)));
+    TMailClient cliente;     // the program's own SMTP sender
+    // The small peer refuses the message itself; what matters is the sender it was offered.
+    envio_vouchers_por_correo(QStringLiteral("Oficina"), QStringLiteral("Chuy"), {m().id()}, cliente);
+    gl_config.reset();
+    bool de_la_cuenta = false;
+    for (const std::string& c : servidor.comandos())
+        de_la_cuenta = de_la_cuenta || c == "MAIL FROM:<oficina@empresa.example>";
+    EXPECT_TRUE(de_la_cuenta);
+    for (const QString& e : grabador.textos(TipoMensaje::Error))
+        EXPECT_FALSE(e.contains(QStringLiteral("Casilla de correo incorrecta"))) << e.toStdString();
 }
 
 INSTANCIO_MOTORES(PruebaEnvioVouchers);

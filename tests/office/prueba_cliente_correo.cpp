@@ -194,6 +194,16 @@ TEST(EnvioSmtp, Fallas)
     d.puerto = QStringLiteral("veinticinco");
     EXPECT_FALSE(envio_smtp(d, m, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("veinticinco"))) << error.toStdString();
+    // No sender anywhere (settings, chosen account, user name): the missing field is named.
+    {
+        DatosSmtp sin_remitente = d;
+        sin_remitente.usuario.clear();
+        sin_remitente.remitente = QStringLiteral("  ");
+        sin_remitente.puerto = QStringLiteral("25");
+        EXPECT_FALSE(envio_smtp(sin_remitente, m, &error));
+        EXPECT_EQ(error, mensaje_falta_remitente());
+        EXPECT_TRUE(error.contains(QStringLiteral("\"Remitente\" en Configuración > E-Mail"))) << error.toStdString();
+    }
     MensajeSmtp sin_archivo = m;
     sin_archivo.adjuntos = {dir.filePath(QStringLiteral("falta.html"))};
     EXPECT_FALSE(envio_smtp(d, sin_archivo, &error));

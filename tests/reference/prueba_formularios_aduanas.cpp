@@ -6,6 +6,7 @@
 #include "reference/forms/frm_aduanas.h"
 #include "mic/forms/frm_pais_paso.h"
 #include "reference/forms/frm_seladuana.h"
+#include "reference/utiles_referencia.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -59,7 +60,7 @@ TEST_P(FormAduanas, AltaDeAduanaPropia)
     EXPECT_TRUE(errores().empty());
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(celda(mic(), QStringLiteral("select pais from TR600118 where codigo = -1")), QStringLiteral("858"));
-    EXPECT_EQ(celda(mic(), QStringLiteral("select codigo_dna from TR600118")), QStringLiteral("X123456"));
+    EXPECT_EQ(celda(mic(), QStringLiteral("select codigo_dna from TR600118")), QStringLiteral("X12345678"));
     EXPECT_EQ(celda(mic(), QStringLiteral("select nombre from TR600118")), QStringLiteral("PASO D'ARTIGAS"));
 
     gl_aduanas->inicializo();
@@ -71,6 +72,39 @@ TEST_P(FormAduanas, AltaDeAduanaPropia)
     pulso(repetida.BitBtn1);
     EXPECT_EQ(errores(), std::vector<QString>{QStringLiteral("Nombre de la Aduana ya existe para ese Pais")});
     EXPECT_EQ(cuento(mic(), QStringLiteral("TR600118")), 1);
+}
+
+// The office and city forms take what their columns hold, and a long stored name comes back
+// whole after a change of another field.
+TEST_P(FormAduanas, EdicionesTomanLoQueSusColumnasGuardan)
+{
+    {
+        Tfrm_Aduanas f;
+        EXPECT_EQ(f.edtCodigo->maxLength(), largo_columna(mic(), QStringLiteral("TR600118"), QStringLiteral("codigo_dna")));
+        EXPECT_EQ(f.edtNombre->maxLength(), largo_columna(mic(), QStringLiteral("TR600118"), QStringLiteral("nombre")));
+        Tform_ciudades c;
+        auto* nombre = c.findChild<QLineEdit*>(QStringLiteral("edtNombre"));
+        ASSERT_NE(nombre, nullptr);
+        EXPECT_EQ(nombre->maxLength(), largo_columna(mic(), QStringLiteral("TR600098"), QStringLiteral("nombre")));
+    }
+    const QString largo = QStringLiteral("PASO DE LOS LIBRES - URUGUAYANA, PUENTE INTERNACIONAL AGUSTIN P. JUSTO - "
+                                         "GETULIO VARGAS, CABECERA ARGENTINA");
+    ASSERT_GT(largo.size(), 100);
+    const int propia = aduana_propia(858, QStringLiteral("VIEJA"));
+    ejecuto(mic(), QStringLiteral("update TR600118 set nombre = '%1', codigo_dna = 'UY-FRONTERA-0042' where codigo = %2")
+                       .arg(largo)
+                       .arg(propia));
+    ASSERT_TRUE(gl_aduanas->Cargo(propia));
+    Tfrm_Aduanas f;
+    f.Cargo_Form();
+    f.show();
+    EXPECT_EQ(f.edtNombre->text(), largo);
+    EXPECT_EQ(f.edtCodigo->text(), QStringLiteral("UY-FRONTERA-0042"));
+    pulso(f.BitBtn1);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(celda(mic(), QStringLiteral("select nombre from TR600118 where codigo = %1").arg(propia)), largo);
+    EXPECT_EQ(celda(mic(), QStringLiteral("select codigo_dna from TR600118 where codigo = %1").arg(propia)),
+              QStringLiteral("UY-FRONTERA-0042"));
 }
 
 TEST_P(FormAduanas, ModificarUnaAduanaPropia)

@@ -164,8 +164,7 @@ void imprime_voucher(TPrincipal& p)
     const int cod = elijo_y_cargo_mic(p, QStringLiteral("Imprimir Voucher de MIC/DTA"));
     if (cod <= 0 || !sd().voucher)
         return;
-    // Customs numbered it, or the clerk typed its customs number by hand.
-    if (!gl_mic->numerado && gl_mic->numero_dna.trimmed().isEmpty())
+    if (!gl_mic->tiene_voucher())
         return muestro_mensaje_error(QStringLiteral("Mic debe estar numerado en DNA."));
     const bool en_pantalla = pregunto_confirmacion(QStringLiteral("¿Desea ver el voucher en pantalla?"));
     sd().voucher(&p, cod, en_pantalla);

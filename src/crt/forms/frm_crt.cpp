@@ -263,7 +263,7 @@ void TFrm_Crt::creo_controles()
     a->addRow(QStringLiteral("Aduana de Origen:"), aduana_origen);
     aduana_destino = nuevo_combo(datos_adicionales, "aduana_destino");
     a->addRow(QStringLiteral("Aduana de Destino:"), aduana_destino);
-    edtfact = nueva_edicion(datos_adicionales, "edtfact", 80, false);
+    edtfact = nueva_edicion(datos_adicionales, "edtfact", 100, false);   // the invoice column holds 100
     a->addRow(QStringLiteral("Factura Comercial:"), edtfact);
     condicion = nuevo_combo(datos_adicionales, "condicion");
     a->addRow(QStringLiteral("Condicion Venta:"), condicion);

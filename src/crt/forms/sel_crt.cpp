@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +71,7 @@ Tsel_crt::Tsel_crt(QWidget* parent) : QDialog(parent)
     setTabOrder(chkMarcarTodo, ok);
     setTabOrder(ok, BitBtn2);
 
+    numero->installEventFilter(this);
     auto recargo = [this] { sin_errores([this] { cargo_lista(); }); };
     connect(empresa, &QComboBox::activated, this, recargo);
     connect(SpeedButton1, &QToolButton::clicked, this, recargo);
@@ -134,6 +136,51 @@ void Tsel_crt::okClick()
         return void(rechazo(Lista, QStringLiteral("Debe seleccionar al menos un CRT de la lista")));
     }
     accept();
+}
+
+bool Tsel_crt::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == numero && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            busco_numero();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void Tsel_crt::busco_numero()
+{
+    const QString buscado = numero->text().trimmed();
+    if (buscado.isEmpty()) {
+        okClick();
+        return;
+    }
+    sin_errores([this] { cargo_lista(); });
+    QTreeWidgetItem* hallado = nullptr;
+    for (int i = 0; i < Lista->topLevelItemCount() && !hallado; ++i)
+        if (Lista->topLevelItem(i)->text(0).trimmed().compare(buscado, Qt::CaseInsensitive) == 0)
+            hallado = Lista->topLevelItem(i);
+    if (!hallado && Lista->topLevelItemCount() == 1)
+        hallado = Lista->topLevelItem(0);
+    if (hallado) {
+        Lista->setCurrentItem(hallado);
+        hallado->setSelected(true);
+        ListaDblClick();
+        return;
+    }
+    if (Lista->topLevelItemCount() == 0) {
+        QString texto = QStringLiteral("No se encontró ningún CRT con el número ") + buscado;
+        if (con_saldo->isChecked())
+            texto += QStringLiteral(" entre los que tienen saldo (destilde \"Con Saldo\" para buscar en todos)");
+        rechazo(numero, texto + QLatin1Char('.'));
+        return;
+    }
+    // Several hold the typed text: the clerk picks one with the arrows and Enter.
+    Lista->setCurrentItem(Lista->topLevelItem(0));
+    Lista->topLevelItem(0)->setSelected(true);
+    Lista->setFocus();
 }
 
 void Tsel_crt::ListaDblClick()

@@ -44,7 +44,13 @@ public:
     QPushButton* ok;
     QPushButton* BitBtn2;
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
+    // Enter on a typed number: searches it and takes the CRT of exactly that number (or the only
+    // one found); with several and none exact, the list takes the keyboard on the first.
+    void busco_numero();
     void okClick();
     void ListaDblClick();
 };

@@ -145,6 +145,7 @@ Tform_ingreso_aut_mic::Tform_ingreso_aut_mic(QWidget* parent) : QDialog(parent)
     en_pagina->addWidget(datos);
     en_pagina->addStretch();
     auto* desplazable = new QScrollArea(this);
+    desplazable->setFocusPolicy(Qt::NoFocus);   // the keyboard goes to the fields, never the frame
     desplazable->setWidgetResizable(true);
     desplazable->setFrameShape(QFrame::NoFrame);
     desplazable->setWidget(pagina);
@@ -203,6 +204,8 @@ Tform_ingreso_aut_mic::Tform_ingreso_aut_mic(QWidget* parent) : QDialog(parent)
             c->setCurrentIndex(-1);
     });
     aviso = new AvisoCambios(this);
+    // The customs number is typed first.
+    nro_mic->setFocus();
 }
 
 void Tform_ingreso_aut_mic::reject()

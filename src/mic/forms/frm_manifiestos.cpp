@@ -172,7 +172,7 @@ void TFrm_Manifiestos::creo_controles()
 
     // Header
     auto* cab = new QGridLayout;
-    numero = nueva_edicion(this, "numero", 25, true);
+    numero = nueva_edicion(this, "numero", mic::kNumero, true);
     tipo = nuevo_combo(this, "tipo");
     empresa = nuevo_combo(this, "empresa");
     btnModEmpresa = boton_detalle(this, "btnModEmpresa", QStringLiteral("Modificar Ciudad"));
@@ -305,11 +305,15 @@ void TFrm_Manifiestos::creo_controles()
     lc->addWidget(crts, 1, 1);
     lc->addWidget(lista, 2, 0, 1, 2);
     lc->addWidget(lineas, 0, 2, 3, 1);
-    aviso_desglose = new QLabel(gCrts);
+    // Under the pages, above the buttons: seen whatever page is shown and however far the page
+    // is scrolled.
+    aviso_desglose = new QLabel(this);
     aviso_desglose->setObjectName(QStringLiteral("aviso_desglose"));
     aviso_desglose->setWordWrap(true);
+    aviso_desglose->setFrameShape(QFrame::StyledPanel);
+    aviso_desglose->setMargin(4);
     aviso_desglose->hide();
-    lc->addWidget(aviso_desglose, 3, 2);
+    todo->addWidget(aviso_desglose);
     lc->setColumnStretch(2, 3);
     menuPopup = menu_de_lista(lineas, "menuPopup");
     Modificar2 = item_menu(menuPopup, "Modificar2", QStringLiteral("Modificar"));

@@ -185,6 +185,8 @@ public:
     TListViewEx* asos_contenedores;
     QLabel* resumen_contenedores = nullptr;     // the packages each container declares
     QLabel* aviso_desglose = nullptr;           // the carried CRTs that wait for their freight split
+    // Its text for the numbers of those CRTs (empty when none).
+    static QString texto_aviso_desglose(const QStringList& numeros);
     QMenu* menuContenedores;
     QAction* Agregar2;
     QAction* Modificar3;

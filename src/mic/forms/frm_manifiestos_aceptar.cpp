@@ -5,6 +5,7 @@
 #include "common/ajustes.h"
 #include "common/bitacora.h"
 #include "common/fechas.h"
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/items_combo.h"
 #include "common/mensajes.h"
 #include "mic/servicios_web_mic.h"
@@ -250,6 +251,18 @@ void TFrm_Manifiestos::okClick()
     if (g == GuardadoMic::Fallo) {
         if (numeracion)
             sin_errores([&] { gl_empresa->cargo(m.empresa); });
+        // Lines another workstation took out of their CRT cannot be assigned again: they leave
+        // the list, and the clerk is told which.
+        QStringList quitadas;
+        sin_errores([&] { quitadas = quito_lineas_inexistentes(m, cambios_lineas); });
+        if (!quitadas.isEmpty()) {
+            aviso->marco();
+            mostrar_crt_afectados();
+            sin_errores([&] { crtsChange(); });
+            paginas->setCurrentIndex(0);
+            muestro_mensaje_error(aviso_lineas_quitadas(quitadas));
+            return;
+        }
         muestro_mensaje_error(QStringLiteral("No se pudo guardar el MIC/DTA. Error: ") + error);
         return;
     }

@@ -132,16 +132,24 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
             }
         }
         lineas->addTopLevelItems(filas);
-        aviso_desglose->setText(sin_desglose.isEmpty() ? QString()
-                                                       : QStringLiteral("Falta el desglose del flete en: ")
-                                                             + sin_desglose.join(QStringLiteral(", "))
-                                                             + QStringLiteral(". Ábralos en el CRT para completarlo."));
+        aviso_desglose->setText(texto_aviso_desglose(sin_desglose));
         aviso_desglose->setVisible(!sin_desglose.isEmpty());
         lineas->ajusto_ancho_al_contenido(0);      // CRT numbers whole, whatever their length
     });
     boton_precintos->setEnabled(lineas->topLevelItemCount() > 0);
     transito->setVisible(lineas->topLevelItemCount() > 0);
     MostrarOficializaWeb();
+}
+
+QString TFrm_Manifiestos::texto_aviso_desglose(const QStringList& numeros)
+{
+    if (numeros.isEmpty())
+        return QString();
+    if (numeros.size() == 1)
+        return QStringLiteral("Falta el desglose del flete del CRT ") + numeros.front()
+               + QStringLiteral(": ábralo con \"Modificar CRT\" para completarlo.");
+    return QStringLiteral("Falta el desglose del flete de los CRT ") + numeros.join(QStringLiteral(", "))
+           + QStringLiteral(": ábralos con \"Modificar CRT\" para completarlos.");
 }
 
 bool TFrm_Manifiestos::lineasDragOver() const

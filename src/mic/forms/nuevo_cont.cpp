@@ -32,7 +32,6 @@ namespace dravolt {
 namespace {
 
 constexpr int kAdicionales = 8;         // seals 2 to 9 of a container
-constexpr int kLargoPrecinto1 = 12;
 constexpr int kLargoPrecinto = 15;
 
 QLineEdit* solo_lectura(QWidget* padre, const char* nombre)
@@ -106,7 +105,7 @@ Tnuevo_cont::Tnuevo_cont(QWidget* parent) : QDialog(parent)
     cmbIndicador = nuevo_combo(this, "cmbIndicador");
     cmbIndicador->addItems({QStringLiteral("LLENO"), QStringLiteral("VACIO")});
     cmbIndicador->setCurrentIndex(0);
-    edtPrecinto1 = nueva_edicion(this, "edtPrecinto1", kLargoPrecinto1, false);
+    edtPrecinto1 = nueva_edicion(this, "edtPrecinto1", mic::kPrecintoContenedor, false);
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("..."));

@@ -49,8 +49,8 @@ Tfrmcamion::Tfrmcamion(QWidget* parent) : QDialog(parent)
     matricula = nueva_edicion(this, "matricula", camiones::kMatricula, true);
     propietarios = nuevo_combo(this, "propietarios");
     SpeedButton1 = boton_nuevo(this, "SpeedButton1");
-    marca = nueva_edicion(this, "marca", 10, true);
-    modelo = nueva_edicion(this, "modelo", 20, true);
+    marca = nueva_edicion(this, "marca", camiones::kMarca, true);
+    modelo = nueva_edicion(this, "modelo", camiones::kModelo, true);
     ano = nueva_edicion(this, "ano", 4, false);
     solo_digitos(ano, 4);
     chassis = nueva_edicion(this, "chassis", camiones::kChassis, true);

@@ -114,10 +114,10 @@ TfrmEmpresas::TfrmEmpresas(QWidget* parent) : QDialog(parent)
     // Never more than the company tables hold (telephones and fax 50, mobile 20).
     nombre = nueva_edicion(generales, "nombre", empresa::kNombre, true);
     direccion = nueva_edicion(generales, "direccion", empresa::kDireccion, true);
-    ciudad = nueva_edicion(generales, "ciudad", 100, true);
+    ciudad = nueva_edicion(generales, "ciudad", empresa::kCiudad, true);
     paises = nuevo_combo(generales, "paises");
     tipo_doc_ex = nuevo_combo(generales, "tipo_doc_ex");
-    nro_doc_ex = nueva_edicion(generales, "nro_doc_ex", 30, true);
+    nro_doc_ex = nueva_edicion(generales, "nro_doc_ex", empresa::kNroDocEx, true);
     tipo_doc_dgi = nuevo_combo(generales, "tipo_doc_dgi");
     telefono1 = nueva_edicion(generales, "telefono1", empresa::kTelefono, true);
     telefono2 = nueva_edicion(generales, "telefono2", empresa::kTelefono, true);
@@ -133,11 +133,11 @@ TfrmEmpresas::TfrmEmpresas(QWidget* parent) : QDialog(parent)
     GroupBox1 = new QGroupBox(QStringLiteral("Empresa"), generales);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     tipo_doc = nuevo_combo(GroupBox1, "tipo_doc");
-    nro_doc = nueva_edicion(GroupBox1, "nro_doc", 12, true);
+    nro_doc = nueva_edicion(GroupBox1, "nro_doc", empresa::kNroDoc, true);
     GroupBox2 = new QGroupBox(QStringLiteral("Representante"), generales);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     tipo_doc_rep = nuevo_combo(GroupBox2, "tipo_doc_rep");
-    nro_doc_rep = nueva_edicion(GroupBox2, "nro_doc_rep", 12, true);
+    nro_doc_rep = nueva_edicion(GroupBox2, "nro_doc_rep", empresa::kNroDocRep, true);
     empresa_factura = nueva_edicion(generales, "empresa_factura", empresa::kEmpresaFactura, false);
     chkMostrarEnFacturacion = new QCheckBox(QStringLiteral("Mostrar en facturacion"), generales);
     chkMostrarEnFacturacion->setObjectName(QStringLiteral("chkMostrarEnFacturacion"));

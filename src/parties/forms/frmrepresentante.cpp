@@ -43,7 +43,7 @@ TfrmRepresentante::TfrmRepresentante(QWidget* parent) : QDialog(parent)
     nombre = nueva_edicion(this, "nombre", representante::kNombre, true);
     direccion = nueva_edicion(this, "direccion", representante::kDireccion, true);
     tipo_doc = nuevo_combo(this, "tipo_doc");
-    nro_doc_rep = nueva_edicion(this, "nro_doc_rep", 12, true);
+    nro_doc_rep = nueva_edicion(this, "nro_doc_rep", representante::kNroDoc, true);
     certificados = nuevo_combo(this, "certificados");
     certificados->setMinimumWidth(250);
     email = nueva_edicion(this, "email", representante::kEmail, false);

@@ -27,7 +27,7 @@ TfrmSemi::TfrmSemi(QWidget* parent) : QDialog(parent)
 
     // Never more than the trailers table holds: the plate column takes 10 characters.
     edtmatricula = nueva_edicion(this, "edtmatricula", semis::kMatricula, true);
-    edtmarca = nueva_edicion(this, "edtmarca", 10, true);
+    edtmarca = nueva_edicion(this, "edtmarca", semis::kMarca, true);
     edtmodelo = nueva_edicion(this, "edtmodelo", semis::kModelo, true);
     edtano = nueva_edicion(this, "edtano", 4, false);
     solo_digitos(edtano, 4);

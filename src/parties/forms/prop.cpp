@@ -41,11 +41,11 @@ Tprop::Tprop(QWidget* parent) : QDialog(parent)
     GroupBox1 = new QGroupBox(QStringLiteral("Datos Empresa"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     tipo_doc = nuevo_combo(GroupBox1, "tipo_doc");
-    nro_doc = nueva_edicion(GroupBox1, "nro_doc", 12, true);
+    nro_doc = nueva_edicion(GroupBox1, "nro_doc", propietarios::kNroDoc, true);
     GroupBox2 = new QGroupBox(QStringLiteral("Representante"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     tipo_doc_rep = nuevo_combo(GroupBox2, "tipo_doc_rep");
-    nro_doc_rep = nueva_edicion(GroupBox2, "nro_doc_rep", 12, true);
+    nro_doc_rep = nueva_edicion(GroupBox2, "nro_doc_rep", propietarios::kNroDocRep, true);
     ok = new QPushButton(QStringLiteral("Aceptar"), this);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);

@@ -26,7 +26,7 @@ TformOperador::TformOperador(QWidget* parent) : QDialog(parent)
     Roles->SetSmart(false);
     idfiscal = new QLineEdit(this);
     idfiscal->setObjectName(QStringLiteral("idfiscal"));
-    idfiscal->setMaxLength(50);
+    idfiscal->setMaxLength(TOperadoresEconomicosAutorizados::largo_idfiscal);
     OKBtn = new QPushButton(QStringLiteral("Aceptar"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);

@@ -23,11 +23,11 @@ Tfrm_Aduanas::Tfrm_Aduanas(QWidget* parent) : QDialog(parent)
     cmbPais->SetSmart(false);
     edtCodigo = new QLineEdit(this);
     edtCodigo->setObjectName(QStringLiteral("edtCodigo"));
-    edtCodigo->setMaxLength(7);
+    edtCodigo->setMaxLength(aduanas::kCodigoDna);
     en_mayusculas(edtCodigo);
     edtNombre = new QLineEdit(this);
     edtNombre->setObjectName(QStringLiteral("edtNombre"));
-    edtNombre->setMaxLength(240);
+    edtNombre->setMaxLength(aduanas::kNombre);
     en_mayusculas(edtNombre);
     BitBtn1 = new QPushButton(QStringLiteral("Ac&eptar"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
