@@ -644,23 +644,31 @@ TEST_P(ImportacionArchivos, LoQueFaltaCompletarQuedaDichoEnLaFila)
     ASSERT_TRUE(errores.at(QStringLiteral("b.xml")).isEmpty()) << errores.at(QStringLiteral("b.xml")).join(QLatin1Char('\n')).toStdString();
     const QString desglose = QStringLiteral("CRT UY100: falta el desglose del flete (el importe de cada tramo y si se paga en "
                                             "origen o en destino).");
-    // Every field the editor's "Aceptar" would refuse is named, not only the first one: the
-    // question about the trailer, then the refusals in the editor's order.
-    const QString semi = QStringLiteral("Manifiesto: Semi/Acoplado STA5005 no tiene propietario. Continua?");
+    // Every field the editor's "Aceptar" would refuse is named, not only the first one, in the
+    // editor's order. The question about the trailer is nothing to complete: it is said apart, as
+    // a fact, with the office the import left out.
+    const QString semi = QStringLiteral("Manifiesto: Semi/Acoplado STA5005 no tiene propietario.");
     const QStringList ruta{QStringLiteral("Manifiesto: Debe indicar ciudad de Salida"),
                            QStringLiteral("Manifiesto: Debe indicar ciudad de Entrada"),
                            QStringLiteral("Manifiesto: Debe indicar Lugar operativo de Entrada"),
                            QStringLiteral("Manifiesto: Debe indicar Aduana de Destino"),
                            QStringLiteral("Manifiesto: Debe indicar Lugar operativo de Destino")};
+    // The CRT the file created prints its boxes of issue, loading and destination office empty:
+    // the file does not carry them, and the papers do not make them up.
+    const QString casillas = QStringLiteral("CRT UY100: el archivo no trae lugar y fecha de emisión (casilla 7), lugar y "
+                                            "fecha de carga (casilla 8) y aduana de destino (casilla 24 del MIC); los "
+                                            "papeles los imprimen vacíos hasta completarlos en el CRT.");
     EXPECT_EQ(imp.archivos.get_archivo(0)->avisos,
+              (QStringList{QStringLiteral("Manifiesto: Fecha de Emision Incorrecta")} + ruta + QStringList{desglose, casillas}));
+    EXPECT_EQ(imp.archivos.get_archivo(0)->revisar,
               (QStringList{QStringLiteral("Manifiesto: En manifiesto de Salida no se debe seleccionar aduana de Ingreso; "
                                           "no se guardó la aduana de ingreso MONTEVIDEO."),
-                           semi, QStringLiteral("Manifiesto: Fecha de Emision Incorrecta")}
-               + ruta + QStringList{desglose}));
+                           semi}));
     // The second file creates no CRT (UY100 exists by then), gives no entry office and no driver
     // (whose manifest prints its header empty until the clerk chooses one).
     EXPECT_EQ(imp.archivos.get_archivo(1)->avisos,
-              (QStringList{semi} + ruta + QStringList{QStringLiteral("Manifiesto: Debe seleccionar un chofer")}));
+              (ruta + QStringList{QStringLiteral("Manifiesto: Debe seleccionar un chofer")}));
+    EXPECT_EQ(imp.archivos.get_archivo(1)->revisar, QStringList{semi});
     EXPECT_EQ(filas_sql(db(), QStringLiteral("select numero, aduana_ingreso, aduana_partida from TR600007 order by numero")),
               (QStringList{"IMP-1|0|6", "IMP-2|0|6"}));
 
