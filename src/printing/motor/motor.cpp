@@ -623,21 +623,25 @@ void dibujo(QPainter& p, const PaginaMotor& pagina, const Datos& datos, const Li
             // does not fit is the template's to mend, the same on every sheet.
             const bool del_documento = !o.campo.isEmpty() || o.texto.contains(QLatin1Char('['));
             // A document's text goes on paper whole: in smaller type when its box cannot hold it
-            // at the template's size (a long route, a long address), as small as needed down to
-            // the smallest readable size.
+            // at the template's size (a long route, a long address), the largest half point that
+            // holds it down to the smallest readable size. One that does not fit even then is drawn
+            // as the template says, cut, and reported.
             if (del_documento && o.puntos > kPuntosMinimos && quiza_no_cabe(p, o, l, texto)
                 && !dibujo_memo(p, o, l, texto, false)) {
                 Objeto menor = o;
-                for (menor.puntos = o.puntos - kPasoPuntos; menor.puntos > kPuntosMinimos; menor.puntos -= kPasoPuntos)
-                    if (dibujo_memo(p, menor, l, texto, false))
-                        break;
-                menor.puntos = std::max(menor.puntos, kPuntosMinimos);
-                if (!dibujo_memo(p, menor, l, texto) && recortados && !recortados->contains(texto)) {
-                    recortados->append(texto);
-                    if (casillas)
-                        casillas->append(casilla_de(o));
+                menor.puntos = kPuntosMinimos;
+                if (dibujo_memo(p, menor, l, texto, false)) {
+                    int entra = 0;      // half points above the smallest size known to fit
+                    int no_entra = int(std::ceil((o.puntos - kPuntosMinimos) / kPasoPuntos));
+                    while (no_entra - entra > 1) {
+                        const int medio = (entra + no_entra) / 2;
+                        menor.puntos = kPuntosMinimos + medio * kPasoPuntos;
+                        (dibujo_memo(p, menor, l, texto, false) ? entra : no_entra) = medio;
+                    }
+                    menor.puntos = kPuntosMinimos + entra * kPasoPuntos;
+                    dibujo_memo(p, menor, l, texto);
+                    break;
                 }
-                break;
             }
             if (!dibujo_memo(p, o, l, texto) && del_documento && recortados && !recortados->contains(texto)) {
                 recortados->append(texto);
