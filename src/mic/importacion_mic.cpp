@@ -784,7 +784,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         if (it == m_crts_archivo.end()) {
             x.inicializo();
             if (nro_crt.isEmpty() || !x.cargo_crt(nro_crt, emp)) {
-                m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" no se pudo cargar.");
+                m_errores << QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" no se pudo cargar.");
                 return true;
             }
             it = recuerdo_crt(emp, nro_crt);
@@ -792,13 +792,13 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         const int cod = it->codigo;
         const int linea = entero(e, "LINEA");
         if (m.esta_Crt_en_las_lineas(cod, linea)) {
-            m_errores << QStringLiteral("ASOCIACION: la linea ") + QString::number(linea) + QStringLiteral(" del crt ")
-                             + nro_crt + QStringLiteral("ya fue asociada al mic.");
+            m_errores << QStringLiteral("ASOCIACION: la linea ") + QString::number(linea) + QStringLiteral(" del CRT ")
+                             + nro_crt + QStringLiteral(" ya fue asociada al MIC.");
             return true;
         }
         const double bultos = real(e, "BULTOS");
         if (bultos == 0) {
-            m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" cantidad de bultos ")
+            m_errores << QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" cantidad de bultos ")
                              + dos_decimales(bultos) + QStringLiteral(" invalida.");
             return true;
         }
@@ -820,7 +820,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         }
         const double saldo_bultos = it->saldos.value(linea);
         if (bultos < 0 || supera(bultos, saldo_bultos)) {
-            m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" cantidad de bultos ")
+            m_errores << QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" cantidad de bultos ")
                              + dos_decimales(bultos) + QStringLiteral(" supera el saldo de la linea.");
             fallo = true;
         }
@@ -828,7 +828,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         const double bruto = real(e, "BRUTO");
         const double flete = real(e, "FLETE");
         const double seguro = real(e, "SEGURO");
-        const QString pre = QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)
+        const QString pre = QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)
                           + QStringLiteral("] ");
         const int antes = m_errores.size();
         const int mon =
@@ -836,7 +836,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         const QString bulto = tipo_bulto(ctx.gl_bultos, e, pre, m_errores, m_vistos);
         if (fallo || m_errores.size() > antes || valor <= 0 || bruto <= 0 || flete <= 0 || seguro <= 0 || mon == 0
             || bulto.isEmpty()) {
-            m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)
+            m_errores << QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)
                              + QStringLiteral("] Error en datos obligatorios.");
             return true;
         }

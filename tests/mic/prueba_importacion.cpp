@@ -261,15 +261,15 @@ TEST_P(ImportacionArchivos, ArchivosRotosYHostiles)
         {"h_moneda.xml", archivo(QStringLiteral("IMP-4"), QStringLiteral("4"), QStringLiteral("DOBLONES")).toUtf8(),
          {QStringLiteral("LINEA [1] del CRT[1]: Falta moneda.")}},
         {"i_saldo.xml", archivo(QStringLiteral("IMP-6"), QStringLiteral("10.001")).toUtf8(),
-         {QStringLiteral("ASOCIACION: crt UY100 cantidad de bultos 10.00 supera el saldo de la linea."),
-          QStringLiteral("ASOCIACION: crt UY100 linea[1] Error en datos obligatorios.")}},
+         {QStringLiteral("ASOCIACION: CRT UY100 cantidad de bultos 10.00 supera el saldo de la linea."),
+          QStringLiteral("ASOCIACION: CRT UY100 linea[1] Error en datos obligatorios.")}},
         {"j_largo.xml", archivo(QString(51, QLatin1Char('N'))).toUtf8(), {QStringLiteral("NUMERO excede 50 caracteres")}},
         {"k_sin_lineas.xml", sin_lineas.toUtf8(), {QStringLiteral("CRT [1]: Faltan lineas.")}},
         {"l_bulto_largo.xml", archivo(QStringLiteral("IMP-7")).replace(QStringLiteral("<TIPOBULTO>PX</TIPOBULTO></A>"), QStringLiteral("<TIPOBULTO>PALLET</TIPOBULTO></A>")).toUtf8(),
-         {QStringLiteral("ASOCIACION: crt UY900 linea[1] TIPOBULTO \"PALLET\": se espera el codigo del tipo de bulto (3 caracteres "
+         {QStringLiteral("ASOCIACION: CRT UY900 linea[1] TIPOBULTO \"PALLET\": se espera el codigo del tipo de bulto (3 caracteres "
                          "como maximo), no su nombre; el codigo de PALLET es PX.")}},
         {"m_crt_ajeno.xml", archivo(QStringLiteral("IMP-8")).replace(QStringLiteral("<CRT>UY900</CRT>"), QStringLiteral("<CRT>UY999</CRT>")).toUtf8(),
-         {QStringLiteral("ASOCIACION: crt UY999 no se pudo cargar.")}},
+         {QStringLiteral("ASOCIACION: CRT UY999 no se pudo cargar.")}},
     };
     for (const auto& c : casos)
         escribo(QLatin1String(c.nombre), c.contenido);
@@ -338,8 +338,8 @@ TEST_P(ImportacionArchivos, SaldoDeLineasYaAsociadas)
         QStringList mensajes;
     };
     auto supera = [](const char* bultos) {
-        return QStringList{QStringLiteral("ASOCIACION: crt UY900 cantidad de bultos %1 supera el saldo de la linea.").arg(QLatin1String(bultos)),
-                           QStringLiteral("ASOCIACION: crt UY900 linea[1] Error en datos obligatorios.")};
+        return QStringList{QStringLiteral("ASOCIACION: CRT UY900 cantidad de bultos %1 supera el saldo de la linea.").arg(QLatin1String(bultos)),
+                           QStringLiteral("ASOCIACION: CRT UY900 linea[1] Error en datos obligatorios.")};
     };
     // In name order: 7 of 7 left passes only after 7.001 was refused; then nothing is left.
     const Caso casos[] = {
@@ -505,7 +505,7 @@ TEST_P(ImportacionArchivos, LoQueLaBaseNoConoceSeInformaConSuCampo)
     };
     const QString ruta_larga = QString(100, QLatin1Char('A')) + QString(100, QLatin1Char('B')) + QString(101, QLatin1Char('C'));
     const QString ruta = QString(100, QLatin1Char('A')) + QString(100, QLatin1Char('B')) + QString(50, QLatin1Char('C'));
-    const QString obligatorios = QStringLiteral("ASOCIACION: crt UY900 linea[1] Error en datos obligatorios.");
+    const QString obligatorios = QStringLiteral("ASOCIACION: CRT UY900 linea[1] Error en datos obligatorios.");
     const Caso casos[] = {
         {"a_tractor.xml", {{"<MAT_TRACTOR>SAA1001<", "<MAT_TRACTOR>ZZZ0001<"}}, {"MAT_TRACTOR \"ZZZ0001\" no existe."}},
         {"b_semi.xml", {{"<MAT_SEMI>STA5005<", "<MAT_SEMI>ZZZ0002<"}}, {"MAT_SEMI \"ZZZ0002\" no existe."}},
@@ -527,9 +527,9 @@ TEST_P(ImportacionArchivos, LoQueLaBaseNoConoceSeInformaConSuCampo)
          {"LINEA [1] del CRT[1]: TIPOBULTO \"CAJA\": se espera el codigo del tipo de bulto (3 caracteres como maximo), no su "
           "nombre; el codigo de CAJA es BX."}},
         {"j_moneda_asociacion.xml", {{"<MONEDA>EURO</MONEDA>", "<MONEDA>DOBLONES</MONEDA>"}},
-         {"ASOCIACION: crt UY900 linea[1] MONEDA \"DOBLONES\" no existe.", obligatorios}},
+         {"ASOCIACION: CRT UY900 linea[1] MONEDA \"DOBLONES\" no existe.", obligatorios}},
         {"k_bulto_asociacion.xml", {{"<TIPOBULTO>PX</TIPOBULTO></A>", "<TIPOBULTO>QQ</TIPOBULTO></A>"}},
-         {"ASOCIACION: crt UY900 linea[1] TIPOBULTO \"QQ\" no existe.", obligatorios}},
+         {"ASOCIACION: CRT UY900 linea[1] TIPOBULTO \"QQ\" no existe.", obligatorios}},
         {"l_ruta.xml", {{ruta, ruta_larga}}, {"RUTA excede 300 caracteres"}},
     };
     int n = 0;
