@@ -25,6 +25,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSet>
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -269,6 +272,19 @@ TEST(Principal, PedidoDeRegistroDevuelveElCodigoDeLaEntrada)
     const auto unica = p.pido_registro("Seleccione Empresa", "Empresa:", [](ListaItems& l) { l.agrego("TRANSPORTES SA", 4); });
     ASSERT_TRUE(unica.has_value());
     EXPECT_EQ(unica->codigo, 4);
+}
+
+// The PDF file dialog speaks Spanish and opens in the user's documents, not in the folder the
+// program happened to start from.
+TEST(Principal, ElDialogoDePdfEnCastellanoYEnLosDocumentos)
+{
+    TPrincipal p;
+    QFileDialog* d = p.abrir_pdf();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->nameFilters(), QStringList{QStringLiteral("Archivos PDF (*.pdf)")});
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString esperada = !documentos.isEmpty() && QDir(documentos).exists() ? documentos : QDir::homePath();
+    EXPECT_EQ(QDir(d->directory()).canonicalPath(), QDir(esperada).canonicalPath());
 }
 
 TEST(Principal, AccionAcercaAbreLaCaja)
