@@ -335,6 +335,13 @@ TEST_P(DetalleMic, LaLineaNuevaSeVeEnContenedoresAlInstante)
     asigno(f, QStringLiteral("CRT-V"), 0);
     agrego_contenedor(f, QStringLiteral("CSQU3054383"));
     EXPECT_EQ(columna_lista(f.asos_contenedores, 1), QStringList{"  1"});
+    // The CRT number and the goods show whole in the grid.
+    ASSERT_EQ(f.lineas->topLevelItemCount(), 1);
+    for (int c : {0, 3}) {
+        const QString texto = f.lineas->topLevelItem(0)->text(c);
+        EXPECT_FALSE(texto.isEmpty()) << c;
+        EXPECT_LE(f.lineas->fontMetrics().horizontalAdvance(texto) + 6, f.lineas->columnWidth(c)) << c;
+    }
 
     // The second line by double click.
     ASSERT_GT(f.lista->topLevelItemCount(), 1);
