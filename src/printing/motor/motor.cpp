@@ -561,8 +561,9 @@ bool dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& t
 }
 
 // Whether the text may not fit its box at the memo's size: a cheap over-estimate (its paragraphs'
-// lines at the average character width against the lines the box holds), so that only a text
-// near or beyond its box's size is laid out once more before it is drawn.
+// lines at the average character width against half the lines the box holds: capitals and
+// wrapping take more), so that only a text near or beyond its box's size is laid out once more
+// before it is drawn.
 bool quiza_no_cabe(const QPainter& p, const Objeto& o, const Lienzo& l, const QString& texto)
 {
     if (!(o.caja.width() > 0) || !(o.caja.height() > 0))
@@ -583,13 +584,13 @@ bool quiza_no_cabe(const QPainter& p, const Objeto& o, const Lienzo& l, const QS
             largo = 0;
             if (i + 1 < texto.size() && texto[i] == QLatin1Char('\r') && texto[i + 1] == QLatin1Char('\n'))
                 ++i;
-            if (lineas > 0.6 * lineas_caja)
+            if (lineas > 0.5 * lineas_caja)
                 return true;
         } else {
             ++largo;
         }
     }
-    return lineas > 0.6 * lineas_caja;
+    return lineas > 0.5 * lineas_caja;
 }
 
 // The number of the form's box a memo fills ("40" for "CAMPO40-0", "24" for "CAMPO24-0B"), read
