@@ -426,9 +426,11 @@ void TPrincipal::construyo(const items_menu& items)
             const item_menu& r = items.get_item(b.fila);
             auto* boton = new BotonBarra(barra, lista, ImageList1);
             if (b.en_blanco) {
-                // The leading blank button keeps its caption and picture index but is drawn as
-                // empty space of the caption's width, not as two stray dots.
-                boton->setText(caption_boton_en_blanco());
+                // The leading blank button keeps its caption (as a property) and picture index but
+                // is drawn as empty space of the caption's width: a tool button without a picture
+                // shows its text whatever its style, and the caption's two dots would show.
+                boton->setProperty("caption", caption_boton_en_blanco());
+                boton->setText(QString());
                 boton->setEnabled(false);
                 boton->pongo_imagen(r.imagen_disab);
                 boton->setIcon(QIcon());
