@@ -252,7 +252,7 @@ TEST(MotorTextos, UnTextoDelDocumentoSaleEnteroConLetraMasChica)
     EXPECT_EQ(aviso_recortados(r.recortados, r.casillas_recortadas, QStringLiteral("el MIC/DTA 26001MIC000200K")),
               QStringLiteral("En el MIC/DTA 26001MIC000200K, este texto no entra entero en su casilla, aun con letra más "
                              "chica, y sale cortado:\n"
-                             "- casilla 40: \"CAMPANA - ZARATE - BRAZO LARGO - GUALEGUAYCHU - PUENTE LIBERTADOR...\"\n"
+                             "- casilla 40: \"CAMPANA - ZARATE - BRAZO LARGO - GUALEGUAYCHU - PUENTE LIBER...\"\n"
                              "Lo que no entra no está en el papel: acorte el texto o agrande la casilla en la plantilla."));
     EXPECT_TRUE(aviso_recortados({largo, ruta}, {QStringLiteral("40"), QString()}, QString())
                     .startsWith(QStringLiteral("Estos textos no entran enteros en sus casillas, aun con letra más chica, y "
@@ -821,8 +821,9 @@ TEST(MotorTextos, UnTextoLargoSeDibujaComoSiNoSeCortara)
 
 TEST(MotorTextos, UnParrafoDeDerechaAIzquierdaSeDibujaIgualCortadoOEntero)
 {
-    // A right-to-left paragraph, far longer than its box, draws the same as its first two
-    // thousand characters, which the box's layout takes whole: the cut keeps the paragraph's
+    // A right-to-left paragraph, far longer than its box, draws the same as its first twenty
+    // thousand characters, which the box's layout takes whole (too many for the box even in the
+    // smallest type, so both are drawn at the template's size): the cut keeps the paragraph's
     // direction. Justified, left- and right-aligned, Hebrew and Arabic.
     auto repito = [](const QString& pieza, qsizetype largo) {
         QString r;
@@ -860,7 +861,7 @@ TEST(MotorTextos, UnParrafoDeDerechaAIzquierdaSeDibujaIgualCortadoOEntero)
         const QString todo = repito(c.pieza, 1 << 20);
         SalidaImagen imagen_todo(120), imagen_poco(120);
         ASSERT_TRUE(imprimo_pagina({def, con(todo), false}, imagen_todo).ok) << c.nombre;
-        ASSERT_TRUE(imprimo_pagina({def, con(todo.left(2000)), false}, imagen_poco).ok) << c.nombre;
+        ASSERT_TRUE(imprimo_pagina({def, con(todo.left(20000)), false}, imagen_poco).ok) << c.nombre;
         const QImage& a = imagen_todo.imagenes()[0];
         const QImage& b = imagen_poco.imagenes()[0];
         int distintos = 0, oscuros = 0;
