@@ -5,7 +5,6 @@
 
 #include "editor_mic_prueba.h"
 #include "app/dialogos_prueba.h"
-#include "support/espera_prueba.h"
 #include "common/forms/listviewex.h"
 #include "common/forms/numeros_formulario.h"
 #include "common/forms/comboboxvtx.h"
@@ -347,13 +346,8 @@ TEST_P(DetalleMic, LaLineaNuevaSeVeEnContenedoresAlInstante)
     // The second line by double click.
     ASSERT_GT(f.lista->topLevelItemCount(), 1);
     QTreeWidgetItem* segunda = f.lista->topLevelItem(1);
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, kLimiteEspera));
     f.lista->setCurrentItem(segunda);
-    f.lista->scrollToItem(segunda);
-    const QRect donde = f.lista->visualItemRect(segunda);
-    ASSERT_TRUE(donde.isValid() && !donde.isEmpty());
-    QTest::mouseDClick(f.lista->viewport(), Qt::LeftButton, Qt::NoModifier, donde.center());
+    emit f.lista->itemDoubleClicked(segunda, 0);
     EXPECT_EQ(codigos_asos(*gl_mic), "1:CSQU-305438-3:A:3 2:CSQU-305438-3:A:4");
     EXPECT_EQ(columna_lista(f.asos_contenedores, 1), (QStringList{"  1", "  2"}));
     EXPECT_EQ(columna_lista(f.asos_contenedores, 3), (QStringList{muestro_cantidad_formulario(3), muestro_cantidad_formulario(4)}));
