@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -197,6 +198,51 @@ void lleno_crt(const Mic_CRT& c, cabezal_crt& x)
     x.Prorrateo_Seguro = c.Prorrateo_Seguro;
 }
 
+// A question the editor would ask ("Camion X no tiene propietario. Continua?") said as the fact
+// it asks about ("Camion X no tiene propietario."): the clerk reads it, nothing is to complete.
+QString hecho_de_pregunta(const QString& pregunta)
+{
+    static const QRegularExpression continua(QStringLiteral("[\\s,.;:]*(¿\\s*)?(desea\\s+)?contin[uú]ar?\\s*\\?+\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString t = pregunta;
+    t.remove(continua);
+    t = t.trimmed();
+    if (!t.isEmpty() && !t.endsWith(QLatin1Char('.')))
+        t += QLatin1Char('.');
+    return t;
+}
+
+// What a CRT the file created lacks that its papers print: the file carries neither its place
+// and date of issue and of loading nor its destination office, and the paper shows nothing
+// where nobody gave it. Empty when nothing is missing.
+QString casillas_vacias_crt(const cabezal_crt& x)
+{
+    QStringList faltan;
+    const bool sin_lugar_emision = x.lugar_emision.trimmed().isEmpty();
+    const bool sin_fecha_emision = es_fecha_cero(x.fecha_emision);
+    if (sin_lugar_emision || sin_fecha_emision)
+        faltan << (sin_lugar_emision && sin_fecha_emision ? QStringLiteral("lugar y fecha de emisión")
+                   : sin_lugar_emision                    ? QStringLiteral("lugar de emisión")
+                                                          : QStringLiteral("fecha de emisión"))
+                      + QStringLiteral(" (casilla 7)");
+    const bool sin_lugar_carga = x.lugar_carga.trimmed().isEmpty();
+    const bool sin_fecha_carga = es_fecha_cero(x.fecha_carga);
+    if (sin_lugar_carga || sin_fecha_carga)
+        faltan << (sin_lugar_carga && sin_fecha_carga ? QStringLiteral("lugar y fecha de carga")
+                   : sin_lugar_carga                  ? QStringLiteral("lugar de carga")
+                                                      : QStringLiteral("fecha de carga"))
+                      + QStringLiteral(" (casilla 8)");
+    if (x.aduana_destino == 0)
+        faltan << QStringLiteral("aduana de destino (casilla 24 del MIC)");
+    if (faltan.isEmpty())
+        return QString();
+    QString lista = faltan.takeLast();
+    if (!faltan.isEmpty())
+        lista = faltan.join(QStringLiteral(", ")) + QStringLiteral(" y ") + lista;
+    return QStringLiteral("CRT ") + x.Numero.trimmed() + QStringLiteral(": el archivo no trae ") + lista
+           + QStringLiteral("; los papeles los imprimen vacíos hasta completarlos en el CRT.");
+}
+
 std::vector<crt_lin> lineas_crt(const Mic_CRT& c)
 {
     std::vector<crt_lin> r;
@@ -282,14 +328,22 @@ int ImportacionMic::importo_todos(const QString& carpeta,
     return importados;
 }
 
-bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& archivo)
+// What one file's import noted, so that the next file, or the same one tried again, starts clean.
+void ImportacionMic::olvido_archivo_anterior()
 {
     m_errores.clear();
     m_avisos.clear();
+    m_revisar.clear();
     m_crts_creados.clear();
+    m_casillas_vacias.clear();
     m_empresas.clear();
     m_vistos.clear();
     m_crts_archivo.clear();
+}
+
+bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& archivo)
+{
+    olvido_archivo_anterior();
     bool guardado = false;
 
     // Only a regular file of the folder is read: a pipe, a device or a link put in the folder
@@ -333,12 +387,7 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
                 if (es_conflicto_estaciones(e) && intento_n < kIntentos && !m.base().perdida()) {
                     qCInfo(lcImportacion).noquote() << "Importacion de" << archivo.nombre << ": se intenta de nuevo tras"
                                                     << e.texto();
-                    m_errores.clear();
-                    m_avisos.clear();
-                    m_crts_creados.clear();
-                    m_empresas.clear();
-                    m_vistos.clear();
-                    m_crts_archivo.clear();
+                    olvido_archivo_anterior();
                     m.inicializo();
                     continue;
                 }
@@ -359,8 +408,10 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
     if (!m_errores.isEmpty())
         qCWarning(lcImportacion).noquote() << "Importacion de" << archivo.nombre << ":" << m_errores.join(QStringLiteral("; "));
     archivo.errores << m_errores;
-    if (guardado && m_errores.isEmpty())
+    if (guardado && m_errores.isEmpty()) {
         archivo.avisos << m_avisos;
+        archivo.revisar << m_revisar;
+    }
     return guardado && m_errores.isEmpty();
 }
 
@@ -413,6 +464,7 @@ bool ImportacionMic::importo_documento(const QDomElement& raiz)
         ctx.gl_crt.marco_falta_desglose(cod, true);
         m_avisos << texto_falta_desglose(ctx.gl_crt.doy_numero(cod));
     }
+    m_avisos << m_casillas_vacias;
 
     // The CRT entries served only to create the CRTs; the associations say what is carried.
     m.crts.inicializar();
@@ -504,14 +556,14 @@ void ImportacionMic::reviso_cabezal(const QDomElement& raiz)
     const QString pre = QStringLiteral("Manifiesto: ");
     // A customs office the manifest's type does not take is left out, and the row says so.
     if (m.tipo == 1 && m.aduana_ingreso != 0) {
-        m_avisos << pre + QStringLiteral("En manifiesto de Salida no se debe seleccionar aduana de Ingreso; no se guardó la "
-                                         "aduana de ingreso ")
+        m_revisar << pre + QStringLiteral("En manifiesto de Salida no se debe seleccionar aduana de Ingreso; no se guardó la "
+                                          "aduana de ingreso ")
                         + texto(raiz, "ADUANAINGRESO") + QLatin1Char('.');
         m.aduana_ingreso = 0;
     }
     if (m.tipo == 0 && m.aduana_partida != 0) {
-        m_avisos << pre + QStringLiteral("En manifiesto de Ingreso no se debe seleccionar aduana de salida; no se guardó la "
-                                         "aduana de salida ")
+        m_revisar << pre + QStringLiteral("En manifiesto de Ingreso no se debe seleccionar aduana de salida; no se guardó la "
+                                          "aduana de salida ")
                         + texto(raiz, "ADUANASALIDA") + QLatin1Char('.');
         m.aduana_partida = 0;
     }
@@ -557,7 +609,8 @@ void ImportacionMic::reviso_cabezal(const QDomElement& raiz)
     v.lugar_op_destino = opcion(m.lugar_op_destino);
     v.chofer = m.chofer;
     v.pais_local = ctx.gl_paises.doy_nombre(kPaisLocal);
-    for (const QString& falta : faltas_editor_mic(v, [&](const QString& pregunta) { m_avisos << pre + pregunta; }))
+    // A question is no field to complete: it is said as the fact it asks about.
+    for (const QString& falta : faltas_editor_mic(v, [&](const QString& pregunta) { m_revisar << pre + hecho_de_pregunta(pregunta); }))
         m_avisos << pre + falta;
 }
 
@@ -718,6 +771,8 @@ int ImportacionMic::creo_crts()
         if (!x.salvo())
             return -1;
         m_crts_creados << x.Codigo;
+        if (const QString vacias = casillas_vacias_crt(x); !vacias.isEmpty())
+            m_casillas_vacias << vacias;
         const auto creado = recuerdo_crt(c.empresa, c.numero_crt);
         for (const auto& pl : c.lineas)
             creado->escritas.insert(pl->linea, {pl->moneda, pl->tipoBulto});
@@ -755,7 +810,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         if (it == m_crts_archivo.end()) {
             x.inicializo();
             if (nro_crt.isEmpty() || !x.cargo_crt(nro_crt, emp)) {
-                m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" no se pudo cargar.");
+                m_errores << QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" no se pudo cargar.");
                 return true;
             }
             it = recuerdo_crt(emp, nro_crt);
@@ -763,13 +818,13 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         const int cod = it->codigo;
         const int linea = entero(e, "LINEA");
         if (m.esta_Crt_en_las_lineas(cod, linea)) {
-            m_errores << QStringLiteral("ASOCIACION: la linea ") + QString::number(linea) + QStringLiteral(" del crt ")
-                             + nro_crt + QStringLiteral("ya fue asociada al mic.");
+            m_errores << QStringLiteral("ASOCIACION: la linea ") + QString::number(linea) + QStringLiteral(" del CRT ")
+                             + nro_crt + QStringLiteral(" ya fue asociada al MIC.");
             return true;
         }
         const double bultos = real(e, "BULTOS");
         if (bultos == 0) {
-            m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" cantidad de bultos ")
+            m_errores << QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" cantidad de bultos ")
                              + dos_decimales(bultos) + QStringLiteral(" invalida.");
             return true;
         }
@@ -791,7 +846,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         }
         const double saldo_bultos = it->saldos.value(linea);
         if (bultos < 0 || supera(bultos, saldo_bultos)) {
-            m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" cantidad de bultos ")
+            m_errores << QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" cantidad de bultos ")
                              + dos_decimales(bultos) + QStringLiteral(" supera el saldo de la linea.");
             fallo = true;
         }
@@ -799,7 +854,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         const double bruto = real(e, "BRUTO");
         const double flete = real(e, "FLETE");
         const double seguro = real(e, "SEGURO");
-        const QString pre = QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)
+        const QString pre = QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)
                           + QStringLiteral("] ");
         const int antes = m_errores.size();
         const int mon =
@@ -807,7 +862,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         const QString bulto = tipo_bulto(ctx.gl_bultos, e, pre, m_errores, m_vistos);
         if (fallo || m_errores.size() > antes || valor <= 0 || bruto <= 0 || flete <= 0 || seguro <= 0 || mon == 0
             || bulto.isEmpty()) {
-            m_errores << QStringLiteral("ASOCIACION: crt ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)
+            m_errores << QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)
                              + QStringLiteral("] Error en datos obligatorios.");
             return true;
         }

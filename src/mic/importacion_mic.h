@@ -88,9 +88,12 @@ public:
     QString nombre;             // the file name without its folder
     QString extension;          // with its dot, as written
     QStringList errores;        // the messages of its imports while the list lives
-    // What the clerk must still complete in what an import of it saved (a CRT's freight split,
-    // a question the editor would have asked), while the list lives.
+    // What the clerk must still complete in what an import of it saved (a CRT's freight split, a
+    // field the editor would refuse, a box its papers would print empty), while the list lives.
     QStringList avisos;
+    // What the clerk should look at, though nothing is missing: what the editor would have asked
+    // (said as a fact, not as a question) and what the import left out.
+    QStringList revisar;
 };
 
 class TListaArchivos : public Coleccion<TArchivoImportar> {
@@ -118,6 +121,7 @@ public:
     // Imports one file of the folder. Its messages of this import are added to the file's list;
     // true when it was saved and moved (this import gave it no message).
     bool importo_archivo(const QString& carpeta, TArchivoImportar& archivo);
+    void olvido_archivo_anterior();
 
     // Imports every listed file with the extension ".xml" (any case), in order, telling after each
     // one how many are done of how many. Returns how many were imported.
@@ -148,7 +152,9 @@ private:
     ContextoImportacionMic ctx;
     QStringList m_errores;      // the messages of the file being imported
     QStringList m_avisos;       // what the clerk must complete in what the file saved
+    QStringList m_revisar;      // what the clerk should look at in what the file saved
     QList<int> m_crts_creados;  // keys of the CRTs this file created
+    QStringList m_casillas_vacias;   // for each CRT it created, the boxes its papers print empty
     QHash<QString, int> m_empresas;   // companies by foreign document number, within one file
     // Customers, cities and package types the file names, as found (0: none), within one file:
     // a name is looked up once however many CRTs and lines give it.

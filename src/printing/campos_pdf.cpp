@@ -125,8 +125,8 @@ bool CamposPDF::importo(const QString& camino, Documento& doc, VentanasImportaci
                 ventanas.oculto_espera();
             } else {
                 ventanas.oculto_espera();
-                muestro_mensaje_error((es_crt ? QStringLiteral("El crt ya esta presente en la base de datos :")
-                                              : QStringLiteral("El Mic ya esta presente en la base de datos :")) +
+                muestro_mensaje_error((es_crt ? QStringLiteral("El CRT ya esta presente en la base de datos: ")
+                                              : QStringLiteral("El MIC ya esta presente en la base de datos: ")) +
                                       documentos.front().texto);
             }
         } else if (!documentos.isEmpty()) {

@@ -146,9 +146,10 @@ TEST_P(PruebaMenuInicial, VentanaConIconosYMnemonicos)
     for (const QToolBar* barra : p.findChildren<QToolBar*>()) {
         EXPECT_EQ(barra->iconSize(), QSize(ListaImagenes::kLado, ListaImagenes::kLado)) << barra->objectName().toStdString();
         for (const QToolButton* b : barra->findChildren<QToolButton*>()) {
-            if (b->text() == caption_boton_en_blanco()) {
+            if (b->property("caption").toString() == caption_boton_en_blanco()) {
                 EXPECT_TRUE(b->icon().isNull());
-                EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);   // no stray dots
+                EXPECT_TRUE(b->text().isEmpty());       // no stray dots: nothing drawn in it
+                EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(caption_boton_en_blanco()));
                 continue;
             }
             if (b->objectName().isEmpty())

@@ -43,9 +43,34 @@ TEST(PedirNombre, EntradasOrdenadasConSuCodigo)
 
     f.BitBtn2->click();
     EXPECT_EQ(f.result(), QDialog::Rejected);
+    // "Aceptar" without a choice is refused with a message, the list left open to choose.
+    GrabadorMensajes grabador;
+    f.Label1->setText("Pais:");
     f.show();
     f.BitBtn1->click();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{"Debe elegir Pais en la lista."});
+    f.combo->setCurrentIndex(1);
+    f.BitBtn1->click();
     EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(f.codigo_elegido(), 76);
+}
+
+TEST(PedirNombre, UnaSolaEntradaYaElegidaYListaVacia)
+{
+    GrabadorMensajes grabador;
+    Tfrmpedir una;
+    una.lista().agrego("TRANSPORTES SA", 4);
+    una.show();
+    EXPECT_EQ(una.codigo_elegido(), 4);         // nothing to choose: shown chosen
+    una.BitBtn1->click();
+    EXPECT_EQ(una.result(), QDialog::Accepted);
+
+    Tfrmpedir vacia;
+    vacia.show();
+    vacia.BitBtn1->click();                     // nothing to choose at all: said, and closed
+    EXPECT_EQ(vacia.result(), QDialog::Rejected);
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{"No hay nada para elegir en la lista."});
 }
 
 namespace {

@@ -25,6 +25,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSet>
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -246,12 +249,42 @@ TEST(Principal, PedidoDeRegistroDevuelveElCodigoDeLaEntrada)
     });
     EXPECT_FALSE(p.pido_registro("Seleccione Chofer", "Chofer:", lleno).has_value());
 
+    // OK with nothing chosen says so and keeps the list open; the user then cancels.
+    GrabadorMensajes grabador;
+    bool abierto_tras_ok = false;
     QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<Tfrmpedir*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
-        d->BitBtn1->click();                // OK with nothing chosen
+        d->BitBtn1->click();
+        abierto_tras_ok = d->isVisible();
+        d->BitBtn2->click();
     });
     EXPECT_FALSE(p.pido_registro("Seleccione Chofer", "Chofer:", lleno).has_value());
+    EXPECT_TRUE(abierto_tras_ok);
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{"Debe elegir Chofer en la lista."});
+
+    // A list of one opens with it chosen: Enter takes it.
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<Tfrmpedir*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QTest::keyClick(d->combo, Qt::Key_Return);
+    });
+    const auto unica = p.pido_registro("Seleccione Empresa", "Empresa:", [](ListaItems& l) { l.agrego("TRANSPORTES SA", 4); });
+    ASSERT_TRUE(unica.has_value());
+    EXPECT_EQ(unica->codigo, 4);
+}
+
+// The PDF file dialog speaks Spanish and opens in the user's documents, not in the folder the
+// program happened to start from.
+TEST(Principal, ElDialogoDePdfEnCastellanoYEnLosDocumentos)
+{
+    TPrincipal p;
+    QFileDialog* d = p.abrir_pdf();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->nameFilters(), QStringList{QStringLiteral("Archivos PDF (*.pdf)")});
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString esperada = !documentos.isEmpty() && QDir(documentos).exists() ? documentos : QDir::homePath();
+    EXPECT_EQ(QDir(d->directory()).canonicalPath(), QDir(esperada).canonicalPath());
 }
 
 TEST(Principal, AccionAcercaAbreLaCaja)

@@ -73,6 +73,9 @@ TEST(IconosAcciones, CadaBotonDeLaBarraTieneSuIcono)
     }
     EXPECT_GT(botones, 60);
     EXPECT_TRUE(icono_de_accion(QStringLiteral("no_existe")).isNull());
+    // The top bar's buttons are all drawn in the program's own style, "Clientes" among them.
+    for (const char* accion : {"menu_manifiestos", "menu_conocimientos", "menu_clientes", "menu_datos_generales", "enviar_dna"})
+        EXPECT_TRUE(nombre_icono_de_accion(QLatin1String(accion)).startsWith(QLatin1String("dravolt-"))) << accion;
 }
 
 // The program's own pictures: every one drawn is in the resources and draws at the toolbars'
@@ -80,7 +83,7 @@ TEST(IconosAcciones, CadaBotonDeLaBarraTieneSuIcono)
 TEST(IconosAcciones, LasImagenesPropiasYLasDeLasListasSeDibujan)
 {
     const QStringList propias = QDir(QStringLiteral(":/dravolt/iconos")).entryList({QStringLiteral("dravolt-*.svg")});
-    EXPECT_GE(propias.size(), 14);
+    EXPECT_GE(propias.size(), 15);
     for (const QString& archivo : propias) {
         const QString nombre = archivo.chopped(4);
         EXPECT_EQ(archivo_icono_propio(nombre), QStringLiteral(":/dravolt/iconos/") + archivo);

@@ -3,6 +3,7 @@
 #include "common/forms/dialogos_mensajes.h"
 #include "common/forms/teclas_anticipadas.h"
 #include "common/mensajes.h"
+#include "common/pregunta_ok.h"
 #include "support/espera_prueba.h"
 #include "support/grabador_mensajes.h"
 
@@ -124,6 +125,41 @@ TEST(DialogosMensajes, SoloOkEsConsentimiento)
                 << c.accion << " " << static_cast<int>(tipo);
         }
     }
+}
+
+// The question on the very step the user asked for (exporting the document) takes OK on Enter;
+// Escape still answers No.
+TEST(DialogosMensajes, PreguntaConOkPorDefecto)
+{
+    ManejadorDialogos dialogos;
+    ManejadorMensajes* antes = instalo_manejador_mensajes(&dialogos);
+    struct Caso { const char* accion; bool esperado; };
+    const Caso casos[] = {{"enter", true}, {"escape", false}, {"no", false}};
+    for (const auto& c : casos) {
+        const std::string accion = c.accion;
+        al_abrirse([accion](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Ok));
+            EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+            if (accion == "enter")
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (accion == "escape")
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(QMessageBox::No)->click();
+        });
+        EXPECT_EQ(pregunto_informacion_ok_por_defecto(QStringLiteral("¿Desea exportar?")), c.esperado) << c.accion;
+    }
+    // The next plain question is back to No on Enter.
+    al_abrirse([](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_FALSE(pregunto_informacion(QStringLiteral("¿Seguro?")));
+    instalo_manejador_mensajes(antes);
 }
 
 TEST(DialogosMensajes, VentanaDeErrorDeSistema)

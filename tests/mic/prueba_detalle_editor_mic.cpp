@@ -324,6 +324,46 @@ TEST_P(DetalleMic, ReglasDeLaListaDePrecintos)
 
 // ---- The editor's commands ----
 
+// A line allocated to a manifest that already has a container takes its link at once, and the
+// page "Contenedores" shows and counts it then, not after the save; a double click on a CRT line
+// with balance allocates it as Enter does, and removing the line takes its link off the page.
+TEST_P(DetalleMic, LaLineaNuevaSeVeEnContenedoresAlInstante)
+{
+    guardo_crt(QStringLiteral("CRT-V"), {3, 4});
+    gl_mic->inicializo();
+    TFrm_Manifiestos f;
+    auto resumen = [&] { return f.findChild<QLabel*>(QStringLiteral("resumen_contenedores"))->text(); };
+    lleno_cabezal(f, QStringLiteral("UY-V1"));
+    asigno(f, QStringLiteral("CRT-V"), 0);
+    agrego_contenedor(f, QStringLiteral("CSQU3054383"));
+    EXPECT_EQ(columna_lista(f.asos_contenedores, 1), QStringList{"  1"});
+    // The CRT number and the goods show whole in the grid.
+    ASSERT_EQ(f.lineas->topLevelItemCount(), 1);
+    for (int c : {0, 3}) {
+        const QString texto = f.lineas->topLevelItem(0)->text(c);
+        EXPECT_FALSE(texto.isEmpty()) << c;
+        EXPECT_LE(f.lineas->fontMetrics().horizontalAdvance(texto) + 6, f.lineas->columnWidth(c)) << c;
+    }
+
+    // The second line by double click.
+    ASSERT_GT(f.lista->topLevelItemCount(), 1);
+    QTreeWidgetItem* segunda = f.lista->topLevelItem(1);
+    f.lista->setCurrentItem(segunda);
+    emit f.lista->itemDoubleClicked(segunda, 0);
+    EXPECT_EQ(codigos_asos(*gl_mic), "1:CSQU-305438-3:A:3 2:CSQU-305438-3:A:4");
+    EXPECT_EQ(columna_lista(f.asos_contenedores, 1), (QStringList{"  1", "  2"}));
+    EXPECT_EQ(columna_lista(f.asos_contenedores, 3), (QStringList{muestro_cantidad_formulario(3), muestro_cantidad_formulario(4)}));
+    EXPECT_TRUE(resumen().contains(QStringLiteral("CSQU-305438-3: ") + muestro_cantidad_formulario(7)))
+        << resumen().toStdString();
+
+    // The line taken off the manifest leaves the page at once too.
+    elijo_fila(f.lineas, 1);
+    f.Eliminar2->trigger();
+    EXPECT_EQ(columna_lista(f.asos_contenedores, 1), QStringList{"  1"});
+    EXPECT_TRUE(resumen().contains(QStringLiteral("CSQU-305438-3: ") + muestro_cantidad_formulario(3)))
+        << resumen().toStdString();
+}
+
 TEST_P(DetalleMic, ContenedoresAsociacionesYPrecintosHastaLaBase)
 {
     guardo_crt(QStringLiteral("CRT-C"), {3, 4});

@@ -408,7 +408,10 @@ TEST_P(FormulariosCorreo, CuentasDeCorreo)
             d->nombre->setText(QStringLiteral("Baja"));
             d->BitBtn1Click();
         });
-        QTest::mouseClick(f.btnAgregarOrigen, Qt::LeftButton);
+        // Insert on the list adds, as the button does.
+        f.origen->setFocus();
+        QTest::keyClick(f.origen, Qt::Key_Insert);
+        EXPECT_TRUE(pasos.terminados());
     }
     EXPECT_EQ(errores(), std::vector<QString>{"Ya existe casilla con ese nombre"});
     EXPECT_EQ(columna(f.origen, 0), (QStringList{"Baja", "Oficina \"Ñandú\""}));
@@ -445,7 +448,8 @@ TEST_P(FormulariosCorreo, CuentasDeCorreo)
     QTest::mouseClick(f.btnEliminarOrigen, Qt::LeftButton);
     EXPECT_EQ(f.origen->topLevelItemCount(), 2);
     elijo_fila(f.origen, QStringLiteral("Oficina \"Ñandú\""));
-    QTest::mouseClick(f.btnEliminarOrigen, Qt::LeftButton);
+    f.origen->setFocus();
+    QTest::keyClick(f.origen, Qt::Key_Delete);      // Delete on the list asks as the button does
     EXPECT_EQ(columna(f.origen, 0), QStringList{"Baja"});
     EXPECT_EQ(columna(f.origen, 2), QStringList{"Predeterminada"});
     EXPECT_EQ(grabador.textos(TipoMensaje::Confirmacion),

@@ -261,15 +261,15 @@ TEST_P(ImportacionArchivos, ArchivosRotosYHostiles)
         {"h_moneda.xml", archivo(QStringLiteral("IMP-4"), QStringLiteral("4"), QStringLiteral("DOBLONES")).toUtf8(),
          {QStringLiteral("LINEA [1] del CRT[1]: Falta moneda.")}},
         {"i_saldo.xml", archivo(QStringLiteral("IMP-6"), QStringLiteral("10.001")).toUtf8(),
-         {QStringLiteral("ASOCIACION: crt UY100 cantidad de bultos 10.00 supera el saldo de la linea."),
-          QStringLiteral("ASOCIACION: crt UY100 linea[1] Error en datos obligatorios.")}},
+         {QStringLiteral("ASOCIACION: CRT UY100 cantidad de bultos 10.00 supera el saldo de la linea."),
+          QStringLiteral("ASOCIACION: CRT UY100 linea[1] Error en datos obligatorios.")}},
         {"j_largo.xml", archivo(QString(51, QLatin1Char('N'))).toUtf8(), {QStringLiteral("NUMERO excede 50 caracteres")}},
         {"k_sin_lineas.xml", sin_lineas.toUtf8(), {QStringLiteral("CRT [1]: Faltan lineas.")}},
         {"l_bulto_largo.xml", archivo(QStringLiteral("IMP-7")).replace(QStringLiteral("<TIPOBULTO>PX</TIPOBULTO></A>"), QStringLiteral("<TIPOBULTO>PALLET</TIPOBULTO></A>")).toUtf8(),
-         {QStringLiteral("ASOCIACION: crt UY900 linea[1] TIPOBULTO \"PALLET\": se espera el codigo del tipo de bulto (3 caracteres "
+         {QStringLiteral("ASOCIACION: CRT UY900 linea[1] TIPOBULTO \"PALLET\": se espera el codigo del tipo de bulto (3 caracteres "
                          "como maximo), no su nombre; el codigo de PALLET es PX.")}},
         {"m_crt_ajeno.xml", archivo(QStringLiteral("IMP-8")).replace(QStringLiteral("<CRT>UY900</CRT>"), QStringLiteral("<CRT>UY999</CRT>")).toUtf8(),
-         {QStringLiteral("ASOCIACION: crt UY999 no se pudo cargar.")}},
+         {QStringLiteral("ASOCIACION: CRT UY999 no se pudo cargar.")}},
     };
     for (const auto& c : casos)
         escribo(QLatin1String(c.nombre), c.contenido);
@@ -338,8 +338,8 @@ TEST_P(ImportacionArchivos, SaldoDeLineasYaAsociadas)
         QStringList mensajes;
     };
     auto supera = [](const char* bultos) {
-        return QStringList{QStringLiteral("ASOCIACION: crt UY900 cantidad de bultos %1 supera el saldo de la linea.").arg(QLatin1String(bultos)),
-                           QStringLiteral("ASOCIACION: crt UY900 linea[1] Error en datos obligatorios.")};
+        return QStringList{QStringLiteral("ASOCIACION: CRT UY900 cantidad de bultos %1 supera el saldo de la linea.").arg(QLatin1String(bultos)),
+                           QStringLiteral("ASOCIACION: CRT UY900 linea[1] Error en datos obligatorios.")};
     };
     // In name order: 7 of 7 left passes only after 7.001 was refused; then nothing is left.
     const Caso casos[] = {
@@ -505,7 +505,7 @@ TEST_P(ImportacionArchivos, LoQueLaBaseNoConoceSeInformaConSuCampo)
     };
     const QString ruta_larga = QString(100, QLatin1Char('A')) + QString(100, QLatin1Char('B')) + QString(101, QLatin1Char('C'));
     const QString ruta = QString(100, QLatin1Char('A')) + QString(100, QLatin1Char('B')) + QString(50, QLatin1Char('C'));
-    const QString obligatorios = QStringLiteral("ASOCIACION: crt UY900 linea[1] Error en datos obligatorios.");
+    const QString obligatorios = QStringLiteral("ASOCIACION: CRT UY900 linea[1] Error en datos obligatorios.");
     const Caso casos[] = {
         {"a_tractor.xml", {{"<MAT_TRACTOR>SAA1001<", "<MAT_TRACTOR>ZZZ0001<"}}, {"MAT_TRACTOR \"ZZZ0001\" no existe."}},
         {"b_semi.xml", {{"<MAT_SEMI>STA5005<", "<MAT_SEMI>ZZZ0002<"}}, {"MAT_SEMI \"ZZZ0002\" no existe."}},
@@ -527,9 +527,9 @@ TEST_P(ImportacionArchivos, LoQueLaBaseNoConoceSeInformaConSuCampo)
          {"LINEA [1] del CRT[1]: TIPOBULTO \"CAJA\": se espera el codigo del tipo de bulto (3 caracteres como maximo), no su "
           "nombre; el codigo de CAJA es BX."}},
         {"j_moneda_asociacion.xml", {{"<MONEDA>EURO</MONEDA>", "<MONEDA>DOBLONES</MONEDA>"}},
-         {"ASOCIACION: crt UY900 linea[1] MONEDA \"DOBLONES\" no existe.", obligatorios}},
+         {"ASOCIACION: CRT UY900 linea[1] MONEDA \"DOBLONES\" no existe.", obligatorios}},
         {"k_bulto_asociacion.xml", {{"<TIPOBULTO>PX</TIPOBULTO></A>", "<TIPOBULTO>QQ</TIPOBULTO></A>"}},
-         {"ASOCIACION: crt UY900 linea[1] TIPOBULTO \"QQ\" no existe.", obligatorios}},
+         {"ASOCIACION: CRT UY900 linea[1] TIPOBULTO \"QQ\" no existe.", obligatorios}},
         {"l_ruta.xml", {{ruta, ruta_larga}}, {"RUTA excede 300 caracteres"}},
     };
     int n = 0;
@@ -644,23 +644,31 @@ TEST_P(ImportacionArchivos, LoQueFaltaCompletarQuedaDichoEnLaFila)
     ASSERT_TRUE(errores.at(QStringLiteral("b.xml")).isEmpty()) << errores.at(QStringLiteral("b.xml")).join(QLatin1Char('\n')).toStdString();
     const QString desglose = QStringLiteral("CRT UY100: falta el desglose del flete (el importe de cada tramo y si se paga en "
                                             "origen o en destino).");
-    // Every field the editor's "Aceptar" would refuse is named, not only the first one: the
-    // question about the trailer, then the refusals in the editor's order.
-    const QString semi = QStringLiteral("Manifiesto: Semi/Acoplado STA5005 no tiene propietario. Continua?");
+    // Every field the editor's "Aceptar" would refuse is named, not only the first one, in the
+    // editor's order. The question about the trailer is nothing to complete: it is said apart, as
+    // a fact, with the office the import left out.
+    const QString semi = QStringLiteral("Manifiesto: Semi/Acoplado STA5005 no tiene propietario.");
     const QStringList ruta{QStringLiteral("Manifiesto: Debe indicar ciudad de Salida"),
                            QStringLiteral("Manifiesto: Debe indicar ciudad de Entrada"),
                            QStringLiteral("Manifiesto: Debe indicar Lugar operativo de Entrada"),
                            QStringLiteral("Manifiesto: Debe indicar Aduana de Destino"),
                            QStringLiteral("Manifiesto: Debe indicar Lugar operativo de Destino")};
+    // The CRT the file created prints its boxes of issue, loading and destination office empty:
+    // the file does not carry them, and the papers do not make them up.
+    const QString casillas = QStringLiteral("CRT UY100: el archivo no trae lugar y fecha de emisión (casilla 7), lugar y "
+                                            "fecha de carga (casilla 8) y aduana de destino (casilla 24 del MIC); los "
+                                            "papeles los imprimen vacíos hasta completarlos en el CRT.");
     EXPECT_EQ(imp.archivos.get_archivo(0)->avisos,
+              (QStringList{QStringLiteral("Manifiesto: Fecha de Emision Incorrecta")} + ruta + QStringList{desglose, casillas}));
+    EXPECT_EQ(imp.archivos.get_archivo(0)->revisar,
               (QStringList{QStringLiteral("Manifiesto: En manifiesto de Salida no se debe seleccionar aduana de Ingreso; "
                                           "no se guardó la aduana de ingreso MONTEVIDEO."),
-                           semi, QStringLiteral("Manifiesto: Fecha de Emision Incorrecta")}
-               + ruta + QStringList{desglose}));
+                           semi}));
     // The second file creates no CRT (UY100 exists by then), gives no entry office and no driver
     // (whose manifest prints its header empty until the clerk chooses one).
     EXPECT_EQ(imp.archivos.get_archivo(1)->avisos,
-              (QStringList{semi} + ruta + QStringList{QStringLiteral("Manifiesto: Debe seleccionar un chofer")}));
+              (ruta + QStringList{QStringLiteral("Manifiesto: Debe seleccionar un chofer")}));
+    EXPECT_EQ(imp.archivos.get_archivo(1)->revisar, QStringList{semi});
     EXPECT_EQ(filas_sql(db(), QStringLiteral("select numero, aduana_ingreso, aduana_partida from TR600007 order by numero")),
               (QStringList{"IMP-1|0|6", "IMP-2|0|6"}));
 

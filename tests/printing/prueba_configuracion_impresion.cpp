@@ -441,8 +441,8 @@ TEST_P(ConfiguracionImpresion, PasosDeUnaImportacionConDocumentos)
     VentanasEleccion v3;
     EXPECT_FALSE(lector.Importar_Desde_PDF(pdf, *gl_crt, v3));
     EXPECT_EQ(grabador.textos(TipoMensaje::Error),
-              (std::vector<QString>{QStringLiteral("El Mic ya esta presente en la base de datos :M-8"),
-                                    QStringLiteral("El crt ya esta presente en la base de datos :M-8")}));
+              (std::vector<QString>{QStringLiteral("El MIC ya esta presente en la base de datos: M-8"),
+                                    QStringLiteral("El CRT ya esta presente en la base de datos: M-8")}));
 
     // Several: the choice (with total or partial for a CRT); a present one or a cancel imports nothing.
     lector.documentos = {{QStringLiteral("C-1"), 0}, {QStringLiteral("C-2"), 2}};

@@ -6,6 +6,7 @@
 #include "app/forms/principal.h"
 #include "printing/forms/servicios_documentos.h"
 #include "common/ajustes.h"
+#include "common/pregunta_ok.h"
 #include "common/forms/listviewex.h"
 #include "common/te_config.h"
 #include "crt/forms/sel_crt.h"
@@ -134,6 +135,61 @@ TEST_P(ExportoPdf, ManifiestoConTodasSusHojasEnOrden)
     ASSERT_FALSE(lineas.isEmpty()) << fuentes.toStdString();
     for (const QString& l : lineas)
         EXPECT_TRUE(l.contains(QStringLiteral(" yes "))) << l.toStdString();
+}
+
+// The export of a manifest follows its printing: while a CRT it carries waits for its freight
+// split, nothing is asked and no file is written, and the message says which CRT and why.
+TEST_P(ExportoPdf, ManifiestoConUnCrtSinDesgloseNoSeExporta)
+{
+    manifiesto_de(3, 2);
+    gl_crt->marco_falta_desglose(312, true);
+    EXPECT_EQ(exporto_mic_pdf(3), QString());
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error),
+              std::vector<QString>{QStringLiteral("El MIC/DTA M-3 lleva el CRT UY-312, al que le falta el desglose del flete (el "
+                                                  "importe de cada tramo y si se paga en origen o en destino). Complételo en el "
+                                                  "CRT antes de exportarlo.")});
+    EXPECT_TRUE(grabador.textos(TipoMensaje::PreguntaInformacion).empty());
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+
+    gl_crt->marco_falta_desglose(312, false);
+    grabador.limpio();
+    const QString pdf = exporto_mic_pdf(3);
+    EXPECT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+}
+
+// The export questions are the step the clerk asked for: Enter answers them OK.
+TEST_P(ExportoPdf, LasPreguntasDeExportarTomanOkConEnter)
+{
+    manifiesto_de(4, 3);
+    crt_con_lineas(40, QStringLiteral("UY-40"), {{1.0, 1}});
+    // What each question was asked with, seen from the handler that shows it.
+    struct Miro : ManejadorMensajes {
+        std::vector<std::pair<QString, bool>> preguntas;
+        bool muestro(const Mensaje& m) override
+        {
+            if (m.tipo == TipoMensaje::PreguntaInformacion)
+                preguntas.emplace_back(m.texto, pregunta_con_ok_por_defecto());
+            return m.tipo == TipoMensaje::PreguntaInformacion;
+        }
+    } miro;
+    ManejadorMensajes* antes = instalo_manejador_mensajes(&miro);
+    const QString mic_pdf = exporto_mic_pdf(4);
+    const QString crt_pdf = exporto_crt_pdf(40);
+    const bool despues = pregunta_con_ok_por_defecto();
+    const bool borrar = pregunto_informacion(QStringLiteral("¿Borrar?"));
+    instalo_manejador_mensajes(antes);
+    EXPECT_FALSE(mic_pdf.isEmpty());
+    EXPECT_FALSE(crt_pdf.isEmpty());
+    EXPECT_TRUE(borrar);
+    ASSERT_EQ(miro.preguntas.size(), 4u);
+    EXPECT_EQ(miro.preguntas[0], std::make_pair(QStringLiteral("¿Desea exportar MIC Carátula. Numero: M-4?"), true));
+    EXPECT_EQ(miro.preguntas[1], std::make_pair(QStringLiteral("¿Desea exportar continuaciones?"), true));
+    EXPECT_EQ(miro.preguntas[2], std::make_pair(QStringLiteral("¿Desea exportar CRT. Numero: UY-40?"), true));
+    // Any other question keeps No on Enter.
+    EXPECT_EQ(miro.preguntas[3], std::make_pair(QStringLiteral("¿Borrar?"), false));
+    EXPECT_FALSE(despues) << "only while the question is shown";
 }
 
 TEST_P(ExportoPdf, RespuestasDelManifiesto)

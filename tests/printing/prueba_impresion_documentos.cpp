@@ -277,6 +277,40 @@ TEST_P(ImprimoDocumentos, CrtSinDesgloseDelFleteNoSeImprime)
     EXPECT_EQ(trabajos.size(), 1u);
 }
 
+// A manifest follows the same rule as its CRTs: while one it carries waits for its split, the
+// manifest is not put on paper either, and the message names each such CRT.
+TEST_P(ImprimoDocumentos, ManifiestoConCrtsSinDesgloseNoSeImprime)
+{
+    manifiesto_de(7, 3);
+    gl_crt->marco_falta_desglose(713, true);
+    leyendas_marcadas = {1};
+    imprimo_mic(7);
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error),
+              std::vector<QString>{QStringLiteral("El MIC/DTA M-7 lleva el CRT UY-713, al que le falta el desglose del flete (el "
+                                                  "importe de cada tramo y si se paga en origen o en destino). Complételo en el "
+                                                  "CRT antes de imprimirlo.")});
+    EXPECT_TRUE(trabajos.empty());
+
+    gl_crt->marco_falta_desglose(711, true);
+    grabador.limpio();
+    imprimo_mic(7);
+    ASSERT_EQ(grabador.textos(TipoMensaje::Error).size(), 1u);
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error)[0].startsWith(QStringLiteral("El MIC/DTA M-7 lleva los CRT UY-711, UY-713, a "
+                                                                                 "los que les falta")))
+        << grabador.textos(TipoMensaje::Error)[0].toStdString();
+    EXPECT_TRUE(trabajos.empty());
+
+    // A CRT waiting on another manifest does not hold this one back.
+    gl_crt->marco_falta_desglose(711, false);
+    gl_crt->marco_falta_desglose(713, false);
+    crt_con_lineas(799, QStringLiteral("UY-799"), {{1.0, 1}});
+    gl_crt->marco_falta_desglose(799, true);
+    grabador.limpio();
+    imprimo_mic(7);
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+    EXPECT_FALSE(trabajos.empty());
+}
+
 TEST_P(ImprimoDocumentos, EscalaPorTipoDeDocumento)
 {
     manifiesto_de(6, 1);

@@ -188,7 +188,8 @@ TEST(MotorTextos, UnTextoQueNoEntraEnSuCajaSeAvisa)
         {"corto", "40", QStringLiteral("MONTEVIDEO - RIVERA"), false},
         {"dos lineas de un valor", "60", QStringLiteral("[XMLCabezalCRT.CAMPO6-0]"), false},
         {"leyenda fija de la plantilla", "40", largo, false},
-        {"campo largo", "40", QStringLiteral("[XMLCabezalCRT.CAMPO5-0] ") + largo, true},
+        {"campo largo", "40", QStringLiteral("[XMLCabezalCRT.CAMPO5-0] ") + largo, false},     // in smaller type
+        {"campo larguisimo", "40", QStringLiteral("[XMLCabezalCRT.CAMPO5-0] ") + largo + largo + largo, true},
         {"caja sin alto", "0", QStringLiteral("[XMLCabezalCRT.CAMPO6-0]"), true},
     };
     for (const Caso& c : casos) {
@@ -211,6 +212,51 @@ TEST(MotorTextos, UnTextoQueNoEntraEnSuCajaSeAvisa)
               QStringLiteral("Este texto no entra entero en su casilla y sale cortado:\n"
                              "- \"MONTEVIDEO - COLONIA - MERCEDES - FRAY BENTOS - PAYSANDU - S...\"\n"
                              "Lo que no entra no está en el papel: acorte el texto o agrande la casilla en la plantilla."));
+}
+
+// A document's text longer than its box at the template's size (a long route in box 40) comes
+// out whole in smaller type, the largest half point that holds it; one too long even in the
+// smallest type is drawn cut at the template's size and reported with its box, the notice naming
+// the document.
+TEST(MotorTextos, UnTextoDelDocumentoSaleEnteroConLetraMasChica)
+{
+    const QString ruta = QStringLiteral("CAMPANA - ZARATE - BRAZO LARGO - GUALEGUAYCHU - PUENTE LIBERTADOR GENERAL SAN MARTIN - "
+                                        "FRAY BENTOS - MERCEDES - DOLORES - CARDONA - TRINIDAD - DURAZNO - PASO DE LOS TOROS - "
+                                        "TACUAREMBO - RIVERA - SANTANA DO LIVRAMENTO - ROSARIO DO SUL - PORTO ALEGRE");
+    const auto caja = [](const QString& texto) {
+        // Box 40 of the manifest: 353 x 42.6 pixels, Arial 8.
+        return memo(QStringLiteral("Left=\"362\" Top=\"713\" Width=\"352.96\" Height=\"42.58\" Font.Name=\"Arial\" "
+                                   "Font.Size=\"8\" DataSetName=\"XMLCabezalMIC\" DataField=\"CAMPO40-0\""),
+                    texto);
+    };
+    const DatosInforme datos{{QStringLiteral("XMLCabezalMIC"), {{QStringLiteral("CAMPO40-0"), ruta}}}};
+    ResultadoMotor r;
+    Grabado s = grabo(definicion(a4(0, 0), {caja(QString())}), datos, &r);
+    EXPECT_TRUE(r.recortados.isEmpty());
+    ASSERT_EQ(s.hojas.size(), 1);
+    EXPECT_EQ(s.hojas[0].todo_el_texto().simplified(), ruta) << "the whole route, in its order";
+    ASSERT_FALSE(s.hojas[0].textos.isEmpty());
+    const double puntos = s.hojas[0].textos[0].fuente.pointSizeF();
+    EXPECT_LT(puntos, 8.0);
+    EXPECT_GE(puntos, 6.0);
+    for (const auto& t : s.hojas[0].textos)
+        EXPECT_NEAR(t.fuente.pointSizeF(), puntos, 0.01) << "one size for the whole box";
+    // Too long even in the smallest type: cut at the template's size, reported with its box.
+    const QString largo = ruta + QStringLiteral(" - ") + ruta + QStringLiteral(" - ") + ruta;
+    const DatosInforme datos_largo{{QStringLiteral("XMLCabezalMIC"), {{QStringLiteral("CAMPO40-0"), largo}}}};
+    Grabado cortado = grabo(definicion(a4(0, 0), {caja(QString())}), datos_largo, &r);
+    ASSERT_EQ(r.recortados, QStringList{largo});
+    EXPECT_EQ(r.casillas_recortadas, QStringList{QStringLiteral("40")});
+    ASSERT_FALSE(cortado.hojas[0].textos.isEmpty());
+    EXPECT_NEAR(cortado.hojas[0].textos[0].fuente.pointSizeF(), 8.0, 0.01);
+    EXPECT_EQ(aviso_recortados(r.recortados, r.casillas_recortadas, QStringLiteral("el MIC/DTA 26001MIC000200K")),
+              QStringLiteral("En el MIC/DTA 26001MIC000200K, este texto no entra entero en su casilla, aun con letra más "
+                             "chica, y sale cortado:\n"
+                             "- casilla 40: \"CAMPANA - ZARATE - BRAZO LARGO - GUALEGUAYCHU - PUENTE LIBER...\"\n"
+                             "Lo que no entra no está en el papel: acorte el texto o agrande la casilla en la plantilla."));
+    EXPECT_TRUE(aviso_recortados({largo, ruta}, {QStringLiteral("40"), QString()}, QString())
+                    .startsWith(QStringLiteral("Estos textos no entran enteros en sus casillas, aun con letra más chica, y "
+                                               "salen cortados:\n- casilla 40: \"")));
 }
 
 TEST(MotorTextos, AlineacionesYJustificadoConLaUltimaLineaALaIzquierda)
@@ -775,8 +821,9 @@ TEST(MotorTextos, UnTextoLargoSeDibujaComoSiNoSeCortara)
 
 TEST(MotorTextos, UnParrafoDeDerechaAIzquierdaSeDibujaIgualCortadoOEntero)
 {
-    // A right-to-left paragraph, far longer than its box, draws the same as its first two
-    // thousand characters, which the box's layout takes whole: the cut keeps the paragraph's
+    // A right-to-left paragraph, far longer than its box, draws the same as its first twenty
+    // thousand characters, which the box's layout takes whole (too many for the box even in the
+    // smallest type, so both are drawn at the template's size): the cut keeps the paragraph's
     // direction. Justified, left- and right-aligned, Hebrew and Arabic.
     auto repito = [](const QString& pieza, qsizetype largo) {
         QString r;
@@ -814,7 +861,7 @@ TEST(MotorTextos, UnParrafoDeDerechaAIzquierdaSeDibujaIgualCortadoOEntero)
         const QString todo = repito(c.pieza, 1 << 20);
         SalidaImagen imagen_todo(120), imagen_poco(120);
         ASSERT_TRUE(imprimo_pagina({def, con(todo), false}, imagen_todo).ok) << c.nombre;
-        ASSERT_TRUE(imprimo_pagina({def, con(todo.left(2000)), false}, imagen_poco).ok) << c.nombre;
+        ASSERT_TRUE(imprimo_pagina({def, con(todo.left(20000)), false}, imagen_poco).ok) << c.nombre;
         const QImage& a = imagen_todo.imagenes()[0];
         const QImage& b = imagen_poco.imagenes()[0];
         int distintos = 0, oscuros = 0;

@@ -1,5 +1,7 @@
 #include "app/forms/frmpedirnombre.h"
 
+#include "common/mensajes.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -35,7 +37,7 @@ Tfrmpedir::Tfrmpedir(QWidget* parent)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(248, 38, 75, 25);
     BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { acepto(); });
 
     BitBtn2 = new QPushButton(QStringLiteral("Cancelar"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
@@ -46,7 +48,30 @@ Tfrmpedir::Tfrmpedir(QWidget* parent)
 void Tfrmpedir::showEvent(QShowEvent* evento)
 {
     ordeno_combo(combo);            // whatever filled it, the list shows sorted
+    // With a single entry there is nothing to choose: it is shown chosen.
+    if (combo->count() == 1 && combo->currentIndex() < 0)
+        combo->setCurrentIndex(0);
     QDialog::showEvent(evento);
+    combo->setFocus(Qt::OtherFocusReason);
+}
+
+void Tfrmpedir::acepto()
+{
+    // "Aceptar" (or Enter) without a choice says so and leaves the list open to choose.
+    if (combo->currentIndex() < 0) {
+        QString que = Label1 ? Label1->text().trimmed() : QString();
+        if (que.endsWith(QLatin1Char(':')))
+            que.chop(1);
+        muestro_mensaje_error(combo->count() == 0
+                                  ? QStringLiteral("No hay nada para elegir en la lista.")
+                                  : que.isEmpty() ? QStringLiteral("Debe elegir un elemento de la lista.")
+                                                  : QStringLiteral("Debe elegir ") + que + QStringLiteral(" en la lista."));
+        if (combo->count() == 0)
+            return reject();
+        combo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    accept();
 }
 
 QString Tfrmpedir::texto_elegido() const

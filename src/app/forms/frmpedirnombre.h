@@ -37,6 +37,9 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
+    void acepto();
+
+private:
     ItemsCombo m_items;
 };
 

@@ -21,7 +21,7 @@ const QHash<QString, Icono>& tabla()
             // the top bar
             {"menu_manifiestos", {"dravolt-manifiesto", QStyle::SP_FileDialogListView}},
             {"menu_conocimientos", {"dravolt-conocimiento", QStyle::SP_FileDialogDetailedView}},
-            {"menu_clientes", {"system-users", QStyle::SP_DirHomeIcon}},
+            {"menu_clientes", {"dravolt-clientes", QStyle::SP_DirHomeIcon}},
             {"menu_datos_generales", {"dravolt-datos-generales", QStyle::SP_FileDialogInfoView}},
             {"enviar_dna", {"dravolt-enviar-aduana", QStyle::SP_ArrowForward}},
             // records: new, modify, delete, restore, duplicate

@@ -19,7 +19,7 @@ const std::vector<Imagen>& lista(int numero)
     static const std::vector<Imagen> general = {
         {"dravolt-manifiesto", QStyle::SP_FileIcon},
         {"dravolt-conocimiento", QStyle::SP_FileLinkIcon},
-        {"system-users", QStyle::SP_DirHomeIcon},
+        {"dravolt-clientes", QStyle::SP_DirHomeIcon},
         {"dravolt-datos-generales", QStyle::SP_DirIcon},
         {"dravolt-enviar-aduana", QStyle::SP_DriveNetIcon},
         {"dravolt-consolidado", QStyle::SP_DriveHDIcon},

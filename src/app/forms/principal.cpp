@@ -20,11 +20,13 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -329,8 +331,11 @@ QFileDialog* TPrincipal::abrir_pdf()
         m_abrir_pdf->setObjectName(QStringLiteral("abrir_pdf"));
         m_abrir_pdf->setFileMode(QFileDialog::ExistingFile);
         m_abrir_pdf->setAcceptMode(QFileDialog::AcceptOpen);
-        m_abrir_pdf->setNameFilter(QStringLiteral("PDF Files (*.pdf' (*.pdf)"));
-        m_abrir_pdf->selectFile(QStringLiteral("*.pdf"));
+        m_abrir_pdf->setNameFilter(QStringLiteral("Archivos PDF (*.pdf)"));
+        // The user's documents, where the papers received are kept; the program's working folder
+        // is no place to look for them. The dialog then stays where the last file was taken.
+        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        m_abrir_pdf->setDirectory(!documentos.isEmpty() && QDir(documentos).exists() ? documentos : QDir::homePath());
     }
     return m_abrir_pdf;
 }
@@ -421,9 +426,11 @@ void TPrincipal::construyo(const items_menu& items)
             const item_menu& r = items.get_item(b.fila);
             auto* boton = new BotonBarra(barra, lista, ImageList1);
             if (b.en_blanco) {
-                // The leading blank button keeps its caption and picture index but is drawn as
-                // empty space of the caption's width, not as two stray dots.
-                boton->setText(caption_boton_en_blanco());
+                // The leading blank button keeps its caption (as a property) and picture index but
+                // is drawn as empty space of the caption's width: a tool button without a picture
+                // shows its text whatever its style, and the caption's two dots would show.
+                boton->setProperty("caption", caption_boton_en_blanco());
+                boton->setText(QString());
                 boton->setEnabled(false);
                 boton->pongo_imagen(r.imagen_disab);
                 boton->setIcon(QIcon());

@@ -1,6 +1,7 @@
 #include "common/forms/dialogos_mensajes.h"
 
 #include "common/forms/teclas_anticipadas.h"
+#include "common/pregunta_ok.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -15,12 +16,13 @@ namespace dravolt {
 
 namespace {
 
-bool pregunta(QMessageBox::Icon icono, const QString& titulo, const QString& texto)
+bool pregunta(QMessageBox::Icon icono, const QString& titulo, const QString& texto, bool ok_por_defecto = false)
 {
     QMessageBox box(icono, titulo, texto, QMessageBox::No | QMessageBox::Ok);
     // Questions guard deletions and other steps that cannot be undone: Enter and Escape both
-    // answer No, so only a deliberate OK goes on.
-    box.setDefaultButton(QMessageBox::No);
+    // answer No, so only a deliberate OK goes on. A question on the very step the user asked
+    // for, which destroys nothing, takes OK on Enter; Escape still answers No.
+    box.setDefaultButton(ok_por_defecto ? QMessageBox::Ok : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Ok;
 }
@@ -48,7 +50,7 @@ bool muestro_dialogo(const Mensaje& m)
         return pregunta(QMessageBox::Question, QStringLiteral("Confirmación"), m.texto);
     case TipoMensaje::PreguntaInformacion:
         // A yes-or-no question (a deletion, an export) looks like one, not like a notice.
-        return pregunta(QMessageBox::Question, QStringLiteral("Confirmación"), m.texto);
+        return pregunta(QMessageBox::Question, QStringLiteral("Confirmación"), m.texto, pregunta_con_ok_por_defecto());
     case TipoMensaje::ErrorSistema: {
         QWidget* w = creo_ventana_error_sistema(m.texto);
         static_cast<QDialog*>(w)->exec();

@@ -121,6 +121,7 @@ void Tfrmelimino_crt::busco()
     FilasCrt filas(lista);
     gl_afectaciones_crt->cargo_crts_no_afectados(emp, filas, desde->toString(QStringLiteral("yyyyMMdd")),
                                                  hasta->toString(QStringLiteral("yyyyMMdd")));
+    lista->ajusto_ancho_al_contenido(0);        // the whole number of each CRT that may be ticked
     marco_todas(lista, CheckBox1->isChecked());
 }
 

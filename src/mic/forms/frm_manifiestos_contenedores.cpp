@@ -163,6 +163,8 @@ void TFrm_Manifiestos::conecto_detalle()
     // list never presses "Aceptar".
     auto disparo = [](QAction* a) { return [a] { if (a->isEnabled()) a->trigger(); }; };
     teclas_lista(lista, [this] { lineasDragDrop(); }, [this] { lineasDragDrop(); }, {});
+    // A double click on a CRT line with balance adds it, as Enter and a drag do.
+    connect(lista, &QTreeWidget::itemDoubleClicked, this, [this] { lineasDragDrop(); });
     teclas_lista(lineas, [this] { lista->setFocus(Qt::OtherFocusReason); }, [this] { Modificar2Click(); },
                  disparo(Eliminar2));
     // Delete asks first on the lists whose "Eliminar" removes without asking.

@@ -135,10 +135,15 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
         aviso_desglose->setText(texto_aviso_desglose(sin_desglose));
         aviso_desglose->setVisible(!sin_desglose.isEmpty());
         lineas->ajusto_ancho_al_contenido(0);      // CRT numbers whole, whatever their length
+        lineas->ajusto_ancho_al_contenido(3);      // and the goods
     });
     boton_precintos->setEnabled(lineas->topLevelItemCount() > 0);
     transito->setVisible(lineas->topLevelItemCount() > 0);
     MostrarOficializaWeb();
+    // A line added, changed or removed here changes what each container takes: the page
+    // "Contenedores" shows and counts it at once, not after the save.
+    if (resumen_contenedores)
+        Muestro_asos_contenedores();
 }
 
 QString TFrm_Manifiestos::texto_aviso_desglose(const QStringList& numeros)

@@ -116,9 +116,19 @@ void TfrmImportarMic::muestro_archivos(bool importados)
         fila->setText(1, con_errores ? QStringLiteral("Con errores. ") + texto : QString());
         fila->setToolTip(1, motivos.join(QLatin1Char('\n')));
         // Imported, with what the clerk must still complete in the documents it saved.
-        if (!con_errores && !a->avisos.isEmpty()) {
-            fila->setText(1, QStringLiteral("Importado. Falta completar: ") + a->avisos.join(QStringLiteral("; ")));
-            fila->setToolTip(1, a->avisos.join(QLatin1Char('\n')));
+        // What is only to be looked at is said apart: it is nothing to complete.
+        if (!con_errores && (!a->avisos.isEmpty() || !a->revisar.isEmpty())) {
+            QString texto = QStringLiteral("Importado.");
+            if (!a->avisos.isEmpty())
+                texto += QStringLiteral(" Falta completar: ") + a->avisos.join(QStringLiteral("; "));
+            if (!a->revisar.isEmpty())
+                texto += (texto.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."))
+                         + QStringLiteral(" Para revisar: ") + a->revisar.join(QStringLiteral("; "));
+            fila->setText(1, texto);
+            QStringList tip = a->avisos;
+            if (!a->revisar.isEmpty())
+                tip << QStringLiteral("Para revisar:") << a->revisar;
+            fila->setToolTip(1, tip.join(QLatin1Char('\n')));
         }
         // "done" only once an import ran: a file just listed is not one that was imported.
         if (con_errores || importados) {

@@ -186,6 +186,7 @@ void Tleer_mic::cargar_mics()
     }
     QApplication::restoreOverrideCursor();
     Lista->ajusto_ancho_al_contenido(0);        // the whole number beside its check box
+    Lista->ajusto_ancho_al_contenido(1);        // and the whole customs number
 }
 
 int Tleer_mic::mic_elegido() const

@@ -1,6 +1,7 @@
 #include "office/forms/frmdirecccorreo.h"
 
 #include "common/forms/listviewex.h"
+#include "common/forms/teclado_formularios.h"
 #include "common/mensajes.h"
 #include "office/forms/cuenta.h"
 #include "office/te_destinos.h"
@@ -135,6 +136,9 @@ TfrmDireccCorreo::TfrmDireccCorreo(QWidget* parent) : QDialog(parent)
     // A double click, or Enter on a row, changes it.
     connect(origen, &QTreeWidget::itemActivated, this, [this] { btnModificarOrigenClick(); });
     connect(destino, &QTreeWidget::itemActivated, this, [this] { btnModificarDestinoClick(); });
+    // From the keyboard as well: Insert adds, Delete removes (asking first, as its button does).
+    teclas_lista(origen, [this] { btnAgregarOrigenClick(); }, {}, [this] { btnEliminarOrigenClick(); });
+    teclas_lista(destino, [this] { btnAgregarDestinoClick(); }, {}, [this] { btnEliminarDestinoClick(); });
     connect(btnCerrar, &QPushButton::clicked, this, &QDialog::accept);
     resize(720, 520);
 }

@@ -122,6 +122,9 @@ void TfrmEnviarCorreo::cargo_lista()
                                                                        : 0;
         gl_mic->cargo_mics_para_enviar(gl_destinos->frontera, empresa, fecha->currentIndex(), *lsvLineas);
     });
+    // The numbers whole, however long a hand-given or customs number is.
+    for (int c : {0, 2})
+        lsvLineas->ajusto_ancho_al_contenido(c);
     QApplication::restoreOverrideCursor();
 }
 

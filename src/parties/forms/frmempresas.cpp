@@ -352,6 +352,8 @@ void TfrmEmpresas::refresco_numeraciones()
                                          n.formato_crt},
                                         i, false);      // the row carries its position
     }
+    for (int c = 0; c < lista_numeraciones->columnCount(); ++c)
+        lista_numeraciones->ajusto_ancho_al_contenido(c);
     habilito_comandos_numeracion();
 }
 

@@ -5,8 +5,10 @@
 #include "common/carpetas_trabajo.h"
 #include "common/errores.h"
 #include "common/mensajes.h"
+#include "common/pregunta_ok.h"
 #include "common/te_config.h"
 #include "common/vtxquery.h"
+#include "crt/desglose_mic.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "common/programas_planilla.h"
@@ -49,7 +51,8 @@ QByteArray definicion_referencia(int codigo)
 
 // Writes the document to `ruta`. Something there that cannot be replaced (a folder of that name,
 // a folder that cannot be written) shows the open-file message; a failing write the save message.
-QString escribo(const motor::Documento& documento, const QString& ruta, const motor::OpcionesMotor& opciones)
+QString escribo(const motor::Documento& documento, const QString& ruta, const motor::OpcionesMotor& opciones,
+                const QString& que = QString())
 {
     const QFileInfo destino(ruta);
     if (destino.exists() && (destino.isDir() || !destino.isWritable() || !QFileInfo(destino.absolutePath()).isWritable())) {
@@ -64,7 +67,7 @@ QString escribo(const motor::Documento& documento, const QString& ruta, const mo
         return {};
     }
     if (!r.recortados.isEmpty())
-        muestro_informacion(motor::aviso_recortados(r.recortados));
+        muestro_informacion(motor::aviso_recortados(r.recortados, r.casillas_recortadas, que));
     return ruta;
 }
 
@@ -122,6 +125,12 @@ QString exporto_mic_pdf(int codigo)
             muestro_mensaje_error(QStringLiteral("No existe el manifiesto de codigo ") + QString::number(codigo));
             return {};
         }
+        // The same rule as its printing: not while a CRT it carries waits for its freight split.
+        const QStringList sin_desglose = crts_sin_desglose_del_mic(gl_datos->cons.Database(), codigo);
+        if (!sin_desglose.isEmpty()) {
+            muestro_mensaje_error(texto_mic_sin_desglose(documento.numero, sin_desglose, QStringLiteral("exportarlo")));
+            return {};
+        }
         const motor::OpcionesMotor opciones = opciones_escala(QStringLiteral("MIC"));
         const QString ruta = ruta_o_mensaje(documento.numero, QStringLiteral("_MIC.pdf"));
         if (ruta.isEmpty())
@@ -137,7 +146,7 @@ QString exporto_mic_pdf(int codigo)
                 leidas = std::make_unique<HojasDocumento>(*gl_datos, 1, codigo);
             return *leidas;
         };
-        if (pregunto_informacion(QStringLiteral("¿Desea exportar MIC Carátula. Numero: ") + documento.numero +
+        if (pregunto_informacion_ok_por_defecto(QStringLiteral("¿Desea exportar MIC Carátula. Numero: ") + documento.numero +
                                  QStringLiteral("?"))) {
             const QByteArray def = definicion_referencia(kPlantillaCaratula);
             if (def.isEmpty())
@@ -146,7 +155,7 @@ QString exporto_mic_pdf(int codigo)
         }
         // Every stored sheet, whatever the CRT count says.
         const int hojas = gl_datos->cantidad_hojas_continuacion(codigo);
-        if (hojas > 0 && pregunto_informacion(QStringLiteral("¿Desea exportar continuaciones?"))) {
+        if (hojas > 0 && pregunto_informacion_ok_por_defecto(QStringLiteral("¿Desea exportar continuaciones?"))) {
             const QByteArray def = definicion_referencia(kPlantillaContinuacion);
             if (def.isEmpty())
                 return {};
@@ -155,7 +164,7 @@ QString exporto_mic_pdf(int codigo)
         }
         if (d.paginas.isEmpty())
             return {};
-        return escribo(d, ruta, opciones);
+        return escribo(d, ruta, opciones, QStringLiteral("el MIC/DTA ") + documento.numero.trimmed());
     } catch (const ErrorBase& e) {
         muestro_mensaje_error(e.texto());
         return {};
@@ -175,7 +184,7 @@ QString exporto_crt_pdf(const crt& documento)
         if (ruta.isEmpty())
             return {};
         gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, documento.Codigo, false);
-        if (!pregunto_informacion(QStringLiteral("¿Desea exportar CRT. Numero: ") + documento.Numero + QStringLiteral("?")))
+        if (!pregunto_informacion_ok_por_defecto(QStringLiteral("¿Desea exportar CRT. Numero: ") + documento.Numero + QStringLiteral("?")))
             return {};
         const QByteArray def = definicion_referencia(kPlantillaCrt);
         if (def.isEmpty())
@@ -183,7 +192,7 @@ QString exporto_crt_pdf(const crt& documento)
         motor::Documento d;
         d.titulo = documento.Numero;
         d.paginas.append(pagina_de_valores(*gl_datos, def, gl_datos_impresion_crt.get(), QStringLiteral("XMLCabezalCRT"), 2, documento.Codigo, 0));
-        return escribo(d, ruta, opciones);
+        return escribo(d, ruta, opciones, QStringLiteral("el CRT ") + documento.Numero.trimmed());
     } catch (const ErrorBase& e) {
         muestro_mensaje_error(e.texto());
         return {};

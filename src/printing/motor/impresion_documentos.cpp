@@ -2,6 +2,7 @@
 
 #include "common/errores.h"
 #include "common/mensajes.h"
+#include "crt/desglose_mic.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "parties/te_empresa.h"
@@ -221,32 +222,38 @@ namespace {
 // told once when the order ends (not when it ends by an error, which is told instead).
 class AvisoRecortes {
 public:
-    AvisoRecortes() : m_anterior(activo()) { activo() = &m_textos; }
+    AvisoRecortes() : m_anterior(activo()) { activo() = this; }
     ~AvisoRecortes()
     {
         activo() = m_anterior;
         if (!m_textos.isEmpty() && std::uncaught_exceptions() == 0)
-            muestro_informacion(motor::aviso_recortados(m_textos));
+            muestro_informacion(motor::aviso_recortados(m_textos, m_casillas, m_documento));
     }
     AvisoRecortes(const AvisoRecortes&) = delete;
     AvisoRecortes& operator=(const AvisoRecortes&) = delete;
-    static void agrego(const QStringList& textos)
+    // What the notice names as the document printed ("el MIC/DTA 26001MIC000200K").
+    void documento(const QString& que) { m_documento = que; }
+    static void agrego(const QStringList& textos, const QStringList& casillas)
     {
         if (!activo())
             return;
-        for (const QString& t : textos)
-            if (!activo()->contains(t))
-                activo()->append(t);
+        for (qsizetype i = 0; i < textos.size(); ++i)
+            if (!activo()->m_textos.contains(textos[i])) {
+                activo()->m_textos.append(textos[i]);
+                activo()->m_casillas.append(i < casillas.size() ? casillas[i] : QString());
+            }
     }
 
 private:
-    static QStringList*& activo()
+    static AvisoRecortes*& activo()
     {
-        static QStringList* a = nullptr;
+        static AvisoRecortes* a = nullptr;
         return a;
     }
     QStringList m_textos;
-    QStringList* m_anterior;
+    QStringList m_casillas;
+    QString m_documento;
+    AvisoRecortes* m_anterior;
 };
 
 }  // namespace
@@ -258,7 +265,7 @@ void imprimo_reporte(const motor::PaginaInforme& pagina, const QString& impresor
     const motor::ResultadoMotor r = motor::imprimo_pagina(pagina, *salida, opciones);
     if (!r.ok)
         throw ErrorBase(error_impresion(r.error));
-    AvisoRecortes::agrego(r.recortados);
+    AvisoRecortes::agrego(r.recortados, r.casillas_recortadas);
 }
 
 void imprimo_mic(int codigo)
@@ -270,6 +277,12 @@ void imprimo_mic(int codigo)
         return;
     }
     const dravolt::mic& m = *d.mic;
+    aviso.documento(QStringLiteral("el MIC/DTA ") + m.numero.trimmed());
+    // A manifest is not put on paper while a CRT it carries has no payer for its freight yet.
+    if (const QStringList sin_desglose = crts_sin_desglose_del_mic(d.crt->base(), codigo); !sin_desglose.isEmpty()) {
+        muestro_mensaje_error(texto_mic_sin_desglose(m.numero, sin_desglose, QStringLiteral("imprimirlo")));
+        return;
+    }
     d.JuegoDatosMic->armo_campos_impresion(contexto_impresion(), 1, codigo, false);
     const int hojas = d.Datos_Impresion->cantidad_hojas_continuacion(codigo);
 
@@ -329,6 +342,7 @@ void imprimo_crt(int codigo)
         return;
     }
     dravolt::crt& c = *d.crt;
+    aviso.documento(QStringLiteral("el CRT ") + c.Numero.trimmed());
     // A CRT whose freight has no payer yet is not put on paper.
     if (c.falta_desglose(codigo)) {
         muestro_mensaje_error(texto_falta_desglose(c.Numero) + QStringLiteral(" Complételo en el CRT antes de imprimirlo."));

@@ -410,9 +410,14 @@ void dibujo_imagen(QPainter& p, const QImage& img, const QRectF& caja)
 // take other shapes, and the line that ends at the cut may end there only because of it.
 constexpr qsizetype kMargenCorte = 32;
 
+// A document's text its box cannot hold at the template's size comes out whole in smaller
+// type, a half point at a time down to this size; only one that does not fit even so is cut.
+constexpr double kPuntosMinimos = 6.0;
+constexpr double kPasoPuntos = 0.5;
+
 // Draws the memo's text inside its box; false when some of it did not fit (what does not fit is
-// not drawn).
-bool dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& texto)
+// not drawn). With `dibuja` false nothing is drawn: only whether it fits is told.
+bool dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& texto, bool dibuja = true)
 {
     if (texto.isEmpty())
         return true;
@@ -512,8 +517,9 @@ bool dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& t
                 tope = std::min(tope * 4, tope_maximo);
                 continue;
             }
-            for (int i = 0; i < int(alturas.size()); ++i)
-                capa.lineAt(i).draw(&p, QPointF(x, alturas[size_t(i)]));
+            if (dibuja)
+                for (int i = 0; i < int(alturas.size()); ++i)
+                    capa.lineAt(i).draw(&p, QPointF(x, alturas[size_t(i)]));
             y = abajo;
             if (y >= caja.bottom()) {
                 // The last line counts as shown when its letters stand on their base line inside
@@ -554,8 +560,52 @@ bool dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& t
     return entero;
 }
 
+// Whether the text may not fit its box at the memo's size: a cheap over-estimate (its paragraphs'
+// lines at the average character width against half the lines the box holds: capitals and
+// wrapping take more), so that only a text near or beyond its box's size is laid out once more
+// before it is drawn.
+bool quiza_no_cabe(const QPainter& p, const Objeto& o, const Lienzo& l, const QString& texto)
+{
+    if (!(o.caja.width() > 0) || !(o.caja.height() > 0))
+        return false;
+    const QRectF caja = l.caja(o.caja);
+    const double ancho = std::max(1.0, caja.width() - 2 * l.px(kMargenTextoHorizontal));
+    QFont f(o.fuente, p.device());
+    f.setPointSizeF(std::max(0.1, o.puntos * l.f));
+    const QFontMetricsF medidas(f, p.device());
+    const double alto_linea = std::max(medidas.height() + l.px(kInterlineadoExtra), 0.01);
+    const double lineas_caja = (caja.height() - l.px(kMargenTextoSuperior)) / alto_linea;
+    const double por_linea = std::max(1.0, ancho / std::max(medidas.averageCharWidth(), 0.01));
+    double lineas = 0;
+    qsizetype largo = 0;
+    for (qsizetype i = 0; i <= texto.size(); ++i) {
+        if (i == texto.size() || texto[i] == QLatin1Char('\n') || texto[i] == QLatin1Char('\r')) {
+            lineas += std::max(1.0, std::ceil(largo / por_linea));
+            largo = 0;
+            if (i + 1 < texto.size() && texto[i] == QLatin1Char('\r') && texto[i + 1] == QLatin1Char('\n'))
+                ++i;
+            if (lineas > 0.5 * lineas_caja)
+                return true;
+        } else {
+            ++largo;
+        }
+    }
+    return lineas > 0.5 * lineas_caja;
+}
+
+// The number of the form's box a memo fills ("40" for "CAMPO40-0", "24" for "CAMPO24-0B"), read
+// from its field or from the expression of its text; empty when it names none.
+QString casilla_de(const Objeto& o)
+{
+    static const QRegularExpression campo(QStringLiteral("CAMPO(\\d+)-"), QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatch m = campo.match(o.campo);
+    if (!m.hasMatch())
+        m = campo.match(o.texto);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 void dibujo(QPainter& p, const PaginaMotor& pagina, const Datos& datos, const Lienzo& l, bool con_fondo,
-            QStringList* sin_campo, QStringList* recortados = nullptr)
+            QStringList* sin_campo, QStringList* recortados = nullptr, QStringList* casillas = nullptr)
 {
     if (con_fondo && !pagina.fondo.isEmpty()) {
         const QImage fondo = imagen_fr3(pagina.fondo);
@@ -573,8 +623,32 @@ void dibujo(QPainter& p, const PaginaMotor& pagina, const Datos& datos, const Li
             // Only a text the document brings is reported: a fixed caption of the template that
             // does not fit is the template's to mend, the same on every sheet.
             const bool del_documento = !o.campo.isEmpty() || o.texto.contains(QLatin1Char('['));
-            if (!dibujo_memo(p, o, l, texto) && del_documento && recortados && !recortados->contains(texto))
+            // A document's text goes on paper whole: in smaller type when its box cannot hold it
+            // at the template's size (a long route, a long address), the largest half point that
+            // holds it down to the smallest readable size. One that does not fit even then is drawn
+            // as the template says, cut, and reported.
+            if (del_documento && o.puntos > kPuntosMinimos && quiza_no_cabe(p, o, l, texto)
+                && !dibujo_memo(p, o, l, texto, false)) {
+                Objeto menor = o;
+                menor.puntos = kPuntosMinimos;
+                if (dibujo_memo(p, menor, l, texto, false)) {
+                    int entra = 0;      // half points above the smallest size known to fit
+                    int no_entra = int(std::ceil((o.puntos - kPuntosMinimos) / kPasoPuntos));
+                    while (no_entra - entra > 1) {
+                        const int medio = (entra + no_entra) / 2;
+                        menor.puntos = kPuntosMinimos + medio * kPasoPuntos;
+                        (dibujo_memo(p, menor, l, texto, false) ? entra : no_entra) = medio;
+                    }
+                    menor.puntos = kPuntosMinimos + entra * kPasoPuntos;
+                    dibujo_memo(p, menor, l, texto);
+                    break;
+                }
+            }
+            if (!dibujo_memo(p, o, l, texto) && del_documento && recortados && !recortados->contains(texto)) {
                 recortados->append(texto);
+                if (casillas)
+                    casillas->append(casilla_de(o));
+            }
             break;
         }
         case Clase::Forma: dibujo_forma(p, o, l); break;
@@ -586,6 +660,30 @@ void dibujo(QPainter& p, const PaginaMotor& pagina, const Datos& datos, const Li
 }
 
 }  // namespace
+
+QString aviso_recortados(const QStringList& recortados, const QStringList& casillas, const QString& documento)
+{
+    if (recortados.isEmpty())
+        return QString();
+    constexpr qsizetype kInicio = 60;
+    QStringList lineas;
+    for (qsizetype i = 0; i < recortados.size(); ++i) {
+        QString inicio = recortados[i].simplified();
+        if (inicio.size() > kInicio)
+            inicio = inicio.left(kInicio).trimmed() + QStringLiteral("...");
+        const QString casilla = i < casillas.size() ? casillas[i] : QString();
+        lineas << QStringLiteral("- ") + (casilla.isEmpty() ? QString() : QStringLiteral("casilla ") + casilla + QStringLiteral(": "))
+                      + QLatin1Char('"') + inicio + QLatin1Char('"');
+    }
+    const bool uno = recortados.size() == 1;
+    const QString en = documento.trimmed().isEmpty() ? QString() : QStringLiteral("En ") + documento.trimmed() + QStringLiteral(", ");
+    QString cabeza = uno ? QStringLiteral("este texto no entra entero en su casilla, aun con letra más chica, y sale cortado:\n")
+                         : QStringLiteral("estos textos no entran enteros en sus casillas, aun con letra más chica, y salen cortados:\n");
+    if (en.isEmpty())
+        cabeza[0] = cabeza[0].toUpper();
+    return en + cabeza + lineas.join(QLatin1Char('\n'))
+           + QStringLiteral("\nLo que no entra no está en el papel: acorte el texto o agrande la casilla en la plantilla.");
+}
 
 QString aviso_recortados(const QStringList& recortados)
 {
@@ -676,7 +774,8 @@ ResultadoMotor imprimo_documento(const Documento& documento, Salida& salida, con
         p->save();
         p->setRenderHint(QPainter::Antialiasing, true);
         p->setRenderHint(QPainter::SmoothPixmapTransform, true);
-        dibujo(*p, pagina, Datos(pi.datos), l, !(salida.es_papel() && pi.solo_datos), &r.sin_campo, &r.recortados);
+        dibujo(*p, pagina, Datos(pi.datos), l, !(salida.es_papel() && pi.solo_datos), &r.sin_campo, &r.recortados,
+               &r.casillas_recortadas);
         p->restore();
         ++r.hojas;
     }

@@ -100,13 +100,19 @@ struct ResultadoMotor {
     // Bracket expressions that named no field of a bound data set (drawn as nothing), as
     // written ("[XMLCabezalCRT."CAMPO99-0"]"), once each.
     QStringList sin_campo;
-    // Texts of memos that did not fit in their boxes (printed cut), as filled in, once each.
+    // Texts of memos that did not fit in their boxes (printed cut), as filled in, once each, even
+    // in the smallest type a document's text is given to fit.
     QStringList recortados;
+    // The number of the box of each of those texts, in the same order ("40"; empty when the
+    // memo names no box).
+    QStringList casillas_recortadas;
 };
 
 // What the clerk is told when texts did not fit in their boxes: each text's start, and that the
 // rest is not on the paper. Empty when none.
 QString aviso_recortados(const QStringList& recortados);
+// The same naming the document ("el MIC/DTA 26001MIC000200K") and each text's box.
+QString aviso_recortados(const QStringList& recortados, const QStringList& casillas, const QString& documento);
 
 // Draws every page of the document onto the output, in order, and finishes it. A page whose
 // definition cannot be read stops the document: nothing further is drawn and the output is not

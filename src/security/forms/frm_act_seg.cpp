@@ -23,7 +23,7 @@ Tfrm_activar_seguridad::Tfrm_activar_seguridad(TSecurity& seguridad, QWidget* pa
     password = campo_seguridad(this, "password", true);
     auto* f = new QFormLayout;
     f->addRow(QStringLiteral("Usuario:"), usuario);
-    f->addRow(QStringLiteral("Password:"), password);
+    f->addRow(QStringLiteral("Contraseña:"), password);
 
     auto* b = fila_botones(this, BitBtn1, "BitBtn1", QStringLiteral("Activar"), BitBtn2, "BitBtn2", QStringLiteral("Desactivar"));
     connect(BitBtn1, &QPushButton::clicked, this, &Tfrm_activar_seguridad::BitBtn1Click);
