@@ -10,6 +10,7 @@
 namespace dravolt {
 
 ContextoImportacionMic contexto_importacion_mic();
+ObjetosMensajeDna objetos_mensaje_dna();
 ContextoEnvioDna contexto_envio_dna();
 ContextoEnvioConsolidado contexto_envio_consolidado();
 

@@ -1,6 +1,7 @@
 #include "base_dae.h"
 
 #include "crt/te_crt.h"
+#include "app/contextos.h"
 #include "customs/mensaje_dna.h"
 #include "customs/ob_errores_dna.h"
 #include "mic/te_mic.h"
@@ -303,7 +304,7 @@ void PruebaDae::guardo_mic()
 QStringList PruebaDae::mensaje(int mic, int empresa)
 {
     QStringList l;
-    gl_mics_a_enviar->armo_mensaje_ws(empresa, mic, l);
+    gl_mics_a_enviar->armo_mensaje_ws(objetos_mensaje_dna(), empresa, mic, l);
     return l;
 }
 
