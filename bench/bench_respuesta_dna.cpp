@@ -7,6 +7,7 @@
 // alone, which leaves out reading the answer and the manifest (SQLite 3.0-3.1 against it).
 #include "entorno_bench.h"
 
+#include "app/contextos.h"
 #include "app/objetos.h"
 
 #include "common/dbobj.h"
@@ -15,7 +16,10 @@
 #include "customs/envio_dna.h"
 #include "mic/te_mic.h"
 #include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
 #include "parties/te_empresa.h"
+#include "parties/te_representante.h"
+#include "parties/te_semis.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,6 +48,9 @@ void preparo(DBConn& db)
     gl_mic->uso_crt(gl_crt.get());
     gl_empresa = std::make_unique<empresa>(db);
     gl_camiones = std::make_unique<camiones>(db);
+    gl_chofer = std::make_unique<chofer>(db);
+    gl_semis = std::make_unique<semis>(db);
+    gl_representante = std::make_unique<representante>(db);
     const char* sentencias[] = {
         "create table TR600015 (codigo integer, orden integer, numero varchar(17), operacion varchar(1), "
         "calificador varchar(3), tamano varchar(10), lleno integer, peso DOUBLE PRECISION, precinto1 varchar(15), "
@@ -132,6 +139,7 @@ size_t leo_respuesta(const QByteArray& respuesta)
 void mido(const char* motor, DBConn& db, int veces)
 {
     preparo(db);
+    const ObjetosOficializacion oficializacion = objetos_oficializacion();
     const int codigo = gl_mic->id();
     const QByteArray respuesta = respuesta_aceptada();
     double aplico = 0, salvo = 0;
@@ -149,7 +157,7 @@ void mido(const char* motor, DBConn& db, int veces)
         destino.carpeta_copias = carpeta_depuracion_envio;
         QElapsedTimer t;
         t.start();
-        aplico_respuesta_dna(*gl_mic, nullptr, codigo, respuesta, destino);
+        aplico_respuesta_dna(*gl_mic, nullptr, oficializacion, codigo, respuesta, destino);
         aplico += t.nsecsElapsed() / 1e9;
         if (filas.respuesta(0) != QLatin1String("Numerado OK - Nro Dna: 2024MAN1"))
             std::fprintf(stderr, "respuesta no aplicada: %s\n", qPrintable(filas.respuesta(0)));

@@ -75,6 +75,18 @@ ObjetosMensajeDna objetos_mensaje_dna()
     };
 }
 
+ObjetosOficializacion objetos_oficializacion()
+{
+    return ObjetosOficializacion{
+        .conductores = objeto_creado(gl_chofer, "gl_chofer"),
+        .compania = objeto_creado(gl_empresa, "gl_empresa"),
+        .representantes = objeto_creado(gl_representante, "gl_representante"),
+        .tractores = objeto_creado(gl_camiones, "gl_camiones"),
+        .remolques = objeto_creado(gl_semis, "gl_semis"),
+        .tipos_documento = gl_tipo_doc_personal.get(),
+    };
+}
+
 ContextoEnvioDna contexto_envio_dna()
 {
     return ContextoEnvioDna{

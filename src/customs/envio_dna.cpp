@@ -133,7 +133,15 @@ void EnvioDna::proceso_respuesta(int codigo, const QByteArray& respuesta)
         actualizo_item_respuesta(busco_item_mic(numero), status, detalle, tipo);
     };
     destino.carpeta_copias = carpeta_depuracion_envio;
-    aplico_respuesta_dna(ctx.mensaje.manifiesto, ctx.catalogo_errores, codigo, respuesta, destino);
+    const ObjetosOficializacion oficializacion{
+        .conductores = ctx.mensaje.conductores,
+        .compania = ctx.mensaje.compania,
+        .representantes = ctx.representantes,
+        .tractores = ctx.mensaje.tractores,
+        .remolques = ctx.mensaje.remolques,
+        .tipos_documento = ctx.mensaje.tipos_documento,
+    };
+    aplico_respuesta_dna(ctx.mensaje.manifiesto, ctx.catalogo_errores, oficializacion, codigo, respuesta, destino);
 }
 
 int EnvioDna::mic_cargado() const

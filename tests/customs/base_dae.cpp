@@ -1,5 +1,6 @@
 #include "base_dae.h"
 
+#include "crt/manifiestos_del_crt.h"
 #include "crt/te_crt.h"
 #include "app/contextos.h"
 #include "customs/mensaje_dna.h"
@@ -35,6 +36,7 @@ void PruebaDae::TearDown()
 {
     gl_errores_dna.reset();
     gl_mics_a_enviar.reset();
+    gl_manifiestos_del_crt.reset();   // it answers through the manifest object
     gl_mic.reset();
     gl_crt.reset();
     gl_afectaciones_crt.reset();
