@@ -105,13 +105,13 @@ ContextoEnvioDna contexto_envio_dna()
 ContextoEnvioConsolidado contexto_envio_consolidado()
 {
     return ContextoEnvioConsolidado{
-        .gl_consolidado = objeto_creado(gl_consolidado, "gl_consolidado"),
-        .gl_empresa = objeto_creado(gl_empresa, "gl_empresa"),
-        .gl_tipo_doc_personal = gl_tipo_doc_personal.get(),
-        .gl_x509_certificate = objeto_creado(gl_x509_certificate, "gl_x509_certificate"),
-        .gl_x509_signer = objeto_creado(gl_x509_signer, "gl_x509_signer"),
-        .gl_soap_dna = objeto_creado(gl_soap_dna, "gl_soap_dna"),
-        .gl_config = objeto_creado(gl_config, "gl_config"),
+        .consolidados = objeto_creado(gl_consolidado, "gl_consolidado"),
+        .compania = objeto_creado(gl_empresa, "gl_empresa"),
+        .tipos_documento = gl_tipo_doc_personal.get(),
+        .certificado = objeto_creado(gl_x509_certificate, "gl_x509_certificate"),
+        .firmante = objeto_creado(gl_x509_signer, "gl_x509_signer"),
+        .servicio = objeto_creado(gl_soap_dna, "gl_soap_dna"),
+        .configuracion = objeto_creado(gl_config, "gl_config"),
     };
 }
 

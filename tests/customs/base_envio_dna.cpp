@@ -171,13 +171,13 @@ ContextoEnvioDna PruebaEnvioDna::contexto_envio()
 ContextoEnvioConsolidado PruebaEnvioDna::contexto_consolidado(Consolidado& consolidado)
 {
     return ContextoEnvioConsolidado{
-        .gl_consolidado = consolidado,
-        .gl_empresa = *gl_empresa,
-        .gl_tipo_doc_personal = gl_tipo_doc_personal.get(),
-        .gl_x509_certificate = *certificado,
-        .gl_x509_signer = *firmante,
-        .gl_soap_dna = *soap,
-        .gl_config = *configuracion,
+        .consolidados = consolidado,
+        .compania = *gl_empresa,
+        .tipos_documento = gl_tipo_doc_personal.get(),
+        .certificado = *certificado,
+        .firmante = *firmante,
+        .servicio = *soap,
+        .configuracion = *configuracion,
     };
 }
 
