@@ -5,6 +5,7 @@
 // PostgreSQL (a schema of its own). Prints times and the ratio (goal: 3 or less).
 #include "entorno_bench.h"
 
+#include "app/contextos.h"
 #include "app/objetos.h"
 
 #include "common/dbobj.h"
@@ -150,10 +151,11 @@ int preparo(DBConn& db, DBConn& ref)
 double programa(int codigo, int veces)
 {
     QStringList l;
+    const ObjetosMensajeDna objetos = objetos_mensaje_dna();
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < veces; ++i)
-        gl_mics_a_enviar->armo_mensaje_ws(1, codigo, l);
+        gl_mics_a_enviar->armo_mensaje_ws(objetos, 1, codigo, l);
     if (l.size() < kCrts * kLineasPorCrt * 20)
         std::fprintf(stderr, "el mensaje tiene %lld líneas\n", static_cast<long long>(l.size()));
     return t.nsecsElapsed() / 1e9 / veces;

@@ -12,6 +12,7 @@
 // apply costs against a load and a save, not how near it is to the least work.
 #include "entorno_bench.h"
 
+#include "app/contextos.h"
 #include "app/objetos.h"
 
 #include "common/dbobj.h"
@@ -20,7 +21,10 @@
 #include "customs/envio_dna.h"
 #include "mic/te_mic.h"
 #include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
 #include "parties/te_empresa.h"
+#include "parties/te_representante.h"
+#include "parties/te_semis.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -55,6 +59,9 @@ void preparo(DBConn& db)
     gl_mic->uso_crt(gl_crt.get());
     gl_empresa = std::make_unique<empresa>(db);
     gl_camiones = std::make_unique<camiones>(db);
+    gl_chofer = std::make_unique<chofer>(db);
+    gl_semis = std::make_unique<semis>(db);
+    gl_representante = std::make_unique<representante>(db);
     const char* sentencias[] = {
         "create table TR600015 (codigo integer, orden integer, numero varchar(17), operacion varchar(1), "
         "calificador varchar(3), tamano varchar(10), lleno integer, peso DOUBLE PRECISION, precinto1 varchar(15), "
@@ -317,6 +324,7 @@ QString estado_guardado(DBConn& db, int codigo)
 void mido(const char* motor, DBConn& db, int veces)
 {
     preparo(db);
+    const ObjetosOficializacion oficializacion = objetos_oficializacion();
     const int codigo = gl_mic->id();
     const QByteArray respuesta = respuesta_aceptada();
     const auto vuelvo_a_enviado = [&] {
@@ -339,7 +347,7 @@ void mido(const char* motor, DBConn& db, int veces)
         destino.carpeta_copias = carpeta_depuracion_envio;
         QElapsedTimer t;
         t.start();
-        aplico_respuesta_dna(*gl_mic, nullptr, codigo, respuesta, destino);
+        aplico_respuesta_dna(*gl_mic, nullptr, oficializacion, codigo, respuesta, destino);
         aplico = std::min(aplico, t.nsecsElapsed() / 1e9);
         if (filas.respuesta(0) != QLatin1String("Numerado OK - Nro Dna: 2024MAN1"))
             std::fprintf(stderr, "respuesta no aplicada: %s\n", qPrintable(filas.respuesta(0)));

@@ -56,37 +56,62 @@ ContextoImportacionMic contexto_importacion_mic()
 
 // ---- Customs sending ----------------------------------------------------------------------
 
+ObjetosMensajeDna objetos_mensaje_dna()
+{
+    return ObjetosMensajeDna{
+        .manifiesto = objeto_creado(gl_mic, "gl_mic"),
+        .compania = objeto_creado(gl_empresa, "gl_empresa"),
+        .crts = objeto_creado(gl_crt, "gl_crt"),
+        .afectaciones = objeto_creado(gl_afectaciones_crt, "gl_afectaciones_crt"),
+        .clientela = objeto_creado(gl_clientes, "gl_clientes"),
+        .tractores = objeto_creado(gl_camiones, "gl_camiones"),
+        .remolques = objeto_creado(gl_semis, "gl_semis"),
+        .duenios = objeto_creado(gl_propietarios, "gl_propietarios"),
+        .conductores = objeto_creado(gl_chofer, "gl_chofer"),
+        .ciudades = objeto_creado(gl_ciudades, "gl_ciudades"),
+        .oficinas_aduana = gl_aduanas.get(),
+        .lugares_operativos = gl_lugar_operativo.get(),
+        .tipos_documento = gl_tipo_doc_personal.get(),
+    };
+}
+
+ObjetosOficializacion objetos_oficializacion()
+{
+    return ObjetosOficializacion{
+        .conductores = objeto_creado(gl_chofer, "gl_chofer"),
+        .compania = objeto_creado(gl_empresa, "gl_empresa"),
+        .representantes = objeto_creado(gl_representante, "gl_representante"),
+        .tractores = objeto_creado(gl_camiones, "gl_camiones"),
+        .remolques = objeto_creado(gl_semis, "gl_semis"),
+        .tipos_documento = gl_tipo_doc_personal.get(),
+    };
+}
+
 ContextoEnvioDna contexto_envio_dna()
 {
     return ContextoEnvioDna{
-        .gl_mic = objeto_creado(gl_mic, "gl_mic"),
-        .gl_crt = gl_crt.get(),
-        .gl_empresa = objeto_creado(gl_empresa, "gl_empresa"),
-        .gl_camiones = objeto_creado(gl_camiones, "gl_camiones"),
-        .gl_propietarios = objeto_creado(gl_propietarios, "gl_propietarios"),
-        .gl_chofer = objeto_creado(gl_chofer, "gl_chofer"),
-        .gl_ciudades = objeto_creado(gl_ciudades, "gl_ciudades"),
-        .gl_representante = objeto_creado(gl_representante, "gl_representante"),
-        .gl_mics_a_enviar = objeto_creado(gl_mics_a_enviar, "gl_mics_a_enviar"),
-        .gl_x509_certificate = objeto_creado(gl_x509_certificate, "gl_x509_certificate"),
-        .gl_x509_signer = objeto_creado(gl_x509_signer, "gl_x509_signer"),
-        .gl_soap_dna = objeto_creado(gl_soap_dna, "gl_soap_dna"),
-        .gl_voucher = objeto_creado(gl_voucher, "gl_voucher"),
-        .gl_errores_dna = gl_errores_dna.get(),
-        .gl_config = gl_config.get(),
+        .mensaje = objetos_mensaje_dna(),
+        .representantes = objeto_creado(gl_representante, "gl_representante"),
+        .cola = objeto_creado(gl_mics_a_enviar, "gl_mics_a_enviar"),
+        .certificado = objeto_creado(gl_x509_certificate, "gl_x509_certificate"),
+        .firmante = objeto_creado(gl_x509_signer, "gl_x509_signer"),
+        .servicio = objeto_creado(gl_soap_dna, "gl_soap_dna"),
+        .comprobantes = objeto_creado(gl_voucher, "gl_voucher"),
+        .catalogo_errores = gl_errores_dna.get(),
+        .configuracion = gl_config.get(),
     };
 }
 
 ContextoEnvioConsolidado contexto_envio_consolidado()
 {
     return ContextoEnvioConsolidado{
-        .gl_consolidado = objeto_creado(gl_consolidado, "gl_consolidado"),
-        .gl_empresa = objeto_creado(gl_empresa, "gl_empresa"),
-        .gl_tipo_doc_personal = gl_tipo_doc_personal.get(),
-        .gl_x509_certificate = objeto_creado(gl_x509_certificate, "gl_x509_certificate"),
-        .gl_x509_signer = objeto_creado(gl_x509_signer, "gl_x509_signer"),
-        .gl_soap_dna = objeto_creado(gl_soap_dna, "gl_soap_dna"),
-        .gl_config = objeto_creado(gl_config, "gl_config"),
+        .consolidados = objeto_creado(gl_consolidado, "gl_consolidado"),
+        .compania = objeto_creado(gl_empresa, "gl_empresa"),
+        .tipos_documento = gl_tipo_doc_personal.get(),
+        .certificado = objeto_creado(gl_x509_certificate, "gl_x509_certificate"),
+        .firmante = objeto_creado(gl_x509_signer, "gl_x509_signer"),
+        .servicio = objeto_creado(gl_soap_dna, "gl_soap_dna"),
+        .configuracion = objeto_creado(gl_config, "gl_config"),
     };
 }
 

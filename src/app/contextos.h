@@ -6,10 +6,13 @@
 #include "customs/envio_consolidado.h"
 #include "customs/envio_dna.h"
 #include "mic/importacion_mic.h"
+#include "mic/te_mic.h"
 
 namespace dravolt {
 
 ContextoImportacionMic contexto_importacion_mic();
+ObjetosMensajeDna objetos_mensaje_dna();
+ObjetosOficializacion objetos_oficializacion();
 ContextoEnvioDna contexto_envio_dna();
 ContextoEnvioConsolidado contexto_envio_consolidado();
 

@@ -96,7 +96,9 @@ const std::vector<FilaObjeto>& objetos()
          liberador(gl_ciudades)},
         {"Cargo MIC", "gl_mic", [](DBConn& M, DBConn&) { gl_mic = std::make_unique<mic>(M); }, liberador(gl_mic)},
         {nullptr, "gl_manifiestos_del_crt",
-         [](DBConn&, DBConn&) { gl_manifiestos_del_crt = std::make_unique<ManifiestosDelCrtMic>(); },
+         [](DBConn&, DBConn&) {
+             gl_manifiestos_del_crt = std::make_unique<ManifiestosDelCrtMic>(objeto_creado(gl_mic, "gl_mic"));
+         },
          liberador(gl_manifiestos_del_crt)},
         {"Cargo CRT", "gl_crt", [](DBConn& M, DBConn&) { gl_crt = std::make_unique<crt>(M); }, liberador(gl_crt)},
         // The manifest object, made before it, is handed the CRT object it saves the balances through;

@@ -9,6 +9,7 @@
 #include "common/funciones.h"
 #include "common/listados_ini.h"
 #include "common/mensajes.h"
+#include "common/sentencias_preparadas.h"
 #include "common/te_config.h"
 #include "common/transaccion.h"
 #include "platform/fuentes_odbc.h"
@@ -266,6 +267,17 @@ bool Tt::ejecutarActualizacion(int nro, bool setAct)
     const PasoActualizacion* paso = doy_paso_actualizacion(nro);
     if (!paso)
         return false;
+    // Steps make, change and drop tables, and a failed one undoes what it made: either way the
+    // statements kept prepared before it may describe other columns than the tables now hold.
+    struct OlvidoPreparadas {
+        ~OlvidoPreparadas()
+        {
+            if (gl_db_mic)
+                olvido_sentencias_por_esquema(*gl_db_mic);
+            if (gl_db_dna)
+                olvido_sentencias_por_esquema(*gl_db_dna);
+        }
+    } olvido;
     // The step and the store of its level succeed or fail together.
     Transaccion tx(*gl_db_mic);
     const int nivel_antes = ult_act;

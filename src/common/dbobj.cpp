@@ -687,9 +687,18 @@ QVariantList ejecuto_varias(DBConn& db, const QString& sentencias)
 
 namespace {
 
-// The prepared statements of every open connection, by statement text. Made once and never
-// destroyed, so a connection closed during the program's exit still finds it.
-using Preparadas = QHash<QString, std::shared_ptr<QSqlQuery>>;
+// The prepared statements of one connection, by statement text, each with the tick of its last
+// use: a full connection drops the one used longest ago.
+struct Guardada {
+    std::shared_ptr<QSqlQuery> q;
+    quint64 uso = 0;
+};
+struct Preparadas {
+    QHash<QString, Guardada> por_texto;
+    quint64 reloj = 0;
+};
+// The prepared statements of every open connection. Made once and never destroyed, so a
+// connection closed during the program's exit still finds it.
 std::mutex& candado_preparadas()
 {
     static std::mutex* m = new std::mutex;
@@ -700,7 +709,7 @@ std::unordered_map<const DBConn*, Preparadas>& preparadas()
     static auto* p = new std::unordered_map<const DBConn*, Preparadas>;
     return *p;
 }
-// Beyond this many statements on one connection the kept ones are dropped and prepared anew.
+// At most this many statements are kept per connection; the one used longest ago makes room.
 constexpr qsizetype kMaxPreparadas = 64;
 
 // The statements prepared on each connection's server session, by text: their names.
@@ -747,7 +756,12 @@ std::shared_ptr<QSqlQuery> preparada(DBConn& db, const QString& texto, const QVa
     std::shared_ptr<QSqlQuery> q;
     {
         std::lock_guard<std::mutex> l(candado_preparadas());
-        q = preparadas()[&db].value(texto);
+        Preparadas& mias = preparadas()[&db];
+        const auto it = mias.por_texto.find(texto);
+        if (it != mias.por_texto.end()) {
+            it->uso = ++mias.reloj;
+            q = it->q;
+        }
     }
     if (!q) {
         const QString sentencia = texto_para_sql(texto);
@@ -755,11 +769,18 @@ std::shared_ptr<QSqlQuery> preparada(DBConn& db, const QString& texto, const QVa
         q->setForwardOnly(true);
         if (!q->prepare(sentencia))
             throw db.error(*q, texto);
+        std::shared_ptr<QSqlQuery> sale;   // ends outside the lock
         std::lock_guard<std::mutex> l(candado_preparadas());
         Preparadas& mias = preparadas()[&db];
-        if (mias.size() >= kMaxPreparadas)
-            mias.clear();
-        mias.insert(texto, q);
+        if (mias.por_texto.size() >= kMaxPreparadas && !mias.por_texto.contains(texto)) {
+            auto vieja = mias.por_texto.begin();
+            for (auto it = mias.por_texto.begin(); it != mias.por_texto.end(); ++it)
+                if (it->uso < vieja->uso)
+                    vieja = it;
+            sale = std::move(vieja->q);
+            mias.por_texto.erase(vieja);
+        }
+        mias.por_texto.insert(texto, Guardada{q, ++mias.reloj});
     }
     for (qsizetype i = 0; i < valores.size(); ++i)
         q->bindValue(static_cast<int>(i), valores[i]);
@@ -820,6 +841,27 @@ void olvido_sentencias_preparadas(const DBConn& db)
         preparadas().erase(it);
     }
     // The statements end here, before the connection is removed.
+}
+
+void olvido_sentencias_por_esquema(const DBConn& db)
+{
+    // As before a close. The statements prepared on the server session under their names stay
+    // there unused until the session ends: the next use prepares each again under a new name.
+    olvido_sentencias_preparadas(db);
+}
+
+bool sentencia_guardada(const DBConn& db, const QString& texto)
+{
+    std::lock_guard<std::mutex> l(candado_preparadas());
+    const auto it = preparadas().find(&db);
+    return it != preparadas().end() && it->second.por_texto.contains(texto);
+}
+
+qsizetype sentencias_guardadas(const DBConn& db)
+{
+    std::lock_guard<std::mutex> l(candado_preparadas());
+    const auto it = preparadas().find(&db);
+    return it == preparadas().end() ? 0 : it->second.por_texto.size();
 }
 
 bool sqlite_con_escritura(const DBConn& db)

@@ -6,6 +6,7 @@
 #include "common/bitacora.h"
 #include "common/consultas.h"
 #include "common/nombres_sql.h"
+#include "common/sentencias_preparadas.h"
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 
@@ -353,6 +354,7 @@ constexpr qsizetype kMaxConexionesPresentes = 256;
 
 void olvido_catalogo(const DBConn& db)
 {
+    olvido_sentencias_por_esquema(db);
     copias().por_conexion.remove(&db);
     Presentes& p = presentes();
     std::lock_guard<std::mutex> l(p.candado);
@@ -799,8 +801,10 @@ bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
     // the copy and the transaction opens with the first statement, so an up-to-date database
     // costs no transaction at all.
     const Recorrido hecho = recorro(db, sentencias, false, tx);
-    if (tx)
+    if (tx) {
         tx->commit();
+        olvido_sentencias_por_esquema(db);
+    }
     return hecho.primera_creada;
 }
 

@@ -50,7 +50,8 @@ public:
     CatalogoEnMemoria& operator=(const CatalogoEnMemoria&) = delete;
 };
 // Forgets the copy of this connection's catalogue and the tables tabla_presente found (the next
-// probe reads them again).
+// probe reads them again), and drops the statements the connection keeps prepared, which may
+// describe the columns as they were. aseguro_tablas does the latter itself when it made anything.
 void olvido_catalogo(const DBConn& db);
 
 // The statement failed because its table does not exist (PostgreSQL 42P01, SQLite's "no such

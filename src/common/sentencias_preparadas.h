@@ -45,6 +45,17 @@ void olvido_sentencia_en_servidor(DBConn& db, const QString& texto);
 // Drops the connection's prepared statements (before it closes).
 void olvido_sentencias_preparadas(const DBConn& db);
 
+// The program changed the schema on this connection (made, altered or dropped a table, a column
+// or an index): a statement kept from before may still describe the old columns, so the
+// connection's kept statements are dropped and prepared again at their next use. Called where
+// the program's own schema changes run, never on statement texts.
+void olvido_sentencias_por_esquema(const DBConn& db);
+
+// Whether the connection keeps `texto` prepared, and how many statements it keeps (at most 64;
+// a new one beyond them takes the place of the one used longest ago).
+bool sentencia_guardada(const DBConn& db, const QString& texto);
+qsizetype sentencias_guardadas(const DBConn& db);
+
 // SQLite: whether the connection's open transaction already holds the database's write lock
 // (a writing Transaccion takes it at BEGIN). False on any other engine or outside a transaction.
 bool sqlite_con_escritura(const DBConn& db);

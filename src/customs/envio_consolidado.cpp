@@ -65,33 +65,33 @@ bool envio_consolidado(const ContextoEnvioConsolidado& ctx, int consolidado, int
         muestro_mensaje_error(QString::fromUtf8(MSJ_SIN_NAMESPACE_DAE));
         return false;
     }
-    if (!ctx.gl_consolidado.Cargo(consolidado)) {
+    if (!ctx.consolidados.Cargo(consolidado)) {
         muestro_mensaje_error(QStringLiteral("No se encontro el Consolidado."));
         return false;
     }
-    empresa& emp = ctx.gl_empresa;
+    empresa& emp = ctx.compania;
     if (!emp.cargo(empresa_)) {
         muestro_mensaje_error(QStringLiteral("No se encontro la empresa elegida."));
         return false;
     }
-    if (!preparo_certificado_firma(ctx.gl_x509_certificate, ctx.gl_x509_signer, emp.nro_doc_rep,
+    if (!preparo_certificado_firma(ctx.certificado, ctx.firmante, emp.nro_doc_rep,
                                    QStringLiteral("No se encontro certificado Digital del Representante")))
         return false;
     const QString cod_doc =
-        ctx.gl_tipo_doc_personal ? ctx.gl_tipo_doc_personal->doy_cod_doc_por_codigo(emp.tipo_doc_rep) : QString();
-    const QString mensaje = ctx.gl_consolidado.DAE(cod_doc, emp.nro_doc_rep);
-    const QString firmado = ctx.gl_x509_signer.SignXml(mensaje);
+        ctx.tipos_documento ? ctx.tipos_documento->doy_cod_doc_por_codigo(emp.tipo_doc_rep) : QString();
+    const QString mensaje = ctx.consolidados.DAE(cod_doc, emp.nro_doc_rep);
+    const QString firmado = ctx.firmante.SignXml(mensaje);
     const QDir pub(carpeta_publica_envio());
     if (!escribo_archivo_privado(pub.filePath(QStringLiteral("consolida.xml")), firmado.toUtf8()))
         throw ErrorBase(QStringLiteral("No se pudo escribir ") + QDir::toNativeSeparators(pub.filePath(QStringLiteral("consolida.xml"))));
-    ctx.gl_soap_dna.RequestSoapDna(QStringLiteral("CONSOLIDA"), {firmado}, ctx.gl_config.userDna, ctx.gl_config.pwdDna, false, true);
+    ctx.servicio.RequestSoapDna(QStringLiteral("CONSOLIDA"), {firmado}, ctx.configuracion.userDna, ctx.configuracion.pwdDna, false, true);
     const QString archivo = pub.filePath(QStringLiteral("consolidaResp.xml"));
-    if (!escribo_archivo_privado(archivo, ctx.gl_soap_dna.ResponseStream))
+    if (!escribo_archivo_privado(archivo, ctx.servicio.ResponseStream))
         throw ErrorBase(QStringLiteral("No se pudo escribir ") + QDir::toNativeSeparators(archivo));
     QFile f(archivo);
     if (!f.open(QIODevice::ReadOnly))
         throw ErrorBase(QStringLiteral("No se pudo leer ") + QDir::toNativeSeparators(archivo));
-    filas = aplico_respuesta_consolidado(ctx.gl_consolidado, proceso_respuesta_consolidado(f.readAll()));
+    filas = aplico_respuesta_consolidado(ctx.consolidados, proceso_respuesta_consolidado(f.readAll()));
     return true;
 }
 

@@ -19,16 +19,16 @@ class TSoapDNA;
 class TX509Certificate;
 class TX509Signer;
 
-// The objects a consolidation send works through, named as the program's start-up objects it is
-// given. Without gl_tipo_doc_personal the representative's document kind goes empty.
+// The objects a consolidation send works through.
 struct ContextoEnvioConsolidado {
-    Consolidado& gl_consolidado;
-    empresa& gl_empresa;
-    Tipo_Doc_Personal* gl_tipo_doc_personal;
-    TX509Certificate& gl_x509_certificate;
-    TX509Signer& gl_x509_signer;
-    TSoapDNA& gl_soap_dna;
-    const config& gl_config;
+    Consolidado& consolidados;              // loaded with the consolidation sent
+    empresa& compania;                      // loaded with the company chosen on the screen
+    // Optional: without it the representative's document kind goes empty.
+    Tipo_Doc_Personal* tipos_documento;
+    TX509Certificate& certificado;
+    TX509Signer& firmante;
+    TSoapDNA& servicio;                     // the customs web service
+    const config& configuracion;            // the customs login
 };
 
 // One row of the answer list: the record's Descripcion and its status text.

@@ -133,12 +133,20 @@ void EnvioDna::proceso_respuesta(int codigo, const QByteArray& respuesta)
         actualizo_item_respuesta(busco_item_mic(numero), status, detalle, tipo);
     };
     destino.carpeta_copias = carpeta_depuracion_envio;
-    aplico_respuesta_dna(ctx.gl_mic, ctx.gl_errores_dna, codigo, respuesta, destino);
+    const ObjetosOficializacion oficializacion{
+        .conductores = ctx.mensaje.conductores,
+        .compania = ctx.mensaje.compania,
+        .representantes = ctx.representantes,
+        .tractores = ctx.mensaje.tractores,
+        .remolques = ctx.mensaje.remolques,
+        .tipos_documento = ctx.mensaje.tipos_documento,
+    };
+    aplico_respuesta_dna(ctx.mensaje.manifiesto, ctx.catalogo_errores, oficializacion, codigo, respuesta, destino);
 }
 
 int EnvioDna::mic_cargado() const
 {
-    return ctx.gl_mic.id();
+    return ctx.mensaje.manifiesto.id();
 }
 
 bool ResultadosEnvioDna::hay_aceptados() const
@@ -151,13 +159,13 @@ bool ResultadosEnvioDna::hay_aceptados() const
 
 bool EnvioDna::preparo_firma()
 {
-    empresa& emp = ctx.gl_empresa;
-    const int rep = ctx.gl_representante.doy_rep_por_tipo_y_nro_doc(0, emp.tipo_doc_rep, emp.nro_doc_rep);
-    if (rep <= 0 || !ctx.gl_representante.cargo(rep)) {
+    empresa& emp = ctx.mensaje.compania;
+    const int rep = ctx.representantes.doy_rep_por_tipo_y_nro_doc(0, emp.tipo_doc_rep, emp.nro_doc_rep);
+    if (rep <= 0 || !ctx.representantes.cargo(rep)) {
         muestro_mensaje_error(QStringLiteral("No se encontro Representante de ") + emp.nombre);
         return false;
     }
-    return preparo_certificado_firma(ctx.gl_x509_certificate, ctx.gl_x509_signer, emp.nro_doc_rep,
+    return preparo_certificado_firma(ctx.certificado, ctx.firmante, emp.nro_doc_rep,
                                      QStringLiteral("No se encontro certificado Digital del Representante.\r"
                                                     "Verificar nº documento de representante sea igual que el configurado en la empresa."));
 }
@@ -189,12 +197,12 @@ bool EnvioDna::envio(int empresa_)
         muestro_mensaje_error(QString::fromUtf8(MSJ_SIN_NAMESPACE_DAE));
         return false;
     }
-    if (!ctx.gl_empresa.cargo(empresa_)) {
+    if (!ctx.mensaje.compania.cargo(empresa_)) {
         muestro_mensaje_error(QStringLiteral("No se encontro la empresa elegida."));
         return false;
     }
     // The queue first: nothing needs the certificate when nothing is ticked.
-    Mics_a_Enviar& cola = ctx.gl_mics_a_enviar;
+    Mics_a_Enviar& cola = ctx.cola;
     cola.inicializar();
     for (int i = 0; i < m_filas.cantidad(); ++i) {
         if (!m_filas.marcada(i))
@@ -290,7 +298,7 @@ QString desde_primer_menor(const QString& texto)
 
 bool EnvioDna::envio_uno(int codigo, int empresa_)
 {
-    mic& m = ctx.gl_mic;
+    mic& m = ctx.mensaje.manifiesto;
     const QString numero = m.doy_numero(codigo);
     const int fila = busco_item_mic(numero);
     ReclamoMic reclamo(m.base(), codigo);
@@ -303,15 +311,15 @@ bool EnvioDna::envio_uno(int codigo, int empresa_)
     QByteArray respuesta;
     try {
         QStringList l;
-        ctx.gl_mics_a_enviar.armo_mensaje_ws(empresa_, codigo, l);
+        ctx.cola.armo_mensaje_ws(ctx.mensaje, empresa_, codigo, l);
         copia_depuracion(depuro, QStringLiteral("mic.exe"), l.join(QStringLiteral("\r\n")));
         const QString mensaje = desde_primer_menor(l.join(QStringLiteral("\r\n")));
-        const QString firmado = desde_primer_menor(ctx.gl_x509_signer.SignXml(mensaje));
+        const QString firmado = desde_primer_menor(ctx.firmante.SignXml(mensaje));
         copia_depuracion(depuro, QStringLiteral("micFir.xml"), firmado);
-        const QString texto = ctx.gl_soap_dna.RequestSoapDna(QStringLiteral("MANIF"), {firmado}, ctx.gl_representante.userdna,
-                                                             ctx.gl_representante.passdna, false, true);
+        const QString texto = ctx.servicio.RequestSoapDna(QStringLiteral("MANIF"), {firmado}, ctx.representantes.userdna,
+                                                             ctx.representantes.passdna, false, true);
         copia_depuracion(depuro, QStringLiteral("micRespuesta.xml"), texto);
-        respuesta = ctx.gl_soap_dna.ResponseStream;
+        respuesta = ctx.servicio.ResponseStream;
     } catch (const ErrorBase& e) {
         QString texto = QStringLiteral("No se pudo enviar el MIC ") + numero + QStringLiteral(". ") + e.texto();
         if (!e.texto().contains(QStringLiteral("no se envió")) && !e.texto().contains(QStringLiteral("verificar en la aduana")))
@@ -333,11 +341,11 @@ bool EnvioDna::envio_uno(int codigo, int empresa_)
 bool EnvioDna::valido_mics()
 {
     bool ok = true;
-    for (int i = 0; i < ctx.gl_mics_a_enviar.Count(); ++i) {
-        Mic_a_Enviar& item = *ctx.gl_mics_a_enviar.Get_Item(i);
-        mic& m = ctx.gl_mic;
+    for (int i = 0; i < ctx.cola.Count(); ++i) {
+        Mic_a_Enviar& item = *ctx.cola.Get_Item(i);
+        mic& m = ctx.mensaje.manifiesto;
         m.cargo(item.codigo);
-        camiones& cam = ctx.gl_camiones;
+        camiones& cam = ctx.mensaje.tractores;
         cam.inicializo();
         cam.cargo(m.camion);
         const auto falla = [&](const QString& texto) {
@@ -353,13 +361,13 @@ bool EnvioDna::valido_mics()
         if (!(cam.arrastre > 0))
             falla(QStringLiteral("Camion: ") + cam.matricula + QStringLiteral(". Capacidad de arrastre invalida"));
         if (cam.propietario > 0) {
-            propietarios& p = ctx.gl_propietarios;
+            propietarios& p = ctx.mensaje.duenios;
             p.inicializo();
             p.cargo(cam.propietario);
             if (p.pais != 858 && p.rol.isEmpty())
                 falla(QStringLiteral("Propietario: ") + p.nombre + QStringLiteral(". Nro de Doc Externo Invalido"));
         }
-        empresa& e = ctx.gl_empresa;
+        empresa& e = ctx.mensaje.compania;
         e.inicializo();
         e.cargo(m.empresa);
         if (e.pais != 858 && e.nro_doc_ex.isEmpty())
@@ -367,7 +375,7 @@ bool EnvioDna::valido_mics()
         if (m.chofer == 0) {
             falla(QStringLiteral("Chofer no indicado"));
         } else {
-            chofer& c = ctx.gl_chofer;
+            chofer& c = ctx.mensaje.conductores;
             c.inicializo();
             c.cargo(m.chofer);
             if (c.tipo_doc == 0)
@@ -383,14 +391,13 @@ bool EnvioDna::valido_mics()
                 {m.ciudad_entrada, "Ciudad Entrada, código incorrecto."},
             };
             for (const auto& [ciudad, texto] : ciudades)
-                if (ctx.gl_ciudades.doy_Codigo_ISO(ciudad).isEmpty())
+                if (ctx.mensaje.ciudades.doy_Codigo_ISO(ciudad).isEmpty())
                     falla(QString::fromUtf8(texto));
         }
         // A carried CRT whose freight has no payer yet is not declared.
-        if (ctx.gl_crt)
-            for (const auto& c : m.crts)
-                if (ctx.gl_crt->falta_desglose(c->cod_crt))
-                    falla(texto_falta_desglose(c->numero_crt));
+        for (const auto& c : m.crts)
+            if (ctx.mensaje.crts.falta_desglose(c->cod_crt))
+                falla(texto_falta_desglose(c->numero_crt));
     }
     return ok;
 }
@@ -398,15 +405,15 @@ bool EnvioDna::valido_mics()
 QString EnvioDna::muestro_errores_validacion()
 {
     QStringList l;
-    for (int i = 0; i < ctx.gl_mics_a_enviar.Count(); ++i) {
-        const Mic_a_Enviar& item = *ctx.gl_mics_a_enviar.Get_Item(i);
+    for (int i = 0; i < ctx.cola.Count(); ++i) {
+        const Mic_a_Enviar& item = *ctx.cola.Get_Item(i);
         if (item.estado != 1)
             continue;
         l << QStringLiteral("MIC: - ") + item.nro_mic << QString(36, QLatin1Char('-'));
         l << item.l;
         l << QString();
     }
-    const QString archivo = QDir(ctx.gl_mics_a_enviar.dir_temp).filePath(QStringLiteral("errores.log"));
+    const QString archivo = QDir(ctx.cola.dir_temp).filePath(QStringLiteral("errores.log"));
     QString texto;
     for (const QString& linea : l)
         texto += linea + QLatin1Char('\n');
@@ -427,11 +434,11 @@ int EnvioDna::imprimo()
             && std::find(claves.begin(), claves.end(), m_filas.codigo(i)) == claves.end())
             claves.push_back(m_filas.codigo(i));
     const QString carpeta =
-        ctx.gl_config && !ctx.gl_config->dir_temp.isEmpty() ? ctx.gl_config->dir_temp : ctx.gl_mics_a_enviar.dir_temp;
+        ctx.configuracion && !ctx.configuracion->dir_temp.isEmpty() ? ctx.configuracion->dir_temp : ctx.cola.dir_temp;
     int impresos = 0;
     for (size_t i = 0; i < claves.size(); ++i) {
         QStringList pagina;
-        if (!ctx.gl_voucher.ArmarMail(claves[i], pagina))
+        if (!ctx.comprobantes.ArmarMail(claves[i], pagina))
             continue;
         const QString archivo = QDir(carpeta).filePath(QStringLiteral("rep%1.html").arg(i));
         QString texto;

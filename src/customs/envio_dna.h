@@ -12,6 +12,7 @@
 // The objects the send works through are handed to it (ContextoEnvioDna).
 
 #include "common/coleccion.h"
+#include "customs/mensaje_dna.h"
 #include "customs/respuesta_dna.h"
 
 #include <QByteArray>
@@ -24,42 +25,27 @@
 
 namespace dravolt {
 
-class camiones;
-class Ciudades;
-class chofer;
 class config;
-class crt;
-class empresa;
 class errores_dna;
-class mic;
-class Mics_a_Enviar;
-class propietarios;
 class representante;
 class TSoapDNA;
 class TX509Certificate;
 class TX509Signer;
 class voucher;
 
-// The objects a manifest send works through, named as the program's start-up objects it is
-// given. The ones that may be missing are pointers: without gl_crt the check of the carried
-// CRTs' freight split is left out, without gl_errores_dna the codes an answer brings are not
-// added to the catalogue, and without gl_config the vouchers go to the queue's temporary folder.
+// The objects a manifest send works through.
 struct ContextoEnvioDna {
-    mic& gl_mic;
-    crt* gl_crt;
-    empresa& gl_empresa;
-    camiones& gl_camiones;
-    propietarios& gl_propietarios;
-    chofer& gl_chofer;
-    Ciudades& gl_ciudades;
-    representante& gl_representante;
-    Mics_a_Enviar& gl_mics_a_enviar;
-    TX509Certificate& gl_x509_certificate;
-    TX509Signer& gl_x509_signer;
-    TSoapDNA& gl_soap_dna;
-    voucher& gl_voucher;
-    errores_dna* gl_errores_dna;
-    const config* gl_config;
+    ObjetosMensajeDna mensaje;          // what the message is written from; the checks read it too
+    representante& representantes;      // the company's representative: the signer's name, the login
+    Mics_a_Enviar& cola;                // the queue of the sending screen and its folders
+    TX509Certificate& certificado;
+    TX509Signer& firmante;
+    TSoapDNA& servicio;                 // the customs web service
+    voucher& comprobantes;              // the accepted manifests' vouchers
+    // Optional: without it the codes an answer brings are not added to the catalogue.
+    errores_dna* catalogo_errores = nullptr;
+    // Optional: without it the vouchers go to the queue's temporary folder.
+    const config* configuracion = nullptr;
 };
 
 // The rows of the sending screen: one manifest per row, its number as caption.
@@ -153,7 +139,7 @@ public:
     // (message shown, or errores.log written and opened).
     bool envio(int empresa);
 
-    // The pre-send checks of the queue in gl_mics_a_enviar; false when some manifest failed.
+    // The pre-send checks of the queue; false when some manifest failed.
     bool valido_mics();
     // Writes errores.log into the temporary folder, opens it, and returns its path.
     QString muestro_errores_validacion();

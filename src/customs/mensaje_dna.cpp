@@ -29,16 +29,6 @@ namespace {
 
 constexpr int kPaisPropio = 858;
 
-// The global the writer needs, or an error naming it.
-template <typename T>
-T& requiero(const std::unique_ptr<T>& global, const char* nombre)
-{
-    if (!global)
-        throw ErrorBase(QStringLiteral("No se puede armar el mensaje a aduana: falta el objeto %1.")
-                            .arg(QString::fromLatin1(nombre)));
-    return *global;
-}
-
 void elemento(QStringList& l, const char* nombre, const QString& valor = QString())
 {
     l << dae_elemento(QLatin1String(nombre), valor);
@@ -50,51 +40,48 @@ void vacios(QStringList& l, std::initializer_list<const char*> nombres)
         elemento(l, n);
 }
 
-QString iso_ciudad(int codigo)
+QString iso_ciudad(const ObjetosMensajeDna& o, int codigo)
 {
-    return gl_ciudades ? dae_tal_cual(gl_ciudades->doy_Codigo_ISO(codigo)) : QString();
+    return dae_tal_cual(o.ciudades.doy_Codigo_ISO(codigo));
 }
 
-QString nombre_ciudad(int codigo, int n)
+QString nombre_ciudad(const ObjetosMensajeDna& o, int codigo, int n)
 {
-    Ciudades& c = requiero(gl_ciudades, "gl_ciudades");
-    c.CargoCiudad(codigo);
-    return dae_texto(c.Nombre, n);
+    o.ciudades.CargoCiudad(codigo);
+    return dae_texto(o.ciudades.Nombre, n);
 }
 
-QString codigo_aduana(int codigo)
+QString codigo_aduana(const ObjetosMensajeDna& o, int codigo)
 {
-    return gl_aduanas ? dae_tal_cual(gl_aduanas->doy_CodigoDNA(codigo)) : QString();
+    return o.oficinas_aduana ? dae_tal_cual(o.oficinas_aduana->doy_CodigoDNA(codigo)) : QString();
 }
 
-QString codigo_lugar(int codigo)
+QString codigo_lugar(const ObjetosMensajeDna& o, int codigo)
 {
-    return gl_lugar_operativo ? dae_tal_cual(gl_lugar_operativo->doy_codigo_dna(codigo)) : QString();
+    return o.lugares_operativos ? dae_tal_cual(o.lugares_operativos->doy_codigo_dna(codigo)) : QString();
 }
 
 // The first 5 characters of the document code of the type, when the type exists.
-bool codigo_documento_corto(int tipo_doc, QString& codigo)
+bool codigo_documento_corto(const ObjetosMensajeDna& o, int tipo_doc, QString& codigo)
 {
-    if (!gl_tipo_doc_personal || !gl_tipo_doc_personal->Cargo(tipo_doc))
+    if (!o.tipos_documento || !o.tipos_documento->Cargo(tipo_doc))
         return false;
-    codigo = dae_tal_cual(corto_caracteres(gl_tipo_doc_personal->Cod_Doc, 5));
+    codigo = dae_tal_cual(corto_caracteres(o.tipos_documento->Cod_Doc, 5));
     return true;
 }
 
-// Loads a party into its global after clearing it, so that a missing one reads empty.
+// Loads a party into its object after clearing it, so that a missing one reads empty.
 template <typename T>
-T& cargo_limpio(const std::unique_ptr<T>& global, const char* nombre, int codigo)
+T& cargo_limpio(T& o, int codigo)
 {
-    T& o = requiero(global, nombre);
     o.inicializo();
     o.cargo(codigo);
     return o;
 }
 
-QString error_mensaje(const QString& detalle)
+QString error_mensaje(const ObjetosMensajeDna& o, const QString& detalle)
 {
-    const QString numero = gl_mic ? gl_mic->numero : QString();
-    return QStringLiteral("No se puede armar el mensaje del MIC ") + numero + QStringLiteral(": ") + detalle;
+    return QStringLiteral("No se puede armar el mensaje del MIC ") + o.manifiesto.numero + QStringLiteral(": ") + detalle;
 }
 
 // A CRT of the manifest named for a message: its number, else its key.
@@ -113,10 +100,9 @@ struct ClienteMensaje {
     QString direccion;
 };
 
-// The customer read through gl_clientes, after clearing it.
-ClienteMensaje cliente_mensaje(int codigo)
+// The customer read through the customers' object, after clearing it.
+ClienteMensaje cliente_mensaje(clientes& c, int codigo)
 {
-    clientes& c = requiero(gl_clientes, "gl_clientes");
     c.inicializo();
     c.cargo_por_id(codigo, true);
     ClienteMensaje r;
@@ -192,12 +178,12 @@ bool Mics_a_Enviar::limpio_directorios()
 
 // ---- The message ------------------------------------------------------------------------------
 
-void Mics_a_Enviar::armo_mensaje_ws(int empresa, int codigo, QStringList& l)
+void Mics_a_Enviar::armo_mensaje_ws(const ObjetosMensajeDna& o, int empresa, int codigo, QStringList& l)
 {
     l.clear();
     QStringList r;
-    dravolt::empresa& emp = requiero(gl_empresa, "gl_empresa");
-    mic& m = requiero(gl_mic, "gl_mic");
+    dravolt::empresa& emp = o.compania;
+    mic& m = o.manifiesto;
     emp.cargo(empresa);
 
     r << QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>");
@@ -210,15 +196,15 @@ void Mics_a_Enviar::armo_mensaje_ws(int empresa, int codigo, QStringList& l)
 
     if (!m.cargo(codigo))
         throw ErrorBase(QStringLiteral("No se puede armar el mensaje a aduana: no existe el MIC de codigo %1.").arg(codigo));
-    armo_manifiesto(r);
+    armo_manifiesto(o, r);
     r << QStringLiteral("</Manifiestos>") << QStringLiteral("</Objeto>") << QStringLiteral("</DAE>");
     l = r;
 }
 
-void Mics_a_Enviar::armo_manifiesto(QStringList& l)
+void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
 {
-    mic& m = *gl_mic;
-    dravolt::empresa& emp = *gl_empresa;
+    mic& m = o.manifiesto;
+    dravolt::empresa& emp = o.compania;
     const bool oficializa = m.tipo_reg == QLatin1String("O");
 
     l << QStringLiteral("<Manifiesto>");
@@ -255,23 +241,23 @@ void Mics_a_Enviar::armo_manifiesto(QStringList& l)
         elemento(l, "AgenteTransportistaNombre", dae_texto(emp.nombre, 30));
         elemento(l, "AgenteTransportistaPais", dae_3_digitos(emp.pais));
         elemento(l, "AgenteTransportistaDireccion", dae_texto(emp.direccion, 30));
-        elemento(l, "LugarPartida", nombre_ciudad(m.ciudad_partida, 30));
-        elemento(l, "LugarDestino", nombre_ciudad(m.ciudad_destino, 30));
+        elemento(l, "LugarPartida", nombre_ciudad(o, m.ciudad_partida, 30));
+        elemento(l, "LugarDestino", nombre_ciudad(o, m.ciudad_destino, 30));
     }
     elemento(l, "AduanaIngresoCodigo", m.aduana_ingreso < 1 ? QString() : dae_3_digitos(m.aduana_ingreso));
     elemento(l, "AduanaSalidaCodigo", m.aduana_partida < 1 ? QString() : dae_3_digitos(m.aduana_partida));
     elemento(l, "FechaPasajeFrontera", dae_fecha(m.fecha_cruce));
-    camiones& camion = requiero(gl_camiones, "gl_camiones");
+    camiones& camion = o.tractores;
     elemento(l, "TractoraMatricula", dae_tal_cual(camion.doy_matricula(m.camion)));
 
-    semis& semi = requiero(gl_semis, "gl_semis");
+    semis& semi = o.remolques;
     semi.cargo(m.semi);         // clears first: a missing trailer reads empty
     const bool hay_semi = m.semi > 0;
     elemento(l, "RemolqueMatricula", hay_semi && semi.tipo != 0 ? dae_tal_cual(semi.matricula) : QString());
     elemento(l, "SemiRemolqueMatricula", hay_semi && semi.tipo == 0 ? dae_tal_cual(semi.matricula) : QString());
 
-    cargo_limpio(gl_camiones, "gl_camiones", m.camion);
-    propietarios& duenio = cargo_limpio(gl_propietarios, "gl_propietarios", camion.propietario);
+    cargo_limpio(camion, m.camion);
+    propietarios& duenio = cargo_limpio(o.duenios, camion.propietario);
     elemento(l, "TransportistaEfectivo", dae_texto(duenio.nombre, 25));
     const bool rep_propio = emp.tipo_doc_rep == emp.tipo_doc;
     elemento(l, "AgenteTransportistaRepresentanteTipoDoc", rep_propio ? QString() : dae_codigo_documento(emp.tipo_doc_rep));
@@ -285,7 +271,7 @@ void Mics_a_Enviar::armo_manifiesto(QStringList& l)
     elemento(l, "TransportistaEfectivoDocumento", dae_tal_cual(duenio.nro_doc));
 
     semi.cargo(m.semi);
-    cargo_limpio(gl_propietarios, "gl_propietarios", semi.propietario);
+    cargo_limpio(duenio, semi.propietario);
     const bool duenio_semi = tipo7 && hay_semi;
     elemento(l, "RemolqueDuenoTipoDocumento", duenio_semi ? dae_codigo_documento(duenio.tipo_doc) : QString());
     elemento(l, "RemolqueDuenoDocumento", duenio_semi ? dae_tal_cual(duenio.nro_doc) : QString());
@@ -297,28 +283,28 @@ void Mics_a_Enviar::armo_manifiesto(QStringList& l)
         lastre = dae_si_no(m.crts.Count() == 0);
     elemento(l, "Lastre", lastre);
 
-    chofer& conductor = cargo_limpio(gl_chofer, "gl_chofer", m.chofer);
+    chofer& conductor = cargo_limpio(o.conductores, m.chofer);
     elemento(l, "ConductorNombre", dae_texto(conductor.nombre, 30));
     QString cod_doc;
-    const bool hay_doc = codigo_documento_corto(conductor.tipo_doc, cod_doc);
+    const bool hay_doc = codigo_documento_corto(o, conductor.tipo_doc, cod_doc);
     elemento(l, "ConductorTipoDocumento", hay_doc ? cod_doc : QString());
     elemento(l, "ConductorDocumento", hay_doc ? dae_tal_cual(conductor.nro_doc) : QString());
     elemento(l, "FechaLlegadaPrevista", dae_fecha(m.fecha_llegada));
     elemento(l, "PlazoOrigenDestino", dae_entero(m.dias));
     elemento(l, "RutaDescripcion", dae_texto(texto_ruta_mic(m.ruta1, m.ruta2, m.ruta3), 100));
-    elemento(l, "CiudadPartidaCodigo", iso_ciudad(m.ciudad_partida));
-    elemento(l, "CiudadSalidaCodigo", iso_ciudad(m.ciudad_salida));
-    elemento(l, "CiudadEntradaCodigo", iso_ciudad(m.ciudad_entrada));
-    elemento(l, "AduanaEntradaCodigo", codigo_aduana(m.aduana_entrada));
-    elemento(l, "LugarOperativoEntradaCodigo", codigo_lugar(m.lugar_op_entrada));
-    elemento(l, "CiudadDestinoCodigo", iso_ciudad(m.ciudad_destino));
-    elemento(l, "AduanaDestinoCodigo", codigo_aduana(m.aduana_destino));
-    elemento(l, "LugarOperativoDestinoCodigo", codigo_lugar(m.lugar_op_destino));
+    elemento(l, "CiudadPartidaCodigo", iso_ciudad(o, m.ciudad_partida));
+    elemento(l, "CiudadSalidaCodigo", iso_ciudad(o, m.ciudad_salida));
+    elemento(l, "CiudadEntradaCodigo", iso_ciudad(o, m.ciudad_entrada));
+    elemento(l, "AduanaEntradaCodigo", codigo_aduana(o, m.aduana_entrada));
+    elemento(l, "LugarOperativoEntradaCodigo", codigo_lugar(o, m.lugar_op_entrada));
+    elemento(l, "CiudadDestinoCodigo", iso_ciudad(o, m.ciudad_destino));
+    elemento(l, "AduanaDestinoCodigo", codigo_aduana(o, m.aduana_destino));
+    elemento(l, "LugarOperativoDestinoCodigo", codigo_lugar(o, m.lugar_op_destino));
     vacios(l, {"PaisTrasbordoCodigo", "CiudadTrasbordoCodigo", "AduanaTrasbordoCodigo", "LugarOperativoTrasbordoCodigo"});
     elemento(l, "TransitoAduanero", dae_si_no(m.transito));
     elemento(l, "AgenteTransportistaRepresentanteDocExtranjero",
              emp.pais == kPaisPropio ? QString() : dae_tal_cual(corto_caracteres(emp.nro_doc_ex, 15)));
-    cargo_limpio(gl_propietarios, "gl_propietarios", camion.propietario);
+    cargo_limpio(duenio, camion.propietario);
     elemento(l, "TransportistaEfectivoRepresentanteDocExtranjero",
              duenio.pais == kPaisPropio ? QString() : dae_tal_cual(corto_caracteres(duenio.rol, 15)));
     elemento(l, "MedioTransporteCapacidadArrastre", dae_decimal(arrastre_en_toneladas(camion.arrastre), 8, 1));
@@ -331,7 +317,7 @@ void Mics_a_Enviar::armo_manifiesto(QStringList& l)
         int cantidad = 1;
         if (m.segundoChofer > 0) {
             conductor.inicializo();
-            if (conductor.cargo(m.segundoChofer) && codigo_documento_corto(conductor.tipo_doc, cod_doc)) {
+            if (conductor.cargo(m.segundoChofer) && codigo_documento_corto(o, conductor.tipo_doc, cod_doc)) {
                 ++cantidad;
                 elemento(l, "ConductorNombre2", dae_tal_cual(conductor.nombre));
                 elemento(l, "ConductorTipoDocumento2", cod_doc);
@@ -343,16 +329,16 @@ void Mics_a_Enviar::armo_manifiesto(QStringList& l)
 
     l << QStringLiteral("<Conocimientos>");
     if (conocimientos)
-        armo_conocimiento(l);
+        armo_conocimiento(o, l);
     l << QStringLiteral("</Conocimientos>");
     l << QStringLiteral("<Contenedores>");
-    armo_contenedor(l);
+    armo_contenedor(o, l);
     l << QStringLiteral("</Contenedores>");
     l << QStringLiteral("<Precintos>");
-    armo_precinto(l);
+    armo_precinto(o, l);
     l << QStringLiteral("</Precintos>");
     l << QStringLiteral("<PaisesDePaso>");
-    armo_paises_paso(l);
+    armo_paises_paso(o, l);
     l << QStringLiteral("</PaisesDePaso>");
     if (m.OEA.Count() > 0) {
         QString oea = m.OEA.Xml();
@@ -365,16 +351,16 @@ void Mics_a_Enviar::armo_manifiesto(QStringList& l)
 
 // ---- Records ----------------------------------------------------------------------------------
 
-void Mics_a_Enviar::armo_conocimiento(QStringList& l)
+void Mics_a_Enviar::armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l)
 {
-    mic& m = *gl_mic;
-    crt& c = requiero(gl_crt, "gl_crt");
-    afectaciones_crt& afectaciones = requiero(gl_afectaciones_crt, "gl_afectaciones_crt");
+    mic& m = o.manifiesto;
+    crt& c = o.crts;
+    afectaciones_crt& afectaciones = o.afectaciones;
     const QString consolidado = dae_si_no(m.crts.Count() > 1);
     // The customers and destinations of the waybills repeat from one to the next: each is read
     // once for this message.
-    PorCodigo<ClienteMensaje> clientes_leidos(cliente_mensaje);
-    PorCodigo<QString> destinos([](int codigo) { return nombre_ciudad(codigo, 30); });
+    PorCodigo<ClienteMensaje> clientes_leidos([&o](int codigo) { return cliente_mensaje(o.clientela, codigo); });
+    PorCodigo<QString> destinos([&o](int codigo) { return nombre_ciudad(o, codigo, 30); });
     m.crts.ordenar_por_nro_dna();
     for (auto& p : m.crts) {
         Mic_CRT& item = *p;
@@ -383,7 +369,7 @@ void Mics_a_Enviar::armo_conocimiento(QStringList& l)
         elemento(l, "ConocimientoOriginalNumero", dae_tal_cual(item.numero_crt));
         elemento(l, "PuertoEmbarque");
         if (!c.cargo(item.cod_crt))
-            throw ErrorBase(error_mensaje(QStringLiteral("no se pudo cargar el CRT ") + nombre_crt(item) + QLatin1Char('.')));
+            throw ErrorBase(error_mensaje(o, QStringLiteral("no se pudo cargar el CRT ") + nombre_crt(item) + QLatin1Char('.')));
         if (item.operacion == QLatin1String("I")) {
             elemento(l, "RegistroTipo");
         } else {
@@ -428,7 +414,7 @@ void Mics_a_Enviar::armo_conocimiento(QStringList& l)
         elemento(l, "Consolidado", consolidado);
         elemento(l, "Fraccionado", dae_si_no(afectaciones.crt_es_parcial(item.cod_crt)));
         l << QStringLiteral("<Lineas>");
-        armo_linea(item, l);
+        armo_linea(o, item, l);
         l << QStringLiteral("</Lineas>");
         l << QStringLiteral("<Imagenes>");
         const mic_crt_imagen* imagen = item.imagenes.get_imagen_ultima();
@@ -444,14 +430,14 @@ void Mics_a_Enviar::armo_conocimiento(QStringList& l)
     }
 }
 
-void Mics_a_Enviar::armo_linea(Mic_CRT& item, QStringList& l)
+void Mics_a_Enviar::armo_linea(const ObjetosMensajeDna& o, Mic_CRT& item, QStringList& l)
 {
-    const crt& c = *gl_crt;
+    const crt& c = o.crts;
     for (const auto& p : item.lineas) {
         const Mic_linea& linea = *p;
         const crt_lin* lin_crt = c.get_item(linea.linea - 1);
         if (!lin_crt)
-            throw ErrorBase(error_mensaje(QStringLiteral("el CRT ") + nombre_crt(item) + QStringLiteral(" no tiene la linea ")
+            throw ErrorBase(error_mensaje(o, QStringLiteral("el CRT ") + nombre_crt(item) + QStringLiteral(" no tiene la linea ")
                                           + QString::number(linea.linea) + QLatin1Char('.')));
         l << QStringLiteral("<Linea>");
         elemento(l, "LineaNumero", dae_3_digitos(linea.linea));
@@ -482,9 +468,9 @@ void Mics_a_Enviar::armo_contenedor_linea(const Mic_linea& linea, QStringList& l
     }
 }
 
-void Mics_a_Enviar::armo_contenedor(QStringList& l)
+void Mics_a_Enviar::armo_contenedor(const ObjetosMensajeDna& o, QStringList& l)
 {
-    const mic& m = *gl_mic;
+    const mic& m = o.manifiesto;
     if (m.tipo_reg == QLatin1String("B"))
         return;
     static const char* const kPrecintos[] = {"Precinto1", "Precinto2", "Precinto3", "Precinto4", "Precinto5",
@@ -509,9 +495,9 @@ void Mics_a_Enviar::armo_contenedor(QStringList& l)
     }
 }
 
-void Mics_a_Enviar::armo_precinto(QStringList& l)
+void Mics_a_Enviar::armo_precinto(const ObjetosMensajeDna& o, QStringList& l)
 {
-    const mic& m = *gl_mic;
+    const mic& m = o.manifiesto;
     if (!m.numero_dna.isEmpty())
         return;
     for (const auto& p : m.Precintos) {
@@ -522,19 +508,19 @@ void Mics_a_Enviar::armo_precinto(QStringList& l)
     }
 }
 
-void Mics_a_Enviar::armo_paises_paso(QStringList& l)
+void Mics_a_Enviar::armo_paises_paso(const ObjetosMensajeDna& o, QStringList& l)
 {
     int n = 0;
-    for (const auto& p : gl_mic->Paises_Paso) {
+    for (const auto& p : o.manifiesto.Paises_Paso) {
         l << QStringLiteral("<PaisDePaso>");
         elemento(l, "PaisDePasoNumeroSecuencial", dae_entero(++n));
         elemento(l, "PaisDePasoCodigo", dae_3_digitos(p->pais));
-        elemento(l, "CiudadEntradaCodigo", iso_ciudad(p->ciudad_entrada));
-        elemento(l, "AduanaDeEntradaCodigo", codigo_aduana(p->aduana_entrada));
-        elemento(l, "LugarOperativoEntradaCodigo", codigo_lugar(p->lugar_entrada));
-        elemento(l, "CiudadSalidaCodigo", iso_ciudad(p->ciudad_salida));
-        elemento(l, "AduanaSalidaCodigo", codigo_aduana(p->aduana_salida));
-        elemento(l, "LugarOperativoSalidaCodigo", codigo_lugar(p->lugar_salida));
+        elemento(l, "CiudadEntradaCodigo", iso_ciudad(o, p->ciudad_entrada));
+        elemento(l, "AduanaDeEntradaCodigo", codigo_aduana(o, p->aduana_entrada));
+        elemento(l, "LugarOperativoEntradaCodigo", codigo_lugar(o, p->lugar_entrada));
+        elemento(l, "CiudadSalidaCodigo", iso_ciudad(o, p->ciudad_salida));
+        elemento(l, "AduanaSalidaCodigo", codigo_aduana(o, p->aduana_salida));
+        elemento(l, "LugarOperativoSalidaCodigo", codigo_lugar(o, p->lugar_salida));
         elemento(l, "RegistroTipo", dae_tal_cual(p->operacion));
         l << QStringLiteral("</PaisDePaso>");
     }

@@ -3,10 +3,10 @@
 // and the send queue of the sending screen, with the three exchange folders of the customs
 // messaging.
 //
-// The writer reads the manifest through gl_mic and its collections, the own company through
-// gl_empresa, the CRTs, customers, vehicles, owners and drivers through their globals and the
-// reference codes through the reference objects; each global keeps what was loaded last. Every
-// value is written in one of the value forms of valores_dae.h, so every text is escaped.
+// The writer is handed the objects it reads (ObjetosMensajeDna): it loads the manifest and the
+// own company into theirs, and the CRTs, customers, vehicles, owners and drivers one after the
+// other into theirs, each keeping what was loaded last. Every value is written in one of the
+// value forms of valores_dae.h, so every text is escaped.
 
 #include "common/coleccion.h"
 
@@ -17,8 +17,40 @@
 
 namespace dravolt {
 
+class aduanas;
+class afectaciones_crt;
+class camiones;
+class chofer;
+class Ciudades;
+class clientes;
+class crt;
+class empresa;
+class lugar_operativo;
+class mic;
 class Mic_CRT;
 class Mic_linea;
+class propietarios;
+class semis;
+class Tipo_Doc_Personal;
+
+// The objects the message is written from.
+struct ObjetosMensajeDna {
+    mic& manifiesto;                    // loaded with the manifest sent
+    empresa& compania;                  // loaded with the company chosen on the sending screen
+    crt& crts;                          // loaded with each carried CRT in turn
+    afectaciones_crt& afectaciones;     // which CRTs go in part
+    clientes& clientela;                // the CRTs' senders, receivers and consignees
+    camiones& tractores;
+    semis& remolques;
+    propietarios& duenios;              // of the truck and of the trailer
+    chofer& conductores;
+    Ciudades& ciudades;
+    // Optional: without them the customs codes of offices, operative places and the drivers'
+    // document types are written empty.
+    aduanas* oficinas_aduana = nullptr;
+    lugar_operativo* lugares_operativos = nullptr;
+    Tipo_Doc_Personal* tipos_documento = nullptr;
+};
 
 // One manifest of the send queue.
 class Mic_a_Enviar {
@@ -45,13 +77,13 @@ public:
     bool limpio_directorios();
 
     // Writes the whole declaration of manifest `codigo` for company `empresa` (its key) into `l`,
-    // replacing its contents. Afterwards gl_empresa holds the company and gl_mic the manifest; a
+    // replacing its contents. Afterwards o.compania holds the company and o.manifiesto the manifest; a
     // manifest customs has not numbered has been marked new ("A" on itself, its CRTs and lines,
     // CRT customs numbers 0) and saved whole before its waybills are written. A manifest that
     // does not exist, a CRT that cannot be loaded or a manifest line without its CRT line raise
     // ErrorBase naming them, and so does a failing save (nothing of it stays written); `l` is
     // then left empty, so nothing partial is ever sent.
-    void armo_mensaje_ws(int empresa, int codigo, QStringList& l);
+    void armo_mensaje_ws(const ObjetosMensajeDna& o, int empresa, int codigo, QStringList& l);
 
     QString dir_in;         // incoming exchange folder
     QString dir_out;        // outgoing exchange folder
@@ -64,13 +96,13 @@ public:
     static QString doy_directorio(const QString& clave);
 
 private:
-    void armo_manifiesto(QStringList& l);
-    void armo_conocimiento(QStringList& l);
-    void armo_linea(Mic_CRT& item, QStringList& l);
+    void armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l);
+    void armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l);
+    void armo_linea(const ObjetosMensajeDna& o, Mic_CRT& item, QStringList& l);
     void armo_contenedor_linea(const Mic_linea& linea, QStringList& l);
-    void armo_contenedor(QStringList& l);
-    void armo_precinto(QStringList& l);
-    void armo_paises_paso(QStringList& l);
+    void armo_contenedor(const ObjetosMensajeDna& o, QStringList& l);
+    void armo_precinto(const ObjetosMensajeDna& o, QStringList& l);
+    void armo_paises_paso(const ObjetosMensajeDna& o, QStringList& l);
 };
 
 // The route text of a manifest: the three parts joined by blanks, trimmed, runs of blanks made

@@ -687,8 +687,8 @@ void AplicoRespuesta::escribo()
 
 }  // namespace
 
-void aplico_respuesta_dna(mic& m, errores_dna* catalogo, int codigo, const QByteArray& respuesta,
-                          const DestinoRespuestaDna& destino)
+void aplico_respuesta_dna(mic& m, errores_dna* catalogo, const ObjetosOficializacion& oficializacion, int codigo,
+                          const QByteArray& respuesta, const DestinoRespuestaDna& destino)
 {
     const QString numero = m.doy_numero(codigo);
     RespuestaLeidaDna leida;
@@ -734,7 +734,7 @@ void aplico_respuesta_dna(mic& m, errores_dna* catalogo, int codigo, const QByte
         }
     }
     if (a.oficializo)
-        m.WebServiceOficializacion(m.OficializaWeb, false);
+        m.WebServiceOficializacion(oficializacion, m.OficializaWeb, false);
 }
 
 }  // namespace dravolt

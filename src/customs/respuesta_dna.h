@@ -16,6 +16,7 @@ namespace dravolt {
 
 class errores_dna;
 class mic;
+struct ObjetosOficializacion;
 
 // The kind of each result an answer gives, as the sending screen's row shows it (its image).
 inline constexpr int IMAGEN_SIN_RESPUESTA = 0;
@@ -94,7 +95,9 @@ struct DestinoRespuestaDna {
 // when there is no catalogue). A malformed or refused answer, or a database failure, raises ErrorBase
 // with nothing of the answer applied (a failure to apply also reports one error result and keeps
 // a copy of the answer, named in the message).
-void aplico_respuesta_dna(mic& m, errores_dna* catalogo, int codigo, const QByteArray& respuesta,
-                          const DestinoRespuestaDna& destino);
+// An answer that officializes a ballast manifest then posts its officialization, reading the
+// objects `oficializacion` hands.
+void aplico_respuesta_dna(mic& m, errores_dna* catalogo, const ObjetosOficializacion& oficializacion, int codigo,
+                          const QByteArray& respuesta, const DestinoRespuestaDna& destino);
 
 }  // namespace dravolt

@@ -19,15 +19,95 @@ namespace dravolt {
 namespace {
 
 constexpr int kPaisLocal = 858;
+using C = ChequeoMic;
 
-RechazoMic general(int n, const QString& mensaje, const char* foco)
+// How the import takes a check as answered when it lists what the clerk must complete, so that
+// the next check can speak.
+using Completo = void (*)(ValoresEditorMic&);
+
+// Each check once: its texts and how the import takes it as answered (nullptr: no field answers
+// it, and the list stops there).
+struct DefinicionChequeo {
+    ChequeoMic chequeo;
+    std::initializer_list<const char*> textos;
+    Completo completo;
+};
+
+const QDate kAlgunDia(2000, 1, 1);
+
+const DefinicionChequeo kChequeos[] = {
+    {C::Numero, {"Debe declarar Nro de MIC/DTA"}, [](ValoresEditorMic& v) { v.numero = QStringLiteral("-"); }},
+    {C::Empresa, {"Debe declarar Empresa de MIC/DTA"}, [](ValoresEditorMic& v) { v.empresa = 1; }},
+    {C::PaisOrigen, {"Debe seleccionar pais de Origen"}, [](ValoresEditorMic& v) { v.pais_origen = 1; }},
+    {C::PaisDestino, {"Debe seleccionar pais de Destino"}, [](ValoresEditorMic& v) { v.pais_destino = 1; }},
+    {C::TipoTransporte,
+     {"Debe declarar tipo de MIC/DTA", "Falta el tipo de Manifiesto. Comunicarse con Veltrasco Ltda."},
+     [](ValoresEditorMic& v) { v.tipo_transp = 1; }},
+    {C::FechaCruce, {"Fecha de Cruce Incorrecta"},
+     [](ValoresEditorMic& v) { v.fecha_cruce = v.fecha_llegada.value_or(kAlgunDia); }},
+    {C::FechaEmision, {"Fecha de Emision Incorrecta"}, [](ValoresEditorMic& v) { v.fecha_emision = kAlgunDia; }},
+    {C::FechaLlegada, {"Fecha de Llegada Incorrecta"},
+     [](ValoresEditorMic& v) { v.fecha_llegada = v.fecha_cruce.value_or(kAlgunDia); }},
+    {C::Dias, {"Dias de duracion del viaje Incorrecto"}, [](ValoresEditorMic& v) { v.dias = QStringLiteral("1"); }},
+    {C::LlegadaAntesDelCruce, {"Fecha de llegada menor a fecha de cruce"},
+     [](ValoresEditorMic& v) { v.fecha_llegada = v.fecha_cruce; }},
+    {C::NumeroExiste, {"Nro de MIC/DTA ya existe"}, [](ValoresEditorMic& v) { v.numero_existe = false; }},
+    {C::Partida, {"Debe indicar Lugar de partida del viaje"}, [](ValoresEditorMic& v) { v.partida = 1; }},
+    {C::Destino, {"Debe indicar Lugar de Destino del viaje"}, [](ValoresEditorMic& v) { v.destino = QStringLiteral("-"); }},
+    {C::Camion, {"Debe declarar Matricula del Tractor"}, [](ValoresEditorMic& v) { v.camion = 1; }},
+    // A type no rule speaks of: the rules of the type have nothing to check.
+    {C::Tipo, {"Debe declarar Tipo de Manifiesto"}, [](ValoresEditorMic& v) { v.tipo = -1; }},
+    {C::ReglasDelTipo,
+     {"Si es MIC de ingreso Pais de origen no puede ser %1", "Si es MIC de ingreso Pais de Destino debe ser %1",
+      "Debe seleccionar aduana de Ingreso", "En manifiesto de Ingreso no se debe seleccionar aduana de salida",
+      "Si es MIC de egreso Pais de origen debe ser %1, continua?", "Si es MIC de egreso Pais de Destino no puede ser %1",
+      "Debe seleccionar aduana de Salida", "En manifiesto de Salida no se debe seleccionar aduana de Ingreso",
+      "Atencion: MIC de Transito Internacional - Pais de origen no deberia ser %1 Continua?",
+      "Atencion: MIC de Transito Internacional - Pais de destino no deberia ser %1 Continua?"},
+     nullptr},
+    {C::CamionSinPropietario, {"Camion %1 no tiene propietario. Continua?"},
+     [](ValoresEditorMic& v) { v.camion_sin_propietario = false; }},
+    {C::SemiSinPropietario, {"Semi/Acoplado %1 no tiene propietario. Continua?"},
+     [](ValoresEditorMic& v) { v.semi_sin_propietario = false; }},
+    {C::Ruta, {"Debe indicar la Ruta", "La Ruta excede el largo permitido"},
+     [](ValoresEditorMic& v) { v.ruta = QStringLiteral("-"); v.ruta_sin_cambios = true; }},
+    {C::CiudadSalida, {"Debe indicar ciudad de Salida"}, [](ValoresEditorMic& v) { v.ciudad_salida = 1; }},
+    {C::CiudadEntrada, {"Debe indicar ciudad de Entrada"}, [](ValoresEditorMic& v) { v.ciudad_entrada = 1; }},
+    {C::AduanaEntrada, {"Debe indicar Aduana de Entrada"}, [](ValoresEditorMic& v) { v.aduana_entrada = 1; }},
+    {C::LugarOpEntrada, {"Debe indicar Lugar operativo de Entrada"}, [](ValoresEditorMic& v) { v.lugar_op_entrada = 1; }},
+    {C::AduanaDestino, {"Debe indicar Aduana de Destino"}, [](ValoresEditorMic& v) { v.aduana_destino = 1; }},
+    {C::LugarOpDestino, {"Debe indicar Lugar operativo de Destino"}, [](ValoresEditorMic& v) { v.lugar_op_destino = 1; }},
+    {C::Chofer, {"Debe seleccionar un chofer"}, [](ValoresEditorMic& v) { v.chofer = 1; }},
+    {C::Poliza, {"Faltan datos de poliza en la empresa", "Faltan datos de poliza en el camion"},
+     [](ValoresEditorMic& v) { v.tipo_impresion = 0; }},
+    {C::Oficializacion, {"Fecha de Oficializacion Invalida", "Hora de Oficializacion Invalida"},
+     [](ValoresEditorMic& v) { v.oficializacion_visible = false; }},
+};
+
+const DefinicionChequeo* definicion(ChequeoMic c)
 {
-    return {n, mensaje, kPaginaGenerales, QString::fromLatin1(foco)};
+    for (const DefinicionChequeo& d : kChequeos)
+        if (d.chequeo == c)
+            return &d;
+    return nullptr;
 }
 
-RechazoMic de_ruta(int n, const QString& mensaje, const char* foco)
+// Text `n` of check `c`, "%1" filled with `dato` when given.
+QString texto(ChequeoMic c, int n = 0, const QString& dato = QString())
 {
-    return {n, mensaje, kPaginaRuta, QString::fromLatin1(foco)};
+    const QStringList t = textos_chequeo_mic(c);
+    const QString r = n < t.size() ? t.at(n) : QString();
+    return r.contains(QLatin1String("%1")) ? r.arg(dato) : r;
+}
+
+RechazoMic general(ChequeoMic c, const char* foco, int n = 0, const QString& dato = QString())
+{
+    return {c, texto(c, n, dato), kPaginaGenerales, QString::fromLatin1(foco)};
+}
+
+RechazoMic de_ruta(ChequeoMic c, const char* foco, int n = 0)
+{
+    return {c, texto(c, n), kPaginaRuta, QString::fromLatin1(foco)};
 }
 
 bool vacio(const std::optional<int>& combo)
@@ -38,47 +118,40 @@ bool vacio(const std::optional<int>& combo)
 std::optional<RechazoMic> reglas_tipo(const ValoresEditorMic& v,
                                       const std::function<bool(PreguntaMic, const QString&)>& pregunto)
 {
+    constexpr C r = C::ReglasDelTipo;
     const QString& pais = v.pais_local;
     const bool origen_local = v.pais_origen.value_or(0) == kPaisLocal;
     const bool destino_local = v.pais_destino.value_or(0) == kPaisLocal;
     switch (v.tipo.value_or(-1)) {
     case 0:
         if (origen_local)
-            return general(16, QStringLiteral("Si es MIC de ingreso Pais de origen no puede ser ") + pais, "paisorigen");
+            return general(r, "paisorigen", 0, pais);
         if (!destino_local)
-            return general(16, QStringLiteral("Si es MIC de ingreso Pais de Destino debe ser ") + pais, "paisdestino");
+            return general(r, "paisdestino", 1, pais);
         if (vacio(v.ingreso))
-            return general(16, QStringLiteral("Debe seleccionar aduana de Ingreso"), "ingreso");
+            return general(r, "ingreso", 2);
         if (!vacio(v.salida))
-            return general(16, QStringLiteral("En manifiesto de Ingreso no se debe seleccionar aduana de salida"), "salida");
+            return general(r, "salida", 3);
         break;
     case 1:
-        if (!origen_local
-            && !pregunto(PreguntaMic::Confirmacion,
-                         QStringLiteral("Si es MIC de egreso Pais de origen debe ser ") + pais + QStringLiteral(", continua?")))
-            return general(16, QString(), "paisorigen");
+        if (!origen_local && !pregunto(PreguntaMic::Confirmacion, texto(r, 4, pais)))
+            return RechazoMic{r, QString(), kPaginaGenerales, QStringLiteral("paisorigen")};
         if (destino_local)
-            return general(16, QStringLiteral("Si es MIC de egreso Pais de Destino no puede ser ") + pais, "paisdestino");
+            return general(r, "paisdestino", 5, pais);
         if (vacio(v.salida))
-            return general(16, QStringLiteral("Debe seleccionar aduana de Salida"), "salida");
+            return general(r, "salida", 6);
         if (!vacio(v.ingreso))
-            return general(16, QStringLiteral("En manifiesto de Salida no se debe seleccionar aduana de Ingreso"), "ingreso");
+            return general(r, "ingreso", 7);
         break;
     case 2:
-        if (origen_local
-            && !pregunto(PreguntaMic::Informacion,
-                         QStringLiteral("Atencion: MIC de Transito Internacional - Pais de origen no deberia ser ") + pais
-                             + QStringLiteral(" Continua?")))
-            return general(16, QString(), "paisorigen");
-        if (destino_local
-            && !pregunto(PreguntaMic::Informacion,
-                         QStringLiteral("Atencion: MIC de Transito Internacional - Pais de destino no deberia ser ") + pais
-                             + QStringLiteral(" Continua?")))
-            return RechazoMic{16, QString(), QString(), QStringLiteral("paisdestino")};
+        if (origen_local && !pregunto(PreguntaMic::Informacion, texto(r, 8, pais)))
+            return RechazoMic{r, QString(), kPaginaGenerales, QStringLiteral("paisorigen")};
+        if (destino_local && !pregunto(PreguntaMic::Informacion, texto(r, 9, pais)))
+            return RechazoMic{r, QString(), QString(), QStringLiteral("paisdestino")};
         if (vacio(v.ingreso))
-            return general(16, QStringLiteral("Debe seleccionar aduana de Ingreso"), "ingreso");
+            return general(r, "ingreso", 2);
         if (vacio(v.salida))
-            return general(16, QStringLiteral("Debe seleccionar aduana de Salida"), "salida");
+            return general(r, "salida", 6);
         break;
     default:
         break;
@@ -87,6 +160,15 @@ std::optional<RechazoMic> reglas_tipo(const ValoresEditorMic& v,
 }
 
 }  // namespace
+
+QStringList textos_chequeo_mic(ChequeoMic chequeo)
+{
+    QStringList r;
+    if (const DefinicionChequeo* d = definicion(chequeo))
+        for (const char* t : d->textos)
+            r << QString::fromUtf8(t);
+    return r;
+}
 
 std::optional<RechazoMic> chequeo_tipo_mic(const ValoresEditorMic& v,
                                            const std::function<bool(PreguntaMic, const QString&)>& pregunto)
@@ -107,126 +189,87 @@ std::optional<RechazoMic> chequeo_editor_mic(const ValoresEditorMic& v,
                                              const std::function<bool(PreguntaMic, const QString&)>& pregunto)
 {
     if (v.numero.trimmed().isEmpty())
-        return general(1, QStringLiteral("Debe declarar Nro de MIC/DTA"), "numero");
+        return general(C::Numero, "numero");
     if (vacio(v.empresa))
-        return general(2, QStringLiteral("Debe declarar Empresa de MIC/DTA"), "empresa");
+        return general(C::Empresa, "empresa");
     if (vacio(v.pais_origen))
-        return general(3, QStringLiteral("Debe seleccionar pais de Origen"), "paisorigen");
+        return general(C::PaisOrigen, "paisorigen");
     if (vacio(v.pais_destino))
-        return general(4, QStringLiteral("Debe seleccionar pais de Destino"), "paisdestino");
+        return general(C::PaisDestino, "paisdestino");
     if (vacio(v.tipo_transp)) {
         if (v.tipo_transp_visible)
-            return general(5, QStringLiteral("Debe declarar tipo de MIC/DTA"), "tipotransporte");
-        return RechazoMic{5, QStringLiteral("Falta el tipo de Manifiesto. Comunicarse con Veltrasco Ltda."), {}, {}};
+            return general(C::TipoTransporte, "tipotransporte");
+        return RechazoMic{C::TipoTransporte, texto(C::TipoTransporte, 1), {}, {}};
     }
     if (!v.fecha_cruce)
-        return general(6, QStringLiteral("Fecha de Cruce Incorrecta"), "fecha");
+        return general(C::FechaCruce, "fecha");
     if (!v.fecha_emision)
-        return general(7, QStringLiteral("Fecha de Emision Incorrecta"), "fecha_emision");
+        return general(C::FechaEmision, "fecha_emision");
     if (!v.fecha_llegada)
-        return general(8, QStringLiteral("Fecha de Llegada Incorrecta"), "fecha_llegada");
+        return general(C::FechaLlegada, "fecha_llegada");
     bool es_numero = false;
     const int dias = v.dias.trimmed().toInt(&es_numero);
     if (!es_numero || dias == 0)
-        return general(9, QStringLiteral("Dias de duracion del viaje Incorrecto"), "dias");
+        return general(C::Dias, "dias");
     if (*v.fecha_cruce > *v.fecha_llegada)
-        return general(10, QStringLiteral("Fecha de llegada menor a fecha de cruce"), "fecha_llegada");
+        return general(C::LlegadaAntesDelCruce, "fecha_llegada");
     if (v.numero_existe)
-        return RechazoMic{11, QStringLiteral("Nro de MIC/DTA ya existe"), {}, QStringLiteral("numero")};
+        return RechazoMic{C::NumeroExiste, texto(C::NumeroExiste), {}, QStringLiteral("numero")};
     if (vacio(v.partida))
-        return general(12, QStringLiteral("Debe indicar Lugar de partida del viaje"), "partida");
+        return general(C::Partida, "partida");
     if (v.destino.trimmed().isEmpty())
-        return general(13, QStringLiteral("Debe indicar Lugar de Destino del viaje"), "destino");
+        return general(C::Destino, "destino");
     if (vacio(v.camion))
-        return general(14, QStringLiteral("Debe declarar Matricula del Tractor"), "mat_trac");
+        return general(C::Camion, "mat_trac");
     if (!v.tipo)
-        return general(15, QStringLiteral("Debe declarar Tipo de Manifiesto"), "tipo");
+        return general(C::Tipo, "tipo");
     if (auto r = reglas_tipo(v, pregunto))
         return r;
     if (v.camion_sin_propietario
-        && !pregunto(PreguntaMic::Confirmacion,
-                     QStringLiteral("Camion ") + v.matricula_camion + QStringLiteral(" no tiene propietario. Continua?")))
-        return RechazoMic{17, {}, {}, {}};
+        && !pregunto(PreguntaMic::Confirmacion, texto(C::CamionSinPropietario, 0, v.matricula_camion)))
+        return RechazoMic{C::CamionSinPropietario, {}, {}, {}};
     if (v.semi > 0 && v.semi_sin_propietario
-        && !pregunto(PreguntaMic::Confirmacion,
-                     QStringLiteral("Semi/Acoplado ") + v.matricula_semi + QStringLiteral(" no tiene propietario. Continua?")))
-        return RechazoMic{18, {}, {}, {}};
+        && !pregunto(PreguntaMic::Confirmacion, texto(C::SemiSinPropietario, 0, v.matricula_semi)))
+        return RechazoMic{C::SemiSinPropietario, {}, {}, {}};
     if (v.ruta.trimmed().isEmpty())
-        return de_ruta(19, QStringLiteral("Debe indicar la Ruta"), "ruta");
+        return de_ruta(C::Ruta, "ruta");
     if (!v.ruta_sin_cambios && !parto_ruta(v.ruta))
-        return de_ruta(19, QStringLiteral("La Ruta excede el largo permitido"), "ruta");
+        return de_ruta(C::Ruta, "ruta", 1);
     if (vacio(v.ciudad_salida))
-        return de_ruta(20, QStringLiteral("Debe indicar ciudad de Salida"), "ciudad_salida");
+        return de_ruta(C::CiudadSalida, "ciudad_salida");
     if (vacio(v.ciudad_entrada))
-        return de_ruta(21, QStringLiteral("Debe indicar ciudad de Entrada"), "ciudad_entrada");
+        return de_ruta(C::CiudadEntrada, "ciudad_entrada");
     if (!v.aduana_entrada)
-        return de_ruta(22, QStringLiteral("Debe indicar Aduana de Entrada"), "aduana_entrada");
+        return de_ruta(C::AduanaEntrada, "aduana_entrada");
     if (!v.lugar_op_entrada)
-        return de_ruta(23, QStringLiteral("Debe indicar Lugar operativo de Entrada"), "lugar_op_entrada");
+        return de_ruta(C::LugarOpEntrada, "lugar_op_entrada");
     if (!v.aduana_destino)
-        return de_ruta(24, QStringLiteral("Debe indicar Aduana de Destino"), "aduana_destino");
+        return de_ruta(C::AduanaDestino, "aduana_destino");
     if (!v.lugar_op_destino)
-        return de_ruta(25, QStringLiteral("Debe indicar Lugar operativo de Destino"), "lugar_op_destino");
+        return de_ruta(C::LugarOpDestino, "lugar_op_destino");
     if (vacio(v.chofer))
-        return general(26, QStringLiteral("Debe seleccionar un chofer"), "choferes");
+        return general(C::Chofer, "choferes");
     if (v.tipo_impresion == 1) {
         if (v.camion_de_la_empresa && v.poliza_empresa.trimmed().isEmpty())
-            return general(27, QStringLiteral("Faltan datos de poliza en la empresa"), "empresa");
+            return general(C::Poliza, "empresa");
         if (!v.camion_de_la_empresa && v.poliza_camion.trimmed().isEmpty())
-            return general(27, QStringLiteral("Faltan datos de poliza en el camion"), "mat_trac");
+            return general(C::Poliza, "mat_trac", 1);
     }
     if (v.oficializacion_visible && !v.fecha_ofi.trimmed().remove(QLatin1Char('/')).trimmed().isEmpty()) {
         if (!QDate::fromString(v.fecha_ofi.trimmed(), QStringLiteral("dd/MM/yyyy")).isValid())
-            return general(28, QStringLiteral("Fecha de Oficializacion Invalida"), "fecha_ofi");
+            return general(C::Oficializacion, "fecha_ofi");
         if (!fecha_oficializacion(v.fecha_ofi, v.hora_ofi))
-            return general(28, QStringLiteral("Hora de Oficializacion Invalida"), "hora_ofi");
+            return general(C::Oficializacion, "hora_ofi", 1);
     }
     return std::nullopt;
 }
-
-namespace {
-
-// The field check `chequeo` asks for, taken as completed; false when no field answers it.
-bool supongo_completo(ValoresEditorMic& v, int chequeo)
-{
-    const QDate algun_dia(2000, 1, 1);
-    switch (chequeo) {
-    case 1: v.numero = QStringLiteral("-"); return true;
-    case 2: v.empresa = 1; return true;
-    case 3: v.pais_origen = 1; return true;
-    case 4: v.pais_destino = 1; return true;
-    case 5: v.tipo_transp = 1; return true;
-    case 6: v.fecha_cruce = v.fecha_llegada.value_or(algun_dia); return true;
-    case 7: v.fecha_emision = algun_dia; return true;
-    case 8: v.fecha_llegada = v.fecha_cruce.value_or(algun_dia); return true;
-    case 9: v.dias = QStringLiteral("1"); return true;
-    case 10: v.fecha_llegada = v.fecha_cruce; return true;
-    case 11: v.numero_existe = false; return true;
-    case 12: v.partida = 1; return true;
-    case 13: v.destino = QStringLiteral("-"); return true;
-    case 14: v.camion = 1; return true;
-    case 19: v.ruta = QStringLiteral("-"); v.ruta_sin_cambios = true; return true;
-    case 20: v.ciudad_salida = 1; return true;
-    case 21: v.ciudad_entrada = 1; return true;
-    case 22: v.aduana_entrada = 1; return true;
-    case 23: v.lugar_op_entrada = 1; return true;
-    case 24: v.aduana_destino = 1; return true;
-    case 25: v.lugar_op_destino = 1; return true;
-    case 26: v.chofer = 1; return true;
-    case 27: v.tipo_impresion = 0; return true;
-    case 28: v.oficializacion_visible = false; return true;
-    default: return false;
-    }
-}
-
-}  // namespace
 
 QStringList faltas_editor_mic(ValoresEditorMic v, const std::function<void(const QString&)>& pregunta)
 {
     QStringList faltas;
     QStringList preguntas;
     // Each pass gets one check further: at most one pass per check.
-    for (int vuelta = 0; vuelta <= 28; ++vuelta) {
+    for (int vuelta = 0; vuelta <= kUltimoChequeoMic; ++vuelta) {
         const auto r = chequeo_editor_mic(v, [&](PreguntaMic, const QString& texto) {
             if (!preguntas.contains(texto)) {
                 preguntas << texto;
@@ -238,8 +281,10 @@ QStringList faltas_editor_mic(ValoresEditorMic v, const std::function<void(const
             break;
         if (!r->mensaje.isEmpty())
             faltas << r->mensaje;
-        if (!supongo_completo(v, r->chequeo))
+        const DefinicionChequeo* d = definicion(r->chequeo);
+        if (!d || !d->completo)
             break;
+        d->completo(v);
     }
     return faltas;
 }

@@ -68,10 +68,49 @@ enum class PreguntaMic {
     Informacion,        // No and OK in an information box; OK goes on
 };
 
+// The checks of "Aceptar", numbered in the order the editor makes them. The import of a
+// manifest file reports the same checks over the file's header.
+enum class ChequeoMic {
+    Ninguno = 0,              // a refusal outside the numbered checks (the containers' packages)
+    Numero = 1,
+    Empresa,
+    PaisOrigen,
+    PaisDestino,
+    TipoTransporte,
+    FechaCruce,
+    FechaEmision,
+    FechaLlegada,
+    Dias,
+    LlegadaAntesDelCruce,
+    NumeroExiste,
+    Partida,
+    Destino,
+    Camion,
+    Tipo,
+    ReglasDelTipo,            // the countries and customs offices the manifest's type asks for
+    CamionSinPropietario,     // a question
+    SemiSinPropietario,       // a question
+    Ruta,
+    CiudadSalida,
+    CiudadEntrada,
+    AduanaEntrada,
+    LugarOpEntrada,
+    AduanaDestino,
+    LugarOpDestino,
+    Chofer,
+    Poliza,
+    Oficializacion,
+};
+inline constexpr int kUltimoChequeoMic = static_cast<int>(ChequeoMic::Oficializacion);
+
+// The texts a check shows, each of its refusals or questions in the order the check tells them
+// apart ("%1": the local country's name, a registration); empty for ChequeoMic::Ninguno.
+QStringList textos_chequeo_mic(ChequeoMic chequeo);
+
 // A check that stopped "Aceptar": its message (empty when the user answered No to a question),
 // the page to make active (empty: none) and the control to focus (empty: none).
 struct RechazoMic {
-    int chequeo = 0;
+    ChequeoMic chequeo = ChequeoMic::Ninguno;
     QString mensaje;
     QString pagina;
     QString foco;
@@ -80,18 +119,20 @@ struct RechazoMic {
 inline const QString kPaginaGenerales = QStringLiteral("Datos generales");
 inline const QString kPaginaRuta = QStringLiteral("Ruta del Viaje");
 
-// Check 16 alone: the rules of the manifest type over the countries and the entry and exit
+// ChequeoMic::ReglasDelTipo alone: the rules of the manifest type over the countries and the entry and exit
 // customs offices (what the import applies to a file's header too).
 std::optional<RechazoMic> chequeo_tipo_mic(const ValoresEditorMic& v,
                                            const std::function<bool(PreguntaMic, const QString&)>& pregunto);
 
-// Checks 1 to 28 in their order; `pregunto` answers the questions of checks 16 to 18.
+// Every check in its order; `pregunto` answers the questions of the type rules and of the truck
+// and trailer without owner.
 std::optional<RechazoMic> chequeo_editor_mic(const ValoresEditorMic& v,
                                              const std::function<bool(PreguntaMic, const QString&)>& pregunto);
 
-// Every refusal checks 1 to 28 would make in turn as the clerk completes each field they name:
-// their messages in check order, and the questions of checks 16 to 18 answered OK. Stops at a
-// refusal no completed field answers (the rules of the manifest type).
+// Every refusal the checks would make in turn as the clerk completes each field they name: their
+// messages in check order, and their questions answered OK. Stops at a refusal no completed field
+// answers (the rules of the manifest type). A missing manifest type is reported, and the rules of
+// the type are then left unchecked.
 QStringList faltas_editor_mic(ValoresEditorMic v, const std::function<void(const QString&)>& pregunta);
 
 // The officialization time stamp yyyyMMddhhmmss of what was typed; nothing when either part

@@ -6,12 +6,12 @@ namespace dravolt {
 
 QString ManifiestosDelCrtMic::doy_numero(int cod_mic)
 {
-    return gl_mic ? gl_mic->doy_numero(cod_mic) : QString();
+    return m_manifiestos.doy_numero(cod_mic);
 }
 
 QString ManifiestosDelCrtMic::doy_mic_por_crt_afectado(int cod_crt)
 {
-    return gl_mic ? gl_mic->doy_mic_por_crt_afectado(cod_crt) : QString();
+    return m_manifiestos.doy_mic_por_crt_afectado(cod_crt);
 }
 
 void ManifiestosDelCrtMic::seteo_operacion_crt(int cod_mic, int cod_crt, const QString& operacion, TVtxQuery& cons)

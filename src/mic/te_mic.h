@@ -33,7 +33,13 @@
 
 namespace dravolt {
 
+class camiones;
+class chofer;
 class crt;
+class empresa;
+class representante;
+class semis;
+class Tipo_Doc_Personal;
 
 // The change code a save stores for a CRT entry or a line: `operacion_dna`, or `operacion`
 // itself when `operacion_dna` is "X" (what loading sets).
@@ -316,6 +322,18 @@ enum class ResultadoOficializacion {
     Fallido,        // no answer or another status
 };
 
+// What the officialization post reads besides the manifest: the driver, the company and its
+// representative, the truck and the trailer, each loaded (cleared first) into the object handed.
+struct ObjetosOficializacion {
+    dravolt::chofer& conductores;
+    dravolt::empresa& compania;
+    dravolt::representante& representantes;
+    dravolt::camiones& tractores;
+    dravolt::semis& remolques;
+    // Optional: without it the company's document type is sent empty.
+    Tipo_Doc_Personal* tipos_documento = nullptr;
+};
+
 // ---- The manifest ----
 
 class mic {
@@ -476,15 +494,15 @@ public:
     // ---- central web server (servicios_web_mic.h) ----
 
     // Posts the numbered ballast manifest held in memory to the officialization service when
-    // `Oficializa`; nothing is stored. Loads the driver (gl_chofer), the company (gl_empresa), its
-    // representative (gl_representante), the truck (gl_camiones) and the trailer (gl_semis), each
-    // cleared first so that a code without a record sends empty values. With `Notifica` the
-    // outcome is shown ("Mic Enviado", the refusal's text, or "No se pudo enviar: Error " and the
-    // status); without it the outcome is logged (manifest number and status only).
-    ResultadoOficializacion WebServiceOficializacion(bool Oficializa, bool Notifica);
+    // `Oficializa`; nothing is stored. Loads the driver, the company, its representative, the
+    // truck and the trailer into the objects handed, each cleared first so that a code without a
+    // record sends empty values. With `Notifica` the outcome is shown ("Mic Enviado", the
+    // refusal's text, or "No se pudo enviar: Error " and the status); without it the outcome is
+    // logged (manifest number and status only).
+    ResultadoOficializacion WebServiceOficializacion(const ObjetosOficializacion& o, bool Oficializa, bool Notifica);
     // The 13 lines of the officialization POST for the manifest held in memory, values escaped
-    // for XML (loads the globals as above).
-    QStringList lineas_oficializacion();
+    // for XML (loads the objects as above).
+    QStringList lineas_oficializacion(const ObjetosOficializacion& o);
     // Looks for the latest earlier ballast manifest of the same truck (crossed on or after
     // 20 June 2021, numbered, not yet officialized) and asks the server for its officialization
     // date: a date (eight digits forming a valid date) is stored with "120000" appended; an empty

@@ -41,13 +41,13 @@ void preparo_cliente(THttpsClient& cliente)
 
 }  // namespace
 
-QStringList mic::lineas_oficializacion()
+QStringList mic::lineas_oficializacion(const ObjetosOficializacion& o)
 {
-    auto& ch = objeto_creado(gl_chofer, "gl_chofer");
-    auto& em = objeto_creado(gl_empresa, "gl_empresa");
-    auto& rep = objeto_creado(gl_representante, "gl_representante");
-    auto& cam = objeto_creado(gl_camiones, "gl_camiones");
-    auto& se = objeto_creado(gl_semis, "gl_semis");
+    auto& ch = o.conductores;
+    auto& em = o.compania;
+    auto& rep = o.representantes;
+    auto& cam = o.tractores;
+    auto& se = o.remolques;
 
     // Each record is cleared first: a code without a record sends empty values, never those of
     // the record loaded before.
@@ -68,7 +68,7 @@ QStringList mic::lineas_oficializacion()
     if (!con_semi)
         se.inicializo();
     const QString tipo_doc =
-        gl_tipo_doc_personal && em.tipo_doc > 0 ? gl_tipo_doc_personal->doy_cod_doc_por_codigo(em.tipo_doc) : QString();
+        o.tipos_documento && em.tipo_doc > 0 ? o.tipos_documento->doy_cod_doc_por_codigo(em.tipo_doc) : QString();
 
     return {QStringLiteral("<xml>"),
             etiqueta("NroDna", numero_dna),
@@ -85,11 +85,11 @@ QStringList mic::lineas_oficializacion()
             QStringLiteral("</xml>")};
 }
 
-ResultadoOficializacion mic::WebServiceOficializacion(bool Oficializa, bool Notifica)
+ResultadoOficializacion mic::WebServiceOficializacion(const ObjetosOficializacion& o, bool Oficializa, bool Notifica)
 {
     if (crts.Count() > 0 || !numerado || !Oficializa)
         return ResultadoOficializacion::NoCorresponde;
-    const QStringList lineas = lineas_oficializacion();
+    const QStringList lineas = lineas_oficializacion(o);
     THttpsClient cliente;
     preparo_cliente(cliente);
     QString respuesta;

@@ -3,6 +3,7 @@
 #include "app/forms/acciones_envio_dna.h"
 #include "app/forms/principal.h"
 #include "printing/forms/servicios_documentos.h"
+#include "crt/manifiestos_del_crt.h"
 #include "crt/te_consolidado.h"
 #include "crt/te_crt.h"
 #include "customs/forms/envio_consolidado_form.h"
@@ -64,6 +65,7 @@ protected:
         gl_representante.reset();
         gl_consolidado.reset();
         gl_mics_a_enviar.reset();
+        gl_manifiestos_del_crt.reset();   // it answers through the manifest object
         gl_mic.reset();
         gl_crt.reset();
         gl_empresa.reset();

@@ -1,5 +1,7 @@
 #include "common/consultas.h"
+#include "common/esquema.h"
 #include "common/fechas.h"
+#include "common/sentencias_preparadas.h"
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 #include "support/bases_prueba.h"
@@ -301,6 +303,70 @@ TEST_P(PruebaQuery, AbroPreparadaLeeLasFilasDeCadaValor)
     lineas_sql(q, {QStringLiteral("select codigo, importe from T where nombre = ? and codigo >= ? order by codigo")});
     EXPECT_THROW(q.AbroPreparada({QStringLiteral("par"), 1}), ErrorBD);
     EXPECT_TRUE(q.Eof());
+}
+
+TEST_P(PruebaQuery, PreparadasGuardanLasUsadasMasRecientemente)
+{
+    inserto(7, QStringLiteral("siete"));
+    // Each text a statement of its own, all giving the same row.
+    const auto texto = [](int n) {
+        return QStringLiteral("select nombre from T where codigo = ? and %1 = %1").arg(n);
+    };
+    const auto nombre = [&](int n) {
+        const QVariantList fila = ejecuto_preparada(db(), texto(n), {7});
+        return fila.isEmpty() ? QString() : fila.first().toString();
+    };
+    for (int n = 1; n <= 64; ++n)
+        ASSERT_EQ(nombre(n), QStringLiteral("siete")) << n;
+    EXPECT_EQ(sentencias_guardadas(db()), 64);
+    // The first is used again, so the second is now the one used longest ago.
+    EXPECT_EQ(nombre(1), QStringLiteral("siete"));
+    EXPECT_EQ(nombre(65), QStringLiteral("siete"));
+    EXPECT_EQ(sentencias_guardadas(db()), 64);
+    EXPECT_FALSE(sentencia_guardada(db(), texto(2)));
+    for (int n : {1, 3, 4, 63, 64, 65})
+        EXPECT_TRUE(sentencia_guardada(db(), texto(n))) << n;
+    // The dropped one is prepared again when asked for, in the place of the next oldest.
+    EXPECT_EQ(nombre(2), QStringLiteral("siete"));
+    EXPECT_TRUE(sentencia_guardada(db(), texto(2)));
+    EXPECT_FALSE(sentencia_guardada(db(), texto(3)));
+    EXPECT_EQ(sentencias_guardadas(db()), 64);
+}
+
+TEST_P(PruebaQuery, PreparadaLeeLasColumnasQueDejaElCambioDeLaTabla)
+{
+    inserto(1, QStringLiteral("uno"), 2.5);
+    TVtxQuery q(db());
+    q.SQL.Add(QStringLiteral("select * from T where codigo = ?"));
+    const auto columnas = [&] {
+        QStringList r;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            r << q.Fields(i).FieldName().toLower();
+        return r;
+    };
+    q.AbroPreparada({1});
+    ASSERT_EQ(columnas(), (QStringList{QStringLiteral("codigo"), QStringLiteral("nombre"), QStringLiteral("importe")}));
+    ASSERT_TRUE(sentencia_guardada(db(), q.SQL.Text()));
+
+    // The program adds a column to its table, as it does at start-up.
+    esquema::aseguro_tablas(db(), {QStringLiteral("create table T (codigo integer, nombre varchar(40), "
+                                                  "importe DOUBLE PRECISION, destino varchar(20))")});
+    db().ejecuto(QStringLiteral("update T set destino = 'Rivera' where codigo = 1"));
+    q.AbroPreparada({1});
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(columnas(), (QStringList{QStringLiteral("codigo"), QStringLiteral("nombre"), QStringLiteral("importe"),
+                                       QStringLiteral("destino")}));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("destino")).AsString(), QStringLiteral("Rivera"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), QStringLiteral("uno"));
+
+    // A column dropped by the program's own statement, followed by its catalogue call.
+    db().ejecuto(QStringLiteral("alter table T drop column nombre"));
+    esquema::olvido_catalogo(db());
+    q.AbroPreparada({1});
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(columnas(), (QStringList{QStringLiteral("codigo"), QStringLiteral("importe"), QStringLiteral("destino")}));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("destino")).AsString(), QStringLiteral("Rivera"));
+    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("importe")).AsFloat(), 2.5);
 }
 
 TEST_P(PruebaQuery, PreparadaSeRehaceEnOtraConexionYTrasReconectar)

@@ -97,7 +97,8 @@ protected:
             GrabadorMensajes g;   // a new database: the manifest object reports its missing table
             gl_mic = std::make_unique<mic>(db());
         }
-        gl_mics_lista = std::make_unique<mics_lista>(db(), manifiestos);
+        manifiestos = std::make_unique<ManifiestosDelCrtMic>(*gl_mic);
+        gl_mics_lista = std::make_unique<mics_lista>(db(), *manifiestos);
         for (const char* s : {
                  "insert into TR600007 (codigo, numero, empresa, modificado) values (1, 'M-0001', 1, 0)",
                  "insert into TR600007 (codigo, numero, empresa, modificado) values (2, 'M-0002', 1, 0)",
@@ -109,10 +110,11 @@ protected:
     void TearDown() override
     {
         gl_mics_lista.reset();
+        manifiestos.reset();
         gl_mic.reset();
         PruebaBD::TearDown();
     }
-    ManifiestosDelCrtMic manifiestos;   // what the start-up hands the list
+    std::unique_ptr<ManifiestosDelCrtMic> manifiestos;   // what the start-up hands the list
     QStringList filas(const QString& consulta)
     {
         TVtxQuery q(db());

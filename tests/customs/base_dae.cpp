@@ -1,6 +1,8 @@
 #include "base_dae.h"
 
+#include "crt/manifiestos_del_crt.h"
 #include "crt/te_crt.h"
+#include "app/contextos.h"
 #include "customs/mensaje_dna.h"
 #include "customs/ob_errores_dna.h"
 #include "mic/te_mic.h"
@@ -34,6 +36,7 @@ void PruebaDae::TearDown()
 {
     gl_errores_dna.reset();
     gl_mics_a_enviar.reset();
+    gl_manifiestos_del_crt.reset();   // it answers through the manifest object
     gl_mic.reset();
     gl_crt.reset();
     gl_afectaciones_crt.reset();
@@ -303,7 +306,7 @@ void PruebaDae::guardo_mic()
 QStringList PruebaDae::mensaje(int mic, int empresa)
 {
     QStringList l;
-    gl_mics_a_enviar->armo_mensaje_ws(empresa, mic, l);
+    gl_mics_a_enviar->armo_mensaje_ws(objetos_mensaje_dna(), empresa, mic, l);
     return l;
 }
 

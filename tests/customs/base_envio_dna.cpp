@@ -1,5 +1,6 @@
 #include "base_envio_dna.h"
 
+#include "app/contextos.h"
 #include "common/ajustes.h"
 #include "common/peticion_http.h"
 #include "common/servidor_central.h"
@@ -155,34 +156,28 @@ void PruebaEnvioDna::TearDown()
 ContextoEnvioDna PruebaEnvioDna::contexto_envio()
 {
     return ContextoEnvioDna{
-        .gl_mic = *gl_mic,
-        .gl_crt = gl_crt.get(),
-        .gl_empresa = *gl_empresa,
-        .gl_camiones = *gl_camiones,
-        .gl_propietarios = *gl_propietarios,
-        .gl_chofer = *gl_chofer,
-        .gl_ciudades = *gl_ciudades,
-        .gl_representante = *gl_representante,
-        .gl_mics_a_enviar = *gl_mics_a_enviar,
-        .gl_x509_certificate = *certificado,
-        .gl_x509_signer = *firmante,
-        .gl_soap_dna = *soap,
-        .gl_voucher = *comprobantes,
-        .gl_errores_dna = catalogo.get(),
-        .gl_config = configuracion.get(),
+        .mensaje = objetos_mensaje_dna(),
+        .representantes = *gl_representante,
+        .cola = *gl_mics_a_enviar,
+        .certificado = *certificado,
+        .firmante = *firmante,
+        .servicio = *soap,
+        .comprobantes = *comprobantes,
+        .catalogo_errores = catalogo.get(),
+        .configuracion = configuracion.get(),
     };
 }
 
 ContextoEnvioConsolidado PruebaEnvioDna::contexto_consolidado(Consolidado& consolidado)
 {
     return ContextoEnvioConsolidado{
-        .gl_consolidado = consolidado,
-        .gl_empresa = *gl_empresa,
-        .gl_tipo_doc_personal = gl_tipo_doc_personal.get(),
-        .gl_x509_certificate = *certificado,
-        .gl_x509_signer = *firmante,
-        .gl_soap_dna = *soap,
-        .gl_config = *configuracion,
+        .consolidados = consolidado,
+        .compania = *gl_empresa,
+        .tipos_documento = gl_tipo_doc_personal.get(),
+        .certificado = *certificado,
+        .firmante = *firmante,
+        .servicio = *soap,
+        .configuracion = *configuracion,
     };
 }
 

@@ -5,6 +5,7 @@
 #include "base_dae.h"
 
 #include "common/funciones_xml.h"
+#include "app/contextos.h"
 #include "customs/mensaje_dna.h"
 #include "customs/valores_dae.h"
 #include "crt/te_crt.h"
@@ -658,7 +659,7 @@ TEST_P(MensajeDna, NadaParcialCuandoFaltanDatos)
     db().ejecuto(QStringLiteral("delete from TR600003 where numero = %1 and linea = 5").arg(con_linea_5));
     QStringList l = {QStringLiteral("viejo")};
     try {
-        gl_mics_a_enviar->armo_mensaje_ws(k.empresa, k.mic, l);
+        gl_mics_a_enviar->armo_mensaje_ws(objetos_mensaje_dna(), k.empresa, k.mic, l);
         ADD_FAILURE() << "se armó el mensaje";
     } catch (const ErrorBase& e) {
         EXPECT_EQ(e.texto(), QStringLiteral("No se puede armar el mensaje del MIC M-100: el CRT UY001 no tiene la linea 5."));
@@ -672,7 +673,7 @@ TEST_P(MensajeDna, NadaParcialCuandoFaltanDatos)
     db().ejecuto(QStringLiteral("delete from TR600004 where codigo=%1").arg(k.crt2));
     l = QStringList{QStringLiteral("viejo")};
     try {
-        gl_mics_a_enviar->armo_mensaje_ws(k.empresa, k.mic, l);
+        gl_mics_a_enviar->armo_mensaje_ws(objetos_mensaje_dna(), k.empresa, k.mic, l);
         ADD_FAILURE() << "se armó el mensaje";
     } catch (const ErrorBase& e) {
         EXPECT_EQ(e.texto(),
@@ -681,7 +682,7 @@ TEST_P(MensajeDna, NadaParcialCuandoFaltanDatos)
     EXPECT_TRUE(l.isEmpty());
 
     l = QStringList{QStringLiteral("viejo")};
-    EXPECT_THROW(gl_mics_a_enviar->armo_mensaje_ws(k.empresa, k.mic + 100, l), ErrorBase);
+    EXPECT_THROW(gl_mics_a_enviar->armo_mensaje_ws(objetos_mensaje_dna(), k.empresa, k.mic + 100, l), ErrorBase);
     EXPECT_TRUE(l.isEmpty());
 }
 
@@ -700,7 +701,7 @@ TEST_P(MensajeDna, UnaMarcaQueNoSePuedeGuardarNoDejaNadaEscrito)
         db().ejecuto(QStringLiteral("create trigger rechazo before insert on TR600016 begin select raise(abort, 'rechazado'); end"));
     }
     QStringList l;
-    EXPECT_THROW(gl_mics_a_enviar->armo_mensaje_ws(k.empresa, k.mic, l), ErrorBase);
+    EXPECT_THROW(gl_mics_a_enviar->armo_mensaje_ws(objetos_mensaje_dna(), k.empresa, k.mic, l), ErrorBase);
     EXPECT_TRUE(l.isEmpty());
     EXPECT_EQ(texto(QStringLiteral("select tipo_reg from TR600007 where codigo=%1").arg(k.mic)), QStringLiteral("M"));
     EXPECT_EQ(entero(QStringLiteral("select numero_dna from TR600008 where codigo=%1 and cod_crt=%2").arg(k.mic).arg(k.crt1)), 5);

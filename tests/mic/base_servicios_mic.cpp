@@ -2,6 +2,7 @@
 
 #include "common/servidor_central.h"
 #include "common/vtxquery.h"
+#include "crt/manifiestos_del_crt.h"
 #include "crt/te_crt.h"
 #include "mic/servicios_web_mic.h"
 #include "mic/te_mic.h"
@@ -90,6 +91,7 @@ void PruebaServiciosMic::TearDown()
     espera_servicios_mic_ms() = 30000;
     tipos_prorrateo.reset();
     tipos_bulto.reset();
+    gl_manifiestos_del_crt.reset();   // it answers through the manifest object
     gl_mic.reset();
     gl_crt.reset();
     gl_afectaciones_crt.reset();

@@ -160,11 +160,62 @@ TEST(ChequeosEditorMic, CadaReglaConSuTextoPaginaYFoco)
             return preguntas < c.respuestas.size() ? c.respuestas[preguntas++] : true;
         });
         ASSERT_TRUE(r.has_value()) << c.nombre;
-        EXPECT_EQ(r->chequeo, c.chequeo) << c.nombre;
+        EXPECT_EQ(static_cast<int>(r->chequeo), c.chequeo) << c.nombre;
         EXPECT_EQ(r->mensaje, c.mensaje) << c.nombre;
         EXPECT_EQ(r->pagina, c.pagina) << c.nombre;
         EXPECT_EQ(r->foco, c.foco) << c.nombre;
     }
+}
+
+TEST(ChequeosEditorMic, CadaChequeoTieneSusTextos)
+{
+    for (int n = 1; n <= kUltimoChequeoMic; ++n) {
+        const QStringList textos = textos_chequeo_mic(static_cast<ChequeoMic>(n));
+        ASSERT_FALSE(textos.isEmpty()) << "chequeo " << n;
+        for (const QString& t : textos)
+            EXPECT_FALSE(t.trimmed().isEmpty()) << "chequeo " << n;
+    }
+    EXPECT_TRUE(textos_chequeo_mic(ChequeoMic::Ninguno).isEmpty());
+}
+
+TEST(ChequeosEditorMic, FaltasDeUnCabezalVacioEnOrdenYSinCortarseEnElTipo)
+{
+    ValoresEditorMic v;
+    v.camion_sin_propietario = true;
+    v.matricula_camion = QStringLiteral("STP1234");
+    QStringList preguntas;
+    const QStringList faltas = faltas_editor_mic(v, [&](const QString& p) { preguntas << p; });
+    EXPECT_EQ(faltas, (QStringList{
+                          QStringLiteral("Debe declarar Nro de MIC/DTA"),
+                          QStringLiteral("Debe declarar Empresa de MIC/DTA"),
+                          QStringLiteral("Debe seleccionar pais de Origen"),
+                          QStringLiteral("Debe seleccionar pais de Destino"),
+                          QStringLiteral("Debe declarar tipo de MIC/DTA"),
+                          QStringLiteral("Fecha de Cruce Incorrecta"),
+                          QStringLiteral("Fecha de Emision Incorrecta"),
+                          QStringLiteral("Fecha de Llegada Incorrecta"),
+                          QStringLiteral("Dias de duracion del viaje Incorrecto"),
+                          QStringLiteral("Debe indicar Lugar de partida del viaje"),
+                          QStringLiteral("Debe indicar Lugar de Destino del viaje"),
+                          QStringLiteral("Debe declarar Matricula del Tractor"),
+                          QStringLiteral("Debe declarar Tipo de Manifiesto"),
+                          QStringLiteral("Debe indicar la Ruta"),
+                          QStringLiteral("Debe indicar ciudad de Salida"),
+                          QStringLiteral("Debe indicar ciudad de Entrada"),
+                          QStringLiteral("Debe indicar Aduana de Entrada"),
+                          QStringLiteral("Debe indicar Lugar operativo de Entrada"),
+                          QStringLiteral("Debe indicar Aduana de Destino"),
+                          QStringLiteral("Debe indicar Lugar operativo de Destino"),
+                          QStringLiteral("Debe seleccionar un chofer"),
+                      }));
+    EXPECT_EQ(preguntas, QStringList{QStringLiteral("Camion STP1234 no tiene propietario. Continua?")});
+
+    // A refusal of the type's rules is one no completed field answers: the list ends there.
+    ValoresEditorMic w = valores_correctos();
+    w.tipo = 0;
+    w.chofer.reset();
+    EXPECT_EQ(faltas_editor_mic(w, [](const QString&) {}),
+              QStringList{QStringLiteral("Si es MIC de ingreso Pais de origen no puede ser URUGUAY")});
 }
 
 TEST(ChequeosEditorMic, PasanLosCasosBuenos)

@@ -2,6 +2,7 @@
 // against a local server, on both engines.
 #include "base_servicios_mic.h"
 
+#include "app/contextos.h"
 #include "mic/servicios_web_mic.h"
 #include "mic/te_mic.h"
 #include "parties/te_chofer.h"
@@ -187,7 +188,7 @@ TEST_P(Oficializacion, ElPostEsExactoEnWindows1252YEscapado)
     ejecuto(QStringLiteral("update TR600028 set nombre='JOSÉ PEÑA & <HIJOS>' where codigo=%1").arg(k.chofer));
     central->fijo("/ws/ofimic.exe/in", {200, "OK", 0, "text/plain"});
     mic& m = lastre(QStringLiteral("UY-7"), QStringLiteral("DNA&7"), k.camion, QDate(2024, 3, 1));
-    EXPECT_EQ(m.WebServiceOficializacion(true, true), ResultadoOficializacion::Enviado);
+    EXPECT_EQ(m.WebServiceOficializacion(objetos_oficializacion(), true, true), ResultadoOficializacion::Enviado);
 
     QStringEncoder a1252("windows-1252");
     const QByteArray esperado = a1252.encode(QStringLiteral(
@@ -213,7 +214,7 @@ TEST_P(Oficializacion, SinRegistroSeEnvianValoresVacios)
     m.semi = 0;
     m.chofer = 9999;
     m.empresa = k.empresa2;
-    const QStringList l = m.lineas_oficializacion();
+    const QStringList l = m.lineas_oficializacion(objetos_oficializacion());
     EXPECT_EQ(l.value(3), "<Nro_Doc_Chofer></Nro_Doc_Chofer>");
     EXPECT_EQ(l.value(4), "<Nombre_Chofer></Nombre_Chofer>");
     EXPECT_EQ(l.value(5), "<Nombre_Transportista>CARGAS &lt;NORTE&gt;</Nombre_Transportista>");
@@ -242,17 +243,17 @@ TEST_P(Oficializacion, ReglasDeLaRespuesta)
     for (const auto& c : casos) {
         central->fijo("/ws/ofimic.exe/in", c.respuesta);
         grabador.limpio();
-        EXPECT_EQ(m.WebServiceOficializacion(true, true), c.resultado) << c.aviso;
+        EXPECT_EQ(m.WebServiceOficializacion(objetos_oficializacion(), true, true), c.resultado) << c.aviso;
         EXPECT_EQ(grabador.textos(TipoMensaje::Informacion), std::vector<QString>{QString::fromUtf8(c.aviso)});
         grabador.limpio();
-        EXPECT_EQ(m.WebServiceOficializacion(true, false), c.resultado) << c.aviso;
+        EXPECT_EQ(m.WebServiceOficializacion(objetos_oficializacion(), true, false), c.resultado) << c.aviso;
         EXPECT_TRUE(grabador.mensajes.empty()) << c.aviso;
     }
     // The server gone and a slow one: no answer.
     espera_servicios_mic_ms() = 300;
     central->fijo("/ws/ofimic.exe/in", {200, "Recibido", 4000, "text/plain"});
     grabador.limpio();
-    EXPECT_EQ(m.WebServiceOficializacion(true, true), ResultadoOficializacion::Fallido);
+    EXPECT_EQ(m.WebServiceOficializacion(objetos_oficializacion(), true, true), ResultadoOficializacion::Fallido);
     EXPECT_EQ(grabador.textos(TipoMensaje::Informacion), std::vector<QString>{QStringLiteral("No se pudo enviar: Error 0")});
 }
 
@@ -260,12 +261,12 @@ TEST_P(Oficializacion, SoloLastresNumeradosYPedidos)
 {
     central->fijo("/ws/ofimic.exe/in", {200, "Recibido", 0, "text/plain"});
     mic& m = lastre(QStringLiteral("UY-10"), QStringLiteral("D10"), k.camion, QDate(2024, 3, 1), false);
-    EXPECT_EQ(m.WebServiceOficializacion(false, true), ResultadoOficializacion::NoCorresponde);
+    EXPECT_EQ(m.WebServiceOficializacion(objetos_oficializacion(), false, true), ResultadoOficializacion::NoCorresponde);
     m.numerado = false;
-    EXPECT_EQ(m.WebServiceOficializacion(true, true), ResultadoOficializacion::NoCorresponde);
+    EXPECT_EQ(m.WebServiceOficializacion(objetos_oficializacion(), true, true), ResultadoOficializacion::NoCorresponde);
     m.numerado = true;
     m.crts.agrego_crt(5);
-    EXPECT_EQ(m.WebServiceOficializacion(true, true), ResultadoOficializacion::NoCorresponde);
+    EXPECT_EQ(m.WebServiceOficializacion(objetos_oficializacion(), true, true), ResultadoOficializacion::NoCorresponde);
     EXPECT_EQ(central->pedidos().size(), 0u);
     EXPECT_TRUE(grabador.mensajes.empty());
 }

@@ -80,7 +80,7 @@ void creo_objetos_documentos(DBConn& db, DBConn& dna)
     gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
     gl_mic = std::make_unique<mic>(db);
     gl_mic->uso_crt(gl_crt.get());
-    gl_manifiestos_del_crt = std::make_unique<ManifiestosDelCrtMic>();
+    gl_manifiestos_del_crt = std::make_unique<ManifiestosDelCrtMic>(*gl_mic);
     completo_esquema_mic(db);
     gl_empresa = std::make_unique<empresa>(db);
     gl_camiones = std::make_unique<camiones>(db);

@@ -1,6 +1,7 @@
 #include "app/forms/acciones_documentos.h"
 
 #include "app/actualizaciones/pasos_actualizacion.h"
+#include "app/contextos.h"
 #include "app/forms/principal.h"
 #include "parties/te_empresa.h"
 #include "printing/contexto_impresion.h"
@@ -27,6 +28,7 @@
 #include "printing/datos_impresion.h"
 #include "printing/motor/exportacion_pdf.h"
 #include "printing/te_datos.h"
+#include "reference/forms/utiles_formularios.h"
 
 #include <QAction>
 #include <QDir>
@@ -182,7 +184,7 @@ void EnvioOfiWeb(TPrincipal& p)
     const int cod = l.mic_elegido();
     if (cod <= 0 || !gl_mic->cargo(cod))
         return;
-    gl_mic->WebServiceOficializacion(true, true);
+    sin_errores([&] { gl_mic->WebServiceOficializacion(objetos_oficializacion(), true, true); });
 }
 
 // --- PDF import ----------------------------------------------------------------------------

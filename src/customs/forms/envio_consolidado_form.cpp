@@ -62,9 +62,9 @@ TfrmEnvConsDna::TfrmEnvConsDna(const ContextoEnvioConsolidado& contexto, QWidget
     v->addLayout(botones);
     resize(660, 400);
 
-    lleno_combo(empresa, [this](ListaItems& l) { ctx.gl_empresa.cargo_combo(l, 0); });
+    lleno_combo(empresa, [this](ListaItems& l) { ctx.compania.cargo_combo(l, 0); });
     elijo_texto(empresa, gl_empresa_def);
-    lleno_combo(consolidados, [this](ListaItems& l) { ctx.gl_consolidado.cargo_combo_envios(l); });
+    lleno_combo(consolidados, [this](ListaItems& l) { ctx.consolidados.cargo_combo_envios(l); });
     consolidados->setCurrentIndex(-1);
     connect(enviar, &QPushButton::clicked, this, [this] { enviarClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);

@@ -130,7 +130,7 @@ TenvioWS::TenvioWS(const ContextoEnvioDna& contexto, QWidget* parent) : QDialog(
     m_filas = FilasListaEnvio(lista);
     m_envio = std::make_unique<EnvioDna>(m_filas, ctx);
 
-    lleno_combo(empresa, [this](ListaItems& l) { ctx.gl_empresa.cargo_combo(l, 0); });
+    lleno_combo(empresa, [this](ListaItems& l) { ctx.mensaje.compania.cargo_combo(l, 0); });
     elijo_texto(empresa, gl_empresa_def);
     connect(empresa, &QComboBox::currentIndexChanged, this, [this] { empresaChange(); });
     connect(todos, &QCheckBox::clicked, this, [this] { todosClick(); });
@@ -149,7 +149,7 @@ void TenvioWS::empresaChange()
 {
     const int clave = codigo_elegido(empresa);
     sin_errores([&] {
-        ctx.gl_mic.cargo_lista_pendientes_de_envio(clave, todos->isChecked(), *lista);
+        ctx.mensaje.manifiesto.cargo_lista_pendientes_de_envio(clave, todos->isChecked(), *lista);
         for (int i = 0; i < lista->topLevelItemCount(); ++i) {
             m_filas.pongo_imagen(i, IMAGEN_SIN_RESPUESTA);
             m_filas.pongo_respuesta(i, QString());

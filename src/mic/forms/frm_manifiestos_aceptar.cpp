@@ -99,7 +99,7 @@ bool TFrm_Manifiestos::rechazo_mic(const RechazoMic& r)
     if (!r.foco.isEmpty())
         if (auto* w = findChild<QWidget*>(r.foco))
             w->setFocus();
-    if (r.foco == QLatin1String("ruta") && r.chequeo == 19 && ruta->toPlainText().trimmed().isEmpty())
+    if (r.foco == QLatin1String("ruta") && r.chequeo == ChequeoMic::Ruta && ruta->toPlainText().trimmed().isEmpty())
         ruta->clear();
     return false;
 }
@@ -144,7 +144,7 @@ void TFrm_Manifiestos::okClick()
     if (r)
         return void(rechazo_mic(*r));
     if (const QString exceso = exceso_bultos_contenedores(m); !exceso.isEmpty())
-        return void(rechazo_mic({0, exceso, QStringLiteral("Contenedores"), QStringLiteral("asos_contenedores")}));
+        return void(rechazo_mic({ChequeoMic::Ninguno, exceso, QStringLiteral("Contenedores"), QStringLiteral("asos_contenedores")}));
 
     // A date of the previous document the calendar does not have is refused on its page, never
     // dropped.
@@ -247,7 +247,8 @@ void TFrm_Manifiestos::okClick()
     QString error;
     const GuardadoMic g = salvo_mic_editor(m, numeracion, cod.desnumero, cambios_lineas, &error);
     if (g == GuardadoMic::NumeroExiste)
-        return void(rechazo_mic({11, QStringLiteral("Nro de MIC/DTA ya existe"), {}, QStringLiteral("numero")}));
+        return void(rechazo_mic({ChequeoMic::NumeroExiste, textos_chequeo_mic(ChequeoMic::NumeroExiste).value(0), {},
+                                  QStringLiteral("numero")}));
     if (g == GuardadoMic::Fallo) {
         if (numeracion)
             sin_errores([&] { gl_empresa->cargo(m.empresa); });
