@@ -784,6 +784,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
 {
     mic& m = ctx.gl_mic;
     crt& x = ctx.gl_crt;
+    empresa& empresas = ctx.gl_empresa;
     // The stored CRTs the associations name are locked first, in key order, before their
     // balances are read and their lines' currency and package type written, as every writer
     // of CRT lines locks them.
@@ -793,7 +794,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
             const QString nro_crt = texto(e, "CRT", kNumeroCrt);
             if (nro_crt.isEmpty())
                 continue;
-            const int emp = empresa_por_documento(ctx.gl_empresa, texto(e, "EMPRESA"), m_empresas);
+            const int emp = empresa_por_documento(empresas, texto(e, "EMPRESA"), m_empresas);
             const auto it = m_crts_archivo.constFind({emp, nro_crt});
             const int cod = it != m_crts_archivo.cend() ? it->codigo : x.doy_codigo(nro_crt, emp);
             if (cod > 0)
@@ -805,7 +806,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
     // created or found already are known), and its lines' balances read once.
     for (QDomElement e = asociaciones.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString nro_crt = texto(e, "CRT", kNumeroCrt);
-        const int emp = empresa_por_documento(ctx.gl_empresa, texto(e, "EMPRESA"), m_empresas);
+        const int emp = empresa_por_documento(empresas, texto(e, "EMPRESA"), m_empresas);
         auto it = nro_crt.isEmpty() ? m_crts_archivo.end() : m_crts_archivo.find({emp, nro_crt});
         if (it == m_crts_archivo.end()) {
             x.inicializo();

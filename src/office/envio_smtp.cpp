@@ -76,8 +76,8 @@ DatosSmtp datos_smtp_configurados(const QString& casilla_cuenta)
     d.puerto = gl_config->EnvioMail_Port > 0 ? QString::number(gl_config->EnvioMail_Port) : QString();
     d.usuario = gl_config->EnvioMail_Username;
     d.clave = gl_config->EnvioMail_Password;
-    d.remitente = gl_config->EnvioMail_Remitente.trimmed().isEmpty() ? casilla_cuenta.trimmed()
-                                                                     : gl_config->EnvioMail_Remitente;
+    const QString remitente = gl_config->EnvioMail_Remitente;
+    d.remitente = remitente.trimmed().isEmpty() ? casilla_cuenta.trimmed() : remitente;
     d.nombre_remitente = gl_config->EnvioMail_Nombre;
     d.cco = gl_config->EnvioMail_cco;
     d.validar = gl_config->EnvioMail_valida_mail;

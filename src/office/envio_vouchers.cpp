@@ -69,7 +69,8 @@ QString cuerpo_voucher(const QString& pagina)
 bool envio_vouchers_por_correo(const QString& cuenta, const QString& destino, const QList<int>& manifiestos,
                                TMailClient& cliente)
 {
-    if (!gl_origenes || !gl_origenes->cargo(cuenta)) {
+    auto* const cuentas_origen = gl_origenes.get();
+    if (!cuentas_origen || !cuentas_origen->cargo(cuenta)) {
         muestro_mensaje_error(QStringLiteral("Debe seleccionar la cuenta de correo"));
         return false;
     }
@@ -132,7 +133,7 @@ bool envio_vouchers_por_correo(const QString& cuenta, const QString& destino, co
     for (const QString& a : archivos)
         cliente.AttachmentFiles.AddAttachment(a);
     cliente.MailTo.AddMail(gl_destinos->casilla);
-    cliente.MailFrom = gl_origenes->casilla.trimmed();
+    cliente.MailFrom = cuentas_origen->casilla.trimmed();
     // A message that did not go out keeps its files where its failure said.
     if (!cliente.Send())
         return false;

@@ -120,13 +120,14 @@ QString ruta_pdf(const QString& carpeta, const QString& numero, const QString& s
 QString exporto_mic_pdf(int codigo)
 {
     try {
-        mic documento(gl_datos->cons.Database());
+        DBConn& base = gl_datos->cons.Database();
+        mic documento(base);
         if (!documento.CargoXImpresion(codigo)) {
             muestro_mensaje_error(QStringLiteral("No existe el manifiesto de codigo ") + QString::number(codigo));
             return {};
         }
         // The same rule as its printing: not while a CRT it carries waits for its freight split.
-        const QStringList sin_desglose = crts_sin_desglose_del_mic(gl_datos->cons.Database(), codigo);
+        const QStringList sin_desglose = crts_sin_desglose_del_mic(base, codigo);
         if (!sin_desglose.isEmpty()) {
             muestro_mensaje_error(texto_mic_sin_desglose(documento.numero, sin_desglose, QStringLiteral("exportarlo")));
             return {};
