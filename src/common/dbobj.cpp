@@ -570,14 +570,9 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
             db.setUserName(Usuario);
             db.setPassword(Password);
         }
-        if (m_ultimo_error.isEmpty() && !db.isValid() && !archivo.isEmpty()) {
-            // What stands in the way is said by name: the driver's own text would be "unable
-            // to open database file", or nothing at all when the driver is missing.
-            if (!hay_driver_sql(QStringLiteral("QSQLITE")))
-                m_ultimo_error = falta_driver_sql(QStringLiteral("QSQLITE"));
-            else
-                m_ultimo_error = causa_archivo_sqlite(archivo);
-        }
+        // Without Qt's SQLite driver nothing could say why: it is named, with its package.
+        if (m_ultimo_error.isEmpty() && !db.isValid() && !archivo.isEmpty() && !hay_driver_sql(QStringLiteral("QSQLITE")))
+            m_ultimo_error = falta_driver_sql(QStringLiteral("QSQLITE"));
         if (m_ultimo_error.isEmpty() && !db.isValid() && !archivo.isEmpty()) {
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
             db.setDatabaseName(archivo);
@@ -585,8 +580,12 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
         }
         if (db.isValid()) {
             abierta = db.open();
-            if (!abierta)
-                m_ultimo_error = db.lastError().text();
+            if (!abierta) {
+                // What stood in the way of a database file is said by name (the folder, the
+                // permission); the driver's own text would be "unable to open database file".
+                const QString causa = archivo.isEmpty() ? QString() : causa_archivo_sqlite(archivo);
+                m_ultimo_error = causa.isEmpty() ? db.lastError().text() : causa;
+            }
         } else if (m_ultimo_error.isEmpty()) {
             m_ultimo_error = QStringLiteral("No se pudo abrir la conexión con \"%1\"").arg(Alias);
         }

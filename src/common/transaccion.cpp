@@ -9,7 +9,11 @@
 #include <QSqlQuery>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QSqlDriver>
 #include <QVariant>
+
+#include <sql.h>
+#include <sqlext.h>
 
 #include <optional>
 
@@ -44,6 +48,28 @@ ErrorBD error_transaccion(const QSqlDatabase& db, const QString& que)
 
 namespace {
 
+// The SQLSTATE of the connection's last failed call (an ODBC commit leaves its diagnostics on
+// the connection handle); empty where the driver keeps none.
+QString sqlstate_conexion(const QSqlDatabase& base)
+{
+    const QSqlDriver* driver = base.driver();
+    if (!driver || driver->dbmsType() == QSqlDriver::SQLite)
+        return {};
+    const QVariant h = driver->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "void*") != 0)
+        return {};
+    SQLHANDLE conexion = *static_cast<SQLHANDLE const*>(h.constData());
+    if (!conexion)
+        return {};
+    SQLCHAR estado[6] = {0};
+    SQLINTEGER nativo = 0;
+    SQLCHAR texto[8];
+    SQLSMALLINT largo = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_DBC, conexion, 1, estado, &nativo, texto, sizeof texto, &largo)))
+        return {};
+    return QString::fromLatin1(reinterpret_cast<const char*>(estado));
+}
+
 // The failure of a server's commit as the caller hears it: a connection lost meanwhile is
 // SQLSTATE 08007 (the work may have been stored, the caller may look); the server's text goes
 // to the log.
@@ -66,13 +92,13 @@ ErrorBD error_confirmacion(const DBConn& db, const QSqlDatabase& base)
                        QStringLiteral("08007"), e.nativeErrorCode(), QStringLiteral("COMMIT"));
     }
     // The server's SQLSTATE is kept, so that a conflict with another workstation is known as one.
-    const QString estado = e.nativeErrorCode();
+    const QString estado = sqlstate_conexion(base);
     if (estado == QLatin1String("40001") || estado == QLatin1String("40P01"))
         return ErrorBD(QStringLiteral("Otra estación estaba modificando los mismos datos al mismo tiempo y la operación "
                                       "se deshizo; intente nuevamente."),
-                       estado, estado, QStringLiteral("COMMIT"));
-    return ErrorBD(QStringLiteral("La base de datos no confirmó los cambios; no se guardó nada."), estado, estado,
-                   QStringLiteral("COMMIT"));
+                       estado, e.nativeErrorCode(), QStringLiteral("COMMIT"));
+    return ErrorBD(QStringLiteral("La base de datos no confirmó los cambios; no se guardó nada."), estado,
+                   e.nativeErrorCode(), QStringLiteral("COMMIT"));
 }
 
 }  // namespace

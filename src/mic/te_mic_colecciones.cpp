@@ -501,6 +501,10 @@ void verifico_saldos(const Mic_CRTS& crts_mic, int codigo, TVtxQuery& cons)
     QList<int> crts;
     for (const auto& m : crts_mic)
         for (int j = 0; j < m->lineas.Count(); ++j) {
+            // A line brought over from the earlier program's data is kept as that program stored
+            // it, as the check of removed lines keeps it.
+            if (m->lineas.get_item(j)->historica)
+                continue;
             const Par p(m->cod_crt, m->lineas.get_item(j)->linea);
             if (!pedidos.contains(p))
                 orden << p;

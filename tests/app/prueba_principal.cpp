@@ -17,6 +17,8 @@
 #include "support/grabador_mensajes.h"
 #include "support/espera_prueba.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -413,9 +415,16 @@ TEST_P(PruebaMenusPrincipal, BarrasYBotones)
     QToolBar* principal = p.busco_barra("tbPrincipal");
     ASSERT_NE(principal, nullptr);
     EXPECT_FALSE(principal->isHidden());
+    // The leading blank button shows no text (its two dots were drawn as stray marks) and keeps
+    // its caption as a property.
     EXPECT_EQ(textos_botones(principal),
-              (QStringList{"[" + QString(".") + QString(29, ' ') + ".]", "tbtManif:      MIC/DTA     ",
-                           "tbtDatos:  Datos Generales ", "TbActualiza:    Actualizar    "}));
+              (QStringList{"[]", "tbtManif:      MIC/DTA     ", "tbtDatos:  Datos Generales ",
+                           "TbActualiza:    Actualizar    "}));
+    const auto botones = principal->findChildren<QToolButton*>();
+    const bool caption_guardado = std::any_of(botones.begin(), botones.end(), [](QToolButton* b) {
+        return b->text().isEmpty() && b->property("caption").toString() == "." + QString(29, ' ') + ".";
+    });
+    EXPECT_TRUE(caption_guardado);
     for (const char* oculta : {"tbManifiestos", "tbDatos", "tbCamiones"}) {
         ASSERT_NE(p.busco_barra(oculta), nullptr) << oculta;
         EXPECT_TRUE(p.busco_barra(oculta)->isHidden()) << oculta;

@@ -30,7 +30,8 @@ using namespace dravolt::pruebas;
 
 TEST(ConexionSinDialecto, SeRechazaNombrandoLaFuente)
 {
-    // The driver manager connects "DSN=X;Y" to X, but no dialect belongs to the name "X;Y".
+    // The driver manager connects "DSN=X;Y" to X, but no data source (and so no dialect) is
+    // registered under the name "X;Y": refused, naming it.
     const QString alias = creo_fuente_sqlite() + QStringLiteral(";X");
     DBConn c;
     TDBParameters p;
@@ -38,7 +39,7 @@ TEST(ConexionSinDialecto, SeRechazaNombrandoLaFuente)
     EXPECT_FALSE(c.Connect(p));
     EXPECT_FALSE(c.IsConnected());
     EXPECT_TRUE(c.ultimo_error().contains(alias)) << c.ultimo_error().toStdString();
-    EXPECT_TRUE(c.ultimo_error().contains(QStringLiteral("dialecto"))) << c.ultimo_error().toStdString();
+    EXPECT_TRUE(c.ultimo_error().contains(QStringLiteral("No está registrada"))) << c.ultimo_error().toStdString();
 }
 
 TEST(ConexionSqlite, LaFuenteSeAbreSobreSuArchivo)
@@ -120,7 +121,13 @@ TEST_P(PruebaEstaciones, ElCommitInformaSuPropioError)
         t.commit();
         FAIL() << "el commit debió fallar";
     } catch (const ErrorBD& e) {
-        EXPECT_TRUE(e.texto().contains(QStringLiteral("foreign key"), Qt::CaseInsensitive)) << e.texto().toStdString();
+        // The commit's own refusal, not the undoing's: on PostgreSQL the clerk reads it in Spanish
+        // and the server's state (a foreign-key violation) stays with the error.
+        if (es_postgres())
+            EXPECT_TRUE(e.sqlstate().contains(QStringLiteral("23503")) && e.texto().contains(QStringLiteral("no confirmó")))
+                << e.sqlstate().toStdString() << " " << e.texto().toStdString();
+        else
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("foreign key"), Qt::CaseInsensitive)) << e.texto().toStdString();
         EXPECT_FALSE(e.texto().contains(QStringLiteral("rollback"), Qt::CaseInsensitive)) << e.texto().toStdString();
     }
     EXPECT_EQ(db().nivel_transaccion(), 0);

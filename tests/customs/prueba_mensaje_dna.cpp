@@ -654,7 +654,7 @@ TEST_P(MensajeDna, NadaParcialCuandoFaltanDatos)
     gl_mic->crts.get_item(0)->lineas.agrego_linea(5).bultos = 1;
     // The CRT loses line 5 after the manifest was stored (as in data stored before saves refused
     // that): the save needs it, the message then finds it missing.
-    db().ejecuto(QStringLiteral("insert into TR600003 (numero, linea) values (%1, 5)").arg(con_linea_5));
+    db().ejecuto(QStringLiteral("insert into TR600003 (numero, linea, bultos) values (%1, 5, 1)").arg(con_linea_5));
     guardo_mic();
     db().ejecuto(QStringLiteral("delete from TR600003 where numero = %1 and linea = 5").arg(con_linea_5));
     QStringList l = {QStringLiteral("viejo")};

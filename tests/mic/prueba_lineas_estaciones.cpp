@@ -203,7 +203,10 @@ TEST_P(LineasEstaciones, LineaAsignadaYCrtGuardadoALaVez)
                                          ? QStringLiteral("rechazo La linea 2 del CRT C-%1 ya no tiene la mercadería")
                                          : QStringLiteral("rechazo La linea 2 del CRT C-%1 ya no existe");
             EXPECT_TRUE(mic_dijo->startsWith(esperado.arg(vuelta))) << mic_dijo->toStdString();
-            EXPECT_TRUE(mic_dijo->contains(QStringLiteral("Quite la linea del manifiesto"))) << mic_dijo->toStdString();
+            // A line that is gone is only taken out; one whose goods changed is assigned again.
+            EXPECT_TRUE(mic_dijo->contains(renumera(vuelta) ? QStringLiteral("Quite la linea del manifiesto")
+                                                             : QStringLiteral("Quítela del manifiesto")))
+                << mic_dijo->toStdString();
         }
     }
     for (Estacion& e : estaciones) {

@@ -91,11 +91,16 @@ protected:
     // Tab until the control has the keyboard (at most once around the window).
     static void llego_a(QWidget* ventana, QWidget* destino)
     {
-        for (int i = 0; i < 120 && foco(ventana) != destino && !::testing::Test::HasFatalFailure(); ++i)
+        QStringList recorrido;   // where the keyboard went, said when it never arrives
+        for (int i = 0; i < 120 && foco(ventana) != destino && !::testing::Test::HasFatalFailure(); ++i) {
             tecla(ventana, Qt::Key_Tab);
+            if (foco(ventana))
+                recorrido << foco(ventana)->objectName();
+        }
         if (::testing::Test::HasFatalFailure())
             return;
-        ASSERT_EQ(foco(ventana), destino) << destino->objectName().toStdString();
+        ASSERT_EQ(foco(ventana), destino) << destino->objectName().toStdString() << " tras "
+                                          << recorrido.mid(0, 40).join(QLatin1Char(' ')).toStdString();
     }
     void lleno_con_teclado(QWidget* f, QWidget* control, const QString& texto)
     {

@@ -305,15 +305,13 @@ void TFrm_Manifiestos::creo_controles()
     lc->addWidget(crts, 1, 1);
     lc->addWidget(lista, 2, 0, 1, 2);
     lc->addWidget(lineas, 0, 2, 3, 1);
-    // Under the pages, above the buttons: seen whatever page is shown and however far the page
-    // is scrolled.
-    aviso_desglose = new QLabel(this);
+    aviso_desglose = new QLabel(gCrts);
     aviso_desglose->setObjectName(QStringLiteral("aviso_desglose"));
     aviso_desglose->setWordWrap(true);
     aviso_desglose->setFrameShape(QFrame::StyledPanel);
     aviso_desglose->setMargin(4);
     aviso_desglose->hide();
-    todo->addWidget(aviso_desglose);
+    lc->addWidget(aviso_desglose, 3, 2);
     lc->setColumnStretch(2, 3);
     menuPopup = menu_de_lista(lineas, "menuPopup");
     Modificar2 = item_menu(menuPopup, "Modificar2", QStringLiteral("Modificar"));
