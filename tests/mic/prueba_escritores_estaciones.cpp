@@ -11,6 +11,7 @@
 #include "common/consultas.h"
 #include "crt/guardado_crt.h"
 #include "support/espera_prueba.h"
+#include "support/estacion_proceso.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -30,17 +31,6 @@ constexpr int kVueltas = 100;
 constexpr int kPrimerCrt = 6000;
 // "role|SQLite file|PostgreSQL schema": set only in the workstation processes.
 constexpr const char* kVariableEstacion = "DRAVOLT_PRUEBA_ESCRITORES";
-
-void digo(const std::string& palabra, int vuelta, const std::string& resto = std::string())
-{
-    std::cout << "@@" << palabra << ' ' << vuelta << ' ' << resto << std::endl;
-}
-
-bool espero_orden()
-{
-    std::string linea;
-    return static_cast<bool>(std::getline(std::cin, linea)) && linea == "ya";
-}
 
 std::string rechazo(const ErrorBase& e)
 {
@@ -158,40 +148,6 @@ TEST(EstacionEscritora, HaceSuParteCadaVuelta)
     gl_afectaciones_crt.reset();
     gl_crt.reset();
 }
-
-namespace {
-
-// A workstation process and what it has said so far.
-struct Estacion {
-    std::unique_ptr<QProcess> proceso = std::make_unique<QProcess>();
-    QString dicho;   // stdout not yet read as whole lines
-
-    // The rest of the next "@@<palabra> <vuelta> " line, waiting for it; nullopt when none came.
-    std::optional<QString> espero(const QString& palabra, int vuelta)
-    {
-        const QString cabeza = QStringLiteral("@@%1 %2 ").arg(palabra).arg(vuelta);
-        std::optional<QString> r;
-        const bool llego = espero_que(
-            [&] {
-                dicho += QString::fromUtf8(proceso->readAllStandardOutput());
-                for (;;) {
-                    const qsizetype fin = dicho.indexOf(QLatin1Char('\n'));
-                    if (fin < 0)
-                        return false;
-                    const QString linea = dicho.left(fin);
-                    dicho.remove(0, fin + 1);
-                    if (linea.startsWith(cabeza)) {
-                        r = linea.mid(cabeza.size());
-                        return true;
-                    }
-                }
-            },
-            120000);
-        return llego ? r : std::nullopt;
-    }
-};
-
-}  // namespace
 
 class EscritoresEstaciones : public PruebaMic {
 protected:

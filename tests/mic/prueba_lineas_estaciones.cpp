@@ -8,6 +8,7 @@
 
 #include "mic/editor_mic.h"
 #include "support/espera_prueba.h"
+#include "support/estacion_proceso.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -30,19 +31,6 @@ constexpr const char* kVariableEstacion = "DRAVOLT_PRUEBA_ESTACION_LINEAS";
 
 // Round r removes line 2 on even rounds and moves line 3 to number 2 on odd ones.
 bool renumera(int vuelta) { return vuelta % 2 == 1; }
-
-// The lines of a workstation's answer to the test ("@@<word> <round> <rest>"), on stdout.
-void digo(const std::string& palabra, int vuelta, const std::string& resto = std::string())
-{
-    std::cout << "@@" << palabra << ' ' << vuelta << ' ' << resto << std::endl;
-}
-
-// Waits for the test's go-ahead, one line on stdin.
-bool espero_orden()
-{
-    std::string linea;
-    return static_cast<bool>(std::getline(std::cin, linea)) && linea == "ya";
-}
 
 }  // namespace
 
@@ -116,40 +104,6 @@ TEST(EstacionLineas, GuardaCadaVuelta)
     gl_afectaciones_crt.reset();
     gl_crt.reset();
 }
-
-namespace {
-
-// A workstation process and what it has said so far.
-struct Estacion {
-    std::unique_ptr<QProcess> proceso = std::make_unique<QProcess>();
-    QString dicho;     // stdout not yet read as whole lines
-
-    // The rest of the next "@@<palabra> <vuelta> " line, waiting for it; nullopt when none came.
-    std::optional<QString> espero(const QString& palabra, int vuelta)
-    {
-        const QString cabeza = QStringLiteral("@@%1 %2 ").arg(palabra).arg(vuelta);
-        std::optional<QString> r;
-        const bool llego = espero_que(
-            [&] {
-                dicho += QString::fromUtf8(proceso->readAllStandardOutput());
-                for (;;) {
-                    const qsizetype fin = dicho.indexOf(QLatin1Char('\n'));
-                    if (fin < 0)
-                        return false;
-                    const QString linea = dicho.left(fin);
-                    dicho.remove(0, fin + 1);
-                    if (linea.startsWith(cabeza)) {
-                        r = linea.mid(cabeza.size());
-                        return true;
-                    }
-                }
-            },
-            120000);
-        return llego ? r : std::nullopt;
-    }
-};
-
-}  // namespace
 
 class LineasEstaciones : public PruebaMic {};
 
