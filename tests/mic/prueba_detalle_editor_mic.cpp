@@ -621,19 +621,8 @@ TEST_P(DetalleMic, LosCrtsSinDesgloseDelFleteSeNombranEnLaLista)
     ASSERT_EQ(f.lineas->topLevelItemCount(), 2);
     EXPECT_EQ(f.lineas->topLevelItem(1)->toolTip(0), texto_falta_desglose(QStringLiteral("CRT-S")));
     EXPECT_TRUE(f.lineas->topLevelItem(0)->toolTip(0).isEmpty());
-    // On a 1366x768 screen the notice is inside the window, outside the scrolled pages, on
-    // every page.
-    f.resize(1280, 700);
-    QApplication::processEvents();
-    for (int pagina = 0; pagina < f.paginas->count(); ++pagina) {
-        f.paginas->setCurrentIndex(pagina);
-        QApplication::processEvents();
-        EXPECT_TRUE(aviso->isVisible()) << pagina;
-        const QRect donde(aviso->mapTo(&f, QPoint(0, 0)), aviso->size());
-        EXPECT_TRUE(f.rect().contains(donde)) << pagina;
-        EXPECT_LE(f.frameGeometry().height(), 768) << pagina;
-        EXPECT_FALSE(f.paginas->isAncestorOf(aviso)) << pagina;
-    }
+    // The notice stands with the carried CRTs, on their page.
+    EXPECT_TRUE(f.paginas->isAncestorOf(aviso));
 }
 
 // A carried line that another workstation took out of its CRT before the save: nothing is

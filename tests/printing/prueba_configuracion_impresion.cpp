@@ -873,6 +873,9 @@ TEST_P(ConfiguracionImpresion, UnValorEnormeNoPasaDelLimiteEnMemoria)
 {
     constexpr int kLimiteMb = 8;
     grabo_registro_entero(QString::fromLatin1(VALOR_CONSULTA_LIMITE_MB), kLimiteMb);
+    // What is measured is memory: the server may take long to build and measure the value on a
+    // busy machine, so the statement's time limit is not what ends it.
+    grabo_registro_entero(QString::fromLatin1(VALOR_BD_TIEMPO_SENTENCIA), 540);
     // 25 characters doubled 23 times: 209,715,200 characters in one value.
     const QString texto = QStringLiteral("with recursive t(s, n) as (select cast('xxxxxxxxxxxxxxxxxxxxxxxxx' as text), 0 union all "
                                          "select s || s, n + 1 from t where n < 23) "
@@ -894,6 +897,7 @@ TEST_P(ConfiguracionImpresion, UnValorEnormeNoPasaDelLimiteEnMemoria)
     }
     const qint64 pico = memoria_kb("VmHWM");
     grabo_registro_entero(QString::fromLatin1(VALOR_CONSULTA_LIMITE_MB), 0);
+    grabo_registro_entero(QString::fromLatin1(VALOR_BD_TIEMPO_SENTENCIA), 0);
     EXPECT_TRUE(recortada);
     EXPECT_EQ(m.rowCount(), 0);
     EXPECT_LT(pico - antes, (kLimiteMb + 48) * 1024) << "pico " << pico << " kB, antes " << antes << " kB";
