@@ -194,7 +194,7 @@ TEST_P(FormConfig, CamposDeCorreoLegibles)
     TfrmConfig f;
     f.cargo_form();
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, kLimiteEspera));
     f.PageControl1->setCurrentWidget(f.tsEMail);
     QApplication::processEvents();
     const int ancho_pagina = f.tsEMail->width();
@@ -497,7 +497,7 @@ TEST_P(FormConfig, TipoDeMensajeriaQueElEquipoNoDejaGuardar)
 static void tecleo_con_foco(QLineEdit* edit, const QString& texto)
 {
     edit->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, kLimiteEspera))
         << "el foco no llegó a " << edit->objectName().toStdString();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -536,7 +536,7 @@ TEST_P(FormConfig, PaginaAduanaFijaEspacioDaeYServidorCentralDelEquipo)
         TfrmConfig f;
         f.cargo_form();
         f.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f)) << "la ventana no se activó";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kLimiteEspera)) << "la ventana no se activó";
         // What was stored before is what the page shows.
         EXPECT_EQ(f.txtNamespaceDae->text(), espacio_guardado == QLatin1String("<ninguno>") ? QString() : espacio_guardado);
         EXPECT_EQ(f.txtServidorCentral->text(), servidor_guardado == QLatin1String("<ninguno>") ? QString() : servidor_guardado);
@@ -574,7 +574,7 @@ TEST_P(FormConfig, ValoresDelEquipoSoloParaQuienPuedeCambiarlos)
     f.permito_valores_equipo(false);
     f.cargo_form();
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f)) << "la ventana no se activó";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kLimiteEspera)) << "la ventana no se activó";
     f.PageControl1->setCurrentWidget(f.tsAduana);
     EXPECT_TRUE(f.txtNamespaceDae->isReadOnly());
     EXPECT_TRUE(f.txtServidorCentral->isReadOnly());
@@ -595,7 +595,7 @@ TEST_P(FormConfig, ValoresDelEquipoSoloParaQuienPuedeCambiarlos)
     TfrmConfig g;
     g.cargo_form();
     g.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&g)) << "la ventana no se activó";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g, kLimiteEspera)) << "la ventana no se activó";
     g.PageControl1->setCurrentWidget(g.tsAduana);
     tecleo_con_foco(g.txtServidorCentral, QStringLiteral("https://central.ejemplo.example"));
     pulso(g.OK);

@@ -8,6 +8,7 @@
 #include "common/vtxquery.h"
 #include "parties/te_chofer.h"
 #include "printing/consulta_lectura.h"
+#include "support/espera_prueba.h"
 #include "support/grabador_mensajes.h"
 #include "support/servidor_pg_propio.h"
 
@@ -65,7 +66,7 @@ Resultado corro(const QString& programa, const QStringList& argumentos, const QP
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setWorkingDirectory(QStringLiteral(DRAVOLT_SOURCE_DIR));
     p.start(programa, argumentos);
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(::dravolt::pruebas::kLimiteEspera))
         return {};
     p.write(entrada);
     p.closeWriteChannel();
@@ -89,7 +90,7 @@ std::vector<Resultado> a_la_vez(const QString& programa, const QStringList& argu
         p->start(programa, argumentos);
     std::vector<Resultado> r;
     for (auto& p : procesos) {
-        const bool termino = p->waitForStarted(10000) && p->waitForFinished(300000);
+        const bool termino = p->waitForStarted(::dravolt::pruebas::kLimiteEspera) && p->waitForFinished(300000);
         r.push_back({termino && p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
                      QString::fromUtf8(p->readAll())});
     }
@@ -127,7 +128,7 @@ protected:
         // Server and port of the test run's data source.
         QProcess q;
         q.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-s"), QStringLiteral("-n"), dsn});
-        ASSERT_TRUE(q.waitForFinished(10000));
+        ASSERT_TRUE(q.waitForFinished(::dravolt::pruebas::kLimiteEspera));
         for (const QString& l : QString::fromUtf8(q.readAll()).split(QLatin1Char('\n'))) {
             if (l.startsWith(QLatin1String("Servername="), Qt::CaseInsensitive))
                 host = l.section(QLatin1Char('='), 1).trimmed();

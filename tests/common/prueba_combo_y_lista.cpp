@@ -2,6 +2,7 @@
 #include "common/forms/comboboxvtx.h"
 #include "common/forms/items_combo.h"
 #include "common/forms/listviewex.h"
+#include "support/espera_prueba.h"
 #include "support/qt_gtest.h"
 
 #include <QComboBox>
@@ -426,7 +427,7 @@ TEST(ListViewEx, NumerosALaDerechaYNumeroEnteroJuntoASuCasilla)
     new QTreeWidgetItem(&l, {QStringLiteral("UY456700126"), QStringLiteral("12"), QStringLiteral("12")});
     l.agrego_fila({QStringLiteral("UY456700226"), QStringLiteral("7"), QStringLiteral("7")}, 2, false);
     l.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l)) << "la lista no se mostró";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l, ::dravolt::pruebas::kLimiteEspera)) << "la lista no se mostró";
 
     // Where the darkest pixels of a cell are: its text's left edge, relative to the cell.
     const QImage imagen = l.viewport()->grab().toImage();

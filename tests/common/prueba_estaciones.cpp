@@ -7,6 +7,7 @@
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 #include "support/bases_prueba.h"
+#include "support/espera_prueba.h"
 
 #include <gtest/gtest.h>
 
@@ -364,7 +365,7 @@ TEST(BaseSoloLectura, UnaCarpetaDeSoloLecturaNoEsOtraEstacion)
     ASSERT_TRUE(creo_base_con_una_fila(archivo));
     QProcess prueba;
     prueba.start(QStringLiteral("unshare"), {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("true")});
-    const bool con_espacio_propio = prueba.waitForFinished(30000) && prueba.exitStatus() == QProcess::NormalExit
+    const bool con_espacio_propio = prueba.waitForFinished(kLimiteEspera) && prueba.exitStatus() == QProcess::NormalExit
                                     && prueba.exitCode() == 0;
     if (con_espacio_propio) {
         QProcess hijo;

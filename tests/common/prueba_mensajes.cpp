@@ -233,7 +233,7 @@ TEST(DialogosMensajes, LoTecleadoMientrasEsperabaVuelveASuVentana)
         FormularioEspera f;
         f.ventana.show();
         f.ventana.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.ventana));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.ventana, kLimiteEspera));
         f.primero->setFocus();
         ASSERT_ESPERA(f.primero->hasFocus());
 

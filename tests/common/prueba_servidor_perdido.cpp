@@ -10,9 +10,10 @@
 #include "crt/guardado_crt.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
+#include "support/bases_prueba.h"
+#include "support/espera_prueba.h"
 #include "support/esquema_mic_prueba.h"
 #include "support/grabador_mensajes.h"
-#include "support/bases_prueba.h"
 #include "support/servidor_pg_propio.h"
 
 #include <gtest/gtest.h>
@@ -320,7 +321,7 @@ TEST_F(ServidorPerdido, TrasOperarConElServidorCaidoLaSiguienteOperacionFunciona
     otra.setProcessChannelMode(QProcess::MergedChannels);
     otra.start(QCoreApplication::applicationFilePath(),
                {QStringLiteral("--gtest_filter=EstacionServidorPerdido.OperaAntesDuranteYDespuesDeLaCaida")});
-    ASSERT_TRUE(otra.waitForStarted(30000));
+    ASSERT_TRUE(otra.waitForStarted(kLimiteEspera));
     ASSERT_TRUE(espero_archivo(carpeta, QStringLiteral("conectada"))) << "la otra estación no se conectó";
 
     ASSERT_TRUE(m_servidor.detengo());

@@ -94,7 +94,7 @@ TEST_P(TablaEstaciones, UnaTablaQueFaltaSeHaceUnaVez)
         p->setProcessEnvironment(entorno);
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EstacionTabla.AseguraSuTabla")});
-        ASSERT_TRUE(p->waitForStarted(30000));
+        ASSERT_TRUE(p->waitForStarted(kLimiteEspera));
         estaciones.push_back(std::move(p));
     }
     // Every workstation ready, or one of them already ended (it failed: its output says why).

@@ -1,6 +1,7 @@
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 #include "support/bases_prueba.h"
+#include "support/espera_prueba.h"
 
 #include <gtest/gtest.h>
 
@@ -207,20 +208,20 @@ TEST_P(PruebaTransaccion, BloqueoExclusivoUnTenedorALaVez)
                 {QStringLiteral("-c"), QStringLiteral("exec 9>>\"$1\" && flock -x 9 && echo listo && exec sleep %1")
                                            .arg(QLatin1String(espera)),
                  QStringLiteral("sh"), archivo});
-        return p.waitForReadyRead(10000);
+        return p.waitForReadyRead(kLimiteEspera);
     };
     QProcess matado;
     ASSERT_TRUE(tenedor(matado, "60"));
     EXPECT_EQ(tomo(db(), nombre, 0), ocupado);
     matado.kill();
-    ASSERT_TRUE(matado.waitForFinished(10000));
+    ASSERT_TRUE(matado.waitForFinished(kLimiteEspera));
     EXPECT_EQ(tomo(db(), nombre, 0), QStringLiteral("tomado"));
 
     QProcess breve;
     ASSERT_TRUE(tenedor(breve, "0.5"));
     EXPECT_EQ(tomo(db(), nombre, 0), ocupado);
     EXPECT_EQ(tomo(db(), nombre, 30), QStringLiteral("tomado"));
-    breve.waitForFinished(10000);
+    breve.waitForFinished(kLimiteEspera);
 }
 
 INSTANCIO_MOTORES(PruebaTransaccion);

@@ -8,6 +8,7 @@
 #include "common/espacio_dae.h"
 #include "support/bases_prueba.h"
 #include "support/columna_prueba.h"
+#include "support/espera_prueba.h"
 #include "support/qt_gtest.h"
 
 #include <QDomDocument>
@@ -496,7 +497,7 @@ TEST_P(MensajeConsolidado, TextosHostilesSeLeenComoSeEscribieron)
     ASSERT_FALSE(xmllint.isEmpty()) << "xmllint (libxml2-utils) no está instalado";
     QProcess p;
     p.start(xmllint, {QStringLiteral("--noout"), ruta});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(kLimiteEspera));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 
     QDomDocument doc;

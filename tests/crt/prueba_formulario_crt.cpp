@@ -14,6 +14,7 @@
 #include "crt/guardado_crt.h"
 #include "reference/utiles_referencia.h"
 #include "support/columna_prueba.h"
+#include "support/espera_prueba.h"
 #include "support/utiles_prueba.h"
 
 #include <QAction>
@@ -671,13 +672,13 @@ TEST_P(FormularioCrt, PreguntaAntesDeDescartarCambios)
     gl_crt->inicializo();
     TFrm_Crt f;
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, kLimiteEspera));
     f.empresa->setFocus();
     QTest::keyClick(f.empresa, Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible()) << "Escape on a closed combo box of an unchanged editor left it open";
     EXPECT_TRUE(mensajes.textos(TipoMensaje::Confirmacion).empty());
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, kLimiteEspera));
 
     lleno_nuevo(f);
     mensajes.respondo({false});
@@ -806,7 +807,7 @@ TEST_P(FormularioCrt, ElDesgloseDelFleteSumaElMontoFlete)
     g.alta = false;
     g.Cargo_Form(false);
     g.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g, kLimiteEspera));
     tecleo(g.edtMontoFlete, QStringLiteral("3000"));
     mensajes.limpio();
     pulso(g.ok);

@@ -12,6 +12,7 @@
 #include "platform/carpetas.h"
 
 #include "support/certificados_prueba.h"
+#include "support/espera_prueba.h"
 #include "support/grabador_mensajes.h"
 #include "support/qt_gtest.h"
 #include "support/servidor_prueba.h"
@@ -59,7 +60,7 @@ QByteArray c14n_xmllint(QString fragmento, const QString& declaraciones)
     f.close();
     QProcess p;
     p.start(QStringLiteral("xmllint"), {QStringLiteral("--c14n"), f.fileName()});
-    p.waitForFinished(30000);
+    p.waitForFinished(kLimiteEspera);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return p.readAllStandardOutput();
 }
@@ -425,7 +426,7 @@ TEST_F(OperacionesFirma, CifradoParaLaOficinaDeImpuestos)
     QProcess p;
     p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--decrypt"), QStringLiteral("--privkey-pem:CERT_DGI_EFACTURA"),
                                         k.fileName(), c.fileName()});
-    p.waitForFinished(30000);
+    p.waitForFinished(kLimiteEspera);
     const QString claro = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(claro.contains(QStringLiteral("<Compl_Fiscal_Data><RUC>210000000019</RUC><Secreto>Pe&#xF1;a</Secreto></Compl_Fiscal_Data>")))

@@ -17,6 +17,7 @@
 #include "parties/te_empresa.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
+#include "support/espera_prueba.h"
 #include "support/utiles_prueba.h"
 
 #include <QDomDocument>
@@ -333,7 +334,7 @@ QString xmllint(const QString& texto, const QString& xpath, bool& bien)
     p.start(QStringLiteral("xmllint"), {QStringLiteral("--nonet"), QStringLiteral("--xpath"), xpath, QStringLiteral("-")});
     p.write(texto.toUtf8());
     p.closeWriteChannel();
-    p.waitForFinished(30000);
+    p.waitForFinished(kLimiteEspera);
     bien = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     return bien ? QString::fromUtf8(p.readAllStandardOutput()) : QString::fromUtf8(p.readAllStandardError());
 }

@@ -535,10 +535,10 @@ TEST_P(EditorMic, ItinerarioGuardadoConCrLfYSinCambiosTalComoEstaba)
         f.Cargo_form();
         f.show();
         f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f)) << "el editor no se activó";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kLimiteEspera)) << "el editor no se activó";
         f.paginas->setCurrentIndex(1);
         f.ruta->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ruta->hasFocus(); }, 5000)) << "el foco no llegó a ruta";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ruta->hasFocus(); }, kLimiteEspera)) << "el foco no llegó a ruta";
         f.ruta->moveCursor(QTextCursor::End);
         QTest::keyClick(f.ruta, Qt::Key_Return);
         QTest::keyClicks(f.ruta, QStringLiteral("DESTINO"));

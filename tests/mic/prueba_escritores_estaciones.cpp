@@ -186,7 +186,7 @@ protected:
             p.setProcessEnvironment(entorno);
             p.setProcessChannelMode(QProcess::SeparateChannels);
             p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EstacionEscritora.*")});
-            if (!p.waitForStarted(30000)) {
+            if (!p.waitForStarted(kLimiteEspera)) {
                 ADD_FAILURE() << "no arrancó la estación " << roles[i].toStdString();
                 return dichos;
             }

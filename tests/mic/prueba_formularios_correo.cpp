@@ -21,6 +21,7 @@
 #include "reference/te_aduanas.h"
 #include "reference/te_ciudades.h"
 #include "support/certificado_servidor_prueba.h"
+#include "support/espera_prueba.h"
 #include "support/servidor_smtp_prueba.h"
 #include "support/utiles_prueba.h"
 
@@ -284,7 +285,7 @@ TEST_P(FormulariosCorreo, EnvioDirectoPorSmtp)
                    {QStringLiteral(DRAVOLT_SOURCE_DIR "/tests/office/datos/servidor_aiosmtpd.py"), QStringLiteral("starttls"),
                     dir.filePath(QStringLiteral("smtp.crt")), dir.filePath(QStringLiteral("smtp.key")), salida,
                     QStringLiteral("yo@empresa.example"), clave});
-    ASSERT_TRUE(servidor.waitForReadyRead(20000)) << servidor.readAllStandardError().toStdString();
+    ASSERT_TRUE(servidor.waitForReadyRead(kLimiteEspera)) << servidor.readAllStandardError().toStdString();
     const int puerto = servidor.readLine().trimmed().toInt();
     ASSERT_GT(puerto, 0);
     gl_config->EnvioMail_Host = QStringLiteral("127.0.0.1");
@@ -308,7 +309,7 @@ TEST_P(FormulariosCorreo, EnvioDirectoPorSmtp)
         aceptado = f.result() == QDialog::Accepted;
     }
     servidor.closeWriteChannel();
-    servidor.waitForFinished(10000);
+    servidor.waitForFinished(kLimiteEspera);
     confio_en_certificado(QString());
     EXPECT_TRUE(errores().empty()) << errores().front().toStdString();
     EXPECT_TRUE(aceptado);

@@ -17,6 +17,7 @@
 #include "reference/te_bultos.h"
 #include "reference/te_prorrateos.h"
 #include "support/columna_prueba.h"
+#include "support/espera_prueba.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -319,7 +320,7 @@ TEST_P(FormulariosWeb, ImportacionNoEditaLosNombres)
     f.btnIniciar->click();
     ASSERT_EQ(f.lvArchivos->topLevelItemCount(), 1);
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, kLimiteEspera));
     QTreeWidgetItem* fila = f.lvArchivos->topLevelItem(0);
     f.lvArchivos->setCurrentItem(fila);
     f.lvArchivos->setFocus();

@@ -249,7 +249,7 @@ protected:
             p->setProcessEnvironment(entorno);
             p->setProcessChannelMode(QProcess::MergedChannels);
             p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EstacionImportacion.ImportaSuCarpeta")});
-            if (!p->waitForStarted(30000)) {
+            if (!p->waitForStarted(kLimiteEspera)) {
                 ADD_FAILURE() << "no arrancó la estación " << e;
                 return salidas;
             }

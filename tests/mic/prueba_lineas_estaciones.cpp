@@ -128,7 +128,7 @@ TEST_P(LineasEstaciones, LineaAsignadaYCrtGuardadoALaVez)
         p.setProcessEnvironment(entorno);
         p.setProcessChannelMode(QProcess::SeparateChannels);
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EstacionLineas.GuardaCadaVuelta")});
-        ASSERT_TRUE(p.waitForStarted(30000));
+        ASSERT_TRUE(p.waitForStarted(kLimiteEspera));
     }
 
     int manifiestos_guardados = 0;

@@ -167,7 +167,7 @@ TEST_P(VoucherEntregado, PorSmtpConSuContenido)
                    {QStringLiteral(DRAVOLT_SOURCE_DIR "/tests/office/datos/servidor_aiosmtpd.py"), QStringLiteral("starttls"),
                     dir.filePath(QStringLiteral("smtp.crt")), dir.filePath(QStringLiteral("smtp.key")), salida,
                     QStringLiteral("yo@empresa.example"), clave});
-    ASSERT_TRUE(servidor.waitForReadyRead(20000)) << servidor.readAllStandardError().toStdString();
+    ASSERT_TRUE(servidor.waitForReadyRead(kLimiteEspera)) << servidor.readAllStandardError().toStdString();
     const int puerto = servidor.readLine().trimmed().toInt();
     ASSERT_GT(puerto, 0);
     gl_config->EnvioMail_Host = QStringLiteral("127.0.0.1");
@@ -192,7 +192,7 @@ TEST_P(VoucherEntregado, PorSmtpConSuContenido)
     gl_config->EnvioMail_Password = clave;
     EXPECT_TRUE(envio_desde_el_formulario(true));
     servidor.closeWriteChannel();
-    servidor.waitForFinished(10000);
+    servidor.waitForFinished(kLimiteEspera);
     confio_en_certificado(QString());
     EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
     EXPECT_EQ(grabador.textos(TipoMensaje::Informacion), std::vector<QString>{"Voucher enviado correctamente"});

@@ -3,6 +3,7 @@
 // email package.
 #include "office/envio_smtp.h"
 #include "support/certificado_servidor_prueba.h"
+#include "support/espera_prueba.h"
 #include "support/qt_gtest.h"
 #include "support/servidor_smtp_prueba.h"
 
@@ -43,7 +44,7 @@ TEST_P(EnvioSmtpReal, EnviaYSeLeeElMensaje)
                     QString::fromLatin1(GetParam().modo), dir.filePath(QStringLiteral("smtp.crt")),
                     dir.filePath(QStringLiteral("smtp.key")), salida, QStringLiteral("yo@empresa.example"),
                     QStringLiteral("clave 'ñ'")});
-    ASSERT_TRUE(servidor.waitForReadyRead(20000)) << servidor.readAllStandardError().toStdString();
+    ASSERT_TRUE(servidor.waitForReadyRead(kLimiteEspera)) << servidor.readAllStandardError().toStdString();
     const int puerto = servidor.readLine().trimmed().toInt();
     ASSERT_GT(puerto, 0);
 
@@ -74,7 +75,7 @@ TEST_P(EnvioSmtpReal, EnviaYSeLeeElMensaje)
     const bool ok = GetParam().implicito ? envio_smtp_con_tls(d, m, TlsSmtp::Implicito, &error)
                                          : envio_smtp(d, m, &error);
     servidor.closeWriteChannel();
-    servidor.waitForFinished(10000);
+    servidor.waitForFinished(kLimiteEspera);
     confio_en_certificado(QString());
     ASSERT_TRUE(ok) << error.toStdString() << servidor.readAllStandardError().toStdString();
 

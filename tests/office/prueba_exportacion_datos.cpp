@@ -135,7 +135,7 @@ protected:
     {
         QProcess p;
         p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QLatin1String(guion), archivo});
-        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_TRUE(p.waitForFinished(kLimiteEspera));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
@@ -194,7 +194,7 @@ TEST_P(ExportacionDatosBD, ArchivoQueLeenOtrosAnalizadores)
     if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
         QProcess x;
         x.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), archivo});
-        ASSERT_TRUE(x.waitForFinished(30000));
+        ASSERT_TRUE(x.waitForFinished(kLimiteEspera));
         EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
     }
 

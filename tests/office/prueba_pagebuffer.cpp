@@ -2,6 +2,7 @@
 // the page service (to a PDF read back with pdftotext).
 #include "office/forms/servicio_paginas_escritorio.h"
 #include "office/pagebuffer.h"
+#include "support/espera_prueba.h"
 #include "support/grabador_mensajes.h"
 #include "support/qt_gtest.h"
 
@@ -194,7 +195,7 @@ TEST(PageBuffer, ImpresionEnPdf)
     ASSERT_EQ(imprimo_pagina_en_pdf(pagina, pdf), 0);
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    ASSERT_TRUE(pdftotext.waitForFinished(kLimiteEspera));
     const QString texto = QString::fromUtf8(pdftotext.readAllStandardOutput());
     EXPECT_TRUE(texto.contains(QStringLiteral("Voucher UY-123"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Camión <grande> & Ñandú"))) << texto.toStdString();

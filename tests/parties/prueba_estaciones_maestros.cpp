@@ -91,7 +91,7 @@ TEST_P(EstacionesMaestros, OchoEstacionesLeenYGuardanALaVez)
         p->setProcessEnvironment(entorno);
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EstacionMaestros.LeeYGuarda")});
-        ASSERT_TRUE(p->waitForStarted(30000));
+        ASSERT_TRUE(p->waitForStarted(kLimiteEspera));
         estaciones.push_back(std::move(p));
     }
     ASSERT_NO_FATAL_FAILURE(doy_la_salida(carpeta, estaciones));

@@ -5,6 +5,7 @@
 #include "common/forms/teclado_formularios.h"
 #include "parties/forms/frm_numeraciones.h"
 #include "parties/forms/frmempresas.h"
+#include "support/espera_prueba.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -117,7 +118,7 @@ static void tecla_con_foco(QWidget* control, Qt::Key tecla)
 {
     if (!control->hasFocus())
         control->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); }, kLimiteEspera))
         << "el foco no llegó a " << control->objectName().toStdString() << " sino a "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("ninguno"));
     QTest::keyClick(control, tecla);
@@ -130,23 +131,23 @@ TEST_P(FormularioEmpresa, NuevaDesdeElTecladoConSusNumeraciones)
     TfrmEmpresas f;
     f.show();
     f.activateWindow();                 // what the window manager does with a new window
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f)) << "la ventana no se activó";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kLimiteEspera)) << "la ventana no se activó";
     // The form opens in its first field: what is typed lands there.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.nombre->hasFocus(); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.nombre->hasFocus(); }, kLimiteEspera))
         << "el foco no llegó a nombre sino a "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
                                         : std::string("ninguno"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("transur"));
     EXPECT_EQ(f.nombre->text(), "TRANSUR");
     tecla_con_foco(f.nombre, Qt::Key_Tab);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.direccion->hasFocus(); }, 5000)) << "Tab no llevó a direccion";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.direccion->hasFocus(); }, kLimiteEspera)) << "Tab no llevó a direccion";
     tecleo(f.nro_doc, QStringLiteral("210000120011"));
     tecleo(f.nro_doc_rep, QStringLiteral("1234567"));
 
     // Numbering rows: Insert adds, Enter changes, Delete removes; Enter never accepts the form.
     f.PageControl1->setCurrentIndex(1);
     f.lista_numeraciones->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.lista_numeraciones->hasFocus(); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.lista_numeraciones->hasFocus(); }, kLimiteEspera))
         << "el foco no llegó a la lista sino a "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("ninguno"));
     numeracion_al_abrir(nullptr, "5", "UY1006@00##@yy", "UY@0000##");

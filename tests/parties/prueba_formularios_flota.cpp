@@ -6,6 +6,7 @@
 #include "parties/forms/prop.h"
 #include "parties/forms/frmcamion.h"
 #include "common/forms/numeros_formulario.h"
+#include "support/espera_prueba.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -585,7 +586,7 @@ TEST_P(FormulariosFlota, CamionPreguntaAntesDeDescartarCambios)
         gl_camiones->inicializo();
         Tfrmcamion f;
         f.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f)) << c.nombre;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, kLimiteEspera)) << c.nombre;
         if (c.cambio) {
             tecleo(f.matricula, QStringLiteral("ABC1234"));
             elijo(f.propietarios, QStringLiteral("DUENO"));

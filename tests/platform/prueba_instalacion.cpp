@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "support/bases_prueba.h"
+#include "support/espera_prueba.h"
 #include "support/utiles_prueba.h"
 
 #include <gtest/gtest.h>
@@ -263,7 +264,7 @@ TEST(PrimerInicio, VariosALaVezTerminanTodosConUnaFuenteDeCadaNombre)
             p->setProcessEnvironment(entorno);
             p->setProcessChannelMode(QProcess::MergedChannels);
             p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrimerInicioProceso.PreparaYAbre")});
-            ASSERT_TRUE(p->waitForStarted(30000));
+            ASSERT_TRUE(p->waitForStarted(kLimiteEspera));
             inicios.push_back(std::move(p));
         }
         ASSERT_NO_FATAL_FAILURE(doy_la_salida(salida.path(), inicios));

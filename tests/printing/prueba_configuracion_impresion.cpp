@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include "printing/forms/frm_importacion_pdf.h"
 #include "printing/forms/frm_impresion_configuracion.h"
+#include "support/espera_prueba.h"
 #include "support/grabador_mensajes.h"
 
 #include <QComboBox>
@@ -592,7 +593,7 @@ TEST_P(ConfiguracionImpresion, CancelarDetieneLaConsulta)
     bool corria = false;
     bool comandos_apagados = false;
     QTimer::singleShot(0, &f, [&] {
-        corria = QTest::qWaitFor([&] { return f.consulta_en_curso() && f.consulta_en_curso()->en_sentencia(); }, 30000);
+        corria = QTest::qWaitFor([&] { return f.consulta_en_curso() && f.consulta_en_curso()->en_sentencia(); }, kLimiteEspera);
         comandos_apagados = !f.btnEjecutar->isEnabled() && !f.cmbTipos->isEnabled() && f.btnCancelar->isEnabled();
         f.btnCancelar->click();
     });
@@ -725,7 +726,7 @@ TEST_P(ConfiguracionImpresion, GuardarPruebaLaConsultaFueraDelHiloConCancelar)
     bool corria = false;
     bool comandos_apagados = false;
     QTimer::singleShot(0, &f, [&] {
-        corria = QTest::qWaitFor([&] { return f.consulta_en_curso() && f.consulta_en_curso()->en_sentencia(); }, 30000);
+        corria = QTest::qWaitFor([&] { return f.consulta_en_curso() && f.consulta_en_curso()->en_sentencia(); }, kLimiteEspera);
         comandos_apagados = !f.btnEjecutar->isEnabled() && f.btnCancelar->isEnabled();
         f.btnCancelar->click();
     });

@@ -7,6 +7,7 @@
 #include "mic/forms/frm_pais_paso.h"
 #include "reference/forms/frm_seladuana.h"
 #include "reference/utiles_referencia.h"
+#include "support/espera_prueba.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -271,7 +272,7 @@ TEST_P(FormPaisPaso, EscapeEnListaCerradaCierraYNoCambiaElItem)
         f.p = &p;
         f.Cargo_form();
         f.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, kLimiteEspera));
         f.paises->setFocus();
         QTest::keyClick(f.paises, Qt::Key_Escape);
         EXPECT_FALSE(f.isVisible()) << "Escape on a closed list left the window open";
@@ -285,7 +286,7 @@ TEST_P(FormPaisPaso, EscapeEnListaCerradaCierraYNoCambiaElItem)
         f.p = &p;
         f.Cargo_form();
         f.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, kLimiteEspera));
         f.paises->setFocus();
         elijo(f.paises, QStringLiteral("ARGENTINA"));   // the clerk picks another country
         ASSERT_EQ(f.paises->currentText(), QStringLiteral("ARGENTINA"));

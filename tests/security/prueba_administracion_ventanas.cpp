@@ -299,7 +299,7 @@ TEST_P(AdministracionVentanas, PropiedadesDeGrupoPreguntanAntesDeDescartar)
     bool abierto_tras_no = false;
     al_mostrar<Tseg_fgrupo>([&](Tseg_fgrupo& d) {
         d.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d, kLimiteEspera));
         // Nothing changed: Escape closes at once.
         d.descripcion->setFocus();
         QTest::keyClick(d.descripcion, Qt::Key_Escape);

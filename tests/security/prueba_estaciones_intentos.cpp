@@ -88,7 +88,7 @@ TEST_P(EstacionesIntentos, OchoProcesosCuentanCadaFallo)
         p->setProcessEnvironment(entorno);
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EstacionIntentos.FallaUnNombre")});
-        ASSERT_TRUE(p->waitForStarted(30000));
+        ASSERT_TRUE(p->waitForStarted(kLimiteEspera));
         procesos.push_back(std::move(p));
     }
     ASSERT_NO_FATAL_FAILURE(doy_la_salida(carpeta, procesos));

@@ -7,6 +7,7 @@
 #include "security/forms/frm_act_seg.h"
 #include "security/intentos_ingreso.h"
 #include "seguridad_prueba.h"
+#include "support/espera_prueba.h"
 #include "support/utiles_prueba.h"
 
 #include "common/reloj.h"
@@ -486,7 +487,7 @@ TEST_P(IntentosIngreso, ElRelojDeUnaEstacionNoCambiaLaEsperaDeOtra)
         EXPECT_LE(espera, 1000) << c.caso;
         EXPECT_GE(espera, 1000 - desde_el_tercero.elapsed() - 1) << c.caso;
         fijo_reloj(real.addMSecs(c.reloj_del_dueno + espera));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return seg->intentos.espera_pendiente(QStringLiteral("admin")) == 0; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seg->intentos.espera_pendiente(QStringLiteral("admin")) == 0; }, kLimiteEspera))
             << c.caso;
         EXPECT_EQ(seg->valido_usuario(QStringLiteral("admin"), QStringLiteral("Adm1n!")), 0) << c.caso;
     }

@@ -323,12 +323,12 @@ TEST(LoginTeclado, EmpiezaEnUsuarioSiNoHayNombreYSigueConTab)
         d.usuario->setText(QString::fromUtf8(c.guardado));
         d.show();
         QLineEdit* primero = *c.guardado ? d.clave : d.usuario;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return primero->hasFocus(); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return primero->hasFocus(); }, kLimiteEspera))
             << "el foco no llegó a " << primero->objectName().toStdString();
         QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.escrito));
         if (c.tras_tab) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return d.clave->hasFocus(); }, 5000)) << "Tab no llevó a clave";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return d.clave->hasFocus(); }, kLimiteEspera)) << "Tab no llevó a clave";
             QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.tras_tab));
         }
         EXPECT_EQ(d.usuario->text(), QString::fromUtf8(c.usuario));
@@ -467,7 +467,7 @@ TEST_P(VentanasSeguridad, ActivacionPreguntaAntesDeCerrarConTextoEscrito)
     {
         Tfrm_activar_seguridad a(*seg);
         a.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&a, kLimiteEspera));
         a.usuario->setFocus();
         QTest::keyClick(a.usuario, Qt::Key_Escape);
         EXPECT_FALSE(a.isVisible()) << "nothing typed: Escape closes";
@@ -475,7 +475,7 @@ TEST_P(VentanasSeguridad, ActivacionPreguntaAntesDeCerrarConTextoEscrito)
     }
     Tfrm_activar_seguridad a(*seg);
     a.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&a, kLimiteEspera));
     a.usuario->setFocus();
     QTest::keyClicks(a.usuario, QStringLiteral("ana"));
     mensajes.respondo({false});

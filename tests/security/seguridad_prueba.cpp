@@ -5,6 +5,7 @@
 #include <QProcess>
 #include "security/claves.h"
 #include "security/consultas_seguridad.h"
+#include "support/espera_prueba.h"
 
 namespace dravolt::pruebas {
 
@@ -16,7 +17,7 @@ QByteArray bloque_openssl(const QByteArray& clave, const QByteArray& bloque)
                                         QStringLiteral("-provider"), QStringLiteral("default")});
     p.write(bloque);
     p.closeWriteChannel();
-    p.waitForFinished(10000);
+    p.waitForFinished(kLimiteEspera);
     return p.readAllStandardOutput();
 }
 

@@ -16,8 +16,10 @@
 
 namespace dravolt::pruebas {
 
-// How long a wait lasts at most, in milliseconds.
-inline constexpr int kLimiteEspera = 30000;
+// How long a wait lasts at most, in milliseconds. A wait ends as soon as its condition holds, so
+// the limit costs nothing when the test passes; it is set for a busy machine, where starting the
+// desktop's mail program through xdg-open took more than 30 s.
+inline constexpr int kLimiteEspera = 120000;
 
 // Lets events run until `condicion` holds; false when the limit passed first.
 template <typename F>

@@ -1,3 +1,4 @@
+#include "support/espera_prueba.h"
 #include "support/pdf_prueba.h"
 
 #include <QProcess>
@@ -15,7 +16,7 @@ QString corro(const QString& programa, const QStringList& argumentos)
 {
     QProcess p;
     p.start(programa, argumentos);
-    if (!p.waitForFinished(30000))
+    if (!p.waitForFinished(kLimiteEspera))
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }

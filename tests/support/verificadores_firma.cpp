@@ -1,5 +1,7 @@
 #include "support/verificadores_firma.h"
 
+#include "support/espera_prueba.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,11 +16,11 @@ Veredicto corro(const QString& programa, const QStringList& argumentos)
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(programa, argumentos);
     Veredicto v;
-    if (!p.waitForStarted(10000)) {
+    if (!p.waitForStarted(kLimiteEspera)) {
         v.salida = programa + QStringLiteral(" no se pudo ejecutar (¿corrió scripts/install-deps?)");
         return v;
     }
-    p.waitForFinished(60000);
+    p.waitForFinished(kLimiteEspera);
     v.salida = QString::fromUtf8(p.readAll());
     v.valida = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     return v;
