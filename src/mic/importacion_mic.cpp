@@ -239,8 +239,13 @@ QString casillas_vacias_crt(const cabezal_crt& x)
     QString lista = faltan.takeLast();
     if (!faltan.isEmpty())
         lista = faltan.join(QStringLiteral(", ")) + QStringLiteral(" y ") + lista;
+    // The CRT's own papers follow the CRT's save; the manifest keeps the values it printed until
+    // its own are built again (its editor's "Aceptar" or "Rearmar Impresión").
     return QStringLiteral("CRT ") + x.Numero.trimmed() + QStringLiteral(": el archivo no trae ") + lista
-           + QStringLiteral("; los papeles los imprimen vacíos hasta completarlos en el CRT.");
+           + QStringLiteral("; los papeles los imprimen vacíos hasta completarlos en el CRT.")
+           + (x.aduana_destino == 0 ? QStringLiteral(" El MIC muestra la aduana de destino cuando se guarda de nuevo "
+                                                     "o se rearma su impresión.")
+                                    : QString());
 }
 
 std::vector<crt_lin> lineas_crt(const Mic_CRT& c)

@@ -138,8 +138,11 @@ void mic::modifico_datos_impresion()
     if (ganchos.seteo_numDNA_enImpresion)
         ganchos.seteo_numDNA_enImpresion(codigoID, 1, numero_dna.isEmpty() ? numero : numero_dna);
     if (ganchos.seteo_fecEmision_enImpresion) {
+        // An issue date never given (an imported file's impossible date) leaves the box empty
+        // until the clerk gives one, rather than printing the zero date.
         const QString fecha = !fecha_manif.isEmpty() ? formateo_fecha(fecha_manif, QStringLiteral("dd/MM/yyyy"))
-                                                     : formateo_fecha_hora(QStringLiteral("dd/mm/yyyy"), fecha_emision);
+                              : es_fecha_cero(fecha_emision) ? QString()
+                                                             : formateo_fecha_hora(QStringLiteral("dd/mm/yyyy"), fecha_emision);
         ganchos.seteo_fecEmision_enImpresion(codigoID, 1, fecha);
     }
 }

@@ -11,12 +11,15 @@
 #include "support/bases_prueba.h"
 #include "support/espera_prueba.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTest>
+#include <QWindow>
 
 #include <functional>
 
@@ -166,4 +169,46 @@ TEST_P(PruebaMenuInicial, VentanaConIconosYMnemonicos)
         QApplication::processEvents();
         p.grab().save(qEnvironmentVariable("DRAVOLT_CAPTURAS") + QStringLiteral("/principal.png"));
     }
+}
+
+// The manifests menu from the keyboard, as a clerk opens the authorisation entry: Alt and the
+// menu's letter open it, the entry's letter alone runs its action. Offscreen and under a real X
+// server.
+TEST_P(PruebaMenuInicial, LaAutorizacionSeAbreConSusLetras)
+{
+    menu sin_cargar(db());
+    TPrincipal p;
+    p.crear_menues(sin_cargar);
+    int autorizaciones = 0, otras = 0;
+    for (const QString& a : nombres_acciones_principal())
+        p.asigno_manejador(a, [&] { ++otras; });
+    p.asigno_manejador(QStringLiteral("autorizar_mic"), [&] { ++autorizaciones; });
+    QAction* manifiestos = p.busco_item_menu(QStringLiteral("mnManifiestos"));
+    QAction* autorizar = p.busco_item_menu(QStringLiteral("mnAutorizar_mic"));
+    ASSERT_NE(manifiestos, nullptr);
+    ASSERT_NE(autorizar, nullptr);
+    ASSERT_NE(manifiestos->menu(), nullptr);
+    ASSERT_TRUE(manifiestos->menu()->actions().contains(autorizar));
+    EXPECT_EQ(sin_mnemonico(autorizar->text()), QString::fromUtf8("Ingresar Autorización"));
+    const QChar letra_menu = mnemonico_de(manifiestos->text());
+    const QChar letra = mnemonico_de(autorizar->text());
+    ASSERT_FALSE(letra_menu.isNull());
+    ASSERT_FALSE(letra.isNull());
+    int con_la_letra = 0;
+    for (const QAction* a : manifiestos->menu()->actions())
+        con_la_letra += !a->isSeparator() && mnemonico_de(a->text()) == letra;
+    EXPECT_EQ(con_la_letra, 1) << "the letter " << QString(letra).toStdString() << " is the entry's alone";
+
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p, kLimiteEspera));
+    p.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p, kLimiteEspera));
+    const auto tecla = [](QChar c) { return static_cast<Qt::Key>(Qt::Key_A + (c.unicode() - u'a')); };
+    ASSERT_TRUE(letra_menu.isLetter() && letra.isLetter());
+    QTest::keyClick(p.windowHandle(), tecla(letra_menu), Qt::AltModifier);
+    ASSERT_ESPERA(manifiestos->menu()->isVisible()) << "Alt+" << QString(letra_menu).toStdString() << " opened the menu";
+    QTest::keyClick(manifiestos->menu(), tecla(letra));
+    EXPECT_ESPERA(autorizaciones == 1);
+    EXPECT_EQ(otras, 0);
+    EXPECT_FALSE(manifiestos->menu()->isVisible());
 }

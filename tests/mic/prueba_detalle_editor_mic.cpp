@@ -621,8 +621,24 @@ TEST_P(DetalleMic, LosCrtsSinDesgloseDelFleteSeNombranEnLaLista)
     ASSERT_EQ(f.lineas->topLevelItemCount(), 2);
     EXPECT_EQ(f.lineas->topLevelItem(1)->toolTip(0), texto_falta_desglose(QStringLiteral("CRT-S")));
     EXPECT_TRUE(f.lineas->topLevelItem(0)->toolTip(0).isEmpty());
-    // The notice stands with the carried CRTs, on their page.
-    EXPECT_TRUE(f.paginas->isAncestorOf(aviso));
+    // The notice is seen whole, without scrolling, on every page of an editor that fits a
+    // 1366x768 screen; it follows the lines when the waiting CRT leaves.
+    EXPECT_LE(f.frameGeometry().width(), 1366);
+    EXPECT_LE(f.frameGeometry().height(), 768);
+    for (int i = 0; i < f.paginas->count(); ++i) {
+        f.paginas->setCurrentIndex(i);
+        QApplication::processEvents();
+        const QString pagina = f.paginas->tabText(i);
+        EXPECT_TRUE(aviso->isVisible()) << pagina.toStdString();
+        EXPECT_TRUE(f.rect().contains(QRect(aviso->mapTo(&f, QPoint(0, 0)), aviso->size()))) << pagina.toStdString();
+        EXPECT_EQ(aviso->visibleRegion(), QRegion(aviso->rect())) << pagina.toStdString();
+        EXPECT_GE(aviso->height(), aviso->heightForWidth(aviso->width())) << "the whole text, " << pagina.toStdString();
+    }
+    f.paginas->setCurrentIndex(0);
+    elijo_fila(f.lineas, 1);
+    f.Eliminar2->trigger();
+    ASSERT_EQ(f.lineas->topLevelItemCount(), 1);
+    EXPECT_FALSE(aviso->isVisible());
 }
 
 // A carried line that another workstation took out of its CRT before the save: nothing is

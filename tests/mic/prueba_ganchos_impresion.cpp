@@ -3,6 +3,7 @@
 
 #include "base_mic.h"
 
+#include "common/fechas.h"
 #include "common/reloj.h"
 #include "printing/contexto_impresion.h"
 #include "printing/ganchos_impresion.h"
@@ -87,6 +88,16 @@ TEST_P(GanchosImpresion, UnManifiestoDeTipoDeImpresionUnoEscribeSuNumeroYFecha)
     EXPECT_EQ(valor(cod, 1, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("24UY0006000123A"));
     EXPECT_EQ(valor(cod, 3, 2, QStringLiteral("CAMPO4-0")), QStringLiteral("24UY0006000123A"));
     EXPECT_EQ(valor(cod, 3, 1, QStringLiteral("CAMPO6-0")), QStringLiteral("10/03/2024"));
+
+    // An issue date never given (the zero date an imported file's impossible date leaves) prints
+    // nothing, not the zero date.
+    m().numero_dna.clear();
+    m().fecha_manif.clear();
+    m().fecha_emision = fecha_cero();
+    m().modifico_datos_impresion();
+    EXPECT_EQ(valor(cod, 1, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("M-1"));
+    EXPECT_EQ(valor(cod, 1, 0, QStringLiteral("CAMPO6-0")), QString());
+    EXPECT_EQ(valor(cod, 3, 1, QStringLiteral("CAMPO6-0")), QString());
 }
 
 TEST_P(GanchosImpresion, SinReglaQueSeApliqueNoSeEscribeNada)

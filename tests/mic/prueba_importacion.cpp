@@ -657,7 +657,9 @@ TEST_P(ImportacionArchivos, LoQueFaltaCompletarQuedaDichoEnLaFila)
     // the file does not carry them, and the papers do not make them up.
     const QString casillas = QStringLiteral("CRT UY100: el archivo no trae lugar y fecha de emisión (casilla 7), lugar y "
                                             "fecha de carga (casilla 8) y aduana de destino (casilla 24 del MIC); los "
-                                            "papeles los imprimen vacíos hasta completarlos en el CRT.");
+                                            "papeles los imprimen vacíos hasta completarlos en el CRT. El MIC "
+                                            "muestra la aduana de destino cuando se guarda de nuevo o se rearma su "
+                                            "impresión.");
     EXPECT_EQ(imp.archivos.get_archivo(0)->avisos,
               (QStringList{QStringLiteral("Manifiesto: Fecha de Emision Incorrecta")} + ruta + QStringList{desglose, casillas}));
     EXPECT_EQ(imp.archivos.get_archivo(0)->revisar,

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -224,6 +225,39 @@ TEST_P(TecladoEditorMic, UnManifiestoConLineasYContenedorSoloConTeclado)
     EXPECT_EQ(filas_sql(db(), QStringLiteral("select linea, contenedor, operacion from TR600019 where codigo=%1").arg(cod)),
               QStringList{"1|CSQU-305438-3|A"});
     EXPECT_DOUBLE_EQ(saldo_bultos(cod_crt, 1), 0);
+}
+
+// The notice of a carried CRT that waits for its freight split stands outside the pages and
+// takes no keyboard: shown, Tab still goes from the header into the page, field by field, and
+// round to the header again, without ever stopping on it.
+TEST_P(TecladoEditorMic, ElAvisoDeDesgloseNoCortaElCaminoDelTeclado)
+{
+    const int cod = guardo_crt(QStringLiteral("CRT-D"), {3});
+    gl_crt->marco_falta_desglose(cod, true);
+    gl_mic->inicializo();
+    TFrm_Manifiestos f;
+    f.show();
+    asigno(f, QStringLiteral("CRT-D"), 0);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(f.aviso_desglose->isVisible());
+    f.numero->setFocus();
+    ASSERT_FOCO(f.numero);
+    for (QWidget* control : std::initializer_list<QWidget*>{f.tipo, f.paisorigen, f.partida, f.mat_trac, f.salida, f.empresa_crt, f.lineas, f.numero}) {
+        if (!control->isVisible())
+            continue;
+        llego_a(&f, control);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    // A whole round from the header, and the notice never had the keyboard.
+    bool en_aviso = false;
+    for (int i = 0; i < 120 && !HasFatalFailure(); ++i) {
+        tecla(&f, Qt::Key_Tab);
+        en_aviso = en_aviso || foco(&f) == f.aviso_desglose;
+        if (foco(&f) == f.numero)
+            break;
+    }
+    EXPECT_EQ(foco(&f), f.numero);
+    EXPECT_FALSE(en_aviso);
 }
 
 // Escape pressed on a combo box whose list did not open (an empty list) acts as anywhere else:

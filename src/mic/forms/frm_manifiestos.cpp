@@ -207,6 +207,23 @@ void TFrm_Manifiestos::creo_controles()
     cab->addLayout(ff, 1, 4, 1, 2);
     todo->addLayout(cab);
 
+    // The carried CRTs that wait for their freight split, named between the header and the
+    // pages: seen on every page, however far a page is scrolled. It is made before the pages on
+    // purpose. The tab order below hands the pages' controls to the page holder's tab bar, and
+    // Qt takes as the holder's controls only the unbroken run of its descendants in the focus
+    // chain, which follows the order of making: a control of the window made among the pages'
+    // controls would cut that run, and Tab would go round the first controls and never into the
+    // page. A plain label, it never takes the keyboard.
+    aviso_desglose = new QLabel(this);
+    aviso_desglose->setObjectName(QStringLiteral("aviso_desglose"));
+    aviso_desglose->setWordWrap(true);
+    aviso_desglose->setFrameShape(QFrame::StyledPanel);
+    aviso_desglose->setMargin(4);
+    aviso_desglose->setFocusPolicy(Qt::NoFocus);
+    aviso_desglose->setTextInteractionFlags(Qt::NoTextInteraction);
+    aviso_desglose->hide();
+    todo->addWidget(aviso_desglose);
+
     paginas = new QTabWidget(this);
     paginas->setObjectName(QStringLiteral("paginas"));
     todo->addWidget(paginas, 1);
@@ -305,13 +322,6 @@ void TFrm_Manifiestos::creo_controles()
     lc->addWidget(crts, 1, 1);
     lc->addWidget(lista, 2, 0, 1, 2);
     lc->addWidget(lineas, 0, 2, 3, 1);
-    aviso_desglose = new QLabel(gCrts);
-    aviso_desglose->setObjectName(QStringLiteral("aviso_desglose"));
-    aviso_desglose->setWordWrap(true);
-    aviso_desglose->setFrameShape(QFrame::StyledPanel);
-    aviso_desglose->setMargin(4);
-    aviso_desglose->hide();
-    lc->addWidget(aviso_desglose, 3, 2);
     lc->setColumnStretch(2, 3);
     menuPopup = menu_de_lista(lineas, "menuPopup");
     Modificar2 = item_menu(menuPopup, "Modificar2", QStringLiteral("Modificar"));
