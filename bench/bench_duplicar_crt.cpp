@@ -8,10 +8,11 @@
 // fills a window of plain controls made once before the timing (bench/ventana_piso.h: as many
 // fields, combo boxes and grids as the editor holds, given the texts, lists and 500 rows the
 // editor showed for the copy) and shows it until it has painted. The picker's window is left out
-// of the floor, in the program's favour. The program's CRT editor is the one the main window
-// keeps between CRTs (made once, cleared and filled again for each copy). The dialogs are answered as soon as the event loop is idle after
-// they open (a zero-interval timer): a timer of 1 ms added up to a millisecond of waiting per
-// dialog to the action's time, time in which the program does nothing.
+// of the floor, which only makes the floor smaller. The program's CRT editor is the one the main
+// window keeps between CRTs (made once, cleared and filled again for each copy).
+// The dialogs are answered as soon as the event loop is idle after they open (a zero-interval
+// timer): a timer of 1 ms added up to a millisecond of waiting per dialog to the action's time,
+// time in which the program does nothing.
 #include "crt_bench.h"
 #include "ventana_piso.h"
 

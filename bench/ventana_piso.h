@@ -5,8 +5,9 @@
 // could: one window of plain controls, made once before the timing, with as many line edits,
 // combo boxes, check boxes, text boxes and grids as the program's editor holds, refilled for
 // each document with what the program's editor showed for it (the texts of every field, every
-// combo's list and choice, every grid's rows). What the floor leaves out is all in the
-// program's favour: reading the combos' lists, the layout of the real form, the handlers.
+// combo's list and choice, every grid's rows). What the floor leaves out (reading the combos'
+// lists from the database, the real form's layout, its handlers) only makes it smaller, so the
+// ratio never flatters the program.
 
 #include <QAbstractButton>
 #include <QApplication>
