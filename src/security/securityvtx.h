@@ -94,6 +94,9 @@ public:
     virtual AccesoBool acceso_bool(const QMetaProperty& propiedad) { return {}; }
     // A window was shown: top-level windows are made to report button-less mouse moves.
     virtual void preparo_ventana(QObject* objeto) {}
+    // Whether a child object is a window of its own (a dialog kept by its parent window): its
+    // controls belong to its own form, not to the parent's. None by default.
+    virtual bool es_otra_ventana(QObject* hijo) { return false; }
     // The form a component belongs to (its top-level ancestor by default).
     virtual QObject* formulario_de(QObject* componente)
     {

@@ -18,12 +18,16 @@ namespace dravolt {
 
 namespace {
 
-void indexo(QObject* padre, QHash<QString, QObject*>& por_nombre)
+// The window's components by name, leaving out the windows of their own it holds (an editor
+// kept hidden by the main window between documents): their controls are their own form's.
+void indexo(QObject* padre, QHash<QString, QObject*>& por_nombre, DialogosSeguridad& ui)
 {
     for (QObject* hijo : padre->children()) {
+        if (ui.es_otra_ventana(hijo))
+            continue;
         if (!hijo->objectName().isEmpty())
             por_nombre.insert(hijo->objectName().toUpper(), hijo);   // a later one replaces an earlier
-        indexo(hijo, por_nombre);
+        indexo(hijo, por_nombre, ui);
     }
 }
 
@@ -223,7 +227,7 @@ void TSecurity::aplico_reglas(QObject* ventana)
     // added to or removed from any window.
     if (m_ventana_indexada != v || !m_indice_valido) {
         m_indice.clear();
-        indexo(v, m_indice);
+        indexo(v, m_indice, m_ui);
         m_ventana_indexada = v;
         m_indice_valido = true;
         ++m_generacion_indice;

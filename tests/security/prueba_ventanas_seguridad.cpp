@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QDialog>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -285,6 +287,27 @@ TEST(Aplicador, LasPropiedadesBooleanasDeCadaClaseYLosControlesReemplazados)
     s.Tareas.GetTarea(1)->activa = true;
     s.aplico_reglas(&f);
     EXPECT_TRUE(nuevo->isEnabled());
+
+    // A dialog the window keeps (an editor between documents) has a control of the same name,
+    // made later: the window's rule stays on the window's own control, and a menu's actions
+    // are still the window's.
+    auto* guardado = new QDialog(&f);
+    auto* ajeno = new QPushButton(guardado);
+    ajeno->setObjectName(QStringLiteral("edit"));
+    auto* menu = new QMenu(&f);
+    auto* del_menu = menu->addAction(QStringLiteral("Del menu"));
+    del_menu->setObjectName(QStringLiteral("del_menu"));
+    TFormComponent& r = s.Forms.GetForm(QStringLiteral("frmPrueba"))->Components.addComponentId(99);
+    r.ComponentName = QStringLiteral("del_menu");
+    r.Propiedad = QStringLiteral("ENABLED");
+    r.Valor_SI = QStringLiteral("1");
+    r.Valor_NO = QStringLiteral("0");
+    r.addTarea(1, 0, true);
+    s.Tareas.GetTarea(1)->activa = false;
+    s.aplico_reglas(&f);
+    EXPECT_FALSE(nuevo->isEnabled());
+    EXPECT_TRUE(ajeno->isEnabled()) << "the kept dialog's control is its own form's";
+    EXPECT_FALSE(del_menu->isEnabled());
 }
 
 TEST(Aplicador, LosEventosDeLaVentanaProgramanUnaSolaAplicacion)

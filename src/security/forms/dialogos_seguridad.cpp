@@ -306,6 +306,13 @@ DialogosSeguridad::AccesoBool DialogosSeguridadQt::acceso_bool(const QMetaProper
     return {};
 }
 
+bool DialogosSeguridadQt::es_otra_ventana(QObject* hijo)
+{
+    // Dialogs and windows; a menu or a floating tool window is still part of its window.
+    const auto* w = qobject_cast<QWidget*>(hijo);
+    return w && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Window) && w->isWindow();
+}
+
 void DialogosSeguridadQt::preparo_ventana(QObject* objeto)
 {
     if (auto* w = qobject_cast<QWidget*>(objeto); w && w->isWindow() && !w->testAttribute(Qt::WA_Hover))
