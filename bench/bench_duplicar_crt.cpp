@@ -1,10 +1,20 @@
 // The copy of a CRT of 500 lines through the main window's duplicar_crt (the picker, the editor
-// filled with the copy, "Aceptar"), against crt::cargo, poner_id_cero and crt::salvo of the same
-// CRT (target at most 1.5x). Runs offscreen on SQLite databases made as a new installation's;
-// prints times and the ratio. The dialogs are answered as soon as the event loop is idle after
-// they open (a zero-interval timer): a timer of 1 ms added up to a millisecond of waiting per
-// dialog to the action's time, time in which the program does nothing.
+// filled with the copy, "Aceptar"), against the least a correct program does for it: crt::cargo,
+// poner_id_cero, the editor's window filled with the copy and shown, and crt::salvo (target at
+// most 1.5x). Runs offscreen on SQLite databases made as a new installation's; prints times and
+// the ratio.
+// Until December 2026 the floor had no window: but the clerk sees the copy in the editor and
+// gives its number before "Aceptar", so a correct program fills and shows a window. The floor now
+// fills a window of plain controls made once before the timing (bench/ventana_piso.h: as many
+// fields, combo boxes and grids as the editor holds, given the texts, lists and 500 rows the
+// editor showed for the copy) and shows it until it has painted. The picker's window is left out
+// of the floor, which only makes the floor smaller. The program's CRT editor is the one the main
+// window keeps between CRTs (made once, cleared and filled again for each copy).
+// The dialogs are answered as soon as the event loop is idle after they open (a zero-interval
+// timer): a timer of 1 ms added up to a millisecond of waiting per dialog to the action's time,
+// time in which the program does nothing.
 #include "crt_bench.h"
+#include "ventana_piso.h"
 
 #include "app/forms/acciones_documentos.h"
 #include "app/forms/principal.h"
@@ -70,9 +80,22 @@ int main(int argc, char** argv)
     return bench::corro_con_bases_globales([&](const QTemporaryDir&) {
         const int cod = preparo_con_crt_grande(500);
         int copia = 0;
+        // What the editor shows for the copy, taken once.
+        std::unique_ptr<VentanaPiso> piso;
+        {
+            gl_crt->cargo(cod);
+            TFrm_Crt f;
+            gl_crt->poner_id_cero();
+            f.Cargo_Form(true);
+            f.numero->clear();
+            f.armo_numero_crt(false);
+            piso = std::make_unique<VentanaPiso>(f);
+        }
         const double objeto = minimo([&] {
             gl_crt->cargo(cod);
             gl_crt->poner_id_cero();
+            piso->lleno();
+            piso->muestro();
             gl_crt->Numero = QStringLiteral("OBJETO-%1").arg(++copia);
             if (!gl_crt->salvo())
                 throw ErrorBase(QStringLiteral("no se guardó la copia"));
@@ -91,7 +114,7 @@ int main(int argc, char** argv)
             if (gl_crt->Codigo == antes || gl_crt->Numero != conductor.numero)
                 throw ErrorBase(QStringLiteral("duplicar_crt no guardó la copia"));
         });
-        std::printf("Copia de un CRT de 500 lineas: duplicar_crt %.3f s, cargo+poner_id_cero+salvo %.3f s, razon %.2f "
+        std::printf("Copia de un CRT de 500 lineas: duplicar_crt %.3f s, cargo+poner_id_cero+ventana+salvo %.3f s, razon %.2f "
                     "(meta <= 1.5)\n",
                     accion, objeto, accion / objeto);
         bench::resumen("duplicar CRT de 500 lineas", "SQLite", accion, objeto);

@@ -84,8 +84,19 @@ public:
     virtual bool griso_items(QObject* componente, const QString& texto, bool gris) = 0;
     // Whether a rule may enable this component (the main window's actions without work may not).
     virtual bool puedo_habilitar(QObject* componente) { return true; }
+    // The class's own reading and writing of a bool property it declares, called straight
+    // (enabled, visible, checked, readOnly of the common controls); null when this interface
+    // does not know the property, which is then read and written through its meta-object.
+    struct AccesoBool {
+        bool (*leo)(QObject*) = nullptr;
+        void (*escribo)(QObject*, bool) = nullptr;
+    };
+    virtual AccesoBool acceso_bool(const QMetaProperty& propiedad) { return {}; }
     // A window was shown: top-level windows are made to report button-less mouse moves.
     virtual void preparo_ventana(QObject* objeto) {}
+    // Whether a child object is a window of its own (a dialog kept by its parent window): its
+    // controls belong to its own form, not to the parent's. None by default.
+    virtual bool es_otra_ventana(QObject* hijo) { return false; }
     // The form a component belongs to (its top-level ancestor by default).
     virtual QObject* formulario_de(QObject* componente)
     {
@@ -246,6 +257,7 @@ private:
     QPointer<QObject> m_ventana_indexada;
     QHash<QString, QObject*> m_indice;      // component names in capitals; the last one wins
     bool m_indice_valido = false;
+    quint64 m_generacion_indice = 0;        // counts the index's rebuilds
     // A rule as the application writes it, made once from the loaded rule and kept while the
     // rule and the loaded tasks stay as they were: the component's name in capitals, the loaded
     // tasks it depends on, its values read once for each kind of property, and the property its
@@ -266,6 +278,10 @@ private:
         QMetaProperty propiedad;
         Via via = Via::Nada;
         bool es_enabled = false;
+        DialogosSeguridad::AccesoBool acceso;   // a bool property's own read and write, when known
+        // The component the index gave for `clave` at its generation `generacion` (0: none yet).
+        QObject* componente = nullptr;
+        quint64 generacion = 0;
     };
     void preparo_regla(ReglaAplicable& r, const TFormComponent& regla);
     void busco_tareas(ReglaAplicable& r);

@@ -18,12 +18,16 @@ namespace dravolt {
 
 namespace {
 
-void indexo(QObject* padre, QHash<QString, QObject*>& por_nombre)
+// The window's components by name, leaving out the windows of their own it holds (an editor
+// kept hidden by the main window between documents): their controls are their own form's.
+void indexo(QObject* padre, QHash<QString, QObject*>& por_nombre, DialogosSeguridad& ui)
 {
     for (QObject* hijo : padre->children()) {
+        if (ui.es_otra_ventana(hijo))
+            continue;
         if (!hijo->objectName().isEmpty())
             por_nombre.insert(hijo->objectName().toUpper(), hijo);   // a later one replaces an earlier
-        indexo(hijo, por_nombre);
+        indexo(hijo, por_nombre, ui);
     }
 }
 
@@ -223,9 +227,10 @@ void TSecurity::aplico_reglas(QObject* ventana)
     // added to or removed from any window.
     if (m_ventana_indexada != v || !m_indice_valido) {
         m_indice.clear();
-        indexo(v, m_indice);
+        indexo(v, m_indice, m_ui);
         m_ventana_indexada = v;
         m_indice_valido = true;
+        ++m_generacion_indice;
     }
     // The form's rules made ready once; a rule that changed since is made again, and the tasks
     // found again when the loaded tasks changed.
@@ -248,8 +253,14 @@ void TSecurity::aplico_reglas(QObject* ventana)
             preparo_regla(r, regla);
         else if (tareas_cambiaron)
             busco_tareas(r);
-        if (QObject* comp = m_indice.value(r.clave))
-            aplico_regla(comp, r);
+        // The component looked up once per rule and index: the index is rebuilt whenever a
+        // component comes or goes, and the rule made again when its name changes.
+        if (r.generacion != m_generacion_indice) {
+            r.componente = m_indice.value(r.clave);
+            r.generacion = m_generacion_indice;
+        }
+        if (r.componente)
+            aplico_regla(r.componente, r);
     }
 }
 
@@ -314,6 +325,7 @@ void TSecurity::aplico_regla(QObject* comp, ReglaAplicable& r)
         else
             r.via = Via::Nada;
         r.es_enabled = p.isValid() && qstrcmp(p.name(), "enabled") == 0;
+        r.acceso = r.via == Via::Bool ? m_ui.acceso_bool(p) : DialogosSeguridad::AccesoBool{};
     }
     // The class's own read and write of the property, with a value of its type.
     const int indice = r.propiedad.propertyIndex();
@@ -336,6 +348,11 @@ void TSecurity::aplico_regla(QObject* comp, ReglaAplicable& r)
         bool valor = on ? r.bool_si : r.bool_no;
         if (valor && r.es_enabled && !m_ui.puedo_habilitar(comp))
             return;
+        if (r.acceso.leo) {
+            if (r.acceso.leo(comp) != valor)
+                r.acceso.escribo(comp, valor);
+            return;
+        }
         bool actual = false;
         leo(actual);
         if (actual != valor)

@@ -6,6 +6,7 @@
 #include "app/forms/acciones_documentos.h"
 
 #include "common/ajustes.h"
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/numeros_formulario.h"
 #include "common/muestro_pdfs.h"
 #include "crt/forms/frm_crt.h"
@@ -15,6 +16,7 @@
 #include "reference/utiles_referencia.h"
 #include "support/columna_prueba.h"
 #include "support/espera_prueba.h"
+#include "support/estado_ventana_prueba.h"
 #include "support/utiles_prueba.h"
 
 #include <QAction>
@@ -897,6 +899,63 @@ TEST_P(FormularioCrt, PdfOriginalSinProgramaDiceDondeQueda)
               std::vector<QString>{QString::fromUtf8("No hay un programa para mostrar el PDF. El archivo quedó guardado en ")
                                    + QDir::toNativeSeparators(pdf)});
     EXPECT_TRUE(QFile::exists(pdf));
+}
+
+QStringList estado_editor(const TFrm_Crt& f)
+{
+    return estado_ventana(f) << QStringLiteral("pagina=%1 resultado=%2 cambios=%3/%4 alta=%5 lineas=%6")
+                                    .arg(f.paginas->currentIndex())
+                                    .arg(f.result())
+                                    .arg(f.aviso->hay_cambios())
+                                    .arg(f.cambio_datos)
+                                    .arg(f.alta)
+                                    .arg(f.lineas().size());
+}
+
+TEST_P(FormularioCrt, ElEditorQueGuardaLaVentanaEmpiezaCadaCrtComoUnoNuevo)
+{
+    QWidget ventana;
+    gl_crt->inicializo();
+    TFrm_Crt* f = TFrm_Crt::guardado(&ventana);
+    ASSERT_NE(f, nullptr);
+    // A CRT typed, with its lines, on another page, and saved.
+    lleno_nuevo(*f);
+    desgloso_flete(*f);
+    f->paginas->setCurrentIndex(1);
+    f->okClick();
+    ASSERT_EQ(errores(), std::vector<QString>{});
+    ASSERT_EQ(f->result(), QDialog::Accepted);
+    const int cod = gl_crt->Codigo;
+    ASSERT_GT(cod, 0);
+
+    // The next new CRT: the same window, as a new editor shows it, the focus on the number.
+    gl_crt->inicializo();
+    TFrm_Crt* g = TFrm_Crt::guardado(&ventana);
+    EXPECT_EQ(g, f) << "the window is kept";
+    EXPECT_EQ(g->focusWidget(), g->numero);
+    gl_crt->inicializo();
+    {
+        TFrm_Crt nuevo;
+        EXPECT_EQ(estado_editor(*g), estado_editor(nuevo));
+    }
+    // The saved one copied after that, as duplicar_crt opens it: as a new editor shows the copy.
+    ASSERT_TRUE(gl_crt->cargo(cod));
+    g = TFrm_Crt::guardado(&ventana);
+    gl_crt->poner_id_cero();
+    g->Cargo_Form(true);
+    ASSERT_TRUE(gl_crt->cargo(cod));
+    {
+        TFrm_Crt nuevo;
+        gl_crt->poner_id_cero();
+        nuevo.Cargo_Form(true);
+        EXPECT_EQ(estado_editor(*g), estado_editor(nuevo));
+        EXPECT_EQ(g->lista->topLevelItemCount(), 1);
+    }
+    // While it is open, another editor is made for a second CRT.
+    g->show();
+    EXPECT_EQ(TFrm_Crt::guardado(&ventana), nullptr);
+    g->hide();
+    EXPECT_EQ(TFrm_Crt::guardado(nullptr), nullptr) << "no window keeps it";
 }
 
 INSTANCIO_MOTORES(FormularioCrt);

@@ -8,6 +8,7 @@
 #include "app/forms/acciones_mic.h"
 #include "app/forms/principal.h"
 #include "app/objetos.h"
+#include "common/forms/aviso_cambios.h"
 #include "common/forms/listviewex.h"
 #include "common/forms/numeros_formulario.h"
 #include "crt/te_crt.h"
@@ -24,6 +25,7 @@
 #include "reference/te_lugares.h"
 #include "support/columna_prueba.h"
 #include "support/espera_prueba.h"
+#include "support/estado_ventana_prueba.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -808,6 +810,65 @@ TEST_P(EditorMic, LasAccionesAbrenElEditorYElSelector)
         modificar->trigger();
     }
     EXPECT_EQ(grabador.textos(TipoMensaje::Error).back(), "Mic pendiente de respuesta de DNA.");
+}
+
+QStringList estado_editor(const TFrm_Manifiestos& f)
+{
+    return estado_ventana(f) << QStringLiteral("pagina=%1 resultado=%2 cambios=%3 alta=%4")
+                                    .arg(f.paginas->currentIndex())
+                                    .arg(f.result())
+                                    .arg(f.aviso->hay_cambios())
+                                    .arg(f.alta);
+}
+
+TEST_P(EditorMic, ElEditorQueGuardaLaVentanaEmpiezaCadaManifiestoComoUnoNuevo)
+{
+    guardo_crt(QStringLiteral("CRT-1"), {3, 4});
+    QWidget ventana;
+    gl_mic->inicializo();
+    TFrm_Manifiestos* f = TFrm_Manifiestos::guardado(&ventana);
+    ASSERT_NE(f, nullptr);
+    // A manifest typed, its lines allocated, pages and switches moved, and saved.
+    lleno_cabezal(*f, QStringLiteral("UY-0001"));
+    asigno(*f, QStringLiteral("CRT-1"), 0);
+    asigno(*f, QStringLiteral("CRT-1"), 1);
+    QTest::keyClicks(f->ruta, QStringLiteral(" POR RUTA 2"));
+    QTest::keyClicks(f->celular, QStringLiteral("099"));
+    f->rayo->click();
+    f->paginas->setCurrentIndex(2);
+    f->okClick();
+    ASSERT_EQ(f->result(), QDialog::Accepted);
+    const int cod = gl_mic->id();
+    ASSERT_GT(cod, 0);
+
+    // The next new manifest: the same window, as a new editor shows it, the focus on the number.
+    gl_mic->inicializo();
+    TFrm_Manifiestos* g = TFrm_Manifiestos::guardado(&ventana);
+    EXPECT_EQ(g, f) << "the window is kept";
+    EXPECT_EQ(g->focusWidget(), g->numero);
+    gl_mic->inicializo();
+    {
+        TFrm_Manifiestos nuevo;
+        EXPECT_EQ(estado_editor(*g), estado_editor(nuevo));
+    }
+    // The saved one opened again for changes after that: as a new editor loads it.
+    ASSERT_TRUE(gl_mic->cargo(cod));
+    g = TFrm_Manifiestos::guardado(&ventana);
+    g->alta = false;
+    g->Cargo_form();
+    ASSERT_TRUE(gl_mic->cargo(cod));
+    {
+        TFrm_Manifiestos nuevo;
+        nuevo.alta = false;
+        nuevo.Cargo_form();
+        EXPECT_EQ(estado_editor(*g), estado_editor(nuevo));
+        EXPECT_EQ(g->lineas->topLevelItemCount(), 2);
+    }
+    // While it is open, another editor is made for a second manifest.
+    g->show();
+    EXPECT_EQ(TFrm_Manifiestos::guardado(&ventana), nullptr);
+    g->hide();
+    EXPECT_EQ(TFrm_Manifiestos::guardado(nullptr), nullptr) << "no window keeps it";
 }
 
 INSTANCIO_MOTORES(EditorMic);

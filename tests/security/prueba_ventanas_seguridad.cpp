@@ -18,7 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QDialog>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -237,6 +240,74 @@ TEST(Aplicador, LasReglasYTareasCambiadasEntreAplicacionesSeSiguen)
     s.aplico_reglas(&f);
     EXPECT_EQ(f.etiqueta->text(), QStringLiteral("Sí"));
     EXPECT_FALSE(f.interno->isEnabled());
+}
+
+TEST(Aplicador, LasPropiedadesBooleanasDeCadaClaseYLosControlesReemplazados)
+{
+    // Each bool property the rules name, on the classes that declare it, both ways.
+    FormPrueba f;
+    auto* texto = new QPlainTextEdit(&f);
+    texto->setObjectName(QStringLiteral("texto"));
+    auto* accion = new QAction(QStringLiteral("Accion"), &f);
+    accion->setObjectName(QStringLiteral("accion"));
+    accion->setCheckable(true);
+    auto* oculta = new QAction(QStringLiteral("Oculta"), &f);
+    oculta->setObjectName(QStringLiteral("oculta"));
+    DialogosSeguridadQt ui(nullptr);
+    TSecurity s(nullptr, ui);
+    cargo_reglas(s,
+                 {{"frmPrueba", "check", "CHECKED", "0", "1", 1},
+                  {"frmPrueba", "texto", "READONLY", "0", "1", 1},
+                  {"frmPrueba", "accion", "CHECKED", "0", "1", 1},
+                  {"frmPrueba", "accion", "ENABLED", "1", "0", 1},
+                  {"frmPrueba", "oculta", "VISIBLE", "1", "0", 1},
+                  {"frmPrueba", "edit", "ENABLED", "1", "0", 1}},
+                 {{1, false}});
+    f.show();
+    const auto miro = [&] {
+        return std::vector<bool>{f.check->isChecked(), texto->isReadOnly(), accion->isChecked(), accion->isEnabled(),
+                                 oculta->isVisible(), f.edit->isEnabled()};
+    };
+    s.aplico_reglas(&f);
+    EXPECT_EQ(miro(), (std::vector<bool>{true, true, true, false, false, false}));
+    s.Tareas.GetTarea(1)->activa = true;
+    s.aplico_reglas(&f);
+    EXPECT_EQ(miro(), (std::vector<bool>{false, false, false, true, true, true}));
+
+    // The control a rule names is deleted and another of the same name (another class) put in
+    // its place: the rule goes to the new one, and the deleted one is never touched.
+    delete f.edit;
+    f.edit = nullptr;
+    s.Tareas.GetTarea(1)->activa = false;
+    s.aplico_reglas(&f);
+    auto* nuevo = new QPushButton(&f);
+    nuevo->setObjectName(QStringLiteral("edit"));
+    s.aplico_reglas(&f);
+    EXPECT_FALSE(nuevo->isEnabled());
+    s.Tareas.GetTarea(1)->activa = true;
+    s.aplico_reglas(&f);
+    EXPECT_TRUE(nuevo->isEnabled());
+
+    // A dialog the window keeps (an editor between documents) has a control of the same name,
+    // made later: the window's rule stays on the window's own control, and a menu's actions
+    // are still the window's.
+    auto* guardado = new QDialog(&f);
+    auto* ajeno = new QPushButton(guardado);
+    ajeno->setObjectName(QStringLiteral("edit"));
+    auto* menu = new QMenu(&f);
+    auto* del_menu = menu->addAction(QStringLiteral("Del menu"));
+    del_menu->setObjectName(QStringLiteral("del_menu"));
+    TFormComponent& r = s.Forms.GetForm(QStringLiteral("frmPrueba"))->Components.addComponentId(99);
+    r.ComponentName = QStringLiteral("del_menu");
+    r.Propiedad = QStringLiteral("ENABLED");
+    r.Valor_SI = QStringLiteral("1");
+    r.Valor_NO = QStringLiteral("0");
+    r.addTarea(1, 0, true);
+    s.Tareas.GetTarea(1)->activa = false;
+    s.aplico_reglas(&f);
+    EXPECT_FALSE(nuevo->isEnabled());
+    EXPECT_TRUE(ajeno->isEnabled()) << "the kept dialog's control is its own form's";
+    EXPECT_FALSE(del_menu->isEnabled());
 }
 
 TEST(Aplicador, LosEventosDeLaVentanaProgramanUnaSolaAplicacion)

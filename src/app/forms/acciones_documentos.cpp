@@ -367,7 +367,8 @@ void duplicar_crt(TPrincipal& p)
     const int origen = Tsel_crt::elijo(&p);
     if (origen <= 0 || !gl_crt->cargo(origen))
         return;
-    TFrm_Crt f(&p);
+    std::unique_ptr<TFrm_Crt> propio;
+    TFrm_Crt& f = TFrm_Crt::para(&p, propio);
     gl_crt->poner_id_cero();
     f.Cargo_Form(true);
     f.numero->clear();

@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -125,8 +126,52 @@ TFrm_Crt::TFrm_Crt(QWidget* parent) : QDialog(parent), d(std::make_unique<Datos>
     setObjectName(QStringLiteral("Frm_Crt"));
     setWindowTitle(QStringLiteral("CRT"));
     creo_controles();
+    m_inicial.guardo(*this);
     sin_errores([this] { FormCreate(); });
     aviso = new AvisoCambios(this);
+}
+
+void TFrm_Crt::reinicio()
+{
+    // The controls as they were made: what a CRT showed, hid, enabled, coloured, typed or listed
+    // goes; then the editor's own state as the constructor leaves it.
+    cargando = true;
+    m_inicial.restauro();
+    d->lineas.clear();
+    d->mostradas.reset();
+    d->numero_automatico = 0;
+    cargando = false;
+    CaminoPDF.clear();
+    setResult(0);
+    sin_errores([this] { FormCreate(); });
+    aviso->olvido();
+    paginas->setCurrentIndex(0);
+    numero->setFocus();
+}
+
+TFrm_Crt* TFrm_Crt::guardado(QWidget* padre)
+{
+    static QPointer<TFrm_Crt> kept;
+    if (!padre)
+        return nullptr;
+    if (kept && kept->parentWidget() == padre) {
+        if (kept->isVisible())
+            return nullptr;
+        kept->reinicio();
+        return kept;
+    }
+    if (kept && !kept->isVisible())
+        kept->deleteLater();   // another window's, which has none kept from now on
+    kept = new TFrm_Crt(padre);
+    return kept;
+}
+
+TFrm_Crt& TFrm_Crt::para(QWidget* padre, std::unique_ptr<TFrm_Crt>& propio)
+{
+    if (TFrm_Crt* f = guardado(padre))
+        return *f;
+    propio = std::make_unique<TFrm_Crt>(padre);
+    return *propio;
 }
 
 void TFrm_Crt::reject()

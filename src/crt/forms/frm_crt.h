@@ -9,6 +9,8 @@
 //
 // The manifest editor reads `cambio_datos` and the text of `imagen` after an OK result.
 
+#include "common/forms/estado_inicial.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -53,6 +55,16 @@ public:
     // The CRT of that key loaded into gl_crt and shown for changes (naming the manifests that
     // carry it when asked). True when it was saved; false also when it cannot be loaded.
     static bool modifico(QWidget* padre, int codigo, bool mostrarAfectaciones = true);
+    // The editor kept for `padre`'s CRTs: made the first time, and on later calls the same window
+    // cleared (reinicio) and filled for gl_crt as a new one is. Null when `padre` is null or its
+    // editor is open (a new editor is made then). The window goes with `padre`.
+    static TFrm_Crt* guardado(QWidget* padre);
+    // The kept editor of `padre`, or a new one held by `propio` when it has none free.
+    static TFrm_Crt& para(QWidget* padre, std::unique_ptr<TFrm_Crt>& propio);
+    // Back to how the editor was made, then filled for gl_crt as the constructor fills it:
+    // nothing of the previous CRT stays (fields, lists, lines, choices, pages, what was shown or
+    // enabled, the change marks, the result) and the focus is on the first field.
+    void reinicio();
 
     // Asks before the editor closes with unsaved changes.
     AvisoCambios* aviso = nullptr;
@@ -184,6 +196,7 @@ private:
 
     struct Datos;
     std::unique_ptr<Datos> d;
+    EstadoInicial m_inicial;   // the controls as made, for reinicio
 };
 
 }  // namespace dravolt

@@ -200,8 +200,8 @@ bool TFrm_Crt::nuevo(QWidget* padre)
     if (!gl_crt)
         return false;
     gl_crt->inicializo();
-    TFrm_Crt f(padre);
-    return f.exec() == QDialog::Accepted;
+    std::unique_ptr<TFrm_Crt> propio;
+    return para(padre, propio).exec() == QDialog::Accepted;
 }
 
 bool TFrm_Crt::modifico(QWidget* padre, int codigo, bool mostrarAfectaciones)
@@ -211,7 +211,8 @@ bool TFrm_Crt::modifico(QWidget* padre, int codigo, bool mostrarAfectaciones)
     bool cargado = false;
     if (!sin_errores([&] { cargado = gl_crt->cargo(codigo); }) || !cargado)
         return false;
-    TFrm_Crt f(padre);
+    std::unique_ptr<TFrm_Crt> propio;
+    TFrm_Crt& f = para(padre, propio);
     f.alta = false;
     if (!sin_errores([&] { f.Cargo_Form(mostrarAfectaciones); }))
         return false;

@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -157,6 +158,7 @@ QByteArray detalle_mostrado(const mic& m)
 TFrm_Manifiestos::TFrm_Manifiestos(QWidget* parent) : QDialog(parent)
 {
     creo_controles();
+    m_inicial.guardo(*this);
     m_crt_al_abrir = gl_crt ? gl_crt->ID() : 0;
     sin_errores([this] { FormCreate(); });
     aviso = new AvisoCambios(this);
@@ -831,13 +833,74 @@ void TFrm_Manifiestos::reject()
     QDialog::reject();
 }
 
+void TFrm_Manifiestos::reinicio()
+{
+    cargando = true;
+    // The controls as they were made: what a manifest showed, hid, enabled, coloured, typed or
+    // listed goes.
+    m_inicial.restauro();
+    for (TListViewEx* l : {lista, lineas, paises_paso, contenedores, asos_contenedores})
+        l->clear();
+    // The editor's own state, as the constructor leaves it.
+    cambios_lineas.clear();
+    m_detalle_al_crear.clear();
+    m_ruta_mostrada.clear();
+    m_ruta_guardada.clear();
+    m_ruta_ajena = false;
+    m_motivo_dna.clear();
+    CaminoPDF.clear();
+    alta = true;
+    empresaAnterior = 0;
+    cambiarNumero = true;
+    cargando = false;
+    setResult(0);
+    m_crt_al_abrir = gl_crt ? gl_crt->ID() : 0;
+    sin_errores([this] { FormCreate(); });
+    aviso->olvido();
+    paginas->setCurrentIndex(0);
+    numero->setFocus();
+}
+
+TFrm_Manifiestos* TFrm_Manifiestos::guardado(QWidget* padre)
+{
+    static QPointer<TFrm_Manifiestos> kept;
+    if (!padre)
+        return nullptr;
+    if (kept && kept->parentWidget() == padre) {
+        if (kept->isVisible())
+            return nullptr;
+        kept->reinicio();
+        return kept;
+    }
+    if (kept && !kept->isVisible())
+        kept->deleteLater();   // another window's, which has none kept from now on
+    kept = new TFrm_Manifiestos(padre);
+    return kept;
+}
+
+namespace {
+
+// The kept editor of `padre`, or a new one of its own when there is none free.
+bool abro_editor(QWidget* padre, const std::function<void(TFrm_Manifiestos&)>& preparo)
+{
+    std::unique_ptr<TFrm_Manifiestos> propio;
+    TFrm_Manifiestos* f = TFrm_Manifiestos::guardado(padre);
+    if (!f) {
+        propio = std::make_unique<TFrm_Manifiestos>(padre);
+        f = propio.get();
+    }
+    preparo(*f);
+    return f->exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
 bool TFrm_Manifiestos::nuevo(QWidget* padre)
 {
     if (!gl_mic)
         return false;
     gl_mic->inicializo();
-    TFrm_Manifiestos f(padre);
-    return f.exec() == QDialog::Accepted;
+    return abro_editor(padre, [](TFrm_Manifiestos&) {});
 }
 
 bool TFrm_Manifiestos::modifico(QWidget* padre, int codigo)
@@ -851,10 +914,10 @@ bool TFrm_Manifiestos::modifico(QWidget* padre, int codigo)
         muestro_mensaje_error(QStringLiteral("Mic pendiente de respuesta de DNA."));
         return false;
     }
-    TFrm_Manifiestos f(padre);
-    f.alta = false;
-    f.Cargo_form();
-    return f.exec() == QDialog::Accepted;
+    return abro_editor(padre, [](TFrm_Manifiestos& f) {
+        f.alta = false;
+        f.Cargo_form();
+    });
 }
 
 }  // namespace dravolt

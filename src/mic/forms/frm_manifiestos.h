@@ -9,6 +9,7 @@
 // failure keeps the form open with what was typed. "Cancelar" gives gl_mic and gl_crt back as
 // they were when the editor opened.
 
+#include "common/forms/estado_inicial.h"
 #include "mic/editor_mic.h"
 
 #include <QByteArray>
@@ -51,6 +52,14 @@ public:
     // The manifest of that key loaded and shown for changes. A manifest waiting for customs
     // (state 2 or 4) is refused with "Mic pendiente de respuesta de DNA.". True when saved.
     static bool modifico(QWidget* padre, int codigo);
+    // The editor kept for `padre`'s manifests: made the first time, and on later calls the same
+    // window cleared (reinicio) and filled for gl_mic as a new one is. Null when `padre` is null
+    // or its editor is open (a new editor is made then). The window goes with `padre`.
+    static TFrm_Manifiestos* guardado(QWidget* padre);
+    // Back to how the editor was made, then filled for gl_mic as the constructor fills it:
+    // nothing of the previous manifest stays (fields, lists, choices, pages, what was shown or
+    // enabled, the change mark, the result) and the focus is on the first field.
+    void reinicio();
 
     // Copies the loaded gl_mic into the controls.
     void Cargo_form();
@@ -230,6 +239,7 @@ protected:
 
 private:
     void creo_controles();
+    EstadoInicial m_inicial;   // the controls as made, for reinicio
     void conecto_detalle();
     // The link of the selected row of `asos_contenedores` with its line; false when none.
     bool aso_elegida(Mic_CRT*& c, Mic_linea*& l, aso_linea_conten*& a) const;

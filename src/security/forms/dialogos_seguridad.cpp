@@ -6,6 +6,7 @@
 #include "security/forms/piezas_seguridad.h"
 #include "security/forms/seg_administracion.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -19,7 +20,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -263,6 +266,51 @@ bool DialogosSeguridadQt::puedo_habilitar(QObject* componente)
     if (!accion_con_trabajo || !qobject_cast<QAction*>(componente))
         return true;
     return accion_con_trabajo(componente);
+}
+
+DialogosSeguridad::AccesoBool DialogosSeguridadQt::acceso_bool(const QMetaProperty& propiedad)
+{
+    // Only a property of the class that declares it: a subclass that declares the same name
+    // again has its own, reached through its meta-object.
+    const QMetaObject* clase = propiedad.enclosingMetaObject();
+    const auto es = [&](const QMetaObject& c, const char* nombre) {
+        return clase == &c && qstrcmp(propiedad.name(), nombre) == 0;
+    };
+    if (es(QWidget::staticMetaObject, "enabled"))
+        return {[](QObject* o) { return static_cast<QWidget*>(o)->isEnabled(); },
+                [](QObject* o, bool v) { static_cast<QWidget*>(o)->setEnabled(v); }};
+    if (es(QWidget::staticMetaObject, "visible"))
+        return {[](QObject* o) { return static_cast<QWidget*>(o)->isVisible(); },
+                [](QObject* o, bool v) { static_cast<QWidget*>(o)->setVisible(v); }};
+    if (es(QAction::staticMetaObject, "enabled"))
+        return {[](QObject* o) { return static_cast<QAction*>(o)->isEnabled(); },
+                [](QObject* o, bool v) { static_cast<QAction*>(o)->setEnabled(v); }};
+    if (es(QAction::staticMetaObject, "visible"))
+        return {[](QObject* o) { return static_cast<QAction*>(o)->isVisible(); },
+                [](QObject* o, bool v) { static_cast<QAction*>(o)->setVisible(v); }};
+    if (es(QAction::staticMetaObject, "checked"))
+        return {[](QObject* o) { return static_cast<QAction*>(o)->isChecked(); },
+                [](QObject* o, bool v) { static_cast<QAction*>(o)->setChecked(v); }};
+    if (es(QAbstractButton::staticMetaObject, "checked"))
+        return {[](QObject* o) { return static_cast<QAbstractButton*>(o)->isChecked(); },
+                [](QObject* o, bool v) { static_cast<QAbstractButton*>(o)->setChecked(v); }};
+    if (es(QLineEdit::staticMetaObject, "readOnly"))
+        return {[](QObject* o) { return static_cast<QLineEdit*>(o)->isReadOnly(); },
+                [](QObject* o, bool v) { static_cast<QLineEdit*>(o)->setReadOnly(v); }};
+    if (es(QPlainTextEdit::staticMetaObject, "readOnly"))
+        return {[](QObject* o) { return static_cast<QPlainTextEdit*>(o)->isReadOnly(); },
+                [](QObject* o, bool v) { static_cast<QPlainTextEdit*>(o)->setReadOnly(v); }};
+    if (es(QTextEdit::staticMetaObject, "readOnly"))
+        return {[](QObject* o) { return static_cast<QTextEdit*>(o)->isReadOnly(); },
+                [](QObject* o, bool v) { static_cast<QTextEdit*>(o)->setReadOnly(v); }};
+    return {};
+}
+
+bool DialogosSeguridadQt::es_otra_ventana(QObject* hijo)
+{
+    // Dialogs and windows; a menu or a floating tool window is still part of its window.
+    const auto* w = qobject_cast<QWidget*>(hijo);
+    return w && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Window) && w->isWindow();
 }
 
 void DialogosSeguridadQt::preparo_ventana(QObject* objeto)

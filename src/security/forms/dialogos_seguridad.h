@@ -78,6 +78,8 @@ public:
     QObject* ventana_activa() override;
     bool griso_items(QObject* componente, const QString& texto, bool gris) override;
     bool puedo_habilitar(QObject* componente) override;
+    AccesoBool acceso_bool(const QMetaProperty& propiedad) override;
+    bool es_otra_ventana(QObject* hijo) override;
     void preparo_ventana(QObject* objeto) override;
     QObject* formulario_de(QObject* componente) override;
     void beep() override;

@@ -1,0 +1,55 @@
+#pragma once
+// How an editor's window was when it was made, kept so that the same window can show the next
+// record as a new one would: the controls the window made and named, each as it was (enabled,
+// shown, coloured, its text, its tick, its list's choice, its actions), their grids and texts
+// empty again. Qt's own parts inside the controls, and the pages a tab widget shows or hides,
+// are left to Qt. A combo box made empty counts as one the editor fills: it is emptied.
+
+#include <QPalette>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTreeWidget;
+class QWidget;
+
+namespace dravolt {
+
+class EstadoInicial {
+public:
+    // Takes the state of `ventana`'s controls now.
+    void guardo(QWidget& ventana);
+    // Puts the controls back as they were taken, without the signals of a user's edit; what was
+    // typed is gone, undo history included.
+    void restauro();
+
+private:
+    struct Control {
+        QPointer<QWidget> w;
+        bool deshabilitado = false;
+        bool oculto = false;
+        bool paleta_propia = false;
+        QPalette paleta;
+    };
+    QPointer<QWidget> m_ventana;
+    QSize m_tamano;
+    std::vector<Control> m_controles;
+    std::vector<std::pair<QPointer<QLineEdit>, QString>> m_ediciones;
+    std::vector<std::pair<QPointer<QPlainTextEdit>, QString>> m_textos;
+    std::vector<std::pair<QPointer<QLabel>, QString>> m_etiquetas;
+    std::vector<std::pair<QPointer<QCheckBox>, bool>> m_marcas;
+    std::vector<std::pair<QPointer<QComboBox>, int>> m_combos;   // -2: made empty, emptied again
+    std::vector<QPointer<QTreeWidget>> m_grillas;                 // made empty
+    std::vector<std::pair<QPointer<QAction>, std::pair<bool, bool>>> m_acciones;   // enabled, visible
+};
+
+}  // namespace dravolt

@@ -1,0 +1,47 @@
+#pragma once
+// Everything a clerk could see or reach in a window, control by control (the controls it made
+// and named): shown, enabled, colour, texts, choices, ticks, rows and whether an edit can be
+// undone. Two windows with the same list look and act the same.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QWidget>
+
+namespace dravolt::pruebas {
+
+inline QStringList estado_ventana(const QWidget& ventana)
+{
+    QStringList r;
+    for (const QWidget* w : ventana.findChildren<QWidget*>()) {
+        const QString nombre = w->objectName();
+        if (nombre.isEmpty() || nombre.startsWith(QLatin1String("qt_")))
+            continue;
+        QString e = nombre + QStringLiteral(" oculto=%1 deshabilitado=%2 paleta=%3/%4")
+                                 .arg(w->isHidden())
+                                 .arg(w->testAttribute(Qt::WA_Disabled))
+                                 .arg(w->palette().color(QPalette::Base).name(), w->palette().color(QPalette::WindowText).name());
+        if (auto* x = qobject_cast<const QLineEdit*>(w))
+            e += QStringLiteral(" texto=") + x->text() + QStringLiteral(" deshacer=%1").arg(x->isUndoAvailable());
+        else if (auto* c = qobject_cast<const QComboBox*>(w))
+            e += QStringLiteral(" items=%1 elegido=%2 %3").arg(c->count()).arg(c->currentIndex()).arg(c->currentText());
+        else if (auto* b = qobject_cast<const QCheckBox*>(w))
+            e += QStringLiteral(" marcada=%1").arg(b->isChecked());
+        else if (auto* t = qobject_cast<const QTreeWidget*>(w))
+            e += QStringLiteral(" filas=%1").arg(t->topLevelItemCount());
+        else if (auto* p = qobject_cast<const QPlainTextEdit*>(w))
+            e += QStringLiteral(" texto=") + p->toPlainText() + QStringLiteral(" deshacer=%1").arg(p->document()->isUndoAvailable());
+        else if (auto* l = qobject_cast<const QLabel*>(w))
+            e += QStringLiteral(" texto=") + l->text();
+        r << e;
+    }
+    r.sort();   // showing a page puts it last among its siblings
+    return r;
+}
+
+}  // namespace dravolt::pruebas
