@@ -538,10 +538,9 @@ bool crt::cargo_en_un_envio(int cod)
 
 bool crt::cargo_crt(const QString& numCrt, int emp)
 {
-    lineas_sql(cons, {QStringLiteral("select codigo"), QStringLiteral("from TR600004"),
-                      QStringLiteral("where Numero=") + cons.StrQuoted(numCrt),
-                      QStringLiteral("and empresa=") + n(emp)});
-    cons.Open();
+    lineas_sql(cons, {QStringLiteral("select codigo"), QStringLiteral("from TR600004"), QStringLiteral("where Numero=?"),
+                      QStringLiteral("and empresa=?")});
+    cons.AbroPreparada({texto_ligado(cons, numCrt), emp});
     if (cons.Eof()) {
         cons.Close();
         return false;

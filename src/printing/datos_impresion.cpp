@@ -4,6 +4,7 @@
 #include "common/consultas.h"
 #include "common/filas_sql.h"
 #include "common/funciones.h"
+#include "common/sentencias_preparadas.h"
 #include "common/transaccion.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
@@ -294,12 +295,13 @@ void DatosImpresion::armo_crt(const ContextoImpresion& ctx, int codigo)
     int empresa = 0;
     int pais_destino = 0;
     {
-        FilasSql cabezal(D.cons, {QStringLiteral("select empresa, PaisDestino from TR600004"),
-                                  QStringLiteral("where codigo=") + QString::number(codigo)});
-        if (!cabezal.siguiente())
+        // Bound, so the statement is parsed once for every CRT of the run.
+        const QVariantList cabezal =
+            ejecuto_preparada(db, QStringLiteral("select empresa, PaisDestino from TR600004 where codigo=?"), {codigo});
+        if (cabezal.isEmpty())
             throw ErrorBase(QStringLiteral("No existe el CRT de codigo ") + QString::number(codigo));
-        empresa = cabezal.entero(0);
-        pais_destino = cabezal.entero(1);
+        empresa = Campo(QStringLiteral("empresa"), cabezal.value(0)).AsInteger();
+        pais_destino = Campo(QStringLiteral("PaisDestino"), cabezal.value(1)).AsInteger();
     }
     D.cargo_consulta_impresion(2, codigo);
     TArmado_campos& R = ctx.gl_armado_campos;
