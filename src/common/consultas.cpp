@@ -55,6 +55,33 @@ bool hay_fila(TVtxQuery& q, const QStringList& lineas)
     return hay_fila(q);
 }
 
+Campo primer_campo(TVtxQuery& q, const QStringList& lineas, const QVariantList& valores)
+{
+    lineas_sql(q, lineas);
+    q.AbroPreparada(valores);
+    const Campo c = q.Eof() ? Campo() : q.Fields(0);
+    q.Close();
+    return c;
+}
+
+bool hay_fila(TVtxQuery& q, const QStringList& lineas, const QVariantList& valores)
+{
+    lineas_sql(q, lineas);
+    q.AbroPreparada(valores);
+    const bool r = !q.Eof();
+    q.Close();
+    return r;
+}
+
+QVariant texto_ligado(const TVtxQuery& q, const QString& texto)
+{
+    if (texto.contains(QChar(0)))
+        q.StrQuoted(texto);   // raises its message
+    if (texto.isEmpty())
+        return q.Driver() == QLatin1String("ACCESS") ? QStringLiteral(" ") : QStringLiteral("");
+    return texto_para_sql(texto);
+}
+
 void inserto_filas(TVtxQuery& q, const QString& cabeza, const QStringList& filas, int por_lote)
 {
     const qsizetype lote = std::max(1, por_lote);

@@ -26,6 +26,15 @@ Campo primer_campo(TVtxQuery& q, const QStringList& lineas);
 bool hay_fila(TVtxQuery& q);
 bool hay_fila(TVtxQuery& q, const QStringList& lineas);
 
+// primer_campo and hay_fila of `lineas` with `valores` bound by position to its '?' marks,
+// opened through AbroPreparada: a look-up run again and again is parsed once per connection.
+Campo primer_campo(TVtxQuery& q, const QStringList& lineas, const QVariantList& valores);
+bool hay_fila(TVtxQuery& q, const QStringList& lineas, const QVariantList& valores);
+
+// A text as a bound value that stores what StrQuoted's literal stores: a NUL raises as
+// StrQuoted raises, lone surrogates are mended, and an empty text is '' (never NULL).
+QVariant texto_ligado(const TVtxQuery& q, const QString& texto);
+
 // Inserts rows into one table with multi-row INSERT statements: `cabeza` is the statement up to
 // VALUES ("insert into T (a,b) values"), each of `filas` one row's parenthesised list of values
 // written as literals ("(1,'x')"). At most `por_lote` rows go in one statement; nothing runs

@@ -278,15 +278,27 @@ QString TVtxDataSet::doy_codigo_String(const QString& nombre, TVtxClientDataset&
 
 QString TVtxDataSet::doy_nombre(int codigo, TVtxClientDataset& data)
 {
+    const int filas = data.RecordCount();
+    if (filas == 0)
+        return QString();
+    // The code column is found once, not for every row: a report asks a country's name for each
+    // of its fields.
+    const int columna = data.columna(QStringLiteral("codigo"));
+    if (columna < 0)
+        return QString();
+    const auto col = static_cast<size_t>(columna);
     qlonglong r = 0;
-    for (int f = 0; f < data.RecordCount(); ++f) {
-        const auto c = data.valor(f, QStringLiteral("codigo"));
-        if (!c)
-            return QString();
-        if (a_entero(*c, r) && !c->IsNull() && r == codigo) {
-            const auto n = data.valor(f, QStringLiteral("nombre"));
-            return n ? n->AsString() : QString();
+    for (int f = 0; f < filas; ++f) {
+        const QVariant& v = data.m_filas[static_cast<size_t>(f)][col];
+        const int tipo = v.typeId();
+        if ((tipo == QMetaType::Int || tipo == QMetaType::LongLong) && !v.isNull()) {
+            if (v.toLongLong() != codigo)
+                continue;
+        } else if (const Campo c(data.m_columnas[col], v); !(a_entero(c, r) && !c.IsNull() && r == codigo)) {
+            continue;
         }
+        const auto n = data.valor(f, QStringLiteral("nombre"));
+        return n ? n->AsString() : QString();
     }
     return QString();
 }

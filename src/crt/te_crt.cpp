@@ -364,6 +364,8 @@ void crt::creo_tablas()
         };
         sentencias << lineas.join(QLatin1Char('\n'));
     }
+    // A CRT is looked up by its number and company (saves, imports, the number checks).
+    sentencias << QStringLiteral("create index TR600004X01 on TR600004 (numero,empresa)");
     sentencias << QStringLiteral("alter table TR600004 add monedaFlete integer")
                << QStringLiteral("alter table TR600004 add monedaSeguro integer")
                << QStringLiteral("alter table TR600003 add valorDeclarado") + dbl

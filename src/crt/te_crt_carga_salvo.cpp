@@ -538,10 +538,9 @@ bool crt::cargo_en_un_envio(int cod)
 
 bool crt::cargo_crt(const QString& numCrt, int emp)
 {
-    lineas_sql(cons, {QStringLiteral("select codigo"), QStringLiteral("from TR600004"),
-                      QStringLiteral("where Numero=") + cons.StrQuoted(numCrt),
-                      QStringLiteral("and empresa=") + n(emp)});
-    cons.Open();
+    lineas_sql(cons, {QStringLiteral("select codigo"), QStringLiteral("from TR600004"), QStringLiteral("where Numero=?"),
+                      QStringLiteral("and empresa=?")});
+    cons.AbroPreparada({texto_ligado(cons, numCrt), emp});
     if (cons.Eof()) {
         cons.Close();
         return false;
@@ -727,8 +726,61 @@ void crt::verifico_lineas_afectadas()
     }
 }
 
+namespace {
+
+// escribo_cabezal on SQLite: the statement prepared once, its values bound; false where it does not
+// apply (another engine, the SQL trace or change stamps on, a text no literal holds).
+bool escribo_cabezal_enlazado(const crt& x, TVtxQuery& cons, DBConn& db)
+{
+    if (!FilasEnlazadas::se_usan(cons))
+        return false;
+    // The values bound as the literals below store them: texts as StrQuoted leaves them, amounts
+    // as FloatToStr's decimal text (the columns make them the same numbers), dates as their
+    // eight digits, flags as 1 or 0.
+    const auto r = [&](double v) { return QVariant(FilasEnlazadas::decimal(cons, v)); };
+    const auto t = [](const QString& v) { return FilasEnlazadas::texto(v); };
+    const auto d = [&](const QDate& v) { return t(texto_fecha(v)); };
+    const auto b = [](bool v) { return QVariant(v ? 1 : 0); };
+    QVariantList valores;
+    try {
+        valores = {t(x.Numero), x.empresa, x.remitente, x.consignatario, x.destinatario, b(x.peligrosa),
+                   x.PaisOrigen, x.PaisDestino, r(x.Monto_Flete), r(x.Monto_Seguro), x.Prorrateo_Flete,
+                   x.Prorrateo_Seguro, x.destinatario_transito, x.numero_dna, t(x.operacion), x.imagen,
+                   x.imagen_numerada, b(x.transito), x.notificar, t(x.lugar_emision), t(x.lugar_carga),
+                   t(x.lugar_flete), d(x.fecha_carga), d(x.fecha_emision), d(x.fecha_creado), r(x.porc_nacional),
+                   r(x.porc_internacional), r(x.porc_cruce), t(x.condicion), r(x.decl_valor), t(x.decl_condicion),
+                   r(x.incl_flete), r(x.flete_externo), r(x.reembolso), t(x.factura), x.origen_mercaderia,
+                   x.aduana_destino, x.aduana_origen, b(x.pagorigennac), b(x.pagorigenint), b(x.pagorigencru),
+                   b(x.pagdestinonac), b(x.pagdestinoint), b(x.pagdestinocru), r(x.val_nac_or), r(x.val_nac_dest),
+                   r(x.val_cru_or), r(x.val_cru_dest), r(x.val_int_or), r(x.val_int_dest), x.destino,
+                   x.monedaFlete, x.monedaSeguro, x.Codigo};
+    } catch (const ErrorBase&) {
+        return false;   // a text no literal holds: the literal statement says why
+    }
+    cons.Close();
+    ejecuto_preparada(db,
+                      QStringLiteral("update TR600004 set Numero=?, empresa=?, remitente=?, consignatario=?, destinatario=?, "
+                                     "peligrosa=?, PaisOrigen=?, PaisDestino=?, Monto_Flete=?, Monto_Seguro=?, "
+                                     "Prorrateo_Flete=?, Prorrateo_Seguro=?, destinatario_transito=?, Numero_dna=?, "
+                                     "operacion=?, imagen=?, imagen_numerada=?, transito=?, notificar=?, lugar_emision=?, "
+                                     "lugar_carga=?, lugar_flete=?, fechacarga=?, fechaemision=?, fecha_creado=?, "
+                                     "porc_nacional=?, porc_lim=?, porc_cruce=?, condicion=?, decl_valor=?, "
+                                     "decl_condicion=?, incl_flete=?, flete_externo=?, reembolso=?, factura=?, "
+                                     "origen_mercaderia=?, aduana_destino=?, aduana_origen=?, pagorigennac=?, "
+                                     "pagorigenlim=?, pagorigencru=?, pagdestinonac=?, pagdestinolim=?, pagdestinocru=?, "
+                                     "val_nac_or=?, val_nac_dest=?, val_cru_or=?, val_cru_dest=?, val_int_or=?, "
+                                     "val_int_dest=?, destino=?, monedaFlete=?, monedaSeguro=? where codigo = ?"),
+                      valores);
+    return true;
+}
+
+}  // namespace
+
 void crt::escribo_cabezal()
 {
+    // On SQLite the header's statement is prepared once and its values bound.
+    if (escribo_cabezal_enlazado(*this, cons, *m_db))
+        return;
     auto q = [&](const QString& t) { return cons.StrQuoted(t); };
     auto f = [&](double v) { return cons.FloatToStr(v); };
     auto b = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };

@@ -4,8 +4,10 @@
 
 #include "common/bitacora.h"
 #include "common/fechas.h"
+#include "common/filas_enlazadas.h"
 #include "common/funciones.h"
 #include "common/mensajes.h"
+#include "common/sentencias_preparadas.h"
 #include "common/transaccion.h"
 #include "parties/maestro.h"
 #include "parties/te_clientes.h"
@@ -29,8 +31,9 @@ using namespace crt_interno;
 
 QString crt::doy_numero(int codigo)
 {
-    return primer_campo(cons, {QStringLiteral("select numero"), QStringLiteral("from TR600004"),
-                               QStringLiteral("where codigo = ") + n(codigo)}).AsString();
+    return primer_campo(cons, {QStringLiteral("select numero"), QStringLiteral("from TR600004"), QStringLiteral("where codigo = ?")},
+                        {codigo})
+        .AsString();
 }
 
 int crt::doy_imagen(int codigo)
@@ -47,20 +50,20 @@ int crt::doy_empresa(int cod)
 
 int crt::doy_codigo(const QString& crt, int empresa)
 {
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select codigo from TR600004 where numero=") + cons.StrQuoted(crt));
-    if (empresa > 0)
-        cons.SQL.Add(QStringLiteral("and empresa=") + n(empresa));
-    cons.SQL.Add(QStringLiteral("order by codigo"));
-    return primer_campo(cons).AsInteger();
+    QStringList lineas{QStringLiteral("select codigo from TR600004 where numero=?")};
+    QVariantList valores{texto_ligado(cons, crt)};
+    if (empresa > 0) {
+        lineas << QStringLiteral("and empresa=?");
+        valores << empresa;
+    }
+    lineas << QStringLiteral("order by codigo");
+    return primer_campo(cons, lineas, valores).AsInteger();
 }
 
 bool crt::existe(const QString& crt, int empresa, int id)
 {
-    return hay_fila(cons, {QStringLiteral("select codigo from TR600004 where empresa=") + n(empresa)
-                               + QStringLiteral(" and numero=") + cons.StrQuoted(crt.trimmed()),
-                           QStringLiteral("and codigo<>") + n(id)});
+    return hay_fila(cons, {QStringLiteral("select codigo from TR600004 where empresa=? and numero=?"), QStringLiteral("and codigo<>?")},
+                    {empresa, texto_ligado(cons, crt.trimmed()), id});
 }
 
 bool crt::existe_dna(const QString& crt, int empresa, int dna, int id)
@@ -118,6 +121,12 @@ bool crt::falta_desglose(int cod)
 
 void crt::marco_falta_desglose(int cod, bool falta)
 {
+    if (FilasEnlazadas::se_usan(cons)) {
+        // SQLite: bound, parsed once for every CRT an import creates.
+        ejecuto_preparada(cons.Database(), QStringLiteral("update TR600004 set falta_desglose = ? where codigo = ?"),
+                          {falta ? 1 : 0, cod});
+        return;
+    }
     lineas_sql(cons, {QStringLiteral("update TR600004 set"), QStringLiteral("falta_desglose = ") + n(falta ? 1 : 0),
                       QStringLiteral("where codigo = ") + n(cod)});
     cons.ExecSQL();

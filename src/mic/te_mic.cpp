@@ -180,6 +180,8 @@ QStringList mic::sentencias_tablas() const
             .arg(kTipoBulto),
         QStringLiteral("create index TR600009PX on TR600009 (CODIGO,orden,cod_crt)"),
         QStringLiteral("create index TR600009X01 on TR600009 (codigo,cod_crt,linea)"),
+        // What the manifests allocate of a CRT's lines is read by the CRT (every balance check).
+        QStringLiteral("create index TR600009X02 on TR600009 (cod_crt,linea)"),
         QStringLiteral("create table TR600013 (codigo integer, orden integer, precinto varchar(25))"),
         QStringLiteral("create index TR600013X01 on TR600013 (codigo)"),
         QStringLiteral("create table TR600012 (codigo integer, orden integer, tipo varchar(1), texto varchar(100), "

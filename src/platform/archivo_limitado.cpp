@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -37,8 +38,15 @@ bool leo_descriptor(int fd, const QString& nombre, qint64 limite, QByteArray& da
         error = QStringLiteral("No se pudo leer el archivo ") + nombre;
         return false;
     }
-    // A file that grows while it is read is still cut at the limit.
-    datos = f.read(limite + 1);
+    // Read at its size first (a buffer of the whole limit costs more than a small file's read),
+    // then on to the end: a file that grows while it is read is still cut at the limit.
+    datos = f.read(std::min<qint64>(limite, qMax<qint64>(0, st.st_size)) + 1);
+    while (f.error() == QFileDevice::NoError && datos.size() <= limite && !f.atEnd()) {
+        const QByteArray mas = f.read(limite + 1 - datos.size());
+        if (mas.isEmpty())
+            break;
+        datos += mas;
+    }
     if (f.error() != QFileDevice::NoError) {
         datos.clear();
         fallo = FalloArchivo::NoSeLee;

@@ -32,13 +32,16 @@ const QString kColumnasRegla = QStringLiteral(
 
 // Reads the rules a statement returns, in the byte order of the field numbers (both engines
 // alike), then by part.
-std::vector<Regla> leo_reglas(TVtxQuery& q, const QStringList& lineas)
+std::vector<Regla> leo_reglas(TVtxQuery& q, const QStringList& lineas, const QVariantList& valores = {})
 {
     q.Close();
     q.SQL.Clear();
     for (const QString& l : lineas)
         q.SQL.Add(l);
-    q.Open();
+    if (valores.isEmpty())
+        q.Open();
+    else
+        q.AbroPreparada(valores);
     std::vector<Regla> r;
     for (; !q.Eof(); q.Next()) {
         Regla x;
@@ -63,18 +66,64 @@ std::vector<Regla> leo_reglas(TVtxQuery& q, const QStringList& lineas)
     return r;
 }
 
-// A lookup step that may fail: it runs under a savepoint so that a failure leaves an enclosing
-// transaction usable; the failure is logged and the caller goes on to its next step.
-std::optional<std::vector<Regla>> intento_reglas(DBConn& db, TVtxQuery& q, const QStringList& lineas)
+// The rules of kind `tipo` for the company and destination: the rows of (empresa, pais), else of
+// (empresa, 0), else of (-1, 0), each set in the order leo_reglas gives. Read with one statement
+// prepared once per connection. It may fail (a database without the table): it runs under a
+// savepoint, so that a failure leaves an enclosing transaction usable, and the failure is logged
+// and answered with nothing.
+std::optional<std::vector<Regla>> intento_reglas_empresa(DBConn& db, TVtxQuery& q, int tipo, int empresa, int pais)
 {
     try {
         Transaccion t(db);
-        auto r = leo_reglas(q, lineas);
+        q.Close();
+        q.SQL.Clear();
+        q.SQL.Add(kColumnasRegla + QStringLiteral(", empresa, pais"));
+        q.SQL.Add(QStringLiteral("from TR600017"));
+        q.SQL.Add(QStringLiteral("where tipo=? and empresa in (?, -1) and pais in (?, 0)"));
+        q.SQL.Add(QStringLiteral("order by nro_campo,orden"));
+        q.AbroPreparada({tipo, empresa, pais});
+        std::vector<Regla> conjuntos[3];   // (empresa, pais), (empresa, 0), (-1, 0)
+        for (; !q.Eof(); q.Next()) {
+            const int e = q.Fields(10).AsInteger();
+            const int p = q.Fields(11).AsInteger();
+            int cual = -1;
+            if (e == empresa && p == pais)
+                cual = 0;
+            else if (e == empresa && p == 0)
+                cual = 1;
+            else if (e == -1 && p == 0)
+                cual = 2;
+            if (cual < 0)
+                continue;
+            Regla x;
+            x.nro_campo = q.Fields(0).AsString();
+            x.orden = q.Fields(1).AsInteger();
+            x.parte.campo = q.Fields(2).AsString();
+            x.parte.baja_linea = q.Fields(3).AsInteger() == 1;
+            x.parte.valor_fijo = q.Fields(4).AsString();
+            x.parte.tabla_referencia = q.Fields(5).AsString();
+            x.parte.campo_referencia = q.Fields(6).AsString();
+            x.parte.base_referencia = q.Fields(7).AsString();
+            x.parte.tipo_formato = q.Fields(8).AsString();
+            x.parte.formato = q.Fields(9).AsString();
+            conjuntos[cual].push_back(std::move(x));
+        }
+        q.Close();
         t.commit();
-        return r;
+        for (auto& r : conjuntos) {
+            if (r.empty())
+                continue;
+            std::stable_sort(r.begin(), r.end(), [](const Regla& a, const Regla& b) {
+                if (a.nro_campo != b.nro_campo)
+                    return a.nro_campo < b.nro_campo;
+                return a.orden < b.orden;
+            });
+            return std::move(r);
+        }
+        return std::vector<Regla>();
     } catch (const ErrorBase& e) {
-        qCWarning(lcGeneral).noquote() << "Reglas de armado: falló la consulta" << lineas.join(QLatin1Char(' '))
-                                       << ":" << e.texto();
+        qCWarning(lcGeneral).noquote() << "Reglas de armado: falló la consulta de las reglas de tipo" << tipo
+                                       << "de la empresa" << empresa << "y el país" << pais << ":" << e.texto();
         return std::nullopt;
     }
 }
@@ -94,6 +143,9 @@ struct ReglasLeidas {
 struct CacheReglas {
     int generacion = 0;
     QHash<QString, ReglasLeidas> leidas;
+    // The rows read, by the kind they were read for: the manifest's continuation sheets (kinds 3
+    // and 4) share one.
+    QHash<QString, std::vector<Regla>> filas;
 };
 
 CacheReglas& cache_reglas()
@@ -190,6 +242,7 @@ void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtr
     CacheReglas& cache = cache_reglas();
     if (cache.generacion != generacion) {
         cache.leidas.clear();
+        cache.filas.clear();
         cache.generacion = generacion;
     }
     const QString clave = QStringLiteral("%1|%2|%3|%4|%5")
@@ -204,20 +257,29 @@ void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtr
         return;
     }
     const int T = tipo == 4 ? 3 : tipo;
-    const QString E = QStringLiteral("and empresa=") + n(empresa > 0 ? empresa : 0);
-    const QString P = QStringLiteral("and pais=") + n(pais_destino > 0 ? pais_destino : 0);
     const QString desde = QStringLiteral("from TR600017");
-    const QString donde = QStringLiteral("where tipo=") + n(T);
     const QString orden = QStringLiteral("order by nro_campo,orden");
 
-    std::optional<std::vector<Regla>> reglas = intento_reglas(m_db, cons, {kColumnasRegla, desde, donde, E, P, orden});
-    if (!reglas || reglas->empty())
-        reglas = intento_reglas(m_db, cons, {kColumnasRegla, desde, donde, E, QStringLiteral("and pais=0"), orden});
-    if (!reglas || reglas->empty())
-        reglas = intento_reglas(m_db, cons, {kColumnasRegla, desde, donde, QStringLiteral("and empresa=-1"),
-                                             QStringLiteral("and pais=0"), orden});
-    if (!reglas || reglas->empty())
-        reglas = leo_reglas(consDNA, {kColumnasRegla, desde, donde, orden});
+    const QString clave_filas = QStringLiteral("%1|%2|%3|%4|%5")
+                                    .arg(reinterpret_cast<quintptr>(&m_db))
+                                    .arg(reinterpret_cast<quintptr>(&m_dna))
+                                    .arg(T)
+                                    .arg(empresa > 0 ? empresa : 0)
+                                    .arg(pais_destino > 0 ? pais_destino : 0);
+    std::optional<std::vector<Regla>> reglas;
+    if (generacion != 0)
+        if (const auto leidas = cache.filas.constFind(clave_filas); leidas != cache.filas.cend())
+            reglas = *leidas;
+    if (!reglas) {
+        // The company's rules for the destination, else the company's for any country, else every
+        // company's (-1) for any country: the three read in one bound statement, and the first
+        // set that has rows taken; else the reference database's rules of the kind.
+        reglas = intento_reglas_empresa(m_db, cons, T, empresa > 0 ? empresa : 0, pais_destino > 0 ? pais_destino : 0);
+        if (!reglas || reglas->empty())
+            reglas = leo_reglas(consDNA, {kColumnasRegla, desde, QStringLiteral("where tipo=?"), orden}, {T});
+        if (generacion != 0)
+            cache.filas.insert(clave_filas, *reglas);
+    }
 
     // The names of the given kind (kind 4 gets the second slot's names), read once.
     QHash<QString, NombreCampo> nombres;
@@ -227,8 +289,8 @@ void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtr
         consDNA1.SQL.Clear();
         consDNA1.SQL.Add(con_varias ? QStringLiteral("select codigo_campo, nombre_campo, tieneVariasLineas from impte008")
                                     : QStringLiteral("select codigo_campo, nombre_campo from impte008"));
-        consDNA1.SQL.Add(QStringLiteral("where documento=") + n(tipo));
-        consDNA1.Open();
+        consDNA1.SQL.Add(QStringLiteral("where documento=?"));
+        consDNA1.AbroPreparada({tipo});
         for (; !consDNA1.Eof(); consDNA1.Next()) {
             const QString codigo = consDNA1.Fields(0).AsString();
             if (!nombres.contains(codigo))

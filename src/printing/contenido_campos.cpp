@@ -31,7 +31,15 @@ constexpr int kAnchoLinea = 240;
 struct NombresColumnas {
     const TVtxQuery* q = nullptr;
     QStringList sql;
-    QStringList nombres;
+    int columnas = -1;
+    QHash<QString, int> por_nombre;   // each name case-folded, at its first column
+    QHash<QString, int> exactos;      // each name as the driver gives it, where no other name folds alike before it
+
+    int busco(const QString& nombre) const
+    {
+        const auto it = exactos.constFind(nombre);
+        return it != exactos.cend() ? *it : por_nombre.value(nombre.toCaseFolded(), -1);
+    }
 };
 
 int indice_columna(const TVtxQuery& q, const QString& nombre)
@@ -51,18 +59,28 @@ int indice_columna(const TVtxQuery& q, const QString& nombre)
         m = &memo[proximo];
         proximo = (proximo + 1) % 4;
         m->q = &q;
-        m->nombres.clear();
+        m->columnas = -1;
     }
-    if (m->nombres.size() != n || m->sql != q.SQL) {
+    // The statement kept shares the query's own list (a changed list is a new one): the texts are
+    // compared only when the lists differ, and a list of the same text is shared from then on.
+    if (m->columnas != n || m->sql.constData() != q.SQL.constData()) {
+        const bool misma = m->columnas == n && m->sql == q.SQL;
         m->sql = q.SQL;
-        m->nombres.clear();
-        for (int i = 0; i < n; ++i)
-            m->nombres << q.Fields(i).FieldName();
+        if (misma)
+            return m->busco(nombre);
+        m->columnas = n;
+        m->por_nombre.clear();
+        m->exactos.clear();
+        for (int i = 0; i < n; ++i) {
+            const QString fisico = q.Fields(i).FieldName();
+            const QString clave = fisico.toCaseFolded();
+            if (!m->por_nombre.contains(clave)) {   // the first column of a name answers
+                m->por_nombre.insert(clave, i);
+                m->exactos.insert(fisico, i);
+            }
+        }
     }
-    for (int i = 0; i < n; ++i)
-        if (m->nombres.at(i).compare(nombre, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return m->busco(nombre);
 }
 
 // The current row's column, when the query stands on a row that has it.
@@ -264,9 +282,10 @@ QString TCampo::Doy_Renglones_CRT(TVtxQuery& Consulta, const QString& Linea, int
     if (cache.profundidad > 0) {
         if (!cache.cargado || cache.crt != codigo) {
             cache.lineas.clear();
-            abro_sql(Consulta, {QStringLiteral("select linea, texto from TR600127"),
-                                QStringLiteral("where cod_crt = ") + QString::number(codigo),
-                                QStringLiteral("order by linea, orden")});
+            // Bound, so the statement is parsed once for every CRT of the run.
+            lineas_sql(Consulta, {QStringLiteral("select linea, texto from TR600127"), QStringLiteral("where cod_crt = ?"),
+                                  QStringLiteral("order by linea, orden")});
+            Consulta.AbroPreparada({codigo});
             for (; !Consulta.Eof(); Consulta.Next())
                 cache.lineas[Consulta.Fields(0).AsInteger()] += Consulta.Fields(1).AsString();
             Consulta.Close();

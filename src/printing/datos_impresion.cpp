@@ -4,6 +4,7 @@
 #include "common/consultas.h"
 #include "common/filas_sql.h"
 #include "common/funciones.h"
+#include "common/sentencias_preparadas.h"
 #include "common/transaccion.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace dravolt {
@@ -83,6 +85,45 @@ void completo_tipos_de_bulto(mic& M, TVtxQuery& q, int codigo)
                 l->tipoBulto = q.Fields(2).AsString();
     }
     q.Close();
+}
+
+// What the manifest's assembly reads of the manifest itself, as CargoXImpresion leaves it for
+// the assembly: the company and destination of its header, and its CRTs (but those removed) with
+// the number of each and their allocated lines' numbers and packages, in order; the package
+// types come after, from completo_tipos_de_bulto. The rest of a whole load (the header's other
+// fields, seals, countries of passage, containers, operators, and the CRTs read twice) the
+// assembly does not use. False when there is no such manifest.
+bool cargo_mic_para_armado(mic& M, DBConn& db, int codigo)
+{
+    M.inicializo();
+    const QVariantList cabezal =
+        ejecuto_preparada(db, QStringLiteral("select empresa, pais_destino from TR600007 where codigo=?"), {codigo});
+    if (cabezal.isEmpty())
+        return false;
+    M.empresa = Campo(QStringLiteral("empresa"), cabezal.value(0)).AsInteger();
+    M.pais_destino = Campo(QStringLiteral("pais_destino"), cabezal.value(1)).AsInteger();
+    M.crts.inicializar();
+    leo_preparada(db,
+                  QStringLiteral("select a.cod_crt, c.numero from TR600008 a left join TR600004 c on c.codigo = a.cod_crt "
+                                 "where a.codigo=? and a.operacion <> 'B' order by a.orden"),
+                  {codigo}, [&](QSqlQuery& q) {
+                      while (q.next()) {
+                          const int cod = Campo(QStringLiteral("cod_crt"), q.value(0)).AsInteger();
+                          Mic_CRT& c = M.crts.agrego_crt(cod);
+                          c.cod_crt = cod;
+                          c.numero_crt = Campo(QStringLiteral("numero_crt"), q.value(1)).AsString();
+                      }
+                  });
+    leo_preparada(db, QStringLiteral("select cod_crt, linea, bultos from TR600009 where codigo=? order by cod_crt, orden"),
+                  {codigo}, [&](QSqlQuery& q) {
+                      while (q.next())
+                          if (Mic_CRT* c = M.crts.get_cod_crt(Campo(QStringLiteral("cod_crt"), q.value(0)).AsInteger())) {
+                              Mic_linea& l = c->lineas.add();
+                              l.linea = Campo(QStringLiteral("linea"), q.value(1)).AsInteger();
+                              l.bultos = Campo(QStringLiteral("bultos"), q.value(2)).AsFloat();
+                          }
+                  });
+    return true;
 }
 
 }  // namespace
@@ -294,12 +335,13 @@ void DatosImpresion::armo_crt(const ContextoImpresion& ctx, int codigo)
     int empresa = 0;
     int pais_destino = 0;
     {
-        FilasSql cabezal(D.cons, {QStringLiteral("select empresa, PaisDestino from TR600004"),
-                                  QStringLiteral("where codigo=") + QString::number(codigo)});
-        if (!cabezal.siguiente())
+        // Bound, so the statement is parsed once for every CRT of the run.
+        const QVariantList cabezal =
+            ejecuto_preparada(db, QStringLiteral("select empresa, PaisDestino from TR600004 where codigo=?"), {codigo});
+        if (cabezal.isEmpty())
             throw ErrorBase(QStringLiteral("No existe el CRT de codigo ") + QString::number(codigo));
-        empresa = cabezal.entero(0);
-        pais_destino = cabezal.entero(1);
+        empresa = Campo(QStringLiteral("empresa"), cabezal.value(0)).AsInteger();
+        pais_destino = Campo(QStringLiteral("PaisDestino"), cabezal.value(1)).AsInteger();
     }
     D.cargo_consulta_impresion(2, codigo);
     TArmado_campos& R = ctx.gl_armado_campos;
@@ -328,7 +370,7 @@ void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
     if (!m_mic)
         m_mic = std::make_unique<mic>(db);
     mic& M = *m_mic;
-    if (!M.CargoXImpresion(codigo))
+    if (!cargo_mic_para_armado(M, db, codigo))
         throw ErrorBase(QStringLiteral("No existe el manifiesto de codigo ") + QString::number(codigo));
     completo_tipos_de_bulto(M, D.cons, codigo);
     const int E = M.empresa;

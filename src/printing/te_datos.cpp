@@ -3,6 +3,7 @@
 #include "printing/consulta_lectura.h"
 
 #include "common/esquema.h"
+#include "common/filas_enlazadas.h"
 #include "common/bitacora.h"
 #include "common/consultas.h"
 #include "common/funciones.h"
@@ -57,6 +58,22 @@ QString insercion_de(size_t filas)
 
 void inserto_trozos(DBConn& db, int codigo, const std::vector<TrozoImpreso>& filas)
 {
+    if (filas.empty())
+        return;
+    {
+        // SQLite runs inside the program: each row through one statement bound straight on its
+        // handle costs less than binding a many-row statement's values through the driver.
+        TVtxQuery q(db);
+        if (FilasEnlazadas::se_usan(q)) {
+            const FilasEnlazadas filas_sqlite(
+                q, QStringLiteral("insert into TR600023 (codigo,tipo,orden,campo,texto,orden_texto) values"), 6);
+            for (const TrozoImpreso& t : filas)
+                filas_sqlite.inserto({codigo, t.tipo, t.orden, t.campo,
+                                      t.texto.isEmpty() ? QStringLiteral("") : t.texto,   // never NULL
+                                      t.orden_texto});
+            return;
+        }
+    }
     static const QString lote = insercion_de(kPorLote);
     QVariantList valores;
     for (size_t i = 0; i < filas.size();) {

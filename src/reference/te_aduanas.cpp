@@ -99,17 +99,15 @@ QString aduanas::doy_Nombre(int Cod)
 {
     QString r;
     if (Cod <= 0) {
-        lineas_sql(consBD, {QStringLiteral("select nombre from TR600118"),
-                            QStringLiteral("where codigo = ") + QString::number(Cod)});
-        consBD.Open();
+        lineas_sql(consBD, {QStringLiteral("select nombre from TR600118"), QStringLiteral("where codigo = ?")});
+        consBD.AbroPreparada({Cod});
         if (!consBD.Eof())
             r = consBD.FieldByName(QStringLiteral("nombre")).AsString();
         consBD.Close();
     } else {
         leo_referencia(cons.Database(), QStringLiteral("DUA00002"), [&] {
-            lineas_sql(cons, {QStringLiteral("select nombre from DUA00002"),
-                              QStringLiteral("where codigo = ") + QString::number(Cod)});
-            cons.Open();
+            lineas_sql(cons, {QStringLiteral("select nombre from DUA00002"), QStringLiteral("where codigo = ?")});
+            cons.AbroPreparada({Cod});
             if (!cons.Eof())
                 r = cons.FieldByName(QStringLiteral("nombre")).AsString();
             cons.Close();
@@ -284,8 +282,8 @@ QString lugar_operativo::doy_nombre(int codigo)
 {
     QString r;
     leo_referencia(cons.Database(), QStringLiteral("TR600099"), [&] {
-        lineas_sql(cons, {QStringLiteral("select nombre from TR600099"), QStringLiteral("where codigo=") + QString::number(codigo)});
-        cons.Open();
+        lineas_sql(cons, {QStringLiteral("select nombre from TR600099"), QStringLiteral("where codigo=?")});
+        cons.AbroPreparada({codigo});
         if (!cons.Eof())
             r = cons.FieldByName(QStringLiteral("nombre")).AsString();
         cons.Close();

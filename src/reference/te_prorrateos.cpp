@@ -39,8 +39,8 @@ QString prorrateos::doy_nombre(int codigo)
         cons.Close();
         cons.SQL.Clear();
         cons.SQL.Add(QStringLiteral("select nombre from TR000015"));
-        cons.SQL.Add(QStringLiteral("where codigo=") + QString::number(codigo));
-        cons.Open();
+        cons.SQL.Add(QStringLiteral("where codigo=?"));
+        cons.AbroPreparada({codigo});
         if (!cons.Eof())
             r = cons.FieldByName(QStringLiteral("nombre")).AsString();
         cons.Close();

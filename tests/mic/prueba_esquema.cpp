@@ -36,7 +36,7 @@ protected:
 
 const char* const tablas[] = {"TR600007", "TR600008", "TR600009", "TR600012", "TR600013", "TR600016", "TR600128"};
 const char* const indices[] = {"TR600007PX", "TR600007X01", "TR600008PX", "TR600008X01", "TR600009PX",
-                               "TR600009X01", "TR600012X01", "TR600013X01", "TR600016PX", "TR600128PX"};
+                               "TR600009X01", "TR600009X02", "TR600012X01", "TR600013X01", "TR600016PX", "TR600128PX"};
 
 }  // namespace
 
