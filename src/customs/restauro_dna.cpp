@@ -58,9 +58,9 @@ ResultadoRestauro restauro_desde_dna(mic& m, const std::function<void(const QStr
     return restauro_con_respuesta(m, lectura);
 }
 
-QString limpio_envios_dna(const ProgresoLimpieza& progreso)
+QString limpio_envios_dna(mic& manifiestos, const ProgresoLimpieza& progreso)
 {
-    mic& m = *gl_mic;
+    mic& m = manifiestos;
     const QStringList claves = m.lista_envios_pendientes();
     const int n = static_cast<int>(claves.size());
     const auto etiqueta = [&](const QString& t) {

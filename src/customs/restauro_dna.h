@@ -30,13 +30,13 @@ ResultadoRestauro restauro_desde_dna(mic& m, const std::function<void(const QStr
 // The same from an answer already received (the HTTP status and body).
 ResultadoRestauro restauro_con_respuesta(mic& m, const LecturaDatosMic& lectura);
 
-// Clears the pending flag of every pending manifest, one at a time. `progreso` hears (k, n)
-// before each and after each with the bar's value; returns the label's final text. A database
+// Clears the pending flag of every pending manifest of `manifiestos`, one at a time. `progreso`
+// hears (k, n) before each and after each with the bar's value; returns the label's final text. A database
 // failure raises after what was cleared stays cleared.
 struct ProgresoLimpieza {
     std::function<void(const QString& texto)> etiqueta;
     std::function<void(int valor)> barra;
 };
-QString limpio_envios_dna(const ProgresoLimpieza& progreso);
+QString limpio_envios_dna(mic& manifiestos, const ProgresoLimpieza& progreso);
 
 }  // namespace dravolt

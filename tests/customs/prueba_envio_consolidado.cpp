@@ -213,7 +213,7 @@ TEST_P(EnvioConsolidadoBD, LimpiezaDeEnviosPendientes)
     std::vector<int> barra;
     std::vector<QString> etiquetas;
     ProgresoLimpieza p{[&etiquetas](const QString& t) { etiquetas.push_back(t); }, [&barra](int v) { barra.push_back(v); }};
-    EXPECT_EQ(limpio_envios_dna(p), QStringLiteral("Proceso finalizado"));
+    EXPECT_EQ(limpio_envios_dna(*gl_mic, p), QStringLiteral("Proceso finalizado"));
     EXPECT_EQ(barra, (std::vector<int>{33, 66, 100}));
     ASSERT_GE(etiquetas.size(), 2u);
     EXPECT_EQ(etiquetas[0], QStringLiteral("Procesando 0 de 3..."));
@@ -224,7 +224,7 @@ TEST_P(EnvioConsolidadoBD, LimpiezaDeEnviosPendientes)
     EXPECT_EQ(texto(QStringLiteral("select tipo_reg from TR600007 where codigo=%1").arg(k.mic)), QStringLiteral("M"));
 
     barra.clear();
-    EXPECT_EQ(limpio_envios_dna(p), QStringLiteral("No hay manifiestos para procesar"));
+    EXPECT_EQ(limpio_envios_dna(*gl_mic, p), QStringLiteral("No hay manifiestos para procesar"));
     EXPECT_TRUE(barra.empty());
 }
 

@@ -4,7 +4,7 @@
 #include "base_mic.h"
 
 #include "common/reloj.h"
-#include "printing/contexto_impresion.h"
+#include "app/contextos.h"
 #include "printing/ganchos_impresion.h"
 #include "printing/te_datos.h"
 #include "printing/tipos_impresion.h"
@@ -25,7 +25,7 @@ protected:
             return;
         gl_datos = std::make_unique<Tdatos>(db(), dna());
         gl_tipos_impresion = std::make_unique<TiposImpresion>(dna());
-        instalo_ganchos_impresion(contexto_impresion);
+        instalo_ganchos_impresion(objetos_ganchos_impresion(), contexto_impresion);
     }
     void TearDown() override
     {
