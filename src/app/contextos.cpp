@@ -124,13 +124,13 @@ ContextoEnvioConsolidado contexto_envio_consolidado()
 ContextoImpresion contexto_impresion()
 {
     return ContextoImpresion{
-        .gl_datos = objeto_creado(gl_datos, "gl_datos"),
-        .gl_armado_campos = objeto_creado(gl_armado_campos, "gl_armado_campos"),
-        .gl_cons_mic = objeto_creado(gl_cons_mic, "gl_cons_mic"),
-        .gl_cons_dna = objeto_creado(gl_cons_dna, "gl_cons_dna"),
-        .gl_paises = objeto_creado(gl_paises, "gl_paises"),
-        .gl_aduanas = objeto_creado(gl_aduanas, "gl_aduanas"),
-        .gl_lugar_operativo = objeto_creado(gl_lugar_operativo, "gl_lugar_operativo"),
+        .datos = objeto_creado(gl_datos, "gl_datos"),
+        .reglas_campos = objeto_creado(gl_armado_campos, "gl_armado_campos"),
+        .consultas_mic = objeto_creado(gl_cons_mic, "gl_cons_mic"),
+        .consultas_dna = objeto_creado(gl_cons_dna, "gl_cons_dna"),
+        .paises = objeto_creado(gl_paises, "gl_paises"),
+        .oficinas_aduana = objeto_creado(gl_aduanas, "gl_aduanas"),
+        .lugares_operativos = objeto_creado(gl_lugar_operativo, "gl_lugar_operativo"),
     };
 }
 

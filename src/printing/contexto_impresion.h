@@ -23,31 +23,31 @@ class crt;
 
 // What a field's builders look values up in.
 struct ContextoCampos {
-    TVtxQuery& gl_cons_mic;     // main database
-    TVtxQuery& gl_cons_dna;     // customs reference database
-    TPaises& gl_paises;
-    aduanas& gl_aduanas;
-    lugar_operativo& gl_lugar_operativo;
+    TVtxQuery& consultas_mic;               // main database
+    TVtxQuery& consultas_dna;               // customs reference database
+    TPaises& paises;
+    aduanas& oficinas_aduana;
+    lugar_operativo& lugares_operativos;
 };
 
 // What the assembly of a document works on.
 struct ContextoImpresion {
-    Tdatos& gl_datos;
-    TArmado_campos& gl_armado_campos;
-    TVtxQuery& gl_cons_mic;
-    TVtxQuery& gl_cons_dna;
-    TPaises& gl_paises;
-    aduanas& gl_aduanas;
-    lugar_operativo& gl_lugar_operativo;
+    Tdatos& datos;                          // the stored printed values
+    TArmado_campos& reglas_campos;          // the field assembly rules
+    TVtxQuery& consultas_mic;               // main database
+    TVtxQuery& consultas_dna;               // customs reference database
+    TPaises& paises;
+    aduanas& oficinas_aduana;
+    lugar_operativo& lugares_operativos;
 
     ContextoCampos campos() const
     {
         return ContextoCampos{
-            .gl_cons_mic = gl_cons_mic,
-            .gl_cons_dna = gl_cons_dna,
-            .gl_paises = gl_paises,
-            .gl_aduanas = gl_aduanas,
-            .gl_lugar_operativo = gl_lugar_operativo,
+            .consultas_mic = consultas_mic,
+            .consultas_dna = consultas_dna,
+            .paises = paises,
+            .oficinas_aduana = oficinas_aduana,
+            .lugares_operativos = lugares_operativos,
         };
     }
 };

@@ -58,7 +58,8 @@ void Tfrm_limpiarEnviosDNA::timerProcesoTimer()
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     try {
-        limpio_envios_dna(objeto_creado(gl_mic, "gl_mic"), p);
+        EnviosPendientesMic pendientes(objeto_creado(gl_mic, "gl_mic"));
+        limpio_envios_dna(pendientes, p);
     } catch (const ErrorBase& e) {
         muestro_mensaje_error(e.texto());
     }

@@ -41,7 +41,7 @@ const QString kErrorGuardar = QStringLiteral("No se pudo guardar el archivo.");
 // the reference database lacks it.
 QByteArray definicion_referencia(const ContextoSalidaImpresion& ctx, int codigo)
 {
-    PlantillaImpresion p(ctx.armado.gl_cons_dna.Database(), ctx.armado.gl_datos.cons.Database());
+    PlantillaImpresion p(ctx.armado.consultas_dna.Database(), ctx.armado.datos.cons.Database());
     if (!p.CargoPorCodigoDNA(codigo, true)) {
         muestro_mensaje_error(QStringLiteral("No se encontro la plantilla de referencia ") + QString::number(codigo));
         return {};
@@ -120,7 +120,7 @@ QString ruta_pdf(const QString& carpeta, const QString& numero, const QString& s
 QString exporto_mic_pdf(const ContextoSalidaImpresion& ctx, int codigo)
 {
     try {
-        Tdatos& datos = ctx.armado.gl_datos;
+        Tdatos& datos = ctx.armado.datos;
         DBConn& base = datos.cons.Database();
         mic documento(base);
         if (!documento.CargoXImpresion(codigo)) {
@@ -193,7 +193,7 @@ QString exporto_crt_pdf(const ContextoSalidaImpresion& ctx, const crt& documento
             return {};
         motor::Documento d;
         d.titulo = documento.Numero;
-        d.paginas.append(pagina_de_valores(ctx.armado.gl_datos, def, &ctx.juego_crt, QStringLiteral("XMLCabezalCRT"), 2, documento.Codigo, 0));
+        d.paginas.append(pagina_de_valores(ctx.armado.datos, def, &ctx.juego_crt, QStringLiteral("XMLCabezalCRT"), 2, documento.Codigo, 0));
         return escribo(d, ruta, opciones, QStringLiteral("el CRT ") + documento.Numero.trimmed());
     } catch (const ErrorBase& e) {
         muestro_mensaje_error(e.texto());
@@ -206,7 +206,7 @@ QString exporto_crt_pdf(const ContextoSalidaImpresion& ctx, int codigo)
     if (ctx.crt_en_edicion && ctx.crt_en_edicion->Codigo == codigo && codigo != 0)
         return exporto_crt_pdf(ctx, *ctx.crt_en_edicion);
     try {
-        crt documento(ctx.armado.gl_datos.cons.Database());
+        crt documento(ctx.armado.datos.cons.Database());
         if (!documento.cargo(codigo)) {
             muestro_mensaje_error(QStringLiteral("No existe el CRT de codigo ") + QString::number(codigo));
             return {};

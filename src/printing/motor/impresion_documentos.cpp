@@ -281,12 +281,12 @@ void imprimo_mic(const ContextoSalidaImpresion& ctx, int codigo)
 
     QByteArray def_caratula, def_continuacion;
     bool solo_caratula = false, solo_continuacion = false;
-    if (!cargo_plantilla(*d.Plantilla, ctx.armado.gl_paises, m.pais_destino, m.empresa, 1,
+    if (!cargo_plantilla(*d.Plantilla, ctx.armado.paises, m.pais_destino, m.empresa, 1,
                          QStringLiteral("No se encontro Plantilla de MIC para esa Empresa y Pais Destino: "), def_caratula,
                          solo_caratula))
         return;
     if (hojas > 0 &&
-        !cargo_plantilla(*d.Plantilla, ctx.armado.gl_paises, m.pais_destino, m.empresa, 3,
+        !cargo_plantilla(*d.Plantilla, ctx.armado.paises, m.pais_destino, m.empresa, 3,
                          QStringLiteral("No se encontro Plantilla de Continuacion para esa Empresa y Pais Destino: "),
                          def_continuacion, solo_continuacion))
         return;
@@ -343,7 +343,7 @@ void imprimo_crt(const ContextoSalidaImpresion& ctx, int codigo)
     }
     QByteArray definicion;
     bool solo_datos = false;
-    if (!cargo_plantilla(*d.Plantilla, ctx.armado.gl_paises, c.PaisDestino, c.empresa, 2,
+    if (!cargo_plantilla(*d.Plantilla, ctx.armado.paises, c.PaisDestino, c.empresa, 2,
                          QStringLiteral("No se encontro Plantilla de CRT para esa Empresa y Pais Destino: "), definicion,
                          solo_datos))
         return;
