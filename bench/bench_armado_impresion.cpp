@@ -16,7 +16,7 @@
 #include "common/transaccion.h"
 #include "common/vtxquery.h"
 #include "printing/consultas_impresion.h"
-#include "printing/contexto_impresion.h"
+#include "app/contextos.h"
 #include "printing/datos_impresion.h"
 #include "printing/te_datos.h"
 

@@ -4,6 +4,7 @@
 // new installation's; prints times and the ratio.
 #include "crt_bench.h"
 
+#include "app/contextos.h"
 #include "common/mensajes.h"
 #include "common/te_config.h"
 #include "printing/datos_impresion.h"
@@ -111,12 +112,13 @@ int main(int argc, char** argv)
         QDir(dir.path()).mkdir(QStringLiteral("pdf"));
         gl_config->dir_pdf = dir.path() + QStringLiteral("/pdf");
         // The first export assembles and stores the values; the timed ones only read them.
-        if (exporto_mic_pdf(1).isEmpty())
+        const ContextoSalidaImpresion contexto = contexto_salida_impresion();
+        if (exporto_mic_pdf(contexto, 1).isEmpty())
             throw ErrorBase(QStringLiteral("la exportacion no escribio el pdf"));
         const int hojas = gl_datos->cantidad_hojas_continuacion(1);
 
         const double exportacion = minimo([&] {
-            if (exporto_mic_pdf(1).isEmpty())
+            if (exporto_mic_pdf(contexto, 1).isEmpty())
                 throw ErrorBase(QStringLiteral("la exportacion no escribio el pdf"));
         });
 

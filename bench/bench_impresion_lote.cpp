@@ -8,7 +8,7 @@
 #include "app/objetos.h"
 #include "app/tablas.h"
 #include "common/vtxquery.h"
-#include "printing/contexto_impresion.h"
+#include "app/contextos.h"
 #include "printing/datos_impresion.h"
 #include "printing/leyendas.h"
 #include "printing/motor/impresion_documentos.h"
@@ -115,9 +115,10 @@ void corro_lote()
     for (int vuelta = 0; vuelta < 2; ++vuelta) {      // the first is a warm-up
         QElapsedTimer reloj;
         inicializo_seleccion_impresion();
+        const ContextoSalidaImpresion contexto = contexto_salida_impresion();
         reloj.start();
         for (int c = 1; c <= kCrts; ++c)
-            imprimo_crt(c);
+            imprimo_crt(contexto, c);
         programa = reloj.nsecsElapsed() / 1e9;
         reloj.restart();
         for (const motor::PaginaInforme& p : paginas) {

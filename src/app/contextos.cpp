@@ -20,7 +20,11 @@
 #include "parties/te_semis.h"
 #include "parties/te_tipo_transp.h"
 #include "printing/armado_campos.h"
+#include "printing/datos_impresion.h"
+#include "printing/documentos_impresion.h"
+#include "printing/leyendas.h"
 #include "printing/te_datos.h"
+#include "printing/tipos_impresion.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_aduanas.h"
@@ -112,6 +116,46 @@ ContextoEnvioConsolidado contexto_envio_consolidado()
         .firmante = objeto_creado(gl_x509_signer, "gl_x509_signer"),
         .servicio = objeto_creado(gl_soap_dna, "gl_soap_dna"),
         .configuracion = objeto_creado(gl_config, "gl_config"),
+    };
+}
+
+// ---- Printing ----------------------------------------------------------------------------
+
+ContextoImpresion contexto_impresion()
+{
+    return ContextoImpresion{
+        .datos = objeto_creado(gl_datos, "gl_datos"),
+        .reglas_campos = objeto_creado(gl_armado_campos, "gl_armado_campos"),
+        .consultas_mic = objeto_creado(gl_cons_mic, "gl_cons_mic"),
+        .consultas_dna = objeto_creado(gl_cons_dna, "gl_cons_dna"),
+        .paises = objeto_creado(gl_paises, "gl_paises"),
+        .oficinas_aduana = objeto_creado(gl_aduanas, "gl_aduanas"),
+        .lugares_operativos = objeto_creado(gl_lugar_operativo, "gl_lugar_operativo"),
+    };
+}
+
+ContextoSalidaImpresion contexto_salida_impresion()
+{
+    return ContextoSalidaImpresion{
+        .armado = contexto_impresion(),
+        .juego_caratula = objeto_creado(gl_datos_impresion_mic, "gl_datos_impresion_mic"),
+        .juego_crt = objeto_creado(gl_datos_impresion_crt, "gl_datos_impresion_crt"),
+        .juego_continuacion = objeto_creado(gl_datos_impresion_miccrt, "gl_datos_impresion_miccrt"),
+        .documentos = objeto_creado(gl_documentos, "gl_documentos"),
+        .leyendas_copia = objeto_creado(gl_leyendas, "gl_leyendas"),
+        .companias = objeto_creado(gl_empresa, "gl_empresa"),
+        .configuracion = gl_config.get(),
+        .crt_en_edicion = gl_crt.get(),
+    };
+}
+
+ObjetosGanchosImpresion objetos_ganchos_impresion()
+{
+    return ObjetosGanchosImpresion{
+        .tipos = objeto_creado(gl_tipos_impresion, "gl_tipos_impresion"),
+        .datos = objeto_creado(gl_datos, "gl_datos"),
+        .juego_caratula = objeto_creado(gl_datos_impresion_mic, "gl_datos_impresion_mic"),
+        .juego_crt = objeto_creado(gl_datos_impresion_crt, "gl_datos_impresion_crt"),
     };
 }
 

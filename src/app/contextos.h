@@ -7,6 +7,8 @@
 #include "customs/envio_dna.h"
 #include "mic/importacion_mic.h"
 #include "mic/te_mic.h"
+#include "printing/contexto_impresion.h"
+#include "printing/ganchos_impresion.h"
 
 namespace dravolt {
 
@@ -15,5 +17,9 @@ ObjetosMensajeDna objetos_mensaje_dna();
 ObjetosOficializacion objetos_oficializacion();
 ContextoEnvioDna contexto_envio_dna();
 ContextoEnvioConsolidado contexto_envio_consolidado();
+ContextoImpresion contexto_impresion();
+// The settings and the CRT editor's object join it when they exist.
+ContextoSalidaImpresion contexto_salida_impresion();
+ObjetosGanchosImpresion objetos_ganchos_impresion();
 
 }  // namespace dravolt

@@ -21,6 +21,7 @@
 #include "app/forms/hoja_prueba.h"
 #include "app/forms/ini.h"
 #include "app/forms/principal.h"
+#include "app/contextos.h"
 #include "app/objetos.h"
 #include "app/primer_inicio.h"
 #include "app/tablas.h"
@@ -140,7 +141,7 @@ int main(int argc, char* argv[])
     }
     inicio->muestro_proceso(QStringLiteral("Creando entorno..."));
     instalo_servicios_importacion_pdf();
-    instalo_servicios_impresion();
+    instalo_servicios_impresion(contexto_salida_impresion);
     instalo_servicio_campos_impresion();
     instalo_servicios_envio_dna();
     instalo_acciones_actualizacion(*principal);

@@ -1,5 +1,6 @@
 #include "app/objetos.h"
 
+#include "app/contextos.h"
 #include "app/migracion/migracion.h"
 #include "app/ob_menues.h"
 #include "app/tablas.h"
@@ -29,7 +30,6 @@
 #include "parties/te_tipo_transp.h"
 #include "printing/armado_campos.h"
 #include "printing/campos_pdf.h"
-#include "printing/contexto_impresion.h"
 #include "printing/datos_impresion.h"
 #include "printing/documentos_impresion.h"
 #include "printing/ganchos_impresion.h"
@@ -215,7 +215,7 @@ const std::vector<FilaObjeto>& objetos()
          liberador(gl_leyendas)},
         {nullptr, "gl_campos_pdf", [](DBConn& M, DBConn& D) { gl_campos_pdf = std::make_unique<CamposPDF>(D, M); },
          liberador(gl_campos_pdf)},
-        {nullptr, "ganchos_impresion", [](DBConn&, DBConn&) { instalo_ganchos_impresion(contexto_impresion); },
+        {nullptr, "ganchos_impresion", [](DBConn&, DBConn&) { instalo_ganchos_impresion(objetos_ganchos_impresion(), contexto_impresion); },
          [] { quito_ganchos_impresion(); }},
         {nullptr, "gl_tipo_transp", [](DBConn&, DBConn& D) { gl_tipo_transp = std::make_unique<tipo_transp>(D); },
          liberador(gl_tipo_transp)},

@@ -101,14 +101,14 @@ struct ClienteMensaje {
 };
 
 // The customer read through the customers' object, after clearing it.
-ClienteMensaje cliente_mensaje(clientes& c, int codigo)
+ClienteMensaje cliente_mensaje(clientes& c, Tipo_Doc_Personal* tipos_documento, int codigo)
 {
     c.inicializo();
     c.cargo_por_id(codigo, true);
     ClienteMensaje r;
     r.pais = c.Pais;
     r.tipo_documento = c.TipoDocumento;
-    r.codigo_documento = dae_codigo_documento(c.TipoDocumento);
+    r.codigo_documento = dae_codigo_documento(tipos_documento, c.TipoDocumento);
     r.documento = c.NumeroDocumento;
     r.nombre = c.Nombre;
     r.direccion = c.Direccion;
@@ -188,7 +188,7 @@ void Mics_a_Enviar::armo_mensaje_ws(const ObjetosMensajeDna& o, int empresa, int
 
     r << QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>");
     r << dae_inicio();
-    elemento(r, "TipoDocumento", dae_codigo_documento(emp.tipo_doc_rep));
+    elemento(r, "TipoDocumento", dae_codigo_documento(o.tipos_documento, emp.tipo_doc_rep));
     elemento(r, "IdDocumento", dae_tal_cual(emp.nro_doc_rep));
     elemento(r, "FechaHoraDocumentoElectronico", dae_fecha_hora(ahora()));
     elemento(r, "CodigoIntercambio", QStringLiteral("WS_MANIFIESTO"));
@@ -216,7 +216,7 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
              m.fecha_manif.isEmpty() ? hoy().toString(QStringLiteral("yyyyMMdd")) : dae_tal_cual(m.fecha_manif));
     elemento(l, "RegistroTipo", oficializa ? QStringLiteral("M") : dae_tal_cual(m.tipo_reg));
     if (m.mic_aut != 1 && !oficializa) {
-        elemento(l, "AgenteTransportistaTipoDocumento", dae_codigo_documento(emp.tipo_doc));
+        elemento(l, "AgenteTransportistaTipoDocumento", dae_codigo_documento(o.tipos_documento, emp.tipo_doc));
         elemento(l, "AgenteTransportistaDocumento", dae_tal_cual(emp.nro_doc));
     }
 
@@ -260,20 +260,20 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
     propietarios& duenio = cargo_limpio(o.duenios, camion.propietario);
     elemento(l, "TransportistaEfectivo", dae_texto(duenio.nombre, 25));
     const bool rep_propio = emp.tipo_doc_rep == emp.tipo_doc;
-    elemento(l, "AgenteTransportistaRepresentanteTipoDoc", rep_propio ? QString() : dae_codigo_documento(emp.tipo_doc_rep));
+    elemento(l, "AgenteTransportistaRepresentanteTipoDoc", rep_propio ? QString() : dae_codigo_documento(o.tipos_documento, emp.tipo_doc_rep));
     elemento(l, "AgenteTransportistaRepresentanteDoc", rep_propio ? QString() : dae_tal_cual(emp.nro_doc_rep));
     elemento(l, "PaisOrigenCodigo", dae_3_digitos(m.pais_origen));
     elemento(l, "PaisDestinoCodigo", dae_3_digitos(m.pais_destino));
     const bool tipo7 = m.tipo_transp == 7;
-    elemento(l, "TransportistaEfectivoRepresentanteTipoDoc", tipo7 ? dae_codigo_documento(duenio.tipo_doc_rep) : QString());
+    elemento(l, "TransportistaEfectivoRepresentanteTipoDoc", tipo7 ? dae_codigo_documento(o.tipos_documento, duenio.tipo_doc_rep) : QString());
     elemento(l, "TransportistaEfectivoRepresentanteDoc", tipo7 ? dae_tal_cual(duenio.nro_doc_rep) : QString());
-    elemento(l, "TransportistaEfectivoTipoDocumento", dae_codigo_documento(duenio.tipo_doc));
+    elemento(l, "TransportistaEfectivoTipoDocumento", dae_codigo_documento(o.tipos_documento, duenio.tipo_doc));
     elemento(l, "TransportistaEfectivoDocumento", dae_tal_cual(duenio.nro_doc));
 
     semi.cargo(m.semi);
     cargo_limpio(duenio, semi.propietario);
     const bool duenio_semi = tipo7 && hay_semi;
-    elemento(l, "RemolqueDuenoTipoDocumento", duenio_semi ? dae_codigo_documento(duenio.tipo_doc) : QString());
+    elemento(l, "RemolqueDuenoTipoDocumento", duenio_semi ? dae_codigo_documento(o.tipos_documento, duenio.tipo_doc) : QString());
     elemento(l, "RemolqueDuenoDocumento", duenio_semi ? dae_tal_cual(duenio.nro_doc) : QString());
 
     QString lastre;
@@ -359,7 +359,7 @@ void Mics_a_Enviar::armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l
     const QString consolidado = dae_si_no(m.crts.Count() > 1);
     // The customers and destinations of the waybills repeat from one to the next: each is read
     // once for this message.
-    PorCodigo<ClienteMensaje> clientes_leidos([&o](int codigo) { return cliente_mensaje(o.clientela, codigo); });
+    PorCodigo<ClienteMensaje> clientes_leidos([&o](int codigo) { return cliente_mensaje(o.clientela, o.tipos_documento, codigo); });
     PorCodigo<QString> destinos([&o](int codigo) { return nombre_ciudad(o, codigo, 30); });
     m.crts.ordenar_por_nro_dna();
     for (auto& p : m.crts) {

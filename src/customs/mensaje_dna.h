@@ -45,8 +45,8 @@ struct ObjetosMensajeDna {
     propietarios& duenios;              // of the truck and of the trailer
     chofer& conductores;
     Ciudades& ciudades;
-    // Optional: without them the customs codes of offices, operative places and the drivers'
-    // document types are written empty.
+    // Optional: without them the customs codes of offices, operative places and personal
+    // document types (of drivers, companies, owners and customers) are written empty.
     aduanas* oficinas_aduana = nullptr;
     lugar_operativo* lugares_operativos = nullptr;
     Tipo_Doc_Personal* tipos_documento = nullptr;

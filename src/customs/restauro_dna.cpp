@@ -58,9 +58,19 @@ ResultadoRestauro restauro_desde_dna(mic& m, const std::function<void(const QStr
     return restauro_con_respuesta(m, lectura);
 }
 
-QString limpio_envios_dna(const ProgresoLimpieza& progreso)
+QStringList EnviosPendientesMic::lista_envios_pendientes()
 {
-    mic& m = *gl_mic;
+    return m_manifiestos.lista_envios_pendientes();
+}
+
+void EnviosPendientesMic::seteo_valorModificado(int codigo, int valor)
+{
+    m_manifiestos.seteo_valorModificado(codigo, valor);
+}
+
+QString limpio_envios_dna(EnviosPendientes& manifiestos, const ProgresoLimpieza& progreso)
+{
+    EnviosPendientes& m = manifiestos;
     const QStringList claves = m.lista_envios_pendientes();
     const int n = static_cast<int>(claves.size());
     const auto etiqueta = [&](const QString& t) {

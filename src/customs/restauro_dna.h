@@ -5,6 +5,7 @@
 #include "mic/servicios_web_mic.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -30,13 +31,34 @@ ResultadoRestauro restauro_desde_dna(mic& m, const std::function<void(const QStr
 // The same from an answer already received (the HTTP status and body).
 ResultadoRestauro restauro_con_respuesta(mic& m, const LecturaDatosMic& lectura);
 
-// Clears the pending flag of every pending manifest, one at a time. `progreso` hears (k, n)
-// before each and after each with the bar's value; returns the label's final text. A database
-// failure raises after what was cleared stays cleared.
+// What clearing the pending sends asks of the manifests.
+class EnviosPendientes {
+public:
+    virtual ~EnviosPendientes() = default;
+    // The keys of the manifests waiting to be sent.
+    virtual QStringList lista_envios_pendientes() = 0;
+    // Sets (1) or clears (0) a manifest's pending flag; a database failure raises.
+    virtual void seteo_valorModificado(int codigo, int valor) = 0;
+};
+
+// The manifests' own answers.
+class EnviosPendientesMic final : public EnviosPendientes {
+public:
+    explicit EnviosPendientesMic(mic& manifiestos) : m_manifiestos(manifiestos) {}
+    QStringList lista_envios_pendientes() override;
+    void seteo_valorModificado(int codigo, int valor) override;
+
+private:
+    mic& m_manifiestos;
+};
+
+// Clears the pending flag of every pending manifest of `manifiestos`, one at a time. `progreso`
+// hears (k, n) before each and after each with the bar's value; returns the label's final text.
+// A database failure raises after what was cleared stays cleared.
 struct ProgresoLimpieza {
     std::function<void(const QString& texto)> etiqueta;
     std::function<void(int valor)> barra;
 };
-QString limpio_envios_dna(const ProgresoLimpieza& progreso);
+QString limpio_envios_dna(EnviosPendientes& manifiestos, const ProgresoLimpieza& progreso);
 
 }  // namespace dravolt

@@ -84,11 +84,11 @@ QString dae_texto(const QString& texto, int n)
     return recorto(escapo_texto_dae(corto_caracteres(texto, n)));
 }
 
-QString dae_codigo_documento(int tipo_doc)
+QString dae_codigo_documento(Tipo_Doc_Personal* tipos, int tipo_doc)
 {
-    if (!gl_tipo_doc_personal)
+    if (!tipos)
         return QString();
-    return escapo_texto_dae(gl_tipo_doc_personal->doy_cod_doc_por_codigo(tipo_doc));
+    return escapo_texto_dae(tipos->doy_cod_doc_por_codigo(tipo_doc));
 }
 
 QString dae_si_no(bool valor)

@@ -14,6 +14,8 @@
 
 namespace dravolt {
 
+class Tipo_Doc_Personal;
+
 // "&", "<" and ">" as entities; characters XML cannot hold (control characters other than tab,
 // line feed and carriage return, lone surrogates, U+FFFE and U+FFFF) dropped. Nothing trimmed.
 QString escapo_texto_dae(const QString& texto);
@@ -37,9 +39,9 @@ QString dae_decimal(double valor, int ancho, int decimales);
 // no cut when n is 0 or less), then escaped, then leading and trailing blanks and line breaks
 // removed. The result may be longer than n.
 QString dae_texto(const QString& texto, int n = 0);
-// The document code of a personal document type: its Cod_Doc, escaped; empty when the type is
-// missing or the document types are not loaded.
-QString dae_codigo_documento(int tipo_doc);
+// The document code of a personal document type looked up in `tipos`: its Cod_Doc, escaped;
+// empty when the type is missing or no document types are given.
+QString dae_codigo_documento(Tipo_Doc_Personal* tipos, int tipo_doc);
 // "S" for true, "N" for false.
 QString dae_si_no(bool valor);
 // A date as yyyy-MM-dd; an unset date is 1899-12-30.

@@ -318,8 +318,8 @@ QString TCampo::Doy_Renglones_CRTSHORT(TVtxQuery& Consulta, const QString& Linea
 QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QString& dado, const Mic_linea* linea,
                             TVtxQuery& cons, const ContextoCampos& ctx, int clave_mic) const
 {
-    TVtxQuery& consMic = ctx.gl_cons_mic;
-    TVtxQuery& consDNA = ctx.gl_cons_dna;
+    TVtxQuery& consMic = ctx.consultas_mic;
+    TVtxQuery& consDNA = ctx.consultas_dna;
     const QString regla = QStringLiteral("%1/%2").arg(nro_campo).arg(j);
     // 1. The value: the given one, or the column, or the fixed text.
     QString valor;
@@ -358,7 +358,7 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
     };
     if (f == QLatin1String("PAISADUANA")) {
         if (es_entero && N > 0)
-            return ctx.gl_paises.doy_nombre(N);
+            return ctx.paises.doy_nombre(N);
         return valor;
     }
     if (f == QLatin1String("LISTA")) {
@@ -366,7 +366,7 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
             return QString();
         // A list of countries (the countries of passage) may be printed by name.
         if (v.formato == QLatin1String("PAISADUANA"))
-            return Doy_Lista_Nombres_Paises(ctx.gl_paises, consMic, v.tabla_referencia, v.campo_referencia, clave_mic,
+            return Doy_Lista_Nombres_Paises(ctx.paises, consMic, v.tabla_referencia, v.campo_referencia, clave_mic,
                                             regla);
         return Doy_Lista_Valores(consMic, v.tabla_referencia, v.campo_referencia, clave_mic, regla);
     }
@@ -381,9 +381,9 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
         return Doy_Renglones_CRTSHORT(consMic, linea ? QString::number(linea->linea) : valor, crt < 0 ? 0 : crt);
     }
     if (f == QLatin1String("NOMBREADUANA"))
-        return ctx.gl_aduanas.doy_Nombre(N);
+        return ctx.oficinas_aduana.doy_Nombre(N);
     if (f == QLatin1String("NOMBRELUGAROP"))
-        return ctx.gl_lugar_operativo.doy_nombre(N);
+        return ctx.lugares_operativos.doy_nombre(N);
     if (f == QLatin1String("FECHA")) {
         const QDate d = doy_fecha_de_texto(valor.trimmed());
         if (es_fecha_cero(d))
@@ -402,7 +402,7 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
     }
     if (f == QLatin1String("BUSCOCHAR")) {
         if (es_entero && N < 0)
-            valor = ctx.gl_aduanas.doy_CodigoDNA(N);
+            valor = ctx.oficinas_aduana.doy_CodigoDNA(N);
         bool ok = false;
         const int pos = v.formato.trimmed().toInt(&ok);
         if (!ok)

@@ -316,7 +316,7 @@ void DatosImpresion::armo_campos_impresion(const ContextoImpresion& ctx, int tip
 {
     if (tipo != 1 && tipo != 2)
         return;
-    if (!rearmar && ctx.gl_datos.Existen_Datos_Cargados(tipo, codigo))
+    if (!rearmar && ctx.datos.Existen_Datos_Cargados(tipo, codigo))
         return;
     const CacheDescripciones cache;
     if (tipo == 1)
@@ -327,7 +327,7 @@ void DatosImpresion::armo_campos_impresion(const ContextoImpresion& ctx, int tip
 
 void DatosImpresion::armo_crt(const ContextoImpresion& ctx, int codigo)
 {
-    Tdatos& D = ctx.gl_datos;
+    Tdatos& D = ctx.datos;
     DBConn& db = D.cons.Database();
     Transaccion tx(db);
     // The header's company and destination choose the rules; the CRT's data comes from its
@@ -344,7 +344,7 @@ void DatosImpresion::armo_crt(const ContextoImpresion& ctx, int codigo)
         pais_destino = Campo(QStringLiteral("PaisDestino"), cabezal.value(1)).AsInteger();
     }
     D.cargo_consulta_impresion(2, codigo);
-    TArmado_campos& R = ctx.gl_armado_campos;
+    TArmado_campos& R = ctx.reglas_campos;
     R.cargo(2, empresa, pais_destino, false);
     const ContextoCampos campos = ctx.campos();
     D.inicializar();
@@ -364,8 +364,8 @@ void DatosImpresion::armo_crt(const ContextoImpresion& ctx, int codigo)
 
 void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
 {
-    Tdatos& D = ctx.gl_datos;
-    TArmado_campos& R = ctx.gl_armado_campos;
+    Tdatos& D = ctx.datos;
+    TArmado_campos& R = ctx.reglas_campos;
     DBConn& db = D.cons.Database();
     if (!m_mic)
         m_mic = std::make_unique<mic>(db);

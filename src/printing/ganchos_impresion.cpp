@@ -9,41 +9,37 @@
 
 namespace dravolt {
 
-void instalo_ganchos_impresion(std::function<ContextoImpresion()> contexto)
+void instalo_ganchos_impresion(const ObjetosGanchosImpresion& objetos, std::function<ContextoImpresion()> contexto)
 {
+    TiposImpresion& tipos = objetos.tipos;
+    Tdatos& datos = objetos.datos;
+    DatosImpresion& juego_caratula = objetos.juego_caratula;
+    DatosImpresion& juego_crt = objetos.juego_crt;
     ImpresionMic& m = impresion_mic();
-    m.doy_tipo = [](int tipoDoc, int tipoOper, int aduana, const QDate& fecha) {
-        return gl_tipos_impresion ? gl_tipos_impresion->doy_tipo(tipoDoc, tipoOper, aduana, fecha) : 0;
+    m.doy_tipo = [&tipos](int tipoDoc, int tipoOper, int aduana, const QDate& fecha) {
+        return tipos.doy_tipo(tipoDoc, tipoOper, aduana, fecha);
     };
-    m.seteo_numDNA_enImpresion = [](int cod, int tipoDoc, const QString& numDNA) {
-        if (gl_datos)
-            gl_datos->seteo_numDNA_enImpresion(cod, tipoDoc, numDNA);
+    m.seteo_numDNA_enImpresion = [&datos](int cod, int tipoDoc, const QString& numDNA) {
+        datos.seteo_numDNA_enImpresion(cod, tipoDoc, numDNA);
     };
-    m.seteo_fecEmision_enImpresion = [](int cod, int tipoDoc, const QString& fecEmision) {
-        if (gl_datos)
-            gl_datos->seteo_fecEmision_enImpresion(cod, tipoDoc, fecEmision);
+    m.seteo_fecEmision_enImpresion = [&datos](int cod, int tipoDoc, const QString& fecEmision) {
+        datos.seteo_fecEmision_enImpresion(cod, tipoDoc, fecEmision);
     };
-    m.armo_campos_impresion = [contexto](int tipo, int codigo, bool rearmar) {
-        if (gl_datos_impresion_mic)
-            gl_datos_impresion_mic->armo_campos_impresion(contexto(), tipo, codigo, rearmar);
+    m.armo_campos_impresion = [&juego_caratula, contexto](int tipo, int codigo, bool rearmar) {
+        juego_caratula.armo_campos_impresion(contexto(), tipo, codigo, rearmar);
     };
     m.en_un_armado = [](const std::function<void()>& trabajo) {
         const CacheDescripciones cache;
         trabajo();
     };
-    auto olvido = [](int tipo, const QList<int>& codigos) {
-        if (gl_datos)
-            gl_datos->olvido_documentos(tipo, codigos);
-    };
+    auto olvido = [&datos](int tipo, const QList<int>& codigos) { datos.olvido_documentos(tipo, codigos); };
     m.olvido_campos_impresion = olvido;
     impresion_crt().olvido_campos_impresion = olvido;
-    impresion_crt().armo_campos_impresion = [contexto](int tipo, int codigo, bool rearmar) {
-        if (gl_datos_impresion_crt)
-            gl_datos_impresion_crt->armo_campos_impresion(contexto(), tipo, codigo, rearmar);
+    impresion_crt().armo_campos_impresion = [&juego_crt, contexto](int tipo, int codigo, bool rearmar) {
+        juego_crt.armo_campos_impresion(contexto(), tipo, codigo, rearmar);
     };
-    impresion_crt().copio_datos_impresion = [](int cod_viejo, int cod_nuevo, const QString& numero) {
-        if (gl_datos)
-            copio_datos_impresion_crt(*gl_datos, cod_viejo, cod_nuevo, numero);
+    impresion_crt().copio_datos_impresion = [&datos](int cod_viejo, int cod_nuevo, const QString& numero) {
+        copio_datos_impresion_crt(datos, cod_viejo, cod_nuevo, numero);
     };
 }
 

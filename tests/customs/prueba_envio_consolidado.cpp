@@ -4,6 +4,7 @@
 #include "base_envio_dna.h"
 
 #include "common/ajustes.h"
+#include "common/errores.h"
 #include "crt/te_consolidado.h"
 #include "customs/envio_consolidado.h"
 #include "customs/restauro_dna.h"
@@ -213,7 +214,8 @@ TEST_P(EnvioConsolidadoBD, LimpiezaDeEnviosPendientes)
     std::vector<int> barra;
     std::vector<QString> etiquetas;
     ProgresoLimpieza p{[&etiquetas](const QString& t) { etiquetas.push_back(t); }, [&barra](int v) { barra.push_back(v); }};
-    EXPECT_EQ(limpio_envios_dna(p), QStringLiteral("Proceso finalizado"));
+    EnviosPendientesMic pendientes(*gl_mic);
+    EXPECT_EQ(limpio_envios_dna(pendientes, p), QStringLiteral("Proceso finalizado"));
     EXPECT_EQ(barra, (std::vector<int>{33, 66, 100}));
     ASSERT_GE(etiquetas.size(), 2u);
     EXPECT_EQ(etiquetas[0], QStringLiteral("Procesando 0 de 3..."));
@@ -224,8 +226,34 @@ TEST_P(EnvioConsolidadoBD, LimpiezaDeEnviosPendientes)
     EXPECT_EQ(texto(QStringLiteral("select tipo_reg from TR600007 where codigo=%1").arg(k.mic)), QStringLiteral("M"));
 
     barra.clear();
-    EXPECT_EQ(limpio_envios_dna(p), QStringLiteral("No hay manifiestos para procesar"));
+    EXPECT_EQ(limpio_envios_dna(pendientes, p), QStringLiteral("No hay manifiestos para procesar"));
     EXPECT_TRUE(barra.empty());
+}
+
+// Manifests whose flag cannot be cleared from the second one on.
+class PendientesQueFallan : public EnviosPendientes {
+public:
+    QStringList lista_envios_pendientes() override { return {QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")}; }
+    void seteo_valorModificado(int codigo, int valor) override
+    {
+        if (codigo != 7)
+            throw ErrorBase(QStringLiteral("sin base"));
+        limpiados.push_back({codigo, valor});
+    }
+    std::vector<std::pair<int, int>> limpiados;
+};
+
+TEST(LimpiezaDeEnvios, UnaFallaDetieneLaLimpiezaYLoLimpiadoQueda)
+{
+    PendientesQueFallan pendientes;
+    std::vector<int> barra;
+    std::vector<QString> etiquetas;
+    ProgresoLimpieza p{[&etiquetas](const QString& t) { etiquetas.push_back(t); }, [&barra](int v) { barra.push_back(v); }};
+    EXPECT_THROW(limpio_envios_dna(pendientes, p), ErrorBase);
+    EXPECT_EQ(pendientes.limpiados, (std::vector<std::pair<int, int>>{{7, 0}}));
+    EXPECT_EQ(barra, (std::vector<int>{33}));
+    EXPECT_EQ(etiquetas, (std::vector<QString>{QStringLiteral("Procesando 0 de 3..."), QStringLiteral("Procesando 1 de 3..."),
+                                               QStringLiteral("Procesando 2 de 3...")}));
 }
 
 INSTANCIO_MOTORES(EnvioConsolidadoBD);

@@ -5,7 +5,8 @@
 
 #include "common/fechas.h"
 #include "common/reloj.h"
-#include "printing/contexto_impresion.h"
+#include "app/contextos.h"
+#include "printing/datos_impresion.h"
 #include "printing/ganchos_impresion.h"
 #include "printing/te_datos.h"
 #include "printing/tipos_impresion.h"
@@ -26,11 +27,20 @@ protected:
             return;
         gl_datos = std::make_unique<Tdatos>(db(), dna());
         gl_tipos_impresion = std::make_unique<TiposImpresion>(dna());
-        instalo_ganchos_impresion(contexto_impresion);
+        // The assembly's data sets are handed but not loaded: these hooks do not rebuild values.
+        juego_caratula = std::make_unique<DatosImpresion>(dna());
+        juego_crt = std::make_unique<DatosImpresion>(dna());
+        instalo_ganchos_impresion(ObjetosGanchosImpresion{.tipos = *gl_tipos_impresion,
+                                                          .datos = *gl_datos,
+                                                          .juego_caratula = *juego_caratula,
+                                                          .juego_crt = *juego_crt},
+                                  contexto_impresion);
     }
     void TearDown() override
     {
         quito_ganchos_impresion();
+        juego_crt.reset();
+        juego_caratula.reset();
         gl_tipos_impresion.reset();
         gl_datos.reset();
         PruebaMic::TearDown();
@@ -45,6 +55,9 @@ protected:
             x.add_campo(c).datos = QStringList{QStringLiteral("viejo ") + c};
         x.salvo();
     }
+    std::unique_ptr<DatosImpresion> juego_caratula;
+    std::unique_ptr<DatosImpresion> juego_crt;
+
     QString valor(int codigo, int tipo, int orden, const QString& campo)
     {
         gl_datos->cargo(tipo, codigo, orden);

@@ -5,7 +5,7 @@
 // that make CRTs and manifests and read the stored values back.
 
 #include "app/objetos.h"
-#include "printing/contexto_impresion.h"
+#include "app/contextos.h"
 #include "printing/datos_impresion.h"
 #include "printing/te_datos.h"
 #include "support/referencia_impresion.h"

@@ -7,7 +7,7 @@
 #include "mic/te_mic.h"
 #include "printing/armado_campos.h"
 #include "printing/base_armado.h"
-#include "printing/contexto_impresion.h"
+#include "app/contextos.h"
 #include "printing/datos_impresion.h"
 #include "printing/te_datos.h"
 

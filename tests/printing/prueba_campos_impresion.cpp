@@ -7,7 +7,7 @@
 #include "app/forms/principal.h"
 #include "crt/forms/sel_crt.h"
 #include "mic/forms/leer_mic.h"
-#include "printing/contexto_impresion.h"
+#include "app/contextos.h"
 #include "printing/forms/servicios_documentos.h"
 #include "printing/base_armado.h"
 #include "printing/forms/frmcamposimpresion.h"

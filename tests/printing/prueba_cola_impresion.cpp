@@ -97,12 +97,12 @@ TEST_P(ColaImpresion, ManifiestoConContinuacionYCrt)
     manifiesto(1, {11, 12, 13});
     leyendas_marcadas = {1};
     via_copias = 2;
-    imprimo_mic(1);
+    imprimo_mic(contexto_salida_impresion(), 1);
     // The CRT with both legends, 3 prints each.
     respuesta.cant_impresiones = 3;
     leyendas_marcadas = {1, 2};
     via_copias = 0;
-    imprimo_crt(11);
+    imprimo_crt(contexto_salida_impresion(), 11);
     EXPECT_TRUE(grabador.mensajes.empty()) << grabador.mensajes.front().texto.toStdString();
 
     const std::vector<TrabajoCups> j = espero(6);
@@ -131,7 +131,7 @@ TEST_P(ColaImpresion, ManifiestoConContinuacionYCrt)
 
 TEST_P(ColaImpresion, DorsoPorElDialogoDelSistema)
 {
-    instalo_servicios_impresion();
+    instalo_servicios_impresion(contexto_salida_impresion);
     grabo_registro(QStringLiteral("PRINTERMIC"), m_cola);
     QString ofrecida;
     en_el_dialogo([&](QWidget* w) {

@@ -92,11 +92,11 @@ protected:
     }
     ContextoCampos ctx() const
     {
-        return ContextoCampos{.gl_cons_mic = *cons_mic,
-                              .gl_cons_dna = *cons_dna,
-                              .gl_paises = *paises,
-                              .gl_aduanas = *tabla_aduanas,
-                              .gl_lugar_operativo = *lugares};
+        return ContextoCampos{.consultas_mic = *cons_mic,
+                              .consultas_dna = *cons_dna,
+                              .paises = *paises,
+                              .oficinas_aduana = *tabla_aduanas,
+                              .lugares_operativos = *lugares};
     }
 
     std::unique_ptr<TPaises> paises;

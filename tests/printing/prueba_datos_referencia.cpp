@@ -7,7 +7,7 @@
 #include "parties/te_camiones.h"
 #include "printing/base_armado.h"
 #include "printing/consultas_impresion.h"
-#include "printing/contexto_impresion.h"
+#include "app/contextos.h"
 #include "printing/motor/motor.h"
 #include "printing/motor/salidas.h"
 #include "printing/plantillas_referencia.h"

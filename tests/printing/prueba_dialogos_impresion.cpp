@@ -237,13 +237,13 @@ TEST_P(DialogosImpresion, UnaLeyendaDesmarcadaTrasUnRechazoNoSeImprime)
 
 TEST_P(DialogosImpresion, ElDialogoInstaladoGuardaLaEleccion)
 {
-    instalo_servicios_impresion();
+    instalo_servicios_impresion(contexto_salida_impresion);
     manifiesto(7, {});
     crt_con_lineas(71, QStringLiteral("UY-71"), {{1.0, 1}});
     grabo_registro(QStringLiteral("PRINTERCRT"), QStringLiteral("cola-b"));
     // Cancel leaves the selection and the registry alone.
     en_el_dialogo([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click(); });
-    imprimo_crt(71);
+    imprimo_crt(contexto_salida_impresion(), 71);
     EXPECT_TRUE(impresion_cancelada());
     EXPECT_TRUE(trabajos.empty());
     EXPECT_EQ(leo_registro(QStringLiteral("PRINTERCRT")), QStringLiteral("cola-b"));
@@ -257,7 +257,7 @@ TEST_P(DialogosImpresion, ElDialogoInstaladoGuardaLaEleccion)
         f->txtCantImpresiones->setText(QStringLiteral("0"));
         f->Ok->click();
     });
-    imprimo_crt(71);
+    imprimo_crt(contexto_salida_impresion(), 71);
     EXPECT_FALSE(impresion_cancelada());
     EXPECT_EQ(seleccion_impresion().impresora_doc, QStringLiteral("cola-b"));
     EXPECT_EQ(seleccion_impresion().cant_impresiones, 1);
@@ -344,7 +344,7 @@ TEST_P(DialogosImpresion, LoteConBarraDeProgreso)
     });
     leyendas_marcadas = {1};
     const QVector<documento_en_cola> cola{{81, 2, "UY-81"}, {82, 2, "UY-82"}, {83, 2, "UY-83"}};
-    TfrmMandandoAImprimir v;
+    TfrmMandandoAImprimir v(contexto_salida_impresion());
     v.tipo = QStringLiteral("CRT");
     for (const documento_en_cola& d : cola)
         v.lista.addItem(d.codigo, d.tipo, d.descripcion);
@@ -368,13 +368,13 @@ TEST_P(DialogosImpresion, LoteConCanceladoAplicarATodasYError)
     for (int c = 91; c <= 94; ++c)
         cola.append({c, 2, QStringLiteral("UY-%1").arg(c)});
     leyendas_marcadas = {1};
-    instalo_servicios_impresion();
+    instalo_servicios_impresion(contexto_salida_impresion);
     // The service installs the real dialog; the test's own answers again.
     instalo_dialogo_de_prueba();
 
     // The second dialog cancelled: three printed.
     cancelo = {2};
-    EXPECT_EQ(imprimo_lote(nullptr, QStringLiteral("CRT"), cola), 3);
+    EXPECT_EQ(imprimo_lote(contexto_salida_impresion(), nullptr, QStringLiteral("CRT"), cola), 3);
     EXPECT_EQ(pedidos.size(), 4u);
     EXPECT_EQ(trabajos.size(), 3u);
 
@@ -383,22 +383,22 @@ TEST_P(DialogosImpresion, LoteConCanceladoAplicarATodasYError)
     trabajos.clear();
     cancelo.clear();
     respuesta.mantener = true;
-    EXPECT_EQ(imprimo_lote(nullptr, QStringLiteral("CRT"), cola), 4);
+    EXPECT_EQ(imprimo_lote(contexto_salida_impresion(), nullptr, QStringLiteral("CRT"), cola), 4);
     EXPECT_EQ(pedidos.size(), 1u);
-    EXPECT_EQ(imprimo_lote(nullptr, QStringLiteral("CRT"), cola.mid(0, 1)), 1);
+    EXPECT_EQ(imprimo_lote(contexto_salida_impresion(), nullptr, QStringLiteral("CRT"), cola.mid(0, 1)), 1);
     EXPECT_EQ(pedidos.size(), 2u);
 
     // An engine error on the second document ends the batch with its message.
     trabajos.clear();
     falla_en_trabajo = 10;      // 8 jobs went before: the ninth prints, the tenth is refused
-    EXPECT_EQ(imprimo_lote(nullptr, QStringLiteral("CRT"), cola), 1);
+    EXPECT_EQ(imprimo_lote(contexto_salida_impresion(), nullptr, QStringLiteral("CRT"), cola), 1);
     EXPECT_EQ(trabajos.size(), 2u);
     ASSERT_EQ(errores().size(), 1u);
     EXPECT_TRUE(errores()[0].startsWith(
         QStringLiteral("Ocurrio un error al intentar imprimir el documento. Verifique la plantilla.\r Error: ")));
 
     // An empty queue shows nothing; the service table holds the three services.
-    EXPECT_EQ(imprimo_lote(nullptr, QStringLiteral("CRT"), {}), 0);
+    EXPECT_EQ(imprimo_lote(contexto_salida_impresion(), nullptr, QStringLiteral("CRT"), {}), 0);
     EXPECT_TRUE(servicios_documentos().imprimo_lote && servicios_documentos().elijo_dorso &&
                 servicios_documentos().imprimo_dorso);
 }

@@ -143,8 +143,8 @@ TEST_P(DocumentosImpresos, ElCrtYElManifiestoDicenLoGuardado)
     en_mic(QStringLiteral("insert into TR600015 (codigo, orden, numero, operacion, calificador, tamano, lleno, peso, "
                           "precinto1) values (31, 1, 'MSKU1234567', 'A', 'CN', '40', 1, 3800, 'PCT-7788')"));
 
-    const QString pdf_crt = exporto_crt_pdf(crt1);
-    const QString pdf_mic = exporto_mic_pdf(31);
+    const QString pdf_crt = exporto_crt_pdf(contexto_salida_impresion(), crt1);
+    const QString pdf_mic = exporto_mic_pdf(contexto_salida_impresion(), 31);
     EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
     ASSERT_TRUE(QFile::exists(pdf_crt)) << pdf_crt.toStdString();
     ASSERT_TRUE(QFile::exists(pdf_mic)) << pdf_mic.toStdString();
@@ -260,9 +260,9 @@ TEST_P(DocumentosImpresos, CadaCasillaDiceLoQueElOficialDeFronteraBusca)
                           "precinto1) values (41, 1, 'MSKU1234567', 'A', 'CN', '40', 1, 3800, 'UY-0012345'), "
                           "(41, 2, 'MSKU7654321', 'A', 'CN', '40', 1, 3600, 'UY-0012346')"));
 
-    const QString pdf_crt1 = exporto_crt_pdf(crt1);
-    const QString pdf_crt2 = exporto_crt_pdf(crt2);
-    const QString pdf_mic = exporto_mic_pdf(41);
+    const QString pdf_crt1 = exporto_crt_pdf(contexto_salida_impresion(), crt1);
+    const QString pdf_crt2 = exporto_crt_pdf(contexto_salida_impresion(), crt2);
+    const QString pdf_mic = exporto_mic_pdf(contexto_salida_impresion(), 41);
     EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
     for (const QString& pdf : {pdf_crt1, pdf_crt2, pdf_mic})
         ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();

@@ -105,7 +105,7 @@ TEST_P(ExportoPdf, ManifiestoConTodasSusHojasEnOrden)
     // Four CRTs, the last in two currencies: the assembly stores two continuation sheets.
     manifiesto_de(1, 4, 114);
     en_mic(QStringLiteral("update TR600007 set numero = '105/24' where codigo = 1"));
-    const QString pdf = exporto_mic_pdf(1);
+    const QString pdf = exporto_mic_pdf(contexto_salida_impresion(), 1);
     EXPECT_EQ(pdf, ruta(QStringLiteral("105-24_MIC.pdf")));
     EXPECT_EQ(grabador.textos(TipoMensaje::PreguntaInformacion),
               (std::vector<QString>{QStringLiteral("¿Desea exportar MIC Carátula. Numero: 105/24?"),
@@ -143,7 +143,7 @@ TEST_P(ExportoPdf, ManifiestoConUnCrtSinDesgloseNoSeExporta)
 {
     manifiesto_de(3, 2);
     gl_crt->marco_falta_desglose(312, true);
-    EXPECT_EQ(exporto_mic_pdf(3), QString());
+    EXPECT_EQ(exporto_mic_pdf(contexto_salida_impresion(), 3), QString());
     EXPECT_EQ(grabador.textos(TipoMensaje::Error),
               std::vector<QString>{QStringLiteral("El MIC/DTA M-3 lleva el CRT UY-312, al que le falta el desglose del flete (el "
                                                   "importe de cada tramo y si se paga en origen o en destino). Complételo en el "
@@ -153,7 +153,7 @@ TEST_P(ExportoPdf, ManifiestoConUnCrtSinDesgloseNoSeExporta)
 
     gl_crt->marco_falta_desglose(312, false);
     grabador.limpio();
-    const QString pdf = exporto_mic_pdf(3);
+    const QString pdf = exporto_mic_pdf(contexto_salida_impresion(), 3);
     EXPECT_FALSE(pdf.isEmpty());
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
@@ -175,8 +175,8 @@ TEST_P(ExportoPdf, LasPreguntasDeExportarTomanOkConEnter)
         }
     } miro;
     ManejadorMensajes* antes = instalo_manejador_mensajes(&miro);
-    const QString mic_pdf = exporto_mic_pdf(4);
-    const QString crt_pdf = exporto_crt_pdf(40);
+    const QString mic_pdf = exporto_mic_pdf(contexto_salida_impresion(), 4);
+    const QString crt_pdf = exporto_crt_pdf(contexto_salida_impresion(), 40);
     const bool despues = pregunta_con_ok_por_defecto();
     const bool borrar = pregunto_informacion(QStringLiteral("¿Borrar?"));
     instalo_manejador_mensajes(antes);
@@ -211,7 +211,7 @@ TEST_P(ExportoPdf, RespuestasDelManifiesto)
         viejo.close();
         grabador.limpio();
         grabador.respondo({c.caratula, c.continuaciones});
-        const QString r = exporto_mic_pdf(1);
+        const QString r = exporto_mic_pdf(contexto_salida_impresion(), 1);
         if (c.paginas < 0) {
             // Nothing to write: the previous file is left alone.
             EXPECT_EQ(r, QString());
@@ -234,7 +234,7 @@ TEST_P(ExportoPdf, SinContinuacionesNoSePregunta)
         SCOPED_TRACE(n);
         manifiesto_de(n + 1, n);
         grabador.limpio();
-        const QString pdf = exporto_mic_pdf(n + 1);
+        const QString pdf = exporto_mic_pdf(contexto_salida_impresion(), n + 1);
         EXPECT_EQ(pdf, ruta(QStringLiteral("M-%1_MIC.pdf").arg(n + 1)));
         EXPECT_EQ(grabador.textos(TipoMensaje::PreguntaInformacion).size(), 1u);
         EXPECT_EQ(paginas(pdf).size(), 1);
@@ -248,7 +248,7 @@ TEST_P(ExportoPdf, UnCrtEscaladoYSuRespuestaNo)
     ASSERT_TRUE(gl_crt->cargo(10));
     grabo_registro(QStringLiteral("AJUSTO_CRT"), QStringLiteral("1"));
     grabo_registro(QStringLiteral("HOJA_CRT"), QStringLiteral("8"));     // A3
-    const QString pdf = exporto_crt_pdf(10);
+    const QString pdf = exporto_crt_pdf(contexto_salida_impresion(), 10);
     ASSERT_EQ(pdf, ruta(QStringLiteral("UY-10.pdf")));
     EXPECT_EQ(grabador.textos(TipoMensaje::PreguntaInformacion),
               (std::vector<QString>{QStringLiteral("¿Desea exportar CRT. Numero: UY/10?")}));
@@ -259,12 +259,12 @@ TEST_P(ExportoPdf, UnCrtEscaladoYSuRespuestaNo)
     // The switch off: the template's own paper. A CRT not held by gl_crt is read on its own.
     grabo_registro(QStringLiteral("AJUSTO_CRT"), QStringLiteral("0"));
     gl_crt->inicializo();
-    EXPECT_EQ(exporto_crt_pdf(10), pdf);
+    EXPECT_EQ(exporto_crt_pdf(contexto_salida_impresion(), 10), pdf);
     EXPECT_EQ(tamanos(pdf), (QStringList{QStringLiteral("595x842")}));
     // No: an existing file stays.
     const QDateTime antes = QFileInfo(pdf).lastModified();
     grabador.respondo({false});
-    EXPECT_EQ(exporto_crt_pdf(10), QString());
+    EXPECT_EQ(exporto_crt_pdf(contexto_salida_impresion(), 10), QString());
     EXPECT_EQ(QFileInfo(pdf).lastModified(), antes);
     EXPECT_EQ(tamanos(pdf), (QStringList{QStringLiteral("595x842")}));
 }
@@ -286,7 +286,7 @@ TEST_P(ExportoPdf, NombresDeArchivo)
     }
     // A refused number: the save message and nothing written.
     crt_con_lineas(10, QStringLiteral(".."), {{1, 1}});
-    EXPECT_EQ(exporto_crt_pdf(10), QString());
+    EXPECT_EQ(exporto_crt_pdf(contexto_salida_impresion(), 10), QString());
     EXPECT_EQ(grabador.textos(TipoMensaje::Error), (std::vector<QString>{kGuardar}));
     EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
 }
@@ -299,22 +299,22 @@ TEST_P(ExportoPdf, CarpetasDelPdf)
     QTemporaryDir temporal;
     gl_config->dir_pdf.clear();
     gl_config->dir_temp = temporal.path();
-    EXPECT_EQ(exporto_crt_pdf(10), QDir(carpeta_datos()).filePath(QStringLiteral("pdf/UY-10.pdf")));
+    EXPECT_EQ(exporto_crt_pdf(contexto_salida_impresion(), 10), QDir(carpeta_datos()).filePath(QStringLiteral("pdf/UY-10.pdf")));
     EXPECT_FALSE(QFile::exists(QDir(temporal.path()).filePath(QStringLiteral("UY-10.pdf"))));
     // A missing folder: the save message.
     gl_config->dir_pdf = m_dir.filePath(QStringLiteral("no_existe"));
     grabador.limpio();
-    EXPECT_EQ(exporto_crt_pdf(10), QString());
+    EXPECT_EQ(exporto_crt_pdf(contexto_salida_impresion(), 10), QString());
     EXPECT_EQ(grabador.textos(TipoMensaje::Error), (std::vector<QString>{kGuardar}));
     // A folder in the file's place cannot be replaced: the open-file message.
     gl_config->dir_pdf = m_dir.path();
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("UY-10.pdf")));
     grabador.limpio();
-    EXPECT_EQ(exporto_crt_pdf(10), QString());
+    EXPECT_EQ(exporto_crt_pdf(contexto_salida_impresion(), 10), QString());
     EXPECT_EQ(grabador.textos(TipoMensaje::Error), (std::vector<QString>{kAbierto}));
     ASSERT_TRUE(QDir(m_dir.path()).rmdir(QStringLiteral("UY-10.pdf")));
     // A folder that cannot be written, holding the previous file: the same, the file kept.
-    EXPECT_FALSE(exporto_crt_pdf(10).isEmpty());
+    EXPECT_FALSE(exporto_crt_pdf(contexto_salida_impresion(), 10).isEmpty());
     const QString pdf = ruta(QStringLiteral("UY-10.pdf"));
     const QByteArray antes = [&] {
         QFile f(pdf);
@@ -328,7 +328,7 @@ TEST_P(ExportoPdf, CarpetasDelPdf)
         return;
     }
     grabador.limpio();
-    EXPECT_EQ(exporto_crt_pdf(10), QString());
+    EXPECT_EQ(exporto_crt_pdf(contexto_salida_impresion(), 10), QString());
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(grabador.textos(TipoMensaje::Error), (std::vector<QString>{kAbierto}));
     QFile f(pdf);
@@ -345,7 +345,7 @@ TEST_P(ExportoPdf, SoloLasPlantillasDeReferencia)
     p.copio_predeterminadas();
     ASSERT_GT(filas(mic(), QStringLiteral("select count(*) from IMPTE003 where IDPlantilla < 0")).value(0).toInt(), 0);
     en_mic(QStringLiteral("update IMPTE003 set Texto = 'PLANTILLAEMPRESA' where IDPlantilla < 0"));
-    const QString pdf = exporto_mic_pdf(1);
+    const QString pdf = exporto_mic_pdf(contexto_salida_impresion(), 1);
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_FALSE(texto(pdf).contains(QStringLiteral("PLANTILLAEMPRESA")));
     EXPECT_TRUE(texto(pdf).contains(QStringLiteral("UY-111")));
@@ -355,7 +355,7 @@ TEST_P(ExportoPdf, SoloLasPlantillasDeReferencia)
     crt_con_lineas(10, QStringLiteral("UY-10"), {{1, 1}});
     {
         LogCapturado log;
-        const QString crt_pdf = exporto_crt_pdf(10);
+        const QString crt_pdf = exporto_crt_pdf(contexto_salida_impresion(), 10);
         ASSERT_FALSE(crt_pdf.isEmpty());
         EXPECT_TRUE(texto(crt_pdf).contains(QStringLiteral("UY-10")));
     }
@@ -364,7 +364,7 @@ TEST_P(ExportoPdf, SoloLasPlantillasDeReferencia)
     en_dna(QStringLiteral("delete from IMPTE001 where codigo = 3"));
     QFile::remove(pdf);
     grabador.limpio();
-    EXPECT_EQ(exporto_mic_pdf(1), QString());
+    EXPECT_EQ(exporto_mic_pdf(contexto_salida_impresion(), 1), QString());
     EXPECT_EQ(grabador.textos(TipoMensaje::Error),
               (std::vector<QString>{QStringLiteral("No se encontro la plantilla de referencia 3")}));
     EXPECT_FALSE(QFile::exists(pdf));
@@ -380,7 +380,9 @@ TEST_P(ExportoPdf, ElAbridorReemplazable)
     EXPECT_EQ(abro_pdfs({QStringLiteral("/x/a.pdf"), QString(), QStringLiteral("/x/b.pdf")}), 2);
     instalo_abridor_escritorio(anterior);
     EXPECT_EQ(abiertos, (QStringList{QStringLiteral("/x/a.pdf"), QStringLiteral("/x/b.pdf")}));
-    const ServicioExportoPdf servicios[] = {exporto_mic_pdf, static_cast<QString (*)(int)>(exporto_crt_pdf)};
+    const ContextoSalidaImpresion ctx = contexto_salida_impresion();
+    const ServicioExportoPdf servicios[] = {[&ctx](int codigo) { return exporto_mic_pdf(ctx, codigo); },
+                                            [&ctx](int codigo) { return exporto_crt_pdf(ctx, codigo); }};
     grabador.por_defecto = false;
     for (const auto& s : servicios)
         EXPECT_EQ(s(999), QString());

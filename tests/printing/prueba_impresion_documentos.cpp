@@ -6,7 +6,7 @@
 #include "common/errores.h"
 #include "crt/te_crt.h"
 #include "printing/base_impresion.h"
-#include "printing/contexto_impresion.h"
+#include "app/contextos.h"
 #include "printing/te_datos.h"
 #include "reference/obj_paises.h"
 
@@ -61,7 +61,7 @@ TEST_P(ImprimoDocumentos, ManifiestoConHojasDeContinuacionEnOrden)
     leyendas_marcadas = {1, 2};
     via_copias = 1;
     respuesta.cant_impresiones = 2;
-    imprimo_mic(1);
+    imprimo_mic(contexto_salida_impresion(), 1);
     EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_EQ(pedidos[0].tipo, 1);
@@ -114,7 +114,7 @@ TEST_P(ImprimoDocumentos, PasadasYCopiasDeUnCrt)
         leyendas_marcadas = c.marcadas;
         via_copias = c.via_copias;
         respuesta.cant_impresiones = c.cant;
-        imprimo_crt(21);
+        imprimo_crt(contexto_salida_impresion(), 21);
         EXPECT_TRUE(grabador.mensajes.empty()) << (grabador.mensajes.empty() ? "" : grabador.mensajes[0].texto.toStdString());
         EXPECT_EQ(copias(), c.copias);
         EXPECT_EQ(pies({l1, l2, QStringLiteral("Copia")}), c.pies);
@@ -130,15 +130,15 @@ TEST_P(ImprimoDocumentos, PasadasYCopiasDeUnCrt)
 
 TEST_P(ImprimoDocumentos, LeyendaVaciaEnContinuacionDiceCopia)
 {
-    EXPECT_EQ(pie_de_pasada(1, true), QStringLiteral("Copia "));
+    EXPECT_EQ(pie_de_pasada(*gl_leyendas, 1, true), QStringLiteral("Copia "));
     gl_leyendas->CargoXTipo(1);
     gl_leyendas->get_item(0)->Marcada = true;
     gl_leyendas->get_item(2)->Marcada = true;     // empty text
-    EXPECT_EQ(pie_de_pasada(1, false), QStringLiteral("ORIGINAL DESTINO"));
-    EXPECT_EQ(pie_de_pasada(2, false), QString());
-    EXPECT_EQ(pie_de_pasada(2, true), QStringLiteral("Copia "));
-    EXPECT_EQ(pie_de_pasada(3, false), QStringLiteral("Copia"));
-    EXPECT_EQ(pie_de_pasada(3, true), QStringLiteral("Copia "));
+    EXPECT_EQ(pie_de_pasada(*gl_leyendas, 1, false), QStringLiteral("ORIGINAL DESTINO"));
+    EXPECT_EQ(pie_de_pasada(*gl_leyendas, 2, false), QString());
+    EXPECT_EQ(pie_de_pasada(*gl_leyendas, 2, true), QStringLiteral("Copia "));
+    EXPECT_EQ(pie_de_pasada(*gl_leyendas, 3, false), QStringLiteral("Copia"));
+    EXPECT_EQ(pie_de_pasada(*gl_leyendas, 3, true), QStringLiteral("Copia "));
 }
 
 TEST_P(ImprimoDocumentos, CaratulaContinuacionesYHojaElegida)
@@ -162,7 +162,7 @@ TEST_P(ImprimoDocumentos, CaratulaContinuacionesYHojaElegida)
         respuesta.imprime_doc = c.doc;
         respuesta.imprime_cont = c.cont;
         respuesta.hoja = c.hoja;
-        imprimo_mic(2);
+        imprimo_mic(contexto_salida_impresion(), 2);
         ASSERT_EQ(static_cast<int>(trabajos.size()), c.crts.size());
         for (int i = 0; i < c.crts.size(); ++i)
             EXPECT_TRUE(tiene(trabajos[i], c.crts[i])) << trabajos[i].texto().toStdString();
@@ -177,7 +177,7 @@ TEST_P(ImprimoDocumentos, AplicarATodasYDialogoCancelado)
     // Apply-to-all in the first dialog: one dialog, four documents.
     respuesta.mantener = true;
     for (int c = 31; c <= 34; ++c)
-        imprimo_crt(c);
+        imprimo_crt(contexto_salida_impresion(), c);
     EXPECT_EQ(pedidos.size(), 1u);
     EXPECT_EQ(trabajos.size(), 4u);
 
@@ -189,7 +189,7 @@ TEST_P(ImprimoDocumentos, AplicarATodasYDialogoCancelado)
     cancelo = {2};
     QList<bool> canceladas;
     for (int c = 31; c <= 34; ++c) {
-        imprimo_crt(c);
+        imprimo_crt(contexto_salida_impresion(), c);
         canceladas << impresion_cancelada();
     }
     EXPECT_EQ(pedidos.size(), 4u);
@@ -205,7 +205,7 @@ TEST_P(ImprimoDocumentos, ErrorDelMotorCortaElDocumento)
     leyendas_marcadas = {1, 2};
     falla_en_trabajo = 2;
     try {
-        imprimo_mic(3);
+        imprimo_mic(contexto_salida_impresion(), 3);
         FAIL() << "sin error";
     } catch (const ErrorBase& e) {
         EXPECT_TRUE(e.texto().startsWith(kErrorMotor)) << e.texto().toStdString();
@@ -237,9 +237,9 @@ TEST_P(ImprimoDocumentos, SinPlantillaNoSeImprimeNada)
         inicializo_seleccion_impresion();       // a new batch reads the templates again
         en_mic(QStringLiteral("delete from IMPTE001 where codigo = %1").arg(c.borrada));
         if (c.mic)
-            imprimo_mic(4);
+            imprimo_mic(contexto_salida_impresion(), 4);
         else
-            imprimo_crt(41);
+            imprimo_crt(contexto_salida_impresion(), 41);
         EXPECT_EQ(grabador.textos(TipoMensaje::Error), (std::vector<QString>{c.mensaje + pais}));
         EXPECT_TRUE(trabajos.empty());
         EXPECT_TRUE(pedidos.empty());
@@ -252,7 +252,7 @@ TEST_P(ImprimoDocumentos, DescripcionLargaDeUnaLinea)
     gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, 51, true);
     gl_datos->seteo_dato_enImpresion(51, 2, QStringLiteral("CAMPO11-0"), QStringLiteral("DESCLARGA_2"));
     leyendas_marcadas = {1};
-    imprimo_crt(51);
+    imprimo_crt(contexto_salida_impresion(), 51);
     ASSERT_EQ(trabajos.size(), 1u);
     EXPECT_TRUE(tiene(trabajos[0], QStringLiteral("DESCRIPCION LARGA 2"))) << trabajos[0].texto().toStdString();
     EXPECT_FALSE(tiene(trabajos[0], QStringLiteral("DESCLARGA_")));
@@ -265,14 +265,14 @@ TEST_P(ImprimoDocumentos, CrtSinDesgloseDelFleteNoSeImprime)
     crt_con_lineas(52, QStringLiteral("UY-52"), {{1.0, 1}});
     gl_crt->marco_falta_desglose(52, true);
     leyendas_marcadas = {1};
-    imprimo_crt(52);
+    imprimo_crt(contexto_salida_impresion(), 52);
     EXPECT_EQ(grabador.textos(TipoMensaje::Error),
               std::vector<QString>{texto_falta_desglose(QStringLiteral("UY-52"))
                                    + QStringLiteral(" Complételo en el CRT antes de imprimirlo.")});
     EXPECT_TRUE(trabajos.empty());
     gl_crt->marco_falta_desglose(52, false);
     grabador.limpio();
-    imprimo_crt(52);
+    imprimo_crt(contexto_salida_impresion(), 52);
     EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
     EXPECT_EQ(trabajos.size(), 1u);
 }
@@ -284,7 +284,7 @@ TEST_P(ImprimoDocumentos, ManifiestoConCrtsSinDesgloseNoSeImprime)
     manifiesto_de(7, 3);
     gl_crt->marco_falta_desglose(713, true);
     leyendas_marcadas = {1};
-    imprimo_mic(7);
+    imprimo_mic(contexto_salida_impresion(), 7);
     EXPECT_EQ(grabador.textos(TipoMensaje::Error),
               std::vector<QString>{QStringLiteral("El MIC/DTA M-7 lleva el CRT UY-713, al que le falta el desglose del flete (el "
                                                   "importe de cada tramo y si se paga en origen o en destino). Complételo en el "
@@ -293,7 +293,7 @@ TEST_P(ImprimoDocumentos, ManifiestoConCrtsSinDesgloseNoSeImprime)
 
     gl_crt->marco_falta_desglose(711, true);
     grabador.limpio();
-    imprimo_mic(7);
+    imprimo_mic(contexto_salida_impresion(), 7);
     ASSERT_EQ(grabador.textos(TipoMensaje::Error).size(), 1u);
     EXPECT_TRUE(grabador.textos(TipoMensaje::Error)[0].startsWith(QStringLiteral("El MIC/DTA M-7 lleva los CRT UY-711, UY-713, a "
                                                                                  "los que les falta")))
@@ -306,7 +306,7 @@ TEST_P(ImprimoDocumentos, ManifiestoConCrtsSinDesgloseNoSeImprime)
     crt_con_lineas(799, QStringLiteral("UY-799"), {{1.0, 1}});
     gl_crt->marco_falta_desglose(799, true);
     grabador.limpio();
-    imprimo_mic(7);
+    imprimo_mic(contexto_salida_impresion(), 7);
     EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
     EXPECT_FALSE(trabajos.empty());
 }
@@ -318,8 +318,8 @@ TEST_P(ImprimoDocumentos, EscalaPorTipoDeDocumento)
     grabo_registro(QStringLiteral("AJUSTO_CRT"), QStringLiteral("1"));
     grabo_registro(QStringLiteral("HOJA_CRT"), QStringLiteral("8"));
     leyendas_marcadas = {1};
-    imprimo_crt(61);
-    imprimo_mic(6);
+    imprimo_crt(contexto_salida_impresion(), 61);
+    imprimo_mic(contexto_salida_impresion(), 6);
     ASSERT_EQ(trabajos.size(), 2u);
     EXPECT_EQ(trabajos[0].salida->hojas[0].hoja.papel.id(), QPageSize::A3);
     EXPECT_EQ(trabajos[1].salida->hojas[0].hoja.papel.id(), QPageSize::A4);
@@ -336,7 +336,7 @@ TEST_P(ImprimoDocumentos, Dorsos)
     grabo_registro(QStringLiteral("AJUSTO_MIC"), QStringLiteral("1"));
     grabo_registro(QStringLiteral("HOJA_MIC"), QStringLiteral("1"));
     for (int codigo : {5, 6, 7})
-        imprimo_dorso(codigo, 3);
+        imprimo_dorso(contexto_salida_impresion(), codigo, 3);
     ASSERT_EQ(trabajos.size(), 3u);
     EXPECT_EQ(titulos, (std::vector<QString>{"DORSO MIC", "DORSO CRT", "DORSO CONT"}));
     for (const Trabajo& t : trabajos) {
@@ -346,9 +346,9 @@ TEST_P(ImprimoDocumentos, Dorsos)
     }
     // Cancelling the system's dialog, or no copies: nothing.
     eleccion.reset();
-    imprimo_dorso(5, 1);
+    imprimo_dorso(contexto_salida_impresion(), 5, 1);
     eleccion = QStringLiteral("cola-dorso");
-    imprimo_dorso(5, 0);
+    imprimo_dorso(contexto_salida_impresion(), 5, 0);
     EXPECT_EQ(trabajos.size(), 3u);
     EXPECT_TRUE(grabador.mensajes.empty());
 }
@@ -381,7 +381,7 @@ TEST_P(ImprimoDocumentos, ElFondoLlegaAlPapelSoloSinSoloDatos)
         p.Salvo(true);
         inicializo_seleccion_impresion();
         trabajos.clear();
-        imprimo_crt(71);
+        imprimo_crt(contexto_salida_impresion(), 71);
         ASSERT_EQ(trabajos.size(), 1u);
         bool hay = false;
         for (const auto& t : trabajos[0].salida->hojas[0].trazos)

@@ -4,7 +4,6 @@
 #include "app/contextos.h"
 #include "app/forms/principal.h"
 #include "parties/te_empresa.h"
-#include "printing/contexto_impresion.h"
 #include "printing/forms/servicios_documentos.h"
 #include "app/tablas.h"
 #include "common/ajustes.h"
@@ -38,6 +37,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace dravolt {
@@ -478,8 +478,16 @@ int borro_pdfs_de(const QString& carpeta)
 void instalo_servicios_documentos()
 {
     ServiciosDocumentos& s = sd();
-    s.exporto_mic_pdf = [](int codigo) { return exporto_mic_pdf(codigo); };
-    s.exporto_crt_pdf = [](int codigo) { return exporto_crt_pdf(codigo); };
+    s.exporto_mic_pdf = [](int codigo) {
+        std::optional<ContextoSalidaImpresion> contexto;
+        return sin_errores([&] { contexto.emplace(contexto_salida_impresion()); }) ? exporto_mic_pdf(*contexto, codigo)
+                                                                                     : QString();
+    };
+    s.exporto_crt_pdf = [](int codigo) {
+        std::optional<ContextoSalidaImpresion> contexto;
+        return sin_errores([&] { contexto.emplace(contexto_salida_impresion()); }) ? exporto_crt_pdf(*contexto, codigo)
+                                                                                     : QString();
+    };
     s.copio_valores_impresion = [](int origen, int nuevo, const QString& numero) {
         if (gl_datos)
             copio_datos_impresion_crt(*gl_datos, origen, nuevo, numero);

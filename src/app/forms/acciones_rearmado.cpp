@@ -5,7 +5,7 @@
 #include "common/mensajes.h"
 #include "crt/forms/sel_crt.h"
 #include "mic/forms/leer_mic.h"
-#include "printing/contexto_impresion.h"
+#include "app/contextos.h"
 #include "printing/datos_impresion.h"
 #include "printing/forms/frmcamposimpresion.h"
 

@@ -3,6 +3,7 @@
 #include "common/errores.h"
 #include "common/mensajes.h"
 #include "customs/restauro_dna.h"
+#include "mic/te_mic.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -57,7 +58,8 @@ void Tfrm_limpiarEnviosDNA::timerProcesoTimer()
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     try {
-        limpio_envios_dna(p);
+        EnviosPendientesMic pendientes(objeto_creado(gl_mic, "gl_mic"));
+        limpio_envios_dna(pendientes, p);
     } catch (const ErrorBase& e) {
         muestro_mensaje_error(e.texto());
     }

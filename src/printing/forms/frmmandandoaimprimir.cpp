@@ -16,7 +16,8 @@ constexpr int kEsperaInicio = 500;      // ms after the window is first shown
 constexpr int kEsperaFinal = 200;       // ms the full bar stays before the window closes
 }  // namespace
 
-TfrmMandandoAImprimir::TfrmMandandoAImprimir(QWidget* padre) : QDialog(padre)
+TfrmMandandoAImprimir::TfrmMandandoAImprimir(const ContextoSalidaImpresion& contexto, QWidget* padre)
+    : QDialog(padre), m_contexto(contexto)
 {
     setObjectName(QStringLiteral("frmMandandoAImprimir"));
     setWindowTitle(QStringLiteral("Imprimiendo"));
@@ -74,9 +75,9 @@ void TfrmMandandoAImprimir::imprimo_siguiente()
     Label1->setText(QStringLiteral("Imprimiendo ") + item.Numero);
     try {
         if (m_mics)
-            imprimo_mic(item.codigo);
+            imprimo_mic(m_contexto, item.codigo);
         else
-            imprimo_crt(item.codigo);
+            imprimo_crt(m_contexto, item.codigo);
         if (!impresion_cancelada())
             ++m_impresos;
     } catch (const ErrorBase& e) {

@@ -6,6 +6,7 @@
 // window still closes. It has no title-bar buttons and Escape does not close it while it
 // prints.
 
+#include "printing/contexto_impresion.h"
 #include "printing/documentos_impresion.h"
 
 #include <QDialog>
@@ -20,8 +21,9 @@ namespace dravolt {
 class TfrmMandandoAImprimir : public QDialog {
     Q_OBJECT
 public:
-    // Resets the print selection: the first document of the batch shows the print dialog.
-    explicit TfrmMandandoAImprimir(QWidget* padre = nullptr);
+    // Resets the print selection: the first document of the batch shows the print dialog. The
+    // documents print through `contexto`.
+    explicit TfrmMandandoAImprimir(const ContextoSalidaImpresion& contexto, QWidget* padre = nullptr);
 
     QString tipo;                   // "MIC", "CRT" or "DORSOMIC"
     TDocumentosImprimir lista;
@@ -44,6 +46,7 @@ private:
     void imprimo_siguiente();
     void termino();
 
+    ContextoSalidaImpresion m_contexto;
     bool primera = true;
     bool m_terminado = false;
     int m_k = 0;

@@ -7,6 +7,7 @@
 #include "printing/forms/frmselecdorso.h"
 #include "printing/forms/frmselimpresion.h"
 #include "printing/motor/impresion_documentos.h"
+#include "reference/forms/utiles_formularios.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,11 +16,12 @@
 
 namespace dravolt {
 
-int imprimo_lote(QWidget* padre, const QString& tipo, const QVector<documento_en_cola>& cola)
+int imprimo_lote(const ContextoSalidaImpresion& contexto, QWidget* padre, const QString& tipo,
+                 const QVector<documento_en_cola>& cola)
 {
     if (cola.isEmpty())
         return 0;
-    TfrmMandandoAImprimir ventana(padre);
+    TfrmMandandoAImprimir ventana(contexto, padre);
     ventana.tipo = tipo;
     for (const documento_en_cola& d : cola)
         ventana.lista.addItem(d.codigo, d.tipo, d.descripcion);
@@ -35,10 +37,10 @@ std::optional<eleccion_dorso> elijo_dorso(QWidget* padre)
     return eleccion_dorso{f.ComboBox1->currentIndex(), f.copias};
 }
 
-void imprimo_dorso_con_mensajes(int tipo, int copias)
+void imprimo_dorso_con_mensajes(const ContextoSalidaImpresion& contexto, int tipo, int copias)
 {
     try {
-        imprimo_dorso(tipo, copias);
+        imprimo_dorso(contexto, tipo, copias);
     } catch (const ErrorBase& e) {
         muestro_mensaje_error(e.texto());
     }
@@ -60,17 +62,23 @@ std::optional<QString> elijo_impresora_sistema(const QString& titulo)
     return impresora.printerName();
 }
 
-void instalo_servicios_impresion()
+void instalo_servicios_impresion(std::function<ContextoSalidaImpresion()> contexto)
 {
     instalo_dialogo_impresion(
         [](const PedidoImpresion& p) { return TfrmSelimpresion::muestro(p, QApplication::activeWindow()); });
     instalo_dialogo_impresora(elijo_impresora_sistema);
     ServiciosDocumentos& s = servicios_documentos();
-    s.imprimo_lote = [](QWidget* padre, const QString& tipo, const QVector<documento_en_cola>& cola) {
-        imprimo_lote(padre, tipo, cola);
+    s.imprimo_lote = [contexto](QWidget* padre, const QString& tipo, const QVector<documento_en_cola>& cola) {
+        std::optional<ContextoSalidaImpresion> c;
+        if (sin_errores([&] { c.emplace(contexto()); }))
+            imprimo_lote(*c, padre, tipo, cola);
     };
     s.elijo_dorso = elijo_dorso;
-    s.imprimo_dorso = imprimo_dorso_con_mensajes;
+    s.imprimo_dorso = [contexto](int tipo, int copias) {
+        std::optional<ContextoSalidaImpresion> c;
+        if (sin_errores([&] { c.emplace(contexto()); }))
+            imprimo_dorso_con_mensajes(*c, tipo, copias);
+    };
 }
 
 }  // namespace dravolt

@@ -39,9 +39,9 @@ const QString kErrorGuardar = QStringLiteral("No se pudo guardar el archivo.");
 
 // The definition of a reference template with its objects; empty, with the message shown, when
 // the reference database lacks it.
-QByteArray definicion_referencia(int codigo)
+QByteArray definicion_referencia(const ContextoSalidaImpresion& ctx, int codigo)
 {
-    PlantillaImpresion p(gl_cons_dna->Database(), gl_datos->cons.Database());
+    PlantillaImpresion p(ctx.armado.consultas_dna.Database(), ctx.armado.datos.cons.Database());
     if (!p.CargoPorCodigoDNA(codigo, true)) {
         muestro_mensaje_error(QStringLiteral("No se encontro la plantilla de referencia ") + QString::number(codigo));
         return {};
@@ -71,9 +71,9 @@ QString escribo(const motor::Documento& documento, const QString& ruta, const mo
     return ruta;
 }
 
-QString ruta_o_mensaje(const QString& numero, const QString& sufijo)
+QString ruta_o_mensaje(const ContextoSalidaImpresion& ctx, const QString& numero, const QString& sufijo)
 {
-    const QString ruta = ruta_pdf(carpeta_pdf(), numero, sufijo);
+    const QString ruta = ruta_pdf(carpeta_pdf(ctx.configuracion), numero, sufijo);
     if (ruta.isEmpty())
         muestro_mensaje_error(kErrorGuardar);
     return ruta;
@@ -87,10 +87,10 @@ AbridorEscritorio& abridor()
 
 }  // namespace
 
-QString carpeta_pdf()
+QString carpeta_pdf(const config* configuracion)
 {
-    if (gl_config && !gl_config->dir_pdf.trimmed().isEmpty())
-        return gl_config->dir_pdf.trimmed();
+    if (configuracion && !configuracion->dir_pdf.trimmed().isEmpty())
+        return configuracion->dir_pdf.trimmed();
     // Never the temporary folder, which the next export empties: an exported document stays.
     return carpeta_trabajo_defecto(QStringLiteral("DIR_PDF"));
 }
@@ -117,10 +117,11 @@ QString ruta_pdf(const QString& carpeta, const QString& numero, const QString& s
     return ruta;
 }
 
-QString exporto_mic_pdf(int codigo)
+QString exporto_mic_pdf(const ContextoSalidaImpresion& ctx, int codigo)
 {
     try {
-        DBConn& base = gl_datos->cons.Database();
+        Tdatos& datos = ctx.armado.datos;
+        DBConn& base = datos.cons.Database();
         mic documento(base);
         if (!documento.CargoXImpresion(codigo)) {
             muestro_mensaje_error(QStringLiteral("No existe el manifiesto de codigo ") + QString::number(codigo));
@@ -133,10 +134,10 @@ QString exporto_mic_pdf(int codigo)
             return {};
         }
         const motor::OpcionesMotor opciones = opciones_escala(QStringLiteral("MIC"));
-        const QString ruta = ruta_o_mensaje(documento.numero, QStringLiteral("_MIC.pdf"));
+        const QString ruta = ruta_o_mensaje(ctx, documento.numero, QStringLiteral("_MIC.pdf"));
         if (ruta.isEmpty())
             return {};
-        gl_datos_impresion_mic->armo_campos_impresion(contexto_impresion(), 1, codigo, false);
+        ctx.juego_caratula.armo_campos_impresion(ctx.armado, 1, codigo, false);
 
         motor::Documento d;
         d.titulo = documento.numero;
@@ -144,24 +145,24 @@ QString exporto_mic_pdf(int codigo)
         std::unique_ptr<HojasDocumento> leidas;
         const auto hojas_leidas = [&]() -> HojasDocumento& {
             if (!leidas)
-                leidas = std::make_unique<HojasDocumento>(*gl_datos, 1, codigo);
+                leidas = std::make_unique<HojasDocumento>(datos, 1, codigo);
             return *leidas;
         };
         if (pregunto_informacion_ok_por_defecto(QStringLiteral("¿Desea exportar MIC Carátula. Numero: ") + documento.numero +
                                  QStringLiteral("?"))) {
-            const QByteArray def = definicion_referencia(kPlantillaCaratula);
+            const QByteArray def = definicion_referencia(ctx, kPlantillaCaratula);
             if (def.isEmpty())
                 return {};
-            d.paginas.append(pagina_de_valores(*gl_datos, hojas_leidas(), def, gl_datos_impresion_mic.get(), QStringLiteral("XMLCabezalMIC"), 1, 0));
+            d.paginas.append(pagina_de_valores(datos, hojas_leidas(), def, &ctx.juego_caratula, QStringLiteral("XMLCabezalMIC"), 1, 0));
         }
         // Every stored sheet, whatever the CRT count says.
-        const int hojas = gl_datos->cantidad_hojas_continuacion(codigo);
+        const int hojas = datos.cantidad_hojas_continuacion(codigo);
         if (hojas > 0 && pregunto_informacion_ok_por_defecto(QStringLiteral("¿Desea exportar continuaciones?"))) {
-            const QByteArray def = definicion_referencia(kPlantillaContinuacion);
+            const QByteArray def = definicion_referencia(ctx, kPlantillaContinuacion);
             if (def.isEmpty())
                 return {};
             for (int j = 1; j <= hojas; ++j)
-                d.paginas.append(pagina_de_valores(*gl_datos, hojas_leidas(), def, gl_datos_impresion_miccrt.get(), QStringLiteral("XMLMicCrt"), 3, j));
+                d.paginas.append(pagina_de_valores(datos, hojas_leidas(), def, &ctx.juego_continuacion, QStringLiteral("XMLMicCrt"), 3, j));
         }
         if (d.paginas.isEmpty())
             return {};
@@ -172,27 +173,27 @@ QString exporto_mic_pdf(int codigo)
     }
 }
 
-QString exporto_crt_pdf(const crt& documento)
+QString exporto_crt_pdf(const ContextoSalidaImpresion& ctx, const crt& documento)
 {
     try {
         // A CRT whose freight has no payer yet is not put on paper.
-        if (gl_crt && gl_crt->falta_desglose(documento.Codigo)) {
+        if (ctx.crt_en_edicion && ctx.crt_en_edicion->falta_desglose(documento.Codigo)) {
             muestro_mensaje_error(texto_falta_desglose(documento.Numero) + QStringLiteral(" Complételo en el CRT antes de exportarlo."));
             return {};
         }
         const motor::OpcionesMotor opciones = opciones_escala(QStringLiteral("CRT"));
-        const QString ruta = ruta_o_mensaje(documento.Numero, QStringLiteral(".pdf"));
+        const QString ruta = ruta_o_mensaje(ctx, documento.Numero, QStringLiteral(".pdf"));
         if (ruta.isEmpty())
             return {};
-        gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, documento.Codigo, false);
+        ctx.juego_crt.armo_campos_impresion(ctx.armado, 2, documento.Codigo, false);
         if (!pregunto_informacion_ok_por_defecto(QStringLiteral("¿Desea exportar CRT. Numero: ") + documento.Numero + QStringLiteral("?")))
             return {};
-        const QByteArray def = definicion_referencia(kPlantillaCrt);
+        const QByteArray def = definicion_referencia(ctx, kPlantillaCrt);
         if (def.isEmpty())
             return {};
         motor::Documento d;
         d.titulo = documento.Numero;
-        d.paginas.append(pagina_de_valores(*gl_datos, def, gl_datos_impresion_crt.get(), QStringLiteral("XMLCabezalCRT"), 2, documento.Codigo, 0));
+        d.paginas.append(pagina_de_valores(ctx.armado.datos, def, &ctx.juego_crt, QStringLiteral("XMLCabezalCRT"), 2, documento.Codigo, 0));
         return escribo(d, ruta, opciones, QStringLiteral("el CRT ") + documento.Numero.trimmed());
     } catch (const ErrorBase& e) {
         muestro_mensaje_error(e.texto());
@@ -200,17 +201,17 @@ QString exporto_crt_pdf(const crt& documento)
     }
 }
 
-QString exporto_crt_pdf(int codigo)
+QString exporto_crt_pdf(const ContextoSalidaImpresion& ctx, int codigo)
 {
-    if (gl_crt && gl_crt->Codigo == codigo && codigo != 0)
-        return exporto_crt_pdf(*gl_crt);
+    if (ctx.crt_en_edicion && ctx.crt_en_edicion->Codigo == codigo && codigo != 0)
+        return exporto_crt_pdf(ctx, *ctx.crt_en_edicion);
     try {
-        crt documento(gl_datos->cons.Database());
+        crt documento(ctx.armado.datos.cons.Database());
         if (!documento.cargo(codigo)) {
             muestro_mensaje_error(QStringLiteral("No existe el CRT de codigo ") + QString::number(codigo));
             return {};
         }
-        return exporto_crt_pdf(documento);
+        return exporto_crt_pdf(ctx, documento);
     } catch (const ErrorBase& e) {
         muestro_mensaje_error(e.texto());
         return {};

@@ -8,9 +8,11 @@
 // written. The file is written whole to a temporary file beside it and renamed over an
 // existing one, so a failed export neither leaves half a file nor loses the previous one.
 //
-// Both exports fit a service table entry `std::function<QString(int)>` (ServicioExportoPdf):
+// Both exports take the objects they work through from their caller (ContextoSalidaImpresion) and,
+// bound to them, fit a service table entry `std::function<QString(int)>` (ServicioExportoPdf):
 // they take the document's key and return the full path written, or an empty text.
 
+#include "printing/contexto_impresion.h"
 #include "printing/motor/motor.h"
 
 #include <QString>
@@ -21,8 +23,6 @@
 namespace dravolt {
 
 class crt;
-class DatosImpresion;
-class Tdatos;
 
 using ServicioExportoPdf = std::function<QString(int codigo)>;
 
@@ -31,18 +31,18 @@ using ServicioExportoPdf = std::function<QString(int codigo)>;
 // exportar continuaciones?"; every stored sheet is exported. The values are assembled first when
 // the manifest has none (no rebuild). Answering No to both writes nothing and leaves an existing
 // file alone.
-QString exporto_mic_pdf(int codigo);
+QString exporto_mic_pdf(const ContextoSalidaImpresion& ctx, int codigo);
 
-// Exports the CRT with key `codigo` to "<number>.pdf": the one held by gl_crt when it holds that
+// Exports the CRT with key `codigo` to "<number>.pdf": the CRT the editor holds when it holds that
 // key (the caller loaded it), otherwise read into an object of its own. Asks "¿Desea exportar
 // CRT. Numero: <number>?".
-QString exporto_crt_pdf(int codigo);
+QString exporto_crt_pdf(const ContextoSalidaImpresion& ctx, int codigo);
 // The same for a CRT already loaded.
-QString exporto_crt_pdf(const crt& documento);
+QString exporto_crt_pdf(const ContextoSalidaImpresion& ctx, const crt& documento);
 
-// The folder the PDF files go to: DIR_PDF of the configuration, else the "pdf" working folder of
-// the data folder (never the temporary folder, which the next export empties).
-QString carpeta_pdf();
+// The folder the PDF files go to: DIR_PDF of the settings, else (also without settings) the "pdf"
+// working folder of the data folder (never the temporary folder, which the next export empties).
+QString carpeta_pdf(const config* configuracion);
 
 // The file a document number exports to inside `carpeta`: every "/" becomes "-", then every
 // character outside A-Z a-z 0-9 . _ - becomes "-", followed by `sufijo` ("_MIC.pdf", ".pdf").

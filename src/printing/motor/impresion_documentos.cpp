@@ -5,7 +5,7 @@
 #include "crt/desglose_mic.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
-#include "parties/te_empresa.h"
+#include "parties/te_empresas.h"
 #include "printing/datos_impresion.h"
 #include "printing/documentos_impresion.h"
 #include "printing/leyendas.h"
@@ -52,14 +52,9 @@ std::unique_ptr<motor::Salida> salida_para(const QString& impresora, int copias,
     return std::make_unique<motor::SalidaImpresora>(impresora, copias, titulo);
 }
 
-QString nombre_empresa(int codigo)
+QString nombre_empresa(const ContextoSalidaImpresion& ctx, int codigo)
 {
-    return gl_empresa && codigo != 0 ? gl_empresa->doy_nombre(codigo) : QString();
-}
-
-QString nombre_pais(int codigo)
-{
-    return gl_paises ? gl_paises->doy_nombre(codigo) : QString();
+    return codigo != 0 ? ctx.companias.doy_nombre(codigo) : QString();
 }
 
 // The definitions already read in this batch, by country, company and kind: the batch window is
@@ -76,7 +71,7 @@ QHash<QString, PlantillaLeida>& plantillas_leidas()
 
 // The template of a kind for the company and country, as a definition; false with the message
 // shown when none can be loaded.
-bool cargo_plantilla(PlantillaImpresion& p, int pais, int empresa, int tipo, const QString& mensaje,
+bool cargo_plantilla(PlantillaImpresion& p, TPaises& paises, int pais, int empresa, int tipo, const QString& mensaje,
                      QByteArray& definicion, bool& solo_datos)
 {
     const QString clave = QStringLiteral("%1/%2/%3").arg(pais).arg(empresa).arg(tipo);
@@ -87,7 +82,7 @@ bool cargo_plantilla(PlantillaImpresion& p, int pais, int empresa, int tipo, con
         return true;
     }
     if (!p.Cargo_X_Pais_Empresa(pais, empresa, tipo)) {
-        muestro_mensaje_error(mensaje + nombre_pais(pais));
+        muestro_mensaje_error(mensaje + paises.doy_nombre(pais));
         return false;
     }
     definicion = p.definicion_fr3();
@@ -104,13 +99,11 @@ struct Pasadas {
     int copias(int copia, int cant_impresiones) const { return copia <= marcadas ? cant_impresiones : extra; }
 };
 
-Pasadas cuento_pasadas(TDocumento& d)
+Pasadas cuento_pasadas(const leyendas& copias, TDocumento& d)
 {
     Pasadas p;
-    if (gl_leyendas) {
-        p.marcadas = gl_leyendas->CantidadMarcadas();
-        p.extra = gl_leyendas->copias;
-    }
+    p.marcadas = copias.CantidadMarcadas();
+    p.extra = copias.copias;
     p.total = p.marcadas + (p.extra > 0 ? 1 : 0);
     d.TotMarcadas = p.marcadas;
     d.TotImpresiones = p.total;
@@ -186,13 +179,13 @@ QString error_impresion(const QString& mensaje)
            QLatin1Char('\r') + QStringLiteral(" Error: ") + mensaje;
 }
 
-QString pie_de_pasada(int copia, bool continuacion)
+QString pie_de_pasada(const leyendas& copias, int copia, bool continuacion)
 {
     const QString copia_sin_leyenda = continuacion ? QStringLiteral("Copia ") : QStringLiteral("Copia");
-    const int marcadas = gl_leyendas ? gl_leyendas->CantidadMarcadas() : 0;
+    const int marcadas = copias.CantidadMarcadas();
     if (copia > marcadas)
         return copia_sin_leyenda;
-    const QString texto = gl_leyendas->DoyLyendaXItemMarcado(copia - 1);
+    const QString texto = copias.DoyLyendaXItemMarcado(copia - 1);
     return continuacion && texto.isEmpty() ? copia_sin_leyenda : texto;
 }
 
@@ -268,10 +261,10 @@ void imprimo_reporte(const motor::PaginaInforme& pagina, const QString& impresor
     AvisoRecortes::agrego(r.recortados, r.casillas_recortadas);
 }
 
-void imprimo_mic(int codigo)
+void imprimo_mic(const ContextoSalidaImpresion& ctx, int codigo)
 {
     AvisoRecortes aviso;
-    TDocumento& d = gl_documentos->get_Doc();
+    TDocumento& d = ctx.documentos.get_Doc();
     if (!d.mic->CargoXImpresion(codigo)) {
         muestro_mensaje_error(QStringLiteral("No existe el manifiesto de codigo ") + QString::number(codigo));
         return;
@@ -283,27 +276,27 @@ void imprimo_mic(int codigo)
         muestro_mensaje_error(texto_mic_sin_desglose(m.numero, sin_desglose, QStringLiteral("imprimirlo")));
         return;
     }
-    d.JuegoDatosMic->armo_campos_impresion(contexto_impresion(), 1, codigo, false);
+    d.JuegoDatosMic->armo_campos_impresion(ctx.armado, 1, codigo, false);
     const int hojas = d.Datos_Impresion->cantidad_hojas_continuacion(codigo);
 
     QByteArray def_caratula, def_continuacion;
     bool solo_caratula = false, solo_continuacion = false;
-    if (!cargo_plantilla(*d.Plantilla, m.pais_destino, m.empresa, 1,
+    if (!cargo_plantilla(*d.Plantilla, ctx.armado.paises, m.pais_destino, m.empresa, 1,
                          QStringLiteral("No se encontro Plantilla de MIC para esa Empresa y Pais Destino: "), def_caratula,
                          solo_caratula))
         return;
     if (hojas > 0 &&
-        !cargo_plantilla(*d.Plantilla, m.pais_destino, m.empresa, 3,
+        !cargo_plantilla(*d.Plantilla, ctx.armado.paises, m.pais_destino, m.empresa, 3,
                          QStringLiteral("No se encontro Plantilla de Continuacion para esa Empresa y Pais Destino: "),
                          def_continuacion, solo_continuacion))
         return;
 
-    muestro_seleccion_impresion(nombre_empresa(m.empresa), m.numero, 1, hojas);
+    muestro_seleccion_impresion(nombre_empresa(ctx, m.empresa), m.numero, 1, hojas);
     if (impresion_cancelada())
         return;
     const SeleccionImpresion& s = seleccion_impresion();
     const motor::OpcionesMotor opciones = opciones_escala(QStringLiteral("MIC"));
-    const Pasadas pasadas = cuento_pasadas(d);
+    const Pasadas pasadas = cuento_pasadas(ctx.leyendas_copia, d);
 
     // The sheets to print, read together.
     HojasDocumento leidas(*d.Datos_Impresion, 1, codigo);
@@ -312,7 +305,7 @@ void imprimo_mic(int codigo)
                                                         QStringLiteral("XMLCabezalMIC"), 1, 0);
         pagina.solo_datos = solo_caratula;
         for (d.Copia = 1; d.Copia <= pasadas.total; ++d.Copia) {
-            pongo_pie(pagina, pie_de_pasada(d.Copia, false));
+            pongo_pie(pagina, pie_de_pasada(ctx.leyendas_copia, d.Copia, false));
             imprimo_reporte(pagina, s.impresora_doc, pasadas.copias(d.Copia, s.cant_impresiones), opciones, m.numero);
         }
     }
@@ -325,7 +318,7 @@ void imprimo_mic(int codigo)
                                                             i);
             pagina.solo_datos = solo_continuacion;
             for (d.Copia = 1; d.Copia <= pasadas.total; ++d.Copia) {
-                pongo_pie(pagina, pie_de_pasada(d.Copia, true));
+                pongo_pie(pagina, pie_de_pasada(ctx.leyendas_copia, d.Copia, true));
                 imprimo_reporte(pagina, s.impresora_cont, pasadas.copias(d.Copia, s.cant_impresiones), opciones,
                                 m.numero);
             }
@@ -333,10 +326,10 @@ void imprimo_mic(int codigo)
     }
 }
 
-void imprimo_crt(int codigo)
+void imprimo_crt(const ContextoSalidaImpresion& ctx, int codigo)
 {
     AvisoRecortes aviso;
-    TDocumento& d = gl_documentos->get_Doc();
+    TDocumento& d = ctx.documentos.get_Doc();
     if (!d.crt->cargo(codigo)) {
         muestro_mensaje_error(QStringLiteral("No existe el CRT de codigo ") + QString::number(codigo));
         return;
@@ -350,36 +343,36 @@ void imprimo_crt(int codigo)
     }
     QByteArray definicion;
     bool solo_datos = false;
-    if (!cargo_plantilla(*d.Plantilla, c.PaisDestino, c.empresa, 2,
+    if (!cargo_plantilla(*d.Plantilla, ctx.armado.paises, c.PaisDestino, c.empresa, 2,
                          QStringLiteral("No se encontro Plantilla de CRT para esa Empresa y Pais Destino: "), definicion,
                          solo_datos))
         return;
-    d.JuegoDatosCrt->armo_campos_impresion(contexto_impresion(), 2, c.Codigo, false);
+    d.JuegoDatosCrt->armo_campos_impresion(ctx.armado, 2, c.Codigo, false);
 
-    muestro_seleccion_impresion(nombre_empresa(c.empresa), c.Numero, 2, 0);
+    muestro_seleccion_impresion(nombre_empresa(ctx, c.empresa), c.Numero, 2, 0);
     if (impresion_cancelada())
         return;
     const SeleccionImpresion& s = seleccion_impresion();
     const motor::OpcionesMotor opciones = opciones_escala(QStringLiteral("CRT"));
-    const Pasadas pasadas = cuento_pasadas(d);
+    const Pasadas pasadas = cuento_pasadas(ctx.leyendas_copia, d);
 
     motor::PaginaInforme pagina = pagina_de_valores(*d.Datos_Impresion, definicion, d.JuegoDatosCrt.get(),
                                                     QStringLiteral("XMLCabezalCRT"), 2, c.Codigo, 0);
     pagina.solo_datos = solo_datos;
     expando_descripcion_larga(pagina, c);
     for (d.Copia = 1; d.Copia <= pasadas.total; ++d.Copia) {
-        pongo_pie(pagina, pie_de_pasada(d.Copia, false));
+        pongo_pie(pagina, pie_de_pasada(ctx.leyendas_copia, d.Copia, false));
         imprimo_reporte(pagina, s.impresora_doc, pasadas.copias(d.Copia, s.cant_impresiones), opciones, c.Numero);
     }
 }
 
-void imprimo_dorso(int codigo, int copias)
+void imprimo_dorso(const ContextoSalidaImpresion& ctx, int codigo, int copias)
 {
     AvisoRecortes aviso;
     if (copias <= 0)
         return;
     const motor::OpcionesMotor opciones = opciones_escala(QStringLiteral("MIC"));
-    TDocumento& d = gl_documentos->get_Doc();
+    TDocumento& d = ctx.documentos.get_Doc();
     if (!d.Plantilla->CargoPorCodigoDNA(codigo, true)) {
         muestro_mensaje_error(QStringLiteral("No se encontro la plantilla de referencia ") + QString::number(codigo));
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // Printing CRTs and manifests (with their continuation sheets) and blank back sides on the
-// system's print queues, through the report engine, on the first bundle of gl_documentos.
+// system's print queues, through the report engine, on the first print bundle the caller hands
+// (ContextoSalidaImpresion::documentos).
 //
 // Every print job is one sheet: its template's definition with the stored values of the sheet
 // in memory (no definition or data files), the footer "Pie" set for the copy pass. The passes
@@ -14,6 +15,7 @@
 // them); the print dialog and the system's print dialog of the back sides are replaceable
 // hooks that the forms install.
 
+#include "printing/contexto_impresion.h"
 #include "printing/motor/motor.h"
 
 #include <QString>
@@ -50,7 +52,7 @@ struct PedidoImpresion {
     int tipo = 0;                   // 1 manifest, 2 CRT
     int hojas = 0;                  // continuation sheets (0: the group stays hidden)
 };
-// What it answered with "Imprimir". The dialog itself ticks the legends of gl_leyendas, sets
+// What it answered with "Imprimir". The dialog itself ticks the program's copy legends, sets
 // their extra copies and keeps the printer names in the registry.
 struct RespuestaImpresion {
     QString impresora_doc;
@@ -92,16 +94,16 @@ void imprimo_reporte(const motor::PaginaInforme& pagina, const QString& impresor
 
 // The manifest / CRT with that key, every pass, after the print dialog. Messages go through the
 // message functions; an engine error raises (the remaining passes are not printed).
-void imprimo_mic(int codigo);
-void imprimo_crt(int codigo);
+void imprimo_mic(const ContextoSalidaImpresion& ctx, int codigo);
+void imprimo_crt(const ContextoSalidaImpresion& ctx, int codigo);
 // The back side of reference template `codigo` (5 manifest, 6 CRT, 7 continuation sheet),
 // `copias` copies on the queue chosen in the system's print dialog, scaled by AJUSTO_MIC and
 // HOJA_MIC. An engine error raises.
-void imprimo_dorso(int codigo, int copias);
+void imprimo_dorso(const ContextoSalidaImpresion& ctx, int codigo, int copias);
 
-// The footer of copy pass `copia` (from 1): the text of the copia-th ticked legend while there
-// are legends; after them "Copia" (`continuacion`: "Copia ", also for a legend with an empty
-// text).
-QString pie_de_pasada(int copia, bool continuacion);
+// The footer of copy pass `copia` (from 1): the text of the copia-th ticked legend of `copias`
+// while there are legends; after them "Copia" (`continuacion`: "Copia ", also for a legend with
+// an empty text).
+QString pie_de_pasada(const leyendas& copias, int copia, bool continuacion);
 
 }  // namespace dravolt
