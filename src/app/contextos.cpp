@@ -40,21 +40,21 @@ namespace dravolt {
 ContextoImportacionMic contexto_importacion_mic()
 {
     return ContextoImportacionMic{
-        .gl_mic = objeto_creado(gl_mic, "gl_mic"),
-        .gl_crt = objeto_creado(gl_crt, "gl_crt"),
-        .gl_empresa = objeto_creado(gl_empresa, "gl_empresa"),
-        .gl_clientes = objeto_creado(gl_clientes, "gl_clientes"),
-        .gl_camiones = objeto_creado(gl_camiones, "gl_camiones"),
-        .gl_semis = objeto_creado(gl_semis, "gl_semis"),
-        .gl_chofer = objeto_creado(gl_chofer, "gl_chofer"),
-        .gl_tipo_transp = objeto_creado(gl_tipo_transp, "gl_tipo_transp"),
-        .gl_paises = objeto_creado(gl_paises, "gl_paises"),
-        .gl_ciudades = objeto_creado(gl_ciudades, "gl_ciudades"),
-        .gl_aduanas = objeto_creado(gl_aduanas, "gl_aduanas"),
-        .gl_lugar_operativo = objeto_creado(gl_lugar_operativo, "gl_lugar_operativo"),
-        .gl_monedas = objeto_creado(gl_monedas, "gl_monedas"),
-        .gl_bultos = objeto_creado(gl_bultos, "gl_bultos"),
-        .gl_prorrateos = objeto_creado(gl_prorrateos, "gl_prorrateos"),
+        .manifiesto = objeto_creado(gl_mic, "gl_mic"),
+        .carta_porte = objeto_creado(gl_crt, "gl_crt"),
+        .empresas = objeto_creado(gl_empresa, "gl_empresa"),
+        .clientela = objeto_creado(gl_clientes, "gl_clientes"),
+        .flota = objeto_creado(gl_camiones, "gl_camiones"),
+        .semirremolques = objeto_creado(gl_semis, "gl_semis"),
+        .choferes = objeto_creado(gl_chofer, "gl_chofer"),
+        .tipos_transporte = objeto_creado(gl_tipo_transp, "gl_tipo_transp"),
+        .paises = objeto_creado(gl_paises, "gl_paises"),
+        .ciudades = objeto_creado(gl_ciudades, "gl_ciudades"),
+        .oficinas_aduana = objeto_creado(gl_aduanas, "gl_aduanas"),
+        .lugares_operativos = objeto_creado(gl_lugar_operativo, "gl_lugar_operativo"),
+        .monedas = objeto_creado(gl_monedas, "gl_monedas"),
+        .embalajes = objeto_creado(gl_bultos, "gl_bultos"),
+        .tipos_prorrateo = objeto_creado(gl_prorrateos, "gl_prorrateos"),
     };
 }
 

@@ -376,7 +376,7 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
         m_errores << QStringLiteral("XML mal formado");
 
     if (m_errores.isEmpty()) {
-        mic& m = ctx.gl_mic;
+        mic& m = ctx.manifiesto;
         // A file that meets another workstation's work (a deadlock, a busy database) is undone and
         // imported again from the start, a few times; then the clerk reads why.
         constexpr int kIntentos = 3;
@@ -423,10 +423,10 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
 // Steps 2 to 11 of one file, inside its transaction; true when the manifest was saved.
 bool ImportacionMic::importo_documento(const QDomElement& raiz)
 {
-    mic& m = ctx.gl_mic;
+    mic& m = ctx.manifiesto;
     m.inicializo();
     m.numero = texto(raiz, "NUMERO", mic::kNumero);
-    m.empresa = empresa_por_documento(ctx.gl_empresa, texto(raiz, "EMPRESA"), m_empresas);
+    m.empresa = empresa_por_documento(ctx.empresas, texto(raiz, "EMPRESA"), m_empresas);
     const QString tipo = texto(raiz, "TIPO");
     m.tipo = tipo == QLatin1String("INGRESO") ? 0
            : tipo == QLatin1String("EGRESO")  ? 1
@@ -466,8 +466,8 @@ bool ImportacionMic::importo_documento(const QDomElement& raiz)
     }
     // The file has no freight legs: each CRT it created waits for its split in the CRT editor.
     for (int cod : std::as_const(m_crts_creados)) {
-        ctx.gl_crt.marco_falta_desglose(cod, true);
-        m_avisos << texto_falta_desglose(ctx.gl_crt.doy_numero(cod));
+        ctx.carta_porte.marco_falta_desglose(cod, true);
+        m_avisos << texto_falta_desglose(ctx.carta_porte.doy_numero(cod));
     }
     m_avisos << m_casillas_vacias;
 
@@ -506,7 +506,7 @@ bool ImportacionMic::armo_impresion()
 
 void ImportacionMic::armo_documentos()
 {
-    mic& m = ctx.gl_mic;
+    mic& m = ctx.manifiesto;
     if (const auto& armo = impresion_crt().armo_campos_impresion)
         for (int cod : std::as_const(m_crts_creados))
             armo(2, cod, true);
@@ -518,11 +518,11 @@ void ImportacionMic::armo_documentos()
 
 void ImportacionMic::leo_cabezal(const QDomElement& raiz)
 {
-    mic& m = ctx.gl_mic;
+    mic& m = ctx.manifiesto;
     auto codigo = [&](const char* campo, auto&& busco) { return codigo_nombre(raiz, campo, busco, QString(), m_errores); };
-    const auto pais_ = [&](const QString& n) { return pais(ctx.gl_paises, n); };
+    const auto pais_ = [&](const QString& n) { return pais(ctx.paises, n); };
     const auto ciudad_de = [&](int p) {
-        return [this, p](const QString& n) { return ciudad(ctx.gl_ciudades, p, n, m_vistos); };
+        return [this, p](const QString& n) { return ciudad(ctx.ciudades, p, n, m_vistos); };
     };
     m.fecha_cruce = fecha(raiz, "FCHCRUCE");
     m.fecha_llegada = fecha(raiz, "FCHLLEGADA");
@@ -533,17 +533,17 @@ void ImportacionMic::leo_cabezal(const QDomElement& raiz)
     m.pais_destino = codigo("PAISDESTINO", pais_);
     m.ciudad_destino = codigo("LUGARDESTINO", ciudad_de(m.pais_destino));
     m.ciudad_entrada = codigo("CIUDADENTRADA", ciudad_de(m.pais_destino));
-    m.aduana_entrada = codigo("ADUANAENTRADA", [&](const QString& n) { return aduana(ctx.gl_aduanas, n, m.pais_destino); });
+    m.aduana_entrada = codigo("ADUANAENTRADA", [&](const QString& n) { return aduana(ctx.oficinas_aduana, n, m.pais_destino); });
     m.lugar_op_entrada =
-        codigo("LUGAR_OPERENTRADA", [&](const QString& n) { return lugar(ctx.gl_lugar_operativo, m.aduana_entrada, n); });
-    m.aduana_destino = codigo("ADUANADESTINO", [&](const QString& n) { return aduana(ctx.gl_aduanas, n, m.pais_destino); });
+        codigo("LUGAR_OPERENTRADA", [&](const QString& n) { return lugar(ctx.lugares_operativos, m.aduana_entrada, n); });
+    m.aduana_destino = codigo("ADUANADESTINO", [&](const QString& n) { return aduana(ctx.oficinas_aduana, n, m.pais_destino); });
     m.lugar_op_destino =
-        codigo("LUGAR_OPERDESTINO", [&](const QString& n) { return lugar(ctx.gl_lugar_operativo, m.aduana_destino, n); });
-    m.camion = codigo("MAT_TRACTOR", [&](const QString& n) { return ctx.gl_camiones.doy_codigo(n); });
-    m.chofer = codigo("CHOFER", [&](const QString& n) { return ctx.gl_chofer.doy_codigo(n); });
-    m.semi = codigo("MAT_SEMI", [&](const QString& n) { return ctx.gl_semis.doy_codigo(n); });
-    m.aduana_ingreso = codigo("ADUANAINGRESO", [&](const QString& n) { return aduana(ctx.gl_aduanas, n, kPaisLocal); });
-    m.aduana_partida = codigo("ADUANASALIDA", [&](const QString& n) { return aduana(ctx.gl_aduanas, n, kPaisLocal); });
+        codigo("LUGAR_OPERDESTINO", [&](const QString& n) { return lugar(ctx.lugares_operativos, m.aduana_destino, n); });
+    m.camion = codigo("MAT_TRACTOR", [&](const QString& n) { return ctx.flota.doy_codigo(n); });
+    m.chofer = codigo("CHOFER", [&](const QString& n) { return ctx.choferes.doy_codigo(n); });
+    m.semi = codigo("MAT_SEMI", [&](const QString& n) { return ctx.semirremolques.doy_codigo(n); });
+    m.aduana_ingreso = codigo("ADUANAINGRESO", [&](const QString& n) { return aduana(ctx.oficinas_aduana, n, kPaisLocal); });
+    m.aduana_partida = codigo("ADUANASALIDA", [&](const QString& n) { return aduana(ctx.oficinas_aduana, n, kPaisLocal); });
     // Kept as written, whole: a longer route fails the file. Stored in the pieces the editor
     // stores what is typed in: the paper and the customs message join the pieces with a blank,
     // which would cut a word at a shorter piece's end ("BU ENOS AIRES").
@@ -552,12 +552,12 @@ void ImportacionMic::leo_cabezal(const QDomElement& raiz)
     m.ruta2 = ruta.mid(mic::kRuta, mic::kRuta);
     m.ruta3 = ruta.mid(2 * mic::kRuta, mic::kRuta);
     m.OficializaWeb = entero(raiz, "OficializaWeb") == 1;
-    m.tipo_transp = ctx.gl_tipo_transp.doy_codigo(QStringLiteral("VIA CARRETERA"));
+    m.tipo_transp = ctx.tipos_transporte.doy_codigo(QStringLiteral("VIA CARRETERA"));
 }
 
 void ImportacionMic::reviso_cabezal(const QDomElement& raiz)
 {
-    mic& m = ctx.gl_mic;
+    mic& m = ctx.manifiesto;
     const QString pre = QStringLiteral("Manifiesto: ");
     // A customs office the manifest's type does not take is left out, and the row says so.
     if (m.tipo == 1 && m.aduana_ingreso != 0) {
@@ -593,12 +593,12 @@ void ImportacionMic::reviso_cabezal(const QDomElement& raiz)
     v.tipo = m.tipo;
     v.ingreso = m.aduana_ingreso;
     v.salida = m.aduana_partida;
-    camiones& cam = ctx.gl_camiones;
+    camiones& cam = ctx.flota;
     if (m.camion > 0 && cam.cargo(m.camion)) {
         v.matricula_camion = cam.matricula;
         v.camion_sin_propietario = cam.propietario == 0;
     }
-    semis& semi = ctx.gl_semis;
+    semis& semi = ctx.semirremolques;
     v.semi = m.semi;
     if (m.semi > 0 && semi.cargo(m.semi)) {
         v.matricula_semi = semi.matricula;
@@ -613,7 +613,7 @@ void ImportacionMic::reviso_cabezal(const QDomElement& raiz)
     v.aduana_destino = opcion(m.aduana_destino);
     v.lugar_op_destino = opcion(m.lugar_op_destino);
     v.chofer = m.chofer;
-    v.pais_local = ctx.gl_paises.doy_nombre(kPaisLocal);
+    v.pais_local = ctx.paises.doy_nombre(kPaisLocal);
     // A question is no field to complete: it is said as the fact it asks about.
     for (const QString& falta : faltas_editor_mic(v, [&](const QString& pregunta) { m_revisar << pre + hecho_de_pregunta(pregunta); }))
         m_avisos << pre + falta;
@@ -621,8 +621,8 @@ void ImportacionMic::reviso_cabezal(const QDomElement& raiz)
 
 bool ImportacionMic::importo_crts(const QDomElement& crts)
 {
-    mic& m = ctx.gl_mic;
-    crt& x = ctx.gl_crt;
+    mic& m = ctx.manifiesto;
+    crt& x = ctx.carta_porte;
     bool hubo_error = false;
     int k = 0;
     for (QDomElement e = crts.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
@@ -630,7 +630,7 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
         const QString pre = QStringLiteral("CRT [") + QString::number(k) + QStringLiteral("]: ");
         Mic_CRT& c = m.crts.add();
         c.numero_crt = texto(e, "NUMCRT", kNumeroCrt);
-        c.empresa = empresa_por_documento(ctx.gl_empresa, texto(e, "EMPRESA"), m_empresas);
+        c.empresa = empresa_por_documento(ctx.empresas, texto(e, "EMPRESA"), m_empresas);
         bool error = false;
         if (c.numero_crt.isEmpty()) {
             m_errores << pre + QStringLiteral("Falta numero.");
@@ -647,13 +647,13 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
         const bool nuevo = !x.existe(c.numero_crt, c.empresa, 0);
         QStringList desconocidos;
         auto codigo = [&](const char* campo, auto&& busco) { return codigo_nombre(e, campo, busco, pre, desconocidos); };
-        const auto por_cliente = [&](const QString& n) { return cliente(ctx.gl_clientes, n, m_vistos); };
-        const auto por_pais = [&](const QString& n) { return pais(ctx.gl_paises, n); };
+        const auto por_cliente = [&](const QString& n) { return cliente(ctx.clientela, n, m_vistos); };
+        const auto por_pais = [&](const QString& n) { return pais(ctx.paises, n); };
         c.paisOrigen = codigo("PAISEMBARQUE", por_pais);
         c.remitente = codigo("REMITENTE", por_cliente);
         c.paisDestino = codigo("PAISDESTINO", por_pais);
         c.destino =
-            codigo("CIUDADDESTINO", [&](const QString& n) { return ciudad(ctx.gl_ciudades, c.paisDestino, n, m_vistos); });
+            codigo("CIUDADDESTINO", [&](const QString& n) { return ciudad(ctx.ciudades, c.paisDestino, n, m_vistos); });
         c.destinatario = codigo("DESTINATARIO", por_cliente);
         c.consignatario = codigo("CONSIGNATARIO", por_cliente);
         c.transito = texto(e, "ESTRANSITO") == QLatin1String("1");
@@ -682,7 +682,7 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
         }
         cabezal_crt cabezal;
         lleno_crt(c, cabezal);
-        if (const auto r = rechazo_crt(cabezal, lineas_crt(c), {}, &ctx.gl_prorrateos)) {
+        if (const auto r = rechazo_crt(cabezal, lineas_crt(c), {}, &ctx.tipos_prorrateo)) {
             m_errores << pre + r->mensaje;
             hubo_error = true;
         }
@@ -692,7 +692,7 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
 
 bool ImportacionMic::importo_lineas(const QDomElement& lineas, int posicion_crt)
 {
-    Mic_CRT& c = *ctx.gl_mic.crts.get_item(ctx.gl_mic.crts.Count() - 1);
+    Mic_CRT& c = *ctx.manifiesto.crts.get_item(ctx.manifiesto.crts.Count() - 1);
     int i = 0;
     for (QDomElement e = lineas.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         ++i;
@@ -702,12 +702,12 @@ bool ImportacionMic::importo_lineas(const QDomElement& lineas, int posicion_crt)
         const QString pre = QStringLiteral("LINEA [") + QString::number(i) + QStringLiteral("] del CRT[")
                           + QString::number(posicion_crt) + QStringLiteral("]: ");
         const int antes = m_errores.size();
-        l.tipoBulto = tipo_bulto(ctx.gl_bultos, e, pre, m_errores, m_vistos);
+        l.tipoBulto = tipo_bulto(ctx.embalajes, e, pre, m_errores, m_vistos);
         l.bultos = real(e, "BULTOS");
         l.pesobruto = real(e, "BRUTO");
         l.valor = real(e, "VALOR");
         l.volumen = real(e, "VOLUMEN");
-        l.moneda = moneda(ctx.gl_monedas, texto(e, "MONEDA"));
+        l.moneda = moneda(ctx.monedas, texto(e, "MONEDA"));
         if (l.descripcion.isEmpty())
             m_errores << pre + QStringLiteral("Falta descripcion.");
         if (l.tipoBulto.isEmpty())
@@ -732,7 +732,7 @@ bool ImportacionMic::importo_lineas(const QDomElement& lineas, int posicion_crt)
 
 bool ImportacionMic::importo_imagenes(const QDomElement& imagenes, int posicion_crt)
 {
-    Mic_CRT& c = *ctx.gl_mic.crts.get_item(ctx.gl_mic.crts.Count() - 1);
+    Mic_CRT& c = *ctx.manifiesto.crts.get_item(ctx.manifiesto.crts.Count() - 1);
     int i = 0;
     for (QDomElement e = imagenes.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         ++i;
@@ -759,9 +759,9 @@ bool ImportacionMic::importo_imagenes(const QDomElement& imagenes, int posicion_
 
 int ImportacionMic::creo_crts()
 {
-    crt& x = ctx.gl_crt;
+    crt& x = ctx.carta_porte;
     const QDate creado_hoy = hoy();   // the day the file's CRTs are created, asked once
-    for (const auto& p : ctx.gl_mic.crts) {
+    for (const auto& p : ctx.manifiesto.crts) {
         const Mic_CRT& c = *p;
         x.inicializo();
         if (x.cargo_crt(c.numero_crt, c.empresa)) {
@@ -787,9 +787,9 @@ int ImportacionMic::creo_crts()
 
 bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
 {
-    mic& m = ctx.gl_mic;
-    crt& x = ctx.gl_crt;
-    empresa& empresas = ctx.gl_empresa;
+    mic& m = ctx.manifiesto;
+    crt& x = ctx.carta_porte;
+    empresa& empresas = ctx.empresas;
     // The stored CRTs the associations name are locked first, in key order, before their
     // balances are read and their lines' currency and package type written, as every writer
     // of CRT lines locks them.
@@ -864,8 +864,8 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
                           + QStringLiteral("] ");
         const int antes = m_errores.size();
         const int mon =
-            codigo_nombre(e, "MONEDA", [&](const QString& n) { return moneda(ctx.gl_monedas, n); }, pre, m_errores);
-        const QString bulto = tipo_bulto(ctx.gl_bultos, e, pre, m_errores, m_vistos);
+            codigo_nombre(e, "MONEDA", [&](const QString& n) { return moneda(ctx.monedas, n); }, pre, m_errores);
+        const QString bulto = tipo_bulto(ctx.embalajes, e, pre, m_errores, m_vistos);
         if (fallo || m_errores.size() > antes || valor <= 0 || bruto <= 0 || flete <= 0 || seguro <= 0 || mon == 0
             || bulto.isEmpty()) {
             m_errores << QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)
@@ -903,7 +903,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
 QHash<QPair<int, QString>, ImportacionMic::CrtDelArchivo>::iterator ImportacionMic::recuerdo_crt(int empresa,
                                                                                                const QString& numero)
 {
-    const crt& x = ctx.gl_crt;
+    const crt& x = ctx.carta_porte;
     return m_crts_archivo.insert({empresa, numero}, CrtDelArchivo{x.Codigo, x.Numero, x.imagen, false, {}, {}});
 }
 

@@ -1,36 +1,32 @@
 #pragma once
 // The import of manifests prepared by another system: one XML file per manifest in an import
-// folder. Each file builds the manifest in gl_mic, creates the CRTs it lists that do not exist yet
-// (through gl_crt), allocates the CRT lines of its associations and saves the manifest as new
-// ("Preparado", change code "A", modified), with the printed values of the manifest and of the
-// CRTs it created. Everything one file writes is one transaction: a file with any error leaves
-// nothing behind and keeps its messages; a file imported without messages is copied byte for
-// byte to procesados/<name>.pro and removed. A name, plate or code the file gives that the
-// database does not know is an error of the file (with its element's name), and so is a CRT to
-// create that the CRT editor would refuse (with the editor's message), both found before anything
-// is written. The manifest editor's checks of "Aceptar" run over the header read: an entry (exit)
-// customs office on an exit (entry) manifest is left out, and that, what the editor would refuse
-// first and the questions it would ask are noted in the file's row. The route is stored as
-// written. The file carries no freight split: every CRT it creates is stored as waiting for its
-// split (crt::falta_desglose), and the file's row says so.
-//
-// The file (root of any name; lists: every child element is one entry, whatever its name; a
-// child is found by its exact name, else as the last one whose local name matches in any case):
-//   NUMERO, EMPRESA (foreign document number of the own company), TIPO (INGRESO, EGRESO,
-//   OPCIONAL), FCHCRUCE, FCHLLEGADA, FCHEMISION (dd/MM/yyyy), PAISORIGEN, LUGARPARTIDA,
-//   CIUDADSALIDA, PAISDESTINO, LUGARDESTINO, CIUDADENTRADA, ADUANAENTRADA, LUGAR_OPERENTRADA,
-//   ADUANADESTINO, LUGAR_OPERDESTINO, MAT_TRACTOR, CHOFER, MAT_SEMI, ADUANAINGRESO,
-//   ADUANASALIDA, RUTA, OficializaWeb,
-//   CRTS: NUMCRT, EMPRESA, PAISEMBARQUE, REMITENTE, PAISDESTINO, CIUDADDESTINO, DESTINATARIO,
-//         CONSIGNATARIO, ESTRANSITO, DESTINATARIOTRANSITO, FLETE, SEGURO, PRORRATEOFLETE,
-//         PRORRATEOSEGURO,
-//         LINEAS: DESCRIPCION, TIPOBULTO, BULTOS, BRUTO, VALOR, VOLUMEN, MONEDA
-//         IMAGENES: IMAGENNUMERO, IMAGENNUMSECUENCIAL, REGISTROTIPO
-//   ASOCIACIONES: EMPRESA, CRT, LINEA, BULTOS, VALOR, BRUTO, FLETE, SEGURO, MONEDA, TIPOBULTO
-//
-// The objects it works through are handed to it (ContextoImportacionMic), besides the printing
-// hooks of the manifest and the CRT. Its manifest, CRT and company objects hold the records of
-// the last file afterwards.
+// folder. Each file builds the manifest in the manifest object it is handed, creates the CRTs it
+// lists that do not exist yet (through the CRT object it is handed), allocates the CRT lines of its
+// associations and saves the manifest as new ("Preparado", change code "A", modified), with the
+// printed values of the manifest and of the CRTs it created. Everything one file writes is one
+// transaction: a file with any error leaves nothing behind and keeps its messages; a file imported
+// without messages is copied byte for byte to procesados/<name>.pro and removed. A name, plate or
+// code the file gives that the database does not know is an error of the file (with its element's
+// name), and so is a CRT to create that the CRT editor would refuse (with the editor's message),
+// both found before anything is written. The manifest editor's checks of "Aceptar" run over the
+// header read: an entry (exit) customs office on an exit (entry) manifest is left out, and that,
+// what the editor would refuse first and the questions it would ask are noted in the file's row.
+// The route is stored as written. The file carries no freight split: every CRT it creates is stored
+// as waiting for its split (crt::falta_desglose), and the file's row says so.  The file (root of
+// any name; lists: every child element is one entry, whatever its name; a child is found by its
+// exact name, else as the last one whose local name matches in any case):   NUMERO, EMPRESA
+// (foreign document number of the own company), TIPO (INGRESO, EGRESO,   OPCIONAL), FCHCRUCE,
+// FCHLLEGADA, FCHEMISION (dd/MM/yyyy), PAISORIGEN, LUGARPARTIDA,   CIUDADSALIDA, PAISDESTINO,
+// LUGARDESTINO, CIUDADENTRADA, ADUANAENTRADA, LUGAR_OPERENTRADA,   ADUANADESTINO,
+// LUGAR_OPERDESTINO, MAT_TRACTOR, CHOFER, MAT_SEMI, ADUANAINGRESO,   ADUANASALIDA, RUTA,
+// OficializaWeb,   CRTS: NUMCRT, EMPRESA, PAISEMBARQUE, REMITENTE, PAISDESTINO, CIUDADDESTINO,
+// DESTINATARIO,         CONSIGNATARIO, ESTRANSITO, DESTINATARIOTRANSITO, FLETE, SEGURO,
+// PRORRATEOFLETE,         PRORRATEOSEGURO,         LINEAS: DESCRIPCION, TIPOBULTO, BULTOS, BRUTO,
+// VALOR, VOLUMEN, MONEDA         IMAGENES: IMAGENNUMERO, IMAGENNUMSECUENCIAL, REGISTROTIPO
+// ASOCIACIONES: EMPRESA, CRT, LINEA, BULTOS, VALOR, BRUTO, FLETE, SEGURO, MONEDA, TIPOBULTO  The
+// objects it works through are handed to it (ContextoImportacionMic), besides the printing hooks of
+// the manifest and the CRT. Its manifest, CRT and company objects hold the records of the last file
+// afterwards.
 
 #include "common/coleccion.h"
 
@@ -61,25 +57,25 @@ class tipo_transp;
 class Tmonedas;
 class TPaises;
 
-// The objects an import works through, named as the program's start-up objects it is given.
+// The objects an import works through, named for what the import does with them.
 // The manifest and CRT objects are the ones the import builds and saves the documents in; the
 // rest look up the names a file gives.
 struct ContextoImportacionMic {
-    mic& gl_mic;
-    crt& gl_crt;
-    empresa& gl_empresa;
-    clientes& gl_clientes;
-    camiones& gl_camiones;
-    semis& gl_semis;
-    chofer& gl_chofer;
-    tipo_transp& gl_tipo_transp;
-    TPaises& gl_paises;
-    Ciudades& gl_ciudades;
-    aduanas& gl_aduanas;
-    lugar_operativo& gl_lugar_operativo;
-    Tmonedas& gl_monedas;
-    bultos& gl_bultos;
-    prorrateos& gl_prorrateos;   // the apportionment kinds a CRT to create may name
+    mic& manifiesto;
+    crt& carta_porte;
+    empresa& empresas;
+    clientes& clientela;
+    camiones& flota;
+    semis& semirremolques;
+    chofer& choferes;
+    tipo_transp& tipos_transporte;
+    TPaises& paises;
+    Ciudades& ciudades;
+    aduanas& oficinas_aduana;
+    lugar_operativo& lugares_operativos;
+    Tmonedas& monedas;
+    bultos& embalajes;
+    prorrateos& tipos_prorrateo;   // the apportionment kinds a CRT to create may name
 };
 
 // One XML file of a listing.
@@ -172,7 +168,7 @@ private:
         QHash<int, QPair<int, QString>> escritas;
     };
     QHash<QPair<int, QString>, CrtDelArchivo> m_crts_archivo;
-    // Remembers gl_crt, just loaded or saved, as the file's CRT of that company and number.
+    // Remembers the CRT object, just loaded or saved, as the file's CRT of that company and number.
     QHash<QPair<int, QString>, CrtDelArchivo>::iterator recuerdo_crt(int empresa, const QString& numero);
 };
 

@@ -149,10 +149,10 @@ TEST_F(PruebaInicio, UnaInstalacionNuevaArrancaYCreaSusObjetos)
     // them names it.
     {
         const ContextoImportacionMic importacion = contexto_importacion_mic();
-        EXPECT_EQ(&importacion.gl_mic, gl_mic.get());
-        EXPECT_EQ(&importacion.gl_crt, gl_crt.get());
-        EXPECT_EQ(&importacion.gl_bultos, gl_bultos.get());
-        EXPECT_EQ(&importacion.gl_prorrateos, gl_prorrateos.get());
+        EXPECT_EQ(&importacion.manifiesto, gl_mic.get());
+        EXPECT_EQ(&importacion.carta_porte, gl_crt.get());
+        EXPECT_EQ(&importacion.embalajes, gl_bultos.get());
+        EXPECT_EQ(&importacion.tipos_prorrateo, gl_prorrateos.get());
         auto apartado = std::move(gl_prorrateos);
         try {
             contexto_importacion_mic();

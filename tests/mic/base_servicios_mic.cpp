@@ -283,21 +283,21 @@ ContextoImportacionMic PruebaServiciosMic::contexto_importacion()
     if (!tipos_prorrateo)
         tipos_prorrateo = std::make_unique<prorrateos>(dna());
     return ContextoImportacionMic{
-        .gl_mic = *gl_mic,
-        .gl_crt = *gl_crt,
-        .gl_empresa = *gl_empresa,
-        .gl_clientes = *gl_clientes,
-        .gl_camiones = *gl_camiones,
-        .gl_semis = *gl_semis,
-        .gl_chofer = *gl_chofer,
-        .gl_tipo_transp = *gl_tipo_transp,
-        .gl_paises = *gl_paises,
-        .gl_ciudades = *gl_ciudades,
-        .gl_aduanas = *gl_aduanas,
-        .gl_lugar_operativo = *gl_lugar_operativo,
-        .gl_monedas = *gl_monedas,
-        .gl_bultos = *tipos_bulto,
-        .gl_prorrateos = *tipos_prorrateo,
+        .manifiesto = *gl_mic,
+        .carta_porte = *gl_crt,
+        .empresas = *gl_empresa,
+        .clientela = *gl_clientes,
+        .flota = *gl_camiones,
+        .semirremolques = *gl_semis,
+        .choferes = *gl_chofer,
+        .tipos_transporte = *gl_tipo_transp,
+        .paises = *gl_paises,
+        .ciudades = *gl_ciudades,
+        .oficinas_aduana = *gl_aduanas,
+        .lugares_operativos = *gl_lugar_operativo,
+        .monedas = *gl_monedas,
+        .embalajes = *tipos_bulto,
+        .tipos_prorrateo = *tipos_prorrateo,
     };
 }
 

@@ -139,21 +139,21 @@ TEST(EstacionImportacion, ImportaSuCarpeta)
     bultos bultos_(*db, *dna);
     prorrateos prorrateos_(*dna);
     const ContextoImportacionMic contexto{
-        .gl_mic = *gl_mic,
-        .gl_crt = *gl_crt,
-        .gl_empresa = empresa_,
-        .gl_clientes = clientes_,
-        .gl_camiones = camiones_,
-        .gl_semis = semis_,
-        .gl_chofer = chofer_,
-        .gl_tipo_transp = tipo_transp_,
-        .gl_paises = paises,
-        .gl_ciudades = ciudades,
-        .gl_aduanas = aduanas_,
-        .gl_lugar_operativo = lugares,
-        .gl_monedas = monedas,
-        .gl_bultos = bultos_,
-        .gl_prorrateos = prorrateos_,
+        .manifiesto = *gl_mic,
+        .carta_porte = *gl_crt,
+        .empresas = empresa_,
+        .clientela = clientes_,
+        .flota = camiones_,
+        .semirremolques = semis_,
+        .choferes = chofer_,
+        .tipos_transporte = tipo_transp_,
+        .paises = paises,
+        .ciudades = ciudades,
+        .oficinas_aduana = aduanas_,
+        .lugares_operativos = lugares,
+        .monedas = monedas,
+        .embalajes = bultos_,
+        .tipos_prorrateo = prorrateos_,
     };
     // The print step: the program's print values make their own manifest object when they first
     // build a manifest's, inside the file's transaction.
