@@ -4,6 +4,7 @@
 #include "common/bitacora.h"
 #include "common/causas_conexion.h"
 #include "common/consultas.h"
+#include "common/funciones.h"
 #include "common/sentencias_preparadas.h"
 #include "platform/fuentes_odbc.h"
 #include "platform/registro.h"
@@ -891,9 +892,7 @@ QString entrecomillo(const QString& texto, bool comillas_dobles, bool recorto)
 
 QString cambio_blancos_por_ceros_db(const QString& texto)
 {
-    QString s = texto;
-    s.replace(QLatin1Char(' '), QLatin1Char('0'));
-    return s;
+    return cambio_blancos_por_ceros(texto);
 }
 
 }  // namespace dravolt

@@ -1,9 +1,7 @@
 #include "common/funciones.h"
 
-#include "common/dbobj.h"
 #include "common/fechas.h"
 #include "common/reloj.h"
-#include "common/vtxquery.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,7 +115,9 @@ QStringList divido_texto(const QString& texto, int n)
 
 QString cambio_blancos_por_ceros(const QString& texto)
 {
-    return cambio_blancos_por_ceros_db(texto);
+    QString s = texto;
+    s.replace(QLatin1Char(' '), QLatin1Char('0'));
+    return s;
 }
 
 QString relleno_ceros(const QString& texto, int largo, bool izquierda)
@@ -838,7 +838,20 @@ QString formateo_fecha_hora(const QString& mascara, const QDate& fecha)
 
 QDate doy_fecha_de_texto(const QString& texto)
 {
-    return TVtxQuery::strYYYYMMDDtodate(texto);
+    // Eight digits, the usual case, without building and parsing a text; anything else as below.
+    if (texto.size() >= 8 && std::all_of(texto.begin(), texto.begin() + 8, [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        auto numero = [&](int desde, int largo) {
+            int r = 0;
+            for (int i = desde; i < desde + largo; ++i)
+                r = r * 10 + (texto[i].unicode() - u'0');
+            return r;
+        };
+        const QDate d(numero(0, 4), numero(4, 2), numero(6, 2));
+        return d.isValid() ? d : fecha_cero();
+    }
+    const QString dma = texto.mid(6, 2) + QLatin1Char('/') + texto.mid(4, 2) + QLatin1Char('/') + texto.left(4);
+    const QDate d = QDate::fromString(dma, QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d : fecha_cero();
 }
 
 QDateTime doy_fecha_hora_de_texto(const QString& texto)

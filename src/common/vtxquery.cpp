@@ -3,6 +3,7 @@
 #include "common/bitacora.h"
 #include "common/fechas.h"
 #include "common/filas_sql.h"
+#include "common/funciones.h"
 #include "common/mensajes.h"
 #include "common/sentencias_preparadas.h"
 #include "common/transaccion.h"
@@ -407,20 +408,7 @@ QString TVtxQuery::DoubleDef() const
 
 QDate TVtxQuery::strYYYYMMDDtodate(const QString& s)
 {
-    // Eight digits, the usual case, without building and parsing a text; anything else as below.
-    if (s.size() >= 8 && std::all_of(s.begin(), s.begin() + 8, [](QChar c) { return c >= u'0' && c <= u'9'; })) {
-        auto numero = [&](int desde, int largo) {
-            int r = 0;
-            for (int i = desde; i < desde + largo; ++i)
-                r = r * 10 + (s[i].unicode() - u'0');
-            return r;
-        };
-        const QDate d(numero(0, 4), numero(4, 2), numero(6, 2));
-        return d.isValid() ? d : fecha_cero();
-    }
-    const QString texto = s.mid(6, 2) + QLatin1Char('/') + s.mid(4, 2) + QLatin1Char('/') + s.left(4);
-    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() ? d : fecha_cero();
+    return doy_fecha_de_texto(s);
 }
 
 namespace {

@@ -13,7 +13,6 @@
 #include "support/espera_prueba.h"
 #include "support/estacion_proceso.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 
 #include <iostream>
@@ -51,14 +50,12 @@ std::string rechazo(const ErrorBase& e)
 // Runs only as a process started by the tests below.
 TEST(EstacionEscritora, HaceSuParteCadaVuelta)
 {
-    const QString datos = qEnvironmentVariable(kVariableEstacion);
-    if (datos.isEmpty())
+    if (!soy_estacion(kVariableEstacion))
         GTEST_SKIP() << "solo como proceso de EscritoresEstaciones";
-    const QStringList p = datos.split(QLatin1Char('|'));
-    ASSERT_EQ(p.size(), 3);
-    const QStringList rol = p[0].split(QLatin1Char(':'));
     DBConn db;
-    ASSERT_NO_FATAL_FAILURE(conecto_estacion(db, p[1], p[2]));
+    QString papel;
+    ASSERT_NO_FATAL_FAILURE(conecto_como_estacion(kVariableEstacion, db, papel));
+    const QStringList rol = papel.split(QLatin1Char(':'));
     GrabadorMensajes mensajes;
     gl_crt = std::make_unique<crt>(db);
     gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
@@ -180,13 +177,8 @@ protected:
         std::vector<Estacion> estaciones(static_cast<size_t>(roles.size()));
         std::vector<std::vector<QString>> dichos;
         for (qsizetype i = 0; i < roles.size(); ++i) {
-            QProcess& p = *estaciones[static_cast<size_t>(i)].proceso;
-            QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-            entorno.insert(QString::fromLatin1(kVariableEstacion), QStringList{roles[i], archivo, esquema}.join(QLatin1Char('|')));
-            p.setProcessEnvironment(entorno);
-            p.setProcessChannelMode(QProcess::SeparateChannels);
-            p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EstacionEscritora.*")});
-            if (!p.waitForStarted(kLimiteEspera)) {
+            if (!estaciones[static_cast<size_t>(i)].arranco(kVariableEstacion, roles[i], archivo, esquema,
+                                                            QStringLiteral("EstacionEscritora.*"))) {
                 ADD_FAILURE() << "no arrancó la estación " << roles[i].toStdString();
                 return dichos;
             }

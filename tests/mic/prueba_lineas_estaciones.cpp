@@ -10,7 +10,6 @@
 #include "support/espera_prueba.h"
 #include "support/estacion_proceso.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 
 #include <iostream>
@@ -39,14 +38,12 @@ bool renumera(int vuelta) { return vuelta % 2 == 1; }
 // a process started by the test below.
 TEST(EstacionLineas, GuardaCadaVuelta)
 {
-    const QString datos = qEnvironmentVariable(kVariableEstacion);
-    if (datos.isEmpty())
+    if (!soy_estacion(kVariableEstacion))
         GTEST_SKIP() << "solo como proceso de LineasEstaciones";
-    const QStringList p = datos.split(QLatin1Char('|'));
-    ASSERT_EQ(p.size(), 3);
-    const bool soy_mic = p[0] == QLatin1String("mic");
     DBConn db;
-    ASSERT_NO_FATAL_FAILURE(conecto_estacion(db, p[1], p[2]));
+    QString rol;
+    ASSERT_NO_FATAL_FAILURE(conecto_como_estacion(kVariableEstacion, db, rol));
+    const bool soy_mic = rol == QLatin1String("mic");
     GrabadorMensajes mensajes;
     gl_crt = std::make_unique<crt>(db);
     gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
@@ -120,16 +117,9 @@ TEST_P(LineasEstaciones, LineaAsignadaYCrtGuardadoALaVez)
     const QString esquema = es_postgres() ? texto(QStringLiteral("select current_schema()")) : QString();
     Estacion estaciones[2];
     const char* roles[2] = {"mic", "crt"};
-    for (int i = 0; i < 2; ++i) {
-        QProcess& p = *estaciones[i].proceso;
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.insert(QString::fromLatin1(kVariableEstacion),
-                       QStringList{QLatin1String(roles[i]), archivo, esquema}.join(QLatin1Char('|')));
-        p.setProcessEnvironment(entorno);
-        p.setProcessChannelMode(QProcess::SeparateChannels);
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EstacionLineas.GuardaCadaVuelta")});
-        ASSERT_TRUE(p.waitForStarted(kLimiteEspera));
-    }
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(estaciones[i].arranco(kVariableEstacion, QLatin1String(roles[i]), archivo, esquema,
+                                          QStringLiteral("EstacionLineas.GuardaCadaVuelta")));
 
     int manifiestos_guardados = 0;
     for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {
