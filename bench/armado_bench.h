@@ -6,8 +6,8 @@
 
 #include "app/objetos.h"
 #include "app/tablas.h"
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -13,8 +13,8 @@
 
 #include "app/objetos.h"
 #include "app/tablas.h"
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 #include "printing/consultas_impresion.h"
 #include "app/contextos.h"
 #include "printing/datos_impresion.h"

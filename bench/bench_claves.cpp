@@ -10,9 +10,9 @@
 // second and the ratios.
 #include "entorno_bench.h"
 
-#include "common/dbobj.h"
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "database/dbobj.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

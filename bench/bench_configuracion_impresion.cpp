@@ -19,8 +19,8 @@
 #include "printing/consulta_lectura.h"
 #include "printing/consultas_impresion.h"
 #include "printing/definicion_armado.h"
-#include "common/roles_sql.h"
-#include "common/transaccion.h"
+#include "database/roles_sql.h"
+#include "database/transaccion.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -10,9 +10,9 @@
 // taken in turn.
 #include "entorno_bench.h"
 
-#include "common/dbobj.h"
-#include "common/transaccion.h"
-#include "common/espacio_dae.h"
+#include "database/dbobj.h"
+#include "database/transaccion.h"
+#include "xml/espacio_dae.h"
 #include "crt/te_consolidado.h"
 
 #include <QCoreApplication>

@@ -9,9 +9,9 @@
 // save (0.17 to 0.25).
 #include "entorno_bench.h"
 
-#include "common/dbobj.h"
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "database/dbobj.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 #include "crt/te_crt.h"
 
 #include <QCoreApplication>

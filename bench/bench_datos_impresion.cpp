@@ -15,7 +15,7 @@
 // the program's own save (0.16 to 0.18).
 #include "entorno_bench.h"
 
-#include "common/transaccion.h"
+#include "database/transaccion.h"
 #include "printing/te_datos.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 // the file never read (SQLite 61.6 ms against 23.2 ms, 2.66x; PostgreSQL 1.04x).
 #include "entorno_bench.h"
 
-#include "common/transaccion.h"
+#include "database/transaccion.h"
 #include "security/definiciones_seguridad.h"
 
 #include <QCoreApplication>

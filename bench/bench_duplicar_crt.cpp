@@ -19,7 +19,7 @@
 #include "app/forms/acciones_documentos.h"
 #include "app/forms/principal.h"
 #include "printing/forms/servicios_documentos.h"
-#include "common/forms/listviewex.h"
+#include "widgets/listviewex.h"
 #include "crt/forms/frm_crt.h"
 #include "crt/forms/sel_crt.h"
 

@@ -6,8 +6,8 @@
 #include "entorno_bench.h"
 
 #include "app/objetos.h"
-#include "common/forms/listviewex.h"
-#include "common/transaccion.h"
+#include "widgets/listviewex.h"
+#include "database/transaccion.h"
 #include "mic/forms/leer_mic.h"
 #include "mic/te_mic.h"
 #include "parties/te_camiones.h"

@@ -5,8 +5,8 @@
 #include "crt_bench.h"
 
 #include "app/contextos.h"
-#include "common/mensajes.h"
-#include "common/te_config.h"
+#include "base/mensajes.h"
+#include "database/te_config.h"
 #include "printing/datos_impresion.h"
 #include "printing/motor/exportacion_pdf.h"
 #include "printing/motor/motor.h"

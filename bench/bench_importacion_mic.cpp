@@ -22,7 +22,7 @@
 
 #include "app/contextos.h"
 #include "app/objetos.h"
-#include "common/transaccion.h"
+#include "database/transaccion.h"
 #include "mic/importacion_mic.h"
 #include "parties/te_clientes.h"
 #include "parties/te_empresa.h"

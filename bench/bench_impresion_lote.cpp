@@ -7,7 +7,7 @@
 
 #include "app/objetos.h"
 #include "app/tablas.h"
-#include "common/vtxquery.h"
+#include "database/vtxquery.h"
 #include "app/contextos.h"
 #include "printing/datos_impresion.h"
 #include "printing/leyendas.h"

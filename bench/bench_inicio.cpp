@@ -4,7 +4,7 @@
 
 #include "app/objetos.h"
 #include "app/tablas.h"
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,9 +5,9 @@
 // times and ratios; runs on PostgreSQL too when DRAVOLT_TEST_PG_DSN is set.
 #include "entorno_bench.h"
 
-#include "common/consultas.h"
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "database/consultas.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 #include "crt/te_crt.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // attribute of 64 MB. Prints the time of each load (a refusal counts as a load) and the ratio
 // 100,000 / 40,000 of each kind: 2.5 is linear, 6.25 would be quadratic; the documents that are
 // read also against Qt's stream reader and document model alone. No database.
-#include "common/funciones_xml.h"
+#include "xml/funciones_xml.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,8 +8,8 @@
 #include "manifiesto_bench.h"
 
 #include "app/objetos.h"
-#include "common/forms/listviewex.h"
-#include "common/transaccion.h"
+#include "widgets/listviewex.h"
+#include "database/transaccion.h"
 #include "mic/forms/frmlistadomics.h"
 #include "mic/te_mic.h"
 #include "parties/te_camiones.h"

@@ -8,8 +8,8 @@
 #include "app/contextos.h"
 #include "app/objetos.h"
 
-#include "common/dbobj.h"
-#include "common/transaccion.h"
+#include "database/dbobj.h"
+#include "database/transaccion.h"
 #include "crt/te_crt.h"
 #include "customs/mensaje_dna.h"
 #include "mic/te_mic.h"

@@ -10,8 +10,8 @@
 // times (the best of a few runs) and the ratios.
 #include "resumen_bench.h"
 
-#include "common/planilla_xlsx.h"
-#include "common/planillacalculo.h"
+#include "spreadsheets/planilla_xlsx.h"
+#include "spreadsheets/planillacalculo.h"
 
 #include <QCoreApplication>
 #include <QDate>

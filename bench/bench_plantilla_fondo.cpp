@@ -9,7 +9,7 @@
 // slower than the program on SQLite (0.46 to 0.60).
 #include "entorno_bench.h"
 
-#include "common/transaccion.h"
+#include "database/transaccion.h"
 #include "printing/te_impresion.h"
 
 #include <QCoreApplication>

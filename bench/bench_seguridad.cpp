@@ -8,7 +8,7 @@
 // 0.011 ms, 4.91x).
 #include "entorno_bench.h"
 
-#include "common/transaccion.h"
+#include "database/transaccion.h"
 #include "security/forms/dialogos_seguridad.h"
 #include "security/securityvtx.h"
 

@@ -7,8 +7,8 @@
 
 #include "app/objetos.h"
 
-#include "common/dbobj.h"
-#include "common/transaccion.h"
+#include "database/dbobj.h"
+#include "database/transaccion.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "office/te_voucher.h"

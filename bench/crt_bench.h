@@ -6,7 +6,7 @@
 
 #include "app/objetos.h"
 #include "app/tablas.h"
-#include "common/vtxquery.h"
+#include "database/vtxquery.h"
 #include "crt/te_crt.h"
 
 #include <QElapsedTimer>

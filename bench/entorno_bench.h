@@ -9,10 +9,10 @@
 
 #include "app/objetos.h"
 #include "app/tablas.h"
-#include "common/dbobj.h"
-#include "common/errores.h"
-#include "common/roles_sql.h"
-#include "common/vtxquery.h"
+#include "database/dbobj.h"
+#include "base/errores.h"
+#include "database/roles_sql.h"
+#include "database/vtxquery.h"
 
 #include <QByteArray>
 #include <QDir>

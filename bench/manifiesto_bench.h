@@ -3,8 +3,8 @@
 // main database with the tables the numbered upgrades add, one company and one truck, 50 CRTs of
 // four lines each, and a manifest in memory that carries every line.
 
-#include "common/dbobj.h"
-#include "common/transaccion.h"
+#include "database/dbobj.h"
+#include "database/transaccion.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "parties/te_camiones.h"

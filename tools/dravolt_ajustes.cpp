@@ -9,7 +9,7 @@
 //                                         verifier a PostgreSQL role is created with
 //   dravolt-ajustes roles-sql ROL         prints the statements an administrator runs in each
 //                                         database for the program role ROL: the roles the print
-//                                         query and online updates run under (common/roles_sql.h)
+//                                         query and online updates run under (database/roles_sql.h)
 //   dravolt-ajustes pruebo [MIC] [DNA]    connects to both data sources as the program does
 //   dravolt-ajustes inicio [MIC] [DNA]    runs the program's start-up work (objects, upgrades)
 //   dravolt-ajustes preparo               the embedded default, where missing: the data folder,
@@ -21,12 +21,12 @@
 
 #include "app/objetos.h"
 #include "app/tablas.h"
-#include "common/ajustes.h"
-#include "common/clave_scram.h"
-#include "common/bitacora.h"
-#include "common/dbobj.h"
-#include "common/roles_sql.h"
-#include "common/vtxquery.h"
+#include "base/ajustes.h"
+#include "database/clave_scram.h"
+#include "base/bitacora.h"
+#include "database/dbobj.h"
+#include "database/roles_sql.h"
+#include "database/vtxquery.h"
 #include "platform/instalacion.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 //
 // Run it after editing a source; a test fails while the two disagree.
 
-#include "common/errores.h"
+#include "base/errores.h"
 #include "printing/plantillas_referencia.h"
 
 #include <QCoreApplication>

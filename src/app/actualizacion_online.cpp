@@ -1,13 +1,13 @@
 #include "app/actualizacion_online.h"
 
-#include "common/autorizador_sqlite.h"
-#include "common/funciones.h"
-#include "common/hilo_trabajo.h"
-#include "common/mensajes.h"
-#include "common/peticion_http.h"
-#include "common/roles_sql.h"
-#include "common/sql_acotado.h"
-#include "common/transaccion.h"
+#include "database/autorizador_sqlite.h"
+#include "base/funciones.h"
+#include "base/hilo_trabajo.h"
+#include "base/mensajes.h"
+#include "network/peticion_http.h"
+#include "database/roles_sql.h"
+#include "database/sql_acotado.h"
+#include "database/transaccion.h"
 
 
 #include <atomic>

@@ -20,10 +20,10 @@
 // so a failure leaves the database and the number as they were, and the update is tried again
 // next time. Updates apply strictly in order; the first that fails stops the run.
 
-#include "common/dbobj.h"
-#include "common/lector_sql.h"
-#include "common/servidor_central.h"
-#include "common/vtxquery.h"
+#include "database/dbobj.h"
+#include "database/lector_sql.h"
+#include "network/servidor_central.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "app/contextos.h"
 
-#include "common/errores.h"
-#include "common/te_config.h"
-#include "common/vtxquery.h"
+#include "base/errores.h"
+#include "database/te_config.h"
+#include "database/vtxquery.h"
 #include "crt/te_consolidado.h"
 #include "crt/te_crt.h"
 #include "customs/mensaje_dna.h"

@@ -1,7 +1,7 @@
 #include "app/ob_menues.h"
 
-#include "common/bitacora.h"
-#include "common/transaccion.h"
+#include "base/bitacora.h"
+#include "database/transaccion.h"
 
 #include <algorithm>
 

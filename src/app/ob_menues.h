@@ -8,7 +8,7 @@
 // 0 by id, then, for each of them in turn, its children by id followed by the groups below
 // those children in the same manner. Every row comes after its parent.
 
-#include "common/vtxquery.h"
+#include "database/vtxquery.h"
 
 #include <QHash>
 #include <QString>

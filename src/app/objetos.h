@@ -3,7 +3,7 @@
 // also the order in which a new database receives its tables) and kept until the program ends.
 // Each global is declared by the unit that owns its class.
 
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 
 namespace dravolt {
 

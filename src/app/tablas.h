@@ -4,7 +4,7 @@
 // its current level. The object lives for the whole run; the main window can run single
 // upgrade steps on it again.
 
-#include "common/vtxquery.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 #include <QStringList>

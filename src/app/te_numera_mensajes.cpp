@@ -1,9 +1,9 @@
 #include "app/te_numera_mensajes.h"
 
-#include "common/esquema.h"
-#include "common/transaccion.h"
+#include "database/esquema.h"
+#include "database/transaccion.h"
 
-#include "common/reloj.h"
+#include "base/reloj.h"
 
 namespace dravolt {
 

@@ -2,7 +2,7 @@
 // The customs message numbers issued so far (TR600002): one row per number, with the day, the
 // time and the company it was issued to.
 
-#include "common/vtxquery.h"
+#include "database/vtxquery.h"
 
 #include <memory>
 

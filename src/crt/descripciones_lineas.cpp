@@ -1,6 +1,6 @@
 #include "crt/descripciones_lineas.h"
 
-#include "common/filas_sql.h"
+#include "database/filas_sql.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // The short descriptions of the lines of many CRTs read together, for lists that show the lines
 // of several CRTs at once (the manifest editor's allocated lines).
 
-#include "common/vtxquery.h"
+#include "database/vtxquery.h"
 
 #include <QHash>
 #include <QList>

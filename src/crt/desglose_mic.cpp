@@ -1,6 +1,6 @@
 #include "crt/desglose_mic.h"
 
-#include "common/vtxquery.h"
+#include "database/vtxquery.h"
 
 namespace dravolt {
 

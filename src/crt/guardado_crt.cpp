@@ -2,10 +2,10 @@
 
 #include "crt/lineas_crt.h"
 
-#include "common/bitacora.h"
-#include "common/errores.h"
-#include "common/mensajes.h"
-#include "common/transaccion.h"
+#include "base/bitacora.h"
+#include "base/errores.h"
+#include "base/mensajes.h"
+#include "database/transaccion.h"
 #include "parties/te_empresa.h"
 
 #include <cmath>

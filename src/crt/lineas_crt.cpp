@@ -1,7 +1,7 @@
 #include "crt/lineas_crt.h"
 
-#include "common/sentencias_preparadas.h"
-#include "common/vtxquery.h"
+#include "database/sentencias_preparadas.h"
+#include "database/vtxquery.h"
 #include "crt/te_crt_interno.h"
 #include "parties/maestro.h"
 

@@ -3,7 +3,7 @@
 // of all its lines at once, a line's currency and package type in one statement, and the
 // manifests that carry each line, which keep a carried line from being deleted or renumbered.
 
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 
 #include <QHash>
 #include <QList>

@@ -3,7 +3,7 @@
 // above the CRT, so the CRT owns this interface and the manifest layer answers it; the program
 // creates that answer at start-up, after the manifest object, as gl_manifiestos_del_crt.
 
-#include "common/vtxquery.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #include "crt/te_consolidado.h"
 
-#include "common/bitacora.h"
-#include "common/fechas.h"
-#include "common/funciones.h"
-#include "common/funciones_xml.h"
-#include "common/reloj.h"
-#include "common/transaccion.h"
-#include "common/espacio_dae.h"
+#include "base/bitacora.h"
+#include "base/fechas.h"
+#include "base/funciones.h"
+#include "xml/funciones_xml.h"
+#include "base/reloj.h"
+#include "database/transaccion.h"
+#include "xml/espacio_dae.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -9,8 +9,8 @@
 // on codigo), TR600122 (declarations, by position), TR600123 (deposits) and TR600124 (seals,
 // keyed by the declaration's position and their own).
 
-#include "common/coleccion.h"
-#include "common/lista_items.h"
+#include "base/coleccion.h"
+#include "base/lista_items.h"
 #include "parties/maestro.h"
 
 #include <QDate>

@@ -9,10 +9,10 @@
 // (line images, `codcrt`). The manifest tables read here (TR600007, TR600008, TR600009) belong to
 // the manifest object.
 
-#include "common/coleccion.h"
-#include "common/dbobj.h"
-#include "common/lista_items.h"
-#include "common/vtxquery.h"
+#include "base/coleccion.h"
+#include "database/dbobj.h"
+#include "base/lista_items.h"
+#include "database/vtxquery.h"
 
 #include <QDate>
 #include <QHash>

@@ -2,11 +2,11 @@
 // Small helpers the CRT's source files share: column widths, number and date texts, the names
 // the lists show, and the pieces of long descriptions. Only the CRT's own files use it.
 
-#include "common/bitacora.h"
-#include "common/consultas.h"
-#include "common/errores.h"
-#include "common/fechas.h"
-#include "common/vtxquery.h"
+#include "base/bitacora.h"
+#include "database/consultas.h"
+#include "base/errores.h"
+#include "base/fechas.h"
+#include "database/vtxquery.h"
 #include "crt/te_crt.h"
 #include "parties/te_clientes.h"
 #include "parties/te_empresa.h"

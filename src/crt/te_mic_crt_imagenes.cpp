@@ -1,8 +1,8 @@
 #include "crt/te_mic_crt_imagenes.h"
 
-#include "common/bitacora.h"
-#include "common/consultas.h"
-#include "common/transaccion.h"
+#include "base/bitacora.h"
+#include "database/consultas.h"
+#include "database/transaccion.h"
 #include "parties/maestro.h"
 
 namespace dravolt {

@@ -9,10 +9,10 @@
 // mics_lista gathers, for one CRT, every manifest that holds images of it, so that its images
 // can be reviewed and changed across all those manifests.
 
-#include "common/coleccion.h"
-#include "common/dbobj.h"
-#include "common/lista_items.h"
-#include "common/vtxquery.h"
+#include "base/coleccion.h"
+#include "database/dbobj.h"
+#include "base/lista_items.h"
+#include "database/vtxquery.h"
 #include "crt/manifiestos_del_crt.h"
 
 #include <QHash>

@@ -11,7 +11,7 @@
 //
 // The objects the send works through are handed to it (ContextoEnvioDna).
 
-#include "common/coleccion.h"
+#include "base/coleccion.h"
 #include "customs/mensaje_dna.h"
 #include "customs/respuesta_dna.h"
 

@@ -8,7 +8,7 @@
 // other into theirs, each keeping what was loaded last. Every value is written in one of the
 // value forms of valores_dae.h, so every text is escaped.
 
-#include "common/coleccion.h"
+#include "base/coleccion.h"
 
 #include <QString>
 #include <QStringList>

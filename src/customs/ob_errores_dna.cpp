@@ -1,7 +1,7 @@
 #include "customs/ob_errores_dna.h"
 
-#include "common/bitacora.h"
-#include "common/funciones_xml.h"
+#include "base/bitacora.h"
+#include "xml/funciones_xml.h"
 #include "mic/te_mic.h"
 #include "reference/utiles_referencia.h"
 

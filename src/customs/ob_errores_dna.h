@@ -6,8 +6,8 @@
 // the names and the blocking marks through the manifest's catalogue hook, which the object fills
 // while it lives.
 
-#include "common/dbobj.h"
-#include "common/vtxquery.h"
+#include "database/dbobj.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 

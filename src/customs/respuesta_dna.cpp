@@ -8,11 +8,11 @@
 // asked for. The stored result is the same as saving after every record.
 #include "customs/respuesta_dna.h"
 
-#include "common/errores.h"
-#include "common/funciones.h"
-#include "common/funciones_xml.h"
-#include "common/reloj.h"
-#include "common/transaccion.h"
+#include "base/errores.h"
+#include "base/funciones.h"
+#include "xml/funciones_xml.h"
+#include "base/reloj.h"
+#include "database/transaccion.h"
 #include "customs/ob_errores_dna.h"
 #include "platform/carpetas.h"
 #include "mic/servicios_web_mic.h"

@@ -1,13 +1,13 @@
 #include "customs/utilsoapdna.h"
 
-#include "common/ajustes.h"
-#include "common/funciones_xml.h"
-#include "common/errores.h"
-#include "common/funciones.h"
-#include "common/mensajes.h"
-#include "common/peticion_http.h"
-#include "common/reloj.h"
-#include "common/servidor_central.h"
+#include "base/ajustes.h"
+#include "xml/funciones_xml.h"
+#include "base/errores.h"
+#include "base/funciones.h"
+#include "base/mensajes.h"
+#include "network/peticion_http.h"
+#include "base/reloj.h"
+#include "network/servidor_central.h"
 #include "platform/carpetas.h"
 
 #include <QFile>

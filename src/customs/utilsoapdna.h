@@ -9,8 +9,8 @@
 // What the user sees (the missing-credentials notice, the busy cursor) goes through hooks the
 // program installs; tests script them.
 
-#include "common/dbobj.h"
-#include "common/vtxquery.h"
+#include "database/dbobj.h"
+#include "database/vtxquery.h"
 #include "customs/x509cert.h"
 
 #include <QByteArray>

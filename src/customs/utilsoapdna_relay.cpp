@@ -4,14 +4,14 @@
 // a certificate pasted into a document never reaches the look-ups or the re-signing.
 #include "customs/utilsoapdna.h"
 
-#include "common/ajustes.h"
-#include "common/bitacora.h"
-#include "common/consultas.h"
-#include "common/errores.h"
-#include "common/funciones.h"
-#include "common/funciones_xml.h"
-#include "common/reloj.h"
-#include "common/transaccion.h"
+#include "base/ajustes.h"
+#include "base/bitacora.h"
+#include "database/consultas.h"
+#include "base/errores.h"
+#include "base/funciones.h"
+#include "xml/funciones_xml.h"
+#include "base/reloj.h"
+#include "database/transaccion.h"
 #include "customs/valores_dae.h"
 #include "platform/carpetas.h"
 

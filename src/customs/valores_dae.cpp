@@ -1,9 +1,9 @@
 #include "customs/valores_dae.h"
 
-#include "common/fechas.h"
-#include "common/funciones.h"
-#include "common/funciones_xml.h"
-#include "common/espacio_dae.h"
+#include "base/fechas.h"
+#include "base/funciones.h"
+#include "xml/funciones_xml.h"
+#include "xml/espacio_dae.h"
 #include "reference/te_tipo_doc_personal.h"
 
 namespace dravolt {

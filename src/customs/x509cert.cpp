@@ -1,8 +1,8 @@
 #include "customs/x509cert.h"
 
 #include "platform/archivo_limitado.h"
-#include "common/errores.h"
-#include "common/reloj.h"
+#include "base/errores.h"
+#include "base/reloj.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -3,11 +3,11 @@
 #include "customs/x509cert.h"
 #include "customs/x509cert_xml.h"
 
-#include "common/errores.h"
+#include "base/errores.h"
 #include "platform/codificacion.h"
-#include "common/funciones_xml.h"
-#include "common/lecturas_xml.h"
-#include "common/reloj.h"
+#include "xml/funciones_xml.h"
+#include "xml/lecturas_xml.h"
+#include "base/reloj.h"
 
 #include <QCryptographicHash>
 #include <QFile>

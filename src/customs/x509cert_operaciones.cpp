@@ -4,14 +4,14 @@
 #include "customs/x509cert.h"
 #include "customs/x509cert_xml.h"
 
-#include "common/errores.h"
-#include "common/funciones.h"
+#include "base/errores.h"
+#include "base/funciones.h"
 #include "platform/codificacion.h"
-#include "common/funciones_xml.h"
-#include "common/httpsclientxii.h"
-#include "common/mensajes.h"
-#include "common/peticion_http.h"
-#include "common/reloj.h"
+#include "xml/funciones_xml.h"
+#include "network/httpsclientxii.h"
+#include "base/mensajes.h"
+#include "network/peticion_http.h"
+#include "base/reloj.h"
 #include "platform/carpetas.h"
 
 #include <QBuffer>

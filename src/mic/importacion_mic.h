@@ -28,7 +28,7 @@
 // the manifest and the CRT. Its manifest, CRT and company objects hold the records of the last file
 // afterwards.
 
-#include "common/coleccion.h"
+#include "base/coleccion.h"
 
 #include <QDomElement>
 #include <QHash>

@@ -2,8 +2,8 @@
 // Reading the XML the central server and the import files send about manifests: a child element
 // found as the node functions find it, and texts checked against the column they go into.
 
-#include "common/errores.h"
-#include "common/funciones_xml.h"
+#include "base/errores.h"
+#include "xml/funciones_xml.h"
 
 #include <QDomElement>
 #include <QString>

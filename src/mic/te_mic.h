@@ -13,10 +13,10 @@
 // constructor creates those that are missing, except TR600015 and TR600019, which the numbered
 // schema upgrades create together with the later header columns.
 
-#include "common/coleccion.h"
-#include "common/dbobj.h"
-#include "common/lista_items.h"
-#include "common/vtxquery.h"
+#include "base/coleccion.h"
+#include "database/dbobj.h"
+#include "base/lista_items.h"
+#include "database/vtxquery.h"
 #include "crt/imagenes_crt_en_mic.h"
 #include "crt/te_mic_crt_imagenes.h"
 #include "reference/obj_oea.h"

@@ -2,13 +2,13 @@
 // Small helpers the manifest's source files share: number and date texts, the objects the
 // manifest works through, and list and look-up helpers. Only the manifest's own files use it.
 
-#include "common/consultas.h"
-#include "common/esquema.h"
-#include "common/errores.h"
-#include "common/funciones.h"
-#include "common/lista_items.h"
-#include "common/por_codigo.h"
-#include "common/reloj.h"
+#include "database/consultas.h"
+#include "database/esquema.h"
+#include "base/errores.h"
+#include "base/funciones.h"
+#include "base/lista_items.h"
+#include "base/por_codigo.h"
+#include "base/reloj.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 

@@ -1,7 +1,7 @@
 #include "office/cliente_correo.h"
 
-#include "common/ajustes.h"
-#include "common/mensajes.h"
+#include "base/ajustes.h"
+#include "base/mensajes.h"
 #include "office/envio_smtp.h"
 #include "office/te_destinos.h"
 

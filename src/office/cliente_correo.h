@@ -7,7 +7,7 @@
 // exists; "Envio directo por SMTP". Programs are started detached from an argument list, never
 // through a shell. The chosen program's name is the user value MailClient.
 
-#include "common/lista_items.h"
+#include "base/lista_items.h"
 
 #include <QString>
 #include <QStringList>

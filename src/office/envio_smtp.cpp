@@ -1,7 +1,7 @@
 #include "office/envio_smtp.h"
 
-#include "common/prueba_smtp.h"
-#include "common/te_config.h"
+#include "network/prueba_smtp.h"
+#include "database/te_config.h"
 #include "office/te_destinos.h"
 
 #include <QDateTime>

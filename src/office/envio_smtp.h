@@ -8,7 +8,7 @@
 // or password travels. The blind copy goes only into the envelope. Two connection tries; every
 // step has a time-out.
 
-#include "common/prueba_smtp.h"
+#include "network/prueba_smtp.h"
 
 #include <QString>
 #include <QStringList>

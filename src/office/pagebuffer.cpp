@@ -1,8 +1,8 @@
 #include "office/pagebuffer.h"
 
-#include "common/httpsclientxii.h"
-#include "common/mensajes.h"
-#include "common/servidor_central.h"
+#include "network/httpsclientxii.h"
+#include "base/mensajes.h"
+#include "network/servidor_central.h"
 #include "platform/carpetas.h"
 
 #include <QDir>

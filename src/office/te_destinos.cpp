@@ -1,6 +1,6 @@
 #include "office/te_destinos.h"
 
-#include "common/esquema.h"
+#include "database/esquema.h"
 #include "reference/te_aduanas.h"
 
 #include <QUrl>

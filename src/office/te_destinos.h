@@ -2,8 +2,8 @@
 // Mail destinations (carga037: a name, a mailbox and the customs office it serves) and the
 // user's mail accounts (carga038), both on the main database.
 
-#include "common/lista_items.h"
-#include "common/vtxquery.h"
+#include "base/lista_items.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // goods line of its CRTs. Its two templates (kind 1 the page, kind 2 the block of one goods
 // line) are the lines of TR600114 in the customs reference database.
 
-#include "common/vtxquery.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "parties/bajas_maestros.h"
 
-#include "common/transaccion.h"
+#include "database/transaccion.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_clientes.h"

@@ -1,9 +1,9 @@
 #include "parties/maestro.h"
 
-#include "common/consultas.h"
-#include "common/esquema.h"
-#include "common/fechas.h"
-#include "common/transaccion.h"
+#include "database/consultas.h"
+#include "database/esquema.h"
+#include "base/fechas.h"
+#include "database/transaccion.h"
 
 #include <QSqlQuery>
 

@@ -6,9 +6,9 @@
 // allocated inside the same transaction as the row's other columns, so that a save that fails
 // never leaves an empty key row behind.
 
-#include "common/dbobj.h"
-#include "common/lista_items.h"
-#include "common/vtxquery.h"
+#include "database/dbobj.h"
+#include "base/lista_items.h"
+#include "database/vtxquery.h"
 
 #include <QDate>
 #include <QHash>

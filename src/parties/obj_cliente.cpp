@@ -1,8 +1,8 @@
 #include "parties/obj_cliente.h"
 
-#include "common/bitacora.h"
-#include "common/consultas.h"
-#include "common/transaccion.h"
+#include "base/bitacora.h"
+#include "database/consultas.h"
+#include "database/transaccion.h"
 
 namespace dravolt {
 

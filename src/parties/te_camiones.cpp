@@ -1,7 +1,7 @@
 #include "parties/te_camiones.h"
 
-#include "common/fechas.h"
-#include "common/funciones.h"
+#include "base/fechas.h"
+#include "base/funciones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"

@@ -2,7 +2,7 @@
 // The trucks (tractor units, TR600005): plate, owner, make, model, year, chassis, the trailer
 // usually coupled, the usual driver, three capacities and the insurance policy.
 
-#include "common/fechas.h"
+#include "base/fechas.h"
 #include "parties/maestro.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "parties/te_clientes.h"
 
-#include "common/esquema.h"
-#include "common/bitacora.h"
-#include "common/transaccion.h"
+#include "database/esquema.h"
+#include "base/bitacora.h"
+#include "database/transaccion.h"
 
 namespace dravolt {
 

@@ -1,9 +1,9 @@
 #include "parties/te_empresa.h"
 
 #include <QSet>
-#include "common/funciones.h"
-#include "common/reloj.h"
-#include "common/transaccion.h"
+#include "base/funciones.h"
+#include "base/reloj.h"
+#include "database/transaccion.h"
 #include "parties/referencias_partes.h"
 
 #include <QHash>

@@ -9,7 +9,7 @@
 // Number formats are texts of fields separated by "@": a fixed prefix, then digit fields
 // (holding "0" or "#") and year fields (holding "y" or "Y"), as in "UY1006@00##@yy".
 
-#include "common/fechas.h"
+#include "base/fechas.h"
 #include "parties/te_empresas.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "parties/te_empresas.h"
 
-#include "common/transaccion.h"
+#include "database/transaccion.h"
 
 namespace dravolt {
 

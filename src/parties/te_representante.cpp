@@ -1,7 +1,7 @@
 #include "parties/te_representante.h"
 
-#include "common/ajustes.h"
-#include "common/transaccion.h"
+#include "base/ajustes.h"
+#include "database/transaccion.h"
 
 namespace dravolt {
 

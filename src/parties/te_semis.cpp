@@ -1,6 +1,6 @@
 #include "parties/te_semis.h"
 
-#include "common/funciones.h"
+#include "base/funciones.h"
 #include "parties/te_propietarios.h"
 
 namespace dravolt {

@@ -1,6 +1,6 @@
 #pragma once
 // The exception that travels inside the program: every failure carries a Spanish text. The
-// database's own failures (common/errores.h) are one kind of it.
+// database's own failures (base/errores.h) are one kind of it.
 
 #include <QByteArray>
 #include <QString>

@@ -9,10 +9,10 @@
 // Document kinds: 1 manifest, 2 CRT, 3 the CRT slot of a continuation sheet; 4, the second slot
 // of a continuation sheet, has the rules of kind 3 and the names of kind 4 (suffix "B").
 
-#include "common/coleccion.h"
-#include "common/dbobj.h"
-#include "common/lista_items.h"
-#include "common/vtxquery.h"
+#include "base/coleccion.h"
+#include "database/dbobj.h"
+#include "base/lista_items.h"
+#include "database/vtxquery.h"
 #include "printing/contexto_impresion.h"
 
 #include <QString>
@@ -24,7 +24,7 @@ namespace dravolt {
 class Mic_CRT;
 class Mic_linea;
 
-// The rules' field class shares its name with the in-memory tables' column class (common/
+// The rules' field class shares its name with the in-memory tables' column class (database/
 // obj_dataset.h); the rule items live in a namespace of their own.
 namespace armado {
 

@@ -1,9 +1,9 @@
 #include "printing/campos_pdf.h"
 
-#include "common/bitacora.h"
-#include "common/esquema.h"
-#include "common/mensajes.h"
-#include "common/transaccion.h"
+#include "base/bitacora.h"
+#include "database/esquema.h"
+#include "base/mensajes.h"
+#include "database/transaccion.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 

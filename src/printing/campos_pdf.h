@@ -6,8 +6,8 @@
 // Reading PDF files is not part of the program: the count is always 0, so an import reports that
 // nothing was imported, and the font list of a file is empty.
 
-#include "common/dbobj.h"
-#include "common/vtxquery.h"
+#include "database/dbobj.h"
+#include "database/vtxquery.h"
 
 #include <QList>
 #include <QString>

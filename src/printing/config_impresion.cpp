@@ -1,12 +1,12 @@
 #include "printing/config_impresion.h"
 
-#include "common/ajustes.h"
+#include "base/ajustes.h"
 #include "platform/archivo_limitado.h"
-#include "common/bitacora.h"
-#include "common/dbobj.h"
-#include "common/errores.h"
-#include "common/mensajes.h"
-#include "common/transaccion.h"
+#include "base/bitacora.h"
+#include "database/dbobj.h"
+#include "base/errores.h"
+#include "base/mensajes.h"
+#include "database/transaccion.h"
 #include "printing/datos_impresion.h"
 #include "printing/definicion_fr3.h"
 

@@ -1,10 +1,10 @@
 #include "printing/consulta_lectura.h"
 
-#include "common/autorizador_sqlite.h"
-#include "common/roles_sql.h"
-#include "common/sql_acotado.h"
-#include "common/ajustes.h"
-#include "common/transaccion.h"
+#include "database/autorizador_sqlite.h"
+#include "database/roles_sql.h"
+#include "database/sql_acotado.h"
+#include "base/ajustes.h"
+#include "database/transaccion.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

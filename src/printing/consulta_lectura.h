@@ -12,10 +12,10 @@
 // of a system object, a key column and a call outside the list of functions are refused, and a
 // table with key columns is read through a sub-select of its other columns.
 
-#include "common/autorizador_sqlite.h"
-#include "common/dbobj.h"
-#include "common/lector_sql.h"
-#include "common/sql_acotado.h"
+#include "database/autorizador_sqlite.h"
+#include "database/dbobj.h"
+#include "database/lector_sql.h"
+#include "database/sql_acotado.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -98,7 +98,7 @@ QString mensaje_bytes_recortados(int limite_mb, int filas);
 // the calling thread, its rows read into `modelo` up to `limite_filas` (the setting above when 0
 // or less) and while their values fit in limite_mb_consulta(); true when there were more, the
 // model's aviso() saying which cap cut them. On PostgreSQL it runs under the print-query role
-// (common/roles_sql.h), on SQLite under the authorizer (common/autorizador_sqlite.h). A statement
+// (database/roles_sql.h), on SQLite under the authorizer (database/autorizador_sqlite.h). A statement
 // the database refuses raises ErrorBD with its message; a refused text, a server without the
 // print-query role, the time limit or a cancellation (through `control`, the statement time-out
 // setting without it) raise ErrorBase.

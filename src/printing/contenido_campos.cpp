@@ -2,12 +2,12 @@
 
 #include "printing/armado_campos.h"
 
-#include "common/bitacora.h"
-#include "common/consultas.h"
-#include "common/fechas.h"
-#include "common/funciones.h"
-#include "common/nombres_sql.h"
-#include "common/transaccion.h"
+#include "base/bitacora.h"
+#include "database/consultas.h"
+#include "base/fechas.h"
+#include "base/funciones.h"
+#include "database/nombres_sql.h"
+#include "database/transaccion.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "reference/obj_paises.h"

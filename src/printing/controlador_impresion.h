@@ -5,7 +5,7 @@
 // database, and the background picture of every template of a kind taken from a report
 // definition (.fr3).
 
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 
 #include <QByteArray>
 #include <QString>

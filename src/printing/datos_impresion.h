@@ -5,9 +5,9 @@
 // "XMLMicCrt"), the data packet file that writes such a row, and the assembly of a document's
 // printed values from its print query and the field assembly rules.
 
-#include "common/coleccion.h"
-#include "common/dbobj.h"
-#include "common/vtxquery.h"
+#include "base/coleccion.h"
+#include "database/dbobj.h"
+#include "database/vtxquery.h"
 #include "printing/contexto_impresion.h"
 
 #include <QByteArray>

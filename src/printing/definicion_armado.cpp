@@ -1,7 +1,7 @@
 #include "printing/definicion_armado.h"
 
-#include "common/nombres_sql.h"
-#include "common/transaccion.h"
+#include "database/nombres_sql.h"
+#include "database/transaccion.h"
 
 #include <map>
 #include <memory>

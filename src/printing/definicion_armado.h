@@ -5,7 +5,7 @@
 // back, check what the window lets the user type, and name the template object whose font size
 // the window changes.
 
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 #include "printing/armado_campos.h"
 
 #include <QString>

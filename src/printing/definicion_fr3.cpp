@@ -1,6 +1,6 @@
 #include "printing/definicion_fr3.h"
 
-#include "common/funciones_xml.h"
+#include "xml/funciones_xml.h"
 
 #include <QXmlStreamReader>
 

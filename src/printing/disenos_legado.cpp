@@ -1,6 +1,6 @@
 #include "printing/disenos_legado.h"
 
-#include "common/vtxquery.h"
+#include "database/vtxquery.h"
 
 #include <algorithm>
 #include <tuple>

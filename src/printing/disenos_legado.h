@@ -3,7 +3,7 @@
 // type) and their positioned fields (TR000021), read the same way by the schema upgrade that
 // converts them and by the import from the previous version's database.
 
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 #include "printing/te_impresion.h"
 
 #include <QString>

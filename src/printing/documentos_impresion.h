@@ -4,7 +4,7 @@
 // printing never disturbs the global objects the editors work on. The program keeps one list,
 // gl_documentos, made at start-up with one bundle; the print routines use its first bundle.
 
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 
 #include <QString>
 

@@ -4,9 +4,9 @@
 // 'CRT', numbered in printing order); the print dialog ticks the ones to print and sets the
 // number of extra copies without legend.
 
-#include "common/coleccion.h"
-#include "common/dbobj.h"
-#include "common/vtxquery.h"
+#include "base/coleccion.h"
+#include "database/dbobj.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 

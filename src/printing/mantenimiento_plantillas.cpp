@@ -5,12 +5,12 @@
 
 #include "printing/te_impresion.h"
 
-#include "common/actualizaciones_sql.h"
-#include "common/bitacora.h"
-#include "common/consultas.h"
-#include "common/errores.h"
-#include "common/filas_sql.h"
-#include "common/transaccion.h"
+#include "database/actualizaciones_sql.h"
+#include "base/bitacora.h"
+#include "database/consultas.h"
+#include "base/errores.h"
+#include "database/filas_sql.h"
+#include "database/transaccion.h"
 #include "printing/disenos_legado.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "printing/modelo_disenio.h"
 
-#include "common/mensajes.h"
+#include "base/mensajes.h"
 #include "printing/motor/motor_convenciones.h"
 
 #include <QHash>

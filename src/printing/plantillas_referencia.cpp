@@ -1,6 +1,6 @@
 #include "printing/plantillas_referencia.h"
 
-#include "common/errores.h"
+#include "base/errores.h"
 #include "printing/definicion_fr3.h"
 
 #include <QDir>

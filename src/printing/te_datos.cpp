@@ -2,13 +2,13 @@
 
 #include "printing/consulta_lectura.h"
 
-#include "common/esquema.h"
-#include "common/filas_enlazadas.h"
-#include "common/bitacora.h"
-#include "common/consultas.h"
-#include "common/funciones.h"
-#include "common/sentencias_preparadas.h"
-#include "common/transaccion.h"
+#include "database/esquema.h"
+#include "database/filas_enlazadas.h"
+#include "base/bitacora.h"
+#include "database/consultas.h"
+#include "base/funciones.h"
+#include "database/sentencias_preparadas.h"
+#include "database/transaccion.h"
 #include "printing/consultas_impresion.h"
 
 #include <QHash>

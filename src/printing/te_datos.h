@@ -9,9 +9,9 @@
 // sheet; the second slot's names end in "B"). The sheet number is 0 for a cover and a CRT,
 // 1, 2, ... for continuation sheets.
 
-#include "common/coleccion.h"
-#include "common/dbobj.h"
-#include "common/vtxquery.h"
+#include "base/coleccion.h"
+#include "database/dbobj.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,12 +1,12 @@
 #include "printing/te_impresion.h"
 
-#include "common/esquema.h"
-#include "common/bitacora.h"
-#include "common/consultas.h"
-#include "common/errores.h"
-#include "common/funciones.h"
-#include "common/mensajes.h"
-#include "common/transaccion.h"
+#include "database/esquema.h"
+#include "base/bitacora.h"
+#include "database/consultas.h"
+#include "base/errores.h"
+#include "base/funciones.h"
+#include "base/mensajes.h"
+#include "database/transaccion.h"
 #include "printing/definicion_fr3.h"
 
 #include <QBuffer>

@@ -5,9 +5,9 @@
 // 6, 7); the main database holds the companies' own templates, assigned to a company, a country
 // (0: any) and a document type, and the built-in fallbacks -1 (MIC), -2 (CRT) and -3 (MICCRT).
 
-#include "common/dbobj.h"
-#include "common/lista_items.h"
-#include "common/vtxquery.h"
+#include "database/dbobj.h"
+#include "base/lista_items.h"
+#include "database/vtxquery.h"
 
 #include <QByteArray>
 #include <QString>

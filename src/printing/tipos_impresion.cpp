@@ -1,7 +1,7 @@
 #include "printing/tipos_impresion.h"
 
-#include "common/consultas.h"
-#include "common/transaccion.h"
+#include "database/consultas.h"
+#include "database/transaccion.h"
 
 namespace dravolt {
 

@@ -4,8 +4,8 @@
 // operation kind and a customs office, the print type in force between two dates. Print type 1
 // makes a manifest carry its customs number and date in its stored print values.
 
-#include "common/dbobj.h"
-#include "common/vtxquery.h"
+#include "database/dbobj.h"
+#include "database/vtxquery.h"
 
 #include <QDate>
 

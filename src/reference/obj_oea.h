@@ -4,10 +4,10 @@
 // of the operators of one manifest (DUA00207 of the main database), which every manifest object
 // owns, loads and saves with itself, and which writes its fragment of the customs message.
 
-#include "common/coleccion.h"
-#include "common/lista_items.h"
-#include "common/obj_dataset.h"
-#include "common/vtxquery.h"
+#include "base/coleccion.h"
+#include "base/lista_items.h"
+#include "database/obj_dataset.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 

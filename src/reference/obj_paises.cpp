@@ -1,6 +1,6 @@
 #include "reference/obj_paises.h"
 
-#include "common/esquema.h"
+#include "database/esquema.h"
 #include "reference/utiles_referencia.h"
 
 namespace dravolt {

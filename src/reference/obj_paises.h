@@ -4,9 +4,9 @@
 // combos, and queried for the rarer ones. The object also owns DUA00007R, one free reference
 // text per country, and adds the short-code column `codigo_pais` to DUA00007.
 
-#include "common/lista_items.h"
-#include "common/obj_dataset.h"
-#include "common/vtxquery.h"
+#include "base/lista_items.h"
+#include "database/obj_dataset.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "reference/obj_tablas.h"
 
-#include "common/bitacora.h"
-#include "common/transaccion.h"
+#include "base/bitacora.h"
+#include "database/transaccion.h"
 #include "reference/utiles_referencia.h"
 
 #include <optional>

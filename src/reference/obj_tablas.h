@@ -7,9 +7,9 @@
 // reference database. A table that cannot be read leaves its copy empty: look-ups answer 0 or
 // an empty text and combos stay empty.
 
-#include "common/lista_items.h"
-#include "common/obj_dataset.h"
-#include "common/vtxquery.h"
+#include "base/lista_items.h"
+#include "database/obj_dataset.h"
+#include "database/vtxquery.h"
 
 #include <QDate>
 #include <QString>

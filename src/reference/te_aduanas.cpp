@@ -1,7 +1,7 @@
 #include "reference/te_aduanas.h"
 
-#include "common/consultas.h"
-#include "common/transaccion.h"
+#include "database/consultas.h"
+#include "database/transaccion.h"
 #include "reference/utiles_referencia.h"
 
 namespace dravolt {

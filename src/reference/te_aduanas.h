@@ -5,8 +5,8 @@
 // an office (TR600099) and the default warehouse of a pair of offices (TR600014), both in the
 // customs reference database.
 
-#include "common/lista_items.h"
-#include "common/vtxquery.h"
+#include "base/lista_items.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "reference/te_bultos.h"
 
-#include "common/esquema.h"
-#include "common/bitacora.h"
-#include "common/consultas.h"
-#include "common/transaccion.h"
+#include "database/esquema.h"
+#include "base/bitacora.h"
+#include "database/consultas.h"
+#include "database/transaccion.h"
 #include "reference/utiles_referencia.h"
 
 #include <QSet>

@@ -8,8 +8,8 @@
 // Crt_Bultos owns TRAsocCrtBultos of the customs reference database: the national package code
 // of an international waybill's package text per country (nothing fills it yet).
 
-#include "common/lista_items.h"
-#include "common/vtxquery.h"
+#include "base/lista_items.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 

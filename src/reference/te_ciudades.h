@@ -4,8 +4,8 @@
 // through a border office (TR600113). Documents refer to cities by their integer code; the
 // customs message sends a city's ISO place code.
 
-#include "common/lista_items.h"
-#include "common/vtxquery.h"
+#include "base/lista_items.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 

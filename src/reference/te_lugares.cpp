@@ -1,7 +1,7 @@
 #include "reference/te_lugares.h"
 
-#include "common/esquema.h"
-#include "common/transaccion.h"
+#include "database/esquema.h"
+#include "database/transaccion.h"
 #include "reference/utiles_referencia.h"
 
 namespace dravolt {

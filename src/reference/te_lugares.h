@@ -4,8 +4,8 @@
 // itinerary texts of trips (TR600117 of the main database) that the manifest editor proposes
 // again for the same departure city, destination city and customs office.
 
-#include "common/lista_items.h"
-#include "common/vtxquery.h"
+#include "base/lista_items.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 #include <QStringList>

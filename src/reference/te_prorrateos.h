@@ -2,8 +2,8 @@
 // Apportionment kinds (TR000015 of the customs reference database): how the freight and the
 // insurance of a CRT are spread over its lines.
 
-#include "common/lista_items.h"
-#include "common/vtxquery.h"
+#include "base/lista_items.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "reference/te_tipo_doc_personal.h"
 
-#include "common/transaccion.h"
+#include "database/transaccion.h"
 #include "reference/utiles_referencia.h"
 
 namespace dravolt {

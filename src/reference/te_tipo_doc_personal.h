@@ -3,8 +3,8 @@
 // database): a name for the user and the code the customs messages use. Read with a query on
 // every call; the program adds rows of its own.
 
-#include "common/lista_items.h"
-#include "common/vtxquery.h"
+#include "base/lista_items.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The kinds of printed document whose templates the print configuration lets the user choose.
 
-#include "common/lista_items.h"
+#include "base/lista_items.h"
 
 namespace dravolt {
 

@@ -2,8 +2,8 @@
 // Seal types (TR600125 of the customs reference database, text codes), offered by the seal entry
 // of the consolidation forms.
 
-#include "common/lista_items.h"
-#include "common/vtxquery.h"
+#include "base/lista_items.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "reference/te_tipos_mensajes.h"
 
-#include "common/ajustes.h"
-#include "common/reloj.h"
+#include "base/ajustes.h"
+#include "base/reloj.h"
 #include "reference/utiles_referencia.h"
 
 namespace dravolt {

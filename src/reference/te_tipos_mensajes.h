@@ -4,8 +4,8 @@
 // the program sees only the rows of its own name ("DRAVOLT"). The configuration dialog offers
 // the kinds valid today.
 
-#include "common/lista_items.h"
-#include "common/vtxquery.h"
+#include "base/lista_items.h"
+#include "database/vtxquery.h"
 
 #include <QHash>
 #include <QString>

@@ -7,8 +7,8 @@
 
 #include <QRegularExpression>
 
-#include "common/esquema.h"
-#include "common/vtxquery.h"
+#include "database/esquema.h"
+#include "database/vtxquery.h"
 
 namespace dravolt {
 

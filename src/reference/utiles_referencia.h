@@ -3,10 +3,10 @@
 // constructors run, the statements they let fail, the reading of tables that come with the
 // customs reference database, and the checks of texts against their columns.
 
-#include "common/bitacora.h"
-#include "common/dbobj.h"
-#include "common/errores.h"
-#include "common/transaccion.h"
+#include "base/bitacora.h"
+#include "database/dbobj.h"
+#include "base/errores.h"
+#include "database/transaccion.h"
 
 #include <QString>
 

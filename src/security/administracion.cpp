@@ -1,8 +1,8 @@
 #include "security/administracion.h"
 
-#include "common/reloj.h"
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "base/reloj.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 #include "security/claves.h"
 #include "security/consultas_seguridad.h"
 

@@ -10,9 +10,9 @@
 // allocation; every text travels as a bound value. User 0 (the built-in administrator) and
 // group 0 ("Administradores") cannot be deleted, and user 0 always stays in group 0.
 
-#include "common/coleccion.h"
-#include "common/dbobj.h"
-#include "common/lista_items.h"
+#include "base/coleccion.h"
+#include "database/dbobj.h"
+#include "base/lista_items.h"
 
 #include <QHash>
 #include <QString>

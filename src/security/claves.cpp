@@ -1,8 +1,8 @@
 #include "security/claves.h"
 
-#include "common/ajustes.h"
-#include "common/errores.h"
-#include "common/funciones.h"
+#include "base/ajustes.h"
+#include "base/errores.h"
+#include "base/funciones.h"
 #include "platform/codificacion.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 // Statements of the user security whose values travel bound: user names, password hashes and
 // the legacy columns never stand in a statement text (so never in a trace or a log).
 
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 #include "security/claves.h"
 
 #include <QSqlRecord>

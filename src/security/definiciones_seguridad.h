@@ -19,7 +19,7 @@
 // written, and the whole import is one transaction, so a failure changes nothing. Elements that
 // miss a child (or a link whose task or rule holds more than text) are skipped and counted.
 
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "security/derechos.h"
 
-#include "common/transaccion.h"
+#include "database/transaccion.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 //
 // Look-ups take the last match, so a later row of the same key wins.
 
-#include "common/vtxquery.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #include "security/intentos_ingreso.h"
 
-#include "common/actualizaciones_sql.h"
-#include "common/bitacora.h"
-#include "common/dbobj.h"
-#include "common/errores.h"
-#include "common/reloj.h"
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "database/actualizaciones_sql.h"
+#include "base/bitacora.h"
+#include "database/dbobj.h"
+#include "base/errores.h"
+#include "base/reloj.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 #include "security/consultas_seguridad.h"
 
 #include <QSysInfo>

@@ -13,8 +13,8 @@
 // What the user sees (dialogs, the menu, the active window) comes through DialogosSeguridad,
 // which the forms implement; this object holds no widget.
 
-#include "common/dbobj.h"
-#include "common/vtxquery.h"
+#include "database/dbobj.h"
+#include "database/vtxquery.h"
 #include "security/derechos.h"
 #include "security/intentos_ingreso.h"
 

@@ -2,9 +2,9 @@
 // steps whose level the main database keeps in secure_vtx.act. Every statement asks the
 // catalogue first, so a step cut short finishes at the next start.
 
-#include "common/actualizaciones_sql.h"
-#include "common/bitacora.h"
-#include "common/transaccion.h"
+#include "database/actualizaciones_sql.h"
+#include "base/bitacora.h"
+#include "database/transaccion.h"
 #include "security/claves.h"
 #include "security/consultas_seguridad.h"
 #include "security/definiciones_seguridad.h"

@@ -2,9 +2,9 @@
 // each rule of the active window's form into its components. The window's events schedule one
 // application at a time; mouse moves and key presses restart the inactivity timer.
 
-#include "common/bitacora.h"
+#include "base/bitacora.h"
 #include "security/securityvtx.h"
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 
 #include <QEvent>
 #include <QHash>

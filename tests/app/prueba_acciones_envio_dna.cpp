@@ -9,7 +9,7 @@
 #include "customs/forms/envio_consolidado_form.h"
 #include "customs/forms/envio_ws.h"
 #include "customs/forms/limpiar_envios_dna.h"
-#include "common/te_config.h"
+#include "database/te_config.h"
 #include "customs/mensaje_dna.h"
 #include "customs/utilsoapdna.h"
 #include "customs/x509cert.h"

@@ -1,8 +1,8 @@
 // The tables the start-up objects own are checked index by index and column by column at every
 // start: a gap left by a start killed half-way is made at the next one, on both engines.
 #include "app/te_numera_mensajes.h"
-#include "common/esquema.h"
-#include "common/vtxquery.h"
+#include "database/esquema.h"
+#include "database/vtxquery.h"
 #include "mic/te_mic.h"
 #include "parties/te_clientes.h"
 #include "parties/te_empresa.h"

@@ -5,7 +5,7 @@
 #include "app/forms/principal.h"
 #include "app/teclas_menu.h"
 #include "mnemonicos_prueba.h"
-#include "common/forms/apariencia_programa.h"
+#include "widgets/apariencia_programa.h"
 #include "app/ob_menues.h"
 #include "app/plan_menues.h"
 #include "support/bases_prueba.h"

@@ -1,7 +1,7 @@
 // The menu model read from the menu tables, on both engines.
 #include "app/ob_menues.h"
 #include "app/tablas_menu_prueba.h"
-#include "common/vtxquery.h"
+#include "database/vtxquery.h"
 #include "support/bases_prueba.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The pick prompt and the about box, offscreen.
 #include "app/forms/acerca.h"
 #include "app/forms/frmpedirnombre.h"
-#include "common/ajustes.h"
-#include "common/errores.h"
+#include "base/ajustes.h"
+#include "base/errores.h"
 #include "support/grabador_mensajes.h"
 #include "support/qt_gtest.h"
 

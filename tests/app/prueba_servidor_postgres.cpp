@@ -3,9 +3,9 @@
 // starts the program's start-up work, and one sees what the other saved; online reference
 // updates are applied once for all.
 #include "app/actualizacion_online.h"
-#include "common/clave_scram.h"
-#include "common/dbobj.h"
-#include "common/vtxquery.h"
+#include "database/clave_scram.h"
+#include "database/dbobj.h"
+#include "database/vtxquery.h"
 #include "parties/te_chofer.h"
 #include "printing/consulta_lectura.h"
 #include "support/espera_prueba.h"

@@ -2,7 +2,7 @@
 #include "app/forms/iconos_acciones.h"
 #include "app/forms/imagenes_menu.h"
 #include "app/teclas_menu.h"
-#include "common/forms/apariencia_programa.h"
+#include "widgets/apariencia_programa.h"
 #include "support/qt_gtest.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // and TRMENU02, with helpers to write rows, and an in-memory model for tests without a database.
 
 #include "app/ob_menues.h"
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 
 #include <QString>
 

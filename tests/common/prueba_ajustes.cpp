@@ -1,6 +1,6 @@
-#include "common/ajustes.h"
-#include "common/listados_ini.h"
-#include "common/reloj.h"
+#include "base/ajustes.h"
+#include "base/listados_ini.h"
+#include "base/reloj.h"
 #include "platform/carpetas.h"
 #include "platform/registro.h"
 

@@ -1,7 +1,7 @@
 // How the program looks on this platform: Qt's own texts in Spanish, readable selected rows,
 // list cells and headings.
-#include "common/forms/apariencia_programa.h"
-#include "common/forms/listviewex.h"
+#include "widgets/apariencia_programa.h"
+#include "widgets/listviewex.h"
 #include "support/qt_gtest.h"
 
 #include <QApplication>

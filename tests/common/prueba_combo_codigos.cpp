@@ -1,4 +1,4 @@
-#include "common/forms/combo_codigos.h"
+#include "widgets/combo_codigos.h"
 
 #include <QComboBox>
 

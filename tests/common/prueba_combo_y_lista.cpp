@@ -1,7 +1,7 @@
 // The coded combo box and the sortable list view, driven offscreen.
-#include "common/forms/comboboxvtx.h"
-#include "common/forms/items_combo.h"
-#include "common/forms/listviewex.h"
+#include "widgets/comboboxvtx.h"
+#include "widgets/items_combo.h"
+#include "widgets/listviewex.h"
 #include "support/espera_prueba.h"
 #include "support/qt_gtest.h"
 

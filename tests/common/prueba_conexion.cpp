@@ -1,7 +1,7 @@
-#include "common/ajustes.h"
-#include "common/causas_conexion.h"
-#include "common/dbobj.h"
-#include "common/vtxquery.h"
+#include "base/ajustes.h"
+#include "database/causas_conexion.h"
+#include "database/dbobj.h"
+#include "database/vtxquery.h"
 #include "platform/fuentes_odbc.h"
 #include "support/bases_prueba.h"
 

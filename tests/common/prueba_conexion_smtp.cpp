@@ -1,6 +1,6 @@
 // The SMTP connection test against local mail servers on 127.0.0.1: plain, silent, closing at
 // once, with STARTTLS and with TLS from the first byte.
-#include "common/prueba_smtp.h"
+#include "network/prueba_smtp.h"
 #include "support/bases_prueba.h"
 #include "support/certificado_servidor_prueba.h"
 #include "support/servidor_smtp_prueba.h"

@@ -1,6 +1,6 @@
-#include "common/ajustes.h"
-#include "common/te_config.h"
-#include "common/vtxquery.h"
+#include "base/ajustes.h"
+#include "database/te_config.h"
+#include "database/vtxquery.h"
 #include "platform/registro.h"
 #include "support/bases_prueba.h"
 

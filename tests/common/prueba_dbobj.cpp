@@ -1,4 +1,4 @@
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 #include "support/bases_prueba.h"
 
 #include <gtest/gtest.h>

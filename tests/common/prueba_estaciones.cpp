@@ -1,11 +1,11 @@
 // The connection and transaction objects with several workstations on one database: refused
 // data sources, consistent reads, writers that wait instead of failing, the commit's own error.
 
-#include "common/ajustes.h"
-#include "common/consultas.h"
-#include "common/esquema.h"
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "base/ajustes.h"
+#include "database/consultas.h"
+#include "database/esquema.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 #include "support/bases_prueba.h"
 #include "support/espera_prueba.h"
 

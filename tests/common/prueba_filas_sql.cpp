@@ -1,7 +1,7 @@
-#include "common/consultas.h"
-#include "common/filas_enlazadas.h"
-#include "common/filas_sql.h"
-#include "common/vtxquery.h"
+#include "database/consultas.h"
+#include "database/filas_enlazadas.h"
+#include "database/filas_sql.h"
+#include "database/vtxquery.h"
 #include "support/bases_prueba.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "common/fechas.h"
-#include "common/funciones.h"
+#include "base/fechas.h"
+#include "base/funciones.h"
 #include "platform/codificacion.h"
-#include "common/reloj.h"
+#include "base/reloj.h"
 
 #include <QDir>
 #include <QFile>

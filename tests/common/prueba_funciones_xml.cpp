@@ -1,8 +1,8 @@
-#include "common/ajustes.h"
-#include "common/errores.h"
-#include "common/fechas.h"
-#include "common/funciones_xml.h"
-#include "common/lecturas_xml.h"
+#include "base/ajustes.h"
+#include "base/errores.h"
+#include "base/fechas.h"
+#include "xml/funciones_xml.h"
+#include "xml/lecturas_xml.h"
 #include "customs/envio_consolidado.h"
 #include "printing/definicion_fr3.h"
 

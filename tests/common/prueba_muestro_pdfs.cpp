@@ -1,6 +1,6 @@
 // Showing kept PDF files through the installed opener: what no program showed is reported once,
 // with where it stays.
-#include "common/muestro_pdfs.h"
+#include "base/muestro_pdfs.h"
 #include "support/grabador_mensajes.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "common/forms/numeros_formulario.h"
+#include "widgets/numeros_formulario.h"
 
 #include <QLocale>
 

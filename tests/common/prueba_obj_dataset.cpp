@@ -1,7 +1,7 @@
-#include "common/lista_items.h"
-#include "common/obj_dataset.h"
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "base/lista_items.h"
+#include "database/obj_dataset.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 #include "support/bases_prueba.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "common/fechas.h"
-#include "common/lista_items.h"
-#include "common/reglas_listas.h"
+#include "base/fechas.h"
+#include "base/lista_items.h"
+#include "base/reglas_listas.h"
 #include "support/qt_gtest.h"
 
 #include <gtest/gtest.h>

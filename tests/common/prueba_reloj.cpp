@@ -1,4 +1,4 @@
-#include "common/reloj.h"
+#include "base/reloj.h"
 
 #include <gtest/gtest.h>
 

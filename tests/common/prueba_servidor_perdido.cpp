@@ -3,10 +3,10 @@
 // Each test runs a throw-away server of its own, in a folder of its own, on a free port
 // (DRAVOLT_TEST_PG_PUERTO_PROPIO, when set, names the first one: that one and the next).
 
-#include "common/ajustes.h"
-#include "common/consultas.h"
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "base/ajustes.h"
+#include "database/consultas.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 #include "crt/guardado_crt.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"

@@ -5,10 +5,10 @@
 // apart. Then the lock itself: named for the table, held only for the schema work, never by the
 // caller's business transaction.
 
-#include "common/esquema.h"
-#include "common/esquema_bloqueos.h"
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "database/esquema.h"
+#include "database/esquema_bloqueos.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 #include "support/bases_prueba.h"
 #include "support/espera_prueba.h"
 

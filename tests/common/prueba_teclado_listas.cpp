@@ -2,8 +2,8 @@
 // chosen row so Enter acts on it; the row Insert added is the one Enter changes next; Delete
 // asks before removing a row with data (No keeps it); Ctrl+Tab changes page from any field.
 
-#include "common/forms/listviewex.h"
-#include "common/forms/teclado_formularios.h"
+#include "widgets/listviewex.h"
+#include "widgets/teclado_formularios.h"
 #include "support/espera_prueba.h"
 #include "support/grabador_mensajes.h"
 

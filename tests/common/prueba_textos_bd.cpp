@@ -1,9 +1,9 @@
 // Texts reach the database exactly as typed, whatever they hold and whatever the process locale,
 // and no text changes what a statement does.
 
-#include "common/consultas.h"
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "database/consultas.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 #include "support/bases_prueba.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 #include "support/bases_prueba.h"
 #include "support/espera_prueba.h"
 

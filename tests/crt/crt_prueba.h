@@ -4,8 +4,8 @@
 // the manifest and company tables the CRT reads, made here with plain statements), the CRT
 // object under test, and small helpers to write allocations and read rows back.
 
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 #include "crt/te_crt.h"
 #include "crt/te_mic_crt_imagenes.h"
 #include "support/bases_prueba.h"

@@ -6,7 +6,7 @@
 
 #include "app/dialogos_prueba.h"
 #include "app/objetos.h"
-#include "common/forms/listviewex.h"
+#include "widgets/listviewex.h"
 #include "crt/te_crt.h"
 #include "parties/te_clientes.h"
 #include "parties/te_empresa.h"

@@ -1,11 +1,11 @@
 // The consolidation record on SQLite and PostgreSQL: its tables, save, load, look-ups, deletion
 // and the applied customs answers, checked against the stored rows; and its DAE message, line
 // by line for each action and, with hostile texts, read back by xmllint and QtXml.
-#include "common/funciones_xml.h"
-#include "common/reloj.h"
-#include "common/vtxquery.h"
+#include "xml/funciones_xml.h"
+#include "base/reloj.h"
+#include "database/vtxquery.h"
 #include "crt/te_consolidado.h"
-#include "common/espacio_dae.h"
+#include "xml/espacio_dae.h"
 #include "support/bases_prueba.h"
 #include "support/columna_prueba.h"
 #include "support/espera_prueba.h"

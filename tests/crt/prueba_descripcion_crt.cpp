@@ -1,7 +1,7 @@
 // The long description of a CRT line in memory and in its stored form: the escapes of tab, line
 // feed and carriage return, the 250-character pieces, and the short description the line is
 // stored with.
-#include "common/funciones.h"
+#include "base/funciones.h"
 #include "crt/te_crt.h"
 #include "crt/te_crt_interno.h"
 #include "support/qt_gtest.h"

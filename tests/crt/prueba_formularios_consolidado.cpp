@@ -1,8 +1,8 @@
 // The consolidation dialogs offscreen, driven as a user does: the editor with its declaration,
 // seal and deposit dialogs, and the chooser, on SQLite and PostgreSQL.
 #include "app/dialogos_prueba.h"
-#include "common/forms/listviewex.h"
-#include "common/vtxquery.h"
+#include "widgets/listviewex.h"
+#include "database/vtxquery.h"
 #include "crt/forms/frmconsolidado.h"
 #include "crt/forms/frmduacons.h"
 #include "crt/forms/frmprecintocons.h"

@@ -2,8 +2,8 @@
 // what comes back, and what a failed save leaves behind.
 #include "crt_prueba.h"
 
-#include "common/dbobj.h"
-#include "common/fechas.h"
+#include "database/dbobj.h"
+#include "base/fechas.h"
 #include "support/utiles_prueba.h"
 
 #include <QRegularExpression>

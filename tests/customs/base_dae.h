@@ -4,8 +4,8 @@
 // offices and places, and one manifest with everything a declaration carries (see datos()).
 // The clock stands at 15 March 2024 10:20:30.
 
-#include "common/reloj.h"
-#include "common/vtxquery.h"
+#include "base/reloj.h"
+#include "database/vtxquery.h"
 #include "support/dos_bases_prueba.h"
 #include "support/grabador_mensajes.h"
 

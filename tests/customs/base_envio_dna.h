@@ -7,7 +7,7 @@
 
 #include "base_dae.h"
 
-#include "common/te_config.h"
+#include "database/te_config.h"
 #include "customs/envio_consolidado.h"
 #include "customs/envio_dna.h"
 #include "customs/ob_errores_dna.h"

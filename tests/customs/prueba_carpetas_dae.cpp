@@ -2,8 +2,8 @@
 // back into the registry, and a private default for the temporary folder; the emptying of the
 // three folders with its refusals.
 
-#include "common/ajustes.h"
-#include "common/carpetas_trabajo.h"
+#include "base/ajustes.h"
+#include "base/carpetas_trabajo.h"
 #include "customs/mensaje_dna.h"
 #include "platform/carpetas.h"
 #include "platform/registro.h"

@@ -3,8 +3,8 @@
 // sends, on both engines.
 #include "base_envio_dna.h"
 
-#include "common/ajustes.h"
-#include "common/errores.h"
+#include "base/ajustes.h"
+#include "base/errores.h"
 #include "crt/te_consolidado.h"
 #include "customs/envio_consolidado.h"
 #include "customs/restauro_dna.h"

@@ -4,10 +4,10 @@
 // rows and their details, and the vouchers of the accepted manifests.
 #include "base_envio_dna.h"
 
-#include "common/ajustes.h"
-#include "common/transaccion.h"
+#include "base/ajustes.h"
+#include "database/transaccion.h"
 #include "crt/te_crt.h"
-#include "common/espacio_dae.h"
+#include "xml/espacio_dae.h"
 #include "customs/mensaje_dna.h"
 #include "customs/ob_errores_dna.h"
 #include "customs/utilsoapdna.h"

@@ -4,7 +4,7 @@
 #include "base_dae.h"
 #include "support/lista_con_imagenes.h"
 
-#include "common/lista_items.h"
+#include "base/lista_items.h"
 #include "customs/ob_errores_dna.h"
 #include "mic/te_mic.h"
 

@@ -5,9 +5,9 @@
 // the external signing services against a local server.
 #include "customs/x509cert.h"
 
-#include "common/errores.h"
-#include "common/funciones_xml.h"
-#include "common/reloj.h"
+#include "base/errores.h"
+#include "xml/funciones_xml.h"
+#include "base/reloj.h"
 #include "platform/almacen_certificados.h"
 #include "platform/carpetas.h"
 

@@ -4,9 +4,9 @@
 // certificates; the relay side's verification.
 #include "customs/x509cert.h"
 
-#include "common/errores.h"
-#include "common/funciones_xml.h"
-#include "common/reloj.h"
+#include "base/errores.h"
+#include "xml/funciones_xml.h"
+#include "base/reloj.h"
 #include "platform/almacen_certificados.h"
 
 #include "support/certificados_prueba.h"

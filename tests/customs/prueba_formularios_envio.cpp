@@ -4,7 +4,7 @@
 #include "base_envio_dna.h"
 
 #include "app/objetos.h"
-#include "common/forms/listviewex.h"
+#include "widgets/listviewex.h"
 #include "crt/te_consolidado.h"
 #include "customs/forms/envio_consolidado_form.h"
 #include "customs/forms/envio_ws.h"

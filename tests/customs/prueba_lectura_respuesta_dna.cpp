@@ -3,7 +3,7 @@
 // the same refusal and message (or the same reading) where the pass leaves it to the loader.
 #include "base_envio_dna.h"
 
-#include "common/funciones_xml.h"
+#include "xml/funciones_xml.h"
 #include "customs/respuesta_dna.h"
 
 #include <gtest/gtest.h>

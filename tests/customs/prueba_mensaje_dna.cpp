@@ -4,12 +4,12 @@
 
 #include "base_dae.h"
 
-#include "common/funciones_xml.h"
+#include "xml/funciones_xml.h"
 #include "app/contextos.h"
 #include "customs/mensaje_dna.h"
 #include "customs/valores_dae.h"
 #include "crt/te_crt.h"
-#include "common/fechas.h"
+#include "base/fechas.h"
 #include "mic/te_mic.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"

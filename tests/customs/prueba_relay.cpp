@@ -3,12 +3,12 @@
 // the message journal and archive, the credentials of the onward call and the look-ups.
 #include "customs/utilsoapdna.h"
 
-#include "common/ajustes.h"
-#include "common/consultas.h"
-#include "common/errores.h"
-#include "common/funciones_xml.h"
-#include "common/lecturas_xml.h"
-#include "common/reloj.h"
+#include "base/ajustes.h"
+#include "database/consultas.h"
+#include "base/errores.h"
+#include "xml/funciones_xml.h"
+#include "xml/lecturas_xml.h"
+#include "base/reloj.h"
 #include "platform/carpetas.h"
 
 #include "support/bases_prueba.h"

@@ -4,12 +4,12 @@
 // and archive, answers declared ISO-8859-1, a cut answer, and the same over HTTPS.
 #include "customs/utilsoapdna.h"
 
-#include "common/ajustes.h"
-#include "common/consultas.h"
-#include "common/errores.h"
-#include "common/peticion_http.h"
-#include "common/reloj.h"
-#include "common/servidor_central.h"
+#include "base/ajustes.h"
+#include "database/consultas.h"
+#include "base/errores.h"
+#include "network/peticion_http.h"
+#include "base/reloj.h"
+#include "network/servidor_central.h"
 
 #include "support/relay_prueba.h"
 

@@ -4,11 +4,11 @@
 // status, a relay certificate not trusted).
 #include "customs/utilsoapdna.h"
 
-#include "common/ajustes.h"
-#include "common/errores.h"
-#include "common/peticion_http.h"
-#include "common/reloj.h"
-#include "common/servidor_central.h"
+#include "base/ajustes.h"
+#include "base/errores.h"
+#include "network/peticion_http.h"
+#include "base/reloj.h"
+#include "network/servidor_central.h"
 #include "platform/carpetas.h"
 
 #include "support/grabador_mensajes.h"

@@ -1,8 +1,8 @@
 // The value forms of the customs declarations: padded codes, aligned amounts, escaped and cut
 // texts, dates, and the element and envelope lines.
 
-#include "common/ajustes.h"
-#include "common/espacio_dae.h"
+#include "base/ajustes.h"
+#include "xml/espacio_dae.h"
 #include "customs/valores_dae.h"
 #include "platform/registro.h"
 

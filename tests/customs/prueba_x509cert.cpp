@@ -3,8 +3,8 @@
 // and the other ways of loading one.
 #include "customs/x509cert.h"
 
-#include "common/errores.h"
-#include "common/reloj.h"
+#include "base/errores.h"
+#include "base/reloj.h"
 #include "platform/almacen_certificados.h"
 
 #include "support/certificados_prueba.h"

@@ -3,12 +3,12 @@
 #include "support/servidor_prueba.h"
 
 #include "app/actualizacion_online.h"
-#include "common/ajustes.h"
-#include "common/sql_acotado.h"
-#include "common/roles_sql.h"
+#include "base/ajustes.h"
+#include "database/sql_acotado.h"
+#include "database/roles_sql.h"
 #include <QCoreApplication>
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>

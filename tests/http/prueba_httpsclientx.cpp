@@ -1,12 +1,12 @@
 #include "support/servidor_prueba.h"
 
-#include "common/funciones.h"
-#include "common/httpsclientx.h"
-#include "common/httpsclientxii.h"
+#include "base/funciones.h"
+#include "network/httpsclientx.h"
+#include "network/httpsclientxii.h"
 #include "platform/registro.h"
 #include "support/qt_gtest.h"
 
-#include "common/ajustes.h"
+#include "base/ajustes.h"
 
 #include <QBuffer>
 #include <QDir>

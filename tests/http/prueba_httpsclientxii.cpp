@@ -1,6 +1,6 @@
 #include "support/servidor_prueba.h"
 
-#include "common/httpsclientxii.h"
+#include "network/httpsclientxii.h"
 #include "support/qt_gtest.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 // Certificates, redirects and credentials, for both HTTP clients.
 #include "support/servidor_prueba.h"
 
-#include "common/httpsclientx.h"
-#include "common/httpsclientxii.h"
+#include "network/httpsclientx.h"
+#include "network/httpsclientxii.h"
 #include "support/bases_prueba.h"
 #include "support/qt_gtest.h"
 

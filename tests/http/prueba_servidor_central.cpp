@@ -1,7 +1,7 @@
 #include "support/servidor_prueba.h"
 
-#include "common/peticion_http.h"
-#include "common/servidor_central.h"
+#include "network/peticion_http.h"
+#include "network/servidor_central.h"
 #include "support/bases_prueba.h"
 #include "support/qt_gtest.h"
 

@@ -3,8 +3,8 @@
 // gives balances back through, the tables and columns the numbered upgrades add, and small
 // helpers to write CRTs and read rows.
 
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "support/bases_prueba.h"

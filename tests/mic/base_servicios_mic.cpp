@@ -1,7 +1,7 @@
 #include "base_servicios_mic.h"
 
-#include "common/servidor_central.h"
-#include "common/vtxquery.h"
+#include "network/servidor_central.h"
+#include "database/vtxquery.h"
 #include "crt/manifiestos_del_crt.h"
 #include "crt/te_crt.h"
 #include "mic/servicios_web_mic.h"

@@ -4,7 +4,7 @@
 // customs reference database made from db/dna (countries, offices, places, currencies, transport
 // types, document types), a small fleet and a local central server whose answers each test sets.
 
-#include "common/reloj.h"
+#include "base/reloj.h"
 #include "mic/importacion_mic.h"
 #include "reference/te_bultos.h"
 #include "reference/te_prorrateos.h"

@@ -6,7 +6,7 @@
 #include "base_servicios_mic.h"
 #include "app/objetos.h"
 #include "parties/te_empresa.h"
-#include "common/forms/listviewex.h"
+#include "widgets/listviewex.h"
 #include "crt/te_crt.h"
 #include "mic/forms/frm_manifiestos.h"
 #include "mic/te_mic.h"

@@ -1,10 +1,10 @@
 // Loading, saving and deleting a manifest with its details, on both engines.
 #include "base_mic.h"
 
-#include "common/dbobj.h"
-#include "common/fechas.h"
-#include "common/transaccion.h"
-#include "common/reloj.h"
+#include "database/dbobj.h"
+#include "base/fechas.h"
+#include "database/transaccion.h"
+#include "base/reloj.h"
 #include "reference/utiles_referencia.h"
 
 #include <functional>

@@ -8,7 +8,7 @@
 
 #include "base_mic.h"
 
-#include "common/consultas.h"
+#include "database/consultas.h"
 #include "crt/guardado_crt.h"
 #include "support/espera_prueba.h"
 #include "support/estacion_proceso.h"

@@ -4,9 +4,9 @@
 // default account, renamed destinations), and the keyboard and size of the three.
 #include "app/dialogos_prueba.h"
 #include "base_mic.h"
-#include "common/ajustes.h"
-#include "common/forms/listviewex.h"
-#include "common/te_config.h"
+#include "base/ajustes.h"
+#include "widgets/listviewex.h"
+#include "database/te_config.h"
 #include "office/cliente_correo.h"
 #include "office/forms/cuenta.h"
 #include "office/forms/frmdirecccorreo.h"

@@ -3,8 +3,8 @@
 
 #include "base_mic.h"
 
-#include "common/fechas.h"
-#include "common/reloj.h"
+#include "base/fechas.h"
+#include "base/reloj.h"
 #include "app/contextos.h"
 #include "printing/datos_impresion.h"
 #include "printing/ganchos_impresion.h"

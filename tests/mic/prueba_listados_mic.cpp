@@ -6,7 +6,7 @@
 #include "app/dialogos_prueba.h"
 #include "app/forms/acciones_listados_mic.h"
 #include "app/forms/principal.h"
-#include "common/forms/listviewex.h"
+#include "widgets/listviewex.h"
 #include "crt/forms/frmlistadocrts.h"
 #include "mic/forms/frmlistadomics.h"
 #include "office/entorno_prueba.h"

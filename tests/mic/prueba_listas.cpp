@@ -2,7 +2,7 @@
 #include "base_mic.h"
 #include "support/lista_con_imagenes.h"
 
-#include "common/reloj.h"
+#include "base/reloj.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_empresa.h"

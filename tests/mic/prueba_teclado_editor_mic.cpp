@@ -6,8 +6,8 @@
 
 #include "editor_mic_prueba.h"
 #include "app/dialogos_prueba.h"
-#include "common/forms/listviewex.h"
-#include "common/forms/numeros_formulario.h"
+#include "widgets/listviewex.h"
+#include "widgets/numeros_formulario.h"
 #include "mic/forms/nuevo_cont.h"
 #include "reference/obj_tablas.h"
 #include "support/espera_prueba.h"

@@ -1,9 +1,9 @@
 // The trip voucher of a numbered manifest: page and line templates of the reference database,
 // filled from the manifest, its CRTs and their lines, on both engines.
 #include "base_mic.h"
-#include "common/ajustes.h"
-#include "common/errores.h"
-#include "common/te_config.h"
+#include "base/ajustes.h"
+#include "base/errores.h"
+#include "database/te_config.h"
 #include "office/cliente_correo.h"
 #include "office/envio_vouchers.h"
 #include "office/te_destinos.h"

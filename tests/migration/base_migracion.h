@@ -6,7 +6,7 @@
 // current tables are exactly what a first start leaves before the copy.
 
 #include "app/migracion/migracion.h"
-#include "common/vtxquery.h"
+#include "database/vtxquery.h"
 #include "support/bases_prueba.h"
 #include "support/grabador_mensajes.h"
 

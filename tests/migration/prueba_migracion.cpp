@@ -5,7 +5,7 @@
 
 #include "app/actualizaciones/pasos_actualizacion.h"
 #include "app/tablas.h"
-#include "common/te_config.h"
+#include "database/te_config.h"
 #include "crt/te_crt.h"
 #include "parties/te_clientes.h"
 

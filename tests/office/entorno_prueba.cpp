@@ -1,6 +1,6 @@
 #include "entorno_prueba.h"
 
-#include "common/ajustes.h"
+#include "base/ajustes.h"
 #include "platform/registro.h"
 
 namespace dravolt::pruebas {

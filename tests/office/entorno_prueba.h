@@ -3,7 +3,7 @@
 // and every opening recorded instead of starting a program. Installed for the life of the object;
 // the choice stored in the settings is cleared on creation.
 
-#include "common/programas_planilla.h"
+#include "spreadsheets/programas_planilla.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // The cell model: clearing, borders, colours, look-up by place, and how list texts are read.
 #include "entorno_prueba.h"
-#include "common/planillacalculo.h"
+#include "spreadsheets/planillacalculo.h"
 #include "support/qt_gtest.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The mail client: the programs offered, the argument lists handed to a mail program (a
 // recording stand-in started for real, never through a shell), the mailto: URL, the addresses
 // refused, and the SMTP sender's failures against the project's small SMTP peer.
-#include "common/ajustes.h"
+#include "base/ajustes.h"
 #include "office/cliente_correo.h"
 #include "office/envio_smtp.h"
 #include "office/te_destinos.h"

@@ -3,7 +3,7 @@
 #include "../parties/formularios_partes.h"
 #include "app/dialogos_prueba.h"
 
-#include "common/forms/listviewex.h"
+#include "widgets/listviewex.h"
 #include "office/expo_datos_dravoltre.h"
 #include "office/forms/formexpodatosdravoltre.h"
 #include "office/forms/frmexportar.h"

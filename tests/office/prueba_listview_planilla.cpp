@@ -1,12 +1,12 @@
 // Listing forms' list views sent to a spreadsheet: what is read from the widget, the two
 // fillers end to end (the file read back), and the wait cursor.
-#include "common/ajustes.h"
-#include "common/forms/listviewex.h"
+#include "base/ajustes.h"
+#include "widgets/listviewex.h"
 #include "entorno_prueba.h"
 #include "lector_xlsx.h"
-#include "common/forms/formselectsalidaplanilla.h"
-#include "common/forms/planillacalculo_lista.h"
-#include "common/planillacalculo.h"
+#include "widgets/formselectsalidaplanilla.h"
+#include "widgets/planillacalculo_lista.h"
+#include "spreadsheets/planillacalculo.h"
 #include "support/espera_prueba.h"
 #include "support/grabador_mensajes.h"
 #include "support/qt_gtest.h"

@@ -1,7 +1,7 @@
 // Filling the cells from what a list view shows: the plain load, the load at a place, and the
 // two listing fillers with their captions, dates and text formats.
 #include "entorno_prueba.h"
-#include "common/planillacalculo.h"
+#include "spreadsheets/planillacalculo.h"
 #include "support/qt_gtest.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // formats, fonts, fills, borders, sizes and sheets.
 #include "entorno_prueba.h"
 #include "lector_xlsx.h"
-#include "common/planilla_xlsx.h"
-#include "common/planillacalculo.h"
+#include "spreadsheets/planilla_xlsx.h"
+#include "spreadsheets/planillacalculo.h"
 #include "support/qt_gtest.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Finding the spreadsheet programs of this computer and starting LibreOffice Calc, with stand-in
 // programs on a PATH of the test's own (no real spreadsheet program is ever started).
-#include "common/programas_planilla.h"
+#include "spreadsheets/programas_planilla.h"
 #include "support/espera_prueba.h"
 #include "support/qt_gtest.h"
 #include "support/utiles_prueba.h"

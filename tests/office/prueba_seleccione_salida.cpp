@@ -1,9 +1,9 @@
 // The "Seleccione Salida" dialog, driven offscreen, alone and as the choice of a new
 // spreadsheet when both programs are installed.
-#include "common/ajustes.h"
+#include "base/ajustes.h"
 #include "entorno_prueba.h"
-#include "common/forms/formselectsalidaplanilla.h"
-#include "common/planillacalculo.h"
+#include "widgets/formselectsalidaplanilla.h"
+#include "spreadsheets/planillacalculo.h"
 #include "support/grabador_mensajes.h"
 #include "support/qt_gtest.h"
 

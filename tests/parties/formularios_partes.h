@@ -6,7 +6,7 @@
 
 #include "partes_prueba.h"
 
-#include "common/te_config.h"
+#include "database/te_config.h"
 #include "customs/x509cert.h"
 #include "reference/obj_tablas.h"
 #include "support/grabador_mensajes.h"

@@ -2,8 +2,8 @@
 // Helpers of the parties and fleet tests: a database fixture that releases the global objects
 // a test created, and small queries to look at the tables.
 
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 #include "parties/bajas_maestros.h"
 #include "parties/referencias_partes.h"
 #include "parties/te_camiones.h"

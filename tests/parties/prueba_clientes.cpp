@@ -1,7 +1,7 @@
 // The customer object: iclientes with its invoicing data and addenda, and TR600001, on both engines.
 #include "partes_prueba.h"
 
-#include "common/bitacora.h"
+#include "base/bitacora.h"
 
 using namespace dravolt;
 using namespace dravolt::pruebas;

@@ -1,7 +1,7 @@
 // Companies, own companies and their document numbering, on both engines.
 #include "partes_prueba.h"
 
-#include "common/reloj.h"
+#include "base/reloj.h"
 #include "support/utiles_prueba.h"
 
 #include <QLoggingCategory>

@@ -1,8 +1,8 @@
 // The company editor and its numbering dialog driven as the user does, on both engines.
 #include "formularios_partes.h"
 
-#include "common/forms/listviewex.h"
-#include "common/forms/teclado_formularios.h"
+#include "widgets/listviewex.h"
+#include "widgets/teclado_formularios.h"
 #include "parties/forms/frm_numeraciones.h"
 #include "parties/forms/frmempresas.h"
 #include "support/espera_prueba.h"

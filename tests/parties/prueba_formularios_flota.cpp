@@ -5,7 +5,7 @@
 #include "parties/forms/frmsemi.h"
 #include "parties/forms/prop.h"
 #include "parties/forms/frmcamion.h"
-#include "common/forms/numeros_formulario.h"
+#include "widgets/numeros_formulario.h"
 #include "support/espera_prueba.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The fleet lists: searching with their filters and sending the list to a spreadsheet.
 #include "formularios_partes.h"
 
-#include "common/forms/listviewex.h"
+#include "widgets/listviewex.h"
 #include "office/entorno_prueba.h"
 #include "office/lector_xlsx.h"
 #include "parties/forms/formlistadocamiones.h"

@@ -2,7 +2,7 @@
 // 1366 x 768 screen less its panel (1366 x 728) and shows its title and captions whole.
 #include "formularios_partes.h"
 
-#include "common/forms/apariencia_programa.h"
+#include "widgets/apariencia_programa.h"
 #include "parties/forms/formlistadocamiones.h"
 #include "parties/forms/formlistadochoferes.h"
 #include "parties/forms/formlistadosemis.h"

@@ -1,8 +1,8 @@
 // Rules of the parties and fleet that need no database: document number formats, plates and
 // the setting that names a representative's certificate.
-#include "common/ajustes.h"
-#include "common/funciones.h"
-#include "common/reloj.h"
+#include "base/ajustes.h"
+#include "base/funciones.h"
+#include "base/reloj.h"
 #include "parties/te_empresa.h"
 #include "parties/te_representante.h"
 #include "parties/te_semis.h"

@@ -2,7 +2,7 @@
 // without passwords, the private key's password asked once per run, the command-line import and
 // the password dialog.
 #include "platform/almacen_certificados.h"
-#include "common/forms/clave_certificado.h"
+#include "widgets/clave_certificado.h"
 
 #include "support/certificados_prueba.h"
 #include "support/grabador_mensajes.h"

@@ -1,8 +1,8 @@
 // The embedded default a first start prepares (the program and dravolt-ajustes preparo alike),
 // and where an installed program finds the files it ships.
 #include "app/primer_inicio.h"
-#include "common/dbobj.h"
-#include "common/vtxquery.h"
+#include "database/dbobj.h"
+#include "database/vtxquery.h"
 #include "platform/instalacion.h"
 
 #include <QCoreApplication>

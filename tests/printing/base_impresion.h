@@ -3,7 +3,7 @@
 // print jobs recorded instead of sent (queue, copies, title and what was drawn on each sheet),
 // and a print dialog answered by the test.
 
-#include "common/ajustes.h"
+#include "base/ajustes.h"
 #include "printing/base_armado.h"
 #include "printing/documentos_impresion.h"
 #include "printing/leyendas.h"

@@ -2,8 +2,8 @@
 // the jobs that arrive, their copies, paper and titles, and the texts pdftotext reads in them.
 
 #include "printing/forms/servicios_documentos.h"
-#include "common/ajustes.h"
-#include "common/errores.h"
+#include "base/ajustes.h"
+#include "base/errores.h"
 #include "printing/base_impresion.h"
 #include "printing/forms/servicios_impresion.h"
 #include "support/espera_prueba.h"

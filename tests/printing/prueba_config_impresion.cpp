@@ -3,7 +3,7 @@
 // messages the user sees, on a database made as a new installation's.
 
 #include "base_armado.h"
-#include "common/ajustes.h"
+#include "base/ajustes.h"
 #include "printing/config_impresion.h"
 #include "printing/modelo_disenio.h"
 #include "support/grabador_mensajes.h"

@@ -1,8 +1,8 @@
 // Printed field contents: every format kind of the three builders, coded look-ups and lists
 // with hostile names and codes, multi-line fields and the goods lines.
 
-#include "common/funciones.h"
-#include "common/nombres_sql.h"
+#include "base/funciones.h"
+#include "database/nombres_sql.h"
 #include "mic/te_mic.h"
 #include "printing/armado_campos.h"
 #include "reference/obj_paises.h"

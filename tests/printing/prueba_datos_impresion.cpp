@@ -4,7 +4,7 @@
 #include "printing/te_datos.h"
 #include "upgrades/base_pasos.h"
 
-#include "common/transaccion.h"
+#include "database/transaccion.h"
 #include "support/espera_prueba.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 // catalogue is whole and consistent, a CRT and a manifest with three CRTs assemble without a
 // failing rule, and every reference template draws its fields inside its page.
 
-#include "common/nombres_sql.h"
+#include "database/nombres_sql.h"
 #include "parties/te_camiones.h"
 #include "printing/base_armado.h"
 #include "printing/consultas_impresion.h"

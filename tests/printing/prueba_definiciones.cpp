@@ -1,6 +1,6 @@
 // Report definition files: what a print template writes, byte for byte, and what it reads back.
 
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 #include "printing/definicion_fr3.h"
 #include "printing/te_impresion.h"
 #include "support/bases_prueba.h"

@@ -2,7 +2,7 @@
 // focus, the printer names kept between dialogs, and the batch's progress, cancels and errors.
 
 #include "printing/forms/servicios_documentos.h"
-#include "common/ajustes.h"
+#include "base/ajustes.h"
 #include "printing/base_impresion.h"
 #include "printing/forms/frmmandandoaimprimir.h"
 #include "printing/forms/frmselecdorso.h"

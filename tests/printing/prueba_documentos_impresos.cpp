@@ -2,8 +2,8 @@
 // read back with poppler's pdftotext: amounts as saved, totals over every line, the seals, names
 // instead of codes, Uruguayan number notation and no unfilled expression.
 
-#include "common/ajustes.h"
-#include "common/te_config.h"
+#include "base/ajustes.h"
+#include "database/te_config.h"
 #include "crt/te_crt.h"
 #include "printing/base_armado.h"
 #include "printing/motor/exportacion_pdf.h"

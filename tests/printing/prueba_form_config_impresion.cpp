@@ -6,7 +6,7 @@
 
 #include "app/dialogos_prueba.h"
 #include "base_armado.h"
-#include "common/forms/listviewex.h"
+#include "widgets/listviewex.h"
 #include "printing/forms/disenador_plantillas.h"
 #include "printing/forms/form_config_impresion.h"
 #include "printing/forms/form_config_impresioncopiar.h"

@@ -2,8 +2,8 @@
 // printers, the continuation sheets, the dialog's apply-to-all and cancel, engine errors and
 // missing templates, against recorded print jobs.
 
-#include "common/ajustes.h"
-#include "common/errores.h"
+#include "base/ajustes.h"
+#include "base/errores.h"
 #include "crt/te_crt.h"
 #include "printing/base_impresion.h"
 #include "app/contextos.h"

@@ -2,7 +2,7 @@
 // configuration forms, the font size of a reference template's object, the built-in fallback
 // templates of a new database and the import of the previous version's page layouts.
 
-#include "common/errores.h"
+#include "base/errores.h"
 #include "printing/te_impresion.h"
 #include "support/referencia_impresion.h"
 #include "upgrades/base_pasos.h"

@@ -1,8 +1,8 @@
 // Field assembly rules (lookup chain, names of the second slot, order, saves), copy legends and
 // print-type rules.
 
-#include "common/lista_items.h"
-#include "common/reloj.h"
+#include "base/lista_items.h"
+#include "base/reloj.h"
 #include "printing/armado_campos.h"
 #include "printing/leyendas.h"
 #include "printing/tipos_impresion.h"

@@ -3,8 +3,8 @@
 // database of its own plays the customs reference database (a second SQLite file, or a second
 // schema on PostgreSQL). Helpers run statements and read single values.
 
-#include "common/dbobj.h"
-#include "common/vtxquery.h"
+#include "database/dbobj.h"
+#include "database/vtxquery.h"
 #include "support/bases_prueba.h"
 #include "support/dos_bases_prueba.h"
 #include "support/grabador_mensajes.h"

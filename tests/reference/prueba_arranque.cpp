@@ -1,6 +1,6 @@
 #include "base_referencia.h"
 
-#include "common/lista_items.h"
+#include "base/lista_items.h"
 #include "reference/obj_oea.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"

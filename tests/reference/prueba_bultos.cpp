@@ -1,6 +1,6 @@
 #include "base_referencia.h"
 
-#include "common/lista_items.h"
+#include "base/lista_items.h"
 #include "reference/te_bultos.h"
 #include "support/utiles_prueba.h"
 

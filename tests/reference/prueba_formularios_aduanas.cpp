@@ -1,6 +1,6 @@
 #include "base_formularios.h"
 
-#include "common/forms/comboboxvtx.h"
+#include "widgets/comboboxvtx.h"
 #include "mic/te_mic.h"
 #include "reference/forms/form_ciudades.h"
 #include "reference/forms/frm_aduanas.h"

@@ -1,7 +1,7 @@
 #include "base_formularios.h"
 
-#include "common/forms/comboboxvtx.h"
-#include "common/forms/listviewex.h"
+#include "widgets/comboboxvtx.h"
+#include "widgets/listviewex.h"
 #include "reference/forms/form_oea.h"
 #include "reference/forms/form_operador.h"
 #include "reference/forms/frm_bulto.h"

@@ -1,6 +1,6 @@
 #include "base_referencia.h"
 
-#include "common/lista_items.h"
+#include "base/lista_items.h"
 #include "mic/te_mic.h"
 #include "reference/te_prorrateos.h"
 #include "reference/te_tipo_documento.h"

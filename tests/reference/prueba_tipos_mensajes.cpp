@@ -1,7 +1,7 @@
 #include "base_referencia.h"
 
-#include "common/lista_items.h"
-#include "common/reloj.h"
+#include "base/lista_items.h"
+#include "base/reloj.h"
 #include "reference/te_tipos_mensajes.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "seguridad_prueba.h"
 
-#include "common/reloj.h"
+#include "base/reloj.h"
 #include "security/administracion.h"
 #include "security/claves.h"
 #include "security/consultas_seguridad.h"

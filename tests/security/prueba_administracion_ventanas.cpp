@@ -3,9 +3,9 @@
 
 #include "app/forms/acciones_seguridad.h"
 #include "app/forms/principal.h"
-#include "common/dbobj.h"
-#include "common/funciones_xml.h"
-#include "common/vtxquery.h"
+#include "database/dbobj.h"
+#include "xml/funciones_xml.h"
+#include "database/vtxquery.h"
 #include "security/administracion.h"
 #include "security/claves.h"
 #include "security/consultas_seguridad.h"

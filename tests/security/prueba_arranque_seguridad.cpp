@@ -1,8 +1,8 @@
 // The security's start-up on SQLite and PostgreSQL: the switch, the first creation, the schema
 // steps, the login with every stored password form, and the ways it fails closed.
 
-#include "common/ajustes.h"
-#include "common/reloj.h"
+#include "base/ajustes.h"
+#include "base/reloj.h"
 #include "security/claves.h"
 #include "security/consultas_seguridad.h"
 #include "security/definiciones_seguridad.h"

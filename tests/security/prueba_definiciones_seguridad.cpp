@@ -2,10 +2,10 @@
 
 #include "seguridad_prueba.h"
 
-#include "common/funciones_xml.h"
-#include "common/httpsclientxii.h"
-#include "common/peticion_http.h"
-#include "common/servidor_central.h"
+#include "xml/funciones_xml.h"
+#include "network/httpsclientxii.h"
+#include "network/peticion_http.h"
+#include "network/servidor_central.h"
 #include "security/administracion.h"
 #include "security/definiciones_seguridad.h"
 #include "support/certificado_servidor_prueba.h"

@@ -1,8 +1,8 @@
 // The user's rights: tasks switched per group, rules on or off, and the operations a host
 // calls to register functions and ask for authorisations.
 
-#include "common/lista_items.h"
-#include "common/reloj.h"
+#include "base/lista_items.h"
+#include "base/reloj.h"
 #include "security/derechos.h"
 #include "seguridad_prueba.h"
 

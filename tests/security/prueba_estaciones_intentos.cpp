@@ -2,7 +2,7 @@
 // connection, on SQLite and PostgreSQL: no failure is lost and a name keeps one row per
 // workstation. And a PostgreSQL server restarted under a running program: the count goes on.
 
-#include "common/transaccion.h"
+#include "database/transaccion.h"
 #include "security/consultas_seguridad.h"
 #include "security/intentos_ingreso.h"
 #include "support/bases_prueba.h"

@@ -10,7 +10,7 @@
 #include "support/espera_prueba.h"
 #include "support/utiles_prueba.h"
 
-#include "common/reloj.h"
+#include "base/reloj.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "seguridad_prueba.h"
 
-#include "common/vtxquery.h"
+#include "database/vtxquery.h"
 
 #include <QProcess>
 #include "security/claves.h"

@@ -1,6 +1,6 @@
 #include "support/bases_prueba.h"
 
-#include "common/roles_sql.h"
+#include "database/roles_sql.h"
 #include "support/espera_prueba.h"
 
 #include <QCoreApplication>

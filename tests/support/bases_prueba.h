@@ -4,7 +4,7 @@
 // and PostgreSQL through its ODBC driver (the data source named by DRAVOLT_TEST_PG_DSN, a fresh
 // schema per test). The PostgreSQL cases are skipped only when no server is configured.
 
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 #include "support/qt_gtest.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ void cargo_sql_inicial(DBConn& db, const QString& carpeta);
 QStringList sentencias_sql(const QString& guion);
 
 // Makes, on the PostgreSQL server of `db`, the roles without login that print queries and online
-// updates run under for the session's role, as scripts/setup --roles does (common/roles_sql.h).
+// updates run under for the session's role, as scripts/setup --roles does (database/roles_sql.h).
 // PruebaBD does it once per process.
 void creo_roles_restringidos(DBConn& db);
 

@@ -1,8 +1,8 @@
 #pragma once
 // Stored rows as text, in the order they come: what tests compare stored rows with.
 
-#include "common/dbobj.h"
-#include "common/vtxquery.h"
+#include "database/dbobj.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // database, and a second database of its own plays the customs reference database (a second
 // SQLite file, or a second schema on the same PostgreSQL server, dropped when the test ends).
 
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 #include "support/bases_prueba.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "support/esquema_mic_prueba.h"
 
-#include "common/transaccion.h"
-#include "common/vtxquery.h"
+#include "database/transaccion.h"
+#include "database/vtxquery.h"
 #include "crt/te_crt.h"
 #include "mic/manifiestos_del_crt_mic.h"
 #include "mic/te_mic.h"

@@ -4,7 +4,7 @@
 // the image and long description tables, the own customs offices and the CRT date columns; for
 // the parties the later truck and company columns.
 
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 
 namespace dravolt::pruebas {
 

@@ -2,7 +2,7 @@
 // A message handler for tests: records every message box and answers the questions from a
 // script (OK unless told otherwise).
 
-#include "common/mensajes.h"
+#include "base/mensajes.h"
 #include "support/qt_gtest.h"
 
 #include <deque>

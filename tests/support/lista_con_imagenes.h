@@ -2,7 +2,7 @@
 // A list in memory that also records the image (state icon) of each row, as the list views of
 // the manifest lists receive it.
 
-#include "common/lista_items.h"
+#include "base/lista_items.h"
 #include "mic/te_mic.h"
 
 #include <vector>

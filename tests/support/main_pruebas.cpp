@@ -3,8 +3,8 @@
 // of shown (a test that expects one installs its own recorder).
 #include "support/grabador_mensajes.h"
 
-#include "common/bitacora.h"
-#include "common/forms/numeros_formulario.h"
+#include "base/bitacora.h"
+#include "widgets/numeros_formulario.h"
 #include "platform/fuentes_odbc.h"
 
 #include <QApplication>

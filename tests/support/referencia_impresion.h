@@ -4,7 +4,7 @@
 // both slots of a continuation sheet (impte008, with a multi-line CRT field and the second
 // slot's "B" names), and default assembly rules (TR600017) that use every format kind.
 
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 
 namespace dravolt::pruebas {
 

@@ -1,8 +1,8 @@
 #include "support/relay_prueba.h"
 
-#include "common/consultas.h"
-#include "common/funciones_xml.h"
-#include "common/peticion_http.h"
+#include "database/consultas.h"
+#include "xml/funciones_xml.h"
+#include "network/peticion_http.h"
 #include "customs/valores_dae.h"
 #include "support/bases_prueba.h"
 #include "support/certificados_prueba.h"

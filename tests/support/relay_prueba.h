@@ -6,7 +6,7 @@
 // relay service, as the relay does: the program's relay side on a SQLite relay database, then
 // the re-signed declaration forwarded to a customs stub (AduanaPrueba) whose answer goes back.
 
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 #include "customs/utilsoapdna.h"
 #include "support/servidor_prueba.h"
 

@@ -1,8 +1,8 @@
 #include "support/servidor_prueba.h"
 
-#include "common/ajustes.h"
-#include "common/peticion_http.h"
-#include "common/servidor_central.h"
+#include "base/ajustes.h"
+#include "network/peticion_http.h"
+#include "network/servidor_central.h"
 #include "platform/registro.h"
 #include "support/espera_prueba.h"
 

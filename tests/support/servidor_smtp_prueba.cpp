@@ -1,7 +1,7 @@
 #include "support/servidor_smtp_prueba.h"
 
-#include "common/ajustes.h"
-#include "common/peticion_http.h"
+#include "base/ajustes.h"
+#include "network/peticion_http.h"
 #include "platform/registro.h"
 
 #include <QDir>

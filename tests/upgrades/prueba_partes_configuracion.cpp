@@ -2,7 +2,7 @@
 // configuration row, the waybill customers' codes realigned with the invoicing customers', and
 // one machine-wide setting copied to the user.
 
-#include "common/ajustes.h"
+#include "base/ajustes.h"
 #include "support/utiles_prueba.h"
 #include "upgrades/base_pasos.h"
 

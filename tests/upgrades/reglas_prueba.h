@@ -3,7 +3,7 @@
 // nro_campo, orden, campo, baja_linea, valor, def, tabla_referencia, campo_referencia,
 // base_referencia, tipo_formato, formato); missing trailing columns read "NULL".
 
-#include "common/vtxquery.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,9 +3,9 @@
 // the manifests' waybills.
 
 #include "app/actualizaciones/actualizaciones.h"
-#include "common/actualizaciones_sql.h"
+#include "database/actualizaciones_sql.h"
 #include "app/tablas.h"
-#include "common/bitacora.h"
+#include "base/bitacora.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 

@@ -3,9 +3,9 @@
 
 #include "app/actualizaciones/actualizaciones.h"
 #include "app/actualizaciones/actualizaciones_reglas.h"
-#include "common/actualizaciones_sql.h"
+#include "database/actualizaciones_sql.h"
 #include "app/tablas.h"
-#include "common/bitacora.h"
+#include "base/bitacora.h"
 
 namespace dravolt {
 

@@ -4,11 +4,11 @@
 // setting copied into the user's settings.
 
 #include "app/actualizaciones/actualizaciones.h"
-#include "common/actualizaciones_sql.h"
+#include "database/actualizaciones_sql.h"
 #include "app/tablas.h"
-#include "common/ajustes.h"
-#include "common/bitacora.h"
-#include "common/transaccion.h"
+#include "base/ajustes.h"
+#include "base/bitacora.h"
+#include "database/transaccion.h"
 
 namespace dravolt {
 

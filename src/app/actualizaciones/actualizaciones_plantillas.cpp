@@ -4,10 +4,10 @@
 
 #include "app/actualizaciones/actualizaciones.h"
 #include "app/actualizaciones/actualizaciones_reglas.h"
-#include "common/actualizaciones_sql.h"
+#include "database/actualizaciones_sql.h"
 #include "app/tablas.h"
-#include "common/bitacora.h"
-#include "common/transaccion.h"
+#include "base/bitacora.h"
+#include "database/transaccion.h"
 #include "printing/disenos_legado.h"
 #include "printing/te_impresion.h"
 

@@ -4,7 +4,7 @@
 // before the step writes, the previous version's rules, and the pieces of the rebuilt waybill
 // fields 18 and 22.
 
-#include "common/vtxquery.h"
+#include "database/vtxquery.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,10 +3,10 @@
 // into their own table, and the indexes of the document queries.
 
 #include "app/actualizaciones/actualizaciones.h"
-#include "common/actualizaciones_sql.h"
+#include "database/actualizaciones_sql.h"
 #include "app/tablas.h"
-#include "common/bitacora.h"
-#include "common/transaccion.h"
+#include "base/bitacora.h"
+#include "database/transaccion.h"
 
 #include <QCoreApplication>
 #include <QSet>

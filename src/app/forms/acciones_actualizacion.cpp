@@ -3,10 +3,10 @@
 #include "app/actualizacion_online.h"
 #include "app/forms/acerca.h"
 #include "app/forms/principal.h"
-#include "common/dbobj.h"
-#include "common/httpsclientx.h"
-#include "common/mensajes.h"
-#include "common/servidor_central.h"
+#include "database/dbobj.h"
+#include "network/httpsclientx.h"
+#include "base/mensajes.h"
+#include "network/servidor_central.h"
 
 namespace dravolt {
 

@@ -2,7 +2,7 @@
 
 #include "app/forms/principal.h"
 #include "app/forms/form_config.h"
-#include "common/te_config.h"
+#include "database/te_config.h"
 #include "security/securityvtx.h"
 
 namespace dravolt {

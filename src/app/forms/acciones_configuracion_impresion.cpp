@@ -2,7 +2,7 @@
 
 #include "app/forms/principal.h"
 #include "printing/forms/servicios_documentos.h"
-#include "common/mensajes.h"
+#include "base/mensajes.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "printing/campos_pdf.h"

@@ -1,7 +1,7 @@
 #include "app/forms/acciones_consolidado.h"
 
 #include "app/forms/principal.h"
-#include "common/mensajes.h"
+#include "base/mensajes.h"
 #include "crt/forms/frmconsolidado.h"
 #include "crt/forms/frmselconsolidados.h"
 #include "crt/te_consolidado.h"

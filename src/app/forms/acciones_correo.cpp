@@ -1,7 +1,7 @@
 #include "app/forms/acciones_correo.h"
 
 #include "app/forms/principal.h"
-#include "common/forms/comboboxvtx.h"
+#include "widgets/comboboxvtx.h"
 #include "app/forms/form_config.h"
 #include "office/cliente_correo.h"
 #include "office/envio_vouchers.h"

@@ -3,7 +3,7 @@
 #include "app/contextos.h"
 #include "app/forms/principal.h"
 #include "reference/forms/utiles_formularios.h"
-#include "common/mensajes.h"
+#include "base/mensajes.h"
 #include "crt/te_consolidado.h"
 #include "customs/forms/envio_consolidado_form.h"
 #include "customs/forms/envio_ws.h"

@@ -2,7 +2,7 @@
 
 #include "app/contextos.h"
 #include "app/forms/principal.h"
-#include "common/te_config.h"
+#include "database/te_config.h"
 #include "mic/forms/form_ingreso_aut_mic.h"
 #include "mic/forms/frmdescargarmic.h"
 #include "mic/forms/frmimportarmic.h"

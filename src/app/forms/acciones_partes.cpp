@@ -1,7 +1,7 @@
 #include "app/forms/acciones_partes.h"
 
 #include "app/forms/principal.h"
-#include "common/mensajes.h"
+#include "base/mensajes.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "parties/bajas_maestros.h"

@@ -1,8 +1,8 @@
 #include "app/forms/acciones_rearmado.h"
 
 #include "app/forms/principal.h"
-#include "common/errores.h"
-#include "common/mensajes.h"
+#include "base/errores.h"
+#include "base/mensajes.h"
 #include "crt/forms/sel_crt.h"
 #include "mic/forms/leer_mic.h"
 #include "app/contextos.h"

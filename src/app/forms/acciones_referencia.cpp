@@ -1,9 +1,9 @@
 #include "app/forms/acciones_referencia.h"
 
 #include "app/forms/principal.h"
-#include "common/errores.h"
-#include "common/forms/comboboxvtx.h"
-#include "common/mensajes.h"
+#include "base/errores.h"
+#include "widgets/comboboxvtx.h"
+#include "base/mensajes.h"
 #include "reference/forms/form_ciudades.h"
 #include "reference/forms/frm_aduanas.h"
 #include "reference/forms/frm_bulto.h"

@@ -2,7 +2,7 @@
 
 #include "app/forms/acciones_configuracion_impresion.h"
 #include "app/forms/principal.h"
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 #include "security/forms/dialogos_seguridad.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "app/forms/acerca.h"
 
-#include "common/ajustes.h"
-#include "common/bitacora.h"
-#include "common/errores.h"
+#include "base/ajustes.h"
+#include "base/bitacora.h"
+#include "base/errores.h"
 
 #include <QApplication>
 #include <QDesktopServices>

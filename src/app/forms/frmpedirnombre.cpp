@@ -1,6 +1,6 @@
 #include "app/forms/frmpedirnombre.h"
 
-#include "common/mensajes.h"
+#include "base/mensajes.h"
 
 #include <QComboBox>
 #include <QLabel>

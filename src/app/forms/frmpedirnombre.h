@@ -5,7 +5,7 @@
 // or the code it carries. The entries are shown sorted by text whatever the order in which they
 // were added, each keeping its code.
 
-#include "common/forms/items_combo.h"
+#include "widgets/items_combo.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "app/forms/hoja_prueba.h"
 
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 #include "printing/motor/motor.h"
 #include "printing/motor/salidas.h"
 #include "printing/te_impresion.h"

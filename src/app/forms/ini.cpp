@@ -1,7 +1,7 @@
 #include "app/forms/ini.h"
 
-#include "common/ajustes.h"
-#include "common/forms/dialogos_mensajes.h"
+#include "base/ajustes.h"
+#include "widgets/dialogos_mensajes.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -10,10 +10,10 @@
 #include "parties/te_empresa.h"
 #include "app/ob_menues.h"
 #include "app/plan_menues.h"
-#include "common/ajustes.h"
-#include "common/bitacora.h"
-#include "common/errores.h"
-#include "common/mensajes.h"
+#include "base/ajustes.h"
+#include "base/bitacora.h"
+#include "base/errores.h"
+#include "base/mensajes.h"
 
 #include <QAction>
 #include <QApplication>

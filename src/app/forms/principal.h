@@ -9,7 +9,7 @@
 // An action whose form is not part of the program yet is shown disabled; the unit that brings
 // the form gives the action its work with asigno_manejador, which enables it.
 
-#include "common/lista_items.h"
+#include "base/lista_items.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,9 +1,9 @@
 #include "app/migracion/migracion.h"
 
 #include "app/tablas.h"
-#include "common/bitacora.h"
-#include "common/mensajes.h"
-#include "common/transaccion.h"
+#include "base/bitacora.h"
+#include "base/mensajes.h"
+#include "database/transaccion.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "parties/te_camiones.h"

@@ -6,8 +6,8 @@
 // written exactly as the program writes it. The copy reports its progress through a callback;
 // the progress window lives with the forms.
 
-#include "common/dbobj.h"
-#include "common/vtxquery.h"
+#include "database/dbobj.h"
+#include "database/vtxquery.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -4,15 +4,15 @@
 
 #include "crt/forms/frm_crt_comun.h"
 
-#include "common/forms/teclado_formularios.h"
+#include "widgets/teclado_formularios.h"
 
 #include "parties/te_empresa.h"
-#include "common/fechas.h"
-#include "common/forms/aviso_cambios.h"
-#include "common/forms/items_combo.h"
-#include "common/forms/listviewex.h"
-#include "common/forms/numeros_formulario.h"
-#include "common/mensajes.h"
+#include "base/fechas.h"
+#include "widgets/aviso_cambios.h"
+#include "widgets/items_combo.h"
+#include "widgets/listviewex.h"
+#include "widgets/numeros_formulario.h"
+#include "base/mensajes.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/manifiestos_del_crt.h"

@@ -9,7 +9,7 @@
 //
 // The manifest editor reads `cambio_datos` and the text of `imagen` after an OK result.
 
-#include "common/forms/estado_inicial.h"
+#include "widgets/estado_inicial.h"
 
 #include <QDialog>
 #include <QString>

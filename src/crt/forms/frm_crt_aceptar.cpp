@@ -4,11 +4,11 @@
 
 #include "crt/forms/frm_crt_comun.h"
 
-#include "common/ajustes.h"
-#include "common/bitacora.h"
-#include "common/fechas.h"
-#include "common/forms/numeros_formulario.h"
-#include "common/mensajes.h"
+#include "base/ajustes.h"
+#include "base/bitacora.h"
+#include "base/fechas.h"
+#include "widgets/numeros_formulario.h"
+#include "base/mensajes.h"
 #include "crt/chequeo_crt.h"
 #include "crt/flete_crt.h"
 #include "crt/forms/utiles_crt.h"

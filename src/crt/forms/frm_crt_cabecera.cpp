@@ -4,8 +4,8 @@
 
 #include "crt/forms/frm_crt_comun.h"
 
-#include "common/forms/items_combo.h"
-#include "common/mensajes.h"
+#include "widgets/items_combo.h"
+#include "base/mensajes.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/te_crt.h"
 #include "parties/forms/utiles_partes.h"

@@ -4,8 +4,8 @@
 
 #include "crt/forms/frm_crt_comun.h"
 
-#include "common/forms/numeros_formulario.h"
-#include "common/mensajes.h"
+#include "widgets/numeros_formulario.h"
+#include "base/mensajes.h"
 #include "crt/flete_crt.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/te_crt.h"

@@ -3,10 +3,10 @@
 
 #include "crt/forms/frm_crt_comun.h"
 
-#include "common/forms/aviso_cambios.h"
-#include "common/forms/listviewex.h"
-#include "common/forms/numeros_formulario.h"
-#include "common/mensajes.h"
+#include "widgets/aviso_cambios.h"
+#include "widgets/listviewex.h"
+#include "widgets/numeros_formulario.h"
+#include "base/mensajes.h"
 #include "crt/forms/lin_crt.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/lineas_crt.h"

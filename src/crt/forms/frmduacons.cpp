@@ -1,9 +1,9 @@
 #include "crt/forms/frmduacons.h"
 
-#include "common/forms/aviso_cambios.h"
-#include "common/forms/combo_codigos.h"
-#include "common/forms/listviewex.h"
-#include "common/forms/teclado_formularios.h"
+#include "widgets/aviso_cambios.h"
+#include "widgets/combo_codigos.h"
+#include "widgets/listviewex.h"
+#include "widgets/teclado_formularios.h"
 #include "crt/forms/frmprecintocons.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "parties/forms/utiles_partes.h"

@@ -1,14 +1,14 @@
 #include "crt/forms/frmelimino_crt.h"
 
 #include "parties/te_empresa.h"
-#include "common/fechas.h"
-#include "common/forms/listviewex.h"
-#include "common/mensajes.h"
+#include "base/fechas.h"
+#include "widgets/listviewex.h"
+#include "base/mensajes.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/guardado_crt.h"
 #include "crt/te_crt.h"
-#include "common/forms/planillacalculo_lista.h"
+#include "widgets/planillacalculo_lista.h"
 #include "parties/forms/utiles_partes.h"
 #include "reference/forms/utiles_formularios.h"
 

@@ -1,11 +1,11 @@
 #include "crt/forms/frmlistadocrts.h"
 
-#include "common/fechas.h"
-#include "common/forms/listviewex.h"
+#include "base/fechas.h"
+#include "widgets/listviewex.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/te_crt.h"
-#include "common/forms/planillacalculo_lista.h"
+#include "widgets/planillacalculo_lista.h"
 #include "parties/forms/utiles_partes.h"
 #include "reference/forms/utiles_formularios.h"
 

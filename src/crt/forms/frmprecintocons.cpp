@@ -1,6 +1,6 @@
 #include "crt/forms/frmprecintocons.h"
 
-#include "common/forms/aviso_cambios.h"
+#include "widgets/aviso_cambios.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/te_consolidado.h"
 #include "parties/forms/utiles_partes.h"

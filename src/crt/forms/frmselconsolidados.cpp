@@ -1,6 +1,6 @@
 #include "crt/forms/frmselconsolidados.h"
 
-#include "common/forms/combo_codigos.h"
+#include "widgets/combo_codigos.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/te_consolidado.h"
 #include "parties/forms/utiles_partes.h"

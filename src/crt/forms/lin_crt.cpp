@@ -1,7 +1,7 @@
 #include "crt/forms/lin_crt.h"
 
-#include "common/forms/aviso_cambios.h"
-#include "common/forms/items_combo.h"
+#include "widgets/aviso_cambios.h"
+#include "widgets/items_combo.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/te_crt.h"

@@ -1,6 +1,6 @@
 #include "crt/forms/utiles_consolidado.h"
 
-#include "common/forms/listviewex.h"
+#include "widgets/listviewex.h"
 
 #include <QAction>
 #include <QBoxLayout>

@@ -1,9 +1,9 @@
 #include "crt/forms/utiles_crt.h"
 
-#include "common/forms/items_combo.h"
-#include "common/forms/listviewex.h"
-#include "common/forms/numeros_formulario.h"
-#include "common/muestro_pdfs.h"
+#include "widgets/items_combo.h"
+#include "widgets/listviewex.h"
+#include "widgets/numeros_formulario.h"
+#include "base/muestro_pdfs.h"
 #include "parties/forms/frmcliente.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_clientes.h"

@@ -1,6 +1,6 @@
 #include "customs/forms/envio_consolidado_form.h"
 
-#include "common/mensajes.h"
+#include "base/mensajes.h"
 #include "crt/te_consolidado.h"
 #include "customs/envio_consolidado.h"
 #include "parties/forms/utiles_partes.h"

@@ -1,7 +1,7 @@
 #include "customs/forms/envio_ws.h"
 
-#include "common/forms/listviewex.h"
-#include "common/mensajes.h"
+#include "widgets/listviewex.h"
+#include "base/mensajes.h"
 #include "mic/te_mic.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_empresas.h"

@@ -1,7 +1,7 @@
 #include "customs/forms/limpiar_envios_dna.h"
 
-#include "common/errores.h"
-#include "common/mensajes.h"
+#include "base/errores.h"
+#include "base/mensajes.h"
 #include "customs/restauro_dna.h"
 #include "mic/te_mic.h"
 

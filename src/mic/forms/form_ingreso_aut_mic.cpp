@@ -1,7 +1,7 @@
 #include "mic/forms/form_ingreso_aut_mic.h"
 
-#include "common/forms/aviso_cambios.h"
-#include "common/forms/teclado_formularios.h"
+#include "widgets/aviso_cambios.h"
+#include "widgets/teclado_formularios.h"
 
 #include "mic/servicios_web_mic.h"
 #include "mic/te_mic.h"

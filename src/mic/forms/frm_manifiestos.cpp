@@ -2,15 +2,15 @@
 // way out without saving. Each page's commands are in the frm_manifiestos_*.cpp beside this.
 #include "mic/forms/frm_manifiestos.h"
 
-#include "common/forms/aviso_cambios.h"
+#include "widgets/aviso_cambios.h"
 #include "mic/forms/frm_manifiestos_comun.h"
 
 #include "parties/te_empresa.h"
-#include "common/fechas.h"
-#include "common/forms/items_combo.h"
-#include "common/forms/listviewex.h"
-#include "common/mensajes.h"
-#include "common/te_config.h"
+#include "base/fechas.h"
+#include "widgets/items_combo.h"
+#include "widgets/listviewex.h"
+#include "base/mensajes.h"
+#include "database/te_config.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/te_crt.h"

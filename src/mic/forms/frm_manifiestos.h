@@ -9,7 +9,7 @@
 // failure keeps the form open with what was typed. "Cancelar" gives gl_mic and gl_crt back as
 // they were when the editor opened.
 
-#include "common/forms/estado_inicial.h"
+#include "widgets/estado_inicial.h"
 #include "mic/editor_mic.h"
 
 #include <QByteArray>

@@ -3,8 +3,8 @@
 #include "mic/forms/frm_manifiestos.h"
 #include "mic/forms/frm_manifiestos_comun.h"
 
-#include "common/forms/items_combo.h"
-#include "common/mensajes.h"
+#include "widgets/items_combo.h"
+#include "base/mensajes.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"

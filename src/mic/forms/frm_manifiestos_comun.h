@@ -2,8 +2,8 @@
 // What the files of the manifest editor share: the list roles, the colours and the small combo
 // helpers. Only the editor's own files include this.
 
-#include "common/errores.h"
-#include "common/forms/items_combo.h"
+#include "base/errores.h"
+#include "widgets/items_combo.h"
 
 #include <QColor>
 #include <QDate>

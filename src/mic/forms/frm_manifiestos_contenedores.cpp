@@ -2,15 +2,15 @@
 // the commands of the detail lists and buttons wired in one place.
 #include "mic/forms/frm_manifiestos.h"
 
-#include "common/forms/aviso_cambios.h"
+#include "widgets/aviso_cambios.h"
 #include "mic/forms/frm_manifiestos_comun.h"
 
-#include "common/forms/teclado_formularios.h"
+#include "widgets/teclado_formularios.h"
 
-#include "common/forms/items_combo.h"
-#include "common/forms/listviewex.h"
-#include "common/forms/numeros_formulario.h"
-#include "common/mensajes.h"
+#include "widgets/items_combo.h"
+#include "widgets/listviewex.h"
+#include "widgets/numeros_formulario.h"
+#include "base/mensajes.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"
 #include "mic/forms/nuevo_cont.h"

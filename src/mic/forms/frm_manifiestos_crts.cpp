@@ -2,13 +2,13 @@
 // commands on the allocated lines.
 #include "mic/forms/frm_manifiestos.h"
 
-#include "common/forms/aviso_cambios.h"
+#include "widgets/aviso_cambios.h"
 #include "mic/forms/frm_manifiestos_comun.h"
 
-#include "common/forms/items_combo.h"
-#include "common/forms/listviewex.h"
-#include "common/forms/numeros_formulario.h"
-#include "common/mensajes.h"
+#include "widgets/items_combo.h"
+#include "widgets/listviewex.h"
+#include "widgets/numeros_formulario.h"
+#include "base/mensajes.h"
 #include "crt/descripciones_lineas.h"
 #include "crt/forms/frm_crt.h"
 #include "crt/forms/frm_crt_imagenes.h"

@@ -2,12 +2,12 @@
 // of passage and the authorised operators.
 #include "mic/forms/frm_manifiestos.h"
 
-#include "common/forms/aviso_cambios.h"
+#include "widgets/aviso_cambios.h"
 #include "mic/forms/frm_manifiestos_comun.h"
 
-#include "common/forms/items_combo.h"
-#include "common/forms/listviewex.h"
-#include "common/mensajes.h"
+#include "widgets/items_combo.h"
+#include "widgets/listviewex.h"
+#include "base/mensajes.h"
 #include "crt/forms/utiles_crt.h"
 #include "mic/te_mic.h"
 #include "reference/forms/form_ciudades.h"

@@ -1,7 +1,7 @@
 #include "mic/forms/frm_numera_manual.h"
 
-#include "common/forms/aviso_cambios.h"
-#include "common/forms/numeros_formulario.h"
+#include "widgets/aviso_cambios.h"
+#include "widgets/numeros_formulario.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "parties/forms/utiles_partes.h"
 

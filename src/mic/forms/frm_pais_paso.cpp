@@ -1,10 +1,10 @@
 #include "mic/forms/frm_pais_paso.h"
 
-#include "common/forms/aviso_cambios.h"
-#include "common/forms/teclado_formularios.h"
+#include "widgets/aviso_cambios.h"
+#include "widgets/teclado_formularios.h"
 
-#include "common/forms/comboboxvtx.h"
-#include "common/mensajes.h"
+#include "widgets/comboboxvtx.h"
+#include "base/mensajes.h"
 #include "mic/te_mic.h"
 #include "reference/forms/form_ciudades.h"
 #include "reference/forms/utiles_formularios.h"

@@ -1,6 +1,6 @@
 #include "mic/forms/frmdescargarmic.h"
 
-#include "common/errores.h"
+#include "base/errores.h"
 #include "mic/servicios_web_mic.h"
 #include "mic/te_mic.h"
 #include "parties/forms/utiles_partes.h"

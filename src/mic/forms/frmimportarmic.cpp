@@ -1,8 +1,8 @@
 #include "mic/forms/frmimportarmic.h"
 
-#include "common/carpetas_trabajo.h"
-#include "common/mensajes.h"
-#include "common/te_config.h"
+#include "base/carpetas_trabajo.h"
+#include "base/mensajes.h"
+#include "database/te_config.h"
 #include "reference/forms/utiles_formularios.h"
 
 #include <QAction>

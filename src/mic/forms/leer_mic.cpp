@@ -1,7 +1,7 @@
 #include "mic/forms/leer_mic.h"
 
 #include "parties/te_empresa.h"
-#include "common/forms/listviewex.h"
+#include "widgets/listviewex.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"
 #include "mic/te_mic.h"

@@ -1,7 +1,7 @@
 #include "mic/forms/modi_linea.h"
 
-#include "common/forms/aviso_cambios.h"
-#include "common/forms/numeros_formulario.h"
+#include "widgets/aviso_cambios.h"
+#include "widgets/numeros_formulario.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/lineas_crt.h"
 #include "crt/te_crt.h"

@@ -1,12 +1,12 @@
 #include "mic/forms/nuevo_cont.h"
 
-#include "common/forms/aviso_cambios.h"
-#include "common/forms/teclado_formularios.h"
+#include "widgets/aviso_cambios.h"
+#include "widgets/teclado_formularios.h"
 
-#include "common/forms/listviewex.h"
-#include "common/forms/numeros_formulario.h"
-#include "common/funciones.h"
-#include "common/mensajes.h"
+#include "widgets/listviewex.h"
+#include "widgets/numeros_formulario.h"
+#include "base/funciones.h"
+#include "base/mensajes.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "mic/te_mic.h"
 #include "parties/forms/utiles_partes.h"

@@ -1,6 +1,6 @@
 #include "mic/forms/panta_err.h"
 
-#include "common/forms/listviewex.h"
+#include "widgets/listviewex.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "mic/te_mic.h"
 #include "reference/forms/utiles_formularios.h"

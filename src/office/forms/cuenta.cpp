@@ -1,7 +1,7 @@
 #include "office/forms/cuenta.h"
 
-#include "common/forms/aviso_cambios.h"
-#include "common/mensajes.h"
+#include "widgets/aviso_cambios.h"
+#include "base/mensajes.h"
 #include "office/te_destinos.h"
 #include "parties/forms/utiles_partes.h"
 #include "reference/forms/utiles_formularios.h"

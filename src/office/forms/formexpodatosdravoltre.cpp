@@ -1,8 +1,8 @@
 #include "office/forms/formexpodatosdravoltre.h"
 
-#include "common/errores.h"
-#include "common/forms/teclado_formularios.h"
-#include "common/mensajes.h"
+#include "base/errores.h"
+#include "widgets/teclado_formularios.h"
+#include "base/mensajes.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "office/forms/frmdirecccorreo.h"
 
-#include "common/forms/listviewex.h"
-#include "common/forms/teclado_formularios.h"
-#include "common/mensajes.h"
+#include "widgets/listviewex.h"
+#include "widgets/teclado_formularios.h"
+#include "base/mensajes.h"
 #include "office/forms/cuenta.h"
 #include "office/te_destinos.h"
 #include "reference/forms/utiles_formularios.h"

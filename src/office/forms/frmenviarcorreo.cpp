@@ -1,7 +1,7 @@
 #include "office/forms/frmenviarcorreo.h"
 
-#include "common/forms/aviso_cambios.h"
-#include "common/forms/listviewex.h"
+#include "widgets/aviso_cambios.h"
+#include "widgets/listviewex.h"
 #include "mic/te_mic.h"
 #include "office/cliente_correo.h"
 #include "office/envio_vouchers.h"

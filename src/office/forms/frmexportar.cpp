@@ -1,6 +1,6 @@
 #include "office/forms/frmexportar.h"
 
-#include "common/forms/listviewex.h"
+#include "widgets/listviewex.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_empresa.h"

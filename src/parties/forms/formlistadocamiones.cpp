@@ -1,6 +1,6 @@
 #include "parties/forms/formlistadocamiones.h"
 
-#include "common/forms/listviewex.h"
+#include "widgets/listviewex.h"
 #include "parties/forms/listado_flota.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_camiones.h"

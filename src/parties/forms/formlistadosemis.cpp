@@ -1,6 +1,6 @@
 #include "parties/forms/formlistadosemis.h"
 
-#include "common/forms/listviewex.h"
+#include "widgets/listviewex.h"
 #include "parties/forms/listado_flota.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_propietarios.h"

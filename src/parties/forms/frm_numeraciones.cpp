@@ -1,6 +1,6 @@
 #include "parties/forms/frm_numeraciones.h"
 
-#include "common/forms/aviso_cambios.h"
+#include "widgets/aviso_cambios.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_empresa.h"
 #include "reference/forms/utiles_formularios.h"

@@ -1,7 +1,7 @@
 #include "parties/forms/frmcliente.h"
 
-#include "common/forms/aviso_cambios.h"
-#include "common/te_config.h"
+#include "widgets/aviso_cambios.h"
+#include "database/te_config.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_clientes.h"
 #include "reference/forms/utiles_formularios.h"

@@ -1,10 +1,10 @@
 #include "parties/forms/frmsemi.h"
 
-#include "common/forms/aviso_cambios.h"
-#include "common/forms/teclado_formularios.h"
+#include "widgets/aviso_cambios.h"
+#include "widgets/teclado_formularios.h"
 
 #include "parties/forms/prop.h"
-#include "common/forms/numeros_formulario.h"
+#include "widgets/numeros_formulario.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"

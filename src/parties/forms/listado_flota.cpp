@@ -1,8 +1,8 @@
 #include "parties/forms/listado_flota.h"
 
-#include "common/forms/apariencia_programa.h"
-#include "common/forms/listviewex.h"
-#include "common/forms/planillacalculo_lista.h"
+#include "widgets/apariencia_programa.h"
+#include "widgets/listviewex.h"
+#include "widgets/planillacalculo_lista.h"
 #include "reference/forms/utiles_formularios.h"
 
 #include <QDialog>

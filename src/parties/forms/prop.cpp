@@ -1,7 +1,7 @@
 #include "parties/forms/prop.h"
 
-#include "common/forms/aviso_cambios.h"
-#include "common/mensajes.h"
+#include "widgets/aviso_cambios.h"
+#include "base/mensajes.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_propietarios.h"
 #include "reference/forms/utiles_formularios.h"

@@ -1,9 +1,9 @@
 #include "parties/forms/utiles_partes.h"
 
-#include "common/errores.h"
-#include "common/fechas.h"
-#include "common/forms/numeros_formulario.h"
-#include "common/mensajes.h"
+#include "base/errores.h"
+#include "base/fechas.h"
+#include "widgets/numeros_formulario.h"
+#include "base/mensajes.h"
 #include "parties/te_camiones.h"
 #include "reference/forms/utiles_formularios.h"
 

@@ -4,7 +4,7 @@
 // (its message and the focus on the control), combos seen through the core's item interface,
 // and a save whose failure is reported while the form stays open.
 
-#include "common/forms/items_combo.h"
+#include "widgets/items_combo.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "printing/forms/disenador_plantillas.h"
 
 #include "platform/archivo_limitado.h"
-#include "common/mensajes.h"
+#include "base/mensajes.h"
 #include "printing/definicion_fr3.h"
 #include "printing/forms/lienzo_disenio.h"
 #include "printing/motor/imagen_fr3.h"

@@ -1,8 +1,8 @@
 #include "printing/forms/form_config_impresion.h"
 
-#include "common/forms/aviso_cambios.h"
+#include "widgets/aviso_cambios.h"
 
-#include "common/forms/items_combo.h"
+#include "widgets/items_combo.h"
 #include "crt/forms/utiles_crt.h"
 #include "parties/forms/utiles_partes.h"
 #include "printing/forms/disenador_plantillas.h"

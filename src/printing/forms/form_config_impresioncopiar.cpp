@@ -1,6 +1,6 @@
 #include "printing/forms/form_config_impresioncopiar.h"
 
-#include "common/mensajes.h"
+#include "base/mensajes.h"
 #include "crt/forms/utiles_crt.h"
 #include "parties/forms/utiles_partes.h"
 #include "reference/forms/utiles_formularios.h"

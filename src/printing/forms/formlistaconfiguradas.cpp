@@ -1,6 +1,6 @@
 #include "printing/forms/formlistaconfiguradas.h"
 
-#include "common/forms/listviewex.h"
+#include "widgets/listviewex.h"
 #include "printing/te_impresion.h"
 #include "reference/forms/utiles_formularios.h"
 

@@ -1,6 +1,6 @@
 #include "printing/forms/frm_importacion_pdf.h"
 
-#include "common/mensajes.h"
+#include "base/mensajes.h"
 #include "printing/forms/botones_dialogo.h"
 
 #include <QAbstractItemModel>

@@ -1,8 +1,8 @@
 #include "printing/forms/frm_impresion_configuracion.h"
 
-#include "common/forms/listviewex.h"
-#include "common/mensajes.h"
-#include "common/sql_acotado.h"
+#include "widgets/listviewex.h"
+#include "base/mensajes.h"
+#include "database/sql_acotado.h"
 #include "crt/forms/sel_crt.h"
 #include "mic/forms/leer_mic.h"
 #include "parties/te_clientes.h"

@@ -9,7 +9,7 @@
 // definition or data files are written. The sheets shown are the stored ones: the cover (or the
 // CRT) and every continuation sheet stored for the manifest.
 
-#include "common/dbobj.h"
+#include "database/dbobj.h"
 #include "printing/motor/motor.h"
 #include "printing/te_datos.h"
 

@@ -1,7 +1,7 @@
 #include "printing/forms/frmmandandoaimprimir.h"
 
-#include "common/errores.h"
-#include "common/mensajes.h"
+#include "base/errores.h"
+#include "base/mensajes.h"
 #include "printing/motor/impresion_documentos.h"
 
 #include <QLabel>

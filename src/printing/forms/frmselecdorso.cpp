@@ -1,6 +1,6 @@
 #include "printing/forms/frmselecdorso.h"
 
-#include "common/mensajes.h"
+#include "base/mensajes.h"
 
 #include <QComboBox>
 #include <QFormLayout>

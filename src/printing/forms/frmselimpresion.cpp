@@ -1,7 +1,7 @@
 #include "printing/forms/frmselimpresion.h"
 
-#include "common/ajustes.h"
-#include "common/mensajes.h"
+#include "base/ajustes.h"
+#include "base/mensajes.h"
 #include "printing/leyendas.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "printing/forms/servicios_impresion.h"
 
-#include "common/ajustes.h"
-#include "common/errores.h"
-#include "common/mensajes.h"
+#include "base/ajustes.h"
+#include "base/errores.h"
+#include "base/mensajes.h"
 #include "printing/forms/frmmandandoaimprimir.h"
 #include "printing/forms/frmselecdorso.h"
 #include "printing/forms/frmselimpresion.h"

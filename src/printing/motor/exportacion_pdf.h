@@ -3,7 +3,7 @@
 // engine from the reference templates 1 (cover), 3 (continuation sheet) and 2 (CRT) with the
 // stored print values of each sheet. One PDF per document, its sheets in order.
 //
-// The questions and messages go through the message functions (common/mensajes.h), so a test
+// The questions and messages go through the message functions (base/mensajes.h), so a test
 // answers them. The values pass to the engine in memory: no definition or data files are
 // written. The file is written whole to a temporary file beside it and renamed over an
 // existing one, so a failed export neither leaves half a file nor loses the previous one.

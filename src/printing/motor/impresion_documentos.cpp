@@ -1,7 +1,7 @@
 #include "printing/motor/impresion_documentos.h"
 
-#include "common/errores.h"
-#include "common/mensajes.h"
+#include "base/errores.h"
+#include "base/mensajes.h"
 #include "crt/desglose_mic.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"

@@ -1,8 +1,8 @@
 #include "printing/motor/paginas_impresion.h"
 
-#include "common/ajustes.h"
-#include "common/errores.h"
-#include "common/vtxquery.h"
+#include "base/ajustes.h"
+#include "base/errores.h"
+#include "database/vtxquery.h"
 #include "printing/armado_campos.h"
 #include "printing/datos_impresion.h"
 #include "printing/te_datos.h"

@@ -1,7 +1,7 @@
 #include "reference/forms/form_oea.h"
 
-#include "common/forms/listviewex.h"
-#include "common/mensajes.h"
+#include "widgets/listviewex.h"
+#include "base/mensajes.h"
 #include "reference/forms/form_operador.h"
 #include "reference/obj_oea.h"
 #include "reference/obj_paises.h"

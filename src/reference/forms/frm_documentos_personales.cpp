@@ -1,8 +1,8 @@
 #include "reference/forms/frm_documentos_personales.h"
 
-#include "common/forms/aviso_cambios.h"
-#include "common/forms/comboboxvtx.h"
-#include "common/mensajes.h"
+#include "widgets/aviso_cambios.h"
+#include "widgets/comboboxvtx.h"
+#include "base/mensajes.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
 #include "reference/te_tipo_doc_personal.h"

@@ -3,8 +3,8 @@
 // chosen and read by the code their items carry, and the edge where a database error becomes the
 // error box instead of leaving the form.
 
-#include "common/errores.h"
-#include "common/mensajes.h"
+#include "base/errores.h"
+#include "base/mensajes.h"
 
 #include <QString>
 

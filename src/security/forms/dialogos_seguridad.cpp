@@ -1,6 +1,6 @@
 #include "security/forms/dialogos_seguridad.h"
 
-#include "common/mensajes.h"
+#include "base/mensajes.h"
 #include "security/forms/frm_act_seg.h"
 #include "security/forms/frm_pass_seg.h"
 #include "security/forms/piezas_seguridad.h"

@@ -1,8 +1,8 @@
 #include "security/forms/frm_act_seg.h"
 
-#include "common/bitacora.h"
-#include "common/forms/aviso_cambios.h"
-#include "common/mensajes.h"
+#include "base/bitacora.h"
+#include "widgets/aviso_cambios.h"
+#include "base/mensajes.h"
 #include "security/forms/piezas_seguridad.h"
 #include "security/securityvtx.h"
 

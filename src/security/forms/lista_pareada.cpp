@@ -1,6 +1,6 @@
 #include "security/forms/lista_pareada.h"
 
-#include "common/forms/teclado_formularios.h"
+#include "widgets/teclado_formularios.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>

@@ -6,7 +6,7 @@
 // to the partner. A move takes the source's current item; the source may
 // refuse to let a key go.
 
-#include "common/lista_items.h"
+#include "base/lista_items.h"
 
 #include <QIcon>
 #include <QDialog>

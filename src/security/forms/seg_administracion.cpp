@@ -1,8 +1,8 @@
 #include "security/forms/seg_administracion.h"
 
-#include "common/bitacora.h"
-#include "common/mensajes.h"
-#include "common/forms/planillacalculo_lista.h"
+#include "base/bitacora.h"
+#include "base/mensajes.h"
+#include "widgets/planillacalculo_lista.h"
 #include "security/administracion.h"
 #include "security/forms/lista_pareada.h"
 #include "security/forms/seg_programas.h"

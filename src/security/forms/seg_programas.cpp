@@ -1,8 +1,8 @@
 #include "security/forms/seg_programas.h"
 
-#include "common/forms/aviso_cambios.h"
-#include "common/mensajes.h"
-#include "common/forms/planillacalculo_lista.h"
+#include "widgets/aviso_cambios.h"
+#include "base/mensajes.h"
+#include "widgets/planillacalculo_lista.h"
 #include "security/administracion.h"
 #include "security/definiciones_seguridad.h"
 #include "security/derechos.h"

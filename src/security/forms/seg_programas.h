@@ -3,7 +3,7 @@
 // allowed and the import of the security definitions) and the task dialog that switches a
 // system's tasks on and off for one group.
 
-#include "common/httpsclientxii.h"
+#include "network/httpsclientxii.h"
 
 #include <QDialog>
 #include <QHash>

@@ -1,10 +1,10 @@
 #include "security/forms/seg_usuarios.h"
 
-#include "common/mensajes.h"
-#include "common/vtxquery.h"
+#include "base/mensajes.h"
+#include "database/vtxquery.h"
 #include "security/administracion.h"
 #include "security/derechos.h"
-#include "common/forms/aviso_cambios.h"
+#include "widgets/aviso_cambios.h"
 #include "security/forms/lista_pareada.h"
 #include "security/forms/piezas_seguridad.h"
 #include "security/forms/seg_programas.h"

@@ -1,7 +1,7 @@
 #include "app/migracion/forms/form_migracion.h"
 
-#include "common/bitacora.h"
-#include "common/mensajes.h"
+#include "base/bitacora.h"
+#include "base/mensajes.h"
 
 #include <QApplication>
 #include <QCloseEvent>

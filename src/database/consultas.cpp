@@ -1,0 +1,163 @@
+#include "database/consultas.h"
+
+#include "base/bitacora.h"
+#include "base/errores.h"
+
+#include <algorithm>
+
+namespace dravolt {
+
+void lineas_sql(TVtxQuery& q, const QStringList& lineas)
+{
+    q.Close();
+    q.SQL.Clear();
+    for (const QString& l : lineas)
+        q.SQL.Add(l);
+}
+
+void ejecuto_sql(TVtxQuery& q, const QStringList& lineas)
+{
+    lineas_sql(q, lineas);
+    q.ExecSQL();
+}
+
+void abro_sql(TVtxQuery& q, const QStringList& lineas)
+{
+    lineas_sql(q, lineas);
+    q.Open();
+}
+
+Campo primer_campo(TVtxQuery& q)
+{
+    q.Open();
+    const Campo c = q.Eof() ? Campo() : q.Fields(0);
+    q.Close();
+    return c;
+}
+
+Campo primer_campo(TVtxQuery& q, const QStringList& lineas)
+{
+    lineas_sql(q, lineas);
+    return primer_campo(q);
+}
+
+bool hay_fila(TVtxQuery& q)
+{
+    q.Open();
+    const bool r = !q.Eof();
+    q.Close();
+    return r;
+}
+
+bool hay_fila(TVtxQuery& q, const QStringList& lineas)
+{
+    lineas_sql(q, lineas);
+    return hay_fila(q);
+}
+
+Campo primer_campo(TVtxQuery& q, const QStringList& lineas, const QVariantList& valores)
+{
+    lineas_sql(q, lineas);
+    q.AbroPreparada(valores);
+    const Campo c = q.Eof() ? Campo() : q.Fields(0);
+    q.Close();
+    return c;
+}
+
+bool hay_fila(TVtxQuery& q, const QStringList& lineas, const QVariantList& valores)
+{
+    lineas_sql(q, lineas);
+    q.AbroPreparada(valores);
+    const bool r = !q.Eof();
+    q.Close();
+    return r;
+}
+
+QVariant texto_ligado(const TVtxQuery& q, const QString& texto)
+{
+    if (texto.contains(QChar(0)))
+        q.StrQuoted(texto);   // raises its message
+    if (texto.isEmpty())
+        return q.Driver() == QLatin1String("ACCESS") ? QStringLiteral(" ") : QStringLiteral("");
+    return texto_para_sql(texto);
+}
+
+void inserto_filas(TVtxQuery& q, const QString& cabeza, const QStringList& filas, int por_lote)
+{
+    const qsizetype lote = std::max(1, por_lote);
+    for (qsizetype i = 0; i < filas.size(); i += lote)
+        ejecuto_sql(q, {cabeza, filas.mid(i, lote).join(QStringLiteral(",\n"))});
+}
+
+namespace {
+
+// The column folded in SQL as pliego_texto_busqueda folds a text.
+QString columna_plegada(const TVtxQuery& q, const QString& columna)
+{
+    if (q.Driver() == QLatin1String("SQLITE"))
+        return QStringLiteral("dravolt_pliegue(") + columna + QLatin1Char(')');
+    if (q.Driver() == QLatin1String("POSTGRESQL"))
+        return QStringLiteral("translate(") + columna + QStringLiteral(", ") + q.StrQuoted(letras_pliegue_origen())
+               + QStringLiteral(", ") + q.StrQuoted(letras_pliegue_destino()) + QLatin1Char(')');
+    return QStringLiteral("upper(") + columna + QLatin1Char(')');
+}
+
+}  // namespace
+
+QString condicion_igual_plegada(const TVtxQuery& q, const QString& columna, const QString& texto)
+{
+    return QStringLiteral("trim(") + columna_plegada(q, columna) + QStringLiteral(") = ")
+           + q.StrQuoted(pliego_texto_busqueda(texto).trimmed());
+}
+
+QString condicion_contiene(const TVtxQuery& q, const QString& columna, const QString& texto)
+{
+    QString literal;
+    for (const QChar c : pliego_texto_busqueda(texto)) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            literal += QLatin1Char('!');
+        literal += c;
+    }
+    const QString plegada = columna_plegada(q, columna);
+    return plegada + QStringLiteral(" like ") + q.StrQuoted(QLatin1Char('%') + literal + QLatin1Char('%'))
+           + QStringLiteral(" escape '!'");
+}
+
+void relanzo_si_es_de_la_base(const ErrorBase& e)
+{
+    const auto* bd = dynamic_cast<const ErrorBD*>(&e);
+    if (bd && (bd->es_conexion_perdida() || bd->texto() == mensaje_base_ocupada()))
+        throw;
+}
+
+bool es_conflicto_estaciones(const ErrorBase& e)
+{
+    const auto* bd = dynamic_cast<const ErrorBD*>(&e);
+    if (!bd)
+        return false;
+    const QString& estado = bd->sqlstate();
+    if (estado == QLatin1String("40P01") || estado == QLatin1String("40001") || estado == QLatin1String("55P03"))
+        return true;
+    const QString t = bd->texto().toLower();
+    return bd->texto() == mensaje_base_ocupada() || t.contains(QLatin1String("deadlock detected"))
+           || t.contains(QLatin1String("database is locked")) || t.contains(QLatin1String("database table is locked"));
+}
+
+QString con_motivo(const QString& mensaje, const ErrorBase& e)
+{
+    const auto* bd = dynamic_cast<const ErrorBD*>(&e);
+    return bd && bd->es_sin_espacio() ? mensaje + QStringLiteral(": ") + e.texto() : mensaje;
+}
+
+void ejecuto_o_falla(TVtxQuery& q, const QString& mensaje)
+{
+    try {
+        q.ExecSQL();
+    } catch (const ErrorBase& e) {
+        qCWarning(lcBD).noquote() << mensaje << ":" << e.texto();
+        relanzo_si_es_de_la_base(e);
+        throw ErrorBase(con_motivo(mensaje, e));
+    }
+}
+
+}  // namespace dravolt

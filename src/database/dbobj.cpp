@@ -1,0 +1,898 @@
+#include "database/dbobj.h"
+
+#include "base/ajustes.h"
+#include "base/bitacora.h"
+#include "database/causas_conexion.h"
+#include "database/consultas.h"
+#include "base/funciones.h"
+#include "database/sentencias_preparadas.h"
+#include "platform/fuentes_odbc.h"
+#include "platform/registro.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QVariant>
+
+#include <sqlite3.h>
+#include <sql.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <sqlext.h>
+
+namespace dravolt {
+
+TDBParameters gl_parametros_db;
+std::unique_ptr<DBConn> gl_db_mic;
+std::unique_ptr<DBConn> gl_db_dna;
+std::unique_ptr<DBConn> gl_db_anterior;
+QStringList gl_lista_sql;
+
+// The built-in database credentials are user settings (owner-only hive) with the historical
+// values as their defaults.
+QString usuario_bd_por_defecto() { return usuario_bd_configurado(); }
+QString clave_bd_por_defecto() { return clave_bd_defecto_configurada(); }
+
+QString dialecto_de_descripcion(const QString& descripcion)
+{
+    static const struct { const char* palabra; const char* dialecto; } tabla[] = {
+        {"ACCESS", "ACCESS"},       {"INTERBASE", "INTERBASE"}, {"ADAPTIVE", "SYBASE"},
+        {"IB7", "INTERBASE"},       {"SQL SERVER", "SQLSERVER"}, {"ORACLE", "ORACLE"},
+        {"MYSQL", "MYSQL"},         {"DBASE", "DBF"},           {"SQLITE", "SQLITE"},
+        {"POSTGRES", "POSTGRESQL"}, {"PSQL", "POSTGRESQL"},
+    };
+    const QString d = descripcion.toUpper();
+    QString dialecto;
+    for (const auto& f : tabla)
+        if (d.contains(QLatin1String(f.palabra)))
+            dialecto = QLatin1String(f.dialecto);
+    return dialecto;
+}
+
+namespace {
+
+// One thread watches the deadlines of the statements that run on server connections.
+class Vigia {
+public:
+    static Vigia& instancia()
+    {
+        static Vigia v;
+        return v;
+    }
+    quint64 agrego(std::chrono::steady_clock::time_point limite, QList<int> fds)
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        if (!m_hilo.joinable())
+            m_hilo = std::thread([this] { vigilo(); });
+        const quint64 id = ++m_ultimo;
+        m_guardias[id] = {limite, std::move(fds)};
+        // The watcher is woken only when this deadline comes before the moment it already
+        // wakes at; a statement's guard usually ends long before, and waking a thread for every
+        // statement costs more than the statement's own work on the client.
+        if (limite < m_despierta)
+            m_cv.notify_all();
+        return id;
+    }
+    void quito(quint64 id)
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_guardias.erase(id);
+    }
+    ~Vigia()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_fin = true;
+            m_cv.notify_all();
+        }
+        if (m_hilo.joinable())
+            m_hilo.join();
+    }
+
+private:
+    struct Guardia {
+        std::chrono::steady_clock::time_point limite;
+        QList<int> fds;
+    };
+    void vigilo()
+    {
+        std::unique_lock<std::mutex> l(m_mutex);
+        while (!m_fin) {
+            const auto ahora = std::chrono::steady_clock::now();
+            auto proximo = ahora + std::chrono::seconds(3600);
+            for (auto it = m_guardias.begin(); it != m_guardias.end();) {
+                if (it->second.limite <= ahora) {
+                    for (const int fd : it->second.fds)
+                        ::shutdown(fd, SHUT_RDWR);
+                    it = m_guardias.erase(it);
+                } else {
+                    proximo = std::min(proximo, it->second.limite);
+                    ++it;
+                }
+            }
+            m_despierta = proximo;
+            m_cv.wait_until(l, proximo);
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::thread m_hilo;
+    std::map<quint64, Guardia> m_guardias;
+    // When the watcher wakes next (the latest possible before it first waits).
+    std::chrono::steady_clock::time_point m_despierta = std::chrono::steady_clock::time_point::max();
+    quint64 m_ultimo = 0;
+    bool m_fin = false;
+};
+
+// Folds a text for searches the same way on every engine: ASCII letters to upper case and the
+// accented Latin letters to their plain upper-case letter. Nothing else changes, so SQL's
+// translate() can do exactly the same on a server.
+void pliegue_sqlite(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* t = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
+    const int bytes = sqlite3_value_bytes16(argv[0]);
+    const QString r = pliego_texto_busqueda(QString::fromUtf16(t, bytes / 2));
+    sqlite3_result_text16(ctx, r.utf16(), static_cast<int>(r.size() * 2), SQLITE_TRANSIENT);
+}
+
+// The file of an SQLite connection; empty for one in memory.
+QString archivo_sqlite(sqlite3* s)
+{
+    const char* nombre = s ? sqlite3_db_filename(s, "main") : nullptr;
+    return nombre ? QFile::decodeName(nombre) : QString();
+}
+
+}  // namespace
+
+namespace {
+
+// The guard's time limit: the statement and connection time-outs of the settings, read again
+// only when the settings file is another one or has changed (every write replaces the file), so
+// a statement does not parse the settings twice.
+int segundos_guardia()
+{
+    struct Visto {
+        QByteArray archivo;
+        bool existe = false;
+        dev_t dispositivo = 0;
+        ino_t nodo = 0;
+        off_t largo = 0;
+        timespec cambio{};
+        int segundos = 0;
+    };
+    static std::mutex candado;
+    static std::optional<Visto> visto;
+    Visto ahora;
+    ahora.archivo = QFile::encodeName(Registro(Colmena::Usuario).archivo());
+    struct stat st {};
+    if (::stat(ahora.archivo.constData(), &st) == 0) {
+        ahora.existe = true;
+        ahora.dispositivo = st.st_dev;
+        ahora.nodo = st.st_ino;
+        ahora.largo = st.st_size;
+        ahora.cambio = st.st_mtim;
+    }
+    std::lock_guard<std::mutex> l(candado);
+    if (visto && visto->archivo == ahora.archivo && visto->existe == ahora.existe
+        && visto->dispositivo == ahora.dispositivo && visto->nodo == ahora.nodo && visto->largo == ahora.largo
+        && visto->cambio.tv_sec == ahora.cambio.tv_sec && visto->cambio.tv_nsec == ahora.cambio.tv_nsec)
+        return visto->segundos;
+    ahora.segundos = segundos_sentencia_bd() + segundos_conexion_bd();
+    visto = ahora;
+    return ahora.segundos;
+}
+
+}  // namespace
+
+GuardiaSentencia::GuardiaSentencia(const DBConn& db)
+{
+    if (db.sockets.isEmpty())
+        return;
+    const int segundos = segundos_guardia();
+    m_id = Vigia::instancia().agrego(std::chrono::steady_clock::now() + std::chrono::seconds(segundos), db.sockets);
+}
+
+GuardiaSentencia::~GuardiaSentencia()
+{
+    if (m_id)
+        Vigia::instancia().quito(m_id);
+}
+
+const QString& letras_pliegue_origen()
+{
+    static const QString s = QStringLiteral("abcdefghijklmnopqrstuvwxyzáàâäãåéèêëíìîïóòôöõúùûüñçýÿÁÀÂÄÃÅÉÈÊËÍÌÎÏÓÒÔÖÕÚÙÛÜÑÇÝ");
+    return s;
+}
+
+const QString& letras_pliegue_destino()
+{
+    static const QString s = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZAAAAAAEEEEIIIIOOOOOUUUUNCYYAAAAAAEEEEIIIIOOOOOUUUUNCY");
+    return s;
+}
+
+QString pliego_texto_busqueda(const QString& texto)
+{
+    const QString& de = letras_pliegue_origen();
+    const QString& a = letras_pliegue_destino();
+    QString r = texto;
+    for (QChar& c : r) {
+        const qsizetype i = de.indexOf(c);
+        if (i >= 0)
+            c = a[i];
+    }
+    return r;
+}
+
+void registro_funciones_sqlite(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3* s = *static_cast<sqlite3* const*>(h.constData());
+    if (s)
+        sqlite3_create_function_v2(s, "dravolt_pliegue", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+                                   pliegue_sqlite, nullptr, nullptr, nullptr);
+}
+
+ErrorBD error_bd(const QSqlQuery& q, const QString& sentencia)
+{
+    const QSqlError e = q.lastError();
+    QString sqlstate;
+    if (const QSqlResult* r = q.result()) {
+        const QVariant h = r->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "void*") == 0 && q.driver()
+            && q.driver()->handle().isValid() && q.driver()->dbmsType() != QSqlDriver::SQLite) {
+            // QODBC: the statement handle still holds the diagnostics of the failed call.
+            SQLHANDLE hs = *static_cast<SQLHANDLE const*>(h.constData());
+            if (hs) {
+                SQLCHAR estado[6] = {0};
+                SQLINTEGER nativo = 0;
+                SQLCHAR texto[8];
+                SQLSMALLINT largo = 0;
+                if (SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, hs, 1, estado, &nativo, texto,
+                                                sizeof texto, &largo)))
+                    sqlstate = QString::fromLatin1(reinterpret_cast<const char*>(estado));
+            }
+        }
+    }
+    QString texto = e.databaseText().trimmed();
+    if (texto.isEmpty())
+        texto = e.text().trimmed();
+    if (q.driver() && q.driver()->dbmsType() == QSqlDriver::SQLite) {
+        const QVariant h = q.driver()->handle();
+        sqlite3* s = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData())
+                                                                             : nullptr;
+        texto = texto_error_sqlite(e.nativeErrorCode().toInt(), texto, archivo_sqlite(s));
+        sqlstate = sqlstate_sqlite(e.nativeErrorCode().toInt());
+    } else if (sqlstate == QLatin1String("53100")
+               || (sqlstate.isEmpty() && texto.contains(QLatin1String("No space left on device")))) {
+        // The server's own text names its files: it goes to the log, the user reads why.
+        qCWarning(lcBD).noquote() << "Sin espacio en el servidor de base de datos:" << texto;
+        texto = mensaje_sin_espacio();
+        sqlstate = QStringLiteral("53100");
+    }
+    return ErrorBD(texto, sqlstate, e.nativeErrorCode(), sentencia);
+}
+
+DBConn::DBConn() = default;
+
+DBConn::~DBConn()
+{
+    cierro();
+}
+
+void DBConn::cierro()
+{
+    if (m_nombre_qt.isEmpty())
+        return;
+    olvido_sentencias_preparadas(*this);
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_nombre_qt, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_nombre_qt);
+    m_nombre_qt.clear();
+    m_nivel = 0;
+}
+
+QSqlDatabase DBConn::base() const
+{
+    return QSqlDatabase::database(m_nombre_qt, false);
+}
+
+bool DBConn::IsConnected() const
+{
+    return !m_nombre_qt.isEmpty() && base().isOpen();
+}
+
+void DBConn::DeConnect()
+{
+    cierro();
+}
+
+namespace {
+
+int segundos(const char* valor, int defecto)
+{
+    const int n = leo_registro_entero(QString::fromLatin1(valor));
+    return n > 0 ? n : defecto;
+}
+
+// The socket descriptors the process holds now.
+QSet<int> sockets_abiertos()
+{
+    QSet<int> r;
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& fd : fds) {
+        char destino[128] = {0};
+        const QByteArray ruta = QByteArrayLiteral("/proc/self/fd/") + fd.toLatin1();
+        const ssize_t n = ::readlink(ruta.constData(), destino, sizeof destino - 1);
+        if (n > 0 && qstrncmp(destino, "socket:", 7) == 0)
+            r.insert(fd.toInt());
+    }
+    return r;
+}
+
+}  // namespace
+
+QString mensaje_base_ocupada()
+{
+    return QStringLiteral("La base de datos está ocupada por otra estación; intente nuevamente.");
+}
+
+QString mensaje_base_solo_lectura(const QString& archivo)
+{
+    return QStringLiteral("La base de datos %1 es de solo lectura").arg(archivo);
+}
+
+QString texto_error_sqlite(int codigo, const QString& texto, const QString& archivo)
+{
+    // SQLITE_BUSY (5), SQLITE_LOCKED (6) and SQLITE_READONLY (8), in the low byte of an
+    // extended code too.
+    const int basico = codigo & 0xff;
+    if (basico == 5 || basico == 6)
+        return mensaje_base_ocupada();
+    if (basico == 8)
+        return mensaje_base_solo_lectura(archivo);
+    if (basico == 13) {
+        qCWarning(lcBD).noquote() << "Sin espacio para escribir en" << archivo << ":" << texto;
+        return mensaje_sin_espacio();
+    }
+    return texto;
+}
+
+QString mensaje_sin_espacio()
+{
+    return QStringLiteral("No hay espacio en el servidor de base de datos para guardar los datos. Libere espacio en "
+                          "el disco de la base de datos (o avise a quien la administra) e intente nuevamente.");
+}
+
+QString sqlstate_sqlite(int codigo)
+{
+    return (codigo & 0xff) == 13 ? QStringLiteral("53100") : QString();
+}
+
+
+QString mensaje_conexion_perdida()
+{
+    return QStringLiteral("Se perdió la conexión con la base de datos; intente nuevamente.");
+}
+
+int segundos_conexion_bd() { return segundos(VALOR_BD_TIEMPO_CONEXION, 15); }
+int segundos_sentencia_bd() { return segundos(VALOR_BD_TIEMPO_SENTENCIA, 60); }
+int segundos_ocupada_bd() { return segundos(VALOR_BD_TIEMPO_OCUPADA, 5); }
+
+QString texto_para_sql(const QString& texto)
+{
+    const qsizetype n = texto.size();
+    const QChar* d = texto.constData();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        if (d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate())
+            ++i;
+        else if (d[i].isSurrogate())
+            break;
+    }
+    if (i >= n)
+        return texto;
+    QString r = texto;
+    for (; i < n; ++i) {
+        if (r[i].isHighSurrogate() && i + 1 < n && r[i + 1].isLowSurrogate())
+            ++i;
+        else if (r[i].isSurrogate())
+            r[i] = QChar::ReplacementCharacter;
+    }
+    return r;
+}
+
+namespace {
+
+QString mensaje_conflicto_estaciones()
+{
+    return QStringLiteral("Otra estación estaba modificando los mismos datos al mismo tiempo y la operación se "
+                          "deshizo; intente nuevamente.");
+}
+
+}  // namespace
+
+ErrorBD DBConn::error(const QSqlQuery& q, const QString& sentencia)
+{
+    ErrorBD e = error_bd(q, sentencia);
+    // Class 08, or the server ending the session (shut down, crashed, restarting): the
+    // connection is gone either way.
+    static const QStringList fin_de_sesion = {QStringLiteral("57P01"), QStringLiteral("57P02"), QStringLiteral("57P03")};
+    static const char* const textos_fin[] = {"terminating connection", "server closed the connection",
+                                             "connection dead", "no connection to the server",
+                                             "connection has been lost"};
+    bool sin_conexion = e.es_conexion_perdida() || fin_de_sesion.contains(e.sqlstate());
+    for (const char* t : textos_fin)
+        sin_conexion = sin_conexion || (TipoMotor == QLatin1String("POSTGRESQL") && e.texto().contains(QLatin1String(t), Qt::CaseInsensitive));
+    if (sin_conexion) {
+        m_perdida = true;
+        qCWarning(lcBD).noquote() << "Conexión perdida con" << Alias << ":" << e.texto();
+        return ErrorBD(mensaje_conexion_perdida(), QStringLiteral("08006"), e.codigo_nativo(), sentencia);
+    }
+    if (TipoMotor == QLatin1String("POSTGRESQL") && es_conflicto_estaciones(e)) {
+        // A deadlock or a serialization failure: the server's text goes to the log, the clerk
+        // reads what happened; the state stays, so that a caller may try the work again.
+        qCWarning(lcBD).noquote() << "Conflicto con otra conexión en" << Alias << ":" << e.texto();
+        return ErrorBD(mensaje_conflicto_estaciones(), e.sqlstate(), e.codigo_nativo(), sentencia);
+    }
+    return e;
+}
+
+void DBConn::verifico_conexion()
+{
+    if (!m_perdida || m_nivel > 0)
+        return;
+    qCInfo(lcBD).noquote() << "Se abre de nuevo la conexión con" << Alias;
+    const TDBParameters p = m_parametros;
+    if (!abro(p, m_nombre_pedido)) {
+        // Still lost (the server is not back yet): the next operation tries to open it again.
+        m_perdida = true;
+        throw ErrorBD(mensaje_conexion_perdida(), QStringLiteral("08001"), QString(), QString());
+    }
+}
+
+QString DBConn::identidad()
+{
+    if (!m_archivo.isEmpty())
+        return QStringLiteral("sqlite:") + QFileInfo(m_archivo).canonicalFilePath();
+    if (TipoMotor == QLatin1String("POSTGRESQL")) {
+        QSqlQuery q(base());
+        if (q.exec(QStringLiteral("select coalesce(host(inet_server_addr()), 'local'), inet_server_port(), "
+                                  "current_database(), current_schema()"))
+            && q.next())
+            return QStringLiteral("pg:%1:%2/%3/%4")
+                .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+    }
+    return QStringLiteral("fuente:") + Alias.trimmed().toUpper();
+}
+
+bool DBConn::Connect(const TDBParameters& p, const QString& dbName)
+{
+    m_parametros = p;
+    m_nombre_pedido = dbName;
+    return abro(p, dbName);
+}
+
+bool DBConn::abro(const TDBParameters& p, const QString& dbName)
+{
+    tipo = p.Tipo;
+    const QString descripcion = descripcion_fuente_odbc(p.Alias.toUpper());
+    TipoMotor = dialecto_de_descripcion(descripcion);
+    if (tipo == BDParadox)
+        TipoMotor = QStringLiteral("PARADOX");
+    Alias = p.Alias;
+    Usuario = p.Username.isEmpty() ? usuario_bd_por_defecto() : p.Username;
+    Password = p.Password.isEmpty() ? clave_bd_por_defecto() : p.Password;
+    UniDirectional = p.UniDirectional;
+    m_ultimo_error.clear();
+
+    if (tipo != BDFireDac) {
+        m_ultimo_error = QStringLiteral("Este tipo de motor de base de datos no está disponible");
+        return false;
+    }
+
+    cierro();
+    m_perdida = false;
+    m_archivo.clear();
+    sockets.clear();
+    static int secuencia = 0;
+    const QString nombre = (dbName.isEmpty() ? QStringLiteral("_") + Alias : dbName)
+                           + QLatin1Char('#') + QString::number(++secuencia);
+
+    // A data source whose driver is SQLite is opened through Qt's own SQLite driver on the file
+    // it names: the SQLite ODBC driver does not carry every text whole.
+    QString archivo = p.Path;
+    if (archivo.isEmpty() && TipoMotor == QLatin1String("SQLITE")) {
+        archivo = valor_fuente_odbc(Alias, QStringLiteral("Database"));
+        if (archivo.isEmpty()) {
+            m_ultimo_error = QStringLiteral("La fuente de datos \"%1\" no indica su archivo de base de datos").arg(Alias);
+            qCWarning(lcBD).noquote() << m_ultimo_error;
+            return false;
+        }
+    }
+
+    bool abierta = false;
+    QSet<int> antes;
+    {
+        QSqlDatabase db;
+        if (!p.Path.isEmpty()) {
+            // A database file: SQLite would create a missing one, so a missing file fails here.
+            TipoMotor = QStringLiteral("SQLITE");
+            if (!QFileInfo::exists(p.Path))
+                m_ultimo_error = QStringLiteral("No se encuentra ") + p.Path;
+        } else if (Alias.trimmed().isEmpty()) {
+            // The driver manager would fall back to a default data source.
+            m_ultimo_error = QStringLiteral("Falta el nombre de la fuente de datos");
+        } else if (descripcion.isEmpty()) {
+            m_ultimo_error = QStringLiteral("No está registrada la fuente de datos ODBC \"%1\"").arg(Alias);
+        } else if (TipoMotor.isEmpty()) {
+            // Without a dialect nothing guards keys or savepoints: the program does not run on it.
+            m_ultimo_error = QStringLiteral("La fuente de datos \"%1\" usa un driver sin dialecto SQL conocido (%2); "
+                                            "el programa no puede trabajar con ella")
+                                 .arg(Alias, descripcion.isEmpty() ? QStringLiteral("driver desconocido") : descripcion);
+        } else if (TipoMotor != QLatin1String("SQLITE") && !hay_driver_sql(QStringLiteral("QODBC"))) {
+            m_ultimo_error = falta_driver_sql(QStringLiteral("QODBC"));
+        } else if (TipoMotor != QLatin1String("SQLITE")) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombre);
+            QString fuente = Alias;
+            if (TipoMotor == QLatin1String("POSTGRESQL")) {
+                // Bounded connection and keepalives that notice a vanished server.
+                fuente += QStringLiteral(";pqopt={connect_timeout=%1 keepalives=1 keepalives_idle=10 "
+                                         "keepalives_interval=5 keepalives_count=3}")
+                              .arg(segundos_conexion_bd());
+                db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(segundos_conexion_bd()));
+                antes = sockets_abiertos();
+            }
+            db.setDatabaseName(fuente);
+            db.setUserName(Usuario);
+            db.setPassword(Password);
+        }
+        // Without Qt's SQLite driver nothing could say why: it is named, with its package.
+        if (m_ultimo_error.isEmpty() && !db.isValid() && !archivo.isEmpty() && !hay_driver_sql(QStringLiteral("QSQLITE")))
+            m_ultimo_error = falta_driver_sql(QStringLiteral("QSQLITE"));
+        if (m_ultimo_error.isEmpty() && !db.isValid() && !archivo.isEmpty()) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+            db.setDatabaseName(archivo);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(segundos_ocupada_bd() * 1000));
+        }
+        if (db.isValid()) {
+            abierta = db.open();
+            if (!abierta) {
+                // What stood in the way of a database file is said by name (the folder, the
+                // permission); the driver's own text would be "unable to open database file".
+                const QString causa = archivo.isEmpty() ? QString() : causa_archivo_sqlite(archivo);
+                m_ultimo_error = causa.isEmpty() ? db.lastError().text() : causa;
+            }
+        } else if (m_ultimo_error.isEmpty()) {
+            m_ultimo_error = QStringLiteral("No se pudo abrir la conexión con \"%1\"").arg(Alias);
+        }
+    }
+    if (!abierta) {
+        if (QSqlDatabase::contains(nombre))
+            QSqlDatabase::removeDatabase(nombre);
+        qCWarning(lcBD).noquote() << "No se pudo conectar a" << (archivo.isEmpty() ? Alias : archivo)
+                                  << ":" << m_ultimo_error;
+        return false;
+    }
+    m_nombre_qt = nombre;
+    m_archivo = archivo;
+    if (TipoMotor == QLatin1String("POSTGRESQL"))
+        sockets = (sockets_abiertos() - antes).values();
+
+    try {
+        if (TipoMotor == QLatin1String("SQLITE")) {
+            QSqlQuery q(base());
+            q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(segundos_ocupada_bd() * 1000));
+            if (p.Path.isEmpty())
+                q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            registro_funciones_sqlite(base());
+        } else if (TipoMotor == QLatin1String("POSTGRESQL")) {
+            // Quoting doubles single quotes only; that is safe only while backslashes are plain.
+            auto conforme = [this] {
+                QSqlQuery q(base());
+                return q.exec(QStringLiteral("SHOW standard_conforming_strings")) && q.next()
+                       && q.value(0).toString().compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
+            };
+            if (!conforme()) {
+                ejecuto(QStringLiteral("SET standard_conforming_strings = on"));
+                if (!conforme())
+                    throw ErrorBase(QStringLiteral("El servidor no admite standard_conforming_strings"));
+            }
+            ejecuto(QStringLiteral("SET statement_timeout = %1").arg(segundos_sentencia_bd() * 1000));
+        }
+    } catch (const ErrorBase& e) {
+        m_ultimo_error = e.texto();
+        qCWarning(lcBD).noquote() << "Conexión rechazada:" << Alias << ":" << e.texto();
+        cierro();
+        return false;
+    }
+    qCInfo(lcBD).noquote() << "Conectado a" << (archivo.isEmpty() ? Alias : archivo)
+                           << "dialecto" << TipoMotor;
+    return true;
+}
+
+namespace {
+
+// A statement as it is sent: lone surrogates replaced; a null character refused.
+QString sentencia_enviable(const QString& dada)
+{
+    const QString sentencia = texto_para_sql(dada);
+    if (sentencia.contains(QChar(0)))
+        throw ErrorBD(QStringLiteral("La sentencia contiene un carácter nulo, que la base de datos no admite"),
+                      QString(), QString(), QString(sentencia).replace(QChar(0), QStringLiteral("\\0")));
+    return sentencia;
+}
+
+}  // namespace
+
+int DBConn::ejecuto(const QString& sentencia_dada)
+{
+    const QString sentencia = sentencia_enviable(sentencia_dada);
+    verifico_conexion();
+    QSqlQuery q(base());
+    GuardiaSentencia guardia(*this);
+    if (!q.exec(sentencia))
+        throw error(q, sentencia);
+    if (m_nivel > 0)
+        m_tx_en_servidor = true;
+    return q.numRowsAffected();
+}
+
+QVariantList ejecuto_varias(DBConn& db, const QString& sentencias)
+{
+    const QString texto = sentencia_enviable(sentencias);
+    db.verifico_conexion();
+    QSqlQuery q(db.base());
+    q.setForwardOnly(true);
+    QVariantList ultima;
+    GuardiaSentencia guardia(db);
+    if (!q.exec(texto))
+        throw db.error(q, texto);
+    do {
+        if (q.isSelect()) {
+            ultima.clear();
+            if (q.next())
+                for (int i = 0, n = q.record().count(); i < n; ++i)
+                    ultima.append(q.value(i));
+        }
+    } while (q.nextResult());
+    if (q.lastError().isValid())
+        throw db.error(q, texto);
+    return ultima;
+}
+
+namespace {
+
+// The prepared statements of one connection, by statement text, each with the tick of its last
+// use: a full connection drops the one used longest ago.
+struct Guardada {
+    std::shared_ptr<QSqlQuery> q;
+    quint64 uso = 0;
+};
+struct Preparadas {
+    QHash<QString, Guardada> por_texto;
+    quint64 reloj = 0;
+};
+// The prepared statements of every open connection. Made once and never destroyed, so a
+// connection closed during the program's exit still finds it.
+std::mutex& candado_preparadas()
+{
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+std::unordered_map<const DBConn*, Preparadas>& preparadas()
+{
+    static auto* p = new std::unordered_map<const DBConn*, Preparadas>;
+    return *p;
+}
+// At most this many statements are kept per connection; the one used longest ago makes room.
+constexpr qsizetype kMaxPreparadas = 64;
+
+// The statements prepared on each connection's server session, by text: their names.
+std::unordered_map<const DBConn*, QHash<QString, QString>>& en_servidor()
+{
+    static auto* p = new std::unordered_map<const DBConn*, QHash<QString, QString>>;
+    return *p;
+}
+
+}  // namespace
+
+QString sentencia_en_servidor(DBConn& db, const QString& texto, bool* nueva)
+{
+    // Names are never used twice in the program's life: a name whose PREPARE may or may not
+    // have reached the server is never asked for again.
+    static quint64 ultimo = 0;
+    std::lock_guard<std::mutex> l(candado_preparadas());
+    QHash<QString, QString>& mias = en_servidor()[&db];
+    const auto it = mias.constFind(texto);
+    if (it != mias.constEnd()) {
+        *nueva = false;
+        return it.value();
+    }
+    const QString nombre = QStringLiteral("dravolt_sentencia_%1").arg(++ultimo);
+    mias.insert(texto, nombre);
+    *nueva = true;
+    return nombre;
+}
+
+void olvido_sentencia_en_servidor(DBConn& db, const QString& texto)
+{
+    std::lock_guard<std::mutex> l(candado_preparadas());
+    const auto it = en_servidor().find(&db);
+    if (it != en_servidor().end())
+        it->second.remove(texto);
+}
+
+namespace {
+
+// The connection's kept statement of `texto` (prepared now when it has none), its values bound.
+std::shared_ptr<QSqlQuery> preparada(DBConn& db, const QString& texto, const QVariantList& valores)
+{
+    db.verifico_conexion();
+    std::shared_ptr<QSqlQuery> q;
+    {
+        std::lock_guard<std::mutex> l(candado_preparadas());
+        Preparadas& mias = preparadas()[&db];
+        const auto it = mias.por_texto.find(texto);
+        if (it != mias.por_texto.end()) {
+            it->uso = ++mias.reloj;
+            q = it->q;
+        }
+    }
+    if (!q) {
+        const QString sentencia = texto_para_sql(texto);
+        q = std::make_shared<QSqlQuery>(db.base());
+        q->setForwardOnly(true);
+        if (!q->prepare(sentencia))
+            throw db.error(*q, texto);
+        std::shared_ptr<QSqlQuery> sale;   // ends outside the lock
+        std::lock_guard<std::mutex> l(candado_preparadas());
+        Preparadas& mias = preparadas()[&db];
+        if (mias.por_texto.size() >= kMaxPreparadas && !mias.por_texto.contains(texto)) {
+            auto vieja = mias.por_texto.begin();
+            for (auto it = mias.por_texto.begin(); it != mias.por_texto.end(); ++it)
+                if (it->uso < vieja->uso)
+                    vieja = it;
+            sale = std::move(vieja->q);
+            mias.por_texto.erase(vieja);
+        }
+        mias.por_texto.insert(texto, Guardada{q, ++mias.reloj});
+    }
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        q->bindValue(static_cast<int>(i), valores[i]);
+    return q;
+}
+
+}  // namespace
+
+void leo_preparada(DBConn& db, const QString& texto, const QVariantList& valores,
+                   const std::function<void(QSqlQuery&)>& lector)
+{
+    const std::shared_ptr<QSqlQuery> q = preparada(db, texto, valores);
+    // Finished however the reading ends: a statement left stepping holds the connection's read.
+    struct Fin {
+        QSqlQuery& q;
+        ~Fin() { q.finish(); }
+    } fin{*q};
+    {
+        GuardiaSentencia guardia(db);
+        if (!q->exec())
+            throw db.error(*q, texto);
+    }
+    lector(*q);
+}
+
+QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantList& valores, int* afectadas)
+{
+    const std::shared_ptr<QSqlQuery> q = preparada(db, texto, valores);
+    QVariantList primera;
+    {
+        GuardiaSentencia guardia(db);
+        if (!q->exec()) {
+            const ErrorBD e = db.error(*q, texto);
+            q->finish();
+            throw e;
+        }
+        if (q->isSelect() && q->next())
+            for (int i = 0, n = q->record().count(); i < n; ++i)
+                primera.append(q->value(i));
+    }
+    if (afectadas)
+        *afectadas = q->numRowsAffected();
+    q->finish();
+    return primera;
+}
+
+void olvido_sentencias_preparadas(const DBConn& db)
+{
+    Preparadas mias;
+    {
+        std::lock_guard<std::mutex> l(candado_preparadas());
+        // The server session ends with the connection, and its prepared statements with it.
+        en_servidor().erase(&db);
+        auto it = preparadas().find(&db);
+        if (it == preparadas().end())
+            return;
+        mias = std::move(it->second);
+        preparadas().erase(it);
+    }
+    // The statements end here, before the connection is removed.
+}
+
+void olvido_sentencias_por_esquema(const DBConn& db)
+{
+    // As before a close. The statements prepared on the server session under their names stay
+    // there unused until the session ends: the next use prepares each again under a new name.
+    olvido_sentencias_preparadas(db);
+}
+
+bool sentencia_guardada(const DBConn& db, const QString& texto)
+{
+    std::lock_guard<std::mutex> l(candado_preparadas());
+    const auto it = preparadas().find(&db);
+    return it != preparadas().end() && it->second.por_texto.contains(texto);
+}
+
+qsizetype sentencias_guardadas(const DBConn& db)
+{
+    std::lock_guard<std::mutex> l(candado_preparadas());
+    const auto it = preparadas().find(&db);
+    return it == preparadas().end() ? 0 : it->second.por_texto.size();
+}
+
+bool sqlite_con_escritura(const DBConn& db)
+{
+    if (db.archivo().isEmpty() || db.nivel_transaccion() == 0)
+        return false;
+    const QSqlDatabase base = db.base();
+    if (!base.driver())
+        return false;
+    const QVariant h = base.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* s = *static_cast<sqlite3* const*>(h.constData());
+    return s && sqlite3_txn_state(s, "main") == SQLITE_TXN_WRITE;
+}
+
+QString entrecomillo(const QString& texto, bool comillas_dobles, bool recorto)
+{
+    QString s = texto;
+    s.remove(QLatin1Char('`'));
+    s.remove(QLatin1Char('\''));
+    if (comillas_dobles)
+        s.replace(QLatin1Char('"'), QLatin1Char(' '));
+    if (recorto && !s.trimmed().isEmpty())
+        s = s.trimmed();
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+QString cambio_blancos_por_ceros_db(const QString& texto)
+{
+    return cambio_blancos_por_ceros(texto);
+}
+
+}  // namespace dravolt

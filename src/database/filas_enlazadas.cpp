@@ -1,0 +1,189 @@
+#include "database/filas_enlazadas.h"
+
+#include "database/dbobj.h"
+#include "database/sentencias_preparadas.h"
+
+#include <QSqlDriver>
+#include <QStringConverter>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace dravolt {
+
+bool FilasEnlazadas::se_usan(const TVtxQuery& q)
+{
+    return q.Driver() == QLatin1String("SQLITE") && !q.log && !q.ValidarUpdate;
+}
+
+FilasEnlazadas::FilasEnlazadas(TVtxQuery& q, const QString& cabeza, int columnas)
+    : m_q(q),
+      m_sentencia(cabeza + QStringLiteral(" (") + QStringList(columnas, QStringLiteral("?")).join(QLatin1Char(','))
+                  + QLatin1Char(')'))
+{
+    q.Close();
+    // The rows of a save are many and alike: the statement is prepared once on SQLite's own
+    // handle and each row's values are bound straight to it, as Qt's driver binds them.
+    DBConn& db = q.Database();
+    db.verifico_conexion();
+    const QSqlDatabase base = db.base();
+    if (!base.driver() || base.driver()->dbmsType() != QSqlDriver::SQLite)
+        return;
+    const QVariant h = base.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3* s = *static_cast<sqlite3* const*>(h.constData());
+    if (!s)
+        return;
+    const QString texto = texto_para_sql(m_sentencia);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare16_v3(s, texto.utf16(), static_cast<int>(texto.size() * sizeof(QChar)),
+                             SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+            != SQLITE_OK
+        || !st || sqlite3_bind_parameter_count(st) != columnas) {
+        // ejecuto_preparada prepares it again and reports the failure in the usual way.
+        sqlite3_finalize(st);
+        return;
+    }
+    m_directa = st;
+    m_sqlite = s;
+}
+
+FilasEnlazadas::~FilasEnlazadas()
+{
+    if (m_directa)
+        sqlite3_finalize(m_directa);
+}
+
+void FilasEnlazadas::inserto(const QVariantList& valores) const
+{
+    if (!m_directa || valores.size() != sqlite3_bind_parameter_count(m_directa)) {
+        ejecuto_preparada(m_q.Database(), m_sentencia, valores);
+        return;
+    }
+    // The value kinds the rows hold, bound as Qt's SQLite driver binds them; any other kind
+    // goes through the driver itself.
+    for (int i = 0; i < valores.size(); ++i) {
+        const QVariant& v = valores[i];
+        int r = SQLITE_OK;
+        switch (v.typeId()) {
+        case QMetaType::QString: {
+            const QString* t = static_cast<const QString*>(v.constData());
+            r = t->isNull() ? sqlite3_bind_null(m_directa, i + 1) : enlazo_texto(i, *t);
+            break;
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            r = v.isNull() ? sqlite3_bind_null(m_directa, i + 1) : sqlite3_bind_int(m_directa, i + 1, v.toInt());
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+            r = v.isNull() ? sqlite3_bind_null(m_directa, i + 1)
+                           : sqlite3_bind_int64(m_directa, i + 1, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            r = v.isNull() ? sqlite3_bind_null(m_directa, i + 1) : sqlite3_bind_double(m_directa, i + 1, v.toDouble());
+            break;
+        default:
+            sqlite3_clear_bindings(m_directa);
+            ejecuto_preparada(m_q.Database(), m_sentencia, valores);
+            return;
+        }
+        if (r != SQLITE_OK) {
+            sqlite3_clear_bindings(m_directa);
+            ejecuto_preparada(m_q.Database(), m_sentencia, valores);
+            return;
+        }
+    }
+    const int r = sqlite3_step(m_directa);
+    if (r == SQLITE_DONE || r == SQLITE_ROW) {
+        sqlite3_reset(m_directa);
+        return;
+    }
+    // The same error the driver's own statement gives: SQLite's text, its code, the busy
+    // database's message when another workstation held it, the read-only one naming the file.
+    const int codigo = sqlite3_extended_errcode(m_sqlite);
+    const char* archivo = sqlite3_db_filename(m_sqlite, "main");
+    const QString texto = texto_error_sqlite(
+        codigo, QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_sqlite))).trimmed(),
+        archivo ? QString::fromLocal8Bit(archivo) : QString());
+    sqlite3_reset(m_directa);
+    throw ErrorBD(texto, sqlstate_sqlite(codigo), QString::number(codigo), m_sentencia);
+}
+
+int FilasEnlazadas::enlazo_texto(int i, const QString& t) const
+{
+    // As UTF-8, the database's own encoding, converted into a buffer kept per column, when the
+    // text is valid UTF-16 (which SQLite would turn into the same bytes); otherwise as UTF-16,
+    // for SQLite to convert as it does.
+    if (m_utf8.size() <= static_cast<size_t>(i))
+        m_utf8.resize(i + 1);
+    QByteArray& b = m_utf8[i];
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const qsizetype espacio = utf8.requiredSpace(t.size());
+    if (b.size() < espacio)
+        b.resize(espacio);
+    const char* fin = utf8.appendToBuffer(b.data(), t);
+    if (utf8.hasError())
+        return sqlite3_bind_text16(m_directa, i + 1, t.utf16(), static_cast<int>(t.size() * sizeof(QChar)),
+                                   SQLITE_STATIC);
+    return sqlite3_bind_text(m_directa, i + 1, b.constData(), static_cast<int>(fin - b.constData()), SQLITE_STATIC);
+}
+
+QString FilasEnlazadas::decimal(const TVtxQuery& q, double v)
+{
+    // Below 2^31 two doubles are less than 2.4e-7 apart. When v is the double nearest to k
+    // millionths (the quotient of two exact doubles is the nearest one), it lies within half
+    // that, 1.2e-7, of k millionths: rounded to six decimals it is k millionths, never a tie.
+    if (std::fabs(v) < 2147483648.0) {
+        const long long k = std::llround(v * 1e6);
+        if (static_cast<double>(k) / 1e6 == v) {
+            char16_t b[32];
+            int i = 32;
+            unsigned long long a = k < 0 ? 0ull - static_cast<unsigned long long>(k) : static_cast<unsigned long long>(k);
+            for (int d = 0; d < 6; ++d, a /= 10)
+                b[--i] = static_cast<char16_t>(u'0' + a % 10);
+            b[--i] = u'.';
+            do {
+                b[--i] = static_cast<char16_t>(u'0' + a % 10);
+                a /= 10;
+            } while (a > 0);
+            if (k < 0)
+                b[--i] = u'-';
+            return QString(reinterpret_cast<const QChar*>(b + i), 32 - i);
+        }
+    }
+    return q.FloatToStr(v);
+}
+
+QVariant FilasEnlazadas::texto(const QString& t)
+{
+    // One pass over the text for what the checks below look for: a NUL, or a unit of a
+    // surrogate pair (texto_para_sql mends lone ones); four units at a time, a lane being zero
+    // found by the borrow it leaves.
+    constexpr quint64 kUnos = 0x0001000100010001ull;
+    constexpr quint64 kAltos = 0x8000800080008000ull;
+    auto hay_cero = [](quint64 x) { return (x - kUnos) & ~x & kAltos; };
+    const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
+    const qsizetype n = t.size();
+    quint64 revisar = 0;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 w;
+        std::memcpy(&w, d + i, sizeof w);
+        revisar |= hay_cero(w) | hay_cero((w & 0xF800F800F800F800ull) ^ 0xD800D800D800D800ull);
+    }
+    for (; i < n; ++i)
+        revisar |= (d[i] == 0) | ((d[i] & 0xF800) == 0xD800);
+    if (revisar && t.contains(QChar(0)))
+        throw ErrorBase(QString());
+    // A null text would be bound as NULL, where its literal '' stores an empty text.
+    if (t.isEmpty())
+        return QVariant(QStringLiteral(""));
+    return QVariant(revisar ? texto_para_sql(t) : t);
+}
+
+}  // namespace dravolt

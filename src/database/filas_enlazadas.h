@@ -1,0 +1,59 @@
+#pragma once
+// Rows written on SQLite one statement per row, through the connection's kept prepared statements.
+
+#include "database/vtxquery.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dravolt {
+
+// The rows of one table written on SQLite one by one through one of the connection's kept
+// prepared statements (ejecuto_preparada), each row's values bound the way inserto_filas's
+// literals store them: texts as StrQuoted leaves them, numbers as FloatToStr's decimal text,
+// which the numeric columns turn into the same values. SQLite runs inside the program, so a
+// statement per row costs no round trip, while parsing long multi-row literals costs more than
+// writing the rows.
+class FilasEnlazadas {
+public:
+    // Whether the query's rows go this way: on SQLite, without the SQL trace or change stamps
+    // (both want the statements' text).
+    static bool se_usan(const TVtxQuery& q);
+    // `cabeza` as inserto_filas takes it ("insert into T (a,b) values"), with its column count.
+    // Closes the query.
+    FilasEnlazadas(TVtxQuery& q, const QString& cabeza, int columnas);
+    ~FilasEnlazadas();
+    FilasEnlazadas(const FilasEnlazadas&) = delete;
+    FilasEnlazadas& operator=(const FilasEnlazadas&) = delete;
+    // One row; raises ErrorBD as ejecuto_preparada does.
+    void inserto(const QVariantList& valores) const;
+    // A text as its literal stores it (an empty text, null or not, as ''). No literal holds a
+    // NUL: such a text raises ErrorBase with no text, so that the caller writes its rows the
+    // other way, which fails with that way's message.
+    static QVariant texto(const QString& t);
+    QVariant numero(double v) const { return decimal(m_q, v); }
+    // FloatToStr's text of v (six decimals after a point, never "-0"), written straight when v
+    // is the double nearest to a number of six decimals smaller than 2^31, which is then its
+    // rounding; any other value through FloatToStr.
+    static QString decimal(const TVtxQuery& q, double v);
+
+private:
+    const TVtxQuery& m_q;
+    QString m_sentencia;
+    // The statement prepared on SQLite's own handle for the rows of this writer, and the
+    // handle it belongs to; none when the driver gives no handle (the rows then go through
+    // ejecuto_preparada).
+    sqlite3_stmt* m_directa = nullptr;
+    sqlite3* m_sqlite = nullptr;
+    // Binds the text `t` to the parameter at position i (from 0) of m_directa.
+    int enlazo_texto(int i, const QString& t) const;
+    mutable std::vector<QByteArray> m_utf8;   // each text column's value as UTF-8, until the row is written
+};
+
+}  // namespace dravolt

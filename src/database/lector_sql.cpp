@@ -1,0 +1,370 @@
+#include "database/lector_sql.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+#include <atomic>
+
+namespace dravolt {
+
+namespace {
+
+// Both engines take any character outside ASCII as part of a name.
+bool empieza_nombre(QChar c)
+{
+    return c.unicode() >= 0x80 || c.isLetter() || c == QLatin1Char('_');
+}
+
+bool sigue_nombre(QChar c)
+{
+    return empieza_nombre(c) || c.isDigit() || c == QLatin1Char('$');
+}
+
+QString minusculas_ascii(const QString& s)
+{
+    QString r = s;
+    for (QChar& c : r)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return r;
+}
+
+}  // namespace
+
+MotorSql motor_sql(const QString& dialecto)
+{
+    return dialecto == QLatin1String("POSTGRESQL") ? MotorSql::PostgreSQL : MotorSql::SQLite;
+}
+
+bool TokenSql::es(const char* palabra) const
+{
+    return tipo == Tipo::Palabra && texto.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
+}
+
+LecturaSql leo_sql(const QString& texto, MotorSql motor, bool nombres_sqlite)
+{
+    LecturaSql r;
+    const qsizetype n = texto.size();
+    int nivel = 0;
+    auto agrego = [&](TokenSql::Tipo tipo, qsizetype inicio, qsizetype fin, const QString& nombre = QString()) {
+        TokenSql t;
+        t.tipo = tipo;
+        t.inicio = inicio;
+        t.largo = fin - inicio;
+        t.texto = texto.mid(inicio, fin - inicio);
+        t.nombre = nombre;
+        t.nivel = nivel;
+        r.tokens << t;
+        return &r.tokens.last();
+    };
+    auto falla = [&](const QString& motivo) {
+        r.error = motivo;
+        r.tokens.clear();
+        return r;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = texto.at(i);
+        const QChar sig = i + 1 < n ? texto.at(i + 1) : QChar();
+        // Only ASCII blanks separate words: both engines take any character outside ASCII, a
+        // no-break space included, as part of a name.
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
+            || c == QLatin1Char('\f')) {
+            ++i;
+            continue;
+        }
+        if (c == QChar(0))
+            return falla(QStringLiteral("un carácter nulo"));
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return falla(QStringLiteral("un carácter de control"));
+        if (c == QLatin1Char('-') && sig == QLatin1Char('-')) {
+            // PostgreSQL ends a line comment at a carriage return as well; SQLite only at a line feed.
+            qsizetype fin = texto.indexOf(QLatin1Char('\n'), i);
+            if (motor == MotorSql::PostgreSQL) {
+                const qsizetype cr = texto.indexOf(QLatin1Char('\r'), i);
+                if (cr >= 0 && (fin < 0 || cr < fin))
+                    fin = cr;
+            }
+            i = fin < 0 ? n : fin + 1;
+            continue;
+        }
+        if (c == QLatin1Char('/') && sig == QLatin1Char('*')) {
+            // PostgreSQL nests block comments and SQLite does not: a comment inside a comment
+            // would end where one engine says and not the other.
+            const qsizetype fin = texto.indexOf(QLatin1String("*/"), i + 2);
+            if (fin < 0)
+                return falla(QStringLiteral("un comentario sin cerrar"));
+            if (texto.mid(i + 2, fin - i - 2).contains(QLatin1String("/*")))
+                return falla(QStringLiteral("un comentario dentro de otro"));
+            i = fin + 2;
+            continue;
+        }
+        if (c == QLatin1Char('\'')) {
+            QString valor;
+            bool barra = false;
+            qsizetype j = i + 1;
+            for (;; ++j) {
+                if (j >= n)
+                    return falla(QStringLiteral("un texto sin cerrar"));
+                const QChar d = texto.at(j);
+                if (d == QLatin1Char('\'')) {
+                    if (j + 1 < n && texto.at(j + 1) == QLatin1Char('\'')) {
+                        valor += d;
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                if (d == QLatin1Char('\\'))
+                    barra = true;
+                valor += d;
+            }
+            TokenSql* t = agrego(TokenSql::Tipo::Texto, i, j + 1, valor);
+            t->barra_invertida = barra;
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('"') || (nombres_sqlite && motor == MotorSql::SQLite && (c == QLatin1Char('`') || c == QLatin1Char('[')))) {
+            const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            QString valor;
+            qsizetype j = i + 1;
+            for (;; ++j) {
+                if (j >= n)
+                    return falla(QStringLiteral("un nombre entre comillas sin cerrar"));
+                const QChar d = texto.at(j);
+                if (d == cierre) {
+                    if (cierre != QLatin1Char(']') && j + 1 < n && texto.at(j + 1) == cierre) {
+                        valor += d;
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                valor += d;
+            }
+            if (valor.isEmpty())
+                return falla(QStringLiteral("un nombre vacío entre comillas"));
+            agrego(TokenSql::Tipo::NombreCitado, i, j + 1, motor == MotorSql::PostgreSQL ? valor : minusculas_ascii(valor));
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('`') || c == QLatin1Char('[') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            return falla(QStringLiteral("nombres entre comillas o textos con otras comillas"));
+        if (empieza_nombre(c)) {
+            qsizetype j = i + 1;
+            while (j < n && sigue_nombre(texto.at(j)))
+                ++j;
+            // E'..', U&'..', B'..', X'..', N'..': literals each engine reads its own way.
+            if (j < n && (texto.at(j) == QLatin1Char('\'') || texto.at(j) == QLatin1Char('"')
+                          || (texto.at(j) == QLatin1Char('&') && j + 1 < n
+                              && (texto.at(j + 1) == QLatin1Char('\'') || texto.at(j + 1) == QLatin1Char('"')))))
+                return falla(QStringLiteral("un texto con secuencias de escape o prefijo"));
+            agrego(TokenSql::Tipo::Palabra, i, j, minusculas_ascii(texto.mid(i, j - i)));
+            i = j;
+            continue;
+        }
+        if (c.isDigit() || (c == QLatin1Char('.') && sig.isDigit())) {
+            qsizetype j = i;
+            while (j < n && (texto.at(j).isDigit() || texto.at(j) == QLatin1Char('.')))
+                ++j;
+            if (j < n && (texto.at(j) == QLatin1Char('e') || texto.at(j) == QLatin1Char('E'))) {
+                qsizetype k = j + 1;
+                if (k < n && (texto.at(k) == QLatin1Char('+') || texto.at(k) == QLatin1Char('-')))
+                    ++k;
+                if (k < n && texto.at(k).isDigit()) {
+                    j = k;
+                    while (j < n && texto.at(j).isDigit())
+                        ++j;
+                }
+            }
+            // "1where" is a number and a word on one engine and an error or a name on another.
+            if (j < n && sigue_nombre(texto.at(j)))
+                return falla(QStringLiteral("un número pegado a un nombre"));
+            agrego(TokenSql::Tipo::Numero, i, j);
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char(')')) {
+            if (nivel == 0)
+                return falla(QStringLiteral("un paréntesis sin abrir"));
+            --nivel;
+            agrego(TokenSql::Tipo::Simbolo, i, i + 1);
+            ++i;
+            continue;
+        }
+        agrego(TokenSql::Tipo::Simbolo, i, i + 1);
+        if (c == QLatin1Char('('))
+            ++nivel;
+        ++i;
+    }
+    if (nivel != 0)
+        return falla(QStringLiteral("un paréntesis sin cerrar"));
+    return r;
+}
+
+bool palabra_ante_parentesis(const QString& n)
+{
+    static const QSet<QString> s = {
+        QStringLiteral("select"), QStringLiteral("from"), QStringLiteral("where"), QStringLiteral("and"),
+        QStringLiteral("or"), QStringLiteral("not"), QStringLiteral("in"), QStringLiteral("exists"),
+        QStringLiteral("values"), QStringLiteral("any"), QStringLiteral("all"), QStringLiteral("some"),
+        QStringLiteral("as"), QStringLiteral("on"), QStringLiteral("using"), QStringLiteral("join"),
+        QStringLiteral("over"), QStringLiteral("filter"), QStringLiteral("when"), QStringLiteral("then"),
+        QStringLiteral("else"), QStringLiteral("case"), QStringLiteral("between"), QStringLiteral("like"),
+        QStringLiteral("ilike"), QStringLiteral("is"), QStringLiteral("by"), QStringLiteral("having"),
+        QStringLiteral("union"), QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("row"),
+        QStringLiteral("array"), QStringLiteral("with"), QStringLiteral("distinct"), QStringLiteral("within"),
+        QStringLiteral("group"), QStringLiteral("partition"), QStringLiteral("order"), QStringLiteral("escape"),
+        QStringLiteral("similar"), QStringLiteral("materialized"), QStringLiteral("set"), QStringLiteral("limit"),
+        QStringLiteral("offset"), QStringLiteral("glob"), QStringLiteral("match"), QStringLiteral("regexp"),
+    };
+    return s.contains(n);
+}
+
+bool termina_tabla(const TokenSql& t)
+{
+    static const QSet<QString> s = {
+        QStringLiteral("where"), QStringLiteral("join"), QStringLiteral("inner"), QStringLiteral("left"),
+        QStringLiteral("right"), QStringLiteral("full"), QStringLiteral("cross"), QStringLiteral("natural"),
+        QStringLiteral("on"), QStringLiteral("using"), QStringLiteral("group"), QStringLiteral("order"),
+        QStringLiteral("having"), QStringLiteral("limit"), QStringLiteral("offset"), QStringLiteral("union"),
+        QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("window"), QStringLiteral("set"),
+        QStringLiteral("values"), QStringLiteral("select"), QStringLiteral("default"), QStringLiteral("returning"),
+        QStringLiteral("outer"), QStringLiteral("for"), QStringLiteral("fetch"), QStringLiteral("indexed"),
+        QStringLiteral("not"), QStringLiteral("tablesample"),
+    };
+    return t.tipo != TokenSql::Tipo::Palabra || s.contains(t.nombre);
+}
+
+qsizetype cierre_de(const QList<TokenSql>& t, qsizetype i)
+{
+    if (i < 0 || i >= t.size() || !t[i].es_simbolo('('))
+        return -1;
+    for (qsizetype j = i + 1; j < t.size(); ++j)
+        if (t[j].es_simbolo(')') && t[j].nivel == t[i].nivel)
+            return j;
+    return -1;
+}
+
+namespace {
+
+// The end of the definition that starts at `i` of a WITH list ("name [(columns)] AS [NOT]
+// [MATERIALIZED] (body)"): the index of the body's closing parenthesis, or -1 when what starts
+// there is not one. `columnas`: the index of the column list's "(", or -1.
+qsizetype fin_definicion_cte(const QList<TokenSql>& t, qsizetype i, qsizetype& columnas)
+{
+    columnas = -1;
+    if (i >= t.size() || !t[i].es_nombre())
+        return -1;
+    qsizetype j = i + 1;
+    if (j < t.size() && t[j].es_simbolo('(')) {
+        columnas = j;
+        j = cierre_de(t, j);
+        if (j < 0)
+            return -1;
+        ++j;
+    }
+    if (j >= t.size() || !t[j].es("as"))
+        return -1;
+    ++j;
+    if (j < t.size() && t[j].es("not"))
+        ++j;
+    if (j < t.size() && t[j].es("materialized"))
+        ++j;
+    if (j >= t.size() || !t[j].es_simbolo('(') || t[j].nivel != t[i].nivel)
+        return -1;
+    return cierre_de(t, j);
+}
+
+}  // namespace
+
+QSet<qsizetype> definiciones_cte(const QList<TokenSql>& t)
+{
+    QSet<qsizetype> r;
+    for (qsizetype w = 0; w < t.size(); ++w) {
+        if (!t[w].es("with"))
+            continue;
+        qsizetype i = w + 1;
+        if (i < t.size() && t[i].es("recursive"))
+            ++i;
+        // The list: definitions separated by commas at the level of WITH, and nothing else.
+        for (;;) {
+            if (i >= t.size() || t[i].nivel != t[w].nivel)
+                break;
+            qsizetype columnas = -1;
+            const qsizetype fin = fin_definicion_cte(t, i, columnas);
+            if (fin < 0)
+                break;
+            r.insert(i);
+            if (fin + 1 < t.size() && t[fin + 1].es_simbolo(',') && t[fin + 1].nivel == t[w].nivel) {
+                i = fin + 2;
+                continue;
+            }
+            break;
+        }
+    }
+    return r;
+}
+
+bool es_definicion_cte(const QList<TokenSql>& t, qsizetype i)
+{
+    return definiciones_cte(t).contains(i);
+}
+
+bool es_clausula_no_llamada(const QList<TokenSql>& t, qsizetype i)
+{
+    if (i < 0 || i >= t.size() || t[i].tipo != TokenSql::Tipo::Palabra)
+        return false;
+    // INSERT ... ON CONFLICT (columns) and ... RETURNING (expression).
+    if (t[i].es("conflict"))
+        return i > 0 && t[i - 1].es("on");
+    return t[i].es("returning");
+}
+
+bool es_columna_posible(const QString& nombre, const NombresMotor* nombres)
+{
+    if (!nombres)
+        return true;
+    return nombres->columnas.contains(nombre.toLower()) || !nombres->funciones.contains(nombre);
+}
+
+NombresMotor leo_nombres_motor(DBConn& db, const QStringList& tablas)
+{
+    NombresMotor r;
+    QSet<QString> buscadas;
+    for (const QString& t : tablas)
+        buscadas.insert(t.toLower());
+    QSqlQuery q(db.base());
+    q.setForwardOnly(true);
+    const QString columnas = QStringLiteral(
+        "select c.relname, a.attname from pg_attribute a join pg_class c on c.oid = a.attrelid "
+        "where c.relkind in ('r','v','m','p') and pg_table_is_visible(c.oid) and a.attnum > 0 and not a.attisdropped");
+    if (!q.exec(columnas))
+        throw db.error(q, columnas);
+    while (q.next())
+        if (buscadas.contains(q.value(0).toString().toLower()))
+            r.columnas.insert(q.value(1).toString().toLower());
+    // "t.f" can only call a function that takes one argument (the others having defaults).
+    const QString funciones = QStringLiteral(
+        "select distinct proname from pg_proc where pronargs >= 1 and pronargs - pronargdefaults <= 1");
+    if (!q.exec(funciones))
+        throw db.error(q, funciones);
+    while (q.next())
+        r.funciones.insert(q.value(0).toString());
+    return r;
+}
+
+namespace {
+std::atomic<bool> g_sin_verificacion_texto{false};
+}
+
+void omito_verificacion_texto_sql(bool omito)
+{
+    g_sin_verificacion_texto = omito;
+}
+
+bool verificacion_texto_sql_omitida()
+{
+    return g_sin_verificacion_texto;
+}
+
+}  // namespace dravolt

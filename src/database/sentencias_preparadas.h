@@ -1,0 +1,70 @@
+#pragma once
+// Statements a connection runs again and again (a key allocation's maximum and insert, the rows
+// of a CRT's lines), prepared once per connection and executed again with new bound values. They
+// live beside the connection and are dropped when it closes or is opened again. Also what the
+// data layer asks SQLite about its own transaction.
+
+#include "database/dbobj.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+
+class QSqlQuery;
+
+namespace dravolt {
+
+// Runs the statement `texto` of the connection, prepared the first time and kept, with
+// `valores` bound by position. Returns the values of the first row when the statement gives
+// rows (nothing when it gives none), and the rows it changed in `afectadas` when asked. The statement is left finished (no read kept open). Raises ErrorBD as
+// DBConn::ejecuto does, naming `texto`.
+QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantList& valores = {},
+                           int* afectadas = nullptr);
+
+// Runs the read `texto`, prepared the first time and kept as ejecuto_preparada keeps it, with
+// `valores` bound by position, and lets `lector` read its rows. The statement is then finished.
+// Raises ErrorBD naming `texto`.
+void leo_preparada(DBConn& db, const QString& texto, const QVariantList& valores,
+                   const std::function<void(QSqlQuery&)>& lector);
+
+// PostgreSQL: sends `sentencias` (statements separated by semicolons) to the server as one
+// message, and returns the first row of the last statement that gives rows (nothing when none
+// does). The server runs them in order and stops at the first failure; that failure is raised as
+// ErrorBD naming the whole text, with the failing statement's own text and SQLSTATE.
+QVariantList ejecuto_varias(DBConn& db, const QString& sentencias);
+
+// PostgreSQL: the name under which `texto` (a statement without parameters) is prepared on the
+// connection's server session with PREPARE, kept per connection; `nueva` tells whether the caller
+// must still send the PREPARE (it is then taken as done). olvido_sentencia_en_servidor forgets
+// it after a failure, so the next use prepares it again under a new name.
+QString sentencia_en_servidor(DBConn& db, const QString& texto, bool* nueva);
+void olvido_sentencia_en_servidor(DBConn& db, const QString& texto);
+
+// Drops the connection's prepared statements (before it closes).
+void olvido_sentencias_preparadas(const DBConn& db);
+
+// The program changed the schema on this connection (made, altered or dropped a table, a column
+// or an index): a statement kept from before may still describe the old columns, so the
+// connection's kept statements are dropped and prepared again at their next use. Called where
+// the program's own schema changes run, never on statement texts.
+void olvido_sentencias_por_esquema(const DBConn& db);
+
+// Whether the connection keeps `texto` prepared, and how many statements it keeps (at most 64;
+// a new one beyond them takes the place of the one used longest ago).
+bool sentencia_guardada(const DBConn& db, const QString& texto);
+qsizetype sentencias_guardadas(const DBConn& db);
+
+// SQLite: whether the connection's open transaction already holds the database's write lock
+// (a writing Transaccion takes it at BEGIN). False on any other engine or outside a transaction.
+bool sqlite_con_escritura(const DBConn& db);
+
+// inserto_proximo_numero with the insert also given as a statement with one placeholder for
+// the number (`insercion_preparada`), which SQLite runs prepared once; `insercion(n)` still names
+// a failed insert. Inside a transaction that already holds SQLite's write lock it takes no
+// savepoint and sends no lock statement.
+int asigno_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
+                          const std::function<QString(int)>& insercion, const QString& insercion_preparada);
+
+}  // namespace dravolt

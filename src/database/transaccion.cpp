@@ -1,0 +1,452 @@
+#include "database/transaccion.h"
+
+#include "base/bitacora.h"
+#include "database/sentencias_preparadas.h"
+#include "database/vtxquery.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <optional>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace dravolt {
+
+namespace {
+
+// The name of a table's key-allocation lock.
+QString nombre_bloqueo_claves(const QString& tabla)
+{
+    return QStringLiteral("claves.") + tabla;
+}
+
+QString punto(int nivel)
+{
+    return QStringLiteral("dravolt_sp%1").arg(nivel);
+}
+
+ErrorBD error_transaccion(const QSqlDatabase& db, const QString& que)
+{
+    const QSqlError e = db.lastError();
+    return ErrorBD(QStringLiteral("No se pudo %1 la transacción: %2").arg(que, e.text()),
+                   QString(), e.nativeErrorCode(), que);
+}
+
+}  // namespace
+
+namespace {
+
+// The SQLSTATE of the connection's last failed call (an ODBC commit leaves its diagnostics on
+// the connection handle); empty where the driver keeps none.
+QString sqlstate_conexion(const QSqlDatabase& base)
+{
+    const QSqlDriver* driver = base.driver();
+    if (!driver || driver->dbmsType() == QSqlDriver::SQLite)
+        return {};
+    const QVariant h = driver->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "void*") != 0)
+        return {};
+    SQLHANDLE conexion = *static_cast<SQLHANDLE const*>(h.constData());
+    if (!conexion)
+        return {};
+    SQLCHAR estado[6] = {0};
+    SQLINTEGER nativo = 0;
+    SQLCHAR texto[8];
+    SQLSMALLINT largo = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_DBC, conexion, 1, estado, &nativo, texto, sizeof texto, &largo)))
+        return {};
+    return QString::fromLatin1(reinterpret_cast<const char*>(estado));
+}
+
+// The failure of a server's commit as the caller hears it: a connection lost meanwhile is
+// SQLSTATE 08007 (the work may have been stored, the caller may look); the server's text goes
+// to the log.
+ErrorBD error_confirmacion(const DBConn& db, const QSqlDatabase& base)
+{
+    // The server's own text goes to the log; the clerk reads what it means.
+    const QSqlError e = base.lastError();
+    qCWarning(lcBD).noquote() << "No se pudo confirmar la transacción en" << db.Alias << ":" << e.text();
+    static const char* const textos_fin[] = {"terminating connection", "server closed the connection",
+                                             "connection dead", "no connection to the server",
+                                             "connection has been lost", "connection to server"};
+    bool sin_conexion = !base.isOpen();
+    for (const char* t : textos_fin)
+        sin_conexion = sin_conexion || e.text().contains(QLatin1String(t), Qt::CaseInsensitive);
+    if (sin_conexion) {
+        // The answer to the commit was lost with the connection: the server may have stored the
+        // work or not (SQLSTATE 08007, transaction resolution unknown).
+        return ErrorBD(QStringLiteral("Se perdió la conexión con la base de datos al confirmar los cambios; no se sabe "
+                                      "si quedaron guardados."),
+                       QStringLiteral("08007"), e.nativeErrorCode(), QStringLiteral("COMMIT"));
+    }
+    // The server's SQLSTATE is kept, so that a conflict with another workstation is known as one.
+    const QString estado = sqlstate_conexion(base);
+    if (estado == QLatin1String("40001") || estado == QLatin1String("40P01"))
+        return ErrorBD(QStringLiteral("Otra estación estaba modificando los mismos datos al mismo tiempo y la operación "
+                                      "se deshizo; intente nuevamente."),
+                       estado, e.nativeErrorCode(), QStringLiteral("COMMIT"));
+    return ErrorBD(QStringLiteral("La base de datos no confirmó los cambios; no se guardó nada."), estado,
+                   e.nativeErrorCode(), QStringLiteral("COMMIT"));
+}
+
+}  // namespace
+
+Transaccion::Transaccion(DBConn& db, Modo modo) : Transaccion(db, modo, true)
+{
+}
+
+Transaccion::Transaccion(DBConn& db, Modo modo, bool abro_punto) : m_db(db), m_nivel(db.m_nivel + 1)
+{
+    if (modo == Modo::Lectura && m_nivel > 1) {
+        // Already inside a transaction: its view is the snapshot.
+        m_terminada = true;
+        return;
+    }
+    if (m_nivel == 1) {
+        m_db.verifico_conexion();
+        QSqlDatabase base = m_db.base();
+        if (!m_db.archivo().isEmpty()) {
+            // SQLite: a writer takes the write lock at BEGIN (waiting up to the busy time-out),
+            // a reader's first read fixes its snapshot.
+            m_db.ejecuto(modo == Modo::Escritura ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        } else {
+            if (!base.transaction())
+                throw error_transaccion(base, QStringLiteral("iniciar"));
+            // The PostgreSQL driver opens the server's transaction lazily, sending BEGIN in front of
+            // the first statement. When that first statement is a SAVEPOINT the driver loses track
+            // of the transaction's work (a later failing statement makes it roll the whole
+            // transaction back), and when the first statement fails it rolls the whole transaction
+            // back: a plain statement of its own goes first. A reading transaction sets its level
+            // at once; a writing one is opened by its first statement, or by a plain statement
+            // just before its first savepoint.
+            m_db.m_tx_en_servidor = false;
+            if (m_db.TipoMotor == QLatin1String("POSTGRESQL") && modo == Modo::Lectura) {
+                try {
+                    m_db.ejecuto(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+                } catch (...) {
+                    base.rollback();
+                    throw;
+                }
+            }
+        }
+    } else if (abro_punto) {
+        if (m_db.TipoMotor == QLatin1String("POSTGRESQL") && !m_db.m_tx_en_servidor)
+            m_db.ejecuto(QStringLiteral("SELECT 1"));
+        m_db.ejecuto(QStringLiteral("SAVEPOINT ") + punto(m_nivel));
+    }
+    m_db.m_nivel = m_nivel;
+}
+
+Transaccion::~Transaccion()
+{
+    if (m_terminada)
+        return;
+    try {
+        rollback();
+    } catch (const ErrorBase& e) {
+        qCWarning(lcBD).noquote() << "Fallo al deshacer una transacción:" << e.texto();
+    }
+}
+
+QVariantList Transaccion::envio_en_un_viaje(const QString& sentencias)
+{
+    // No savepoint of ours and no plain statement in front: the message starts with a plain
+    // statement, and the driver undoes a failed message alone. Inside the server's open
+    // transaction it puts its own savepoint in front of the message and rolls back to it; a
+    // message that opens the server's transaction and fails ends that transaction, which held
+    // nothing yet. Either way the caller's transaction stays usable.
+    QVariantList fila;
+    try {
+        fila = ejecuto_varias(m_db, sentencias);
+    } catch (...) {
+        if (m_nivel > 1) {
+            m_terminada = true;
+            m_db.m_nivel = m_nivel - 1;
+        }
+        throw;
+    }
+    m_db.m_tx_en_servidor = true;
+    if (m_nivel > 1) {
+        m_terminada = true;
+        m_db.m_nivel = m_nivel - 1;
+    } else {
+        commit();
+    }
+    return fila;
+}
+
+void Transaccion::fin_sqlite(const QString& sentencia)
+{
+    QSqlQuery q(m_db.base());
+    if (!q.exec(sentencia))
+        throw m_db.error(q, sentencia);
+}
+
+void Transaccion::commit()
+{
+    if (m_terminada)
+        return;
+    if (m_db.m_nivel != m_nivel)
+        throw ErrorBase(QStringLiteral("Transacción cerrada fuera de orden"));
+    if (m_nivel == 1) {
+        QSqlDatabase base = m_db.base();
+        std::optional<ErrorBD> fallo;
+        if (!m_db.archivo().isEmpty()) {
+            try {
+                fin_sqlite(QStringLiteral("COMMIT"));
+            } catch (const ErrorBD& e) {
+                fallo = e;
+            }
+        } else if (!base.commit()) {
+            fallo = error_confirmacion(m_db, base);
+            if (fallo->sqlstate() == QLatin1String("08007"))
+                m_db.m_perdida = true;
+        }
+        if (fallo) {
+            // The commit's own failure is what the caller hears; undoing is best effort.
+            try {
+                rollback();
+            } catch (const ErrorBase& e) {
+                qCWarning(lcBD).noquote() << "Tras fallar la confirmación no se pudo deshacer:" << e.texto();
+            }
+            throw *fallo;
+        }
+    } else {
+        m_db.ejecuto(QStringLiteral("RELEASE SAVEPOINT ") + punto(m_nivel));
+    }
+    m_terminada = true;
+    m_db.m_nivel = m_nivel - 1;
+}
+
+void Transaccion::rollback()
+{
+    if (m_terminada)
+        return;
+    m_terminada = true;
+    m_db.m_nivel = m_nivel - 1;
+    if (m_nivel == 1) {
+        if (!m_db.archivo().isEmpty()) {
+            // SQLite may already have ended the transaction itself (a full disk, an I/O error).
+            QSqlQuery q(m_db.base());
+            if (!q.exec(QStringLiteral("ROLLBACK"))
+                && !q.lastError().text().contains(QLatin1String("no transaction is active")))
+                throw m_db.error(q, QStringLiteral("ROLLBACK"));
+            return;
+        }
+        QSqlDatabase base = m_db.base();
+        if (!base.rollback() && !m_db.perdida())
+            throw error_transaccion(base, QStringLiteral("deshacer"));
+    } else {
+        m_db.ejecuto(QStringLiteral("ROLLBACK TO SAVEPOINT ") + punto(m_nivel));
+        m_db.ejecuto(QStringLiteral("RELEASE SAVEPOINT ") + punto(m_nivel));
+    }
+}
+
+namespace {
+
+// How many times an allocation moves past a number that another row already holds.
+constexpr int kMaxReintentosNumero = 1000;
+
+}  // namespace
+
+namespace {
+
+// The first number after the maximum `consulta_maximo` reads (1 when it is NULL).
+int maximo_mas_uno(DBConn& db, const QString& tabla, const QString& consulta_maximo)
+{
+    const QVariantList fila = ejecuto_preparada(db, consulta_maximo);
+    if (fila.isEmpty() || fila[0].isNull())
+        return 1;
+    bool ok = false;
+    const double maximo = fila[0].toDouble(&ok);
+    if (!ok)
+        throw ErrorBD(QStringLiteral("El máximo de %1 no es un número").arg(tabla), QString(), QString(),
+                      consulta_maximo);
+    return static_cast<int>(maximo) + 1;
+}
+
+}  // namespace
+
+int asigno_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
+                          const std::function<QString(int)>& insercion, const QString& insercion_preparada)
+{
+    // On SQLite a failed statement undoes only itself and leaves the transaction usable, so an
+    // insert refused for a duplicate needs no savepoint of its own; on a server it does.
+    const bool sqlite = !db.archivo().isEmpty();
+    auto paso = [&]() -> int {
+        int n = maximo_mas_uno(db, tabla, consulta_maximo);
+        for (int intento_n = 0;; ++intento_n) {
+            try {
+                if (!sqlite) {
+                    Transaccion punto(db);
+                    db.ejecuto(insercion(n));
+                    punto.commit();
+                } else if (insercion_preparada.isEmpty()) {
+                    db.ejecuto(insercion(n));
+                } else {
+                    try {
+                        ejecuto_preparada(db, insercion_preparada, {n});
+                    } catch (const ErrorBD& e) {
+                        // Named as the statement that ran, with its number written in.
+                        throw ErrorBD(e.texto(), e.sqlstate(), e.codigo_nativo(), insercion(n));
+                    }
+                }
+                return n;
+            } catch (const ErrorBD& e) {
+                if (!e.es_clave_duplicada() || intento_n >= kMaxReintentosNumero)
+                    throw;
+                ++n;
+            }
+        }
+    };
+    // Inside a transaction that already holds SQLite's write lock nobody else can allocate, and
+    // no step leaves a change half made (the maximum only reads, the insert is one statement):
+    // neither the lock statement nor a savepoint is needed.
+    if (sqlite && sqlite_con_escritura(db))
+        return paso();
+    return con_asignacion_de_claves(db, tabla, paso);
+}
+
+int inserto_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
+                           const std::function<QString(int)>& insercion)
+{
+    return asigno_proximo_numero(db, tabla, consulta_maximo, insercion, QString());
+}
+
+void bloqueo_asignacion_claves(DBConn& db, const QString& tabla)
+{
+    if (db.TipoMotor == QLatin1String("POSTGRESQL")) {
+        bloqueo_nombrado(db, nombre_bloqueo_claves(tabla));
+    } else if (db.TipoMotor == QLatin1String("SQLITE")) {
+        // Any write statement takes the database's write lock until the transaction ends. A
+        // missing table is left for the allocation's own read to report (SQLite keeps the
+        // transaction usable after a failed statement). A writing transaction holds it already.
+        if (sqlite_con_escritura(db))
+            return;
+        try {
+            db.ejecuto(QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE 1=0"));
+        } catch (const ErrorBD&) {
+        }
+    }
+}
+
+namespace {
+
+// A stable 63-bit key per name (FNV-1a of the lower-case name).
+qint64 clave_de_bloqueo(const QString& nombre)
+{
+    quint64 h = 1469598103934665603ULL;
+    for (const char c : (QStringLiteral("dravolt.") + nombre.toLower()).toUtf8()) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ULL;
+    }
+    return static_cast<qint64>(h & 0x7fffffffffffffffULL);
+}
+
+// The statement that takes a named lock on PostgreSQL until the transaction ends.
+QString sentencia_bloqueo_nombrado(const QString& nombre)
+{
+    return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(clave_de_bloqueo(nombre));
+}
+
+}  // namespace
+
+void bloqueo_nombrado(DBConn& db, const QString& nombre)
+{
+    if (db.TipoMotor != QLatin1String("POSTGRESQL"))
+        return;
+    db.ejecuto(sentencia_bloqueo_nombrado(nombre));
+}
+
+QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia)
+{
+    if (db.TipoMotor != QLatin1String("POSTGRESQL"))
+        throw ErrorBase(QStringLiteral("Asignación de claves en un solo envío sin PostgreSQL"));
+    // The statement is prepared on the server, in the same message the first time, and run by
+    // name after that, so the server neither parses nor plans it again.
+    bool nueva = false;
+    const QString nombre = sentencia_en_servidor(db, sentencia, &nueva);
+    QString texto = sentencia_bloqueo_nombrado(nombre_bloqueo_claves(tabla)) + QStringLiteral("; ");
+    if (nueva)
+        texto += QStringLiteral("PREPARE ") + nombre + QStringLiteral(" AS ") + sentencia + QStringLiteral("; ");
+    texto += QStringLiteral("EXECUTE ") + nombre;
+    Transaccion t(db, Transaccion::Modo::Escritura, false);
+    try {
+        return t.envio_en_un_viaje(texto);
+    } catch (const ErrorBase&) {
+        // Prepared again, under another name, the next time.
+        olvido_sentencia_en_servidor(db, sentencia);
+        throw;
+    }
+}
+
+BloqueoExclusivo::BloqueoExclusivo(DBConn& db, const QString& nombre, int segundos) : m_db(db)
+{
+    const QString ocupado = QStringLiteral("Otra estación está preparando la base de datos; intente nuevamente.");
+    if (db.TipoMotor == QLatin1String("POSTGRESQL")) {
+        const qint64 clave = clave_de_bloqueo(nombre);
+        QElapsedTimer reloj;
+        reloj.start();
+        for (;;) {
+            TVtxQuery q(db);
+            q.SQL.Add(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(clave));
+            q.Open();
+            if (q.Fields(0).AsBoolean()) {
+                m_clave = clave;
+                return;
+            }
+            if (reloj.elapsed() > segundos * 1000LL)
+                throw ErrorBase(ocupado);
+            QThread::msleep(100);
+        }
+    } else if (!db.archivo().isEmpty()) {
+        // Nothing is written to the file and it is never deleted, so the lock needs no sync and
+        // every workstation locks the same file; one that stops leaves no lock behind.
+        const QByteArray ruta = QFile::encodeName(db.archivo() + QLatin1Char('.') + nombre + QStringLiteral(".lock"));
+        int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // A folder this user cannot write to (or a read-only file system) holds a database the
+        // program cannot write either: SQLite keeps its journal beside the file.
+        const bool sin_escritura = fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
+        if (sin_escritura)
+            fd = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw ErrorBase(sin_escritura ? mensaje_base_solo_lectura(db.archivo()) : ocupado);
+        QElapsedTimer reloj;
+        reloj.start();
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || reloj.elapsed() > segundos * 1000LL) {
+                ::close(fd);
+                throw ErrorBase(ocupado);
+            }
+            QThread::msleep(20);
+        }
+        m_descriptor = fd;
+    }
+}
+
+BloqueoExclusivo::~BloqueoExclusivo()
+{
+    if (m_clave && m_db.IsConnected()) {
+        try {
+            m_db.ejecuto(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(m_clave));
+        } catch (const ErrorBase& e) {
+            qCWarning(lcBD).noquote() << "No se pudo liberar un bloqueo:" << e.texto();
+        }
+    }
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+}  // namespace dravolt

@@ -1,0 +1,646 @@
+#include "database/vtxquery.h"
+
+#include "base/bitacora.h"
+#include "base/fechas.h"
+#include "database/filas_sql.h"
+#include "base/funciones.h"
+#include "base/mensajes.h"
+#include "database/sentencias_preparadas.h"
+#include "database/transaccion.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <limits>
+
+namespace dravolt {
+
+std::unique_ptr<TVtxQuery> gl_cons_mic;
+std::unique_ptr<TVtxQuery> gl_cons_dna;
+std::unique_ptr<TVtxQuery> gl_cons_mic_2;
+std::unique_ptr<TVtxQuery> gl_cons_mic_3;
+std::unique_ptr<TVtxQuery> gl_cons_mic_4;
+
+namespace {
+
+ErrorBase error_conversion(const QString& nombre, const QString& valor, const char* tipo)
+{
+    return ErrorBase(QStringLiteral("'%1' no es un valor %2 válido (campo %3)")
+                         .arg(valor, QLatin1String(tipo), nombre));
+}
+
+}  // namespace
+
+// --- Campo -----------------------------------------------------------------------------------
+
+QString Campo::AsString() const
+{
+    if (m_valor.isNull())
+        return QString();
+    switch (m_valor.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(m_valor.toDouble(), 'g', 15);
+    default:
+        return m_valor.toString();
+    }
+}
+
+int Campo::AsInteger() const
+{
+    return static_cast<int>(AsLargeInt());
+}
+
+qlonglong Campo::AsLargeInt() const
+{
+    if (m_valor.isNull())
+        return 0;
+    switch (m_valor.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return qRound64(m_valor.toDouble());
+    case QMetaType::QString: {
+        const QString t = m_valor.toString().trimmed();
+        if (t.isEmpty())
+            return 0;
+        bool ok = false;
+        const qlonglong v = t.toLongLong(&ok);
+        if (ok)
+            return v;
+        // Some drivers give NUMERIC columns as text ("12.000").
+        const double d = t.toDouble(&ok);
+        if (ok && d == static_cast<double>(static_cast<qlonglong>(d)))
+            return static_cast<qlonglong>(d);
+        throw error_conversion(m_nombre, t, "entero");
+    }
+    default:
+        return m_valor.toLongLong();
+    }
+}
+
+double Campo::AsFloat() const
+{
+    if (m_valor.isNull())
+        return 0.0;
+    if (m_valor.typeId() == QMetaType::QString) {
+        const QString t = m_valor.toString().trimmed();
+        if (t.isEmpty())
+            return 0.0;
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok)
+            throw error_conversion(m_nombre, t, "numérico");
+        return d;
+    }
+    return m_valor.toDouble();
+}
+
+bool Campo::AsBoolean() const
+{
+    if (m_valor.isNull())
+        return false;
+    if (m_valor.typeId() == QMetaType::QString) {
+        const QString t = m_valor.toString().trimmed().toUpper();
+        return !(t.isEmpty() || t == QLatin1String("0") || t == QLatin1String("F")
+                 || t == QLatin1String("FALSE") || t == QLatin1String("N"));
+    }
+    return m_valor.toLongLong() != 0;
+}
+
+QDateTime Campo::AsDateTime() const
+{
+    if (m_valor.isNull())
+        return QDateTime(fecha_cero(), QTime(0, 0));
+    if (m_valor.typeId() == QMetaType::QDate)
+        return QDateTime(m_valor.toDate(), QTime(0, 0));
+    return m_valor.toDateTime();
+}
+
+// --- TVtxQuery -------------------------------------------------------------------------------
+
+TVtxQuery::TVtxQuery(DBConn& Db, bool UniDirectional)
+    : m_db(&Db), TDriver(Db.TipoMotor), FUniDirectional(UniDirectional)
+{
+}
+
+TVtxQuery::~TVtxQuery() = default;
+
+void TVtxQuery::setActive(bool activo)
+{
+    if (activo) {
+        if (!m_activa)
+            abro();
+    } else {
+        Close();
+    }
+}
+
+void TVtxQuery::abro()
+{
+    const QString sentencia = texto_para_sql(SQL.Text());
+    if (!m_preparada.isNull() && sentencia == m_preparada) {
+        abro_preparada(sentencia);
+        return;
+    }
+    m_preparada.clear();
+    m_ligados.clear();
+    std::unique_ptr<QSqlQuery> q = abro_lectura(*m_db, sentencia, log);
+    m_registro = q->record();
+    m_valores.clear();
+    m_filas = 0;
+    m_pos = 0;
+    // On SQLite every result is read whole and its statement ended at once: a statement left
+    // stepping keeps the connection's read snapshot old (other workstations' saves unseen) and
+    // locks its tables against schema changes on this connection, for as long as the caller
+    // leaves the query open (a failed field read, a query kept between uses).
+    if (LeoCompleto || m_db->TipoMotor == QLatin1String("SQLITE")) {
+        leo_filas(*q);
+        q.reset();
+    } else {
+        q->next();
+        m_q = std::move(q);
+    }
+    m_activa = true;
+}
+
+void TVtxQuery::leo_filas(QSqlQuery& q)
+{
+    // Each value once, by position: no record of names per row.
+    const int columnas = m_registro.count();
+    while (q.next()) {
+        for (int i = 0; i < columnas; ++i)
+            m_valores.push_back(q.value(i));
+        ++m_filas;
+    }
+}
+
+void TVtxQuery::AbroPreparada(const QVariantList& valores)
+{
+    Close();
+    const QString sentencia = texto_para_sql(SQL.Text());
+    m_ligados = valores;
+    abro_preparada(sentencia);
+}
+
+void TVtxQuery::abro_preparada(const QString& sentencia)
+{
+    m_preparada.clear();
+    m_valores.clear();
+    m_filas = 0;
+    if (sentencia.contains(QChar(0)))
+        throw ErrorBD(QStringLiteral("La sentencia contiene un carácter nulo, que la base de datos no admite"),
+                      QString(), QString(), QString());
+    if (log)
+        agrego_traza_sql(sentencia);
+    try {
+        leo_preparada(*m_db, sentencia, m_ligados, [&](QSqlQuery& q) {
+            m_registro = q.record();
+            leo_filas(q);
+        });
+    } catch (...) {
+        Close();
+        throw;
+    }
+    m_preparada = sentencia;
+    m_pos = 0;
+    m_activa = true;
+}
+
+void TVtxQuery::Close()
+{
+    m_q.reset();
+    m_valores.clear();
+    m_filas = 0;
+    m_pos = 0;
+    m_registro = QSqlRecord();
+    m_activa = false;
+}
+
+bool TVtxQuery::Eof() const
+{
+    if (!m_activa)
+        return true;
+    if (m_q)
+        return !m_q->isValid();
+    return m_pos >= m_filas;
+}
+
+void TVtxQuery::Next()
+{
+    if (!m_activa)
+        return;
+    if (m_q) {
+        if (m_q->isValid())
+            m_q->next();
+    } else if (m_pos < m_filas) {
+        ++m_pos;
+    }
+}
+
+void TVtxQuery::First()
+{
+    if (!m_activa)
+        return;
+    if (m_q) {
+        Close();
+        abro();
+    } else {
+        m_pos = 0;
+    }
+}
+
+Campo TVtxQuery::FieldByName(const QString& nombre) const
+{
+    QString buscado = nombre;
+    if (TDriver == QLatin1String("DBF"))
+        buscado = buscado.left(10);
+    const int i = m_registro.indexOf(buscado);   // QSqlRecord compares names without case
+    if (i < 0)
+        throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(nombre));
+    return Fields(i);
+}
+
+Campo TVtxQuery::Fields(int indice) const
+{
+    if (indice < 0 || indice >= m_registro.count())
+        throw ErrorBase(QStringLiteral("Campo número %1 no encontrado").arg(indice));
+    const QString nombre = m_registro.fieldName(indice);
+    if (Eof())
+        return Campo(nombre, QVariant());
+    if (m_q)
+        return Campo(nombre, m_q->value(indice));
+    return Campo(nombre, m_valores[m_pos * static_cast<size_t>(m_registro.count()) + static_cast<size_t>(indice)]);
+}
+
+int TVtxQuery::FieldCount() const
+{
+    return m_registro.count();
+}
+
+bool TVtxQuery::tieneWhere(const QString& consulta)
+{
+    // Compared without case and without an upper-case copy of the statement.
+    if (!consulta.startsWith(QLatin1String("UPDATE "), Qt::CaseInsensitive))
+        return true;
+    return consulta.contains(QLatin1String("WHERE "), Qt::CaseInsensitive);
+}
+
+QString TVtxQuery::ExecSQL()
+{
+    const QString sentencia = SQL.Text();
+    m_afectadas = 0;
+    if (log)
+        agrego_traza_sql(sentencia);
+    if (!tieneWhere(sentencia)) {
+        qCWarning(lcBD).noquote() << "UPDATE sin WHERE rechazado:" << sentencia;
+        muestro_error_sistema(QStringLiteral("VtxQuery"), QStringLiteral("Falta el where en la consulta"),
+                              nullptr, sentencia);
+        return QString();
+    }
+    ejecuto(sentencia);
+    if (ValidarUpdate)
+        estampo(sentencia);
+    return QString();
+}
+
+void TVtxQuery::ejecuto(const QString& sentencia)
+{
+    Close();
+    try {
+        m_afectadas = m_db->ejecuto(sentencia);
+    } catch (const ErrorBD& e) {
+        qCDebug(lcBD).noquote() << "Falló:" << sentencia << ":" << e.texto();
+        throw;
+    }
+}
+
+namespace {
+
+// The position of the statement's last top-level ORDER BY (outside literals, quoted names and
+// parentheses), or -1.
+int orden_final(const QString& t)
+{
+    int nivel = 0;
+    int pos = -1;
+    QChar comilla;
+    static const QRegularExpression orden(QStringLiteral("^ORDER\\s+BY\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            comilla = c;
+        } else if (c == QLatin1Char('(')) {
+            ++nivel;
+        } else if (c == QLatin1Char(')')) {
+            --nivel;
+        } else if (nivel == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O'))
+                   && (i == 0 || !(t[i - 1].isLetterOrNumber() || t[i - 1] == QLatin1Char('_')))) {
+            if (orden.match(QStringView(t).mid(i)).hasMatch())
+                pos = i;
+        }
+    }
+    return pos;
+}
+
+}  // namespace
+
+int TVtxQuery::RecordCount()
+{
+    // Counted as a derived table, so literals, DISTINCT lists and GROUP BY count what the
+    // statement returns; only a trailing top-level ORDER BY is left out.
+    QString t = SQL.Text();
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t = t.trimmed();
+    while (t.endsWith(QLatin1Char(';')))
+        t = t.chopped(1).trimmed();
+    const int o = orden_final(t);
+    if (o >= 0)
+        t = t.left(o).trimmed();
+    const QString cuenta = QStringLiteral("select count(*) from (") + t + QStringLiteral(") as consulta");
+    m_db->verifico_conexion();
+    QSqlQuery q(m_db->base());
+    q.setForwardOnly(true);
+    GuardiaSentencia guardia(*m_db);
+    if (!q.exec(texto_para_sql(cuenta)))
+        throw m_db->error(q, cuenta);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+QString TVtxQuery::StrQuoted(const QString& s, bool, bool) const
+{
+    return literal_texto_sql(s, TDriver);
+}
+
+QString literal_texto_sql(const QString& s, const QString& dialecto)
+{
+    if (s.contains(QChar(0)))
+        throw ErrorBase(QStringLiteral("El texto contiene un carácter nulo (código 0), que no puede guardarse"));
+    if (s.isEmpty())
+        return dialecto == QLatin1String("ACCESS") ? QStringLiteral("' '") : QStringLiteral("''");
+    QString t = texto_para_sql(s);
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    if (dialecto == QLatin1String("MYSQL"))
+        t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString TVtxQuery::FloatToStr(double valor) const
+{
+    if (valor == 0.0)
+        valor = 0.0;   // no "-0.000000"
+    return QString::number(valor, 'f', 6).trimmed();
+}
+
+QString TVtxQuery::DoubleDef() const
+{
+    return TDriver == QLatin1String("ACCESS") ? QStringLiteral("DOUBLE") : QStringLiteral("DOUBLE PRECISION");
+}
+
+QDate TVtxQuery::strYYYYMMDDtodate(const QString& s)
+{
+    return doy_fecha_de_texto(s);
+}
+
+namespace {
+
+// PostgreSQL: the maximum read and the key row inserted by one plain statement, sent with the
+// allocation lock in one message; it returns the key. A number that another connection's row
+// already holds (a unique index, and a row written outside the allocation that this statement's
+// snapshot did not see) makes it fail as a duplicate: the caller then allocates again step by
+// step, moving past taken numbers. A plain insert costs the server less than one that checks for
+// a conflict first (ON CONFLICT), and that check pays off only on that rare path.
+int proximo_en_una_sentencia(DBConn& db, const QString& tabla, const QString& clave)
+{
+    const QString sentencia = QStringLiteral("INSERT INTO %1 (%2) SELECT CAST(TRUNC(COALESCE(MAX(%2), 0)) AS INTEGER) + 1 "
+                                             "FROM %1 RETURNING %2")
+                                  .arg(tabla, clave);
+    const QVariantList fila = con_asignacion_en_un_viaje(db, tabla, sentencia);
+    bool ok = false;
+    const double n = fila.isEmpty() ? 0 : fila[0].toDouble(&ok);
+    if (!ok)
+        throw ErrorBD(QStringLiteral("No se pudo leer la clave asignada en %1").arg(tabla), QString(), QString(),
+                      sentencia);
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+int TVtxQuery::ProximoCodigo(const QString& Tabla, int ValorID, const QString& nombre_clave)
+{
+    Close();
+    DBConn& db = *m_db;
+    const QString max = QStringLiteral("SELECT MAX(") + nombre_clave + QStringLiteral(") AS MaxCodigo From ") + Tabla;
+    auto insercion = [&](int clave) {
+        return QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + nombre_clave
+               + QStringLiteral(") Values (\n") + QString::number(clave) + QLatin1Char(')');
+    };
+    try {
+        if (ValorID != 0) {
+            // Re-saving under the key it has: the row is made again holding only the key.
+            return con_asignacion_de_claves(db, Tabla, [&]() -> int {
+                db.ejecuto(QStringLiteral("delete from ") + Tabla + QStringLiteral("\nwhere ") + nombre_clave
+                           + QStringLiteral(" = ") + QString::number(ValorID));
+                db.ejecuto(insercion(ValorID));
+                return ValorID;
+            });
+        }
+        if (db.TipoMotor == QLatin1String("POSTGRESQL")) {
+            try {
+                return proximo_en_una_sentencia(db, Tabla, nombre_clave);
+            } catch (const ErrorBD& e) {
+                if (e.es_conexion_perdida() || db.perdida())
+                    throw;
+                // The one statement cannot tell whether the maximum or the insert failed, and a
+                // duplicate moves on to the next number: the allocation is done again step by
+                // step, so a duplicate is passed over and any other failure names its step.
+            }
+        }
+        return asigno_proximo_numero(db, Tabla, max, insercion,
+                                     QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + nombre_clave
+                                         + QStringLiteral(") Values (\n?)"));
+    } catch (const ErrorBD& e) {
+        if (VerMensajeError && ValorID == 0) {
+            const bool del_maximo = e.sentencia() == max;
+            muestro_error_sistema(QStringLiteral("VtxQuery"),
+                                  del_maximo ? QStringLiteral("Error al obtener el MAX")
+                                             : QStringLiteral("Error al intentar hacer el insert"),
+                                  &e, e.sentencia());
+        }
+        throw;
+    }
+}
+
+bool TVtxQuery::verificar_campo(const QString& campo, const QString& tabla, TipoCampo Tipo_dato,
+                                int largo, const QString&)
+{
+    QString tipo;
+    switch (Tipo_dato) {
+    case ftString: tipo = QStringLiteral("varchar(%1)").arg(largo); break;
+    case ftInteger: tipo = QStringLiteral("integer"); break;
+    case ftFloat: tipo = DoubleDef(); break;
+    case ftDateTime: tipo = QStringLiteral("date"); break;
+    default: return false;
+    }
+    Close();
+    const QString sentencia = QStringLiteral("alter table ") + tabla + QStringLiteral(" add ") + campo
+                              + QLatin1Char(' ') + tipo;
+    return intento(*m_db, [&] { m_db->ejecuto(sentencia); });
+}
+
+// --- change stamps ---------------------------------------------------------------------------
+
+namespace {
+
+QString ahora_estampa()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+}
+
+}  // namespace
+
+void TVtxQuery::estampo(const QString& sentencia)
+{
+    QString t = sentencia;
+    t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '))
+        .replace(QLatin1Char('\t'), QLatin1Char(' '));
+    const QStringList palabras = t.simplified().toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString tabla;
+    if (!palabras.isEmpty()) {
+        if (palabras[0] == QLatin1String("UPDATE") && palabras.size() > 1)
+            tabla = palabras[1];
+        else if ((palabras[0] == QLatin1String("DELETE") || palabras[0] == QLatin1String("INSERT"))
+                 && palabras.size() > 2)
+            tabla = palabras[2];
+    }
+    if (tabla.isEmpty() || tabla == QLatin1String("TABLESUPDATE"))
+        return;
+    estampo_tabla(tabla, ahora_estampa());
+}
+
+void TVtxQuery::estampo_tabla(const QString& tabla, const QString& vigencia)
+{
+    intento(*m_db, [&] {
+        m_db->ejecuto(QStringLiteral("insert into TABLESUPDATE (tabla) values (") + StrQuoted(tabla)
+                      + QLatin1Char(')'));
+    });
+    m_db->ejecuto(QStringLiteral("update TABLESUPDATE set vigencia=") + StrQuoted(vigencia)
+                  + QStringLiteral(" where tabla=") + StrQuoted(tabla));
+}
+
+void TVtxQuery::Seteo_Vigencia(const QString& tabla, const QString& Vigencia)
+{
+    estampo_tabla(tabla.toUpper(), Vigencia);
+}
+
+bool TVtxQuery::Datos_Vigentes(const QString& tabla)
+{
+    if (!ValidarUpdate)
+        return true;
+    const QString nombre = tabla.toUpper();
+    const QString lectura = QStringLiteral("select vigencia from TABLESUPDATE where tabla=") + StrQuoted(nombre);
+    QString estampa;
+    bool leida = false;
+    {
+        QSqlQuery q(m_db->base());
+        q.setForwardOnly(true);
+        if (q.exec(lectura)) {
+            leida = true;
+            if (q.next())
+                estampa = q.value(0).toString();
+        }
+    }
+    if (!leida) {
+        intento(*m_db, [&] {
+            m_db->ejecuto(QStringLiteral("create table TABLESUPDATE (tabla varchar(100), vigencia varchar(20))"));
+            m_db->ejecuto(QStringLiteral("create unique index TABLESUPDATEpx on TABLESUPDATE (tabla)"));
+        });
+    }
+    if (estampa.isEmpty()) {
+        estampa = ahora_estampa();
+        estampo_tabla(nombre, estampa);
+    }
+    if (estampa > LastUpdate) {
+        LastUpdate = estampa;
+        return false;
+    }
+    return true;
+}
+
+// --- free functions --------------------------------------------------------------------------
+
+namespace {
+
+// The width a varchar column of a PostgreSQL table has now, the table found as an unquoted name
+// is; a column without a limit (text, varchar) counts as unlimited, a missing one as 0.
+int ancho_columna_postgres(TVtxQuery& query, const QString& table, const QString& column)
+{
+    TVtxQuery q(query.Database());
+    q.SQL.Add(QStringLiteral("select a.atttypmod, t.typname from pg_catalog.pg_attribute a"));
+    q.SQL.Add(QStringLiteral("join pg_catalog.pg_type t on t.oid = a.atttypid"));
+    q.SQL.Add(QStringLiteral("where a.attrelid = to_regclass(lower(") + q.StrQuoted(table) + QStringLiteral("))"));
+    q.SQL.Add(QStringLiteral("and a.attname = lower(") + q.StrQuoted(column) + QStringLiteral(") and not a.attisdropped"));
+    q.Open();
+    if (q.Eof())
+        return 0;
+    const int modificador = q.Fields(0).AsInteger();
+    const QString tipo = q.Fields(1).AsString();
+    if (tipo == QLatin1String("text") || modificador < 0)
+        return std::numeric_limits<int>::max();
+    if (tipo != QLatin1String("varchar") && tipo != QLatin1String("bpchar"))
+        return 0;
+    return modificador - 4;
+}
+
+}  // namespace
+
+bool amplio_columna(const QString& table, const QString& column, int width, TVtxQuery& query)
+{
+    const QString d = query.Driver();
+    const QString w = QString::number(width);
+    QString s;
+    if (d == QLatin1String("SQLSERVER") || d == QLatin1String("ACCESS"))
+        s = QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 varchar(%3)").arg(table, column, w);
+    else if (d == QLatin1String("MYSQL"))
+        s = QStringLiteral("ALTER TABLE %1 MODIFY %2 varchar(%3)").arg(table, column, w);
+    else if (d == QLatin1String("INTERBASE"))
+        s = QStringLiteral("ALTER TABLE %1 ALTER %2 type varchar(%3)").arg(table, column, w);
+    else if (d == QLatin1String("POSTGRESQL")) {
+        // A column already this wide, or wider, is left alone: the statement would lock the whole
+        // table against every reader until the transaction ends, at every start and inside any
+        // transaction that makes the object.
+        int ancho = 0;
+        intento_lectura(query.Database(), [&] { ancho = ancho_columna_postgres(query, table, column); });
+        if (ancho >= width)
+            return true;
+        s = QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE varchar(%3)").arg(table, column, w);
+    }
+    else if (d == QLatin1String("SQLITE"))
+        return true;
+    else
+        return false;
+    query.Close();
+    query.SQL.Clear();
+    query.SQL.Add(s);
+    DBConn& db = query.Database();
+    return intento(db, [&] { db.ejecuto(s); });
+}
+
+void agrego_traza_sql(const QString& sentencia)
+{
+    while (gl_lista_sql.size() > 500)
+        gl_lista_sql.removeFirst();
+    gl_lista_sql << QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss"));
+    gl_lista_sql << sentencia;
+}
+
+}  // namespace dravolt

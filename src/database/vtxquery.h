@@ -1,0 +1,169 @@
+#pragma once
+// The query object every business object owns. SQL is composed as text lines; values are
+// written into the text through StrQuoted and FloatToStr. It runs a statement either by
+// opening it and walking the rows forward, or by ExecSQL, and it carries the operations that
+// depend on the connection's SQL dialect: literals, column types and widening, record counts
+// and the allocation of new integer keys.
+
+#include "database/dbobj.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class QSqlQuery;
+
+namespace dravolt {
+
+// One column of the current row. NULL reads as 0, an empty text or the zero date.
+class Campo {
+public:
+    Campo() = default;
+    Campo(const QString& nombre, const QVariant& valor) : m_nombre(nombre), m_valor(valor) {}
+
+    bool IsNull() const { return m_valor.isNull(); }
+    QVariant Value() const { return m_valor; }
+    const QString& FieldName() const { return m_nombre; }
+    QString AsString() const;
+    int AsInteger() const;          // a text that is not an integer raises
+    qlonglong AsLargeInt() const;
+    double AsFloat() const;         // a text that is not a number raises
+    bool AsBoolean() const;
+    QDateTime AsDateTime() const;
+
+private:
+    QString m_nombre;
+    QVariant m_valor;
+};
+
+// The lines of a statement (SQL.Clear(), SQL.Add(...)).
+class LineasSQL : public QStringList {
+public:
+    void Clear() { clear(); }
+    void Add(const QString& linea) { append(linea); }
+    QString Text() const { return join(QLatin1Char('\n')); }
+};
+
+// Column kinds of verificar_campo.
+enum TipoCampo { ftUnknown, ftString, ftInteger, ftFloat, ftDateTime, ftBoolean };
+
+class TVtxQuery {
+public:
+    explicit TVtxQuery(DBConn& Db, bool UniDirectional = true);
+    ~TVtxQuery();
+    TVtxQuery(const TVtxQuery&) = delete;
+    TVtxQuery& operator=(const TVtxQuery&) = delete;
+
+    LineasSQL SQL;
+
+    // Opening runs the statement and stands on the first row; opening an open query does
+    // nothing. Errors raise ErrorBD.
+    void setActive(bool activo);
+    bool Active() const { return m_activa; }
+    void Open() { setActive(true); }
+    // Opens the statement of SQL as Open does, with `valores` bound by position to its '?'
+    // marks, prepared the first time and kept on the connection: opened again with other
+    // values, here or by another query of the same text, it is not parsed again. The rows are
+    // read whole. Until SQL changes, Open after Close runs it again with the same values.
+    void AbroPreparada(const QVariantList& valores);
+    void Close();
+
+    bool Eof() const;
+    void Next();
+    // Back to the first row. A result held in memory (LeoCompleto, every result on SQLite, and
+    // every prepared one) is walked again without running the statement; one read from the
+    // server row by row is run again.
+    void First();
+    Campo FieldByName(const QString& nombre) const;     // case-insensitive; a missing one raises
+    Campo Fields(int indice) const;
+    int FieldCount() const;
+
+    // Read the whole result into memory when opening, so the caller may write to the same
+    // table while it walks the rows.
+    bool LeoCompleto = false;
+
+    // Runs a statement that changes data or the schema. An UPDATE without WHERE is refused:
+    // the system-error window reports it and nothing runs. Errors raise ErrorBD.
+    QString ExecSQL();
+    // The rows the last ExecSQL changed (0 when it was refused, -1 when the driver cannot tell).
+    int FilasAfectadas() const { return m_afectadas; }
+
+    // The number of rows the current statement returns, counted by the database.
+    int RecordCount();
+
+    QString StrQuoted(const QString& s, bool ReplaceQuote = true, bool btrim = false) const;
+    QString FloatToStr(double valor) const;
+    QString DoubleDef() const;
+    static QDate strYYYYMMDDtodate(const QString& s);
+    static bool tieneWhere(const QString& consulta);
+
+    // Change stamps of tables (only while ValidarUpdate is on).
+    bool Datos_Vigentes(const QString& tabla);
+    void Seteo_Vigencia(const QString& tabla, const QString& Vigencia);
+
+    // A new integer key of `Tabla`: MAX + 1, its row inserted holding only the key (the next
+    // number is tried while another connection's row is in the way). With ValorID not 0 the
+    // row of that key is deleted and inserted again holding only the key, and ValorID returned.
+    // The caller writes the other columns with one UPDATE, inside its own transaction.
+    // Raises when the maximum cannot be read or the insert fails for any other reason.
+    int ProximoCodigo(const QString& Tabla, int ValorID, const QString& nombre_clave);
+
+    // Adds a column with ALTER TABLE, without probing; false when it fails (already there).
+    bool verificar_campo(const QString& campo, const QString& tabla, TipoCampo Tipo_dato, int largo,
+                         const QString& Condicion_where = QString());
+
+    const QString& Driver() const { return TDriver; }
+    DBConn& Database() const { return *m_db; }
+
+    bool log = false;               // adds each executed statement to gl_lista_sql
+    bool ValidarUpdate = false;     // stamps every changed table in TABLESUPDATE
+    bool VerMensajeError = false;   // ProximoCodigo shows its failures in the system-error window
+    QString LastUpdate;
+
+private:
+    void abro();
+    void abro_preparada(const QString& sentencia);
+    void leo_filas(QSqlQuery& q);
+    void ejecuto(const QString& sentencia);
+    void estampo(const QString& sentencia);
+    void estampo_tabla(const QString& tabla, const QString& vigencia);
+
+    DBConn* m_db;
+    QString TDriver;
+    bool FUniDirectional;
+    bool m_activa = false;
+    int m_afectadas = 0;
+    std::unique_ptr<QSqlQuery> m_q;
+    std::vector<QVariant> m_valores;   // the rows held in memory, one after the other
+    size_t m_filas = 0;                // how many
+    size_t m_pos = 0;
+    QSqlRecord m_registro;             // the column names of the open result
+    QString m_preparada;               // the statement last opened prepared, and its values
+    QVariantList m_ligados;
+};
+
+// The SQL literal of a text on a dialect: single quotes with inner quotes doubled (MYSQL also
+// doubles backslashes; ACCESS writes an empty text as a quoted blank). A NUL raises ErrorBase.
+QString literal_texto_sql(const QString& s, const QString& dialecto);
+
+// The shared query objects of the program: three on the main database, one on the customs
+// reference database, created at start-up.
+extern std::unique_ptr<TVtxQuery> gl_cons_mic;
+extern std::unique_ptr<TVtxQuery> gl_cons_dna;
+extern std::unique_ptr<TVtxQuery> gl_cons_mic_2;
+extern std::unique_ptr<TVtxQuery> gl_cons_mic_3;
+extern std::unique_ptr<TVtxQuery> gl_cons_mic_4;
+
+// Widens a text column, by the query's dialect; false when the dialect has no statement for it
+// or it fails. On SQLite, whose columns hold any length, it does nothing and succeeds.
+bool amplio_columna(const QString& table, const QString& column, int width, TVtxQuery& query);
+
+// The trace line of a statement: "dd/MM/yyyy - hh:mm:ss" then the statement.
+void agrego_traza_sql(const QString& sentencia);
+
+}  // namespace dravolt

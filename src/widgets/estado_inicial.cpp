@@ -1,0 +1,109 @@
+#include "widgets/estado_inicial.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QWidget>
+
+namespace dravolt {
+
+namespace {
+
+bool propio(const QWidget* w)
+{
+    return !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))
+           && !qobject_cast<const QStackedWidget*>(w->parentWidget());
+}
+
+}  // namespace
+
+void EstadoInicial::guardo(QWidget& ventana)
+{
+    m_ventana = &ventana;
+    m_tamano = ventana.size();
+    for (QWidget* w : ventana.findChildren<QWidget*>()) {
+        if (!propio(w))
+            continue;
+        m_controles.push_back({w, w->testAttribute(Qt::WA_Disabled), w->isHidden(), w->testAttribute(Qt::WA_SetPalette), w->palette()});
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && !qobject_cast<QComboBox*>(e->parent()))
+            m_ediciones.emplace_back(e, e->text());
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            m_textos.emplace_back(t, t->toPlainText());
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            m_etiquetas.emplace_back(l, l->text());
+        else if (auto* c = qobject_cast<QCheckBox*>(w))
+            m_marcas.emplace_back(c, c->isChecked());
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            m_combos.emplace_back(c, c->count() > 0 ? c->currentIndex() : -2);
+        else if (auto* g = qobject_cast<QTreeWidget*>(w); g && g->topLevelItemCount() == 0)
+            m_grillas.emplace_back(g);
+    }
+    for (QAction* a : ventana.findChildren<QAction*>())
+        if (!a->objectName().isEmpty())
+            m_acciones.push_back({a, {a->isEnabled(), a->isVisible()}});
+}
+
+void EstadoInicial::restauro()
+{
+    for (const Control& c : m_controles) {
+        if (!c.w)
+            continue;
+        if (c.w->testAttribute(Qt::WA_Disabled) != c.deshabilitado)
+            c.w->setEnabled(!c.deshabilitado);
+        if (c.w->isHidden() != c.oculto)
+            c.w->setHidden(c.oculto);
+        if (c.paleta_propia)
+            c.w->setPalette(c.paleta);
+        else if (c.w->testAttribute(Qt::WA_SetPalette))
+            c.w->setPalette(QPalette());
+    }
+    for (const auto& [e, texto] : m_ediciones)
+        if (e) {
+            const QSignalBlocker b(e);
+            e->setText(texto);   // also forgets the field's undo history
+        }
+    for (const auto& [t, texto] : m_textos)
+        if (t) {
+            const QSignalBlocker b(t);
+            t->setPlainText(texto);   // the same
+        }
+    for (const auto& [l, texto] : m_etiquetas)
+        if (l && l->text() != texto)
+            l->setText(texto);
+    for (const auto& [c, marcada] : m_marcas)
+        if (c) {
+            const QSignalBlocker b(c);
+            c->setChecked(marcada);
+        }
+    for (const auto& [c, indice] : m_combos) {
+        if (!c)
+            continue;
+        const QSignalBlocker b(c);
+        if (indice == -2)
+            c->clear();
+        else
+            c->setCurrentIndex(indice);
+    }
+    for (const QPointer<QTreeWidget>& g : m_grillas)
+        if (g)
+            g->clear();
+    for (const auto& [a, estado] : m_acciones)
+        if (a) {
+            a->setEnabled(estado.first);
+            a->setVisible(estado.second);
+        }
+    if (m_ventana) {
+        for (QScrollArea* a : m_ventana->findChildren<QScrollArea*>())
+            a->ensureVisible(0, 0);
+        m_ventana->resize(m_tamano);
+    }
+}
+
+}  // namespace dravolt

@@ -1,0 +1,403 @@
+#include "widgets/listviewex.h"
+
+#include "base/fechas.h"
+#include "widgets/numeros_formulario.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <utility>
+
+namespace dravolt {
+
+namespace {
+
+constexpr int kRolCodigo = Qt::UserRole;
+constexpr int kRolColumnas = Qt::UserRole + 0x100;  // marks the last column of a FilaTextos
+constexpr int kRolDado = Qt::UserRole + 0x101;      // a number cell as given, when shown otherwise
+
+// A number as the business objects write one for a list: digits, a point and decimals, maybe a
+// minus sign ("40000.000", "12500.75"). Whole numbers (years, counters, keys) stay as they are.
+// How many decimals it has; 0 when the text is not such a number.
+int decimales_escritos(const QString& t)
+{
+    const qsizetype punto = t.indexOf(QLatin1Char('.'));
+    if (punto <= 0 || punto == t.size() - 1 || t.size() > 40)
+        return 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (i == punto || (i == 0 && c == QLatin1Char('-') && punto > 1))
+            continue;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    }
+    return static_cast<int>(t.size() - punto - 1);
+}
+
+bool es_columna_numero(const QTreeWidget* vista, int columna)
+{
+    const auto* lista = qobject_cast<const TListViewEx*>(vista);
+    return lista && lista->TagColumna(columna) == ClaveNumero;
+}
+
+// A row added with its texts at once: it keeps them in one shared list, its code and its number
+// columns' alignment itself and gives them out instead of storing one value per column and
+// role, so a list of thousands of rows is built with few allocations per row. The first text
+// changed afterwards moves them all into the item's own storage, where any other row keeps its
+// texts; a code or an alignment set afterwards is kept by the item as in any other row.
+class FilaTextos final : public QTreeWidgetItem {
+public:
+    // `molde` is an empty row of as many columns as there are texts: its per-column storage is
+    // shared by every row made from it until one of them changes (Qt's implicit sharing), so the
+    // row counts its columns without storage of its own.
+    FilaTextos(const QTreeWidgetItem& molde, QStringList textos, int codigo)
+        : QTreeWidgetItem(molde), m_textos(std::move(textos)), m_codigo(codigo)
+    {
+    }
+
+    QVariant data(int columna, int rol) const override
+    {
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            if (m_propios)
+                return columna >= 0 && columna < m_textos.size() ? QVariant(m_textos.at(columna)) : QVariant();
+            break;
+        case kRolCodigo:
+            if (columna == 0 && !m_codigo_dado)
+                return m_codigo;
+            break;
+        case Qt::TextAlignmentRole:
+            // A number column of the list the row is in (and only while it is in one).
+            if (columna >= 0 && columna < m_textos.size() && es_columna_numero(treeWidget(), columna)) {
+                const QVariant dada = QTreeWidgetItem::data(columna, rol);
+                return dada.isValid() ? dada : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+            }
+            break;
+        case Qt::DecorationRole:
+            if (columna == 0 && !m_icono.isNull())
+                return m_icono;
+            break;
+        default:
+            break;
+        }
+        return QTreeWidgetItem::data(columna, rol);
+    }
+
+    // The first column's icon, kept by the row itself like its texts.
+    void pongo_icono(const QIcon& icono)
+    {
+        m_icono = icono;
+        emitDataChanged();
+    }
+
+    void setData(int columna, int rol, const QVariant& valor) override
+    {
+        if (m_propios && (rol == Qt::DisplayRole || rol == Qt::EditRole)) {
+            m_propios = false;
+            const QStringList textos = std::exchange(m_textos, {});
+            for (qsizetype i = textos.size() - 1; i >= 0; --i)
+                QTreeWidgetItem::setData(static_cast<int>(i), Qt::DisplayRole, textos.at(i));
+            m_textos.resize(textos.size());     // only its size is kept, for the alignment
+        }
+        if (rol == kRolCodigo && columna == 0)
+            m_codigo_dado = true;
+        if (rol == Qt::DecorationRole && columna == 0)
+            m_icono = QIcon();      // an icon set the usual way is kept as in any other row
+        QTreeWidgetItem::setData(columna, rol, valor);
+    }
+
+private:
+    QStringList m_textos;
+    QIcon m_icono;
+    int m_codigo;
+    bool m_propios = true;
+    bool m_codigo_dado = false;
+};
+
+// Number columns right-aligned in every cell, also in rows whose items were made elsewhere.
+class AlineacionColumnas final : public QStyledItemDelegate {
+public:
+    explicit AlineacionColumnas(const TListViewEx* lista) : QStyledItemDelegate(const_cast<TListViewEx*>(lista)), m_lista(lista) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* opcion, const QModelIndex& indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(opcion, indice);
+        if (m_lista->TagColumna(indice.column()) == ClaveNumero)
+            opcion->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+
+private:
+    const TListViewEx* m_lista;
+};
+
+}  // namespace
+
+TListViewEx::TListViewEx(QWidget* parent) : QTreeWidget(parent)
+{
+    setItemDelegate(new AlineacionColumnas(this));
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSortingEnabled(false);                       // the control sorts by its own rules
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    connect(header(), &QHeaderView::sectionClicked, this, &TListViewEx::ListViewExColumnClick);
+}
+
+void TListViewEx::focusInEvent(QFocusEvent* evento)
+{
+    QTreeWidget::focusInEvent(evento);
+    // A click chooses its own row; the window coming back keeps what was chosen.
+    const Qt::FocusReason razon = evento->reason();
+    if (razon == Qt::MouseFocusReason || razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason)
+        return;
+    if (topLevelItemCount() == 0 || selectionMode() == QAbstractItemView::NoSelection)
+        return;
+    QTreeWidgetItem* actual = currentItem();
+    if (actual && actual->isSelected())
+        return;
+    if (!actual)
+        actual = topLevelItem(0);
+    setCurrentItem(actual);
+    actual->setSelected(true);
+}
+
+void TListViewEx::setTagColumna(int columna, int tag)
+{
+    if (columna < 0)
+        return;
+    if (static_cast<size_t>(columna) >= m_tags.size())
+        m_tags.resize(static_cast<size_t>(columna) + 1, ClaveTexto);
+    m_tags[static_cast<size_t>(columna)] = tag;
+    if (QTreeWidgetItem* titulos = headerItem())
+        titulos->setTextAlignment(columna, alineacion(columna));
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        topLevelItem(i)->setTextAlignment(columna, alineacion(columna));
+}
+
+void TListViewEx::ajusto_ancho_al_contenido(int columna)
+{
+    paso_pendientes();
+    const int ancho = sizeHintForColumn(columna);
+    if (ancho > columnWidth(columna))
+        setColumnWidth(columna, ancho);
+}
+
+Qt::Alignment TListViewEx::alineacion(int columna) const
+{
+    return (TagColumna(columna) == ClaveNumero ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+void TListViewEx::columnas(const std::vector<Columna>& columnas)
+{
+    QStringList titulos;
+    for (const Columna& c : columnas)
+        titulos << c.titulo;
+    setHeaderLabels(titulos);
+    for (size_t i = 0; i < columnas.size(); ++i) {
+        const int col = static_cast<int>(i);
+        setTagColumna(col, columnas[i].tag);
+        // Never narrower than its caption: a cut heading hides what the column holds.
+        const int margen = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) + 12;
+        const int titulo = header()->fontMetrics().horizontalAdvance(columnas[i].titulo) + margen;
+        const int ancho = qMax(columnas[i].ancho, titulo);
+        setColumnWidth(col, ancho);
+    }
+}
+
+int TListViewEx::TagColumna(int columna) const
+{
+    if (columna < 0 || static_cast<size_t>(columna) >= m_tags.size())
+        return ClaveTexto;
+    return m_tags[static_cast<size_t>(columna)];
+}
+
+void TListViewEx::ListViewExColumnClick(int columna)
+{
+    if (FSorted) {
+        setUpdatesEnabled(false);
+        SortedList.clear();
+        const int tipo = TagColumna(columna);
+        for (int i = 0; i < topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = topLevelItem(i);
+            const bool marcado = m_casillas && item->checkState(0) == Qt::Checked;
+            SortedList.push_back(clave_de_celda(i, texto_dado(item, columna), tipo, marcado));
+        }
+        ordeno_claves(SortedList, tipo, FAscend);
+        std::vector<int> orden;
+        for (const TItemValue& v : SortedList)
+            orden.push_back(v.Indice);
+        reordeno(orden);
+        setUpdatesEnabled(true);
+    }
+    FAscend = !FAscend;
+}
+
+void TListViewEx::reordeno(const std::vector<int>& orden)
+{
+    // The rows move whole, with their code, check box and selection.
+    QTreeWidgetItem* actual = currentItem();
+    const QList<QTreeWidgetItem*> seleccion = selectedItems();
+    const QList<QTreeWidgetItem*> filas = invisibleRootItem()->takeChildren();
+    QList<QTreeWidgetItem*> ordenadas;
+    ordenadas.reserve(static_cast<qsizetype>(orden.size()));
+    for (int i : orden)
+        ordenadas << filas[i];
+    addTopLevelItems(ordenadas);
+    for (QTreeWidgetItem* s : seleccion)
+        s->setSelected(true);
+    if (actual)
+        setCurrentItem(actual, 0, QItemSelectionModel::NoUpdate);
+}
+
+QString TListViewEx::texto_dado(const QTreeWidgetItem* item, int columna)
+{
+    const QVariant dado = item->data(columna, kRolDado);
+    return dado.isValid() ? dado.toString() : item->text(columna);
+}
+
+int TListViewEx::codigo_de(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, kRolCodigo).toInt() : 0;
+}
+
+int TListViewEx::codigo_actual() const
+{
+    const QTreeWidgetItem* item = currentItem();
+    return item ? codigo_de(item) : -1;
+}
+
+void TListViewEx::agrego(const QString& texto_item, int codigo)
+{
+    agrego_fila(QStringList{texto_item}, codigo, false);
+}
+
+void TListViewEx::agrego_clave(const QString& texto_item, const QString& clave)
+{
+    auto* item = new QTreeWidgetItem(QStringList{texto_item});
+    item->setData(0, kRolCodigo, clave);
+    if (m_casillas)
+        item->setCheckState(0, Qt::Unchecked);
+    agrego_item(item);
+}
+
+void TListViewEx::agrego_fila(const QStringList& columnas, int codigo, bool marcado)
+{
+    QStringList celdas = columnas;     // shared: copied only when a cell changes
+    std::vector<std::pair<int, QString>> dados;
+    for (qsizetype i = 0; i < celdas.size(); ++i) {
+        const QString& c = celdas.at(i);
+        if (c.size() >= 8 && es_texto_fecha_cero(c)) {
+            celdas[i].clear();  // "no date" is an empty cell, never 30/12/1899
+        } else if (TagColumna(static_cast<int>(i)) == ClaveNumero) {
+            if (const int decimales = decimales_escritos(c)) {
+                dados.emplace_back(static_cast<int>(i), c);
+                celdas[i] = muestro_numero_formulario(QLocale::c().toDouble(c), decimales);
+            }
+        }
+    }
+    const QTreeWidgetItem& vacia = molde(static_cast<int>(celdas.size()));
+    QTreeWidgetItem* item = new FilaTextos(vacia, std::move(celdas), codigo);
+    for (const auto& [columna, dado] : dados)
+        item->setData(columna, kRolDado, dado);
+    if (m_casillas)
+        item->setCheckState(0, marcado ? Qt::Checked : Qt::Unchecked);
+    agrego_item(item);
+}
+
+const QTreeWidgetItem& TListViewEx::molde(int columnas)
+{
+    if (!m_molde || m_molde->columnCount() != columnas) {
+        m_molde = std::make_unique<QTreeWidgetItem>();
+        // The item counts as many columns as it has texts.
+        if (columnas > 0)
+            m_molde->setData(columnas - 1, kRolColumnas, true);
+    }
+    return *m_molde;
+}
+
+void TListViewEx::agrego_item(QTreeWidgetItem* item)
+{
+    if (m_cambios > 0)
+        m_pendientes << item;
+    else
+        addTopLevelItem(item);
+}
+
+void TListViewEx::paso_pendientes()
+{
+    if (m_pendientes.isEmpty())
+        return;
+    const QList<QTreeWidgetItem*> filas = std::exchange(m_pendientes, {});
+    addTopLevelItems(filas);
+}
+
+void TListViewEx::icono_ultima_fila(const QIcon& icono)
+{
+    QTreeWidgetItem* fila = ultima_fila();
+    if (auto* propia = dynamic_cast<FilaTextos*>(fila))
+        propia->pongo_icono(icono);
+    else if (fila)
+        fila->setIcon(0, icono);
+}
+
+QTreeWidgetItem* TListViewEx::ultima_fila() const
+{
+    if (!m_pendientes.isEmpty())
+        return m_pendientes.last();
+    return topLevelItemCount() > 0 ? topLevelItem(topLevelItemCount() - 1) : nullptr;
+}
+
+void TListViewEx::limpio()
+{
+    qDeleteAll(std::exchange(m_pendientes, {}));
+    clear();
+}
+
+void TListViewEx::comienzo_cambios()
+{
+    if (m_cambios++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TListViewEx::termino_cambios()
+{
+    // A caller may end more often than it began: the list is then simply up to date.
+    m_cambios = std::max(0, m_cambios - 1);
+    if (m_cambios > 0)
+        return;
+    paso_pendientes();
+    setUpdatesEnabled(true);
+}
+
+TListViewEx::~TListViewEx()
+{
+    qDeleteAll(m_pendientes);
+}
+
+void TListViewEx::ordeno()
+{
+    paso_pendientes();
+    QStringList textos;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        textos << topLevelItem(i)->text(0);
+    reordeno(orden_textos_lista(textos));
+}
+
+void TListViewEx::selecciono(int indice)
+{
+    paso_pendientes();
+    if (indice < 0 || indice >= topLevelItemCount()) {
+        clearSelection();
+        setCurrentItem(nullptr);
+        return;
+    }
+    setCurrentItem(topLevelItem(indice));
+}
+
+}  // namespace dravolt

@@ -1,0 +1,108 @@
+#pragma once
+// A report-style list view that sorts its rows when the user clicks a column heading: as text,
+// number or date according to the column's tag (0 text, 1 number, 2 date dd/MM/yyyy). The
+// direction alternates at every heading click, whichever column is clicked and also while
+// sorting is off, the first click sorting ascending. The rows carry a code and, when the list
+// has check boxes, their check state; both move with the row. A cell holding the zero date
+// ("no date") is shown empty. A number with decimals in a number column ("40000.000", as the
+// business objects write it) is shown in the program's notation, as forms show numbers
+// ("40.000,000" in Uruguayan notation); the sort and the spreadsheet read the number as written.
+
+#include "base/lista_items.h"
+#include "base/reglas_listas.h"
+
+#include <QTreeWidget>
+
+#include <memory>
+#include <vector>
+
+namespace dravolt {
+
+class TListViewEx : public QTreeWidget, public ListaItems {
+    Q_OBJECT
+public:
+    explicit TListViewEx(QWidget* parent = nullptr);
+
+    bool Sorted() const { return FSorted; }
+    void setSorted(bool sorted) { FSorted = sorted; }
+    bool Ascendente() const { return FAscend; }       // the direction of the next sort
+
+    // The kind of key of a column: 0 text, 1 number, 2 date. Number columns are right-aligned,
+    // their heading and every cell, however the row was added.
+    void setTagColumna(int columna, int tag);
+    int TagColumna(int columna) const;
+
+    // The columns at once: caption, width (never narrower than the caption) and kind of key.
+    struct Columna {
+        QString titulo;
+        int ancho = 0;
+        int tag = 0;
+    };
+    void columnas(const std::vector<Columna>& columnas);
+
+    // Rows with a check box.
+    void setCheckboxes(bool con_casillas) { m_casillas = con_casillas; }
+    bool Checkboxes() const { return m_casillas; }
+
+    // Widens the column so that the rows on screen show whole (a check box takes room in the
+    // first); never narrows it.
+    void ajusto_ancho_al_contenido(int columna);
+
+    // The heading click: sorts by the column when Sorted is on, then inverts the direction.
+    void ListViewExColumnClick(int columna);
+
+    // The code a row carries (0 for a row added without one).
+    static int codigo_de(const QTreeWidgetItem* item);
+    // The cell as the row was given it: for a number shown in the program's notation, the number
+    // as written ("40000.000"); any other cell's text. Any QTreeWidgetItem may be asked.
+    static QString texto_dado(const QTreeWidgetItem* item, int columna);
+    // The code of the current row; -1 when there is none.
+    int codigo_actual() const;
+
+    // ListaItems. Between comienzo_cambios and termino_cambios the rows added wait and enter the
+    // view together at the end (one insertion instead of one per row); cantidad counts them, and
+    // ordeno and selecciono put them in first.
+    void limpio() override;
+    void agrego(const QString& texto, int codigo) override;
+    void agrego_clave(const QString& texto, const QString& clave) override;
+    void agrego_fila(const QStringList& columnas, int codigo, bool marcado) override;
+    void ordeno() override;
+    int cantidad() const override { return topLevelItemCount() + static_cast<int>(m_pendientes.size()); }
+    void selecciono(int indice) override;
+    void comienzo_cambios() override;
+    void termino_cambios() override;
+
+    ~TListViewEx() override;
+
+    std::vector<TItemValue> SortedList;     // the keys of the last sort, in their new order
+
+protected:
+    // A list reached with the keyboard shows a chosen row at once (the current one, else the
+    // first), so that Enter acts on it without a click first.
+    void focusInEvent(QFocusEvent* evento) override;
+
+    // The row added last (still waiting, or in the view); none when the list is empty.
+    QTreeWidgetItem* ultima_fila() const;
+    // Shows the icon in the first column of the row added last (none when the list is empty);
+    // a row added with its texts keeps it without a per-column copy of its own.
+    void icono_ultima_fila(const QIcon& icono);
+
+private:
+    void reordeno(const std::vector<int>& orden);
+    Qt::Alignment alineacion(int columna) const;
+    void agrego_item(QTreeWidgetItem* item);
+    // An empty row of that many columns that rows added with their texts are copied from.
+    const QTreeWidgetItem& molde(int columnas);
+    void paso_pendientes();
+
+    QList<QTreeWidgetItem*> m_pendientes;
+    std::unique_ptr<QTreeWidgetItem> m_molde;
+    int m_cambios = 0;
+
+    bool FSorted = false;
+    bool FAscend = true;
+    bool m_casillas = false;
+    std::vector<int> m_tags;
+};
+
+}  // namespace dravolt
