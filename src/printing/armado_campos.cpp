@@ -30,6 +30,23 @@ const QString kColumnasRegla = QStringLiteral(
     "select nro_campo, orden, campo, baja_linea, valor, tabla_referencia, campo_referencia, base_referencia, "
     "tipo_formato, formato");
 
+// The rule of the query's current row, read from the columns of kColumnasRegla.
+Regla regla_de_fila(TVtxQuery& q)
+{
+    Regla x;
+    x.nro_campo = q.Fields(0).AsString();
+    x.orden = q.Fields(1).AsInteger();
+    x.parte.campo = q.Fields(2).AsString();
+    x.parte.baja_linea = q.Fields(3).AsInteger() == 1;
+    x.parte.valor_fijo = q.Fields(4).AsString();
+    x.parte.tabla_referencia = q.Fields(5).AsString();
+    x.parte.campo_referencia = q.Fields(6).AsString();
+    x.parte.base_referencia = q.Fields(7).AsString();
+    x.parte.tipo_formato = q.Fields(8).AsString();
+    x.parte.formato = q.Fields(9).AsString();
+    return x;
+}
+
 // Reads the rules a statement returns, in the byte order of the field numbers (both engines
 // alike), then by part.
 std::vector<Regla> leo_reglas(TVtxQuery& q, const QStringList& lineas, const QVariantList& valores = {})
@@ -44,18 +61,7 @@ std::vector<Regla> leo_reglas(TVtxQuery& q, const QStringList& lineas, const QVa
         q.AbroPreparada(valores);
     std::vector<Regla> r;
     for (; !q.Eof(); q.Next()) {
-        Regla x;
-        x.nro_campo = q.Fields(0).AsString();
-        x.orden = q.Fields(1).AsInteger();
-        x.parte.campo = q.Fields(2).AsString();
-        x.parte.baja_linea = q.Fields(3).AsInteger() == 1;
-        x.parte.valor_fijo = q.Fields(4).AsString();
-        x.parte.tabla_referencia = q.Fields(5).AsString();
-        x.parte.campo_referencia = q.Fields(6).AsString();
-        x.parte.base_referencia = q.Fields(7).AsString();
-        x.parte.tipo_formato = q.Fields(8).AsString();
-        x.parte.formato = q.Fields(9).AsString();
-        r.push_back(std::move(x));
+        r.push_back(regla_de_fila(q));
     }
     q.Close();
     std::stable_sort(r.begin(), r.end(), [](const Regla& a, const Regla& b) {
@@ -95,18 +101,7 @@ std::optional<std::vector<Regla>> intento_reglas_empresa(DBConn& db, TVtxQuery& 
                 cual = 2;
             if (cual < 0)
                 continue;
-            Regla x;
-            x.nro_campo = q.Fields(0).AsString();
-            x.orden = q.Fields(1).AsInteger();
-            x.parte.campo = q.Fields(2).AsString();
-            x.parte.baja_linea = q.Fields(3).AsInteger() == 1;
-            x.parte.valor_fijo = q.Fields(4).AsString();
-            x.parte.tabla_referencia = q.Fields(5).AsString();
-            x.parte.campo_referencia = q.Fields(6).AsString();
-            x.parte.base_referencia = q.Fields(7).AsString();
-            x.parte.tipo_formato = q.Fields(8).AsString();
-            x.parte.formato = q.Fields(9).AsString();
-            conjuntos[cual].push_back(std::move(x));
+            conjuntos[cual].push_back(regla_de_fila(q));
         }
         q.Close();
         t.commit();

@@ -52,4 +52,24 @@ private:
     std::vector<std::pair<QPointer<QAction>, std::pair<bool, bool>>> m_acciones;   // enabled, visible
 };
 
+// The editor of class `Editor` that `padre` keeps in `guardado`: made the first time, then the
+// same window cleared (`reinicio()`) for each later call. Null when `padre` is null or its editor
+// is open (the caller makes a new one then). An editor kept for another window is let go.
+template <typename Editor>
+Editor* editor_guardado(QWidget* padre, QPointer<Editor>& guardado)
+{
+    if (!padre)
+        return nullptr;
+    if (guardado && guardado->parentWidget() == padre) {
+        if (guardado->isVisible())
+            return nullptr;
+        guardado->reinicio();
+        return guardado;
+    }
+    if (guardado && !guardado->isVisible())
+        guardado->deleteLater();   // another window's, which has none kept from now on
+    guardado = new Editor(padre);
+    return guardado;
+}
+
 }  // namespace dravolt

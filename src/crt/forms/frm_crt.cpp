@@ -152,18 +152,7 @@ void TFrm_Crt::reinicio()
 TFrm_Crt* TFrm_Crt::guardado(QWidget* padre)
 {
     static QPointer<TFrm_Crt> kept;
-    if (!padre)
-        return nullptr;
-    if (kept && kept->parentWidget() == padre) {
-        if (kept->isVisible())
-            return nullptr;
-        kept->reinicio();
-        return kept;
-    }
-    if (kept && !kept->isVisible())
-        kept->deleteLater();   // another window's, which has none kept from now on
-    kept = new TFrm_Crt(padre);
-    return kept;
+    return editor_guardado(padre, kept);
 }
 
 TFrm_Crt& TFrm_Crt::para(QWidget* padre, std::unique_ptr<TFrm_Crt>& propio)

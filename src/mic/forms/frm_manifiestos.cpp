@@ -864,18 +864,7 @@ void TFrm_Manifiestos::reinicio()
 TFrm_Manifiestos* TFrm_Manifiestos::guardado(QWidget* padre)
 {
     static QPointer<TFrm_Manifiestos> kept;
-    if (!padre)
-        return nullptr;
-    if (kept && kept->parentWidget() == padre) {
-        if (kept->isVisible())
-            return nullptr;
-        kept->reinicio();
-        return kept;
-    }
-    if (kept && !kept->isVisible())
-        kept->deleteLater();   // another window's, which has none kept from now on
-    kept = new TFrm_Manifiestos(padre);
-    return kept;
+    return editor_guardado(padre, kept);
 }
 
 namespace {
