@@ -81,8 +81,13 @@ protected:
             if (falta > 0)
                 QTest::qWait(int(falta));
         }
+        // One text is one search, however long the list's change handlers take between two of
+        // its letters on a busy machine: the interval is stretched while it is typed.
+        const int intervalo = QApplication::keyboardInputInterval();
+        QApplication::setKeyboardInputInterval(kLimiteEspera);
         for (const QChar c : texto)
             QTest::keyClick(arriba(ventana)->windowHandle(), c.toLatin1());
+        QApplication::setKeyboardInputInterval(intervalo);
         ultima_lista = lista ? campo : nullptr;
         ultima_busqueda.start();
     }
