@@ -7,11 +7,14 @@
 #include "customs/envio_dna.h"
 #include "mic/importacion_mic.h"
 #include "mic/te_mic.h"
+#include "parties/maestros.h"
 #include "printing/contexto_impresion.h"
 #include "printing/ganchos_impresion.h"
 
 namespace dravolt {
 
+// The master tables, for units that look names and codes up.
+Maestros maestros();
 ContextoImportacionMic contexto_importacion_mic();
 ObjetosMensajeDna objetos_mensaje_dna();
 ObjetosOficializacion objetos_oficializacion();
