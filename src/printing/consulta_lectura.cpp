@@ -161,7 +161,7 @@ void ModeloFilas::asigno(const QStringList& columnas, const QList<QVariantList>&
     endResetModel();
 }
 
-void ModeloFilas::clear()
+void ModeloFilas::vacio()
 {
     asigno({}, {});
 }

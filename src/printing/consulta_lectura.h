@@ -43,7 +43,7 @@ public:
 
     // `aviso`: why the rows were cut, when they were.
     void asigno(const QStringList& columnas, const QList<QVariantList>& filas, const QString& aviso = QString());
-    void clear();
+    void vacio();   // no columns and no rows
 
     const QStringList& columnas() const { return m_columnas; }
     const QString& aviso() const { return m_aviso; }

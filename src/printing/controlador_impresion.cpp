@@ -40,10 +40,10 @@ bool ControladorImpresion::ejecutarYMostrarResultadoDeConsulta(ModeloFilas* mode
         return ejecuto_consulta_lectura(*m_sesion, m_datos.cons_impr.Database(), query.join(QLatin1Char('\n')), *modelo,
                                         control);
     } catch (const ErrorBD& e) {
-        modelo->clear();
+        modelo->vacio();
         throw ErrorBase(QStringLiteral("Error al ejecutar la consulta. Error: ") + e.texto());
     } catch (...) {
-        modelo->clear();
+        modelo->vacio();
         throw;
     }
 }

@@ -161,7 +161,7 @@ TEST_P(ConfiguracionImpresion, CasoDePruebaSobreUnManifiestoYVolverAEjecutar)
 
     // The memo edited afterwards: "Volver a ejecutar" runs the last test text, not the memo.
     f.txtQuery->setPlainText(QStringLiteral("select 1 as uno"));
-    f.modelo->clear();
+    f.modelo->vacio();
     f.btnEjecutarQuery->click();
     EXPECT_TRUE(grabador.mensajes.empty());
     EXPECT_EQ(f.modelo->rowCount(), 2);
@@ -478,7 +478,7 @@ TEST_P(ConfiguracionImpresion, LaConsultaSoloLeeDocumentosPartesYReferencias)
     f.limite_ms = 30000;
     const auto corro = [&](const QString& sql) {
         grabador.limpio();
-        f.modelo->clear();
+        f.modelo->vacio();
         f.txtQuery->setPlainText(sql);
         f.btnEjecutar->click();
         QStringList celdas;
@@ -627,7 +627,7 @@ TEST_P(ConfiguracionImpresion, ElMotorSostieneLaConsultaSinLaVerificacionDeTexto
     f.limite_ms = 30000;
     const auto corro = [&](const QString& sql) {
         grabador.limpio();
-        f.modelo->clear();
+        f.modelo->vacio();
         f.txtQuery->setPlainText(sql);
         f.btnEjecutar->click();
         QStringList celdas;
