@@ -296,6 +296,18 @@ TEST_P(ExportacionDatosBD, FormularioRevisaLaCarpetaYEscribe)
     f.okClick();
     EXPECT_EQ(ultimo_error(), QStringLiteral("El directorio destino ingresador no existe"));
 
+    // Without the main database's queries nothing is written, and the form says why.
+    {
+        auto apartada = std::move(gl_cons_mic_4);
+        f.edtDestino->setText(carpeta.path());
+        f.okClick();
+        gl_cons_mic_4 = std::move(apartada);
+    }
+    EXPECT_EQ(ultimo_error(), QString::fromUtf8("No se pudo grabar el archivo de exportacion: La base de datos "
+                                                "principal no está abierta."));
+    EXPECT_FALSE(QFile::exists(QDir(carpeta.path()).filePath(QStringLiteral("ExportacionDravoltre.xml"))));
+    EXPECT_EQ(f.result(), 0);
+
     // A folder whose path is taken by a file the save cannot replace: a failure that even root
     // meets. The earlier file stays and the form stays open.
     const QString destino = carpeta.path();
