@@ -5,6 +5,7 @@
 // own); the reference database is SQLite. Prints times and the ratio (goal: within 3x).
 #include "entorno_bench.h"
 
+#include "app/contextos.h"
 #include "app/objetos.h"
 
 #include "database/dbobj.h"
@@ -13,11 +14,18 @@
 #include "mic/te_mic.h"
 #include "office/te_voucher.h"
 #include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
 #include "parties/te_clientes.h"
 #include "parties/te_empresa.h"
+#include "parties/te_propietarios.h"
+#include "parties/te_representante.h"
 #include "parties/te_semis.h"
+#include "reference/obj_paises.h"
+#include "reference/obj_tablas.h"
 #include "reference/te_aduanas.h"
+#include "reference/te_bultos.h"
 #include "reference/te_ciudades.h"
+#include "reference/te_tipo_doc_personal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,6 +61,14 @@ int preparo(DBConn& db, DBConn& ref)
     gl_ciudades = std::make_unique<Ciudades>(db);
     gl_aduanas = std::make_unique<aduanas>(ref, db);
     gl_clientes = std::make_unique<clientes>(db, db);
+    gl_chofer = std::make_unique<chofer>(db);
+    gl_propietarios = std::make_unique<propietarios>(db);
+    gl_representante = std::make_unique<representante>(db);
+    gl_paises = std::make_unique<TPaises>(ref, QString());
+    gl_lugar_operativo = std::make_unique<lugar_operativo>(ref);
+    gl_monedas = std::make_unique<Tmonedas>(ref, false);
+    gl_bultos = std::make_unique<bultos>(db, ref);
+    gl_tipo_doc_personal = std::make_unique<Tipo_Doc_Personal>(ref);
     gl_voucher = std::make_unique<voucher>(ref);
     for (const char* s : {
              "create table TR600015 (codigo integer, orden integer, numero varchar(17), operacion varchar(1), "
@@ -114,11 +130,12 @@ int preparo(DBConn& db, DBConn& ref)
 
 double programa(int codigo, int veces, qsizetype& largo)
 {
+    const ObjetosVoucher objetos = objetos_voucher();
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < veces; ++i) {
         QStringList pagina;
-        if (!gl_voucher->ArmarMail(codigo, pagina))
+        if (!gl_voucher->ArmarMail(objetos, codigo, pagina))
             throw ErrorBase(QStringLiteral("no se armó el voucher"));
         largo = pagina.value(0).size();
     }

@@ -57,6 +57,20 @@ Maestros maestros()
     };
 }
 
+ObjetosVoucher objetos_voucher()
+{
+    return ObjetosVoucher{
+        .manifiesto = objeto_creado(gl_mic, "gl_mic"),
+        .cartas_porte = objeto_creado(gl_crt, "gl_crt"),
+        .maestros = maestros(),
+    };
+}
+
+DatosSmtp ajustes_smtp_programa(const QString& casilla_cuenta)
+{
+    return gl_config ? datos_smtp_configurados(*gl_config, casilla_cuenta) : DatosSmtp{};
+}
+
 ContextoImportacionMic contexto_importacion_mic()
 {
     return ContextoImportacionMic{
@@ -121,6 +135,7 @@ ContextoEnvioDna contexto_envio_dna()
         .firmante = objeto_creado(gl_x509_signer, "gl_x509_signer"),
         .servicio = objeto_creado(gl_soap_dna, "gl_soap_dna"),
         .comprobantes = objeto_creado(gl_voucher, "gl_voucher"),
+        .objetos_voucher = objetos_voucher(),
         .catalogo_errores = gl_errores_dna.get(),
         .configuracion = gl_config.get(),
     };

@@ -104,7 +104,7 @@ int main(int argc, char* argv[])
 
     // The main window exists first, so that it is the application's main window, but it is
     // shown only once the start-up work is done.
-    gl_mail_client = std::make_unique<TMailClient>();
+    gl_mail_client = std::make_unique<TMailClient>(ajustes_smtp_programa);
     auto* principal = new TPrincipal();
 
     inicio = new Tinicio();

@@ -438,7 +438,7 @@ int EnvioDna::imprimo()
     int impresos = 0;
     for (size_t i = 0; i < claves.size(); ++i) {
         QStringList pagina;
-        if (!ctx.comprobantes.ArmarMail(claves[i], pagina))
+        if (!ctx.comprobantes.ArmarMail(ctx.objetos_voucher, claves[i], pagina))
             continue;
         const QString archivo = QDir(carpeta).filePath(QStringLiteral("rep%1.html").arg(i));
         QString texto;

@@ -14,6 +14,7 @@
 #include "base/coleccion.h"
 #include "customs/mensaje_dna.h"
 #include "customs/respuesta_dna.h"
+#include "office/te_voucher.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,7 +32,6 @@ class representante;
 class TSoapDNA;
 class TX509Certificate;
 class TX509Signer;
-class voucher;
 
 // The objects a manifest send works through.
 struct ContextoEnvioDna {
@@ -42,6 +42,7 @@ struct ContextoEnvioDna {
     TX509Signer& firmante;
     TSoapDNA& servicio;                 // the customs web service
     voucher& comprobantes;              // the accepted manifests' vouchers
+    ObjetosVoucher objetos_voucher;     // what those vouchers are filled from
     // Optional: without it the codes an answer brings are not added to the catalogue.
     errores_dna* catalogo_errores = nullptr;
     // Optional: without it the vouchers go to the queue's temporary folder.

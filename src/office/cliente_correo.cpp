@@ -75,8 +75,9 @@ QStringList TAttachments::archivos() const
     return r;
 }
 
-TMailClient::TMailClient()
-    : iniciador([](const QString& p, const QStringList& a) { return inicio_programa_correo(p, a); }),
+TMailClient::TMailClient(AjustesSmtp ajustes)
+    : ajustes_smtp(std::move(ajustes)),
+      iniciador([](const QString& p, const QStringList& a) { return inicio_programa_correo(p, a); }),
       enviador_smtp([](const TMailClient& m) {
           MensajeSmtp s;
           s.para = m.MailTo.direcciones();
@@ -85,7 +86,7 @@ TMailClient::TMailClient()
           s.cuerpo = m.Body.join(QLatin1Char('\n'));
           s.adjuntos = m.AttachmentFiles.archivos();
           QString error;
-          if (envio_smtp(datos_smtp_configurados(m.MailFrom), s, &error))
+          if (envio_smtp(m.ajustes_smtp ? m.ajustes_smtp(m.MailFrom) : DatosSmtp{}, s, &error))
               return true;
           QString texto = QStringLiteral("Error al intentar enviar el voucher por mail") + QLatin1Char('\n') + error;
           const QString donde = donde_quedan_adjuntos(m);

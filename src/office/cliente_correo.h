@@ -8,6 +8,7 @@
 // through a shell. The chosen program's name is the user value MailClient.
 
 #include "base/lista_items.h"
+#include "office/envio_smtp.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,14 +55,18 @@ using IniciadorPrograma = std::function<QString(const QString& programa, const Q
 // took the message; one still running then is a mail program showing it, and goes on alone.
 // Empty when started and not failed, else the reason in words.
 QString inicio_programa_correo(const QString& programa, const QStringList& argumentos, int espera_ms = 15000);
+// The mail settings the SMTP entry sends with, given the address of the account the clerk sends
+// from (MailFrom): the program hands its configuration's (datos_smtp_configurados). Without them
+// a send by SMTP says "Faltan los datos de configuracion de mail".
+using AjustesSmtp = std::function<DatosSmtp(const QString& casilla_cuenta)>;
 // How the SMTP entry sends the message: true when sent. By default enviarMail's sender with the
-// program's mail settings.
+// mail settings above.
 class TMailClient;
 using EnviadorSmtp = std::function<bool(const TMailClient& mensaje)>;
 
 class TMailClient {
 public:
-    TMailClient();
+    explicit TMailClient(AjustesSmtp ajustes = {});
 
     QString Subject;
     QStringList Body;
@@ -93,6 +98,7 @@ public:
     // and the folder where the attached files stay). One message box per failure.
     bool Send();
 
+    AjustesSmtp ajustes_smtp;
     // Test seams.
     IniciadorPrograma iniciador;
     EnviadorSmtp enviador_smtp;

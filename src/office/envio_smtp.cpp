@@ -67,20 +67,18 @@ QString mensaje_falta_remitente()
                           "o la casilla de la cuenta elegida en \"De:\"");
 }
 
-DatosSmtp datos_smtp_configurados(const QString& casilla_cuenta)
+DatosSmtp datos_smtp_configurados(const config& ajustes, const QString& casilla_cuenta)
 {
     DatosSmtp d;
-    if (!gl_config)
-        return d;
-    d.host = gl_config->EnvioMail_Host;
-    d.puerto = gl_config->EnvioMail_Port > 0 ? QString::number(gl_config->EnvioMail_Port) : QString();
-    d.usuario = gl_config->EnvioMail_Username;
-    d.clave = gl_config->EnvioMail_Password;
-    const QString remitente = gl_config->EnvioMail_Remitente;
+    d.host = ajustes.EnvioMail_Host;
+    d.puerto = ajustes.EnvioMail_Port > 0 ? QString::number(ajustes.EnvioMail_Port) : QString();
+    d.usuario = ajustes.EnvioMail_Username;
+    d.clave = ajustes.EnvioMail_Password;
+    const QString remitente = ajustes.EnvioMail_Remitente;
     d.remitente = remitente.trimmed().isEmpty() ? casilla_cuenta.trimmed() : remitente;
-    d.nombre_remitente = gl_config->EnvioMail_Nombre;
-    d.cco = gl_config->EnvioMail_cco;
-    d.validar = gl_config->EnvioMail_valida_mail;
+    d.nombre_remitente = ajustes.EnvioMail_Nombre;
+    d.cco = ajustes.EnvioMail_cco;
+    d.validar = ajustes.EnvioMail_valida_mail;
     return d;
 }
 

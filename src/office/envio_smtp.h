@@ -15,6 +15,8 @@
 
 namespace dravolt {
 
+class config;
+
 struct DatosSmtp {
     QString host;
     QString puerto;             // as stored: checked with leo_puerto_smtp
@@ -27,10 +29,10 @@ struct DatosSmtp {
     int espera_ms = 20000;
 };
 
-// The settings of gl_config (HOST, PORT, USER, SMTP_PASSWD, REMITENTE, NOMBRE_REMITENTE, COPIA,
-// VALIDAR_MAIL). With no REMITENTE the sender is `casilla_cuenta`, the address of the account
-// the clerk chose to send from.
-DatosSmtp datos_smtp_configurados(const QString& casilla_cuenta = QString());
+// The mail settings of the program's configuration (HOST, PORT, USER, SMTP_PASSWD, REMITENTE,
+// NOMBRE_REMITENTE, COPIA, VALIDAR_MAIL). With no REMITENTE the sender is `casilla_cuenta`, the
+// address of the account the clerk chose to send from.
+DatosSmtp datos_smtp_configurados(const config& ajustes, const QString& casilla_cuenta = QString());
 
 // The message of a send whose sender address is known nowhere.
 QString mensaje_falta_remitente();

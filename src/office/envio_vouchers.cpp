@@ -66,21 +66,22 @@ QString cuerpo_voucher(const QString& pagina)
     return texto + QStringLiteral("\n...\n(el voucher completo va en el archivo adjunto)");
 }
 
-bool envio_vouchers_por_correo(const QString& cuenta, const QString& destino, const QList<int>& manifiestos,
-                               TMailClient& cliente)
+bool envio_vouchers_por_correo(const ContextoEnvioVouchers& ctx, const QString& cuenta, const QString& destino,
+                               const QList<int>& manifiestos, TMailClient& cliente)
 {
-    auto* const cuentas_origen = gl_origenes.get();
-    if (!cuentas_origen || !cuentas_origen->cargo(cuenta)) {
+    origenes& cuentas_origen = ctx.cuentas;
+    destinos& para = ctx.destinos_correo;
+    if (!cuentas_origen.cargo(cuenta)) {
         muestro_mensaje_error(QStringLiteral("Debe seleccionar la cuenta de correo"));
         return false;
     }
-    if (!gl_destinos || !gl_destinos->cargo(destino)) {
+    if (!para.cargo(destino)) {
         muestro_mensaje_error(QStringLiteral("Debe seleccionar el destino"));
         return false;
     }
     // A row stored before addresses were checked as they are now is named, not handed on.
-    if (!casilla_valida(gl_destinos->casilla)) {
-        muestro_mensaje_error(mensaje_casilla_guardada_invalida(gl_destinos->nombre, gl_destinos->casilla));
+    if (!casilla_valida(para.casilla)) {
+        muestro_mensaje_error(mensaje_casilla_guardada_invalida(para.nombre, para.casilla));
         return false;
     }
     if (manifiestos.isEmpty()) {
@@ -92,12 +93,12 @@ bool envio_vouchers_por_correo(const QString& cuenta, const QString& destino, co
     QStringList numeros;
     for (int codigo : manifiestos) {
         QStringList una;
-        if (!gl_voucher->ArmarMail(codigo, una) || una.isEmpty()) {
+        if (!ctx.comprobantes.ArmarMail(ctx.objetos, codigo, una) || una.isEmpty()) {
             muestro_mensaje_error(QStringLiteral("No se encontro el manifiesto ") + QString::number(codigo));
             continue;
         }
         paginas << una.join(QLatin1Char('\n'));
-        const QString numero = gl_mic ? gl_mic->numero.trimmed() : QString();
+        const QString numero = ctx.objetos.manifiesto.numero.trimmed();
         numeros << (numero.isEmpty() ? QString::number(codigo) : numero);
     }
     // Each manifest that gave no voucher was named above: nothing goes out without one.
@@ -132,8 +133,8 @@ bool envio_vouchers_por_correo(const QString& cuenta, const QString& destino, co
     cliente.Body = cuerpo_voucher(texto).split(QLatin1Char('\n'));
     for (const QString& a : archivos)
         cliente.AttachmentFiles.AddAttachment(a);
-    cliente.MailTo.AddMail(gl_destinos->casilla);
-    cliente.MailFrom = cuentas_origen->casilla.trimmed();
+    cliente.MailTo.AddMail(para.casilla);
+    cliente.MailFrom = cuentas_origen.casilla.trimmed();
     // A message that did not go out keeps its files where its failure said.
     if (!cliente.Send())
         return false;

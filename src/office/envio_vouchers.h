@@ -5,12 +5,24 @@
 // attached to a message for the destination's mailbox with the subject "MIC-Voucher" and the
 // manifests' numbers.
 
+#include "office/te_voucher.h"
+
 #include <QList>
 #include <QString>
 
 namespace dravolt {
 
 class TMailClient;
+class destinos;
+class origenes;
+
+// What a mailing of vouchers works through.
+struct ContextoEnvioVouchers {
+    origenes& cuentas;              // the user's mail accounts ("De:")
+    destinos& destinos_correo;      // the mail destinations ("Para:")
+    voucher& comprobantes;          // the voucher templates
+    ObjetosVoucher objetos;         // what each voucher is filled from
+};
 
 // The private mail folder (owner-only) inside the program's data folder; made when missing.
 QString carpeta_correo();
@@ -29,7 +41,7 @@ QString cuerpo_voucher(const QString& pagina);
 // others go on; when none gave a voucher nothing is sent. No template raises ErrorBase. Sent by
 // SMTP: "Voucher enviado correctamente". The result is whether the message went out or the mail
 // program took it.
-bool envio_vouchers_por_correo(const QString& cuenta, const QString& destino, const QList<int>& manifiestos,
-                               TMailClient& cliente);
+bool envio_vouchers_por_correo(const ContextoEnvioVouchers& ctx, const QString& cuenta, const QString& destino,
+                               const QList<int>& manifiestos, TMailClient& cliente);
 
 }  // namespace dravolt

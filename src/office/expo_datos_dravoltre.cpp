@@ -21,21 +21,6 @@ namespace dravolt {
 
 namespace {
 
-TVtxQuery& consulta(const std::unique_ptr<TVtxQuery>& q)
-{
-    if (!q)
-        throw ErrorBase(QStringLiteral("La base de datos principal no está abierta."));
-    return *q;
-}
-
-template <typename T>
-T& global(const std::unique_ptr<T>& g)
-{
-    if (!g)
-        throw ErrorBase(QStringLiteral("Los datos maestros no están cargados."));
-    return *g;
-}
-
 int cuento(TVtxQuery& q, const QStringList& lineas)
 {
     q.Close();
@@ -90,7 +75,10 @@ QString fecha(const QDate& d)
 
 }  // namespace
 
-ExportacionDatos::ExportacionDatos(Avance avance) : m_avance(std::move(avance)) {}
+ExportacionDatos::ExportacionDatos(TVtxQuery& registros, TVtxQuery& detalle, const Maestros& maestros, Avance avance)
+    : m_registros(registros), m_detalle(detalle), m_maestros(maestros), m_avance(std::move(avance))
+{
+}
 
 QString ExportacionDatos::doy_tipo_semi(int codTipo)
 {
@@ -194,8 +182,8 @@ QString ExportacionDatos::exporto_a_carpeta(const QString& carpeta)
 
 void ExportacionDatos::exportar_Clientes()
 {
-    TVtxQuery& q = consulta(gl_cons_mic_3);
-    auto& cli = global(gl_clientes);
+    TVtxQuery& q = m_registros;
+    auto& cli = m_maestros.clientela;
     const QString condicion = QStringLiteral("where ((nombre is not null) and (nombre>") + q.StrQuoted(QString()) +
                               QStringLiteral("))");
     const int total = cuento(q, {QStringLiteral("select count(codigo) from iclientes"), condicion});
@@ -228,8 +216,8 @@ void ExportacionDatos::exportar_Clientes()
 
 void ExportacionDatos::exportar_Choferes()
 {
-    TVtxQuery& q = consulta(gl_cons_mic_3);
-    auto& cho = global(gl_chofer);
+    TVtxQuery& q = m_registros;
+    auto& cho = m_maestros.choferes;
     const int total = cuento(q, {QStringLiteral("select count(codigo) from TR600028")});
     abro(q, {QStringLiteral("select codigo from TR600028"), QStringLiteral("order by codigo")});
     m_lineas.append(QStringLiteral("<Choferes>"));
@@ -241,7 +229,7 @@ void ExportacionDatos::exportar_Choferes()
         // Names, addresses and places are written plain for every kind of record alike.
         texto_e("Nombre", cho.nombre);
         texto_e("Direccion", cho.direccion);
-        texto_e("Pais", gl_paises ? gl_paises->doy_nombre(cho.pais) : QString());
+        texto_e("Pais", m_maestros.paises.doy_nombre(cho.pais));
         entero("TipoDocumento", cho.tipo_doc);
         texto("NumeroDocumento", cho.nro_doc);
         texto("Telefono1", cho.telefono1);
@@ -256,8 +244,8 @@ void ExportacionDatos::exportar_Choferes()
 
 void ExportacionDatos::exportar_Empresas()
 {
-    TVtxQuery& q = consulta(gl_cons_mic_3);
-    auto& emp = global(gl_empresa);
+    TVtxQuery& q = m_registros;
+    auto& emp = m_maestros.companias;
     const QStringList desde = {QStringLiteral("from TR600110 e, TR600111 c"),
                                QStringLiteral("where c.id_empresa=e.codigo"), QStringLiteral("and c.id_categoria=3")};
     const int total = cuento(q, QStringList{QStringLiteral("select count(e.codigo)")} + desde);
@@ -310,8 +298,8 @@ void ExportacionDatos::exportar_Empresas()
 
 void ExportacionDatos::exportar_Propietarios()
 {
-    TVtxQuery& q = consulta(gl_cons_mic_3);
-    auto& pro = global(gl_propietarios);
+    TVtxQuery& q = m_registros;
+    auto& pro = m_maestros.duenios;
     const int total = cuento(q, {QStringLiteral("select count(codigo) from TR600006")});
     abro(q, {QStringLiteral("select codigo from TR600006"), QStringLiteral("order by codigo")});
     m_lineas.append(QStringLiteral("<Propietarios>"));
@@ -345,9 +333,9 @@ void ExportacionDatos::exportar_Propietarios()
 
 void ExportacionDatos::exportar_Camiones(int codPropietario)
 {
-    TVtxQuery& q = consulta(gl_cons_mic_4);
-    auto& cam = global(gl_camiones);
-    auto& pro = global(gl_propietarios);
+    TVtxQuery& q = m_detalle;
+    auto& cam = m_maestros.flota;
+    auto& pro = m_maestros.duenios;
     const QString donde = QStringLiteral("where propietario =") + QString::number(codPropietario);
     const int total = cuento(q, {QStringLiteral("select count(codigo) from TR600005"), donde});
     abro(q, {QStringLiteral("select codigo from TR600005"), donde, QStringLiteral("order by codigo")});
@@ -378,9 +366,9 @@ void ExportacionDatos::exportar_Camiones(int codPropietario)
 
 void ExportacionDatos::exportar_Semis(int codPropietario)
 {
-    TVtxQuery& q = consulta(gl_cons_mic_4);
-    auto& sem = global(gl_semis);
-    auto& pro = global(gl_propietarios);
+    TVtxQuery& q = m_detalle;
+    auto& sem = m_maestros.semirremolques;
+    auto& pro = m_maestros.duenios;
     const QString donde = QStringLiteral("where propietario =") + QString::number(codPropietario);
     const int total = cuento(q, {QStringLiteral("select count(codigo) from TR600011"), donde});
     abro(q, {QStringLiteral("select codigo from TR600011"), donde, QStringLiteral("order by codigo")});
@@ -412,7 +400,7 @@ void ExportacionDatos::exportar_relacion_camion_chofer_semi(const QString& matri
 {
     if (codSemi == 0 && codChofer == 0)
         return;
-    auto& cho = global(gl_chofer);
+    auto& cho = m_maestros.choferes;
     QString documento;
     if (codChofer != 0) {
         cho.inicializo();
@@ -424,7 +412,7 @@ void ExportacionDatos::exportar_relacion_camion_chofer_semi(const QString& matri
     m_relaciones.append(QStringLiteral("<Relacion>"));
     m_relaciones.append(QStringLiteral("<MatriculaCamion>") + valor_xml(matriculaCamion) +
                         QStringLiteral("</MatriculaCamion>"));
-    const QString semi = codSemi != 0 ? global(gl_semis).doy_matricula(codSemi) : QString();
+    const QString semi = codSemi != 0 ? m_maestros.semirremolques.doy_matricula(codSemi) : QString();
     m_relaciones.append(QStringLiteral("<MatriculaSemi>") + valor_xml(semi) + QStringLiteral("</MatriculaSemi>"));
     m_relaciones.append(QStringLiteral("<DocumentoChofer>") + valor_xml(documento) +
                         QStringLiteral("</DocumentoChofer>"));
@@ -433,7 +421,7 @@ void ExportacionDatos::exportar_relacion_camion_chofer_semi(const QString& matri
 
 void ExportacionDatos::representantes(const QString& sentencia)
 {
-    TVtxQuery& q = consulta(gl_cons_mic_4);
+    TVtxQuery& q = m_detalle;
     q.Close();
     q.SQL.Clear();
     q.SQL.Add(sentencia);

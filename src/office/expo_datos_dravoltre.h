@@ -9,12 +9,16 @@
 // file is always well-formed. Names and addresses marked for it are folded to plain letters
 // (quito_acentos_xml); the rest keep what is stored.
 
+#include "parties/maestros.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 namespace dravolt {
+
+class TVtxQuery;
 
 class ExportacionDatos {
 public:
@@ -23,10 +27,12 @@ public:
     // Called with a section and its progress, 0 to 100.
     using Avance = std::function<void(Seccion, int)>;
 
-    explicit ExportacionDatos(Avance avance = {});
+    // `registros` and `detalle` are two queries on the main database: the first walks each
+    // section's records, the second the trucks, trailers and representatives of one record.
+    ExportacionDatos(TVtxQuery& registros, TVtxQuery& detalle, const Maestros& maestros, Avance avance = {});
 
     // The whole file as its lines, in the order written, from the main database through the
-    // global objects (the last records stay loaded in them). Database errors raise.
+    // master tables (the last records stay loaded in them). Database errors raise.
     QStringList exportar_Datos();
 
     // exportar_Datos written to carpeta/ExportacionDravoltre.xml in one step: an error leaves an
@@ -68,6 +74,9 @@ private:
     void entero(const char* etiqueta, int valor) { hoja(etiqueta, QString::number(valor)); }
     void avance(Seccion s, int escritos, int total);
 
+    TVtxQuery& m_registros;
+    TVtxQuery& m_detalle;
+    Maestros m_maestros;
     Avance m_avance;
     QStringList m_lineas;
     QStringList m_relaciones;

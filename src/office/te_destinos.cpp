@@ -146,7 +146,7 @@ bool destinos::existe(const QString& nom)
     return hay;
 }
 
-void destinos::cargo_lista(ListaItems& lista)
+void destinos::cargo_lista(ListaItems& lista, aduanas& oficinas_aduana)
 {
     lista.limpio();
     struct Fila { QString nombre, casilla; int frontera; };
@@ -157,7 +157,7 @@ void destinos::cargo_lista(ListaItems& lista)
                          cons.FieldByName(QStringLiteral("frontera")).AsInteger()});
     cons.Close();
     for (const Fila& f : filas)
-        lista.agrego_fila({f.nombre, f.casilla, gl_aduanas ? gl_aduanas->doy_Nombre(f.frontera) : QString()}, 0,
+        lista.agrego_fila({f.nombre, f.casilla, oficinas_aduana.doy_Nombre(f.frontera)}, 0,
                           false);
 }
 

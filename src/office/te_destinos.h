@@ -11,6 +11,8 @@
 
 namespace dravolt {
 
+class aduanas;
+
 // A mailbox address the program accepts: one plain "local@domain". The local part holds ASCII
 // letters, digits and . _ + - (no dot at either end, none doubled, no leading "-");
 // the domain two or more labels of ASCII letters, digits and inner hyphens once an
@@ -31,7 +33,8 @@ public:
     explicit destinos(DBConn& db);
 
     bool cargo(const QString& nom);         // not found: false, the fields unchanged
-    void cargo_lista(ListaItems& lista);     // name, mailbox, customs office name
+    // Name, mailbox, the name of the customs office it serves.
+    void cargo_lista(ListaItems& lista, aduanas& oficinas_aduana);
     void cargo_combo(ListaItems& combo);     // names; the only one selected
     // Saves the current fields under `nombre`: a new row when none has that name.
     void salvo();

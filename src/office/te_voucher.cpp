@@ -44,9 +44,9 @@ QString cantidad(double v)
 }
 
 // The package type's name; its code when the type is not known.
-QString nombre_bulto(const QString& codigo)
+QString nombre_bulto(bultos& embalajes, const QString& codigo)
 {
-    const QString nombre = gl_bultos && !codigo.trimmed().isEmpty() ? gl_bultos->doy_nombre(codigo).trimmed() : QString();
+    const QString nombre = !codigo.trimmed().isEmpty() ? embalajes.doy_nombre(codigo).trimmed() : QString();
     return nombre.isEmpty() ? codigo.trimmed() : nombre;
 }
 
@@ -85,7 +85,7 @@ void voucher::cargo_html(int tipo, QStringList& l)
     cons.Close();
 }
 
-bool voucher::ArmarMail(int codigo, QStringList& Pagina_Mail)
+bool voucher::ArmarMail(const ObjetosVoucher& o, int codigo, QStringList& Pagina_Mail)
 {
     QStringList lineas;
     TPageBuffer pagina;
@@ -97,30 +97,31 @@ bool voucher::ArmarMail(int codigo, QStringList& Pagina_Mail)
     cargo_html(VOUCHER_LINEA, lineas);
     bloque.SourceFromString(lineas.join(QLatin1Char('\n')));
 
-    if (!gl_mic->cargo(codigo))
+    if (!o.manifiesto.cargo(codigo))
         return false;
-    const mic& m = *gl_mic;
+    const Maestros& t = o.maestros;
+    const mic& m = o.manifiesto;
     pagina.SetVarVal(QStringLiteral("MIC"), m.numero);
     pagina.SetVarVal(QStringLiteral("DNA"), m.numero_dna);
-    gl_empresa->cargo(m.empresa);
-    pagina.SetVarVal(QStringLiteral("TRANSPORTISTA"), gl_empresa->nombre);
+    t.companias.cargo(m.empresa);
+    pagina.SetVarVal(QStringLiteral("TRANSPORTISTA"), t.companias.nombre);
     pagina.SetVarVal(QStringLiteral("FECHA"), m.fecha_cruce.toString(QStringLiteral("dd/MM/yyyy")));
-    pagina.SetVarVal(QStringLiteral("PARTIDA"), gl_ciudades->Doy_nombre(m.ciudad_partida));
-    pagina.SetVarVal(QStringLiteral("DESTINO"), gl_ciudades->Doy_nombre(m.ciudad_destino));
-    pagina.SetVarVal(QStringLiteral("CAMION"), gl_camiones->doy_matricula(m.camion));
-    pagina.SetVarVal(QStringLiteral("SEMI"), gl_semis->doy_matricula(m.semi));
-    pagina.SetVarVal(QStringLiteral("ADUANA_INGRESO"), gl_aduanas->doy_Nombre(m.aduana_ingreso));
-    pagina.SetVarVal(QStringLiteral("ADUANA_SALIDA"), gl_aduanas->doy_Nombre(m.aduana_partida));
+    pagina.SetVarVal(QStringLiteral("PARTIDA"), t.ciudades.Doy_nombre(m.ciudad_partida));
+    pagina.SetVarVal(QStringLiteral("DESTINO"), t.ciudades.Doy_nombre(m.ciudad_destino));
+    pagina.SetVarVal(QStringLiteral("CAMION"), t.flota.doy_matricula(m.camion));
+    pagina.SetVarVal(QStringLiteral("SEMI"), t.semirremolques.doy_matricula(m.semi));
+    pagina.SetVarVal(QStringLiteral("ADUANA_INGRESO"), t.oficinas_aduana.doy_Nombre(m.aduana_ingreso));
+    pagina.SetVarVal(QStringLiteral("ADUANA_SALIDA"), t.oficinas_aduana.doy_Nombre(m.aduana_partida));
 
     QString bloques;
     // Senders and receivers repeat from one CRT to the next: each name is read once per voucher.
-    PorCodigo<QString> nombre_cliente([](int codigo) { return gl_clientes->doy_nombre(codigo); });
+    PorCodigo<QString> nombre_cliente([&t](int codigo) { return t.clientela.doy_nombre(codigo); });
     const std::vector<int> dna = numeros_dna(m.crts);
     for (size_t i = 0; i < dna.size(); ++i) {
         const Mic_CRT& mc = *m.crts.get_item(int(i));
         // One load per manifest CRT: its lines all belong to the same CRT.
-        gl_crt->cargo(mc.cod_crt);
-        const crt& c = *gl_crt;
+        o.cartas_porte.cargo(mc.cod_crt);
+        const crt& c = o.cartas_porte;
         const QString remitente = nombre_cliente(c.remitente);
         const QString destinatario = nombre_cliente(c.destinatario);
         for (const auto& pml : mc.lineas) {
@@ -135,7 +136,7 @@ bool voucher::ArmarMail(int codigo, QStringList& Pagina_Mail)
             bloque.SetVarVal(QStringLiteral("BRUTO"), cifra(ml.pesobruto));
             bloque.SetVarVal(QStringLiteral("VALOR"), cifra(ml.valor));
             bloque.SetVarVal(QStringLiteral("BULTOS"),
-                             cantidad(ml.bultos) + QLatin1Char(' ') + (cl ? nombre_bulto(cl->tipobulto) : QString()));
+                             cantidad(ml.bultos) + QLatin1Char(' ') + (cl ? nombre_bulto(t.embalajes, cl->tipobulto) : QString()));
             bloque.SetVarVal(QStringLiteral("LINEA"), QString::number(ml.linea));
             bloque.SetVarVal(QStringLiteral("REMITENTE"), remitente);
             bloque.SetVarVal(QStringLiteral("DESTINATARIO"), destinatario);
@@ -185,13 +186,12 @@ bool voucher::agregar_html(int tipo, const QString& archivo)
     return true;
 }
 
-bool voucher::enviarMail(const QString& destino, const QString& asunto, const QString& archivo)
+bool voucher::enviarMail(const DatosSmtp& datos, const QString& destino, const QString& asunto, const QString& archivo)
 {
     if (!QFileInfo(archivo).isFile()) {
         muestro_mensaje_error(QStringLiteral("No se encontro el archivo del voucher"));
         return false;
     }
-    const DatosSmtp datos = datos_smtp_configurados();
     if (datos.host.trimmed().isEmpty()) {
         muestro_mensaje_error(QStringLiteral("Faltan los datos de configuracion de mail"));
         return false;

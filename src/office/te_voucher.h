@@ -4,6 +4,7 @@
 // line) are the lines of TR600114 in the customs reference database.
 
 #include "database/vtxquery.h"
+#include "parties/maestros.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,18 @@
 #include <memory>
 
 namespace dravolt {
+
+class crt;
+class mic;
+struct DatosSmtp;
+
+// What a voucher is filled from.
+struct ObjetosVoucher {
+    mic& manifiesto;            // left loaded with the manifest of the voucher
+    crt& cartas_porte;          // loaded with each of its CRTs in turn; left with the last
+    Maestros maestros;          // company (left loaded with the manifest's), places, vehicles,
+                                // customs offices, customers and kinds of package by name
+};
 
 inline constexpr int VOUCHER_PAGINA = 1;
 inline constexpr int VOUCHER_LINEA = 2;
@@ -28,17 +41,16 @@ public:
     // No page template raises ErrorBase, so that no empty voucher goes out.
     // Weights and values read 9.500,50, package counts 500 with the package type's name, and each
     // CRT's customs number is its sequential number in the customs manifest.
-    // Leaves the manifest in gl_mic, its company in gl_empresa and its last CRT in gl_crt.
-    bool ArmarMail(int codigo, QStringList& Pagina_Mail);
+    bool ArmarMail(const ObjetosVoucher& o, int codigo, QStringList& Pagina_Mail);
     // Replaces the template of kind `tipo` by the lines of a file, in one transaction; with
     // lines longer than 240 characters shows "Linea N. Largo supera 240 chars" for each and
     // changes nothing. False when nothing was changed.
     bool agregar_html(int tipo, const QString& archivo);
-    // Sends a voucher file by SMTP with the mail settings to `destino` (blind copy COPIA):
+    // Sends a voucher file by SMTP with the mail settings `datos` to `destino` (blind copy COPIA):
     // "Voucher enviado correctamente", or an error box ("No se encontro el archivo del voucher",
     // "Faltan los datos de configuracion de mail", "Error al intentar enviar el voucher por mail"
     // and the reason). True when sent.
-    bool enviarMail(const QString& destino, const QString& asunto, const QString& archivo);
+    bool enviarMail(const DatosSmtp& datos, const QString& destino, const QString& asunto, const QString& archivo);
 
 private:
     TVtxQuery cons;

@@ -17,6 +17,8 @@
 #include "office/te_voucher.h"
 #include "parties/te_empresa.h"
 #include "parties/te_representante.h"
+#include "reference/obj_tablas.h"
+#include "reference/te_bultos.h"
 #include "support/dos_bases_prueba.h"
 #include "support/esquema_mic_prueba.h"
 #include "support/grabador_mensajes.h"
@@ -46,6 +48,8 @@ protected:
         gl_representante = std::make_unique<representante>(db());
         gl_config = std::make_unique<config>(db());
         gl_voucher = std::make_unique<voucher>(dna());
+        gl_monedas = std::make_unique<Tmonedas>(dna(), false);
+        gl_bultos = std::make_unique<bultos>(db(), dna());
         gl_soap_dna = std::make_unique<TSoapDNA>();
         gl_x509_certificate = std::make_unique<TX509Certificate>();
         gl_x509_signer = std::make_unique<TX509Signer>();
@@ -60,6 +64,8 @@ protected:
         gl_x509_signer.reset();
         gl_x509_certificate.reset();
         gl_soap_dna.reset();
+        gl_bultos.reset();
+        gl_monedas.reset();
         gl_voucher.reset();
         gl_config.reset();
         gl_representante.reset();

@@ -22,6 +22,8 @@
 #include "parties/te_propietarios.h"
 #include "parties/te_representante.h"
 #include "platform/almacen_certificados.h"
+#include "reference/obj_tablas.h"
+#include "reference/te_bultos.h"
 #include "reference/te_ciudades.h"
 #include "reference/te_tipo_doc_personal.h"
 #include "support/certificado_servidor_prueba.h"
@@ -80,6 +82,9 @@ void PruebaEnvioDna::SetUp()
     gl_mics_a_enviar = std::make_unique<Mics_a_Enviar>();
 
     gl_representante = std::make_unique<representante>(db());
+    // The rest of the master tables the accepted manifests' vouchers are filled from.
+    gl_monedas = std::make_unique<Tmonedas>(dna(), false);
+    gl_bultos = std::make_unique<bultos>(db(), dna());
     catalogo = std::make_unique<errores_dna>(dna());
     configuracion = std::make_unique<config>(dna());
     configuracion->userDna = QStringLiteral("usuario programa");
@@ -149,6 +154,8 @@ void PruebaEnvioDna::TearDown()
     comprobantes.reset();
     configuracion.reset();
     catalogo.reset();
+    gl_bultos.reset();
+    gl_monedas.reset();
     gl_representante.reset();
     PruebaDae::TearDown();
 }
@@ -163,6 +170,7 @@ ContextoEnvioDna PruebaEnvioDna::contexto_envio()
         .firmante = *firmante,
         .servicio = *soap,
         .comprobantes = *comprobantes,
+        .objetos_voucher = objetos_voucher(),
         .catalogo_errores = catalogo.get(),
         .configuracion = configuracion.get(),
     };

@@ -4,11 +4,17 @@
 
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
+#include "parties/te_clientes.h"
 #include "parties/te_empresa.h"
+#include "parties/te_propietarios.h"
+#include "parties/te_representante.h"
 #include "parties/te_semis.h"
 #include "reference/obj_paises.h"
+#include "reference/obj_tablas.h"
 #include "reference/te_aduanas.h"
+#include "reference/te_bultos.h"
 #include "reference/te_ciudades.h"
+#include "reference/te_tipo_doc_personal.h"
 
 namespace dravolt::pruebas {
 
@@ -34,8 +40,45 @@ DBConn& PruebaMic::dna()
     return *m_dna;
 }
 
+namespace {
+
+template <typename T, typename... Args>
+void creo_si_falta(std::unique_ptr<T>& global, Args&... bases)
+{
+    if (!global)
+        global = std::make_unique<T>(bases...);
+}
+
+}  // namespace
+
+void PruebaMic::creo_maestros()
+{
+    creo_si_falta(gl_empresa, db());
+    creo_si_falta(gl_clientes, db(), db());
+    creo_si_falta(gl_camiones, db());
+    creo_si_falta(gl_semis, db());
+    creo_si_falta(gl_chofer, db());
+    creo_si_falta(gl_propietarios, db());
+    creo_si_falta(gl_representante, db());
+    creo_si_falta(gl_ciudades, db());
+    creo_si_falta(gl_aduanas, dna(), db());
+    creo_si_falta(gl_bultos, db(), dna());
+    creo_si_falta(gl_lugar_operativo, dna());
+    creo_si_falta(gl_tipo_doc_personal, dna());
+    if (!gl_paises)
+        gl_paises = std::make_unique<TPaises>(dna(), QString());
+    if (!gl_monedas)
+        gl_monedas = std::make_unique<Tmonedas>(dna(), false);
+}
+
 void PruebaMic::TearDown()
 {
+    gl_clientes.reset();
+    gl_propietarios.reset();
+    gl_representante.reset();
+    gl_bultos.reset();
+    gl_tipo_doc_personal.reset();
+    gl_monedas.reset();
     gl_mic.reset();
     gl_crt.reset();
     gl_afectaciones_crt.reset();

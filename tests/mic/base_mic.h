@@ -46,6 +46,9 @@ protected:
 
     // A customs reference database of the test's own, holding the sample reference data.
     DBConn& dna();
+    // The master tables the program hands its units (maestros()) that the test has not made
+    // yet, parties on the test's database and reference tables on dna(); TearDown drops them.
+    void creo_maestros();
 
     GrabadorMensajes grabador;
 

@@ -4,6 +4,7 @@
 // default account, renamed destinations), and the keyboard and size of the three.
 #include "app/dialogos_prueba.h"
 #include "base_mic.h"
+#include "app/contextos.h"
 #include "base/ajustes.h"
 #include "widgets/listviewex.h"
 #include "database/te_config.h"
@@ -63,11 +64,12 @@ protected:
         gl_semis = std::make_unique<semis>(db());
         gl_aduanas = std::make_unique<aduanas>(dna(), db());
         gl_clientes = std::make_unique<clientes>(db(), db());
+        creo_maestros();
         gl_voucher = std::make_unique<voucher>(dna());
         gl_destinos = std::make_unique<destinos>(db());
         gl_origenes = std::make_unique<origenes>(db());
         gl_config = std::make_unique<config>(db());
-        gl_mail_client = std::make_unique<TMailClient>();
+        gl_mail_client = std::make_unique<TMailClient>(ajustes_smtp_programa);
         ejecuto(QStringLiteral("insert into TR600110 (codigo, nombre) values (1, 'TRANSPORTES SUR')"));
         ejecuto(QStringLiteral("insert into TR600111 (id_empresa, id_categoria) values (1, 3)"));
         ejecuto(QStringLiteral("insert into TR600110 (codigo, nombre) values (2, 'CARGAS DEL ESTE')"));
@@ -164,7 +166,7 @@ TEST_P(FormulariosCorreo, EnvioConProgramaDeCorreoGrabador)
     };
 
     {
-        TfrmEnviarCorreo f;
+        TfrmEnviarCorreo f(maestros);
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Envio de Vouchers via mail"));
         EXPECT_EQ(f.de->currentText(), QStringLiteral("Oficina"));       // the default account
         EXPECT_EQ(f.para->currentIndex(), -1);                           // two destinations: none chosen
@@ -201,7 +203,7 @@ TEST_P(FormulariosCorreo, EnvioConProgramaDeCorreoGrabador)
     {
         // A second mailing to the other destination: its own message. Nothing ticked sends
         // nothing and says so; the form stays for the tick.
-        TfrmEnviarCorreo f;
+        TfrmEnviarCorreo f(maestros);
         f.show();
         elijo(f.para, QStringLiteral("Aduana Rivera"));
         EXPECT_EQ(columna(f.lsvLineas, 0), (QStringList{"UY-3"}));
@@ -249,7 +251,7 @@ TEST_P(FormulariosCorreo, EnvioConProgramaDeCorreoGrabador)
                               "mailto:cliente%40ejemplo.com?bcc=robo@atacante.example",
                               "cliente@ejemplo.com?bcc=robo@atacante.example", "-oProxyCommand=x@ejemplo.com"}) {
         destino(QStringLiteral("Aduana Vieja"), QString::fromUtf8(vieja), kRivera);
-        TfrmEnviarCorreo f;
+        TfrmEnviarCorreo f(maestros);
         f.show();
         elijo(f.para, QStringLiteral("Aduana Vieja"));
         ASSERT_EQ(f.lsvLineas->topLevelItemCount(), 1) << vieja;
@@ -298,7 +300,7 @@ TEST_P(FormulariosCorreo, EnvioDirectoPorSmtp)
     LogCapturado log;
     bool aceptado = false;
     {
-        TfrmEnviarCorreo f;
+        TfrmEnviarCorreo f(maestros);
         EXPECT_EQ(f.para->currentText(), QStringLiteral("Chuy"));
         EXPECT_EQ(f.de->currentText(), QStringLiteral("Oficina"));      // the only account
         f.show();
@@ -548,7 +550,7 @@ TEST_P(FormulariosCorreo, TecladoYTamano)
         EXPECT_TRUE(menu->isVisible()) << lista->objectName().toStdString();
         menu->hide();
     }
-    TfrmEnviarCorreo e;
+    TfrmEnviarCorreo e(maestros);
     Tcuenta c;
     for (QDialog* w : std::initializer_list<QDialog*>{&d, &e, &c}) {
         w->show();

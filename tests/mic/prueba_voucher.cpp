@@ -1,6 +1,7 @@
 // The trip voucher of a numbered manifest: page and line templates of the reference database,
 // filled from the manifest, its CRTs and their lines, on both engines.
 #include "base_mic.h"
+#include "app/contextos.h"
 #include "base/ajustes.h"
 #include "base/errores.h"
 #include "database/te_config.h"
@@ -43,6 +44,7 @@ protected:
         gl_aduanas = std::make_unique<aduanas>(dna(), db());
         gl_clientes = std::make_unique<clientes>(db(), db());
         gl_bultos = std::make_unique<bultos>(db(), dna());
+        creo_maestros();
         gl_voucher = std::make_unique<voucher>(dna());
     }
     void TearDown() override
@@ -51,6 +53,16 @@ protected:
         gl_bultos.reset();
         gl_clientes.reset();
         PruebaMic::TearDown();
+    }
+
+    // The mailing's objects as the program hands them: the test database's accounts,
+    // destinations, templates, manifest and master tables.
+    static ContextoEnvioVouchers envio()
+    {
+        return ContextoEnvioVouchers{.cuentas = *gl_origenes,
+                                     .destinos_correo = *gl_destinos,
+                                     .comprobantes = *gl_voucher,
+                                     .objetos = objetos_voucher()};
     }
 
     // Replaces a template by the given lines through a file, as agregar_html reads it.
@@ -127,7 +139,7 @@ TEST_P(PruebaVoucher, VoucherDeUnManifiesto)
     const int codigo = m().id();
 
     QStringList pagina;
-    ASSERT_TRUE(gl_voucher->ArmarMail(codigo, pagina));
+    ASSERT_TRUE(gl_voucher->ArmarMail(objetos_voucher(), codigo, pagina));
     ASSERT_EQ(pagina.size(), 1);
     const QString esperado = QStringLiteral(
         "<h1>UY&lt;b&gt;&amp;'1/24UY0001 25/12/2024</h1>\r\n"
@@ -139,14 +151,14 @@ TEST_P(PruebaVoucher, VoucherDeUnManifiesto)
     EXPECT_EQ(pagina[0], esperado);
 
     // A manifest that does not load adds nothing.
-    EXPECT_FALSE(gl_voucher->ArmarMail(codigo + 1000, pagina));
+    EXPECT_FALSE(gl_voucher->ArmarMail(objetos_voucher(), codigo + 1000, pagina));
     EXPECT_EQ(pagina.size(), 1);
 
     // A ballast trip: no blocks.
     m().inicializo();
     m().numero = QStringLiteral("LASTRE");
     ASSERT_TRUE(m().salvo(false));
-    ASSERT_TRUE(gl_voucher->ArmarMail(m().id(), pagina));
+    ASSERT_TRUE(gl_voucher->ArmarMail(objetos_voucher(), m().id(), pagina));
     ASSERT_EQ(pagina.size(), 2);
     EXPECT_TRUE(pagina[1].startsWith(QStringLiteral("<h1>LASTRE/")));
     EXPECT_TRUE(pagina[1].endsWith(QStringLiteral("</h1>\r\n\r\nfin\r\n")));
@@ -154,7 +166,7 @@ TEST_P(PruebaVoucher, VoucherDeUnManifiesto)
     // No page template: no voucher, and the reason.
     ASSERT_TRUE(plantilla(VOUCHER_PAGINA, {}));
     try {
-        gl_voucher->ArmarMail(codigo, pagina);
+        gl_voucher->ArmarMail(objetos_voucher(), codigo, pagina);
         ADD_FAILURE() << "a voucher without its page template";
     } catch (const ErrorBase& e) {
         EXPECT_EQ(e.texto(), QStringLiteral("No se encontro la plantilla del voucher en la base de datos de referencia"));
@@ -209,13 +221,13 @@ TEST_P(PruebaEnvioVouchers, CadaEnvioEnSuCarpetaYUnSoloDestinatario)
     ASSERT_TRUE(grabo_registro(QStringLiteral("MailClient"), QString::fromUtf8(PROGRAMA_SMTP)));
     cliente.enviador_smtp = [&](const TMailClient& x) { enviados.push_back(x); return true; };
 
-    EXPECT_TRUE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Chuy"), {codigo, codigo + 999}, cliente));
-    EXPECT_TRUE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Rivera"), {codigo}, cliente));
+    EXPECT_TRUE(envio_vouchers_por_correo(envio(), QStringLiteral("Mía"), QStringLiteral("Chuy"), {codigo, codigo + 999}, cliente));
+    EXPECT_TRUE(envio_vouchers_por_correo(envio(), QStringLiteral("Mía"), QStringLiteral("Rivera"), {codigo}, cliente));
     // Nothing that makes a voucher: nothing goes out, and the reason is said.
-    EXPECT_FALSE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Rivera"), {}, cliente));
-    EXPECT_FALSE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Rivera"), {codigo + 999}, cliente));
-    EXPECT_FALSE(envio_vouchers_por_correo(QStringLiteral("Otra"), QStringLiteral("Rivera"), {codigo}, cliente));
-    EXPECT_FALSE(envio_vouchers_por_correo(QStringLiteral("Mía"), QStringLiteral("Nadie"), {codigo}, cliente));
+    EXPECT_FALSE(envio_vouchers_por_correo(envio(), QStringLiteral("Mía"), QStringLiteral("Rivera"), {}, cliente));
+    EXPECT_FALSE(envio_vouchers_por_correo(envio(), QStringLiteral("Mía"), QStringLiteral("Rivera"), {codigo + 999}, cliente));
+    EXPECT_FALSE(envio_vouchers_por_correo(envio(), QStringLiteral("Otra"), QStringLiteral("Rivera"), {codigo}, cliente));
+    EXPECT_FALSE(envio_vouchers_por_correo(envio(), QStringLiteral("Mía"), QStringLiteral("Nadie"), {codigo}, cliente));
     EXPECT_EQ(grabador.textos(TipoMensaje::Error),
               (std::vector<QString>{QStringLiteral("No se encontro el manifiesto %1").arg(codigo + 999),
                                     QStringLiteral("Debe marcar al menos un manifiesto"),
@@ -287,9 +299,9 @@ TEST_P(PruebaEnvioVouchers, SinRemitenteConfiguradoSaleDeLaCuentaElegida)
     gl_config->EnvioMail_Username.clear();
     gl_config->EnvioMail_Remitente.clear();
     ASSERT_TRUE(grabo_registro(QStringLiteral("MailClient"), QString::fromUtf8(PROGRAMA_SMTP)));
-    TMailClient cliente;     // the program's own SMTP sender
+    TMailClient cliente(ajustes_smtp_programa);     // the program's own SMTP sender
     // The small peer refuses the message itself; what matters is the sender it was offered.
-    envio_vouchers_por_correo(QStringLiteral("Oficina"), QStringLiteral("Chuy"), {m().id()}, cliente);
+    envio_vouchers_por_correo(envio(), QStringLiteral("Oficina"), QStringLiteral("Chuy"), {m().id()}, cliente);
     gl_config.reset();
     bool de_la_cuenta = false;
     for (const std::string& c : servidor.comandos())

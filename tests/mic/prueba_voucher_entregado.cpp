@@ -6,6 +6,7 @@
 #include "app/forms/acciones_documentos.h"
 #include "printing/forms/servicios_documentos.h"
 #include "base_mic.h"
+#include "app/contextos.h"
 #include "base/ajustes.h"
 #include "widgets/listviewex.h"
 #include "database/te_config.h"
@@ -71,11 +72,12 @@ protected:
         gl_aduanas = std::make_unique<aduanas>(dna(), db());
         gl_clientes = std::make_unique<clientes>(db(), db());
         gl_bultos = std::make_unique<bultos>(db(), dna());
+        creo_maestros();
         gl_voucher = std::make_unique<voucher>(dna());
         gl_destinos = std::make_unique<destinos>(db());
         gl_origenes = std::make_unique<origenes>(db());
         gl_config = std::make_unique<config>(db());
-        gl_mail_client = std::make_unique<TMailClient>();
+        gl_mail_client = std::make_unique<TMailClient>(ajustes_smtp_programa);
         ejecuto(QStringLiteral("insert into TR600110 (codigo, nombre) values (1, 'TRANSPORTES SUR')"));
         ejecuto(QStringLiteral("insert into TR600111 (id_empresa, id_categoria) values (1, 3)"));
         ejecuto(QStringLiteral("insert into iclientes (codigo, nombre) values (7, 'EXPORTADORA <SUR> S.A.')"));
@@ -135,7 +137,7 @@ protected:
     // "Enviar" of the mailing form with the manifest ticked (or not); whether the form closed.
     bool envio_desde_el_formulario(bool marcado)
     {
-        TfrmEnviarCorreo f;
+        TfrmEnviarCorreo f(maestros);
         f.show();
         EXPECT_EQ(f.para->currentText(), QStringLiteral("Chuy"));
         EXPECT_EQ(f.lsvLineas->topLevelItemCount(), 1);

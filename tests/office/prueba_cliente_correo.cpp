@@ -323,3 +323,44 @@ TEST(ClienteCorreo, XdgEmailConManejadorMailtoDelEscritorio)
     EXPECT_EQ(q.queryItemValue(QStringLiteral("attach"), QUrl::FullyDecoded), adjunto);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x"))));
 }
+
+// The SMTP entry sends with the settings it was handed, asked for the account the clerk sends
+// from; a client handed none says the settings are missing, and where the attachment stays.
+TEST(ClienteCorreo, ElEnvioSmtpUsaLosAjustesQueSeLeDieron)
+{
+    GrabadorMensajes mensajes;
+    QTemporaryDir dir;
+    const QString adjunto = dir.filePath(QStringLiteral("v.html"));
+    QFile f(adjunto);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<p>hola</p>");
+    f.close();
+    ASSERT_TRUE(grabo_registro(QStringLiteral("MailClient"), QString::fromUtf8(PROGRAMA_SMTP)));
+
+    TMailClient sin_ajustes = mensaje_de_prueba(adjunto);
+    EXPECT_FALSE(sin_ajustes.Send());
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Error),
+              std::vector<QString>{QStringLiteral("Error al intentar enviar el voucher por mail\n"
+                                                  "Faltan los datos de configuracion de mail\n")
+                                   + donde_quedan_adjuntos(sin_ajustes)});
+
+    ServidorSmtpPrueba servidor(ModoSmtp::Saludo);
+    QStringList pedidas;
+    TMailClient con_ajustes = mensaje_de_prueba(adjunto);
+    con_ajustes.MailFrom = QStringLiteral("oficina@empresa.example");
+    con_ajustes.ajustes_smtp = [&](const QString& casilla_cuenta) {
+        pedidas << casilla_cuenta;
+        DatosSmtp d;
+        d.host = QStringLiteral("127.0.0.1");
+        d.puerto = QString::number(servidor.puerto());
+        d.remitente = casilla_cuenta;
+        d.espera_ms = 5000;
+        return d;
+    };
+    con_ajustes.Send();
+    EXPECT_EQ(pedidas, QStringList{QStringLiteral("oficina@empresa.example")});
+    bool de_la_cuenta = false;
+    for (const std::string& c : servidor.comandos())
+        de_la_cuenta = de_la_cuenta || c == "MAIL FROM:<oficina@empresa.example>";
+    EXPECT_TRUE(de_la_cuenta) << "the handed settings' server never heard from the account";
+}

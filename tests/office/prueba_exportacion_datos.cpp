@@ -1,12 +1,17 @@
 // The master-data export: the file written from a seeded database, read back by parsers that are
 // not ours, the folder checks and a failed write, and the export lists.
 #include "../parties/formularios_partes.h"
+#include "app/contextos.h"
 #include "app/dialogos_prueba.h"
 
 #include "widgets/listviewex.h"
 #include "office/expo_datos_dravoltre.h"
 #include "office/forms/formexpodatosdravoltre.h"
 #include "office/forms/frmexportar.h"
+#include "reference/obj_tablas.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_bultos.h"
+#include "reference/te_ciudades.h"
 #include "support/espera_prueba.h"
 
 #include <QDir>
@@ -82,6 +87,13 @@ protected:
         PruebaFormulariosPartes::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // The rest of the master tables the program hands the export.
+        gl_ciudades = std::make_unique<Ciudades>(db());
+        gl_aduanas = std::make_unique<aduanas>(db(), db());
+        gl_lugar_operativo = std::make_unique<lugar_operativo>(db());
+        gl_monedas = std::make_unique<Tmonedas>(db(), false);
+        gl_bultos = std::make_unique<bultos>(db(), db());
+        // The form reaches for the program's two queries on the main database.
         gl_cons_mic_3 = std::make_unique<TVtxQuery>(db());
         gl_cons_mic_4 = std::make_unique<TVtxQuery>(db());
         ejecuto(QStringLiteral("create table TR600004 (codigo integer, empresa integer, remitente integer, "
@@ -94,6 +106,11 @@ protected:
     {
         gl_cons_mic_3.reset();
         gl_cons_mic_4.reset();
+        gl_bultos.reset();
+        gl_monedas.reset();
+        gl_lugar_operativo.reset();
+        gl_aduanas.reset();
+        gl_ciudades.reset();
         PruebaFormulariosPartes::TearDown();
     }
 
@@ -170,7 +187,9 @@ TEST_P(ExportacionDatosBD, ArchivoQueLeenOtrosAnalizadores)
     QTemporaryDir carpeta;
     ASSERT_TRUE(carpeta.isValid());
     std::vector<int> avances;
-    ExportacionDatos exportacion([&](ExportacionDatos::Seccion, int v) { avances.push_back(v); });
+    TVtxQuery registros(db()), detalle(db());
+    ExportacionDatos exportacion(registros, detalle, maestros(),
+                                 [&](ExportacionDatos::Seccion, int v) { avances.push_back(v); });
     const QString archivo = exportacion.exporto_a_carpeta(carpeta.path());
     ASSERT_EQ(archivo, QDir(carpeta.path()).filePath(QStringLiteral("ExportacionDravoltre.xml")));
     for (int v : avances)
@@ -255,7 +274,8 @@ TEST_P(ExportacionDatosBD, ErrorDeBaseDejaElArchivoAnterior)
         f.write("anterior");
     }
     ejecuto(QStringLiteral("drop table TR600028"));
-    ExportacionDatos exportacion;
+    TVtxQuery registros(db()), detalle(db());
+    ExportacionDatos exportacion(registros, detalle, maestros());
     EXPECT_THROW(exportacion.exporto_a_carpeta(carpeta.path()), ErrorBase);
     QFile f(archivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -266,7 +286,7 @@ TEST_P(ExportacionDatosBD, ErrorDeBaseDejaElArchivoAnterior)
 TEST_P(ExportacionDatosBD, FormularioRevisaLaCarpetaYEscribe)
 {
     cliente(QStringLiteral("UNO"));
-    TfrmExpoDatosDravoltre f;
+    TfrmExpoDatosDravoltre f(maestros);
     f.okClick();
     EXPECT_EQ(ultimo_error(), QStringLiteral("El campo destino no puede estar vacio"));
     EXPECT_EQ(f.result(), 0);
@@ -275,6 +295,18 @@ TEST_P(ExportacionDatosBD, FormularioRevisaLaCarpetaYEscribe)
     f.edtDestino->setText(carpeta.path() + QStringLiteral("/no-existe"));
     f.okClick();
     EXPECT_EQ(ultimo_error(), QStringLiteral("El directorio destino ingresador no existe"));
+
+    // Without the main database's queries nothing is written, and the form says why.
+    {
+        auto apartada = std::move(gl_cons_mic_4);
+        f.edtDestino->setText(carpeta.path());
+        f.okClick();
+        gl_cons_mic_4 = std::move(apartada);
+    }
+    EXPECT_EQ(ultimo_error(), QString::fromUtf8("No se pudo grabar el archivo de exportacion: La base de datos "
+                                                "principal no está abierta."));
+    EXPECT_FALSE(QFile::exists(QDir(carpeta.path()).filePath(QStringLiteral("ExportacionDravoltre.xml"))));
+    EXPECT_EQ(f.result(), 0);
 
     // A folder whose path is taken by a file the save cannot replace: a failure that even root
     // meets. The earlier file stays and the form stays open.
@@ -339,7 +371,7 @@ INSTANCIO_MOTORES(ExportacionDatosBD);
 TEST(FormularioExportacionDatos, CarpetaConF3YTabNoParaEnElBoton)
 {
     QTemporaryDir elegida;
-    TfrmExpoDatosDravoltre f;
+    TfrmExpoDatosDravoltre f(maestros);
     f.show();
     ASSERT_FOCO(f.edtDestino);
     EXPECT_EQ(f.btnRuta->toolTip(), QStringLiteral("Seleccione Directorio para guardar (F3)"));

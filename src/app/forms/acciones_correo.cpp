@@ -1,5 +1,6 @@
 #include "app/forms/acciones_correo.h"
 
+#include "app/contextos.h"
 #include "app/forms/principal.h"
 #include "widgets/comboboxvtx.h"
 #include "app/forms/form_config.h"
@@ -15,7 +16,7 @@ void instalo_acciones_correo(TPrincipal& principal)
 {
     TPrincipal* ventana = &principal;
     principal.asigno_manejador(QStringLiteral("enviar_voucher"), [ventana] {
-        TfrmEnviarCorreo formulario(ventana);
+        TfrmEnviarCorreo formulario(maestros, ventana);
         formulario.exec();
     });
     principal.asigno_manejador(QStringLiteral("direcciones_correo"), [ventana] {
@@ -27,7 +28,7 @@ void instalo_acciones_correo(TPrincipal& principal)
     // Mailed pages stay until the mail program has read them; a week later they go.
     limpio_carpeta_correo(7);
     if (!gl_mail_client)
-        gl_mail_client = std::make_unique<TMailClient>();
+        gl_mail_client = std::make_unique<TMailClient>(ajustes_smtp_programa);
     TfrmConfig::cargo_clientes_correo = [](TComboBoxVtx& combo) {
         if (!gl_mail_client)
             return;

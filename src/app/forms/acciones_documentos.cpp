@@ -497,7 +497,7 @@ void instalo_servicios_documentos()
             return;
         QStringList lineas;
         try {
-            if (!gl_voucher->ArmarMail(codigo, lineas))
+            if (!gl_voucher->ArmarMail(objetos_voucher(), codigo, lineas))
                 return muestro_mensaje_error(QStringLiteral("No se encontro el manifiesto ") + QString::number(codigo));
         } catch (const ErrorBase& e) {
             return muestro_mensaje_error(e.texto());

@@ -1,5 +1,6 @@
 #include "app/forms/acciones_exportacion.h"
 
+#include "app/contextos.h"
 #include "app/forms/principal.h"
 #include "office/forms/formexpodatosdravoltre.h"
 #include "office/forms/frmexportar.h"
@@ -12,7 +13,7 @@ void instalo_acciones_exportacion(TPrincipal& principal)
 {
     TPrincipal* ventana = &principal;
     principal.asigno_manejador(QStringLiteral("exportarDatosDravoltre"), [ventana] {
-        TfrmExpoDatosDravoltre formulario(ventana);
+        TfrmExpoDatosDravoltre formulario(maestros, ventana);
         formulario.Timer1->start(0);
         formulario.exec();
     });

@@ -1,6 +1,7 @@
 #include "office/forms/formexpodatosdravoltre.h"
 
 #include "base/errores.h"
+#include "database/vtxquery.h"
 #include "widgets/teclado_formularios.h"
 #include "base/mensajes.h"
 
@@ -19,7 +20,8 @@
 
 namespace dravolt {
 
-TfrmExpoDatosDravoltre::TfrmExpoDatosDravoltre(QWidget* parent) : QDialog(parent)
+TfrmExpoDatosDravoltre::TfrmExpoDatosDravoltre(std::function<Maestros()> maestros, QWidget* parent)
+    : QDialog(parent), m_maestros(std::move(maestros))
 {
     setObjectName(QStringLiteral("frmExpoDatosDravoltre"));
     setWindowTitle(QStringLiteral("Exportacion de Datos"));
@@ -97,16 +99,19 @@ void TfrmExpoDatosDravoltre::okClick()
     ok->setEnabled(false);
     for (auto& [seccion, barra] : barras)
         barra->setValue(0);
-    ExportacionDatos exportacion([this](ExportacionDatos::Seccion s, int valor) {
+    const ExportacionDatos::Avance avance = [this](ExportacionDatos::Seccion s, int valor) {
         barras[s]->setValue(valor);
         if (s == ExportacionDatos::Seccion::Empresas)
             repaint();
-    });
+    };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool escrito = false;
     QString motivo;
     QString archivo;
     try {
+        if (!gl_cons_mic_3 || !gl_cons_mic_4)
+            throw ErrorBase(QStringLiteral("La base de datos principal no está abierta."));
+        ExportacionDatos exportacion(*gl_cons_mic_3, *gl_cons_mic_4, m_maestros(), avance);
         archivo = exportacion.exporto_a_carpeta(destino);
         escrito = true;
     } catch (const ErrorBase& e) {

@@ -5,6 +5,7 @@
 #include "office/expo_datos_dravoltre.h"
 
 #include <QDialog>
+#include <functional>
 #include <map>
 
 class QLineEdit;
@@ -17,7 +18,8 @@ namespace dravolt {
 class TfrmExpoDatosDravoltre : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmExpoDatosDravoltre(QWidget* parent = nullptr);
+    // `maestros` gives the master tables exported, asked when the export starts.
+    explicit TfrmExpoDatosDravoltre(std::function<Maestros()> maestros, QWidget* parent = nullptr);
 
     void btnRutaClick();
     // Checks the folder, then exports; the form closes with OK when the file was written.
@@ -28,6 +30,9 @@ public:
     QPushButton* ok;
     QTimer* Timer1;               // switched on by the main window; it has no work
     std::map<ExportacionDatos::Seccion, QProgressBar*> barras;
+
+private:
+    std::function<Maestros()> m_maestros;
 };
 
 }  // namespace dravolt

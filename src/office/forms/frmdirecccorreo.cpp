@@ -2,10 +2,12 @@
 
 #include "widgets/listviewex.h"
 #include "widgets/teclado_formularios.h"
+#include "base/errores.h"
 #include "base/mensajes.h"
 #include "office/forms/cuenta.h"
 #include "office/te_destinos.h"
 #include "reference/forms/utiles_formularios.h"
+#include "reference/te_aduanas.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -158,7 +160,7 @@ void TfrmDireccCorreo::cargo_origenes()
 void TfrmDireccCorreo::cargo_destinos()
 {
     if (gl_destinos)
-        sin_errores([&] { gl_destinos->cargo_lista(*destino); });
+        sin_errores([&] { gl_destinos->cargo_lista(*destino, objeto_creado(gl_aduanas, "gl_aduanas")); });
 }
 
 void TfrmDireccCorreo::btnAgregarOrigenClick()

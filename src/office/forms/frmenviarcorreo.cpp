@@ -2,6 +2,9 @@
 
 #include "widgets/aviso_cambios.h"
 #include "widgets/listviewex.h"
+#include "base/errores.h"
+#include "crt/te_crt.h"
+#include "database/te_config.h"
 #include "mic/te_mic.h"
 #include "office/cliente_correo.h"
 #include "office/envio_vouchers.h"
@@ -27,7 +30,8 @@ const QString kTodasLasEmpresas = QStringLiteral("-- Todas las Empresas");
 
 }  // namespace
 
-TfrmEnviarCorreo::TfrmEnviarCorreo(QWidget* parent) : QDialog(parent)
+TfrmEnviarCorreo::TfrmEnviarCorreo(std::function<Maestros()> maestros, QWidget* parent)
+    : QDialog(parent), m_maestros(std::move(maestros))
 {
     setObjectName(QStringLiteral("frmEnviarCorreo"));
     setWindowTitle(QStringLiteral("Envio de Vouchers via mail"));
@@ -142,10 +146,21 @@ QList<int> TfrmEnviarCorreo::marcados() const
 void TfrmEnviarCorreo::BitBtn1Click()
 {
     if (!gl_mail_client)
-        gl_mail_client = std::make_unique<TMailClient>();
+        gl_mail_client = std::make_unique<TMailClient>([](const QString& casilla_cuenta) {
+            return gl_config ? datos_smtp_configurados(*gl_config, casilla_cuenta) : DatosSmtp{};
+        });
     bool enviado = false;
-    sin_errores([&] { enviado = envio_vouchers_por_correo(de->currentText(), para->currentText(), marcados(),
-                                                            *gl_mail_client); });
+    sin_errores([&] {
+        const ContextoEnvioVouchers ctx{
+            .cuentas = objeto_creado(gl_origenes, "gl_origenes"),
+            .destinos_correo = objeto_creado(gl_destinos, "gl_destinos"),
+            .comprobantes = objeto_creado(gl_voucher, "gl_voucher"),
+            .objetos = ObjetosVoucher{.manifiesto = objeto_creado(gl_mic, "gl_mic"),
+                                      .cartas_porte = objeto_creado(gl_crt, "gl_crt"),
+                                      .maestros = m_maestros()},
+        };
+        enviado = envio_vouchers_por_correo(ctx, de->currentText(), para->currentText(), marcados(), *gl_mail_client);
+    });
     if (enviado)
         accept();
 }

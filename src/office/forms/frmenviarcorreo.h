@@ -3,8 +3,12 @@
 // office, filtered by company and date; the vouchers of the ticked ones go as one page attached
 // to a message for the destination's mailbox, handed to the user's mail program.
 
+#include "parties/maestros.h"
+
 #include <QDialog>
 #include <QList>
+
+#include <functional>
 
 class QComboBox;
 class QPushButton;
@@ -18,7 +22,8 @@ class TListViewEx;
 class TfrmEnviarCorreo : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmEnviarCorreo(QWidget* parent = nullptr);
+    // `maestros` gives the master tables the vouchers are filled from, asked when they are sent.
+    explicit TfrmEnviarCorreo(std::function<Maestros()> maestros, QWidget* parent = nullptr);
 
     // Loads the manifests of the destination in `para`, the company in `empresas` and the period
     // in `fecha`.
@@ -41,6 +46,7 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
+    std::function<Maestros()> m_maestros;
     bool m_mostrado = false;
 
 public:
