@@ -5,6 +5,7 @@
 #include "base/funciones.h"
 #include "xml/funciones_xml.h"
 #include "base/reloj.h"
+#include "database/consultas.h"
 #include "database/transaccion.h"
 #include "xml/espacio_dae.h"
 
@@ -239,6 +240,11 @@ void Consolidado::borro_hijos(int clave)
 
 void Consolidado::escribo_hijos(int clave)
 {
+    if (base().TipoMotor != QLatin1String("SQLITE")) {
+        escribo_hijos_en_lotes(clave);
+        return;
+    }
+    // SQLite runs in the program: a prepared statement per row costs no round trip.
     Sentencia duas(base(), QStringLiteral("insert into TR600122 (codigo,orden,dua,ano,operacion,aduana) values (?,?,?,?,?,?)"));
     Sentencia precintos(base(), QStringLiteral("insert into TR600124 (codigo,orden,item,tipo,numero) values (?,?,?,?,?)"));
     Sentencia depositos(base(), QStringLiteral("insert into TR600123 (codigo,orden,deposito) values (?,?,?)"));
@@ -250,6 +256,32 @@ void Consolidado::escribo_hijos(int clave)
     }
     for (int i = 0; i < Depositos.size(); ++i)
         depositos.corro({clave, i, Depositos.at(i)});
+}
+
+// On a database server each statement is a round trip: the rows go in multi-row statements of
+// up to 100 rows, their texts as literals (StrQuoted refuses a NUL with the bound way's message
+// and stores an empty text as '', never NULL).
+void Consolidado::escribo_hijos_en_lotes(int clave)
+{
+    const QString k = n(clave);
+    QStringList duas, precintos, depositos;
+    duas.reserve(Duas.Count());
+    for (int i = 0; i < Duas.Count(); ++i) {
+        const TDuaConsolidado& d = *Duas.get_item(i);
+        duas << QLatin1Char('(') + k + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(d.dua) + QLatin1Char(',') + n(d.ano)
+                    + QLatin1Char(',') + cons.StrQuoted(d.operacion) + QLatin1Char(',') + n(d.aduana) + QLatin1Char(')');
+        for (int j = 0; j < d.Precintos.Count(); ++j) {
+            const TPrecinto& p = *d.Precintos.get_item(j);
+            precintos << QLatin1Char('(') + k + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(j) + QLatin1Char(',')
+                             + cons.StrQuoted(p.tipo) + QLatin1Char(',') + cons.StrQuoted(p.numero) + QLatin1Char(')');
+        }
+    }
+    for (int i = 0; i < Depositos.size(); ++i)
+        depositos << QLatin1Char('(') + k + QLatin1Char(',') + n(i) + QLatin1Char(',') + cons.StrQuoted(Depositos.at(i))
+                         + QLatin1Char(')');
+    inserto_filas(cons, QStringLiteral("insert into TR600122 (codigo,orden,dua,ano,operacion,aduana) values"), duas);
+    inserto_filas(cons, QStringLiteral("insert into TR600124 (codigo,orden,item,tipo,numero) values"), precintos);
+    inserto_filas(cons, QStringLiteral("insert into TR600123 (codigo,orden,deposito) values"), depositos);
 }
 
 // ---- Load and look-ups ----
