@@ -6,6 +6,7 @@
 #include "xml/funciones_xml.h"
 #include "base/reloj.h"
 #include "database/consultas.h"
+#include "database/filas_sql.h"
 #include "database/transaccion.h"
 #include "xml/espacio_dae.h"
 
@@ -304,36 +305,38 @@ bool Consolidado::Cargo(int cod)
     InicioViaje = doy_fecha_de_texto(campo("InicioViaje"));
     cons.Close();
 
+    // The rows walked forward, each column read by position: a consolidation has thousands.
     const QString donde = QStringLiteral("where codigo=") + n(cod);
     QHash<int, TDuaConsolidado*> por_orden;
-    if (abro_fila({QStringLiteral("select * from TR600122"), donde, QStringLiteral("order by orden")})) {
-        for (; !cons.Eof(); cons.Next()) {
+    {
+        FilasSql filas(cons, {QStringLiteral("select orden, aduana, dua, ano, operacion from TR600122"), donde,
+                              QStringLiteral("order by orden")});
+        while (filas.siguiente()) {
             TDuaConsolidado& d = Duas.add();
-            d.aduana = cons.FieldByName(QStringLiteral("aduana")).AsInteger();
-            d.dua = cons.FieldByName(QStringLiteral("dua")).AsInteger();
-            d.ano = cons.FieldByName(QStringLiteral("ano")).AsInteger();
-            d.operacion = cons.FieldByName(QStringLiteral("operacion")).AsString();
-            por_orden.insert(cons.FieldByName(QStringLiteral("orden")).AsInteger(), &d);
+            d.aduana = filas.entero(1);
+            d.dua = filas.entero(2);
+            d.ano = filas.entero(3);
+            d.operacion = filas.texto(4);
+            por_orden.insert(filas.entero(0), &d);
         }
-        cons.Close();
     }
     // Every seal of the consolidation at once, each to the declaration of its position.
-    if (abro_fila({QStringLiteral("select orden, tipo, numero from TR600124"), donde,
-                   QStringLiteral("order by orden, item")})) {
-        for (; !cons.Eof(); cons.Next()) {
-            TDuaConsolidado* d = por_orden.value(cons.Fields(0).AsInteger());
+    {
+        FilasSql filas(cons, {QStringLiteral("select orden, tipo, numero from TR600124"), donde,
+                              QStringLiteral("order by orden, item")});
+        while (filas.siguiente()) {
+            TDuaConsolidado* d = por_orden.value(filas.entero(0));
             if (!d)
                 continue;
             TPrecinto& p = d->Precintos.add();
-            p.tipo = cons.Fields(1).AsString();
-            p.numero = cons.Fields(2).AsString();
+            p.tipo = filas.texto(1);
+            p.numero = filas.texto(2);
         }
-        cons.Close();
     }
-    if (abro_fila({QStringLiteral("select deposito from TR600123"), donde, QStringLiteral("order by orden")})) {
-        for (; !cons.Eof(); cons.Next())
-            Depositos << cons.Fields(0).AsString();
-        cons.Close();
+    {
+        FilasSql filas(cons, {QStringLiteral("select deposito from TR600123"), donde, QStringLiteral("order by orden")});
+        while (filas.siguiente())
+            Depositos << filas.texto(0);
     }
     return true;
 }
