@@ -12,7 +12,7 @@
 // The closing table's floor of the save is the faster of "crudo" and "en lotes" (the least work
 // that stores those rows; it was "crudo" alone). The picker's floor reads the columns the picker
 // shows, by position, with the company and truck names looked up once per code, the state's text
-// and the date as shown, after an untimed first run, the best of three taken in turn with the
+// and the date as shown, after an untimed first run, the best of four taken in turn with the
 // program's; it used to read every column by name once, after the program's one cold run (0.6 to
 // 0.8, slower than the program).
 // The floor's save writes the header whole (it wrote four of its columns) and deletes the rows of
@@ -23,7 +23,8 @@
 // transaction inside the timing (it ended after); each picker run starts with the blocks the
 // previous one freed already gathered (glibc gathers them on the next large request, which after
 // the program's run was the floor's: 0.7 to 0.9, while the floor's CPU time was 0.8 of the
-// program's).
+// program's) and the rounds alternate which side runs first, so that neither always runs on the
+// heap the other just freed (the floor ran second in each: 0.6 to 0.9).
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 
@@ -385,11 +386,16 @@ void mido(const char* motor, DBConn& db, int veces)
     programa_selector();
     crudo_selector(db);
     double ps = 1e300, cs = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        junto_liberados();
-        ps = std::min(ps, programa_selector());
-        junto_liberados();
-        cs = std::min(cs, crudo_selector(db));
+    // Four rounds, the program first in two of them and the floor first in the other two, so
+    // that neither always runs on the heap the other just freed.
+    for (int i = 0; i < 4; ++i) {
+        for (int lado = 0; lado < 2; ++lado) {
+            junto_liberados();
+            if ((lado + i) % 2 == 0)
+                ps = std::min(ps, programa_selector());
+            else
+                cs = std::min(cs, crudo_selector(db));
+        }
     }
     std::printf("           selector de %d manifiestos: programa %8.1f ms  crudo %8.1f ms  relación %.1f\n",
                 kManifiestos, ps * 1e3, cs * 1e3, ps / cs);
