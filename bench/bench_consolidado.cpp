@@ -8,6 +8,15 @@
 // join), measured once after the program: slower than the program's one growing text (0.08 to
 // 0.8, and apart on the two engines for the same work). Both are now the best of seven rounds
 // taken in turn.
+// The save is a new consolidation's, the best of five taken in turn with the floor's; its floor is
+// the faster of two ways of writing the same rows in one transaction: one prepared insert per row
+// ("crudo") and multi-row inserts of 100 (the fewest round trips). It used to be one save against
+// "crudo" alone, a round trip per row, which on PostgreSQL is ten times the batched rows.
+// The load's floor reads the rows the program's load reads, from the program's tables: the
+// header's columns and the declarations', seals' and deposits' the load keeps, each value read
+// by position as its type, each query asked for its columns once; the best of five taken in turn
+// with the program's load. It used to be one read of every column, asking the query for its
+// columns for every value, measured once: slower than the program (0.43 to 0.89).
 #include "entorno_bench.h"
 
 #include "database/dbobj.h"
@@ -20,7 +29,6 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -145,8 +153,134 @@ QString sin_fecha(QString m)
     return m.replace(fecha, QString());
 }
 
+// The rows of the consolidation, one prepared insert per row in one transaction.
+void inserto_crudo(DBConn& db, const Consolidado& c)
+{
+    Transaccion tx(db);
+    QSqlQuery q(db.base());
+    q.prepare(QStringLiteral("insert into CRUDO_CAB (codigo, nombre, tractora, inicio) values (?, ?, ?, ?)"));
+    q.addBindValue(1);
+    q.addBindValue(c.Nombre);
+    q.addBindValue(c.MatriculaTractora);
+    q.addBindValue(QStringLiteral("20260309"));
+    if (!q.exec())
+        throw error_bd(q, q.lastQuery());
+    QSqlQuery d(db.base());
+    d.prepare(QStringLiteral("insert into CRUDO_DUA (codigo, orden, dua, ano, aduana, operacion) values (?, ?, ?, ?, ?, ?)"));
+    QSqlQuery p(db.base());
+    p.prepare(QStringLiteral("insert into CRUDO_PRE (codigo, orden, item, tipo, numero) values (?, ?, ?, ?, ?)"));
+    for (int i = 0; i < c.Duas.Count(); ++i) {
+        const TDuaConsolidado& u = *c.Duas.get_item(i);
+        d.bindValue(0, 1);
+        d.bindValue(1, i);
+        d.bindValue(2, u.dua);
+        d.bindValue(3, u.ano);
+        d.bindValue(4, u.aduana);
+        d.bindValue(5, QStringLiteral(""));
+        if (!d.exec())
+            throw error_bd(d, d.lastQuery());
+        for (int j = 0; j < u.Precintos.Count(); ++j) {
+            p.bindValue(0, 1);
+            p.bindValue(1, i);
+            p.bindValue(2, j);
+            p.bindValue(3, u.Precintos.get_item(j)->tipo);
+            p.bindValue(4, u.Precintos.get_item(j)->numero);
+            if (!p.exec())
+                throw error_bd(p, p.lastQuery());
+        }
+    }
+    QSqlQuery e(db.base());
+    e.prepare(QStringLiteral("insert into CRUDO_DEP (codigo, orden, deposito) values (?, ?, ?)"));
+    for (int i = 0; i < c.Depositos.size(); ++i) {
+        e.bindValue(0, 1);
+        e.bindValue(1, i);
+        e.bindValue(2, c.Depositos.at(i));
+        if (!e.exec())
+            throw error_bd(e, e.lastQuery());
+    }
+    tx.commit();
+}
+
+// The same rows in multi-row inserts of 100, in one transaction.
+void inserto_lotes(DBConn& db, const Consolidado& c)
+{
+    std::vector<QVariantList> duas, precintos, depositos;
+    for (int i = 0; i < c.Duas.Count(); ++i) {
+        const TDuaConsolidado& u = *c.Duas.get_item(i);
+        duas.push_back({1, i, u.dua, u.ano, u.aduana, QStringLiteral("")});
+        for (int j = 0; j < u.Precintos.Count(); ++j)
+            precintos.push_back({1, i, j, u.Precintos.get_item(j)->tipo, u.Precintos.get_item(j)->numero});
+    }
+    for (int i = 0; i < c.Depositos.size(); ++i)
+        depositos.push_back({1, i, c.Depositos.at(i)});
+    const auto columnas = [](const char* lista) { return QString::fromLatin1(lista).split(QLatin1Char(',')); };
+    Transaccion tx(db);
+    bench::inserto_en_lotes(db, QStringLiteral("CRUDO_CAB"), columnas("codigo,nombre,tractora,inicio"),
+                            {{1, c.Nombre, c.MatriculaTractora, QStringLiteral("20260309")}});
+    bench::inserto_en_lotes(db, QStringLiteral("CRUDO_DUA"), columnas("codigo,orden,dua,ano,aduana,operacion"), duas);
+    bench::inserto_en_lotes(db, QStringLiteral("CRUDO_PRE"), columnas("codigo,orden,item,tipo,numero"), precintos);
+    bench::inserto_en_lotes(db, QStringLiteral("CRUDO_DEP"), columnas("codigo,orden,deposito"), depositos);
+    tx.commit();
+}
+
+// The floor of a load: the rows the program's load reads, the columns it keeps, each value read
+// by position as its type, each query asked for its columns once.
+void leo_piso(DBConn& db, int codigo, int duas)
+{
+    const QString k = QString::number(codigo);
+    int filas = 0;
+    const auto abro = [&db](QSqlQuery& q, const QString& s) {
+        q.setForwardOnly(true);
+        if (!q.exec(s))
+            throw error_bd(q, s);
+    };
+    {
+        QSqlQuery q(db.base());
+        abro(q, QStringLiteral("select nombre, MatriculaTractora, MatriculaRemolque, MatriculaSemiRemolque, Accion, "
+                               "Operacion, NumeroViaje, numerado, InicioViaje from TR600121 where codigo=") + k);
+        while (q.next()) {
+            for (int i = 0; i < 7; ++i)
+                (void)q.value(i).toString();
+            (void)q.value(7).toInt();
+            (void)QDate::fromString(q.value(8).toString(), QStringLiteral("yyyyMMdd"));
+            ++filas;
+        }
+    }
+    {
+        QSqlQuery q(db.base());
+        abro(q, QStringLiteral("select orden, aduana, dua, ano, operacion from TR600122 where codigo=") + k
+                    + QStringLiteral(" order by orden"));
+        while (q.next()) {
+            for (int i = 0; i < 4; ++i)
+                (void)q.value(i).toInt();
+            (void)q.value(4).toString();
+            ++filas;
+        }
+    }
+    {
+        QSqlQuery q(db.base());
+        abro(q, QStringLiteral("select orden, tipo, numero from TR600124 where codigo=") + k + QStringLiteral(" order by orden, item"));
+        while (q.next()) {
+            (void)q.value(0).toInt();
+            (void)q.value(1).toString();
+            (void)q.value(2).toString();
+            ++filas;
+        }
+    }
+    {
+        QSqlQuery q(db.base());
+        abro(q, QStringLiteral("select deposito from TR600123 where codigo=") + k + QStringLiteral(" order by orden"));
+        while (q.next()) {
+            (void)q.value(0).toString();
+            ++filas;
+        }
+    }
+    if (filas < 1 + duas * 4)
+        throw ErrorBase(QStringLiteral("lectura del piso incompleta"));
+}
+
 struct Tiempos {
-    double mensaje = 0, directo = 0, guardo = 0, inserto = 0, cargo = 0, leo = 0;
+    double mensaje = 0, directo = 0, guardo = 0, inserto = 0, lotes = 0, cargo = 0, leo = 0;
 };
 
 Tiempos mido(DBConn& db, int duas)
@@ -174,81 +308,42 @@ Tiempos mido(DBConn& db, int duas)
     if (largo == 0)
         throw ErrorBase(QStringLiteral("mensaje vacío"));
 
-    reloj.restart();
-    c.salvo();
-    t.guardo = reloj.nsecsElapsed() / 1e9;
+    // The saves: a new consolidation each time, by the program and by the floor's two ways.
+    const auto vacio = [&db] {
+        for (const char* tabla : {"CRUDO_CAB", "CRUDO_DUA", "CRUDO_PRE", "CRUDO_DEP"})
+            db.ejecuto(QStringLiteral("delete from ") + QLatin1String(tabla));
+    };
+    const QString nombre = c.Nombre;
+    t.guardo = t.inserto = t.lotes = 1e300;
+    for (int ronda = 0; ronda < 5; ++ronda) {
+        c.codigo = 0;
+        c.Nombre = nombre + QString::number(ronda);
+        reloj.restart();
+        c.salvo();
+        t.guardo = std::min(t.guardo, reloj.nsecsElapsed() / 1e9);
+
+        vacio();
+        reloj.restart();
+        inserto_crudo(db, c);
+        t.inserto = std::min(t.inserto, reloj.nsecsElapsed() / 1e9);
+
+        vacio();
+        reloj.restart();
+        inserto_lotes(db, c);
+        t.lotes = std::min(t.lotes, reloj.nsecsElapsed() / 1e9);
+    }
+
     Consolidado leido(db);
-    reloj.restart();
-    if (!leido.Cargo(c.codigo) || leido.Duas.Count() != duas)
-        throw ErrorBase(QStringLiteral("no se cargó el consolidado"));
-    t.cargo = reloj.nsecsElapsed() / 1e9;
-
-    reloj.restart();
-    {
-        Transaccion tx(db);
-        QSqlQuery q(db.base());
-        q.prepare(QStringLiteral("insert into CRUDO_CAB (codigo, nombre, tractora, inicio) values (?, ?, ?, ?)"));
-        q.addBindValue(1);
-        q.addBindValue(c.Nombre);
-        q.addBindValue(c.MatriculaTractora);
-        q.addBindValue(QStringLiteral("20260309"));
-        if (!q.exec())
-            throw error_bd(q, q.lastQuery());
-        QSqlQuery d(db.base());
-        d.prepare(QStringLiteral("insert into CRUDO_DUA (codigo, orden, dua, ano, aduana, operacion) values (?, ?, ?, ?, ?, ?)"));
-        QSqlQuery p(db.base());
-        p.prepare(QStringLiteral("insert into CRUDO_PRE (codigo, orden, item, tipo, numero) values (?, ?, ?, ?, ?)"));
-        for (int i = 0; i < c.Duas.Count(); ++i) {
-            const TDuaConsolidado& u = *c.Duas.get_item(i);
-            d.bindValue(0, 1);
-            d.bindValue(1, i);
-            d.bindValue(2, u.dua);
-            d.bindValue(3, u.ano);
-            d.bindValue(4, u.aduana);
-            d.bindValue(5, QStringLiteral(""));
-            if (!d.exec())
-                throw error_bd(d, d.lastQuery());
-            for (int j = 0; j < u.Precintos.Count(); ++j) {
-                p.bindValue(0, 1);
-                p.bindValue(1, i);
-                p.bindValue(2, j);
-                p.bindValue(3, u.Precintos.get_item(j)->tipo);
-                p.bindValue(4, u.Precintos.get_item(j)->numero);
-                if (!p.exec())
-                    throw error_bd(p, p.lastQuery());
-            }
-        }
-        QSqlQuery e(db.base());
-        e.prepare(QStringLiteral("insert into CRUDO_DEP (codigo, orden, deposito) values (?, ?, ?)"));
-        for (int i = 0; i < c.Depositos.size(); ++i) {
-            e.bindValue(0, 1);
-            e.bindValue(1, i);
-            e.bindValue(2, c.Depositos.at(i));
-            if (!e.exec())
-                throw error_bd(e, e.lastQuery());
-        }
-        tx.commit();
+    t.cargo = t.leo = 1e300;
+    for (int ronda = 0; ronda < 5; ++ronda) {
+        reloj.restart();
+        if (!leido.Cargo(c.codigo) || leido.Duas.Count() != duas)
+            throw ErrorBase(QStringLiteral("no se cargó el consolidado"));
+        t.cargo = std::min(t.cargo, reloj.nsecsElapsed() / 1e9);
+        reloj.restart();
+        leo_piso(db, c.codigo, duas);
+        t.leo = std::min(t.leo, reloj.nsecsElapsed() / 1e9);
     }
-    t.inserto = reloj.nsecsElapsed() / 1e9;
-
-    reloj.restart();
-    int filas = 0;
-    for (const char* s : {"select * from CRUDO_CAB where codigo = 1", "select * from CRUDO_DUA where codigo = 1 order by orden",
-                          "select * from CRUDO_PRE where codigo = 1 order by orden, item",
-                          "select * from CRUDO_DEP where codigo = 1 order by orden"}) {
-        QSqlQuery q(db.base());
-        q.setForwardOnly(true);
-        if (!q.exec(QString::fromLatin1(s)))
-            throw error_bd(q, q.lastQuery());
-        while (q.next()) {
-            for (int i = 0; i < q.record().count(); ++i)
-                (void)q.value(i);
-            ++filas;
-        }
-    }
-    if (filas < 1 + duas * 4)
-        throw ErrorBase(QStringLiteral("lectura cruda incompleta"));
-    t.leo = reloj.nsecsElapsed() / 1e9;
     return t;
 }
 
@@ -257,10 +352,10 @@ void informo(const char* motor, const Tiempos& t, int duas)
     std::printf("%-10s %5d duas  mensaje %7.3f s  directo %7.3f s  relacion %.1f\n", motor, duas, t.mensaje, t.directo,
                 t.mensaje / t.directo);
     bench::resumen("consolidado: mensaje", motor, t.mensaje, t.directo);
-    std::printf("%-10s %5d duas  guardar %7.3f s  crudo   %7.3f s  relacion %.1f\n", motor, duas, t.guardo, t.inserto,
-                t.guardo / t.inserto);
-    bench::resumen("consolidado: guardar", motor, t.guardo, t.inserto);
-    std::printf("%-10s %5d duas  cargar  %7.3f s  crudo   %7.3f s  relacion %.1f\n", motor, duas, t.cargo, t.leo,
+    std::printf("%-10s %5d duas  guardar %7.3f s  crudo   %7.3f s  relacion %.1f  en lotes %7.3f s  relacion %.1f\n", motor,
+                duas, t.guardo, t.inserto, t.guardo / t.inserto, t.lotes, t.guardo / t.lotes);
+    bench::resumen("consolidado: guardar", motor, t.guardo, std::min(t.inserto, t.lotes));
+    std::printf("%-10s %5d duas  cargar  %7.3f s  piso    %7.3f s  relacion %.1f\n", motor, duas, t.cargo, t.leo,
                 t.cargo / t.leo);
     bench::resumen("consolidado: cargar", motor, t.cargo, t.leo);
 }

@@ -7,6 +7,12 @@
 // and "en lotes" (multi-row INSERTs of 100): the least work that stores those rows. It used to be
 // "crudo" alone, a round trip per row, which on PostgreSQL is four times the program's batched
 // save (0.17 to 0.25).
+// The load's floor reads the rows the program loads: the CRT's header row (every column of
+// TR600004), its lines, their description pieces and their images (TR600126, empty here), from
+// one snapshot, each query asked for its columns once; on PostgreSQL the four selects go in one
+// message with the snapshot's BEGIN and COMMIT, the fewest round trips. It used to read the raw
+// tables the raw save wrote (a header of four columns, no images, no snapshot): less than a
+// correct load reads, which put the program's SQLite load at 1.6 to 3.2 of it.
 #include "entorno_bench.h"
 
 #include "database/dbobj.h"
@@ -17,6 +23,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 #include <QTemporaryDir>
 
@@ -95,6 +102,59 @@ double minimo(const std::function<void()>& antes, const std::function<void()>& p
         mejor = std::min(mejor, reloj.nsecsElapsed() / 1e9);
     }
     return mejor;
+}
+
+// The floor of a load: the rows the program's load reads (header, description pieces, images,
+// lines of the CRT `codigo`), every value read, each query asked for its columns once, from one
+// snapshot. On PostgreSQL in one message, its snapshot opened and closed in it.
+void leo_piso(DBConn& db, int codigo, int lineas)
+{
+    const QString k = QString::number(codigo);
+    const QString sentencias[] = {
+        QStringLiteral("select * from TR600004 where codigo=") + k,
+        QStringLiteral("select linea, orden, texto from TR600127 where cod_crt = ") + k + QStringLiteral(" order by linea, orden"),
+        QStringLiteral("select * from TR600126 where codcrt = ") + k + QStringLiteral(" order by linea, orden"),
+        QStringLiteral("select * from TR600003 where numero=") + k + QStringLiteral(" order by linea"),
+    };
+    int filas = 0;
+    const auto leo = [&filas](QSqlQuery& q) {
+        const int columnas = q.record().count();
+        while (q.next()) {
+            for (int i = 0; i < columnas; ++i)
+                (void)q.value(i);
+            ++filas;
+        }
+    };
+    if (db.TipoMotor == QLatin1String("POSTGRESQL")) {
+        QString texto = QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY;\n");
+        for (const QString& s : sentencias)
+            texto += s + QStringLiteral(";\n");
+        texto += QStringLiteral("COMMIT");
+        QSqlQuery q(db.base());
+        q.setForwardOnly(true);
+        if (!q.exec(texto))
+            throw error_bd(q, texto);
+        int selects = 0;
+        do {
+            if (q.isSelect()) {
+                leo(q);
+                ++selects;
+            }
+        } while (selects < 4 && q.nextResult());
+        if (selects < 4)
+            throw ErrorBase(QStringLiteral("el piso no leyó las cuatro consultas"));
+    } else {
+        Transaccion lectura(db, Transaccion::Modo::Lectura);
+        for (const QString& s : sentencias) {
+            QSqlQuery q(db.base());
+            q.setForwardOnly(true);
+            if (!q.exec(s))
+                throw error_bd(q, s);
+            leo(q);
+        }
+    }
+    if (filas < 1 + lineas * 2)
+        throw ErrorBase(QStringLiteral("lectura del piso incompleta"));
 }
 
 Tiempos mido(DBConn& db, int lineas)
@@ -210,7 +270,7 @@ Tiempos mido(DBConn& db, int lineas)
             throw ErrorBase(QStringLiteral("lectura cruda incompleta"));
     };
     t.leo = minimo([] {}, [&] { leo_crudo(false); });
-    t.leo_piso = minimo([] {}, [&] { leo_crudo(true); });
+    t.leo_piso = minimo([] {}, [&] { leo_piso(db, c.Codigo, lineas); });
     return t;
 }
 

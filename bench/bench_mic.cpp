@@ -12,9 +12,19 @@
 // The closing table's floor of the save is the faster of "crudo" and "en lotes" (the least work
 // that stores those rows; it was "crudo" alone). The picker's floor reads the columns the picker
 // shows, by position, with the company and truck names looked up once per code, the state's text
-// and the date as shown, after an untimed first run, the best of three taken in turn with the
+// and the date as shown, after an untimed first run, the best of four taken in turn with the
 // program's; it used to read every column by name once, after the program's one cold run (0.6 to
 // 0.8, slower than the program).
+// The floor's save writes the header whole (it wrote four of its columns) and deletes the rows of
+// every table a manifest keeps (it deleted only the CRT and line rows), as a save must.
+// Each save and load figure is now the fastest of its runs (it was their mean, which on a busy
+// machine carried whatever else ran); the load's floor reads each value as the driver gives it
+// (it turned every number into text, which a load does not: 0.7 to 0.8) and ends its read
+// transaction inside the timing (it ended after); each picker run starts with the blocks the
+// previous one freed already gathered (glibc gathers them on the next large request, which after
+// the program's run was the floor's: 0.7 to 0.9, while the floor's CPU time was 0.8 of the
+// program's) and the rounds alternate which side runs first, so that neither always runs on the
+// heap the other just freed (the floor ran second in each: 0.6 to 0.9).
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 
@@ -32,11 +42,13 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace dravolt;
 using namespace dravolt::bench;
@@ -50,11 +62,14 @@ double programa_guardo(DBConn& db, int veces)
     mic& m = *gl_mic;
     armo_manifiesto(m);
     m.salvo(false);
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < veces; ++i)
+    double mejor = 1e300;
+    for (int i = 0; i < veces; ++i) {
+        QElapsedTimer t;
+        t.start();
         m.salvo(false);
-    return t.nsecsElapsed() / 1e9 / veces;
+        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
+    }
+    return mejor;
 }
 
 double programa_cargo(int codigo, int veces)
@@ -64,11 +79,14 @@ double programa_cargo(int codigo, int veces)
     // time a connection reads it, once per connection, and the raw reads after it find that
     // already asked.
     m.cargo(codigo);
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < veces; ++i)
+    double mejor = 1e300;
+    for (int i = 0; i < veces; ++i) {
+        QElapsedTimer t;
+        t.start();
         m.cargo(codigo);
-    return t.nsecsElapsed() / 1e9 / veces;
+        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
+    }
+    return mejor;
 }
 
 void ejecuto_preparada(QSqlQuery& q)
@@ -77,27 +95,54 @@ void ejecuto_preparada(QSqlQuery& q)
         throw error_bd(q, q.lastQuery());
 }
 
-// The header written and the manifest's CRT and line rows deleted, as a raw save begins.
+// The manifest's header as the program stores it: every column but the key, with its values,
+// read once before the floors run.
+struct Cabezal {
+    QStringList columnas;
+    QVariantList valores;
+};
+Cabezal g_cabezal;
+
+void leo_cabezal(DBConn& db, int codigo)
+{
+    QSqlQuery q(db.base());
+    if (!q.exec(QStringLiteral("select * from TR600007 where codigo = %1").arg(codigo)) || !q.next())
+        throw error_bd(q, q.lastQuery());
+    g_cabezal = {};
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        if (r.fieldName(i).compare(QLatin1String("codigo"), Qt::CaseInsensitive) != 0) {
+            g_cabezal.columnas << r.fieldName(i);
+            g_cabezal.valores << q.value(i);
+        }
+}
+
+// The header written whole, and the rows of every table a manifest keeps besides (CRTs, lines,
+// line containers, CRT images, seals, countries of passage, containers, authorised operators)
+// deleted, as a save must begin: it cannot know which of them the stored manifest holds.
 void reescribo_cabezal(DBConn& db, int codigo)
 {
     QSqlQuery q(db.base());
-    q.prepare(QStringLiteral("update TR600007 set numero = ?, empresa = ?, camion = ?, lastre = 0 where codigo = ?"));
-    q.addBindValue(QStringLiteral("BENCH-1"));
-    q.addBindValue(1);
-    q.addBindValue(1);
-    q.addBindValue(codigo);
+    q.prepare(QStringLiteral("update TR600007 set ") + g_cabezal.columnas.join(QStringLiteral(" = ?, "))
+              + QStringLiteral(" = ? where codigo = ?"));
+    for (int i = 0; i < g_cabezal.valores.size(); ++i)
+        q.bindValue(i, g_cabezal.valores.at(i));
+    q.bindValue(int(g_cabezal.valores.size()), codigo);
     ejecuto_preparada(q);
-    db.ejecuto(QStringLiteral("delete from TR600008 where codigo = %1").arg(codigo));
-    db.ejecuto(QStringLiteral("delete from TR600009 where codigo = %1").arg(codigo));
+    for (const char* tabla : {"TR600008", "TR600009", "TR600019", "TR600013", "TR600016", "TR600015"})
+        db.ejecuto(QStringLiteral("delete from %1 where codigo = %2").arg(QLatin1String(tabla)).arg(codigo));
+    db.ejecuto(QStringLiteral("delete from TR600128 where mic = %1").arg(codigo));
+    db.ejecuto(QStringLiteral("delete from DUA00207 where cod = %1").arg(codigo));
 }
 
 // The same rows written with prepared statements: the header, then the CRT and line rows
 // deleted and inserted again, in one transaction.
 double crudo_guardo(DBConn& db, int codigo, int veces)
 {
-    QElapsedTimer t;
-    t.start();
+    double mejor = 1e300;
     for (int v = 0; v < veces; ++v) {
+        QElapsedTimer t;
+        t.start();
         Transaccion tx(db);
         reescribo_cabezal(db, codigo);
         QSqlQuery c(db.base());
@@ -120,17 +165,19 @@ double crudo_guardo(DBConn& db, int codigo, int veces)
             }
         }
         tx.commit();
+        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
     }
-    return t.nsecsElapsed() / 1e9 / veces;
+    return mejor;
 }
 
 // The floor: the same rows in multi-row INSERTs and the balance marks of the lines in one
 // set-based UPDATE, in one transaction.
 double lotes_guardo(DBConn& db, int codigo, int veces)
 {
-    QElapsedTimer t;
-    t.start();
+    double mejor = 1e300;
     for (int v = 0; v < veces; ++v) {
+        QElapsedTimer t;
+        t.start();
         Transaccion tx(db);
         reescribo_cabezal(db, codigo);
         std::vector<QVariantList> crts;
@@ -154,18 +201,20 @@ double lotes_guardo(DBConn& db, int codigo, int veces)
                                   "then 1 else 0 end where numero in (select cod_crt from TR600008 where codigo = %1)")
                        .arg(codigo));
         tx.commit();
+        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
     }
-    return t.nsecsElapsed() / 1e9 / veces;
+    return mejor;
 }
 
 // The raw read of the header, CRT and line rows, as the load target is stated: the query asked
 // for its columns for every value, as a plain QtSql loop does.
 double crudo_cargo(DBConn& db, int codigo, int veces)
 {
-    QElapsedTimer t;
-    t.start();
+    double mejor = 1e300;
     long long filas = 0;
     for (int v = 0; v < veces; ++v) {
+        QElapsedTimer t;
+        t.start();
         for (const char* tabla : {"TR600007", "TR600008", "TR600009"}) {
             QSqlQuery q(db.base());
             q.setForwardOnly(true);
@@ -175,16 +224,18 @@ double crudo_cargo(DBConn& db, int codigo, int veces)
                 for (int i = 0; i < q.record().count(); ++i)
                     filas += q.value(i).toString().size();
         }
+        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
     }
     (void)filas;
-    return t.nsecsElapsed() / 1e9 / veces;
+    return mejor;
 }
 
 // The floor of a load: every table that holds a part of the manifest read once, in the order the
 // manifest keeps its rows (the header; its CRTs with their numbers; their lines; the CRTs'
 // images; the lines' containers; the seals; the countries of passage; the containers; the
-// authorised operators), each value read, all from one snapshot as a load must (a read
-// transaction), each query asked for its columns once.
+// authorised operators), each value read as the driver gives it (a number as a number, not
+// turned into text), all from one snapshot as a load must (a read transaction, ended inside the
+// timing), each query asked for its columns once.
 double piso_cargo(DBConn& db, int codigo, int veces)
 {
     const QString c = QString::number(codigo);
@@ -200,24 +251,28 @@ double piso_cargo(DBConn& db, int codigo, int veces)
         QStringLiteral("select * from TR600015 where codigo = ") + c + QStringLiteral(" order by orden"),
         QStringLiteral("select * from DUA00207 where cod = ") + c + QStringLiteral(" order by orden"),
     };
-    QElapsedTimer t;
-    t.start();
+    double mejor = 1e300;
     long long filas = 0;
     for (int v = 0; v < veces; ++v) {
-        Transaccion lectura(db, Transaccion::Modo::Lectura);
-        for (const QString& s : sentencias) {
-            QSqlQuery q(db.base());
-            q.setForwardOnly(true);
-            if (!q.exec(s))
-                throw error_bd(q, s);
-            const int columnas = q.record().count();
-            while (q.next())
-                for (int i = 0; i < columnas; ++i)
-                    filas += q.value(i).toString().size();
+        QElapsedTimer t;
+        t.start();
+        {
+            Transaccion lectura(db, Transaccion::Modo::Lectura);
+            for (const QString& s : sentencias) {
+                QSqlQuery q(db.base());
+                q.setForwardOnly(true);
+                if (!q.exec(s))
+                    throw error_bd(q, s);
+                const int columnas = q.record().count();
+                while (q.next())
+                    for (int i = 0; i < columnas; ++i)
+                        filas += q.value(i).isNull();
+            }
         }
+        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
     }
     (void)filas;
-    return t.nsecsElapsed() / 1e9 / veces;
+    return mejor;
 }
 
 void lleno_manifiestos(DBConn& db)
@@ -235,6 +290,15 @@ void lleno_manifiestos(DBConn& db)
         ejecuto_preparada(q);
     }
     tx.commit();
+}
+
+// A block of 64 KiB taken and given back: glibc serves it from the heap and first gathers the
+// small blocks freed since the last time into its free lists, so that no measure pays for the
+// previous one's freeing.
+void junto_liberados()
+{
+    void* volatile bloque = std::malloc(64 * 1024);
+    std::free(bloque);
 }
 
 double programa_selector()
@@ -304,6 +368,7 @@ void mido(const char* motor, DBConn& db, int veces)
     const double pg = programa_guardo(db, veces);
     const int codigo = gl_mic->id();
     const double pc = programa_cargo(codigo, veces);
+    leo_cabezal(db, codigo);
     const double cg = crudo_guardo(db, codigo, veces);
     const double cc = crudo_cargo(db, codigo, veces);
     const double cp = piso_cargo(db, codigo, veces);
@@ -321,9 +386,16 @@ void mido(const char* motor, DBConn& db, int veces)
     programa_selector();
     crudo_selector(db);
     double ps = 1e300, cs = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        ps = std::min(ps, programa_selector());
-        cs = std::min(cs, crudo_selector(db));
+    // Four rounds, the program first in two of them and the floor first in the other two, so
+    // that neither always runs on the heap the other just freed.
+    for (int i = 0; i < 4; ++i) {
+        for (int lado = 0; lado < 2; ++lado) {
+            junto_liberados();
+            if ((lado + i) % 2 == 0)
+                ps = std::min(ps, programa_selector());
+            else
+                cs = std::min(cs, crudo_selector(db));
+        }
     }
     std::printf("           selector de %d manifiestos: programa %8.1f ms  crudo %8.1f ms  relación %.1f\n",
                 kManifiestos, ps * 1e3, cs * 1e3, ps / cs);

@@ -5,6 +5,8 @@
 #include "base/funciones.h"
 #include "xml/funciones_xml.h"
 #include "base/reloj.h"
+#include "database/consultas.h"
+#include "database/filas_sql.h"
 #include "database/transaccion.h"
 #include "xml/espacio_dae.h"
 
@@ -239,6 +241,11 @@ void Consolidado::borro_hijos(int clave)
 
 void Consolidado::escribo_hijos(int clave)
 {
+    if (base().TipoMotor != QLatin1String("SQLITE")) {
+        escribo_hijos_en_lotes(clave);
+        return;
+    }
+    // SQLite runs in the program: a prepared statement per row costs no round trip.
     Sentencia duas(base(), QStringLiteral("insert into TR600122 (codigo,orden,dua,ano,operacion,aduana) values (?,?,?,?,?,?)"));
     Sentencia precintos(base(), QStringLiteral("insert into TR600124 (codigo,orden,item,tipo,numero) values (?,?,?,?,?)"));
     Sentencia depositos(base(), QStringLiteral("insert into TR600123 (codigo,orden,deposito) values (?,?,?)"));
@@ -250,6 +257,32 @@ void Consolidado::escribo_hijos(int clave)
     }
     for (int i = 0; i < Depositos.size(); ++i)
         depositos.corro({clave, i, Depositos.at(i)});
+}
+
+// On a database server each statement is a round trip: the rows go in multi-row statements of
+// up to 100 rows, their texts as literals (StrQuoted refuses a NUL with the bound way's message
+// and stores an empty text as '', never NULL).
+void Consolidado::escribo_hijos_en_lotes(int clave)
+{
+    const QString k = n(clave);
+    QStringList duas, precintos, depositos;
+    duas.reserve(Duas.Count());
+    for (int i = 0; i < Duas.Count(); ++i) {
+        const TDuaConsolidado& d = *Duas.get_item(i);
+        duas << QLatin1Char('(') + k + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(d.dua) + QLatin1Char(',') + n(d.ano)
+                    + QLatin1Char(',') + cons.StrQuoted(d.operacion) + QLatin1Char(',') + n(d.aduana) + QLatin1Char(')');
+        for (int j = 0; j < d.Precintos.Count(); ++j) {
+            const TPrecinto& p = *d.Precintos.get_item(j);
+            precintos << QLatin1Char('(') + k + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(j) + QLatin1Char(',')
+                             + cons.StrQuoted(p.tipo) + QLatin1Char(',') + cons.StrQuoted(p.numero) + QLatin1Char(')');
+        }
+    }
+    for (int i = 0; i < Depositos.size(); ++i)
+        depositos << QLatin1Char('(') + k + QLatin1Char(',') + n(i) + QLatin1Char(',') + cons.StrQuoted(Depositos.at(i))
+                         + QLatin1Char(')');
+    inserto_filas(cons, QStringLiteral("insert into TR600122 (codigo,orden,dua,ano,operacion,aduana) values"), duas);
+    inserto_filas(cons, QStringLiteral("insert into TR600124 (codigo,orden,item,tipo,numero) values"), precintos);
+    inserto_filas(cons, QStringLiteral("insert into TR600123 (codigo,orden,deposito) values"), depositos);
 }
 
 // ---- Load and look-ups ----
@@ -272,36 +305,38 @@ bool Consolidado::Cargo(int cod)
     InicioViaje = doy_fecha_de_texto(campo("InicioViaje"));
     cons.Close();
 
+    // The rows walked forward, each column read by position: a consolidation has thousands.
     const QString donde = QStringLiteral("where codigo=") + n(cod);
     QHash<int, TDuaConsolidado*> por_orden;
-    if (abro_fila({QStringLiteral("select * from TR600122"), donde, QStringLiteral("order by orden")})) {
-        for (; !cons.Eof(); cons.Next()) {
+    {
+        FilasSql filas(cons, {QStringLiteral("select orden, aduana, dua, ano, operacion from TR600122"), donde,
+                              QStringLiteral("order by orden")});
+        while (filas.siguiente()) {
             TDuaConsolidado& d = Duas.add();
-            d.aduana = cons.FieldByName(QStringLiteral("aduana")).AsInteger();
-            d.dua = cons.FieldByName(QStringLiteral("dua")).AsInteger();
-            d.ano = cons.FieldByName(QStringLiteral("ano")).AsInteger();
-            d.operacion = cons.FieldByName(QStringLiteral("operacion")).AsString();
-            por_orden.insert(cons.FieldByName(QStringLiteral("orden")).AsInteger(), &d);
+            d.aduana = filas.entero(1);
+            d.dua = filas.entero(2);
+            d.ano = filas.entero(3);
+            d.operacion = filas.texto(4);
+            por_orden.insert(filas.entero(0), &d);
         }
-        cons.Close();
     }
     // Every seal of the consolidation at once, each to the declaration of its position.
-    if (abro_fila({QStringLiteral("select orden, tipo, numero from TR600124"), donde,
-                   QStringLiteral("order by orden, item")})) {
-        for (; !cons.Eof(); cons.Next()) {
-            TDuaConsolidado* d = por_orden.value(cons.Fields(0).AsInteger());
+    {
+        FilasSql filas(cons, {QStringLiteral("select orden, tipo, numero from TR600124"), donde,
+                              QStringLiteral("order by orden, item")});
+        while (filas.siguiente()) {
+            TDuaConsolidado* d = por_orden.value(filas.entero(0));
             if (!d)
                 continue;
             TPrecinto& p = d->Precintos.add();
-            p.tipo = cons.Fields(1).AsString();
-            p.numero = cons.Fields(2).AsString();
+            p.tipo = filas.texto(1);
+            p.numero = filas.texto(2);
         }
-        cons.Close();
     }
-    if (abro_fila({QStringLiteral("select deposito from TR600123"), donde, QStringLiteral("order by orden")})) {
-        for (; !cons.Eof(); cons.Next())
-            Depositos << cons.Fields(0).AsString();
-        cons.Close();
+    {
+        FilasSql filas(cons, {QStringLiteral("select deposito from TR600123"), donde, QStringLiteral("order by orden")});
+        while (filas.siguiente())
+            Depositos << filas.texto(0);
     }
     return true;
 }

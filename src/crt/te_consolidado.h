@@ -144,6 +144,7 @@ private:
     void verifico_textos() const;
     void borro_hijos(int clave);
     void escribo_hijos(int clave);
+    void escribo_hijos_en_lotes(int clave);
     void cargo_lista(ListaItems& combo, bool solo_pendientes);
 };
 

@@ -113,13 +113,14 @@ public:
 
     // Appends the stored lines of the manifest's CRT (each with "X" as its override).
     void cargo(int mic, int crt, TVtxQuery& cons);
-    // Writes the lines (orden from 0) of the manifest's CRT, recomputing each CRT line's balance
-    // mark through `saldos_en` (none: the caller recomputes them itself afterwards), then the
-    // line-container links. The caller has deleted the old rows.
-    void salvo(int codigo, int cod_crt, TVtxQuery& cons, crt* saldos_en);
+    // The rows that store the lines (orden from 0) of the manifest's CRT and their
+    // line-container links, appended to `lineas` and `contenedores` as inserto_filas takes them
+    // (each row's values written as literals). The caller writes them, with every other CRT's,
+    // after deleting the old rows, and recomputes the CRT lines' balance marks.
+    void filas_para_guardar(int codigo, int cod_crt, const TVtxQuery& cons, QStringList& lineas,
+                            QStringList& contenedores) const;
     // Replaces each line's links with the stored ones; a missing links table leaves them empty.
     void Cargo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons);
-    void Salvo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons);
 };
 
 // ---- CRTs ----

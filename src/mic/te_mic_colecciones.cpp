@@ -203,10 +203,9 @@ void Mic_lineas::Cargo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons
     }
 }
 
-void Mic_lineas::salvo(int codigo, int cod_crt, TVtxQuery& cons, crt* saldos_en)
+void Mic_lineas::filas_para_guardar(int codigo, int cod_crt, const TVtxQuery& cons, QStringList& filas,
+                                    QStringList& contenedores) const
 {
-    QStringList filas;
-    std::vector<std::pair<int, int>> lineas;
     for (int i = 0; i < Count(); ++i) {
         const Mic_linea& l = *m_items[static_cast<size_t>(i)];
         filas << QLatin1Char('(') + n(codigo) + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(cod_crt) + QLatin1Char(',')
@@ -216,27 +215,16 @@ void Mic_lineas::salvo(int codigo, int cod_crt, TVtxQuery& cons, crt* saldos_en)
                      + QLatin1Char(',') + cons.StrQuoted(operacion_a_guardar(l.operacion, l.operacion_dna))
                      + QLatin1Char(',') + b(l.numerado) + QLatin1Char(',') + cons.StrQuoted(l.tipoBulto)
                      + QLatin1Char(')');
-        lineas.emplace_back(cod_crt, l.linea);
     }
-    inserto_filas(cons, QLatin1String(kCabezaLineas), filas);
-    if (saldos_en)
-        saldos_en->actualizo_saldos_de_lineas(lineas);
-    Salvo_Aso_Contenedores(codigo, cod_crt, cons);
-}
-
-void Mic_lineas::Salvo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons)
-{
-    QStringList filas;
     for (const auto& l : m_items) {
         for (int j = 0; j < l->Asoc_Cont.Count(); ++j) {
             const aso_linea_conten& a = *l->Asoc_Cont.get_item(j);
-            filas << QLatin1Char('(') + n(codigoID) + QLatin1Char(',') + n(conoc) + QLatin1Char(',') + n(l->linea)
-                         + QLatin1Char(',') + cons.StrQuoted(a.contenedor) + QLatin1Char(',') + cons.StrQuoted(a.operacion)
-                         + QLatin1Char(',') + cons.FloatToStr(a.bultos) + QLatin1Char(',') + b(a.numerado)
-                         + QLatin1Char(')');
+            contenedores << QLatin1Char('(') + n(codigo) + QLatin1Char(',') + n(cod_crt) + QLatin1Char(',') + n(l->linea)
+                                + QLatin1Char(',') + cons.StrQuoted(a.contenedor) + QLatin1Char(',')
+                                + cons.StrQuoted(a.operacion) + QLatin1Char(',') + cons.FloatToStr(a.bultos)
+                                + QLatin1Char(',') + b(a.numerado) + QLatin1Char(')');
         }
     }
-    inserto_filas(cons, QLatin1String(kCabezaContenedores), filas);
 }
 
 // ---- Mic_CRT -------------------------------------------------------------------------------
@@ -640,10 +628,16 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
                      + QLatin1Char(')');
     }
     inserto_filas(cons, QLatin1String(kCabezaCrts), filas);
+    // Every CRT's lines and line-container links in multi-row statements of up to 100 rows: on a
+    // database server each statement is a round trip.
+    QStringList lineas_filas, contenedores;
+    for (const auto& m : m_items)
+        m->lineas.filas_para_guardar(codigo, m->cod_crt, cons, lineas_filas, contenedores);
+    inserto_filas(cons, QLatin1String(kCabezaLineas), lineas_filas);
+    inserto_filas(cons, QLatin1String(kCabezaContenedores), contenedores);
     QList<int> con_imagenes;
     QHash<int, QStringList> imagenes;   // per CRT: an entry repeated later replaces them, as rewriting did
     for (auto& m : m_items) {
-        m->lineas.salvo(codigo, m->cod_crt, cons, nullptr);
         if (!imagenes.contains(m->cod_crt))
             con_imagenes << m->cod_crt;
         QStringList& filas = imagenes[m->cod_crt];

@@ -183,6 +183,67 @@ TEST_P(PruebaConsolidado, GuardaYCargaConSusFilas)
     EXPECT_EQ(cuento(QStringLiteral("TR600121")), 1);
 }
 
+// More rows than one statement of the save carries: every declaration, seal and deposit is stored
+// once, in its place, its texts whole (an empty one as an empty text, never NULL), and read back.
+TEST_P(PruebaConsolidado, UnoGrandeGuardaTodasSusFilas)
+{
+    constexpr int kDuas = 230;
+    const QString deposito = QStringLiteral("D'é😀<&>");
+    obj->inicializar();
+    obj->Nombre = QStringLiteral("GRANDE");
+    QStringList esperadas;
+    for (int i = 0; i < kDuas; ++i) {
+        TDuaConsolidado& d = dua(*obj, i % 7, 1000 + i, 2026, {}, i % 2 ? "A" : "");
+        for (int j = 0; j < i % 3; ++j) {
+            TPrecinto& p = d.Precintos.add();
+            p.tipo = j ? QStringLiteral("PC") : QString();
+            p.numero = QStringLiteral("%1-%2 ").arg(i).arg(j) + kHostil;
+            esperadas << QStringLiteral("%1/%2/").arg(i).arg(j) + p.tipo + QLatin1Char('/') + p.numero;
+        }
+    }
+    for (int i = 0; i < 120; ++i)
+        obj->Depositos << (i % 2 ? deposito : QString::number(i));
+    obj->salvo();
+    const int cod = obj->codigo;
+    const QString k = QString::number(cod);
+
+    EXPECT_EQ(cuento(QStringLiteral("TR600122"), QStringLiteral("codigo=") + k), kDuas);
+    EXPECT_EQ(cuento(QStringLiteral("TR600122"), QStringLiteral("operacion is null")), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600124"), QStringLiteral("tipo is null")), 0);
+    EXPECT_EQ(columna(QStringLiteral("select orden || '/' || item || '/' || tipo || '/' || numero from TR600124 "
+                                     "order by orden, item")),
+              esperadas);
+    QStringList duas;
+    for (int i = 0; i < kDuas; ++i)
+        duas << QStringLiteral("%1/%2/%3/%4").arg(i).arg(1000 + i).arg(i % 7).arg(i % 2 ? "A" : "");
+    EXPECT_EQ(columna(QStringLiteral("select orden || '/' || dua || '/' || aduana || '/' || operacion from TR600122 "
+                                     "order by orden")),
+              duas);
+
+    Consolidado otro(db());
+    ASSERT_TRUE(otro.Cargo(cod));
+    ASSERT_EQ(otro.Duas.Count(), kDuas);
+    EXPECT_EQ(otro.Depositos, obj->Depositos);
+    QStringList leidas;
+    for (int i = 0; i < kDuas; ++i) {
+        const TDuaConsolidado& d = *otro.Duas.get_item(i);
+        EXPECT_EQ(d.dua, 1000 + i);
+        EXPECT_EQ(d.operacion, QString::fromLatin1(i % 2 ? "A" : ""));
+        for (int j = 0; j < d.Precintos.Count(); ++j)
+            leidas << QStringLiteral("%1/%2/").arg(i).arg(j) + d.Precintos.get_item(j)->tipo + QLatin1Char('/')
+                          + d.Precintos.get_item(j)->numero;
+    }
+    EXPECT_EQ(leidas, esperadas);
+
+    // Saved again with fewer rows: the old ones are gone, none doubled.
+    otro.Duas.elimino(0);
+    otro.Depositos = otro.Depositos.mid(0, 101);
+    otro.salvo();
+    EXPECT_EQ(cuento(QStringLiteral("TR600122")), kDuas - 1);
+    EXPECT_EQ(cuento(QStringLiteral("TR600123")), 101);
+    EXPECT_EQ(cuento(QStringLiteral("TR600124")), static_cast<int>(esperadas.size()));   // declaration 0 had no seals
+}
+
 TEST_P(PruebaConsolidado, CargarUnaClaveQueNoExisteDejaUnoNuevo)
 {
     guardo_tipico();
@@ -219,6 +280,11 @@ TEST_P(PruebaConsolidado, RechazaLoQueNoSePuedeGuardar)
          QStringLiteral("El campo tipo admite como máximo 5 caracteres (tiene 6)")},
         {"deposito largo", [](Consolidado& c) { c.Depositos << QString(11, QLatin1Char('D')); },
          QStringLiteral("El campo deposito admite como máximo 10 caracteres (tiene 11)")},
+        {"precinto con un nulo",
+         [](Consolidado& c) { c.Duas.get_item(0)->Precintos.add().numero = QStringLiteral("A") + QChar(0) + QStringLiteral("B"); },
+         QStringLiteral("El texto contiene un carácter nulo (código 0), que no puede guardarse")},
+        {"deposito con un nulo", [](Consolidado& c) { c.Depositos << QStringLiteral("D") + QChar(0); },
+         QStringLiteral("El texto contiene un carácter nulo (código 0), que no puede guardarse")},
         {"dua de siete digitos", [](Consolidado& c) { c.Duas.get_item(0)->dua = 1000000; },
          QStringLiteral("El numero de Dua 1000000 no tiene 6 digitos")},
         {"dua negativa", [](Consolidado& c) { c.Duas.get_item(0)->dua = -1; },
