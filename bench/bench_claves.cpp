@@ -13,6 +13,7 @@
 #include "database/dbobj.h"
 #include "database/transaccion.h"
 #include "database/vtxquery.h"
+#include "parties/maestro.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,24 +37,32 @@ void preparo(DBConn& db, const QString& tabla)
     db.ejecuto(QStringLiteral("create unique index %1x on %1 (codigo)").arg(tabla));
 }
 
+// A master-data object of the bench's table, saved the way every master-data object saves.
+class registro : public maestro {
+public:
+    explicit registro(DBConn& db) : maestro(db) {}
+    void salvo(int i)
+    {
+        int codigo = 0;
+        guardo(codigo, QStringLiteral("BENCH_A"), [i] {
+            return Columnas{
+                {QStringLiteral("nombre"), valor_texto(QStringLiteral("Nombre %1").arg(i), 60, "nombre")},
+                {QStringLiteral("direccion"), valor_texto(QStringLiteral("Calle %1").arg(i), 60, "direccion")},
+                {QStringLiteral("telefono"), valor_texto(QStringLiteral("099 %1").arg(i), 20, "telefono")},
+                {QStringLiteral("importe"), QVariant(i * 1.5)},
+            };
+        });
+    }
+};
+
 double por_programa(DBConn& db, int n)
 {
     preparo(db, QStringLiteral("BENCH_A"));
-    TVtxQuery q(db);
+    registro r(db);
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < n; ++i) {
-        Transaccion tx(db);
-        const int codigo = q.ProximoCodigo(QStringLiteral("BENCH_A"), 0, QStringLiteral("codigo"));
-        q.SQL.Clear();
-        q.SQL.Add(QStringLiteral("update BENCH_A set nombre = ") + q.StrQuoted(QStringLiteral("Nombre %1").arg(i))
-                  + QStringLiteral(", direccion = ") + q.StrQuoted(QStringLiteral("Calle %1").arg(i))
-                  + QStringLiteral(", telefono = ") + q.StrQuoted(QStringLiteral("099 %1").arg(i))
-                  + QStringLiteral(", importe = ") + q.FloatToStr(i * 1.5));
-        q.SQL.Add(QStringLiteral("where codigo = ") + QString::number(codigo));
-        q.ExecSQL();
-        tx.commit();
-    }
+    for (int i = 0; i < n; ++i)
+        r.salvo(i);
     return t.nsecsElapsed() / 1e9;
 }
 
