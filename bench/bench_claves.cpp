@@ -1,13 +1,18 @@
-// Saving N records the way master data is saved (a new key from ProximoCodigo, then one UPDATE
-// of the row, both in one transaction), against raw prepared INSERTs of the same rows in one
-// transaction, against the same rows in multi-row INSERTs (the floor), and against the same raw
-// INSERT with one transaction (and commit) per row, as a master-data save must commit, and
-// against the floor: per record one transaction holding one prepared statement that takes the
-// next key and writes the row (INSERT ... SELECT MAX + 1, behind the key's unique index: the
-// fewest messages that allocate a key safely between workstations and store the record) and its
-// commit. The ratio against "crudo" (one transaction for every row) measured commits. Runs on
-// SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL. Prints rows per
-// second and the ratios.
+// Saving N records the way master data is saved (maestro::guardo: a new key and the row, one
+// transaction each), against raw prepared INSERTs of the same rows in one transaction, against the
+// same rows in multi-row INSERTs, and against the same raw INSERT with one transaction (and
+// commit) per row, as a master-data save must commit, and against the floor: per record one
+// transaction holding one prepared statement that takes the next key and writes the row (INSERT
+// ... SELECT MAX + 1, behind the key's unique index: the fewest statements that allocate a key
+// safely between workstations and store the record) and its commit. Runs on SQLite (a temporary
+// file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL. Prints rows per second and the ratios.
+// The program's side used to be ProximoCodigo and an UPDATE written as literal text (three
+// messages per record on PostgreSQL, the UPDATE parsed and planned each time); it is now the
+// master-data objects' own save, values bound: on PostgreSQL the key and the row in one statement,
+// prepared once per connection and sent with the allocation lock and the transaction's start in
+// one message, then COMMIT. The floor is left as it was: it is the least work of a correct save
+// (its prepared statement costs the driver a BEGIN of its own, the program's lock a few
+// microseconds on the server).
 #include "entorno_bench.h"
 
 #include "database/dbobj.h"
