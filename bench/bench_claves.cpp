@@ -1,18 +1,24 @@
-// Saving N records the way master data is saved (a new key from ProximoCodigo, then one UPDATE
-// of the row, both in one transaction), against raw prepared INSERTs of the same rows in one
-// transaction, against the same rows in multi-row INSERTs (the floor), and against the same raw
-// INSERT with one transaction (and commit) per row, as a master-data save must commit, and
-// against the floor: per record one transaction holding one prepared statement that takes the
-// next key and writes the row (INSERT ... SELECT MAX + 1, behind the key's unique index: the
-// fewest messages that allocate a key safely between workstations and store the record) and its
-// commit. The ratio against "crudo" (one transaction for every row) measured commits. Runs on
-// SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL. Prints rows per
-// second and the ratios.
+// Saving N records the way master data is saved (maestro::guardo: a new key and the row, one
+// transaction each), against raw prepared INSERTs of the same rows in one transaction, against the
+// same rows in multi-row INSERTs, and against the same raw INSERT with one transaction (and
+// commit) per row, as a master-data save must commit, and against the floor: per record one
+// transaction holding one prepared statement that takes the next key and writes the row (INSERT
+// ... SELECT MAX + 1, behind the key's unique index: the fewest statements that allocate a key
+// safely between workstations and store the record) and its commit. Runs on SQLite (a temporary
+// file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL. Prints rows per second and the ratios.
+// The program's side used to be ProximoCodigo and an UPDATE written as literal text (three
+// messages per record on PostgreSQL, the UPDATE parsed and planned each time); it is now the
+// master-data objects' own save, values bound: on PostgreSQL the key and the row in one statement,
+// prepared once per connection and sent with the allocation lock and the transaction's start in
+// one message, then COMMIT. The floor is left as it was: it is the least work of a correct save
+// (its prepared statement costs the driver a BEGIN of its own, the program's lock a few
+// microseconds on the server).
 #include "entorno_bench.h"
 
 #include "database/dbobj.h"
 #include "database/transaccion.h"
 #include "database/vtxquery.h"
+#include "parties/maestro.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,24 +42,32 @@ void preparo(DBConn& db, const QString& tabla)
     db.ejecuto(QStringLiteral("create unique index %1x on %1 (codigo)").arg(tabla));
 }
 
+// A master-data object of the bench's table, saved the way every master-data object saves.
+class registro : public maestro {
+public:
+    explicit registro(DBConn& db) : maestro(db) {}
+    void salvo(int i)
+    {
+        int codigo = 0;
+        guardo(codigo, QStringLiteral("BENCH_A"), [i] {
+            return Columnas{
+                {QStringLiteral("nombre"), valor_texto(QStringLiteral("Nombre %1").arg(i), 60, "nombre")},
+                {QStringLiteral("direccion"), valor_texto(QStringLiteral("Calle %1").arg(i), 60, "direccion")},
+                {QStringLiteral("telefono"), valor_texto(QStringLiteral("099 %1").arg(i), 20, "telefono")},
+                {QStringLiteral("importe"), QVariant(i * 1.5)},
+            };
+        });
+    }
+};
+
 double por_programa(DBConn& db, int n)
 {
     preparo(db, QStringLiteral("BENCH_A"));
-    TVtxQuery q(db);
+    registro r(db);
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < n; ++i) {
-        Transaccion tx(db);
-        const int codigo = q.ProximoCodigo(QStringLiteral("BENCH_A"), 0, QStringLiteral("codigo"));
-        q.SQL.Clear();
-        q.SQL.Add(QStringLiteral("update BENCH_A set nombre = ") + q.StrQuoted(QStringLiteral("Nombre %1").arg(i))
-                  + QStringLiteral(", direccion = ") + q.StrQuoted(QStringLiteral("Calle %1").arg(i))
-                  + QStringLiteral(", telefono = ") + q.StrQuoted(QStringLiteral("099 %1").arg(i))
-                  + QStringLiteral(", importe = ") + q.FloatToStr(i * 1.5));
-        q.SQL.Add(QStringLiteral("where codigo = ") + QString::number(codigo));
-        q.ExecSQL();
-        tx.commit();
-    }
+    for (int i = 0; i < n; ++i)
+        r.salvo(i);
     return t.nsecsElapsed() / 1e9;
 }
 

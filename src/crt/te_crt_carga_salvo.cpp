@@ -728,123 +728,105 @@ void crt::verifico_lineas_afectadas()
 
 namespace {
 
-// escribo_cabezal on SQLite: the statement prepared once, its values bound; false where it does not
-// apply (another engine, the SQL trace or change stamps on, a text no literal holds).
-bool escribo_cabezal_enlazado(const crt& x, TVtxQuery& cons, DBConn& db)
+// The header's statement: one text, its values either bound or written into it as literals.
+const QString& sentencia_cabezal()
 {
-    if (!FilasEnlazadas::se_usan(cons))
-        return false;
-    // The values bound as the literals below store them: texts as StrQuoted leaves them, amounts
-    // as FloatToStr's decimal text (the columns make them the same numbers), dates as their
-    // eight digits, flags as 1 or 0.
-    const auto r = [&](double v) { return QVariant(FilasEnlazadas::decimal(cons, v)); };
-    const auto t = [](const QString& v) { return FilasEnlazadas::texto(v); };
-    const auto d = [&](const QDate& v) { return t(texto_fecha(v)); };
+    static const QString s = QStringLiteral(
+        "update TR600004 set Numero=?, empresa=?, remitente=?, consignatario=?, destinatario=?, "
+        "peligrosa=?, PaisOrigen=?, PaisDestino=?, Monto_Flete=?, Monto_Seguro=?, "
+        "Prorrateo_Flete=?, Prorrateo_Seguro=?, destinatario_transito=?, Numero_dna=?, "
+        "operacion=?, imagen=?, imagen_numerada=?, transito=?, notificar=?, lugar_emision=?, "
+        "lugar_carga=?, lugar_flete=?, fechacarga=?, fechaemision=?, fecha_creado=?, "
+        "porc_nacional=?, porc_lim=?, porc_cruce=?, condicion=?, decl_valor=?, "
+        "decl_condicion=?, incl_flete=?, flete_externo=?, reembolso=?, factura=?, "
+        "origen_mercaderia=?, aduana_destino=?, aduana_origen=?, pagorigennac=?, "
+        "pagorigenlim=?, pagorigencru=?, pagdestinonac=?, pagdestinolim=?, pagdestinocru=?, "
+        "val_nac_or=?, val_nac_dest=?, val_cru_or=?, val_cru_dest=?, val_int_or=?, "
+        "val_int_dest=?, destino=?, monedaFlete=?, monedaSeguro=? where codigo = ?");
+    return s;
+}
+
+// The header's values in the order of its statement: texts and dates (their eight digits) as
+// texts, amounts as doubles, flags as 1 or 0, codes as integers.
+QVariantList valores_cabezal(const crt& x)
+{
+    const auto d = [](const QDate& v) { return QVariant(texto_fecha(v)); };
     const auto b = [](bool v) { return QVariant(v ? 1 : 0); };
-    QVariantList valores;
+    return {x.Numero, x.empresa, x.remitente, x.consignatario, x.destinatario, b(x.peligrosa),
+            x.PaisOrigen, x.PaisDestino, x.Monto_Flete, x.Monto_Seguro, x.Prorrateo_Flete,
+            x.Prorrateo_Seguro, x.destinatario_transito, x.numero_dna, x.operacion, x.imagen,
+            x.imagen_numerada, b(x.transito), x.notificar, x.lugar_emision, x.lugar_carga,
+            x.lugar_flete, d(x.fecha_carga), d(x.fecha_emision), d(x.fecha_creado), x.porc_nacional,
+            x.porc_internacional, x.porc_cruce, x.condicion, x.decl_valor, x.decl_condicion,
+            x.incl_flete, x.flete_externo, x.reembolso, x.factura, x.origen_mercaderia,
+            x.aduana_destino, x.aduana_origen, b(x.pagorigennac), b(x.pagorigenint), b(x.pagorigencru),
+            b(x.pagdestinonac), b(x.pagdestinoint), b(x.pagdestinocru), x.val_nac_or, x.val_nac_dest,
+            x.val_cru_or, x.val_cru_dest, x.val_int_or, x.val_int_dest, x.destino,
+            x.monedaFlete, x.monedaSeguro, x.Codigo};
+}
+
+// The values bound as their literals store them: texts as StrQuoted leaves them, amounts as the
+// number FloatToStr's decimal text is (on SQLite that text itself, which the columns make the
+// same number). False when a text holds what no literal does: the literal statement says why.
+bool enlazo_cabezal(const TVtxQuery& cons, QVariantList& valores)
+{
+    const bool sqlite = cons.Driver() == QLatin1String("SQLITE");
     try {
-        valores = {t(x.Numero), x.empresa, x.remitente, x.consignatario, x.destinatario, b(x.peligrosa),
-                   x.PaisOrigen, x.PaisDestino, r(x.Monto_Flete), r(x.Monto_Seguro), x.Prorrateo_Flete,
-                   x.Prorrateo_Seguro, x.destinatario_transito, x.numero_dna, t(x.operacion), x.imagen,
-                   x.imagen_numerada, b(x.transito), x.notificar, t(x.lugar_emision), t(x.lugar_carga),
-                   t(x.lugar_flete), d(x.fecha_carga), d(x.fecha_emision), d(x.fecha_creado), r(x.porc_nacional),
-                   r(x.porc_internacional), r(x.porc_cruce), t(x.condicion), r(x.decl_valor), t(x.decl_condicion),
-                   r(x.incl_flete), r(x.flete_externo), r(x.reembolso), t(x.factura), x.origen_mercaderia,
-                   x.aduana_destino, x.aduana_origen, b(x.pagorigennac), b(x.pagorigenint), b(x.pagorigencru),
-                   b(x.pagdestinonac), b(x.pagdestinoint), b(x.pagdestinocru), r(x.val_nac_or), r(x.val_nac_dest),
-                   r(x.val_cru_or), r(x.val_cru_dest), r(x.val_int_or), r(x.val_int_dest), x.destino,
-                   x.monedaFlete, x.monedaSeguro, x.Codigo};
+        for (QVariant& v : valores) {
+            if (v.typeId() == QMetaType::QString) {
+                v = FilasEnlazadas::texto(v.toString());
+            } else if (v.typeId() == QMetaType::Double) {
+                const QString t = FilasEnlazadas::decimal(cons, v.toDouble());
+                v = sqlite ? QVariant(t) : QVariant(t.toDouble());
+            }
+        }
     } catch (const ErrorBase&) {
-        return false;   // a text no literal holds: the literal statement says why
+        return false;
     }
-    cons.Close();
-    ejecuto_preparada(db,
-                      QStringLiteral("update TR600004 set Numero=?, empresa=?, remitente=?, consignatario=?, destinatario=?, "
-                                     "peligrosa=?, PaisOrigen=?, PaisDestino=?, Monto_Flete=?, Monto_Seguro=?, "
-                                     "Prorrateo_Flete=?, Prorrateo_Seguro=?, destinatario_transito=?, Numero_dna=?, "
-                                     "operacion=?, imagen=?, imagen_numerada=?, transito=?, notificar=?, lugar_emision=?, "
-                                     "lugar_carga=?, lugar_flete=?, fechacarga=?, fechaemision=?, fecha_creado=?, "
-                                     "porc_nacional=?, porc_lim=?, porc_cruce=?, condicion=?, decl_valor=?, "
-                                     "decl_condicion=?, incl_flete=?, flete_externo=?, reembolso=?, factura=?, "
-                                     "origen_mercaderia=?, aduana_destino=?, aduana_origen=?, pagorigennac=?, "
-                                     "pagorigenlim=?, pagorigencru=?, pagdestinonac=?, pagdestinolim=?, pagdestinocru=?, "
-                                     "val_nac_or=?, val_nac_dest=?, val_cru_or=?, val_cru_dest=?, val_int_or=?, "
-                                     "val_int_dest=?, destino=?, monedaFlete=?, monedaSeguro=? where codigo = ?"),
-                      valores);
     return true;
+}
+
+// The statement with each value written in as its literal, for the SQL trace and the change
+// stamps (which read the statement's text) and for a text no bound value holds.
+QString cabezal_literal(const TVtxQuery& cons, const QVariantList& valores)
+{
+    const QString& s = sentencia_cabezal();
+    QString r;
+    r.reserve(s.size() + 64 * valores.size());
+    qsizetype v = 0;
+    for (const QChar c : s) {
+        if (c != QLatin1Char('?')) {
+            r += c;
+            continue;
+        }
+        const QVariant& x = valores[v++];
+        if (x.typeId() == QMetaType::QString)
+            r += cons.StrQuoted(x.toString());
+        else if (x.typeId() == QMetaType::Double)
+            r += cons.FloatToStr(x.toDouble());
+        else
+            r += QString::number(x.toLongLong());
+    }
+    return r;
 }
 
 }  // namespace
 
 void crt::escribo_cabezal()
 {
-    // On SQLite the header's statement is prepared once and its values bound.
-    if (escribo_cabezal_enlazado(*this, cons, *m_db))
-        return;
-    auto q = [&](const QString& t) { return cons.StrQuoted(t); };
-    auto f = [&](double v) { return cons.FloatToStr(v); };
-    auto b = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
-    // Dates are written as their eight digits, quoted so that a year below 1000 keeps its zeros.
-    auto d = [&](const QDate& v) { return q(texto_fecha(v)); };
-    const QString c = QStringLiteral(",");
-
+    // Bound, the statement prepared once per connection; written as literals where the SQL trace
+    // or the change stamps want its text.
+    const QVariantList valores = valores_cabezal(*this);
     cons.Close();
+    if (!cons.log && !cons.ValidarUpdate) {
+        QVariantList enlazados = valores;
+        if (enlazo_cabezal(cons, enlazados)) {
+            ejecuto_preparada(*m_db, sentencia_cabezal(), enlazados);
+            return;
+        }
+    }
     cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("update TR600004 set "));
-    cons.SQL.Add(QStringLiteral("Numero = ") + q(Numero) + c);
-    cons.SQL.Add(QStringLiteral("empresa = ") + n(empresa) + c);
-    cons.SQL.Add(QStringLiteral("remitente = ") + n(remitente) + c);
-    cons.SQL.Add(QStringLiteral("consignatario = ") + n(consignatario) + c);
-    cons.SQL.Add(QStringLiteral("destinatario = ") + n(destinatario) + c);
-    cons.SQL.Add(QStringLiteral("peligrosa = ") + b(peligrosa) + c);
-    cons.SQL.Add(QStringLiteral("PaisOrigen=") + n(PaisOrigen) + c);
-    cons.SQL.Add(QStringLiteral("PaisDestino=") + n(PaisDestino) + c);
-    cons.SQL.Add(QStringLiteral("Monto_Flete =") + f(Monto_Flete) + c);
-    cons.SQL.Add(QStringLiteral("Monto_Seguro =") + f(Monto_Seguro) + c);
-    cons.SQL.Add(QStringLiteral("Prorrateo_Flete=") + n(Prorrateo_Flete) + c);
-    cons.SQL.Add(QStringLiteral("Prorrateo_Seguro= ") + n(Prorrateo_Seguro) + c);
-    cons.SQL.Add(QStringLiteral("destinatario_transito=") + n(destinatario_transito) + c);
-    cons.SQL.Add(QStringLiteral("Numero_dna= ") + n(numero_dna) + c);
-    cons.SQL.Add(QStringLiteral("operacion=") + q(operacion) + c);
-    cons.SQL.Add(QStringLiteral("imagen= ") + n(imagen) + c);
-    cons.SQL.Add(QStringLiteral("imagen_numerada= ") + n(imagen_numerada) + c);
-    cons.SQL.Add(QStringLiteral("transito=") + b(transito) + c);
-    cons.SQL.Add(QStringLiteral("notificar=") + n(notificar) + c);
-    cons.SQL.Add(QStringLiteral("lugar_emision=") + q(lugar_emision) + c);
-    cons.SQL.Add(QStringLiteral("lugar_carga=") + q(lugar_carga) + c);
-    cons.SQL.Add(QStringLiteral("lugar_flete=") + q(lugar_flete) + c);
-    cons.SQL.Add(QStringLiteral("fechacarga=") + d(fecha_carga) + c);
-    cons.SQL.Add(QStringLiteral("fechaemision=") + d(fecha_emision) + c);
-    cons.SQL.Add(QStringLiteral("fecha_creado =") + d(fecha_creado) + c);
-    cons.SQL.Add(QStringLiteral("porc_nacional=") + f(porc_nacional) + c);
-    cons.SQL.Add(QStringLiteral("porc_lim=") + f(porc_internacional) + c);
-    cons.SQL.Add(QStringLiteral("porc_cruce=") + f(porc_cruce) + c);
-    cons.SQL.Add(QStringLiteral("condicion=") + q(condicion) + c);
-    cons.SQL.Add(QStringLiteral("decl_valor=") + f(decl_valor) + c);
-    cons.SQL.Add(QStringLiteral("decl_condicion=") + q(decl_condicion) + c);
-    cons.SQL.Add(QStringLiteral("incl_flete=") + f(incl_flete) + c);
-    cons.SQL.Add(QStringLiteral("flete_externo=") + f(flete_externo) + c);
-    cons.SQL.Add(QStringLiteral("reembolso=") + f(reembolso) + c);
-    cons.SQL.Add(QStringLiteral("factura=") + q(factura) + c);
-    cons.SQL.Add(QStringLiteral("origen_mercaderia= ") + n(origen_mercaderia) + c);
-    cons.SQL.Add(QStringLiteral("aduana_destino= ") + n(aduana_destino) + c);
-    cons.SQL.Add(QStringLiteral("aduana_origen=") + n(aduana_origen) + c);
-    cons.SQL.Add(QStringLiteral("pagorigennac=") + b(pagorigennac) + c);
-    cons.SQL.Add(QStringLiteral("pagorigenlim=") + b(pagorigenint) + c);
-    cons.SQL.Add(QStringLiteral("pagorigencru=") + b(pagorigencru) + c);
-    cons.SQL.Add(QStringLiteral("pagdestinonac=") + b(pagdestinonac) + c);
-    cons.SQL.Add(QStringLiteral("pagdestinolim=") + b(pagdestinoint) + c);
-    cons.SQL.Add(QStringLiteral("pagdestinocru=") + b(pagdestinocru) + c);
-    cons.SQL.Add(QStringLiteral("val_nac_or =") + f(val_nac_or) + c);
-    cons.SQL.Add(QStringLiteral("val_nac_dest =") + f(val_nac_dest) + c);
-    cons.SQL.Add(QStringLiteral("val_cru_or =") + f(val_cru_or) + c);
-    cons.SQL.Add(QStringLiteral("val_cru_dest =") + f(val_cru_dest) + c);
-    cons.SQL.Add(QStringLiteral("val_int_or =") + f(val_int_or) + c);
-    cons.SQL.Add(QStringLiteral("val_int_dest =") + f(val_int_dest) + c);
-    cons.SQL.Add(QStringLiteral("destino=") + n(destino));
-    cons.SQL.Add(QStringLiteral(",monedaFlete=") + n(monedaFlete));
-    cons.SQL.Add(QStringLiteral(",monedaSeguro=") + n(monedaSeguro));
-    cons.SQL.Add(QStringLiteral("where codigo = ") + n(Codigo));
+    cons.SQL.Add(cabezal_literal(cons, valores));
     cons.ExecSQL();
 }
 

@@ -662,16 +662,13 @@ int DBConn::ejecuto(const QString& sentencia_dada)
     return q.numRowsAffected();
 }
 
-QVariantList ejecuto_varias(DBConn& db, const QString& sentencias)
+namespace {
+
+// The first row of the last result of an executed query that gives several (nothing when none
+// gives rows); raises a failure met on the way, naming `texto`.
+QVariantList ultima_fila(DBConn& db, QSqlQuery& q, const QString& texto)
 {
-    const QString texto = sentencia_enviable(sentencias);
-    db.verifico_conexion();
-    QSqlQuery q(db.base());
-    q.setForwardOnly(true);
     QVariantList ultima;
-    GuardiaSentencia guardia(db);
-    if (!q.exec(texto))
-        throw db.error(q, texto);
     do {
         if (q.isSelect()) {
             ultima.clear();
@@ -683,6 +680,20 @@ QVariantList ejecuto_varias(DBConn& db, const QString& sentencias)
     if (q.lastError().isValid())
         throw db.error(q, texto);
     return ultima;
+}
+
+}  // namespace
+
+QVariantList ejecuto_varias(DBConn& db, const QString& sentencias)
+{
+    const QString texto = sentencia_enviable(sentencias);
+    db.verifico_conexion();
+    QSqlQuery q(db.base());
+    q.setForwardOnly(true);
+    GuardiaSentencia guardia(db);
+    if (!q.exec(texto))
+        throw db.error(q, texto);
+    return ultima_fila(db, q, texto);
 }
 
 namespace {
@@ -825,6 +836,20 @@ QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantL
         *afectadas = q->numRowsAffected();
     q->finish();
     return primera;
+}
+
+QVariantList ejecuto_varias(DBConn& db, const QString& sentencias, const QVariantList& valores)
+{
+    const QString texto = sentencia_enviable(sentencias);
+    const std::shared_ptr<QSqlQuery> q = preparada(db, texto, valores);
+    struct Fin {
+        QSqlQuery& q;
+        ~Fin() { q.finish(); }
+    } fin{*q};
+    GuardiaSentencia guardia(db);
+    if (!q->exec())
+        throw db.error(*q, texto);
+    return ultima_fila(db, *q, texto);
 }
 
 void olvido_sentencias_preparadas(const DBConn& db)

@@ -34,6 +34,10 @@ void leo_preparada(DBConn& db, const QString& texto, const QVariantList& valores
 // does). The server runs them in order and stops at the first failure; that failure is raised as
 // ErrorBD naming the whole text, with the failing statement's own text and SQLSTATE.
 QVariantList ejecuto_varias(DBConn& db, const QString& sentencias);
+// The same with `valores` bound by position to the '?' marks of `sentencias`, kept prepared on the
+// connection as ejecuto_preparada keeps its statements. The PostgreSQL driver writes each value
+// into the text as a literal of its own quoting and sends the statements as one message.
+QVariantList ejecuto_varias(DBConn& db, const QString& sentencias, const QVariantList& valores);
 
 // PostgreSQL: the name under which `texto` (a statement without parameters) is prepared on the
 // connection's server session with PREPARE, kept per connection; `nueva` tells whether the caller

@@ -160,7 +160,7 @@ Transaccion::~Transaccion()
     }
 }
 
-QVariantList Transaccion::envio_en_un_viaje(const QString& sentencias)
+QVariantList Transaccion::envio_en_un_viaje(const QString& sentencias, const QVariantList& valores)
 {
     // No savepoint of ours and no plain statement in front: the message starts with a plain
     // statement, and the driver undoes a failed message alone. Inside the server's open
@@ -169,7 +169,7 @@ QVariantList Transaccion::envio_en_un_viaje(const QString& sentencias)
     // nothing yet. Either way the caller's transaction stays usable.
     QVariantList fila;
     try {
-        fila = ejecuto_varias(m_db, sentencias);
+        fila = valores.isEmpty() ? ejecuto_varias(m_db, sentencias) : ejecuto_varias(m_db, sentencias, valores);
     } catch (...) {
         if (m_nivel > 1) {
             m_terminada = true;
@@ -370,7 +370,8 @@ void bloqueo_nombrado(DBConn& db, const QString& nombre)
     db.ejecuto(sentencia_bloqueo_nombrado(nombre));
 }
 
-QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia)
+QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia,
+                                        const QVariantList& valores)
 {
     if (db.TipoMotor != QLatin1String("POSTGRESQL"))
         throw ErrorBase(QStringLiteral("Asignación de claves en un solo envío sin PostgreSQL"));
@@ -382,9 +383,11 @@ QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const 
     if (nueva)
         texto += QStringLiteral("PREPARE ") + nombre + QStringLiteral(" AS ") + sentencia + QStringLiteral("; ");
     texto += QStringLiteral("EXECUTE ") + nombre;
+    if (!valores.isEmpty())
+        texto += QLatin1Char('(') + QStringList(valores.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
     Transaccion t(db, Transaccion::Modo::Escritura, false);
     try {
-        return t.envio_en_un_viaje(texto);
+        return t.envio_en_un_viaje(texto, valores);
     } catch (const ErrorBase&) {
         // Prepared again, under another name, the next time.
         olvido_sentencia_en_servidor(db, sentencia);

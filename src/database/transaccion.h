@@ -31,13 +31,15 @@ public:
     bool es_punto_de_guardado() const { return m_nivel > 1; }
 
 private:
-    friend QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia);
+    friend QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia,
+                                                   const QVariantList& valores);
     // abro_punto false: inside an open transaction nothing is sent (envio_en_un_viaje sends
     // the work, undone by the driver on failure).
     Transaccion(DBConn& db, Modo modo, bool abro_punto);
     // Sends `sentencias` as one message, then ends this transaction (a transaction of its own
     // commits). Returns what ejecuto_varias returns.
-    QVariantList envio_en_un_viaje(const QString& sentencias);
+    // With `valores`, bound by position to the '?' marks of `sentencias`.
+    QVariantList envio_en_un_viaje(const QString& sentencias, const QVariantList& valores = {});
     void fin_sqlite(const QString& sentencia);
 
     DBConn& m_db;
@@ -53,7 +55,11 @@ private:
 // granted. A failure undoes all of it (the driver's own savepoint in front of the message, or the
 // end of the server's transaction the message opened, which held nothing yet), leaves the
 // caller's transaction usable and raises ErrorBD.
-QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia);
+// With `valores`, `sentencia` takes them as its parameters $1, $2...: they are bound by the
+// program and the driver writes them into the message as the arguments of EXECUTE, each as a
+// literal of its own quoting.
+QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia,
+                                        const QVariantList& valores = {});
 
 // Runs `paso` under a savepoint (or a transaction of its own) and reports whether it succeeded;
 // a failure is undone and swallowed. For probes and statements a caller lets fail.

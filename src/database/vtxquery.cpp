@@ -480,6 +480,65 @@ int TVtxQuery::ProximoCodigo(const QString& Tabla, int ValorID, const QString& n
     }
 }
 
+namespace {
+
+// The UPDATE of a record's columns, its values bound.
+QString actualizacion_enlazada(const QString& tabla, const QString& clave, const QStringList& columnas)
+{
+    return QStringLiteral("update ") + tabla + QStringLiteral(" set ") + columnas.join(QStringLiteral("=?, "))
+           + QStringLiteral("=? where ") + clave + QStringLiteral(" = ?");
+}
+
+}  // namespace
+
+int TVtxQuery::GuardoRegistro(const QString& Tabla, const QString& nombre_clave, int codigo,
+                              const QStringList& columnas, const QVariantList& valores)
+{
+    Close();
+    DBConn& db = *m_db;
+    if (columnas.isEmpty() || columnas.size() != valores.size())
+        throw ErrorBase(QStringLiteral("Registro de %1 sin columnas o con valores de menos").arg(Tabla));
+    if (codigo == 0 && db.TipoMotor == QLatin1String("POSTGRESQL")) {
+        // The key and the row in one statement: the maximum read after the lock is granted (the
+        // statement's own snapshot), the row inserted whole. A number that another connection's
+        // row holds fails as a duplicate, and the allocation goes the step-by-step way below.
+        QStringList marcas;
+        for (qsizetype i = 1; i <= columnas.size(); ++i)
+            marcas << QLatin1Char('$') + QString::number(i);
+        const QString insercion =
+            QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ((SELECT CAST(TRUNC(COALESCE(MAX(%2), 0)) AS INTEGER) + 1 "
+                           "FROM %1), %4) RETURNING %2")
+                .arg(Tabla, nombre_clave, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+        try {
+            const QVariantList fila = con_asignacion_en_un_viaje(db, Tabla, insercion, valores);
+            bool ok = false;
+            const double n = fila.isEmpty() ? 0 : fila[0].toDouble(&ok);
+            if (ok && n > 0) {
+                if (log)
+                    agrego_traza_sql(insercion);
+                if (ValidarUpdate)
+                    estampo(insercion);
+                return static_cast<int>(n);
+            }
+            throw ErrorBD(QStringLiteral("No se pudo leer la clave asignada en %1").arg(Tabla), QString(), QString(),
+                          insercion);
+        } catch (const ErrorBD& e) {
+            if (e.es_conexion_perdida() || db.perdida() || !e.es_clave_duplicada())
+                throw;
+        }
+    }
+    const int clave = codigo != 0 ? codigo : ProximoCodigo(Tabla, 0, nombre_clave);
+    QVariantList todos = valores;
+    todos << clave;
+    const QString sentencia = actualizacion_enlazada(Tabla, nombre_clave, columnas);
+    if (log)
+        agrego_traza_sql(sentencia);
+    ejecuto_preparada(db, sentencia, todos, &m_afectadas);
+    if (ValidarUpdate)
+        estampo(sentencia);
+    return clave;
+}
+
 bool TVtxQuery::verificar_campo(const QString& campo, const QString& tabla, TipoCampo Tipo_dato,
                                 int largo, const QString&)
 {

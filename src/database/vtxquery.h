@@ -113,6 +113,15 @@ public:
     // Raises when the maximum cannot be read or the insert fails for any other reason.
     int ProximoCodigo(const QString& Tabla, int ValorID, const QString& nombre_clave);
 
+    // Writes the record `codigo` of `Tabla` (key column `nombre_clave`): `columnas` get
+    // `valores`, bound by position. With `codigo` 0 a new key is allocated as ProximoCodigo
+    // allocates it and the row written whole with it; otherwise the row of that key is updated.
+    // One statement text per table and columns, prepared once per connection; on PostgreSQL a new
+    // record's key and row go in one statement, sent with the allocation lock in one message.
+    // Runs inside the caller's transaction; returns the key. Errors raise ErrorBD.
+    int GuardoRegistro(const QString& Tabla, const QString& nombre_clave, int codigo, const QStringList& columnas,
+                       const QVariantList& valores);
+
     // Adds a column with ALTER TABLE, without probing; false when it fails (already there).
     bool verificar_campo(const QString& campo, const QString& tabla, TipoCampo Tipo_dato, int largo,
                          const QString& Condicion_where = QString());

@@ -128,8 +128,21 @@ void maestro::escribo_oculto(const QString& tabla, const QString& columna, const
 
 QString maestro::fecha(const QDate& valor) const
 {
+    return cons.StrQuoted(valor_fecha(valor).toString());
+}
+
+QVariant maestro::valor_texto(const QString& valor, int ancho, const char* columna)
+{
+    verifico_ancho(valor, ancho, columna);
+    if (valor.contains(QChar(0)))
+        throw ErrorBase(QStringLiteral("El texto contiene un carácter nulo (código 0), que no puede guardarse"));
+    return valor.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(texto_para_sql(valor));
+}
+
+QVariant maestro::valor_fecha(const QDate& valor)
+{
     const QDate d = valor.isValid() ? valor : fecha_cero();
-    return cons.StrQuoted(d.toString(QStringLiteral("yyyyMMdd")));
+    return d.toString(QStringLiteral("yyyyMMdd"));
 }
 
 QString maestro::contiene(const QString& columna, const QString& texto) const
@@ -137,16 +150,14 @@ QString maestro::contiene(const QString& columna, const QString& texto) const
     return condicion_contiene(cons, columna, texto);
 }
 
-void maestro::guardo(int& codigo, const QString& tabla, const std::function<QStringList(int)>& actualizacion,
+void maestro::guardo(int& codigo, const QString& tabla, const std::function<Columnas()>& columnas,
                      const std::function<void(int)>& despues)
 {
-    actualizacion(codigo);      // refuses a text too long for its column before any SQL
+    const Columnas valores = columnas();     // refuses a text too long for its column before any SQL
     const int antes = codigo;
     try {
         Transaccion t(*m_db);
-        if (codigo == 0)
-            codigo = cons.ProximoCodigo(tabla, 0, QStringLiteral("CODIGO"));
-        ejecuto(actualizacion(codigo));
+        codigo = escribo_registro(tabla, codigo, valores);
         if (despues)
             despues(codigo);
         t.commit();
@@ -154,6 +165,17 @@ void maestro::guardo(int& codigo, const QString& tabla, const std::function<QStr
         codigo = antes;
         throw;
     }
+}
+
+int maestro::escribo_registro(const QString& tabla, int codigo, const Columnas& columnas)
+{
+    QStringList nombres;
+    QVariantList valores;
+    for (const Columna& c : columnas) {
+        nombres << c.nombre;
+        valores << c.valor;
+    }
+    return cons.GuardoRegistro(tabla, QStringLiteral("CODIGO"), codigo, nombres, valores);
 }
 
 void agrego_item_combo(ListaItems& combo, const QString& texto, int codigo)

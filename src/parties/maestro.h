@@ -79,14 +79,30 @@ protected:
     // literally (its "%" and "_" are no wildcards) and without regard to case, on every engine.
     QString contiene(const QString& columna, const QString& texto) const;
 
-    // Saves a record keyed by `codigo` in `tabla`: when `codigo` is 0 a new key is allocated,
-    // then the statement that `actualizacion` builds for the key runs, all in one transaction.
-    // `actualizacion` is first built once without running, so a text too long for its column
-    // refuses the save before any SQL. On any failure `codigo` gets back its value, nothing
-    // stays written and the error passes to the caller.
-    // `despues`, when given, runs for the key inside the same transaction, after the statement.
-    void guardo(int& codigo, const QString& tabla, const std::function<QStringList(int clave)>& actualizacion,
+    // One column of a saved record and its value, bound (never written into the statement).
+    struct Columna {
+        QString nombre;
+        QVariant valor;
+    };
+    using Columnas = QList<Columna>;
+
+    // Saves a record keyed by `codigo` in `tabla` with the columns `columnas` gives: when
+    // `codigo` is 0 a new key is allocated and the row written with it, otherwise the row is
+    // updated (TVtxQuery::GuardoRegistro), in one transaction. `columnas` runs before any SQL, so
+    // a text too long for its column refuses the save first. On any failure `codigo` gets back
+    // its value, nothing stays written and the error passes to the caller.
+    // `despues`, when given, runs for the key inside the same transaction, after the row.
+    void guardo(int& codigo, const QString& tabla, const std::function<Columnas()>& columnas,
                 const std::function<void(int clave)>& despues = {});
+
+    // The row of `codigo` in `tabla` written with `columnas` (a new key when `codigo` is 0) inside
+    // the caller's transaction, as guardo writes it; returns the key.
+    int escribo_registro(const QString& tabla, int codigo, const Columnas& columnas);
+
+    // The values of Columnas: a text checked against its column's width (refused with a NUL; an
+    // empty text is stored empty, never NULL), and a date as its yyyyMMdd text like fecha().
+    static QVariant valor_texto(const QString& valor, int ancho, const char* columna);
+    static QVariant valor_fecha(const QDate& valor);
 
     // Writes one text column of the row `clave` through a bound value, so that the value never
     // appears in a statement's text, in a log or in an error: the customs passwords. Checks the

@@ -69,23 +69,19 @@ void TCliente::verifico_cliente() const
 
 void TCliente::escribo_cliente()
 {
-    if (Codigo == 0)
-        Codigo = cons.ProximoCodigo(QStringLiteral("iclientes"), 0, QStringLiteral("CODIGO"));
-    ejecuto({
-        QStringLiteral("update iclientes set"),
-        QStringLiteral("nombre=") + texto(Nombre, kNombre, "nombre") + QLatin1Char(','),
-        QStringLiteral("numerodocumento=") + texto(NumeroDocumento, kNumeroDocumento, "numerodocumento")
-            + QLatin1Char(','),
-        QStringLiteral("numerodocumentoefact=")
-            + texto(NumeroDocumentoEFact, kNumeroDocumentoEFact, "numerodocumentoefact") + QLatin1Char(','),
-        QStringLiteral("tipodocumento=") + numero(TipoDocumento) + QLatin1Char(','),
-        QStringLiteral("tipodocumentoDGI=") + numero(TipoDocumentoDGI) + QLatin1Char(','),
-        QStringLiteral("pais=") + numero(Pais) + QLatin1Char(','),
-        QLatin1String(Inactivo ? "inactivo=1," : "inactivo=0,"),
-        QStringLiteral("telefono=") + texto(NumeroTelefono, kTelefono, "telefono") + QLatin1Char(','),
-        QStringLiteral("direccion=") + texto(Direccion, kDireccion, "direccion"),
-        QStringLiteral("where codigo=") + numero(Codigo),
-    });
+    const Columnas columnas{
+        {QStringLiteral("nombre"), valor_texto(Nombre, kNombre, "nombre")},
+        {QStringLiteral("numerodocumento"), valor_texto(NumeroDocumento, kNumeroDocumento, "numerodocumento")},
+        {QStringLiteral("numerodocumentoefact"),
+         valor_texto(NumeroDocumentoEFact, kNumeroDocumentoEFact, "numerodocumentoefact")},
+        {QStringLiteral("tipodocumento"), QVariant(TipoDocumento)},
+        {QStringLiteral("tipodocumentoDGI"), QVariant(TipoDocumentoDGI)},
+        {QStringLiteral("pais"), QVariant(Pais)},
+        {QStringLiteral("inactivo"), QVariant(Inactivo ? 1 : 0)},
+        {QStringLiteral("telefono"), valor_texto(NumeroTelefono, kTelefono, "telefono")},
+        {QStringLiteral("direccion"), valor_texto(Direccion, kDireccion, "direccion")},
+    };
+    Codigo = escribo_registro(QStringLiteral("iclientes"), Codigo, columnas);
 }
 
 bool TCliente::guardo_cliente(const std::function<void()>& verifico, const std::function<void()>& escribo)

@@ -85,23 +85,21 @@ bool camiones::cargo(int cod)
 
 void camiones::salvo()
 {
-    guardo(codigo, QStringLiteral("TR600005"), [this](int clave) {
-        return QStringList{
-            QStringLiteral("update TR600005 set "),
-            QStringLiteral("matricula=") + texto(matricula, kMatricula, "matricula") + QLatin1Char(','),
-            QStringLiteral("propietario=") + numero(propietario) + QLatin1Char(','),
-            QStringLiteral("marca=") + texto(marca, kMarca, "marca") + QLatin1Char(','),
-            QStringLiteral("modelo=") + texto(modelo, kModelo, "modelo") + QLatin1Char(','),
-            QStringLiteral("chassis=") + texto(chassis, kChassis, "chassis") + QLatin1Char(','),
-            QStringLiteral("acoplado=") + numero(acoplado) + QLatin1Char(','),
-            QStringLiteral("chofer=") + numero(chofer) + QLatin1Char(','),
-            QStringLiteral("arrastre=") + real(arrastre) + QLatin1Char(','),
-            QStringLiteral("cap_carga=") + real(cap_carga) + QLatin1Char(','),
-            QStringLiteral("vol_carga=") + real(vol_carga) + QLatin1Char(','),
-            QStringLiteral("ano=") + numero(ano) + QLatin1Char(','),
-            QStringLiteral("nro_seguro=") + texto(nroSeguro, kNroSeguro, "nro_seguro") + QLatin1Char(','),
-            QStringLiteral("vencimiento_seguro=") + fecha(vencimientoSeguro),
-            QStringLiteral("where codigo=") + numero(clave),
+    guardo(codigo, QStringLiteral("TR600005"), [this] {
+        return Columnas{
+            {QStringLiteral("matricula"), valor_texto(matricula, kMatricula, "matricula")},
+            {QStringLiteral("propietario"), QVariant(propietario)},
+            {QStringLiteral("marca"), valor_texto(marca, kMarca, "marca")},
+            {QStringLiteral("modelo"), valor_texto(modelo, kModelo, "modelo")},
+            {QStringLiteral("chassis"), valor_texto(chassis, kChassis, "chassis")},
+            {QStringLiteral("acoplado"), QVariant(acoplado)},
+            {QStringLiteral("chofer"), QVariant(chofer)},
+            {QStringLiteral("arrastre"), QVariant(arrastre)},
+            {QStringLiteral("cap_carga"), QVariant(cap_carga)},
+            {QStringLiteral("vol_carga"), QVariant(vol_carga)},
+            {QStringLiteral("ano"), QVariant(ano)},
+            {QStringLiteral("nro_seguro"), valor_texto(nroSeguro, kNroSeguro, "nro_seguro")},
+            {QStringLiteral("vencimiento_seguro"), valor_fecha(vencimientoSeguro)},
         };
     });
 }

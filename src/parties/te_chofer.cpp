@@ -58,16 +58,14 @@ bool chofer::CargoPorNombre(const QString& c)
 
 void chofer::salvo()
 {
-    guardo(Codigo, QStringLiteral("TR600028"), [this](int clave) {
-        return QStringList{
-            QStringLiteral("update TR600028 set "),
-            QStringLiteral("nombre=") + texto(nombre, kNombre, "nombre") + QLatin1Char(','),
-            QStringLiteral("direccion=") + texto(direccion, kDireccion, "direccion") + QLatin1Char(','),
-            QStringLiteral("tipo_doc=") + numero(tipo_doc) + QLatin1Char(','),
-            QStringLiteral("nro_doc=") + texto(nro_doc, kNroDoc, "nro_doc") + QLatin1Char(','),
-            QStringLiteral("telefono1=") + texto(telefono1, kTelefono1, "telefono1") + QLatin1Char(','),
-            QStringLiteral("pais=") + numero(pais),
-            QStringLiteral("where codigo=") + numero(clave),
+    guardo(Codigo, QStringLiteral("TR600028"), [this] {
+        return Columnas{
+            {QStringLiteral("nombre"), valor_texto(nombre, kNombre, "nombre")},
+            {QStringLiteral("direccion"), valor_texto(direccion, kDireccion, "direccion")},
+            {QStringLiteral("tipo_doc"), QVariant(tipo_doc)},
+            {QStringLiteral("nro_doc"), valor_texto(nro_doc, kNroDoc, "nro_doc")},
+            {QStringLiteral("telefono1"), valor_texto(telefono1, kTelefono1, "telefono1")},
+            {QStringLiteral("pais"), QVariant(pais)},
         };
     });
 }

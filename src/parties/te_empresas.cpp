@@ -104,30 +104,24 @@ void empresas::verifico_empresa() const
 
 void empresas::escribo_empresa()
 {
-    if (codigo == 0)
-        codigo = cons.ProximoCodigo(QStringLiteral("TR600110"), 0, QStringLiteral("CODIGO"));
-    ejecuto({
-        QStringLiteral("update TR600110 set "),
-        QStringLiteral("nombre=") + texto(nombre.toUpper(), kNombre, "nombre") + QLatin1Char(','),
-        QStringLiteral("direccion=") + texto(direccion.toUpper(), kDireccion, "direccion") + QLatin1Char(','),
-        QStringLiteral("ciudad=") + texto(ciudad.toUpper(), kCiudad, "ciudad") + QLatin1Char(','),
-        QStringLiteral("pais=") + numero(pais) + QLatin1Char(','),
-        QStringLiteral("telefono=") + texto(telefono, kTelefono, "telefono") + QLatin1Char(','),
-        QStringLiteral("telefono1=") + texto(telefono1, kTelefono, "telefono1") + QLatin1Char(','),
-        QStringLiteral("fax=") + texto(fax, kFax, "fax") + QLatin1Char(','),
-        QStringLiteral("tipo_doc=") + numero(tipo_doc) + QLatin1Char(','),
-        QStringLiteral("tipodocumentoDGI=") + numero(TipoDocumentoDGI) + QLatin1Char(','),
-        QStringLiteral("nro_doc=") + texto(nro_doc, kNroDoc, "nro_doc") + QLatin1Char(','),
-        QStringLiteral("contacto=") + texto(contacto, kContacto, "contacto") + QLatin1Char(','),
-        QStringLiteral("userdna=") + texto(userdna, kUserDna, "userdna") + QLatin1Char(','),
-        QLatin1String(mostrarEnFacturacion ? "facturacion=1" : "facturacion=0"),
-        QStringLiteral("where codigo=") + numero(codigo),
+    codigo = escribo_registro(QStringLiteral("TR600110"), codigo, {
+        {QStringLiteral("nombre"), valor_texto(nombre.toUpper(), kNombre, "nombre")},
+        {QStringLiteral("direccion"), valor_texto(direccion.toUpper(), kDireccion, "direccion")},
+        {QStringLiteral("ciudad"), valor_texto(ciudad.toUpper(), kCiudad, "ciudad")},
+        {QStringLiteral("pais"), QVariant(pais)},
+        {QStringLiteral("telefono"), valor_texto(telefono, kTelefono, "telefono")},
+        {QStringLiteral("telefono1"), valor_texto(telefono1, kTelefono, "telefono1")},
+        {QStringLiteral("fax"), valor_texto(fax, kFax, "fax")},
+        {QStringLiteral("tipo_doc"), QVariant(tipo_doc)},
+        {QStringLiteral("tipodocumentoDGI"), QVariant(TipoDocumentoDGI)},
+        {QStringLiteral("nro_doc"), valor_texto(nro_doc, kNroDoc, "nro_doc")},
+        {QStringLiteral("contacto"), valor_texto(contacto, kContacto, "contacto")},
+        {QStringLiteral("userdna"), valor_texto(userdna, kUserDna, "userdna")},
+        {QStringLiteral("facturacion"), QVariant(mostrarEnFacturacion ? 1 : 0)},
+        {QStringLiteral("empresa_factura"), valor_texto(empresa_factura, kEmpresaFactura, "empresa_factura")},
     });
     // The password never travels inside a statement's text.
     escribo_oculto(QStringLiteral("TR600110"), QStringLiteral("passdna"), passdna, kPassDna, codigo);
-    ejecuto({QStringLiteral("update TR600110 set "),
-             QStringLiteral("empresa_factura=") + texto(empresa_factura, kEmpresaFactura, "empresa_factura"),
-             QStringLiteral("where codigo=") + numero(codigo)});
     if (!hay_filas({QStringLiteral("select * from TR600111"), QStringLiteral("where id_empresa=") + numero(codigo),
                     QStringLiteral("and id_categoria=") + numero(tipo)}))
         ejecuto(QStringLiteral("insert into TR600111 values (") + numero(codigo) + QLatin1Char(',') + numero(tipo)

@@ -94,23 +94,21 @@ void propietarios::cargo_combo(ListaItems& combo)
 
 void propietarios::salvo()
 {
-    guardo(codigo, QStringLiteral("TR600006"), [this](int clave) {
-        return QStringList{
-            QStringLiteral("update TR600006 set "),
-            QStringLiteral("direccion=") + texto(direccion, kDireccion, "direccion") + QLatin1Char(','),
-            QStringLiteral("nombre=") + texto(nombre, kNombre, "nombre") + QLatin1Char(','),
-            QStringLiteral("pais=") + numero(pais) + QLatin1Char(','),
-            QStringLiteral("tipo_doc=") + numero(tipo_doc) + QLatin1Char(','),
-            QStringLiteral("nro_doc=") + texto(nro_doc, kNroDoc, "nro_doc") + QLatin1Char(','),
-            QStringLiteral("tipo_doc_rep=") + numero(tipo_doc_rep) + QLatin1Char(','),
-            QStringLiteral("nro_doc_rep=") + texto(nro_doc_rep, kNroDocRep, "nro_doc_rep") + QLatin1Char(','),
-            QStringLiteral("telefono1=") + texto(telefono1, kTelefono, "telefono1") + QLatin1Char(','),
-            QStringLiteral("telefono2=") + texto(telefono2, kTelefono, "telefono2") + QLatin1Char(','),
-            QStringLiteral("fax=") + texto(fax, kFax, "fax") + QLatin1Char(','),
-            QStringLiteral("email=") + texto(email, kEmail, "email") + QLatin1Char(','),
-            QStringLiteral("rol=") + texto(rol, kRol, "rol") + QLatin1Char(','),
-            QStringLiteral("contacto=") + texto(contacto, kContacto, "contacto"),
-            QStringLiteral("where codigo=") + numero(clave),
+    guardo(codigo, QStringLiteral("TR600006"), [this] {
+        return Columnas{
+            {QStringLiteral("direccion"), valor_texto(direccion, kDireccion, "direccion")},
+            {QStringLiteral("nombre"), valor_texto(nombre, kNombre, "nombre")},
+            {QStringLiteral("pais"), QVariant(pais)},
+            {QStringLiteral("tipo_doc"), QVariant(tipo_doc)},
+            {QStringLiteral("nro_doc"), valor_texto(nro_doc, kNroDoc, "nro_doc")},
+            {QStringLiteral("tipo_doc_rep"), QVariant(tipo_doc_rep)},
+            {QStringLiteral("nro_doc_rep"), valor_texto(nro_doc_rep, kNroDocRep, "nro_doc_rep")},
+            {QStringLiteral("telefono1"), valor_texto(telefono1, kTelefono, "telefono1")},
+            {QStringLiteral("telefono2"), valor_texto(telefono2, kTelefono, "telefono2")},
+            {QStringLiteral("fax"), valor_texto(fax, kFax, "fax")},
+            {QStringLiteral("email"), valor_texto(email, kEmail, "email")},
+            {QStringLiteral("rol"), valor_texto(rol, kRol, "rol")},
+            {QStringLiteral("contacto"), valor_texto(contacto, kContacto, "contacto")},
         };
     });
 }

@@ -63,16 +63,14 @@ bool representante::CargoPorNombre(const QString& c)
 void representante::salvo()
 {
     verifico_ancho(passdna, kPassDna, "passdna");
-    guardo(Codigo, QStringLiteral("TR600029"), [this](int clave) {
-        return QStringList{
-            QStringLiteral("update TR600029 set "),
-            QStringLiteral("nombre=") + texto(nombre, kNombre, "nombre") + QLatin1Char(','),
-            QStringLiteral("direccion=") + texto(direccion, kDireccion, "direccion") + QLatin1Char(','),
-            QStringLiteral("email=") + texto(email, kEmail, "email") + QLatin1Char(','),
-            QStringLiteral("tipo_doc=") + numero(tipo_doc) + QLatin1Char(','),
-            QStringLiteral("userdna=") + texto(userdna, kUserDna, "userdna") + QLatin1Char(','),
-            QStringLiteral("nro_doc=") + texto(nro_doc, kNroDoc, "nro_doc"),
-            QStringLiteral("where codigo=") + numero(clave),
+    guardo(Codigo, QStringLiteral("TR600029"), [this] {
+        return Columnas{
+            {QStringLiteral("nombre"), valor_texto(nombre, kNombre, "nombre")},
+            {QStringLiteral("direccion"), valor_texto(direccion, kDireccion, "direccion")},
+            {QStringLiteral("email"), valor_texto(email, kEmail, "email")},
+            {QStringLiteral("tipo_doc"), QVariant(tipo_doc)},
+            {QStringLiteral("userdna"), valor_texto(userdna, kUserDna, "userdna")},
+            {QStringLiteral("nro_doc"), valor_texto(nro_doc, kNroDoc, "nro_doc")},
         };
     }, [this](int clave) {
         // The password never travels inside a statement's text.

@@ -103,20 +103,18 @@ bool semis::cargo_semi(const QString& mat)
 
 void semis::salvo()
 {
-    guardo(codigo, QStringLiteral("TR600011"), [this](int clave) {
-        return QStringList{
-            QStringLiteral("update TR600011 set "),
-            QStringLiteral("matricula=") + texto(matricula, kMatricula, "matricula") + QLatin1Char(','),
-            QStringLiteral("propietario=") + numero(propietario) + QLatin1Char(','),
-            QStringLiteral("marca=") + texto(marca, kMarca, "marca") + QLatin1Char(','),
-            QStringLiteral("modelo=") + texto(modelo, kModelo, "modelo") + QLatin1Char(','),
-            QStringLiteral("chassis=") + texto(chassis, kChassis, "chassis") + QLatin1Char(','),
-            QStringLiteral("tipo=") + numero(tipo) + QLatin1Char(','),
-            QStringLiteral("arrastre=") + real(arrastre) + QLatin1Char(','),
-            QStringLiteral("cap_carga=") + real(cap_carga) + QLatin1Char(','),
-            QStringLiteral("vol_carga=") + real(vol_carga) + QLatin1Char(','),
-            QStringLiteral("ano=") + numero(ano),
-            QStringLiteral("where codigo=") + numero(clave),
+    guardo(codigo, QStringLiteral("TR600011"), [this] {
+        return Columnas{
+            {QStringLiteral("matricula"), valor_texto(matricula, kMatricula, "matricula")},
+            {QStringLiteral("propietario"), QVariant(propietario)},
+            {QStringLiteral("marca"), valor_texto(marca, kMarca, "marca")},
+            {QStringLiteral("modelo"), valor_texto(modelo, kModelo, "modelo")},
+            {QStringLiteral("chassis"), valor_texto(chassis, kChassis, "chassis")},
+            {QStringLiteral("tipo"), QVariant(tipo)},
+            {QStringLiteral("arrastre"), QVariant(arrastre)},
+            {QStringLiteral("cap_carga"), QVariant(cap_carga)},
+            {QStringLiteral("vol_carga"), QVariant(vol_carga)},
+            {QStringLiteral("ano"), QVariant(ano)},
         };
     });
 }

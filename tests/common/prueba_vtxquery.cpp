@@ -477,6 +477,110 @@ TEST_P(PruebaQuery, ProximoCodigoSaltaLaClaveTomada)
     EXPECT_EQ(cuento(QStringLiteral("codigo = 8 and nombre = 'ocho'")), 1);
 }
 
+TEST_P(PruebaQuery, GuardoRegistroAsignaLaClaveYGuardaLaFilaEntera)
+{
+    // Texts that a literal would have to escape, an empty one (stored empty, never NULL) and
+    // amounts: each record a new key after the maximum, its row whole; then saved again under its
+    // key, the row changed in place.
+    struct Caso {
+        QString nombre;
+        double importe;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("O'Higgins \\ 100%_"), 1234.5},
+        {QString::fromUtf8("Ñandú “comillas” \u00e9\t😀"), -0.25},
+        {QString(), 0},
+        {QStringLiteral("?, $1 y ; en el texto"), 1e9 + 0.125},
+    };
+    inserto(7, QStringLiteral("siete"));
+    const QStringList columnas{QStringLiteral("nombre"), QStringLiteral("importe")};
+    TVtxQuery q(db());
+    int esperada = 8;
+    for (const Caso& c : casos) {
+        int clave = 0;
+        {
+            Transaccion t(db());
+            clave = q.GuardoRegistro(QStringLiteral("T"), QStringLiteral("codigo"), 0, columnas,
+                                     {c.nombre.isNull() ? QVariant(QStringLiteral("")) : QVariant(c.nombre), c.importe});
+            t.commit();
+        }
+        EXPECT_EQ(clave, esperada++) << c.nombre.toStdString();
+        TVtxQuery l(db());
+        l.SQL.Add(QStringLiteral("select nombre, importe from T where codigo = %1").arg(clave));
+        l.Open();
+        ASSERT_FALSE(l.Eof());
+        EXPECT_FALSE(l.Fields(0).IsNull()) << c.nombre.toStdString();
+        EXPECT_EQ(l.Fields(0).AsString(), c.nombre);
+        EXPECT_DOUBLE_EQ(l.Fields(1).AsFloat(), c.importe);
+    }
+    {
+        Transaccion t(db());
+        EXPECT_EQ(q.GuardoRegistro(QStringLiteral("T"), QStringLiteral("codigo"), 9, columnas,
+                                   {QStringLiteral("nueve"), 9.5}),
+                  9);
+        t.commit();
+    }
+    EXPECT_EQ(cuento(), 5);
+    EXPECT_EQ(cuento(QStringLiteral("codigo = 9 and nombre = 'nueve' and importe = 9.5")), 1);
+    EXPECT_EQ(cuento(QStringLiteral("codigo = 8 and nombre = 'O''Higgins \\ 100%_'")), 1);
+    // A save that fails leaves nothing: neither the row nor its key.
+    {
+        Transaccion t(db());
+        EXPECT_THROW(q.GuardoRegistro(QStringLiteral("T"), QStringLiteral("codigo"), 0,
+                                      {QStringLiteral("nombre"), QStringLiteral("no_existe")}, {QStringLiteral("x"), 1}),
+                     ErrorBD);
+    }
+    EXPECT_EQ(cuento(), 5);
+}
+
+TEST_P(PruebaQuery, GuardoRegistroSaltaLaClaveTomada)
+{
+    db().ejecuto(QStringLiteral("create unique index TX on T (codigo)"));
+    inserto(7, QStringLiteral("siete"));
+    // Another workstation writes key 8 outside the allocation and commits only once this one's
+    // save waits on it (on PostgreSQL: its insert waits on the row's key): the save's maximum
+    // read 7, its key 8 is refused as a duplicate, and the key given must be 9.
+    std::atomic<bool> escrito{false};
+    std::atomic<bool> esperado{false};
+    std::thread puesto([&] {
+        auto otro = otra_conexion();
+        if (!otro) {
+            escrito = true;
+            ADD_FAILURE() << "sin segunda conexión";
+            return;
+        }
+        Transaccion t(*otro);
+        otro->ejecuto(QStringLiteral("insert into T (codigo, nombre) values (8, 'ocho')"));
+        escrito = true;
+        if (otro->TipoMotor == QLatin1String("POSTGRESQL")) {
+            auto espera = otra_conexion();
+            esperado = espera && espero_que([&] {
+                TVtxQuery l(*espera);
+                l.SQL.Add(QStringLiteral("select count(*) from pg_locks where not granted"));
+                l.Open();
+                return l.Fields(0).AsInteger() > 0;
+            });
+        } else {
+            esperado = true;
+        }
+        t.commit();
+    });
+    EXPECT_ESPERA(escrito.load()) << "the other workstation's uncommitted row";
+    TVtxQuery q(db());
+    int clave = 0;
+    {
+        Transaccion t(db());
+        clave = q.GuardoRegistro(QStringLiteral("T"), QStringLiteral("codigo"), 0, {QStringLiteral("nombre")},
+                                 {QStringLiteral("nueve")});
+        t.commit();
+    }
+    puesto.join();
+    EXPECT_TRUE(esperado.load()) << "the save never waited on the other workstation's row";
+    EXPECT_EQ(clave, 9);
+    EXPECT_EQ(cuento(QStringLiteral("codigo = 8 and nombre = 'ocho'")), 1);
+    EXPECT_EQ(cuento(QStringLiteral("codigo = 9 and nombre = 'nueve'")), 1);
+}
+
 TEST_P(PruebaQuery, ProximoCodigoConValorIDRehaceLaFila)
 {
     inserto(15, QStringLiteral("quince"), 3.5);
@@ -658,7 +762,8 @@ TEST_P(PruebaQuery, DosPuestosNuncaRecibenLaMismaClave)
 TEST_P(PruebaQuery, DosPuestosGuardandoEnSusTransaccionesNuncaCompartenClave)
 {
     // Each key allocated inside the workstation's own save (key, then the row's UPDATE, one
-    // transaction), with and without a unique index on the key.
+    // transaction; or key and row in one statement, every other save), with and without a unique
+    // index on the key.
     constexpr int kPorPuesto = 25;
     for (const bool con_indice : {false, true}) {
         db().ejecuto(QStringLiteral("delete from T"));
@@ -676,10 +781,17 @@ TEST_P(PruebaQuery, DosPuestosGuardandoEnSusTransaccionesNuncaCompartenClave)
             try {
                 for (int n = 0; n < kPorPuesto; ++n) {
                     Transaccion t(*c);
-                    const int clave = q.ProximoCodigo(QStringLiteral("T"), 0, QStringLiteral("codigo"));
-                    q.SQL.Clear();
-                    q.SQL.Add(QStringLiteral("update T set nombre = 'puesto %1' where codigo = %2").arg(i).arg(clave));
-                    q.ExecSQL();
+                    int clave = 0;
+                    if (n % 2 == 0) {
+                        clave = q.ProximoCodigo(QStringLiteral("T"), 0, QStringLiteral("codigo"));
+                        q.SQL.Clear();
+                        q.SQL.Add(QStringLiteral("update T set nombre = 'puesto %1' where codigo = %2").arg(i).arg(clave));
+                        q.ExecSQL();
+                    } else {
+                        // The master-data way: the key and the row in one statement.
+                        clave = q.GuardoRegistro(QStringLiteral("T"), QStringLiteral("codigo"), 0,
+                                                 {QStringLiteral("nombre")}, {QStringLiteral("puesto %1").arg(i)});
+                    }
                     t.commit();
                     claves[i].push_back(clave);
                 }

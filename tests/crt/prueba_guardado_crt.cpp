@@ -175,6 +175,37 @@ TEST_P(GuardadoCrt, TodoElCabezalVuelveComoSeGuardo)
     comparo_cabezal(*obj, leido);
 }
 
+TEST_P(GuardadoCrt, TextosDelCabezalVuelvenEnteros)
+{
+    // Texts a literal would have to escape, and marks a statement gives meaning to, in the
+    // header's text columns: each comes back as it was saved, on a new CRT and saved again.
+    const QString textos[] = {
+        QStringLiteral("O'HIGGINS \\ 100%_"),
+        QString::fromUtf8("ÑANDÚ “CITA”\t😀"),
+        QStringLiteral("?, $1 Y ; --"),
+        QString(),
+    };
+    obj->inicializo();
+    lleno_cabezal(*obj);
+    agrego_linea(*obj, 1, 1, {QStringLiteral("CAJAS")});
+    int numero = 0;
+    for (const QString& t : textos) {
+        SCOPED_TRACE(t.toStdString());
+        for (const bool nuevo : {true, false}) {
+            if (nuevo)
+                obj->poner_id_cero();
+            obj->Numero = QStringLiteral("T-%1").arg(++numero);
+            obj->lugar_emision = t;
+            obj->lugar_carga = t + QStringLiteral("C");
+            obj->factura = t;
+            ASSERT_TRUE(obj->salvo());
+            crt leido(db());
+            ASSERT_TRUE(leido.cargo(obj->Codigo));
+            comparo_cabezal(*obj, leido);
+        }
+    }
+}
+
 TEST_P(GuardadoCrt, LineasDescripcionesEImagenesVuelven)
 {
     struct Caso { const char* nombre; QStringList entradas; QString cargada; int piezas; };
@@ -427,6 +458,9 @@ TEST_P(GuardadoCrt, UnGuardadoQueFallaNoDejaNadaAMedias)
         {"texto con caracter nulo", [](crt& c) { c.get_item(1)->LineasDescripcion = {QStringLiteral("A") + QChar(0) + QStringLiteral("B")}; },
          [](crt& c) { c.get_item(1)->LineasDescripcion = {QStringLiteral("A")}; },
          QStringLiteral("No se pudo guardar la linea nro 2")},
+        {"cabezal con caracter nulo", [](crt& c) { c.lugar_carga = QStringLiteral("A") + QChar(0) + QStringLiteral("B"); },
+         [](crt& c) { c.lugar_carga = QStringLiteral("A"); },
+         QStringLiteral("El texto contiene un carácter nulo (código 0), que no puede guardarse")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
