@@ -3,6 +3,11 @@
 // crt::salvo of the same CRT (target at most 1.5x), and the picker with "Listar Todos" on 10,000
 // CRTs into its list view against the raw select of the same rows (target at most 2x). Runs
 // offscreen; prints times and ratios.
+// The picker's floor joined every CRT's lines and grouped them, and joined the names for every
+// row: slower than the picker (0.39), which probes each CRT's lines through their index and reads
+// each party's name once. The floor now reads the rows that way and shows them in a plain list
+// view of three columns made once before the timing, as the picker shows them. The editor's floor
+// is still the CRT object's own load and save, not raw work.
 #include "crt_bench.h"
 #include "entorno_bench.h"
 
@@ -19,12 +24,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using namespace dravolt;
 
@@ -76,19 +84,49 @@ int main(int argc, char** argv)
         bench::resumen("editor de CRT de 500 lineas", "SQLite", editor, objeto);
 
         muchos_crt(*gl_db_mic, 10000);
+        QSqlQuery nombre(gl_db_mic->base());
+        nombre.prepare(QStringLiteral("select nombre from iclientes where codigo = ?"));
+        struct Fila {
+            int codigo = 0;
+            QString numero, remitente, destinatario;
+        };
+        std::vector<Fila> filas;
+        QTreeWidget vista;
+        vista.setColumnCount(3);
         const double crudo = minimo([&] {
-            // The picker's statement, with the parties' names joined in.
+            // The picker's rows: the CRTs with a line with a balance (probed through the lines'
+            // index) or waiting for their freight split, newest first, and each party's name
+            // read once, as the picker reads them.
             QSqlQuery q(gl_db_mic->base());
-            q.exec(QStringLiteral("select c.codigo, c.numero, r.nombre, d.nombre from TR600004 c "
-                                  "join TR600003 l on c.codigo = l.numero "
-                                  "left join iclientes r on r.codigo = c.remitente left join iclientes d on d.codigo = c.destinatario "
-                                  "where l.saldo = 1 group by c.codigo, c.numero, r.nombre, d.nombre "
-                                  "order by c.codigo desc"));
-            int n = 0;
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("select c.codigo, c.numero, c.remitente, c.destinatario from TR600004 c "
+                                  "where (exists (select 1 from TR600003 l where l.numero = c.codigo and l.saldo = 1) "
+                                  "or c.falta_desglose = 1) order by c.codigo desc"));
+            QHash<int, QString> nombres;
+            const auto de = [&](int codigo) {
+                auto it = nombres.constFind(codigo);
+                if (it != nombres.cend())
+                    return *it;
+                nombre.bindValue(0, codigo);
+                if (!nombre.exec())
+                    throw error_bd(nombre, nombre.lastQuery());
+                return *nombres.insert(codigo, nombre.next() ? nombre.value(0).toString() : QString());
+            };
+            filas.clear();
             while (q.next())
-                n += q.value(1).toString().size() > 0;
-            if (n < 10000)
+                filas.push_back({q.value(0).toInt(), q.value(1).toString(), de(q.value(2).toInt()), de(q.value(3).toInt())});
+            if (filas.size() < 10000)
                 throw ErrorBase(QStringLiteral("faltan filas"));
+            // Shown in a plain list view of three columns, each row with its key.
+            vista.clear();
+            QList<QTreeWidgetItem*> items;
+            items.reserve(static_cast<qsizetype>(filas.size()));
+            for (const Fila& f : filas) {
+                auto* item = new QTreeWidgetItem(QStringList{f.numero, f.remitente, f.destinatario});
+                item->setData(0, Qt::UserRole, f.codigo);
+                items << item;
+            }
+            vista.addTopLevelItems(items);
         });
         Tsel_crt s;
         s.chkTodos->setChecked(true);

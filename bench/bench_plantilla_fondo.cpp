@@ -7,6 +7,11 @@
 // The floor asks each query for its columns once and keeps the background's lines in a list, as
 // a load keeps them; it used to ask the query for its record for every value, which made it
 // slower than the program on SQLite (0.46 to 0.60).
+// The background's lines go into one list kept across the runs and cleared before each read, as
+// the template keeps its background list and clears it when it loads again. A new list for each
+// run was filled while the template still held its 6000 lines, and the ODBC driver's buffer for
+// each value then came from a fragmented heap (perf: the driver's calloc three times the
+// program's): the floor's background read took twice the program's on PostgreSQL (0.60 to 0.71).
 #include "entorno_bench.h"
 
 #include "database/transaccion.h"
@@ -56,6 +61,7 @@ Tiempos mido(DBConn& db)
     PlantillaImpresion p(db, db);
     Tiempos t;
     QElapsedTimer reloj;
+    QStringList fondo;
     for (int v = 0; v < kVueltas; ++v) {
         reloj.restart();
         if (!p.CargoPorCodigoDNA(1, true) || p.Img.size() != kLineasFondo)
@@ -64,7 +70,7 @@ Tiempos mido(DBConn& db)
         t.objetos = p.Campos.Count();
 
         reloj.restart();
-        QStringList fondo;
+        fondo.clear();
         for (const char* consulta : {"select * from IMPTE001 where codigo = 1", "select * from IMPTE002 where IDPlantilla = 1 order by orden",
                                      "select orden, texto from IMPTE003 where IDPlantilla = 1 order by orden, ordinal"}) {
             QSqlQuery q(db.base());

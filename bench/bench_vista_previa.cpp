@@ -9,6 +9,8 @@
 // The floor used to be the report engine rendering the 11 pages to page images at 96 dpi, which
 // does more than a screen needs and was three to six times slower than the preview (0.15 to
 // 0.31): it said nothing of the preview's cost.
+// The floor's decoded backgrounds were kept from one preview to the next, so that no timed run
+// decoded any; each run now decodes each picture once, as a preview opened anew must.
 #include "imagenes_bench.h"
 #include "resumen_bench.h"
 #include "printing/forms/lienzo_hoja.h"
@@ -94,8 +96,10 @@ void vista_previa(const std::vector<motor::PaginaInforme>& paginas)
 // The floor: each sheet read and painted directly.
 class PintoDirecto {
 public:
+    // A preview decodes its sheets' backgrounds: each picture once, for the sheets that share it.
     void pinto(const std::vector<motor::PaginaInforme>& paginas)
     {
+        m_fondos.clear();
         for (const motor::PaginaInforme& p : paginas)
             pinto(p);
     }

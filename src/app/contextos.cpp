@@ -100,7 +100,6 @@ ObjetosMensajeDna objetos_mensaje_dna()
         .manifiesto = objeto_creado(gl_mic, "gl_mic"),
         .compania = objeto_creado(gl_empresa, "gl_empresa"),
         .crts = objeto_creado(gl_crt, "gl_crt"),
-        .afectaciones = objeto_creado(gl_afectaciones_crt, "gl_afectaciones_crt"),
         .clientela = objeto_creado(gl_clientes, "gl_clientes"),
         .tractores = objeto_creado(gl_camiones, "gl_camiones"),
         .remolques = objeto_creado(gl_semis, "gl_semis"),

@@ -9,6 +9,7 @@
 #include "base/por_codigo.h"
 #include "base/reloj.h"
 #include "crt/te_crt.h"
+#include "database/vtxquery.h"
 #include "customs/valores_dae.h"
 #include "mic/te_mic.h"
 #include "parties/te_camiones.h"
@@ -112,6 +113,71 @@ ClienteMensaje cliente_mensaje(clientes& c, Tipo_Doc_Personal* tipos_documento, 
     r.documento = c.NumeroDocumento;
     r.nombre = c.Nombre;
     r.direccion = c.Direccion;
+    return r;
+}
+
+// What the message writes of a carried CRT: its parties, destination and mark, whether it goes
+// in part (carried by more than one manifest, or not all its packages carried), and its lines in
+// their order: a manifest line names its CRT line by position.
+struct CrtMensaje {
+    struct Linea {
+        QString tipobulto;
+        QString descripcion;
+        int moneda = 0;
+    };
+    int consignatario = 0;
+    int remitente = 0;
+    int destinatario = 0;
+    int destino = 0;
+    bool peligrosa = false;
+    bool parcial = false;
+    std::vector<Linea> lineas;
+};
+
+// The CRTs of `codigos` as the message writes them, with their lines and the figures that say
+// whether each goes in part, in one statement: one trip to a server and one snapshot for every
+// CRT of the manifest, instead of loading each whole CRT (header, texts, images, lines) and
+// asking for its figures one after the other. A CRT that does not exist is left out.
+QHash<int, CrtMensaje> crts_del_mensaje(DBConn& db, const QList<int>& codigos)
+{
+    QHash<int, CrtMensaje> r;
+    if (codigos.isEmpty())
+        return r;
+    QStringList claves;
+    for (int c : codigos)
+        claves << QString::number(c);
+    const QString en = QStringLiteral(" in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')');
+    TVtxQuery q(db);
+    q.LeoCompleto = true;
+    q.SQL.Add(QStringLiteral("select c.codigo, c.consignatario, c.remitente, c.destinatario, c.destino, c.peligrosa,"));
+    q.SQL.Add(QStringLiteral("m.manifiestos, s.afectado, x.total, l.linea, l.tipobulto, l.descripcion, l.moneda"));
+    q.SQL.Add(QStringLiteral("from TR600004 c"));
+    q.SQL.Add(QStringLiteral("left join (select cod_crt, count(*) as manifiestos from TR600008 where cod_crt") + en
+              + QStringLiteral(" group by cod_crt) m on m.cod_crt = c.codigo"));
+    q.SQL.Add(QStringLiteral("left join (select cod_crt, sum(bultos) as afectado from TR600009 where cod_crt") + en
+              + QStringLiteral(" group by cod_crt) s on s.cod_crt = c.codigo"));
+    q.SQL.Add(QStringLiteral("left join (select numero, sum(bultos) as total from TR600003 where numero") + en
+              + QStringLiteral(" group by numero) x on x.numero = c.codigo"));
+    q.SQL.Add(QStringLiteral("left join TR600003 l on l.numero = c.codigo"));
+    q.SQL.Add(QStringLiteral("where c.codigo") + en);
+    q.SQL.Add(QStringLiteral("order by c.codigo, l.linea"));
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const int codigo = q.Fields(0).AsInteger();
+        auto it = r.find(codigo);
+        if (it == r.end()) {
+            CrtMensaje c;
+            c.consignatario = q.Fields(1).AsInteger();
+            c.remitente = q.Fields(2).AsInteger();
+            c.destinatario = q.Fields(3).AsInteger();
+            c.destino = q.Fields(4).AsInteger();
+            c.peligrosa = q.Fields(5).AsInteger() == 1;
+            c.parcial = q.Fields(6).AsInteger() > 1 || milesimas(q.Fields(7).AsFloat()) != milesimas(q.Fields(8).AsFloat());
+            it = r.insert(codigo, std::move(c));
+        }
+        if (!q.Fields(9).IsNull())
+            it->lineas.push_back({q.Fields(10).AsString(), q.Fields(11).AsString(), q.Fields(12).AsInteger()});
+    }
+    q.Close();
     return r;
 }
 
@@ -354,9 +420,11 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
 void Mics_a_Enviar::armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l)
 {
     mic& m = o.manifiesto;
-    crt& c = o.crts;
-    afectaciones_crt& afectaciones = o.afectaciones;
     const QString consolidado = dae_si_no(m.crts.Count() > 1);
+    QList<int> codigos;
+    for (const auto& p : m.crts)
+        codigos << p->cod_crt;
+    const QHash<int, CrtMensaje> leidos = crts_del_mensaje(o.crts.base(), codigos);
     // The customers and destinations of the waybills repeat from one to the next: each is read
     // once for this message.
     PorCodigo<ClienteMensaje> clientes_leidos([&o](int codigo) { return cliente_mensaje(o.clientela, o.tipos_documento, codigo); });
@@ -368,8 +436,10 @@ void Mics_a_Enviar::armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l
         elemento(l, "ConocimientoNumeroSecuencial", dae_3_digitos(item.numero_dna != 0 ? item.numero_dna : item.numero_armado));
         elemento(l, "ConocimientoOriginalNumero", dae_tal_cual(item.numero_crt));
         elemento(l, "PuertoEmbarque");
-        if (!c.cargo(item.cod_crt))
+        const auto leido = leidos.constFind(item.cod_crt);
+        if (leido == leidos.cend())
             throw ErrorBase(error_mensaje(o, QStringLiteral("no se pudo cargar el CRT ") + nombre_crt(item) + QLatin1Char('.')));
+        const CrtMensaje& c = *leido;
         if (item.operacion == QLatin1String("I")) {
             elemento(l, "RegistroTipo");
         } else {
@@ -412,9 +482,16 @@ void Mics_a_Enviar::armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l
         elemento(l, "FleteMonto", dae_decimal(item.monto_flete(), 15, 2));
         elemento(l, "SeguroMonto", dae_decimal(item.monto_seguro(), 15, 2));
         elemento(l, "Consolidado", consolidado);
-        elemento(l, "Fraccionado", dae_si_no(afectaciones.crt_es_parcial(item.cod_crt)));
+        elemento(l, "Fraccionado", dae_si_no(c.parcial));
         l << QStringLiteral("<Lineas>");
-        armo_linea(o, item, l);
+        for (const auto& p2 : item.lineas) {
+            const Mic_linea& linea = *p2;
+            if (linea.linea < 1 || static_cast<size_t>(linea.linea) > c.lineas.size())
+                throw ErrorBase(error_mensaje(o, QStringLiteral("el CRT ") + nombre_crt(item) + QStringLiteral(" no tiene la linea ")
+                                              + QString::number(linea.linea) + QLatin1Char('.')));
+            const CrtMensaje::Linea& lin_crt = c.lineas[static_cast<size_t>(linea.linea - 1)];
+            armo_linea(linea, lin_crt.tipobulto, lin_crt.descripcion, lin_crt.moneda, l);
+        }
         l << QStringLiteral("</Lineas>");
         l << QStringLiteral("<Imagenes>");
         const mic_crt_imagen* imagen = item.imagenes.get_imagen_ultima();
@@ -430,31 +507,24 @@ void Mics_a_Enviar::armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l
     }
 }
 
-void Mics_a_Enviar::armo_linea(const ObjetosMensajeDna& o, Mic_CRT& item, QStringList& l)
+void Mics_a_Enviar::armo_linea(const Mic_linea& linea, const QString& tipobulto, const QString& descripcion, int moneda,
+                               QStringList& l)
 {
-    const crt& c = o.crts;
-    for (const auto& p : item.lineas) {
-        const Mic_linea& linea = *p;
-        const crt_lin* lin_crt = c.get_item(linea.linea - 1);
-        if (!lin_crt)
-            throw ErrorBase(error_mensaje(o, QStringLiteral("el CRT ") + nombre_crt(item) + QStringLiteral(" no tiene la linea ")
-                                          + QString::number(linea.linea) + QLatin1Char('.')));
-        l << QStringLiteral("<Linea>");
-        elemento(l, "LineaNumero", dae_3_digitos(linea.linea));
-        elemento(l, "RegistroTipo", dae_tal_cual(linea.operacion));
-        elemento(l, "PesoBruto", dae_decimal(linea.pesobruto, 17, 3));
-        elemento(l, "BultoTipo", dae_tal_cual(lin_crt->tipobulto));
-        elemento(l, "BultoCantidad", dae_decimal(linea.bultos, 17, 3));
-        elemento(l, "Marcas");
-        elemento(l, "MercaderiaDescripcion", dae_texto(lin_crt->descripcionEnvio, 250));
-        vacios(l, {"DepositoFinalCodigo", "MercaderiaPeligrosaCodigo", "OperacionTipo", "ActaTexto"});
-        elemento(l, "ValorDeclaradoImporte", dae_decimal(linea.valor, 16, 2));
-        elemento(l, "ValorDeclaradoMoneda", dae_3_digitos(lin_crt->moneda));
-        l << QStringLiteral("<ContenedoresLinea>");
-        armo_contenedor_linea(linea, l);
-        l << QStringLiteral("</ContenedoresLinea>");
-        l << QStringLiteral("</Linea>");
-    }
+    l << QStringLiteral("<Linea>");
+    elemento(l, "LineaNumero", dae_3_digitos(linea.linea));
+    elemento(l, "RegistroTipo", dae_tal_cual(linea.operacion));
+    elemento(l, "PesoBruto", dae_decimal(linea.pesobruto, 17, 3));
+    elemento(l, "BultoTipo", dae_tal_cual(tipobulto));
+    elemento(l, "BultoCantidad", dae_decimal(linea.bultos, 17, 3));
+    elemento(l, "Marcas");
+    elemento(l, "MercaderiaDescripcion", dae_texto(descripcion, 250));
+    vacios(l, {"DepositoFinalCodigo", "MercaderiaPeligrosaCodigo", "OperacionTipo", "ActaTexto"});
+    elemento(l, "ValorDeclaradoImporte", dae_decimal(linea.valor, 16, 2));
+    elemento(l, "ValorDeclaradoMoneda", dae_3_digitos(moneda));
+    l << QStringLiteral("<ContenedoresLinea>");
+    armo_contenedor_linea(linea, l);
+    l << QStringLiteral("</ContenedoresLinea>");
+    l << QStringLiteral("</Linea>");
 }
 
 void Mics_a_Enviar::armo_contenedor_linea(const Mic_linea& linea, QStringList& l)

@@ -4,9 +4,10 @@
 // messaging.
 //
 // The writer is handed the objects it reads (ObjetosMensajeDna): it loads the manifest and the
-// own company into theirs, and the CRTs, customers, vehicles, owners and drivers one after the
-// other into theirs, each keeping what was loaded last. Every value is written in one of the
-// value forms of valores_dae.h, so every text is escaped.
+// own company into theirs, and the customers, vehicles, owners and drivers one after the other
+// into theirs, each keeping what was loaded last; what it writes of the carried CRTs it reads for
+// all of them at once from the CRTs' database. Every value is written in one of the value forms
+// of valores_dae.h, so every text is escaped.
 
 #include "base/coleccion.h"
 
@@ -18,7 +19,6 @@
 namespace dravolt {
 
 class aduanas;
-class afectaciones_crt;
 class camiones;
 class chofer;
 class Ciudades;
@@ -37,8 +37,7 @@ class Tipo_Doc_Personal;
 struct ObjetosMensajeDna {
     mic& manifiesto;                    // loaded with the manifest sent
     empresa& compania;                  // loaded with the company chosen on the sending screen
-    crt& crts;                          // loaded with each carried CRT in turn
-    afectaciones_crt& afectaciones;     // which CRTs go in part
+    crt& crts;                          // its database holds the carried CRTs and their allocations
     clientes& clientela;                // the CRTs' senders, receivers and consignees
     camiones& tractores;
     semis& remolques;
@@ -98,7 +97,8 @@ public:
 private:
     void armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l);
     void armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l);
-    void armo_linea(const ObjetosMensajeDna& o, Mic_CRT& item, QStringList& l);
+    // A manifest line, with what its CRT line declares.
+    void armo_linea(const Mic_linea& linea, const QString& tipobulto, const QString& descripcion, int moneda, QStringList& l);
     void armo_contenedor_linea(const Mic_linea& linea, QStringList& l);
     void armo_contenedor(const ObjetosMensajeDna& o, QStringList& l);
     void armo_precinto(const ObjetosMensajeDna& o, QStringList& l);
