@@ -18,6 +18,7 @@
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 
+#include "app/contextos.h"
 #include "app/objetos.h"
 #include "database/dbobj.h"
 #include "base/lista_items.h"
@@ -240,9 +241,10 @@ void lleno_manifiestos(DBConn& db)
 double programa_selector()
 {
     ListaEnMemoria l;
+    const Maestros tablas = maestros();
     QElapsedTimer t;
     t.start();
-    gl_mic->cargo_lista_leer(QString(), 0, 6, 0, l, 4, QString(), 0, false, 0);
+    gl_mic->cargo_lista_leer(tablas, QString(), 0, 6, 0, l, 4, QString(), 0, false, 0);
     const double s = t.nsecsElapsed() / 1e9;
     if (l.cantidad() < kManifiestos)
         std::fprintf(stderr, "el selector listó %d manifiestos\n", l.cantidad());

@@ -4,6 +4,7 @@
 // default account, renamed destinations), and the keyboard and size of the three.
 #include "app/dialogos_prueba.h"
 #include "base_mic.h"
+#include "support/maestros_prueba.h"
 #include "base/ajustes.h"
 #include "widgets/listviewex.h"
 #include "database/te_config.h"
@@ -72,9 +73,12 @@ protected:
         ejecuto(QStringLiteral("insert into TR600111 (id_empresa, id_categoria) values (1, 3)"));
         ejecuto(QStringLiteral("insert into TR600110 (codigo, nombre) values (2, 'CARGAS DEL ESTE')"));
         ejecuto(QStringLiteral("insert into TR600111 (id_empresa, id_categoria) values (2, 3)"));
+        // The manifests' list looks names up in every master table, as the program has them.
+        tablas = std::make_unique<MaestrosDePrueba>(db(), dna());
     }
     void TearDown() override
     {
+        tablas.reset();
         gl_mail_client.reset();
         gl_config.reset();
         gl_destinos.reset();
@@ -133,6 +137,8 @@ protected:
         combo->setCurrentIndex(combo->findText(texto, Qt::MatchExactly));
     }
     std::vector<QString> errores() const { return grabador.textos(TipoMensaje::Error); }
+
+    std::unique_ptr<MaestrosDePrueba> tablas;
 };
 
 struct Entrega {

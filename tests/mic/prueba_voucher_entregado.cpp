@@ -6,6 +6,7 @@
 #include "app/forms/acciones_documentos.h"
 #include "printing/forms/servicios_documentos.h"
 #include "base_mic.h"
+#include "support/maestros_prueba.h"
 #include "base/ajustes.h"
 #include "widgets/listviewex.h"
 #include "database/te_config.h"
@@ -76,6 +77,8 @@ protected:
         gl_origenes = std::make_unique<origenes>(db());
         gl_config = std::make_unique<config>(db());
         gl_mail_client = std::make_unique<TMailClient>();
+        // The manifests' list looks names up in every master table, as the program has them.
+        tablas = std::make_unique<MaestrosDePrueba>(db(), dna());
         ejecuto(QStringLiteral("insert into TR600110 (codigo, nombre) values (1, 'TRANSPORTES SUR')"));
         ejecuto(QStringLiteral("insert into TR600111 (id_empresa, id_categoria) values (1, 3)"));
         ejecuto(QStringLiteral("insert into iclientes (codigo, nombre) values (7, 'EXPORTADORA <SUR> S.A.')"));
@@ -109,6 +112,7 @@ protected:
     }
     void TearDown() override
     {
+        tablas.reset();
         gl_mail_client.reset();
         gl_config.reset();
         gl_destinos.reset();
@@ -146,6 +150,7 @@ protected:
     }
 
     int m_codigo = 0;
+    std::unique_ptr<MaestrosDePrueba> tablas;
 };
 
 }  // namespace
