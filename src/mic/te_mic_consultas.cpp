@@ -231,7 +231,7 @@ void mic::cargo_mics_para_enviar(const Maestros& maestros, int aduana, int empre
         abro_sql(cons, s);
         for (; !cons.Eof(); cons.Next()) {
             // The company is loaded into the program's company object, which keeps the last one.
-            empresa& emp = maestros.companias;
+            auto& emp = maestros.companias;
             const QString nombre = emp.cargo(e(cons, "empresa")) ? emp.nombre : QString();
             lsvlineas.agrego_fila({t(cons, "numero"), nombre, t(cons, "numero_dna")}, e(cons, "codigo"), false);
         }
