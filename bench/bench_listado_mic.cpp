@@ -7,6 +7,7 @@
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 
+#include "app/contextos.h"
 #include "app/objetos.h"
 #include "widgets/listviewex.h"
 #include "database/transaccion.h"
@@ -112,9 +113,11 @@ double en_memoria()
 {
     ListaEnMemoria l;
     const QString hoy = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const Maestros tablas = maestros();
     QElapsedTimer t;
     t.start();
-    gl_mic->cargo_mics_listado_completo(0, 6, QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyyMMdd")), hoy, l, QString());
+    gl_mic->cargo_mics_listado_completo(tablas, 0, 6, QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyyMMdd")),
+                                        hoy, l, QString());
     return t.nsecsElapsed() / 1e9;
 }
 

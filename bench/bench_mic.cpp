@@ -28,6 +28,7 @@
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 
+#include "app/contextos.h"
 #include "app/objetos.h"
 #include "database/dbobj.h"
 #include "base/lista_items.h"
@@ -304,9 +305,10 @@ void junto_liberados()
 double programa_selector()
 {
     ListaEnMemoria l;
+    const Maestros tablas = maestros();
     QElapsedTimer t;
     t.start();
-    gl_mic->cargo_lista_leer(QString(), 0, 6, 0, l, 4, QString(), 0, false, 0);
+    gl_mic->cargo_lista_leer(tablas, QString(), 0, 6, 0, l, 4, QString(), 0, false, 0);
     const double s = t.nsecsElapsed() / 1e9;
     if (l.cantidad() < kManifiestos)
         std::fprintf(stderr, "el selector listó %d manifiestos\n", l.cantidad());

@@ -243,7 +243,14 @@ const std::vector<FilaObjeto>& objetos()
              gl_config->dir_pdf = leo_registro(QStringLiteral("DIR_PDF"));
          },
          liberador(gl_config)},
-        {nullptr, "gl_documentos", [](DBConn& M, DBConn& D) { gl_documentos = std::make_unique<TDocumentos>(D, M); },
+        {nullptr, "gl_documentos",
+         [](DBConn& M, DBConn& D) {
+             gl_documentos = std::make_unique<TDocumentos>(D, M, JuegosDatosImpresion{
+                                                                     .caratula = gl_datos_impresion_mic.get(),
+                                                                     .crt = gl_datos_impresion_crt.get(),
+                                                                     .continuacion = gl_datos_impresion_miccrt.get(),
+                                                                 });
+         },
          liberador(gl_documentos)},
         {nullptr, "gl_x509_signer", [](DBConn&, DBConn&) { gl_x509_signer = std::make_unique<TX509Signer>(); },
          liberador(gl_x509_signer)},

@@ -42,7 +42,6 @@ TDBParameters gl_parametros_db;
 std::unique_ptr<DBConn> gl_db_mic;
 std::unique_ptr<DBConn> gl_db_dna;
 std::unique_ptr<DBConn> gl_db_anterior;
-QStringList gl_lista_sql;
 
 // The built-in database credentials are user settings (owner-only hive) with the historical
 // values as their defaults.

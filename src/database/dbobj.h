@@ -173,9 +173,6 @@ extern std::unique_ptr<DBConn> gl_db_mic;
 extern std::unique_ptr<DBConn> gl_db_dna;
 extern std::unique_ptr<DBConn> gl_db_anterior;
 
-// The shared SQL trace of the query objects whose `log` is on.
-extern QStringList gl_lista_sql;
-
 // A value that must keep no quote: backquotes and single quotes removed, double quotes turned
 // into blanks when asked, trimmed when asked (unless that leaves nothing), then single-quoted.
 QString entrecomillo(const QString& texto, bool comillas_dobles, bool recorto);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 namespace dravolt {
 
@@ -694,12 +695,46 @@ bool amplio_columna(const QString& table, const QString& column, int width, TVtx
     return intento(db, [&] { db.ejecuto(s); });
 }
 
+namespace {
+
+// The trace lives here, with the query objects that write it; query objects on other threads may
+// write it while the log view reads it.
+struct TrazaSql {
+    std::mutex candado;
+    QStringList lineas;
+};
+
+TrazaSql& la_traza()
+{
+    static TrazaSql traza;
+    return traza;
+}
+
+}  // namespace
+
 void agrego_traza_sql(const QString& sentencia)
 {
-    while (gl_lista_sql.size() > 500)
-        gl_lista_sql.removeFirst();
-    gl_lista_sql << QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss"));
-    gl_lista_sql << sentencia;
+    const QString momento = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss"));
+    TrazaSql& t = la_traza();
+    const std::lock_guard<std::mutex> cerrado(t.candado);
+    while (t.lineas.size() > 500)
+        t.lineas.removeFirst();
+    t.lineas << momento;
+    t.lineas << sentencia;
+}
+
+QStringList traza_sql()
+{
+    TrazaSql& t = la_traza();
+    const std::lock_guard<std::mutex> cerrado(t.candado);
+    return t.lineas;
+}
+
+void borro_traza_sql()
+{
+    TrazaSql& t = la_traza();
+    const std::lock_guard<std::mutex> cerrado(t.candado);
+    t.lineas.clear();
 }
 
 }  // namespace dravolt

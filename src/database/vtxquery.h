@@ -129,7 +129,7 @@ public:
     const QString& Driver() const { return TDriver; }
     DBConn& Database() const { return *m_db; }
 
-    bool log = false;               // adds each executed statement to gl_lista_sql
+    bool log = false;               // adds each executed statement to the SQL trace (traza_sql)
     bool ValidarUpdate = false;     // stamps every changed table in TABLESUPDATE
     bool VerMensajeError = false;   // ProximoCodigo shows its failures in the system-error window
     QString LastUpdate;
@@ -172,7 +172,13 @@ extern std::unique_ptr<TVtxQuery> gl_cons_mic_4;
 // or it fails. On SQLite, whose columns hold any length, it does nothing and succeeds.
 bool amplio_columna(const QString& table, const QString& column, int width, TVtxQuery& query);
 
-// The trace line of a statement: "dd/MM/yyyy - hh:mm:ss" then the statement.
+// The SQL trace of the query objects whose `log` is on, kept by the query layer for the program's
+// SQL log view: each statement after its time line, the oldest lines dropped once it passes 500.
+// Adds the time line of a statement ("dd/MM/yyyy - hh:mm:ss") and then the statement.
 void agrego_traza_sql(const QString& sentencia);
+// The trace as it is now, oldest line first.
+QStringList traza_sql();
+// Empties the trace.
+void borro_traza_sql();
 
 }  // namespace dravolt

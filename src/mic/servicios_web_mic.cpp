@@ -8,6 +8,7 @@
 #include "mic/nodos_xml_mic.h"
 #include "mic/te_mic.h"
 #include "mic/te_mic_interno.h"
+#include "parties/maestros.h"
 #include "parties/te_camiones.h"
 #include "parties/te_empresa.h"
 #include "parties/te_semis.h"
@@ -205,19 +206,19 @@ LecturaDatosMic leo_datos_mic_dna(const QString& numero_dna)
 namespace {
 
 
-int camion_por_matricula(const QString& matricula)
+int camion_por_matricula(const Maestros& maestros, const QString& matricula)
 {
-    return matricula.isEmpty() ? 0 : objeto_creado(gl_camiones, "gl_camiones").doy_codigo(matricula);
+    return matricula.isEmpty() ? 0 : maestros.flota.doy_codigo(matricula);
 }
 
-int semi_por_matricula(const QString& matricula)
+int semi_por_matricula(const Maestros& maestros, const QString& matricula)
 {
-    return matricula.isEmpty() ? 0 : objeto_creado(gl_semis, "gl_semis").doy_codigo(matricula);
+    return matricula.isEmpty() ? 0 : maestros.semirremolques.doy_codigo(matricula);
 }
 
 }  // namespace
 
-void lleno_mic_autorizacion(mic& m, const QString& numero_dna, const DatosMicDna& d)
+void lleno_mic_autorizacion(mic& m, const Maestros& maestros, const QString& numero_dna, const DatosMicDna& d)
 {
     m.numero = d.nro_original;
     m.fecha_manif = d.fecha_num;
@@ -232,9 +233,9 @@ void lleno_mic_autorizacion(mic& m, const QString& numero_dna, const DatosMicDna
     m.pais_origen = d.pais_origen;
     m.pais_destino = d.pais_destino;
     if (!d.camion.isEmpty())
-        m.camion = camion_por_matricula(d.camion);
+        m.camion = camion_por_matricula(maestros, d.camion);
     if (!d.semi.isEmpty())
-        m.semi = semi_por_matricula(d.semi);
+        m.semi = semi_por_matricula(maestros, d.semi);
     m.numero_dna = numero_dna.trimmed();
     m.numerado = true;
     m.modificado = true;
@@ -242,11 +243,11 @@ void lleno_mic_autorizacion(mic& m, const QString& numero_dna, const DatosMicDna
     m.tipo_reg = QStringLiteral("M");
 }
 
-void lleno_mic_descarga(mic& m, const DatosMicDna& d)
+void lleno_mic_descarga(mic& m, const Maestros& maestros, const DatosMicDna& d)
 {
     m.numero_dna = d.nro_dna;
     m.numero = d.nro_original;
-    m.empresa = d.nom_emp_transp.isEmpty() ? 0 : objeto_creado(gl_empresa, "gl_empresa").doy_codigo(d.nom_emp_transp);
+    m.empresa = d.nom_emp_transp.isEmpty() ? 0 : maestros.companias.doy_codigo(d.nom_emp_transp);
     m.tipo = d.tipo;
     m.tipo_transp = d.tipo_transp;
     m.estado = 5;
@@ -256,11 +257,11 @@ void lleno_mic_descarga(mic& m, const DatosMicDna& d)
     if (cruce.isValid())
         m.fecha_cruce = cruce;
     m.tipo_reg.clear();
-    m.camion = camion_por_matricula(d.camion);
-    m.semi = semi_por_matricula(d.semi);
+    m.camion = camion_por_matricula(maestros, d.camion);
+    m.semi = semi_por_matricula(maestros, d.semi);
     m.pais_origen = d.pais_origen;
     m.pais_destino = d.pais_destino;
-    Ciudades& c = objeto_creado(gl_ciudades, "gl_ciudades");
+    Ciudades& c = maestros.ciudades;
     m.ciudad_partida = d.lugar_partida.isEmpty() ? 0 : c.doy_Codigo_Por_Pais_y_Nombre(m.pais_origen, d.lugar_partida);
     m.ciudad_destino = d.lugar_destino.isEmpty() ? 0 : c.doy_Codigo_Por_Pais_y_Nombre(m.pais_destino, d.lugar_destino);
     m.aduana_ingreso = d.aduana_ingreso;

@@ -96,19 +96,20 @@ LecturaDatosMic leo_datos_mic_dna(const QString& numero_dna);
 LecturaDatosMic leo_respuesta_datos_mic(const QByteArray& cuerpo);
 
 class mic;
+struct Maestros;
 
 // The authorization entry's reading of an answer into the manifest (cleared by the caller): the
 // own number, numbering date, offices (each only when its element holds text), type, depot,
 // transport type, ballast (anything but "N" is ballast), countries, truck and trailer by plate
-// (gl_camiones, gl_semis; each only when its element holds text), the customs number asked,
+// (the fleet of `maestros`; each only when its element holds text), the customs number asked,
 // numbered, modified, accepted (state 1) and pending change "M".
-void lleno_mic_autorizacion(mic& m, const QString& numero_dna, const DatosMicDna& d);
+void lleno_mic_autorizacion(mic& m, const Maestros& maestros, const QString& numero_dna, const DatosMicDna& d);
 // The download's reading of an answer into the manifest (cleared by the caller): customs and own
-// number, the own company named exactly NOM_EMP_TRANSP (gl_empresa; 0 when none), type,
+// number, the own company named exactly NOM_EMP_TRANSP (companies of `maestros`; 0 when none), type,
 // transport type, state 5, depot, numbering date and with it the crossing date, no pending
 // change, truck and trailer by plate, countries, departure and destination cities by name in
-// their countries (gl_ciudades), offices, numbered, officialization date, ballast only for "S".
-void lleno_mic_descarga(mic& m, const DatosMicDna& d);
+// their countries (cities of `maestros`), offices, numbered, officialization date, ballast only for "S".
+void lleno_mic_descarga(mic& m, const Maestros& maestros, const DatosMicDna& d);
 // Stores the manifest as a new numbered one, in one transaction: with `reemplazo`, first deletes
 // the stored manifest of the same customs number and company; then the whole save and the
 // numbered mark. A failure raises with nothing changed.

@@ -40,6 +40,7 @@ class empresa;
 class representante;
 class semis;
 class Tipo_Doc_Personal;
+struct Maestros;
 
 // The change code a save stores for a CRT entry or a line: `operacion_dna`, or `operacion`
 // itself when `operacion_dna` is "X" (what loading sets).
@@ -395,9 +396,9 @@ public:
     // any), load type (0 any, 1 loaded, 2 ballast), period (0 to 3: 30, 90, 180, 365 days;
     // other: any) and truck (0 any), newest crossing first. Row: number, customs number,
     // company, state text, crossing date, plate; the code is the manifest key and the image
-    // the state. `archivados` and `maximo` have no effect.
-    void cargo_lista_leer(const QString& numero, int empresa, int estado, int tipo_carga, ListaItems& lista,
-                          int fecha, const QString& dna, int matricula, bool archivados, int maximo);
+    // the state. `archivados` and `maximo` have no effect. Names and plates from `maestros`.
+    void cargo_lista_leer(const Maestros& maestros, const QString& numero, int empresa, int estado, int tipo_carga,
+                          ListaItems& lista, int fecha, const QString& dna, int matricula, bool archivados, int maximo);
     // The company's manifests with unsent changes whose truck is in the truck table, by number:
     // number, plate, customs number, pending change; ticked when `todos`; the code is the key.
     // Loads each listed manifest into this object on the way.
@@ -417,9 +418,9 @@ public:
     QString es_consolidado() const;                         // "N" without CRTs, else "S"
     void numero_conocimientos();                            // CRTs by number (text), then 1, 2, 3 ...
     // Numbered manifests for the voucher mail: number, company, customs number; code the key.
-    // Loads each row's company into gl_empresa. Numbered means as for printing the voucher
-    // (tiene_voucher): customs numbered it or its customs number was typed by hand.
-    void cargo_mics_para_enviar(int aduana, int empresa, int fecha, ListaItems& lsvlineas);
+    // Loads each row's company into the companies of `maestros`. Numbered means as for printing
+    // the voucher (tiene_voucher): customs numbered it or its customs number was typed by hand.
+    void cargo_mics_para_enviar(const Maestros& maestros, int aduana, int empresa, int fecha, ListaItems& lsvlineas);
     // A manifest has a trip voucher once customs numbered it or the clerk typed its customs
     // number by hand; condicion_voucher is the same rule on the rows of TR600007.
     bool tiene_voucher() const;
@@ -461,15 +462,17 @@ public:
     std::vector<ManifiestoQueUsa> manifiestos_que_usan(UsoFlota uso, int cod);
     QString doy_mic_por_crt_afectado(int cod_crt);          // newest first, joined by CR
     void cargo_mics_para_granel(int empresa, int aduana, ListaItems& lista);
-    void cargo_mics_listado_completo(int empresa, int estado, const QString& desde, const QString& hasta,
-                                     ListaItems& lista, const QString& num);
+    // Names, plates and places from `maestros`.
+    void cargo_mics_listado_completo(const Maestros& maestros, int empresa, int estado, const QString& desde,
+                                     const QString& hasta, ListaItems& lista, const QString& num);
     QString Doy_lista_crt_por_codigo(int CodMic, QChar separador);
     QString Doy_lista_Mercaderias_por_codigo(int CodMic, QChar separador);
     QStringList lista_envios_pendientes();
     void cargoListaMICListado(ListaItems& lista, int cliente, const QString& desde, const QString& hasta);
     bool micTieneCrt(int codMic);
     void doyDatosDeCrtAfectados(ListaItems& lista, int codMic);
-    void cargo_lv_mercaderias_por_camion(ListaItems& lv, int emp, int cam, int sem, int tip);
+    // Names and plates from `maestros`.
+    void cargo_lv_mercaderias_por_camion(const Maestros& maestros, ListaItems& lv, int emp, int cam, int sem, int tip);
     bool existe_campo_lastre();
 
     // ---- flags, errors, images ----

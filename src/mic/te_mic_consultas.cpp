@@ -12,6 +12,7 @@
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_empresa.h"
+#include "parties/maestros.h"
 #include "parties/te_semis.h"
 #include "reference/obj_paises.h"
 #include "reference/te_aduanas.h"
@@ -31,8 +32,8 @@ using namespace mic_interno;
 
 // ---- lists and print hooks ----------------------------------------------------------------
 
-void mic::cargo_lista_leer(const QString& numero_, int empresa_, int estado_, int tipo_carga, ListaItems& lista,
-                           int fecha, const QString& dna, int matricula, bool, int)
+void mic::cargo_lista_leer(const Maestros& maestros, const QString& numero_, int empresa_, int estado_, int tipo_carga,
+                           ListaItems& lista, int fecha, const QString& dna, int matricula, bool, int)
 {
     lista.comienzo_cambios();
     lista.limpio();
@@ -64,8 +65,8 @@ void mic::cargo_lista_leer(const QString& numero_, int empresa_, int estado_, in
     else if (tipo_carga == 2)
         s << QStringLiteral("and lastre=1");
     s << QStringLiteral("order by fecha_cruce desc");
-    Nombres empresas_([](int c) { return objeto_creado(gl_empresa, "gl_empresa").doy_nombre(c); });
-    Nombres matriculas([](int c) { return objeto_creado(gl_camiones, "gl_camiones").doy_matricula(c); });
+    Nombres empresas_([&maestros](int c) { return maestros.companias.doy_nombre(c); });
+    Nombres matriculas([&maestros](int c) { return maestros.flota.doy_matricula(c); });
     try {
         // The columns by position, in the order of the select above: thousands of rows are read.
         enum { cCodigo, cNumero, cNumeroDna, cEmpresa, cEstado, cFechaCruce, cCamion };
@@ -207,7 +208,7 @@ QString mic::condicion_voucher()
     return QStringLiteral("(numerado=1 or coalesce(trim(numero_dna),'')<>'')");
 }
 
-void mic::cargo_mics_para_enviar(int aduana, int empresa_, int fecha, ListaItems& lsvlineas)
+void mic::cargo_mics_para_enviar(const Maestros& maestros, int aduana, int empresa_, int fecha, ListaItems& lsvlineas)
 {
     QString limite;
     switch (fecha) {
@@ -229,8 +230,8 @@ void mic::cargo_mics_para_enviar(int aduana, int empresa_, int fecha, ListaItems
     try {
         abro_sql(cons, s);
         for (; !cons.Eof(); cons.Next()) {
-            // The company is loaded into the global company object, which keeps the last one.
-            auto& emp = objeto_creado(gl_empresa, "gl_empresa");
+            // The company is loaded into the program's company object, which keeps the last one.
+            auto& emp = maestros.companias;
             const QString nombre = emp.cargo(e(cons, "empresa")) ? emp.nombre : QString();
             lsvlineas.agrego_fila({t(cons, "numero"), nombre, t(cons, "numero_dna")}, e(cons, "codigo"), false);
         }
@@ -470,8 +471,8 @@ void mic::cargo_mics_para_granel(int empresa_, int, ListaItems& lista)
     lista.termino_cambios();
 }
 
-void mic::cargo_mics_listado_completo(int empresa_, int estado_, const QString& desde, const QString& hasta,
-                                      ListaItems& lista, const QString& num)
+void mic::cargo_mics_listado_completo(const Maestros& maestros, int empresa_, int estado_, const QString& desde,
+                                      const QString& hasta, ListaItems& lista, const QString& num)
 {
     lista.comienzo_cambios();
     lista.limpio();
@@ -489,16 +490,14 @@ void mic::cargo_mics_listado_completo(int empresa_, int estado_, const QString& 
         s << QStringLiteral("and empresa=") + n(empresa_);
     if (!num.isEmpty())
         s << QStringLiteral("and ") + condicion_contiene(cons, QStringLiteral("numero"), num);
-    Nombres empresas_([](int c) { return objeto_creado(gl_empresa, "gl_empresa").doy_nombre(c); });
-    Nombres paises([](int c) { return objeto_creado(gl_paises, "gl_paises").doy_nombre(c); });
-    Nombres ciudades([](int c) { return objeto_creado(gl_ciudades, "gl_ciudades").Doy_nombre(c); });
-    Nombres camiones_([](int c) { return objeto_creado(gl_camiones, "gl_camiones").doy_matricula(c); });
-    Nombres semis_([](int c) { return c > 0 ? objeto_creado(gl_semis, "gl_semis").doy_matricula(c) : QString(); });
-    Nombres choferes([](int c) { return c > 0 ? objeto_creado(gl_chofer, "gl_chofer").doy_nombre(c) : QString(); });
-    Nombres aduanas_([](int c) { return objeto_creado(gl_aduanas, "gl_aduanas").doy_Nombre(c); });
-    Nombres lugares([](int c) {
-        return c > 0 ? objeto_creado(gl_lugar_operativo, "gl_lugar_operativo").doy_nombre(c) : QString();
-    });
+    Nombres empresas_([&maestros](int c) { return maestros.companias.doy_nombre(c); });
+    Nombres paises([&maestros](int c) { return maestros.paises.doy_nombre(c); });
+    Nombres ciudades([&maestros](int c) { return maestros.ciudades.Doy_nombre(c); });
+    Nombres camiones_([&maestros](int c) { return maestros.flota.doy_matricula(c); });
+    Nombres semis_([&maestros](int c) { return c > 0 ? maestros.semirremolques.doy_matricula(c) : QString(); });
+    Nombres choferes([&maestros](int c) { return c > 0 ? maestros.choferes.doy_nombre(c) : QString(); });
+    Nombres aduanas_([&maestros](int c) { return maestros.oficinas_aduana.doy_Nombre(c); });
+    Nombres lugares([&maestros](int c) { return c > 0 ? maestros.lugares_operativos.doy_nombre(c) : QString(); });
     try {
         // The columns by position, in the order of the select above.
         enum {
@@ -625,7 +624,7 @@ void mic::doyDatosDeCrtAfectados(ListaItems& lista, int codMic)
     lista.termino_cambios();
 }
 
-void mic::cargo_lv_mercaderias_por_camion(ListaItems& lv, int emp, int cam, int sem, int tip)
+void mic::cargo_lv_mercaderias_por_camion(const Maestros& maestros, ListaItems& lv, int emp, int cam, int sem, int tip)
 {
     QStringList s = {QStringLiteral("SELECT m.codigo,m.numero, m.numero_dna, m.tipo, m.empresa, m.camion, m.semi, "
                                     "mc.orden, mc.cod_crt, mcl.linea"),
@@ -642,9 +641,9 @@ void mic::cargo_lv_mercaderias_por_camion(ListaItems& lv, int emp, int cam, int 
     if (sem > 0)
         s << QStringLiteral("AND m.semi = ") + n(sem);
     s << QStringLiteral("ORDER BY m.codigo");
-    Nombres empresas_([](int c) { return objeto_creado(gl_empresa, "gl_empresa").doy_nombre(c); });
-    Nombres camiones_([](int c) { return objeto_creado(gl_camiones, "gl_camiones").doy_matricula(c); });
-    Nombres semis_([](int c) { return objeto_creado(gl_semis, "gl_semis").doy_matricula(c); });
+    Nombres empresas_([&maestros](int c) { return maestros.companias.doy_nombre(c); });
+    Nombres camiones_([&maestros](int c) { return maestros.flota.doy_matricula(c); });
+    Nombres semis_([&maestros](int c) { return maestros.semirremolques.doy_matricula(c); });
     Nombres numeros_crt([this](int c) { return crt_de_trabajo().doy_numero(c); });
     lv.comienzo_cambios();
     lv.limpio();

@@ -46,16 +46,16 @@ void leo_definicion(PlantillaImpresion& p, const QByteArray& definicion)
 
 }  // namespace
 
-QList<JuegoDatosDisenio> juegos_datos_impresion()
+QList<JuegoDatosDisenio> juegos_datos_impresion(const JuegosDatosImpresion& juegos_programa)
 {
     QList<JuegoDatosDisenio> r;
     const struct {
         const DatosImpresion* juego;
         const char* nombre;
     } juegos[] = {
-        {gl_datos_impresion_mic.get(), "XMLCabezalMIC"},
-        {gl_datos_impresion_crt.get(), "XMLCabezalCRT"},
-        {gl_datos_impresion_miccrt.get(), "XMLMicCrt"},
+        {juegos_programa.caratula, "XMLCabezalMIC"},
+        {juegos_programa.crt, "XMLCabezalCRT"},
+        {juegos_programa.continuacion, "XMLMicCrt"},
     };
     for (const auto& j : juegos) {
         if (!j.juego)
@@ -404,9 +404,7 @@ bool ConfigImpresion::salvo_a_todas(const QByteArray& definicion, const Seleccio
     if (m_p.Tipo.isEmpty())
         m_p.Tipo = PlantillaImpresion::Doy_desc_tipo_Doc(doy_codigo_tipo(s.tipo));
     return con_mensaje([&] {
-        std::optional<Transaccion> tx;
-        if (gl_db_mic)
-            tx.emplace(*gl_db_mic);
+        Transaccion tx(m_p.base_principal());
         for (const auto& [codigo, nombre] : empresas) {
             if (codigo == s.empresa)
                 continue;
@@ -415,8 +413,7 @@ bool ConfigImpresion::salvo_a_todas(const QByteArray& definicion, const Seleccio
             m_p.Nombre = nombre + QLatin1Char('-') + m_p.Tipo.toUpper() + QLatin1Char('-') + n(m_p.Pais);
             m_p.Salvo(true);
         }
-        if (tx)
-            tx->commit();
+        tx.commit();
     });
 }
 

@@ -5,7 +5,8 @@
 // copying, importing and exporting templates. Every question and message is asked here through
 // the message functions, so the form only reads its controls and shows what these return.
 //
-// It works on one print template object (the program's gl_plantilla_impresion).
+// It works on one print template object (the program's gl_plantilla_impresion), and stores on the
+// template's main database.
 
 #include "printing/te_impresion.h"
 
@@ -18,6 +19,8 @@
 #include <optional>
 
 namespace dravolt {
+
+struct JuegosDatosImpresion;
 
 // What the form's selection holds when an operation runs.
 struct SeleccionConfig {
@@ -45,9 +48,9 @@ struct JuegoDatosDisenio {
     QHash<QString, QString> valores;
 };
 
-// The three print data sets of the program (gl_datos_impresion_mic, _crt, _miccrt) with the
-// values they hold now; sets that were not made are left out.
-QList<JuegoDatosDisenio> juegos_datos_impresion();
+// The program's three print data sets with the values they hold now; sets that were not made
+// (null) are left out.
+QList<JuegoDatosDisenio> juegos_datos_impresion(const JuegosDatosImpresion& juegos);
 // By data set name, as the report engine takes them (motor::DatosInforme).
 QHash<QString, QHash<QString, QString>> datos_de_juegos(const QList<JuegoDatosDisenio>& juegos);
 

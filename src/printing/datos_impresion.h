@@ -102,6 +102,14 @@ private:
 // start with one.
 double leo_numero_impreso(const QString& texto, const QString& mascara);
 
+// The program's three print data sets as a caller hands them: each is optional (null when it was
+// not made).
+struct JuegosDatosImpresion {
+    const DatosImpresion* caratula = nullptr;       // code 1, a manifest's cover
+    const DatosImpresion* crt = nullptr;            // code 2, a CRT
+    const DatosImpresion* continuacion = nullptr;   // code 3, a manifest's continuation sheet
+};
+
 extern std::unique_ptr<DatosImpresion> gl_datos_impresion_mic;
 extern std::unique_ptr<DatosImpresion> gl_datos_impresion_crt;
 extern std::unique_ptr<DatosImpresion> gl_datos_impresion_miccrt;

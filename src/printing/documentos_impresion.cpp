@@ -12,7 +12,7 @@ namespace dravolt {
 
 std::unique_ptr<TDocumentos> gl_documentos;
 
-TDocumento::TDocumento(DBConn& dna, DBConn& drav, bool de_los_globales)
+TDocumento::TDocumento(DBConn& dna, DBConn& drav, const JuegosDatosImpresion& modelos)
     : Plantilla(std::make_unique<PlantillaImpresion>(dna, drav)),
       JuegoDatosMic(std::make_unique<DatosImpresion>(dna)),
       JuegoDatosCrt(std::make_unique<DatosImpresion>(dna)),
@@ -21,31 +21,31 @@ TDocumento::TDocumento(DBConn& dna, DBConn& drav, bool de_los_globales)
       mic(std::make_unique<dravolt::mic>(drav)),
       crt(std::make_unique<dravolt::crt>(drav))
 {
-    const std::pair<DatosImpresion*, const std::unique_ptr<DatosImpresion>*> juegos[] = {
-        {JuegoDatosMic.get(), &gl_datos_impresion_mic},
-        {JuegoDatosCrt.get(), &gl_datos_impresion_crt},
-        {JuegoDatosMicCrt.get(), &gl_datos_impresion_miccrt}};
+    const std::pair<DatosImpresion*, const DatosImpresion*> juegos[] = {
+        {JuegoDatosMic.get(), modelos.caratula},
+        {JuegoDatosCrt.get(), modelos.crt},
+        {JuegoDatosMicCrt.get(), modelos.continuacion}};
     int codigo = 0;
-    for (const auto& [juego, global] : juegos) {
+    for (const auto& [juego, modelo] : juegos) {
         ++codigo;
-        if (!(de_los_globales && *global && juego->copio_definicion(**global, codigo)))
+        if (!(modelo && juego->copio_definicion(*modelo, codigo)))
             juego->CargoPorCodigo(codigo);
     }
 }
 
 TDocumento::~TDocumento() = default;
 
-TDocumentos::TDocumentos(DBConn& dna, DBConn& drav) : BaseDNA(dna), BaseDrav(drav)
+TDocumentos::TDocumentos(DBConn& dna, DBConn& drav, const JuegosDatosImpresion& modelos) : BaseDNA(dna), BaseDrav(drav)
 {
     // Made at start-up right after the program's own data sets, which hold the same definitions.
-    m_documentos.push_back(std::make_unique<TDocumento>(BaseDNA, BaseDrav, true));
+    m_documentos.push_back(std::make_unique<TDocumento>(BaseDNA, BaseDrav, modelos));
 }
 
 TDocumentos::~TDocumentos() = default;
 
 TDocumento& TDocumentos::agrego_documento()
 {
-    m_documentos.push_back(std::make_unique<TDocumento>(BaseDNA, BaseDrav));
+    m_documentos.push_back(std::make_unique<TDocumento>(BaseDNA, BaseDrav, JuegosDatosImpresion{}));
     return *m_documentos.back();
 }
 

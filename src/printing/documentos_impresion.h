@@ -15,6 +15,7 @@ namespace dravolt {
 
 class PlantillaImpresion;
 class DatosImpresion;
+struct JuegosDatosImpresion;
 class Tdatos;
 class mic;
 class crt;
@@ -22,9 +23,9 @@ class crt;
 class TDocumento {
 public:
     // Reference connection first, main connection second. Loads the three data sets (1 cover,
-    // 2 CRT, 3 continuation sheet); with `de_los_globales`, a set the program's own data set
-    // (gl_datos_impresion_*) read whole from the same database is copied from it instead.
-    TDocumento(DBConn& dna, DBConn& drav, bool de_los_globales = false);
+    // 2 CRT, 3 continuation sheet); a set whose model in `modelos` (the program's own data sets)
+    // was read whole from the same database is copied from it instead.
+    TDocumento(DBConn& dna, DBConn& drav, const JuegosDatosImpresion& modelos);
     ~TDocumento();
     TDocumento(const TDocumento&) = delete;
     TDocumento& operator=(const TDocumento&) = delete;
@@ -45,8 +46,9 @@ public:
 class TDocumentos {
 public:
     // Reference connection first, main connection second; one bundle is added, its data sets
-    // copied from the program's own when those were read from the same database.
-    TDocumentos(DBConn& dna, DBConn& drav);
+    // copied from the program's own (`modelos`) when those were read from the same database.
+    // Later bundles read their data sets.
+    TDocumentos(DBConn& dna, DBConn& drav, const JuegosDatosImpresion& modelos);
     ~TDocumentos();
     TDocumentos(const TDocumentos&) = delete;
     TDocumentos& operator=(const TDocumentos&) = delete;

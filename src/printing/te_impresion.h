@@ -110,6 +110,8 @@ public:
     void inicializo();
     void SetCodigo(int Cod) { Codigo = Cod; }
     int doyID() const { return Codigo; }
+    // The main database, where the templates are stored.
+    DBConn& base_principal() const { return consDrav.Database(); }
     // 1 "MIC", 2 "CRT", 3 and 4 "MICCRT"; empty for any other.
     static QString Doy_desc_tipo_Doc(int TipoDoc);
 

@@ -512,14 +512,6 @@ std::vector<RegistroSeguridad> listo_sistemas(DBConn& db, int cod_sist)
     return registros(db, QStringLiteral("select id, nombre, descripcion, path from SEG_SISTEMAS order by nombre"), {}, "nombre");
 }
 
-Programa& creo_objetos_seguridad(DBConn& db)
-{
-    gl_usuario = std::make_unique<usuario>(db);
-    gl_grupo = std::make_unique<Grupo>(db);
-    gl_programa = std::make_unique<Programa>(db);
-    return *gl_programa;
-}
-
 bool clave_cumple_largos(const QString& clave, int minimo, int maximo)
 {
     const int n = caracteres_tecleados(clave);

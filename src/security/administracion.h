@@ -2,8 +2,8 @@
 // The objects of the security administration: users with their groups, groups with their
 // members, systems and task switches, and the systems (programs) the security database serves
 // with their login policy. They work on the security database connection of TSecurity; the
-// administration window creates one of each (creo_objetos_seguridad) every time it opens, and
-// every administration dialog loads and saves through them.
+// administration window creates one of each every time it opens (creo_objetos_seguridad, in
+// security/forms/seg_administracion.h), and every administration dialog loads and saves through them.
 //
 // No password is ever read back: a user object only carries a new password to store, as a hash.
 // Every save that writes several rows is one transaction; new keys come from the shared key
@@ -228,9 +228,6 @@ std::vector<RegistroSeguridad> listo_sistemas(DBConn& db, int cod_sist);
 extern std::unique_ptr<usuario> gl_usuario;
 extern std::unique_ptr<Grupo> gl_grupo;
 extern std::unique_ptr<Programa> gl_programa;
-
-// Creates fresh gl_usuario, gl_grupo and gl_programa on `db` (the earlier ones are freed).
-Programa& creo_objetos_seguridad(DBConn& db);
 
 // Whether a password fits the length bounds of a system (0: no bound).
 bool clave_cumple_largos(const QString& clave, int minimo, int maximo);

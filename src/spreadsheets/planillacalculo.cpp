@@ -22,7 +22,7 @@ namespace dravolt {
 
 Q_LOGGING_CATEGORY(lcPlanilla, "dravolt.planilla")
 
-const QStringList gl_programas_planilla = {QStringLiteral("0=Microsoft Excel"), QStringLiteral("1=OpenOffice")};
+const QStringList kProgramasPlanilla = {QStringLiteral("0=Microsoft Excel"), QStringLiteral("1=OpenOffice")};
 
 namespace {
 
@@ -158,7 +158,7 @@ TCeldas::TCeldas()
     QString tipo = leo_registro_cfg(kSeccionPlanilla, kValorTipo);
     if (tipo.isEmpty())
         tipo = QString::number(leo_registro_entero(kValorTipoPlanilla));
-    for (const QString& entrada : gl_programas_planilla) {
+    for (const QString& entrada : kProgramasPlanilla) {
         if (clave_programa_planilla(entrada) == tipo) {
             Tipo = tipo.toInt();
             return;
@@ -257,7 +257,7 @@ void TCeldas::Detector()
     } else if (!hay.programa_xlsx && hay.calc) {
         Tipo = 1;
     } else if (hay.programa_xlsx && hay.calc) {
-        const int elegido = entorno_planilla().elijo(gl_programas_planilla);
+        const int elegido = entorno_planilla().elijo(kProgramasPlanilla);
         if (elegido >= 0)
             Tipo = elegido;
     }

@@ -21,9 +21,9 @@ namespace dravolt {
 
 // The known spreadsheet programs as name=value pairs: the key is a TCeldas::Tipo value, the
 // value the name shown to the user.
-extern const QStringList gl_programas_planilla;   // {"0=Microsoft Excel", "1=OpenOffice"}
+extern const QStringList kProgramasPlanilla;   // {"0=Microsoft Excel", "1=OpenOffice"}
 
-// The key (before "=") and the display name (after it) of an entry of gl_programas_planilla.
+// The key (before "=") and the display name (after it) of an entry of kProgramasPlanilla.
 QString clave_programa_planilla(const QString& entrada);
 QString nombre_programa_planilla(const QString& entrada);
 

@@ -26,7 +26,7 @@ struct EntornoPlanilla {
     // Which programs are installed.
     std::function<ProgramasInstalados()> detecto;
     // With both installed: the key of the program the user chose from `programas` (entries of
-    // gl_programas_planilla), or -1 when none was chosen.
+    // kProgramasPlanilla), or -1 when none was chosen.
     std::function<int(const QStringList& programas)> elijo;
     // Opens the file in program `tipo`; false, with the reason in `error`, when it could not be
     // started.

@@ -18,7 +18,7 @@ class TfrmSelectSalidaPlanilla : public QDialog {
 public:
     explicit TfrmSelectSalidaPlanilla(QWidget* parent = nullptr);
 
-    // One item per entry of `Lista` (name=value pairs, as gl_programas_planilla), in order,
+    // One item per entry of `Lista` (name=value pairs, as kProgramasPlanilla), in order,
     // showing the value and carrying the entry's position; the list shows them sorted.
     void CargoComboxLista(const QStringList& Lista);
     // The key (the name before "=") of the selected entry as a number; -1 when none is selected.

@@ -106,6 +106,31 @@ TEST(Literales, FechaDeTextoConRestoOSignos)
         EXPECT_EQ(TVtxQuery::strYYYYMMDDtodate(QString::fromUtf8(c.texto)), c.esperada) << c.texto;
 }
 
+TEST(Traza, VariosHilosEscribenSinPerderElOrdenDeCadaPar)
+{
+    // Query objects on several threads add to the one trace: every statement stays right after
+    // its own time line, and the trace keeps its bound.
+    borro_traza_sql();
+    std::vector<std::thread> hilos;
+    for (int h = 0; h < 4; ++h)
+        hilos.emplace_back([h] {
+            for (int i = 0; i < 200; ++i)
+                agrego_traza_sql(QStringLiteral("select %1 from hilo%2").arg(i).arg(h));
+        });
+    for (std::thread& t : hilos)
+        t.join();
+    const QStringList traza = traza_sql();
+    ASSERT_GE(traza.size(), 500);
+    ASSERT_LE(traza.size(), 502);
+    ASSERT_EQ(traza.size() % 2, 0);
+    for (qsizetype i = 0; i < traza.size(); i += 2) {
+        EXPECT_TRUE(QDateTime::fromString(traza[i], QStringLiteral("dd/MM/yyyy - hh:mm:ss")).isValid()) << i;
+        EXPECT_TRUE(traza[i + 1].startsWith(QStringLiteral("select "))) << i;
+    }
+    borro_traza_sql();
+    EXPECT_TRUE(traza_sql().isEmpty());
+}
+
 TEST(Guarda, UpdateSinWhere)
 {
     struct Caso { const char* sentencia; bool corre; };
@@ -838,7 +863,7 @@ TEST_P(PruebaQuery, ReGuardadoEnTransaccionNoMuestraLaFilaVacia)
 
 TEST_P(PruebaQuery, TrazaSqlGuardaLasUltimas500Lineas)
 {
-    gl_lista_sql.clear();
+    borro_traza_sql();
     TVtxQuery q(db());
     q.log = true;
     for (int i = 0; i < 260; ++i) {
@@ -846,12 +871,13 @@ TEST_P(PruebaQuery, TrazaSqlGuardaLasUltimas500Lineas)
         q.SQL.Add(QStringLiteral("insert into T (codigo) values (%1)").arg(i));
         q.ExecSQL();
     }
-    EXPECT_LE(gl_lista_sql.size(), 502);
-    EXPECT_GE(gl_lista_sql.size(), 500);
-    EXPECT_EQ(gl_lista_sql.last(), QStringLiteral("insert into T (codigo) values (259)"));
-    EXPECT_TRUE(QDateTime::fromString(gl_lista_sql[gl_lista_sql.size() - 2],
+    const QStringList traza = traza_sql();
+    EXPECT_LE(traza.size(), 502);
+    EXPECT_GE(traza.size(), 500);
+    EXPECT_EQ(traza.last(), QStringLiteral("insert into T (codigo) values (259)"));
+    EXPECT_TRUE(QDateTime::fromString(traza[traza.size() - 2],
                                       QStringLiteral("dd/MM/yyyy - hh:mm:ss")).isValid());
-    gl_lista_sql.clear();
+    borro_traza_sql();
 }
 
 TEST_P(PruebaQuery, EstampasDeCambioDeTablas)
@@ -894,13 +920,13 @@ TEST_P(PruebaQuery, InsertoFilasEnLotesGuardaLoMismoQueFilaPorFila)
         q.SQL.Add(QStringLiteral("insert into T2 (codigo,nombre,importe) values ") + valores);
         q.ExecSQL();
     }
-    gl_lista_sql.clear();
+    borro_traza_sql();
     q.log = true;
     inserto_filas(q, QStringLiteral("insert into T (codigo,nombre,importe) values"), filas, 3);
-    EXPECT_EQ(gl_lista_sql.size(), 2 * 3);   // 8 rows by 3: three statements
-    gl_lista_sql.clear();
+    EXPECT_EQ(traza_sql().size(), 2 * 3);   // 8 rows by 3: three statements
+    borro_traza_sql();
     inserto_filas(q, QStringLiteral("insert into T (codigo,nombre,importe) values"), {}, 3);
-    EXPECT_TRUE(gl_lista_sql.isEmpty());
+    EXPECT_TRUE(traza_sql().isEmpty());
     q.log = false;
     auto leo = [&](const char* tabla) {
         std::vector<std::tuple<int, bool, QString, double>> r;

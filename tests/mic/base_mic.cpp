@@ -40,39 +40,15 @@ DBConn& PruebaMic::dna()
     return *m_dna;
 }
 
-namespace {
-
-template <typename T, typename... Args>
-void creo_si_falta(std::unique_ptr<T>& global, Args&... bases)
-{
-    if (!global)
-        global = std::make_unique<T>(bases...);
-}
-
-}  // namespace
-
 void PruebaMic::creo_maestros()
 {
-    creo_si_falta(gl_empresa, db());
-    creo_si_falta(gl_clientes, db(), db());
-    creo_si_falta(gl_camiones, db());
-    creo_si_falta(gl_semis, db());
-    creo_si_falta(gl_chofer, db());
-    creo_si_falta(gl_propietarios, db());
-    creo_si_falta(gl_representante, db());
-    creo_si_falta(gl_ciudades, db());
-    creo_si_falta(gl_aduanas, dna(), db());
-    creo_si_falta(gl_bultos, db(), dna());
-    creo_si_falta(gl_lugar_operativo, dna());
-    creo_si_falta(gl_tipo_doc_personal, dna());
-    if (!gl_paises)
-        gl_paises = std::make_unique<TPaises>(dna(), QString());
-    if (!gl_monedas)
-        gl_monedas = std::make_unique<Tmonedas>(dna(), false);
+    if (!m_maestros)
+        m_maestros.emplace(db(), dna());
 }
 
 void PruebaMic::TearDown()
 {
+    m_maestros.reset();
     gl_clientes.reset();
     gl_propietarios.reset();
     gl_representante.reset();

@@ -9,11 +9,13 @@
 #include "mic/te_mic.h"
 #include "support/bases_prueba.h"
 #include "support/grabador_mensajes.h"
+#include "support/maestros_prueba.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace dravolt::pruebas {
 
@@ -54,6 +56,7 @@ protected:
 
 private:
     std::unique_ptr<DBConn> m_dna;
+    std::optional<pruebas::MaestrosDePrueba> m_maestros;
 };
 
 // A text of n characters.

@@ -77,6 +77,7 @@ protected:
     }
     void TearDown() override
     {
+        tablas.reset();
         gl_mail_client.reset();
         gl_config.reset();
         gl_destinos.reset();
@@ -135,6 +136,7 @@ protected:
         combo->setCurrentIndex(combo->findText(texto, Qt::MatchExactly));
     }
     std::vector<QString> errores() const { return grabador.textos(TipoMensaje::Error); }
+
 };
 
 struct Entrega {

@@ -18,6 +18,7 @@
 #include "reference/te_prorrateos.h"
 #include "support/columna_prueba.h"
 #include "support/espera_prueba.h"
+#include "support/maestros_prueba.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,6 +51,21 @@ std::string respuesta(const std::string& lastre = "N", const std::string& empres
 
 class FormulariosWeb : public PruebaServiciosMic {
 protected:
+    void SetUp() override
+    {
+        PruebaServiciosMic::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The services' entries look names and plates up in every master table, as the program has them.
+        tablas = std::make_unique<MaestrosDePrueba>(db(), dna());
+    }
+    void TearDown() override
+    {
+        tablas.reset();
+        PruebaServiciosMic::TearDown();
+    }
+    std::unique_ptr<MaestrosDePrueba> tablas;
+
     // A stored manifest of that customs number and company.
     int guardado(const QString& dna, int empresa_, const QString& numero)
     {

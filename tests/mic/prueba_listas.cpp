@@ -1,6 +1,7 @@
 // The manifest's pickers, lists, look-ups and print hooks, on both engines.
 #include "base_mic.h"
 #include "support/lista_con_imagenes.h"
+#include "support/maestros_prueba.h"
 
 #include "base/reloj.h"
 #include "parties/te_camiones.h"
@@ -10,6 +11,8 @@
 #include "reference/obj_paises.h"
 #include "reference/te_aduanas.h"
 #include "reference/te_ciudades.h"
+
+#include <optional>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -36,6 +39,20 @@ protected:
         ejecuto(QStringLiteral("insert into TR600011 (codigo, matricula) values (5, 'STA5005')"));
         ejecuto(QStringLiteral("insert into TR600028 (codigo, nombre) values (8, 'JUAN PEREZ')"));
     }
+    void TearDown() override
+    {
+        tablas.reset();
+        PruebaMic::TearDown();
+    }
+
+    // The master tables the lists look names up in: the ones the test made, the rest made here.
+    Maestros maestros()
+    {
+        if (!tablas)
+            tablas.emplace(db(), dna());
+        return tablas->maestros();
+    }
+    std::optional<MaestrosDePrueba> tablas;
 
     // A stored manifest: number, company, state, crossing date, truck; `crts` CRT keys each with
     // its line 1 of 1 package.
@@ -99,13 +116,13 @@ TEST_P(ListasMic, SelectorPorPeriodoNumeroEstadoYCarga)
     };
     for (const Caso& c : casos) {
         ListaConImagenes l;
-        m().cargo_lista_leer(QString::fromLatin1(c.numero), c.empresa, c.estado, c.tipo_carga, l, c.fecha,
+        m().cargo_lista_leer(maestros(), QString::fromLatin1(c.numero), c.empresa, c.estado, c.tipo_carga, l, c.fecha,
                              QString::fromLatin1(c.dna), c.matricula, false, 0);
         EXPECT_EQ(numeros(l), c.esperado) << c.que;
     }
 
     ListaConImagenes l;
-    m().cargo_lista_leer(QString(), 0, 6, 0, l, 2, QString(), 0, false, 0);
+    m().cargo_lista_leer(maestros(), QString(), 0, 6, 0, l, 2, QString(), 0, false, 0);
     ASSERT_EQ(l.cantidad(), 3);
     EXPECT_EQ(l.items[0].columnas, (QStringList{"A-10", "24MIC10", "TRANSPORTES SUR", "Aceptado", "20/06/2024", "SAA1001"}));
     EXPECT_EQ(l.items[2].columnas, (QStringList{"B-100", "", "CARGAS DEL ESTE", "", "22/03/2024", "SAA1001"}));
@@ -260,11 +277,11 @@ TEST_P(ListasMic, ManifiestosParaEnviarPorMail)
     };
     for (const Caso& caso : casos) {
         ListaEnMemoria l;
-        m().cargo_mics_para_enviar(caso.aduana, caso.empresa, caso.fecha, l);
+        m().cargo_mics_para_enviar(maestros(), caso.aduana, caso.empresa, caso.fecha, l);
         EXPECT_EQ(numeros(l), caso.esperado) << caso.aduana << " " << caso.empresa << " " << caso.fecha;
     }
     ListaEnMemoria l;
-    m().cargo_mics_para_enviar(0, 0, 3, l);
+    m().cargo_mics_para_enviar(maestros(), 0, 0, 3, l);
     EXPECT_EQ(l.items[0].columnas, (QStringList{"V-1", "CARGAS DEL ESTE", "D1"}));
     EXPECT_EQ(l.items[0].codigo, b);
     // A company that no longer exists shows no name, not the one listed before it.
@@ -284,7 +301,7 @@ TEST_P(ListasMic, VoucherDeManifiestoNumeradoAMano)
     const int nada = manifiesto(QStringLiteral("W-4"), 1, 1, hoy_prueba, 1);
 
     ListaEnMemoria l;
-    m().cargo_mics_para_enviar(0, 0, 3, l);
+    m().cargo_mics_para_enviar(maestros(), 0, 0, 3, l);
     EXPECT_EQ(numeros(l), (QStringList{"W-1", "W-2"}));
     const struct {
         int codigo;
@@ -337,7 +354,8 @@ TEST_P(ListasMic, ListadoCompletoConNombres)
     manifiesto(QStringLiteral("Z120"), 1, 0, QDate(2024, 7, 1), 1);   // outside the range
 
     ListaConImagenes l;
-    m().cargo_mics_listado_completo(0, 6, QStringLiteral("20240501"), QStringLiteral("20240531"), l, QStringLiteral("12"));
+    m().cargo_mics_listado_completo(maestros(), 0, 6, QStringLiteral("20240501"), QStringLiteral("20240531"), l,
+                                    QStringLiteral("12"));
     ASSERT_EQ(l.cantidad(), 2);
     const ItemLista* fila = l.items[0].texto() == QLatin1String("A120") ? &l.items[0] : &l.items[1];
     const ItemLista* otra = fila == &l.items[0] ? &l.items[1] : &l.items[0];
@@ -352,7 +370,8 @@ TEST_P(ListasMic, ListadoCompletoConNombres)
     EXPECT_EQ(l.imagenes.size(), 2u);
 
     ListaEnMemoria todos;
-    m().cargo_mics_listado_completo(1, 0, QStringLiteral("20240501"), QStringLiteral("20240531"), todos, QString());
+    m().cargo_mics_listado_completo(maestros(), 1, 0, QStringLiteral("20240501"), QStringLiteral("20240531"), todos,
+                                    QString());
     QStringList n = numeros(todos);
     n.sort();
     EXPECT_EQ(n, (QStringList{"A120", "B-1"}));
@@ -400,7 +419,7 @@ TEST_P(ListasMic, LineasPorVehiculoYMercaderiasPorCamion)
     };
     for (const Caso& c : casos) {
         ListaEnMemoria lv;
-        m().cargo_lv_mercaderias_por_camion(lv, 1, 1, 0, c.tip);
+        m().cargo_lv_mercaderias_por_camion(maestros(), lv, 1, 1, 0, c.tip);
         QStringList r;
         for (const auto& i : lv.items)
             r << i.columnas[6] + QLatin1Char('/') + i.columnas[7] + QLatin1Char('/') + i.columnas[8];
@@ -415,7 +434,7 @@ TEST_P(ListasMic, LineasPorVehiculoYMercaderiasPorCamion)
             EXPECT_EQ(r.size(), esperado.size());
     }
     ListaEnMemoria lv;
-    m().cargo_lv_mercaderias_por_camion(lv, 0, 0, 5, 0);
+    m().cargo_lv_mercaderias_por_camion(maestros(), lv, 0, 0, 5, 0);
     ASSERT_EQ(lv.cantidad(), 2);
     EXPECT_EQ(lv.items[0].columnas.mid(0, 6),
               (QStringList{"SAA1001", "STA5005", "MV", "", "INGRESO", "TRANSPORTES SUR"}));

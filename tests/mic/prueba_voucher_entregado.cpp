@@ -111,6 +111,7 @@ protected:
     }
     void TearDown() override
     {
+        tablas.reset();
         gl_mail_client.reset();
         gl_config.reset();
         gl_destinos.reset();

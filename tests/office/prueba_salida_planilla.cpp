@@ -100,10 +100,10 @@ TEST(EleccionPrograma, ConAmbosInstaladosPreguntaConLaListaDeProgramas)
 
 TEST(EleccionPrograma, ListaDeProgramasConocidos)
 {
-    EXPECT_EQ(gl_programas_planilla, (QStringList{"0=Microsoft Excel", "1=OpenOffice"}));
-    EXPECT_EQ(clave_programa_planilla(gl_programas_planilla[1]), "1");
-    EXPECT_EQ(nombre_programa_planilla(gl_programas_planilla[1]), "OpenOffice");
-    EXPECT_EQ(nombre_programa_planilla(gl_programas_planilla[0]), "Microsoft Excel");
+    EXPECT_EQ(kProgramasPlanilla, (QStringList{"0=Microsoft Excel", "1=OpenOffice"}));
+    EXPECT_EQ(clave_programa_planilla(kProgramasPlanilla[1]), "1");
+    EXPECT_EQ(nombre_programa_planilla(kProgramasPlanilla[1]), "OpenOffice");
+    EXPECT_EQ(nombre_programa_planilla(kProgramasPlanilla[0]), "Microsoft Excel");
 }
 
 // ---- Showing ----

@@ -71,7 +71,7 @@ TEST(SeleccioneSalida, SinProgramaElegidoAvisaYSigueAbierto)
     ProgramasDePrueba programas;
     GrabadorMensajes mensajes;
     TfrmSelectSalidaPlanilla f;
-    f.CargoComboxLista(gl_programas_planilla);
+    f.CargoComboxLista(kProgramasPlanilla);
     f.show();
     QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(mensajes.textos(TipoMensaje::Informacion), std::vector<QString>{"Debe seleccionar un programa"});
@@ -92,7 +92,7 @@ TEST(SeleccioneSalida, SiempreGuardaLaClaveDelElegido)
     for (const Caso c : {Caso{"OpenOffice", "1"}, Caso{"Microsoft Excel", "0"}}) {
         ProgramasDePrueba programas;
         TfrmSelectSalidaPlanilla f;
-        f.CargoComboxLista(gl_programas_planilla);
+        f.CargoComboxLista(kProgramasPlanilla);
         f.show();
         f.cboProgramas->setCurrentIndex(indice_de(f.cboProgramas, c.programa));
         f.chkSiempre->setChecked(true);

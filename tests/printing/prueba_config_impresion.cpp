@@ -5,6 +5,7 @@
 #include "base_armado.h"
 #include "base/ajustes.h"
 #include "printing/config_impresion.h"
+#include "printing/datos_impresion.h"
 #include "printing/modelo_disenio.h"
 #include "support/grabador_mensajes.h"
 
@@ -392,6 +393,33 @@ TEST_P(Configuracion, LasOcultasDeLaEmpresaYLimpiaTodo)
     EXPECT_TRUE(c->limpio_todo());
     EXPECT_EQ(m.textos(TipoMensaje::Confirmacion).back(), QStringLiteral("Se va a eliminar totalmente la impresion, ¿desea continuar?"));
     EXPECT_EQ(plantillas(), 0);
+}
+
+TEST_P(Configuracion, ElDisenadorRecibeLosJuegosEntregados)
+{
+    // The data sets the designer offers are the ones handed, with the values they hold now: a set
+    // not made is left out, a name is trimmed and a set without one takes the name of its kind.
+    DatosImpresion caratula(dna());
+    caratula.CargoPorCodigo(1);
+    ASSERT_GT(caratula.Count(), 0);
+    const QString campo = caratula.get_item(0)->Nombre;
+    caratula.Modifico_Valor(campo, QStringLiteral("Peñarol \"ñ\" 🚚"));
+    caratula.Nombre = QStringLiteral("  Cabezal propio ");
+    DatosImpresion continuacion(dna());
+    continuacion.CargoPorCodigo(3);
+    ASSERT_GT(continuacion.Count(), 0);
+    continuacion.Nombre = QStringLiteral("   ");
+
+    const QList<JuegoDatosDisenio> juegos =
+        juegos_datos_impresion(JuegosDatosImpresion{.caratula = &caratula, .continuacion = &continuacion});
+    ASSERT_EQ(juegos.size(), 2);
+    EXPECT_EQ(juegos[0].nombre, QStringLiteral("Cabezal propio"));
+    EXPECT_EQ(juegos[0].campos.size(), caratula.Count());
+    EXPECT_EQ(juegos[0].campos.first(), campo);
+    EXPECT_EQ(juegos[0].valores.value(campo), QStringLiteral("Peñarol \"ñ\" 🚚"));
+    EXPECT_EQ(juegos[1].nombre, QStringLiteral("XMLMicCrt"));
+    EXPECT_EQ(juegos[1].campos.size(), continuacion.Count());
+    EXPECT_TRUE(juegos_datos_impresion(JuegosDatosImpresion{}).isEmpty());
 }
 
 INSTANCIO_MOTORES(Configuracion);

@@ -162,18 +162,20 @@ TEST_P(JuegosDeDatos, ElPaqueteDeInicioTomaLasDefinicionesYaLeidas)
         d.CargoPorCodigo(codigo);
         leidas[codigo] = definicion(d);
     }
-    gl_datos_impresion_mic = std::make_unique<DatosImpresion>(dna());
-    gl_datos_impresion_mic->CargoPorCodigo(1);
-    gl_datos_impresion_mic->Modifico_Valor(QStringLiteral("CAMPO4-0"), QStringLiteral("valor del editor"));
-    gl_datos_impresion_crt = std::make_unique<DatosImpresion>(dna());
-    gl_datos_impresion_crt->CargoPorCodigo(2);
-    gl_datos_impresion_crt->CargoPorCodigo(2);                 // read twice: twice the fields
-    gl_datos_impresion_miccrt = std::make_unique<DatosImpresion>(mic());   // another database
-    gl_datos_impresion_miccrt->CargoPorCodigo(3);
+    // The program's own data sets.
+    DatosImpresion caratula(dna());
+    caratula.CargoPorCodigo(1);
+    caratula.Modifico_Valor(QStringLiteral("CAMPO4-0"), QStringLiteral("valor del editor"));
+    DatosImpresion de_crt(dna());
+    de_crt.CargoPorCodigo(2);
+    de_crt.CargoPorCodigo(2);                          // read twice: twice the fields
+    DatosImpresion continuacion(mic());                // another database
+    continuacion.CargoPorCodigo(3);
     // What the tables say now: only a bundle that reads them sees it.
     dna().ejecuto(QStringLiteral("update IMPTE004 set nombre = 'CAMBIADO' where codigo in (1, 2, 3)"));
 
-    TDocumentos documentos(dna(), mic());
+    TDocumentos documentos(dna(), mic(),
+                           JuegosDatosImpresion{.caratula = &caratula, .crt = &de_crt, .continuacion = &continuacion});
     TDocumento& inicio = documentos.get_Doc();
     EXPECT_EQ(definicion(*inicio.JuegoDatosMic), leidas[1]);         // copied: no values, old name
     QStringList cambiada = leidas[2];
@@ -189,9 +191,9 @@ TEST_P(JuegosDeDatos, ElPaqueteDeInicioTomaLasDefinicionesYaLeidas)
     // Not into a collection that already holds fields, nor from a set of another code.
     DatosImpresion lleno(dna());
     lleno.CargoPorCodigo(3);
-    EXPECT_FALSE(lleno.copio_definicion(*gl_datos_impresion_mic, 1));
+    EXPECT_FALSE(lleno.copio_definicion(caratula, 1));
     DatosImpresion vacio(dna());
-    EXPECT_FALSE(vacio.copio_definicion(*gl_datos_impresion_mic, 2));
+    EXPECT_FALSE(vacio.copio_definicion(caratula, 2));
     EXPECT_EQ(vacio.Count(), 0);
 }
 

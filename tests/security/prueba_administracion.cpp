@@ -6,6 +6,7 @@
 #include "security/administracion.h"
 #include "security/claves.h"
 #include "security/consultas_seguridad.h"
+#include "security/forms/seg_administracion.h"
 #include "security/forms/seg_usuarios.h"
 
 #include <QLineEdit>

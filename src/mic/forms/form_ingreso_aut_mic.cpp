@@ -17,6 +17,7 @@
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
 #include "reference/te_aduanas.h"
+#include "parties/forms/maestros_programa.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -274,7 +275,7 @@ bool Tform_ingreso_aut_mic::descargo_datos_dna(const QString& numero)
         muestro_mensaje_error(QStringLiteral("Datos del mic no existen en DNA"));
         return false;
     }
-    lleno_mic_autorizacion(*gl_mic, numero, r.datos);
+    lleno_mic_autorizacion(*gl_mic, maestros_del_programa(), numero, r.datos);
     muestro_mic();
     return true;
 }

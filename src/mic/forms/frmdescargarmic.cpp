@@ -4,6 +4,7 @@
 #include "mic/servicios_web_mic.h"
 #include "mic/te_mic.h"
 #include "parties/forms/utiles_partes.h"
+#include "parties/forms/maestros_programa.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,7 +67,7 @@ void TfrmDescargarMIC::btnDescargarClick()
     if (!r.correcta() || r.datos.nro_dna.isEmpty())
         return aviso(QStringLiteral("No se encontraron datos para ese DNA"), true);
     try {
-        lleno_mic_descarga(m, r.datos);
+        lleno_mic_descarga(m, maestros_del_programa(), r.datos);
         guardo_mic_numerado(m, false);
     } catch (const ErrorBase&) {
         m.inicializo();

@@ -12,6 +12,7 @@
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
 #include "reference/forms/utiles_formularios.h"
+#include "parties/forms/maestros_programa.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -170,8 +171,9 @@ void TfrmListadoMics::Button1Click()
         return;
     CursorEspera espera;
     sin_errores([&] {
-        gl_mic->cargo_mics_listado_completo(codigo_elegido(empresas), filtro->currentIndex() < 0 ? 6 : filtro->currentIndex(),
-                                            yyyymmdd(desde), yyyymmdd(hasta), *LVMics, txtNumero->text().trimmed());
+        gl_mic->cargo_mics_listado_completo(maestros_del_programa(), codigo_elegido(empresas),
+                                            filtro->currentIndex() < 0 ? 6 : filtro->currentIndex(), yyyymmdd(desde),
+                                            yyyymmdd(hasta), *LVMics, txtNumero->text().trimmed());
     });
 }
 
@@ -274,7 +276,10 @@ void TfrmListadoMercaderiaPorTractor::btnBuscarClick()
     if (!gl_mic)
         return;
     CursorEspera espera;
-    sin_errores([&] { gl_mic->cargo_lv_mercaderias_por_camion(*lista, codigo_elegido(cboEmpresas), camion, semi, tipo); });
+    sin_errores([&] {
+        gl_mic->cargo_lv_mercaderias_por_camion(maestros_del_programa(), *lista, codigo_elegido(cboEmpresas), camion, semi,
+                                                tipo);
+    });
 }
 
 void TfrmListadoMercaderiaPorTractor::btnExcelClick()

@@ -8,6 +8,7 @@
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_camiones.h"
 #include "reference/forms/utiles_formularios.h"
+#include "parties/forms/maestros_programa.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -177,9 +178,9 @@ void Tleer_mic::cargar_mics()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        gl_mic->cargo_lista_leer(num->text().trimmed(), codigo_elegido(empresas), filtro->currentIndex(),
-                                 tipo_carga->currentIndex(), *Lista, fecha->currentIndex(), dna->text().trimmed(), camion,
-                                 false, 9999);
+        gl_mic->cargo_lista_leer(maestros_del_programa(), num->text().trimmed(), codigo_elegido(empresas),
+                                 filtro->currentIndex(), tipo_carga->currentIndex(), *Lista, fecha->currentIndex(),
+                                 dna->text().trimmed(), camion, false, 9999);
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;

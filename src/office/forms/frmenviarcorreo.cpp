@@ -12,6 +12,7 @@
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_empresa.h"
 #include "reference/forms/utiles_formularios.h"
+#include "parties/forms/maestros_programa.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -124,7 +125,8 @@ void TfrmEnviarCorreo::cargo_lista()
         gl_destinos->cargo(para->currentText());
         const int empresa = gl_empresa && empresas->currentIndex() > 0 ? gl_empresa->doy_codigo(empresas->currentText())
                                                                        : 0;
-        gl_mic->cargo_mics_para_enviar(gl_destinos->frontera, empresa, fecha->currentIndex(), *lsvLineas);
+        gl_mic->cargo_mics_para_enviar(maestros_del_programa(), gl_destinos->frontera, empresa, fecha->currentIndex(),
+                                       *lsvLineas);
     });
     // The numbers whole, however long a hand-given or customs number is.
     for (int c : {0, 2})

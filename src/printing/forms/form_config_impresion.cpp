@@ -5,6 +5,7 @@
 #include "widgets/items_combo.h"
 #include "crt/forms/utiles_crt.h"
 #include "parties/forms/utiles_partes.h"
+#include "printing/datos_impresion.h"
 #include "printing/forms/disenador_plantillas.h"
 #include "printing/forms/form_config_impresioncopiar.h"
 #include "printing/forms/formlistaconfiguradas.h"
@@ -314,7 +315,11 @@ void TfrmConfigImpresion::cargo_en_disenador(bool con_datos)
     Designer->cargo_definicion(gl_plantilla_impresion->definicion_fr3());
     // Each definition replaces the data sets the designer offers.
     if (con_datos)
-        Designer->pongo_juegos(juegos_datos_impresion());
+        Designer->pongo_juegos(juegos_datos_impresion(JuegosDatosImpresion{
+            .caratula = gl_datos_impresion_mic.get(),
+            .crt = gl_datos_impresion_crt.get(),
+            .continuacion = gl_datos_impresion_miccrt.get(),
+        }));
 }
 
 void TfrmConfigImpresion::Button1Click()

@@ -20,6 +20,14 @@
 
 namespace dravolt {
 
+Programa& creo_objetos_seguridad(DBConn& db)
+{
+    gl_usuario = std::make_unique<usuario>(db);
+    gl_grupo = std::make_unique<Grupo>(db);
+    gl_programa = std::make_unique<Programa>(db);
+    return *gl_programa;
+}
+
 namespace {
 
 // The kinds of the tree's nodes (their images).

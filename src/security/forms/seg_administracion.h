@@ -14,7 +14,13 @@ class QTreeWidgetItem;
 
 namespace dravolt {
 
+class DBConn;
 class TSecurity;
+class Programa;
+
+// Creates fresh administration objects (gl_usuario, gl_grupo and gl_programa) on `db`, the
+// earlier ones freed; the window does it every time it opens. Returns the new gl_programa.
+Programa& creo_objetos_seguridad(DBConn& db);
 
 class Tseg_Form1 : public QDialog {
     Q_OBJECT
