@@ -99,16 +99,6 @@ mic::mic(DBConn& db)
     cons_cuenta.LeoCompleto = true;
     inicializo();
     verifico_tablas();
-
-    // A city that is merged into another, or deleted, leaves no manifest naming it.
-    static const bool registrado = [] {
-        agrego_reasignacion_ciudad([](int ciudad_origen, int ciudad_destino) {
-            if (gl_mic)
-                gl_mic->reasigno_ciudad(ciudad_origen, ciudad_destino);
-        });
-        return true;
-    }();
-    (void)registrado;
 }
 
 mic::~mic() = default;
