@@ -11,7 +11,6 @@
 #include "parties/te_empresa.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
-#include "reference/te_ciudades.h"
 #include "crt/te_crt_interno.h"
 
 #include <QHash>

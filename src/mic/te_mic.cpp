@@ -14,7 +14,6 @@
 #include "parties/te_semis.h"
 #include "reference/obj_paises.h"
 #include "reference/te_aduanas.h"
-#include "reference/te_ciudades.h"
 #include "reference/utiles_referencia.h"
 #include "mic/te_mic_interno.h"
 
