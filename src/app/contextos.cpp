@@ -109,6 +109,7 @@ ObjetosMensajeDna objetos_mensaje_dna()
         .oficinas_aduana = gl_aduanas.get(),
         .lugares_operativos = gl_lugar_operativo.get(),
         .tipos_documento = gl_tipo_doc_personal.get(),
+        .paises = gl_paises.get(),
     };
 }
 

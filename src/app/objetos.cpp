@@ -70,6 +70,24 @@ std::function<void()> liberador(std::unique_ptr<T>& global)
     return [&global] { global.reset(); };
 }
 
+// A city merged into another, or deleted, leaves no manifest and no CRT naming it: the moves are
+// added once for the program's run, the manifests' first, and act on the objects of the moment.
+void agrego_reasignaciones_ciudad()
+{
+    static const bool agregadas = [] {
+        agrego_reasignacion_ciudad([](int ciudad_origen, int ciudad_destino) {
+            if (gl_mic)
+                gl_mic->reasigno_ciudad(ciudad_origen, ciudad_destino);
+        });
+        agrego_reasignacion_ciudad([](int ciudad_origen, int ciudad_destino) {
+            if (gl_crt)
+                gl_crt->reasigno_ciudad(ciudad_origen, ciudad_destino);
+        });
+        return true;
+    }();
+    (void)agregadas;
+}
+
 void escribo_log(const char* linea)
 {
     if (linea && t)
@@ -94,7 +112,12 @@ const std::vector<FilaObjeto>& objetos()
          liberador(gl_semis)},
         {"Cargo Ciudades", "gl_ciudades", [](DBConn& M, DBConn&) { gl_ciudades = std::make_unique<Ciudades>(M); },
          liberador(gl_ciudades)},
-        {"Cargo MIC", "gl_mic", [](DBConn& M, DBConn&) { gl_mic = std::make_unique<mic>(M); }, liberador(gl_mic)},
+        {"Cargo MIC", "gl_mic",
+         [](DBConn& M, DBConn&) {
+             gl_mic = std::make_unique<mic>(M);
+             agrego_reasignaciones_ciudad();
+         },
+         liberador(gl_mic)},
         {nullptr, "gl_manifiestos_del_crt",
          [](DBConn&, DBConn&) {
              gl_manifiestos_del_crt = std::make_unique<ManifiestosDelCrtMic>(objeto_creado(gl_mic, "gl_mic"));
@@ -182,6 +205,20 @@ const std::vector<FilaObjeto>& objetos()
          liberador(gl_operador_economico_autorizado)},
         {"Cargo Prorrateos", "gl_prorrateos", [](DBConn&, DBConn& D) { gl_prorrateos = std::make_unique<prorrateos>(D); },
          liberador(gl_prorrateos)},
+        // The CRT objects are handed the master tables their lists name companies, customers,
+        // places and currencies from, once all exist; they let go of them before the tables go.
+        {nullptr, "gl_crt.maestros",
+         [](DBConn&, DBConn&) {
+             const Maestros m = maestros();
+             objeto_creado(gl_crt, "gl_crt").uso_maestros(&m);
+             objeto_creado(gl_afectaciones_crt, "gl_afectaciones_crt").uso_maestros(&m);
+         },
+         [] {
+             if (gl_crt)
+                 gl_crt->uso_maestros(nullptr);
+             if (gl_afectaciones_crt)
+                 gl_afectaciones_crt->uso_maestros(nullptr);
+         }},
         {nullptr, "gl_datos", [](DBConn& M, DBConn& D) { gl_datos = std::make_unique<Tdatos>(M, D); },
          liberador(gl_datos)},
         {nullptr, "gl_tipos_impresion",

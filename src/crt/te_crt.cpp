@@ -11,7 +11,6 @@
 #include "parties/te_empresa.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
-#include "reference/te_ciudades.h"
 #include "crt/te_crt_interno.h"
 
 #include <QHash>
@@ -263,19 +262,17 @@ crt::crt(DBConn& db)
     cons1.LeoCompleto = true;
     cons2.LeoCompleto = true;
     verifico_tablas();
-
-    // A city converted into another, or deleted, leaves no CRT naming it as destination.
-    static const bool registrado = [] {
-        agrego_reasignacion_ciudad([](int ciudad_origen, int ciudad_destino) {
-            if (gl_crt)
-                gl_crt->reasigno_ciudad(ciudad_origen, ciudad_destino);
-        });
-        return true;
-    }();
-    (void)registrado;
 }
 
 crt::~crt() = default;
+
+void crt::uso_maestros(const Maestros* maestros)
+{
+    if (maestros)
+        m_maestros.emplace(*maestros);
+    else
+        m_maestros.reset();
+}
 
 void crt::verifico_tablas()
 {

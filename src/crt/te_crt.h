@@ -13,6 +13,7 @@
 #include "database/dbobj.h"
 #include "base/lista_items.h"
 #include "database/vtxquery.h"
+#include "parties/maestros.h"
 
 #include <QDate>
 #include <QHash>
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace dravolt {
@@ -230,6 +232,11 @@ public:
 
     DBConn& base() const { return *m_db; }
 
+    // The master tables the lists name companies, customers, countries, cities and currencies
+    // from, handed by the program once they all exist (nullptr lets go of them). Until then the
+    // lists show those names empty.
+    void uso_maestros(const Maestros* maestros);
+
     // ---- The lines ----
     crt_lin& add();                         // a cleared line at the end
     crt_lin* get_item(int i) { return m_lineas.get_item(i); }   // position from 0; none past the end
@@ -368,6 +375,7 @@ private:
     TVtxQuery cons2;
     std::unique_ptr<afectaciones_crt> m_afectaciones;   // balances asked on this connection
     Coleccion<crt_lin> m_lineas;
+    std::optional<Maestros> m_maestros;                 // see uso_maestros
 };
 
 // The allocation questions: balances of CRT lines, partial CRTs, CRTs with balance and CRTs on
@@ -375,6 +383,9 @@ private:
 class afectaciones_crt {
 public:
     explicit afectaciones_crt(DBConn& db);
+
+    // The master tables the lists name customers from, as crt::uso_maestros.
+    void uso_maestros(const Maestros* maestros);
 
     // The line still has packages to carry (compared in thousandths).
     bool linea_de_crt_con_saldo(int crt, int linea);
@@ -390,6 +401,7 @@ public:
 
 private:
     TVtxQuery cons;
+    std::optional<Maestros> m_maestros;
 };
 
 // The stored form of a long description: tab, line feed and carriage return written as

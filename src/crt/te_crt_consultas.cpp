@@ -195,7 +195,7 @@ void crt::cargo_lista_por_empresa(ListaRegistros& lista, const QString& numero, 
     const QString& motor = cons.Database().TipoMotor;
     if (total > 0 && (motor == QLatin1String("SQLITE") || motor == QLatin1String("POSTGRESQL")))
         cons.SQL.Add(QStringLiteral("limit ") + n(total));
-    CacheNombres clientes_(nombre_cliente);
+    CacheNombres clientes_([this](int c) { return nombre_cliente(m_maestros, c); });
     int fila = 0;
     for (cons.Open(); !cons.Eof(); cons.Next()) {
         ++fila;
@@ -236,11 +236,19 @@ namespace {
 // The row of a CRT line in the listings: the CRT number, then its line, manifests, parties,
 // places and goods; the row carries the CRT key.
 struct NombresListado {
-    CacheNombres empresas{nombre_empresa};
-    CacheNombres paises{nombre_pais};
-    CacheNombres clientes{nombre_cliente};
-    CacheNombres ciudades{nombre_ciudad};
-    CacheNombres monedas{nombre_moneda};
+    explicit NombresListado(const std::optional<Maestros>& m)
+        : empresas([&m](int c) { return nombre_empresa(m, c); }),
+          paises([&m](int c) { return nombre_pais(m, c); }),
+          clientes([&m](int c) { return nombre_cliente(m, c); }),
+          ciudades([&m](int c) { return nombre_ciudad(m, c); }),
+          monedas([&m](int c) { return nombre_moneda(m, c); })
+    {
+    }
+    CacheNombres empresas;
+    CacheNombres paises;
+    CacheNombres clientes;
+    CacheNombres ciudades;
+    CacheNombres monedas;
 };
 
 }  // namespace
@@ -292,7 +300,7 @@ void crt::lleno_listado_lineas(ListaItems& lista)
 {
     lista.comienzo_cambios();
     lista.limpio();
-    NombresListado nombres;
+    NombresListado nombres(m_maestros);
     // "Mics afectados" counts, for each row, the manifests that carry that line of the CRT.
     QHash<int, QHash<int, int>> mics;
     for (cons.Open(); !cons.Eof(); cons.Next()) {
@@ -322,7 +330,7 @@ void crt::cargo_lv_mics_asociados_crt(ListaItems& lv, int codCrt)
                       QStringLiteral("ORDER BY m.codigo, mcl.linea")});
     lv.comienzo_cambios();
     lv.limpio();
-    CacheNombres empresas(nombre_empresa);
+    CacheNombres empresas([this](int c) { return nombre_empresa(m_maestros, c); });
     const QString dos = QStringLiteral("0.00");
     for (cons.Open(); !cons.Eof(); cons.Next()) {
         auto f = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsFloat(); };

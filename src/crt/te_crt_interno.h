@@ -101,30 +101,31 @@ inline bool leo_decimal(const QString& texto, double& valor)
     return ok;
 }
 
-// The names the lists show, from the global look-up objects (empty while one does not exist).
-inline QString nombre_cliente(int cod)
+// The names the lists show, from the master tables the object was handed (empty while it has
+// none, and for code 0).
+inline QString nombre_cliente(const std::optional<Maestros>& m, int cod)
 {
-    return gl_clientes && cod != 0 ? gl_clientes->doy_nombre(cod) : QString();
+    return m && cod != 0 ? m->clientela.doy_nombre(cod) : QString();
 }
 
-inline QString nombre_empresa(int cod)
+inline QString nombre_empresa(const std::optional<Maestros>& m, int cod)
 {
-    return gl_empresa && cod != 0 ? gl_empresa->doy_nombre(cod) : QString();
+    return m && cod != 0 ? m->companias.doy_nombre(cod) : QString();
 }
 
-inline QString nombre_pais(int cod)
+inline QString nombre_pais(const std::optional<Maestros>& m, int cod)
 {
-    return gl_paises && cod != 0 ? gl_paises->doy_nombre(cod) : QString();
+    return m && cod != 0 ? m->paises.doy_nombre(cod) : QString();
 }
 
-inline QString nombre_ciudad(int cod)
+inline QString nombre_ciudad(const std::optional<Maestros>& m, int cod)
 {
-    return gl_ciudades && cod != 0 ? gl_ciudades->Doy_nombre(cod) : QString();
+    return m && cod != 0 ? m->ciudades.Doy_nombre(cod) : QString();
 }
 
-inline QString nombre_moneda(int cod)
+inline QString nombre_moneda(const std::optional<Maestros>& m, int cod)
 {
-    return gl_monedas && cod != 0 ? gl_monedas->doy_nombre(cod) : QString();
+    return m && cod != 0 ? m->monedas.doy_nombre(cod) : QString();
 }
 
 // The text cut into consecutive pieces of at most `largo` characters, never splitting a

@@ -292,6 +292,14 @@ afectaciones_crt::afectaciones_crt(DBConn& db) : cons(db)
     cons.LeoCompleto = true;
 }
 
+void afectaciones_crt::uso_maestros(const Maestros* maestros)
+{
+    if (maestros)
+        m_maestros.emplace(*maestros);
+    else
+        m_maestros.reset();
+}
+
 bool afectaciones_crt::linea_de_crt_con_saldo(int crt, int linea)
 {
     double paquetes = 0;
@@ -360,7 +368,7 @@ void afectaciones_crt::cargo_crts_con_saldo(int empresa, ListaRegistros& lista)
                       QStringLiteral("and l.saldo=1"),
                       QStringLiteral("group by c.codigo,c.numero,c.remitente,c.destinatario"),
                       QStringLiteral("order by c.numero")});
-    CacheNombres clientes_(nombre_cliente);
+    CacheNombres clientes_([this](int c) { return nombre_cliente(m_maestros, c); });
     for (cons.Open(); !cons.Eof(); cons.Next()) {
         id_en_lista r;
         r.codigo = cons.FieldByName(QStringLiteral("codigo")).AsInteger();
@@ -385,7 +393,7 @@ void afectaciones_crt::cargo_crts_no_afectados(int empresa, ListaRegistros& list
                       QStringLiteral("group by c.codigo, c.numero, c.remitente, c.destinatario, c.fecha_creado"),
                       QStringLiteral("HAVING (SELECT count(cod_crt) FROM TR600008 WHERE cod_crt = c.codigo) = 0"),
                       QStringLiteral("order by c.numero")});
-    CacheNombres clientes_(nombre_cliente);
+    CacheNombres clientes_([this](int c) { return nombre_cliente(m_maestros, c); });
     for (cons.Open(); !cons.Eof(); cons.Next()) {
         id_en_lista r;
         r.codigo = cons.FieldByName(QStringLiteral("codigo")).AsInteger();

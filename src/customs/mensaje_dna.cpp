@@ -407,7 +407,7 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
     armo_paises_paso(o, l);
     l << QStringLiteral("</PaisesDePaso>");
     if (m.OEA.Count() > 0) {
-        QString oea = m.OEA.Xml();
+        QString oea = m.OEA.Xml(o.paises);
         if (oea.endsWith(QLatin1String("\r\n")))
             oea.chop(2);
         l << oea;

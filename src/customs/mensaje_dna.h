@@ -32,6 +32,7 @@ class Mic_linea;
 class propietarios;
 class semis;
 class Tipo_Doc_Personal;
+class TPaises;
 
 // The objects the message is written from.
 struct ObjetosMensajeDna {
@@ -49,6 +50,8 @@ struct ObjetosMensajeDna {
     aduanas* oficinas_aduana = nullptr;
     lugar_operativo* lugares_operativos = nullptr;
     Tipo_Doc_Personal* tipos_documento = nullptr;
+    // Optional: without it the authorised operators' countries are written empty.
+    TPaises* paises = nullptr;
 };
 
 // One manifest of the send queue.

@@ -14,7 +14,6 @@
 #include "parties/te_semis.h"
 #include "reference/obj_paises.h"
 #include "reference/te_aduanas.h"
-#include "reference/te_ciudades.h"
 #include "reference/utiles_referencia.h"
 #include "mic/te_mic_interno.h"
 
@@ -99,16 +98,6 @@ mic::mic(DBConn& db)
     cons_cuenta.LeoCompleto = true;
     inicializo();
     verifico_tablas();
-
-    // A city that is merged into another, or deleted, leaves no manifest naming it.
-    static const bool registrado = [] {
-        agrego_reasignacion_ciudad([](int ciudad_origen, int ciudad_destino) {
-            if (gl_mic)
-                gl_mic->reasigno_ciudad(ciudad_origen, ciudad_destino);
-        });
-        return true;
-    }();
-    (void)registrado;
 }
 
 mic::~mic() = default;

@@ -10,10 +10,8 @@
 
 namespace dravolt {
 
-void baja_chofer(int cod, const PasoBaja& en_manifiestos)
+void baja_chofer(chofer& choferes, camiones& camiones_, int cod, const PasoBaja& en_manifiestos)
 {
-    auto& choferes = objeto_creado(gl_chofer, "gl_chofer");
-    auto& camiones_ = objeto_creado(gl_camiones, "gl_camiones");
     Transaccion t(choferes.base());
     choferes.elimino(cod);
     camiones_.elimino_chofer(cod);
@@ -22,11 +20,8 @@ void baja_chofer(int cod, const PasoBaja& en_manifiestos)
     t.commit();
 }
 
-void baja_propietario(int cod)
+void baja_propietario(propietarios& duenos, camiones& camiones_, semis& semis_, int cod)
 {
-    auto& duenos = objeto_creado(gl_propietarios, "gl_propietarios");
-    auto& camiones_ = objeto_creado(gl_camiones, "gl_camiones");
-    auto& semis_ = objeto_creado(gl_semis, "gl_semis");
     Transaccion t(duenos.base());
     duenos.eliminar(cod);
     camiones_.eliminar_propietario(cod);
@@ -34,9 +29,8 @@ void baja_propietario(int cod)
     t.commit();
 }
 
-void baja_camion(int cod, const PasoBaja& en_manifiestos)
+void baja_camion(camiones& camiones_, int cod, const PasoBaja& en_manifiestos)
 {
-    auto& camiones_ = objeto_creado(gl_camiones, "gl_camiones");
     Transaccion t(camiones_.base());
     camiones_.eliminar(cod);
     if (en_manifiestos)
@@ -44,10 +38,8 @@ void baja_camion(int cod, const PasoBaja& en_manifiestos)
     t.commit();
 }
 
-void baja_semi(int cod, const PasoBaja& en_manifiestos)
+void baja_semi(semis& semis_, camiones& camiones_, int cod, const PasoBaja& en_manifiestos)
 {
-    auto& semis_ = objeto_creado(gl_semis, "gl_semis");
-    auto& camiones_ = objeto_creado(gl_camiones, "gl_camiones");
     Transaccion t(semis_.base());
     semis_.eliminar(cod);
     // No truck may keep naming a code the next new trailer (the highest code plus one) could take.
@@ -57,14 +49,13 @@ void baja_semi(int cod, const PasoBaja& en_manifiestos)
     t.commit();
 }
 
-void baja_representante(int cod)
+void baja_representante(representante& representantes, int cod)
 {
-    objeto_creado(gl_representante, "gl_representante").elimino(cod);
+    representantes.elimino(cod);
 }
 
-QString motivo_para_no_eliminar_cliente(int cod)
+QString motivo_para_no_eliminar_cliente(clientes& c, int cod)
 {
-    auto& c = objeto_creado(gl_clientes, "gl_clientes");
     if (!c.get_facturacion(cod))
         return QString();
     if (c.tieneFacturas(cod))
@@ -76,9 +67,8 @@ QString motivo_para_no_eliminar_cliente(int cod)
     return QString();
 }
 
-void baja_cliente(int cod, const PasoBaja& en_crts)
+void baja_cliente(clientes& c, int cod, const PasoBaja& en_crts)
 {
-    auto& c = objeto_creado(gl_clientes, "gl_clientes");
     Transaccion t(c.base());
     c.elimino(cod);
     if (en_crts)

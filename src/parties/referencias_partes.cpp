@@ -5,14 +5,14 @@
 
 namespace dravolt {
 
-QString nombre_pais_referencia(int codigo)
+QString nombre_pais_referencia(TPaises& paises, int codigo)
 {
-    return gl_paises ? gl_paises->doy_nombre(codigo) : QString();
+    return paises.doy_nombre(codigo);
 }
 
-QString nombre_tipo_doc_personal_referencia(int codigo)
+QString nombre_tipo_doc_personal_referencia(Tipo_Doc_Personal& tipos_documento, int codigo)
 {
-    return gl_tipo_doc_personal ? gl_tipo_doc_personal->doy_nombre(codigo) : QString();
+    return tipos_documento.doy_nombre(codigo);
 }
 
 }  // namespace dravolt

@@ -177,11 +177,12 @@ void camiones::eliminar_propietario(int cod_prop)
     ejecuto(QStringLiteral("update TR600005 set propietario=0 where propietario=") + numero(cod_prop));
 }
 
-void camiones::lleno_lista(ListaItems& lista, bool marcado, bool con_vencimiento)
+void camiones::lleno_lista(ListaItems& lista, propietarios& duenios, semis& semirremolques, dravolt::chofer& choferes,
+                           bool marcado, bool con_vencimiento)
 {
-    CacheNombres propietario_de([](int c) { return gl_propietarios ? gl_propietarios->doy_nombre(c) : QString(); });
-    CacheNombres semi_de([](int c) { return gl_semis ? gl_semis->doy_matricula(c) : QString(); });
-    CacheNombres chofer_de([](int c) { return gl_chofer ? gl_chofer->doy_nombre(c) : QString(); });
+    CacheNombres propietario_de([&duenios](int c) { return duenios.doy_nombre(c); });
+    CacheNombres semi_de([&semirremolques](int c) { return semirremolques.doy_matricula(c); });
+    CacheNombres chofer_de([&choferes](int c) { return choferes.doy_nombre(c); });
     cons.LeoCompleto = true;
     cons.Open();
     cons.LeoCompleto = false;
@@ -201,13 +202,12 @@ void camiones::lleno_lista(ListaItems& lista, bool marcado, bool con_vencimiento
     cons.Close();
 }
 
-void camiones::listaCamionesPorPropietario(ListaItems& lista, const QString& propietario_buscado,
+void camiones::listaCamionesPorPropietario(ListaItems& lista, propietarios& duenios, semis& semirremolques,
+                                           dravolt::chofer& choferes, const QString& propietario_buscado,
                                            const QString& matricula_buscada)
 {
     lista.limpio();
-    const int cod_prop = propietario_buscado.isEmpty() || !gl_propietarios
-                             ? 0
-                             : gl_propietarios->doy_codigo(propietario_buscado);
+    const int cod_prop = propietario_buscado.isEmpty() ? 0 : duenios.doy_codigo(propietario_buscado);
     cons.Close();
     cons.SQL.Clear();
     cons.SQL.Add(QStringLiteral("select * from TR600005"));
@@ -217,17 +217,18 @@ void camiones::listaCamionesPorPropietario(ListaItems& lista, const QString& pro
     if (!matricula_buscada.isEmpty())
         cons.SQL.Add(QStringLiteral("and matricula=") + comillas(matricula_buscada));
     cons.SQL.Add(QStringLiteral("order by matricula"));
-    lleno_lista(lista, false, true);
+    lleno_lista(lista, duenios, semirremolques, choferes, false, true);
 }
 
-void camiones::listaParaExportar(ListaItems& lista)
+void camiones::listaParaExportar(ListaItems& lista, propietarios& duenios, semis& semirremolques,
+                                 dravolt::chofer& choferes)
 {
     lista.limpio();
     cons.Close();
     cons.SQL.Clear();
     cons.SQL.Add(QStringLiteral("select * from TR600005"));
     cons.SQL.Add(QStringLiteral("order by matricula"));
-    lleno_lista(lista, true, false);
+    lleno_lista(lista, duenios, semirremolques, choferes, true, false);
 }
 
 }  // namespace dravolt

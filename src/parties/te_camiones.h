@@ -19,6 +19,10 @@ double arrastre_en_toneladas(double arrastre);
 // The same reading as an SQL expression over a column holding the stored value.
 QString arrastre_en_toneladas_sql(const QString& columna);
 
+class chofer;
+class propietarios;
+class semis;
+
 class camiones : public maestro {
 public:
     explicit camiones(DBConn& db);        // creates TR600005 and its two indexes when missing
@@ -42,10 +46,12 @@ public:
     QStringList matriculas_con_chofer(int cod);
     // Search list: the trucks of an owner (by name; empty: any) and of exactly a plate (empty:
     // any), ordered by plate: plate, owner, make, model, year, chassis, trailer plate, driver,
-    // three measures, policy number, expiry (dd/MM/yyyy; no expiry shows 30/12/1899).
-    void listaCamionesPorPropietario(ListaItems& lista, const QString& propietario, const QString& matricula);
+    // three measures, policy number, expiry (dd/MM/yyyy; no expiry shows 30/12/1899). The owner
+    // is looked up by name, and the owner, trailer and driver names read, in the tables handed.
+    void listaCamionesPorPropietario(ListaItems& lista, propietarios& duenios, semis& semirremolques,
+                                     dravolt::chofer& choferes, const QString& propietario, const QString& matricula);
     // Every truck, ticked, with the same columns up to the policy number.
-    void listaParaExportar(ListaItems& lista);
+    void listaParaExportar(ListaItems& lista, propietarios& duenios, semis& semirremolques, dravolt::chofer& choferes);
 
     int codigo = 0;
     QString matricula;
@@ -66,7 +72,8 @@ public:
 
 private:
     QStringList matriculas(const QStringList& lineas);   // the first column of every row
-    void lleno_lista(ListaItems& lista, bool marcado, bool con_vencimiento);
+    void lleno_lista(ListaItems& lista, propietarios& duenios, semis& semirremolques, dravolt::chofer& choferes,
+                     bool marcado, bool con_vencimiento);
 };
 
 extern std::unique_ptr<camiones> gl_camiones;

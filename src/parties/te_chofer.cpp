@@ -101,10 +101,10 @@ void chofer::cargo_combo(ListaItems& combo)
     cons.Close();
 }
 
-void chofer::lleno_lista(ListaItems& lista, bool marcado)
+void chofer::lleno_lista(ListaItems& lista, TPaises& paises, Tipo_Doc_Personal& tipos_documento, bool marcado)
 {
-    CacheNombres pais_de(nombre_pais_referencia);
-    CacheNombres tipo_de(nombre_tipo_doc_personal_referencia);
+    CacheNombres pais_de([&paises](int c) { return nombre_pais_referencia(paises, c); });
+    CacheNombres tipo_de([&tipos_documento](int c) { return nombre_tipo_doc_personal_referencia(tipos_documento, c); });
     cons.LeoCompleto = true;
     cons.Open();
     cons.LeoCompleto = false;
@@ -122,17 +122,18 @@ void chofer::lleno_lista(ListaItems& lista, bool marcado)
     cons.Close();
 }
 
-void chofer::listaParaExportar(ListaItems& lista)
+void chofer::listaParaExportar(ListaItems& lista, TPaises& paises, Tipo_Doc_Personal& tipos_documento)
 {
     lista.limpio();
     cons.Close();
     cons.SQL.Clear();
     cons.SQL.Add(QStringLiteral("select * from TR600028"));
     cons.SQL.Add(QStringLiteral("order by nombre"));
-    lleno_lista(lista, true);
+    lleno_lista(lista, paises, tipos_documento, true);
 }
 
-void chofer::listaPorNombreDocumento(ListaItems& lista, const QString& nombre_buscado, const QString& documento)
+void chofer::listaPorNombreDocumento(ListaItems& lista, TPaises& paises, Tipo_Doc_Personal& tipos_documento,
+                                     const QString& nombre_buscado, const QString& documento)
 {
     lista.limpio();
     cons.Close();
@@ -144,7 +145,7 @@ void chofer::listaPorNombreDocumento(ListaItems& lista, const QString& nombre_bu
     if (!documento.isEmpty())
         cons.SQL.Add(QStringLiteral("and ") + contiene(QStringLiteral("nro_doc"), documento));
     cons.SQL.Add(QStringLiteral("order by nombre"));
-    lleno_lista(lista, false);
+    lleno_lista(lista, paises, tipos_documento, false);
 }
 
 }  // namespace dravolt

@@ -8,6 +8,9 @@
 
 namespace dravolt {
 
+class Tipo_Doc_Personal;
+class TPaises;
+
 class chofer : public maestro {
 public:
     explicit chofer(DBConn& db);      // creates TR600028 and its two indexes when missing
@@ -23,10 +26,12 @@ public:
     int doy_codigo(const QString& nombre);        // the name trimmed and upper-cased first
     // Every name, ordered by name, each item carrying its driver's key.
     void cargo_combo(ListaItems& combo);
-    // Every driver, ticked: name, address, country, document type, number, telephone.
-    void listaParaExportar(ListaItems& lista);
+    // Every driver, ticked: name, address, country, document type, number, telephone; country
+    // and document type names from the tables handed (as in the search list).
+    void listaParaExportar(ListaItems& lista, TPaises& paises, Tipo_Doc_Personal& tipos_documento);
     // The drivers whose name and document number contain the texts (empty: any).
-    void listaPorNombreDocumento(ListaItems& lista, const QString& nombre, const QString& documento);
+    void listaPorNombreDocumento(ListaItems& lista, TPaises& paises, Tipo_Doc_Personal& tipos_documento,
+                                 const QString& nombre, const QString& documento);
 
     int Codigo = 0;                   // 0: a driver not saved yet
     QString nombre;
@@ -41,7 +46,7 @@ public:
     static constexpr int kNombre = 240, kDireccion = 240, kTelefono1 = 100, kNroDoc = 15;
 
 private:
-    void lleno_lista(ListaItems& lista, bool marcado);
+    void lleno_lista(ListaItems& lista, TPaises& paises, Tipo_Doc_Personal& tipos_documento, bool marcado);
 };
 
 extern std::unique_ptr<chofer> gl_chofer;

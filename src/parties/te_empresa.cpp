@@ -372,11 +372,11 @@ bool empresa::cargo_por_NumDocumento(const QString& num)
     return cargo(cod);
 }
 
-void empresa::listaParaExportar(ListaItems& lista)
+void empresa::listaParaExportar(ListaItems& lista, TPaises& paises, Tipo_Doc_Personal& tipos_documento)
 {
     lista.limpio();
-    CacheNombres pais_de(nombre_pais_referencia);
-    CacheNombres tipo_de(nombre_tipo_doc_personal_referencia);
+    CacheNombres pais_de([&paises](int c) { return nombre_pais_referencia(paises, c); });
+    CacheNombres tipo_de([&tipos_documento](int c) { return nombre_tipo_doc_personal_referencia(tipos_documento, c); });
     cons.Close();
     cons.SQL.Clear();
     cons.SQL.Add(QStringLiteral("SELECT * from TR600110 e, TR600010 a"));

@@ -17,6 +17,9 @@
 
 namespace dravolt {
 
+class Tipo_Doc_Personal;
+class TPaises;
+
 // One numbering row of a company.
 struct Numeracion {
     int pais = 0;                 // destination country; 0: the company's default row
@@ -84,8 +87,9 @@ public:
     // The company whose foreign document number is `num` trimmed; no row: false, record unchanged.
     bool cargo_por_NumDocumento(const QString& num);
     // Every own company, ticked, with all its columns (document type names, "SI"/"NO" for the
-    // authorised operator, the expiry as dd/MM/yyyy).
-    void listaParaExportar(ListaItems& lista);
+    // authorised operator, the expiry as dd/MM/yyyy); country and document type names from the
+    // tables handed.
+    void listaParaExportar(ListaItems& lista, TPaises& paises, Tipo_Doc_Personal& tipos_documento);
 
     // The next number for the country's row (exactly that country; "CRT" or "MIC"); `numero`
     // receives its counter. No row, or another kind: "" and 0.

@@ -136,11 +136,11 @@ bool propietarios::cargo_propietario(const QString& nom)
     return cargo(cod);
 }
 
-void propietarios::listaParaExportar(ListaItems& lista)
+void propietarios::listaParaExportar(ListaItems& lista, TPaises& paises, Tipo_Doc_Personal& tipos_documento)
 {
     lista.limpio();
-    CacheNombres pais_de(nombre_pais_referencia);
-    CacheNombres tipo_de(nombre_tipo_doc_personal_referencia);
+    CacheNombres pais_de([&paises](int c) { return nombre_pais_referencia(paises, c); });
+    CacheNombres tipo_de([&tipos_documento](int c) { return nombre_tipo_doc_personal_referencia(tipos_documento, c); });
     cons.Close();
     cons.SQL.Clear();
     cons.SQL.Add(QStringLiteral("select * from  TR600006"));

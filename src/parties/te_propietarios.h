@@ -8,6 +8,9 @@
 
 namespace dravolt {
 
+class Tipo_Doc_Personal;
+class TPaises;
+
 class propietarios : public maestro {
 public:
     explicit propietarios(DBConn& db);    // creates TR600006 and its two indexes when missing
@@ -25,8 +28,9 @@ public:
     void eliminar(int cod);                               // the row only; see bajas_maestros.h
     bool cargo_propietario(const QString& nom);           // the owner of exactly that name
     // Every owner, ticked: name, address, country, document type, number, representative's
-    // document type and number, telephones, fax, contact, mail, foreign document.
-    void listaParaExportar(ListaItems& lista);
+    // document type and number, telephones, fax, contact, mail, foreign document; country and
+    // document type names from the tables handed.
+    void listaParaExportar(ListaItems& lista, TPaises& paises, Tipo_Doc_Personal& tipos_documento);
 
     int codigo = 0;
     QString nombre;

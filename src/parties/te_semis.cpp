@@ -170,9 +170,9 @@ QString nombre_tipo_semi(int tipo)
     }
 }
 
-void semis::lleno_lista(ListaItems& lista, bool marcado)
+void semis::lleno_lista(ListaItems& lista, propietarios& duenios, bool marcado)
 {
-    CacheNombres propietario_de([](int c) { return gl_propietarios ? gl_propietarios->doy_nombre(c) : QString(); });
+    CacheNombres propietario_de([&duenios](int c) { return duenios.doy_nombre(c); });
     cons.LeoCompleto = true;
     cons.Open();
     cons.LeoCompleto = false;
@@ -190,13 +190,11 @@ void semis::lleno_lista(ListaItems& lista, bool marcado)
     cons.Close();
 }
 
-void semis::listaSemiPorPropietario(ListaItems& lista, const QString& propietario_buscado,
+void semis::listaSemiPorPropietario(ListaItems& lista, propietarios& duenios, const QString& propietario_buscado,
                                     const QString& matricula_buscada)
 {
     lista.limpio();
-    const int cod_prop = propietario_buscado.isEmpty() || !gl_propietarios
-                             ? 0
-                             : gl_propietarios->doy_codigo(propietario_buscado);
+    const int cod_prop = propietario_buscado.isEmpty() ? 0 : duenios.doy_codigo(propietario_buscado);
     cons.Close();
     cons.SQL.Clear();
     cons.SQL.Add(QStringLiteral("select * from TR600011"));
@@ -206,17 +204,17 @@ void semis::listaSemiPorPropietario(ListaItems& lista, const QString& propietari
     if (!matricula_buscada.isEmpty())
         cons.SQL.Add(QStringLiteral("and matricula=") + comillas(matricula_buscada));
     cons.SQL.Add(QStringLiteral("order by matricula"));
-    lleno_lista(lista, false);
+    lleno_lista(lista, duenios, false);
 }
 
-void semis::listaParaExportar(ListaItems& lista)
+void semis::listaParaExportar(ListaItems& lista, propietarios& duenios)
 {
     lista.limpio();
     cons.Close();
     cons.SQL.Clear();
     cons.SQL.Add(QStringLiteral("select * from TR600011"));
     cons.SQL.Add(QStringLiteral("order by matricula"));
-    lleno_lista(lista, true);
+    lleno_lista(lista, duenios, true);
 }
 
 }  // namespace dravolt

@@ -17,6 +17,8 @@ QString nombre_tipo_semi(int tipo);
 // every character other than 0-9 and A-Z dropped ("ab-123 " gives "AB123").
 QString normalizo_matricula(const QString& matricula);
 
+class propietarios;
+
 class semis : public maestro {
 public:
     explicit semis(DBConn& db);           // creates TR600011 and its two indexes when missing
@@ -38,9 +40,11 @@ public:
     void eliminar_propietario(int cod_prop);      // the owner's trailers get owner 0
     // Search list: the trailers of an owner (by name; empty: any) and of exactly a plate (empty:
     // any), ordered by plate: plate, owner, make, model, year, chassis, type name, three measures.
-    void listaSemiPorPropietario(ListaItems& lista, const QString& propietario, const QString& matricula);
+    // The owner is looked up by name, and the owner names read, in the owners handed.
+    void listaSemiPorPropietario(ListaItems& lista, propietarios& duenios, const QString& propietario,
+                                 const QString& matricula);
     // Every trailer, ticked, with the same columns.
-    void listaParaExportar(ListaItems& lista);
+    void listaParaExportar(ListaItems& lista, propietarios& duenios);
 
     int codigo = 0;
     QString matricula;
@@ -58,7 +62,7 @@ public:
     static constexpr int kMatricula = 10, kMarca = 50, kModelo = 50, kChassis = 50;
 
 private:
-    void lleno_lista(ListaItems& lista, bool marcado);
+    void lleno_lista(ListaItems& lista, propietarios& duenios, bool marcado);
 };
 
 extern std::unique_ptr<semis> gl_semis;

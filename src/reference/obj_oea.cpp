@@ -101,12 +101,12 @@ void TOperadoresEconomicosAutorizados::Salvo(int Cod)
     Modificado = false;
 }
 
-QString TOperadoresEconomicosAutorizados::Xml() const
+QString TOperadoresEconomicosAutorizados::Xml(TPaises* paises) const
 {
     const QString fin = QStringLiteral("\r\n");
     QString r = QStringLiteral("<OperadoresAutorizados>") + fin;
     for (const auto& o : m_items) {
-        const QString pais = gl_paises ? gl_paises->doy_codigo_pais(o->Pais) : QString();
+        const QString pais = paises ? paises->doy_codigo_pais(o->Pais) : QString();
         r += QStringLiteral("<OperadorAutorizado>") + fin;
         r += QStringLiteral("<OperadorPais>") + escapo_xml(pais) + QStringLiteral("</OperadorPais>") + fin;
         r += QStringLiteral("<OperadorEmpresa>") + escapo_xml(o->IdFiscal) + QStringLiteral("</OperadorEmpresa>") + fin;

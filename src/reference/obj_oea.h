@@ -16,6 +16,8 @@
 
 namespace dravolt {
 
+class TPaises;
+
 // The roles of the operators.
 class TRoles_OEA {
 public:
@@ -55,8 +57,9 @@ public:
     // ErrorBase before anything is written.
     void Salvo(int Cod);
     // The operators' fragment of the customs manifest message, every line ended by CR LF; each
-    // text value is escaped for XML.
-    QString Xml() const;
+    // text value is escaped for XML. The operator's country goes as its two-letter code from
+    // `paises`; without the country table (nullptr) it is written empty.
+    QString Xml(TPaises* paises) const;
     bool Esta_OEA(int pais, const QString& IdFiscal) const;
 
     bool Modificado = false;    // set by the list form after a change, cleared by Cargo and Salvo

@@ -8,6 +8,7 @@
 #include "printing/te_datos.h"
 #include "printing/tipos_impresion.h"
 #include "reference/te_bultos.h"
+#include "reference/te_ciudades.h"
 #include "reference/te_prorrateos.h"
 #include "app/tablas.h"
 #include "app/te_numera_mensajes.h"
@@ -195,6 +196,39 @@ TEST_F(PruebaInicio, UnaInstalacionNuevaArrancaYCreaSusObjetos)
     if (colmena.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(colmena.readAll().contains("quobrenit"));
     }
+}
+
+// The started program moves the documents that name a city when the city is converted into
+// another or deleted: the manifests' cities and the CRTs' destinations alike.
+TEST_F(PruebaInicio, ConvertirUnaCiudadMueveManifiestosYCrts)
+{
+    GrabadorMensajes g;
+    arranco(args());
+    ASSERT_FALSE(t->terminar);
+    ASSERT_TRUE(gl_ciudades && gl_mic && gl_crt);
+    gl_db_mic->ejecuto(QStringLiteral("insert into TR600098 (codigo, nombre, pais) values (40, 'RIVERA', 858)"));
+    gl_db_mic->ejecuto(QStringLiteral("insert into TR600098 (codigo, nombre, pais) values (41, 'RIVERA CENTRO', 858)"));
+    gl_crt->inicializo();
+    gl_crt->Numero = QStringLiteral("R-1");
+    gl_crt->destino = 40;
+    ASSERT_TRUE(gl_crt->salvo());
+    gl_mic->inicializo();
+    gl_mic->numero = QStringLiteral("M-1");
+    gl_mic->ciudad_partida = 40;
+    ASSERT_TRUE(gl_mic->salvo(false));
+    auto entero = [](const char* consulta) {
+        TVtxQuery q(*gl_db_mic);
+        q.SQL.Add(QString::fromUtf8(consulta));
+        q.Open();
+        return q.Eof() ? -1 : q.Fields(0).AsInteger();
+    };
+
+    gl_ciudades->ConviertoCiudad(40, 41);
+    EXPECT_EQ(entero("select destino from TR600004"), 41);
+    EXPECT_EQ(entero("select ciudad_partida from TR600007"), 41);
+    gl_ciudades->ConviertoCiudad(41, 0);
+    EXPECT_EQ(entero("select destino from TR600004"), 0);
+    EXPECT_EQ(entero("select ciudad_partida from TR600007"), 0);
 }
 
 TEST_F(PruebaInicio, UnaBaseNuevaRecibeLasPlantillasPredeterminadasUnaVez)

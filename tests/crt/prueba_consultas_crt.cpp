@@ -4,12 +4,69 @@
 #include "crt_prueba.h"
 
 #include "crt/descripciones_lineas.h"
+#include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "parties/te_propietarios.h"
+#include "parties/te_representante.h"
+#include "parties/te_semis.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_bultos.h"
 #include "reference/te_ciudades.h"
+#include "reference/te_tipo_doc_personal.h"
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
+
+namespace {
+
+// The move of the CRTs' destinations that the program adds at start-up when a city is converted
+// or deleted, added once for this test program: it acts on the CRT object of the moment.
+// The master tables on the test's database, as the program hands them to the CRT object.
+struct TablasMaestras {
+    explicit TablasMaestras(DBConn& db)
+        : companias(db), clientela(db, db), flota(db), semirremolques(db), choferes(db), duenios(db),
+          representantes(db), paises(db, QString()), ciudades(db), oficinas_aduana(db, db), lugares_operativos(db),
+          monedas(db, false), embalajes(db, db), tipos_documento(db)
+    {
+    }
+    Maestros maestros()
+    {
+        return Maestros{companias, clientela, flota, semirremolques, choferes, duenios, representantes, paises,
+                        ciudades, oficinas_aduana, lugares_operativos, monedas, embalajes, tipos_documento};
+    }
+    empresa companias;
+    clientes clientela;
+    camiones flota;
+    semis semirremolques;
+    chofer choferes;
+    propietarios duenios;
+    representante representantes;
+    TPaises paises;
+    Ciudades ciudades;
+    aduanas oficinas_aduana;
+    lugar_operativo lugares_operativos;
+    Tmonedas monedas;
+    bultos embalajes;
+    Tipo_Doc_Personal tipos_documento;
+};
+
+void muevo_ciudades_de_los_crt()
+{
+    static const bool agregado = [] {
+        agrego_reasignacion_ciudad([](int desde, int hacia) {
+            if (gl_crt)
+                gl_crt->reasigno_ciudad(desde, hacia);
+        });
+        return true;
+    }();
+    (void)agregado;
+}
+
+}  // namespace
 
 class ConsultasCrt : public PruebaCrt {
 protected:
@@ -176,8 +233,9 @@ TEST_P(ConsultasCrt, ListadoDeCrts)
     ejecuto(QStringLiteral("create table DUA00007 (codigo integer, nombre varchar(100), tipo integer)"));
     ejecuto(QStringLiteral("insert into DUA00007 (codigo, nombre, tipo) values (858, 'URUGUAY', 1)"));
     ejecuto(QStringLiteral("insert into DUA00007 (codigo, nombre, tipo) values (32, 'ARGENTINA', 1)"));
-    gl_paises = std::make_unique<TPaises>(db(), QString());
-    gl_monedas = std::make_unique<Tmonedas>(db(), false);
+    TablasMaestras tablas(db());
+    const Maestros maestros = tablas.maestros();
+    obj->uso_maestros(&maestros);
 
     obj->inicializo();
     obj->Numero = QStringLiteral("B-2");
@@ -217,6 +275,16 @@ TEST_P(ConsultasCrt, ListadoDeCrts)
     EXPECT_EQ(lista.items[0].codigo, b2);
     EXPECT_EQ(lista.items[1].columnas.value(1), QStringLiteral("2"));
     EXPECT_EQ(lista.items[1].columnas.value(2), QStringLiteral("1"));
+    // Once it lets go of the master tables the names go empty, the rest unchanged.
+    obj->uso_maestros(nullptr);
+    ListaEnMemoria sin_nombres;
+    obj->cargo_crts_listado_completo(1, QStringLiteral("20240301"), QStringLiteral("20240331"), sin_nombres, false,
+                                     QString());
+    ASSERT_EQ(sin_nombres.cantidad(), 2);
+    QStringList esperadas = lista.items[0].columnas;
+    esperadas[4] = esperadas[6] = esperadas[17] = QString();
+    EXPECT_EQ(sin_nombres.items[0].columnas, esperadas);
+    obj->uso_maestros(&maestros);
     // A third manifest carrying line 1 twice counts once; line 2 keeps its one; a line no
     // manifest carries shows 0.
     afecto(3, b2, 1, 0);
@@ -343,6 +411,7 @@ TEST_P(ConsultasCrt, ClienteEliminadoYCiudadReasignada)
 
 TEST_P(ConsultasCrt, CiudadConvertidaEnOtra)
 {
+    muevo_ciudades_de_los_crt();
     Ciudades ciudades(db());
     ejecuto(QStringLiteral("insert into TR600098 (codigo, nombre, pais) values (40, 'RIVERA', 858)"));
     ejecuto(QStringLiteral("insert into TR600098 (codigo, nombre, pais) values (41, 'RIVERA CENTRO', 858)"));

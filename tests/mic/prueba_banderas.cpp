@@ -14,6 +14,20 @@ using namespace dravolt::pruebas;
 
 namespace {
 
+// The move of the manifests' cities that the program adds at start-up when a city is converted or
+// deleted, added once for this test program: it acts on the manifest object of the moment.
+void muevo_ciudades_de_los_manifiestos()
+{
+    static const bool agregado = [] {
+        agrego_reasignacion_ciudad([](int desde, int hacia) {
+            if (gl_mic)
+                gl_mic->reasigno_ciudad(desde, hacia);
+        });
+        return true;
+    }();
+    (void)agregado;
+}
+
 class BanderasMic : public PruebaMic {
 protected:
     int manifiesto(const QString& numero)
@@ -310,6 +324,7 @@ TEST_P(BanderasMic, CiudadReasignadaEnCabezalYPaisesDePaso)
     EXPECT_EQ(filas(QStringLiteral("select ciudad_entrada, ciudad_salida from TR600016")), QStringList{"7|6"});
 
     // Deleting a city through the cities object clears it everywhere in the manifests.
+    muevo_ciudades_de_los_manifiestos();
     gl_ciudades = std::make_unique<Ciudades>(db());
     ejecuto(QStringLiteral("insert into TR600098 (codigo, nombre, pais) values (6, 'RIVERA', 858)"));
     gl_ciudades->ConviertoCiudad(6, 0);
@@ -339,7 +354,7 @@ TEST_P(BanderasMic, ChoferCamionYSemiBorrados)
     m().semi = 4;
     ASSERT_TRUE(m().salvo(false));
 
-    baja_chofer(8, [](int cod) { gl_mic->elimino_chofer(cod); });
+    baja_chofer(*gl_chofer, *gl_camiones, 8, [](int cod) { gl_mic->elimino_chofer(cod); });
     EXPECT_EQ(filas(QStringLiteral("select numero, chofer, segundoChofer from TR600007 order by numero")),
               (QStringList{"C-1|0|0", "C-2|9|0"}));
     m().eliminar_camion(3);

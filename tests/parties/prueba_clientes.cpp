@@ -266,23 +266,24 @@ TEST_P(PruebaClientes, BajaBorraAdendasYConsultaLasTablasViejas)
     EXPECT_FALSE(c.get_facturacion(b));
     EXPECT_FALSE(c.get_facturacion(999));
     EXPECT_FALSE(c.tieneFacturas(a));
-    EXPECT_EQ(motivo_para_no_eliminar_cliente(a), QString());
+    EXPECT_EQ(motivo_para_no_eliminar_cliente(c, a), QString());
 
     ejecuto(QStringLiteral("create table TR000046 (numero integer, cod_cli integer)"));
     ejecuto(QStringLiteral("insert into TR000046 values (1, %1)").arg(a));
     ejecuto(QStringLiteral("create table TR000043 (numero integer, cod_cli integer)"));
     EXPECT_FALSE(c.tieneFacturas(a));
     EXPECT_TRUE(c.tieneRecibos(a));
-    EXPECT_EQ(motivo_para_no_eliminar_cliente(a),
+    EXPECT_EQ(motivo_para_no_eliminar_cliente(c, a),
               QStringLiteral("No se puede eliminar el cliente porque tiene recibos asociados"));
     ejecuto(QStringLiteral("insert into TR000043 values (7, %1)").arg(a));
-    EXPECT_EQ(motivo_para_no_eliminar_cliente(a),
+    EXPECT_EQ(motivo_para_no_eliminar_cliente(c, a),
               QStringLiteral("No se puede eliminar el cliente porque tiene facturas asociadas"));
-    EXPECT_EQ(motivo_para_no_eliminar_cliente(b), QString());     // not invoiced: only the question
+    EXPECT_EQ(motivo_para_no_eliminar_cliente(c, b), QString());     // not invoiced: only the question
 
     ejecuto(QStringLiteral("create table CRTS (codigo integer, remitente integer)"));
     ejecuto(QStringLiteral("insert into CRTS values (1, %1)").arg(a));
-    baja_cliente(a, [&](int cod) { ejecuto(QStringLiteral("update CRTS set remitente=0 where remitente=%1").arg(cod)); });
+    baja_cliente(c, a,
+                 [&](int cod) { ejecuto(QStringLiteral("update CRTS set remitente=0 where remitente=%1").arg(cod)); });
     EXPECT_EQ(cuento(QStringLiteral("iclientes"), QStringLiteral("codigo = %1").arg(a)), 0);
     EXPECT_EQ(cuento(QStringLiteral("TR600001"), QStringLiteral("codigo = %1").arg(a)), 0);
     EXPECT_EQ(cuento(QStringLiteral("iclientesAdendas")), 0);

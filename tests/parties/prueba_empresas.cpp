@@ -180,7 +180,7 @@ TEST_P(PruebaEmpresas, EmpresaPropiaConDatosAduanerosYExportacion)
     EXPECT_EQ(e.codigo, k);      // unchanged
 
     ListaEnMemoria lista;
-    e.listaParaExportar(lista);
+    e.listaParaExportar(lista, *gl_paises, *gl_tipo_doc_personal);
     ASSERT_EQ(lista.cantidad(), 1);
     EXPECT_EQ(lista.items[0].codigo, k);
     EXPECT_TRUE(lista.items[0].marcado);
@@ -199,7 +199,7 @@ TEST_P(PruebaEmpresas, EmpresaPropiaConDatosAduanerosYExportacion)
     e.salvo();
     EXPECT_EQ(cuento(QStringLiteral("TR600010")), 1);
     EXPECT_EQ(texto(QStringLiteral("select vencimiento_seguro from TR600010")), QStringLiteral("18991230"));
-    e.listaParaExportar(lista);
+    e.listaParaExportar(lista, *gl_paises, *gl_tipo_doc_personal);
     EXPECT_EQ(lista.items[0].columnas.value(15), QStringLiteral("NO"));
     EXPECT_EQ(lista.items[0].columnas.value(19), QString());
 }

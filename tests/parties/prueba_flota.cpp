@@ -23,6 +23,11 @@ protected:
         gl_propietarios = std::make_unique<propietarios>(db());
         columnas_de_actualizaciones();
     }
+    // The trucks' search list, the names read in the fleet objects of the test.
+    void lista_camiones(ListaItems& lista, const QString& propietario, const QString& matricula)
+    {
+        gl_camiones->listaCamionesPorPropietario(lista, *gl_propietarios, *gl_semis, *gl_chofer, propietario, matricula);
+    }
     int nuevo_chofer(const QString& nombre, const QString& doc = QString())
     {
         gl_chofer->inicializo();
@@ -187,7 +192,8 @@ TEST_P(PruebaFlota, ChoferesListaDeBusquedaYExportacion)
     };
     for (const auto& c : casos) {
         ListaEnMemoria lista;
-        gl_chofer->listaPorNombreDocumento(lista, u8(c.nombre), u8(c.documento));
+        gl_chofer->listaPorNombreDocumento(lista, *gl_paises, *gl_tipo_doc_personal, u8(c.nombre),
+                                           u8(c.documento));
         std::vector<QString> textos;
         for (const auto& i : lista.items)
             textos.push_back(i.texto());
@@ -201,7 +207,7 @@ TEST_P(PruebaFlota, ChoferesListaDeBusquedaYExportacion)
 
     ListaEnMemoria exportar;
     exportar.agrego(QStringLiteral("viejo"), 9);
-    gl_chofer->listaParaExportar(exportar);
+    gl_chofer->listaParaExportar(exportar, *gl_paises, *gl_tipo_doc_personal);
     ASSERT_EQ(exportar.cantidad(), 4);
     const auto zoilo = std::find_if(exportar.items.begin(), exportar.items.end(),
                                     [](const ItemLista& i) { return i.texto() == QStringLiteral("ZOILO"); });
@@ -279,8 +285,8 @@ TEST_P(PruebaFlota, PropietarioGuardaYCargaTodasLasColumnas)
     p.rol = QStringLiteral("R-9");
     p.salvo();
     ListaEnMemoria lista;
-    p.listaParaExportar(lista);
-    p.listaParaExportar(lista);        // filled twice: each owner once
+    p.listaParaExportar(lista, *gl_paises, *gl_tipo_doc_personal);
+    p.listaParaExportar(lista, *gl_paises, *gl_tipo_doc_personal);     // filled twice: each owner once
     ASSERT_EQ(lista.cantidad(), 1);
     EXPECT_EQ(lista.items[0].columnas,
               (QStringList{QStringLiteral("O'HARA SRL"), QStringLiteral(" CALLE 1 "), QStringLiteral("URUGUAY"),
@@ -385,7 +391,7 @@ TEST_P(PruebaFlota, CamionesListaPorPropietario)
     gl_camiones->salvo();
 
     ListaEnMemoria lista;
-    gl_camiones->listaCamionesPorPropietario(lista, QStringLiteral("DUENO"), QString());
+    lista_camiones(lista, QStringLiteral("DUENO"), QString());
     ASSERT_EQ(lista.cantidad(), 1);
     EXPECT_EQ(lista.items[0].columnas,
               (QStringList{QStringLiteral("BBB222"), QStringLiteral("DUENO"), QString(), QString(), QStringLiteral("0"),
@@ -393,18 +399,18 @@ TEST_P(PruebaFlota, CamionesListaPorPropietario)
                            QStringLiteral("0.000"), QStringLiteral("0.000"), QStringLiteral("P1"),
                            QStringLiteral("31/01/2026")}));
     // An owner name nobody has filters on owner 0: the trucks without owner.
-    gl_camiones->listaCamionesPorPropietario(lista, QStringLiteral("NADIE"), QString());
+    lista_camiones(lista, QStringLiteral("NADIE"), QString());
     ASSERT_EQ(lista.cantidad(), 1);
     EXPECT_EQ(lista.items[0].texto(), QStringLiteral("AAA111"));
     EXPECT_EQ(lista.items[0].columnas.last(), QString());   // no expiry: an empty cell
     // The plate is an exact match, not a pattern.
-    gl_camiones->listaCamionesPorPropietario(lista, QString(), QStringLiteral("AAA%"));
+    lista_camiones(lista, QString(), QStringLiteral("AAA%"));
     EXPECT_EQ(lista.cantidad(), 0);
-    gl_camiones->listaCamionesPorPropietario(lista, QString(), QString());
+    lista_camiones(lista, QString(), QString());
     EXPECT_EQ(lista.textos(), (QStringList{QStringLiteral("AAA111"), QStringLiteral("BBB222")}));
 
     ListaEnMemoria exportar;
-    gl_camiones->listaParaExportar(exportar);
+    gl_camiones->listaParaExportar(exportar, *gl_propietarios, *gl_semis, *gl_chofer);
     ASSERT_EQ(exportar.cantidad(), 2);
     EXPECT_EQ(exportar.items[1].columnas.size(), 12);     // no expiry column
     EXPECT_TRUE(exportar.items[1].marcado);
@@ -450,7 +456,7 @@ TEST_P(PruebaFlota, SemisListaMuestraSuTipoDeSemi)
     nuevo_semi(QStringLiteral("REM002"), p, 1);
     nuevo_semi(QStringLiteral("REM001"), 0, 0);
     ListaEnMemoria lista;
-    gl_semis->listaSemiPorPropietario(lista, QString(), QString());
+    gl_semis->listaSemiPorPropietario(lista, *gl_propietarios, QString(), QString());
     ASSERT_EQ(lista.cantidad(), 2);
     EXPECT_EQ(lista.items[0].columnas,
               (QStringList{QStringLiteral("REM001"), QString(), QString(), QString(), QStringLiteral("0"), QString(),
@@ -459,12 +465,12 @@ TEST_P(PruebaFlota, SemisListaMuestraSuTipoDeSemi)
     EXPECT_EQ(lista.items[1].columnas[1], QStringLiteral("DUENO"));
     // The trailer's own kind, never the transport mode that shares its code.
     EXPECT_EQ(lista.items[1].columnas[6], QStringLiteral("Acoplado"));
-    gl_semis->listaSemiPorPropietario(lista, QStringLiteral("DUENO"), QString());
+    gl_semis->listaSemiPorPropietario(lista, *gl_propietarios, QStringLiteral("DUENO"), QString());
     EXPECT_EQ(lista.textos(), QStringList{QStringLiteral("REM002")});
-    gl_semis->listaSemiPorPropietario(lista, QString(), QStringLiteral("REM001"));
+    gl_semis->listaSemiPorPropietario(lista, *gl_propietarios, QString(), QStringLiteral("REM001"));
     EXPECT_EQ(lista.textos(), QStringList{QStringLiteral("REM001")});
     ListaEnMemoria exportar;
-    gl_semis->listaParaExportar(exportar);
+    gl_semis->listaParaExportar(exportar, *gl_propietarios);
     EXPECT_EQ(exportar.cantidad(), 2);
     EXPECT_TRUE(exportar.items[0].marcado && exportar.items[1].marcado);
 }
@@ -568,13 +574,15 @@ TEST_P(PruebaFlota, BajaDeChoferDejaCamionesYManifiestosSinEl)
     nuevo_camion(QStringLiteral("A1"), 0, juan);
     nuevo_camion(QStringLiteral("A2"), 0, pepe);
     ejecuto(QStringLiteral("insert into MANIF values (1, %1)").arg(juan));
-    baja_chofer(juan, [&](int cod) { ejecuto(QStringLiteral("update MANIF set chofer=0 where chofer=%1").arg(cod)); });
+    baja_chofer(*gl_chofer, *gl_camiones, juan,
+                [&](int cod) { ejecuto(QStringLiteral("update MANIF set chofer=0 where chofer=%1").arg(cod)); });
     EXPECT_EQ(cuento(QStringLiteral("TR600028")), 1);
     EXPECT_EQ(cuento(QStringLiteral("TR600005"), QStringLiteral("chofer = %1").arg(juan)), 0);
     EXPECT_EQ(cuento(QStringLiteral("TR600005"), QStringLiteral("chofer = %1").arg(pepe)), 1);
     EXPECT_EQ(cuento(QStringLiteral("MANIF"), QStringLiteral("chofer = 0")), 1);
     // When the manifests' step fails, nothing is deleted.
-    EXPECT_THROW(baja_chofer(pepe, [&](int) { ejecuto(QStringLiteral("update NO_EXISTE set x=0 where x=1")); }),
+    EXPECT_THROW(baja_chofer(*gl_chofer, *gl_camiones, pepe,
+                             [&](int) { ejecuto(QStringLiteral("update NO_EXISTE set x=0 where x=1")); }),
                  ErrorBD);
     EXPECT_EQ(cuento(QStringLiteral("TR600028"), QStringLiteral("codigo = %1").arg(pepe)), 1);
     EXPECT_EQ(cuento(QStringLiteral("TR600005"), QStringLiteral("chofer = %1").arg(pepe)), 1);
@@ -586,13 +594,13 @@ TEST_P(PruebaFlota, BajaDePropietarioCamionSemi)
     const int p = nuevo_propietario(QStringLiteral("DUENO"));
     const int s = nuevo_semi(QStringLiteral("R1"), p);
     const int c = nuevo_camion(QStringLiteral("C1"), p, 0, s);
-    baja_propietario(p);
+    baja_propietario(*gl_propietarios, *gl_camiones, *gl_semis, p);
     EXPECT_EQ(cuento(QStringLiteral("TR600006")), 0);
     EXPECT_EQ(cuento(QStringLiteral("TR600005"), QStringLiteral("propietario = 0")), 1);
     EXPECT_EQ(cuento(QStringLiteral("TR600011"), QStringLiteral("propietario = 0")), 1);
 
     int manifiestos_semi = -1;
-    baja_semi(s, [&](int cod) { manifiestos_semi = cod; });
+    baja_semi(*gl_semis, *gl_camiones, s, [&](int cod) { manifiestos_semi = cod; });
     EXPECT_EQ(manifiestos_semi, s);
     EXPECT_EQ(cuento(QStringLiteral("TR600011")), 0);
     // The truck no longer names the trailer, so the next new trailer, which may take the same
@@ -602,11 +610,11 @@ TEST_P(PruebaFlota, BajaDePropietarioCamionSemi)
     const int nuevo = nuevo_semi(QStringLiteral("R2"), 0);
     EXPECT_EQ(cuento(QStringLiteral("TR600005"), QStringLiteral("acoplado = %1").arg(nuevo)), 0);
     ListaEnMemoria lista;
-    gl_camiones->listaCamionesPorPropietario(lista, QString(), QString());
+    lista_camiones(lista, QString(), QString());
     ASSERT_EQ(lista.cantidad(), 1);
     EXPECT_EQ(lista.items[0].columnas[6], QString());
 
-    baja_camion(c);
+    baja_camion(*gl_camiones, c);
     EXPECT_EQ(cuento(QStringLiteral("TR600005")), 0);
 }
 

@@ -124,7 +124,7 @@ TEST_P(ListadosFlota, CamionesPorPropietarioYMatricula)
     EXPECT_EQ(fila->text(12), "");       // a truck without insurance expiry: an empty cell
 
     // An owner deleted meanwhile filters on owner 0: the trucks without owner.
-    baja_propietario(dueno_a);
+    baja_propietario(*gl_propietarios, *gl_camiones, *gl_semis, dueno_a);
     pulso(f.Button1);
     EXPECT_EQ(columna0(f.lista), (QStringList{"ABC12", "XYZ9"}));
 }

@@ -71,7 +71,7 @@ TEST_P(PruebaRepresentante, BusquedasPorDocumentoYNombre)
     r.cargo_combo(combo);
     EXPECT_EQ(combo.textos(), (QStringList{QStringLiteral("ANA O'NEIL"), QStringLiteral("BRUNO")}));
     EXPECT_EQ(combo.codigos(), (std::vector<int>{a, b}));
-    baja_representante(a);
+    baja_representante(r, a);
     EXPECT_EQ(r.doy_codigo(QStringLiteral("ANA O'NEIL")), 0);
 }
 

@@ -13,7 +13,7 @@ class OperadoresBD : public PruebaReferencia {
 protected:
     void TearDown() override
     {
-        gl_paises.reset();
+        paises.reset();
         PruebaReferencia::TearDown();
     }
     void creo_paises()
@@ -22,8 +22,9 @@ protected:
                                        "codigo_pais varchar(2))"),
                         QStringLiteral("insert into DUA00007 values (858, 'URUGUAY', 1, 'UY')"),
                         QStringLiteral("insert into DUA00007 values (32, 'ARGENTINA', 1, NULL)")});
-        gl_paises = std::make_unique<TPaises>(dna());
+        paises = std::make_unique<TPaises>(dna());
     }
+    std::unique_ptr<TPaises> paises;     // made by creo_paises
     static void agrego(TOperadoresEconomicosAutorizados& l, int pais, const QString& id, const QString& rol)
     {
         auto& o = l.add();
@@ -91,10 +92,10 @@ TEST_P(OperadoresBD, FragmentoDelMensajeConTextosEscapados)
 {
     creo_paises();
     TOperadoresEconomicosAutorizados l(mic());
-    EXPECT_EQ(l.Xml(), QStringLiteral("<OperadoresAutorizados>\r\n</OperadoresAutorizados>\r\n"));
+    EXPECT_EQ(l.Xml(paises.get()), QStringLiteral("<OperadoresAutorizados>\r\n</OperadoresAutorizados>\r\n"));
     agrego(l, 858, QStringLiteral("A&B<1>"), QStringLiteral("E\"X"));
     agrego(l, 32, QStringLiteral("20-1"), QStringLiteral("IMP"));
-    EXPECT_EQ(l.Xml(), QStringLiteral("<OperadoresAutorizados>\r\n"
+    EXPECT_EQ(l.Xml(paises.get()), QStringLiteral("<OperadoresAutorizados>\r\n"
                                       "<OperadorAutorizado>\r\n"
                                       "<OperadorPais>UY</OperadorPais>\r\n"
                                       "<OperadorEmpresa>A&amp;B&lt;1&gt;</OperadorEmpresa>\r\n"
@@ -106,6 +107,11 @@ TEST_P(OperadoresBD, FragmentoDelMensajeConTextosEscapados)
                                       "<OperadorRol>IMP</OperadorRol>\r\n"
                                       "</OperadorAutorizado>\r\n"
                                       "</OperadoresAutorizados>\r\n"));
+    // Without the country table every country goes empty, the rest unchanged.
+    QString sin_paises = l.Xml(paises.get());
+    sin_paises.replace(QStringLiteral("<OperadorPais>UY</OperadorPais>"),
+                       QStringLiteral("<OperadorPais></OperadorPais>"));
+    EXPECT_EQ(l.Xml(nullptr), sin_paises);
 }
 
 TEST_P(OperadoresBD, MismoPaisEIdentificadorDosVeces)

@@ -1,6 +1,7 @@
 #include "app/forms/acciones_partes.h"
 
 #include "app/forms/principal.h"
+#include "base/errores.h"
 #include "base/mensajes.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
@@ -146,14 +147,14 @@ void eliminar_cliente(TPrincipal& p)
                                          [](ListaItems& l) { gl_clientes->cargo_combo(l, true); });
     if (!elegido || elegido->codigo <= 0)
         return;
-    const QString motivo = motivo_para_no_eliminar_cliente(elegido->codigo);
+    const QString motivo = motivo_para_no_eliminar_cliente(*gl_clientes, elegido->codigo);
     if (!motivo.isEmpty()) {
         muestro_mensaje_error(motivo);
         return;
     }
     if (!pregunto_advertencia(QStringLiteral("Seguro desea eliminar el Cliente ") + elegido->texto + QLatin1Char('?')))
         return;
-    baja_cliente(elegido->codigo, en_crts_cliente());
+    baja_cliente(*gl_clientes, elegido->codigo, en_crts_cliente());
 }
 
 // --- Own companies -------------------------------------------------------------------------
@@ -216,7 +217,7 @@ void eliminar_representante(TPrincipal& p)
     if (!pregunto_informacion(QStringLiteral("Seguro desea eliminar al Representante ") + elegido->texto
                               + QLatin1Char('?')))
         return;
-    baja_representante(elegido->codigo);
+    baja_representante(objeto_creado(gl_representante, "gl_representante"), elegido->codigo);
 }
 
 // --- Owners --------------------------------------------------------------------------------
@@ -255,7 +256,8 @@ void eliminar_propietario(TPrincipal& p)
     if (!pregunto_informacion(QStringLiteral("Seguro desea eliminar el propietario ") + gl_propietarios->nombre
                               + QLatin1Char('?')))
         return;
-    baja_propietario(elegido->codigo);
+    baja_propietario(objeto_creado(gl_propietarios, "gl_propietarios"), objeto_creado(gl_camiones, "gl_camiones"),
+                     objeto_creado(gl_semis, "gl_semis"), elegido->codigo);
 }
 
 // --- Trucks --------------------------------------------------------------------------------
@@ -295,7 +297,7 @@ void eliminar_camion(TPrincipal& p)
                                            mic::UsoFlota::Camion, elegido->codigo, {});
     if (!pregunto_informacion(pregunta))
         return;
-    baja_camion(elegido->codigo, en_manifiestos_camion());
+    baja_camion(objeto_creado(gl_camiones, "gl_camiones"), elegido->codigo, en_manifiestos_camion());
 }
 
 // --- Trailers ------------------------------------------------------------------------------
@@ -336,7 +338,8 @@ void eliminar_semi(TPrincipal& p)
                                            gl_camiones ? gl_camiones->matriculas_con_semi(elegido->codigo) : QStringList());
     if (!pregunto_informacion(pregunta))
         return;
-    baja_semi(elegido->codigo, en_manifiestos_semi());
+    baja_semi(objeto_creado(gl_semis, "gl_semis"), objeto_creado(gl_camiones, "gl_camiones"), elegido->codigo,
+              en_manifiestos_semi());
 }
 
 // --- Drivers -------------------------------------------------------------------------------
@@ -377,7 +380,8 @@ void eliminar_chofer(TPrincipal& p)
                                            gl_camiones ? gl_camiones->matriculas_con_chofer(elegido->codigo) : QStringList());
     if (!pregunto_informacion(pregunta))
         return;
-    baja_chofer(elegido->codigo, en_manifiestos_chofer());
+    baja_chofer(objeto_creado(gl_chofer, "gl_chofer"), objeto_creado(gl_camiones, "gl_camiones"), elegido->codigo,
+                en_manifiestos_chofer());
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "office/forms/frmexportar.h"
 
 #include "widgets/listviewex.h"
+#include "base/errores.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_empresa.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
 #include "reference/forms/utiles_formularios.h"
+#include "reference/obj_paises.h"
+#include "reference/te_tipo_doc_personal.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -136,6 +139,14 @@ TformExportar::TformExportar(QWidget* parent) : QDialog(parent)
             [this] { paginas->setCurrentIndex((paginas->currentIndex() + 1) % paginas->count()); });
 }
 
+namespace {
+
+// The tables the lists name countries and document types from.
+TPaises& paises() { return objeto_creado(gl_paises, "gl_paises"); }
+Tipo_Doc_Personal& tipos_documento() { return objeto_creado(gl_tipo_doc_personal, "gl_tipo_doc_personal"); }
+
+}  // namespace
+
 void TformExportar::cargo_form()
 {
     for (QLabel* l : {lblManifiestos, lblPropietarios, lblEmpresas, lblCamiones, lblSemis, lblChoferes})
@@ -146,7 +157,7 @@ void TformExportar::btnListarPropietariosClick()
 {
     listo(lvPropietarios, lblPropietarios, " propietarios", [](ListaItems& l) {
         if (gl_propietarios)
-            gl_propietarios->listaParaExportar(l);
+            gl_propietarios->listaParaExportar(l, paises(), tipos_documento());
     });
 }
 
@@ -154,7 +165,7 @@ void TformExportar::btnEmpresasClick()
 {
     listo(lvEmpresas, lblEmpresas, " empresas", [](ListaItems& l) {
         if (gl_empresa)
-            gl_empresa->listaParaExportar(l);
+            gl_empresa->listaParaExportar(l, paises(), tipos_documento());
     });
 }
 
@@ -162,7 +173,8 @@ void TformExportar::btnListarCamionesClick()
 {
     listo(lvCamiones, lblCamiones, " camiones", [](ListaItems& l) {
         if (gl_camiones)
-            gl_camiones->listaParaExportar(l);
+            gl_camiones->listaParaExportar(l, objeto_creado(gl_propietarios, "gl_propietarios"),
+                                           objeto_creado(gl_semis, "gl_semis"), objeto_creado(gl_chofer, "gl_chofer"));
     });
 }
 
@@ -170,7 +182,7 @@ void TformExportar::btnListarSemiClick()
 {
     listo(lvSemis, lblSemis, " semis", [](ListaItems& l) {
         if (gl_semis)
-            gl_semis->listaParaExportar(l);
+            gl_semis->listaParaExportar(l, objeto_creado(gl_propietarios, "gl_propietarios"));
     });
 }
 
@@ -178,7 +190,7 @@ void TformExportar::btnListarChoferesClick()
 {
     listo(lvChoferes, lblChoferes, " choferes", [](ListaItems& l) {
         if (gl_chofer)
-            gl_chofer->listaParaExportar(l);
+            gl_chofer->listaParaExportar(l, paises(), tipos_documento());
     });
 }
 

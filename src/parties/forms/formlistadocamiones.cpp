@@ -3,8 +3,11 @@
 #include "widgets/listviewex.h"
 #include "parties/forms/listado_flota.h"
 #include "parties/forms/utiles_partes.h"
+#include "base/errores.h"
 #include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
 #include "parties/te_propietarios.h"
+#include "parties/te_semis.h"
 #include "reference/forms/utiles_formularios.h"
 
 #include <QComboBox>
@@ -50,7 +53,10 @@ void TfrmListadoCamiones::Button1Click()
     busco_en_listado(lista, [this] {
         if (!gl_camiones)
             return;
-        gl_camiones->listaCamionesPorPropietario(*lista, cmbPropCamiones->currentText(), txtMatriculaCamion->text());
+        gl_camiones->listaCamionesPorPropietario(*lista, objeto_creado(gl_propietarios, "gl_propietarios"),
+                                                 objeto_creado(gl_semis, "gl_semis"),
+                                                 objeto_creado(gl_chofer, "gl_chofer"), cmbPropCamiones->currentText(),
+                                                 txtMatriculaCamion->text());
     });
 }
 

@@ -3,7 +3,10 @@
 #include "widgets/listviewex.h"
 #include "parties/forms/listado_flota.h"
 #include "parties/forms/utiles_partes.h"
+#include "base/errores.h"
 #include "parties/te_chofer.h"
+#include "reference/obj_paises.h"
+#include "reference/te_tipo_doc_personal.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,7 +37,9 @@ void TfrmListadoChoferes::btnBuscarClick()
 {
     busco_en_listado(lista, [this] {
         if (gl_chofer)
-            gl_chofer->listaPorNombreDocumento(*lista, txtNombre->text(), txtDocumento->text());
+            gl_chofer->listaPorNombreDocumento(*lista, objeto_creado(gl_paises, "gl_paises"),
+                                               objeto_creado(gl_tipo_doc_personal, "gl_tipo_doc_personal"),
+                                               txtNombre->text(), txtDocumento->text());
     });
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/listviewex.h"
 #include "parties/forms/listado_flota.h"
 #include "parties/forms/utiles_partes.h"
+#include "base/errores.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
 #include "reference/forms/utiles_formularios.h"
@@ -46,7 +47,8 @@ void TfrmListadoSemis::btnBuscarSemiClick()
 {
     busco_en_listado(lista, [this] {
         if (gl_semis)
-            gl_semis->listaSemiPorPropietario(*lista, cmbPropSemis->currentText(), txtMatriculaSemi->text());
+            gl_semis->listaSemiPorPropietario(*lista, objeto_creado(gl_propietarios, "gl_propietarios"),
+                                              cmbPropSemis->currentText(), txtMatriculaSemi->text());
     });
 }
 
