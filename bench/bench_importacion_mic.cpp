@@ -160,6 +160,14 @@ int leo_todo(DBConn& db, QSqlQuery& q, const QVariantList& valores = {})
     return n;
 }
 
+// A print query read whole (apart, so that a profile shows it on its own).
+[[gnu::noinline]] int leo_consulta_impresion(DBConn& db, QSqlQuery& q, const QVariantList& valores)
+{
+    const int n = leo_todo(db, q, valores);
+    asm volatile("" ::: "memory");   // a call of its own, not a jump
+    return n;
+}
+
 // Imports the files of a folder (written first, untimed); the seconds, or an error when one
 // was not imported.
 double importo(const QString& carpeta, const QByteArray& prefijo, int archivos, int crts)
@@ -308,9 +316,10 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
     QSqlQuery m = preparada(db, QStringLiteral("insert into TR600007 (codigo, numero, empresa, tipo, estado, tipo_reg, "
                                                "fecha_cruce, camion, chofer, pais_destino) values (?, ?, 1, 0, 0, 'A', "
                                                "'20240315', 1, 1, 32)"));
+    // With the mark of a CRT waiting for its freight split, as an imported CRT is stored.
     QSqlQuery c = preparada(db, QStringLiteral("insert into TR600004 (codigo, numero, empresa, remitente, destinatario, "
-                                               "consignatario, paisdestino, monto_flete, monto_seguro) values (?, ?, 1, 1, "
-                                               "2, 2, 32, 100, 10)"));
+                                               "consignatario, paisdestino, monto_flete, monto_seguro, falta_desglose) "
+                                               "values (?, ?, 1, 1, 2, 2, 32, 100, 10, 1)"));
     QSqlQuery l = preparada(db, QStringLiteral("insert into TR600003 (numero, linea, tipobulto, bultos, pesobruto, valor, "
                                                "moneda, volumen, descripcion, saldo) values (?, ?, 'BX', 10, 100, 1000, "
                                                "840, 1, ?, 0)"));
@@ -407,10 +416,10 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
         ejecuto(db, borro, {clave_mic});
         for (int k = 1; k <= g_crts; ++k) {
             ejecuto(db, borro_crt, {claves_crt[k]});
-            leo_todo(db, consulta_crt, QVariantList(marcas_crt, claves_crt[k]));
+            leo_consulta_impresion(db, consulta_crt, QVariantList(marcas_crt, claves_crt[k]));
         }
-        leo_todo(db, consulta_mic, QVariantList(marcas_mic, clave_mic));
-        leo_todo(db, consulta_mic_crt, QVariantList(marcas_mic_crt, clave_mic));
+        leo_consulta_impresion(db, consulta_mic, QVariantList(marcas_mic, clave_mic));
+        leo_consulta_impresion(db, consulta_mic_crt, QVariantList(marcas_mic_crt, clave_mic));
         for (const FilaImpresa& i : impresas[static_cast<size_t>(f - 1)])
             ejecuto(db, p, {claves_crt[i.crt], i.tipo, i.orden, i.campo, i.texto, i.orden_texto});
         tx.commit();

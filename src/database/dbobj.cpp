@@ -827,6 +827,15 @@ QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantL
     return primera;
 }
 
+std::shared_ptr<QSqlQuery> sentencia_preparada(DBConn& db, const QString& texto)
+{
+    try {
+        return preparada(db, texto, {});
+    } catch (const ErrorBase&) {
+        return nullptr;
+    }
+}
+
 void olvido_sentencias_preparadas(const DBConn& db)
 {
     Preparadas mias;
