@@ -19,7 +19,9 @@
 // Until this floor, "crudo" inserted the manifest, CRT and line rows only (no reads, no printed
 // values) and the program ran without its print step. The floor before this one read neither
 // the files nor the reference database's rules (it read only the main database's empty rule
-// table), work the program cannot skip.
+// table), work the program cannot skip, nor stored the CRTs' freight-split mark; and it prepared
+// its statements again for every file, which a program keeping them with its connection does not.
+// Every statement is now prepared once for all the files.
 //
 // Then one file of many CRTs (150 unless given) is imported on each engine: its time, and on
 // PostgreSQL the ratio to SQLite's. Usage: bench_importacion_mic [crts of the large file]
