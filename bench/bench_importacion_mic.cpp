@@ -5,14 +5,23 @@
 //
 // Against "piso", the least a correct import must do for the same result, written plainly with
 // prepared statements and one transaction (one durable commit) per file:
+//   the file: read whole and parsed in one pass (a stream reader keeping each record's element
+//   texts: the header, every CRT with its lines, every association), and moved to procesados
+//   once stored; the names, numbers and descriptions the statements below use are the parsed ones;
 //   reads: whether the manifest exists, the customers and the city by name, which of the file's
-//   CRTs exist (one statement), the next keys, the print rules of the company, and each print
-//   query once (the CRT's for every CRT created, the manifest's and the manifest-CRT one);
+//   CRTs exist (one statement), the next keys, the print rules of the company in the main
+//   database (a new installation has none there) and then the rules of the printed kinds and
+//   their field names where such an installation has them, in the reference database, and each
+//   print query once (the CRT's for every CRT created, the manifest's and the manifest-CRT one);
 //   writes: the old printed values of those documents deleted, and one INSERT per row of the
 //   manifest, its CRTs, CRT lines, manifest CRTs and lines, and of the printed values (the same
 //   rows, with the same texts, the program stored).
 // Until this floor, "crudo" inserted the manifest, CRT and line rows only (no reads, no printed
-// values) and the program ran without its print step.
+// values) and the program ran without its print step. The floor before this one read neither
+// the files nor the reference database's rules (it read only the main database's empty rule
+// table), work the program cannot skip, nor stored the CRTs' freight-split mark; and it prepared
+// its statements again for every file, which a program keeping them with its connection does not.
+// Every statement is now prepared once for all the files.
 //
 // Then one file of many CRTs (150 unless given) is imported on each engine: its time, and on
 // PostgreSQL the ratio to SQLite's. Usage: bench_importacion_mic [crts of the large file]
@@ -32,6 +41,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +162,14 @@ int leo_todo(DBConn& db, QSqlQuery& q, const QVariantList& valores = {})
     return n;
 }
 
+// A print query read whole (apart, so that a profile shows it on its own).
+[[gnu::noinline]] int leo_consulta_impresion(DBConn& db, QSqlQuery& q, const QVariantList& valores)
+{
+    const int n = leo_todo(db, q, valores);
+    asm volatile("" ::: "memory");   // a call of its own, not a jump
+    return n;
+}
+
 // Imports the files of a folder (written first, untimed); the seconds, or an error when one
 // was not imported.
 double importo(const QString& carpeta, const QByteArray& prefijo, int archivos, int crts)
@@ -215,82 +233,200 @@ std::vector<FilaImpresa> filas_impresas(DBConn& db, int f)
     return r;
 }
 
-double piso(DBConn& db, const std::vector<std::vector<FilaImpresa>>& impresas)
+// One file's records as a plain parse leaves them: each record's element texts by name.
+struct ArchivoLeido {
+    using Registro = QHash<QString, QString>;
+    struct Crt {
+        Registro campos;
+        std::vector<Registro> lineas;
+    };
+    Registro cabezal;
+    std::vector<Crt> crts;
+    std::vector<Registro> asociaciones;
+};
+
+// The leaf elements of the element the reader is in, up to its end, into `r`; a child named
+// `lista` is handed to `en_lista` instead.
+template <typename F>
+void leo_registro(QXmlStreamReader& x, ArchivoLeido::Registro& r, QLatin1String lista, F&& en_lista)
 {
-    QString crt_impreso = doy_consulta_impresion(2);
+    while (x.readNextStartElement()) {
+        if (!lista.isEmpty() && x.name() == lista)
+            en_lista();
+        else
+            r.insert(x.name().toString(), x.readElementText().trimmed());
+    }
+}
+
+ArchivoLeido parseo(const QByteArray& datos)
+{
+    ArchivoLeido a;
+    QXmlStreamReader x(datos);
+    if (x.readNextStartElement()) {
+        while (x.readNextStartElement()) {
+            if (x.name() == QLatin1String("CRTS")) {
+                while (x.readNextStartElement()) {
+                    ArchivoLeido::Crt& c = a.crts.emplace_back();
+                    leo_registro(x, c.campos, QLatin1String("LINEAS"), [&] {
+                        while (x.readNextStartElement())
+                            leo_registro(x, c.lineas.emplace_back(), {}, [] {});
+                    });
+                }
+            } else if (x.name() == QLatin1String("ASOCIACIONES")) {
+                while (x.readNextStartElement())
+                    leo_registro(x, a.asociaciones.emplace_back(), {}, [] {});
+            } else {
+                a.cabezal.insert(x.name().toString(), x.readElementText().trimmed());
+            }
+        }
+    }
+    if (x.hasError())
+        throw ErrorBase(QStringLiteral("Archivo mal formado: ") + x.errorString());
+    return a;
+}
+
+// A print query's text with each key marker bound instead, and how many markers it has.
+QString con_marcas(QString consulta, int* marcas)
+{
+    *marcas = static_cast<int>(consulta.count(QStringLiteral("[CODIGO]")));
+    return consulta.replace(QStringLiteral("[CODIGO]"), QStringLiteral("?"));
+}
+
+double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<std::vector<FilaImpresa>>& impresas)
+{
+    int marcas_crt = 0, marcas_mic = 0, marcas_mic_crt = 0;
+    const QString crt_impreso = con_marcas(doy_consulta_impresion(2), &marcas_crt);
+    const QString mic_impreso = con_marcas(doy_consulta_impresion(1), &marcas_mic);
+    const QString mic_crt_impreso = con_marcas(doy_consulta_impresion(3), &marcas_mic_crt);
+    const QDir dir(carpeta);
+    for (int f = 1; f <= g_archivos; ++f) {
+        QFile a(dir.filePath(QStringLiteral("m%1.xml").arg(f, 3, 10, QLatin1Char('0'))));
+        a.open(QIODevice::WriteOnly);
+        a.write(archivo("R", f, g_crts));
+    }
     QElapsedTimer t;
     t.start();
+    // Every statement prepared once for all the files, as a program keeps them with its connection.
+    QSqlQuery existe = preparada(db, QStringLiteral("select codigo from TR600007 where numero = ? and empresa = ?"));
+    QSqlQuery nombres(db.base());
+    qsizetype marcas_nombres = 0;
+    QSqlQuery ciudad = preparada(db, QStringLiteral("select codigo from TR600098 where pais = ? and nombre = ?"));
+    QSqlQuery crts(db.base());
+    qsizetype marcas_crts = 0;
+    QSqlQuery claves = preparada(db, QStringLiteral("select max(codigo) from TR600004"));
+    QSqlQuery clave_m = preparada(db, QStringLiteral("select max(codigo) from TR600007"));
+    QSqlQuery m = preparada(db, QStringLiteral("insert into TR600007 (codigo, numero, empresa, tipo, estado, tipo_reg, "
+                                               "fecha_cruce, camion, chofer, pais_destino) values (?, ?, 1, 0, 0, 'A', "
+                                               "'20240315', 1, 1, 32)"));
+    // With the mark of a CRT waiting for its freight split, as an imported CRT is stored.
+    QSqlQuery c = preparada(db, QStringLiteral("insert into TR600004 (codigo, numero, empresa, remitente, destinatario, "
+                                               "consignatario, paisdestino, monto_flete, monto_seguro, falta_desglose) "
+                                               "values (?, ?, 1, 1, 2, 2, 32, 100, 10, 1)"));
+    QSqlQuery l = preparada(db, QStringLiteral("insert into TR600003 (numero, linea, tipobulto, bultos, pesobruto, valor, "
+                                               "moneda, volumen, descripcion, saldo) values (?, ?, 'BX', 10, 100, 1000, "
+                                               "840, 1, ?, 0)"));
+    QSqlQuery mc = preparada(db, QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, operacion) values (?, ?, ?, "
+                                                "'A')"));
+    QSqlQuery ml = preparada(db, QStringLiteral("insert into TR600009 (codigo, cod_crt, linea, orden, bultos, pesobruto, "
+                                                "valor, monto_flete, monto_seguro, operacion, tipobulto) values (?, ?, ?, "
+                                                "?, 10, 100, 1000, 20, 2, 'A', 'BX')"));
+    QSqlQuery reglas = preparada(db, QStringLiteral("select * from TR600017 where empresa in (?, 0, -1) and pais in "
+                                                    "(?, 0) order by tipo, nro_campo, orden"));
+    QSqlQuery reglas_referencia =
+        preparada(dna, QStringLiteral("select tipo, nro_campo, orden, campo, baja_linea, valor, tabla_referencia, "
+                                      "campo_referencia, base_referencia, tipo_formato, formato from TR600017 "
+                                      "where tipo in (1, 2, 3) order by tipo, nro_campo, orden"));
+    QSqlQuery nombres_campos = preparada(dna, QStringLiteral("select documento, codigo_campo, nombre_campo, "
+                                                             "tieneVariasLineas from impte008 where documento in "
+                                                             "(1, 2, 3, 4)"));
+    QSqlQuery borro = preparada(db, QStringLiteral("delete from TR600023 where codigo = ? and tipo in (1, 3, 4)"));
+    QSqlQuery borro_crt = preparada(db, QStringLiteral("delete from TR600023 where codigo = ? and tipo = 2"));
+    QSqlQuery consulta_crt = preparada(db, crt_impreso);
+    QSqlQuery consulta_mic = preparada(db, mic_impreso);
+    QSqlQuery consulta_mic_crt = preparada(db, mic_crt_impreso);
+    QSqlQuery p = preparada(db, QStringLiteral("insert into TR600023 (codigo, tipo, orden, campo, texto, orden_texto) "
+                                               "values (?, ?, ?, ?, ?, ?)"));
     int clave_crt = 1000000;
+    dir.mkpath(QStringLiteral("procesados"));
     for (int f = 1; f <= g_archivos; ++f) {
+        const QString nombre = QStringLiteral("m%1.xml").arg(f, 3, 10, QLatin1Char('0'));
+        QFile archivo_f(dir.filePath(nombre));
+        if (!archivo_f.open(QIODevice::ReadOnly))
+            throw ErrorBase(QStringLiteral("No se leyó ") + nombre);
+        const ArchivoLeido leido = parseo(archivo_f.readAll());
+        archivo_f.close();
+        if (static_cast<int>(leido.crts.size()) != g_crts || leido.asociaciones.size() != static_cast<size_t>(g_crts * kLineas))
+            throw ErrorBase(QStringLiteral("Registros de más o de menos en ") + nombre);
         Transaccion tx(db);
-        const QString numero = QStringLiteral("R-%1").arg(f);
-        QSqlQuery existe = preparada(db, QStringLiteral("select codigo from TR600007 where numero = ? and empresa = ?"));
+        const QString numero = leido.cabezal.value(QStringLiteral("NUMERO"));
         leo_todo(db, existe, {numero, 1});
-        QSqlQuery nombres = preparada(db, QStringLiteral("select codigo, nombre from TR600001 where nombre in (?, ?)"));
-        leo_todo(db, nombres, {QStringLiteral("EXPORTADORA SA"), QStringLiteral("IMPORTADORA SRL")});
-        QSqlQuery ciudad = preparada(db, QStringLiteral("select codigo from TR600098 where pais = ? and nombre = ?"));
-        leo_todo(db, ciudad, {32, QStringLiteral("BUENOS AIRES")});
-        QStringList marcas(g_crts, QStringLiteral("?"));
-        QSqlQuery crts = preparada(db, QStringLiteral("select codigo, numero from TR600004 where empresa = ? and numero in (")
-                                           + marcas.join(QLatin1Char(',')) + QLatin1Char(')'));
+        // The customers and cities the CRTs name, each asked once.
+        QVariantList clientes_nombrados, ciudades_nombradas;
+        for (const ArchivoLeido::Crt& k : leido.crts) {
+            for (const char* parte : {"REMITENTE", "DESTINATARIO", "CONSIGNATARIO"}) {
+                const QString n = k.campos.value(QLatin1String(parte));
+                if (!clientes_nombrados.contains(n))
+                    clientes_nombrados << n;
+            }
+            const QString ciudad_crt = k.campos.value(QStringLiteral("CIUDADDESTINO"));
+            if (!ciudades_nombradas.contains(ciudad_crt))
+                ciudades_nombradas << ciudad_crt;
+        }
+        if (marcas_nombres != clientes_nombrados.size()) {
+            marcas_nombres = clientes_nombrados.size();
+            nombres = preparada(db, QStringLiteral("select codigo, nombre from TR600001 where nombre in (")
+                                        + QStringList(marcas_nombres, QStringLiteral("?")).join(QLatin1Char(','))
+                                        + QLatin1Char(')'));
+        }
+        leo_todo(db, nombres, clientes_nombrados);
+        for (const QVariant& k : std::as_const(ciudades_nombradas))
+            leo_todo(db, ciudad, {32, k});
         QVariantList numeros{1};
-        for (int k = 1; k <= g_crts; ++k)
-            numeros << QStringLiteral("R%1-C%2").arg(f).arg(k);
+        for (const ArchivoLeido::Crt& k : leido.crts)
+            numeros << k.campos.value(QStringLiteral("NUMCRT"));
+        if (marcas_crts != numeros.size() - 1) {
+            marcas_crts = numeros.size() - 1;
+            crts = preparada(db, QStringLiteral("select codigo, numero from TR600004 where empresa = ? and numero in (")
+                                     + QStringList(marcas_crts, QStringLiteral("?")).join(QLatin1Char(','))
+                                     + QLatin1Char(')'));
+        }
         leo_todo(db, crts, numeros);
-        QSqlQuery claves = preparada(db, QStringLiteral("select max(codigo) from TR600004"));
         leo_todo(db, claves);
-        QSqlQuery clave_m = preparada(db, QStringLiteral("select max(codigo) from TR600007"));
         leo_todo(db, clave_m);
         const int clave_mic = 1000000 + f;
 
-        QSqlQuery m = preparada(db, QStringLiteral("insert into TR600007 (codigo, numero, empresa, tipo, estado, tipo_reg, "
-                                                   "fecha_cruce, camion, chofer, pais_destino) values (?, ?, 1, 0, 0, 'A', "
-                                                   "'20240315', 1, 1, 32)"));
-        QSqlQuery c = preparada(db, QStringLiteral("insert into TR600004 (codigo, numero, empresa, remitente, destinatario, "
-                                                   "consignatario, paisdestino, monto_flete, monto_seguro) values (?, ?, 1, 1, "
-                                                   "2, 2, 32, 100, 10)"));
-        QSqlQuery l = preparada(db, QStringLiteral("insert into TR600003 (numero, linea, tipobulto, bultos, pesobruto, valor, "
-                                                   "moneda, volumen, descripcion, saldo) values (?, ?, 'BX', 10, 100, 1000, "
-                                                   "840, 1, ?, 0)"));
-        QSqlQuery mc = preparada(db, QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, operacion) values (?, ?, ?, "
-                                                    "'A')"));
-        QSqlQuery ml = preparada(db, QStringLiteral("insert into TR600009 (codigo, cod_crt, linea, orden, bultos, pesobruto, "
-                                                    "valor, monto_flete, monto_seguro, operacion, tipobulto) values (?, ?, ?, "
-                                                    "?, 10, 100, 1000, 20, 2, 'A', 'BX')"));
         ejecuto(db, m, {clave_mic, numero});
         QList<int> claves_crt{clave_mic};
         for (int k = 1; k <= g_crts; ++k) {
             ++clave_crt;
             claves_crt << clave_crt;
-            ejecuto(db, c, {clave_crt, QStringLiteral("R%1-C%2").arg(f).arg(k)});
+            const ArchivoLeido::Crt& leido_crt = leido.crts[static_cast<size_t>(k - 1)];
+            ejecuto(db, c, {clave_crt, leido_crt.campos.value(QStringLiteral("NUMCRT"))});
             ejecuto(db, mc, {clave_mic, k, clave_crt});
             for (int n = 1; n <= kLineas; ++n) {
-                ejecuto(db, l, {clave_crt, n, QStringLiteral("MERCADERIA %1").arg(n)});
+                ejecuto(db, l, {clave_crt, n, leido_crt.lineas[static_cast<size_t>(n - 1)].value(QStringLiteral("DESCRIPCION"))});
                 ejecuto(db, ml, {clave_mic, clave_crt, n, (k - 1) * kLineas + n});
             }
         }
 
         // The printed values: the rules once, each document's query once, the old rows gone.
-        QSqlQuery reglas = preparada(db, QStringLiteral("select * from TR600017 where empresa in (?, 0, -1) and pais in "
-                                                        "(?, 0) order by tipo, nro_campo, orden"));
         leo_todo(db, reglas, {1, 32});
-        QSqlQuery borro = preparada(db, QStringLiteral("delete from TR600023 where codigo = ? and tipo in (1, 3, 4)"));
+        // None there: the reference database's rules of the printed kinds, and their field names.
+        if (leo_todo(dna, reglas_referencia) == 0)
+            throw ErrorBase(QStringLiteral("La base de referencia no tiene reglas de impresión"));
+        leo_todo(dna, nombres_campos);
         ejecuto(db, borro, {clave_mic});
-        QSqlQuery borro_crt = preparada(db, QStringLiteral("delete from TR600023 where codigo = ? and tipo = 2"));
-        QSqlQuery consulta_crt = preparada(db, crt_impreso.replace(QStringLiteral("[CODIGO]"), QStringLiteral("?")));
         for (int k = 1; k <= g_crts; ++k) {
             ejecuto(db, borro_crt, {claves_crt[k]});
-            leo_todo(db, consulta_crt, {claves_crt[k], claves_crt[k]});
+            leo_consulta_impresion(db, consulta_crt, QVariantList(marcas_crt, claves_crt[k]));
         }
-        QSqlQuery consulta_mic = preparada(db, reemplazo_codigo(doy_consulta_impresion(1), clave_mic));
-        leo_todo(db, consulta_mic);
-        QSqlQuery consulta_mic_crt = preparada(db, reemplazo_codigo(doy_consulta_impresion(3), clave_mic));
-        leo_todo(db, consulta_mic_crt);
-        QSqlQuery p = preparada(db, QStringLiteral("insert into TR600023 (codigo, tipo, orden, campo, texto, orden_texto) "
-                                                   "values (?, ?, ?, ?, ?, ?)"));
+        leo_consulta_impresion(db, consulta_mic, QVariantList(marcas_mic, clave_mic));
+        leo_consulta_impresion(db, consulta_mic_crt, QVariantList(marcas_mic_crt, clave_mic));
         for (const FilaImpresa& i : impresas[static_cast<size_t>(f - 1)])
             ejecuto(db, p, {claves_crt[i.crt], i.tipo, i.orden, i.campo, i.texto, i.orden_texto});
         tx.commit();
+        if (!QFile::rename(dir.filePath(nombre), dir.filePath(QStringLiteral("procesados/") + nombre + QStringLiteral(".pro"))))
+            throw ErrorBase(QStringLiteral("No se movió ") + nombre);
     }
     return t.nsecsElapsed() / 1e9;
 }
@@ -298,7 +434,7 @@ double piso(DBConn& db, const std::vector<std::vector<FilaImpresa>>& impresas)
 void mido(const char* motor, DBConn& M, DBConn& D)
 {
     preparo(M, D);
-    QTemporaryDir carpeta, grande;
+    QTemporaryDir carpeta, carpeta_piso, grande;
     const double p = importo(carpeta.path(), "B", g_archivos, g_crts);
     std::vector<std::vector<FilaImpresa>> impresas;
     size_t filas = 0;
@@ -306,11 +442,11 @@ void mido(const char* motor, DBConn& M, DBConn& D)
         impresas.push_back(filas_impresas(M, f));
         filas += impresas.back().size();
     }
-    const double c = piso(M, impresas);
+    const double c = piso(M, D, carpeta_piso.path(), impresas);
     if (QLatin1String(motor) == QLatin1String("SQLite"))
-        std::printf("Piso nuevo: lecturas de lo que el archivo nombra, de las reglas y de las consultas de impresión, y "
-                    "los valores impresos, una confirmación por archivo (antes \"crudo\": sólo las inserciones, y el "
-                    "programa sin su paso de impresión)\n");
+        std::printf("Piso nuevo: cada archivo leído y recorrido, las reglas de impresión de la base de referencia "
+                    "(antes sólo la tabla vacía de la base principal), las lecturas de lo que el archivo nombra y de las "
+                    "consultas de impresión, y los valores impresos, una confirmación por archivo\n");
     std::printf("%-10s %d archivos de %d CRTs con %d líneas asociadas; %zu filas de valores impresos\n", motor, g_archivos,
                 g_crts, kLineas, filas);
     std::printf("           importar: programa %8.1f ms  piso %8.1f ms  relación %.2f (meta <= 2)\n", p * 1e3, c * 1e3,

@@ -44,15 +44,31 @@ QHash<int, QHash<int, double>> crt_interno::bultos_por_linea(TVtxQuery& cons, co
     QHash<int, QHash<int, double>> r;
     if (codigos.isEmpty())
         return r;
-    QStringList claves;
-    for (const int c : codigos)
-        claves << n(c);
-    lineas_sql(cons, {QStringLiteral("select ") + clave + QStringLiteral(", linea, sum(bultos) as bultos from ") + tabla,
-                      QStringLiteral("where ") + clave + QStringLiteral(" in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')'),
-                      QStringLiteral("group by ") + clave + QStringLiteral(", linea")});
-    for (cons.Open(); !cons.Eof(); cons.Next())
-        r[cons.Fields(0).AsInteger()][cons.Fields(1).AsInteger()] = cons.Fields(2).AsFloat();
+    // The keys bound, in statements of a power of two of them (the last key repeated where the list
+    // is shorter), so that a handful of statements, each prepared once per connection, serve every
+    // list.
+    constexpr qsizetype kMaxClaves = 512;
     cons.Close();
+    DBConn& db = cons.Database();
+    for (qsizetype i = 0; i < codigos.size(); i += kMaxClaves) {
+        const qsizetype quedan = std::min(codigos.size() - i, kMaxClaves);
+        qsizetype marcas = 1;
+        while (marcas < quedan)
+            marcas *= 2;
+        QVariantList valores;
+        valores.reserve(marcas);
+        for (qsizetype j = 0; j < marcas; ++j)
+            valores << codigos[i + std::min(j, quedan - 1)];
+        const QString sentencia = QStringLiteral("select ") + clave + QStringLiteral(", linea, sum(bultos) from ") + tabla
+                                  + QStringLiteral(" where ") + clave + QStringLiteral(" in (")
+                                  + QStringList(marcas, QStringLiteral("?")).join(QLatin1Char(','))
+                                  + QStringLiteral(") group by ") + clave + QStringLiteral(", linea");
+        leo_preparada(db, sentencia, valores, [&](QSqlQuery& q) {
+            while (q.next())
+                r[Campo(clave, q.value(0)).AsInteger()][Campo(QStringLiteral("linea"), q.value(1)).AsInteger()] =
+                    Campo(QStringLiteral("bultos"), q.value(2)).AsFloat();
+        });
+    }
     return r;
 }
 
@@ -834,13 +850,29 @@ void crt::salvo_lineas()
 {
     const QString K = n(Codigo);
     // The CRT's rows are rewritten whole: its lines, and the descriptions and images of every
-    // line number, so that none is left behind for a line the CRT no longer has.
-    lineas_sql(cons, {QStringLiteral("delete from TR600003 where numero=") + K});
-    ejecuto_o_falla(cons, QStringLiteral("No se pueden eliminar las lineas"));
-    lineas_sql(cons, {QStringLiteral("delete from TR600127"), QStringLiteral("where cod_crt = ") + K});
-    ejecuto_o_falla(cons, QStringLiteral("No se pudo borrar la descripcion de la mercaderia"));
-    lineas_sql(cons, {QStringLiteral("delete"), QStringLiteral("from TR600126"), QStringLiteral("where codcrt=") + K});
-    ejecuto_o_falla(cons, QStringLiteral("No se pudieron borrar las imagenes"));
+    // line number, so that none is left behind for a line the CRT no longer has. On SQLite each
+    // delete is prepared once per connection and the key bound; with the SQL trace or change
+    // stamps on, the literal statement.
+    const auto borro = [&](const char* tabla, const char* columna, const QString& mensaje) {
+        const QString cabeza = QStringLiteral("delete from ") + QLatin1String(tabla) + QStringLiteral(" where ")
+                               + QLatin1String(columna) + QStringLiteral(" = ");
+        if (!FilasEnlazadas::se_usan(cons)) {
+            lineas_sql(cons, {cabeza + K});
+            ejecuto_o_falla(cons, mensaje);
+            return;
+        }
+        cons.Close();
+        try {
+            ejecuto_preparada(*m_db, cabeza + QLatin1Char('?'), {Codigo});
+        } catch (const ErrorBase& e) {
+            qCWarning(lcBD).noquote() << mensaje << ":" << e.texto();
+            relanzo_si_es_de_la_base(e);
+            throw ErrorBase(con_motivo(mensaje, e));
+        }
+    };
+    borro("TR600003", "numero", QStringLiteral("No se pueden eliminar las lineas"));
+    borro("TR600127", "cod_crt", QStringLiteral("No se pudo borrar la descripcion de la mercaderia"));
+    borro("TR600126", "codcrt", QStringLiteral("No se pudieron borrar las imagenes"));
 
     // The statements' heads and each row's values as literals, shared by both ways of writing.
     const QString columnas_lineas = QStringLiteral("numero,linea,tipobulto,moneda,valor,bultos,descripcion,pesobruto,"
@@ -973,6 +1005,9 @@ void crt::salvo_lineas()
             }
         }
         paso = QStringLiteral("No se pudieron guardar las imagenes de las lineas");
+        // Prepared only for lines that have images.
+        if (std::none_of(m_lineas.begin(), m_lineas.end(), [](const auto& l) { return l->imagenes.Count() > 0; }))
+            return;
         const F imagenes(cons, cabeza_imagenes, 8);
         for (int i = 0; i < Count(); ++i) {
             const crt_lin& l = *m_lineas.get_item(i);

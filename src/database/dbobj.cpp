@@ -851,6 +851,15 @@ QVariantList ejecuto_varias(DBConn& db, const QString& sentencias, const QVarian
     return ultima_fila(db, *q, texto);
 }
 
+std::shared_ptr<QSqlQuery> sentencia_preparada(DBConn& db, const QString& texto)
+{
+    try {
+        return preparada(db, texto, {});
+    } catch (const ErrorBase&) {
+        return nullptr;
+    }
+}
+
 void olvido_sentencias_preparadas(const DBConn& db)
 {
     Preparadas mias;

@@ -4,6 +4,8 @@
 #include "database/sentencias_preparadas.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QStringConverter>
 #include <QStringList>
 
@@ -38,24 +40,30 @@ FilasEnlazadas::FilasEnlazadas(TVtxQuery& q, const QString& cabeza, int columnas
     sqlite3* s = *static_cast<sqlite3* const*>(h.constData());
     if (!s)
         return;
-    const QString texto = texto_para_sql(m_sentencia);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare16_v3(s, texto.utf16(), static_cast<int>(texto.size() * sizeof(QChar)),
-                             SQLITE_PREPARE_PERSISTENT, &st, nullptr)
-            != SQLITE_OK
-        || !st || sqlite3_bind_parameter_count(st) != columnas) {
-        // ejecuto_preparada prepares it again and reports the failure in the usual way.
-        sqlite3_finalize(st);
+    // The statement the connection keeps for these rows, prepared once per connection: its SQLite
+    // statement is stepped here, and left reset with no values bound for the next writer.
+    std::shared_ptr<QSqlQuery> guardada = sentencia_preparada(db, m_sentencia);
+    if (!guardada || !guardada->result())
         return;
-    }
+    const QVariant hs = guardada->result()->handle();
+    if (!hs.isValid() || qstrcmp(hs.typeName(), "sqlite3_stmt*") != 0)
+        return;
+    sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(hs.constData());
+    if (!st || sqlite3_db_handle(st) != s || sqlite3_bind_parameter_count(st) != columnas)
+        return;   // ejecuto_preparada runs it and reports a failure in the usual way
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    m_guardada = std::move(guardada);
     m_directa = st;
     m_sqlite = s;
 }
 
 FilasEnlazadas::~FilasEnlazadas()
 {
-    if (m_directa)
-        sqlite3_finalize(m_directa);
+    if (m_directa) {
+        sqlite3_reset(m_directa);
+        sqlite3_clear_bindings(m_directa);
+    }
 }
 
 void FilasEnlazadas::inserto(const QVariantList& valores) const

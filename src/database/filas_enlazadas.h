@@ -7,8 +7,10 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
 #include <vector>
 
+class QSqlQuery;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -46,9 +48,10 @@ public:
 private:
     const TVtxQuery& m_q;
     QString m_sentencia;
-    // The statement prepared on SQLite's own handle for the rows of this writer, and the
-    // handle it belongs to; none when the driver gives no handle (the rows then go through
-    // ejecuto_preparada).
+    // The connection's kept statement of the rows (the one ejecuto_preparada runs), its SQLite
+    // statement, run here on SQLite's own handle, and the handle it belongs to; none when the
+    // driver gives no handle (the rows then go through ejecuto_preparada).
+    std::shared_ptr<QSqlQuery> m_guardada;
     sqlite3_stmt* m_directa = nullptr;
     sqlite3* m_sqlite = nullptr;
     // Binds the text `t` to the parameter at position i (from 0) of m_directa.

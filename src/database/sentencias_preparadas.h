@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 class QSqlQuery;
 
@@ -45,6 +46,11 @@ QVariantList ejecuto_varias(DBConn& db, const QString& sentencias, const QVarian
 // it after a failure, so the next use prepares it again under a new name.
 QString sentencia_en_servidor(DBConn& db, const QString& texto, bool* nueva);
 void olvido_sentencia_en_servidor(DBConn& db, const QString& texto);
+
+// The connection's kept statement of `texto` (prepared now when it has none), for a caller that
+// runs it on the engine's own handle; none when it cannot be prepared. Held by the caller, it
+// stays valid while the connection is open, even when the connection stops keeping it.
+std::shared_ptr<QSqlQuery> sentencia_preparada(DBConn& db, const QString& texto);
 
 // Drops the connection's prepared statements (before it closes).
 void olvido_sentencias_preparadas(const DBConn& db);

@@ -37,6 +37,16 @@ QString punto(int nivel)
     return QStringLiteral("dravolt_sp%1").arg(nivel);
 }
 
+// A savepoint's statement. On SQLite (a database file) it is prepared once per connection and run
+// again, as every nested save opens and releases its own; elsewhere sent as text.
+void ejecuto_punto(DBConn& db, const QString& sentencia)
+{
+    if (db.archivo().isEmpty())
+        db.ejecuto(sentencia);
+    else
+        ejecuto_preparada(db, sentencia);
+}
+
 ErrorBD error_transaccion(const QSqlDatabase& db, const QString& que)
 {
     const QSqlError e = db.lastError();
@@ -144,7 +154,7 @@ Transaccion::Transaccion(DBConn& db, Modo modo, bool abro_punto) : m_db(db), m_n
     } else if (abro_punto) {
         if (m_db.TipoMotor == QLatin1String("POSTGRESQL") && !m_db.m_tx_en_servidor)
             m_db.ejecuto(QStringLiteral("SELECT 1"));
-        m_db.ejecuto(QStringLiteral("SAVEPOINT ") + punto(m_nivel));
+        ejecuto_punto(m_db, QStringLiteral("SAVEPOINT ") + punto(m_nivel));
     }
     m_db.m_nivel = m_nivel;
 }
@@ -224,7 +234,7 @@ void Transaccion::commit()
             throw *fallo;
         }
     } else {
-        m_db.ejecuto(QStringLiteral("RELEASE SAVEPOINT ") + punto(m_nivel));
+        ejecuto_punto(m_db, QStringLiteral("RELEASE SAVEPOINT ") + punto(m_nivel));
     }
     m_terminada = true;
     m_db.m_nivel = m_nivel - 1;
@@ -249,8 +259,8 @@ void Transaccion::rollback()
         if (!base.rollback() && !m_db.perdida())
             throw error_transaccion(base, QStringLiteral("deshacer"));
     } else {
-        m_db.ejecuto(QStringLiteral("ROLLBACK TO SAVEPOINT ") + punto(m_nivel));
-        m_db.ejecuto(QStringLiteral("RELEASE SAVEPOINT ") + punto(m_nivel));
+        ejecuto_punto(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + punto(m_nivel));
+        ejecuto_punto(m_db, QStringLiteral("RELEASE SAVEPOINT ") + punto(m_nivel));
     }
 }
 

@@ -340,6 +340,7 @@ void ImportacionMic::olvido_archivo_anterior()
     m_avisos.clear();
     m_revisar.clear();
     m_crts_creados.clear();
+    m_numeros_creados.clear();
     m_casillas_vacias.clear();
     m_empresas.clear();
     m_vistos.clear();
@@ -465,9 +466,9 @@ bool ImportacionMic::importo_documento(const QDomElement& raiz)
         return false;
     }
     // The file has no freight legs: each CRT it created waits for its split in the CRT editor.
-    for (int cod : std::as_const(m_crts_creados)) {
-        ctx.carta_porte.marco_falta_desglose(cod, true);
-        m_avisos << texto_falta_desglose(ctx.carta_porte.doy_numero(cod));
+    for (qsizetype i = 0; i < m_crts_creados.size(); ++i) {
+        ctx.carta_porte.marco_falta_desglose(m_crts_creados[i], true);
+        m_avisos << texto_falta_desglose(m_numeros_creados[i]);
     }
     m_avisos << m_casillas_vacias;
 
@@ -776,6 +777,7 @@ int ImportacionMic::creo_crts()
         if (!x.salvo())
             return -1;
         m_crts_creados << x.Codigo;
+        m_numeros_creados << x.Numero;
         if (const QString vacias = casillas_vacias_crt(x); !vacias.isEmpty())
             m_casillas_vacias << vacias;
         const auto creado = recuerdo_crt(c.empresa, c.numero_crt);

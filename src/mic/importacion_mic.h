@@ -150,6 +150,7 @@ private:
     QStringList m_avisos;       // what the clerk must complete in what the file saved
     QStringList m_revisar;      // what the clerk should look at in what the file saved
     QList<int> m_crts_creados;  // keys of the CRTs this file created
+    QStringList m_numeros_creados;   // and their numbers as saved, in the same order
     QStringList m_casillas_vacias;   // for each CRT it created, the boxes its papers print empty
     QHash<QString, int> m_empresas;   // companies by foreign document number, within one file
     // Customers, cities and package types the file names, as found (0: none), within one file:

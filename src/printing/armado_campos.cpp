@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -72,23 +73,44 @@ std::vector<Regla> leo_reglas(TVtxQuery& q, const QStringList& lineas, const QVa
     return r;
 }
 
-// The rules of kind `tipo` for the company and destination: the rows of (empresa, pais), else of
-// (empresa, 0), else of (-1, 0), each set in the order leo_reglas gives. Read with one statement
-// prepared once per connection. It may fail (a database without the table): it runs under a
-// savepoint, so that a failure leaves an enclosing transaction usable, and the failure is logged
-// and answered with nothing.
-std::optional<std::vector<Regla>> intento_reglas_empresa(DBConn& db, TVtxQuery& q, int tipo, int empresa, int pais)
+// Sorts a set of rules in the byte order of the field numbers (both engines alike), then by part.
+void ordeno_reglas(std::vector<Regla>& r)
+{
+    std::stable_sort(r.begin(), r.end(), [](const Regla& a, const Regla& b) {
+        if (a.nro_campo != b.nro_campo)
+            return a.nro_campo < b.nro_campo;
+        return a.orden < b.orden;
+    });
+}
+
+// The marker list of a statement over these kinds: "(?,?,?)".
+QString marcas_de(const QList<int>& tipos)
+{
+    return QLatin1Char('(') + QStringList(tipos.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// The rules of each of the kinds `tipos` for the company and destination: the rows of (empresa,
+// pais), else of (empresa, 0), else of (-1, 0), each set in the order leo_reglas gives. Read with
+// one statement prepared once per connection. It may fail (a database without the table): it runs
+// under a savepoint, so that a failure leaves an enclosing transaction usable, and the failure is
+// logged and answered with nothing.
+std::optional<QHash<int, std::vector<Regla>>> intento_reglas_empresa(DBConn& db, TVtxQuery& q, const QList<int>& tipos,
+                                                                     int empresa, int pais)
 {
     try {
         Transaccion t(db);
         q.Close();
         q.SQL.Clear();
-        q.SQL.Add(kColumnasRegla + QStringLiteral(", empresa, pais"));
+        q.SQL.Add(kColumnasRegla + QStringLiteral(", empresa, pais, tipo"));
         q.SQL.Add(QStringLiteral("from TR600017"));
-        q.SQL.Add(QStringLiteral("where tipo=? and empresa in (?, -1) and pais in (?, 0)"));
+        q.SQL.Add(QStringLiteral("where tipo in ") + marcas_de(tipos) + QStringLiteral(" and empresa in (?, -1) and pais in (?, 0)"));
         q.SQL.Add(QStringLiteral("order by nro_campo,orden"));
-        q.AbroPreparada({tipo, empresa, pais});
-        std::vector<Regla> conjuntos[3];   // (empresa, pais), (empresa, 0), (-1, 0)
+        QVariantList valores;
+        for (const int tipo : tipos)
+            valores << tipo;
+        valores << empresa << pais;
+        q.AbroPreparada(valores);
+        QHash<int, std::array<std::vector<Regla>, 3>> conjuntos;   // by kind: (empresa, pais), (empresa, 0), (-1, 0)
         for (; !q.Eof(); q.Next()) {
             const int e = q.Fields(10).AsInteger();
             const int p = q.Fields(11).AsInteger();
@@ -101,26 +123,51 @@ std::optional<std::vector<Regla>> intento_reglas_empresa(DBConn& db, TVtxQuery& 
                 cual = 2;
             if (cual < 0)
                 continue;
-            conjuntos[cual].push_back(regla_de_fila(q));
+            conjuntos[q.Fields(12).AsInteger()][static_cast<size_t>(cual)].push_back(regla_de_fila(q));
         }
         q.Close();
         t.commit();
-        for (auto& r : conjuntos) {
-            if (r.empty())
-                continue;
-            std::stable_sort(r.begin(), r.end(), [](const Regla& a, const Regla& b) {
-                if (a.nro_campo != b.nro_campo)
-                    return a.nro_campo < b.nro_campo;
-                return a.orden < b.orden;
-            });
-            return std::move(r);
+        QHash<int, std::vector<Regla>> r;
+        for (const int tipo : tipos) {
+            std::vector<Regla>& elegidas = r[tipo];
+            for (auto& c : conjuntos[tipo]) {
+                if (c.empty())
+                    continue;
+                ordeno_reglas(c);
+                elegidas = std::move(c);
+                break;
+            }
         }
-        return std::vector<Regla>();
+        return r;
     } catch (const ErrorBase& e) {
-        qCWarning(lcGeneral).noquote() << "Reglas de armado: falló la consulta de las reglas de tipo" << tipo
+        qCWarning(lcGeneral).noquote() << "Reglas de armado: falló la consulta de las reglas de tipo" << tipos
                                        << "de la empresa" << empresa << "y el país" << pais << ":" << e.texto();
         return std::nullopt;
     }
+}
+
+// The reference database's rules of each of the kinds `tipos`, each in the order leo_reglas gives.
+QHash<int, std::vector<Regla>> leo_reglas_referencia(TVtxQuery& q, const QList<int>& tipos)
+{
+    q.Close();
+    q.SQL.Clear();
+    q.SQL.Add(kColumnasRegla + QStringLiteral(", tipo"));
+    q.SQL.Add(QStringLiteral("from TR600017"));
+    q.SQL.Add(QStringLiteral("where tipo in ") + marcas_de(tipos));
+    q.SQL.Add(QStringLiteral("order by nro_campo,orden"));
+    QVariantList valores;
+    for (const int tipo : tipos)
+        valores << tipo;
+    q.AbroPreparada(valores);
+    QHash<int, std::vector<Regla>> r;
+    for (const int tipo : tipos)
+        r[tipo];
+    for (; !q.Eof(); q.Next())
+        r[q.Fields(10).AsInteger()].push_back(regla_de_fila(q));
+    q.Close();
+    for (auto& reglas : r)
+        ordeno_reglas(reglas);
+    return r;
 }
 
 struct NombreCampo {
@@ -141,6 +188,8 @@ struct CacheReglas {
     // The rows read, by the kind they were read for: the manifest's continuation sheets (kinds 3
     // and 4) share one.
     QHash<QString, std::vector<Regla>> filas;
+    // The field names of each kind, by reference database and kind.
+    QHash<QString, QHash<QString, NombreCampo>> nombres;
 };
 
 CacheReglas& cache_reglas()
@@ -238,6 +287,7 @@ void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtr
     if (cache.generacion != generacion) {
         cache.leidas.clear();
         cache.filas.clear();
+        cache.nombres.clear();
         cache.generacion = generacion;
     }
     const QString clave = QStringLiteral("%1|%2|%3|%4|%5")
@@ -252,15 +302,18 @@ void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtr
         return;
     }
     const int T = tipo == 4 ? 3 : tipo;
-    const QString desde = QStringLiteral("from TR600017");
-    const QString orden = QStringLiteral("order by nro_campo,orden");
 
-    const QString clave_filas = QStringLiteral("%1|%2|%3|%4|%5")
-                                    .arg(reinterpret_cast<quintptr>(&m_db))
-                                    .arg(reinterpret_cast<quintptr>(&m_dna))
-                                    .arg(T)
-                                    .arg(empresa > 0 ? empresa : 0)
-                                    .arg(pais_destino > 0 ? pais_destino : 0);
+    const int E = empresa > 0 ? empresa : 0;
+    const int P = pais_destino > 0 ? pais_destino : 0;
+    const auto clave_de = [&](int t) {
+        return QStringLiteral("%1|%2|%3|%4|%5")
+            .arg(reinterpret_cast<quintptr>(&m_db))
+            .arg(reinterpret_cast<quintptr>(&m_dna))
+            .arg(t)
+            .arg(E)
+            .arg(P);
+    };
+    const QString clave_filas = clave_de(T);
     std::optional<std::vector<Regla>> reglas;
     if (generacion != 0)
         if (const auto leidas = cache.filas.constFind(clave_filas); leidas != cache.filas.cend())
@@ -268,42 +321,77 @@ void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtr
     if (!reglas) {
         // The company's rules for the destination, else the company's for any country, else every
         // company's (-1) for any country: the three read in one bound statement, and the first
-        // set that has rows taken; else the reference database's rules of the kind.
-        reglas = intento_reglas_empresa(m_db, cons, T, empresa > 0 ? empresa : 0, pais_destino > 0 ? pais_destino : 0);
-        if (!reglas || reglas->empty())
-            reglas = leo_reglas(consDNA, {kColumnasRegla, desde, QStringLiteral("where tipo=?"), orden}, {T});
-        if (generacion != 0)
-            cache.filas.insert(clave_filas, *reglas);
+        // set that has rows taken; else the reference database's rules of the kind. Inside one
+        // assembly the documents of the other printed kinds follow (an imported file's CRTs and
+        // manifest): the rules of the three kinds are read at once.
+        const QList<int> tipos = generacion != 0 && T >= 1 && T <= 3 ? QList<int>{1, 2, 3} : QList<int>{T};
+        const auto propias = intento_reglas_empresa(m_db, cons, tipos, E, P);
+        std::optional<QHash<int, std::vector<Regla>>> referencia;
+        for (const int t : tipos) {
+            std::vector<Regla> r;
+            if (propias && !propias->value(t).empty()) {
+                r = propias->value(t);
+            } else {
+                if (!referencia)
+                    referencia = leo_reglas_referencia(consDNA, tipos);
+                r = referencia->value(t);
+            }
+            if (t == T)
+                reglas = r;
+            if (generacion != 0)
+                cache.filas.insert(clave_de(t), std::move(r));
+        }
     }
 
-    // The names of the given kind (kind 4 gets the second slot's names), read once.
-    QHash<QString, NombreCampo> nombres;
-    const auto leo_nombres = [&](bool con_varias) {
-        Transaccion t(m_dna);
-        consDNA1.Close();
-        consDNA1.SQL.Clear();
-        consDNA1.SQL.Add(con_varias ? QStringLiteral("select codigo_campo, nombre_campo, tieneVariasLineas from impte008")
-                                    : QStringLiteral("select codigo_campo, nombre_campo from impte008"));
-        consDNA1.SQL.Add(QStringLiteral("where documento=?"));
-        consDNA1.AbroPreparada({tipo});
-        for (; !consDNA1.Eof(); consDNA1.Next()) {
-            const QString codigo = consDNA1.Fields(0).AsString();
-            if (!nombres.contains(codigo))
-                nombres.insert(codigo, {consDNA1.Fields(1).AsString(),
-                                        con_varias && consDNA1.Fields(2).AsInteger() == 1});
-        }
-        consDNA1.Close();
-        t.commit();
+    // The names of the given kind (kind 4 gets the second slot's names), read once; inside one
+    // assembly those of the four printed kinds at once.
+    const auto clave_nombres = [&](int t) {
+        return QString::number(reinterpret_cast<quintptr>(&m_dna)) + QLatin1Char('|') + QString::number(t);
     };
-    try {
-        leo_nombres(true);
-    } catch (const ErrorBase&) {
-        nombres.clear();
+    QHash<QString, NombreCampo> nombres;
+    const auto guardados = generacion != 0 ? cache.nombres.constFind(clave_nombres(tipo)) : cache.nombres.cend();
+    if (guardados != cache.nombres.cend()) {
+        nombres = *guardados;
+    } else {
+        const QList<int> documentos =
+            generacion != 0 && tipo >= 1 && tipo <= 4 ? QList<int>{1, 2, 3, 4} : QList<int>{tipo};
+        QHash<int, QHash<QString, NombreCampo>> por_documento;
+        const auto leo_nombres = [&](bool con_varias) {
+            Transaccion t(m_dna);
+            consDNA1.Close();
+            consDNA1.SQL.Clear();
+            consDNA1.SQL.Add(con_varias
+                                 ? QStringLiteral("select codigo_campo, nombre_campo, documento, tieneVariasLineas from impte008")
+                                 : QStringLiteral("select codigo_campo, nombre_campo, documento from impte008"));
+            consDNA1.SQL.Add(QStringLiteral("where documento in ") + marcas_de(documentos));
+            QVariantList valores;
+            for (const int d : documentos)
+                valores << d;
+            consDNA1.AbroPreparada(valores);
+            for (; !consDNA1.Eof(); consDNA1.Next()) {
+                QHash<QString, NombreCampo>& de_este = por_documento[consDNA1.Fields(2).AsInteger()];
+                const QString codigo = consDNA1.Fields(0).AsString();
+                if (!de_este.contains(codigo))
+                    de_este.insert(codigo, {consDNA1.Fields(1).AsString(),
+                                            con_varias && consDNA1.Fields(3).AsInteger() == 1});
+            }
+            consDNA1.Close();
+            t.commit();
+        };
         try {
-            leo_nombres(false);     // a reference database without the multi-line column
-        } catch (const ErrorBase& e) {
-            qCWarning(lcGeneral).noquote() << "Reglas de armado: no se leyeron los nombres de impte008:" << e.texto();
+            leo_nombres(true);
+        } catch (const ErrorBase&) {
+            por_documento.clear();
+            try {
+                leo_nombres(false);     // a reference database without the multi-line column
+            } catch (const ErrorBase& e) {
+                qCWarning(lcGeneral).noquote() << "Reglas de armado: no se leyeron los nombres de impte008:" << e.texto();
+            }
         }
+        nombres = por_documento.value(tipo);
+        if (generacion != 0)
+            for (const int d : documentos)
+                cache.nombres.insert(clave_nombres(d), por_documento.value(d));
     }
 
     if (generacion != 0)

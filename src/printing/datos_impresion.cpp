@@ -72,19 +72,20 @@ bool es_uno_de(const QString& nombre, std::initializer_list<const char*> nombres
 
 // The manifest's load for printing leaves its lines without their package type, which the
 // cover and the goods lines print: it is read here from the manifest's stored lines.
-void completo_tipos_de_bulto(mic& M, TVtxQuery& q, int codigo)
+void completo_tipos_de_bulto(mic& M, DBConn& db, int codigo)
 {
-    abro_sql(q, {QStringLiteral("select cod_crt, linea, tipobulto from TR600009 where codigo = ") + QString::number(codigo)});
-    for (; !q.Eof(); q.Next()) {
-        Mic_CRT* c = M.crts.get_cod_crt(q.Fields(0).AsInteger());
-        if (!c)
-            continue;
-        const int linea = q.Fields(1).AsInteger();
-        for (const auto& l : c->lineas)
-            if (l->linea == linea && l->tipoBulto.isEmpty())
-                l->tipoBulto = q.Fields(2).AsString();
-    }
-    q.Close();
+    leo_preparada(db, QStringLiteral("select cod_crt, linea, tipobulto from TR600009 where codigo = ?"), {codigo},
+                  [&](QSqlQuery& q) {
+                      while (q.next()) {
+                          Mic_CRT* c = M.crts.get_cod_crt(Campo(QStringLiteral("cod_crt"), q.value(0)).AsInteger());
+                          if (!c)
+                              continue;
+                          const int linea = Campo(QStringLiteral("linea"), q.value(1)).AsInteger();
+                          for (const auto& l : c->lineas)
+                              if (l->linea == linea && l->tipoBulto.isEmpty())
+                                  l->tipoBulto = Campo(QStringLiteral("tipobulto"), q.value(2)).AsString();
+                      }
+                  });
 }
 
 // What the manifest's assembly reads of the manifest itself, as CargoXImpresion leaves it for
@@ -372,7 +373,7 @@ void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
     mic& M = *m_mic;
     if (!cargo_mic_para_armado(M, db, codigo))
         throw ErrorBase(QStringLiteral("No existe el manifiesto de codigo ") + QString::number(codigo));
-    completo_tipos_de_bulto(M, D.cons, codigo);
+    completo_tipos_de_bulto(M, db, codigo);
     const int E = M.empresa;
     const int P = M.pais_destino;
     TVtxQuery& Q = D.cons_impr;
@@ -440,15 +441,14 @@ void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
                 continue;
             Tdato& d = D.add_campo(c->nombre_campo);
             d.datos.clear();
-            c->armo_contenido(d.datos, Q, campos, codigo, true);
             const QString& nombre = c->nombre_campo;
-            if (es_uno_de(nombre, {"CAMPO30-0", "CAMPO30-1", "CAMPO30-2", "CAMPO30-0B", "CAMPO30-1B", "CAMPO30-2B"})) {
-                d.datos.clear();
+            // The package type and goods fields are built from what is given, not from the row.
+            if (es_uno_de(nombre, {"CAMPO30-0", "CAMPO30-1", "CAMPO30-2", "CAMPO30-0B", "CAMPO30-1B", "CAMPO30-2B"}))
                 c->armo_contenidoSinUsarConsImpr(tipo_bulto, d.datos, Q, campos, codigo);
-            } else if (es_uno_de(nombre, {"CAMPO38-0", "CAMPO38-0B"})) {
-                d.datos.clear();
+            else if (es_uno_de(nombre, {"CAMPO38-0", "CAMPO38-0B"}))
                 c->armo_contenidoCampo38(d.datos, Q, campos, crt_fila, codigo);
-            }
+            else
+                c->armo_contenido(d.datos, Q, campos, codigo, true);
             calculo(nombre, *c, d);
         }
     };
@@ -497,12 +497,14 @@ void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
         else if (nombre == QLatin1String("CAMPO47-0B"))
             d.datos = total(T32 + C32, mascara32);
     };
+    // The column of the CRT's number (the last of that name), found once.
+    int col_numero = -1;
+    for (int i = 0; i < Q.FieldCount(); ++i)
+        if (Q.Fields(i).FieldName().compare(QLatin1String("NUM_CONOC"), Qt::CaseInsensitive) == 0)
+            col_numero = i;
     for (; !Q.Eof(); Q.Next()) {
         ++filas;
-        Mic_CRT* crt_fila = nullptr;
-        for (int i = 0; i < Q.FieldCount(); ++i)
-            if (Q.Fields(i).FieldName().compare(QLatin1String("NUM_CONOC"), Qt::CaseInsensitive) == 0)
-                crt_fila = M.crts.get_numero_crt(Q.Fields(i).AsString());
+        Mic_CRT* crt_fila = col_numero >= 0 ? M.crts.get_numero_crt(Q.Fields(col_numero).AsString()) : nullptr;
         QString tipo_bulto = QStringLiteral("PKG");
         if (crt_fila) {
             const QString t = crt_fila->doyTipoDeBultoSiEsUnico();

@@ -376,15 +376,32 @@ void Tdatos::seteo_dato_enImpresion(int cod, int tipoDoc, const QString& campo, 
 
 void Tdatos::cargo_consulta_impresion(int tipo, int cod)
 {
-    const QString texto = doy_consulta_impresion(tipo);
-    if (texto.isEmpty())
+    // Each kind's text and its form with markers, built once: the texts are the program's own.
+    struct Consulta {
+        QString texto;
+        QString preparable;
+        int marcas = 0;
+    };
+    static const auto consultas = [] {
+        QHash<int, Consulta> r;
+        for (int t = 1; t <= 4; ++t) {
+            Consulta c;
+            c.texto = doy_consulta_impresion(t);
+            c.preparable = consulta_con_marcas(c.texto, &c.marcas);
+            r.insert(t, c);
+        }
+        return r;
+    }();
+    const auto guardada = consultas.constFind(tipo);
+    if (guardada == consultas.cend() || guardada->texto.isEmpty())
         return;
+    const QString& texto = guardada->texto;
     try {
         // Parsing a print query costs more than running it: it is prepared once per connection,
         // the document's key bound to its markers. A text whose markers cannot be bound keeps
         // the key written in.
-        int marcas = 0;
-        const QString preparable = consulta_con_marcas(texto, &marcas);
+        const int marcas = guardada->marcas;
+        const QString& preparable = guardada->preparable;
         if (!preparable.isEmpty()) {
             lineas_sql(cons_impr, {preparable});
             cons_impr.AbroPreparada(QVariantList(marcas, cod));
