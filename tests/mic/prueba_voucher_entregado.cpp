@@ -111,7 +111,6 @@ protected:
     }
     void TearDown() override
     {
-        tablas.reset();
         gl_mail_client.reset();
         gl_config.reset();
         gl_destinos.reset();
