@@ -1,8 +1,8 @@
 // The copy of a CRT of 500 lines through the main window's duplicar_crt (the picker, the editor
-// filled with the copy, "Aceptar"), against the least a correct program does for it: crt::cargo,
-// poner_id_cero, the editor's window filled with the copy and shown, and crt::salvo (target at
-// most 1.5x). Runs offscreen on SQLite databases made as a new installation's; prints times and
-// the ratio.
+// filled with the copy, "Aceptar"), against the least a correct program does for it: the CRT's
+// rows read raw in one read transaction, the editor's window filled with the copy and shown, and
+// the copy's rows written raw under a new key in one write transaction (target at most 1.5x).
+// Runs offscreen on SQLite databases made as a new installation's; prints times and the ratio.
 // Until December 2026 the floor had no window: but the clerk sees the copy in the editor and
 // gives its number before "Aceptar", so a correct program fills and shows a window. The floor now
 // fills a window of plain controls made once before the timing (bench/ventana_piso.h: as many
@@ -10,10 +10,19 @@
 // editor showed for the copy) and shows it until it has painted. The picker's window is left out
 // of the floor, which only makes the floor smaller. The program's CRT editor is the one the main
 // window keeps between CRTs (made once, cleared and filled again for each copy).
+// The floor's reads and writes were the CRT object's own load and save (crt::cargo,
+// poner_id_cero, crt::salvo), the program's code rather than the least work. They are now raw
+// (bench/piso_crt.h): the header's columns, the lines, the description pieces and the images
+// read in one read transaction through statements prepared once on SQLite's own handle; then in
+// one write transaction the number checked against the company's CRTs, the key taken as MAX+1,
+// and the header, the 500 lines (with their balance marks) and their description pieces
+// inserted, without the images, as the copy has none. After the timing the copy the floor wrote
+// and the copy the program wrote are counted: the benchmark stops when their rows differ.
 // The dialogs are answered as soon as the event loop is idle after they open (a zero-interval
 // timer): a timer of 1 ms added up to a millisecond of waiting per dialog to the action's time,
 // time in which the program does nothing.
 #include "crt_bench.h"
+#include "piso_crt.h"
 #include "ventana_piso.h"
 
 #include "app/forms/acciones_documentos.h"
@@ -91,14 +100,15 @@ int main(int argc, char** argv)
             f.armo_numero_crt(false);
             piso = std::make_unique<VentanaPiso>(f);
         }
-        const double objeto = minimo([&] {
-            gl_crt->cargo(cod);
-            gl_crt->poner_id_cero();
+        Crudo crudo(gl_db_mic->base());
+        CrtCrudo leido;
+        qint64 copia_piso = 0;
+        const double piso_s = minimo([&] {
+            if (!leo_crt_crudo(crudo, cod, leido))
+                throw ErrorBase(QStringLiteral("no se leyó el crt"));
             piso->lleno();
             piso->muestro();
-            gl_crt->Numero = QStringLiteral("OBJETO-%1").arg(++copia);
-            if (!gl_crt->salvo())
-                throw ErrorBase(QStringLiteral("no se guardó la copia"));
+            copia_piso = copio_crt_crudo(crudo, leido, QStringLiteral("PISO-%1").arg(++copia).toUtf8());
         });
 
         TPrincipal ventana;
@@ -114,10 +124,15 @@ int main(int argc, char** argv)
             if (gl_crt->Codigo == antes || gl_crt->Numero != conductor.numero)
                 throw ErrorBase(QStringLiteral("duplicar_crt no guardó la copia"));
         });
-        std::printf("Copia de un CRT de 500 lineas: duplicar_crt %.3f s, cargo+poner_id_cero+ventana+salvo %.3f s, razon %.2f "
+        // The floor wrote what the program wrote: the same lines, description pieces and images.
+        const qint64 del_piso = filas_de_crt(crudo, copia_piso);
+        const qint64 del_programa = filas_de_crt(crudo, gl_crt->Codigo);
+        if (del_piso != del_programa || del_piso == 0)
+            throw ErrorBase(QStringLiteral("el piso escribió %1 filas y el programa %2").arg(del_piso).arg(del_programa));
+        std::printf("Copia de un CRT de 500 lineas: duplicar_crt %.3f s, lectura+ventana+escritura crudas %.3f s, razon %.2f "
                     "(meta <= 1.5)\n",
-                    accion, objeto, accion / objeto);
-        bench::resumen("duplicar CRT de 500 lineas", "SQLite", accion, objeto);
+                    accion, piso_s, accion / piso_s);
+        bench::resumen("duplicar CRT de 500 lineas", "SQLite", accion, piso_s);
         return 0;
     });
 }

@@ -1,15 +1,23 @@
-// The CRT forms against the object underneath, on SQLite databases made as a new installation's:
-// a CRT of 500 lines opened in the editor and saved through "Aceptar" against crt::cargo plus
-// crt::salvo of the same CRT (target at most 1.5x), and the picker with "Listar Todos" on 10,000
-// CRTs into its list view against the raw select of the same rows (target at most 2x). Runs
-// offscreen; prints times and ratios.
+// The CRT forms against the least a correct program does, on SQLite databases made as a new
+// installation's: a CRT of 500 lines opened in the editor and saved through "Aceptar" against its
+// rows read and written back raw (target at most 1.5x), and the picker with "Listar Todos" on
+// 10,000 CRTs into its list view against the raw select of the same rows (target at most 2x).
+// Runs offscreen; prints times and ratios.
 // The picker's floor joined every CRT's lines and grouped them, and joined the names for every
 // row: slower than the picker (0.39), which probes each CRT's lines through their index and reads
 // each party's name once. The floor now reads the rows that way and shows them in a plain list
-// view of three columns made once before the timing, as the picker shows them. The editor's floor
-// is still the CRT object's own load and save, not raw work.
+// view of three columns made once before the timing, as the picker shows them.
+// The editor's floor was the CRT object's own load and save (crt::cargo, crt::salvo), the
+// program's code rather than the least work. It is now raw (bench/piso_crt.h): the header's
+// columns, the lines, the description pieces and the images read in one read transaction
+// through statements prepared once on SQLite's own handle; then in one write transaction the
+// number checked against the company's other CRTs, what the manifests allocate of each line read
+// for the balance marks, the header updated and the lines, pieces and images replaced. After the
+// timing the CRT's rows are counted against what the program's save left: the benchmark stops
+// when they differ. The floor still fills no window, although the editor fills its own.
 #include "crt_bench.h"
 #include "entorno_bench.h"
+#include "piso_crt.h"
 
 #include "app/objetos.h"
 #include "app/tablas.h"
@@ -65,11 +73,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     return bench::corro_con_bases_globales([&](const QTemporaryDir&) {
         const int cod = preparo_con_crt_grande(500);
-        const double objeto = minimo([&] {
-            gl_crt->cargo(cod);
-            if (!gl_crt->salvo())
-                throw ErrorBase(QStringLiteral("no se guardó el crt"));
+        Crudo bd(gl_db_mic->base());
+        CrtCrudo leido;
+        const double piso_s = minimo([&] {
+            if (!leo_crt_crudo(bd, cod, leido))
+                throw ErrorBase(QStringLiteral("no se leyó el crt"));
+            reescribo_crt_crudo(bd, leido, cod);
         });
+        const qint64 del_piso = filas_de_crt(bd, cod);
         const double editor = minimo([&] {
             gl_crt->cargo(cod);
             TFrm_Crt f;
@@ -79,9 +90,13 @@ int main(int argc, char** argv)
             if (f.result() != QDialog::Accepted)
                 throw ErrorBase(QStringLiteral("el editor no guardó el crt"));
         });
-        std::printf("CRT de 500 lineas: editor %.3f s, cargo+salvo %.3f s, razon %.2f (meta <= 1.5)\n", editor, objeto,
-                    editor / objeto);
-        bench::resumen("editor de CRT de 500 lineas", "SQLite", editor, objeto);
+        // The floor wrote what the program wrote: the same lines, description pieces and images.
+        const qint64 del_programa = filas_de_crt(bd, cod);
+        if (del_piso != del_programa || del_piso == 0)
+            throw ErrorBase(QStringLiteral("el piso escribió %1 filas y el programa %2").arg(del_piso).arg(del_programa));
+        std::printf("CRT de 500 lineas: editor %.3f s, lectura+escritura crudas %.3f s, razon %.2f (meta <= 1.5)\n", editor,
+                    piso_s, editor / piso_s);
+        bench::resumen("editor de CRT de 500 lineas", "SQLite", editor, piso_s);
 
         muchos_crt(*gl_db_mic, 10000);
         QSqlQuery nombre(gl_db_mic->base());
