@@ -1,9 +1,10 @@
 // A stored manifest of 50 CRTs and 200 allocated lines loaded, opened in the manifest editor
 // offscreen and saved through "Aceptar" (its checks, its copy and its one-transaction save),
-// against the least a correct program does for it: the manifest object's own load, the editor's
-// window filled with the manifest and the save. Runs on SQLite (temporary files) and, when
-// DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a schema of its own) with the reference database on
-// SQLite. Prints times and the ratio.
+// against the least a correct program does for it: the manifest's rows read raw in one read
+// transaction, the editor's window filled with the manifest and the rows written back raw in one
+// write transaction. Runs on SQLite (temporary files) and, when DRAVOLT_TEST_PG_DSN is set, on
+// PostgreSQL (a schema of its own) with the reference database on SQLite. Prints times and the
+// ratio.
 // Until December 2026 the floor was the load and the save alone, with no window: but the clerk
 // sees the manifest in the editor before "Aceptar", so a correct program fills a window with it.
 // The floor now fills a window of plain controls made once before the timing (bench/
@@ -11,8 +12,19 @@
 // lists and rows the editor showed for this manifest); the editor's window is not shown in
 // either measure. The program's editor is the one its window keeps between manifests (made
 // once, cleared and filled again for each), as the main window's commands open it.
+// The floor's reads and writes were the manifest object's own load and save (mic::cargo,
+// mic::salvo), the program's code rather than the least work. They are now raw (bench/
+// piso_crudo.h: on SQLite statements prepared once on SQLite's own handle, on PostgreSQL
+// multi-row INSERTs of 100): the header's columns, the CRTs with their numbers, the lines, the
+// line-container links, the seals, the countries of passage, the containers, the CRTs' images
+// and the authorized operators read in one read transaction; then in one write transaction the
+// allocations stored for the manifest read again (the CRT lines' balance marks stay right only
+// while they are what the manifest carries, which the floor checks), the header updated and the
+// rows of every table that has any replaced. After the timing the manifest's rows are counted
+// against what the program's save left: the benchmark stops when they differ.
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
+#include "piso_crudo.h"
 #include "ventana_piso.h"
 
 #include "app/objetos.h"
@@ -30,6 +42,8 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 #include <cstdio>
 
 using namespace dravolt;
@@ -100,6 +114,142 @@ int preparo_editor(DBConn& db, DBConn& dna)
     return m.id();
 }
 
+// A table of the manifest's rows as the floor reads and writes them: the key's column, the
+// columns kept, and the order they are read in.
+struct TablaMic {
+    const char* tabla;
+    const char* clave;
+    const char* columnas;
+    const char* orden;
+};
+constexpr TablaMic kTablasMic[] = {
+    {"TR600009", "codigo", "orden,cod_crt,linea,valor,bultos,pesobruto,monto_flete,monto_seguro,operacion,numerado,tipobulto",
+     "cod_crt, orden"},
+    {"TR600019", "codigo", "conocimiento,linea,contenedor,operacion,bultos,numerado", "conocimiento, linea, contenedor"},
+    {"TR600013", "codigo", "orden,precinto", "orden"},
+    {"TR600016", "codigo", "orden,pais,ciudad_entrada,aduana_entrada,lugar_entrada,ciudad_salida,aduana_salida,lugar_salida,"
+                           "operacion,numerado", "orden"},
+    {"TR600015", "codigo", "orden,numero,calificador,peso,tamano,lleno,precinto1,precinto2,precinto3,precinto4,precinto5,"
+                           "precinto6,precinto7,precinto8,precinto9,operacion", "orden"},
+    {"TR600128", "mic", "crt,orden,imagen,secuencial,operacion", "crt, orden"},
+    {"DUA00207", "cod", "orden,pais,idfiscal,rol,operacion,numerado", "orden"},
+};
+constexpr const char* kCabezalMic =
+    "numero,tipo,tipo_transp,estado,empresa,numero_dna,deposito,fecha_manif,fecha_cruce,fecha_llegada,fecha_emision,dias,"
+    "tipo_reg,observaciones,camion,semi,transito,modificado,oficializaweb,ciudad_partida,ciudad_destino,ciudad_salida,"
+    "ciudad_entrada,aduana_ingreso,aduana_partida,aduana_entrada,aduana_destino,lugar_op_entrada,lugar_op_destino,"
+    "pais_origen,pais_destino,oficializacion,mic_aut,lastre_aut,lastre,ruta1,ruta2,ruta3,celular,tipo_doc_pre,"
+    "tipo_transp_doc_pre,tipo_mic_doc_pre,nro_mic_doc_pre,depo_mic_doc_pre,fecha_mic_doc_pre,gex_doc_pre,chofer,"
+    "segundoChofer,cantidadPasajeros";
+constexpr const char* kCrtsMic = "orden,cod_crt,numero_dna,imagen,sec_imagen,imagen_num,sec_imagen_num,operacion";
+
+struct MicCrudo {
+    bench::Fila cabezal;
+    bench::Filas crts;   // kCrtsMic, then the CRT's number
+    std::vector<bench::Filas> tablas;   // one per kTablasMic
+};
+
+QString columnas(const char* lista)
+{
+    return QString::fromLatin1(lista);
+}
+
+void leo_mic_crudo(bench::Crudo& c, int cod, MicCrudo& x)
+{
+    const bench::Fila clave{bench::Valor::entero(cod)};
+    c.empiezo_lectura();
+    try {
+        bench::Filas cab = c.leo(QStringLiteral("select ") + columnas(kCabezalMic) + QStringLiteral(" from TR600007 where codigo = ?"),
+                                 clave);
+        if (cab.empty())
+            throw ErrorBase(QStringLiteral("no se leyó el manifiesto"));
+        x.cabezal = std::move(cab[0]);
+        x.crts = c.leo(QStringLiteral("select a.") + columnas(kCrtsMic).replace(QLatin1Char(','), QStringLiteral(",a."))
+                           + QStringLiteral(", c.numero from TR600008 a left join TR600004 c on c.codigo = a.cod_crt "
+                                            "where a.codigo = ? order by a.orden"),
+                       clave);
+        x.tablas.clear();
+        for (const TablaMic& t : kTablasMic)
+            x.tablas.push_back(c.leo(QStringLiteral("select %1 from %2 where %3 = ? order by %4")
+                                         .arg(columnas(t.columnas), QLatin1String(t.tabla), QLatin1String(t.clave),
+                                              QLatin1String(t.orden)),
+                                     clave));
+        c.confirmo();
+    } catch (...) {
+        c.deshago();
+        throw;
+    }
+}
+
+// Each allocation as (CRT, line, packages in thousandths).
+std::multiset<std::tuple<qint64, qint64, long long>> asignaciones(const bench::Filas& filas, size_t crt, size_t linea,
+                                                                  size_t bultos)
+{
+    std::multiset<std::tuple<qint64, qint64, long long>> r;
+    for (const bench::Fila& f : filas)
+        r.insert({f[crt].i, f[linea].i, std::llround(f[bultos].numero() * 1000.0)});
+    return r;
+}
+
+void reescribo_mic_crudo(bench::Crudo& c, const MicCrudo& x, int cod)
+{
+    using bench::Fila;
+    using bench::Filas;
+    using bench::Valor;
+    static const QString actualizacion = QStringLiteral("update TR600007 set ")
+                                         + columnas(kCabezalMic).replace(QLatin1Char(','), QStringLiteral("=?, "))
+                                         + QStringLiteral("=? where codigo = ?");
+    const Valor clave = Valor::entero(cod);
+    c.empiezo_escritura();
+    try {
+        // The allocations stored now: the lines' balance marks need no change while they are
+        // the ones the manifest carries.
+        const Filas guardadas = c.leo(QStringLiteral("select cod_crt, linea, bultos from TR600009 where codigo = ?"), {clave});
+        if (asignaciones(guardadas, 0, 1, 2) != asignaciones(x.tablas[0], 1, 2, 4))
+            throw ErrorBase(QStringLiteral("las asignaciones del manifiesto cambiaron"));
+        Fila cabezal = x.cabezal;
+        cabezal.push_back(clave);
+        c.ejecuto(actualizacion, cabezal);
+        c.ejecuto(QStringLiteral("delete from TR600008 where codigo = ?"), {clave});
+        Filas crts;
+        crts.reserve(x.crts.size());
+        for (const Fila& f : x.crts) {
+            Fila g{clave};
+            g.insert(g.end(), f.begin(), f.end() - 1);
+            crts.push_back(std::move(g));
+        }
+        c.inserto(QStringLiteral("TR600008"), (QStringLiteral("codigo,") + columnas(kCrtsMic)).split(QLatin1Char(',')), crts);
+        for (size_t i = 0; i < std::size(kTablasMic); ++i) {
+            const TablaMic& t = kTablasMic[i];
+            if (x.tablas[i].empty() && i != 0)
+                continue;   // none stored, none to write
+            c.ejecuto(QStringLiteral("delete from %1 where %2 = ?").arg(QLatin1String(t.tabla), QLatin1String(t.clave)), {clave});
+            Filas filas;
+            filas.reserve(x.tablas[i].size());
+            for (const Fila& f : x.tablas[i]) {
+                Fila g{clave};
+                g.insert(g.end(), f.begin(), f.end());
+                filas.push_back(std::move(g));
+            }
+            c.inserto(QLatin1String(t.tabla), (QLatin1String(t.clave) + QLatin1Char(',') + columnas(t.columnas)).split(QLatin1Char(',')),
+                      filas);
+        }
+        c.confirmo();
+    } catch (...) {
+        c.deshago();
+        throw;
+    }
+}
+
+// The rows of the manifest of key `cod` in every table of its own.
+qint64 filas_de_mic(bench::Crudo& c, int cod)
+{
+    qint64 n = c.cuento(QStringLiteral("TR600008"), QStringLiteral("codigo"), cod);
+    for (const TablaMic& t : kTablasMic)
+        n += c.cuento(QLatin1String(t.tabla), QLatin1String(t.clave), cod);
+    return n;
+}
+
 double minimo(const std::function<void()>& paso)
 {
     double mejor = 1e9;
@@ -136,14 +286,28 @@ void mido(const char* motor, DBConn& db, DBConn& dna)
         f.Cargo_form();
         piso = std::make_unique<bench::VentanaPiso>(f);
     }
-    const double c = minimo([&] {
-        mic m(db);
-        m.uso_crt(gl_crt.get());
-        m.cargo(cod);
-        piso->lleno();
-        m.salvo(false);
-    });
-    std::printf("%-10s manifiesto de %d CRTs y %d lineas: editor %8.1f ms  cargo+ventana+salvo %8.1f ms  relación %.2f (meta <= 1.5)\n",
+    const qint64 del_programa = [&] {
+        bench::Crudo bd(db.base());
+        return filas_de_mic(bd, cod);
+    }();
+    double c = 0;
+    {
+        bench::Crudo bd(db.base());
+        MicCrudo leido;
+        c = minimo([&] {
+            leo_mic_crudo(bd, cod, leido);
+            piso->lleno();
+            reescribo_mic_crudo(bd, leido, cod);
+        });
+        // The floor wrote what the program wrote.
+        const qint64 del_piso = filas_de_mic(bd, cod);
+        if (del_piso != del_programa || del_piso == 0)
+            throw ErrorBase(QStringLiteral("%1: el piso escribió %2 filas y el programa %3")
+                                .arg(QLatin1String(motor))
+                                .arg(del_piso)
+                                .arg(del_programa));
+    }
+    std::printf("%-10s manifiesto de %d CRTs y %d lineas: editor %8.1f ms  lectura+ventana+escritura crudas %8.1f ms  relación %.2f (meta <= 1.5)\n",
                 motor, bench::kCrts, bench::kCrts * bench::kLineasPorCrt, p * 1e3, c * 1e3, p / c);
     bench::resumen("aceptar el editor de manifiesto", motor, p, c);
     libero_objetos();
