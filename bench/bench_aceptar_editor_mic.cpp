@@ -18,10 +18,11 @@
 // multi-row INSERTs of 100): the header's columns, the CRTs with their numbers, the lines, the
 // line-container links, the seals, the countries of passage, the containers, the CRTs' images
 // and the authorized operators read in one read transaction; then in one write transaction the
-// allocations stored for the manifest read again (the CRT lines' balance marks stay right only
-// while they are what the manifest carries, which the floor checks), the header updated and the
-// rows of every table that has any replaced. After the timing the manifest's rows are counted
-// against what the program's save left: the benchmark stops when they differ.
+// number checked against the company's other manifests, the allocations stored for the
+// manifest read again (the CRT lines' balance marks stay right only while they are what the
+// manifest carries, which the floor checks), the header updated and the rows of every table that
+// has any replaced. After the timing the manifest's rows are counted against what the program's
+// save left: the benchmark stops when they differ.
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 #include "piso_crudo.h"
@@ -202,6 +203,11 @@ void reescribo_mic_crudo(bench::Crudo& c, const MicCrudo& x, int cod)
     const Valor clave = Valor::entero(cod);
     c.empiezo_escritura();
     try {
+        // No other manifest of the company holds the number (the editor's check).
+        if (!c.leo(QStringLiteral("select 1 from TR600007 where numero = ? and empresa = ? and codigo <> ?"),
+                   {x.cabezal[0], x.cabezal[4], clave})
+                 .empty())
+            throw ErrorBase(QStringLiteral("el número del manifiesto ya existe para esa empresa"));
         // The allocations stored now: the lines' balance marks need no change while they are
         // the ones the manifest carries.
         const Filas guardadas = c.leo(QStringLiteral("select cod_crt, linea, bultos from TR600009 where codigo = ?"), {clave});
