@@ -11,6 +11,7 @@
 #include "customs/x509cert.h"
 #include "mic/te_mic.h"
 #include "office/te_voucher.h"
+#include "parties/forms/maestros_programa.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_clientes.h"
@@ -39,22 +40,7 @@ namespace dravolt {
 
 Maestros maestros()
 {
-    return Maestros{
-        .companias = objeto_creado(gl_empresa, "gl_empresa"),
-        .clientela = objeto_creado(gl_clientes, "gl_clientes"),
-        .flota = objeto_creado(gl_camiones, "gl_camiones"),
-        .semirremolques = objeto_creado(gl_semis, "gl_semis"),
-        .choferes = objeto_creado(gl_chofer, "gl_chofer"),
-        .duenios = objeto_creado(gl_propietarios, "gl_propietarios"),
-        .representantes = objeto_creado(gl_representante, "gl_representante"),
-        .paises = objeto_creado(gl_paises, "gl_paises"),
-        .ciudades = objeto_creado(gl_ciudades, "gl_ciudades"),
-        .oficinas_aduana = objeto_creado(gl_aduanas, "gl_aduanas"),
-        .lugares_operativos = objeto_creado(gl_lugar_operativo, "gl_lugar_operativo"),
-        .monedas = objeto_creado(gl_monedas, "gl_monedas"),
-        .embalajes = objeto_creado(gl_bultos, "gl_bultos"),
-        .tipos_documento = objeto_creado(gl_tipo_doc_personal, "gl_tipo_doc_personal"),
-    };
+    return maestros_del_programa();
 }
 
 ObjetosVoucher objetos_voucher()

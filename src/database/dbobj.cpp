@@ -797,17 +797,20 @@ std::shared_ptr<QSqlQuery> preparada(DBConn& db, const QString& texto, const QVa
     return q;
 }
 
+// Finishes a statement however the work on it ends: a statement left stepping holds the
+// connection's read.
+struct TerminoAlSalir {
+    QSqlQuery& q;
+    ~TerminoAlSalir() { q.finish(); }
+};
+
 }  // namespace
 
 void leo_preparada(DBConn& db, const QString& texto, const QVariantList& valores,
                    const std::function<void(QSqlQuery&)>& lector)
 {
     const std::shared_ptr<QSqlQuery> q = preparada(db, texto, valores);
-    // Finished however the reading ends: a statement left stepping holds the connection's read.
-    struct Fin {
-        QSqlQuery& q;
-        ~Fin() { q.finish(); }
-    } fin{*q};
+    const TerminoAlSalir fin{*q};
     {
         GuardiaSentencia guardia(db);
         if (!q->exec())
@@ -841,10 +844,7 @@ QVariantList ejecuto_varias(DBConn& db, const QString& sentencias, const QVarian
 {
     const QString texto = sentencia_enviable(sentencias);
     const std::shared_ptr<QSqlQuery> q = preparada(db, texto, valores);
-    struct Fin {
-        QSqlQuery& q;
-        ~Fin() { q.finish(); }
-    } fin{*q};
+    const TerminoAlSalir fin{*q};
     GuardiaSentencia guardia(db);
     if (!q->exec())
         throw db.error(*q, texto);

@@ -78,6 +78,7 @@ void PruebaServiciosMic::SetUp()
     gl_representante = std::make_unique<representante>(db());
     gl_monedas = std::make_unique<Tmonedas>(dna(), false);
     gl_tipo_transp = std::make_unique<tipo_transp>(dna());
+    m_maestros.emplace(db(), dna());
     limpio_ajustes_http();
     central = std::make_unique<ServidorCentralMic>();
     espera_servicios_mic_ms() = 30000;
@@ -87,6 +88,7 @@ void PruebaServiciosMic::SetUp()
 
 void PruebaServiciosMic::TearDown()
 {
+    m_maestros.reset();
     central.reset();
     espera_servicios_mic_ms() = 30000;
     tipos_prorrateo.reset();

@@ -10,6 +10,7 @@
 #include "reference/te_prorrateos.h"
 #include "support/dos_bases_prueba.h"
 #include "support/grabador_mensajes.h"
+#include "support/maestros_prueba.h"
 #include "support/servidor_prueba.h"
 
 #include <QString>
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace dravolt::pruebas {
@@ -89,6 +91,10 @@ protected:
     Claves k;
     std::unique_ptr<bultos> tipos_bulto;
     std::unique_ptr<prorrateos> tipos_prorrateo;
+
+private:
+    // The master tables the fixture does not make itself, as the program has them all.
+    std::optional<MaestrosDePrueba> m_maestros;
 };
 
 }  // namespace dravolt::pruebas
