@@ -1,8 +1,8 @@
 // The CRT forms against the least a correct program does, on SQLite databases made as a new
 // installation's: a CRT of 500 lines opened in the editor and saved through "Aceptar" against its
-// rows read and written back raw (target at most 1.5x), and the picker with "Listar Todos" on
-// 10,000 CRTs into its list view against the raw select of the same rows (target at most 2x).
-// Runs offscreen; prints times and ratios.
+// rows read raw, the editor's window filled and shown, and the rows written back raw (target at
+// most 1.5x), and the picker with "Listar Todos" on 10,000 CRTs into its list view against the
+// raw select of the same rows (target at most 2x). Runs offscreen; prints times and ratios.
 // The picker's floor joined every CRT's lines and grouped them, and joined the names for every
 // row: slower than the picker (0.39), which probes each CRT's lines through their index and reads
 // each party's name once. The floor now reads the rows that way and shows them in a plain list
@@ -14,10 +14,18 @@
 // number checked against the company's other CRTs, what the manifests allocate of each line read
 // for the balance marks, the header updated and the lines, pieces and images replaced. After the
 // timing the CRT's rows are counted against what the program's save left: the benchmark stops
-// when they differ. The floor still fills no window, although the editor fills its own.
+// when they differ.
+// Until December 2026 the editor's floor filled no window, while the program built and filled
+// the editor for each CRT: the clerk sees the CRT in the editor before "Aceptar", so a correct
+// program fills and shows a window. The floor now fills a window of plain controls made once
+// before the timing (bench/ventana_piso.h: as many fields, combo boxes, check boxes, text boxes
+// and grids as the editor holds, given the texts, lists and 500 rows the editor showed for this
+// CRT) and shows it until it has painted; the program's editor is likewise shown until it has
+// painted before "Aceptar", as the clerk gets it.
 #include "crt_bench.h"
 #include "entorno_bench.h"
 #include "piso_crt.h"
+#include "ventana_piso.h"
 
 #include "app/objetos.h"
 #include "app/tablas.h"
@@ -40,6 +48,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace dravolt;
@@ -73,11 +82,22 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     return bench::corro_con_bases_globales([&](const QTemporaryDir&) {
         const int cod = preparo_con_crt_grande(500);
+        // What the editor shows for this CRT, taken once.
+        std::unique_ptr<VentanaPiso> ventana;
+        {
+            gl_crt->cargo(cod);
+            TFrm_Crt f;
+            f.alta = false;
+            f.Cargo_Form(false);
+            ventana = std::make_unique<VentanaPiso>(f);
+        }
         Crudo bd(gl_db_mic->base());
         CrtCrudo leido;
         const double piso_s = minimo([&] {
             if (!leo_crt_crudo(bd, cod, leido))
                 throw ErrorBase(QStringLiteral("no se leyó el crt"));
+            ventana->lleno();
+            ventana->muestro();
             reescribo_crt_crudo(bd, leido, cod);
         });
         const qint64 del_piso = filas_de_crt(bd, cod);
@@ -86,6 +106,9 @@ int main(int argc, char** argv)
             TFrm_Crt f;
             f.alta = false;
             f.Cargo_Form(false);
+            // Shown until it has painted, as the clerk gets it before "Aceptar".
+            f.show();
+            QApplication::processEvents();
             f.okClick();
             if (f.result() != QDialog::Accepted)
                 throw ErrorBase(QStringLiteral("el editor no guardó el crt"));
@@ -94,7 +117,7 @@ int main(int argc, char** argv)
         const qint64 del_programa = filas_de_crt(bd, cod);
         if (del_piso != del_programa || del_piso == 0)
             throw ErrorBase(QStringLiteral("el piso escribió %1 filas y el programa %2").arg(del_piso).arg(del_programa));
-        std::printf("CRT de 500 lineas: editor %.3f s, lectura+escritura crudas %.3f s, razon %.2f (meta <= 1.5)\n", editor,
+        std::printf("CRT de 500 lineas: editor %.3f s, lectura+ventana+escritura crudas %.3f s, razon %.2f (meta <= 1.5)\n", editor,
                     piso_s, editor / piso_s);
         bench::resumen("editor de CRT de 500 lineas", "SQLite", editor, piso_s);
 
