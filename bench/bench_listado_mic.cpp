@@ -5,6 +5,7 @@
 // when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a schema of its own) with the reference
 // database on SQLite. Prints times and the ratio.
 #include "entorno_bench.h"
+#include "maestros_bench.h"
 #include "manifiesto_bench.h"
 
 #include "app/contextos.h"
@@ -60,6 +61,7 @@ void preparo(DBConn& db, DBConn& dna)
     gl_paises = std::make_unique<TPaises>(dna, QString());
     gl_aduanas = std::make_unique<aduanas>(dna, db);
     gl_lugar_operativo = std::make_unique<lugar_operativo>(dna);
+    bench::creo_maestros(db, dna);
     bench::completo_esquema(db);
     Transaccion tx(db);
     const QString hoy = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));

@@ -27,6 +27,7 @@
 // heap the other just freed (the floor ran second in each: 0.6 to 0.9).
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
+#include "maestros_bench.h"
 
 #include "app/contextos.h"
 #include "app/objetos.h"
@@ -367,6 +368,7 @@ double crudo_selector(DBConn& db)
 void mido(const char* motor, DBConn& db, int veces)
 {
     preparo(db);
+    bench::creo_maestros(db, db);
     const double pg = programa_guardo(db, veces);
     const int codigo = gl_mic->id();
     const double pc = programa_cargo(codigo, veces);
