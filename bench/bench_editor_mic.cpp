@@ -4,6 +4,7 @@
 // offscreen on SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a
 // schema of its own). Prints times and the ratio.
 #include "entorno_bench.h"
+#include "maestros_bench.h"
 
 #include "app/objetos.h"
 #include "widgets/listviewex.h"
@@ -33,6 +34,7 @@ void preparo(DBConn& db)
     gl_mic = std::make_unique<mic>(db);
     gl_empresa = std::make_unique<empresa>(db);
     gl_camiones = std::make_unique<camiones>(db);
+    bench::creo_maestros(db, db);
     gl_empresa_def.clear();     // no company filter: every manifest of the month
     QSqlQuery q(db.base());
     Transaccion tx(db);
