@@ -174,6 +174,58 @@ protected:
         q.Open();
         return q.Fields(0).AsInteger();
     }
+    // Another workstation's row of key 8, written on its own connection outside the key
+    // allocation and committed once this workstation's statement waits on it (on PostgreSQL, seen
+    // in pg_locks). SQLite lets one writer in at a time: the row is committed at once.
+    class PuestoConLaClaveOcho {
+    public:
+        explicit PuestoConLaClaveOcho(PruebaQuery& prueba) : m_hilo([this, &prueba] { escribo(prueba); })
+        {
+            EXPECT_ESPERA(m_escrito.load()) << "the other workstation's uncommitted row";
+        }
+        ~PuestoConLaClaveOcho()
+        {
+            if (m_hilo.joinable())
+                m_hilo.join();
+        }
+        // The other workstation done: true when it committed after this one waited on its row.
+        bool termino()
+        {
+            m_hilo.join();
+            return m_esperado.load();
+        }
+
+    private:
+        void escribo(PruebaQuery& prueba)
+        {
+            auto otro = prueba.otra_conexion();
+            if (!otro) {
+                m_escrito = true;
+                ADD_FAILURE() << "sin segunda conexión";
+                return;
+            }
+            Transaccion t(*otro);
+            otro->ejecuto(QStringLiteral("insert into T (codigo, nombre) values (8, 'ocho')"));
+            m_escrito = true;
+            if (otro->TipoMotor == QLatin1String("POSTGRESQL")) {
+                auto espera = prueba.otra_conexion();
+                m_esperado = espera && espero_que([&] {
+                    TVtxQuery l(*espera);
+                    l.SQL.Add(QStringLiteral("select count(*) from pg_locks where not granted"));
+                    l.Open();
+                    return l.Fields(0).AsInteger() > 0;
+                });
+            } else {
+                m_esperado = true;
+            }
+            t.commit();
+        }
+
+        std::atomic<bool> m_escrito{false};
+        std::atomic<bool> m_esperado{false};
+        std::thread m_hilo;   // started once the flags exist
+    };
+
     // The codes of table C, in order.
     std::vector<int> codigos_c()
     {
@@ -480,24 +532,10 @@ TEST_P(PruebaQuery, ProximoCodigoSaltaLaClaveTomada)
     inserto(7, QStringLiteral("siete"));
     // Another workstation writes key 8 outside the allocation and has not committed yet when
     // this one allocates: the maximum still reads 7, and the key given must be 9.
-    std::atomic<bool> escrito{false};
-    std::thread puesto([&] {
-        auto otro = otra_conexion();
-        if (!otro) {
-            escrito = true;
-            ADD_FAILURE() << "sin segunda conexión";
-            return;
-        }
-        Transaccion t(*otro);
-        otro->ejecuto(QStringLiteral("insert into T (codigo, nombre) values (8, 'ocho')"));
-        escrito = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        t.commit();
-    });
-    EXPECT_ESPERA(escrito.load()) << "the other workstation's uncommitted row";
+    PuestoConLaClaveOcho puesto(*this);
     TVtxQuery q(db());
     const int clave = q.ProximoCodigo(QStringLiteral("T"), 0, QStringLiteral("codigo"));
-    puesto.join();
+    EXPECT_TRUE(puesto.termino()) << "the allocation never waited on the other workstation's row";
     EXPECT_EQ(clave, 9);
     EXPECT_EQ(cuento(QStringLiteral("codigo = 8 and nombre = 'ocho'")), 1);
 }
@@ -563,34 +601,9 @@ TEST_P(PruebaQuery, GuardoRegistroSaltaLaClaveTomada)
     db().ejecuto(QStringLiteral("create unique index TX on T (codigo)"));
     inserto(7, QStringLiteral("siete"));
     // Another workstation writes key 8 outside the allocation and commits only once this one's
-    // save waits on it (on PostgreSQL: its insert waits on the row's key): the save's maximum
-    // read 7, its key 8 is refused as a duplicate, and the key given must be 9.
-    std::atomic<bool> escrito{false};
-    std::atomic<bool> esperado{false};
-    std::thread puesto([&] {
-        auto otro = otra_conexion();
-        if (!otro) {
-            escrito = true;
-            ADD_FAILURE() << "sin segunda conexión";
-            return;
-        }
-        Transaccion t(*otro);
-        otro->ejecuto(QStringLiteral("insert into T (codigo, nombre) values (8, 'ocho')"));
-        escrito = true;
-        if (otro->TipoMotor == QLatin1String("POSTGRESQL")) {
-            auto espera = otra_conexion();
-            esperado = espera && espero_que([&] {
-                TVtxQuery l(*espera);
-                l.SQL.Add(QStringLiteral("select count(*) from pg_locks where not granted"));
-                l.Open();
-                return l.Fields(0).AsInteger() > 0;
-            });
-        } else {
-            esperado = true;
-        }
-        t.commit();
-    });
-    EXPECT_ESPERA(escrito.load()) << "the other workstation's uncommitted row";
+    // save waits on it: the save's maximum read 7, its key 8 is refused as a duplicate, and the
+    // key given must be 9.
+    PuestoConLaClaveOcho puesto(*this);
     TVtxQuery q(db());
     int clave = 0;
     {
@@ -599,8 +612,7 @@ TEST_P(PruebaQuery, GuardoRegistroSaltaLaClaveTomada)
                                  {QStringLiteral("nueve")});
         t.commit();
     }
-    puesto.join();
-    EXPECT_TRUE(esperado.load()) << "the save never waited on the other workstation's row";
+    EXPECT_TRUE(puesto.termino()) << "the save never waited on the other workstation's row";
     EXPECT_EQ(clave, 9);
     EXPECT_EQ(cuento(QStringLiteral("codigo = 8 and nombre = 'ocho'")), 1);
     EXPECT_EQ(cuento(QStringLiteral("codigo = 9 and nombre = 'nueve'")), 1);
