@@ -60,8 +60,9 @@ double programa()
     QElapsedTimer t;
     t.start();
     Tleer_mic l;
+    // A picker that lists less did not do the work measured: the run stops.
     if (l.Lista->topLevelItemCount() != kManifiestos)
-        std::fprintf(stderr, "el selector listó %d\n", l.Lista->topLevelItemCount());
+        throw ErrorBase(QStringLiteral("el selector listó %1").arg(l.Lista->topLevelItemCount()));
     return t.nsecsElapsed() / 1e9;
 }
 

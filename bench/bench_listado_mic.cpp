@@ -105,8 +105,9 @@ double programa()
     t.start();
     f.Button1Click();
     const double s = t.nsecsElapsed() / 1e9;
+    // A listing that shows less did not do the work measured: the run stops.
     if (f.LVMics->topLevelItemCount() != kManifiestos)
-        std::fprintf(stderr, "el listado mostró %d\n", f.LVMics->topLevelItemCount());
+        throw ErrorBase(QStringLiteral("el listado mostró %1").arg(f.LVMics->topLevelItemCount()));
     return s;
 }
 

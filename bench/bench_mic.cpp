@@ -311,8 +311,9 @@ double programa_selector()
     t.start();
     gl_mic->cargo_lista_leer(tablas, QString(), 0, 6, 0, l, 4, QString(), 0, false, 0);
     const double s = t.nsecsElapsed() / 1e9;
+    // A picker that lists less did not do the work measured: the run stops.
     if (l.cantidad() < kManifiestos)
-        std::fprintf(stderr, "el selector listó %d manifiestos\n", l.cantidad());
+        throw ErrorBase(QStringLiteral("el selector listó %1 manifiestos").arg(l.cantidad()));
     return s;
 }
 
