@@ -382,10 +382,19 @@ QString TVtxQuery::StrQuoted(const QString& s, bool, bool) const
     return literal_texto_sql(s, TDriver);
 }
 
-QString literal_texto_sql(const QString& s, const QString& dialecto)
+namespace {
+
+void rechazo_nulo(const QString& s)
 {
     if (s.contains(QChar(0)))
         throw ErrorBase(QStringLiteral("El texto contiene un carácter nulo (código 0), que no puede guardarse"));
+}
+
+}  // namespace
+
+QString literal_texto_sql(const QString& s, const QString& dialecto)
+{
+    rechazo_nulo(s);
     if (s.isEmpty())
         return dialecto == QLatin1String("ACCESS") ? QStringLiteral("' '") : QStringLiteral("''");
     QString t = texto_para_sql(s);
@@ -393,6 +402,12 @@ QString literal_texto_sql(const QString& s, const QString& dialecto)
     if (dialecto == QLatin1String("MYSQL"))
         t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QVariant valor_texto_sql(const QString& s)
+{
+    rechazo_nulo(s);
+    return s.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(texto_para_sql(s));
 }
 
 QString TVtxQuery::FloatToStr(double valor) const
@@ -414,6 +429,17 @@ QDate TVtxQuery::strYYYYMMDDtodate(const QString& s)
 
 namespace {
 
+// The key an allocating statement returned (RETURNING): its first value, a number above 0.
+int clave_devuelta(const QVariantList& fila, const QString& tabla, const QString& sentencia)
+{
+    bool ok = false;
+    const double n = fila.isEmpty() ? 0 : fila[0].toDouble(&ok);
+    if (!ok || n <= 0)
+        throw ErrorBD(QStringLiteral("No se pudo leer la clave asignada en %1").arg(tabla), QString(), QString(),
+                      sentencia);
+    return static_cast<int>(n);
+}
+
 // PostgreSQL: the maximum read and the key row inserted by one plain statement, sent with the
 // allocation lock in one message; it returns the key. A number that another connection's row
 // already holds (a unique index, and a row written outside the allocation that this statement's
@@ -425,13 +451,7 @@ int proximo_en_una_sentencia(DBConn& db, const QString& tabla, const QString& cl
     const QString sentencia = QStringLiteral("INSERT INTO %1 (%2) SELECT CAST(TRUNC(COALESCE(MAX(%2), 0)) AS INTEGER) + 1 "
                                              "FROM %1 RETURNING %2")
                                   .arg(tabla, clave);
-    const QVariantList fila = con_asignacion_en_un_viaje(db, tabla, sentencia);
-    bool ok = false;
-    const double n = fila.isEmpty() ? 0 : fila[0].toDouble(&ok);
-    if (!ok)
-        throw ErrorBD(QStringLiteral("No se pudo leer la clave asignada en %1").arg(tabla), QString(), QString(),
-                      sentencia);
-    return static_cast<int>(n);
+    return clave_devuelta(con_asignacion_en_un_viaje(db, tabla, sentencia), tabla, sentencia);
 }
 
 }  // namespace
@@ -511,18 +531,13 @@ int TVtxQuery::GuardoRegistro(const QString& Tabla, const QString& nombre_clave,
                            "FROM %1), %4) RETURNING %2")
                 .arg(Tabla, nombre_clave, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
         try {
-            const QVariantList fila = con_asignacion_en_un_viaje(db, Tabla, insercion, valores);
-            bool ok = false;
-            const double n = fila.isEmpty() ? 0 : fila[0].toDouble(&ok);
-            if (ok && n > 0) {
-                if (log)
-                    agrego_traza_sql(insercion);
-                if (ValidarUpdate)
-                    estampo(insercion);
-                return static_cast<int>(n);
-            }
-            throw ErrorBD(QStringLiteral("No se pudo leer la clave asignada en %1").arg(Tabla), QString(), QString(),
-                          insercion);
+            const int clave =
+                clave_devuelta(con_asignacion_en_un_viaje(db, Tabla, insercion, valores), Tabla, insercion);
+            if (log)
+                agrego_traza_sql(insercion);
+            if (ValidarUpdate)
+                estampo(insercion);
+            return clave;
         } catch (const ErrorBD& e) {
             if (e.es_conexion_perdida() || db.perdida() || !e.es_clave_duplicada())
                 throw;

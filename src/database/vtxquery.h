@@ -159,6 +159,9 @@ private:
 // The SQL literal of a text on a dialect: single quotes with inner quotes doubled (MYSQL also
 // doubles backslashes; ACCESS writes an empty text as a quoted blank). A NUL raises ErrorBase.
 QString literal_texto_sql(const QString& s, const QString& dialecto);
+// The bound value of a text, stored as its literal above stores it: a NUL raises ErrorBase, an
+// empty text is an empty text (never NULL).
+QVariant valor_texto_sql(const QString& s);
 
 // The shared query objects of the program: three on the main database, one on the customs
 // reference database, created at start-up.

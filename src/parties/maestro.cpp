@@ -134,9 +134,7 @@ QString maestro::fecha(const QDate& valor) const
 QVariant maestro::valor_texto(const QString& valor, int ancho, const char* columna)
 {
     verifico_ancho(valor, ancho, columna);
-    if (valor.contains(QChar(0)))
-        throw ErrorBase(QStringLiteral("El texto contiene un carácter nulo (código 0), que no puede guardarse"));
-    return valor.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(texto_para_sql(valor));
+    return valor_texto_sql(valor);
 }
 
 QVariant maestro::valor_fecha(const QDate& valor)
