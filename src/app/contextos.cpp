@@ -52,11 +52,6 @@ ObjetosVoucher objetos_voucher()
     };
 }
 
-DatosSmtp ajustes_smtp_programa(const QString& casilla_cuenta)
-{
-    return gl_config ? datos_smtp_configurados(*gl_config, casilla_cuenta) : DatosSmtp{};
-}
-
 ContextoImportacionMic contexto_importacion_mic()
 {
     return ContextoImportacionMic{

@@ -7,7 +7,6 @@
 #include "customs/envio_dna.h"
 #include "mic/importacion_mic.h"
 #include "mic/te_mic.h"
-#include "office/envio_smtp.h"
 #include "office/te_voucher.h"
 #include "parties/maestros.h"
 #include "printing/contexto_impresion.h"
@@ -19,9 +18,6 @@ namespace dravolt {
 Maestros maestros();
 // The manifest and CRT objects and the master tables a voucher is filled from.
 ObjetosVoucher objetos_voucher();
-// The configuration's mail settings for a message from the account `casilla_cuenta`, read when
-// the message goes; none while the configuration does not exist.
-DatosSmtp ajustes_smtp_programa(const QString& casilla_cuenta);
 ContextoImportacionMic contexto_importacion_mic();
 ObjetosMensajeDna objetos_mensaje_dna();
 ObjetosOficializacion objetos_oficializacion();

@@ -9,6 +9,7 @@
 #include "app/forms/acciones_correo.h"
 #include "app/forms/acciones_envio_dna.h"
 #include "office/cliente_correo.h"
+#include "office/forms/ajustes_smtp_programa.h"
 #include "app/forms/acciones_exportacion.h"
 #include "app/forms/acciones_partes.h"
 #include "app/forms/acciones_rearmado.h"

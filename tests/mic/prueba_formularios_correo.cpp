@@ -14,6 +14,7 @@
 #include "office/forms/frmenviarcorreo.h"
 #include "office/te_destinos.h"
 #include "office/envio_vouchers.h"
+#include "office/forms/ajustes_smtp_programa.h"
 #include "office/te_voucher.h"
 #include "parties/te_camiones.h"
 #include "parties/te_clientes.h"

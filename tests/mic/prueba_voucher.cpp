@@ -7,6 +7,7 @@
 #include "database/te_config.h"
 #include "office/cliente_correo.h"
 #include "office/envio_vouchers.h"
+#include "office/forms/ajustes_smtp_programa.h"
 #include "office/te_destinos.h"
 #include "office/te_voucher.h"
 #include "parties/te_camiones.h"

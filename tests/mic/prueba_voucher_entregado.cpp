@@ -11,6 +11,7 @@
 #include "widgets/listviewex.h"
 #include "database/te_config.h"
 #include "office/cliente_correo.h"
+#include "office/forms/ajustes_smtp_programa.h"
 #include "office/forms/frmenviarcorreo.h"
 #include "office/forms/servicio_paginas_escritorio.h"
 #include "office/pagebuffer.h"

@@ -6,6 +6,7 @@
 #include "app/forms/form_config.h"
 #include "office/cliente_correo.h"
 #include "office/envio_vouchers.h"
+#include "office/forms/ajustes_smtp_programa.h"
 #include "office/forms/frmdirecccorreo.h"
 #include "office/forms/frmenviarcorreo.h"
 #include "office/forms/servicio_paginas_escritorio.h"

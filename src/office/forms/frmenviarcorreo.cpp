@@ -7,6 +7,7 @@
 #include "database/te_config.h"
 #include "mic/te_mic.h"
 #include "office/cliente_correo.h"
+#include "office/forms/ajustes_smtp_programa.h"
 #include "office/envio_vouchers.h"
 #include "office/te_destinos.h"
 #include "parties/forms/utiles_partes.h"
@@ -148,9 +149,7 @@ QList<int> TfrmEnviarCorreo::marcados() const
 void TfrmEnviarCorreo::BitBtn1Click()
 {
     if (!gl_mail_client)
-        gl_mail_client = std::make_unique<TMailClient>([](const QString& casilla_cuenta) {
-            return gl_config ? datos_smtp_configurados(*gl_config, casilla_cuenta) : DatosSmtp{};
-        });
+        gl_mail_client = std::make_unique<TMailClient>(ajustes_smtp_programa);
     bool enviado = false;
     sin_errores([&] {
         const ContextoEnvioVouchers ctx{
