@@ -104,7 +104,10 @@ int main(int argc, char** argv)
     const QString texto = manifiesto();
     const QByteArray bytes = texto.toUtf8();
     const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 50;
-    firmante.SignXml(texto);     // warm-up
+    if (!firmante.SignXml(texto).contains(QLatin1String("SignatureValue"))) {     // warm-up
+        std::fprintf(stderr, "el programa no firmó el manifiesto\n");
+        return 1;
+    }
     crudo(bytes, k);
 
     QElapsedTimer t;

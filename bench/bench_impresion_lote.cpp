@@ -2,7 +2,8 @@
 // print routines (the CRT, its template and stored values read from the database, the dialog
 // answered once for the whole batch), against drawing the same 100 pages with the report engine
 // directly. Both draw into a recording output (QPicture). SQLite on temporary files. Prints the
-// times and the ratio (goal: at most 1.5).
+// times and the ratio (goal: at most 1.5). The benchmark stops when the program drew another
+// number of sheets than the engine was given.
 #include "entorno_bench.h"
 
 #include "app/objetos.h"
@@ -34,11 +35,14 @@ constexpr int kCrts = 50;
 // Records what is drawn, a picture per sheet.
 class SalidaPicture : public motor::Salida {
 public:
+    explicit SalidaPicture(int* hojas = nullptr) : m_contadas(hojas) {}
     bool es_papel() const override { return true; }
     QPainter* comienzo_hoja(const motor::Hoja& hoja) override
     {
         if (m_painter.isActive())
             m_painter.end();
+        if (m_contadas)
+            ++*m_contadas;
         m_hojas.emplace_back();
         m_hojas.back().setBoundingRect(QRect(QPoint(0, 0), (hoja.milimetros() * 96.0 / 25.4).toSize()));
         m_painter.begin(&m_hojas.back());
@@ -54,6 +58,7 @@ public:
 private:
     std::list<QPicture> m_hojas;
     QPainter m_painter;
+    int* m_contadas;
 };
 
 void preparo(DBConn& M, DBConn& D)
@@ -82,10 +87,12 @@ void preparo(DBConn& M, DBConn& D)
     }
 }
 
-void corro_lote()
+int corro_lote()
 {
-    instalo_fabrica_salida(
-        [](const QString&, int, const QString&) -> std::unique_ptr<motor::Salida> { return std::make_unique<SalidaPicture>(); });
+    int hojas_programa = 0;
+    instalo_fabrica_salida([&hojas_programa](const QString&, int, const QString&) -> std::unique_ptr<motor::Salida> {
+        return std::make_unique<SalidaPicture>(&hojas_programa);
+    });
     instalo_dialogo_impresion([](const PedidoImpresion& p) -> std::optional<RespuestaImpresion> {
         gl_leyendas->CargoXTipo(p.tipo);
         for (int i = 0; i < gl_leyendas->Count(); ++i)
@@ -116,10 +123,18 @@ void corro_lote()
         QElapsedTimer reloj;
         inicializo_seleccion_impresion();
         const ContextoSalidaImpresion contexto = contexto_salida_impresion();
+        hojas_programa = 0;
         reloj.start();
         for (int c = 1; c <= kCrts; ++c)
             imprimo_crt(contexto, c);
         programa = reloj.nsecsElapsed() / 1e9;
+        if (hojas_programa != static_cast<int>(paginas.size())) {
+            std::fprintf(stderr, "el programa dibujó %d hojas; el motor directo, %d\n", hojas_programa,
+                         static_cast<int>(paginas.size()));
+            instalo_fabrica_salida({});
+            instalo_dialogo_impresion({});
+            return 1;
+        }
         reloj.restart();
         for (const motor::PaginaInforme& p : paginas) {
             SalidaPicture salida;
@@ -132,6 +147,7 @@ void corro_lote()
     bench::resumen("impresion en lote", "SQLite", programa, directo);
     instalo_fabrica_salida({});
     instalo_dialogo_impresion({});
+    return 0;
 }
 
 }  // namespace
@@ -142,7 +158,6 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     return bench::corro_con_bases_globales([&](const QTemporaryDir&) {
         preparo(*gl_db_mic, *gl_db_dna);
-        corro_lote();
-        return 0;
+        return corro_lote();
     });
 }

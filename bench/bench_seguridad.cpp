@@ -6,6 +6,8 @@
 // Until December 2026 the floor of the rules wrote the property through pointers held by the
 // benchmark, without finding the controls by name or reading the task (0.056 ms against
 // 0.011 ms, 4.91x).
+// The benchmark stops when the load did not read the tasks or the rules did not switch their
+// controls.
 #include "entorno_bench.h"
 
 #include "database/transaccion.h"
@@ -107,6 +109,10 @@ int main(int argc, char** argv)
                                                      "and GT.id_grupo=GU.id_grupo and GT.activa=1 and GT.id_sistema=1"));
         }
         const double crudo = double(t.nsecsElapsed()) / vueltas;
+        if (s.Tareas.size() != 500 || s.Forms.empty()) {
+            std::fprintf(stderr, "la carga de derechos leyó %zu tareas y %zu formularios\n", s.Tareas.size(), s.Forms.size());
+            return 1;
+        }
         std::printf("carga de derechos: %.1f ms, selects crudos: %.1f ms (%d filas), razon %.2f (meta <= 3)\n", carga / 1e6,
                     crudo / 1e6, filas / vueltas, carga / crudo);
         bench::resumen("seguridad: carga de derechos", "SQLite", carga / 1e9, crudo / 1e9);
@@ -150,6 +156,13 @@ int main(int argc, char** argv)
                 r.aplico_reglas(&form);
             }
             regla = std::min(regla, double(t.nsecsElapsed()) / pasadas);
+            // Untimed: the rules switch the controls off when their task is off.
+            r.Tareas.GetTarea(1)->activa = false;
+            r.aplico_reglas(&form);
+            if (botones[0]->isEnabled() || !botones[1]->isEnabled()) {
+                std::fprintf(stderr, "las reglas no cambiaron los controles que nombran\n");
+                return 1;
+            }
             t.restart();
             for (int i = 0; i < pasadas; ++i) {
                 r.Tareas.GetTarea(1)->activa = i % 2;

@@ -9,6 +9,7 @@
 // The floor used to be the report engine rendering the 11 pages to page images at 96 dpi, which
 // does more than a screen needs and was three to six times slower than the preview (0.15 to
 // 0.31): it said nothing of the preview's cost.
+// The benchmark stops when the preview's canvases hold fewer objects than the floor painted.
 // The floor's decoded backgrounds were kept from one preview to the next, so that no timed run
 // decoded any; each run now decodes each picture once, as a preview opened anew must.
 #include "imagenes_bench.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QGraphicsScene>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -78,30 +80,38 @@ motor::PaginaInforme hoja(const QString& fondo, int numero)
     return {t.toUtf8(), {{QStringLiteral("XMLMicCrt"), campos}}, false};
 }
 
-// The preview: a canvas per sheet, shown at 100% and painted once.
-void vista_previa(const std::vector<motor::PaginaInforme>& paginas)
+// The preview: a canvas per sheet, shown at 100% and painted once. Returns the objects laid out
+// on all the canvases (none when a sheet could not be read).
+int vista_previa(const std::vector<motor::PaginaInforme>& paginas)
 {
     std::vector<std::unique_ptr<LienzoHoja>> lienzos;
+    int objetos = 0;
     for (const motor::PaginaInforme& p : paginas) {
         auto l = std::make_unique<LienzoHoja>();
         l->resize(830, 1160);
-        l->cargo(p.definicion);
+        if (!l->cargo(p.definicion))
+            return 0;
         l->pongo_datos(p.datos);
         QImage pantalla(l->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
         l->viewport()->render(&pantalla);
+        objetos += static_cast<int>(l->scene()->items().size());
         lienzos.push_back(std::move(l));
     }
+    return objetos;
 }
 
 // The floor: each sheet read and painted directly.
 class PintoDirecto {
 public:
     // A preview decodes its sheets' backgrounds: each picture once, for the sheets that share it.
-    void pinto(const std::vector<motor::PaginaInforme>& paginas)
+    // Returns the objects painted on all the sheets.
+    int pinto(const std::vector<motor::PaginaInforme>& paginas)
     {
         m_fondos.clear();
+        int objetos = 0;
         for (const motor::PaginaInforme& p : paginas)
-            pinto(p);
+            objetos += pinto(p);
+        return objetos;
     }
 
 private:
@@ -125,7 +135,7 @@ private:
         return *m_fondos.insert(clave, QImage::fromData(d.mid(salto)));
     }
 
-    void pinto(const motor::PaginaInforme& p)
+    int pinto(const motor::PaginaInforme& p)
     {
         QXmlStreamReader x(p.definicion);
         std::vector<Objeto> objetos;
@@ -197,6 +207,7 @@ private:
                 break;
             }
         }
+        return static_cast<int>(objetos.size());
     }
 
     QHash<QString, QImage> m_fondos;
@@ -220,11 +231,16 @@ int main(int argc, char** argv)
     for (int i = 0; i < kVueltas; ++i) {
         QElapsedTimer t;
         t.start();
-        vista_previa(paginas);
+        const int en_lienzos = vista_previa(paginas);
         a = std::min(a, t.nsecsElapsed() / 1e6);
         t.restart();
-        directo.pinto(paginas);
+        const int pintados = directo.pinto(paginas);
         b = std::min(b, t.nsecsElapsed() / 1e6);
+        if (en_lienzos < pintados) {
+            std::fprintf(stderr, "la vista previa puso %d objetos en sus hojas; la lectura directa pintó %d\n", en_lienzos,
+                         pintados);
+            return 1;
+        }
     }
     std::printf("vista previa de %d hojas: %.1f ms; lectura y pintado directos: %.1f ms; razon %.2f (objetivo <= 1.5)\n", kHojas, a, b,
                 a / b);
