@@ -1,5 +1,6 @@
 #include "support/bases_prueba.h"
 
+#include "base/ajustes.h"
 #include "database/roles_sql.h"
 #include "support/espera_prueba.h"
 
@@ -213,6 +214,11 @@ void conecto_estacion(DBConn& db, const QString& archivo, const QString& esquema
 {
     TDBParameters parametros;
     if (!archivo.isEmpty()) {
+        // A workstation waits for the database's write lock as long as the test waits for it.
+        // Several processes writing at once on a busy machine can hold the lock longer than the
+        // program's five seconds; these tests are about what the writers leave, and the message
+        // of a database busy for too long has tests of its own.
+        grabo_registro_entero(QString::fromLatin1(VALOR_BD_TIEMPO_OCUPADA), kLimiteEspera / 1000);
         parametros.Alias = QStringLiteral("ESTACION");
         registro_fuente_odbc(parametros.Alias, QStringLiteral("SQLite3"), {{QStringLiteral("Database"), archivo}});
     } else {
