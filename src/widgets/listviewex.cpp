@@ -188,6 +188,53 @@ void TListViewEx::ajusto_ancho_al_contenido(int columna)
         setColumnWidth(columna, ancho);
 }
 
+void TListViewEx::ajusto_ancho_a_lo_visible(int columna)
+{
+    if (columna < 0)
+        return;
+    if (std::find(m_ajuste_visible.begin(), m_ajuste_visible.end(), columna) == m_ajuste_visible.end())
+        m_ajuste_visible.push_back(columna);
+    ajusto_visibles();
+}
+
+void TListViewEx::ajusto_visibles()
+{
+    // A hidden list does not know yet which rows it shows: it is measured when shown.
+    if (m_ajuste_visible.empty() || !isVisible())
+        return;
+    paso_pendientes();
+    // With no rows to measure beyond the screen, the view measures the rows it shows (the last
+    // screenful when it knows none).
+    QHeaderView* cabecera = header();
+    const int antes = cabecera->resizeContentsPrecision();
+    cabecera->setResizeContentsPrecision(0);
+    for (int columna : m_ajuste_visible) {
+        const int ancho = sizeHintForColumn(columna);
+        if (ancho > columnWidth(columna))
+            setColumnWidth(columna, ancho);
+    }
+    cabecera->setResizeContentsPrecision(antes);
+}
+
+void TListViewEx::showEvent(QShowEvent* evento)
+{
+    QTreeWidget::showEvent(evento);
+    ajusto_visibles();
+}
+
+void TListViewEx::resizeEvent(QResizeEvent* evento)
+{
+    QTreeWidget::resizeEvent(evento);
+    ajusto_visibles();
+}
+
+void TListViewEx::scrollContentsBy(int dx, int dy)
+{
+    QTreeWidget::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        ajusto_visibles();
+}
+
 Qt::Alignment TListViewEx::alineacion(int columna) const
 {
     return (TagColumna(columna) == ClaveNumero ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
@@ -253,6 +300,7 @@ void TListViewEx::reordeno(const std::vector<int>& orden)
         s->setSelected(true);
     if (actual)
         setCurrentItem(actual, 0, QItemSelectionModel::NoUpdate);
+    ajusto_visibles();      // other rows on screen
 }
 
 QString TListViewEx::texto_dado(const QTreeWidgetItem* item, int columna)

@@ -47,6 +47,11 @@ public:
     // Widens the column so that the rows on screen show whole (a check box takes room in the
     // first); never narrows it.
     void ajusto_ancho_al_contenido(int columna);
+    // The same for a list of thousands of rows: only a screenful of rows is measured, when the
+    // list is shown and again whenever other rows come on screen (scrolled, resized, sorted,
+    // filled anew and this called again); never narrows the column. A hidden list is measured
+    // when it is shown.
+    void ajusto_ancho_a_lo_visible(int columna);
 
     // The heading click: sorts by the column when Sorted is on, then inverts the direction.
     void ListViewExColumnClick(int columna);
@@ -80,6 +85,9 @@ protected:
     // A list reached with the keyboard shows a chosen row at once (the current one, else the
     // first), so that Enter acts on it without a click first.
     void focusInEvent(QFocusEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+    void scrollContentsBy(int dx, int dy) override;
 
     // The row added last (still waiting, or in the view); none when the list is empty.
     QTreeWidgetItem* ultima_fila() const;
@@ -94,6 +102,8 @@ private:
     // An empty row of that many columns that rows added with their texts are copied from.
     const QTreeWidgetItem& molde(int columnas);
     void paso_pendientes();
+    // Widens the columns given to ajusto_ancho_a_lo_visible to the rows on screen.
+    void ajusto_visibles();
 
     QList<QTreeWidgetItem*> m_pendientes;
     std::unique_ptr<QTreeWidgetItem> m_molde;
@@ -103,6 +113,7 @@ private:
     bool FAscend = true;
     bool m_casillas = false;
     std::vector<int> m_tags;
+    std::vector<int> m_ajuste_visible;
 };
 
 }  // namespace dravolt

@@ -458,3 +458,49 @@ TEST(ListViewEx, NumerosALaDerechaYNumeroEnteroJuntoASuCasilla)
     l.ajusto_ancho_al_contenido(0);
     EXPECT_EQ(l.columnWidth(0), ancho + 50) << "never narrowed";
 }
+
+// A list of thousands of rows measured a screenful at a time: the first column takes the width
+// of the rows on screen when the list is shown, widens when a longer number comes on screen far
+// below (past the rows a whole-list measure would have looked at) or is brought up by a sort,
+// room for its check box included, and scrolling back never narrows it.
+TEST(ListViewEx, AnchoALoVisibleCreceAlLlegarFilasMasLargas)
+{
+    TListViewEx l;
+    l.columnas({{QStringLiteral("Numero"), 30, 0}, {QStringLiteral("Codigo"), 30, 1}, {QStringLiteral("Nombre"), 100, 0}});
+    l.setSorted(true);
+    l.setCheckboxes(true);
+    l.resize(500, 240);
+    constexpr int kFilas = 3000, kLarga = 1500, kUltima = kFilas - 1;
+    const QString larga = QStringLiteral("UY-1500-NUMERO-LARGO");
+    const QString mas_larga = QStringLiteral("UY-2999-CON-UN-NUMERO-MUCHO-MAS-LARGO");
+    l.comienzo_cambios();
+    for (int i = 0; i < kFilas; ++i)
+        l.agrego_fila({i == kLarga ? larga : i == kUltima ? mas_larga : QStringLiteral("UY-%1").arg(i), QString::number(i),
+                       QStringLiteral("TRANSPORTES DEL SUR %1").arg(i)},
+                      i + 1, false);
+    l.termino_cambios();
+    l.ajusto_ancho_a_lo_visible(0);
+    const int ancho_codigo = l.columnWidth(1);
+    l.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l, ::dravolt::pruebas::kLimiteEspera)) << "la lista no se mostró";
+
+    const int casilla = l.style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    auto necesario = [&](const QString& t) { return l.fontMetrics().horizontalAdvance(t) + casilla; };
+    EXPECT_GE(l.columnWidth(0), necesario(QStringLiteral("UY-10"))) << "the rows on screen show whole once shown";
+    EXPECT_LT(l.columnWidth(0), necesario(larga)) << "the long numbers are not on screen yet";
+    EXPECT_EQ(l.columnWidth(1), ancho_codigo) << "a column not asked for keeps its width";
+
+    l.scrollToItem(l.topLevelItem(kLarga));
+    EXPECT_GE(l.columnWidth(0), necesario(larga)) << "a long number shows whole when it comes on screen";
+    EXPECT_LT(l.columnWidth(0), necesario(mas_larga));
+    const int ancho = l.columnWidth(0);
+    l.scrollToTop();
+    EXPECT_EQ(l.columnWidth(0), ancho) << "never narrowed";
+
+    // No current row, which a sort would keep on screen: the sorted list stays at its top.
+    l.setCurrentItem(nullptr);
+    l.ListViewExColumnClick(1);     // ascending: the order it had
+    l.ListViewExColumnClick(1);     // descending: the last row comes up
+    ASSERT_EQ(l.topLevelItem(0)->text(0), mas_larga);
+    EXPECT_GE(l.columnWidth(0), necesario(mas_larga)) << "a sort that brings a long number on screen";
+}

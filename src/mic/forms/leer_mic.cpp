@@ -186,8 +186,9 @@ void Tleer_mic::cargar_mics()
         throw;
     }
     QApplication::restoreOverrideCursor();
-    Lista->ajusto_ancho_al_contenido(0);        // the whole number beside its check box
-    Lista->ajusto_ancho_al_contenido(1);        // and the whole customs number
+    // The rows on screen, as they come: the list may hold thousands.
+    Lista->ajusto_ancho_a_lo_visible(0);        // the whole number beside its check box
+    Lista->ajusto_ancho_a_lo_visible(1);        // and the whole customs number
 }
 
 int Tleer_mic::mic_elegido() const

@@ -563,7 +563,8 @@ bool dibujo_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& t
 // Whether the text may not fit its box at the memo's size: a cheap over-estimate (its paragraphs'
 // lines at the average character width against half the lines the box holds: capitals and
 // wrapping take more), so that only a text near or beyond its box's size is laid out once more
-// before it is drawn.
+// before it is drawn. The count only grows, so the answer is known as soon as the lines counted
+// so far pass the mark, within a paragraph too: a long text is read no further than its box.
 bool quiza_no_cabe(const QPainter& p, const Objeto& o, const Lienzo& l, const QString& texto)
 {
     if (!(o.caja.width() > 0) || !(o.caja.height() > 0))
@@ -576,6 +577,9 @@ bool quiza_no_cabe(const QPainter& p, const Objeto& o, const Lienzo& l, const QS
     const double alto_linea = std::max(medidas.height() + l.px(kInterlineadoExtra), 0.01);
     const double lineas_caja = (caja.height() - l.px(kMargenTextoSuperior)) / alto_linea;
     const double por_linea = std::max(1.0, ancho / std::max(medidas.averageCharWidth(), 0.01));
+    const double mitad = 0.5 * lineas_caja;
+    // Characters of a paragraph read between two looks at whether its lines so far pass the mark.
+    constexpr qsizetype kTramo = 64;
     double lineas = 0;
     qsizetype largo = 0;
     for (qsizetype i = 0; i <= texto.size(); ++i) {
@@ -584,13 +588,13 @@ bool quiza_no_cabe(const QPainter& p, const Objeto& o, const Lienzo& l, const QS
             largo = 0;
             if (i + 1 < texto.size() && texto[i] == QLatin1Char('\r') && texto[i + 1] == QLatin1Char('\n'))
                 ++i;
-            if (lineas > 0.5 * lineas_caja)
+            if (lineas > mitad)
                 return true;
-        } else {
-            ++largo;
+        } else if (++largo % kTramo == 0 && lineas + std::ceil(largo / por_linea) > mitad) {
+            return true;
         }
     }
-    return lineas > 0.5 * lineas_caja;
+    return lineas > mitad;
 }
 
 // The number of the form's box a memo fills ("40" for "CAMPO40-0", "24" for "CAMPO24-0B"), read
