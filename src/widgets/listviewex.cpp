@@ -183,9 +183,87 @@ void TListViewEx::setTagColumna(int columna, int tag)
 void TListViewEx::ajusto_ancho_al_contenido(int columna)
 {
     paso_pendientes();
-    const int ancho = sizeHintForColumn(columna);
+    const int ancho = ancho_del_contenido(columna);
     if (ancho > columnWidth(columna))
         setColumnWidth(columna, ancho);
+}
+
+int TListViewEx::ancho_del_contenido(int columna)
+{
+    // The view's own measure asks the delegate for every row's size: a text layout and a style
+    // call per cell, which for a few hundred rows costs more than filling them. A plain text row
+    // is as wide as its text plus what its kind of cell adds (the icon, the check box, the
+    // margins), the same for every row of that kind: the text's width picks the widest rows of
+    // each kind and only those are measured by the delegate. Rows whose size depends on more
+    // than their text (another font, a size of their own, several lines, an icon of another
+    // kind) are measured each. The view's measure is kept where it takes other rows into
+    // account than those the list holds at its top level, or where its delegate is not ours.
+    const int filas = topLevelItemCount();
+    const int precision = header()->resizeContentsPrecision();
+    auto* delegado = dynamic_cast<AlineacionColumnas*>(itemDelegate());
+    if (filas == 0 || precision == 0 || (precision > 0 && filas > precision) || !delegado || itemDelegateForColumn(columna))
+        return sizeHintForColumn(columna);
+    for (int i = 0; i < filas; ++i)
+        if (topLevelItem(i)->childCount() > 0)
+            return sizeHintForColumn(columna);
+    ensurePolished();
+    QStyleOptionViewItem opcion;
+    initViewItemOption(&opcion);
+    const QFontMetrics medida(opcion.font);
+    // Each kind of row (its icon, whether it has a check box) with the widest text seen and the
+    // rows near it.
+    struct Clase {
+        qint64 icono;
+        bool casilla;
+        int mayor;
+        std::vector<std::pair<int, QTreeWidgetItem*>> filas;
+    };
+    std::vector<Clase> clases;
+    constexpr int kHolgura = 3;     // rounding between the text's width and the delegate's layout
+    int ancho = 0;
+    // The tree's column gives top-level rows the room of the root's decoration, when shown.
+    const int arbol = treePosition() < 0 ? header()->logicalIndex(0) : treePosition();
+    const int sangria = rootIsDecorated() && columna == arbol ? indentation() : 0;
+    auto mido = [&](QTreeWidgetItem* it) {
+        const QModelIndex indice = indexFromItem(it, columna);
+        ancho = std::max(ancho, delegado->sizeHint(opcion, indice).width() + sangria);
+    };
+    for (int i = 0; i < filas; ++i) {
+        QTreeWidgetItem* it = topLevelItem(i);
+        if (it->isHidden())
+            continue;
+        const QVariant texto = it->data(columna, Qt::DisplayRole);
+        const QVariant icono = it->data(columna, Qt::DecorationRole);
+        const bool propia = (texto.isValid() && texto.typeId() != QMetaType::QString)
+                            || (icono.isValid() && icono.typeId() != QMetaType::QIcon) || it->data(columna, Qt::FontRole).isValid()
+                            || it->data(columna, Qt::SizeHintRole).isValid();
+        const QString t = texto.toString();
+        if (propia || t.contains(QLatin1Char('\n')) || t.contains(QChar::LineSeparator) || t.contains(QLatin1Char('\t'))) {
+            mido(it);
+            continue;
+        }
+        const qint64 clave = icono.isValid() ? icono.value<QIcon>().cacheKey() : 0;
+        const bool casilla = it->data(columna, Qt::CheckStateRole).isValid();
+        auto c = std::find_if(clases.begin(), clases.end(), [&](const Clase& x) { return x.icono == clave && x.casilla == casilla; });
+        if (c == clases.end()) {
+            if (clases.size() >= 16)
+                return sizeHintForColumn(columna);
+            clases.push_back({clave, casilla, -1, {}});
+            c = clases.end() - 1;
+        }
+        const int w = medida.horizontalAdvance(t);
+        if (w < c->mayor - kHolgura)
+            continue;
+        if (w > c->mayor) {
+            c->mayor = w;
+            std::erase_if(c->filas, [&](const auto& f) { return f.first < w - kHolgura; });
+        }
+        c->filas.emplace_back(w, it);
+    }
+    for (const Clase& c : clases)
+        for (const auto& f : c.filas)
+            mido(f.second);
+    return ancho;
 }
 
 Qt::Alignment TListViewEx::alineacion(int columna) const

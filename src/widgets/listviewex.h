@@ -94,6 +94,8 @@ private:
     // An empty row of that many columns that rows added with their texts are copied from.
     const QTreeWidgetItem& molde(int columnas);
     void paso_pendientes();
+    // What the view's sizeHintForColumn gives for the column, measured at less cost.
+    int ancho_del_contenido(int columna);
 
     QList<QTreeWidgetItem*> m_pendientes;
     std::unique_ptr<QTreeWidgetItem> m_molde;
