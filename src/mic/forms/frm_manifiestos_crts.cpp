@@ -61,7 +61,9 @@ void TFrm_Manifiestos::empresa_crtChange()
 {
     const int emp = codigo_elegido(empresa_crt);
     if (gl_crt)
-        lleno(crts, [emp](ListaItems& l) { gl_crt->cargo_crts_con_saldo(emp, l); }, true, false);
+        m_leido.crts_de = lleno(crts, [emp](ListaItems& l) { gl_crt->cargo_crts_con_saldo(emp, l); }, true, false) && m_llenando
+                              ? emp
+                              : -1;
     lista->clear();
 }
 
