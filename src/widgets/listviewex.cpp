@@ -4,6 +4,7 @@
 #include "widgets/numeros_formulario.h"
 
 #include <QFocusEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -183,7 +184,7 @@ void TListViewEx::setTagColumna(int columna, int tag)
 void TListViewEx::ajusto_ancho_al_contenido(int columna)
 {
     paso_pendientes();
-    const int ancho = sizeHintForColumn(columna);
+    const int ancho = ancho_del_contenido(columna);
     if (ancho > columnWidth(columna))
         setColumnWidth(columna, ancho);
 }
@@ -233,6 +234,90 @@ void TListViewEx::scrollContentsBy(int dx, int dy)
     QTreeWidget::scrollContentsBy(dx, dy);
     if (dy != 0)
         ajusto_visibles();
+}
+
+int TListViewEx::ancho_del_contenido(int columna)
+{
+    // The view's own measure asks the delegate for every row's size: a text layout and a style
+    // call per cell, which for a few hundred rows costs more than filling them. A plain text row
+    // is as wide as its text plus what its kind of cell adds (the icon, the check box, the
+    // margins), the same for every row of that kind, so rows of one kind whose texts are equally
+    // wide are equally wide: the texts' widths pick, for each kind, the widest rows, and the
+    // delegate measures one row per text width among them. Rows whose size depends on more than
+    // their text (another font, a size of their own, several lines, an icon that is not one) are
+    // measured each. The view's measure is kept where it takes other rows into account than
+    // those the list holds at its top level, or where its delegate is not ours.
+    const int filas = topLevelItemCount();
+    const int precision = header()->resizeContentsPrecision();
+    auto* delegado = dynamic_cast<AlineacionColumnas*>(itemDelegate());
+    if (filas == 0 || precision == 0 || (precision > 0 && filas > precision) || !delegado || itemDelegateForColumn(columna))
+        return sizeHintForColumn(columna);
+    for (int i = 0; i < filas; ++i)
+        if (topLevelItem(i)->childCount() > 0)
+            return sizeHintForColumn(columna);
+    ensurePolished();
+    QStyleOptionViewItem opcion;
+    initViewItemOption(&opcion);
+    const QFontMetricsF medida(opcion.font);
+    // The tree's column gives top-level rows the room of the root's decoration, when shown.
+    const int arbol = treePosition() < 0 ? header()->logicalIndex(0) : treePosition();
+    const int sangria = rootIsDecorated() && columna == arbol ? indentation() : 0;
+    int ancho = 0;
+    auto mido = [&](QTreeWidgetItem* it) {
+        const QModelIndex indice = indexFromItem(it, columna);
+        ancho = std::max(ancho, delegado->sizeHint(opcion, indice).width() + sangria);
+    };
+    // Each kind of row (its icon, whether it has a check box): the widest text seen, and a row
+    // for each text width near it.
+    struct Clase {
+        qint64 icono;
+        bool casilla;
+        qreal mayor;
+        std::vector<std::pair<qreal, QTreeWidgetItem*>> filas;
+    };
+    std::vector<Clase> clases;
+    constexpr qreal kHolgura = 3;   // rounding between the text's width and the delegate's layout
+    QHash<QString, qreal> anchos;   // a text repeated in many rows is measured once
+    for (int i = 0; i < filas; ++i) {
+        QTreeWidgetItem* it = topLevelItem(i);
+        if (it->isHidden())
+            continue;
+        const QVariant texto = it->data(columna, Qt::DisplayRole);
+        const QVariant icono = it->data(columna, Qt::DecorationRole);
+        const bool propia = (texto.isValid() && texto.typeId() != QMetaType::QString)
+                            || (icono.isValid() && icono.typeId() != QMetaType::QIcon) || it->data(columna, Qt::FontRole).isValid()
+                            || it->data(columna, Qt::SizeHintRole).isValid();
+        const QString t = texto.toString();
+        if (propia || t.contains(QLatin1Char('\n')) || t.contains(QChar::LineSeparator) || t.contains(QLatin1Char('\t'))) {
+            mido(it);
+            continue;
+        }
+        const qint64 clave = icono.isValid() ? icono.value<QIcon>().cacheKey() : 0;
+        const bool casilla = it->data(columna, Qt::CheckStateRole).isValid();
+        auto c = std::find_if(clases.begin(), clases.end(), [&](const Clase& x) { return x.icono == clave && x.casilla == casilla; });
+        if (c == clases.end()) {
+            if (clases.size() >= 16)
+                return sizeHintForColumn(columna);
+            clases.push_back({clave, casilla, -1, {}});
+            c = clases.end() - 1;
+        }
+        auto hallado = anchos.constFind(t);
+        if (hallado == anchos.constEnd())
+            hallado = anchos.insert(t, medida.horizontalAdvance(t));
+        const qreal w = *hallado;
+        if (w < c->mayor - kHolgura)
+            continue;
+        if (w > c->mayor) {
+            c->mayor = w;
+            std::erase_if(c->filas, [&](const auto& f) { return f.first < w - kHolgura; });
+        }
+        if (std::none_of(c->filas.begin(), c->filas.end(), [&](const auto& f) { return f.first == w; }))
+            c->filas.emplace_back(w, it);
+    }
+    for (const Clase& c : clases)
+        for (const auto& f : c.filas)
+            mido(f.second);
+    return ancho;
 }
 
 Qt::Alignment TListViewEx::alineacion(int columna) const

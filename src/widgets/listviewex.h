@@ -104,6 +104,8 @@ private:
     void paso_pendientes();
     // Widens the columns given to ajusto_ancho_a_lo_visible to the rows on screen.
     void ajusto_visibles();
+    // What the view's sizeHintForColumn gives for the column, measured at less cost.
+    int ancho_del_contenido(int columna);
 
     QList<QTreeWidgetItem*> m_pendientes;
     std::unique_ptr<QTreeWidgetItem> m_molde;

@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 using namespace dravolt;
 
 namespace {
@@ -503,4 +507,74 @@ TEST(ListViewEx, AnchoALoVisibleCreceAlLlegarFilasMasLargas)
     l.ListViewExColumnClick(1);     // descending: the last row comes up
     ASSERT_EQ(l.topLevelItem(0)->text(0), mas_larga);
     EXPECT_GE(l.columnWidth(0), necesario(mas_larga)) << "a sort that brings a long number on screen";
+}
+
+// Widening a column to its content gives the width the view's own measure gives, whatever the
+// rows hold: texts of any length (the widest not last), rows with icons of two sizes or none,
+// check boxes, a bold row, a row of two lines, a hidden row that does not count, a number cell
+// and the rows filled at once; with the root's decoration shown too.
+TEST(ListViewEx, AnchoAlContenidoComoLaMedidaDeLaVista)
+{
+    QPixmap chico(12, 12);
+    chico.fill(Qt::red);
+    QPixmap grande(16, 16);
+    grande.fill(Qt::blue);
+    const QIcon icono_chico(chico);
+    const QIcon icono_grande(grande);
+    struct Caso {
+        const char* nombre;
+        std::function<void(TListViewEx&)> lleno;
+    };
+    const std::vector<Caso> casos = {
+        {"textos", [](TListViewEx& l) {
+             for (const char* t : {"UY1", "UY456700126 LARGO", "UY4567", "iiiiiiiiiiiiiiiiii", "WWWWWWWWWWW", "UY45"})
+                 new QTreeWidgetItem(&l, {QString::fromLatin1(t), QStringLiteral("x")});
+         }},
+        {"iconos y casillas", [&](TListViewEx& l) {
+             auto* a = new QTreeWidgetItem(&l, {QStringLiteral("AAAAAAAAAAAA"), QStringLiteral("x")});
+             a->setIcon(0, icono_chico);
+             auto* b = new QTreeWidgetItem(&l, {QStringLiteral("AAAAAAAAAAA"), QStringLiteral("x")});
+             b->setIcon(0, icono_grande);
+             auto* c = new QTreeWidgetItem(&l, {QStringLiteral("AAAAAAAAAA"), QStringLiteral("x")});
+             c->setCheckState(0, Qt::Checked);
+             c->setIcon(0, icono_grande);
+             new QTreeWidgetItem(&l, {QStringLiteral("AAAAAAAAAAAAA"), QStringLiteral("x")});
+         }},
+        {"fuente, lineas y ocultas", [](TListViewEx& l) {
+             new QTreeWidgetItem(&l, {QStringLiteral("MERCADERIA"), QStringLiteral("x")});
+             auto* negrita = new QTreeWidgetItem(&l, {QStringLiteral("MERCADERI"), QStringLiteral("x")});
+             QFont f = l.font();
+             f.setBold(true);
+             f.setPointSize(f.pointSize() + 4);
+             negrita->setFont(0, f);
+             new QTreeWidgetItem(&l, {QStringLiteral("DOS\nLINEAS QUE SON MUY LARGAS"), QStringLiteral("x")});
+             auto* oculta = new QTreeWidgetItem(&l, {QStringLiteral("UNA FILA OCULTA MUCHO MAS LARGA QUE TODAS"), QStringLiteral("x")});
+             oculta->setHidden(true);
+             auto* numero = new QTreeWidgetItem(&l);
+             numero->setData(0, Qt::DisplayRole, 123456789.25);
+         }},
+        {"llenadas juntas", [](TListViewEx& l) {
+             l.comienzo_cambios();
+             for (int i = 0; i < 300; ++i)
+                 l.agrego_fila({QStringLiteral("CRT %1").arg(i * 7919 % 1000), QStringLiteral("%1").arg(i)}, i, i % 3 == 0);
+             l.termino_cambios();
+         }},
+    };
+    for (const bool raiz : {false, true})
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.nombre);
+            SCOPED_TRACE(raiz);
+            TListViewEx l;
+            l.columnas({{QStringLiteral("Numero"), 10, 0}, {QStringLiteral("Peso"), 10, 1}});
+            l.setRootIsDecorated(raiz);
+            l.header()->setStretchLastSection(false);   // the last column keeps the width it is given
+            caso.lleno(l);
+            for (int c : {0, 1}) {
+                const int vista = static_cast<const QAbstractItemView&>(l).sizeHintForColumn(c);   // the view's own measure
+                l.setColumnWidth(c, 1);
+                const int minimo = l.columnWidth(c);     // the heading's least width
+                l.ajusto_ancho_al_contenido(c);
+                EXPECT_EQ(l.columnWidth(c), std::max(vista, minimo)) << "columna " << c;
+            }
+        }
 }

@@ -47,6 +47,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 namespace dravolt {
 
 namespace manifiestos {
@@ -123,6 +126,30 @@ QToolButton* boton_detalle(QWidget* padre, const char* nombre, const QString& ay
     b->setEnabled(false);
     return b;
 }
+
+// The editor filling itself for a manifest while it lives: its handlers do not read again what
+// the same fill read.
+class LlenoSinRepetir {
+public:
+    // `al_terminar` runs when the fill ends, however it ends.
+    explicit LlenoSinRepetir(bool& llenando, std::function<void()> al_terminar = {})
+        : m_llenando(llenando), m_al_terminar(std::move(al_terminar))
+    {
+        m_llenando = true;
+    }
+    ~LlenoSinRepetir()
+    {
+        m_llenando = false;
+        if (m_al_terminar)
+            m_al_terminar();
+    }
+    LlenoSinRepetir(const LlenoSinRepetir&) = delete;
+    LlenoSinRepetir& operator=(const LlenoSinRepetir&) = delete;
+
+private:
+    bool& m_llenando;
+    std::function<void()> m_al_terminar;
+};
 
 // Everything of the manifest the lines grid and the containers grids show, to tell whether a
 // refill would show the same rows.
@@ -607,6 +634,7 @@ void TFrm_Manifiestos::FormCreate()
     if (!gl_mic)
         return;
     mic& m = *gl_mic;
+    const LlenoSinRepetir llenando(m_llenando);
     alta = true;
     cambiarNumero = true;
     empresaAnterior = 0;
@@ -666,6 +694,9 @@ void TFrm_Manifiestos::Cargo_form()
     if (!gl_mic)
         return;
     mic& m = *gl_mic;
+    // What FormCreate read for this manifest is read no more; after this fill, everything is
+    // read anew.
+    const LlenoSinRepetir llenando(m_llenando, [this] { m_leido = {}; });
     cargando = true;
     elijo_cod(empresa, m.empresa);
     empresaChange();
@@ -842,6 +873,7 @@ void TFrm_Manifiestos::reinicio()
     for (TListViewEx* l : {lista, lineas, paises_paso, contenedores, asos_contenedores})
         l->clear();
     // The editor's own state, as the constructor leaves it.
+    m_leido = {};
     cambios_lineas.clear();
     m_detalle_al_crear.clear();
     m_ruta_mostrada.clear();

@@ -255,6 +255,9 @@ private:
     int chofer_en_formulario(int codigo, QComboBox* combo);
     void FormCreate();
     void empresaChange();
+    // Loads the company into gl_empresa, unless this fill loaded it already; false when it failed
+    // (its message shown).
+    bool carga_empresa(int cod);
     void empresaExit();
     void paisorigenChange();
     void paisdestinoChange();
@@ -276,6 +279,18 @@ private:
     ValoresEditorMic valores();
 
     int m_crt_al_abrir = 0;
+    // What the editor read while it fills itself for a manifest (FormCreate, then Cargo_form for
+    // a stored one), so that one fill reads each thing once: the company loaded into gl_empresa,
+    // the list of companies with CRTs with balance, the company whose CRTs `crts` lists. Used
+    // only while `m_llenando`; forgotten when a fill ends and when the editor is cleared, so
+    // that what the clerk changes by hand is always read anew.
+    struct LeidoAlLlenar {
+        int empresa = 0;
+        bool empresas_crt = false;
+        int crts_de = -1;
+    };
+    LeidoAlLlenar m_leido;
+    bool m_llenando = false;
     // What the lines and containers grids were filled from when the editor was made; the first
     // Cargo_form does not fill them again from the same manifest. Empty once anything refills them.
     QByteArray m_detalle_al_crear;

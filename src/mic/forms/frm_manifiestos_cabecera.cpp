@@ -4,6 +4,7 @@
 #include "mic/forms/frm_manifiestos_comun.h"
 
 #include "widgets/items_combo.h"
+#include "widgets/listviewex.h"
 #include "base/mensajes.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/te_crt.h"
@@ -32,13 +33,31 @@ void TFrm_Manifiestos::empresaChange()
 {
     const int cod = codigo_elegido(empresa);
     if (gl_empresa && cod > 0) {
-        sin_errores([&] { gl_empresa->cargo(cod); });
+        carga_empresa(cod);
         celular->setText(gl_empresa->celular.left(mic::kCelular));
     }
-    if (gl_afectaciones_crt)
+    // The companies with CRTs with balance and the chosen one's CRTs, read once in a fill.
+    if (gl_afectaciones_crt && !(m_llenando && m_leido.empresas_crt)) {
         lleno(empresa_crt, [](ListaItems& l) { gl_afectaciones_crt->cargo_empresas_con_crts_con_saldo(l); }, true, false);
+        m_leido.empresas_crt = m_llenando;
+    }
     elijo_cod(empresa_crt, cod);
-    empresa_crtChange();
+    if (m_llenando && m_leido.crts_de == codigo_elegido(empresa_crt))
+        lista->clear();
+    else
+        empresa_crtChange();
+}
+
+bool TFrm_Manifiestos::carga_empresa(int cod)
+{
+    if (m_llenando && m_leido.empresa == cod && gl_empresa->id == cod)
+        return true;
+    m_leido.empresa = 0;
+    if (!sin_errores([&] { gl_empresa->cargo(cod); }))
+        return false;
+    if (m_llenando)
+        m_leido.empresa = cod;
+    return true;
 }
 
 void TFrm_Manifiestos::empresaExit()
@@ -60,8 +79,9 @@ void TFrm_Manifiestos::propongo_numero(bool mantener)
     const int emp = codigo_elegido(empresa);
     if (emp <= 0)
         return;
+    if (!carga_empresa(emp))
+        return;
     sin_errores([&] {
-        gl_empresa->cargo(emp);
         int n_general = 0;
         int n_pais = 0;
         const QString general = gl_empresa->doyNumeroFormateadoPorEmpresaPais(QStringLiteral("MIC"), 0, n_general);

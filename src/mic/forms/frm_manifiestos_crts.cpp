@@ -61,7 +61,9 @@ void TFrm_Manifiestos::empresa_crtChange()
 {
     const int emp = codigo_elegido(empresa_crt);
     if (gl_crt)
-        lleno(crts, [emp](ListaItems& l) { gl_crt->cargo_crts_con_saldo(emp, l); }, true, false);
+        m_leido.crts_de = lleno(crts, [emp](ListaItems& l) { gl_crt->cargo_crts_con_saldo(emp, l); }, true, false) && m_llenando
+                              ? emp
+                              : -1;
     lista->clear();
 }
 
@@ -141,8 +143,9 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
     transito->setVisible(lineas->topLevelItemCount() > 0);
     MostrarOficializaWeb();
     // A line added, changed or removed here changes what each container takes: the page
-    // "Contenedores" shows and counts it at once, not after the save.
-    if (resumen_contenedores)
+    // "Contenedores" shows and counts it at once, not after the save. A fill for a manifest
+    // shows the containers, with their links, right after.
+    if (resumen_contenedores && !m_llenando)
         Muestro_asos_contenedores();
 }
 
