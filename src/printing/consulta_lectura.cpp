@@ -417,12 +417,15 @@ bool ejecuto_consulta_lectura(SesionConsulta& sesion, DBConn& db, const QString&
             // On SQLite no value longer than the cap is read into memory, while the rows are read.
             std::optional<LimiteLargoSqlite> largo;
             if (motor == MotorSql::PostgreSQL) {
+                // The server reads a whole message before it runs any of it: the quoting rule is
+                // set on its own, before the message that holds the statement.
+                g.ejecuto(QStringLiteral("SET LOCAL standard_conforming_strings = on"));
                 // A cursor takes one query and nothing else, and the server makes only the rows
                 // fetched, a batch at a time: a row past a cap tells that there were more. The
-                // session's settings, the role and the cursor go in one message; the columns are
-                // those of the first batch, the measure's last one aside.
+                // role and the cursor go in one message; the columns are those of the first
+                // batch, the measure's last one aside.
                 c.empiezo_sentencia();
-                g.ejecuto(QStringLiteral("SET LOCAL standard_conforming_strings = on;\nSET LOCAL ROLE ") + citado(rol)
+                g.ejecuto(QStringLiteral("SET LOCAL ROLE ") + citado(rol)
                           + QStringLiteral(";\nDECLARE dravolt_filas NO SCROLL CURSOR FOR ")
                           + sentencia_medida(sentencia, limite_bytes));
                 ok = q.exec(siguiente_lote);
