@@ -1057,7 +1057,13 @@ void crt::salvo_lineas()
                 throw ErrorBase(QString());
             return QVariant(d);
         };
-        const auto numero = [&](double v) { return decimal(F::decimal(cons, v)); };
+        // A double nearest to a number of six decimals below 2^31 is what its literal reads back
+        // as (F::decimal writes that number), but for negative zero, stored as zero.
+        const auto numero = [&](double v) {
+            if (std::fabs(v) < 2147483648.0 && static_cast<double>(std::llround(v * 1e6)) / 1e6 == v)
+                return QVariant(v + 0.0);
+            return decimal(F::decimal(cons, v));
+        };
         std::vector<QVariantList> lineas;
         std::vector<QVariantList> descripciones;
         std::vector<QVariantList> imagenes;
@@ -1067,7 +1073,7 @@ void crt::salvo_lineas()
             if (l.tipobulto.size() > kTipoBulto)
                 throw ErrorBase(QString());
             QVariantList v{Codigo, l.linea, F::texto(l.tipobulto), l.moneda, numero(l.valor),
-                           decimal(textos_bultos[size_t(i)]), F::texto(l.descripcion_corta()),
+                           numero(l.bultos), F::texto(l.descripcion_corta()),
                            numero(l.pesobruto), numero(l.volumen), numero(l.pesoneto), numero(l.valorDeclarado)};
             if (!marcas.empty())
                 v << marcas[size_t(i)];
