@@ -10,6 +10,13 @@
 //    read, the transaction rolled back (target at most 2). Earlier the floor was the plain select
 //    on the main connection, with no second connection, transaction or role, and the program
 //    opened and set up a new connection for every run.
+//    On PostgreSQL the floor sets the role and declares a cursor planned for all its rows
+//    (cursor_tuple_fraction 1) in one message, then fetches every row at once. It used to run the
+//    plain select: under a loaded machine the server took 50 to 110 ms to plan and run it, against
+//    15 to 30 ms for the same query in such a cursor (log_planner_stats), which put the program's
+//    run, once it planned the query a single time, at 0.2 to 0.4 of it. The program used to plan
+//    the query twice per run: a cursor of the bare query for its column names (planned for a first
+//    tenth of the rows, the slowest plan of all), then the measured one.
 // Runs on SQLite (temporary files) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (schemas
 // of its own). Prints the times (best of 9) and the ratios.
 #include "armado_bench.h"
@@ -141,14 +148,20 @@ TiemposConsulta mido_consulta(DBConn& M)
         reloj.restart();
         {
             Transaccion tx(g, Transaccion::Modo::Lectura);
-            if (postgres) {
-                g.ejecuto(QStringLiteral("SET TRANSACTION READ ONLY"));
-                tomo_rol(g, rol);
-            }
             QSqlQuery q(g.base());
             q.setForwardOnly(true);
-            if (!q.exec(sql))
+            if (postgres) {
+                g.ejecuto(QStringLiteral("SET TRANSACTION READ ONLY"));
+                // The role and a cursor planned for all its rows in one message, the rows in one fetch.
+                g.ejecuto(QStringLiteral("SET LOCAL ROLE \"%1\";\nSET LOCAL cursor_tuple_fraction = 1;\n"
+                                         "DECLARE dravolt_piso NO SCROLL CURSOR FOR ")
+                              .arg(QString(rol).replace(QLatin1Char('"'), QStringLiteral("\"\"")))
+                          + sql);
+                if (!q.exec(QStringLiteral("FETCH ALL FROM dravolt_piso")))
+                    throw error_bd(q, sql);
+            } else if (!q.exec(sql)) {
                 throw error_bd(q, sql);
+            }
             filas_crudo = 0;
             const int columnas = q.record().count();
             while (q.next()) {

@@ -6,7 +6,9 @@
 // The closing table's floor of the saves is the faster of "crudo" (one prepared INSERT per row)
 // and "en lotes" (multi-row INSERTs of 100): the least work that stores those rows. It used to be
 // "crudo" alone, a round trip per row, which on PostgreSQL is four times the program's batched
-// save (0.17 to 0.25).
+// save (0.17 to 0.25). On PostgreSQL the program's batches were literal statements the server
+// parsed and planned anew each time, which put its saves at 1.8 to 2.1 of that floor; they are
+// now bound and prepared once per connection, as the floor's are.
 // The load's floor reads the rows the program loads: the CRT's header row (every column of
 // TR600004), its lines, their description pieces and their images (TR600126, empty here), from
 // one snapshot, each query asked for its columns once; on PostgreSQL the four selects go in one

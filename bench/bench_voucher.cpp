@@ -3,6 +3,8 @@
 // rows raw and filling the same templates by plain text replacement. The main database runs on
 // SQLite (a temporary file) and, when DRAVOLT_TEST_PG_DSN is set, on PostgreSQL (a schema of its
 // own); the reference database is SQLite. Prints times and the ratio (goal: within 3x).
+// The program reads each package type's name once per voucher: it read it for every line, 200
+// round trips to PostgreSQL that put it at 1.7 to 2.7 of the floor.
 #include "entorno_bench.h"
 
 #include "app/contextos.h"

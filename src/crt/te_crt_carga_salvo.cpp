@@ -105,6 +105,28 @@ void inserto_lotes(TVtxQuery& q, const QString& cabeza, const QStringList& filas
     }
 }
 
+// PostgreSQL: the same multi-row INSERTs of up to 100 rows with their values bound, each
+// statement prepared once per connection, so that the server neither reads nor plans a batch's
+// literals again on every save. `filas` hold `columnas` values each.
+void inserto_lotes_enlazados(TVtxQuery& q, const QString& cabeza, int columnas, const std::vector<QVariantList>& filas)
+{
+    constexpr size_t kLote = 100;
+    const QString fila = QLatin1Char('(') + QStringList(columnas, QStringLiteral("?")).join(QLatin1Char(','))
+                         + QLatin1Char(')');
+    q.Close();
+    QVariantList valores;
+    for (size_t i = 0; i < filas.size(); i += kLote) {
+        const size_t fin = std::min(filas.size(), i + kLote);
+        valores.clear();
+        valores.reserve(qsizetype(fin - i) * columnas);
+        for (size_t j = i; j < fin; ++j)
+            valores += filas[j];
+        ejecuto_preparada(q.Database(),
+                          cabeza + QLatin1Char('\n') + QStringList(qsizetype(fin - i), fila).join(QStringLiteral(",\n")),
+                          valores);
+    }
+}
+
 std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas,
                                          const std::vector<QString>& textos_bultos)
 {
@@ -1022,6 +1044,58 @@ void crt::salvo_lineas()
     // Elsewhere the same rows in multi-row statements. Only when every row's values can be
     // written, and when the statements succeed; otherwise the rows go one by one above, which
     // fails with the message of the first row that cannot be saved.
+    // On PostgreSQL, without the SQL trace or change stamps (both want the statements' text),
+    // the same statements with their values bound as the literals store them, as the header's.
+    auto en_lotes_enlazados = [&] {
+        using F = FilasEnlazadas;
+        // The number the decimal text of its literal is; a text that is no finite number goes
+        // the literal way, which tells what it stores.
+        const auto decimal = [](const QString& t) {
+            bool ok = false;
+            const double d = t.toDouble(&ok);
+            if (!ok || !std::isfinite(d))
+                throw ErrorBase(QString());
+            return QVariant(d);
+        };
+        // A double nearest to a number of six decimals below 2^31 is what its literal reads back
+        // as (F::decimal writes that number), but for negative zero, stored as zero.
+        const auto numero = [&](double v) {
+            if (std::fabs(v) < 2147483648.0 && static_cast<double>(std::llround(v * 1e6)) / 1e6 == v)
+                return QVariant(v + 0.0);
+            return decimal(F::decimal(cons, v));
+        };
+        std::vector<QVariantList> lineas;
+        std::vector<QVariantList> descripciones;
+        std::vector<QVariantList> imagenes;
+        lineas.reserve(size_t(Count()));
+        for (int i = 0; i < Count(); ++i) {
+            const crt_lin& l = *m_lineas.get_item(i);
+            if (l.tipobulto.size() > kTipoBulto)
+                throw ErrorBase(QString());
+            QVariantList v{Codigo, l.linea, F::texto(l.tipobulto), l.moneda, numero(l.valor),
+                           numero(l.bultos), F::texto(l.descripcion_corta()),
+                           numero(l.pesobruto), numero(l.volumen), numero(l.pesoneto), numero(l.valorDeclarado)};
+            if (!marcas.empty())
+                v << marcas[size_t(i)];
+            lineas.push_back(std::move(v));
+            const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
+            for (int orden = 0; orden < piezas.size(); ++orden)
+                descripciones.push_back({Codigo, l.linea, orden, F::texto(piezas[orden])});
+            for (int j = 0; j < l.imagenes.Count(); ++j) {
+                const imagen_lin_crt& im = *l.imagenes.get_item(j);
+                if (im.operacion.size() > kOperacionImagen)
+                    throw ErrorBase(QString());
+                imagenes.push_back({l.linea, j, im.imagen, im.secuencial, im.estado, F::texto(im.operacion), Codigo,
+                                    im.numerado});
+            }
+        }
+        paso = QStringLiteral("No se pudieron guardar las lineas");
+        inserto_lotes_enlazados(cons, marcas.empty() ? cabeza_lineas : cabeza_lineas_con_saldo,
+                                marcas.empty() ? 11 : 12, lineas);
+        inserto_lotes_enlazados(cons, cabeza_piezas, 4, descripciones);
+        inserto_lotes_enlazados(cons, cabeza_imagenes, 8, imagenes);
+    };
+
     auto en_lotes = [&] {
         QStringList lineas;
         QStringList descripciones;
@@ -1057,6 +1131,8 @@ void crt::salvo_lineas()
         marcas = marcas_de_saldo_previas(cons, Codigo, m_lineas, textos_bultos);
         if (FilasEnlazadas::se_usan(cons))
             enlazadas();
+        else if (m_db->TipoMotor == QLatin1String("POSTGRESQL") && !cons.log && !cons.ValidarUpdate)
+            en_lotes_enlazados();
         else
             en_lotes();
         lote.commit();

@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 
 #include <algorithm>
@@ -116,6 +117,14 @@ bool voucher::ArmarMail(const ObjetosVoucher& o, int codigo, QStringList& Pagina
     QString bloques;
     // Senders and receivers repeat from one CRT to the next: each name is read once per voucher.
     PorCodigo<QString> nombre_cliente([&t](int codigo) { return t.clientela.doy_nombre(codigo); });
+    // So do the package types from one line to the next: each name is read once per voucher.
+    QHash<QString, QString> nombres_bulto;
+    const auto bulto = [&](const QString& codigo) -> const QString& {
+        auto it = nombres_bulto.constFind(codigo);
+        if (it == nombres_bulto.cend())
+            it = nombres_bulto.insert(codigo, nombre_bulto(t.embalajes, codigo));
+        return *it;
+    };
     const std::vector<int> dna = numeros_dna(m.crts);
     for (size_t i = 0; i < dna.size(); ++i) {
         const Mic_CRT& mc = *m.crts.get_item(int(i));
@@ -136,7 +145,7 @@ bool voucher::ArmarMail(const ObjetosVoucher& o, int codigo, QStringList& Pagina
             bloque.SetVarVal(QStringLiteral("BRUTO"), cifra(ml.pesobruto));
             bloque.SetVarVal(QStringLiteral("VALOR"), cifra(ml.valor));
             bloque.SetVarVal(QStringLiteral("BULTOS"),
-                             cantidad(ml.bultos) + QLatin1Char(' ') + (cl ? nombre_bulto(t.embalajes, cl->tipobulto) : QString()));
+                             cantidad(ml.bultos) + QLatin1Char(' ') + (cl ? bulto(cl->tipobulto) : QString()));
             bloque.SetVarVal(QStringLiteral("LINEA"), QString::number(ml.linea));
             bloque.SetVarVal(QStringLiteral("REMITENTE"), remitente);
             bloque.SetVarVal(QStringLiteral("DESTINATARIO"), destinatario);

@@ -93,22 +93,34 @@ bool valor_demasiado_largo(const QSqlQuery& q)
            && (e.nativeErrorCode() == QString::number(SQLITE_TOOBIG) || e.databaseText().contains(QLatin1String("too big")));
 }
 
-// The statement as the PostgreSQL cursor reads it: its `n` columns, each NULL once the rows so far
-// (this one included) take more than `limite` bytes as text, and a last column that says so. The
-// server measures each row before it is sent, so no row past the cap (one huge value included)
-// reaches this program.
-QString sentencia_medida(const QString& sentencia, int n, qint64 limite)
+// A name for each row taken whole in sentencia_medida: one that no name of the statement (its
+// columns among them) is, so it cannot be read as one of its columns.
+QString nombre_de_fila(const QString& sentencia)
 {
-    QStringList alias, columnas;
-    for (int i = 1; i <= n; ++i) {
-        alias << QStringLiteral("dravolt_c%1").arg(i);
-        columnas << QStringLiteral("case when dravolt_suma <= %1 then dravolt_c%2 end").arg(limite).arg(i);
-    }
-    return QStringLiteral("select %1, dravolt_suma > %2 from (select dravolt_t.*, sum(octet_length(dravolt_t::text)) over "
-                          "(rows unbounded preceding) as dravolt_suma from (%3\n) as dravolt_t(%4)) as dravolt_s")
-        .arg(columnas.join(QStringLiteral(", ")))
+    QSet<QString> usados;
+    for (const TokenSql& t : leo_sql(sentencia, MotorSql::PostgreSQL).tokens)
+        if (t.es_nombre())
+            usados.insert(t.nombre.toLower());
+    QString n = QStringLiteral("dravolt_fila");
+    for (int i = 1; usados.contains(n); ++i)
+        n = QStringLiteral("dravolt_fila%1").arg(i);
+    return n;
+}
+
+// The statement as the PostgreSQL cursor reads it: its own columns, with their names and types,
+// all NULL once the rows so far (this one included) take more than `limite` bytes as text, and a
+// last column that says so. The server measures each row before it is sent, so no row past the
+// cap (one huge value included) reaches this program. Each row is taken whole and spread back
+// into its columns beside the measure, so the statement is planned once and its columns are
+// told by the rows' own description, whatever their number.
+QString sentencia_medida(const QString& sentencia, qint64 limite)
+{
+    const QString fila = nombre_de_fila(sentencia);
+    return QStringLiteral("select dravolt_v.*, dravolt_s.dravolt_suma > %1 from (select %2, sum(octet_length(%2::text)) "
+                          "over (rows unbounded preceding) as dravolt_suma from (%3\n) as %2) as dravolt_s left join "
+                          "lateral (select (dravolt_s.%2).*) as dravolt_v on dravolt_s.dravolt_suma <= %1")
         .arg(limite)
-        .arg(sentencia, alias.join(QStringLiteral(", ")));
+        .arg(fila, sentencia);
 }
 
 // What a value read takes in memory, near enough to bound the rows kept.
@@ -405,25 +417,26 @@ bool ejecuto_consulta_lectura(SesionConsulta& sesion, DBConn& db, const QString&
             // On SQLite no value longer than the cap is read into memory, while the rows are read.
             std::optional<LimiteLargoSqlite> largo;
             if (motor == MotorSql::PostgreSQL) {
+                // The server reads a whole message before it runs any of it: the quoting rule is
+                // set on its own, before the message that holds the statement.
                 g.ejecuto(QStringLiteral("SET LOCAL standard_conforming_strings = on"));
-                tomo_rol(g, rol);
                 // A cursor takes one query and nothing else, and the server makes only the rows
-                // fetched, a batch at a time: a row past a cap tells that there were more. Its
-                // columns are read first, without a row.
+                // fetched, a batch at a time: a row past a cap tells that there were more. The
+                // role and the cursor go in one message; the columns are those of the first
+                // batch, the measure's last one aside.
                 c.empiezo_sentencia();
-                g.ejecuto(QStringLiteral("DECLARE dravolt_columnas NO SCROLL CURSOR FOR ") + sentencia);
-                if (!q.exec(QStringLiteral("FETCH 0 FROM dravolt_columnas")))
-                    throw g.error(q, sentencia);
-                const QSqlRecord reg = q.record();
-                ncol = reg.count();
-                for (int i = 0; i < ncol; ++i)
-                    columnas << reg.fieldName(i);
-                q.finish();
-                g.ejecuto(QStringLiteral("CLOSE dravolt_columnas"));
-                medida = ncol > 0;
-                g.ejecuto(QStringLiteral("DECLARE dravolt_filas NO SCROLL CURSOR FOR ")
-                          + (medida ? sentencia_medida(sentencia, ncol, limite_bytes) : sentencia));
+                g.ejecuto(QStringLiteral("SET LOCAL ROLE ") + citado(rol)
+                          + QStringLiteral(";\nDECLARE dravolt_filas NO SCROLL CURSOR FOR ")
+                          + sentencia_medida(sentencia, limite_bytes));
                 ok = q.exec(siguiente_lote);
+                if (ok) {
+                    const QSqlRecord reg = q.record();
+                    ncol = reg.count() - 1;
+                    for (int i = 0; i < ncol; ++i)
+                        columnas << reg.fieldName(i);
+                    medida = ncol >= 0;
+                    ncol = std::max(ncol, 0);
+                }
             } else {
                 largo.emplace(manejador_sqlite(g), limite_bytes);
                 autorizador.pongo();

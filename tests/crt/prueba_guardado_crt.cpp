@@ -271,6 +271,52 @@ TEST_P(GuardadoCrt, LineasDescripcionesEImagenesVuelven)
     EXPECT_EQ(leido.get_item(1)->imagenes.Count(), 0);
 }
 
+// The lines' values are stored as their literals store them, whichever way the rows reach the
+// database: texts whole (quotes, a backslash, accents, emoji), amounts rounded to six decimals,
+// negative zero as zero.
+TEST_P(GuardadoCrt, LosValoresDeLasLineasSonLosDeSusLiterales)
+{
+    struct Caso {
+        QString tipo;
+        QString descripcion;
+        double numero;      // every amount of the line
+        double guardado;    // what is stored of it
+    };
+    const Caso casos[] = {
+        {QStringLiteral("CJ"), QStringLiteral("CAJAS"), 1.5, 1.5},
+        {QStringLiteral("Ñ'\\"), QStringLiteral("O'HIGGINS \"N\" \\ ÁÉ 😀"), 0.1234567, 0.123457},
+        {QStringLiteral("😀"), QStringLiteral("X"), 2.0000004, 2.0},
+        {QString(), QString(), 1e-7, 0.0},
+        {QStringLiteral("B"), QStringLiteral("A\t B"), -0.0, 0.0},
+        {QStringLiteral("A"), QStringLiteral("Y"), -123456.7891234, -123456.789123},
+    };
+    obj->inicializo();
+    obj->Numero = QStringLiteral("L-1");
+    int n = 0;
+    for (const Caso& c : casos) {
+        crt_lin& l = agrego_linea(*obj, ++n, c.numero, {c.descripcion});
+        l.tipobulto = c.tipo;
+        l.valor = l.valorDeclarado = l.pesobruto = l.pesoneto = l.volumen = c.numero;
+    }
+    ASSERT_TRUE(obj->salvo());
+    const QString k = QString::number(obj->Codigo);
+    n = 0;
+    for (const Caso& c : casos) {
+        ++n;
+        const QString donde = QStringLiteral(" from TR600003 where numero=%1 and linea=%2").arg(k).arg(n);
+        EXPECT_EQ(texto(QStringLiteral("select tipobulto") + donde), c.tipo) << n;
+        EXPECT_EQ(texto(QStringLiteral("select descripcion") + donde), obj->get_item(n - 1)->descripcion_corta()) << n;
+        for (const char* columna : {"valor", "bultos", "pesobruto", "pesoneto", "volumen", "valorDeclarado"})
+            EXPECT_DOUBLE_EQ(texto(QStringLiteral("select ") + QLatin1String(columna) + donde).toDouble(), c.guardado)
+                << n << " " << columna;
+    }
+    crt leido(db());
+    ASSERT_TRUE(leido.cargo(obj->Codigo));
+    ASSERT_EQ(leido.Count(), n);
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(leido.get_item(i)->LineasDescripcion, QStringList{casos[i].descripcion}) << i;
+}
+
 TEST_P(GuardadoCrt, ReleerYGuardarNoCambiaNada)
 {
     obj->inicializo();

@@ -569,6 +569,39 @@ TEST_P(ConfiguracionImpresion, LasConsultasPropiasDanLoMismoQueSinVerificar)
     }
 }
 
+// The grid's columns are the query's own, named as it names them (repeated names, and names the
+// run uses for itself, among them), its rows in its order.
+TEST_P(ConfiguracionImpresion, LasColumnasYElOrdenSonLosDeLaConsulta)
+{
+    struct Caso {
+        QString sql;
+        QStringList columnas;
+        QStringList filas;
+    };
+    const QList<Caso> casos = {
+        {QStringLiteral("select 7 as dravolt_fila, 'a' as x, 'b' as x from TR600110"),
+         {QStringLiteral("dravolt_fila"), QStringLiteral("x"), QStringLiteral("x")}, {QStringLiteral("7|a|b")}},
+        {QStringLiteral("select 1 as dravolt_suma, 2 as dravolt_s, 3 as dravolt_v, 4 as dravolt_fila1 from TR600110"),
+         {QStringLiteral("dravolt_suma"), QStringLiteral("dravolt_s"), QStringLiteral("dravolt_v"), QStringLiteral("dravolt_fila1")},
+         {QStringLiteral("1|2|3|4")}},
+        {QStringLiteral("with v(x) as (select 3 union all select 1 union all select 2) select x from v order by x desc"),
+         {QStringLiteral("x")}, {QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")}},
+    };
+    for (const Caso& c : casos) {
+        ModeloFilas m;
+        ASSERT_NO_THROW(ejecuto_consulta_lectura(mic(), c.sql, m)) << c.sql.toStdString();
+        EXPECT_EQ(m.columnas(), c.columnas) << c.sql.toStdString();
+        QStringList filas;
+        for (int r = 0; r < m.rowCount(); ++r) {
+            QStringList f;
+            for (int k = 0; k < m.columnCount(); ++k)
+                f << m.index(r, k).data().toString();
+            filas << f.join(QLatin1Char('|'));
+        }
+        EXPECT_EQ(filas, c.filas) << c.sql.toStdString();
+    }
+}
+
 TEST_P(ConfiguracionImpresion, UnaConsultaSinFinSeCortaPorTiempo)
 {
     TfrmImpresionConfiguracion f;
