@@ -150,7 +150,7 @@ void TVtxQuery::abro()
     m_preparada.clear();
     m_ligados.clear();
     std::unique_ptr<QSqlQuery> q = abro_lectura(*m_db, sentencia, log);
-    m_registro = q->record();
+    tomo_registro(q->record());
     m_valores.clear();
     m_filas = 0;
     m_pos = 0;
@@ -171,12 +171,29 @@ void TVtxQuery::abro()
 void TVtxQuery::leo_filas(QSqlQuery& q)
 {
     // Each value once, by position: no record of names per row.
-    const int columnas = m_registro.count();
+    const int columnas = m_columnas;
     while (q.next()) {
         for (int i = 0; i < columnas; ++i)
             m_valores.push_back(q.value(i));
         ++m_filas;
     }
+}
+
+void TVtxQuery::tomo_registro(const QSqlRecord& registro)
+{
+    m_registro = registro;
+    m_columnas = registro.count();
+    m_nombres.clear();
+}
+
+const QString& TVtxQuery::nombre_columna(int indice) const
+{
+    if (m_nombres.empty()) {
+        m_nombres.reserve(static_cast<size_t>(m_columnas));
+        for (int i = 0; i < m_columnas; ++i)
+            m_nombres.push_back(m_registro.fieldName(i));
+    }
+    return m_nombres[static_cast<size_t>(indice)];
 }
 
 void TVtxQuery::AbroPreparada(const QVariantList& valores)
@@ -199,7 +216,7 @@ void TVtxQuery::abro_preparada(const QString& sentencia)
         agrego_traza_sql(sentencia);
     try {
         leo_preparada(*m_db, sentencia, m_ligados, [&](QSqlQuery& q) {
-            m_registro = q.record();
+            tomo_registro(q.record());
             leo_filas(q);
         });
     } catch (...) {
@@ -217,7 +234,7 @@ void TVtxQuery::Close()
     m_valores.clear();
     m_filas = 0;
     m_pos = 0;
-    m_registro = QSqlRecord();
+    tomo_registro(QSqlRecord());
     m_activa = false;
 }
 
@@ -267,19 +284,19 @@ Campo TVtxQuery::FieldByName(const QString& nombre) const
 
 Campo TVtxQuery::Fields(int indice) const
 {
-    if (indice < 0 || indice >= m_registro.count())
+    if (indice < 0 || indice >= m_columnas)
         throw ErrorBase(QStringLiteral("Campo número %1 no encontrado").arg(indice));
-    const QString nombre = m_registro.fieldName(indice);
+    const QString& nombre = nombre_columna(indice);
     if (Eof())
         return Campo(nombre, QVariant());
     if (m_q)
         return Campo(nombre, m_q->value(indice));
-    return Campo(nombre, m_valores[m_pos * static_cast<size_t>(m_registro.count()) + static_cast<size_t>(indice)]);
+    return Campo(nombre, m_valores[m_pos * static_cast<size_t>(m_columnas) + static_cast<size_t>(indice)]);
 }
 
 int TVtxQuery::FieldCount() const
 {
-    return m_registro.count();
+    return m_columnas;
 }
 
 bool TVtxQuery::tieneWhere(const QString& consulta)

@@ -138,6 +138,8 @@ private:
     void abro();
     void abro_preparada(const QString& sentencia);
     void leo_filas(QSqlQuery& q);
+    void tomo_registro(const QSqlRecord& registro);
+    const QString& nombre_columna(int indice) const;
     void ejecuto(const QString& sentencia);
     void estampo(const QString& sentencia);
     void estampo_tabla(const QString& tabla, const QString& vigencia);
@@ -152,6 +154,10 @@ private:
     size_t m_filas = 0;                // how many
     size_t m_pos = 0;
     QSqlRecord m_registro;             // the column names of the open result
+    int m_columnas = 0;                // how many
+    // The names of m_registro, taken out of it at the first column read of each open result
+    // (asking the record for a name copies the whole column's description).
+    mutable std::vector<QString> m_nombres;
     QString m_preparada;               // the statement last opened prepared, and its values
     QVariantList m_ligados;
 };

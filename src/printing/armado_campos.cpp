@@ -190,6 +190,16 @@ struct CacheReglas {
     QHash<QString, std::vector<Regla>> filas;
     // The field names of each kind, by reference database and kind.
     QHash<QString, QHash<QString, NombreCampo>> nombres;
+    // What each collection was last loaded with in this scope: the key, how many fields it got and
+    // its first one. Loaded again with the same key (the CRTs of one file, one after the other)
+    // while it still holds those fields, it is left as it is instead of being built again: the
+    // documents of an assembly read the rules and never change them.
+    struct Cargada {
+        QString clave;
+        int campos = 0;
+        const armado::TCampo* primero = nullptr;
+    };
+    QHash<const TArmado_campos*, Cargada> cargadas;
 };
 
 CacheReglas& cache_reglas()
@@ -281,13 +291,13 @@ void TArmado_campos::cargoDatosRestantesDelCampo(int tipo_doc, const QString& nr
 
 void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtroCamposMic*/)
 {
-    inicializar();
     const int generacion = armado::generacion_armado();
     CacheReglas& cache = cache_reglas();
     if (cache.generacion != generacion) {
         cache.leidas.clear();
         cache.filas.clear();
         cache.nombres.clear();
+        cache.cargadas.clear();
         cache.generacion = generacion;
     }
     const QString clave = QStringLiteral("%1|%2|%3|%4|%5")
@@ -296,9 +306,21 @@ void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtr
                               .arg(tipo)
                               .arg(empresa > 0 ? empresa : 0)
                               .arg(pais_destino > 0 ? pais_destino : 0);
+    if (generacion != 0) {
+        const auto cargada = cache.cargadas.constFind(this);
+        if (cargada != cache.cargadas.cend() && cargada->clave == clave && cargada->campos == Count()
+            && cargada->primero == get_item(0))
+            return;
+    }
+    inicializar();
+    const auto recuerdo = [&] {
+        if (generacion != 0)
+            cache.cargadas.insert(this, {clave, Count(), get_item(0)});
+    };
     const auto guardada = generacion != 0 ? cache.leidas.constFind(clave) : cache.leidas.cend();
     if (guardada != cache.leidas.cend()) {
         armo_reglas(*this, guardada->reglas, guardada->nombres);
+        recuerdo();
         return;
     }
     const int T = tipo == 4 ? 3 : tipo;
@@ -397,6 +419,7 @@ void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtr
     if (generacion != 0)
         cache.leidas.insert(clave, ReglasLeidas{*reglas, nombres});
     armo_reglas(*this, *reglas, nombres);
+    recuerdo();
 }
 
 void TArmado_campos::cargo_dna(int tipo)

@@ -72,17 +72,18 @@ public:
 
     // Column `Campo` of table `Tabla` for the row whose codigo is `codigo` (bound as an integer
     // when it reads as one, else as a text). Names that are not plain identifiers of that
-    // database's catalogue give the empty text and one log line; so does no row.
+    // database's catalogue give the empty text and one log line (naming the rule, field
+    // `nro_campo` part `parte`, when given); so does no row.
     static QString Doy_Valor_Codificado(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo,
-                                        const QString& codigo, const QString& regla = QString());
+                                        const QString& codigo, const QString& nro_campo = QString(), int parte = -1);
     // Every row's value of column `Campo` for that codigo, as comma text (values holding a
     // blank, a comma or a double quote quoted, inner quotes doubled).
     static QString Doy_Lista_Valores(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo, int codigo,
-                                     const QString& regla = QString());
+                                     const QString& nro_campo = QString(), int parte = -1);
     // The same rows read as country codes, printed by their names in `paises`, separated by ", ".
     static QString Doy_Lista_Nombres_Paises(const TPaises& paises, TVtxQuery& Consulta, const QString& Tabla,
                                             const QString& Campo,
-                                            int codigo, const QString& regla = QString());
+                                            int codigo, const QString& nro_campo = QString(), int parte = -1);
     // The long description of a CRT line, its stored escapes turned back into tabs and breaks.
     static QString Doy_Renglones_CRT(TVtxQuery& Consulta, const QString& Linea, int codigo);
     // The short description of a CRT line; empty when none.

@@ -145,6 +145,33 @@ QString texto_coma(const QStringList& valores)
     return r.join(QLatin1Char(','));
 }
 
+// A reference column of a database, and a code looked up in it (a number, or a text when the
+// code is none): the keys of what an assembly scope keeps, compared without building a text.
+struct ClaveColumna {
+    const DBConn* db = nullptr;
+    QString tabla;
+    QString campo;
+    bool operator==(const ClaveColumna&) const = default;
+};
+
+size_t qHash(const ClaveColumna& c, size_t semilla = 0)
+{
+    return qHashMulti(semilla, c.db, c.tabla, c.campo);
+}
+
+struct ClaveCodigo {
+    ClaveColumna columna;
+    int tipo = 0;             // the bound value's type
+    qlonglong numero = 0;
+    QString texto;
+    bool operator==(const ClaveCodigo&) const = default;
+};
+
+size_t qHash(const ClaveCodigo& c, size_t semilla = 0)
+{
+    return qHashMulti(semilla, c.columna, c.tipo, c.numero, c.texto);
+}
+
 // What an assembly scope keeps (CacheDescripciones): the long descriptions of the last CRT read,
 // by line; the reference columns checked; the coded values looked up.
 struct Descripciones {
@@ -153,19 +180,14 @@ struct Descripciones {
     int crt = 0;
     bool cargado = false;
     QHash<int, QString> lineas;
-    QHash<QString, bool> columnas;
-    QHash<QString, QStringList> codigos;
+    QHash<ClaveColumna, bool> columnas;
+    QHash<ClaveCodigo, QStringList> codigos;
 };
 
 Descripciones& descripciones()
 {
     static Descripciones d;
     return d;
-}
-
-QString clave_cache(DBConn& db, const QString& tabla, const QString& campo)
-{
-    return QString::number(reinterpret_cast<quintptr>(&db)) + QLatin1Char('|') + tabla + QLatin1Char('|') + campo;
 }
 
 QStringList busco_codigo_en_base(DBConn& db, const QString& tabla, const QString& campo, const QVariant& codigo);
@@ -178,8 +200,10 @@ QStringList busco_codigo(DBConn& db, const QString& tabla, const QString& campo,
     Descripciones& cache = descripciones();
     if (cache.profundidad == 0)
         return busco_codigo_en_base(db, tabla, campo, codigo);
-    const QString clave = clave_cache(db, tabla, campo) + QLatin1Char('|') + QString::number(codigo.typeId())
-                          + QLatin1Char('|') + codigo.toString();
+    const int tipo = codigo.typeId();
+    const bool numero = tipo == QMetaType::Int || tipo == QMetaType::LongLong;
+    const ClaveCodigo clave{{&db, tabla, campo}, tipo, numero ? codigo.toLongLong() : 0,
+                            numero ? QString() : codigo.toString()};
     const auto it = cache.codigos.constFind(clave);
     if (it != cache.codigos.cend())
         return it.value();
@@ -218,7 +242,7 @@ bool existe_columna(DBConn& db, const QString& tabla, const QString& campo)
     Descripciones& cache = descripciones();
     if (cache.profundidad == 0)
         return existe_columna_sql(db, tabla, campo);
-    const QString clave = clave_cache(db, tabla, campo);
+    const ClaveColumna clave{&db, tabla, campo};
     const auto it = cache.columnas.constFind(clave);
     if (it != cache.columnas.cend())
         return it.value();
@@ -227,10 +251,12 @@ bool existe_columna(DBConn& db, const QString& tabla, const QString& campo)
     return r;
 }
 
-bool nombres_validos(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo, const QString& regla)
+bool nombres_validos(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo, const QString& nro_campo,
+                     int parte)
 {
     if (existe_columna(Consulta.Database(), Tabla, Campo))
         return true;
+    const QString regla = parte < 0 ? nro_campo : QStringLiteral("%1/%2").arg(nro_campo).arg(parte);
     qCWarning(lcGeneral).noquote() << "Regla de armado" << regla << ": tabla o columna de referencia rechazada:" << Tabla
                                    << "/" << Campo;
     return false;
@@ -239,9 +265,9 @@ bool nombres_validos(TVtxQuery& Consulta, const QString& Tabla, const QString& C
 }  // namespace
 
 QString TCampo::Doy_Valor_Codificado(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo,
-                                     const QString& codigo, const QString& regla)
+                                     const QString& codigo, const QString& nro_campo, int parte)
 {
-    if (!nombres_validos(Consulta, Tabla, Campo, regla))
+    if (!nombres_validos(Consulta, Tabla, Campo, nro_campo, parte))
         return QString();
     bool entero = false;
     const qlonglong n = codigo.trimmed().toLongLong(&entero);
@@ -250,9 +276,9 @@ QString TCampo::Doy_Valor_Codificado(TVtxQuery& Consulta, const QString& Tabla, 
 }
 
 QString TCampo::Doy_Lista_Valores(TVtxQuery& Consulta, const QString& Tabla, const QString& Campo, int codigo,
-                                  const QString& regla)
+                                  const QString& nro_campo, int parte)
 {
-    if (!nombres_validos(Consulta, Tabla, Campo, regla))
+    if (!nombres_validos(Consulta, Tabla, Campo, nro_campo, parte))
         return QString();
     QStringList valores = busco_codigo(Consulta.Database(), Tabla, Campo, QVariant(codigo));
     // A row that holds nothing (a container without a seal) takes no place in the list: no
@@ -262,9 +288,9 @@ QString TCampo::Doy_Lista_Valores(TVtxQuery& Consulta, const QString& Tabla, con
 }
 
 QString TCampo::Doy_Lista_Nombres_Paises(const TPaises& paises, TVtxQuery& Consulta, const QString& Tabla,
-                                         const QString& Campo, int codigo, const QString& regla)
+                                         const QString& Campo, int codigo, const QString& nro_campo, int parte)
 {
-    if (!nombres_validos(Consulta, Tabla, Campo, regla))
+    if (!nombres_validos(Consulta, Tabla, Campo, nro_campo, parte))
         return QString();
     QStringList nombres;
     for (const QString& v : busco_codigo(Consulta.Database(), Tabla, Campo, QVariant(codigo))) {
@@ -320,7 +346,6 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
 {
     TVtxQuery& consMic = ctx.consultas_mic;
     TVtxQuery& consDNA = ctx.consultas_dna;
-    const QString regla = QStringLiteral("%1/%2").arg(nro_campo).arg(j);
     // 1. The value: the given one, or the column, or the fixed text.
     QString valor;
     Campo c;
@@ -340,9 +365,9 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
     }
     // 2. A coded value.
     if (v.base_referencia == QLatin1String("DNA"))
-        valor = Doy_Valor_Codificado(consDNA, v.tabla_referencia, v.campo_referencia, valor, regla);
+        valor = Doy_Valor_Codificado(consDNA, v.tabla_referencia, v.campo_referencia, valor, nro_campo, j);
     else if (v.base_referencia == QLatin1String("MIC"))
-        valor = Doy_Valor_Codificado(consMic, v.tabla_referencia, v.campo_referencia, valor, regla);
+        valor = Doy_Valor_Codificado(consMic, v.tabla_referencia, v.campo_referencia, valor, nro_campo, j);
     bool es_entero = false;
     const int N = valor.trimmed().toInt(&es_entero);
 
@@ -367,8 +392,8 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
         // A list of countries (the countries of passage) may be printed by name.
         if (v.formato == QLatin1String("PAISADUANA"))
             return Doy_Lista_Nombres_Paises(ctx.paises, consMic, v.tabla_referencia, v.campo_referencia, clave_mic,
-                                            regla);
-        return Doy_Lista_Valores(consMic, v.tabla_referencia, v.campo_referencia, clave_mic, regla);
+                                            nro_campo, j);
+        return Doy_Lista_Valores(consMic, v.tabla_referencia, v.campo_referencia, clave_mic, nro_campo, j);
     }
     if (f == QLatin1String("RENGCRT")) {
         const int crt = codigo_crt(modo == Modo::Dado);

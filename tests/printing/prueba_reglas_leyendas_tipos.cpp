@@ -104,6 +104,44 @@ TEST_P(Reglas, LaBusquedaBajaDeLaEmpresaYPaisAlConjuntoComunYALaReferencia)
     EXPECT_THROW(a->cargo(2, 5, 858, false), ErrorBD);
 }
 
+// Inside one assembly a collection loaded again with the same rules keeps them; loaded with other
+// rules, or changed by its caller in between, it gets exactly the rules asked for.
+TEST_P(Reglas, DentroDeUnArmadoCadaCargaDaLasReglasPedidas)
+{
+    regla(mic(), 5, 0, 2, QStringLiteral("1"), 0, QStringLiteral("E5"));
+    regla(mic(), 6, 0, 2, QStringLiteral("1"), 0, QStringLiteral("E6"));
+    regla(mic(), 5, 0, 1, QStringLiteral("1"), 0, QStringLiteral("E5_MIC"));
+    nombre(QStringLiteral("1"), 2, QStringLiteral("CAMPO1-0"));
+    nombre(QStringLiteral("1"), 1, QStringLiteral("CAMPO1-0M"));
+    const QStringList e5{QStringLiteral("1:CAMPO1-0:E5")};
+    CacheDescripciones armado;
+    a->cargo(2, 5, 0, false);
+    EXPECT_EQ(cargadas(), e5);
+    a->cargo(2, 5, 0, false);
+    EXPECT_EQ(cargadas(), e5);
+    // the caller added a field: the next load gives the rules only
+    a->get_campo(QStringLiteral("99")).valores.add().campo = QStringLiteral("AGREGADO");
+    a->cargo(2, 5, 0, false);
+    EXPECT_EQ(cargadas(), e5);
+    // the caller emptied it
+    a->inicializar();
+    a->cargo(2, 5, 0, false);
+    EXPECT_EQ(cargadas(), e5);
+    // other rules in between, then the first ones again
+    a->cargo(2, 6, 0, false);
+    EXPECT_EQ(cargadas(), QStringList{QStringLiteral("1:CAMPO1-0:E6")});
+    a->cargo(1, 5, 0, false);
+    EXPECT_EQ(cargadas(), QStringList{QStringLiteral("1:CAMPO1-0M:E5_MIC")});
+    a->cargo(2, 5, 0, false);
+    EXPECT_EQ(cargadas(), e5);
+    // a second collection of the same rules gets its own fields
+    TArmado_campos otra(mic(), dna());
+    otra.cargo(2, 6, 0, false);
+    ASSERT_EQ(otra.Count(), 1);
+    EXPECT_EQ(otra.get_item(0)->valores.get_item(0)->campo, QStringLiteral("E6"));
+    EXPECT_EQ(cargadas(), e5);
+}
+
 TEST_P(Reglas, ElSegundoLugarDeUnaHojaTieneLasReglasDelPrimeroConLosNombresB)
 {
     for (const char* nro : {"9", "10", "10A", "30"}) {
