@@ -17,6 +17,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -151,6 +152,33 @@ public:
 
 class afectaciones_crt;
 
+// What the balance marks of CRT lines are computed from, by (CRT key, line number): the lines'
+// packages, what the manifests allocate of each, and (when the marks are written only where they
+// change) the lowest and highest mark each line's rows hold, -1 for none.
+struct SumasDeLineas {
+    QHash<QPair<int, int>, double> paquetes;
+    QHash<QPair<int, int>, double> afectados;
+    QHash<QPair<int, int>, QPair<int, int>> marcas;
+    bool con_marcas = false;
+};
+
+// Reads into `sumas` the packages of every line of the CRTs `crts` (and their marks when
+// `con_marcas`), in one grouped statement bound to the CRT keys and kept prepared on the
+// connection. Raises ErrorBD as opening a query does.
+void leo_paquetes_de_lineas(TVtxQuery& cons, const QList<int>& crts, bool con_marcas, SumasDeLineas& sumas);
+
+// The condition " in (?,?,...)" for the keys `claves` (at least one), their values appended to
+// `valores`: as many places as the next of 8, 16, 32... that holds them, the unused ones repeating
+// the last key, so that lists of any length share a few kept statement texts.
+QString lugares_en(const QList<int>& claves, QVariantList& valores);
+
+// Whether the balance marks that change are written line by line through kept statements
+// (SQLite without the SQL trace or change stamps) rather than in grouped statements.
+bool marcas_por_sentencias_guardadas(const TVtxQuery& cons);
+// Whether a writer that reads the packages itself reads the marks with them, so that only the
+// marks that change are written (on any engine): neither the SQL trace nor the change stamps on.
+bool marcas_leidas_con_paquetes(const TVtxQuery& cons);
+
 // The header fields of a CRT, in the table's order: what the editor keeps aside to give the
 // CRT back as it was when a save fails.
 struct cabezal_crt {
@@ -276,6 +304,9 @@ public:
     // statement per table, and the marks written with one UPDATE per value. When writing fails
     // the lines are written one by one, so the failure names its line.
     void actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lineas);
+    // The same from sums the caller read already under the CRTs' lock (leo_paquetes_de_lineas and
+    // what the manifests allocate once its own rows are written): nothing is read again.
+    void actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lineas, const SumasDeLineas& sumas);
     void seteo_con_saldo_a_la_linea(int CodCrt, int linea);
     // The freight or insurance share of an allocated quantity, over the loaded CRT's lines, by
     // the CRT's proration kind: 1 gross weight, 2 packages, 3 value; 0 for any other kind.

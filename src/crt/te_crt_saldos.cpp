@@ -57,21 +57,57 @@ void crt::actualizo_saldo_de_la_linea(int codigo, int linea)
     ejecuto_o_falla(cons, QStringLiteral("No se pudo actualizar el saldo de la linea ") + n(linea));
 }
 
+QString lugares_en(const QList<int>& claves, QVariantList& valores)
+{
+    qsizetype lugares = 8;
+    while (lugares < claves.size())
+        lugares *= 2;
+    for (const int c : claves)
+        valores << c;
+    while (valores.size() < lugares)
+        valores << claves.back();
+    return QStringLiteral(" in (") + QStringList(lugares, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+bool marcas_por_sentencias_guardadas(const TVtxQuery& cons)
+{
+    return FilasEnlazadas::se_usan(cons);
+}
+
+bool marcas_leidas_con_paquetes(const TVtxQuery& cons)
+{
+    return !cons.log && !cons.ValidarUpdate;
+}
+
+void leo_paquetes_de_lineas(TVtxQuery& cons, const QList<int>& crts, bool con_marcas, SumasDeLineas& sumas)
+{
+    using Par = QPair<int, int>;
+    sumas.con_marcas = con_marcas;
+    if (crts.isEmpty())
+        return;
+    QVariantList valores;
+    const QString en = lugares_en(crts, valores);
+    lineas_sql(cons, {QStringLiteral("select numero, linea, sum(bultos)")
+                          + (con_marcas ? QStringLiteral(", min(coalesce(saldo,-1)), max(coalesce(saldo,-1))") : QString())
+                          + QStringLiteral(" from TR600003 where numero") + en + QStringLiteral(" group by numero, linea")});
+    cons.AbroPreparada(valores);
+    for (; !cons.Eof(); cons.Next()) {
+        const Par p(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger());
+        sumas.paquetes.insert(p, cons.Fields(2).AsFloat());
+        if (con_marcas)
+            sumas.marcas.insert(p, {cons.Fields(3).AsInteger(), cons.Fields(4).AsInteger()});
+    }
+    cons.Close();
+}
+
 void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lineas)
 {
     using Par = QPair<int, int>;
-    std::vector<Par> unicas;
-    QSet<Par> vistas;
     QList<int> crts;
-    for (const auto& [c, l] : lineas) {
-        if (vistas.contains(Par(c, l)))
-            continue;
-        vistas.insert(Par(c, l));
-        unicas.emplace_back(c, l);
+    for (const auto& [c, l] : lineas)
         if (!crts.contains(c))
             crts << c;
-    }
-    if (unicas.empty())
+    if (crts.isEmpty())
         return;
     QStringList claves;
     for (const int c : crts)
@@ -82,12 +118,11 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
     // the program and its write lock already covers the whole database, while the many-term
     // condition below costs it more than the rows. Elsewhere every line is written, in statements
     // of up to 100 CRTs (and so with the SQL trace or change stamps on).
-    const bool en_sqlite = FilasEnlazadas::se_usan(cons);
+    const bool en_sqlite = marcas_por_sentencias_guardadas(cons);
     // The packages of each line and what the manifests allocate of it, as the one-line rule sums
     // them; on SQLite also the lowest and highest mark its rows hold (-1 for none).
-    QHash<Par, double> paquetes;
-    QHash<Par, double> afectados;
-    QHash<Par, QPair<int, int>> marcas;
+    SumasDeLineas sumas;
+    sumas.con_marcas = en_sqlite;
     try {
         // Read forward only, without a record kept per row.
         FilasSql lineas_crt(cons, {QStringLiteral("select numero, linea, sum(bultos)")
@@ -97,40 +132,67 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
                                        + QStringLiteral(" group by numero, linea")});
         while (lineas_crt.siguiente()) {
             const Par p(lineas_crt.entero(0), lineas_crt.entero(1));
-            paquetes.insert(p, lineas_crt.campo(2).AsFloat());
+            sumas.paquetes.insert(p, lineas_crt.campo(2).AsFloat());
             if (en_sqlite)
-                marcas.insert(p, {lineas_crt.entero(3), lineas_crt.entero(4)});
+                sumas.marcas.insert(p, {lineas_crt.entero(3), lineas_crt.entero(4)});
         }
         FilasSql asignadas(cons, {QStringLiteral("select cod_crt, linea, sum(bultos) from TR600009 where cod_crt") + en
                                       + QStringLiteral(" group by cod_crt, linea")});
         while (asignadas.siguiente())
-            afectados.insert(Par(asignadas.entero(0), asignadas.entero(1)), asignadas.campo(2).AsFloat());
+            sumas.afectados.insert(Par(asignadas.entero(0), asignadas.entero(1)), asignadas.campo(2).AsFloat());
     } catch (const ErrorBase& e) {
         cons.Close();
         relanzo_si_es_de_la_base(e);
-        const QString msg = QStringLiteral("No se pudieron cargar los datos de la linea ") + n(unicas.front().second)
+        const QString msg = QStringLiteral("No se pudieron cargar los datos de la linea ") + n(lineas.front().second)
                             + QStringLiteral(" en la relacion con el crt");
         qCWarning(lcBD).noquote() << msg << ":" << e.texto();
         throw ErrorBase(msg);
     }
+    actualizo_saldos_de_lineas(lineas, sumas);
+}
+
+void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lineas, const SumasDeLineas& sumas)
+{
+    using Par = QPair<int, int>;
+    std::vector<Par> unicas;
+    QSet<Par> vistas;
+    for (const auto& [c, l] : lineas) {
+        if (vistas.contains(Par(c, l)))
+            continue;
+        vistas.insert(Par(c, l));
+        unicas.emplace_back(c, l);
+    }
+    if (unicas.empty())
+        return;
+    // With the marks read (and neither the SQL trace nor the change stamps on), only a line whose
+    // stored mark is not already the right one is written: on SQLite through kept statements, on
+    // a database server in the grouped statements below.
+    const bool solo_cambiadas = sumas.con_marcas && !cons.log && !cons.ValidarUpdate;
+    const bool en_sqlite = solo_cambiadas && marcas_por_sentencias_guardadas(cons);
+    const QHash<Par, double>& paquetes = sumas.paquetes;
+    const QHash<Par, double>& afectados = sumas.afectados;
+    const QHash<Par, QPair<int, int>>& marcas = sumas.marcas;
     // Per mark, the lines grouped by CRT in the order first met.
     QList<int> orden[2];
     QHash<int, QStringList> grupos[2];
     std::vector<std::pair<Par, int>> a_escribir;
     for (const Par& p : unicas) {
         const int marca = hay_saldo(paquetes.value(p), afectados.value(p)) ? 1 : 0;
-        if (en_sqlite) {
+        if (solo_cambiadas) {
             // A line without rows has nothing to write either.
             const auto m = marcas.constFind(p);
-            if (m != marcas.constEnd() && !(m->first == marca && m->second == marca))
-                a_escribir.emplace_back(p, marca);
+            if (m == marcas.constEnd() || (m->first == marca && m->second == marca))
+                continue;
+        }
+        if (en_sqlite) {
+            a_escribir.emplace_back(p, marca);
             continue;
         }
         if (!grupos[marca].contains(p.first))
             orden[marca] << p.first;
         grupos[marca][p.first] << n(p.second);
     }
-    if (en_sqlite && a_escribir.empty())
+    if (solo_cambiadas && a_escribir.empty() && orden[0].isEmpty() && orden[1].isEmpty())
         return;
     try {
         Transaccion tx(cons.Database());

@@ -135,12 +135,12 @@ bool mic_crt_imagenes::cargo(int mic, int crt, TVtxQuery& cons)
 
 QHash<int, mic_crt_imagenes> imagenes_de_mic(int mic, TVtxQuery& cons)
 {
-    lineas_sql(cons, {QStringLiteral("SELECT *"), QStringLiteral("FROM TR600128"), QStringLiteral("WHERE mic = ") + n(mic),
-                      QStringLiteral("ORDER BY crt, orden")});
+    // Bound and kept prepared on the connection: parsed once however many manifests are read.
+    lineas_sql(cons, {QStringLiteral("SELECT * FROM TR600128 WHERE mic = ? ORDER BY crt, orden")});
     QHash<int, mic_crt_imagenes> r;
     mic_crt_imagenes* actual = nullptr;
     int crt_actual = 0;
-    for (cons.Open(); !cons.Eof(); cons.Next()) {
+    for (cons.AbroPreparada({mic}); !cons.Eof(); cons.Next()) {
         const int c = cons.FieldByName(QStringLiteral("crt")).AsInteger();
         if (!actual || c != crt_actual) {
             actual = &r[c];

@@ -195,6 +195,10 @@ bool mic::existe_campo_lastre()
 
 void mic::ejecuto(const QStringList& lineas)
 {
+    if (m_juntas) {
+        *m_juntas << lineas.join(QLatin1Char('\n'));
+        return;
+    }
     ejecuto_sql(cons, lineas);
 }
 

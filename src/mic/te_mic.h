@@ -601,6 +601,7 @@ private:
     void cargo_paises_paso();
     void cargo_contenedores();
     int calculo_tipo_impresion();
+    // Runs the statement; while m_juntas is set (see salvo), adds its text there instead.
     void ejecuto(const QStringList& lineas);
     int primer_entero(const QStringList& lineas);
     QString primer_texto(const QStringList& lineas);
@@ -610,6 +611,7 @@ private:
     crt* m_crt = nullptr;
     int codigoID = 0;           // key of the manifest; 0 while not stored
     bool m_para_impresion = false;   // loaded by CargoXImpresion
+    QStringList* m_juntas = nullptr;   // statements gathered to be sent as one message
     TVtxQuery cons;             // loading, saving, schema, look-ups
     TVtxQuery cons_envio;       // the pending-send list and the joined lists
     TVtxQuery cons_err;         // customs errors

@@ -6,6 +6,7 @@
 #include "base/funciones.h"
 #include "base/mensajes.h"
 #include "base/reloj.h"
+#include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 #include "crt/te_crt.h"
 #include "parties/te_camiones.h"
@@ -159,8 +160,8 @@ void mic::cargo_detalles_de_crts()
     }
     if (!esquema::tabla_presente(*m_db, QStringLiteral("TR600019")))
         return;
-    abro_sql(cons, {QStringLiteral("select * from TR600019"), QStringLiteral("where codigo=") + n(codigoID),
-                    QStringLiteral("order by conocimiento, linea, contenedor")});
+    abro_con_clave(cons, QStringLiteral("select * from TR600019 where codigo=? order by conocimiento, linea, contenedor"),
+                   codigoID);
     for (; !cons.Eof(); cons.Next()) {
         Mic_CRT* m = crts.get_cod_crt(e(cons, "conocimiento"));
         if (!m)
@@ -176,7 +177,7 @@ void mic::cargo_detalles_de_crts()
 void mic::cargo_precintos()
 {
     Precintos.inicializar();
-    abro_sql(cons, {QStringLiteral("select * from TR600013 where codigo=") + n(codigoID), QStringLiteral("order by orden")});
+    abro_con_clave(cons, QStringLiteral("select * from TR600013 where codigo=? order by orden"), codigoID);
     for (; !cons.Eof(); cons.Next())
         Precintos.add().precinto = t(cons, "precinto");
     cons.Close();
@@ -185,7 +186,7 @@ void mic::cargo_precintos()
 void mic::cargo_paises_paso()
 {
     Paises_Paso.inicializar();
-    abro_sql(cons, {QStringLiteral("select * from TR600016 where codigo=") + n(codigoID), QStringLiteral("order by orden")});
+    abro_con_clave(cons, QStringLiteral("select * from TR600016 where codigo=? order by orden"), codigoID);
     for (; !cons.Eof(); cons.Next()) {
         pais_paso& p = Paises_Paso.add();
         p.pais = e(cons, "pais");
@@ -206,7 +207,7 @@ void mic::cargo_contenedores()
     Contenedores.inicializar();
     if (!esquema::tabla_presente(*m_db, QStringLiteral("TR600015")))
         return;
-    abro_sql(cons, {QStringLiteral("select * from TR600015 where codigo=") + n(codigoID), QStringLiteral("order by orden")});
+    abro_con_clave(cons, QStringLiteral("select * from TR600015 where codigo=? order by orden"), codigoID);
     for (; !cons.Eof(); cons.Next()) {
         Contenedor& c = Contenedores.add();
         c.numero = t(cons, "numero");
@@ -226,7 +227,7 @@ bool mic::cargo(int cod)
     inicializo();
     // Header and every detail from one snapshot, whatever another workstation saves meanwhile.
     Transaccion lectura(*m_db, Transaccion::Modo::Lectura);
-    abro_sql(cons, {QStringLiteral("select *"), QStringLiteral("from TR600007"), QStringLiteral("where codigo=") + n(cod)});
+    abro_con_clave(cons, QStringLiteral("select * from TR600007 where codigo=?"), cod);
     if (cons.Eof()) {
         cons.Close();
         return false;
@@ -465,7 +466,11 @@ void mic::salvo_contenedores()
 {
     // Without the containers table (a database the upgrades have not reached) the containers
     // are left unwritten, and the rest of the save goes on.
-    if (!intento(*m_db, [&] { ejecuto({QStringLiteral("delete from TR600015 where codigo=") + n(codigoID)}); }))
+    // Gathered into one message, the message fails without the table and is sent again
+    // statement by statement (see salvo).
+    if (m_juntas)
+        ejecuto({QStringLiteral("delete from TR600015 where codigo=") + n(codigoID)});
+    else if (!intento(*m_db, [&] { ejecuto({QStringLiteral("delete from TR600015 where codigo=") + n(codigoID)}); }))
         return;
     for (int i = 0; i < Contenedores.Count(); ++i) {
         const Contenedor& c = *Contenedores.get_item(i);
@@ -498,9 +503,39 @@ bool mic::salvo(bool solo_cabezal)
         OEA.Salvo(codigoID);
         if (!solo_cabezal) {
             crts.salvo(codigoID, cons, crt_de_trabajo());
+            // On PostgreSQL (without the SQL trace or change stamps, which go statement by
+            // statement through the query object) the seals, countries of passage and containers
+            // are rewritten in one message: each statement is a round trip. The driver undoes a
+            // failed message alone; when it failed for a missing table (the containers' on a
+            // database the upgrades have not reached) they are written one by one, which leaves
+            // that table out.
+            QStringList juntas;
+            const bool junto = m_db->TipoMotor == QLatin1String("POSTGRESQL") && !cons.log && !cons.ValidarUpdate;
+            struct Suelto {
+                QStringList*& juntas;
+                ~Suelto() { juntas = nullptr; }
+            } suelto{m_juntas};
+            if (junto)
+                m_juntas = &juntas;
             salvo_precintos();
             salvo_paises_paso();
             salvo_contenedores();
+            m_juntas = nullptr;
+            if (junto) {
+                bool falta_tabla = false;
+                try {
+                    ejecuto_varias(*m_db, juntas.join(QLatin1Char(';')));
+                } catch (const ErrorBD& e) {
+                    if (!tabla_inexistente(e))
+                        throw;
+                    falta_tabla = true;
+                }
+                if (falta_tabla) {
+                    salvo_precintos();
+                    salvo_paises_paso();
+                    salvo_contenedores();
+                }
+            }
         }
         tx.commit();
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "base/bitacora.h"
 #include "base/fechas.h"
 #include "database/filas_enlazadas.h"
+#include "database/sentencias_preparadas.h"
 #include "base/funciones.h"
 #include "base/mensajes.h"
 #include "base/reloj.h"
@@ -424,13 +425,12 @@ bool Mic_CRTS::cargo_por_crt(int mic, int c, TVtxQuery& cons)
 
 bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
 {
-    QStringList lineas = {QStringLiteral("select a.*, c.numero as numero_crt"),
-                          QStringLiteral("from TR600008 a left join TR600004 c on c.codigo = a.cod_crt"),
-                          QStringLiteral("where a.codigo = ") + n(mic)};
-    if (c != 0)
-        lineas << QStringLiteral("and a.cod_crt = ") + n(c);
-    lineas << QStringLiteral("order by a.orden");
-    abro_sql(cons, lineas);
+    // Bound and kept prepared on the connection: parsed once however many manifests are read.
+    lineas_sql(cons, {QStringLiteral("select a.*, c.numero as numero_crt"),
+                      QStringLiteral("from TR600008 a left join TR600004 c on c.codigo = a.cod_crt"),
+                      c != 0 ? QStringLiteral("where a.codigo = ? and a.cod_crt = ?") : QStringLiteral("where a.codigo = ?"),
+                      QStringLiteral("order by a.orden")});
+    cons.AbroPreparada(c != 0 ? QVariantList{mic, c} : QVariantList{mic});
     const ColumnasFila columnas_crt(cons, {"cod_crt", "operacion", "numero_crt", "numero_dna", "imagen", "sec_imagen", "imagen_num", "sec_imagen_num"});
     for (; !cons.Eof(); cons.Next()) {
         Mic_CRT& m = agrego_crt(columnas_crt.campo(cons, 0).AsInteger());
@@ -448,8 +448,7 @@ bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
     // The lines of every entry in one read, each entry's in their order.
     for (auto& m : m_items)
         m->lineas.inicializar();
-    abro_sql(cons, {QStringLiteral("select *"), QStringLiteral("from TR600009"), QStringLiteral("where codigo=") + n(mic),
-                    QStringLiteral("order by cod_crt, orden")});
+    abro_con_clave(cons, QStringLiteral("select * from TR600009 where codigo=? order by cod_crt, orden"), mic);
     const ColumnasFila columnas = columnas_linea(cons);
     const ColumnasFila crt_de_linea(cons, {"cod_crt"});
     for (; !cons.Eof(); cons.Next())
@@ -479,14 +478,16 @@ QString numero_de_crt(const Mic_CRT& m, TVtxQuery& cons)
 
 // A line of which all manifests would allocate more packages than it has, once this manifest
 // (key `codigo`) stores `crts`, refuses the save when the manifest allocates more of it than it
-// did: read under the CRTs' locks.
-void verifico_saldos(const Mic_CRTS& crts_mic, int codigo, TVtxQuery& cons)
+// did. `paquetes` are the lines' packages, `otros` what the other manifests allocate of them and
+// `propios` what the stored manifest did, read under the CRTs' locks.
+void verifico_saldos(const Mic_CRTS& crts_mic, const QHash<QPair<int, int>, double>& paquetes,
+                     const QHash<QPair<int, int>, double>& otros, const QHash<QPair<int, int>, double>& propios,
+                     TVtxQuery& cons)
 {
     // What this save allocates of each CRT line, by line.
     using Par = QPair<int, int>;
     QHash<Par, double> pedidos;
     QList<Par> orden;
-    QList<int> crts;
     for (const auto& m : crts_mic)
         for (int j = 0; j < m->lineas.Count(); ++j) {
             // A line brought over from the earlier program's data is kept as that program stored
@@ -497,32 +498,7 @@ void verifico_saldos(const Mic_CRTS& crts_mic, int codigo, TVtxQuery& cons)
             if (!pedidos.contains(p))
                 orden << p;
             pedidos[p] += m->lineas.get_item(j)->bultos;
-            if (!crts.contains(p.first))
-                crts << p.first;
         }
-    if (crts.isEmpty())
-        return;
-    QStringList claves;
-    for (const int c : std::as_const(crts))
-        claves << n(c);
-    const QString en = QStringLiteral(" in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')');
-    // The lines' packages, what the other manifests allocate and what the stored manifest did,
-    // read under the CRTs' locks.
-    QHash<Par, double> paquetes;
-    QHash<Par, double> otros;
-    QHash<Par, double> propios;
-    abro_sql(cons, {QStringLiteral("select numero, linea, sum(bultos) from TR600003 where numero") + en,
-                    QStringLiteral("group by numero, linea")});
-    for (; !cons.Eof(); cons.Next())
-        paquetes.insert({cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger()}, cons.Fields(2).AsFloat());
-    cons.Close();
-    abro_sql(cons, {QStringLiteral("select cod_crt, linea, codigo, sum(bultos) from TR600009 where cod_crt") + en,
-                    QStringLiteral("group by cod_crt, linea, codigo")});
-    for (; !cons.Eof(); cons.Next()) {
-        const Par p(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger());
-        (cons.Fields(2).AsInteger() == codigo ? propios : otros)[p] += cons.Fields(3).AsFloat();
-    }
-    cons.Close();
     for (const Par& p : std::as_const(orden)) {
         const double pedido = pedidos.value(p);
         // Only what this save adds is refused: a manifest saved again with what it already had
@@ -550,8 +526,8 @@ void verifico_saldos(const Mic_CRTS& crts_mic, int codigo, TVtxQuery& cons)
 bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
 {
     // The balance of every line the stored manifest allocated comes back first.
-    abro_sql(cons, {QStringLiteral("select cod_crt,linea"), QStringLiteral("from TR600009"),
-                    QStringLiteral("where codigo=") + n(codigo)});
+    lineas_sql(cons, {QStringLiteral("select cod_crt,linea from TR600009 where codigo=?")});
+    cons.AbroPreparada({codigo});
     // A line the manifest still carries has its mark recomputed below, which decides it
     // whatever it was set to here; each of the others is given its balance back once.
     QSet<QPair<int, int>> hechas;
@@ -561,7 +537,7 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
     std::vector<std::pair<int, int>> anteriores;
     QSet<QPair<int, int>> guardadas;   // what the stored manifest allocates
     for (; !cons.Eof(); cons.Next()) {
-        const QPair<int, int> par(e(cons, "cod_crt"), e(cons, "linea"));
+        const QPair<int, int> par(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger());
         guardadas.insert(par);
         if (!hechas.contains(par)) {
             hechas.insert(par);
@@ -576,20 +552,64 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
         concernidos << a.first;
     bloqueo_crts_para_saldos(cons.Database(), concernidos);
     verifico_lineas_nuevas(guardadas, cons);
-    verifico_saldos(*this, codigo, cons);
 
-    for (const char* tabla : {"TR600008", "TR600009", "TR600019"})
-        ejecuto_sql(cons, {QStringLiteral("delete"), QStringLiteral("from ") + QLatin1String(tabla),
-                           QStringLiteral("where codigo=") + n(codigo)});
-    // Every image row of the manifest goes: each CRT it still carries has its images written again below.
-    ejecuto_sql(cons, {QStringLiteral("delete"), QStringLiteral("from TR600128"), QStringLiteral("where mic = ") + n(codigo)});
+    // Under the CRTs' locks, read once for the check and for the balance marks: the packages of
+    // the lines of every CRT concerned (with their marks where only changed marks are written),
+    // and what each manifest allocates of them. Nobody else writes them until the save ends.
+    QList<int> crts_concernidos;
+    for (const int c : std::as_const(concernidos))
+        if (!crts_concernidos.contains(c))
+            crts_concernidos << c;
+    SumasDeLineas sumas;
+    leo_paquetes_de_lineas(cons, crts_concernidos, marcas_leidas_con_paquetes(cons), sumas);
+    QHash<QPair<int, int>, double> propios;   // what the stored manifest allocates
+    if (!crts_concernidos.isEmpty()) {
+        QVariantList valores;
+        const QString en = lugares_en(crts_concernidos, valores);
+        lineas_sql(cons, {QStringLiteral("select cod_crt, linea, codigo, sum(bultos) from TR600009 where cod_crt") + en,
+                          QStringLiteral("group by cod_crt, linea, codigo")});
+        cons.AbroPreparada(valores);
+        for (; !cons.Eof(); cons.Next()) {
+            const QPair<int, int> p(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger());
+            (cons.Fields(2).AsInteger() == codigo ? propios : sumas.afectados)[p] += cons.Fields(3).AsFloat();
+        }
+        cons.Close();
+    }
+    verifico_saldos(*this, sumas.paquetes, sumas.afectados, propios, cons);
+
+    // The manifest's CRTs, lines and line-container links go, and every image row of the manifest:
+    // each CRT it still carries has its images written again below. On SQLite through kept
+    // statements; on PostgreSQL in one message (each statement is a round trip); with the SQL
+    // trace or the change stamps on, one by one through the query object.
+    const std::pair<const char*, const char*> borrados[] = {
+        {"TR600008", "codigo"}, {"TR600009", "codigo"}, {"TR600019", "codigo"}, {"TR600128", "mic"}};
+    DBConn& db = cons.Database();
+    if (FilasEnlazadas::se_usan(cons)) {
+        for (const auto& [tabla, clave] : borrados)
+            ejecuto_preparada(db, QStringLiteral("delete from %1 where %2=?").arg(QLatin1String(tabla), QLatin1String(clave)),
+                              {codigo});
+    } else if (db.TipoMotor == QLatin1String("POSTGRESQL") && !cons.log && !cons.ValidarUpdate) {
+        QStringList sentencias;
+        for (const auto& [tabla, clave] : borrados)
+            sentencias << QStringLiteral("delete from %1 where %2=%3").arg(QLatin1String(tabla), QLatin1String(clave), n(codigo));
+        ejecuto_varias(db, sentencias.join(QLatin1Char(';')));
+    } else {
+        for (const auto& [tabla, clave] : borrados)
+            ejecuto_sql(cons, {QStringLiteral("delete"), QStringLiteral("from ") + QLatin1String(tabla),
+                               QStringLiteral("where ") + QLatin1String(clave) + QStringLiteral(" = ") + n(codigo)});
+    }
 
     // The balance marks of every line the manifest carries or carried, recomputed once its lines
-    // are written: a line it no longer carries gets its mark from what the others allocate.
+    // are written: a line it no longer carries gets its mark from what the others allocate. What
+    // the manifests allocate then is the others' and the lines written below, each as stored (its
+    // decimal text).
     std::vector<std::pair<int, int>> lineas;
     for (const auto& m : m_items)
-        for (int j = 0; j < m->lineas.Count(); ++j)
-            lineas.emplace_back(m->cod_crt, m->lineas.get_item(j)->linea);
+        for (int j = 0; j < m->lineas.Count(); ++j) {
+            const Mic_linea& l = *m->lineas.get_item(j);
+            lineas.emplace_back(m->cod_crt, l.linea);
+            sumas.afectados[{m->cod_crt, l.linea}] += cons.FloatToStr(l.bultos).toDouble();
+        }
     lineas.insert(lineas.end(), anteriores.begin(), anteriores.end());
 
     // On SQLite the rows through the connection's kept prepared statements, in a savepoint: when
@@ -614,7 +634,7 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
         }
     }
     if (escritas) {
-        saldos.actualizo_saldos_de_lineas(lineas);
+        saldos.actualizo_saldos_de_lineas(lineas, sumas);
         return true;
     }
 
@@ -644,7 +664,7 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
         filas.clear();
         m->imagenes.filas_para_guardar(codigo, m->cod_crt, cons, filas);
     }
-    saldos.actualizo_saldos_de_lineas(lineas);
+    saldos.actualizo_saldos_de_lineas(lineas, sumas);
     QStringList todas;
     for (const int c : con_imagenes)
         todas << imagenes.value(c);

@@ -73,6 +73,14 @@ inline bool uno(const TVtxQuery& q, const char* c)
     return q.FieldByName(QLatin1String(c)).AsInteger() == 1;
 }
 
+// The read `texto` with the key `clave` bound to its one '?', kept prepared on the connection
+// (parsed once however many manifests are read), its rows read whole as Open reads them.
+inline void abro_con_clave(TVtxQuery& q, const QString& texto, int clave)
+{
+    lineas_sql(q, {texto});
+    q.AbroPreparada({clave});
+}
+
 // A row whose image index the list may show.
 inline void imagen_fila(ListaItems& lista, int indice)
 {

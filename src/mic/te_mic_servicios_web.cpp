@@ -121,14 +121,12 @@ ResultadoOficializacion mic::WebServiceOficializacion(const ObjetosOficializacio
 
 QString mic::Lastre_Anterior_Sin_Oficializar()
 {
-    abro_sql(cons, {QStringLiteral("select numero,numero_dna from TR600007"),
-                    QStringLiteral("where codigo<>") + n(codigoID),
-                    QStringLiteral("and camion=") + n(camion),
-                    QStringLiteral("and numerado=1"),
-                    QStringLiteral("and lastre=1"),
-                    QStringLiteral("and (oficializacion=") + cons.StrQuoted(QString()) + QStringLiteral(" or oficializacion is null)"),
-                    QStringLiteral("and fecha_cruce>=") + cons.StrQuoted(kDesdeOficializacionWeb),
-                    QStringLiteral("order by fecha_cruce desc")});
+    // Asked at every "Aceptar": bound and kept prepared on the connection.
+    lineas_sql(cons, {QStringLiteral("select numero,numero_dna from TR600007"), QStringLiteral("where codigo<>?"),
+                      QStringLiteral("and camion=?"), QStringLiteral("and numerado=1"), QStringLiteral("and lastre=1"),
+                      QStringLiteral("and (oficializacion=? or oficializacion is null)"), QStringLiteral("and fecha_cruce>=?"),
+                      QStringLiteral("order by fecha_cruce desc")});
+    cons.AbroPreparada({codigoID, camion, texto_ligado(cons, QString()), texto_ligado(cons, kDesdeOficializacionWeb)});
     QString nro;
     QString nro_dna;
     if (!cons.Eof()) {

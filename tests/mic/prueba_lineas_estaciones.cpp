@@ -362,4 +362,74 @@ TEST_P(LineasAsignadas, UnaLineaQuitadaTomaSuMarcaDeLoQueOtrosAsignan)
     EXPECT_EQ(saldo(7000, 2), 0);
 }
 
+TEST_P(LineasAsignadas, LasMarcasDelGuardadoSonLasDeLaReglaDeUnaLinea)
+{
+    // Eleven CRTs (more keys than a short list holds), each with lines at the edge of their
+    // balance, some partly carried by another manifest. M-1 allocates the rest; 9.9999999 is
+    // stored with six decimals, as 10.
+    struct Linea {
+        double otro;       // what the manifest OTRO carries of the CRT line
+        double asignado;   // what M-1 carries of it
+        int marca;         // the line's mark once M-1 is saved
+    };
+    const Linea lineas[] = {
+        {4, 6, 0}, {4, 5.999, 1}, {0, 9.9999999, 0}, {0, 2.4995, 1}, {0.1, 0.7, 0}, {0, 9.9995, 1},
+    };
+    constexpr int kPrimero = 7001;
+    constexpr int kCrts = 11;
+    for (int c = kPrimero; c < kPrimero + kCrts; ++c)
+        nuevo_crt(c, QStringLiteral("C-%1").arg(c), {10, 10, 10, 2.5, 0.8, 10});
+    m().inicializo();
+    m().numero = QStringLiteral("OTRO");
+    for (int c = kPrimero; c < kPrimero + kCrts; ++c)
+        for (int l = 0; l < int(std::size(lineas)); ++l)
+            if (lineas[l].otro > 0)
+                asigno(c, l + 1, lineas[l].otro);
+    ASSERT_TRUE(m().salvo(false));
+    m().inicializo();
+    m().numero = QStringLiteral("M-1");
+    for (int c = kPrimero; c < kPrimero + kCrts; ++c)
+        for (int l = 0; l < int(std::size(lineas)); ++l)
+            asigno(c, l + 1, lineas[l].asignado);
+    QString error;
+    ASSERT_EQ(salvo_mic_editor(m(), nullptr, false, {}, &error), GuardadoMic::Guardado) << error.toStdString();
+
+    const QString marcas = QStringLiteral("select numero, linea, saldo from TR600003 order by numero, linea");
+    QStringList esperadas;
+    for (int c = kPrimero; c < kPrimero + kCrts; ++c)
+        for (int l = 0; l < int(std::size(lineas)); ++l)
+            esperadas << QStringLiteral("%1|%2|%3").arg(c).arg(l + 1).arg(lineas[l].marca);
+    EXPECT_EQ(filas(marcas), esperadas);
+    // Every mark the save wrote is the one the one-line rule gives the stored rows.
+    auto como_linea_por_linea = [&](const char* paso) {
+        const QStringList guardadas = filas(marcas);
+        ejecuto(QStringLiteral("update TR600003 set saldo = 7"));
+        crt una(db());
+        for (int c = kPrimero; c < kPrimero + kCrts; ++c)
+            for (int l = 1; l <= int(std::size(lineas)); ++l)
+                una.actualizo_saldo_de_la_linea(c, l);
+        EXPECT_EQ(filas(marcas), guardadas) << paso;
+    };
+    como_linea_por_linea("guardado");
+
+    // M-1 gives back lines 1 and 3 of the first CRT and the whole last one: each takes its mark
+    // from what OTRO still carries.
+    ASSERT_TRUE(m().cargo(m().id()));
+    Mic_CRT* primero = m().crts.get_cod_crt(kPrimero);
+    ASSERT_NE(primero, nullptr);
+    ASSERT_EQ(primero->lineas.Count(), int(std::size(lineas)));
+    primero->lineas.elimino(2);
+    primero->lineas.elimino(0);
+    ASSERT_EQ(m().crts.get_item(kCrts - 1)->cod_crt, kPrimero + kCrts - 1);
+    m().crts.elimino(kCrts - 1);
+    ASSERT_EQ(salvo_mic_editor(m(), nullptr, false, {}, &error), GuardadoMic::Guardado) << error.toStdString();
+    EXPECT_EQ(saldo(kPrimero, 1), 1);
+    EXPECT_EQ(saldo(kPrimero, 3), 1);
+    EXPECT_EQ(saldo(kPrimero, 5), 0);
+    for (int l = 1; l <= int(std::size(lineas)); ++l)
+        EXPECT_EQ(saldo(kPrimero + kCrts - 1, l), 1) << "linea " << l;
+    EXPECT_EQ(saldo(kPrimero + 1, 3), 0);
+    como_linea_por_linea("lineas devueltas");
+}
+
 INSTANCIO_MOTORES(LineasAsignadas);
