@@ -356,18 +356,24 @@ public:
                 return i;
         return -1;
     }
-    // The column of that name in the current row, as the query object's FieldByName reads it.
+    // The column of that name in the current row, as the query object's FieldByName reads it
+    // (the first one of that name in any case). The header reads some sixty columns by name:
+    // the names are looked up in a table made at the first call, not walked for each.
     Campo por_nombre(const char* nombre) const
     {
-        const int i = columna(QLatin1String(nombre));
-        if (i < 0)
+        if (m_por_nombre.isEmpty())
+            for (int i = m_nombres.size() - 1; i >= 0; --i)   // the first of a name is left in
+                m_por_nombre.insert(m_nombres[i].toCaseFolded(), i);
+        const auto it = m_por_nombre.constFind(QString::fromLatin1(nombre).toCaseFolded());
+        if (it == m_por_nombre.cend())
             throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(QLatin1String(nombre)));
-        return campo(i);
+        return campo(*it);
     }
 
 private:
     QSqlQuery& m_q;
     QStringList m_nombres;
+    mutable QHash<QString, int> m_por_nombre;
 };
 
 template <typename R>
@@ -397,6 +403,16 @@ QStringList sentencia_textos(const QString& K)
 QStringList sentencia_imagenes(int cod)
 {
     return {QStringLiteral("select * from TR600126"), QStringLiteral("where codcrt = ") + n(cod),
+            QStringLiteral("order by linea, orden")};
+}
+// The same two with a mark where the code goes, for statements kept prepared.
+QString sentencia_cabezal_marcada()
+{
+    return QStringLiteral("select * from TR600004 where codigo=?");
+}
+QStringList sentencia_imagenes_marcada()
+{
+    return {QStringLiteral("select * from TR600126"), QStringLiteral("where codcrt = ?"),
             QStringLiteral("order by linea, orden")};
 }
 QStringList sentencia_lineas(const QString& K)
@@ -489,6 +505,41 @@ bool crt::cargo(int cod)
     // Header, texts, images and lines from one snapshot: never one version's header with
     // another's lines while a workstation re-saves the CRT.
     Transaccion lectura(*m_db, Transaccion::Modo::Lectura);
+    if (m_db->TipoMotor == QLatin1String("SQLITE")) {
+        // SQLite: the four selects are kept prepared on the connection with the CRT's code
+        // bound, so loading CRT after CRT (a manifest's, a voucher's) parses and plans them once,
+        // not each time. The query objects are left holding the statements the plain load leaves.
+        const auto leo = [&](const QStringList& lineas, const QVariantList& valores,
+                             const std::function<void(Resultado&)>& lector) {
+            const QString texto = lineas.join(QLatin1Char('\n'));
+            if (cons.log)
+                agrego_traza_sql(texto);
+            leo_preparada(*m_db, texto, valores, [&](QSqlQuery& q) {
+                Resultado filas(q);
+                lector(filas);
+            });
+        };
+        const QString marca = QStringLiteral("?");
+        bool hay = false;
+        leo({sentencia_cabezal_marcada()}, {cod}, [&](Resultado& filas) {
+            hay = filas.siguiente();
+            if (hay)
+                cabezal_de(*this, [&](const char* c) { return filas.por_nombre(c); });
+        });
+        lineas_sql(cons, {sentencia_cabezal(cod)});
+        if (!hay)
+            return false;
+        QHash<int, QString> textos;
+        leo(sentencia_textos(marca), {Codigo}, [&](Resultado& filas) { textos = leo_textos(filas); });
+        QHash<int, std::vector<imagen_lin_crt>> imagenes;
+        leo(sentencia_imagenes_marcada(), {cod},
+            [&](Resultado& filas) { imagenes = leo_imagenes(filas, cod); });
+        leo(sentencia_lineas(marca), {Codigo},
+            [&](Resultado& filas) { leo_lineas(filas, *this, textos, imagenes); });
+        lineas_sql(cons2, sentencia_imagenes(cod));
+        lineas_sql(cons, sentencia_lineas(n(Codigo)));
+        return true;
+    }
     lineas_sql(cons, {sentencia_cabezal(cod)});
     cons.Open();
     if (cons.Eof()) {
