@@ -390,29 +390,20 @@ std::vector<int> columnas_de(const R& filas, std::initializer_list<const char*> 
     return r;
 }
 
-// The statements of a CRT's load: header, long descriptions, images, lines.
-QString sentencia_cabezal(int cod)
+// The statements of a CRT's load: header, long descriptions, images, lines, with `K` where the
+// CRT's code goes (the code itself, or "?" for statements kept prepared).
+QString sentencia_cabezal(const QString& K)
 {
-    return QStringLiteral("select * from TR600004 where codigo=") + n(cod);
+    return QStringLiteral("select * from TR600004 where codigo=") + K;
 }
 QStringList sentencia_textos(const QString& K)
 {
     return {QStringLiteral("select linea, orden, texto from TR600127"), QStringLiteral("where cod_crt = ") + K,
             QStringLiteral("order by linea, orden")};
 }
-QStringList sentencia_imagenes(int cod)
+QStringList sentencia_imagenes(const QString& K)
 {
-    return {QStringLiteral("select * from TR600126"), QStringLiteral("where codcrt = ") + n(cod),
-            QStringLiteral("order by linea, orden")};
-}
-// The same two with a mark where the code goes, for statements kept prepared.
-QString sentencia_cabezal_marcada()
-{
-    return QStringLiteral("select * from TR600004 where codigo=?");
-}
-QStringList sentencia_imagenes_marcada()
-{
-    return {QStringLiteral("select * from TR600126"), QStringLiteral("where codcrt = ?"),
+    return {QStringLiteral("select * from TR600126"), QStringLiteral("where codcrt = ") + K,
             QStringLiteral("order by linea, orden")};
 }
 QStringList sentencia_lineas(const QString& K)
@@ -521,26 +512,26 @@ bool crt::cargo(int cod)
         };
         const QString marca = QStringLiteral("?");
         bool hay = false;
-        leo({sentencia_cabezal_marcada()}, {cod}, [&](Resultado& filas) {
+        leo({sentencia_cabezal(marca)}, {cod}, [&](Resultado& filas) {
             hay = filas.siguiente();
             if (hay)
                 cabezal_de(*this, [&](const char* c) { return filas.por_nombre(c); });
         });
-        lineas_sql(cons, {sentencia_cabezal(cod)});
+        lineas_sql(cons, {sentencia_cabezal(n(cod))});
         if (!hay)
             return false;
         QHash<int, QString> textos;
         leo(sentencia_textos(marca), {Codigo}, [&](Resultado& filas) { textos = leo_textos(filas); });
         QHash<int, std::vector<imagen_lin_crt>> imagenes;
-        leo(sentencia_imagenes_marcada(), {cod},
+        leo(sentencia_imagenes(marca), {cod},
             [&](Resultado& filas) { imagenes = leo_imagenes(filas, cod); });
         leo(sentencia_lineas(marca), {Codigo},
             [&](Resultado& filas) { leo_lineas(filas, *this, textos, imagenes); });
-        lineas_sql(cons2, sentencia_imagenes(cod));
+        lineas_sql(cons2, sentencia_imagenes(n(cod)));
         lineas_sql(cons, sentencia_lineas(n(Codigo)));
         return true;
     }
-    lineas_sql(cons, {sentencia_cabezal(cod)});
+    lineas_sql(cons, {sentencia_cabezal(n(cod))});
     cons.Open();
     if (cons.Eof()) {
         cons.Close();
@@ -559,7 +550,7 @@ bool crt::cargo(int cod)
     }
     QHash<int, std::vector<imagen_lin_crt>> imagenes;
     {
-        FilasSql filas(cons2, sentencia_imagenes(cod));
+        FilasSql filas(cons2, sentencia_imagenes(n(cod)));
         imagenes = leo_imagenes(filas, cod);
     }
     FilasSql filas(cons, sentencia_lineas(K));
@@ -577,8 +568,8 @@ bool crt::cargo_en_un_envio(int cod)
     QString texto;
     if (propia)
         texto = QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY;\n");
-    texto += sentencia_cabezal(cod) + QStringLiteral(";\n") + sentencia_textos(K).join(QLatin1Char('\n'))
-             + QStringLiteral(";\n") + sentencia_imagenes(cod).join(QLatin1Char('\n')) + QStringLiteral(";\n")
+    texto += sentencia_cabezal(K) + QStringLiteral(";\n") + sentencia_textos(K).join(QLatin1Char('\n'))
+             + QStringLiteral(";\n") + sentencia_imagenes(K).join(QLatin1Char('\n')) + QStringLiteral(";\n")
              + sentencia_lineas(K).join(QLatin1Char('\n'));
     if (propia)
         texto += QStringLiteral(";\nCOMMIT");
