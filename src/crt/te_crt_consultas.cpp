@@ -145,10 +145,11 @@ void crt::cargo_crts_con_saldo(int empresa, ListaItems& combo)
 {
     combo.limpio();
     lineas_sql(cons1, {QStringLiteral("select c.codigo,c.numero"), QStringLiteral("from TR600004 c, TR600003 l"),
-                       QStringLiteral("where c.codigo = l.numero"), QStringLiteral("and c.empresa=") + n(empresa),
+                       QStringLiteral("where c.codigo = l.numero"), QStringLiteral("and c.empresa = ?"),
                        QStringLiteral("and l.saldo = 1"), QStringLiteral("group by c.codigo,c.numero"),
                        QStringLiteral("ORDER BY c.numero")});
-    for (cons1.Open(); !cons1.Eof(); cons1.Next())
+    // Parsed once per connection: the manifest editor reads the list at every opening.
+    for (cons1.AbroPreparada({empresa}); !cons1.Eof(); cons1.Next())
         agrego_item_combo(combo, cons1.FieldByName(QStringLiteral("numero")).AsString(),
                           cons1.FieldByName(QStringLiteral("codigo")).AsInteger());
     cons1.Close();

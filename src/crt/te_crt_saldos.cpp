@@ -415,7 +415,8 @@ void afectaciones_crt::cargo_empresas_con_crts_con_saldo(ListaItems& combo)
                       QStringLiteral("where e.codigo = c.empresa"), QStringLiteral("and l.numero = c.codigo"),
                       QStringLiteral("and l.saldo = 1"), QStringLiteral("group by e.codigo, e.nombre"),
                       QStringLiteral("order by e.nombre")});
-    for (cons.Open(); !cons.Eof(); cons.Next())
+    // Parsed once per connection: the manifest editor reads the list at every opening.
+    for (cons.AbroPreparada({}); !cons.Eof(); cons.Next())
         agrego_item_combo(combo, cons.FieldByName(QStringLiteral("nombre")).AsString(),
                           cons.FieldByName(QStringLiteral("codigo")).AsInteger());
     cons.Close();

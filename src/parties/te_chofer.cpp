@@ -93,7 +93,7 @@ void chofer::cargo_combo(ListaItems& combo)
     cons.SQL.Clear();
     cons.SQL.Add(QStringLiteral("select nombre, codigo from TR600028"));
     cons.SQL.Add(QStringLiteral("order by nombre"));
-    cons.Open();
+    cons.AbroPreparada({});   // parsed once per connection: editors fill the list at every opening
     combo.comienzo_cambios();
     for (; !cons.Eof(); cons.Next())
         combo.agrego(cons.Fields(0).AsString(), cons.Fields(1).AsInteger());

@@ -159,11 +159,14 @@ void empresas::cargo_combo(ListaItems& combo, int facturacion)
     cons.SQL.Add(QStringLiteral("select e.codigo, e.nombre"));
     cons.SQL.Add(QStringLiteral("from TR600110 e, TR600111 c"));
     cons.SQL.Add(QStringLiteral("where c.id_empresa=e.codigo"));
-    cons.SQL.Add(QStringLiteral("and c.id_categoria=") + numero(tipo));
-    if (facturacion > 0)
-        cons.SQL.Add(QStringLiteral("and e.facturacion =") + numero(facturacion));
+    cons.SQL.Add(QStringLiteral("and c.id_categoria = ?"));
+    QVariantList valores{tipo};
+    if (facturacion > 0) {
+        cons.SQL.Add(QStringLiteral("and e.facturacion = ?"));
+        valores << facturacion;
+    }
     cons.SQL.Add(QStringLiteral("order by e.nombre"));
-    cons.Open();
+    cons.AbroPreparada(valores);   // parsed once per connection: editors fill the list at every opening
     combo.comienzo_cambios();
     for (; !cons.Eof(); cons.Next())
         agrego_item_combo(combo, cons.Fields(1).AsString(), cons.Fields(0).AsInteger());

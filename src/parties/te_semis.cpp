@@ -125,7 +125,7 @@ void semis::cargo_combo(ListaItems& combo)
     cons.Close();
     cons.SQL.Clear();
     cons.SQL.Add(QStringLiteral("select codigo,matricula from TR600011"));
-    cons.Open();
+    cons.AbroPreparada({});   // parsed once per connection: editors fill the list at every opening
     combo.comienzo_cambios();
     for (; !cons.Eof(); cons.Next())
         agrego_item_combo(combo, cons.Fields(1).AsString(), cons.Fields(0).AsInteger());

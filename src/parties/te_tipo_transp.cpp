@@ -25,7 +25,7 @@ void tipo_transp::lleno(ListaItems& combo, const QStringList& lineas)
     cons.SQL.Clear();
     for (const QString& l : lineas)
         cons.SQL.Add(l);
-    cons.Open();
+    cons.AbroPreparada({});   // parsed once per connection: editors fill the list at every opening
     for (; !cons.Eof(); cons.Next())
         combo.agrego(cons.Fields(0).AsString(), cons.Fields(1).AsInteger());
     cons.Close();

@@ -22,6 +22,17 @@ void recorro(TVtxQuery& q, F&& fila)
     q.Close();
 }
 
+// The same for a statement with '?' marks, `valores` bound to them: prepared once per
+// connection, as a list the editors fill again at every opening is read.
+template <typename F>
+void recorro(TVtxQuery& q, const QVariantList& valores, F&& fila)
+{
+    q.AbroPreparada(valores);
+    for (; !q.Eof(); q.Next())
+        fila();
+    q.Close();
+}
+
 }  // namespace
 
 // --- aduanas ---------------------------------------------------------------------------------
@@ -165,16 +176,14 @@ void aduanas::CargoCombo(ListaItems& combo, int CodPais)
 {
     combo.limpio();
     leo_referencia(cons.Database(), QStringLiteral("DUA00002"), [&] {
-        lineas_sql(cons, {QStringLiteral("select Codigo, Nombre from DUA00002"),
-                          QStringLiteral("where pais = ") + QString::number(CodPais)});
-        recorro(cons, [&] {
+        lineas_sql(cons, {QStringLiteral("select Codigo, Nombre from DUA00002"), QStringLiteral("where pais = ?")});
+        recorro(cons, {CodPais}, [&] {
             combo.agrego(cons.FieldByName(QStringLiteral("Nombre")).AsString(),
                          cons.FieldByName(QStringLiteral("Codigo")).AsInteger());
         });
     });
-    lineas_sql(consBD, {QStringLiteral("select Codigo, Nombre from TR600118"),
-                        QStringLiteral("where pais = ") + QString::number(CodPais)});
-    recorro(consBD, [&] {
+    lineas_sql(consBD, {QStringLiteral("select Codigo, Nombre from TR600118"), QStringLiteral("where pais = ?")});
+    recorro(consBD, {CodPais}, [&] {
         combo.agrego(consBD.FieldByName(QStringLiteral("Nombre")).AsString(),
                      consBD.FieldByName(QStringLiteral("Codigo")).AsInteger());
     });
@@ -255,9 +264,9 @@ void lugar_operativo::cargo_combo(int aduana, ListaItems& combo)
 {
     combo.limpio();
     leo_referencia(cons.Database(), QStringLiteral("TR600099"), [&] {
-        lineas_sql(cons, {QStringLiteral("select * from TR600099"), QStringLiteral("where aduana=") + QString::number(aduana),
+        lineas_sql(cons, {QStringLiteral("select * from TR600099"), QStringLiteral("where aduana = ?"),
                           QStringLiteral("order by nombre")});
-        recorro(cons, [&] {
+        recorro(cons, {aduana}, [&] {
             combo.agrego(cons.FieldByName(QStringLiteral("nombre")).AsString(),
                          cons.FieldByName(QStringLiteral("codigo")).AsInteger());
         });

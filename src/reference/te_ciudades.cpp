@@ -166,10 +166,11 @@ void Ciudades::CargoCombo(ListaItems& Cmb, int CodPais)
     cons.SQL.Clear();
     cons.SQL.Add(QStringLiteral("select codigo, nombre from TR600098"));
     if (CodPais > 0)
-        cons.SQL.Add(QStringLiteral("where pais = ") + QString::number(CodPais));
+        cons.SQL.Add(QStringLiteral("where pais = ?"));
     cons.SQL.Add(QStringLiteral("order by nombre"));
     try {
-        cons.Open();
+        // Prepared once per connection: the editors read a country's cities at every opening.
+        cons.AbroPreparada(CodPais > 0 ? QVariantList{CodPais} : QVariantList{});
         for (; !cons.Eof(); cons.Next())
             Cmb.agrego(cons.FieldByName(QStringLiteral("nombre")).AsString(),
                        cons.FieldByName(QStringLiteral("codigo")).AsInteger());
