@@ -9,6 +9,9 @@
 // The floor used to read each CRT's three customers and each reference row again for every CRT
 // (ten statements a CRT, 500 in all, against the program's customers and names read once), and
 // wrote no message: it was slower than the program (0.54 to 0.95).
+// The program ran five times and then the floor five times, and each side's mean was taken: a
+// server slowed during one side moved the ratio from 1.4 to 2.3 between runs. The two now run in
+// turn, nine rounds of one message each, and the fastest round of each side counts.
 #include "entorno_bench.h"
 
 #include "app/contextos.h"
@@ -541,8 +544,13 @@ void mido(const char* motor, DBConn& db, DBConn& ref, int veces)
     Piso piso(db, ref);
     programa(codigo, 1, mensaje);    // warm-up
     crudo(piso, codigo, 1, mensaje);
-    const double p = programa(codigo, veces, mensaje);
-    const double c = crudo(piso, codigo, veces, mensaje);
+    // The two in turn, the fastest round of each: a round of one right after a round of the
+    // other meets the same server and the same machine.
+    double p = 1e300, c = 1e300;
+    for (int ronda = 0; ronda < veces; ++ronda) {
+        p = std::min(p, programa(codigo, 1, mensaje));
+        c = std::min(c, crudo(piso, codigo, 1, mensaje));
+    }
     std::printf("%-10s mensaje de un manifiesto de %d CRTs y %d líneas: programa %8.1f ms  crudo %8.1f ms  relación %.1f\n",
                 motor, kCrts, kCrts * kLineasPorCrt, p * 1e3, c * 1e3, p / c);
     bench::resumen("mensaje DNA de manifiesto", motor, p, c);
@@ -566,9 +574,9 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "no se pudo abrir SQLite\n");
                 return 1;
             }
-            mido("SQLite", db, ref, 5);
+            mido("SQLite", db, ref, 9);
         }
-        bench::en_postgresql([](DBConn& c) { mido("PostgreSQL", c, c, 5); }, "bench_mensaje_dna");
+        bench::en_postgresql([](DBConn& c) { mido("PostgreSQL", c, c, 9); }, "bench_mensaje_dna");
         return 0;
     });
 }
