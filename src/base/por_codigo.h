@@ -9,13 +9,13 @@
 
 namespace dravolt {
 
-template <typename T>
+template <typename T, typename Codigo = int>
 class PorCodigo {
 public:
-    explicit PorCodigo(std::function<T(int)> consulta) : m_consulta(std::move(consulta)) {}
+    explicit PorCodigo(std::function<T(Codigo)> consulta) : m_consulta(std::move(consulta)) {}
 
     // The value of `codigo`; the reference stays valid as long as this object.
-    const T& operator()(int codigo)
+    const T& operator()(const Codigo& codigo)
     {
         auto it = m_valores.find(codigo);
         if (it == m_valores.end())
@@ -24,8 +24,8 @@ public:
     }
 
 private:
-    std::function<T(int)> m_consulta;
-    std::unordered_map<int, T> m_valores;
+    std::function<T(Codigo)> m_consulta;
+    std::unordered_map<Codigo, T> m_valores;
 };
 
 }  // namespace dravolt

@@ -200,9 +200,14 @@ QString preparo_rol_restringido(DBConn& g, RolRestringido uso, const QStringList
     return rol;
 }
 
+QString sentencia_rol(const QString& rol)
+{
+    return QStringLiteral("SET LOCAL ROLE ") + citado(rol);
+}
+
 void tomo_rol(DBConn& g, const QString& rol)
 {
-    g.ejecuto(QStringLiteral("SET LOCAL ROLE ") + citado(rol));
+    g.ejecuto(sentencia_rol(rol));
 }
 
 }  // namespace dravolt

@@ -47,5 +47,7 @@ QString preparo_rol_restringido(DBConn& g, RolRestringido uso, const QStringList
 
 // Inside an open transaction of `g`: the rest of the transaction runs as `rol`.
 void tomo_rol(DBConn& g, const QString& rol);
+// The statement tomo_rol runs, for a caller that sends it in one message with others.
+QString sentencia_rol(const QString& rol);
 
 }  // namespace dravolt

@@ -20,7 +20,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QTextStream>
 
 #include <algorithm>
@@ -118,13 +117,7 @@ bool voucher::ArmarMail(const ObjetosVoucher& o, int codigo, QStringList& Pagina
     // Senders and receivers repeat from one CRT to the next: each name is read once per voucher.
     PorCodigo<QString> nombre_cliente([&t](int codigo) { return t.clientela.doy_nombre(codigo); });
     // So do the package types from one line to the next: each name is read once per voucher.
-    QHash<QString, QString> nombres_bulto;
-    const auto bulto = [&](const QString& codigo) -> const QString& {
-        auto it = nombres_bulto.constFind(codigo);
-        if (it == nombres_bulto.cend())
-            it = nombres_bulto.insert(codigo, nombre_bulto(t.embalajes, codigo));
-        return *it;
-    };
+    PorCodigo<QString, QString> bulto([&t](const QString& codigo) { return nombre_bulto(t.embalajes, codigo); });
     const std::vector<int> dna = numeros_dna(m.crts);
     for (size_t i = 0; i < dna.size(); ++i) {
         const Mic_CRT& mc = *m.crts.get_item(int(i));

@@ -425,7 +425,7 @@ bool ejecuto_consulta_lectura(SesionConsulta& sesion, DBConn& db, const QString&
                 // role and the cursor go in one message; the columns are those of the first
                 // batch, the measure's last one aside.
                 c.empiezo_sentencia();
-                g.ejecuto(QStringLiteral("SET LOCAL ROLE ") + citado(rol)
+                g.ejecuto(sentencia_rol(rol)
                           + QStringLiteral(";\nDECLARE dravolt_filas NO SCROLL CURSOR FOR ")
                           + sentencia_medida(sentencia, limite_bytes));
                 ok = q.exec(siguiente_lote);
