@@ -23,6 +23,13 @@
 // manifest carries, which the floor checks), the header updated and the rows of every table that
 // has any replaced. After the timing the manifest's rows are counted against what the program's
 // save left: the benchmark stops when they differ.
+// The floor's window was given the lists and the lines' descriptions the editor had shown, read
+// by nobody: lighter than a correct program, which reads them for every manifest it opens (a
+// kept list could miss another desk's new truck or CRT). The floor now reads them after the
+// manifest's rows, each list once, through statements prepared once: the trucks, trailers,
+// drivers, own companies, companies and CRTs with a balance, the cities of the two countries,
+// the customs offices and their places, the transport types and the descriptions of the CRTs'
+// lines.
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 #include "piso_crudo.h"
@@ -182,6 +189,61 @@ void leo_mic_crudo(bench::Crudo& c, int cod, MicCrudo& x)
     }
 }
 
+// A header column's value by its name.
+const bench::Valor& del_cabezal(const MicCrudo& x, const char* nombre)
+{
+    static const QStringList nombres = columnas(kCabezalMic).split(QLatin1Char(','));
+    return x.cabezal.at(static_cast<size_t>(nombres.indexOf(QLatin1String(nombre))));
+}
+
+// The lists the editor's window offers and the lines' descriptions its grid shows, read for the
+// manifest just read, each once: the main database's trucks, trailers, drivers, own companies,
+// companies with CRTs with a balance, the manifest company's CRTs with a balance, the cities of
+// the countries of origin and destination and the own customs offices; the reference database's
+// customs offices, the places of the two customs offices of entry and destination, and the
+// transport types. Returns the rows read; the run stops when no description was read.
+size_t leo_listas_crudo(bench::Crudo& c, bench::Crudo& ref, const MicCrudo& x)
+{
+    using bench::Valor;
+    constexpr int kPaisLocal = 858;
+    size_t filas = 0;
+    const auto lista = [&filas](bench::Crudo& base, const QString& sql, const bench::Fila& parametros = {}) {
+        const size_t n = base.leo(sql, parametros).size();
+        filas += n;
+        return n;
+    };
+    lista(c, QStringLiteral("select codigo, matricula from TR600005"));
+    lista(c, QStringLiteral("select codigo, matricula from TR600011"));
+    lista(c, QStringLiteral("select nombre, codigo from TR600028 order by nombre"));
+    lista(c, QStringLiteral("select e.codigo, e.nombre from TR600110 e, TR600111 c where c.id_empresa = e.codigo "
+                            "and c.id_categoria = 3 order by e.nombre"));
+    lista(c, QStringLiteral("select e.codigo, e.nombre from TR600110 e, TR600004 c, TR600003 l where e.codigo = c.empresa "
+                            "and l.numero = c.codigo and l.saldo = 1 group by e.codigo, e.nombre"));
+    lista(c, QStringLiteral("select c.codigo, c.numero from TR600004 c, TR600003 l where c.codigo = l.numero "
+                            "and c.empresa = ? and l.saldo = 1 group by c.codigo, c.numero order by c.numero"),
+          {del_cabezal(x, "empresa")});
+    const QString ciudades = QStringLiteral("select codigo, nombre from TR600098 where pais = ? order by nombre");
+    lista(c, ciudades, {del_cabezal(x, "pais_origen")});
+    if (del_cabezal(x, "pais_destino").i != del_cabezal(x, "pais_origen").i)
+        lista(c, ciudades, {del_cabezal(x, "pais_destino")});
+    lista(c, QStringLiteral("select codigo, nombre from TR600118 where pais = ?"), {Valor::entero(kPaisLocal)});
+    lista(ref, QStringLiteral("select codigo, nombre from DUA00002 where pais = ?"), {Valor::entero(kPaisLocal)});
+    const QString lugares = QStringLiteral("select codigo, nombre from TR600099 where aduana = ? order by nombre");
+    lista(ref, lugares, {del_cabezal(x, "aduana_entrada")});
+    lista(ref, lugares, {del_cabezal(x, "aduana_destino")});
+    lista(ref, QStringLiteral("select nombre, codigo from DUA00003 where drav = 1"));
+    // The descriptions of the CRTs' lines, in one statement.
+    bench::Fila crts;
+    for (const bench::Fila& f : x.crts)
+        crts.push_back(f[1]);
+    QStringList marcas(static_cast<qsizetype>(crts.size()), QStringLiteral("?"));
+    if (lista(c, QStringLiteral("select numero, linea, descripcion from TR600003 where numero in (%1)").arg(marcas.join(u',')),
+              crts)
+        == 0)
+        throw ErrorBase(QStringLiteral("el piso no leyó las descripciones de las líneas"));
+    return filas;
+}
+
 // Each allocation as (CRT, line, packages in thousandths).
 std::multiset<std::tuple<qint64, qint64, long long>> asignaciones(const bench::Filas& filas, size_t crt, size_t linea,
                                                                   size_t bultos)
@@ -299,9 +361,11 @@ void mido(const char* motor, DBConn& db, DBConn& dna)
     double c = 0;
     {
         bench::Crudo bd(db.base());
+        bench::Crudo ref(dna.base());
         MicCrudo leido;
         c = minimo([&] {
             leo_mic_crudo(bd, cod, leido);
+            leo_listas_crudo(bd, ref, leido);
             piso->lleno();
             reescribo_mic_crudo(bd, leido, cod);
         });
