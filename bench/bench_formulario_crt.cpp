@@ -25,6 +25,11 @@
 // run (its controls and lists built every time: more than a third of its time); it is now the
 // one its window keeps between CRTs (made once, cleared and filled again for each), as the
 // program opens a stored CRT.
+// The floor's window was given the lists the editor had shown, read by nobody: lighter than a
+// correct program, which reads them for every CRT it opens (a kept list could miss another
+// desk's new customer). The floor now reads them after the CRT's rows, each once, through
+// statements prepared once: the own companies, the currencies, and for the two countries the
+// customers, the customs offices and the destination's cities.
 #include "crt_bench.h"
 #include "entorno_bench.h"
 #include "piso_crt.h"
@@ -77,6 +82,29 @@ void muchos_crt(DBConn& M, int cuantos)
     tx.commit();
 }
 
+// The lists the editor's window offers for the CRT just read, each read once: the own companies,
+// the currencies, and for its countries of origin and destination the customers, the customs
+// offices (the reference database's and the own ones) and, for the destination, the cities.
+// Returns the rows read.
+size_t leo_listas_crt(Crudo& c, Crudo& ref, const CrtCrudo& x)
+{
+    const auto columna = [&x](const char* nombre) {
+        return x.cabezal.at(static_cast<size_t>(columnas_cabezal_crt().indexOf(QLatin1String(nombre))));
+    };
+    size_t filas = c.leo(QStringLiteral("select e.codigo, e.nombre from TR600110 e, TR600111 c where c.id_empresa = e.codigo "
+                                        "and c.id_categoria = 3 order by e.nombre"))
+                       .size();
+    filas += ref.leo(QStringLiteral("select codigo, nombre from TR000015 order by codigo")).size();
+    for (const Valor& pais : {columna("PaisOrigen"), columna("PaisDestino")}) {
+        filas += c.leo(QStringLiteral("select nombre, codigo from iclientes where pais = ? order by nombre"), {pais}).size();
+        filas += ref.leo(QStringLiteral("select Codigo, Nombre from DUA00002 where pais = ?"), {pais}).size();
+        filas += c.leo(QStringLiteral("select Codigo, Nombre from TR600118 where pais = ?"), {pais}).size();
+    }
+    filas += c.leo(QStringLiteral("select codigo, nombre from TR600098 where pais = ? order by nombre"), {columna("PaisDestino")})
+                 .size();
+    return filas;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -95,10 +123,13 @@ int main(int argc, char** argv)
             ventana = std::make_unique<VentanaPiso>(f);
         }
         Crudo bd(gl_db_mic->base());
+        Crudo ref(gl_db_dna->base());
         CrtCrudo leido;
         const double piso_s = minimo([&] {
             if (!leo_crt_crudo(bd, cod, leido))
                 throw ErrorBase(QStringLiteral("no se leyó el crt"));
+            if (leo_listas_crt(bd, ref, leido) == 0)
+                throw ErrorBase(QStringLiteral("el piso no leyó las listas del crt"));
             ventana->lleno();
             ventana->muestro();
             reescribo_crt_crudo(bd, leido, cod);
