@@ -92,11 +92,6 @@ int empresa_por_documento(empresa& e, const QString& documento, QHash<QString, i
     return cod;
 }
 
-int pais(TPaises& paises, const QString& nombre)
-{
-    return nombre.isEmpty() ? 0 : paises.doy_codigo(nombre);
-}
-
 // The code `busco` gives for a key, asked once per file (`vistos` is emptied for every file).
 template <typename Busco>
 int una_vez(QHash<QString, int>& vistos, const QString& clave, Busco&& busco)
@@ -107,6 +102,14 @@ int una_vez(QHash<QString, int>& vistos, const QString& clave, Busco&& busco)
     const int r = busco();
     vistos.insert(clave, r);
     return r;
+}
+
+// Countries and currencies are found by a walk of their whole list: each name once per file.
+int pais(TPaises& paises, const QString& nombre, QHash<QString, int>& vistos)
+{
+    if (nombre.isEmpty())
+        return 0;
+    return una_vez(vistos, QStringLiteral("pais|") + nombre, [&] { return paises.doy_codigo(nombre); });
 }
 
 int ciudad(Ciudades& ciudades, int pais_, const QString& nombre, QHash<QString, int>& vistos)
@@ -134,9 +137,11 @@ int cliente(clientes& c, const QString& nombre, QHash<QString, int>& vistos)
     return una_vez(vistos, QStringLiteral("cliente|") + nombre, [&] { return c.doy_codigo(nombre); });
 }
 
-int moneda(Tmonedas& monedas, const QString& nombre)
+int moneda(Tmonedas& monedas, const QString& nombre, QHash<QString, int>& vistos)
 {
-    return nombre.isEmpty() ? 0 : monedas.doy_codigo(nombre);
+    if (nombre.isEmpty())
+        return 0;
+    return una_vez(vistos, QStringLiteral("moneda|") + nombre, [&] { return monedas.doy_codigo(nombre); });
 }
 
 // The code of the name in the child `campo`, found by `busco`; 0 for a missing or empty text. A
@@ -521,7 +526,7 @@ void ImportacionMic::leo_cabezal(const QDomElement& raiz)
 {
     mic& m = ctx.manifiesto;
     auto codigo = [&](const char* campo, auto&& busco) { return codigo_nombre(raiz, campo, busco, QString(), m_errores); };
-    const auto pais_ = [&](const QString& n) { return pais(ctx.paises, n); };
+    const auto pais_ = [&](const QString& n) { return pais(ctx.paises, n, m_vistos); };
     const auto ciudad_de = [&](int p) {
         return [this, p](const QString& n) { return ciudad(ctx.ciudades, p, n, m_vistos); };
     };
@@ -649,7 +654,7 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
         QStringList desconocidos;
         auto codigo = [&](const char* campo, auto&& busco) { return codigo_nombre(e, campo, busco, pre, desconocidos); };
         const auto por_cliente = [&](const QString& n) { return cliente(ctx.clientela, n, m_vistos); };
-        const auto por_pais = [&](const QString& n) { return pais(ctx.paises, n); };
+        const auto por_pais = [&](const QString& n) { return pais(ctx.paises, n, m_vistos); };
         c.paisOrigen = codigo("PAISEMBARQUE", por_pais);
         c.remitente = codigo("REMITENTE", por_cliente);
         c.paisDestino = codigo("PAISDESTINO", por_pais);
@@ -708,7 +713,7 @@ bool ImportacionMic::importo_lineas(const QDomElement& lineas, int posicion_crt)
         l.pesobruto = real(e, "BRUTO");
         l.valor = real(e, "VALOR");
         l.volumen = real(e, "VOLUMEN");
-        l.moneda = moneda(ctx.monedas, texto(e, "MONEDA"));
+        l.moneda = moneda(ctx.monedas, texto(e, "MONEDA"), m_vistos);
         if (l.descripcion.isEmpty())
             m_errores << pre + QStringLiteral("Falta descripcion.");
         if (l.tipoBulto.isEmpty())
@@ -866,7 +871,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
                           + QStringLiteral("] ");
         const int antes = m_errores.size();
         const int mon =
-            codigo_nombre(e, "MONEDA", [&](const QString& n) { return moneda(ctx.monedas, n); }, pre, m_errores);
+            codigo_nombre(e, "MONEDA", [&](const QString& n) { return moneda(ctx.monedas, n, m_vistos); }, pre, m_errores);
         const QString bulto = tipo_bulto(ctx.embalajes, e, pre, m_errores, m_vistos);
         if (fallo || m_errores.size() > antes || valor <= 0 || bruto <= 0 || flete <= 0 || seguro <= 0 || mon == 0
             || bulto.isEmpty()) {
