@@ -41,8 +41,16 @@ namespace {
 // attributes of ATTLIST) would need a reader of their own to be counted, and no document the program
 // reads has one. A document that is not well formed may be counted loosely; the reader then
 // reports it, before it reaches what was not counted.
+// The same pass notes, in `visto` when given, the deepest nesting of its tags and whether a
+// document type appears: for a document read as these characters, and well formed up to where it
+// nests deepest, the reader finds no deeper nesting than that.
+struct VistoEnRevision {
+    int profundidad = 0;     // the most start tags open at once, over every pass
+    bool tipo = false;       // a "<!DOCTYPE" was met
+};
+
 template <typename C>
-QString reviso_tamano_y_atributos(const C* p, qsizetype n)
+QString reviso_tamano_y_atributos(const C* p, qsizetype n, VistoEnRevision* visto = nullptr)
 {
     if (const qint64 limite = limite_tamano_xml(); n > limite)
         return QStringLiteral("El documento XML supera el tamaño máximo admitido de %1 MB (ajuste %2)")
@@ -61,6 +69,7 @@ QString reviso_tamano_y_atributos(const C* p, qsizetype n)
                 return i + qsizetype(std::char_traits<char>::length(fin));
         return n;
     };
+    int abiertos = 0;
     qsizetype i = 0;
     while (i < n) {
         if (p[i] != C('<')) {
@@ -76,6 +85,14 @@ QString reviso_tamano_y_atributos(const C* p, qsizetype n)
             const bool inicio = i + 1 < n && p[i + 1] != C('/') && p[i + 1] != C('!');
             const bool tipo = empieza(i, "<!DOCTYPE");
             const qsizetype desde = i;
+            if (visto) {
+                if (tipo)
+                    visto->tipo = true;
+                if (inicio && ++abiertos > visto->profundidad)
+                    visto->profundidad = abiertos;
+                else if (!inicio && !tipo && i + 1 < n && p[i + 1] == C('/') && abiertos > 0)
+                    --abiertos;
+            }
             int atributos = 0;
             C comilla = 0;
             for (++i; i < n; ++i) {
@@ -86,6 +103,8 @@ QString reviso_tamano_y_atributos(const C* p, qsizetype n)
                 } else if (c == C('"') || c == C('\'')) {
                     comilla = c;
                 } else if (c == C('>')) {
+                    if (visto && inicio && p[i - 1] == C('/') && abiertos > 0)
+                        --abiertos;   // an empty element "<e/>"
                     ++i;
                     break;
                 } else if (c == C('[') && tipo) {
@@ -105,24 +124,25 @@ QString reviso_tamano_y_atributos(const C* p, qsizetype n)
     return QString();
 }
 
-QString reviso_tamano_y_atributos(const QString& texto)
+QString reviso_tamano_y_atributos(const QString& texto, VistoEnRevision* visto = nullptr)
 {
-    return reviso_tamano_y_atributos(reinterpret_cast<const char16_t*>(texto.constData()), texto.size());
+    return reviso_tamano_y_atributos(reinterpret_cast<const char16_t*>(texto.constData()), texto.size(), visto);
 }
 
 // Bytes are checked as the reader may read them: as they are (UTF-8 and the encodings that keep
 // ASCII as it is), and also as text of the encoding their byte-order mark or first characters show
 // (UTF-16, UTF-32) and of the encoding their XML declaration names. Encodings such as UTF-7 or
 // EBCDIC write "<" and "=" with other bytes, so only the decoded text shows the markup.
-QString reviso_tamano_y_atributos(const QByteArray& datos)
+// `visto` gathers what every pass saw (the deepest nesting of any).
+QString reviso_tamano_y_atributos(const QByteArray& datos, VistoEnRevision* visto = nullptr)
 {
-    if (QString m = reviso_tamano_y_atributos(datos.constData(), datos.size()); !m.isEmpty())
+    if (QString m = reviso_tamano_y_atributos(datos.constData(), datos.size(), visto); !m.isEmpty())
         return m;
     QString principio;
     if (const auto detectada = QStringConverter::encodingForData(datos, u'<');
         detectada && *detectada != QStringConverter::Utf8 && *detectada != QStringConverter::Latin1) {
         const QString texto = QStringDecoder(*detectada).decode(datos);
-        if (QString m = reviso_tamano_y_atributos(texto); !m.isEmpty())
+        if (QString m = reviso_tamano_y_atributos(texto, visto); !m.isEmpty())
             return m;
         principio = texto.left(400);
     } else {
@@ -140,7 +160,7 @@ QString reviso_tamano_y_atributos(const QByteArray& datos)
     QStringDecoder decodificador(nombre.constData());
     if (!decodificador.isValid())
         return QString();     // the reader refuses an encoding it does not know
-    return reviso_tamano_y_atributos(QString(decodificador.decode(datos)));
+    return reviso_tamano_y_atributos(QString(decodificador.decode(datos)), visto);
 }
 
 // Entity declarations are what makes an XML document reach outside itself (external entities,
@@ -193,7 +213,15 @@ bool cargo(QDomDocument& documento, const Entrada& entrada, QString* error,
            int profundidad_maxima = PROFUNDIDAD_MAXIMA_XML)
 {
     documento.clear();
-    if (const QString motivo = reviso_documento(entrada, profundidad_maxima); !motivo.isEmpty()) {
+    // The size and attribute check sees, in the same pass, how deep the tags nest and whether a
+    // document type comes. A document that nests no deeper than allowed and has no document type
+    // gives the reader nothing more to refuse: it goes to the document model at once. Any other
+    // is walked by the safe reader first, which says exactly where and why it refuses.
+    VistoEnRevision visto;
+    QString motivo = reviso_tamano_y_atributos(entrada, &visto);
+    if (motivo.isEmpty() && (visto.tipo || visto.profundidad > profundidad_maxima))
+        motivo = reviso_documento(entrada, profundidad_maxima);
+    if (!motivo.isEmpty()) {
         if (error)
             *error = motivo;
         return false;
