@@ -473,9 +473,11 @@ QString doy_texto_nodo(const QDomNode& nodo, const QString& nombre)
     return recorto(valor_nodo(nodo, nombre));
 }
 
-int doy_entero_nodo(const QDomNode& nodo, const QString& nombre)
+namespace {
+
+int entero_de_valor(const QString& valor)
 {
-    const QString s = quito_acentos_xml(valor_nodo(nodo, nombre), 0);
+    const QString s = quito_acentos_xml(valor, 0);
     const qsizetype desde = salto_blancos(s);
     const qsizetype largo = largo_numero(s, desde, false);
     if (largo == 0)
@@ -487,9 +489,9 @@ int doy_entero_nodo(const QDomNode& nodo, const QString& nombre)
     return int(v);
 }
 
-double doy_real_nodo(const QDomNode& nodo, const QString& nombre)
+double real_de_valor(const QString& valor)
 {
-    const QString s = quito_acentos_xml(valor_nodo(nodo, nombre), 0);
+    const QString s = quito_acentos_xml(valor, 0);
     const qsizetype desde = salto_blancos(s);
     const qsizetype largo = largo_numero(s, desde, true);
     if (largo == 0)
@@ -497,6 +499,63 @@ double doy_real_nodo(const QDomNode& nodo, const QString& nombre)
     bool bien = false;
     const double v = s.mid(desde, largo).toDouble(&bien);   // always "." as decimal point
     return bien ? v : 0.0;
+}
+
+}  // namespace
+
+int doy_entero_nodo(const QDomNode& nodo, const QString& nombre)
+{
+    return entero_de_valor(valor_nodo(nodo, nombre));
+}
+
+double doy_real_nodo(const QDomNode& nodo, const QString& nombre)
+{
+    return real_de_valor(valor_nodo(nodo, nombre));
+}
+
+HijosXml::HijosXml(const QDomNode& nodo) : m_nodo(nodo)
+{
+    if (nodo.isNull())
+        return;
+    // The first child for each name it answers to exactly: its own and, prefixed, its local one.
+    for (QDomElement e = nodo.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QString nombre = e.nodeName();
+        if (!m_exactos.contains(nombre))   // a child before answers first
+            m_exactos.insert(nombre, e);
+        if (nombre.contains(QLatin1Char(':'))) {
+            const QString local = quito_prefijo_nodo(nombre);
+            if (!m_exactos.contains(local))
+                m_exactos.insert(local, e);
+        }
+    }
+}
+
+QDomElement HijosXml::hijo(const QString& nombre) const
+{
+    if (const auto it = m_exactos.constFind(nombre); it != m_exactos.cend())
+        return it.value();
+    if (!m_parecidos) {
+        // The last child for each local name in upper case, made when a name first goes unmatched.
+        m_parecidos.emplace();
+        for (QDomElement e = m_nodo.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            m_parecidos->insert(quito_prefijo_nodo(e.nodeName()).toUpper(), e);
+    }
+    return m_parecidos->value(nombre.toUpper());
+}
+
+QString HijosXml::texto(const QString& nombre) const
+{
+    return recorto(texto_elemento(hijo(nombre)));
+}
+
+int HijosXml::entero(const QString& nombre) const
+{
+    return entero_de_valor(texto_elemento(hijo(nombre)));
+}
+
+double HijosXml::real(const QString& nombre) const
+{
+    return real_de_valor(texto_elemento(hijo(nombre)));
 }
 
 QDate doy_fecha_nodo(const QDomNode& nodo, const QString& nombre, const QString& formato)

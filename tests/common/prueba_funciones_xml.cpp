@@ -476,6 +476,48 @@ TEST(DoyRealNodo, NumeroConPuntoAlPrincipio)
     }
 }
 
+// An element's children indexed once answer every name as the node functions do: the first
+// exact match (by its own name or, prefixed, its local one), else the last loose one.
+TEST(HijosXml, RespondeComoLasFuncionesDeNodo)
+{
+    QDomDocument doc;
+    const QDomElement r = raiz(doc,
+        "<r xmlns:a=\"urn:a\" xmlns:b=\"urn:b\" xmlns:x=\"urn:x\">"
+        "<a:Valor>primero</a:Valor><b:Valor>segundo</b:Valor><Valor>tercero</Valor>"
+        "<DATA> 7 </DATA><data>otro</data><Data>8,5</Data>"
+        "<Compuesto><x>1</x></Compuesto><Mixto>1<x/>2</Mixto>"
+        "<Cdata><![CDATA[ 12.5e1 ]]></Cdata><Vacio/>"
+        "<Num> 42abc</Num><num>-3.25</num><NUM>2147483648</NUM>"
+        "<x:Num>9</x:Num><otro>a &amp; b</otro>"
+        "</r>");
+    const char* const nombres[] = {"Valor", "a:Valor", "b:Valor", "VALOR", "valor", "Data", "DATA", "data", "dAtA",
+                                   "Compuesto", "Mixto", "Cdata", "CDATA", "Vacio", "Num", "num", "NUM", "nUm", "x:Num",
+                                   "a:Num", "Otro", "otro", "Falta", "", "x"};
+    // Asked in two orders: the loose index is made when a name first goes unmatched.
+    for (const bool al_reves : {false, true}) {
+        const HijosXml h(r);
+        for (size_t k = 0; k < std::size(nombres); ++k) {
+            const QString n = u8(nombres[al_reves ? std::size(nombres) - 1 - k : k]);
+            EXPECT_EQ(h.texto(n), doy_texto_nodo(r, n)) << n.toStdString();
+            EXPECT_EQ(h.entero(n), doy_entero_nodo(r, n)) << n.toStdString();
+            EXPECT_DOUBLE_EQ(h.real(n), doy_real_nodo(r, n)) << n.toStdString();
+        }
+    }
+    const HijosXml h(r);
+    EXPECT_EQ(h.texto(QStringLiteral("Valor")), QStringLiteral("primero"));
+    EXPECT_EQ(h.texto(QStringLiteral("VALOR")), QStringLiteral("tercero"));
+    EXPECT_EQ(h.texto(QStringLiteral("dAtA")), QStringLiteral("8,5"));
+    EXPECT_DOUBLE_EQ(h.real(QStringLiteral("dAtA")), 8);
+    EXPECT_DOUBLE_EQ(h.real(QStringLiteral("Cdata")), 125);
+    EXPECT_EQ(h.entero(QStringLiteral("Num")), 42);
+    EXPECT_EQ(h.entero(QStringLiteral("NUM")), 0);
+    EXPECT_EQ(h.hijo(QStringLiteral("Compuesto")).firstChildElement().text(), QStringLiteral("1"));
+    EXPECT_TRUE(h.hijo(QStringLiteral("Falta")).isNull());
+    const HijosXml nulo{QDomNode()};
+    EXPECT_TRUE(nulo.hijo(QStringLiteral("Valor")).isNull());
+    EXPECT_EQ(nulo.texto(QStringLiteral("Valor")), QString());
+}
+
 TEST(DoyFechaNodo, FechasPorNombreExacto)
 {
     QDomDocument doc;
