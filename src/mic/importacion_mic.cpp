@@ -11,7 +11,6 @@
 #include "crt/lineas_crt.h"
 #include "crt/te_crt.h"
 #include "mic/editor_mic.h"
-#include "mic/nodos_xml_mic.h"
 #include "mic/te_mic.h"
 #include "mic/te_mic_interno.h"
 #include "parties/te_camiones.h"
@@ -37,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace dravolt {
 
@@ -51,33 +51,41 @@ constexpr int kNumeroCrt = 25;
 constexpr int kTipoBultoCrt = 3;
 constexpr int kOperacionImagen = 1;
 
-// The trimmed text of a child; a text wider than its column fails the file.
-QString texto(const QDomNode& nodo, const char* nombre, int ancho = 0)
+// The children of an element are indexed once (HijosXml) and each is then read by name, as the
+// node functions read it.
+
+// The trimmed text of a child; a text wider than its column fails the file with
+// "<name> excede <width> caracteres".
+QString texto(const HijosXml& nodo, const char* nombre, int ancho = 0)
 {
-    return mic_interno::texto_nodo_limitado(nodo, QLatin1String(nombre), ancho);
+    const QString v = nodo.texto(QLatin1String(nombre));
+    if (ancho > 0 && v.size() > ancho)
+        throw ErrorBase(QLatin1String(nombre) + QStringLiteral(" excede ") + QString::number(ancho)
+                        + QStringLiteral(" caracteres"));
+    return v;
 }
 
-double real(const QDomNode& nodo, const char* nombre)
+double real(const HijosXml& nodo, const char* nombre)
 {
-    const double v = doy_real_nodo(nodo, QLatin1String(nombre));
+    const double v = nodo.real(QLatin1String(nombre));
     return std::isfinite(v) ? v : 0;
 }
 
-int entero(const QDomNode& nodo, const char* nombre)
+int entero(const HijosXml& nodo, const char* nombre)
 {
-    return doy_entero_nodo(nodo, QLatin1String(nombre));
+    return nodo.entero(QLatin1String(nombre));
 }
 
-QDate fecha(const QDomNode& nodo, const char* nombre)
+QDate fecha(const HijosXml& nodo, const char* nombre)
 {
     const QDate d = QDate::fromString(texto(nodo, nombre), QStringLiteral("dd/MM/yyyy"));
     return d.isValid() ? d : fecha_cero();
 }
 
 // The list child (exact name first, else the last one matching loosely); null when missing.
-QDomElement lista(const QDomElement& raiz, const char* nombre)
+QDomElement lista(const HijosXml& raiz, const char* nombre)
 {
-    return mic_interno::hijo_nodo(raiz, QLatin1String(nombre));
+    return raiz.hijo(QLatin1String(nombre));
 }
 
 // The company of that foreign document number (0 when none), looked up once per file.
@@ -92,11 +100,6 @@ int empresa_por_documento(empresa& e, const QString& documento, QHash<QString, i
     return cod;
 }
 
-int pais(TPaises& paises, const QString& nombre)
-{
-    return nombre.isEmpty() ? 0 : paises.doy_codigo(nombre);
-}
-
 // The code `busco` gives for a key, asked once per file (`vistos` is emptied for every file).
 template <typename Busco>
 int una_vez(QHash<QString, int>& vistos, const QString& clave, Busco&& busco)
@@ -107,6 +110,14 @@ int una_vez(QHash<QString, int>& vistos, const QString& clave, Busco&& busco)
     const int r = busco();
     vistos.insert(clave, r);
     return r;
+}
+
+// Countries and currencies are found by a walk of their whole list: each name once per file.
+int pais(TPaises& paises, const QString& nombre, QHash<QString, int>& vistos)
+{
+    if (nombre.isEmpty())
+        return 0;
+    return una_vez(vistos, QStringLiteral("pais|") + nombre, [&] { return paises.doy_codigo(nombre); });
 }
 
 int ciudad(Ciudades& ciudades, int pais_, const QString& nombre, QHash<QString, int>& vistos)
@@ -134,16 +145,18 @@ int cliente(clientes& c, const QString& nombre, QHash<QString, int>& vistos)
     return una_vez(vistos, QStringLiteral("cliente|") + nombre, [&] { return c.doy_codigo(nombre); });
 }
 
-int moneda(Tmonedas& monedas, const QString& nombre)
+int moneda(Tmonedas& monedas, const QString& nombre, QHash<QString, int>& vistos)
 {
-    return nombre.isEmpty() ? 0 : monedas.doy_codigo(nombre);
+    if (nombre.isEmpty())
+        return 0;
+    return una_vez(vistos, QStringLiteral("moneda|") + nombre, [&] { return monedas.doy_codigo(nombre); });
 }
 
 // The code of the name in the child `campo`, found by `busco`; 0 for a missing or empty text. A
 // name the database does not know adds "<prefijo><campo> "<name>" no existe.": the file is not
 // imported with the name dropped.
 template <typename Busco>
-int codigo_nombre(const QDomNode& nodo, const char* campo, Busco&& busco, const QString& prefijo, QStringList& errores)
+int codigo_nombre(const HijosXml& nodo, const char* campo, Busco&& busco, const QString& prefijo, QStringList& errores)
 {
     const QString nombre = texto(nodo, campo);
     if (nombre.isEmpty())
@@ -158,7 +171,7 @@ int codigo_nombre(const QDomNode& nodo, const char* campo, Busco&& busco, const 
 // (a type's name such as "CAJA", given for its code) is refused, naming the code when the text is
 // the name of a type; a code the package types do not have adds "<prefijo>TIPOBULTO "<code>" no
 // existe.".
-QString tipo_bulto(bultos& b, const QDomNode& nodo, const QString& prefijo, QStringList& errores,
+QString tipo_bulto(bultos& b, const HijosXml& nodo, const QString& prefijo, QStringList& errores,
                    QHash<QString, int>& vistos)
 {
     const QString cod = texto(nodo, "TIPOBULTO");
@@ -422,8 +435,9 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
 }
 
 // Steps 2 to 11 of one file, inside its transaction; true when the manifest was saved.
-bool ImportacionMic::importo_documento(const QDomElement& raiz)
+bool ImportacionMic::importo_documento(const QDomElement& elemento_raiz)
 {
+    const HijosXml raiz(elemento_raiz);
     mic& m = ctx.manifiesto;
     m.inicializo();
     m.numero = texto(raiz, "NUMERO", mic::kNumero);
@@ -451,9 +465,9 @@ bool ImportacionMic::importo_documento(const QDomElement& raiz)
 
     // Every name the header and the CRTs give is looked up before anything is written, and a file
     // that names what the database does not know is not imported.
-    leo_cabezal(raiz);
+    leo_cabezal(elemento_raiz);
     if (m_errores.isEmpty())
-        reviso_cabezal(raiz);
+        reviso_cabezal(elemento_raiz);
     const QDomElement crts = lista(raiz, "CRTS");
     if ((!crts.isNull() && importo_crts(crts)) || !m_errores.isEmpty())
         return false;
@@ -517,11 +531,12 @@ void ImportacionMic::armo_documentos()
     }
 }
 
-void ImportacionMic::leo_cabezal(const QDomElement& raiz)
+void ImportacionMic::leo_cabezal(const QDomElement& elemento_raiz)
 {
+    const HijosXml raiz(elemento_raiz);
     mic& m = ctx.manifiesto;
     auto codigo = [&](const char* campo, auto&& busco) { return codigo_nombre(raiz, campo, busco, QString(), m_errores); };
-    const auto pais_ = [&](const QString& n) { return pais(ctx.paises, n); };
+    const auto pais_ = [&](const QString& n) { return pais(ctx.paises, n, m_vistos); };
     const auto ciudad_de = [&](int p) {
         return [this, p](const QString& n) { return ciudad(ctx.ciudades, p, n, m_vistos); };
     };
@@ -556,8 +571,9 @@ void ImportacionMic::leo_cabezal(const QDomElement& raiz)
     m.tipo_transp = ctx.tipos_transporte.doy_codigo(QStringLiteral("VIA CARRETERA"));
 }
 
-void ImportacionMic::reviso_cabezal(const QDomElement& raiz)
+void ImportacionMic::reviso_cabezal(const QDomElement& elemento_raiz)
 {
+    const HijosXml raiz(elemento_raiz);
     mic& m = ctx.manifiesto;
     const QString pre = QStringLiteral("Manifiesto: ");
     // A customs office the manifest's type does not take is left out, and the row says so.
@@ -626,7 +642,8 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
     crt& x = ctx.carta_porte;
     bool hubo_error = false;
     int k = 0;
-    for (QDomElement e = crts.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (QDomElement elemento = crts.firstChildElement(); !elemento.isNull(); elemento = elemento.nextSiblingElement()) {
+        const HijosXml e(elemento);
         ++k;
         const QString pre = QStringLiteral("CRT [") + QString::number(k) + QStringLiteral("]: ");
         Mic_CRT& c = m.crts.add();
@@ -649,7 +666,7 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
         QStringList desconocidos;
         auto codigo = [&](const char* campo, auto&& busco) { return codigo_nombre(e, campo, busco, pre, desconocidos); };
         const auto por_cliente = [&](const QString& n) { return cliente(ctx.clientela, n, m_vistos); };
-        const auto por_pais = [&](const QString& n) { return pais(ctx.paises, n); };
+        const auto por_pais = [&](const QString& n) { return pais(ctx.paises, n, m_vistos); };
         c.paisOrigen = codigo("PAISEMBARQUE", por_pais);
         c.remitente = codigo("REMITENTE", por_cliente);
         c.paisDestino = codigo("PAISDESTINO", por_pais);
@@ -695,7 +712,8 @@ bool ImportacionMic::importo_lineas(const QDomElement& lineas, int posicion_crt)
 {
     Mic_CRT& c = *ctx.manifiesto.crts.get_item(ctx.manifiesto.crts.Count() - 1);
     int i = 0;
-    for (QDomElement e = lineas.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (QDomElement elemento = lineas.firstChildElement(); !elemento.isNull(); elemento = elemento.nextSiblingElement()) {
+        const HijosXml e(elemento);
         ++i;
         Mic_linea& l = c.lineas.add();
         l.linea = i;
@@ -708,7 +726,7 @@ bool ImportacionMic::importo_lineas(const QDomElement& lineas, int posicion_crt)
         l.pesobruto = real(e, "BRUTO");
         l.valor = real(e, "VALOR");
         l.volumen = real(e, "VOLUMEN");
-        l.moneda = moneda(ctx.monedas, texto(e, "MONEDA"));
+        l.moneda = moneda(ctx.monedas, texto(e, "MONEDA"), m_vistos);
         if (l.descripcion.isEmpty())
             m_errores << pre + QStringLiteral("Falta descripcion.");
         if (l.tipoBulto.isEmpty())
@@ -735,7 +753,8 @@ bool ImportacionMic::importo_imagenes(const QDomElement& imagenes, int posicion_
 {
     Mic_CRT& c = *ctx.manifiesto.crts.get_item(ctx.manifiesto.crts.Count() - 1);
     int i = 0;
-    for (QDomElement e = imagenes.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (QDomElement elemento = imagenes.firstChildElement(); !elemento.isNull(); elemento = elemento.nextSiblingElement()) {
+        const HijosXml e(elemento);
         ++i;
         mic_crt_imagen& im = c.imagenes.add();
         im.imagen = entero(e, "IMAGENNUMERO");
@@ -795,9 +814,12 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
     // The stored CRTs the associations name are locked first, in key order, before their
     // balances are read and their lines' currency and package type written, as every writer
     // of CRT lines locks them.
+    std::vector<HijosXml> entradas;
+    for (QDomElement e = asociaciones.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        entradas.emplace_back(e);
     {
         QList<int> nombrados;
-        for (QDomElement e = asociaciones.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        for (const HijosXml& e : entradas) {
             const QString nro_crt = texto(e, "CRT", kNumeroCrt);
             if (nro_crt.isEmpty())
                 continue;
@@ -811,7 +833,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
     }
     // Each CRT is loaded once, however many of its lines the file carries (the ones this file
     // created or found already are known), and its lines' balances read once.
-    for (QDomElement e = asociaciones.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (const HijosXml& e : entradas) {
         const QString nro_crt = texto(e, "CRT", kNumeroCrt);
         const int emp = empresa_por_documento(empresas, texto(e, "EMPRESA"), m_empresas);
         auto it = nro_crt.isEmpty() ? m_crts_archivo.end() : m_crts_archivo.find({emp, nro_crt});
@@ -866,7 +888,7 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
                           + QStringLiteral("] ");
         const int antes = m_errores.size();
         const int mon =
-            codigo_nombre(e, "MONEDA", [&](const QString& n) { return moneda(ctx.monedas, n); }, pre, m_errores);
+            codigo_nombre(e, "MONEDA", [&](const QString& n) { return moneda(ctx.monedas, n, m_vistos); }, pre, m_errores);
         const QString bulto = tipo_bulto(ctx.embalajes, e, pre, m_errores, m_vistos);
         if (fallo || m_errores.size() > antes || valor <= 0 || bruto <= 0 || flete <= 0 || seguro <= 0 || mon == 0
             || bulto.isEmpty()) {

@@ -41,8 +41,16 @@ namespace {
 // attributes of ATTLIST) would need a reader of their own to be counted, and no document the program
 // reads has one. A document that is not well formed may be counted loosely; the reader then
 // reports it, before it reaches what was not counted.
+// The same pass notes, in `visto` when given, the deepest nesting of its tags and whether a
+// document type appears: for a document read as these characters, and well formed up to where it
+// nests deepest, the reader finds no deeper nesting than that.
+struct VistoEnRevision {
+    int profundidad = 0;     // the most start tags open at once, over every pass
+    bool tipo = false;       // a "<!DOCTYPE" was met
+};
+
 template <typename C>
-QString reviso_tamano_y_atributos(const C* p, qsizetype n)
+QString reviso_tamano_y_atributos(const C* p, qsizetype n, VistoEnRevision* visto = nullptr)
 {
     if (const qint64 limite = limite_tamano_xml(); n > limite)
         return QStringLiteral("El documento XML supera el tamaño máximo admitido de %1 MB (ajuste %2)")
@@ -61,6 +69,7 @@ QString reviso_tamano_y_atributos(const C* p, qsizetype n)
                 return i + qsizetype(std::char_traits<char>::length(fin));
         return n;
     };
+    int abiertos = 0;
     qsizetype i = 0;
     while (i < n) {
         if (p[i] != C('<')) {
@@ -76,6 +85,14 @@ QString reviso_tamano_y_atributos(const C* p, qsizetype n)
             const bool inicio = i + 1 < n && p[i + 1] != C('/') && p[i + 1] != C('!');
             const bool tipo = empieza(i, "<!DOCTYPE");
             const qsizetype desde = i;
+            if (visto) {
+                if (tipo)
+                    visto->tipo = true;
+                if (inicio && ++abiertos > visto->profundidad)
+                    visto->profundidad = abiertos;
+                else if (!inicio && !tipo && i + 1 < n && p[i + 1] == C('/') && abiertos > 0)
+                    --abiertos;
+            }
             int atributos = 0;
             C comilla = 0;
             for (++i; i < n; ++i) {
@@ -86,6 +103,8 @@ QString reviso_tamano_y_atributos(const C* p, qsizetype n)
                 } else if (c == C('"') || c == C('\'')) {
                     comilla = c;
                 } else if (c == C('>')) {
+                    if (visto && inicio && p[i - 1] == C('/') && abiertos > 0)
+                        --abiertos;   // an empty element "<e/>"
                     ++i;
                     break;
                 } else if (c == C('[') && tipo) {
@@ -105,24 +124,25 @@ QString reviso_tamano_y_atributos(const C* p, qsizetype n)
     return QString();
 }
 
-QString reviso_tamano_y_atributos(const QString& texto)
+QString reviso_tamano_y_atributos(const QString& texto, VistoEnRevision* visto = nullptr)
 {
-    return reviso_tamano_y_atributos(reinterpret_cast<const char16_t*>(texto.constData()), texto.size());
+    return reviso_tamano_y_atributos(reinterpret_cast<const char16_t*>(texto.constData()), texto.size(), visto);
 }
 
 // Bytes are checked as the reader may read them: as they are (UTF-8 and the encodings that keep
 // ASCII as it is), and also as text of the encoding their byte-order mark or first characters show
 // (UTF-16, UTF-32) and of the encoding their XML declaration names. Encodings such as UTF-7 or
 // EBCDIC write "<" and "=" with other bytes, so only the decoded text shows the markup.
-QString reviso_tamano_y_atributos(const QByteArray& datos)
+// `visto` gathers what every pass saw (the deepest nesting of any).
+QString reviso_tamano_y_atributos(const QByteArray& datos, VistoEnRevision* visto = nullptr)
 {
-    if (QString m = reviso_tamano_y_atributos(datos.constData(), datos.size()); !m.isEmpty())
+    if (QString m = reviso_tamano_y_atributos(datos.constData(), datos.size(), visto); !m.isEmpty())
         return m;
     QString principio;
     if (const auto detectada = QStringConverter::encodingForData(datos, u'<');
         detectada && *detectada != QStringConverter::Utf8 && *detectada != QStringConverter::Latin1) {
         const QString texto = QStringDecoder(*detectada).decode(datos);
-        if (QString m = reviso_tamano_y_atributos(texto); !m.isEmpty())
+        if (QString m = reviso_tamano_y_atributos(texto, visto); !m.isEmpty())
             return m;
         principio = texto.left(400);
     } else {
@@ -140,7 +160,7 @@ QString reviso_tamano_y_atributos(const QByteArray& datos)
     QStringDecoder decodificador(nombre.constData());
     if (!decodificador.isValid())
         return QString();     // the reader refuses an encoding it does not know
-    return reviso_tamano_y_atributos(QString(decodificador.decode(datos)));
+    return reviso_tamano_y_atributos(QString(decodificador.decode(datos)), visto);
 }
 
 // Entity declarations are what makes an XML document reach outside itself (external entities,
@@ -193,7 +213,15 @@ bool cargo(QDomDocument& documento, const Entrada& entrada, QString* error,
            int profundidad_maxima = PROFUNDIDAD_MAXIMA_XML)
 {
     documento.clear();
-    if (const QString motivo = reviso_documento(entrada, profundidad_maxima); !motivo.isEmpty()) {
+    // The size and attribute check sees, in the same pass, how deep the tags nest and whether a
+    // document type comes. A document that nests no deeper than allowed and has no document type
+    // gives the reader nothing more to refuse: it goes to the document model at once. Any other
+    // is walked by the safe reader first, which says exactly where and why it refuses.
+    VistoEnRevision visto;
+    QString motivo = reviso_tamano_y_atributos(entrada, &visto);
+    if (motivo.isEmpty() && (visto.tipo || visto.profundidad > profundidad_maxima))
+        motivo = reviso_documento(entrada, profundidad_maxima);
+    if (!motivo.isEmpty()) {
         if (error)
             *error = motivo;
         return false;
@@ -445,9 +473,11 @@ QString doy_texto_nodo(const QDomNode& nodo, const QString& nombre)
     return recorto(valor_nodo(nodo, nombre));
 }
 
-int doy_entero_nodo(const QDomNode& nodo, const QString& nombre)
+namespace {
+
+int entero_de_valor(const QString& valor)
 {
-    const QString s = quito_acentos_xml(valor_nodo(nodo, nombre), 0);
+    const QString s = quito_acentos_xml(valor, 0);
     const qsizetype desde = salto_blancos(s);
     const qsizetype largo = largo_numero(s, desde, false);
     if (largo == 0)
@@ -459,9 +489,9 @@ int doy_entero_nodo(const QDomNode& nodo, const QString& nombre)
     return int(v);
 }
 
-double doy_real_nodo(const QDomNode& nodo, const QString& nombre)
+double real_de_valor(const QString& valor)
 {
-    const QString s = quito_acentos_xml(valor_nodo(nodo, nombre), 0);
+    const QString s = quito_acentos_xml(valor, 0);
     const qsizetype desde = salto_blancos(s);
     const qsizetype largo = largo_numero(s, desde, true);
     if (largo == 0)
@@ -469,6 +499,63 @@ double doy_real_nodo(const QDomNode& nodo, const QString& nombre)
     bool bien = false;
     const double v = s.mid(desde, largo).toDouble(&bien);   // always "." as decimal point
     return bien ? v : 0.0;
+}
+
+}  // namespace
+
+int doy_entero_nodo(const QDomNode& nodo, const QString& nombre)
+{
+    return entero_de_valor(valor_nodo(nodo, nombre));
+}
+
+double doy_real_nodo(const QDomNode& nodo, const QString& nombre)
+{
+    return real_de_valor(valor_nodo(nodo, nombre));
+}
+
+HijosXml::HijosXml(const QDomNode& nodo) : m_nodo(nodo)
+{
+    if (nodo.isNull())
+        return;
+    // The first child for each name it answers to exactly: its own and, prefixed, its local one.
+    for (QDomElement e = nodo.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QString nombre = e.nodeName();
+        if (!m_exactos.contains(nombre))   // a child before answers first
+            m_exactos.insert(nombre, e);
+        if (nombre.contains(QLatin1Char(':'))) {
+            const QString local = quito_prefijo_nodo(nombre);
+            if (!m_exactos.contains(local))
+                m_exactos.insert(local, e);
+        }
+    }
+}
+
+QDomElement HijosXml::hijo(const QString& nombre) const
+{
+    if (const auto it = m_exactos.constFind(nombre); it != m_exactos.cend())
+        return it.value();
+    if (!m_parecidos) {
+        // The last child for each local name in upper case, made when a name first goes unmatched.
+        m_parecidos.emplace();
+        for (QDomElement e = m_nodo.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            m_parecidos->insert(quito_prefijo_nodo(e.nodeName()).toUpper(), e);
+    }
+    return m_parecidos->value(nombre.toUpper());
+}
+
+QString HijosXml::texto(const QString& nombre) const
+{
+    return recorto(texto_elemento(hijo(nombre)));
+}
+
+int HijosXml::entero(const QString& nombre) const
+{
+    return entero_de_valor(texto_elemento(hijo(nombre)));
+}
+
+double HijosXml::real(const QString& nombre) const
+{
+    return real_de_valor(texto_elemento(hijo(nombre)));
 }
 
 QDate doy_fecha_nodo(const QDomNode& nodo, const QString& nombre, const QString& formato)

@@ -13,8 +13,11 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNode>
+#include <QHash>
 #include <QString>
 #include <QXmlStreamReader>
+
+#include <optional>
 
 namespace dravolt {
 
@@ -101,6 +104,23 @@ QString doy_texto_nodo(const QDomNode& nodo, const QString& nombre);
 int doy_entero_nodo(const QDomNode& nodo, const QString& nombre);
 // The same for the number at its start with "." as decimal point: "1234,50" gives 1234.
 double doy_real_nodo(const QDomNode& nodo, const QString& nombre);
+// The direct children of an element, found once for a reader that asks the same element for
+// many of them: each answer is the one the functions above give for the element and that name
+// (the child doy_texto_nodo reads, its text, its whole number, its number).
+class HijosXml {
+public:
+    explicit HijosXml(const QDomNode& nodo);
+    QDomElement hijo(const QString& nombre) const;
+    QString texto(const QString& nombre) const;    // doy_texto_nodo
+    int entero(const QString& nombre) const;       // doy_entero_nodo
+    double real(const QString& nombre) const;      // doy_real_nodo
+
+private:
+    QDomNode m_nodo;
+    QHash<QString, QDomElement> m_exactos;
+    mutable std::optional<QHash<QString, QDomElement>> m_parecidos;
+};
+
 // The date in the text of the first child named exactly `nombre` (no case-free look-up). Only
 // the first 10 characters count; with the format "yyyy-MM-dd" or "yyyy/MM/dd" they are read as
 // such, with any other format as yyyyMMdd. fecha_cero() when missing or not a valid date.

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace dravolt;
@@ -150,6 +152,81 @@ TEST(CargoDocumentoXml, RechazaAnidamientoMasProfundoQueElLimite)
     QDomDocument ancho;
     EXPECT_TRUE(cargo_documento_xml(ancho, QByteArray("<r>") + QByteArray("<a>x</a>").repeated(50000) + "</r>"));
     EXPECT_EQ(ancho.documentElement().childNodes().size(), 50000);
+}
+
+// The nesting is counted while the document's size is checked, and only a document that may nest
+// too deep (or has a document type) is walked by the reader before it is loaded: what the count
+// must not miss are end tags and empty elements it could take wrongly, and markup written with
+// other bytes.
+TEST(CargoDocumentoXml, LaProfundidadSeCuentaComoLaLeeElLector)
+{
+    // `niveles` nested elements, each but the deepest holding first what `relleno` gives for its
+    // level (one level deeper, never deeper than the deepest).
+    auto anidado = [](int niveles, const std::function<QByteArray(int)>& relleno) {
+        QByteArray x;
+        for (int i = 0; i < niveles; ++i)
+            x += "<a n=\"" + QByteArray::number(i) + "\">" + (i < niveles - 1 ? relleno(i) : QByteArray());
+        return x + QByteArray("</a>").repeated(niveles);
+    };
+    const auto nada = [](int) { return QByteArray(); };
+    const auto hermanos = [](int) { return QByteArray("<b/><c x='1' /><d></d><e>t</e>"); };
+    // "</" and "/>" where they close nothing: values, a comment, CDATA, an instruction.
+    const auto engano = [](int) {
+        return QByteArray("<b v='/>' w=\"a/>\"/><!-- </a> --><![CDATA[</a>]]><?p </a> ?>x &lt;/a&gt;");
+    };
+    auto utf16 = [](const QByteArray& x) {
+        const QString t = QChar(0xFEFF) + QString::fromUtf8(x);
+        return QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
+    };
+    auto utf7 = [](const QByteArray& ascii) {
+        QByteArray x = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>";
+        for (char c : ascii)
+            x += c == '<' ? QByteArray("+ADw-") : c == '>' ? QByteArray("+AD4-") : QByteArray(1, c);
+        return x;
+    };
+    const int limite = PROFUNDIDAD_MAXIMA_XML;
+    const struct {
+        const char* caso;
+        QByteArray datos;
+        int maxima;
+        bool carga;
+    } casos[] = {
+        {"en el límite, con hermanos vacíos y cerrados", anidado(limite, hermanos), limite, true},
+        {"uno más, con hermanos vacíos y cerrados", anidado(limite + 1, hermanos), limite, false},
+        {"en el límite, con cierres que no cierran", anidado(limite, engano), limite, true},
+        {"uno más, con cierres que no cierran", anidado(limite + 1, engano), limite, false},
+        {"un elemento vacío un nivel más abajo",
+         QByteArray("<a>").repeated(limite) + "<hoja/>" + QByteArray("</a>").repeated(limite), limite, false},
+        {"dos ramas hondas, una tras otra", "<r>" + anidado(limite - 1, nada) + anidado(limite - 1, nada) + "</r>", limite,
+         true},
+        {"UTF-16, en el límite", utf16(anidado(limite, hermanos)), limite, true},
+        {"UTF-16, uno más", utf16(anidado(limite + 1, hermanos)), limite, false},
+        {"UTF-7 declarado, uno más", utf7(anidado(limite + 1, nada)), limite, false},
+        {"límite menor del que llama", anidado(11, hermanos), 10, false},
+        {"límite menor, en el límite", anidado(10, hermanos), 10, true},
+    };
+    for (const auto& c : casos) {
+        QDomDocument doc;
+        QString error;
+        EXPECT_EQ(cargo_documento_xml(doc, c.datos, &error, c.maxima), c.carga) << c.caso << ": " << error.toStdString();
+        EXPECT_EQ(doc.documentElement().isNull(), !c.carga) << c.caso;
+        if (c.carga) {
+            EXPECT_TRUE(error.isEmpty()) << c.caso << ": " << error.toStdString();
+        } else {
+            EXPECT_TRUE(error.contains(QStringLiteral("más de %1 niveles").arg(c.maxima))) << c.caso << ": " << error.toStdString();
+            EXPECT_TRUE(error.startsWith(QStringLiteral("XML mal formado (línea "))) << c.caso << ": " << error.toStdString();
+        }
+    }
+    // Many elements, each closed before the next opens, are no nesting at all.
+    QDomDocument ancho;
+    EXPECT_TRUE(cargo_documento_xml(ancho, "<r>" + QByteArray("<a><b/></a>").repeated(5000) + "</r>", nullptr, 3));
+    // A document type without an internal subset is read by the reader before it loads: a plain
+    // one loads, one that names an external definition is refused.
+    QDomDocument tipo;
+    EXPECT_TRUE(cargo_documento_xml(tipo, QByteArray("<!DOCTYPE r><r><a/></r>")));
+    QString error;
+    EXPECT_FALSE(cargo_documento_xml(tipo, QByteArray("<!DOCTYPE r SYSTEM \"r.dtd\"><r/>"), &error));
+    EXPECT_EQ(error, QStringLiteral("El documento XML declara entidades"));
 }
 
 // An element with n attributes a0="v" a1="v"...
@@ -397,6 +474,48 @@ TEST(DoyRealNodo, NumeroConPuntoAlPrincipio)
         const QDomElement r = raiz(doc, (QByteArray("<r><Importe>") + c.texto + "</Importe></r>").constData());
         EXPECT_DOUBLE_EQ(doy_real_nodo(r, QStringLiteral("importe")), c.esperado) << c.texto;
     }
+}
+
+// An element's children indexed once answer every name as the node functions do: the first
+// exact match (by its own name or, prefixed, its local one), else the last loose one.
+TEST(HijosXml, RespondeComoLasFuncionesDeNodo)
+{
+    QDomDocument doc;
+    const QDomElement r = raiz(doc,
+        "<r xmlns:a=\"urn:a\" xmlns:b=\"urn:b\" xmlns:x=\"urn:x\">"
+        "<a:Valor>primero</a:Valor><b:Valor>segundo</b:Valor><Valor>tercero</Valor>"
+        "<DATA> 7 </DATA><data>otro</data><Data>8,5</Data>"
+        "<Compuesto><x>1</x></Compuesto><Mixto>1<x/>2</Mixto>"
+        "<Cdata><![CDATA[ 12.5e1 ]]></Cdata><Vacio/>"
+        "<Num> 42abc</Num><num>-3.25</num><NUM>2147483648</NUM>"
+        "<x:Num>9</x:Num><otro>a &amp; b</otro>"
+        "</r>");
+    const char* const nombres[] = {"Valor", "a:Valor", "b:Valor", "VALOR", "valor", "Data", "DATA", "data", "dAtA",
+                                   "Compuesto", "Mixto", "Cdata", "CDATA", "Vacio", "Num", "num", "NUM", "nUm", "x:Num",
+                                   "a:Num", "Otro", "otro", "Falta", "", "x"};
+    // Asked in two orders: the loose index is made when a name first goes unmatched.
+    for (const bool al_reves : {false, true}) {
+        const HijosXml h(r);
+        for (size_t k = 0; k < std::size(nombres); ++k) {
+            const QString n = u8(nombres[al_reves ? std::size(nombres) - 1 - k : k]);
+            EXPECT_EQ(h.texto(n), doy_texto_nodo(r, n)) << n.toStdString();
+            EXPECT_EQ(h.entero(n), doy_entero_nodo(r, n)) << n.toStdString();
+            EXPECT_DOUBLE_EQ(h.real(n), doy_real_nodo(r, n)) << n.toStdString();
+        }
+    }
+    const HijosXml h(r);
+    EXPECT_EQ(h.texto(QStringLiteral("Valor")), QStringLiteral("primero"));
+    EXPECT_EQ(h.texto(QStringLiteral("VALOR")), QStringLiteral("tercero"));
+    EXPECT_EQ(h.texto(QStringLiteral("dAtA")), QStringLiteral("8,5"));
+    EXPECT_DOUBLE_EQ(h.real(QStringLiteral("dAtA")), 8);
+    EXPECT_DOUBLE_EQ(h.real(QStringLiteral("Cdata")), 125);
+    EXPECT_EQ(h.entero(QStringLiteral("Num")), 42);
+    EXPECT_EQ(h.entero(QStringLiteral("NUM")), 0);
+    EXPECT_EQ(h.hijo(QStringLiteral("Compuesto")).firstChildElement().text(), QStringLiteral("1"));
+    EXPECT_TRUE(h.hijo(QStringLiteral("Falta")).isNull());
+    const HijosXml nulo{QDomNode()};
+    EXPECT_TRUE(nulo.hijo(QStringLiteral("Valor")).isNull());
+    EXPECT_EQ(nulo.texto(QStringLiteral("Valor")), QString());
 }
 
 TEST(DoyFechaNodo, FechasPorNombreExacto)
