@@ -22,6 +22,9 @@
 #include "reference/te_ciudades.h"
 #include "reference/te_tipo_doc_personal.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace dravolt {
 
 std::unique_ptr<Mics_a_Enviar> gl_mics_a_enviar;
@@ -135,49 +138,61 @@ struct CrtMensaje {
 };
 
 // The CRTs of `codigos` as the message writes them, with their lines and the figures that say
-// whether each goes in part, in one statement: one trip to a server and one snapshot for every
-// CRT of the manifest, instead of loading each whole CRT (header, texts, images, lines) and
-// asking for its figures one after the other. A CRT that does not exist is left out.
+// whether each goes in part, in one statement for every CRT of the manifest (one trip to a
+// server, one snapshot), kept prepared on the connection with the keys bound. Its first part
+// gives a row per CRT with its figures, the second a row per line: the lines are not joined to
+// their CRT's row (the figures would be worked out again for every line) and come unordered, put
+// in their order here, so the database builds no table of its own for sorting or for the figures
+// of each line. A CRT that does not exist is left out.
 QHash<int, CrtMensaje> crts_del_mensaje(DBConn& db, const QList<int>& codigos)
 {
     QHash<int, CrtMensaje> r;
     if (codigos.isEmpty())
         return r;
-    QStringList claves;
-    for (int c : codigos)
-        claves << QString::number(c);
-    const QString en = QStringLiteral(" in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')');
+    QVariantList valores, una;
+    const QString en = lugares_en(codigos, una);
+    for (int i = 0; i < 3; ++i)
+        valores << una;
     TVtxQuery q(db);
-    q.LeoCompleto = true;
-    q.SQL.Add(QStringLiteral("select c.codigo, c.consignatario, c.remitente, c.destinatario, c.destino, c.peligrosa,"));
-    q.SQL.Add(QStringLiteral("m.manifiestos, s.afectado, x.total, l.linea, l.tipobulto, l.descripcion, l.moneda"));
+    q.SQL.Add(QStringLiteral("select 0, c.codigo, c.consignatario, c.remitente, c.destinatario, c.destino, c.peligrosa,"));
+    q.SQL.Add(QStringLiteral("m.manifiestos, (select sum(bultos) from TR600009 s where s.cod_crt = c.codigo),"));
+    q.SQL.Add(QStringLiteral("(select sum(bultos) from TR600003 x where x.numero = c.codigo), null, null"));
     q.SQL.Add(QStringLiteral("from TR600004 c"));
     q.SQL.Add(QStringLiteral("left join (select cod_crt, count(*) as manifiestos from TR600008 where cod_crt") + en
               + QStringLiteral(" group by cod_crt) m on m.cod_crt = c.codigo"));
-    q.SQL.Add(QStringLiteral("left join (select cod_crt, sum(bultos) as afectado from TR600009 where cod_crt") + en
-              + QStringLiteral(" group by cod_crt) s on s.cod_crt = c.codigo"));
-    q.SQL.Add(QStringLiteral("left join (select numero, sum(bultos) as total from TR600003 where numero") + en
-              + QStringLiteral(" group by numero) x on x.numero = c.codigo"));
-    q.SQL.Add(QStringLiteral("left join TR600003 l on l.numero = c.codigo"));
     q.SQL.Add(QStringLiteral("where c.codigo") + en);
-    q.SQL.Add(QStringLiteral("order by c.codigo, l.linea"));
-    for (q.Open(); !q.Eof(); q.Next()) {
-        const int codigo = q.Fields(0).AsInteger();
-        auto it = r.find(codigo);
-        if (it == r.end()) {
-            CrtMensaje c;
-            c.consignatario = q.Fields(1).AsInteger();
-            c.remitente = q.Fields(2).AsInteger();
-            c.destinatario = q.Fields(3).AsInteger();
-            c.destino = q.Fields(4).AsInteger();
-            c.peligrosa = q.Fields(5).AsInteger() == 1;
-            c.parcial = q.Fields(6).AsInteger() > 1 || milesimas(q.Fields(7).AsFloat()) != milesimas(q.Fields(8).AsFloat());
-            it = r.insert(codigo, std::move(c));
+    q.SQL.Add(QStringLiteral("union all"));
+    q.SQL.Add(QStringLiteral("select 1, numero, linea, moneda, null, null, null, null, null, null, tipobulto, descripcion"));
+    q.SQL.Add(QStringLiteral("from TR600003 where linea is not null and numero") + en);
+    struct LineaLeida {
+        int numero;
+        int linea;
+        CrtMensaje::Linea datos;
+    };
+    std::vector<LineaLeida> lineas;
+    for (q.AbroPreparada(valores); !q.Eof(); q.Next()) {
+        const int codigo = q.Fields(1).AsInteger();
+        if (q.Fields(0).AsInteger() == 1) {
+            lineas.push_back({codigo, q.Fields(2).AsInteger(), {q.Fields(10).AsString(), q.Fields(11).AsString(), q.Fields(3).AsInteger()}});
+            continue;
         }
-        if (!q.Fields(9).IsNull())
-            it->lineas.push_back({q.Fields(10).AsString(), q.Fields(11).AsString(), q.Fields(12).AsInteger()});
+        CrtMensaje c;
+        c.consignatario = q.Fields(2).AsInteger();
+        c.remitente = q.Fields(3).AsInteger();
+        c.destinatario = q.Fields(4).AsInteger();
+        c.destino = q.Fields(5).AsInteger();
+        c.peligrosa = q.Fields(6).AsInteger() == 1;
+        c.parcial = q.Fields(7).AsInteger() > 1 || milesimas(q.Fields(8).AsFloat()) != milesimas(q.Fields(9).AsFloat());
+        r.insert(codigo, std::move(c));
     }
     q.Close();
+    // Each CRT's lines by their number, as a manifest line names them by position.
+    std::stable_sort(lineas.begin(), lineas.end(), [](const LineaLeida& a, const LineaLeida& b) {
+        return a.numero != b.numero ? a.numero < b.numero : a.linea < b.linea;
+    });
+    for (LineaLeida& l : lineas)
+        if (auto it = r.find(l.numero); it != r.end())
+            it->lineas.push_back(std::move(l.datos));
     return r;
 }
 
