@@ -7,6 +7,7 @@
 #include "base/funciones.h"
 #include "base/mensajes.h"
 #include "database/sentencias_preparadas.h"
+#include "database/sql_acotado.h"
 #include "database/transaccion.h"
 #include "parties/maestro.h"
 #include "parties/te_clientes.h"
@@ -23,8 +24,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QStringBuilder>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -376,6 +380,129 @@ private:
     mutable QHash<QString, int> m_por_nombre;
 };
 
+// The same rows read on SQLite's own handle from the connection's kept statement: each value
+// is made as Qt's SQLite driver makes it (an integer as a 64-bit integer, a real as a double, a
+// blob as bytes, a text as its UTF-16, null as a null text) but only for the columns read, where
+// the driver makes every column of every row. Read by the same functions as Resultado.
+class ResultadoSqlite {
+public:
+    ResultadoSqlite(sqlite3* s, sqlite3_stmt* st, const QString& sentencia) : m_s(s), m_st(st), m_sentencia(sentencia)
+    {
+        for (int i = 0, n = sqlite3_column_count(st); i < n; ++i)
+            m_nombres << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(st, i))).remove(u'"');
+    }
+    bool siguiente()
+    {
+        if (m_fin)
+            return false;
+        const int r = sqlite3_step(m_st);
+        if (r == SQLITE_ROW)
+            return true;
+        m_fin = true;
+        if (r == SQLITE_DONE)
+            return false;
+        // The error the driver's own statement gives.
+        const int codigo = sqlite3_extended_errcode(m_s);
+        const char* archivo = sqlite3_db_filename(m_s, "main");
+        throw ErrorBD(texto_error_sqlite(codigo,
+                                         QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_s))).trimmed(),
+                                         archivo ? QString::fromLocal8Bit(archivo) : QString()),
+                      sqlstate_sqlite(codigo), QString::number(codigo), m_sentencia);
+    }
+    Campo campo(int columna) const { return Campo(m_nombres.value(columna), valor(columna)); }
+    QString texto(int columna) const
+    {
+        if (sqlite3_column_type(m_st, columna) == SQLITE_TEXT)
+            return cadena(columna);
+        return campo(columna).AsString();
+    }
+    int entero(int columna) const
+    {
+        if (sqlite3_column_type(m_st, columna) == SQLITE_INTEGER)
+            return static_cast<int>(sqlite3_column_int64(m_st, columna));
+        return campo(columna).AsInteger();
+    }
+    double real(int columna) const
+    {
+        if (sqlite3_column_type(m_st, columna) == SQLITE_FLOAT)
+            return sqlite3_column_double(m_st, columna);
+        return campo(columna).AsFloat();
+    }
+    int columna(const QString& nombre) const
+    {
+        for (int i = 0; i < m_nombres.size(); ++i)
+            if (m_nombres[i].compare(nombre, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    Campo por_nombre(const char* nombre) const
+    {
+        if (m_por_nombre.isEmpty())
+            for (int i = m_nombres.size() - 1; i >= 0; --i)
+                m_por_nombre.insert(m_nombres[i].toCaseFolded(), i);
+        const auto it = m_por_nombre.constFind(QString::fromLatin1(nombre).toCaseFolded());
+        if (it == m_por_nombre.cend())
+            throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(QLatin1String(nombre)));
+        return campo(*it);
+    }
+
+private:
+    QString cadena(int columna) const
+    {
+        const void* t = sqlite3_column_text16(m_st, columna);
+        return QString(static_cast<const QChar*>(t), sqlite3_column_bytes16(m_st, columna) / qsizetype(sizeof(QChar)));
+    }
+    QVariant valor(int columna) const
+    {
+        switch (sqlite3_column_type(m_st, columna)) {
+        case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_st, columna)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_st, columna));
+        case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_st, columna)), sqlite3_column_bytes(m_st, columna));
+        default: return cadena(columna);
+        }
+    }
+
+    sqlite3* m_s;
+    sqlite3_stmt* m_st;
+    QString m_sentencia;
+    QStringList m_nombres;
+    bool m_fin = false;
+    mutable QHash<QString, int> m_por_nombre;
+};
+
+// The SQLite statement of the connection's kept statement of `texto`, reset with `valores` (whole
+// numbers) bound, for the rows to be read on SQLite's own handle; none when the connection is no
+// SQLite one or the statement cannot be had so (the caller then reads through the driver).
+sqlite3_stmt* sentencia_sqlite(DBConn& db, const QString& texto, const QVariantList& valores,
+                               std::shared_ptr<QSqlQuery>& guardada)
+{
+    sqlite3* s = manejador_sqlite(db);
+    if (!s)
+        return nullptr;
+    guardada = sentencia_preparada(db, texto);
+    if (!guardada || !guardada->result())
+        return nullptr;
+    const QVariant h = guardada->result()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(h.constData());
+    if (!st || sqlite3_db_handle(st) != s || sqlite3_bind_parameter_count(st) != valores.size())
+        return nullptr;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    for (int i = 0; i < valores.size(); ++i) {
+        const QVariant& v = valores[i];
+        if ((v.typeId() != QMetaType::Int && v.typeId() != QMetaType::LongLong) || v.isNull()
+            || sqlite3_bind_int64(st, i + 1, v.toLongLong()) != SQLITE_OK) {
+            sqlite3_clear_bindings(st);
+            return nullptr;
+        }
+    }
+    return st;
+}
+
 template <typename R>
 std::vector<int> columnas_de(const R& filas, std::initializer_list<const char*> nombres)
 {
@@ -500,11 +627,25 @@ bool crt::cargo(int cod)
         // SQLite: the four selects are kept prepared on the connection with the CRT's code
         // bound, so loading CRT after CRT (a manifest's, a voucher's) parses and plans them once,
         // not each time. The query objects are left holding the statements the plain load leaves.
-        const auto leo = [&](const QStringList& lineas, const QVariantList& valores,
-                             const std::function<void(Resultado&)>& lector) {
+        // The rows are read on SQLite's own handle when the connection gives it (ResultadoSqlite).
+        const auto leo = [&](const QStringList& lineas, const QVariantList& valores, const auto& lector) {
             const QString texto = lineas.join(QLatin1Char('\n'));
             if (cons.log)
                 agrego_traza_sql(texto);
+            std::shared_ptr<QSqlQuery> guardada;
+            if (sqlite3_stmt* st = sentencia_sqlite(*m_db, texto, valores, guardada)) {
+                const struct Termino {
+                    sqlite3_stmt* st;
+                    ~Termino()
+                    {
+                        sqlite3_reset(st);
+                        sqlite3_clear_bindings(st);
+                    }
+                } termino{st};
+                ResultadoSqlite filas(manejador_sqlite(*m_db), st, texto);
+                lector(filas);
+                return;
+            }
             leo_preparada(*m_db, texto, valores, [&](QSqlQuery& q) {
                 Resultado filas(q);
                 lector(filas);
@@ -512,7 +653,7 @@ bool crt::cargo(int cod)
         };
         const QString marca = QStringLiteral("?");
         bool hay = false;
-        leo({sentencia_cabezal(marca)}, {cod}, [&](Resultado& filas) {
+        leo({sentencia_cabezal(marca)}, {cod}, [&](auto& filas) {
             hay = filas.siguiente();
             if (hay)
                 cabezal_de(*this, [&](const char* c) { return filas.por_nombre(c); });
@@ -521,12 +662,11 @@ bool crt::cargo(int cod)
         if (!hay)
             return false;
         QHash<int, QString> textos;
-        leo(sentencia_textos(marca), {Codigo}, [&](Resultado& filas) { textos = leo_textos(filas); });
+        leo(sentencia_textos(marca), {Codigo}, [&](auto& filas) { textos = leo_textos(filas); });
         QHash<int, std::vector<imagen_lin_crt>> imagenes;
         leo(sentencia_imagenes(marca), {cod},
-            [&](Resultado& filas) { imagenes = leo_imagenes(filas, cod); });
-        leo(sentencia_lineas(marca), {Codigo},
-            [&](Resultado& filas) { leo_lineas(filas, *this, textos, imagenes); });
+            [&](auto& filas) { imagenes = leo_imagenes(filas, cod); });
+        leo(sentencia_lineas(marca), {Codigo}, [&](auto& filas) { leo_lineas(filas, *this, textos, imagenes); });
         lineas_sql(cons2, sentencia_imagenes(n(cod)));
         lineas_sql(cons, sentencia_lineas(n(Codigo)));
         return true;

@@ -22,6 +22,9 @@
 #include "reference/te_ciudades.h"
 #include "reference/te_tipo_doc_personal.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace dravolt {
 
 std::unique_ptr<Mics_a_Enviar> gl_mics_a_enviar;
@@ -101,21 +104,6 @@ struct ClienteMensaje {
     QString direccion;
 };
 
-// The customer read through the customers' object, after clearing it.
-ClienteMensaje cliente_mensaje(clientes& c, Tipo_Doc_Personal* tipos_documento, int codigo)
-{
-    c.inicializo();
-    c.cargo_por_id(codigo, true);
-    ClienteMensaje r;
-    r.pais = c.Pais;
-    r.tipo_documento = c.TipoDocumento;
-    r.codigo_documento = dae_codigo_documento(tipos_documento, c.TipoDocumento);
-    r.documento = c.NumeroDocumento;
-    r.nombre = c.Nombre;
-    r.direccion = c.Direccion;
-    return r;
-}
-
 // What the message writes of a carried CRT: its parties, destination and mark, whether it goes
 // in part (carried by more than one manifest, or not all its packages carried), and its lines in
 // their order: a manifest line names its CRT line by position.
@@ -135,49 +123,91 @@ struct CrtMensaje {
 };
 
 // The CRTs of `codigos` as the message writes them, with their lines and the figures that say
-// whether each goes in part, in one statement: one trip to a server and one snapshot for every
-// CRT of the manifest, instead of loading each whole CRT (header, texts, images, lines) and
-// asking for its figures one after the other. A CRT that does not exist is left out.
+// whether each goes in part, in one statement for every CRT of the manifest (one trip to a
+// server, one snapshot), kept prepared on the connection with the keys bound. Its first part
+// gives a row per CRT with its figures, the second a row per line: the lines are not joined to
+// their CRT's row (the figures would be worked out again for every line) and come unordered, put
+// in their order here, so the database builds no table of its own for sorting or for the figures
+// of each line. A CRT that does not exist is left out.
 QHash<int, CrtMensaje> crts_del_mensaje(DBConn& db, const QList<int>& codigos)
 {
     QHash<int, CrtMensaje> r;
     if (codigos.isEmpty())
         return r;
-    QStringList claves;
-    for (int c : codigos)
-        claves << QString::number(c);
-    const QString en = QStringLiteral(" in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')');
+    QVariantList valores, una;
+    const QString en = lugares_en(codigos, una);
+    for (int i = 0; i < 3; ++i)
+        valores << una;
     TVtxQuery q(db);
-    q.LeoCompleto = true;
-    q.SQL.Add(QStringLiteral("select c.codigo, c.consignatario, c.remitente, c.destinatario, c.destino, c.peligrosa,"));
-    q.SQL.Add(QStringLiteral("m.manifiestos, s.afectado, x.total, l.linea, l.tipobulto, l.descripcion, l.moneda"));
+    q.SQL.Add(QStringLiteral("select 0, c.codigo, c.consignatario, c.remitente, c.destinatario, c.destino, c.peligrosa,"));
+    q.SQL.Add(QStringLiteral("m.manifiestos, (select sum(bultos) from TR600009 s where s.cod_crt = c.codigo),"));
+    q.SQL.Add(QStringLiteral("(select sum(bultos) from TR600003 x where x.numero = c.codigo), null, null"));
     q.SQL.Add(QStringLiteral("from TR600004 c"));
     q.SQL.Add(QStringLiteral("left join (select cod_crt, count(*) as manifiestos from TR600008 where cod_crt") + en
               + QStringLiteral(" group by cod_crt) m on m.cod_crt = c.codigo"));
-    q.SQL.Add(QStringLiteral("left join (select cod_crt, sum(bultos) as afectado from TR600009 where cod_crt") + en
-              + QStringLiteral(" group by cod_crt) s on s.cod_crt = c.codigo"));
-    q.SQL.Add(QStringLiteral("left join (select numero, sum(bultos) as total from TR600003 where numero") + en
-              + QStringLiteral(" group by numero) x on x.numero = c.codigo"));
-    q.SQL.Add(QStringLiteral("left join TR600003 l on l.numero = c.codigo"));
     q.SQL.Add(QStringLiteral("where c.codigo") + en);
-    q.SQL.Add(QStringLiteral("order by c.codigo, l.linea"));
-    for (q.Open(); !q.Eof(); q.Next()) {
-        const int codigo = q.Fields(0).AsInteger();
-        auto it = r.find(codigo);
-        if (it == r.end()) {
-            CrtMensaje c;
-            c.consignatario = q.Fields(1).AsInteger();
-            c.remitente = q.Fields(2).AsInteger();
-            c.destinatario = q.Fields(3).AsInteger();
-            c.destino = q.Fields(4).AsInteger();
-            c.peligrosa = q.Fields(5).AsInteger() == 1;
-            c.parcial = q.Fields(6).AsInteger() > 1 || milesimas(q.Fields(7).AsFloat()) != milesimas(q.Fields(8).AsFloat());
-            it = r.insert(codigo, std::move(c));
+    q.SQL.Add(QStringLiteral("union all"));
+    q.SQL.Add(QStringLiteral("select 1, numero, linea, moneda, null, null, null, null, null, null, tipobulto, descripcion"));
+    q.SQL.Add(QStringLiteral("from TR600003 where linea is not null and numero") + en);
+    struct LineaLeida {
+        int numero;
+        int linea;
+        CrtMensaje::Linea datos;
+    };
+    std::vector<LineaLeida> lineas;
+    for (q.AbroPreparada(valores); !q.Eof(); q.Next()) {
+        const int codigo = q.Fields(1).AsInteger();
+        if (q.Fields(0).AsInteger() == 1) {
+            lineas.push_back({codigo, q.Fields(2).AsInteger(), {q.Fields(10).AsString(), q.Fields(11).AsString(), q.Fields(3).AsInteger()}});
+            continue;
         }
-        if (!q.Fields(9).IsNull())
-            it->lineas.push_back({q.Fields(10).AsString(), q.Fields(11).AsString(), q.Fields(12).AsInteger()});
+        CrtMensaje c;
+        c.consignatario = q.Fields(2).AsInteger();
+        c.remitente = q.Fields(3).AsInteger();
+        c.destinatario = q.Fields(4).AsInteger();
+        c.destino = q.Fields(5).AsInteger();
+        c.peligrosa = q.Fields(6).AsInteger() == 1;
+        c.parcial = q.Fields(7).AsInteger() > 1 || milesimas(q.Fields(8).AsFloat()) != milesimas(q.Fields(9).AsFloat());
+        r.insert(codigo, std::move(c));
     }
     q.Close();
+    // Each CRT's lines by their number, as a manifest line names them by position.
+    std::stable_sort(lineas.begin(), lineas.end(), [](const LineaLeida& a, const LineaLeida& b) {
+        return a.numero != b.numero ? a.numero < b.numero : a.linea < b.linea;
+    });
+    for (LineaLeida& l : lineas)
+        if (auto it = r.find(l.numero); it != r.end())
+            it->lineas.push_back(std::move(l.datos));
+    return r;
+}
+
+// The customers `codigos` name, as the customers' object loads them (its row of iclientes), in
+// one statement for the message; one without a row reads empty, as a cleared object. The codes
+// of their document types come through `documentos`, each asked once.
+QHash<int, ClienteMensaje> clientes_del_mensaje(DBConn& db, const QList<int>& codigos, PorCodigo<QString>& documentos)
+{
+    QHash<int, ClienteMensaje> r;
+    for (const int c : codigos)
+        r.insert(c, ClienteMensaje{});
+    if (!codigos.isEmpty()) {
+        QVariantList valores;
+        TVtxQuery q(db);
+        q.SQL.Add(QStringLiteral("select codigo, pais, tipodocumento, numerodocumento, nombre, direccion from iclientes"));
+        q.SQL.Add(QStringLiteral("where codigo") + lugares_en(codigos, valores));
+        for (q.AbroPreparada(valores); !q.Eof(); q.Next()) {
+            const auto it = r.find(q.Fields(0).AsInteger());
+            if (it == r.end())
+                continue;
+            it->pais = q.Fields(1).AsInteger();
+            it->tipo_documento = q.Fields(2).AsInteger();
+            it->documento = q.Fields(3).AsString();
+            it->nombre = q.Fields(4).AsString();
+            it->direccion = q.Fields(5).AsString();
+        }
+        q.Close();
+    }
+    for (ClienteMensaje& c : r)
+        c.codigo_documento = documentos(c.tipo_documento);
     return r;
 }
 
@@ -242,11 +272,33 @@ bool Mics_a_Enviar::limpio_directorios()
     return true;
 }
 
+struct Mics_a_Enviar::Leidos {
+    explicit Leidos(const ObjetosMensajeDna& o)
+        : documentos([&o](int tipo) { return dae_codigo_documento(o.tipos_documento, tipo); }),
+          ciudad([&o](int codigo) { return nombre_ciudad(o, codigo, 30); }),
+          iso([&o](int codigo) { return iso_ciudad(o, codigo); }),
+          aduana([&o](int codigo) { return codigo_aduana(o, codigo); }),
+          lugar([&o](int codigo) { return codigo_lugar(o, codigo); })
+    {
+    }
+    PorCodigo<QString> documentos;
+    PorCodigo<QString> ciudad;      // the name cut to 30
+    PorCodigo<QString> iso;
+    PorCodigo<QString> aduana;
+    PorCodigo<QString> lugar;
+};
+
 // ---- The message ------------------------------------------------------------------------------
 
 void Mics_a_Enviar::armo_mensaje_ws(const ObjetosMensajeDna& o, int empresa, int codigo, QStringList& l)
 {
     l.clear();
+    Leidos leidos(o);
+    m_leidos = &leidos;
+    const struct Suelto {
+        Leidos*& p;
+        ~Suelto() { p = nullptr; }
+    } suelto{m_leidos};
     QStringList r;
     dravolt::empresa& emp = o.compania;
     mic& m = o.manifiesto;
@@ -254,7 +306,7 @@ void Mics_a_Enviar::armo_mensaje_ws(const ObjetosMensajeDna& o, int empresa, int
 
     r << QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>");
     r << dae_inicio();
-    elemento(r, "TipoDocumento", dae_codigo_documento(o.tipos_documento, emp.tipo_doc_rep));
+    elemento(r, "TipoDocumento", m_leidos->documentos(emp.tipo_doc_rep));
     elemento(r, "IdDocumento", dae_tal_cual(emp.nro_doc_rep));
     elemento(r, "FechaHoraDocumentoElectronico", dae_fecha_hora(ahora()));
     elemento(r, "CodigoIntercambio", QStringLiteral("WS_MANIFIESTO"));
@@ -282,7 +334,7 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
              m.fecha_manif.isEmpty() ? hoy().toString(QStringLiteral("yyyyMMdd")) : dae_tal_cual(m.fecha_manif));
     elemento(l, "RegistroTipo", oficializa ? QStringLiteral("M") : dae_tal_cual(m.tipo_reg));
     if (m.mic_aut != 1 && !oficializa) {
-        elemento(l, "AgenteTransportistaTipoDocumento", dae_codigo_documento(o.tipos_documento, emp.tipo_doc));
+        elemento(l, "AgenteTransportistaTipoDocumento", m_leidos->documentos(emp.tipo_doc));
         elemento(l, "AgenteTransportistaDocumento", dae_tal_cual(emp.nro_doc));
     }
 
@@ -307,8 +359,8 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
         elemento(l, "AgenteTransportistaNombre", dae_texto(emp.nombre, 30));
         elemento(l, "AgenteTransportistaPais", dae_3_digitos(emp.pais));
         elemento(l, "AgenteTransportistaDireccion", dae_texto(emp.direccion, 30));
-        elemento(l, "LugarPartida", nombre_ciudad(o, m.ciudad_partida, 30));
-        elemento(l, "LugarDestino", nombre_ciudad(o, m.ciudad_destino, 30));
+        elemento(l, "LugarPartida", m_leidos->ciudad(m.ciudad_partida));
+        elemento(l, "LugarDestino", m_leidos->ciudad(m.ciudad_destino));
     }
     elemento(l, "AduanaIngresoCodigo", m.aduana_ingreso < 1 ? QString() : dae_3_digitos(m.aduana_ingreso));
     elemento(l, "AduanaSalidaCodigo", m.aduana_partida < 1 ? QString() : dae_3_digitos(m.aduana_partida));
@@ -326,20 +378,20 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
     propietarios& duenio = cargo_limpio(o.duenios, camion.propietario);
     elemento(l, "TransportistaEfectivo", dae_texto(duenio.nombre, 25));
     const bool rep_propio = emp.tipo_doc_rep == emp.tipo_doc;
-    elemento(l, "AgenteTransportistaRepresentanteTipoDoc", rep_propio ? QString() : dae_codigo_documento(o.tipos_documento, emp.tipo_doc_rep));
+    elemento(l, "AgenteTransportistaRepresentanteTipoDoc", rep_propio ? QString() : m_leidos->documentos(emp.tipo_doc_rep));
     elemento(l, "AgenteTransportistaRepresentanteDoc", rep_propio ? QString() : dae_tal_cual(emp.nro_doc_rep));
     elemento(l, "PaisOrigenCodigo", dae_3_digitos(m.pais_origen));
     elemento(l, "PaisDestinoCodigo", dae_3_digitos(m.pais_destino));
     const bool tipo7 = m.tipo_transp == 7;
-    elemento(l, "TransportistaEfectivoRepresentanteTipoDoc", tipo7 ? dae_codigo_documento(o.tipos_documento, duenio.tipo_doc_rep) : QString());
+    elemento(l, "TransportistaEfectivoRepresentanteTipoDoc", tipo7 ? m_leidos->documentos(duenio.tipo_doc_rep) : QString());
     elemento(l, "TransportistaEfectivoRepresentanteDoc", tipo7 ? dae_tal_cual(duenio.nro_doc_rep) : QString());
-    elemento(l, "TransportistaEfectivoTipoDocumento", dae_codigo_documento(o.tipos_documento, duenio.tipo_doc));
+    elemento(l, "TransportistaEfectivoTipoDocumento", m_leidos->documentos(duenio.tipo_doc));
     elemento(l, "TransportistaEfectivoDocumento", dae_tal_cual(duenio.nro_doc));
 
     semi.cargo(m.semi);
     cargo_limpio(duenio, semi.propietario);
     const bool duenio_semi = tipo7 && hay_semi;
-    elemento(l, "RemolqueDuenoTipoDocumento", duenio_semi ? dae_codigo_documento(o.tipos_documento, duenio.tipo_doc) : QString());
+    elemento(l, "RemolqueDuenoTipoDocumento", duenio_semi ? m_leidos->documentos(duenio.tipo_doc) : QString());
     elemento(l, "RemolqueDuenoDocumento", duenio_semi ? dae_tal_cual(duenio.nro_doc) : QString());
 
     QString lastre;
@@ -358,14 +410,14 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
     elemento(l, "FechaLlegadaPrevista", dae_fecha(m.fecha_llegada));
     elemento(l, "PlazoOrigenDestino", dae_entero(m.dias));
     elemento(l, "RutaDescripcion", dae_texto(texto_ruta_mic(m.ruta1, m.ruta2, m.ruta3), 100));
-    elemento(l, "CiudadPartidaCodigo", iso_ciudad(o, m.ciudad_partida));
-    elemento(l, "CiudadSalidaCodigo", iso_ciudad(o, m.ciudad_salida));
-    elemento(l, "CiudadEntradaCodigo", iso_ciudad(o, m.ciudad_entrada));
-    elemento(l, "AduanaEntradaCodigo", codigo_aduana(o, m.aduana_entrada));
-    elemento(l, "LugarOperativoEntradaCodigo", codigo_lugar(o, m.lugar_op_entrada));
-    elemento(l, "CiudadDestinoCodigo", iso_ciudad(o, m.ciudad_destino));
-    elemento(l, "AduanaDestinoCodigo", codigo_aduana(o, m.aduana_destino));
-    elemento(l, "LugarOperativoDestinoCodigo", codigo_lugar(o, m.lugar_op_destino));
+    elemento(l, "CiudadPartidaCodigo", m_leidos->iso(m.ciudad_partida));
+    elemento(l, "CiudadSalidaCodigo", m_leidos->iso(m.ciudad_salida));
+    elemento(l, "CiudadEntradaCodigo", m_leidos->iso(m.ciudad_entrada));
+    elemento(l, "AduanaEntradaCodigo", m_leidos->aduana(m.aduana_entrada));
+    elemento(l, "LugarOperativoEntradaCodigo", m_leidos->lugar(m.lugar_op_entrada));
+    elemento(l, "CiudadDestinoCodigo", m_leidos->iso(m.ciudad_destino));
+    elemento(l, "AduanaDestinoCodigo", m_leidos->aduana(m.aduana_destino));
+    elemento(l, "LugarOperativoDestinoCodigo", m_leidos->lugar(m.lugar_op_destino));
     vacios(l, {"PaisTrasbordoCodigo", "CiudadTrasbordoCodigo", "AduanaTrasbordoCodigo", "LugarOperativoTrasbordoCodigo"});
     elemento(l, "TransitoAduanero", dae_si_no(m.transito));
     elemento(l, "AgenteTransportistaRepresentanteDocExtranjero",
@@ -425,10 +477,14 @@ void Mics_a_Enviar::armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l
     for (const auto& p : m.crts)
         codigos << p->cod_crt;
     const QHash<int, CrtMensaje> leidos = crts_del_mensaje(o.crts.base(), codigos);
-    // The customers and destinations of the waybills repeat from one to the next: each is read
-    // once for this message.
-    PorCodigo<ClienteMensaje> clientes_leidos([&o](int codigo) { return cliente_mensaje(o.clientela, o.tipos_documento, codigo); });
-    PorCodigo<QString> destinos([&o](int codigo) { return nombre_ciudad(o, codigo, 30); });
+    // The customers, their document types and the destinations of the waybills repeat from one
+    // to the next: each is read once for this message.
+    QList<int> partes_leidas;
+    for (const CrtMensaje& c : leidos)
+        for (const int p : {c.consignatario, c.remitente, c.destinatario})
+            if (!partes_leidas.contains(p))
+                partes_leidas << p;
+    const QHash<int, ClienteMensaje> clientes_leidos = clientes_del_mensaje(o.clientela.base(), partes_leidas, m_leidos->documentos);
     m.crts.ordenar_por_nro_dna();
     for (auto& p : m.crts) {
         Mic_CRT& item = *p;
@@ -449,7 +505,7 @@ void Mics_a_Enviar::armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l
         }
         vacios(l, {"OperacionTipo", "ConocimientoTipo", "ConocimientoMasterNumero", "PuertoDescarga"});
 
-        const ClienteMensaje& consignatario = clientes_leidos(c.consignatario);
+        const ClienteMensaje& consignatario = *clientes_leidos.constFind(c.consignatario);
         const bool local = consignatario.pais == kPaisPropio;
         elemento(l, "ConsignatarioTipoDocumento", local ? consignatario.codigo_documento : QString());
         elemento(l, "ConsignatarioDocumento", local ? dae_tal_cual(consignatario.documento) : QString());
@@ -469,7 +525,7 @@ void Mics_a_Enviar::armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l
              "DestinatarioDireccion"},
         };
         for (const auto& parte : partes) {
-            const ClienteMensaje& cli = clientes_leidos(parte.codigo);
+            const ClienteMensaje& cli = *clientes_leidos.constFind(parte.codigo);
             const bool propio = cli.pais == kPaisPropio;
             elemento(l, parte.tipo, propio ? cli.codigo_documento : QString());
             elemento(l, parte.documento, propio ? dae_tal_cual(cli.documento) : QString());
@@ -477,7 +533,7 @@ void Mics_a_Enviar::armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l
             elemento(l, parte.direccion, dae_texto(cli.direccion, 30));
         }
 
-        elemento(l, "MercaderiaDestinoFinal", destinos(c.destino));
+        elemento(l, "MercaderiaDestinoFinal", m_leidos->ciudad(c.destino));
         elemento(l, "MercaderiaPeligrosa", dae_si_no(c.peligrosa));
         elemento(l, "FleteMonto", dae_decimal(item.monto_flete(), 15, 2));
         elemento(l, "SeguroMonto", dae_decimal(item.monto_seguro(), 15, 2));
@@ -585,12 +641,12 @@ void Mics_a_Enviar::armo_paises_paso(const ObjetosMensajeDna& o, QStringList& l)
         l << QStringLiteral("<PaisDePaso>");
         elemento(l, "PaisDePasoNumeroSecuencial", dae_entero(++n));
         elemento(l, "PaisDePasoCodigo", dae_3_digitos(p->pais));
-        elemento(l, "CiudadEntradaCodigo", iso_ciudad(o, p->ciudad_entrada));
-        elemento(l, "AduanaDeEntradaCodigo", codigo_aduana(o, p->aduana_entrada));
-        elemento(l, "LugarOperativoEntradaCodigo", codigo_lugar(o, p->lugar_entrada));
-        elemento(l, "CiudadSalidaCodigo", iso_ciudad(o, p->ciudad_salida));
-        elemento(l, "AduanaSalidaCodigo", codigo_aduana(o, p->aduana_salida));
-        elemento(l, "LugarOperativoSalidaCodigo", codigo_lugar(o, p->lugar_salida));
+        elemento(l, "CiudadEntradaCodigo", m_leidos->iso(p->ciudad_entrada));
+        elemento(l, "AduanaDeEntradaCodigo", m_leidos->aduana(p->aduana_entrada));
+        elemento(l, "LugarOperativoEntradaCodigo", m_leidos->lugar(p->lugar_entrada));
+        elemento(l, "CiudadSalidaCodigo", m_leidos->iso(p->ciudad_salida));
+        elemento(l, "AduanaSalidaCodigo", m_leidos->aduana(p->aduana_salida));
+        elemento(l, "LugarOperativoSalidaCodigo", m_leidos->lugar(p->lugar_salida));
         elemento(l, "RegistroTipo", dae_tal_cual(p->operacion));
         l << QStringLiteral("</PaisDePaso>");
     }

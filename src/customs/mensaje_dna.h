@@ -98,6 +98,11 @@ public:
     static QString doy_directorio(const QString& clave);
 
 private:
+    // What one message looks up (document type codes, city names and codes, customs offices'
+    // and operative places' codes), each asked once while it is written.
+    struct Leidos;
+    Leidos* m_leidos = nullptr;
+
     void armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l);
     void armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l);
     // A manifest line, with what its CRT line declares.

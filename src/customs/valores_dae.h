@@ -51,6 +51,7 @@ QString dae_fecha_hora(const QDateTime& momento);
 
 // One element on one line: start tag, the value as given (already in its form) and end tag.
 QString dae_elemento(const QString& nombre, const QString& valor);
+QString dae_elemento(QLatin1String nombre, const QString& valor);
 // The start tag of the DAE root element with the customs namespace as its default namespace.
 QString dae_inicio();
 // The message text: its lines joined with carriage return and line feed.

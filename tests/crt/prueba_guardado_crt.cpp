@@ -345,6 +345,43 @@ TEST_P(GuardadoCrt, LineaSinDescripcionUsaLaCortaGuardada)
     EXPECT_EQ(leido.get_item(1)->LineasDescripcion, QStringList{QString()});
 }
 
+// Values stored otherwise than a save writes them (empty columns, a fraction in a whole-number
+// column, a number or bytes in a text column) load as the query object reads them: nothing as 0
+// or an empty text, a fraction rounded, a number or bytes as their text.
+TEST_P(GuardadoCrt, ValoresGuardadosDeOtraFormaSeLeenComoLaConsulta)
+{
+    const int cod = guardo_crt(QStringLiteral("C-1"), 1, {5, 6});
+    ejecuto(QStringLiteral("update TR600004 set destino = null, lugar_emision = null, Monto_Flete = null, "
+                           "aduana_destino = 2.6, remitente = 7 where codigo=%1").arg(cod));
+    ejecuto(QStringLiteral("update TR600003 set valor = null, pesobruto = null, moneda = 2.6, tipobulto = null "
+                           "where numero=%1 and linea = 1").arg(cod));
+    if (!es_postgres()) {
+        // SQLite keeps what it is given: a whole number in a text column, bytes, a text that is
+        // a number in a text column.
+        ejecuto(QStringLiteral("update TR600004 set lugar_carga = 42, factura = x'4142' where codigo=%1").arg(cod));
+        ejecuto(QStringLiteral("update TR600003 set tipobulto = 12 where numero=%1 and linea = 2").arg(cod));
+    }
+    crt leido(db());
+    ASSERT_TRUE(leido.cargo(cod));
+    EXPECT_EQ(leido.destino, 0);
+    EXPECT_EQ(leido.lugar_emision, QString());
+    EXPECT_EQ(leido.Monto_Flete, 0.0);
+    EXPECT_EQ(leido.aduana_destino, 3);
+    EXPECT_EQ(leido.remitente, 7);
+    ASSERT_EQ(leido.Count(), 2);
+    const crt_lin& l1 = *leido.get_item(0);
+    EXPECT_EQ(l1.valor, 0.0);
+    EXPECT_EQ(l1.pesobruto, 0.0);
+    EXPECT_EQ(l1.moneda, 3);
+    EXPECT_EQ(l1.tipobulto, QString());
+    EXPECT_EQ(l1.bultos, 5.0);
+    if (!es_postgres()) {
+        EXPECT_EQ(leido.lugar_carga, QStringLiteral("42"));
+        EXPECT_EQ(leido.factura, QStringLiteral("AB"));
+        EXPECT_EQ(leido.get_item(1)->tipobulto, QStringLiteral("12"));
+    }
+}
+
 TEST_P(GuardadoCrt, CargoDeUnaClaveQueNoExisteDejaElObjetoVacio)
 {
     guardo_crt(QStringLiteral("C-1"), 1, {5});

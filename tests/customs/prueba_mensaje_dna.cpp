@@ -687,6 +687,29 @@ TEST_P(MensajeDna, NadaParcialCuandoFaltanDatos)
     EXPECT_TRUE(l.isEmpty());
 }
 
+// A manifest line names its CRT's line by number, whatever the order the CRT's lines are stored
+// in; a CRT another manifest also carries goes in part even with all its packages carried here.
+TEST_P(MensajeDna, LineasDelCrtPorSuNumeroYCrtEnOtroManifiesto)
+{
+    const Claves k = datos();
+    // UY001's two line numbers swapped: the row stored first is now its line 2.
+    db().ejecuto(QStringLiteral("update TR600003 set linea = 3 - linea where numero=%1").arg(k.crt1));
+    db().ejecuto(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt) values (%1, 1, %2)").arg(k.mic + 50).arg(k.crt1));
+    Esperado x;
+    const QStringList cont_linea = {QStringLiteral("<ContenedorLinea>"), e("ContenedorNumero", "ABCU1234567"),
+                                    e("RegistroTipo", "A"), e("CantidadBultos", der("5.000", 17)),
+                                    QStringLiteral("</ContenedorLinea>")};
+    const QStringList imagen = {QStringLiteral("<Imagen>"), e("ImagenNumeroSecuencial", "1"), e("ImagenNumero", "3"),
+                                e("RegistroTipo", "A"), QStringLiteral("</Imagen>")};
+    x.conocimientos = conocimiento("001", "UY001", "A", "BUENOS AIRES", "N", "1234.50", "10.25", "S",
+                                   linea("001", "A", "100.000", "CAJ", "10.000", "MERCADERIA 2", "1000.00", "002", cont_linea)
+                                       + linea("002", "A", "50.000", "BUL", "5.000", "MERCADERIA 1", "500.13", "002", {}),
+                                   imagen)
+                      + conocimiento("002", "UY002", "A", "MONTEVIDEO", "S", "0.00", "0.00", "S",
+                                     linea("001", "A", "40.000", "PAL", "4.000", "MERCADERIA 3", "400.00", "001", {}), {});
+    comparo(mensaje(k.mic, k.empresa), x.todo());
+}
+
 TEST_P(MensajeDna, UnaMarcaQueNoSePuedeGuardarNoDejaNadaEscrito)
 {
     const Claves k = datos();

@@ -2,6 +2,7 @@
 // texts, dates, and the element and envelope lines.
 
 #include "base/ajustes.h"
+#include "base/funciones.h"
 #include "xml/espacio_dae.h"
 #include "customs/valores_dae.h"
 #include "platform/registro.h"
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace dravolt {
 namespace {
@@ -65,6 +69,39 @@ TEST(ValoresDae, Decimal)
         EXPECT_EQ(r, u8(c.esperado)) << c.valor;
         EXPECT_GE(r.size(), c.ancho) << c.valor;
     }
+}
+
+// The amounts are written as the number mask "0.00..." writes them, for every size, sign and
+// rounding: halves, carries through nines, tiny and huge values, the general form past 1E18.
+TEST(ValoresDae, DecimalComoLaMascara)
+{
+    std::vector<double> valores = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.0005, -0.0005, 0.00049999, 0.125, 2.675, 500.125,
+                                   -500.125, 999.9995, -999.9995, 9.9999999999999, 99999.99999, 0.1 + 0.2, 1e-5, 1e-300,
+                                   -1e-300, 123456789.123456, 1e15, 1e17, 9.99999999999999e17, 1e18, -1e18, 5e20,
+                                   std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min()};
+    std::mt19937_64 azar(20261215);
+    for (int i = 0; i < 3000; ++i) {
+        const double escala = std::pow(10.0, static_cast<int>(azar() % 25) - 8);
+        const double v = static_cast<double>(static_cast<long long>(azar() % 2000001) - 1000000) / 1000.0 * escala;
+        valores.push_back(v);
+        valores.push_back(std::round(v * 1000) / 1000 + (azar() % 2 ? 0.0005 : -0.0005));
+    }
+    for (const double v : valores)
+        for (int decimales = 0; decimales <= 4; ++decimales) {
+            QString mascara = QStringLiteral("0");
+            if (decimales > 0)
+                mascara += QLatin1Char('.') + QString(decimales, QLatin1Char('0'));
+            for (const int ancho : {0, 8, 17})
+                ASSERT_EQ(dae_decimal(v, ancho, decimales), dae_alineado(formateo_numero(mascara, v), ancho))
+                    << v << " " << decimales << " " << ancho;
+        }
+}
+
+TEST(ValoresDae, ElementoEnUnaLinea)
+{
+    EXPECT_EQ(dae_elemento(QLatin1String("Peso"), QStringLiteral("1.5")), QStringLiteral("<Peso>1.5</Peso>"));
+    EXPECT_EQ(dae_elemento(QStringLiteral("Año"), QString()), QString::fromUtf8("<Año></Año>"));
 }
 
 TEST(ValoresDae, TextoCortadoYEscapado)

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include <utility>
+
 namespace dravolt {
 
 using namespace editor_crt;
@@ -67,13 +69,18 @@ bool TFrm_Crt::valido()
                                   prorrateo_flete, prorrateo_seguro};
         return rechazo_general(focos[static_cast<int>(r->campo)], r->mensaje);
     }
-    // A date the calendar does not have is refused on its page, never stored as no date.
-    const int pagina = paginas->currentIndex();
-    paginas->setCurrentIndex(1);    // "Datos Adicionales", where the dates are
-    if (!fecha_o_rechazo(fecha_emision, QStringLiteral("Fecha de emisión incorrecta"))
-        || !fecha_o_rechazo(fecha_carga, QStringLiteral("Fecha de carga incorrecta")))
-        return false;
-    paginas->setCurrentIndex(pagina);
+    // A date the calendar does not have is refused on its page, never stored as no date. The
+    // page is turned only for a refusal: turning it there and back lays the other page out.
+    const std::pair<QLineEdit*, QString> fechas[] = {
+        {fecha_emision, QStringLiteral("Fecha de emisión incorrecta")},
+        {fecha_carga, QStringLiteral("Fecha de carga incorrecta")},
+    };
+    for (const auto& [fecha, mensaje] : fechas)
+        if (!leo_fecha_mascara(fecha)) {
+            paginas->setCurrentIndex(1);    // "Datos Adicionales", where the dates are
+            fecha_o_rechazo(fecha, mensaje);
+            return false;
+        }
     return hay_desglose_flete();
 }
 
