@@ -478,20 +478,9 @@ private:
 sqlite3_stmt* sentencia_sqlite(DBConn& db, const QString& texto, const QVariantList& valores,
                                std::shared_ptr<QSqlQuery>& guardada)
 {
-    sqlite3* s = manejador_sqlite(db);
-    if (!s)
+    sqlite3_stmt* st = sentencia_sqlite_guardada(db, texto, static_cast<int>(valores.size()), guardada);
+    if (!st)
         return nullptr;
-    guardada = sentencia_preparada(db, texto);
-    if (!guardada || !guardada->result())
-        return nullptr;
-    const QVariant h = guardada->result()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(h.constData());
-    if (!st || sqlite3_db_handle(st) != s || sqlite3_bind_parameter_count(st) != valores.size())
-        return nullptr;
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
     for (int i = 0; i < valores.size(); ++i) {
         const QVariant& v = valores[i];
         if ((v.typeId() != QMetaType::Int && v.typeId() != QMetaType::LongLong) || v.isNull()

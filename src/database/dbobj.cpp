@@ -6,6 +6,7 @@
 #include "database/consultas.h"
 #include "base/funciones.h"
 #include "database/sentencias_preparadas.h"
+#include "database/sql_acotado.h"
 #include "platform/fuentes_odbc.h"
 #include "platform/registro.h"
 
@@ -858,6 +859,27 @@ std::shared_ptr<QSqlQuery> sentencia_preparada(DBConn& db, const QString& texto)
     } catch (const ErrorBase&) {
         return nullptr;
     }
+}
+
+::sqlite3_stmt* sentencia_sqlite_guardada(DBConn& db, const QString& texto, int parametros,
+                                          std::shared_ptr<QSqlQuery>& guardada)
+{
+    ::sqlite3* s = manejador_sqlite(db);
+    if (!s)
+        return nullptr;
+    std::shared_ptr<QSqlQuery> q = sentencia_preparada(db, texto);
+    if (!q || !q->result())
+        return nullptr;
+    const QVariant h = q->result()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    ::sqlite3_stmt* st = *static_cast<::sqlite3_stmt* const*>(h.constData());
+    if (!st || sqlite3_db_handle(st) != s || sqlite3_bind_parameter_count(st) != parametros)
+        return nullptr;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    guardada = std::move(q);
+    return st;
 }
 
 void olvido_sentencias_preparadas(const DBConn& db)

@@ -3,9 +3,7 @@
 #include "database/dbobj.h"
 #include "database/sentencias_preparadas.h"
 
-#include <QSqlDriver>
 #include <QSqlQuery>
-#include <QSqlResult>
 #include <QStringConverter>
 #include <QStringList>
 
@@ -28,34 +26,18 @@ FilasEnlazadas::FilasEnlazadas(TVtxQuery& q, const QString& cabeza, int columnas
 {
     q.Close();
     // The rows of a save are many and alike: the statement is prepared once on SQLite's own
-    // handle and each row's values are bound straight to it, as Qt's driver binds them.
+    // handle and each row's values are bound straight to it, as Qt's driver binds them. It is the
+    // statement the connection keeps for these rows, prepared once per connection, stepped here
+    // and left reset with no values bound for the next writer; without it ejecuto_preparada runs
+    // the rows and reports a failure in the usual way.
     DBConn& db = q.Database();
     db.verifico_conexion();
-    const QSqlDatabase base = db.base();
-    if (!base.driver() || base.driver()->dbmsType() != QSqlDriver::SQLite)
-        return;
-    const QVariant h = base.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3* s = *static_cast<sqlite3* const*>(h.constData());
-    if (!s)
-        return;
-    // The statement the connection keeps for these rows, prepared once per connection: its SQLite
-    // statement is stepped here, and left reset with no values bound for the next writer.
-    std::shared_ptr<QSqlQuery> guardada = sentencia_preparada(db, m_sentencia);
-    if (!guardada || !guardada->result())
-        return;
-    const QVariant hs = guardada->result()->handle();
-    if (!hs.isValid() || qstrcmp(hs.typeName(), "sqlite3_stmt*") != 0)
-        return;
-    sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(hs.constData());
-    if (!st || sqlite3_db_handle(st) != s || sqlite3_bind_parameter_count(st) != columnas)
-        return;   // ejecuto_preparada runs it and reports a failure in the usual way
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    m_guardada = std::move(guardada);
-    m_directa = st;
-    m_sqlite = s;
+    std::shared_ptr<QSqlQuery> guardada;
+    if (sqlite3_stmt* st = sentencia_sqlite_guardada(db, m_sentencia, columnas, guardada)) {
+        m_guardada = std::move(guardada);
+        m_directa = st;
+        m_sqlite = sqlite3_db_handle(st);
+    }
 }
 
 FilasEnlazadas::~FilasEnlazadas()

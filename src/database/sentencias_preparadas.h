@@ -14,6 +14,7 @@
 #include <memory>
 
 class QSqlQuery;
+struct sqlite3_stmt;
 
 namespace dravolt {
 
@@ -51,6 +52,14 @@ void olvido_sentencia_en_servidor(DBConn& db, const QString& texto);
 // runs it on the engine's own handle; none when it cannot be prepared. Held by the caller, it
 // stays valid while the connection is open, even when the connection stops keeping it.
 std::shared_ptr<QSqlQuery> sentencia_preparada(DBConn& db, const QString& texto);
+
+// SQLite: the engine's own statement of the connection's kept statement of `texto`, reset with no
+// values bound, for a caller that binds and steps it on SQLite's handle; `guardada` then holds the
+// kept statement, and the caller leaves it reset with no values bound. Null when the connection
+// is no SQLite one opened through Qt's driver, or the statement cannot be had so or has not
+// `parametros` parameters (the caller then goes through the driver).
+::sqlite3_stmt* sentencia_sqlite_guardada(DBConn& db, const QString& texto, int parametros,
+                                          std::shared_ptr<QSqlQuery>& guardada);
 
 // Drops the connection's prepared statements (before it closes).
 void olvido_sentencias_preparadas(const DBConn& db);
