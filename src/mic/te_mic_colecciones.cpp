@@ -24,6 +24,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace dravolt {
 
@@ -465,6 +466,18 @@ bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
 
 namespace {
 
+// The value `v` is stored as: its six-decimal text (FloatToStr) read back. A double nearest to a
+// number of six decimals (below 2^31) is that number's text, which reads back as itself.
+double valor_guardado(const TVtxQuery& cons, double v)
+{
+    if (std::fabs(v) < 2147483648.0) {
+        const long long k = std::llround(v * 1e6);
+        if (static_cast<double>(k) / 1e6 == v)
+            return v;
+    }
+    return cons.FloatToStr(v).toDouble();
+}
+
 // The CRT's number as the messages name it.
 QString numero_de_crt(const Mic_CRT& m, TVtxQuery& cons)
 {
@@ -526,19 +539,22 @@ void verifico_saldos(const Mic_CRTS& crts_mic, const QHash<QPair<int, int>, doub
 bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
 {
     // The balance of every line the stored manifest allocated comes back first.
-    lineas_sql(cons, {QStringLiteral("select cod_crt,linea from TR600009 where codigo=?")});
+    using Par = QPair<int, int>;
+    lineas_sql(cons, {QStringLiteral("select cod_crt,linea,bultos from TR600009 where codigo=?")});
     cons.AbroPreparada({codigo});
     // A line the manifest still carries has its mark recomputed below, which decides it
     // whatever it was set to here; each of the others is given its balance back once.
-    QSet<QPair<int, int>> hechas;
+    QSet<Par> hechas;
     for (const auto& m : m_items)
         for (int j = 0; j < m->lineas.Count(); ++j)
             hechas.insert({m->cod_crt, m->lineas.get_item(j)->linea});
     std::vector<std::pair<int, int>> anteriores;
-    QSet<QPair<int, int>> guardadas;   // what the stored manifest allocates
+    QSet<Par> guardadas;          // what the stored manifest allocates
+    QHash<Par, double> propios;   // and how many packages of each line
     for (; !cons.Eof(); cons.Next()) {
-        const QPair<int, int> par(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger());
+        const Par par(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger());
         guardadas.insert(par);
+        propios[par] += cons.Fields(2).AsFloat();
         if (!hechas.contains(par)) {
             hechas.insert(par);
             anteriores.emplace_back(par.first, par.second);
@@ -553,26 +569,54 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
     bloqueo_crts_para_saldos(cons.Database(), concernidos);
     verifico_lineas_nuevas(guardadas, cons);
 
-    // Under the CRTs' locks, read once for the check and for the balance marks: the packages of
-    // the lines of every CRT concerned (with their marks where only changed marks are written),
-    // and what each manifest allocates of them. Nobody else writes them until the save ends.
-    QList<int> crts_concernidos;
-    for (const int c : std::as_const(concernidos))
-        if (!crts_concernidos.contains(c))
-            crts_concernidos << c;
-    SumasDeLineas sumas;
-    leo_paquetes_de_lineas(cons, crts_concernidos, marcas_leidas_con_paquetes(cons), sumas);
-    QHash<QPair<int, int>, double> propios;   // what the stored manifest allocates
-    if (!crts_concernidos.isEmpty()) {
-        QVariantList valores;
-        const QString en = lugares_en(crts_concernidos, valores);
-        lineas_sql(cons, {QStringLiteral("select cod_crt, linea, codigo, sum(bultos) from TR600009 where cod_crt") + en,
-                          QStringLiteral("group by cod_crt, linea, codigo")});
-        cons.AbroPreparada(valores);
-        for (; !cons.Eof(); cons.Next()) {
-            const QPair<int, int> p(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger());
-            (cons.Fields(2).AsInteger() == codigo ? propios : sumas.afectados)[p] += cons.Fields(3).AsFloat();
+    // What this save allocates of each line, as its rows store it (their six-decimal text), and
+    // the CRTs of which it allocates something else than the stored manifest: a line it adds,
+    // drops or gives other packages. The balance check and the marks concern only those CRTs: a
+    // CRT whose every line keeps what the stored manifest allocated keeps its lines' balances,
+    // and so their marks (every writer of lines and allocations sets them, under these locks).
+    QHash<Par, double> nuevos;
+    for (const auto& m : m_items)
+        for (int j = 0; j < m->lineas.Count(); ++j) {
+            const Mic_linea& l = *m->lineas.get_item(j);
+            nuevos[{m->cod_crt, l.linea}] += valor_guardado(cons, l.bultos);
         }
+    QSet<int> cambiados;
+    for (auto i = nuevos.cbegin(); i != nuevos.cend(); ++i) {
+        const auto p = propios.constFind(i.key());
+        if (p == propios.cend() || *p != i.value())
+            cambiados.insert(i.key().first);
+    }
+    for (const auto& a : anteriores)
+        cambiados.insert(a.first);
+    // And every CRT of a line the balance check weighs (one the save allocates more of than the
+    // stored manifest did, as verifico_saldos counts it).
+    QHash<Par, double> pedidos;
+    for (const auto& m : m_items)
+        for (int j = 0; j < m->lineas.Count(); ++j)
+            if (!m->lineas.get_item(j)->historica)
+                pedidos[{m->cod_crt, m->lineas.get_item(j)->linea}] += m->lineas.get_item(j)->bultos;
+    for (auto i = pedidos.cbegin(); i != pedidos.cend(); ++i)
+        if (milesimas(i.value()) > milesimas(propios.value(i.key())))
+            cambiados.insert(i.key().first);
+
+    // Under the CRTs' locks, read once for the check and for the balance marks: the packages of
+    // the lines of every CRT changed (with their marks where only changed marks are written), and
+    // what the other manifests allocate of them. Nobody else writes them until the save ends.
+    QList<int> crts_cambiados;
+    for (const int c : std::as_const(concernidos))
+        if (cambiados.contains(c) && !crts_cambiados.contains(c))
+            crts_cambiados << c;
+    SumasDeLineas sumas;
+    leo_paquetes_de_lineas(cons, crts_cambiados, marcas_leidas_con_paquetes(cons), sumas);
+    if (!crts_cambiados.isEmpty()) {
+        QVariantList valores;
+        const QString en = lugares_en(crts_cambiados, valores);
+        lineas_sql(cons, {QStringLiteral("select cod_crt, linea, sum(bultos) from TR600009 where cod_crt") + en,
+                          QStringLiteral("and codigo <> ? group by cod_crt, linea")});
+        valores << codigo;
+        cons.AbroPreparada(valores);
+        for (; !cons.Eof(); cons.Next())
+            sumas.afectados[{cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger()}] += cons.Fields(2).AsFloat();
         cons.Close();
     }
     verifico_saldos(*this, sumas.paquetes, sumas.afectados, propios, cons);
@@ -604,12 +648,15 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
     // the manifests allocate then is the others' and the lines written below, each as stored (its
     // decimal text).
     std::vector<std::pair<int, int>> lineas;
-    for (const auto& m : m_items)
+    for (const auto& m : m_items) {
+        if (!cambiados.contains(m->cod_crt))
+            continue;
         for (int j = 0; j < m->lineas.Count(); ++j) {
             const Mic_linea& l = *m->lineas.get_item(j);
             lineas.emplace_back(m->cod_crt, l.linea);
-            sumas.afectados[{m->cod_crt, l.linea}] += cons.FloatToStr(l.bultos).toDouble();
+            sumas.afectados[{m->cod_crt, l.linea}] += valor_guardado(cons, l.bultos);
         }
+    }
     lineas.insert(lineas.end(), anteriores.begin(), anteriores.end());
 
     // On SQLite the rows through the connection's kept prepared statements, in a savepoint: when
