@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace dravolt {
 
@@ -41,19 +42,24 @@ constexpr const char* kCabezaContenedores =
     "insert into TR600019 (codigo,conocimiento,linea,contenedor,operacion,bultos,numerado) values";
 
 // The rows of the manifest's CRTs, their lines, the lines' containers and the CRTs' images, each
-// bound to a kept prepared statement with the values of the literal rows Mic_CRTS::salvo writes
-// otherwise, in the same order.
-void inserto_enlazadas(int codigo, TVtxQuery& cons, Mic_CRTS& crts)
+// with the values of the literal rows Mic_CRTS::salvo writes otherwise, in the same order. Made
+// whole before any is written, so that a value no bound row takes (a text with a NUL) is found
+// before the first row: the rows then go the literal way, with nothing to undo.
+struct FilasDelManifiesto {
+    std::vector<QVariantList> crts, lineas, contenedores, imagenes;
+};
+
+FilasDelManifiesto armo_filas_enlazadas(int codigo, const TVtxQuery& cons, Mic_CRTS& crts)
 {
     using F = FilasEnlazadas;
-    const F filas_crts(cons, QLatin1String(kCabezaCrts), 9);
+    const auto numero = [&](double v) { return QVariant(F::decimal(cons, v)); };
+    FilasDelManifiesto r;
+    r.crts.reserve(crts.Count());
     for (int i = 0; i < crts.Count(); ++i) {
         const Mic_CRT& m = *crts.get_item(i);
-        filas_crts.inserto({codigo, i, m.cod_crt, m.numero_dna, m.imagen, m.sec_imagen, m.imagen_num, m.sec_imagen_num,
-                            F::texto(operacion_a_guardar(m.operacion, m.operacion_dna))});
+        r.crts.push_back({codigo, i, m.cod_crt, m.numero_dna, m.imagen, m.sec_imagen, m.imagen_num, m.sec_imagen_num,
+                          F::texto(operacion_a_guardar(m.operacion, m.operacion_dna))});
     }
-    const F filas_lineas(cons, QLatin1String(kCabezaLineas), 12);
-    const F filas_contenedores(cons, QLatin1String(kCabezaContenedores), 7);
     // Per CRT, in the order first met, the entry whose images are written: an entry repeated
     // later replaces them, as rewriting did. Every entry's images are numbered for the save.
     QList<int> con_imagenes;
@@ -63,18 +69,17 @@ void inserto_enlazadas(int codigo, TVtxQuery& cons, Mic_CRTS& crts)
         Mic_CRT& m = *crts.get_item(i);
         for (int j = 0; j < m.lineas.Count(); ++j) {
             const Mic_linea& l = *m.lineas.get_item(j);
-            filas_lineas.inserto({codigo, j, m.cod_crt, l.linea, filas_lineas.numero(l.valor),
-                                  filas_lineas.numero(l.bultos), filas_lineas.numero(l.pesobruto),
-                                  filas_lineas.numero(l.monto_flete), filas_lineas.numero(l.monto_seguro),
-                                  F::texto(operacion_a_guardar(l.operacion, l.operacion_dna)), l.numerado ? 1 : 0,
-                                  F::texto(l.tipoBulto)});
+            r.lineas.push_back({codigo, j, m.cod_crt, l.linea, numero(l.valor), numero(l.bultos), numero(l.pesobruto),
+                                numero(l.monto_flete), numero(l.monto_seguro),
+                                F::texto(operacion_a_guardar(l.operacion, l.operacion_dna)), l.numerado ? 1 : 0,
+                                F::texto(l.tipoBulto)});
         }
         for (int j = 0; j < m.lineas.Count(); ++j) {
             const Mic_linea& l = *m.lineas.get_item(j);
             for (int k = 0; k < l.Asoc_Cont.Count(); ++k) {
                 const aso_linea_conten& a = *l.Asoc_Cont.get_item(k);
-                filas_contenedores.inserto({codigo, m.cod_crt, l.linea, F::texto(a.contenedor), F::texto(a.operacion),
-                                            filas_contenedores.numero(a.bultos), a.numerado ? 1 : 0});
+                r.contenedores.push_back({codigo, m.cod_crt, l.linea, F::texto(a.contenedor), F::texto(a.operacion),
+                                          numero(a.bultos), a.numerado ? 1 : 0});
             }
         }
         if (!de_imagenes.contains(m.cod_crt))
@@ -83,13 +88,32 @@ void inserto_enlazadas(int codigo, TVtxQuery& cons, Mic_CRTS& crts)
         numeradas.clear();
         m.imagenes.filas_para_guardar(codigo, m.cod_crt, cons, numeradas);
     }
-    const F filas_imagenes(cons, mic_crt_imagenes::cabeza_insercion(), 6);
     for (const int c : con_imagenes) {
         const mic_crt_imagenes& imagenes = de_imagenes.value(c)->imagenes;
         for (int j = 0; j < imagenes.Count(); ++j) {
             const mic_crt_imagen& x = *imagenes.get_item(j);
-            filas_imagenes.inserto({x.mic, x.crt, x.orden, x.imagen, x.secuencial, F::texto(x.operacion)});
+            r.imagenes.push_back({x.mic, x.crt, x.orden, x.imagen, x.secuencial, F::texto(x.operacion)});
         }
+    }
+    return r;
+}
+
+// The rows written, each bound to the connection's kept prepared statement of its table.
+void inserto_enlazadas(TVtxQuery& cons, const FilasDelManifiesto& filas)
+{
+    using F = FilasEnlazadas;
+    const std::pair<QString, const std::vector<QVariantList>*> tablas[] = {
+        {QLatin1String(kCabezaCrts), &filas.crts},
+        {QLatin1String(kCabezaLineas), &filas.lineas},
+        {QLatin1String(kCabezaContenedores), &filas.contenedores},
+        {mic_crt_imagenes::cabeza_insercion(), &filas.imagenes},
+    };
+    for (const auto& [cabeza, de_la_tabla] : tablas) {
+        if (de_la_tabla->empty())
+            continue;
+        const F escritor(cons, cabeza, static_cast<int>(de_la_tabla->front().size()));
+        for (const QVariantList& fila : *de_la_tabla)
+            escritor.inserto(fila);
     }
 }
 
@@ -659,25 +683,23 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
     }
     lineas.insert(lineas.end(), anteriores.begin(), anteriores.end());
 
-    // On SQLite the rows through the connection's kept prepared statements, in a savepoint: when
-    // one cannot be written that way, nothing of them is left and the multi-row statements below
-    // write them, failing with their own message.
+    // On SQLite the rows through the connection's kept prepared statements. A value no bound row
+    // takes is found while the rows are made, before any is written: the multi-row statements
+    // below then write them, failing with their own message. A failure of the database while
+    // they are written fails the save (the caller's transaction undoes it).
     bool escritas = false;
     if (FilasEnlazadas::se_usan(cons)) {
+        std::optional<FilasDelManifiesto> filas;
         try {
-            Transaccion lote(cons.Database());
-            inserto_enlazadas(codigo, cons, *this);
-            lote.commit();
-            escritas = true;
+            filas = armo_filas_enlazadas(codigo, cons, *this);
         } catch (const ErrorBase& e) {
-            relanzo_si_es_de_la_base(e);
-            // A full disk may have ended the save's whole transaction: nothing more may run, or it
-            // would be stored outside it.
-            if (const auto* bd = dynamic_cast<const ErrorBD*>(&e); bd && bd->es_sin_espacio())
-                throw;
             if (!e.texto().isEmpty())
                 qCWarning(lcBD).noquote() << "Las filas del manifiesto se guardan con sentencias de varias filas:"
                                           << e.texto();
+        }
+        if (filas) {
+            inserto_enlazadas(cons, *filas);
+            escritas = true;
         }
     }
     if (escritas) {
