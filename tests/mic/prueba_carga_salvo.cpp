@@ -459,6 +459,52 @@ TEST_P(CargaSalvoMic, SaldosDeUnCrtCambiadoJuntoAOtroSinCambios)
               QStringLiteral("1"));
 }
 
+// The save inside the caller's transaction (the editor's) has no transaction of its own: without
+// one open it is refused before writing; what it writes goes or stays with the caller's.
+TEST_P(CargaSalvoMic, GuardadoEnLaTransaccionDeQuienLoPide)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10});
+    const auto preparo = [&] {
+        m().inicializo();
+        m().numero = QStringLiteral("T-1");
+        asigno(100, 1, 10);
+    };
+    preparo();
+    EXPECT_THROW(m().salvo_en_la_transaccion(false), ErrorBase);
+    EXPECT_EQ(m().id(), 0);
+    {
+        Transaccion tx(db());
+        ASSERT_TRUE(m().salvo_en_la_transaccion(false));
+        EXPECT_EQ(saldo(100, 1), 0);
+    }
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600009")), 0);
+    EXPECT_EQ(saldo(100, 1), 1);
+
+    preparo();
+    {
+        Transaccion tx(db());
+        ASSERT_TRUE(m().salvo_en_la_transaccion(false));
+        tx.commit();
+    }
+    const int k = m().id();
+    EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo = %1 and cod_crt = 100 and linea = 1").arg(k)), 1);
+    EXPECT_EQ(saldo(100, 1), 0);
+    // Saved again with more than the line has: refused; the caller undoes its transaction and
+    // the stored manifest is as it was.
+    ASSERT_TRUE(m().cargo(k));
+    m().numero = QStringLiteral("T-2");
+    m().crts.get_item(0)->lineas.get_item(0)->bultos = 11;
+    {
+        Transaccion tx(db());
+        EXPECT_THROW(m().salvo_en_la_transaccion(false), ErrorBase);
+        EXPECT_EQ(m().id(), k);
+    }
+    EXPECT_EQ(texto(QStringLiteral("select numero from TR600007 where codigo = %1").arg(k)), QStringLiteral("T-1"));
+    EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo = %1 and bultos = 10").arg(k)), 1);
+    EXPECT_EQ(saldo(100, 1), 0);
+}
+
 // The balances go through the CRT object the manifest was handed, whatever the global one is
 // (here one on another, empty database, which would neither find the lines nor write these
 // marks); without one, a save with CRTs and a delete of a manifest with lines are refused and
