@@ -437,7 +437,8 @@ GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const 
                 m.seteo_numerado(m.id(), false);
             m.numerado = false;
         }
-        m.salvo(false);
+        // A failure undoes this whole transaction below: no savepoint of the save's own.
+        m.salvo_en_la_transaccion(false);
         for (const CambioLineaCrt& c : cambios) {
             crt* lineas_crt = m.crt_asignado();
             if (!lineas_crt)

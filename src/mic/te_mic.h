@@ -384,6 +384,9 @@ public:
     // before anything is written. True on success; a failure raises with nothing written and
     // codigoID as it was. Never writes `numerado`.
     bool salvo(bool solo_cabezal);
+    // The same inside the caller's open transaction, without a savepoint of its own: for a caller
+    // that undoes its whole transaction when the save fails. Raises when no transaction is open.
+    bool salvo_en_la_transaccion(bool solo_cabezal);
     // Deletes a manifest in one transaction: header, details, errors, images and operators,
     // giving back the balance of every CRT line it allocated.
     void eliminar(int codigo);
@@ -586,6 +589,7 @@ public:
 
 private:
     void verifico_tablas();
+    bool salvo(bool solo_cabezal, bool con_punto);
     // The CRT object handed by uso_crt; without one, the error above.
     crt& crt_de_trabajo() const;
     // The statements of the manifest's tables, indexes and columns as they are made today.

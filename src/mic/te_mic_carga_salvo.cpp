@@ -24,6 +24,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace dravolt {
 
@@ -491,12 +492,29 @@ void mic::salvo_contenedores()
 
 bool mic::salvo(bool solo_cabezal)
 {
+    return salvo(solo_cabezal, true);
+}
+
+bool mic::salvo_en_la_transaccion(bool solo_cabezal)
+{
+    if (m_db->nivel_transaccion() == 0)
+        throw ErrorBase(QStringLiteral("El manifiesto se guarda en la transacción de quien lo pide, y no hay una abierta"));
+    return salvo(solo_cabezal, false);
+}
+
+bool mic::salvo(bool solo_cabezal, bool con_punto)
+{
     if (m_para_impresion)
         throw ErrorBase(QStringLiteral("Un manifiesto cargado para imprimir no puede guardarse"));
     verifico_anchos(solo_cabezal);
     const int codigo_antes = codigoID;
     try {
-        Transaccion tx(*m_db);
+        // Its own transaction, or a savepoint inside the caller's; none when the caller's
+        // transaction is undone whole if the save fails (each page a savepoint covers is copied
+        // aside before it is written).
+        std::optional<Transaccion> tx;
+        if (con_punto)
+            tx.emplace(*m_db);
         if (codigoID == 0)
             codigoID = cons.ProximoCodigo(QStringLiteral("TR600007"), 0, QStringLiteral("CODIGO"));
         escribo_cabezal();
@@ -537,7 +555,8 @@ bool mic::salvo(bool solo_cabezal)
                 }
             }
         }
-        tx.commit();
+        if (tx)
+            tx->commit();
     } catch (...) {
         codigoID = codigo_antes;    // the key row went with the rolled-back work
         throw;

@@ -24,6 +24,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace dravolt {
 
@@ -40,19 +42,24 @@ constexpr const char* kCabezaContenedores =
     "insert into TR600019 (codigo,conocimiento,linea,contenedor,operacion,bultos,numerado) values";
 
 // The rows of the manifest's CRTs, their lines, the lines' containers and the CRTs' images, each
-// bound to a kept prepared statement with the values of the literal rows Mic_CRTS::salvo writes
-// otherwise, in the same order.
-void inserto_enlazadas(int codigo, TVtxQuery& cons, Mic_CRTS& crts)
+// with the values of the literal rows Mic_CRTS::salvo writes otherwise, in the same order. Made
+// whole before any is written, so that a value no bound row takes (a text with a NUL) is found
+// before the first row: the rows then go the literal way, with nothing to undo.
+struct FilasDelManifiesto {
+    std::vector<QVariantList> crts, lineas, contenedores, imagenes;
+};
+
+FilasDelManifiesto armo_filas_enlazadas(int codigo, const TVtxQuery& cons, Mic_CRTS& crts)
 {
     using F = FilasEnlazadas;
-    const F filas_crts(cons, QLatin1String(kCabezaCrts), 9);
+    const auto numero = [&](double v) { return QVariant(F::decimal(cons, v)); };
+    FilasDelManifiesto r;
+    r.crts.reserve(crts.Count());
     for (int i = 0; i < crts.Count(); ++i) {
         const Mic_CRT& m = *crts.get_item(i);
-        filas_crts.inserto({codigo, i, m.cod_crt, m.numero_dna, m.imagen, m.sec_imagen, m.imagen_num, m.sec_imagen_num,
-                            F::texto(operacion_a_guardar(m.operacion, m.operacion_dna))});
+        r.crts.push_back({codigo, i, m.cod_crt, m.numero_dna, m.imagen, m.sec_imagen, m.imagen_num, m.sec_imagen_num,
+                          F::texto(operacion_a_guardar(m.operacion, m.operacion_dna))});
     }
-    const F filas_lineas(cons, QLatin1String(kCabezaLineas), 12);
-    const F filas_contenedores(cons, QLatin1String(kCabezaContenedores), 7);
     // Per CRT, in the order first met, the entry whose images are written: an entry repeated
     // later replaces them, as rewriting did. Every entry's images are numbered for the save.
     QList<int> con_imagenes;
@@ -62,18 +69,17 @@ void inserto_enlazadas(int codigo, TVtxQuery& cons, Mic_CRTS& crts)
         Mic_CRT& m = *crts.get_item(i);
         for (int j = 0; j < m.lineas.Count(); ++j) {
             const Mic_linea& l = *m.lineas.get_item(j);
-            filas_lineas.inserto({codigo, j, m.cod_crt, l.linea, filas_lineas.numero(l.valor),
-                                  filas_lineas.numero(l.bultos), filas_lineas.numero(l.pesobruto),
-                                  filas_lineas.numero(l.monto_flete), filas_lineas.numero(l.monto_seguro),
-                                  F::texto(operacion_a_guardar(l.operacion, l.operacion_dna)), l.numerado ? 1 : 0,
-                                  F::texto(l.tipoBulto)});
+            r.lineas.push_back({codigo, j, m.cod_crt, l.linea, numero(l.valor), numero(l.bultos), numero(l.pesobruto),
+                                numero(l.monto_flete), numero(l.monto_seguro),
+                                F::texto(operacion_a_guardar(l.operacion, l.operacion_dna)), l.numerado ? 1 : 0,
+                                F::texto(l.tipoBulto)});
         }
         for (int j = 0; j < m.lineas.Count(); ++j) {
             const Mic_linea& l = *m.lineas.get_item(j);
             for (int k = 0; k < l.Asoc_Cont.Count(); ++k) {
                 const aso_linea_conten& a = *l.Asoc_Cont.get_item(k);
-                filas_contenedores.inserto({codigo, m.cod_crt, l.linea, F::texto(a.contenedor), F::texto(a.operacion),
-                                            filas_contenedores.numero(a.bultos), a.numerado ? 1 : 0});
+                r.contenedores.push_back({codigo, m.cod_crt, l.linea, F::texto(a.contenedor), F::texto(a.operacion),
+                                          numero(a.bultos), a.numerado ? 1 : 0});
             }
         }
         if (!de_imagenes.contains(m.cod_crt))
@@ -82,13 +88,32 @@ void inserto_enlazadas(int codigo, TVtxQuery& cons, Mic_CRTS& crts)
         numeradas.clear();
         m.imagenes.filas_para_guardar(codigo, m.cod_crt, cons, numeradas);
     }
-    const F filas_imagenes(cons, mic_crt_imagenes::cabeza_insercion(), 6);
     for (const int c : con_imagenes) {
         const mic_crt_imagenes& imagenes = de_imagenes.value(c)->imagenes;
         for (int j = 0; j < imagenes.Count(); ++j) {
             const mic_crt_imagen& x = *imagenes.get_item(j);
-            filas_imagenes.inserto({x.mic, x.crt, x.orden, x.imagen, x.secuencial, F::texto(x.operacion)});
+            r.imagenes.push_back({x.mic, x.crt, x.orden, x.imagen, x.secuencial, F::texto(x.operacion)});
         }
+    }
+    return r;
+}
+
+// The rows written, each bound to the connection's kept prepared statement of its table.
+void inserto_enlazadas(TVtxQuery& cons, const FilasDelManifiesto& filas)
+{
+    using F = FilasEnlazadas;
+    const std::pair<QString, const std::vector<QVariantList>*> tablas[] = {
+        {QLatin1String(kCabezaCrts), &filas.crts},
+        {QLatin1String(kCabezaLineas), &filas.lineas},
+        {QLatin1String(kCabezaContenedores), &filas.contenedores},
+        {mic_crt_imagenes::cabeza_insercion(), &filas.imagenes},
+    };
+    for (const auto& [cabeza, de_la_tabla] : tablas) {
+        if (de_la_tabla->empty())
+            continue;
+        const F escritor(cons, cabeza, static_cast<int>(de_la_tabla->front().size()));
+        for (const QVariantList& fila : *de_la_tabla)
+            escritor.inserto(fila);
     }
 }
 
@@ -465,6 +490,18 @@ bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
 
 namespace {
 
+// The value `v` is stored as: its six-decimal text (FloatToStr) read back. A double nearest to a
+// number of six decimals (below 2^31) is that number's text, which reads back as itself.
+double valor_guardado(const TVtxQuery& cons, double v)
+{
+    if (std::fabs(v) < 2147483648.0) {
+        const long long k = std::llround(v * 1e6);
+        if (static_cast<double>(k) / 1e6 == v)
+            return v;
+    }
+    return cons.FloatToStr(v).toDouble();
+}
+
 // The CRT's number as the messages name it.
 QString numero_de_crt(const Mic_CRT& m, TVtxQuery& cons)
 {
@@ -526,19 +563,22 @@ void verifico_saldos(const Mic_CRTS& crts_mic, const QHash<QPair<int, int>, doub
 bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
 {
     // The balance of every line the stored manifest allocated comes back first.
-    lineas_sql(cons, {QStringLiteral("select cod_crt,linea from TR600009 where codigo=?")});
+    using Par = QPair<int, int>;
+    lineas_sql(cons, {QStringLiteral("select cod_crt,linea,bultos from TR600009 where codigo=?")});
     cons.AbroPreparada({codigo});
     // A line the manifest still carries has its mark recomputed below, which decides it
     // whatever it was set to here; each of the others is given its balance back once.
-    QSet<QPair<int, int>> hechas;
+    QSet<Par> hechas;
     for (const auto& m : m_items)
         for (int j = 0; j < m->lineas.Count(); ++j)
             hechas.insert({m->cod_crt, m->lineas.get_item(j)->linea});
     std::vector<std::pair<int, int>> anteriores;
-    QSet<QPair<int, int>> guardadas;   // what the stored manifest allocates
+    QSet<Par> guardadas;          // what the stored manifest allocates
+    QHash<Par, double> propios;   // and how many packages of each line
     for (; !cons.Eof(); cons.Next()) {
-        const QPair<int, int> par(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger());
+        const Par par(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger());
         guardadas.insert(par);
+        propios[par] += cons.Fields(2).AsFloat();
         if (!hechas.contains(par)) {
             hechas.insert(par);
             anteriores.emplace_back(par.first, par.second);
@@ -553,26 +593,54 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
     bloqueo_crts_para_saldos(cons.Database(), concernidos);
     verifico_lineas_nuevas(guardadas, cons);
 
-    // Under the CRTs' locks, read once for the check and for the balance marks: the packages of
-    // the lines of every CRT concerned (with their marks where only changed marks are written),
-    // and what each manifest allocates of them. Nobody else writes them until the save ends.
-    QList<int> crts_concernidos;
-    for (const int c : std::as_const(concernidos))
-        if (!crts_concernidos.contains(c))
-            crts_concernidos << c;
-    SumasDeLineas sumas;
-    leo_paquetes_de_lineas(cons, crts_concernidos, marcas_leidas_con_paquetes(cons), sumas);
-    QHash<QPair<int, int>, double> propios;   // what the stored manifest allocates
-    if (!crts_concernidos.isEmpty()) {
-        QVariantList valores;
-        const QString en = lugares_en(crts_concernidos, valores);
-        lineas_sql(cons, {QStringLiteral("select cod_crt, linea, codigo, sum(bultos) from TR600009 where cod_crt") + en,
-                          QStringLiteral("group by cod_crt, linea, codigo")});
-        cons.AbroPreparada(valores);
-        for (; !cons.Eof(); cons.Next()) {
-            const QPair<int, int> p(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger());
-            (cons.Fields(2).AsInteger() == codigo ? propios : sumas.afectados)[p] += cons.Fields(3).AsFloat();
+    // What this save allocates of each line, as its rows store it (their six-decimal text), and
+    // the CRTs of which it allocates something else than the stored manifest: a line it adds,
+    // drops or gives other packages. The balance check and the marks concern only those CRTs: a
+    // CRT whose every line keeps what the stored manifest allocated keeps its lines' balances,
+    // and so their marks (every writer of lines and allocations sets them, under these locks).
+    QHash<Par, double> nuevos;
+    for (const auto& m : m_items)
+        for (int j = 0; j < m->lineas.Count(); ++j) {
+            const Mic_linea& l = *m->lineas.get_item(j);
+            nuevos[{m->cod_crt, l.linea}] += valor_guardado(cons, l.bultos);
         }
+    QSet<int> cambiados;
+    for (auto i = nuevos.cbegin(); i != nuevos.cend(); ++i) {
+        const auto p = propios.constFind(i.key());
+        if (p == propios.cend() || *p != i.value())
+            cambiados.insert(i.key().first);
+    }
+    for (const auto& a : anteriores)
+        cambiados.insert(a.first);
+    // And every CRT of a line the balance check weighs (one the save allocates more of than the
+    // stored manifest did, as verifico_saldos counts it).
+    QHash<Par, double> pedidos;
+    for (const auto& m : m_items)
+        for (int j = 0; j < m->lineas.Count(); ++j)
+            if (!m->lineas.get_item(j)->historica)
+                pedidos[{m->cod_crt, m->lineas.get_item(j)->linea}] += m->lineas.get_item(j)->bultos;
+    for (auto i = pedidos.cbegin(); i != pedidos.cend(); ++i)
+        if (milesimas(i.value()) > milesimas(propios.value(i.key())))
+            cambiados.insert(i.key().first);
+
+    // Under the CRTs' locks, read once for the check and for the balance marks: the packages of
+    // the lines of every CRT changed (with their marks where only changed marks are written), and
+    // what the other manifests allocate of them. Nobody else writes them until the save ends.
+    QList<int> crts_cambiados;
+    for (const int c : std::as_const(concernidos))
+        if (cambiados.contains(c) && !crts_cambiados.contains(c))
+            crts_cambiados << c;
+    SumasDeLineas sumas;
+    leo_paquetes_de_lineas(cons, crts_cambiados, marcas_leidas_con_paquetes(cons), sumas);
+    if (!crts_cambiados.isEmpty()) {
+        QVariantList valores;
+        const QString en = lugares_en(crts_cambiados, valores);
+        lineas_sql(cons, {QStringLiteral("select cod_crt, linea, sum(bultos) from TR600009 where cod_crt") + en,
+                          QStringLiteral("and codigo <> ? group by cod_crt, linea")});
+        valores << codigo;
+        cons.AbroPreparada(valores);
+        for (; !cons.Eof(); cons.Next())
+            sumas.afectados[{cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger()}] += cons.Fields(2).AsFloat();
         cons.Close();
     }
     verifico_saldos(*this, sumas.paquetes, sumas.afectados, propios, cons);
@@ -604,33 +672,34 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
     // the manifests allocate then is the others' and the lines written below, each as stored (its
     // decimal text).
     std::vector<std::pair<int, int>> lineas;
-    for (const auto& m : m_items)
+    for (const auto& m : m_items) {
+        if (!cambiados.contains(m->cod_crt))
+            continue;
         for (int j = 0; j < m->lineas.Count(); ++j) {
             const Mic_linea& l = *m->lineas.get_item(j);
             lineas.emplace_back(m->cod_crt, l.linea);
-            sumas.afectados[{m->cod_crt, l.linea}] += cons.FloatToStr(l.bultos).toDouble();
+            sumas.afectados[{m->cod_crt, l.linea}] += valor_guardado(cons, l.bultos);
         }
+    }
     lineas.insert(lineas.end(), anteriores.begin(), anteriores.end());
 
-    // On SQLite the rows through the connection's kept prepared statements, in a savepoint: when
-    // one cannot be written that way, nothing of them is left and the multi-row statements below
-    // write them, failing with their own message.
+    // On SQLite the rows through the connection's kept prepared statements. A value no bound row
+    // takes is found while the rows are made, before any is written: the multi-row statements
+    // below then write them, failing with their own message. A failure of the database while
+    // they are written fails the save (the caller's transaction undoes it).
     bool escritas = false;
     if (FilasEnlazadas::se_usan(cons)) {
+        std::optional<FilasDelManifiesto> filas;
         try {
-            Transaccion lote(cons.Database());
-            inserto_enlazadas(codigo, cons, *this);
-            lote.commit();
-            escritas = true;
+            filas = armo_filas_enlazadas(codigo, cons, *this);
         } catch (const ErrorBase& e) {
-            relanzo_si_es_de_la_base(e);
-            // A full disk may have ended the save's whole transaction: nothing more may run, or it
-            // would be stored outside it.
-            if (const auto* bd = dynamic_cast<const ErrorBD*>(&e); bd && bd->es_sin_espacio())
-                throw;
             if (!e.texto().isEmpty())
                 qCWarning(lcBD).noquote() << "Las filas del manifiesto se guardan con sentencias de varias filas:"
                                           << e.texto();
+        }
+        if (filas) {
+            inserto_enlazadas(cons, *filas);
+            escritas = true;
         }
     }
     if (escritas) {

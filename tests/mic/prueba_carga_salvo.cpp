@@ -380,6 +380,131 @@ TEST_P(CargaSalvoMic, SaldosDevueltosYRecalculados)
     EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo = %1").arg(k)), 0);
 }
 
+// A manifest saved again with one CRT changed and another kept as stored: the changed CRT's
+// lines (raised, lowered, added, dropped) get the marks their balances give and the check weighs
+// what the save adds to them; the CRT kept as stored keeps its allocation and marks, and its line
+// made smaller since does not hold the save up.
+TEST_P(CargaSalvoMic, SaldosDeUnCrtCambiadoJuntoAOtroSinCambios)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10, 10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {10, 10});
+    // Another manifest carries 6 of CRT-A's line 1.
+    m().inicializo();
+    asigno(100, 1, 6);
+    ASSERT_TRUE(m().salvo(false));
+    m().inicializo();
+    asigno(100, 1, 4);
+    asigno(100, 3, 2);
+    asigno(200, 1, 10);
+    asigno(200, 2, 2.5);
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    const auto marcas = [&] {
+        QString r;
+        for (const auto& [c, l] : {std::pair{100, 1}, {100, 2}, {100, 3}, {200, 1}, {200, 2}})
+            r += QString::number(saldo(c, l));
+        return r;
+    };
+    EXPECT_EQ(marcas(), QStringLiteral("01101"));
+
+    // CRT-B's line 2 is made smaller since by its CRT (2.5 of its 2 packages allocated, no
+    // balance left); the manifest keeps CRT-B as stored.
+    ejecuto(QStringLiteral("update TR600003 set bultos = 2, saldo = 0 where numero = 200 and linea = 2"));
+    const auto quito_linea = [&](int linea) {
+        Mic_lineas& lineas = m().crts.get_cod_crt(100)->lineas;
+        for (int j = 0; j < lineas.Count(); ++j)
+            if (lineas.get_item(j)->linea == linea)
+                return lineas.elimino(j);
+        ADD_FAILURE() << "no está la línea " << linea;
+    };
+    struct Caso {
+        const char* que;
+        std::function<void()> cambio;
+        const char* marcas;
+    };
+    const Caso casos[] = {
+        {"línea 1 baja", [&] { m().crts.get_cod_crt(100)->lineas.get_linea(1)->bultos = 3; }, "11100"},
+        {"línea 2 entra", [&] { asigno(100, 2, 10); }, "10100"},
+        {"línea 2 sale", [&] { quito_linea(2); }, "11100"},
+        {"línea 1 vuelve a 4", [&] { m().crts.get_cod_crt(100)->lineas.get_linea(1)->bultos = 4; }, "01100"},
+        {"CRT-A sale",
+         [&] {
+             for (int i = 0; i < m().crts.Count(); ++i)
+                 if (m().crts.get_item(i)->cod_crt == 100)
+                     return m().crts.elimino(i);
+         },
+         "11100"},
+        {"CRT-A vuelve", [&] { asigno(100, 1, 4); }, "01100"},
+    };
+    for (const Caso& c : casos) {
+        ASSERT_TRUE(m().cargo(k)) << c.que;
+        c.cambio();
+        ASSERT_TRUE(m().salvo(false)) << c.que;
+        EXPECT_EQ(marcas(), QLatin1String(c.marcas)) << c.que;
+        EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo = %1 and cod_crt = 200").arg(k)), 2) << c.que;
+    }
+
+    // Raising CRT-A's line 1 past its balance (4 left) is refused, CRT-B unchanged beside it.
+    ASSERT_TRUE(m().cargo(k));
+    m().crts.get_cod_crt(100)->lineas.get_linea(1)->bultos = 5;
+    try {
+        m().salvo(false);
+        ADD_FAILURE() << "se guardó";
+    } catch (const ErrorBase& e) {
+        EXPECT_TRUE(e.texto().startsWith(QStringLiteral("La linea 1 del CRT CRT-A tiene un saldo de 4.000 bultos")))
+            << e.texto().toStdString();
+    }
+    EXPECT_EQ(marcas(), QStringLiteral("01100"));
+    EXPECT_EQ(texto(QStringLiteral("select count(*) from TR600009 where codigo = %1 and cod_crt = 100 and bultos = 4").arg(k)),
+              QStringLiteral("1"));
+}
+
+// The save inside the caller's transaction (the editor's) has no transaction of its own: without
+// one open it is refused before writing; what it writes goes or stays with the caller's.
+TEST_P(CargaSalvoMic, GuardadoEnLaTransaccionDeQuienLoPide)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10});
+    const auto preparo = [&] {
+        m().inicializo();
+        m().numero = QStringLiteral("T-1");
+        asigno(100, 1, 10);
+    };
+    preparo();
+    EXPECT_THROW(m().salvo_en_la_transaccion(false), ErrorBase);
+    EXPECT_EQ(m().id(), 0);
+    {
+        Transaccion tx(db());
+        ASSERT_TRUE(m().salvo_en_la_transaccion(false));
+        EXPECT_EQ(saldo(100, 1), 0);
+    }
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600009")), 0);
+    EXPECT_EQ(saldo(100, 1), 1);
+
+    preparo();
+    {
+        Transaccion tx(db());
+        ASSERT_TRUE(m().salvo_en_la_transaccion(false));
+        tx.commit();
+    }
+    const int k = m().id();
+    EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo = %1 and cod_crt = 100 and linea = 1").arg(k)), 1);
+    EXPECT_EQ(saldo(100, 1), 0);
+    // Saved again with more than the line has: refused; the caller undoes its transaction and
+    // the stored manifest is as it was.
+    ASSERT_TRUE(m().cargo(k));
+    m().numero = QStringLiteral("T-2");
+    m().crts.get_item(0)->lineas.get_item(0)->bultos = 11;
+    {
+        Transaccion tx(db());
+        EXPECT_THROW(m().salvo_en_la_transaccion(false), ErrorBase);
+        EXPECT_EQ(m().id(), k);
+    }
+    EXPECT_EQ(texto(QStringLiteral("select numero from TR600007 where codigo = %1").arg(k)), QStringLiteral("T-1"));
+    EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo = %1 and bultos = 10").arg(k)), 1);
+    EXPECT_EQ(saldo(100, 1), 0);
+}
+
 // The balances go through the CRT object the manifest was handed, whatever the global one is
 // (here one on another, empty database, which would neither find the lines nor write these
 // marks); without one, a save with CRTs and a delete of a manifest with lines are refused and
