@@ -32,8 +32,11 @@ void EstadoInicial::guardo(QWidget& ventana)
         if (!propio(w))
             continue;
         m_controles.push_back({w, w->testAttribute(Qt::WA_Disabled), w->isHidden(), w->testAttribute(Qt::WA_SetPalette), w->palette()});
-        if (auto* e = qobject_cast<QLineEdit*>(w); e && !qobject_cast<QComboBox*>(e->parent()))
-            m_ediciones.emplace_back(e, e->text());
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && !qobject_cast<QComboBox*>(e->parent())) {
+            const QSignalBlocker b(e);
+            e->setText(e->text());   // where restauro's setText leaves the cursor
+            m_ediciones.push_back({e, e->text(), e->cursorPosition()});
+        }
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
             m_textos.emplace_back(t, t->toPlainText());
         else if (auto* l = qobject_cast<QLabel*>(w))
@@ -48,6 +51,15 @@ void EstadoInicial::guardo(QWidget& ventana)
     for (QAction* a : ventana.findChildren<QAction*>())
         if (!a->objectName().isEmpty())
             m_acciones.push_back({a, {a->isEnabled(), a->isVisible()}});
+    for (QScrollArea* a : ventana.findChildren<QScrollArea*>())
+        m_areas.emplace_back(a);
+}
+
+void EstadoInicial::conservo_lista(QComboBox* combo)
+{
+    for (auto& [c, indice] : m_combos)
+        if (c == combo && indice == -2)
+            indice = -3;
 }
 
 void EstadoInicial::restauro()
@@ -64,11 +76,18 @@ void EstadoInicial::restauro()
         else if (c.w->testAttribute(Qt::WA_SetPalette))
             c.w->setPalette(QPalette());
     }
-    for (const auto& [e, texto] : m_ediciones)
-        if (e) {
-            const QSignalBlocker b(e);
-            e->setText(texto);   // also forgets the field's undo history
-        }
+    for (const Edicion& x : m_ediciones) {
+        QLineEdit* e = x.e;
+        if (!e)
+            continue;
+        // A field already as setText leaves it (its text, no undo history, not changed by
+        // hand, nothing selected, its cursor at setText's place) is left alone.
+        if (e->text() == x.texto && !e->isUndoAvailable() && !e->isRedoAvailable() && !e->isModified() && !e->hasSelectedText()
+            && e->cursorPosition() == x.cursor)
+            continue;
+        const QSignalBlocker b(e);
+        e->setText(x.texto);   // also forgets the field's undo history
+    }
     for (const auto& [t, texto] : m_textos)
         if (t) {
             const QSignalBlocker b(t);
@@ -89,7 +108,7 @@ void EstadoInicial::restauro()
         if (indice == -2)
             c->clear();
         else
-            c->setCurrentIndex(indice);
+            c->setCurrentIndex(indice == -3 ? -1 : indice);
     }
     for (const QPointer<QTreeWidget>& g : m_grillas)
         if (g)
@@ -100,8 +119,9 @@ void EstadoInicial::restauro()
             a->setVisible(estado.second);
         }
     if (m_ventana) {
-        for (QScrollArea* a : m_ventana->findChildren<QScrollArea*>())
-            a->ensureVisible(0, 0);
+        for (const QPointer<QScrollArea>& a : m_areas)
+            if (a)
+                a->ensureVisible(0, 0);
         m_ventana->resize(m_tamano);
     }
 }

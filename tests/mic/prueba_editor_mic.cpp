@@ -20,7 +20,9 @@
 #include "mic/forms/leer_mic.h"
 #include "mic/forms/modi_linea.h"
 #include "mic/te_mic.h"
+#include "parties/te_chofer.h"
 #include "parties/te_empresa.h"
+#include "parties/te_semis.h"
 #include "reference/te_bultos.h"
 #include "reference/te_lugares.h"
 #include "support/columna_prueba.h"
@@ -869,6 +871,88 @@ TEST_P(EditorMic, ElEditorQueGuardaLaVentanaEmpiezaCadaManifiestoComoUnoNuevo)
     EXPECT_EQ(TFrm_Manifiestos::guardado(&ventana), nullptr);
     g->hide();
     EXPECT_EQ(TFrm_Manifiestos::guardado(nullptr), nullptr) << "no window keeps it";
+}
+
+// Every item of a combo: its text and its code.
+QStringList items_combo(const QComboBox* c)
+{
+    QStringList r;
+    for (int i = 0; i < c->count(); ++i)
+        r << c->itemText(i) + QLatin1Char('=') + c->itemData(i).toString();
+    return r;
+}
+
+QList<QStringList> listas_editor(const TFrm_Manifiestos& f)
+{
+    QList<QStringList> r;
+    for (const QComboBox* c : {f.tipotransporte, f.paisorigen, f.paisdestino, f.mat_trac, f.mat_ac, f.choferes, f.cmbSegundoChofer,
+                               f.ingreso, f.salida, f.empresa_crt, f.crts, f.empresa})
+        r << (QStringList{c->objectName()} + items_combo(c));
+    return r;
+}
+
+TEST_P(EditorMic, ElEditorGuardadoMuestraLasListasQueHayAlAbrirOtraVez)
+{
+    guardo_crt(QStringLiteral("CRT-1"), {3, 4});
+    QWidget ventana;
+    gl_mic->inicializo();
+    TFrm_Manifiestos* f = TFrm_Manifiestos::guardado(&ventana);
+    ASSERT_NE(f, nullptr);
+    ASSERT_GE(f->mat_trac->findText(QStringLiteral("SAB2002")), 0);
+    // A field typed and put back as it was still forgets what was typed.
+    QTest::keyClicks(f->celular, QStringLiteral("9"));
+    QTest::keyClick(f->celular, Qt::Key_Backspace);
+    ASSERT_TRUE(f->celular->isUndoAvailable());
+
+    // Between two openings a plate is renamed (a list of the same length), a driver and a CRT
+    // of the company are added.
+    ejecuto(QStringLiteral("update TR600005 set matricula = 'SAB2003' where codigo = %1").arg(k.camion2));
+    gl_chofer->inicializo();
+    gl_chofer->nombre = QStringLiteral("ANA RODRIGUEZ");
+    gl_chofer->pais = 858;
+    gl_chofer->salvo();
+    guardo_crt(QStringLiteral("CRT-2"), {5});
+    gl_mic->inicializo();
+    TFrm_Manifiestos* g = TFrm_Manifiestos::guardado(&ventana);
+    ASSERT_EQ(g, f);
+    EXPECT_FALSE(g->celular->isUndoAvailable());
+    EXPECT_FALSE(g->celular->isModified());
+    EXPECT_LT(g->mat_trac->findText(QStringLiteral("SAB2002")), 0);
+    EXPECT_GE(g->mat_trac->findText(QStringLiteral("SAB2003")), 0);
+    EXPECT_GE(g->choferes->findText(QStringLiteral("ANA RODRIGUEZ")), 0);
+    EXPECT_GE(g->cmbSegundoChofer->findText(QStringLiteral("ANA RODRIGUEZ")), 0);
+    EXPECT_GE(g->crts->findText(QStringLiteral("CRT-2")), 0);
+    gl_mic->inicializo();
+    {
+        TFrm_Manifiestos nuevo;
+        EXPECT_EQ(listas_editor(*g), listas_editor(nuevo));
+        EXPECT_EQ(estado_editor(*g), estado_editor(nuevo));
+    }
+
+    // The same lists again: the same items, nothing chosen.
+    g->mat_trac->setCurrentIndex(1);
+    gl_mic->inicializo();
+    g = TFrm_Manifiestos::guardado(&ventana);
+    EXPECT_EQ(g->mat_trac->currentIndex(), -1);
+    gl_mic->inicializo();
+    {
+        TFrm_Manifiestos nuevo;
+        EXPECT_EQ(listas_editor(*g), listas_editor(nuevo));
+    }
+
+    // Lists that have no source any more are emptied.
+    gl_semis.reset();
+    gl_chofer.reset();
+    gl_mic->inicializo();
+    g = TFrm_Manifiestos::guardado(&ventana);
+    EXPECT_EQ(g->mat_ac->count(), 0);
+    EXPECT_EQ(g->choferes->count(), 0);
+    EXPECT_EQ(g->cmbSegundoChofer->count(), 0);
+    gl_mic->inicializo();
+    {
+        TFrm_Manifiestos nuevo;
+        EXPECT_EQ(listas_editor(*g), listas_editor(nuevo));
+    }
 }
 
 INSTANCIO_MOTORES(EditorMic);
