@@ -106,7 +106,7 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
         QList<QTreeWidgetItem*> filas;
         filas.reserve(m.crts.Count() * 4);
         QIcon iconos[4];   // each state's icon made once per fill
-        const QLocale notacion;   // the numbers' notation, taken once per fill
+        const NotacionNumeros notacion;   // the numbers' notation, taken once per fill
         QStringList sin_desglose;
         for (int i = 0; i < m.crts.Count(); ++i) {
             Mic_CRT& c = *m.crts.get_item(i);
@@ -119,9 +119,9 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
                 auto* it = new QTreeWidgetItem(QStringList{c.numero_crt, QString::number(c.numero_dna).rightJustified(2),
                                                            QString::number(l.linea).rightJustified(3),
                                                            descripciones.value({c.cod_crt, l.linea}),
-                                                           muestro_cantidad_formulario(l.bultos, 3, notacion),
-                                                           muestro_numero_formulario(l.pesobruto, 3, notacion),
-                                                           muestro_numero_formulario(l.valor, 2, notacion),
+                                                           notacion.cantidad(l.bultos, 3),
+                                                           notacion.numero(l.pesobruto, 3),
+                                                           notacion.numero(l.valor, 2),
                                                            img ? QString::number(img->imagen) : QString(),
                                                            img ? QString::number(img->secuencial) : QString()});
                 it->setData(0, Qt::UserRole, c.cod_crt);
