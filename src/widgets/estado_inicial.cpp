@@ -7,8 +7,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -38,7 +41,7 @@ void EstadoInicial::guardo(QWidget& ventana)
             m_ediciones.push_back({e, e->text(), e->cursorPosition()});
         }
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
-            m_textos.emplace_back(t, t->toPlainText());
+            m_textos.push_back({t, t->toPlainText(), false});
         else if (auto* l = qobject_cast<QLabel*>(w))
             m_etiquetas.emplace_back(l, l->text());
         else if (auto* c = qobject_cast<QCheckBox*>(w))
@@ -53,6 +56,23 @@ void EstadoInicial::guardo(QWidget& ventana)
             m_acciones.push_back({a, {a->isEnabled(), a->isVisible()}});
     for (QScrollArea* a : ventana.findChildren<QScrollArea*>())
         m_areas.emplace_back(a);
+}
+
+void EstadoInicial::conservo_texto(QPlainTextEdit* caja)
+{
+    for (Texto& x : m_textos)
+        if (x.t == caja)
+            x.conservado = true;
+}
+
+void pongo_texto(QPlainTextEdit* caja, const QString& texto)
+{
+    const QTextDocument* d = caja->document();
+    const QTextCursor cursor = caja->textCursor();
+    if (!d->isUndoAvailable() && !d->isRedoAvailable() && !d->isModified() && cursor.position() == 0 && !cursor.hasSelection()
+        && caja->verticalScrollBar()->value() == 0 && caja->horizontalScrollBar()->value() == 0 && caja->toPlainText() == texto)
+        return;
+    caja->setPlainText(texto);
 }
 
 void EstadoInicial::conservo_lista(QComboBox* combo)
@@ -88,10 +108,10 @@ void EstadoInicial::restauro()
         const QSignalBlocker b(e);
         e->setText(x.texto);   // also forgets the field's undo history
     }
-    for (const auto& [t, texto] : m_textos)
-        if (t) {
-            const QSignalBlocker b(t);
-            t->setPlainText(texto);   // the same
+    for (const Texto& x : m_textos)
+        if (x.t && !x.conservado) {
+            const QSignalBlocker b(x.t);
+            pongo_texto(x.t, x.texto);   // the same
         }
     for (const auto& [l, texto] : m_etiquetas)
         if (l && l->text() != texto)

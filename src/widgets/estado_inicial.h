@@ -36,6 +36,9 @@ public:
     // chooses nothing in it but leaves its list, so that the fill can keep a list that did not
     // change. The window empties it when it has nothing to fill it with.
     void conservo_lista(QComboBox* combo);
+    // The same for a text box the window shows again itself after every restauro (with
+    // pongo_texto): restauro leaves its text.
+    void conservo_texto(QPlainTextEdit* caja);
 
 private:
     struct Control {
@@ -55,7 +58,12 @@ private:
         int cursor = 0;
     };
     std::vector<Edicion> m_ediciones;
-    std::vector<std::pair<QPointer<QPlainTextEdit>, QString>> m_textos;
+    struct Texto {
+        QPointer<QPlainTextEdit> t;
+        QString texto;
+        bool conservado = false;
+    };
+    std::vector<Texto> m_textos;
     std::vector<std::pair<QPointer<QLabel>, QString>> m_etiquetas;
     std::vector<std::pair<QPointer<QCheckBox>, bool>> m_marcas;
     // -2: made empty, emptied again; -3: made empty, its list kept (conservo_lista)
@@ -64,6 +72,11 @@ private:
     std::vector<std::pair<QPointer<QAction>, std::pair<bool, bool>>> m_acciones;   // enabled, visible
     std::vector<QPointer<QScrollArea>> m_areas;                  // shown from their top left again
 };
+
+// Shows `texto` in the box as setPlainText shows it (its undo history gone, the cursor at the
+// start, the box scrolled to the top). A box that already shows it that way is left alone: it
+// then sends no textChanged.
+void pongo_texto(QPlainTextEdit* caja, const QString& texto);
 
 // The editor of class `Editor` that `padre` keeps in `guardado`: made the first time, then the
 // same window cleared (`reinicio()`) for each later call. Null when `padre` is null or its editor

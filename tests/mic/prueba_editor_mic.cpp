@@ -899,10 +899,14 @@ TEST_P(EditorMic, ElEditorGuardadoMuestraLasListasQueHayAlAbrirOtraVez)
     TFrm_Manifiestos* f = TFrm_Manifiestos::guardado(&ventana);
     ASSERT_NE(f, nullptr);
     ASSERT_GE(f->mat_trac->findText(QStringLiteral("SAB2002")), 0);
-    // A field typed and put back as it was still forgets what was typed.
+    // A field and the itinerary typed and put back as they were still forget what was typed.
     QTest::keyClicks(f->celular, QStringLiteral("9"));
     QTest::keyClick(f->celular, Qt::Key_Backspace);
     ASSERT_TRUE(f->celular->isUndoAvailable());
+    QTest::keyClicks(f->ruta, QStringLiteral("X"));
+    QTest::keyClick(f->ruta, Qt::Key_Backspace);
+    ASSERT_TRUE(f->ruta->toPlainText().isEmpty());
+    ASSERT_TRUE(f->ruta->document()->isUndoAvailable());
 
     // Between two openings a plate is renamed (a list of the same length), a driver and a CRT
     // of the company are added.
@@ -917,6 +921,7 @@ TEST_P(EditorMic, ElEditorGuardadoMuestraLasListasQueHayAlAbrirOtraVez)
     ASSERT_EQ(g, f);
     EXPECT_FALSE(g->celular->isUndoAvailable());
     EXPECT_FALSE(g->celular->isModified());
+    EXPECT_FALSE(g->ruta->document()->isUndoAvailable());
     EXPECT_LT(g->mat_trac->findText(QStringLiteral("SAB2002")), 0);
     EXPECT_GE(g->mat_trac->findText(QStringLiteral("SAB2003")), 0);
     EXPECT_GE(g->choferes->findText(QStringLiteral("ANA RODRIGUEZ")), 0);

@@ -260,6 +260,7 @@ TFrm_Manifiestos::TFrm_Manifiestos(QWidget* parent) : QDialog(parent)
                             empresa_crt, crts};
     for (QComboBox* c : m_listas_conservadas)
         m_inicial.conservo_lista(c);
+    m_inicial.conservo_texto(ruta);   // FormCreate shows the manifest's itinerary
     m_crt_al_abrir = gl_crt ? gl_crt->ID() : 0;
     sin_errores([this] { FormCreate(); });
     aviso = new AvisoCambios(this);
@@ -761,6 +762,7 @@ void TFrm_Manifiestos::FormCreate()
     muestro_fecha_mascara(fecha, m.fecha_cruce);
     muestro_fecha_mascara(fecha_llegada, m.fecha_llegada);
     muestro_fecha_mascara(fecha_emision, m.fecha_emision);
+    pongo_texto(ruta, junto_ruta(m.ruta1, m.ruta2, m.ruta3));   // empty for a new manifest
     paginas->setCurrentIndex(0);
     empresaExit();
     dias->setText(QString::number(m.dias));
@@ -835,7 +837,7 @@ void TFrm_Manifiestos::Cargo_form()
         rayo->hide();
     }
     sin_errores([&] { mal->setVisible(m.id() > 0 && m.tiene_errores(m.id())); });
-    ruta->setPlainText(junto_ruta(m.ruta1, m.ruta2, m.ruta3));
+    pongo_texto(ruta, junto_ruta(m.ruta1, m.ruta2, m.ruta3));
     m_ruta_mostrada = ruta->toPlainText();
     m_ruta_guardada = {m.ruta1, m.ruta2, m.ruta3};
     m_ruta_ajena = !m_ruta_mostrada.trimmed().isEmpty() && m_ruta_mostrada != ruta_propuesta();
@@ -959,9 +961,12 @@ void TFrm_Manifiestos::reinicio()
     // The controls as they were made: what a manifest showed, hid, enabled, coloured, typed or
     // listed goes.
     m_inicial.restauro();
-    if (!gl_mic)   // FormCreate fills nothing
+    if (!gl_mic) {   // FormCreate fills nothing
         for (QComboBox* c : m_listas_conservadas)
             c->clear();
+        const QSignalBlocker b(ruta);
+        pongo_texto(ruta, QString());
+    }
     for (TListViewEx* l : {lista, lineas, paises_paso, contenedores, asos_contenedores})
         l->clear();
     // The editor's own state, as the constructor leaves it.
