@@ -960,6 +960,56 @@ TEST_P(EditorMic, ElEditorGuardadoMuestraLasListasQueHayAlAbrirOtraVez)
     }
 }
 
+// A kept editor reset while one manifest is loaded and then given another one (or the same one
+// changed) shows the lines of the one it is given: the same number of rows with other lines,
+// other rows, the same rows.
+TEST_P(EditorMic, ElEditorGuardadoMuestraLasLineasDelManifiestoQueCarga)
+{
+    guardo_crt(QStringLiteral("CRT-1"), {3, 4});
+    guardo_crt(QStringLiteral("CRT-2"), {5, 6});
+    QWidget ventana;
+    std::vector<int> codigos;
+    // One line of CRT-1, its other line, both lines of CRT-2.
+    const std::vector<std::pair<QString, std::vector<std::pair<QString, int>>>> manifiestos = {
+        {QStringLiteral("UY-0001"), {{QStringLiteral("CRT-1"), 0}}},
+        {QStringLiteral("UY-0002"), {{QStringLiteral("CRT-1"), 1}}},
+        {QStringLiteral("UY-0003"), {{QStringLiteral("CRT-2"), 0}, {QStringLiteral("CRT-2"), 1}}}};
+    for (const auto& [numero, filas] : manifiestos) {
+        gl_mic->inicializo();
+        TFrm_Manifiestos* f = TFrm_Manifiestos::guardado(&ventana);
+        ASSERT_NE(f, nullptr);
+        lleno_cabezal(*f, numero);
+        for (const auto& [crt_, fila] : filas)
+            asigno(*f, crt_, fila);
+        f->okClick();
+        ASSERT_EQ(f->result(), QDialog::Accepted) << numero.toStdString();
+        codigos.push_back(gl_mic->id());
+    }
+    const auto lineas = [](const TFrm_Manifiestos& f) {
+        QStringList r;
+        for (int i = 0; i < f.lineas->topLevelItemCount(); ++i)
+            r << f.lineas->topLevelItem(i)->text(0) + QLatin1Char('/') + f.lineas->topLevelItem(i)->text(2).trimmed() + QLatin1Char('/')
+                     + f.lineas->topLevelItem(i)->text(4);
+        return r;
+    };
+    const std::pair<int, int> pasos[] = {{0, 1}, {1, 2}, {2, 2}, {2, 0}};
+    for (const auto& [antes, despues] : pasos) {
+        SCOPED_TRACE(testing::Message() << antes << " -> " << despues);
+        ASSERT_TRUE(gl_mic->cargo(codigos[static_cast<size_t>(antes)]));
+        TFrm_Manifiestos* g = TFrm_Manifiestos::guardado(&ventana);
+        ASSERT_TRUE(gl_mic->cargo(codigos[static_cast<size_t>(despues)]));
+        if (antes == despues)
+            gl_mic->crts.get_item(0)->lineas.get_item(0)->bultos = 2;   // the same manifest, changed
+        g->alta = false;
+        g->Cargo_form();
+        TFrm_Manifiestos nuevo;
+        nuevo.alta = false;
+        nuevo.Cargo_form();
+        EXPECT_EQ(lineas(*g), lineas(nuevo));
+        EXPECT_EQ(g->lineas->topLevelItemCount(), despues == 2 ? 2 : 1);
+    }
+}
+
 INSTANCIO_MOTORES(EditorMic);
 
 }  // namespace

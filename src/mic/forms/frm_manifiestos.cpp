@@ -29,7 +29,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDataStream>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -49,6 +48,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -219,12 +219,34 @@ private:
     std::function<void()> m_al_terminar;
 };
 
+// The bytes of values appended one after the other (a text with its length first): equal
+// sequences of values give equal bytes, without a stream's per-value work.
+class Huella {
+public:
+    template <typename T>
+    Huella& operator<<(const T& v)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return *this;
+    }
+    Huella& operator<<(const QString& t)
+    {
+        *this << static_cast<qint64>(t.size());
+        m_bytes.append(reinterpret_cast<const char*>(t.constData()), t.size() * static_cast<qsizetype>(sizeof(QChar)));
+        return *this;
+    }
+    QByteArray bytes() && { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+};
+
 // Everything of the manifest the lines grid and the containers grids show, to tell whether a
 // refill would show the same rows.
 QByteArray detalle_mostrado(const mic& m)
 {
-    QByteArray r;
-    QDataStream s(&r, QIODevice::WriteOnly);
+    Huella s;
     s << m.crts.Count();
     for (int i = 0; i < m.crts.Count(); ++i) {
         const Mic_CRT& c = *m.crts.get_item(i);
@@ -245,7 +267,7 @@ QByteArray detalle_mostrado(const mic& m)
         const Contenedor& c = *m.Contenedores.get_item(i);
         s << c.numero << c.tamano << c.Peso_Bruto << c.precinto1 << c.precinto2 << c.precinto3;
     }
-    return r;
+    return std::move(s).bytes();
 }
 
 }  // namespace
