@@ -1,7 +1,9 @@
 #include "crt/descripciones_lineas.h"
 
-#include "database/filas_sql.h"
+#include "crt/te_crt.h"
+#include "database/sentencias_preparadas.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
@@ -15,18 +17,29 @@ QHash<QPair<int, int>, QString> descripciones_de_lineas(TVtxQuery& cons, QList<i
     QHash<QPair<int, int>, QString> r;
     constexpr qsizetype kPorSentencia = 500;
     for (qsizetype i = 0; i < crts.size(); i += kPorSentencia) {
-        QStringList claves;
-        for (const int c : crts.mid(i, kPorSentencia))
-            claves << QString::number(c);
-        // Walked forward by column position: no record is built for each row.
-        FilasSql filas(cons, {QStringLiteral("select numero, linea, descripcion from TR600003"),
-                              QStringLiteral("where numero in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')')});
-        while (filas.siguiente()) {
-            const QPair<int, int> clave(filas.entero(0), filas.entero(1));
-            if (!r.contains(clave))
-                r.insert(clave, filas.texto(2));
-        }
-        cons.Close();
+        // The keys bound to a statement kept prepared on the connection (a few texts serve
+        // every number of CRTs), the rows walked forward by column position.
+        QVariantList valores;
+        const QString sentencia = QStringLiteral("select numero, linea, descripcion from TR600003 where numero")
+                                  + lugares_en(crts.mid(i, kPorSentencia), valores);
+        if (cons.log)
+            agrego_traza_sql(sentencia);
+        leo_preparada(cons.Database(), sentencia, valores, [&](QSqlQuery& q) {
+            const auto entero = [&q](int columna, const char* nombre) {
+                const QVariant v = q.value(columna);
+                const int tipo = v.typeId();
+                if ((tipo == QMetaType::Int || tipo == QMetaType::LongLong) && !v.isNull())
+                    return static_cast<int>(v.toLongLong());
+                return Campo(QLatin1String(nombre), v).AsInteger();
+            };
+            while (q.next()) {
+                const QPair<int, int> clave(entero(0, "numero"), entero(1, "linea"));
+                if (r.contains(clave))
+                    continue;
+                const QVariant v = q.value(2);
+                r.insert(clave, v.typeId() == QMetaType::QString ? v.toString() : Campo(QStringLiteral("descripcion"), v).AsString());
+            }
+        });
     }
     return r;
 }

@@ -13,7 +13,8 @@ namespace dravolt {
 
 // The stored short description of every line of those CRTs, by (CRT key, line number): for each
 // line the value crt::descripcion_de_la_linea reads (the first row of that line), in one
-// statement per 500 CRTs instead of one per line.
+// statement per 500 CRTs instead of one per line, its keys bound and the statement kept
+// prepared on the connection.
 QHash<QPair<int, int>, QString> descripciones_de_lineas(TVtxQuery& cons, QList<int> crts);
 
 }  // namespace dravolt

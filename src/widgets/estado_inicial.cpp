@@ -7,8 +7,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -32,10 +35,13 @@ void EstadoInicial::guardo(QWidget& ventana)
         if (!propio(w))
             continue;
         m_controles.push_back({w, w->testAttribute(Qt::WA_Disabled), w->isHidden(), w->testAttribute(Qt::WA_SetPalette), w->palette()});
-        if (auto* e = qobject_cast<QLineEdit*>(w); e && !qobject_cast<QComboBox*>(e->parent()))
-            m_ediciones.emplace_back(e, e->text());
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && !qobject_cast<QComboBox*>(e->parent())) {
+            const QSignalBlocker b(e);
+            e->setText(e->text());   // where restauro's setText leaves the cursor
+            m_ediciones.push_back({e, e->text(), e->cursorPosition()});
+        }
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
-            m_textos.emplace_back(t, t->toPlainText());
+            m_textos.push_back({t, t->toPlainText(), false});
         else if (auto* l = qobject_cast<QLabel*>(w))
             m_etiquetas.emplace_back(l, l->text());
         else if (auto* c = qobject_cast<QCheckBox*>(w))
@@ -48,6 +54,32 @@ void EstadoInicial::guardo(QWidget& ventana)
     for (QAction* a : ventana.findChildren<QAction*>())
         if (!a->objectName().isEmpty())
             m_acciones.push_back({a, {a->isEnabled(), a->isVisible()}});
+    for (QScrollArea* a : ventana.findChildren<QScrollArea*>())
+        m_areas.emplace_back(a);
+}
+
+void EstadoInicial::conservo_texto(QPlainTextEdit* caja)
+{
+    for (Texto& x : m_textos)
+        if (x.t == caja)
+            x.conservado = true;
+}
+
+void pongo_texto(QPlainTextEdit* caja, const QString& texto)
+{
+    const QTextDocument* d = caja->document();
+    const QTextCursor cursor = caja->textCursor();
+    if (!d->isUndoAvailable() && !d->isRedoAvailable() && !d->isModified() && cursor.position() == 0 && !cursor.hasSelection()
+        && caja->verticalScrollBar()->value() == 0 && caja->horizontalScrollBar()->value() == 0 && caja->toPlainText() == texto)
+        return;
+    caja->setPlainText(texto);
+}
+
+void EstadoInicial::conservo_lista(QComboBox* combo)
+{
+    for (auto& [c, indice] : m_combos)
+        if (c == combo && indice == -2)
+            indice = -3;
 }
 
 void EstadoInicial::restauro()
@@ -64,15 +96,22 @@ void EstadoInicial::restauro()
         else if (c.w->testAttribute(Qt::WA_SetPalette))
             c.w->setPalette(QPalette());
     }
-    for (const auto& [e, texto] : m_ediciones)
-        if (e) {
-            const QSignalBlocker b(e);
-            e->setText(texto);   // also forgets the field's undo history
-        }
-    for (const auto& [t, texto] : m_textos)
-        if (t) {
-            const QSignalBlocker b(t);
-            t->setPlainText(texto);   // the same
+    for (const Edicion& x : m_ediciones) {
+        QLineEdit* e = x.e;
+        if (!e)
+            continue;
+        // A field already as setText leaves it (its text, no undo history, not changed by
+        // hand, nothing selected, its cursor at setText's place) is left alone.
+        if (e->text() == x.texto && !e->isUndoAvailable() && !e->isRedoAvailable() && !e->isModified() && !e->hasSelectedText()
+            && e->cursorPosition() == x.cursor)
+            continue;
+        const QSignalBlocker b(e);
+        e->setText(x.texto);   // also forgets the field's undo history
+    }
+    for (const Texto& x : m_textos)
+        if (x.t && !x.conservado) {
+            const QSignalBlocker b(x.t);
+            pongo_texto(x.t, x.texto);   // the same
         }
     for (const auto& [l, texto] : m_etiquetas)
         if (l && l->text() != texto)
@@ -89,7 +128,7 @@ void EstadoInicial::restauro()
         if (indice == -2)
             c->clear();
         else
-            c->setCurrentIndex(indice);
+            c->setCurrentIndex(indice == -3 ? -1 : indice);
     }
     for (const QPointer<QTreeWidget>& g : m_grillas)
         if (g)
@@ -100,8 +139,9 @@ void EstadoInicial::restauro()
             a->setVisible(estado.second);
         }
     if (m_ventana) {
-        for (QScrollArea* a : m_ventana->findChildren<QScrollArea*>())
-            a->ensureVisible(0, 0);
+        for (const QPointer<QScrollArea>& a : m_areas)
+            if (a)
+                a->ensureVisible(0, 0);
         m_ventana->resize(m_tamano);
     }
 }

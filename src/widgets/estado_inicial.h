@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QScrollArea;
 class QTreeWidget;
 class QWidget;
 
@@ -31,6 +32,13 @@ public:
     // Puts the controls back as they were taken, without the signals of a user's edit; what was
     // typed is gone, undo history included.
     void restauro();
+    // A combo box made empty that the window fills again itself after every restauro: restauro
+    // chooses nothing in it but leaves its list, so that the fill can keep a list that did not
+    // change. The window empties it when it has nothing to fill it with.
+    void conservo_lista(QComboBox* combo);
+    // The same for a text box the window shows again itself after every restauro (with
+    // pongo_texto): restauro leaves its text.
+    void conservo_texto(QPlainTextEdit* caja);
 
 private:
     struct Control {
@@ -43,14 +51,32 @@ private:
     QPointer<QWidget> m_ventana;
     QSize m_tamano;
     std::vector<Control> m_controles;
-    std::vector<std::pair<QPointer<QLineEdit>, QString>> m_ediciones;
-    std::vector<std::pair<QPointer<QPlainTextEdit>, QString>> m_textos;
+    // A field and its text as made, and where setText leaves its cursor.
+    struct Edicion {
+        QPointer<QLineEdit> e;
+        QString texto;
+        int cursor = 0;
+    };
+    std::vector<Edicion> m_ediciones;
+    struct Texto {
+        QPointer<QPlainTextEdit> t;
+        QString texto;
+        bool conservado = false;
+    };
+    std::vector<Texto> m_textos;
     std::vector<std::pair<QPointer<QLabel>, QString>> m_etiquetas;
     std::vector<std::pair<QPointer<QCheckBox>, bool>> m_marcas;
-    std::vector<std::pair<QPointer<QComboBox>, int>> m_combos;   // -2: made empty, emptied again
+    // -2: made empty, emptied again; -3: made empty, its list kept (conservo_lista)
+    std::vector<std::pair<QPointer<QComboBox>, int>> m_combos;
     std::vector<QPointer<QTreeWidget>> m_grillas;                 // made empty
     std::vector<std::pair<QPointer<QAction>, std::pair<bool, bool>>> m_acciones;   // enabled, visible
+    std::vector<QPointer<QScrollArea>> m_areas;                  // shown from their top left again
 };
+
+// Shows `texto` in the box as setPlainText shows it (its undo history gone, the cursor at the
+// start, the box scrolled to the top). A box that already shows it that way is left alone: it
+// then sends no textChanged.
+void pongo_texto(QPlainTextEdit* caja, const QString& texto);
 
 // The editor of class `Editor` that `padre` keeps in `guardado`: made the first time, then the
 // same window cleared (`reinicio()`) for each later call. Null when `padre` is null or its editor

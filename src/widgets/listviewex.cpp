@@ -259,6 +259,11 @@ int TListViewEx::ancho_del_contenido(int columna)
     QStyleOptionViewItem opcion;
     initViewItemOption(&opcion);
     const QFontMetricsF medida(opcion.font);
+    // The widths measured in earlier fills of the list hold while its font is the same.
+    if (m_anchos_fuente != opcion.font || m_anchos_textos.size() > 4096) {
+        m_anchos_textos.clear();
+        m_anchos_fuente = opcion.font;
+    }
     // The tree's column gives top-level rows the room of the root's decoration, when shown.
     const int arbol = treePosition() < 0 ? header()->logicalIndex(0) : treePosition();
     const int sangria = rootIsDecorated() && columna == arbol ? indentation() : 0;
@@ -277,7 +282,7 @@ int TListViewEx::ancho_del_contenido(int columna)
     };
     std::vector<Clase> clases;
     constexpr qreal kHolgura = 3;   // rounding between the text's width and the delegate's layout
-    QHash<QString, qreal> anchos;   // a text repeated in many rows is measured once
+    QHash<QString, qreal>& anchos = m_anchos_textos;   // a text repeated in many rows is measured once
     for (int i = 0; i < filas; ++i) {
         QTreeWidgetItem* it = topLevelItem(i);
         if (it->isHidden())

@@ -11,6 +11,8 @@
 #include "base/lista_items.h"
 #include "base/reglas_listas.h"
 
+#include <QFont>
+#include <QHash>
 #include <QTreeWidget>
 
 #include <memory>
@@ -116,6 +118,9 @@ private:
     bool m_casillas = false;
     std::vector<int> m_tags;
     std::vector<int> m_ajuste_visible;
+    // The texts' widths ancho_del_contenido measured, in the font they were measured in.
+    QHash<QString, qreal> m_anchos_textos;
+    QFont m_anchos_fuente;
 };
 
 }  // namespace dravolt

@@ -1,5 +1,6 @@
 #include "widgets/numeros_formulario.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace dravolt {
@@ -187,6 +188,143 @@ QString muestro_cantidad_formulario(double valor, int decimales, const QLocale& 
         --fin;
     if (fin == punto + coma.size())
         fin = punto;                // a whole count: no decimal sign either
+    return texto.left(fin);
+}
+
+NotacionNumeros::NotacionNumeros(const QLocale& locale) : m_locale(locale)
+{
+    // The last locale's notation is kept (per thread): a form fills its lists with one.
+    // Its signs are asked again, for a system locale whose settings changed meanwhile.
+    thread_local std::optional<NotacionNumeros> ultima;
+    if (ultima && ultima->m_locale == locale && ultima->m_locale.numberOptions() == locale.numberOptions()
+        && ultima->m_decimal == locale.decimalPoint() && ultima->m_grupo == locale.groupSeparator()
+        && ultima->m_menos == locale.negativeSign() && locale.zeroDigit() == ultima->m_locale.zeroDigit()) {
+        *this = *ultima;
+        return;
+    }
+    tomo_notacion(locale);
+    ultima = *this;
+}
+
+void NotacionNumeros::tomo_notacion(const QLocale& locale)
+{
+    m_decimal = locale.decimalPoint();
+    m_grupo = locale.groupSeparator();
+    m_menos = locale.negativeSign();
+    if (locale.zeroDigit() != QLatin1String("0") || m_decimal.isEmpty())
+        return;
+    // The groups as the locale marks them in a long number, and how long a number must be for
+    // them to be marked.
+    const QString largo = locale.toString(1234567890123.0, 'f', 0);
+    m_agrupa = !m_grupo.isEmpty() && largo.contains(m_grupo);
+    if (m_agrupa) {
+        const QStringList grupos = largo.split(m_grupo);
+        if (grupos.size() < 3)
+            return;
+        m_primero = static_cast<int>(grupos.at(grupos.size() - 1).size());
+        m_siguientes = static_cast<int>(grupos.at(grupos.size() - 2).size());
+        if (m_primero <= 0 || m_siguientes <= 0)
+            return;
+        m_minimo = 0;
+        for (int n = 1; n <= 4 && m_minimo == 0; ++n)
+            if (locale.toString(std::pow(10.0, m_primero + n - 1), 'f', 0).contains(m_grupo))
+                m_minimo = n;
+        if (m_minimo == 0)
+            return;
+    }
+    // Taken only when it writes these as the locale does.
+    m_propia = true;
+    for (const double v : {0.0, -0.0, 1.0, -1.0, 0.5, 0.125, -0.125, 2.5, 0.0625, 0.015, -0.0004, 12.0, 123.456, 1234.5, -12345.678,
+                           123456.0, 1234567.891, 12345678.9, 123456789.125, 98765432109.87})
+        for (const int d : {0, 2, 3})
+            m_propia = m_propia && fijo_propio(v, d) == locale.toString(v, 'f', d);
+}
+
+std::optional<QString> NotacionNumeros::fijo_propio(double valor, int decimales) const
+{
+    if (!std::isfinite(valor) || decimales < 0 || decimales > 9 || std::fabs(valor) >= 1e15)
+        return std::nullopt;
+    const double a = std::fabs(valor);
+    char cifras[64];
+    qsizetype largo = 0;
+    qsizetype enteras = 0;
+    // A value exactly halfway between two of its roundings is rounded away from zero, as Qt
+    // rounds it (to_chars would round it to even): a * 2^(d+1) is then an odd whole number m,
+    // and the rounding is (m * 5^d + 1) / 2.
+    const double t = std::ldexp(a, decimales + 1);
+    if (t < 9007199254740992.0 && t == std::floor(t) && std::fmod(t, 2.0) == 1.0) {
+        unsigned __int128 r = static_cast<unsigned __int128>(static_cast<quint64>(t));
+        for (int i = 0; i < decimales; ++i)
+            r *= 5;
+        r = (r + 1) / 2;
+        char inversas[48];
+        int n = 0;
+        do {
+            inversas[n++] = static_cast<char>('0' + static_cast<int>(r % 10));
+            r /= 10;
+        } while (r > 0);
+        while (n < decimales + 1)
+            inversas[n++] = '0';
+        for (int i = n - 1; i >= 0; --i)
+            cifras[largo++] = inversas[i];
+        enteras = n - decimales;
+    } else {
+        const auto [fin, error] = std::to_chars(cifras, cifras + sizeof cifras, a, std::chars_format::fixed, decimales);
+        if (error != std::errc())
+            return std::nullopt;
+        largo = fin - cifras;
+        enteras = decimales > 0 ? largo - decimales - 1 : largo;
+    }
+    QString r;
+    r.reserve(largo + 8);
+    if (valor < 0)
+        r += m_menos;
+    for (qsizetype i = 0; i < enteras; ++i) {
+        r += QLatin1Char(cifras[i]);
+        const qsizetype resto = enteras - i - 1;   // digits after this one
+        if (m_agrupa && resto > 0 && enteras - m_minimo >= m_primero && resto >= m_primero
+            && (resto - m_primero) % m_siguientes == 0 && i + 1 >= m_minimo)
+            r += m_grupo;
+    }
+    if (decimales > 0) {
+        r += m_decimal;
+        const qsizetype desde = largo - decimales;
+        for (qsizetype i = desde; i < largo; ++i)
+            r += QLatin1Char(cifras[i]);
+    }
+    return r;
+}
+
+QString NotacionNumeros::fijo(double valor, int decimales) const
+{
+    if (m_propia)
+        if (auto r = fijo_propio(valor, decimales))
+            return *std::move(r);
+    return m_locale.toString(valor, 'f', decimales);
+}
+
+QString NotacionNumeros::numero(double valor, int decimales) const
+{
+    if (!std::isfinite(valor))
+        valor = 0.0;
+    if (std::fabs(valor) < 0.5 * std::pow(10.0, -decimales))
+        return fijo(0.0, decimales);
+    return fijo(valor, decimales);
+}
+
+QString NotacionNumeros::cantidad(double valor, int decimales) const
+{
+    QString texto = numero(valor, decimales);
+    if (decimales <= 0)
+        return texto;
+    const qsizetype punto = texto.lastIndexOf(m_decimal);
+    if (punto < 0)
+        return texto;
+    qsizetype fin = texto.size();
+    while (fin > punto + m_decimal.size() && texto.at(fin - 1) == QLatin1Char('0'))
+        --fin;
+    if (fin == punto + m_decimal.size())
+        fin = punto;
     return texto.left(fin);
 }
 

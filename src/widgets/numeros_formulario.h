@@ -72,4 +72,31 @@ QString muestro_numero_formulario(double valor, int decimales, const QLocale& lo
 // with a fraction keeps the decimals it has, up to `decimales` ("2,5"), so nothing is hidden.
 QString muestro_cantidad_formulario(double valor, int decimales = 3, const QLocale& locale = QLocale());
 
+// The same two for the many numbers of one list: the locale's signs and its grouping of
+// thousands are taken once, when this is made, and each number is written with them, the same
+// text the two functions give (a locale whose notation this cannot follow is asked for each
+// number, as they ask it).
+class NotacionNumeros {
+public:
+    explicit NotacionNumeros(const QLocale& locale = QLocale());
+    QString numero(double valor, int decimales) const;     // muestro_numero_formulario
+    QString cantidad(double valor, int decimales) const;   // muestro_cantidad_formulario
+
+private:
+    void tomo_notacion(const QLocale& locale);
+    // locale.toString(valor, 'f', decimales)
+    QString fijo(double valor, int decimales) const;
+    std::optional<QString> fijo_propio(double valor, int decimales) const;
+
+    QLocale m_locale;
+    bool m_propia = false;      // the locale's notation written here
+    QString m_decimal;
+    QString m_grupo;
+    QString m_menos;
+    bool m_agrupa = false;
+    int m_primero = 3;          // digits of the group next to the decimal sign
+    int m_siguientes = 3;       // of each group before it
+    int m_minimo = 1;           // digits the leftmost group needs for the groups to be marked
+};
+
 }  // namespace dravolt

@@ -6,6 +6,7 @@
 #include "support/qt_gtest.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QIcon>
 #include <QPixmap>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace dravolt;
@@ -507,6 +509,47 @@ TEST(ListViewEx, AnchoALoVisibleCreceAlLlegarFilasMasLargas)
     l.ListViewExColumnClick(1);     // descending: the last row comes up
     ASSERT_EQ(l.topLevelItem(0)->text(0), mas_larga);
     EXPECT_GE(l.columnWidth(0), necesario(mas_larga)) << "a sort that brings a long number on screen";
+}
+
+// A list filled again and again (a kept editor's) widens its column as the view measures each
+// fill: the same texts, other texts, and the same texts after the list's font grew or changed.
+TEST(ListViewEx, AnchoAlContenidoDeUnaListaLlenadaOtraVez)
+{
+    TListViewEx l;
+    l.columnas({{QStringLiteral("Numero"), 10, 0}, {QStringLiteral("Peso"), 10, 1}});
+    l.header()->setStretchLastSection(false);
+    // Which of the last two is wider depends on the font: the W's in a proportional one, the
+    // i's in a fixed-pitch one.
+    const QStringList primeros{QStringLiteral("UY1"), QStringLiteral("MERCADERIA"), QStringLiteral("iiiiiiiiiiiiiiii"),
+                               QStringLiteral("WWWWWWWW")};
+    const QStringList otros{QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), QStringLiteral("UY1")};
+    QFont grande = l.font();
+    grande.setPointSize(grande.pointSize() * 2);
+    QFont negrita = l.font();
+    negrita.setBold(true);
+    const QFont fija = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    struct Paso {
+        const char* nombre;
+        QStringList textos;
+        std::optional<QFont> fuente;
+    };
+    const std::vector<Paso> pasos = {{"primera", primeros, {}},        {"los mismos", primeros, {}},
+                                     {"otros", otros, {}},             {"los primeros", primeros, {}},
+                                     {"fuente mayor", primeros, grande}, {"negrita", primeros, negrita},
+                                     {"monoespaciada", primeros, fija}};
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.nombre);
+        if (p.fuente)
+            l.setFont(*p.fuente);
+        l.clear();
+        for (const QString& t : p.textos)
+            new QTreeWidgetItem(&l, {t, QStringLiteral("x")});
+        const int vista = static_cast<const QAbstractItemView&>(l).sizeHintForColumn(0);
+        l.setColumnWidth(0, 1);
+        const int minimo = l.columnWidth(0);
+        l.ajusto_ancho_al_contenido(0);
+        EXPECT_EQ(l.columnWidth(0), std::max(vista, minimo));
+    }
 }
 
 // Widening a column to its content gives the width the view's own measure gives, whatever the

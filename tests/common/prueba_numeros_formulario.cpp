@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,44 @@ TEST(NumerosFormulario, CantidadesSinDecimalesDeMas)
     };
     for (const Caso& c : casos)
         EXPECT_EQ(muestro_cantidad_formulario(c.valor, 3, c.notacion), QString::fromUtf8(c.esperado)) << c.valor;
+}
+
+// A list's numbers written with the notation taken once are the texts the two functions give,
+// in locales that group thousands in threes, from five digits, in twos after the first three,
+// with blanks, not at all, with other digits, and in this run's own: round and random values,
+// values exactly halfway between two roundings, negatives, values that round to zero, huge ones.
+TEST(NumerosFormulario, NotacionDeUnaListaComoLasFunciones)
+{
+    std::vector<double> valores = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, -0.125, 0.0625, 1.0625, 0.015, 0.0004, -0.0004,
+                                   0.0005, -0.0005, 999.9995, 9999.5, 12345.678, 1234567.891, -98765432.125, 123456789012.5,
+                                   999999999999999.0, 1e15, 1e20, -1e300, 4e-320, std::numeric_limits<double>::infinity(), kNada};
+    std::mt19937_64 azar(20261215);
+    for (int i = 0; i < 400; ++i) {
+        const double escala = std::pow(10.0, static_cast<int>(azar() % 14) - 3);
+        const double v = std::uniform_real_distribution<double>(-1.0, 1.0)(azar) * escala;
+        valores.push_back(v);
+        valores.push_back(std::round(v * 1000) / 1000);       // as stored: three decimals
+        valores.push_back(std::round(v * 8) / 8 + 0.0625);    // often halfway at three decimals
+    }
+    QLocale sin_grupos = kUruguay;
+    sin_grupos.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QLocale locales[] = {kUruguay, kC, kEstadosUnidos, kFrancia, QLocale(QLocale::Spanish, QLocale::Spain),
+                               QLocale(QLocale::Hindi, QLocale::India), QLocale(QLocale::German, QLocale::Switzerland),
+                               QLocale(QLocale::Arabic, QLocale::Egypt), sin_grupos, QLocale::system(), QLocale()};
+    for (const QLocale& l : locales) {
+        const NotacionNumeros notacion(l);
+        const NotacionNumeros otra(l);   // the same locale again
+        for (const double v : valores)
+            for (const int d : {0, 1, 2, 3, 6}) {
+                ASSERT_EQ(notacion.numero(v, d), muestro_numero_formulario(v, d, l)) << l.name().toStdString() << " " << v << " " << d;
+                ASSERT_EQ(notacion.cantidad(v, d), muestro_cantidad_formulario(v, d, l)) << l.name().toStdString() << " " << v << " " << d;
+                ASSERT_EQ(otra.numero(v, d), notacion.numero(v, d)) << l.name().toStdString() << " " << v << " " << d;
+            }
+    }
+    // One after the other, locales that differ only in their options.
+    EXPECT_EQ(NotacionNumeros(kUruguay).numero(1234.5, 2), QStringLiteral("1.234,50"));
+    EXPECT_EQ(NotacionNumeros(sin_grupos).numero(1234.5, 2), QStringLiteral("1234,50"));
+    EXPECT_EQ(NotacionNumeros(kUruguay).numero(1234.5, 2), QStringLiteral("1.234,50"));
 }
 
 // What a form shows, read back, is what it held: in the fixed locales and in the one this run

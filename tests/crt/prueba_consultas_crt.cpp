@@ -137,6 +137,28 @@ TEST_P(ConsultasCrt, DescripcionesDeLasLineasDeVariosCrtsDeUnaVez)
     EXPECT_TRUE(descripciones_de_lineas(q, {}).isEmpty());
 }
 
+TEST_P(ConsultasCrt, DescripcionesDeMasCrtsQueLugaresDeUnaSentencia)
+{
+    // 1, 8, 9 and 20 CRTs: within the first list of places, filling it, and beyond it.
+    std::vector<int> claves;
+    for (int i = 0; i < 20; ++i)
+        claves.push_back(guardo_crt(QStringLiteral("L-%1").arg(i), 5, i % 2 ? std::initializer_list<double>{1, 2} : std::initializer_list<double>{1}));
+    for (const int n : {1, 8, 9, 20}) {
+        QList<int> pedidos;
+        int lineas = 0;
+        for (int i = n - 1; i >= 0; --i) {
+            pedidos << claves[static_cast<size_t>(i)];
+            lineas += i % 2 ? 2 : 1;
+        }
+        TVtxQuery q(db());
+        const QHash<QPair<int, int>, QString> d = descripciones_de_lineas(q, pedidos);
+        EXPECT_EQ(d.size(), lineas) << n;
+        for (int i = 0; i < n; ++i)
+            for (int linea = 1; linea <= (i % 2 ? 2 : 1); ++linea)
+                EXPECT_EQ(d.value({claves[static_cast<size_t>(i)], linea}), QStringLiteral("MERCADERIA %1").arg(linea)) << n << " " << i;
+    }
+}
+
 TEST_P(ConsultasCrt, LineasDelCrtCargado)
 {
     obj->inicializo();

@@ -20,7 +20,9 @@
 #include "mic/forms/leer_mic.h"
 #include "mic/forms/modi_linea.h"
 #include "mic/te_mic.h"
+#include "parties/te_chofer.h"
 #include "parties/te_empresa.h"
+#include "parties/te_semis.h"
 #include "reference/te_bultos.h"
 #include "reference/te_lugares.h"
 #include "support/columna_prueba.h"
@@ -869,6 +871,143 @@ TEST_P(EditorMic, ElEditorQueGuardaLaVentanaEmpiezaCadaManifiestoComoUnoNuevo)
     EXPECT_EQ(TFrm_Manifiestos::guardado(&ventana), nullptr);
     g->hide();
     EXPECT_EQ(TFrm_Manifiestos::guardado(nullptr), nullptr) << "no window keeps it";
+}
+
+// Every item of a combo: its text and its code.
+QStringList items_combo(const QComboBox* c)
+{
+    QStringList r;
+    for (int i = 0; i < c->count(); ++i)
+        r << c->itemText(i) + QLatin1Char('=') + c->itemData(i).toString();
+    return r;
+}
+
+QList<QStringList> listas_editor(const TFrm_Manifiestos& f)
+{
+    QList<QStringList> r;
+    for (const QComboBox* c : {f.tipotransporte, f.paisorigen, f.paisdestino, f.mat_trac, f.mat_ac, f.choferes, f.cmbSegundoChofer,
+                               f.ingreso, f.salida, f.empresa_crt, f.crts, f.empresa})
+        r << (QStringList{c->objectName()} + items_combo(c));
+    return r;
+}
+
+TEST_P(EditorMic, ElEditorGuardadoMuestraLasListasQueHayAlAbrirOtraVez)
+{
+    guardo_crt(QStringLiteral("CRT-1"), {3, 4});
+    QWidget ventana;
+    gl_mic->inicializo();
+    TFrm_Manifiestos* f = TFrm_Manifiestos::guardado(&ventana);
+    ASSERT_NE(f, nullptr);
+    ASSERT_GE(f->mat_trac->findText(QStringLiteral("SAB2002")), 0);
+    // A field and the itinerary typed and put back as they were still forget what was typed.
+    QTest::keyClicks(f->celular, QStringLiteral("9"));
+    QTest::keyClick(f->celular, Qt::Key_Backspace);
+    ASSERT_TRUE(f->celular->isUndoAvailable());
+    QTest::keyClicks(f->ruta, QStringLiteral("X"));
+    QTest::keyClick(f->ruta, Qt::Key_Backspace);
+    ASSERT_TRUE(f->ruta->toPlainText().isEmpty());
+    ASSERT_TRUE(f->ruta->document()->isUndoAvailable());
+
+    // Between two openings a plate is renamed (a list of the same length), a driver and a CRT
+    // of the company are added.
+    ejecuto(QStringLiteral("update TR600005 set matricula = 'SAB2003' where codigo = %1").arg(k.camion2));
+    gl_chofer->inicializo();
+    gl_chofer->nombre = QStringLiteral("ANA RODRIGUEZ");
+    gl_chofer->pais = 858;
+    gl_chofer->salvo();
+    guardo_crt(QStringLiteral("CRT-2"), {5});
+    gl_mic->inicializo();
+    TFrm_Manifiestos* g = TFrm_Manifiestos::guardado(&ventana);
+    ASSERT_EQ(g, f);
+    EXPECT_FALSE(g->celular->isUndoAvailable());
+    EXPECT_FALSE(g->celular->isModified());
+    EXPECT_FALSE(g->ruta->document()->isUndoAvailable());
+    EXPECT_LT(g->mat_trac->findText(QStringLiteral("SAB2002")), 0);
+    EXPECT_GE(g->mat_trac->findText(QStringLiteral("SAB2003")), 0);
+    EXPECT_GE(g->choferes->findText(QStringLiteral("ANA RODRIGUEZ")), 0);
+    EXPECT_GE(g->cmbSegundoChofer->findText(QStringLiteral("ANA RODRIGUEZ")), 0);
+    EXPECT_GE(g->crts->findText(QStringLiteral("CRT-2")), 0);
+    gl_mic->inicializo();
+    {
+        TFrm_Manifiestos nuevo;
+        EXPECT_EQ(listas_editor(*g), listas_editor(nuevo));
+        EXPECT_EQ(estado_editor(*g), estado_editor(nuevo));
+    }
+
+    // The same lists again: the same items, nothing chosen.
+    g->mat_trac->setCurrentIndex(1);
+    gl_mic->inicializo();
+    g = TFrm_Manifiestos::guardado(&ventana);
+    EXPECT_EQ(g->mat_trac->currentIndex(), -1);
+    gl_mic->inicializo();
+    {
+        TFrm_Manifiestos nuevo;
+        EXPECT_EQ(listas_editor(*g), listas_editor(nuevo));
+    }
+
+    // Lists that have no source any more are emptied.
+    gl_semis.reset();
+    gl_chofer.reset();
+    gl_mic->inicializo();
+    g = TFrm_Manifiestos::guardado(&ventana);
+    EXPECT_EQ(g->mat_ac->count(), 0);
+    EXPECT_EQ(g->choferes->count(), 0);
+    EXPECT_EQ(g->cmbSegundoChofer->count(), 0);
+    gl_mic->inicializo();
+    {
+        TFrm_Manifiestos nuevo;
+        EXPECT_EQ(listas_editor(*g), listas_editor(nuevo));
+    }
+}
+
+// A kept editor reset while one manifest is loaded and then given another one (or the same one
+// changed) shows the lines of the one it is given: the same number of rows with other lines,
+// other rows, the same rows.
+TEST_P(EditorMic, ElEditorGuardadoMuestraLasLineasDelManifiestoQueCarga)
+{
+    guardo_crt(QStringLiteral("CRT-1"), {3, 4});
+    guardo_crt(QStringLiteral("CRT-2"), {5, 6});
+    QWidget ventana;
+    std::vector<int> codigos;
+    // One line of CRT-1, its other line, both lines of CRT-2.
+    const std::vector<std::pair<QString, std::vector<std::pair<QString, int>>>> manifiestos = {
+        {QStringLiteral("UY-0001"), {{QStringLiteral("CRT-1"), 0}}},
+        {QStringLiteral("UY-0002"), {{QStringLiteral("CRT-1"), 1}}},
+        {QStringLiteral("UY-0003"), {{QStringLiteral("CRT-2"), 0}, {QStringLiteral("CRT-2"), 1}}}};
+    for (const auto& [numero, filas] : manifiestos) {
+        gl_mic->inicializo();
+        TFrm_Manifiestos* f = TFrm_Manifiestos::guardado(&ventana);
+        ASSERT_NE(f, nullptr);
+        lleno_cabezal(*f, numero);
+        for (const auto& [crt_, fila] : filas)
+            asigno(*f, crt_, fila);
+        f->okClick();
+        ASSERT_EQ(f->result(), QDialog::Accepted) << numero.toStdString();
+        codigos.push_back(gl_mic->id());
+    }
+    const auto lineas = [](const TFrm_Manifiestos& f) {
+        QStringList r;
+        for (int i = 0; i < f.lineas->topLevelItemCount(); ++i)
+            r << f.lineas->topLevelItem(i)->text(0) + QLatin1Char('/') + f.lineas->topLevelItem(i)->text(2).trimmed() + QLatin1Char('/')
+                     + f.lineas->topLevelItem(i)->text(4);
+        return r;
+    };
+    const std::pair<int, int> pasos[] = {{0, 1}, {1, 2}, {2, 2}, {2, 0}};
+    for (const auto& [antes, despues] : pasos) {
+        SCOPED_TRACE(testing::Message() << antes << " -> " << despues);
+        ASSERT_TRUE(gl_mic->cargo(codigos[static_cast<size_t>(antes)]));
+        TFrm_Manifiestos* g = TFrm_Manifiestos::guardado(&ventana);
+        ASSERT_TRUE(gl_mic->cargo(codigos[static_cast<size_t>(despues)]));
+        if (antes == despues)
+            gl_mic->crts.get_item(0)->lineas.get_item(0)->bultos = 2;   // the same manifest, changed
+        g->alta = false;
+        g->Cargo_form();
+        TFrm_Manifiestos nuevo;
+        nuevo.alta = false;
+        nuevo.Cargo_form();
+        EXPECT_EQ(lineas(*g), lineas(nuevo));
+        EXPECT_EQ(g->lineas->topLevelItemCount(), despues == 2 ? 2 : 1);
+    }
 }
 
 INSTANCIO_MOTORES(EditorMic);

@@ -7,6 +7,7 @@
 
 #include "parties/te_empresa.h"
 #include "base/fechas.h"
+#include "base/reglas_listas.h"
 #include "widgets/items_combo.h"
 #include "widgets/listviewex.h"
 #include "base/mensajes.h"
@@ -28,7 +29,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDataStream>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -48,7 +48,9 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace dravolt {
 
@@ -61,32 +63,98 @@ std::optional<int> elegido(const QComboBox* c)
     return c->currentData().toInt();
 }
 
-bool lleno(QComboBox* c, const std::function<void(ListaItems&)>& cargo, bool ordenado, bool blanco)
+namespace {
+
+struct ItemCombo {
+    QString texto;
+    QVariant dato;
+};
+
+// A combo's list read before it is put in the combo, item by item as ItemsCombo puts them.
+class ListaCombo final : public ListaItems {
+public:
+    void limpio() override { items.clear(); }
+    void agrego(const QString& texto, int codigo) override { items.push_back({texto, codigo}); }
+    void agrego_clave(const QString& texto, const QString& clave) override { items.push_back({texto, clave}); }
+    void agrego_fila(const QStringList& columnas, int codigo, bool) override { items.push_back({columnas.value(0), codigo}); }
+    void ordeno() override { ordeno_lista(items); }
+    int cantidad() const override { return static_cast<int>(items.size()); }
+    void selecciono(int) override {}   // the fill chooses nothing at the end
+
+    // In the order of a sorted combo box, as ordeno_combo sorts one.
+    static void ordeno_lista(std::vector<ItemCombo>& lista)
+    {
+        QStringList textos;
+        textos.reserve(static_cast<qsizetype>(lista.size()));
+        for (const ItemCombo& i : lista)
+            textos << i.texto;
+        const std::vector<int> orden = orden_textos_lista(textos);
+        std::vector<ItemCombo> ordenada;
+        ordenada.reserve(lista.size());
+        for (const int i : orden)
+            ordenada.push_back(std::move(lista[static_cast<size_t>(i)]));
+        lista = std::move(ordenada);
+    }
+
+    std::vector<ItemCombo> items;
+};
+
+// Puts the list in the combo, with a blank item first when asked, nothing chosen. A combo that
+// already holds that very list (the same texts and codes in the same order) keeps its items.
+void pongo_lista(QComboBox* c, const std::vector<ItemCombo>& items, bool blanco)
 {
     const QSignalBlocker b(c);
-    c->clear();
-    const bool leido = sin_errores([&] { lleno_combo(c, cargo); });
-    if (ordenado)
-        ordeno_combo(c);
-    if (blanco)
-        agrego_blanco_arriba(c);
+    const int primero = blanco ? 1 : 0;
+    bool igual = c->count() == static_cast<int>(items.size()) + primero;
+    if (igual && blanco)
+        igual = c->itemText(0).isEmpty() && c->itemData(0) == QVariant(0);
+    for (size_t i = 0; igual && i < items.size(); ++i) {
+        const int k = static_cast<int>(i) + primero;
+        igual = c->itemText(k) == items[i].texto && c->itemData(k) == items[i].dato;
+    }
+    if (!igual) {
+        c->clear();
+        if (blanco)
+            c->addItem(QString(), 0);
+        for (const ItemCombo& i : items)
+            c->addItem(i.texto, i.dato);
+    }
     c->setCurrentIndex(-1);
+}
+
+// The list `cargo` gives, sorted when asked; false when the read failed (its message shown),
+// with what was read before the failure.
+bool leo_lista(const std::function<void(ListaItems&)>& cargo, bool ordenado, std::vector<ItemCombo>& items)
+{
+    ListaCombo lista;
+    const bool leido = sin_errores([&] { cargo(lista); });
+    if (ordenado)
+        ListaCombo::ordeno_lista(lista.items);
+    items = std::move(lista.items);
+    return leido;
+}
+
+}  // namespace
+
+bool lleno(QComboBox* c, const std::function<void(ListaItems&)>& cargo, bool ordenado, bool blanco)
+{
+    std::vector<ItemCombo> items;
+    const bool leido = leo_lista(cargo, ordenado, items);
+    pongo_lista(c, items, blanco);
     return leido;
 }
 
 void lleno_par(QComboBox* primero, QComboBox* segundo, const std::function<void(ListaItems&)>& cargo, bool ordenado,
                bool blanco_primero, bool blanco_segundo)
 {
-    if (!lleno(primero, cargo, ordenado, blanco_primero)) {
+    std::vector<ItemCombo> items;
+    if (!leo_lista(cargo, ordenado, items)) {
+        pongo_lista(primero, items, blanco_primero);
         lleno(segundo, cargo, ordenado, blanco_segundo);
         return;
     }
-    const QSignalBlocker b(segundo);
-    segundo->clear();
-    copio_items_combo(primero, segundo, blanco_primero ? 1 : 0);
-    if (blanco_segundo)
-        agrego_blanco_arriba(segundo);
-    segundo->setCurrentIndex(-1);
+    pongo_lista(primero, items, blanco_primero);
+    pongo_lista(segundo, items, blanco_segundo);
 }
 
 void elijo_cod(QComboBox* c, int codigo)
@@ -151,12 +219,34 @@ private:
     std::function<void()> m_al_terminar;
 };
 
+// The bytes of values appended one after the other (a text with its length first): equal
+// sequences of values give equal bytes, without a stream's per-value work.
+class Huella {
+public:
+    template <typename T>
+    Huella& operator<<(const T& v)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return *this;
+    }
+    Huella& operator<<(const QString& t)
+    {
+        *this << static_cast<qint64>(t.size());
+        m_bytes.append(reinterpret_cast<const char*>(t.constData()), t.size() * static_cast<qsizetype>(sizeof(QChar)));
+        return *this;
+    }
+    QByteArray bytes() && { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+};
+
 // Everything of the manifest the lines grid and the containers grids show, to tell whether a
 // refill would show the same rows.
 QByteArray detalle_mostrado(const mic& m)
 {
-    QByteArray r;
-    QDataStream s(&r, QIODevice::WriteOnly);
+    Huella s;
     s << m.crts.Count();
     for (int i = 0; i < m.crts.Count(); ++i) {
         const Mic_CRT& c = *m.crts.get_item(i);
@@ -177,7 +267,7 @@ QByteArray detalle_mostrado(const mic& m)
         const Contenedor& c = *m.Contenedores.get_item(i);
         s << c.numero << c.tamano << c.Peso_Bruto << c.precinto1 << c.precinto2 << c.precinto3;
     }
-    return r;
+    return std::move(s).bytes();
 }
 
 }  // namespace
@@ -186,6 +276,13 @@ TFrm_Manifiestos::TFrm_Manifiestos(QWidget* parent) : QDialog(parent)
 {
     creo_controles();
     m_inicial.guardo(*this);
+    // Filled again by FormCreate at every reset (or emptied when their list has no source): a
+    // list that did not change since the last manifest is kept as it is.
+    m_listas_conservadas = {tipotransporte, paisorigen, paisdestino, mat_trac, mat_ac, choferes, cmbSegundoChofer, ingreso, salida,
+                            empresa_crt, crts};
+    for (QComboBox* c : m_listas_conservadas)
+        m_inicial.conservo_lista(c);
+    m_inicial.conservo_texto(ruta);   // FormCreate shows the manifest's itinerary
     m_crt_al_abrir = gl_crt ? gl_crt->ID() : 0;
     sin_errores([this] { FormCreate(); });
     aviso = new AvisoCambios(this);
@@ -645,25 +742,40 @@ void TFrm_Manifiestos::FormCreate()
     tipo->setCurrentIndex(-1);
     if (gl_tipo_transp)
         lleno(tipotransporte, [](ListaItems& l) { gl_tipo_transp->cargo_combo_dravoltre(l); }, false, false);
+    else
+        tipotransporte->clear();
     if (tipotransporte->count() <= 1) {
         tipotransporte->hide();
         tipotransporte->setCurrentIndex(tipotransporte->count() == 1 ? 0 : -1);
     }
     if (gl_paises) {
         lleno_par(paisorigen, paisdestino, [](ListaItems& l) { gl_paises->cargo_combo_tipo_1(l); }, true, false, false);
+    } else {
+        paisorigen->clear();
+        paisdestino->clear();
     }
     if (gl_camiones)
         lleno(mat_trac, [](ListaItems& l) { gl_camiones->cargo_combo(l); }, true, false);
+    else
+        mat_trac->clear();
     if (gl_semis)
         lleno(mat_ac, [](ListaItems& l) { gl_semis->cargo_combo(l); }, true, true);
+    else
+        mat_ac->clear();
     if (gl_chofer) {
         lleno_par(choferes, cmbSegundoChofer, [](ListaItems& l) { gl_chofer->cargo_combo(l); }, true, false, true);
+    } else {
+        choferes->clear();
+        cmbSegundoChofer->clear();
     }
     lleno_empresas(empresa);
     empresa->setCurrentIndex(empresa->findText(gl_empresa_def, Qt::MatchExactly));
     empresaChange();
     if (gl_aduanas) {
         lleno_par(ingreso, salida, [](ListaItems& l) { gl_aduanas->CargoCombo(l, kPaisLocal); }, true, true, true);
+    } else {
+        ingreso->clear();
+        salida->clear();
     }
     if (es_fecha_cero(m.fecha_llegada))
         m.fecha_llegada = m.fecha_cruce.addDays(1);
@@ -672,6 +784,7 @@ void TFrm_Manifiestos::FormCreate()
     muestro_fecha_mascara(fecha, m.fecha_cruce);
     muestro_fecha_mascara(fecha_llegada, m.fecha_llegada);
     muestro_fecha_mascara(fecha_emision, m.fecha_emision);
+    pongo_texto(ruta, junto_ruta(m.ruta1, m.ruta2, m.ruta3));   // empty for a new manifest
     paginas->setCurrentIndex(0);
     empresaExit();
     dias->setText(QString::number(m.dias));
@@ -746,7 +859,7 @@ void TFrm_Manifiestos::Cargo_form()
         rayo->hide();
     }
     sin_errores([&] { mal->setVisible(m.id() > 0 && m.tiene_errores(m.id())); });
-    ruta->setPlainText(junto_ruta(m.ruta1, m.ruta2, m.ruta3));
+    pongo_texto(ruta, junto_ruta(m.ruta1, m.ruta2, m.ruta3));
     m_ruta_mostrada = ruta->toPlainText();
     m_ruta_guardada = {m.ruta1, m.ruta2, m.ruta3};
     m_ruta_ajena = !m_ruta_mostrada.trimmed().isEmpty() && m_ruta_mostrada != ruta_propuesta();
@@ -870,6 +983,12 @@ void TFrm_Manifiestos::reinicio()
     // The controls as they were made: what a manifest showed, hid, enabled, coloured, typed or
     // listed goes.
     m_inicial.restauro();
+    if (!gl_mic) {   // FormCreate fills nothing
+        for (QComboBox* c : m_listas_conservadas)
+            c->clear();
+        const QSignalBlocker b(ruta);
+        pongo_texto(ruta, QString());
+    }
     for (TListViewEx* l : {lista, lineas, paises_paso, contenedores, asos_contenedores})
         l->clear();
     // The editor's own state, as the constructor leaves it.

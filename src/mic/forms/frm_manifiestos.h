@@ -240,6 +240,7 @@ protected:
 private:
     void creo_controles();
     EstadoInicial m_inicial;   // the controls as made, for reinicio
+    std::vector<QComboBox*> m_listas_conservadas;   // the lists reinicio leaves for FormCreate to compare
     void conecto_detalle();
     // The link of the selected row of `asos_contenedores` with its line; false when none.
     bool aso_elegida(Mic_CRT*& c, Mic_linea*& l, aso_linea_conten*& a) const;

@@ -40,6 +40,8 @@ void TFrm_Manifiestos::empresaChange()
     if (gl_afectaciones_crt && !(m_llenando && m_leido.empresas_crt)) {
         lleno(empresa_crt, [](ListaItems& l) { gl_afectaciones_crt->cargo_empresas_con_crts_con_saldo(l); }, true, false);
         m_leido.empresas_crt = m_llenando;
+    } else if (!gl_afectaciones_crt) {
+        empresa_crt->clear();
     }
     elijo_cod(empresa_crt, cod);
     if (m_llenando && m_leido.crts_de == codigo_elegido(empresa_crt))

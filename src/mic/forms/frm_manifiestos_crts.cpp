@@ -64,6 +64,8 @@ void TFrm_Manifiestos::empresa_crtChange()
         m_leido.crts_de = lleno(crts, [emp](ListaItems& l) { gl_crt->cargo_crts_con_saldo(emp, l); }, true, false) && m_llenando
                               ? emp
                               : -1;
+    else
+        crts->clear();
     lista->clear();
 }
 
@@ -90,20 +92,21 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
         TVtxQuery consulta(gl_crt->base());
         const QHash<QPair<int, int>, QString> descripciones = descripciones_de_lineas(consulta, codigos);
         // The CRTs that wait for their freight split, in one read instead of one per CRT.
+        // Its keys bound to a statement kept prepared on the connection.
         QSet<int> sin_desglose_codigos;
         if (!codigos.isEmpty()) {
-            QStringList claves;
-            for (const int c : std::as_const(codigos))
-                claves << QString::number(c);
+            QVariantList valores;
             consulta.SQL.Clear();
-            consulta.SQL.Add(QStringLiteral("select codigo from TR600004 where codigo in (") + claves.join(QLatin1Char(','))
-                             + QStringLiteral(") and falta_desglose = 1"));
-            for (consulta.Open(); !consulta.Eof(); consulta.Next())
+            consulta.SQL.Add(QStringLiteral("select codigo from TR600004 where codigo") + lugares_en(codigos, valores)
+                             + QStringLiteral(" and falta_desglose = 1"));
+            for (consulta.AbroPreparada(valores); !consulta.Eof(); consulta.Next())
                 sin_desglose_codigos.insert(consulta.Fields(0).AsInteger());
             consulta.Close();
         }
         QList<QTreeWidgetItem*> filas;
+        filas.reserve(m.crts.Count() * 4);
         QIcon iconos[4];   // each state's icon made once per fill
+        const NotacionNumeros notacion;   // the numbers' notation, taken once per fill
         QStringList sin_desglose;
         for (int i = 0; i < m.crts.Count(); ++i) {
             Mic_CRT& c = *m.crts.get_item(i);
@@ -113,12 +116,12 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
                 sin_desglose << c.numero_crt.trimmed();
             for (int j = 0; j < c.lineas.Count(); ++j) {
                 const Mic_linea& l = *c.lineas.get_item(j);
-                auto* it = new QTreeWidgetItem(QStringList{c.numero_crt, QStringLiteral("%1").arg(c.numero_dna, 2),
-                                                           QStringLiteral("%1").arg(l.linea, 3),
+                auto* it = new QTreeWidgetItem(QStringList{c.numero_crt, QString::number(c.numero_dna).rightJustified(2),
+                                                           QString::number(l.linea).rightJustified(3),
                                                            descripciones.value({c.cod_crt, l.linea}),
-                                                           muestro_cantidad_formulario(l.bultos),
-                                                           muestro_numero_formulario(l.pesobruto, 3),
-                                                           muestro_numero_formulario(l.valor, 2),
+                                                           notacion.cantidad(l.bultos, 3),
+                                                           notacion.numero(l.pesobruto, 3),
+                                                           notacion.numero(l.valor, 2),
                                                            img ? QString::number(img->imagen) : QString(),
                                                            img ? QString::number(img->secuencial) : QString()});
                 it->setData(0, Qt::UserRole, c.cod_crt);
