@@ -5,6 +5,13 @@
 // own); the reference database is SQLite. Prints times and the ratio (goal: within 3x).
 // The program reads each package type's name once per voucher: it read it for every line, 200
 // round trips to PostgreSQL that put it at 1.7 to 2.7 of the floor.
+// The floor read every row with "select *" written out with its values, a statement made anew
+// for each of its 105 reads, every value looked up by column name, and left empty the names the
+// page shows (cities, truck, trailer, customs offices, senders and receivers, package types):
+// on SQLite it was slower than the program (0.73, 0.82). It now reads the same rows through
+// statements prepared once per connection before the timing, only the columns the voucher uses,
+// by position, and the names the page shows, each customer's and package type's once per
+// voucher, as the program does.
 #include "entorno_bench.h"
 
 #include "app/contextos.h"
@@ -31,11 +38,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 using namespace dravolt;
 
@@ -144,15 +153,54 @@ double programa(int codigo, int veces, qsizetype& largo)
     return t.nsecsElapsed() / 1e9 / veces;
 }
 
-QList<QSqlRecord> filas(DBConn& db, const QString& sql)
+// The floor's statements, prepared once on each connection before the timing (the program keeps
+// its statements per connection too), each reading only the columns the voucher uses.
+struct SentenciasPiso {
+    QSqlQuery plantillas, cabezal, crts, lineas, empresa, ciudad, camion, semi, aduana, crt, lineas_crt, cliente, bulto;
+    SentenciasPiso(DBConn& db, DBConn& ref)
+        : plantillas(ref.base()), cabezal(db.base()), crts(db.base()), lineas(db.base()), empresa(db.base()),
+          ciudad(db.base()), camion(db.base()), semi(db.base()), aduana(ref.base()), crt(db.base()),
+          lineas_crt(db.base()), cliente(db.base()), bulto(ref.base())
+    {
+        preparo(plantillas, "select codigo, texto from TR600114 order by codigo, orden");
+        preparo(cabezal, "select numero, numero_dna, empresa, ciudad_partida, ciudad_destino, camion, semi, "
+                         "aduana_ingreso, aduana_partida, fecha_cruce from TR600007 where codigo = ?");
+        preparo(crts, "select cod_crt, numero_dna from TR600008 where codigo = ? order by orden");
+        preparo(lineas, "select cod_crt, linea, bultos, pesobruto, valor from TR600009 where codigo = ? order by cod_crt, orden");
+        preparo(empresa, "select nombre from TR600110 where codigo = ?");
+        preparo(ciudad, "select nombre from TR600098 where codigo = ?");
+        preparo(camion, "select matricula from TR600005 where codigo = ?");
+        preparo(semi, "select matricula from TR600011 where codigo = ?");
+        preparo(aduana, "select nombre from DUA00002 where codigo = ?");
+        preparo(crt, "select numero, remitente, destinatario from TR600004 where codigo = ?");
+        preparo(lineas_crt, "select linea, tipobulto, descripcion from TR600003 where numero = ? order by linea");
+        preparo(cliente, "select nombre from iclientes where codigo = ?");
+        preparo(bulto, "select nombre from DUA00016 where codigo = ?");
+    }
+    static void preparo(QSqlQuery& q, const char* sql)
+    {
+        q.setForwardOnly(true);
+        if (!q.prepare(QString::fromLatin1(sql)))
+            throw error_bd(q, QString::fromLatin1(sql));
+    }
+};
+
+// Runs `q` with `clave` bound (none when invalid) and leaves it on its first row.
+QSqlQuery& corro(QSqlQuery& q, const QVariant& clave = {})
 {
-    QSqlQuery q(db.base());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw error_bd(q, sql);
-    QList<QSqlRecord> r;
-    while (q.next())
-        r << q.record();
+    if (clave.isValid())
+        q.bindValue(0, clave);
+    if (!q.exec())
+        throw error_bd(q, q.lastQuery());
+    return q;
+}
+
+// The first column of the first row of `q` run for `clave`; empty when none.
+QString primero(QSqlQuery& q, const QVariant& clave)
+{
+    corro(q, clave);
+    const QString r = q.next() ? q.value(0).toString() : QString();
+    q.finish();
     return r;
 }
 
@@ -172,52 +220,95 @@ QString tres(double v)
 }
 
 // The same rows read raw (the templates, the manifest with its CRTs and lines, each CRT with its
-// lines) and the same templates filled by text replacement.
-double crudo(DBConn& db, DBConn& ref, int codigo, int veces, qsizetype& largo)
+// lines, the names the page shows) and the same templates filled by text replacement.
+double crudo(SentenciasPiso& q, int codigo, int veces, qsizetype& largo)
 {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < veces; ++i) {
         QString plantilla, bloque;
-        for (const QSqlRecord& r : filas(ref, QStringLiteral("select * from TR600114 order by codigo, orden")))
-            (r.value(QStringLiteral("codigo")).toInt() == 1 ? plantilla : bloque) +=
-                r.value(QStringLiteral("texto")).toString() + QStringLiteral("\r\n");
-        const QList<QSqlRecord> cab = filas(db, QStringLiteral("select * from TR600007 where codigo=%1").arg(codigo));
-        const QList<QSqlRecord> crts = filas(db, QStringLiteral("select * from TR600008 where codigo=%1 order by orden").arg(codigo));
-        const QList<QSqlRecord> lineas = filas(db, QStringLiteral("select * from TR600009 where codigo=%1 order by cod_crt, orden").arg(codigo));
-        const QList<QSqlRecord> empresa = filas(db, QStringLiteral("select nombre from TR600110 where codigo=1"));
+        for (corro(q.plantillas); q.plantillas.next();)
+            (q.plantillas.value(0).toInt() == 1 ? plantilla : bloque) += q.plantillas.value(1).toString() + QStringLiteral("\r\n");
+        corro(q.cabezal, codigo);
+        if (!q.cabezal.next())
+            throw ErrorBase(QStringLiteral("no se leyó el manifiesto"));
+        QVariantList h;
+        for (int c = 0; c < 10; ++c)
+            h << q.cabezal.value(c);
+        q.cabezal.finish();
+        struct CrtDelMic {
+            int cod;
+            QString dna;
+        };
+        std::vector<CrtDelMic> crts;
+        for (corro(q.crts, codigo); q.crts.next();)
+            crts.push_back({q.crts.value(0).toInt(), q.crts.value(1).toString()});
+        struct LineaDelMic {
+            int crt, linea;
+            double bultos, bruto, valor;
+        };
+        std::vector<LineaDelMic> lineas;
+        for (corro(q.lineas, codigo); q.lineas.next();)
+            lineas.push_back({q.lineas.value(0).toInt(), q.lineas.value(1).toInt(), q.lineas.value(2).toDouble(),
+                              q.lineas.value(3).toDouble(), q.lineas.value(4).toDouble()});
+        // Each customer's and package type's name once per voucher.
+        QHash<int, QString> clientes;
+        QHash<QString, QString> bultos;
+        const auto cliente = [&](int c) {
+            auto it = clientes.constFind(c);
+            return it != clientes.cend() ? *it : *clientes.insert(c, escapo(primero(q.cliente, c)));
+        };
+        const auto bulto = [&](const QString& c) {
+            auto it = bultos.constFind(c);
+            if (it != bultos.cend())
+                return *it;
+            const QString n = primero(q.bulto, c).trimmed();
+            return *bultos.insert(c, escapo(n.isEmpty() ? c.trimmed() : n));
+        };
         QString bloques;
-        int k = 0;
-        for (const QSqlRecord& mc : crts) {
-            const int cod = mc.value(QStringLiteral("cod_crt")).toInt();
-            const QList<QSqlRecord> c = filas(db, QStringLiteral("select * from TR600004 where codigo=%1").arg(cod));
-            const QList<QSqlRecord> cl = filas(db, QStringLiteral("select * from TR600003 where numero=%1 order by linea").arg(cod));
-            for (; k < lineas.size() && lineas[k].value(QStringLiteral("cod_crt")).toInt() == cod; ++k) {
-                const QSqlRecord& ml = lineas[k];
-                const int linea = ml.value(QStringLiteral("linea")).toInt();
-                const QSqlRecord l = cl.value(linea - 1);
+        size_t k = 0;
+        for (const CrtDelMic& mc : crts) {
+            corro(q.crt, mc.cod);
+            QString numero;
+            int remitente = 0, destinatario = 0;
+            if (q.crt.next()) {
+                numero = escapo(q.crt.value(0).toString());
+                remitente = q.crt.value(1).toInt();
+                destinatario = q.crt.value(2).toInt();
+            }
+            q.crt.finish();
+            QHash<int, std::pair<QString, QString>> del_crt;    // line: package type, description
+            for (corro(q.lineas_crt, mc.cod); q.lineas_crt.next();)
+                del_crt.insert(q.lineas_crt.value(0).toInt(), {q.lineas_crt.value(1).toString(), q.lineas_crt.value(2).toString()});
+            const QString de = cliente(remitente), para = cliente(destinatario);
+            for (; k < lineas.size() && lineas[k].crt == mc.cod; ++k) {
+                const LineaDelMic& ml = lineas[k];
+                const auto l = del_crt.value(ml.linea);
                 QString b = bloque;
-                b.replace(QStringLiteral("<#CRT>"), escapo(c.value(0).value(QStringLiteral("numero")).toString()));
-                b.replace(QStringLiteral("<#DNA>"), mc.value(QStringLiteral("numero_dna")).toString());
-                b.replace(QStringLiteral("<#LINEA>"), QString::number(linea));
-                b.replace(QStringLiteral("<#REMITENTE>"), QString());
-                b.replace(QStringLiteral("<#DESTINATARIO>"), QString());
-                b.replace(QStringLiteral("<#BULTOS>"), tres(ml.value(QStringLiteral("bultos")).toDouble()) + QLatin1Char(' ')
-                                                        + escapo(l.value(QStringLiteral("tipobulto")).toString()));
-                b.replace(QStringLiteral("<#BRUTO>"), tres(ml.value(QStringLiteral("pesobruto")).toDouble()));
-                b.replace(QStringLiteral("<#VALOR>"), tres(ml.value(QStringLiteral("valor")).toDouble()));
-                b.replace(QStringLiteral("<#DESCRIPCION>"), escapo(l.value(QStringLiteral("descripcion")).toString()));
+                b.replace(QStringLiteral("<#CRT>"), numero);
+                b.replace(QStringLiteral("<#DNA>"), mc.dna);
+                b.replace(QStringLiteral("<#LINEA>"), QString::number(ml.linea));
+                b.replace(QStringLiteral("<#REMITENTE>"), de);
+                b.replace(QStringLiteral("<#DESTINATARIO>"), para);
+                b.replace(QStringLiteral("<#BULTOS>"), tres(ml.bultos) + QLatin1Char(' ') + bulto(l.first));
+                b.replace(QStringLiteral("<#BRUTO>"), tres(ml.bruto));
+                b.replace(QStringLiteral("<#VALOR>"), tres(ml.valor));
+                b.replace(QStringLiteral("<#DESCRIPCION>"), escapo(l.second));
                 bloques += b + QLatin1Char('\n');
             }
         }
-        const QSqlRecord& h = cab.value(0);
         QString p = plantilla;
-        p.replace(QStringLiteral("<#MIC>"), escapo(h.value(QStringLiteral("numero")).toString()));
-        p.replace(QStringLiteral("<#DNA>"), escapo(h.value(QStringLiteral("numero_dna")).toString()));
-        p.replace(QStringLiteral("<#TRANSPORTISTA>"), escapo(empresa.value(0).value(0).toString()));
-        p.replace(QStringLiteral("<#FECHA>"), QStringLiteral("25/12/2024"));
-        for (const char* v : {"<#PARTIDA>", "<#DESTINO>", "<#CAMION>", "<#SEMI>", "<#ADUANA_INGRESO>", "<#ADUANA_SALIDA>"})
-            p.replace(QLatin1String(v), QString());
+        p.replace(QStringLiteral("<#MIC>"), escapo(h[0].toString()));
+        p.replace(QStringLiteral("<#DNA>"), escapo(h[1].toString()));
+        p.replace(QStringLiteral("<#TRANSPORTISTA>"), escapo(primero(q.empresa, h[2])));
+        const QString f = h[9].toString();     // yyyyMMdd, shown as dd/MM/yyyy
+        p.replace(QStringLiteral("<#FECHA>"), f.size() == 8 ? f.mid(6, 2) + u'/' + f.mid(4, 2) + u'/' + f.left(4) : QString());
+        p.replace(QStringLiteral("<#PARTIDA>"), escapo(primero(q.ciudad, h[3])));
+        p.replace(QStringLiteral("<#DESTINO>"), escapo(primero(q.ciudad, h[4])));
+        p.replace(QStringLiteral("<#CAMION>"), escapo(primero(q.camion, h[5])));
+        p.replace(QStringLiteral("<#SEMI>"), escapo(primero(q.semi, h[6])));
+        p.replace(QStringLiteral("<#ADUANA_INGRESO>"), escapo(primero(q.aduana, h[7])));
+        p.replace(QStringLiteral("<#ADUANA_SALIDA>"), escapo(primero(q.aduana, h[8])));
         p.replace(QStringLiteral("<#LINEAS>"), bloques);
         largo = p.size();
     }
@@ -228,10 +319,11 @@ void mido(const char* motor, DBConn& db, DBConn& ref, int veces)
 {
     const int codigo = preparo(db, ref);
     qsizetype largo_programa = 0, largo_crudo = 0;
+    SentenciasPiso sentencias(db, ref);
     programa(codigo, 1, largo_programa);    // warm-up
-    crudo(db, ref, codigo, 1, largo_crudo);
+    crudo(sentencias, codigo, 1, largo_crudo);
     const double p = programa(codigo, veces, largo_programa);
-    const double c = crudo(db, ref, codigo, veces, largo_crudo);
+    const double c = crudo(sentencias, codigo, veces, largo_crudo);
     std::printf("%-10s voucher %d CRT / %d lineas  programa %8.4f s  crudo %8.4f s  relacion %.2f  "
                 "(paginas de %lld y %lld caracteres)\n",
                 motor, kCrts, kCrts * kLineasPorCrt, p, c, p / c, static_cast<long long>(largo_programa),
