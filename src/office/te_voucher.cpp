@@ -97,6 +97,9 @@ bool voucher::ArmarMail(const ObjetosVoucher& o, int codigo, QStringList& Pagina
     cargo_html(VOUCHER_LINEA, lineas);
     bloque.SourceFromString(lineas.join(QLatin1Char('\n')));
 
+    // The manifest, its CRTs and the names from one snapshot: the voucher holds together while
+    // another desk saves, and the loads of its CRTs open no transaction each.
+    Transaccion lectura(o.manifiesto.base(), Transaccion::Modo::Lectura);
     if (!o.manifiesto.cargo(codigo))
         return false;
     const Maestros& t = o.maestros;
