@@ -25,6 +25,12 @@
 // the program's run was the floor's: 0.7 to 0.9, while the floor's CPU time was 0.8 of the
 // program's) and the rounds alternate which side runs first, so that neither always runs on the
 // heap the other just freed (the floor ran second in each: 0.6 to 0.9).
+// On PostgreSQL the save's floor "en lotes" became slower than the program (0.58 to 0.90) once
+// the program kept its statements prepared per connection, sent its deletes in one message and
+// left the lines' balance marks alone when the manifest's allocation does not change. The floor
+// now takes those ways: its statements prepared once before the timing, the eight deletes in one
+// message on PostgreSQL, and the stored allocation read first, the marks recomputed only when
+// the rows written allocate otherwise.
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 #include "maestros_bench.h"
@@ -51,6 +57,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <tuple>
 
 using namespace dravolt;
 using namespace dravolt::bench;
@@ -122,7 +130,7 @@ void leo_cabezal(DBConn& db, int codigo)
 // The header written whole, and the rows of every table a manifest keeps besides (CRTs, lines,
 // line containers, CRT images, seals, countries of passage, containers, authorised operators)
 // deleted, as a save must begin: it cannot know which of them the stored manifest holds.
-void reescribo_cabezal(DBConn& db, int codigo)
+void reescribo_cabezal(DBConn& db, int codigo, bool en_un_mensaje = false)
 {
     QSqlQuery q(db.base());
     q.prepare(QStringLiteral("update TR600007 set ") + g_cabezal.columnas.join(QStringLiteral(" = ?, "))
@@ -131,10 +139,20 @@ void reescribo_cabezal(DBConn& db, int codigo)
         q.bindValue(i, g_cabezal.valores.at(i));
     q.bindValue(int(g_cabezal.valores.size()), codigo);
     ejecuto_preparada(q);
+    QStringList borrados;
     for (const char* tabla : {"TR600008", "TR600009", "TR600019", "TR600013", "TR600016", "TR600015"})
-        db.ejecuto(QStringLiteral("delete from %1 where codigo = %2").arg(QLatin1String(tabla)).arg(codigo));
-    db.ejecuto(QStringLiteral("delete from TR600128 where mic = %1").arg(codigo));
-    db.ejecuto(QStringLiteral("delete from DUA00207 where cod = %1").arg(codigo));
+        borrados << QStringLiteral("delete from %1 where codigo = %2").arg(QLatin1String(tabla)).arg(codigo);
+    borrados << QStringLiteral("delete from TR600128 where mic = %1").arg(codigo);
+    borrados << QStringLiteral("delete from DUA00207 where cod = %1").arg(codigo);
+    if (en_un_mensaje) {
+        // One message to the server for all of them (SQLite's driver runs one statement per call).
+        QSqlQuery b(db.base());
+        if (!b.exec(borrados.join(QStringLiteral("; "))))
+            throw db.error(b, b.lastQuery());
+        return;
+    }
+    for (const QString& b : borrados)
+        db.ejecuto(b);
 }
 
 // The same rows written with prepared statements: the header, then the CRT and line rows
@@ -177,31 +195,48 @@ double crudo_guardo(DBConn& db, int codigo, int veces)
 double lotes_guardo(DBConn& db, int codigo, int veces)
 {
     double mejor = 1e300;
+    // Prepared once, as the program keeps its statements per connection.
+    QHash<QString, QSqlQuery> guardadas;
+    QSqlQuery a(db.base());
+    a.setForwardOnly(true);
+    a.prepare(QStringLiteral("select cod_crt, linea, bultos from TR600009 where codigo = ?"));
     for (int v = 0; v < veces; ++v) {
         QElapsedTimer t;
         t.start();
         Transaccion tx(db);
-        reescribo_cabezal(db, codigo);
+        // What the manifest allocates now: the lines' balance marks need no change when the save
+        // writes the same allocation (one read, as the program's save makes).
+        std::multiset<std::tuple<int, int, double>> guardadas_ahora, nuevas;
+        a.bindValue(0, codigo);
+        if (!a.exec())
+            throw db.error(a, a.lastQuery());
+        while (a.next())
+            guardadas_ahora.insert({a.value(0).toInt(), a.value(1).toInt(), a.value(2).toDouble()});
+        a.finish();
+        reescribo_cabezal(db, codigo, db.TipoMotor == QLatin1String("POSTGRESQL"));
         std::vector<QVariantList> crts;
         std::vector<QVariantList> lineas;
         for (int i = 0; i < kCrts; ++i) {
             crts.push_back({codigo, i, i + 1, 0, QStringLiteral("A")});
-            for (int j = 0; j < kLineasPorCrt; ++j)
+            for (int j = 0; j < kLineasPorCrt; ++j) {
                 lineas.push_back({codigo, j, i + 1, j + 1, 5, 50, 500, 0, 0, 0, QStringLiteral("A"), QStringLiteral("CAJ")});
+                nuevas.insert({i + 1, j + 1, 5.0});
+            }
         }
         bench::inserto_en_lotes(db, QStringLiteral("TR600008"),
                                 {QStringLiteral("codigo"), QStringLiteral("orden"), QStringLiteral("cod_crt"),
                                  QStringLiteral("numero_dna"), QStringLiteral("operacion")},
-                                crts);
+                                crts, 100, &guardadas);
         bench::inserto_en_lotes(db, QStringLiteral("TR600009"),
                                 QStringLiteral("codigo,orden,cod_crt,linea,bultos,pesobruto,valor,monto_flete,"
                                                "monto_seguro,numerado,operacion,tipobulto")
                                     .split(QLatin1Char(',')),
-                                lineas, 50);
-        db.ejecuto(QStringLiteral("update TR600003 set saldo = case when (select coalesce(sum(a.bultos), 0) from TR600009 a "
-                                  "where a.cod_crt = TR600003.numero and a.linea = TR600003.linea) < TR600003.bultos "
-                                  "then 1 else 0 end where numero in (select cod_crt from TR600008 where codigo = %1)")
-                       .arg(codigo));
+                                lineas, 50, &guardadas);
+        if (guardadas_ahora != nuevas)
+            db.ejecuto(QStringLiteral("update TR600003 set saldo = case when (select coalesce(sum(a.bultos), 0) from TR600009 a "
+                                      "where a.cod_crt = TR600003.numero and a.linea = TR600003.linea) < TR600003.bultos "
+                                      "then 1 else 0 end where numero in (select cod_crt from TR600008 where codigo = %1)")
+                           .arg(codigo));
         tx.commit();
         mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
     }

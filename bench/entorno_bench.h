@@ -20,6 +20,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -153,26 +154,40 @@ inline void instalacion_nueva(DBConn& M, DBConn& D, const std::function<void(DBC
 // rows each, values bound, inside the caller's transaction. The fewest round trips that store
 // those rows.
 inline void inserto_en_lotes(DBConn& db, const QString& tabla, const QStringList& columnas,
-                             const std::vector<QVariantList>& filas, int por_lote = 100)
+                             const std::vector<QVariantList>& filas, int por_lote = 100,
+                             QHash<QString, QSqlQuery>* guardadas = nullptr)
 {
     const QString fila = QLatin1Char('(') + QStringList(columnas.size(), QStringLiteral("?")).join(QLatin1Char(','))
                          + QLatin1Char(')');
     const QString cabeza = QStringLiteral("insert into ") + tabla + QStringLiteral(" (")
                            + columnas.join(QLatin1Char(',')) + QStringLiteral(") values ");
-    QSqlQuery q(db.base());
+    QSqlQuery propia(db.base());
+    QSqlQuery* q = &propia;
     int preparado = -1;
     for (size_t i = 0; i < filas.size(); i += static_cast<size_t>(por_lote)) {
         const int cuantas = static_cast<int>(std::min(filas.size() - i, static_cast<size_t>(por_lote)));
         if (cuantas != preparado) {
-            q.prepare(cabeza + QStringList(cuantas, fila).join(QLatin1Char(',')));
+            const QString texto = cabeza + QStringList(cuantas, fila).join(QLatin1Char(','));
+            // A caller that keeps its statements (as the program keeps its own per connection)
+            // prepares each text once.
+            if (guardadas) {
+                auto it = guardadas->find(texto);
+                if (it == guardadas->end()) {
+                    it = guardadas->insert(texto, QSqlQuery(db.base()));
+                    it->prepare(texto);
+                }
+                q = &*it;
+            } else {
+                q->prepare(texto);
+            }
             preparado = cuantas;
         }
         int p = 0;
         for (int j = 0; j < cuantas; ++j)
             for (const QVariant& v : filas[i + static_cast<size_t>(j)])
-                q.bindValue(p++, v);
-        if (!q.exec())
-            throw db.error(q, q.lastQuery());
+                q->bindValue(p++, v);
+        if (!q->exec())
+            throw db.error(*q, q->lastQuery());
     }
 }
 
