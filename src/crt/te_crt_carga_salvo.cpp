@@ -321,9 +321,40 @@ void crt::leo_cabezal()
 
 namespace {
 
+// A result's column names, and a column found by name as the query object's FieldByName finds it
+// (the first one of that name in any case). The header reads some sixty columns by name: the
+// names are looked up in a table made at the first call, not walked for each.
+class NombresDeColumnas {
+public:
+    int columna(const QString& nombre) const
+    {
+        for (int i = 0; i < m_nombres.size(); ++i)
+            if (m_nombres[i].compare(nombre, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+
+protected:
+    int indice(const char* nombre) const
+    {
+        if (m_por_nombre.isEmpty())
+            for (int i = m_nombres.size() - 1; i >= 0; --i)   // the first of a name is left in
+                m_por_nombre.insert(m_nombres[i].toCaseFolded(), i);
+        const auto it = m_por_nombre.constFind(QString::fromLatin1(nombre).toCaseFolded());
+        if (it == m_por_nombre.cend())
+            throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(QLatin1String(nombre)));
+        return *it;
+    }
+
+    QStringList m_nombres;
+
+private:
+    mutable QHash<QString, int> m_por_nombre;
+};
+
 // One result of a message that holds several selects, walked forward, its columns read as
 // FilasSql reads them.
-class Resultado {
+class Resultado : public NombresDeColumnas {
 public:
     explicit Resultado(QSqlQuery& q) : m_q(q)
     {
@@ -353,38 +384,18 @@ public:
             return v.toDouble();
         return campo(columna).AsFloat();
     }
-    int columna(const QString& nombre) const
-    {
-        for (int i = 0; i < m_nombres.size(); ++i)
-            if (m_nombres[i].compare(nombre, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
-    // The column of that name in the current row, as the query object's FieldByName reads it
-    // (the first one of that name in any case). The header reads some sixty columns by name:
-    // the names are looked up in a table made at the first call, not walked for each.
-    Campo por_nombre(const char* nombre) const
-    {
-        if (m_por_nombre.isEmpty())
-            for (int i = m_nombres.size() - 1; i >= 0; --i)   // the first of a name is left in
-                m_por_nombre.insert(m_nombres[i].toCaseFolded(), i);
-        const auto it = m_por_nombre.constFind(QString::fromLatin1(nombre).toCaseFolded());
-        if (it == m_por_nombre.cend())
-            throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(QLatin1String(nombre)));
-        return campo(*it);
-    }
+    // The column of that name in the current row.
+    Campo por_nombre(const char* nombre) const { return campo(indice(nombre)); }
 
 private:
     QSqlQuery& m_q;
-    QStringList m_nombres;
-    mutable QHash<QString, int> m_por_nombre;
 };
 
 // The same rows read on SQLite's own handle from the connection's kept statement: each value
 // is made as Qt's SQLite driver makes it (an integer as a 64-bit integer, a real as a double, a
 // blob as bytes, a text as its UTF-16, null as a null text) but only for the columns read, where
 // the driver makes every column of every row. Read by the same functions as Resultado.
-class ResultadoSqlite {
+class ResultadoSqlite : public NombresDeColumnas {
 public:
     ResultadoSqlite(sqlite3* s, sqlite3_stmt* st, const QString& sentencia) : m_s(s), m_st(st), m_sentencia(sentencia)
     {
@@ -428,23 +439,7 @@ public:
             return sqlite3_column_double(m_st, columna);
         return campo(columna).AsFloat();
     }
-    int columna(const QString& nombre) const
-    {
-        for (int i = 0; i < m_nombres.size(); ++i)
-            if (m_nombres[i].compare(nombre, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
-    Campo por_nombre(const char* nombre) const
-    {
-        if (m_por_nombre.isEmpty())
-            for (int i = m_nombres.size() - 1; i >= 0; --i)
-                m_por_nombre.insert(m_nombres[i].toCaseFolded(), i);
-        const auto it = m_por_nombre.constFind(QString::fromLatin1(nombre).toCaseFolded());
-        if (it == m_por_nombre.cend())
-            throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(QLatin1String(nombre)));
-        return campo(*it);
-    }
+    Campo por_nombre(const char* nombre) const { return campo(indice(nombre)); }
 
 private:
     QString cadena(int columna) const
@@ -467,9 +462,7 @@ private:
     sqlite3* m_s;
     sqlite3_stmt* m_st;
     QString m_sentencia;
-    QStringList m_nombres;
     bool m_fin = false;
-    mutable QHash<QString, int> m_por_nombre;
 };
 
 // The SQLite statement of the connection's kept statement of `texto`, reset with `valores` (whole
