@@ -123,28 +123,41 @@ int FilasEnlazadas::enlazo_texto(int i, const QString& t) const
     return sqlite3_bind_text(m_directa, i + 1, b.constData(), static_cast<int>(fin - b.constData()), SQLITE_STATIC);
 }
 
-QString FilasEnlazadas::decimal(const TVtxQuery& q, double v)
+std::optional<long long> FilasEnlazadas::millonesimas_exactas(double v)
 {
     // Below 2^31 two doubles are less than 2.4e-7 apart. When v is the double nearest to k
     // millionths (the quotient of two exact doubles is the nearest one), it lies within half
     // that, 1.2e-7, of k millionths: rounded to six decimals it is k millionths, never a tie.
     if (std::fabs(v) < 2147483648.0) {
         const long long k = std::llround(v * 1e6);
-        if (static_cast<double>(k) / 1e6 == v) {
-            char16_t b[32];
-            int i = 32;
-            unsigned long long a = k < 0 ? 0ull - static_cast<unsigned long long>(k) : static_cast<unsigned long long>(k);
-            for (int d = 0; d < 6; ++d, a /= 10)
-                b[--i] = static_cast<char16_t>(u'0' + a % 10);
-            b[--i] = u'.';
-            do {
-                b[--i] = static_cast<char16_t>(u'0' + a % 10);
-                a /= 10;
-            } while (a > 0);
-            if (k < 0)
-                b[--i] = u'-';
-            return QString(reinterpret_cast<const QChar*>(b + i), 32 - i);
-        }
+        if (static_cast<double>(k) / 1e6 == v)
+            return k;
+    }
+    return std::nullopt;
+}
+
+double FilasEnlazadas::guardado(const TVtxQuery& q, double v)
+{
+    return millonesimas_exactas(v) ? v : q.FloatToStr(v).toDouble();
+}
+
+QString FilasEnlazadas::decimal(const TVtxQuery& q, double v)
+{
+    if (const std::optional<long long> exactas = millonesimas_exactas(v)) {
+        const long long k = *exactas;
+        char16_t b[32];
+        int i = 32;
+        unsigned long long a = k < 0 ? 0ull - static_cast<unsigned long long>(k) : static_cast<unsigned long long>(k);
+        for (int d = 0; d < 6; ++d, a /= 10)
+            b[--i] = static_cast<char16_t>(u'0' + a % 10);
+        b[--i] = u'.';
+        do {
+            b[--i] = static_cast<char16_t>(u'0' + a % 10);
+            a /= 10;
+        } while (a > 0);
+        if (k < 0)
+            b[--i] = u'-';
+        return QString(reinterpret_cast<const QChar*>(b + i), 32 - i);
     }
     return q.FloatToStr(v);
 }

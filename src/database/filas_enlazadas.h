@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -44,6 +45,9 @@ public:
     // is the double nearest to a number of six decimals smaller than 2^31, which is then its
     // rounding; any other value through FloatToStr.
     static QString decimal(const TVtxQuery& q, double v);
+    // The number that text stores: v itself when it is the double nearest to a number of six
+    // decimals smaller than 2^31; any other value as FloatToStr's text reads back.
+    static double guardado(const TVtxQuery& q, double v);
 
 private:
     const TVtxQuery& m_q;
@@ -54,6 +58,8 @@ private:
     std::shared_ptr<QSqlQuery> m_guardada;
     sqlite3_stmt* m_directa = nullptr;
     sqlite3* m_sqlite = nullptr;
+    // The k of v when v is the double nearest to k millionths, below 2^31.
+    static std::optional<long long> millonesimas_exactas(double v);
     // Binds the text `t` to the parameter at position i (from 0) of m_directa.
     int enlazo_texto(int i, const QString& t) const;
     mutable std::vector<QByteArray> m_utf8;   // each text column's value as UTF-8, until the row is written

@@ -24,7 +24,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace dravolt {
@@ -490,18 +489,6 @@ bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
 
 namespace {
 
-// The value `v` is stored as: its six-decimal text (FloatToStr) read back. A double nearest to a
-// number of six decimals (below 2^31) is that number's text, which reads back as itself.
-double valor_guardado(const TVtxQuery& cons, double v)
-{
-    if (std::fabs(v) < 2147483648.0) {
-        const long long k = std::llround(v * 1e6);
-        if (static_cast<double>(k) / 1e6 == v)
-            return v;
-    }
-    return cons.FloatToStr(v).toDouble();
-}
-
 // The CRT's number as the messages name it.
 QString numero_de_crt(const Mic_CRT& m, TVtxQuery& cons)
 {
@@ -602,7 +589,7 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
     for (const auto& m : m_items)
         for (int j = 0; j < m->lineas.Count(); ++j) {
             const Mic_linea& l = *m->lineas.get_item(j);
-            nuevos[{m->cod_crt, l.linea}] += valor_guardado(cons, l.bultos);
+            nuevos[{m->cod_crt, l.linea}] += FilasEnlazadas::guardado(cons, l.bultos);
         }
     QSet<int> cambiados;
     for (auto i = nuevos.cbegin(); i != nuevos.cend(); ++i) {
@@ -678,7 +665,7 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
         for (int j = 0; j < m->lineas.Count(); ++j) {
             const Mic_linea& l = *m->lineas.get_item(j);
             lineas.emplace_back(m->cod_crt, l.linea);
-            sumas.afectados[{m->cod_crt, l.linea}] += valor_guardado(cons, l.bultos);
+            sumas.afectados[{m->cod_crt, l.linea}] += FilasEnlazadas::guardado(cons, l.bultos);
         }
     }
     lineas.insert(lineas.end(), anteriores.begin(), anteriores.end());
