@@ -264,7 +264,9 @@ void lugar_operativo::cargo_combo(int aduana, ListaItems& combo)
 {
     combo.limpio();
     leo_referencia(cons.Database(), QStringLiteral("TR600099"), [&] {
-        lineas_sql(cons, {QStringLiteral("select * from TR600099"), QStringLiteral("where aduana = ?"),
+        // The two columns the list shows: a statement kept prepared on the connection keeps the
+        // columns it was prepared with, which "select *" would tie to the table's columns then.
+        lineas_sql(cons, {QStringLiteral("select codigo, nombre from TR600099"), QStringLiteral("where aduana = ?"),
                           QStringLiteral("order by nombre")});
         recorro(cons, {aduana}, [&] {
             combo.agrego(cons.FieldByName(QStringLiteral("nombre")).AsString(),
