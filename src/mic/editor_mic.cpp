@@ -420,6 +420,7 @@ bool numero_mic_cumple_formato(empresa& e, const QString& numero, int pais)
 GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const std::vector<CambioLineaCrt>& cambios,
                              QString* error)
 {
+    const int clave_antes = m.id();
     try {
         Transaccion tx(m.base());
         bloqueo_asignacion_claves(m.base(), QStringLiteral("TR600007"));
@@ -449,6 +450,8 @@ GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const 
         tx.commit();
         return GuardadoMic::Guardado;
     } catch (const ErrorBase& e) {
+        // Undone whole: a new manifest's key is gone with it.
+        m.deshago_clave_nueva(clave_antes);
         qCWarning(lcBD).noquote() << "No se guardó el manifiesto" << m.numero << ":" << e.texto();
         if (error)
             *error = e.texto();

@@ -387,6 +387,11 @@ public:
     // The same inside the caller's open transaction, without a savepoint of its own: for a caller
     // that undoes its whole transaction when the save fails. Raises when no transaction is open.
     bool salvo_en_la_transaccion(bool solo_cabezal);
+    // For that caller, once its transaction was undone after this save succeeded: the key a new
+    // manifest was given went with it, and the manifest is new again (`codigo_antes`, the key it
+    // had before the save). Another workstation may be given that key; a later save of this
+    // manifest asks for one of its own.
+    void deshago_clave_nueva(int codigo_antes) { codigoID = codigo_antes; }
     // Deletes a manifest in one transaction: header, details, errors, images and operators,
     // giving back the balance of every CRT line it allocated.
     void eliminar(int codigo);

@@ -690,6 +690,43 @@ TEST_P(EditorMic, ElMismoNumeroDosVecesYCancelar)
     EXPECT_EQ(gl_mic->numero, "UY-0003");
 }
 
+// A save undone after the manifest's rows were written (here a line's package type the CRT
+// refuses) gives the new manifest's key back: another desk may be given it, and the retry must
+// not write into it. A stored manifest keeps its own.
+TEST_P(EditorMic, UnGuardadoDeshechoDevuelveLaClaveNueva)
+{
+    const int c = guardo_crt(QStringLiteral("CRT-8"), {2});
+    const std::vector<CambioLineaCrt> rechazado = {{c, 1, QStringLiteral("DEMASIADO LARGO"), 0}};
+    const auto manifiesto = [&](mic& m, const QString& numero) {
+        m.uso_crt(gl_mic->crt_asignado());
+        m.inicializo();
+        m.numero = numero;
+        m.empresa = k.empresa;
+    };
+    mic nuevo(db());
+    manifiesto(nuevo, QStringLiteral("UY-0004"));
+    QString error;
+    EXPECT_EQ(salvo_mic_editor(nuevo, nullptr, false, rechazado, &error), GuardadoMic::Fallo);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(nuevo.id(), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 0);
+
+    mic otro(db());
+    manifiesto(otro, QStringLiteral("UY-0005"));
+    ASSERT_EQ(salvo_mic_editor(otro, nullptr, false, {}, &error), GuardadoMic::Guardado) << error.toStdString();
+    ASSERT_EQ(salvo_mic_editor(nuevo, nullptr, false, {}, &error), GuardadoMic::Guardado) << error.toStdString();
+    EXPECT_NE(nuevo.id(), otro.id());
+    EXPECT_EQ(fila_mic(QStringLiteral("numero"), otro.id()), QStringList({QStringLiteral("UY-0005")}));
+    EXPECT_EQ(fila_mic(QStringLiteral("numero"), nuevo.id()), QStringList({QStringLiteral("UY-0004")}));
+
+    const int guardado = nuevo.id();
+    nuevo.numero = QStringLiteral("UY-0006");
+    EXPECT_EQ(salvo_mic_editor(nuevo, nullptr, false, rechazado, &error), GuardadoMic::Fallo);
+    EXPECT_EQ(nuevo.id(), guardado);
+    EXPECT_EQ(fila_mic(QStringLiteral("numero"), guardado), QStringList({QStringLiteral("UY-0004")}));
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 2);
+}
+
 TEST_P(EditorMic, DatosDeAduanaDesdeElServidorCentral)
 {
     struct Caso {
