@@ -274,15 +274,22 @@ void lleno_mic_descarga(mic& m, const Maestros& maestros, const DatosMicDna& d)
 
 void guardo_mic_numerado(mic& m, bool reemplazo)
 {
-    Transaccion tx(m.base());
-    if (reemplazo) {
-        const int anterior = m.doy_codigo_por_nro_dna_empresa(m.numero_dna, m.empresa);
-        if (anterior > 0)
-            m.eliminar(anterior);
+    const int clave_antes = m.id();
+    try {
+        Transaccion tx(m.base());
+        if (reemplazo) {
+            const int anterior = m.doy_codigo_por_nro_dna_empresa(m.numero_dna, m.empresa);
+            if (anterior > 0)
+                m.eliminar(anterior);
+        }
+        m.salvo(false);
+        m.seteo_numerado(m.id(), true);
+        tx.commit();
+    } catch (...) {
+        // Undone whole: a new manifest's key is gone with it, and the form may try again.
+        m.deshago_clave_nueva(clave_antes);
+        throw;
     }
-    m.salvo(false);
-    m.seteo_numerado(m.id(), true);
-    tx.commit();
 }
 
 }  // namespace dravolt

@@ -265,16 +265,16 @@ int PruebaServiciosMic::guardo_crt(const QString& numero, std::initializer_list<
     return c.Codigo;
 }
 
-void PruebaServiciosMic::rechazo_inserciones(const QString& tabla)
+void PruebaServiciosMic::rechazo_inserciones(const QString& tabla, const QString& suceso)
 {
     if (GetParam() == Motor::PostgreSQL) {
         ejecuto(QStringLiteral("create or replace function rechazo_filas() returns trigger language plpgsql as "
                                "'begin raise exception ''fila rechazada''; end'"));
-        ejecuto(QStringLiteral("create trigger rechazo_%1 before insert on %1 for each row execute function rechazo_filas()")
-                    .arg(tabla));
+        ejecuto(QStringLiteral("create trigger rechazo_%1 before %2 on %1 for each row execute function rechazo_filas()")
+                    .arg(tabla, suceso));
     } else {
-        ejecuto(QStringLiteral("create trigger rechazo_%1 before insert on %1 begin select raise(abort, 'fila rechazada'); end")
-                    .arg(tabla));
+        ejecuto(QStringLiteral("create trigger rechazo_%1 before %2 on %1 begin select raise(abort, 'fila rechazada'); end")
+                    .arg(tabla, suceso));
     }
 }
 

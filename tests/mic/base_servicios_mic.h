@@ -81,7 +81,9 @@ protected:
     int cuento(const QString& tabla, const QString& donde = QString());
     void ejecuto(const QString& sentencia);
     // From now on the database refuses every row inserted into the table.
-    void rechazo_inserciones(const QString& tabla);
+    // The database refuses every row `suceso` ("insert", "update of <column>") would write to
+    // `tabla`, as a failure of the database would.
+    void rechazo_inserciones(const QString& tabla, const QString& suceso = QStringLiteral("insert"));
     // The objects an import works through: the fixture's, with package types and apportionment
     // kinds of its own made on first use.
     ContextoImportacionMic contexto_importacion();

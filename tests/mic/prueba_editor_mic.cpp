@@ -15,6 +15,7 @@
 #include "mic/editor_mic.h"
 #include "mic/forms/frm_manifiestos.h"
 #include "mic/importacion_mic.h"
+#include "mic/servicios_web_mic.h"
 #include "reference/forms/form_ciudades.h"
 #include "mic/forms/frm_numera_manual.h"
 #include "mic/forms/leer_mic.h"
@@ -725,6 +726,27 @@ TEST_P(EditorMic, UnGuardadoDeshechoDevuelveLaClaveNueva)
     EXPECT_EQ(nuevo.id(), guardado);
     EXPECT_EQ(fila_mic(QStringLiteral("numero"), guardado), QStringList({QStringLiteral("UY-0004")}));
     EXPECT_EQ(cuento(QStringLiteral("TR600007")), 2);
+}
+
+// So does a manifest brought numbered from the customs service whose marking as numbered fails:
+// the form stays open, and its next try stores the manifest under a key of its own.
+TEST_P(EditorMic, UnNumeradoDeshechoDevuelveLaClaveNueva)
+{
+    mic bajado(db());
+    bajado.uso_crt(gl_mic->crt_asignado());
+    bajado.inicializo();
+    bajado.numero = QStringLiteral("UY-0007");
+    bajado.numero_dna = QStringLiteral("24UY0007");
+    bajado.empresa = k.empresa;
+    rechazo_inserciones(QStringLiteral("TR600007"), QStringLiteral("update of numerado"));
+    EXPECT_THROW(guardo_mic_numerado(bajado, true), ErrorBase);
+    EXPECT_EQ(bajado.id(), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 0);
+    ejecuto(GetParam() == Motor::PostgreSQL ? QStringLiteral("drop trigger rechazo_TR600007 on TR600007")
+                                            : QStringLiteral("drop trigger rechazo_TR600007"));
+    guardo_mic_numerado(bajado, true);
+    ASSERT_GT(bajado.id(), 0);
+    EXPECT_EQ(fila_mic(QStringLiteral("numero, numerado"), bajado.id()), QStringList({QStringLiteral("UY-0007|1")}));
 }
 
 TEST_P(EditorMic, DatosDeAduanaDesdeElServidorCentral)
