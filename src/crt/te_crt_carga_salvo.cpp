@@ -1020,16 +1020,20 @@ void crt::escribo_cabezal()
     // or the change stamps want its text.
     const QVariantList valores = valores_cabezal(*this);
     cons.Close();
-    if (!cons.log && !cons.ValidarUpdate) {
-        QVariantList enlazados = valores;
-        if (enlazo_cabezal(cons, enlazados)) {
-            ejecuto_preparada(*m_db, sentencia_cabezal(), enlazados);
-            return;
-        }
+    int afectadas = -1;
+    QVariantList enlazados = valores;
+    if (!cons.log && !cons.ValidarUpdate && enlazo_cabezal(cons, enlazados)) {
+        ejecuto_preparada(*m_db, sentencia_cabezal(), enlazados, &afectadas);
+    } else {
+        cons.SQL.Clear();
+        cons.SQL.Add(cabezal_literal(cons, valores));
+        cons.ExecSQL();
+        afectadas = cons.FilasAfectadas();
     }
-    cons.SQL.Clear();
-    cons.SQL.Add(cabezal_literal(cons, valores));
-    cons.ExecSQL();
+    // A CRT another workstation deleted while this one had it open has no row left: its lines
+    // would be written for a header that is gone.
+    if (afectadas == 0)
+        throw ErrorBase(QStringLiteral("El CRT %1 ya no existe: otra estación lo eliminó. No se guardó nada.").arg(Numero));
 }
 
 void crt::salvo_lineas()

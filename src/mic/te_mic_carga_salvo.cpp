@@ -436,6 +436,11 @@ void mic::escribo_cabezal()
              QStringLiteral("segundoChofer=") + n(segundoChofer) + c,
              QStringLiteral("cantidadPasajeros=") + n(cantidadPasajeros),
              QStringLiteral("where codigo=") + n(codigoID)});
+    // A manifest another workstation deleted while this one had it open has no row left: its
+    // details would be written for a header that is gone.
+    if (cons.FilasAfectadas() == 0)
+        throw ErrorBase(QStringLiteral("El MIC/DTA %1 ya no existe: otra estación lo eliminó. No se guardó nada.")
+                            .arg(numero.trimmed()));
 }
 
 void mic::salvo_precintos()

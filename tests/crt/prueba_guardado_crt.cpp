@@ -592,6 +592,30 @@ TEST_P(GuardadoCrt, UnGuardadoQueFallaNoDejaNadaAMedias)
     }
 }
 
+// A CRT another workstation deleted while this one had it open is not written again as lines
+// without a header: the save says so and writes nothing.
+TEST_P(GuardadoCrt, UnCrtQueOtroPuestoEliminoNoSeGuarda)
+{
+    lleno_cabezal(*obj);
+    obj->Numero = QStringLiteral("N-9");
+    agrego_linea(*obj, 1, 1, {QStringLiteral("UNO")});
+    ASSERT_TRUE(obj->salvo());
+    const int cod = obj->Codigo;
+    crt otro_puesto(db());
+    otro_puesto.elimino(cod);
+    ASSERT_EQ(cuento(QStringLiteral("TR600004")), 0);
+
+    obj->Monto_Flete = 2;
+    GrabadorMensajes g;
+    EXPECT_FALSE(obj->salvo());
+    ASSERT_EQ(g.textos(TipoMensaje::Error).size(), 1u);
+    EXPECT_EQ(g.textos(TipoMensaje::Error)[0],
+              kError + QStringLiteral("El CRT N-9 ya no existe: otra estación lo eliminó. No se guardó nada."));
+    EXPECT_EQ(obj->Codigo, cod);
+    for (const char* tabla : {"TR600004", "TR600003", "TR600127", "TR600126"})
+        EXPECT_EQ(cuento(QString::fromLatin1(tabla)), 0) << tabla;
+}
+
 TEST_P(GuardadoCrt, DosPuestosGuardandoALaVez)
 {
     constexpr int kPorPuesto = 8;

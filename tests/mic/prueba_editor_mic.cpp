@@ -749,6 +749,31 @@ TEST_P(EditorMic, UnNumeradoDeshechoDevuelveLaClaveNueva)
     EXPECT_EQ(fila_mic(QStringLiteral("numero, numerado"), bajado.id()), QStringList({QStringLiteral("UY-0007|1")}));
 }
 
+// A manifest another workstation deleted while this one had it open is not written again as
+// CRTs and lines without a header: the save says so and writes nothing.
+TEST_P(EditorMic, UnManifiestoQueOtroPuestoEliminoNoSeGuarda)
+{
+    const int c = guardo_crt(QStringLiteral("CRT-7"), {2});
+    mic abierto(db());
+    abierto.uso_crt(gl_mic->crt_asignado());
+    abierto.inicializo();
+    abierto.numero = QStringLiteral("UY-0008");
+    abierto.empresa = k.empresa;
+    abierto.crts.agrego_crt(c).lineas.agrego_linea(1).bultos = 1;
+    QString error;
+    ASSERT_EQ(salvo_mic_editor(abierto, nullptr, false, {}, &error), GuardadoMic::Guardado) << error.toStdString();
+    mic otro_puesto(db());
+    otro_puesto.uso_crt(gl_mic->crt_asignado());
+    otro_puesto.eliminar(abierto.id());
+
+    abierto.crts.get_item(0)->lineas.get_item(0)->bultos = 2;
+    EXPECT_EQ(salvo_mic_editor(abierto, nullptr, false, {}, &error), GuardadoMic::Fallo);
+    EXPECT_EQ(error, "El MIC/DTA UY-0008 ya no existe: otra estación lo eliminó. No se guardó nada.");
+    EXPECT_THROW(abierto.salvo(false), ErrorBase);
+    for (const char* tabla : {"TR600007", "TR600008", "TR600009"})
+        EXPECT_EQ(cuento(QString::fromLatin1(tabla)), 0) << tabla;
+}
+
 TEST_P(EditorMic, DatosDeAduanaDesdeElServidorCentral)
 {
     struct Caso {
