@@ -183,11 +183,15 @@ double programa(int codigo, int veces, QString& ultima)
 // its statements per connection too), each reading only the columns the voucher uses.
 struct SentenciasPiso {
     QSqlQuery plantillas, cabezal, crts, lineas, empresa, ciudad, camion, semi, aduana, crt, lineas_crt, textos, cliente,
-        bulto;
+        bulto, transaccion;
+    // The start of a read snapshot, sent as a plain statement (as the other floors read a document).
+    QString inicio;
     SentenciasPiso(DBConn& db, DBConn& ref)
         : plantillas(ref.base()), cabezal(db.base()), crts(db.base()), lineas(db.base()), empresa(db.base()),
           ciudad(db.base()), camion(db.base()), semi(db.base()), aduana(ref.base()), crt(db.base()),
-          lineas_crt(db.base()), textos(db.base()), cliente(db.base()), bulto(ref.base())
+          lineas_crt(db.base()), textos(db.base()), cliente(db.base()), bulto(ref.base()), transaccion(db.base()),
+          inicio(db.TipoMotor == QLatin1String("SQLITE") ? QStringLiteral("BEGIN")
+                                                         : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))
     {
         preparo(plantillas, "select codigo, texto from TR600114 order by codigo, orden");
         preparo(cabezal, "select numero, numero_dna, empresa, ciudad_partida, ciudad_destino, camion, semi, "
@@ -212,6 +216,12 @@ struct SentenciasPiso {
             throw error_bd(q, QString::fromLatin1(sql));
     }
 };
+
+void sentencia(QSqlQuery& q, const QString& texto)
+{
+    if (!q.exec(texto))
+        throw error_bd(q, texto);
+}
 
 // Runs `q` with `clave` bound (none when invalid) and leaves it on its first row.
 QSqlQuery& corro(QSqlQuery& q, const QVariant& clave = {})
@@ -287,6 +297,8 @@ double crudo(SentenciasPiso& q, int codigo, int veces, qsizetype& largo, QString
         QString plantilla, bloque;
         for (corro(q.plantillas); q.plantillas.next();)
             (q.plantillas.value(0).toInt() == 1 ? plantilla : bloque) += q.plantillas.value(1).toString() + QStringLiteral("\r\n");
+        // The manifest, its CRTs and the names from one snapshot, as the program reads them.
+        sentencia(q.transaccion, q.inicio);
         corro(q.cabezal, codigo);
         if (!q.cabezal.next())
             throw ErrorBase(QStringLiteral("no se leyó el manifiesto"));
@@ -375,6 +387,7 @@ double crudo(SentenciasPiso& q, int codigo, int veces, qsizetype& largo, QString
         p.replace(QStringLiteral("<#SEMI>"), escapo(primero(q.semi, h[6])));
         p.replace(QStringLiteral("<#ADUANA_INGRESO>"), escapo(primero(q.aduana, h[7])));
         p.replace(QStringLiteral("<#ADUANA_SALIDA>"), escapo(primero(q.aduana, h[8])));
+        sentencia(q.transaccion, QStringLiteral("COMMIT"));
         p.replace(QStringLiteral("<#LINEAS>"), bloques);
         largo = p.size();
     }
