@@ -12,6 +12,18 @@
 // statements prepared once per connection before the timing, only the columns the voucher uses,
 // by position, and the names the page shows, each customer's and package type's once per
 // voucher, as the program does.
+// Its CRTs were rows written straight into the lines' table with a short description and no long
+// text, so the floor read only that short line: lighter than any correct voucher, which shows a
+// line's whole description (the long text the program stores coded in pieces in TR600127, else
+// the short one). The CRTs are now saved by the program before the timing (two text lines with
+// accents, quotes, "&", a tab and an emoji, about 330 characters: two stored pieces; the last line
+// of each CRT keeps only its short text), and the floor reads each CRT's pieces through one more
+// prepared statement, joins them per line and reads the coding back with its own code. After the
+// warm-up the floor's descriptions are checked against the program's page (each found there,
+// three lines of four with their long text), or the benchmark fails.
+// The program reads the manifest, its CRTs and the names in one read snapshot (a CRT saved by
+// another desk meanwhile never shows its old header with its new lines); the floor read without
+// one. It now opens one for the same reads, with a plain BEGIN as the other floors' reads do.
 #include "entorno_bench.h"
 
 #include "app/contextos.h"
