@@ -12,6 +12,18 @@
 // statements prepared once per connection before the timing, only the columns the voucher uses,
 // by position, and the names the page shows, each customer's and package type's once per
 // voucher, as the program does.
+// Its CRTs were rows written straight into the lines' table with a short description and no long
+// text, so the floor read only that short line: lighter than any correct voucher, which shows a
+// line's whole description (the long text the program stores coded in pieces in TR600127, else
+// the short one). The CRTs are now saved by the program before the timing (two text lines with
+// accents, quotes, "&", a tab and an emoji, about 330 characters: two stored pieces; the last line
+// of each CRT keeps only its short text), and the floor reads each CRT's pieces through one more
+// prepared statement, joins them per line and reads the coding back with its own code. After the
+// warm-up the floor's descriptions are checked against the program's page (each found there,
+// three lines of four with their long text), or the benchmark fails.
+// The program reads the manifest, its CRTs and the names in one read snapshot (a CRT saved by
+// another desk meanwhile never shows its old header with its new lines); the floor read without
+// one. It now opens one for the same reads, with a plain BEGIN as the other floors' reads do.
 #include "entorno_bench.h"
 
 #include "app/contextos.h"
@@ -56,6 +68,18 @@ constexpr int kLineasPorCrt = 4;
 void tolerante(DBConn& db, const QString& s)
 {
     intento(db, [&] { db.ejecuto(s); });
+}
+
+// A line's goods as a clerk writes them: two text lines and a list of parts, with accents,
+// quotes, "&", a tab and an emoji, some 330 characters (two stored pieces).
+QString descripcion(int c, int l)
+{
+    QString t = QStringLiteral("CAJAS DE REPUESTOS <VARIOS> & PIEZAS %1\nMarca «Ñandú», modelo \"X-%2\"\t🚚 lote 'A'\n")
+                    .arg(l)
+                    .arg(c);
+    while (t.size() < 330)
+        t += QStringLiteral("juntas, retenes y rodamientos para camión; ");
+    return t.trimmed();
 }
 
 // The objects the voucher reads through, the tables the numbered upgrades add, 50 CRTs of 4
@@ -105,16 +129,30 @@ int preparo(DBConn& db, DBConn& ref)
         Transaccion tx(db);
         db.ejecuto(QStringLiteral("insert into TR600110 (codigo, nombre) values (1, 'TRANSPORTES SUR & CIA')"));
         db.ejecuto(QStringLiteral("insert into TR600005 (codigo, matricula) values (1, 'SAA1001')"));
-        for (int c = 1; c <= kCrts; ++c) {
-            db.ejecuto(QStringLiteral("insert into TR600004 (codigo, numero, empresa) values (%1, 'CRT-%1', 1)").arg(c));
-            for (int l = 1; l <= kLineasPorCrt; ++l)
-                db.ejecuto(QStringLiteral("insert into TR600003 (numero, linea, tipobulto, bultos, pesobruto, valor, "
-                                          "descripcion, saldo) values (%1, %2, 'CJ', 10, 100, 1000, "
-                                          "'CAJAS DE REPUESTOS <VARIOS> & PIEZAS %2', 1)")
-                               .arg(c)
-                               .arg(l));
-        }
         tx.commit();
+    }
+    // The CRTs saved by the program, so that their descriptions are stored as it stores them: the
+    // short first line in the lines' table, the whole text coded in pieces in TR600127. The last
+    // line of each keeps only its short text, as lines stored before long texts were kept.
+    std::vector<int> codigos;
+    crt& k = *gl_crt;
+    for (int c = 1; c <= kCrts; ++c) {
+        k.inicializo();
+        k.Numero = QStringLiteral("CRT-%1").arg(c);
+        k.empresa = 1;
+        for (int l = 1; l <= kLineasPorCrt; ++l) {
+            crt_lin& x = k.add();
+            x.linea = l;
+            x.tipobulto = QStringLiteral("CJ");
+            x.bultos = 10;
+            x.pesobruto = 100;
+            x.valor = 1000;
+            x.setDescripcion(descripcion(c, l));
+        }
+        if (!k.salvo())
+            throw ErrorBase(QStringLiteral("no se guardó el CRT %1").arg(c));
+        codigos.push_back(k.ID());
+        db.ejecuto(QStringLiteral("delete from TR600127 where cod_crt = %1 and linea = %2").arg(k.ID()).arg(kLineasPorCrt));
     }
     mic& m = *gl_mic;
     m.inicializo();
@@ -125,7 +163,7 @@ int preparo(DBConn& db, DBConn& ref)
     m.aduana_ingreso = 13;
     m.fecha_cruce = QDate(2024, 12, 25);
     for (int c = 1; c <= kCrts; ++c) {
-        Mic_CRT& e = m.crts.agrego_crt(c);
+        Mic_CRT& e = m.crts.agrego_crt(codigos[size_t(c) - 1]);
         for (int l = 1; l <= kLineasPorCrt; ++l) {
             Mic_linea& x = e.lineas.agrego_linea(l);
             x.bultos = 5;
@@ -139,7 +177,7 @@ int preparo(DBConn& db, DBConn& ref)
     return m.id();
 }
 
-double programa(int codigo, int veces, qsizetype& largo)
+double programa(int codigo, int veces, QString& ultima)
 {
     const ObjetosVoucher objetos = objetos_voucher();
     QElapsedTimer t;
@@ -148,7 +186,7 @@ double programa(int codigo, int veces, qsizetype& largo)
         QStringList pagina;
         if (!gl_voucher->ArmarMail(objetos, codigo, pagina))
             throw ErrorBase(QStringLiteral("no se armó el voucher"));
-        largo = pagina.value(0).size();
+        ultima = pagina.value(0);
     }
     return t.nsecsElapsed() / 1e9 / veces;
 }
@@ -156,11 +194,16 @@ double programa(int codigo, int veces, qsizetype& largo)
 // The floor's statements, prepared once on each connection before the timing (the program keeps
 // its statements per connection too), each reading only the columns the voucher uses.
 struct SentenciasPiso {
-    QSqlQuery plantillas, cabezal, crts, lineas, empresa, ciudad, camion, semi, aduana, crt, lineas_crt, cliente, bulto;
+    QSqlQuery plantillas, cabezal, crts, lineas, empresa, ciudad, camion, semi, aduana, crt, lineas_crt, textos, cliente,
+        bulto, transaccion;
+    // The start of a read snapshot, sent as a plain statement (as the other floors read a document).
+    QString inicio;
     SentenciasPiso(DBConn& db, DBConn& ref)
         : plantillas(ref.base()), cabezal(db.base()), crts(db.base()), lineas(db.base()), empresa(db.base()),
           ciudad(db.base()), camion(db.base()), semi(db.base()), aduana(ref.base()), crt(db.base()),
-          lineas_crt(db.base()), cliente(db.base()), bulto(ref.base())
+          lineas_crt(db.base()), textos(db.base()), cliente(db.base()), bulto(ref.base()), transaccion(db.base()),
+          inicio(db.TipoMotor == QLatin1String("SQLITE") ? QStringLiteral("BEGIN")
+                                                         : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))
     {
         preparo(plantillas, "select codigo, texto from TR600114 order by codigo, orden");
         preparo(cabezal, "select numero, numero_dna, empresa, ciudad_partida, ciudad_destino, camion, semi, "
@@ -174,6 +217,7 @@ struct SentenciasPiso {
         preparo(aduana, "select nombre from DUA00002 where codigo = ?");
         preparo(crt, "select numero, remitente, destinatario from TR600004 where codigo = ?");
         preparo(lineas_crt, "select linea, tipobulto, descripcion from TR600003 where numero = ? order by linea");
+        preparo(textos, "select linea, texto from TR600127 where cod_crt = ? order by linea, orden");
         preparo(cliente, "select nombre from iclientes where codigo = ?");
         preparo(bulto, "select nombre from DUA00016 where codigo = ?");
     }
@@ -184,6 +228,12 @@ struct SentenciasPiso {
             throw error_bd(q, QString::fromLatin1(sql));
     }
 };
+
+void sentencia(QSqlQuery& q, const QString& texto)
+{
+    if (!q.exec(texto))
+        throw error_bd(q, texto);
+}
 
 // Runs `q` with `clave` bound (none when invalid) and leaves it on its first row.
 QSqlQuery& corro(QSqlQuery& q, const QVariant& clave = {})
@@ -214,6 +264,36 @@ QString escapo(const QString& v)
     return r;
 }
 
+// A long description's stored pieces, joined, read back: "&amp" in any case followed by "9;",
+// "10;", "13;" or "38;" stands for a tab, a line feed, a carriage return or "&"; the rest is as
+// stored.
+QString leo_codificada(const QString& t)
+{
+    if (!t.contains(QLatin1Char('&')))
+        return t;
+    static const std::pair<QLatin1String, QChar> escapes[] = {{QLatin1String("9;"), QChar(u'\t')},
+                                                              {QLatin1String("10;"), QChar(u'\n')},
+                                                              {QLatin1String("13;"), QChar(u'\r')},
+                                                              {QLatin1String("38;"), QChar(u'&')}};
+    QString r;
+    r.reserve(t.size());
+    const QStringView v(t);
+    for (qsizetype i = 0; i < v.size();) {
+        bool leido = false;
+        if (v[i] == QLatin1Char('&') && v.size() - i >= 6 && v.mid(i, 4).compare(QLatin1String("&amp"), Qt::CaseInsensitive) == 0)
+            for (const auto& [numero, caracter] : escapes)
+                if (v.mid(i + 4).startsWith(numero)) {
+                    r += caracter;
+                    i += 4 + numero.size();
+                    leido = true;
+                    break;
+                }
+        if (!leido)
+            r += v[i++];
+    }
+    return r;
+}
+
 QString tres(double v)
 {
     return QString::number(v, 'f', 3);
@@ -221,7 +301,7 @@ QString tres(double v)
 
 // The same rows read raw (the templates, the manifest with its CRTs and lines, each CRT with its
 // lines, the names the page shows) and the same templates filled by text replacement.
-double crudo(SentenciasPiso& q, int codigo, int veces, qsizetype& largo)
+double crudo(SentenciasPiso& q, int codigo, int veces, qsizetype& largo, QStringList* descripciones = nullptr)
 {
     QElapsedTimer t;
     t.start();
@@ -229,6 +309,8 @@ double crudo(SentenciasPiso& q, int codigo, int veces, qsizetype& largo)
         QString plantilla, bloque;
         for (corro(q.plantillas); q.plantillas.next();)
             (q.plantillas.value(0).toInt() == 1 ? plantilla : bloque) += q.plantillas.value(1).toString() + QStringLiteral("\r\n");
+        // The manifest, its CRTs and the names from one snapshot, as the program reads them.
+        sentencia(q.transaccion, q.inicio);
         corro(q.cabezal, codigo);
         if (!q.cabezal.next())
             throw ErrorBase(QStringLiteral("no se leyó el manifiesto"));
@@ -277,13 +359,21 @@ double crudo(SentenciasPiso& q, int codigo, int veces, qsizetype& largo)
                 destinatario = q.crt.value(2).toInt();
             }
             q.crt.finish();
-            QHash<int, std::pair<QString, QString>> del_crt;    // line: package type, description
+            QHash<int, std::pair<QString, QString>> del_crt;    // line: package type, short description
             for (corro(q.lineas_crt, mc.cod); q.lineas_crt.next();)
                 del_crt.insert(q.lineas_crt.value(0).toInt(), {q.lineas_crt.value(1).toString(), q.lineas_crt.value(2).toString()});
+            QHash<int, QString> largas;     // line: its long description's pieces joined
+            for (corro(q.textos, mc.cod); q.textos.next();)
+                largas[q.textos.value(0).toInt()] += q.textos.value(1).toString();
             const QString de = cliente(remitente), para = cliente(destinatario);
             for (; k < lineas.size() && lineas[k].crt == mc.cod; ++k) {
                 const LineaDelMic& ml = lineas[k];
                 const auto l = del_crt.value(ml.linea);
+                // The long text when the line has one, else the short one.
+                const QString larga = largas.value(ml.linea);
+                const QString texto = escapo(larga.isEmpty() ? l.second : leo_codificada(larga));
+                if (descripciones)
+                    *descripciones << texto;
                 QString b = bloque;
                 b.replace(QStringLiteral("<#CRT>"), numero);
                 b.replace(QStringLiteral("<#DNA>"), mc.dna);
@@ -293,7 +383,7 @@ double crudo(SentenciasPiso& q, int codigo, int veces, qsizetype& largo)
                 b.replace(QStringLiteral("<#BULTOS>"), tres(ml.bultos) + QLatin1Char(' ') + bulto(l.first));
                 b.replace(QStringLiteral("<#BRUTO>"), tres(ml.bruto));
                 b.replace(QStringLiteral("<#VALOR>"), tres(ml.valor));
-                b.replace(QStringLiteral("<#DESCRIPCION>"), escapo(l.second));
+                b.replace(QStringLiteral("<#DESCRIPCION>"), texto);
                 bloques += b + QLatin1Char('\n');
             }
         }
@@ -309,6 +399,7 @@ double crudo(SentenciasPiso& q, int codigo, int veces, qsizetype& largo)
         p.replace(QStringLiteral("<#SEMI>"), escapo(primero(q.semi, h[6])));
         p.replace(QStringLiteral("<#ADUANA_INGRESO>"), escapo(primero(q.aduana, h[7])));
         p.replace(QStringLiteral("<#ADUANA_SALIDA>"), escapo(primero(q.aduana, h[8])));
+        sentencia(q.transaccion, QStringLiteral("COMMIT"));
         p.replace(QStringLiteral("<#LINEAS>"), bloques);
         largo = p.size();
     }
@@ -318,12 +409,26 @@ double crudo(SentenciasPiso& q, int codigo, int veces, qsizetype& largo)
 void mido(const char* motor, DBConn& db, DBConn& ref, int veces)
 {
     const int codigo = preparo(db, ref);
-    qsizetype largo_programa = 0, largo_crudo = 0;
+    qsizetype largo_crudo = 0;
+    QString pagina;
     SentenciasPiso sentencias(db, ref);
-    programa(codigo, 1, largo_programa);    // warm-up
-    crudo(sentencias, codigo, 1, largo_crudo);
-    const double p = programa(codigo, veces, largo_programa);
+    QStringList descripciones;
+    programa(codigo, 1, pagina);    // warm-up
+    crudo(sentencias, codigo, 1, largo_crudo, &descripciones);
+    // The floor shows the descriptions the program's page shows, long texts whole.
+    if (descripciones.size() != kCrts * kLineasPorCrt)
+        throw ErrorBase(QStringLiteral("el piso armó %1 lineas").arg(descripciones.size()));
+    int largas = 0;
+    for (const QString& d : std::as_const(descripciones)) {
+        if (!pagina.contains(QLatin1Char('|') + d + QLatin1Char('|')) && !pagina.contains(QLatin1Char('>') + d + QLatin1Char('<')))
+            throw ErrorBase(QStringLiteral("la descripcion del piso no esta en la pagina del programa: ") + d);
+        largas += d.contains(QStringLiteral("\t🚚 lote 'A'\n")) ? 1 : 0;
+    }
+    if (largas != kCrts * (kLineasPorCrt - 1))
+        throw ErrorBase(QStringLiteral("%1 descripciones largas en el piso").arg(largas));
+    const double p = programa(codigo, veces, pagina);
     const double c = crudo(sentencias, codigo, veces, largo_crudo);
+    const qsizetype largo_programa = pagina.size();
     std::printf("%-10s voucher %d CRT / %d lineas  programa %8.4f s  crudo %8.4f s  relacion %.2f  "
                 "(paginas de %lld y %lld caracteres)\n",
                 motor, kCrts, kCrts * kLineasPorCrt, p, c, p / c, static_cast<long long>(largo_programa),

@@ -150,6 +150,22 @@ public:
     QString descripcion_corta() const;
 };
 
+// What a summary of a stored CRT shows of it (the trip voucher): its number, sender and receiver,
+// and its lines in the order a load gives them, each with its package type and description.
+struct ResumenCrt {
+    struct Linea {
+        int linea = 0;
+        QString tipobulto;
+        // The one entry a load puts in the line's LineasDescripcion: the long description read
+        // back, or the short one when the line has none.
+        QString descripcion;
+    };
+    QString numero;
+    int remitente = 0;
+    int destinatario = 0;
+    std::vector<Linea> lineas;
+};
+
 class afectaciones_crt;
 
 // What the balance marks of CRT lines are computed from, by (CRT key, line number): the lines'
@@ -294,6 +310,11 @@ public:
     bool numero_repetido_permitido = false;
     // The stored long description of one line, decoded; empty when it has none.
     QString DoyDescLarga(int cod_crt, int linea);
+    // Reads into `r` only what a summary shows of the stored CRT `cod` (number, parties, each
+    // line's number, package type and description as cargo gives them), in one snapshot, through
+    // statements kept prepared on the connection; the object's own CRT is left as it is. No CRT
+    // of that key: false, `r` empty.
+    bool leo_resumen(int cod, ResumenCrt& r);
 
     // ---- Balances, allocations and shares ----
     // The line's value, gross weight and packages minus what every manifest allocates of it.

@@ -540,6 +540,17 @@ QHash<int, QString> leo_textos(R& filas)
     return textos;
 }
 
+// The one entry a loaded line's description holds: its long text (as leo_textos reads it back)
+// when it has one, else its short one `corta` when that is not blank, else empty.
+const QString& descripcion_cargada(const QHash<int, QString>& textos, int linea, const QString& corta)
+{
+    static const QString vacia;
+    const auto texto = textos.constFind(linea);
+    if ((texto == textos.cend() || texto->isEmpty()) && !recorto(QStringView(corta)).isEmpty())
+        return corta;
+    return texto == textos.cend() ? vacia : *texto;
+}
+
 template <typename R>
 QHash<int, std::vector<imagen_lin_crt>> leo_imagenes(R& filas, int cod)
 {
@@ -583,16 +594,41 @@ void leo_lineas(R& filas, crt& k, const QHash<int, QString>& textos,
         l.pesoneto = filas.real(c[7]);
         l.moneda = filas.entero(c[8]);
         l.valorDeclarado = filas.real(c[9]);
-        const auto texto = textos.constFind(l.linea);
-        if ((texto == textos.cend() || texto->isEmpty()) && !recorto(QStringView(l.descripcionEnvio)).isEmpty())
-            l.LineasDescripcion << l.descripcionEnvio;
-        else
-            l.LineasDescripcion << (texto == textos.cend() ? QString() : *texto);
+        l.LineasDescripcion << descripcion_cargada(textos, l.linea, l.descripcionEnvio);
         const auto suyas = imagenes.constFind(l.linea);
         if (suyas != imagenes.cend())
             for (const imagen_lin_crt& i : *suyas)
                 l.imagenes.add() = i;
     }
+}
+
+// Runs the connection's kept statement of `lineas` with `valores` (whole numbers) bound and lets
+// `lector` read its rows: on SQLite's own handle when the connection gives it (ResultadoSqlite),
+// else through the driver's kept statement (Resultado).
+template <typename F>
+void leo_guardada(DBConn& db, bool traza, const QStringList& lineas, const QVariantList& valores, const F& lector)
+{
+    const QString texto = lineas.join(QLatin1Char('\n'));
+    if (traza)
+        agrego_traza_sql(texto);
+    std::shared_ptr<QSqlQuery> guardada;
+    if (sqlite3_stmt* st = sentencia_sqlite(db, texto, valores, guardada)) {
+        const struct Termino {
+            sqlite3_stmt* st;
+            ~Termino()
+            {
+                sqlite3_reset(st);
+                sqlite3_clear_bindings(st);
+            }
+        } termino{st};
+        ResultadoSqlite filas(manejador_sqlite(db), st, texto);
+        lector(filas);
+        return;
+    }
+    leo_preparada(db, texto, valores, [&](QSqlQuery& q) {
+        Resultado filas(q);
+        lector(filas);
+    });
 }
 
 }  // namespace
@@ -611,27 +647,7 @@ bool crt::cargo(int cod)
         // not each time. The query objects are left holding the statements the plain load leaves.
         // The rows are read on SQLite's own handle when the connection gives it (ResultadoSqlite).
         const auto leo = [&](const QStringList& lineas, const QVariantList& valores, const auto& lector) {
-            const QString texto = lineas.join(QLatin1Char('\n'));
-            if (cons.log)
-                agrego_traza_sql(texto);
-            std::shared_ptr<QSqlQuery> guardada;
-            if (sqlite3_stmt* st = sentencia_sqlite(*m_db, texto, valores, guardada)) {
-                const struct Termino {
-                    sqlite3_stmt* st;
-                    ~Termino()
-                    {
-                        sqlite3_reset(st);
-                        sqlite3_clear_bindings(st);
-                    }
-                } termino{st};
-                ResultadoSqlite filas(manejador_sqlite(*m_db), st, texto);
-                lector(filas);
-                return;
-            }
-            leo_preparada(*m_db, texto, valores, [&](QSqlQuery& q) {
-                Resultado filas(q);
-                lector(filas);
-            });
+            leo_guardada(*m_db, cons.log, lineas, valores, lector);
         };
         const QString marca = QStringLiteral("?");
         bool hay = false;
@@ -778,6 +794,41 @@ QString crt::DoyDescLarga(int cod_crt, int linea)
         texto += cons.FieldByName(QStringLiteral("texto")).AsString();
     cons.Close();
     return decodifico_descripcion(texto);
+}
+
+bool crt::leo_resumen(int cod, ResumenCrt& r)
+{
+    r = ResumenCrt();
+    // The header, texts and lines from one snapshot, as cargo reads them; on both engines
+    // through statements kept prepared on the connection, each reading only what a summary shows.
+    Transaccion lectura(*m_db, Transaccion::Modo::Lectura);
+    const QString marca = QStringLiteral("?");
+    bool hay = false;
+    leo_guardada(*m_db, cons.log, {QStringLiteral("select numero, remitente, destinatario from TR600004 where codigo=?")},
+                 {cod}, [&](auto& filas) {
+                     hay = filas.siguiente();
+                     if (hay) {
+                         r.numero = filas.texto(0);
+                         r.remitente = filas.entero(1);
+                         r.destinatario = filas.entero(2);
+                     }
+                 });
+    if (!hay)
+        return false;
+    QHash<int, QString> textos;
+    leo_guardada(*m_db, cons.log, sentencia_textos(marca), {cod}, [&](auto& filas) { textos = leo_textos(filas); });
+    leo_guardada(*m_db, cons.log,
+                 {QStringLiteral("select linea, tipobulto, descripcion from TR600003 where numero=?"),
+                  QStringLiteral("order by linea")},
+                 {cod}, [&](auto& filas) {
+                     while (filas.siguiente()) {
+                         ResumenCrt::Linea& l = r.lineas.emplace_back();
+                         l.linea = filas.entero(0);
+                         l.tipobulto = filas.texto(1);
+                         l.descripcion = descripcion_cargada(textos, l.linea, filas.texto(2));
+                     }
+                 });
+    return true;
 }
 
 // ---- Save ----

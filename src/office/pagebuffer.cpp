@@ -17,6 +17,7 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace dravolt {
@@ -78,17 +79,32 @@ QString carpeta_paginas_guardadas()
 
 QString escapo_html(const QString& texto)
 {
+    // The runs between the characters that change are copied whole; a text with none of them is
+    // given back as it is.
+    const auto especial = [](char16_t c) { return c == u'&' || c == u'<' || c == u'>' || c == u'"'; };
+    const char16_t* d = reinterpret_cast<const char16_t*>(texto.constData());
+    const qsizetype n = texto.size();
+    qsizetype i = 0;
+    while (i < n && !especial(d[i]))
+        ++i;
+    if (i == n)
+        return texto;
     QString r;
-    r.reserve(texto.size());
-    for (const QChar c : texto) {
-        switch (c.unicode()) {
-        case '&': r += QLatin1String("&amp;"); break;
-        case '<': r += QLatin1String("&lt;"); break;
-        case '>': r += QLatin1String("&gt;"); break;
-        case '"': r += QLatin1String("&quot;"); break;
-        default: r += c;
+    r.reserve(n + n / 8 + 8);
+    qsizetype desde = 0;
+    for (; i < n; ++i) {
+        if (!especial(d[i]))
+            continue;
+        r.append(QStringView(d + desde, i - desde));
+        switch (d[i]) {
+        case u'&': r += QLatin1String("&amp;"); break;
+        case u'<': r += QLatin1String("&lt;"); break;
+        case u'>': r += QLatin1String("&gt;"); break;
+        default: r += QLatin1String("&quot;"); break;
         }
+        desde = i + 1;
     }
+    r.append(QStringView(d + desde, n - desde));
     return r;
 }
 
@@ -250,6 +266,70 @@ QString TPageBuffer::GetVarVal(const QString& VarKey) const
     return QString();
 }
 
+namespace {
+
+bool letra_ascii(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Whether `ventana` matches `patron` (ASCII, as long) as a case-insensitive search matches it: an
+// ASCII character as its letter in either case or as itself; a window holding any other
+// character is compared by Qt's own case folding (the Kelvin sign matches "k", the long s "s").
+bool igual_sin_mayusculas(QStringView ventana, QStringView patron)
+{
+    for (qsizetype k = 0; k < patron.size(); ++k) {
+        const char16_t t = ventana[k].unicode();
+        const char16_t p = patron[k].unicode();
+        if (t >= 128)
+            return ventana.compare(patron, Qt::CaseInsensitive) == 0;
+        if (t != p && !(letra_ascii(p) && (t | 0x20) == (p | 0x20)))
+            return false;
+    }
+    return true;
+}
+
+// texto.replace(patron, valor, Qt::CaseInsensitive), the same matches found faster when the
+// pattern is ASCII and starts with characters that are no letters (the "<#" of "<#NAME>"): no
+// other character matches one of those in any case, so a match can start only where they stand
+// as they are, and the rest of each place is compared as the case-insensitive search compares it.
+void reemplazo(QString& texto, const QString& patron, const QString& valor)
+{
+    const qsizetype n = patron.size();
+    const bool ascii = std::all_of(patron.cbegin(), patron.cend(), [](QChar c) { return c.unicode() < 128; });
+    qsizetype cabeza = 0;
+    while (ascii && cabeza < n && !letra_ascii(patron[cabeza].unicode()))
+        ++cabeza;
+    if (cabeza == 0) {
+        texto.replace(patron, valor, Qt::CaseInsensitive);
+        return;
+    }
+    const QStringView inicio = QStringView(patron).left(cabeza);
+    const QStringView resto = QStringView(patron).mid(cabeza);
+    const QStringView t(texto);
+    const auto siguiente = [&](qsizetype desde) {
+        for (qsizetype i = t.indexOf(inicio, desde); i >= 0 && i + n <= t.size(); i = t.indexOf(inicio, i + 1))
+            if (igual_sin_mayusculas(t.mid(i + cabeza, n - cabeza), resto))
+                return i;
+        return qsizetype(-1);
+    };
+    qsizetype i = siguiente(0);
+    if (i < 0)
+        return;
+    QString r;
+    r.reserve(texto.size() + valor.size());
+    qsizetype desde = 0;
+    for (; i >= 0; i = siguiente(desde)) {
+        r.append(t.mid(desde, i - desde));
+        r.append(valor);
+        desde = i + n;
+    }
+    r.append(t.mid(desde));
+    texto = std::move(r);
+}
+
+}  // namespace
+
 QString TPageBuffer::Content() const
 {
     QString texto;
@@ -261,7 +341,7 @@ QString TPageBuffer::Content() const
             valor = FValNull;
         if (nombre.compare(QLatin1String("LINEAS"), Qt::CaseInsensitive) != 0)
             valor = escapo_html(valor);
-        texto.replace(FVarDelimStart + nombre + FVarDelimEnd, valor, Qt::CaseInsensitive);
+        reemplazo(texto, FVarDelimStart + nombre + FVarDelimEnd, valor);
     }
     return texto;
 }

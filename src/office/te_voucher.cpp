@@ -122,21 +122,22 @@ bool voucher::ArmarMail(const ObjetosVoucher& o, int codigo, QStringList& Pagina
     // So do the package types from one line to the next: each name is read once per voucher.
     PorCodigo<QString, QString> bulto([&t](const QString& codigo) { return nombre_bulto(t.embalajes, codigo); });
     const std::vector<int> dna = numeros_dna(m.crts);
+    ResumenCrt c;
     for (size_t i = 0; i < dna.size(); ++i) {
         const Mic_CRT& mc = *m.crts.get_item(int(i));
-        // One load per manifest CRT: its lines all belong to the same CRT.
-        o.cartas_porte.cargo(mc.cod_crt);
-        const crt& c = o.cartas_porte;
+        // One read per manifest CRT (its lines all belong to it), of only what the blocks show.
+        // A CRT that is gone reads as one with no number, parties nor lines.
+        o.cartas_porte.leo_resumen(mc.cod_crt, c);
         const QString remitente = nombre_cliente(c.remitente);
         const QString destinatario = nombre_cliente(c.destinatario);
         for (const auto& pml : mc.lineas) {
             const Mic_linea& ml = *pml;
             bloque.ResetVarVals();
-            const crt_lin* cl = c.get_item(ml.linea == 0 ? 0 : ml.linea - 1);
-            // A line beyond the CRT's lines (or before them) gets no package type nor description.
-            if (ml.linea < 0)
-                cl = nullptr;
-            bloque.SetVarVal(QStringLiteral("CRT"), c.Numero);
+            // The CRT's line in the manifest line's place (line 0 takes the first); a line beyond
+            // the CRT's lines (or before them) gets no package type nor description.
+            const size_t lugar = ml.linea == 0 ? 0 : size_t(ml.linea) - 1;
+            const ResumenCrt::Linea* cl = ml.linea >= 0 && lugar < c.lineas.size() ? &c.lineas[lugar] : nullptr;
+            bloque.SetVarVal(QStringLiteral("CRT"), c.numero);
             bloque.SetVarVal(QStringLiteral("DNA"), QString::number(dna[i]));
             bloque.SetVarVal(QStringLiteral("BRUTO"), cifra(ml.pesobruto));
             bloque.SetVarVal(QStringLiteral("VALOR"), cifra(ml.valor));
@@ -145,7 +146,7 @@ bool voucher::ArmarMail(const ObjetosVoucher& o, int codigo, QStringList& Pagina
             bloque.SetVarVal(QStringLiteral("LINEA"), QString::number(ml.linea));
             bloque.SetVarVal(QStringLiteral("REMITENTE"), remitente);
             bloque.SetVarVal(QStringLiteral("DESTINATARIO"), destinatario);
-            bloque.SetVarVal(QStringLiteral("DESCRIPCION"), cl ? cl->descripcion() : QString());
+            bloque.SetVarVal(QStringLiteral("DESCRIPCION"), cl ? cl->descripcion : QString());
             bloques += bloque.Content() + QLatin1String("\n");
         }
     }

@@ -7,6 +7,7 @@
 #include "database/te_config.h"
 #include "office/cliente_correo.h"
 #include "office/envio_vouchers.h"
+#include "office/pagebuffer.h"
 #include "office/forms/ajustes_smtp_programa.h"
 #include "office/te_destinos.h"
 #include "office/te_voucher.h"
@@ -173,6 +174,88 @@ TEST_P(PruebaVoucher, VoucherDeUnManifiesto)
         EXPECT_EQ(e.texto(), QStringLiteral("No se encontro la plantilla del voucher en la base de datos de referencia"));
     }
     EXPECT_EQ(pagina.size(), 2);
+}
+
+// The voucher reads of each CRT only what its blocks show: the number and each line's
+// description come out as a whole load of the CRT gives them, on CRTs saved by the program (long
+// texts of several stored pieces with accents, quotes, emoji, "&", tabs and line breaks), a line
+// left with its short text only and a line with none. The CRT the editor holds stays as it was.
+TEST_P(PruebaVoucher, LineasComoLasDaLaCargaDelCrt)
+{
+    ASSERT_TRUE(plantilla(VOUCHER_PAGINA, {QStringLiteral("<#LINEAS>")}));
+    ASSERT_TRUE(plantilla(VOUCHER_LINEA, {QStringLiteral("[<#CRT>|<#LINEA>|<#DESCRIPCION>]")}));
+    const QString larga = QStringLiteral("Cajas de \"té\" y 'ñandú' 🚚 & <piezas> &amp9; &amp38;\n\tsegunda línea\r\n")
+                          + de_largo(600, QChar(u'é')) + QStringLiteral(" 🚚 fin");
+    const QStringList textos = {larga, QStringLiteral("it's «ají» 🌶 & más"), QStringLiteral("SOLO LA CORTA"), QString()};
+    crt& c = *gl_crt;
+    c.inicializo();
+    c.Numero = QStringLiteral("CRT \"Ñ\" & 🚚");
+    c.empresa = 1;
+    c.remitente = 7;
+    c.destinatario = 9;
+    for (int i = 0; i < textos.size(); ++i) {
+        crt_lin& l = c.add();
+        l.linea = i + 1;
+        l.bultos = 2;
+        l.tipobulto = i == 1 ? QStringLiteral("BX") : QStringLiteral("BUL");
+        l.setDescripcion(textos[i]);
+    }
+    ASSERT_TRUE(c.salvo());
+    const int cod = c.ID();
+    ASSERT_GT(cuento(QStringLiteral("TR600127"), QStringLiteral("cod_crt = %1 and linea = 1").arg(cod)), 2);
+    // Line 3 as stored before long texts were kept: its short text only.
+    ejecuto(QStringLiteral("delete from TR600127 where cod_crt = %1 and linea = 3").arg(cod));
+
+    // What a whole load gives (the reader the voucher used before).
+    crt cargado(db());
+    ASSERT_TRUE(cargado.cargo(cod));
+    ASSERT_EQ(cargado.Count(), 4);
+    EXPECT_EQ(cargado.get_item(0)->descripcion(), larga + QStringLiteral("\r\n"));
+    EXPECT_EQ(cargado.get_item(1)->descripcion(), textos[1] + QStringLiteral("\r\n"));
+    EXPECT_EQ(cargado.get_item(2)->descripcion(), QStringLiteral("SOLO LA CORTA\r\n"));
+    EXPECT_EQ(cargado.get_item(3)->descripcion(), QStringLiteral("\r\n"));
+
+    // The summary read gives the same, and leaves the object's own CRT alone.
+    nuevo_crt(900, QStringLiteral("OTRO"), {1});
+    ASSERT_TRUE(c.cargo(900));
+    ResumenCrt r;
+    ASSERT_TRUE(c.leo_resumen(cod, r));
+    EXPECT_EQ(r.numero, cargado.Numero);
+    EXPECT_EQ(r.remitente, 7);
+    EXPECT_EQ(r.destinatario, 9);
+    ASSERT_EQ(r.lineas.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(r.lineas[i].linea, cargado.get_item(i)->linea) << i;
+        EXPECT_EQ(r.lineas[i].tipobulto, cargado.get_item(i)->tipobulto) << i;
+        EXPECT_EQ(r.lineas[i].descripcion + QStringLiteral("\r\n"), cargado.get_item(i)->descripcion()) << i;
+    }
+    EXPECT_FALSE(c.leo_resumen(cod + 5000, r));
+    EXPECT_TRUE(r.numero.isEmpty());
+    EXPECT_TRUE(r.lineas.empty());
+    EXPECT_EQ(c.Numero, QStringLiteral("OTRO"));
+    EXPECT_EQ(c.Count(), 1);
+
+    // The voucher: lines 1 to 4, then one the CRT has not.
+    m().inicializo();
+    m().numero = QStringLiteral("V-1");
+    for (int l = 1; l <= 4; ++l)
+        asigno(cod, l, 1);
+    ejecuto(QStringLiteral("insert into TR600003 (numero, linea, descripcion, bultos) values (%1, 9, 'X', 1)").arg(cod));
+    asigno(cod, 9, 1);
+    ASSERT_TRUE(m().salvo(false));
+    ejecuto(QStringLiteral("delete from TR600003 where numero = %1 and linea = 9").arg(cod));
+    QStringList pagina;
+    ASSERT_TRUE(gl_voucher->ArmarMail(objetos_voucher(), m().id(), pagina));
+    ASSERT_EQ(pagina.size(), 1);
+    QStringList bloques;
+    for (int l : {1, 2, 3, 4, 9}) {
+        const crt_lin* x = cargado.get_item(l - 1);
+        bloques << QLatin1Char('[') + escapo_html(cargado.Numero) + QLatin1Char('|') + QString::number(l) + QLatin1Char('|')
+                       + (x ? escapo_html(x->descripcion().trimmed()) : QString()) + QLatin1Char(']');
+    }
+    EXPECT_EQ(pagina[0], bloques.join(QStringLiteral("\r\n\n")) + QStringLiteral("\r\n"));
+    EXPECT_TRUE(pagina[0].contains(QStringLiteral("🚚 fin]"))) << "the long text whole";
+    EXPECT_EQ(c.Numero, QStringLiteral("OTRO"));
 }
 
 INSTANCIO_MOTORES(PruebaVoucher);

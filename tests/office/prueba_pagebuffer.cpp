@@ -66,6 +66,44 @@ TEST(PageBuffer, Relleno)
     EXPECT_EQ(js.Content2JS(), QStringLiteral("'a''b'+\n'c'+"));
 }
 
+// The names are found where a case-insensitive search of "<#NAME>" finds them, whatever the text
+// holds: any case, characters that match a letter of another case (the Kelvin sign, the long s,
+// the dotted capital I), names next to or inside one another or cut at the end, a value that
+// holds a name set later, emoji, empty values, a name that is not ASCII.
+TEST(PageBuffer, NombresComoLosHallaLaBusquedaSinMayusculas)
+{
+    using Valores = std::vector<std::pair<QString, QString>>;
+    const std::vector<std::pair<QString, Valores>> casos = {
+        {QStringLiteral("<#SKU> <#\u017FKU> <#S\u212AU> <#sku <#Sku>"), {{QStringLiteral("SKU"), QStringLiteral("1")}}},
+        {QStringLiteral("<#A<#A>> <#A><#A><#a> <<#A> <# A> <#"), {{QStringLiteral("A"), QStringLiteral("x")}}},
+        {QStringLiteral("<#LINEAS>|<#B>"), {{QStringLiteral("LINEAS"), QStringLiteral("<#b> y <#B")}, {QStringLiteral("B"), QStringLiteral("2")}}},
+        {QStringLiteral("😀<#N>😀<#n\n<#N>"), {{QStringLiteral("N"), QStringLiteral("ñ 😀 <#N>")}}},
+        {QStringLiteral("<#V>x<#W>"), {{QStringLiteral("V"), QString()}, {QStringLiteral("W"), QStringLiteral("  ")}}},
+        {QStringLiteral("<#ñu> <#ÑU> <#ÑU"), {{QStringLiteral("ÑU"), QStringLiteral("n")}}},
+        {QStringLiteral("<#\u0130D> <#id> <#\u0131D>"), {{QStringLiteral("ID"), QStringLiteral("7")}}},
+        {QStringLiteral("sin nombres"), {{QStringLiteral("X"), QStringLiteral("1")}}},
+    };
+    for (const auto& [fuente, valores] : casos) {
+        TPageBuffer p;
+        p.SourceFromString(fuente);
+        // What the search finds: each name in turn replaced in the text the earlier ones left.
+        QString esperado;
+        for (const QString& l : p.fuente())
+            esperado += l + QStringLiteral("\r\n");
+        for (const auto& [nombre, valor] : valores) {
+            p.SetVarVal(nombre, valor);
+            const QString v = valor.trimmed();
+            esperado.replace(QStringLiteral("<#") + nombre + QLatin1Char('>'),
+                             nombre == QLatin1String("LINEAS") ? v : escapo_html(v), Qt::CaseInsensitive);
+        }
+        EXPECT_EQ(p.Content(), esperado) << fuente.toStdString();
+    }
+    EXPECT_EQ(escapo_html(QStringLiteral("&x<")), QStringLiteral("&amp;x&lt;"));
+    EXPECT_EQ(escapo_html(QStringLiteral("\"a>b\"")), QStringLiteral("&quot;a&gt;b&quot;"));
+    EXPECT_EQ(escapo_html(QStringLiteral("sin cambios ñ 😀")), QStringLiteral("sin cambios ñ 😀"));
+    EXPECT_EQ(escapo_html(QString()), QString());
+}
+
 TEST(PageBuffer, ArchivosTemporalesYGuardado)
 {
     TPageBuffer p;
