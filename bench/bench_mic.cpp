@@ -31,6 +31,12 @@
 // now takes those ways: its statements prepared once before the timing, the eight deletes in one
 // message on PostgreSQL, and the stored allocation read first, the marks recomputed only when
 // the rows written allocate otherwise.
+// The load, its floor and the raw read run in turns (bench::alterno) until each has run at least
+// 15 times and the runs add up to a second, the fastest of each taken; each was the fastest of
+// five runs, the program's first, then the raw read's, then the floor's, so that a slow moment
+// fell on one side only (SQLite once 0.65). The floor's nine selects are prepared once with the
+// manifest's code bound, as the program keeps its own per connection (it wrote and prepared them
+// anew at every load).
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 #include "maestros_bench.h"
@@ -77,23 +83,6 @@ double programa_guardo(DBConn& db, int veces)
         QElapsedTimer t;
         t.start();
         m.salvo(false);
-        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
-    }
-    return mejor;
-}
-
-double programa_cargo(int codigo, int veces)
-{
-    mic m(gl_mic->base());
-    // One load untimed first: the PostgreSQL driver asks the catalogue about each table the first
-    // time a connection reads it, once per connection, and the raw reads after it find that
-    // already asked.
-    m.cargo(codigo);
-    double mejor = 1e300;
-    for (int i = 0; i < veces; ++i) {
-        QElapsedTimer t;
-        t.start();
-        m.cargo(codigo);
         mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
     }
     return mejor;
@@ -245,26 +234,19 @@ double lotes_guardo(DBConn& db, int codigo, int veces)
 
 // The raw read of the header, CRT and line rows, as the load target is stated: the query asked
 // for its columns for every value, as a plain QtSql loop does.
-double crudo_cargo(DBConn& db, int codigo, int veces)
+void crudo_cargo(DBConn& db, int codigo)
 {
-    double mejor = 1e300;
     long long filas = 0;
-    for (int v = 0; v < veces; ++v) {
-        QElapsedTimer t;
-        t.start();
-        for (const char* tabla : {"TR600007", "TR600008", "TR600009"}) {
-            QSqlQuery q(db.base());
-            q.setForwardOnly(true);
-            if (!q.exec(QStringLiteral("select * from %1 where codigo = %2").arg(QLatin1String(tabla)).arg(codigo)))
-                throw error_bd(q, q.lastQuery());
-            while (q.next())
-                for (int i = 0; i < q.record().count(); ++i)
-                    filas += q.value(i).toString().size();
-        }
-        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
+    for (const char* tabla : {"TR600007", "TR600008", "TR600009"}) {
+        QSqlQuery q(db.base());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("select * from %1 where codigo = %2").arg(QLatin1String(tabla)).arg(codigo)))
+            throw error_bd(q, q.lastQuery());
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                filas += q.value(i).toString().size();
     }
     (void)filas;
-    return mejor;
 }
 
 // The floor of a load: every table that holds a part of the manifest read once, in the order the
@@ -272,45 +254,55 @@ double crudo_cargo(DBConn& db, int codigo, int veces)
 // images; the lines' containers; the seals; the countries of passage; the containers; the
 // authorised operators), each value read as the driver gives it (a number as a number, not
 // turned into text), all from one snapshot as a load must (a read transaction, ended inside the
-// timing), each query asked for its columns once.
-double piso_cargo(DBConn& db, int codigo, int veces)
-{
-    const QString c = QString::number(codigo);
-    const QString sentencias[] = {
-        QStringLiteral("select * from TR600007 where codigo = ") + c,
-        QStringLiteral("select a.*, b.numero as numero_crt from TR600008 a left join TR600004 b on b.codigo = a.cod_crt "
-                       "where a.codigo = ") + c + QStringLiteral(" order by a.orden"),
-        QStringLiteral("select * from TR600009 where codigo = ") + c + QStringLiteral(" order by cod_crt, orden"),
-        QStringLiteral("select * from TR600128 where mic = ") + c + QStringLiteral(" order by crt, orden"),
-        QStringLiteral("select * from TR600019 where codigo = ") + c + QStringLiteral(" order by conocimiento, linea, contenedor"),
-        QStringLiteral("select * from TR600013 where codigo = ") + c + QStringLiteral(" order by orden"),
-        QStringLiteral("select * from TR600016 where codigo = ") + c + QStringLiteral(" order by orden"),
-        QStringLiteral("select * from TR600015 where codigo = ") + c + QStringLiteral(" order by orden"),
-        QStringLiteral("select * from DUA00207 where cod = ") + c + QStringLiteral(" order by orden"),
-    };
-    double mejor = 1e300;
-    long long filas = 0;
-    for (int v = 0; v < veces; ++v) {
-        QElapsedTimer t;
-        t.start();
+// timing), each query prepared once (as the program keeps its statements) with the code bound
+// and asked for its columns once.
+class PisoCarga {
+public:
+    explicit PisoCarga(DBConn& db) : m_db(db)
+    {
+        for (const char* s : {
+                 "select * from TR600007 where codigo = ?",
+                 "select a.*, b.numero as numero_crt from TR600008 a left join TR600004 b on b.codigo = a.cod_crt "
+                 "where a.codigo = ? order by a.orden",
+                 "select * from TR600009 where codigo = ? order by cod_crt, orden",
+                 "select * from TR600128 where mic = ? order by crt, orden",
+                 "select * from TR600019 where codigo = ? order by conocimiento, linea, contenedor",
+                 "select * from TR600013 where codigo = ? order by orden",
+                 "select * from TR600016 where codigo = ? order by orden",
+                 "select * from TR600015 where codigo = ? order by orden",
+                 "select * from DUA00207 where cod = ? order by orden",
+             }) {
+            m_preparadas.emplace_back(m_db.base());
+            m_preparadas.back().setForwardOnly(true);
+            if (!m_preparadas.back().prepare(QString::fromLatin1(s)))
+                throw error_bd(m_preparadas.back(), QString::fromLatin1(s));
+        }
+    }
+
+    void leo(int codigo)
+    {
+        long long filas = 0;
         {
-            Transaccion lectura(db, Transaccion::Modo::Lectura);
-            for (const QString& s : sentencias) {
-                QSqlQuery q(db.base());
-                q.setForwardOnly(true);
-                if (!q.exec(s))
-                    throw error_bd(q, s);
+            Transaccion lectura(m_db, Transaccion::Modo::Lectura);
+            for (QSqlQuery& q : m_preparadas) {
+                q.bindValue(0, codigo);
+                if (!q.exec())
+                    throw error_bd(q, q.lastQuery());
                 const int columnas = q.record().count();
                 while (q.next())
                     for (int i = 0; i < columnas; ++i)
                         filas += q.value(i).isNull();
+                q.finish();
             }
         }
-        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
+        if (filas < 0)
+            throw ErrorBase(QString());
     }
-    (void)filas;
-    return mejor;
-}
+
+private:
+    DBConn& m_db;
+    std::vector<QSqlQuery> m_preparadas;
+};
 
 void lleno_manifiestos(DBConn& db)
 {
@@ -407,12 +399,27 @@ void mido(const char* motor, DBConn& db, int veces)
     bench::creo_maestros(db, db);
     const double pg = programa_guardo(db, veces);
     const int codigo = gl_mic->id();
-    const double pc = programa_cargo(codigo, veces);
     leo_cabezal(db, codigo);
     const double cg = crudo_guardo(db, codigo, veces);
-    const double cc = crudo_cargo(db, codigo, veces);
-    const double cp = piso_cargo(db, codigo, veces);
     const double lg = lotes_guardo(db, codigo, veces);
+    // The loads in turns: the program's, the floor's, the raw read, the program's again...
+    mic m(gl_mic->base());
+    // One load untimed first: the PostgreSQL driver asks the catalogue about each table the first
+    // time a connection reads it, once per connection, and the raw reads after it find that
+    // already asked.
+    m.cargo(codigo);
+    PisoCarga piso(db);
+    const std::vector<double> cargas = bench::alterno({
+        {{}, [&] {
+             if (!m.cargo(codigo))
+                 throw ErrorBase(QStringLiteral("no se cargó el manifiesto"));
+         }},
+        {{}, [&] { piso.leo(codigo); }},
+        {{}, [&] { crudo_cargo(db, codigo); }},
+    });
+    const double pc = cargas[0];
+    const double cp = cargas[1];
+    const double cc = cargas[2];
     std::printf("%-10s manifiesto de %d CRTs y %d líneas\n", motor, kCrts, kCrts * kLineasPorCrt);
     std::printf("           guardar: programa %8.1f ms  crudo %8.1f ms  en lotes %8.1f ms  relación %.1f (meta <= 3)"
                 "  contra lotes %.1f\n",
