@@ -13,6 +13,11 @@
 // one message, then COMMIT. The floor is left as it was: it is the least work of a correct save
 // (its prepared statement costs the driver a BEGIN of its own, the program's lock a few
 // microseconds on the server).
+// The program's saves, the floor's and the raw baselines run in turns (bench::alterno: the
+// program's N records, the floor's, each baseline, the program's again...), each on its table
+// made anew, at least five rounds and three seconds of runs, and each side's fastest run is
+// taken; each used to be one run, the program's first, so that a slow moment of the machine or
+// the server fell on one side only (PostgreSQL once 0.79).
 #include "entorno_bench.h"
 
 #include "database/dbobj.h"
@@ -26,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 
 using namespace dravolt;
 
@@ -60,15 +66,10 @@ public:
     }
 };
 
-double por_programa(DBConn& db, int n)
+void por_programa(registro& r, int n)
 {
-    preparo(db, QStringLiteral("BENCH_A"));
-    registro r(db);
-    QElapsedTimer t;
-    t.start();
     for (int i = 0; i < n; ++i)
         r.salvo(i);
-    return t.nsecsElapsed() / 1e9;
 }
 
 // Row i of the raw baselines, through their prepared INSERT.
@@ -83,27 +84,20 @@ void inserto_fila(QSqlQuery& q, int i)
         throw error_bd(q, q.lastQuery());
 }
 
-double crudo(DBConn& db, int n)
+void crudo(DBConn& db, int n)
 {
-    preparo(db, QStringLiteral("BENCH_B"));
-    QElapsedTimer t;
-    t.start();
     Transaccion tx(db);
     QSqlQuery q(db.base());
     q.prepare(QStringLiteral("insert into BENCH_B (codigo, nombre, direccion, telefono, importe) values (?, ?, ?, ?, ?)"));
     for (int i = 0; i < n; ++i)
         inserto_fila(q, i);
     tx.commit();
-    return t.nsecsElapsed() / 1e9;
 }
 
 // The raw INSERT of `crudo`, each row in a transaction of its own: the commits a master-data save
 // cannot avoid.
-double crudo_por_fila(DBConn& db, int n)
+void crudo_por_fila(DBConn& db, int n)
 {
-    preparo(db, QStringLiteral("BENCH_D"));
-    QElapsedTimer t;
-    t.start();
     QSqlQuery q(db.base());
     q.prepare(QStringLiteral("insert into BENCH_D (codigo, nombre, direccion, telefono, importe) values (?, ?, ?, ?, ?)"));
     for (int i = 0; i < n; ++i) {
@@ -111,16 +105,12 @@ double crudo_por_fila(DBConn& db, int n)
         inserto_fila(q, i);
         tx.commit();
     }
-    return t.nsecsElapsed() / 1e9;
 }
 
 // The floor of a master-data save: for each record, in a transaction of its own, one prepared
 // statement that takes the next key and writes the row, then the commit.
-double piso(DBConn& db, int n)
+void piso(DBConn& db, int n)
 {
-    preparo(db, QStringLiteral("BENCH_E"));
-    QElapsedTimer t;
-    t.start();
     QSqlQuery q(db.base());
     q.prepare(QStringLiteral("insert into BENCH_E (codigo, nombre, direccion, telefono, importe) "
                              "select coalesce(max(codigo), 0) + 1, ?, ?, ?, ? from BENCH_E"));
@@ -134,16 +124,12 @@ double piso(DBConn& db, int n)
             throw error_bd(q, q.lastQuery());
         tx.commit();
     }
-    return t.nsecsElapsed() / 1e9;
 }
 
 // The same rows in multi-row INSERTs of 100, one transaction (the fewest round trips, but one
 // commit for all the rows).
-double en_lotes(DBConn& db, int n)
+void en_lotes(DBConn& db, int n)
 {
-    preparo(db, QStringLiteral("BENCH_C"));
-    QElapsedTimer t;
-    t.start();
     std::vector<QVariantList> filas;
     filas.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
@@ -155,16 +141,26 @@ double en_lotes(DBConn& db, int n)
                              QStringLiteral("telefono"), QStringLiteral("importe")},
                             filas);
     tx.commit();
-    return t.nsecsElapsed() / 1e9;
 }
 
 void mido(const char* motor, DBConn& db, int n)
 {
-    const double a = por_programa(db, n);
-    const double b = crudo(db, n);
-    const double c = en_lotes(db, n);
-    const double d = crudo_por_fila(db, n);
-    const double e = piso(db, n);
+    // The program's saves, the floor's and the raw baselines in turns, each run on its table made
+    // anew (not timed), the fastest of each.
+    std::optional<registro> r;
+    const auto tabla = [&db](const char* t) { return [&db, t] { preparo(db, QLatin1String(t)); }; };
+    const std::vector<double> t = bench::alterno({
+        {[&] {
+             preparo(db, QStringLiteral("BENCH_A"));
+             r.emplace(db);
+         },
+         [&] { por_programa(*r, n); }},
+        {tabla("BENCH_E"), [&] { piso(db, n); }},
+        {tabla("BENCH_B"), [&] { crudo(db, n); }},
+        {tabla("BENCH_C"), [&] { en_lotes(db, n); }},
+        {tabla("BENCH_D"), [&] { crudo_por_fila(db, n); }},
+    });
+    const double a = t[0], e = t[1], b = t[2], c = t[3], d = t[4];
     std::printf("%-10s %6d filas  programa %9.0f filas/s  crudo %9.0f filas/s  en lotes %9.0f filas/s  "
                 "relación %.1f (meta <= 3)  contra lotes %.1f\n",
                 motor, n, n / a, n / b, n / c, a / b, a / c);
