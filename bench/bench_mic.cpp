@@ -31,10 +31,12 @@
 // now takes those ways: its statements prepared once before the timing, the eight deletes in one
 // message on PostgreSQL, and the stored allocation read first, the marks recomputed only when
 // the rows written allocate otherwise.
-// The load, its floor and the raw read run in turns (bench::alterno) until each has run at least
-// 15 times and the runs add up to a second, the fastest of each taken; each was the fastest of
-// five runs, the program's first, then the raw read's, then the floor's, so that a slow moment
-// fell on one side only (SQLite once 0.65). The floor's nine selects are prepared once with the
+// The save, its floor and the raw save, and likewise the load, its floor and the raw read, run
+// in turns (bench::alterno) until each has run at least 15 times and the runs add up to a second,
+// the fastest of each taken. Each was the fastest of five runs (of one in the smoke run, where a
+// floor's first run prepared its statements: 0.68), the program's first, then the raw one's, then
+// the floor's, so that a slow moment fell on one side only (the load on SQLite once 0.65). The
+// benchmark takes no size any more. The load's nine selects are prepared once with the
 // manifest's code bound, as the program keeps its own per connection (it wrote and prepared them
 // anew at every load).
 #include "entorno_bench.h"
@@ -72,21 +74,6 @@ using namespace dravolt::bench;
 namespace {
 
 constexpr int kManifiestos = 10000;
-
-double programa_guardo(DBConn& db, int veces)
-{
-    mic& m = *gl_mic;
-    armo_manifiesto(m);
-    m.salvo(false);
-    double mejor = 1e300;
-    for (int i = 0; i < veces; ++i) {
-        QElapsedTimer t;
-        t.start();
-        m.salvo(false);
-        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
-    }
-    return mejor;
-}
 
 void ejecuto_preparada(QSqlQuery& q)
 {
@@ -146,62 +133,56 @@ void reescribo_cabezal(DBConn& db, int codigo, bool en_un_mensaje = false)
 
 // The same rows written with prepared statements: the header, then the CRT and line rows
 // deleted and inserted again, in one transaction.
-double crudo_guardo(DBConn& db, int codigo, int veces)
+void crudo_guardo(DBConn& db, int codigo)
 {
-    double mejor = 1e300;
-    for (int v = 0; v < veces; ++v) {
-        QElapsedTimer t;
-        t.start();
-        Transaccion tx(db);
-        reescribo_cabezal(db, codigo);
-        QSqlQuery c(db.base());
-        c.prepare(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, numero_dna, operacion) values (?, ?, ?, 0, 'A')"));
-        QSqlQuery l(db.base());
-        l.prepare(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos, pesobruto, valor, "
-                                 "monto_flete, monto_seguro, numerado, operacion, tipobulto) values "
-                                 "(?, ?, ?, ?, 5, 50, 500, 0, 0, 0, 'A', 'CAJ')"));
-        for (int i = 0; i < kCrts; ++i) {
-            c.bindValue(0, codigo);
-            c.bindValue(1, i);
-            c.bindValue(2, i + 1);
-            ejecuto_preparada(c);
-            for (int j = 0; j < kLineasPorCrt; ++j) {
-                l.bindValue(0, codigo);
-                l.bindValue(1, j);
-                l.bindValue(2, i + 1);
-                l.bindValue(3, j + 1);
-                ejecuto_preparada(l);
-            }
+    Transaccion tx(db);
+    reescribo_cabezal(db, codigo);
+    QSqlQuery c(db.base());
+    c.prepare(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, numero_dna, operacion) values (?, ?, ?, 0, 'A')"));
+    QSqlQuery l(db.base());
+    l.prepare(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos, pesobruto, valor, "
+                             "monto_flete, monto_seguro, numerado, operacion, tipobulto) values "
+                             "(?, ?, ?, ?, 5, 50, 500, 0, 0, 0, 'A', 'CAJ')"));
+    for (int i = 0; i < kCrts; ++i) {
+        c.bindValue(0, codigo);
+        c.bindValue(1, i);
+        c.bindValue(2, i + 1);
+        ejecuto_preparada(c);
+        for (int j = 0; j < kLineasPorCrt; ++j) {
+            l.bindValue(0, codigo);
+            l.bindValue(1, j);
+            l.bindValue(2, i + 1);
+            l.bindValue(3, j + 1);
+            ejecuto_preparada(l);
         }
-        tx.commit();
-        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
     }
-    return mejor;
+    tx.commit();
 }
 
 // The floor: the same rows in multi-row INSERTs and the balance marks of the lines in one
 // set-based UPDATE, in one transaction.
-double lotes_guardo(DBConn& db, int codigo, int veces)
-{
-    double mejor = 1e300;
-    // Prepared once, as the program keeps its statements per connection.
-    QHash<QString, QSqlQuery> guardadas;
-    QSqlQuery a(db.base());
-    a.setForwardOnly(true);
-    a.prepare(QStringLiteral("select cod_crt, linea, bultos from TR600009 where codigo = ?"));
-    for (int v = 0; v < veces; ++v) {
-        QElapsedTimer t;
-        t.start();
+class LotesGuardo {
+public:
+    LotesGuardo(DBConn& db, int codigo) : m_db(db), m_codigo(codigo), m_a(db.base())
+    {
+        m_a.setForwardOnly(true);
+        m_a.prepare(QStringLiteral("select cod_crt, linea, bultos from TR600009 where codigo = ?"));
+    }
+
+    void guardo()
+    {
+        DBConn& db = m_db;
+        const int codigo = m_codigo;
         Transaccion tx(db);
         // What the manifest allocates now: the lines' balance marks need no change when the save
         // writes the same allocation (one read, as the program's save makes).
         std::multiset<std::tuple<int, int, double>> guardadas_ahora, nuevas;
-        a.bindValue(0, codigo);
-        if (!a.exec())
-            throw db.error(a, a.lastQuery());
-        while (a.next())
-            guardadas_ahora.insert({a.value(0).toInt(), a.value(1).toInt(), a.value(2).toDouble()});
-        a.finish();
+        m_a.bindValue(0, codigo);
+        if (!m_a.exec())
+            throw db.error(m_a, m_a.lastQuery());
+        while (m_a.next())
+            guardadas_ahora.insert({m_a.value(0).toInt(), m_a.value(1).toInt(), m_a.value(2).toDouble()});
+        m_a.finish();
         reescribo_cabezal(db, codigo, db.TipoMotor == QLatin1String("POSTGRESQL"));
         std::vector<QVariantList> crts;
         std::vector<QVariantList> lineas;
@@ -215,22 +196,27 @@ double lotes_guardo(DBConn& db, int codigo, int veces)
         bench::inserto_en_lotes(db, QStringLiteral("TR600008"),
                                 {QStringLiteral("codigo"), QStringLiteral("orden"), QStringLiteral("cod_crt"),
                                  QStringLiteral("numero_dna"), QStringLiteral("operacion")},
-                                crts, 100, &guardadas);
+                                crts, 100, &m_guardadas);
         bench::inserto_en_lotes(db, QStringLiteral("TR600009"),
                                 QStringLiteral("codigo,orden,cod_crt,linea,bultos,pesobruto,valor,monto_flete,"
                                                "monto_seguro,numerado,operacion,tipobulto")
                                     .split(QLatin1Char(',')),
-                                lineas, 50, &guardadas);
+                                lineas, 50, &m_guardadas);
         if (guardadas_ahora != nuevas)
             db.ejecuto(QStringLiteral("update TR600003 set saldo = case when (select coalesce(sum(a.bultos), 0) from TR600009 a "
                                       "where a.cod_crt = TR600003.numero and a.linea = TR600003.linea) < TR600003.bultos "
                                       "then 1 else 0 end where numero in (select cod_crt from TR600008 where codigo = %1)")
                            .arg(codigo));
         tx.commit();
-        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
     }
-    return mejor;
-}
+
+private:
+    DBConn& m_db;
+    int m_codigo;
+    // Prepared once, as the program keeps its statements per connection.
+    QHash<QString, QSqlQuery> m_guardadas;
+    QSqlQuery m_a;
+};
 
 // The raw read of the header, CRT and line rows, as the load target is stated: the query asked
 // for its columns for every value, as a plain QtSql loop does.
@@ -393,15 +379,26 @@ double crudo_selector(DBConn& db)
     return s;
 }
 
-void mido(const char* motor, DBConn& db, int veces)
+void mido(const char* motor, DBConn& db)
 {
     preparo(db);
     bench::creo_maestros(db, db);
-    const double pg = programa_guardo(db, veces);
+    mic& guardado = *gl_mic;
+    armo_manifiesto(guardado);
+    guardado.salvo(false);
     const int codigo = gl_mic->id();
     leo_cabezal(db, codigo);
-    const double cg = crudo_guardo(db, codigo, veces);
-    const double lg = lotes_guardo(db, codigo, veces);
+    // The saves in turns: the program's, the raw one's, the floor's, the program's again... Each
+    // writes the same rows of the same manifest.
+    LotesGuardo lotes(db, codigo);
+    const std::vector<double> guardados = bench::alterno({
+        {{}, [&] { guardado.salvo(false); }},
+        {{}, [&] { crudo_guardo(db, codigo); }},
+        {{}, [&] { lotes.guardo(); }},
+    });
+    const double pg = guardados[0];
+    const double cg = guardados[1];
+    const double lg = guardados[2];
     // The loads in turns: the program's, the floor's, the raw read, the program's again...
     mic m(gl_mic->base());
     // One load untimed first: the PostgreSQL driver asks the catalogue about each table the first
@@ -455,15 +452,14 @@ void mido(const char* motor, DBConn& db, int veces)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int veces = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
     QTemporaryDir dir;
     bench::fuente_sqlite(dir);
     return bench::corro([&] {
         DBConn s;
         if (!bench::conecto(s, QStringLiteral("BENCH")))
             return 1;
-        mido("SQLite", s, veces);
-        bench::en_postgresql([&](DBConn& c) { mido("PostgreSQL", c, veces); }, "bench_mic");
+        mido("SQLite", s);
+        bench::en_postgresql([&](DBConn& c) { mido("PostgreSQL", c); }, "bench_mic");
         return 0;
     });
 }
