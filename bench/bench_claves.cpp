@@ -17,7 +17,8 @@
 // stays a message of its own: the key is known before it, so that a save whose answer to the
 // commit is lost can still look for its record, as the program does. The statement on its own,
 // with no transaction (one round trip, but a lost answer leaves the key unknown), is printed
-// ("sola, sin transaccion") and is no floor.
+// ("sola, sin transaccion") and is no floor. On SQLite the floor reads the key and writes the row
+// with two statements: the one statement made SQLite open a temporary table at every run.
 // The program's saves, the floor's and the raw baselines run in turns (bench::alterno: the
 // program's N records, the floor's, each baseline, the program's again...), each on its table
 // made anew, at least five rounds and three seconds of runs, and each side's fastest run is
@@ -107,9 +108,31 @@ const char* const kPiso = "insert into BENCH_E (codigo, nombre, direccion, telef
 
 // The floor of a master-data save: for each record, in a transaction of its own, one statement
 // that takes the next key, writes the row and gives the key back, then the commit. Prepared once,
-// its values bound (on PostgreSQL the driver's BEGIN goes on its own: three round trips).
+// its values bound (on PostgreSQL the driver's BEGIN goes on its own: three round trips). On
+// SQLite, where a statement costs no round trip, the key is read and the row written by two
+// statements under the transaction's write lock: an INSERT that reads its own table, or gives
+// rows back, makes SQLite open a temporary table for each run, which the program does not (the
+// one statement made the floor of 50 records two to eight times the program's time).
 void piso(DBConn& db, int n)
 {
+    if (db.TipoMotor == QLatin1String("SQLITE")) {
+        QSqlQuery m(db.base()), q(db.base());
+        m.setForwardOnly(true);
+        m.prepare(QStringLiteral("select coalesce(max(codigo), 0) + 1 from BENCH_E"));
+        q.prepare(QStringLiteral("insert into BENCH_E (codigo, nombre, direccion, telefono, importe) values (?, ?, ?, ?, ?)"));
+        for (int i = 0; i < n; ++i) {
+            Transaccion tx(db);
+            if (!m.exec() || !m.next())
+                throw error_bd(m, m.lastQuery());
+            const int codigo = m.value(0).toInt();
+            m.finish();
+            if (codigo != i + 1)
+                throw ErrorBase(QStringLiteral("el piso tomó la clave %1").arg(codigo));
+            inserto_fila(q, i);
+            tx.commit();
+        }
+        return;
+    }
     QSqlQuery q(db.base());
     q.setForwardOnly(true);
     q.prepare(QString::fromLatin1(kPiso).arg(QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")));
