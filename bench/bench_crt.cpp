@@ -12,12 +12,13 @@
 // The saves' floor writes the rows the program stored (read back from its first save) to tables
 // of the same columns and indexes, doing the least a correct save does: for a new CRT the number
 // checked free for its company, the key taken and the header (every column) written in one
-// statement, the lines with their balance marks and the description pieces, one commit; for a
+// statement (on SQLite two, see PisoGuardado::guardo), the lines with their balance marks and
+// the description pieces, one commit; for a
 // re-save the number checked, what the manifests allocate of its lines read (for the checks and
 // the marks), the header updated, the rows of its lines, pieces and images deleted (one message
 // on PostgreSQL) and written again, one commit. Its statements are prepared once, as the program
-// keeps its own; the rows one per statement (SQLite only) or in multi-row statements of 100, the
-// faster taken. It used to insert three raw tables without indexes: a header of four columns,
+// keeps its own; the rows one per statement (SQLite only, bound on SQLite's own handle as the
+// program binds them there) or in multi-row statements of 100, the faster taken. It used to insert three raw tables without indexes: a header of four columns,
 // lines of seven, no key, no number check, and for the re-save the rows of a new CRT with nothing
 // deleted or read, less than a correct save does (PostgreSQL 1.45 to 2.05). The locks the
 // program takes between workstations (the key's and the number's, a round trip each on
@@ -35,14 +36,18 @@
 #include "database/vtxquery.h"
 #include "crt/te_crt.h"
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <functional>
 
@@ -170,22 +175,48 @@ FilasCrt filas_guardadas(DBConn& db, int codigo)
 class PisoGuardado {
 public:
     PisoGuardado(DBConn& db, FilasCrt filas) : m_db(db), m_filas(std::move(filas)) {}
+    ~PisoGuardado()
+    {
+        for (auto& [texto, st] : m_sqlite)
+            sqlite3_finalize(st);
+    }
+    PisoGuardado(const PisoGuardado&) = delete;
+    PisoGuardado& operator=(const PisoGuardado&) = delete;
 
     int guardo(const QString& numero, int por_lote)
     {
         Transaccion tx(m_db);
         verifico_numero(numero, 0);
-        QSqlQuery& a = preparada(QStringLiteral("insert into PISO_CAB (codigo, numero, ") + m_filas.columnas_cabezal.join(QLatin1Char(','))
-                                 + QStringLiteral(") select coalesce(max(codigo), 0) + 1, ?")
-                                 + QString(QStringLiteral(", ?")).repeated(m_filas.cabezal.size())
-                                 + QStringLiteral(" from PISO_CAB returning codigo"));
-        a.bindValue(0, numero);
-        for (int i = 0; i < m_filas.cabezal.size(); ++i)
-            a.bindValue(i + 1, m_filas.cabezal[i]);
-        if (!a.exec() || !a.next())
-            throw error_bd(a, a.lastQuery());
-        const int codigo = a.value(0).toInt();
-        a.finish();
+        const QString columnas = QStringLiteral("insert into PISO_CAB (codigo, numero, ")
+                                 + m_filas.columnas_cabezal.join(QLatin1Char(',')) + QStringLiteral(") ");
+        const QString valores = QString(QStringLiteral(", ?")).repeated(m_filas.cabezal.size());
+        int codigo = 0;
+        if (m_db.TipoMotor == QLatin1String("SQLITE")) {
+            // Two statements under the write lock: an INSERT that reads its own table or gives
+            // rows back makes SQLite open a temporary table each time.
+            QSqlQuery& m = preparada(QStringLiteral("select coalesce(max(codigo), 0) + 1 from PISO_CAB"));
+            if (!m.exec() || !m.next())
+                throw error_bd(m, m.lastQuery());
+            codigo = m.value(0).toInt();
+            m.finish();
+            QSqlQuery& a = preparada(columnas + QStringLiteral("values (?, ?") + valores + QLatin1Char(')'));
+            a.bindValue(0, codigo);
+            a.bindValue(1, numero);
+            for (int i = 0; i < m_filas.cabezal.size(); ++i)
+                a.bindValue(i + 2, m_filas.cabezal[i]);
+            if (!a.exec())
+                throw error_bd(a, a.lastQuery());
+        } else {
+            QSqlQuery& a = preparada(columnas + QStringLiteral("select coalesce(max(codigo), 0) + 1, ?") + valores
+                                     + QStringLiteral(" from PISO_CAB returning codigo"));
+            a.bindValue(0, numero);
+            for (int i = 0; i < m_filas.cabezal.size(); ++i)
+                a.bindValue(i + 1, m_filas.cabezal[i]);
+            if (!a.exec() || !a.next())
+                throw error_bd(a, a.lastQuery());
+            codigo = a.value(0).toInt();
+            a.finish();
+        }
         inserto(codigo, {}, por_lote);
         tx.commit();
         return codigo;
@@ -277,15 +308,64 @@ private:
         piezas.reserve(m_filas.piezas.size());
         for (const QVariantList& p : m_filas.piezas)
             piezas.push_back({codigo, p[0], p[1], p[2]});
+        const QStringList columnas_piezas = {QStringLiteral("cod_crt"), QStringLiteral("linea"), QStringLiteral("orden"),
+                                             QStringLiteral("texto")};
+        if (por_lote == 1 && m_db.TipoMotor == QLatin1String("SQLITE")) {
+            inserto_sqlite(QStringLiteral("PISO_LIN"), columnas_lineas(), lineas);
+            inserto_sqlite(QStringLiteral("PISO_DESC"), columnas_piezas, piezas);
+            return;
+        }
         bench::inserto_en_lotes(m_db, QStringLiteral("PISO_LIN"), columnas_lineas(), lineas, por_lote, &m_guardadas);
-        bench::inserto_en_lotes(m_db, QStringLiteral("PISO_DESC"),
-                                {QStringLiteral("cod_crt"), QStringLiteral("linea"), QStringLiteral("orden"), QStringLiteral("texto")},
-                                piezas, por_lote, &m_guardadas);
+        bench::inserto_en_lotes(m_db, QStringLiteral("PISO_DESC"), columnas_piezas, piezas, por_lote, &m_guardadas);
+    }
+
+    // SQLite: one row per statement, the statement prepared once on SQLite's own handle and each
+    // value bound as what it is, as the program writes a CRT's rows there (Qt's driver would
+    // make and check a QVariant per value at every row).
+    void inserto_sqlite(const QString& tabla, const QStringList& columnas, const std::vector<QVariantList>& filas)
+    {
+        const QString texto = QStringLiteral("insert into ") + tabla + QStringLiteral(" (") + columnas.join(QLatin1Char(','))
+                              + QStringLiteral(") values (") + QStringList(columnas.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                              + QLatin1Char(')');
+        sqlite3* s = manejador();
+        sqlite3_stmt*& st = m_sqlite[texto];
+        if (!st && sqlite3_prepare_v3(s, texto.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+            throw ErrorBase(QString::fromUtf8(sqlite3_errmsg(s)));
+        for (const QVariantList& f : filas) {
+            for (int i = 0; i < f.size(); ++i) {
+                const QVariant& v = f[i];
+                int r = SQLITE_OK;
+                if (v.isNull())
+                    r = sqlite3_bind_null(st, i + 1);
+                else if (v.typeId() == QMetaType::Double)
+                    r = sqlite3_bind_double(st, i + 1, v.toDouble());
+                else if (v.typeId() == QMetaType::QString) {
+                    const QString t = v.toString();
+                    r = sqlite3_bind_text16(st, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+                } else
+                    r = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                if (r != SQLITE_OK)
+                    throw ErrorBase(QString::fromUtf8(sqlite3_errmsg(s)));
+            }
+            const int r = sqlite3_step(st);
+            sqlite3_reset(st);
+            if (r != SQLITE_DONE)
+                throw ErrorBase(QString::fromUtf8(sqlite3_errmsg(s)));
+        }
+    }
+
+    sqlite3* manejador() const
+    {
+        const QVariant h = m_db.base().driver()->handle();
+        if (qstrcmp(h.typeName(), "sqlite3*") != 0)
+            throw ErrorBase(QStringLiteral("el piso no tiene el manejador de SQLite"));
+        return *static_cast<sqlite3* const*>(h.constData());
     }
 
     DBConn& m_db;
     FilasCrt m_filas;
     QHash<QString, QSqlQuery> m_guardadas;
+    std::map<QString, sqlite3_stmt*> m_sqlite;
 };
 
 // The lines (every column the program writes, but the key) and description pieces stored for a
