@@ -7,6 +7,11 @@
 // file is read, and the rows gathered and written in multi-row inserts of 100 ("en lotes", the
 // fewest round trips). On PostgreSQL it used to be the single-row inserts alone, a round trip
 // per row (0.8 to 1.05 against a program that did the same).
+// The import and the floor's two ways run in turns (bench::alterno: the import, the floor's
+// single-row way, its batches, the import again...), at least five rounds and three seconds of
+// runs, and each side's fastest run is taken; each side used to be the mean of three runs, the
+// program's first, so that a slow moment of the machine or the server fell on one side only
+// (PostgreSQL once 0.74). The parse's figure is its fastest run.
 // Until December 2026 the floor was the inserts alone, with the values made by the benchmark and
 // the file never read (SQLite 61.6 ms against 23.2 ms, 2.66x; PostgreSQL 1.04x).
 #include "entorno_bench.h"
@@ -22,6 +27,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <vector>
 
@@ -162,37 +168,40 @@ void mido(DBConn& db, const char* motor)
 {
     tablas(db);
     const QByteArray x = archivo();
-    const int vueltas = 3;
-    QElapsedTimer reloj;
-    reloj.start();
-    qint64 lectura = 0;
-    for (int i = 0; i < vueltas; ++i) {
+    // One import first, untimed: the rows every floor must write the same.
+    const auto importo = [&x, &db](qint64* lectura) {
         QElapsedTimer parte;
         parte.start();
         DefinicionesSistema d;
         if (leo_definiciones(x, 1, d) != LecturaDefiniciones::Leida)
             throw ErrorBase(QStringLiteral("archivo invalido"));
-        lectura += parte.nsecsElapsed();
+        if (lectura)
+            *lectura = std::min(*lectura, parte.nsecsElapsed());
         grabo_definiciones(db, 1, d);
-    }
-    const double importacion = double(reloj.nsecsElapsed()) / vueltas;
+    };
+    importo(nullptr);
     const QString del_programa = contenido(db);
-    reloj.restart();
-    for (int i = 0; i < vueltas; ++i)
-        directo(db, x);
-    const double uno_a_uno = double(reloj.nsecsElapsed()) / vueltas;
+    // The import and the floor's two ways in turns, the fastest of each.
+    qint64 lectura = std::numeric_limits<qint64>::max();
+    const std::vector<double> t = bench::alterno({
+        {{}, [&] { importo(&lectura); }},
+        {{}, [&] { directo(db, x); }},
+        {{}, [&] { directo_en_lotes(db, x); }},
+    });
+    const double importacion = t[0] * 1e9;
+    const double uno_a_uno = t[1] * 1e9;
+    const double en_lotes = t[2] * 1e9;
+    // The floors' rows, written once more each, against the program's.
+    directo(db, x);
     if (contenido(db) != del_programa)
         throw ErrorBase(QStringLiteral("el piso no escribe las filas del programa"));
-    reloj.restart();
-    for (int i = 0; i < vueltas; ++i)
-        directo_en_lotes(db, x);
-    const double en_lotes = double(reloj.nsecsElapsed()) / vueltas;
+    directo_en_lotes(db, x);
     if (contenido(db) != del_programa)
         throw ErrorBase(QStringLiteral("el piso en lotes no escribe las filas del programa"));
     const double crudo = std::min(uno_a_uno, en_lotes);
     std::printf("%s: importar %.1f ms (lectura del XML %.1f), lectura e inserts preparados %.1f ms, en lotes %.1f ms, razon %.2f"
                 " (meta <= 2)\n",
-                motor, importacion / 1e6, double(lectura) / vueltas / 1e6, uno_a_uno / 1e6, en_lotes / 1e6, importacion / crudo);
+                motor, importacion / 1e6, double(lectura) / 1e6, uno_a_uno / 1e6, en_lotes / 1e6, importacion / crudo);
     bench::resumen("definiciones de seguridad: importar", motor, importacion / 1e9, crudo / 1e9);
 }
 

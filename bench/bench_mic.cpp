@@ -31,6 +31,14 @@
 // now takes those ways: its statements prepared once before the timing, the eight deletes in one
 // message on PostgreSQL, and the stored allocation read first, the marks recomputed only when
 // the rows written allocate otherwise.
+// The save, its floor and the raw save, and likewise the load, its floor and the raw read, run
+// in turns (bench::alterno) until each has run at least 15 times and the runs add up to a second,
+// the fastest of each taken. Each was the fastest of five runs (of one in the smoke run, where a
+// floor's first run prepared its statements: 0.68), the program's first, then the raw one's, then
+// the floor's, so that a slow moment fell on one side only (the load on SQLite once 0.65). The
+// benchmark takes no size any more. The load's nine selects are prepared once with the
+// manifest's code bound, as the program keeps its own per connection (it wrote and prepared them
+// anew at every load).
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 #include "maestros_bench.h"
@@ -66,38 +74,6 @@ using namespace dravolt::bench;
 namespace {
 
 constexpr int kManifiestos = 10000;
-
-double programa_guardo(DBConn& db, int veces)
-{
-    mic& m = *gl_mic;
-    armo_manifiesto(m);
-    m.salvo(false);
-    double mejor = 1e300;
-    for (int i = 0; i < veces; ++i) {
-        QElapsedTimer t;
-        t.start();
-        m.salvo(false);
-        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
-    }
-    return mejor;
-}
-
-double programa_cargo(int codigo, int veces)
-{
-    mic m(gl_mic->base());
-    // One load untimed first: the PostgreSQL driver asks the catalogue about each table the first
-    // time a connection reads it, once per connection, and the raw reads after it find that
-    // already asked.
-    m.cargo(codigo);
-    double mejor = 1e300;
-    for (int i = 0; i < veces; ++i) {
-        QElapsedTimer t;
-        t.start();
-        m.cargo(codigo);
-        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
-    }
-    return mejor;
-}
 
 void ejecuto_preparada(QSqlQuery& q)
 {
@@ -157,62 +133,56 @@ void reescribo_cabezal(DBConn& db, int codigo, bool en_un_mensaje = false)
 
 // The same rows written with prepared statements: the header, then the CRT and line rows
 // deleted and inserted again, in one transaction.
-double crudo_guardo(DBConn& db, int codigo, int veces)
+void crudo_guardo(DBConn& db, int codigo)
 {
-    double mejor = 1e300;
-    for (int v = 0; v < veces; ++v) {
-        QElapsedTimer t;
-        t.start();
-        Transaccion tx(db);
-        reescribo_cabezal(db, codigo);
-        QSqlQuery c(db.base());
-        c.prepare(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, numero_dna, operacion) values (?, ?, ?, 0, 'A')"));
-        QSqlQuery l(db.base());
-        l.prepare(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos, pesobruto, valor, "
-                                 "monto_flete, monto_seguro, numerado, operacion, tipobulto) values "
-                                 "(?, ?, ?, ?, 5, 50, 500, 0, 0, 0, 'A', 'CAJ')"));
-        for (int i = 0; i < kCrts; ++i) {
-            c.bindValue(0, codigo);
-            c.bindValue(1, i);
-            c.bindValue(2, i + 1);
-            ejecuto_preparada(c);
-            for (int j = 0; j < kLineasPorCrt; ++j) {
-                l.bindValue(0, codigo);
-                l.bindValue(1, j);
-                l.bindValue(2, i + 1);
-                l.bindValue(3, j + 1);
-                ejecuto_preparada(l);
-            }
+    Transaccion tx(db);
+    reescribo_cabezal(db, codigo);
+    QSqlQuery c(db.base());
+    c.prepare(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, numero_dna, operacion) values (?, ?, ?, 0, 'A')"));
+    QSqlQuery l(db.base());
+    l.prepare(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos, pesobruto, valor, "
+                             "monto_flete, monto_seguro, numerado, operacion, tipobulto) values "
+                             "(?, ?, ?, ?, 5, 50, 500, 0, 0, 0, 'A', 'CAJ')"));
+    for (int i = 0; i < kCrts; ++i) {
+        c.bindValue(0, codigo);
+        c.bindValue(1, i);
+        c.bindValue(2, i + 1);
+        ejecuto_preparada(c);
+        for (int j = 0; j < kLineasPorCrt; ++j) {
+            l.bindValue(0, codigo);
+            l.bindValue(1, j);
+            l.bindValue(2, i + 1);
+            l.bindValue(3, j + 1);
+            ejecuto_preparada(l);
         }
-        tx.commit();
-        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
     }
-    return mejor;
+    tx.commit();
 }
 
 // The floor: the same rows in multi-row INSERTs and the balance marks of the lines in one
 // set-based UPDATE, in one transaction.
-double lotes_guardo(DBConn& db, int codigo, int veces)
-{
-    double mejor = 1e300;
-    // Prepared once, as the program keeps its statements per connection.
-    QHash<QString, QSqlQuery> guardadas;
-    QSqlQuery a(db.base());
-    a.setForwardOnly(true);
-    a.prepare(QStringLiteral("select cod_crt, linea, bultos from TR600009 where codigo = ?"));
-    for (int v = 0; v < veces; ++v) {
-        QElapsedTimer t;
-        t.start();
+class LotesGuardo {
+public:
+    LotesGuardo(DBConn& db, int codigo) : m_db(db), m_codigo(codigo), m_a(db.base())
+    {
+        m_a.setForwardOnly(true);
+        m_a.prepare(QStringLiteral("select cod_crt, linea, bultos from TR600009 where codigo = ?"));
+    }
+
+    void guardo()
+    {
+        DBConn& db = m_db;
+        const int codigo = m_codigo;
         Transaccion tx(db);
         // What the manifest allocates now: the lines' balance marks need no change when the save
         // writes the same allocation (one read, as the program's save makes).
         std::multiset<std::tuple<int, int, double>> guardadas_ahora, nuevas;
-        a.bindValue(0, codigo);
-        if (!a.exec())
-            throw db.error(a, a.lastQuery());
-        while (a.next())
-            guardadas_ahora.insert({a.value(0).toInt(), a.value(1).toInt(), a.value(2).toDouble()});
-        a.finish();
+        m_a.bindValue(0, codigo);
+        if (!m_a.exec())
+            throw db.error(m_a, m_a.lastQuery());
+        while (m_a.next())
+            guardadas_ahora.insert({m_a.value(0).toInt(), m_a.value(1).toInt(), m_a.value(2).toDouble()});
+        m_a.finish();
         reescribo_cabezal(db, codigo, db.TipoMotor == QLatin1String("POSTGRESQL"));
         std::vector<QVariantList> crts;
         std::vector<QVariantList> lineas;
@@ -226,45 +196,43 @@ double lotes_guardo(DBConn& db, int codigo, int veces)
         bench::inserto_en_lotes(db, QStringLiteral("TR600008"),
                                 {QStringLiteral("codigo"), QStringLiteral("orden"), QStringLiteral("cod_crt"),
                                  QStringLiteral("numero_dna"), QStringLiteral("operacion")},
-                                crts, 100, &guardadas);
+                                crts, 100, &m_guardadas);
         bench::inserto_en_lotes(db, QStringLiteral("TR600009"),
                                 QStringLiteral("codigo,orden,cod_crt,linea,bultos,pesobruto,valor,monto_flete,"
                                                "monto_seguro,numerado,operacion,tipobulto")
                                     .split(QLatin1Char(',')),
-                                lineas, 50, &guardadas);
+                                lineas, 50, &m_guardadas);
         if (guardadas_ahora != nuevas)
             db.ejecuto(QStringLiteral("update TR600003 set saldo = case when (select coalesce(sum(a.bultos), 0) from TR600009 a "
                                       "where a.cod_crt = TR600003.numero and a.linea = TR600003.linea) < TR600003.bultos "
                                       "then 1 else 0 end where numero in (select cod_crt from TR600008 where codigo = %1)")
                            .arg(codigo));
         tx.commit();
-        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
     }
-    return mejor;
-}
+
+private:
+    DBConn& m_db;
+    int m_codigo;
+    // Prepared once, as the program keeps its statements per connection.
+    QHash<QString, QSqlQuery> m_guardadas;
+    QSqlQuery m_a;
+};
 
 // The raw read of the header, CRT and line rows, as the load target is stated: the query asked
 // for its columns for every value, as a plain QtSql loop does.
-double crudo_cargo(DBConn& db, int codigo, int veces)
+void crudo_cargo(DBConn& db, int codigo)
 {
-    double mejor = 1e300;
     long long filas = 0;
-    for (int v = 0; v < veces; ++v) {
-        QElapsedTimer t;
-        t.start();
-        for (const char* tabla : {"TR600007", "TR600008", "TR600009"}) {
-            QSqlQuery q(db.base());
-            q.setForwardOnly(true);
-            if (!q.exec(QStringLiteral("select * from %1 where codigo = %2").arg(QLatin1String(tabla)).arg(codigo)))
-                throw error_bd(q, q.lastQuery());
-            while (q.next())
-                for (int i = 0; i < q.record().count(); ++i)
-                    filas += q.value(i).toString().size();
-        }
-        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
+    for (const char* tabla : {"TR600007", "TR600008", "TR600009"}) {
+        QSqlQuery q(db.base());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("select * from %1 where codigo = %2").arg(QLatin1String(tabla)).arg(codigo)))
+            throw error_bd(q, q.lastQuery());
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                filas += q.value(i).toString().size();
     }
     (void)filas;
-    return mejor;
 }
 
 // The floor of a load: every table that holds a part of the manifest read once, in the order the
@@ -272,45 +240,55 @@ double crudo_cargo(DBConn& db, int codigo, int veces)
 // images; the lines' containers; the seals; the countries of passage; the containers; the
 // authorised operators), each value read as the driver gives it (a number as a number, not
 // turned into text), all from one snapshot as a load must (a read transaction, ended inside the
-// timing), each query asked for its columns once.
-double piso_cargo(DBConn& db, int codigo, int veces)
-{
-    const QString c = QString::number(codigo);
-    const QString sentencias[] = {
-        QStringLiteral("select * from TR600007 where codigo = ") + c,
-        QStringLiteral("select a.*, b.numero as numero_crt from TR600008 a left join TR600004 b on b.codigo = a.cod_crt "
-                       "where a.codigo = ") + c + QStringLiteral(" order by a.orden"),
-        QStringLiteral("select * from TR600009 where codigo = ") + c + QStringLiteral(" order by cod_crt, orden"),
-        QStringLiteral("select * from TR600128 where mic = ") + c + QStringLiteral(" order by crt, orden"),
-        QStringLiteral("select * from TR600019 where codigo = ") + c + QStringLiteral(" order by conocimiento, linea, contenedor"),
-        QStringLiteral("select * from TR600013 where codigo = ") + c + QStringLiteral(" order by orden"),
-        QStringLiteral("select * from TR600016 where codigo = ") + c + QStringLiteral(" order by orden"),
-        QStringLiteral("select * from TR600015 where codigo = ") + c + QStringLiteral(" order by orden"),
-        QStringLiteral("select * from DUA00207 where cod = ") + c + QStringLiteral(" order by orden"),
-    };
-    double mejor = 1e300;
-    long long filas = 0;
-    for (int v = 0; v < veces; ++v) {
-        QElapsedTimer t;
-        t.start();
+// timing), each query prepared once (as the program keeps its statements) with the code bound
+// and asked for its columns once.
+class PisoCarga {
+public:
+    explicit PisoCarga(DBConn& db) : m_db(db)
+    {
+        for (const char* s : {
+                 "select * from TR600007 where codigo = ?",
+                 "select a.*, b.numero as numero_crt from TR600008 a left join TR600004 b on b.codigo = a.cod_crt "
+                 "where a.codigo = ? order by a.orden",
+                 "select * from TR600009 where codigo = ? order by cod_crt, orden",
+                 "select * from TR600128 where mic = ? order by crt, orden",
+                 "select * from TR600019 where codigo = ? order by conocimiento, linea, contenedor",
+                 "select * from TR600013 where codigo = ? order by orden",
+                 "select * from TR600016 where codigo = ? order by orden",
+                 "select * from TR600015 where codigo = ? order by orden",
+                 "select * from DUA00207 where cod = ? order by orden",
+             }) {
+            m_preparadas.emplace_back(m_db.base());
+            m_preparadas.back().setForwardOnly(true);
+            if (!m_preparadas.back().prepare(QString::fromLatin1(s)))
+                throw error_bd(m_preparadas.back(), QString::fromLatin1(s));
+        }
+    }
+
+    void leo(int codigo)
+    {
+        long long filas = 0;
         {
-            Transaccion lectura(db, Transaccion::Modo::Lectura);
-            for (const QString& s : sentencias) {
-                QSqlQuery q(db.base());
-                q.setForwardOnly(true);
-                if (!q.exec(s))
-                    throw error_bd(q, s);
+            Transaccion lectura(m_db, Transaccion::Modo::Lectura);
+            for (QSqlQuery& q : m_preparadas) {
+                q.bindValue(0, codigo);
+                if (!q.exec())
+                    throw error_bd(q, q.lastQuery());
                 const int columnas = q.record().count();
                 while (q.next())
                     for (int i = 0; i < columnas; ++i)
                         filas += q.value(i).isNull();
+                q.finish();
             }
         }
-        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
+        if (filas < 0)
+            throw ErrorBase(QString());
     }
-    (void)filas;
-    return mejor;
-}
+
+private:
+    DBConn& m_db;
+    std::vector<QSqlQuery> m_preparadas;
+};
 
 void lleno_manifiestos(DBConn& db)
 {
@@ -401,18 +379,44 @@ double crudo_selector(DBConn& db)
     return s;
 }
 
-void mido(const char* motor, DBConn& db, int veces)
+void mido(const char* motor, DBConn& db)
 {
     preparo(db);
     bench::creo_maestros(db, db);
-    const double pg = programa_guardo(db, veces);
+    mic& guardado = *gl_mic;
+    armo_manifiesto(guardado);
+    guardado.salvo(false);
     const int codigo = gl_mic->id();
-    const double pc = programa_cargo(codigo, veces);
     leo_cabezal(db, codigo);
-    const double cg = crudo_guardo(db, codigo, veces);
-    const double cc = crudo_cargo(db, codigo, veces);
-    const double cp = piso_cargo(db, codigo, veces);
-    const double lg = lotes_guardo(db, codigo, veces);
+    // The saves in turns: the program's, the raw one's, the floor's, the program's again... Each
+    // writes the same rows of the same manifest.
+    LotesGuardo lotes(db, codigo);
+    const std::vector<double> guardados = bench::alterno({
+        {{}, [&] { guardado.salvo(false); }},
+        {{}, [&] { crudo_guardo(db, codigo); }},
+        {{}, [&] { lotes.guardo(); }},
+    });
+    const double pg = guardados[0];
+    const double cg = guardados[1];
+    const double lg = guardados[2];
+    // The loads in turns: the program's, the floor's, the raw read, the program's again...
+    mic m(gl_mic->base());
+    // One load untimed first: the PostgreSQL driver asks the catalogue about each table the first
+    // time a connection reads it, once per connection, and the raw reads after it find that
+    // already asked.
+    m.cargo(codigo);
+    PisoCarga piso(db);
+    const std::vector<double> cargas = bench::alterno({
+        {{}, [&] {
+             if (!m.cargo(codigo))
+                 throw ErrorBase(QStringLiteral("no se cargó el manifiesto"));
+         }},
+        {{}, [&] { piso.leo(codigo); }},
+        {{}, [&] { crudo_cargo(db, codigo); }},
+    });
+    const double pc = cargas[0];
+    const double cp = cargas[1];
+    const double cc = cargas[2];
     std::printf("%-10s manifiesto de %d CRTs y %d líneas\n", motor, kCrts, kCrts * kLineasPorCrt);
     std::printf("           guardar: programa %8.1f ms  crudo %8.1f ms  en lotes %8.1f ms  relación %.1f (meta <= 3)"
                 "  contra lotes %.1f\n",
@@ -448,15 +452,14 @@ void mido(const char* motor, DBConn& db, int veces)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int veces = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
     QTemporaryDir dir;
     bench::fuente_sqlite(dir);
     return bench::corro([&] {
         DBConn s;
         if (!bench::conecto(s, QStringLiteral("BENCH")))
             return 1;
-        mido("SQLite", s, veces);
-        bench::en_postgresql([&](DBConn& c) { mido("PostgreSQL", c, veces); }, "bench_mic");
+        mido("SQLite", s);
+        bench::en_postgresql([&](DBConn& c) { mido("PostgreSQL", c); }, "bench_mic");
         return 0;
     });
 }

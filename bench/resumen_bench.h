@@ -5,7 +5,11 @@
 // ratio. scripts/bench takes these lines out of the benchmark's own output and prints them
 // together at the end.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace dravolt::bench {
 
@@ -15,6 +19,50 @@ inline void resumen(const char* medida, const char* motor, double programa_s, do
     std::printf("RESUMEN\t%s\t%s\t%.6f\t%.6f\t%.2f\n", medida, motor, programa_s, piso_s,
                 piso_s > 0 ? programa_s / piso_s : 0.0);
     std::fflush(stdout);
+}
+
+// One side of a measure taken in turns: `antes` sets the run up (not timed), `paso` is timed.
+struct Lado {
+    std::function<void()> antes;
+    std::function<void()> paso;
+};
+
+// When a measure taken in turns stops: after at least `vueltas` rounds once the timed runs of all
+// the sides add up to `total_s` seconds, or after `vueltas_minimas` once they add up to
+// `total_largo_s` (a long measure needs fewer rounds), and never after more than `tope`.
+struct Vueltas {
+    int vueltas = 15;
+    double total_s = 1.0;
+    int vueltas_minimas = 5;
+    double total_largo_s = 3.0;
+    int tope = 2000;
+};
+
+// The fastest run of each side, in seconds, the sides run in turn (the first, the second, ...,
+// the first again), each run right after its own `antes`. A slow moment of the machine or of the
+// server (a checkpoint, a sync, another process) then falls on whichever side runs in it, about
+// as often on one as on the other, and not on all the runs of one side as when each side's runs
+// come one after the other. A short measure gets many rounds, so each side's fastest is one of
+// many quiet moments.
+inline std::vector<double> alterno(const std::vector<Lado>& lados, const Vueltas& v = {})
+{
+    using reloj = std::chrono::steady_clock;
+    std::vector<double> mejor(lados.size(), 1e300);
+    double total = 0;
+    for (int vuelta = 1;; ++vuelta) {
+        for (size_t i = 0; i < lados.size(); ++i) {
+            if (lados[i].antes)
+                lados[i].antes();
+            const auto inicio = reloj::now();
+            lados[i].paso();
+            const double s = std::chrono::duration<double>(reloj::now() - inicio).count();
+            mejor[i] = std::min(mejor[i], s);
+            total += s;
+        }
+        if ((vuelta >= v.vueltas && total >= v.total_s) || (vuelta >= v.vueltas_minimas && total >= v.total_largo_s)
+            || vuelta >= v.tope)
+            return mejor;
+    }
 }
 
 }  // namespace dravolt::bench
