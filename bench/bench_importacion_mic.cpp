@@ -670,7 +670,8 @@ void mido(const char* motor, DBConn& M, DBConn& D)
     if (QLatin1String(motor) == QLatin1String("SQLite"))
         std::printf("Piso nuevo: cada archivo leído y recorrido, las reglas de impresión de la base de referencia "
                     "(antes sólo la tabla vacía de la base principal), las lecturas de lo que el archivo nombra y de las "
-                    "consultas de impresión, y los valores impresos, una confirmación por archivo\n");
+                    "consultas de impresión, los textos impresos armados (nombres buscados, descripciones largas) y los "
+                    "valores impresos, una confirmación por archivo\n");
     std::printf("%-10s %d archivos de %d CRTs con %d líneas asociadas; %zu filas de valores impresos\n", motor, g_archivos,
                 g_crts, kLineas, filas);
     std::printf("           importar: programa %8.1f ms  piso %8.1f ms  relación %.2f (meta <= 2)\n", p * 1e3, c * 1e3,
