@@ -31,7 +31,8 @@
 // prepared once), country names from memory as the program holds them, customs office and place
 // names, dates as day/month/year, numbers to two decimals (lighter than the program's masks; the
 // amount in words is written as its digits), and the CRT lines' long descriptions, read for each
-// CRT and written with its lines as the program stores them. The rows it writes are still the
+// CRT and written with its lines as the program stores them (a CRT's pieces in one statement, as
+// the program writes a CRT's rows). The rows it writes are still the
 // program's texts, so both sides write the same rows.
 //
 // Then one file of many CRTs (150 unless given) is imported on each engine: its time, and on
@@ -517,7 +518,9 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
     QSqlQuery consulta_mic_crt = preparada(db, mic_crt_impreso);
     QSqlQuery p = preparada(db, QStringLiteral("insert into TR600023 (codigo, tipo, orden, campo, texto, orden_texto) "
                                                "values (?, ?, ?, ?, ?, ?)"));
-    QSqlQuery piezas = preparada(db, QStringLiteral("insert into TR600127 (cod_crt, linea, orden, texto) values (?, ?, 0, ?)"));
+    // A CRT's description pieces in one statement, as the program writes a CRT's rows.
+    QSqlQuery piezas = preparada(db, QStringLiteral("insert into TR600127 (cod_crt, linea, orden, texto) values ")
+                                         + QStringList(kLineas, QStringLiteral("(?, ?, 0, ?)")).join(QLatin1Char(',')));
     QSqlQuery lee_piezas = preparada(db, QStringLiteral("select linea, texto from TR600127 where cod_crt = ? order by linea, orden"));
     BusquedasArmado busquedas{db, dna, paises, {}, {}};
     FilasImpresion filas_crt, filas_mic, filas_mic_crt;
@@ -583,12 +586,14 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
             const ArchivoLeido::Crt& leido_crt = leido.crts[static_cast<size_t>(k - 1)];
             ejecuto(db, c, {clave_crt, leido_crt.campos.value(QStringLiteral("NUMCRT")), ciudad_destino});
             ejecuto(db, mc, {clave_mic, k, clave_crt});
+            QVariantList de_piezas;
             for (int n = 1; n <= kLineas; ++n) {
                 const QString descripcion = leido_crt.lineas[static_cast<size_t>(n - 1)].value(QStringLiteral("DESCRIPCION"));
                 ejecuto(db, l, {clave_crt, n, descripcion});
-                ejecuto(db, piezas, {clave_crt, n, descripcion});
+                de_piezas << clave_crt << n << descripcion;
                 ejecuto(db, ml, {clave_mic, clave_crt, n, (k - 1) * kLineas + n});
             }
+            ejecuto(db, piezas, de_piezas);
         }
 
         // The printed values: the rules once, each document's query once, the old rows gone.
