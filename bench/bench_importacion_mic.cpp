@@ -22,6 +22,18 @@
 // table), work the program cannot skip, nor stored the CRTs' freight-split mark; and it prepared
 // its statements again for every file, which a program keeping them with its connection does not.
 // Every statement is now prepared once for all the files.
+// The floor also builds the printed texts, as a correct assembly must: before, it wrote the
+// program's texts without building any (no name looked up, no long description read), and its
+// CRTs and manifest lacked the origin country, destination city, issue date and route the texts
+// show. It now keeps the rules and field names it reads, finds each part's column of the print
+// query once per kind and file, and writes every field's lines on the query's rows: the column's
+// text or the fixed text, a coded value looked up (each code once per file, through statements
+// prepared once), country names from memory as the program holds them, customs office and place
+// names, dates as day/month/year, numbers to two decimals (lighter than the program's masks; the
+// amount in words is written as its digits), and the CRT lines' long descriptions, read for each
+// CRT and written with its lines as the program stores them (a CRT's pieces in one statement, as
+// the program writes a CRT's rows). The rows it writes are still the
+// program's texts, so both sides write the same rows.
 //
 // Then one file of many CRTs (150 unless given) is imported on each engine: its time, and on
 // PostgreSQL the ratio to SQLite's. Usage: bench_importacion_mic [crts of the large file]
@@ -40,7 +52,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDate>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QXmlStreamReader>
 
 #include <cstdio>
@@ -159,14 +173,6 @@ int leo_todo(DBConn& db, QSqlQuery& q, const QVariantList& valores = {})
             q.value(i);
         ++n;
     }
-    return n;
-}
-
-// A print query read whole (apart, so that a profile shows it on its own).
-[[gnu::noinline]] int leo_consulta_impresion(DBConn& db, QSqlQuery& q, const QVariantList& valores)
-{
-    const int n = leo_todo(db, q, valores);
-    asm volatile("" ::: "memory");   // a call of its own, not a jump
     return n;
 }
 
@@ -292,6 +298,163 @@ QString con_marcas(QString consulta, int* marcas)
     return consulta.replace(QStringLiteral("[CODIGO]"), QStringLiteral("?"));
 }
 
+// One part of a printed field as the floor keeps it: what a rule row says, with the print query's
+// column it reads found once per kind.
+struct ParteArmado {
+    QString campo, valor, tabla, columna, base, formato_tipo, formato;
+    bool baja = false;
+    int indice = -1;   // the part's column in its kind's print query; -1: a fixed text
+    int indice_formato = -1;   // the column TRUE, FALSE and TEXTO_VALOR name
+};
+
+struct CampoArmado {
+    QString nro;
+    QString nombre;
+    bool varias = false;
+    std::vector<ParteArmado> partes;
+};
+
+// A print query's rows, read whole, and its columns by name (found once per statement).
+struct FilasImpresion {
+    std::vector<QVariantList> filas;
+    QHash<QString, int> columnas;
+};
+
+[[gnu::noinline]] void leo_consulta_impresion(DBConn& db, QSqlQuery& q, const QVariantList& valores, FilasImpresion& r)
+{
+    ejecuto(db, q, valores);
+    const QSqlRecord registro = q.record();
+    const int columnas = registro.count();
+    if (r.columnas.isEmpty())
+        for (int i = columnas - 1; i >= 0; --i)
+            r.columnas.insert(registro.fieldName(i).toUpper(), i);
+    r.filas.clear();
+    while (q.next()) {
+        QVariantList fila;
+        fila.reserve(columnas);
+        for (int i = 0; i < columnas; ++i)
+            fila << q.value(i);
+        r.filas.push_back(std::move(fila));
+    }
+    asm volatile("" ::: "memory");   // a call of its own, not a jump
+}
+
+// What the floor's assembly of one file looks up, each code once per file, and the statements it
+// looks them up with, prepared once.
+struct BusquedasArmado {
+    DBConn& db;
+    DBConn& dna;
+    const QHash<int, QString>& paises;
+    QHash<QString, QSqlQuery> sentencias;
+    QHash<QString, QString> vistos;   // emptied for every file
+
+    QString busco(bool en_dna, const QString& tabla, const QString& columna, const QVariant& codigo)
+    {
+        const QString clave = (en_dna ? QStringLiteral("D|") : QStringLiteral("M|")) + tabla + QLatin1Char('|') + columna
+                            + QLatin1Char('|') + codigo.toString();
+        const auto visto = vistos.constFind(clave);
+        if (visto != vistos.cend())
+            return *visto;
+        const QString texto_sentencia = (en_dna ? QStringLiteral("D|") : QStringLiteral("M|")) + QStringLiteral("select ")
+                                      + columna + QStringLiteral(" from ") + tabla + QStringLiteral(" where codigo = ?");
+        auto q = sentencias.find(texto_sentencia);
+        if (q == sentencias.end())
+            q = sentencias.insert(texto_sentencia, preparada(en_dna ? dna : db, texto_sentencia.mid(2)));
+        QString r;
+        q->bindValue(0, codigo);
+        if (q->exec()) {
+            QStringList valores;
+            while (q->next())
+                valores << q->value(0).toString();
+            r = valores.join(QLatin1Char(','));
+        }
+        vistos.insert(clave, r);
+        return r;
+    }
+};
+
+// The text of one part on one row of its print query: the column's text or the fixed text, the
+// coded value looked up, then the format kind (numbers to two decimals, dates as day/month/year,
+// names of countries, customs offices and places, the CRT line's long description).
+QString texto_armado(const ParteArmado& p, const QVariantList& fila, BusquedasArmado& b,
+                     const QHash<int, QString>& descripciones, int clave_mic)
+{
+    const QVariant columna = p.indice >= 0 ? fila.value(p.indice) : QVariant();
+    QString valor = p.indice >= 0 ? columna.toString() : p.valor;
+    if (p.base == QLatin1String("DNA") || p.base == QLatin1String("MIC"))
+        valor = b.busco(p.base == QLatin1String("DNA"), p.tabla, p.columna, valor.trimmed());
+    const QString& f = p.formato_tipo;
+    if (f.isEmpty())
+        return valor;
+    if (f == QLatin1String("PAISADUANA"))
+        return b.paises.value(valor.toInt(), valor);
+    if (f == QLatin1String("NOMBREADUANA")) {
+        const int codigo = valor.toInt();
+        return codigo > 0 ? b.busco(true, QStringLiteral("DUA00002"), QStringLiteral("nombre"), codigo)
+                          : b.busco(false, QStringLiteral("TR600118"), QStringLiteral("nombre"), codigo);
+    }
+    if (f == QLatin1String("NOMBRELUGAROP"))
+        return b.busco(true, QStringLiteral("TR600099"), QStringLiteral("nombre"), valor.toInt());
+    if (f == QLatin1String("FLOAT"))
+        return QString::number(columna.toDouble(), 'f', 2);
+    if (f == QLatin1String("TEXTO_VALOR"))
+        return QString::number(fila.value(p.indice_formato).toDouble(), 'f', 2);
+    if (f == QLatin1String("FECHA")) {
+        const QString t = valor.trimmed();
+        const QDate d = t.size() == 8 ? QDate::fromString(t, QStringLiteral("yyyyMMdd")) : QDate::fromString(t.left(10), Qt::ISODate);
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    }
+    if (f == QLatin1String("TRUE") || f == QLatin1String("FALSE"))
+        return fila.value(p.indice_formato).toInt() == (f == QLatin1String("TRUE") ? 1 : 0) ? p.valor : QString();
+    if (f == QLatin1String("RENGCRT"))
+        return descripciones.value(valor.toInt());
+    if (f == QLatin1String("LISTA"))
+        return clave_mic > 0 ? b.busco(false, p.tabla, p.columna, clave_mic) : QString();
+    if (f == QLatin1String("BUSCOCHAR")) {
+        const int pos = p.formato.toInt();
+        return pos >= 1 && valor.size() >= pos ? QString(valor.at(valor.size() - pos)) : QString();
+    }
+    return valor;
+}
+
+// The printed lines of every field of a kind on the query's rows from `desde` (one row, or every
+// row for a field of many lines); the characters written, so that none of the work is idle.
+qsizetype armo_piso(const std::vector<CampoArmado>& campos, const FilasImpresion& q, size_t desde, BusquedasArmado& b,
+                    const QHash<int, QString>& descripciones, int clave_mic)
+{
+    qsizetype escritos = 0;
+    if (desde >= q.filas.size())
+        return 0;
+    for (const CampoArmado& c : campos) {
+        if (c.nombre.isEmpty())
+            continue;   // a rule without a printed name prints nowhere
+        QStringList lineas;
+        const size_t hasta = c.varias ? q.filas.size() : desde + 1;
+        for (size_t f = desde; f < hasta; ++f) {
+            QString pendiente;
+            for (size_t j = 0; j < c.partes.size(); ++j) {
+                pendiente += texto_armado(c.partes[j], q.filas[f], b, descripciones, clave_mic) + QLatin1Char(' ');
+                if (c.partes[j].baja || j + 1 == c.partes.size()) {
+                    lineas << pendiente;
+                    pendiente.clear();
+                }
+            }
+        }
+        escritos += lineas.join(QStringLiteral("\r\n")).size();
+    }
+    return escritos;
+}
+
+// The columns each part of a kind reads, found once in its print query's names.
+void ubico_columnas(std::vector<CampoArmado>& campos, const FilasImpresion& q)
+{
+    for (CampoArmado& c : campos)
+        for (ParteArmado& p : c.partes) {
+            p.indice = q.columnas.value(p.campo.toUpper(), -1);
+            p.indice_formato = q.columnas.value(p.formato.toUpper(), -1);
+        }
+}
+
 double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<std::vector<FilaImpresa>>& impresas)
 {
     int marcas_crt = 0, marcas_mic = 0, marcas_mic_crt = 0;
@@ -303,6 +466,14 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
         QFile a(dir.filePath(QStringLiteral("m%1.xml").arg(f, 3, 10, QLatin1Char('0'))));
         a.open(QIODevice::WriteOnly);
         a.write(archivo("R", f, g_crts));
+    }
+    // The country names, held in memory from start-up as the program holds them.
+    QHash<int, QString> paises;
+    {
+        QSqlQuery q = preparada(dna, QStringLiteral("select codigo, nombre from DUA00007"));
+        ejecuto(dna, q);
+        while (q.next())
+            paises.insert(q.value(0).toInt(), q.value(1).toString());
     }
     QElapsedTimer t;
     t.start();
@@ -316,12 +487,13 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
     QSqlQuery claves = preparada(db, QStringLiteral("select max(codigo) from TR600004"));
     QSqlQuery clave_m = preparada(db, QStringLiteral("select max(codigo) from TR600007"));
     QSqlQuery m = preparada(db, QStringLiteral("insert into TR600007 (codigo, numero, empresa, tipo, estado, tipo_reg, "
-                                               "fecha_cruce, camion, chofer, pais_destino) values (?, ?, 1, 0, 0, 'A', "
-                                               "'20240315', 1, 1, 32)"));
+                                               "fecha_cruce, fecha_emision, camion, chofer, pais_origen, pais_destino, "
+                                               "ruta1) values (?, ?, 1, 0, 0, 'A', '20240315', '20240314', 1, 1, 858, 32, ?)"));
     // With the mark of a CRT waiting for its freight split, as an imported CRT is stored.
     QSqlQuery c = preparada(db, QStringLiteral("insert into TR600004 (codigo, numero, empresa, remitente, destinatario, "
-                                               "consignatario, paisdestino, monto_flete, monto_seguro, falta_desglose) "
-                                               "values (?, ?, 1, 1, 2, 2, 32, 100, 10, 1)"));
+                                               "consignatario, paisorigen, origen_mercaderia, paisdestino, destino, "
+                                               "monto_flete, monto_seguro, falta_desglose) "
+                                               "values (?, ?, 1, 1, 2, 2, 858, 858, 32, ?, 100, 10, 1)"));
     QSqlQuery l = preparada(db, QStringLiteral("insert into TR600003 (numero, linea, tipobulto, bultos, pesobruto, valor, "
                                                "moneda, volumen, descripcion, saldo) values (?, ?, 'BX', 10, 100, 1000, "
                                                "840, 1, ?, 0)"));
@@ -346,6 +518,13 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
     QSqlQuery consulta_mic_crt = preparada(db, mic_crt_impreso);
     QSqlQuery p = preparada(db, QStringLiteral("insert into TR600023 (codigo, tipo, orden, campo, texto, orden_texto) "
                                                "values (?, ?, ?, ?, ?, ?)"));
+    // A CRT's description pieces in one statement, as the program writes a CRT's rows.
+    QSqlQuery piezas = preparada(db, QStringLiteral("insert into TR600127 (cod_crt, linea, orden, texto) values ")
+                                         + QStringList(kLineas, QStringLiteral("(?, ?, 0, ?)")).join(QLatin1Char(',')));
+    QSqlQuery lee_piezas = preparada(db, QStringLiteral("select linea, texto from TR600127 where cod_crt = ? order by linea, orden"));
+    BusquedasArmado busquedas{db, dna, paises, {}, {}};
+    FilasImpresion filas_crt, filas_mic, filas_mic_crt;
+    qsizetype escritos = 0;
     int clave_crt = 1000000;
     dir.mkpath(QStringLiteral("procesados"));
     for (int f = 1; f <= g_archivos; ++f) {
@@ -379,8 +558,12 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
                                         + QLatin1Char(')'));
         }
         leo_todo(db, nombres, clientes_nombrados);
-        for (const QVariant& k : std::as_const(ciudades_nombradas))
-            leo_todo(db, ciudad, {32, k});
+        QVariant ciudad_destino;
+        for (const QVariant& k : std::as_const(ciudades_nombradas)) {
+            ejecuto(db, ciudad, {32, k});
+            if (ciudad.next())
+                ciudad_destino = ciudad.value(0);
+        }
         QVariantList numeros{1};
         for (const ArchivoLeido::Crt& k : leido.crts)
             numeros << k.campos.value(QStringLiteral("NUMCRT"));
@@ -395,40 +578,86 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
         leo_todo(db, clave_m);
         const int clave_mic = 1000000 + f;
 
-        ejecuto(db, m, {clave_mic, numero});
+        ejecuto(db, m, {clave_mic, numero, leido.cabezal.value(QStringLiteral("RUTA"))});
         QList<int> claves_crt{clave_mic};
         for (int k = 1; k <= g_crts; ++k) {
             ++clave_crt;
             claves_crt << clave_crt;
             const ArchivoLeido::Crt& leido_crt = leido.crts[static_cast<size_t>(k - 1)];
-            ejecuto(db, c, {clave_crt, leido_crt.campos.value(QStringLiteral("NUMCRT"))});
+            ejecuto(db, c, {clave_crt, leido_crt.campos.value(QStringLiteral("NUMCRT")), ciudad_destino});
             ejecuto(db, mc, {clave_mic, k, clave_crt});
+            QVariantList de_piezas;
             for (int n = 1; n <= kLineas; ++n) {
-                ejecuto(db, l, {clave_crt, n, leido_crt.lineas[static_cast<size_t>(n - 1)].value(QStringLiteral("DESCRIPCION"))});
+                const QString descripcion = leido_crt.lineas[static_cast<size_t>(n - 1)].value(QStringLiteral("DESCRIPCION"));
+                ejecuto(db, l, {clave_crt, n, descripcion});
+                de_piezas << clave_crt << n << descripcion;
                 ejecuto(db, ml, {clave_mic, clave_crt, n, (k - 1) * kLineas + n});
             }
+            ejecuto(db, piezas, de_piezas);
         }
 
         // The printed values: the rules once, each document's query once, the old rows gone.
         leo_todo(db, reglas, {1, 32});
         // None there: the reference database's rules of the printed kinds, and their field names.
-        if (leo_todo(dna, reglas_referencia) == 0)
+        QHash<QPair<int, QString>, QPair<QString, bool>> nombres_de;
+        ejecuto(dna, nombres_campos);
+        while (nombres_campos.next())
+            nombres_de.insert({nombres_campos.value(0).toInt(), nombres_campos.value(1).toString()},
+                              {nombres_campos.value(2).toString(), nombres_campos.value(3).toInt() == 1});
+        std::vector<CampoArmado> campos[5];   // by kind; kind 4 has the rules of kind 3 and its own names
+        ejecuto(dna, reglas_referencia);
+        while (reglas_referencia.next()) {
+            const int tipo = reglas_referencia.value(0).toInt();
+            const QString nro = reglas_referencia.value(1).toString();
+            ParteArmado parte{reglas_referencia.value(3).toString(), reglas_referencia.value(5).toString(),
+                              reglas_referencia.value(6).toString(), reglas_referencia.value(7).toString(),
+                              reglas_referencia.value(8).toString(), reglas_referencia.value(9).toString(),
+                              reglas_referencia.value(10).toString(), reglas_referencia.value(4).toInt() == 1};
+            const int documentos[2] = {tipo, tipo == 3 ? 4 : 0};
+            for (const int documento : documentos) {
+                if (documento == 0 || documento > 4)
+                    continue;
+                std::vector<CampoArmado>& de_tipo = campos[documento];
+                const auto nombre = nombres_de.value({documento, nro});
+                if (de_tipo.empty() || de_tipo.back().nro != nro)
+                    de_tipo.push_back({nro, nombre.first, nombre.second, {}});
+                de_tipo.back().partes.push_back(parte);
+            }
+        }
+        if (campos[2].empty())
             throw ErrorBase(QStringLiteral("La base de referencia no tiene reglas de impresión"));
-        leo_todo(dna, nombres_campos);
+        busquedas.vistos.clear();
         ejecuto(db, borro, {clave_mic});
         for (int k = 1; k <= g_crts; ++k) {
             ejecuto(db, borro_crt, {claves_crt[k]});
-            leo_consulta_impresion(db, consulta_crt, QVariantList(marcas_crt, claves_crt[k]));
+            leo_consulta_impresion(db, consulta_crt, QVariantList(marcas_crt, claves_crt[k]), filas_crt);
+            if (k == 1)
+                ubico_columnas(campos[2], filas_crt);
+            QHash<int, QString> descripciones;
+            ejecuto(db, lee_piezas, {claves_crt[k]});
+            while (lee_piezas.next())
+                descripciones[lee_piezas.value(0).toInt()] += lee_piezas.value(1).toString();
+            escritos += armo_piso(campos[2], filas_crt, 0, busquedas, descripciones, 0);
         }
-        leo_consulta_impresion(db, consulta_mic, QVariantList(marcas_mic, clave_mic));
-        leo_consulta_impresion(db, consulta_mic_crt, QVariantList(marcas_mic_crt, clave_mic));
+        leo_consulta_impresion(db, consulta_mic, QVariantList(marcas_mic, clave_mic), filas_mic);
+        leo_consulta_impresion(db, consulta_mic_crt, QVariantList(marcas_mic_crt, clave_mic), filas_mic_crt);
+        ubico_columnas(campos[1], filas_mic);
+        ubico_columnas(campos[3], filas_mic_crt);
+        ubico_columnas(campos[4], filas_mic_crt);
+        escritos += armo_piso(campos[1], filas_mic, 0, busquedas, {}, clave_mic);
+        // The cover's CRT, then two CRTs a continuation sheet.
+        for (size_t k = 0; k < filas_mic_crt.filas.size(); ++k)
+            escritos += armo_piso(campos[k == 0 || k % 2 == 1 ? 3 : 4], filas_mic_crt, k, busquedas, {}, clave_mic);
         for (const FilaImpresa& i : impresas[static_cast<size_t>(f - 1)])
             ejecuto(db, p, {claves_crt[i.crt], i.tipo, i.orden, i.campo, i.texto, i.orden_texto});
         tx.commit();
         if (!QFile::rename(dir.filePath(nombre), dir.filePath(QStringLiteral("procesados/") + nombre + QStringLiteral(".pro"))))
             throw ErrorBase(QStringLiteral("No se movió ") + nombre);
     }
-    return t.nsecsElapsed() / 1e9;
+    const double s = t.nsecsElapsed() / 1e9;
+    if (escritos == 0)
+        throw ErrorBase(QStringLiteral("El piso no armó ningún texto"));
+    return s;
 }
 
 void mido(const char* motor, DBConn& M, DBConn& D)
@@ -446,7 +675,8 @@ void mido(const char* motor, DBConn& M, DBConn& D)
     if (QLatin1String(motor) == QLatin1String("SQLite"))
         std::printf("Piso nuevo: cada archivo leído y recorrido, las reglas de impresión de la base de referencia "
                     "(antes sólo la tabla vacía de la base principal), las lecturas de lo que el archivo nombra y de las "
-                    "consultas de impresión, y los valores impresos, una confirmación por archivo\n");
+                    "consultas de impresión, los textos impresos armados (nombres buscados, descripciones largas) y los "
+                    "valores impresos, una confirmación por archivo\n");
     std::printf("%-10s %d archivos de %d CRTs con %d líneas asociadas; %zu filas de valores impresos\n", motor, g_archivos,
                 g_crts, kLineas, filas);
     std::printf("           importar: programa %8.1f ms  piso %8.1f ms  relación %.2f (meta <= 2)\n", p * 1e3, c * 1e3,

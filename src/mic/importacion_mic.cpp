@@ -503,7 +503,7 @@ bool ImportacionMic::armo_impresion()
     // The printed values of the manifest and of the CRTs this file created, built as the editors
     // build them when they save: the imported manifest previews and prints at once.
     // One assembly for the whole file: the rules and reference values its documents share are
-    // read once.
+    // read once, and its saves write in the file's transaction, which a failure undoes whole.
     const auto trabajo = [&] { armo_documentos(); };
     try {
         if (const auto& uno = impresion_mic().en_un_armado)

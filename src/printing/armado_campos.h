@@ -28,6 +28,13 @@ class Mic_linea;
 // obj_dataset.h); the rule items live in a namespace of their own.
 namespace armado {
 
+// Where a rule part last found a column of its print query: the column's index under the
+// numbered set of the statement's names it was found in (0: not looked up yet).
+struct ColumnaHallada {
+    int version = 0;
+    int indice = -1;
+};
+
 // One part of a field.
 class TValor_campo {
 public:
@@ -39,6 +46,11 @@ public:
     bool baja_linea = false;    // the field's text breaks into a new line after this part
     QString tipo_formato;       // "FECHA", "FLOAT", "LISTA", ... or empty
     QString formato;            // the format kind's argument
+    // The print query's columns of `campo` and of `formato`, as last found: the rules are read
+    // and never changed while their documents are built, and a part finds its columns once for
+    // each statement instead of for every row.
+    mutable ColumnaHallada columna_campo;
+    mutable ColumnaHallada columna_formato;
 };
 
 class TValores_campo : public Coleccion<TValor_campo> {};

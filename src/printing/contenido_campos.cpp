@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <atomic>
+
 namespace dravolt {
 
 namespace armado {
@@ -32,6 +34,9 @@ struct NombresColumnas {
     const TVtxQuery* q = nullptr;
     QStringList sql;
     int columnas = -1;
+    // Changes whenever the names below are read again (never twice the same in a run): a part
+    // that found its column under this number finds it there again (TValor_campo's record).
+    int version = 0;
     QHash<QString, int> por_nombre;   // each name case-folded, at its first column
     QHash<QString, int> exactos;      // each name as the driver gives it, where no other name folds alike before it
 
@@ -42,11 +47,13 @@ struct NombresColumnas {
     }
 };
 
-int indice_columna(const TVtxQuery& q, const QString& nombre)
+// The names of the query's open statement; null when it has none open.
+const NombresColumnas* nombres_de(const TVtxQuery& q)
 {
     if (!q.Active())
-        return -1;
+        return nullptr;
     thread_local NombresColumnas memo[4];
+    static std::atomic<int> ultima_version{0};   // unique across threads too
     thread_local int proximo = 0;
     const int n = q.FieldCount();
     NombresColumnas* m = nullptr;
@@ -67,8 +74,9 @@ int indice_columna(const TVtxQuery& q, const QString& nombre)
         const bool misma = m->columnas == n && m->sql == q.SQL;
         m->sql = q.SQL;
         if (misma)
-            return m->busco(nombre);
+            return m;
         m->columnas = n;
+        m->version = ++ultima_version;
         m->por_nombre.clear();
         m->exactos.clear();
         for (int i = 0; i < n; ++i) {
@@ -80,7 +88,7 @@ int indice_columna(const TVtxQuery& q, const QString& nombre)
             }
         }
     }
-    return m->busco(nombre);
+    return m;
 }
 
 // The current row's column, when the query stands on a row that has it.
@@ -88,10 +96,30 @@ bool leo_columna(const TVtxQuery& q, const QString& nombre, Campo& c)
 {
     if (!q.Active() || q.Eof())
         return false;
-    const int i = indice_columna(q, nombre);
+    const NombresColumnas* m = nombres_de(q);
+    const int i = m ? m->busco(nombre) : -1;
     if (i < 0)
         return false;
     c = q.Fields(i);
+    return true;
+}
+
+// The same for a rule part's column, found by name once for the statement's names and then
+// taken from the part's record of where it was.
+bool leo_columna(const TVtxQuery& q, const QString& nombre, ColumnaHallada& hallada, Campo& c)
+{
+    if (!q.Active() || q.Eof())
+        return false;
+    const NombresColumnas* m = nombres_de(q);
+    if (!m)
+        return false;
+    if (hallada.version != m->version) {
+        hallada.indice = m->busco(nombre);
+        hallada.version = m->version;
+    }
+    if (hallada.indice < 0)
+        return false;
+    c = q.Fields(hallada.indice);
     return true;
 }
 
@@ -182,6 +210,8 @@ struct Descripciones {
     QHash<int, QString> lineas;
     QHash<ClaveColumna, bool> columnas;
     QHash<ClaveCodigo, QStringList> codigos;
+    // The names of countries, customs offices and places printed, by the object asked and code.
+    QHash<QPair<const void*, int>, QString> nombres;
 };
 
 Descripciones& descripciones()
@@ -191,6 +221,22 @@ Descripciones& descripciones()
 }
 
 QStringList busco_codigo_en_base(DBConn& db, const QString& tabla, const QString& campo, const QVariant& codigo);
+
+// The name `busco` gives for a code of the object `de`; inside an assembly scope asked once.
+template <typename Busco>
+QString nombre_una_vez(const void* de, int codigo, Busco&& busco)
+{
+    Descripciones& cache = descripciones();
+    if (cache.profundidad == 0)
+        return busco();
+    const QPair<const void*, int> clave{de, codigo};
+    const auto it = cache.nombres.constFind(clave);
+    if (it != cache.nombres.cend())
+        return it.value();
+    QString r = busco();
+    cache.nombres.insert(clave, r);
+    return r;
+}
 
 // Runs a look-up of a coded value with the code bound; the rows' first column. A statement the
 // database refuses (a text code against a number column) gives no rows. Inside an assembly scope
@@ -351,7 +397,7 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
     Campo c;
     if (modo == Modo::Dado)
         valor = dado;
-    else if (leo_columna(cons, v.campo, c))
+    else if (leo_columna(cons, v.campo, v.columna_campo, c))
         valor = c.AsString();
     else
         valor = v.valor_fijo;
@@ -383,7 +429,7 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
     };
     if (f == QLatin1String("PAISADUANA")) {
         if (es_entero && N > 0)
-            return ctx.paises.doy_nombre(N);
+            return nombre_una_vez(&ctx.paises, N, [&] { return ctx.paises.doy_nombre(N); });
         return valor;
     }
     if (f == QLatin1String("LISTA")) {
@@ -406,9 +452,9 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
         return Doy_Renglones_CRTSHORT(consMic, linea ? QString::number(linea->linea) : valor, crt < 0 ? 0 : crt);
     }
     if (f == QLatin1String("NOMBREADUANA"))
-        return ctx.oficinas_aduana.doy_Nombre(N);
+        return nombre_una_vez(&ctx.oficinas_aduana, N, [&] { return ctx.oficinas_aduana.doy_Nombre(N); });
     if (f == QLatin1String("NOMBRELUGAROP"))
-        return ctx.lugares_operativos.doy_nombre(N);
+        return nombre_una_vez(&ctx.lugares_operativos, N, [&] { return ctx.lugares_operativos.doy_nombre(N); });
     if (f == QLatin1String("FECHA")) {
         const QDate d = doy_fecha_de_texto(valor.trimmed());
         if (es_fecha_cero(d))
@@ -418,7 +464,7 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
     }
     if (f == QLatin1String("TRUE") || f == QLatin1String("FALSE")) {
         Campo k;
-        if (!leo_columna(cons, v.formato, k))
+        if (!leo_columna(cons, v.formato, v.columna_formato, k))
             throw falta_columna(nro_campo, j, v.formato);
         bool ok = false;
         const int b = k.AsString().trimmed().toInt(&ok);
@@ -451,7 +497,7 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
     }
     if (f == QLatin1String("FLOAT")) {
         Campo k;
-        if (!leo_columna(cons, v.campo, k))
+        if (!leo_columna(cons, v.campo, v.columna_campo, k))
             throw falta_columna(nro_campo, j, v.campo);
         const double x = numero_de(k, nro_campo, j);
         // The given-value builder writes with the fixed separators; the others honour a mask
@@ -460,7 +506,7 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
     }
     if (f == QLatin1String("TEXTO_VALOR")) {
         Campo k;
-        if (!leo_columna(cons, v.formato, k))
+        if (!leo_columna(cons, v.formato, v.columna_formato, k))
             throw falta_columna(nro_campo, j, v.formato);
         // The words as a person writes them: one blank between words, none at the ends.
         return importe_en_letras(numero_de(k, nro_campo, j)).simplified();
@@ -559,6 +605,7 @@ CacheDescripciones::~CacheDescripciones()
         d.lineas.clear();
         d.columnas.clear();
         d.codigos.clear();
+        d.nombres.clear();
     }
 }
 

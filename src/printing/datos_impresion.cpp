@@ -18,6 +18,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace dravolt {
 
 std::unique_ptr<DatosImpresion> gl_datos_impresion_mic;
@@ -330,7 +332,9 @@ void DatosImpresion::armo_crt(const ContextoImpresion& ctx, int codigo)
 {
     Tdatos& D = ctx.datos;
     DBConn& db = D.cons.Database();
-    Transaccion tx(db);
+    std::optional<Transaccion> tx;
+    if (!GuardadoEnLaTransaccion::sin_punto_propio(db))
+        tx.emplace(db);
     // The header's company and destination choose the rules; the CRT's data comes from its
     // print query.
     int empresa = 0;
@@ -360,7 +364,8 @@ void DatosImpresion::armo_crt(const ContextoImpresion& ctx, int codigo)
         c->armo_contenido(d.datos, D.cons_impr, campos, 0);
     }
     D.salvo();
-    tx.commit();
+    if (tx)
+        tx->commit();
 }
 
 void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
@@ -379,7 +384,9 @@ void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
     TVtxQuery& Q = D.cons_impr;
     const ContextoCampos campos = ctx.campos();
 
-    Transaccion tx(db);
+    std::optional<Transaccion> tx;
+    if (!GuardadoEnLaTransaccion::sin_punto_propio(db))
+        tx.emplace(db);
     // The cover: the manifest's fields.
     D.cargo_consulta_impresion(1, codigo);
     R.cargo(1, E, P, true);
@@ -398,7 +405,8 @@ void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
         hoja->datos = QStringList{QStringLiteral("1/1")};
     if (M.crts.Count() == 0) {
         D.salvo();      // a cover save removes the old continuation sheets
-        tx.commit();
+        if (tx)
+            tx->commit();
         return;
     }
     // The cover and every continuation sheet are written together at the end, in one pass: the
@@ -546,7 +554,8 @@ void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
         hojas[i].texto = Tdatos::trozos(hoja.texto()).value(0);
     }
     D.salvo_hojas(codigo, 1, 0, hojas);
-    tx.commit();
+    if (tx)
+        tx->commit();
 }
 
 }  // namespace dravolt

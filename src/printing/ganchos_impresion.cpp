@@ -30,6 +30,7 @@ void instalo_ganchos_impresion(const ObjetosGanchosImpresion& objetos, std::func
     };
     m.en_un_armado = [](const std::function<void()>& trabajo) {
         const CacheDescripciones cache;
+        const GuardadoEnLaTransaccion en_la_transaccion;   // the caller undoes all when any fails
         trabajo();
     };
     auto olvido = [&datos](int tipo, const QList<int>& codigos) { datos.olvido_documentos(tipo, codigos); };

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace dravolt {
 
@@ -287,9 +288,33 @@ void Tdatos::junto_hoja(std::vector<TrozoImpreso>& filas) const
     }
 }
 
+namespace {
+
+// Per thread: a scope covers the work of the thread that opened it.
+thread_local int g_guardados_en_la_transaccion = 0;
+
+}  // namespace
+
+GuardadoEnLaTransaccion::GuardadoEnLaTransaccion()
+{
+    ++g_guardados_en_la_transaccion;
+}
+
+GuardadoEnLaTransaccion::~GuardadoEnLaTransaccion()
+{
+    --g_guardados_en_la_transaccion;
+}
+
+bool GuardadoEnLaTransaccion::sin_punto_propio(const DBConn& db)
+{
+    return g_guardados_en_la_transaccion > 0 && db.nivel_transaccion() > 0;
+}
+
 void Tdatos::salvo_hojas(int cod, int tipo_hoja, int orden_hoja, const std::vector<TrozoImpreso>& filas)
 {
-    Transaccion tx(m_db);
+    std::optional<Transaccion> tx;
+    if (!GuardadoEnLaTransaccion::sin_punto_propio(m_db))
+        tx.emplace(m_db);
     // Two workstations saving one document's sheets at once wait for each other instead of
     // mixing rows.
     bloqueo_documento(m_db, cod);
@@ -300,7 +325,8 @@ void Tdatos::salvo_hojas(int cod, int tipo_hoja, int orden_hoja, const std::vect
         ejecuto_preparada(m_db, QStringLiteral("delete from TR600023 where codigo=? and tipo=? and orden=?"),
                           {cod, tipo_hoja, orden_hoja});
     inserto_trozos(m_db, cod, filas);
-    tx.commit();
+    if (tx)
+        tx->commit();
 }
 
 void Tdatos::copia_limpia_deDatos(int tipoDoc, int ord, int codACopiar, int codDestino)

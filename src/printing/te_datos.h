@@ -38,6 +38,21 @@ public:
     QString texto() const;
 };
 
+// While one lives, the printed values saved on a connection that has a transaction open are
+// written in that transaction with no savepoint of their own (and so are the assemblies that
+// build them): its owner undoes all its work when any part fails, as the import of a manifest
+// file does. On SQLite every page a save changes under a savepoint is first copied aside, and
+// on a server each savepoint is a round trip. Outside a transaction a save still opens its own.
+class GuardadoEnLaTransaccion {
+public:
+    GuardadoEnLaTransaccion();
+    ~GuardadoEnLaTransaccion();
+    GuardadoEnLaTransaccion(const GuardadoEnLaTransaccion&) = delete;
+    GuardadoEnLaTransaccion& operator=(const GuardadoEnLaTransaccion&) = delete;
+    // True while one lives and `db` has a transaction open: a save writes there as it is.
+    static bool sin_punto_propio(const DBConn& db);
+};
+
 // One stored chunk row of a sheet of a document.
 struct TrozoImpreso {
     int tipo = 0;
@@ -79,7 +94,8 @@ public:
     void cargo(int tipoID, int codigoID, int ordenID);
     // Rewrites the loaded sheet (codigo, tipo, orden) in one transaction under the table's write
     // lock. Saving a manifest cover (kind 1) removes every continuation sheet of the manifest.
-    // A failure raises and leaves the stored sheet as it was.
+    // A failure raises and leaves the stored sheet as it was (inside a GuardadoEnLaTransaccion,
+    // the transaction's owner undoes it).
     void salvo();
     // Several sheets of one document saved in one pass: junto_hoja appends the loaded sheet's
     // rows (codigo, tipo, orden as they stand) to `filas`; salvo_hojas then rewrites, as salvo

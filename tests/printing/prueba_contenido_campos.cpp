@@ -9,6 +9,8 @@
 #include "reference/te_aduanas.h"
 #include "upgrades/base_pasos.h"
 
+#include <optional>
+
 using namespace dravolt;
 using namespace dravolt::pruebas;
 using CampoRegla = TArmado_campos::TCampo;
@@ -299,6 +301,59 @@ TEST_P(Contenido, LineasDeMercaderiaYValorDado)
     EXPECT_THROW(campo({parte(QStringLiteral("LINEA"), QStringLiteral("RENGCRT"))})
                      .armo_contenidoSinUsarConsImpr(QStringLiteral("1"), l, *q, ctx()),
                  ErrorBase);
+}
+
+// The parts of a rule set find their columns again whenever the statement they are built on
+// changes (other columns, another order, another query object), inside an assembly scope and
+// outside one; the names of countries, customs offices and places a scope keeps are each code's.
+TEST_P(Contenido, UnaReglaSigueSusColumnasAlCambiarLaConsulta)
+{
+    TValor_campo bandera = parte(QStringLiteral("VALOR FIJO"), QStringLiteral("TRUE"), QStringLiteral("F"), QStringLiteral("SI"));
+    const CampoRegla c = campo({parte(QStringLiteral("A")), parte(QStringLiteral("B"), QStringLiteral("FLOAT"),
+                                                                  QStringLiteral("#.##0,00")),
+                                bandera});
+    TVtxQuery otra(mic());
+    const auto en = [&](TVtxQuery& consulta, const QString& sql) {
+        consulta.Close();
+        consulta.SQL.Clear();
+        consulta.SQL.Add(sql);
+        consulta.Open();
+        QStringList l;
+        c.armo_contenido(l, consulta, ctx());
+        return l;
+    };
+    for (const bool con_alcance : {false, true}) {
+        std::optional<CacheDescripciones> alcance;
+        if (con_alcance)
+            alcance.emplace();
+        EXPECT_EQ(en(*q, QStringLiteral("select 'x' as A, 2.5 as B, 1 as F")), QStringList{QStringLiteral("x 2,50 SI ")});
+        EXPECT_EQ(en(*q, QStringLiteral("select 0 as F, 7.25 as B, 'ñandú \"ó\"' as A, 'z' as C")),
+                  QStringList{QStringLiteral("ñandú \"ó\" 7,25  ")});
+        EXPECT_EQ(en(otra, QStringLiteral("select 'z' as C, 1 as F, 'w' as A, 1234.5 as B")),
+                  QStringList{QStringLiteral("w 1.234,50 SI ")});
+        // The same text again on the first query, then a statement that lacks a column.
+        EXPECT_EQ(en(*q, QStringLiteral("select 'x' as A, 2.5 as B, 1 as F")), QStringList{QStringLiteral("x 2,50 SI ")});
+        try {
+            en(*q, QStringLiteral("select 'x' as A, 1 as F"));
+            ADD_FAILURE() << "sin error con la columna B ausente";
+        } catch (const ErrorBase& e) {
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("\"B\""))) << e.texto().toStdString();
+        }
+        EXPECT_EQ(en(otra, QStringLiteral("select 3 as B, 'v' as A, 0 as F")), QStringList{QStringLiteral("v 3,00  ")});
+
+        // Two rows of other codes in one field: each row its own names.
+        const CampoRegla nombres = campo({parte(QStringLiteral("P"), QStringLiteral("PAISADUANA")),
+                                          parte(QStringLiteral("AD"), QStringLiteral("NOMBREADUANA")),
+                                          parte(QStringLiteral("LU"), QStringLiteral("NOMBRELUGAROP"))},
+                                         true);
+        abro(QStringLiteral("select 858 as P, 1 as AD, 2 as LU, 1 as N union all select 32, -5, 3, 2 "
+                            "union all select 858, 1, 2, 3 order by 4"));
+        EXPECT_EQ(armo(nombres),
+                  (QStringList{QStringLiteral("URUGUAY MONTEVIDEO TERMINAL DE CARGAS DE MONTEVIDEO "),
+                               QStringLiteral("ARGENTINA PROPIA ZONA FRANCA DE MONTEVIDEO "),
+                               QStringLiteral("URUGUAY MONTEVIDEO TERMINAL DE CARGAS DE MONTEVIDEO ")}))
+            << con_alcance;
+    }
 }
 
 TEST(NombresSql, SoloIdentificadoresSimples)

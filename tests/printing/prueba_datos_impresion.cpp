@@ -269,6 +269,60 @@ TEST_P(DatosImpresion, UnaReescrituraQueFallaDejaLaHojaAnterior)
     EXPECT_EQ(filas_de(4), antes);
 }
 
+// Inside a GuardadoEnLaTransaccion a save writes in its owner's open transaction, which keeps or
+// undoes it with the rest; with none open it commits on its own. Once the scope ends, a save that
+// fails inside a caller's transaction again undoes only itself.
+TEST_P(DatosImpresion, EnLaTransaccionDeSuDuenoLasHojasQuedanOSeVanConElla)
+{
+    const QString texto = QStringLiteral("ñandú \"ó\" 'x' 🚚");
+    guardo(21, 2, 0, {{QStringLiteral("CAMPO1-0"), QStringLiteral("antes")}});
+    guardo(23, 2, 0, {{QStringLiteral("CAMPO1-0"), QStringLiteral("queda")}});
+    const QStringList antes = filas_de(21);
+    if (es_postgres())
+        en_mic(QStringLiteral("alter table TR600023 add constraint sin_falla check (campo <> 'FALLA')"));
+    else
+        en_mic(QStringLiteral("create trigger sin_falla before insert on TR600023 when new.campo = 'FALLA' "
+                              "begin select raise(abort, 'falla'); end"));
+    {
+        const GuardadoEnLaTransaccion en_la_transaccion;
+        guardo(22, 2, 0, {{QStringLiteral("CAMPO1-0"), QStringLiteral("sola")}});   // no transaction open
+        {
+            Transaccion tx(mic());
+            guardo(21, 2, 0, {{QStringLiteral("CAMPO1-0"), texto}});
+            EXPECT_EQ(texto_de(21, 2, 0, QStringLiteral("CAMPO1-0")), texto);
+            tx.rollback();
+        }
+        EXPECT_EQ(filas_de(21), antes);
+        {
+            Transaccion tx(mic());
+            guardo(21, 2, 0, {{QStringLiteral("CAMPO1-0"), texto}});
+            tx.commit();
+        }
+        EXPECT_EQ(texto_de(21, 2, 0, QStringLiteral("CAMPO1-0")), texto);
+        // A failing save: the owner undoes it with what it wrote before.
+        {
+            Transaccion tx(mic());
+            guardo(21, 2, 0, {{QStringLiteral("CAMPO1-0"), QStringLiteral("otro")}});
+            EXPECT_THROW(guardo(23, 2, 0, {{QStringLiteral("FALLA"), QStringLiteral("x")}}), ErrorBD);
+            tx.rollback();
+        }
+        EXPECT_EQ(texto_de(21, 2, 0, QStringLiteral("CAMPO1-0")), texto);
+        EXPECT_EQ(texto_de(23, 2, 0, QStringLiteral("CAMPO1-0")), QStringLiteral("queda"));
+    }
+    EXPECT_EQ(texto_de(22, 2, 0, QStringLiteral("CAMPO1-0")), QStringLiteral("sola"));
+    // The scope ended: a failing save undoes only itself and the caller's transaction goes on.
+    {
+        Transaccion tx(mic());
+        guardo(21, 2, 0, {{QStringLiteral("CAMPO1-0"), QStringLiteral("luego")}});
+        EXPECT_THROW(guardo(23, 2, 0, {{QStringLiteral("FALLA"), QStringLiteral("x")}}), ErrorBD);
+        guardo(22, 2, 0, {{QStringLiteral("CAMPO1-0"), QStringLiteral("tras la falla")}});
+        tx.commit();
+    }
+    EXPECT_EQ(texto_de(21, 2, 0, QStringLiteral("CAMPO1-0")), QStringLiteral("luego"));
+    EXPECT_EQ(texto_de(22, 2, 0, QStringLiteral("CAMPO1-0")), QStringLiteral("tras la falla"));
+    EXPECT_EQ(texto_de(23, 2, 0, QStringLiteral("CAMPO1-0")), QStringLiteral("queda"));
+}
+
 TEST_P(DatosImpresion, LosEscritoresEnSitioReemplazanElCampoEnCadaHojaQueLoTiene)
 {
     const QString largo = QString(300, QLatin1Char('9'));   // two chunks
