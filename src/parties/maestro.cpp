@@ -81,7 +81,15 @@ bool maestro::abro_fila(const QStringList& lineas)
 
 bool maestro::abro_fila(const QString& tabla, int clave)
 {
-    return abro_fila({QStringLiteral("select * from ") + tabla + QStringLiteral(" where codigo=") + numero(clave)});
+    // The key bound to a statement kept prepared on the connection: a record read again and again
+    // (an editor's fill and checks) is parsed once per table, not once per read.
+    lineas_sql(cons, {QStringLiteral("select * from ") + tabla + QStringLiteral(" where codigo=?")});
+    cons.AbroPreparada({clave});
+    if (cons.Eof()) {
+        cons.Close();
+        return false;
+    }
+    return true;
 }
 
 bool maestro::primer_codigo(const QStringList& lineas, int& codigo)
