@@ -567,8 +567,6 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
 {
     // The balance of every line the stored manifest allocated comes back first.
     using Par = QPair<int, int>;
-    lineas_sql(cons, {QStringLiteral("select cod_crt,linea,bultos from TR600009 where codigo=?")});
-    cons.AbroPreparada({codigo});
     // A line the manifest still carries has its mark recomputed below, which decides it
     // whatever it was set to here; each of the others is given its balance back once.
     QSet<Par> hechas;
@@ -578,16 +576,19 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
     std::vector<std::pair<int, int>> anteriores;
     QSet<Par> guardadas;          // what the stored manifest allocates
     QHash<Par, double> propios;   // and how many packages of each line
-    for (; !cons.Eof(); cons.Next()) {
-        const Par par(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger());
-        guardadas.insert(par);
-        propios[par] += cons.Fields(2).AsFloat();
-        if (!hechas.contains(par)) {
-            hechas.insert(par);
-            anteriores.emplace_back(par.first, par.second);
-        }
-    }
-    cons.Close();
+    // Kept prepared on the connection; on SQLite read on its own handle (leo_guardada).
+    leo_guardada(cons.Database(), QStringLiteral("select cod_crt,linea,bultos from TR600009 where codigo=?"), {codigo},
+                 cons.log, [&](auto& filas) {
+                     while (filas.siguiente()) {
+                         const Par par(filas.entero(0), filas.entero(1));
+                         guardadas.insert(par);
+                         propios[par] += filas.real(2);
+                         if (!hechas.contains(par)) {
+                             hechas.insert(par);
+                             anteriores.emplace_back(par.first, par.second);
+                         }
+                     }
+                 });
     QList<int> concernidos;
     for (const auto& m : m_items)
         concernidos << m->cod_crt;
