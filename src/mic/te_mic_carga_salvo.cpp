@@ -309,10 +309,10 @@ bool mic::cargo_por_dna(const QString& numero_dna_)
 
 bool mic::existe_mic(const QString& numero_, int empresa_, int codigo)
 {
-    // The editor asks it at every "Aceptar": bound and kept prepared on the connection. Inside a
-    // transaction on PostgreSQL it is written out instead: the ODBC driver sends a written-out
-    // statement in one message with its savepoint, a prepared one after a message of its own.
-    if (m_db->TipoMotor == QLatin1String("POSTGRESQL") && m_db->nivel_transaccion() > 0)
+    // The editor asks it at every "Aceptar": on SQLite bound and kept prepared on the connection.
+    // On PostgreSQL written out: inside a transaction the ODBC driver sends a written-out statement
+    // in one message with its savepoint, a prepared one after a message of its own.
+    if (m_db->TipoMotor != QLatin1String("SQLITE"))
         return hay_filas({QStringLiteral("select codigo from TR600007 where numero=") + cons.StrQuoted(numero_),
                           QStringLiteral("and empresa=") + n(empresa_), QStringLiteral("and codigo<>") + n(codigo)});
     lineas_sql(cons, {QStringLiteral("select codigo from TR600007 where numero=? and empresa=? and codigo<>?")});
