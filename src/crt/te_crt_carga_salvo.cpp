@@ -4,6 +4,7 @@
 #include "base/fechas.h"
 #include "database/filas_enlazadas.h"
 #include "database/filas_sql.h"
+#include "database/filas_sqlite.h"
 #include "base/funciones.h"
 #include "base/mensajes.h"
 #include "database/sentencias_preparadas.h"
@@ -321,184 +322,6 @@ void crt::leo_cabezal()
 
 namespace {
 
-// A result's column names, and a column found by name as the query object's FieldByName finds it
-// (the first one of that name in any case). The header reads some sixty columns by name: the
-// names are looked up in a table made at the first call, not walked for each.
-class NombresDeColumnas {
-public:
-    int columna(const QString& nombre) const
-    {
-        for (int i = 0; i < m_nombres.size(); ++i)
-            if (m_nombres[i].compare(nombre, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
-
-protected:
-    int indice(const char* nombre) const
-    {
-        if (m_por_nombre.isEmpty())
-            for (int i = m_nombres.size() - 1; i >= 0; --i)   // the first of a name is left in
-                m_por_nombre.insert(m_nombres[i].toCaseFolded(), i);
-        const auto it = m_por_nombre.constFind(QString::fromLatin1(nombre).toCaseFolded());
-        if (it == m_por_nombre.cend())
-            throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(QLatin1String(nombre)));
-        return *it;
-    }
-
-    QStringList m_nombres;
-
-private:
-    mutable QHash<QString, int> m_por_nombre;
-};
-
-// One result of a message that holds several selects, walked forward, its columns read as
-// FilasSql reads them.
-class Resultado : public NombresDeColumnas {
-public:
-    explicit Resultado(QSqlQuery& q) : m_q(q)
-    {
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            m_nombres << r.fieldName(i);
-    }
-    bool siguiente() { return m_q.next(); }
-    Campo campo(int columna) const { return Campo(m_nombres.value(columna), m_q.value(columna)); }
-    QString texto(int columna) const
-    {
-        const QVariant v = m_q.value(columna);
-        return v.typeId() == QMetaType::QString ? v.toString() : campo(columna).AsString();
-    }
-    int entero(int columna) const
-    {
-        const QVariant v = m_q.value(columna);
-        const int tipo = v.typeId();
-        if ((tipo == QMetaType::Int || tipo == QMetaType::LongLong) && !v.isNull())
-            return static_cast<int>(v.toLongLong());
-        return campo(columna).AsInteger();
-    }
-    double real(int columna) const
-    {
-        const QVariant v = m_q.value(columna);
-        if (v.typeId() == QMetaType::Double && !v.isNull())
-            return v.toDouble();
-        return campo(columna).AsFloat();
-    }
-    // The column of that name in the current row.
-    Campo por_nombre(const char* nombre) const { return campo(indice(nombre)); }
-
-private:
-    QSqlQuery& m_q;
-};
-
-// The same rows read on SQLite's own handle from the connection's kept statement: each value
-// is made as Qt's SQLite driver makes it (an integer as a 64-bit integer, a real as a double, a
-// blob as bytes, a text as its UTF-16, null as a null text) but only for the columns read, where
-// the driver makes every column of every row. Read by the same functions as Resultado.
-class ResultadoSqlite : public NombresDeColumnas {
-public:
-    ResultadoSqlite(sqlite3* s, sqlite3_stmt* st, const QString& sentencia) : m_s(s), m_st(st), m_sentencia(sentencia)
-    {
-        for (int i = 0, n = sqlite3_column_count(st); i < n; ++i)
-            m_nombres << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(st, i))).remove(u'"');
-    }
-    bool siguiente()
-    {
-        if (m_fin)
-            return false;
-        const int r = sqlite3_step(m_st);
-        if (r == SQLITE_ROW)
-            return true;
-        m_fin = true;
-        if (r == SQLITE_DONE)
-            return false;
-        // The error the driver's own statement gives.
-        const int codigo = sqlite3_extended_errcode(m_s);
-        const char* archivo = sqlite3_db_filename(m_s, "main");
-        throw ErrorBD(texto_error_sqlite(codigo,
-                                         QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_s))).trimmed(),
-                                         archivo ? QString::fromLocal8Bit(archivo) : QString()),
-                      sqlstate_sqlite(codigo), QString::number(codigo), m_sentencia);
-    }
-    Campo campo(int columna) const { return Campo(m_nombres.value(columna), valor(columna)); }
-    QString texto(int columna) const
-    {
-        if (sqlite3_column_type(m_st, columna) == SQLITE_TEXT)
-            return cadena(columna);
-        return campo(columna).AsString();
-    }
-    int entero(int columna) const
-    {
-        if (sqlite3_column_type(m_st, columna) == SQLITE_INTEGER)
-            return static_cast<int>(sqlite3_column_int64(m_st, columna));
-        return campo(columna).AsInteger();
-    }
-    double real(int columna) const
-    {
-        if (sqlite3_column_type(m_st, columna) == SQLITE_FLOAT)
-            return sqlite3_column_double(m_st, columna);
-        return campo(columna).AsFloat();
-    }
-    Campo por_nombre(const char* nombre) const { return campo(indice(nombre)); }
-
-private:
-    QString cadena(int columna) const
-    {
-        const void* t = sqlite3_column_text16(m_st, columna);
-        return QString(static_cast<const QChar*>(t), sqlite3_column_bytes16(m_st, columna) / qsizetype(sizeof(QChar)));
-    }
-    QVariant valor(int columna) const
-    {
-        switch (sqlite3_column_type(m_st, columna)) {
-        case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_st, columna)));
-        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_st, columna));
-        case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
-        case SQLITE_BLOB:
-            return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_st, columna)), sqlite3_column_bytes(m_st, columna));
-        default: return cadena(columna);
-        }
-    }
-
-    sqlite3* m_s;
-    sqlite3_stmt* m_st;
-    QString m_sentencia;
-    bool m_fin = false;
-};
-
-// The SQLite statement of the connection's kept statement of `texto`, reset with `valores` (whole
-// numbers) bound, for the rows to be read on SQLite's own handle; none when the connection is no
-// SQLite one or the statement cannot be had so (the caller then reads through the driver).
-sqlite3_stmt* sentencia_sqlite(DBConn& db, const QString& texto, const QVariantList& valores,
-                               std::shared_ptr<QSqlQuery>& guardada)
-{
-    sqlite3_stmt* st = sentencia_sqlite_guardada(db, texto, static_cast<int>(valores.size()), guardada);
-    if (!st)
-        return nullptr;
-    for (int i = 0; i < valores.size(); ++i) {
-        const QVariant& v = valores[i];
-        if ((v.typeId() != QMetaType::Int && v.typeId() != QMetaType::LongLong) || v.isNull()
-            || sqlite3_bind_int64(st, i + 1, v.toLongLong()) != SQLITE_OK) {
-            sqlite3_clear_bindings(st);
-            return nullptr;
-        }
-    }
-    return st;
-}
-
-template <typename R>
-std::vector<int> columnas_de(const R& filas, std::initializer_list<const char*> nombres)
-{
-    std::vector<int> r;
-    r.reserve(nombres.size());
-    for (const char* nombre : nombres) {
-        const int i = filas.columna(QLatin1String(nombre));
-        if (i < 0)
-            throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(QLatin1String(nombre)));
-        r.push_back(i);
-    }
-    return r;
-}
-
 // The statements of a CRT's load: header, long descriptions, images, lines, with `K` where the
 // CRT's code goes (the code itself, or "?" for statements kept prepared).
 QString sentencia_cabezal(const QString& K)
@@ -602,35 +425,6 @@ void leo_lineas(R& filas, crt& k, const QHash<int, QString>& textos,
     }
 }
 
-// Runs the connection's kept statement of `lineas` with `valores` (whole numbers) bound and lets
-// `lector` read its rows: on SQLite's own handle when the connection gives it (ResultadoSqlite),
-// else through the driver's kept statement (Resultado).
-template <typename F>
-void leo_guardada(DBConn& db, bool traza, const QStringList& lineas, const QVariantList& valores, const F& lector)
-{
-    const QString texto = lineas.join(QLatin1Char('\n'));
-    if (traza)
-        agrego_traza_sql(texto);
-    std::shared_ptr<QSqlQuery> guardada;
-    if (sqlite3_stmt* st = sentencia_sqlite(db, texto, valores, guardada)) {
-        const struct Termino {
-            sqlite3_stmt* st;
-            ~Termino()
-            {
-                sqlite3_reset(st);
-                sqlite3_clear_bindings(st);
-            }
-        } termino{st};
-        ResultadoSqlite filas(manejador_sqlite(db), st, texto);
-        lector(filas);
-        return;
-    }
-    leo_preparada(db, texto, valores, [&](QSqlQuery& q) {
-        Resultado filas(q);
-        lector(filas);
-    });
-}
-
 }  // namespace
 
 bool crt::cargo(int cod)
@@ -647,7 +441,7 @@ bool crt::cargo(int cod)
         // not each time. The query objects are left holding the statements the plain load leaves.
         // The rows are read on SQLite's own handle when the connection gives it (ResultadoSqlite).
         const auto leo = [&](const QStringList& lineas, const QVariantList& valores, const auto& lector) {
-            leo_guardada(*m_db, cons.log, lineas, valores, lector);
+            leo_guardada(*m_db, lineas.join(QLatin1Char('\n')), valores, cons.log, lector);
         };
         const QString marca = QStringLiteral("?");
         bool hay = false;
@@ -802,32 +596,31 @@ bool crt::leo_resumen(int cod, ResumenCrt& r)
     // The header, texts and lines from one snapshot, as cargo reads them; on both engines
     // through statements kept prepared on the connection, each reading only what a summary shows.
     Transaccion lectura(*m_db, Transaccion::Modo::Lectura);
-    const QString marca = QStringLiteral("?");
+    const auto leo = [&](const QStringList& lineas, const auto& lector) {
+        leo_guardada(*m_db, lineas.join(QLatin1Char('\n')), {cod}, cons.log, lector);
+    };
     bool hay = false;
-    leo_guardada(*m_db, cons.log, {QStringLiteral("select numero, remitente, destinatario from TR600004 where codigo=?")},
-                 {cod}, [&](auto& filas) {
-                     hay = filas.siguiente();
-                     if (hay) {
-                         r.numero = filas.texto(0);
-                         r.remitente = filas.entero(1);
-                         r.destinatario = filas.entero(2);
-                     }
-                 });
+    leo({QStringLiteral("select numero, remitente, destinatario from TR600004 where codigo=?")}, [&](auto& filas) {
+        hay = filas.siguiente();
+        if (hay) {
+            r.numero = filas.texto(0);
+            r.remitente = filas.entero(1);
+            r.destinatario = filas.entero(2);
+        }
+    });
     if (!hay)
         return false;
     QHash<int, QString> textos;
-    leo_guardada(*m_db, cons.log, sentencia_textos(marca), {cod}, [&](auto& filas) { textos = leo_textos(filas); });
-    leo_guardada(*m_db, cons.log,
-                 {QStringLiteral("select linea, tipobulto, descripcion from TR600003 where numero=?"),
-                  QStringLiteral("order by linea")},
-                 {cod}, [&](auto& filas) {
-                     while (filas.siguiente()) {
-                         ResumenCrt::Linea& l = r.lineas.emplace_back();
-                         l.linea = filas.entero(0);
-                         l.tipobulto = filas.texto(1);
-                         l.descripcion = descripcion_cargada(textos, l.linea, filas.texto(2));
-                     }
-                 });
+    leo(sentencia_textos(QStringLiteral("?")), [&](auto& filas) { textos = leo_textos(filas); });
+    leo({QStringLiteral("select linea, tipobulto, descripcion from TR600003 where numero=?"), QStringLiteral("order by linea")},
+        [&](auto& filas) {
+            while (filas.siguiente()) {
+                ResumenCrt::Linea& l = r.lineas.emplace_back();
+                l.linea = filas.entero(0);
+                l.tipobulto = filas.texto(1);
+                l.descripcion = descripcion_cargada(textos, l.linea, filas.texto(2));
+            }
+        });
     return true;
 }
 

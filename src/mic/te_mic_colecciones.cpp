@@ -449,36 +449,52 @@ bool Mic_CRTS::cargo_por_crt(int mic, int c, TVtxQuery& cons)
 
 bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
 {
-    // Bound and kept prepared on the connection: parsed once however many manifests are read.
-    lineas_sql(cons, {QStringLiteral("select a.*, c.numero as numero_crt"),
-                      QStringLiteral("from TR600008 a left join TR600004 c on c.codigo = a.cod_crt"),
-                      c != 0 ? QStringLiteral("where a.codigo = ? and a.cod_crt = ?") : QStringLiteral("where a.codigo = ?"),
-                      QStringLiteral("order by a.orden")});
-    cons.AbroPreparada(c != 0 ? QVariantList{mic, c} : QVariantList{mic});
-    const ColumnasFila columnas_crt(cons, {"cod_crt", "operacion", "numero_crt", "numero_dna", "imagen", "sec_imagen", "imagen_num", "sec_imagen_num"});
-    for (; !cons.Eof(); cons.Next()) {
-        Mic_CRT& m = agrego_crt(columnas_crt.campo(cons, 0).AsInteger());
-        m.operacion = recorto(columnas_crt.campo(cons, 1).AsString());
-        m.numero_crt = columnas_crt.campo(cons, 2).AsString();
-        m.numero_dna = columnas_crt.campo(cons, 3).AsInteger();
-        m.imagen = columnas_crt.campo(cons, 4).AsInteger();
-        m.sec_imagen = columnas_crt.campo(cons, 5).AsInteger();
-        m.imagen_num = columnas_crt.campo(cons, 6).AsInteger();
-        m.sec_imagen_num = columnas_crt.campo(cons, 7).AsInteger();
-        m.operacion_dna = QStringLiteral("X");
-    }
-    cons.Close();
+    // Bound and kept prepared on the connection: parsed once however many manifests are read. On
+    // SQLite the rows are read on SQLite's own handle (leo_guardada), a value made only for the
+    // columns used.
+    DBConn& db = cons.Database();
+    const QString crts_sql = QStringList{QStringLiteral("select a.*, c.numero as numero_crt"),
+                                         QStringLiteral("from TR600008 a left join TR600004 c on c.codigo = a.cod_crt"),
+                                         c != 0 ? QStringLiteral("where a.codigo = ? and a.cod_crt = ?")
+                                                : QStringLiteral("where a.codigo = ?"),
+                                         QStringLiteral("order by a.orden")}
+                                 .join(QLatin1Char('\n'));
+    leo_guardada(db, crts_sql, c != 0 ? QVariantList{mic, c} : QVariantList{mic}, cons.log,
+                 [&](auto& filas) {
+                     std::vector<int> k;
+                     while (filas.siguiente()) {
+                         if (k.empty())
+                             k = columnas_de(filas, {"cod_crt", "operacion", "numero_crt", "numero_dna", "imagen",
+                                                     "sec_imagen", "imagen_num", "sec_imagen_num"});
+                         Mic_CRT& m = agrego_crt(filas.entero(k[0]));
+                         m.operacion = recorto(filas.texto(k[1]));
+                         m.numero_crt = filas.texto(k[2]);
+                         m.numero_dna = filas.entero(k[3]);
+                         m.imagen = filas.entero(k[4]);
+                         m.sec_imagen = filas.entero(k[5]);
+                         m.imagen_num = filas.entero(k[6]);
+                         m.sec_imagen_num = filas.entero(k[7]);
+                         m.operacion_dna = QStringLiteral("X");
+                     }
+                 });
 
     // The lines of every entry in one read, each entry's in their order.
     for (auto& m : m_items)
         m->lineas.inicializar();
-    abro_con_clave(cons, QStringLiteral("select * from TR600009 where codigo=? order by cod_crt, orden"), mic);
-    const ColumnasFila columnas = columnas_linea(cons);
-    const ColumnasFila crt_de_linea(cons, {"cod_crt"});
-    for (; !cons.Eof(); cons.Next())
-        if (Mic_CRT* m = get_cod_crt(crt_de_linea.campo(cons, 0).AsInteger()))
-            leo_linea(m->lineas.add(), cons, columnas, true);
-    cons.Close();
+    leo_guardada(db, QStringLiteral("select * from TR600009 where codigo=? order by cod_crt, orden"), {mic}, cons.log,
+                 [&](auto& filas) {
+                     std::vector<int> k;
+                     Mic_CRT* m = nullptr;
+                     while (filas.siguiente()) {
+                         if (k.empty())
+                             k = columnas_de_linea(filas);
+                         const int cod_crt = filas.entero(k[0]);
+                         if (!m || m->cod_crt != cod_crt)
+                             m = get_cod_crt(cod_crt);
+                         if (m)
+                             leo_linea(m->lineas.add(), filas, k, true);
+                     }
+                 });
 
     // The images of every entry in one read.
     const QHash<int, mic_crt_imagenes> imagenes = imagenes_de_mic(mic, cons);
@@ -551,8 +567,6 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
 {
     // The balance of every line the stored manifest allocated comes back first.
     using Par = QPair<int, int>;
-    lineas_sql(cons, {QStringLiteral("select cod_crt,linea,bultos from TR600009 where codigo=?")});
-    cons.AbroPreparada({codigo});
     // A line the manifest still carries has its mark recomputed below, which decides it
     // whatever it was set to here; each of the others is given its balance back once.
     QSet<Par> hechas;
@@ -562,16 +576,19 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
     std::vector<std::pair<int, int>> anteriores;
     QSet<Par> guardadas;          // what the stored manifest allocates
     QHash<Par, double> propios;   // and how many packages of each line
-    for (; !cons.Eof(); cons.Next()) {
-        const Par par(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger());
-        guardadas.insert(par);
-        propios[par] += cons.Fields(2).AsFloat();
-        if (!hechas.contains(par)) {
-            hechas.insert(par);
-            anteriores.emplace_back(par.first, par.second);
-        }
-    }
-    cons.Close();
+    // Kept prepared on the connection; on SQLite read on its own handle (leo_guardada).
+    leo_guardada(cons.Database(), QStringLiteral("select cod_crt,linea,bultos from TR600009 where codigo=?"), {codigo},
+                 cons.log, [&](auto& filas) {
+                     while (filas.siguiente()) {
+                         const Par par(filas.entero(0), filas.entero(1));
+                         guardadas.insert(par);
+                         propios[par] += filas.real(2);
+                         if (!hechas.contains(par)) {
+                             hechas.insert(par);
+                             anteriores.emplace_back(par.first, par.second);
+                         }
+                     }
+                 });
     QList<int> concernidos;
     for (const auto& m : m_items)
         concernidos << m->cod_crt;

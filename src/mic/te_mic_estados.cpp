@@ -31,7 +31,13 @@ using namespace mic_interno;
 
 bool mic::tiene_errores(int codigo)
 {
-    return hay_filas({QStringLiteral("select * from TR600012"), QStringLiteral("where codigo=") + n(codigo)});
+    // Asked at every opening of the editor: on SQLite bound and kept prepared on the connection.
+    if (m_db->TipoMotor != QLatin1String("SQLITE"))
+        return hay_filas({QStringLiteral("select codigo from TR600012"), QStringLiteral("where codigo=") + n(codigo)});
+    abro_con_clave(cons, QStringLiteral("select codigo from TR600012 where codigo=?"), codigo);
+    const bool hay = !cons.Eof();
+    cons.Close();
+    return hay;
 }
 
 bool mic::borro_errores(int codigo)

@@ -4,6 +4,7 @@
 
 #include "database/consultas.h"
 #include "database/esquema.h"
+#include "database/filas_sqlite.h"
 #include "base/errores.h"
 #include "base/funciones.h"
 #include "base/lista_items.h"
@@ -164,6 +165,33 @@ inline void leo_linea(Mic_linea& l, const TVtxQuery& q, const ColumnasFila& c, b
     l.operacion = recorto(c.campo(q, 7).AsString());
     if (completa) {
         l.tipoBulto = c.campo(q, 8).AsString();
+        l.operacion_dna = QStringLiteral("X");
+    }
+}
+
+// The columns of a line read through a row reader of database/filas_sqlite.h: the CRT's key,
+// then those leo_linea reads, in its order.
+template <typename R>
+std::vector<int> columnas_de_linea(const R& filas)
+{
+    return columnas_de(filas, {"cod_crt", "linea", "valor", "bultos", "pesobruto", "monto_flete", "monto_seguro",
+                               "numerado", "operacion", "tipobulto"});
+}
+
+// The line of the reader's current row, as leo_linea reads it from the query object.
+template <typename R>
+void leo_linea(Mic_linea& l, const R& filas, const std::vector<int>& c, bool completa)
+{
+    l.linea = filas.entero(c[1]);
+    l.valor = filas.real(c[2]);
+    l.bultos = filas.real(c[3]);
+    l.pesobruto = filas.real(c[4]);
+    l.monto_flete = filas.real(c[5]);
+    l.monto_seguro = filas.real(c[6]);
+    l.numerado = filas.entero(c[7]) == 1;
+    l.operacion = recorto(filas.texto(c[8]));
+    if (completa) {
+        l.tipoBulto = filas.texto(c[9]);
         l.operacion_dna = QStringLiteral("X");
     }
 }

@@ -81,7 +81,18 @@ bool maestro::abro_fila(const QStringList& lineas)
 
 bool maestro::abro_fila(const QString& tabla, int clave)
 {
-    return abro_fila({QStringLiteral("select * from ") + tabla + QStringLiteral(" where codigo=") + numero(clave)});
+    // On SQLite the key bound to a statement kept prepared on the connection: a record read again
+    // and again (an editor's fill and checks) is parsed once per table, not once per read. On
+    // PostgreSQL written out, as the ODBC driver sends it in one message with its savepoint.
+    if (m_db->TipoMotor != QLatin1String("SQLITE"))
+        return abro_fila({QStringLiteral("select * from ") + tabla + QStringLiteral(" where codigo=") + numero(clave)});
+    lineas_sql(cons, {QStringLiteral("select * from ") + tabla + QStringLiteral(" where codigo=?")});
+    cons.AbroPreparada({clave});
+    if (cons.Eof()) {
+        cons.Close();
+        return false;
+    }
+    return true;
 }
 
 bool maestro::primer_codigo(const QStringList& lineas, int& codigo)

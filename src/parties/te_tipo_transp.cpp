@@ -8,14 +8,33 @@ tipo_transp::tipo_transp(DBConn& db) : maestro(db)
 {
 }
 
+// The manifest editor asks both at every opening and every "Aceptar": on SQLite the value bound
+// to a statement kept prepared on the connection (on PostgreSQL written out, one message with the
+// ODBC driver's savepoint). No row gives an empty name or code 0.
 QString tipo_transp::doy_nombre(int cod)
 {
-    return primer_texto({QStringLiteral("select nombre from DUA00003 where codigo=") + numero(cod)});
+    if (base().TipoMotor != QLatin1String("SQLITE"))
+        return primer_texto({QStringLiteral("select nombre from DUA00003 where codigo=") + numero(cod)});
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select nombre from DUA00003 where codigo=?"));
+    cons.AbroPreparada({cod});
+    const QString r = cons.Eof() ? QString() : cons.Fields(0).AsString();
+    cons.Close();
+    return r;
 }
 
 int tipo_transp::doy_codigo(const QString& nom)
 {
-    return primer_entero({QStringLiteral("select codigo from DUA00003 where nombre=") + comillas(nom)});
+    if (base().TipoMotor != QLatin1String("SQLITE"))
+        return primer_entero({QStringLiteral("select codigo from DUA00003 where nombre=") + comillas(nom)});
+    cons.Close();
+    cons.SQL.Clear();
+    cons.SQL.Add(QStringLiteral("select codigo from DUA00003 where nombre=?"));
+    cons.AbroPreparada({nom});
+    const int r = cons.Eof() ? 0 : cons.Fields(0).AsInteger();
+    cons.Close();
+    return r;
 }
 
 void tipo_transp::lleno(ListaItems& combo, const QStringList& lineas)

@@ -127,8 +127,14 @@ TEST_P(ConsultasCrt, DescripcionesDeLasLineasDeVariosCrtsDeUnaVez)
     const int a = guardo_crt(QStringLiteral("A-1"), 5, {1, 2});
     const int b = guardo_crt(QStringLiteral("B-1"), 5, {1, 2, 3});
     const int c = guardo_crt(QStringLiteral("C-1"), 5, {1});
+    // Texts with accents, quotes and an emoji, and none at all, read as the single look-up reads them.
+    ejecuto(QStringLiteral("update TR600003 set descripcion = 'Ñandú ''x'' \"y\" 🚚' where numero = %1 and linea = 2").arg(a));
+    ejecuto(QStringLiteral("update TR600003 set descripcion = null where numero = %1 and linea = 2").arg(b));
     TVtxQuery q(db());
     const QHash<QPair<int, int>, QString> d = descripciones_de_lineas(q, {b, a, b, 99});
+    EXPECT_EQ(d.value({a, 2}), QStringLiteral("Ñandú 'x' \"y\" 🚚"));
+    EXPECT_TRUE(d.contains({b, 2}));
+    EXPECT_EQ(d.value({b, 2}), QString());
     for (const auto& [crt_, linea] : std::vector<std::pair<int, int>>{{a, 1}, {a, 2}, {b, 1}, {b, 2}, {b, 3}})
         EXPECT_EQ(d.value({crt_, linea}), obj->descripcion_de_la_linea(crt_, linea)) << crt_ << " " << linea;
     EXPECT_EQ(d.value({b, 3}), QStringLiteral("MERCADERIA 3"));

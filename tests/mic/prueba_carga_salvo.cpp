@@ -297,6 +297,108 @@ TEST_P(CargaSalvoMic, IdaYVueltaDeUnManifiestoCompleto)
     EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
 }
 
+// The CRTs and lines a load gives are what the query object reads from the same stored rows,
+// value by value: texts with accents, quotes and emoji, numbers with decimals, and (on SQLite,
+// which keeps what it is given) values stored as another type than their column's.
+TEST_P(CargaSalvoMic, CrtsYLineasGuardadosSeLeenComoLaConsulta)
+{
+    const QString numero_a = QStringLiteral("CRT-Ñandú 'ó' \"x\" 🚚");
+    nuevo_crt(100, numero_a, {10, 10, 10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {3});
+    m().inicializo();
+    m().numero = QStringLiteral("UY-'Ñ'-🚚");
+    m().empresa = 1;
+    asigno(100, 1, 4.125).tipoBulto = QStringLiteral("CAJ'");
+    asigno(100, 2, 1.5).tipoBulto = QStringLiteral("🚚Ñ");
+    asigno(100, 3, 2).numerado = true;
+    asigno(200, 1, 3).monto_flete = 33.333333;
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    ejecuto(QStringLiteral("update TR600009 set pesobruto = null, tipobulto = null where cod_crt = 100 and linea = 3"));
+    ejecuto(QStringLiteral("update TR600008 set numero_dna = 7, imagen = null where cod_crt = 200"));
+    if (!es_postgres()) {
+        ejecuto(QStringLiteral("update TR600009 set valor = '12.75', numerado = 1.0, tipobulto = x'4142' "
+                               "where cod_crt = 200"));
+        ejecuto(QStringLiteral("update TR600008 set sec_imagen = '5' where cod_crt = 100"));
+    }
+
+    mic leido(db());
+    leido.uso_crt(gl_mic->crt_asignado());
+    ASSERT_TRUE(leido.cargo(k));
+    ASSERT_EQ(leido.crts.Count(), 2);
+    EXPECT_EQ(leido.crts.get_item(0)->numero_crt, numero_a);
+
+    // The same rows through the query object, column by column.
+    TVtxQuery q(db());
+    q.SQL.Add(QStringLiteral("select a.*, c.numero as numero_crt from TR600008 a left join TR600004 c "
+                             "on c.codigo = a.cod_crt where a.codigo = %1 order by a.orden").arg(k));
+    int i = 0;
+    for (q.Open(); !q.Eof(); q.Next(), ++i) {
+        ASSERT_LT(i, leido.crts.Count());
+        const Mic_CRT& c = *leido.crts.get_item(i);
+        EXPECT_EQ(c.cod_crt, q.FieldByName(QStringLiteral("cod_crt")).AsInteger());
+        EXPECT_EQ(c.numero_crt, q.FieldByName(QStringLiteral("numero_crt")).AsString());
+        EXPECT_EQ(c.operacion, q.FieldByName(QStringLiteral("operacion")).AsString().trimmed());
+        EXPECT_EQ(c.numero_dna, q.FieldByName(QStringLiteral("numero_dna")).AsInteger());
+        EXPECT_EQ(c.imagen, q.FieldByName(QStringLiteral("imagen")).AsInteger());
+        EXPECT_EQ(c.sec_imagen, q.FieldByName(QStringLiteral("sec_imagen")).AsInteger());
+        EXPECT_EQ(c.imagen_num, q.FieldByName(QStringLiteral("imagen_num")).AsInteger());
+        EXPECT_EQ(c.sec_imagen_num, q.FieldByName(QStringLiteral("sec_imagen_num")).AsInteger());
+    }
+    q.Close();
+    EXPECT_EQ(i, 2);
+    q.SQL.Clear();
+    q.SQL.Add(QStringLiteral("select * from TR600009 where codigo = %1 order by cod_crt, orden").arg(k));
+    int lineas = 0;
+    for (q.Open(); !q.Eof(); q.Next(), ++lineas) {
+        const Mic_CRT* c = leido.crts.get_cod_crt(q.FieldByName(QStringLiteral("cod_crt")).AsInteger());
+        ASSERT_NE(c, nullptr);
+        const int linea = q.FieldByName(QStringLiteral("linea")).AsInteger();
+        const Mic_linea* l = nullptr;
+        for (int j = 0; j < c->lineas.Count(); ++j)
+            if (c->lineas.get_item(j)->linea == linea)
+                l = c->lineas.get_item(j);
+        ASSERT_NE(l, nullptr) << linea;
+        EXPECT_EQ(l->valor, q.FieldByName(QStringLiteral("valor")).AsFloat());
+        EXPECT_EQ(l->bultos, q.FieldByName(QStringLiteral("bultos")).AsFloat());
+        EXPECT_EQ(l->pesobruto, q.FieldByName(QStringLiteral("pesobruto")).AsFloat());
+        EXPECT_EQ(l->monto_flete, q.FieldByName(QStringLiteral("monto_flete")).AsFloat());
+        EXPECT_EQ(l->monto_seguro, q.FieldByName(QStringLiteral("monto_seguro")).AsFloat());
+        EXPECT_EQ(l->numerado, q.FieldByName(QStringLiteral("numerado")).AsInteger() == 1);
+        EXPECT_EQ(l->operacion, q.FieldByName(QStringLiteral("operacion")).AsString().trimmed());
+        EXPECT_EQ(l->tipoBulto, q.FieldByName(QStringLiteral("tipobulto")).AsString());
+    }
+    q.Close();
+    EXPECT_EQ(lineas, 4);
+    // What was stored comes back whole, whatever the reader.
+    const Mic_CRT& a = *leido.crts.get_cod_crt(100);
+    EXPECT_EQ(a.lineas.get_item(0)->tipoBulto, QStringLiteral("CAJ'"));
+    EXPECT_EQ(a.lineas.get_item(1)->tipoBulto, QStringLiteral("🚚Ñ"));
+    EXPECT_DOUBLE_EQ(a.lineas.get_item(0)->bultos, 4.125);
+    EXPECT_TRUE(a.lineas.get_item(2)->numerado);
+    EXPECT_EQ(a.lineas.get_item(2)->tipoBulto, QString());
+    EXPECT_EQ(a.lineas.get_item(2)->pesobruto, 0.0);
+    EXPECT_EQ(leido.crts.get_cod_crt(200)->numero_dna, 7);
+    EXPECT_EQ(leido.crts.get_cod_crt(200)->imagen, 0);
+    if (!es_postgres()) {
+        EXPECT_EQ(leido.crts.get_cod_crt(200)->lineas.get_item(0)->valor, 12.75);
+        EXPECT_TRUE(leido.crts.get_cod_crt(200)->lineas.get_item(0)->numerado);
+        EXPECT_EQ(leido.crts.get_cod_crt(200)->lineas.get_item(0)->tipoBulto, QStringLiteral("AB"));
+        EXPECT_EQ(a.sec_imagen, 5);
+    }
+
+    // The number's check finds the stored number, quotes and emoji included, only for another
+    // manifest of the same company; the errors' check sees the manifest's rows.
+    EXPECT_FALSE(leido.existe_mic(QStringLiteral("UY-'Ñ'-🚚"), 1, k));
+    EXPECT_TRUE(leido.existe_mic(QStringLiteral("UY-'Ñ'-🚚"), 1, 0));
+    EXPECT_FALSE(leido.existe_mic(QStringLiteral("UY-'Ñ'-🚚"), 2, 0));
+    EXPECT_FALSE(leido.existe_mic(QStringLiteral("UY-'N'-🚚"), 1, 0));
+    EXPECT_FALSE(leido.tiene_errores(k));
+    ejecuto(QStringLiteral("insert into TR600012 (codigo, orden, tipo, texto, error) values (%1, 1, 'E', 'x', 1)").arg(k));
+    EXPECT_TRUE(leido.tiene_errores(k));
+    EXPECT_FALSE(leido.tiene_errores(k + 1));
+}
+
 TEST_P(CargaSalvoMic, CodigoGuardadoSegunLaRespuestaDeAduana)
 {
     nuevo_crt(100, QStringLiteral("CRT-A"), {10});

@@ -500,6 +500,15 @@ TEST_P(PruebaFlota, TiposDeTransporte)
     EXPECT_EQ(t.doy_codigo(QStringLiteral("VIA CARRETERA ")), 0);
     EXPECT_EQ(t.doy_nombre(3), QStringLiteral("VIA CARRETERA"));
     EXPECT_EQ(t.doy_nombre(0), QString());
+    // A name with quotes, accents and an emoji is found as stored, and each look-up answers
+    // for its own value.
+    const QString raro = QStringLiteral("D'Ñ \"vía\" 🚚");
+    ejecuto(QStringLiteral("insert into DUA00003 values (5, %1, 1, 0)").arg(TVtxQuery(db()).StrQuoted(raro)));
+    EXPECT_EQ(t.doy_nombre(5), raro);
+    EXPECT_EQ(t.doy_codigo(raro), 5);
+    EXPECT_EQ(t.doy_codigo(QStringLiteral("D'N \"vía\" 🚚")), 0);
+    EXPECT_EQ(t.doy_nombre(4), QStringLiteral("CAMION"));
+    EXPECT_EQ(t.doy_codigo(QStringLiteral("MARITIMO")), 1);
     // Without the table the look-up raises to the caller.
     ejecuto(QStringLiteral("drop table DUA00003"));
     EXPECT_THROW(t.doy_nombre(3), ErrorBD);

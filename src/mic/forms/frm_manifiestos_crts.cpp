@@ -10,6 +10,7 @@
 #include "widgets/numeros_formulario.h"
 #include "base/mensajes.h"
 #include "crt/descripciones_lineas.h"
+#include "database/filas_sqlite.h"
 #include "crt/forms/frm_crt.h"
 #include "crt/forms/frm_crt_imagenes.h"
 #include "crt/forms/utiles_crt.h"
@@ -96,12 +97,12 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
         QSet<int> sin_desglose_codigos;
         if (!codigos.isEmpty()) {
             QVariantList valores;
-            consulta.SQL.Clear();
-            consulta.SQL.Add(QStringLiteral("select codigo from TR600004 where codigo") + lugares_en(codigos, valores)
-                             + QStringLiteral(" and falta_desglose = 1"));
-            for (consulta.AbroPreparada(valores); !consulta.Eof(); consulta.Next())
-                sin_desglose_codigos.insert(consulta.Fields(0).AsInteger());
-            consulta.Close();
+            const QString sentencia = QStringLiteral("select codigo from TR600004 where codigo") + lugares_en(codigos, valores)
+                                      + QStringLiteral(" and falta_desglose = 1");
+            leo_guardada(gl_crt->base(), sentencia, valores, consulta.log, [&](auto& filas) {
+                while (filas.siguiente())
+                    sin_desglose_codigos.insert(filas.entero(0));
+            });
         }
         QList<QTreeWidgetItem*> filas;
         filas.reserve(m.crts.Count() * 4);
