@@ -106,6 +106,18 @@ void crudo(DBConn& db, int n)
 const char* const kPiso = "insert into BENCH_E (codigo, nombre, direccion, telefono, importe) "
                          "select coalesce(max(codigo), 0) + 1, %1, %2, %3, %4 from BENCH_E returning codigo";
 
+// Runs the floor's statement (kPiso prepared) for record `i`, which must be given the key i + 1.
+void inserto_con_clave(QSqlQuery& q, int i)
+{
+    q.bindValue(0, QStringLiteral("Nombre %1").arg(i));
+    q.bindValue(1, QStringLiteral("Calle %1").arg(i));
+    q.bindValue(2, QStringLiteral("099 %1").arg(i));
+    q.bindValue(3, i * 1.5);
+    if (!q.exec() || !q.next() || q.value(0).toInt() != i + 1)
+        throw error_bd(q, q.lastQuery());
+    q.finish();
+}
+
 // The floor of a master-data save: for each record, in a transaction of its own, one statement
 // that takes the next key, writes the row and gives the key back, then the commit. Prepared once,
 // its values bound (on PostgreSQL the driver's BEGIN goes on its own: three round trips). On
@@ -138,13 +150,7 @@ void piso(DBConn& db, int n)
     q.prepare(QString::fromLatin1(kPiso).arg(QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")));
     for (int i = 0; i < n; ++i) {
         Transaccion tx(db);
-        q.bindValue(0, QStringLiteral("Nombre %1").arg(i));
-        q.bindValue(1, QStringLiteral("Calle %1").arg(i));
-        q.bindValue(2, QStringLiteral("099 %1").arg(i));
-        q.bindValue(3, i * 1.5);
-        if (!q.exec() || !q.next() || q.value(0).toInt() != i + 1)
-            throw error_bd(q, q.lastQuery());
-        q.finish();
+        inserto_con_clave(q, i);
         tx.commit();
     }
 }
@@ -190,13 +196,7 @@ void sola(DBConn& db, int n)
     q.prepare(QString::fromLatin1(kPiso).arg(QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"))
                   .replace(QStringLiteral("BENCH_E"), QStringLiteral("BENCH_F")));
     for (int i = 0; i < n; ++i) {
-        q.bindValue(0, QStringLiteral("Nombre %1").arg(i));
-        q.bindValue(1, QStringLiteral("Calle %1").arg(i));
-        q.bindValue(2, QStringLiteral("099 %1").arg(i));
-        q.bindValue(3, i * 1.5);
-        if (!q.exec() || !q.next() || q.value(0).toInt() != i + 1)
-            throw error_bd(q, q.lastQuery());
-        q.finish();
+        inserto_con_clave(q, i);
     }
 }
 
