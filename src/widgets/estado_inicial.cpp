@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTreeWidget>
@@ -19,10 +20,27 @@ namespace dravolt {
 
 namespace {
 
-bool propio(const QWidget* w)
+// A control the window made and named. Qt names most of the parts it makes inside its controls
+// "qt_…"; a tab bar's scroll buttons it names "ScrollLeftButton" and "ScrollRightButton" and
+// shows, hides and enables as the tabs need, so whatever is inside a tab bar is Qt's.
+bool propio(const QWidget* w, const QWidget& ventana)
 {
-    return !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))
-           && !qobject_cast<const QStackedWidget*>(w->parentWidget());
+    if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))
+        || qobject_cast<const QStackedWidget*>(w->parentWidget()))
+        return false;
+    for (const QWidget* p = w->parentWidget(); p && p != &ventana; p = p->parentWidget())
+        if (qobject_cast<const QTabBar*>(p))
+            return false;
+    return true;
+}
+
+// The text a box shows for `texto` after setPlainText: its line ends ("\r\n", a lone "\r") read
+// back as "\n", as the box gives its text.
+QString como_lo_muestra(const QString& texto)
+{
+    QTextDocument d;
+    d.setPlainText(texto);
+    return d.toPlainText();
 }
 
 }  // namespace
@@ -32,7 +50,7 @@ void EstadoInicial::guardo(QWidget& ventana)
     m_ventana = &ventana;
     m_tamano = ventana.size();
     for (QWidget* w : ventana.findChildren<QWidget*>()) {
-        if (!propio(w))
+        if (!propio(w, ventana))
             continue;
         m_controles.push_back({w, w->testAttribute(Qt::WA_Disabled), w->isHidden(), w->testAttribute(Qt::WA_SetPalette), w->palette()});
         if (auto* e = qobject_cast<QLineEdit*>(w); e && !qobject_cast<QComboBox*>(e->parent())) {
@@ -67,10 +85,13 @@ void EstadoInicial::conservo_texto(QPlainTextEdit* caja)
 
 void pongo_texto(QPlainTextEdit* caja, const QString& texto)
 {
+    // setPlainText always marks the document as changed on the way, so a box that already shows
+    // the text must not be given it again (nor a window that follows its changes told of one).
     const QTextDocument* d = caja->document();
     const QTextCursor cursor = caja->textCursor();
     if (!d->isUndoAvailable() && !d->isRedoAvailable() && !d->isModified() && cursor.position() == 0 && !cursor.hasSelection()
-        && caja->verticalScrollBar()->value() == 0 && caja->horizontalScrollBar()->value() == 0 && caja->toPlainText() == texto)
+        && caja->verticalScrollBar()->value() == 0 && caja->horizontalScrollBar()->value() == 0
+        && caja->toPlainText() == como_lo_muestra(texto))
         return;
     caja->setPlainText(texto);
 }
@@ -144,6 +165,8 @@ void EstadoInicial::restauro()
                 a->ensureVisible(0, 0);
         m_ventana->resize(m_tamano);
     }
+    for (MiembroInicial* m : m_miembros)
+        m->restauro();
 }
 
 }  // namespace dravolt

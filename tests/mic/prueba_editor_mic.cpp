@@ -41,13 +41,17 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 
 namespace dravolt::pruebas {
 namespace {
@@ -955,6 +959,258 @@ TEST_P(EditorMic, ElEditorQueGuardaLaVentanaEmpiezaCadaManifiestoComoUnoNuevo)
     EXPECT_EQ(TFrm_Manifiestos::guardado(&ventana), nullptr);
     g->hide();
     EXPECT_EQ(TFrm_Manifiestos::guardado(nullptr), nullptr) << "no window keeps it";
+}
+
+// Shown again for the next manifest, the kept editor's tab bar is drawn as a new editor's: Qt's
+// scroll buttons come and go as the tabs need them, not as the reset left them.
+TEST_P(EditorMic, ElEditorGuardadoDibujaSusPestanasComoUnoNuevo)
+{
+    QWidget ventana;
+    for (int vez = 0; vez < 3; ++vez) {
+        SCOPED_TRACE(testing::Message() << "apertura " << vez + 1);
+        gl_mic->inicializo();
+        TFrm_Manifiestos* g = TFrm_Manifiestos::guardado(&ventana);
+        ASSERT_NE(g, nullptr);
+        g->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(g));
+        const QStringList guardado = barra_dibujada(g->paginas);
+        g->paginas->setCurrentIndex(vez % g->paginas->count());
+        g->hide();
+        gl_mic->inicializo();
+        TFrm_Manifiestos nuevo(&ventana);
+        nuevo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&nuevo));
+        EXPECT_EQ(guardado, barra_dibujada(nuevo.paginas));
+        nuevo.hide();
+    }
+}
+
+// A manifest opened again and closed untouched in the kept editor asks nothing, whatever line
+// ends its itinerary was stored with (the editor's own proposal has a CR LF).
+TEST_P(EditorMic, ElEditorGuardadoNoPreguntaPorCambiosQueNoHubo)
+{
+    gl_mic->inicializo();
+    int cod = 0;
+    {
+        TFrm_Manifiestos f;
+        lleno_cabezal(f, QStringLiteral("UY-0077"));
+        f.okClick();
+        ASSERT_EQ(f.result(), QDialog::Accepted);
+        cod = gl_mic->id();
+    }
+    const struct {
+        const char* caso;
+        QString ruta1;      // null: as the editor saved it
+    } rutas[] = {
+        {"la propuesta del editor, con CR LF", QString()},
+        {"CR solo", QStringLiteral("CIUDAD#32;A#13;CRUCE#32;C")},
+        {"LF", QStringLiteral("CIUDAD#32;A#10;CRUCE#32;C")},
+        {"espacio duro", QStringLiteral("CIUDAD") + QChar(0xA0) + QStringLiteral("A")},
+        {"una linea", QStringLiteral("CIUDAD#32;A")},
+    };
+    QWidget ventana;
+    for (const auto& r : rutas) {
+        if (!r.ruta1.isNull()) {
+            QSqlQuery q(db().base());
+            ASSERT_TRUE(q.prepare(QStringLiteral("update TR600007 set ruta1=?, ruta2='', ruta3='' where codigo=?")));
+            q.addBindValue(r.ruta1);
+            q.addBindValue(cod);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        for (int vez = 0; vez < 3; ++vez) {
+            SCOPED_TRACE(testing::Message() << r.caso << ", apertura " << vez + 1);
+            ASSERT_TRUE(gl_mic->cargo(cod));
+            TFrm_Manifiestos* g = TFrm_Manifiestos::guardado(&ventana);
+            ASSERT_NE(g, nullptr);
+            g->alta = false;
+            g->Cargo_form();
+            g->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(g));
+            grabador.limpio();
+            g->reject();
+            EXPECT_EQ(grabador.textos(TipoMensaje::Confirmacion), std::vector<QString>{});
+            EXPECT_FALSE(g->isVisible());
+            g->hide();
+        }
+    }
+}
+
+// The rows of the manifest and CRT tables, each as "table|column=value|…", a document's key
+// written as the document's number and the numbers of `nombres` as the name given there (the
+// documents one run stands for).
+struct TablaDocumentos {
+    const char* tabla;
+    std::vector<const char*> mic;       // columns holding a manifest's key
+    std::vector<const char*> crt;       // columns holding a CRT's key
+    std::vector<const char*> numero;    // columns holding a document's number
+};
+
+QStringList filas_documentos(DBConn& db, const std::map<QString, QString>& nombres)
+{
+    const auto nombre = [&](const QString& numero) {
+        const auto i = nombres.find(numero);
+        return i == nombres.end() ? numero : i->second;
+    };
+    std::map<QString, QString> mics, crts;
+    for (const QString& f : filas_sql(db, QStringLiteral("select codigo, numero from TR600007")))
+        mics[f.section(QLatin1Char('|'), 0, 0)] = QStringLiteral("mic:") + nombre(f.section(QLatin1Char('|'), 1));
+    for (const QString& f : filas_sql(db, QStringLiteral("select codigo, numero from TR600004")))
+        crts[f.section(QLatin1Char('|'), 0, 0)] = QStringLiteral("crt:") + nombre(f.section(QLatin1Char('|'), 1));
+    const TablaDocumentos tablas[] = {
+        {"TR600007", {"codigo"}, {}, {"numero"}},
+        {"TR600008", {"codigo"}, {"cod_crt"}, {}},
+        {"TR600009", {"codigo"}, {"cod_crt"}, {}},
+        {"TR600012", {"codigo"}, {}, {}},
+        {"TR600013", {"codigo"}, {}, {}},
+        {"TR600015", {"codigo"}, {}, {}},
+        {"TR600016", {"codigo"}, {}, {}},
+        {"TR600019", {"codigo"}, {"conocimiento"}, {}},
+        {"TR600128", {"mic"}, {"crt"}, {}},
+        {"TR600004", {}, {"codigo"}, {"numero"}},
+        {"TR600003", {}, {"numero"}, {}},
+    };
+    const auto es = [](const std::vector<const char*>& columnas, const QString& c) {
+        return std::any_of(columnas.begin(), columnas.end(), [&](const char* x) { return c.compare(QLatin1String(x), Qt::CaseInsensitive) == 0; });
+    };
+    QStringList r;
+    for (const TablaDocumentos& t : tablas) {
+        QSqlQuery q(db.base());
+        EXPECT_TRUE(q.exec(QStringLiteral("select * from ") + QLatin1String(t.tabla))) << t.tabla << ": " << q.lastError().text().toStdString();
+        while (q.next()) {
+            QStringList fila{QLatin1String(t.tabla)};
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QString c = q.record().fieldName(i).toLower();
+                QString v = q.value(i).toString();
+                if (es(t.mic, c))
+                    v = mics.count(v) ? mics[v] : QStringLiteral("mic?") + v;
+                else if (es(t.crt, c))
+                    v = crts.count(v) ? crts[v] : QStringLiteral("crt?") + v;
+                else if (es(t.numero, c))
+                    v = nombre(v);
+                fila << c + QLatin1Char('=') + v;
+            }
+            r << fila.join(QLatin1Char('|'));
+        }
+    }
+    return r;
+}
+
+// What changed from `antes` to `despues`: rows gone ("-") and rows new ("+"), sorted.
+QStringList diferencia(QStringList antes, QStringList despues)
+{
+    QStringList r;
+    for (const QString& f : std::as_const(antes))
+        if (!despues.removeOne(f))
+            r << QStringLiteral("- ") + f;
+    for (const QString& f : std::as_const(despues))
+        r << QStringLiteral("+ ") + f;
+    r.sort();
+    return r;
+}
+
+// A kept editor that saves a new manifest after the clerk gave up another one writes, row by
+// row, what a new editor writes for the same typing: nothing the first manifest left in the
+// editor (a CRT line's changes chosen in the line dialog, the itinerary as it was loaded and its
+// stored pieces, whether it came from elsewhere) reaches the rows.
+TEST_P(EditorMic, ElEditorGuardadoGuardaLasFilasDeUnoNuevoTrasCancelarOtro)
+{
+    // The manifest the clerk opens and gives up: a line of CRT-0, its itinerary the editor's own
+    // proposal stored in two other pieces.
+    guardo_crt(QStringLiteral("CRT-0"), {5});
+    gl_mic->inicializo();
+    int cod = 0;
+    {
+        TFrm_Manifiestos f;
+        lleno_cabezal(f, QStringLiteral("UY-0001"));
+        asigno(f, QStringLiteral("CRT-0"), 0);
+        f.okClick();
+        ASSERT_EQ(f.result(), QDialog::Accepted);
+        cod = gl_mic->id();
+    }
+    const QStringList ruta = fila_mic(QStringLiteral("ruta1"), cod);
+    ASSERT_EQ(ruta.size(), 1);
+    ASSERT_GT(ruta[0].size(), 12);
+    const auto reparto_ruta = [&] {
+        QSqlQuery q(db().base());
+        ASSERT_TRUE(q.prepare(QStringLiteral("update TR600007 set ruta1=?, ruta2=? where codigo=?")));
+        q.addBindValue(ruta[0].left(12));
+        q.addBindValue(ruta[0].mid(12));
+        q.addBindValue(cod);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    };
+    const auto ruta_ajena = [&] {
+        ejecuto(QStringLiteral("update TR600007 set ruta1='RUTA#32;PROPIA', ruta2='' where codigo=") + QString::number(cod));
+    };
+    const auto cambio_bulto = [](TFrm_Manifiestos& f) {
+        ASSERT_EQ(f.lineas->topLevelItemCount(), 1);
+        f.lineas->setCurrentItem(f.lineas->topLevelItem(0));
+        PasosDialogos pasos;
+        pasos.luego<Tmodi_linea>([](Tmodi_linea* d) {
+            ASSERT_GT(d->tipo_bulto->count(), 1);
+            const int otro = d->tipo_bulto->currentIndex() == 0 ? 1 : 0;
+            d->tipo_bulto->setCurrentIndex(otro);
+            emit d->tipo_bulto->activated(otro);
+            d->BitBtn1Click();
+        });
+        f.Modificar2->trigger();
+        EXPECT_TRUE(pasos.terminados());
+        EXPECT_EQ(f.cambios_lineas.size(), 1u);
+    };
+    const struct {
+        const char* caso;
+        std::function<void()> preparo;                      // the stored manifest, before it is opened
+        std::function<void(TFrm_Manifiestos&)> hago;        // what the clerk does in it before giving up
+    } casos[] = {
+        {"tipo de bulto de la linea cambiado", reparto_ruta, cambio_bulto},
+        {"itinerario en otras piezas", reparto_ruta, [](TFrm_Manifiestos&) {}},
+        {"itinerario de otro programa", ruta_ajena, [](TFrm_Manifiestos&) {}},
+    };
+    QWidget ventana;
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ++n;
+        const QString crt_nuevo = QStringLiteral("CRT-N%1").arg(n), crt_guardado = QStringLiteral("CRT-G%1").arg(n);
+        const QString mic_nuevo = QStringLiteral("UY-1%1").arg(n, 3, 10, QLatin1Char('0'));
+        const QString mic_guardado = QStringLiteral("UY-2%1").arg(n, 3, 10, QLatin1Char('0'));
+        guardo_crt(crt_nuevo, {3, 4});
+        guardo_crt(crt_guardado, {3, 4});
+        c.preparo();
+        const std::map<QString, QString> nombres = {{crt_nuevo, QStringLiteral("LLEVADO")}, {crt_guardado, QStringLiteral("LLEVADO")},
+                                                    {mic_nuevo, QStringLiteral("GUARDADO")}, {mic_guardado, QStringLiteral("GUARDADO")}};
+        // The same typing in each editor: a new manifest, its lines from a CRT of its own.
+        const auto tecleo_y_guardo = [&](TFrm_Manifiestos& f, const QString& numero, const QString& crt_) {
+            lleno_cabezal(f, numero);
+            asigno(f, crt_, 0);
+            asigno(f, crt_, 1);
+            f.okClick();
+            EXPECT_EQ(f.result(), QDialog::Accepted);
+        };
+
+        const QStringList antes_nuevo = filas_documentos(db(), nombres);
+        gl_mic->inicializo();
+        {
+            TFrm_Manifiestos nuevo(&ventana);
+            tecleo_y_guardo(nuevo, mic_nuevo, crt_nuevo);
+        }
+        const QStringList escrito_nuevo = diferencia(antes_nuevo, filas_documentos(db(), nombres));
+        ASSERT_FALSE(escrito_nuevo.isEmpty());
+
+        const QStringList antes_guardado = filas_documentos(db(), nombres);
+        ASSERT_TRUE(gl_mic->cargo(cod));
+        TFrm_Manifiestos* g = TFrm_Manifiestos::guardado(&ventana);
+        ASSERT_NE(g, nullptr);
+        g->alta = false;
+        g->Cargo_form();
+        c.hago(*g);
+        g->reject();        // the question answered Yes: the changes given up
+        ASSERT_EQ(g->result(), QDialog::Rejected);
+        EXPECT_EQ(diferencia(antes_guardado, filas_documentos(db(), nombres)), QStringList{}) << "giving up writes nothing";
+        gl_mic->inicializo();
+        ASSERT_EQ(TFrm_Manifiestos::guardado(&ventana), g);
+        tecleo_y_guardo(*g, mic_guardado, crt_guardado);
+        EXPECT_EQ(diferencia(antes_guardado, filas_documentos(db(), nombres)), escrito_nuevo);
+    }
 }
 
 // Every item of a combo: its text and its code.

@@ -5,10 +5,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QWidget>
@@ -41,6 +45,23 @@ inline QStringList estado_ventana(const QWidget& ventana)
         r << e;
     }
     r.sort();   // showing a page puts it last among its siblings
+    return r;
+}
+
+// A shown window's tab bar as it is drawn: the parts of it that show (its scroll buttons among
+// them) and a digest of its picture.
+inline QStringList barra_dibujada(QTabWidget* paginas)
+{
+    QTabBar* barra = paginas->tabBar();
+    QStringList r;
+    for (const QWidget* w : barra->findChildren<QWidget*>())
+        r << w->objectName() + (w->isVisible() ? QStringLiteral(" visible") : QStringLiteral(" oculto"));
+    r.sort();
+    const QImage imagen = barra->grab().toImage();
+    r << QStringLiteral("%1x%2 ").arg(imagen.width()).arg(imagen.height())
+             + QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(imagen.constBits(), imagen.sizeInBytes()),
+                                                            QCryptographicHash::Sha256)
+                                       .toHex());
     return r;
 }
 

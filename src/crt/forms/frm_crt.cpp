@@ -121,7 +121,7 @@ QWidget* pagina_con_desplazamiento(QWidget* contenido)
 }  // namespace
 
 
-TFrm_Crt::TFrm_Crt(QWidget* parent) : QDialog(parent), d(std::make_unique<Datos>())
+TFrm_Crt::TFrm_Crt(QWidget* parent) : QDialog(parent), d(std::make_unique<Datos>(m_inicial))
 {
     setObjectName(QStringLiteral("Frm_Crt"));
     setWindowTitle(QStringLiteral("CRT"));
@@ -137,11 +137,6 @@ void TFrm_Crt::reinicio()
     // goes; then the editor's own state as the constructor leaves it.
     cargando = true;
     m_inicial.restauro();
-    d->lineas.clear();
-    d->mostradas.reset();
-    d->numero_automatico = 0;
-    cargando = false;
-    CaminoPDF.clear();
     setResult(0);
     sin_errores([this] { FormCreate(); });
     aviso->olvido();

@@ -37,6 +37,10 @@ class crt_lin;
 
 class TFrm_Crt : public QDialog {
     Q_OBJECT
+    // The controls as made and every member declared with it, for reinicio: first, so that it is
+    // there when the members below hand themselves to it.
+    EstadoInicial m_inicial;
+
 public:
     explicit TFrm_Crt(QWidget* parent = nullptr);
     ~TFrm_Crt() override;
@@ -68,12 +72,13 @@ public:
 
     // Asks before the editor closes with unsaved changes.
     AvisoCambios* aviso = nullptr;
-    bool alta = true;               // a new CRT (new, duplicate, PDF import)
-    bool cambio_datos = false;      // something the manifest needs to know changed
-    bool cargando = false;
-    int empresaAnterior = 0;
-    bool cambiarNumero = true;      // the number edit holds a proposed number
-    QString CaminoPDF;              // the PDF file a CRT was read from
+    // The editor's state: each member goes back to its value here at every reinicio.
+    Inicial<bool> alta{m_inicial, true};                // a new CRT (new, duplicate, PDF import)
+    Inicial<bool> cambio_datos{m_inicial, false};       // something the manifest needs to know changed
+    Inicial<bool> cargando{m_inicial, false};
+    Inicial<int> empresaAnterior{m_inicial, 0};
+    Inicial<bool> cambiarNumero{m_inicial, true};       // the number edit holds a proposed number
+    Inicial<QString> CaminoPDF{m_inicial};              // the PDF file a CRT was read from
 
     // The lines as edited (written into gl_crt by a successful save).
     const std::vector<crt_lin>& lineas() const;
@@ -195,8 +200,7 @@ private:
     bool hay_desglose_flete();
 
     struct Datos;
-    std::unique_ptr<Datos> d;
-    EstadoInicial m_inicial;   // the controls as made, for reinicio
+    std::unique_ptr<Datos> d;   // more of the editor's state, its members handed m_inicial too
 };
 
 }  // namespace dravolt

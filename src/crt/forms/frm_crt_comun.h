@@ -50,9 +50,11 @@ struct LineasMostradas {
 }  // namespace editor_crt
 
 struct TFrm_Crt::Datos {
-    std::vector<crt_lin> lineas;
-    std::shared_ptr<const editor_crt::LineasMostradas> mostradas;   // the lines the grid was last filled with
-    int numero_automatico = 0;
+    explicit Datos(EstadoInicial& inicial) : m_inicial(inicial) {}
+    EstadoInicial& m_inicial;
+    Inicial<std::vector<crt_lin>> lineas{m_inicial};
+    Inicial<std::shared_ptr<const editor_crt::LineasMostradas>> mostradas{m_inicial};   // the lines the grid was last filled with
+    Inicial<int> numero_automatico{m_inicial, 0};
 };
 
 }  // namespace dravolt

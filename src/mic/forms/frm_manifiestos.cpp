@@ -980,9 +980,6 @@ void TFrm_Manifiestos::reject()
 void TFrm_Manifiestos::reinicio()
 {
     cargando = true;
-    // The controls as they were made: what a manifest showed, hid, enabled, coloured, typed or
-    // listed goes.
-    m_inicial.restauro();
     if (!gl_mic) {   // FormCreate fills nothing
         for (QComboBox* c : m_listas_conservadas)
             c->clear();
@@ -991,19 +988,9 @@ void TFrm_Manifiestos::reinicio()
     }
     for (TListViewEx* l : {lista, lineas, paises_paso, contenedores, asos_contenedores})
         l->clear();
-    // The editor's own state, as the constructor leaves it.
-    m_leido = {};
-    cambios_lineas.clear();
-    m_detalle_al_crear.clear();
-    m_ruta_mostrada.clear();
-    m_ruta_guardada.clear();
-    m_ruta_ajena = false;
-    m_motivo_dna.clear();
-    CaminoPDF.clear();
-    alta = true;
-    empresaAnterior = 0;
-    cambiarNumero = true;
-    cargando = false;
+    // The controls as they were made: what a manifest showed, hid, enabled, coloured, typed or
+    // listed goes; then the editor's own state as the constructor leaves it.
+    m_inicial.restauro();
     setResult(0);
     m_crt_al_abrir = gl_crt ? gl_crt->ID() : 0;
     sin_errores([this] { FormCreate(); });

@@ -42,6 +42,10 @@ class aso_linea_conten;
 
 class TFrm_Manifiestos : public QDialog {
     Q_OBJECT
+    // The controls as made and every member declared with it, for reinicio: first, so that it is
+    // there when the members below hand themselves to it.
+    EstadoInicial m_inicial;
+
 public:
     explicit TFrm_Manifiestos(QWidget* parent = nullptr);
     ~TFrm_Manifiestos() override;
@@ -129,11 +133,12 @@ public:
     void edito_ciudad(QComboBox* ciudad);
     void btnModEmpresaClick();
 
-    bool alta = true;
-    bool cargando = false;
-    int empresaAnterior = 0;
-    bool cambiarNumero = true;
-    QString CaminoPDF;
+    // The editor's state: each member goes back to its value here at every reinicio.
+    Inicial<bool> alta{m_inicial, true};
+    Inicial<bool> cargando{m_inicial, false};
+    Inicial<int> empresaAnterior{m_inicial, 0};
+    Inicial<bool> cambiarNumero{m_inicial, true};
+    Inicial<QString> CaminoPDF{m_inicial};
 
     // Header
     QLineEdit* numero;
@@ -232,14 +237,13 @@ public:
     QToolButton* sbVerPDF;
 
     // The CRT line changes chosen in the line editor, written with the manifest.
-    std::vector<CambioLineaCrt> cambios_lineas;
+    Inicial<std::vector<CambioLineaCrt>> cambios_lineas{m_inicial};
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void creo_controles();
-    EstadoInicial m_inicial;   // the controls as made, for reinicio
     std::vector<QComboBox*> m_listas_conservadas;   // the lists reinicio leaves for FormCreate to compare
     void conecto_detalle();
     // The link of the selected row of `asos_contenedores` with its line; false when none.
@@ -279,7 +283,7 @@ private:
     bool rechazo_mic(const RechazoMic& r);
     ValoresEditorMic valores();
 
-    int m_crt_al_abrir = 0;
+    Inicial<int> m_crt_al_abrir{m_inicial, 0};
     // What the editor read while it fills itself for a manifest (FormCreate, then Cargo_form for
     // a stored one), so that one fill reads each thing once: the company loaded into gl_empresa,
     // the list of companies with CRTs with balance, the company whose CRTs `crts` lists. Used
@@ -290,18 +294,18 @@ private:
         bool empresas_crt = false;
         int crts_de = -1;
     };
-    LeidoAlLlenar m_leido;
-    bool m_llenando = false;
+    Inicial<LeidoAlLlenar> m_leido{m_inicial};
+    Inicial<bool> m_llenando{m_inicial, false};
     // What the lines and containers grids were filled from when the editor was made; the first
     // Cargo_form does not fill them again from the same manifest. Empty once anything refills them.
-    QByteArray m_detalle_al_crear;
+    Inicial<QByteArray> m_detalle_al_crear{m_inicial};
     // The itinerary as Cargo_form showed it and the pieces it came from: saved unchanged, the
     // pieces are written back as they were.
-    QString m_ruta_mostrada;
-    QStringList m_ruta_guardada;
-    bool m_ruta_ajena = false;      // the loaded route is not the editor's proposal
+    Inicial<QString> m_ruta_mostrada{m_inicial};
+    Inicial<QStringList> m_ruta_guardada{m_inicial};
+    Inicial<bool> m_ruta_ajena{m_inicial, false};      // the loaded route is not the editor's proposal
     // Why the last request of obtengo_datos_dna failed, in words for the user.
-    QString m_motivo_dna;
+    Inicial<QString> m_motivo_dna{m_inicial};
 };
 
 }  // namespace dravolt
