@@ -225,7 +225,7 @@ bool ActualizacionOnline::aplico_actualizacion_online(int n, const QStringList& 
 {
     // Only an engine with its own gate runs the lines.
     exijo_motor_con_guardia(m_db);
-    const MotorSql motor = motor_sql(m_db.TipoMotor);
+    const MotorSql motor = motor_sql(m_db);
     // On PostgreSQL "x.f" is told from a call with the names of the catalogue.
     std::optional<NombresMotor> nombres;
     if (motor == MotorSql::PostgreSQL)

@@ -1,4 +1,5 @@
 #include "crt/te_consolidado.h"
+#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "base/fechas.h"
@@ -241,7 +242,7 @@ void Consolidado::borro_hijos(int clave)
 
 void Consolidado::escribo_hijos(int clave)
 {
-    if (base().TipoMotor != QLatin1String("SQLITE")) {
+    if (!dialecto(base()).filas_en_manejador()) {
         escribo_hijos_en_lotes(clave);
         return;
     }

@@ -1,4 +1,5 @@
 #include "crt/te_crt.h"
+#include "database/dialecto.h"
 
 #include "crt/lineas_crt.h"
 
@@ -193,9 +194,11 @@ void crt::cargo_lista_por_empresa(ListaRegistros& lista, const QString& numero, 
     if (!numero.isEmpty())
         cons.SQL.Add(QStringLiteral("and ") + condicion_contiene(cons, QStringLiteral("c.numero"), numero));
     cons.SQL.Add(QStringLiteral("order by c.codigo desc"));
-    const QString& motor = cons.Database().TipoMotor;
-    if (total > 0 && (motor == QLatin1String("SQLITE") || motor == QLatin1String("POSTGRESQL")))
-        cons.SQL.Add(QStringLiteral("limit ") + n(total));
+    if (total > 0) {
+        const QString limite = dialecto(cons.Database()).limite_filas(total);
+        if (!limite.isEmpty())
+            cons.SQL.Add(limite);
+    }
     CacheNombres clientes_([this](int c) { return nombre_cliente(m_maestros, c); });
     int fila = 0;
     for (cons.Open(); !cons.Eof(); cons.Next()) {

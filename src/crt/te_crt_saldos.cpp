@@ -1,4 +1,5 @@
 #include "crt/te_crt.h"
+#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "base/fechas.h"
@@ -255,18 +256,8 @@ void bloqueo_crts_para_saldos(DBConn& db, QList<int> codigos)
 {
     if (codigos.isEmpty())
         return;
-    if (db.TipoMotor != QLatin1String("POSTGRESQL")) {
-        bloqueo_asignacion_claves(db, QStringLiteral("TR600004"));
-        return;
-    }
-    std::sort(codigos.begin(), codigos.end());
-    codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
-    QStringList claves;
-    for (const int c : codigos)
-        claves << QString::number(c);
     // Row locks taken in key order, so two writers never wait on each other in a circle.
-    db.ejecuto(QStringLiteral("select codigo from TR600004 where codigo in (") + claves.join(QLatin1Char(','))
-               + QStringLiteral(") order by codigo for update"));
+    dialecto(db).bloqueo_filas(db, QStringLiteral("TR600004"), QStringLiteral("codigo"), codigos);
 }
 
 void crt::seteo_con_saldo_a_la_linea(int CodCrt, int linea)

@@ -2,6 +2,7 @@
 // the claim of each manifest, building, signing and posting its message, the result rows and
 // their details, and the printing of the accepted manifests' vouchers.
 #include "customs/envio_dna.h"
+#include "database/dialecto.h"
 
 #include "crt/te_crt.h"
 
@@ -242,7 +243,7 @@ class ReclamoMic {
 public:
     ReclamoMic(DBConn& db, int codigo) : m_db(db), m_codigo(codigo)
     {
-        if (m_db.TipoMotor != QLatin1String("POSTGRESQL")) {
+        if (!dialecto(m_db).bloqueos_de_sesion()) {
             m_tengo = true;
             return;
         }

@@ -1,4 +1,5 @@
 #include "database/actualizaciones_sql.h"
+#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "database/consultas.h"
@@ -54,8 +55,8 @@ int primer_entero(TVtxQuery& q, const QStringList& lineas)
 
 namespace {
 
-bool es_pg(const DBConn& db) { return db.TipoMotor == QLatin1String("POSTGRESQL"); }
-bool es_sqlite(const DBConn& db) { return db.TipoMotor == QLatin1String("SQLITE"); }
+bool es_pg(const DBConn& db) { return dialecto(db).motor() == Dialecto::Motor::PostgreSQL; }
+bool es_sqlite(const DBConn& db) { return dialecto(db).motor() == Dialecto::Motor::SQLite; }
 
 }  // namespace
 
@@ -104,7 +105,7 @@ bool creo_indice(TVtxQuery& q, const QString& sentencia, const QString& nombre, 
                  const QStringList& columnas, bool unico)
 {
     DBConn& db = q.Database();
-    if ((es_pg(db) || es_sqlite(db)) && existe_nombre(db, nombre))
+    if (dialecto(db).conocido() && existe_nombre(db, nombre))
         return false;
     if (!existe_columnas(db, tabla, columnas))
         return false;
@@ -151,11 +152,11 @@ QString tabla_legado(DBConn& db, const QString& nombre)
 {
     const QString buscado = nombre.toLower();
     QString consulta;
-    if (db.TipoMotor == QLatin1String("POSTGRESQL"))
+    if (es_pg(db))
         consulta = QStringLiteral("select table_name from information_schema.tables"
                                   " where table_schema = current_schema() and lower(table_name) = '%1'")
                        .arg(buscado);
-    else if (db.TipoMotor == QLatin1String("SQLITE"))
+    else if (es_sqlite(db))
         consulta = QStringLiteral("select name from sqlite_master where type = 'table' and lower(name) = '%1'")
                        .arg(buscado);
     else
@@ -176,7 +177,7 @@ QString tabla_legado(DBConn& db, const QString& nombre)
         return QString();
     // SQLite finds a table by its name in any case; PostgreSQL folds a bare name to lower case,
     // so a table whose catalogue name has capitals was created quoted and is named quoted.
-    if (db.TipoMotor == QLatin1String("SQLITE") || nombres.contains(buscado))
+    if (es_sqlite(db) || nombres.contains(buscado))
         return nombre;
     nombres.sort();
     QString n = nombres.first();

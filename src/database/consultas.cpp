@@ -1,4 +1,5 @@
 #include "database/consultas.h"
+#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "base/errores.h"
@@ -94,12 +95,8 @@ namespace {
 // The column folded in SQL as pliego_texto_busqueda folds a text.
 QString columna_plegada(const TVtxQuery& q, const QString& columna)
 {
-    if (q.Driver() == QLatin1String("SQLITE"))
-        return QStringLiteral("dravolt_pliegue(") + columna + QLatin1Char(')');
-    if (q.Driver() == QLatin1String("POSTGRESQL"))
-        return QStringLiteral("translate(") + columna + QStringLiteral(", ") + q.StrQuoted(letras_pliegue_origen())
-               + QStringLiteral(", ") + q.StrQuoted(letras_pliegue_destino()) + QLatin1Char(')');
-    return QStringLiteral("upper(") + columna + QLatin1Char(')');
+    return dialecto(q.Database()).columna_plegada(columna, q.StrQuoted(letras_pliegue_origen()),
+                                                   q.StrQuoted(letras_pliegue_destino()));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "database/dbobj.h"
+#include "database/dialecto.h"
 
 #include "base/ajustes.h"
 #include "base/bitacora.h"
@@ -48,22 +49,6 @@ std::unique_ptr<DBConn> gl_db_anterior;
 // values as their defaults.
 QString usuario_bd_por_defecto() { return usuario_bd_configurado(); }
 QString clave_bd_por_defecto() { return clave_bd_defecto_configurada(); }
-
-QString dialecto_de_descripcion(const QString& descripcion)
-{
-    static const struct { const char* palabra; const char* dialecto; } tabla[] = {
-        {"ACCESS", "ACCESS"},       {"INTERBASE", "INTERBASE"}, {"ADAPTIVE", "SYBASE"},
-        {"IB7", "INTERBASE"},       {"SQL SERVER", "SQLSERVER"}, {"ORACLE", "ORACLE"},
-        {"MYSQL", "MYSQL"},         {"DBASE", "DBF"},           {"SQLITE", "SQLITE"},
-        {"POSTGRES", "POSTGRESQL"}, {"PSQL", "POSTGRESQL"},
-    };
-    const QString d = descripcion.toUpper();
-    QString dialecto;
-    for (const auto& f : tabla)
-        if (d.contains(QLatin1String(f.palabra)))
-            dialecto = QLatin1String(f.dialecto);
-    return dialecto;
-}
 
 namespace {
 
@@ -479,7 +464,7 @@ QString DBConn::identidad()
 {
     if (!m_archivo.isEmpty())
         return QStringLiteral("sqlite:") + QFileInfo(m_archivo).canonicalFilePath();
-    if (TipoMotor == QLatin1String("POSTGRESQL")) {
+    if (dialecto(*this).motor() == Dialecto::Motor::PostgreSQL) {
         QSqlQuery q(base());
         if (q.exec(QStringLiteral("select coalesce(host(inet_server_addr()), 'local'), inet_server_port(), "
                                   "current_database(), current_schema()"))
@@ -526,7 +511,8 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
     // A data source whose driver is SQLite is opened through Qt's own SQLite driver on the file
     // it names: the SQLite ODBC driver does not carry every text whole.
     QString archivo = p.Path;
-    if (archivo.isEmpty() && TipoMotor == QLatin1String("SQLITE")) {
+    const Dialecto::Motor motor = dialecto(*this).motor();
+    if (archivo.isEmpty() && motor == Dialecto::Motor::SQLite) {
         archivo = valor_fuente_odbc(Alias, QStringLiteral("Database"));
         if (archivo.isEmpty()) {
             m_ultimo_error = QStringLiteral("La fuente de datos \"%1\" no indica su archivo de base de datos").arg(Alias);
@@ -541,7 +527,7 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
         QSqlDatabase db;
         if (!p.Path.isEmpty()) {
             // A database file: SQLite would create a missing one, so a missing file fails here.
-            TipoMotor = QStringLiteral("SQLITE");
+            TipoMotor = Dialecto::nombre_archivo();
             if (!QFileInfo::exists(p.Path))
                 m_ultimo_error = QStringLiteral("No se encuentra ") + p.Path;
         } else if (Alias.trimmed().isEmpty()) {
@@ -554,12 +540,12 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
             m_ultimo_error = QStringLiteral("La fuente de datos \"%1\" usa un driver sin dialecto SQL conocido (%2); "
                                             "el programa no puede trabajar con ella")
                                  .arg(Alias, descripcion.isEmpty() ? QStringLiteral("driver desconocido") : descripcion);
-        } else if (TipoMotor != QLatin1String("SQLITE") && !hay_driver_sql(QStringLiteral("QODBC"))) {
+        } else if (motor != Dialecto::Motor::SQLite && !hay_driver_sql(QStringLiteral("QODBC"))) {
             m_ultimo_error = falta_driver_sql(QStringLiteral("QODBC"));
-        } else if (TipoMotor != QLatin1String("SQLITE")) {
+        } else if (motor != Dialecto::Motor::SQLite) {
             db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombre);
             QString fuente = Alias;
-            if (TipoMotor == QLatin1String("POSTGRESQL")) {
+            if (motor == Dialecto::Motor::PostgreSQL) {
                 // Bounded connection and keepalives that notice a vanished server.
                 fuente += QStringLiteral(";pqopt={connect_timeout=%1 keepalives=1 keepalives_idle=10 "
                                          "keepalives_interval=5 keepalives_count=3}")
@@ -600,17 +586,17 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
     }
     m_nombre_qt = nombre;
     m_archivo = archivo;
-    if (TipoMotor == QLatin1String("POSTGRESQL"))
+    if (dialecto(*this).motor() == Dialecto::Motor::PostgreSQL)
         sockets = (sockets_abiertos() - antes).values();
 
     try {
-        if (TipoMotor == QLatin1String("SQLITE")) {
+        if (dialecto(*this).motor() == Dialecto::Motor::SQLite) {
             QSqlQuery q(base());
             q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(segundos_ocupada_bd() * 1000));
             if (p.Path.isEmpty())
                 q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             registro_funciones_sqlite(base());
-        } else if (TipoMotor == QLatin1String("POSTGRESQL")) {
+        } else if (dialecto(*this).motor() == Dialecto::Motor::PostgreSQL) {
             // Quoting doubles single quotes only; that is safe only while backslashes are plain.
             auto conforme = [this] {
                 QSqlQuery q(base());

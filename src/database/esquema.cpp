@@ -1,4 +1,5 @@
 #include "database/esquema.h"
+#include "database/dialecto.h"
 #include "database/esquema_bloqueos.h"
 
 #include "database/filas_sql.h"
@@ -22,9 +23,10 @@ namespace dravolt::esquema {
 
 namespace {
 
-bool es_pg(const DBConn& db) { return db.TipoMotor == QLatin1String("POSTGRESQL"); }
-bool es_sqlite(const DBConn& db) { return db.TipoMotor == QLatin1String("SQLITE"); }
-bool con_catalogo(const DBConn& db) { return es_pg(db) || es_sqlite(db); }
+// The catalogue is asked in each engine's own terms.
+bool es_pg(const DBConn& db) { return dialecto(db).motor() == Dialecto::Motor::PostgreSQL; }
+bool es_sqlite(const DBConn& db) { return dialecto(db).motor() == Dialecto::Motor::SQLite; }
+bool con_catalogo(const DBConn& db) { return dialecto(db).conocido(); }
 
 // A name of the code, as a literal of a catalogue query (never a value from outside).
 QString literal(const QString& nombre) { return literal_texto_sql(nombre, QString()); }

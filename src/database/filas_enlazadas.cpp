@@ -1,4 +1,5 @@
 #include "database/filas_enlazadas.h"
+#include "database/dialecto.h"
 
 #include "database/dbobj.h"
 #include "database/sentencias_preparadas.h"
@@ -16,7 +17,7 @@ namespace dravolt {
 
 bool FilasEnlazadas::se_usan(const TVtxQuery& q)
 {
-    return q.Driver() == QLatin1String("SQLITE") && !q.log && !q.ValidarUpdate;
+    return dialecto(q.Database()).filas_en_manejador() && !q.log && !q.ValidarUpdate;
 }
 
 FilasEnlazadas::FilasEnlazadas(TVtxQuery& q, const QString& cabeza, int columnas)

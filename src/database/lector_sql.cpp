@@ -1,4 +1,5 @@
 #include "database/lector_sql.h"
+#include "database/dialecto.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -31,9 +32,9 @@ QString minusculas_ascii(const QString& s)
 
 }  // namespace
 
-MotorSql motor_sql(const QString& dialecto)
+MotorSql motor_sql(const DBConn& db)
 {
-    return dialecto == QLatin1String("POSTGRESQL") ? MotorSql::PostgreSQL : MotorSql::SQLite;
+    return dialecto(db).motor() == Dialecto::Motor::PostgreSQL ? MotorSql::PostgreSQL : MotorSql::SQLite;
 }
 
 bool TokenSql::es(const char* palabra) const

@@ -16,8 +16,8 @@ namespace dravolt {
 
 enum class MotorSql { SQLite, PostgreSQL };
 
-// The engine of a connection's dialect ("POSTGRESQL" or anything else, read as SQLite).
-MotorSql motor_sql(const QString& dialecto);
+// How a connection's engine reads SQL (PostgreSQL, or anything else read as SQLite).
+MotorSql motor_sql(const DBConn& db);
 
 struct TokenSql {
     enum class Tipo { Palabra, NombreCitado, Texto, Numero, Simbolo };

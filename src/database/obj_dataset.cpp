@@ -1,4 +1,5 @@
 #include "database/obj_dataset.h"
+#include "database/dialecto.h"
 
 #include "database/filas_sql.h"
 
@@ -75,7 +76,7 @@ QHash<QString, int> largos_columnas(DBConn& db, const QString& tabla)
 {
     QHash<QString, int> r;
     // Qt's SQLite driver reports no size for any column: nothing to ask it.
-    if (db.TipoMotor == QLatin1String("SQLITE"))
+    if (!dialecto(db).anchos_del_driver())
         return r;
     QSqlRecord rec = db.base().record(tabla);
     if (rec.isEmpty())

@@ -1,4 +1,5 @@
 #include "database/sql_acotado.h"
+#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "base/hilo_trabajo.h"
@@ -89,9 +90,15 @@ QString mensaje_sin_conexion_propia(const QString& motivo)
 
 bool motor_con_guardia(const DBConn& db)
 {
-    if (db.TipoMotor == QLatin1String("POSTGRESQL"))
+    switch (dialecto(db).motor()) {
+    case Dialecto::Motor::PostgreSQL:
         return true;
-    return db.TipoMotor == QLatin1String("SQLITE") && manejador_sqlite(db);
+    case Dialecto::Motor::SQLite:
+        return manejador_sqlite(db) != nullptr;
+    case Dialecto::Motor::Otro:
+        break;
+    }
+    return false;
 }
 
 QString mensaje_motor_sin_guardia(const QString& motor)
@@ -122,7 +129,7 @@ struct Destino {
 Destino destino_de(DBConn& origen)
 {
     Destino d;
-    d.postgres = origen.TipoMotor == QLatin1String("POSTGRESQL");
+    d.postgres = dialecto(origen).motor() == Dialecto::Motor::PostgreSQL;
     if (d.postgres) {
         origen.verifico_conexion();
         QSqlQuery q(origen.base());

@@ -1,4 +1,5 @@
 #include "database/transaccion.h"
+#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "database/sentencias_preparadas.h"
@@ -25,12 +26,6 @@
 namespace dravolt {
 
 namespace {
-
-// The name of a table's key-allocation lock.
-QString nombre_bloqueo_claves(const QString& tabla)
-{
-    return QStringLiteral("claves.") + tabla;
-}
 
 QString punto(int nivel)
 {
@@ -142,7 +137,7 @@ Transaccion::Transaccion(DBConn& db, Modo modo, bool abro_punto) : m_db(db), m_n
             // at once; a writing one is opened by its first statement, or by a plain statement
             // just before its first savepoint.
             m_db.m_tx_en_servidor = false;
-            if (m_db.TipoMotor == QLatin1String("POSTGRESQL") && modo == Modo::Lectura) {
+            if (dialecto(m_db).transaccion_perezosa() && modo == Modo::Lectura) {
                 try {
                     m_db.ejecuto(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
                 } catch (...) {
@@ -152,7 +147,7 @@ Transaccion::Transaccion(DBConn& db, Modo modo, bool abro_punto) : m_db(db), m_n
             }
         }
     } else if (abro_punto) {
-        if (m_db.TipoMotor == QLatin1String("POSTGRESQL") && !m_db.m_tx_en_servidor)
+        if (dialecto(m_db).transaccion_perezosa() && !m_db.m_tx_en_servidor)
             m_db.ejecuto(QStringLiteral("SELECT 1"));
         ejecuto_punto(m_db, QStringLiteral("SAVEPOINT ") + punto(m_nivel));
     }
@@ -337,53 +332,18 @@ int inserto_proximo_numero(DBConn& db, const QString& tabla, const QString& cons
 
 void bloqueo_asignacion_claves(DBConn& db, const QString& tabla)
 {
-    if (db.TipoMotor == QLatin1String("POSTGRESQL")) {
-        bloqueo_nombrado(db, nombre_bloqueo_claves(tabla));
-    } else if (db.TipoMotor == QLatin1String("SQLITE")) {
-        // Any write statement takes the database's write lock until the transaction ends. A
-        // missing table is left for the allocation's own read to report (SQLite keeps the
-        // transaction usable after a failed statement). A writing transaction holds it already.
-        if (sqlite_con_escritura(db))
-            return;
-        try {
-            db.ejecuto(QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE 1=0"));
-        } catch (const ErrorBD&) {
-        }
-    }
+    dialecto(db).bloqueo_claves(db, tabla);
 }
-
-namespace {
-
-// A stable 63-bit key per name (FNV-1a of the lower-case name).
-qint64 clave_de_bloqueo(const QString& nombre)
-{
-    quint64 h = 1469598103934665603ULL;
-    for (const char c : (QStringLiteral("dravolt.") + nombre.toLower()).toUtf8()) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ULL;
-    }
-    return static_cast<qint64>(h & 0x7fffffffffffffffULL);
-}
-
-// The statement that takes a named lock on PostgreSQL until the transaction ends.
-QString sentencia_bloqueo_nombrado(const QString& nombre)
-{
-    return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(clave_de_bloqueo(nombre));
-}
-
-}  // namespace
 
 void bloqueo_nombrado(DBConn& db, const QString& nombre)
 {
-    if (db.TipoMotor != QLatin1String("POSTGRESQL"))
-        return;
-    db.ejecuto(sentencia_bloqueo_nombrado(nombre));
+    dialecto(db).bloqueo_nombrado(db, nombre);
 }
 
 QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia,
                                         const QVariantList& valores)
 {
-    if (db.TipoMotor != QLatin1String("POSTGRESQL"))
+    if (!dialecto(db).clave_y_fila_juntas())
         throw ErrorBase(QStringLiteral("Asignación de claves en un solo envío sin PostgreSQL"));
     // The statement is prepared on the server, in the same message the first time, and run by
     // name after that, so the server neither parses nor plans it again.
@@ -408,7 +368,7 @@ QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const 
 BloqueoExclusivo::BloqueoExclusivo(DBConn& db, const QString& nombre, int segundos) : m_db(db)
 {
     const QString ocupado = QStringLiteral("Otra estación está preparando la base de datos; intente nuevamente.");
-    if (db.TipoMotor == QLatin1String("POSTGRESQL")) {
+    if (dialecto(db).bloqueos_de_sesion()) {
         const qint64 clave = clave_de_bloqueo(nombre);
         QElapsedTimer reloj;
         reloj.start();

@@ -1,4 +1,5 @@
 #include "database/vtxquery.h"
+#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "base/fechas.h"
@@ -158,7 +159,7 @@ void TVtxQuery::abro()
     // stepping keeps the connection's read snapshot old (other workstations' saves unseen) and
     // locks its tables against schema changes on this connection, for as long as the caller
     // leaves the query open (a failed field read, a query kept between uses).
-    if (LeoCompleto || m_db->TipoMotor == QLatin1String("SQLITE")) {
+    if (LeoCompleto || dialecto(*m_db).leo_resultados_enteros()) {
         leo_filas(*q);
         q.reset();
     } else {
@@ -492,7 +493,7 @@ int TVtxQuery::ProximoCodigo(const QString& Tabla, int ValorID, const QString& n
                 return ValorID;
             });
         }
-        if (db.TipoMotor == QLatin1String("POSTGRESQL")) {
+        if (dialecto(db).clave_y_fila_juntas()) {
             try {
                 return proximo_en_una_sentencia(db, Tabla, nombre_clave);
             } catch (const ErrorBD& e) {
@@ -536,7 +537,7 @@ int TVtxQuery::GuardoRegistro(const QString& Tabla, const QString& nombre_clave,
     DBConn& db = *m_db;
     if (columnas.isEmpty() || columnas.size() != valores.size())
         throw ErrorBase(QStringLiteral("Registro de %1 sin columnas o con valores de menos").arg(Tabla));
-    if (codigo == 0 && db.TipoMotor == QLatin1String("POSTGRESQL")) {
+    if (codigo == 0 && dialecto(db).clave_y_fila_juntas()) {
         // The key and the row in one statement: the maximum read after the lock is granted (the
         // statement's own snapshot), the row inserted whole. A number that another connection's
         // row holds fails as a duplicate, and the allocation goes the step-by-step way below.
@@ -706,7 +707,7 @@ bool amplio_columna(const QString& table, const QString& column, int width, TVtx
         s = QStringLiteral("ALTER TABLE %1 MODIFY %2 varchar(%3)").arg(table, column, w);
     else if (d == QLatin1String("INTERBASE"))
         s = QStringLiteral("ALTER TABLE %1 ALTER %2 type varchar(%3)").arg(table, column, w);
-    else if (d == QLatin1String("POSTGRESQL")) {
+    else if (dialecto(query.Database()).motor() == Dialecto::Motor::PostgreSQL) {
         // A column already this wide, or wider, is left alone: the statement would lock the whole
         // table against every reader until the transaction ends, at every start and inside any
         // transaction that makes the object.
@@ -716,8 +717,8 @@ bool amplio_columna(const QString& table, const QString& column, int width, TVtx
             return true;
         s = QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE varchar(%3)").arg(table, column, w);
     }
-    else if (d == QLatin1String("SQLITE"))
-        return true;
+    else if (dialecto(query.Database()).motor() == Dialecto::Motor::SQLite)
+        return true;  // a declared width SQLite does not enforce
     else
         return false;
     query.Close();

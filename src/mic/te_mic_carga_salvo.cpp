@@ -1,4 +1,5 @@
 #include "mic/te_mic.h"
+#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "database/esquema.h"
@@ -309,14 +310,9 @@ bool mic::cargo_por_dna(const QString& numero_dna_)
 
 bool mic::existe_mic(const QString& numero_, int empresa_, int codigo)
 {
-    // The editor asks it at every "Aceptar": on SQLite bound and kept prepared on the connection.
-    // On PostgreSQL written out: inside a transaction the ODBC driver sends a written-out statement
-    // in one message with its savepoint, a prepared one after a message of its own.
-    if (m_db->TipoMotor != QLatin1String("SQLITE"))
-        return hay_filas({QStringLiteral("select codigo from TR600007 where numero=") + cons.StrQuoted(numero_),
-                          QStringLiteral("and empresa=") + n(empresa_), QStringLiteral("and codigo<>") + n(codigo)});
+    // The editor asks it at every "Aceptar".
     lineas_sql(cons, {QStringLiteral("select codigo from TR600007 where numero=? and empresa=? and codigo<>?")});
-    cons.AbroPreparada({numero_, empresa_, codigo});
+    abro_con_valores(cons, {numero_, empresa_, codigo});
     const bool hay = !cons.Eof();
     cons.Close();
     return hay;

@@ -1,4 +1,5 @@
 #include "mic/te_mic.h"
+#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "base/fechas.h"
@@ -31,10 +32,9 @@ using namespace mic_interno;
 
 bool mic::tiene_errores(int codigo)
 {
-    // Asked at every opening of the editor: on SQLite bound and kept prepared on the connection.
-    if (m_db->TipoMotor != QLatin1String("SQLITE"))
-        return hay_filas({QStringLiteral("select codigo from TR600012"), QStringLiteral("where codigo=") + n(codigo)});
-    abro_con_clave(cons, QStringLiteral("select codigo from TR600012 where codigo=?"), codigo);
+    // Asked at every opening of the editor.
+    lineas_sql(cons, {QStringLiteral("select codigo from TR600012 where codigo=?")});
+    abro_con_valores(cons, {codigo});
     const bool hay = !cons.Eof();
     cons.Close();
     return hay;
@@ -78,7 +78,7 @@ void mic::salvo_error(int cod, int error, const QString& tipo_, const QString& t
     int ancho = largo_columna(*m_db, QStringLiteral("TR600012"), QStringLiteral("texto"));
     if (ancho <= 0)
         ancho = 100;
-    if (m_db->TipoMotor == QLatin1String("SQLITE"))
+    if (!dialecto(*m_db).anchos_del_driver())
         ancho = std::max(ancho, 240);
     // The message number is the manifest's highest plus one, allocated so that two
     // workstations storing answers at once never share one.

@@ -1,4 +1,5 @@
 #include "parties/maestro.h"
+#include "database/dialecto.h"
 
 #include "database/consultas.h"
 #include "database/esquema.h"
@@ -81,13 +82,10 @@ bool maestro::abro_fila(const QStringList& lineas)
 
 bool maestro::abro_fila(const QString& tabla, int clave)
 {
-    // On SQLite the key bound to a statement kept prepared on the connection: a record read again
-    // and again (an editor's fill and checks) is parsed once per table, not once per read. On
-    // PostgreSQL written out, as the ODBC driver sends it in one message with its savepoint.
-    if (m_db->TipoMotor != QLatin1String("SQLITE"))
-        return abro_fila({QStringLiteral("select * from ") + tabla + QStringLiteral(" where codigo=") + numero(clave)});
+    // A record read again and again (an editor's fill and checks), its key sent as the dialect
+    // sends a statement's values (on SQLite parsed once per table, not once per read).
     lineas_sql(cons, {QStringLiteral("select * from ") + tabla + QStringLiteral(" where codigo=?")});
-    cons.AbroPreparada({clave});
+    abro_con_valores(cons, {clave});
     if (cons.Eof()) {
         cons.Close();
         return false;

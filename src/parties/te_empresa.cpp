@@ -1,4 +1,5 @@
 #include "parties/te_empresa.h"
+#include "database/dialecto.h"
 
 #include <QSet>
 #include "base/funciones.h"
@@ -56,17 +57,11 @@ Numeracion* Numeraciones::doy_numeracion_para_pais(int pais)
 void Numeraciones::cargo(int codigo)
 {
     limpio();
-    // On SQLite bound and kept prepared on the connection, as the company's other rows are read.
+    // Read as the company's other rows are (abro_con_valores).
     cons.Close();
     cons.SQL.Clear();
-    if (m_db->TipoMotor == QLatin1String("SQLITE")) {
-        cons.SQL.Add(QStringLiteral("select * from TR600018 where codigo=?"));
-        cons.AbroPreparada({codigo});
-    } else {
-        cons.SQL.Add(QStringLiteral("select * from TR600018"));
-        cons.SQL.Add(QStringLiteral("where codigo=") + QString::number(codigo));
-        cons.Open();
-    }
+    cons.SQL.Add(QStringLiteral("select * from TR600018 where codigo=?"));
+    abro_con_valores(cons, {codigo});
     for (; !cons.Eof(); cons.Next()) {
         Numeracion& n = add();
         n.pais = cons.FieldByName(QStringLiteral("pais")).AsInteger();
@@ -303,14 +298,8 @@ bool empresa::cargo(int codigo_empresa)
     const bool r = cargo_empresa(codigo_empresa);
     cons.Close();
     cons.SQL.Clear();
-    if (base().TipoMotor == QLatin1String("SQLITE")) {
-        cons.SQL.Add(QStringLiteral("select * from TR600010 where codigo=?"));
-        cons.AbroPreparada({codigo_empresa});
-    } else {
-        cons.SQL.Add(QStringLiteral("select * from TR600010"));
-        cons.SQL.Add(QStringLiteral("where codigo=") + numero(codigo_empresa));
-        cons.Open();
-    }
+    cons.SQL.Add(QStringLiteral("select * from TR600010 where codigo=?"));
+    abro_con_valores(cons, {codigo_empresa});
     if (!cons.Eof()) {
         auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
         auto n = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };

@@ -1,4 +1,5 @@
 #include "parties/te_tipo_transp.h"
+#include "database/dialecto.h"
 
 namespace dravolt {
 
@@ -8,17 +9,14 @@ tipo_transp::tipo_transp(DBConn& db) : maestro(db)
 {
 }
 
-// The manifest editor asks both at every opening and every "Aceptar": on SQLite the value bound
-// to a statement kept prepared on the connection (on PostgreSQL written out, one message with the
-// ODBC driver's savepoint). No row gives an empty name or code 0.
+// The manifest editor asks both at every opening and every "Aceptar", with the value as the
+// dialect sends it inside a transaction. No row gives an empty name or code 0.
 QString tipo_transp::doy_nombre(int cod)
 {
-    if (base().TipoMotor != QLatin1String("SQLITE"))
-        return primer_texto({QStringLiteral("select nombre from DUA00003 where codigo=") + numero(cod)});
     cons.Close();
     cons.SQL.Clear();
     cons.SQL.Add(QStringLiteral("select nombre from DUA00003 where codigo=?"));
-    cons.AbroPreparada({cod});
+    abro_con_valores(cons, {cod});
     const QString r = cons.Eof() ? QString() : cons.Fields(0).AsString();
     cons.Close();
     return r;
@@ -26,12 +24,10 @@ QString tipo_transp::doy_nombre(int cod)
 
 int tipo_transp::doy_codigo(const QString& nom)
 {
-    if (base().TipoMotor != QLatin1String("SQLITE"))
-        return primer_entero({QStringLiteral("select codigo from DUA00003 where nombre=") + comillas(nom)});
     cons.Close();
     cons.SQL.Clear();
     cons.SQL.Add(QStringLiteral("select codigo from DUA00003 where nombre=?"));
-    cons.AbroPreparada({nom});
+    abro_con_valores(cons, {nom});
     const int r = cons.Eof() ? 0 : cons.Fields(0).AsInteger();
     cons.Close();
     return r;

@@ -1,4 +1,5 @@
 #include "printing/consulta_lectura.h"
+#include "database/dialecto.h"
 
 #include "database/autorizador_sqlite.h"
 #include "database/roles_sql.h"
@@ -22,7 +23,7 @@ namespace {
 
 bool es_sqlite(const DBConn& db)
 {
-    return db.TipoMotor == QLatin1String("SQLITE");
+    return dialecto(db).motor() == Dialecto::Motor::SQLite;
 }
 
 QSet<QString> en_minusculas(const QStringList& l)
@@ -375,7 +376,7 @@ bool ejecuto_consulta_lectura(SesionConsulta& sesion, DBConn& db, const QString&
     // Only an engine with its own gate runs typed SQL.
     exijo_motor_con_guardia(db);
     const QString dada = consulta_de_lectura(texto);
-    const MotorSql motor = motor_sql(db.TipoMotor);
+    const MotorSql motor = motor_sql(db);
     if (db.nivel_transaccion() > 0)
         throw ErrorBase(QStringLiteral("Consulta invalida"));
     // Refused texts are told before any connection is opened.

@@ -1,4 +1,5 @@
 #include "reference/utiles_referencia.h"
+#include "database/dialecto.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -63,7 +64,7 @@ int largo_columna(DBConn& db, const QString& tabla, const QString& columna)
         if (r.fieldName(i).compare(columna, Qt::CaseInsensitive) == 0) {
             if (r.field(i).length() > 0)
                 return r.field(i).length();
-            if (db.TipoMotor == QLatin1String("SQLITE")) {
+            if (!dialecto(db).anchos_del_driver()) {
                 // Qt's SQLite driver gives no width: it is read from the declared type.
                 QSqlQuery q(db.base());
                 if (q.exec(QStringLiteral("select type from pragma_table_info(%1) where lower(name) = lower(%2)")

@@ -1,4 +1,5 @@
 #include "security/definiciones_seguridad.h"
+#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "xml/funciones_xml.h"
@@ -159,7 +160,7 @@ public:
     static constexpr int kPorLote = 100;
 
     InsercionEnLotes(DBConn& db, const QString& cabeza, const QString& fila)
-        : m_db(db), m_cabeza(cabeza), m_fila(fila), m_lotes(db.TipoMotor == QLatin1String("POSTGRESQL"))
+        : m_db(db), m_cabeza(cabeza), m_fila(fila), m_lotes(dialecto(db).filas_en_lotes())
     {
         if (!m_lotes)
             m_uno.emplace(db, cabeza + fila);

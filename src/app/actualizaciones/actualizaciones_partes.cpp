@@ -4,6 +4,7 @@
 // setting copied into the user's settings.
 
 #include "app/actualizaciones/actualizaciones.h"
+#include "database/dialecto.h"
 #include "database/actualizaciones_sql.h"
 #include "app/tablas.h"
 #include "base/ajustes.h"
@@ -69,8 +70,7 @@ void actualizacion_69(Tt& t)
     TVtxQuery& c1 = cons_act1(t);
     DBConn& db = c.Database();
     // In order, stopping at the first statement that cannot run; what ran before it stays.
-    const bool motor_conocido = db.TipoMotor == QLatin1String("SQLITE") || db.TipoMotor == QLatin1String("POSTGRESQL");
-    if (motor_conocido && !existe_nombre(db, k("TR600001PX")))
+    if (dialecto(db).conocido() && !existe_nombre(db, k("TR600001PX")))
         return;
     if (!ejecuto_tolerante(c, {QStringLiteral("DROP INDEX TR600001PX")}))
         return;
