@@ -9,9 +9,11 @@
 //    keeps every attribute's value (target: at most 2x). Until December 2026 this floor was the
 //    reading pass alone, without the writing and without keeping the values (2.71 ms against
 //    1.02 ms, 2.67x); the new floor checks that it writes the program's text, byte for byte;
-//  - a 50 x 50 px memo whose value is 1 MB of text without blanks, onto an image, against the
-//    same memo holding the value's first 4,000 characters (what the box can show is the same;
-//    target: at most 2x).
+//  - a 50 x 50 px memo whose value is 1 MB of text without blanks, onto an image, against
+//    QPainter drawing the value's first characters (as many as the box's lines could hold at a
+//    pixel each) laid out broken anywhere while the box has room, in the same font, onto an
+//    image of the same page (target: at most 2x). Until December 2026 this floor was the engine itself drawing those 4,000
+//    characters.
 #include "entorno_bench.h"
 #include "imagenes_bench.h"
 #include "printing/motor/imagen_fr3.h"
@@ -27,10 +29,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QFontMetricsF>
+#include <QTextLayout>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -309,12 +314,48 @@ int main(int argc, char** argv)
             if (!motor::imprimo_pagina({memo, {{QStringLiteral("XMLCabezalCRT"), {{QStringLiteral("Valor"), valor}}}}, false}, s).ok)
                 std::fprintf(stderr, "el motor falló\n");
         };
-        const QString principio = largo.left(4000);
-        const auto [t_largo, t_principio] = mejor_par([&] { dibujo(largo); }, [&] { dibujo(principio); });
-        std::printf("Memo de 50 x 50 px con 1 MB sin blancos %.2f ms, con sus primeros 4.000 caracteres %.2f ms, "
-                    "razón %.2f (meta <= 2)\n",
-                    t_largo, t_principio, t_largo / t_principio);
-        bench::resumen("motor: memo de 1 MB", "-", t_largo / 1e3, t_principio / 1e3);
+        // The floor: QPainter alone drawing what the box can show in the memo's font, clipped to
+        // its box, onto an image of the same page at the same resolution: the value's first
+        // characters, as many as the box's lines could hold at one pixel each, laid out broken
+        // anywhere line by line while the box has room.
+        auto directo = [&] {
+            const int lado = int(std::lround(30 / 25.4 * 96));
+            QImage img(lado, lado, QImage::Format_RGB32);
+            const int por_metro = int(std::lround(96 / 0.0254));
+            img.setDotsPerMeterX(por_metro);
+            img.setDotsPerMeterY(por_metro);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            QFont letra(QStringLiteral("Liberation Sans"));   // what Arial maps to here
+            letra.setPointSizeF(10);
+            p.setFont(letra);
+            const QRect caja(5, 5, 50, 50);
+            p.setClipRect(caja);
+            // No line of the box holds more characters than it is pixels wide.
+            const QFontMetricsF medidas(letra, &img);
+            const int lineas = int(std::ceil(caja.height() / medidas.lineSpacing()));
+            QTextLayout capa(largo.left(lineas * caja.width()), letra, &img);
+            QTextOption opcion;
+            opcion.setWrapMode(QTextOption::WrapAnywhere);
+            capa.setTextOption(opcion);
+            capa.beginLayout();
+            qreal y = 0;
+            while (y < caja.height()) {   // lines only while the box has room for them
+                QTextLine linea = capa.createLine();
+                if (!linea.isValid())
+                    break;
+                linea.setLineWidth(caja.width());
+                linea.setPosition(QPointF(0, y));
+                y += linea.height();
+            }
+            capa.endLayout();
+            capa.draw(&p, caja.topLeft());
+        };
+        const auto [t_largo, t_directo_memo] = mejor_par([&] { dibujo(largo); }, directo);
+        std::printf("Memo de 50 x 50 px con 1 MB sin blancos %.2f ms, QPainter directo con los caracteres que "
+                    "caben %.2f ms, razón %.2f (meta <= 2)\n",
+                    t_largo, t_directo_memo, t_largo / t_directo_memo);
+        bench::resumen("motor: memo de 1 MB", "-", t_largo / 1e3, t_directo_memo / 1e3);
     }
 
     bench::fuente_sqlite(dir);

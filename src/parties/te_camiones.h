@@ -3,7 +3,7 @@
 // usually coupled, the usual driver, three capacities and the insurance policy.
 
 #include "base/fechas.h"
-#include "parties/maestro.h"
+#include "parties/flota.h"
 
 #include <QDate>
 #include <memory>
@@ -23,22 +23,16 @@ class chofer;
 class propietarios;
 class semis;
 
-class camiones : public maestro {
+class camiones : public flota {
 public:
     explicit camiones(DBConn& db);        // creates TR600005 and its two indexes when missing
-
-    int id() const { return codigo; }
 
     void inicializo();
     bool cargo(int cod);                          // no row: false, fields unchanged
     void salvo();                                 // a new key only while codigo is 0
-    void cargo_combo(ListaItems& combo);          // every plate with its key (engine's order)
     int doy_codigo(const QString& matricula);     // exactly that plate; 0 when none
-    QString doy_matricula(int cod);
     bool matricula_existe(const QString& matricula, int cod);   // a truck other than `cod` has it
-    void eliminar(int cod);                       // the row only; see bajas_maestros.h
     void elimino_chofer(int cod);                 // the driver's trucks get driver 0
-    void eliminar_propietario(int cod_prop);      // the owner's trucks get owner 0
     void elimino_semi(int cod);                   // the trucks that carried the trailer get trailer 0
     // The plates of the trucks whose trailer (or driver) is that key, in plate order: what
     // elimino_semi (elimino_chofer) would change.
@@ -53,22 +47,12 @@ public:
     // Every truck, ticked, with the same columns up to the policy number.
     void listaParaExportar(ListaItems& lista, propietarios& duenios, semis& semirremolques, dravolt::chofer& choferes);
 
-    int codigo = 0;
-    QString matricula;
-    int propietario = 0;          // owner's key; 0: none
-    QString marca;
-    QString modelo;
-    int ano = 0;
     int acoplado = 0;             // usual trailer's key; 0: none
     int chofer = 0;               // usual driver's key; 0: none
-    QString chassis;
-    double arrastre = 0;
-    double cap_carga = 0;
-    double vol_carga = 0;
     QString nroSeguro;
     QDate vencimientoSeguro = fecha_cero();   // the zero date (or an invalid one): no expiry
 
-    static constexpr int kMatricula = 10, kMarca = 50, kModelo = 50, kChassis = 50, kNroSeguro = 50;
+    static constexpr int kNroSeguro = 50;
 
 private:
     QStringList matriculas(const QStringList& lineas);   // the first column of every row

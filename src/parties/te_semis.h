@@ -3,7 +3,7 @@
 // type and three capacities. Also the two plate rules of the fleet: the check and the
 // normaliser.
 
-#include "parties/maestro.h"
+#include "parties/flota.h"
 
 #include <memory>
 
@@ -17,13 +17,9 @@ QString nombre_tipo_semi(int tipo);
 // every character other than 0-9 and A-Z dropped ("ab-123 " gives "AB123").
 QString normalizo_matricula(const QString& matricula);
 
-class propietarios;
-
-class semis : public maestro {
+class semis : public flota {
 public:
     explicit semis(DBConn& db);           // creates TR600011 and its two indexes when missing
-
-    int id() const { return codigo; }
 
     // True when every character is 0-9 or A-Z (the empty text passes).
     static bool verifica_matricula(const QString& s);
@@ -32,12 +28,8 @@ public:
     bool cargo(int cod);                          // clears first; no row: false, record cleared
     bool cargo_semi(const QString& mat);          // the trailer of exactly that plate
     void salvo();                                 // a new key only while codigo is 0
-    void cargo_combo(ListaItems& combo);          // every plate with its key (engine's order)
     int doy_codigo(const QString& matricula);     // 0 for a blank plate; the plate is not trimmed
-    QString doy_matricula(int cod);
     bool existe(int cod, const QString& mat);     // a trailer other than `cod` has that plate
-    void eliminar(int cod);                       // the row only; see bajas_maestros.h
-    void eliminar_propietario(int cod_prop);      // the owner's trailers get owner 0
     // Search list: the trailers of an owner (by name; empty: any) and of exactly a plate (empty:
     // any), ordered by plate: plate, owner, make, model, year, chassis, type name, three measures.
     // The owner is looked up by name, and the owner names read, in the owners handed.
@@ -46,20 +38,7 @@ public:
     // Every trailer, ticked, with the same columns.
     void listaParaExportar(ListaItems& lista, propietarios& duenios);
 
-    int codigo = 0;
-    QString matricula;
-    int propietario = 0;          // owner's key; 0: none
-    QString marca;
-    QString modelo;
-    int ano = 0;
     int tipo = 0;                 // 0 "SemiRemolque", 1 "Acoplado" (nombre_tipo_semi)
-    QString chassis;
-    double arrastre = 0;
-    double cap_carga = 0;
-    double vol_carga = 0;
-    bool se_creo_tabla = false;
-
-    static constexpr int kMatricula = 10, kMarca = 50, kModelo = 50, kChassis = 50;
 
 private:
     void lleno_lista(ListaItems& lista, propietarios& duenios, bool marcado);

@@ -1,6 +1,5 @@
 #include "mic/forms/frm_pais_paso.h"
 
-#include "widgets/aviso_cambios.h"
 #include "widgets/teclado_formularios.h"
 
 #include "widgets/comboboxvtx.h"
@@ -8,7 +7,6 @@
 #include "mic/te_mic.h"
 #include "reference/forms/form_ciudades.h"
 #include "reference/forms/utiles_formularios.h"
-#include "reference/obj_paises.h"
 #include "reference/te_aduanas.h"
 #include "reference/te_ciudades.h"
 
@@ -21,14 +19,6 @@
 namespace dravolt {
 
 namespace {
-
-TComboBoxVtx* lista(QWidget* padre, const char* nombre)
-{
-    auto* c = new TComboBoxVtx(padre);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->SetSmart(false);
-    return c;
-}
 
 QToolButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda)
 {
@@ -56,40 +46,30 @@ QGroupBox* caja(QWidget* padre, const QString& titulo, TComboBoxVtx* ciudad, QTo
 
 }  // namespace
 
-Tfrm_pais_paso::Tfrm_pais_paso(QWidget* parent) : QDialog(parent)
+Tfrm_pais_paso::Tfrm_pais_paso(QWidget* parent) : DialogoRuta(parent, "frm_pais_paso", QStringLiteral("Pais de Paso"))
 {
-    setObjectName(QStringLiteral("frm_pais_paso"));
-    setWindowTitle(QStringLiteral("Pais de Paso"));
-    paises = lista(this, "paises");
-    ciudad_entrada = lista(this, "ciudad_entrada");
-    aduana_entrada = lista(this, "aduana_entrada");
-    lugar_entrada = lista(this, "lugar_entrada");
-    ciudad_salida = lista(this, "ciudad_salida");
-    aduana_salida = lista(this, "aduana_salida");
-    lugar_salida = lista(this, "lugar_salida");
+    paises = lista("paises");
+    ciudad_entrada = lista("ciudad_entrada");
+    aduana_entrada = lista("aduana_entrada");
+    lugar_entrada = lista("lugar_entrada");
+    ciudad_salida = lista("ciudad_salida");
+    aduana_salida = lista("aduana_salida");
+    lugar_salida = lista("lugar_salida");
     SpeedButton5 = boton(this, "SpeedButton5", QStringLiteral("+"), QStringLiteral("Agregar Ciudad"));
     SpeedButton11 = boton(this, "SpeedButton11", QStringLiteral("..."), QStringLiteral("Modificar Ciudad"));
     SpeedButton1 = boton(this, "SpeedButton1", QStringLiteral("+"), QStringLiteral("Agregar Ciudad"));
     SpeedButton2 = boton(this, "SpeedButton2", QStringLiteral("..."), QStringLiteral("Modificar Ciudad"));
-    OK = new QPushButton(QStringLiteral("Aceptar"), this);
-    OK->setObjectName(QStringLiteral("OK"));
-    OK->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancelar"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    QHBoxLayout* pie = botones(OK, "OK", CancelBtn, "CancelBtn");
 
     auto* pais = new QFormLayout;
     pais->addRow(QStringLiteral("Pais:"), paises);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(OK);
-    botones->addWidget(CancelBtn);
     auto* todo = new QVBoxLayout(this);
     todo->addLayout(pais);
     todo->addWidget(caja(this, QStringLiteral("Datos de Entrada"), ciudad_entrada, SpeedButton5, SpeedButton11,
                          aduana_entrada, lugar_entrada));
     todo->addWidget(caja(this, QStringLiteral("Datos de Salida"), ciudad_salida, SpeedButton1, SpeedButton2,
                          aduana_salida, lugar_salida));
-    todo->addLayout(botones);
+    todo->addLayout(pie);
 
     connect(paises, &QComboBox::activated, this, [this] { paisesChange(); });
     connect(aduana_entrada, &QComboBox::activated, this, [this] { aduanaChange(aduana_entrada, lugar_entrada); });
@@ -103,17 +83,8 @@ Tfrm_pais_paso::Tfrm_pais_paso(QWidget* parent) : QDialog(parent)
     connect(SpeedButton11, &QToolButton::clicked, this, [this] { edito_ciudad(ciudad_entrada); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { edito_ciudad(ciudad_salida); });
     connect(OK, &QPushButton::clicked, this, [this] { OKClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (gl_paises)
-        gl_paises->cargo_combo_tipo_1(*paises);
-    aviso = new AvisoCambios(this);
-}
-
-void Tfrm_pais_paso::reject()
-{
-    if (aviso->puedo_cerrar())
-        QDialog::reject();
+    cargo_paises(*paises);
 }
 
 void Tfrm_pais_paso::paisesChange()

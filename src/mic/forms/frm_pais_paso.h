@@ -4,19 +4,17 @@
 // manifest's countries of passage, which the caller owns, and writes into it only on "Aceptar".
 // Cities can be added or edited from here.
 
-#include <QDialog>
+#include "reference/forms/dialogo_ruta.h"
 
 class QPushButton;
 class QToolButton;
 
 namespace dravolt {
 
-class AvisoCambios;
-
 class TComboBoxVtx;
 class pais_paso;
 
-class Tfrm_pais_paso : public QDialog {
+class Tfrm_pais_paso : public DialogoRuta {
     Q_OBJECT
 public:
     explicit Tfrm_pais_paso(QWidget* parent = nullptr);
@@ -46,12 +44,6 @@ private:
     void OKClick();
     void agrego_ciudad(TComboBoxVtx* ciudades);
     void edito_ciudad(TComboBoxVtx* ciudades);
-
-public:
-    void reject() override;     // asks before unsaved changes are dropped
-
-private:
-    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

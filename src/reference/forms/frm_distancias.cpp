@@ -4,7 +4,6 @@
 #include "widgets/comboboxvtx.h"
 #include "base/mensajes.h"
 #include "reference/forms/utiles_formularios.h"
-#include "reference/obj_paises.h"
 #include "reference/te_aduanas.h"
 #include "reference/te_ciudades.h"
 
@@ -18,14 +17,6 @@ namespace dravolt {
 
 namespace {
 
-TComboBoxVtx* lista(QWidget* padre, const char* nombre)
-{
-    auto* c = new TComboBoxVtx(padre);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->SetSmart(false);
-    return c;
-}
-
 QGroupBox* caja(QWidget* padre, const QString& e1, QWidget* c1, const QString& e2, QWidget* c2)
 {
     auto* g = new QGroupBox(padre);
@@ -37,40 +28,30 @@ QGroupBox* caja(QWidget* padre, const QString& e1, QWidget* c1, const QString& e
 
 }  // namespace
 
-TFrm_Distancias::TFrm_Distancias(QWidget* parent) : QDialog(parent)
+TFrm_Distancias::TFrm_Distancias(QWidget* parent)
+    : DialogoRuta(parent, "Frm_Distancias", QStringLiteral("Distancias entre Puntos "))
 {
-    setObjectName(QStringLiteral("Frm_Distancias"));
-    setWindowTitle(QStringLiteral("Distancias entre Puntos "));
-    cmbPaisOrigen = lista(this, "cmbPaisOrigen");
-    cmbCiudadOrigen = lista(this, "cmbCiudadOrigen");
-    cmbPaisFrontera = lista(this, "cmbPaisFrontera");
-    cmbFrontera = lista(this, "cmbFrontera");
-    cmbPaisDestino = lista(this, "cmbPaisDestino");
-    cmbDestino = lista(this, "cmbDestino");
+    cmbPaisOrigen = lista("cmbPaisOrigen");
+    cmbCiudadOrigen = lista("cmbCiudadOrigen");
+    cmbPaisFrontera = lista("cmbPaisFrontera");
+    cmbFrontera = lista("cmbFrontera");
+    cmbPaisDestino = lista("cmbPaisDestino");
+    cmbDestino = lista("cmbDestino");
     edtDistancia = new QLineEdit(this);
     edtDistancia->setObjectName(QStringLiteral("edtDistancia"));
     edtDistancia->setAlignment(Qt::AlignRight);
     Button1 = new QPushButton(QStringLiteral("Limpiar seleccion"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Aceptar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
-    BitBtn1 = new QPushButton(QStringLiteral("Cancelar"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    QHBoxLayout* pie = botones(BitBtn2, "BitBtn2", BitBtn1, "BitBtn1", Button1);
 
     auto* distancia = new QFormLayout;
     distancia->addRow(QStringLiteral("Distancia en Km:"), edtDistancia);
-    auto* botones = new QHBoxLayout;
-    botones->addWidget(Button1);
-    botones->addStretch();
-    botones->addWidget(BitBtn2);
-    botones->addWidget(BitBtn1);
     auto* todo = new QVBoxLayout(this);
     todo->addWidget(caja(this, QStringLiteral("Pais Origen:"), cmbPaisOrigen, QStringLiteral("Ciudad Origen:"), cmbCiudadOrigen));
     todo->addWidget(caja(this, QStringLiteral("Pais Frontera:"), cmbPaisFrontera, QStringLiteral("Frontera:"), cmbFrontera));
     todo->addWidget(caja(this, QStringLiteral("Pais Destino:"), cmbPaisDestino, QStringLiteral("Ciudad Destino:"), cmbDestino));
     todo->addLayout(distancia);
-    todo->addLayout(botones);
+    todo->addLayout(pie);
 
     connect(cmbPaisOrigen, &QComboBox::activated, this,
             [this] { sin_errores([&] { gl_ciudades->CargoCombo(*cmbCiudadOrigen, codigo_elegido(cmbPaisOrigen)); }); });
@@ -83,23 +64,14 @@ TFrm_Distancias::TFrm_Distancias(QWidget* parent) : QDialog(parent)
         aviso->olvido();
     });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 
     inicializo();
-    aviso = new AvisoCambios(this);
-}
-
-void TFrm_Distancias::reject()
-{
-    if (aviso->puedo_cerrar())
-        QDialog::reject();
 }
 
 void TFrm_Distancias::inicializo()
 {
     for (TComboBoxVtx* p : {cmbPaisOrigen, cmbPaisFrontera, cmbPaisDestino})
-        if (gl_paises)
-            gl_paises->cargo_combo_tipo_1(*p);
+        cargo_paises(*p);
     cmbCiudadOrigen->Clear();
     cmbDestino->Clear();
     cmbFrontera->Clear();

@@ -2,18 +2,16 @@
 // The distance form "Distancias entre Puntos ": the road distance in kilometres from a city to
 // another, optionally through a border office.
 
-#include <QDialog>
+#include "reference/forms/dialogo_ruta.h"
 
 class QLineEdit;
 class QPushButton;
 
 namespace dravolt {
 
-class AvisoCambios;
-
 class TComboBoxVtx;
 
-class TFrm_Distancias : public QDialog {
+class TFrm_Distancias : public DialogoRuta {
     Q_OBJECT
 public:
     explicit TFrm_Distancias(QWidget* parent = nullptr);
@@ -35,12 +33,6 @@ public:
 private:
     void cmbPaisFronteraChange();
     void BitBtn2Click();
-
-public:
-    void reject() override;     // asks before unsaved changes are dropped
-
-private:
-    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt
