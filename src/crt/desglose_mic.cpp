@@ -1,5 +1,6 @@
 #include "crt/desglose_mic.h"
 
+#include "crt/te_crt.h"
 #include "database/vtxquery.h"
 
 namespace dravolt {
@@ -30,6 +31,25 @@ QString texto_mic_sin_desglose(const QString& numero_mic, const QStringList& crt
            + QStringLiteral(" el desglose del flete (el importe de cada tramo y si se paga en origen o en destino). ")
            + (uno ? QStringLiteral("Complételo en el CRT antes de ") : QStringLiteral("Complételo en cada CRT antes de "))
            + accion + QLatin1Char('.');
+}
+
+QString motivo_sin_papel(DBConn& db, int tipo, int codigo, const QString& accion)
+{
+    TVtxQuery consulta(db);
+    consulta.SQL.Add(tipo == 1 ? QStringLiteral("select numero, 0 from TR600007") : QStringLiteral("select numero, falta_desglose from TR600004"));
+    consulta.SQL.Add(QStringLiteral("where codigo = ") + QString::number(codigo));
+    consulta.Open();
+    if (consulta.Eof())
+        return {};
+    const QString numero = consulta.Fields(0).AsString();
+    const bool falta = consulta.Fields(1).AsInteger() == 1;
+    consulta.Close();
+    if (tipo == 1) {
+        const QStringList sin_desglose = crts_sin_desglose_del_mic(db, codigo);
+        return sin_desglose.isEmpty() ? QString() : texto_mic_sin_desglose(numero, sin_desglose, accion);
+    }
+    return falta ? texto_falta_desglose(numero) + QStringLiteral(" Complételo en el CRT antes de ") + accion + QLatin1Char('.')
+                 : QString();
 }
 
 }  // namespace dravolt

@@ -17,4 +17,9 @@ QStringList crts_sin_desglose_del_mic(DBConn& db, int cod_mic);
 // ("imprimirlo", "exportarlo").
 QString texto_mic_sin_desglose(const QString& numero_mic, const QStringList& crts, const QString& accion);
 
+// Why a document (kind 1 a manifest, 2 a CRT) is not put on paper yet, the one refusal its
+// print, its PDF and its preview show: a CRT it is or carries waits for its freight split. Empty
+// when it may be. `accion` is what was refused ("imprimirlo", "exportarlo", "verlo").
+QString motivo_sin_papel(DBConn& db, int tipo, int codigo, const QString& accion);
+
 }  // namespace dravolt

@@ -525,10 +525,8 @@ void ImportacionMic::armo_documentos()
     if (const auto& armo = impresion_crt().armo_campos_impresion)
         for (int cod : std::as_const(m_crts_creados))
             armo(2, cod, true);
-    if (const auto& armo = impresion_mic().armo_campos_impresion) {
-        armo(1, m.id(), true);
-        m.modifico_datos_impresion();
-    }
+    if (const auto& armo = impresion_mic().armo_campos_impresion)
+        armo(1, m.id(), true);       // boxes 4 and 6 with the customs number and date among them
 }
 
 void ImportacionMic::leo_cabezal(const QDomElement& elemento_raiz)

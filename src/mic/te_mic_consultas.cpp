@@ -9,6 +9,7 @@
 #include "base/reloj.h"
 #include "database/transaccion.h"
 #include "crt/te_crt.h"
+#include "mic/numero_impreso.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_empresa.h"
@@ -131,21 +132,30 @@ int mic::doy_tipoImpresion()
     return calculo_tipo_impresion();
 }
 
+std::optional<std::pair<QString, QString>> numero_y_fecha_impresos(mic& m)
+{
+    if (m.doy_tipoImpresion() != 1)
+        return std::nullopt;
+    // An issue date never given (an imported file's impossible date) leaves the box empty until
+    // the clerk gives one, rather than printing the zero date.
+    const QString fecha = !m.fecha_manif.isEmpty() ? formateo_fecha(m.fecha_manif, QStringLiteral("dd/MM/yyyy"))
+                          : es_fecha_cero(m.fecha_emision) ? QString()
+                                                           : formateo_fecha_hora(QStringLiteral("dd/mm/yyyy"), m.fecha_emision);
+    return std::make_pair(m.numero_dna.isEmpty() ? m.numero : m.numero_dna, fecha);
+}
+
+// The rule above written into the stored print values (the customs answer, which changes them
+// without assembling the papers again; an assembly writes them itself).
 void mic::modifico_datos_impresion()
 {
-    if (calculo_tipo_impresion() != 1)
+    const auto impresos = numero_y_fecha_impresos(*this);
+    if (!impresos)
         return;
     const auto& ganchos = impresion_mic();
     if (ganchos.seteo_numDNA_enImpresion)
-        ganchos.seteo_numDNA_enImpresion(codigoID, 1, numero_dna.isEmpty() ? numero : numero_dna);
-    if (ganchos.seteo_fecEmision_enImpresion) {
-        // An issue date never given (an imported file's impossible date) leaves the box empty
-        // until the clerk gives one, rather than printing the zero date.
-        const QString fecha = !fecha_manif.isEmpty() ? formateo_fecha(fecha_manif, QStringLiteral("dd/MM/yyyy"))
-                              : es_fecha_cero(fecha_emision) ? QString()
-                                                             : formateo_fecha_hora(QStringLiteral("dd/mm/yyyy"), fecha_emision);
-        ganchos.seteo_fecEmision_enImpresion(codigoID, 1, fecha);
-    }
+        ganchos.seteo_numDNA_enImpresion(codigoID, 1, impresos->first);
+    if (ganchos.seteo_fecEmision_enImpresion)
+        ganchos.seteo_fecEmision_enImpresion(codigoID, 1, impresos->second);
 }
 
 // ---- queries and lists ---------------------------------------------------------------------

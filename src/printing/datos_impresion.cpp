@@ -7,6 +7,7 @@
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 #include "crt/te_crt.h"
+#include "mic/numero_impreso.h"
 #include "mic/te_mic.h"
 #include "printing/armado_campos.h"
 #include "printing/te_datos.h"
@@ -91,7 +92,8 @@ void completo_tipos_de_bulto(mic& M, DBConn& db, int codigo)
 }
 
 // What the manifest's assembly reads of the manifest itself, as CargoXImpresion leaves it for
-// the assembly: the company and destination of its header, and its CRTs (but those removed) with
+// the assembly: the company and destination of its header, what boxes 4 and 6 print (its
+// numbers, kind, offices and dates), and its CRTs (but those removed) with
 // the number of each and their allocated lines' numbers and packages, in order; the package
 // types come after, from completo_tipos_de_bulto. The rest of a whole load (the header's other
 // fields, seals, countries of passage, containers, operators, and the CRTs read twice) the
@@ -99,12 +101,22 @@ void completo_tipos_de_bulto(mic& M, DBConn& db, int codigo)
 bool cargo_mic_para_armado(mic& M, DBConn& db, int codigo)
 {
     M.inicializo();
-    const QVariantList cabezal =
-        ejecuto_preparada(db, QStringLiteral("select empresa, pais_destino from TR600007 where codigo=?"), {codigo});
+    const QVariantList cabezal = ejecuto_preparada(
+        db,
+        QStringLiteral("select empresa, pais_destino, numero, numero_dna, tipo, aduana_partida, aduana_ingreso, "
+                       "fecha_manif, fecha_emision from TR600007 where codigo=?"),
+        {codigo});
     if (cabezal.isEmpty())
         return false;
     M.empresa = Campo(QStringLiteral("empresa"), cabezal.value(0)).AsInteger();
     M.pais_destino = Campo(QStringLiteral("pais_destino"), cabezal.value(1)).AsInteger();
+    M.numero = Campo(QStringLiteral("numero"), cabezal.value(2)).AsString();
+    M.numero_dna = Campo(QStringLiteral("numero_dna"), cabezal.value(3)).AsString().trimmed();
+    M.tipo = Campo(QStringLiteral("tipo"), cabezal.value(4)).AsInteger();
+    M.aduana_partida = Campo(QStringLiteral("aduana_partida"), cabezal.value(5)).AsInteger();
+    M.aduana_ingreso = Campo(QStringLiteral("aduana_ingreso"), cabezal.value(6)).AsInteger();
+    M.fecha_manif = Campo(QStringLiteral("fecha_manif"), cabezal.value(7)).AsString().trimmed();
+    M.fecha_emision = TVtxQuery::strYYYYMMDDtodate(Campo(QStringLiteral("fecha_emision"), cabezal.value(8)).AsString());
     M.crts.inicializar();
     leo_preparada(db,
                   QStringLiteral("select a.cod_crt, c.numero from TR600008 a left join TR600004 c on c.codigo = a.cod_crt "
@@ -321,11 +333,30 @@ void DatosImpresion::armo_campos_impresion(const ContextoImpresion& ctx, int tip
         return;
     if (!rearmar && ctx.datos.Existen_Datos_Cargados(tipo, codigo))
         return;
+    // A manifest's boxes 4 and 6 carry its customs number and date once it has them (print type
+    // 1). A CRT rebuilt rebuilds also the stored printed values of the manifests that carry it,
+    // each in its own transaction.
     const CacheDescripciones cache;
-    if (tipo == 1)
+    if (tipo == 1) {
         armo_mic(ctx, codigo);
-    else
-        armo_crt(ctx, codigo);
+        return;
+    }
+    armo_crt(ctx, codigo);
+    if (!rearmar)
+        return;
+    // A manifest's papers repeat what the CRTs it carries print (the destination office, places,
+    // dates): the manifests whose printed values are stored are assembled again with the CRT's.
+    QList<int> manifiestos;
+    leo_preparada(ctx.datos.cons.Database(),
+                  QStringLiteral("select distinct a.codigo from TR600008 a where a.cod_crt=? and a.operacion <> 'B' "
+                                 "and exists (select 1 from TR600023 d where d.codigo = a.codigo and d.tipo = 1) "
+                                 "order by a.codigo"),
+                  {codigo}, [&](QSqlQuery& q) {
+                      while (q.next())
+                          manifiestos << q.value(0).toInt();
+                  });
+    for (int m : std::as_const(manifiestos))
+        armo_mic(ctx, m);
 }
 
 void DatosImpresion::armo_crt(const ContextoImpresion& ctx, int codigo)
@@ -403,8 +434,17 @@ void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
     }
     if (Tdato* hoja = D.get_campo(QStringLiteral("CAMPO5-0")))
         hoja->datos = QStringList{QStringLiteral("1/1")};
+    // Boxes 4 and 6 carry the customs number and date once the manifest has them, whichever
+    // path assembles its papers (its save, a rebuild, an import, a first print).
+    const auto numero_y_fecha = [&] {
+        if (const auto impresos = numero_y_fecha_impresos(M)) {
+            D.seteo_numDNA_enImpresion(codigo, 1, impresos->first);
+            D.seteo_fecEmision_enImpresion(codigo, 1, impresos->second);
+        }
+    };
     if (M.crts.Count() == 0) {
         D.salvo();      // a cover save removes the old continuation sheets
+        numero_y_fecha();
         if (tx)
             tx->commit();
         return;
@@ -554,6 +594,7 @@ void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
         hojas[i].texto = Tdatos::trozos(hoja.texto()).value(0);
     }
     D.salvo_hojas(codigo, 1, 0, hojas);
+    numero_y_fecha();
     if (tx)
         tx->commit();
 }

@@ -17,6 +17,7 @@
 #include "network/servidor_central.h"
 #include "database/te_config.h"
 #include "support/columna_prueba.h"
+#include "crt/desglose_mic.h"
 #include "crt/forms/frm_crt.h"
 #include "crt/forms/sel_crt.h"
 #include "crt/te_crt.h"
@@ -654,6 +655,45 @@ TEST_P(AccionesDocumentos, CamposImpresosYDorso)
                                        QStringLiteral("dorso 7 x3")}));
 }
 
+// "Vista Previa" is the paper: refused, with the print's and the PDF's own message, for a CRT
+// that waits for its freight split and for a manifest that carries one; editing the printed
+// values is not refused.
+TEST_P(AccionesDocumentos, LaVistaPreviaSeRechazaComoLaImpresion)
+{
+    const int c1 = guardo_crt(QStringLiteral("UY-C51"), {1});
+    const int m1 = manifiesto(QStringLiteral("UY-51"), QString(), 0, c1);
+    gl_crt->marco_falta_desglose(c1, true);
+    Registro r;
+    instalo([&](ServiciosDocumentos& s) {
+        s.campos_impresion = [&](QWidget*, int tipo, int, int, int codigo, bool vista) {
+            r.anoto(QStringLiteral("%1 %2 %3").arg(tipo).arg(codigo).arg(vista));
+        };
+    });
+    for (const char* a : {"preview_mic_impr", "editar_mic_impr"}) {
+        PasosDialogos pasos;
+        pasos.luego<Tleer_mic>([&](Tleer_mic* d) {
+            selecciono(d->Lista, QStringLiteral("UY-51"));
+            d->OKClick();
+        });
+        corro(a);
+    }
+    for (const char* a : {"preview_crt_impr", "editar_crt_impr"}) {
+        PasosDialogos pasos;
+        pasos.luego<Tsel_crt>([&](Tsel_crt* d) {
+            d->con_saldo->setChecked(false);
+            d->cargo_lista();
+            selecciono(d->Lista, QStringLiteral("UY-C51"));
+            d->ok->click();
+        });
+        corro(a);
+    }
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error),
+              (std::vector<QString>{motivo_sin_papel(db(), 1, m1, QStringLiteral("verlo")),
+                                    texto_falta_desglose(QStringLiteral("UY-C51")) + QStringLiteral(" Complételo en el CRT antes de verlo.")}));
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error)[0].startsWith(QStringLiteral("El MIC/DTA UY-51 lleva el CRT UY-C51, al que le falta")));
+    EXPECT_EQ(r.llamadas, (QStringList{QStringLiteral("1 %1 0").arg(m1), QStringLiteral("2 %1 0").arg(c1)}));
+}
+
 // ---- PDF import ----
 
 // Both import flows: the main window's file chooser first, then the import service with the
@@ -1007,6 +1047,111 @@ void por_menu(TPrincipal& p, const QString& item, Motor motor)
     }
 }
 
+// Every picker of CRTs and manifests, in each way the program opens it, opens what was typed:
+// the keyboard starts in its number field; a number typed on the list goes there too (the
+// list's search by first letters stopped on the nearest row, and Enter opened it); Enter never
+// takes a row of another number than the one typed; a number not listed opens nothing and says so.
+TEST_P(AccionesDocumentos, CadaSelectorAbreElNumeroEscrito)
+{
+    const int c350 = guardo_crt(QStringLiteral("UY4567000350"), {5});
+    const int c400 = guardo_crt(QStringLiteral("UY4567000400"), {5});
+    guardo_crt(QStringLiteral("UY4567000402"), {5});
+    manifiesto(QStringLiteral("UY4567000350"), QString(), 0);
+    const int m400 = manifiesto(QStringLiteral("UY4567000400"), QString(), 0);
+    manifiesto(QStringLiteral("UY4567000402"), QString(), 0);
+
+    struct Selector {
+        std::unique_ptr<QDialog> dialogo;
+        QLineEdit* numero;
+        TListViewEx* lista;
+        std::function<QList<int>()> elegidos;       // what the opener reads after OK
+    };
+    struct Caso {
+        const char* como;
+        std::function<Selector()> abro;
+        int esperado;                               // the key of the document numbered ...400
+        const char* mensaje;                        // how the refusal starts
+    };
+    const auto crt_con = [&](std::function<void(Tsel_crt&)> modo) {
+        auto d = std::make_unique<Tsel_crt>(principal.get());
+        if (modo)
+            modo(*d);
+        Tsel_crt* s = d.get();
+        return Selector{std::move(d), s->numero, s->Lista, [s] {
+                            return s->chequeo_seleccionado ? QList<int>{s->crt_elegido()} : s->crts_marcados();
+                        }};
+    };
+    const auto mic_con = [&](std::function<void(Tleer_mic&)> modo) {
+        auto d = std::make_unique<Tleer_mic>(principal.get(), QStringLiteral("Modificar MIC/DTA"));
+        if (modo)
+            modo(*d);
+        Tleer_mic* l = d.get();
+        return Selector{std::move(d), l->num, l->Lista, [l] {
+                            return l->Lista->Checkboxes() ? l->mics_marcados() : QList<int>{l->mic_elegido()};
+                        }};
+    };
+    const Caso casos[] = {
+        {"Modificar, Duplicar, Vista Previa de CRT", [&] { return crt_con({}); }, c400, "No hay ningún CRT con el número "},
+        {"Imprimir CRT", [&] { return crt_con([](Tsel_crt& s) { s.seleccion_multiple(false, QStringLiteral("Seleccione el/los CRT para imprimir")); }); },
+         c400, "No hay ningún CRT con el número "},
+        {"CRT a PDF", [&] { return crt_con([](Tsel_crt& s) { s.seleccion_multiple(true); }); }, c400,
+         "No hay ningún CRT con el número "},
+        {"Modificar, Eliminar, Rearmar MIC/DTA", [&] { return mic_con({}); }, m400, "No hay ningún MIC/DTA con el número "},
+        {"Imprimir MIC/DTA, MIC a PDF", [&] { return mic_con([](Tleer_mic& l) { l.marcado_multiple(); }); }, m400,
+         "No hay ningún MIC/DTA con el número "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como);
+        // Typed where the keyboard starts, a number not listed: nothing opened, a message, no row
+        // left chosen; a part of listed numbers is not one of them either.
+        for (const char* escrito : {"UY4567000401", "UY45670004"}) {
+            SCOPED_TRACE(escrito);
+            grabador.limpio();
+            Selector s = c.abro();
+            s.dialogo->show();
+            QApplication::setActiveWindow(s.dialogo.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(s.dialogo.get(), kLimiteEspera));
+            EXPECT_EQ(QApplication::focusWidget(), s.numero);
+            s.lista->setCurrentItem(s.lista->topLevelItem(0));      // a row the clerk stood on before
+            s.numero->setFocus();
+            QTest::keyClicks(s.numero, QString::fromLatin1(escrito));
+            QTest::keyClick(s.numero, Qt::Key_Return);
+            capturo(s.dialogo.get(), QStringLiteral("selector_no_listado_") + QString::number(&c - casos), GetParam());
+            EXPECT_TRUE(s.dialogo->isVisible());
+            EXPECT_NE(s.dialogo->result(), QDialog::Accepted);
+            const std::vector<QString> errores = grabador.textos(TipoMensaje::Error);
+            ASSERT_EQ(errores.size(), 1u);
+            EXPECT_TRUE(errores[0].startsWith(QString::fromUtf8(c.mensaje) + QString::fromLatin1(escrito))) << errores[0].toStdString();
+            EXPECT_EQ(s.lista->currentItem(), nullptr);
+            EXPECT_EQ(s.elegidos(), s.lista->Checkboxes() ? QList<int>{} : QList<int>{0});
+            // "Aceptar" with the number still there refuses it the same way.
+            grabador.limpio();
+            for (QPushButton* b : s.dialogo->findChildren<QPushButton*>())
+                if (b->text() == QLatin1String("Aceptar"))
+                    b->click();
+            EXPECT_NE(s.dialogo->result(), QDialog::Accepted);
+            EXPECT_EQ(grabador.textos(TipoMensaje::Error).size(), 1u);
+        }
+        // Typed on the list: the number goes to the number field, and Enter opens exactly it.
+        grabador.limpio();
+        Selector s = c.abro();
+        s.dialogo->show();
+        QApplication::setActiveWindow(s.dialogo.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s.dialogo.get(), kLimiteEspera));
+        s.lista->setFocus();
+        QTest::keyClicks(s.lista, QStringLiteral("UY4567000400"));
+        capturo(s.dialogo.get(), QStringLiteral("selector_escrito_") + QString::number(&c - casos), GetParam());
+        EXPECT_EQ(s.numero->text(), "UY4567000400");
+        ASSERT_NE(s.lista->currentItem(), nullptr);
+        EXPECT_EQ(s.lista->currentItem()->text(0), "UY4567000400");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(s.dialogo->result(), QDialog::Accepted);
+        EXPECT_EQ(s.elegidos(), QList<int>{c.esperado});
+        EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+    }
+    (void)c350;
+}
+
 TEST_P(AccionesDocumentos, DesdeLaVentanaPrincipalSoloConTeclado)
 {
     menu modelo(dna());
@@ -1068,10 +1213,11 @@ TEST_P(AccionesDocumentos, DesdeLaVentanaPrincipalSoloConTeclado)
         pasos.luego<Tsel_crt>([&](Tsel_crt* d) {
             EXPECT_LE(d->width(), 1366);
             EXPECT_LE(d->height(), 768);
-            // It opens on the first row, chosen.
+            // It opens on the first row, chosen, the keyboard in "Numero": Enter with nothing
+            // typed takes the row.
             ASSERT_NE(d->Lista->currentItem(), nullptr);
             EXPECT_TRUE(d->Lista->currentItem()->isSelected());
-            EXPECT_EQ(d->focusWidget(), d->Lista);
+            EXPECT_EQ(d->focusWidget(), d->numero);
             capturo(d, QStringLiteral("duplicar_crt_seleccion"), motor);
             tecleo(d, Qt::Key_Return);
             if (d->isVisible()) {

@@ -2,6 +2,7 @@
 // objects created and every upgrade run), with a synthetic print reference set: CRT sheets,
 // manifest covers and continuation sheets with their numbers and totals, rebuilds, failures.
 
+#include "app/forms/acciones_rearmado.h"
 #include "app/objetos.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
@@ -209,6 +210,64 @@ TEST_P(Armado, LosGanchosDeLosEditoresGuardanLosValores)
     // the copy of a CRT's stored values under a new key and number
     impresion_crt().copio_datos_impresion(501, 502, QStringLiteral("G2"));
     EXPECT_EQ(valor(502, 2, 0, QStringLiteral("CAMPO2-0")), QStringLiteral("G2"));
+}
+
+// Boxes 4 and 6 of a manifest of print type 1 carry its customs number and date once it has
+// them (its own number and issue date before), whichever path assembles its papers: the
+// "Rearmar Impresión" command, the editors' hook (save, import), a first print.
+TEST_P(Armado, LasCasillas4Y6LlevanElNumeroDeAduanaEnCadaArmado)
+{
+    en_dna(QStringLiteral("insert into IMPTE010 values (1, 1, 1, '20000101', '20991231', 1)"));
+    crt_con_lineas(601, QStringLiteral("G6"), {{1, 1}});
+    crt_con_lineas(602, QStringLiteral("G7"), {{1, 1}});
+    crt_con_lineas(603, QStringLiteral("G8"), {{1, 1}});
+    manifiesto(21, {601, 602, 603});       // a cover and a continuation sheet, written last
+    manifiesto(22, {});
+    en_mic(QStringLiteral("update TR600007 set numero_dna = '26001MIC000210K', fecha_manif = '20260115' where codigo = 21"));
+
+    struct Caso {
+        const char* como;
+        std::function<void(int)> armo;
+    };
+    const Caso casos[] = {
+        {"Rearmar Impresión", [](int cod) { EXPECT_TRUE(rearmo_impresion(1, cod)); }},
+        {"gancho del editor", [](int cod) { impresion_mic().armo_campos_impresion(1, cod, true); }},
+        {"primer armado al imprimir",
+         [this](int cod) {
+             en_mic(QStringLiteral("delete from TR600023 where codigo = %1 and tipo in (1, 3)").arg(cod));
+             gl_datos_impresion_mic->armo_campos_impresion(contexto_impresion(), 1, cod, false);
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como);
+        c.armo(21);
+        EXPECT_EQ(valor(21, 1, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("26001MIC000210K"));
+        EXPECT_EQ(valor(21, 1, 0, QStringLiteral("CAMPO6-0")), QStringLiteral("15/01/2026"));
+        EXPECT_EQ(hojas(21), QList<int>{1});
+        c.armo(22);
+        EXPECT_EQ(valor(22, 1, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("M-22"));
+        EXPECT_EQ(valor(22, 1, 0, QStringLiteral("CAMPO6-0")), QStringLiteral("02/03/2024"));
+    }
+}
+
+// A CRT's printed values rebuilt (its editor's save, "Rearmar Impresión") rebuild those of the
+// manifests that carry it and have them stored; one not yet assembled is left to its first print.
+TEST_P(Armado, UnCrtRearmadoRearmaLosManifiestosQueLoLlevan)
+{
+    crt_con_lineas(701, QStringLiteral("G70"), {{1, 1}});
+    manifiesto(31, {701});
+    manifiesto(32, {701});
+    armo_mic(31);
+    ASSERT_EQ(valor(31, 1, 0, QStringLiteral("CAMPO33-0")).trimmed(), QStringLiteral("G70"));
+    en_mic(QStringLiteral("update TR600004 set numero = 'G71' where codigo = 701"));
+
+    impresion_crt().armo_campos_impresion(2, 701, true);
+    EXPECT_EQ(valor(31, 1, 0, QStringLiteral("CAMPO33-0")).trimmed(), QStringLiteral("G71"));
+    EXPECT_FALSE(gl_datos->Existen_Datos_Cargados(1, 32));
+
+    en_mic(QStringLiteral("update TR600004 set numero = 'G72' where codigo = 701"));
+    EXPECT_TRUE(rearmo_impresion(2, 701));
+    EXPECT_EQ(valor(31, 1, 0, QStringLiteral("CAMPO33-0")).trimmed(), QStringLiteral("G72"));
 }
 
 INSTANCIO_MOTORES(Armado);

@@ -116,6 +116,31 @@ TEST(LienzoHoja, LaVistaPreviaDibujaLoQueImprimeElMotor)
     EXPECT_GT(diferencia(sin_datos.imagen(1.0), papel), 0.012);
 }
 
+// A document's text too long for its box at the template's size (a long itinerary) prints in
+// smaller type, whole; the preview shows it the same way, not cut at the template's size.
+TEST(LienzoHoja, UnTextoLargoSeVeEnLaVistaPreviaComoSeImprime)
+{
+    const QByteArray def = definicion(objetos_hoja());
+    motor::DatosInforme datos = kDatos;
+    QString largo;
+    for (int i = 1; largo.size() < 420; ++i)
+        largo += QStringLiteral("TRAMO %1 RUTA NACIONAL HASTA LA FRONTERA, ").arg(i);
+    largo += QStringLiteral("PLAZO 5 DIAS");
+    datos[QStringLiteral("XMLCabezalCRT")][QStringLiteral("CAMPO2-0")] = largo;
+    LienzoHoja lienzo;
+    ASSERT_TRUE(lienzo.cargo(def));
+    lienzo.pongo_datos(datos);
+    const QImage papel = impresa(def, datos);
+    ASSERT_FALSE(papel.isNull());
+    // Only antialiased edges differ, more of them with the many small letters (about 1%); the
+    // text cut at the template's size differs in some 7% of the sheet.
+    EXPECT_LT(diferencia(lienzo.imagen(1.0), papel), 0.02);
+    // The whole text fits in the smaller type: nothing is reported cut.
+    motor::SalidaImagen s(96);
+    const motor::ResultadoMotor r = motor::imprimo_pagina({def, datos, false}, s);
+    EXPECT_TRUE(r.recortados.isEmpty());
+}
+
 TEST(LienzoHoja, UnaExpresionQueLosDatosNoLlenanNoSeVeEnLaVistaPrevia)
 {
     // A footer bound to a field the sheet's data may lack (the copy legend is only set when

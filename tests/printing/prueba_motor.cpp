@@ -250,13 +250,13 @@ TEST(MotorTextos, UnTextoDelDocumentoSaleEnteroConLetraMasChica)
     ASSERT_FALSE(cortado.hojas[0].textos.isEmpty());
     EXPECT_NEAR(cortado.hojas[0].textos[0].fuente.pointSizeF(), 8.0, 0.01);
     EXPECT_EQ(aviso_recortados(r.recortados, r.casillas_recortadas, QStringLiteral("el MIC/DTA 26001MIC000200K")),
-              QStringLiteral("En el MIC/DTA 26001MIC000200K, este texto no entra entero en su casilla, aun con letra más "
-                             "chica, y sale cortado:\n"
+              QStringLiteral("En el MIC/DTA 26001MIC000200K, este texto no entra entero en su casilla ni con la letra más "
+                             "chica, y sale cortado, en la letra de la plantilla:\n"
                              "- casilla 40: \"CAMPANA - ZARATE - BRAZO LARGO - GUALEGUAYCHU - PUENTE LIBER...\"\n"
                              "Lo que no entra no está en el papel: acorte el texto o agrande la casilla en la plantilla."));
     EXPECT_TRUE(aviso_recortados({largo, ruta}, {QStringLiteral("40"), QString()}, QString())
-                    .startsWith(QStringLiteral("Estos textos no entran enteros en sus casillas, aun con letra más chica, y "
-                                               "salen cortados:\n- casilla 40: \"")));
+                    .startsWith(QStringLiteral("Estos textos no entran enteros en sus casillas ni con la letra más chica, y "
+                                               "salen cortados, en la letra de la plantilla:\n- casilla 40: \"")));
 }
 
 TEST(MotorTextos, AlineacionesYJustificadoConLaUltimaLineaALaIzquierda)

@@ -15,6 +15,7 @@
 #include "network/servidor_central.h"
 #include "database/transaccion.h"
 #include "crt/forms/frm_crt.h"
+#include "crt/desglose_mic.h"
 #include "crt/forms/sel_crt.h"
 #include "crt/te_crt.h"
 #include "mic/forms/frm_manifiestos.h"
@@ -325,12 +326,28 @@ void imprimir_crt(TPrincipal& p)
 
 // --- Printed fields --------------------------------------------------------------------------
 
+// False, with the refusal shown, while the document may not be put on paper.
+bool sin_papel(DBConn& db, int tipo, int codigo)
+{
+    QString motivo;
+    if (!sin_errores([&] { motivo = motivo_sin_papel(db, tipo, codigo, QStringLiteral("verlo")); }))
+        return false;
+    if (!motivo.isEmpty()) {
+        muestro_mensaje_error(motivo);
+        return false;
+    }
+    return true;
+}
+
 void campos_mic(TPrincipal& p, const QString& titulo, bool vista_previa)
 {
     if (!gl_mic || !sd().campos_impresion)
         return;
     const int cod = Tleer_mic::elijo(&p, titulo, false);
     if (cod <= 0 || !gl_mic->CargoXImpresion(cod))
+        return;
+    // The preview is the paper: refused as its print and its PDF are.
+    if (vista_previa && gl_crt && !sin_papel(gl_crt->base(), 1, cod))
         return;
     if (gl_datos_impresion_mic)
         gl_datos_impresion_mic->armo_campos_impresion(contexto_impresion(), 1, cod, false);
@@ -343,6 +360,8 @@ void campos_crt(TPrincipal& p, bool vista_previa)
         return;
     const int cod = Tsel_crt::elijo(&p);
     if (cod <= 0 || !gl_crt->cargo(cod))
+        return;
+    if (vista_previa && !sin_papel(gl_crt->base(), 2, cod))
         return;
     if (gl_datos_impresion_crt)
         gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, cod, false);

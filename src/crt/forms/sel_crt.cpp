@@ -3,6 +3,7 @@
 #include "parties/te_empresa.h"
 #include "widgets/listviewex.h"
 #include "crt/forms/utiles_consolidado.h"
+#include "crt/forms/selector_numero.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/te_crt.h"
 #include "parties/forms/utiles_partes.h"
@@ -80,14 +81,26 @@ Tsel_crt::Tsel_crt(QWidget* parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, [this] { okClick(); });
     connect(Lista, &QTreeWidget::itemDoubleClicked, this, [this] { ListaDblClick(); });
 
+    // What the clerk types is the number looked for, whether typed in "Numero" or on the list; the
+    // list's row follows it, and a row chosen with the arrows or the mouse is shown in "Numero"
+    // (single selection: the number Enter opens is always the one on screen).
+    escritura_al_numero(Lista, numero);
+    connect(numero, &QLineEdit::textEdited, this, [this] { marco_fila_del_numero(Lista, numero->text()); });
+    connect(Lista, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* actual) {
+        if (actual && chequeo_seleccionado && Lista->hasFocus())
+            numero->setText(actual->text(0).trimmed());
+    });
+
     lleno_empresas(empresa);
     empresa->setCurrentIndex(empresa->findText(gl_empresa_def, Qt::MatchExactly));
     recargo();
     chequeo_seleccionado = true;
-    // The keyboard starts on the first row, chosen, so that Enter takes it.
-    if (Lista->topLevelItemCount() > 0 && !Lista->currentItem())
+    // The first row chosen, so that Enter with nothing typed takes it; the keyboard in "Numero".
+    if (Lista->topLevelItemCount() > 0 && !Lista->currentItem()) {
         Lista->setCurrentItem(Lista->topLevelItem(0));
-    Lista->setFocus();
+        Lista->topLevelItem(0)->setSelected(true);
+    }
+    numero->setFocus();
 }
 
 void Tsel_crt::seleccion_multiple(bool con_marcar_todos, const QString& titulo)
@@ -129,6 +142,16 @@ QList<int> Tsel_crt::crts_marcados() const
 
 void Tsel_crt::okClick()
 {
+    // A number typed decides: its own row is taken, never the one the list stands on.
+    if (!numero->text().trimmed().isEmpty()) {
+        busco_numero();
+        return;
+    }
+    acepto();
+}
+
+void Tsel_crt::acepto()
+{
     if (chequeo_seleccionado) {
         if (fila_elegida(Lista) <= 0)
             return void(rechazo(Lista, QStringLiteral("Debe seleccionar el CRT a editar")));
@@ -146,6 +169,10 @@ bool Tsel_crt::eventFilter(QObject* objeto, QEvent* evento)
             busco_numero();
             return true;
         }
+        if (tecla == Qt::Key_Down && Lista->topLevelItemCount() > 0) {
+            Lista->setFocus();
+            return true;
+        }
     }
     return QDialog::eventFilter(objeto, evento);
 }
@@ -154,44 +181,30 @@ void Tsel_crt::busco_numero()
 {
     const QString buscado = numero->text().trimmed();
     if (buscado.isEmpty()) {
-        okClick();
+        acepto();
         return;
     }
-    sin_errores([this] { cargo_lista(); });
-    QTreeWidgetItem* hallado = nullptr;
-    for (int i = 0; i < Lista->topLevelItemCount() && !hallado; ++i)
-        if (Lista->topLevelItem(i)->text(0).trimmed().compare(buscado, Qt::CaseInsensitive) == 0)
-            hallado = Lista->topLevelItem(i);
-    if (!hallado && Lista->topLevelItemCount() == 1)
-        hallado = Lista->topLevelItem(0);
-    if (hallado) {
-        Lista->setCurrentItem(hallado);
-        hallado->setSelected(true);
-        ListaDblClick();
-        return;
-    }
-    if (Lista->topLevelItemCount() == 0) {
-        QString texto = QStringLiteral("No se encontró ningún CRT con el número ") + buscado;
-        if (con_saldo->isChecked())
-            texto += QStringLiteral(" entre los que tienen saldo (destilde \"Con Saldo\" para buscar en todos)");
-        rechazo(numero, texto + QLatin1Char('.'));
-        return;
-    }
-    // Several hold the typed text: the clerk picks one with the arrows and Enter.
-    Lista->setCurrentItem(Lista->topLevelItem(0));
-    Lista->topLevelItem(0)->setSelected(true);
-    Lista->setFocus();
+    QString texto = QStringLiteral("No hay ningún CRT con el número ") + buscado;
+    if (empresa->currentIndex() >= 0)
+        texto += QStringLiteral(" de ") + empresa->currentText();
+    if (con_saldo->isChecked())
+        texto += QStringLiteral(" entre los que tienen saldo (destilde \"Con Saldo\" para buscar en todos)");
+    if (elijo_numero_escrito(Lista, numero, [this] { sin_errores([this] { cargo_lista(); }); }, texto + QLatin1Char('.')))
+        acepto();
 }
 
 void Tsel_crt::ListaDblClick()
 {
+    // The row double-clicked is the one meant, whatever "Numero" held.
+    QTreeWidgetItem* it = Lista->currentItem();
     if (Lista->Checkboxes()) {
-        QTreeWidgetItem* it = Lista->currentItem();
         if (!it)
             return;
         it->setCheckState(0, Qt::Checked);
+    } else if (it) {
+        numero->setText(it->text(0).trimmed());
     }
-    okClick();
+    acepto();
 }
 
 int Tsel_crt::elijo(QWidget* padre)

@@ -48,10 +48,11 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    // Enter on a typed number: searches it and takes the CRT of exactly that number (or the only
-    // one found); with several and none exact, the list takes the keyboard on the first.
+    // Enter or "Aceptar" with a number typed: the CRT of exactly that number, looked for in the
+    // list and then among every CRT the filters allow; none: a message, nothing taken.
     void busco_numero();
     void okClick();
+    void acepto();                  // the row chosen or the rows ticked, as they are
     void ListaDblClick();
 };
 

@@ -282,10 +282,7 @@ void TFrm_Manifiestos::okClick()
         if (!era_alta && leo_registro_entero(QStringLiteral("PREGUNTO_ARMADO")) == 1)
             rearmo = pregunto_confirmacion(QStringLiteral("¿Desea rearmar la impresión?"));
         if (rearmo)
-            sin_errores([&] {
-                impresion.armo_campos_impresion(1, m.id(), true);
-                m.modifico_datos_impresion();
-            });
+            sin_errores([&] { impresion.armo_campos_impresion(1, m.id(), true); });
     }
     if (fallo_dna)
         muestro_informacion(QStringLiteral("El MIC/DTA ") + m.numero + QStringLiteral(" se guardó. ")

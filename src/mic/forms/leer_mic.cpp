@@ -3,6 +3,7 @@
 #include "parties/te_empresa.h"
 #include "widgets/listviewex.h"
 #include "crt/forms/utiles_consolidado.h"
+#include "crt/forms/selector_numero.h"
 #include "crt/forms/utiles_crt.h"
 #include "mic/te_mic.h"
 #include "parties/forms/utiles_partes.h"
@@ -138,6 +139,8 @@ Tleer_mic::Tleer_mic(QWidget* parent, const QString& titulo) : QDialog(parent)
     connect(Lista, &QTreeWidget::itemDoubleClicked, this, [this] { listaDblClick(); });
     connect(chkMarcarTodos, &QCheckBox::clicked, this, [this] { marco_todas(Lista, chkMarcarTodos->isChecked()); });
     connect(OK, &QPushButton::clicked, this, [this] { OKClick(); });
+    // What the clerk types on the list goes to "MIC/DTA:", the number looked for.
+    escritura_al_numero(Lista, num);
 
     num->clear();
     lleno_empresas(empresas);
@@ -208,16 +211,11 @@ QString Tleer_mic::empresa_elegida() const
 
 void Tleer_mic::numChange()
 {
-    const QString buscado = num->text();
-    for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* it = Lista->topLevelItem(i);
-        if (it->text(0) == buscado) {
-            Lista->setCurrentItem(it);
-            Lista->scrollToItem(it);
-            OK->setEnabled(true);
-            numero = buscado;
-            return;
-        }
+    // The row of exactly the number typed is chosen; while there is none, no row stays chosen.
+    marco_fila_del_numero(Lista, num->text());
+    if (Lista->currentItem()) {
+        OK->setEnabled(true);
+        numero = Lista->currentItem()->text(0);
     }
 }
 
@@ -225,7 +223,9 @@ void Tleer_mic::listaClick()
 {
     if (QTreeWidgetItem* it = Lista->currentItem()) {
         numero = it->text(0);
-        if (!num->hasFocus())
+        // A row the clerk moves to on the list is shown in the number field; with boxes the rows
+        // are ticked, not opened, and the number field keeps what was typed.
+        if (Lista->hasFocus() && !Lista->Checkboxes())
             num->setText(numero);
         OK->setEnabled(true);
     }
@@ -233,14 +233,26 @@ void Tleer_mic::listaClick()
 
 void Tleer_mic::listaDblClick()
 {
-    if (Lista->Checkboxes())
-        if (QTreeWidgetItem* it = Lista->currentItem())
+    // The row double-clicked is the one meant, whatever "MIC/DTA:" held.
+    QTreeWidgetItem* it = Lista->currentItem();
+    if (Lista->Checkboxes()) {
+        if (it)
             it->setCheckState(0, Qt::Checked);
+    } else if (it) {
+        num->setText(it->text(0));
+    }
     OKClick();
 }
 
 void Tleer_mic::OKClick()
 {
+    // A number typed decides: its own row is taken (ticked, with boxes), never the row the list
+    // stands on; a number not found opens nothing.
+    if (!num->text().trimmed().isEmpty()
+        && !elijo_numero_escrito(Lista, num, [this] { sin_errores([this] { cargar_mics(); }); },
+                                 QStringLiteral("No hay ningún MIC/DTA con el número ") + num->text().trimmed()
+                                     + QStringLiteral(" entre los que muestran los filtros.")))
+        return;
     // Nothing ticked: the row the clerk stands on is the one meant (Enter on a list of one).
     if (Lista->Checkboxes() && mics_marcados().isEmpty())
         if (QTreeWidgetItem* it = Lista->currentItem() ? Lista->currentItem()

@@ -128,9 +128,8 @@ QString exporto_mic_pdf(const ContextoSalidaImpresion& ctx, int codigo)
             return {};
         }
         // The same rule as its printing: not while a CRT it carries waits for its freight split.
-        const QStringList sin_desglose = crts_sin_desglose_del_mic(base, codigo);
-        if (!sin_desglose.isEmpty()) {
-            muestro_mensaje_error(texto_mic_sin_desglose(documento.numero, sin_desglose, QStringLiteral("exportarlo")));
+        if (const QString motivo = motivo_sin_papel(base, 1, codigo, QStringLiteral("exportarlo")); !motivo.isEmpty()) {
+            muestro_mensaje_error(motivo);
             return {};
         }
         const motor::OpcionesMotor opciones = opciones_escala(QStringLiteral("MIC"));
@@ -177,8 +176,9 @@ QString exporto_crt_pdf(const ContextoSalidaImpresion& ctx, const crt& documento
 {
     try {
         // A CRT whose freight has no payer yet is not put on paper.
-        if (ctx.crt_en_edicion && ctx.crt_en_edicion->falta_desglose(documento.Codigo)) {
-            muestro_mensaje_error(texto_falta_desglose(documento.Numero) + QStringLiteral(" Complételo en el CRT antes de exportarlo."));
+        if (const QString motivo = motivo_sin_papel(ctx.armado.datos.cons.Database(), 2, documento.Codigo, QStringLiteral("exportarlo"));
+            !motivo.isEmpty()) {
+            muestro_mensaje_error(motivo);
             return {};
         }
         const motor::OpcionesMotor opciones = opciones_escala(QStringLiteral("CRT"));

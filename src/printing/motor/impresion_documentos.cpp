@@ -272,8 +272,8 @@ void imprimo_mic(const ContextoSalidaImpresion& ctx, int codigo)
     const dravolt::mic& m = *d.mic;
     aviso.documento(QStringLiteral("el MIC/DTA ") + m.numero.trimmed());
     // A manifest is not put on paper while a CRT it carries has no payer for its freight yet.
-    if (const QStringList sin_desglose = crts_sin_desglose_del_mic(d.crt->base(), codigo); !sin_desglose.isEmpty()) {
-        muestro_mensaje_error(texto_mic_sin_desglose(m.numero, sin_desglose, QStringLiteral("imprimirlo")));
+    if (const QString motivo = motivo_sin_papel(d.crt->base(), 1, codigo, QStringLiteral("imprimirlo")); !motivo.isEmpty()) {
+        muestro_mensaje_error(motivo);
         return;
     }
     d.JuegoDatosMic->armo_campos_impresion(ctx.armado, 1, codigo, false);
@@ -337,8 +337,8 @@ void imprimo_crt(const ContextoSalidaImpresion& ctx, int codigo)
     dravolt::crt& c = *d.crt;
     aviso.documento(QStringLiteral("el CRT ") + c.Numero.trimmed());
     // A CRT whose freight has no payer yet is not put on paper.
-    if (c.falta_desglose(codigo)) {
-        muestro_mensaje_error(texto_falta_desglose(c.Numero) + QStringLiteral(" Complételo en el CRT antes de imprimirlo."));
+    if (const QString motivo = motivo_sin_papel(c.base(), 2, codigo, QStringLiteral("imprimirlo")); !motivo.isEmpty()) {
+        muestro_mensaje_error(motivo);
         return;
     }
     QByteArray definicion;

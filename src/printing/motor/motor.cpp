@@ -597,6 +597,32 @@ bool quiza_no_cabe(const QPainter& p, const Objeto& o, const Lienzo& l, const QS
     return lineas > mitad;
 }
 
+// Draws a memo's text. A document's text goes on paper whole: in smaller type when its box
+// cannot hold it at the template's size (a long route, a long address), the largest half point
+// that holds it down to the smallest readable size. One that does not fit even then is drawn as
+// the template says, cut: false. The sheet's page and every screen that shows a sheet draw memos
+// through this one rule.
+bool dibujo_memo_ajustado(QPainter& p, const Objeto& o, const Lienzo& l, const QString& texto, bool del_documento)
+{
+    if (del_documento && o.puntos > kPuntosMinimos && quiza_no_cabe(p, o, l, texto) && !dibujo_memo(p, o, l, texto, false)) {
+        Objeto menor = o;
+        menor.puntos = kPuntosMinimos;
+        if (!dibujo_memo(p, menor, l, texto, false))
+            return dibujo_memo(p, o, l, texto);
+        int entra = 0;      // half points above the smallest size known to fit
+        int no_entra = int(std::ceil((o.puntos - kPuntosMinimos) / kPasoPuntos));
+        while (no_entra - entra > 1) {
+            const int medio = (entra + no_entra) / 2;
+            menor.puntos = kPuntosMinimos + medio * kPasoPuntos;
+            (dibujo_memo(p, menor, l, texto, false) ? entra : no_entra) = medio;
+        }
+        menor.puntos = kPuntosMinimos + entra * kPasoPuntos;
+        dibujo_memo(p, menor, l, texto);
+        return true;
+    }
+    return dibujo_memo(p, o, l, texto);
+}
+
 // The number of the form's box a memo fills ("40" for "CAMPO40-0", "24" for "CAMPO24-0B"), read
 // from its field or from the expression of its text; empty when it names none.
 QString casilla_de(const Objeto& o)
@@ -627,28 +653,8 @@ void dibujo(QPainter& p, const PaginaMotor& pagina, const Datos& datos, const Li
             // Only a text the document brings is reported: a fixed caption of the template that
             // does not fit is the template's to mend, the same on every sheet.
             const bool del_documento = !o.campo.isEmpty() || o.texto.contains(QLatin1Char('['));
-            // A document's text goes on paper whole: in smaller type when its box cannot hold it
-            // at the template's size (a long route, a long address), the largest half point that
-            // holds it down to the smallest readable size. One that does not fit even then is drawn
-            // as the template says, cut, and reported.
-            if (del_documento && o.puntos > kPuntosMinimos && quiza_no_cabe(p, o, l, texto)
-                && !dibujo_memo(p, o, l, texto, false)) {
-                Objeto menor = o;
-                menor.puntos = kPuntosMinimos;
-                if (dibujo_memo(p, menor, l, texto, false)) {
-                    int entra = 0;      // half points above the smallest size known to fit
-                    int no_entra = int(std::ceil((o.puntos - kPuntosMinimos) / kPasoPuntos));
-                    while (no_entra - entra > 1) {
-                        const int medio = (entra + no_entra) / 2;
-                        menor.puntos = kPuntosMinimos + medio * kPasoPuntos;
-                        (dibujo_memo(p, menor, l, texto, false) ? entra : no_entra) = medio;
-                    }
-                    menor.puntos = kPuntosMinimos + entra * kPasoPuntos;
-                    dibujo_memo(p, menor, l, texto);
-                    break;
-                }
-            }
-            if (!dibujo_memo(p, o, l, texto) && del_documento && recortados && !recortados->contains(texto)) {
+            if (!dibujo_memo_ajustado(p, o, l, texto, del_documento) && del_documento && recortados
+                && !recortados->contains(texto)) {
                 recortados->append(texto);
                 if (casillas)
                     casillas->append(casilla_de(o));
@@ -681,8 +687,10 @@ QString aviso_recortados(const QStringList& recortados, const QStringList& casil
     }
     const bool uno = recortados.size() == 1;
     const QString en = documento.trimmed().isEmpty() ? QString() : QStringLiteral("En ") + documento.trimmed() + QStringLiteral(", ");
-    QString cabeza = uno ? QStringLiteral("este texto no entra entero en su casilla, aun con letra más chica, y sale cortado:\n")
-                         : QStringLiteral("estos textos no entran enteros en sus casillas, aun con letra más chica, y salen cortados:\n");
+    QString cabeza = uno ? QStringLiteral("este texto no entra entero en su casilla ni con la letra más chica, y sale cortado, en la letra de la "
+                                        "plantilla:\n")
+                         : QStringLiteral("estos textos no entran enteros en sus casillas ni con la letra más chica, y salen cortados, en la "
+                                        "letra de la plantilla:\n");
     if (en.isEmpty())
         cabeza[0] = cabeza[0].toUpper();
     return en + cabeza + lineas.join(QLatin1Char('\n'))
@@ -853,7 +861,7 @@ void ObjetoMotor::dibujo(QPainter& painter, const QString& texto) const
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     switch (o.clase) {
-    case Clase::Memo: dibujo_memo(painter, o, l, texto); break;
+    case Clase::Memo: dibujo_memo_ajustado(painter, o, l, texto, !o.campo.isEmpty() || o.texto.contains(QLatin1Char('['))); break;
     case Clase::Forma: dibujo_forma(painter, o, l); break;
     case Clase::Linea: dibujo_linea(painter, o, l); break;
     case Clase::Imagen: dibujo_imagen(painter, imagen_fr3(o.imagen), l.caja(o.caja)); break;
