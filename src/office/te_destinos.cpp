@@ -3,7 +3,10 @@
 #include "database/esquema.h"
 #include "reference/te_aduanas.h"
 
-#include <QUrl>
+#include <algorithm>
+
+#include <unicode/uidna.h>
+#include <unicode/uspoof.h>
 
 namespace dravolt {
 
@@ -56,6 +59,82 @@ bool una_escritura(const QString& etiqueta)
     return true;
 }
 
+// The letters' one script of a label, Latin or another; Unknown when it has no letters or mixes
+// scripts.
+QChar::Script escritura_de(const QString& etiqueta)
+{
+    QChar::Script escritura = QChar::Script_Unknown;
+    for (const QChar c : etiqueta) {
+        const QChar::Script e = c.script();
+        if (e == QChar::Script_Common || e == QChar::Script_Inherited)
+            continue;
+        if (escritura != QChar::Script_Unknown && e != escritura)
+            return QChar::Script_Unknown;
+        escritura = e;
+    }
+    return escritura;
+}
+
+QString de_icu(const UChar* texto, int32_t largo)
+{
+    return QString(reinterpret_cast<const QChar*>(texto), largo);
+}
+
+const UChar* a_icu(const QString& texto)
+{
+    return reinterpret_cast<const UChar*>(texto.utf16());
+}
+
+// The IDNA rules (UTS #46, nontransitional, the contextual rules of joiners and the rules of
+// right-to-left labels): the domain's ASCII form, or empty when they refuse it. A zero-width
+// joiner or non-joiner outside the scripts that use one, which a reader never sees, is refused.
+QString dominio_idna(const QString& dominio, QString* en_unicode)
+{
+    static UErrorCode e_abrir = U_ZERO_ERROR;
+    static UIDNA* const idna = uidna_openUTS46(UIDNA_USE_STD3_RULES | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ
+                                                   | UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE,
+                                               &e_abrir);
+    if (!idna || U_FAILURE(e_abrir) || dominio.size() > 253)
+        return {};
+    UChar ascii[256], unicode[256];
+    UErrorCode e = U_ZERO_ERROR;
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    const int32_t n = uidna_nameToASCII(idna, a_icu(dominio), int32_t(dominio.size()), ascii, 256, &info, &e);
+    if (U_FAILURE(e) || info.errors != 0 || n > 253)
+        return {};
+    UIDNAInfo info_u = UIDNA_INFO_INITIALIZER;
+    const int32_t m = uidna_nameToUnicode(idna, ascii, n, unicode, 256, &info_u, &e);
+    if (U_FAILURE(e) || info_u.errors != 0)
+        return {};
+    *en_unicode = de_icu(unicode, m);
+    return de_icu(ascii, n);
+}
+
+// A label written all in one script other than Latin whose every letter looks like a Latin
+// letter or digit ("аррӏе" in Cyrillic reads "apple"; "ΑΡΡΕ" in Greek capitals): its skeleton
+// (Unicode's table of confusable characters) is plain ASCII. The common browsers show such a
+// name in its ASCII form, not as the word it imitates, unless its top-level domain is of the
+// same script (a Cyrillic name under ".рф").
+bool imita_latin(const QString& etiqueta, QChar::Script escritura_tld)
+{
+    const QChar::Script escritura = escritura_de(etiqueta);
+    if (escritura == QChar::Script_Unknown || escritura == QChar::Script_Latin || escritura == escritura_tld)
+        return false;
+    static UErrorCode e_abrir = U_ZERO_ERROR;
+    static USpoofChecker* const verificador = uspoof_open(&e_abrir);
+    if (!verificador || U_FAILURE(e_abrir))
+        return true;   // without the table nothing says the label is safe
+    UChar esqueleto[512];
+    UErrorCode e = U_ZERO_ERROR;
+    const int32_t n = uspoof_getSkeleton(verificador, 0, a_icu(etiqueta), int32_t(etiqueta.size()), esqueleto, 512, &e);
+    if (U_FAILURE(e))
+        return true;
+    for (int32_t i = 0; i < n; ++i)
+        if (!es_ascii_alfanumerico(QChar(esqueleto[i])) && esqueleto[i] != u'-')
+            return false;
+    return true;
+}
+
 }  // namespace
 
 QString casilla_ascii(const QString& casilla)
@@ -78,17 +157,27 @@ QString casilla_ascii(const QString& casilla)
     for (const QChar c : local)
         if (!es_ascii_alfanumerico(c) && !signos_locales.contains(c))
             return {};
-    // The domain: labels of one script each, in their ASCII form; then two or more labels of
-    // ASCII letters, digits and inner hyphens.
+    // The domain: labels of one script each, none imitating a Latin word in another script,
+    // in their ASCII form by the IDNA rules; then two or more labels of ASCII letters, digits
+    // and inner hyphens.
     for (const QString& e : dominio.split(QLatin1Char('.')))
         if (!una_escritura(e))
             return {};
-    QString ascii = dominio;
-    for (const QChar c : dominio)
-        if (c.unicode() > 0x7f) {
-            ascii = QString::fromLatin1(QUrl::toAce(dominio));
-            break;
-        }
+    QString unicode;
+    QString ascii = dominio_idna(dominio, &unicode);
+    if (ascii.isEmpty())
+        return {};
+    // A domain typed in ASCII travels as typed.
+    if (std::all_of(dominio.cbegin(), dominio.cend(), [](QChar c) { return c.unicode() <= 0x7f; }))
+        ascii = dominio;
+    // As written (Greek capitals) and as the domain reads once mapped (in small letters).
+    for (const QString& forma : {dominio, unicode}) {
+        const QStringList partes = forma.split(QLatin1Char('.'));
+        const QChar::Script tld = escritura_de(partes.last());
+        for (const QString& e : partes)
+            if (imita_latin(e, tld))
+                return {};
+    }
     const QStringList etiquetas = ascii.split(QLatin1Char('.'));
     if (ascii.isEmpty() || etiquetas.size() < 2 || ascii.size() > 253)
         return {};

@@ -484,6 +484,18 @@ bool fuente_odbc_registrada(const QString& nombre)
     return !descripcion_fuente_odbc(nombre).isEmpty();
 }
 
+namespace {
+
+// Whether the folder open at `fd` still stands at `ruta` (not a link, the same file).
+bool misma_carpeta(int fd, const QString& ruta)
+{
+    struct stat abierta {}, ahora {};
+    return ::fstat(fd, &abierta) == 0 && ::lstat(QFile::encodeName(ruta).constData(), &ahora) == 0
+           && abierta.st_dev == ahora.st_dev && abierta.st_ino == ahora.st_ino;
+}
+
+}  // namespace
+
 PreparacionEmbebida preparo_base_embebida(const QString& carpeta_archivos)
 {
     PreparacionEmbebida r;
@@ -492,9 +504,16 @@ PreparacionEmbebida preparo_base_embebida(const QString& carpeta_archivos)
     if (carpeta.fd() < 0)
         return r;
     // One preparation at a time: a second start waits here and then finds everything made.
+    const QString ruta_cerrojo = QDir(datos).filePath(QLatin1String(kArchivoCerrojo));
     const Descriptor cerrojo(::openat(carpeta.fd(), kArchivoCerrojo, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (cerrojo.fd() < 0) {
-        r.error = mensaje_errno(errno, datos, QStringLiteral("No se pudo crear %1 en %2").arg(QLatin1String(kArchivoCerrojo), datos));
+        r.error = errno == ELOOP ? mensaje_enlace(ruta_cerrojo)
+                                 : mensaje_errno(errno, datos, QStringLiteral("No se pudo crear %1 en %2").arg(QLatin1String(kArchivoCerrojo), datos));
+        return r;
+    }
+    struct stat st_cerrojo {};
+    if (::fstat(cerrojo.fd(), &st_cerrojo) != 0 || !S_ISREG(st_cerrojo.st_mode) || st_cerrojo.st_uid != ::geteuid()) {
+        r.error = mensaje_ajeno(ruta_cerrojo);
         return r;
     }
     while (::flock(cerrojo.fd(), LOCK_EX) != 0) {
@@ -507,12 +526,19 @@ PreparacionEmbebida preparo_base_embebida(const QString& carpeta_archivos)
     const QString mic = QDir(datos).filePath(QStringLiteral("mic.db"));
     const QString dna = QDir(datos).filePath(QStringLiteral("dna.db"));
     const QDir raiz(carpeta_archivos);
-    if (!creo_base(mic, raiz.filePath(QStringLiteral("db/main")), r)
-        || !creo_base(dna, raiz.filePath(QStringLiteral("db/dna")), r)
-        || !agrego_tablas_faltantes(dna, carpeta_archivos, r)
-        || !registro_fuentes({QStringLiteral("MIC"), QStringLiteral("DNA")}, {mic, dna}, r))
+    const bool hecha = creo_base(mic, raiz.filePath(QStringLiteral("db/main")), r)
+                       && creo_base(dna, raiz.filePath(QStringLiteral("db/dna")), r)
+                       && agrego_tablas_faltantes(dna, carpeta_archivos, r)
+                       && registro_fuentes({QStringLiteral("MIC"), QStringLiteral("DNA")}, {mic, dna}, r);
+    // The folder's name taken by another folder meanwhile (moved away, replaced): what failed,
+    // or what was made, was not in the folder that was checked and locked.
+    if (!misma_carpeta(carpeta.fd(), datos)) {
+        r.error = QStringLiteral("La carpeta de datos %1 fue reemplazada por otra mientras se preparaban las bases de datos. "
+                                 "Compruebe que ningún otro programa la mueva, y vuelva a iniciar el programa.")
+                      .arg(datos);
         return r;
-    r.bien = true;
+    }
+    r.bien = hecha;
     return r;
 }
 

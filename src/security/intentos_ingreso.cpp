@@ -8,7 +8,11 @@
 #include "database/transaccion.h"
 #include "database/vtxquery.h"
 #include "security/consultas_seguridad.h"
+#include "base/ajustes.h"
+#include "platform/registro.h"
 
+#include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -25,6 +29,19 @@ constexpr qint64 PRIMERA_DEMORA_MS = 1000;
 constexpr qint64 DEMORA_MAXIMA_MS = 30000;
 constexpr qint64 DEMORA_MAXIMA_NOMBRE_MS = 10000;
 const char* const INDICE_UNICO = "SEG_INTENTOSX02";
+constexpr int BYTES_FICHA = 32;
+
+// The user-hive key of the desk's tokens, one text value per name (named by the name's UTF-8
+// bytes in hexadecimal, so that any name makes a plain value name).
+QString clave_fichas()
+{
+    return clave_programa() + QStringLiteral("\\FICHAS_INGRESO");
+}
+
+QString valor_ficha(const QString& usuario)
+{
+    return QString::fromLatin1(usuario.toUtf8().toHex());
+}
 
 QString tabla_intentos()
 {
@@ -97,7 +114,31 @@ void creo_tabla_intentos(TVtxQuery& c)
                        QString::fromLatin1(INDICE_UNICO), t, {QStringLiteral("usuario"), QStringLiteral("estacion")}, true);
 }
 
-ControlIntentos::ControlIntentos() : estacion(estacion_propia()) {}
+ControlIntentos::ControlIntentos() : estacion(estacion_propia())
+{
+    leo_ficha = [](const QString& usuario) {
+        const auto l = Registro(Colmena::Usuario).leo_texto(clave_fichas(), valor_ficha(usuario));
+        return l.leido() ? l.valor : QString();
+    };
+    grabo_ficha = [](const QString& usuario, const QString& ficha) {
+        if (!Registro(Colmena::Usuario).grabo_texto(clave_fichas(), valor_ficha(usuario), ficha))
+            qCWarning(lcGeneral).noquote() << "Seguridad: no se pudo guardar la ficha de ingreso de esta estación:"
+                                           << motivo_ultimo_fallo_registro();
+    };
+}
+
+QString ControlIntentos::direccion_canonica(const QString& direccion)
+{
+    QString d = direccion.trimmed().toLower();
+    // An IPv4 address inside IPv6 ("::ffff:10.0.0.5") is that IPv4 address.
+    static const QString mapeada = QStringLiteral("::ffff:");
+    if (d.startsWith(mapeada) && d.count(QLatin1Char('.')) == 3)
+        d = d.mid(mapeada.size());
+    // The loopback, either way it is written.
+    if (d == QLatin1String("::1") || d == QLatin1String("0:0:0:0:0:0:0:1"))
+        d = QStringLiteral("127.0.0.1");
+    return d;
+}
 
 bool ControlIntentos::es_postgres() const
 {
@@ -214,7 +255,7 @@ QString ControlIntentos::clave_estacion() const
 {
     if (es_postgres()) {
         // The machine as the server sees it; "@" keeps it apart from any declared name.
-        const QString d = direccion.isEmpty() ? m_direccion_servidor : direccion;
+        const QString d = direccion_canonica(direccion.isEmpty() ? m_direccion_servidor : direccion);
         return (QStringLiteral("@") + d).left(ANCHO_USUARIO_INTENTOS);
     }
     const QString e = estacion.left(ANCHO_USUARIO_INTENTOS);
@@ -224,6 +265,17 @@ QString ControlIntentos::clave_estacion() const
 QString ControlIntentos::clave_conocida() const
 {
     return es_postgres() ? (QStringLiteral("+") + clave_estacion().mid(1)).left(ANCHO_USUARIO_INTENTOS) : QString();
+}
+
+QString ControlIntentos::fila_ficha(const QString& clave) const
+{
+    if (!m_base || !leo_ficha)
+        return {};
+    const QString ficha = leo_ficha(clave);
+    if (ficha.isEmpty())
+        return {};
+    return QStringLiteral("#")
+           + QString::fromLatin1(QCryptographicHash::hash(ficha.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 ControlIntentos::Cuentas ControlIntentos::cuentas_en_memoria(const QString& clave) const
@@ -240,14 +292,22 @@ ControlIntentos::Cuentas ControlIntentos::cuentas(const QString& clave) const
     try {
         const QString mia = clave_estacion();
         const QString conocida = clave_conocida();
+        const QString ficha = fila_ficha(clave);
         Cuentas c;
         const auto filas = con_reconexion(*m_base, [&] {
             return leo_ligado(*m_base,
-                              QStringLiteral("select estacion, fallos, hasta from %1 where usuario=? and estacion in (?,?,?)")
+                              QStringLiteral("select estacion, fallos, hasta from %1 where usuario=? and estacion in (?,?,?,?)")
                                   .arg(tabla_intentos()),
-                              {clave, mia, todas(), conocida.isEmpty() ? mia : conocida});
+                              {clave, mia, todas(), conocida.isEmpty() ? mia : conocida, ficha.isEmpty() ? mia : ficha});
         });
         for (const QSqlRecord& r : filas) {
+            if (!ficha.isEmpty() && r.value(0).toString() == ficha) {
+                c.ficha.fallos = r.value(1).toInt();
+                c.ficha.hasta = r.value(2).toLongLong();
+                // One that has failed too often is dropped at its next try.
+                c.con_ficha = c.ficha.fallos <= FALLOS_MAXIMOS_FICHA;
+                continue;
+            }
             if (!conocida.isEmpty() && r.value(0).toString() == conocida) {
                 c.conocida = true;
                 continue;
@@ -278,6 +338,10 @@ qint64 ControlIntentos::espera_pendiente(const QString& usuario) const
     } catch (const ErrorBase& e) {
         qCWarning(lcGeneral).noquote() << "Seguridad: no se pudo leer la hora de la base de seguridad:" << e.texto();
         t = ahora().toMSecsSinceEpoch();
+    }
+    if (c.con_ficha) {
+        const qint64 lf = demora_tras(c.ficha.fallos);
+        return std::clamp<qint64>(fin_espera(clave + QLatin1Char('\n') + fila_ficha(clave), c.ficha.hasta, lf, t) - t, 0, lf);
     }
     const qint64 le = demora_tras(c.estacion.fallos), ln = demora_nombre_tras(c.nombre.fallos);
     const qint64 de_estacion = std::clamp<qint64>(fin_espera(fila_de(clave, false), c.estacion.hasta, le, t) - t, 0, le);
@@ -352,6 +416,63 @@ ControlIntentos::Cuentas ControlIntentos::sumo_en_base(const QString& clave, int
     return c;
 }
 
+bool ControlIntentos::sumo_en_ficha(const QString& clave, bool& espera)
+{
+    espera = false;
+    const QString fila = fila_ficha(clave);
+    if (fila.isEmpty())
+        return false;
+    DBConn& db = *m_base;
+    const QString t = tabla_intentos();
+    Transaccion tx(db);
+    const qint64 t0 = momento();
+    const auto filas = leo_ligado(db,
+                                  QStringLiteral("update %1 set fallos=coalesce(fallos,0)+1 where usuario=? and estacion=? "
+                                                 "returning fallos, hasta")
+                                      .arg(t),
+                                  {clave, fila});
+    if (filas.empty())
+        return false;   // a token the database does not know (dropped, or of another database)
+    Cuenta k{filas.front().value(0).toInt(), filas.front().value(1).toLongLong()};
+    if (k.fallos > FALLOS_MAXIMOS_FICHA) {
+        ejecuto_ligado(db, QStringLiteral("delete from %1 where usuario=? and estacion=?").arg(t), {clave, fila});
+        tx.commit();
+        qCWarning(lcGeneral).noquote() << QStringLiteral("Seguridad: la ficha de ingreso de esta estación para \"%1\" falló "
+                                                         "demasiadas veces y se descartó")
+                                              .arg(clave);
+        return false;
+    }
+    espera = en_espera(clave + QLatin1Char('\n') + fila, k.hasta, k.fallos - 1, false, t0);
+    if (!espera) {
+        k.hasta = t0 + demora_tras(k.fallos);
+        ejecuto_ligado(db, QStringLiteral("update %1 set hasta=? where usuario=? and estacion=?").arg(t), {k.hasta, clave, fila});
+    }
+    tx.commit();
+    m_cuentas.insert(clave + QLatin1Char('\n') + clave_estacion(), k);
+    return true;
+}
+
+void ControlIntentos::renuevo_ficha(const QString& clave)
+{
+    if (!m_base || !leo_ficha || !grabo_ficha)
+        return;
+    const QString t = tabla_intentos();
+    const QString fila = fila_ficha(clave);
+    if (!fila.isEmpty()
+        && !leo_ligado(*m_base,
+                       QStringLiteral("update %1 set fallos=0, hasta=0 where usuario=? and estacion=? returning fallos").arg(t),
+                       {clave, fila})
+                .empty())
+        return;
+    quint32 azar[BYTES_FICHA / sizeof(quint32)];
+    QRandomGenerator::system()->fillRange(azar);
+    const QString ficha = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(azar), sizeof azar).toHex());
+    const QString nueva = QStringLiteral("#")
+                          + QString::fromLatin1(QCryptographicHash::hash(ficha.toUtf8(), QCryptographicHash::Sha256).toHex());
+    ejecuto_ligado(*m_base, QStringLiteral("insert into %1 (usuario,estacion,fallos,hasta) values (?,?,0,0)").arg(t), {clave, nueva});
+    grabo_ficha(clave, ficha);
+}
+
 bool ControlIntentos::admito_intento(const QString& usuario)
 {
     if (!nombre_admisible(usuario))
@@ -360,6 +481,18 @@ bool ControlIntentos::admito_intento(const QString& usuario)
     bool espera = false;
     Cuentas c;
     bool contado = false;
+    if (m_base) {
+        // A desk with its own token is held by that token's count alone.
+        m_con_ficha.remove(clave);
+        try {
+            if (con_reconexion(*m_base, [&] { return sumo_en_ficha(clave, espera); })) {
+                m_con_ficha.insert(clave);
+                return !espera;
+            }
+        } catch (const ErrorBase& e) {
+            qCWarning(lcGeneral).noquote() << "Seguridad: no se pudo contar el intento con la ficha de esta estación:" << e.texto();
+        }
+    }
     if (m_base) {
         const int n = 1 + m_pendientes.value(clave);
         try {
@@ -415,6 +548,19 @@ void ControlIntentos::exito(const QString& usuario)
         return;
     const QString clave = clave_de(usuario);
     m_cuentas.remove(clave + QLatin1Char('\n') + clave_estacion());
+    if (m_base && m_con_ficha.remove(clave)) {
+        // A login with the desk's token starts only that token's count over: the address's and
+        // the name's counts are of the others who try the name.
+        try {
+            con_reconexion(*m_base, [&] {
+                renuevo_ficha(clave);
+                return true;
+            });
+        } catch (const ErrorBase& e) {
+            qCWarning(lcGeneral).noquote() << "Seguridad: no se pudo reiniciar la cuenta de la ficha de ingreso:" << e.texto();
+        }
+        return;
+    }
     m_cuentas.remove(clave + QLatin1Char('\n') + todas());
     m_pendientes.remove(clave);
     if (!m_base)
@@ -433,6 +579,10 @@ void ControlIntentos::exito(const QString& usuario)
                                           .arg(tabla_intentos()),
                                       {clave, conocida});
             });
+        con_reconexion(*m_base, [&] {
+            renuevo_ficha(clave);
+            return true;
+        });
     } catch (const ErrorBase& e) {
         qCWarning(lcGeneral).noquote() << "Seguridad: no se pudo reiniciar la cuenta de intentos de ingreso:" << e.texto();
     }

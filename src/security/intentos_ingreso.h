@@ -27,7 +27,17 @@
 // declared name ("usuario@equipo") stays in the log. On SQLite and in memory the declared name
 // is the workstation. On PostgreSQL an address from which the name has logged in well is
 // remembered, and there the name's wait across workstations does not apply (the address's own
-// wait does): guessers at other machines cannot keep the owner out at his own.
+// wait does): guessers at other machines cannot keep the owner out at his own. Addresses are
+// compared in one form: an IPv4 address written inside IPv6 ("::ffff:127.0.0.1") is the IPv4
+// address, and "::1" is "127.0.0.1".
+//
+// A desk where a name has logged in well keeps a token of its own for that name: a random secret
+// kept in the account's private settings (the owner-only user hive); the security database keeps
+// only its hash, as a row of the name whose `estacion` is "#" and the hash. A try that presents a
+// token the database knows is counted in that row alone and waits only by that row's count: what
+// others type, at other machines, under other accounts or at the same address, never makes that
+// desk wait. A token that fails ten times in a row is dropped, and the desk is counted as any
+// other until its next good login gives it a new one.
 //
 // Once a security database is given, the counts and the time of each wait live in its table
 // SEG_INTENTOS, one row per name and workstation plus one per name for all of them: a wait still
@@ -40,6 +50,7 @@
 // reaches a driver that would cut it to "ana".
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -56,6 +67,8 @@ inline constexpr const char* TABLA_INTENTOS = "SEG_INTENTOS";
 inline constexpr int ANCHO_USUARIO_INTENTOS = 100;
 // The `estacion` of a name's row for all workstations.
 inline constexpr const char* ESTACION_TODAS = "*";
+// Failures in a row after which a desk's token is dropped.
+inline constexpr int FALLOS_MAXIMOS_FICHA = 10;
 // Creates the table when missing; on a table of an earlier version adds the workstation column
 // and, after merging the rows of one name into one (the higher count, the later wait), the
 // unique index of name and workstation. Runs inside the caller's transaction.
@@ -79,6 +92,8 @@ public:
     // This workstation: the system user running the program and the machine's name
     // ("usuario@equipo").
     static QString estacion_propia();
+    // An address as the server gives it, in the one form the counts compare.
+    static QString direccion_canonica(const QString& direccion);
 
     // From now on the counts are read and written in this security database (its table is
     // created or brought up to date when needed); null: in memory only. The database must
@@ -99,7 +114,9 @@ public:
     // The try's password was wrong: written to the log with the name and the count, never the
     // password (the try was counted by admito_intento).
     void fallo(const QString& usuario);
-    // A good login: the name's count at this workstation and across them starts over.
+    // A good login: the name's count at this workstation and across them starts over, and the
+    // desk gets a token for the name; after a try counted by the desk's token, only that
+    // token's count starts over.
     void exito(const QString& usuario);
 
     // The moment the waits are measured from: the database's clock (see above). Tests that
@@ -114,6 +131,10 @@ public:
     // The workstation's key on PostgreSQL: empty, the client address the server sees; a test sets
     // one to stand for another machine.
     QString direccion;
+    // Where this desk keeps its token of each name: by default the user hive. Tests stand for
+    // other desks with stores of their own; with either left empty the desk keeps no token.
+    std::function<QString(const QString& usuario)> leo_ficha;
+    std::function<void(const QString& usuario, const QString& ficha)> grabo_ficha;
 
 private:
     struct Cuenta {
@@ -124,12 +145,22 @@ private:
         Cuenta estacion;        // of the name at this workstation
         Cuenta nombre;          // of the name at all workstations
         bool conocida = false;  // the name's last good login was made from this workstation
+        bool con_ficha = false; // this desk presents a token the database knows
+        Cuenta ficha;           // of that token
     };
     static QString clave_de(const QString& usuario);
     QString clave_estacion() const;
     // On PostgreSQL the row that says a good login of the name was made from this address
     // ("+" and the address); empty elsewhere.
     QString clave_conocida() const;
+    // The row of this desk's token for the name ("#" and the token's hash); empty without one.
+    QString fila_ficha(const QString& clave) const;
+    // A try of the name at a desk whose token the database knows: counted in the token's row
+    // alone. False when the desk presents no known token (or it was just dropped): the try is to
+    // be counted as any other.
+    bool sumo_en_ficha(const QString& clave, bool& espera);
+    // After a good login: the desk's token starts its count over, or a new one is given.
+    void renuevo_ficha(const QString& clave);
     Cuentas cuentas(const QString& clave) const;
     Cuentas cuentas_en_memoria(const QString& clave) const;
     // Adds `n` tries to both rows of the name in the database, in one transaction; the counts
@@ -145,6 +176,7 @@ private:
     mutable QHash<QString, std::pair<qint64, qint64>> m_vistos;   // row: stored end, end counted
     QString m_direccion_servidor;           // the client address the server saw
     QHash<QString, int> m_pendientes;       // tries counted in memory only, by name
+    QSet<QString> m_con_ficha;              // names whose last try was counted by this desk's token
     DBConn* m_base = nullptr;
 };
 

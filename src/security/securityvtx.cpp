@@ -4,6 +4,7 @@
 #include "base/ajustes.h"
 #include "base/bitacora.h"
 #include "database/consultas.h"
+#include "database/esquema_bloqueos.h"
 #include "base/fechas.h"
 #include "base/mensajes.h"
 #include "base/reloj.h"
@@ -195,14 +196,20 @@ bool TSecurity::seguridad_esta_activada()
 {
     DBConn& db = *m_principal;
     if (!pasos::existe_tabla(db, QStringLiteral("secure_vtx"))) {
+        // Several first starts at once: one makes the table and its row, under the table's lock
+        // (on SQLite the write transaction's), the others find it made.
         Transaccion tx(db);
-        db.ejecuto(QStringLiteral("create table secure_vtx (activa integer, alias varchar(100), username varchar(100), "
-                                  "passwd varchar(100))"));
-        // The data source's password is a setting of each workstation: the row keeps none.
-        db.ejecuto(QStringLiteral("insert into secure_vtx (activa,alias,username,passwd) values (0,")
-                   + q_principal(db.Alias) + QLatin1Char(',') + q_principal(QStringLiteral("sysdba")) + QStringLiteral(",'')"));
-        tx.commit();
-        return false;
+        bloqueo_nombrado(db, esquema::nombre_bloqueo_objeto(db, QStringLiteral("secure_vtx")));
+        if (!pasos::existe_tabla(db, QStringLiteral("secure_vtx"))) {
+            db.ejecuto(QStringLiteral("create table secure_vtx (activa integer, alias varchar(100), username varchar(100), "
+                                      "passwd varchar(100))"));
+            // The data source's password is a setting of each workstation: the row keeps none.
+            db.ejecuto(QStringLiteral("insert into secure_vtx (activa,alias,username,passwd) values (0,")
+                       + q_principal(db.Alias) + QLatin1Char(',') + q_principal(QStringLiteral("sysdba"))
+                       + QStringLiteral(",'')"));
+            tx.commit();
+            return false;
+        }
     }
     // With more than one row, one that says on is enough: the switch never fails open.
     for (const FilaInterruptor& f : filas_secure_vtx(false))

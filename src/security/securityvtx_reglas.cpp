@@ -191,6 +191,11 @@ bool TSecurity::eventFilter(QObject* objeto, QEvent* evento)
     switch (evento->type()) {
     case QEvent::Show:
         m_ui.preparo_ventana(objeto);
+        // A window's rules hold before it takes any input: a key already waiting when it shows
+        // (a new window or one kept and shown again) must not reach a control a rule hides or
+        // disables, so the window just shown gets its rules now, not at the next turn.
+        if (Seguridad_activa && !terminando && !Forms.empty() && Forms.GetForm(objeto->objectName()))
+            aplico_reglas(objeto);
         [[fallthrough]];
     case QEvent::Paint:
     case QEvent::WindowActivate:

@@ -58,6 +58,17 @@ TEST(ClienteCorreo, Casillas)
         {"сliente@ejemplo.com", ""},                   // a Cyrillic "с" in the local part
         {"ｃｌｉｅｎｔｅ@ejemplo.com", ""},   // full-width letters
         {"cliente@ejemplo.cоm", ""},
+        // other scripts where they are words of their own
+        {"info@東京.jp", "info@xn--1lqs71d.jp"},
+        {"info@ελληνικά.gr", "info@xn--hxargifdar.gr"},
+        // a whole label in one script that imitates a Latin word, typed or already in punycode
+        {"cliente@аррӏе.com", ""},                     // Cyrillic, reads "apple"
+        {"cliente@xn--80ak6aa92e.com", ""},            // the same in its ASCII form
+        {"cliente@ΤΟΥΟΤΑ.com", ""},                    // Greek capitals, read "TOYOTA"
+        {"cliente@рау.com", ""},                       // Cyrillic, reads "pay"
+        // a joiner nobody sees: shows as "ejemplo.com"
+        {"cliente@ejemplo\u200d.com", ""},
+        {"cliente@ejemplo\u200c.com", ""},
     };
     for (const auto& [dada, esperada] : ascii) {
         EXPECT_EQ(casilla_ascii(QString::fromUtf8(dada)), QString::fromUtf8(esperada)) << dada;

@@ -20,11 +20,14 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace dravolt;
@@ -332,6 +335,21 @@ TEST(PrimerInicio, EnlacesYCarpetasAjenasSeRechazanSinEscribirFuera)
          "es un enlace", false},
         {"odbc.ini enlace colgante", [&](Cuenta& c, const QString& ajena) { enlace(ajena + QStringLiteral("/nuevo.ini"), c.fuentes()); },
          "es un enlace", false},
+        {"cerrojo de la preparación enlazado",
+         [&](Cuenta& c, const QString& ajena) {
+             ASSERT_TRUE(QDir().mkpath(c.carpeta()));
+             ::chmod(QFile::encodeName(c.carpeta()).constData(), 0700);
+             enlace(ajena + QStringLiteral("/base.db"), c.base(".preparacion.lock"));
+         },
+         "es un enlace", false},
+        {"cerrojo de la preparación de otra cuenta",
+         [&](Cuenta& c, const QString&) {
+             ASSERT_TRUE(QDir().mkpath(c.carpeta()));
+             ::chmod(QFile::encodeName(c.carpeta()).constData(), 0700);
+             escribo(c.base(".preparacion.lock"), "");
+             ASSERT_EQ(::chown(QFile::encodeName(c.base(".preparacion.lock")).constData(), 65534, 65534), 0);
+         },
+         "pertenece a otra cuenta", true},
     };
     for (const Caso& caso : casos) {
         if (caso.solo_root && !raiz)
@@ -365,4 +383,44 @@ TEST(PrimerInicio, EnlacesYCarpetasAjenasSeRechazanSinEscribirFuera)
         ::chmod(QFile::encodeName(c.carpeta()).constData(), 0700);
         ::chown(QFile::encodeName(c.carpeta()).constData(), ::geteuid(), ::getegid());
     }
+}
+
+// The data folder moved away and replaced by another while a preparation waits for another
+// start's lock: the preparation says so in Spanish, not with the database engine's text.
+TEST(PrimerInicio, UnaCarpetaReemplazadaDuranteLaPreparacionSeDiceClaro)
+{
+    Cuenta c;
+    ASSERT_TRUE(QDir().mkpath(c.carpeta()));
+    ::chmod(QFile::encodeName(c.carpeta()).constData(), 0700);
+    // Another start holds the lock.
+    const QByteArray cerrojo = QFile::encodeName(c.base(".preparacion.lock"));
+    const int fd = ::open(cerrojo.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    PreparacionEmbebida r;
+    std::thread preparacion([&] { r = preparo_base_embebida(kArchivos); });
+    // The preparation waits for the lock (the system lists it as blocked on that file).
+    const QString inodo = QStringLiteral(":%1 ").arg(st.st_ino);
+    const auto espera_el_cerrojo = [&] {
+        QFile locks(QStringLiteral("/proc/locks"));
+        if (!locks.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& linea : locks.readAll().split('\n'))
+            if (linea.contains("->") && QString::fromLatin1(linea).contains(inodo))
+                return true;
+        return false;
+    };
+    EXPECT_ESPERA(espera_el_cerrojo());
+    ASSERT_TRUE(QDir().rename(c.carpeta(), c.carpeta() + QStringLiteral(".movida")));
+    ASSERT_TRUE(QDir().mkpath(c.carpeta()));
+    ::chmod(QFile::encodeName(c.carpeta()).constData(), 0700);
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+    preparacion.join();
+    EXPECT_FALSE(r.bien);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("fue reemplazada por otra"))) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QStringLiteral("vuelva a iniciar"))) << r.error.toStdString();
+    EXPECT_FALSE(r.error.contains(QStringLiteral("I/O"))) << r.error.toStdString();
 }

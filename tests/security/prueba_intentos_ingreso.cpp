@@ -12,6 +12,7 @@
 
 #include "base/reloj.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,9 @@ protected:
     void preparo()
     {
         preparo_seguridad();
+        // Desks without a token of their own, unless a test gives one its store.
+        seg->intentos.leo_ficha = {};
+        seg->intentos.grabo_ficha = {};
         seg->intentos.reloj = [this] { return reloj_ms; };
         guion.al_esperar = [this](qint64 ms) { reloj_ms += ms; };
         id_ana = creo_usuario(QStringLiteral("ana"), QStringLiteral("Buena1"), {0});
@@ -38,6 +42,20 @@ protected:
         const long long antes = iteraciones_calculadas();
         const int id = seg->valido_usuario(usuario, clave);
         return {id, iteraciones_calculadas() - antes};
+    }
+
+    // From now on the tries are made at this desk: its address (and declared name) and the
+    // tokens it keeps (none: a desk that keeps none).
+    void en_escritorio(const QString& direccion, QHash<QString, QString>* fichas)
+    {
+        seg->intentos.estacion = seg->intentos.direccion = direccion;
+        if (!fichas) {
+            seg->intentos.leo_ficha = {};
+            seg->intentos.grabo_ficha = {};
+            return;
+        }
+        seg->intentos.leo_ficha = [fichas](const QString& usuario) { return fichas->value(usuario); };
+        seg->intentos.grabo_ficha = [fichas](const QString& usuario, const QString& ficha) { fichas->insert(usuario, ficha); };
     }
 
     qint64 reloj_ms = 1000000;
@@ -254,8 +272,9 @@ TEST_P(IntentosIngreso, LaEsperaPendienteSigueAlReiniciar)
     guion.logins = {{QStringLiteral("ana"), QStringLiteral("Buena1")}};
     EXPECT_EQ(seg->Login(), id_ana);
     EXPECT_EQ(guion.esperas, std::vector<qint64>{1500});
-    // (On PostgreSQL a row that remembers the address of the good login, "+" and the address, stays.)
-    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where usuario='ana' and estacion not like '+%'")), 0)
+    // (On PostgreSQL a row that remembers the address of the good login, "+" and the address, stays,
+    // and so does the desk's token, "#" and its hash.)
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where usuario='ana' and estacion not like '+%' and estacion not like '#%'")), 0)
         << "a good login starts over";
 
     // A clock set back does not stretch a wait beyond its own length.
@@ -426,7 +445,7 @@ TEST_P(IntentosIngreso, LaActualizacionJuntaLasFilasDeUnNombre)
     arranco();
     ASSERT_TRUE(inicio_ok);
     EXPECT_EQ(cuento(QStringLiteral("select act from secure_vtx")), NIVEL_ESQUEMA_SEGURIDAD);
-    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where estacion not like '+%'")), 2);
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where estacion not like '+%' and estacion not like '#%'")), 2);
     const struct {
         const char* usuario;
         int fallos;
@@ -542,4 +561,97 @@ TEST_P(IntentosIngreso, TresMaquinasQueAdivinanNoDejanAfueraAlDuenoEnLaSuya)
     for (int n = 1; n <= 3; ++n)
         ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala%1").arg(n)).first, -1);
     EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 1000);
+}
+
+// Addresses as the server may give them are compared in one form.
+TEST(DireccionCanonica, UnaFormaPorDireccion)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"127.0.0.1", "127.0.0.1"},
+        {"::1", "127.0.0.1"},
+        {"::ffff:127.0.0.1", "127.0.0.1"},
+        {"::FFFF:10.0.0.5", "10.0.0.5"},
+        {"0:0:0:0:0:0:0:1", "127.0.0.1"},
+        {"127.0.0.2", "127.0.0.2"},
+        {"fe80::1", "fe80::1"},
+        {"local", "local"},
+    };
+    for (const auto& [dada, esperada] : casos)
+        EXPECT_EQ(ControlIntentos::direccion_canonica(QString::fromLatin1(dada)), QString::fromLatin1(esperada)) << dada;
+}
+
+// The owner's desk keeps a token of its own for his name: guessers at his very address, at
+// another form of it and at another machine, none of them with his token, keep guessing for an
+// hour at 2.6 tries a minute each; the owner's logins with his token all pass at once, wherever
+// his desk reaches the server from, and the guessers' tries still wait and are refused unchecked.
+// The database keeps the token's hash, never the token.
+TEST_P(IntentosIngreso, LaFichaDelDuenoLoDejaEntrarMientrasOtrosAdivinanEnSuDireccion)
+{
+    preparo();
+    QHash<QString, QString> del_dueno, del_adivino;
+    en_escritorio(QStringLiteral("127.0.0.1"), &del_dueno);
+    ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
+    const QString ficha = del_dueno.value(QStringLiteral("ana"));
+    ASSERT_GE(ficha.size(), 64);
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(ficha.toUtf8(), QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where usuario='ana' and estacion='#%1'").arg(hash)), 1);
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where estacion like '%%1%'").arg(ficha.left(16))), 0);
+
+    const QString adivinos[] = {QStringLiteral("127.0.0.1"), QStringLiteral("::ffff:127.0.0.1"), QStringLiteral("127.0.0.2")};
+    const QString del_dueno_en[] = {QStringLiteral("127.0.0.1"), QStringLiteral("::1")};
+    int intentos = 0, sin_comprobar = 0;
+    QHash<QString, int> sin_comprobar_de;
+    for (int vuelta = 1; vuelta <= 60; ++vuelta) {
+        for (const QString& d : adivinos) {
+            en_escritorio(d, &del_adivino);
+            const auto [id, trabajo] = intento(QStringLiteral("ana"), QStringLiteral("mala%1").arg(vuelta));
+            ASSERT_EQ(id, -1) << d.toStdString();
+            ++intentos;
+            sin_comprobar += trabajo == 0;
+            sin_comprobar_de[d] += trabajo == 0;
+        }
+        en_escritorio(del_dueno_en[vuelta % 2], &del_dueno);
+        EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 0) << vuelta;
+        EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana) << vuelta;
+        reloj_ms += 23000;
+    }
+    EXPECT_EQ(del_dueno.value(QStringLiteral("ana")), ficha) << "a good login keeps the desk's token";
+    EXPECT_TRUE(del_adivino.isEmpty());
+    // The guessers are still held: most of their tries were refused unchecked, at every one of them.
+    EXPECT_GT(sin_comprobar, intentos / 2);
+    for (const QString& d : adivinos)
+        EXPECT_GT(sin_comprobar_de.value(d), 10) << d.toStdString();
+    if (es_postgres()) {
+        // Both forms of the loopback are one workstation, with every try of both guessers there.
+        en_escritorio(QStringLiteral("::ffff:127.0.0.1"), &del_adivino);
+        EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ana")), 120);
+    }
+}
+
+// A token that fails too often is dropped: someone at the owner's desk gets ten tries at the
+// token's own pace, then is counted as any other desk; the owner's next good login there gives
+// the desk a new token.
+TEST_P(IntentosIngreso, UnaFichaQueFallaDemasiadoSeDescarta)
+{
+    preparo();
+    QHash<QString, QString> del_dueno;
+    en_escritorio(QStringLiteral("10.0.0.5"), &del_dueno);
+    ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
+    const QString ficha = del_dueno.value(QStringLiteral("ana"));
+    const QString filas_ficha = QStringLiteral("select count(*) from SEG_INTENTOS where usuario='ana' and estacion like '#%'");
+    for (int n = 1; n <= FALLOS_MAXIMOS_FICHA; ++n) {
+        reloj_ms += seg->intentos.espera_pendiente(QStringLiteral("ana"));
+        ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala%1").arg(n)).first, -1) << n;
+        EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), ControlIntentos::demora_tras(n)) << n;
+    }
+    EXPECT_EQ(cuento(filas_ficha), 1);
+    EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ana")), 0) << "the address's count was not touched";
+    reloj_ms += seg->intentos.espera_pendiente(QStringLiteral("ana"));
+    ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala")).first, -1);
+    EXPECT_EQ(cuento(filas_ficha), 0) << "dropped";
+    EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ana")), 1) << "now counted as any desk";
+    reloj_ms += seg->intentos.espera_pendiente(QStringLiteral("ana"));
+    ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
+    EXPECT_NE(del_dueno.value(QStringLiteral("ana")), ficha);
+    EXPECT_EQ(cuento(filas_ficha), 1);
 }

@@ -327,6 +327,48 @@ TEST(Aplicador, LosEventosDeLaVentanaProgramanUnaSolaAplicacion)
     EXPECT_ESPERA(!f.boton->isEnabled()) << "the rule applied again at the next paint";
 }
 
+// A key that is already on its way when an editor shows (a synthetic key event sent at show
+// time, before the window's first turn of the event loop) meets the window's rules in force:
+// Enter does not press the default "Aceptar" that a rule hides or disables, on a new editor nor
+// on one kept and shown again after the form made the button visible for its next document.
+TEST(Aplicador, UnaTeclaAlMostrarNoPulsaElAceptarQueUnaReglaQuita)
+{
+    struct Editor : QDialog {
+        Editor()
+        {
+            setObjectName(QStringLiteral("frmEditor"));
+            campo = new QLineEdit(this);
+            campo->setObjectName(QStringLiteral("campo"));
+            aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+            aceptar->setObjectName(QStringLiteral("Aceptar"));
+            aceptar->setDefault(true);
+            QObject::connect(aceptar, &QPushButton::clicked, [this] { ++pulsado; });
+        }
+        QLineEdit* campo;
+        QPushButton* aceptar;
+        int pulsado = 0;
+    };
+    for (const char* propiedad : {"VISIBLE", "ENABLED"}) {
+        DialogosSeguridadQt ui(nullptr);
+        TSecurity s(nullptr, ui);
+        cargo_reglas(s, {{"frmEditor", "Aceptar", propiedad, "1", "0", 1}}, {{1, false}});
+        Editor e;
+        e.show();
+        QTest::keyClick(e.campo, Qt::Key_Return);
+        EXPECT_EQ(e.pulsado, 0) << propiedad << ": a new editor";
+        EXPECT_FALSE(e.aceptar->isVisible() && e.aceptar->isEnabled()) << propiedad;
+
+        // Kept: hidden, made ready for the next document, shown again.
+        e.hide();
+        e.aceptar->setVisible(true);
+        e.aceptar->setEnabled(true);
+        e.show();
+        QTest::keyClick(e.campo, Qt::Key_Return);
+        EXPECT_EQ(e.pulsado, 0) << propiedad << ": a kept editor";
+        EXPECT_FALSE(e.aceptar->isVisible() && e.aceptar->isEnabled()) << propiedad;
+    }
+}
+
 TEST(Aplicador, LasAccionesDeLaVentanaPrincipal)
 {
     TPrincipal p;

@@ -12,8 +12,9 @@ namespace dravolt {
 // The destination the command line asks for ("--prueba-impresion=..."); empty when none.
 QString destino_hoja_prueba(const QStringList& argumentos);
 
-// Prints the sheet to `destino`: a PDF file when it ends in ".pdf", otherwise the print queue of
-// that name. Needs the connected databases of a finished start. Empty when it came out, else
+// Prints the sheet to `destino`: a PDF file when it ends in ".pdf" (made new at exactly that
+// path: a link there, or a folder other accounts may write and not the user's, is refused),
+// otherwise the print queue of that name. Needs the connected databases of a finished start. Empty when it came out, else
 // the reason.
 QString imprimo_hoja_prueba(const QString& destino);
 

@@ -225,6 +225,8 @@ void TPrincipal::FormActivate()
                 QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
             return;
         }
+        // Start-up checks wait for this line: the window is ready for its user.
+        qCInfo(lcInicio).noquote() << "Seguridad iniciada";
     }
     // The menu security added ("Seguridad") and its entries get their letters beside the others.
     pongo_mnemonicos(menu_ppal);

@@ -65,6 +65,10 @@ bool SalidaPdf::termino()
         return false;
     }
     m_painter.end();
+    if (escritor) {
+        m_error = escritor(m_buffer->data());
+        return m_error.isEmpty();
+    }
     QSaveFile f(m_archivo);
     f.setDirectWriteFallback(false);
     const QByteArray& datos = m_buffer->data();

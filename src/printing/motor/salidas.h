@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QBuffer;
@@ -24,6 +25,10 @@ public:
     ~SalidaPdf() override;
     QPainter* comienzo_hoja(const Hoja& hoja) override;
     bool termino() override;
+
+    // Set: termino() hands it the finished PDF instead of writing the file itself; it answers
+    // empty when written, else the reason.
+    std::function<QString(const QByteArray&)> escritor;
 
 private:
     QString m_archivo;
