@@ -7,6 +7,7 @@
 #include "app/te_numera_mensajes.h"
 #include "base/ajustes.h"
 #include "base/bitacora.h"
+#include "base/mensajes.h"
 #include "database/te_config.h"
 #include "database/vtxquery.h"
 #include "crt/te_consolidado.h"
@@ -88,6 +89,26 @@ void agrego_reasignaciones_ciudad()
     (void)agregadas;
 }
 
+// Manifests stored with one number twice for a company (data kept from before each number was
+// held by one check) are all kept; the clerk is told which, at every start until they are
+// resolved, and the start goes on.
+void aviso_numeros_mic_repetidos(mic& m)
+{
+    QStringList repetidos;
+    try {
+        repetidos = m.numeros_repetidos();
+    } catch (const ErrorBase& e) {
+        qCWarning(lcInicio).noquote() << "No se pudieron buscar los números de manifiesto repetidos:" << e.texto();
+        return;
+    }
+    if (repetidos.isEmpty())
+        return;
+    muestro_informacion(QStringLiteral("Hay manifiestos con el mismo número en una misma empresa: ")
+                        + repetidos.join(QStringLiteral("; "))
+                        + QStringLiteral(". Se conservan todos. Cambie el número de los repetidos; cuando no quede "
+                                         "ninguno, la base de datos no aceptará un número repetido."));
+}
+
 void escribo_log(const char* linea)
 {
     if (linea && t)
@@ -116,6 +137,7 @@ const std::vector<FilaObjeto>& objetos()
          [](DBConn& M, DBConn&) {
              gl_mic = std::make_unique<mic>(M);
              agrego_reasignaciones_ciudad();
+             aviso_numeros_mic_repetidos(*gl_mic);
          },
          liberador(gl_mic)},
         {nullptr, "gl_manifiestos_del_crt",
