@@ -137,7 +137,6 @@ const std::vector<FilaObjeto>& objetos()
          [](DBConn& M, DBConn&) {
              gl_mic = std::make_unique<mic>(M);
              agrego_reasignaciones_ciudad();
-             aviso_numeros_mic_repetidos(*gl_mic);
          },
          liberador(gl_mic)},
         {nullptr, "gl_manifiestos_del_crt",
@@ -345,6 +344,9 @@ void creo_objetos(DBConn& M, DBConn& D)
                                 .arg(QString::fromUtf8(f.global), e.texto()));
         }
     }
+    // Once every table is there (the companies' names among them).
+    if (gl_mic)
+        aviso_numeros_mic_repetidos(*gl_mic);
 }
 
 void libero_objetos()
