@@ -7,6 +7,7 @@
 #include "app/te_numera_mensajes.h"
 #include "base/ajustes.h"
 #include "base/bitacora.h"
+#include "base/mensajes.h"
 #include "database/te_config.h"
 #include "database/vtxquery.h"
 #include "crt/te_consolidado.h"
@@ -86,6 +87,26 @@ void agrego_reasignaciones_ciudad()
         return true;
     }();
     (void)agregadas;
+}
+
+// Manifests stored with one number twice for a company (data kept from before each number was
+// held by one check) are all kept; the clerk is told which, at every start until they are
+// resolved, and the start goes on.
+void aviso_numeros_mic_repetidos(mic& m)
+{
+    QStringList repetidos;
+    try {
+        repetidos = m.numeros_repetidos();
+    } catch (const ErrorBase& e) {
+        qCWarning(lcInicio).noquote() << "No se pudieron buscar los números de manifiesto repetidos:" << e.texto();
+        return;
+    }
+    if (repetidos.isEmpty())
+        return;
+    muestro_informacion(QStringLiteral("Hay manifiestos con el mismo número en una misma empresa: ")
+                        + repetidos.join(QStringLiteral("; "))
+                        + QStringLiteral(". Se conservan todos. Cambie el número de los repetidos; cuando no quede "
+                                         "ninguno, la base de datos no aceptará un número repetido."));
 }
 
 void escribo_log(const char* linea)
@@ -323,6 +344,9 @@ void creo_objetos(DBConn& M, DBConn& D)
                                 .arg(QString::fromUtf8(f.global), e.texto()));
         }
     }
+    // Once every table is there (the companies' names among them).
+    if (gl_mic)
+        aviso_numeros_mic_repetidos(*gl_mic);
 }
 
 void libero_objetos()

@@ -663,8 +663,13 @@ bool crt::salvo()
             // One save at a time per company checks and stores a number, so two workstations
             // saving the same number at once cannot both find it free.
             bloqueo_nombrado(*m_db, QStringLiteral("crt.numero.") + n(empresa));
-            if (existe(Numero, empresa, Codigo))
+            if (existe(Numero, empresa, Codigo)) {
+                // A caller that found the number free in its own transaction (an import file creating
+                // the CRT) met another workstation's save of it: it tries its work again and reads it.
+                if (de_otro)
+                    throw ConflictoEstaciones(QStringLiteral("Numero de CRT ya existe para esa empresa"));
                 throw ErrorBase(QStringLiteral("Numero de CRT ya existe para esa empresa"));
+            }
         }
         if (Codigo != 0) {
             // The CRT's row is locked before the allocations are read, as a manifest save that

@@ -129,6 +129,8 @@ void relanzo_si_es_de_la_base(const ErrorBase& e)
 
 bool es_conflicto_estaciones(const ErrorBase& e)
 {
+    if (dynamic_cast<const ConflictoEstaciones*>(&e))
+        return true;
     const auto* bd = dynamic_cast<const ErrorBD*>(&e);
     if (!bd)
         return false;

@@ -481,11 +481,13 @@ bool existe_nombre(DBConn& db, const QString& nombre)
     return false;
 }
 
-bool hay_repetidas(DBConn& db, const QString& tabla, const QStringList& columnas)
+bool hay_repetidas(DBConn& db, const QString& tabla, const QStringList& columnas, const QString& donde)
 {
     QStringList no_nulas;
     for (const QString& c : columnas)
         no_nulas << c + QStringLiteral(" is not null");
+    if (!donde.isEmpty())
+        no_nulas << QLatin1Char('(') + donde + QLatin1Char(')');
     const QString lista = columnas.join(QStringLiteral(", "));
     return cuento(db, QStringLiteral("select count(*) from (select %1 from %2 where %3 group by %1 having count(*) > 1) r")
                           .arg(lista, tabla, no_nulas.join(QStringLiteral(" and "))))
@@ -500,7 +502,8 @@ Sentencia leo_sentencia_ahora(const QString& texto)
         QStringLiteral("^\\s*create\\s+table\\s+(\\w+)\\s*\\((.*)\\)\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression indice(
-        QStringLiteral("^\\s*create\\s+(unique\\s+)?index\\s+(\\w+)\\s+on\\s+(\\w+)\\s*\\(([^)]*)\\)\\s*;?\\s*$"),
+        QStringLiteral("^\\s*create\\s+(unique\\s+)?index\\s+(\\w+)\\s+on\\s+(\\w+)\\s*\\(([^)]*)\\)"
+                       "(?:\\s+where\\s+(.*?))?\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression columna(
         QStringLiteral("^\\s*alter\\s+table\\s+(\\w+)\\s+add\\s+(?:column\\s+)?((\\w+)\\s+.*?)\\s*;?\\s*$"),
@@ -521,6 +524,7 @@ Sentencia leo_sentencia_ahora(const QString& texto)
         s.nombre = m.captured(2);
         s.tabla = m.captured(3);
         s.columnas = partes(m.captured(4));
+        s.donde = m.captured(5).trimmed();
         return s;
     }
     m = columna.match(texto);
@@ -690,7 +694,7 @@ Recorrido recorro(DBConn& db, const QStringList& sentencias, bool solo_miro, std
             }
             if (existe_nombre(db, s.nombre))
                 break;
-            if (s.unico && hay_repetidas(db, s.tabla, s.columnas)) {
+            if (s.unico && hay_repetidas(db, s.tabla, s.columnas, s.donde)) {
                 if (!solo_miro)
                     qCWarning(lcInicio).noquote() << "Filas repetidas en" << s.tabla << "impiden el índice único" << s.nombre;
                 break;

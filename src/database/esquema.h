@@ -35,7 +35,7 @@ bool existe_nombre(DBConn& db, const QString& nombre);
 // (a view, a missing table or column, a dialect without a catalogue read).
 bool se_lee_columna(DBConn& db, const QString& tabla, const QString& columna);
 // Two rows with the same values in all these columns (rows with a NULL in any of them aside).
-bool hay_repetidas(DBConn& db, const QString& tabla, const QStringList& columnas);
+bool hay_repetidas(DBConn& db, const QString& tabla, const QStringList& columnas, const QString& donde = QString());
 
 // While one of these exists, each connection's catalogue is read once, whole (its tables with
 // their columns and every name of its schema), and the probes above answer from that copy;
@@ -66,6 +66,7 @@ struct Sentencia {
     QString nombre;            // the index name (Indice), the column name (Columna)
     QStringList columnas;      // Tabla: the column definitions; Indice: the indexed columns
     bool unico = false;        // a unique index
+    QString donde;             // Indice: the condition of a partial index ("where ..."), empty for none
     QString texto;             // the statement as given
 };
 Sentencia leo_sentencia(const QString& texto);

@@ -423,9 +423,9 @@ GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const 
     const int clave_antes = m.id();
     try {
         Transaccion tx(m.base());
-        bloqueo_asignacion_claves(m.base(), QStringLiteral("TR600007"));
         m.numero = m.numero.trimmed();
-        if (m.existe_mic(m.numero, m.empresa, m.id()))
+        // The number's lock first of all this save's locks, as every writer of a number takes it.
+        if (!m.numero_libre(m.numero, m.empresa, m.id()))
             return GuardadoMic::NumeroExiste;
         if (numeracion)
             numeracion->registro_numero(QStringLiteral("MIC"), m.numero, m.pais_destino, m.numero_automatico);
@@ -494,7 +494,7 @@ QStringList quito_lineas_inexistentes(mic& m, std::vector<CambioLineaCrt>& cambi
         Mic_CRT& c = *m.crts.get_item(i);
         const QString numero = !c.numero_crt.trimmed().isEmpty() ? c.numero_crt.trimmed()
                                : numeros.contains(c.cod_crt)      ? numeros.value(c.cod_crt)
-                                                                  : QStringLiteral("de código %1").arg(c.cod_crt);
+                                                                  : QStringLiteral("que otra estación eliminó");
         QStringList de_este;
         for (int j = c.lineas.Count() - 1; j >= 0; --j) {
             const Mic_linea& l = *c.lineas.get_item(j);

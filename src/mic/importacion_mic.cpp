@@ -455,10 +455,10 @@ bool ImportacionMic::importo_documento(const QDomElement& elemento_raiz)
         m_errores << QStringLiteral("Falta tipo de mic");
     if (!m_errores.isEmpty())
         return false;
-    // One file of a company's manifest number at a time: a desk importing the same file waits
-    // here until the first one's file is stored, and then reads that it exists.
-    bloqueo_nombrado(m.base(), QStringLiteral("mic.numero.") + QString::number(m.empresa));
-    if (m.existe_mic(m.numero, m.empresa, 0)) {
+    // The number is checked, and held until the file is stored, as every writer of a manifest
+    // number holds it: a desk importing the same file, or saving that number in the editor, waits
+    // here until this file is stored, and then reads that it exists.
+    if (!m.numero_libre(m.numero, m.empresa, 0)) {
         m_errores << QStringLiteral("Manifiesto ") + m.numero + QStringLiteral(" ya existe.");
         return false;
     }

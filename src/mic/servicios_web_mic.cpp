@@ -277,11 +277,14 @@ void guardo_mic_numerado(mic& m, bool reemplazo)
     const int clave_antes = m.id();
     try {
         Transaccion tx(m.base());
-        if (reemplazo) {
-            const int anterior = m.doy_codigo_por_nro_dna_empresa(m.numero_dna, m.empresa);
-            if (anterior > 0)
-                m.eliminar(anterior);
-        }
+        const int anterior = reemplazo ? m.doy_codigo_por_nro_dna_empresa(m.numero_dna, m.empresa) : 0;
+        // The own number is one per company, checked first of this save's locks as every writer of
+        // it checks; the manifest this one replaces does not hold it.
+        m.numero = m.numero.trimmed();
+        if (!m.numero.isEmpty() && !m.numero_libre(m.numero, m.empresa, anterior > 0 ? anterior : m.id()))
+            throw ErrorBase(QStringLiteral("Nro de MIC/DTA ya existe: ") + m.numero);
+        if (anterior > 0)
+            m.eliminar(anterior);
         m.salvo(false);
         m.seteo_numerado(m.id(), true);
         tx.commit();

@@ -156,6 +156,9 @@ QStringList mic::sentencias_tablas() const
             "ruta3 varchar(100), chofer integer, segundoChofer integer, cantidadPasajeros integer, modificado integer)"),
         QStringLiteral("create unique index TR600007PX on TR600007 (codigo)"),
         QStringLiteral("create index TR600007X01 on TR600007 (numero,empresa)"),
+        // One number per company (an empty number is none): made only while no number is repeated
+        // (numeros_repetidos).
+        QStringLiteral("create unique index TR600007X02 on TR600007 (numero,empresa) where numero <> ''"),
         QStringLiteral("create table TR600008 (codigo integer, orden integer, cod_crt integer, numero_dna integer, "
                        "operacion varchar(1), imagen integer, sec_imagen integer, imagen_num integer, "
                        "sec_imagen_num integer, despachante integer, linea integer, valor %1, pesobruto %1)")

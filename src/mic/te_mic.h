@@ -379,6 +379,20 @@ public:
     bool cargo_por_numero_y_empresa(const QString& numero, int empresa);
     // Another manifest (not `codigo`) of the company has that number.
     bool existe_mic(const QString& numero, int empresa, int codigo);
+    // The one check of "a manifest number is unique per company", for every writer of a manifest's
+    // number (the editor's save, the numbered save, the import): inside the writer's transaction,
+    // before it writes anything, it takes the company's manifest-number lock and only then reads
+    // whether a manifest other than `codigo` holds the number. Lock order of the writers: this
+    // lock first, then the manifests' key allocation (both taken here), then the company's
+    // numbering and the CRTs (their keys and numbers, their rows in key order). The unique index
+    // on (numero, empresa) is the last guard behind it.
+    // True when the number is free.
+    bool numero_libre(const QString& numero, int empresa, int codigo);
+    // The numbers that more than one manifest of a company holds, as the clerk reads them ("<number>
+    // (empresa <company>: <n> manifiestos)"), in number order; empty when there are none. While
+    // any is left the unique index on (numero, empresa) is not made: it is made at the first start
+    // after they are resolved.
+    QStringList numeros_repetidos();
     bool existe_mic_dna(const QString& numero);
     // Writes the manifest in one transaction: a new key while codigoID is 0, the header and the
     // operators, and unless solo_cabezal the CRTs with lines, links and images, the seals, the

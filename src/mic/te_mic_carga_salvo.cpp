@@ -318,6 +318,37 @@ bool mic::existe_mic(const QString& numero_, int empresa_, int codigo)
     return hay;
 }
 
+bool mic::numero_libre(const QString& numero_, int empresa_, int codigo)
+{
+    if (m_db->nivel_transaccion() == 0)
+        throw ErrorBase(QStringLiteral("El número del manifiesto se verifica en la transacción que lo guarda, y no hay una abierta"));
+    // On SQLite the writing transaction holds the database already. The manifests' key allocation
+    // is taken here as well, before any lock the writer takes next (the company's numbering, the
+    // CRTs): every writer holds it from here on, as a new manifest's save holds it anyway.
+    bloqueo_nombrado(*m_db, QStringLiteral("mic.numero.") + n(empresa_));
+    bloqueo_asignacion_claves(*m_db, QStringLiteral("TR600007"));
+    return !existe_mic(numero_.trimmed(), empresa_, codigo);
+}
+
+QStringList mic::numeros_repetidos()
+{
+    QStringList r;
+    if (esquema::existe_nombre(*m_db, QStringLiteral("TR600007X02")))
+        return r;   // the index holds the rule: nothing can be repeated
+    abro_sql(cons, {QStringLiteral("select r.numero, coalesce(e.nombre, ''), r.cuantos from"),
+                    QStringLiteral("(select numero, empresa, count(*) as cuantos from TR600007"),
+                    QStringLiteral("where numero is not null and empresa is not null and numero <> ''"),
+                    QStringLiteral("group by numero, empresa having count(*) > 1) r"),
+                    QStringLiteral("left join TR600110 e on e.codigo = r.empresa"),
+                    QStringLiteral("order by r.numero, 2")});
+    for (; !cons.Eof(); cons.Next())
+        r << QStringLiteral("%1 (empresa %2: %3 manifiestos)")
+                 .arg(cons.Fields(0).AsString().trimmed(), cons.Fields(1).AsString().trimmed())
+                 .arg(cons.Fields(2).AsInteger());
+    cons.Close();
+    return r;
+}
+
 bool mic::existe_mic_dna(const QString& numero_)
 {
     return hay_filas({QStringLiteral("select codigo from TR600007 where numero_dna=") + cons.StrQuoted(numero_)});

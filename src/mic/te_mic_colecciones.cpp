@@ -511,7 +511,8 @@ QString numero_de_crt(const Mic_CRT& m, TVtxQuery& cons)
     if (!m.numero_crt.trimmed().isEmpty())
         return m.numero_crt.trimmed();
     abro_sql(cons, {QStringLiteral("select numero from TR600004 where codigo=") + n(m.cod_crt)});
-    const QString numero = cons.Eof() ? QStringLiteral("de código %1").arg(m.cod_crt) : cons.Fields(0).AsString().trimmed();
+    // A CRT deleted before its number was ever read is named by what happened to it, never by its key.
+    const QString numero = cons.Eof() ? QStringLiteral("que otra estación eliminó") : cons.Fields(0).AsString().trimmed();
     cons.Close();
     return numero;
 }

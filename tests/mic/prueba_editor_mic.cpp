@@ -753,6 +753,43 @@ TEST_P(EditorMic, UnNumeradoDeshechoDevuelveLaClaveNueva)
     EXPECT_EQ(fila_mic(QStringLiteral("numero, numerado"), bajado.id()), QStringList({QStringLiteral("UY-0007|1")}));
 }
 
+// The numbered save checks the number as every writer of it does: a number another manifest of the
+// company holds refuses it with nothing written, while the manifest it replaces (the same customs
+// number) does not count.
+TEST_P(EditorMic, UnNumeradoNoRepiteElNumeroDeOtroManifiesto)
+{
+    const auto manifiesto = [&](mic& m, const QString& numero, const QString& dna) {
+        m.uso_crt(gl_mic->crt_asignado());
+        m.inicializo();
+        m.numero = numero;
+        m.numero_dna = dna;
+        m.empresa = k.empresa;
+    };
+    mic propio(db());
+    manifiesto(propio, QStringLiteral("UY-0009"), QString());
+    QString error;
+    ASSERT_EQ(salvo_mic_editor(propio, nullptr, false, {}, &error), GuardadoMic::Guardado) << error.toStdString();
+    mic bajado(db());
+    manifiesto(bajado, QStringLiteral("UY-0009"), QStringLiteral("24UY0009"));
+    try {
+        guardo_mic_numerado(bajado, false);
+        ADD_FAILURE() << "se guardó un número repetido";
+    } catch (const ErrorBase& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("Nro de MIC/DTA ya existe: UY-0009"));
+    }
+    EXPECT_EQ(bajado.id(), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
+
+    mic primero(db());
+    manifiesto(primero, QStringLiteral("UY-0010"), QStringLiteral("24UY0010"));
+    guardo_mic_numerado(primero, false);
+    mic reemplazo(db());
+    manifiesto(reemplazo, QStringLiteral("UY-0010"), QStringLiteral("24UY0010"));
+    ASSERT_NO_THROW(guardo_mic_numerado(reemplazo, true));
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 2);
+    EXPECT_EQ(fila_mic(QStringLiteral("numero, numerado"), reemplazo.id()), QStringList({QStringLiteral("UY-0010|1")}));
+}
+
 // A manifest another workstation deleted while this one had it open is not written again as
 // CRTs and lines without a header: the save says so and writes nothing.
 TEST_P(EditorMic, UnManifiestoQueOtroPuestoEliminoNoSeGuarda)

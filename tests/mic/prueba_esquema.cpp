@@ -1,6 +1,7 @@
 // The manifest tables that the manifest object makes exist, on both engines.
 #include "base_mic.h"
 
+#include "database/esquema.h"
 #include "reference/utiles_referencia.h"
 
 using namespace dravolt;
@@ -35,7 +36,7 @@ protected:
 };
 
 const char* const tablas[] = {"TR600007", "TR600008", "TR600009", "TR600012", "TR600013", "TR600016", "TR600128"};
-const char* const indices[] = {"TR600007PX", "TR600007X01", "TR600008PX", "TR600008X01", "TR600009PX",
+const char* const indices[] = {"TR600007PX", "TR600007X01", "TR600007X02", "TR600008PX", "TR600008X01", "TR600009PX",
                                "TR600009X01", "TR600009X02", "TR600012X01", "TR600013X01", "TR600016PX", "TR600128PX"};
 
 }  // namespace
@@ -125,6 +126,49 @@ TEST_P(EsquemaMic, UnaTablaDeCabezalIlegibleSeInformaYSeCompleta)
     ASSERT_EQ(ventanas.size(), 1u);
     EXPECT_TRUE(ventanas[0].contains(QStringLiteral("Formulario: te_mic")));
     EXPECT_TRUE(ventanas[0].contains(QStringLiteral("Descripción: Error al comprobar si existe tabla MIC")));
+}
+
+// A database whose manifests hold one number twice for a company (stored before each number was
+// held by one check) keeps them all and says which; once they are resolved the next start makes
+// the unique index, and a repeated number is refused by the database itself.
+TEST_P(EsquemaMic, NumerosRepetidosSeConservanYSeListanHastaResolverse)
+{
+    { mic primero(db()); }
+    for (const char* s : {"drop index TR600007X02", "create table TR600110 (codigo integer, nombre varchar(240))",
+                          "insert into TR600110 (codigo, nombre) values (1, 'TRANSPORTES DEL SUR')",
+                          "insert into TR600007 (codigo, numero, empresa) values (1, 'A-1', 1)",
+                          "insert into TR600007 (codigo, numero, empresa) values (2, 'A-1', 1)",
+                          "insert into TR600007 (codigo, numero, empresa) values (3, 'A-1', 2)",
+                          "insert into TR600007 (codigo, numero, empresa) values (4, 'B-7', 1)",
+                          "insert into TR600007 (codigo, numero, empresa) values (5, 'B-7', 1)",
+                          // An empty number is no number: never repeated.
+                          "insert into TR600007 (codigo, numero, empresa) values (8, '', 1)",
+                          "insert into TR600007 (codigo, numero, empresa) values (9, '', 1)"})
+        db().ejecuto(QString::fromLatin1(s));
+    esquema::olvido_catalogo(db());
+    GrabadorMensajes g;
+    std::unique_ptr<mic> al_arrancar;
+    ASSERT_NO_THROW(al_arrancar = std::make_unique<mic>(db()));
+    EXPECT_FALSE(existe_indice(QStringLiteral("TR600007X02")));
+    EXPECT_EQ(al_arrancar->numeros_repetidos(),
+              QStringList({QStringLiteral("A-1 (empresa TRANSPORTES DEL SUR: 2 manifiestos)"),
+                           QStringLiteral("B-7 (empresa TRANSPORTES DEL SUR: 2 manifiestos)")}));
+    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600007")), 7);
+    al_arrancar.reset();
+
+    db().ejecuto(QStringLiteral("update TR600007 set numero = 'A-2' where codigo = 2"));
+    db().ejecuto(QStringLiteral("delete from TR600007 where codigo = 5"));
+    mic resuelto(db());
+    EXPECT_TRUE(existe_indice(QStringLiteral("TR600007X02")));
+    EXPECT_EQ(resuelto.numeros_repetidos(), QStringList());
+    try {
+        db().ejecuto(QStringLiteral("insert into TR600007 (codigo, numero, empresa) values (6, 'A-1', 1)"));
+        ADD_FAILURE() << "la base aceptó un número repetido";
+    } catch (const ErrorBD& e) {
+        EXPECT_TRUE(e.es_clave_duplicada()) << e.texto().toStdString();
+    }
+    EXPECT_NO_THROW(db().ejecuto(QStringLiteral("insert into TR600007 (codigo, numero, empresa) values (10, '', 1)")));
+    EXPECT_TRUE(g.mensajes.empty());
 }
 
 INSTANCIO_MOTORES(EsquemaMic);

@@ -3,6 +3,8 @@
 // stored CRT both allocate from. Every file is imported, none meets a deadlock or another
 // workstation's lock: after saving, each file's print step makes its own manifest object inside
 // the file's transaction, as the program's print values do, and that object changes no table.
+// Then workstations race round after round: the manifest editor and an import saving one
+// manifest number, and two imports while a third desk saves the CRT numbers their files create.
 
 #include "base_servicios_mic.h"
 
@@ -24,13 +26,20 @@
 #include "reference/te_bultos.h"
 #include "reference/te_prorrateos.h"
 #include "parties/te_tipo_transp.h"
+#include "database/transaccion.h"
+#include "mic/editor_mic.h"
 #include "support/espera_prueba.h"
+#include "support/estacion_proceso.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
+#include <QLoggingCategory>
+
+#include <atomic>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -45,10 +54,22 @@ constexpr int kArchivosPorEstacion = 10;
 // "station|main SQLite file|main schema|reference SQLite file|reference schema|folder": set only
 // in the workstation processes.
 constexpr const char* kVariableEstacion = "DRAVOLT_PRUEBA_ESTACION_IMPORTACION";
+// The same six parts, the first one the workstation's role in the races of rounds.
+constexpr const char* kVariableRonda = "DRAVOLT_PRUEBA_RONDA_IMPORTACION";
+constexpr int kVueltas = 200;
 
-// A file: a manifest with one new CRT of one line, and the allocation of that line and of one
-// package of line 1 of the stored CRT UY900.
-QString archivo(const QString& numero)
+// How many times, in this workstation, the import tried a file again after another
+// workstation's work got in its way, as its log says.
+std::atomic<int> g_reintentos{0};
+
+void cuento_reintentos(QtMsgType, const QMessageLogContext& contexto, const QString& texto)
+{
+    if (contexto.category && QByteArray(contexto.category) == "dravolt.mic.importacion"
+        && texto.contains(QLatin1String("se intenta de nuevo")))
+        ++g_reintentos;
+}
+
+QString archivo_con_uy900(const QString& numero)
 {
     return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
 <MANIFIESTO>
@@ -79,6 +100,16 @@ QString archivo(const QString& numero)
         .replace(QStringLiteral("@N@"), numero);
 }
 
+// A file: a manifest with one new CRT "C-<numero>" of one line, and the allocation of that line
+// and, `con_uy900`, of one package of line 1 of the stored CRT UY900.
+QString archivo(const QString& numero, bool con_uy900 = true)
+{
+    QString r = archivo_con_uy900(numero);
+    if (!con_uy900)
+        r.remove(QRegularExpression(QStringLiteral("\\s*<A>[^\\n]*<CRT>UY900</CRT>[^\\n]*</A>")));
+    return r;
+}
+
 // A connection to one of the test's databases, as the workstation's program opens it.
 std::unique_ptr<DBConn> conecto(const QString& alias, const QString& archivo, const QString& esquema)
 {
@@ -98,6 +129,73 @@ std::unique_ptr<DBConn> conecto(const QString& alias, const QString& archivo, co
     return db;
 }
 
+// The objects the program makes at its start (the tables are there already): the CRT and manifest
+// ones the manifest's save works with, and the ones the import is handed.
+struct ObjetosImportacion {
+    struct Globales {
+        Globales(DBConn& db, DBConn& dna)
+        {
+            gl_crt = std::make_unique<crt>(db);
+            gl_afectaciones_crt = std::make_unique<afectaciones_crt>(db);
+            gl_mic = std::make_unique<mic>(db);
+            gl_mic->uso_crt(gl_crt.get());
+            gl_propietarios = std::make_unique<propietarios>(db);
+            gl_tipo_doc_personal = std::make_unique<Tipo_Doc_Personal>(dna);
+            gl_representante = std::make_unique<representante>(db);
+        }
+        ~Globales()
+        {
+            gl_representante.reset();
+            gl_tipo_doc_personal.reset();
+            gl_propietarios.reset();
+            gl_mic.reset();
+            gl_crt.reset();
+            gl_afectaciones_crt.reset();
+        }
+    } globales;
+    empresa empresa_;
+    camiones camiones_;
+    semis semis_;
+    chofer chofer_;
+    clientes clientes_;
+    Ciudades ciudades;
+    aduanas aduanas_;
+    lugar_operativo lugares;
+    TPaises paises;
+    Tmonedas monedas;
+    tipo_transp tipo_transp_;
+    bultos bultos_;
+    prorrateos prorrateos_;
+
+    ObjetosImportacion(DBConn& db, DBConn& dna)
+        : globales(db, dna), empresa_(db), camiones_(db), semis_(db), chofer_(db), clientes_(db, db), ciudades(db),
+          aduanas_(dna, db), lugares(dna), paises(dna, QString()), monedas(dna, false), tipo_transp_(dna),
+          bultos_(db, dna), prorrateos_(dna)
+    {
+    }
+
+    ContextoImportacionMic contexto()
+    {
+        return ContextoImportacionMic{
+            .manifiesto = *gl_mic,
+            .carta_porte = *gl_crt,
+            .empresas = empresa_,
+            .clientela = clientes_,
+            .flota = camiones_,
+            .semirremolques = semis_,
+            .choferes = chofer_,
+            .tipos_transporte = tipo_transp_,
+            .paises = paises,
+            .ciudades = ciudades,
+            .oficinas_aduana = aduanas_,
+            .lugares_operativos = lugares,
+            .monedas = monedas,
+            .embalajes = bultos_,
+            .tipos_prorrateo = prorrateos_,
+        };
+    }
+};
+
 }  // namespace
 
 // One workstation: connects to both databases, makes the objects the import uses, says it is
@@ -116,45 +214,8 @@ TEST(EstacionImportacion, ImportaSuCarpeta)
     std::unique_ptr<DBConn> db = conecto(QStringLiteral("ESTACION"), p[1], p[2]);
     std::unique_ptr<DBConn> dna = conecto(QStringLiteral("ESTACION_DNA"), p[3], p[4]);
     GrabadorMensajes mensajes;
-    // The objects the program makes at its start (the tables are there already): the CRT and
-    // manifest ones the manifest's save works with, and the ones the import is handed.
-    gl_crt = std::make_unique<crt>(*db);
-    gl_afectaciones_crt = std::make_unique<afectaciones_crt>(*db);
-    gl_mic = std::make_unique<mic>(*db);
-    gl_mic->uso_crt(gl_crt.get());
-    gl_propietarios = std::make_unique<propietarios>(*db);
-    gl_tipo_doc_personal = std::make_unique<Tipo_Doc_Personal>(*dna);
-    gl_representante = std::make_unique<representante>(*db);
-    empresa empresa_(*db);
-    camiones camiones_(*db);
-    semis semis_(*db);
-    chofer chofer_(*db);
-    clientes clientes_(*db, *db);
-    Ciudades ciudades(*db);
-    aduanas aduanas_(*dna, *db);
-    lugar_operativo lugares(*dna);
-    TPaises paises(*dna, QString());
-    Tmonedas monedas(*dna, false);
-    tipo_transp tipo_transp_(*dna);
-    bultos bultos_(*db, *dna);
-    prorrateos prorrateos_(*dna);
-    const ContextoImportacionMic contexto{
-        .manifiesto = *gl_mic,
-        .carta_porte = *gl_crt,
-        .empresas = empresa_,
-        .clientela = clientes_,
-        .flota = camiones_,
-        .semirremolques = semis_,
-        .choferes = chofer_,
-        .tipos_transporte = tipo_transp_,
-        .paises = paises,
-        .ciudades = ciudades,
-        .oficinas_aduana = aduanas_,
-        .lugares_operativos = lugares,
-        .monedas = monedas,
-        .embalajes = bultos_,
-        .tipos_prorrateo = prorrateos_,
-    };
+    ObjetosImportacion objetos(*db, *dna);
+    const ContextoImportacionMic contexto = objetos.contexto();
     // The print step: the program's print values make their own manifest object when they first
     // build a manifest's, inside the file's transaction.
     std::unique_ptr<mic> de_impresion;
@@ -179,12 +240,6 @@ TEST(EstacionImportacion, ImportaSuCarpeta)
     EXPECT_TRUE(mensajes.mensajes.empty());
     impresion_mic() = ImpresionMic{};
     de_impresion.reset();
-    gl_representante.reset();
-    gl_tipo_doc_personal.reset();
-    gl_propietarios.reset();
-    gl_mic.reset();
-    gl_crt.reset();
-    gl_afectaciones_crt.reset();
 }
 
 class ImportacionEstaciones : public PruebaServiciosMic {
@@ -321,3 +376,290 @@ TEST_P(ImportacionEstaciones, DosEstacionesImportanLaMismaCarpeta)
 }
 
 INSTANCIO_MOTORES(ImportacionEstaciones);
+
+// One workstation of the races of rounds. Its role, with its arguments separated by ":":
+// - "importo:<name>": each round imports the folder <folder>/<name>/<round>;
+// - "editor:<company>": each round saves, through the manifest editor's save, a new manifest
+//   "R-<round>" of the company;
+// - "crt:<company>": each round saves the CRTs "C-Q<round>-1" and "C-Q<round>-2" (one line of 10
+//   "BX"), and commits them only on the test's second go-ahead.
+// Each says "@@listo <round> <its server process, 0 on SQLite>" and, once done, "@@hecho <round>
+// <what happened>#<message boxes shown>#<files tried again>". Runs only as a process started by
+// the tests below.
+TEST(EstacionRondaImportacion, HaceSuParteCadaVuelta)
+{
+    if (!soy_estacion(kVariableRonda))
+        GTEST_SKIP() << "solo como proceso de RondasImportacion";
+    const QStringList p = qEnvironmentVariable(kVariableRonda).split(QLatin1Char('|'));
+    ASSERT_EQ(p.size(), 6);
+    const QStringList rol = p[0].split(QLatin1Char(':'));
+    ASSERT_EQ(rol.size(), 2);
+    std::unique_ptr<DBConn> db = conecto(QStringLiteral("ESTACION"), p[1], p[2]);
+    std::unique_ptr<DBConn> dna = conecto(QStringLiteral("ESTACION_DNA"), p[3], p[4]);
+    GrabadorMensajes mensajes;
+    ObjetosImportacion objetos(*db, *dna);
+    QLoggingCategory::setFilterRules(QStringLiteral("dravolt.*.info=false\ndravolt.mic.importacion.info=true"));
+    qInstallMessageHandler(cuento_reintentos);
+    int proceso = 0;
+    if (p[1].isEmpty()) {
+        TVtxQuery q(*db);
+        q.SQL.Add(QStringLiteral("select pg_backend_pid()"));
+        q.Open();
+        proceso = q.Fields(0).AsInteger();
+    }
+    for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {
+        mensajes.limpio();
+        const int reintentos_antes = g_reintentos;
+        digo("listo", vuelta, std::to_string(proceso));
+        ASSERT_TRUE(espero_orden());
+        QString resultado;
+        if (rol[0] == QLatin1String("importo")) {
+            const QString carpeta = p[5] + QLatin1Char('/') + rol[1] + QLatin1Char('/') + QString::number(vuelta);
+            ImportacionMic imp(objetos.contexto());
+            ASSERT_TRUE(imp.listo_archivos(carpeta));
+            imp.importo_todos(carpeta);
+            QStringList errores;
+            for (const auto& a : imp.archivos)
+                errores << a->errores;
+            resultado = errores.isEmpty() ? QStringLiteral("guardado") : errores.join(QLatin1Char('|'));
+        } else if (rol[0] == QLatin1String("editor")) {
+            mic& m = *gl_mic;
+            m.inicializo();
+            m.numero = QStringLiteral("R-%1").arg(vuelta);
+            m.empresa = rol[1].toInt();
+            QString error;
+            switch (salvo_mic_editor(m, nullptr, false, {}, &error)) {
+            case GuardadoMic::Guardado:
+                resultado = QStringLiteral("guardado");
+                break;
+            case GuardadoMic::NumeroExiste:
+                resultado = QStringLiteral("existe");
+                break;
+            case GuardadoMic::Fallo:
+                resultado = QStringLiteral("fallo ") + error;
+                break;
+            }
+        } else {
+            crt& c = *gl_crt;
+            Transaccion tx(*db);
+            bool guardados = true;
+            for (int d = 1; d <= 2; ++d) {
+                c.inicializo();
+                c.Numero = QStringLiteral("C-Q%1-%2").arg(vuelta).arg(d);
+                c.empresa = rol[1].toInt();
+                crt_lin& l = c.add();
+                l.linea = 1;
+                l.tipobulto = QStringLiteral("BX");
+                l.bultos = 10;
+                l.pesobruto = 100;
+                l.valor = 1000;
+                l.moneda = 840;
+                l.setDescripcion(QStringLiteral("CAJAS"));
+                guardados = guardados && c.salvo();
+            }
+            digo("pendiente", vuelta);
+            ASSERT_TRUE(espero_orden());
+            tx.commit();
+            resultado = guardados ? QStringLiteral("guardado") : QStringLiteral("fallo");
+        }
+        QStringList cajas;
+        for (const auto& m : mensajes.mensajes)
+            cajas << m.texto;
+        digo("hecho", vuelta,
+             (resultado + QLatin1Char('#') + cajas.join(QLatin1Char('|')) + QLatin1Char('#')
+              + QString::number(g_reintentos - reintentos_antes))
+                 .toStdString());
+    }
+    qInstallMessageHandler(nullptr);
+}
+
+class RondasImportacion : public ImportacionEstaciones {
+protected:
+    struct Dicho {
+        QString resultado;
+        QString cajas;     // the message boxes the workstation showed, "|" between them
+        int reintentos = 0;
+    };
+
+    // Starts one workstation per role on the folder `carpeta`; false when one did not start.
+    bool arranco(std::vector<Estacion>& estaciones, const QStringList& roles, const QString& carpeta)
+    {
+        auto esquema = [&](DBConn& base) {
+            if (!es_postgres())
+                return QString();
+            TVtxQuery q(base);
+            q.SQL.Add(QStringLiteral("select current_schema()"));
+            q.Open();
+            return q.Fields(0).AsString();
+        };
+        const QStringList base{es_postgres() ? QString() : db().archivo(), esquema(db()),
+                               es_postgres() ? QString() : dna().archivo(), esquema(dna()), carpeta};
+        estaciones.resize(static_cast<size_t>(roles.size()));
+        for (qsizetype i = 0; i < roles.size(); ++i) {
+            Estacion& e = estaciones[static_cast<size_t>(i)];
+            QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+            entorno.insert(QString::fromLatin1(kVariableRonda), (QStringList{roles[i]} + base).join(QLatin1Char('|')));
+            e.proceso->setProcessEnvironment(entorno);
+            e.proceso->start(QCoreApplication::applicationFilePath(),
+                             {QStringLiteral("--gtest_filter=EstacionRondaImportacion.*")});
+            if (!e.proceso->waitForStarted(kLimiteEspera)) {
+                ADD_FAILURE() << "no arrancó la estación " << roles[i].toStdString();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // What `e` says after "@@<palabra> <vuelta> "; a failure naming the workstation when nothing came.
+    static std::optional<QString> espero(Estacion& e, const char* palabra, int vuelta)
+    {
+        const std::optional<QString> r = e.espero(QLatin1String(palabra), vuelta);
+        if (!r)
+            ADD_FAILURE() << "vuelta " << vuelta << ", sin " << palabra << ": "
+                          << e.proceso->readAllStandardError().toStdString();
+        return r;
+    }
+
+    static Dicho leo(const QString& dicho)
+    {
+        const QStringList partes = dicho.split(QLatin1Char('#'));
+        return {partes.value(0), partes.value(1), partes.value(2).toInt()};
+    }
+
+    void termino(std::vector<Estacion>& estaciones)
+    {
+        for (Estacion& e : estaciones) {
+            e.proceso->closeWriteChannel();
+            EXPECT_TRUE(termino_bien(*e.proceso, 60000));
+            EXPECT_EQ(e.proceso->exitCode(), 0) << e.proceso->readAllStandardError().toStdString();
+        }
+    }
+
+    // The numbers stored more than once for one company.
+    QString repetidos()
+    {
+        return texto(QStringLiteral("select coalesce(min(numero), '') from (select numero from TR600007 "
+                                    "group by numero, empresa having count(*) > 1) r"));
+    }
+};
+
+// The manifest editor and an import save one manifest number at the same moment, round after
+// round: one of them stores it, the other reads that it exists, and never are there two rows.
+TEST_P(RondasImportacion, EditorEImportacionConUnNumero)
+{
+    const QString carpeta = carpeta_temporal_pruebas() + QStringLiteral("/rondas_numero_") + QString::number(es_postgres());
+    QDir(carpeta).removeRecursively();
+    {
+        const bultos tipos(db(), dna());
+    }
+    for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {
+        const QString numero = QStringLiteral("R-%1").arg(vuelta);
+        ASSERT_TRUE(QDir().mkpath(carpeta + QStringLiteral("/i/%1").arg(vuelta)));
+        QFile f(carpeta + QStringLiteral("/i/%1/viaje.xml").arg(vuelta));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(archivo(numero, false).toUtf8());
+    }
+    std::vector<Estacion> estaciones;
+    ASSERT_TRUE(arranco(estaciones, {QStringLiteral("importo:i"), QStringLiteral("editor:%1").arg(k.empresa)}, carpeta));
+    int importados = 0;
+    for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {
+        for (Estacion& e : estaciones)
+            ASSERT_TRUE(espero(e, "listo", vuelta));
+        for (Estacion& e : estaciones)
+            e.proceso->write("ya\n");
+        std::vector<Dicho> dichos;
+        for (Estacion& e : estaciones) {
+            const std::optional<QString> d = espero(e, "hecho", vuelta);
+            ASSERT_TRUE(d);
+            dichos.push_back(leo(*d));
+        }
+        const Dicho& importo = dichos[0];
+        const Dicho& editor = dichos[1];
+        const QString numero = QStringLiteral("R-%1").arg(vuelta);
+        if (importo.resultado == QLatin1String("guardado")) {
+            ++importados;
+            EXPECT_EQ(editor.resultado, QStringLiteral("existe")) << "vuelta " << vuelta;
+        } else {
+            EXPECT_EQ(importo.resultado, QStringLiteral("Manifiesto ") + numero + QStringLiteral(" ya existe."))
+                << "vuelta " << vuelta;
+            EXPECT_EQ(editor.resultado, QStringLiteral("guardado")) << "vuelta " << vuelta;
+        }
+        EXPECT_EQ(importo.cajas + editor.cajas, QString()) << "vuelta " << vuelta;
+    }
+    termino(estaciones);
+    EXPECT_EQ(repetidos(), QString());
+    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600007 where numero like 'R-%'")), kVueltas);
+    std::cout << "Importados: " << importados << " de " << kVueltas << std::endl;
+}
+
+// Two desks import while a third saves the CRT numbers their files create, round after round. On
+// PostgreSQL the third desk's save waits uncommitted until both imports wait on it, so the first
+// import meets a CRT number stored meanwhile: it tries its file again, finds the CRT and imports
+// the file with it. Every file is stored once, its CRT once, and no message box is shown.
+TEST_P(RondasImportacion, DosImportacionesMientrasOtraEstacionGuardaSusCrts)
+{
+    const QString carpeta = carpeta_temporal_pruebas() + QStringLiteral("/rondas_crt_") + QString::number(es_postgres());
+    QDir(carpeta).removeRecursively();
+    {
+        const bultos tipos(db(), dna());
+    }
+    for (int vuelta = 0; vuelta < kVueltas; ++vuelta)
+        for (int d = 1; d <= 2; ++d) {
+            const QString sub = carpeta + QStringLiteral("/%1/%2").arg(d).arg(vuelta);
+            ASSERT_TRUE(QDir().mkpath(sub));
+            QFile f(sub + QStringLiteral("/viaje.xml"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(archivo(QStringLiteral("Q%1-%2").arg(vuelta).arg(d), false).toUtf8());
+        }
+    std::vector<Estacion> estaciones;
+    ASSERT_TRUE(arranco(estaciones,
+                        {QStringLiteral("importo:1"), QStringLiteral("importo:2"), QStringLiteral("crt:%1").arg(k.empresa)},
+                        carpeta));
+    Estacion& guarda_crts = estaciones[2];
+    int reintentos = 0;
+    for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {
+        QStringList procesos;
+        for (Estacion& e : estaciones) {
+            const std::optional<QString> listo = espero(e, "listo", vuelta);
+            ASSERT_TRUE(listo);
+            procesos << listo->trimmed();
+        }
+        guarda_crts.proceso->write("ya\n");
+        ASSERT_TRUE(espero(guarda_crts, "pendiente", vuelta));
+        estaciones[0].proceso->write("ya\n");
+        estaciones[1].proceso->write("ya\n");
+        if (es_postgres()) {
+            // Both imports wait on a lock: the first on the CRTs' key allocation the third desk
+            // holds, the second on the first one's manifest numbers.
+            const QString esperan = QStringLiteral("select count(distinct pid) from pg_locks where not granted and pid in (%1, %2)")
+                                        .arg(procesos[0], procesos[1]);
+            ASSERT_TRUE(espero_que([&] { return entero(esperan) == 2; })) << "vuelta " << vuelta;
+        }
+        guarda_crts.proceso->write("ya\n");
+        int reintentos_vuelta = 0;
+        for (Estacion& e : estaciones) {
+            const std::optional<QString> d = espero(e, "hecho", vuelta);
+            ASSERT_TRUE(d);
+            const Dicho dicho = leo(*d);
+            EXPECT_EQ(dicho.resultado, QStringLiteral("guardado")) << "vuelta " << vuelta;
+            EXPECT_EQ(dicho.cajas, QString()) << "vuelta " << vuelta;
+            reintentos_vuelta += dicho.reintentos;
+        }
+        if (es_postgres())
+            EXPECT_GE(reintentos_vuelta, 1) << "vuelta " << vuelta;
+        reintentos += reintentos_vuelta;
+    }
+    termino(estaciones);
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 2 * kVueltas);
+    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600004 where numero like 'C-Q%'")), 2 * kVueltas);
+    EXPECT_EQ(texto(QStringLiteral("select coalesce(min(numero), '') from (select numero from TR600004 "
+                                   "group by numero, empresa having count(*) > 1) r")),
+              QString());
+    // Each file allocated 4 packages of its own CRT's line.
+    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600009 a, TR600004 c where c.codigo = a.cod_crt "
+                                    "and c.numero like 'C-Q%' and a.bultos = 4")),
+              2 * kVueltas);
+    std::cout << "Archivos intentados de nuevo: " << reintentos << std::endl;
+}
+
+INSTANCIO_MOTORES(RondasImportacion);

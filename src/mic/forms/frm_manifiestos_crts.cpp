@@ -186,7 +186,7 @@ void TFrm_Manifiestos::lineasDragDrop()
         if (!c.cargo(cod_crt))
             return;
         Mic_CRT& e = m.crts.agrego_crt(cod_crt);
-        e.numero_crt = crts->currentText();
+        e.numero_crt = c.Numero.trimmed();   // as stored: the refusals name the CRT by it
         e.imagen = c.doy_imagen(cod_crt);
         if (e.imagen != 0)
             e.imagenes.add_imagen(e.imagen).crt = cod_crt;
