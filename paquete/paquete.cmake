@@ -38,14 +38,24 @@ else()
     message(STATUS "Sin rsvg-convert (paquete librsvg2-bin): el icono del programa se instala solo en SVG")
 endif()
 find_program(DRAVOLT_GZIP gzip REQUIRED)
-foreach(par "dravolt.1:man/man1" "dravolt-ajustes.1:man/man1" "changelog:doc/dravolt")
+# The man pages name the version being built (their source says @PROJECT_VERSION@).
+foreach(pagina dravolt.1 dravolt-ajustes.1)
+    configure_file(${DRAVOLT_PAQUETE}/${pagina} ${DRAVOLT_GENERADOS}/fuente/${pagina} @ONLY)
+endforeach()
+foreach(par "fuente/dravolt.1:man/man1" "fuente/dravolt-ajustes.1:man/man1" "changelog:doc/dravolt")
     string(REPLACE ":" ";" par "${par}")
-    list(GET par 0 archivo)
+    list(GET par 0 origen)
     list(GET par 1 destino)
+    get_filename_component(archivo ${origen} NAME)
+    if(origen MATCHES "^fuente/")
+        set(origen ${DRAVOLT_GENERADOS}/${origen})
+    else()
+        set(origen ${DRAVOLT_PAQUETE}/${origen})
+    endif()
     add_custom_command(OUTPUT ${DRAVOLT_GENERADOS}/${archivo}.gz
-                       COMMAND ${CMAKE_COMMAND} -E copy ${DRAVOLT_PAQUETE}/${archivo} ${DRAVOLT_GENERADOS}/${archivo}
+                       COMMAND ${CMAKE_COMMAND} -E copy ${origen} ${DRAVOLT_GENERADOS}/${archivo}
                        COMMAND ${DRAVOLT_GZIP} -9nf ${DRAVOLT_GENERADOS}/${archivo}
-                       DEPENDS ${DRAVOLT_PAQUETE}/${archivo} VERBATIM)
+                       DEPENDS ${origen} VERBATIM)
     list(APPEND DRAVOLT_ARCHIVOS_GENERADOS ${DRAVOLT_GENERADOS}/${archivo}.gz)
     install(FILES ${DRAVOLT_GENERADOS}/${archivo}.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/${destino})
 endforeach()

@@ -15,6 +15,7 @@
 //   dravolt-ajustes preparo               the embedded default, where missing: the data folder,
 //                                         mic.db and dna.db from the shipped SQL and the user data
 //                                         sources MIC and DNA (what the program's first start does)
+//   dravolt-ajustes --version             the program's version, as `dravolt --version` says it
 //
 // Passwords never come from the command line and are never printed. A password is the whole
 // line as typed, blanks at either end included; only the line end (LF or CR LF) is taken off.
@@ -28,6 +29,7 @@
 #include "database/roles_sql.h"
 #include "database/vtxquery.h"
 #include "platform/instalacion.h"
+#include "platform/version_programa.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -43,7 +45,7 @@ namespace {
 int uso()
 {
     std::cerr << "uso: dravolt-ajustes clave-bd USUARIO [MIC] [DNA] | verificador-scram | roles-sql ROL | pruebo [MIC] [DNA] | "
-                 "inicio [MIC] [DNA] | preparo\n";
+                 "inicio [MIC] [DNA] | preparo | --version\n";
     return 2;
 }
 
@@ -158,6 +160,11 @@ int inicio(const QString& mic, const QString& dna)
 
 int main(int argc, char** argv)
 {
+    // The version answers before anything starts: no log, no data folder.
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("Dravolt %s\n", version_programa());
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     instalo_bitacora(false);
     const QStringList a = app.arguments().mid(1);

@@ -20,6 +20,7 @@
 #include "app/forms/acciones_referencia.h"
 #include "app/forms/acciones_seguridad.h"
 #include "app/forms/hoja_prueba.h"
+#include "app/forms/instancia_unica.h"
 #include "app/forms/ini.h"
 #include "app/forms/principal.h"
 #include "app/contextos.h"
@@ -34,6 +35,7 @@
 #include "customs/forms/frmavisouserpass.h"
 #include "customs/x509cert.h"
 #include "widgets/clave_certificado.h"
+#include "platform/carpetas.h"
 #include "platform/fuentes_odbc.h"
 #include "platform/instalacion.h"
 #include "platform/memoria_proceso.h"
@@ -41,14 +43,24 @@
 #include "printing/forms/servicios_impresion.h"
 
 #include <QApplication>
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 using namespace dravolt;
 
 namespace {
+
+// The program's exit code when there is no display to open its window on.
+constexpr int kSalidaSinPantalla = 3;
+constexpr const char* kSinPantalla =
+    "Dravolt necesita una pantalla gráfica y no encontró ninguna (ni DISPLAY ni WAYLAND_DISPLAY "
+    "llevan a una). Inícielo desde la sesión gráfica del escritorio.";
 
 // --help and --version answer on the terminal and end: no window, no data folder, no log.
 // -1 when the command line asks for neither.
@@ -84,7 +96,23 @@ int main(int argc, char* argv[])
     if (const int r = respondo_consulta(argc, argv); r >= 0)
         return r;
     preparo_memoria_proceso();
+    // Without a display the window system cannot start: that is said in Spanish and the program
+    // ends with its own code, instead of the toolkit's abort. What the toolkit says while it
+    // starts is kept and passed on once it has started.
+    static QList<std::tuple<QtMsgType, QString>> dichos_al_iniciar;
+    const QtMessageHandler anterior = qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext&, const QString& m) {
+        if (tipo == QtFatalMsg) {
+            std::fprintf(stderr, "%s\n", kSinPantalla);
+            std::fflush(stderr);
+            std::_Exit(kSalidaSinPantalla);
+        }
+        dichos_al_iniciar.append({tipo, m});
+    });
     QApplication app(argc, argv);
+    qInstallMessageHandler(anterior);
+    for (const auto& [tipo, m] : std::as_const(dichos_al_iniciar))
+        qt_message_output(tipo, QMessageLogContext(), m);
+    dichos_al_iniciar.clear();
     caracteres_odbc_utf8();
     QApplication::setApplicationName(QStringLiteral("Dravolt"));
     // The desktop entry the package installs: the desktop shows the window with its icon.
@@ -98,6 +126,31 @@ int main(int argc, char* argv[])
     // /CERTIFICADO=<file.p12> imports a signing certificate into the store and ends.
     if (const int r = importo_certificado_por_argumentos(QApplication::arguments().mid(1)); r >= 0)
         return r;
+    // A second start of this account brings the open window forward and ends (a test sheet is
+    // printed whatever is open).
+    QPointer<QWidget> ventana_abierta;
+    InstanciaUnica instancia(carpeta_datos());
+    if (destino_hoja_prueba(QApplication::arguments().mid(1)).isEmpty()) {
+        QString error;
+        creo_carpeta_privada(carpeta_datos());
+        const bool otra = instancia.otra_abierta(
+            [&ventana_abierta] {
+                if (!ventana_abierta || !ventana_abierta->isVisible())
+                    return;     // still starting: it shows itself when ready
+                ventana_abierta->setWindowState((ventana_abierta->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+                ventana_abierta->raise();
+                ventana_abierta->activateWindow();
+            },
+            &error);
+        if (otra) {
+            qCInfo(lcInicio).noquote() << "Dravolt ya estaba abierto en esta cuenta: se trajo su ventana al frente";
+            std::printf("%s\n", "Dravolt ya está abierto en esta cuenta: se muestra su ventana.");
+            return 0;
+        }
+        if (!error.isEmpty())
+            qCWarning(lcInicio).noquote() << "No se pudo atender un segundo inicio de la cuenta:" << error;
+    }
+
     // The signing key's password is asked with the program's dialog, once per run.
     instalo_pido_clave_firma(pido_clave_con_dialogo(nullptr));
     // The relay client's notice and busy cursor.
@@ -107,6 +160,7 @@ int main(int argc, char* argv[])
     // shown only once the start-up work is done.
     gl_mail_client = std::make_unique<TMailClient>(ajustes_smtp_programa);
     auto* principal = new TPrincipal();
+    ventana_abierta = principal;
 
     inicio = new Tinicio();
     inicio->show();

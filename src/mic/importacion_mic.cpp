@@ -225,6 +225,21 @@ QString hecho_de_pregunta(const QString& pregunta)
     return t;
 }
 
+// What the manifest's truck lacks that the manifest prints: a truck stored without its towing
+// capacity or its year prints those boxes empty. Empty when nothing is missing.
+QString casillas_vacias_camion(const camiones& cam)
+{
+    QStringList faltan;
+    if (cam.arrastre <= 0)
+        faltan << QStringLiteral("capacidad de arrastre (casilla 13)");
+    if (cam.ano <= 0)
+        faltan << QStringLiteral("año (casilla 14)");
+    if (faltan.isEmpty())
+        return QString();
+    return QStringLiteral("el camión ") + cam.matricula.trimmed() + QStringLiteral(" no tiene ")
+           + faltan.join(QStringLiteral(" ni ")) + QStringLiteral("; el MIC las imprime vacías hasta completarlas en el camión.");
+}
+
 // What a CRT the file created lacks that its papers print: the file carries neither its place
 // and date of issue and of loading nor its destination office, and the paper shows nothing
 // where nobody gave it. Empty when nothing is missing.
@@ -612,6 +627,8 @@ void ImportacionMic::reviso_cabezal(const QDomElement& elemento_raiz)
     if (m.camion > 0 && cam.cargo(m.camion)) {
         v.matricula_camion = cam.matricula;
         v.camion_sin_propietario = cam.propietario == 0;
+        if (const QString vacias = casillas_vacias_camion(cam); !vacias.isEmpty())
+            m_avisos << pre + vacias;
     }
     semis& semi = ctx.semirremolques;
     v.semi = m.semi;

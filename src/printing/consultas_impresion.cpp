@@ -100,10 +100,11 @@ QString consulta_mic()
       << QStringLiteral("CASE WHEN PROP.PAIS = 858 AND COALESCE(TRIM(PROP.NRO_DOC), '') <> '' THEN PROP.NRO_DOC "
                         "ELSE PROP.ROL END AS PROP_CONTRIBUYENTE")
       << QStringLiteral("C.MATRICULA AS CAM_MATRICULA, C.MARCA AS CAM_MARCA, C.ARRASTRE AS CAM_ARRASTRE, "
-                        "C.CHASSIS AS CAM_CHASSIS, C.ANO AS CAM_ANO, C.NRO_SEGURO AS CAM_NRO_SEGURO, "
+                        "C.CHASSIS AS CAM_CHASSIS, NULLIF(C.ANO, 0) AS CAM_ANO, C.NRO_SEGURO AS CAM_NRO_SEGURO, "
                         "C.VENCIMIENTO_SEGURO AS CAM_VEN_SEGURO")
-      // the manifest's box asks for tonnes: read as the customs message reads the stored value
-      << arrastre_en_toneladas_sql(QStringLiteral("C.ARRASTRE")) + QStringLiteral(" AS CAM_ARRASTRE_T")
+      // the manifest's box asks for tonnes: read as the customs message reads the stored value;
+      // a truck stored without its year or capacity gives no value, so the paper prints none
+      << arrastre_en_toneladas_sql(QStringLiteral("NULLIF(C.ARRASTRE, 0)")) + QStringLiteral(" AS CAM_ARRASTRE_T")
       << QStringLiteral("(SELECT MAX(TIPO) FROM TR600011 WHERE CODIGO = M.SEMI) AS TIPO_SEMI")
       << QStringLiteral("(SELECT MAX(MATRICULA) FROM TR600011 WHERE CODIGO = M.SEMI) AS CAM_ACOPLADO")
       << QStringLiteral("CH.NOMBRE AS CHO_NOM, CH.NRO_DOC AS CHO_DOC")

@@ -499,6 +499,9 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
         Campo k;
         if (!leo_columna(cons, v.campo, v.columna_campo, k))
             throw falta_columna(nro_campo, j, v.campo);
+        // A column without a value (a truck stored without its capacity) prints nothing, not 0.
+        if (k.IsNull())
+            return QString();
         const double x = numero_de(k, nro_campo, j);
         // The given-value builder writes with the fixed separators; the others honour a mask
         // whose decimal separator is a comma.

@@ -107,6 +107,8 @@ protected:
         c.Prorrateo_Flete = 1;
         c.Prorrateo_Seguro = 1;
         c.fecha_creado = QDate::currentDate();
+        c.lugar_emision = QStringLiteral("MONTEVIDEO");
+        c.fecha_emision = QDate(2026, 3, 2);
         int n = 0;
         for (double b : bultos) {
             crt_lin& l = c.add();

@@ -69,6 +69,8 @@ protected:
                      QStringLiteral("10"));
         tecleo(f.edtMontoFlete, QStringLiteral("1000"));
         tecleo(f.edtMontoSeguro, QStringLiteral("25"));
+        tecleo(f.lugar_emision, QStringLiteral("MONTEVIDEO"));
+        tecleo(f.fecha_emision, QStringLiteral("02032026"));
     }
     // The freight of lleno_nuevo split by leg: all of it international, paid at origin.
     static void desgloso_flete(TFrm_Crt& f)
@@ -290,6 +292,22 @@ TEST_P(FormularioCrt, ChequeosDeAceptarEnOrden)
     EXPECT_EQ(gl_crt->Numero, "") << "no check writes gl_crt";
     EXPECT_EQ(cuento(QStringLiteral("TR600004")), 1);
     tecleo(f.edtValInt, QStringLiteral("12"));
+    // The place and date of issue its paper prints, on their page.
+    const auto fallo_emision = [&](const char* mensaje, QWidget* foco) {
+        mensajes.limpio();
+        f.paginas->setCurrentIndex(0);
+        pulso(f.ok);
+        EXPECT_EQ(ultimo_error(), QString::fromUtf8(mensaje));
+        EXPECT_EQ(f.paginas->currentIndex(), 1) << mensaje;
+        EXPECT_EQ(f.focusWidget(), foco) << mensaje;
+        EXPECT_NE(f.result(), QDialog::Accepted) << mensaje;
+    };
+    tecleo(f.lugar_emision, QStringLiteral("   "));
+    fallo_emision("CRT debe tener Lugar de Emision", f.lugar_emision);
+    tecleo(f.lugar_emision, QStringLiteral("MONTEVIDEO"));
+    fallo_emision("CRT debe tener Fecha de Emision", f.fecha_emision);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), 1);
+    tecleo(f.fecha_emision, QStringLiteral("15032026"));
     mensajes.limpio();
     pulso(f.ok);
     EXPECT_EQ(errores(), std::vector<QString>{});
@@ -782,6 +800,17 @@ TEST_P(FormularioCrt, LineaLlevadaPorUnManifiesto)
                                           "and l.linea = a.linea and a.codigo = 126")).value(0).toDouble(),
               1150);
     EXPECT_EQ(cuento(QStringLiteral("TR600003"), QStringLiteral("numero=%1").arg(cod)), 2);
+}
+
+// The split's percentages take digits and their separators; a letter typed is not taken.
+TEST_P(FormularioCrt, UnPorcentajeNoTomaLetras)
+{
+    gl_crt->inicializo();
+    TFrm_Crt f;
+    for (QLineEdit* e : {f.edtPorCru, f.edtporNac, f.edtporInt}) {
+        QTest::keyClicks(e, QStringLiteral("1a2,5x%"));
+        EXPECT_EQ(e->text(), "12,5") << e->objectName().toStdString();
+    }
 }
 
 // A freight split whose stored legs add up to another amount is refused on the split's page,

@@ -21,6 +21,7 @@
 #include "mic/forms/leer_mic.h"
 #include "mic/forms/modi_linea.h"
 #include "mic/te_mic.h"
+#include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_empresa.h"
 #include "parties/te_semis.h"
@@ -52,6 +53,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace dravolt::pruebas {
 namespace {
@@ -1385,6 +1387,78 @@ TEST_P(EditorMic, ElEditorGuardadoMuestraLasLineasDelManifiestoQueCarga)
         EXPECT_EQ(lineas(*g), lineas(nuevo));
         EXPECT_EQ(g->lineas->topLevelItemCount(), despues == 2 ? 2 : 1);
     }
+}
+
+// Choosing a truck fills its usual driver and trailer only where the clerk has chosen none; a
+// driver or trailer the clerk chose stays through any truck change, also a truck without its own.
+TEST_P(EditorMic, ElCambioDeCamionNoPisaElChoferNiElSemiElegidos)
+{
+    gl_chofer->inicializo();
+    gl_chofer->nombre = QStringLiteral("ANA RODRIGUEZ");
+    gl_chofer->pais = 858;
+    gl_chofer->salvo();
+    const int ana = gl_chofer->Codigo;
+    gl_semis->inicializo();
+    gl_semis->matricula = QStringLiteral("STB6006");
+    gl_semis->salvo();
+    const int semi2 = gl_semis->codigo;
+    gl_camiones->inicializo();
+    gl_camiones->matricula = QStringLiteral("SAC3003");
+    gl_camiones->propietario = k.propietario;
+    gl_camiones->chofer = ana;
+    gl_camiones->acoplado = semi2;
+    gl_camiones->salvo();
+
+    using Paso = std::function<void(TFrm_Manifiestos&)>;
+    const auto camion = [](const char* m) { return Paso([m](TFrm_Manifiestos& f) { elijo(f.mat_trac, QLatin1String(m)); }); };
+    const auto chofer = [](const char* n) { return Paso([n](TFrm_Manifiestos& f) { elijo(f.choferes, QLatin1String(n)); }); };
+    const auto semi = [](const char* m) { return Paso([m](TFrm_Manifiestos& f) { elijo(f.mat_ac, QLatin1String(m)); }); };
+    struct Caso {
+        const char* nombre;
+        std::vector<Paso> pasos;
+        const char* chofer;
+        const char* semi;
+    };
+    const Caso casos[] = {
+        {"campos vacios: los del camion", {camion("SAA1001")}, "JUAN PEREZ & HIJOS", "STA5005"},
+        {"lo propuesto por otro camion se cambia", {camion("SAA1001"), camion("SAC3003")}, "ANA RODRIGUEZ", "STB6006"},
+        {"camion sin los suyos: lo propuesto queda", {camion("SAA1001"), camion("SAB2002")}, "JUAN PEREZ & HIJOS", "STA5005"},
+        {"elegidos y el mismo camion otra vez",
+         {camion("SAB2002"), chofer("ANA RODRIGUEZ"), semi("STB6006"), camion("SAB2002")}, "ANA RODRIGUEZ", "STB6006"},
+        {"elegidos y un camion con los suyos",
+         {camion("SAA1001"), chofer("ANA RODRIGUEZ"), semi("STB6006"), camion("SAA1001"), camion("SAC3003"), camion("SAA1001")},
+         "ANA RODRIGUEZ", "STB6006"},
+        {"solo el semi elegido", {camion("SAA1001"), semi("STB6006"), camion("SAC3003"), camion("SAA1001")},
+         "JUAN PEREZ & HIJOS", "STB6006"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        gl_mic->inicializo();
+        TFrm_Manifiestos f;
+        for (const Paso& p : c.pasos)
+            p(f);
+        EXPECT_EQ(f.choferes->currentText(), QLatin1String(c.chofer));
+        EXPECT_EQ(f.mat_ac->currentText(), QLatin1String(c.semi));
+    }
+
+    // A stored manifest's driver and trailer are its own choice: a truck change keeps them.
+    mic guardado(db());
+    guardado.uso_crt(gl_mic->crt_asignado());
+    guardado.inicializo();
+    guardado.numero = QStringLiteral("UY-0077");
+    guardado.empresa = k.empresa;
+    guardado.camion = k.camion;
+    guardado.chofer = ana;
+    guardado.semi = semi2;
+    ASSERT_EQ(salvo_mic_editor(guardado, nullptr, false, {}, nullptr), GuardadoMic::Guardado);
+    ASSERT_TRUE(gl_mic->cargo(guardado.id()));
+    TFrm_Manifiestos f;
+    f.alta = false;
+    f.Cargo_form();
+    EXPECT_EQ(f.choferes->currentText(), "ANA RODRIGUEZ");
+    elijo(f.mat_trac, QStringLiteral("SAA1001"));
+    EXPECT_EQ(f.choferes->currentText(), "ANA RODRIGUEZ");
+    EXPECT_EQ(f.mat_ac->currentText(), "STB6006");
 }
 
 INSTANCIO_MOTORES(EditorMic);

@@ -660,8 +660,12 @@ TEST_P(ImportacionArchivos, LoQueFaltaCompletarQuedaDichoEnLaFila)
                                             "papeles los imprimen vacíos hasta completarlos en el CRT. El MIC "
                                             "muestra la aduana de destino cuando se guarda de nuevo o se rearma su "
                                             "impresión.");
+    // The truck is stored without its towing capacity and year: the manifest prints those boxes
+    // empty, and the row says so.
+    const QString camion = QStringLiteral("Manifiesto: el camión SAA1001 no tiene capacidad de arrastre (casilla 13) ni año "
+                                          "(casilla 14); el MIC las imprime vacías hasta completarlas en el camión.");
     EXPECT_EQ(imp.archivos.get_archivo(0)->avisos,
-              (QStringList{QStringLiteral("Manifiesto: Fecha de Emision Incorrecta")} + ruta + QStringList{desglose, casillas}));
+              (QStringList{camion, QStringLiteral("Manifiesto: Fecha de Emision Incorrecta")} + ruta + QStringList{desglose, casillas}));
     EXPECT_EQ(imp.archivos.get_archivo(0)->revisar,
               (QStringList{QStringLiteral("Manifiesto: En manifiesto de Salida no se debe seleccionar aduana de Ingreso; "
                                           "no se guardó la aduana de ingreso MONTEVIDEO."),
@@ -669,7 +673,7 @@ TEST_P(ImportacionArchivos, LoQueFaltaCompletarQuedaDichoEnLaFila)
     // The second file creates no CRT (UY100 exists by then), gives no entry office and no driver
     // (whose manifest prints its header empty until the clerk chooses one).
     EXPECT_EQ(imp.archivos.get_archivo(1)->avisos,
-              (ruta + QStringList{QStringLiteral("Manifiesto: Debe seleccionar un chofer")}));
+              (QStringList{camion} + ruta + QStringList{QStringLiteral("Manifiesto: Debe seleccionar un chofer")}));
     EXPECT_EQ(imp.archivos.get_archivo(1)->revisar, QStringList{semi});
     EXPECT_EQ(filas_sql(db(), QStringLiteral("select numero, aduana_ingreso, aduana_partida from TR600007 order by numero")),
               (QStringList{"IMP-1|0|6", "IMP-2|0|6"}));
@@ -685,6 +689,18 @@ TEST_P(ImportacionArchivos, LoQueFaltaCompletarQuedaDichoEnLaFila)
     c.pagorigencru = true;
     ASSERT_EQ(salvo_crt_con_numeracion(c, nullptr), GuardadoCrt::Guardado);
     EXPECT_FALSE(c.falta_desglose(uy100));
+
+    // A truck with both prints them, and nothing is said about it.
+    ejecuto(QStringLiteral("update TR600005 set arrastre = 40, ano = 2019 where codigo = %1").arg(k.camion));
+    escribo(QStringLiteral("c.xml"), archivo(QStringLiteral("IMP-3"), QStringLiteral("2")));
+    ImportacionMic otra(contexto_importacion());
+    const auto errores_c = importo_todo(otra);
+    ASSERT_TRUE(errores_c.at(QStringLiteral("c.xml")).isEmpty()) << errores_c.at(QStringLiteral("c.xml")).join(QLatin1Char('\n')).toStdString();
+    for (const auto& a : otra.archivos) {
+        EXPECT_FALSE(a->avisos.isEmpty()) << "the rest is still said";
+        for (const QString& aviso : a->avisos)
+            EXPECT_FALSE(aviso.contains(QStringLiteral("camión"))) << aviso.toStdString();
+    }
 }
 
 INSTANCIO_MOTORES(ImportacionArchivos);

@@ -314,6 +314,7 @@ TEST_P(FormulariosFlota, CamionRechazosEnSuOrden)
         {"", true, "2020", "", "Debe digitar Matricula del Tractor", "matricula"},
         {"NUE123", false, "2020", "", "Debe seleccionar Propietario del Tractor", "propietarios"},
         {"NUE123", true, "", "", "ingrese un año valido", "ano"},
+        {"NUE123", true, "0", "", "ingrese un año valido", "ano"},
         {"EXI123", true, "2020", "", "Matricula ya existe", "matricula"},
         {"NUE123", true, "2020", "31022025", "Fecha de vencimiento invalida", "txtSeguroVencimiento"},
         {"NUE123", true, "2020", "00002025", "Fecha de vencimiento invalida", "txtSeguroVencimiento"},
@@ -334,6 +335,26 @@ TEST_P(FormulariosFlota, CamionRechazosEnSuOrden)
         EXPECT_TRUE(f.isVisible());
     }
     EXPECT_EQ(cuento("TR600005"), 1);
+}
+
+// A truck stored without its year (0) shows none, and is not saved again with a year 0 that
+// its paper would print: the year is asked for.
+TEST_P(FormulariosFlota, CamionSinAnioNoLoMuestraNiLoGuardaComoCero)
+{
+    const int cod = camion(QStringLiteral("SIN123"), propietario(QStringLiteral("DUENO")));
+    ASSERT_TRUE(gl_camiones->cargo(cod));
+    Tfrmcamion f;
+    f.Cargo_Form();
+    f.show();
+    EXPECT_EQ(f.ano->text(), "");
+    pulso(f.ok);
+    EXPECT_EQ(errores(), std::vector<QString>{"ingrese un año valido"});
+    EXPECT_EQ(f.focusWidget(), f.ano);
+    tecleo(f.ano, QStringLiteral("2017"));
+    mensajes.limpio();
+    pulso(f.ok);
+    EXPECT_TRUE(errores().empty()) << ultimo_error().toStdString();
+    EXPECT_EQ(texto(QStringLiteral("select ano from TR600005 where codigo=%1").arg(cod)), "2017");
 }
 
 TEST_P(FormulariosFlota, CamionMatriculaConFormatoNoValido)

@@ -207,7 +207,8 @@ TEST_P(ReferenciaEnviada, UnCrtYUnManifiestoDeTresCrtSeArmanYSeImprimen)
         EXPECT_TRUE(juego[c[0].toInt()].contains(c[2])) << g.toStdString();
     }
     EXPECT_EQ(valor(10, 2, 0, QStringLiteral("CAMPO2-0")), QStringLiteral("UY-10 "));
-    EXPECT_EQ(valor(10, 2, 0, QStringLiteral("CAMPO12-0")), QStringLiteral("50,00 \r\nNeto: 0,00 "));
+    // The lines give no net weight: nothing is printed for it, not a weight of 0.
+    EXPECT_EQ(valor(10, 2, 0, QStringLiteral("CAMPO12-0")), QStringLiteral("50,00 \r\nNeto:  "));
     // Box 15's total says who pays what.
     EXPECT_TRUE(valor(10, 2, 0, QStringLiteral("CAMPO15-0")).startsWith(QStringLiteral("Remitente: ")))
         << valor(10, 2, 0, QStringLiteral("CAMPO15-0")).toStdString();
@@ -365,6 +366,7 @@ TEST_P(ReferenciaEnviada, UnaBaseNuevaRecibeLasPredeterminadasUnaSolaVez)
 
 // Box 13 of the manifest asks for the towing capacity in tonnes. The truck's stored value is
 // tonnes as typed, or kilograms when over 1.000: the box reads it as the customs message does.
+// A truck stored without it prints nothing, never a capacity of 0.
 TEST_P(ReferenciaEnviada, ElArrastreDelCamionSeImprimeEnToneladas)
 {
     crt_con_lineas(11, QStringLiteral("UY-11"), {{1, 1}});
@@ -372,7 +374,7 @@ TEST_P(ReferenciaEnviada, ElArrastreDelCamionSeImprimeEnToneladas)
     const struct {
         double guardado;
         const char* impreso;
-    } casos[] = {{40, "40"}, {28.5, "28,5"}, {1000, "1.000"}, {1500, "1,5"}, {40000, "40"}, {0, "0"}};
+    } casos[] = {{40, "40"}, {28.5, "28,5"}, {1000, "1.000"}, {1500, "1,5"}, {40000, "40"}, {0, ""}};
     for (const auto& c : casos) {
         en_mic(QStringLiteral("update TR600005 set arrastre = %1 where codigo = 1").arg(c.guardado));
         armo_mic(1);
@@ -382,6 +384,22 @@ TEST_P(ReferenciaEnviada, ElArrastreDelCamionSeImprimeEnToneladas)
                                            .value(0)),
                   arrastre_en_toneladas(c.guardado))
             << c.guardado;
+    }
+}
+
+// Box 14 prints the truck's year; a truck stored without one (0) prints nothing.
+TEST_P(ReferenciaEnviada, ElAnioDelCamionSoloSiLoTiene)
+{
+    crt_con_lineas(11, QStringLiteral("UY-11"), {{1, 1}});
+    manifiesto(1, {11});
+    const struct {
+        int guardado;
+        const char* impreso;
+    } casos[] = {{2019, "2019"}, {0, ""}};
+    for (const auto& c : casos) {
+        en_mic(QStringLiteral("update TR600005 set ano = %1 where codigo = 1").arg(c.guardado));
+        armo_mic(1);
+        EXPECT_EQ(valor(1, 1, 0, QStringLiteral("CAMPO14-0")).trimmed(), QLatin1String(c.impreso)) << c.guardado;
     }
 }
 

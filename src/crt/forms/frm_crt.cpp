@@ -34,6 +34,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
@@ -326,6 +328,10 @@ void TFrm_Crt::creo_controles()
     edtPorCru = edicion_numero(desglose, "edtPorCru");
     edtporNac = edicion_numero(desglose, "edtporNac");
     edtporInt = edicion_numero(desglose, "edtporInt");
+    // A percentage is typed in digits and its separators; a letter is not taken.
+    for (QLineEdit* porcentaje : {edtPorCru, edtporNac, edtporInt})
+        porcentaje->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 .,]*")), porcentaje));
     edtValCru = edicion_numero(desglose, "edtValCru");
     edtValNac = edicion_numero(desglose, "edtValNac");
     edtValInt = edicion_numero(desglose, "edtValInt");

@@ -81,7 +81,18 @@ bool TFrm_Crt::valido()
             fecha_o_rechazo(fecha, mensaje);
             return false;
         }
-    return hay_desglose_flete();
+    if (!hay_desglose_flete())
+        return false;
+    // The paper's place and date of issue are asked for: without them it prints only the country.
+    if (lugar_emision->text().trimmed().isEmpty()) {
+        paginas->setCurrentIndex(1);
+        return rechazo(lugar_emision, QStringLiteral("CRT debe tener Lugar de Emision"));
+    }
+    if (es_fecha_cero(fecha_de(fecha_emision))) {
+        paginas->setCurrentIndex(1);
+        return rechazo(fecha_emision, QStringLiteral("CRT debe tener Fecha de Emision"));
+    }
+    return true;
 }
 
 void TFrm_Crt::okClick()

@@ -121,7 +121,9 @@ void Tfrmelimino_crt::busco()
     FilasCrt filas(lista);
     gl_afectaciones_crt->cargo_crts_no_afectados(emp, filas, desde->toString(QStringLiteral("yyyyMMdd")),
                                                  hasta->toString(QStringLiteral("yyyyMMdd")));
-    lista->ajusto_ancho_al_contenido(0);        // the whole number of each CRT that may be ticked
+    // The whole number of each CRT that may be ticked, and the whole names of its parties.
+    for (int columna : {0, 1, 2})
+        lista->ajusto_ancho_al_contenido(columna);
     marco_todas(lista, CheckBox1->isChecked());
 }
 

@@ -735,6 +735,7 @@ void TFrm_Manifiestos::FormCreate()
     alta = true;
     cambiarNumero = true;
     empresaAnterior = 0;
+    m_propuesto = {};
     cargando = true;
     tipo->addItem(QStringLiteral("INGRESO"), 0);
     tipo->addItem(QStringLiteral("EGRESO"), 1);
@@ -811,6 +812,7 @@ void TFrm_Manifiestos::Cargo_form()
     // read anew.
     const LlenoSinRepetir llenando(m_llenando, [this] { m_leido = {}; });
     cargando = true;
+    m_propuesto = {};   // the manifest's own driver and trailer are its choice
     elijo_cod(empresa, m.empresa);
     empresaChange();
     elijo_cod(tipo, m.tipo);

@@ -268,6 +268,7 @@ private:
     void paisdestinoChange();
     void aduanaChange(QComboBox* aduana, QComboBox* lugar);
     void mat_tracChange();
+    void propongo_del_camion(QComboBox* combo, int del_camion, int& propuesto);
     void choferesChange();
     void tipo_doc_preChange();
     void empresa_crtChange();
@@ -306,6 +307,13 @@ private:
     Inicial<bool> m_ruta_ajena{m_inicial, false};      // the loaded route is not the editor's proposal
     // Why the last request of obtengo_datos_dna failed, in words for the user.
     Inicial<QString> m_motivo_dna{m_inicial};
+    // The driver and trailer the last truck change put in their fields (0: none); a field still
+    // holding it was not chosen by the clerk.
+    struct PropuestoCamion {
+        int chofer = 0;
+        int semi = 0;
+    };
+    Inicial<PropuestoCamion> m_propuesto{m_inicial};
 };
 
 }  // namespace dravolt

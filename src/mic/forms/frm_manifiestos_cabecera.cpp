@@ -137,13 +137,22 @@ void TFrm_Manifiestos::mat_tracChange()
     sin_errores([&] {
         if (!gl_camiones->cargo(cod))
             return;
-        elijo_cod(choferes, gl_camiones->chofer);
-        if (gl_camiones->chofer <= 0)
-            choferes->setCurrentIndex(-1);
-        elijo_cod(mat_ac, gl_camiones->acoplado);
-        if (gl_camiones->acoplado <= 0)
-            mat_ac->setCurrentIndex(-1);
+        propongo_del_camion(choferes, gl_camiones->chofer, m_propuesto.chofer);
+        propongo_del_camion(mat_ac, gl_camiones->acoplado, m_propuesto.semi);
     });
+}
+
+// The truck's usual driver or trailer goes where the clerk has chosen none: into an empty field,
+// or over what an earlier truck proposed and the clerk left as it was. A choice of the clerk's
+// (or the manifest's own) stays, also when the truck has none of its own.
+void TFrm_Manifiestos::propongo_del_camion(QComboBox* combo, int del_camion, int& propuesto)
+{
+    const int actual = codigo_elegido(combo);
+    const bool libre = actual <= 0 || (propuesto > 0 && actual == propuesto);
+    if (!libre || del_camion <= 0)
+        return;
+    elijo_cod(combo, del_camion);
+    propuesto = codigo_elegido(combo) == del_camion ? del_camion : 0;
 }
 
 void TFrm_Manifiestos::choferesChange()

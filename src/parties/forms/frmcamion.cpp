@@ -162,7 +162,7 @@ void Tfrmcamion::Cargo_Form()
     matricula->setText(c.matricula);
     marca->setText(c.marca);
     modelo->setText(c.modelo);
-    ano->setText(QString::number(c.ano));
+    ano->setText(c.ano > 0 ? QString::number(c.ano) : QString());   // a truck stored without its year shows none
     chassis->setText(c.chassis);
     elijo_codigo(propietarios, c.propietario);
     elijo_codigo(chofer, c.chofer);
@@ -192,7 +192,7 @@ bool Tfrmcamion::valido_y_guardo()
         return rechazo(propietarios, QStringLiteral("Debe seleccionar Propietario del Tractor"));
     bool ano_entero = false;
     const int anio = ano->text().toInt(&ano_entero);
-    if (!ano_entero)
+    if (!ano_entero || anio <= 0)   // a year 0 is no year: it would print as one
         return rechazo(ano, QStringLiteral("ingrese un año valido"));
     if (c.matricula_existe(matricula->text(), c.codigo))
         return rechazo(matricula, QStringLiteral("Matricula ya existe"));

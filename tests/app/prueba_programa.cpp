@@ -1,0 +1,139 @@
+// The installed programs as a user starts them: the program without a display says why it does
+// not open and ends with its own code, the settings tool answers --version, and a second start of
+// an account hands its turn to the window already open.
+
+#include "app/forms/instancia_unica.h"
+#include "platform/version_programa.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <future>
+
+namespace dravolt::pruebas {
+namespace {
+
+struct Salida {
+    int codigo = -1;
+    QString texto;
+};
+
+Salida corro(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& entorno)
+{
+    QProcess p;
+    p.setProcessEnvironment(entorno);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programa, argumentos);
+    if (!p.waitForStarted(60000) || !p.waitForFinished(120000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+}
+
+QProcessEnvironment entorno_en(const QTemporaryDir& casa)
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("HOME"), casa.path());
+    e.insert(QStringLiteral("ODBCINI"), casa.filePath(QStringLiteral("odbc.ini")));
+    e.insert(QStringLiteral("DRAVOLT_CONFIG_DIR"), casa.filePath(QStringLiteral("config")));
+    e.insert(QStringLiteral("DRAVOLT_DATA_DIR"), casa.filePath(QStringLiteral("datos")));
+    e.insert(QStringLiteral("DRAVOLT_MACHINE_DIR"), casa.filePath(QStringLiteral("maquina")));
+    return e;
+}
+
+// Started where no display can be reached, the program says so in Spanish and ends with its own
+// code, never with the toolkit's abort.
+TEST(ProgramaSinPantalla, LoDiceYTerminaConSuCodigo)
+{
+    const struct {
+        const char* caso;
+        const char* display;
+    } casos[] = {{"sin DISPLAY", nullptr}, {"DISPLAY que no responde", ":987"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir casa;
+        ASSERT_TRUE(casa.isValid());
+        QProcessEnvironment e = entorno_en(casa);
+        for (const char* v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+            e.remove(QLatin1String(v));
+        if (c.display)
+            e.insert(QStringLiteral("DISPLAY"), QLatin1String(c.display));
+        const Salida s = corro(QStringLiteral(DRAVOLT_BUILD_DIR "/dravolt"), {}, e);
+        EXPECT_EQ(s.codigo, 3) << s.texto.toStdString();
+        EXPECT_TRUE(s.texto.contains(QStringLiteral("Dravolt necesita una pantalla gráfica"))) << s.texto.toStdString();
+        EXPECT_FALSE(s.texto.contains(QStringLiteral("Reinstalling"))) << s.texto.toStdString();
+    }
+}
+
+TEST(ProgramaAjustes, DiceSuVersion)
+{
+    QTemporaryDir casa;
+    const Salida s = corro(QStringLiteral(DRAVOLT_BUILD_DIR "/dravolt-ajustes"), {QStringLiteral("--version")}, entorno_en(casa));
+    EXPECT_EQ(s.codigo, 0);
+    EXPECT_EQ(s.texto, QStringLiteral("Dravolt ") + QLatin1String(version_programa()) + QLatin1Char('\n'));
+    EXPECT_TRUE(QDir(casa.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << "--version leaves the account as it was";
+}
+
+// The first start listens on a socket only its owner may reach; a second start of the account
+// asks it to show its window and learns that it is open; once the first is gone, or where only
+// what a crashed one left remains, the next start is the open one.
+TEST(InstanciaUnicaCuenta, ElSegundoInicioTraeAlPrimero)
+{
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    std::atomic<int> mostrada{0};
+    auto primera = std::make_unique<InstanciaUnica>(carpeta.path());
+    ASSERT_FALSE(primera->otra_abierta([&] { ++mostrada; }));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(primera->camino()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 077, 0u) << "only the owner reaches the open program";
+
+    // The second start runs beside the first one's message loop, as a second process would.
+    auto segunda = std::async(std::launch::async, [&] {
+        InstanciaUnica otra(carpeta.path());
+        return otra.otra_abierta({});
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return segunda.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
+    EXPECT_TRUE(segunda.get());
+    EXPECT_EQ(mostrada.load(), 1);
+
+    // Gone: the next start is the open one, and it is found by the one after it.
+    primera.reset();
+    InstanciaUnica tercera(carpeta.path());
+    EXPECT_FALSE(tercera.otra_abierta({}));
+    auto cuarta = std::async(std::launch::async, [&] { return InstanciaUnica(carpeta.path()).otra_abierta({}); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cuarta.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
+    EXPECT_TRUE(cuarta.get());
+}
+
+TEST(InstanciaUnicaCuenta, LoQueDejoUnProgramaTerminadoNoLaDetiene)
+{
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QString camino = InstanciaUnica(carpeta.path()).camino();
+    QFile resto(camino);
+    ASSERT_TRUE(resto.open(QIODevice::WriteOnly));
+    resto.close();
+    InstanciaUnica nueva(carpeta.path());
+    QString error;
+    EXPECT_FALSE(nueva.otra_abierta({}, &error));
+    EXPECT_EQ(error, QString());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(camino).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode)) << "it listens where the leftover was";
+}
+
+}  // namespace
+}  // namespace dravolt::pruebas
