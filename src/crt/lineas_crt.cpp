@@ -1,6 +1,8 @@
 #include "crt/lineas_crt.h"
 
 #include "database/sentencias_preparadas.h"
+#include "database/transaccion.h"
+#include "crt/te_crt.h"
 #include "database/vtxquery.h"
 #include "crt/te_crt_interno.h"
 #include "parties/maestro.h"
@@ -55,13 +57,69 @@ double bultos_libres_de_linea(DBConn& db, int cod_crt, int linea, int mic)
     return static_cast<double>(libres) / 1000.0;
 }
 
-void cambio_moneda_y_tipo_bulto_linea(DBConn& db, int cod_crt, int linea, int cod_moneda, const QString& cod_bulto)
+void cambio_mercaderia_linea(DBConn& db, int cod_crt, int linea, const std::optional<QString>& cod_bulto,
+                             const std::optional<int>& cod_moneda, int mic)
 {
-    maestro::verifico_ancho(cod_bulto, kTipoBulto, "tipobulto");
-    // The text bound as its literal would store it, and refused where the literal is.
-    static_cast<void>(literal_texto_sql(cod_bulto, db.TipoMotor));
+    if (cod_bulto) {
+        maestro::verifico_ancho(*cod_bulto, kTipoBulto, "tipobulto");
+        // The text bound as its literal would store it, and refused where the literal is.
+        static_cast<void>(literal_texto_sql(*cod_bulto, db.TipoMotor));
+    }
+    if (!cod_bulto && !cod_moneda)
+        return;
+    Transaccion tx(db);
+    // As every writer of the CRT's lines and their allocations: the CRT's row first, then what
+    // is checked is read.
+    bloqueo_crts_para_saldos(db, {cod_crt});
+    TVtxQuery q(db);
+    lineas_sql(q, {QStringLiteral("select l.tipobulto, l.moneda, c.numero from TR600003 l, TR600004 c"),
+                   QStringLiteral("where l.numero = ") + n(cod_crt), QStringLiteral("and l.linea = ") + n(linea),
+                   QStringLiteral("and c.codigo = l.numero")});
+    q.Open();
+    if (q.Eof()) {
+        // No such line: nothing carries it and nothing is written.
+        q.Close();
+        tx.commit();
+        return;
+    }
+    const QString bulto = q.Fields(0).AsString().trimmed();
+    const int moneda = q.Fields(1).AsInteger();
+    const QString numero_crt = q.Fields(2).AsString().trimmed();
+    q.Close();
+    const bool otro_bulto = cod_bulto && cod_bulto->trimmed() != bulto;
+    const bool otra_moneda = cod_moneda && *cod_moneda != moneda;
+    if (!otro_bulto && !otra_moneda) {
+        tx.commit();
+        return;
+    }
+    std::vector<MicQueLleva> otros = lineas_afectadas(db, cod_crt).value(linea);
+    std::erase_if(otros, [mic](const MicQueLleva& m) { return mic > 0 && m.codigo == mic; });
+    if (!otros.empty())
+        throw ErrorBase(QStringLiteral("La linea %1 del CRT %2 está afectada en los MIC %3: no se puede cambiar su "
+                                       "tipo de bulto ni su moneda. Quítela primero de esos manifiestos; no se "
+                                       "guardó nada.")
+                            .arg(linea)
+                            .arg(numero_crt, nombro_mics(otros)));
     ejecuto_preparada(db, QStringLiteral("update TR600003 set moneda = ?, tipobulto = ? where numero = ? and linea = ?"),
-                      {cod_moneda, texto_para_sql(cod_bulto), cod_crt, linea});
+                      {cod_moneda.value_or(moneda), texto_para_sql(cod_bulto.value_or(bulto)), cod_crt, linea});
+    tx.commit();
+}
+
+QSet<int> crts_saldados(DBConn& db, const QList<int>& crts)
+{
+    QSet<int> r;
+    if (crts.isEmpty())
+        return r;
+    QStringList claves;
+    for (const int c : crts)
+        claves << n(c);
+    TVtxQuery q(db);
+    lineas_sql(q, {QStringLiteral("select codigo from TR600004 where codigo in (") + claves.join(QLatin1Char(','))
+                   + QStringLiteral(") and saldado = 1")});
+    for (q.Open(); !q.Eof(); q.Next())
+        r.insert(q.Fields(0).AsInteger());
+    q.Close();
+    return r;
 }
 
 }  // namespace dravolt

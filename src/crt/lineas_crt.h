@@ -8,9 +8,11 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace dravolt {
@@ -27,9 +29,17 @@ QHash<int, QHash<int, double>> saldos_bultos_de_lineas(DBConn& db, const QList<i
 // packages less what those allocate, as stored now (a manifest's line editor shows it).
 double bultos_libres_de_linea(DBConn& db, int cod_crt, int linea, int mic);
 
-// crt::cambio_moneda_linea and crt::cambio_tipo_bulto_linea in one statement, prepared once per
-// connection; the package type checked and refused as those refuse it.
-void cambio_moneda_y_tipo_bulto_linea(DBConn& db, int cod_crt, int linea, int cod_moneda, const QString& cod_bulto);
+// The one writer of a stored line's goods outside the CRT's own save (the manifest line editor,
+// the import): its package type and currency, each left as stored when not given. Under the
+// CRT's lock, taken before the line is read, it changes only when no manifest but `mic` (0: none)
+// carries the line, or raises naming the others; the package type is checked against its column
+// first. Runs inside the caller's transaction, or in its own.
+void cambio_mercaderia_linea(DBConn& db, int cod_crt, int linea, const std::optional<QString>& cod_bulto,
+                             const std::optional<int>& cod_moneda, int mic);
+
+// The CRTs of these that were settled ("Saldar CRT") and not opened again by a save of the CRT:
+// their lines keep no balance mark whatever the manifests allocate of them.
+QSet<int> crts_saldados(DBConn& db, const QList<int>& crts);
 
 class crt_lin;
 

@@ -367,7 +367,9 @@ void crt::creo_tablas()
                << QStringLiteral("alter table TR600004 add monedaSeguro integer")
                << QStringLiteral("alter table TR600003 add valorDeclarado") + dbl
                // 1 while an imported CRT waits for its freight split (see falta_desglose)
-               << QStringLiteral("alter table TR600004 add falta_desglose integer");
+               << QStringLiteral("alter table TR600004 add falta_desglose integer")
+               // 1 from its settlement ("Saldar CRT") until a save of the CRT opens it again
+               << QStringLiteral("alter table TR600004 add saldado integer");
     cons.Close();
     esquema::aseguro_tablas(*m_db, sentencias);
 }

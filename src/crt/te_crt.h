@@ -279,6 +279,16 @@ public:
     // The master tables the lists name companies, customers, countries, cities and currencies
     // from, handed by the program once they all exist (nullptr lets go of them). Until then the
     // lists show those names empty.
+    // The SQL trace and the change stamps of the object's own statements (TVtxQuery's log and
+    // ValidarUpdate), off at creation; nothing in the program turns them on. With either on the
+    // saves write their literal statements one by one.
+    void trazo_sentencias(bool traza, bool sellos)
+    {
+        for (TVtxQuery* q : {&cons, &cons1, &cons2}) {
+            q->log = traza;
+            q->ValidarUpdate = sellos;
+        }
+    }
     void uso_maestros(const Maestros* maestros);
 
     // ---- The lines ----

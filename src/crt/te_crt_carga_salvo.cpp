@@ -793,7 +793,7 @@ const QString& sentencia_cabezal()
         "origen_mercaderia=?, aduana_destino=?, aduana_origen=?, pagorigennac=?, "
         "pagorigenlim=?, pagorigencru=?, pagdestinonac=?, pagdestinolim=?, pagdestinocru=?, "
         "val_nac_or=?, val_nac_dest=?, val_cru_or=?, val_cru_dest=?, val_int_or=?, "
-        "val_int_dest=?, destino=?, monedaFlete=?, monedaSeguro=? where codigo = ?");
+        "val_int_dest=?, destino=?, monedaFlete=?, monedaSeguro=?, saldado=0 where codigo = ?");
     return s;
 }
 

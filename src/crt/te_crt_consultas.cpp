@@ -385,6 +385,10 @@ void crt::saldar(int codigo)
 {
     Transaccion tx(*m_db);
     bloqueo_crts_para_saldos(*m_db, {codigo});
+    // Settled stays settled: the manifests' saves and deletions recompute no mark of its lines
+    // until a save of the CRT opens it again.
+    lineas_sql(cons, {QStringLiteral("update TR600004 set saldado=1 where codigo=") + n(codigo)});
+    cons.ExecSQL();
     lineas_sql(cons, {QStringLiteral("update TR600003 set saldo=0 where numero=") + n(codigo)});
     cons.ExecSQL();
     tx.commit();
@@ -440,17 +444,12 @@ void crt::elimino_cliente(int cod_cli)
 
 void crt::cambio_tipo_bulto_linea(int cod_crt, int linea, const QString& cod_bulto)
 {
-    maestro::verifico_ancho(cod_bulto, kTipoBulto, "tipobulto");
-    lineas_sql(cons, {QStringLiteral("update TR600003 set "), QStringLiteral("tipobulto = ") + cons.StrQuoted(cod_bulto),
-                      QStringLiteral("where numero = ") + n(cod_crt), QStringLiteral("and linea=") + n(linea)});
-    cons.ExecSQL();
+    cambio_mercaderia_linea(*m_db, cod_crt, linea, cod_bulto, std::nullopt, 0);
 }
 
 void crt::cambio_moneda_linea(int cod_crt, int linea, int cod_moneda)
 {
-    lineas_sql(cons, {QStringLiteral("update TR600003 set "), QStringLiteral("moneda = ") + n(cod_moneda),
-                      QStringLiteral("where numero = ") + n(cod_crt), QStringLiteral("and linea=") + n(linea)});
-    cons.ExecSQL();
+    cambio_mercaderia_linea(*m_db, cod_crt, linea, std::nullopt, cod_moneda, 0);
 }
 
 void crt::seteo_imagen(int cod, int img)

@@ -1,4 +1,5 @@
 #include "crt/te_crt.h"
+#include "crt/lineas_crt.h"
 #include "database/dialecto.h"
 
 #include "base/bitacora.h"
@@ -50,8 +51,10 @@ void crt::saldo_de_la_linea(int CodCrt, int linea, double& valor, double& peso, 
 
 void crt::actualizo_saldo_de_la_linea(int codigo, int linea)
 {
-    // Asked on this object's own connection, so that a save in progress sees its own rows.
-    const bool con_saldo = m_afectaciones->linea_de_crt_con_saldo(codigo, linea);
+    // Asked on this object's own connection, so that a save in progress sees its own rows. A
+    // settled CRT keeps its lines without balance.
+    const bool con_saldo = m_afectaciones->linea_de_crt_con_saldo(codigo, linea)
+                           && crts_saldados(*m_db, {codigo}).isEmpty();
     lineas_sql(cons, {QStringLiteral("update TR600003 set "),
                       con_saldo ? QStringLiteral("saldo=1") : QStringLiteral("saldo=0"),
                       QStringLiteral("where numero = ") + n(codigo), QStringLiteral("and linea=") + n(linea)});
@@ -173,12 +176,19 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
     const QHash<Par, double>& paquetes = sumas.paquetes;
     const QHash<Par, double>& afectados = sumas.afectados;
     const QHash<Par, QPair<int, int>>& marcas = sumas.marcas;
+    // The lines of a settled CRT keep no balance, whatever the manifests allocate of them, until a
+    // save of the CRT opens it again (read under the CRTs' locks its callers hold).
+    QList<int> crts;
+    for (const Par& p : unicas)
+        if (!crts.contains(p.first))
+            crts << p.first;
+    const QSet<int> saldados = crts_saldados(cons.Database(), crts);
     // Per mark, the lines grouped by CRT in the order first met.
     QList<int> orden[2];
     QHash<int, QStringList> grupos[2];
     std::vector<std::pair<Par, int>> a_escribir;
     for (const Par& p : unicas) {
-        const int marca = hay_saldo(paquetes.value(p), afectados.value(p)) ? 1 : 0;
+        const int marca = !saldados.contains(p.first) && hay_saldo(paquetes.value(p), afectados.value(p)) ? 1 : 0;
         if (solo_cambiadas) {
             // A line without rows has nothing to write either.
             const auto m = marcas.constFind(p);
@@ -245,7 +255,8 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
 }
 
 // The one lock of every writer of CRT lines, their allocations to manifests and their balance
-// marks (the CRT save, every CRT deletion, settlement, the manifest save and delete, the import):
+// marks (the CRT save, every CRT deletion, settlement, the manifest save and delete, the import,
+// and cambio_mercaderia_linea, the one writer of a carried line's goods outside the CRT save):
 // the rows of these CRTs in key order, until the enclosing transaction ends, taken before the
 // writer reads what it checks. Whoever comes second waits and then reads what the first
 // committed, and recomputes the marks from the allocations it sees. A manifest writer holds its

@@ -6,6 +6,7 @@
 #include "base/funciones.h"
 #include "database/transaccion.h"
 #include "crt/te_crt.h"
+#include "crt/lineas_crt.h"
 #include "mic/te_mic.h"
 #include "parties/te_empresa.h"
 
@@ -440,13 +441,10 @@ GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const 
         }
         // A failure undoes this whole transaction below: no savepoint of the save's own.
         m.salvo_en_la_transaccion(false);
-        for (const CambioLineaCrt& c : cambios) {
-            crt* lineas_crt = m.crt_asignado();
-            if (!lineas_crt)
-                break;
-            lineas_crt->cambio_tipo_bulto_linea(c.cod_crt, c.linea, c.tipo_bulto);
-            lineas_crt->cambio_moneda_linea(c.cod_crt, c.linea, c.moneda);
-        }
+        // The goods of a line the manifest carries change with it alone: the CRT line's owner
+        // refuses when another manifest carries it too (its row is already locked by the save).
+        for (const CambioLineaCrt& c : cambios)
+            cambio_mercaderia_linea(m.base(), c.cod_crt, c.linea, c.tipo_bulto, c.moneda, m.id());
         tx.commit();
         return GuardadoMic::Guardado;
     } catch (const ErrorBase& e) {

@@ -931,10 +931,11 @@ bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
         l.tipoBulto = bulto;
         l.moneda = mon;
         // A line of a CRT this file created that already holds this currency and package type
-        // is left as it is; any other is changed.
+        // is left as it is; any other is changed by the line's owner, which refuses while another
+        // manifest carries the line (the file is then not imported).
         const auto escrita = it->escritas.constFind(linea);
         if (escrita == it->escritas.cend() || escrita->first != mon || escrita->second != bulto)
-            cambio_moneda_y_tipo_bulto_linea(x.base(), cod, linea, mon, bulto);
+            cambio_mercaderia_linea(x.base(), cod, linea, bulto, mon, m.id());
     }
     return false;
 }

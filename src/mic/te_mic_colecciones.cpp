@@ -9,6 +9,7 @@
 #include "base/reloj.h"
 #include "database/transaccion.h"
 #include "crt/te_crt.h"
+#include "crt/lineas_crt.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_empresa.h"
@@ -624,9 +625,22 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
         for (int j = 0; j < m->lineas.Count(); ++j)
             if (!m->lineas.get_item(j)->historica)
                 pedidos[{m->cod_crt, m->lineas.get_item(j)->linea}] += m->lineas.get_item(j)->bultos;
+    QList<int> piden_mas;
     for (auto i = pedidos.cbegin(); i != pedidos.cend(); ++i)
-        if (milesimas(i.value()) > milesimas(propios.value(i.key())))
+        if (milesimas(i.value()) > milesimas(propios.value(i.key()))) {
             cambiados.insert(i.key().first);
+            if (!piden_mas.contains(i.key().first))
+                piden_mas << i.key().first;
+        }
+    // A CRT settled since the clerk opened the manifest gives it nothing more (read under its
+    // lock, as the settlement writes it under the same).
+    const QSet<int> saldados = crts_saldados(cons.Database(), piden_mas);
+    for (const auto& m : m_items)
+        if (saldados.contains(m->cod_crt))
+            throw ErrorBase(QStringLiteral("El CRT %1 fue saldado por otra estación: no se le puede asignar más "
+                                           "mercadería. Quítelo del manifiesto, o guarde el CRT para abrirlo de nuevo; "
+                                           "no se guardó nada.")
+                                .arg(numero_de_crt(*m, cons)));
 
     // Under the CRTs' locks, read once for the check and for the balance marks: the packages of
     // the lines of every CRT changed (with their marks where only changed marks are written), and

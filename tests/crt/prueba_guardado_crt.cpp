@@ -4,6 +4,7 @@
 
 #include "database/dbobj.h"
 #include "base/fechas.h"
+#include "support/traza_prueba.h"
 #include "support/utiles_prueba.h"
 
 #include <QRegularExpression>
@@ -153,7 +154,23 @@ crt_lin& agrego_linea(crt& c, int linea, double bultos, const QStringList& descr
 
 }  // namespace
 
-class GuardadoCrt : public PruebaCrt {};
+// Each test runs as the program saves, and again with the SQL trace and the change stamps on.
+class GuardadoCrt : public PruebaCrt {
+protected:
+    void SetUp() override
+    {
+        PruebaCrt::SetUp();
+        if (!IsSkipped() && !HasFatalFailure() && con_traza_y_sellos()) {
+            creo_tabla_de_sellos(db());
+            obj->trazo_sentencias(true, true);
+        }
+    }
+    void TearDown() override
+    {
+        borro_traza_sql();
+        PruebaCrt::TearDown();
+    }
+};
 
 TEST_P(GuardadoCrt, TodoElCabezalVuelveComoSeGuardo)
 {
@@ -743,3 +760,4 @@ TEST_P(GuardadoCrt, SinEspacioEnLaBaseLoDiceEnCastellano)
 }
 
 INSTANCIO_MOTORES(GuardadoCrt);
+INSTANCIO_MOTORES_CON_TRAZA(GuardadoCrt);

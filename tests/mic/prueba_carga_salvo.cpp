@@ -5,6 +5,8 @@
 #include "base/fechas.h"
 #include "database/transaccion.h"
 #include "base/reloj.h"
+#include "mic/editor_mic.h"
+#include "support/traza_prueba.h"
 #include "reference/utiles_referencia.h"
 
 #include <functional>
@@ -14,8 +16,24 @@ using namespace dravolt::pruebas;
 
 namespace {
 
+// Each test runs as the program saves, and again with the SQL trace and the change stamps on.
 class CargaSalvoMic : public PruebaMic {
 protected:
+    void SetUp() override
+    {
+        PruebaMic::SetUp();
+        if (!IsSkipped() && !HasFatalFailure() && con_traza_y_sellos()) {
+            creo_tabla_de_sellos(db());
+            gl_crt->trazo_sentencias(true, true);
+            m().trazo_sentencias(true, true);
+        }
+    }
+    void TearDown() override
+    {
+        borro_traza_sql();
+        PruebaMic::TearDown();
+    }
+
     // A manifest with every header field set, two CRTs (lines, links, images), containers,
     // seals, countries of passage and operators.
     void armo_completo(mic& x)
@@ -480,6 +498,138 @@ TEST_P(CargaSalvoMic, SaldosDevueltosYRecalculados)
     EXPECT_EQ(saldo(100, 1), 1);
     EXPECT_EQ(saldo(100, 3), 1);
     EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo = %1").arg(k)), 0);
+}
+
+// A manifest deleted while one of its lines is carried beyond its packages (the CRT line was made
+// smaller since): what the other manifest still allocates covers the line, which keeps no balance;
+// the line the deleted manifest alone carried has its balance back. Only a recomputation from the
+// allocations gives both.
+TEST_P(CargaSalvoMic, EliminarRecalculaLasMarcasDeLoQueLlevaba)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {5, 4});
+    m().inicializo();
+    m().numero = QStringLiteral("OTRO");
+    asigno(100, 1, 3);
+    ASSERT_TRUE(m().salvo(false));
+    m().inicializo();
+    m().numero = QStringLiteral("BORRADO");
+    asigno(100, 1, 2);
+    asigno(100, 2, 4);
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    ejecuto(QStringLiteral("update TR600003 set bultos = 3 where numero = 100 and linea = 1"));
+    EXPECT_EQ(saldo(100, 1), 0);
+    EXPECT_EQ(saldo(100, 2), 0);
+    m().eliminar(k);
+    EXPECT_EQ(saldo(100, 1), 0);   // 3 of 3 still carried
+    EXPECT_EQ(saldo(100, 2), 1);
+}
+
+// A carried line's package type and currency change from a manifest's line editor only while no
+// other manifest carries the line; otherwise the save is refused naming them and nothing changes.
+TEST_P(CargaSalvoMic, MercaderiaDeUnaLineaQueOtroManifiestoLleva)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
+    m().inicializo();
+    m().numero = QStringLiteral("OTRO");
+    asigno(100, 2, 2);
+    ASSERT_TRUE(m().salvo(false));
+    m().inicializo();
+    m().numero = QStringLiteral("ESTE");
+    asigno(100, 1, 3);
+    asigno(100, 2, 3);
+    ASSERT_TRUE(m().salvo(false));
+    const int este = m().id();
+    struct Caso {
+        int linea;
+        const char* rechazo;   // empty: changed
+    };
+    const Caso casos[] = {
+        {2, "La linea 2 del CRT CRT-A está afectada en los MIC OTRO: no se puede cambiar su tipo de bulto ni su moneda. "
+            "Quítela primero de esos manifiestos; no se guardó nada."},
+        {1, ""},
+    };
+    for (const Caso& c : casos) {
+        ASSERT_TRUE(m().cargo(este));
+        Mic_CRT& e = *m().crts.get_item(0);
+        for (int j = 0; j < e.lineas.Count(); ++j)
+            if (e.lineas.get_item(j)->linea == c.linea)
+                e.lineas.get_item(j)->tipoBulto = QStringLiteral("PAL");
+        QString error;
+        const GuardadoMic g = salvo_mic_editor(m(), nullptr, false, {{100, c.linea, QStringLiteral("PAL"), 858}}, &error);
+        const bool cambia = QString::fromUtf8(c.rechazo).isEmpty();
+        EXPECT_EQ(g == GuardadoMic::Guardado, cambia) << c.linea;
+        EXPECT_EQ(error, QString::fromUtf8(c.rechazo)) << c.linea;
+        const QString tipo = cambia ? QStringLiteral("PAL") : QStringLiteral("BUL");
+        const QString donde = QStringLiteral(" where numero = 100 and linea = %1").arg(c.linea);
+        EXPECT_EQ(texto(QStringLiteral("select tipobulto from TR600003") + donde), tipo) << c.linea;
+        EXPECT_EQ(entero(QStringLiteral("select coalesce(moneda, 0) from TR600003") + donde), cambia ? 858 : 0) << c.linea;
+        EXPECT_EQ(filas(QStringLiteral("select distinct tipobulto from TR600009 where cod_crt = 100 and linea = %1").arg(c.linea)),
+                  QStringList{tipo})
+            << c.linea;
+    }
+    // The line's own change, as the import makes it, names every manifest that carries the line.
+    try {
+        gl_crt->cambio_tipo_bulto_linea(100, 1, QStringLiteral("CJ"));
+        ADD_FAILURE() << "se cambió el tipo de bulto de una linea que un manifiesto lleva";
+    } catch (const ErrorBase& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("La linea 1 del CRT CRT-A está afectada en los MIC ESTE: no se puede cambiar "
+                                            "su tipo de bulto ni su moneda. Quítela primero de esos manifiestos; no se "
+                                            "guardó nada."));
+    }
+    EXPECT_EQ(texto(QStringLiteral("select tipobulto from TR600003 where numero = 100 and linea = 1")), QStringLiteral("PAL"));
+}
+
+// A settled CRT keeps its lines without balance whatever manifests are saved or deleted
+// afterwards; a manifest opened before the settlement is refused when it takes more of it; a
+// save of the CRT opens it again.
+TEST_P(CargaSalvoMic, UnCrtSaldadoQuedaSaldadoHastaQueSeGuardaElCrt)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
+    m().inicializo();
+    m().numero = QStringLiteral("S-1");
+    asigno(100, 1, 4);
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    mic abierto(db());
+    abierto.uso_crt(gl_crt.get());
+    abierto.inicializo();
+    abierto.numero = QStringLiteral("S-2");
+    Mic_linea& l = abierto.crts.agrego_crt(100).lineas.agrego_linea(2);
+    l.bultos = 2;
+    l.pesobruto = 20;
+    l.valor = 200;
+    l.tipoBulto = QStringLiteral("BUL");
+
+    gl_crt->saldar(100);
+    EXPECT_EQ(saldo(100, 1), 0);
+    EXPECT_EQ(saldo(100, 2), 0);
+    // S-1 carries less, then is deleted: the lines have packages left, and no balance.
+    ASSERT_TRUE(m().cargo(k));
+    m().crts.get_item(0)->lineas.get_item(0)->bultos = 1;
+    ASSERT_TRUE(m().salvo(false));
+    EXPECT_EQ(saldo(100, 1), 0);
+    m().eliminar(k);
+    EXPECT_EQ(saldo(100, 1), 0);
+    EXPECT_EQ(saldo(100, 2), 0);
+
+    try {
+        abierto.salvo(false);
+        ADD_FAILURE() << "se guardó un manifiesto que asigna un CRT saldado";
+    } catch (const ErrorBase& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("El CRT CRT-A fue saldado por otra estación: no se le puede asignar más "
+                                            "mercadería. Quítelo del manifiesto, o guarde el CRT para abrirlo de nuevo; "
+                                            "no se guardó nada."));
+    }
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 0);
+
+    ASSERT_TRUE(gl_crt->cargo(100));
+    ASSERT_TRUE(gl_crt->salvo());
+    EXPECT_EQ(saldo(100, 1), 1);
+    EXPECT_EQ(saldo(100, 2), 1);
+    EXPECT_EQ(entero(QStringLiteral("select coalesce(saldado, 0) from TR600004 where codigo = 100")), 0);
+    ASSERT_TRUE(abierto.salvo(false));
+    EXPECT_EQ(saldo(100, 2), 1);
 }
 
 // A manifest saved again with one CRT changed and another kept as stored: the changed CRT's
@@ -1050,3 +1200,4 @@ TEST_P(CargaSalvoMic, SinEspacioNoDejaFilasDelManifiesto)
 }
 
 INSTANCIO_MOTORES(CargaSalvoMic);
+INSTANCIO_MOTORES_CON_TRAZA(CargaSalvoMic);

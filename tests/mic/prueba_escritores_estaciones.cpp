@@ -2,14 +2,17 @@
 // round by workstations that are processes of their own, each with its one connection as the
 // program has: a CRT deleted while a manifest allocates it, a manifest deleted while its CRT is
 // saved or its line allocated to another manifest, three manifests taking one line's balance, a
-// CRT line's goods changed while a manifest allocates it. After the rounds the stored rows are
-// read with SQL: no allocation on a missing CRT or line or on changed goods, none over a line's
-// packages, and every balance mark as the allocations give it.
+// CRT line's goods changed while a manifest allocates it, a line's package type changed from the
+// line editor of a manifest that carries it while another manifest takes it, a CRT settled while
+// a manifest allocates it or is deleted. After the rounds the stored rows are read with SQL: no
+// allocation on a missing CRT or line or on changed goods, none over a line's packages, and every
+// balance mark as the allocations give it, or none on a settled CRT.
 
 #include "base_mic.h"
 
 #include "database/consultas.h"
 #include "crt/guardado_crt.h"
+#include "mic/editor_mic.h"
 #include "support/espera_prueba.h"
 #include "support/estacion_proceso.h"
 
@@ -46,7 +49,11 @@ std::string rechazo(const ErrorBase& e)
 // - "borro_mic": deletes the round's manifest "P-<round>";
 // - "crt": saves the round's CRT with one more package on line 3;
 // - "mercaderia": saves the round's CRT with other goods on line 2 (its description on even
-//   rounds, its package type on odd ones).
+//   rounds, its package type on odd ones);
+// - "dialogo": saves the round's manifest "P-<round>" from its editor with line 1's package type
+//   changed to "PAL" in the line editor;
+// - "saldo": settles the round's CRT and says which manifests carry it as the settlement
+//   commits ("saldado" and the numbers, if any).
 // Runs only as a process started by the tests below.
 TEST(EstacionEscritora, HaceSuParteCadaVuelta)
 {
@@ -120,6 +127,42 @@ TEST(EstacionEscritora, HaceSuParteCadaVuelta)
             try {
                 m.eliminar(codigo);
                 resultado = "guardado";
+            } catch (const ErrorBase& err) {
+                resultado = rechazo(err);
+            }
+        } else if (rol[0] == QLatin1String("dialogo")) {
+            TVtxQuery q(db);
+            lineas_sql(q, {QStringLiteral("select codigo from TR600007 where numero = 'P-%1'").arg(vuelta)});
+            const int codigo = primer_campo(q).AsInteger();
+            ASSERT_TRUE(m.cargo(codigo)) << "vuelta " << vuelta;
+            ASSERT_TRUE(c.cargo(cod)) << "vuelta " << vuelta;
+            Mic_linea* l = m.crts.get_item(0)->lineas.get_item(0);
+            ASSERT_EQ(l->linea, 1);
+            l->tipoBulto = QStringLiteral("PAL");
+            l->operacion = QStringLiteral("A");
+            const CambioLineaCrt cambio{cod, 1, l->tipoBulto, c.get_linea(1)->moneda};
+            digo("listo", vuelta);
+            ASSERT_TRUE(espero_orden());
+            QString error;
+            resultado = salvo_mic_editor(m, nullptr, false, {cambio}, &error) == GuardadoMic::Guardado
+                            ? "guardado"
+                            : "rechazo " + error.toStdString();
+        } else if (rol[0] == QLatin1String("saldo")) {
+            digo("listo", vuelta);
+            ASSERT_TRUE(espero_orden());
+            try {
+                Transaccion tx(db);
+                c.saldar(cod);
+                // Read under the CRT's lock the settlement holds until its commit.
+                QStringList llevan;
+                TVtxQuery q(db);
+                for (abro_sql(q, {QStringLiteral("select distinct m.numero from TR600009 a, TR600007 m where a.cod_crt = ")
+                                      + QString::number(cod) + QStringLiteral(" and m.codigo = a.codigo order by m.numero")});
+                     !q.Eof(); q.Next())
+                    llevan << q.Fields(0).AsString().trimmed();
+                q.Close();
+                tx.commit();
+                resultado = "saldado" + (llevan.isEmpty() ? std::string() : " " + llevan.join(QLatin1Char(',')).toStdString());
             } catch (const ErrorBase& err) {
                 resultado = rechazo(err);
             }
@@ -209,17 +252,22 @@ protected:
         return dichos;
     }
 
-    // What every test reads in the stored rows at the end.
-    void filas_coherentes()
+    // What every test reads in the stored rows at the end; with `mercaderia_fija` also that no CRT
+    // line's goods changed, else only that every allocation has its line's package type. On a
+    // settled CRT, no line with balance.
+    void filas_coherentes(bool mercaderia_fija = true)
     {
         EXPECT_EQ(filas(QStringLiteral("select a.codigo, a.cod_crt, a.linea from TR600009 a where not exists (select 1 "
                                        "from TR600004 c where c.codigo = a.cod_crt) or not exists (select 1 from "
                                        "TR600003 l where l.numero = a.cod_crt and l.linea = a.linea)")),
                   QStringList())
             << "asignaciones a un CRT o una linea que no existe";
+        const QString otra_mercaderia = mercaderia_fija ? QStringLiteral("l.descripcion not like 'MERCADERIA %' or "
+                                                                         "l.tipobulto <> 'BUL' or ")
+                                                        : QString();
         EXPECT_EQ(filas(QStringLiteral("select a.codigo, a.cod_crt, a.linea from TR600009 a, TR600003 l where l.numero = "
-                                       "a.cod_crt and l.linea = a.linea and (l.descripcion not like 'MERCADERIA %' or "
-                                       "l.tipobulto <> 'BUL' or a.tipobulto <> l.tipobulto)")),
+                                       "a.cod_crt and l.linea = a.linea and (")
+                        + otra_mercaderia + QStringLiteral("a.tipobulto <> l.tipobulto)")),
                   QStringList())
             << "asignaciones a una linea cuya mercadería cambió";
         EXPECT_EQ(filas(QStringLiteral("select l.numero, l.linea from TR600003 l where l.bultos + 0.0005 < (select "
@@ -228,7 +276,9 @@ protected:
             << "lineas con más bultos asignados que los que tienen";
         EXPECT_EQ(filas(QStringLiteral("select l.numero, l.linea, l.saldo from TR600003 l where coalesce(l.saldo, -1) <> "
                                        "case when l.bultos - coalesce((select sum(a.bultos) from TR600009 a where "
-                                       "a.cod_crt = l.numero and a.linea = l.linea), 0) > 0.0005 then 1 else 0 end")),
+                                       "a.cod_crt = l.numero and a.linea = l.linea), 0) > 0.0005 and not exists "
+                                       "(select 1 from TR600004 c where c.codigo = l.numero and c.saldado = 1) "
+                                       "then 1 else 0 end")),
                   QStringList())
             << "marcas de saldo que no son las que dan las asignaciones";
     }
@@ -338,6 +388,84 @@ TEST_P(EscritoresEstaciones, MercaderiaCambiadaMientrasSeAsigna)
         }
     }
     EXPECT_EQ(cuento(QStringLiteral("TR600009")), manifiestos);
+    filas_coherentes();
+    std::cout << "Manifiestos guardados: " << manifiestos << " de " << kVueltas << std::endl;
+}
+
+TEST_P(EscritoresEstaciones, TipoDeBultoCambiadoDesdeUnManifiestoMientrasOtroAsignaLaLinea)
+{
+    // P carries 4 of line 1's 10 packages; its line editor changes the line's package type while
+    // another manifest takes 3 more: whichever commits second is refused.
+    ASSERT_NO_FATAL_FAILURE(preparo(4));
+    const auto dichos = corro({QStringLiteral("dialogo"), QStringLiteral("mic:1:3:V")});
+    ASSERT_EQ(dichos.size(), size_t(kVueltas));
+    int cambiados = 0;
+    for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {
+        const QString& dialogo = dichos[vuelta][0];
+        const QString& mic_ = dichos[vuelta][1];
+        EXPECT_NE(guardado(dialogo), guardado(mic_)) << "vuelta " << vuelta << ": " << dialogo.toStdString() << " / "
+                                                     << mic_.toStdString();
+        if (guardado(dialogo)) {
+            ++cambiados;
+            EXPECT_TRUE(mic_.startsWith(QStringLiteral("rechazo La linea 1 del CRT C-%1 ya no tiene la mercadería").arg(vuelta)))
+                << mic_.toStdString();
+        } else {
+            EXPECT_EQ(dialogo, QStringLiteral("rechazo La linea 1 del CRT C-%1 está afectada en los MIC V-%1: no se puede "
+                                              "cambiar su tipo de bulto ni su moneda. Quítela primero de esos "
+                                              "manifiestos; no se guardó nada.")
+                                   .arg(vuelta));
+        }
+    }
+    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600003 where linea = 1 and tipobulto = 'PAL'")), cambiados);
+    filas_coherentes(false);
+    std::cout << "Tipos de bulto cambiados: " << cambiados << " de " << kVueltas << std::endl;
+}
+
+TEST_P(EscritoresEstaciones, CrtSaldadoMientrasSeBorraUnManifiesto)
+{
+    // P carries 4 of line 1's 10 packages: its deletion would give the line its balance back, but
+    // the CRT is settled at the same moment and stays so.
+    ASSERT_NO_FATAL_FAILURE(preparo(4));
+    const auto dichos = corro({QStringLiteral("saldo"), QStringLiteral("borro_mic")});
+    ASSERT_EQ(dichos.size(), size_t(kVueltas));
+    for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {
+        EXPECT_TRUE(dichos[vuelta][0].startsWith(QStringLiteral("saldado"))) << "vuelta " << vuelta << ": "
+                                                                             << dichos[vuelta][0].toStdString();
+        EXPECT_TRUE(guardado(dichos[vuelta][1])) << "vuelta " << vuelta << ": " << dichos[vuelta][1].toStdString();
+    }
+    EXPECT_EQ(cuento(QStringLiteral("TR600009")), 0);
+    EXPECT_EQ(filas(QStringLiteral("select numero, linea from TR600003 where saldo <> 0 order by numero, linea")),
+              QStringList())
+        << "lineas de un CRT saldado con saldo";
+    EXPECT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("saldado = 1")), kVueltas);
+    filas_coherentes();
+}
+
+TEST_P(EscritoresEstaciones, CrtSaldadoMientrasUnManifiestoLoAsigna)
+{
+    // A manifest opened before the settlement takes 3 of line 1: it is stored only when it
+    // commits first, and so is among what the settlement saw; otherwise it is refused.
+    ASSERT_NO_FATAL_FAILURE(preparo(0));
+    const auto dichos = corro({QStringLiteral("saldo"), QStringLiteral("mic:1:3:V")});
+    ASSERT_EQ(dichos.size(), size_t(kVueltas));
+    int manifiestos = 0;
+    for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {
+        const QString& saldo_ = dichos[vuelta][0];
+        const QString& mic_ = dichos[vuelta][1];
+        const QString vio = QStringLiteral("saldado V-%1").arg(vuelta);
+        if (guardado(mic_)) {
+            ++manifiestos;
+            EXPECT_EQ(saldo_, vio) << "vuelta " << vuelta << ": un manifiesto guardado después de saldar su CRT";
+        } else {
+            EXPECT_EQ(saldo_, QStringLiteral("saldado")) << "vuelta " << vuelta;
+            EXPECT_TRUE(mic_.startsWith(QStringLiteral("rechazo El CRT C-%1 fue saldado por otra estación").arg(vuelta)))
+                << mic_.toStdString();
+        }
+    }
+    EXPECT_EQ(cuento(QStringLiteral("TR600009")), manifiestos);
+    EXPECT_EQ(filas(QStringLiteral("select numero, linea from TR600003 where saldo <> 0 order by numero, linea")),
+              QStringList())
+        << "lineas de un CRT saldado con saldo";
     filas_coherentes();
     std::cout << "Manifiestos guardados: " << manifiestos << " de " << kVueltas << std::endl;
 }

@@ -364,7 +364,8 @@ TEST_P(ImportacionArchivos, MonedaYBultoDeLineasDeCrtsCreados)
 {
     // Each association writes its currency and package type into the stored CRT line, also into
     // a line of a CRT its own file created with other values; the next file finds that CRT
-    // stored, holding what the first file left, not what it was created with.
+    // stored, holding what the first file left, and may not change the goods of lines the first
+    // file's manifest carries.
     auto manifiesto = [](const char* numero, const char* crts, const char* asociaciones) {
         return QStringLiteral("<MANIFIESTO><NUMERO>%1</NUMERO><EMPRESA>EXT-100</EMPRESA><TIPO>INGRESO</TIPO>"
                               "<CRTS>%2</CRTS><ASOCIACIONES>%3</ASOCIACIONES></MANIFIESTO>")
@@ -413,9 +414,15 @@ TEST_P(ImportacionArchivos, MonedaYBultoDeLineasDeCrtsCreados)
     ASSERT_TRUE(imp.importo_archivo(carpeta.path(), *imp.archivos.get_archivo(0)))
         << imp.archivos.get_archivo(0)->errores.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lineas(), (QStringList{"840|BX", "840|PX", "902|BX"}));
-    ASSERT_TRUE(imp.importo_archivo(carpeta.path(), *imp.archivos.get_archivo(1)))
+    // The lines IMP-A carries keep their goods: the second file is refused naming it, and nothing
+    // of it is stored.
+    EXPECT_FALSE(imp.importo_archivo(carpeta.path(), *imp.archivos.get_archivo(1)));
+    EXPECT_TRUE(imp.archivos.get_archivo(1)->errores.contains(
+        QStringLiteral("La linea 2 del CRT NUEVO1 está afectada en los MIC IMP-A: no se puede cambiar su tipo de bulto "
+                       "ni su moneda. Quítela primero de esos manifiestos; no se guardó nada.")))
         << imp.archivos.get_archivo(1)->errores.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(lineas(), (QStringList{"840|BX", "840|BX", "840|BX"}));
+    EXPECT_EQ(lineas(), (QStringList{"840|BX", "840|PX", "902|BX"}));
+    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600007 where numero='IMP-B'")), 0);
     EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600004 where numero='NUEVO1'")), 1);
 }
 
