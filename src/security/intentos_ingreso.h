@@ -39,6 +39,8 @@
 // is refused before it is counted or looked up, so "ana" followed by a NUL and anything never
 // reaches a driver that would cut it to "ana".
 
+#include "database/guardado_confirmado.h"
+
 #include <QHash>
 #include <QString>
 
@@ -145,6 +147,7 @@ private:
     mutable QHash<QString, std::pair<qint64, qint64>> m_vistos;   // row: stored end, end counted
     QString m_direccion_servidor;           // the client address the server saw
     QHash<QString, int> m_pendientes;       // tries counted in memory only, by name
+    QHash<QString, GuardadoIncierto> m_inciertos;   // a try whose count's commit lost its answer, by name
     DBConn* m_base = nullptr;
 };
 
