@@ -29,14 +29,6 @@ enum class GuardadoCrt {
 // of the CRT with its lines. Any failure undoes all three.
 GuardadoCrt salvo_crt_con_numeracion(crt& c, empresa* numeracion);
 
-// After a commit whose answer was lost with the connection: whether the CRT stored under
-// `codigo` is the one `c` holds, header and lines as written (the connection opened again
-// first); NoSeSabe when the server cannot be asked.
-enum class BusquedaGuardado { Guardado, NoGuardado, NoSeSabe };
-BusquedaGuardado busco_crt_guardado(crt& c, int codigo);
-// What the clerk reads for NoGuardado and NoSeSabe.
-QString motivo_confirmacion_perdida(BusquedaGuardado b);
-
 // Deletes each CRT that no manifest carries, each in a transaction of its own that checks it again
 // first; the numbers of those a manifest carries by then are given back, and they stay.
 QStringList elimino_crts_sin_mic(crt& c, const QList<int>& codigos);

@@ -11,6 +11,7 @@
 
 #include "base/coleccion.h"
 #include "database/dbobj.h"
+#include "database/guardado_confirmado.h"
 #include "base/lista_items.h"
 #include "database/vtxquery.h"
 #include "parties/maestros.h"
@@ -315,6 +316,9 @@ public:
     // manifests carry keep their number: a save that would delete one, or store it under another
     // number, is refused naming the manifests (lines are matched by linea_guardada).
     bool salvo();
+    // A save whose commit lost its answer with the server out of reach: asked again before the
+    // next save, so the CRT is never stored twice. Loading, emptying or copying forgets it.
+    GuardadoIncierto incierto;
     // The legacy data copy stores one copy of a waybill per manifest that names it, all with the
     // same number: while this is on, salvo() skips the number check. inicializo() leaves it.
     bool numero_repetido_permitido = false;

@@ -178,6 +178,7 @@ std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, const Cole
 void crt::inicializo()
 {
     Codigo = 0;
+    incierto = {};
     Monto_Flete = 0;
     Monto_Seguro = 0;
     Prorrateo_Flete = 0;
@@ -571,6 +572,7 @@ bool crt::cargo_crt_activo()
 void crt::poner_id_cero()
 {
     Codigo = 0;
+    incierto = {};
     imagen = 0;
     imagen_numerada = 0;
     for (auto& l : m_lineas) {
@@ -629,6 +631,13 @@ bool crt::leo_resumen(int cod, ResumenCrt& r)
 
 bool crt::salvo()
 {
+    try {
+        // A save whose outcome stayed unknown: stored, this save updates what it stored.
+        Codigo = incierto.resuelvo(*m_db, Codigo);
+    } catch (const ErrorBase& e) {
+        muestro_mensaje_error(QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: ") + e.texto());
+        return false;
+    }
     const int codigo_antes = Codigo;
     // Inside a caller's transaction (an import file) another workstation's conflicting work is
     // the caller's to hear: it undoes its whole work and tries it again.
@@ -654,6 +663,7 @@ bool crt::salvo()
             lineas_sql(cons, {QStringLiteral("delete from TR600004 where 1=0")});
             cons.ExecSQL();
         }
+        sello_guardado(*m_db);
         if (!numero_repetido_permitido && !Numero.isEmpty()) {
             // Locks are always taken in one order, the key allocation's before the company's
             // number, as the editor's save with its numbering does: a new CRT saved here while
@@ -692,21 +702,10 @@ bool crt::salvo()
         Codigo = codigo_antes;
         if (de_otro && es_conflicto_estaciones(e))
             throw;
-        QString motivo = e.texto();
-        const auto* bd = dynamic_cast<const ErrorBD*>(&e);
-        if (!de_otro && bd && bd->sqlstate() == QLatin1String("08007")) {
-            // The answer to the commit was lost: what the server holds now says whether it was stored.
-            const BusquedaGuardado b = busco_crt_guardado(*this, codigo_escrito);
-            if (b == BusquedaGuardado::Guardado) {
-                Codigo = codigo_escrito;
-                for (auto& l : m_lineas)
-                    l->linea_guardada = l->linea;
-                return true;
-            }
-            motivo = motivo_confirmacion_perdida(b);
-        }
+        if (!de_otro)
+            incierto.anoto(*m_db, e, codigo_escrito);
         qCWarning(lcBD).noquote() << "No se guardó el crt" << Numero << ":" << e.texto();
-        muestro_mensaje_error(QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: ") + motivo);
+        muestro_mensaje_error(QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: ") + e.texto());
         return false;
     }
 }

@@ -5,6 +5,7 @@
 #include "base/bitacora.h"
 #include "database/causas_conexion.h"
 #include "database/consultas.h"
+#include "database/guardado_confirmado.h"
 #include "base/funciones.h"
 #include "database/sentencias_preparadas.h"
 #include "database/sql_acotado.h"
@@ -239,6 +240,28 @@ void registro_funciones_sqlite(const QSqlDatabase& db)
                                    pliegue_sqlite, nullptr, nullptr, nullptr);
 }
 
+namespace {
+
+// Whether an ODBC driver holds its connection for dead (SQL_ATTR_CONNECTION_DEAD): the socket
+// failed or the server ended the session. False for SQLite and where the driver cannot say.
+bool driver_sin_conexion(const QSqlDriver* driver)
+{
+    if (!driver || driver->dbmsType() == QSqlDriver::SQLite)
+        return false;
+    const QVariant h = driver->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "void*") != 0)
+        return false;
+    SQLHANDLE conexion = *static_cast<SQLHANDLE const*>(h.constData());
+    if (!conexion)
+        return false;
+    SQLUINTEGER muerta = SQL_CD_FALSE;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(conexion, SQL_ATTR_CONNECTION_DEAD, &muerta, 0, nullptr)))
+        return false;
+    return muerta == SQL_CD_TRUE;
+}
+
+}  // namespace
+
 ErrorBD error_bd(const QSqlQuery& q, const QString& sentencia)
 {
     const QSqlError e = q.lastError();
@@ -275,6 +298,12 @@ ErrorBD error_bd(const QSqlQuery& q, const QString& sentencia)
         qCWarning(lcBD).noquote() << "Sin espacio en el servidor de base de datos:" << texto;
         texto = mensaje_sin_espacio();
         sqlstate = QStringLiteral("53100");
+    } else if (!sqlstate.startsWith(QLatin1String("08")) && driver_sin_conexion(q.driver())) {
+        // Whatever the driver reported (its own savepoint failing on a dead socket), the
+        // connection is gone: the driver's text goes to the log, the clerk reads what happened.
+        qCWarning(lcBD).noquote() << "Falló una sentencia sin conexión:" << texto;
+        texto = mensaje_conexion_perdida();
+        sqlstate = QStringLiteral("08006");
     }
     return ErrorBD(texto, sqlstate, e.nativeErrorCode(), sentencia);
 }
@@ -424,15 +453,12 @@ QString mensaje_conflicto_estaciones()
 ErrorBD DBConn::error(const QSqlQuery& q, const QString& sentencia)
 {
     ErrorBD e = error_bd(q, sentencia);
-    // Class 08, or the server ending the session (shut down, crashed, restarting): the
-    // connection is gone either way.
+    // Class 08, the server ending the session (shut down, crashed, restarting), or a driver that
+    // holds the connection for dead whatever it reported (its own savepoint failing on a dead
+    // socket): the connection is gone. The server's words never decide it.
     static const QStringList fin_de_sesion = {QStringLiteral("57P01"), QStringLiteral("57P02"), QStringLiteral("57P03")};
-    static const char* const textos_fin[] = {"terminating connection", "server closed the connection",
-                                             "connection dead", "no connection to the server",
-                                             "connection has been lost"};
-    bool sin_conexion = e.es_conexion_perdida() || fin_de_sesion.contains(e.sqlstate());
-    for (const char* t : textos_fin)
-        sin_conexion = sin_conexion || (TipoMotor == QLatin1String("POSTGRESQL") && e.texto().contains(QLatin1String(t), Qt::CaseInsensitive));
+    const bool sin_conexion = e.es_conexion_perdida() || fin_de_sesion.contains(e.sqlstate())
+                              || driver_sin_conexion(base().driver());
     if (sin_conexion) {
         m_perdida = true;
         qCWarning(lcBD).noquote() << "Conexión perdida con" << Alias << ":" << e.texto();
@@ -445,6 +471,11 @@ ErrorBD DBConn::error(const QSqlQuery& q, const QString& sentencia)
         return ErrorBD(mensaje_conflicto_estaciones(), e.sqlstate(), e.codigo_nativo(), sentencia);
     }
     return e;
+}
+
+bool conexion_caida(const QSqlDatabase& base)
+{
+    return driver_sin_conexion(base.driver());
 }
 
 void DBConn::verifico_conexion()

@@ -2,10 +2,12 @@
 #include "database/dialecto.h"
 
 #include "base/bitacora.h"
+#include "database/guardado_confirmado.h"
 #include "database/sentencias_preparadas.h"
 #include "database/vtxquery.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QElapsedTimer>
@@ -16,7 +18,9 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <mutex>
 #include <optional>
+#include <utility>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -53,6 +57,31 @@ ErrorBD error_transaccion(const QSqlDatabase& db, const QString& que)
 
 namespace {
 
+// The stamps of each connection: of its open transaction, once a save took one, and of its last
+// commit whose outcome stayed unknown. Both are emptied when a transaction begins on it, so a
+// connection made later at the same place inherits nothing.
+struct Sellos {
+    SelloGuardado abierto;
+    SelloGuardado incierto;
+};
+std::mutex g_sellos_mutex;
+QHash<const DBConn*, Sellos> g_sellos;
+
+Sellos sellos_de(const DBConn& db)
+{
+    std::lock_guard<std::mutex> l(g_sellos_mutex);
+    return g_sellos.value(&db);
+}
+
+void anoto_sellos(const DBConn& db, const Sellos& s)
+{
+    std::lock_guard<std::mutex> l(g_sellos_mutex);
+    if (s.abierto.vacio() && s.incierto.vacio())
+        g_sellos.remove(&db);
+    else
+        g_sellos.insert(&db, s);
+}
+
 // The SQLSTATE of the connection's last failed call (an ODBC commit leaves its diagnostics on
 // the connection handle); empty where the driver keeps none.
 QString sqlstate_conexion(const QSqlDatabase& base)
@@ -75,29 +104,24 @@ QString sqlstate_conexion(const QSqlDatabase& base)
     return QString::fromLatin1(reinterpret_cast<const char*>(estado));
 }
 
-// The failure of a server's commit as the caller hears it: a connection lost meanwhile is
+// The failure of a server's commit as the caller hears it: a connection lost meanwhile (the
+// driver holds it for dead, or its SQLSTATE is of class 08 or the server ending the session) is
 // SQLSTATE 08007 (the work may have been stored, the caller may look); the server's text goes
-// to the log.
+// to the log, and its words never decide.
 ErrorBD error_confirmacion(const DBConn& db, const QSqlDatabase& base)
 {
-    // The server's own text goes to the log; the clerk reads what it means.
     const QSqlError e = base.lastError();
     qCWarning(lcBD).noquote() << "No se pudo confirmar la transacción en" << db.Alias << ":" << e.text();
-    static const char* const textos_fin[] = {"terminating connection", "server closed the connection",
-                                             "connection dead", "no connection to the server",
-                                             "connection has been lost", "connection to server"};
-    bool sin_conexion = !base.isOpen();
-    for (const char* t : textos_fin)
-        sin_conexion = sin_conexion || e.text().contains(QLatin1String(t), Qt::CaseInsensitive);
+    const QString estado = sqlstate_conexion(base);
+    const bool sin_conexion = !base.isOpen() || conexion_caida(base) || estado.startsWith(QLatin1String("08"))
+                              || estado.startsWith(QLatin1String("57P0"));
     if (sin_conexion) {
         // The answer to the commit was lost with the connection: the server may have stored the
         // work or not (SQLSTATE 08007, transaction resolution unknown).
-        return ErrorBD(QStringLiteral("Se perdió la conexión con la base de datos al confirmar los cambios; no se sabe "
-                                      "si quedaron guardados."),
-                       QStringLiteral("08007"), e.nativeErrorCode(), QStringLiteral("COMMIT"));
+        return ErrorBD(mensaje_incierto_confirmacion(), QStringLiteral("08007"), e.nativeErrorCode(),
+                       QStringLiteral("COMMIT"));
     }
     // The server's SQLSTATE is kept, so that a conflict with another workstation is known as one.
-    const QString estado = sqlstate_conexion(base);
     if (estado == QLatin1String("40001") || estado == QLatin1String("40P01"))
         return ErrorBD(QStringLiteral("Otra estación estaba modificando los mismos datos al mismo tiempo y la operación "
                                       "se deshizo; intente nuevamente."),
@@ -121,6 +145,7 @@ Transaccion::Transaccion(DBConn& db, Modo modo, bool abro_punto) : m_db(db), m_n
     }
     if (m_nivel == 1) {
         m_db.verifico_conexion();
+        anoto_sellos(m_db, {});     // a document took the unknown one right after its save failed
         QSqlDatabase base = m_db.base();
         if (!m_db.archivo().isEmpty()) {
             // SQLite: a writer takes the write lock at BEGIN (waiting up to the busy time-out),
@@ -219,12 +244,32 @@ void Transaccion::commit()
             if (fallo->sqlstate() == QLatin1String("08007"))
                 m_db.m_perdida = true;
         }
+        const SelloGuardado sello = sellos_de(m_db).abierto;
+        anoto_sellos(m_db, {});
         if (fallo) {
             // The commit's own failure is what the caller hears; undoing is best effort.
             try {
                 rollback();
             } catch (const ErrorBase& e) {
                 qCWarning(lcBD).noquote() << "Tras fallar la confirmación no se pudo deshacer:" << e.texto();
+            }
+            if (fallo->sqlstate() == QLatin1String("08007") && !sello.vacio()) {
+                // What the server stored decides, never what the object holds.
+                switch (busco_sello(m_db, sello)) {
+                case ResultadoSello::Guardado:
+                    qCWarning(lcBD).noquote() << "Los cambios quedaron guardados aunque se perdió la respuesta al "
+                                                 "confirmarlos (transacción"
+                                              << sello.transaccion << ")";
+                    return;
+                case ResultadoSello::NoGuardado:
+                    qCWarning(lcBD).noquote() << "Los cambios no quedaron guardados al perderse la conexión (transacción"
+                                              << sello.transaccion << ")";
+                    throw ErrorBD(mensaje_no_guardado_confirmacion(), QStringLiteral("08006"), fallo->codigo_nativo(),
+                                  QStringLiteral("COMMIT"));
+                case ResultadoSello::NoSeSabe:
+                    anoto_sellos(m_db, {SelloGuardado{}, sello});
+                    break;
+                }
             }
             throw *fallo;
         }
@@ -242,6 +287,8 @@ void Transaccion::rollback()
     m_terminada = true;
     m_db.m_nivel = m_nivel - 1;
     if (m_nivel == 1) {
+        if (!sellos_de(m_db).abierto.vacio())
+            anoto_sellos(m_db, {});
         if (!m_db.archivo().isEmpty()) {
             // SQLite may already have ended the transaction itself (a full disk, an I/O error).
             QSqlQuery q(m_db.base());
@@ -257,6 +304,99 @@ void Transaccion::rollback()
         ejecuto_punto(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + punto(m_nivel));
         ejecuto_punto(m_db, QStringLiteral("RELEASE SAVEPOINT ") + punto(m_nivel));
     }
+}
+
+void sello_guardado(DBConn& db)
+{
+    if (db.TipoMotor != QLatin1String("POSTGRESQL") || db.nivel_transaccion() == 0 || !sellos_de(db).abierto.vacio())
+        return;
+    // The transaction's own number (assigned now if it had none yet) and its session.
+    const QVariantList fila = ejecuto_varias(db, QStringLiteral("select txid_current(), pg_backend_pid()"));
+    if (fila.size() < 2 || fila[0].toLongLong() == 0)
+        throw ErrorBD(QStringLiteral("No se pudo marcar el guardado"), QString(), QString(), QStringLiteral("txid_current"));
+    anoto_sellos(db, {SelloGuardado{fila[0].toLongLong(), fila[1].toInt()}, SelloGuardado{}});
+}
+
+SelloGuardado sello_incierto(const DBConn& db)
+{
+    return sellos_de(db).incierto;
+}
+
+QString mensaje_no_guardado_confirmacion()
+{
+    return QStringLiteral("Se perdió la conexión con la base de datos al confirmar los cambios y no quedaron guardados; "
+                          "guárdelos nuevamente.");
+}
+
+QString mensaje_incierto_confirmacion()
+{
+    return QStringLiteral("Se perdió la conexión con la base de datos al confirmar los cambios; no se sabe si quedaron "
+                          "guardados. Verifíquelo cuando vuelva la conexión.");
+}
+
+ResultadoSello busco_sello(DBConn& db, const SelloGuardado& sello)
+{
+    if (sello.vacio())
+        return ResultadoSello::NoSeSabe;
+    try {
+        db.verifico_conexion();
+        const QString estado = QStringLiteral("select txid_status(%1)").arg(sello.transaccion);
+        QElapsedTimer reloj;
+        reloj.start();
+        for (bool terminada = false;;) {
+            const QVariantList fila = ejecuto_varias(db, estado);
+            const QString s = fila.isEmpty() ? QString() : fila[0].toString();
+            if (s == QLatin1String("committed"))
+                return ResultadoSello::Guardado;
+            if (s == QLatin1String("aborted"))
+                return ResultadoSello::NoGuardado;
+            if (s != QLatin1String("in progress"))
+                return ResultadoSello::NoSeSabe;     // too old for the server to remember
+            // The old session still runs the transaction (it never got the commit, or is ending
+            // it): it is ended, if it still runs that very transaction, and its outcome waited for.
+            if (!terminada) {
+                ejecuto_varias(db, QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where pid = %1 "
+                                                  "and backend_xid::text = '%2'")
+                                       .arg(sello.sesion)
+                                       .arg(sello.transaccion & 0xffffffffLL));
+                terminada = true;
+            }
+            if (reloj.elapsed() > segundos_conexion_bd() * 1000LL)
+                return ResultadoSello::NoSeSabe;
+            QThread::msleep(20);
+        }
+    } catch (const ErrorBase& e) {
+        qCWarning(lcBD).noquote() << "No se pudo ver si los cambios quedaron guardados:" << e.texto();
+        return ResultadoSello::NoSeSabe;
+    }
+}
+
+void GuardadoIncierto::anoto(const DBConn& db, const ErrorBase& e, int codigo_escrito)
+{
+    // One still pending stays: no save runs until it is answered.
+    const auto* bd = dynamic_cast<const ErrorBD*>(&e);
+    if (pendiente() || !bd || bd->sqlstate() != QLatin1String("08007") || sello_incierto(db).vacio())
+        return;
+    m_sello = sello_incierto(db);
+    m_codigo = codigo_escrito;
+}
+
+int GuardadoIncierto::resuelvo(DBConn& db, int codigo)
+{
+    if (m_sello.vacio())
+        return codigo;
+    switch (busco_sello(db, m_sello)) {
+    case ResultadoSello::Guardado:
+        codigo = m_codigo;
+        break;
+    case ResultadoSello::NoGuardado:
+        break;
+    case ResultadoSello::NoSeSabe:
+        throw ErrorBD(mensaje_incierto_confirmacion(), QStringLiteral("08007"), QString(), QStringLiteral("COMMIT"));
+    }
+    m_sello = {};
+    m_codigo = 0;
+    return codigo;
 }
 
 namespace {

@@ -421,9 +421,12 @@ bool numero_mic_cumple_formato(empresa& e, const QString& numero, int pais)
 GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const std::vector<CambioLineaCrt>& cambios,
                              QString* error)
 {
-    const int clave_antes = m.id();
+    int clave_antes = m.id();
     try {
+        m.resuelvo_guardado_incierto();
+        clave_antes = m.id();
         Transaccion tx(m.base());
+        sello_guardado(m.base());
         m.numero = m.numero.trimmed();
         // The number's lock first of all this save's locks, as every writer of a number takes it.
         if (!m.numero_libre(m.numero, m.empresa, m.id()))
@@ -449,6 +452,8 @@ GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const 
         return GuardadoMic::Guardado;
     } catch (const ErrorBase& e) {
         // Undone whole: a new manifest's key is gone with it.
+        if (m.base().nivel_transaccion() == 0)
+            m.incierto.anoto(m.base(), e, m.id());
         m.deshago_clave_nueva(clave_antes);
         qCWarning(lcBD).noquote() << "No se guardó el manifiesto" << m.numero << ":" << e.texto();
         if (error)

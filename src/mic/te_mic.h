@@ -15,6 +15,7 @@
 
 #include "base/coleccion.h"
 #include "database/dbobj.h"
+#include "database/guardado_confirmado.h"
 #include "base/lista_items.h"
 #include "database/vtxquery.h"
 #include "crt/imagenes_crt_en_mic.h"
@@ -416,6 +417,12 @@ public:
     // had before the save). Another workstation may be given that key; a later save of this
     // manifest asks for one of its own.
     void deshago_clave_nueva(int codigo_antes) { codigoID = codigo_antes; }
+    // A save whose commit lost its answer with the server out of reach: asked again before the
+    // next save, so the manifest is never stored twice. Loading or emptying forgets it.
+    GuardadoIncierto incierto;
+    // Before a save: the key of a save whose outcome stayed unknown when the server says it was
+    // stored (then this save updates it); raises while the server cannot tell.
+    void resuelvo_guardado_incierto();
     // Deletes a manifest in one transaction: header, details, errors, images and operators,
     // giving back the balance of every CRT line it allocated.
     void eliminar(int codigo);

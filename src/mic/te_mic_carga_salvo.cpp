@@ -36,6 +36,7 @@ using namespace mic_interno;
 void mic::inicializo()
 {
     codigoID = 0;
+    incierto = {};
     m_para_impresion = false;
     numero.clear();
     numero_dna.clear();
@@ -531,6 +532,11 @@ void mic::salvo_contenedores()
     }
 }
 
+void mic::resuelvo_guardado_incierto()
+{
+    codigoID = incierto.resuelvo(*m_db, codigoID);
+}
+
 bool mic::salvo(bool solo_cabezal)
 {
     return salvo(solo_cabezal, true);
@@ -548,6 +554,7 @@ bool mic::salvo(bool solo_cabezal, bool con_punto)
     if (m_para_impresion)
         throw ErrorBase(QStringLiteral("Un manifiesto cargado para imprimir no puede guardarse"));
     verifico_anchos(solo_cabezal);
+    resuelvo_guardado_incierto();
     const int codigo_antes = codigoID;
     try {
         // Its own transaction, or a savepoint inside the caller's; none when the caller's
@@ -556,6 +563,7 @@ bool mic::salvo(bool solo_cabezal, bool con_punto)
         std::optional<Transaccion> tx;
         if (con_punto)
             tx.emplace(*m_db);
+        sello_guardado(*m_db);
         if (codigoID == 0)
             codigoID = cons.ProximoCodigo(QStringLiteral("TR600007"), 0, QStringLiteral("CODIGO"));
         escribo_cabezal();
@@ -598,8 +606,13 @@ bool mic::salvo(bool solo_cabezal, bool con_punto)
         }
         if (tx)
             tx->commit();
-    } catch (...) {
+    } catch (const ErrorBase& e) {
+        if (con_punto && m_db->nivel_transaccion() == 0)
+            incierto.anoto(*m_db, e, codigoID);
         codigoID = codigo_antes;    // the key row went with the rolled-back work
+        throw;
+    } catch (...) {
+        codigoID = codigo_antes;
         throw;
     }
     return true;

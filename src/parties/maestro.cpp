@@ -4,6 +4,7 @@
 #include "database/consultas.h"
 #include "database/esquema.h"
 #include "base/fechas.h"
+#include "database/guardado_confirmado.h"
 #include "database/transaccion.h"
 
 #include <QSqlQuery>
@@ -182,7 +183,15 @@ int maestro::escribo_registro(const QString& tabla, int codigo, const Columnas& 
         nombres << c.nombre;
         valores << c.valor;
     }
-    return cons.GuardoRegistro(tabla, QStringLiteral("CODIGO"), codigo, nombres, valores);
+    // The save's stamp decides its outcome should the commit's answer be lost; an update that
+    // finds no row (another workstation deleted the record) writes nothing.
+    sello_guardado(*m_db);
+    const int clave = cons.GuardoRegistro(tabla, QStringLiteral("CODIGO"), codigo, nombres, valores);
+    // A record another workstation deleted while this one had it open has no row left: nothing
+    // is written for it (the caller's transaction is undone).
+    if (codigo != 0 && cons.FilasAfectadas() == 0)
+        throw ErrorBase(QStringLiteral("Este registro ya no existe: otra estación lo eliminó. No se guardó nada."));
+    return clave;
 }
 
 void agrego_item_combo(ListaItems& combo, const QString& texto, int codigo)

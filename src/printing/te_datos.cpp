@@ -8,6 +8,7 @@
 #include "database/consultas.h"
 #include "base/funciones.h"
 #include "database/sentencias_preparadas.h"
+#include "database/guardado_confirmado.h"
 #include "database/transaccion.h"
 #include "printing/consultas_impresion.h"
 
@@ -318,6 +319,7 @@ void Tdatos::salvo_hojas(int cod, int tipo_hoja, int orden_hoja, const std::vect
     // Two workstations saving one document's sheets at once wait for each other instead of
     // mixing rows.
     bloqueo_documento(m_db, cod);
+    sello_guardado(m_db);
     if (tipo_hoja == 1)
         ejecuto_preparada(m_db, QStringLiteral("delete from TR600023 where codigo=? and (tipo = 1 or tipo = 3 or tipo = 4)"),
                           {cod});

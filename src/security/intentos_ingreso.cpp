@@ -62,7 +62,8 @@ auto con_reconexion(DBConn& db, F f)
     try {
         return f();
     } catch (const ErrorBD& e) {
-        if (!e.es_conexion_perdida() || db.nivel_transaccion() > 0)
+        // A commit whose outcome is unknown is not made again: it may be stored.
+        if (!e.es_conexion_perdida() || e.sqlstate() == QLatin1String("08007") || db.nivel_transaccion() > 0)
             throw;
         return f();
     }
@@ -374,6 +375,9 @@ ControlIntentos::Cuentas ControlIntentos::sumo_en_base(const QString& clave, int
     espera = false;
     Cuentas c;
     Transaccion tx(db);
+    // A count whose commit answer is lost is decided by what the server stored: counted there,
+    // the commit returns; not stored, it raises a lost connection and the count is made again.
+    sello_guardado(db);
     // The database's time, within the transaction (on PostgreSQL its start: now()).
     const qint64 t0 = momento();
     // At an address the name has logged in from, only the address's own wait holds it.
@@ -494,12 +498,24 @@ bool ControlIntentos::admito_intento(const QString& usuario)
         }
     }
     if (m_base) {
-        const int n = 1 + m_pendientes.value(clave);
+        bool al_contar = false;
         try {
+            // A try whose count's outcome stayed unknown is counted in memory too: when the server
+            // says it was stored, it is not counted there again.
+            const auto incierto = m_inciertos.find(clave);
+            if (incierto != m_inciertos.end()) {
+                if (incierto->resuelvo(*m_base, 0) == 1)
+                    m_pendientes[clave] = std::max(0, m_pendientes.value(clave) - 1);
+                m_inciertos.erase(incierto);
+            }
+            const int n = 1 + m_pendientes.value(clave);
+            al_contar = true;
             c = con_reconexion(*m_base, [&] { return sumo_en_base(clave, n, espera); });
             m_pendientes.remove(clave);
             contado = true;
         } catch (const ErrorBase& e) {
+            if (al_contar)
+                m_inciertos[clave].anoto(*m_base, e, 1);
             qCWarning(lcGeneral).noquote() << "Seguridad: el intento de ingreso se cuenta en memoria hasta que la base de "
                                               "seguridad responda:"
                                            << e.texto();

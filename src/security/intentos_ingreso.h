@@ -49,6 +49,8 @@
 // is refused before it is counted or looked up, so "ana" followed by a NUL and anything never
 // reaches a driver that would cut it to "ana".
 
+#include "database/guardado_confirmado.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -177,6 +179,7 @@ private:
     QString m_direccion_servidor;           // the client address the server saw
     QHash<QString, int> m_pendientes;       // tries counted in memory only, by name
     QSet<QString> m_con_ficha;              // names whose last try was counted by this desk's token
+    QHash<QString, GuardadoIncierto> m_inciertos;   // a try whose count's commit lost its answer, by name
     DBConn* m_base = nullptr;
 };
 

@@ -5,15 +5,18 @@
 
 #include "base/ajustes.h"
 #include "database/consultas.h"
+#include "database/guardado_confirmado.h"
 #include "database/transaccion.h"
 #include "database/vtxquery.h"
 #include "crt/guardado_crt.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
+#include "security/intentos_ingreso.h"
 #include "support/bases_prueba.h"
 #include "support/espera_prueba.h"
 #include "support/esquema_mic_prueba.h"
 #include "support/grabador_mensajes.h"
+#include "support/proxy_pg_prueba.h"
 #include "support/servidor_pg_propio.h"
 
 #include <gtest/gtest.h>
@@ -215,20 +218,217 @@ TEST_F(ServidorPerdido, UnGuardadoCortadoAlConfirmarSeBuscaAntesDeDarloPorFallid
     l.setDescripcion(QStringLiteral("CAJAS"));
     EXPECT_FALSE(x.salvo());
     EXPECT_EQ(mensajes.textos(TipoMensaje::Error),
-              std::vector<QString>{QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: Se perdió la "
-                                                  "conexión con la base de datos al confirmar los cambios y el crt no "
-                                                  "quedó guardado; guárdelo nuevamente.")});
+              std::vector<QString>{QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: ")
+                                   + mensaje_no_guardado_confirmacion()});
     EXPECT_EQ(x.Codigo, 0);
     c->ejecuto(QStringLiteral("drop trigger corte on TR600003"));
     mensajes.limpio();
     EXPECT_TRUE(x.salvo());
     EXPECT_TRUE(mensajes.mensajes.empty());
-    // A commit whose answer was lost and whose work is there is a save: the CRT as stored is the
-    // one the object holds, and another is not.
-    EXPECT_EQ(busco_crt_guardado(x, x.Codigo), BusquedaGuardado::Guardado);
-    x.get_item(0)->bultos = 4;
-    EXPECT_EQ(busco_crt_guardado(x, x.Codigo), BusquedaGuardado::NoGuardado);
-    EXPECT_EQ(busco_crt_guardado(x, x.Codigo + 1), BusquedaGuardado::NoGuardado);
+    // Stored once, as the object holds it.
+    TVtxQuery q(*c);
+    EXPECT_EQ(primer_campo(q, {QStringLiteral("select count(*) from TR600004 where numero = 'C-1'")}).AsInteger(), 1);
+    EXPECT_EQ(primer_campo(q, {QStringLiteral("select bultos from TR600003 where numero = %1").arg(x.Codigo)}).AsInteger(), 3);
+}
+
+namespace {
+
+// A CRT of one line, new, as the clerk types it.
+void lleno_crt(crt& x, const QString& numero)
+{
+    x.inicializo();
+    x.Numero = numero;
+    x.empresa = 1;
+    x.lugar_emision = QStringLiteral("MONTEVIDEO");
+    crt_lin& l = x.add();
+    l.linea = 1;
+    l.bultos = 3;
+    l.tipobulto = QStringLiteral("CJ");
+    l.setDescripcion(QStringLiteral("CAJAS"));
+}
+
+QString lugar_guardado(DBConn& c, int codigo)
+{
+    TVtxQuery q(c);
+    return primer_campo(q, {QStringLiteral("select lugar_emision from TR600004 where codigo = %1").arg(codigo)}).AsString().trimmed();
+}
+
+int cuento(DBConn& c, const QString& sentencia)
+{
+    TVtxQuery q(c);
+    return primer_campo(q, {sentencia}).AsInteger();
+}
+
+// A trigger deferred to the commit of a transaction that updates a CRT's header runs `cuerpo`.
+void al_confirmar_cabezal(DBConn& c, const QString& cuerpo)
+{
+    c.ejecuto(QStringLiteral("create or replace function al_confirmar() returns trigger language plpgsql as "
+                             "$$ begin ") + cuerpo + QStringLiteral(" return null; end $$"));
+    c.ejecuto(QStringLiteral("create constraint trigger al_confirmar after update on TR600004 deferrable initially "
+                             "deferred for each row execute function al_confirmar()"));
+}
+
+}  // namespace
+
+TEST_F(ServidorPerdido, UnaEdicionSeDaPorGuardadaSoloSiElServidorLaGuardo)
+{
+    // A saved CRT is edited and its commit is cut three ways: the session ends at the commit (a
+    // deferred trigger ends its own backend), the COMMIT never reaches the server (the proxy drops
+    // it), or the server stores it and its answer is lost (the proxy drops the answer). Only the
+    // last is a save; the others say so in Spanish and leave the clerk's values to save again.
+    ProxyPg proxy(m_puerto.toInt());
+    ASSERT_GT(proxy.puerto(), 0);
+    const QString fuente = registro_fuente_pg(QStringLiteral("PG_PROXY_"), QString::number(proxy.puerto()));
+    DBConn c;
+    TDBParameters p;
+    p.Alias = fuente;
+    p.Username = QStringLiteral("dravolt");
+    ASSERT_TRUE(c.Connect(p));
+    GrabadorMensajes mensajes;
+    crt x(c);
+    const mic tablas_mic(c);
+    completo_esquema_mic(c);
+    lleno_crt(x, QStringLiteral("C-1"));
+    ASSERT_TRUE(x.salvo());
+    const int codigo = x.Codigo;
+
+    struct Caso {
+        const char* nombre;
+        std::function<void()> corto;
+        std::function<void()> suelto;
+        bool guardado;
+    };
+    const Caso casos[] = {
+        {"sesión terminada al confirmar",
+         [&] { al_confirmar_cabezal(c, QStringLiteral("perform pg_terminate_backend(pg_backend_pid());")); },
+         [&] { c.ejecuto(QStringLiteral("drop trigger al_confirmar on TR600004")); }, false},
+        {"COMMIT perdido", [&] { proxy.corto(ProxyPg::Corte::Commit); }, [] {}, false},
+        {"respuesta perdida", [&] { proxy.corto(ProxyPg::Corte::RespuestaCommit); }, [] {}, true},
+    };
+    int vuelta = 0;
+    for (const Caso& k : casos) {
+        const QString antes = lugar_guardado(c, codigo);
+        const QString lugar = QStringLiteral("LUGAR %1").arg(++vuelta);
+        x.lugar_emision = lugar;
+        x.get_item(0)->bultos = 3 + vuelta;
+        k.corto();
+        mensajes.limpio();
+        const bool guardado = x.salvo();
+        k.suelto();
+        EXPECT_EQ(guardado, k.guardado) << k.nombre;
+        EXPECT_EQ(x.Codigo, codigo) << k.nombre;
+        EXPECT_EQ(x.lugar_emision, lugar) << k.nombre;
+        if (k.guardado) {
+            EXPECT_TRUE(mensajes.mensajes.empty()) << k.nombre;
+            EXPECT_EQ(lugar_guardado(c, codigo), lugar) << k.nombre;
+            continue;
+        }
+        EXPECT_EQ(mensajes.textos(TipoMensaje::Error),
+                  std::vector<QString>{QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: ")
+                                       + mensaje_no_guardado_confirmacion()})
+            << k.nombre;
+        EXPECT_EQ(lugar_guardado(c, codigo), antes) << k.nombre;
+        // Saved again, as the clerk left it.
+        mensajes.limpio();
+        EXPECT_TRUE(x.salvo()) << k.nombre;
+        EXPECT_TRUE(mensajes.mensajes.empty()) << k.nombre;
+        EXPECT_EQ(lugar_guardado(c, codigo), lugar) << k.nombre;
+        EXPECT_EQ(cuento(c, QStringLiteral("select bultos from TR600003 where numero = %1").arg(codigo)), 3 + vuelta)
+            << k.nombre;
+    }
+    EXPECT_EQ(proxy.cortados(), 1);
+    EXPECT_EQ(cuento(c, QStringLiteral("select count(*) from TR600004")), 1);
+}
+
+TEST_F(ServidorPerdido, UnTextoDeConexionPerdidaConLaConexionArribaEsUnRechazo)
+{
+    // The server refuses the commit with a text that speaks of a lost connection, while the
+    // connection stays up: a refusal, reported in Spanish, with the stored CRT as it was.
+    auto c = conecto();
+    ASSERT_TRUE(c);
+    GrabadorMensajes mensajes;
+    crt x(*c);
+    const mic tablas_mic(*c);
+    completo_esquema_mic(*c);
+    lleno_crt(x, QStringLiteral("C-1"));
+    ASSERT_TRUE(x.salvo());
+    al_confirmar_cabezal(*c, QStringLiteral("raise exception 'server closed the connection unexpectedly: "
+                                            "connection lost, terminating connection';"));
+    x.lugar_emision = QStringLiteral("SALTO");
+    mensajes.limpio();
+    EXPECT_FALSE(x.salvo());
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Error),
+              std::vector<QString>{QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: La base de datos "
+                                                  "no confirmó los cambios; no se guardó nada.")});
+    EXPECT_FALSE(c->perdida());
+    EXPECT_EQ(lugar_guardado(*c, x.Codigo), QStringLiteral("MONTEVIDEO"));
+    EXPECT_EQ(x.lugar_emision, QStringLiteral("SALTO"));
+}
+
+TEST_F(ServidorPerdido, UnManifiestoCuyaRespuestaSePierdeQuedaGuardadoUnaVez)
+{
+    // A new manifest's commit is stored and its answer lost, once with the server reachable
+    // again at once and once out of reach until the clerk saves again: either way a second save
+    // of the same object leaves one manifest.
+    ProxyPg proxy(m_puerto.toInt());
+    ASSERT_GT(proxy.puerto(), 0);
+    const QString fuente = registro_fuente_pg(QStringLiteral("PG_PROXY_"), QString::number(proxy.puerto()));
+    DBConn c;
+    TDBParameters p;
+    p.Alias = fuente;
+    p.Username = QStringLiteral("dravolt");
+    ASSERT_TRUE(c.Connect(p));
+    crt de_trabajo(c);
+    mic m(c);
+    m.uso_crt(&de_trabajo);
+    completo_esquema_mic(c);
+    for (const bool fuera_de_alcance : {false, true}) {
+        const QString numero = fuera_de_alcance ? QStringLiteral("M-2") : QStringLiteral("M-1");
+        m.inicializo();
+        m.numero = numero;
+        m.empresa = 1;
+        proxy.corto(ProxyPg::Corte::RespuestaCommit, fuera_de_alcance);
+        if (fuera_de_alcance) {
+            try {
+                m.salvo(false);
+                ADD_FAILURE() << "sin servidor que responda no se sabe si quedó guardado";
+            } catch (const ErrorBD& e) {
+                EXPECT_EQ(e.texto(), mensaje_incierto_confirmacion());
+            }
+            EXPECT_EQ(m.id(), 0);
+            proxy.rechazo(false);
+        } else {
+            EXPECT_NO_THROW(m.salvo(false));
+            EXPECT_GT(m.id(), 0);
+        }
+        EXPECT_EQ(proxy.cortados(), 1) << numero.toStdString();
+        m.salvo(false);
+        const QString donde = QStringLiteral("from TR600007 where numero = '") + numero + QLatin1Char('\'');
+        EXPECT_EQ(cuento(c, QStringLiteral("select count(*) ") + donde), 1) << numero.toStdString();
+        EXPECT_EQ(cuento(c, QStringLiteral("select max(codigo) ") + donde), m.id()) << numero.toStdString();
+    }
+}
+
+TEST_F(ServidorPerdido, UnIntentoDeIngresoCuyaRespuestaSePierdeSeCuentaUnaVez)
+{
+    // The commit of a failed login's count is stored and its answer lost (the proxy drops it):
+    // the try is counted once, at this workstation and for the name.
+    ProxyPg proxy(m_puerto.toInt());
+    ASSERT_GT(proxy.puerto(), 0);
+    const QString fuente = registro_fuente_pg(QStringLiteral("PG_PROXY_"), QString::number(proxy.puerto()));
+    DBConn c;
+    TDBParameters p;
+    p.Alias = fuente;
+    p.Username = QStringLiteral("dravolt");
+    ASSERT_TRUE(c.Connect(p));
+    ControlIntentos control;
+    control.uso_base(&c);
+    ASSERT_EQ(control.base(), &c);
+    proxy.corto(ProxyPg::Corte::RespuestaCommit);
+    EXPECT_TRUE(control.admito_intento(QStringLiteral("ana")));
+    EXPECT_EQ(proxy.cortados(), 1);
+    EXPECT_EQ(cuento(c, QStringLiteral("select count(*) from SEG_INTENTOS where usuario = 'ana'")), 2);
+    EXPECT_EQ(cuento(c, QStringLiteral("select sum(fallos) from SEG_INTENTOS where usuario = 'ana'")), 2);
 }
 
 TEST_F(ServidorPerdido, UnServidorCongeladoNoDetieneMasQueElTiempoLimite)

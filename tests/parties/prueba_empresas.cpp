@@ -265,6 +265,8 @@ TEST_P(PruebaEmpresas, LaClaveAduaneraNuncaApareceEnSentenciasNiEnLaBitacora)
                            "fax varchar(50), tipo_doc integer, tipodocumentoDGI integer, nro_doc varchar(50), "
                            "contacto varchar(240), facturacion integer, userdna varchar(50), "
                            "empresa_factura varchar(50))"));
+    // The company's row is there, so the save reaches the password.
+    ejecuto(QStringLiteral("insert into TR600110 (codigo) values (%1)").arg(k));
     QLoggingCategory::setFilterRules(QStringLiteral("dravolt.*.debug=true"));
     LogCapturado log;
     try {

@@ -3,6 +3,8 @@
 
 #include <QThread>
 
+#include <functional>
+
 using namespace dravolt;
 using namespace dravolt::pruebas;
 
@@ -168,6 +170,41 @@ TEST_P(PruebaFlota, ChoferQueFallaEnLaBaseNoDejaFilaVacia)
     EXPECT_THROW(gl_chofer->salvo(), ErrorBD);
     EXPECT_EQ(gl_chofer->Codigo, 0);
     EXPECT_EQ(cuento(QStringLiteral("TR600028")), 0);
+}
+
+TEST_P(PruebaFlota, UnRegistroQueOtraEstacionEliminoNoSeGuarda)
+{
+    // Another workstation deletes the record while this one has it open: the save finds no row,
+    // is refused in Spanish, and writes nothing (no row comes back under the old key).
+    creo_flota();
+    struct Caso {
+        const char* tabla;
+        std::function<int()> nuevo;
+        std::function<void()> cambio_y_guardo;
+    };
+    const Caso casos[] = {
+        {"TR600028", [&] { return nuevo_chofer(QStringLiteral("JUAN")); },
+         [&] { gl_chofer->nombre = QStringLiteral("JUAN PEREZ"); gl_chofer->salvo(); }},
+        {"TR600006", [&] { return nuevo_propietario(QStringLiteral("ANA")); },
+         [&] { gl_propietarios->nombre = QStringLiteral("ANA GOMEZ"); gl_propietarios->salvo(); }},
+        {"TR600005", [&] { return nuevo_camion(QStringLiteral("ABC1234")); },
+         [&] { gl_camiones->matricula = QStringLiteral("ABC1235"); gl_camiones->salvo(); }},
+        {"TR600011", [&] { return nuevo_semi(QStringLiteral("SEM1234")); },
+         [&] { gl_semis->matricula = QStringLiteral("SEM1235"); gl_semis->salvo(); }},
+    };
+    for (const Caso& c : casos) {
+        const int codigo = c.nuevo();
+        ASSERT_GT(codigo, 0) << c.tabla;
+        ejecuto(QStringLiteral("delete from %1 where codigo=%2").arg(QLatin1String(c.tabla)).arg(codigo));
+        try {
+            c.cambio_y_guardo();
+            ADD_FAILURE() << c.tabla << ": se guardó un registro que otra estación eliminó";
+        } catch (const ErrorBase& e) {
+            EXPECT_EQ(e.texto(), QStringLiteral("Este registro ya no existe: otra estación lo eliminó. No se guardó nada."))
+                << c.tabla;
+        }
+        EXPECT_EQ(cuento(QLatin1String(c.tabla)), 0) << c.tabla;
+    }
 }
 
 TEST_P(PruebaFlota, ChoferesListaDeBusquedaYExportacion)
