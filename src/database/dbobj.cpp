@@ -464,7 +464,7 @@ ErrorBD DBConn::error(const QSqlQuery& q, const QString& sentencia)
         qCWarning(lcBD).noquote() << "Conexión perdida con" << Alias << ":" << e.texto();
         return ErrorBD(mensaje_conexion_perdida(), QStringLiteral("08006"), e.codigo_nativo(), sentencia);
     }
-    if (TipoMotor == QLatin1String("POSTGRESQL") && es_conflicto_estaciones(e)) {
+    if (dialecto(*this).es_servidor() && es_conflicto_estaciones(e)) {
         // A deadlock or a serialization failure: the server's text goes to the log, the clerk
         // reads what happened; the state stays, so that a caller may try the work again.
         qCWarning(lcBD).noquote() << "Conflicto con otra conexión en" << Alias << ":" << e.texto();

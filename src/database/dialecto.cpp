@@ -62,6 +62,8 @@ public:
         }
     }
 
+    void bloqueo_tabla(DBConn& db, const QString& tabla) const override { bloqueo_claves(db, tabla); }
+
     // The rows are held with the whole database: the write lock is all there is.
     void bloqueo_filas(DBConn& db, const QString& tabla, const QString&, QList<int> claves) const override
     {
@@ -83,6 +85,7 @@ public:
     bool transaccion_perezosa() const override { return true; }
     bool bloqueos_de_sesion() const override { return true; }
     bool clave_y_fila_juntas() const override { return true; }
+    bool es_servidor() const override { return true; }
 
     void bloqueo_nombrado(DBConn& db, const QString& nombre) const override
     {
@@ -92,6 +95,11 @@ public:
     void bloqueo_claves(DBConn& db, const QString& tabla) const override
     {
         bloqueo_nombrado(db, nombre_bloqueo_claves(tabla));
+    }
+
+    void bloqueo_tabla(DBConn& db, const QString& tabla) const override
+    {
+        db.ejecuto(QStringLiteral("lock table ") + tabla + QStringLiteral(" in share row exclusive mode"));
     }
 
     void bloqueo_filas(DBConn& db, const QString& tabla, const QString& columna, QList<int> claves) const override
@@ -210,6 +218,8 @@ QString Dialecto::nombre_archivo() { return sqlite_nombre(); }
 void Dialecto::bloqueo_nombrado(DBConn&, const QString&) const {}
 
 void Dialecto::bloqueo_claves(DBConn&, const QString&) const {}
+
+void Dialecto::bloqueo_tabla(DBConn&, const QString&) const {}
 
 void Dialecto::bloqueo_filas(DBConn&, const QString&, const QString&, QList<int>) const {}
 

@@ -66,11 +66,16 @@ public:
     virtual bool bloqueos_de_sesion() const { return false; }
     // The key and the row of a new record in one statement (one round trip).
     virtual bool clave_y_fila_juntas() const { return false; }
+    // A server the workstations share over the network: the time and the address that decide
+    // between workstations come from it (an SQLite file has no server: the desk's own clock).
+    virtual bool es_servidor() const { return false; }
 
     // Takes the lock called `nombre` until the transaction ends.
     virtual void bloqueo_nombrado(DBConn& db, const QString& nombre) const;
     // Keeps other workstations from allocating keys of `tabla` until the transaction ends.
     virtual void bloqueo_claves(DBConn& db, const QString& tabla) const;
+    // Keeps every other writer out of `tabla` (readers go on) until the transaction ends.
+    virtual void bloqueo_tabla(DBConn& db, const QString& tabla) const;
     // Locks the rows of `tabla` whose `columna` is one of `claves`, in key order (so two writers
     // never wait on each other in a circle), until the transaction ends.
     virtual void bloqueo_filas(DBConn& db, const QString& tabla, const QString& columna, QList<int> claves) const;

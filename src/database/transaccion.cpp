@@ -308,7 +308,8 @@ void Transaccion::rollback()
 
 void sello_guardado(DBConn& db)
 {
-    if (db.TipoMotor != QLatin1String("POSTGRESQL") || db.nivel_transaccion() == 0 || !sellos_de(db).abierto.vacio())
+    // Only a server's answer can be lost on the way back.
+    if (!dialecto(db).es_servidor() || db.nivel_transaccion() == 0 || !sellos_de(db).abierto.vacio())
         return;
     // The transaction's own number (assigned now if it had none yet) and its session.
     const QVariantList fila = ejecuto_varias(db, QStringLiteral("select txid_current(), pg_backend_pid()"));

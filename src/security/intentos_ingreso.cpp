@@ -1,4 +1,5 @@
 #include "security/intentos_ingreso.h"
+#include "database/dialecto.h"
 
 #include "database/actualizaciones_sql.h"
 #include "base/bitacora.h"
@@ -104,8 +105,8 @@ void creo_tabla_intentos(TVtxQuery& c)
              .arg(todas())});
     if (!nueva && !pasos::existe_nombre(db, QString::fromLatin1(INDICE_UNICO))) {
         // A table of an earlier version: no other workstation writes it while it changes.
-        if (db.TipoMotor == QLatin1String("POSTGRESQL") && db.nivel_transaccion() > 0)
-            db.ejecuto(QStringLiteral("lock table %1 in share row exclusive mode").arg(t));
+        if (db.nivel_transaccion() > 0)
+            dialecto(db).bloqueo_tabla(db, t);
         // Its rows counted a name at every workstation.
         pasos::agrego_columna(c, t, QStringLiteral("estacion"),
                               QStringLiteral("varchar(%1) default '%2' not null").arg(ANCHO_USUARIO_INTENTOS).arg(todas()));
@@ -141,16 +142,16 @@ QString ControlIntentos::direccion_canonica(const QString& direccion)
     return d;
 }
 
-bool ControlIntentos::es_postgres() const
+bool ControlIntentos::en_servidor() const
 {
-    return m_base && m_base->TipoMotor == QLatin1String("POSTGRESQL");
+    return m_base && dialecto(*m_base).es_servidor();
 }
 
 qint64 ControlIntentos::momento() const
 {
     if (reloj)
         return reloj();
-    if (es_postgres()) {
+    if (en_servidor()) {
         const auto filas = con_reconexion(*m_base, [&] {
             return leo_ligado(*m_base, QStringLiteral("select cast(floor(extract(epoch from now()) * 1000) as bigint)"), {});
         });
@@ -232,8 +233,9 @@ void ControlIntentos::uso_base(DBConn* base)
             tx.commit();
         }
         if (lista()) {
-            if (base->TipoMotor == QLatin1String("POSTGRESQL")) {
-                const auto filas = leo_ligado(*base, QStringLiteral("select coalesce(host(inet_client_addr()), 'local')"), {});
+            const QString direccion_cliente = dialecto(*base).sentencia_direccion_cliente();
+            if (!direccion_cliente.isEmpty()) {
+                const auto filas = leo_ligado(*base, direccion_cliente, {});
                 m_direccion_servidor = filas.empty() ? QString() : filas.front().value(0).toString();
             }
             m_base = base;
@@ -254,7 +256,7 @@ QString ControlIntentos::clave_de(const QString& usuario)
 
 QString ControlIntentos::clave_estacion() const
 {
-    if (es_postgres()) {
+    if (en_servidor()) {
         // The machine as the server sees it; "@" keeps it apart from any declared name.
         const QString d = direccion_canonica(direccion.isEmpty() ? m_direccion_servidor : direccion);
         return (QStringLiteral("@") + d).left(ANCHO_USUARIO_INTENTOS);
@@ -265,7 +267,7 @@ QString ControlIntentos::clave_estacion() const
 
 QString ControlIntentos::clave_conocida() const
 {
-    return es_postgres() ? (QStringLiteral("+") + clave_estacion().mid(1)).left(ANCHO_USUARIO_INTENTOS) : QString();
+    return en_servidor() ? (QStringLiteral("+") + clave_estacion().mid(1)).left(ANCHO_USUARIO_INTENTOS) : QString();
 }
 
 QString ControlIntentos::fila_ficha(const QString& clave) const
@@ -555,7 +557,7 @@ void ControlIntentos::fallo(const QString& usuario)
                                           .arg(double(std::max(demora_tras(c.estacion.fallos),
                                                                demora_nombre_tras(c.nombre.fallos)))
                                                / 1000.0)
-                                          .arg(es_postgres() ? QStringLiteral("%1 (%2)").arg(estacion, clave_estacion().mid(1)) : estacion);
+                                          .arg(en_servidor() ? QStringLiteral("%1 (%2)").arg(estacion, clave_estacion().mid(1)) : estacion);
 }
 
 void ControlIntentos::exito(const QString& usuario)

@@ -173,7 +173,7 @@ private:
     qint64 fin_espera(const QString& fila, qint64 hasta, qint64 limite, qint64 t) const;
     bool en_espera(const QString& fila, qint64 hasta, int fallos_antes, bool de_nombre, qint64 t) const;
     QString fila_de(const QString& clave, bool de_nombre) const;
-    bool es_postgres() const;
+    bool en_servidor() const;
     QHash<QString, Cuenta> m_cuentas;       // by name and workstation
     mutable QHash<QString, std::pair<qint64, qint64>> m_vistos;   // row: stored end, end counted
     QString m_direccion_servidor;           // the client address the server saw
