@@ -16,7 +16,7 @@ namespace dravolt {
 
 bool FilasEnlazadas::se_usan(const TVtxQuery& q)
 {
-    return q.Driver() == QLatin1String("SQLITE") && !q.log && !q.ValidarUpdate;
+    return q.Driver() == QLatin1String("SQLITE");
 }
 
 FilasEnlazadas::FilasEnlazadas(TVtxQuery& q, const QString& cabeza, int columnas)
@@ -49,6 +49,13 @@ FilasEnlazadas::~FilasEnlazadas()
 }
 
 void FilasEnlazadas::inserto(const QVariantList& valores) const
+{
+    escribo(valores);
+    m_q.anoto_escritura(m_sentencia, valores, !m_estampada);
+    m_estampada = true;
+}
+
+void FilasEnlazadas::escribo(const QVariantList& valores) const
 {
     if (!m_directa || valores.size() != sqlite3_bind_parameter_count(m_directa)) {
         ejecuto_preparada(m_q.Database(), m_sentencia, valores);

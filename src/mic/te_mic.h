@@ -362,6 +362,14 @@ public:
     // "El objeto gl_crt no fue creado".
     void uso_crt(crt* c) { m_crt = c; }
     crt* crt_asignado() const { return m_crt; }
+    // The SQL trace and the change stamps of the object's own statements, as crt::trazo_sentencias.
+    void trazo_sentencias(bool traza, bool sellos)
+    {
+        for (TVtxQuery* q : {&cons, &cons_envio, &cons_err, &cons_cuenta}) {
+            q->log = traza;
+            q->ValidarUpdate = sellos;
+        }
+    }
 
     // ---- load, save, delete, state ----
 
