@@ -190,11 +190,8 @@ void leo_paquetes_de_lineas(TVtxQuery& cons, const QList<int>& crts, bool con_ma
 QString lugares_en(const QList<int>& claves, QVariantList& valores);
 
 // Whether the balance marks that change are written line by line through kept statements
-// (SQLite without the SQL trace or change stamps) rather than in grouped statements.
+// (SQLite) rather than in grouped statements.
 bool marcas_por_sentencias_guardadas(const TVtxQuery& cons);
-// Whether a writer that reads the packages itself reads the marks with them, so that only the
-// marks that change are written (on any engine): neither the SQL trace nor the change stamps on.
-bool marcas_leidas_con_paquetes(const TVtxQuery& cons);
 
 // The header fields of a CRT, in the table's order: what the editor keeps aside to give the
 // CRT back as it was when a save fails.
@@ -277,12 +274,9 @@ public:
 
     DBConn& base() const { return *m_db; }
 
-    // The master tables the lists name companies, customers, countries, cities and currencies
-    // from, handed by the program once they all exist (nullptr lets go of them). Until then the
-    // lists show those names empty.
     // The SQL trace and the change stamps of the object's own statements (TVtxQuery's log and
-    // ValidarUpdate), off at creation; nothing in the program turns them on. With either on the
-    // saves write their literal statements one by one.
+    // ValidarUpdate), off at creation; nothing in the program turns them on. The saves send the
+    // same statements with them on or off.
     void trazo_sentencias(bool traza, bool sellos)
     {
         for (TVtxQuery* q : {&cons, &cons1, &cons2}) {
@@ -290,6 +284,9 @@ public:
             q->ValidarUpdate = sellos;
         }
     }
+    // The master tables the lists name companies, customers, countries, cities and currencies
+    // from, handed by the program once they all exist (nullptr lets go of them). Until then the
+    // lists show those names empty.
     void uso_maestros(const Maestros* maestros);
 
     // ---- The lines ----

@@ -81,13 +81,9 @@ namespace {
 
 // The rows in multi-row INSERTs of up to 100 rows each, the same statements inserto_filas
 // writes, each built in one piece and sent straight to the connection: an INSERT needs none of
-// ExecSQL's checks, which read the whole text again. With change stamps on, through ExecSQL.
+// ExecSQL's checks, which read the whole text again.
 void inserto_lotes(TVtxQuery& q, const QString& cabeza, const QStringList& filas)
 {
-    if (q.ValidarUpdate) {
-        inserto_filas(q, cabeza, filas);
-        return;
-    }
     constexpr qsizetype kLote = 100;
     for (qsizetype i = 0; i < filas.size(); i += kLote) {
         const qsizetype fin = std::min(filas.size(), i + kLote);
@@ -104,9 +100,8 @@ void inserto_lotes(TVtxQuery& q, const QString& cabeza, const QStringList& filas
             sentencia += filas[j];
         }
         q.Close();
-        if (q.log)
-            agrego_traza_sql(sentencia);
         q.Database().ejecuto(sentencia);
+        q.anoto_escritura(sentencia, {}, i == 0);
     }
 }
 
@@ -126,9 +121,10 @@ void inserto_lotes_enlazados(TVtxQuery& q, const QString& cabeza, int columnas, 
         valores.reserve(qsizetype(fin - i) * columnas);
         for (size_t j = i; j < fin; ++j)
             valores += filas[j];
-        ejecuto_preparada(q.Database(),
-                          cabeza + QLatin1Char('\n') + QStringList(qsizetype(fin - i), fila).join(QStringLiteral(",\n")),
-                          valores);
+        const QString sentencia =
+            cabeza + QLatin1Char('\n') + QStringList(qsizetype(fin - i), fila).join(QStringLiteral(",\n"));
+        ejecuto_preparada(q.Database(), sentencia, valores);
+        q.anoto_escritura(sentencia, valores, i == 0);
     }
 }
 
@@ -141,9 +137,9 @@ std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, const Cole
     // the decimal text written for them as the engine reads it back, lie far enough from a
     // thousandth's edge that a reading a few units off in the last digit falls on the same side.
     // What the manifests allocate is read as it is there: the save does not change it. Empty
-    // when not known, and always with change stamps on (the marks' UPDATE stamps the table).
+    // when not known.
     std::vector<int> marcas;
-    if (lineas.Count() == 0 || cons.ValidarUpdate)
+    if (lineas.Count() == 0)
         return marcas;
     QSet<int> numeros;
     for (const auto& l : lineas) {
@@ -658,8 +654,8 @@ bool crt::salvo()
         // The save opens with a write, so that it holds the database's write intent from its first
         // statement on every engine, and the key allocation's savepoint is never the
         // transaction's first statement (which the PostgreSQL driver does not keep). A transaction
-        // holding SQLite's write lock already has both (unless the statement stamps the table).
-        if (!sqlite_con_escritura(*m_db) || cons.ValidarUpdate) {
+        // holding SQLite's write lock already has both.
+        if (!sqlite_con_escritura(*m_db)) {
             lineas_sql(cons, {QStringLiteral("delete from TR600004 where 1=0")});
             cons.ExecSQL();
         }
@@ -864,14 +860,15 @@ QString cabezal_literal(const TVtxQuery& cons, const QVariantList& valores)
 
 void crt::escribo_cabezal()
 {
-    // Bound, the statement prepared once per connection; written as literals where the SQL trace
-    // or the change stamps want its text.
+    // Bound, the statement prepared once per connection; written as literals only for a text no
+    // bound value holds, so that the literal statement says why it fails.
     const QVariantList valores = valores_cabezal(*this);
     cons.Close();
     int afectadas = -1;
     QVariantList enlazados = valores;
-    if (!cons.log && !cons.ValidarUpdate && enlazo_cabezal(cons, enlazados)) {
+    if (enlazo_cabezal(cons, enlazados)) {
         ejecuto_preparada(*m_db, sentencia_cabezal(), enlazados, &afectadas);
+        cons.anoto_escritura(sentencia_cabezal(), enlazados);
     } else {
         cons.SQL.Clear();
         cons.SQL.Add(cabezal_literal(cons, valores));
@@ -889,8 +886,7 @@ void crt::salvo_lineas()
     const QString K = n(Codigo);
     // The CRT's rows are rewritten whole: its lines, and the descriptions and images of every
     // line number, so that none is left behind for a line the CRT no longer has. On SQLite each
-    // delete is prepared once per connection and the key bound; with the SQL trace or change
-    // stamps on, the literal statement.
+    // delete is prepared once per connection and the key bound.
     const auto borro = [&](const char* tabla, const char* columna, const QString& mensaje) {
         const QString cabeza = QStringLiteral("delete from ") + QLatin1String(tabla) + QStringLiteral(" where ")
                                + QLatin1String(columna) + QStringLiteral(" = ");
@@ -902,6 +898,7 @@ void crt::salvo_lineas()
         cons.Close();
         try {
             ejecuto_preparada(*m_db, cabeza + QLatin1Char('?'), {Codigo});
+            cons.anoto_escritura(cabeza + QLatin1Char('?'), {Codigo});
         } catch (const ErrorBase& e) {
             qCWarning(lcBD).noquote() << mensaje << ":" << e.texto();
             relanzo_si_es_de_la_base(e);
@@ -1005,8 +1002,7 @@ void crt::salvo_lineas()
     };
 
     // On SQLite the same rows through three statements prepared once and kept by the connection,
-    // each row's values bound as its literal stores it (FilasEnlazadas). With the SQL trace or
-    // change stamps on, the literal statements below.
+    // each row's values bound as its literal stores it (FilasEnlazadas).
     auto enlazadas = [&] {
         using F = FilasEnlazadas;
         for (int i = 0; i < Count(); ++i) {
@@ -1060,8 +1056,8 @@ void crt::salvo_lineas()
     // Elsewhere the same rows in multi-row statements. Only when every row's values can be
     // written, and when the statements succeed; otherwise the rows go one by one above, which
     // fails with the message of the first row that cannot be saved.
-    // On PostgreSQL, without the SQL trace or change stamps (both want the statements' text),
-    // the same statements with their values bound as the literals store them, as the header's.
+    // On PostgreSQL the same statements with their values bound as the literals store them, as
+    // the header's.
     auto en_lotes_enlazados = [&] {
         using F = FilasEnlazadas;
         // The number the decimal text of its literal is; a text that is no finite number goes
@@ -1147,7 +1143,7 @@ void crt::salvo_lineas()
         marcas = marcas_de_saldo_previas(cons, Codigo, m_lineas, textos_bultos);
         if (FilasEnlazadas::se_usan(cons))
             enlazadas();
-        else if (m_db->TipoMotor == QLatin1String("POSTGRESQL") && !cons.log && !cons.ValidarUpdate)
+        else if (m_db->TipoMotor == QLatin1String("POSTGRESQL"))
             en_lotes_enlazados();
         else
             en_lotes();

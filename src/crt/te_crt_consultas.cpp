@@ -124,8 +124,10 @@ void crt::marco_falta_desglose(int cod, bool falta)
 {
     if (FilasEnlazadas::se_usan(cons)) {
         // SQLite: bound, parsed once for every CRT an import creates.
-        ejecuto_preparada(cons.Database(), QStringLiteral("update TR600004 set falta_desglose = ? where codigo = ?"),
-                          {falta ? 1 : 0, cod});
+        const QString sentencia = QStringLiteral("update TR600004 set falta_desglose = ? where codigo = ?");
+        const QVariantList valores{falta ? 1 : 0, cod};
+        ejecuto_preparada(cons.Database(), sentencia, valores);
+        cons.anoto_escritura(sentencia, valores);
         return;
     }
     lineas_sql(cons, {QStringLiteral("update TR600004 set"), QStringLiteral("falta_desglose = ") + n(falta ? 1 : 0),

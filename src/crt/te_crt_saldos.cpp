@@ -78,11 +78,6 @@ bool marcas_por_sentencias_guardadas(const TVtxQuery& cons)
     return FilasEnlazadas::se_usan(cons);
 }
 
-bool marcas_leidas_con_paquetes(const TVtxQuery& cons)
-{
-    return !cons.log && !cons.ValidarUpdate;
-}
-
 void leo_paquetes_de_lineas(TVtxQuery& cons, const QList<int>& crts, bool con_marcas, SumasDeLineas& sumas)
 {
     using Par = QPair<int, int>;
@@ -121,7 +116,7 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
     // others are written through one kept prepared statement, line by line: the engine runs inside
     // the program and its write lock already covers the whole database, while the many-term
     // condition below costs it more than the rows. Elsewhere every line is written, in statements
-    // of up to 100 CRTs (and so with the SQL trace or change stamps on).
+    // of up to 100 CRTs.
     const bool en_sqlite = marcas_por_sentencias_guardadas(cons);
     // The packages of each line and what the manifests allocate of it, as the one-line rule sums
     // them; on SQLite also the lowest and highest mark its rows hold (-1 for none).
@@ -168,10 +163,9 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
     }
     if (unicas.empty())
         return;
-    // With the marks read (and neither the SQL trace nor the change stamps on), only a line whose
-    // stored mark is not already the right one is written: on SQLite through kept statements, on
-    // a database server in the grouped statements below.
-    const bool solo_cambiadas = sumas.con_marcas && !cons.log && !cons.ValidarUpdate;
+    // With the marks read, only a line whose stored mark is not already the right one is written:
+    // on SQLite through kept statements, on a database server in the grouped statements below.
+    const bool solo_cambiadas = sumas.con_marcas;
     const bool en_sqlite = solo_cambiadas && marcas_por_sentencias_guardadas(cons);
     const QHash<Par, double>& paquetes = sumas.paquetes;
     const QHash<Par, double>& afectados = sumas.afectados;
@@ -219,17 +213,20 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
                        && a_escribir[fin].second == marca)
                     ++fin;
                 if (fin - i == 1) {
-                    ejecuto_preparada(cons.Database(), QStringLiteral("update TR600003 set saldo=? where numero=? and linea=?"),
-                                      {marca, p.first, p.second});
+                    const QString sentencia = QStringLiteral("update TR600003 set saldo=? where numero=? and linea=?");
+                    const QVariantList valores{marca, p.first, p.second};
+                    ejecuto_preparada(cons.Database(), sentencia, valores);
+                    cons.anoto_escritura(sentencia, valores, i == 0);
                 } else {
                     QVariantList valores{marca, p.first};
                     for (size_t j = i; j < fin; ++j)
                         valores << a_escribir[j].first.second;
                     while (valores.size() < qsizetype(2 + kPorSentencia))
                         valores << a_escribir[fin - 1].first.second;
-                    ejecuto_preparada(cons.Database(),
-                                      QStringLiteral("update TR600003 set saldo=? where numero=? and linea in (?,?,?,?,?,?,?,?)"),
-                                      valores);
+                    const QString sentencia =
+                        QStringLiteral("update TR600003 set saldo=? where numero=? and linea in (?,?,?,?,?,?,?,?)");
+                    ejecuto_preparada(cons.Database(), sentencia, valores);
+                    cons.anoto_escritura(sentencia, valores, i == 0);
                 }
                 i = fin;
             }

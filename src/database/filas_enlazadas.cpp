@@ -17,7 +17,7 @@ namespace dravolt {
 
 bool FilasEnlazadas::se_usan(const TVtxQuery& q)
 {
-    return dialecto(q.Database()).filas_en_manejador() && !q.log && !q.ValidarUpdate;
+    return dialecto(q.Database()).filas_en_manejador();
 }
 
 FilasEnlazadas::FilasEnlazadas(TVtxQuery& q, const QString& cabeza, int columnas)
@@ -50,6 +50,13 @@ FilasEnlazadas::~FilasEnlazadas()
 }
 
 void FilasEnlazadas::inserto(const QVariantList& valores) const
+{
+    escribo(valores);
+    m_q.anoto_escritura(m_sentencia, valores, !m_estampada);
+    m_estampada = true;
+}
+
+void FilasEnlazadas::escribo(const QVariantList& valores) const
 {
     if (!m_directa || valores.size() != sqlite3_bind_parameter_count(m_directa)) {
         ejecuto_preparada(m_q.Database(), m_sentencia, valores);

@@ -25,8 +25,8 @@ namespace dravolt {
 // writing the rows.
 class FilasEnlazadas {
 public:
-    // Whether the query's rows go this way: on SQLite, without the SQL trace or change stamps
-    // (both want the statements' text).
+    // Whether the query's rows go this way: on SQLite, with or without the SQL trace and change
+    // stamps (each row is recorded through the query's anoto_escritura).
     static bool se_usan(const TVtxQuery& q);
     // `cabeza` as inserto_filas takes it ("insert into T (a,b) values"), with its column count.
     // Closes the query.
@@ -34,7 +34,8 @@ public:
     ~FilasEnlazadas();
     FilasEnlazadas(const FilasEnlazadas&) = delete;
     FilasEnlazadas& operator=(const FilasEnlazadas&) = delete;
-    // One row; raises ErrorBD as ejecuto_preparada does.
+    // One row; raises ErrorBD as ejecuto_preparada does. The row goes to the SQL trace with its
+    // values, and the table is stamped after its first row, when the query asks for them.
     void inserto(const QVariantList& valores) const;
     // A text as its literal stores it (an empty text, null or not, as ''). No literal holds a
     // NUL: such a text raises ErrorBase with no text, so that the caller writes its rows the
@@ -50,8 +51,9 @@ public:
     static double guardado(const TVtxQuery& q, double v);
 
 private:
-    const TVtxQuery& m_q;
+    TVtxQuery& m_q;
     QString m_sentencia;
+    mutable bool m_estampada = false;   // the table's change stamp written (after the first row)
     // The connection's kept statement of the rows (the one ejecuto_preparada runs), its SQLite
     // statement, run here on SQLite's own handle, and the handle it belongs to; none when the
     // driver gives no handle (the rows then go through ejecuto_preparada).
@@ -60,6 +62,8 @@ private:
     sqlite3* m_sqlite = nullptr;
     // The k of v when v is the double nearest to k millionths, below 2^31.
     static std::optional<long long> millonesimas_exactas(double v);
+    // The row written, without recording it.
+    void escribo(const QVariantList& valores) const;
     // Binds the text `t` to the parameter at position i (from 0) of m_directa.
     int enlazo_texto(int i, const QString& t) const;
     mutable std::vector<QByteArray> m_utf8;   // each text column's value as UTF-8, until the row is written

@@ -601,6 +601,14 @@ QString ahora_estampa()
 
 }  // namespace
 
+void TVtxQuery::anoto_escritura(const QString& sentencia, const QVariantList& valores, bool estampa)
+{
+    if (log)
+        agrego_traza_sql(valores.isEmpty() ? sentencia : sentencia_con_valores(sentencia, valores));
+    if (ValidarUpdate && estampa)
+        estampo(sentencia);
+}
+
 void TVtxQuery::estampo(const QString& sentencia)
 {
     QString t = sentencia;
@@ -754,6 +762,31 @@ void agrego_traza_sql(const QString& sentencia)
         t.lineas.removeFirst();
     t.lineas << momento;
     t.lineas << sentencia;
+}
+
+QString sentencia_con_valores(const QString& sentencia, const QVariantList& valores)
+{
+    QString r = sentencia;
+    r += QStringLiteral("\n-- valores: ");
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        if (i > 0)
+            r += QStringLiteral(", ");
+        const QVariant& v = valores[i];
+        if (v.isNull()) {
+            r += QStringLiteral("NULL");
+        } else if (v.typeId() == QMetaType::QString) {
+            QString t = v.toString();
+            t.replace(QLatin1Char('\''), QStringLiteral("''"));
+            r += QLatin1Char('\'') + t + QLatin1Char('\'');
+        } else if (v.typeId() == QMetaType::Double) {
+            r += QString::number(v.toDouble(), 'g', 17);
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            r += QStringLiteral("<%1 bytes>").arg(v.toByteArray().size());
+        } else {
+            r += v.toString();
+        }
+    }
+    return r;
 }
 
 QStringList traza_sql()

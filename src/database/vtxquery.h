@@ -102,6 +102,13 @@ public:
     static QDate strYYYYMMDDtodate(const QString& s);
     static bool tieneWhere(const QString& consulta);
 
+    // A write the caller sent itself (bound to a kept statement, or with others in one message)
+    // recorded as ExecSQL records its own: with `log` on, the statement and the values bound to
+    // it added to the SQL trace; with ValidarUpdate on, the table it changed stamped (unless
+    // `estampa` is false, for the later rows of one table). Every writer that does not go
+    // through ExecSQL calls it once its statement has run.
+    void anoto_escritura(const QString& sentencia, const QVariantList& valores = {}, bool estampa = true);
+
     // Change stamps of tables (only while ValidarUpdate is on).
     bool Datos_Vigentes(const QString& tabla);
     void Seteo_Vigencia(const QString& tabla, const QString& Vigencia);
@@ -185,6 +192,9 @@ bool amplio_columna(const QString& table, const QString& column, int width, TVtx
 // SQL log view: each statement after its time line, the oldest lines dropped once it passes 500.
 // Adds the time line of a statement ("dd/MM/yyyy - hh:mm:ss") and then the statement.
 void agrego_traza_sql(const QString& sentencia);
+// A statement and the values bound to it as the trace shows them: the statement, then one line
+// "-- valores: " with each value in order, texts quoted, null as NULL.
+QString sentencia_con_valores(const QString& sentencia, const QVariantList& valores);
 // The trace as it is now, oldest line first.
 QStringList traza_sql();
 // Empties the trace.

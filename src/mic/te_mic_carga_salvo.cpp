@@ -570,14 +570,13 @@ bool mic::salvo(bool solo_cabezal, bool con_punto)
         OEA.Salvo(codigoID);
         if (!solo_cabezal) {
             crts.salvo(codigoID, cons, crt_de_trabajo());
-            // On PostgreSQL (without the SQL trace or change stamps, which go statement by
-            // statement through the query object) the seals, countries of passage and containers
-            // are rewritten in one message: each statement is a round trip. The driver undoes a
+            // On PostgreSQL the seals, countries of passage and containers are rewritten in one
+            // message: each statement is a round trip. The driver undoes a
             // failed message alone; when it failed for a missing table (the containers' on a
             // database the upgrades have not reached) they are written one by one, which leaves
             // that table out.
             QStringList juntas;
-            const bool junto = m_db->TipoMotor == QLatin1String("POSTGRESQL") && !cons.log && !cons.ValidarUpdate;
+            const bool junto = m_db->TipoMotor == QLatin1String("POSTGRESQL");
             struct Suelto {
                 QStringList*& juntas;
                 ~Suelto() { juntas = nullptr; }
@@ -592,6 +591,8 @@ bool mic::salvo(bool solo_cabezal, bool con_punto)
                 bool falta_tabla = false;
                 try {
                     ejecuto_varias(*m_db, juntas.join(QLatin1Char(';')));
+                    for (const QString& sentencia : std::as_const(juntas))
+                        cons.anoto_escritura(sentencia);
                 } catch (const ErrorBD& e) {
                     if (!tabla_inexistente(e))
                         throw;

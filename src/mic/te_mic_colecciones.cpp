@@ -650,7 +650,7 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
         if (cambiados.contains(c) && !crts_cambiados.contains(c))
             crts_cambiados << c;
     SumasDeLineas sumas;
-    leo_paquetes_de_lineas(cons, crts_cambiados, marcas_leidas_con_paquetes(cons), sumas);
+    leo_paquetes_de_lineas(cons, crts_cambiados, true, sumas);
     if (!crts_cambiados.isEmpty()) {
         QVariantList valores;
         const QString en = lugares_en(crts_cambiados, valores);
@@ -666,20 +666,24 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
 
     // The manifest's CRTs, lines and line-container links go, and every image row of the manifest:
     // each CRT it still carries has its images written again below. On SQLite through kept
-    // statements; on PostgreSQL in one message (each statement is a round trip); with the SQL
-    // trace or the change stamps on, one by one through the query object.
+    // statements; on PostgreSQL in one message (each statement is a round trip); on the other
+    // engines one by one through the query object.
     const std::pair<const char*, const char*> borrados[] = {
         {"TR600008", "codigo"}, {"TR600009", "codigo"}, {"TR600019", "codigo"}, {"TR600128", "mic"}};
     DBConn& db = cons.Database();
     if (FilasEnlazadas::se_usan(cons)) {
-        for (const auto& [tabla, clave] : borrados)
-            ejecuto_preparada(db, QStringLiteral("delete from %1 where %2=?").arg(QLatin1String(tabla), QLatin1String(clave)),
-                              {codigo});
-    } else if (db.TipoMotor == QLatin1String("POSTGRESQL") && !cons.log && !cons.ValidarUpdate) {
+        for (const auto& [tabla, clave] : borrados) {
+            const QString sentencia = QStringLiteral("delete from %1 where %2=?").arg(QLatin1String(tabla), QLatin1String(clave));
+            ejecuto_preparada(db, sentencia, {codigo});
+            cons.anoto_escritura(sentencia, {codigo});
+        }
+    } else if (db.TipoMotor == QLatin1String("POSTGRESQL")) {
         QStringList sentencias;
         for (const auto& [tabla, clave] : borrados)
             sentencias << QStringLiteral("delete from %1 where %2=%3").arg(QLatin1String(tabla), QLatin1String(clave), n(codigo));
         ejecuto_varias(db, sentencias.join(QLatin1Char(';')));
+        for (const QString& sentencia : std::as_const(sentencias))
+            cons.anoto_escritura(sentencia);
     } else {
         for (const auto& [tabla, clave] : borrados)
             ejecuto_sql(cons, {QStringLiteral("delete"), QStringLiteral("from ") + QLatin1String(tabla),

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <set>
@@ -332,6 +333,60 @@ TEST_P(GuardadoCrt, LosValoresDeLasLineasSonLosDeSusLiterales)
     ASSERT_EQ(leido.Count(), n);
     for (int i = 0; i < n; ++i)
         EXPECT_EQ(leido.get_item(i)->LineasDescripcion, QStringList{casos[i].descripcion}) << i;
+}
+
+// The SQL trace and the change stamps change nothing the save writes: the same CRT saved with
+// each of them on stores the same rows as with both off, the trace holds the statements that
+// wrote the header and the lines with their values, and every table written gets its stamp.
+TEST_P(GuardadoCrt, ConTrazaYEstampasSeGuardaLoMismo)
+{
+    struct Caso { const char* nombre; bool traza; bool estampas; };
+    const Caso casos[] = {
+        {"sin nada", false, false}, {"traza", true, false}, {"estampas", false, true}, {"ambas", true, true},
+    };
+    for (const char* s : {"create table if not exists TABLESUPDATE (tabla varchar(100), vigencia varchar(20))",
+                          "create unique index if not exists TABLESUPDATEpx on TABLESUPDATE (tabla)"})
+        db().ejecuto(QString::fromLatin1(s));
+    QStringList referencia;
+    for (const Caso& c : casos) {
+        crt x(db());
+        x.inicializo();
+        lleno_cabezal(x);
+        agrego_linea(x, 1, 2.5, {QStringLiteral("PIEZA 'UNO'"), QString(260, QLatin1Char('z'))});
+        agrego_linea(x, 2, 0.1234567, {QStringLiteral("DOS")}).tipobulto = QStringLiteral("B'L");
+        x.get_item(0)->imagenes.add() = imagen_lin_crt{0, 1, 9, 7, 2, 1, QStringLiteral("A"), 0};
+        x.trazo_sentencias(c.traza, c.estampas);
+        borro_traza_sql();
+        db().ejecuto(QStringLiteral("delete from TABLESUPDATE"));
+        ASSERT_TRUE(x.salvo()) << c.nombre;
+
+        // The rows as stored; they are then deleted, so that the next save takes the same key.
+        const QStringList filas = filas_guardadas(x.Codigo);
+        for (const char* s : {"delete from TR600004 where codigo=%1", "delete from TR600003 where numero=%1",
+                              "delete from TR600127 where cod_crt=%1", "delete from TR600126 where codcrt=%1"})
+            db().ejecuto(QString::fromLatin1(s).arg(x.Codigo));
+        if (referencia.isEmpty())
+            referencia = filas;
+        else
+            EXPECT_EQ(filas, referencia) << c.nombre;
+
+        const QStringList traza = traza_sql();
+        const auto en_traza = [&](const QString& inicio, const QString& valor) {
+            return std::any_of(traza.begin(), traza.end(), [&](const QString& l) {
+                return l.startsWith(inicio, Qt::CaseInsensitive) && l.contains(valor);
+            });
+        };
+        EXPECT_EQ(en_traza(QStringLiteral("update TR600004"), QStringLiteral("'O''HIGGINS 1234'")), c.traza) << c.nombre;
+        EXPECT_EQ(en_traza(QStringLiteral("insert into TR600003"), QStringLiteral("'B''L'")), c.traza) << c.nombre;
+        EXPECT_EQ(en_traza(QStringLiteral("insert into TR600127"), QStringLiteral("'PIEZA ''UNO''")), c.traza) << c.nombre;
+        EXPECT_EQ(en_traza(QStringLiteral("insert into TR600126"), QString::number(x.Codigo)), c.traza) << c.nombre;
+        EXPECT_EQ(en_traza(QStringLiteral("delete from TR600003"), QString::number(x.Codigo)), c.traza) << c.nombre;
+
+        const QStringList estampadas = columna(QStringLiteral("select tabla from TABLESUPDATE where vigencia <> '' "
+                                                              "order by tabla"));
+        for (const char* tabla : {"TR600003", "TR600004", "TR600126", "TR600127"})
+            EXPECT_EQ(estampadas.contains(QLatin1String(tabla)), c.estampas) << c.nombre << " " << tabla;
+    }
 }
 
 TEST_P(GuardadoCrt, ReleerYGuardarNoCambiaNada)

@@ -9,6 +9,7 @@
 #include "support/traza_prueba.h"
 #include "reference/utiles_referencia.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace dravolt;
@@ -318,6 +319,61 @@ TEST_P(CargaSalvoMic, IdaYVueltaDeUnManifiestoCompleto)
 // The CRTs and lines a load gives are what the query object reads from the same stored rows,
 // value by value: texts with accents, quotes and emoji, numbers with decimals, and (on SQLite,
 // which keeps what it is given) values stored as another type than their column's.
+// The SQL trace and the change stamps change nothing the save writes: the same manifest saved
+// with each of them on stores the same detail rows as with both off, the trace holds the
+// statements that wrote them with their values, and every table written gets its stamp.
+TEST_P(CargaSalvoMic, ConTrazaYEstampasSeGuardaLoMismo)
+{
+    struct Caso { const char* nombre; bool traza; bool estampas; };
+    const Caso casos[] = {
+        {"sin nada", false, false}, {"traza", true, false}, {"estampas", false, true}, {"ambas", true, true},
+    };
+    // Room on the CRTs for every manifest of the table.
+    nuevo_crt(100, QStringLiteral("CRT-A"), {100, 100});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {20});
+    for (const char* s : {"create table if not exists TABLESUPDATE (tabla varchar(100), vigencia varchar(20))",
+                          "create unique index if not exists TABLESUPDATEpx on TABLESUPDATE (tabla)"})
+        ejecuto(QString::fromLatin1(s));
+    QStringList referencia;
+    int n = 0;
+    for (const Caso& c : casos) {
+        armo_completo(m());
+        m().numero = QStringLiteral("UY-T%1").arg(++n);
+        m().trazo_sentencias(c.traza, c.estampas);
+        m().crt_asignado()->trazo_sentencias(c.traza, c.estampas);
+        borro_traza_sql();
+        ejecuto(QStringLiteral("delete from TABLESUPDATE"));
+        const bool guardado = m().salvo(false);
+        m().trazo_sentencias(false, false);
+        m().crt_asignado()->trazo_sentencias(false, false);
+        ASSERT_TRUE(guardado) << c.nombre;
+
+        const QStringList guardadas = detalle(m().id());
+        if (referencia.isEmpty())
+            referencia = guardadas;
+        else
+            EXPECT_EQ(guardadas, referencia) << c.nombre;
+
+        const QStringList traza = traza_sql();
+        const auto en_traza = [&](const char* inicio, const QString& valor) {
+            return std::any_of(traza.begin(), traza.end(), [&](const QString& l) {
+                return l.startsWith(QLatin1String(inicio), Qt::CaseInsensitive) && l.contains(valor);
+            });
+        };
+        const QString k = QString::number(m().id());
+        EXPECT_EQ(en_traza("delete from TR600009", k), c.traza) << c.nombre;
+        EXPECT_EQ(en_traza("insert into TR600008", k), c.traza) << c.nombre;
+        EXPECT_EQ(en_traza("insert into TR600009", QStringLiteral("'CAJ'")), c.traza) << c.nombre;
+        EXPECT_EQ(en_traza("insert into TR600019", QStringLiteral("'CSQU3054383'")), c.traza) << c.nombre;
+        EXPECT_EQ(en_traza("insert into TR600013", QStringLiteral("'S-002'")), c.traza) << c.nombre;
+
+        const QStringList estampadas = filas(QStringLiteral("select tabla from TABLESUPDATE "
+                                                            "where vigencia <> '' order by tabla"));
+        for (const char* tabla : {"TR600008", "TR600009", "TR600019", "TR600128", "TR600013", "TR600016"})
+            EXPECT_EQ(estampadas.contains(QLatin1String(tabla)), c.estampas) << c.nombre << " " << tabla;
+    }
+}
+
 TEST_P(CargaSalvoMic, CrtsYLineasGuardadosSeLeenComoLaConsulta)
 {
     const QString numero_a = QStringLiteral("CRT-Ñandú 'ó' \"x\" 🚚");
