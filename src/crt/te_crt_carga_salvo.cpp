@@ -1,4 +1,5 @@
 #include "crt/te_crt.h"
+#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "base/fechas.h"
@@ -427,12 +428,12 @@ void leo_lineas(R& filas, crt& k, const QHash<int, QString>& textos,
 bool crt::cargo(int cod)
 {
     inicializo();
-    if (m_db->TipoMotor == QLatin1String("POSTGRESQL"))
+    if (dialecto(*m_db).sentencias_en_un_envio())
         return cargo_en_un_envio(cod);
     // Header, texts, images and lines from one snapshot: never one version's header with
     // another's lines while a workstation re-saves the CRT.
     Transaccion lectura(*m_db, Transaccion::Modo::Lectura);
-    if (m_db->TipoMotor == QLatin1String("SQLITE")) {
+    if (dialecto(*m_db).filas_en_manejador()) {
         // SQLite: the four selects are kept prepared on the connection with the CRT's code
         // bound, so loading CRT after CRT (a manifest's, a voucher's) parses and plans them once,
         // not each time. The query objects are left holding the statements the plain load leaves.
@@ -816,7 +817,7 @@ QVariantList valores_cabezal(const crt& x)
 // same number). False when a text holds what no literal does: the literal statement says why.
 bool enlazo_cabezal(const TVtxQuery& cons, QVariantList& valores)
 {
-    const bool sqlite = cons.Driver() == QLatin1String("SQLITE");
+    const bool sqlite = dialecto(cons.Database()).motor() == Dialecto::Motor::SQLite;
     try {
         for (QVariant& v : valores) {
             if (v.typeId() == QMetaType::QString) {
@@ -1143,7 +1144,7 @@ void crt::salvo_lineas()
         marcas = marcas_de_saldo_previas(cons, Codigo, m_lineas, textos_bultos);
         if (FilasEnlazadas::se_usan(cons))
             enlazadas();
-        else if (m_db->TipoMotor == QLatin1String("POSTGRESQL"))
+        else if (dialecto(*m_db).filas_en_lotes())
             en_lotes_enlazados();
         else
             en_lotes();
@@ -1154,7 +1155,7 @@ void crt::salvo_lineas()
         // SQLite may end the whole transaction itself when its disk is full: nothing more may run
         // then, or it would be stored outside the save's transaction.
         const auto* bd = dynamic_cast<const ErrorBD*>(&e);
-        if (bd && bd->es_sin_espacio() && m_db->TipoMotor == QLatin1String("SQLITE"))
+        if (bd && bd->es_sin_espacio() && dialecto(*m_db).sin_espacio_termina_la_transaccion())
             throw ErrorBase(con_motivo(paso, e));
         if (!e.texto().isEmpty())
             qCWarning(lcBD).noquote() << "Las lineas se guardan una por una:" << e.texto();

@@ -45,6 +45,7 @@ public:
     bool preparadas_en_transaccion() const override { return true; }
     bool leo_resultados_enteros() const override { return true; }
     bool anchos_del_driver() const override { return false; }
+    bool sin_espacio_termina_la_transaccion() const override { return true; }
 
     // No named locks: a writing transaction holds the whole database from its BEGIN IMMEDIATE.
     void bloqueo_nombrado(DBConn&, const QString&) const override {}
@@ -86,6 +87,7 @@ public:
     bool bloqueos_de_sesion() const override { return true; }
     bool clave_y_fila_juntas() const override { return true; }
     bool es_servidor() const override { return true; }
+    bool sentencias_en_un_envio() const override { return true; }
 
     void bloqueo_nombrado(DBConn& db, const QString& nombre) const override
     {

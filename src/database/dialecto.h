@@ -66,6 +66,11 @@ public:
     virtual bool bloqueos_de_sesion() const { return false; }
     // The key and the row of a new record in one statement (one round trip).
     virtual bool clave_y_fila_juntas() const { return false; }
+    // Several statements travel in one message (one round trip instead of one each).
+    virtual bool sentencias_en_un_envio() const { return false; }
+    // A write refused for a full disk ends the whole transaction on its own: nothing more may
+    // run in it.
+    virtual bool sin_espacio_termina_la_transaccion() const { return false; }
     // A server the workstations share over the network: the time and the address that decide
     // between workstations come from it (an SQLite file has no server: the desk's own clock).
     virtual bool es_servidor() const { return false; }

@@ -576,7 +576,7 @@ bool mic::salvo(bool solo_cabezal, bool con_punto)
             // database the upgrades have not reached) they are written one by one, which leaves
             // that table out.
             QStringList juntas;
-            const bool junto = m_db->TipoMotor == QLatin1String("POSTGRESQL");
+            const bool junto = dialecto(*m_db).sentencias_en_un_envio();
             struct Suelto {
                 QStringList*& juntas;
                 ~Suelto() { juntas = nullptr; }

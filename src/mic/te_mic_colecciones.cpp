@@ -1,4 +1,5 @@
 #include "mic/te_mic.h"
+#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "base/fechas.h"
@@ -677,7 +678,7 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
             ejecuto_preparada(db, sentencia, {codigo});
             cons.anoto_escritura(sentencia, {codigo});
         }
-    } else if (db.TipoMotor == QLatin1String("POSTGRESQL")) {
+    } else if (dialecto(db).sentencias_en_un_envio()) {
         QStringList sentencias;
         for (const auto& [tabla, clave] : borrados)
             sentencias << QStringLiteral("delete from %1 where %2=%3").arg(QLatin1String(tabla), QLatin1String(clave), n(codigo));
