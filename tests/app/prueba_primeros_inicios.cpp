@@ -55,9 +55,12 @@ TEST(PrimerosIniciosDelPrograma, OchoALaVezLleganTodosALaVentanaPrincipal)
         }
         for (auto& p : inicios)
             p->start(QStringLiteral(DRAVOLT_BUILD_DIR "/dravolt"), {});
-        // Each start ends in its main window with security started, or ends, or says it could not.
+        // Each start ends in its main window with security started, or hands over to the window
+        // another start of the account opened (the program runs once per account), or says it
+        // could not start security.
         const auto hecho = [](const QByteArray& s) {
-            return s.contains("Seguridad iniciada") || s.contains("No se pudo Inicializar Seguridad");
+            return s.contains("Seguridad iniciada") || s.contains("No se pudo Inicializar Seguridad")
+                   || s.contains("ya está abierto en esta cuenta");
         };
         for (int n = 0; n < kInicios; ++n) {
             QProcess& p = *inicios[n];
@@ -68,12 +71,16 @@ TEST(PrimerosIniciosDelPrograma, OchoALaVezLleganTodosALaVentanaPrincipal)
             p->kill();
             p->waitForFinished(kLimiteEspera);
         }
+        int ventanas = 0;
         for (int n = 0; n < kInicios; ++n) {
-            const QString s = QString::fromLocal8Bit(salidas[n] + inicios[n]->readAll());
-            EXPECT_TRUE(s.contains(QStringLiteral("Seguridad iniciada"))) << "vuelta " << vuelta << ", inicio " << n + 1 << ":\n"
-                                                                          << s.toStdString();
+            const QString s = QString::fromUtf8(salidas[n] + inicios[n]->readAll());
+            const bool abrio = s.contains(QStringLiteral("Seguridad iniciada"));
+            ventanas += abrio ? 1 : 0;
+            EXPECT_TRUE(abrio || s.contains(QStringLiteral("Dravolt ya está abierto en esta cuenta")))
+                << "vuelta " << vuelta << ", inicio " << n + 1 << ":\n" << s.toStdString();
             EXPECT_FALSE(s.contains(QStringLiteral("No se pudo Inicializar Seguridad"))) << s.toStdString();
         }
+        EXPECT_EQ(ventanas, 1) << "vuelta " << vuelta;
         if (HasFailure())
             return;
     }

@@ -556,6 +556,8 @@ TEST_P(FormularioCrt, Selector)
     tecleo(s.numero, QStringLiteral("n-2"));
     pulso(s.SpeedButton1);
     EXPECT_EQ(columna_lista(s.Lista, 0).size(), 4);     // N-2, N-20, N-21, N-22
+    // With nothing typed, "Aceptar" takes the list's row: none.
+    s.numero->clear();
     s.Lista->clearSelection();
     s.Lista->setCurrentItem(nullptr);
     pulso(s.ok);
@@ -594,8 +596,8 @@ TEST_P(FormularioCrt, EdicionesTomanLoQueSusColumnasGuardan)
     }
 }
 
-// The picker from the keyboard: a typed number and Enter take that CRT, as the manifest and truck
-// pickers do; several matches hand the list the keyboard; nothing found says why.
+// The picker from the keyboard: a typed number and Enter take that CRT and no other; a number
+// no CRT has opens nothing, chooses no row and says so.
 TEST_P(FormularioCrt, SelectorEnterSobreNumeroTecleado)
 {
     for (int i = 1; i <= 22; ++i)
@@ -603,16 +605,13 @@ TEST_P(FormularioCrt, SelectorEnterSobreNumeroTecleado)
     gl_empresa_def = QStringLiteral("TRANSPORTES NORTE");
     struct Caso {
         const char* tecleado;
-        bool aceptado;
-        const char* elegido;      // the number of the CRT taken, or of the list's current row
-        const char* error;        // empty: none
+        const char* elegido;      // the number of the CRT taken; empty: none
     } casos[] = {
-        {"n-2", true, "N-2", ""},          // exact number, though N-20 to N-22 also hold it
-        {"N-13", true, "N-13", ""},
-        {"n-1", true, "N-1", ""},
-        {"-1", false, "N-19", ""},         // several, none exact: the list takes the keyboard
-        {"X-9", false, "", "No se encontró ningún CRT con el número X-9 entre los que tienen saldo "
-                           "(destilde \"Con Saldo\" para buscar en todos)."},
+        {"n-2", "N-2"},           // exact number, though N-20 to N-22 also hold it
+        {"N-13", "N-13"},
+        {"n-1", "N-1"},
+        {"-1", ""},               // several hold it, none is it
+        {"X-9", ""},
     };
     for (const Caso& c : casos) {
         mensajes.limpio();
@@ -621,19 +620,18 @@ TEST_P(FormularioCrt, SelectorEnterSobreNumeroTecleado)
         s.numero->setFocus();
         tecleo(s.numero, QString::fromLatin1(c.tecleado));
         QTest::keyClick(s.numero, Qt::Key_Return);
-        EXPECT_EQ(s.result() == QDialog::Accepted, c.aceptado) << c.tecleado;
-        if (c.aceptado) {
+        if (*c.elegido) {
+            EXPECT_EQ(s.result(), QDialog::Accepted) << c.tecleado;
             ASSERT_GT(s.crt_elegido(), 0) << c.tecleado;
             EXPECT_EQ(columna_sql(mic(), QStringLiteral("select numero from TR600004 where codigo=%1").arg(s.crt_elegido())).value(0),
                       QLatin1String(c.elegido)) << c.tecleado;
-        } else if (*c.elegido) {
-            ASSERT_NE(s.Lista->currentItem(), nullptr) << c.tecleado;
-            EXPECT_EQ(s.Lista->currentItem()->text(0), QLatin1String(c.elegido)) << c.tecleado;
-            EXPECT_EQ(s.focusWidget(), s.Lista) << c.tecleado;
-            QTest::keyClick(s.Lista, Qt::Key_Return);       // Enter on the list takes that row
-            EXPECT_EQ(s.result(), QDialog::Accepted) << c.tecleado;
+            EXPECT_EQ(ultimo_error(), QString()) << c.tecleado;
+        } else {
+            EXPECT_NE(s.result(), QDialog::Accepted) << c.tecleado;
+            EXPECT_TRUE(s.Lista->selectedItems().isEmpty()) << c.tecleado;
+            EXPECT_TRUE(ultimo_error().startsWith(QStringLiteral("No hay ningún CRT con el número ") + QLatin1String(c.tecleado)))
+                << ultimo_error().toStdString();
         }
-        EXPECT_EQ(ultimo_error(), QString::fromUtf8(c.error)) << c.tecleado;
     }
 }
 

@@ -250,6 +250,8 @@ int PruebaServiciosMic::guardo_crt(const QString& numero, std::initializer_list<
     c.Prorrateo_Flete = 1;
     c.Prorrateo_Seguro = 1;
     c.fecha_creado = QDate::currentDate();
+    c.lugar_emision = QStringLiteral("MONTEVIDEO");   // the editor asks for both on "Aceptar"
+    c.fecha_emision = QDate::currentDate();
     int n = 0;
     for (double b : bultos_) {
         crt_lin& l = c.add();

@@ -630,10 +630,15 @@ TEST_P(RondasImportacion, DosImportacionesMientrasOtraEstacionGuardaSusCrts)
         estaciones[1].proceso->write("ya\n");
         if (es_postgres()) {
             // Both imports wait on a lock: the first on the CRTs' key allocation the third desk
-            // holds, the second on the first one's manifest numbers.
+            // holds, the second on the first one's manifest numbers. A wait on anything else (a
+            // lock the other import holds for a moment) is not yet the meeting the round stages.
             const QString esperan = QStringLiteral("select count(distinct pid) from pg_locks where not granted and pid in (%1, %2)")
                                         .arg(procesos[0], procesos[1]);
-            ASSERT_TRUE(espero_que([&] { return entero(esperan) == 2; })) << "vuelta " << vuelta;
+            const QString por_la_tercera = QStringLiteral("select count(*) from pg_stat_activity where pid in (%1, %2) "
+                                                          "and %3 = any(pg_blocking_pids(pid))")
+                                               .arg(procesos[0], procesos[1], procesos[2]);
+            ASSERT_TRUE(espero_que([&] { return entero(esperan) == 2 && entero(por_la_tercera) >= 1; }))
+                << "vuelta " << vuelta;
         }
         guarda_crts.proceso->write("ya\n");
         int reintentos_vuelta = 0;
