@@ -1,14 +1,13 @@
 #include "app/actualizacion_online.h"
 
-#include "database/autorizador_sqlite.h"
 #include "base/funciones.h"
 #include "base/hilo_trabajo.h"
 #include "base/mensajes.h"
-#include "network/peticion_http.h"
+#include "database/autorizador_sqlite.h"
 #include "database/roles_sql.h"
 #include "database/sql_acotado.h"
 #include "database/transaccion.h"
-
+#include "network/peticion_http.h"
 
 #include <atomic>
 

@@ -22,11 +22,12 @@
 
 #include "database/dbobj.h"
 #include "database/lector_sql.h"
-#include "network/servidor_central.h"
 #include "database/vtxquery.h"
+#include "network/servidor_central.h"
 
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 #include <optional>
 

@@ -3,14 +3,14 @@
 // the units are handed these instead of reaching for the globals themselves. Each raises
 // ErrorBase "El objeto <global> no fue creado" when one of its objects does not exist yet.
 
-#include "customs/envio_consolidado.h"
-#include "customs/envio_dna.h"
+#include "parties/maestros.h"
 #include "mic/importacion_mic.h"
 #include "mic/te_mic.h"
 #include "office/te_voucher.h"
-#include "parties/maestros.h"
 #include "printing/contexto_impresion.h"
 #include "printing/ganchos_impresion.h"
+#include "customs/envio_consolidado.h"
+#include "customs/envio_dna.h"
 
 namespace dravolt {
 

@@ -1,24 +1,24 @@
 #include "app/tablas.h"
 
-#include "app/migracion/migracion.h"
-#include "app/objetos.h"
-#include "app/actualizaciones/pasos_actualizacion.h"
+#include "platform/fuentes_odbc.h"
+#include "platform/registro.h"
 #include "base/ajustes.h"
 #include "base/bitacora.h"
-#include "database/esquema.h"
 #include "base/funciones.h"
 #include "base/listados_ini.h"
 #include "base/mensajes.h"
+#include "database/esquema.h"
 #include "database/sentencias_preparadas.h"
 #include "database/te_config.h"
 #include "database/transaccion.h"
-#include "platform/fuentes_odbc.h"
-#include "platform/registro.h"
 #include "printing/te_impresion.h"
+#include "app/actualizaciones/pasos_actualizacion.h"
+#include "app/migracion/migracion.h"
+#include "app/objetos.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <optional>
 

@@ -1,9 +1,8 @@
 #include "app/te_numera_mensajes.h"
 
+#include "base/reloj.h"
 #include "database/esquema.h"
 #include "database/transaccion.h"
-
-#include "base/reloj.h"
 
 namespace dravolt {
 

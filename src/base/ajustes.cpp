@@ -1,11 +1,11 @@
 #include "base/ajustes.h"
 
+#include "platform/carpetas.h"
+#include "platform/registro.h"
+#include "platform/version_programa.h"
 #include "base/funciones.h"
 #include "base/listados_ini.h"
 #include "base/reloj.h"
-#include "platform/carpetas.h"
-#include "platform/version_programa.h"
-#include "platform/registro.h"
 
 #include <QDir>
 #include <QDirIterator>

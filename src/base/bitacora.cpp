@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QMutex>
+
 #include <cstdio>
 
 namespace dravolt {

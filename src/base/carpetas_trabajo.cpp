@@ -1,7 +1,7 @@
 #include "base/carpetas_trabajo.h"
 
-#include "base/bitacora.h"
 #include "platform/carpetas.h"
+#include "base/bitacora.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 #include "crt/descripciones_lineas.h"
 
-#include "crt/te_crt.h"
 #include "database/filas_sqlite.h"
 #include "database/sentencias_preparadas.h"
+#include "crt/te_crt.h"
 
 #include <QSqlQuery>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "crt/desglose_mic.h"
 
-#include "crt/te_crt.h"
 #include "database/vtxquery.h"
+#include "crt/te_crt.h"
 
 namespace dravolt {
 

@@ -1,13 +1,11 @@
 #include "crt/guardado_crt.h"
 
-#include "crt/lineas_crt.h"
-
 #include "base/bitacora.h"
 #include "base/errores.h"
 #include "base/mensajes.h"
 #include "database/transaccion.h"
 #include "parties/te_empresa.h"
-
+#include "crt/lineas_crt.h"
 
 namespace dravolt {
 

@@ -2,10 +2,10 @@
 
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
-#include "crt/te_crt.h"
 #include "database/vtxquery.h"
-#include "crt/te_crt_interno.h"
 #include "parties/maestro.h"
+#include "crt/te_crt.h"
+#include "crt/te_crt_interno.h"
 
 #include <QMap>
 #include <QStringList>

@@ -1,15 +1,15 @@
 #include "crt/te_consolidado.h"
-#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "base/fechas.h"
 #include "base/funciones.h"
-#include "xml/funciones_xml.h"
 #include "base/reloj.h"
 #include "database/consultas.h"
+#include "database/dialecto.h"
 #include "database/filas_sql.h"
 #include "database/transaccion.h"
 #include "xml/espacio_dae.h"
+#include "xml/funciones_xml.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -1,16 +1,16 @@
 #include "crt/te_crt.h"
 
-#include "database/esquema.h"
 #include "base/bitacora.h"
 #include "base/fechas.h"
 #include "base/funciones.h"
 #include "base/mensajes.h"
+#include "database/esquema.h"
 #include "database/transaccion.h"
+#include "reference/obj_paises.h"
+#include "reference/obj_tablas.h"
 #include "parties/maestro.h"
 #include "parties/te_clientes.h"
 #include "parties/te_empresa.h"
-#include "reference/obj_paises.h"
-#include "reference/obj_tablas.h"
 #include "crt/te_crt_interno.h"
 
 #include <QHash>

@@ -10,9 +10,9 @@
 // the manifest object.
 
 #include "base/coleccion.h"
+#include "base/lista_items.h"
 #include "database/dbobj.h"
 #include "database/guardado_confirmado.h"
-#include "base/lista_items.h"
 #include "database/vtxquery.h"
 #include "parties/maestros.h"
 

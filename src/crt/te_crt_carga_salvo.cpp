@@ -1,24 +1,23 @@
-#include "crt/te_crt.h"
-#include "database/dialecto.h"
-
 #include "base/bitacora.h"
 #include "base/fechas.h"
+#include "base/funciones.h"
+#include "base/mensajes.h"
+#include "database/dialecto.h"
 #include "database/filas_enlazadas.h"
 #include "database/filas_sql.h"
 #include "database/filas_sqlite.h"
-#include "base/funciones.h"
-#include "base/mensajes.h"
 #include "database/sentencias_preparadas.h"
 #include "database/sql_acotado.h"
 #include "database/transaccion.h"
-#include "parties/maestro.h"
-#include "parties/te_clientes.h"
-#include "parties/te_empresa.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_ciudades.h"
+#include "parties/maestro.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
 #include "crt/guardado_crt.h"
 #include "crt/lineas_crt.h"
+#include "crt/te_crt.h"
 #include "crt/te_crt_interno.h"
 
 #include <QHash>
@@ -30,10 +29,9 @@
 #include <QStringBuilder>
 #include <QVariant>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
+#include <sqlite3.h>
 
 namespace dravolt {
 

@@ -3,22 +3,21 @@
 // the lists show, and the pieces of long descriptions. Only the CRT's own files use it.
 
 #include "base/bitacora.h"
-#include "database/consultas.h"
 #include "base/errores.h"
 #include "base/fechas.h"
+#include "database/consultas.h"
 #include "database/vtxquery.h"
-#include "crt/te_crt.h"
-#include "parties/te_clientes.h"
-#include "parties/te_empresa.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_ciudades.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "crt/te_crt.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
-
-#include <QHash>
 
 #include <algorithm>
 #include <charconv>

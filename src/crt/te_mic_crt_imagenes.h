@@ -10,8 +10,8 @@
 // can be reviewed and changed across all those manifests.
 
 #include "base/coleccion.h"
-#include "database/dbobj.h"
 #include "base/lista_items.h"
+#include "database/dbobj.h"
 #include "database/vtxquery.h"
 #include "crt/manifiestos_del_crt.h"
 

@@ -1,20 +1,20 @@
 // Sending a consolidation to customs and applying its answer.
 #include "customs/envio_consolidado.h"
 
+#include "platform/carpetas.h"
 #include "base/ajustes.h"
 #include "base/errores.h"
-#include "xml/funciones_xml.h"
 #include "base/mensajes.h"
 #include "database/te_config.h"
+#include "xml/espacio_dae.h"
+#include "xml/funciones_xml.h"
+#include "reference/te_tipo_doc_personal.h"
+#include "parties/te_empresa.h"
 #include "crt/te_consolidado.h"
 #include "customs/envio_dna.h"
 #include "customs/respuesta_dna.h"
-#include "xml/espacio_dae.h"
 #include "customs/utilsoapdna.h"
 #include "customs/x509cert.h"
-#include "parties/te_empresa.h"
-#include "platform/carpetas.h"
-#include "reference/te_tipo_doc_personal.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,30 +2,29 @@
 // the claim of each manifest, building, signing and posting its message, the result rows and
 // their details, and the printing of the accepted manifests' vouchers.
 #include "customs/envio_dna.h"
-#include "database/dialecto.h"
 
-#include "crt/te_crt.h"
-
+#include "platform/carpetas.h"
 #include "base/ajustes.h"
 #include "base/bitacora.h"
 #include "base/errores.h"
 #include "base/mensajes.h"
+#include "database/dialecto.h"
 #include "database/te_config.h"
 #include "database/vtxquery.h"
 #include "xml/espacio_dae.h"
-#include "customs/mensaje_dna.h"
-#include "customs/utilsoapdna.h"
-#include "customs/x509cert.h"
-#include "mic/te_mic.h"
-#include "office/pagebuffer.h"
-#include "office/te_voucher.h"
+#include "reference/te_ciudades.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_empresa.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_representante.h"
-#include "platform/carpetas.h"
-#include "reference/te_ciudades.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "office/pagebuffer.h"
+#include "office/te_voucher.h"
+#include "customs/mensaje_dna.h"
+#include "customs/utilsoapdna.h"
+#include "customs/x509cert.h"
 
 #include <QDir>
 #include <QFile>

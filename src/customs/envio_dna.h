@@ -12,9 +12,9 @@
 // The objects the send works through are handed to it (ContextoEnvioDna).
 
 #include "base/coleccion.h"
+#include "office/te_voucher.h"
 #include "customs/mensaje_dna.h"
 #include "customs/respuesta_dna.h"
-#include "office/te_voucher.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "base/bitacora.h"
 #include "xml/funciones_xml.h"
-#include "mic/te_mic.h"
 #include "reference/utiles_referencia.h"
+#include "mic/te_mic.h"
 
 namespace dravolt {
 

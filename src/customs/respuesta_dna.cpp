@@ -8,21 +8,20 @@
 // asked for. The stored result is the same as saving after every record.
 #include "customs/respuesta_dna.h"
 
+#include "platform/carpetas.h"
 #include "base/errores.h"
 #include "base/funciones.h"
-#include "xml/funciones_xml.h"
 #include "base/reloj.h"
 #include "database/transaccion.h"
-#include "customs/ob_errores_dna.h"
-#include "platform/carpetas.h"
+#include "xml/funciones_xml.h"
 #include "mic/servicios_web_mic.h"
 #include "mic/te_mic.h"
+#include "customs/ob_errores_dna.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QXmlStreamReader>
-
 #include <QStringDecoder>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <optional>

@@ -1,14 +1,14 @@
 #include "customs/utilsoapdna.h"
 
+#include "platform/carpetas.h"
 #include "base/ajustes.h"
-#include "xml/funciones_xml.h"
 #include "base/errores.h"
 #include "base/funciones.h"
 #include "base/mensajes.h"
-#include "network/peticion_http.h"
 #include "base/reloj.h"
+#include "network/peticion_http.h"
 #include "network/servidor_central.h"
-#include "platform/carpetas.h"
+#include "xml/funciones_xml.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -16,7 +16,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-
 #include <curl/curl.h>
 #include <zip.h>
 

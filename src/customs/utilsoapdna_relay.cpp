@@ -2,18 +2,17 @@
 // re-signing with the declarant's certificate, the message journal and the archive of the
 // relay service. The signature of a declaration is checked before anything is read from it, so
 // a certificate pasted into a document never reaches the look-ups or the re-signing.
-#include "customs/utilsoapdna.h"
-
+#include "platform/carpetas.h"
 #include "base/ajustes.h"
 #include "base/bitacora.h"
-#include "database/consultas.h"
 #include "base/errores.h"
 #include "base/funciones.h"
-#include "xml/funciones_xml.h"
 #include "base/reloj.h"
+#include "database/consultas.h"
 #include "database/transaccion.h"
+#include "xml/funciones_xml.h"
+#include "customs/utilsoapdna.h"
 #include "customs/valores_dae.h"
-#include "platform/carpetas.h"
 
 #include <QDir>
 #include <QDomDocument>

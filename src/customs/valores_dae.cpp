@@ -2,8 +2,8 @@
 
 #include "base/fechas.h"
 #include "base/funciones.h"
-#include "xml/funciones_xml.h"
 #include "xml/espacio_dae.h"
+#include "xml/funciones_xml.h"
 #include "reference/te_tipo_doc_personal.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 // certificate's order; there the serialNumber attribute (2.5.4.5) is written "SN" (the surname
 // is written "surname"), as the RUT rule needs: the 12 characters after "/SN=RUC".
 
-#include "base/lista_items.h"
 #include "platform/almacen_certificados.h"
+#include "base/lista_items.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,13 +1,12 @@
 // The XML signer's signatures and their verification. libxml2 and xmlsec1 (OpenSSL engine) are
 // used here and in nowhere else of the program.
-#include "customs/x509cert.h"
-#include "customs/x509cert_xml.h"
-
-#include "base/errores.h"
 #include "platform/codificacion.h"
+#include "base/errores.h"
+#include "base/reloj.h"
 #include "xml/funciones_xml.h"
 #include "xml/lecturas_xml.h"
-#include "base/reloj.h"
+#include "customs/x509cert.h"
+#include "customs/x509cert_xml.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -18,28 +17,25 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
-
+#include <malloc.h>
+#include <mutex>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
 #include <xmlsec/keys.h>
 #include <xmlsec/keysmngr.h>
+#include <xmlsec/openssl/app.h>
+#include <xmlsec/openssl/crypto.h>
+#include <xmlsec/openssl/evp.h>
+#include <xmlsec/openssl/x509.h>
 #include <xmlsec/templates.h>
 #include <xmlsec/transforms.h>
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/xmltree.h>
-#include <xmlsec/openssl/app.h>
-#include <xmlsec/openssl/crypto.h>
-#include <xmlsec/openssl/evp.h>
-#include <xmlsec/openssl/x509.h>
-
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-
-#include <malloc.h>
-#include <mutex>
 
 namespace dravolt {
 

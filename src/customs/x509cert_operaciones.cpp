@@ -1,37 +1,34 @@
 // The XML signer's operations: the signature of customs declarations and its variants for other
 // documents, signature skeletons, hashes, certificates in signed documents, SOAP envelopes, the
 // tax office's encryption and the external signing services.
-#include "customs/x509cert.h"
-#include "customs/x509cert_xml.h"
-
+#include "platform/carpetas.h"
+#include "platform/codificacion.h"
 #include "base/errores.h"
 #include "base/funciones.h"
-#include "platform/codificacion.h"
-#include "xml/funciones_xml.h"
-#include "network/httpsclientxii.h"
 #include "base/mensajes.h"
-#include "network/peticion_http.h"
 #include "base/reloj.h"
-#include "platform/carpetas.h"
+#include "network/httpsclientxii.h"
+#include "network/peticion_http.h"
+#include "xml/funciones_xml.h"
+#include "customs/x509cert.h"
+#include "customs/x509cert_xml.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDomDocument>
 #include <QUrl>
 
+#include <algorithm>
 #include <libxml/tree.h>
-
 #include <xmlsec/crypto.h>
 #include <xmlsec/keys.h>
 #include <xmlsec/keysmngr.h>
+#include <xmlsec/openssl/app.h>
+#include <xmlsec/openssl/crypto.h>
 #include <xmlsec/templates.h>
 #include <xmlsec/transforms.h>
 #include <xmlsec/xmlenc.h>
 #include <xmlsec/xmlsec.h>
-#include <xmlsec/openssl/app.h>
-#include <xmlsec/openssl/crypto.h>
-
-#include <algorithm>
 
 namespace dravolt {
 

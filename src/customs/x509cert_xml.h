@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <libxml/tree.h>
-
 #include <memory>
 
 namespace dravolt {

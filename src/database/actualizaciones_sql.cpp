@@ -1,8 +1,8 @@
 #include "database/actualizaciones_sql.h"
-#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "database/consultas.h"
+#include "database/dialecto.h"
 #include "database/esquema.h"
 #include "database/transaccion.h"
 

@@ -5,7 +5,6 @@
 #include <QSqlDatabase>
 
 #include <unistd.h>
-
 #include <utility>
 
 namespace dravolt {

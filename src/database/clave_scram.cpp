@@ -4,12 +4,11 @@
 
 #include <QList>
 
+#include <initializer_list>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
-
-#include <initializer_list>
 #include <utility>
 
 namespace dravolt {

@@ -1,8 +1,8 @@
 #include "database/consultas.h"
-#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "base/errores.h"
+#include "database/dialecto.h"
 
 #include <algorithm>
 

@@ -1,16 +1,16 @@
 #include "database/dbobj.h"
-#include "database/dialecto.h"
 
-#include "base/ajustes.h"
-#include "base/bitacora.h"
-#include "database/causas_conexion.h"
-#include "database/consultas.h"
-#include "database/guardado_confirmado.h"
-#include "base/funciones.h"
-#include "database/sentencias_preparadas.h"
-#include "database/sql_acotado.h"
 #include "platform/fuentes_odbc.h"
 #include "platform/registro.h"
+#include "base/ajustes.h"
+#include "base/bitacora.h"
+#include "base/funciones.h"
+#include "database/causas_conexion.h"
+#include "database/consultas.h"
+#include "database/dialecto.h"
+#include "database/guardado_confirmado.h"
+#include "database/sentencias_preparadas.h"
+#include "database/sql_acotado.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,20 +24,19 @@
 #include <QSqlResult>
 #include <QVariant>
 
-#include <sqlite3.h>
-#include <sql.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
-#include <unordered_map>
+#include <sql.h>
 #include <sqlext.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <unordered_map>
 
 namespace dravolt {
 

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
 #include <memory>
 
 class QSqlQuery;

@@ -6,6 +6,7 @@
 #include "database/vtxquery.h"
 
 #include <QStringList>
+
 #include <algorithm>
 
 namespace dravolt {

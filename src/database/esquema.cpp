@@ -1,11 +1,10 @@
 #include "database/esquema.h"
-#include "database/dialecto.h"
-#include "database/esquema_bloqueos.h"
-
-#include "database/filas_sql.h"
 
 #include "base/bitacora.h"
 #include "database/consultas.h"
+#include "database/dialecto.h"
+#include "database/esquema_bloqueos.h"
+#include "database/filas_sql.h"
 #include "database/nombres_sql.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"

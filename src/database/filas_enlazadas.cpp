@@ -1,17 +1,16 @@
 #include "database/filas_enlazadas.h"
-#include "database/dialecto.h"
 
 #include "database/dbobj.h"
+#include "database/dialecto.h"
 #include "database/sentencias_preparadas.h"
 
 #include <QSqlQuery>
 #include <QStringConverter>
 #include <QStringList>
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <cstring>
+#include <sqlite3.h>
 
 namespace dravolt {
 

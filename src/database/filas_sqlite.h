@@ -18,10 +18,9 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <sqlite3.h>
-
 #include <initializer_list>
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 namespace dravolt {

@@ -1,4 +1,5 @@
 #include "database/lector_sql.h"
+
 #include "database/dialecto.h"
 
 #include <QSet>

@@ -1,9 +1,8 @@
 #include "database/obj_dataset.h"
-#include "database/dialecto.h"
-
-#include "database/filas_sql.h"
 
 #include "base/bitacora.h"
+#include "database/dialecto.h"
+#include "database/filas_sql.h"
 #include "database/transaccion.h"
 
 #include <QHash>

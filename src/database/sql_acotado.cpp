@@ -1,17 +1,16 @@
 #include "database/sql_acotado.h"
-#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "base/hilo_trabajo.h"
+#include "database/dialecto.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringList>
 
-#include <sqlite3.h>
-
 #include <chrono>
 #include <exception>
+#include <sqlite3.h>
 
 namespace dravolt {
 

@@ -7,6 +7,7 @@
 #include "database/vtxquery.h"
 
 #include <QString>
+
 #include <memory>
 #include <optional>
 

@@ -1,31 +1,29 @@
 #include "database/transaccion.h"
-#include "database/dialecto.h"
 
 #include "base/bitacora.h"
+#include "database/dialecto.h"
 #include "database/guardado_confirmado.h"
 #include "database/sentencias_preparadas.h"
 #include "database/vtxquery.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QElapsedTimer>
 #include <QThread>
-#include <QSqlDriver>
 #include <QVariant>
-
-#include <sql.h>
-#include <sqlext.h>
-
-#include <mutex>
-#include <optional>
-#include <utility>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <sql.h>
+#include <sqlext.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 
 namespace dravolt {
 

@@ -1,11 +1,11 @@
 #include "database/vtxquery.h"
-#include "database/dialecto.h"
 
 #include "base/bitacora.h"
 #include "base/fechas.h"
-#include "database/filas_sql.h"
 #include "base/funciones.h"
 #include "base/mensajes.h"
+#include "database/dialecto.h"
+#include "database/filas_sql.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 

@@ -1,14 +1,14 @@
 #include "mic/editor_mic.h"
 
 #include "base/bitacora.h"
-#include "database/consultas.h"
 #include "base/errores.h"
 #include "base/funciones.h"
+#include "database/consultas.h"
 #include "database/transaccion.h"
-#include "crt/te_crt.h"
-#include "crt/lineas_crt.h"
-#include "mic/te_mic.h"
 #include "parties/te_empresa.h"
+#include "crt/lineas_crt.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
 
 #include <QHash>
 #include <QLocale>

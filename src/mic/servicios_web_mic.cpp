@@ -1,18 +1,18 @@
 #include "mic/servicios_web_mic.h"
 
-#include "xml/funciones_xml.h"
+#include "database/transaccion.h"
 #include "network/httpsclientx.h"
 #include "network/peticion_http.h"
 #include "network/servidor_central.h"
-#include "database/transaccion.h"
-#include "mic/nodos_xml_mic.h"
-#include "mic/te_mic.h"
-#include "mic/te_mic_interno.h"
+#include "xml/funciones_xml.h"
+#include "reference/te_ciudades.h"
 #include "parties/maestros.h"
 #include "parties/te_camiones.h"
 #include "parties/te_empresa.h"
 #include "parties/te_semis.h"
-#include "reference/te_ciudades.h"
+#include "mic/nodos_xml_mic.h"
+#include "mic/te_mic.h"
+#include "mic/te_mic_interno.h"
 
 #include <QDate>
 #include <QDomDocument>

@@ -14,13 +14,13 @@
 // schema upgrades create together with the later header columns.
 
 #include "base/coleccion.h"
+#include "base/lista_items.h"
 #include "database/dbobj.h"
 #include "database/guardado_confirmado.h"
-#include "base/lista_items.h"
 #include "database/vtxquery.h"
+#include "reference/obj_oea.h"
 #include "crt/imagenes_crt_en_mic.h"
 #include "crt/te_mic_crt_imagenes.h"
-#include "reference/obj_oea.h"
 
 #include <QDate>
 #include <QPair>

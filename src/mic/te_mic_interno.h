@@ -2,14 +2,14 @@
 // Small helpers the manifest's source files share: number and date texts, the objects the
 // manifest works through, and list and look-up helpers. Only the manifest's own files use it.
 
-#include "database/consultas.h"
-#include "database/esquema.h"
-#include "database/filas_sqlite.h"
 #include "base/errores.h"
 #include "base/funciones.h"
 #include "base/lista_items.h"
 #include "base/por_codigo.h"
 #include "base/reloj.h"
+#include "database/consultas.h"
+#include "database/esquema.h"
+#include "database/filas_sqlite.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 

@@ -1,17 +1,16 @@
 // The manifest's calls to the central web server's officialization service.
-#include "mic/servicios_web_mic.h"
-#include "mic/te_mic_interno.h"
-
-#include "xml/funciones_xml.h"
-#include "network/httpsclientx.h"
 #include "base/mensajes.h"
+#include "network/httpsclientx.h"
 #include "network/servidor_central.h"
+#include "xml/funciones_xml.h"
+#include "reference/te_tipo_doc_personal.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_empresa.h"
 #include "parties/te_representante.h"
 #include "parties/te_semis.h"
-#include "reference/te_tipo_doc_personal.h"
+#include "mic/servicios_web_mic.h"
+#include "mic/te_mic_interno.h"
 
 #include <QLoggingCategory>
 #include <QUrl>

@@ -1,8 +1,8 @@
 #include "network/httpsclientx.h"
 
+#include "platform/codificacion.h"
 #include "base/ajustes.h"
 #include "base/funciones.h"
-#include "platform/codificacion.h"
 
 #include <QDir>
 #include <QFile>

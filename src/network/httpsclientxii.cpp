@@ -1,7 +1,7 @@
 #include "network/httpsclientxii.h"
 
-#include "base/ajustes.h"
 #include "platform/codificacion.h"
+#include "base/ajustes.h"
 
 #include <QDir>
 #include <QUrl>

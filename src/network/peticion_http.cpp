@@ -1,17 +1,16 @@
 #include "network/peticion_http.h"
 
-#include "base/ajustes.h"
 #include "platform/codificacion.h"
 #include "platform/registro.h"
+#include "base/ajustes.h"
 
 #include <QFile>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QUrl>
 
-#include <curl/curl.h>
-
 #include <chrono>
+#include <curl/curl.h>
 #include <memory>
 #include <mutex>
 

@@ -6,14 +6,12 @@
 #include <QFile>
 #include <QUrl>
 
+#include <chrono>
 #include <curl/curl.h>
-
+#include <mutex>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-
-#include <chrono>
-#include <mutex>
 #include <string>
 
 namespace dravolt {

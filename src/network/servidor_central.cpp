@@ -1,11 +1,11 @@
 #include "network/servidor_central.h"
 
+#include "platform/codificacion.h"
+#include "platform/registro.h"
 #include "base/ajustes.h"
 #include "base/funciones.h"
-#include "platform/codificacion.h"
 #include "network/httpsclientxii.h"
 #include "network/peticion_http.h"
-#include "platform/registro.h"
 
 #include <QUrl>
 

@@ -1,19 +1,18 @@
 #include "office/envio_smtp.h"
 
-#include "network/prueba_smtp.h"
 #include "database/te_config.h"
+#include "network/prueba_smtp.h"
 #include "office/te_destinos.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QUrl>
 #include <QUuid>
 
 #include <curl/curl.h>
-
 #include <memory>
 
 namespace dravolt {

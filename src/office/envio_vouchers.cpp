@@ -1,10 +1,10 @@
 #include "office/envio_vouchers.h"
 
 #include "base/mensajes.h"
+#include "spreadsheets/programas_planilla.h"
 #include "mic/te_mic.h"
 #include "office/cliente_correo.h"
 #include "office/pagebuffer.h"
-#include "spreadsheets/programas_planilla.h"
 #include "office/te_destinos.h"
 #include "office/te_voucher.h"
 

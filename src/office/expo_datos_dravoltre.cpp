@@ -3,18 +3,19 @@
 #include "base/errores.h"
 #include "base/fechas.h"
 #include "base/funciones.h"
-#include "xml/funciones_xml.h"
 #include "database/vtxquery.h"
+#include "xml/funciones_xml.h"
+#include "reference/obj_paises.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_clientes.h"
 #include "parties/te_empresa.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
-#include "reference/obj_paises.h"
 
 #include <QDir>
 #include <QSaveFile>
+
 #include <algorithm>
 
 namespace dravolt {

@@ -1,9 +1,9 @@
 #include "office/pagebuffer.h"
 
-#include "network/httpsclientxii.h"
-#include "base/mensajes.h"
-#include "network/servidor_central.h"
 #include "platform/carpetas.h"
+#include "base/mensajes.h"
+#include "network/httpsclientxii.h"
+#include "network/servidor_central.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,6 @@
 #include "reference/te_aduanas.h"
 
 #include <algorithm>
-
 #include <unicode/uidna.h>
 #include <unicode/uspoof.h>
 

@@ -1,9 +1,9 @@
 #include "parties/maestro.h"
-#include "database/dialecto.h"
 
-#include "database/consultas.h"
-#include "database/esquema.h"
 #include "base/fechas.h"
+#include "database/consultas.h"
+#include "database/dialecto.h"
+#include "database/esquema.h"
 #include "database/guardado_confirmado.h"
 #include "database/transaccion.h"
 

@@ -6,8 +6,8 @@
 // allocated inside the same transaction as the row's other columns, so that a save that fails
 // never leaves an empty key row behind.
 
-#include "database/dbobj.h"
 #include "base/lista_items.h"
+#include "database/dbobj.h"
 #include "database/vtxquery.h"
 
 #include <QDate>

@@ -6,6 +6,7 @@
 #include "parties/flota.h"
 
 #include <QDate>
+
 #include <memory>
 
 namespace dravolt {

@@ -1,7 +1,7 @@
 #include "parties/te_clientes.h"
 
-#include "database/esquema.h"
 #include "base/bitacora.h"
+#include "database/esquema.h"
 #include "database/transaccion.h"
 
 namespace dravolt {

@@ -1,13 +1,13 @@
 #include "parties/te_empresa.h"
-#include "database/dialecto.h"
 
-#include <QSet>
 #include "base/funciones.h"
 #include "base/reloj.h"
+#include "database/dialecto.h"
 #include "database/transaccion.h"
 #include "parties/referencias_partes.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <climits>

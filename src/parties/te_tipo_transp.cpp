@@ -1,4 +1,5 @@
 #include "parties/te_tipo_transp.h"
+
 #include "database/dialecto.h"
 
 namespace dravolt {

@@ -1,17 +1,16 @@
 #include "platform/fuentes_odbc.h"
 
-#include <odbcinst.h>
 #include <QByteArray>
 #include <QtGlobal>
 
-#include <sql.h>
-#include <sqlext.h>
-
 #include <clocale>
 #include <cstring>
+#include <langinfo.h>
+#include <odbcinst.h>
+#include <sql.h>
+#include <sqlext.h>
 #include <utility>
 #include <vector>
-#include <langinfo.h>
 
 namespace dravolt {
 

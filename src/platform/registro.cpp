@@ -1,7 +1,7 @@
 #include "platform/registro.h"
 
-#include "platform/codificacion.h"
 #include "platform/carpetas.h"
+#include "platform/codificacion.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,17 +15,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <vector>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace dravolt {
 

@@ -10,8 +10,8 @@
 // of a continuation sheet, has the rules of kind 3 and the names of kind 4 (suffix "B").
 
 #include "base/coleccion.h"
-#include "database/dbobj.h"
 #include "base/lista_items.h"
+#include "database/dbobj.h"
 #include "database/vtxquery.h"
 #include "printing/contexto_impresion.h"
 

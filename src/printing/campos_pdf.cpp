@@ -1,8 +1,8 @@
 #include "printing/campos_pdf.h"
 
 #include "base/bitacora.h"
-#include "database/esquema.h"
 #include "base/mensajes.h"
+#include "database/esquema.h"
 #include "database/transaccion.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"

@@ -1,11 +1,11 @@
 #include "printing/config_impresion.h"
 
-#include "base/ajustes.h"
 #include "platform/archivo_limitado.h"
+#include "base/ajustes.h"
 #include "base/bitacora.h"
-#include "database/dbobj.h"
 #include "base/errores.h"
 #include "base/mensajes.h"
+#include "database/dbobj.h"
 #include "database/transaccion.h"
 #include "printing/datos_impresion.h"
 #include "printing/definicion_fr3.h"

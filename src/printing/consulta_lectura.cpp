@@ -1,10 +1,10 @@
 #include "printing/consulta_lectura.h"
-#include "database/dialecto.h"
 
+#include "base/ajustes.h"
 #include "database/autorizador_sqlite.h"
+#include "database/dialecto.h"
 #include "database/roles_sql.h"
 #include "database/sql_acotado.h"
-#include "base/ajustes.h"
 #include "database/transaccion.h"
 
 #include <QRegularExpression>
@@ -12,10 +12,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <optional>
+#include <sqlite3.h>
 
 namespace dravolt {
 

@@ -1,17 +1,16 @@
 // The builders that turn a field's assembly rule into its printed lines.
 
-#include "printing/armado_campos.h"
-
 #include "base/bitacora.h"
-#include "database/consultas.h"
 #include "base/fechas.h"
 #include "base/funciones.h"
+#include "database/consultas.h"
 #include "database/nombres_sql.h"
 #include "database/transaccion.h"
-#include "crt/te_crt.h"
-#include "mic/te_mic.h"
 #include "reference/obj_paises.h"
 #include "reference/te_aduanas.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "printing/armado_campos.h"
 
 #include <QHash>
 #include <QSqlQuery>

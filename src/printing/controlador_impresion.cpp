@@ -1,8 +1,8 @@
 #include "printing/controlador_impresion.h"
 
 #include "base/funciones.h"
-#include "xml/funciones_xml.h"
 #include "database/transaccion.h"
+#include "xml/funciones_xml.h"
 #include "printing/consulta_lectura.h"
 #include "printing/consultas_impresion.h"
 #include "printing/te_datos.h"

@@ -1,9 +1,9 @@
 #include "printing/datos_impresion.h"
 
 #include "base/bitacora.h"
+#include "base/funciones.h"
 #include "database/consultas.h"
 #include "database/filas_sql.h"
-#include "base/funciones.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 #include "crt/te_crt.h"

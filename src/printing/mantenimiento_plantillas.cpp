@@ -3,15 +3,14 @@
 // template, the built-in fallback templates of a new database, and the import of the previous
 // version's page layouts.
 
-#include "printing/te_impresion.h"
-
-#include "database/actualizaciones_sql.h"
 #include "base/bitacora.h"
-#include "database/consultas.h"
 #include "base/errores.h"
+#include "database/actualizaciones_sql.h"
+#include "database/consultas.h"
 #include "database/filas_sql.h"
 #include "database/transaccion.h"
 #include "printing/disenos_legado.h"
+#include "printing/te_impresion.h"
 
 #include <QSet>
 

@@ -1,15 +1,14 @@
 #include "printing/te_datos.h"
 
-#include "printing/consulta_lectura.h"
-
+#include "base/bitacora.h"
+#include "base/funciones.h"
+#include "database/consultas.h"
 #include "database/esquema.h"
 #include "database/filas_enlazadas.h"
-#include "base/bitacora.h"
-#include "database/consultas.h"
-#include "base/funciones.h"
-#include "database/sentencias_preparadas.h"
 #include "database/guardado_confirmado.h"
+#include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
+#include "printing/consulta_lectura.h"
 #include "printing/consultas_impresion.h"
 
 #include <QHash>

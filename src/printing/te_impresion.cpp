@@ -1,11 +1,11 @@
 #include "printing/te_impresion.h"
 
-#include "database/esquema.h"
 #include "base/bitacora.h"
-#include "database/consultas.h"
 #include "base/errores.h"
 #include "base/funciones.h"
 #include "base/mensajes.h"
+#include "database/consultas.h"
+#include "database/esquema.h"
 #include "database/transaccion.h"
 #include "printing/definicion_fr3.h"
 

@@ -5,8 +5,8 @@
 // 6, 7); the main database holds the companies' own templates, assigned to a company, a country
 // (0: any) and a document type, and the built-in fallbacks -1 (MIC), -2 (CRT) and -3 (MICCRT).
 
-#include "database/dbobj.h"
 #include "base/lista_items.h"
+#include "database/dbobj.h"
 #include "database/vtxquery.h"
 
 #include <QByteArray>

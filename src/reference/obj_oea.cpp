@@ -1,8 +1,8 @@
 #include "reference/obj_oea.h"
 
 #include "database/esquema.h"
-#include "xml/funciones_xml.h"
 #include "database/transaccion.h"
+#include "xml/funciones_xml.h"
 #include "reference/obj_paises.h"
 #include "reference/utiles_referencia.h"
 

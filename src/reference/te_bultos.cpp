@@ -1,8 +1,8 @@
 #include "reference/te_bultos.h"
 
-#include "database/esquema.h"
 #include "base/bitacora.h"
 #include "database/consultas.h"
+#include "database/esquema.h"
 #include "database/transaccion.h"
 #include "reference/utiles_referencia.h"
 

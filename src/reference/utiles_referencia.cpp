@@ -1,15 +1,13 @@
 #include "reference/utiles_referencia.h"
+
 #include "database/dialecto.h"
-
-#include <QSqlField>
-#include <QSqlRecord>
-
-#include <QSqlQuery>
-
-#include <QRegularExpression>
-
 #include "database/esquema.h"
 #include "database/vtxquery.h"
+
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace dravolt {
 

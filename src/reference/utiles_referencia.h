@@ -4,8 +4,8 @@
 // customs reference database, and the checks of texts against their columns.
 
 #include "base/bitacora.h"
-#include "database/dbobj.h"
 #include "base/errores.h"
+#include "database/dbobj.h"
 #include "database/transaccion.h"
 
 #include <QString>

@@ -11,8 +11,8 @@
 // group 0 ("Administradores") cannot be deleted, and user 0 always stays in group 0.
 
 #include "base/coleccion.h"
-#include "database/dbobj.h"
 #include "base/lista_items.h"
+#include "database/dbobj.h"
 
 #include <QHash>
 #include <QString>

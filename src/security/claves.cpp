@@ -1,20 +1,19 @@
 #include "security/claves.h"
 
+#include "platform/codificacion.h"
 #include "base/ajustes.h"
 #include "base/errores.h"
 #include "base/funciones.h"
-#include "platform/codificacion.h"
 
 #include <QStringList>
 
+#include <atomic>
 #include <cryptopp/blowfish.h>
 #include <cryptopp/modes.h>
 #include <cryptopp/ripemd.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-
-#include <atomic>
 
 namespace dravolt {
 

@@ -1,13 +1,13 @@
 #include "security/definiciones_seguridad.h"
-#include "database/dialecto.h"
 
 #include "base/bitacora.h"
-#include "xml/funciones_xml.h"
-#include "network/httpsclientxii.h"
 #include "base/mensajes.h"
+#include "database/dialecto.h"
+#include "database/transaccion.h"
+#include "network/httpsclientxii.h"
 #include "network/peticion_http.h"
 #include "network/servidor_central.h"
-#include "database/transaccion.h"
+#include "xml/funciones_xml.h"
 #include "security/administracion.h"
 #include "security/claves.h"
 

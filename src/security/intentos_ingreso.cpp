@@ -1,23 +1,22 @@
 #include "security/intentos_ingreso.h"
-#include "database/dialecto.h"
 
-#include "database/actualizaciones_sql.h"
+#include "platform/registro.h"
+#include "base/ajustes.h"
 #include "base/bitacora.h"
-#include "database/dbobj.h"
 #include "base/errores.h"
 #include "base/reloj.h"
+#include "database/actualizaciones_sql.h"
+#include "database/dbobj.h"
+#include "database/dialecto.h"
 #include "database/transaccion.h"
 #include "database/vtxquery.h"
 #include "security/consultas_seguridad.h"
-#include "base/ajustes.h"
-#include "platform/registro.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QSysInfo>
 
 #include <algorithm>
-
 #include <pwd.h>
 #include <unistd.h>
 

@@ -20,8 +20,8 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QObject>
 #include <QMetaProperty>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 

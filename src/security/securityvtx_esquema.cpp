@@ -2,8 +2,8 @@
 // steps whose level the main database keeps in secure_vtx.act. Every statement asks the
 // catalogue first, so a step cut short finishes at the next start.
 
-#include "database/actualizaciones_sql.h"
 #include "base/bitacora.h"
+#include "database/actualizaciones_sql.h"
 #include "database/transaccion.h"
 #include "security/claves.h"
 #include "security/consultas_seguridad.h"

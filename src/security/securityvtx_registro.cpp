@@ -3,14 +3,14 @@
 // functions, a supervisor's validation with its log, and small look-ups and list fillers.
 // Every switch row carries the system, and every operation stays within this program's system.
 
-#include "database/actualizaciones_sql.h"
 #include "base/ajustes.h"
-#include "database/consultas.h"
 #include "base/funciones.h"
-#include "xml/funciones_xml.h"
 #include "base/lista_items.h"
 #include "base/mensajes.h"
+#include "database/actualizaciones_sql.h"
+#include "database/consultas.h"
 #include "database/transaccion.h"
+#include "xml/funciones_xml.h"
 #include "security/consultas_seguridad.h"
 #include "security/securityvtx.h"
 

@@ -3,8 +3,8 @@
 // application at a time; mouse moves and key presses restart the inactivity timer.
 
 #include "base/bitacora.h"
-#include "security/securityvtx.h"
 #include "database/dbobj.h"
+#include "security/securityvtx.h"
 
 #include <QEvent>
 #include <QHash>

@@ -1,10 +1,6 @@
 #include "spreadsheets/planilla_xlsx.h"
 
 #include "base/fechas.h"
-
-#include <clocale>
-#include <locale.h>
-
 #include "spreadsheets/planillacalculo.h"
 
 #include <QDir>
@@ -12,14 +8,15 @@
 #include <QHash>
 #include <QLoggingCategory>
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
+#include <clocale>
+#include <locale.h>
 #include <map>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
+#include <xlsxwriter.h>
 
 namespace dravolt {
 

@@ -1,8 +1,7 @@
 #include "spreadsheets/planillacalculo.h"
 
-#include "base/fechas.h"
-
 #include "base/ajustes.h"
+#include "base/fechas.h"
 #include "base/mensajes.h"
 #include "spreadsheets/planilla_xlsx.h"
 #include "spreadsheets/programas_planilla.h"
@@ -12,7 +11,6 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTemporaryDir>
-
 #include <QVarLengthArray>
 
 #include <algorithm>

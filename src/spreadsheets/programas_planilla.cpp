@@ -1,7 +1,7 @@
 #include "spreadsheets/programas_planilla.h"
 
-#include "base/reloj.h"
 #include "platform/carpetas.h"
+#include "base/reloj.h"
 
 #include <QDir>
 #include <QFile>

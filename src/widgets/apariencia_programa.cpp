@@ -6,15 +6,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QEvent>
-#include <QFontMetrics>
-#include <QLayout>
-#include <QScreen>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QIcon>
+#include <QLayout>
 #include <QLibraryInfo>
 #include <QPalette>
+#include <QScreen>
 #include <QTranslator>
 
 #include <algorithm>

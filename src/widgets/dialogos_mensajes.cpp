@@ -1,7 +1,7 @@
 #include "widgets/dialogos_mensajes.h"
 
-#include "widgets/teclas_anticipadas.h"
 #include "base/pregunta_ok.h"
+#include "widgets/teclas_anticipadas.h"
 
 #include <QApplication>
 #include <QDialog>

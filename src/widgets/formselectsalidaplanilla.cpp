@@ -1,9 +1,9 @@
 #include "widgets/formselectsalidaplanilla.h"
 
 #include "base/ajustes.h"
-#include "widgets/items_combo.h"
 #include "base/mensajes.h"
 #include "spreadsheets/planillacalculo.h"
+#include "widgets/items_combo.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "widgets/frm_proxy.h"
 
-#include "widgets/aviso_cambios.h"
+#include "platform/registro.h"
 #include "base/mensajes.h"
 #include "network/peticion_http.h"
-#include "platform/registro.h"
+#include "widgets/aviso_cambios.h"
 
 #include <QComboBox>
 #include <QFormLayout>

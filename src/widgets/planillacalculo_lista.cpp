@@ -1,8 +1,8 @@
 #include "widgets/planillacalculo_lista.h"
 
-#include "widgets/listviewex.h"
-#include "widgets/formselectsalidaplanilla.h"
 #include "spreadsheets/programas_planilla.h"
+#include "widgets/formselectsalidaplanilla.h"
+#include "widgets/listviewex.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #include "xml/espacio_dae.h"
 
-#include "base/ajustes.h"
 #include "platform/registro.h"
+#include "base/ajustes.h"
 
 namespace dravolt {
 

@@ -1,10 +1,10 @@
 #include "xml/funciones_xml.h"
-#include "xml/lecturas_xml.h"
 
+#include "platform/registro.h"
 #include "base/ajustes.h"
 #include "base/fechas.h"
 #include "base/funciones.h"
-#include "platform/registro.h"
+#include "xml/lecturas_xml.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

@@ -985,28 +985,10 @@ TEST_P(FormularioCrt, ElEditorQueGuardaLaVentanaEmpiezaCadaCrtComoUnoNuevo)
     EXPECT_EQ(TFrm_Crt::guardado(nullptr), nullptr) << "no window keeps it";
 }
 
-// Shown again for the next CRT, the kept editor's tab bar is drawn as a new editor's: Qt's
-// scroll buttons come and go as the tabs need them, not as the reset left them.
+// Shown again for the next CRT, the kept editor's tab bar is drawn as a new editor's.
 TEST_P(FormularioCrt, ElEditorGuardadoDibujaSusPestanasComoUnoNuevo)
 {
-    QWidget ventana;
-    for (int vez = 0; vez < 3; ++vez) {
-        SCOPED_TRACE(testing::Message() << "apertura " << vez + 1);
-        gl_crt->inicializo();
-        TFrm_Crt* g = TFrm_Crt::guardado(&ventana);
-        ASSERT_NE(g, nullptr);
-        g->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(g));
-        const QStringList guardado = barra_dibujada(g->paginas);
-        g->paginas->setCurrentIndex(vez % g->paginas->count());
-        g->hide();
-        gl_crt->inicializo();
-        TFrm_Crt nuevo(&ventana);
-        nuevo.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&nuevo));
-        EXPECT_EQ(guardado, barra_dibujada(nuevo.paginas));
-        nuevo.hide();
-    }
+    comparo_pestanas_con_un_editor_nuevo<TFrm_Crt>([] { gl_crt->inicializo(); });
 }
 
 INSTANCIO_MOTORES(FormularioCrt);

@@ -1000,28 +1000,10 @@ TEST_P(EditorMic, ElEditorQueGuardaLaVentanaEmpiezaCadaManifiestoComoUnoNuevo)
     EXPECT_EQ(TFrm_Manifiestos::guardado(nullptr), nullptr) << "no window keeps it";
 }
 
-// Shown again for the next manifest, the kept editor's tab bar is drawn as a new editor's: Qt's
-// scroll buttons come and go as the tabs need them, not as the reset left them.
+// Shown again for the next manifest, the kept editor's tab bar is drawn as a new editor's.
 TEST_P(EditorMic, ElEditorGuardadoDibujaSusPestanasComoUnoNuevo)
 {
-    QWidget ventana;
-    for (int vez = 0; vez < 3; ++vez) {
-        SCOPED_TRACE(testing::Message() << "apertura " << vez + 1);
-        gl_mic->inicializo();
-        TFrm_Manifiestos* g = TFrm_Manifiestos::guardado(&ventana);
-        ASSERT_NE(g, nullptr);
-        g->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(g));
-        const QStringList guardado = barra_dibujada(g->paginas);
-        g->paginas->setCurrentIndex(vez % g->paginas->count());
-        g->hide();
-        gl_mic->inicializo();
-        TFrm_Manifiestos nuevo(&ventana);
-        nuevo.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&nuevo));
-        EXPECT_EQ(guardado, barra_dibujada(nuevo.paginas));
-        nuevo.hide();
-    }
+    comparo_pestanas_con_un_editor_nuevo<TFrm_Manifiestos>([] { gl_mic->inicializo(); });
 }
 
 // A manifest opened again and closed untouched in the kept editor asks nothing, whatever line

@@ -16,6 +16,9 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QWidget>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
 
 namespace dravolt::pruebas {
 
@@ -63,6 +66,32 @@ inline QStringList barra_dibujada(QTabWidget* paginas)
                                                             QCryptographicHash::Sha256)
                                        .toHex());
     return r;
+}
+
+// A kept editor (Editor::guardado) shown for three documents in turn draws its tab bar as a new
+// editor does: Qt's scroll buttons come and go as the tabs need them, not as the reset left them.
+// `vacio` empties the document object before each opening.
+template <typename Editor, typename Vacio>
+void comparo_pestanas_con_un_editor_nuevo(Vacio vacio)
+{
+    QWidget ventana;
+    for (int vez = 0; vez < 3; ++vez) {
+        SCOPED_TRACE(testing::Message() << "apertura " << vez + 1);
+        vacio();
+        Editor* g = Editor::guardado(&ventana);
+        ASSERT_NE(g, nullptr);
+        g->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(g));
+        const QStringList guardado = barra_dibujada(g->paginas);
+        g->paginas->setCurrentIndex(vez % g->paginas->count());
+        g->hide();
+        vacio();
+        Editor nuevo(&ventana);
+        nuevo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&nuevo));
+        EXPECT_EQ(guardado, barra_dibujada(nuevo.paginas));
+        nuevo.hide();
+    }
 }
 
 }  // namespace dravolt::pruebas

@@ -2,12 +2,12 @@
 // previous version's rules, the look-up refresh from the reference database's default rules,
 // and the rules of the printed fields that later versions added.
 
+#include "base/bitacora.h"
+#include "database/actualizaciones_sql.h"
+#include "database/transaccion.h"
 #include "app/actualizaciones/actualizaciones.h"
 #include "app/actualizaciones/actualizaciones_reglas.h"
-#include "database/actualizaciones_sql.h"
 #include "app/tablas.h"
-#include "base/bitacora.h"
-#include "database/transaccion.h"
 
 #include <algorithm>
 #include <tuple>

@@ -2,12 +2,12 @@
 // owners and template assignments, the removal of duplicate waybills and the image numbers of
 // the manifests' waybills.
 
-#include "app/actualizaciones/actualizaciones.h"
-#include "database/actualizaciones_sql.h"
-#include "app/tablas.h"
 #include "base/bitacora.h"
+#include "database/actualizaciones_sql.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
+#include "app/actualizaciones/actualizaciones.h"
+#include "app/tablas.h"
 
 namespace dravolt {
 

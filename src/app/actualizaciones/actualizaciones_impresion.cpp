@@ -1,11 +1,11 @@
 // Upgrade steps of the print rules: the previous version's default rule set carried over and
 // brought to the current fields (step 42), and the later corrections of every company's rules.
 
+#include "base/bitacora.h"
+#include "database/actualizaciones_sql.h"
 #include "app/actualizaciones/actualizaciones.h"
 #include "app/actualizaciones/actualizaciones_reglas.h"
-#include "database/actualizaciones_sql.h"
 #include "app/tablas.h"
-#include "base/bitacora.h"
 
 namespace dravolt {
 

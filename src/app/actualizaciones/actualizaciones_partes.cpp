@@ -3,13 +3,13 @@
 // waybill customers' codes realigned with the invoicing customers', and one machine-wide
 // setting copied into the user's settings.
 
-#include "app/actualizaciones/actualizaciones.h"
-#include "database/dialecto.h"
-#include "database/actualizaciones_sql.h"
-#include "app/tablas.h"
 #include "base/ajustes.h"
 #include "base/bitacora.h"
+#include "database/actualizaciones_sql.h"
+#include "database/dialecto.h"
 #include "database/transaccion.h"
+#include "app/actualizaciones/actualizaciones.h"
+#include "app/tablas.h"
 
 namespace dravolt {
 

@@ -2,14 +2,14 @@
 // templates (step 25), the tables of background and object pictures, the copy legends, and the
 // later columns of the template tables and of the reference print-field catalogue.
 
-#include "app/actualizaciones/actualizaciones.h"
-#include "app/actualizaciones/actualizaciones_reglas.h"
-#include "database/actualizaciones_sql.h"
-#include "app/tablas.h"
 #include "base/bitacora.h"
+#include "database/actualizaciones_sql.h"
 #include "database/transaccion.h"
 #include "printing/disenos_legado.h"
 #include "printing/te_impresion.h"
+#include "app/actualizaciones/actualizaciones.h"
+#include "app/actualizaciones/actualizaciones_reglas.h"
+#include "app/tablas.h"
 
 #include <algorithm>
 

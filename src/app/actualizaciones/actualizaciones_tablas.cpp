@@ -2,11 +2,11 @@
 // images and long descriptions, the later columns, the images of the manifests' waybills moved
 // into their own table, and the indexes of the document queries.
 
-#include "app/actualizaciones/actualizaciones.h"
-#include "database/actualizaciones_sql.h"
-#include "app/tablas.h"
 #include "base/bitacora.h"
+#include "database/actualizaciones_sql.h"
 #include "database/transaccion.h"
+#include "app/actualizaciones/actualizaciones.h"
+#include "app/tablas.h"
 
 #include <QCoreApplication>
 #include <QSet>

@@ -1,12 +1,12 @@
 #include "app/forms/acciones_actualizacion.h"
 
+#include "base/mensajes.h"
+#include "database/dbobj.h"
+#include "network/httpsclientx.h"
+#include "network/servidor_central.h"
 #include "app/actualizacion_online.h"
 #include "app/forms/acerca.h"
 #include "app/forms/principal.h"
-#include "database/dbobj.h"
-#include "network/httpsclientx.h"
-#include "base/mensajes.h"
-#include "network/servidor_central.h"
 
 namespace dravolt {
 

@@ -1,8 +1,8 @@
 #include "app/forms/acciones_config_impresion.h"
 
-#include "app/forms/principal.h"
 #include "printing/forms/form_config_impresion.h"
 #include "printing/te_impresion.h"
+#include "app/forms/principal.h"
 
 namespace dravolt {
 

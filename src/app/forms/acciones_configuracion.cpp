@@ -1,9 +1,9 @@
 #include "app/forms/acciones_configuracion.h"
 
-#include "app/forms/principal.h"
-#include "app/forms/form_config.h"
 #include "database/te_config.h"
 #include "security/securityvtx.h"
+#include "app/forms/form_config.h"
+#include "app/forms/principal.h"
 
 namespace dravolt {
 

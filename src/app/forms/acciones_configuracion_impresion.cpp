@@ -1,7 +1,5 @@
 #include "app/forms/acciones_configuracion_impresion.h"
 
-#include "app/forms/principal.h"
-#include "printing/forms/servicios_documentos.h"
 #include "base/mensajes.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
@@ -9,8 +7,10 @@
 #include "printing/forms/frm_conf_armado.h"
 #include "printing/forms/frm_importacion_pdf.h"
 #include "printing/forms/frm_impresion_configuracion.h"
+#include "printing/forms/servicios_documentos.h"
 #include "security/securityvtx.h"
 #include "security/tareas_administrador.h"
+#include "app/forms/principal.h"
 
 #include <QAction>
 

@@ -1,11 +1,11 @@
 #include "app/forms/acciones_consolidado.h"
 
-#include "app/forms/principal.h"
 #include "base/mensajes.h"
+#include "reference/forms/utiles_formularios.h"
 #include "crt/forms/frmconsolidado.h"
 #include "crt/forms/frmselconsolidados.h"
 #include "crt/te_consolidado.h"
-#include "reference/forms/utiles_formularios.h"
+#include "app/forms/principal.h"
 
 namespace dravolt {
 

@@ -1,15 +1,15 @@
 #include "app/forms/acciones_correo.h"
 
-#include "app/contextos.h"
-#include "app/forms/principal.h"
 #include "widgets/comboboxvtx.h"
-#include "app/forms/form_config.h"
 #include "office/cliente_correo.h"
 #include "office/envio_vouchers.h"
 #include "office/forms/ajustes_smtp_programa.h"
 #include "office/forms/frmdirecccorreo.h"
 #include "office/forms/frmenviarcorreo.h"
 #include "office/forms/servicio_paginas_escritorio.h"
+#include "app/contextos.h"
+#include "app/forms/form_config.h"
+#include "app/forms/principal.h"
 
 namespace dravolt {
 

@@ -1,12 +1,12 @@
 #include "app/forms/acciones_crt.h"
 
-#include "app/forms/principal.h"
 #include "crt/forms/frm_crt.h"
 #include "crt/forms/frm_crt_imagenes.h"
 #include "crt/forms/frmelimino_crt.h"
 #include "crt/forms/frmlistadocrts.h"
 #include "crt/forms/sel_crt.h"
 #include "crt/te_crt.h"
+#include "app/forms/principal.h"
 
 namespace dravolt {
 

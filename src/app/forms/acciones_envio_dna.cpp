@@ -1,16 +1,16 @@
 #include "app/forms/acciones_envio_dna.h"
 
-#include "app/contextos.h"
-#include "app/forms/principal.h"
-#include "reference/forms/utiles_formularios.h"
 #include "base/mensajes.h"
+#include "reference/forms/utiles_formularios.h"
 #include "crt/te_consolidado.h"
+#include "mic/te_mic.h"
 #include "customs/forms/envio_consolidado_form.h"
 #include "customs/forms/envio_ws.h"
 #include "customs/forms/limpiar_envios_dna.h"
 #include "customs/forms/restaurar.h"
 #include "customs/mensaje_dna.h"
-#include "mic/te_mic.h"
+#include "app/contextos.h"
+#include "app/forms/principal.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
 #include "app/forms/acciones_exportacion.h"
 
-#include "app/contextos.h"
-#include "app/forms/principal.h"
 #include "office/forms/formexpodatosdravoltre.h"
 #include "office/forms/frmexportar.h"
+#include "app/contextos.h"
+#include "app/forms/principal.h"
 
 #include <QTimer>
 

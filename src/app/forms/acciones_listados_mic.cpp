@@ -1,7 +1,7 @@
 #include "app/forms/acciones_listados_mic.h"
 
-#include "app/forms/principal.h"
 #include "mic/forms/frmlistadomics.h"
+#include "app/forms/principal.h"
 
 namespace dravolt {
 

@@ -1,9 +1,9 @@
 #include "app/forms/acciones_mic.h"
 
-#include "app/forms/principal.h"
 #include "mic/forms/frm_manifiestos.h"
 #include "mic/forms/leer_mic.h"
 #include "mic/te_mic.h"
+#include "app/forms/principal.h"
 
 namespace dravolt {
 

@@ -1,14 +1,14 @@
 #include "app/forms/acciones_mic_web.h"
 
-#include "app/contextos.h"
-#include "app/forms/principal.h"
 #include "database/te_config.h"
+#include "reference/forms/utiles_formularios.h"
 #include "mic/forms/form_ingreso_aut_mic.h"
 #include "mic/forms/frmdescargarmic.h"
 #include "mic/forms/frmimportarmic.h"
 #include "mic/servicios_web_mic.h"
 #include "mic/te_mic.h"
-#include "reference/forms/utiles_formularios.h"
+#include "app/contextos.h"
+#include "app/forms/principal.h"
 
 #include <QGuiApplication>
 

@@ -1,13 +1,13 @@
 #include "app/forms/acciones_rearmado.h"
 
-#include "app/forms/principal.h"
 #include "base/errores.h"
 #include "base/mensajes.h"
 #include "crt/forms/sel_crt.h"
 #include "mic/forms/leer_mic.h"
-#include "app/contextos.h"
 #include "printing/datos_impresion.h"
 #include "printing/forms/frmcamposimpresion.h"
+#include "app/contextos.h"
+#include "app/forms/principal.h"
 
 namespace dravolt {
 

@@ -1,9 +1,8 @@
 #include "app/forms/acciones_referencia.h"
 
-#include "app/forms/principal.h"
 #include "base/errores.h"
-#include "widgets/comboboxvtx.h"
 #include "base/mensajes.h"
+#include "widgets/comboboxvtx.h"
 #include "reference/forms/form_ciudades.h"
 #include "reference/forms/frm_aduanas.h"
 #include "reference/forms/frm_bulto.h"
@@ -15,6 +14,7 @@
 #include "reference/te_aduanas.h"
 #include "reference/te_bultos.h"
 #include "reference/te_ciudades.h"
+#include "app/forms/principal.h"
 
 #include <memory>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "app/forms/acciones_seguridad.h"
 
-#include "app/forms/acciones_configuracion_impresion.h"
-#include "app/forms/principal.h"
 #include "database/dbobj.h"
 #include "security/forms/dialogos_seguridad.h"
+#include "app/forms/acciones_configuracion_impresion.h"
+#include "app/forms/principal.h"
 
 #include <QAction>
 #include <QSet>

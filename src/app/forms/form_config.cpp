@@ -1,21 +1,20 @@
 #include "app/forms/form_config.h"
 
 #include "platform/registro.h"
-
 #include "base/ajustes.h"
 #include "base/bitacora.h"
 #include "base/carpetas_trabajo.h"
+#include "base/mensajes.h"
+#include "database/te_config.h"
+#include "network/prueba_smtp.h"
+#include "network/servidor_central.h"
+#include "xml/espacio_dae.h"
 #include "widgets/aviso_cambios.h"
 #include "widgets/combo_codigos.h"
 #include "widgets/comboboxvtx.h"
 #include "widgets/frm_proxy.h"
 #include "widgets/items_combo.h"
 #include "widgets/teclado_formularios.h"
-#include "base/mensajes.h"
-#include "network/prueba_smtp.h"
-#include "network/servidor_central.h"
-#include "database/te_config.h"
-#include "xml/espacio_dae.h"
 #include "reference/te_tipos_mensajes.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/forms/hoja_prueba.h"
 
-#include "database/dbobj.h"
 #include "platform/carpetas.h"
+#include "database/dbobj.h"
 #include "printing/motor/motor.h"
 #include "printing/motor/salidas.h"
 #include "printing/te_impresion.h"

@@ -1,19 +1,18 @@
 #include "app/forms/principal.h"
 
-#include "app/forms/iconos_acciones.h"
-#include "app/forms/teclado_menues.h"
-
-#include "app/acciones_principal.h"
-#include "app/forms/acerca.h"
-#include "app/forms/frmpedirnombre.h"
-#include "app/forms/imagenes_menu.h"
-#include "parties/te_empresa.h"
-#include "app/ob_menues.h"
-#include "app/plan_menues.h"
 #include "base/ajustes.h"
 #include "base/bitacora.h"
 #include "base/errores.h"
 #include "base/mensajes.h"
+#include "parties/te_empresa.h"
+#include "app/acciones_principal.h"
+#include "app/forms/acerca.h"
+#include "app/forms/frmpedirnombre.h"
+#include "app/forms/iconos_acciones.h"
+#include "app/forms/imagenes_menu.h"
+#include "app/forms/teclado_menues.h"
+#include "app/ob_menues.h"
+#include "app/plan_menues.h"
 
 #include <QAction>
 #include <QApplication>

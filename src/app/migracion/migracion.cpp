@@ -1,21 +1,21 @@
 #include "app/migracion/migracion.h"
 
-#include "app/tablas.h"
 #include "base/bitacora.h"
 #include "base/mensajes.h"
 #include "database/transaccion.h"
-#include "crt/te_crt.h"
-#include "mic/te_mic.h"
+#include "reference/obj_paises.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_ciudades.h"
+#include "reference/te_tipo_doc_personal.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_clientes.h"
 #include "parties/te_empresa.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
-#include "reference/obj_paises.h"
-#include "reference/te_aduanas.h"
-#include "reference/te_ciudades.h"
-#include "reference/te_tipo_doc_personal.h"
+#include "crt/te_crt.h"
+#include "mic/te_mic.h"
+#include "app/tablas.h"
 
 #include <QSet>
 

@@ -2,26 +2,24 @@
 // in the frm_crt_*.cpp beside this.
 #include "crt/forms/frm_crt.h"
 
-#include "crt/forms/frm_crt_comun.h"
-
-#include "widgets/teclado_formularios.h"
-
-#include "parties/te_empresa.h"
 #include "base/fechas.h"
+#include "base/mensajes.h"
 #include "widgets/aviso_cambios.h"
 #include "widgets/items_combo.h"
 #include "widgets/listviewex.h"
 #include "widgets/numeros_formulario.h"
-#include "base/mensajes.h"
-#include "crt/forms/utiles_consolidado.h"
-#include "crt/forms/utiles_crt.h"
-#include "crt/manifiestos_del_crt.h"
-#include "crt/te_crt.h"
-#include "parties/forms/utiles_partes.h"
+#include "widgets/teclado_formularios.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_prorrateos.h"
+#include "parties/forms/utiles_partes.h"
+#include "parties/te_empresa.h"
+#include "crt/forms/frm_crt_comun.h"
+#include "crt/forms/utiles_consolidado.h"
+#include "crt/forms/utiles_crt.h"
+#include "crt/manifiestos_del_crt.h"
+#include "crt/te_crt.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -34,12 +32,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QMenu>
 #include <QPalette>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSignalBlocker>

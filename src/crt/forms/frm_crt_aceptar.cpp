@@ -1,23 +1,21 @@
 // "Aceptar": the form's values checked, copied into the CRT and saved; and the editor opened for
 // a new CRT or an existing one.
-#include "crt/forms/frm_crt.h"
-
-#include "crt/forms/frm_crt_comun.h"
-
 #include "base/ajustes.h"
 #include "base/bitacora.h"
 #include "base/fechas.h"
-#include "widgets/numeros_formulario.h"
 #include "base/mensajes.h"
+#include "widgets/numeros_formulario.h"
+#include "reference/forms/utiles_formularios.h"
+#include "reference/te_prorrateos.h"
+#include "parties/forms/utiles_partes.h"
+#include "parties/te_empresa.h"
 #include "crt/chequeo_crt.h"
 #include "crt/flete_crt.h"
+#include "crt/forms/frm_crt.h"
+#include "crt/forms/frm_crt_comun.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/guardado_crt.h"
 #include "crt/te_crt.h"
-#include "parties/forms/utiles_partes.h"
-#include "parties/te_empresa.h"
-#include "reference/forms/utiles_formularios.h"
-#include "reference/te_prorrateos.h"
 
 #include <QCheckBox>
 #include <QComboBox>

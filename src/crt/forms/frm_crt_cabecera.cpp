@@ -1,19 +1,17 @@
 // "Datos Generales" and the head: company and number, countries of shipment and destination,
 // the parties, the destination city and the transit addressee.
-#include "crt/forms/frm_crt.h"
-
-#include "crt/forms/frm_crt_comun.h"
-
-#include "widgets/items_combo.h"
 #include "base/mensajes.h"
-#include "crt/forms/utiles_crt.h"
-#include "crt/te_crt.h"
-#include "parties/forms/utiles_partes.h"
-#include "parties/te_clientes.h"
-#include "parties/te_empresa.h"
+#include "widgets/items_combo.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/te_aduanas.h"
 #include "reference/te_ciudades.h"
+#include "parties/forms/utiles_partes.h"
+#include "parties/te_clientes.h"
+#include "parties/te_empresa.h"
+#include "crt/forms/frm_crt.h"
+#include "crt/forms/frm_crt_comun.h"
+#include "crt/forms/utiles_crt.h"
+#include "crt/te_crt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

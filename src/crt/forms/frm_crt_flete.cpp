@@ -1,15 +1,13 @@
 // The freight split by leg on "Datos Adicionales": who pays each leg, the amounts from the
 // percentages and back, and the check that the legs make up the freight.
-#include "crt/forms/frm_crt.h"
-
-#include "crt/forms/frm_crt_comun.h"
-
-#include "widgets/numeros_formulario.h"
 #include "base/mensajes.h"
+#include "widgets/numeros_formulario.h"
+#include "parties/forms/utiles_partes.h"
 #include "crt/flete_crt.h"
+#include "crt/forms/frm_crt.h"
+#include "crt/forms/frm_crt_comun.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/te_crt.h"
-#include "parties/forms/utiles_partes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,19 +1,19 @@
 #include "crt/forms/frm_crt_imagenes.h"
 
-#include "widgets/aviso_cambios.h"
 #include "base/errores.h"
-#include "widgets/listviewex.h"
-#include "widgets/numeros_formulario.h"
 #include "base/mensajes.h"
 #include "database/transaccion.h"
+#include "widgets/aviso_cambios.h"
+#include "widgets/listviewex.h"
+#include "widgets/numeros_formulario.h"
+#include "reference/forms/utiles_formularios.h"
+#include "parties/forms/utiles_partes.h"
+#include "parties/te_empresa.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/imagenes_crt_en_mic.h"
 #include "crt/te_crt.h"
 #include "crt/te_mic_crt_imagenes.h"
-#include "parties/forms/utiles_partes.h"
-#include "parties/te_empresa.h"
-#include "reference/forms/utiles_formularios.h"
 
 #include <QAction>
 #include <QCheckBox>

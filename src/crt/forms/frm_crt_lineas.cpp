@@ -1,17 +1,15 @@
 // The goods lines: the grid that shows them and the commands that add, change and remove them.
-#include "crt/forms/frm_crt.h"
-
-#include "crt/forms/frm_crt_comun.h"
-
+#include "base/mensajes.h"
 #include "widgets/aviso_cambios.h"
 #include "widgets/listviewex.h"
 #include "widgets/numeros_formulario.h"
-#include "base/mensajes.h"
+#include "reference/obj_tablas.h"
+#include "crt/forms/frm_crt.h"
+#include "crt/forms/frm_crt_comun.h"
 #include "crt/forms/lin_crt.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/lineas_crt.h"
 #include "crt/te_crt.h"
-#include "reference/obj_tablas.h"
 
 namespace dravolt {
 

@@ -1,17 +1,17 @@
 #include "crt/forms/frmconsolidado.h"
 
-#include "widgets/aviso_cambios.h"
 #include "base/fechas.h"
+#include "base/mensajes.h"
+#include "widgets/aviso_cambios.h"
 #include "widgets/listviewex.h"
 #include "widgets/teclado_formularios.h"
-#include "base/mensajes.h"
-#include "crt/forms/frmduacons.h"
-#include "crt/forms/utiles_consolidado.h"
+#include "reference/forms/utiles_formularios.h"
+#include "reference/te_aduanas.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_camiones.h"
 #include "parties/te_semis.h"
-#include "reference/forms/utiles_formularios.h"
-#include "reference/te_aduanas.h"
+#include "crt/forms/frmduacons.h"
+#include "crt/forms/utiles_consolidado.h"
 
 #include <QAction>
 #include <QFormLayout>

@@ -4,12 +4,12 @@
 #include "widgets/combo_codigos.h"
 #include "widgets/listviewex.h"
 #include "widgets/teclado_formularios.h"
-#include "crt/forms/frmprecintocons.h"
-#include "crt/forms/utiles_consolidado.h"
-#include "parties/forms/utiles_partes.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/te_aduanas.h"
 #include "reference/te_tipo_precinto.h"
+#include "parties/forms/utiles_partes.h"
+#include "crt/forms/frmprecintocons.h"
+#include "crt/forms/utiles_consolidado.h"
 
 #include <QAction>
 #include <QComboBox>

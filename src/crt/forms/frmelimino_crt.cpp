@@ -1,16 +1,16 @@
 #include "crt/forms/frmelimino_crt.h"
 
-#include "parties/te_empresa.h"
 #include "base/fechas.h"
-#include "widgets/listviewex.h"
 #include "base/mensajes.h"
+#include "widgets/listviewex.h"
+#include "widgets/planillacalculo_lista.h"
+#include "reference/forms/utiles_formularios.h"
+#include "parties/forms/utiles_partes.h"
+#include "parties/te_empresa.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/guardado_crt.h"
 #include "crt/te_crt.h"
-#include "widgets/planillacalculo_lista.h"
-#include "parties/forms/utiles_partes.h"
-#include "reference/forms/utiles_formularios.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,12 +2,12 @@
 
 #include "base/fechas.h"
 #include "widgets/listviewex.h"
+#include "widgets/planillacalculo_lista.h"
+#include "reference/forms/utiles_formularios.h"
+#include "parties/forms/utiles_partes.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/te_crt.h"
-#include "widgets/planillacalculo_lista.h"
-#include "parties/forms/utiles_partes.h"
-#include "reference/forms/utiles_formularios.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "crt/forms/frmprecintocons.h"
 
 #include "widgets/aviso_cambios.h"
-#include "crt/forms/utiles_consolidado.h"
-#include "crt/te_consolidado.h"
-#include "parties/forms/utiles_partes.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/te_tipo_precinto.h"
+#include "parties/forms/utiles_partes.h"
+#include "crt/forms/utiles_consolidado.h"
+#include "crt/te_consolidado.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,10 +1,10 @@
 #include "crt/forms/frmselconsolidados.h"
 
 #include "widgets/combo_codigos.h"
+#include "reference/forms/utiles_formularios.h"
+#include "parties/forms/utiles_partes.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/te_consolidado.h"
-#include "parties/forms/utiles_partes.h"
-#include "reference/forms/utiles_formularios.h"
 
 #include <QComboBox>
 #include <QFormLayout>

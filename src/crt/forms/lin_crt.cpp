@@ -2,13 +2,13 @@
 
 #include "widgets/aviso_cambios.h"
 #include "widgets/items_combo.h"
-#include "crt/forms/utiles_consolidado.h"
-#include "crt/forms/utiles_crt.h"
-#include "crt/te_crt.h"
-#include "parties/forms/utiles_partes.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_bultos.h"
+#include "parties/forms/utiles_partes.h"
+#include "crt/forms/utiles_consolidado.h"
+#include "crt/forms/utiles_crt.h"
+#include "crt/te_crt.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,13 +1,13 @@
 #include "crt/forms/sel_crt.h"
 
-#include "parties/te_empresa.h"
 #include "widgets/listviewex.h"
-#include "crt/forms/utiles_consolidado.h"
+#include "reference/forms/utiles_formularios.h"
+#include "parties/forms/utiles_partes.h"
+#include "parties/te_empresa.h"
 #include "crt/forms/selector_numero.h"
+#include "crt/forms/utiles_consolidado.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/te_crt.h"
-#include "parties/forms/utiles_partes.h"
-#include "reference/forms/utiles_formularios.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "crt/forms/selector_numero.h"
 
 #include "base/mensajes.h"
-#include "crt/forms/utiles_crt.h"
 #include "widgets/listviewex.h"
+#include "crt/forms/utiles_crt.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

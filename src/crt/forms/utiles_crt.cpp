@@ -1,20 +1,20 @@
 #include "crt/forms/utiles_crt.h"
 
+#include "base/muestro_pdfs.h"
 #include "widgets/items_combo.h"
 #include "widgets/listviewex.h"
 #include "widgets/numeros_formulario.h"
-#include "base/muestro_pdfs.h"
+#include "reference/forms/form_ciudades.h"
+#include "reference/forms/utiles_formularios.h"
+#include "reference/te_ciudades.h"
 #include "parties/forms/frmcliente.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_clientes.h"
 #include "parties/te_empresa.h"
-#include "reference/forms/form_ciudades.h"
-#include "reference/forms/utiles_formularios.h"
-#include "reference/te_ciudades.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace dravolt {

@@ -1,16 +1,16 @@
 #include "customs/forms/envio_consolidado_form.h"
 
 #include "base/mensajes.h"
-#include "crt/te_consolidado.h"
-#include "customs/envio_consolidado.h"
+#include "reference/forms/utiles_formularios.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_empresa.h"
-#include "reference/forms/utiles_formularios.h"
+#include "crt/te_consolidado.h"
+#include "customs/envio_consolidado.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>

@@ -1,12 +1,12 @@
 #include "customs/forms/envio_ws.h"
 
-#include "widgets/listviewex.h"
 #include "base/mensajes.h"
-#include "mic/te_mic.h"
-#include "parties/forms/utiles_partes.h"
-#include "parties/te_empresas.h"
-#include "parties/te_empresa.h"
+#include "widgets/listviewex.h"
 #include "reference/forms/utiles_formularios.h"
+#include "parties/forms/utiles_partes.h"
+#include "parties/te_empresa.h"
+#include "parties/te_empresas.h"
+#include "mic/te_mic.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "base/errores.h"
 #include "base/mensajes.h"
-#include "customs/restauro_dna.h"
 #include "mic/te_mic.h"
+#include "customs/restauro_dna.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "customs/forms/restaurar.h"
 
+#include "mic/te_mic.h"
 #include "printing/forms/servicios_documentos.h"
 #include "customs/restauro_dna.h"
-#include "mic/te_mic.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

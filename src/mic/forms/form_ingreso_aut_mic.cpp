@@ -2,22 +2,21 @@
 
 #include "widgets/aviso_cambios.h"
 #include "widgets/teclado_formularios.h"
-
-#include "mic/servicios_web_mic.h"
-#include "mic/te_mic.h"
+#include "reference/forms/utiles_formularios.h"
+#include "reference/obj_paises.h"
+#include "reference/te_aduanas.h"
 #include "parties/forms/frmcamion.h"
 #include "parties/forms/frmchofer.h"
 #include "parties/forms/frmsemi.h"
+#include "parties/forms/maestros_programa.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_empresa.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
-#include "reference/forms/utiles_formularios.h"
-#include "reference/obj_paises.h"
-#include "reference/te_aduanas.h"
-#include "parties/forms/maestros_programa.h"
+#include "mic/servicios_web_mic.h"
+#include "mic/te_mic.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,24 +1,23 @@
 // "Aceptar": the form's values checked, copied into the manifest and saved.
-#include "mic/forms/frm_manifiestos.h"
-#include "mic/forms/frm_manifiestos_comun.h"
-
 #include "base/ajustes.h"
 #include "base/bitacora.h"
 #include "base/fechas.h"
+#include "base/mensajes.h"
 #include "widgets/aviso_cambios.h"
 #include "widgets/items_combo.h"
-#include "base/mensajes.h"
-#include "mic/servicios_web_mic.h"
-#include "mic/te_mic.h"
+#include "reference/forms/utiles_formularios.h"
+#include "reference/obj_paises.h"
+#include "reference/te_lugares.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_camiones.h"
 #include "parties/te_empresa.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
 #include "parties/te_tipo_transp.h"
-#include "reference/forms/utiles_formularios.h"
-#include "reference/obj_paises.h"
-#include "reference/te_lugares.h"
+#include "mic/forms/frm_manifiestos.h"
+#include "mic/forms/frm_manifiestos_comun.h"
+#include "mic/servicios_web_mic.h"
+#include "mic/te_mic.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+
 #include <algorithm>
 
 namespace dravolt {

@@ -1,14 +1,12 @@
 // The header and "Datos generales": company and number, countries, customs offices, truck,
 // trailer and drivers.
-#include "mic/forms/frm_manifiestos.h"
-#include "mic/forms/frm_manifiestos_comun.h"
-
+#include "base/mensajes.h"
 #include "widgets/items_combo.h"
 #include "widgets/listviewex.h"
-#include "base/mensajes.h"
-#include "crt/forms/utiles_crt.h"
-#include "crt/te_crt.h"
-#include "mic/te_mic.h"
+#include "reference/forms/utiles_formularios.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_ciudades.h"
+#include "reference/te_lugares.h"
 #include "parties/forms/frmcamion.h"
 #include "parties/forms/frmchofer.h"
 #include "parties/forms/frmempresas.h"
@@ -17,10 +15,11 @@
 #include "parties/te_chofer.h"
 #include "parties/te_empresa.h"
 #include "parties/te_semis.h"
-#include "reference/forms/utiles_formularios.h"
-#include "reference/te_aduanas.h"
-#include "reference/te_ciudades.h"
-#include "reference/te_lugares.h"
+#include "crt/forms/utiles_crt.h"
+#include "crt/te_crt.h"
+#include "mic/forms/frm_manifiestos.h"
+#include "mic/forms/frm_manifiestos_comun.h"
+#include "mic/te_mic.h"
 
 #include <QComboBox>
 #include <QLineEdit>

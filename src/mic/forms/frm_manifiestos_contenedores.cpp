@@ -1,24 +1,21 @@
 // "Contenedores" with their links to the lines, the seals, the errors and the original PDF, and
 // the commands of the detail lists and buttons wired in one place.
-#include "mic/forms/frm_manifiestos.h"
-
+#include "base/mensajes.h"
 #include "widgets/aviso_cambios.h"
-#include "mic/forms/frm_manifiestos_comun.h"
-
-#include "widgets/teclado_formularios.h"
-
 #include "widgets/items_combo.h"
 #include "widgets/listviewex.h"
 #include "widgets/numeros_formulario.h"
-#include "base/mensajes.h"
-#include "crt/forms/utiles_consolidado.h"
-#include "crt/forms/utiles_crt.h"
-#include "mic/forms/nuevo_cont.h"
-#include "mic/forms/panta_err.h"
-#include "mic/editor_mic.h"
-#include "mic/te_mic.h"
+#include "widgets/teclado_formularios.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_tablas.h"
+#include "crt/forms/utiles_consolidado.h"
+#include "crt/forms/utiles_crt.h"
+#include "mic/editor_mic.h"
+#include "mic/forms/frm_manifiestos.h"
+#include "mic/forms/frm_manifiestos_comun.h"
+#include "mic/forms/nuevo_cont.h"
+#include "mic/forms/panta_err.h"
+#include "mic/te_mic.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,6 +26,7 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
+
 #include <algorithm>
 #include <initializer_list>
 

@@ -1,26 +1,24 @@
 // "Crts Afectados": the CRT lines with balance, their allocation to the manifest and the
 // commands on the allocated lines.
-#include "mic/forms/frm_manifiestos.h"
-
+#include "base/mensajes.h"
+#include "database/filas_sqlite.h"
 #include "widgets/aviso_cambios.h"
-#include "mic/forms/frm_manifiestos_comun.h"
-
 #include "widgets/items_combo.h"
 #include "widgets/listviewex.h"
 #include "widgets/numeros_formulario.h"
-#include "base/mensajes.h"
+#include "reference/forms/utiles_formularios.h"
 #include "crt/descripciones_lineas.h"
-#include "database/filas_sqlite.h"
 #include "crt/forms/frm_crt.h"
 #include "crt/forms/frm_crt_imagenes.h"
 #include "crt/forms/utiles_crt.h"
 #include "crt/te_crt.h"
 #include "crt/te_mic_crt_imagenes.h"
+#include "mic/editor_mic.h"
+#include "mic/forms/frm_manifiestos.h"
+#include "mic/forms/frm_manifiestos_comun.h"
 #include "mic/forms/frm_numera_manual.h"
 #include "mic/forms/modi_linea.h"
-#include "mic/editor_mic.h"
 #include "mic/te_mic.h"
-#include "reference/forms/utiles_formularios.h"
 
 #include <QCheckBox>
 #include <QComboBox>

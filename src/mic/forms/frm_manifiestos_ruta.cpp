@@ -1,23 +1,21 @@
 // "Ruta del Viaje": the route text, the cities added or changed from the editor, the countries
 // of passage and the authorised operators.
-#include "mic/forms/frm_manifiestos.h"
-
+#include "base/mensajes.h"
 #include "widgets/aviso_cambios.h"
-#include "mic/forms/frm_manifiestos_comun.h"
-
 #include "widgets/items_combo.h"
 #include "widgets/listviewex.h"
-#include "base/mensajes.h"
-#include "crt/forms/utiles_crt.h"
-#include "mic/te_mic.h"
 #include "reference/forms/form_ciudades.h"
 #include "reference/forms/form_oea.h"
-#include "mic/forms/frm_pais_paso.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
 #include "reference/te_aduanas.h"
 #include "reference/te_ciudades.h"
 #include "reference/te_lugares.h"
+#include "crt/forms/utiles_crt.h"
+#include "mic/forms/frm_manifiestos.h"
+#include "mic/forms/frm_manifiestos_comun.h"
+#include "mic/forms/frm_pais_paso.h"
+#include "mic/te_mic.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>

@@ -2,8 +2,8 @@
 
 #include "widgets/aviso_cambios.h"
 #include "widgets/numeros_formulario.h"
-#include "crt/forms/utiles_consolidado.h"
 #include "parties/forms/utiles_partes.h"
+#include "crt/forms/utiles_consolidado.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

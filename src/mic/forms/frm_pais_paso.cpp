@@ -1,14 +1,13 @@
 #include "mic/forms/frm_pais_paso.h"
 
-#include "widgets/teclado_formularios.h"
-
-#include "widgets/comboboxvtx.h"
 #include "base/mensajes.h"
-#include "mic/te_mic.h"
+#include "widgets/comboboxvtx.h"
+#include "widgets/teclado_formularios.h"
 #include "reference/forms/form_ciudades.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/te_aduanas.h"
 #include "reference/te_ciudades.h"
+#include "mic/te_mic.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,10 +1,10 @@
 #include "mic/forms/frmdescargarmic.h"
 
 #include "base/errores.h"
+#include "parties/forms/maestros_programa.h"
+#include "parties/forms/utiles_partes.h"
 #include "mic/servicios_web_mic.h"
 #include "mic/te_mic.h"
-#include "parties/forms/utiles_partes.h"
-#include "parties/forms/maestros_programa.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,17 +2,17 @@
 
 #include "widgets/items_combo.h"
 #include "widgets/listviewex.h"
-#include "crt/forms/frmlistadocrts.h"
-#include "crt/forms/utiles_consolidado.h"
-#include "crt/forms/utiles_crt.h"
-#include "mic/te_mic.h"
 #include "widgets/planillacalculo_lista.h"
+#include "reference/forms/utiles_formularios.h"
+#include "parties/forms/maestros_programa.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_camiones.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
-#include "reference/forms/utiles_formularios.h"
-#include "parties/forms/maestros_programa.h"
+#include "crt/forms/frmlistadocrts.h"
+#include "crt/forms/utiles_consolidado.h"
+#include "crt/forms/utiles_crt.h"
+#include "mic/te_mic.h"
 
 #include <QAction>
 #include <QComboBox>

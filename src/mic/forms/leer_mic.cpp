@@ -1,15 +1,15 @@
 #include "mic/forms/leer_mic.h"
 
-#include "parties/te_empresa.h"
 #include "widgets/listviewex.h"
-#include "crt/forms/utiles_consolidado.h"
-#include "crt/forms/selector_numero.h"
-#include "crt/forms/utiles_crt.h"
-#include "mic/te_mic.h"
-#include "parties/forms/utiles_partes.h"
-#include "parties/te_camiones.h"
 #include "reference/forms/utiles_formularios.h"
 #include "parties/forms/maestros_programa.h"
+#include "parties/forms/utiles_partes.h"
+#include "parties/te_camiones.h"
+#include "parties/te_empresa.h"
+#include "crt/forms/selector_numero.h"
+#include "crt/forms/utiles_consolidado.h"
+#include "crt/forms/utiles_crt.h"
+#include "mic/te_mic.h"
 
 #include <QApplication>
 #include <QCheckBox>

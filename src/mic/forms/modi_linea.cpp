@@ -2,14 +2,14 @@
 
 #include "widgets/aviso_cambios.h"
 #include "widgets/numeros_formulario.h"
+#include "reference/forms/utiles_formularios.h"
+#include "reference/obj_tablas.h"
+#include "reference/te_bultos.h"
+#include "parties/forms/utiles_partes.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "crt/lineas_crt.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
-#include "parties/forms/utiles_partes.h"
-#include "reference/forms/utiles_formularios.h"
-#include "reference/obj_tablas.h"
-#include "reference/te_bultos.h"
 
 #include <QCheckBox>
 #include <QComboBox>

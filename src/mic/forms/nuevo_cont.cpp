@@ -1,17 +1,16 @@
 #include "mic/forms/nuevo_cont.h"
 
-#include "widgets/aviso_cambios.h"
-#include "widgets/teclado_formularios.h"
-
-#include "widgets/listviewex.h"
-#include "widgets/numeros_formulario.h"
 #include "base/funciones.h"
 #include "base/mensajes.h"
-#include "crt/forms/utiles_consolidado.h"
-#include "mic/te_mic.h"
-#include "parties/forms/utiles_partes.h"
+#include "widgets/aviso_cambios.h"
+#include "widgets/listviewex.h"
+#include "widgets/numeros_formulario.h"
+#include "widgets/teclado_formularios.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_tablas.h"
+#include "parties/forms/utiles_partes.h"
+#include "crt/forms/utiles_consolidado.h"
+#include "mic/te_mic.h"
 
 #include <QAction>
 #include <QComboBox>

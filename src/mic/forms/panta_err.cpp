@@ -1,9 +1,9 @@
 #include "mic/forms/panta_err.h"
 
 #include "widgets/listviewex.h"
+#include "reference/forms/utiles_formularios.h"
 #include "crt/forms/utiles_consolidado.h"
 #include "mic/te_mic.h"
-#include "reference/forms/utiles_formularios.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "office/forms/cuenta.h"
 
-#include "widgets/aviso_cambios.h"
 #include "base/mensajes.h"
-#include "office/te_destinos.h"
-#include "parties/forms/utiles_partes.h"
+#include "widgets/aviso_cambios.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/te_aduanas.h"
+#include "parties/forms/utiles_partes.h"
+#include "office/te_destinos.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "office/forms/formexpodatosdravoltre.h"
 
 #include "base/errores.h"
+#include "base/mensajes.h"
 #include "database/vtxquery.h"
 #include "widgets/teclado_formularios.h"
-#include "base/mensajes.h"
 
 #include <QApplication>
 #include <QDir>

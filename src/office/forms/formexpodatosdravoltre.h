@@ -5,6 +5,7 @@
 #include "office/expo_datos_dravoltre.h"
 
 #include <QDialog>
+
 #include <functional>
 #include <map>
 

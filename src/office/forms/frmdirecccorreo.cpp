@@ -1,13 +1,13 @@
 #include "office/forms/frmdirecccorreo.h"
 
-#include "widgets/listviewex.h"
-#include "widgets/teclado_formularios.h"
 #include "base/errores.h"
 #include "base/mensajes.h"
-#include "office/forms/cuenta.h"
-#include "office/te_destinos.h"
+#include "widgets/listviewex.h"
+#include "widgets/teclado_formularios.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/te_aduanas.h"
+#include "office/forms/cuenta.h"
+#include "office/te_destinos.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

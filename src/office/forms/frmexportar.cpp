@@ -1,15 +1,15 @@
 #include "office/forms/frmexportar.h"
 
-#include "widgets/listviewex.h"
 #include "base/errores.h"
+#include "widgets/listviewex.h"
+#include "reference/forms/utiles_formularios.h"
+#include "reference/obj_paises.h"
+#include "reference/te_tipo_doc_personal.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_empresa.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
-#include "reference/forms/utiles_formularios.h"
-#include "reference/obj_paises.h"
-#include "reference/te_tipo_doc_personal.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

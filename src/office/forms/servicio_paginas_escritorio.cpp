@@ -1,7 +1,7 @@
 #include "office/forms/servicio_paginas_escritorio.h"
 
-#include "office/pagebuffer.h"
 #include "spreadsheets/programas_planilla.h"
+#include "office/pagebuffer.h"
 
 #include <QDesktopServices>
 #include <QFile>

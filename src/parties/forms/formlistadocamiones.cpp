@@ -1,14 +1,14 @@
 #include "parties/forms/formlistadocamiones.h"
 
+#include "base/errores.h"
 #include "widgets/listviewex.h"
+#include "reference/forms/utiles_formularios.h"
 #include "parties/forms/listado_flota.h"
 #include "parties/forms/utiles_partes.h"
-#include "base/errores.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
-#include "reference/forms/utiles_formularios.h"
 
 #include <QComboBox>
 #include <QLineEdit>

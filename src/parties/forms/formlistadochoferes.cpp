@@ -1,12 +1,12 @@
 #include "parties/forms/formlistadochoferes.h"
 
-#include "widgets/listviewex.h"
-#include "parties/forms/listado_flota.h"
-#include "parties/forms/utiles_partes.h"
 #include "base/errores.h"
-#include "parties/te_chofer.h"
+#include "widgets/listviewex.h"
 #include "reference/obj_paises.h"
 #include "reference/te_tipo_doc_personal.h"
+#include "parties/forms/listado_flota.h"
+#include "parties/forms/utiles_partes.h"
+#include "parties/te_chofer.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,12 +1,12 @@
 #include "parties/forms/formlistadosemis.h"
 
+#include "base/errores.h"
 #include "widgets/listviewex.h"
+#include "reference/forms/utiles_formularios.h"
 #include "parties/forms/listado_flota.h"
 #include "parties/forms/utiles_partes.h"
-#include "base/errores.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
-#include "reference/forms/utiles_formularios.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "parties/forms/formselrep.h"
 
+#include "reference/forms/utiles_formularios.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_representante.h"
-#include "reference/forms/utiles_formularios.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

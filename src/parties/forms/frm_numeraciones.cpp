@@ -1,10 +1,10 @@
 #include "parties/forms/frm_numeraciones.h"
 
 #include "widgets/aviso_cambios.h"
-#include "parties/forms/utiles_partes.h"
-#include "parties/te_empresa.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
+#include "parties/forms/utiles_partes.h"
+#include "parties/te_empresa.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,20 +1,19 @@
 #include "parties/forms/frmcamion.h"
 
-#include "widgets/aviso_cambios.h"
-#include "widgets/teclado_formularios.h"
-
 #include "base/funciones.h"
 #include "base/mensajes.h"
+#include "widgets/aviso_cambios.h"
+#include "widgets/numeros_formulario.h"
+#include "widgets/teclado_formularios.h"
+#include "reference/forms/utiles_formularios.h"
 #include "parties/forms/frmchofer.h"
 #include "parties/forms/frmsemi.h"
 #include "parties/forms/prop.h"
-#include "widgets/numeros_formulario.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
-#include "reference/forms/utiles_formularios.h"
 
 #include <QComboBox>
 #include <QGridLayout>

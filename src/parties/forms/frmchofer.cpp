@@ -1,11 +1,11 @@
 #include "parties/forms/frmchofer.h"
 
 #include "widgets/aviso_cambios.h"
-#include "parties/forms/utiles_partes.h"
-#include "parties/te_chofer.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
 #include "reference/te_tipo_doc_personal.h"
+#include "parties/forms/utiles_partes.h"
+#include "parties/te_chofer.h"
 
 #include <QComboBox>
 #include <QFormLayout>

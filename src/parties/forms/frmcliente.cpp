@@ -1,13 +1,13 @@
 #include "parties/forms/frmcliente.h"
 
-#include "widgets/aviso_cambios.h"
 #include "database/te_config.h"
-#include "parties/forms/utiles_partes.h"
-#include "parties/te_clientes.h"
+#include "widgets/aviso_cambios.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_tipo_doc_personal.h"
+#include "parties/forms/utiles_partes.h"
+#include "parties/te_clientes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

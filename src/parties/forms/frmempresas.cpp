@@ -1,16 +1,16 @@
 #include "parties/forms/frmempresas.h"
 
+#include "base/mensajes.h"
 #include "widgets/apariencia_programa.h"
 #include "widgets/aviso_cambios.h"
 #include "widgets/listviewex.h"
 #include "widgets/teclado_formularios.h"
-#include "base/mensajes.h"
-#include "parties/forms/frm_numeraciones.h"
-#include "parties/forms/utiles_partes.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_tipo_doc_personal.h"
+#include "parties/forms/frm_numeraciones.h"
+#include "parties/forms/utiles_partes.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 #include "parties/forms/frmrepresentante.h"
 
-#include "widgets/aviso_cambios.h"
-#include "base/reloj.h"
 #include "platform/registro.h"
-#include "parties/forms/utiles_partes.h"
-#include "parties/te_representante.h"
+#include "base/reloj.h"
+#include "widgets/aviso_cambios.h"
 #include "widgets/clave_certificado.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/te_tipo_doc_personal.h"
+#include "parties/forms/utiles_partes.h"
+#include "parties/te_representante.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,14 +1,13 @@
 #include "parties/forms/frmsemi.h"
 
 #include "widgets/aviso_cambios.h"
-#include "widgets/teclado_formularios.h"
-
-#include "parties/forms/prop.h"
 #include "widgets/numeros_formulario.h"
+#include "widgets/teclado_formularios.h"
+#include "reference/forms/utiles_formularios.h"
+#include "parties/forms/prop.h"
 #include "parties/forms/utiles_partes.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
-#include "reference/forms/utiles_formularios.h"
 
 #include <QComboBox>
 #include <QFormLayout>

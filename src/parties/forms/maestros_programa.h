@@ -6,6 +6,12 @@
 // gathering without the core linking the forms.
 
 #include "base/errores.h"
+#include "reference/obj_paises.h"
+#include "reference/obj_tablas.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_bultos.h"
+#include "reference/te_ciudades.h"
+#include "reference/te_tipo_doc_personal.h"
 #include "parties/maestros.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
@@ -14,12 +20,6 @@
 #include "parties/te_propietarios.h"
 #include "parties/te_representante.h"
 #include "parties/te_semis.h"
-#include "reference/obj_paises.h"
-#include "reference/obj_tablas.h"
-#include "reference/te_aduanas.h"
-#include "reference/te_bultos.h"
-#include "reference/te_ciudades.h"
-#include "reference/te_tipo_doc_personal.h"
 
 namespace dravolt {
 

@@ -1,12 +1,12 @@
 #include "parties/forms/prop.h"
 
-#include "widgets/aviso_cambios.h"
 #include "base/mensajes.h"
-#include "parties/forms/utiles_partes.h"
-#include "parties/te_propietarios.h"
+#include "widgets/aviso_cambios.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
 #include "reference/te_tipo_doc_personal.h"
+#include "parties/forms/utiles_partes.h"
+#include "parties/te_propietarios.h"
 
 #include <QComboBox>
 #include <QFormLayout>

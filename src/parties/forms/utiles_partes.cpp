@@ -2,10 +2,10 @@
 
 #include "base/errores.h"
 #include "base/fechas.h"
-#include "widgets/numeros_formulario.h"
 #include "base/mensajes.h"
-#include "parties/te_camiones.h"
+#include "widgets/numeros_formulario.h"
 #include "reference/forms/utiles_formularios.h"
+#include "parties/te_camiones.h"
 
 #include <QComboBox>
 #include <QLabel>

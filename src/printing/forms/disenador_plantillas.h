@@ -13,16 +13,15 @@
 #include "printing/modelo_disenio.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
-#include <optional>
-
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;

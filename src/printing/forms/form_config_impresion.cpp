@@ -1,17 +1,16 @@
 #include "printing/forms/form_config_impresion.h"
 
 #include "widgets/aviso_cambios.h"
-
 #include "widgets/items_combo.h"
-#include "crt/forms/utiles_crt.h"
+#include "reference/forms/utiles_formularios.h"
+#include "reference/obj_paises.h"
 #include "parties/forms/utiles_partes.h"
+#include "crt/forms/utiles_crt.h"
 #include "printing/datos_impresion.h"
 #include "printing/forms/disenador_plantillas.h"
 #include "printing/forms/form_config_impresioncopiar.h"
 #include "printing/forms/formlistaconfiguradas.h"
 #include "printing/te_impresion.h"
-#include "reference/forms/utiles_formularios.h"
-#include "reference/obj_paises.h"
 
 #include <QApplication>
 #include <QCheckBox>

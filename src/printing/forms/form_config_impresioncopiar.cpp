@@ -1,10 +1,10 @@
 #include "printing/forms/form_config_impresioncopiar.h"
 
 #include "base/mensajes.h"
-#include "crt/forms/utiles_crt.h"
-#include "parties/forms/utiles_partes.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
+#include "parties/forms/utiles_partes.h"
+#include "crt/forms/utiles_crt.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,8 +1,8 @@
 #include "printing/forms/formlistaconfiguradas.h"
 
 #include "widgets/listviewex.h"
-#include "printing/te_impresion.h"
 #include "reference/forms/utiles_formularios.h"
+#include "printing/te_impresion.h"
 
 #include <QVBoxLayout>
 

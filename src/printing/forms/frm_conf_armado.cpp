@@ -1,14 +1,14 @@
 #include "printing/forms/frm_conf_armado.h"
 
+#include "base/mensajes.h"
+#include "database/transaccion.h"
 #include "widgets/aviso_cambios.h"
 #include "widgets/items_combo.h"
 #include "widgets/teclado_formularios.h"
-#include "base/mensajes.h"
-#include "printing/forms/botones_dialogo.h"
-#include "database/transaccion.h"
-#include "parties/te_empresa.h"
-#include "printing/te_impresion.h"
 #include "reference/obj_paises.h"
+#include "parties/te_empresa.h"
+#include "printing/forms/botones_dialogo.h"
+#include "printing/te_impresion.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,11 +16,11 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>

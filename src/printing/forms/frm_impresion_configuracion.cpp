@@ -1,15 +1,15 @@
 #include "printing/forms/frm_impresion_configuracion.h"
 
-#include "widgets/listviewex.h"
 #include "base/mensajes.h"
 #include "database/sql_acotado.h"
+#include "widgets/listviewex.h"
+#include "parties/te_clientes.h"
 #include "crt/forms/sel_crt.h"
 #include "mic/forms/leer_mic.h"
-#include "parties/te_clientes.h"
-#include "printing/te_datos.h"
-#include "printing/te_impresion.h"
 #include "printing/consulta_lectura.h"
 #include "printing/consultas_impresion.h"
+#include "printing/te_datos.h"
+#include "printing/te_impresion.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,18 +1,18 @@
 #include "printing/forms/frmcamposimpresion.h"
 
-#include "printing/forms/servicios_documentos.h"
 #include "base/bitacora.h"
-#include "widgets/aviso_cambios.h"
 #include "base/errores.h"
 #include "base/mensajes.h"
 #include "database/transaccion.h"
 #include "database/vtxquery.h"
+#include "widgets/aviso_cambios.h"
+#include "reference/obj_paises.h"
 #include "printing/datos_impresion.h"
 #include "printing/definicion_fr3.h"
 #include "printing/forms/lienzo_hoja.h"
+#include "printing/forms/servicios_documentos.h"
 #include "printing/motor/paginas_impresion.h"
 #include "printing/te_impresion.h"
-#include "reference/obj_paises.h"
 
 #include <QHBoxLayout>
 #include <QHash>

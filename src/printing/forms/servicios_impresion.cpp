@@ -3,11 +3,11 @@
 #include "base/ajustes.h"
 #include "base/errores.h"
 #include "base/mensajes.h"
+#include "reference/forms/utiles_formularios.h"
 #include "printing/forms/frmmandandoaimprimir.h"
 #include "printing/forms/frmselecdorso.h"
 #include "printing/forms/frmselimpresion.h"
 #include "printing/motor/impresion_documentos.h"
-#include "reference/forms/utiles_formularios.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,10 +2,11 @@
 
 #include "base/errores.h"
 #include "base/mensajes.h"
+#include "reference/obj_paises.h"
+#include "parties/te_empresas.h"
 #include "crt/desglose_mic.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
-#include "parties/te_empresas.h"
 #include "printing/datos_impresion.h"
 #include "printing/documentos_impresion.h"
 #include "printing/leyendas.h"
@@ -13,7 +14,6 @@
 #include "printing/motor/salidas.h"
 #include "printing/te_datos.h"
 #include "printing/te_impresion.h"
-#include "reference/obj_paises.h"
 
 #include <QHash>
 

@@ -27,8 +27,8 @@
 #include <QList>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QString>
 #include <QRectF>
+#include <QString>
 #include <QStringList>
 
 #include <memory>

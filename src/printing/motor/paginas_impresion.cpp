@@ -3,11 +3,11 @@
 #include "base/ajustes.h"
 #include "base/errores.h"
 #include "database/vtxquery.h"
+#include "reference/obj_paises.h"
+#include "reference/te_aduanas.h"
 #include "printing/armado_campos.h"
 #include "printing/datos_impresion.h"
 #include "printing/te_datos.h"
-#include "reference/obj_paises.h"
-#include "reference/te_aduanas.h"
 
 namespace dravolt {
 

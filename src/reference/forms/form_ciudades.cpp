@@ -1,10 +1,9 @@
 #include "reference/forms/form_ciudades.h"
 
-#include "widgets/aviso_cambios.h"
-#include "widgets/teclado_formularios.h"
-
-#include "widgets/comboboxvtx.h"
 #include "base/mensajes.h"
+#include "widgets/aviso_cambios.h"
+#include "widgets/comboboxvtx.h"
+#include "widgets/teclado_formularios.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
 #include "reference/te_ciudades.h"

@@ -1,7 +1,7 @@
 #include "reference/forms/form_oea.h"
 
-#include "widgets/listviewex.h"
 #include "base/mensajes.h"
+#include "widgets/listviewex.h"
 #include "reference/forms/form_operador.h"
 #include "reference/obj_oea.h"
 #include "reference/obj_paises.h"

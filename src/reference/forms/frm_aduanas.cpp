@@ -1,8 +1,8 @@
 #include "reference/forms/frm_aduanas.h"
 
+#include "base/mensajes.h"
 #include "widgets/aviso_cambios.h"
 #include "widgets/comboboxvtx.h"
-#include "base/mensajes.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
 #include "reference/te_aduanas.h"

@@ -1,7 +1,7 @@
 #include "reference/forms/frm_bulto.h"
 
-#include "widgets/aviso_cambios.h"
 #include "base/mensajes.h"
+#include "widgets/aviso_cambios.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/te_bultos.h"
 

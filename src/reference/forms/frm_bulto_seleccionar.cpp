@@ -1,7 +1,7 @@
 #include "reference/forms/frm_bulto_seleccionar.h"
 
-#include "widgets/comboboxvtx.h"
 #include "base/mensajes.h"
+#include "widgets/comboboxvtx.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/te_bultos.h"
 

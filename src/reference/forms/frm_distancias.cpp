@@ -1,8 +1,8 @@
 #include "reference/forms/frm_distancias.h"
 
+#include "base/mensajes.h"
 #include "widgets/aviso_cambios.h"
 #include "widgets/comboboxvtx.h"
-#include "base/mensajes.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/te_aduanas.h"
 #include "reference/te_ciudades.h"

@@ -1,7 +1,7 @@
 #include "reference/forms/frm_seladuana.h"
 
-#include "widgets/comboboxvtx.h"
 #include "base/mensajes.h"
+#include "widgets/comboboxvtx.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
 #include "reference/te_aduanas.h"

@@ -1,8 +1,8 @@
 #include "reference/forms/frm_tipo_de_bulto.h"
 
+#include "base/mensajes.h"
 #include "widgets/aviso_cambios.h"
 #include "widgets/items_combo.h"
-#include "base/mensajes.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/te_bultos.h"
 

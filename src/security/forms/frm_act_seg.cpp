@@ -1,8 +1,8 @@
 #include "security/forms/frm_act_seg.h"
 
 #include "base/bitacora.h"
-#include "widgets/aviso_cambios.h"
 #include "base/mensajes.h"
+#include "widgets/aviso_cambios.h"
 #include "security/forms/piezas_seguridad.h"
 #include "security/securityvtx.h"
 

@@ -1,7 +1,7 @@
 #include "security/forms/frm_pass_seg.h"
 
-#include "widgets/aviso_cambios.h"
 #include "base/mensajes.h"
+#include "widgets/aviso_cambios.h"
 #include "security/forms/piezas_seguridad.h"
 #include "security/securityvtx.h"
 

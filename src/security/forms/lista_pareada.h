@@ -8,8 +8,8 @@
 
 #include "base/lista_items.h"
 
-#include <QIcon>
 #include <QDialog>
+#include <QIcon>
 #include <QListWidget>
 
 #include <functional>

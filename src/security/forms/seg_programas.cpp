@@ -1,7 +1,7 @@
 #include "security/forms/seg_programas.h"
 
-#include "widgets/aviso_cambios.h"
 #include "base/mensajes.h"
+#include "widgets/aviso_cambios.h"
 #include "widgets/planillacalculo_lista.h"
 #include "security/administracion.h"
 #include "security/definiciones_seguridad.h"
@@ -10,7 +10,6 @@
 #include "security/forms/piezas_seguridad.h"
 #include "security/forms/seg_usuarios.h"
 
-#include <QTreeWidgetItemIterator>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileIconProvider>
@@ -30,6 +29,7 @@
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace dravolt {

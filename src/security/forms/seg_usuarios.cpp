@@ -2,9 +2,9 @@
 
 #include "base/mensajes.h"
 #include "database/vtxquery.h"
+#include "widgets/aviso_cambios.h"
 #include "security/administracion.h"
 #include "security/derechos.h"
-#include "widgets/aviso_cambios.h"
 #include "security/forms/lista_pareada.h"
 #include "security/forms/piezas_seguridad.h"
 #include "security/forms/seg_programas.h"
