@@ -44,7 +44,8 @@ inline void preparo(DBConn& M, DBConn& D)
         M.ejecuto(QString::fromLatin1(s));
 }
 
-inline int crt_grande(int lineas)
+// con_emision: with the place and date of issue the CRT editor asks for on "Aceptar".
+inline int crt_grande(int lineas, bool con_emision = false)
 {
     crt& c = *gl_crt;
     c.inicializo();
@@ -59,6 +60,10 @@ inline int crt_grande(int lineas)
     c.val_int_or = 1000;        // split by leg: all international, paid at origin
     c.Prorrateo_Flete = 1;
     c.Prorrateo_Seguro = 1;
+    if (con_emision) {
+        c.lugar_emision = QStringLiteral("MONTEVIDEO");
+        c.fecha_emision = QDate(2026, 3, 2);
+    }
     for (int l = 1; l <= lineas; ++l) {
         crt_lin& x = c.add();
         x.linea = l;
@@ -80,7 +85,7 @@ inline int preparo_con_crt_grande(int lineas)
 {
     preparo(*gl_db_mic, *gl_db_dna);
     impresion_crt() = ImpresionCrt{};
-    return crt_grande(lineas);
+    return crt_grande(lineas, true);
 }
 
 }  // namespace dravolt::bench
