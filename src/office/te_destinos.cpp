@@ -43,35 +43,39 @@ bool es_ascii_alfanumerico(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
-// Whether the label's letters are all of one script (digits and hyphens belong to none).
-bool una_escritura(const QString& etiqueta)
+// The one script of a label's letters (digits and hyphens belong to none): Unknown when it has
+// no letters, or when it mixes scripts, which `mezcla` then tells apart.
+QChar::Script escritura_unica(const QString& etiqueta, bool& mezcla)
 {
+    mezcla = false;
     QChar::Script escritura = QChar::Script_Unknown;
     for (const QChar c : etiqueta) {
         const QChar::Script e = c.script();
         if (e == QChar::Script_Common || e == QChar::Script_Inherited)
             continue;
-        if (escritura != QChar::Script_Unknown && e != escritura)
-            return false;
+        if (escritura != QChar::Script_Unknown && e != escritura) {
+            mezcla = true;
+            return QChar::Script_Unknown;
+        }
         escritura = e;
     }
-    return true;
+    return escritura;
+}
+
+// Whether the label's letters are all of one script.
+bool una_escritura(const QString& etiqueta)
+{
+    bool mezcla = false;
+    escritura_unica(etiqueta, mezcla);
+    return !mezcla;
 }
 
 // The letters' one script of a label, Latin or another; Unknown when it has no letters or mixes
 // scripts.
 QChar::Script escritura_de(const QString& etiqueta)
 {
-    QChar::Script escritura = QChar::Script_Unknown;
-    for (const QChar c : etiqueta) {
-        const QChar::Script e = c.script();
-        if (e == QChar::Script_Common || e == QChar::Script_Inherited)
-            continue;
-        if (escritura != QChar::Script_Unknown && e != escritura)
-            return QChar::Script_Unknown;
-        escritura = e;
-    }
-    return escritura;
+    bool mezcla = false;
+    return escritura_unica(etiqueta, mezcla);
 }
 
 QString de_icu(const UChar* texto, int32_t largo)
