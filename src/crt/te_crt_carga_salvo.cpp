@@ -623,6 +623,59 @@ bool crt::leo_resumen(int cod, ResumenCrt& r)
 
 // ---- Save ----
 
+namespace {
+
+// The header's texts as the save stores them: the number trimmed, as the editor stores it, so
+// that the number checks compare like with like; each text within its column's width.
+void preparo_textos_cabezal(crt& c)
+{
+    c.Numero = c.Numero.trimmed();
+    maestro::verifico_ancho(c.Numero, kNumero, "numero");
+    maestro::verifico_ancho(c.operacion, kOperacion, "operacion");
+    maestro::verifico_ancho(c.lugar_emision, kLugar, "lugar_emision");
+    maestro::verifico_ancho(c.lugar_carga, kLugar, "lugar_carga");
+    maestro::verifico_ancho(c.lugar_flete, kLugar, "lugar_flete");
+    maestro::verifico_ancho(c.condicion, kCondicion, "condicion");
+    maestro::verifico_ancho(c.decl_condicion, kCondicion, "decl_condicion");
+    maestro::verifico_ancho(c.factura, kFactura, "factura");
+}
+
+// The save opens with a write, so that it holds the database's write intent from its first
+// statement on every engine, and the key allocation's savepoint is never the transaction's first
+// statement (which the PostgreSQL driver does not keep). A transaction holding SQLite's write
+// lock already has both.
+void abro_escribiendo(DBConn& db, TVtxQuery& cons)
+{
+    if (!sqlite_con_escritura(db)) {
+        lineas_sql(cons, {QStringLiteral("delete from TR600004 where 1=0")});
+        cons.ExecSQL();
+    }
+}
+
+// The CRT's number free in its company, checked under the company's number lock. `de_otro`: the
+// save runs inside a caller's transaction.
+void verifico_numero_libre(crt& c, bool de_otro)
+{
+    if (c.numero_repetido_permitido || c.Numero.isEmpty())
+        return;
+    // Locks are always taken in one order, the key allocation's before the company's number, as
+    // the editor's save with its numbering does: a new CRT saved here while another workstation
+    // saves through the editor must not wait on each other's lock.
+    if (c.Codigo == 0)
+        bloqueo_asignacion_claves(c.base(), QStringLiteral("TR600004"));
+    // One save at a time per company checks and stores a number, so two workstations saving the
+    // same number at once cannot both find it free.
+    bloqueo_nombrado(c.base(), QStringLiteral("crt.numero.") + n(c.empresa));
+    if (c.existe(c.Numero, c.empresa, c.Codigo)) {
+        // A caller that found the number free in its own transaction (an import file creating the
+        // CRT) met another workstation's save of it: it tries its work again and reads it.
+        if (de_otro)
+            throw ConflictoEstaciones(QStringLiteral("Numero de CRT ya existe para esa empresa"));
+        throw ErrorBase(QStringLiteral("Numero de CRT ya existe para esa empresa"));
+    }
+}
+
+}  // namespace
 
 bool crt::salvo()
 {
@@ -638,44 +691,11 @@ bool crt::salvo()
     // the caller's to hear: it undoes its whole work and tries it again.
     const bool de_otro = m_db->nivel_transaccion() > 0;
     try {
-        // Stored as the editor stores it, so that the number checks compare like with like.
-        Numero = Numero.trimmed();
-        maestro::verifico_ancho(Numero, kNumero, "numero");
-        maestro::verifico_ancho(operacion, kOperacion, "operacion");
-        maestro::verifico_ancho(lugar_emision, kLugar, "lugar_emision");
-        maestro::verifico_ancho(lugar_carga, kLugar, "lugar_carga");
-        maestro::verifico_ancho(lugar_flete, kLugar, "lugar_flete");
-        maestro::verifico_ancho(condicion, kCondicion, "condicion");
-        maestro::verifico_ancho(decl_condicion, kCondicion, "decl_condicion");
-        maestro::verifico_ancho(factura, kFactura, "factura");
-
+        preparo_textos_cabezal(*this);
         Transaccion tx(*m_db);
-        // The save opens with a write, so that it holds the database's write intent from its first
-        // statement on every engine, and the key allocation's savepoint is never the
-        // transaction's first statement (which the PostgreSQL driver does not keep). A transaction
-        // holding SQLite's write lock already has both.
-        if (!sqlite_con_escritura(*m_db)) {
-            lineas_sql(cons, {QStringLiteral("delete from TR600004 where 1=0")});
-            cons.ExecSQL();
-        }
+        abro_escribiendo(*m_db, cons);
         sello_guardado(*m_db);
-        if (!numero_repetido_permitido && !Numero.isEmpty()) {
-            // Locks are always taken in one order, the key allocation's before the company's
-            // number, as the editor's save with its numbering does: a new CRT saved here while
-            // another workstation saves through the editor must not wait on each other's lock.
-            if (Codigo == 0)
-                bloqueo_asignacion_claves(*m_db, QStringLiteral("TR600004"));
-            // One save at a time per company checks and stores a number, so two workstations
-            // saving the same number at once cannot both find it free.
-            bloqueo_nombrado(*m_db, QStringLiteral("crt.numero.") + n(empresa));
-            if (existe(Numero, empresa, Codigo)) {
-                // A caller that found the number free in its own transaction (an import file creating
-                // the CRT) met another workstation's save of it: it tries its work again and reads it.
-                if (de_otro)
-                    throw ConflictoEstaciones(QStringLiteral("Numero de CRT ya existe para esa empresa"));
-                throw ErrorBase(QStringLiteral("Numero de CRT ya existe para esa empresa"));
-            }
-        }
+        verifico_numero_libre(*this, de_otro);
         if (Codigo != 0) {
             // The CRT's row is locked before the allocations are read, as a manifest save that
             // allocates its lines locks it before checking them: whichever comes second sees what
@@ -880,287 +900,403 @@ void crt::escribo_cabezal()
         throw ErrorBase(QStringLiteral("El CRT %1 ya no existe: otra estación lo eliminó. No se guardó nada.").arg(Numero));
 }
 
-void crt::salvo_lineas()
+namespace {
+
+// The CRT's rows are rewritten whole: its lines, and the descriptions and images of every line
+// number, so that none is left behind for a line the CRT no longer has. Where rows are written
+// on the engine's own handle each delete is prepared once per connection and the key bound.
+void borro_filas(TVtxQuery& cons, int codigo, const char* tabla, const char* columna, const QString& mensaje)
 {
-    const QString K = n(Codigo);
-    // The CRT's rows are rewritten whole: its lines, and the descriptions and images of every
-    // line number, so that none is left behind for a line the CRT no longer has. On SQLite each
-    // delete is prepared once per connection and the key bound.
-    const auto borro = [&](const char* tabla, const char* columna, const QString& mensaje) {
-        const QString cabeza = QStringLiteral("delete from ") + QLatin1String(tabla) + QStringLiteral(" where ")
-                               + QLatin1String(columna) + QStringLiteral(" = ");
-        if (!FilasEnlazadas::se_usan(cons)) {
-            lineas_sql(cons, {cabeza + K});
-            ejecuto_o_falla(cons, mensaje);
-            return;
-        }
-        cons.Close();
-        try {
-            ejecuto_preparada(*m_db, cabeza + QLatin1Char('?'), {Codigo});
-            cons.anoto_escritura(cabeza + QLatin1Char('?'), {Codigo});
-        } catch (const ErrorBase& e) {
-            qCWarning(lcBD).noquote() << mensaje << ":" << e.texto();
-            relanzo_si_es_de_la_base(e);
-            throw ErrorBase(con_motivo(mensaje, e));
-        }
-    };
-    borro("TR600003", "numero", QStringLiteral("No se pueden eliminar las lineas"));
-    borro("TR600127", "cod_crt", QStringLiteral("No se pudo borrar la descripcion de la mercaderia"));
-    borro("TR600126", "codcrt", QStringLiteral("No se pudieron borrar las imagenes"));
-
-    // The statements' heads and each row's values as literals, shared by both ways of writing.
-    const QString columnas_lineas = QStringLiteral("numero,linea,tipobulto,moneda,valor,bultos,descripcion,pesobruto,"
-                                                   "volumen,pesoneto,valorDeclarado");
-    const QString cabeza_lineas = QStringLiteral("insert into TR600003 (") + columnas_lineas + QStringLiteral(") values");
-    // With the balance marks, when they are known before the rows are written.
-    const QString cabeza_lineas_con_saldo =
-        QStringLiteral("insert into TR600003 (") + columnas_lineas + QStringLiteral(",saldo) values");
-    const QString cabeza_piezas = QStringLiteral("insert into TR600127 (cod_crt,linea,orden,texto) values");
-    const QString cabeza_imagenes = QStringLiteral("insert into TR600126 (linea,orden,imagen,secuencial,estado,"
-                                                   "operacion,codcrt,numerado) values");
-    // Each row's literal list built in one allocation.
-    // Each line's packages as written, once: the balance marks are reckoned from this text.
-    std::vector<QString> textos_bultos;
-    textos_bultos.reserve(Count());
-    for (const auto& l : m_lineas)
-        textos_bultos.push_back(FilasEnlazadas::decimal(cons, l->bultos));
-    const QLatin1Char c(',');
-    auto valores_linea = [&](const crt_lin& l, int marca = -1) -> QString {
-        const QString cierre = marca < 0 ? QStringLiteral(")") : c + n(marca) + QLatin1Char(')');
-        return QLatin1Char('(') % K % c % n(l.linea) % c % cons.StrQuoted(l.tipobulto) % c % n(l.moneda) % c
-               % cons.FloatToStr(l.valor) % c % cons.FloatToStr(l.bultos) % c % cons.StrQuoted(l.descripcion_corta())
-               % c % cons.FloatToStr(l.pesobruto) % c % cons.FloatToStr(l.volumen) % c % cons.FloatToStr(l.pesoneto)
-               % c % cons.FloatToStr(l.valorDeclarado) % cierre;
-    };
-    const QLatin1String cs(", ");
-    auto valores_pieza = [&](const QString& L, int orden, const QString& texto) -> QString {
-        return QLatin1Char('(') % K % cs % L % cs % n(orden) % cs % cons.StrQuoted(texto) % QLatin1Char(')');
-    };
-    auto valores_imagen = [&](const QString& L, int j, const imagen_lin_crt& im) -> QString {
-        return QLatin1Char('(') % L % cs % n(j) % cs % n(im.imagen) % cs % n(im.secuencial) % cs % n(im.estado) % cs
-               % cons.StrQuoted(im.operacion) % cs % K % cs % n(im.numerado) % QLatin1Char(')');
-    };
-
-    QString paso = QStringLiteral("No se pudieron guardar las lineas");   // what the statement running stores
-    std::vector<int> marcas;   // the balance marks written with the rows, one per line;
-                               // empty when they are not known beforehand
-
-    // One statement per row: each failure names its line, description piece or image.
-    auto una_a_una = [&] {
-        for (int i = 0; i < Count(); ++i) {
-            const crt_lin& l = *m_lineas.get_item(i);
-            const QString N = n(i + 1);
-            const QString L = n(l.linea);
-            // The whole line in one row, so two lines of one number never overwrite each other.
-            const QString msg_linea = QStringLiteral("No se pudo guardar la linea nro ") + N;
-            if (l.tipobulto.size() > kTipoBulto) {
-                qCWarning(lcBD).noquote() << msg_linea << ": el tipo de bulto tiene" << l.tipobulto.size() << "caracteres";
-                throw ErrorBase(msg_linea);
-            }
-            try {
-                lineas_sql(cons, {cabeza_lineas, valores_linea(l)});
-            } catch (const ErrorBase& e) {
-                qCWarning(lcBD).noquote() << msg_linea << ":" << e.texto();
-                throw ErrorBase(msg_linea);
-            }
-            ejecuto_o_falla(cons, msg_linea);
-
-            const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
-            for (int orden = 0; orden < piezas.size(); ++orden) {
-                const QString msg = QStringLiteral("No se pudo guardar la posicion ") + n(orden + 1)
-                                    + QStringLiteral(" de la descripcion de la mercaderia");
-                try {
-                    lineas_sql(cons, {cabeza_piezas, valores_pieza(L, orden, piezas[orden])});
-                } catch (const ErrorBase& e) {
-                    qCWarning(lcBD).noquote() << msg << ":" << e.texto();
-                    relanzo_si_es_de_la_base(e);
-                    throw ErrorBase(msg);
-                }
-                ejecuto_o_falla(cons, msg);
-            }
-
-            for (int j = 0; j < l.imagenes.Count(); ++j) {
-                const imagen_lin_crt& im = *l.imagenes.get_item(j);
-                const QString msg = QStringLiteral("No se pudo guardar la imagen ") + n(im.imagen)
-                                    + QStringLiteral(" de la linea ") + L;
-                if (im.operacion.size() > kOperacionImagen) {
-                    qCWarning(lcBD).noquote() << msg << ": la operacion tiene" << im.operacion.size() << "caracteres";
-                    throw ErrorBase(msg);
-                }
-                try {
-                    // The stored position is the image's place in the list.
-                    lineas_sql(cons, {cabeza_imagenes, valores_imagen(L, j, im)});
-                } catch (const ErrorBase& e) {
-                    qCWarning(lcBD).noquote() << msg << ":" << e.texto();
-                    relanzo_si_es_de_la_base(e);
-                    throw ErrorBase(msg);
-                }
-                ejecuto_o_falla(cons, msg);
-            }
-        }
-    };
-
-    // On SQLite the same rows through three statements prepared once and kept by the connection,
-    // each row's values bound as its literal stores it (FilasEnlazadas).
-    auto enlazadas = [&] {
-        using F = FilasEnlazadas;
-        for (int i = 0; i < Count(); ++i) {
-            const crt_lin& l = *m_lineas.get_item(i);
-            if (l.tipobulto.size() > kTipoBulto)
-                throw ErrorBase(QString());
-            for (int j = 0; j < l.imagenes.Count(); ++j)
-                if (l.imagenes.get_item(j)->operacion.size() > kOperacionImagen)
-                    throw ErrorBase(QString());
-        }
-        const bool con_saldo = !marcas.empty();
-        const F lineas(cons, con_saldo ? cabeza_lineas_con_saldo : cabeza_lineas, con_saldo ? 12 : 11);
-        QVariantList valores;   // one row's values, its room kept from row to row
-        for (int i = 0; i < Count(); ++i) {
-            const crt_lin& l = *m_lineas.get_item(i);
-            valores.clear();
-            valores << Codigo << l.linea << F::texto(l.tipobulto) << l.moneda << lineas.numero(l.valor)
-                    << textos_bultos[i] << F::texto(l.descripcion_corta()) << lineas.numero(l.pesobruto)
-                    << lineas.numero(l.volumen) << lineas.numero(l.pesoneto) << lineas.numero(l.valorDeclarado);
-            if (con_saldo)
-                valores << marcas[i];
-            paso = QStringLiteral("No se pudo guardar la linea nro ") + n(i + 1);
-            lineas.inserto(valores);
-        }
-        paso = QStringLiteral("No se pudieron guardar las descripciones de la mercaderia");
-        const F piezas_(cons, cabeza_piezas, 4);
-        for (int i = 0; i < Count(); ++i) {
-            const crt_lin& l = *m_lineas.get_item(i);
-            const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
-            for (int orden = 0; orden < piezas.size(); ++orden) {
-                valores.clear();
-                valores << Codigo << l.linea << orden << F::texto(piezas[orden]);
-                piezas_.inserto(valores);
-            }
-        }
-        paso = QStringLiteral("No se pudieron guardar las imagenes de las lineas");
-        // Prepared only for lines that have images.
-        if (std::none_of(m_lineas.begin(), m_lineas.end(), [](const auto& l) { return l->imagenes.Count() > 0; }))
-            return;
-        const F imagenes(cons, cabeza_imagenes, 8);
-        for (int i = 0; i < Count(); ++i) {
-            const crt_lin& l = *m_lineas.get_item(i);
-            for (int j = 0; j < l.imagenes.Count(); ++j) {
-                const imagen_lin_crt& im = *l.imagenes.get_item(j);
-                imagenes.inserto({l.linea, j, im.imagen, im.secuencial, im.estado, F::texto(im.operacion), Codigo,
-                                  im.numerado});
-            }
-        }
-    };
-
-    // Elsewhere the same rows in multi-row statements. Only when every row's values can be
-    // written, and when the statements succeed; otherwise the rows go one by one above, which
-    // fails with the message of the first row that cannot be saved.
-    // On PostgreSQL the same statements with their values bound as the literals store them, as
-    // the header's.
-    auto en_lotes_enlazados = [&] {
-        using F = FilasEnlazadas;
-        // The number the decimal text of its literal is; a text that is no finite number goes
-        // the literal way, which tells what it stores.
-        const auto decimal = [](const QString& t) {
-            bool ok = false;
-            const double d = t.toDouble(&ok);
-            if (!ok || !std::isfinite(d))
-                throw ErrorBase(QString());
-            return QVariant(d);
-        };
-        // A double nearest to a number of six decimals below 2^31 is what its literal reads back
-        // as (F::decimal writes that number), but for negative zero, stored as zero.
-        const auto numero = [&](double v) {
-            if (std::fabs(v) < 2147483648.0 && static_cast<double>(std::llround(v * 1e6)) / 1e6 == v)
-                return QVariant(v + 0.0);
-            return decimal(F::decimal(cons, v));
-        };
-        std::vector<QVariantList> lineas;
-        std::vector<QVariantList> descripciones;
-        std::vector<QVariantList> imagenes;
-        lineas.reserve(size_t(Count()));
-        for (int i = 0; i < Count(); ++i) {
-            const crt_lin& l = *m_lineas.get_item(i);
-            if (l.tipobulto.size() > kTipoBulto)
-                throw ErrorBase(QString());
-            QVariantList v{Codigo, l.linea, F::texto(l.tipobulto), l.moneda, numero(l.valor),
-                           numero(l.bultos), F::texto(l.descripcion_corta()),
-                           numero(l.pesobruto), numero(l.volumen), numero(l.pesoneto), numero(l.valorDeclarado)};
-            if (!marcas.empty())
-                v << marcas[size_t(i)];
-            lineas.push_back(std::move(v));
-            const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
-            for (int orden = 0; orden < piezas.size(); ++orden)
-                descripciones.push_back({Codigo, l.linea, orden, F::texto(piezas[orden])});
-            for (int j = 0; j < l.imagenes.Count(); ++j) {
-                const imagen_lin_crt& im = *l.imagenes.get_item(j);
-                if (im.operacion.size() > kOperacionImagen)
-                    throw ErrorBase(QString());
-                imagenes.push_back({l.linea, j, im.imagen, im.secuencial, im.estado, F::texto(im.operacion), Codigo,
-                                    im.numerado});
-            }
-        }
-        paso = QStringLiteral("No se pudieron guardar las lineas");
-        inserto_lotes_enlazados(cons, marcas.empty() ? cabeza_lineas : cabeza_lineas_con_saldo,
-                                marcas.empty() ? 11 : 12, lineas);
-        inserto_lotes_enlazados(cons, cabeza_piezas, 4, descripciones);
-        inserto_lotes_enlazados(cons, cabeza_imagenes, 8, imagenes);
-    };
-
-    auto en_lotes = [&] {
-        QStringList lineas;
-        QStringList descripciones;
-        QStringList imagenes;
-        for (int i = 0; i < Count(); ++i) {
-            const crt_lin& l = *m_lineas.get_item(i);
-            const QString L = n(l.linea);
-            if (l.tipobulto.size() > kTipoBulto)
-                throw ErrorBase(QString());
-            lineas << valores_linea(l, marcas.empty() ? -1 : marcas[i]);
-            const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
-            for (int orden = 0; orden < piezas.size(); ++orden)
-                descripciones << valores_pieza(L, orden, piezas[orden]);
-            for (int j = 0; j < l.imagenes.Count(); ++j) {
-                const imagen_lin_crt& im = *l.imagenes.get_item(j);
-                if (im.operacion.size() > kOperacionImagen)
-                    throw ErrorBase(QString());
-                imagenes << valores_imagen(L, j, im);
-            }
-        }
-        paso = QStringLiteral("No se pudieron guardar las lineas");
-        inserto_lotes(cons, marcas.empty() ? cabeza_lineas : cabeza_lineas_con_saldo, lineas);
-        inserto_lotes(cons, cabeza_piezas, descripciones);
-        inserto_lotes(cons, cabeza_imagenes, imagenes);
-    };
-
-    // In a savepoint, so that a failed attempt leaves nothing before the rows go one by one. The
-    // balance marks go with the rows when they are known beforehand; otherwise, and after the
-    // rows went one by one, they are set on the stored rows.
-    bool guardadas = false;
+    const QString cabeza = QStringLiteral("delete from ") + QLatin1String(tabla) + QStringLiteral(" where ")
+                           + QLatin1String(columna) + QStringLiteral(" = ");
+    if (!FilasEnlazadas::se_usan(cons)) {
+        lineas_sql(cons, {cabeza + n(codigo)});
+        ejecuto_o_falla(cons, mensaje);
+        return;
+    }
+    cons.Close();
     try {
-        Transaccion lote(cons.Database());
-        marcas = marcas_de_saldo_previas(cons, Codigo, m_lineas, textos_bultos);
-        if (FilasEnlazadas::se_usan(cons))
+        ejecuto_preparada(cons.Database(), cabeza + QLatin1Char('?'), {codigo});
+        cons.anoto_escritura(cabeza + QLatin1Char('?'), {codigo});
+    } catch (const ErrorBase& e) {
+        qCWarning(lcBD).noquote() << mensaje << ":" << e.texto();
+        relanzo_si_es_de_la_base(e);
+        throw ErrorBase(con_motivo(mensaje, e));
+    }
+}
+
+void borro_filas_del_crt(TVtxQuery& cons, int codigo)
+{
+    borro_filas(cons, codigo, "TR600003", "numero", QStringLiteral("No se pueden eliminar las lineas"));
+    borro_filas(cons, codigo, "TR600127", "cod_crt", QStringLiteral("No se pudo borrar la descripcion de la mercaderia"));
+    borro_filas(cons, codigo, "TR600126", "codcrt", QStringLiteral("No se pudieron borrar las imagenes"));
+}
+
+// The heads of the statements that write the rows, as inserto_filas takes them.
+const QString& cabeza_lineas(bool con_saldo)
+{
+    static const QString columnas = QStringLiteral("numero,linea,tipobulto,moneda,valor,bultos,descripcion,pesobruto,"
+                                                   "volumen,pesoneto,valorDeclarado");
+    static const QString sin_marca = QStringLiteral("insert into TR600003 (") + columnas + QStringLiteral(") values");
+    // With the balance marks, when they are known before the rows are written.
+    static const QString con_marca =
+        QStringLiteral("insert into TR600003 (") + columnas + QStringLiteral(",saldo) values");
+    return con_saldo ? con_marca : sin_marca;
+}
+int columnas_lineas(bool con_saldo)
+{
+    return con_saldo ? 12 : 11;
+}
+const QString& cabeza_piezas()
+{
+    static const QString s = QStringLiteral("insert into TR600127 (cod_crt,linea,orden,texto) values");
+    return s;
+}
+const QString& cabeza_imagenes()
+{
+    static const QString s = QStringLiteral("insert into TR600126 (linea,orden,imagen,secuencial,estado,"
+                                            "operacion,codcrt,numerado) values");
+    return s;
+}
+
+// A text no row of its column holds: the rows go one by one, which says which row it is. Raised
+// with no text, so nothing is logged for it.
+void sin_lugar_si(bool demasiado_largo)
+{
+    if (demasiado_largo)
+        throw ErrorBase(QString());
+}
+
+// The number the decimal text of its literal is; a text that is no finite number goes the
+// literal way, which tells what it stores.
+QVariant decimal_de_texto(const QString& t)
+{
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        throw ErrorBase(QString());
+    return QVariant(d);
+}
+
+// A number bound on PostgreSQL as its literal stores it. A double nearest to a number of six
+// decimals below 2^31 is what its literal reads back as (FilasEnlazadas::decimal writes that
+// number), but for negative zero, stored as zero.
+QVariant numero_enlazado(const TVtxQuery& cons, double v)
+{
+    if (std::fabs(v) < 2147483648.0 && static_cast<double>(std::llround(v * 1e6)) / 1e6 == v)
+        return QVariant(v + 0.0);
+    return decimal_de_texto(FilasEnlazadas::decimal(cons, v));
+}
+
+// The rows a CRT keeps under its header: its lines (with their balance marks when known before
+// they are written), the stored pieces of their long descriptions and their images. They go
+// together in the connection's way (bound on SQLite's own handle, in multi-row statements
+// elsewhere) or, when that fails, one statement per row, which names the row that cannot be
+// saved.
+class FilasDelCrt {
+public:
+    FilasDelCrt(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas);
+    // In a savepoint, so that a failed attempt leaves nothing before the rows go one by one.
+    // False when they must go one by one.
+    bool guardo_juntas();
+    void guardo_una_a_una();
+    // The balance marks went with the rows.
+    bool marcas_escritas() const { return !m_marcas.empty(); }
+
+private:
+    // SQLite: through three statements prepared once and kept by the connection.
+    void enlazadas();
+    void lineas_enlazadas(QVariantList& valores);
+    void piezas_enlazadas(QVariantList& valores);
+    void imagenes_enlazadas();
+    // PostgreSQL: multi-row statements with their values bound.
+    void en_lotes_enlazados();
+    // Any other engine: multi-row statements with their values as literals.
+    void en_lotes();
+    // One statement per row.
+    void linea_sola(int i);
+    void piezas_solas(const crt_lin& l);
+    void imagenes_solas(const crt_lin& l);
+    // Each row's literal list, built in one allocation.
+    QString valores_linea(const crt_lin& l, int marca = -1) const;
+    QString valores_pieza(const QString& L, int orden, const QString& texto) const;
+    QString valores_imagen(const QString& L, int j, const imagen_lin_crt& im) const;
+
+    TVtxQuery& m_cons;
+    const int m_codigo;
+    const QString m_k;
+    const Coleccion<crt_lin>& m_lineas;
+    // Each line's packages as written, once: the balance marks are reckoned from this text.
+    std::vector<QString> m_textos_bultos;
+    // The balance marks written with the rows, one per line; empty when they are not known
+    // beforehand.
+    std::vector<int> m_marcas;
+    QString m_paso = QStringLiteral("No se pudieron guardar las lineas");   // what the statement running stores
+};
+
+FilasDelCrt::FilasDelCrt(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas)
+    : m_cons(cons), m_codigo(codigo), m_k(n(codigo)), m_lineas(lineas)
+{
+    m_textos_bultos.reserve(lineas.Count());
+    for (const auto& l : lineas)
+        m_textos_bultos.push_back(FilasEnlazadas::decimal(cons, l->bultos));
+}
+
+bool FilasDelCrt::guardo_juntas()
+{
+    try {
+        Transaccion lote(m_cons.Database());
+        m_marcas = marcas_de_saldo_previas(m_cons, m_codigo, m_lineas, m_textos_bultos);
+        if (FilasEnlazadas::se_usan(m_cons))
             enlazadas();
-        else if (dialecto(*m_db).filas_en_lotes())
+        else if (dialecto(m_cons.Database()).filas_en_lotes())
             en_lotes_enlazados();
         else
             en_lotes();
         lote.commit();
-        guardadas = true;
+        return true;
     } catch (const ErrorBase& e) {
         relanzo_si_es_de_la_base(e);
         // SQLite may end the whole transaction itself when its disk is full: nothing more may run
         // then, or it would be stored outside the save's transaction.
         const auto* bd = dynamic_cast<const ErrorBD*>(&e);
-        if (bd && bd->es_sin_espacio() && dialecto(*m_db).sin_espacio_termina_la_transaccion())
-            throw ErrorBase(con_motivo(paso, e));
+        if (bd && bd->es_sin_espacio() && dialecto(m_cons.Database()).sin_espacio_termina_la_transaccion())
+            throw ErrorBase(con_motivo(m_paso, e));
         if (!e.texto().isEmpty())
             qCWarning(lcBD).noquote() << "Las lineas se guardan una por una:" << e.texto();
+        return false;
     }
-    if (!guardadas)
-        una_a_una();
-    if (!guardadas || marcas.empty())
+}
+
+void FilasDelCrt::enlazadas()
+{
+    // Each row's values bound as its literal stores it (FilasEnlazadas).
+    for (const auto& l : m_lineas) {
+        sin_lugar_si(l->tipobulto.size() > kTipoBulto);
+        for (int j = 0; j < l->imagenes.Count(); ++j)
+            sin_lugar_si(l->imagenes.get_item(j)->operacion.size() > kOperacionImagen);
+    }
+    QVariantList valores;   // one row's values, its room kept from row to row
+    lineas_enlazadas(valores);
+    m_paso = QStringLiteral("No se pudieron guardar las descripciones de la mercaderia");
+    piezas_enlazadas(valores);
+    m_paso = QStringLiteral("No se pudieron guardar las imagenes de las lineas");
+    // Prepared only for lines that have images.
+    if (std::any_of(m_lineas.begin(), m_lineas.end(), [](const auto& l) { return l->imagenes.Count() > 0; }))
+        imagenes_enlazadas();
+}
+
+void FilasDelCrt::lineas_enlazadas(QVariantList& valores)
+{
+    using F = FilasEnlazadas;
+    const bool con_saldo = marcas_escritas();
+    const F lineas(m_cons, cabeza_lineas(con_saldo), columnas_lineas(con_saldo));
+    for (int i = 0; i < m_lineas.Count(); ++i) {
+        const crt_lin& l = *m_lineas.get_item(i);
+        valores.clear();
+        valores << m_codigo << l.linea << F::texto(l.tipobulto) << l.moneda << lineas.numero(l.valor)
+                << m_textos_bultos[i] << F::texto(l.descripcion_corta()) << lineas.numero(l.pesobruto)
+                << lineas.numero(l.volumen) << lineas.numero(l.pesoneto) << lineas.numero(l.valorDeclarado);
+        if (con_saldo)
+            valores << m_marcas[i];
+        m_paso = QStringLiteral("No se pudo guardar la linea nro ") + n(i + 1);
+        lineas.inserto(valores);
+    }
+}
+
+void FilasDelCrt::piezas_enlazadas(QVariantList& valores)
+{
+    using F = FilasEnlazadas;
+    const F piezas_(m_cons, cabeza_piezas(), 4);
+    for (const auto& l : m_lineas) {
+        const QStringList piezas = piezas_descripcion(l->LineasDescripcion);
+        for (int orden = 0; orden < piezas.size(); ++orden) {
+            valores.clear();
+            valores << m_codigo << l->linea << orden << F::texto(piezas[orden]);
+            piezas_.inserto(valores);
+        }
+    }
+}
+
+void FilasDelCrt::imagenes_enlazadas()
+{
+    using F = FilasEnlazadas;
+    const F imagenes(m_cons, cabeza_imagenes(), 8);
+    for (const auto& l : m_lineas) {
+        for (int j = 0; j < l->imagenes.Count(); ++j) {
+            const imagen_lin_crt& im = *l->imagenes.get_item(j);
+            imagenes.inserto({l->linea, j, im.imagen, im.secuencial, im.estado, F::texto(im.operacion), m_codigo,
+                              im.numerado});
+        }
+    }
+}
+
+// The same rows in multi-row statements, only when every row's values can be written; otherwise
+// the rows go one by one, which fails with the message of the first row that cannot be saved.
+// On PostgreSQL their values are bound as the literals store them, as the header's.
+void FilasDelCrt::en_lotes_enlazados()
+{
+    using F = FilasEnlazadas;
+    const auto numero = [&](double v) { return numero_enlazado(m_cons, v); };
+    std::vector<QVariantList> lineas;
+    std::vector<QVariantList> descripciones;
+    std::vector<QVariantList> imagenes;
+    lineas.reserve(size_t(m_lineas.Count()));
+    for (int i = 0; i < m_lineas.Count(); ++i) {
+        const crt_lin& l = *m_lineas.get_item(i);
+        sin_lugar_si(l.tipobulto.size() > kTipoBulto);
+        QVariantList v{m_codigo, l.linea, F::texto(l.tipobulto), l.moneda, numero(l.valor),
+                       numero(l.bultos), F::texto(l.descripcion_corta()),
+                       numero(l.pesobruto), numero(l.volumen), numero(l.pesoneto), numero(l.valorDeclarado)};
+        if (marcas_escritas())
+            v << m_marcas[size_t(i)];
+        lineas.push_back(std::move(v));
+        const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
+        for (int orden = 0; orden < piezas.size(); ++orden)
+            descripciones.push_back({m_codigo, l.linea, orden, F::texto(piezas[orden])});
+        for (int j = 0; j < l.imagenes.Count(); ++j) {
+            const imagen_lin_crt& im = *l.imagenes.get_item(j);
+            sin_lugar_si(im.operacion.size() > kOperacionImagen);
+            imagenes.push_back({l.linea, j, im.imagen, im.secuencial, im.estado, F::texto(im.operacion), m_codigo,
+                                im.numerado});
+        }
+    }
+    m_paso = QStringLiteral("No se pudieron guardar las lineas");
+    inserto_lotes_enlazados(m_cons, cabeza_lineas(marcas_escritas()), columnas_lineas(marcas_escritas()), lineas);
+    inserto_lotes_enlazados(m_cons, cabeza_piezas(), 4, descripciones);
+    inserto_lotes_enlazados(m_cons, cabeza_imagenes(), 8, imagenes);
+}
+
+void FilasDelCrt::en_lotes()
+{
+    QStringList lineas;
+    QStringList descripciones;
+    QStringList imagenes;
+    for (int i = 0; i < m_lineas.Count(); ++i) {
+        const crt_lin& l = *m_lineas.get_item(i);
+        const QString L = n(l.linea);
+        sin_lugar_si(l.tipobulto.size() > kTipoBulto);
+        lineas << valores_linea(l, marcas_escritas() ? m_marcas[i] : -1);
+        const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
+        for (int orden = 0; orden < piezas.size(); ++orden)
+            descripciones << valores_pieza(L, orden, piezas[orden]);
+        for (int j = 0; j < l.imagenes.Count(); ++j) {
+            const imagen_lin_crt& im = *l.imagenes.get_item(j);
+            sin_lugar_si(im.operacion.size() > kOperacionImagen);
+            imagenes << valores_imagen(L, j, im);
+        }
+    }
+    m_paso = QStringLiteral("No se pudieron guardar las lineas");
+    inserto_lotes(m_cons, cabeza_lineas(marcas_escritas()), lineas);
+    inserto_lotes(m_cons, cabeza_piezas(), descripciones);
+    inserto_lotes(m_cons, cabeza_imagenes(), imagenes);
+}
+
+// One statement per row: each failure names its line, description piece or image.
+void FilasDelCrt::guardo_una_a_una()
+{
+    for (int i = 0; i < m_lineas.Count(); ++i) {
+        linea_sola(i);
+        piezas_solas(*m_lineas.get_item(i));
+        imagenes_solas(*m_lineas.get_item(i));
+    }
+}
+
+void FilasDelCrt::linea_sola(int i)
+{
+    const crt_lin& l = *m_lineas.get_item(i);
+    // The whole line in one row, so two lines of one number never overwrite each other.
+    const QString msg_linea = QStringLiteral("No se pudo guardar la linea nro ") + n(i + 1);
+    if (l.tipobulto.size() > kTipoBulto) {
+        qCWarning(lcBD).noquote() << msg_linea << ": el tipo de bulto tiene" << l.tipobulto.size() << "caracteres";
+        throw ErrorBase(msg_linea);
+    }
+    try {
+        lineas_sql(m_cons, {cabeza_lineas(false), valores_linea(l)});
+    } catch (const ErrorBase& e) {
+        qCWarning(lcBD).noquote() << msg_linea << ":" << e.texto();
+        throw ErrorBase(msg_linea);
+    }
+    ejecuto_o_falla(m_cons, msg_linea);
+}
+
+void FilasDelCrt::piezas_solas(const crt_lin& l)
+{
+    const QString L = n(l.linea);
+    const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
+    for (int orden = 0; orden < piezas.size(); ++orden) {
+        const QString msg = QStringLiteral("No se pudo guardar la posicion ") + n(orden + 1)
+                            + QStringLiteral(" de la descripcion de la mercaderia");
+        try {
+            lineas_sql(m_cons, {cabeza_piezas(), valores_pieza(L, orden, piezas[orden])});
+        } catch (const ErrorBase& e) {
+            qCWarning(lcBD).noquote() << msg << ":" << e.texto();
+            relanzo_si_es_de_la_base(e);
+            throw ErrorBase(msg);
+        }
+        ejecuto_o_falla(m_cons, msg);
+    }
+}
+
+void FilasDelCrt::imagenes_solas(const crt_lin& l)
+{
+    const QString L = n(l.linea);
+    for (int j = 0; j < l.imagenes.Count(); ++j) {
+        const imagen_lin_crt& im = *l.imagenes.get_item(j);
+        const QString msg = QStringLiteral("No se pudo guardar la imagen ") + n(im.imagen)
+                            + QStringLiteral(" de la linea ") + L;
+        if (im.operacion.size() > kOperacionImagen) {
+            qCWarning(lcBD).noquote() << msg << ": la operacion tiene" << im.operacion.size() << "caracteres";
+            throw ErrorBase(msg);
+        }
+        try {
+            // The stored position is the image's place in the list.
+            lineas_sql(m_cons, {cabeza_imagenes(), valores_imagen(L, j, im)});
+        } catch (const ErrorBase& e) {
+            qCWarning(lcBD).noquote() << msg << ":" << e.texto();
+            relanzo_si_es_de_la_base(e);
+            throw ErrorBase(msg);
+        }
+        ejecuto_o_falla(m_cons, msg);
+    }
+}
+
+QString FilasDelCrt::valores_linea(const crt_lin& l, int marca) const
+{
+    const QLatin1Char c(',');
+    const TVtxQuery& q = m_cons;
+    const QString cierre = marca < 0 ? QStringLiteral(")") : c + n(marca) + QLatin1Char(')');
+    return QLatin1Char('(') % m_k % c % n(l.linea) % c % q.StrQuoted(l.tipobulto) % c % n(l.moneda) % c
+           % q.FloatToStr(l.valor) % c % q.FloatToStr(l.bultos) % c % q.StrQuoted(l.descripcion_corta()) % c
+           % q.FloatToStr(l.pesobruto) % c % q.FloatToStr(l.volumen) % c % q.FloatToStr(l.pesoneto) % c
+           % q.FloatToStr(l.valorDeclarado) % cierre;
+}
+
+QString FilasDelCrt::valores_pieza(const QString& L, int orden, const QString& texto) const
+{
+    const QLatin1String cs(", ");
+    return QLatin1Char('(') % m_k % cs % L % cs % n(orden) % cs % m_cons.StrQuoted(texto) % QLatin1Char(')');
+}
+
+QString FilasDelCrt::valores_imagen(const QString& L, int j, const imagen_lin_crt& im) const
+{
+    const QLatin1String cs(", ");
+    return QLatin1Char('(') % L % cs % n(j) % cs % n(im.imagen) % cs % n(im.secuencial) % cs % n(im.estado) % cs
+           % m_cons.StrQuoted(im.operacion) % cs % m_k % cs % n(im.numerado) % QLatin1Char(')');
+}
+
+}  // namespace
+
+void crt::salvo_lineas()
+{
+    borro_filas_del_crt(cons, Codigo);
+    FilasDelCrt filas(cons, Codigo, m_lineas);
+    // The balance marks go with the rows when they are known beforehand; otherwise, and after the
+    // rows went one by one, they are set on the stored rows.
+    const bool juntas = filas.guardo_juntas();
+    if (!juntas)
+        filas.guardo_una_a_una();
+    if (!juntas || !filas.marcas_escritas())
         actualizo_saldos_del_crt();
 }
 

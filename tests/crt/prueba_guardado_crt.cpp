@@ -603,6 +603,17 @@ TEST_P(GuardadoCrt, UnGuardadoQueFallaNoDejaNadaAMedias)
              ejecuto(QStringLiteral("drop index TR600126_U"));
          },
          QStringLiteral("No se pudo guardar la imagen 7 de la linea 2")},
+        // Two pieces that the index holds apart: the batch fails, and the rows one by one name the
+        // piece that cannot be stored.
+        {"pieza de descripcion repetida en la segunda linea",
+         [this](crt& c) {
+             ejecuto(QStringLiteral("create unique index TR600127_U on TR600127 (cod_crt, texto, orden)"));
+             c.get_item(1)->LineasDescripcion = c.get_item(0)->LineasDescripcion;
+         },
+         [this](crt& c) {
+             ejecuto(QStringLiteral("drop index TR600127_U"));
+         },
+         QStringLiteral("No se pudo guardar la posicion 1 de la descripcion de la mercaderia")},
         {"operacion de imagen demasiado larga", [](crt& c) { c.get_item(0)->imagenes.add().operacion = QStringLiteral("AB"); },
          [](crt& c) { c.get_item(0)->imagenes.get_item(0)->operacion = QStringLiteral("B"); },
          QStringLiteral("No se pudo guardar la imagen 0 de la linea 1")},
@@ -661,6 +672,67 @@ TEST_P(GuardadoCrt, UnGuardadoQueFallaNoDejaNadaAMedias)
         ejecuto(QStringLiteral("delete from TR600003"));
         ejecuto(QStringLiteral("delete from TR600127"));
         ejecuto(QStringLiteral("delete from TR600126"));
+    }
+}
+
+// The CRT's stored rows are deleted before they are written again: a table that refuses the
+// delete stops the save with the message of that table, and nothing changes.
+void prohibo_borrar(DBConn& db, bool postgres, const QString& tabla)
+{
+    if (postgres) {
+        db.ejecuto(QStringLiteral("create or replace function no_se_borra() returns trigger language plpgsql as $$ "
+                                  "begin raise exception 'borrado prohibido'; end $$"));
+        db.ejecuto(QStringLiteral("create trigger no_se_borra before delete on %1 for each row execute function "
+                                  "no_se_borra()").arg(tabla));
+        return;
+    }
+    db.ejecuto(QStringLiteral("create trigger no_se_borra before delete on %1 begin select raise(abort, "
+                              "'borrado prohibido'); end").arg(tabla));
+}
+
+TEST_P(GuardadoCrt, UnBorradoRechazadoDiceQueFilasNoSeBorraron)
+{
+    struct Caso { const char* tabla; QString motivo; };
+    const Caso casos[] = {
+        {"TR600003", QStringLiteral("No se pueden eliminar las lineas")},
+        {"TR600127", QStringLiteral("No se pudo borrar la descripcion de la mercaderia")},
+        {"TR600126", QStringLiteral("No se pudieron borrar las imagenes")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabla);
+        obj->inicializo();
+        lleno_cabezal(*obj);
+        obj->Numero = QStringLiteral("B-") + QLatin1String(c.tabla);
+        agrego_linea(*obj, 1, 1, {QStringLiteral("UNO")}).imagenes.AgregoImagen(4);
+        agrego_linea(*obj, 2, 2, {QStringLiteral("DOS")});
+        ASSERT_TRUE(obj->salvo());
+        const int cod = obj->Codigo;
+        const QStringList antes = filas_guardadas(cod);
+
+        prohibo_borrar(db(), es_postgres(), QLatin1String(c.tabla));
+        obj->Monto_Flete = 7;
+        obj->get_item(1)->LineasDescripcion = {QStringLiteral("CAMBIADA")};
+        GrabadorMensajes g;
+        {
+            LogCapturado log;
+            EXPECT_FALSE(obj->salvo());
+            EXPECT_TRUE(log.todo().contains(QStringLiteral("borrado prohibido"))) << log.todo().toStdString();
+        }
+        ASSERT_EQ(g.textos(TipoMensaje::Error).size(), 1u);
+        EXPECT_EQ(g.textos(TipoMensaje::Error)[0], kError + c.motivo);
+        EXPECT_EQ(obj->Codigo, cod);
+        EXPECT_EQ(filas_guardadas(cod), antes);
+
+        // Once the table lets the rows go, the same save stores the change.
+        ejecuto(es_postgres() ? QStringLiteral("drop trigger no_se_borra on %1").arg(QLatin1String(c.tabla))
+                              : QStringLiteral("drop trigger no_se_borra"));
+        ASSERT_TRUE(obj->salvo());
+        EXPECT_EQ(entero(QStringLiteral("select Monto_Flete from TR600004 where codigo=%1").arg(cod)), 7);
+        crt leido(db());
+        ASSERT_TRUE(leido.cargo(cod));
+        ASSERT_EQ(leido.Count(), 2);
+        EXPECT_EQ(leido.get_item(1)->LineasDescripcion, QStringList{QStringLiteral("CAMBIADA")});
+        EXPECT_EQ(leido.get_item(0)->imagenes.Count(), 1);
     }
 }
 
