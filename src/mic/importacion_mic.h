@@ -38,6 +38,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace dravolt {
 
@@ -49,8 +50,10 @@ class Ciudades;
 class clientes;
 class crt;
 class empresa;
+class HijosXml;
 class lugar_operativo;
 class mic;
+class Mic_linea;
 class prorrateos;
 class semis;
 class tipo_transp;
@@ -171,6 +174,16 @@ private:
     QHash<QPair<int, QString>, CrtDelArchivo> m_crts_archivo;
     // Remembers the CRT object, just loaded or saved, as the file's CRT of that company and number.
     QHash<QPair<int, QString>, CrtDelArchivo>::iterator recuerdo_crt(int empresa, const QString& numero);
+
+    // The associations, one by one: the stored CRTs they name locked first, in key order; the
+    // file's CRT an association names (null, with its message, when it cannot be loaded); the
+    // balances of the file's CRTs not read yet, at once; one association checked and added to
+    // the manifest (true when it met an error); its CRT entry and line added, change code "A".
+    void bloqueo_crts_de_asociaciones(const std::vector<HijosXml>& entradas);
+    CrtDelArchivo* crt_de_asociacion(const QString& numero_crt, int empresa);
+    void leo_saldos_del_archivo();
+    bool importo_asociacion(const HijosXml& asociacion);
+    Mic_linea& agrego_linea_asociada(const CrtDelArchivo& crt_del_archivo, int linea);
 };
 
 }  // namespace dravolt

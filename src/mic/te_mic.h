@@ -632,6 +632,8 @@ private:
     QStringList sentencias_tablas() const;
     void verifico_anchos(bool solo_cabezal) const;
     void escribo_cabezal();
+    // The seals, countries of passage and containers, in one message where the engine takes one.
+    void salvo_precintos_paises_y_contenedores();
     void salvo_precintos();
     void salvo_paises_paso();
     void salvo_contenedores();
@@ -641,7 +643,8 @@ private:
     void cargo_paises_paso();
     void cargo_contenedores();
     int calculo_tipo_impresion();
-    // Runs the statement; while m_juntas is set (see salvo), adds its text there instead.
+    // Runs the statement; while m_juntas is set (see salvo_precintos_paises_y_contenedores), adds
+    // its text there instead.
     void ejecuto(const QStringList& lineas);
     int primer_entero(const QStringList& lineas);
     QString primer_texto(const QStringList& lineas);

@@ -509,7 +509,7 @@ void mic::salvo_contenedores()
     // Without the containers table (a database the upgrades have not reached) the containers
     // are left unwritten, and the rest of the save goes on.
     // Gathered into one message, the message fails without the table and is sent again
-    // statement by statement (see salvo).
+    // statement by statement (see salvo_precintos_paises_y_contenedores).
     if (m_juntas)
         ejecuto({QStringLiteral("delete from TR600015 where codigo=") + n(codigoID)});
     else if (!intento(*m_db, [&] { ejecuto({QStringLiteral("delete from TR600015 where codigo=") + n(codigoID)}); }))
@@ -528,6 +528,45 @@ void mic::salvo_contenedores()
                      + cons.StrQuoted(c.tamano) + QLatin1Char(',') + b(c.lleno) + QLatin1Char(','),
                  precintos_.join(QLatin1Char(',')) + QLatin1Char(','),
                  cons.StrQuoted(c.operacion) + QLatin1Char(')')});
+    }
+}
+
+void mic::salvo_precintos_paises_y_contenedores()
+{
+    // On PostgreSQL the seals, countries of passage and containers are rewritten in one message:
+    // each statement is a round trip. The driver undoes a failed message alone; when it failed
+    // for a missing table (the containers' on a database the upgrades have not reached) they are
+    // written one by one, which leaves that table out.
+    if (!dialecto(*m_db).sentencias_en_un_envio()) {
+        salvo_precintos();
+        salvo_paises_paso();
+        salvo_contenedores();
+        return;
+    }
+    QStringList juntas;
+    struct Suelto {
+        QStringList*& juntas;
+        ~Suelto() { juntas = nullptr; }
+    } suelto{m_juntas};
+    m_juntas = &juntas;
+    salvo_precintos();
+    salvo_paises_paso();
+    salvo_contenedores();
+    m_juntas = nullptr;
+    bool falta_tabla = false;
+    try {
+        ejecuto_varias(*m_db, juntas.join(QLatin1Char(';')));
+        for (const QString& sentencia : std::as_const(juntas))
+            cons.anoto_escritura(sentencia);
+    } catch (const ErrorBD& e) {
+        if (!tabla_inexistente(e))
+            throw;
+        falta_tabla = true;
+    }
+    if (falta_tabla) {
+        salvo_precintos();
+        salvo_paises_paso();
+        salvo_contenedores();
     }
 }
 
@@ -569,40 +608,7 @@ bool mic::salvo(bool solo_cabezal, bool con_punto)
         OEA.Salvo(codigoID);
         if (!solo_cabezal) {
             crts.salvo(codigoID, cons, crt_de_trabajo());
-            // On PostgreSQL the seals, countries of passage and containers are rewritten in one
-            // message: each statement is a round trip. The driver undoes a
-            // failed message alone; when it failed for a missing table (the containers' on a
-            // database the upgrades have not reached) they are written one by one, which leaves
-            // that table out.
-            QStringList juntas;
-            const bool junto = dialecto(*m_db).sentencias_en_un_envio();
-            struct Suelto {
-                QStringList*& juntas;
-                ~Suelto() { juntas = nullptr; }
-            } suelto{m_juntas};
-            if (junto)
-                m_juntas = &juntas;
-            salvo_precintos();
-            salvo_paises_paso();
-            salvo_contenedores();
-            m_juntas = nullptr;
-            if (junto) {
-                bool falta_tabla = false;
-                try {
-                    ejecuto_varias(*m_db, juntas.join(QLatin1Char(';')));
-                    for (const QString& sentencia : std::as_const(juntas))
-                        cons.anoto_escritura(sentencia);
-                } catch (const ErrorBD& e) {
-                    if (!tabla_inexistente(e))
-                        throw;
-                    falta_tabla = true;
-                }
-                if (falta_tabla) {
-                    salvo_precintos();
-                    salvo_paises_paso();
-                    salvo_contenedores();
-                }
-            }
+            salvo_precintos_paises_y_contenedores();
         }
         if (tx)
             tx->commit();

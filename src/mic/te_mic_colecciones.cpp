@@ -563,90 +563,116 @@ void verifico_saldos(const Mic_CRTS& crts_mic, const QHash<QPair<int, int>, doub
     }
 }
 
-}  // namespace
+using Par = QPair<int, int>;
 
-bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
+// What the stored manifest allocates, read before this save changes anything.
+struct AsignadoGuardado {
+    QSet<Par> guardadas;                            // the lines it allocates
+    QHash<Par, double> propios;                     // and how many packages of each
+    std::vector<std::pair<int, int>> anteriores;    // those this save no longer carries, once each
+};
+
+AsignadoGuardado leo_asignado_guardado(const Mic_CRTS& crts, int codigo, TVtxQuery& cons)
 {
-    // The balance of every line the stored manifest allocated comes back first.
-    using Par = QPair<int, int>;
     // A line the manifest still carries has its mark recomputed below, which decides it
     // whatever it was set to here; each of the others is given its balance back once.
     QSet<Par> hechas;
-    for (const auto& m : m_items)
+    for (const auto& m : crts)
         for (int j = 0; j < m->lineas.Count(); ++j)
             hechas.insert({m->cod_crt, m->lineas.get_item(j)->linea});
-    std::vector<std::pair<int, int>> anteriores;
-    QSet<Par> guardadas;          // what the stored manifest allocates
-    QHash<Par, double> propios;   // and how many packages of each line
+    AsignadoGuardado r;
     // Kept prepared on the connection; on SQLite read on its own handle (leo_guardada).
     leo_guardada(cons.Database(), QStringLiteral("select cod_crt,linea,bultos from TR600009 where codigo=?"), {codigo},
                  cons.log, [&](auto& filas) {
                      while (filas.siguiente()) {
                          const Par par(filas.entero(0), filas.entero(1));
-                         guardadas.insert(par);
-                         propios[par] += filas.real(2);
+                         r.guardadas.insert(par);
+                         r.propios[par] += filas.real(2);
                          if (!hechas.contains(par)) {
                              hechas.insert(par);
-                             anteriores.emplace_back(par.first, par.second);
+                             r.anteriores.emplace_back(par.first, par.second);
                          }
                      }
                  });
-    QList<int> concernidos;
-    for (const auto& m : m_items)
-        concernidos << m->cod_crt;
-    for (const auto& a : anteriores)
-        concernidos << a.first;
-    bloqueo_crts_para_saldos(cons.Database(), concernidos);
-    verifico_lineas_nuevas(guardadas, cons);
+    return r;
+}
 
-    // What this save allocates of each line, as its rows store it (their six-decimal text), and
-    // the CRTs of which it allocates something else than the stored manifest: a line it adds,
-    // drops or gives other packages. The balance check and the marks concern only those CRTs: a
-    // CRT whose every line keeps what the stored manifest allocated keeps its lines' balances,
-    // and so their marks (every writer of lines and allocations sets them, under these locks).
+// The CRTs the save concerns, as their locks are asked for: the ones it carries, then the ones
+// of the lines it gives back.
+QList<int> crts_concernidos(const Mic_CRTS& crts, const AsignadoGuardado& guardado)
+{
+    QList<int> concernidos;
+    for (const auto& m : crts)
+        concernidos << m->cod_crt;
+    for (const auto& a : guardado.anteriores)
+        concernidos << a.first;
+    return concernidos;
+}
+
+// The CRTs of which the save allocates something else than the stored manifest (a line it adds,
+// drops or gives other packages), and of them the ones of which it allocates more of a line.
+struct CrtsCambiados {
+    QSet<int> cambiados;
+    QList<int> piden_mas;
+};
+
+CrtsCambiados crts_cambiados(const Mic_CRTS& crts, const AsignadoGuardado& guardado, const TVtxQuery& cons)
+{
+    // What this save allocates of each line, as its rows store it (their six-decimal text). The
+    // balance check and the marks concern only the CRTs changed: a CRT whose every line keeps
+    // what the stored manifest allocated keeps its lines' balances, and so their marks (every
+    // writer of lines and allocations sets them, under these locks).
+    CrtsCambiados r;
     QHash<Par, double> nuevos;
-    for (const auto& m : m_items)
+    for (const auto& m : crts)
         for (int j = 0; j < m->lineas.Count(); ++j) {
             const Mic_linea& l = *m->lineas.get_item(j);
             nuevos[{m->cod_crt, l.linea}] += FilasEnlazadas::guardado(cons, l.bultos);
         }
-    QSet<int> cambiados;
     for (auto i = nuevos.cbegin(); i != nuevos.cend(); ++i) {
-        const auto p = propios.constFind(i.key());
-        if (p == propios.cend() || *p != i.value())
-            cambiados.insert(i.key().first);
+        const auto p = guardado.propios.constFind(i.key());
+        if (p == guardado.propios.cend() || *p != i.value())
+            r.cambiados.insert(i.key().first);
     }
-    for (const auto& a : anteriores)
-        cambiados.insert(a.first);
+    for (const auto& a : guardado.anteriores)
+        r.cambiados.insert(a.first);
     // And every CRT of a line the balance check weighs (one the save allocates more of than the
     // stored manifest did, as verifico_saldos counts it).
     QHash<Par, double> pedidos;
-    for (const auto& m : m_items)
+    for (const auto& m : crts)
         for (int j = 0; j < m->lineas.Count(); ++j)
             if (!m->lineas.get_item(j)->historica)
                 pedidos[{m->cod_crt, m->lineas.get_item(j)->linea}] += m->lineas.get_item(j)->bultos;
-    QList<int> piden_mas;
     for (auto i = pedidos.cbegin(); i != pedidos.cend(); ++i)
-        if (milesimas(i.value()) > milesimas(propios.value(i.key()))) {
-            cambiados.insert(i.key().first);
-            if (!piden_mas.contains(i.key().first))
-                piden_mas << i.key().first;
+        if (milesimas(i.value()) > milesimas(guardado.propios.value(i.key()))) {
+            r.cambiados.insert(i.key().first);
+            if (!r.piden_mas.contains(i.key().first))
+                r.piden_mas << i.key().first;
         }
-    // A CRT settled since the clerk opened the manifest gives it nothing more (read under its
-    // lock, as the settlement writes it under the same).
+    return r;
+}
+
+// A CRT settled since the clerk opened the manifest gives it nothing more (read under its lock,
+// as the settlement writes it under the same).
+void rechazo_saldados(const Mic_CRTS& crts, const QList<int>& piden_mas, TVtxQuery& cons)
+{
     const QSet<int> saldados = crts_saldados(cons.Database(), piden_mas);
-    for (const auto& m : m_items)
+    for (const auto& m : crts)
         if (saldados.contains(m->cod_crt))
             throw ErrorBase(QStringLiteral("El CRT %1 fue saldado por otra estación: no se le puede asignar más "
                                            "mercadería. Quítelo del manifiesto, o guarde el CRT para abrirlo de nuevo; "
                                            "no se guardó nada.")
                                 .arg(numero_de_crt(*m, cons)));
+}
 
-    // Under the CRTs' locks, read once for the check and for the balance marks: the packages of
-    // the lines of every CRT changed (with their marks where only changed marks are written), and
-    // what the other manifests allocate of them. Nobody else writes them until the save ends.
+// Under the CRTs' locks, read once for the check and for the balance marks: the packages of the
+// lines of every CRT changed (with their marks where only changed marks are written), and what
+// the other manifests (not `codigo`) allocate of them. Nobody else writes them until the save ends.
+SumasDeLineas leo_sumas_de_cambiados(const QList<int>& concernidos, const QSet<int>& cambiados, int codigo,
+                                     TVtxQuery& cons)
+{
     QList<int> crts_cambiados;
-    for (const int c : std::as_const(concernidos))
+    for (const int c : concernidos)
         if (cambiados.contains(c) && !crts_cambiados.contains(c))
             crts_cambiados << c;
     SumasDeLineas sumas;
@@ -662,12 +688,15 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
             sumas.afectados[{cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger()}] += cons.Fields(2).AsFloat();
         cons.Close();
     }
-    verifico_saldos(*this, sumas.paquetes, sumas.afectados, propios, cons);
+    return sumas;
+}
 
-    // The manifest's CRTs, lines and line-container links go, and every image row of the manifest:
-    // each CRT it still carries has its images written again below. On SQLite through kept
-    // statements; on PostgreSQL in one message (each statement is a round trip); on the other
-    // engines one by one through the query object.
+// The manifest's CRTs, lines and line-container links go, and every image row of the manifest:
+// each CRT it still carries has its images written again. On SQLite through kept statements; on
+// PostgreSQL in one message (each statement is a round trip); on the other engines one by one
+// through the query object.
+void borro_filas_del_manifiesto(int codigo, TVtxQuery& cons)
+{
     const std::pair<const char*, const char*> borrados[] = {
         {"TR600008", "codigo"}, {"TR600009", "codigo"}, {"TR600019", "codigo"}, {"TR600128", "mic"}};
     DBConn& db = cons.Database();
@@ -689,13 +718,18 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
             ejecuto_sql(cons, {QStringLiteral("delete"), QStringLiteral("from ") + QLatin1String(tabla),
                                QStringLiteral("where ") + QLatin1String(clave) + QStringLiteral(" = ") + n(codigo)});
     }
+}
 
-    // The balance marks of every line the manifest carries or carried, recomputed once its lines
-    // are written: a line it no longer carries gets its mark from what the others allocate. What
-    // the manifests allocate then is the others' and the lines written below, each as stored (its
-    // decimal text).
+// The lines whose balance marks are recomputed once the manifest's lines are written: every line
+// of a changed CRT it carries, then the lines it no longer carries, which get their mark from what
+// the others allocate. What the manifests allocate then is the others' and the lines written,
+// each as stored (its decimal text), added to `sumas`.
+std::vector<std::pair<int, int>> lineas_a_marcar(const Mic_CRTS& crts, const QSet<int>& cambiados,
+                                                 const AsignadoGuardado& guardado, const TVtxQuery& cons,
+                                                 SumasDeLineas& sumas)
+{
     std::vector<std::pair<int, int>> lineas;
-    for (const auto& m : m_items) {
+    for (const auto& m : crts) {
         if (!cambiados.contains(m->cod_crt))
             continue;
         for (int j = 0; j < m->lineas.Count(); ++j) {
@@ -704,35 +738,39 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
             sumas.afectados[{m->cod_crt, l.linea}] += FilasEnlazadas::guardado(cons, l.bultos);
         }
     }
-    lineas.insert(lineas.end(), anteriores.begin(), anteriores.end());
+    lineas.insert(lineas.end(), guardado.anteriores.begin(), guardado.anteriores.end());
+    return lineas;
+}
 
-    // On SQLite the rows through the connection's kept prepared statements. A value no bound row
-    // takes is found while the rows are made, before any is written: the multi-row statements
-    // below then write them, failing with their own message. A failure of the database while
-    // they are written fails the save (the caller's transaction undoes it).
-    bool escritas = false;
-    if (FilasEnlazadas::se_usan(cons)) {
-        std::optional<FilasDelManifiesto> filas;
-        try {
-            filas = armo_filas_enlazadas(codigo, cons, *this);
-        } catch (const ErrorBase& e) {
-            if (!e.texto().isEmpty())
-                qCWarning(lcBD).noquote() << "Las filas del manifiesto se guardan con sentencias de varias filas:"
-                                          << e.texto();
-        }
-        if (filas) {
-            inserto_enlazadas(cons, *filas);
-            escritas = true;
-        }
+// On SQLite the rows through the connection's kept prepared statements; whether they were. A
+// value no bound row takes is found while the rows are made, before any is written: the caller
+// then writes them as multi-row statements, failing with their own message. A failure of the
+// database while they are written fails the save (the caller's transaction undoes it).
+bool inserto_filas_enlazadas(int codigo, TVtxQuery& cons, Mic_CRTS& crts)
+{
+    if (!FilasEnlazadas::se_usan(cons))
+        return false;
+    std::optional<FilasDelManifiesto> filas;
+    try {
+        filas = armo_filas_enlazadas(codigo, cons, crts);
+    } catch (const ErrorBase& e) {
+        if (!e.texto().isEmpty())
+            qCWarning(lcBD).noquote() << "Las filas del manifiesto se guardan con sentencias de varias filas:"
+                                      << e.texto();
     }
-    if (escritas) {
-        saldos.actualizo_saldos_de_lineas(lineas, sumas);
-        return true;
-    }
+    if (!filas)
+        return false;
+    inserto_enlazadas(cons, *filas);
+    return true;
+}
 
+// The manifest's CRT rows (orden from 0), then every CRT's lines and line-container links, in
+// multi-row statements of up to 100 rows: on a database server each statement is a round trip.
+void inserto_crts_y_lineas_literales(int codigo, TVtxQuery& cons, const Mic_CRTS& crts)
+{
     QStringList filas;
-    for (int i = 0; i < Count(); ++i) {
-        const Mic_CRT& m = *m_items[static_cast<size_t>(i)];
+    for (int i = 0; i < crts.Count(); ++i) {
+        const Mic_CRT& m = *crts.get_item(i);
         filas << QLatin1Char('(') + n(codigo) + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(m.cod_crt)
                      + QLatin1Char(',') + n(m.numero_dna) + QLatin1Char(',') + n(m.imagen) + QLatin1Char(',')
                      + n(m.sec_imagen) + QLatin1Char(',') + n(m.imagen_num) + QLatin1Char(',') + n(m.sec_imagen_num)
@@ -740,27 +778,61 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
                      + QLatin1Char(')');
     }
     inserto_filas(cons, QLatin1String(kCabezaCrts), filas);
-    // Every CRT's lines and line-container links in multi-row statements of up to 100 rows: on a
-    // database server each statement is a round trip.
     QStringList lineas_filas, contenedores;
-    for (const auto& m : m_items)
+    for (const auto& m : crts)
         m->lineas.filas_para_guardar(codigo, m->cod_crt, cons, lineas_filas, contenedores);
     inserto_filas(cons, QLatin1String(kCabezaLineas), lineas_filas);
     inserto_filas(cons, QLatin1String(kCabezaContenedores), contenedores);
+}
+
+// The literal image rows of the CRTs the manifest carries, numbered for the save, per CRT in the
+// order first met: an entry repeated later replaces them, as rewriting did. Nothing is written.
+QStringList filas_de_imagenes_literales(int codigo, const TVtxQuery& cons, Mic_CRTS& crts)
+{
     QList<int> con_imagenes;
-    QHash<int, QStringList> imagenes;   // per CRT: an entry repeated later replaces them, as rewriting did
-    for (auto& m : m_items) {
+    QHash<int, QStringList> imagenes;
+    for (auto& m : crts) {
         if (!imagenes.contains(m->cod_crt))
             con_imagenes << m->cod_crt;
         QStringList& filas = imagenes[m->cod_crt];
         filas.clear();
         m->imagenes.filas_para_guardar(codigo, m->cod_crt, cons, filas);
     }
-    saldos.actualizo_saldos_de_lineas(lineas, sumas);
     QStringList todas;
     for (const int c : con_imagenes)
         todas << imagenes.value(c);
-    inserto_filas(cons, mic_crt_imagenes::cabeza_insercion(), todas);
+    return todas;
+}
+
+}  // namespace
+
+bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
+{
+    // The balance of every line the stored manifest allocated comes back first: read, then the
+    // CRTs concerned locked, and every line allocated anew checked against its CRT line.
+    const AsignadoGuardado guardado = leo_asignado_guardado(*this, codigo, cons);
+    const QList<int> concernidos = crts_concernidos(*this, guardado);
+    bloqueo_crts_para_saldos(cons.Database(), concernidos);
+    verifico_lineas_nuevas(guardado.guardadas, cons);
+
+    // The balances of the CRTs this save changes, checked under their locks.
+    const CrtsCambiados cambios = crts_cambiados(*this, guardado, cons);
+    rechazo_saldados(*this, cambios.piden_mas, cons);
+    SumasDeLineas sumas = leo_sumas_de_cambiados(concernidos, cambios.cambiados, codigo, cons);
+    verifico_saldos(*this, sumas.paquetes, sumas.afectados, guardado.propios, cons);
+
+    // The stored rows go, the new ones are written, and the balance marks of every line the
+    // manifest carries or carried are recomputed from them.
+    borro_filas_del_manifiesto(codigo, cons);
+    const std::vector<std::pair<int, int>> lineas = lineas_a_marcar(*this, cambios.cambiados, guardado, cons, sumas);
+    if (inserto_filas_enlazadas(codigo, cons, *this)) {
+        saldos.actualizo_saldos_de_lineas(lineas, sumas);
+        return true;
+    }
+    inserto_crts_y_lineas_literales(codigo, cons, *this);
+    const QStringList imagenes = filas_de_imagenes_literales(codigo, cons, *this);
+    saldos.actualizo_saldos_de_lineas(lineas, sumas);
+    inserto_filas(cons, mic_crt_imagenes::cabeza_insercion(), imagenes);
     return true;
 }
 

@@ -1,7 +1,9 @@
 // The rows a manifest save writes are the same whichever way they reach the database: one
-// bound statement per row (SQLite) or multi-row literal statements (PostgreSQL, or SQLite with
-// the SQL trace on), texts whole and numbers rounded as their literals are.
+// bound statement per row (SQLite) or multi-row literal statements (PostgreSQL, and an engine
+// of another kind), texts whole and numbers rounded as their literals are.
 #include "base_mic.h"
+
+#include "database/dialecto.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -220,6 +222,61 @@ TEST_P(FilasGuardadasMic, UnTextoConNuloFallaComoLasSentenciasLiterales)
         EXPECT_EQ(filas_del_manifiesto(k), antes) << c.que;
         EXPECT_EQ(saldo(100, 2), 1) << c.que;
     }
+}
+
+// An engine of another kind (no kept statements, no statements in one message) is sent the
+// deletes of the stored rows one by one through the query object, then the rows as literals:
+// a manifest written again that way, after it dropped a CRT, changed a line and an image, holds
+// the rows and balance marks the usual way writes, and nothing of what it no longer carries.
+TEST_P(FilasGuardadasMic, OtroMotorBorraYEscribeLasMismasFilas)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10, 10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {5});
+    m().inicializo();
+    m().numero = QStringLiteral("UY-11");
+    m().empresa = 1;
+    asigno(100, 1, 4).Asoc_Cont.agregar_aso(QStringLiteral("MSCU1234567"), 2);
+    asigno(100, 3, 10);
+    asigno(200, 1, 5);
+    m().crts.get_cod_crt(100)->imagenes.add_imagen(7);
+    m().crts.get_cod_crt(200)->imagenes.add_imagen(3);
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    ASSERT_EQ(filas_del_manifiesto(k).size(), 2 + 3 + 1 + 2);
+    ASSERT_EQ(saldo(200, 1), 0);
+
+    ASSERT_TRUE(m().cargo(k));
+    for (int i = m().crts.Count() - 1; i >= 0; --i)
+        if (m().crts.get_item(i)->cod_crt == 200)
+            m().crts.elimino(i);
+    m().crts.get_cod_crt(100)->lineas.get_linea(3)->bultos = 6;
+    m().crts.get_cod_crt(100)->imagenes.add_imagen(8);
+    const QString marcas = QStringLiteral("select numero, linea, saldo from TR600003 order by numero, linea");
+    {
+        Transaccion tx(db());
+        struct OtroMotor {
+            DBConn& db;
+            const QString antes = db.TipoMotor;
+            ~OtroMotor() { db.TipoMotor = antes; }
+        } otro{db()};
+        db().TipoMotor = QStringLiteral("SQLSERVER");
+        ASSERT_FALSE(dialecto(db()).filas_en_manejador());
+        ASSERT_FALSE(dialecto(db()).sentencias_en_un_envio());
+        TVtxQuery q(db());
+        m().crts.salvo(k, q, *gl_crt);
+        db().TipoMotor = otro.antes;
+        tx.commit();
+    }
+    const QStringList de_otro_motor = filas_del_manifiesto(k);
+    const QStringList marcas_de_otro_motor = filas(marcas);
+    EXPECT_EQ(de_otro_motor.size(), 1 + 2 + 1 + 2) << de_otro_motor.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600128 where mic = %1 and crt = 200").arg(k)), 0);
+    EXPECT_EQ(saldo(200, 1), 1);
+    EXPECT_EQ(saldo(100, 3), 1);
+
+    reescribo_crts(k, false);
+    EXPECT_EQ(filas_del_manifiesto(k), de_otro_motor);
+    EXPECT_EQ(filas(marcas), marcas_de_otro_motor);
 }
 
 INSTANCIO_MOTORES(FilasGuardadasMic);
