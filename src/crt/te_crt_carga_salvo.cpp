@@ -374,21 +374,19 @@ template <typename R>
 QHash<int, std::vector<imagen_lin_crt>> leo_imagenes(R& filas, int cod)
 {
     QHash<int, std::vector<imagen_lin_crt>> imagenes;
-    std::vector<int> c;
-    while (filas.siguiente()) {
-        if (c.empty())
-            c = columnas_de(filas, {"linea", "orden", "imagen", "secuencial", "estado", "operacion", "numerado"});
+    static constexpr const char* columnas[] = {"linea", "orden", "imagen", "secuencial", "estado", "operacion", "numerado"};
+    cada_fila(filas, columnas, [&](const R& f, const std::vector<int>& c) {
         imagen_lin_crt i;
         i.crt = cod;
-        i.linea = filas.entero(c[0]);
-        i.orden = filas.entero(c[1]);
-        i.imagen = filas.entero(c[2]);
-        i.secuencial = filas.entero(c[3]);
-        i.estado = filas.entero(c[4]);
-        i.operacion = filas.texto(c[5]);
-        i.numerado = filas.entero(c[6]);
+        i.linea = f.entero(c[0]);
+        i.orden = f.entero(c[1]);
+        i.imagen = f.entero(c[2]);
+        i.secuencial = f.entero(c[3]);
+        i.estado = f.entero(c[4]);
+        i.operacion = f.texto(c[5]);
+        i.numerado = f.entero(c[6]);
         imagenes[i.linea].push_back(i);
-    }
+    });
     return imagenes;
 }
 
@@ -396,29 +394,27 @@ template <typename R>
 void leo_lineas(R& filas, crt& k, const QHash<int, QString>& textos,
                 const QHash<int, std::vector<imagen_lin_crt>>& imagenes)
 {
-    std::vector<int> c;
-    while (filas.siguiente()) {
-        if (c.empty())
-            c = columnas_de(filas, {"linea", "descripcion", "tipobulto", "volumen", "valor", "bultos", "pesobruto",
-                                    "pesoneto", "moneda", "valorDeclarado"});
+    static constexpr const char* columnas[] = {"linea",  "descripcion", "tipobulto", "volumen", "valor",
+                                               "bultos", "pesobruto",   "pesoneto",  "moneda",  "valorDeclarado"};
+    cada_fila(filas, columnas, [&](const R& f, const std::vector<int>& c) {
         crt_lin& l = k.add();
-        l.linea = filas.entero(c[0]);
+        l.linea = f.entero(c[0]);
         l.linea_guardada = l.linea;
-        l.descripcionEnvio = filas.texto(c[1]);
-        l.tipobulto = filas.texto(c[2]);
-        l.volumen = filas.real(c[3]);
-        l.valor = filas.real(c[4]);
-        l.bultos = filas.real(c[5]);
-        l.pesobruto = filas.real(c[6]);
-        l.pesoneto = filas.real(c[7]);
-        l.moneda = filas.entero(c[8]);
-        l.valorDeclarado = filas.real(c[9]);
+        l.descripcionEnvio = f.texto(c[1]);
+        l.tipobulto = f.texto(c[2]);
+        l.volumen = f.real(c[3]);
+        l.valor = f.real(c[4]);
+        l.bultos = f.real(c[5]);
+        l.pesobruto = f.real(c[6]);
+        l.pesoneto = f.real(c[7]);
+        l.moneda = f.entero(c[8]);
+        l.valorDeclarado = f.real(c[9]);
         l.LineasDescripcion << descripcion_cargada(textos, l.linea, l.descripcionEnvio);
         const auto suyas = imagenes.constFind(l.linea);
         if (suyas != imagenes.cend())
             for (const imagen_lin_crt& i : *suyas)
                 l.imagenes.add() = i;
-    }
+    });
 }
 
 }  // namespace
@@ -578,13 +574,12 @@ void crt::poner_id_cero()
 
 QString crt::DoyDescLarga(int cod_crt, int linea)
 {
-    lineas_sql(cons, {QStringLiteral("select texto from TR600127"), QStringLiteral("where cod_crt = ") + n(cod_crt),
-                      QStringLiteral("and linea = ") + n(linea), QStringLiteral("order by orden")});
-    QString texto;
-    for (cons.Open(); !cons.Eof(); cons.Next())
-        texto += cons.FieldByName(QStringLiteral("texto")).AsString();
-    cons.Close();
-    return decodifico_descripcion(texto);
+    // The line's long description read back as the load reads every line's.
+    QHash<int, QString> textos;
+    leo_guardada(*m_db,
+                 QStringLiteral("select linea, orden, texto from TR600127 where cod_crt = ? and linea = ? order by linea, orden"),
+                 {cod_crt, linea}, cons.log, [&](auto& filas) { textos = leo_textos(filas); });
+    return textos.value(linea);
 }
 
 bool crt::leo_resumen(int cod, ResumenCrt& r)

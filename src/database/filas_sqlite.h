@@ -20,7 +20,9 @@
 
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <sqlite3.h>
+#include <utility>
 #include <vector>
 
 namespace dravolt {
@@ -189,8 +191,10 @@ inline sqlite3_stmt* sentencia_sqlite(DBConn& db, const QString& texto, const QV
     return st;
 }
 
+// The positions in the reader's rows of the columns `nombres`, in their order, each found as
+// the query object's FieldByName finds it; a missing one raises as FieldByName does.
 template <typename R>
-std::vector<int> columnas_de(const R& filas, std::initializer_list<const char*> nombres)
+std::vector<int> columnas_de(const R& filas, std::span<const char* const> nombres)
 {
     std::vector<int> r;
     r.reserve(nombres.size());
@@ -201,6 +205,24 @@ std::vector<int> columnas_de(const R& filas, std::initializer_list<const char*> 
         r.push_back(i);
     }
     return r;
+}
+template <typename R>
+std::vector<int> columnas_de(const R& filas, std::initializer_list<const char*> nombres)
+{
+    return columnas_de(filas, std::span<const char* const>(nombres.begin(), nombres.size()));
+}
+
+// Every row of the reader, handed to `fila` with the reader and the positions of the columns
+// `nombres` (found once, at the first row): the one loop of the loads that read rows by kind.
+template <typename R, typename F>
+void cada_fila(R& filas, std::span<const char* const> nombres, F&& fila)
+{
+    std::vector<int> c;
+    while (filas.siguiente()) {
+        if (c.empty())
+            c = columnas_de(filas, nombres);
+        fila(std::as_const(filas), std::as_const(c));
+    }
 }
 
 // The rows of the read `texto` with `valores` (whole numbers) bound, kept prepared on the

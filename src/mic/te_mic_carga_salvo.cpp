@@ -162,46 +162,44 @@ void mic::cargo_detalles_de_crts()
     }
     if (!esquema::tabla_presente(*m_db, QStringLiteral("TR600019")))
         return;
-    abro_con_clave(cons, QStringLiteral("select * from TR600019 where codigo=? order by conocimiento, linea, contenedor"),
-                   codigoID);
-    for (; !cons.Eof(); cons.Next()) {
-        Mic_CRT* m = crts.get_cod_crt(e(cons, "conocimiento"));
-        if (!m)
-            continue;
-        const int linea = e(cons, "linea");
-        for (int j = 0; j < m->lineas.Count(); ++j)
-            if (m->lineas.get_item(j)->linea == linea)
-                leo_aso(m->lineas.get_item(j)->Asoc_Cont, cons);
-    }
-    cons.Close();
+    leo_filas(*m_db, QStringLiteral("select * from TR600019 where codigo=? order by conocimiento, linea, contenedor"),
+              {codigoID}, cons.log, kColumnasAso, [&](const auto& filas, const std::vector<int>& c) {
+                  Mic_CRT* m = crts.get_cod_crt(filas.entero(c[0]));
+                  if (!m)
+                      return;
+                  const int linea = filas.entero(c[1]);
+                  for (int j = 0; j < m->lineas.Count(); ++j)
+                      if (m->lineas.get_item(j)->linea == linea)
+                          leo_aso(m->lineas.get_item(j)->Asoc_Cont, filas, c);
+              });
 }
 
 void mic::cargo_precintos()
 {
     Precintos.inicializar();
-    abro_con_clave(cons, QStringLiteral("select * from TR600013 where codigo=? order by orden"), codigoID);
-    for (; !cons.Eof(); cons.Next())
-        Precintos.add().precinto = t(cons, "precinto");
-    cons.Close();
+    static constexpr const char* columnas[] = {"precinto"};
+    leo_filas(*m_db, QStringLiteral("select * from TR600013 where codigo=? order by orden"), {codigoID}, cons.log,
+              columnas, [&](const auto& filas, const std::vector<int>& c) { Precintos.add().precinto = filas.texto(c[0]); });
 }
 
 void mic::cargo_paises_paso()
 {
     Paises_Paso.inicializar();
-    abro_con_clave(cons, QStringLiteral("select * from TR600016 where codigo=? order by orden"), codigoID);
-    for (; !cons.Eof(); cons.Next()) {
-        pais_paso& p = Paises_Paso.add();
-        p.pais = e(cons, "pais");
-        p.ciudad_entrada = e(cons, "ciudad_entrada");
-        p.aduana_entrada = e(cons, "aduana_entrada");
-        p.lugar_entrada = e(cons, "lugar_entrada");
-        p.ciudad_salida = e(cons, "ciudad_salida");
-        p.aduana_salida = e(cons, "aduana_salida");
-        p.lugar_salida = e(cons, "lugar_salida");
-        p.operacion = recorto(t(cons, "operacion"));
-        p.numerado = uno(cons, "numerado");
-    }
-    cons.Close();
+    static constexpr const char* columnas[] = {"pais", "ciudad_entrada", "aduana_entrada", "lugar_entrada", "ciudad_salida",
+                                               "aduana_salida", "lugar_salida", "operacion", "numerado"};
+    leo_filas(*m_db, QStringLiteral("select * from TR600016 where codigo=? order by orden"), {codigoID}, cons.log,
+              columnas, [&](const auto& filas, const std::vector<int>& c) {
+                  pais_paso& p = Paises_Paso.add();
+                  p.pais = filas.entero(c[0]);
+                  p.ciudad_entrada = filas.entero(c[1]);
+                  p.aduana_entrada = filas.entero(c[2]);
+                  p.lugar_entrada = filas.entero(c[3]);
+                  p.ciudad_salida = filas.entero(c[4]);
+                  p.aduana_salida = filas.entero(c[5]);
+                  p.lugar_salida = filas.entero(c[6]);
+                  p.operacion = recorto(filas.texto(c[7]));
+                  p.numerado = filas.entero(c[8]) == 1;
+              });
 }
 
 void mic::cargo_contenedores()
@@ -209,19 +207,21 @@ void mic::cargo_contenedores()
     Contenedores.inicializar();
     if (!esquema::tabla_presente(*m_db, QStringLiteral("TR600015")))
         return;
-    abro_con_clave(cons, QStringLiteral("select * from TR600015 where codigo=? order by orden"), codigoID);
-    for (; !cons.Eof(); cons.Next()) {
-        Contenedor& c = Contenedores.add();
-        c.numero = t(cons, "numero");
-        c.calificador = t(cons, "calificador");
-        c.operacion = t(cons, "operacion");
-        c.tamano = t(cons, "tamano");
-        c.Peso_Bruto = f(cons, "peso");
-        c.lleno = uno(cons, "lleno");
-        for (int i = 1; i <= 9; ++i)
-            c.precinto_n(i) = cons.FieldByName(QStringLiteral("precinto%1").arg(i)).AsString();
-    }
-    cons.Close();
+    static constexpr const char* columnas[] = {"numero", "calificador", "operacion", "tamano", "peso", "lleno",
+                                               "precinto1", "precinto2", "precinto3", "precinto4", "precinto5",
+                                               "precinto6", "precinto7", "precinto8", "precinto9"};
+    leo_filas(*m_db, QStringLiteral("select * from TR600015 where codigo=? order by orden"), {codigoID}, cons.log,
+              columnas, [&](const auto& filas, const std::vector<int>& c) {
+                  Contenedor& k = Contenedores.add();
+                  k.numero = filas.texto(c[0]);
+                  k.calificador = filas.texto(c[1]);
+                  k.operacion = filas.texto(c[2]);
+                  k.tamano = filas.texto(c[3]);
+                  k.Peso_Bruto = filas.real(c[4]);
+                  k.lleno = filas.entero(c[5]) == 1;
+                  for (int i = 1; i <= 9; ++i)
+                      k.precinto_n(i) = filas.texto(c[5 + i]);
+              });
 }
 
 bool mic::cargo(int cod)
@@ -254,30 +254,14 @@ bool mic::cargo(int cod)
 bool mic::CargoXImpresion(int cod)
 {
     const bool r = cargo(cod);
+    // The entries again without the ones marked removed, and their lines as the form prints them.
     crts.inicializar();
-    abro_sql(cons, {QStringLiteral("select a.*, c.numero as numero_crt"),
-                    QStringLiteral("from TR600008 a left join TR600004 c on c.codigo = a.cod_crt"),
-                    QStringLiteral("where a.codigo=") + n(cod), QStringLiteral("and a.operacion <> ") + cons.StrQuoted(QStringLiteral("B")),
-                    QStringLiteral("order by a.orden")});
-    for (; !cons.Eof(); cons.Next()) {
-        Mic_CRT& m = crts.agrego_crt(e(cons, "cod_crt"));
-        m.cod_crt = e(cons, "cod_crt");
-        m.operacion = recorto(t(cons, "operacion"));
-        m.numero_crt = t(cons, "numero_crt");
-        m.numero_dna = e(cons, "numero_dna");
-        m.imagen = e(cons, "imagen");
-        m.sec_imagen = e(cons, "sec_imagen");
-        m.imagen_num = e(cons, "imagen_num");
-        m.sec_imagen_num = e(cons, "sec_imagen_num");
-    }
-    cons.Close();
-    abro_sql(cons, {QStringLiteral("select * from TR600009 where codigo=") + n(cod), QStringLiteral("order by cod_crt, orden")});
-    const ColumnasFila columnas = columnas_linea(cons);
-    const ColumnasFila crt_de_linea(cons, {"cod_crt"});
-    for (; !cons.Eof(); cons.Next())
-        if (Mic_CRT* m = crts.get_cod_crt(crt_de_linea.campo(cons, 0).AsInteger()))
-            leo_linea(m->lineas.add(), cons, columnas, false);
-    cons.Close();
+    leo_crts_y_lineas(crts, cons,
+                      QStringLiteral("select a.*, c.numero as numero_crt\n"
+                                     "from TR600008 a left join TR600004 c on c.codigo = a.cod_crt\n"
+                                     "where a.codigo = ? and a.operacion <> 'B'\n"
+                                     "order by a.orden"),
+                      {cod}, cod, false);
     m_para_impresion = true;
     return r;
 }

@@ -204,28 +204,24 @@ bool Mic_lineas::tiene_lineas_sin_baja() const
 
 void Mic_lineas::cargo(int mic, int crt, TVtxQuery& cons)
 {
-    abro_sql(cons, {QStringLiteral("select *"), QStringLiteral("from TR600009"), QStringLiteral("where codigo=") + n(mic),
-                    QStringLiteral("and cod_crt = ") + n(crt), QStringLiteral("order by orden")});
-    const ColumnasFila columnas = columnas_linea(cons);
-    for (; !cons.Eof(); cons.Next())
-        leo_linea(add(), cons, columnas, true);
-    cons.Close();
+    leo_filas(cons.Database(), QStringLiteral("select * from TR600009 where codigo=? and cod_crt = ? order by orden"),
+              {mic, crt}, cons.log, kColumnasLinea,
+              [&](const auto& filas, const std::vector<int>& c) { leo_linea(add(), filas, c, true); });
 }
 
 void Mic_lineas::Cargo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons)
 {
     for (auto& l : m_items) {
         l->Asoc_Cont.inicializar();
+        // A links table the read refuses (one the upgrades have not made) leaves the line none.
         const bool leido = intento(cons.Database(), [&] {
-            abro_sql(cons, {QStringLiteral("select * from TR600019"), QStringLiteral("where codigo=") + n(codigoID),
-                            QStringLiteral("and conocimiento=") + n(conoc), QStringLiteral("and linea=") + n(l->linea),
-                            QStringLiteral("order by contenedor")});
+            leo_filas(cons.Database(),
+                      QStringLiteral("select * from TR600019 where codigo=? and conocimiento=? and linea=? order by contenedor"),
+                      {codigoID, conoc, l->linea}, cons.log, kColumnasAso,
+                      [&](const auto& filas, const std::vector<int>& c) { leo_aso(l->Asoc_Cont, filas, c); });
         });
         if (!leido)
-            continue;
-        for (; !cons.Eof(); cons.Next())
-            leo_aso(l->Asoc_Cont, cons);
-        cons.Close();
+            l->Asoc_Cont.inicializar();
     }
 }
 
@@ -438,6 +434,28 @@ void Mic_CRTS::seteo_operacion(int mic, int crt, const QString& oper, TVtxQuery&
     tx.commit();
 }
 
+void mic_interno::leo_crts_y_lineas(Mic_CRTS& crts, TVtxQuery& cons, const QString& texto, const QVariantList& valores,
+                                    int mic, bool completa)
+{
+    // Bound and kept prepared on the connection: parsed once however many manifests are read. On
+    // SQLite the rows are read on SQLite's own handle (leo_guardada), a value made only for the
+    // columns used.
+    DBConn& db = cons.Database();
+    leo_filas(db, texto, valores, cons.log, kColumnasCrt,
+              [&](const auto& filas, const std::vector<int>& c) { leo_crt(crts, filas, c, completa); });
+    for (auto& m : crts)
+        m->lineas.inicializar();
+    Mic_CRT* de_la_linea = nullptr;
+    leo_filas(db, QStringLiteral("select * from TR600009 where codigo=? order by cod_crt, orden"), {mic}, cons.log,
+              kColumnasLinea, [&](const auto& filas, const std::vector<int>& c) {
+                  const int cod_crt = filas.entero(c[0]);
+                  if (!de_la_linea || de_la_linea->cod_crt != cod_crt)
+                      de_la_linea = crts.get_cod_crt(cod_crt);
+                  if (de_la_linea)
+                      leo_linea(de_la_linea->lineas.add(), filas, c, completa);
+              });
+}
+
 bool Mic_CRTS::cargo(int mic, TVtxQuery& cons)
 {
     return cargo_filas(mic, 0, cons);
@@ -450,52 +468,13 @@ bool Mic_CRTS::cargo_por_crt(int mic, int c, TVtxQuery& cons)
 
 bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
 {
-    // Bound and kept prepared on the connection: parsed once however many manifests are read. On
-    // SQLite the rows are read on SQLite's own handle (leo_guardada), a value made only for the
-    // columns used.
-    DBConn& db = cons.Database();
     const QString crts_sql = QStringList{QStringLiteral("select a.*, c.numero as numero_crt"),
                                          QStringLiteral("from TR600008 a left join TR600004 c on c.codigo = a.cod_crt"),
                                          c != 0 ? QStringLiteral("where a.codigo = ? and a.cod_crt = ?")
                                                 : QStringLiteral("where a.codigo = ?"),
                                          QStringLiteral("order by a.orden")}
                                  .join(QLatin1Char('\n'));
-    leo_guardada(db, crts_sql, c != 0 ? QVariantList{mic, c} : QVariantList{mic}, cons.log,
-                 [&](auto& filas) {
-                     std::vector<int> k;
-                     while (filas.siguiente()) {
-                         if (k.empty())
-                             k = columnas_de(filas, {"cod_crt", "operacion", "numero_crt", "numero_dna", "imagen",
-                                                     "sec_imagen", "imagen_num", "sec_imagen_num"});
-                         Mic_CRT& m = agrego_crt(filas.entero(k[0]));
-                         m.operacion = recorto(filas.texto(k[1]));
-                         m.numero_crt = filas.texto(k[2]);
-                         m.numero_dna = filas.entero(k[3]);
-                         m.imagen = filas.entero(k[4]);
-                         m.sec_imagen = filas.entero(k[5]);
-                         m.imagen_num = filas.entero(k[6]);
-                         m.sec_imagen_num = filas.entero(k[7]);
-                         m.operacion_dna = QStringLiteral("X");
-                     }
-                 });
-
-    // The lines of every entry in one read, each entry's in their order.
-    for (auto& m : m_items)
-        m->lineas.inicializar();
-    leo_guardada(db, QStringLiteral("select * from TR600009 where codigo=? order by cod_crt, orden"), {mic}, cons.log,
-                 [&](auto& filas) {
-                     std::vector<int> k;
-                     Mic_CRT* m = nullptr;
-                     while (filas.siguiente()) {
-                         if (k.empty())
-                             k = columnas_de_linea(filas);
-                         const int cod_crt = filas.entero(k[0]);
-                         if (!m || m->cod_crt != cod_crt)
-                             m = get_cod_crt(cod_crt);
-                         if (m)
-                             leo_linea(m->lineas.add(), filas, k, true);
-                     }
-                 });
+    leo_crts_y_lineas(*this, cons, crts_sql, c != 0 ? QVariantList{mic, c} : QVariantList{mic}, mic, true);
 
     // The images of every entry in one read.
     const QHash<int, mic_crt_imagenes> imagenes = imagenes_de_mic(mic, cons);

@@ -21,6 +21,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace dravolt::mic_interno {
@@ -120,65 +121,38 @@ using Nombres = PorCodigo<QString>;
 
 using esquema::tabla_inexistente;
 
-// A manifest line, and a line's share of a container, read from the current row.
-// The columns of a query's rows looked up once, as FieldByName looks them up (the first with that
-// name in any case), instead of once per row; a column not found is left to FieldByName, row by
-// row, which raises as before.
-class ColumnasFila {
-public:
-    ColumnasFila(const TVtxQuery& q, std::initializer_list<const char*> nombres) : m_nombres(nombres)
-    {
-        for (const char* nombre : m_nombres) {
-            const QLatin1String buscado(nombre);
-            int hallado = -1;
-            for (int i = 0; i < q.FieldCount() && hallado < 0; ++i)
-                if (q.Fields(i).FieldName().compare(buscado, Qt::CaseInsensitive) == 0)
-                    hallado = i;
-            m_indices.push_back(hallado);
-        }
-    }
-    Campo campo(const TVtxQuery& q, int i) const
-    {
-        return m_indices[i] >= 0 ? q.Fields(m_indices[i]) : q.FieldByName(QLatin1String(m_nombres[i]));
-    }
+// The rows of the manifest's tables, each kind read by one function from a row reader of
+// database/filas_sqlite.h (on SQLite's own handle, else through the driver), its columns found
+// by name once per read (cada_fila with the kind's list of columns) and then read by position.
 
-private:
-    std::vector<const char*> m_nombres;
-    std::vector<int> m_indices;
-};
+// A CRT entry: the columns leo_crt reads, in its order.
+inline constexpr const char* kColumnasCrt[] = {"cod_crt", "operacion", "numero_crt", "numero_dna",
+                                                "imagen", "sec_imagen", "imagen_num", "sec_imagen_num"};
 
-// The columns leo_linea reads.
-inline ColumnasFila columnas_linea(const TVtxQuery& q)
-{
-    return ColumnasFila(q, {"linea", "valor", "bultos", "pesobruto", "monto_flete", "monto_seguro", "numerado", "operacion", "tipobulto"});
-}
-
-inline void leo_linea(Mic_linea& l, const TVtxQuery& q, const ColumnasFila& c, bool completa)
-{
-    l.linea = c.campo(q, 0).AsInteger();
-    l.valor = c.campo(q, 1).AsFloat();
-    l.bultos = c.campo(q, 2).AsFloat();
-    l.pesobruto = c.campo(q, 3).AsFloat();
-    l.monto_flete = c.campo(q, 4).AsFloat();
-    l.monto_seguro = c.campo(q, 5).AsFloat();
-    l.numerado = c.campo(q, 6).AsInteger() == 1;
-    l.operacion = recorto(c.campo(q, 7).AsString());
-    if (completa) {
-        l.tipoBulto = c.campo(q, 8).AsString();
-        l.operacion_dna = QStringLiteral("X");
-    }
-}
-
-// The columns of a line read through a row reader of database/filas_sqlite.h: the CRT's key,
-// then those leo_linea reads, in its order.
+// The CRT entry of the reader's current row, added to `crts` (a second row of the same CRT
+// updates the same entry); `completa` also marks it "X" (nothing over the stored change code),
+// which the load for printing leaves out.
 template <typename R>
-std::vector<int> columnas_de_linea(const R& filas)
+void leo_crt(Mic_CRTS& crts, const R& filas, const std::vector<int>& c, bool completa)
 {
-    return columnas_de(filas, {"cod_crt", "linea", "valor", "bultos", "pesobruto", "monto_flete", "monto_seguro",
-                               "numerado", "operacion", "tipobulto"});
+    Mic_CRT& m = crts.agrego_crt(filas.entero(c[0]));
+    m.operacion = recorto(filas.texto(c[1]));
+    m.numero_crt = filas.texto(c[2]);
+    m.numero_dna = filas.entero(c[3]);
+    m.imagen = filas.entero(c[4]);
+    m.sec_imagen = filas.entero(c[5]);
+    m.imagen_num = filas.entero(c[6]);
+    m.sec_imagen_num = filas.entero(c[7]);
+    if (completa)
+        m.operacion_dna = QStringLiteral("X");
 }
 
-// The line of the reader's current row, as leo_linea reads it from the query object.
+// A line: the CRT's key, then the columns leo_linea reads, in its order.
+inline constexpr const char* kColumnasLinea[] = {"cod_crt", "linea", "valor", "bultos", "pesobruto",
+                                                  "monto_flete", "monto_seguro", "numerado", "operacion", "tipobulto"};
+
+// The line of the reader's current row; `completa` also reads its package type and marks it "X"
+// (nothing over the stored change code), which the load for printing leaves out.
 template <typename R>
 void leo_linea(Mic_linea& l, const R& filas, const std::vector<int>& c, bool completa)
 {
@@ -196,13 +170,36 @@ void leo_linea(Mic_linea& l, const R& filas, const std::vector<int>& c, bool com
     }
 }
 
-inline void leo_aso(asos_Linea_conten& asos, const TVtxQuery& q)
+// A line-container link: the CRT's key and the line, then the columns leo_aso reads, in its
+// order.
+inline constexpr const char* kColumnasAso[] = {"conocimiento", "linea", "contenedor", "bultos", "operacion", "numerado"};
+
+// The line-container link of the reader's current row, added to the line's links.
+template <typename R>
+void leo_aso(asos_Linea_conten& asos, const R& filas, const std::vector<int>& c)
 {
     aso_linea_conten& a = asos.add();
-    a.contenedor = t(q, "contenedor");
-    a.bultos = f(q, "bultos");
-    a.operacion = t(q, "operacion");
-    a.numerado = uno(q, "numerado");
+    a.contenedor = filas.texto(c[2]);
+    a.bultos = filas.real(c[3]);
+    a.operacion = filas.texto(c[4]);
+    a.numerado = filas.entero(c[5]) == 1;
 }
+
+// Every row of the read `texto` with `valores` (whole numbers) bound to its '?', kept prepared
+// on the connection (parsed once however many manifests are read) and read as leo_guardada
+// reads it, handed to `fila` with the reader and the positions of the columns `nombres`.
+template <typename F>
+void leo_filas(DBConn& db, const QString& texto, const QVariantList& valores, bool traza,
+               std::span<const char* const> nombres, F&& fila)
+{
+    leo_guardada(db, texto, valores, traza, [&](auto& filas) { cada_fila(filas, nombres, fila); });
+}
+
+// The CRT entries of the read `texto` (an entry's row joined with its CRT's number as
+// numero_crt, its '?' taking `valores`) into `crts`, then the stored lines of every entry of
+// `crts` from one read of the manifest `mic`'s lines, each entry's in their order; `completa` as
+// leo_crt and leo_linea take it. Read on `cons`'s connection, traced as it traces.
+void leo_crts_y_lineas(Mic_CRTS& crts, TVtxQuery& cons, const QString& texto, const QVariantList& valores, int mic,
+                       bool completa);
 
 }  // namespace dravolt::mic_interno

@@ -1017,6 +1017,114 @@ TEST_P(CargaSalvoMic, CargaParaImprimirSinCrtsDeBajaYNoSeGuarda)
     EXPECT_TRUE(impresion.salvo(false));
 }
 
+namespace {
+
+// Every value of an entry and of a line, as texts, to compare what two loads read: first the
+// values the load for printing reads too, then the "X" mark, the package type and the links.
+constexpr int kLeidosParaImprimir = 8;
+QStringList valores_de(const Mic_CRT& c)
+{
+    return {QString::number(c.cod_crt),    c.operacion,                    c.numero_crt,
+            QString::number(c.numero_dna), QString::number(c.imagen),      QString::number(c.sec_imagen),
+            QString::number(c.imagen_num), QString::number(c.sec_imagen_num), c.operacion_dna};
+}
+QStringList valores_de(const Mic_linea& l)
+{
+    QStringList r{QString::number(l.linea),       QString::number(l.valor),       QString::number(l.bultos),
+                  QString::number(l.pesobruto),   QString::number(l.monto_flete), QString::number(l.monto_seguro),
+                  QString::number(l.numerado),    l.operacion,                    l.operacion_dna,
+                  l.tipoBulto};
+    for (int i = 0; i < l.Asoc_Cont.Count(); ++i) {
+        const aso_linea_conten& a = *l.Asoc_Cont.get_item(i);
+        r << a.contenedor + QLatin1Char(':') + QString::number(a.bultos) + QLatin1Char(':') + a.operacion
+                 + QLatin1Char(':') + QString::number(a.numerado);
+    }
+    return r;
+}
+
+}  // namespace
+
+// The load for printing reads each entry and line it keeps as the whole load reads them, value
+// by value, leaving out only the package type, the links, the images and the "X" marks.
+TEST_P(CargaSalvoMic, CargaParaImprimirLeeCadaValorComoLaCarga)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {2});
+    armo_completo(m());
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    // A different value in every column, so that a column read for another shows.
+    ejecuto(QStringLiteral("update TR600008 set numero_dna = 7, imagen = 3, sec_imagen = 4, imagen_num = 5, "
+                           "sec_imagen_num = 6, operacion = 'M' where cod_crt = 200"));
+    ejecuto(QStringLiteral("update TR600009 set valor = 1.5, pesobruto = 2.5, monto_flete = 3.5, monto_seguro = 4.5, "
+                           "operacion = 'M' where cod_crt = 200"));
+
+    mic completo(db());
+    completo.uso_crt(gl_mic->crt_asignado());
+    ASSERT_TRUE(completo.cargo(k));
+    mic impresion(db());
+    impresion.uso_crt(gl_mic->crt_asignado());
+    ASSERT_TRUE(impresion.CargoXImpresion(k));
+    ASSERT_EQ(impresion.crts.Count(), completo.crts.Count());
+    for (int i = 0; i < completo.crts.Count(); ++i) {
+        const Mic_CRT& esperado = *completo.crts.get_item(i);
+        const Mic_CRT& leido = *impresion.crts.get_item(i);
+        EXPECT_EQ(valores_de(leido).mid(0, kLeidosParaImprimir), valores_de(esperado).mid(0, kLeidosParaImprimir));
+        EXPECT_EQ(esperado.operacion_dna, QStringLiteral("X"));
+        EXPECT_EQ(leido.operacion_dna, QStringLiteral("A"));
+        EXPECT_EQ(leido.imagenes.Count(), 0);
+        ASSERT_EQ(leido.lineas.Count(), esperado.lineas.Count()) << esperado.cod_crt;
+        for (int j = 0; j < esperado.lineas.Count(); ++j) {
+            const Mic_linea& linea = *leido.lineas.get_item(j);
+            EXPECT_EQ(valores_de(linea).mid(0, kLeidosParaImprimir),
+                      valores_de(*esperado.lineas.get_item(j)).mid(0, kLeidosParaImprimir));
+            EXPECT_EQ(esperado.lineas.get_item(j)->operacion_dna, QStringLiteral("X"));
+            EXPECT_EQ(linea.operacion_dna, QStringLiteral("A"));
+            EXPECT_EQ(linea.tipoBulto, QString());
+            EXPECT_EQ(linea.Asoc_Cont.Count(), 0);
+        }
+    }
+    EXPECT_EQ(valores_de(*impresion.crts.get_item(1)),
+              (QStringList{"200", "M", "CRT-B", "7", "3", "4", "5", "6", "A"}));
+    EXPECT_EQ(valores_de(*impresion.crts.get_item(1)->lineas.get_item(0)).mid(0, kLeidosParaImprimir),
+              (QStringList{"1", "1.5", "2", "2.5", "3.5", "4.5", "1", "M"}));
+}
+
+// A CRT's lines and a line's container links read on their own are what the manifest's load
+// reads for them; a links table the database lacks leaves the lines none, without an error.
+TEST_P(CargaSalvoMic, LineasYVinculosDeUnCrtLeidosComoEnLaCarga)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {2});
+    armo_completo(m());
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    mic completo(db());
+    completo.uso_crt(gl_mic->crt_asignado());
+    ASSERT_TRUE(completo.cargo(k));
+
+    TVtxQuery q(db());
+    for (const int crt : {100, 200}) {
+        const Mic_CRT& esperado = *completo.crts.get_cod_crt(crt);
+        Mic_lineas lineas;
+        lineas.cargo(k, crt, q);
+        lineas.Cargo_Aso_Contenedores(k, crt, q);
+        ASSERT_EQ(lineas.Count(), esperado.lineas.Count()) << crt;
+        for (int j = 0; j < lineas.Count(); ++j)
+            EXPECT_EQ(valores_de(*lineas.get_item(j)), valores_de(*esperado.lineas.get_item(j))) << crt;
+    }
+    EXPECT_EQ(valores_de(*completo.crts.get_cod_crt(100)->lineas.get_item(0)).mid(8),
+              (QStringList{"X", "CAJ", "ABCU1234560:1.125:A:0", "CSQU3054383:3:A:0"}));
+
+    Mic_lineas lineas;
+    lineas.cargo(k, 100, q);
+    ASSERT_EQ(lineas.Count(), 2);
+    lineas.get_item(0)->Asoc_Cont.agregar_aso(QStringLiteral("VIEJ0000001"), 1);
+    ejecuto(QStringLiteral("drop table TR600019"));
+    lineas.Cargo_Aso_Contenedores(k, 100, q);
+    EXPECT_EQ(lineas.get_item(0)->Asoc_Cont.Count(), 0);
+}
+
 TEST_P(CargaSalvoMic, SoloCabezalNoTocaLosDetalles)
 {
     nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
