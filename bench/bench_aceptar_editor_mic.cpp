@@ -30,6 +30,11 @@
 // drivers, own companies, companies and CRTs with a balance, the cities of the two countries,
 // the customs offices and their places, the transport types and the descriptions of the CRTs'
 // lines.
+// On PostgreSQL the floor's save now takes the locks the program's "Aceptar" takes: the
+// company's manifest numbering and the manifests' key allocation (advisory locks, in the message
+// of the number check), the header's row (its update, now before the allocations' read) and the
+// CRTs' rows in key order (in the message that reads the allocations). It took none.
+#include "bloqueos_piso.h"
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 #include "piso_crudo.h"
@@ -265,19 +270,28 @@ void reescribo_mic_crudo(bench::Crudo& c, const MicCrudo& x, int cod)
     const Valor clave = Valor::entero(cod);
     c.empiezo_escritura();
     try {
-        // No other manifest of the company holds the number (the editor's check).
-        if (!c.leo(QStringLiteral("select 1 from TR600007 where numero = ? and empresa = ? and codigo <> ?"),
-                   {x.cabezal[0], x.cabezal[4], clave})
+        // No other manifest of the company holds the number (the editor's check), read after the
+        // locks the program's check takes on a server, in the same message: the company's
+        // manifest numbering and the manifests' key allocation.
+        if (!c.leo_tras({bench::sentencia_bloqueos({QStringLiteral("mic.numero.%1").arg(static_cast<qint64>(x.cabezal[4].numero())),
+                                                     nombre_bloqueo_claves(QStringLiteral("TR600007"))})},
+                        QStringLiteral("select 1 from TR600007 where numero = ? and empresa = ? and codigo <> ?"),
+                        {x.cabezal[0], x.cabezal[4], clave})
                  .empty())
             throw ErrorBase(QStringLiteral("el número del manifiesto ya existe para esa empresa"));
-        // The allocations stored now: the lines' balance marks need no change while they are
-        // the ones the manifest carries.
-        const Filas guardadas = c.leo(QStringLiteral("select cod_crt, linea, bultos from TR600009 where codigo = ?"), {clave});
-        if (asignaciones(guardadas, 0, 1, 2) != asignaciones(x.tablas[0], 1, 2, 4))
-            throw ErrorBase(QStringLiteral("las asignaciones del manifiesto cambiaron"));
+        // The header first (its row held from here on), then the CRTs held by their rows, in key
+        // order, in the message that reads the allocations stored now: the lines' balance marks
+        // need no change while they are the ones the manifest carries.
         Fila cabezal = x.cabezal;
         cabezal.push_back(clave);
         c.ejecuto(actualizacion, cabezal);
+        QList<int> codigos_crt;
+        for (const Fila& f : x.crts)
+            codigos_crt << static_cast<int>(f[1].numero());
+        const Filas guardadas = c.leo_tras({bench::sentencia_filas(QStringLiteral("TR600004"), QStringLiteral("codigo"), codigos_crt)},
+                                           QStringLiteral("select cod_crt, linea, bultos from TR600009 where codigo = ?"), {clave});
+        if (asignaciones(guardadas, 0, 1, 2) != asignaciones(x.tablas[0], 1, 2, 4))
+            throw ErrorBase(QStringLiteral("las asignaciones del manifiesto cambiaron"));
         c.ejecuto(QStringLiteral("delete from TR600008 where codigo = ?"), {clave});
         Filas crts;
         crts.reserve(x.crts.size());

@@ -15,8 +15,11 @@
 // many times each: the server plans a kept statement anew for its first runs only, and the
 // program's ran three times before the floor's first (its planning alone moved the manifest's
 // ratio on PostgreSQL between 0.3 and 5).
+// On PostgreSQL the floor takes the document's print values lock ("valores_impresion.<code>") in
+// the message of its delete, as the program's save of the sheets takes it; it took none.
 #include "entorno_bench.h"
 #include "armado_bench.h"
+#include "bloqueos_piso.h"
 
 #include "app/objetos.h"
 #include "app/tablas.h"
@@ -120,7 +123,11 @@ Tiempos mido(DBConn& M, int tipo, int codigo)
                     for (int i = 0; i < columnas; ++i)
                         (void)c.value(i);
             }
-            M.ejecuto(QStringLiteral("delete from CRUDO_%1 where codigo = %2").arg(tipo).arg(codigo));
+            // On a server the document's print values lock, in the message of the delete, as the
+            // program's save of the sheets takes it.
+            M.ejecuto(bench::tras(M.TipoMotor != QLatin1String("SQLITE"),
+                                  {bench::sentencia_bloqueos({QStringLiteral("valores_impresion.%1").arg(codigo)})},
+                                  QStringLiteral("delete from CRUDO_%1 where codigo = %2").arg(tipo).arg(codigo)));
             const qsizetype lote = en_lotes ? 100 : 1;
             QSqlQuery ins(M.base());
             ins.prepare(insercion(lote));

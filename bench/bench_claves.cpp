@@ -25,6 +25,10 @@
 // taken; each used to be one run, the program's first, so that a slow moment of the machine or
 // the server fell on one side only (PostgreSQL once 0.79). The raw INSERT with a transaction per
 // row is no longer printed: the floor's prepared way is that, with the key taken.
+// On PostgreSQL both ways of the floor now take the key allocation's lock ("claves.<table>", a
+// transaction advisory lock) before the statement, as the program's save does in its message;
+// they took none (bench/bloqueos_piso.h).
+#include "bloqueos_piso.h"
 #include "entorno_bench.h"
 
 #include "database/dbobj.h"
@@ -120,7 +124,8 @@ void inserto_con_clave(QSqlQuery& q, int i)
 
 // The floor of a master-data save: for each record, in a transaction of its own, one statement
 // that takes the next key, writes the row and gives the key back, then the commit. Prepared once,
-// its values bound (on PostgreSQL the driver's BEGIN goes on its own: three round trips). On
+// its values bound; on PostgreSQL after the key allocation's lock, which the driver's BEGIN goes
+// in front of (three round trips). On
 // SQLite, where a statement costs no round trip, the key is read and the row written by two
 // statements under the transaction's write lock: an INSERT that reads its own table, or gives
 // rows back, makes SQLite open a temporary table for each run, which the program does not (the
@@ -145,19 +150,26 @@ void piso(DBConn& db, int n)
         }
         return;
     }
-    QSqlQuery q(db.base());
+    // The key allocation's lock first (the driver's BEGIN goes in front of it), then the statement.
+    const QString bloqueo = bench::sentencia_bloqueos({nombre_bloqueo_claves(QStringLiteral("BENCH_E"))});
+    QSqlQuery b(db.base()), q(db.base());
+    b.setForwardOnly(true);
+    b.prepare(bloqueo);
     q.setForwardOnly(true);
     q.prepare(QString::fromLatin1(kPiso).arg(QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")));
     for (int i = 0; i < n; ++i) {
         Transaccion tx(db);
+        if (!b.exec())
+            throw error_bd(b, bloqueo);
+        b.finish();
         inserto_con_clave(q, i);
         tx.commit();
     }
 }
 
 // PostgreSQL: the floor's statement prepared once on the server (piso_claves, before the timing)
-// and run by name in one message with the transaction's BEGIN, its values as literals, then
-// COMMIT: two round trips per record, the program's way.
+// and run by name in one message with the transaction's BEGIN and the key allocation's lock, its
+// values as literals, then COMMIT: two round trips per record, the program's way.
 void piso_en_un_mensaje(DBConn& db, int n)
 {
     QSqlDriver* d = db.base().driver();
@@ -166,8 +178,9 @@ void piso_en_un_mensaje(DBConn& db, int n)
         f.setValue(v);
         return d->formatValue(f);
     };
+    const QString bloqueo = bench::sentencia_bloqueos({nombre_bloqueo_claves(QStringLiteral("BENCH_E"))});
     for (int i = 0; i < n; ++i) {
-        const QString texto = QStringLiteral("BEGIN; EXECUTE piso_claves(") + literal(QStringLiteral("Nombre %1").arg(i))
+        const QString texto = QStringLiteral("BEGIN; ") + bloqueo + QStringLiteral("; EXECUTE piso_claves(") + literal(QStringLiteral("Nombre %1").arg(i))
                               + QLatin1Char(',') + literal(QStringLiteral("Calle %1").arg(i)) + QLatin1Char(',')
                               + literal(QStringLiteral("099 %1").arg(i)) + QLatin1Char(',') + literal(i * 1.5)
                               + QLatin1Char(')');
@@ -175,11 +188,9 @@ void piso_en_un_mensaje(DBConn& db, int n)
         q.setForwardOnly(true);
         if (!q.exec(texto))
             throw error_bd(q, texto);
-        while (!q.isSelect() && q.nextResult()) {
-        }
-        if (!q.next() || q.value(0).toInt() != i + 1)
+        const QList<QVariantList> clave = bench::filas_del_ultimo(q);
+        if (clave.size() != 1 || clave[0].value(0).toInt() != i + 1)
             throw ErrorBase(QStringLiteral("el piso no tomó la clave %1").arg(i + 1));
-        q.finish();
         QSqlQuery c(db.base());
         if (!c.exec(QStringLiteral("COMMIT")))
             throw error_bd(c, QStringLiteral("COMMIT"));

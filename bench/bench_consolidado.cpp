@@ -12,11 +12,16 @@
 // the faster of two ways of writing the same rows in one transaction: one prepared insert per row
 // ("crudo") and multi-row inserts of 100 (the fewest round trips). It used to be one save against
 // "crudo" alone, a round trip per row, which on PostgreSQL is ten times the batched rows.
+// Both ways of the floor now take the new consolidation's key as the program does (they wrote
+// key 1 with no allocation): the next key under the key allocation's lock, on PostgreSQL the lock
+// ("claves.<table>", an advisory lock) and one INSERT ... SELECT MAX + 1 ... RETURNING in one
+// message, on SQLite the maximum read and the row written under the transaction's write lock.
 // The load's floor reads the rows the program's load reads, from the program's tables: the
 // header's columns and the declarations', seals' and deposits' the load keeps, each value read
 // by position as its type, each query asked for its columns once; the best of five taken in turn
 // with the program's load. It used to be one read of every column, asking the query for its
 // columns for every value, measured once: slower than the program (0.43 to 0.89).
+#include "bloqueos_piso.h"
 #include "entorno_bench.h"
 
 #include "database/dbobj.h"
@@ -153,18 +158,46 @@ QString sin_fecha(QString m)
     return m.replace(fecha, QString());
 }
 
-// The rows of the consolidation, one prepared insert per row in one transaction.
-void inserto_crudo(DBConn& db, const Consolidado& c)
+// The new consolidation's header with its key: the next one under the key allocation's lock. On
+// a server the lock and one statement that takes the key, writes the row and gives the key back,
+// in one message (as the program's save sends them); on SQLite, under the transaction's write
+// lock, the maximum read and the row written by two statements. Inside the caller's transaction.
+int cabezal_nuevo(DBConn& db, const Consolidado& c)
 {
-    Transaccion tx(db);
     QSqlQuery q(db.base());
-    q.prepare(QStringLiteral("insert into CRUDO_CAB (codigo, nombre, tractora, inicio) values (?, ?, ?, ?)"));
-    q.addBindValue(1);
+    q.setForwardOnly(true);
+    int codigo = 0;
+    if (db.TipoMotor == QLatin1String("SQLITE")) {
+        if (!q.exec(QStringLiteral("select coalesce(max(codigo), 0) + 1 from CRUDO_CAB")) || !q.next())
+            throw error_bd(q, q.lastQuery());
+        codigo = q.value(0).toInt();
+        q.finish();
+        q.prepare(QStringLiteral("insert into CRUDO_CAB (codigo, nombre, tractora, inicio) values (?, ?, ?, ?)"));
+        q.addBindValue(codigo);
+    } else {
+        q.prepare(bench::un_mensaje({bench::sentencia_bloqueos({nombre_bloqueo_claves(QStringLiteral("CRUDO_CAB"))}),
+                                     QStringLiteral("insert into CRUDO_CAB (codigo, nombre, tractora, inicio) select "
+                                                    "coalesce(max(codigo), 0) + 1, ?, ?, ? from CRUDO_CAB returning codigo")}));
+    }
     q.addBindValue(c.Nombre);
     q.addBindValue(c.MatriculaTractora);
     q.addBindValue(QStringLiteral("20260309"));
     if (!q.exec())
         throw error_bd(q, q.lastQuery());
+    if (codigo == 0) {
+        const QList<QVariantList> clave = bench::filas_del_ultimo(q);
+        codigo = clave.isEmpty() ? 0 : clave[0].value(0).toInt();
+    }
+    if (codigo != 1)
+        throw ErrorBase(QStringLiteral("el piso tomó la clave %1").arg(codigo));
+    return codigo;
+}
+
+// The rows of the consolidation, one prepared insert per row in one transaction.
+void inserto_crudo(DBConn& db, const Consolidado& c)
+{
+    Transaccion tx(db);
+    cabezal_nuevo(db, c);
     QSqlQuery d(db.base());
     d.prepare(QStringLiteral("insert into CRUDO_DUA (codigo, orden, dua, ano, aduana, operacion) values (?, ?, ?, ?, ?, ?)"));
     QSqlQuery p(db.base());
@@ -215,8 +248,7 @@ void inserto_lotes(DBConn& db, const Consolidado& c)
         depositos.push_back({1, i, c.Depositos.at(i)});
     const auto columnas = [](const char* lista) { return QString::fromLatin1(lista).split(QLatin1Char(',')); };
     Transaccion tx(db);
-    bench::inserto_en_lotes(db, QStringLiteral("CRUDO_CAB"), columnas("codigo,nombre,tractora,inicio"),
-                            {{1, c.Nombre, c.MatriculaTractora, QStringLiteral("20260309")}});
+    cabezal_nuevo(db, c);
     bench::inserto_en_lotes(db, QStringLiteral("CRUDO_DUA"), columnas("codigo,orden,dua,ano,aduana,operacion"), duas);
     bench::inserto_en_lotes(db, QStringLiteral("CRUDO_PRE"), columnas("codigo,orden,item,tipo,numero"), precintos);
     bench::inserto_en_lotes(db, QStringLiteral("CRUDO_DEP"), columnas("codigo,orden,deposito"), depositos);

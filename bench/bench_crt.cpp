@@ -20,15 +20,17 @@
 // keeps its own; the rows one per statement (SQLite only, bound on SQLite's own handle as the
 // program binds them there) or in multi-row statements of 100, the faster taken. It used to insert three raw tables without indexes: a header of four columns,
 // lines of seven, no key, no number check, and for the re-save the rows of a new CRT with nothing
-// deleted or read, less than a correct save does (PostgreSQL 1.45 to 2.05). The locks the
-// program takes between workstations (the key's and the number's, a round trip each on
-// PostgreSQL) are left out of the floor.
+// deleted or read, less than a correct save does (PostgreSQL 1.45 to 2.05). On PostgreSQL the
+// floor takes the locks the program's save takes between workstations, in the message of its
+// number check (bench/bloqueos_piso.h): for a new CRT the key allocation's and the company's
+// numbering; for a re-save the numbering and the CRT's row. It took none.
 // The load's floor reads the rows the program loads: the CRT's header row (every column of
 // TR600004), and of its description pieces, images (TR600126, empty here) and lines the columns
 // a load uses, from one snapshot, each query asked for its columns once; on SQLite through four
 // statements prepared once with the code bound (it wrote and prepared them anew each time, which
 // the program does not), on PostgreSQL the four selects in one message with the snapshot's BEGIN
 // and COMMIT, the fewest round trips.
+#include "bloqueos_piso.h"
 #include "entorno_bench.h"
 
 #include "database/dbobj.h"
@@ -186,7 +188,10 @@ public:
     int guardo(const QString& numero, int por_lote)
     {
         Transaccion tx(m_db);
-        verifico_numero(numero, 0);
+        // The key allocation's lock, then the company's numbering, as the program's save takes them.
+        verifico_numero(numero, 0,
+                        {bench::sentencia_bloqueos({nombre_bloqueo_claves(QStringLiteral("PISO_CAB")),
+                                                    QStringLiteral("crt.numero.1")})});
         const QString columnas = QStringLiteral("insert into PISO_CAB (codigo, numero, ")
                                  + m_filas.columnas_cabezal.join(QLatin1Char(',')) + QStringLiteral(") ");
         const QString valores = QString(QStringLiteral(", ?")).repeated(m_filas.cabezal.size());
@@ -225,7 +230,10 @@ public:
     void reguardo(int codigo, const QString& numero, int por_lote)
     {
         Transaccion tx(m_db);
-        verifico_numero(numero, codigo);
+        // The company's numbering, then the CRT's row (held before its allocations are read).
+        verifico_numero(numero, codigo,
+                        {bench::sentencia_bloqueos({QStringLiteral("crt.numero.1")}),
+                         bench::sentencia_filas(QStringLiteral("PISO_CAB"), QStringLiteral("codigo"), {codigo})});
         QHash<int, double> asignados;
         QSqlQuery& s = preparada(QStringLiteral("select linea, sum(bultos) from TR600009 where cod_crt = ? group by linea"));
         s.bindValue(0, codigo);
@@ -276,15 +284,19 @@ private:
         return *it;
     }
 
-    void verifico_numero(const QString& numero, int codigo)
+    // The number checked free for the company, after the locks a save takes on a server (in the
+    // same message: the check's own statement then reads what the lock's last holder committed).
+    void verifico_numero(const QString& numero, int codigo, const QStringList& bloqueos)
     {
-        QSqlQuery& e = preparada(QStringLiteral("select codigo from PISO_CAB where empresa = ? and numero = ? and codigo <> ?"));
+        const QString consulta = QStringLiteral("select codigo from PISO_CAB where empresa = ? and numero = ? and codigo <> ?");
+        const bool servidor = m_db.TipoMotor != QLatin1String("SQLITE");
+        QSqlQuery& e = preparada(servidor ? bench::un_mensaje(QStringList(bloqueos) << consulta) : consulta);
         e.bindValue(0, 1);
         e.bindValue(1, numero);
         e.bindValue(2, codigo);
         if (!e.exec())
             throw error_bd(e, e.lastQuery());
-        const bool hay = e.next();
+        const bool hay = servidor ? !bench::filas_del_ultimo(e).isEmpty() : e.next();
         e.finish();
         if (hay)
             throw ErrorBase(QStringLiteral("el piso halló el número ") + numero);

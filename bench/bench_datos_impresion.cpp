@@ -13,6 +13,9 @@
 // prepared insert per row ("crudo") and multi-row inserts of 100 ("en lotes", the fewest round
 // trips). It used to be "crudo" alone, which on PostgreSQL is a round trip per row and five times
 // the program's own save (0.16 to 0.18).
+// On PostgreSQL both ways now take the document's print values lock ("valores_impresion.<code>",
+// an advisory lock) in the message of the delete, as the program's save takes it; they took none.
+#include "bloqueos_piso.h"
 #include "entorno_bench.h"
 
 #include "database/transaccion.h"
@@ -87,11 +90,14 @@ Tiempos una_vuelta(DBConn& db, Tdatos& d)
     if (campos != kHojas * kCampos)
         throw ErrorBase(QStringLiteral("carga incompleta"));
 
-    // The same rows, raw.
+    // The same rows, raw. On a server the document's print values lock first, in the message
+    // of the delete, as the program's save takes it before writing a document's sheets.
+    const bool servidor = db.TipoMotor != QLatin1String("SQLITE");
+    const QString bloqueo = bench::sentencia_bloqueos({QStringLiteral("valores_impresion.1")});
     reloj.restart();
     {
         Transaccion tx(db);
-        db.ejecuto(QStringLiteral("delete from CRUDO_DATOS where codigo = 1"));
+        db.ejecuto(bench::tras(servidor, {bloqueo}, QStringLiteral("delete from CRUDO_DATOS where codigo = 1")));
         QSqlQuery q(db.base());
         q.prepare(QStringLiteral("insert into CRUDO_DATOS (codigo, tipo, orden, campo, texto, orden_texto) "
                                  "values (?, ?, ?, ?, ?, ?)"));
@@ -123,7 +129,7 @@ Tiempos una_vuelta(DBConn& db, Tdatos& d)
                     filas.push_back({1, h == 0 ? 1 : 3, h, QStringLiteral("CAMPO%1-0").arg(c), trozos[j], j});
             }
         Transaccion tx(db);
-        db.ejecuto(QStringLiteral("delete from CRUDO_DATOS where codigo = 1"));
+        db.ejecuto(bench::tras(servidor, {bloqueo}, QStringLiteral("delete from CRUDO_DATOS where codigo = 1")));
         bench::inserto_en_lotes(db, QStringLiteral("CRUDO_DATOS"),
                                 QStringLiteral("codigo,tipo,orden,campo,texto,orden_texto").split(QLatin1Char(',')), filas);
         tx.commit();

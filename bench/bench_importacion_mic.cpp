@@ -35,10 +35,21 @@
 // the program writes a CRT's rows). The rows it writes are still the
 // program's texts, so both sides write the same rows.
 //
+// On PostgreSQL the floor now writes each file's rows of a table in multi-row statements of up
+// to 100 (the manifest's CRTs, CRT lines, description pieces, manifest CRTs and lines, printed
+// values), as the program sends them there; it wrote one row per statement, a round trip each,
+// which made it slower than the program (0.94 to 0.96). And it takes the locks the program's
+// import takes (bench/bloqueos_piso.h): the company's manifest and CRT numbering and the two key
+// allocations in the message of the existence check, and each document's print values lock in
+// key order in the message that deletes their old rows (one message for the eleven documents;
+// it deleted them one statement each). The program also holds the rows of the CRTs it has just
+// created in this transaction, which nobody else can see yet; the floor does not.
+//
 // Then one file of many CRTs (150 unless given) is imported on each engine: its time, and on
 // PostgreSQL the ratio to SQLite's. Usage: bench_importacion_mic [crts of the large file]
 // [files] [crts per file]. Runs on SQLite (temporary files) and, when DRAVOLT_TEST_PG_DSN is set,
 // on PostgreSQL (schemas of its own).
+#include "bloqueos_piso.h"
 #include "entorno_bench.h"
 
 #include "app/contextos.h"
@@ -57,6 +68,7 @@
 #include <QSqlRecord>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -478,7 +490,17 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
     QElapsedTimer t;
     t.start();
     // Every statement prepared once for all the files, as a program keeps them with its connection.
-    QSqlQuery existe = preparada(db, QStringLiteral("select codigo from TR600007 where numero = ? and empresa = ?"));
+    const bool servidor = db.TipoMotor != QLatin1String("SQLITE");
+    // On a server the file's locks come first, in the message of the manifest's existence check
+    // (which then reads what the locks' last holder committed), in the program's order: the
+    // company's manifest numbering, the manifests' and the CRTs' key allocation, the company's
+    // CRT numbering.
+    QSqlQuery existe = preparada(
+        db, bench::tras(servidor,
+                        {bench::sentencia_bloqueos({QStringLiteral("mic.numero.1"), nombre_bloqueo_claves(QStringLiteral("TR600007")),
+                                                    nombre_bloqueo_claves(QStringLiteral("TR600004")),
+                                                    QStringLiteral("crt.numero.1")})},
+                        QStringLiteral("select codigo from TR600007 where numero = ? and empresa = ?")));
     QSqlQuery nombres(db.base());
     qsizetype marcas_nombres = 0;
     QSqlQuery ciudad = preparada(db, QStringLiteral("select codigo from TR600098 where pais = ? and nombre = ?"));
@@ -523,6 +545,8 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
                                          + QStringList(kLineas, QStringLiteral("(?, ?, 0, ?)")).join(QLatin1Char(',')));
     QSqlQuery lee_piezas = preparada(db, QStringLiteral("select linea, texto from TR600127 where cod_crt = ? order by linea, orden"));
     BusquedasArmado busquedas{db, dna, paises, {}, {}};
+    const bool en_lotes = servidor;
+    QHash<QString, QSqlQuery> lotes;   // the multi-row statements, each prepared once
     FilasImpresion filas_crt, filas_mic, filas_mic_crt;
     qsizetype escritos = 0;
     int clave_crt = 1000000;
@@ -538,7 +562,15 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
             throw ErrorBase(QStringLiteral("Registros de más o de menos en ") + nombre);
         Transaccion tx(db);
         const QString numero = leido.cabezal.value(QStringLiteral("NUMERO"));
-        leo_todo(db, existe, {numero, 1});
+        if (servidor) {
+            existe.bindValue(0, numero);
+            existe.bindValue(1, 1);
+            if (!existe.exec())
+                throw db.error(existe, existe.lastQuery());
+            bench::filas_del_ultimo(existe);
+        } else {
+            leo_todo(db, existe, {numero, 1});
+        }
         // The customers and cities the CRTs name, each asked once.
         QVariantList clientes_nombrados, ciudades_nombradas;
         for (const ArchivoLeido::Crt& k : leido.crts) {
@@ -580,20 +612,55 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
 
         ejecuto(db, m, {clave_mic, numero, leido.cabezal.value(QStringLiteral("RUTA"))});
         QList<int> claves_crt{clave_mic};
+        // On a server the file's rows of each table go in multi-row statements, as the program
+        // sends them there; on SQLite one prepared statement stepped per row, as it binds them.
+        std::vector<QVariantList> filas_c, filas_l, filas_mc, filas_ml, filas_piezas;
         for (int k = 1; k <= g_crts; ++k) {
             ++clave_crt;
             claves_crt << clave_crt;
             const ArchivoLeido::Crt& leido_crt = leido.crts[static_cast<size_t>(k - 1)];
-            ejecuto(db, c, {clave_crt, leido_crt.campos.value(QStringLiteral("NUMCRT")), ciudad_destino});
-            ejecuto(db, mc, {clave_mic, k, clave_crt});
+            const QString numero_crt = leido_crt.campos.value(QStringLiteral("NUMCRT"));
+            if (en_lotes) {
+                filas_c.push_back({clave_crt, numero_crt, 1, 1, 2, 2, 858, 858, 32, ciudad_destino, 100, 10, 1});
+                filas_mc.push_back({clave_mic, k, clave_crt, QStringLiteral("A")});
+            } else {
+                ejecuto(db, c, {clave_crt, numero_crt, ciudad_destino});
+                ejecuto(db, mc, {clave_mic, k, clave_crt});
+            }
             QVariantList de_piezas;
             for (int n = 1; n <= kLineas; ++n) {
                 const QString descripcion = leido_crt.lineas[static_cast<size_t>(n - 1)].value(QStringLiteral("DESCRIPCION"));
+                if (en_lotes) {
+                    filas_l.push_back({clave_crt, n, QStringLiteral("BX"), 10, 100, 1000, 840, 1, descripcion, 0});
+                    filas_piezas.push_back({clave_crt, n, 0, descripcion});
+                    filas_ml.push_back({clave_mic, clave_crt, n, (k - 1) * kLineas + n, 10, 100, 1000, 20, 2,
+                                        QStringLiteral("A"), QStringLiteral("BX")});
+                    continue;
+                }
                 ejecuto(db, l, {clave_crt, n, descripcion});
                 de_piezas << clave_crt << n << descripcion;
                 ejecuto(db, ml, {clave_mic, clave_crt, n, (k - 1) * kLineas + n});
             }
-            ejecuto(db, piezas, de_piezas);
+            if (!en_lotes)
+                ejecuto(db, piezas, de_piezas);
+        }
+        if (en_lotes) {
+            const auto columnas = [](const char* c) { return QString::fromLatin1(c).split(QLatin1Char(',')); };
+            bench::inserto_en_lotes(db, QStringLiteral("TR600004"),
+                                    columnas("codigo,numero,empresa,remitente,destinatario,consignatario,paisorigen,"
+                                             "origen_mercaderia,paisdestino,destino,monto_flete,monto_seguro,falta_desglose"),
+                                    filas_c, 100, &lotes);
+            bench::inserto_en_lotes(db, QStringLiteral("TR600003"),
+                                    columnas("numero,linea,tipobulto,bultos,pesobruto,valor,moneda,volumen,descripcion,saldo"),
+                                    filas_l, 100, &lotes);
+            bench::inserto_en_lotes(db, QStringLiteral("TR600127"), columnas("cod_crt,linea,orden,texto"), filas_piezas, 100,
+                                    &lotes);
+            bench::inserto_en_lotes(db, QStringLiteral("TR600008"), columnas("codigo,orden,cod_crt,operacion"), filas_mc, 100,
+                                    &lotes);
+            bench::inserto_en_lotes(db, QStringLiteral("TR600009"),
+                                    columnas("codigo,cod_crt,linea,orden,bultos,pesobruto,valor,monto_flete,monto_seguro,"
+                                             "operacion,tipobulto"),
+                                    filas_ml, 100, &lotes);
         }
 
         // The printed values: the rules once, each document's query once, the old rows gone.
@@ -627,9 +694,27 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
         if (campos[2].empty())
             throw ErrorBase(QStringLiteral("La base de referencia no tiene reglas de impresión"));
         busquedas.vistos.clear();
-        ejecuto(db, borro, {clave_mic});
+        if (servidor) {
+            // The documents' print values locks in key order and their old rows deleted, one
+            // message.
+            QList<int> documentos(claves_crt.begin(), claves_crt.end());
+            std::sort(documentos.begin(), documentos.end());
+            documentos.erase(std::unique(documentos.begin(), documentos.end()), documentos.end());
+            QStringList bloqueos, crts_impresos;
+            for (const int d : std::as_const(documentos))
+                bloqueos << QStringLiteral("valores_impresion.%1").arg(d);
+            for (int k = 1; k <= g_crts; ++k)
+                crts_impresos << QString::number(claves_crt[k]);
+            db.ejecuto(bench::un_mensaje(
+                {bench::sentencia_bloqueos(bloqueos),
+                 QStringLiteral("delete from TR600023 where codigo = %1 and tipo in (1, 3, 4)").arg(clave_mic),
+                 QStringLiteral("delete from TR600023 where codigo in (%1) and tipo = 2").arg(crts_impresos.join(QLatin1Char(',')))}));
+        } else {
+            ejecuto(db, borro, {clave_mic});
+        }
         for (int k = 1; k <= g_crts; ++k) {
-            ejecuto(db, borro_crt, {claves_crt[k]});
+            if (!servidor)
+                ejecuto(db, borro_crt, {claves_crt[k]});
             leo_consulta_impresion(db, consulta_crt, QVariantList(marcas_crt, claves_crt[k]), filas_crt);
             if (k == 1)
                 ubico_columnas(campos[2], filas_crt);
@@ -648,8 +733,18 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
         // The cover's CRT, then two CRTs a continuation sheet.
         for (size_t k = 0; k < filas_mic_crt.filas.size(); ++k)
             escritos += armo_piso(campos[k == 0 || k % 2 == 1 ? 3 : 4], filas_mic_crt, k, busquedas, {}, clave_mic);
-        for (const FilaImpresa& i : impresas[static_cast<size_t>(f - 1)])
-            ejecuto(db, p, {claves_crt[i.crt], i.tipo, i.orden, i.campo, i.texto, i.orden_texto});
+        if (en_lotes) {
+            std::vector<QVariantList> filas_p;
+            filas_p.reserve(impresas[static_cast<size_t>(f - 1)].size());
+            for (const FilaImpresa& i : impresas[static_cast<size_t>(f - 1)])
+                filas_p.push_back({claves_crt[i.crt], i.tipo, i.orden, i.campo, i.texto, i.orden_texto});
+            bench::inserto_en_lotes(db, QStringLiteral("TR600023"),
+                                    QStringLiteral("codigo,tipo,orden,campo,texto,orden_texto").split(QLatin1Char(',')),
+                                    filas_p, 100, &lotes);
+        } else {
+            for (const FilaImpresa& i : impresas[static_cast<size_t>(f - 1)])
+                ejecuto(db, p, {claves_crt[i.crt], i.tipo, i.orden, i.campo, i.texto, i.orden_texto});
+        }
         tx.commit();
         if (!QFile::rename(dir.filePath(nombre), dir.filePath(QStringLiteral("procesados/") + nombre + QStringLiteral(".pro"))))
             throw ErrorBase(QStringLiteral("No se movió ") + nombre);

@@ -31,6 +31,10 @@
 // now takes those ways: its statements prepared once before the timing, the eight deletes in one
 // message on PostgreSQL, and the stored allocation read first, the marks recomputed only when
 // the rows written allocate otherwise.
+// On PostgreSQL the floor's save now holds the manifest's CRTs by their rows (SELECT ... FOR
+// UPDATE in key order, in the message that reads the stored allocation, after the header's
+// update), as the program's save holds them before it reads what it checks; it held none
+// (bench/bloqueos_piso.h).
 // The save, its floor and the raw save, and likewise the load, its floor and the raw read, run
 // in turns (bench::alterno) until each has run at least 15 times and the runs add up to a second,
 // the fastest of each taken. Each was the fastest of five runs (of one in the smoke run, where a
@@ -39,6 +43,7 @@
 // benchmark takes no size any more. The load's nine selects are prepared once with the
 // manifest's code bound, as the program keeps its own per connection (it wrote and prepared them
 // anew at every load).
+#include "bloqueos_piso.h"
 #include "entorno_bench.h"
 #include "manifiesto_bench.h"
 #include "maestros_bench.h"
@@ -106,7 +111,7 @@ void leo_cabezal(DBConn& db, int codigo)
 // The header written whole, and the rows of every table a manifest keeps besides (CRTs, lines,
 // line containers, CRT images, seals, countries of passage, containers, authorised operators)
 // deleted, as a save must begin: it cannot know which of them the stored manifest holds.
-void reescribo_cabezal(DBConn& db, int codigo, bool en_un_mensaje = false)
+void actualizo_cabezal(DBConn& db, int codigo)
 {
     QSqlQuery q(db.base());
     q.prepare(QStringLiteral("update TR600007 set ") + g_cabezal.columnas.join(QStringLiteral(" = ?, "))
@@ -115,6 +120,10 @@ void reescribo_cabezal(DBConn& db, int codigo, bool en_un_mensaje = false)
         q.bindValue(i, g_cabezal.valores.at(i));
     q.bindValue(int(g_cabezal.valores.size()), codigo);
     ejecuto_preparada(q);
+}
+
+void borro_filas(DBConn& db, int codigo, bool en_un_mensaje)
+{
     QStringList borrados;
     for (const char* tabla : {"TR600008", "TR600009", "TR600019", "TR600013", "TR600016", "TR600015"})
         borrados << QStringLiteral("delete from %1 where codigo = %2").arg(QLatin1String(tabla)).arg(codigo);
@@ -129,6 +138,12 @@ void reescribo_cabezal(DBConn& db, int codigo, bool en_un_mensaje = false)
     }
     for (const QString& b : borrados)
         db.ejecuto(b);
+}
+
+void reescribo_cabezal(DBConn& db, int codigo)
+{
+    actualizo_cabezal(db, codigo);
+    borro_filas(db, codigo, false);
 }
 
 // The same rows written with prepared statements: the header, then the CRT and line rows
@@ -165,8 +180,17 @@ class LotesGuardo {
 public:
     LotesGuardo(DBConn& db, int codigo) : m_db(db), m_codigo(codigo), m_a(db.base())
     {
+        // On a server the manifest's CRTs are held by their rows (in key order) in the message
+        // that reads the allocation, as every writer of their balances holds them before reading.
+        QList<int> crts;
+        for (int i = 0; i < kCrts; ++i)
+            crts << i + 1;
+        const QString asignacion = QStringLiteral("select cod_crt, linea, bultos from TR600009 where codigo = ?");
         m_a.setForwardOnly(true);
-        m_a.prepare(QStringLiteral("select cod_crt, linea, bultos from TR600009 where codigo = ?"));
+        m_a.prepare(db.TipoMotor == QLatin1String("SQLITE")
+                        ? asignacion
+                        : bench::un_mensaje({bench::sentencia_filas(QStringLiteral("TR600004"), QStringLiteral("codigo"), crts),
+                                             asignacion}));
     }
 
     void guardo()
@@ -174,16 +198,24 @@ public:
         DBConn& db = m_db;
         const int codigo = m_codigo;
         Transaccion tx(db);
-        // What the manifest allocates now: the lines' balance marks need no change when the save
-        // writes the same allocation (one read, as the program's save makes).
+        // The header first (its row held, as the program's save writes it first), then what the
+        // manifest allocates now: the lines' balance marks need no change when the save writes
+        // the same allocation (one read, as the program's save makes).
+        actualizo_cabezal(db, codigo);
         std::multiset<std::tuple<int, int, double>> guardadas_ahora, nuevas;
         m_a.bindValue(0, codigo);
         if (!m_a.exec())
             throw db.error(m_a, m_a.lastQuery());
-        while (m_a.next())
-            guardadas_ahora.insert({m_a.value(0).toInt(), m_a.value(1).toInt(), m_a.value(2).toDouble()});
+        const bool servidor = db.TipoMotor != QLatin1String("SQLITE");
+        if (servidor) {
+            for (const QVariantList& f : bench::filas_del_ultimo(m_a))
+                guardadas_ahora.insert({f[0].toInt(), f[1].toInt(), f[2].toDouble()});
+        } else {
+            while (m_a.next())
+                guardadas_ahora.insert({m_a.value(0).toInt(), m_a.value(1).toInt(), m_a.value(2).toDouble()});
+        }
         m_a.finish();
-        reescribo_cabezal(db, codigo, db.TipoMotor == QLatin1String("POSTGRESQL"));
+        borro_filas(db, codigo, servidor);
         std::vector<QVariantList> crts;
         std::vector<QVariantList> lineas;
         for (int i = 0; i < kCrts; ++i) {

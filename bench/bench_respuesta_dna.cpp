@@ -10,6 +10,10 @@
 // The floor used to be the whole save alone (SQLite 3.0-3.1 against it), and then the program's
 // own load and save after reading the answer (1.0-1.4): the program's code, which says what an
 // apply costs against a load and a save, not how near it is to the least work.
+// On PostgreSQL the floor now holds the manifest's CRTs by their rows (SELECT ... FOR UPDATE in
+// key order, in the message of the errors' delete), as the program's apply holds them before
+// writing their lines' allocations; it held none (bench/bloqueos_piso.h).
+#include "bloqueos_piso.h"
 #include "entorno_bench.h"
 
 #include "app/contextos.h"
@@ -262,10 +266,18 @@ void aplico_directo(DBConn& db, int codigo, const QByteArray& respuesta)
     if (leo_filas(db, QStringLiteral("select * from TR600009 where codigo = ? order by cod_crt, orden"), codigo)
         != kCrts * kLineasPorCrt)
         throw ErrorBase(QStringLiteral("líneas no leídas"));
+    // On a server the manifest's CRTs are held by their rows, in key order, before their lines'
+    // allocations are written, as every writer of those rows holds them: in the message of the
+    // errors' delete.
+    const QString borrado = QStringLiteral("delete from TR600012 where codigo = ?");
     QSqlQuery borro(db.base());
-    borro.prepare(QStringLiteral("delete from TR600012 where codigo = ?"));
+    borro.prepare(db.TipoMotor == QLatin1String("SQLITE")
+                      ? borrado
+                      : bench::un_mensaje({bench::sentencia_filas(QStringLiteral("TR600004"), QStringLiteral("codigo"), crts.values()),
+                                           borrado}));
     borro.addBindValue(codigo);
     corro(db, borro);
+    bench::filas_del_ultimo(borro);
     std::vector<QVariantList> crts_numerados, lineas_numeradas;
     QString numero_dna, recinto, arribo;
     for (const Registro& r : registros) {

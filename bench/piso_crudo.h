@@ -114,6 +114,37 @@ public:
         return r;
     }
 
+    // The rows of a select sent in one message after the statements `previas` (locks) on
+    // PostgreSQL, its parameters bound; on SQLite, which has no such locks, the select alone.
+    Filas leo_tras(const QStringList& previas, const QString& sql, const Fila& parametros = {})
+    {
+        if (m_s || previas.isEmpty())
+            return leo(sql, parametros);
+        const QString texto = previas.join(QStringLiteral("; ")) + QStringLiteral("; ") + sql;
+        QSqlQuery& q = consulta(texto);
+        for (size_t i = 0; i < parametros.size(); ++i)
+            q.bindValue(static_cast<int>(i), variante(parametros[i]));
+        if (!q.exec())
+            throw ErrorBase(texto + QStringLiteral(": ") + q.lastError().text());
+        Filas r;
+        do {
+            if (!q.isSelect())
+                continue;
+            r.clear();
+            const int columnas = q.record().count();
+            while (q.next()) {
+                Fila f(static_cast<size_t>(columnas));
+                for (int c = 0; c < columnas; ++c)
+                    f[static_cast<size_t>(c)] = valor(q.value(c));
+                r.push_back(std::move(f));
+            }
+        } while (q.nextResult());
+        if (q.lastError().isValid())
+            throw ErrorBase(texto + QStringLiteral(": ") + q.lastError().text());
+        q.finish();
+        return r;
+    }
+
     // A statement that returns no rows.
     void ejecuto(const QString& sql, const Fila& parametros = {})
     {
