@@ -91,9 +91,12 @@ void capturo(QWidget* w, const QString& nombre)
     if (!hay_capturas())
         return;
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w->window(), kLimiteEspera)) << nombre.toStdString();
-    // Whatever the window still has to lay out and paint, before the picture.
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
+    // Whatever the window still has to lay out and paint is painted, and handed to the window
+    // system, before the picture.
+    QApplication::processEvents();
+    w->window()->repaint();
+    QGuiApplication::sync();
+    QApplication::processEvents();
     const QPixmap foto = con_sistema_de_ventanas() ? QGuiApplication::primaryScreen()->grabWindow(0) : w->window()->grab();
     const QString archivo = qEnvironmentVariable("DRAVOLT_CAPTURAS") + QLatin1Char('/') + nombre + QStringLiteral(".png");
     EXPECT_TRUE(foto.save(archivo)) << archivo.toStdString();
@@ -111,7 +114,7 @@ public:
     bool muestro(const Mensaje& m) override
     {
         mensajes.push_back(m);
-        const QString nombre = paso + QStringLiteral("_mensaje%1").arg(mensajes.size());
+        const QString nombre = paso + QStringLiteral("_mensaje%1").arg(++m_vistos);
         bool visto = false;
         QTimer reloj;
         reloj.setInterval(20);
@@ -147,6 +150,7 @@ public:
 private:
     ManejadorMensajes* m_anterior;
     ManejadorDialogos m_real;
+    int m_vistos = 0;       // messages shown in the walk, for the names of their pictures
 };
 
 // ---- Dialogs the commands run modally ----
@@ -267,6 +271,15 @@ void muestro_y_activo(QWidget* w)
 {
     QApplication::setActiveWindow(w);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w, kLimiteEspera));
+}
+
+// The first column of a list, row by row.
+QStringList columna_lista(const QTreeWidget* l)
+{
+    QStringList r;
+    for (int i = 0; i < l->topLevelItemCount(); ++i)
+        r << l->topLevelItem(i)->text(0).trimmed();
+    return r;
 }
 
 // ---- Reading the papers ----
@@ -525,6 +538,8 @@ TEST_F(RecorridoOficinista, UnaHoraDeOficinaEnUnaInstalacionNueva)
         bool abierto = false;
         Dialogos d;
         d.luego<Tsel_crt>([&](Tsel_crt* s) {
+            // The three CRTs, none yet on a manifest, are listed with their balance.
+            EXPECT_EQ(columna_lista(s->Lista), (QStringList{"UY4567000402", "UY4567000400", "UY4567000350"}));
             tecleo_en_selector(s, s->numero, QStringLiteral("UY4567000401"), vistos.paso);
             EXPECT_TRUE(s->isVisible()) << "a number not listed leaves the picker open";
             ASSERT_EQ(vistos.textos(TipoMensaje::Error).size(), 1u);
@@ -619,6 +634,7 @@ TEST_F(RecorridoOficinista, UnaHoraDeOficinaEnUnaInstalacionNueva)
     {
         SCOPED_TRACE("Manifiesto nuevo");
         vistos.mensajes.clear();
+        vistos.paso = QStringLiteral("11_manifiesto_nuevo");
         Dialogos d;
         d.luego<TFrm_Manifiestos>([&](TFrm_Manifiestos* f) {
             muestro_y_activo(f);
@@ -694,6 +710,7 @@ TEST_F(RecorridoOficinista, UnaHoraDeOficinaEnUnaInstalacionNueva)
     {
         SCOPED_TRACE("Rearmar Impresión y PDF");
         vistos.mensajes.clear();
+        vistos.paso = QStringLiteral("16_rearmar_impresion_mic");
         {
             Dialogos d;
             d.luego<Tleer_mic>([&](Tleer_mic* l) {
@@ -703,6 +720,7 @@ TEST_F(RecorridoOficinista, UnaHoraDeOficinaEnUnaInstalacionNueva)
             corro("rearmar_mic_impr");
         }
         EXPECT_TRUE(vistos.textos(TipoMensaje::Error).empty()) << vistos.textos(TipoMensaje::Error).front().toStdString();
+        vistos.paso = QStringLiteral("17_mic_a_pdf");
         {
             Dialogos d;
             d.luego<Tleer_mic>([&](Tleer_mic* l) {
@@ -734,6 +752,7 @@ TEST_F(RecorridoOficinista, UnaHoraDeOficinaEnUnaInstalacionNueva)
     {
         SCOPED_TRACE("Editor guardado");
         // A second manifest, not numbered, with the editor's own two-line itinerary.
+        vistos.paso = QStringLiteral("19_manifiesto_sin_numerar");
         {
             Dialogos d;
             d.luego<TFrm_Manifiestos>([&](TFrm_Manifiestos* f) {
@@ -754,7 +773,7 @@ TEST_F(RecorridoOficinista, UnaHoraDeOficinaEnUnaInstalacionNueva)
         for (int vez = 1; vez <= 2; ++vez) {
             SCOPED_TRACE(testing::Message() << "apertura " << vez);
             vistos.mensajes.clear();
-            vistos.paso = QStringLiteral("%1_editor_guardado_apertura%2").arg(18 + vez).arg(vez);
+            vistos.paso = QStringLiteral("%1_editor_guardado_apertura%2").arg(19 + vez).arg(vez);
             Dialogos d;
             d.luego<Tleer_mic>([&](Tleer_mic* l) {
                 tecleo_en_selector(l, l->num, QStringLiteral("UY4567000211"), vistos.paso + QStringLiteral("_selector"));
@@ -855,7 +874,7 @@ TEST(RecorridoSegundoInicio, TraeLaVentanaAbiertaAlFrente)
         EXPECT_ESPERA((con_el_programa = pantalla(),
                        con_el_programa.pixel(2, 2) != con_el_programa.pixel(con_el_programa.width() - 2, con_el_programa.height() - 2)));
         if (hay_capturas())
-            con_el_programa.save(qEnvironmentVariable("DRAVOLT_CAPTURAS") + QStringLiteral("/21_programa_abierto_en_una_cuenta_nueva.png"));
+            con_el_programa.save(qEnvironmentVariable("DRAVOLT_CAPTURAS") + QStringLiteral("/22_programa_abierto_en_una_cuenta_nueva.png"));
     }
     QWidget tapa;
     const QRgb magenta = qRgb(255, 0, 255);
@@ -866,7 +885,7 @@ TEST(RecorridoSegundoInicio, TraeLaVentanaAbiertaAlFrente)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tapa));
     if (con_sistema_de_ventanas()) {
         EXPECT_ESPERA(parte_de_color(pantalla(), magenta) > 0.99);
-        capturo(&tapa, QStringLiteral("22_otra_ventana_tapa_el_programa"));
+        capturo(&tapa, QStringLiteral("23_otra_ventana_tapa_el_programa"));
     }
 
     QProcess segundo;
@@ -884,7 +903,7 @@ TEST(RecorridoSegundoInicio, TraeLaVentanaAbiertaAlFrente)
         // The program's window is over the covering one again: its menu bar and toolbar are seen
         // as before, the rest of the screen stays covered.
         EXPECT_ESPERA(parte_como_antes(pantalla(), con_el_programa, magenta) > 0.02);
-        capturo(&tapa, QStringLiteral("23_segundo_inicio_trae_la_ventana"));
+        capturo(&tapa, QStringLiteral("24_segundo_inicio_trae_la_ventana"));
     }
     EXPECT_EQ(primero.state(), QProcess::Running) << "the first one goes on";
     salida += primero.readAll();
