@@ -52,7 +52,7 @@ protected:
     }
 
     // The CRT rows of the manifest written again through a query of the test's own, in one
-    // transaction; `traza` on makes them go as literal statements.
+    // transaction; `traza` on has the query log them (the same statements are sent either way).
     void reescribo_crts(int codigo, bool traza)
     {
         TVtxQuery q(db());
