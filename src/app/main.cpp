@@ -14,7 +14,6 @@
 #include "office/forms/ajustes_smtp_programa.h"
 #include "customs/forms/frmavisouserpass.h"
 #include "customs/x509cert.h"
-#include "app/contextos.h"
 #include "app/forms/hoja_prueba.h"
 #include "app/forms/ini.h"
 #include "app/forms/instancia_unica.h"

@@ -38,7 +38,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -64,7 +63,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 using namespace dravolt;
@@ -751,17 +749,17 @@ TEST_F(RecorridoOficinista, UnaHoraDeOficinaEnUnaInstalacionNueva)
     // closed untouched: nothing asked, and its tab bar drawn as a new editor's.
     {
         SCOPED_TRACE("Editor guardado");
-        // A second manifest, not numbered, with the editor's own two-line itinerary.
+        // A second manifest, not numbered, with the itinerary the editor proposes.
         vistos.paso = QStringLiteral("19_manifiesto_sin_numerar");
         {
             Dialogos d;
             d.luego<TFrm_Manifiestos>([&](TFrm_Manifiestos* f) {
                 muestro_y_activo(f);
                 lleno_cabezal(*f, QStringLiteral("UY4567000211"), QStringLiteral("SAA1001"));
-                f->ruta->setFocus();
-                f->ruta->moveCursor(QTextCursor::End);
-                QTest::keyClick(f->ruta, Qt::Key_Return);
-                QTest::keyClicks(f->ruta, QStringLiteral("POR RUTA 2"));
+                // The itinerary proposed is the one the first manifest saved for the same places
+                // and border office, three lines.
+                EXPECT_EQ(f->ruta->toPlainText(),
+                          QStringLiteral("MONTEVIDEO - URUGUAY - BUENOS AIRES - ARGENTINA\nCRUCE FRAY BENTOS\nPOR RUTA 2"));
                 QTest::mouseClick(f->ok, Qt::LeftButton);
                 EXPECT_FALSE(f->isVisible()) << (vistos.mensajes.empty() ? std::string() : vistos.mensajes.back().texto.toStdString());
             });
@@ -796,6 +794,14 @@ TEST_F(RecorridoOficinista, UnaHoraDeOficinaEnUnaInstalacionNueva)
                     nuevo.hide();
                     muestro_y_activo(f);
                 }
+                // The itinerary's page, as the clerk looks at it before closing; the next opening
+                // starts on the first page again.
+                QWidget* pagina = f->ruta;
+                while (pagina && f->paginas->indexOf(pagina) < 0)
+                    pagina = pagina->parentWidget();
+                ASSERT_NE(pagina, nullptr);
+                f->paginas->setCurrentWidget(pagina);
+                capturo(f, vistos.paso + QStringLiteral("_ruta"));
                 tecla(f, Qt::Key_Escape);
                 EXPECT_FALSE(f->isVisible());
             });
