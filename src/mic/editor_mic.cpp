@@ -236,6 +236,8 @@ std::optional<RechazoMic> chequeo_editor_mic(const ValoresEditorMic& v,
         return de_ruta(C::Ruta, "ruta");
     if (!v.ruta_sin_cambios && !parto_ruta(v.ruta))
         return de_ruta(C::Ruta, "ruta", 1);
+    if (!v.ruta_sin_cambios && !v.ruta_no_entra.isEmpty())
+        return RechazoMic{C::Ruta, v.ruta_no_entra, kPaginaRuta, QStringLiteral("ruta")};
     if (vacio(v.ciudad_salida))
         return de_ruta(C::CiudadSalida, "ciudad_salida");
     if (vacio(v.ciudad_entrada))
@@ -288,6 +290,26 @@ QStringList faltas_editor_mic(ValoresEditorMic v, const std::function<void(const
         d->completo(v);
     }
     return faltas;
+}
+
+namespace {
+
+MedidaRutaMic& medida_ruta()
+{
+    static MedidaRutaMic m;
+    return m;
+}
+
+}  // namespace
+
+void instalo_medida_ruta_mic(MedidaRutaMic medida)
+{
+    medida_ruta() = std::move(medida);
+}
+
+MedidaCasilla medida_ruta_mic(int empresa, int pais_destino)
+{
+    return medida_ruta() ? medida_ruta()(empresa, pais_destino) : MedidaCasilla();
 }
 
 std::optional<QStringList> parto_ruta(const QString& texto)

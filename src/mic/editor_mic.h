@@ -3,6 +3,8 @@
 // of its controls, the change code and state the save derives, the itinerary split into its
 // three stored pieces, and the save itself in one transaction.
 
+#include "base/espacio_casilla.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -43,6 +45,7 @@ struct ValoresEditorMic {
     bool semi_sin_propietario = false;
     QString ruta;
     bool ruta_sin_cambios = false;          // the itinerary shown as loaded: kept as stored
+    QString ruta_no_entra;                  // why the itinerary does not fit its box on paper; empty when it does
     std::optional<int> ciudad_salida;
     std::optional<int> ciudad_entrada;
     std::optional<int> aduana_entrada;
@@ -118,6 +121,8 @@ struct RechazoMic {
 
 inline const QString kPaginaGenerales = QStringLiteral("Datos generales");
 inline const QString kPaginaRuta = QStringLiteral("Ruta del Viaje");
+// How the editor's messages name the paper the manifest prints on.
+inline const QString kPapelMic = QStringLiteral("MIC/DTA");
 
 // ChequeoMic::ReglasDelTipo alone: the rules of the manifest type over the countries and the entry and exit
 // customs offices (what the import applies to a file's header too).
@@ -148,6 +153,13 @@ QString junto_ruta(const QString& ruta1, const QString& ruta2, const QString& ru
 // the one shown when they were loaded (`texto_cargado`), so an itinerary saved unchanged keeps
 // its stored text exactly; else the text split by parto_ruta.
 std::optional<QStringList> ruta_a_guardar(const QString& texto, const QString& texto_cargado, const QStringList& guardada);
+
+// The measure of an itinerary in its box of the cover that the manifests of a company to a
+// destination country print on, by the rule the paper is drawn by; printing's services install
+// it. Without it, or where no template or box measures it, an empty measure.
+using MedidaRutaMic = std::function<MedidaCasilla(int empresa, int pais_destino)>;
+void instalo_medida_ruta_mic(MedidaRutaMic medida);
+MedidaCasilla medida_ruta_mic(int empresa, int pais_destino);
 
 // The change code and state the save derives.
 struct CodigoMic {

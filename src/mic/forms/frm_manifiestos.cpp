@@ -34,7 +34,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -500,6 +502,10 @@ void TFrm_Manifiestos::creo_controles()
     ruta->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ruta->setMaximumHeight(90);
     lr->addWidget(ruta);
+    espacio_ruta = new QLabel(gRuta);
+    espacio_ruta->setObjectName(QStringLiteral("espacio_ruta"));
+    espacio_ruta->setWordWrap(true);
+    lr->addWidget(espacio_ruta);
     auto* gPo = new QGroupBox(QStringLiteral("Pais de origen"), p2);
     auto* fpo = new QFormLayout(gPo);
     ciudad_salida = nuevo_combo(gPo, "ciudad_salida");
@@ -663,6 +669,11 @@ void TFrm_Manifiestos::creo_controles()
     for (QLineEdit* e : {fecha, fecha_llegada, fecha_emision, dias, nro_mic_doc_pre, recinto_doc_pre, fecha_doc_pre, gex_doc_pre})
         connect(e, &QLineEdit::textEdited, this, cambio);
     connect(ruta, &QPlainTextEdit::textChanged, this, cambio);
+    connect(ruta, &QPlainTextEdit::textChanged, this, [this] { muestro_espacio_ruta(); });
+    ruta->installEventFilter(this);
+    // The box and its type depend on the cover the company prints to the destination country.
+    for (QComboBox* c : {empresa, paisdestino})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { muestro_espacio_ruta(); });
     connect(numero, &QLineEdit::textChanged, this, [this] {
         if (cargando || !gl_mic)
             return;
@@ -785,6 +796,7 @@ void TFrm_Manifiestos::FormCreate()
     muestro_fecha_mascara(fecha_llegada, m.fecha_llegada);
     muestro_fecha_mascara(fecha_emision, m.fecha_emision);
     pongo_texto(ruta, junto_ruta(m.ruta1, m.ruta2, m.ruta3));   // empty for a new manifest
+    muestro_espacio_ruta();
     paginas->setCurrentIndex(0);
     empresaExit();
     dias->setText(QString::number(m.dias));
@@ -864,6 +876,7 @@ void TFrm_Manifiestos::Cargo_form()
     m_ruta_mostrada = ruta->toPlainText();
     m_ruta_guardada = {m.ruta1, m.ruta2, m.ruta3};
     m_ruta_ajena = !m_ruta_mostrada.trimmed().isEmpty() && m_ruta_mostrada != ruta_propuesta();
+    muestro_espacio_ruta();
     transito->setChecked(m.transito);
     celular->setText(m.celular);
     tipo_doc_pre->setCurrentIndex(m.tipo_doc_pre >= 0 && m.tipo_doc_pre < 3 ? m.tipo_doc_pre : 0);
@@ -925,6 +938,14 @@ void TFrm_Manifiestos::tipo_doc_preChange()
 
 bool TFrm_Manifiestos::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (objeto == ruta && evento->type() == QEvent::FocusOut) {
+        const auto motivo = static_cast<QFocusEvent*>(evento)->reason();
+        // Leaving by the keyboard or for another field; not when the window loses the focus, and
+        // not for "Aceptar" (which refuses it itself) or "Cancelar" (always free to close).
+        if (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason || motivo == Qt::MouseFocusReason
+            || motivo == Qt::ShortcutFocusReason || motivo == Qt::OtherFocusReason)
+            QTimer::singleShot(0, this, [this] { rechazo_ruta_al_salir(); });
+    }
     if (evento->type() == QEvent::MouseButtonDblClick) {
         if (objeto == fecha || objeto == fecha_llegada || objeto == fecha_emision) {
             muestro_fecha_mascara(static_cast<QLineEdit*>(objeto), QDate::currentDate());

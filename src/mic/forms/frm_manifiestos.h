@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -186,6 +187,8 @@ public:
     // "Ruta del Viaje"
     QPushButton* BotonOEA;
     QPlainTextEdit* ruta;
+    // Under the itinerary: how it stands in its box on paper, and the room left.
+    QLabel* espacio_ruta = nullptr;
     QComboBox* ciudad_salida;
     QComboBox* ciudad_entrada;
     QComboBox* aduana_entrada;
@@ -282,6 +285,14 @@ private:
     // The CRT entry and line of the selected row of `lineas`; false when there is none.
     bool linea_elegida(Mic_CRT*& c, Mic_linea*& l) const;
     bool rechazo_mic(const RechazoMic& r);
+    // How the itinerary typed stands in its box of the cover the manifest prints on (its company
+    // and destination country); nothing when there is no box to measure by.
+    std::optional<EspacioCasilla> espacio_de_ruta();
+    // The label under the itinerary brought up to date.
+    void muestro_espacio_ruta();
+    // Leaving a changed itinerary that does not fit its box: refused with its message, the
+    // cursor back in it.
+    void rechazo_ruta_al_salir();
     ValoresEditorMic valores();
 
     Inicial<int> m_crt_al_abrir{m_inicial, 0};
@@ -305,6 +316,13 @@ private:
     Inicial<QString> m_ruta_mostrada{m_inicial};
     Inicial<QStringList> m_ruta_guardada{m_inicial};
     Inicial<bool> m_ruta_ajena{m_inicial, false};      // the loaded route is not the editor's proposal
+    // The measure of the itinerary, asked once for each company and destination country chosen.
+    struct MedidaRuta {
+        int empresa = -1;
+        int pais = -1;
+        MedidaCasilla medida;
+    };
+    Inicial<MedidaRuta> m_medida_ruta{m_inicial};
     // Why the last request of obtengo_datos_dna failed, in words for the user.
     Inicial<QString> m_motivo_dna{m_inicial};
     // The driver and trailer the last truck change put in their fields (0: none); a field still

@@ -74,6 +74,8 @@ ValoresEditorMic TFrm_Manifiestos::valores()
         v.semi_sin_propietario = gl_semis->propietario == 0;
     v.ruta = ruta->toPlainText();
     v.ruta_sin_cambios = m_ruta_guardada.size() == 3 && v.ruta == m_ruta_mostrada;
+    if (const std::optional<EspacioCasilla> e = espacio_de_ruta(); e && !e->entra())
+        v.ruta_no_entra = rechazo_espacio_casilla(*e, QStringLiteral("La Ruta"), kPapelMic);
     v.ciudad_salida = elegido(ciudad_salida);
     v.ciudad_entrada = elegido(ciudad_entrada);
     v.aduana_entrada = elegido(aduana_entrada);

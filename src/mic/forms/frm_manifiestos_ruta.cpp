@@ -17,8 +17,12 @@
 #include "mic/forms/frm_pais_paso.h"
 #include "mic/te_mic.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
 
 #include <array>
 #include <utility>
@@ -51,6 +55,46 @@ QString TFrm_Manifiestos::ruta_propuesta()
     return partida->currentText() + QStringLiteral(" - ") + paisorigen->currentText() + QStringLiteral(" - ")
          + destino->currentText() + QStringLiteral(" - ") + paisdestino->currentText() + QLatin1Char('\n')
          + QStringLiteral("CRUCE ") + frontera->currentText();
+}
+
+std::optional<EspacioCasilla> TFrm_Manifiestos::espacio_de_ruta()
+{
+    const int cod_empresa = elegido(empresa).value_or(0);
+    const int pais = elegido(paisdestino).value_or(0);
+    MedidaRuta& m = m_medida_ruta;
+    if (m.empresa != cod_empresa || m.pais != pais) {
+        m.empresa = cod_empresa;
+        m.pais = pais;
+        m.medida = cod_empresa > 0 && pais > 0 ? medida_ruta_mic(cod_empresa, pais) : MedidaCasilla();
+    }
+    if (!m.medida)
+        return std::nullopt;
+    return m.medida(ruta->toPlainText());
+}
+
+void TFrm_Manifiestos::muestro_espacio_ruta()
+{
+    const std::optional<EspacioCasilla> e = espacio_de_ruta();
+    espacio_ruta->setText(e ? texto_espacio_casilla(*e, kPapelMic) : QString());
+    espacio_ruta->setStyleSheet(e && !e->entra() ? QStringLiteral("color: #b00000; font-weight: bold;") : QString());
+}
+
+void TFrm_Manifiestos::rechazo_ruta_al_salir()
+{
+    QWidget* ahora = QApplication::focusWidget();
+    if (cargando || !isVisible() || ruta->hasFocus() || !ahora || ahora == ok || ahora == BitBtn2 || !isAncestorOf(ahora))
+        return;
+    // An itinerary shown as it came with the manifest is kept as stored.
+    if (m_ruta_guardada.size() == 3 && ruta->toPlainText() == m_ruta_mostrada)
+        return;
+    const std::optional<EspacioCasilla> e = espacio_de_ruta();
+    if (!e || e->entra())
+        return;
+    muestro_mensaje_error(rechazo_espacio_casilla(*e, QStringLiteral("La Ruta"), kPapelMic));
+    for (int i = 0; i < paginas->count(); ++i)
+        if (paginas->tabText(i) == kPaginaRuta)
+            paginas->setCurrentIndex(i);
+    ruta->setFocus();
 }
 
 void TFrm_Manifiestos::nueva_ciudad(QComboBox* pais_combo, QComboBox* ciudad)

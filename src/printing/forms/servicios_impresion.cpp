@@ -3,11 +3,15 @@
 #include "base/ajustes.h"
 #include "base/errores.h"
 #include "base/mensajes.h"
+#include "base/bitacora.h"
 #include "reference/forms/utiles_formularios.h"
+#include "mic/editor_mic.h"
 #include "printing/forms/frmmandandoaimprimir.h"
 #include "printing/forms/frmselecdorso.h"
 #include "printing/forms/frmselimpresion.h"
 #include "printing/motor/impresion_documentos.h"
+#include "printing/motor/motor.h"
+#include "printing/te_impresion.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -62,8 +66,30 @@ std::optional<QString> elijo_impresora_sistema(const QString& titulo)
     return impresora.printerName();
 }
 
+MedidaCasilla medida_ruta_en_caratula(const ContextoImpresion& contexto, int empresa, int pais_destino)
+{
+    // The cover's template as printing chooses it for the manifest's company and destination.
+    PlantillaImpresion plantilla(contexto.consultas_dna.Database(), contexto.consultas_mic.Database());
+    if (!plantilla.Cargo_X_Pais_Empresa(pais_destino, empresa, 1))
+        return {};
+    const motor::CasillaMotor casilla(plantilla.definicion_fr3(), QStringLiteral("XMLCabezalMIC"), QStringLiteral("CAMPO40-0"));
+    if (!casilla.valida())
+        return {};
+    return [casilla](const QString& ruta) { return casilla.espacio(ruta.trimmed()); };
+}
+
 void instalo_servicios_impresion(std::function<ContextoSalidaImpresion()> contexto)
 {
+    instalo_medida_ruta_mic([contexto](int empresa, int pais_destino) {
+        MedidaCasilla m;
+        try {
+            m = medida_ruta_en_caratula(contexto().armado, empresa, pais_destino);
+        } catch (const ErrorBase& e) {
+            // The editor then goes without the measure: the paper still says what did not fit.
+            qCWarning(lcGeneral).noquote() << "No se pudo medir la casilla de la ruta:" << e.texto();
+        }
+        return m;
+    });
     instalo_dialogo_impresion(
         [](const PedidoImpresion& p) { return TfrmSelimpresion::muestro(p, QApplication::activeWindow()); });
     instalo_dialogo_impresora(elijo_impresora_sistema);

@@ -5,6 +5,7 @@
 #include "printing/motor/motor_convenciones.h"
 
 #include <QFont>
+#include <QImage>
 #include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QMutex>
@@ -597,30 +598,68 @@ bool quiza_no_cabe(const QPainter& p, const Objeto& o, const Lienzo& l, const QS
     return lineas > mitad;
 }
 
-// Draws a memo's text. A document's text goes on paper whole: in smaller type when its box
-// cannot hold it at the template's size (a long route, a long address), the largest half point
-// that holds it down to the smallest readable size. One that does not fit even then is drawn as
-// the template says, cut: false. The sheet's page and every screen that shows a sheet draw memos
-// through this one rule.
+// The rule a document's text is put on paper by: whole in smaller type when its box cannot hold
+// it at the template's size (a long route, a long address), the largest half point that holds it
+// down to the smallest readable size; one that does not fit even then as the template says, cut.
+// The size a memo's text is drawn at in smaller type; 0 when it is drawn at the template's size
+// (a text the template fixes, one the box holds, or one too long even in the smallest type, which
+// sets `no_entra`). With `busco_tamano` false the smallest size is told, without looking for the
+// largest that holds the text: enough to know whether it fits.
+double letra_menor(QPainter& p, const Objeto& o, const Lienzo& l, const QString& texto, bool del_documento, bool busco_tamano,
+                   bool* no_entra = nullptr)
+{
+    if (no_entra)
+        *no_entra = false;
+    if (!del_documento || o.puntos <= kPuntosMinimos || !quiza_no_cabe(p, o, l, texto) || dibujo_memo(p, o, l, texto, false))
+        return 0;
+    Objeto menor = o;
+    menor.puntos = kPuntosMinimos;
+    if (!dibujo_memo(p, menor, l, texto, false)) {
+        if (no_entra)
+            *no_entra = true;
+        return 0;
+    }
+    if (!busco_tamano)
+        return kPuntosMinimos;
+    int entra = 0;      // half points above the smallest size known to fit
+    int no_cabe = int(std::ceil((o.puntos - kPuntosMinimos) / kPasoPuntos));
+    while (no_cabe - entra > 1) {
+        const int medio = (entra + no_cabe) / 2;
+        menor.puntos = kPuntosMinimos + medio * kPasoPuntos;
+        (dibujo_memo(p, menor, l, texto, false) ? entra : no_cabe) = medio;
+    }
+    return kPuntosMinimos + entra * kPasoPuntos;
+}
+
+// Draws a memo's text by that rule; false when it came out cut. The sheet's page and every screen
+// that shows a sheet draw memos through this one rule, and the forms where such a text is typed
+// measure it by the same (CasillaMotor).
 bool dibujo_memo_ajustado(QPainter& p, const Objeto& o, const Lienzo& l, const QString& texto, bool del_documento)
 {
-    if (del_documento && o.puntos > kPuntosMinimos && quiza_no_cabe(p, o, l, texto) && !dibujo_memo(p, o, l, texto, false)) {
+    if (const double puntos = letra_menor(p, o, l, texto, del_documento, true); puntos > 0) {
         Objeto menor = o;
-        menor.puntos = kPuntosMinimos;
-        if (!dibujo_memo(p, menor, l, texto, false))
-            return dibujo_memo(p, o, l, texto);
-        int entra = 0;      // half points above the smallest size known to fit
-        int no_entra = int(std::ceil((o.puntos - kPuntosMinimos) / kPasoPuntos));
-        while (no_entra - entra > 1) {
-            const int medio = (entra + no_entra) / 2;
-            menor.puntos = kPuntosMinimos + medio * kPasoPuntos;
-            (dibujo_memo(p, menor, l, texto, false) ? entra : no_entra) = medio;
-        }
-        menor.puntos = kPuntosMinimos + entra * kPasoPuntos;
+        menor.puntos = puntos;
         dibujo_memo(p, menor, l, texto);
         return true;
     }
     return dibujo_memo(p, o, l, texto);
+}
+
+// How a memo's text stands by that rule, nothing drawn.
+EncajeCasilla encaje_memo(QPainter& p, const Objeto& o, const Lienzo& l, const QString& texto, bool del_documento)
+{
+    bool no_entra = false;
+    if (letra_menor(p, o, l, texto, del_documento, false, &no_entra) > 0)
+        return EncajeCasilla::EnLetraMasChica;
+    if (no_entra)
+        return EncajeCasilla::NoEntra;
+    return dibujo_memo(p, o, l, texto, false) ? EncajeCasilla::EnSuLetra : EncajeCasilla::NoEntra;
+}
+
+// Whether a memo's text is one the document brings (a field), not one the template fixes.
+bool es_del_documento(const Objeto& o)
+{
+    return !o.campo.isEmpty() || o.texto.contains(QLatin1Char('['));
 }
 
 // The number of the form's box a memo fills ("40" for "CAMPO40-0", "24" for "CAMPO24-0B"), read
@@ -652,7 +691,7 @@ void dibujo(QPainter& p, const PaginaMotor& pagina, const Datos& datos, const Li
             const QString texto = expando(o, datos, sin_campo);
             // Only a text the document brings is reported: a fixed caption of the template that
             // does not fit is the template's to mend, the same on every sheet.
-            const bool del_documento = !o.campo.isEmpty() || o.texto.contains(QLatin1Char('['));
+            const bool del_documento = es_del_documento(o);
             if (!dibujo_memo_ajustado(p, o, l, texto, del_documento) && del_documento && recortados
                 && !recortados->contains(texto)) {
                 recortados->append(texto);
@@ -861,13 +900,125 @@ void ObjetoMotor::dibujo(QPainter& painter, const QString& texto) const
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     switch (o.clase) {
-    case Clase::Memo: dibujo_memo_ajustado(painter, o, l, texto, !o.campo.isEmpty() || o.texto.contains(QLatin1Char('['))); break;
+    case Clase::Memo: dibujo_memo_ajustado(painter, o, l, texto, es_del_documento(o)); break;
     case Clase::Forma: dibujo_forma(painter, o, l); break;
     case Clase::Linea: dibujo_linea(painter, o, l); break;
     case Clase::Imagen: dibujo_imagen(painter, imagen_fr3(o.imagen), l.caja(o.caja)); break;
     case Clase::Otra: break;
     }
     painter.restore();
+}
+
+// ---- A document's text in its box ----
+
+namespace {
+
+// The sheets are measured as a PDF export draws them.
+constexpr double kPuntosPorPulgadaMedida = 1200.0;
+// The most characters a measure looks for beyond a text: far more than any box holds.
+constexpr qsizetype kTopeCaracteres = qsizetype(1) << 15;
+
+}  // namespace
+
+struct CasillaMotor::Interno {
+    bool valida = false;
+    Objeto o;
+    QString conjunto;
+    QString campo;
+};
+
+CasillaMotor::CasillaMotor(const QByteArray& definicion, const QString& conjunto, const QString& campo)
+    : m(std::make_unique<Interno>())
+{
+    m->conjunto = conjunto;
+    m->campo = campo;
+    PaginaMotor pagina;
+    if (!interpreto(definicion, pagina, nullptr))
+        return;
+    // A mark no template holds: the memo whose text, filled in, shows it prints the field.
+    const QString marca = QStringLiteral("\uE000\uE001\uE000");
+    const DatosInforme con_marca{{conjunto, CamposDatos{{campo, marca}}}};
+    const Datos datos(con_marca);
+    for (const Objeto& o : pagina.objetos)
+        if (o.clase == Clase::Memo && expando(o, datos, nullptr).contains(marca)) {
+            m->o = o;
+            m->valida = true;
+            return;
+        }
+}
+
+CasillaMotor::~CasillaMotor() = default;
+CasillaMotor::CasillaMotor(const CasillaMotor& otra) : m(std::make_unique<Interno>(*otra.m)) {}
+CasillaMotor& CasillaMotor::operator=(const CasillaMotor& otra)
+{
+    if (this != &otra)
+        *m = *otra.m;
+    return *this;
+}
+
+bool CasillaMotor::valida() const { return m->valida; }
+
+QString CasillaMotor::casilla() const { return m->valida ? casilla_de(m->o) : QString(); }
+
+EspacioCasilla CasillaMotor::espacio(const QString& texto, const std::function<QString(const QString&)>& valor_de) const
+{
+    EspacioCasilla e;
+    if (!m->valida)
+        return e;
+    e.casilla = casilla_de(m->o);
+    QImage hoja(1, 1, QImage::Format_RGB32);
+    const int por_metro = int(std::lround(kPuntosPorPulgadaMedida / (kMilimetrosPorPulgada / 1000.0)));
+    hoja.setDotsPerMeterX(por_metro);
+    hoja.setDotsPerMeterY(por_metro);
+    QPainter p(&hoja);
+    Lienzo l;
+    l.puntos_por_mm = p.device()->logicalDpiX() / kMilimetrosPorPulgada;
+    const bool del_documento = es_del_documento(m->o);
+    auto encaje = [&](const QString& t) {
+        const DatosInforme valor{{m->conjunto, CamposDatos{{m->campo, valor_de ? valor_de(t) : t}}}};
+        const Datos datos(valor);
+        return encaje_memo(p, m->o, l, expando(m->o, datos, nullptr), del_documento);
+    };
+    auto entra = [&](const QString& t) { return encaje(t) != EncajeCasilla::NoEntra; };
+    e.encaje = encaje(texto);
+    if (e.encaje == EncajeCasilla::NoEntra) {
+        // The longest start of the text that fits: the rest is what is left out.
+        qsizetype si = 0, no = texto.size();
+        while (no - si > 1) {
+            const qsizetype medio = (si + no) / 2;
+            (entra(texto.left(medio)) ? si : no) = medio;
+        }
+        e.caracteres = int(texto.size() - si);
+        return e;
+    }
+    // More of the same kind of characters typed on after the text, its line breaks left out (a
+    // blank text: capitals and blanks, as routes and addresses are written).
+    QString muestra = texto;
+    muestra.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    if (muestra.trimmed().isEmpty())
+        muestra = QStringLiteral("ABCDEFGH IJKLMNOP QRSTUVWX YZ ");
+    auto con = [&](qsizetype n) {
+        QString r = texto;
+        r.reserve(texto.size() + n);
+        for (qsizetype i = 0; i < n; ++i)
+            r += muestra[i % muestra.size()];
+        return r;
+    };
+    qsizetype si = 0, no = 16;
+    while (entra(con(no))) {
+        si = no;
+        if (no >= kTopeCaracteres) {
+            e.caracteres = int(no);
+            return e;
+        }
+        no *= 2;
+    }
+    while (no - si > 1) {
+        const qsizetype medio = (si + no) / 2;
+        (entra(con(medio)) ? si : no) = medio;
+    }
+    e.caracteres = int(si);
+    return e;
 }
 
 bool pagina_dibujable(const ElementoFr3& elemento, PaginaDibujable& pagina, QString* error)

@@ -21,6 +21,8 @@
 //
 // Everything runs on the thread that owns the QGuiApplication.
 
+#include "base/espacio_casilla.h"
+
 #include <QByteArray>
 #include <QFont>
 #include <QHash>
@@ -31,6 +33,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -163,6 +166,37 @@ public:
     // per 96-dpi pixel (the painter's transform scales it further). A memo shows `texto` as it
     // is (already filled in); other objects ignore it.
     void dibujo(QPainter& painter, const QString& texto = QString()) const;
+
+    struct Interno;
+
+private:
+    std::unique_ptr<Interno> m;
+};
+
+// ---- A document's text in its box ----
+// A form where the clerk types a text that a box of a sheet prints measures it by the rule the
+// sheet is drawn by: whole at the template's size, else in smaller type down to the smallest
+// readable size, else cut.
+
+// The box of a definition that prints one field of a data set: the first memo whose DataField is
+// the field or whose text names it in an expression.
+class CasillaMotor {
+public:
+    CasillaMotor(const QByteArray& definicion, const QString& conjunto, const QString& campo);
+    ~CasillaMotor();
+    CasillaMotor(const CasillaMotor& otra);
+    CasillaMotor& operator=(const CasillaMotor& otra);
+
+    // False when the definition cannot be read or no memo of it prints the field.
+    bool valida() const;
+    // The number of the form's box ("40" for "CAMPO40-0"); empty when the memo names none.
+    QString casilla() const;
+    // How `texto` stands in the box once it is the field's value (`valor_de` makes the value from
+    // it, as the document's printed values are built; without it the value is the text itself),
+    // on the sheet as it is exported to PDF (the template's own paper, unscaled): with about how
+    // many more characters like those of the text still fit, or how many of its characters are
+    // left out.
+    EspacioCasilla espacio(const QString& texto, const std::function<QString(const QString&)>& valor_de = {}) const;
 
     struct Interno;
 
