@@ -1152,6 +1152,92 @@ TEST_P(AccionesDocumentos, CadaSelectorAbreElNumeroEscrito)
     (void)c350;
 }
 
+// The pickers with boxes (print, PDF) take the ticked rows only: "Aceptar" or Enter with nothing
+// ticked opens nothing and says so, whatever row the list stands on, even on a list of one; a
+// row ticked with the space bar is what "Aceptar" then takes.
+TEST_P(AccionesDocumentos, LosSelectoresConMarcasSinNadaMarcadoNoAbrenNada)
+{
+    const int c400 = guardo_crt(QStringLiteral("UY4567000400"), {5});
+    const int m400 = manifiesto(QStringLiteral("UY4567000400"), QString(), 0);
+
+    struct Selector {
+        std::unique_ptr<QDialog> dialogo;
+        QLineEdit* numero;
+        TListViewEx* lista;
+        QPushButton* aceptar;
+        std::function<QList<int>()> marcados;       // what the opener reads after OK
+    };
+    const auto crt_con = [&](bool marcar_todos) {
+        auto d = std::make_unique<Tsel_crt>(principal.get());
+        d->seleccion_multiple(marcar_todos, QStringLiteral("Seleccione el/los CRT para imprimir"));
+        Tsel_crt* s = d.get();
+        return Selector{std::move(d), s->numero, s->Lista, s->ok, [s] { return s->crts_marcados(); }};
+    };
+    const auto mic_con = [&](const QString& titulo) {
+        auto d = std::make_unique<Tleer_mic>(principal.get(), titulo);
+        d->marcado_multiple();
+        Tleer_mic* l = d.get();
+        return Selector{std::move(d), l->num, l->Lista, l->OK, [l] { return l->mics_marcados(); }};
+    };
+    struct Caso {
+        const char* como;
+        std::function<Selector()> abro;
+        int esperado;                               // the key of the one row listed
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"Imprimir CRT", [&] { return crt_con(false); }, c400, QStringLiteral("Debe seleccionar al menos un CRT de la lista")},
+        {"CRT a PDF", [&] { return crt_con(true); }, c400, QStringLiteral("Debe seleccionar al menos un CRT de la lista")},
+        {"Imprimir MIC/DTA", [&] { return mic_con(QStringLiteral("Seleccione el/los MIC para imprimir")); }, m400,
+         QStringLiteral("Debe seleccionar al menos un MIC de la lista")},
+        {"MIC a PDF", [&] { return mic_con(QStringLiteral("Exportar MIC/DTA a PDF")); }, m400,
+         QStringLiteral("Debe seleccionar al menos un MIC de la lista")},
+    };
+    enum class Acepto { Boton, EnterEnLaLista, EnterEnElNumero };
+    for (const Caso& c : casos) {
+        for (Acepto como : {Acepto::Boton, Acepto::EnterEnLaLista, Acepto::EnterEnElNumero}) {
+            SCOPED_TRACE(std::string(c.como) + " " + std::to_string(int(como)));
+            grabador.limpio();
+            Selector s = c.abro();
+            s.dialogo->show();
+            QApplication::setActiveWindow(s.dialogo.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(s.dialogo.get(), kLimiteEspera));
+            // A list of one, the clerk standing on its row, nothing ticked.
+            ASSERT_EQ(s.lista->topLevelItemCount(), 1);
+            s.lista->setCurrentItem(s.lista->topLevelItem(0));
+            s.lista->topLevelItem(0)->setSelected(true);
+            ASSERT_TRUE(s.marcados().isEmpty());
+            switch (como) {
+            case Acepto::Boton: s.aceptar->click(); break;
+            case Acepto::EnterEnLaLista:
+                s.lista->setFocus();
+                QTest::keyClick(s.lista, Qt::Key_Return);
+                break;
+            case Acepto::EnterEnElNumero:
+                s.numero->setFocus();
+                QTest::keyClick(s.numero, Qt::Key_Return);
+                break;
+            }
+            EXPECT_TRUE(s.dialogo->isVisible());
+            EXPECT_NE(s.dialogo->result(), QDialog::Accepted);
+            EXPECT_TRUE(s.marcados().isEmpty());
+            EXPECT_EQ(grabador.textos(TipoMensaje::Error), std::vector<QString>{c.mensaje});
+            if (como != Acepto::Boton)
+                continue;
+            // Ticked with the space bar, the row is taken.
+            grabador.limpio();
+            s.lista->setFocus();
+            s.lista->setCurrentItem(s.lista->topLevelItem(0));
+            QTest::keyClick(s.lista, Qt::Key_Space);
+            EXPECT_EQ(s.marcados(), QList<int>{c.esperado});
+            s.aceptar->click();
+            EXPECT_EQ(s.dialogo->result(), QDialog::Accepted);
+            EXPECT_EQ(s.marcados(), QList<int>{c.esperado});
+            EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+        }
+    }
+}
+
 TEST_P(AccionesDocumentos, DesdeLaVentanaPrincipalSoloConTeclado)
 {
     menu modelo(dna());

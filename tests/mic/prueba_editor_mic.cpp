@@ -439,7 +439,8 @@ TEST_P(EditorMic, CamioCompletoDeUnManifiestoConLineasDeCrt)
         EXPECT_EQ(l.result(), QDialog::Accepted);
         EXPECT_EQ(l.mic_elegido(), cod);
     }
-    // Ticking several: Enter on the only row, not ticked, takes that row.
+    // Ticking several: Enter on the only row, not ticked, takes nothing and says so; the space bar
+    // ticks it and Enter then takes it.
     {
         const size_t errores_antes = grabador.textos(TipoMensaje::Error).size();
         Tleer_mic l;
@@ -450,9 +451,17 @@ TEST_P(EditorMic, CamioCompletoDeUnManifiestoConLineasDeCrt)
         l.Lista->setFocus();
         ASSERT_ESPERA(l.Lista->hasFocus());
         QTest::keyClick(l.Lista, Qt::Key_Return);
+        EXPECT_NE(l.result(), QDialog::Accepted);
+        EXPECT_TRUE(l.mics_marcados().isEmpty());
+        ASSERT_EQ(grabador.textos(TipoMensaje::Error).size(), errores_antes + 1);
+        EXPECT_EQ(grabador.textos(TipoMensaje::Error).back(), "Debe seleccionar al menos un MIC de la lista");
+        l.Lista->setFocus();
+        l.Lista->setCurrentItem(l.Lista->topLevelItem(0));
+        QTest::keyClick(l.Lista, Qt::Key_Space);
+        QTest::keyClick(l.Lista, Qt::Key_Return);
         EXPECT_EQ(l.result(), QDialog::Accepted);
         EXPECT_EQ(l.mics_marcados(), QList<int>{cod});
-        EXPECT_EQ(grabador.textos(TipoMensaje::Error).size(), errores_antes);
+        EXPECT_EQ(grabador.textos(TipoMensaje::Error).size(), errores_antes + 1);
     }
 
     // Changed: half of the first line, the second removed.

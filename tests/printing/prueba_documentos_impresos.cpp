@@ -2,17 +2,28 @@
 // read back with poppler's pdftotext: amounts as saved, totals over every line, the seals, names
 // instead of codes, Uruguayan number notation and no unfilled expression.
 
+#include "app/contextos.h"
 #include "base/ajustes.h"
 #include "database/te_config.h"
 #include "crt/te_crt.h"
+#include "mic/editor_mic.h"
+#include "mic/importacion_mic.h"
+#include "mic/te_mic.h"
 #include "printing/base_armado.h"
+#include "printing/forms/frmcamposimpresion.h"
+#include "printing/forms/lienzo_hoja.h"
 #include "printing/motor/exportacion_pdf.h"
 #include "printing/te_impresion.h"
 #include "support/grabador_mensajes.h"
 #include "support/pdf_prueba.h"
 #include "support/utiles_prueba.h"
 
+#include <QDir>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -402,6 +413,350 @@ TEST_P(DocumentosImpresos, ElRolDeContribuyenteEsElRutDelPropietarioUruguayo)
         armo_mic(51);
         EXPECT_EQ(valor(51, 1, 0, QStringLiteral("CAMPO10-0")), QLatin1String(c.impreso)) << c.pais << " " << c.rol;
     }
+}
+
+
+// ---- The papers read box by box ----
+
+namespace {
+
+// A box of a sheet: the memo of the template bound to a stored field, where it lies in points.
+struct Casilla {
+    QString campo;
+    QRectF caja;
+};
+
+struct Casillas {
+    QList<Casilla> datos;
+    // The template's own captions ("remolque") that lie over a box, with their texts.
+    QList<std::pair<QRectF, QString>> leyendas;
+};
+
+Casillas casillas_de(const PlantillaImpresion& p)
+{
+    Casillas r;
+    for (int i = 0; i < p.Campos.Count(); ++i) {
+        const CampoPlantilla& c = *p.Campos.get_item(i);
+        if (c.TipoCampo != QLatin1String("TfrxMemoView"))
+            continue;
+        if (!c.DataField.trimmed().isEmpty())
+            r.datos.append({c.DataField.trimmed(), caja_en_puntos(p, c.Nombre)});
+        else
+            r.leyendas.append({caja_en_puntos(p, c.Nombre), c.Texto.join(QLatin1Char(' '))});
+    }
+    return r;
+}
+
+using Palabras = QList<std::pair<QString, QRectF>>;
+
+// What a page says in each box: the words whose middle lies inside the box, in the order
+// pdftotext reads them, joined by blanks, leaving out the template's captions; with `lugares`,
+// where each of them lies.
+QMap<QString, QString> leo_casillas(const Casillas& casillas, const Palabras& palabras,
+                                    QMap<QString, QList<QRectF>>* lugares = nullptr)
+{
+    // The last word of a caption too long for its one-line frame goes to a second line below
+    // it, over the box: clipped on paper, but pdftotext still reads it.
+    const auto de_leyenda = [&](const QString& palabra, const QRectF& caja) {
+        for (const auto& [lugar, texto] : casillas.leyendas)
+            if (lugar.translated(0, lugar.height()).contains(caja.center())
+                && texto.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0) != palabra && texto.endsWith(QLatin1Char(' ') + palabra))
+                return true;
+        return false;
+    };
+    QMap<QString, QString> r;
+    for (const Casilla& c : casillas.datos) {
+        QStringList dentro;
+        for (const auto& [palabra, caja] : palabras) {
+            if (!c.caja.contains(caja.center()) || de_leyenda(palabra, caja))
+                continue;
+            dentro << palabra;
+            if (lugares)
+                (*lugares)[c.campo].append(caja);
+        }
+        r.insert(c.campo, dentro.join(QLatin1Char(' ')));
+    }
+    return r;
+}
+
+// A route of some 200 characters: at the template's size it takes more lines than box 40 holds,
+// in smaller type it fits.
+QString itinerario_largo()
+{
+    return QStringLiteral("MONTEVIDEO - RUTA 1 - COLONIA - RUTA 21 - NUEVA PALMIRA - CARMELO - RUTA 2 - MERCEDES - "
+                          "FRAY BENTOS (PUENTE GRAL. SAN MARTIN)");
+}
+QString itinerario_largo_2()
+{
+    return QStringLiteral("GUALEGUAYCHU - RUTA NACIONAL 14 - ZARATE - BUENOS AIRES");
+}
+QString itinerario_largo_3()
+{
+    return QStringLiteral("PLAZO 48 HORAS");
+}
+
+}  // namespace
+
+// The preview ("Vista Previa") is the paper: its sheets drawn by the preview's own canvas into a
+// PDF read box by box say, in every box of the template, the same words at the same places as
+// the manifest's PDF export; box 40 holds a long itinerary whole in both, boxes 4 and 6 the
+// customs number and date.
+TEST_P(DocumentosImpresos, LaVistaPreviaYElPdfDicenLoMismoEnCadaCasilla)
+{
+    ASSERT_EQ(gl_plantilla_impresion->copio_predeterminadas(), 3);
+    en_dna(QStringLiteral("insert into IMPTE010 values (1, 1, 1, '20000101', '20991231', 1)"));
+    const int crt1 = guardo_crt(QStringLiteral("UY/2026/0601"), 2500, 150.5,
+                                {{1200, "BX", 30000.25, 85.5, 13735.31, descripcion_larga()},
+                                 {20, "CS", 12000.25, 40, 1602.05, QStringLiteral("Repuestos de maquinaria agrícola")}});
+    const int crt2 = guardo_crt(QStringLiteral("UY/2026/0602"), 100, 5, {{10, "CT", 500, 2, 800, QStringLiteral("Té")}});
+    const int crt3 = guardo_crt(QStringLiteral("UY/2026/0603"), 80, 4, {{7, "PX", 350, 1, 640, QStringLiteral("Miel")}});
+    ASSERT_GT(crt1, 0);
+    ASSERT_GT(crt2, 0);
+    ASSERT_GT(crt3, 0);
+    en_mic(QStringLiteral("insert into TR600007 (codigo, numero, empresa, camion, semi, chofer, pais_destino, tipo, "
+                          "fecha_emision, aduana_partida, aduana_ingreso, numero_dna, fecha_manif, ruta1, ruta2, ruta3) "
+                          "values (61, 'UY4567000610', 1, 1, 1, 1, 32, 1, '20260311', 1, 0, '26001MIC000610K', '20260312', "
+                          "'%1', '%2', '%3')")
+               .arg(itinerario_largo(), itinerario_largo_2(), itinerario_largo_3()));
+    en_mic(QStringLiteral("insert into TR600016 (codigo, orden, pais) values (61, 0, 858), (61, 1, 32)"));
+    en_mic(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, operacion) values (61, 1, %1, 'A'), "
+                          "(61, 2, %2, 'A'), (61, 3, %3, 'A')")
+               .arg(crt1)
+               .arg(crt2)
+               .arg(crt3));
+    en_mic(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos, valor, pesobruto, monto_flete, "
+                          "monto_seguro, operacion, tipobulto) values "
+                          "(61, 0, %1, 1, 1200, 13735.31, 30000.25, 1500, 90.3, 'A', 'BX'), "
+                          "(61, 1, %1, 2, 20, 1602.05, 12000.25, 1000, 60.2, 'A', 'CS'), "
+                          "(61, 0, %2, 1, 10, 800, 500, 100, 5, 'A', 'CT'), "
+                          "(61, 0, %3, 1, 7, 640, 350, 80, 4, 'A', 'PX')")
+               .arg(crt1)
+               .arg(crt2)
+               .arg(crt3));
+    impresion_mic().armo_campos_impresion(1, 61, true);
+
+    // The export.
+    const QString pdf = exporto_mic_pdf(contexto_salida_impresion(), 61);
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    // The preview as "Vista Previa" opens it, each sheet's canvas drawn onto a page of its own paper.
+    TfrmCamposImpresion ventana;
+    ventana.seteo_bases(mic(), dna());
+    ASSERT_TRUE(ventana.Cargo_Form(1, 1, 32, 61, 0, true));
+    ASSERT_EQ(ventana.hojas->Count(), 2);
+    const QString pdf_previa = QDir(m_dir.path()).filePath(QStringLiteral("vista_previa.pdf"));
+    {
+        QPdfWriter escritor(pdf_previa);
+        escritor.setResolution(1200);
+        QPainter p;
+        for (int i = 0; i < ventana.hojas->Count(); ++i) {
+            LienzoHoja* lienzo = ventana.hojas->get_item(i)->lienzo;
+            ASSERT_NE(lienzo->pagina(), nullptr);
+            const QSizeF px = lienzo->pagina()->papel();
+            const QSizeF mm = px * 25.4 / 96.0;
+            escritor.setPageLayout(QPageLayout(QPageSize(QSizeF(std::min(mm.width(), mm.height()), std::max(mm.width(), mm.height())),
+                                                         QPageSize::Millimeter),
+                                               mm.width() > mm.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                               QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+            ASSERT_TRUE(p.isActive() ? escritor.newPage() : p.begin(&escritor));
+            p.setRenderHint(QPainter::Antialiasing, true);
+            lienzo->scene()->render(&p, QRectF(QPointF(0, 0), QSizeF(escritor.width(), escritor.height())),
+                                    QRectF(QPointF(0, 0), px));
+        }
+        p.end();
+    }
+    if (const QString capturas = qEnvironmentVariable("DRAVOLT_CAPTURAS"); !capturas.isEmpty()) {
+        for (const auto& [de, a] : {std::pair{pdf, QStringLiteral("/mic_exportado.pdf")}, std::pair{pdf_previa, QStringLiteral("/mic_vista_previa.pdf")}}) {
+            QFile::remove(capturas + a);
+            QFile::copy(de, capturas + a);
+        }
+        ventana.resize(1366, 768);
+        ventana.grab().save(capturas + QStringLiteral("/mic_vista_previa.png"));
+    }
+    const QList<Palabras> papel = palabras_por_hoja(pdf);
+    const QList<Palabras> previa = palabras_por_hoja(pdf_previa);
+    ASSERT_EQ(papel.size(), 2);
+    ASSERT_EQ(previa.size(), 2);
+
+    PlantillaImpresion caratula(dna(), mic()), continuacion(dna(), mic());
+    ASSERT_TRUE(caratula.Cargo_X_Pais_Empresa(32, 1, 1));
+    ASSERT_TRUE(continuacion.Cargo_X_Pais_Empresa(32, 1, 3));
+    const Casillas casillas[] = {casillas_de(caratula), casillas_de(continuacion)};
+    for (int hoja = 0; hoja < 2; ++hoja) {
+        SCOPED_TRACE(hoja == 0 ? "carátula" : "hoja de continuación");
+        ASSERT_GT(casillas[hoja].datos.size(), 20);
+        QMap<QString, QList<QRectF>> lugares_papel, lugares_previa;
+        const QMap<QString, QString> en_papel = leo_casillas(casillas[hoja], papel[hoja], &lugares_papel);
+        const QMap<QString, QString> en_previa = leo_casillas(casillas[hoja], previa[hoja], &lugares_previa);
+        int llenas = 0;
+        for (const Casilla& c : casillas[hoja].datos) {
+            EXPECT_EQ(en_previa.value(c.campo), en_papel.value(c.campo)) << c.campo.toStdString();
+            const QList<QRectF>& a = lugares_papel[c.campo];
+            const QList<QRectF>& b = lugares_previa[c.campo];
+            if (a.size() != b.size())
+                continue;
+            // Word by word on the same line, in the same type size. (Qt's PDF writer draws the
+            // glyphs of a painter that carries the canvas's scale some 4% larger, so that words
+            // drift along a line by a few points and down a long box by about one: a line break
+            // or a type size of its own moves a word by a whole line.)
+            for (qsizetype i = 0; i < a.size(); ++i) {
+                EXPECT_NEAR(a[i].top(), b[i].top(), 2.0) << c.campo.toStdString() << " palabra " << i;
+                EXPECT_NEAR(a[i].height(), b[i].height(), 0.5) << c.campo.toStdString() << " palabra " << i;
+            }
+            if (!en_papel.value(c.campo).isEmpty())
+                ++llenas;
+        }
+        EXPECT_GT(llenas, 15);
+        if (hoja != 0)
+            continue;
+        // Box 40: the countries of passage and the whole itinerary, down to its last words.
+        const QString ruta = (QStringLiteral("URUGUAY, ARGENTINA ") + itinerario_largo() + QLatin1Char(' ')
+                              + itinerario_largo_2() + QLatin1Char(' ') + itinerario_largo_3())
+                                 .simplified();
+        EXPECT_EQ(en_papel.value(QStringLiteral("CAMPO40-0")), ruta);
+        EXPECT_EQ(en_previa.value(QStringLiteral("CAMPO40-0")), ruta);
+        EXPECT_EQ(en_previa.value(QStringLiteral("CAMPO4-0")), QStringLiteral("26001MIC000610K"));
+        EXPECT_EQ(en_previa.value(QStringLiteral("CAMPO6-0")), QStringLiteral("12/03/2026"));
+    }
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+}
+
+// The papers of a manifest saved as the editor saves it (hand-numbered: the customs number typed
+// by the clerk) and of one imported from a manifest file, exported to PDF and read box by box:
+// every box the paper fills holds its stored text, and the boxes the border officer reads hold
+// what the manifest says (box 4 the customs number once it has one, 6 the date, 13 and 14 the
+// truck's capacity and year, 24 the CRT's destination office, 38 the goods, 40 the itinerary).
+TEST_P(DocumentosImpresos, LosPapelesDeUnManifiestoHechoAManoYDeUnoImportadoCasillaPorCasilla)
+{
+    ASSERT_EQ(gl_plantilla_impresion->copio_predeterminadas(), 3);
+    en_dna(QStringLiteral("insert into IMPTE010 values (1, 1, 1, '20000101', '20991231', 1)"));
+    en_mic(QStringLiteral("update TR600005 set marca = 'SCANIA', chassis = '9BWZZZ377VT004251', arrastre = 30000, "
+                          "ano = 2019 where codigo = 1"));
+    const int crt1 = guardo_crt(QStringLiteral("UY/2026/0701"), 2500, 150.5,
+                                {{1200, "BX", 30000.25, 85.5, 13735.31, QStringLiteral("Vino tinto añejo en botellas")},
+                                 {20, "CS", 12000.25, 40, 1602.05, QStringLiteral("Repuestos de maquinaria agrícola")},
+                                 {7, "PX", 350, 1, 640, QStringLiteral("Miel de abejas en tambores")}});
+    ASSERT_GT(crt1, 0);
+    en_mic(QStringLiteral("update TR600004 set aduana_destino = 6 where codigo = %1").arg(crt1));
+
+    // By hand: the header and the carried lines stored, then loaded into the manifest object, the
+    // customs number typed and saved through the editor's save, and the editor's print hook.
+    en_mic(QStringLiteral("insert into TR600007 (codigo, numero, empresa, camion, semi, chofer, pais_destino, tipo, "
+                          "fecha_emision, aduana_partida, aduana_ingreso) values (71, 'UY4567000710', 1, 1, 1, 1, 32, 1, "
+                          "'20260311', 1, 0)"));
+    en_mic(QStringLiteral("insert into TR600016 (codigo, orden, pais) values (71, 0, 858), (71, 1, 32)"));
+    en_mic(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, operacion) values (71, 1, %1, 'A')").arg(crt1));
+    en_mic(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos, valor, pesobruto, monto_flete, "
+                          "monto_seguro, operacion, tipobulto) values "
+                          "(71, 0, %1, 1, 1200, 13735.31, 30000.25, 1500, 90.3, 'A', 'BX'), "
+                          "(71, 1, %1, 2, 20, 1602.05, 12000.25, 1000, 60.2, 'A', 'CS')")
+               .arg(crt1));
+    {
+        dravolt::mic& m = *gl_mic;
+        ASSERT_TRUE(m.cargo(71));
+        m.numero_dna = QStringLiteral("26001MIC000710K");
+        m.fecha_manif = QStringLiteral("20260115");
+        m.ruta1 = itinerario_largo();
+        m.ruta2 = itinerario_largo_2();
+        QString error;
+        ASSERT_EQ(salvo_mic_editor(m, nullptr, false, {}, &error), GuardadoMic::Guardado) << error.toStdString();
+        impresion_mic().armo_campos_impresion(1, m.id(), true);
+    }
+
+    // Imported: a file naming the stored truck, trailer, driver and the CRT's first line.
+    const QString ruta_importada = QStringLiteral("MONTEVIDEO - RUTA 1 - COLONIA - RUTA 21 - MERCEDES - FRAY BENTOS - "
+                                                  "GUALEGUAYCHU - RUTA NACIONAL 14 - ZARATE - BUENOS AIRES");
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    {
+        QFile f(QDir(carpeta.path()).filePath(QStringLiteral("viaje.xml")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("<MANIFIESTO><NUMERO>IMP-72</NUMERO><EMPRESA>EXT1</EMPRESA><TIPO>EGRESO</TIPO>"
+                               "<FCHEMISION>02/03/2026</FCHEMISION><FCHCRUCE>03/03/2026</FCHCRUCE>"
+                               "<PAISORIGEN>URUGUAY</PAISORIGEN><PAISDESTINO>ARGENTINA</PAISDESTINO>"
+                               "<MAT_TRACTOR>SAA1234</MAT_TRACTOR><MAT_SEMI>SAB9999</MAT_SEMI><CHOFER>JUAN PEREZ</CHOFER>"
+                               "<ADUANASALIDA>MONTEVIDEO</ADUANASALIDA><RUTA>%1</RUTA><CRTS/>"
+                               "<ASOCIACIONES><A><EMPRESA>EXT1</EMPRESA><CRT>UY/2026/0701</CRT><LINEA>3</LINEA>"
+                               "<BULTOS>7</BULTOS><VALOR>640</VALOR><BRUTO>350</BRUTO><FLETE>80</FLETE>"
+                               "<SEGURO>4</SEGURO><MONEDA>DOLARES AMERICANOS</MONEDA><TIPOBULTO>PX</TIPOBULTO></A>"
+                               "</ASOCIACIONES></MANIFIESTO>")
+                    .arg(ruta_importada)
+                    .toUtf8());
+    }
+    ImportacionMic imp(contexto_importacion_mic());
+    ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
+    ASSERT_EQ(imp.archivos.Count(), 1);
+    ASSERT_TRUE(imp.importo_archivo(carpeta.path(), *imp.archivos.get_archivo(0)))
+        << imp.archivos.get_archivo(0)->errores.join(QLatin1Char('\n')).toStdString();
+    const int importado = filas(mic(), QStringLiteral("select codigo from TR600007 where numero = 'IMP-72'")).value(0).toInt();
+    ASSERT_GT(importado, 0);
+
+    PlantillaImpresion caratula(dna(), mic());
+    ASSERT_TRUE(caratula.Cargo_X_Pais_Empresa(32, 1, 1));
+    const Casillas casillas = casillas_de(caratula);
+    ASSERT_GT(casillas.datos.size(), 20);
+    struct Manifiesto {
+        const char* que;
+        int codigo;
+        QMap<QString, QString> esperado;        // box field -> the words it reads
+        QStringList contiene;                   // box field and a text it holds: "CAMPO38-0=..."
+    };
+    const Manifiesto manifiestos[] = {
+        {"hecho a mano y numerado por el funcionario",
+         71,
+         {{QStringLiteral("CAMPO4-0"), QStringLiteral("26001MIC000710K")},
+          {QStringLiteral("CAMPO6-0"), QStringLiteral("15/01/2026")},
+          {QStringLiteral("CAMPO11-0"), QStringLiteral("SAA1234")},
+          {QStringLiteral("CAMPO12-0"), QStringLiteral("SCANIA 9BWZZZ377VT004251")},
+          {QStringLiteral("CAMPO13-0"), QStringLiteral("30")},
+          {QStringLiteral("CAMPO14-0"), QStringLiteral("2019")},
+          {QStringLiteral("CAMPO15-0"), QStringLiteral("SAB9999")},
+          {QStringLiteral("CAMPO24-0"), QStringLiteral("FRAY BENTOS")},
+          {QStringLiteral("CAMPO40-0"), (QStringLiteral("URUGUAY, ARGENTINA ") + itinerario_largo() + QLatin1Char(' ')
+                                         + itinerario_largo_2()).simplified()}},
+         {QStringLiteral("CAMPO38-0=1.200 CAJA"), QStringLiteral("CAMPO38-0=Vino tinto añejo en botellas"),
+          QStringLiteral("CAMPO38-0=Repuestos de maquinaria agrícola"), QStringLiteral("CAMPO39-0=JUAN PEREZ"),
+          QStringLiteral("CAMPO23-0=UY/2026/0701")}},
+        {"importado de un archivo",
+         importado,
+         {{QStringLiteral("CAMPO4-0"), QStringLiteral("IMP-72")},
+          {QStringLiteral("CAMPO6-0"), QStringLiteral("02/03/2026")},
+          {QStringLiteral("CAMPO11-0"), QStringLiteral("SAA1234")},
+          {QStringLiteral("CAMPO13-0"), QStringLiteral("30")},
+          {QStringLiteral("CAMPO14-0"), QStringLiteral("2019")},
+          {QStringLiteral("CAMPO15-0"), QStringLiteral("SAB9999")},
+          {QStringLiteral("CAMPO24-0"), QStringLiteral("FRAY BENTOS")},
+          // The file names no countries of passage.
+          {QStringLiteral("CAMPO40-0"), ruta_importada}},
+         {QStringLiteral("CAMPO38-0=7 PALLET"), QStringLiteral("CAMPO38-0=Miel de abejas en tambores"),
+          QStringLiteral("CAMPO39-0=JUAN PEREZ"), QStringLiteral("CAMPO23-0=UY/2026/0701")}},
+    };
+    for (const Manifiesto& c : manifiestos) {
+        SCOPED_TRACE(c.que);
+        const QString pdf = exporto_mic_pdf(contexto_salida_impresion(), c.codigo);
+        ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+        const QList<Palabras> hojas_pdf = palabras_por_hoja(pdf);
+        ASSERT_EQ(hojas_pdf.size(), 1);
+        const QMap<QString, QString> leido = leo_casillas(casillas, hojas_pdf[0]);
+        // Every box holds its stored text, whole.
+        gl_datos->cargo(1, c.codigo, 0);
+        int llenas = 0;
+        for (const Casilla& k : casillas.datos) {
+            const Tdato* d = gl_datos->get_campo(k.campo);
+            const QString guardado = d ? d->datos.join(QLatin1Char(' ')).simplified() : QString();
+            EXPECT_EQ(leido.value(k.campo), guardado) << k.campo.toStdString();
+            if (!guardado.isEmpty())
+                ++llenas;
+        }
+        EXPECT_GT(llenas, 20);
+        for (auto it = c.esperado.begin(); it != c.esperado.end(); ++it)
+            EXPECT_EQ(leido.value(it.key()), it.value()) << it.key().toStdString();
+        for (const QString& par : c.contiene) {
+            const QString campo = par.section(QLatin1Char('='), 0, 0), texto = par.section(QLatin1Char('='), 1);
+            EXPECT_TRUE(leido.value(campo).contains(texto)) << campo.toStdString() << ": " << texto.toStdString() << " en "
+                                                            << leido.value(campo).toStdString();
+        }
+    }
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
 }
 
 INSTANCIO_MOTORES(DocumentosImpresos);

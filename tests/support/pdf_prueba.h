@@ -16,5 +16,7 @@ bool hay_programa(const QString& p);
 QString corro(const QString& programa, const QStringList& argumentos);
 // The words of `pdftotext -bbox` with their boxes in points, every page one after the other.
 QList<std::pair<QString, QRectF>> palabras_pdf(const QString& pdf);
+// The same, one list per page, the words' text with poppler's entities (&amp; ...) read back.
+QList<QList<std::pair<QString, QRectF>>> palabras_por_hoja(const QString& pdf);
 
 }  // namespace dravolt::pruebas

@@ -253,11 +253,8 @@ void Tleer_mic::OKClick()
                                  QStringLiteral("No hay ningún MIC/DTA con el número ") + num->text().trimmed()
                                      + QStringLiteral(" entre los que muestran los filtros.")))
         return;
-    // Nothing ticked: the row the clerk stands on is the one meant (Enter on a list of one).
-    if (Lista->Checkboxes() && mics_marcados().isEmpty())
-        if (QTreeWidgetItem* it = Lista->currentItem() ? Lista->currentItem()
-                                  : Lista->topLevelItemCount() == 1 ? Lista->topLevelItem(0) : nullptr)
-            it->setCheckState(0, Qt::Checked);
+    // With boxes, only the ticked rows are meant: the row the list stands on is not ticked for
+    // the clerk (space ticks it, a double click ticks and accepts it).
     const bool hay = Lista->Checkboxes() ? !mics_marcados().isEmpty() : mic_elegido() > 0;
     if (!hay)
         return void(rechazo(Lista, QStringLiteral("Debe seleccionar al menos un MIC de la lista")));
