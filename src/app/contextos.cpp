@@ -57,18 +57,8 @@ ContextoImportacionMic contexto_importacion_mic()
     return ContextoImportacionMic{
         .manifiesto = objeto_creado(gl_mic, "gl_mic"),
         .carta_porte = objeto_creado(gl_crt, "gl_crt"),
-        .empresas = objeto_creado(gl_empresa, "gl_empresa"),
-        .clientela = objeto_creado(gl_clientes, "gl_clientes"),
-        .flota = objeto_creado(gl_camiones, "gl_camiones"),
-        .semirremolques = objeto_creado(gl_semis, "gl_semis"),
-        .choferes = objeto_creado(gl_chofer, "gl_chofer"),
+        .maestros = maestros(),
         .tipos_transporte = objeto_creado(gl_tipo_transp, "gl_tipo_transp"),
-        .paises = objeto_creado(gl_paises, "gl_paises"),
-        .ciudades = objeto_creado(gl_ciudades, "gl_ciudades"),
-        .oficinas_aduana = objeto_creado(gl_aduanas, "gl_aduanas"),
-        .lugares_operativos = objeto_creado(gl_lugar_operativo, "gl_lugar_operativo"),
-        .monedas = objeto_creado(gl_monedas, "gl_monedas"),
-        .embalajes = objeto_creado(gl_bultos, "gl_bultos"),
         .tipos_prorrateo = objeto_creado(gl_prorrateos, "gl_prorrateos"),
     };
 }
@@ -77,32 +67,24 @@ ContextoImportacionMic contexto_importacion_mic()
 
 ObjetosMensajeDna objetos_mensaje_dna()
 {
+    // The customs offices, operative places, personal document kinds and countries may be missing
+    // (their codes are written empty), and so may the tables a message does not read.
     return ObjetosMensajeDna{
         .manifiesto = objeto_creado(gl_mic, "gl_mic"),
-        .compania = objeto_creado(gl_empresa, "gl_empresa"),
         .crts = objeto_creado(gl_crt, "gl_crt"),
-        .clientela = objeto_creado(gl_clientes, "gl_clientes"),
-        .tractores = objeto_creado(gl_camiones, "gl_camiones"),
-        .remolques = objeto_creado(gl_semis, "gl_semis"),
-        .duenios = objeto_creado(gl_propietarios, "gl_propietarios"),
-        .conductores = objeto_creado(gl_chofer, "gl_chofer"),
-        .ciudades = objeto_creado(gl_ciudades, "gl_ciudades"),
-        .oficinas_aduana = gl_aduanas.get(),
-        .lugares_operativos = gl_lugar_operativo.get(),
-        .tipos_documento = gl_tipo_doc_personal.get(),
-        .paises = gl_paises.get(),
+        .maestros = maestros_del_programa({&MaestrosExigidos::companias, &MaestrosExigidos::clientela,
+                                           &MaestrosExigidos::flota, &MaestrosExigidos::semirremolques,
+                                           &MaestrosExigidos::choferes, &MaestrosExigidos::duenios,
+                                           &MaestrosExigidos::ciudades}),
     };
 }
 
 ObjetosOficializacion objetos_oficializacion()
 {
     return ObjetosOficializacion{
-        .conductores = objeto_creado(gl_chofer, "gl_chofer"),
-        .compania = objeto_creado(gl_empresa, "gl_empresa"),
-        .representantes = objeto_creado(gl_representante, "gl_representante"),
-        .tractores = objeto_creado(gl_camiones, "gl_camiones"),
-        .remolques = objeto_creado(gl_semis, "gl_semis"),
-        .tipos_documento = gl_tipo_doc_personal.get(),
+        .maestros = maestros_del_programa({&MaestrosExigidos::companias, &MaestrosExigidos::flota,
+                                           &MaestrosExigidos::semirremolques, &MaestrosExigidos::choferes,
+                                           &MaestrosExigidos::representantes}),
     };
 }
 

@@ -133,14 +133,8 @@ void EnvioDna::proceso_respuesta(int codigo, const QByteArray& respuesta)
         actualizo_item_respuesta(busco_item_mic(numero), status, detalle, tipo);
     };
     destino.carpeta_copias = carpeta_depuracion_envio;
-    const ObjetosOficializacion oficializacion{
-        .conductores = ctx.mensaje.conductores,
-        .compania = ctx.mensaje.compania,
-        .representantes = ctx.representantes,
-        .tractores = ctx.mensaje.tractores,
-        .remolques = ctx.mensaje.remolques,
-        .tipos_documento = ctx.mensaje.tipos_documento,
-    };
+    ObjetosOficializacion oficializacion{.maestros = ctx.mensaje.maestros};
+    oficializacion.maestros.representantes = &ctx.representantes;
     aplico_respuesta_dna(ctx.mensaje.manifiesto, ctx.catalogo_errores, oficializacion, codigo, respuesta, destino);
 }
 
@@ -159,7 +153,7 @@ bool ResultadosEnvioDna::hay_aceptados() const
 
 bool EnvioDna::preparo_firma()
 {
-    empresa& emp = ctx.mensaje.compania;
+    empresa& emp = *ctx.mensaje.maestros.companias;
     const int rep = ctx.representantes.doy_rep_por_tipo_y_nro_doc(0, emp.tipo_doc_rep, emp.nro_doc_rep);
     if (rep <= 0 || !ctx.representantes.cargo(rep)) {
         muestro_mensaje_error(QStringLiteral("No se encontro Representante de ") + emp.nombre);
@@ -197,7 +191,7 @@ bool EnvioDna::envio(int empresa_)
         muestro_mensaje_error(QString::fromUtf8(MSJ_SIN_NAMESPACE_DAE));
         return false;
     }
-    if (!ctx.mensaje.compania.cargo(empresa_)) {
+    if (!ctx.mensaje.maestros.companias->cargo(empresa_)) {
         muestro_mensaje_error(QStringLiteral("No se encontro la empresa elegida."));
         return false;
     }
@@ -345,7 +339,7 @@ bool EnvioDna::valido_mics()
         Mic_a_Enviar& item = *ctx.cola.Get_Item(i);
         mic& m = ctx.mensaje.manifiesto;
         m.cargo(item.codigo);
-        camiones& cam = ctx.mensaje.tractores;
+        camiones& cam = *ctx.mensaje.maestros.flota;
         cam.inicializo();
         cam.cargo(m.camion);
         const auto falla = [&](const QString& texto) {
@@ -361,13 +355,13 @@ bool EnvioDna::valido_mics()
         if (!(cam.arrastre > 0))
             falla(QStringLiteral("Camion: ") + cam.matricula + QStringLiteral(". Capacidad de arrastre invalida"));
         if (cam.propietario > 0) {
-            propietarios& p = ctx.mensaje.duenios;
+            propietarios& p = *ctx.mensaje.maestros.duenios;
             p.inicializo();
             p.cargo(cam.propietario);
             if (p.pais != 858 && p.rol.isEmpty())
                 falla(QStringLiteral("Propietario: ") + p.nombre + QStringLiteral(". Nro de Doc Externo Invalido"));
         }
-        empresa& e = ctx.mensaje.compania;
+        empresa& e = *ctx.mensaje.maestros.companias;
         e.inicializo();
         e.cargo(m.empresa);
         if (e.pais != 858 && e.nro_doc_ex.isEmpty())
@@ -375,7 +369,7 @@ bool EnvioDna::valido_mics()
         if (m.chofer == 0) {
             falla(QStringLiteral("Chofer no indicado"));
         } else {
-            chofer& c = ctx.mensaje.conductores;
+            chofer& c = *ctx.mensaje.maestros.choferes;
             c.inicializo();
             c.cargo(m.chofer);
             if (c.tipo_doc == 0)
@@ -391,7 +385,7 @@ bool EnvioDna::valido_mics()
                 {m.ciudad_entrada, "Ciudad Entrada, código incorrecto."},
             };
             for (const auto& [ciudad, texto] : ciudades)
-                if (ctx.mensaje.ciudades.doy_Codigo_ISO(ciudad).isEmpty())
+                if (ctx.mensaje.maestros.ciudades->doy_Codigo_ISO(ciudad).isEmpty())
                     falla(QString::fromUtf8(texto));
         }
         // A carried CRT whose freight has no payer yet is not declared.

@@ -46,31 +46,31 @@ void vacios(QStringList& l, std::initializer_list<const char*> nombres)
 
 QString iso_ciudad(const ObjetosMensajeDna& o, int codigo)
 {
-    return dae_tal_cual(o.ciudades.doy_Codigo_ISO(codigo));
+    return dae_tal_cual(o.maestros.ciudades->doy_Codigo_ISO(codigo));
 }
 
 QString nombre_ciudad(const ObjetosMensajeDna& o, int codigo, int n)
 {
-    o.ciudades.CargoCiudad(codigo);
-    return dae_texto(o.ciudades.Nombre, n);
+    o.maestros.ciudades->CargoCiudad(codigo);
+    return dae_texto(o.maestros.ciudades->Nombre, n);
 }
 
 QString codigo_aduana(const ObjetosMensajeDna& o, int codigo)
 {
-    return o.oficinas_aduana ? dae_tal_cual(o.oficinas_aduana->doy_CodigoDNA(codigo)) : QString();
+    return o.maestros.oficinas_aduana ? dae_tal_cual(o.maestros.oficinas_aduana->doy_CodigoDNA(codigo)) : QString();
 }
 
 QString codigo_lugar(const ObjetosMensajeDna& o, int codigo)
 {
-    return o.lugares_operativos ? dae_tal_cual(o.lugares_operativos->doy_codigo_dna(codigo)) : QString();
+    return o.maestros.lugares_operativos ? dae_tal_cual(o.maestros.lugares_operativos->doy_codigo_dna(codigo)) : QString();
 }
 
 // The first 5 characters of the document code of the type, when the type exists.
 bool codigo_documento_corto(const ObjetosMensajeDna& o, int tipo_doc, QString& codigo)
 {
-    if (!o.tipos_documento || !o.tipos_documento->Cargo(tipo_doc))
+    if (!o.maestros.tipos_documento || !o.maestros.tipos_documento->Cargo(tipo_doc))
         return false;
-    codigo = dae_tal_cual(corto_caracteres(o.tipos_documento->Cod_Doc, 5));
+    codigo = dae_tal_cual(corto_caracteres(o.maestros.tipos_documento->Cod_Doc, 5));
     return true;
 }
 
@@ -274,7 +274,7 @@ bool Mics_a_Enviar::limpio_directorios()
 
 struct Mics_a_Enviar::Leidos {
     explicit Leidos(const ObjetosMensajeDna& o)
-        : documentos([&o](int tipo) { return dae_codigo_documento(o.tipos_documento, tipo); }),
+        : documentos([&o](int tipo) { return dae_codigo_documento(o.maestros.tipos_documento, tipo); }),
           ciudad([&o](int codigo) { return nombre_ciudad(o, codigo, 30); }),
           iso([&o](int codigo) { return iso_ciudad(o, codigo); }),
           aduana([&o](int codigo) { return codigo_aduana(o, codigo); }),
@@ -300,7 +300,7 @@ void Mics_a_Enviar::armo_mensaje_ws(const ObjetosMensajeDna& o, int empresa, int
         ~Suelto() { p = nullptr; }
     } suelto{m_leidos};
     QStringList r;
-    dravolt::empresa& emp = o.compania;
+    dravolt::empresa& emp = *o.maestros.companias;
     mic& m = o.manifiesto;
     emp.cargo(empresa);
 
@@ -322,7 +322,7 @@ void Mics_a_Enviar::armo_mensaje_ws(const ObjetosMensajeDna& o, int empresa, int
 void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
 {
     mic& m = o.manifiesto;
-    dravolt::empresa& emp = o.compania;
+    dravolt::empresa& emp = *o.maestros.companias;
     const bool oficializa = m.tipo_reg == QLatin1String("O");
 
     l << QStringLiteral("<Manifiesto>");
@@ -365,17 +365,17 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
     elemento(l, "AduanaIngresoCodigo", m.aduana_ingreso < 1 ? QString() : dae_3_digitos(m.aduana_ingreso));
     elemento(l, "AduanaSalidaCodigo", m.aduana_partida < 1 ? QString() : dae_3_digitos(m.aduana_partida));
     elemento(l, "FechaPasajeFrontera", dae_fecha(m.fecha_cruce));
-    camiones& camion = o.tractores;
+    camiones& camion = *o.maestros.flota;
     elemento(l, "TractoraMatricula", dae_tal_cual(camion.doy_matricula(m.camion)));
 
-    semis& semi = o.remolques;
+    semis& semi = *o.maestros.semirremolques;
     semi.cargo(m.semi);         // clears first: a missing trailer reads empty
     const bool hay_semi = m.semi > 0;
     elemento(l, "RemolqueMatricula", hay_semi && semi.tipo != 0 ? dae_tal_cual(semi.matricula) : QString());
     elemento(l, "SemiRemolqueMatricula", hay_semi && semi.tipo == 0 ? dae_tal_cual(semi.matricula) : QString());
 
     cargo_limpio(camion, m.camion);
-    propietarios& duenio = cargo_limpio(o.duenios, camion.propietario);
+    propietarios& duenio = cargo_limpio(*o.maestros.duenios, camion.propietario);
     elemento(l, "TransportistaEfectivo", dae_texto(duenio.nombre, 25));
     const bool rep_propio = emp.tipo_doc_rep == emp.tipo_doc;
     elemento(l, "AgenteTransportistaRepresentanteTipoDoc", rep_propio ? QString() : m_leidos->documentos(emp.tipo_doc_rep));
@@ -401,7 +401,7 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
         lastre = dae_si_no(m.crts.Count() == 0);
     elemento(l, "Lastre", lastre);
 
-    chofer& conductor = cargo_limpio(o.conductores, m.chofer);
+    chofer& conductor = cargo_limpio(*o.maestros.choferes, m.chofer);
     elemento(l, "ConductorNombre", dae_texto(conductor.nombre, 30));
     QString cod_doc;
     const bool hay_doc = codigo_documento_corto(o, conductor.tipo_doc, cod_doc);
@@ -459,7 +459,7 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
     armo_paises_paso(o, l);
     l << QStringLiteral("</PaisesDePaso>");
     if (m.OEA.Count() > 0) {
-        QString oea = m.OEA.Xml(o.paises);
+        QString oea = m.OEA.Xml(o.maestros.paises);
         if (oea.endsWith(QLatin1String("\r\n")))
             oea.chop(2);
         l << oea;
@@ -484,7 +484,7 @@ void Mics_a_Enviar::armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l
         for (const int p : {c.consignatario, c.remitente, c.destinatario})
             if (!partes_leidas.contains(p))
                 partes_leidas << p;
-    const QHash<int, ClienteMensaje> clientes_leidos = clientes_del_mensaje(o.clientela.base(), partes_leidas, m_leidos->documentos);
+    const QHash<int, ClienteMensaje> clientes_leidos = clientes_del_mensaje(o.maestros.clientela->base(), partes_leidas, m_leidos->documentos);
     m.crts.ordenar_por_nro_dna();
     for (auto& p : m.crts) {
         Mic_CRT& item = *p;

@@ -10,6 +10,7 @@
 // of valores_dae.h, so every text is escaped.
 
 #include "base/coleccion.h"
+#include "parties/maestros.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,40 +19,21 @@
 
 namespace dravolt {
 
-class aduanas;
-class camiones;
-class chofer;
-class Ciudades;
-class clientes;
 class crt;
-class empresa;
-class lugar_operativo;
 class mic;
 class Mic_CRT;
 class Mic_linea;
-class propietarios;
-class semis;
-class Tipo_Doc_Personal;
-class TPaises;
 
 // The objects the message is written from.
 struct ObjetosMensajeDna {
     mic& manifiesto;                    // loaded with the manifest sent
-    empresa& compania;                  // loaded with the company chosen on the sending screen
     crt& crts;                          // its database holds the carried CRTs and their allocations
-    clientes& clientela;                // the CRTs' senders, receivers and consignees
-    camiones& tractores;
-    semis& remolques;
-    propietarios& duenios;              // of the truck and of the trailer
-    chofer& conductores;
-    Ciudades& ciudades;
-    // Optional: without them the customs codes of offices, operative places and personal
-    // document types (of drivers, companies, owners and customers) are written empty.
-    aduanas* oficinas_aduana = nullptr;
-    lugar_operativo* lugares_operativos = nullptr;
-    Tipo_Doc_Personal* tipos_documento = nullptr;
-    // Optional: without it the authorised operators' countries are written empty.
-    TPaises* paises = nullptr;
+    // The companies (loaded with the one chosen on the sending screen), the CRTs' senders,
+    // receivers and consignees, the truck and the trailer, their owners, the drivers and the
+    // cities, which the builder requires. The others may be null: without the customs offices,
+    // the operative places and the personal document types their customs codes are written
+    // empty, and without the countries so are the authorised operators' countries.
+    MaestrosSiExisten maestros;
 };
 
 // One manifest of the send queue.

@@ -456,7 +456,7 @@ bool ImportacionMic::importo_documento(const QDomElement& elemento_raiz)
     mic& m = ctx.manifiesto;
     m.inicializo();
     m.numero = texto(raiz, "NUMERO", mic::kNumero);
-    m.empresa = empresa_por_documento(ctx.empresas, texto(raiz, "EMPRESA"), m_empresas);
+    m.empresa = empresa_por_documento(ctx.maestros.companias, texto(raiz, "EMPRESA"), m_empresas);
     const QString tipo = texto(raiz, "TIPO");
     m.tipo = tipo == QLatin1String("INGRESO") ? 0
            : tipo == QLatin1String("EGRESO")  ? 1
@@ -549,9 +549,9 @@ void ImportacionMic::leo_cabezal(const QDomElement& elemento_raiz)
     const HijosXml raiz(elemento_raiz);
     mic& m = ctx.manifiesto;
     auto codigo = [&](const char* campo, auto&& busco) { return codigo_nombre(raiz, campo, busco, QString(), m_errores); };
-    const auto pais_ = [&](const QString& n) { return pais(ctx.paises, n, m_vistos); };
+    const auto pais_ = [&](const QString& n) { return pais(ctx.maestros.paises, n, m_vistos); };
     const auto ciudad_de = [&](int p) {
-        return [this, p](const QString& n) { return ciudad(ctx.ciudades, p, n, m_vistos); };
+        return [this, p](const QString& n) { return ciudad(ctx.maestros.ciudades, p, n, m_vistos); };
     };
     m.fecha_cruce = fecha(raiz, "FCHCRUCE");
     m.fecha_llegada = fecha(raiz, "FCHLLEGADA");
@@ -562,17 +562,17 @@ void ImportacionMic::leo_cabezal(const QDomElement& elemento_raiz)
     m.pais_destino = codigo("PAISDESTINO", pais_);
     m.ciudad_destino = codigo("LUGARDESTINO", ciudad_de(m.pais_destino));
     m.ciudad_entrada = codigo("CIUDADENTRADA", ciudad_de(m.pais_destino));
-    m.aduana_entrada = codigo("ADUANAENTRADA", [&](const QString& n) { return aduana(ctx.oficinas_aduana, n, m.pais_destino); });
+    m.aduana_entrada = codigo("ADUANAENTRADA", [&](const QString& n) { return aduana(ctx.maestros.oficinas_aduana, n, m.pais_destino); });
     m.lugar_op_entrada =
-        codigo("LUGAR_OPERENTRADA", [&](const QString& n) { return lugar(ctx.lugares_operativos, m.aduana_entrada, n); });
-    m.aduana_destino = codigo("ADUANADESTINO", [&](const QString& n) { return aduana(ctx.oficinas_aduana, n, m.pais_destino); });
+        codigo("LUGAR_OPERENTRADA", [&](const QString& n) { return lugar(ctx.maestros.lugares_operativos, m.aduana_entrada, n); });
+    m.aduana_destino = codigo("ADUANADESTINO", [&](const QString& n) { return aduana(ctx.maestros.oficinas_aduana, n, m.pais_destino); });
     m.lugar_op_destino =
-        codigo("LUGAR_OPERDESTINO", [&](const QString& n) { return lugar(ctx.lugares_operativos, m.aduana_destino, n); });
-    m.camion = codigo("MAT_TRACTOR", [&](const QString& n) { return ctx.flota.doy_codigo(n); });
-    m.chofer = codigo("CHOFER", [&](const QString& n) { return ctx.choferes.doy_codigo(n); });
-    m.semi = codigo("MAT_SEMI", [&](const QString& n) { return ctx.semirremolques.doy_codigo(n); });
-    m.aduana_ingreso = codigo("ADUANAINGRESO", [&](const QString& n) { return aduana(ctx.oficinas_aduana, n, kPaisLocal); });
-    m.aduana_partida = codigo("ADUANASALIDA", [&](const QString& n) { return aduana(ctx.oficinas_aduana, n, kPaisLocal); });
+        codigo("LUGAR_OPERDESTINO", [&](const QString& n) { return lugar(ctx.maestros.lugares_operativos, m.aduana_destino, n); });
+    m.camion = codigo("MAT_TRACTOR", [&](const QString& n) { return ctx.maestros.flota.doy_codigo(n); });
+    m.chofer = codigo("CHOFER", [&](const QString& n) { return ctx.maestros.choferes.doy_codigo(n); });
+    m.semi = codigo("MAT_SEMI", [&](const QString& n) { return ctx.maestros.semirremolques.doy_codigo(n); });
+    m.aduana_ingreso = codigo("ADUANAINGRESO", [&](const QString& n) { return aduana(ctx.maestros.oficinas_aduana, n, kPaisLocal); });
+    m.aduana_partida = codigo("ADUANASALIDA", [&](const QString& n) { return aduana(ctx.maestros.oficinas_aduana, n, kPaisLocal); });
     // Kept as written, whole: a longer route fails the file. Stored in the pieces the editor
     // stores what is typed in: the paper and the customs message join the pieces with a blank,
     // which would cut a word at a shorter piece's end ("BU ENOS AIRES").
@@ -623,14 +623,14 @@ void ImportacionMic::reviso_cabezal(const QDomElement& elemento_raiz)
     v.tipo = m.tipo;
     v.ingreso = m.aduana_ingreso;
     v.salida = m.aduana_partida;
-    camiones& cam = ctx.flota;
+    camiones& cam = ctx.maestros.flota;
     if (m.camion > 0 && cam.cargo(m.camion)) {
         v.matricula_camion = cam.matricula;
         v.camion_sin_propietario = cam.propietario == 0;
         if (const QString vacias = casillas_vacias_camion(cam); !vacias.isEmpty())
             m_avisos << pre + vacias;
     }
-    semis& semi = ctx.semirremolques;
+    semis& semi = ctx.maestros.semirremolques;
     v.semi = m.semi;
     if (m.semi > 0 && semi.cargo(m.semi)) {
         v.matricula_semi = semi.matricula;
@@ -645,7 +645,7 @@ void ImportacionMic::reviso_cabezal(const QDomElement& elemento_raiz)
     v.aduana_destino = opcion(m.aduana_destino);
     v.lugar_op_destino = opcion(m.lugar_op_destino);
     v.chofer = m.chofer;
-    v.pais_local = ctx.paises.doy_nombre(kPaisLocal);
+    v.pais_local = ctx.maestros.paises.doy_nombre(kPaisLocal);
     // A question is no field to complete: it is said as the fact it asks about.
     for (const QString& falta : faltas_editor_mic(v, [&](const QString& pregunta) { m_revisar << pre + hecho_de_pregunta(pregunta); }))
         m_avisos << pre + falta;
@@ -663,7 +663,7 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
         const QString pre = QStringLiteral("CRT [") + QString::number(k) + QStringLiteral("]: ");
         Mic_CRT& c = m.crts.add();
         c.numero_crt = texto(e, "NUMCRT", kNumeroCrt);
-        c.empresa = empresa_por_documento(ctx.empresas, texto(e, "EMPRESA"), m_empresas);
+        c.empresa = empresa_por_documento(ctx.maestros.companias, texto(e, "EMPRESA"), m_empresas);
         bool error = false;
         if (c.numero_crt.isEmpty()) {
             m_errores << pre + QStringLiteral("Falta numero.");
@@ -680,13 +680,13 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
         const bool nuevo = !x.existe(c.numero_crt, c.empresa, 0);
         QStringList desconocidos;
         auto codigo = [&](const char* campo, auto&& busco) { return codigo_nombre(e, campo, busco, pre, desconocidos); };
-        const auto por_cliente = [&](const QString& n) { return cliente(ctx.clientela, n, m_vistos); };
-        const auto por_pais = [&](const QString& n) { return pais(ctx.paises, n, m_vistos); };
+        const auto por_cliente = [&](const QString& n) { return cliente(ctx.maestros.clientela, n, m_vistos); };
+        const auto por_pais = [&](const QString& n) { return pais(ctx.maestros.paises, n, m_vistos); };
         c.paisOrigen = codigo("PAISEMBARQUE", por_pais);
         c.remitente = codigo("REMITENTE", por_cliente);
         c.paisDestino = codigo("PAISDESTINO", por_pais);
         c.destino =
-            codigo("CIUDADDESTINO", [&](const QString& n) { return ciudad(ctx.ciudades, c.paisDestino, n, m_vistos); });
+            codigo("CIUDADDESTINO", [&](const QString& n) { return ciudad(ctx.maestros.ciudades, c.paisDestino, n, m_vistos); });
         c.destinatario = codigo("DESTINATARIO", por_cliente);
         c.consignatario = codigo("CONSIGNATARIO", por_cliente);
         c.transito = texto(e, "ESTRANSITO") == QLatin1String("1");
@@ -736,12 +736,12 @@ bool ImportacionMic::importo_lineas(const QDomElement& lineas, int posicion_crt)
         const QString pre = QStringLiteral("LINEA [") + QString::number(i) + QStringLiteral("] del CRT[")
                           + QString::number(posicion_crt) + QStringLiteral("]: ");
         const int antes = m_errores.size();
-        l.tipoBulto = tipo_bulto(ctx.embalajes, e, pre, m_errores, m_vistos);
+        l.tipoBulto = tipo_bulto(ctx.maestros.embalajes, e, pre, m_errores, m_vistos);
         l.bultos = real(e, "BULTOS");
         l.pesobruto = real(e, "BRUTO");
         l.valor = real(e, "VALOR");
         l.volumen = real(e, "VOLUMEN");
-        l.moneda = moneda(ctx.monedas, texto(e, "MONEDA"), m_vistos);
+        l.moneda = moneda(ctx.maestros.monedas, texto(e, "MONEDA"), m_vistos);
         if (l.descripcion.isEmpty())
             m_errores << pre + QStringLiteral("Falta descripcion.");
         if (l.tipoBulto.isEmpty())
@@ -844,7 +844,7 @@ void ImportacionMic::bloqueo_crts_de_asociaciones(const std::vector<HijosXml>& e
         const QString nro_crt = texto(e, "CRT", kNumeroCrt);
         if (nro_crt.isEmpty())
             continue;
-        const int emp = empresa_por_documento(ctx.empresas, texto(e, "EMPRESA"), m_empresas);
+        const int emp = empresa_por_documento(ctx.maestros.companias, texto(e, "EMPRESA"), m_empresas);
         const auto it = m_crts_archivo.constFind({emp, nro_crt});
         const int cod = it != m_crts_archivo.cend() ? it->codigo : x.doy_codigo(nro_crt, emp);
         if (cod > 0)
@@ -890,7 +890,7 @@ bool ImportacionMic::importo_asociacion(const HijosXml& e)
 {
     mic& m = ctx.manifiesto;
     const QString nro_crt = texto(e, "CRT", kNumeroCrt);
-    const int emp = empresa_por_documento(ctx.empresas, texto(e, "EMPRESA"), m_empresas);
+    const int emp = empresa_por_documento(ctx.maestros.companias, texto(e, "EMPRESA"), m_empresas);
     CrtDelArchivo* const del_archivo = crt_de_asociacion(nro_crt, emp);
     if (!del_archivo)
         return true;
@@ -924,8 +924,8 @@ bool ImportacionMic::importo_asociacion(const HijosXml& e)
                         + QString::number(linea) + QStringLiteral("] ");
     const int antes = m_errores.size();
     const int mon =
-        codigo_nombre(e, "MONEDA", [&](const QString& n) { return moneda(ctx.monedas, n, m_vistos); }, pre, m_errores);
-    const QString bulto = tipo_bulto(ctx.embalajes, e, pre, m_errores, m_vistos);
+        codigo_nombre(e, "MONEDA", [&](const QString& n) { return moneda(ctx.maestros.monedas, n, m_vistos); }, pre, m_errores);
+    const QString bulto = tipo_bulto(ctx.maestros.embalajes, e, pre, m_errores, m_vistos);
     if (fallo || m_errores.size() > antes || valor <= 0 || bruto <= 0 || flete <= 0 || seguro <= 0 || mon == 0
         || bulto.isEmpty()) {
         m_errores << QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)

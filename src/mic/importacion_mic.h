@@ -29,6 +29,7 @@
 // afterwards.
 
 #include "base/coleccion.h"
+#include "parties/maestros.h"
 
 #include <QDomElement>
 #include <QHash>
@@ -42,23 +43,12 @@
 
 namespace dravolt {
 
-class aduanas;
-class bultos;
-class camiones;
-class chofer;
-class Ciudades;
-class clientes;
 class crt;
-class empresa;
 class HijosXml;
-class lugar_operativo;
 class mic;
 class Mic_linea;
 class prorrateos;
-class semis;
 class tipo_transp;
-class Tmonedas;
-class TPaises;
 
 // The objects an import works through, named for what the import does with them.
 // The manifest and CRT objects are the ones the import builds and saves the documents in; the
@@ -66,18 +56,9 @@ class TPaises;
 struct ContextoImportacionMic {
     mic& manifiesto;
     crt& carta_porte;
-    empresa& empresas;
-    clientes& clientela;
-    camiones& flota;
-    semis& semirremolques;
-    chofer& choferes;
+    Maestros maestros;             // the companies, vehicles, drivers, customers, places, currencies
+                                   // and kinds of package a file names
     tipo_transp& tipos_transporte;
-    TPaises& paises;
-    Ciudades& ciudades;
-    aduanas& oficinas_aduana;
-    lugar_operativo& lugares_operativos;
-    Tmonedas& monedas;
-    bultos& embalajes;
     prorrateos& tipos_prorrateo;   // the apportionment kinds a CRT to create may name
 };
 

@@ -11,6 +11,8 @@
 // Every request waits at most espera_servicios_mic_ms() (30 seconds) under the busy cursor of the
 // installed hooks; the base address is the machine setting SERVIDOR_CENTRAL.
 
+#include "parties/maestros.h"
+
 #include <QList>
 #include <QString>
 
@@ -96,7 +98,6 @@ LecturaDatosMic leo_datos_mic_dna(const QString& numero_dna);
 LecturaDatosMic leo_respuesta_datos_mic(const QByteArray& cuerpo);
 
 class mic;
-struct Maestros;
 
 // The authorization entry's reading of an answer into the manifest (cleared by the caller): the
 // own number, numbering date, offices (each only when its element holds text), type, depot,

@@ -19,6 +19,7 @@
 #include "database/guardado_confirmado.h"
 #include "database/vtxquery.h"
 #include "reference/obj_oea.h"
+#include "parties/maestros.h"
 #include "crt/imagenes_crt_en_mic.h"
 #include "crt/te_mic_crt_imagenes.h"
 
@@ -41,7 +42,6 @@ class empresa;
 class representante;
 class semis;
 class Tipo_Doc_Personal;
-struct Maestros;
 
 // The change code a save stores for a CRT entry or a line: `operacion_dna`, or `operacion`
 // itself when `operacion_dna` is "X" (what loading sets).
@@ -330,13 +330,10 @@ enum class ResultadoOficializacion {
 // What the officialization post reads besides the manifest: the driver, the company and its
 // representative, the truck and the trailer, each loaded (cleared first) into the object handed.
 struct ObjetosOficializacion {
-    dravolt::chofer& conductores;
-    dravolt::empresa& compania;
-    dravolt::representante& representantes;
-    dravolt::camiones& tractores;
-    dravolt::semis& remolques;
-    // Optional: without it the company's document type is sent empty.
-    Tipo_Doc_Personal* tipos_documento = nullptr;
+    // The drivers, the companies, the representatives, the trucks and the trailers, which the
+    // builder requires. Without the personal document types the company's document type is sent
+    // empty; the other tables are not read.
+    MaestrosSiExisten maestros;
 };
 
 // ---- The manifest ----

@@ -42,11 +42,11 @@ void preparo_cliente(THttpsClient& cliente)
 
 QStringList mic::lineas_oficializacion(const ObjetosOficializacion& o)
 {
-    auto& ch = o.conductores;
-    auto& em = o.compania;
-    auto& rep = o.representantes;
-    auto& cam = o.tractores;
-    auto& se = o.remolques;
+    auto& ch = *o.maestros.choferes;
+    auto& em = *o.maestros.companias;
+    auto& rep = *o.maestros.representantes;
+    auto& cam = *o.maestros.flota;
+    auto& se = *o.maestros.semirremolques;
 
     // Each record is cleared first: a code without a record sends empty values, never those of
     // the record loaded before.
@@ -67,7 +67,7 @@ QStringList mic::lineas_oficializacion(const ObjetosOficializacion& o)
     if (!con_semi)
         se.inicializo();
     const QString tipo_doc =
-        o.tipos_documento && em.tipo_doc > 0 ? o.tipos_documento->doy_cod_doc_por_codigo(em.tipo_doc) : QString();
+        o.maestros.tipos_documento && em.tipo_doc > 0 ? o.maestros.tipos_documento->doy_cod_doc_por_codigo(em.tipo_doc) : QString();
 
     return {QStringLiteral("<xml>"),
             etiqueta("NroDna", numero_dna),

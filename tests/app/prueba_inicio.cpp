@@ -152,7 +152,7 @@ TEST_F(PruebaInicio, UnaInstalacionNuevaArrancaYCreaSusObjetos)
         const ContextoImportacionMic importacion = contexto_importacion_mic();
         EXPECT_EQ(&importacion.manifiesto, gl_mic.get());
         EXPECT_EQ(&importacion.carta_porte, gl_crt.get());
-        EXPECT_EQ(&importacion.embalajes, gl_bultos.get());
+        EXPECT_EQ(&importacion.maestros.embalajes, gl_bultos.get());
         EXPECT_EQ(&importacion.tipos_prorrateo, gl_prorrateos.get());
         auto apartado = std::move(gl_prorrateos);
         try {

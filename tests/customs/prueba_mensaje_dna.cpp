@@ -16,7 +16,14 @@
 #include "parties/te_clientes.h"
 #include "parties/te_empresa.h"
 #include "parties/te_propietarios.h"
+#include "parties/te_representante.h"
 #include "parties/te_semis.h"
+#include "reference/obj_paises.h"
+#include "reference/obj_tablas.h"
+#include "reference/te_aduanas.h"
+#include "reference/te_bultos.h"
+#include "reference/te_ciudades.h"
+#include "reference/te_tipo_doc_personal.h"
 #include "support/espera_prueba.h"
 #include "support/utiles_prueba.h"
 
@@ -758,6 +765,71 @@ TEST_P(MensajeDna, BusquedasSinResultadoDanElementosVacios)
     EXPECT_TRUE(l.contains(e("Lastre", "S")));
     EXPECT_TRUE(l.contains(e("MicCelularSMS", "099123456")));
     EXPECT_TRUE(l.contains(e("MedioTransporteCapacidadArrastre", der("0.0", 8))));
+}
+
+// The message's objects are gathered from the start-up objects that exist: a table the message
+// reads names itself when it is missing; the customs codes' tables may be missing (their codes are
+// then written empty), and so may the tables the message does not read (the representatives,
+// currencies and kinds of package, which this fixture does not make).
+TEST_P(MensajeDna, ObjetosDelMensajeConLasTablasQueExisten)
+{
+    const Claves k = datos();
+    struct Caso {
+        const char* global;
+        std::function<void(const std::function<void()>&)> sin;   // runs the step without the global
+        std::function<const void*(const ObjetosMensajeDna&)> tabla;
+        bool exigida;
+    };
+    const auto sin = [](auto& global) {
+        return [&global](const std::function<void()>& paso) {
+            auto guardado = std::move(global);
+            paso();
+            global = std::move(guardado);
+        };
+    };
+    const Caso casos[] = {
+        {"gl_empresa", sin(gl_empresa), [](const ObjetosMensajeDna& o) { return o.maestros.companias; }, true},
+        {"gl_clientes", sin(gl_clientes), [](const ObjetosMensajeDna& o) { return o.maestros.clientela; }, true},
+        {"gl_camiones", sin(gl_camiones), [](const ObjetosMensajeDna& o) { return o.maestros.flota; }, true},
+        {"gl_semis", sin(gl_semis), [](const ObjetosMensajeDna& o) { return o.maestros.semirremolques; }, true},
+        {"gl_chofer", sin(gl_chofer), [](const ObjetosMensajeDna& o) { return o.maestros.choferes; }, true},
+        {"gl_propietarios", sin(gl_propietarios), [](const ObjetosMensajeDna& o) { return o.maestros.duenios; }, true},
+        {"gl_ciudades", sin(gl_ciudades), [](const ObjetosMensajeDna& o) { return o.maestros.ciudades; }, true},
+        {"gl_aduanas", sin(gl_aduanas), [](const ObjetosMensajeDna& o) { return o.maestros.oficinas_aduana; }, false},
+        {"gl_lugar_operativo", sin(gl_lugar_operativo),
+         [](const ObjetosMensajeDna& o) { return o.maestros.lugares_operativos; }, false},
+        {"gl_tipo_doc_personal", sin(gl_tipo_doc_personal),
+         [](const ObjetosMensajeDna& o) { return o.maestros.tipos_documento; }, false},
+        {"gl_paises", sin(gl_paises), [](const ObjetosMensajeDna& o) { return o.maestros.paises; }, false},
+    };
+    ASSERT_FALSE(gl_representante || gl_monedas || gl_bultos);
+    const ObjetosMensajeDna todas = objetos_mensaje_dna();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.global);
+        EXPECT_NE(c.tabla(todas), nullptr);
+        c.sin([&] {
+            if (c.exigida) {
+                try {
+                    objetos_mensaje_dna();
+                    ADD_FAILURE() << "se juntaron los objetos sin la tabla";
+                } catch (const ErrorBase& e) {
+                    EXPECT_EQ(e.texto(), QStringLiteral("El objeto %1 no fue creado").arg(QLatin1String(c.global)));
+                }
+            } else {
+                EXPECT_EQ(c.tabla(objetos_mensaje_dna()), nullptr);
+            }
+        });
+    }
+
+    // Without the customs offices and operative places, the message is written with their codes
+    // empty.
+    sin(gl_aduanas)([&] {
+        sin(gl_lugar_operativo)([&] {
+            const QStringList l = mensaje(k.mic, k.empresa);
+            EXPECT_TRUE(l.contains(e("AduanaEntradaCodigo")));
+            EXPECT_TRUE(l.contains(e("LugarOperativoDestinoCodigo")));
+        });
+    });
 }
 
 TEST(RutaMic, UnBlancoEntrePartesYSaltosDevueltos)

@@ -130,7 +130,7 @@ TenvioWS::TenvioWS(const ContextoEnvioDna& contexto, QWidget* parent) : QDialog(
     m_filas = FilasListaEnvio(lista);
     m_envio = std::make_unique<EnvioDna>(m_filas, ctx);
 
-    lleno_combo(empresa, [this](ListaItems& l) { ctx.mensaje.compania.cargo_combo(l, 0); });
+    lleno_combo(empresa, [this](ListaItems& l) { ctx.mensaje.maestros.companias->cargo_combo(l, 0); });
     elijo_texto(empresa, gl_empresa_def);
     connect(empresa, &QComboBox::currentIndexChanged, this, [this] { empresaChange(); });
     connect(todos, &QCheckBox::clicked, this, [this] { todosClick(); });

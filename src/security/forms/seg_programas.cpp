@@ -7,7 +7,6 @@
 #include "security/definiciones_seguridad.h"
 #include "security/derechos.h"
 #include "security/forms/lista_pareada.h"
-#include "security/forms/piezas_seguridad.h"
 #include "security/forms/seg_usuarios.h"
 
 #include <QApplication>
@@ -66,15 +65,8 @@ int segundos_de(const QString& texto)
 
 // --- system properties --------------------------------------------------------------------------
 
-Tseg_programa::Tseg_programa(QWidget* parent) : QDialog(parent)
+Tseg_programa::Tseg_programa(QWidget* parent) : PropiedadesAdministracion("seg_programa", parent)
 {
-    setObjectName(QStringLiteral("seg_programa"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    paginas = new QTabWidget(this);
-    paginas->setObjectName(QStringLiteral("paginas"));
-
-    auto* general = new QWidget;
-    general->setObjectName(QStringLiteral("General"));
     imagen = new QLabel(general);
     imagen->setObjectName(QStringLiteral("imagen"));
     programa = new QLabel(general);
@@ -85,10 +77,6 @@ Tseg_programa::Tseg_programa(QWidget* parent) : QDialog(parent)
     SpeedButton1->setText(QStringLiteral("Actualizar"));
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setFocusPolicy(Qt::StrongFocus);
-    auto* cabeza = new QHBoxLayout;
-    cabeza->addWidget(imagen);
-    cabeza->addWidget(programa, 1);
-    cabeza->addWidget(SpeedButton1);
 
     pass = new QWidget(general);
     pass->setObjectName(QStringLiteral("pass"));
@@ -125,15 +113,7 @@ Tseg_programa::Tseg_programa(QWidget* parent) : QDialog(parent)
     vp->addLayout(fila_segundos);
     vp->addLayout(largos);
     vp->addWidget(cambio);
-
-    auto* f = new QFormLayout;
-    f->addRow(QStringLiteral("Descripcion:"), descripcion);
-    auto* vg = new QVBoxLayout(general);
-    vg->addLayout(cabeza);
-    vg->addLayout(f);
-    vg->addWidget(pass);
-    vg->addStretch();
-    paginas->addTab(general, QStringLiteral("General"));
+    pagina_general(imagen, programa, SpeedButton1, {{QStringLiteral("Descripcion:"), descripcion}}, pass);
 
     pagina_de_pares(paginas, "Miembro_de", QStringLiteral("Miembro de"), QIcon::fromTheme(QStringLiteral("system-users")),
                     grupos_programa, "grupos_programa", QStringLiteral("Grupos a los que Pertenece"), grupos, "grupos",
@@ -151,21 +131,11 @@ Tseg_programa::Tseg_programa(QWidget* parent) : QDialog(parent)
     auto* vi = new QVBoxLayout(inst);
     vi->addWidget(instancias);
     paginas->addTab(inst, QStringLiteral("Instancias"));
-
-    auto* b = fila_botones(this, Button1, "Button1", QStringLiteral("Aceptar"), Button2, "Button2", QStringLiteral("Cancelar"));
-    auto* todo = new QVBoxLayout(this);
-    todo->addWidget(paginas);
-    todo->addLayout(b);
-    setMinimumWidth(500);
+    termino(Button1, Button2, 500, descripcion, {grupos_programa, grupos});
     connect(Button1, &QPushButton::clicked, this, &Tseg_programa::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButton1, &QToolButton::clicked, this, &Tseg_programa::SpeedButton1Click);
     Pag.ConnectionTimeout = 15000;
     Pag.ResponseTimeout = 30000;
-    descripcion->setFocus();
-    aviso = new AvisoCambios(this);
-    for (ListaPareada* l : {grupos_programa, grupos})
-        connect(l, &ListaPareada::recibido, aviso, &AvisoCambios::marco);
 }
 
 void Tseg_programa::cargo_form()
@@ -266,11 +236,9 @@ void ArbolTareas::keyPressEvent(QKeyEvent* e)
     QTreeWidget::keyPressEvent(e);
 }
 
-Tseg_Prop_Tarea::Tseg_Prop_Tarea(QWidget* parent) : QDialog(parent)
+Tseg_Prop_Tarea::Tseg_Prop_Tarea(QWidget* parent)
+    : DialogoAdministracion("seg_Prop_Tarea", QStringLiteral("Tareas del Programa"), parent)
 {
-    setObjectName(QStringLiteral("seg_Prop_Tarea"));
-    setWindowTitle(QStringLiteral("Tareas del Programa"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     nombre_programa = new QLineEdit(this);
     nombre_programa->setObjectName(QStringLiteral("nombre_programa"));
     nombre_programa->setReadOnly(true);
@@ -289,20 +257,15 @@ Tseg_Prop_Tarea::Tseg_Prop_Tarea(QWidget* parent) : QDialog(parent)
     connect(tareas, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { menu_tareas->popup(tareas->viewport()->mapToGlobal(p)); });
 
-    auto* b = fila_botones(this, Button1, "Button1", QStringLiteral("Aceptar"), Button2, "Button2", QStringLiteral("Cancelar"));
-    auto* todo = new QVBoxLayout(this);
-    todo->addWidget(new QLabel(QStringLiteral("Programa:"), this));
-    todo->addWidget(nombre_programa);
+    cuerpo()->addWidget(new QLabel(QStringLiteral("Programa:"), this));
+    cuerpo()->addWidget(nombre_programa);
     auto* l = new QLabel(QStringLiteral("Tareas"), this);
     l->setBuddy(tareas);
-    todo->addWidget(l);
-    todo->addWidget(tareas, 1);
-    todo->addLayout(b);
+    cuerpo()->addWidget(l);
+    cuerpo()->addWidget(tareas, 1);
+    termino(Button1, "Button1", QStringLiteral("Aceptar"), Button2, QStringLiteral("Cancelar"), 0, tareas);
     resize(420, 520);
     connect(Button1, &QPushButton::clicked, this, &Tseg_Prop_Tarea::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    tareas->setFocus();
-    aviso = new AvisoCambios(this);
 }
 
 int Tseg_Prop_Tarea::tarea_de(const QTreeWidgetItem* item)
@@ -409,18 +372,6 @@ void Tseg_Prop_Tarea::ExpandirTodo1Click()
 void Tseg_Prop_Tarea::ContraerTodo1Click()
 {
     tareas->collapseAll();
-}
-
-void Tseg_programa::reject()
-{
-    if (aviso->puedo_cerrar())
-        QDialog::reject();
-}
-
-void Tseg_Prop_Tarea::reject()
-{
-    if (aviso->puedo_cerrar())
-        QDialog::reject();
 }
 
 }  // namespace dravolt

@@ -4,8 +4,8 @@
 // system's tasks on and off for one group.
 
 #include "network/httpsclientxii.h"
+#include "security/forms/dialogo_administracion.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QSet>
 #include <QTreeWidget>
@@ -17,17 +17,15 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTabWidget;
 class QToolButton;
 
 namespace dravolt {
 
-class AvisoCambios;
 class ListaPareada;
 class TTareas;
 
 // "Propiedades de <system>".
-class Tseg_programa : public QDialog {
+class Tseg_programa : public PropiedadesAdministracion {
     Q_OBJECT
 public:
     explicit Tseg_programa(QWidget* parent = nullptr);
@@ -36,7 +34,6 @@ public:
     void Button1Click();
     void SpeedButton1Click();
 
-    QTabWidget* paginas = nullptr;
     QLabel* imagen = nullptr;
     QLabel* programa = nullptr;
     QLineEdit* descripcion = nullptr;
@@ -53,12 +50,8 @@ public:
     QTreeWidget* instancias = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
-    AvisoCambios* aviso = nullptr;     // asks before unsaved changes are dropped
 
     THttpsClientXII Pag;          // the client of the definitions import
-
-public:
-    void reject() override;     // asks before unsaved changes are dropped
 };
 
 // The task tree: presses on a task's switch (its check mark) toggle it, presses on its text only
@@ -77,7 +70,7 @@ protected:
 };
 
 // "Tareas del Programa".
-class Tseg_Prop_Tarea : public QDialog {
+class Tseg_Prop_Tarea : public DialogoAdministracion {
     Q_OBJECT
 public:
     explicit Tseg_Prop_Tarea(QWidget* parent = nullptr);
@@ -98,10 +91,6 @@ public:
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     TTareas* Tareas_Grupo = nullptr;      // owned by the opener
-    AvisoCambios* aviso = nullptr;        // asks before unsaved changes are dropped
-
-public:
-    void reject() override;     // asks before unsaved changes are dropped
 
 private:
     void cargo_hijos(int padre, QTreeWidgetItem* nodo, const QHash<int, QString>& nombres, QSet<int>& puestas);

@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,11 +41,6 @@ QIcon icono_sistema()
     return QIcon::fromTheme(QStringLiteral("applications-system"));
 }
 
-void sin_ayuda(QDialog* d)
-{
-    d->setWindowFlags(d->windowFlags() & ~Qt::WindowContextHelpButtonHint);
-}
-
 // Shows an error and puts the focus on the field.
 void fallo_en(QWidget* campo, const QString& mensaje)
 {
@@ -73,11 +67,9 @@ QLabel* imagen_seguridad(QWidget* padre, const char* tema)
 
 // --- new user -----------------------------------------------------------------------------------
 
-Tseg_frmusuario::Tseg_frmusuario(int minPass, int maxPass, QWidget* parent) : QDialog(parent), m_min(minPass), m_max(maxPass)
+Tseg_frmusuario::Tseg_frmusuario(int minPass, int maxPass, QWidget* parent)
+    : DialogoAdministracion("seg_frmusuario", QStringLiteral("Usuario Nuevo"), parent), m_min(minPass), m_max(maxPass)
 {
-    setObjectName(QStringLiteral("seg_frmusuario"));
-    setWindowTitle(QStringLiteral("Usuario Nuevo"));
-    sin_ayuda(this);
     usuario = edit_seguridad(this, "usuario", LARGO_LOGIN_USUARIO);
     nombre = edit_seguridad(this, "nombre", LARGO_NOMBRE_USUARIO);
     pass1 = edit_seguridad(this, "pass1", LARGO_CLAVE_USUARIO, true);
@@ -89,17 +81,11 @@ Tseg_frmusuario::Tseg_frmusuario(int minPass, int maxPass, QWidget* parent) : QD
     f->addRow(QStringLiteral("Contraseña:"), pass1);
     f->addRow(QStringLiteral("Confirmar Contraseña:"), pass2);
     f->addRow(QStringLiteral("Correo Electronico:"), mail);
-    auto* b = fila_botones(this, crear, "crear", QStringLiteral("Crear"), Button2, "Button2", QStringLiteral("Cerrar"));
-    auto* todo = new QVBoxLayout(this);
-    todo->addLayout(f);
-    todo->addLayout(b);
-    setMinimumWidth(420);
+    cuerpo()->addLayout(f);
+    termino(crear, "crear", QStringLiteral("Crear"), Button2, QStringLiteral("Cerrar"), 420, usuario);
     connect(usuario, &QLineEdit::textChanged, this, &Tseg_frmusuario::usuarioChange);
     connect(crear, &QPushButton::clicked, this, &Tseg_frmusuario::crearClick);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     crear->setEnabled(false);
-    usuario->setFocus();
-    aviso = new AvisoCambios(this);
 }
 
 void Tseg_frmusuario::usuarioChange()
@@ -149,15 +135,9 @@ void Tseg_frmusuario::cargo_form()
 
 // --- user properties ----------------------------------------------------------------------------
 
-Tseg_prop_usuario::Tseg_prop_usuario(int minPass, int maxPass, QWidget* parent) : QDialog(parent), m_min(minPass), m_max(maxPass)
+Tseg_prop_usuario::Tseg_prop_usuario(int minPass, int maxPass, QWidget* parent)
+    : PropiedadesAdministracion("seg_prop_usuario", parent), m_min(minPass), m_max(maxPass)
 {
-    setObjectName(QStringLiteral("seg_prop_usuario"));
-    sin_ayuda(this);
-    paginas = new QTabWidget(this);
-    paginas->setObjectName(QStringLiteral("paginas"));
-
-    auto* general = new QWidget;
-    general->setObjectName(QStringLiteral("General"));
     usuario = new QLabel(general);
     usuario->setObjectName(QStringLiteral("usuario"));
     nombre = edit_seguridad(general, "nombre", LARGO_NOMBRE_USUARIO);
@@ -172,33 +152,13 @@ Tseg_prop_usuario::Tseg_prop_usuario(int minPass, int maxPass, QWidget* parent) 
     fp->setContentsMargins(0, 0, 0, 0);
     fp->addRow(QStringLiteral("Contraseña:"), pass1);
     fp->addRow(QStringLiteral("Confirmar Contraseña:"), pass2);
-    auto* cabeza = new QHBoxLayout;
-    cabeza->addWidget(imagen_seguridad(general, "user-identity"));
-    cabeza->addWidget(usuario, 1);
-    auto* f = new QFormLayout;
-    f->addRow(QStringLiteral("Nombre Completo:"), nombre);
-    f->addRow(QStringLiteral("Correo Electronico:"), mail);
-    auto* vg = new QVBoxLayout(general);
-    vg->addLayout(cabeza);
-    vg->addLayout(f);
-    vg->addWidget(pass);
-    vg->addStretch();
-    paginas->addTab(general, QStringLiteral("General"));
+    pagina_general(imagen_seguridad(general, "user-identity"), usuario, nullptr,
+                   {{QStringLiteral("Nombre Completo:"), nombre}, {QStringLiteral("Correo Electronico:"), mail}}, pass);
 
     pagina_de_pares(paginas, "Miembro_de", QStringLiteral("Miembro de"), icono_grupo(), grupos_usr, "grupos_usr",
                     QStringLiteral("Grupos a los que Pertenece"), grupos, "grupos", QStringLiteral("Grupos Disponibles"));
-
-    auto* b = fila_botones(this, Button1, "Button1", QStringLiteral("Aceptar"), Button2, "Button2", QStringLiteral("Cancelar"));
-    auto* todo = new QVBoxLayout(this);
-    todo->addWidget(paginas);
-    todo->addLayout(b);
-    setMinimumWidth(460);
+    termino(Button1, Button2, 460, nombre, {grupos_usr, grupos});
     connect(Button1, &QPushButton::clicked, this, &Tseg_prop_usuario::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    nombre->setFocus();
-    aviso = new AvisoCambios(this);
-    for (ListaPareada* l : {grupos_usr, grupos})
-        connect(l, &ListaPareada::recibido, aviso, &AvisoCambios::marco);
 }
 
 void Tseg_prop_usuario::cargo_form(int, bool EsAdministrador)
@@ -241,11 +201,8 @@ void Tseg_prop_usuario::Button1Click()
 
 // --- new group ----------------------------------------------------------------------------------
 
-Tseg_frmgrupo::Tseg_frmgrupo(QWidget* parent) : QDialog(parent)
+Tseg_frmgrupo::Tseg_frmgrupo(QWidget* parent) : DialogoAdministracion("seg_frmgrupo", QStringLiteral("Grupo"), parent)
 {
-    setObjectName(QStringLiteral("seg_frmgrupo"));
-    setWindowTitle(QStringLiteral("Grupo"));
-    sin_ayuda(this);
     nombre = edit_seguridad(this, "nombre", LARGO_NOMBRE_GRUPO);
     descripcion = edit_seguridad(this, "descripcion", LARGO_DESCRIPCION);
     auto* f = new QFormLayout;
@@ -253,18 +210,11 @@ Tseg_frmgrupo::Tseg_frmgrupo(QWidget* parent) : QDialog(parent)
     f->addRow(QStringLiteral("Descripcion:"), descripcion);
     usuarios_grupo = new ListaPareada(QStringLiteral("usuarios_grupo"), icono_usuario(), this);
     usuarios = new ListaPareada(QStringLiteral("usuarios"), icono_usuario(), this);
-    auto* b = fila_botones(this, crear, "crear", QStringLiteral("Crear"), Button2, "Button2", QStringLiteral("Cerrar"));
-    auto* todo = new QVBoxLayout(this);
-    todo->addLayout(f);
-    todo->addLayout(par_de_listas(usuarios_grupo, QStringLiteral("Usuarios del Grupo"), usuarios, QStringLiteral("Usuarios Disponibles")));
-    todo->addLayout(b);
-    setMinimumWidth(460);
+    cuerpo()->addLayout(f);
+    cuerpo()->addLayout(
+        par_de_listas(usuarios_grupo, QStringLiteral("Usuarios del Grupo"), usuarios, QStringLiteral("Usuarios Disponibles")));
+    termino(crear, "crear", QStringLiteral("Crear"), Button2, QStringLiteral("Cerrar"), 460, nombre, {usuarios_grupo, usuarios});
     connect(crear, &QPushButton::clicked, this, &Tseg_frmgrupo::crearClick);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    nombre->setFocus();
-    aviso = new AvisoCambios(this);
-    for (ListaPareada* l : {usuarios_grupo, usuarios})
-        connect(l, &ListaPareada::recibido, aviso, &AvisoCambios::marco);
 }
 
 void Tseg_frmgrupo::showEvent(QShowEvent* e)
@@ -305,28 +255,13 @@ void Tseg_frmgrupo::crearClick()
 
 // --- group properties ---------------------------------------------------------------------------
 
-Tseg_fgrupo::Tseg_fgrupo(QWidget* parent) : QDialog(parent)
+Tseg_fgrupo::Tseg_fgrupo(QWidget* parent) : PropiedadesAdministracion("seg_fgrupo", parent)
 {
-    setObjectName(QStringLiteral("seg_fgrupo"));
-    sin_ayuda(this);
-    paginas = new QTabWidget(this);
-    paginas->setObjectName(QStringLiteral("paginas"));
-
-    auto* general = new QWidget;
-    general->setObjectName(QStringLiteral("General"));
     nombre = new QLabel(general);
     nombre->setObjectName(QStringLiteral("nombre"));
     descripcion = edit_seguridad(general, "descripcion", LARGO_DESCRIPCION);
-    auto* cabeza = new QHBoxLayout;
-    cabeza->addWidget(imagen_seguridad(general, "system-users"));
-    cabeza->addWidget(nombre, 1);
-    auto* f = new QFormLayout;
-    f->addRow(QStringLiteral("Descripcion:"), descripcion);
-    auto* vg = new QVBoxLayout(general);
-    vg->addLayout(cabeza);
-    vg->addLayout(f);
-    vg->addStretch();
-    paginas->addTab(general, QStringLiteral("General"));
+    pagina_general(imagen_seguridad(general, "system-users"), nombre, nullptr, {{QStringLiteral("Descripcion:"), descripcion}},
+                   nullptr);
 
     pagina_de_pares(paginas, "Miembros", QStringLiteral("Miembros"), icono_usuario(), usuarios_grupo, "usuarios_grupo",
                     QStringLiteral("Usuarios del Grupo"), usuarios, "usuarios", QStringLiteral("Usuarios Disponibles"));
@@ -357,18 +292,8 @@ Tseg_fgrupo::Tseg_fgrupo(QWidget* parent) : QDialog(parent)
         }
     });
     connect(programas, &ListaPareada::recibido, this, [](int clave) { gl_grupo->programas.elimino_por_id(clave); });
-
-    auto* b = fila_botones(this, Button1, "Button1", QStringLiteral("Aceptar"), Button2, "Button2", QStringLiteral("Cancelar"));
-    auto* todo = new QVBoxLayout(this);
-    todo->addWidget(paginas);
-    todo->addLayout(b);
-    setMinimumWidth(460);
+    termino(Button1, Button2, 460, descripcion, {usuarios_grupo, usuarios, programas_grupo, programas});
     connect(Button1, &QPushButton::clicked, this, &Tseg_fgrupo::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    descripcion->setFocus();
-    aviso = new AvisoCambios(this);
-    for (ListaPareada* l : {usuarios_grupo, usuarios, programas_grupo, programas})
-        connect(l, &ListaPareada::recibido, aviso, &AvisoCambios::marco);
 }
 
 void Tseg_fgrupo::cargo_form()
@@ -419,30 +344,6 @@ void Tseg_fgrupo::areasdelPrograma1Click()
     } catch (const ErrorBase& e) {
         muestro_mensaje_error(e.texto());
     }
-}
-
-void Tseg_frmusuario::reject()
-{
-    if (aviso->puedo_cerrar())
-        QDialog::reject();
-}
-
-void Tseg_prop_usuario::reject()
-{
-    if (aviso->puedo_cerrar())
-        QDialog::reject();
-}
-
-void Tseg_frmgrupo::reject()
-{
-    if (aviso->puedo_cerrar())
-        QDialog::reject();
-}
-
-void Tseg_fgrupo::reject()
-{
-    if (aviso->puedo_cerrar())
-        QDialog::reject();
 }
 
 }  // namespace dravolt

@@ -4,22 +4,20 @@
 // administration window loaded before opening them. Passwords are never shown: the password
 // edits start empty, and an empty password on "Aceptar" of the properties leaves it unchanged.
 
-#include <QDialog>
+#include "security/forms/dialogo_administracion.h"
 
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTabWidget;
 class QWidget;
 
 namespace dravolt {
 
-class AvisoCambios;
 class ListaPareada;
 
 // "Usuario Nuevo": creates users one after another; "Crear" keeps the dialog open.
-class Tseg_frmusuario : public QDialog {
+class Tseg_frmusuario : public DialogoAdministracion {
     Q_OBJECT
 public:
     // The password length bounds of the running program's system (0: no bound).
@@ -36,18 +34,14 @@ public:
     QLineEdit* mail = nullptr;
     QPushButton* crear = nullptr;
     QPushButton* Button2 = nullptr;
-    AvisoCambios* aviso = nullptr;     // asks before unsaved changes are dropped
 
 private:
     int m_min;
     int m_max;
-
-public:
-    void reject() override;     // asks before unsaved changes are dropped
 };
 
 // "Propiedades de <login>": full name, mail, a new password and the groups.
-class Tseg_prop_usuario : public QDialog {
+class Tseg_prop_usuario : public PropiedadesAdministracion {
     Q_OBJECT
 public:
     Tseg_prop_usuario(int minPass, int maxPass, QWidget* parent = nullptr);
@@ -55,7 +49,6 @@ public:
     void cargo_form(int usr_log, bool EsAdministrador);
     void Button1Click();
 
-    QTabWidget* paginas = nullptr;
     QLabel* usuario = nullptr;
     QLineEdit* nombre = nullptr;
     QLineEdit* mail = nullptr;
@@ -66,18 +59,14 @@ public:
     ListaPareada* grupos = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
-    AvisoCambios* aviso = nullptr;     // asks before unsaved changes are dropped
 
 private:
     int m_min;
     int m_max;
-
-public:
-    void reject() override;     // asks before unsaved changes are dropped
 };
 
 // "Grupo": a new group with its members (and no systems).
-class Tseg_frmgrupo : public QDialog {
+class Tseg_frmgrupo : public DialogoAdministracion {
     Q_OBJECT
 public:
     explicit Tseg_frmgrupo(QWidget* parent = nullptr);
@@ -91,10 +80,6 @@ public:
     ListaPareada* usuarios_grupo = nullptr;
     QPushButton* crear = nullptr;
     QPushButton* Button2 = nullptr;
-    AvisoCambios* aviso = nullptr;     // asks before unsaved changes are dropped
-
-public:
-    void reject() override;     // asks before unsaved changes are dropped
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -104,7 +89,7 @@ private:
 };
 
 // "Propiedades de <group>": description, members, systems and, per system, the task switches.
-class Tseg_fgrupo : public QDialog {
+class Tseg_fgrupo : public PropiedadesAdministracion {
     Q_OBJECT
 public:
     explicit Tseg_fgrupo(QWidget* parent = nullptr);
@@ -113,7 +98,6 @@ public:
     void Button1Click();
     void areasdelPrograma1Click();
 
-    QTabWidget* paginas = nullptr;
     QLabel* nombre = nullptr;
     QLineEdit* descripcion = nullptr;
     ListaPareada* usuarios_grupo = nullptr;
@@ -123,10 +107,6 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
-    AvisoCambios* aviso = nullptr;     // asks before unsaved changes are dropped
-
-public:
-    void reject() override;     // asks before unsaved changes are dropped
 };
 
 // An edit with its object name and length limit.
