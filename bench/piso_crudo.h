@@ -103,6 +103,15 @@ public:
             q.bindValue(static_cast<int>(i), variante(parametros[i]));
         if (!q.exec())
             throw ErrorBase(sql + QStringLiteral(": ") + q.lastError().text());
+        r = filas_de(q);
+        q.finish();
+        return r;
+    }
+
+    // The rows of the query's current result.
+    static Filas filas_de(QSqlQuery& q)
+    {
+        Filas r;
         const int columnas = q.record().count();
         while (q.next()) {
             Fila f(static_cast<size_t>(columnas));
@@ -110,7 +119,6 @@ public:
                 f[static_cast<size_t>(c)] = valor(q.value(c));
             r.push_back(std::move(f));
         }
-        q.finish();
         return r;
     }
 
@@ -130,14 +138,7 @@ public:
         do {
             if (!q.isSelect())
                 continue;
-            r.clear();
-            const int columnas = q.record().count();
-            while (q.next()) {
-                Fila f(static_cast<size_t>(columnas));
-                for (int c = 0; c < columnas; ++c)
-                    f[static_cast<size_t>(c)] = valor(q.value(c));
-                r.push_back(std::move(f));
-            }
+            r = filas_de(q);
         } while (q.nextResult());
         if (q.lastError().isValid())
             throw ErrorBase(texto + QStringLiteral(": ") + q.lastError().text());
