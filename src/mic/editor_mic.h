@@ -121,6 +121,8 @@ struct RechazoMic {
 
 inline const QString kPaginaGenerales = QStringLiteral("Datos generales");
 inline const QString kPaginaRuta = QStringLiteral("Ruta del Viaje");
+// The most characters the itinerary memo takes from the clerk.
+inline constexpr int kLargoMaximoRuta = 300;
 // How the editor's messages name the paper the manifest prints on.
 inline const QString kPapelMic = QStringLiteral("MIC/DTA");
 

@@ -112,6 +112,18 @@ TEST_P(EspacioRutaMic, LaRutaQueNoEntraSeRechazaDondeSeEscribeConElLugarQueQueda
     }
 }
 
+// The itinerary memo takes at most 300 characters from the keyboard.
+TEST_P(EspacioRutaMic, LaRutaTomaDelTecladoHastaTrescientosCaracteres)
+{
+    gl_mic->inicializo();
+    TFrm_Manifiestos f;
+    f.paginas->setCurrentIndex(1);
+    f.ruta->setPlainText(QString());
+    QTest::keyClicks(f.ruta, QString(310, QLatin1Char('X')));
+    EXPECT_EQ(f.ruta->toPlainText(), QString(kLargoMaximoRuta, QLatin1Char('X')));
+    EXPECT_EQ(kLargoMaximoRuta, 300);
+}
+
 INSTANCIO_MOTORES(EspacioRutaMic);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "widgets/aviso_cambios.h"
 #include "widgets/items_combo.h"
 #include "widgets/listviewex.h"
+#include "widgets/memo_limitado.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
 #include "reference/te_aduanas.h"
@@ -497,7 +498,7 @@ void TFrm_Manifiestos::creo_controles()
     BotonOEA->setEnabled(false);
     auto* gRuta = new QGroupBox(QStringLiteral("Descripcion de Itinerario de la Ruta"), p2);
     auto* lr = new QVBoxLayout(gRuta);
-    ruta = new QPlainTextEdit(gRuta);
+    ruta = new MemoLimitado(kLargoMaximoRuta, gRuta);
     ruta->setObjectName(QStringLiteral("ruta"));
     ruta->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ruta->setMaximumHeight(90);
