@@ -307,9 +307,9 @@ void instalo_medida_ruta_mic(MedidaRutaMic medida)
     medida_ruta() = std::move(medida);
 }
 
-MedidaCasilla medida_ruta_mic(int empresa, int pais_destino)
+MedidaRuta medida_ruta_mic(int empresa, int pais_destino)
 {
-    return medida_ruta() ? medida_ruta()(empresa, pais_destino) : MedidaCasilla();
+    return medida_ruta() ? medida_ruta()(empresa, pais_destino) : MedidaRuta();
 }
 
 std::optional<QStringList> parto_ruta(const QString& texto)
@@ -319,10 +319,59 @@ std::optional<QStringList> parto_ruta(const QString& texto)
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const QString cod = codifico_saltos(QStringLiteral("OUT"), t);
-    if (cod.size() > 3 * mic::kRuta)
+    QString resto;
+    const QStringList piezas = piezas_ruta(codifico_saltos(QStringLiteral("OUT"), t), &resto);
+    if (!resto.isEmpty())
         return std::nullopt;
-    return QStringList{cod.left(mic::kRuta), cod.mid(mic::kRuta, mic::kRuta), cod.mid(2 * mic::kRuta, mic::kRuta)};
+    return piezas;
+}
+
+namespace {
+
+// A code of a blank, a tab or a line feed ends at `fin` (exclusive): a piece may end there.
+bool fin_de_separador(const QString& t, qsizetype fin)
+{
+    if (fin < 4 || t.at(fin - 1) != QLatin1Char(';') || t.at(fin - 4) != QLatin1Char('#'))
+        return false;
+    const QStringView codigo = QStringView(t).mid(fin - 3, 2);
+    return codigo == u"32" || codigo == u"09" || codigo == u"10";
+}
+
+// Where the piece that starts at `desde` ends.
+qsizetype fin_de_pieza(const QString& t, qsizetype desde)
+{
+    const qsizetype tope = desde + mic::kRuta;
+    if (t.size() <= tope)
+        return t.size();
+    // Just after the last blank or line break of its last words, so that the blank the paper
+    // and the customs message put between the pieces falls beside one.
+    constexpr qsizetype kUltimasPalabras = 40;
+    for (qsizetype fin = tope; fin > tope - kUltimasPalabras; --fin) {
+        const QChar c = t.at(fin - 1);
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || fin_de_separador(t, fin))
+            return fin;
+    }
+    // Else at the limit, unless a code runs across it.
+    for (qsizetype i = tope - 1; i > tope - 4; --i)
+        if (t.at(i) == QLatin1Char('#') && i + 3 < t.size() && t.at(i + 3) == QLatin1Char(';'))
+            return i;
+    return tope;
+}
+
+}  // namespace
+
+QStringList piezas_ruta(const QString& texto, QString* resto)
+{
+    QStringList piezas;
+    qsizetype desde = 0;
+    for (int i = 0; i < 3; ++i) {
+        const qsizetype fin = fin_de_pieza(texto, desde);
+        piezas << texto.mid(desde, fin - desde);
+        desde = fin;
+    }
+    if (resto)
+        *resto = texto.mid(desde);
+    return piezas;
 }
 
 QString junto_ruta(const QString& ruta1, const QString& ruta2, const QString& ruta3)

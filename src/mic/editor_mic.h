@@ -146,8 +146,14 @@ QStringList faltas_editor_mic(ValoresEditorMic v, const std::function<void(const
 // does not parse (midnight parses).
 std::optional<QString> fecha_oficializacion(const QString& fecha, const QString& hora);
 
-// The itinerary as stored: line breaks as CR LF, encoded, in pieces of 240; nothing when it is
-// longer than 720.
+// The three pieces a manifest stores an itinerary in (ruta1 to ruta3), from its text as stored
+// (encoded, or as an import file writes it): each of at most 240 characters. A piece ends just
+// after a blank or a line break among its last words, else at 240 but never inside a code: the
+// paper and the customs message join the pieces with a blank, which would otherwise split a word
+// or a code in two. What the three do not hold goes to `resto`.
+QStringList piezas_ruta(const QString& texto, QString* resto = nullptr);
+// The itinerary as stored: line breaks as CR LF, encoded, in its three pieces; nothing when the
+// pieces do not hold it all.
 std::optional<QStringList> parto_ruta(const QString& texto);
 // The itinerary as the memo shows it.
 QString junto_ruta(const QString& ruta1, const QString& ruta2, const QString& ruta3);
@@ -156,12 +162,16 @@ QString junto_ruta(const QString& ruta1, const QString& ruta2, const QString& ru
 // its stored text exactly; else the text split by parto_ruta.
 std::optional<QStringList> ruta_a_guardar(const QString& texto, const QString& texto_cargado, const QStringList& guardada);
 
-// The measure of an itinerary in its box of the cover that the manifests of a company to a
-// destination country print on, by the rule the paper is drawn by; printing's services install
-// it. Without it, or where no template or box measures it, an empty measure.
-using MedidaRutaMic = std::function<MedidaCasilla(int empresa, int pais_destino)>;
+// How an itinerary stands in the box of the cover that prints it, for the manifest as the editor
+// holds it: the box is built by its assembly rules, so what else they print there (the countries
+// of passage) takes its room too.
+using MedidaRuta = std::function<EspacioCasilla(const QString& ruta, const mic& manifiesto)>;
+// The measure for the cover that the manifests of a company to a destination country print on,
+// by the rules the paper is built and drawn by; printing's services install it. Without it, or
+// where no template or box measures it, an empty measure.
+using MedidaRutaMic = std::function<MedidaRuta(int empresa, int pais_destino)>;
 void instalo_medida_ruta_mic(MedidaRutaMic medida);
-MedidaCasilla medida_ruta_mic(int empresa, int pais_destino);
+MedidaRuta medida_ruta_mic(int empresa, int pais_destino);
 
 // The change code and state the save derives.
 struct CodigoMic {

@@ -573,13 +573,13 @@ void ImportacionMic::leo_cabezal(const QDomElement& elemento_raiz)
     m.semi = codigo("MAT_SEMI", [&](const QString& n) { return ctx.maestros.semirremolques.doy_codigo(n); });
     m.aduana_ingreso = codigo("ADUANAINGRESO", [&](const QString& n) { return aduana(ctx.maestros.oficinas_aduana, n, kPaisLocal); });
     m.aduana_partida = codigo("ADUANASALIDA", [&](const QString& n) { return aduana(ctx.maestros.oficinas_aduana, n, kPaisLocal); });
-    // Kept as written, whole: a longer route fails the file. Stored in the pieces the editor
+    // Kept as written, whole: a longer route fails the file. Stored in pieces as the editor
     // stores what is typed in: the paper and the customs message join the pieces with a blank,
     // which would cut a word at a shorter piece's end ("BU ENOS AIRES").
-    const QString ruta = texto(raiz, "RUTA", kRuta);
-    m.ruta1 = ruta.mid(0, mic::kRuta);
-    m.ruta2 = ruta.mid(mic::kRuta, mic::kRuta);
-    m.ruta3 = ruta.mid(2 * mic::kRuta, mic::kRuta);
+    const QStringList ruta = piezas_ruta(texto(raiz, "RUTA", kRuta));
+    m.ruta1 = ruta.value(0);
+    m.ruta2 = ruta.value(1);
+    m.ruta3 = ruta.value(2);
     m.OficializaWeb = entero(raiz, "OficializaWeb") == 1;
     m.tipo_transp = ctx.tipos_transporte.doy_codigo(QStringLiteral("VIA CARRETERA"));
 }

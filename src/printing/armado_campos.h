@@ -15,9 +15,11 @@
 #include "database/vtxquery.h"
 #include "printing/contexto_impresion.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace dravolt {
 
@@ -55,6 +57,22 @@ public:
 
 class TValores_campo : public Coleccion<TValor_campo> {};
 
+// A document's row as a form holds it before it is saved, so that a field is built from it as it
+// will be built from the stored document: the print query's columns the form knows and the rows
+// of the lists its rules print (kind LISTA), by the rule's table and column. Names are matched
+// in any case. A column the form does not know prints nothing; a list it does not give is empty.
+class FilaEnEdicion {
+public:
+    void pongo_columna(const QString& nombre, const QString& valor);
+    void pongo_lista(const QString& tabla, const QString& campo, const QStringList& valores);
+    std::optional<QString> columna(const QString& nombre) const;
+    QStringList lista(const QString& tabla, const QString& campo) const;
+
+private:
+    QHash<QString, QString> m_columnas;
+    QHash<QString, QStringList> m_listas;
+};
+
 // One field: its number, its name and its parts in order, and the builders that turn the parts
 // into the field's printed lines. Every part's text is followed by one blank, so every line
 // ends with one. The builders append to `l` and never empty it; `cons` is the document's print
@@ -81,6 +99,9 @@ public:
     // The field built from a value the caller gives instead of a column (the package type).
     void armo_contenidoSinUsarConsImpr(const QString& valorCampoBD, QStringList& l, TVtxQuery& cons,
                                        const ContextoCampos& ctx, int clave_mic = 0) const;
+    // The field built from a document a form holds, one row, as the first row of its print query
+    // would build it once it is stored.
+    void armo_contenido_en_edicion(QStringList& l, const FilaEnEdicion& fila, const ContextoCampos& ctx) const;
 
     // Column `Campo` of table `Tabla` for the row whose codigo is `codigo` (bound as an integer
     // when it reads as one, else as a text). Names that are not plain identifiers of that
@@ -102,9 +123,18 @@ public:
     static QString Doy_Renglones_CRTSHORT(TVtxQuery& Consulta, const QString& Linea, int codigo);
 
 private:
-    enum class Modo { Consulta, Mercaderia, Dado };
-    QString texto_parte(int j, const TValor_campo& v, Modo modo, const QString& dado, const Mic_linea* linea,
-                        TVtxQuery& cons, const ContextoCampos& ctx, int clave_mic) const;
+    // Where a part's values come from: the print query's current row; a goods line of a CRT
+    // beside it; a value the caller gives, the query beside it; or a row a form holds.
+    enum class Modo { Consulta, Mercaderia, Dado, Edicion };
+    struct Fuente {
+        Modo modo = Modo::Consulta;
+        TVtxQuery* cons = nullptr;
+        const QString* dado = nullptr;
+        const Mic_linea* linea = nullptr;
+        const FilaEnEdicion* fila = nullptr;
+    };
+    QString texto_parte(int j, const TValor_campo& v, const Fuente& fuente, const ContextoCampos& ctx,
+                        int clave_mic) const;
     void armo_fila(QStringList& l, TVtxQuery& cons, const ContextoCampos& ctx, int clave_mic) const;
 };
 

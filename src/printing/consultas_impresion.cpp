@@ -1,6 +1,9 @@
 #include "printing/consultas_impresion.h"
 
 #include "parties/te_camiones.h"
+#include "mic/editor_mic.h"
+#include "mic/te_mic.h"
+#include "printing/armado_campos.h"
 
 #include <QStringList>
 
@@ -233,6 +236,20 @@ QString consulta_con_marcas(const QString& consulta, int* marcas)
     if (!cierre.isNull())
         return QString();
     return r;
+}
+
+armado::FilaEnEdicion fila_ruta_en_edicion(const mic& manifiesto, const QString& ruta)
+{
+    armado::FilaEnEdicion fila;
+    // A text longer than the three pieces hold (the save refuses it) is measured whole.
+    const QStringList partes = parto_ruta(ruta).value_or(QStringList{ruta});
+    for (int i = 0; i < 3; ++i)
+        fila.pongo_columna(QStringLiteral("RUTA%1").arg(i + 1), partes.value(i));
+    QStringList paises;
+    for (int i = 0; i < manifiesto.Paises_Paso.Count(); ++i)
+        paises << QString::number(manifiesto.Paises_Paso.get_item(i)->pais);
+    fila.pongo_lista(QStringLiteral("TR600016"), QStringLiteral("pais"), paises);
+    return fila;
 }
 
 }  // namespace dravolt

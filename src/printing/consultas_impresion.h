@@ -7,6 +7,11 @@
 
 namespace dravolt {
 
+class mic;
+namespace armado {
+class FilaEnEdicion;
+}
+
 // The query text of the kind; empty for a kind without one.
 QString doy_consulta_impresion(int tipo);
 // Every "[CODIGO]" of the text replaced by the key.
@@ -18,5 +23,10 @@ QString reemplazo_codigo(const QString& consulta, int codigo);
 // text holds parameter marks of its own. Such a text is opened with
 // the key written in.
 QString consulta_con_marcas(const QString& consulta, int* marcas);
+
+// The row of a manifest's cover as the editor holds the manifest, before it is stored, for the
+// box of the itinerary: the itinerary `ruta` in the pieces the save stores (RUTA1 to RUTA3) and
+// the countries of passage, in their order, as the list of TR600016's "pais" the rules print.
+armado::FilaEnEdicion fila_ruta_en_edicion(const mic& manifiesto, const QString& ruta);
 
 }  // namespace dravolt

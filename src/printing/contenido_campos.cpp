@@ -172,6 +172,28 @@ QString texto_coma(const QStringList& valores)
     return r.join(QLatin1Char(','));
 }
 
+// The rows of a list as comma text. A row that holds nothing (a container without a seal) takes
+// no place in the list: no empty item between commas or at the end.
+QString lista_coma(QStringList valores)
+{
+    valores.removeIf([](const QString& v) { return v.trimmed().isEmpty(); });
+    return texto_coma(valores);
+}
+
+// The rows of a list of countries by their names, separated by ", "; a row that is no country
+// code prints as it stands.
+QString nombres_de_paises(const TPaises& paises, const QStringList& valores)
+{
+    QStringList nombres;
+    for (const QString& v : valores) {
+        bool entero = false;
+        const int pais = v.trimmed().toInt(&entero);
+        nombres << (entero && pais > 0 ? paises.doy_nombre(pais) : v);
+    }
+    nombres.removeAll(QString());
+    return nombres.join(QStringLiteral(", "));
+}
+
 // A reference column of a database, and a code looked up in it (a number, or a text when the
 // code is none): the keys of what an assembly scope keeps, compared without building a text.
 struct ClaveColumna {
@@ -325,11 +347,7 @@ QString TCampo::Doy_Lista_Valores(TVtxQuery& Consulta, const QString& Tabla, con
 {
     if (!nombres_validos(Consulta, Tabla, Campo, nro_campo, parte))
         return QString();
-    QStringList valores = busco_codigo(Consulta.Database(), Tabla, Campo, QVariant(codigo));
-    // A row that holds nothing (a container without a seal) takes no place in the list: no
-    // empty item between commas or at the end.
-    valores.removeIf([](const QString& v) { return v.trimmed().isEmpty(); });
-    return texto_coma(valores);
+    return lista_coma(busco_codigo(Consulta.Database(), Tabla, Campo, QVariant(codigo)));
 }
 
 QString TCampo::Doy_Lista_Nombres_Paises(const TPaises& paises, TVtxQuery& Consulta, const QString& Tabla,
@@ -337,14 +355,7 @@ QString TCampo::Doy_Lista_Nombres_Paises(const TPaises& paises, TVtxQuery& Consu
 {
     if (!nombres_validos(Consulta, Tabla, Campo, nro_campo, parte))
         return QString();
-    QStringList nombres;
-    for (const QString& v : busco_codigo(Consulta.Database(), Tabla, Campo, QVariant(codigo))) {
-        bool entero = false;
-        const int pais = v.trimmed().toInt(&entero);
-        nombres << (entero && pais > 0 ? paises.doy_nombre(pais) : v);
-    }
-    nombres.removeAll(QString());
-    return nombres.join(QStringLiteral(", "));
+    return nombres_de_paises(paises, busco_codigo(Consulta.Database(), Tabla, Campo, QVariant(codigo)));
 }
 
 QString TCampo::Doy_Renglones_CRT(TVtxQuery& Consulta, const QString& Linea, int codigo)
@@ -386,17 +397,32 @@ QString TCampo::Doy_Renglones_CRTSHORT(TVtxQuery& Consulta, const QString& Linea
     return r;
 }
 
-QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QString& dado, const Mic_linea* linea,
-                            TVtxQuery& cons, const ContextoCampos& ctx, int clave_mic) const
+QString TCampo::texto_parte(int j, const TValor_campo& v, const Fuente& fuente, const ContextoCampos& ctx,
+                            int clave_mic) const
 {
     TVtxQuery& consMic = ctx.consultas_mic;
     TVtxQuery& consDNA = ctx.consultas_dna;
+    const Modo modo = fuente.modo;
+    const Mic_linea* linea = fuente.linea;
+    // A column of the current row: the print query's, or the one a form gives (null when the
+    // form does not know it).
+    const auto leo = [&](const QString& nombre, ColumnaHallada* hallada, Campo& k) {
+        if (fuente.fila) {
+            const std::optional<QString> valor = fuente.fila->columna(nombre);
+            k = Campo(nombre, valor ? QVariant(*valor) : QVariant());
+            return true;
+        }
+        return fuente.cons
+            && (hallada ? leo_columna(*fuente.cons, nombre, *hallada, k) : leo_columna(*fuente.cons, nombre, k));
+    };
     // 1. The value: the given one, or the column, or the fixed text.
     QString valor;
     Campo c;
     if (modo == Modo::Dado)
-        valor = dado;
-    else if (leo_columna(cons, v.campo, v.columna_campo, c))
+        valor = *fuente.dado;
+    else if (modo == Modo::Edicion && !fuente.fila->columna(v.campo))
+        valor = v.valor_fijo;
+    else if (leo(v.campo, &v.columna_campo, c))
         valor = c.AsString();
     else
         valor = v.valor_fijo;
@@ -420,7 +446,7 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
     const QString& f = v.tipo_formato;
     const auto codigo_crt = [&](bool obligatorio) {
         Campo k;
-        if (leo_columna(cons, QStringLiteral("codigoC"), k))
+        if (leo(QStringLiteral("codigoC"), nullptr, k))
             return k.AsInteger();
         if (obligatorio)
             throw falta_columna(nro_campo, j, QStringLiteral("codigoC"));
@@ -432,6 +458,10 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
         return valor;
     }
     if (f == QLatin1String("LISTA")) {
+        if (fuente.fila) {
+            const QStringList filas = fuente.fila->lista(v.tabla_referencia, v.campo_referencia);
+            return v.formato == QLatin1String("PAISADUANA") ? nombres_de_paises(ctx.paises, filas) : lista_coma(filas);
+        }
         if (clave_mic <= 0)
             return QString();
         // A list of countries (the countries of passage) may be printed by name.
@@ -463,7 +493,7 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
     }
     if (f == QLatin1String("TRUE") || f == QLatin1String("FALSE")) {
         Campo k;
-        if (!leo_columna(cons, v.formato, v.columna_formato, k))
+        if (!leo(v.formato, &v.columna_formato, k))
             throw falta_columna(nro_campo, j, v.formato);
         bool ok = false;
         const int b = k.AsString().trimmed().toInt(&ok);
@@ -496,7 +526,7 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
     }
     if (f == QLatin1String("FLOAT")) {
         Campo k;
-        if (!leo_columna(cons, v.campo, v.columna_campo, k))
+        if (!leo(v.campo, &v.columna_campo, k))
             throw falta_columna(nro_campo, j, v.campo);
         // A column without a value (a truck stored without its capacity) prints nothing, not 0.
         if (k.IsNull())
@@ -508,7 +538,7 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, Modo modo, const QStri
     }
     if (f == QLatin1String("TEXTO_VALOR")) {
         Campo k;
-        if (!leo_columna(cons, v.formato, v.columna_formato, k))
+        if (!leo(v.formato, &v.columna_formato, k))
             throw falta_columna(nro_campo, j, v.formato);
         // The words as a person writes them: one blank between words, none at the ends.
         return importe_en_letras(numero_de(k, nro_campo, j)).simplified();
@@ -521,8 +551,7 @@ void TCampo::armo_fila(QStringList& l, TVtxQuery& cons, const ContextoCampos& ct
     QString pendiente;
     for (int j = 0; j < valores.Count(); ++j) {
         const TValor_campo& v = *valores.get_item(j);
-        pendiente += texto_parte(j, v, Modo::Consulta, QString(), nullptr, cons, ctx, clave_mic)
-                     + QLatin1Char(' ');
+        pendiente += texto_parte(j, v, Fuente{.modo = Modo::Consulta, .cons = &cons}, ctx, clave_mic) + QLatin1Char(' ');
         if (v.baja_linea || j == valores.Count() - 1) {
             l << pendiente;
             pendiente.clear();
@@ -544,6 +573,19 @@ void TCampo::armo_contenido(QStringList& l, TVtxQuery& cons, const ContextoCampo
     cons.First();
 }
 
+void TCampo::armo_contenido_en_edicion(QStringList& l, const FilaEnEdicion& fila, const ContextoCampos& ctx) const
+{
+    QString pendiente;
+    for (int j = 0; j < valores.Count(); ++j) {
+        const TValor_campo& v = *valores.get_item(j);
+        pendiente += texto_parte(j, v, Fuente{.modo = Modo::Edicion, .fila = &fila}, ctx, 0) + QLatin1Char(' ');
+        if (v.baja_linea || j == valores.Count() - 1) {
+            l << pendiente;
+            pendiente.clear();
+        }
+    }
+}
+
 void TCampo::armo_contenidoCampo38(QStringList& l, TVtxQuery& cons, const ContextoCampos& ctx, const Mic_CRT* crt,
                                    int clave_mic) const
 {
@@ -553,8 +595,8 @@ void TCampo::armo_contenidoCampo38(QStringList& l, TVtxQuery& cons, const Contex
         QString pendiente;
         for (int j = 0; j < valores.Count(); ++j) {
             const TValor_campo& v = *valores.get_item(j);
-            pendiente += texto_parte(j, v, Modo::Mercaderia, QString(), linea.get(), cons, ctx, clave_mic)
-                         + QLatin1Char(' ');
+            const Fuente fuente{.modo = Modo::Mercaderia, .cons = &cons, .linea = linea.get()};
+            pendiente += texto_parte(j, v, fuente, ctx, clave_mic) + QLatin1Char(' ');
             corto_pendiente(pendiente, l);
             if (v.baja_linea || j == valores.Count() - 1) {
                 l << pendiente;
@@ -570,7 +612,7 @@ void TCampo::armo_contenidoSinUsarConsImpr(const QString& valorCampoBD, QStringL
     QString pendiente;
     for (int j = 0; j < valores.Count(); ++j) {
         const TValor_campo& v = *valores.get_item(j);
-        pendiente += texto_parte(j, v, Modo::Dado, valorCampoBD, nullptr, cons, ctx, clave_mic)
+        pendiente += texto_parte(j, v, Fuente{.modo = Modo::Dado, .cons = &cons, .dado = &valorCampoBD}, ctx, clave_mic)
                      + QLatin1Char(' ');
         pendiente.replace(QLatin1String("\r\n"), QLatin1String(" "));
         corto_pendiente(pendiente, l);
@@ -579,6 +621,27 @@ void TCampo::armo_contenidoSinUsarConsImpr(const QString& valorCampoBD, QStringL
             pendiente.clear();
         }
     }
+}
+
+void FilaEnEdicion::pongo_columna(const QString& nombre, const QString& valor)
+{
+    m_columnas.insert(nombre.toCaseFolded(), valor);
+}
+
+void FilaEnEdicion::pongo_lista(const QString& tabla, const QString& campo, const QStringList& valores)
+{
+    m_listas.insert(tabla.toCaseFolded() + QLatin1Char('.') + campo.toCaseFolded(), valores);
+}
+
+std::optional<QString> FilaEnEdicion::columna(const QString& nombre) const
+{
+    const auto it = m_columnas.constFind(nombre.toCaseFolded());
+    return it == m_columnas.cend() ? std::nullopt : std::optional<QString>(*it);
+}
+
+QStringList FilaEnEdicion::lista(const QString& tabla, const QString& campo) const
+{
+    return m_listas.value(tabla.toCaseFolded() + QLatin1Char('.') + campo.toCaseFolded());
 }
 
 int generacion_armado()

@@ -217,13 +217,17 @@ void Tdatos::lleno_hoja(int tipoID, int codigoID, int ordenID, const std::vector
     // The engines order names by their own collations; the fields stand in byte order.
     std::stable_sort(m_items.begin(), m_items.end(),
                      [](const auto& a, const auto& b) { return a->nombre < b->nombre; });
-    for (auto& d : m_items) {
-        // Only the joined text is decoded: a chunk boundary may cut "#13;" in two.
-        QString t = codifico_saltos(QStringLiteral("IN"), d->datos1);
-        if (t.endsWith(kSaltoLinea))
-            t.chop(kSaltoLinea.size());
-        d->datos = QStringList{t};
-    }
+    // Only the joined text is decoded: a chunk boundary may cut "#13;" in two.
+    for (auto& d : m_items)
+        d->datos = QStringList{texto_en_hoja(d->datos1)};
+}
+
+QString Tdatos::texto_en_hoja(const QString& guardado)
+{
+    QString t = codifico_saltos(QStringLiteral("IN"), guardado);
+    if (t.endsWith(kSaltoLinea))
+        t.chop(kSaltoLinea.size());
+    return t;
 }
 
 HojasDocumento::HojasDocumento(Tdatos& datos, int tipoDoc, int codigo) : m_datos(datos), m_codigo(codigo)

@@ -760,6 +760,30 @@ TEST_F(RecorridoOficinista, UnaHoraDeOficinaEnUnaInstalacionNueva)
                 // and border office, three lines.
                 EXPECT_EQ(f->ruta->toPlainText(),
                           QStringLiteral("MONTEVIDEO - URUGUAY - BUENOS AIRES - ARGENTINA\nCRUCE FRAY BENTOS\nPOR RUTA 2"));
+                // Box 40 prints a line of countries of passage before the itinerary, empty when there
+                // are none: the three lines fit, a fourth does not, and the clerk reads it under
+                // the itinerary as he types it.
+                QWidget* pagina = f->ruta;
+                while (pagina && f->paginas->indexOf(pagina) < 0)
+                    pagina = pagina->parentWidget();
+                ASSERT_NE(pagina, nullptr);
+                f->paginas->setCurrentWidget(pagina);
+                EXPECT_TRUE(f->espacio_ruta->text().startsWith(QStringLiteral("Entra en la casilla 40 del MIC/DTA")))
+                    << f->espacio_ruta->text().toStdString();
+                const QString propuesta = f->ruta->toPlainText();
+                const QString cuarta = QStringLiteral("TIEMPO DE TRANSPORTE: 5 DIAS");
+                f->ruta->setFocus();
+                f->ruta->moveCursor(QTextCursor::End);
+                QTest::keyClick(f->ruta, Qt::Key_Return);
+                QTest::keyClicks(f->ruta, cuarta);
+                EXPECT_TRUE(f->espacio_ruta->text().startsWith(
+                    QStringLiteral("No entra en la casilla 40 del MIC/DTA ni con la letra más chica: sobran unos ")))
+                    << f->espacio_ruta->text().toStdString();
+                capturo(f, vistos.paso + QStringLiteral("_ruta_que_no_entra"));
+                for (qsizetype i = 0; i <= cuarta.size(); ++i)
+                    QTest::keyClick(f->ruta, Qt::Key_Backspace);
+                EXPECT_EQ(f->ruta->toPlainText(), propuesta);
+                capturo(f, vistos.paso + QStringLiteral("_ruta"));
                 QTest::mouseClick(f->ok, Qt::LeftButton);
                 EXPECT_FALSE(f->isVisible()) << (vistos.mensajes.empty() ? std::string() : vistos.mensajes.back().texto.toStdString());
             });

@@ -12,6 +12,7 @@
 #include "widgets/listviewex.h"
 #include "widgets/numeros_formulario.h"
 #include "crt/te_crt.h"
+#include "customs/mensaje_dna.h"
 #include "mic/editor_mic.h"
 #include "mic/forms/frm_manifiestos.h"
 #include "mic/importacion_mic.h"
@@ -320,6 +321,44 @@ TEST(RutaMic, PiezasDe240YNadaCortadoEnUnEscape)
     const auto q = parto_ruta(texto);
     ASSERT_TRUE(q);
     EXPECT_EQ(junto_ruta((*q)[0], (*q)[1], (*q)[2]), texto);
+}
+
+// The paper and the customs message join the three pieces with a blank: a piece ends after a
+// blank, so no word is split, and never inside a code, so no "#3 2;" is printed or sent.
+TEST(RutaMic, LasPiezasTerminanTrasUnBlancoYNuncaDentroDeUnCodigo)
+{
+    struct Caso {
+        const char* nombre;
+        QString texto;
+        QString fin_primera;    // how the first piece ends
+    };
+    QString palabras = QStringLiteral("MONTEVIDEO - RUTA 1 - COLONIA\nCRUCE FRAY BENTOS - ");
+    while (palabras.size() < 290)
+        palabras += QStringLiteral("GUALEGUAYCHU - ZARATE - CAMPANA - ");
+    const Caso casos[] = {
+        {"palabras", palabras.left(290).trimmed(), QStringLiteral("#32;")},
+        // The first piece would end inside the line break's code "#13;": it ends before it.
+        {"un codigo sobre el corte", QStringLiteral("A") + QString(236, QLatin1Char('X')) + QStringLiteral("\nB"),
+         QStringLiteral("XXX")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto p = parto_ruta(c.texto);
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->size(), 3);
+        EXPECT_LE((*p)[0].size(), 240);
+        EXPECT_LE((*p)[1].size(), 240);
+        EXPECT_FALSE((*p)[1].isEmpty());
+        EXPECT_TRUE((*p)[0].endsWith(c.fin_primera)) << (*p)[0].right(12).toStdString();
+        EXPECT_EQ(junto_ruta((*p)[0], (*p)[1], (*p)[2]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), c.texto);
+        const QString enviado = texto_ruta_mic((*p)[0], (*p)[1], (*p)[2]);
+        EXPECT_FALSE(enviado.contains(QLatin1Char('#'))) << enviado.toStdString();
+        EXPECT_EQ(enviado.simplified(), c.texto.simplified());
+    }
+    // A route from an import file, written with plain blanks.
+    const QStringList importada = piezas_ruta(palabras.left(290).trimmed());
+    EXPECT_TRUE(importada[0].endsWith(QLatin1Char(' '))) << importada[0].right(12).toStdString();
+    EXPECT_EQ(importada.join(QString()), palabras.left(290).trimmed());
 }
 
 TEST(RutaMic, SaltosDeLineaGuardadosComoCrLf)

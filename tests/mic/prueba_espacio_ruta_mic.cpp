@@ -28,8 +28,17 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const motor::CasillaMotor casilla(f.readAll(), QStringLiteral("XMLCabezalMIC"), QStringLiteral("CAMPO40-0"));
         ASSERT_TRUE(casilla.valida());
-        instalo_medida_ruta_mic([casilla](int, int) -> MedidaCasilla {
-            return [casilla](const QString& ruta) { return casilla.espacio(ruta.trimmed()); };
+        // The box as the shipped rules build it: the countries of passage by their codes on a line
+        // of their own, then the itinerary.
+        instalo_medida_ruta_mic([casilla](int, int) -> MedidaRuta {
+            return [casilla](const QString& ruta, const mic& m) {
+                QStringList paises;
+                for (int i = 0; i < m.Paises_Paso.Count(); ++i)
+                    paises << QString::number(m.Paises_Paso.get_item(i)->pais);
+                return casilla.espacio(ruta.trimmed(), [&](const QString& t) {
+                    return paises.isEmpty() ? t : paises.join(QStringLiteral(", ")) + QStringLiteral("\r\n") + t;
+                });
+            };
         });
     }
     void TearDown() override
@@ -110,6 +119,43 @@ TEST_P(EspacioRutaMic, LaRutaQueNoEntraSeRechazaDondeSeEscribeConElLugarQueQueda
             EXPECT_EQ(gl_mic->id(), 0) << "nothing saved";
         }
     }
+}
+
+// The countries of passage print in box 40 too: an itinerary that fits alone is refused once
+// they are added, and fits again once they are removed.
+TEST_P(EspacioRutaMic, LosPaisesDePasoOcupanLugarEnLaCasilla40)
+{
+    gl_mic->inicializo();
+    TFrm_Manifiestos f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    lleno_cabezal(f, QStringLiteral("UY-P1"));
+    ASSERT_FALSE(HasFatalFailure());
+    f.paginas->setCurrentIndex(1);
+    f.ruta->setFocus();
+    f.ruta->setPlainText(QStringLiteral("MONTEVIDEO - URUGUAY - BUENOS AIRES - ARGENTINA\nCRUCE FRAY BENTOS\n"
+                                        "PUENTE LIBERTADOR GENERAL SAN MARTIN\nTIEMPO DE TRANSPORTE: 5 DIAS"));
+    EXPECT_TRUE(f.espacio_ruta->text().startsWith(QStringLiteral("Entra en la casilla 40 del MIC/DTA con letra más chica.")))
+        << f.espacio_ruta->text().toStdString();
+    for (const int pais : {858, 32})
+        gl_mic->Paises_Paso.add().pais = pais;
+    f.muestro_paises_paso();
+    EXPECT_TRUE(f.espacio_ruta->text().startsWith(QStringLiteral("No entra en la casilla 40 del MIC/DTA")))
+        << f.espacio_ruta->text().toStdString();
+    grabador.limpio();
+    f.okClick();
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    ASSERT_EQ(errores().size(), 1u);
+    EXPECT_TRUE(errores().back().startsWith(QStringLiteral("La Ruta no entra en la casilla 40"))) << errores().back().toStdString();
+
+    // Both removed through the list's "Eliminar".
+    for (int i = 0; i < 2; ++i) {
+        f.paises_paso->setCurrentItem(f.paises_paso->topLevelItem(0));
+        f.Eliminar1Click();
+    }
+    EXPECT_EQ(gl_mic->Paises_Paso.Count(), 0);
+    EXPECT_TRUE(f.espacio_ruta->text().startsWith(QStringLiteral("Entra en la casilla 40 del MIC/DTA con letra más chica.")))
+        << f.espacio_ruta->text().toStdString();
 }
 
 // The itinerary memo takes at most 300 characters from the keyboard.

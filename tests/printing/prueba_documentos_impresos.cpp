@@ -9,9 +9,13 @@
 #include "mic/editor_mic.h"
 #include "mic/importacion_mic.h"
 #include "mic/te_mic.h"
+#include "printing/armado_campos.h"
 #include "printing/base_armado.h"
+#include "printing/motor/motor.h"
+#include "printing/te_datos.h"
 #include "printing/forms/frmcamposimpresion.h"
 #include "printing/forms/lienzo_hoja.h"
+#include "printing/forms/servicios_impresion.h"
 #include "printing/motor/exportacion_pdf.h"
 #include "printing/te_impresion.h"
 #include "support/grabador_mensajes.h"
@@ -757,6 +761,82 @@ TEST_P(DocumentosImpresos, LosPapelesDeUnManifiestoHechoAManoYDeUnoImportadoCasi
         }
     }
     EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+}
+
+// The editor's measure of the itinerary builds box 40 by the cover's own rules: the line of the
+// countries of passage takes its room (an empty one when there are none), so the longest
+// itinerary it lets through prints whole, and the longest the box takes when measured on the
+// itinerary alone is refused, and would print cut.
+TEST_P(DocumentosImpresos, LaRutaQueElEditorAceptaSaleEnteraEnLaCasilla40ConLosPaisesDePaso)
+{
+    ASSERT_EQ(gl_plantilla_impresion->copio_predeterminadas(), 3);
+    en_dna(QStringLiteral("insert into IMPTE010 values (1, 1, 1, '20000101', '20991231', 1)"));
+    const int crt1 = guardo_crt(QStringLiteral("UY/2026/0801"), 80, 4, {{7, "PX", 350, 1, 640, QStringLiteral("Miel")}});
+    ASSERT_GT(crt1, 0);
+    const MedidaRuta medida = medida_ruta_en_caratula(contexto_impresion(), 1, 32);
+    ASSERT_TRUE(medida);
+    dravolt::mic sin_paises(mic()), con_paises(mic());
+    for (const int pais : {858, 32})
+        con_paises.Paises_Paso.add().pais = pais;
+    PlantillaImpresion caratula(dna(), mic());
+    ASSERT_TRUE(caratula.Cargo_X_Pais_Empresa(32, 1, 1));
+    const motor::CasillaMotor casilla(caratula.definicion_fr3(), QStringLiteral("XMLCabezalMIC"), QStringLiteral("CAMPO40-0"));
+
+    const auto ruta = [](qsizetype n) {
+        QString t = QStringLiteral("MONTEVIDEO - RUTA 1 - COLONIA\nCRUCE FRAY BENTOS - ");
+        while (t.size() < n + 60)
+            t += QStringLiteral("GUALEGUAYCHU - ZARATE - CAMPANA - ");
+        return t.left(n).trimmed();
+    };
+    // The longest itinerary of that kind a measure lets through.
+    const auto mas_larga = [&](const std::function<bool(const QString&)>& entra) {
+        qsizetype si = 0, no = 600;
+        EXPECT_TRUE(entra(ruta(si)));
+        EXPECT_FALSE(entra(ruta(no)));
+        while (no - si > 1) {
+            const qsizetype medio = (si + no) / 2;
+            (entra(ruta(medio)) ? si : no) = medio;
+        }
+        return ruta(si);
+    };
+    const QString con = mas_larga([&](const QString& t) { return medida(t, con_paises).entra(); });
+    const QString sola = mas_larga([&](const QString& t) { return casilla.espacio(t).entra(); });
+    EXPECT_LT(con.size(), sola.size());
+    EXPECT_FALSE(medida(sola, con_paises).entra()) << "the countries of passage take room in the box";
+    EXPECT_FALSE(medida(sola, sin_paises).entra()) << "so does their empty line";
+
+    const Casillas casillas = casillas_de(caratula);
+    int codigo = 80;
+    for (const bool entera : {true, false}) {
+        const QString& texto = entera ? con : sola;
+        SCOPED_TRACE(entera ? "la que acepta el editor" : "la que entraria sola en la casilla");
+        const QStringList partes = parto_ruta(texto).value_or(QStringList());
+        ASSERT_EQ(partes.size(), 3);
+        ++codigo;
+        en_mic(QStringLiteral("insert into TR600007 (codigo, numero, empresa, camion, semi, chofer, pais_destino, tipo, "
+                              "fecha_emision, aduana_partida, aduana_ingreso, ruta1, ruta2, ruta3) values (%1, "
+                              "'UY45670008%1', 1, 1, 1, 1, 32, 1, '20260311', 1, 0, '%2', '%3', '%4')")
+                   .arg(codigo)
+                   .arg(partes[0], partes[1], partes[2]));
+        en_mic(QStringLiteral("insert into TR600016 (codigo, orden, pais) values (%1, 0, 858), (%1, 1, 32)").arg(codigo));
+        en_mic(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, operacion) values (%1, 1, %2, 'A')").arg(codigo).arg(crt1));
+        en_mic(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos, valor, pesobruto, monto_flete, "
+                              "monto_seguro, operacion, tipobulto) values (%1, 0, %2, 1, 7, 640, 350, 80, 4, 'A', 'PX')")
+                   .arg(codigo)
+                   .arg(crt1));
+        impresion_mic().armo_campos_impresion(1, codigo, true);
+        grabador.respondo({true, true, true, true});
+        const QString pdf = exporto_mic_pdf(contexto_salida_impresion(), codigo);
+        ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+        const QList<Palabras> hojas_pdf = palabras_por_hoja(pdf);
+        ASSERT_EQ(hojas_pdf.size(), 1);
+        const QString en_papel = leo_casillas(casillas, hojas_pdf[0]).value(QStringLiteral("CAMPO40-0"));
+        const QString entero = (QStringLiteral("URUGUAY, ARGENTINA ") + texto).simplified();
+        if (entera)
+            EXPECT_EQ(en_papel, entero);
+        else
+            EXPECT_LT(en_papel.size(), entero.size()) << en_papel.toStdString();
+    }
 }
 
 INSTANCIO_MOTORES(DocumentosImpresos);

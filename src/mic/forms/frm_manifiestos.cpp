@@ -797,7 +797,6 @@ void TFrm_Manifiestos::FormCreate()
     muestro_fecha_mascara(fecha_llegada, m.fecha_llegada);
     muestro_fecha_mascara(fecha_emision, m.fecha_emision);
     pongo_texto(ruta, junto_ruta(m.ruta1, m.ruta2, m.ruta3));   // empty for a new manifest
-    muestro_espacio_ruta();
     paginas->setCurrentIndex(0);
     empresaExit();
     dias->setText(QString::number(m.dias));
@@ -877,7 +876,6 @@ void TFrm_Manifiestos::Cargo_form()
     m_ruta_mostrada = ruta->toPlainText();
     m_ruta_guardada = {m.ruta1, m.ruta2, m.ruta3};
     m_ruta_ajena = !m_ruta_mostrada.trimmed().isEmpty() && m_ruta_mostrada != ruta_propuesta();
-    muestro_espacio_ruta();
     transito->setChecked(m.transito);
     celular->setText(m.celular);
     tipo_doc_pre->setCurrentIndex(m.tipo_doc_pre >= 0 && m.tipo_doc_pre < 3 ? m.tipo_doc_pre : 0);

@@ -317,12 +317,12 @@ private:
     Inicial<QStringList> m_ruta_guardada{m_inicial};
     Inicial<bool> m_ruta_ajena{m_inicial, false};      // the loaded route is not the editor's proposal
     // The measure of the itinerary, asked once for each company and destination country chosen.
-    struct MedidaRuta {
+    struct MedidaElegida {
         int empresa = -1;
         int pais = -1;
-        MedidaCasilla medida;
+        MedidaRuta medida;
     };
-    Inicial<MedidaRuta> m_medida_ruta{m_inicial};
+    Inicial<MedidaElegida> m_medida_ruta{m_inicial};
     // Why the last request of obtengo_datos_dna failed, in words for the user.
     Inicial<QString> m_motivo_dna{m_inicial};
     // The driver and trailer the last truck change put in their fields (0: none); a field still

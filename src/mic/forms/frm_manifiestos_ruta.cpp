@@ -61,15 +61,16 @@ std::optional<EspacioCasilla> TFrm_Manifiestos::espacio_de_ruta()
 {
     const int cod_empresa = elegido(empresa).value_or(0);
     const int pais = elegido(paisdestino).value_or(0);
-    MedidaRuta& m = m_medida_ruta;
+    MedidaElegida& m = m_medida_ruta;
     if (m.empresa != cod_empresa || m.pais != pais) {
         m.empresa = cod_empresa;
         m.pais = pais;
-        m.medida = cod_empresa > 0 && pais > 0 ? medida_ruta_mic(cod_empresa, pais) : MedidaCasilla();
+        m.medida = cod_empresa > 0 && pais > 0 ? medida_ruta_mic(cod_empresa, pais) : MedidaRuta();
     }
-    if (!m.medida)
+    if (!m.medida || !gl_mic)
         return std::nullopt;
-    return m.medida(ruta->toPlainText());
+    // The manifest as edited: its countries of passage print in the box too.
+    return m.medida(ruta->toPlainText(), *gl_mic);
 }
 
 void TFrm_Manifiestos::muestro_espacio_ruta()
@@ -143,7 +144,7 @@ void TFrm_Manifiestos::muestro_paises_paso()
 {
     paises_paso->clear();
     if (!gl_mic)
-        return;
+        return muestro_espacio_ruta();
     auto pais = [](int c) { return gl_paises ? nombre_de([&] { return gl_paises->doy_nombre(c); }) : QString(); };
     auto ciudad = [](int c) { return gl_ciudades && c > 0 ? nombre_de([&] { return gl_ciudades->Doy_nombre(c); }) : QString(); };
     auto aduana = [](int c) { return gl_aduanas && c > 0 ? nombre_de([&] { return gl_aduanas->doy_Nombre(c); }) : QString(); };
@@ -160,6 +161,8 @@ void TFrm_Manifiestos::muestro_paises_paso()
         it->setData(0, Qt::UserRole + 2, icono);
         it->setIcon(0, icono_linea(icono));
     }
+    // They print in box 40 with the itinerary.
+    muestro_espacio_ruta();
 }
 
 int TFrm_Manifiestos::pais_paso_elegido() const

@@ -11,6 +11,9 @@
 #include "printing/forms/frmselimpresion.h"
 #include "printing/motor/impresion_documentos.h"
 #include "printing/motor/motor.h"
+#include "printing/armado_campos.h"
+#include "printing/consultas_impresion.h"
+#include "printing/te_datos.h"
 #include "printing/te_impresion.h"
 
 #include <QApplication>
@@ -66,22 +69,42 @@ std::optional<QString> elijo_impresora_sistema(const QString& titulo)
     return impresora.printerName();
 }
 
-MedidaCasilla medida_ruta_en_caratula(const ContextoImpresion& contexto, int empresa, int pais_destino)
+MedidaRuta medida_ruta_en_caratula(const ContextoImpresion& contexto, int empresa, int pais_destino)
 {
     // The cover's template as printing chooses it for the manifest's company and destination.
-    PlantillaImpresion plantilla(contexto.consultas_dna.Database(), contexto.consultas_mic.Database());
+    DBConn& db = contexto.consultas_mic.Database();
+    DBConn& dna = contexto.consultas_dna.Database();
+    PlantillaImpresion plantilla(dna, db);
     if (!plantilla.Cargo_X_Pais_Empresa(pais_destino, empresa, 1))
         return {};
     const motor::CasillaMotor casilla(plantilla.definicion_fr3(), QStringLiteral("XMLCabezalMIC"), QStringLiteral("CAMPO40-0"));
     if (!casilla.valida())
         return {};
-    return [casilla](const QString& ruta) { return casilla.espacio(ruta.trimmed()); };
+    // The box's assembly rules, as the cover's printed values are built.
+    auto reglas = std::make_shared<TArmado_campos>(db, dna);
+    reglas->cargo(1, empresa, pais_destino, true);
+    const TArmado_campos::TCampo* campo = nullptr;
+    for (const auto& c : *reglas)
+        if (c->nombre_campo == QLatin1String("CAMPO40-0"))
+            campo = c.get();
+    if (!campo)
+        return {};      // no rule fills the box: the itinerary is not printed there
+    const ContextoCampos campos = contexto.campos();
+    return [casilla, reglas, campo, campos](const QString& ruta, const mic& manifiesto) {
+        // The names the rules print are read once for all the measure's tries.
+        const CacheDescripciones una_vez;
+        return casilla.espacio(ruta.trimmed(), [&](const QString& texto) {
+            Tdato d;
+            campo->armo_contenido_en_edicion(d.datos, fila_ruta_en_edicion(manifiesto, texto), campos);
+            return Tdatos::texto_en_hoja(d.texto());
+        });
+    };
 }
 
 void instalo_servicios_impresion(std::function<ContextoSalidaImpresion()> contexto)
 {
     instalo_medida_ruta_mic([contexto](int empresa, int pais_destino) {
-        MedidaCasilla m;
+        MedidaRuta m;
         try {
             m = medida_ruta_en_caratula(contexto().armado, empresa, pais_destino);
         } catch (const ErrorBase& e) {

@@ -4,7 +4,7 @@
 // window's document commands. Called in main.cpp before the actions are wired, with what gives
 // the objects the documents print through (asked at each print, a missing one told as an error).
 
-#include "base/espacio_casilla.h"
+#include "mic/editor_mic.h"
 #include "printing/contexto_impresion.h"
 #include "printing/forms/servicios_documentos.h"
 
@@ -22,8 +22,9 @@ void instalo_servicios_impresion(std::function<ContextoSalidaImpresion()> contex
 
 // The services themselves.
 // The measure of an itinerary in box 40 of the cover template of a company and destination
-// country (the manifest editor's room shown and refusal); empty when none measures it.
-MedidaCasilla medida_ruta_en_caratula(const ContextoImpresion& contexto, int empresa, int pais_destino);
+// country, the box built by that cover's assembly rules for the manifest being edited (the
+// manifest editor's room shown and refusal); empty when no template or rule measures it.
+MedidaRuta medida_ruta_en_caratula(const ContextoImpresion& contexto, int empresa, int pais_destino);
 // The batch window over the queue (nothing shown for an empty queue); the documents printed.
 int imprimo_lote(const ContextoSalidaImpresion& contexto, QWidget* padre, const QString& tipo,
                  const QVector<documento_en_cola>& cola);
