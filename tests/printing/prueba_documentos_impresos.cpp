@@ -454,31 +454,40 @@ Casillas casillas_de(const PlantillaImpresion& p)
 using Palabras = QList<std::pair<QString, QRectF>>;
 
 // What a page says in each box: the words whose middle lies inside the box, in the order
-// pdftotext reads them, joined by blanks, leaving out the template's captions; with `lugares`,
-// where each of them lies.
+// pdftotext reads them, joined by blanks (the template's captions lie in frames of their own);
+// with `lugares`, where each of them lies.
 QMap<QString, QString> leo_casillas(const Casillas& casillas, const Palabras& palabras,
                                     QMap<QString, QList<QRectF>>* lugares = nullptr)
 {
-    // The last word of a caption too long for its one-line frame goes to a second line below
-    // it, over the box: clipped on paper, but pdftotext still reads it.
-    const auto de_leyenda = [&](const QString& palabra, const QRectF& caja) {
-        for (const auto& [lugar, texto] : casillas.leyendas)
-            if (lugar.translated(0, lugar.height()).contains(caja.center())
-                && texto.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0) != palabra && texto.endsWith(QLatin1Char(' ') + palabra))
-                return true;
-        return false;
-    };
     QMap<QString, QString> r;
     for (const Casilla& c : casillas.datos) {
         QStringList dentro;
         for (const auto& [palabra, caja] : palabras) {
-            if (!c.caja.contains(caja.center()) || de_leyenda(palabra, caja))
+            if (!c.caja.contains(caja.center()))
                 continue;
             dentro << palabra;
             if (lugares)
                 (*lugares)[c.campo].append(caja);
         }
         r.insert(c.campo, dentro.join(QLatin1Char(' ')));
+    }
+    return r;
+}
+
+// The captions of a sheet that do not come out whole inside their frames: a caption too long
+// for its frame goes on below it, where the paper clips it.
+QStringList leyendas_cortadas(const Casillas& casillas, const Palabras& palabras)
+{
+    QStringList r;
+    for (const auto& [lugar, texto] : casillas.leyendas) {
+        if (texto.trimmed().isEmpty())
+            continue;
+        QStringList dentro;
+        for (const auto& [palabra, caja] : palabras)
+            if (lugar.adjusted(-0.5, -0.5, 0.5, 0.5).contains(caja))
+                dentro << palabra;
+        if (dentro.join(QLatin1Char(' ')) != texto.simplified())
+            r << texto.simplified() + QStringLiteral(" -> ") + dentro.join(QLatin1Char(' '));
     }
     return r;
 }
@@ -610,6 +619,7 @@ TEST_P(DocumentosImpresos, LaVistaPreviaYElPdfDicenLoMismoEnCadaCasilla)
                 ++llenas;
         }
         EXPECT_GT(llenas, 15);
+        EXPECT_EQ(leyendas_cortadas(casillas[hoja], papel[hoja]), QStringList());
         if (hoja != 0)
             continue;
         // Box 40: the countries of passage and the whole itinerary, down to its last words.
@@ -621,6 +631,12 @@ TEST_P(DocumentosImpresos, LaVistaPreviaYElPdfDicenLoMismoEnCadaCasilla)
         EXPECT_EQ(en_previa.value(QStringLiteral("CAMPO4-0")), QStringLiteral("26001MIC000610K"));
         EXPECT_EQ(en_previa.value(QStringLiteral("CAMPO6-0")), QStringLiteral("12/03/2026"));
     }
+    // The CRT's captions too.
+    PlantillaImpresion plantilla_crt(dna(), mic());
+    ASSERT_TRUE(plantilla_crt.Cargo_X_Pais_Empresa(32, 1, 2));
+    const QList<Palabras> crt_papel = palabras_por_hoja(exporto_crt_pdf(contexto_salida_impresion(), crt1));
+    ASSERT_EQ(crt_papel.size(), 1);
+    EXPECT_EQ(leyendas_cortadas(casillas_de(plantilla_crt), crt_papel[0]), QStringList());
     EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
 }
 
