@@ -6,8 +6,6 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace dravolt {
 
 enum class EncajeCasilla {
@@ -25,10 +23,6 @@ struct EspacioCasilla {
 
     bool entra() const { return encaje != EncajeCasilla::NoEntra; }
 };
-
-// Measures a text in one box of one template. An empty function: nothing to measure by (no
-// template, or no box of it prints the text).
-using MedidaCasilla = std::function<EspacioCasilla(const QString& texto)>;
 
 // What the clerk reads under the field, `papel` naming the paper ("MIC/DTA"):
 // "Entra en la casilla 40 del MIC/DTA. Quedan unos 85 caracteres.", "Entra en la casilla 40 del
