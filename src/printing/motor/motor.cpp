@@ -598,6 +598,18 @@ bool quiza_no_cabe(const QPainter& p, const Objeto& o, const Lienzo& l, const QS
     return lineas > mitad;
 }
 
+// The last of `si` to `no` - 1 that `entra` holds for, by halving: it holds for `si` and not
+// for `no`, and holds up to some point and not after it.
+template <typename Entra>
+qsizetype ultimo_que_entra(qsizetype si, qsizetype no, Entra&& entra)
+{
+    while (no - si > 1) {
+        const qsizetype medio = (si + no) / 2;
+        (entra(medio) ? si : no) = medio;
+    }
+    return si;
+}
+
 // The rule a document's text is put on paper by: whole in smaller type when its box cannot hold
 // it at the template's size (a long route, a long address), the largest half point that holds it
 // down to the smallest readable size; one that does not fit even then as the template says, cut.
@@ -621,14 +633,13 @@ double letra_menor(QPainter& p, const Objeto& o, const Lienzo& l, const QString&
     }
     if (!busco_tamano)
         return kPuntosMinimos;
-    int entra = 0;      // half points above the smallest size known to fit
-    int no_cabe = int(std::ceil((o.puntos - kPuntosMinimos) / kPasoPuntos));
-    while (no_cabe - entra > 1) {
-        const int medio = (entra + no_cabe) / 2;
-        menor.puntos = kPuntosMinimos + medio * kPasoPuntos;
-        (dibujo_memo(p, menor, l, texto, false) ? entra : no_cabe) = medio;
-    }
-    return kPuntosMinimos + entra * kPasoPuntos;
+    // Counted in half points above the smallest size, which holds the text; the template's does not.
+    const qsizetype no_cabe = qsizetype(std::ceil((o.puntos - kPuntosMinimos) / kPasoPuntos));
+    const qsizetype entra = ultimo_que_entra(0, no_cabe, [&](qsizetype medio) {
+        menor.puntos = kPuntosMinimos + double(medio) * kPasoPuntos;
+        return dibujo_memo(p, menor, l, texto, false);
+    });
+    return kPuntosMinimos + double(entra) * kPasoPuntos;
 }
 
 // Draws a memo's text by that rule; false when it came out cut. The sheet's page and every screen
@@ -983,11 +994,7 @@ EspacioCasilla CasillaMotor::espacio(const QString& texto, const std::function<Q
     e.encaje = encaje(texto);
     if (e.encaje == EncajeCasilla::NoEntra) {
         // The longest start of the text that fits: the rest is what is left out.
-        qsizetype si = 0, no = texto.size();
-        while (no - si > 1) {
-            const qsizetype medio = (si + no) / 2;
-            (entra(texto.left(medio)) ? si : no) = medio;
-        }
+        const qsizetype si = ultimo_que_entra(0, texto.size(), [&](qsizetype n) { return entra(texto.left(n)); });
         e.caracteres = int(texto.size() - si);
         return e;
     }
@@ -1013,11 +1020,7 @@ EspacioCasilla CasillaMotor::espacio(const QString& texto, const std::function<Q
         }
         no *= 2;
     }
-    while (no - si > 1) {
-        const qsizetype medio = (si + no) / 2;
-        (entra(con(medio)) ? si : no) = medio;
-    }
-    e.caracteres = int(si);
+    e.caracteres = int(ultimo_que_entra(si, no, [&](qsizetype n) { return entra(con(n)); }));
     return e;
 }
 
