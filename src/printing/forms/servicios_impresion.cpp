@@ -83,11 +83,8 @@ MedidaRuta medida_ruta_en_caratula(const ContextoImpresion& contexto, int empres
     // The box's assembly rules, as the cover's printed values are built.
     auto reglas = std::make_shared<TArmado_campos>(db, dna);
     reglas->cargo(1, empresa, pais_destino, true);
-    const TArmado_campos::TCampo* campo = nullptr;
-    for (const auto& c : *reglas)
-        if (c->nombre_campo == QLatin1String("CAMPO40-0"))
-            campo = c.get();
-    if (!campo)
+    const TArmado_campos::TCampo* campo = &reglas->get_nombre_campo(QStringLiteral("CAMPO40-0"));
+    if (campo->valores.Count() == 0)
         return {};      // no rule fills the box: the itinerary is not printed there
     const ContextoCampos campos = contexto.campos();
     return [casilla, reglas, campo, campos](const QString& ruta, const mic& manifiesto) {
