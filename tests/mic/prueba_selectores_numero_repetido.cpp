@@ -3,18 +3,24 @@
 // number in two companies listed together): every command that starts with a picker acts on the
 // row the clerk chose, with Enter or "Aceptar", and on nothing, with a message, when the number
 // typed is on both rows and neither is chosen; what the command did is read from the stored rows
-// and from what it opened or handed on.
+// and from what it opened or handed on. Every list filled by a search shows its rows whole.
 
 #include "acciones_documentos_prueba.h"
 #include "app/forms/acciones_crt.h"
 #include "app/forms/acciones_mic.h"
 #include "crt/forms/frm_crt.h"
 #include "crt/forms/frm_crt_imagenes.h"
+#include "crt/forms/frmelimino_crt.h"
+#include "crt/forms/frmlistadocrts.h"
 #include "crt/forms/sel_crt.h"
 #include "crt/te_mic_crt_imagenes.h"
 #include "mic/forms/frm_manifiestos.h"
+#include "mic/forms/frmlistadomics.h"
+#include "parties/te_clientes.h"
+#include "support/espera_prueba.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -253,6 +259,86 @@ TEST_P(SelectoresNumeroRepetido, CadaSelectorActuaSobreLaFilaElegida)
 }
 
 INSTANCIO_MOTORES(SelectoresNumeroRepetido);
+
+class ListasDeDocumentos : public PruebaServiciosMic {};
+
+// After a search, every column of every list shows its rows whole (the number beside its check
+// box, the long names), up to the list's own width.
+TEST_P(ListasDeDocumentos, LoEncontradoSeVeEntero)
+{
+    const QString numero = QStringLiteral("UY4567000350/2025-001");
+    clientes& c = *gl_clientes;
+    c.inicializo();
+    c.Nombre = QStringLiteral("EXPORTADORA DE PRODUCTOS AGROPECUARIOS DEL LITORAL OESTE SA");
+    c.Pais = 858;
+    ASSERT_TRUE(c.salvo(false));
+    const int cod_crt = guardo_crt(numero, {1});
+    ejecuto(QStringLiteral("update TR600004 set remitente = %1 where codigo = %2").arg(c.Codigo).arg(cod_crt));
+    mic& m = *gl_mic;
+    m.inicializo();
+    m.numero = numero;
+    m.empresa = k.empresa;
+    m.camion = k.camion;
+    m.chofer = k.chofer;
+    ASSERT_TRUE(m.salvo(false));
+    const QString empresa = QStringLiteral("TRANSPORTES DEL SUR & CIA");
+    gl_empresa_def = empresa;
+
+    struct Caso {
+        const char* titulo;
+        std::function<std::unique_ptr<QDialog>()> creo;
+        std::function<TListViewEx*(QDialog*)> lista;
+        std::function<void(QDialog*)> busco;
+    };
+    const auto elijo_empresa = [&](QComboBox* combo) { combo->setCurrentIndex(combo->findText(empresa)); };
+    const Caso casos[] = {
+        {"Eliminar Crt's NO Afectados", [] { return std::make_unique<Tfrmelimino_crt>(); },
+         [](QDialog* d) { return static_cast<Tfrmelimino_crt*>(d)->lista; },
+         [&](QDialog* d) {
+             auto* f = static_cast<Tfrmelimino_crt*>(d);
+             elijo_empresa(f->empresa);
+             f->btnBuscarClick();
+         }},
+        {"Saldar Crt's", [] { return std::make_unique<Tfrm_saldar_crts>(); },
+         [](QDialog* d) { return static_cast<Tfrm_saldar_crts*>(d)->lista; },
+         [&](QDialog* d) {
+             auto* f = static_cast<Tfrm_saldar_crts*>(d);
+             elijo_empresa(f->empresa);
+             f->empresaChange();
+         }},
+        {"Listado de Conocimientos", [] { return std::make_unique<TfrmListadoCrts>(); },
+         [](QDialog* d) { return static_cast<TfrmListadoCrts*>(d)->lvCrt; },
+         [](QDialog* d) { static_cast<TfrmListadoCrts*>(d)->Button1Click(); }},
+        {"Listado de Manifiestos", [] { return std::make_unique<TfrmListadoMics>(); },
+         [](QDialog* d) { return static_cast<TfrmListadoMics*>(d)->LVMics; },
+         [](QDialog* d) { static_cast<TfrmListadoMics*>(d)->Button1Click(); }},
+        {"Seleccion de CRT", [] { return std::make_unique<Tsel_crt>(); },
+         [](QDialog* d) { return static_cast<Tsel_crt*>(d)->Lista; },
+         [](QDialog* d) { static_cast<Tsel_crt*>(d)->cargo_lista(); }},
+        {"Leer MIC/DTA", [] { return std::make_unique<Tleer_mic>(); },
+         [](QDialog* d) { return static_cast<Tleer_mic*>(d)->Lista; },
+         [](QDialog* d) { static_cast<Tleer_mic*>(d)->cargar_mics(); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.titulo);
+        grabador.limpio();
+        std::unique_ptr<QDialog> d = caso.creo();
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get(), kLimiteEspera));
+        caso.busco(d.get());
+        EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
+        TListViewEx* lista = caso.lista(d.get());
+        ASSERT_GT(lista->topLevelItemCount(), 0);
+        EXPECT_EQ(lista->topLevelItem(0)->text(0), numero);
+        for (int columna = 0; columna < lista->columnCount(); ++columna) {
+            const int necesario = static_cast<const QAbstractItemView*>(lista)->sizeHintForColumn(columna);
+            EXPECT_GE(lista->columnWidth(columna), std::min(necesario, lista->viewport()->width()))
+                << lista->headerItem()->text(columna).toStdString();
+        }
+    }
+}
+
+INSTANCIO_MOTORES(ListasDeDocumentos);
 
 }  // namespace
 }  // namespace dravolt::pruebas

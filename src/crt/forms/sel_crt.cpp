@@ -127,7 +127,7 @@ void Tsel_crt::cargo_lista()
         throw;
     }
     QApplication::restoreOverrideCursor();
-    Lista->ajusto_ancho_al_contenido(0);        // the whole number beside its check box
+    Lista->ajusto_columnas_a_lo_visible();
 }
 
 int Tsel_crt::crt_elegido() const

@@ -189,9 +189,7 @@ void Tleer_mic::cargar_mics()
         throw;
     }
     QApplication::restoreOverrideCursor();
-    // The rows on screen, as they come: the list may hold thousands.
-    Lista->ajusto_ancho_a_lo_visible(0);        // the whole number beside its check box
-    Lista->ajusto_ancho_a_lo_visible(1);        // and the whole customs number
+    Lista->ajusto_columnas_a_lo_visible();
 }
 
 int Tleer_mic::mic_elegido() const
