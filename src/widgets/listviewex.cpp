@@ -222,7 +222,7 @@ void TListViewEx::ajusto_visibles()
     // stops at the list's width, so that the columns after it stay within reach.
     const int tope = viewport()->width() > 0 ? viewport()->width() : std::numeric_limits<int>::max();
     for (int columna : m_ajuste_visible) {
-        const int ancho = std::min(sizeHintForColumn(columna), tope);
+        const int ancho = std::min(std::max(sizeHintForColumn(columna), cabecera->sectionSizeHint(columna)), tope);
         if (ancho > columnWidth(columna))
             setColumnWidth(columna, ancho);
     }

@@ -17,14 +17,35 @@
 #include "printing/motor/exportacion_pdf.h"
 #include "reference/te_prorrateos.h"
 #include "support/columna_prueba.h"
+#include "support/espera_prueba.h"
 #include "widgets/listviewex.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
 
 #include <functional>
 #include <memory>
 
 namespace dravolt::pruebas {
+
+// A picture of the screen (of the window when there is no window system) into the folder that
+// DRAVOLT_CAPTURAS names, when it is set.
+inline void capturo(QWidget* w, const QString& nombre, Motor motor)
+{
+    if (!qEnvironmentVariableIsSet("DRAVOLT_CAPTURAS"))
+        return;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w->window(), kLimiteEspera)) << "the window shown for " << nombre.toStdString();
+    QApplication::processEvents();
+    const QPixmap foto = QGuiApplication::platformName() == QLatin1String("offscreen")
+                             ? w->window()->grab()
+                             : QGuiApplication::primaryScreen()->grabWindow(0);
+    foto.save(qEnvironmentVariable("DRAVOLT_CAPTURAS") + QLatin1Char('/') + nombre + QLatin1Char('_')
+              + QString::fromStdString(nombre_motor({motor, 0})) + QStringLiteral(".png"));
+}
 
 // The row showing `numero` becomes the selected one.
 inline void selecciono(TListViewEx* lista, const QString& numero)

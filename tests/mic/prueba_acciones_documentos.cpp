@@ -860,21 +860,6 @@ TEST_P(AccionesDocumentos, LaPaginaDeVersionesVaAlAbridor)
 
 // ---- From the main window, keyboard only ----
 
-// A picture of the screen (of the window when there is no window system) into the folder that
-// DRAVOLT_CAPTURAS names, when it is set.
-void capturo(QWidget* w, const QString& nombre, Motor motor)
-{
-    if (!qEnvironmentVariableIsSet("DRAVOLT_CAPTURAS"))
-        return;
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(w->window(), kLimiteEspera)) << "the window shown for " << nombre.toStdString();
-    QApplication::processEvents();
-    const QPixmap foto = QGuiApplication::platformName() == QLatin1String("offscreen")
-                             ? w->window()->grab()
-                             : QGuiApplication::primaryScreen()->grabWindow(0);
-    foto.save(qEnvironmentVariable("DRAVOLT_CAPTURAS") + QLatin1Char('/') + nombre + QLatin1Char('_')
-              + QString::fromStdString(nombre_motor({motor, 0})) + QStringLiteral(".png"));
-}
-
 // Keys into what has the keyboard in the window of `w`.
 void tecleo(QWidget* w, Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
 {

@@ -16,11 +16,13 @@
 #include "crt/te_mic_crt_imagenes.h"
 #include "mic/forms/frm_manifiestos.h"
 #include "mic/forms/frmlistadomics.h"
+#include "parties/forms/maestros_programa.h"
 #include "parties/te_clientes.h"
 #include "support/espera_prueba.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -207,13 +209,18 @@ TEST_P(SelectoresNumeroRepetido, CadaSelectorActuaSobreLaFilaElegida)
                         s.lista->scrollToItem(fila);
                         QTest::mouseClick(s.lista->viewport(), Qt::LeftButton, {}, s.lista->visualItemRect(fila).center());
                     }
-                    if (con_enter)
+                    const QString foto = QStringLiteral("repetido_%1_%2").arg(QLatin1String(c.accion)).arg(int(eleccion));
+                    if (con_enter) {
+                        capturo(s.dialogo, foto + QStringLiteral("_antes"), GetParam());
                         QTest::keyClick(s.dialogo->focusWidget(), Qt::Key_Return);
-                    else
+                    } else {
                         s.aceptar->click();
+                    }
                     quedo_abierto = s.dialogo->isVisible();
                     if (!quedo_abierto)
                         return;
+                    if (con_enter)
+                        capturo(s.dialogo, foto + QStringLiteral("_despues"), GetParam());
                     for (int i = 0; i < s.lista->topLevelItemCount(); ++i) {
                         const QTreeWidgetItem* f = s.lista->topLevelItem(i);
                         if (f->isSelected() || (s.lista->Checkboxes() && f->checkState(0) == Qt::Checked))
@@ -262,11 +269,15 @@ INSTANCIO_MOTORES(SelectoresNumeroRepetido);
 
 class ListasDeDocumentos : public PruebaServiciosMic {};
 
-// After a search, every column of every list shows its rows whole (the number beside its check
-// box, the long names), up to the list's own width.
+// After a search, every column of every list shows its rows and its heading whole (the number
+// beside its check box, the long names), up to the list's own width.
 TEST_P(ListasDeDocumentos, LoEncontradoSeVeEntero)
 {
     const QString numero = QStringLiteral("UY4567000350/2025-001");
+    // The CRT lists name the parties as the program's do.
+    const Maestros maestros = maestros_del_programa();
+    gl_crt->uso_maestros(&maestros);
+    gl_afectaciones_crt->uso_maestros(&maestros);
     clientes& c = *gl_clientes;
     c.inicializo();
     c.Nombre = QStringLiteral("EXPORTADORA DE PRODUCTOS AGROPECUARIOS DEL LITORAL OESTE SA");
@@ -328,10 +339,12 @@ TEST_P(ListasDeDocumentos, LoEncontradoSeVeEntero)
         caso.busco(d.get());
         EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty());
         TListViewEx* lista = caso.lista(d.get());
+        capturo(d.get(), QStringLiteral("lista_%1").arg(&caso - casos), GetParam());
         ASSERT_GT(lista->topLevelItemCount(), 0);
         EXPECT_EQ(lista->topLevelItem(0)->text(0), numero);
         for (int columna = 0; columna < lista->columnCount(); ++columna) {
-            const int necesario = static_cast<const QAbstractItemView*>(lista)->sizeHintForColumn(columna);
+            const int necesario = std::max(static_cast<const QAbstractItemView*>(lista)->sizeHintForColumn(columna),
+                                           lista->header()->sectionSizeHint(columna));
             EXPECT_GE(lista->columnWidth(columna), std::min(necesario, lista->viewport()->width()))
                 << lista->headerItem()->text(columna).toStdString();
         }
