@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace dravolt {
@@ -198,6 +199,14 @@ void TListViewEx::ajusto_ancho_a_lo_visible(int columna)
     ajusto_visibles();
 }
 
+void TListViewEx::ajusto_columnas_a_lo_visible()
+{
+    for (int columna = 0; columna < columnCount(); ++columna)
+        if (std::find(m_ajuste_visible.begin(), m_ajuste_visible.end(), columna) == m_ajuste_visible.end())
+            m_ajuste_visible.push_back(columna);
+    ajusto_visibles();
+}
+
 void TListViewEx::ajusto_visibles()
 {
     // A hidden list does not know yet which rows it shows: it is measured when shown.
@@ -209,8 +218,11 @@ void TListViewEx::ajusto_visibles()
     QHeaderView* cabecera = header();
     const int antes = cabecera->resizeContentsPrecision();
     cabecera->setResizeContentsPrecision(0);
+    // A text wider than the list is read by scrolling whatever the column's width: the column
+    // stops at the list's width, so that the columns after it stay within reach.
+    const int tope = viewport()->width() > 0 ? viewport()->width() : std::numeric_limits<int>::max();
     for (int columna : m_ajuste_visible) {
-        const int ancho = sizeHintForColumn(columna);
+        const int ancho = std::min(std::max(sizeHintForColumn(columna), cabecera->sectionSizeHint(columna)), tope);
         if (ancho > columnWidth(columna))
             setColumnWidth(columna, ancho);
     }

@@ -54,6 +54,10 @@ public:
     // filled anew and this called again); never narrows the column. A hidden list is measured
     // when it is shown.
     void ajusto_ancho_a_lo_visible(int columna);
+    // The rule of a list filled by a search, called after every fill: each column as
+    // ajusto_ancho_a_lo_visible widens it, so that numbers and names on screen show whole, and
+    // its heading too. No column is widened beyond what the list shows at once.
+    void ajusto_columnas_a_lo_visible();
 
     // The heading click: sorts by the column when Sorted is on, then inverts the direction.
     void ListViewExColumnClick(int columna);

@@ -10,11 +10,13 @@
 #include "app/tablas.h"
 #include "base/mensajes.h"
 #include "crt/forms/frm_crt.h"
+#include "crt/forms/frmelimino_crt.h"
 #include "crt/forms/sel_crt.h"
 #include "crt/te_crt.h"
 #include "database/vtxquery.h"
 #include "mic/forms/frm_manifiestos.h"
 #include "mic/forms/leer_mic.h"
+#include "mic/te_mic.h"
 #include "network/servidor_central.h"
 #include "parties/forms/frmcamion.h"
 #include "parties/te_camiones.h"
@@ -31,6 +33,7 @@
 #include "support/estado_ventana_prueba.h"
 #include "support/pdf_prueba.h"
 #include "support/servidor_prueba.h"
+#include "support/columna_prueba.h"
 #include "widgets/dialogos_mensajes.h"
 #include "widgets/listviewex.h"
 
@@ -314,6 +317,16 @@ void capturo_pdf(const QString& pdf, const QString& nombre)
     corro(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
                                        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
                                        pdf, qEnvironmentVariable("DRAVOLT_CAPTURAS") + QLatin1Char('/') + nombre});
+}
+
+// The main database as it is stored now, beside the step pictures, to be read with sqlite3.
+void guardo_base(const QString& nombre)
+{
+    if (!hay_capturas())
+        return;
+    const QString archivo = qEnvironmentVariable("DRAVOLT_CAPTURAS") + QLatin1Char('/') + nombre + QStringLiteral(".db");
+    QFile::remove(archivo);
+    gl_db_mic->ejecuto(QStringLiteral("vacuum into '%1'").arg(QString(archivo).replace(QLatin1Char('\''), QStringLiteral("''"))));
 }
 
 QString texto_sql(const QString& consulta)
@@ -833,6 +846,114 @@ TEST_F(RecorridoOficinista, UnaHoraDeOficinaEnUnaInstalacionNueva)
             EXPECT_EQ(vistos.textos(TipoMensaje::Confirmacion), std::vector<QString>{}) << "nothing asked";
             EXPECT_TRUE(vistos.mensajes.empty()) << vistos.mensajes.front().texto.toStdString();
         }
+    }
+
+    // Two manifests of one number, as an older version kept them: the hand-numbered one and the
+    // one not numbered. With neither chosen the picker asks to choose; "Modificar" opens the row
+    // clicked with Enter, "Eliminar" deletes the row clicked with "Aceptar" and leaves the other
+    // whole.
+    {
+        SCOPED_TRACE("Dos manifiestos de un número");
+        const QString repetido = QStringLiteral("UY4567000210");
+        const int otro = texto_sql(QStringLiteral("select codigo from TR600007 where numero = 'UY4567000211'")).toInt();
+        ASSERT_GT(otro, 0);
+        gl_db_mic->ejecuto(QStringLiteral("drop index TR600007X02"));
+        gl_db_mic->ejecuto(QStringLiteral("update TR600007 set numero = '%1' where codigo = %2").arg(repetido).arg(otro));
+        const auto filas_del_mic = [](int cod) {
+            QStringList r;
+            for (const char* tabla : {"TR600007", "TR600008", "TR600009"})
+                r << filas_sql(*gl_db_mic, QStringLiteral("select * from %1 where codigo = %2").arg(QLatin1String(tabla)).arg(cod));
+            return r;
+        };
+        const QStringList numerado_antes = filas_del_mic(cod_mic);
+        const QString hay_dos = QStringLiteral("Hay 2 MIC/DTA con el número %1 en la lista: elija en ella el que desea y acepte.").arg(repetido);
+        // Both rows show the number typed: Enter, then "Aceptar", choose nothing.
+        const auto ninguno_elegido = [&](Tleer_mic* l, const QString& paso) {
+            vistos.mensajes.clear();
+            vistos.paso = paso;
+            tecleo_en_selector(l, l->num, repetido, paso);
+            EXPECT_EQ(vistos.textos(TipoMensaje::Error), std::vector<QString>{hay_dos});
+            vistos.mensajes.clear();
+            vistos.paso = paso + QStringLiteral("_aceptar");
+            QTest::mouseClick(l->OK, Qt::LeftButton);
+            EXPECT_EQ(vistos.textos(TipoMensaje::Error), std::vector<QString>{hay_dos});
+            EXPECT_TRUE(l->isVisible());
+            EXPECT_EQ(l->mic_elegido(), 0);
+            capturo(l, paso + QStringLiteral("_sin_elegir"));
+        };
+        const auto hago_clic = [](Tleer_mic* l, int cod) {
+            for (int i = 0; i < l->Lista->topLevelItemCount(); ++i)
+                if (TListViewEx::codigo_de(l->Lista->topLevelItem(i)) == cod)
+                    QTest::mouseClick(l->Lista->viewport(), Qt::LeftButton, {},
+                                      l->Lista->visualItemRect(l->Lista->topLevelItem(i)).center());
+            EXPECT_EQ(l->mic_elegido(), cod);
+        };
+        {
+            bool abierto = false;
+            Dialogos d;
+            d.luego<Tleer_mic>([&](Tleer_mic* l) {
+                ninguno_elegido(l, QStringLiteral("23_modificar_dos_del_mismo_numero"));
+                hago_clic(l, cod_mic);
+                capturo(l, QStringLiteral("24_modificar_el_numerado_elegido"));
+                tecla(l, Qt::Key_Return);
+            });
+            d.luego<TFrm_Manifiestos>([&](TFrm_Manifiestos* f) {
+                abierto = true;
+                muestro_y_activo(f);
+                EXPECT_EQ(gl_mic->id(), cod_mic);
+                EXPECT_EQ(f->nro->text(), QStringLiteral("26001MIC000210K"));
+                capturo(f, QStringLiteral("25_modificar_abre_el_numerado"));
+                tecla(f, Qt::Key_Escape);
+            });
+            corro("modificar_manifiesto");
+            EXPECT_TRUE(abierto);
+        }
+        guardo_base(QStringLiteral("26_base_antes_de_eliminar"));
+        {
+            Dialogos d;
+            d.luego<Tleer_mic>([&](Tleer_mic* l) {
+                ninguno_elegido(l, QStringLiteral("26_eliminar_dos_del_mismo_numero"));
+                hago_clic(l, otro);
+                capturo(l, QStringLiteral("27_eliminar_el_no_numerado_elegido"));
+                vistos.mensajes.clear();
+                vistos.paso = QStringLiteral("28_eliminar_pregunta");
+                QTest::mouseClick(l->OK, Qt::LeftButton);
+            });
+            corro("eliminar_manifiesto");
+        }
+        EXPECT_EQ(vistos.textos(TipoMensaje::PreguntaInformacion),
+                  std::vector<QString>{QStringLiteral("Seguro desea eliminar el manifiesto %1?").arg(repetido)});
+        EXPECT_EQ(texto_sql(QStringLiteral("select count(*) from TR600007 where codigo = %1").arg(otro)).toInt(), 0);
+        EXPECT_EQ(filas_del_mic(cod_mic), numerado_antes);
+        guardo_base(QStringLiteral("29_base_despues_de_eliminar"));
+    }
+
+    // "Saldar Crt's": the CRT numbers whole in the list, and the question names the CRT ticked.
+    {
+        SCOPED_TRACE("Saldar Crt's");
+        vistos.mensajes.clear();
+        vistos.paso = QStringLiteral("30_saldar_crts");
+        Dialogos d;
+        d.luego<Tfrm_saldar_crts>([&](Tfrm_saldar_crts* f) {
+            muestro_y_activo(f);
+            elijo(f->empresa, QStringLiteral("TRANSPORTES DEL SUR"));
+            ASSERT_TRUE(columna_lista(f->lista).contains(QStringLiteral("UY4567000402")));
+            for (int i = 0; i < f->lista->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* fila = f->lista->topLevelItem(i);
+                EXPECT_GE(f->lista->columnWidth(0), f->lista->fontMetrics().horizontalAdvance(fila->text(0))) << "the number whole";
+                if (fila->text(0) == QStringLiteral("UY4567000402"))
+                    fila->setCheckState(0, Qt::Checked);
+            }
+            capturo(f, vistos.paso);
+            QTest::mouseClick(f->SpeedButton1, Qt::LeftButton);
+            EXPECT_EQ(vistos.textos(TipoMensaje::Advertencia),
+                      std::vector<QString>{QStringLiteral("Va a saldar 1 CRT: UY4567000402. ¿Continua?")});
+            EXPECT_FALSE(columna_lista(f->lista).contains(QStringLiteral("UY4567000402")));
+            capturo(f, vistos.paso + QStringLiteral("_saldado"));
+            f->reject();
+        });
+        corro("saldar_crt");
+        EXPECT_EQ(texto_sql(QStringLiteral("select max(saldo) from TR600003 where numero = %1").arg(crts[QStringLiteral("UY4567000402")])).toInt(), 0);
     }
 }
 

@@ -173,7 +173,7 @@ TEST_P(ListadosCrt, EliminoLosNoAfectados)
     afecto(81, QStringLiteral("MIC-81"), b, 1);
     mensajes.respondo({false});
     pulso(f.SpeedButton1);
-    EXPECT_EQ(mensajes.textos(TipoMensaje::Advertencia), std::vector<QString>{"Va a eliminar 2 CRT. ¿Continua?"});
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Advertencia), std::vector<QString>{"Va a eliminar 2 CRT: E-2, E-3. ¿Continua?"});
     EXPECT_EQ(cuento(QStringLiteral("TR600004")), 3);
     mensajes.respondo({true});
     pulso(f.SpeedButton1);
@@ -196,9 +196,21 @@ TEST_P(ListadosCrt, SaldoLosMarcados)
     f.lista->topLevelItem(1)->setCheckState(0, Qt::Checked);
     mensajes.respondo({true});
     pulso(f.SpeedButton1);
-    EXPECT_EQ(mensajes.textos(TipoMensaje::Advertencia), std::vector<QString>{"Va a saldar 1 CRT. ¿Continua?"});
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Advertencia), std::vector<QString>{"Va a saldar 1 CRT: S-2. ¿Continua?"});
     EXPECT_EQ(columna_lista(f.lista, 0), (QStringList{"S-1"}));
     EXPECT_EQ(cuento(QStringLiteral("TR600003"), QStringLiteral("saldo = 1")), 2);
+
+    // A long choice: the question names the first ten, and No settles none.
+    for (int i = 3; i <= 13; ++i)
+        guardo_crt(QStringLiteral("S-%1").arg(i), empresa_sur, {1});
+    elijo(f.empresa, QStringLiteral("TRANSPORTES SUR"));
+    pulso(f.CheckBox1);
+    mensajes.limpio();
+    mensajes.respondo({false});
+    pulso(f.SpeedButton1);
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Advertencia),
+              std::vector<QString>{"Va a saldar 12 CRT: S-1, S-10, S-11, S-12, S-13, S-3, S-4, S-5, S-6, S-7 y 2 más. ¿Continua?"});
+    EXPECT_EQ(cuento(QStringLiteral("TR600003"), QStringLiteral("saldo = 1")), 13);
 }
 
 TEST_P(ListadosCrt, ImagenesDelCrtEnSusManifiestos)

@@ -2,6 +2,10 @@
 #include "formularios_partes.h"
 
 #include "parties/forms/frmcliente.h"
+#include "support/espera_prueba.h"
+
+#include <algorithm>
+#include <vector>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -203,6 +207,46 @@ TEST_P(FormularioCliente, GuardadoFallidoYCancelar)
     pulso(f.BitBtn2);
     EXPECT_EQ(f.result(), QDialog::Rejected);
     EXPECT_EQ(cuento("iclientes"), 0);
+}
+
+// Tab goes through the form as it is read, line by line and left to right within a line, from
+// the first field to "Cancelar": every control that takes the focus once, the check box beside
+// the country before the fields below it.
+TEST_P(FormularioCliente, TabSigueElOrdenEnPantalla)
+{
+    gl_clientes->inicializo();
+    Tfrmcliente f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kLimiteEspera));
+    // The controls that take the focus, as they are laid out: a control whose middle is within
+    // half a field's height of a line's first one is on that line.
+    std::vector<QWidget*> en_pantalla;
+    for (QWidget* w : f.findChildren<QWidget*>())
+        if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            en_pantalla.push_back(w);
+    std::sort(en_pantalla.begin(), en_pantalla.end(),
+              [](QWidget* a, QWidget* b) { return a->geometry().center().y() < b->geometry().center().y(); });
+    std::vector<std::vector<QWidget*>> lineas;
+    for (QWidget* w : en_pantalla) {
+        if (lineas.empty() || w->geometry().center().y() - lineas.back().front()->geometry().center().y() > 10)
+            lineas.emplace_back();
+        lineas.back().push_back(w);
+    }
+    QStringList esperado;
+    for (auto& l : lineas) {
+        std::sort(l.begin(), l.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        for (QWidget* w : l)
+            esperado << w->objectName();
+    }
+    ASSERT_EQ(esperado.value(0), "nombre");
+    f.nombre->setFocus();
+    QStringList recorrido{f.focusWidget()->objectName()};
+    for (qsizetype i = 1; i < esperado.size(); ++i) {
+        QTest::keyClick(f.focusWidget(), Qt::Key_Tab);
+        recorrido << f.focusWidget()->objectName();
+    }
+    EXPECT_EQ(recorrido, esperado);
 }
 
 INSTANCIO_MOTORES(FormularioCliente);

@@ -40,6 +40,26 @@ int empresa_elegida(const QComboBox* c)
     return c->currentIndex() < 0 ? 0 : c->currentData().toInt();
 }
 
+// The question before deleting or settling the ticked CRTs, naming them by their whole numbers:
+// "Va a saldar 1 CRT: UY4567000350. ¿Continua?". A long choice names its first ten.
+bool confirmo_marcados(const TListViewEx* lista, const QString& accion)
+{
+    constexpr int kNombrados = 10;
+    QStringList numeros;
+    int marcados = 0;
+    for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* it = lista->topLevelItem(i);
+        if (it->checkState(0) != Qt::Checked)
+            continue;
+        if (++marcados <= kNombrados)
+            numeros << it->text(0).trimmed();
+    }
+    QString nombrados = numeros.join(QStringLiteral(", "));
+    if (marcados > kNombrados)
+        nombrados += QStringLiteral(" y %1 más").arg(marcados - kNombrados);
+    return pregunto_advertencia(QStringLiteral("Va a %1 %2 CRT: %3. ¿Continua?").arg(accion).arg(marcados).arg(nombrados));
+}
+
 }  // namespace
 
 Tfrmelimino_crt::Tfrmelimino_crt(QWidget* parent) : QDialog(parent)
@@ -121,9 +141,7 @@ void Tfrmelimino_crt::busco()
     FilasCrt filas(lista);
     gl_afectaciones_crt->cargo_crts_no_afectados(emp, filas, desde->toString(QStringLiteral("yyyyMMdd")),
                                                  hasta->toString(QStringLiteral("yyyyMMdd")));
-    // The whole number of each CRT that may be ticked, and the whole names of its parties.
-    for (int columna : {0, 1, 2})
-        lista->ajusto_ancho_al_contenido(columna);
+    lista->ajusto_columnas_a_lo_visible();
     marco_todas(lista, CheckBox1->isChecked());
 }
 
@@ -132,7 +150,7 @@ void Tfrmelimino_crt::SpeedButton1Click()
     const QList<int> marcados = codigos_marcados(lista);
     if (marcados.isEmpty() || !gl_crt)
         return;
-    if (!pregunto_advertencia(QStringLiteral("Va a eliminar %1 CRT. ¿Continua?").arg(marcados.size())))
+    if (!confirmo_marcados(lista, QStringLiteral("eliminar")))
         return;
     QStringList afectados;
     {
@@ -184,6 +202,7 @@ void Tfrm_saldar_crts::empresaChange()
         return;
     FilasCrt filas(lista);
     gl_afectaciones_crt->cargo_crts_con_saldo(emp, filas);
+    lista->ajusto_columnas_a_lo_visible();
     marco_todas(lista, CheckBox1->isChecked());
 }
 
@@ -192,7 +211,7 @@ void Tfrm_saldar_crts::SpeedButton1Click()
     const QList<int> marcados = codigos_marcados(lista);
     if (marcados.isEmpty() || !gl_crt)
         return;
-    if (!pregunto_advertencia(QStringLiteral("Va a saldar %1 CRT. ¿Continua?").arg(marcados.size())))
+    if (!confirmo_marcados(lista, QStringLiteral("saldar")))
         return;
     {
         CursorEspera espera;

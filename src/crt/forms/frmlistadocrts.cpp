@@ -114,6 +114,7 @@ void TfrmListadoCrts::muestro_de_mic(int codMic)
         sin_errores([&] {
             CursorEspera espera;
             gl_crt->cargo_lv_crts_de_mic(*lvCrt, codMic);
+            lvCrt->ajusto_columnas_a_lo_visible();
         });
 }
 
@@ -134,6 +135,7 @@ void TfrmListadoCrts::Button1Click()
     gl_crt->cargo_crts_listado_completo(emp, desde.toString(QStringLiteral("yyyyMMdd")),
                                         hasta.toString(QStringLiteral("yyyyMMdd")), *lvCrt, con_saldo->isChecked(),
                                         txtNumero->text().trimmed());
+    lvCrt->ajusto_columnas_a_lo_visible();
 }
 
 void TfrmListadoCrts::Button2Click()
@@ -154,6 +156,7 @@ void TfrmListadoCrts::VerMicsafectados1Click()
     {
         CursorEspera espera;
         gl_crt->cargo_lv_mics_asociados_crt(*f.lvMics, TListViewEx::codigo_de(fila));
+        f.lvMics->ajusto_columnas_a_lo_visible();
     }
     f.setWindowTitle(QStringLiteral("Listado de manifiestos afectados con el crt: ") + fila->text(0));
     f.exec();

@@ -127,7 +127,7 @@ void Tsel_crt::cargo_lista()
         throw;
     }
     QApplication::restoreOverrideCursor();
-    Lista->ajusto_ancho_al_contenido(0);        // the whole number beside its check box
+    Lista->ajusto_columnas_a_lo_visible();
 }
 
 int Tsel_crt::crt_elegido() const
@@ -142,7 +142,8 @@ QList<int> Tsel_crt::crts_marcados() const
 
 void Tsel_crt::okClick()
 {
-    // A number typed decides: its own row is taken, never the one the list stands on.
+    // A number typed decides: its row is taken, never a row of another number; of several rows of
+    // that number, the one chosen.
     if (!numero->text().trimmed().isEmpty()) {
         busco_numero();
         return;
@@ -189,7 +190,8 @@ void Tsel_crt::busco_numero()
         texto += QStringLiteral(" de ") + empresa->currentText();
     if (con_saldo->isChecked())
         texto += QStringLiteral(" entre los que tienen saldo (destilde \"Con Saldo\" para buscar en todos)");
-    if (elijo_numero_escrito(Lista, numero, [this] { sin_errores([this] { cargo_lista(); }); }, texto + QLatin1Char('.')))
+    if (elijo_numero_escrito(Lista, numero, [this] { sin_errores([this] { cargo_lista(); }); }, QStringLiteral("CRT"),
+                             texto + QLatin1Char('.')))
         acepto();
 }
 

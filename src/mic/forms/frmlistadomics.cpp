@@ -175,6 +175,7 @@ void TfrmListadoMics::Button1Click()
                                             filtro->currentIndex() < 0 ? 6 : filtro->currentIndex(), yyyymmdd(desde),
                                             yyyymmdd(hasta), *LVMics, txtNumero->text().trimmed());
     });
+    LVMics->ajusto_columnas_a_lo_visible();
 }
 
 void TfrmListadoMics::Button2Click()
@@ -280,6 +281,7 @@ void TfrmListadoMercaderiaPorTractor::btnBuscarClick()
         gl_mic->cargo_lv_mercaderias_por_camion(maestros_del_programa(), *lista, codigo_elegido(cboEmpresas), camion, semi,
                                                 tipo);
     });
+    lista->ajusto_columnas_a_lo_visible();
 }
 
 void TfrmListadoMercaderiaPorTractor::btnExcelClick()
@@ -349,6 +351,7 @@ void TfrmListadoMICCRT::Button1Click()
         return;
     CursorEspera espera;
     sin_errores([&] { gl_mic->cargoListaMICListado(*listaCRT, codigo_elegido(empresas), yyyymmdd(desde), yyyymmdd(hasta)); });
+    listaCRT->ajusto_columnas_a_lo_visible();
 }
 
 }  // namespace dravolt

@@ -189,9 +189,7 @@ void Tleer_mic::cargar_mics()
         throw;
     }
     QApplication::restoreOverrideCursor();
-    // The rows on screen, as they come: the list may hold thousands.
-    Lista->ajusto_ancho_a_lo_visible(0);        // the whole number beside its check box
-    Lista->ajusto_ancho_a_lo_visible(1);        // and the whole customs number
+    Lista->ajusto_columnas_a_lo_visible();
 }
 
 int Tleer_mic::mic_elegido() const
@@ -246,10 +244,10 @@ void Tleer_mic::listaDblClick()
 
 void Tleer_mic::OKClick()
 {
-    // A number typed decides: its own row is taken (ticked, with boxes), never the row the list
-    // stands on; a number not found opens nothing.
+    // A number typed decides: its row is taken (ticked, with boxes), never a row of another number;
+    // of several rows of that number, the one chosen; a number not found opens nothing.
     if (!num->text().trimmed().isEmpty()
-        && !elijo_numero_escrito(Lista, num, [this] { sin_errores([this] { cargar_mics(); }); },
+        && !elijo_numero_escrito(Lista, num, [this] { sin_errores([this] { cargar_mics(); }); }, QStringLiteral("MIC/DTA"),
                                  QStringLiteral("No hay ningún MIC/DTA con el número ") + num->text().trimmed()
                                      + QStringLiteral(" entre los que muestran los filtros.")))
         return;

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <iterator>
+
 namespace dravolt {
 
 namespace {
@@ -39,7 +41,7 @@ Tfrmcliente::Tfrmcliente(QWidget* parent) : QDialog(parent)
     };
     auto coloco = [](QWidget* w, int x, int y, int ancho) { w->setGeometry(x, y, ancho, 21); };
 
-    // In tab order; never more than the customer tables hold.
+    // Never more than the customer tables hold.
     nombre = nueva_edicion(this, "nombre", clientes::kNombre, true);
     coloco(nombre, 96, 16, 441);
     etiqueta("Nombre:", 8, 20);
@@ -82,18 +84,12 @@ Tfrmcliente::Tfrmcliente(QWidget* parent) : QDialog(parent)
     const QSize casilla = chkDuplicados->sizeHint().expandedTo(QSize(115, 17));
     chkDuplicados->setGeometry(qMin(406, width() - 8 - casilla.width()), 90, casilla.width(), casilla.height());
 
-    setTabOrder(nombre, direccion);
-    setTabOrder(direccion, ciudad);
-    setTabOrder(ciudad, paises);
-    setTabOrder(paises, tipo_doc);
-    setTabOrder(tipo_doc, nro_doc);
-    setTabOrder(nro_doc, tipo_doc_dgi);
-    setTabOrder(tipo_doc_dgi, telefono1);
-    setTabOrder(telefono1, telefono2);
-    setTabOrder(telefono2, fax);
-    setTabOrder(fax, r);
-    setTabOrder(r, BitBtn2);
-    setTabOrder(BitBtn2, chkDuplicados);
+    // Tab follows the form as it is seen, line by line: "Verifica Duplicados" stands beside the
+    // country, and a clerk on the keyboard reaches it before "Aceptar" saves with or without it.
+    QWidget* orden[] = {nombre, direccion, ciudad, paises, chkDuplicados, tipo_doc, nro_doc, tipo_doc_dgi,
+                        telefono1, telefono2, fax, r, BitBtn2};
+    for (size_t i = 1; i < std::size(orden); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
 
     connect(paises, &QComboBox::activated, this, [this] { sin_errores([this] { paisesChange(); }); });
     connect(r, &QPushButton::clicked, this, [this] { rClick(); });
