@@ -69,23 +69,21 @@ elseif(dravolt_en_git)
     if(NOT r EQUAL 0)
         message(FATAL_ERROR "git no pudo contar la historia de ${CMAKE_SOURCE_DIR}: ${dravolt_git_error}")
     endif()
-    # A new commit makes a new number: the next build configures again.
-    foreach(referencia HEAD packed-refs)
+    # A new commit makes a new number: the next build configures again. HEAD, and the branch it
+    # names, loose or packed.
+    set(referencias HEAD packed-refs)
+    execute_process(COMMAND ${DRAVOLT_GIT} -C ${CMAKE_SOURCE_DIR} symbolic-ref -q HEAD
+                    OUTPUT_VARIABLE rama OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(rama)
+        list(APPEND referencias ${rama})
+    endif()
+    foreach(referencia IN LISTS referencias)
         execute_process(COMMAND ${DRAVOLT_GIT} -C ${CMAKE_SOURCE_DIR} rev-parse --path-format=absolute --git-path ${referencia}
                         OUTPUT_VARIABLE ruta OUTPUT_STRIP_TRAILING_WHITESPACE)
         if(EXISTS "${ruta}")
             set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ruta}")
         endif()
     endforeach()
-    execute_process(COMMAND ${DRAVOLT_GIT} -C ${CMAKE_SOURCE_DIR} symbolic-ref -q HEAD
-                    OUTPUT_VARIABLE rama OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(rama)
-        execute_process(COMMAND ${DRAVOLT_GIT} -C ${CMAKE_SOURCE_DIR} rev-parse --path-format=absolute --git-path ${rama}
-                        OUTPUT_VARIABLE ruta OUTPUT_STRIP_TRAILING_WHITESPACE)
-        if(EXISTS "${ruta}")
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ruta}")
-        endif()
-    endif()
 else()
     set(dravolt_de "")
     set(dravolt_cual "<commit>")
