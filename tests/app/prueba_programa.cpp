@@ -1,9 +1,8 @@
 // The installed programs as a user starts them: the program without a display says why it does
-// not open and ends with its own code, the settings tool answers --version, the test sheet never
+// not open and ends with its own code, both programs answer --version, the test sheet never
 // waits for a click, and a second start of an account hands its turn to the window already open.
 
 #include "app/forms/instancia_unica.h"
-#include "platform/version_programa.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -77,14 +77,34 @@ TEST(ProgramaSinPantalla, LoDiceYTerminaConSuCodigo)
     }
 }
 
-TEST(ProgramaAjustes, DiceSuVersion)
+// Both programs answer --version with the build's version, which the one generated file holds:
+// the release that CMakeLists.txt declares and a build number. The answer leaves the account as
+// it was.
+TEST(ProgramasVersion, AmbosDicenLaDeLaCompilacion)
 {
-    QTemporaryDir casa;
-    const Salida s = corro(QStringLiteral(DRAVOLT_BUILD_DIR "/dravolt-ajustes"), {QStringLiteral("--version")}, entorno_en(casa));
-    EXPECT_EQ(s.codigo, 0);
-    EXPECT_EQ(s.texto, QStringLiteral("Dravolt ") + QLatin1String(version_programa()) + QLatin1Char('\n'));
-    EXPECT_TRUE(QDir(casa.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
-        << "--version leaves the account as it was";
+    QFile generado(QStringLiteral(DRAVOLT_BUILD_DIR "/generado/version_programa.cpp"));
+    QFile cmake(QStringLiteral(DRAVOLT_SOURCE_DIR "/CMakeLists.txt"));
+    ASSERT_TRUE(generado.open(QIODevice::ReadOnly) && cmake.open(QIODevice::ReadOnly));
+    const QString version =
+        QRegularExpression(QStringLiteral("return \"([^\"]+)\"")).match(QString::fromUtf8(generado.readAll())).captured(1);
+    const QString publicacion = QRegularExpression(QStringLiteral("set\\(DRAVOLT_PUBLICACION ([0-9.]+)\\)"))
+                                    .match(QString::fromUtf8(cmake.readAll()))
+                                    .captured(1);
+    ASSERT_FALSE(publicacion.isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(publicacion) + QStringLiteral("\\.[0-9]+$"))
+                    .match(version)
+                    .hasMatch())
+        << version.toStdString() << " / " << publicacion.toStdString();
+    for (const char* programa : {"/dravolt", "/dravolt-ajustes"}) {
+        SCOPED_TRACE(programa);
+        QTemporaryDir casa;
+        const Salida s = corro(QStringLiteral(DRAVOLT_BUILD_DIR) + QLatin1String(programa), {QStringLiteral("--version")},
+                               entorno_en(casa));
+        EXPECT_EQ(s.codigo, 0);
+        EXPECT_EQ(s.texto, QStringLiteral("Dravolt ") + version + QLatin1Char('\n'));
+        EXPECT_TRUE(QDir(casa.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+            << "--version leaves the account as it was";
+    }
 }
 
 // The test sheet is a check nobody watches: on an account whose manifests repeat a number for a
