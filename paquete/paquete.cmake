@@ -16,7 +16,7 @@ install(TARGETS dravolt dravolt-ajustes RUNTIME DESTINATION ${CMAKE_INSTALL_BIND
 install(DIRECTORY db/ DESTINATION ${CMAKE_INSTALL_DATADIR}/dravolt/db)
 install(PROGRAMS scripts/setup DESTINATION ${CMAKE_INSTALL_DATADIR}/dravolt/scripts)
 install(FILES ${DRAVOLT_PAQUETE}/${DRAVOLT_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${DRAVOLT_PAQUETE}/${DRAVOLT_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${DRAVOLT_GENERADOS}/${DRAVOLT_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${DRAVOLT_PAQUETE}/dravolt.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${DRAVOLT_PAQUETE}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/dravolt)
 
@@ -42,16 +42,12 @@ find_program(DRAVOLT_GZIP gzip REQUIRED)
 foreach(pagina dravolt.1 dravolt-ajustes.1)
     configure_file(${DRAVOLT_PAQUETE}/${pagina} ${DRAVOLT_GENERADOS}/fuente/${pagina} @ONLY)
 endforeach()
-foreach(par "fuente/dravolt.1:man/man1" "fuente/dravolt-ajustes.1:man/man1" "changelog:doc/dravolt")
+foreach(par "fuente/dravolt.1:man/man1" "fuente/dravolt-ajustes.1:man/man1" "fuente/changelog:doc/dravolt")
     string(REPLACE ":" ";" par "${par}")
     list(GET par 0 origen)
     list(GET par 1 destino)
     get_filename_component(archivo ${origen} NAME)
-    if(origen MATCHES "^fuente/")
-        set(origen ${DRAVOLT_GENERADOS}/${origen})
-    else()
-        set(origen ${DRAVOLT_PAQUETE}/${origen})
-    endif()
+    set(origen ${DRAVOLT_GENERADOS}/${origen})
     add_custom_command(OUTPUT ${DRAVOLT_GENERADOS}/${archivo}.gz
                        COMMAND ${CMAKE_COMMAND} -E copy ${origen} ${DRAVOLT_GENERADOS}/${archivo}
                        COMMAND ${DRAVOLT_GZIP} -9nf ${DRAVOLT_GENERADOS}/${archivo}
@@ -59,16 +55,22 @@ foreach(par "fuente/dravolt.1:man/man1" "fuente/dravolt-ajustes.1:man/man1" "cha
     list(APPEND DRAVOLT_ARCHIVOS_GENERADOS ${DRAVOLT_GENERADOS}/${archivo}.gz)
     install(FILES ${DRAVOLT_GENERADOS}/${archivo}.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/${destino})
 endforeach()
-# The changelog's and the metainfo's newest version is the project's (checked at every build
-# that changes one of the three).
-add_custom_command(OUTPUT ${DRAVOLT_GENERADOS}/version-verificada
-                   COMMAND ${CMAKE_COMMAND} -E make_directory ${DRAVOLT_GENERADOS}
-                   COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION} -DCHANGELOG=${DRAVOLT_PAQUETE}/changelog
-                           -DMETAINFO=${DRAVOLT_PAQUETE}/${DRAVOLT_ID}.metainfo.xml -P ${DRAVOLT_PAQUETE}/verifico_version.cmake
-                   COMMAND ${CMAKE_COMMAND} -E touch ${DRAVOLT_GENERADOS}/version-verificada
+# The changelog and the metainfo carry the build's version as their newest entry, above the
+# hand-written ones (whose newest must be of the release: checked whenever one of them or the
+# version changes).
+set(CPACK_PACKAGE_CONTACT "Soporte de Dravolt <soporte@dravolt.example>")
+add_custom_command(OUTPUT ${DRAVOLT_GENERADOS}/fuente/changelog ${DRAVOLT_GENERADOS}/${DRAVOLT_ID}.metainfo.xml
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${DRAVOLT_GENERADOS}/fuente
+                   COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION} -DPUBLICACION=${DRAVOLT_PUBLICACION}
+                           -DNUMERO=${DRAVOLT_NUMERO_COMPILACION} -DCOMMIT=${DRAVOLT_COMMIT}
+                           -DFECHA=${DRAVOLT_FECHA_COMMIT} -DDIA=${DRAVOLT_DIA_COMMIT} -DCONTACTO=${CPACK_PACKAGE_CONTACT}
+                           -DCHANGELOG=${DRAVOLT_PAQUETE}/changelog -DMETAINFO=${DRAVOLT_PAQUETE}/${DRAVOLT_ID}.metainfo.xml
+                           -DCHANGELOG_SALIDA=${DRAVOLT_GENERADOS}/fuente/changelog
+                           -DMETAINFO_SALIDA=${DRAVOLT_GENERADOS}/${DRAVOLT_ID}.metainfo.xml
+                           -P ${DRAVOLT_PAQUETE}/version_paquete.cmake
                    DEPENDS ${DRAVOLT_PAQUETE}/changelog ${DRAVOLT_PAQUETE}/${DRAVOLT_ID}.metainfo.xml
-                           ${DRAVOLT_PAQUETE}/verifico_version.cmake ${CMAKE_SOURCE_DIR}/CMakeLists.txt VERBATIM)
-list(APPEND DRAVOLT_ARCHIVOS_GENERADOS ${DRAVOLT_GENERADOS}/version-verificada)
+                           ${DRAVOLT_PAQUETE}/version_paquete.cmake VERBATIM)
+list(APPEND DRAVOLT_ARCHIVOS_GENERADOS ${DRAVOLT_GENERADOS}/${DRAVOLT_ID}.metainfo.xml)
 add_custom_target(archivos_escritorio ALL DEPENDS ${DRAVOLT_ARCHIVOS_GENERADOS})
 
 # Installing builds only what is installed, not the tests: scripts/paquete builds those targets.
@@ -86,7 +88,6 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dravolt)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Dravolt")
-set(CPACK_PACKAGE_CONTACT "Soporte de Dravolt <soporte@dravolt.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "waybills, cargo manifests and customs declarations for road transport")

@@ -44,6 +44,18 @@ constexpr const char* kSinPantalla =
     "Dravolt necesita una pantalla gráfica y no encontró ninguna (ni DISPLAY ni WAYLAND_DISPLAY "
     "llevan a una). Inícielo desde la sesión gráfica del escritorio.";
 
+// The test sheet came out, but the start had something to tell (said on the error output and
+// kept in the log).
+constexpr int kSalidaConAvisos = 2;
+
+// What the start of an unattended run had to tell, on the error output: true when anything.
+bool digo_avisos_del_inicio(const ManejadorDesatendido& desatendido)
+{
+    for (const Mensaje& m : desatendido.mensajes())
+        std::fprintf(stderr, "Aviso del inicio: %s\n", m.texto.toLocal8Bit().constData());
+    return !desatendido.mensajes().empty();
+}
+
 // --help and --version answer on the terminal and end: no window, no data folder, no log.
 // -1 when the command line asks for neither.
 int respondo_consulta(int argc, char* argv[])
@@ -102,8 +114,12 @@ int main(int argc, char* argv[])
     instalo_bitacora(true);
     fijo_notacion_programa();
     preparo_aspecto(app);
+    // The test sheet is a check that nobody watches: no message of the start waits for a click;
+    // they go to the log and to the exit code.
+    const QString destino_hoja = destino_hoja_prueba(QApplication::arguments().mid(1));
     ManejadorDialogos dialogos;
-    instalo_manejador_mensajes(&dialogos);
+    ManejadorDesatendido desatendido;
+    instalo_manejador_mensajes(destino_hoja.isEmpty() ? static_cast<ManejadorMensajes*>(&dialogos) : &desatendido);
 
     // /CERTIFICADO=<file.p12> imports a signing certificate into the store and ends.
     if (const int r = importo_certificado_por_argumentos(QApplication::arguments().mid(1)); r >= 0)
@@ -112,7 +128,7 @@ int main(int argc, char* argv[])
     // printed whatever is open).
     QPointer<QWidget> ventana_abierta;
     InstanciaUnica instancia(carpeta_datos());
-    if (destino_hoja_prueba(QApplication::arguments().mid(1)).isEmpty()) {
+    if (destino_hoja.isEmpty()) {
         QString error;
         creo_carpeta_privada(carpeta_datos());
         const bool otra = instancia.otra_abierta(
@@ -174,6 +190,7 @@ int main(int argc, char* argv[])
         inicio = nullptr;
         delete principal;
         libero_objetos();
+        digo_avisos_del_inicio(desatendido);
         return 1;
     }
     inicio->muestro_proceso(QStringLiteral("Creando entorno..."));
@@ -182,17 +199,19 @@ int main(int argc, char* argv[])
     inicio = nullptr;
 
     // The test sheet of an installation: printed once the start is done, then the program ends.
-    if (const QString destino = destino_hoja_prueba(QApplication::arguments().mid(1)); !destino.isEmpty()) {
-        const QString error = imprimo_hoja_prueba(destino);
+    if (!destino_hoja.isEmpty()) {
+        const QString error = imprimo_hoja_prueba(destino_hoja);
         if (error.isEmpty())
-            qCInfo(lcInicio).noquote() << "Hoja de prueba impresa en" << destino;
+            qCInfo(lcInicio).noquote() << "Hoja de prueba impresa en" << destino_hoja;
         else
             qCWarning(lcInicio).noquote() << "La hoja de prueba no se imprimió:" << error;
         std::fprintf(error.isEmpty() ? stdout : stderr, "%s\n",
-                     (error.isEmpty() ? QStringLiteral("Hoja de prueba impresa en ") + destino : error).toLocal8Bit().constData());
+                     (error.isEmpty() ? QStringLiteral("Hoja de prueba impresa en ") + destino_hoja : error).toLocal8Bit().constData());
         delete principal;
         libero_objetos();
-        return error.isEmpty() ? 0 : 1;
+        if (!error.isEmpty())
+            return 1;
+        return digo_avisos_del_inicio(desatendido) ? kSalidaConAvisos : 0;
     }
 
     principal->showMaximized();

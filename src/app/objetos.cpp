@@ -89,26 +89,6 @@ void agrego_reasignaciones_ciudad()
     (void)agregadas;
 }
 
-// Manifests stored with one number twice for a company (data kept from before each number was
-// held by one check) are all kept; the clerk is told which, at every start until they are
-// resolved, and the start goes on.
-void aviso_numeros_mic_repetidos(mic& m)
-{
-    QStringList repetidos;
-    try {
-        repetidos = m.numeros_repetidos();
-    } catch (const ErrorBase& e) {
-        qCWarning(lcInicio).noquote() << "No se pudieron buscar los números de manifiesto repetidos:" << e.texto();
-        return;
-    }
-    if (repetidos.isEmpty())
-        return;
-    muestro_informacion(QStringLiteral("Hay manifiestos con el mismo número en una misma empresa: ")
-                        + repetidos.join(QStringLiteral("; "))
-                        + QStringLiteral(". Se conservan todos. Cambie el número de los repetidos; cuando no quede "
-                                         "ninguno, la base de datos no aceptará un número repetido."));
-}
-
 void escribo_log(const char* linea)
 {
     if (linea && t)
@@ -344,9 +324,29 @@ void creo_objetos(DBConn& M, DBConn& D)
                                 .arg(QString::fromUtf8(f.global), e.texto()));
         }
     }
-    // Once every table is there (the companies' names among them).
-    if (gl_mic)
-        aviso_numeros_mic_repetidos(*gl_mic);
+    // Once every table is there (the companies' names among them); a copy of the previous
+    // version's data tells it after copying.
+    if (!gl_migracion_pendiente)
+        aviso_numeros_mic_repetidos();
+}
+
+void aviso_numeros_mic_repetidos()
+{
+    if (!gl_mic)
+        return;
+    QStringList repetidos;
+    try {
+        repetidos = gl_mic->numeros_repetidos();
+    } catch (const ErrorBase& e) {
+        qCWarning(lcInicio).noquote() << "No se pudieron buscar los números de manifiesto repetidos:" << e.texto();
+        return;
+    }
+    if (repetidos.isEmpty())
+        return;
+    muestro_informacion(QStringLiteral("Hay manifiestos con el mismo número en una misma empresa: ")
+                        + repetidos.join(QStringLiteral("; "))
+                        + QStringLiteral(". Se conservan todos. Cambie el número de los repetidos; cuando no quede "
+                                         "ninguno, la base de datos no aceptará un número repetido."));
 }
 
 void libero_objetos()

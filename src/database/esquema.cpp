@@ -99,6 +99,8 @@ struct Catalogo {
     // A table made here has its columns read when first asked for (nullopt until then).
     QHash<QString, std::optional<QSet<QString>>> tablas;
     QSet<QString> nombres;
+    // Unique indexes found kept out by repeated rows: each is looked at, and logged, once.
+    QSet<QString> impedidos;
 };
 
 struct Copias {
@@ -693,10 +695,17 @@ Recorrido recorro(DBConn& db, const QStringList& sentencias, bool solo_miro, std
             }
             if (existe_nombre(db, s.nombre))
                 break;
-            if (s.unico && hay_repetidas(db, s.tabla, s.columnas, s.donde)) {
-                if (!solo_miro)
-                    qCWarning(lcInicio).noquote() << "Filas repetidas en" << s.tabla << "impiden el índice único" << s.nombre;
-                break;
+            if (s.unico) {
+                Catalogo* c = copia_existente(db);
+                if (c && c->impedidos.contains(clave_nombre(s.nombre)))
+                    break;
+                if (hay_repetidas(db, s.tabla, s.columnas, s.donde)) {
+                    if (!solo_miro)
+                        qCWarning(lcInicio).noquote() << "Filas repetidas en" << s.tabla << "impiden el índice único" << s.nombre;
+                    if (c)
+                        c->impedidos.insert(clave_nombre(s.nombre));
+                    break;
+                }
             }
             r.falta = true;
             if (solo_miro)

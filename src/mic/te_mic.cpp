@@ -15,6 +15,7 @@
 #include "parties/te_empresa.h"
 #include "parties/te_semis.h"
 #include "crt/te_crt.h"
+#include "mic/numero_unico_mic.h"
 #include "mic/te_mic_interno.h"
 
 #include <QHash>
@@ -140,6 +141,24 @@ void mic::verifico_tablas()
         amplio_columna(QStringLiteral("TR600007"), QLatin1String(columna), kRuta, cons);
 }
 
+QString sentencia_numero_unico_mic()
+{
+    return QStringLiteral("create unique index TR600007X02 on TR600007 (numero,empresa) where numero <> ''");
+}
+
+void quito_numero_unico_mic(DBConn& db)
+{
+    if (!esquema::existe_nombre(db, QStringLiteral("TR600007X02")))
+        return;
+    db.ejecuto(QStringLiteral("drop index TR600007X02"));
+    esquema::olvido_catalogo(db);
+}
+
+void repongo_numero_unico_mic(DBConn& db)
+{
+    esquema::aseguro_tablas(db, {sentencia_numero_unico_mic()});
+}
+
 QStringList mic::sentencias_tablas() const
 {
     const QString d = cons.DoubleDef();
@@ -156,9 +175,8 @@ QStringList mic::sentencias_tablas() const
             "ruta3 varchar(100), chofer integer, segundoChofer integer, cantidadPasajeros integer, modificado integer)"),
         QStringLiteral("create unique index TR600007PX on TR600007 (codigo)"),
         QStringLiteral("create index TR600007X01 on TR600007 (numero,empresa)"),
-        // One number per company (an empty number is none): made only while no number is repeated
-        // (numeros_repetidos).
-        QStringLiteral("create unique index TR600007X02 on TR600007 (numero,empresa) where numero <> ''"),
+        // One number per company: made only while no number is repeated (numeros_repetidos).
+        sentencia_numero_unico_mic(),
         QStringLiteral("create table TR600008 (codigo integer, orden integer, cod_crt integer, numero_dna integer, "
                        "operacion varchar(1), imagen integer, sec_imagen integer, imagen_num integer, "
                        "sec_imagen_num integer, despachante integer, linea integer, valor %1, pesobruto %1)")

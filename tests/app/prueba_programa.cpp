@@ -1,9 +1,8 @@
 // The installed programs as a user starts them: the program without a display says why it does
-// not open and ends with its own code, the settings tool answers --version, and a second start of
-// an account hands its turn to the window already open.
+// not open and ends with its own code, both programs answer --version, the test sheet never
+// waits for a click, and a second start of an account hands its turn to the window already open.
 
 #include "app/forms/instancia_unica.h"
-#include "platform/version_programa.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +10,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,14 +77,78 @@ TEST(ProgramaSinPantalla, LoDiceYTerminaConSuCodigo)
     }
 }
 
-TEST(ProgramaAjustes, DiceSuVersion)
+// Both programs answer --version with the build's version, which the one generated file holds:
+// the release that CMakeLists.txt declares and a build number. The answer leaves the account as
+// it was.
+TEST(ProgramasVersion, AmbosDicenLaDeLaCompilacion)
+{
+    QFile generado(QStringLiteral(DRAVOLT_BUILD_DIR "/generado/version_programa.cpp"));
+    QFile cmake(QStringLiteral(DRAVOLT_SOURCE_DIR "/CMakeLists.txt"));
+    ASSERT_TRUE(generado.open(QIODevice::ReadOnly) && cmake.open(QIODevice::ReadOnly));
+    const QString version =
+        QRegularExpression(QStringLiteral("return \"([^\"]+)\"")).match(QString::fromUtf8(generado.readAll())).captured(1);
+    const QString publicacion = QRegularExpression(QStringLiteral("set\\(DRAVOLT_PUBLICACION ([0-9.]+)\\)"))
+                                    .match(QString::fromUtf8(cmake.readAll()))
+                                    .captured(1);
+    ASSERT_FALSE(publicacion.isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(publicacion) + QStringLiteral("\\.[0-9]+$"))
+                    .match(version)
+                    .hasMatch())
+        << version.toStdString() << " / " << publicacion.toStdString();
+    for (const char* programa : {"/dravolt", "/dravolt-ajustes"}) {
+        SCOPED_TRACE(programa);
+        QTemporaryDir casa;
+        const Salida s = corro(QStringLiteral(DRAVOLT_BUILD_DIR) + QLatin1String(programa), {QStringLiteral("--version")},
+                               entorno_en(casa));
+        EXPECT_EQ(s.codigo, 0);
+        EXPECT_EQ(s.texto, QStringLiteral("Dravolt ") + version + QLatin1Char('\n'));
+        EXPECT_TRUE(QDir(casa.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+            << "--version leaves the account as it was";
+    }
+}
+
+// The test sheet is a check nobody watches: on an account whose manifests repeat a number for a
+// company, the start's notice goes to the log, the error output and the exit code, and the run
+// ends by itself instead of waiting for a click on a message window. The start logs once that
+// the repeated rows keep the unique index out.
+TEST(HojaDePrueba, LosAvisosDelInicioNoEsperanUnClic)
 {
     QTemporaryDir casa;
-    const Salida s = corro(QStringLiteral(DRAVOLT_BUILD_DIR "/dravolt-ajustes"), {QStringLiteral("--version")}, entorno_en(casa));
-    EXPECT_EQ(s.codigo, 0);
-    EXPECT_EQ(s.texto, QStringLiteral("Dravolt ") + QLatin1String(version_programa()) + QLatin1Char('\n'));
-    EXPECT_TRUE(QDir(casa.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
-        << "--version leaves the account as it was";
+    ASSERT_TRUE(casa.isValid());
+    QProcessEnvironment e = entorno_en(casa);
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    e.insert(QStringLiteral("DRAVOLT_SHARE_DIR"), QStringLiteral(DRAVOLT_SOURCE_DIR));
+    e.insert(QStringLiteral("XDG_RUNTIME_DIR"), casa.path());
+    const QString programa = QStringLiteral(DRAVOLT_BUILD_DIR "/dravolt");
+    const QString hoja = QStringLiteral("--prueba-impresion=") + casa.filePath(QStringLiteral("hoja.pdf"));
+    const Salida primera = corro(programa, {hoja}, e);
+    ASSERT_EQ(primera.codigo, 0) << primera.texto.toStdString();
+
+    {
+        QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("hoja_prueba"));
+        base.setDatabaseName(casa.filePath(QStringLiteral("datos/mic.db")));
+        ASSERT_TRUE(base.open());
+        for (const char* s : {"drop index TR600007X02", "insert into TR600007 (codigo, numero, empresa) values (1, 'UY-1', 1)",
+                              "insert into TR600007 (codigo, numero, empresa) values (2, 'UY-1', 1)"})
+            ASSERT_TRUE(QSqlQuery(base).exec(QLatin1String(s))) << s;
+        base.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("hoja_prueba"));
+    QFile bitacora(casa.filePath(QStringLiteral("datos/dravolt.log")));
+    ASSERT_TRUE(bitacora.open(QIODevice::ReadOnly));
+    const qint64 hasta_ahora = bitacora.size();
+    QFile::remove(casa.filePath(QStringLiteral("hoja.pdf")));
+
+    const Salida segunda = corro(programa, {hoja}, e);
+    EXPECT_EQ(segunda.codigo, 2) << segunda.texto.toStdString();
+    const QString aviso = QStringLiteral("Hay manifiestos con el mismo número en una misma empresa: UY-1 (empresa : 2 manifiestos)");
+    EXPECT_TRUE(segunda.texto.contains(QStringLiteral("Aviso del inicio: ") + aviso)) << segunda.texto.toStdString();
+    EXPECT_TRUE(QFile::exists(casa.filePath(QStringLiteral("hoja.pdf")))) << "the sheet is printed all the same";
+    bitacora.seek(hasta_ahora);
+    const QString registro = QString::fromUtf8(bitacora.readAll());
+    EXPECT_TRUE(registro.contains(aviso)) << registro.toStdString();
+    EXPECT_EQ(registro.count(QStringLiteral("Filas repetidas en TR600007 impiden el índice único TR600007X02")), 1)
+        << registro.toStdString();
 }
 
 // The first start listens on a socket only its owner may reach; a second start of the account

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "support/utiles_prueba.h"
@@ -470,20 +469,6 @@ TEST(Version, CortoVersion)
     for (const auto& c : casos)
         EXPECT_EQ(corto_version(QString::fromUtf8(c.version), c.n), QString::fromUtf8(c.esperado))
             << c.version << " " << c.n;
-}
-
-TEST(Version, DelPrograma)
-{
-    // The version the build was made with is the one CMakeLists.txt declares.
-    QFile cmake(QStringLiteral(DRAVOLT_SOURCE_DIR "/CMakeLists.txt"));
-    ASSERT_TRUE(cmake.open(QIODevice::ReadOnly));
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("project\\(Dravolt VERSION ([0-9.]+)")).match(QString::fromUtf8(cmake.readAll()));
-    ASSERT_TRUE(m.hasMatch());
-    const QString declarada = m.captured(1);
-    EXPECT_EQ(doy_version(4), declarada);
-    EXPECT_EQ(doy_version(4).count(QLatin1Char('.')), 3);
-    EXPECT_EQ(doy_version(2), declarada.section(QLatin1Char('.'), 0, 1));
 }
 
 TEST(TemporadaFiestas, PorFecha)

@@ -5,6 +5,7 @@
 
 #include "app/actualizaciones/pasos_actualizacion.h"
 #include "app/tablas.h"
+#include "database/esquema.h"
 #include "database/te_config.h"
 #include "crt/te_crt.h"
 #include "parties/te_clientes.h"
@@ -402,6 +403,34 @@ TEST_P(Migracion_, SinVentanaLaCopiaTerminaYLoDiceEnElLog)
     EXPECT_FALSE(gl_migracion_pendiente);
     EXPECT_TRUE(grabador.mensajes.empty());
     EXPECT_EQ(cuento(QStringLiteral("TR600007")), 3);
+    // No number repeats: a company's manifest numbers are kept unique by the database again.
+    EXPECT_TRUE(esquema::existe_nombre(*gl_db_mic, QStringLiteral("TR600007X02")));
+}
+
+// The previous version let a company hold one manifest number twice (here under two spellings of
+// the company's name, which are one company now): every manifest is copied, the clerk reads which
+// numbers repeat in Spanish, as every start says it, and the database leaves the numbers' unique
+// index out until they are resolved.
+TEST_P(Migracion_, NumerosRepetidosSeCopianTodosYSeAvisanEnCastellano)
+{
+    version_anterior();
+    ejecuto(QStringLiteral("insert into tr000007 values ('UY1006M0002', 'transur s.a.', 0, 1, 3, '2023-05-06', 'A', "
+                           "'SBB5678', '', 'MONTEVIDEO', 'Buenos Aires', 3, 0, 32, 0, 1)"));
+    arranco();
+    gl_migracion_pendiente = true;
+    EXPECT_TRUE(migracion_de_datos(*gl_db_mic, *gl_db_dna));
+    EXPECT_TRUE(log_tiene(QStringLiteral("Migracion Ok")));
+    EXPECT_TRUE(grabador.textos(TipoMensaje::Error).empty()) << grabador.textos(TipoMensaje::Error).front().toStdString();
+    EXPECT_EQ(filas(QStringLiteral("select m.numero, e.nombre, m.fecha_cruce from TR600007 m, TR600110 e "
+                                   "where e.codigo = m.empresa and m.numero = 'UY1006M0002' order by m.fecha_cruce")),
+              (QStringList{"UY1006M0002|TRANSUR S.A.|20230503", "UY1006M0002|TRANSUR S.A.|20230506"}));
+    EXPECT_EQ(cuento(QStringLiteral("TR600007")), 4);
+    EXPECT_EQ(grabador.textos(TipoMensaje::Informacion),
+              (std::vector<QString>{QStringLiteral(
+                  "Hay manifiestos con el mismo número en una misma empresa: UY1006M0002 (empresa TRANSUR S.A.: 2 "
+                  "manifiestos). Se conservan todos. Cambie el número de los repetidos; cuando no quede ninguno, la "
+                  "base de datos no aceptará un número repetido.")}));
+    EXPECT_FALSE(esquema::existe_nombre(*gl_db_mic, QStringLiteral("TR600007X02")));
 }
 
 TEST_P(Migracion_, LaBaseMigradaLlegaAlNivelActualConLasActualizaciones)

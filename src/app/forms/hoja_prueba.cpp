@@ -58,4 +58,10 @@ QString imprimo_hoja_prueba(const QString& destino)
     return QString();
 }
 
+bool ManejadorDesatendido::muestro(const Mensaje& m)
+{
+    m_mensajes.push_back(m);
+    return false;
+}
+
 }  // namespace dravolt

@@ -14,7 +14,9 @@
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
 #include "crt/te_crt.h"
+#include "mic/numero_unico_mic.h"
 #include "mic/te_mic.h"
+#include "app/objetos.h"
 #include "app/tablas.h"
 
 #include <QSet>
@@ -267,6 +269,7 @@ bool migracion_de_datos(DBConn& M, DBConn& D)
         }
     }
     log_inicio(ok ? QStringLiteral("Migracion Ok") : QStringLiteral("Migracion con errores"));
+    aviso_numeros_mic_repetidos();
     return ok;
 }
 
@@ -538,6 +541,7 @@ void Migracion::migro_tablas(const AvisoMigracion& aviso)
     parte(QStringLiteral("Ciudades"), true, false, [this] { migro_ciudades(); });
     parte(QStringLiteral("Manifiestos"), true, true, [this] { migro_manifiestos(); });
     parte(QStringLiteral("Actualizando Saldos..."), false, true, [this] { actualizo_saldos(); });
+    repongo_numero_unico_mic(*m_M);
 
     qCInfo(lcInicio).noquote() << "Migracion terminada:" << clientes_rechazados << "clientes y"
                                << conocimientos_rechazados << "conocimientos no se pudieron guardar";
@@ -872,6 +876,9 @@ void Migracion::migro_ciudades()
 void Migracion::migro_manifiestos()
 {
     vacio(QStringLiteral("Manifiestos"));
+    // The previous version let a company hold one manifest number twice: every manifest is
+    // copied, and the clerk is told which numbers repeat once the copy is done.
+    quito_numero_unico_mic(*m_M);
     lineas(cons, {QStringLiteral("select * from TR000007")});
     cons.Open();
     comienzo_lectura(cons.RecordCount());
