@@ -749,7 +749,7 @@ void TFrm_Manifiestos::Cargo_form()
     pongo_texto(ruta, junto_ruta(m.ruta1, m.ruta2, m.ruta3));
     m_ruta_mostrada = ruta->toPlainText();
     m_ruta_guardada = {m.ruta1, m.ruta2, m.ruta3};
-    m_ruta_ajena = !m_ruta_mostrada.trimmed().isEmpty() && m_ruta_mostrada != ruta_propuesta();
+    m_ruta_propuesta.olvido();   // the manifest's own itinerary is its choice too
     transito->setChecked(m.transito);
     celular->setText(m.celular);
     tipo_doc_pre->setCurrentIndex(m.tipo_doc_pre >= 0 && m.tipo_doc_pre < 3 ? m.tipo_doc_pre : 0);

@@ -144,14 +144,15 @@ void TFrm_Manifiestos::mat_tracChange()
 // The truck's usual driver or trailer goes where the clerk has chosen none: into an empty field,
 // or over what an earlier truck proposed and the clerk left as it was. A choice of the clerk's
 // (or the manifest's own) stays, also when the truck has none of its own.
-void TFrm_Manifiestos::propongo_del_camion(QComboBox* combo, int del_camion, int& propuesto)
+void TFrm_Manifiestos::propongo_del_camion(QComboBox* combo, int del_camion, Propuesta<int>& propuesto)
 {
-    const int actual = codigo_elegido(combo);
-    const bool libre = actual <= 0 || (propuesto > 0 && actual == propuesto);
-    if (!libre || del_camion <= 0)
+    if (del_camion <= 0)
         return;
-    elijo_cod(combo, del_camion);
-    propuesto = codigo_elegido(combo) == del_camion ? del_camion : 0;
+    const int actual = codigo_elegido(combo);
+    propuesto.propongo(actual, actual <= 0, del_camion, [combo](int cod) {
+        elijo_cod(combo, cod);
+        return codigo_elegido(combo);
+    });
 }
 
 void TFrm_Manifiestos::choferesChange()
