@@ -147,15 +147,21 @@ QStringList faltas_editor_mic(ValoresEditorMic v, const std::function<void(const
 std::optional<QString> fecha_oficializacion(const QString& fecha, const QString& hora);
 
 // The three pieces a manifest stores an itinerary in (ruta1 to ruta3), from its text as stored
-// (encoded, or as an import file writes it): each of at most 240 characters. A piece ends just
-// after a blank or a line break among its last words, else at 240 but never inside a code: the
-// paper and the customs message join the pieces with a blank, which would otherwise split a word
-// or a code in two. What the three do not hold goes to `resto`.
+// (encoded, or as an import file writes it): each of at most 240 characters. The paper and the
+// customs message join the pieces with a blank, so a piece ends at a blank between two words
+// among its last words, and that blank is left out: joined, the pieces give the text back as it
+// was. Without one it ends just after a blank or a line break, else at 240 but never inside a
+// code. What the three do not hold goes to `resto`.
 QStringList piezas_ruta(const QString& texto, QString* resto = nullptr);
+// The pieces joined back into the text they were cut from (still encoded): the blank a piece
+// was cut at is put back; a piece cut at the limit, or beside a blank or a line break, goes on
+// in the next as it stands. Pieces stored by other programs or earlier versions (cut at 240, or
+// after a blank) are read the same way.
+QString junto_piezas_ruta(const QStringList& piezas);
 // The itinerary as stored: line breaks as CR LF, encoded, in its three pieces; nothing when the
 // pieces do not hold it all.
 std::optional<QStringList> parto_ruta(const QString& texto);
-// The itinerary as the memo shows it.
+// The itinerary as the memo shows it: the pieces joined (junto_piezas_ruta) and decoded.
 QString junto_ruta(const QString& ruta1, const QString& ruta2, const QString& ruta3);
 // The pieces to store for the memo's text: the stored pieces themselves while the text is still
 // the one shown when they were loaded (`texto_cargado`), so an itinerary saved unchanged keeps

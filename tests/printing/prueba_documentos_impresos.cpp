@@ -855,4 +855,45 @@ TEST_P(DocumentosImpresos, LaRutaQueElEditorAceptaSaleEnteraEnLaCasilla40ConLosP
     }
 }
 
+// The itinerary as the editor stores it, in pieces cut where its words meet, prints in box 40 as
+// it was typed: every word whole, no blank doubled where two pieces meet.
+TEST_P(DocumentosImpresos, ElItinerarioSeImprimeComoSeEscribio)
+{
+    ASSERT_EQ(gl_plantilla_impresion->copio_predeterminadas(), 3);
+    en_dna(QStringLiteral("insert into IMPTE010 values (1, 1, 1, '20000101', '20991231', 1)"));
+    const int crt1 = guardo_crt(QStringLiteral("UY/2026/0901"), 80, 4, {{7, "PX", 350, 1, 640, QStringLiteral("Miel")}});
+    ASSERT_GT(crt1, 0);
+    const QString escrito = itinerario_largo() + QLatin1Char('\n') + itinerario_largo_2() + QLatin1Char(' ') + itinerario_largo_3();
+    const QStringList partes = parto_ruta(escrito).value_or(QStringList());
+    ASSERT_EQ(partes.size(), 3);
+    ASSERT_FALSE(partes[1].isEmpty()) << "two pieces meet";
+    en_mic(QStringLiteral("insert into TR600007 (codigo, numero, empresa, camion, semi, chofer, pais_destino, tipo, "
+                          "fecha_emision, aduana_partida, aduana_ingreso, ruta1, ruta2, ruta3) values (91, "
+                          "'UY4567000091', 1, 1, 1, 1, 32, 1, '20260311', 1, 0, '%1', '%2', '%3')")
+               .arg(partes[0], partes[1], partes[2]));
+    en_mic(QStringLiteral("insert into TR600016 (codigo, orden, pais) values (91, 0, 858), (91, 1, 32)"));
+    en_mic(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, operacion) values (91, 1, %1, 'A')").arg(crt1));
+    en_mic(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos, valor, pesobruto, monto_flete, "
+                          "monto_seguro, operacion, tipobulto) values (91, 0, %1, 1, 7, 640, 350, 80, 4, 'A', 'PX')")
+               .arg(crt1));
+    impresion_mic().armo_campos_impresion(1, 91, true);
+
+    // The box as stored to print: the itinerary verbatim, its line break included.
+    gl_datos->cargo(1, 91, 0);
+    const Tdato* d = gl_datos->get_campo(QStringLiteral("CAMPO40-0"));
+    ASSERT_NE(d, nullptr);
+    const QString caja = d->datos.join(QString());
+    EXPECT_TRUE(caja.contains(QString(escrito).replace(QStringLiteral("\n"), QStringLiteral("\r\n")))) << caja.toStdString();
+    EXPECT_FALSE(caja.trimmed().contains(QStringLiteral("  "))) << caja.toStdString();
+    // And on paper, whole.
+    PlantillaImpresion caratula(dna(), mic());
+    ASSERT_TRUE(caratula.Cargo_X_Pais_Empresa(32, 1, 1));
+    const QString pdf = exporto_mic_pdf(contexto_salida_impresion(), 91);
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    const QList<Palabras> hojas = palabras_por_hoja(pdf);
+    ASSERT_EQ(hojas.size(), 1);
+    EXPECT_EQ(leo_casillas(casillas_de(caratula), hojas[0]).value(QStringLiteral("CAMPO40-0")),
+              (QStringLiteral("URUGUAY, ARGENTINA ") + escrito).simplified());
+}
+
 INSTANCIO_MOTORES(DocumentosImpresos);

@@ -276,7 +276,9 @@ void TFrm_Manifiestos::okClick()
     // After the commit: each failure is shown and the saved manifest stays.
     sin_errores([&] { m.Lastre_Anterior_Sin_Oficializar(); });
     if (gl_ruta)
-        sin_errores([&] { gl_ruta->salvo(m.ciudad_partida, m.ciudad_destino, frontera, partes); });
+        // The itinerary whole, as the memo shows it, so that the next manifest of the trip is
+        // proposed exactly this text.
+        sin_errores([&] { gl_ruta->salvo(m.ciudad_partida, m.ciudad_destino, frontera, {junto_piezas_ruta(partes)}); });
     gl_empresa_def = empresa->currentText();
     auto& impresion = impresion_mic();
     if (impresion.armo_campos_impresion) {
