@@ -584,6 +584,32 @@ GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const 
     }
 }
 
+CambioLineaCrt cambio_mostrado(const CambioLineaCrt& mostrado, const QString& bulto_guardado, int moneda_guardada)
+{
+    CambioLineaCrt r{mostrado.cod_crt, mostrado.linea, std::nullopt, std::nullopt};
+    // Compared as the stored line's owner compares them.
+    if (mostrado.tipo_bulto && mostrado.tipo_bulto->trimmed() != bulto_guardado.trimmed())
+        r.tipo_bulto = mostrado.tipo_bulto;
+    if (mostrado.moneda && *mostrado.moneda != moneda_guardada)
+        r.moneda = mostrado.moneda;
+    return r;
+}
+
+void anoto_cambio_linea(std::vector<CambioLineaCrt>& cambios, const CambioLineaCrt& cambio)
+{
+    std::erase_if(cambios, [&](const CambioLineaCrt& x) { return x.cod_crt == cambio.cod_crt && x.linea == cambio.linea; });
+    if (cambio.tipo_bulto || cambio.moneda)
+        cambios.push_back(cambio);
+}
+
+const CambioLineaCrt* cambio_de_linea(const std::vector<CambioLineaCrt>& cambios, int cod_crt, int linea)
+{
+    for (const CambioLineaCrt& c : cambios)
+        if (c.cod_crt == cod_crt && c.linea == linea)
+            return &c;
+    return nullptr;
+}
+
 QStringList quito_lineas_inexistentes(mic& m, std::vector<CambioLineaCrt>& cambios)
 {
     QStringList claves;

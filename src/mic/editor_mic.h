@@ -202,13 +202,22 @@ struct SituacionMic {
 CodigoMic codigo_y_estado_mic(const SituacionMic& s);
 
 // A package type and currency chosen in the line editor, written into the stored CRT line with
-// the manifest.
+// the manifest; a kind not given is left as stored.
 struct CambioLineaCrt {
     int cod_crt = 0;
     int linea = 0;
-    QString tipo_bulto;
-    int moneda = 0;
+    std::optional<QString> tipo_bulto;
+    std::optional<int> moneda;
 };
+// The change of the CRT line that the line editor shows: the package type and currency shown,
+// each only when it differs from the stored line's (`guardado`).
+CambioLineaCrt cambio_mostrado(const CambioLineaCrt& mostrado, const QString& bulto_guardado, int moneda_guardada);
+// The pending changes with the line's own put to `cambio` (cambio_mostrado): the line's earlier
+// change replaced, and none left for it when `cambio` gives no kind, so a value put back takes
+// its change away.
+void anoto_cambio_linea(std::vector<CambioLineaCrt>& cambios, const CambioLineaCrt& cambio);
+// The pending change of that CRT line; null when there is none.
+const CambioLineaCrt* cambio_de_linea(const std::vector<CambioLineaCrt>& cambios, int cod_crt, int linea);
 
 // Packages per container. A line is never declared in its containers with more packages than
 // it carries.

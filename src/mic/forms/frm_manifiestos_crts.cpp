@@ -264,10 +264,10 @@ void TFrm_Manifiestos::Modificar2Click()
         return;
     Tmodi_linea f(this);
     f.lin_Mic = l;
-    sin_errores([&] { f.cargo_form(c->cod_crt); });
+    sin_errores([&] { f.cargo_form(c->cod_crt, cambio_de_linea(cambios_lineas, c->cod_crt, l->linea)); });
     if (f.exec() == QDialog::Accepted) {
         if (f.cambio)
-            cambios_lineas.push_back(*f.cambio);
+            anoto_cambio_linea(cambios_lineas, *f.cambio);
         if (l->operacion == QLatin1String("A") && c->operacion.isEmpty() && c->numero_dna == 0)
             c->operacion = QStringLiteral("A");
         aviso->marco();
