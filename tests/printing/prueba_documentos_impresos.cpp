@@ -72,6 +72,7 @@ protected:
         double volumen;
         double valor;
         QString descripcion;
+        double neto = -1;       // the net weight; below 0, the gross weight
     };
     // A CRT saved as the editor saves it: freight split by leg, insurance, lines in dollars.
     int guardo_crt(const QString& numero, double flete, double seguro, const QList<Linea>& lineas, int origen = 858)
@@ -103,7 +104,7 @@ protected:
             x.bultos = l.bultos;
             x.tipobulto = QLatin1String(l.tipo);
             x.pesobruto = l.peso;
-            x.pesoneto = l.peso;
+            x.pesoneto = l.neto < 0 ? l.peso : l.neto;
             x.volumen = l.volumen;
             x.valor = l.valor;
             x.moneda = 840;
@@ -894,6 +895,43 @@ TEST_P(DocumentosImpresos, ElItinerarioSeImprimeComoSeEscribio)
     ASSERT_EQ(hojas.size(), 1);
     EXPECT_EQ(leo_casillas(casillas_de(caratula), hojas[0]).value(QStringLiteral("CAMPO40-0")),
               (QStringLiteral("URUGUAY, ARGENTINA ") + escrito).simplified());
+}
+
+// Box 12 of the CRT: the net weight is the sum the lines give; lines that give none (their
+// editor stores an empty net weight as 0) print none, only the label, on the paper built with the
+// save and on one rebuilt.
+TEST_P(DocumentosImpresos, ElPesoNetoQueNingunaLineaDaNoSeImprime)
+{
+    ASSERT_EQ(gl_plantilla_impresion->copio_predeterminadas(), 3);
+    PlantillaImpresion plantilla(dna(), mic());
+    ASSERT_TRUE(plantilla.Cargo_X_Pais_Empresa(32, 1, 2));
+    const Casillas casillas = casillas_de(plantilla);
+    const struct {
+        const char* nombre;
+        double neto1, neto2;
+        QString casilla;
+    } casos[] = {
+        {"ninguna linea lo da", 0, 0, QStringLiteral("1.250,50 Neto:")},
+        {"una linea lo da", 0, 1000.25, QStringLiteral("1.250,50 Neto: 1.000,25")},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const int cod = guardo_crt(QStringLiteral("UY/2026/09%1").arg(++n), 100, 5,
+                                   {{10, "BX", 1000.25, 2, 800, QStringLiteral("Té"), c.neto1},
+                                    {4, "CS", 250.25, 1, 100, QStringLiteral("Yerba"), c.neto2}});
+        ASSERT_GT(cod, 0);
+        for (const bool rearmo : {false, true}) {
+            SCOPED_TRACE(rearmo ? "rearmado" : "como se guardo");
+            if (rearmo)
+                impresion_crt().armo_campos_impresion(2, cod, true);
+            const QString pdf = exporto_crt_pdf(contexto_salida_impresion(), cod);
+            ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+            const QList<Palabras> hojas = palabras_por_hoja(pdf);
+            ASSERT_EQ(hojas.size(), 1);
+            EXPECT_EQ(leo_casillas(casillas, hojas[0]).value(QStringLiteral("CAMPO12-0")), c.casilla);
+        }
+    }
 }
 
 INSTANCIO_MOTORES(DocumentosImpresos);
