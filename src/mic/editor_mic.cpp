@@ -111,6 +111,18 @@ RechazoMic de_ruta(ChequeoMic c, const char* foco, int n = 0)
     return {c, texto(c, n), kPaginaRuta, QString::fromLatin1(foco)};
 }
 
+// A missing operative place of an office that has none to choose: the message says why, and
+// what the clerk can do.
+RechazoMic sin_lugar_operativo(ChequeoMic c, const char* foco, const QString& aduana, const char* cual)
+{
+    RechazoMic r = de_ruta(c, foco);
+    if (!aduana.trimmed().isEmpty())
+        r.mensaje += QStringLiteral(". La aduana %1 no tiene lugares operativos en la base de referencia de Aduana, por eso "
+                                    "la lista está vacía: actualice esa base para que los traiga, o elija otra %2.")
+                         .arg(aduana.trimmed(), QLatin1String(cual));
+    return r;
+}
+
 bool vacio(const std::optional<int>& combo)
 {
     return !combo || *combo == 0;
@@ -245,11 +257,11 @@ std::optional<RechazoMic> chequeo_editor_mic(const ValoresEditorMic& v,
     if (!v.aduana_entrada)
         return de_ruta(C::AduanaEntrada, "aduana_entrada");
     if (!v.lugar_op_entrada)
-        return de_ruta(C::LugarOpEntrada, "lugar_op_entrada");
+        return sin_lugar_operativo(C::LugarOpEntrada, "lugar_op_entrada", v.aduana_entrada_sin_lugares, "Aduana de Entrada");
     if (!v.aduana_destino)
         return de_ruta(C::AduanaDestino, "aduana_destino");
     if (!v.lugar_op_destino)
-        return de_ruta(C::LugarOpDestino, "lugar_op_destino");
+        return sin_lugar_operativo(C::LugarOpDestino, "lugar_op_destino", v.aduana_destino_sin_lugares, "Aduana de Destino");
     if (vacio(v.chofer))
         return general(C::Chofer, "choferes");
     if (v.tipo_impresion == 1) {

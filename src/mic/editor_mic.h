@@ -52,6 +52,10 @@ struct ValoresEditorMic {
     std::optional<int> lugar_op_entrada;
     std::optional<int> aduana_destino;
     std::optional<int> lugar_op_destino;
+    // The entry and destination offices chosen that have no operative place to choose, by name
+    // (empty otherwise): the refusal of the missing place then says why the list is empty.
+    QString aduana_entrada_sin_lugares;
+    QString aduana_destino_sin_lugares;
     std::optional<int> chofer;
     // Insurance policy (print type 1 only).
     int tipo_impresion = 0;

@@ -153,6 +153,26 @@ TEST(ChequeosEditorMic, CadaReglaConSuTextoPaginaYFoco)
         {"sin aduana destino", [](auto& v) { v.aduana_destino.reset(); }, 24, "Debe indicar Aduana de Destino", R, "aduana_destino"},
         {"sin lugar destino", [](auto& v) { v.lugar_op_destino.reset(); }, 25, "Debe indicar Lugar operativo de Destino", R,
          "lugar_op_destino"},
+        // An office the reference data gives no operative place: the message says why the list
+        // is empty and what to do.
+        {"aduana de destino sin lugares",
+         [](auto& v) {
+             v.lugar_op_destino.reset();
+             v.aduana_destino_sin_lugares = QStringLiteral("SAO PAULO");
+         },
+         25,
+         "Debe indicar Lugar operativo de Destino. La aduana SAO PAULO no tiene lugares operativos en la base de referencia "
+         "de Aduana, por eso la lista está vacía: actualice esa base para que los traiga, o elija otra Aduana de Destino.",
+         R, "lugar_op_destino"},
+        {"aduana de entrada sin lugares",
+         [](auto& v) {
+             v.lugar_op_entrada.reset();
+             v.aduana_entrada_sin_lugares = QStringLiteral("ROSARIO");
+         },
+         23,
+         "Debe indicar Lugar operativo de Entrada. La aduana ROSARIO no tiene lugares operativos en la base de referencia "
+         "de Aduana, por eso la lista está vacía: actualice esa base para que los traiga, o elija otra Aduana de Entrada.",
+         R, "lugar_op_entrada"},
         {"sin chofer", [](auto& v) { v.chofer.reset(); }, 26, "Debe seleccionar un chofer", G, "choferes"},
         {"poliza de la empresa", [](auto& v) { v.tipo_impresion = 1; v.camion_de_la_empresa = true; }, 27,
          "Faltan datos de poliza en la empresa", G, "empresa"},

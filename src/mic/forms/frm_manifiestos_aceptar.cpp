@@ -82,6 +82,10 @@ ValoresEditorMic TFrm_Manifiestos::valores()
     v.lugar_op_entrada = elegido(lugar_op_entrada);
     v.aduana_destino = elegido(aduana_destino);
     v.lugar_op_destino = elegido(lugar_op_destino);
+    if (codigo_elegido(aduana_entrada) != 0 && lugar_op_entrada->count() == 0)
+        v.aduana_entrada_sin_lugares = aduana_entrada->currentText();
+    if (codigo_elegido(aduana_destino) != 0 && lugar_op_destino->count() == 0)
+        v.aduana_destino_sin_lugares = aduana_destino->currentText();
     v.chofer = elegido(choferes);
     v.oficializacion_visible = grupo_oficializacion->isVisible() || (gl_mic && gl_mic->numerado && gl_mic->crts.Count() == 0);
     v.fecha_ofi = texto_mascara(fecha_ofi);
