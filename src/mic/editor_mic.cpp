@@ -5,6 +5,7 @@
 #include "base/funciones.h"
 #include "database/consultas.h"
 #include "database/transaccion.h"
+#include "parties/te_camiones.h"
 #include "parties/te_empresa.h"
 #include "crt/lineas_crt.h"
 #include "crt/te_crt.h"
@@ -447,6 +448,33 @@ std::optional<QStringList> ruta_a_guardar(const QString& texto, const QString& t
     if (texto == texto_cargado && guardada.size() == 3)
         return guardada;
     return parto_ruta(texto);
+}
+
+QString casillas_vacias_camion(const camiones& cam)
+{
+    QStringList faltan;
+    if (cam.arrastre <= 0)
+        faltan << QStringLiteral("capacidad de arrastre (casilla 13)");
+    if (cam.ano <= 0)
+        faltan << QStringLiteral("año (casilla 14)");
+    if (faltan.isEmpty())
+        return QString();
+    return QStringLiteral("el camión ") + cam.matricula.trimmed() + QStringLiteral(" no tiene ") + faltan.join(QStringLiteral(" ni "))
+           + (faltan.size() > 1 ? QStringLiteral("; el MIC las imprime vacías hasta completarlas en el camión.")
+                                : QStringLiteral("; el MIC la imprime vacía hasta completarla en el camión."));
+}
+
+QString aviso_crts_sin_origen(const QStringList& numeros)
+{
+    if (numeros.isEmpty())
+        return QString();
+    if (numeros.size() == 1)
+        return QStringLiteral("El CRT ") + numeros.front()
+               + QStringLiteral(" no indica el origen de las mercaderías: el MIC imprime vacía su casilla 26 hasta "
+                                "completarlo (ábralo con \"Modificar CRT\").");
+    return QStringLiteral("Los CRT ") + numeros.join(QStringLiteral(", "))
+           + QStringLiteral(" no indican el origen de las mercaderías: el MIC imprime vacía su casilla 26 hasta "
+                            "completarlo (ábralos con \"Modificar CRT\").");
 }
 
 CodigoMic codigo_y_estado_mic(const SituacionMic& s)

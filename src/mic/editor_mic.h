@@ -15,6 +15,7 @@
 
 namespace dravolt {
 
+class camiones;
 class empresa;
 class mic;
 
@@ -171,6 +172,14 @@ QString junto_ruta(const QString& ruta1, const QString& ruta2, const QString& ru
 // the one shown when they were loaded (`texto_cargado`), so an itinerary saved unchanged keeps
 // its stored text exactly; else the text split by parto_ruta.
 std::optional<QStringList> ruta_a_guardar(const QString& texto, const QString& texto_cargado, const QStringList& guardada);
+
+// What the manifest's truck lacks that the manifest prints: a truck stored without its towing
+// capacity or its year prints boxes 13 and 14 empty. A sentence starting in lower case ("el
+// camión ..."); empty when nothing is missing.
+QString casillas_vacias_camion(const camiones& cam);
+// The carried CRTs, by number, that name no origin of their goods: the manifest prints box 26
+// of each empty. A notice for the clerk; empty when there are none.
+QString aviso_crts_sin_origen(const QStringList& numeros);
 
 // How an itinerary stands in the box of the cover that prints it, for the manifest as the editor
 // holds it: the box is built by its assembly rules, so what else they print there (the countries

@@ -209,22 +209,28 @@ void TFrm_Manifiestos::creo_controles()
     cab->addLayout(ff, 1, 4, 1, 2);
     todo->addLayout(cab);
 
-    // The carried CRTs that wait for their freight split, named between the header and the
-    // pages: seen on every page, however far a page is scrolled. It is made before the pages on
-    // purpose. The tab order below hands the pages' controls to the page holder's tab bar, and
-    // Qt takes as the holder's controls only the unbroken run of its descendants in the focus
-    // chain, which follows the order of making: a control of the window made among the pages'
-    // controls would cut that run, and Tab would go round the first controls and never into the
-    // page. A plain label, it never takes the keyboard.
-    aviso_desglose = new QLabel(this);
-    aviso_desglose->setObjectName(QStringLiteral("aviso_desglose"));
-    aviso_desglose->setWordWrap(true);
-    aviso_desglose->setFrameShape(QFrame::StyledPanel);
-    aviso_desglose->setMargin(4);
-    aviso_desglose->setFocusPolicy(Qt::NoFocus);
-    aviso_desglose->setTextInteractionFlags(Qt::NoTextInteraction);
-    aviso_desglose->hide();
-    todo->addWidget(aviso_desglose);
+    // The carried CRTs that wait for their freight split, and the boxes the manifest would
+    // print empty, named between the header and the pages: seen on every page, however far a
+    // page is scrolled. They are made before the pages on purpose. The tab order below hands the
+    // pages' controls to the page holder's tab bar, and Qt takes as the holder's controls only
+    // the unbroken run of its descendants in the focus chain, which follows the order of making:
+    // a control of the window made among the pages' controls would cut that run, and Tab would
+    // go round the first controls and never into the page. Plain labels, they never take the
+    // keyboard.
+    const auto aviso_nuevo = [this, todo](const char* nombre) {
+        auto* a = new QLabel(this);
+        a->setObjectName(QString::fromLatin1(nombre));
+        a->setWordWrap(true);
+        a->setFrameShape(QFrame::StyledPanel);
+        a->setMargin(4);
+        a->setFocusPolicy(Qt::NoFocus);
+        a->setTextInteractionFlags(Qt::NoTextInteraction);
+        a->hide();
+        todo->addWidget(a);
+        return a;
+    };
+    aviso_desglose = aviso_nuevo("aviso_desglose");
+    aviso_casillas = aviso_nuevo("aviso_casillas");
 
     paginas = new QTabWidget(this);
     paginas->setObjectName(QStringLiteral("paginas"));
@@ -729,6 +735,7 @@ void TFrm_Manifiestos::Cargo_form()
     elijo_cod(mat_ac, m.semi);
     elijo_cod(choferes, m.chofer);
     elijo_cod(cmbSegundoChofer, m.segundoChofer);
+    muestro_aviso_casillas();
     txtCantidadPasajeros->setText(m.cantidadPasajeros ? QString::number(m.cantidadPasajeros) : QString());
     elijo_cod(ingreso, m.aduana_ingreso);
     elijo_cod(salida, m.aduana_partida);

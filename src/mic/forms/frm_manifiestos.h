@@ -203,6 +203,9 @@ public:
     TListViewEx* asos_contenedores;
     QLabel* resumen_contenedores = nullptr;     // the packages each container declares
     QLabel* aviso_desglose = nullptr;           // the carried CRTs that wait for their freight split
+    // The boxes the manifest prints empty for want of data the clerk can complete: the truck's
+    // capacity and year, the carried CRTs' origin of the goods.
+    QLabel* aviso_casillas = nullptr;
     // Its text for the numbers of those CRTs (empty when none).
     static QString texto_aviso_desglose(const QStringList& numeros);
     QMenu* menuContenedores;
@@ -291,6 +294,9 @@ private:
     std::optional<EspacioCasilla> espacio_de_ruta();
     // The label under the itinerary brought up to date.
     void muestro_espacio_ruta();
+    // aviso_casillas brought up to date for the truck chosen and the CRTs carried.
+    void muestro_aviso_casillas();
+    Inicial<QStringList> m_crts_sin_origen{m_inicial};   // the carried CRTs without origin of goods
     // Leaving a changed itinerary that does not fit its box: refused with its message, the
     // cursor back in it.
     void rechazo_ruta_al_salir();
