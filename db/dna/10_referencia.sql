@@ -232,6 +232,21 @@ insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (27, 208, 'PUEN
 insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (28, 302, 'PUENTE DE LA AMISTAD', '00401');
 insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (29, 303, 'PUENTE SAN ROQUE GONZALEZ DE SANTA CRUZ', '00601');
 insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (30, 401, 'PASO CRISTO REDENTOR', '03401');
+-- Inland offices and ports: the place where the goods are presented at the office of destination.
+insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (31, 101, 'PUERTO DE BUENOS AIRES', '00101');
+insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (32, 106, 'PUERTO DE ROSARIO', '05201');
+insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (33, 205, 'PUENTE DE LA CONCORDIA', '1017801');
+insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (34, 206, 'TERMINAL DE CARGAS DE PORTO ALEGRE', '1010201');
+insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (35, 207, 'TERMINAL DE CARGAS DE SAO PAULO', '0817601');
+insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (36, 301, 'TERMINAL DE CARGAS DE ASUNCION', '00101');
+insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (37, 402, 'TERMINAL DE CARGAS DE SANTIAGO', '03901');
+insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (38, 403, 'PUERTO DE VALPARAISO', '03301');
+insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (39, 501, 'TERMINAL DE CARGAS DE SANTA CRUZ', '70101');
+insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (40, 502, 'PASO DE FRONTERA PUERTO SUAREZ', '74101');
+insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (41, 503, 'TERMINAL DE CARGAS DE LA PAZ', '20101');
+insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (42, 601, 'PUERTO DEL CALLAO', '11801');
+insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (43, 602, 'TERMINAL DE CARGAS DE TACNA', '17201');
+insert into TR600099 (codigo, aduana, nombre, codigo_dna) values (44, 603, 'PUENTE INTERNACIONAL DESAGUADERO', '18101');
 
 -- Default depot of a home-country customs office: the depot code (four characters, as a
 -- manifest stores it) proposed for the manifests cleared at that office.

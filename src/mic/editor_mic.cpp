@@ -5,6 +5,7 @@
 #include "base/funciones.h"
 #include "database/consultas.h"
 #include "database/transaccion.h"
+#include "parties/te_camiones.h"
 #include "parties/te_empresa.h"
 #include "crt/lineas_crt.h"
 #include "crt/te_crt.h"
@@ -109,6 +110,18 @@ RechazoMic general(ChequeoMic c, const char* foco, int n = 0, const QString& dat
 RechazoMic de_ruta(ChequeoMic c, const char* foco, int n = 0)
 {
     return {c, texto(c, n), kPaginaRuta, QString::fromLatin1(foco)};
+}
+
+// A missing operative place of an office that has none to choose: the message says why, and
+// what the clerk can do.
+RechazoMic sin_lugar_operativo(ChequeoMic c, const char* foco, const QString& aduana, const char* cual)
+{
+    RechazoMic r = de_ruta(c, foco);
+    if (!aduana.trimmed().isEmpty())
+        r.mensaje += QStringLiteral(". La aduana %1 no tiene lugares operativos en la base de referencia de Aduana, por eso "
+                                    "la lista está vacía: actualice esa base para que los traiga, o elija otra %2.")
+                         .arg(aduana.trimmed(), QLatin1String(cual));
+    return r;
 }
 
 bool vacio(const std::optional<int>& combo)
@@ -245,11 +258,11 @@ std::optional<RechazoMic> chequeo_editor_mic(const ValoresEditorMic& v,
     if (!v.aduana_entrada)
         return de_ruta(C::AduanaEntrada, "aduana_entrada");
     if (!v.lugar_op_entrada)
-        return de_ruta(C::LugarOpEntrada, "lugar_op_entrada");
+        return sin_lugar_operativo(C::LugarOpEntrada, "lugar_op_entrada", v.aduana_entrada_sin_lugares, "Aduana de Entrada");
     if (!v.aduana_destino)
         return de_ruta(C::AduanaDestino, "aduana_destino");
     if (!v.lugar_op_destino)
-        return de_ruta(C::LugarOpDestino, "lugar_op_destino");
+        return sin_lugar_operativo(C::LugarOpDestino, "lugar_op_destino", v.aduana_destino_sin_lugares, "Aduana de Destino");
     if (vacio(v.chofer))
         return general(C::Chofer, "choferes");
     if (v.tipo_impresion == 1) {
@@ -328,34 +341,68 @@ std::optional<QStringList> parto_ruta(const QString& texto)
 
 namespace {
 
-// A code of a blank, a tab or a line feed ends at `fin` (exclusive): a piece may end there.
-bool fin_de_separador(const QString& t, qsizetype fin)
+// The blank or line break (a tab, CR or LF) that ends at `fin` (exclusive), as typed or as its
+// stored code: its length, 0 when there is none. `blanco` tells a blank from a break.
+qsizetype espacio_hasta(const QString& t, qsizetype fin, bool* blanco = nullptr)
 {
-    if (fin < 4 || t.at(fin - 1) != QLatin1Char(';') || t.at(fin - 4) != QLatin1Char('#'))
-        return false;
+    if (fin <= 0 || fin > t.size())
+        return 0;
+    const QChar c = t.at(fin - 1);
+    if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+        if (blanco)
+            *blanco = c == QLatin1Char(' ');
+        return 1;
+    }
+    if (fin < 4 || c != QLatin1Char(';') || t.at(fin - 4) != QLatin1Char('#'))
+        return 0;
     const QStringView codigo = QStringView(t).mid(fin - 3, 2);
-    return codigo == u"32" || codigo == u"09" || codigo == u"10";
+    if (codigo != u"32" && codigo != u"09" && codigo != u"10" && codigo != u"13")
+        return 0;
+    if (blanco)
+        *blanco = codigo == u"32";
+    return 4;
 }
 
-// Where the piece that starts at `desde` ends.
-qsizetype fin_de_pieza(const QString& t, qsizetype desde)
+// The same, beginning at `desde`.
+qsizetype espacio_desde(const QString& t, qsizetype desde)
+{
+    for (const qsizetype largo : {1, 4})
+        if (desde + largo <= t.size() && espacio_hasta(t, desde + largo) == largo)
+            return largo;
+    return 0;
+}
+
+// Where the piece that starts at `desde` ends, and where the next one starts: they differ by the
+// blank the pieces are joined with (junto_piezas_ruta), left out of both.
+std::pair<qsizetype, qsizetype> corte_de_pieza(const QString& t, qsizetype desde)
 {
     const qsizetype tope = desde + mic::kRuta;
     if (t.size() <= tope)
-        return t.size();
-    // Just after the last blank or line break of its last words, so that the blank the paper
-    // and the customs message put between the pieces falls beside one.
+        return {t.size(), t.size()};
+    // Among the last words: at a blank between two words, which the join gives back, so that the
+    // paper, which joins the pieces with one blank, prints the text as typed...
     constexpr qsizetype kUltimasPalabras = 40;
-    for (qsizetype fin = tope; fin > tope - kUltimasPalabras; --fin) {
-        const QChar c = t.at(fin - 1);
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || fin_de_separador(t, fin))
-            return fin;
+    const qsizetype hasta = std::max(desde, tope - kUltimasPalabras);
+    for (qsizetype fin = tope; fin > hasta; --fin) {
+        bool blanco = false;
+        const qsizetype largo = espacio_hasta(t, fin, &blanco);
+        if (blanco && fin - largo > desde && espacio_hasta(t, fin - largo) == 0 && espacio_desde(t, fin) == 0)
+            return {fin - largo, fin};
     }
-    // Else at the limit, unless a code runs across it.
+    // ...else just after a blank or a line break (not between CR and LF), where the join adds
+    // nothing...
+    const auto entre_cr_y_lf = [&](qsizetype fin) {
+        return (t.at(fin - 1) == QLatin1Char('\r') && t.at(fin) == QLatin1Char('\n'))
+               || (fin >= 4 && QStringView(t).sliced(fin - 4).startsWith(u"#13;#10;"));
+    };
+    for (qsizetype fin = tope; fin > hasta; --fin)
+        if (espacio_hasta(t, fin) > 0 && !entre_cr_y_lf(fin))
+            return {fin, fin};
+    // ...else at the limit, unless a code runs across it: then before the code.
     for (qsizetype i = tope - 1; i > tope - 4; --i)
         if (t.at(i) == QLatin1Char('#') && i + 3 < t.size() && t.at(i + 3) == QLatin1Char(';'))
-            return i;
-    return tope;
+            return {i, i};
+    return {tope, tope};
 }
 
 }  // namespace
@@ -365,18 +412,35 @@ QStringList piezas_ruta(const QString& texto, QString* resto)
     QStringList piezas;
     qsizetype desde = 0;
     for (int i = 0; i < 3; ++i) {
-        const qsizetype fin = fin_de_pieza(texto, desde);
+        const auto [fin, siguiente] = corte_de_pieza(texto, desde);
         piezas << texto.mid(desde, fin - desde);
-        desde = fin;
+        desde = siguiente;
     }
     if (resto)
         *resto = texto.mid(desde);
     return piezas;
 }
 
+QString junto_piezas_ruta(const QStringList& piezas)
+{
+    QString r;
+    qsizetype anterior = 0;
+    for (const QString& p : piezas) {
+        if (p.isEmpty())
+            continue;
+        // A piece cut at the limit (as other programs cut), or beside a blank or a line break,
+        // goes on in the next as it stands; one cut at a blank gets it back.
+        if (anterior > 0 && anterior < mic::kRuta && espacio_hasta(r, r.size()) == 0 && espacio_desde(p, 0) == 0)
+            r += QLatin1Char(' ');
+        r += p;
+        anterior = p.size();
+    }
+    return r;
+}
+
 QString junto_ruta(const QString& ruta1, const QString& ruta2, const QString& ruta3)
 {
-    return codifico_saltos(QStringLiteral("IN"), ruta1 + ruta2 + ruta3);
+    return codifico_saltos(QStringLiteral("IN"), junto_piezas_ruta({ruta1, ruta2, ruta3}));
 }
 
 std::optional<QStringList> ruta_a_guardar(const QString& texto, const QString& texto_cargado, const QStringList& guardada)
@@ -384,6 +448,33 @@ std::optional<QStringList> ruta_a_guardar(const QString& texto, const QString& t
     if (texto == texto_cargado && guardada.size() == 3)
         return guardada;
     return parto_ruta(texto);
+}
+
+QString casillas_vacias_camion(const camiones& cam)
+{
+    QStringList faltan;
+    if (cam.arrastre <= 0)
+        faltan << QStringLiteral("capacidad de arrastre (casilla 13)");
+    if (cam.ano <= 0)
+        faltan << QStringLiteral("año (casilla 14)");
+    if (faltan.isEmpty())
+        return QString();
+    return QStringLiteral("el camión ") + cam.matricula.trimmed() + QStringLiteral(" no tiene ") + faltan.join(QStringLiteral(" ni "))
+           + (faltan.size() > 1 ? QStringLiteral("; el MIC las imprime vacías hasta completarlas en el camión.")
+                                : QStringLiteral("; el MIC la imprime vacía hasta completarla en el camión."));
+}
+
+QString aviso_crts_sin_origen(const QStringList& numeros)
+{
+    if (numeros.isEmpty())
+        return QString();
+    if (numeros.size() == 1)
+        return QStringLiteral("El CRT ") + numeros.front()
+               + QStringLiteral(" no indica el origen de las mercaderías: el MIC imprime vacía su casilla 26 hasta "
+                                "completarlo (ábralo con \"Modificar CRT\").");
+    return QStringLiteral("Los CRT ") + numeros.join(QStringLiteral(", "))
+           + QStringLiteral(" no indican el origen de las mercaderías: el MIC imprime vacía su casilla 26 hasta "
+                            "completarlo (ábralos con \"Modificar CRT\").");
 }
 
 CodigoMic codigo_y_estado_mic(const SituacionMic& s)
@@ -531,6 +622,32 @@ GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const 
             *error = e.texto();
         return GuardadoMic::Fallo;
     }
+}
+
+CambioLineaCrt cambio_mostrado(const CambioLineaCrt& mostrado, const QString& bulto_guardado, int moneda_guardada)
+{
+    CambioLineaCrt r{mostrado.cod_crt, mostrado.linea, std::nullopt, std::nullopt};
+    // Compared as the stored line's owner compares them.
+    if (mostrado.tipo_bulto && mostrado.tipo_bulto->trimmed() != bulto_guardado.trimmed())
+        r.tipo_bulto = mostrado.tipo_bulto;
+    if (mostrado.moneda && *mostrado.moneda != moneda_guardada)
+        r.moneda = mostrado.moneda;
+    return r;
+}
+
+void anoto_cambio_linea(std::vector<CambioLineaCrt>& cambios, const CambioLineaCrt& cambio)
+{
+    std::erase_if(cambios, [&](const CambioLineaCrt& x) { return x.cod_crt == cambio.cod_crt && x.linea == cambio.linea; });
+    if (cambio.tipo_bulto || cambio.moneda)
+        cambios.push_back(cambio);
+}
+
+const CambioLineaCrt* cambio_de_linea(const std::vector<CambioLineaCrt>& cambios, int cod_crt, int linea)
+{
+    for (const CambioLineaCrt& c : cambios)
+        if (c.cod_crt == cod_crt && c.linea == linea)
+            return &c;
+    return nullptr;
 }
 
 QStringList quito_lineas_inexistentes(mic& m, std::vector<CambioLineaCrt>& cambios)

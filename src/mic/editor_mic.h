@@ -15,6 +15,7 @@
 
 namespace dravolt {
 
+class camiones;
 class empresa;
 class mic;
 
@@ -52,6 +53,10 @@ struct ValoresEditorMic {
     std::optional<int> lugar_op_entrada;
     std::optional<int> aduana_destino;
     std::optional<int> lugar_op_destino;
+    // The entry and destination offices chosen that have no operative place to choose, by name
+    // (empty otherwise): the refusal of the missing place then says why the list is empty.
+    QString aduana_entrada_sin_lugares;
+    QString aduana_destino_sin_lugares;
     std::optional<int> chofer;
     // Insurance policy (print type 1 only).
     int tipo_impresion = 0;
@@ -147,20 +152,34 @@ QStringList faltas_editor_mic(ValoresEditorMic v, const std::function<void(const
 std::optional<QString> fecha_oficializacion(const QString& fecha, const QString& hora);
 
 // The three pieces a manifest stores an itinerary in (ruta1 to ruta3), from its text as stored
-// (encoded, or as an import file writes it): each of at most 240 characters. A piece ends just
-// after a blank or a line break among its last words, else at 240 but never inside a code: the
-// paper and the customs message join the pieces with a blank, which would otherwise split a word
-// or a code in two. What the three do not hold goes to `resto`.
+// (encoded, or as an import file writes it): each of at most 240 characters. The paper and the
+// customs message join the pieces with a blank, so a piece ends at a blank between two words
+// among its last words, and that blank is left out: joined, the pieces give the text back as it
+// was. Without one it ends just after a blank or a line break, else at 240 but never inside a
+// code. What the three do not hold goes to `resto`.
 QStringList piezas_ruta(const QString& texto, QString* resto = nullptr);
+// The pieces joined back into the text they were cut from (still encoded): the blank a piece
+// was cut at is put back; a piece cut at the limit, or beside a blank or a line break, goes on
+// in the next as it stands. Pieces stored by other programs or earlier versions (cut at 240, or
+// after a blank) are read the same way.
+QString junto_piezas_ruta(const QStringList& piezas);
 // The itinerary as stored: line breaks as CR LF, encoded, in its three pieces; nothing when the
 // pieces do not hold it all.
 std::optional<QStringList> parto_ruta(const QString& texto);
-// The itinerary as the memo shows it.
+// The itinerary as the memo shows it: the pieces joined (junto_piezas_ruta) and decoded.
 QString junto_ruta(const QString& ruta1, const QString& ruta2, const QString& ruta3);
 // The pieces to store for the memo's text: the stored pieces themselves while the text is still
 // the one shown when they were loaded (`texto_cargado`), so an itinerary saved unchanged keeps
 // its stored text exactly; else the text split by parto_ruta.
 std::optional<QStringList> ruta_a_guardar(const QString& texto, const QString& texto_cargado, const QStringList& guardada);
+
+// What the manifest's truck lacks that the manifest prints: a truck stored without its towing
+// capacity or its year prints boxes 13 and 14 empty. A sentence starting in lower case ("el
+// camión ..."); empty when nothing is missing.
+QString casillas_vacias_camion(const camiones& cam);
+// The carried CRTs, by number, that name no origin of their goods: the manifest prints box 26
+// of each empty. A notice for the clerk; empty when there are none.
+QString aviso_crts_sin_origen(const QStringList& numeros);
 
 // How an itinerary stands in the box of the cover that prints it, for the manifest as the editor
 // holds it: the box is built by its assembly rules, so what else they print there (the countries
@@ -196,13 +215,22 @@ struct SituacionMic {
 CodigoMic codigo_y_estado_mic(const SituacionMic& s);
 
 // A package type and currency chosen in the line editor, written into the stored CRT line with
-// the manifest.
+// the manifest; a kind not given is left as stored.
 struct CambioLineaCrt {
     int cod_crt = 0;
     int linea = 0;
-    QString tipo_bulto;
-    int moneda = 0;
+    std::optional<QString> tipo_bulto;
+    std::optional<int> moneda;
 };
+// The change of the CRT line that the line editor shows: the package type and currency shown,
+// each only when it differs from the stored line's (`guardado`).
+CambioLineaCrt cambio_mostrado(const CambioLineaCrt& mostrado, const QString& bulto_guardado, int moneda_guardada);
+// The pending changes with the line's own put to `cambio` (cambio_mostrado): the line's earlier
+// change replaced, and none left for it when `cambio` gives no kind, so a value put back takes
+// its change away.
+void anoto_cambio_linea(std::vector<CambioLineaCrt>& cambios, const CambioLineaCrt& cambio);
+// The pending change of that CRT line; null when there is none.
+const CambioLineaCrt* cambio_de_linea(const std::vector<CambioLineaCrt>& cambios, int cod_crt, int linea);
 
 // Packages per container. A line is never declared in its containers with more packages than
 // it carries.

@@ -225,21 +225,6 @@ QString hecho_de_pregunta(const QString& pregunta)
     return t;
 }
 
-// What the manifest's truck lacks that the manifest prints: a truck stored without its towing
-// capacity or its year prints those boxes empty. Empty when nothing is missing.
-QString casillas_vacias_camion(const camiones& cam)
-{
-    QStringList faltan;
-    if (cam.arrastre <= 0)
-        faltan << QStringLiteral("capacidad de arrastre (casilla 13)");
-    if (cam.ano <= 0)
-        faltan << QStringLiteral("año (casilla 14)");
-    if (faltan.isEmpty())
-        return QString();
-    return QStringLiteral("el camión ") + cam.matricula.trimmed() + QStringLiteral(" no tiene ")
-           + faltan.join(QStringLiteral(" ni ")) + QStringLiteral("; el MIC las imprime vacías hasta completarlas en el camión.");
-}
-
 // What a CRT the file created lacks that its papers print: the file carries neither its place
 // and date of issue and of loading nor its destination office, and the paper shows nothing
 // where nobody gave it. Empty when nothing is missing.

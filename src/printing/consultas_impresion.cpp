@@ -68,8 +68,10 @@ QString consulta_crt()
       << QStringLiteral("C.CODIGO AS CODIGOC");
     return QStringLiteral("SELECT ") + c.join(QStringLiteral(",\n"))
            + QStringLiteral("\nFROM TR600004 C, TR600001 CLI,iclientes ICLI, TR600110 EMP,  TR600003 LIN,\n"
-                            // the CRT's totals, summed once over all its lines
-                            "(SELECT NUMERO AS NUMERO_TOT, SUM(PESOBRUTO) AS BRUTO, SUM(PESONETO) AS NETO, "
+                            // the CRT's totals, summed once over all its lines; a net weight
+                            // of 0 is one the line does not give (its editor stores an empty
+                            // one as 0), so lines that give none sum to nothing, not to 0
+                            "(SELECT NUMERO AS NUMERO_TOT, SUM(PESOBRUTO) AS BRUTO, SUM(NULLIF(PESONETO, 0)) AS NETO, "
                             "SUM(VALOR) AS VALOR, MAX(MONEDA) AS MONEDA, SUM(VOLUMEN) AS VOLUMEN FROM TR600003 WHERE NUMERO = [CODIGO] "
                             "GROUP BY NUMERO) TOT\n"
                             "WHERE C.REMITENTE = CLI.CODIGO AND C.EMPRESA = EMP.CODIGO\n"

@@ -17,6 +17,7 @@
 #include "mic/forms/frm_manifiestos.h"
 #include "mic/forms/leer_mic.h"
 #include "mic/te_mic.h"
+#include "mic/forms/modi_linea.h"
 #include "network/servidor_central.h"
 #include "parties/forms/frmcamion.h"
 #include "parties/te_camiones.h"
@@ -162,7 +163,11 @@ private:
 // while, so that the walk never hangs on it.
 class Dialogos {
 public:
-    Dialogos() { vigilo(); }
+    Dialogos()
+    {
+        olvido_ocultos();   // a kept editor closed just before this watch is acted on again
+        vigilo();
+    }
     ~Dialogos()
     {
         for (QTimer* t : m_relojes)
@@ -188,6 +193,13 @@ private:
         std::function<void(QWidget*)> accion;
     };
 
+    // A dialog already acted on counts again once it was hidden (a kept editor shown anew).
+    static void olvido_ocultos()
+    {
+        for (auto i = m_hechos.begin(); i != m_hechos.end();)
+            i = (!*i || !(*i)->isVisible()) ? m_hechos.erase(i) : std::next(i);
+    }
+
     void vigilo()
     {
         auto* reloj = new QTimer;
@@ -199,9 +211,7 @@ private:
 
     void reviso(QTimer* reloj)
     {
-        // A dialog already acted on counts again once it was hidden (a kept editor shown anew).
-        for (auto i = m_hechos.begin(); i != m_hechos.end();)
-            i = (!*i || !(*i)->isVisible()) ? m_hechos.erase(i) : std::next(i);
+        olvido_ocultos();
         QWidget* w = QApplication::activeModalWidget();
         if (!w || !w->isVisible() || qobject_cast<QMessageBox*>(w)
             || std::any_of(m_hechos.begin(), m_hechos.end(), [w](const QPointer<QWidget>& h) { return h == w; })) {
@@ -267,6 +277,15 @@ void elijo(QComboBox* combo, const QString& texto)
     ASSERT_GE(i, 0) << combo->objectName().toStdString() << ": " << texto.toStdString();
     combo->setCurrentIndex(i);
     emit combo->activated(i);
+}
+// The page of the editor's tabs that holds `control`, shown.
+void pagina_de(TFrm_Manifiestos* f, QWidget* control)
+{
+    QWidget* pagina = control;
+    while (pagina && f->paginas->indexOf(pagina) < 0)
+        pagina = pagina->parentWidget();
+    ASSERT_NE(pagina, nullptr);
+    f->paginas->setCurrentWidget(pagina);
 }
 void muestro_y_activo(QWidget* w)
 {
@@ -700,6 +719,25 @@ TEST_F(RecorridoOficinista, UnaHoraDeOficinaEnUnaInstalacionNueva)
             f->ruta->moveCursor(QTextCursor::End);
             QTest::keyClick(f->ruta, Qt::Key_Return);
             QTest::keyClicks(f->ruta, QStringLiteral("POR RUTA 2"));
+            // An entry office the EGRESO manifest refuses, taken back, and the places and the
+            // exit office chosen again: the itinerary typed stays, and so does its room.
+            pagina_de(f, f->ruta);
+            const QString itinerario = f->ruta->toPlainText(), espacio = f->espacio_ruta->text();
+            EXPECT_TRUE(espacio.startsWith(QStringLiteral("Entra en la casilla 40 del MIC/DTA"))) << espacio.toStdString();
+            elijo(f->ingreso, QStringLiteral("COLONIA"));
+            vistos.mensajes.clear();
+            vistos.paso = QStringLiteral("15_aduana_de_ingreso_rechazada");
+            QTest::mouseClick(f->ok, Qt::LeftButton);
+            EXPECT_EQ(vistos.textos(TipoMensaje::Error),
+                      std::vector<QString>{QStringLiteral("En manifiesto de Salida no se debe seleccionar aduana de Ingreso")});
+            elijo(f->ingreso, QString());
+            elijo(f->partida, QStringLiteral("MONTEVIDEO"));
+            elijo(f->destino, QStringLiteral("BUENOS AIRES"));
+            elijo(f->salida, QStringLiteral("FRAY BENTOS"));
+            pagina_de(f, f->ruta);
+            EXPECT_EQ(f->ruta->toPlainText(), itinerario);
+            EXPECT_EQ(f->espacio_ruta->text(), espacio);
+            capturo(f, QStringLiteral("15_itinerario_escrito_queda"));
             // Numbered at customs by hand.
             QTest::mouseClick(f->rayo, Qt::LeftButton);
             EXPECT_TRUE(f->nro->isEnabled());
@@ -756,6 +794,9 @@ TEST_F(RecorridoOficinista, UnaHoraDeOficinaEnUnaInstalacionNueva)
             ASSERT_FALSE(caja.isEmpty()) << campo;
             EXPECT_EQ(palabras_en(palabras, caja), QStringList()) << campo;
         }
+        // Box 40: the itinerary typed, whole.
+        EXPECT_EQ(palabras_en(palabras, caja_en_puntos(caratula, QStringLiteral("XMLCabezalMICCAMPO400"))).join(QLatin1Char(' ')),
+                  QStringLiteral("MONTEVIDEO - URUGUAY - BUENOS AIRES - ARGENTINA CRUCE FRAY BENTOS POR RUTA 2"));
     }
 
     // The kept manifest editor, opened twice on a manifest whose itinerary has a line break and
@@ -776,11 +817,7 @@ TEST_F(RecorridoOficinista, UnaHoraDeOficinaEnUnaInstalacionNueva)
                 // Box 40 prints a line of countries of passage before the itinerary, empty when there
                 // are none: the three lines fit, a fourth does not, and the clerk reads it under
                 // the itinerary as he types it.
-                QWidget* pagina = f->ruta;
-                while (pagina && f->paginas->indexOf(pagina) < 0)
-                    pagina = pagina->parentWidget();
-                ASSERT_NE(pagina, nullptr);
-                f->paginas->setCurrentWidget(pagina);
+                pagina_de(f, f->ruta);
                 EXPECT_TRUE(f->espacio_ruta->text().startsWith(QStringLiteral("Entra en la casilla 40 del MIC/DTA")))
                     << f->espacio_ruta->text().toStdString();
                 const QString propuesta = f->ruta->toPlainText();
@@ -833,11 +870,7 @@ TEST_F(RecorridoOficinista, UnaHoraDeOficinaEnUnaInstalacionNueva)
                 }
                 // The itinerary's page, as the clerk looks at it before closing; the next opening
                 // starts on the first page again.
-                QWidget* pagina = f->ruta;
-                while (pagina && f->paginas->indexOf(pagina) < 0)
-                    pagina = pagina->parentWidget();
-                ASSERT_NE(pagina, nullptr);
-                f->paginas->setCurrentWidget(pagina);
+                pagina_de(f, f->ruta);
                 capturo(f, vistos.paso + QStringLiteral("_ruta"));
                 tecla(f, Qt::Key_Escape);
                 EXPECT_FALSE(f->isVisible());
@@ -954,6 +987,91 @@ TEST_F(RecorridoOficinista, UnaHoraDeOficinaEnUnaInstalacionNueva)
         });
         corro("saldar_crt");
         EXPECT_EQ(texto_sql(QStringLiteral("select max(saldo) from TR600003 where numero = %1").arg(crts[QStringLiteral("UY4567000402")])).toInt(), 0);
+    }
+
+    // Two manifests share the line of CRT ...400: the second changes its package type, the save
+    // refuses and says which manifest carries it; the clerk puts the type back in the line
+    // editor, which shows the change still waiting, and the manifest is saved.
+    {
+        SCOPED_TRACE("Cambio rechazado y deshecho");
+        // An editor a failed step left open is closed, so that the walk goes on.
+        const auto cierro_si_quedo = [](TFrm_Manifiestos* f) {
+            if (f->isVisible())
+                f->done(QDialog::Rejected);
+        };
+        const auto llevo_400 = [&](TFrm_Manifiestos* f, const QString& numero) {
+            lleno_cabezal(*f, numero, QStringLiteral("SAA1001"));
+            elijo(f->empresa_crt, QStringLiteral("TRANSPORTES DEL SUR"));
+            elijo(f->crts, QStringLiteral("UY4567000400"));
+            ASSERT_EQ(f->lista->topLevelItemCount(), 1);
+            f->lista->setFocus();
+            f->lista->setCurrentItem(f->lista->topLevelItem(0));
+            QTest::keyClick(f->lista, Qt::Key_Return);
+        };
+        const auto en_la_linea = [&](TFrm_Manifiestos* f, const QString& foto, const std::function<void(Tmodi_linea*)>& paso) {
+            Dialogos d;
+            d.luego<Tmodi_linea>([&](Tmodi_linea* m) {
+                muestro_y_activo(m);
+                paso(m);
+                capturo(m, foto);
+                QTest::mouseClick(m->BitBtn1, Qt::LeftButton);
+            });
+            // The carried line chosen, and "Modificar" of its menu.
+            ASSERT_EQ(f->lineas->topLevelItemCount(), 1);
+            f->lineas->setCurrentItem(f->lineas->topLevelItem(0));
+            f->Modificar2->trigger();
+        };
+        vistos.mensajes.clear();
+        vistos.paso = QStringLiteral("30_manifiesto_con_dos_bultos");
+        {
+            Dialogos d;
+            d.luego<TFrm_Manifiestos>([&](TFrm_Manifiestos* f) {
+                muestro_y_activo(f);
+                llevo_400(f, QStringLiteral("UY4567000212"));
+                en_la_linea(f, vistos.paso, [](Tmodi_linea* m) { tecleo(m->bultos, QStringLiteral("2")); });
+                QTest::mouseClick(f->ok, Qt::LeftButton);
+                EXPECT_FALSE(f->isVisible()) << (vistos.mensajes.empty() ? std::string() : vistos.mensajes.back().texto.toStdString());
+                cierro_si_quedo(f);
+            });
+            corro("nuevo_manifiesto");
+        }
+        QString otro;
+        vistos.paso = QStringLiteral("31_tipo_de_bulto_cambiado");
+        {
+            Dialogos d;
+            d.luego<TFrm_Manifiestos>([&](TFrm_Manifiestos* f) {
+                muestro_y_activo(f);
+                llevo_400(f, QStringLiteral("UY4567000213"));
+                en_la_linea(f, vistos.paso, [&](Tmodi_linea* m) {
+                    EXPECT_EQ(m->cod_bulto->currentText(), QStringLiteral("BX"));
+                    for (int i = 0; i < m->cod_bulto->count() && otro.isEmpty(); ++i)
+                        if (m->cod_bulto->itemText(i) != QLatin1String("BX"))
+                            otro = m->cod_bulto->itemText(i);
+                    elijo(m->cod_bulto, otro);
+                });
+                vistos.mensajes.clear();
+                vistos.paso = QStringLiteral("32_cambio_rechazado");
+                QTest::mouseClick(f->ok, Qt::LeftButton);
+                EXPECT_TRUE(f->isVisible());
+                const std::vector<QString> errores = vistos.textos(TipoMensaje::Error);
+                EXPECT_EQ(errores.size(), 1u);
+                for (const QString& e : errores)
+                    EXPECT_TRUE(e.contains(QStringLiteral("está afectada en los MIC UY4567000212"))) << e.toStdString();
+                en_la_linea(f, QStringLiteral("33_tipo_de_bulto_devuelto"), [&](Tmodi_linea* m) {
+                    EXPECT_EQ(m->cod_bulto->currentText(), otro) << "the change still waiting";
+                    elijo(m->cod_bulto, QStringLiteral("BX"));
+                });
+                vistos.mensajes.clear();
+                vistos.paso = QStringLiteral("34_manifiesto_guardado");
+                QTest::mouseClick(f->ok, Qt::LeftButton);
+                EXPECT_FALSE(f->isVisible()) << (vistos.mensajes.empty() ? std::string() : vistos.mensajes.back().texto.toStdString());
+                cierro_si_quedo(f);
+            });
+            corro("nuevo_manifiesto");
+        }
+        EXPECT_EQ(texto_sql(QStringLiteral("select tipobulto from TR600003 where numero = %1").arg(crts[QStringLiteral("UY4567000400")])),
+                  QStringLiteral("BX"));
+        EXPECT_EQ(texto_sql(QStringLiteral("select count(*) from TR600007 where numero = 'UY4567000213'")), QStringLiteral("1"));
     }
 }
 

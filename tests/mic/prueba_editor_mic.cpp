@@ -8,6 +8,7 @@
 #include "app/forms/acciones_mic.h"
 #include "app/forms/principal.h"
 #include "app/objetos.h"
+#include "base/funciones.h"
 #include "widgets/aviso_cambios.h"
 #include "widgets/listviewex.h"
 #include "widgets/numeros_formulario.h"
@@ -152,6 +153,26 @@ TEST(ChequeosEditorMic, CadaReglaConSuTextoPaginaYFoco)
         {"sin aduana destino", [](auto& v) { v.aduana_destino.reset(); }, 24, "Debe indicar Aduana de Destino", R, "aduana_destino"},
         {"sin lugar destino", [](auto& v) { v.lugar_op_destino.reset(); }, 25, "Debe indicar Lugar operativo de Destino", R,
          "lugar_op_destino"},
+        // An office the reference data gives no operative place: the message says why the list
+        // is empty and what to do.
+        {"aduana de destino sin lugares",
+         [](auto& v) {
+             v.lugar_op_destino.reset();
+             v.aduana_destino_sin_lugares = QStringLiteral("SAO PAULO");
+         },
+         25,
+         "Debe indicar Lugar operativo de Destino. La aduana SAO PAULO no tiene lugares operativos en la base de referencia "
+         "de Aduana, por eso la lista está vacía: actualice esa base para que los traiga, o elija otra Aduana de Destino.",
+         R, "lugar_op_destino"},
+        {"aduana de entrada sin lugares",
+         [](auto& v) {
+             v.lugar_op_entrada.reset();
+             v.aduana_entrada_sin_lugares = QStringLiteral("ROSARIO");
+         },
+         23,
+         "Debe indicar Lugar operativo de Entrada. La aduana ROSARIO no tiene lugares operativos en la base de referencia "
+         "de Aduana, por eso la lista está vacía: actualice esa base para que los traiga, o elija otra Aduana de Entrada.",
+         R, "lugar_op_entrada"},
         {"sin chofer", [](auto& v) { v.chofer.reset(); }, 26, "Debe seleccionar un chofer", G, "choferes"},
         {"poliza de la empresa", [](auto& v) { v.tipo_impresion = 1; v.camion_de_la_empresa = true; }, 27,
          "Faltan datos de poliza en la empresa", G, "empresa"},
@@ -323,23 +344,28 @@ TEST(RutaMic, PiezasDe240YNadaCortadoEnUnEscape)
     EXPECT_EQ(junto_ruta((*q)[0], (*q)[1], (*q)[2]), texto);
 }
 
-// The paper and the customs message join the three pieces with a blank: a piece ends after a
-// blank, so no word is split, and never inside a code, so no "#3 2;" is printed or sent.
-TEST(RutaMic, LasPiezasTerminanTrasUnBlancoYNuncaDentroDeUnCodigo)
+// The paper and the customs message join the three pieces with a blank: a piece ends at a blank
+// between two words, left out of both pieces, so that the pieces joined with a blank give the
+// text back as typed (no word split, no blank doubled); never inside a code, so no "#3 2;" is
+// printed or sent. The editor's own join gives back every text, however it was cut.
+TEST(RutaMic, LasPiezasSeJuntanTalComoSeEscribieron)
 {
     struct Caso {
         const char* nombre;
         QString texto;
-        QString fin_primera;    // how the first piece ends
+        bool papel_exacto;      // the paper's join (a blank after each piece) gives it back as typed
     };
     QString palabras = QStringLiteral("MONTEVIDEO - RUTA 1 - COLONIA\nCRUCE FRAY BENTOS - ");
     while (palabras.size() < 290)
         palabras += QStringLiteral("GUALEGUAYCHU - ZARATE - CAMPANA - ");
+    QString blancos = QStringLiteral("MONTEVIDEO");
+    while (blancos.size() < 200)
+        blancos += QStringLiteral("  -  RUTA");
     const Caso casos[] = {
-        {"palabras", palabras.left(290).trimmed(), QStringLiteral("#32;")},
-        // The first piece would end inside the line break's code "#13;": it ends before it.
-        {"un codigo sobre el corte", QStringLiteral("A") + QString(236, QLatin1Char('X')) + QStringLiteral("\nB"),
-         QStringLiteral("XXX")},
+        {"palabras", palabras.left(290).trimmed(), true},
+        // No blank among the last words: the piece ends before the line break's code "#13;".
+        {"un codigo sobre el corte", QStringLiteral("A") + QString(236, QLatin1Char('X')) + QStringLiteral("\nB"), false},
+        {"dos blancos seguidos", blancos, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -349,16 +375,38 @@ TEST(RutaMic, LasPiezasTerminanTrasUnBlancoYNuncaDentroDeUnCodigo)
         EXPECT_LE((*p)[0].size(), 240);
         EXPECT_LE((*p)[1].size(), 240);
         EXPECT_FALSE((*p)[1].isEmpty());
-        EXPECT_TRUE((*p)[0].endsWith(c.fin_primera)) << (*p)[0].right(12).toStdString();
-        EXPECT_EQ(junto_ruta((*p)[0], (*p)[1], (*p)[2]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), c.texto);
+        const QString escrito = QString(c.texto).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        EXPECT_EQ(junto_ruta((*p)[0], (*p)[1], (*p)[2]), escrito);
+        const QString papel = codifico_saltos(QStringLiteral("IN"), ((*p)[0] + QLatin1Char(' ') + (*p)[1] + QLatin1Char(' ') + (*p)[2]).trimmed());
+        if (c.papel_exacto)
+            EXPECT_EQ(papel, escrito);
+        EXPECT_FALSE(papel.contains(QLatin1Char('#'))) << papel.toStdString();
+        EXPECT_EQ(papel.simplified(), c.texto.simplified());
         const QString enviado = texto_ruta_mic((*p)[0], (*p)[1], (*p)[2]);
         EXPECT_FALSE(enviado.contains(QLatin1Char('#'))) << enviado.toStdString();
         EXPECT_EQ(enviado.simplified(), c.texto.simplified());
     }
-    // A route from an import file, written with plain blanks.
-    const QStringList importada = piezas_ruta(palabras.left(290).trimmed());
-    EXPECT_TRUE(importada[0].endsWith(QLatin1Char(' '))) << importada[0].right(12).toStdString();
-    EXPECT_EQ(importada.join(QString()), palabras.left(290).trimmed());
+    // A route from an import file, written with plain blanks: the blank at the cut left out too.
+    const QString importada = palabras.left(290).trimmed();
+    const QStringList piezas = piezas_ruta(importada);
+    EXPECT_FALSE(piezas[0].endsWith(QLatin1Char(' ')) || piezas[1].startsWith(QLatin1Char(' ')));
+    EXPECT_EQ((piezas[0] + QLatin1Char(' ') + piezas[1] + QLatin1Char(' ') + piezas[2]).trimmed(), importada);
+    EXPECT_EQ(junto_piezas_ruta(piezas), importada);
+
+    // Pieces stored before, or by other programs, read as they were written.
+    const struct {
+        const char* nombre;
+        QStringList piezas;
+        QString texto;
+    } guardadas[] = {
+        {"cortada en 240", {QString(240, QLatin1Char('A')), QStringLiteral("BC"), QString()}, QString(240, QLatin1Char('A')) + QStringLiteral("BC")},
+        {"tras un blanco", {QStringLiteral("RUTA#32;"), QStringLiteral("14"), QString()}, QStringLiteral("RUTA 14")},
+        {"su blanco recortado al leerla", {QStringLiteral("RUTA"), QStringLiteral("14"), QString()}, QStringLiteral("RUTA 14")},
+        {"tras un salto de linea", {QStringLiteral("A#13;#10;"), QStringLiteral("B"), QString()}, QStringLiteral("A\r\nB")},
+        {"una pieza vacia en medio", {QStringLiteral("A"), QString(), QStringLiteral("B")}, QStringLiteral("A B")},
+    };
+    for (const auto& g : guardadas)
+        EXPECT_EQ(junto_ruta(g.piezas[0], g.piezas[1], g.piezas[2]), g.texto) << g.nombre;
 }
 
 TEST(RutaMic, SaltosDeLineaGuardadosComoCrLf)

@@ -72,6 +72,7 @@ protected:
         double volumen;
         double valor;
         QString descripcion;
+        double neto = -1;       // the net weight; below 0, the gross weight
     };
     // A CRT saved as the editor saves it: freight split by leg, insurance, lines in dollars.
     int guardo_crt(const QString& numero, double flete, double seguro, const QList<Linea>& lineas, int origen = 858)
@@ -103,7 +104,7 @@ protected:
             x.bultos = l.bultos;
             x.tipobulto = QLatin1String(l.tipo);
             x.pesobruto = l.peso;
-            x.pesoneto = l.peso;
+            x.pesoneto = l.neto < 0 ? l.peso : l.neto;
             x.volumen = l.volumen;
             x.valor = l.valor;
             x.moneda = 840;
@@ -852,6 +853,84 @@ TEST_P(DocumentosImpresos, LaRutaQueElEditorAceptaSaleEnteraEnLaCasilla40ConLosP
             EXPECT_EQ(en_papel, entero);
         else
             EXPECT_LT(en_papel.size(), entero.size()) << en_papel.toStdString();
+    }
+}
+
+// The itinerary as the editor stores it, in pieces cut where its words meet, prints in box 40 as
+// it was typed: every word whole, no blank doubled where two pieces meet.
+TEST_P(DocumentosImpresos, ElItinerarioSeImprimeComoSeEscribio)
+{
+    ASSERT_EQ(gl_plantilla_impresion->copio_predeterminadas(), 3);
+    en_dna(QStringLiteral("insert into IMPTE010 values (1, 1, 1, '20000101', '20991231', 1)"));
+    const int crt1 = guardo_crt(QStringLiteral("UY/2026/0901"), 80, 4, {{7, "PX", 350, 1, 640, QStringLiteral("Miel")}});
+    ASSERT_GT(crt1, 0);
+    const QString escrito = itinerario_largo() + QLatin1Char('\n') + itinerario_largo_2() + QLatin1Char(' ') + itinerario_largo_3();
+    const QStringList partes = parto_ruta(escrito).value_or(QStringList());
+    ASSERT_EQ(partes.size(), 3);
+    ASSERT_FALSE(partes[1].isEmpty()) << "two pieces meet";
+    en_mic(QStringLiteral("insert into TR600007 (codigo, numero, empresa, camion, semi, chofer, pais_destino, tipo, "
+                          "fecha_emision, aduana_partida, aduana_ingreso, ruta1, ruta2, ruta3) values (91, "
+                          "'UY4567000091', 1, 1, 1, 1, 32, 1, '20260311', 1, 0, '%1', '%2', '%3')")
+               .arg(partes[0], partes[1], partes[2]));
+    en_mic(QStringLiteral("insert into TR600016 (codigo, orden, pais) values (91, 0, 858), (91, 1, 32)"));
+    en_mic(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, operacion) values (91, 1, %1, 'A')").arg(crt1));
+    en_mic(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos, valor, pesobruto, monto_flete, "
+                          "monto_seguro, operacion, tipobulto) values (91, 0, %1, 1, 7, 640, 350, 80, 4, 'A', 'PX')")
+               .arg(crt1));
+    impresion_mic().armo_campos_impresion(1, 91, true);
+
+    // The box as stored to print: the itinerary verbatim, its line break included.
+    gl_datos->cargo(1, 91, 0);
+    const Tdato* d = gl_datos->get_campo(QStringLiteral("CAMPO40-0"));
+    ASSERT_NE(d, nullptr);
+    const QString caja = d->datos.join(QString());
+    EXPECT_TRUE(caja.contains(QString(escrito).replace(QStringLiteral("\n"), QStringLiteral("\r\n")))) << caja.toStdString();
+    EXPECT_FALSE(caja.trimmed().contains(QStringLiteral("  "))) << caja.toStdString();
+    // And on paper, whole.
+    PlantillaImpresion caratula(dna(), mic());
+    ASSERT_TRUE(caratula.Cargo_X_Pais_Empresa(32, 1, 1));
+    const QString pdf = exporto_mic_pdf(contexto_salida_impresion(), 91);
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    const QList<Palabras> hojas = palabras_por_hoja(pdf);
+    ASSERT_EQ(hojas.size(), 1);
+    EXPECT_EQ(leo_casillas(casillas_de(caratula), hojas[0]).value(QStringLiteral("CAMPO40-0")),
+              (QStringLiteral("URUGUAY, ARGENTINA ") + escrito).simplified());
+}
+
+// Box 12 of the CRT: the net weight is the sum the lines give; lines that give none (their
+// editor stores an empty net weight as 0) print none, only the label, on the paper built with the
+// save and on one rebuilt.
+TEST_P(DocumentosImpresos, ElPesoNetoQueNingunaLineaDaNoSeImprime)
+{
+    ASSERT_EQ(gl_plantilla_impresion->copio_predeterminadas(), 3);
+    PlantillaImpresion plantilla(dna(), mic());
+    ASSERT_TRUE(plantilla.Cargo_X_Pais_Empresa(32, 1, 2));
+    const Casillas casillas = casillas_de(plantilla);
+    const struct {
+        const char* nombre;
+        double neto1, neto2;
+        QString casilla;
+    } casos[] = {
+        {"ninguna linea lo da", 0, 0, QStringLiteral("1.250,50 Neto:")},
+        {"una linea lo da", 0, 1000.25, QStringLiteral("1.250,50 Neto: 1.000,25")},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const int cod = guardo_crt(QStringLiteral("UY/2026/09%1").arg(++n), 100, 5,
+                                   {{10, "BX", 1000.25, 2, 800, QStringLiteral("Té"), c.neto1},
+                                    {4, "CS", 250.25, 1, 100, QStringLiteral("Yerba"), c.neto2}});
+        ASSERT_GT(cod, 0);
+        for (const bool rearmo : {false, true}) {
+            SCOPED_TRACE(rearmo ? "rearmado" : "como se guardo");
+            if (rearmo)
+                impresion_crt().armo_campos_impresion(2, cod, true);
+            const QString pdf = exporto_crt_pdf(contexto_salida_impresion(), cod);
+            ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+            const QList<Palabras> hojas = palabras_por_hoja(pdf);
+            ASSERT_EQ(hojas.size(), 1);
+            EXPECT_EQ(leo_casillas(casillas, hojas[0]).value(QStringLiteral("CAMPO12-0")), c.casilla);
+        }
     }
 }
 

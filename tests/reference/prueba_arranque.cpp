@@ -12,6 +12,7 @@
 #include "reference/te_tipo_doc_personal.h"
 #include "reference/te_tipo_precinto.h"
 #include "reference/te_tipos_mensajes.h"
+#include "support/columna_prueba.h"
 #include "support/utiles_prueba.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,16 @@ TEST_P(ArranqueReferencia, SobreLaBaseDeReferenciaEntregada)
     EXPECT_GT(combo.cantidad(), 0);
     prorrateos_.Cargo_combo(combo);
     EXPECT_EQ(combo.codigos(), (std::vector<int>{1, 2, 3}));
+    // A manifest names an operative place of its entry and destination offices: every office
+    // delivered offers one, inland offices (SAO PAULO) included.
+    QStringList sin_lugares;
+    for (const QString& fila : filas_sql(dna(), QStringLiteral("select codigo, nombre from DUA00002 order by codigo"))) {
+        ListaEnMemoria lugares_de;
+        lugares_op.cargo_combo(fila.section(QLatin1Char('|'), 0, 0).toInt(), lugares_de);
+        if (lugares_de.cantidad() == 0)
+            sin_lugares << fila;
+    }
+    EXPECT_EQ(sin_lugares, QStringList());
     // Nothing failed on the way.
     EXPECT_FALSE(log.todo().contains(QStringLiteral("No se pudo"))) << log.todo().toStdString();
 }

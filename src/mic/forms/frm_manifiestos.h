@@ -10,6 +10,7 @@
 // they were when the editor opened.
 
 #include "widgets/estado_inicial.h"
+#include "widgets/propuesta.h"
 #include "mic/editor_mic.h"
 
 #include <QByteArray>
@@ -69,9 +70,9 @@ public:
     // Copies the loaded gl_mic into the controls.
     void Cargo_form();
     void MostrarOficializaWeb();
-    // Proposes the itinerary of the chosen cities and border office, unless the route shown is
-    // one that came with the manifest, untouched, and not one the editor proposes (imported from
-    // a file or typed by the clerk): that one stays until the clerk changes the route itself.
+    // Proposes the itinerary of the chosen cities and border office into an empty "Ruta del
+    // Viaje", or over the itinerary the last proposal put there while it is untouched; an
+    // itinerary the clerk typed or changed, or the manifest's own, stays.
     void armo_ruta();
     QString ruta_propuesta();
     void propongo_numero(bool mantener);
@@ -202,6 +203,9 @@ public:
     TListViewEx* asos_contenedores;
     QLabel* resumen_contenedores = nullptr;     // the packages each container declares
     QLabel* aviso_desglose = nullptr;           // the carried CRTs that wait for their freight split
+    // The boxes the manifest prints empty for want of data the clerk can complete: the truck's
+    // capacity and year, the carried CRTs' origin of the goods.
+    QLabel* aviso_casillas = nullptr;
     // Its text for the numbers of those CRTs (empty when none).
     static QString texto_aviso_desglose(const QStringList& numeros);
     QMenu* menuContenedores;
@@ -271,7 +275,7 @@ private:
     void paisdestinoChange();
     void aduanaChange(QComboBox* aduana, QComboBox* lugar);
     void mat_tracChange();
-    void propongo_del_camion(QComboBox* combo, int del_camion, int& propuesto);
+    void propongo_del_camion(QComboBox* combo, int del_camion, Propuesta<int>& propuesto);
     void choferesChange();
     void tipo_doc_preChange();
     void empresa_crtChange();
@@ -290,6 +294,9 @@ private:
     std::optional<EspacioCasilla> espacio_de_ruta();
     // The label under the itinerary brought up to date.
     void muestro_espacio_ruta();
+    // aviso_casillas brought up to date for the truck chosen and the CRTs carried.
+    void muestro_aviso_casillas();
+    Inicial<QStringList> m_crts_sin_origen{m_inicial};   // the carried CRTs without origin of goods
     // Leaving a changed itinerary that does not fit its box: refused with its message, the
     // cursor back in it.
     void rechazo_ruta_al_salir();
@@ -315,7 +322,7 @@ private:
     // pieces are written back as they were.
     Inicial<QString> m_ruta_mostrada{m_inicial};
     Inicial<QStringList> m_ruta_guardada{m_inicial};
-    Inicial<bool> m_ruta_ajena{m_inicial, false};      // the loaded route is not the editor's proposal
+    Inicial<Propuesta<QString>> m_ruta_propuesta{m_inicial};
     // The measure of the itinerary, asked once for each company and destination country chosen.
     struct MedidaElegida {
         int empresa = -1;
@@ -325,11 +332,10 @@ private:
     Inicial<MedidaElegida> m_medida_ruta{m_inicial};
     // Why the last request of obtengo_datos_dna failed, in words for the user.
     Inicial<QString> m_motivo_dna{m_inicial};
-    // The driver and trailer the last truck change put in their fields (0: none); a field still
-    // holding it was not chosen by the clerk.
+    // The driver and trailer the last truck change put in their fields.
     struct PropuestoCamion {
-        int chofer = 0;
-        int semi = 0;
+        Propuesta<int> chofer;
+        Propuesta<int> semi;
     };
     Inicial<PropuestoCamion> m_propuesto{m_inicial};
 };

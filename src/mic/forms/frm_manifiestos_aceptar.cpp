@@ -82,6 +82,10 @@ ValoresEditorMic TFrm_Manifiestos::valores()
     v.lugar_op_entrada = elegido(lugar_op_entrada);
     v.aduana_destino = elegido(aduana_destino);
     v.lugar_op_destino = elegido(lugar_op_destino);
+    if (codigo_elegido(aduana_entrada) != 0 && lugar_op_entrada->count() == 0)
+        v.aduana_entrada_sin_lugares = aduana_entrada->currentText();
+    if (codigo_elegido(aduana_destino) != 0 && lugar_op_destino->count() == 0)
+        v.aduana_destino_sin_lugares = aduana_destino->currentText();
     v.chofer = elegido(choferes);
     v.oficializacion_visible = grupo_oficializacion->isVisible() || (gl_mic && gl_mic->numerado && gl_mic->crts.Count() == 0);
     v.fecha_ofi = texto_mascara(fecha_ofi);
@@ -276,7 +280,9 @@ void TFrm_Manifiestos::okClick()
     // After the commit: each failure is shown and the saved manifest stays.
     sin_errores([&] { m.Lastre_Anterior_Sin_Oficializar(); });
     if (gl_ruta)
-        sin_errores([&] { gl_ruta->salvo(m.ciudad_partida, m.ciudad_destino, frontera, partes); });
+        // The itinerary whole, as the memo shows it, so that the next manifest of the trip is
+        // proposed exactly this text.
+        sin_errores([&] { gl_ruta->salvo(m.ciudad_partida, m.ciudad_destino, frontera, {junto_piezas_ruta(partes)}); });
     gl_empresa_def = empresa->currentText();
     auto& impresion = impresion_mic();
     if (impresion.armo_campos_impresion) {

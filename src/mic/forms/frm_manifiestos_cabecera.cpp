@@ -22,6 +22,7 @@
 #include "mic/te_mic.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace dravolt {
@@ -139,19 +140,40 @@ void TFrm_Manifiestos::mat_tracChange()
         propongo_del_camion(choferes, gl_camiones->chofer, m_propuesto.chofer);
         propongo_del_camion(mat_ac, gl_camiones->acoplado, m_propuesto.semi);
     });
+    muestro_aviso_casillas();
+}
+
+// Said, never refused: the manifest is saved and prints those boxes empty until the truck or the
+// CRTs are completed.
+void TFrm_Manifiestos::muestro_aviso_casillas()
+{
+    QStringList avisos;
+    const int cod = codigo_elegido(mat_trac);
+    if (gl_camiones && cod > 0)
+        sin_errores([&] {
+            if (!gl_camiones->cargo(cod))
+                return;
+            if (QString t = casillas_vacias_camion(*gl_camiones); !t.isEmpty())
+                avisos << t.replace(0, 1, t.at(0).toUpper());
+        });
+    if (const QString t = aviso_crts_sin_origen(m_crts_sin_origen); !t.isEmpty())
+        avisos << t;
+    aviso_casillas->setText(avisos.join(QLatin1Char('\n')));
+    aviso_casillas->setVisible(!avisos.isEmpty());
 }
 
 // The truck's usual driver or trailer goes where the clerk has chosen none: into an empty field,
 // or over what an earlier truck proposed and the clerk left as it was. A choice of the clerk's
 // (or the manifest's own) stays, also when the truck has none of its own.
-void TFrm_Manifiestos::propongo_del_camion(QComboBox* combo, int del_camion, int& propuesto)
+void TFrm_Manifiestos::propongo_del_camion(QComboBox* combo, int del_camion, Propuesta<int>& propuesto)
 {
-    const int actual = codigo_elegido(combo);
-    const bool libre = actual <= 0 || (propuesto > 0 && actual == propuesto);
-    if (!libre || del_camion <= 0)
+    if (del_camion <= 0)
         return;
-    elijo_cod(combo, del_camion);
-    propuesto = codigo_elegido(combo) == del_camion ? del_camion : 0;
+    const int actual = codigo_elegido(combo);
+    propuesto.propongo(actual, actual <= 0, del_camion, [combo](int cod) {
+        elijo_cod(combo, cod);
+        return codigo_elegido(combo);
+    });
 }
 
 void TFrm_Manifiestos::choferesChange()

@@ -90,18 +90,24 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
             codigos << m.crts.get_item(i)->cod_crt;
         TVtxQuery consulta(gl_crt->base());
         const QHash<QPair<int, int>, QString> descripciones = descripciones_de_lineas(consulta, codigos);
-        // The CRTs that wait for their freight split, in one read instead of one per CRT.
-        // Its keys bound to a statement kept prepared on the connection.
-        QSet<int> sin_desglose_codigos;
+        // The CRTs that wait for their freight split, and those that name no origin of their
+        // goods, in one read instead of one per CRT. Its keys bound to a statement kept prepared
+        // on the connection.
+        QSet<int> sin_desglose_codigos, sin_origen_codigos;
         if (!codigos.isEmpty()) {
             QVariantList valores;
-            const QString sentencia = QStringLiteral("select codigo from TR600004 where codigo") + lugares_en(codigos, valores)
-                                      + QStringLiteral(" and falta_desglose = 1");
+            const QString sentencia = QStringLiteral("select codigo, falta_desglose, origen_mercaderia from TR600004 where codigo")
+                                      + lugares_en(codigos, valores);
             leo_guardada(gl_crt->base(), sentencia, valores, consulta.log, [&](auto& filas) {
-                while (filas.siguiente())
-                    sin_desglose_codigos.insert(filas.entero(0));
+                while (filas.siguiente()) {
+                    if (filas.entero(1) == 1)
+                        sin_desglose_codigos.insert(filas.entero(0));
+                    if (filas.entero(2) <= 0)
+                        sin_origen_codigos.insert(filas.entero(0));
+                }
             });
         }
+        m_crts_sin_origen.clear();
         QList<QTreeWidgetItem*> filas;
         filas.reserve(m.crts.Count() * 4);
         QIcon iconos[4];   // each state's icon made once per fill
@@ -113,6 +119,8 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
             const bool falta_desglose = sin_desglose_codigos.contains(c.cod_crt);
             if (falta_desglose)
                 sin_desglose << c.numero_crt.trimmed();
+            if (sin_origen_codigos.contains(c.cod_crt) && !m_crts_sin_origen.contains(c.numero_crt.trimmed()))
+                m_crts_sin_origen << c.numero_crt.trimmed();
             for (int j = 0; j < c.lineas.Count(); ++j) {
                 const Mic_linea& l = *c.lineas.get_item(j);
                 auto* it = new QTreeWidgetItem(QStringList{c.numero_crt, QString::number(c.numero_dna).rightJustified(2),
@@ -138,6 +146,7 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
         lineas->addTopLevelItems(filas);
         aviso_desglose->setText(texto_aviso_desglose(sin_desglose));
         aviso_desglose->setVisible(!sin_desglose.isEmpty());
+        muestro_aviso_casillas();
         lineas->ajusto_ancho_al_contenido(0);      // CRT numbers whole, whatever their length
         lineas->ajusto_ancho_al_contenido(3);      // and the goods
     });
@@ -264,10 +273,10 @@ void TFrm_Manifiestos::Modificar2Click()
         return;
     Tmodi_linea f(this);
     f.lin_Mic = l;
-    sin_errores([&] { f.cargo_form(c->cod_crt); });
+    sin_errores([&] { f.cargo_form(c->cod_crt, cambio_de_linea(cambios_lineas, c->cod_crt, l->linea)); });
     if (f.exec() == QDialog::Accepted) {
         if (f.cambio)
-            cambios_lineas.push_back(*f.cambio);
+            anoto_cambio_linea(cambios_lineas, *f.cambio);
         if (l->operacion == QLatin1String("A") && c->operacion.isEmpty() && c->numero_dna == 0)
             c->operacion = QStringLiteral("A");
         aviso->marco();

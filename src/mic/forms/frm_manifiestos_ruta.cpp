@@ -36,9 +36,11 @@ void TFrm_Manifiestos::armo_ruta()
     if (!gl_mic || !gl_aduanas)
         return;
     gl_mic->aduana_partida = codigo_elegido(salida);
-    if (m_ruta_ajena && ruta->toPlainText() == m_ruta_mostrada)
-        return;
-    ruta->setPlainText(ruta_propuesta());
+    const QString actual = ruta->toPlainText();
+    m_ruta_propuesta.propongo(actual, actual.trimmed().isEmpty(), ruta_propuesta(), [this](const QString& t) {
+        ruta->setPlainText(t);
+        return ruta->toPlainText();
+    });
 }
 
 QString TFrm_Manifiestos::ruta_propuesta()

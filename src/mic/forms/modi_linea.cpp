@@ -134,12 +134,14 @@ void Tmodi_linea::reject()
         QDialog::reject();
 }
 
-void Tmodi_linea::cargo_form(int cod_crt)
+void Tmodi_linea::cargo_form(int cod_crt, const CambioLineaCrt* pendiente)
 {
     if (!lin_Mic || !gl_crt)
         return;
     cargando = true;
     m_cod_crt = cod_crt;
+    m_bulto_guardado = lin_Mic->tipoBulto;
+    m_moneda_guardada = lin_Mic->moneda;
     aux = {lin_Mic->bultos, lin_Mic->pesobruto, lin_Mic->valor};
     aux_montoflete = lin_Mic->monto_flete;
     aux_montoseguro = lin_Mic->monto_seguro;
@@ -152,11 +154,15 @@ void Tmodi_linea::cargo_form(int cod_crt)
         const double libres = bultos_libres_de_linea(gl_crt->base(), cod_crt, lin_Mic->linea, gl_mic ? gl_mic->id() : 0);
         saldo_linea->setText(QStringLiteral("%1 de %2 bultos de la linea")
                                  .arg(muestro_cantidad_formulario(libres), muestro_cantidad_formulario(c->bultos)));
+        m_bulto_guardado = c->tipobulto;
+        m_moneda_guardada = c->moneda;
+        const QString bulto = pendiente && pendiente->tipo_bulto ? *pendiente->tipo_bulto : c->tipobulto;
+        const int moneda = pendiente && pendiente->moneda ? *pendiente->moneda : c->moneda;
         if (gl_monedas)
-            monedas->setCurrentIndex(monedas->findText(gl_monedas->doy_nombre(c->moneda), Qt::MatchExactly));
-        cod_bulto->setCurrentIndex(cod_bulto->findText(c->tipobulto, Qt::MatchExactly));
+            monedas->setCurrentIndex(monedas->findText(gl_monedas->doy_nombre(moneda), Qt::MatchExactly));
+        cod_bulto->setCurrentIndex(cod_bulto->findText(bulto, Qt::MatchExactly));
         if (gl_bultos)
-            tipo_bulto->setCurrentIndex(tipo_bulto->findText(gl_bultos->doy_nombre(c->tipobulto), Qt::MatchExactly));
+            tipo_bulto->setCurrentIndex(tipo_bulto->findText(gl_bultos->doy_nombre(bulto), Qt::MatchExactly));
     }
     cargando = false;
     modifico = false;
@@ -218,7 +224,8 @@ void Tmodi_linea::BitBtn1Click()
         lin_Mic->operacion = lin_Mic->numerado ? QStringLiteral("M") : QStringLiteral("A");
         lin_Mic->tipoBulto = cod_bulto->currentText();
         lin_Mic->moneda = gl_monedas ? gl_monedas->doy_codigo(monedas->currentText()) : 0;
-        cambio = CambioLineaCrt{m_cod_crt, lin_Mic->linea, lin_Mic->tipoBulto, lin_Mic->moneda};
+        cambio = cambio_mostrado({m_cod_crt, lin_Mic->linea, lin_Mic->tipoBulto, lin_Mic->moneda}, m_bulto_guardado,
+                                 m_moneda_guardada);
     }
     accept();
 }

@@ -38,14 +38,16 @@ class Tmodi_linea : public QDialog {
 public:
     explicit Tmodi_linea(QWidget* parent = nullptr);
 
-    // Fills the form from lin_Mic and the CRT `cod_crt` (loaded into gl_crt).
-    void cargo_form(int cod_crt);
+    // Fills the form from lin_Mic and the CRT `cod_crt` (loaded into gl_crt): the CRT line's
+    // package type and currency, or those of its change still waiting for the manifest's save.
+    void cargo_form(int cod_crt, const CambioLineaCrt* pendiente = nullptr);
     // "Aceptar": writes the figures into lin_Mic; closes with OK.
     void BitBtn1Click();
 
     Mic_linea* lin_Mic = nullptr;
     bool modifico = false;
-    // After OK with changes: the package type and currency for the stored CRT line.
+    // After OK with changes: the CRT line's change as the form shows it (cambio_mostrado); one
+    // that gives no kind says the line keeps what it has stored.
     std::optional<CambioLineaCrt> cambio;
 
     QLineEdit* bultos;
@@ -69,6 +71,8 @@ private:
     void recalculo_montos();
 
     int m_cod_crt = 0;
+    QString m_bulto_guardado;       // the stored CRT line's package type and currency
+    int m_moneda_guardada = 0;
     CantidadesLinea m_crt;
     CantidadesLinea aux;
     double aux_montoflete = 0;
