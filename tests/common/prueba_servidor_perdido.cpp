@@ -388,9 +388,11 @@ TEST_F(ServidorPerdido, UnTextoDeConexionPerdidaConLaConexionArribaEsUnRechazo)
 
 TEST_F(ServidorPerdido, UnManifiestoCuyaRespuestaSePierdeQuedaGuardadoUnaVez)
 {
-    // A new manifest's commit is stored and its answer lost, once with the server reachable
-    // again at once and once out of reach until the clerk saves again: either way a second save
-    // of the same object leaves one manifest.
+    // A new manifest's commit is stored and its answer lost: saved as the editor's object saves
+    // it, downloaded numbered from customs, or entered as authorised (which replaces the stored
+    // one of its customs number); with the server reachable again at once, or out of reach until
+    // the clerk saves again. Either way a second save of the same object is saved (its own stored
+    // number is no other manifest's) and leaves one manifest.
     ProxyPg proxy(m_puerto.toInt());
     ASSERT_GT(proxy.puerto(), 0);
     DBConn c;
@@ -399,30 +401,36 @@ TEST_F(ServidorPerdido, UnManifiestoCuyaRespuestaSePierdeQuedaGuardadoUnaVez)
     mic m(c);
     m.uso_crt(&de_trabajo);
     completo_esquema_mic(c);
-    for (const bool fuera_de_alcance : {false, true}) {
-        const QString numero = fuera_de_alcance ? QStringLiteral("M-2") : QStringLiteral("M-1");
+    const auto salvo = [](mic& x) { x.salvo(false); };
+    const struct {
+        const char* numero;
+        std::function<void(mic&)> guardo;
+        bool numerado;
+        bool fuera_de_alcance;
+    } casos[] = {
+        {"M-1", salvo, false, false},
+        {"M-2", salvo, false, true},
+        {"M-DNA", [](mic& x) { guardo_mic_numerado(x, false); }, true, true},
+        {"M-AUT", [](mic& x) { guardo_mic_numerado(x, true); }, true, true},
+    };
+    for (const auto& k : casos) {
+        const QString numero = QString::fromLatin1(k.numero);
         m.inicializo();
         m.numero = numero;
         m.empresa = 1;
-        proxy.corto(ProxyPg::Corte::RespuestaCommit, fuera_de_alcance);
-        if (fuera_de_alcance) {
-            try {
-                m.salvo(false);
-                ADD_FAILURE() << "sin servidor que responda no se sabe si quedó guardado";
-            } catch (const ErrorBD& e) {
-                EXPECT_EQ(e.texto(), mensaje_incierto_confirmacion());
-            }
-            EXPECT_EQ(m.id(), 0);
-            proxy.rechazo(false);
-        } else {
-            EXPECT_NO_THROW(m.salvo(false));
-            EXPECT_GT(m.id(), 0);
-        }
-        EXPECT_EQ(proxy.cortados(), 1) << numero.toStdString();
-        m.salvo(false);
+        m.numero_dna = QStringLiteral("DNA-") + numero;
+        proxy.corto(ProxyPg::Corte::RespuestaCommit, k.fuera_de_alcance);
+        EXPECT_EQ(error_de([&] { k.guardo(m); }), k.fuera_de_alcance ? mensaje_incierto_confirmacion() : QString())
+            << k.numero;
+        EXPECT_EQ(m.id() > 0, !k.fuera_de_alcance) << k.numero;
+        EXPECT_EQ(proxy.cortados(), 1) << k.numero;
+        proxy.rechazo(false);
+        EXPECT_EQ(error_de([&] { k.guardo(m); }), QString()) << k.numero;
         const QString donde = QStringLiteral("from TR600007 where numero = '") + numero + QLatin1Char('\'');
-        EXPECT_EQ(cuento(c, QStringLiteral("select count(*) ") + donde), 1) << numero.toStdString();
-        EXPECT_EQ(cuento(c, QStringLiteral("select max(codigo) ") + donde), m.id()) << numero.toStdString();
+        EXPECT_EQ(cuento(c, QStringLiteral("select count(*) ") + donde), 1) << k.numero;
+        EXPECT_EQ(cuento(c, QStringLiteral("select max(codigo) ") + donde), m.id()) << k.numero;
+        EXPECT_EQ(cuento(c, QStringLiteral("select count(*) ") + donde + QStringLiteral(" and numerado = 1")), k.numerado ? 1 : 0)
+            << k.numero;
     }
 }
 
@@ -494,38 +502,44 @@ TEST_F(ServidorPerdido, UnMaestroNuevoCuyaRespuestaSePierdeQuedaGuardadoUnaVez)
     }
 }
 
-TEST_F(ServidorPerdido, UnManifiestoNumeradoCuyaRespuestaSePierdeSeGuardaDeNuevo)
+TEST_F(ServidorPerdido, UnGuardadoInciertoNoPasaAOtroRegistro)
 {
-    // A numbered manifest, downloaded from customs or entered as authorised (which replaces the
-    // stored one of its customs number), whose commit is stored with its answer lost and the
-    // server out of reach: saved again, it is saved (its own stored number is not another
-    // manifest's) and stays one row.
+    // A new driver's save ends with its outcome unknown (it was stored), and the clerk goes on
+    // with another driver instead of saving that one again: a new one typed in the emptied form,
+    // or one loaded from the list. Its save writes that driver, and the first stays as stored.
     ProxyPg proxy(m_puerto.toInt());
     ASSERT_GT(proxy.puerto(), 0);
     DBConn c;
     ASSERT_TRUE(conecto_por(proxy, c));
-    crt de_trabajo(c);
-    mic m(c);
-    m.uso_crt(&de_trabajo);
-    completo_esquema_mic(c);
-    for (const bool reemplazo : {false, true}) {
-        const QString numero = reemplazo ? QStringLiteral("M-AUT") : QStringLiteral("M-DNA");
-        m.inicializo();
-        m.numero = numero;
-        m.empresa = 1;
-        m.numero_dna = QStringLiteral("DNA-") + numero;
-        m.numerado = true;
+    chofer conductor(c);
+    conductor.inicializo();
+    conductor.nombre = QStringLiteral("CARGADO");
+    conductor.salvo();
+    const int cargado = conductor.Codigo;
+    const struct {
+        const char* caso;
+        std::function<void()> otro;
+        const char* nombre;
+    } casos[] = {
+        {"uno nuevo", [&] { conductor.inicializo(); }, "NUEVO"},
+        {"uno cargado", [&] { ASSERT_TRUE(conductor.cargo(cargado)); }, "CARGADO OTRA VEZ"},
+    };
+    for (const auto& k : casos) {
+        const QString incierto = QStringLiteral("INCIERTO ") + QString::fromLatin1(k.caso);
+        conductor.inicializo();
+        conductor.nombre = incierto;
         proxy.corto(ProxyPg::Corte::RespuestaCommit, true);
-        EXPECT_EQ(error_de([&] { guardo_mic_numerado(m, reemplazo); }), mensaje_incierto_confirmacion())
-            << numero.toStdString();
-        EXPECT_EQ(m.id(), 0) << numero.toStdString();
+        EXPECT_EQ(error_de([&] { conductor.salvo(); }), mensaje_incierto_confirmacion()) << k.caso;
         proxy.rechazo(false);
-        EXPECT_EQ(error_de([&] { guardo_mic_numerado(m, reemplazo); }), QString()) << numero.toStdString();
-        const QString donde = QStringLiteral("from TR600007 where numero = '") + numero + QLatin1Char('\'');
-        EXPECT_EQ(cuento(c, QStringLiteral("select count(*) ") + donde), 1) << numero.toStdString();
-        EXPECT_EQ(cuento(c, QStringLiteral("select max(codigo) ") + donde + QStringLiteral(" and numerado = 1")), m.id())
-            << numero.toStdString();
+        k.otro();
+        conductor.nombre = QString::fromLatin1(k.nombre);
+        EXPECT_EQ(error_de([&] { conductor.salvo(); }), QString()) << k.caso;
+        EXPECT_EQ(cuento(c, QStringLiteral("select count(*) from TR600028 where nombre = '") + incierto + QLatin1Char('\'')), 1)
+            << k.caso;
+        EXPECT_EQ(cuento(c, QStringLiteral("select count(*) from TR600028 where nombre = '%1'").arg(QLatin1String(k.nombre))), 1)
+            << k.caso;
     }
+    EXPECT_EQ(cuento(c, QStringLiteral("select codigo from TR600028 where nombre = 'CARGADO OTRA VEZ'")), cargado);
 }
 
 TEST_F(ServidorPerdido, UnaConfirmacionQueElServidorSigueCorriendoSeTerminaYSeEsperaSuFin)
@@ -603,12 +617,10 @@ TEST_F(ServidorPerdido, UnIntentoDeIngresoCuyaRespuestaSePierdeSeCuentaUnaVez)
         proxy.corto(ProxyPg::Corte::RespuestaCommit, k.fuera_de_alcance);
         EXPECT_TRUE(control.admito_intento(usuario)) << k.usuario;
         EXPECT_EQ(proxy.cortados(), 1) << k.usuario;
-        int intentos = 1;
-        if (k.fuera_de_alcance) {
-            proxy.rechazo(false);
-            EXPECT_TRUE(control.admito_intento(usuario)) << k.usuario;
-            ++intentos;
-        }
+        // The next try, with the server whole, adds what memory kept and only that.
+        proxy.rechazo(false);
+        EXPECT_TRUE(control.admito_intento(usuario)) << k.usuario;
+        const int intentos = 2;
         const QString de = QStringLiteral("from SEG_INTENTOS where usuario = '") + usuario + QStringLiteral("' and estacion ");
         EXPECT_EQ(cuento(c, QStringLiteral("select sum(fallos) ") + de + QStringLiteral("= '*'")), intentos) << k.usuario;
         EXPECT_EQ(cuento(c, QStringLiteral("select coalesce(sum(fallos), 0) ") + de + QStringLiteral("like '#%'")),
