@@ -22,8 +22,6 @@ public:
     // A unique index or primary key refused the row: PostgreSQL 23505, SQLite's
     // "UNIQUE constraint failed", and the generic integrity class 23000 when it names a key.
     bool es_clave_duplicada() const;
-    // The connection to the server was lost (SQLSTATE class 08).
-    bool es_conexion_perdida() const { return m_sqlstate.startsWith(QLatin1String("08")); }
     // The database had no room left for the write (PostgreSQL disk_full; SQLite's full database
     // or disk is reported with the same SQLSTATE).
     bool es_sin_espacio() const { return m_sqlstate == QLatin1String("53100"); }

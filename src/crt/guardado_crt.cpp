@@ -3,6 +3,7 @@
 #include "base/bitacora.h"
 #include "base/errores.h"
 #include "base/mensajes.h"
+#include "database/guardado_confirmado.h"
 #include "database/transaccion.h"
 #include "parties/te_empresa.h"
 #include "crt/lineas_crt.h"
@@ -22,33 +23,26 @@ bool numero_cumple_formato(empresa& e, const QString& numero, int pais)
 
 GuardadoCrt salvo_crt_con_numeracion(crt& c, empresa* numeracion)
 {
+    GuardadoCrt r = GuardadoCrt::Guardado;
     try {
-        // A save whose outcome stayed unknown: stored, this save updates what it stored.
-        c.Codigo = c.incierto.resuelvo(c.base(), c.Codigo);
+        guardo_sellado(c.base(), ClaveGuardada{c.Codigo, c.incierto}, [&] {
+            bloqueo_asignacion_claves(c.base(), QStringLiteral("TR600004"));
+            c.Numero = c.Numero.trimmed();
+            if (c.existe(c.Numero, c.empresa, c.Codigo)) {
+                r = GuardadoCrt::NumeroExiste;
+                return false;
+            }
+            if (numeracion)
+                numeracion->registro_numero(QStringLiteral("CRT"), c.Numero, c.PaisDestino, c.numero_automatico);
+            if (!c.salvo()) {
+                r = GuardadoCrt::Fallo;     // its message was shown; the transaction is undone
+                return false;
+            }
+            c.marco_falta_desglose(c.Codigo, false);    // the editor saves only with the split
+            return true;
+        });
+        return r;
     } catch (const ErrorBase& e) {
-        muestro_mensaje_error(QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: ") + e.texto());
-        return GuardadoCrt::Fallo;
-    }
-    const int codigo_antes = c.Codigo;
-    try {
-        Transaccion tx(c.base());
-        bloqueo_asignacion_claves(c.base(), QStringLiteral("TR600004"));
-        sello_guardado(c.base());
-        c.Numero = c.Numero.trimmed();
-        if (c.existe(c.Numero, c.empresa, c.Codigo))
-            return GuardadoCrt::NumeroExiste;
-        if (numeracion)
-            numeracion->registro_numero(QStringLiteral("CRT"), c.Numero, c.PaisDestino, c.numero_automatico);
-        if (!c.salvo())
-            return GuardadoCrt::Fallo;      // its message was shown; the transaction is undone
-        c.marco_falta_desglose(c.Codigo, false);    // the editor saves only with the split
-        // A commit whose answer is lost is decided by the save's stamp, as the server stored it.
-        tx.commit();
-        return GuardadoCrt::Guardado;
-    } catch (const ErrorBase& e) {
-        const int codigo_escrito = c.Codigo;
-        c.Codigo = codigo_antes;
-        c.incierto.anoto(c.base(), e, codigo_escrito);
         qCWarning(lcBD).noquote() << "No se guardó el crt" << c.Numero << ":" << e.texto();
         muestro_mensaje_error(QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: ") + e.texto());
         return GuardadoCrt::Fallo;

@@ -187,46 +187,34 @@ void verifico_numero_libre(crt& c, bool de_otro)
 
 bool crt::salvo()
 {
-    try {
-        // A save whose outcome stayed unknown: stored, this save updates what it stored.
-        Codigo = incierto.resuelvo(*m_db, Codigo);
-    } catch (const ErrorBase& e) {
-        muestro_mensaje_error(QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: ") + e.texto());
-        return false;
-    }
-    const int codigo_antes = Codigo;
     // Inside a caller's transaction (an import file) another workstation's conflicting work is
     // the caller's to hear: it undoes its whole work and tries it again.
     const bool de_otro = m_db->nivel_transaccion() > 0;
     try {
         preparo_textos_cabezal(*this);
-        Transaccion tx(*m_db);
-        abro_escribiendo(*m_db, cons);
-        sello_guardado(*m_db);
-        verifico_numero_libre(*this, de_otro);
-        if (Codigo != 0) {
-            // The CRT's row is locked before the allocations are read, as a manifest save that
-            // allocates its lines locks it before checking them: whichever comes second sees what
-            // the first stored.
-            bloqueo_crts_para_saldos(*m_db, {Codigo});
-            verifico_lineas_afectadas();
-        }
-        if (Codigo == 0)
-            Codigo = cons.ProximoCodigo(QStringLiteral("TR600004"), 0, QStringLiteral("CODIGO"));
-        escribo_cabezal();
-        salvo_lineas();
-        tx.commit();
+        guardo_sellado(*m_db, ClaveGuardada{Codigo, incierto}, [&] {
+            abro_escribiendo(*m_db, cons);
+            verifico_numero_libre(*this, de_otro);
+            if (Codigo != 0) {
+                // The CRT's row is locked before the allocations are read, as a manifest save that
+                // allocates its lines locks it before checking them: whichever comes second sees
+                // what the first stored.
+                bloqueo_crts_para_saldos(*m_db, {Codigo});
+                verifico_lineas_afectadas();
+            }
+            if (Codigo == 0)
+                Codigo = cons.ProximoCodigo(QStringLiteral("TR600004"), 0, QStringLiteral("CODIGO"));
+            escribo_cabezal();
+            salvo_lineas();
+            return true;
+        });
         for (auto& l : m_lineas)
             l->linea_guardada = l->linea;
         return true;
     } catch (const ErrorBase& e) {
-        const int codigo_escrito = Codigo;
         // Everything was undone: a new CRT has no key, since its key row is gone too.
-        Codigo = codigo_antes;
         if (de_otro && es_conflicto_estaciones(e))
             throw;
-        if (!de_otro)
-            incierto.anoto(*m_db, e, codigo_escrito);
         qCWarning(lcBD).noquote() << "No se guardó el crt" << Numero << ":" << e.texto();
         muestro_mensaje_error(QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: ") + e.texto());
         return false;

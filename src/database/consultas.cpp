@@ -123,7 +123,7 @@ QString condicion_contiene(const TVtxQuery& q, const QString& columna, const QSt
 void relanzo_si_es_de_la_base(const ErrorBase& e)
 {
     const auto* bd = dynamic_cast<const ErrorBD*>(&e);
-    if (bd && (bd->es_conexion_perdida() || bd->texto() == mensaje_base_ocupada()))
+    if (bd && (conexion_perdida(bd->sqlstate()) || bd->texto() == mensaje_base_ocupada()))
         throw;
 }
 

@@ -261,6 +261,14 @@ bool driver_sin_conexion(const QSqlDriver* driver)
 
 }  // namespace
 
+bool conexion_perdida(const QString& sqlstate, const QSqlDriver* driver)
+{
+    if (sqlstate.startsWith(QLatin1String("08")) || sqlstate == QLatin1String("57P01")
+        || sqlstate == QLatin1String("57P02") || sqlstate == QLatin1String("57P03"))
+        return true;
+    return driver_sin_conexion(driver);
+}
+
 ErrorBD error_bd(const QSqlQuery& q, const QString& sentencia)
 {
     const QSqlError e = q.lastError();
@@ -297,7 +305,7 @@ ErrorBD error_bd(const QSqlQuery& q, const QString& sentencia)
         qCWarning(lcBD).noquote() << "Sin espacio en el servidor de base de datos:" << texto;
         texto = mensaje_sin_espacio();
         sqlstate = QStringLiteral("53100");
-    } else if (!sqlstate.startsWith(QLatin1String("08")) && driver_sin_conexion(q.driver())) {
+    } else if (conexion_perdida(sqlstate, q.driver())) {
         // Whatever the driver reported (its own savepoint failing on a dead socket), the
         // connection is gone: the driver's text goes to the log, the clerk reads what happened.
         qCWarning(lcBD).noquote() << "Falló una sentencia sin conexión:" << texto;
@@ -452,13 +460,9 @@ QString mensaje_conflicto_estaciones()
 ErrorBD DBConn::error(const QSqlQuery& q, const QString& sentencia)
 {
     ErrorBD e = error_bd(q, sentencia);
-    // Class 08, the server ending the session (shut down, crashed, restarting), or a driver that
-    // holds the connection for dead whatever it reported (its own savepoint failing on a dead
-    // socket): the connection is gone. The server's words never decide it.
-    static const QStringList fin_de_sesion = {QStringLiteral("57P01"), QStringLiteral("57P02"), QStringLiteral("57P03")};
-    const bool sin_conexion = e.es_conexion_perdida() || fin_de_sesion.contains(e.sqlstate())
-                              || driver_sin_conexion(base().driver());
-    if (sin_conexion) {
+    // The connection is gone (its own savepoint failing on a dead socket counts too): the
+    // server's words never decide it.
+    if (conexion_perdida(e.sqlstate(), base().driver())) {
         m_perdida = true;
         qCWarning(lcBD).noquote() << "Conexión perdida con" << Alias << ":" << e.texto();
         return ErrorBD(mensaje_conexion_perdida(), QStringLiteral("08006"), e.codigo_nativo(), sentencia);
@@ -470,11 +474,6 @@ ErrorBD DBConn::error(const QSqlQuery& q, const QString& sentencia)
         return ErrorBD(mensaje_conflicto_estaciones(), e.sqlstate(), e.codigo_nativo(), sentencia);
     }
     return e;
-}
-
-bool conexion_caida(const QSqlDatabase& base)
-{
-    return driver_sin_conexion(base.driver());
 }
 
 void DBConn::verifico_conexion()

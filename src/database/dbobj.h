@@ -54,6 +54,13 @@ QString sqlstate_sqlite(int codigo);
 // its detail logged), otherwise SQLite's own `texto`.
 QString texto_error_sqlite(int codigo, const QString& texto, const QString& archivo = QString());
 
+// Whether a failure means that the connection to the server is gone: an SQLSTATE of class 08
+// (connection exception), the server ending the session (57P01 terminated by an administrator or
+// a shut-down, 57P02 a crash, 57P03 not accepting connections yet), or, with `driver`, a server
+// driver that holds its connection for dead whatever it reported. Never the words of a message.
+// Every test of a lost connection asks this one.
+bool conexion_perdida(const QString& sqlstate, const QSqlDriver* driver = nullptr);
+
 // User settings of the connections, in seconds (0 or missing: the default).
 inline constexpr const char* VALOR_BD_TIEMPO_CONEXION = "BD_TIEMPO_CONEXION";   // 15
 inline constexpr const char* VALOR_BD_TIEMPO_SENTENCIA = "BD_TIEMPO_SENTENCIA"; // 60

@@ -1,15 +1,20 @@
 #pragma once
-// A save's outcome after its commit lost its answer, decided by what the server stored: each
-// save stamps its transaction (sello_guardado), and when the answer to the commit is lost the
-// commit itself (Transaccion::commit) opens the connection again and asks the server for that
+// A save's outcome after its commit lost its answer, decided by what the server stored, and the
+// one save protocol every save runs through (guardo_sellado).
+//
+// Each save stamps its transaction (sello_guardado), and when the answer to the commit is lost
+// the commit itself (Transaccion::commit) opens the connection again and asks the server for that
 // stamp. Stored: the commit returns as after any commit. Not stored: it raises the not-saved
 // message (SQLSTATE 08006, a lost connection). The server cannot be asked: it raises the unknown
-// outcome (08007), and the document keeps the stamp (GuardadoIncierto) to ask again before it
-// saves a second time, so that it is never stored twice.
+// outcome (08007), and the record keeps the stamp (GuardadoIncierto) to ask again before it saves
+// a second time, so that it is never stored twice.
 
 #include "database/dbobj.h"
 
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace dravolt {
 
@@ -24,7 +29,7 @@ struct SelloGuardado {
 };
 
 // Stamps the save that runs in the open transaction of `db` (once per transaction; nothing
-// outside a transaction or on a database file). Every save of a document or a record calls it.
+// outside a transaction or on a database file). The save protocol calls it.
 void sello_guardado(DBConn& db);
 
 // The stamp of the last commit on `db` whose answer was lost while the server could not be asked
@@ -33,7 +38,8 @@ SelloGuardado sello_incierto(const DBConn& db);
 
 // Whether the transaction of `sello` was stored, asked of the server after opening the connection
 // again. A transaction the server still runs (its session has not noticed the lost client yet) is
-// ended first and then asked again.
+// ended first and then asked again. A transaction too old for the server to remember, or a server
+// that cannot be asked, is NoSeSabe.
 enum class ResultadoSello { Guardado, NoGuardado, NoSeSabe };
 ResultadoSello busco_sello(DBConn& db, const SelloGuardado& sello);
 
@@ -41,26 +47,49 @@ ResultadoSello busco_sello(DBConn& db, const SelloGuardado& sello);
 QString mensaje_no_guardado_confirmacion();
 QString mensaje_incierto_confirmacion();
 
-// Whether the driver holds the connection for dead (a server connection whose socket failed or
-// whose server ended the session): its own state, never the words of a message. False on a
-// database file.
-bool conexion_caida(const QSqlDatabase& base);
-
-// A document's save whose commit lost its answer with the server out of reach: the key the save
-// wrote and its stamp, kept by the document so that saving it again never stores it twice.
+// A record's save whose commit lost its answer with the server out of reach: the key the record
+// held when that save began, the key the save wrote and its stamp, kept by the record so that
+// saving it again never stores it twice. Only the save protocol reads and writes it; the record
+// forgets it by assigning an empty one (loading, emptying or copying the record).
 class GuardadoIncierto {
 public:
-    // After a failed save that wrote `codigo_escrito`: kept when `e` is the unknown outcome of
-    // its commit on `db` (one still pending stays).
-    void anoto(const DBConn& db, const ErrorBase& e, int codigo_escrito);
-    // Before the next save, the key the document holds: the written one when that save was
-    // stored, `codigo` when it was not. Raises ErrorBD (08007) while the server cannot tell.
-    int resuelvo(DBConn& db, int codigo);
     bool pendiente() const { return !m_sello.vacio(); }
 
 private:
+    friend class ProtocoloGuardado;
     SelloGuardado m_sello;
-    int m_codigo = 0;
+    int m_registro = 0;   // the key the record held when the save began (0: a new record)
+    int m_escrito = 0;    // the key the save wrote
 };
+
+// What a save of a keyed record hands the protocol: the record's key, which a new record gets
+// during the save, and the record's pending outcome.
+struct ClaveGuardada {
+    int& codigo;
+    GuardadoIncierto& incierto;
+};
+
+// Where a save runs: a transaction of its own (a savepoint inside a caller's), or inside the
+// caller's open transaction without a savepoint, for a caller that undoes its whole transaction
+// when the save fails (one is opened when none is).
+enum class PuntoGuardado { Propio, DelQueLlama };
+
+// The one save protocol. Every save (documents, print values, master records, the login count)
+// runs its writing `escribo` through it:
+// 1. with `clave`, a save of this record whose outcome stayed unknown is asked of the server
+//    first: stored, the key becomes the one that save wrote (this save updates it); not stored,
+//    the key stays; still unknown, nothing is written and ErrorBD 08007 (the unknown-outcome
+//    message) is raised. A pending outcome of another record (the key changed since: another
+//    record was loaded) is forgotten;
+// 2. the transaction is opened and stamped (sello_guardado);
+// 3. `escribo` writes (a new record's key is given to `clave->codigo` there). It returns false
+//    when the save is to be given up without an error (its reason already said): the work is
+//    undone and false returned;
+// 4. the transaction commits; a lost answer is decided by the stamp (Transaccion::commit).
+// On a failure the work is undone, the key gets back its value and the error passes to the
+// caller; when the failure is this save's own commit whose outcome stayed unknown, the record
+// keeps the key it wrote and the stamp for its next save.
+bool guardo_sellado(DBConn& db, std::optional<ClaveGuardada> clave, const std::function<bool()>& escribo,
+                    PuntoGuardado punto = PuntoGuardado::Propio);
 
 }  // namespace dravolt

@@ -340,7 +340,7 @@ void ConexionAcotada::ejecuto(DBConn& origen, ControlSql& control, const std::fu
                     CorridaAcotada::corro(*e.g, d.postgres, control, e.limite, e.pid, [&] { trabajo(*e.g, nueva); });
                 } catch (const ErrorBD& x) {
                     fallo = std::current_exception();
-                    perdida = x.sqlstate().startsWith(QLatin1String("08"));
+                    perdida = conexion_perdida(x.sqlstate());
                 } catch (...) {
                     fallo = std::current_exception();
                 }

@@ -102,8 +102,8 @@ QString sqlstate_conexion(const QSqlDatabase& base)
     return QString::fromLatin1(reinterpret_cast<const char*>(estado));
 }
 
-// The failure of a server's commit as the caller hears it: a connection lost meanwhile (the
-// driver holds it for dead, or its SQLSTATE is of class 08 or the server ending the session) is
+// The failure of a server's commit as the caller hears it: a connection lost meanwhile (closed,
+// or lost as conexion_perdida tells from the driver's state and the SQLSTATE) is
 // SQLSTATE 08007 (the work may have been stored, the caller may look); the server's text goes
 // to the log, and its words never decide.
 ErrorBD error_confirmacion(const DBConn& db, const QSqlDatabase& base)
@@ -111,9 +111,7 @@ ErrorBD error_confirmacion(const DBConn& db, const QSqlDatabase& base)
     const QSqlError e = base.lastError();
     qCWarning(lcBD).noquote() << "No se pudo confirmar la transacción en" << db.Alias << ":" << e.text();
     const QString estado = sqlstate_conexion(base);
-    const bool sin_conexion = !base.isOpen() || conexion_caida(base) || estado.startsWith(QLatin1String("08"))
-                              || estado.startsWith(QLatin1String("57P0"));
-    if (sin_conexion) {
+    if (!base.isOpen() || conexion_perdida(estado, base.driver())) {
         // The answer to the commit was lost with the connection: the server may have stored the
         // work or not (SQLSTATE 08007, transaction resolution unknown).
         return ErrorBD(mensaje_incierto_confirmacion(), QStringLiteral("08007"), e.nativeErrorCode(),
@@ -319,83 +317,6 @@ void sello_guardado(DBConn& db)
 SelloGuardado sello_incierto(const DBConn& db)
 {
     return sellos_de(db).incierto;
-}
-
-QString mensaje_no_guardado_confirmacion()
-{
-    return QStringLiteral("Se perdió la conexión con la base de datos al confirmar los cambios y no quedaron guardados; "
-                          "guárdelos nuevamente.");
-}
-
-QString mensaje_incierto_confirmacion()
-{
-    return QStringLiteral("Se perdió la conexión con la base de datos al confirmar los cambios; no se sabe si quedaron "
-                          "guardados. Verifíquelo cuando vuelva la conexión.");
-}
-
-ResultadoSello busco_sello(DBConn& db, const SelloGuardado& sello)
-{
-    if (sello.vacio())
-        return ResultadoSello::NoSeSabe;
-    try {
-        db.verifico_conexion();
-        const QString estado = QStringLiteral("select txid_status(%1)").arg(sello.transaccion);
-        QElapsedTimer reloj;
-        reloj.start();
-        for (bool terminada = false;;) {
-            const QVariantList fila = ejecuto_varias(db, estado);
-            const QString s = fila.isEmpty() ? QString() : fila[0].toString();
-            if (s == QLatin1String("committed"))
-                return ResultadoSello::Guardado;
-            if (s == QLatin1String("aborted"))
-                return ResultadoSello::NoGuardado;
-            if (s != QLatin1String("in progress"))
-                return ResultadoSello::NoSeSabe;     // too old for the server to remember
-            // The old session still runs the transaction (it never got the commit, or is ending
-            // it): it is ended, if it still runs that very transaction, and its outcome waited for.
-            if (!terminada) {
-                ejecuto_varias(db, QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where pid = %1 "
-                                                  "and backend_xid::text = '%2'")
-                                       .arg(sello.sesion)
-                                       .arg(sello.transaccion & 0xffffffffLL));
-                terminada = true;
-            }
-            if (reloj.elapsed() > segundos_conexion_bd() * 1000LL)
-                return ResultadoSello::NoSeSabe;
-            QThread::msleep(20);
-        }
-    } catch (const ErrorBase& e) {
-        qCWarning(lcBD).noquote() << "No se pudo ver si los cambios quedaron guardados:" << e.texto();
-        return ResultadoSello::NoSeSabe;
-    }
-}
-
-void GuardadoIncierto::anoto(const DBConn& db, const ErrorBase& e, int codigo_escrito)
-{
-    // One still pending stays: no save runs until it is answered.
-    const auto* bd = dynamic_cast<const ErrorBD*>(&e);
-    if (pendiente() || !bd || bd->sqlstate() != QLatin1String("08007") || sello_incierto(db).vacio())
-        return;
-    m_sello = sello_incierto(db);
-    m_codigo = codigo_escrito;
-}
-
-int GuardadoIncierto::resuelvo(DBConn& db, int codigo)
-{
-    if (m_sello.vacio())
-        return codigo;
-    switch (busco_sello(db, m_sello)) {
-    case ResultadoSello::Guardado:
-        codigo = m_codigo;
-        break;
-    case ResultadoSello::NoGuardado:
-        break;
-    case ResultadoSello::NoSeSabe:
-        throw ErrorBD(mensaje_incierto_confirmacion(), QStringLiteral("08007"), QString(), QStringLiteral("COMMIT"));
-    }
-    m_sello = {};
-    m_codigo = 0;
-    return codigo;
 }
 
 namespace {

@@ -497,7 +497,7 @@ int TVtxQuery::ProximoCodigo(const QString& Tabla, int ValorID, const QString& n
             try {
                 return proximo_en_una_sentencia(db, Tabla, nombre_clave);
             } catch (const ErrorBD& e) {
-                if (e.es_conexion_perdida() || db.perdida())
+                if (conexion_perdida(e.sqlstate()) || db.perdida())
                     throw;
                 // The one statement cannot tell whether the maximum or the insert failed, and a
                 // duplicate moves on to the next number: the allocation is done again step by
@@ -557,7 +557,7 @@ int TVtxQuery::GuardoRegistro(const QString& Tabla, const QString& nombre_clave,
                 estampo(insercion);
             return clave;
         } catch (const ErrorBD& e) {
-            if (e.es_conexion_perdida() || db.perdida() || !e.es_clave_duplicada())
+            if (conexion_perdida(e.sqlstate()) || db.perdida() || !e.es_clave_duplicada())
                 throw;
         }
     }

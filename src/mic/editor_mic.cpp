@@ -583,40 +583,37 @@ bool numero_mic_cumple_formato(empresa& e, const QString& numero, int pais)
 GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const std::vector<CambioLineaCrt>& cambios,
                              QString* error)
 {
-    int clave_antes = m.id();
+    GuardadoMic r = GuardadoMic::Guardado;
     try {
-        m.resuelvo_guardado_incierto();
-        clave_antes = m.id();
-        Transaccion tx(m.base());
-        sello_guardado(m.base());
-        m.numero = m.numero.trimmed();
-        // The number's lock first of all this save's locks, as every writer of a number takes it.
-        if (!m.numero_libre(m.numero, m.empresa, m.id()))
-            return GuardadoMic::NumeroExiste;
-        if (numeracion)
-            numeracion->registro_numero(QStringLiteral("MIC"), m.numero, m.pais_destino, m.numero_automatico);
-        if (desnumero) {
-            m.desnumero_crts();
-            m.fecha_manif.clear();
-            m.deposito.clear();
-            m.numero_dna.clear();
-            if (m.id() > 0)
-                m.seteo_numerado(m.id(), false);
-            m.numerado = false;
-        }
-        // A failure undoes this whole transaction below: no savepoint of the save's own.
-        m.salvo_en_la_transaccion(false);
-        // The goods of a line the manifest carries change with it alone: the CRT line's owner
-        // refuses when another manifest carries it too (its row is already locked by the save).
-        for (const CambioLineaCrt& c : cambios)
-            cambio_mercaderia_linea(m.base(), c.cod_crt, c.linea, c.tipo_bulto, c.moneda, m.id());
-        tx.commit();
-        return GuardadoMic::Guardado;
+        m.guardo_sellado([&] {
+            m.numero = m.numero.trimmed();
+            // The number's lock first of all this save's locks, as every writer of a number takes it.
+            if (!m.numero_libre(m.numero, m.empresa, m.id())) {
+                r = GuardadoMic::NumeroExiste;
+                return false;
+            }
+            if (numeracion)
+                numeracion->registro_numero(QStringLiteral("MIC"), m.numero, m.pais_destino, m.numero_automatico);
+            if (desnumero) {
+                m.desnumero_crts();
+                m.fecha_manif.clear();
+                m.deposito.clear();
+                m.numero_dna.clear();
+                if (m.id() > 0)
+                    m.seteo_numerado(m.id(), false);
+                m.numerado = false;
+            }
+            // A failure undoes this whole transaction below: no savepoint of the save's own.
+            m.salvo_en_la_transaccion(false);
+            // The goods of a line the manifest carries change with it alone: the CRT line's owner
+            // refuses when another manifest carries it too (its row is already locked by the save).
+            for (const CambioLineaCrt& c : cambios)
+                cambio_mercaderia_linea(m.base(), c.cod_crt, c.linea, c.tipo_bulto, c.moneda, m.id());
+            return true;
+        });
+        return r;
     } catch (const ErrorBase& e) {
         // Undone whole: a new manifest's key is gone with it.
-        if (m.base().nivel_transaccion() == 0)
-            m.incierto.anoto(m.base(), e, m.id());
-        m.deshago_clave_nueva(clave_antes);
         qCWarning(lcBD).noquote() << "No se guardó el manifiesto" << m.numero << ":" << e.texto();
         if (error)
             *error = e.texto();

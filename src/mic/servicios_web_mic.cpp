@@ -274,25 +274,22 @@ void lleno_mic_descarga(mic& m, const Maestros& maestros, const DatosMicDna& d)
 
 void guardo_mic_numerado(mic& m, bool reemplazo)
 {
-    const int clave_antes = m.id();
-    try {
-        Transaccion tx(m.base());
+    // A save of this manifest whose outcome stayed unknown is asked of the server first: stored,
+    // this save updates it, and its own stored number is not taken for another's.
+    m.guardo_sellado([&] {
         const int anterior = reemplazo ? m.doy_codigo_por_nro_dna_empresa(m.numero_dna, m.empresa) : 0;
         // The own number is one per company, checked first of this save's locks as every writer of
         // it checks; the manifest this one replaces does not hold it.
         m.numero = m.numero.trimmed();
         if (!m.numero.isEmpty() && !m.numero_libre(m.numero, m.empresa, anterior > 0 ? anterior : m.id()))
             throw ErrorBase(QStringLiteral("Nro de MIC/DTA ya existe: ") + m.numero);
-        if (anterior > 0)
+        // The manifest this one replaces, unless it is this very one (stored by that earlier save).
+        if (anterior > 0 && anterior != m.id())
             m.eliminar(anterior);
         m.salvo(false);
         m.seteo_numerado(m.id(), true);
-        tx.commit();
-    } catch (...) {
-        // Undone whole: a new manifest's key is gone with it, and the form may try again.
-        m.deshago_clave_nueva(clave_antes);
-        throw;
-    }
+        return true;
+    });
 }
 
 }  // namespace dravolt

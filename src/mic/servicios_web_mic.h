@@ -112,8 +112,9 @@ void lleno_mic_autorizacion(mic& m, const Maestros& maestros, const QString& num
 // their countries (cities of `maestros`), offices, numbered, officialization date, ballast only for "S".
 void lleno_mic_descarga(mic& m, const Maestros& maestros, const DatosMicDna& d);
 // Stores the manifest as a new numbered one, in one transaction: with `reemplazo`, first deletes
-// the stored manifest of the same customs number and company; then the whole save and the
-// numbered mark. A failure raises with nothing changed.
+// the stored manifest of the same customs number and company (unless it is this manifest itself,
+// stored by an earlier save whose outcome was unknown); then the whole save and the numbered
+// mark. A failure raises with nothing changed.
 void guardo_mic_numerado(mic& m, bool reemplazo);
 
 // A whole number written with an optional sign and digits only (blanks around it allowed); 0 for

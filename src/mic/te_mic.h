@@ -407,19 +407,16 @@ public:
     // codigoID as it was. Never writes `numerado`.
     bool salvo(bool solo_cabezal);
     // The same inside the caller's open transaction, without a savepoint of its own: for a caller
-    // that undoes its whole transaction when the save fails. Raises when no transaction is open.
+    // that undoes its whole transaction when the save fails, itself a save of this manifest run
+    // through guardo_sellado below (which gives a new manifest's key back when its transaction is
+    // undone). Raises when no transaction is open.
     bool salvo_en_la_transaccion(bool solo_cabezal);
-    // For that caller, once its transaction was undone after this save succeeded: the key a new
-    // manifest was given went with it, and the manifest is new again (`codigo_antes`, the key it
-    // had before the save). Another workstation may be given that key; a later save of this
-    // manifest asks for one of its own.
-    void deshago_clave_nueva(int codigo_antes) { codigoID = codigo_antes; }
     // A save whose commit lost its answer with the server out of reach: asked again before the
     // next save, so the manifest is never stored twice. Loading or emptying forgets it.
     GuardadoIncierto incierto;
-    // Before a save: the key of a save whose outcome stayed unknown when the server says it was
-    // stored (then this save updates it); raises while the server cannot tell.
-    void resuelvo_guardado_incierto();
+    // Runs `escribo`, a save of this manifest (its key given when new), through the one save
+    // protocol with the manifest's key and pending outcome (guardo_sellado).
+    bool guardo_sellado(const std::function<bool()>& escribo, PuntoGuardado punto = PuntoGuardado::Propio);
     // Deletes a manifest in one transaction: header, details, errors, images and operators,
     // giving back the balance of every CRT line it allocated.
     void eliminar(int codigo);

@@ -554,11 +554,6 @@ void mic::salvo_precintos_paises_y_contenedores()
     }
 }
 
-void mic::resuelvo_guardado_incierto()
-{
-    codigoID = incierto.resuelvo(*m_db, codigoID);
-}
-
 bool mic::salvo(bool solo_cabezal)
 {
     return salvo(solo_cabezal, true);
@@ -571,40 +566,32 @@ bool mic::salvo_en_la_transaccion(bool solo_cabezal)
     return salvo(solo_cabezal, false);
 }
 
+bool mic::guardo_sellado(const std::function<bool()>& escribo, PuntoGuardado punto)
+{
+    return dravolt::guardo_sellado(*m_db, ClaveGuardada{codigoID, incierto}, escribo, punto);
+}
+
 bool mic::salvo(bool solo_cabezal, bool con_punto)
 {
     if (m_para_impresion)
         throw ErrorBase(QStringLiteral("Un manifiesto cargado para imprimir no puede guardarse"));
     verifico_anchos(solo_cabezal);
-    resuelvo_guardado_incierto();
-    const int codigo_antes = codigoID;
-    try {
-        // Its own transaction, or a savepoint inside the caller's; none when the caller's
-        // transaction is undone whole if the save fails (each page a savepoint covers is copied
-        // aside before it is written).
-        std::optional<Transaccion> tx;
-        if (con_punto)
-            tx.emplace(*m_db);
-        sello_guardado(*m_db);
-        if (codigoID == 0)
-            codigoID = cons.ProximoCodigo(QStringLiteral("TR600007"), 0, QStringLiteral("CODIGO"));
-        escribo_cabezal();
-        OEA.Salvo(codigoID);
-        if (!solo_cabezal) {
-            crts.salvo(codigoID, cons, crt_de_trabajo());
-            salvo_precintos_paises_y_contenedores();
-        }
-        if (tx)
-            tx->commit();
-    } catch (const ErrorBase& e) {
-        if (con_punto && m_db->nivel_transaccion() == 0)
-            incierto.anoto(*m_db, e, codigoID);
-        codigoID = codigo_antes;    // the key row went with the rolled-back work
-        throw;
-    } catch (...) {
-        codigoID = codigo_antes;
-        throw;
-    }
+    // Its own transaction, or a savepoint inside the caller's; none when the caller's transaction
+    // is undone whole if the save fails (each page a savepoint covers is copied aside before it
+    // is written).
+    guardo_sellado(
+        [&] {
+            if (codigoID == 0)
+                codigoID = cons.ProximoCodigo(QStringLiteral("TR600007"), 0, QStringLiteral("CODIGO"));
+            escribo_cabezal();
+            OEA.Salvo(codigoID);
+            if (!solo_cabezal) {
+                crts.salvo(codigoID, cons, crt_de_trabajo());
+                salvo_precintos_paises_y_contenedores();
+            }
+            return true;
+        },
+        con_punto ? PuntoGuardado::Propio : PuntoGuardado::DelQueLlama);
     return true;
 }
 

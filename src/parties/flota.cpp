@@ -27,6 +27,7 @@ flota::flota(DBConn& db, const QString& tabla, const QStringList& columnas_propi
 
 void flota::inicializo_comunes()
 {
+    olvido_guardado_incierto();
     codigo = 0;
     matricula.clear();
     propietario = 0;

@@ -162,17 +162,19 @@ void maestro::guardo(int& codigo, const QString& tabla, const std::function<Colu
                      const std::function<void(int)>& despues)
 {
     const Columnas valores = columnas();     // refuses a text too long for its column before any SQL
-    const int antes = codigo;
-    try {
-        Transaccion t(*m_db);
+    guardo_registro(codigo, [&] {
         codigo = escribo_registro(tabla, codigo, valores);
         if (despues)
             despues(codigo);
-        t.commit();
-    } catch (...) {
-        codigo = antes;
-        throw;
-    }
+    });
+}
+
+void maestro::guardo_registro(int& codigo, const std::function<void()>& escribo)
+{
+    guardo_sellado(*m_db, ClaveGuardada{codigo, m_incierto}, [&] {
+        escribo();
+        return true;
+    });
 }
 
 int maestro::escribo_registro(const QString& tabla, int codigo, const Columnas& columnas)
@@ -183,9 +185,6 @@ int maestro::escribo_registro(const QString& tabla, int codigo, const Columnas& 
         nombres << c.nombre;
         valores << c.valor;
     }
-    // The save's stamp decides its outcome should the commit's answer be lost; an update that
-    // finds no row (another workstation deleted the record) writes nothing.
-    sello_guardado(*m_db);
     const int clave = cons.GuardoRegistro(tabla, QStringLiteral("CODIGO"), codigo, nombres, valores);
     // A record another workstation deleted while this one had it open has no row left: nothing
     // is written for it (the caller's transaction is undone).

@@ -8,6 +8,7 @@
 
 #include "base/lista_items.h"
 #include "database/dbobj.h"
+#include "database/guardado_confirmado.h"
 #include "database/vtxquery.h"
 
 #include <QDate>
@@ -95,6 +96,16 @@ protected:
     void guardo(int& codigo, const QString& tabla, const std::function<Columnas()>& columnas,
                 const std::function<void(int clave)>& despues = {});
 
+    // Runs `escribo`, the writing of the current record keyed by `codigo` (a new key given to
+    // `codigo` there), through the one save protocol (guardo_sellado) with the object's pending
+    // outcome: a new record whose save's outcome stayed unknown is asked of the server before it
+    // is saved again, and never stored twice. On any failure `codigo` gets back its value.
+    void guardo_registro(int& codigo, const std::function<void()>& escribo);
+
+    // The current record is another one from now on (emptied for a new record): a pending
+    // outcome of the last one's save is not this one's.
+    void olvido_guardado_incierto() { m_incierto = {}; }
+
     // The row of `codigo` in `tabla` written with `columnas` (a new key when `codigo` is 0) inside
     // the caller's transaction, as guardo writes it; returns the key.
     int escribo_registro(const QString& tabla, int codigo, const Columnas& columnas);
@@ -117,6 +128,7 @@ private:
     void abro(const QStringList& lineas);
 
     DBConn* m_db;
+    GuardadoIncierto m_incierto;   // the current record's save whose outcome stayed unknown
 };
 
 // Adds an item with its code to a combo, leaving out an empty text (as coded combos do).

@@ -26,6 +26,7 @@ TCliente::TCliente(DBConn& db) : maestro(db)
 
 void TCliente::inicializo()
 {
+    olvido_guardado_incierto();
     Codigo = 0;
     Nombre.clear();
     Direccion.clear();
@@ -90,12 +91,9 @@ bool TCliente::guardo_cliente(const std::function<void()>& verifico, const std::
     const int antes = Codigo;
     try {
         verifico();
-        Transaccion t(base());
-        escribo();
-        t.commit();
+        guardo_registro(Codigo, escribo);
         return true;
     } catch (const ErrorBase& e) {
-        Codigo = antes;
         m_error = e.texto();
         qCWarning(lcBD).noquote() << "No se pudo guardar el cliente" << antes << ":" << e.texto();
         return false;

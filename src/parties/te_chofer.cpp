@@ -23,6 +23,7 @@ chofer::chofer(DBConn& db) : maestro(db)
 
 void chofer::inicializo()
 {
+    olvido_guardado_incierto();
     Codigo = 0;
     nombre.clear();
     direccion.clear();

@@ -334,9 +334,7 @@ void empresa::salvo()
 {
     verifico_empresa();
     verifico_datos();
-    const int antes = codigo;
-    try {
-        Transaccion t(base());
+    guardo_registro(codigo, [this] {
         escribo_empresa();
         cons.ProximoCodigo(QStringLiteral("TR600010"), codigo, QStringLiteral("codigo"));
         ejecuto({
@@ -354,11 +352,7 @@ void empresa::salvo()
             QStringLiteral("where codigo=") + numero(codigo),
         });
         Numeraciones.salvo(codigo);
-        t.commit();
-    } catch (...) {
-        codigo = antes;
-        throw;
-    }
+    });
 }
 
 bool empresa::cargo_por_NumDocumento(const QString& num)

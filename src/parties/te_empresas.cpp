@@ -39,6 +39,7 @@ empresas::empresas(DBConn& db, int tipo_objeto) : maestro(db)
 
 void empresas::inicializo()
 {
+    olvido_guardado_incierto();
     codigo = 0;
     nombre.clear();
     direccion.clear();
@@ -131,15 +132,7 @@ void empresas::escribo_empresa()
 int empresas::salvo()
 {
     verifico_empresa();
-    const int antes = codigo;
-    try {
-        Transaccion t(base());
-        escribo_empresa();
-        t.commit();
-    } catch (...) {
-        codigo = antes;
-        throw;
-    }
+    guardo_registro(codigo, [this] { escribo_empresa(); });
     return codigo;
 }
 

@@ -30,6 +30,7 @@ propietarios::propietarios(DBConn& db) : maestro(db)
 
 void propietarios::inicializo()
 {
+    olvido_guardado_incierto();
     codigo = 0;
     nombre.clear();
     direccion.clear();

@@ -25,6 +25,7 @@ representante::representante(DBConn& db) : maestro(db)
 
 void representante::inicializo()
 {
+    olvido_guardado_incierto();
     Codigo = 0;
     nombre.clear();
     direccion.clear();

@@ -316,22 +316,21 @@ bool GuardadoEnLaTransaccion::sin_punto_propio(const DBConn& db)
 
 void Tdatos::salvo_hojas(int cod, int tipo_hoja, int orden_hoja, const std::vector<TrozoImpreso>& filas)
 {
-    std::optional<Transaccion> tx;
-    if (!GuardadoEnLaTransaccion::sin_punto_propio(m_db))
-        tx.emplace(m_db);
-    // Two workstations saving one document's sheets at once wait for each other instead of
-    // mixing rows.
-    bloqueo_documento(m_db, cod);
-    sello_guardado(m_db);
-    if (tipo_hoja == 1)
-        ejecuto_preparada(m_db, QStringLiteral("delete from TR600023 where codigo=? and (tipo = 1 or tipo = 3 or tipo = 4)"),
-                          {cod});
-    else
-        ejecuto_preparada(m_db, QStringLiteral("delete from TR600023 where codigo=? and tipo=? and orden=?"),
-                          {cod, tipo_hoja, orden_hoja});
-    inserto_trozos(m_db, cod, filas);
-    if (tx)
-        tx->commit();
+    const PuntoGuardado punto =
+        GuardadoEnLaTransaccion::sin_punto_propio(m_db) ? PuntoGuardado::DelQueLlama : PuntoGuardado::Propio;
+    guardo_sellado(m_db, std::nullopt, [&] {
+        // Two workstations saving one document's sheets at once wait for each other instead of
+        // mixing rows.
+        bloqueo_documento(m_db, cod);
+        if (tipo_hoja == 1)
+            ejecuto_preparada(m_db, QStringLiteral("delete from TR600023 where codigo=? and (tipo = 1 or tipo = 3 or tipo = 4)"),
+                              {cod});
+        else
+            ejecuto_preparada(m_db, QStringLiteral("delete from TR600023 where codigo=? and tipo=? and orden=?"),
+                              {cod, tipo_hoja, orden_hoja});
+        inserto_trozos(m_db, cod, filas);
+        return true;
+    }, punto);
 }
 
 void Tdatos::copia_limpia_deDatos(int tipoDoc, int ord, int codACopiar, int codDestino)

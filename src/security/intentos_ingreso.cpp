@@ -63,7 +63,7 @@ auto con_reconexion(DBConn& db, F f)
         return f();
     } catch (const ErrorBD& e) {
         // A commit whose outcome is unknown is not made again: it may be stored.
-        if (!e.es_conexion_perdida() || e.sqlstate() == QLatin1String("08007") || db.nivel_transaccion() > 0)
+        if (!conexion_perdida(e.sqlstate()) || e.sqlstate() == QLatin1String("08007") || db.nivel_transaccion() > 0)
             throw;
         return f();
     }
@@ -341,15 +341,19 @@ qint64 ControlIntentos::espera_pendiente(const QString& usuario) const
         qCWarning(lcGeneral).noquote() << "Seguridad: no se pudo leer la hora de la base de seguridad:" << e.texto();
         t = ahora().toMSecsSinceEpoch();
     }
+    const qint64 ln = demora_nombre_tras(c.nombre.fallos);
+    const qint64 de_nombre = std::clamp<qint64>(fin_espera(fila_de(clave, true), c.nombre.hasta, ln, t) - t, 0, ln);
     if (c.con_ficha) {
         const qint64 lf = demora_tras(c.ficha.fallos);
-        return std::clamp<qint64>(fin_espera(clave + QLatin1Char('\n') + fila_ficha(clave), c.ficha.hasta, lf, t) - t, 0, lf);
+        const qint64 de_ficha = std::clamp<qint64>(fin_espera(clave + QLatin1Char('\n') + fila_ficha(clave), c.ficha.hasta, lf, t) - t, 0, lf);
+        // A token that has not failed since its last good login passes the name's wait.
+        return c.ficha.fallos == 0 ? de_ficha : std::max(de_ficha, de_nombre);
     }
-    const qint64 le = demora_tras(c.estacion.fallos), ln = demora_nombre_tras(c.nombre.fallos);
+    const qint64 le = demora_tras(c.estacion.fallos);
     const qint64 de_estacion = std::clamp<qint64>(fin_espera(fila_de(clave, false), c.estacion.hasta, le, t) - t, 0, le);
     if (c.conocida)
         return de_estacion;
-    return std::max(de_estacion, std::clamp<qint64>(fin_espera(fila_de(clave, true), c.nombre.hasta, ln, t) - t, 0, ln));
+    return std::max(de_estacion, de_nombre);
 }
 
 int ControlIntentos::fallos(const QString& usuario) const
@@ -366,44 +370,93 @@ int ControlIntentos::fallos_nombre(const QString& usuario) const
     return cuentas(clave_de(usuario)).nombre.fallos;
 }
 
-ControlIntentos::Cuentas ControlIntentos::sumo_en_base(const QString& clave, int n, bool& espera)
+ControlIntentos::Cuenta ControlIntentos::sumo_en_fila(const QString& clave, const QString& estacion_, int n)
 {
     DBConn& db = *m_base;
     const QString t = tabla_intentos();
     const QString sumo = QStringLiteral("update %1 set fallos=coalesce(fallos,0)+? where usuario=? and estacion=? "
                                         "returning fallos, hasta")
                              .arg(t);
+    // The first failure of a name makes its row; of two workstations doing so at once, one makes
+    // it and both count in it.
+    auto filas = leo_ligado(db, sumo, {n, clave, estacion_});
+    if (filas.empty()) {
+        ejecuto_ligado(db,
+                       QStringLiteral("insert into %1 (usuario,estacion,fallos,hasta) values (?,?,0,0) "
+                                      "on conflict (usuario, estacion) do nothing")
+                           .arg(t),
+                       {clave, estacion_});
+        filas = leo_ligado(db, sumo, {n, clave, estacion_});
+    }
+    if (filas.empty())
+        throw ErrorBase(QStringLiteral("no se pudo contar el intento de ingreso en ") + t);
+    return {filas.front().value(0).toInt(), filas.front().value(1).toLongLong()};
+}
+
+void ControlIntentos::fijo_espera(const QString& clave, const QString& estacion_, qint64 hasta)
+{
+    ejecuto_ligado(*m_base, QStringLiteral("update %1 set hasta=? where usuario=? and estacion=?").arg(tabla_intentos()),
+                   {hasta, clave, estacion_});
+}
+
+bool ControlIntentos::sumo_en_ficha(const QString& clave, int n, qint64 t0, Cuentas& c, bool& espera)
+{
+    const QString fila = fila_ficha(clave);
+    if (fila.isEmpty())
+        return false;
+    DBConn& db = *m_base;
+    const QString t = tabla_intentos();
+    const auto filas = leo_ligado(db,
+                                  QStringLiteral("update %1 set fallos=coalesce(fallos,0)+1 where usuario=? and estacion=? "
+                                                 "returning fallos, hasta")
+                                      .arg(t),
+                                  {clave, fila});
+    if (filas.empty())
+        return false;   // a token the database does not know (dropped, replaced, or of another database)
+    c.ficha = {filas.front().value(0).toInt(), filas.front().value(1).toLongLong()};
+    if (c.ficha.fallos > FALLOS_MAXIMOS_FICHA) {
+        ejecuto_ligado(db, QStringLiteral("delete from %1 where usuario=? and estacion=?").arg(t), {clave, fila});
+        qCWarning(lcGeneral).noquote() << QStringLiteral("Seguridad: la ficha de ingreso de esta estación para \"%1\" falló "
+                                                         "demasiadas veces y se descartó")
+                                              .arg(clave);
+        c.ficha = {};
+        return false;
+    }
+    c.con_ficha = true;
+    // The name counts every try, with a token or without: a copy of the token, or someone else at
+    // a desk that shares it, adds to the name's wait as any guesser does.
+    c.nombre = sumo_en_fila(clave, todas(), n);
+    // The token's own wait holds the try; once the token has failed since its last good login,
+    // the name's wait too: only the owner's clean token passes it.
+    espera = en_espera(clave + QLatin1Char('\n') + fila, c.ficha.hasta, c.ficha.fallos - 1, false, t0)
+             || (c.ficha.fallos > 1 && en_espera(fila_de(clave, true), c.nombre.hasta, c.nombre.fallos - n, true, t0));
+    if (!espera) {
+        c.ficha.hasta = t0 + demora_tras(c.ficha.fallos);
+        c.nombre.hasta = t0 + demora_nombre_tras(c.nombre.fallos);
+        fijo_espera(clave, fila, c.ficha.hasta);
+        fijo_espera(clave, todas(), c.nombre.hasta);
+    }
+    return true;
+}
+
+ControlIntentos::Cuentas ControlIntentos::sumo_en_base(const QString& clave, int n, bool& espera)
+{
+    DBConn& db = *m_base;
     espera = false;
     Cuentas c;
-    Transaccion tx(db);
-    // A count whose commit answer is lost is decided by what the server stored: counted there,
-    // the commit returns; not stored, it raises a lost connection and the count is made again.
-    sello_guardado(db);
     // The database's time, within the transaction (on PostgreSQL its start: now()).
     const qint64 t0 = momento();
+    if (sumo_en_ficha(clave, n, t0, c, espera))
+        return c;
     // At an address the name has logged in from, only the address's own wait holds it.
     const QString conocida = clave_conocida();
     c.conocida = !conocida.isEmpty()
-                 && !leo_ligado(db, QStringLiteral("select 1 from %1 where usuario=? and estacion=?").arg(t), {clave, conocida})
+                 && !leo_ligado(db, QStringLiteral("select 1 from %1 where usuario=? and estacion=?").arg(tabla_intentos()),
+                                {clave, conocida})
                           .empty();
     for (const bool de_nombre : {false, true}) {
-        const QString est = de_nombre ? todas() : clave_estacion();
-        // The first failure of a name makes its row; of two workstations doing so at once, one
-        // makes it and both count in it.
-        auto filas = leo_ligado(db, sumo, {n, clave, est});
-        if (filas.empty()) {
-            ejecuto_ligado(db,
-                           QStringLiteral("insert into %1 (usuario,estacion,fallos,hasta) values (?,?,0,0) "
-                                          "on conflict (usuario, estacion) do nothing")
-                               .arg(t),
-                           {clave, est});
-            filas = leo_ligado(db, sumo, {n, clave, est});
-        }
-        if (filas.empty())
-            throw ErrorBase(QStringLiteral("no se pudo contar el intento de ingreso en ") + t);
         Cuenta& k = de_nombre ? c.nombre : c.estacion;
-        k.fallos = filas.front().value(0).toInt();
-        k.hasta = filas.front().value(1).toLongLong();
+        k = sumo_en_fila(clave, de_nombre ? todas() : clave_estacion(), n);
         const bool pendiente = en_espera(fila_de(clave, de_nombre), k.hasta, k.fallos - n, de_nombre, t0);
         espera = espera || (pendiente && !(de_nombre && c.conocida));
     }
@@ -413,69 +466,53 @@ ControlIntentos::Cuentas ControlIntentos::sumo_en_base(const QString& clave, int
         for (const bool de_nombre : {false, true}) {
             Cuenta& k = de_nombre ? c.nombre : c.estacion;
             k.hasta = t0 + (de_nombre ? demora_nombre_tras(k.fallos) : demora_tras(k.fallos));
-            ejecuto_ligado(db, QStringLiteral("update %1 set hasta=? where usuario=? and estacion=?").arg(t),
-                           {k.hasta, clave, de_nombre ? todas() : clave_estacion()});
+            fijo_espera(clave, de_nombre ? todas() : clave_estacion(), k.hasta);
         }
     }
-    tx.commit();
     return c;
 }
 
-bool ControlIntentos::sumo_en_ficha(const QString& clave, bool& espera)
+ControlIntentos::Cuentas ControlIntentos::cuento_en_base(const QString& clave, bool& espera)
 {
-    espera = false;
-    const QString fila = fila_ficha(clave);
-    if (fila.isEmpty())
-        return false;
     DBConn& db = *m_base;
-    const QString t = tabla_intentos();
-    Transaccion tx(db);
-    const qint64 t0 = momento();
-    const auto filas = leo_ligado(db,
-                                  QStringLiteral("update %1 set fallos=coalesce(fallos,0)+1 where usuario=? and estacion=? "
-                                                 "returning fallos, hasta")
-                                      .arg(t),
-                                  {clave, fila});
-    if (filas.empty())
-        return false;   // a token the database does not know (dropped, or of another database)
-    Cuenta k{filas.front().value(0).toInt(), filas.front().value(1).toLongLong()};
-    if (k.fallos > FALLOS_MAXIMOS_FICHA) {
-        ejecuto_ligado(db, QStringLiteral("delete from %1 where usuario=? and estacion=?").arg(t), {clave, fila});
-        tx.commit();
-        qCWarning(lcGeneral).noquote() << QStringLiteral("Seguridad: la ficha de ingreso de esta estación para \"%1\" falló "
-                                                         "demasiadas veces y se descartó")
-                                              .arg(clave);
-        return false;
-    }
-    espera = en_espera(clave + QLatin1Char('\n') + fila, k.hasta, k.fallos - 1, false, t0);
-    if (!espera) {
-        k.hasta = t0 + demora_tras(k.fallos);
-        ejecuto_ligado(db, QStringLiteral("update %1 set hasta=? where usuario=? and estacion=?").arg(t), {k.hasta, clave, fila});
-    }
-    tx.commit();
-    m_cuentas.insert(clave + QLatin1Char('\n') + clave_estacion(), k);
-    return true;
+    GuardadoIncierto& incierto = m_inciertos[clave];
+    Cuentas c;
+    // A count whose commit's outcome stayed unknown is asked of the server before this one (the
+    // save protocol): the tries it held were counted in memory too, and those it stored are not
+    // added again. Taken off once, however many times the count is tried.
+    bool descontados = false;
+    con_reconexion(db, [&] {
+        int guardados = 0;   // tries in the database that the memory count holds as well
+        return guardo_sellado(db, ClaveGuardada{guardados, incierto}, [&] {
+            if (!descontados && guardados > 0)
+                m_pendientes[clave] = std::max(0, m_pendientes.value(clave) - guardados);
+            descontados = true;
+            guardados = 1 + m_pendientes.value(clave);
+            c = sumo_en_base(clave, guardados, espera);
+            return true;
+        });
+    });
+    m_pendientes.remove(clave);
+    if (!incierto.pendiente())
+        m_inciertos.remove(clave);
+    return c;
 }
 
-void ControlIntentos::renuevo_ficha(const QString& clave)
+QString ControlIntentos::renuevo_ficha(const QString& clave)
 {
-    if (!m_base || !leo_ficha || !grabo_ficha)
-        return;
+    if (!leo_ficha || !grabo_ficha)
+        return {};
     const QString t = tabla_intentos();
-    const QString fila = fila_ficha(clave);
-    if (!fila.isEmpty()
-        && !leo_ligado(*m_base,
-                       QStringLiteral("update %1 set fallos=0, hasta=0 where usuario=? and estacion=? returning fallos").arg(t),
-                       {clave, fila})
-                .empty())
-        return;
+    // A copy of the desk's token dies here: its hash leaves the database with this very save.
+    if (const QString vieja = fila_ficha(clave); !vieja.isEmpty())
+        ejecuto_ligado(*m_base, QStringLiteral("delete from %1 where usuario=? and estacion=?").arg(t), {clave, vieja});
     quint32 azar[BYTES_FICHA / sizeof(quint32)];
     QRandomGenerator::system()->fillRange(azar);
     const QString ficha = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(azar), sizeof azar).toHex());
     const QString nueva = QStringLiteral("#")
                           + QString::fromLatin1(QCryptographicHash::hash(ficha.toUtf8(), QCryptographicHash::Sha256).toHex());
     ejecuto_ligado(*m_base, QStringLiteral("insert into %1 (usuario,estacion,fallos,hasta) values (?,?,0,0)").arg(t), {clave, nueva});
-    grabo_ficha(clave, ficha);
+    return ficha;
 }
 
 bool ControlIntentos::admito_intento(const QString& usuario)
@@ -486,37 +523,17 @@ bool ControlIntentos::admito_intento(const QString& usuario)
     bool espera = false;
     Cuentas c;
     bool contado = false;
+    m_con_ficha.remove(clave);
     if (m_base) {
-        // A desk with its own token is held by that token's count alone.
-        m_con_ficha.remove(clave);
         try {
-            if (con_reconexion(*m_base, [&] { return sumo_en_ficha(clave, espera); })) {
-                m_con_ficha.insert(clave);
-                return !espera;
-            }
-        } catch (const ErrorBase& e) {
-            qCWarning(lcGeneral).noquote() << "Seguridad: no se pudo contar el intento con la ficha de esta estación:" << e.texto();
-        }
-    }
-    if (m_base) {
-        bool al_contar = false;
-        try {
-            // A try whose count's outcome stayed unknown is counted in memory too: when the server
-            // says it was stored, it is not counted there again.
-            const auto incierto = m_inciertos.find(clave);
-            if (incierto != m_inciertos.end()) {
-                if (incierto->resuelvo(*m_base, 0) == 1)
-                    m_pendientes[clave] = std::max(0, m_pendientes.value(clave) - 1);
-                m_inciertos.erase(incierto);
-            }
-            const int n = 1 + m_pendientes.value(clave);
-            al_contar = true;
-            c = con_reconexion(*m_base, [&] { return sumo_en_base(clave, n, espera); });
-            m_pendientes.remove(clave);
+            c = cuento_en_base(clave, espera);
             contado = true;
+            if (c.con_ficha) {
+                // A desk with its own token: what the log shows for this desk is the token's count.
+                m_con_ficha.insert(clave);
+                c.estacion = c.ficha;
+            }
         } catch (const ErrorBase& e) {
-            if (al_contar)
-                m_inciertos[clave].anoto(*m_base, e, 1);
             qCWarning(lcGeneral).noquote() << "Seguridad: el intento de ingreso se cuenta en memoria hasta que la base de "
                                               "seguridad responda:"
                                            << e.texto();
@@ -565,41 +582,43 @@ void ControlIntentos::exito(const QString& usuario)
         return;
     const QString clave = clave_de(usuario);
     m_cuentas.remove(clave + QLatin1Char('\n') + clave_estacion());
-    if (m_base && m_con_ficha.remove(clave)) {
-        // A login with the desk's token starts only that token's count over: the address's and
-        // the name's counts are of the others who try the name.
-        try {
-            con_reconexion(*m_base, [&] {
-                renuevo_ficha(clave);
-                return true;
-            });
-        } catch (const ErrorBase& e) {
-            qCWarning(lcGeneral).noquote() << "Seguridad: no se pudo reiniciar la cuenta de la ficha de ingreso:" << e.texto();
-        }
-        return;
+    // A login with the desk's token starts only that token over: the address's and the name's
+    // counts are of the others who try the name.
+    const bool con_ficha = m_base && m_con_ficha.remove(clave);
+    if (!con_ficha) {
+        m_cuentas.remove(clave + QLatin1Char('\n') + todas());
+        m_pendientes.remove(clave);
     }
-    m_cuentas.remove(clave + QLatin1Char('\n') + todas());
-    m_pendientes.remove(clave);
     if (!m_base)
         return;
+    const QString t = tabla_intentos();
+    QString ficha;   // the desk's new token, kept once the database holds its hash
     try {
         con_reconexion(*m_base, [&] {
-            return ejecuto_ligado(*m_base, QStringLiteral("delete from %1 where usuario=? and estacion in (?,?)").arg(tabla_intentos()),
-                                  {clave, clave_estacion(), todas()});
-        });
-        // This address is the name's own from now on (PostgreSQL: the address the server sees).
-        if (const QString conocida = clave_conocida(); !conocida.isEmpty())
-            con_reconexion(*m_base, [&] {
-                return ejecuto_ligado(*m_base,
-                                      QStringLiteral("insert into %1 (usuario,estacion,fallos,hasta) values (?,?,0,0) "
-                                                     "on conflict (usuario, estacion) do nothing")
-                                          .arg(tabla_intentos()),
-                                      {clave, conocida});
+            return guardo_sellado(*m_base, std::nullopt, [&] {
+                if (con_ficha) {
+                    // The try was counted for the name as a failure until now: it was none.
+                    ejecuto_ligado(*m_base,
+                                   QStringLiteral("update %1 set fallos=fallos-1 where usuario=? and estacion=? and fallos>0").arg(t),
+                                   {clave, todas()});
+                } else {
+                    ejecuto_ligado(*m_base, QStringLiteral("delete from %1 where usuario=? and estacion in (?,?)").arg(t),
+                                   {clave, clave_estacion(), todas()});
+                    // This address is the name's own from now on (PostgreSQL: the address the server sees).
+                    if (const QString conocida = clave_conocida(); !conocida.isEmpty())
+                        ejecuto_ligado(*m_base,
+                                       QStringLiteral("insert into %1 (usuario,estacion,fallos,hasta) values (?,?,0,0) "
+                                                      "on conflict (usuario, estacion) do nothing")
+                                           .arg(t),
+                                       {clave, conocida});
+                }
+                // The desk gets a new token at every good login: a copy of the one it had dies now.
+                ficha = renuevo_ficha(clave);
+                return true;
             });
-        con_reconexion(*m_base, [&] {
-            renuevo_ficha(clave);
-            return true;
         });
+        if (!ficha.isEmpty())
+            grabo_ficha(clave, ficha);
     } catch (const ErrorBase& e) {
         qCWarning(lcGeneral).noquote() << "Seguridad: no se pudo reiniciar la cuenta de intentos de ingreso:" << e.texto();
     }

@@ -33,11 +33,15 @@
 //
 // A desk where a name has logged in well keeps a token of its own for that name: a random secret
 // kept in the account's private settings (the owner-only user hive); the security database keeps
-// only its hash, as a row of the name whose `estacion` is "#" and the hash. A try that presents a
-// token the database knows is counted in that row alone and waits only by that row's count: what
-// others type, at other machines, under other accounts or at the same address, never makes that
-// desk wait. A token that fails ten times in a row is dropped, and the desk is counted as any
-// other until its next good login gives it a new one.
+// only its hash, as a row of the name whose `estacion` is "#" and the hash. Every good login made
+// with the token replaces it (the old hash leaves the database in the same save), so a copy of it
+// dies at the owner's next login. A try that presents a token the database knows is counted in
+// that row and in the name's row for all workstations, never in the address's; it waits by the
+// token's count, and once the token has failed since its last good login also by the name's
+// wait: the owner, whose token has not failed, gets in while others guess at his very address,
+// while guesses made with a copy of the token, or by someone else at a desk that shares it, add to
+// the name's count and meet its wait as any guesser's. A token that fails ten times in a row is
+// dropped, and the desk is counted as any other until its next good login gives it a new one.
 //
 // Once a security database is given, the counts and the time of each wait live in its table
 // SEG_INTENTOS, one row per name and workstation plus one per name for all of them: a wait still
@@ -117,8 +121,9 @@ public:
     // password (the try was counted by admito_intento).
     void fallo(const QString& usuario);
     // A good login: the name's count at this workstation and across them starts over, and the
-    // desk gets a token for the name; after a try counted by the desk's token, only that
-    // token's count starts over.
+    // desk gets a new token for the name; after a try counted by the desk's token, the address's
+    // and the name's counts stay (the try itself is taken off the name's) and the token is
+    // replaced by a new one.
     void exito(const QString& usuario);
 
     // The moment the waits are measured from: the database's clock (see above). Tests that
@@ -157,17 +162,26 @@ private:
     QString clave_conocida() const;
     // The row of this desk's token for the name ("#" and the token's hash); empty without one.
     QString fila_ficha(const QString& clave) const;
-    // A try of the name at a desk whose token the database knows: counted in the token's row
-    // alone. False when the desk presents no known token (or it was just dropped): the try is to
-    // be counted as any other.
-    bool sumo_en_ficha(const QString& clave, bool& espera);
-    // After a good login: the desk's token starts its count over, or a new one is given.
-    void renuevo_ficha(const QString& clave);
+    // Adds `n` tries to the name's row of `estacion_` (made when missing); its count after them.
+    Cuenta sumo_en_fila(const QString& clave, const QString& estacion_, int n);
+    void fijo_espera(const QString& clave, const QString& estacion_, qint64 hasta);
+    // A try of the name at a desk whose token the database knows: counted in the token's row and
+    // in the name's (`n` tries there), into `c`, at the database's time `t0`. False when the desk
+    // presents no known token (or it was just dropped): the try is to be counted as any other.
+    bool sumo_en_ficha(const QString& clave, int n, qint64 t0, Cuentas& c, bool& espera);
+    // After a good login, inside its save: the desk's token is replaced (the old one's hash
+    // removed, the new one's stored); the new token for the desk's store, empty when the desk
+    // keeps none.
+    QString renuevo_ficha(const QString& clave);
     Cuentas cuentas(const QString& clave) const;
     Cuentas cuentas_en_memoria(const QString& clave) const;
-    // Adds `n` tries to both rows of the name in the database, in one transaction; the counts
-    // after them and whether a wait was pending before them. Raises ErrorBase.
-    Cuentas sumo_en_base(const QString& clave, int n, bool& en_espera);
+    // Adds `n` tries of the name in the database: to the desk's token and the name's rows, or to
+    // the workstation's and the name's; the counts after them and whether a wait was pending
+    // before them. Runs inside the count's save. Raises ErrorBase.
+    Cuentas sumo_en_base(const QString& clave, int n, bool& espera);
+    // This try, with the tries counted in memory only, counted in the database through the one
+    // save protocol. Raises ErrorBase when the database could not count it.
+    Cuentas cuento_en_base(const QString& clave, bool& espera);
     // When the stored end of a wait lies further ahead than `limite`, the end counted here: the
     // moment it was first seen plus `limite` (kept while the stored end stays the same).
     qint64 fin_espera(const QString& fila, qint64 hasta, qint64 limite, qint64 t) const;

@@ -63,6 +63,21 @@ TEST(ErrorSqlite, OcupadaConCodigoBasicoOExtendido)
     EXPECT_EQ(mensaje_base_solo_lectura(archivo), QStringLiteral("La base de datos /datos/mic.db es de solo lectura"));
 }
 
+// A lost connection is known from the SQLSTATE alone, whatever the driver's state: the class 08
+// and the server ending the session; nothing else.
+TEST(ConexionPerdida, PorElSqlstate)
+{
+    const std::pair<const char*, bool> casos[] = {
+        {"08000", true}, {"08001", true}, {"08003", true}, {"08006", true}, {"08007", true}, {"08S01", true},
+        {"08P01", true}, {"57P01", true}, {"57P02", true}, {"57P03", true},
+        {"57014", false},   // a statement cancelled (its time-out): the connection stays
+        {"57P04", false}, {"40001", false}, {"40P01", false}, {"23505", false}, {"53100", false}, {"HY000", false},
+        {"", false},
+    };
+    for (const auto& [sqlstate, perdida] : casos)
+        EXPECT_EQ(conexion_perdida(QString::fromLatin1(sqlstate)), perdida) << sqlstate;
+}
+
 TEST(Entrecomillo, QuitaComillasYRecorta)
 {
     struct Caso { const char* texto; bool dobles; bool recorto; const char* esperado; };

@@ -10,7 +10,13 @@
 #include "database/vtxquery.h"
 #include "crt/guardado_crt.h"
 #include "crt/te_crt.h"
+#include "mic/servicios_web_mic.h"
 #include "mic/te_mic.h"
+#include "parties/te_camiones.h"
+#include "parties/te_chofer.h"
+#include "parties/te_clientes.h"
+#include "parties/te_propietarios.h"
+#include "parties/te_semis.h"
 #include "security/intentos_ingreso.h"
 #include "support/bases_prueba.h"
 #include "support/espera_prueba.h"
@@ -163,6 +169,14 @@ protected:
             ::kill(p.trimmed().toInt(), si ? SIGSTOP : SIGCONT);
     }
     static void guardo(DBConn& c, int n) { guardo_fila(c, n); }
+    // `c` connected to the server through `proxy`.
+    bool conecto_por(const ProxyPg& proxy, DBConn& c) const
+    {
+        TDBParameters p;
+        p.Alias = registro_fuente_pg(QStringLiteral("PG_PROXY_"), QString::number(proxy.puerto()));
+        p.Username = QStringLiteral("dravolt");
+        return c.Connect(p);
+    }
 
     ServidorPgPropio m_servidor{QStringLiteral("perdido")};
     QString m_puerto, m_carpeta, m_fuente;
@@ -259,6 +273,17 @@ int cuento(DBConn& c, const QString& sentencia)
     return primer_campo(q, {sentencia}).AsInteger();
 }
 
+// The text of the error `f` raises; empty when it raises none.
+QString error_de(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const ErrorBase& e) {
+        return e.texto();
+    }
+    return {};
+}
+
 // A trigger deferred to the commit of a transaction that updates a CRT's header runs `cuerpo`.
 void al_confirmar_cabezal(DBConn& c, const QString& cuerpo)
 {
@@ -278,12 +303,8 @@ TEST_F(ServidorPerdido, UnaEdicionSeDaPorGuardadaSoloSiElServidorLaGuardo)
     // last is a save; the others say so in Spanish and leave the clerk's values to save again.
     ProxyPg proxy(m_puerto.toInt());
     ASSERT_GT(proxy.puerto(), 0);
-    const QString fuente = registro_fuente_pg(QStringLiteral("PG_PROXY_"), QString::number(proxy.puerto()));
     DBConn c;
-    TDBParameters p;
-    p.Alias = fuente;
-    p.Username = QStringLiteral("dravolt");
-    ASSERT_TRUE(c.Connect(p));
+    ASSERT_TRUE(conecto_por(proxy, c));
     GrabadorMensajes mensajes;
     crt x(c);
     const mic tablas_mic(c);
@@ -367,68 +388,248 @@ TEST_F(ServidorPerdido, UnTextoDeConexionPerdidaConLaConexionArribaEsUnRechazo)
 
 TEST_F(ServidorPerdido, UnManifiestoCuyaRespuestaSePierdeQuedaGuardadoUnaVez)
 {
-    // A new manifest's commit is stored and its answer lost, once with the server reachable
-    // again at once and once out of reach until the clerk saves again: either way a second save
-    // of the same object leaves one manifest.
+    // A new manifest's commit is stored and its answer lost: saved as the editor's object saves
+    // it, downloaded numbered from customs, or entered as authorised (which replaces the stored
+    // one of its customs number); with the server reachable again at once, or out of reach until
+    // the clerk saves again. Either way a second save of the same object is saved (its own stored
+    // number is no other manifest's) and leaves one manifest.
     ProxyPg proxy(m_puerto.toInt());
     ASSERT_GT(proxy.puerto(), 0);
-    const QString fuente = registro_fuente_pg(QStringLiteral("PG_PROXY_"), QString::number(proxy.puerto()));
     DBConn c;
-    TDBParameters p;
-    p.Alias = fuente;
-    p.Username = QStringLiteral("dravolt");
-    ASSERT_TRUE(c.Connect(p));
+    ASSERT_TRUE(conecto_por(proxy, c));
     crt de_trabajo(c);
     mic m(c);
     m.uso_crt(&de_trabajo);
     completo_esquema_mic(c);
-    for (const bool fuera_de_alcance : {false, true}) {
-        const QString numero = fuera_de_alcance ? QStringLiteral("M-2") : QStringLiteral("M-1");
+    const auto salvo = [](mic& x) { x.salvo(false); };
+    const struct {
+        const char* numero;
+        std::function<void(mic&)> guardo;
+        bool numerado;
+        bool fuera_de_alcance;
+    } casos[] = {
+        {"M-1", salvo, false, false},
+        {"M-2", salvo, false, true},
+        {"M-DNA", [](mic& x) { guardo_mic_numerado(x, false); }, true, true},
+        {"M-AUT", [](mic& x) { guardo_mic_numerado(x, true); }, true, true},
+    };
+    for (const auto& k : casos) {
+        const QString numero = QString::fromLatin1(k.numero);
         m.inicializo();
         m.numero = numero;
         m.empresa = 1;
-        proxy.corto(ProxyPg::Corte::RespuestaCommit, fuera_de_alcance);
-        if (fuera_de_alcance) {
-            try {
-                m.salvo(false);
-                ADD_FAILURE() << "sin servidor que responda no se sabe si quedó guardado";
-            } catch (const ErrorBD& e) {
-                EXPECT_EQ(e.texto(), mensaje_incierto_confirmacion());
-            }
-            EXPECT_EQ(m.id(), 0);
-            proxy.rechazo(false);
-        } else {
-            EXPECT_NO_THROW(m.salvo(false));
-            EXPECT_GT(m.id(), 0);
-        }
-        EXPECT_EQ(proxy.cortados(), 1) << numero.toStdString();
-        m.salvo(false);
+        m.numero_dna = QStringLiteral("DNA-") + numero;
+        proxy.corto(ProxyPg::Corte::RespuestaCommit, k.fuera_de_alcance);
+        EXPECT_EQ(error_de([&] { k.guardo(m); }), k.fuera_de_alcance ? mensaje_incierto_confirmacion() : QString())
+            << k.numero;
+        EXPECT_EQ(m.id() > 0, !k.fuera_de_alcance) << k.numero;
+        EXPECT_EQ(proxy.cortados(), 1) << k.numero;
+        proxy.rechazo(false);
+        EXPECT_EQ(error_de([&] { k.guardo(m); }), QString()) << k.numero;
         const QString donde = QStringLiteral("from TR600007 where numero = '") + numero + QLatin1Char('\'');
-        EXPECT_EQ(cuento(c, QStringLiteral("select count(*) ") + donde), 1) << numero.toStdString();
-        EXPECT_EQ(cuento(c, QStringLiteral("select max(codigo) ") + donde), m.id()) << numero.toStdString();
+        EXPECT_EQ(cuento(c, QStringLiteral("select count(*) ") + donde), 1) << k.numero;
+        EXPECT_EQ(cuento(c, QStringLiteral("select max(codigo) ") + donde), m.id()) << k.numero;
+        EXPECT_EQ(cuento(c, QStringLiteral("select count(*) ") + donde + QStringLiteral(" and numerado = 1")), k.numerado ? 1 : 0)
+            << k.numero;
     }
+}
+
+TEST_F(ServidorPerdido, UnMaestroNuevoCuyaRespuestaSePierdeQuedaGuardadoUnaVez)
+{
+    // A new customer, driver, owner, truck and trailer: its save's commit is stored and the answer
+    // lost, with the server out of reach until the clerk saves again. The clerk reads that it is
+    // not known whether it was saved; saving again asks the server first and updates what the
+    // first save stored: one row.
+    ProxyPg proxy(m_puerto.toInt());
+    ASSERT_GT(proxy.puerto(), 0);
+    DBConn c;
+    ASSERT_TRUE(conecto_por(proxy, c));
+    clientes cliente(c, c);
+    chofer conductor(c);
+    propietarios duenio(c);
+    camiones camion(c);
+    semis semi(c);
+    completo_esquema_partes(c);
+    struct Caso {
+        const char* nombre;
+        std::function<void()> lleno;        // the new record as the clerk typed it
+        std::function<QString()> guardo;    // the save's error text; empty when saved
+        std::function<int()> clave;
+        QString donde;                      // the record's rows
+    };
+    const Caso casos[] = {
+        {"cliente", [&] {
+             cliente.inicializo();
+             cliente.Nombre = QStringLiteral("CLIENTE PERDIDO");
+         },
+         [&] { return cliente.salvo(false) ? QString() : cliente.error_guardado(); }, [&] { return cliente.Codigo; },
+         QStringLiteral("from iclientes where nombre = 'CLIENTE PERDIDO'")},
+        {"chofer", [&] {
+             conductor.inicializo();
+             conductor.nombre = QStringLiteral("CHOFER PERDIDO");
+         },
+         [&] { return error_de([&] { conductor.salvo(); }); }, [&] { return conductor.Codigo; },
+         QStringLiteral("from TR600028 where nombre = 'CHOFER PERDIDO'")},
+        {"propietario", [&] {
+             duenio.inicializo();
+             duenio.nombre = QStringLiteral("DUEÑO PERDIDO");
+         },
+         [&] { return error_de([&] { duenio.salvo(); }); }, [&] { return duenio.codigo; },
+         QStringLiteral("from TR600006 where nombre = 'DUEÑO PERDIDO'")},
+        {"camión", [&] {
+             camion.inicializo();
+             camion.matricula = QStringLiteral("ABC1234");
+         },
+         [&] { return error_de([&] { camion.salvo(); }); }, [&] { return camion.codigo; },
+         QStringLiteral("from TR600005 where matricula = 'ABC1234'")},
+        {"semirremolque", [&] {
+             semi.inicializo();
+             semi.matricula = QStringLiteral("XYZ9876");
+         },
+         [&] { return error_de([&] { semi.salvo(); }); }, [&] { return semi.codigo; },
+         QStringLiteral("from TR600011 where matricula = 'XYZ9876'")},
+    };
+    for (const Caso& k : casos) {
+        k.lleno();
+        proxy.corto(ProxyPg::Corte::RespuestaCommit, true);
+        EXPECT_EQ(k.guardo(), mensaje_incierto_confirmacion()) << k.nombre;
+        EXPECT_EQ(proxy.cortados(), 1) << k.nombre;
+        EXPECT_EQ(k.clave(), 0) << k.nombre;
+        proxy.rechazo(false);
+        EXPECT_EQ(k.guardo(), QString()) << k.nombre;
+        EXPECT_EQ(cuento(c, QStringLiteral("select count(*) ") + k.donde), 1) << k.nombre;
+        EXPECT_EQ(cuento(c, QStringLiteral("select max(codigo) ") + k.donde), k.clave()) << k.nombre;
+    }
+}
+
+TEST_F(ServidorPerdido, UnGuardadoInciertoNoPasaAOtroRegistro)
+{
+    // A new driver's save ends with its outcome unknown (it was stored), and the clerk goes on
+    // with another driver instead of saving that one again: a new one typed in the emptied form,
+    // or one loaded from the list. Its save writes that driver, and the first stays as stored.
+    ProxyPg proxy(m_puerto.toInt());
+    ASSERT_GT(proxy.puerto(), 0);
+    DBConn c;
+    ASSERT_TRUE(conecto_por(proxy, c));
+    chofer conductor(c);
+    conductor.inicializo();
+    conductor.nombre = QStringLiteral("CARGADO");
+    conductor.salvo();
+    const int cargado = conductor.Codigo;
+    const struct {
+        const char* caso;
+        std::function<void()> otro;
+        const char* nombre;
+    } casos[] = {
+        {"uno nuevo", [&] { conductor.inicializo(); }, "NUEVO"},
+        {"uno cargado", [&] { ASSERT_TRUE(conductor.cargo(cargado)); }, "CARGADO OTRA VEZ"},
+    };
+    for (const auto& k : casos) {
+        const QString incierto = QStringLiteral("INCIERTO ") + QString::fromLatin1(k.caso);
+        conductor.inicializo();
+        conductor.nombre = incierto;
+        proxy.corto(ProxyPg::Corte::RespuestaCommit, true);
+        EXPECT_EQ(error_de([&] { conductor.salvo(); }), mensaje_incierto_confirmacion()) << k.caso;
+        proxy.rechazo(false);
+        k.otro();
+        conductor.nombre = QString::fromLatin1(k.nombre);
+        EXPECT_EQ(error_de([&] { conductor.salvo(); }), QString()) << k.caso;
+        EXPECT_EQ(cuento(c, QStringLiteral("select count(*) from TR600028 where nombre = '") + incierto + QLatin1Char('\'')), 1)
+            << k.caso;
+        EXPECT_EQ(cuento(c, QStringLiteral("select count(*) from TR600028 where nombre = '%1'").arg(QLatin1String(k.nombre))), 1)
+            << k.caso;
+    }
+    EXPECT_EQ(cuento(c, QStringLiteral("select codigo from TR600028 where nombre = 'CARGADO OTRA VEZ'")), cargado);
+}
+
+TEST_F(ServidorPerdido, UnaConfirmacionQueElServidorSigueCorriendoSeTerminaYSeEsperaSuFin)
+{
+    // The connection is cut as soon as the COMMIT reached the server, which is still running it
+    // (a trigger deferred to the commit waits on a lock the test holds): the save's look-up finds
+    // the transaction in progress, ends the old session, waits for its outcome and says that
+    // nothing was saved.
+    ProxyPg proxy(m_puerto.toInt());
+    ASSERT_GT(proxy.puerto(), 0);
+    DBConn c;
+    ASSERT_TRUE(conecto_por(proxy, c));
+    auto cerrojo = conecto();
+    ASSERT_TRUE(cerrojo);
+    c.ejecuto(QStringLiteral("drop table if exists PERDIDO"));
+    c.ejecuto(QStringLiteral("create table PERDIDO (n integer)"));
+    c.ejecuto(QStringLiteral("create or replace function espero_al_confirmar() returns trigger language plpgsql as "
+                             "$$ begin perform pg_advisory_xact_lock(4242); return null; end $$"));
+    c.ejecuto(QStringLiteral("create constraint trigger espera after insert on PERDIDO deferrable initially deferred "
+                             "for each row execute function espero_al_confirmar()"));
+    EXPECT_EQ(cuento(*cerrojo, QStringLiteral("select count(*) from (select pg_advisory_lock(4242)) x")), 1);
+    proxy.corto(ProxyPg::Corte::CommitEnCurso);
+    const QString error = error_de([&] {
+        guardo_sellado(c, std::nullopt, [&] {
+            c.ejecuto(QStringLiteral("insert into PERDIDO values (1)"));
+            return true;
+        });
+    });
+    EXPECT_EQ(error, mensaje_no_guardado_confirmacion());
+    EXPECT_EQ(proxy.cortados(), 1);
+    // Nothing stored, and no session left waiting on the lock to finish it later.
+    EXPECT_EQ(cuento(*cerrojo, QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and not granted")), 0);
+    EXPECT_EQ(cuento(*cerrojo, QStringLiteral("select count(*) from PERDIDO")), 0);
 }
 
 TEST_F(ServidorPerdido, UnIntentoDeIngresoCuyaRespuestaSePierdeSeCuentaUnaVez)
 {
-    // The commit of a failed login's count is stored and its answer lost (the proxy drops it):
-    // the try is counted once, at this workstation and for the name.
+    // The commit of a failed login's count is stored and its answer lost (the proxy drops it),
+    // with the server reachable at once or out of reach until the next try: every try is counted
+    // once where it counts. At a desk without a token of its own, at the workstation and for the
+    // name; at a desk that presents its token, on the token and for the name, never on the
+    // workstation.
     ProxyPg proxy(m_puerto.toInt());
     ASSERT_GT(proxy.puerto(), 0);
-    const QString fuente = registro_fuente_pg(QStringLiteral("PG_PROXY_"), QString::number(proxy.puerto()));
     DBConn c;
-    TDBParameters p;
-    p.Alias = fuente;
-    p.Username = QStringLiteral("dravolt");
-    ASSERT_TRUE(c.Connect(p));
-    ControlIntentos control;
-    control.uso_base(&c);
-    ASSERT_EQ(control.base(), &c);
-    proxy.corto(ProxyPg::Corte::RespuestaCommit);
-    EXPECT_TRUE(control.admito_intento(QStringLiteral("ana")));
-    EXPECT_EQ(proxy.cortados(), 1);
-    EXPECT_EQ(cuento(c, QStringLiteral("select count(*) from SEG_INTENTOS where usuario = 'ana'")), 2);
-    EXPECT_EQ(cuento(c, QStringLiteral("select sum(fallos) from SEG_INTENTOS where usuario = 'ana'")), 2);
+    ASSERT_TRUE(conecto_por(proxy, c));
+    const struct {
+        const char* usuario;
+        bool con_ficha;
+        bool fuera_de_alcance;
+    } casos[] = {
+        {"ana", false, false},
+        {"beto", false, true},
+        {"carla", true, false},
+        {"dario", true, true},
+    };
+    for (const auto& k : casos) {
+        const QString usuario = QString::fromLatin1(k.usuario);
+        QHash<QString, QString> fichas;
+        ControlIntentos control;
+        control.leo_ficha = {};
+        control.grabo_ficha = {};
+        if (k.con_ficha) {
+            control.leo_ficha = [&](const QString& u) { return fichas.value(u); };
+            control.grabo_ficha = [&](const QString& u, const QString& f) { fichas.insert(u, f); };
+        }
+        control.uso_base(&c);
+        ASSERT_EQ(control.base(), &c);
+        if (k.con_ficha) {
+            // A good login gives the desk its token.
+            ASSERT_TRUE(control.admito_intento(usuario));
+            control.exito(usuario);
+            ASSERT_TRUE(fichas.contains(usuario));
+        }
+        proxy.corto(ProxyPg::Corte::RespuestaCommit, k.fuera_de_alcance);
+        EXPECT_TRUE(control.admito_intento(usuario)) << k.usuario;
+        EXPECT_EQ(proxy.cortados(), 1) << k.usuario;
+        // The next try, with the server whole, adds what memory kept and only that.
+        proxy.rechazo(false);
+        EXPECT_TRUE(control.admito_intento(usuario)) << k.usuario;
+        const int intentos = 2;
+        const QString de = QStringLiteral("from SEG_INTENTOS where usuario = '") + usuario + QStringLiteral("' and estacion ");
+        EXPECT_EQ(cuento(c, QStringLiteral("select sum(fallos) ") + de + QStringLiteral("= '*'")), intentos) << k.usuario;
+        EXPECT_EQ(cuento(c, QStringLiteral("select coalesce(sum(fallos), 0) ") + de + QStringLiteral("like '#%'")),
+                  k.con_ficha ? intentos : 0)
+            << k.usuario;
+        EXPECT_EQ(cuento(c, QStringLiteral("select coalesce(sum(fallos), 0) ") + de + QStringLiteral("like '@%'")),
+                  k.con_ficha ? 0 : intentos)
+            << k.usuario;
+    }
 }
 
 TEST_F(ServidorPerdido, UnServidorCongeladoNoDetieneMasQueElTiempoLimite)

@@ -1,3 +1,5 @@
+#include "database/guardado_confirmado.h"
+#include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 #include "database/vtxquery.h"
 #include "support/bases_prueba.h"
@@ -222,6 +224,90 @@ TEST_P(PruebaTransaccion, BloqueoExclusivoUnTenedorALaVez)
     EXPECT_EQ(tomo(db(), nombre, 0), ocupado);
     EXPECT_EQ(tomo(db(), nombre, 30), QStringLiteral("tomado"));
     breve.waitForFinished(kLimiteEspera);
+}
+
+// The save protocol leaves nothing and gives a new record's key back when its writing fails or
+// gives up, and keeps the key when the save commits.
+TEST_P(PruebaTransaccion, UnGuardadoQueFallaOAbandonaNoDejaNadaNiClaveNueva)
+{
+    const struct {
+        const char* caso;
+        bool abandona;
+        bool falla;
+    } casos[] = {{"falla", false, true}, {"abandona", true, false}, {"se guarda", false, false}};
+    for (const auto& k : casos) {
+        int codigo = 0;
+        GuardadoIncierto incierto;
+        bool guardado = false;
+        QString error;
+        try {
+            guardado = guardo_sellado(db(), ClaveGuardada{codigo, incierto}, [&] {
+                codigo = 7;
+                inserto(7);
+                if (k.falla)
+                    inserto(7);
+                return !k.abandona;
+            });
+        } catch (const ErrorBase& e) {
+            error = e.texto();
+        }
+        EXPECT_EQ(guardado, !k.falla && !k.abandona) << k.caso;
+        EXPECT_EQ(error.isEmpty(), !k.falla) << k.caso;
+        EXPECT_EQ(codigo, guardado ? 7 : 0) << k.caso;
+        EXPECT_EQ(filas(), guardado ? 1 : 0) << k.caso;
+        EXPECT_EQ(db().nivel_transaccion(), 0) << k.caso;
+        EXPECT_FALSE(incierto.pendiente()) << k.caso;
+    }
+}
+
+// What the server says of a save's stamp: stored, not stored, still running in a session that
+// did not notice its client was gone (that session is ended, and then it is not stored), and a
+// transaction too old for the server to remember, which is no answer.
+TEST_P(PruebaTransaccion, ElServidorDiceSiElGuardadoDeUnSelloQuedo)
+{
+    if (!es_postgres())
+        GTEST_SKIP() << "en un archivo de base de datos la confirmación no pierde su respuesta";
+    auto otra = otra_conexion();
+    ASSERT_TRUE(otra);
+    const auto sello_de = [](DBConn& c) {
+        const QVariantList f = ejecuto_varias(c, QStringLiteral("select txid_current(), pg_backend_pid()"));
+        return SelloGuardado{f.value(0).toLongLong(), f.value(1).toInt()};
+    };
+    SelloGuardado guardado, deshecho;
+    {
+        Transaccion t(*otra);
+        otra->ejecuto(QStringLiteral("insert into T (codigo) values (1)"));
+        guardado = sello_de(*otra);
+        t.commit();
+    }
+    {
+        Transaccion t(*otra);
+        otra->ejecuto(QStringLiteral("insert into T (codigo) values (2)"));
+        deshecho = sello_de(*otra);
+    }
+    Transaccion abierta(*otra);
+    otra->ejecuto(QStringLiteral("insert into T (codigo) values (3)"));
+    const SelloGuardado en_curso = sello_de(*otra);
+    // The server keeps the outcome of recent transactions only; the first ordinary one is long gone.
+    const SelloGuardado viejo{3, 0};
+    TVtxQuery q(db());
+    q.SQL.Add(QStringLiteral("select count(*) from (select txid_status(3) as s) x where s is null"));
+    q.Open();
+    ASSERT_EQ(q.Fields(0).AsInteger(), 1) << "el servidor todavía recuerda la transacción 3";
+    q.Close();
+    const struct {
+        const char* caso;
+        SelloGuardado sello;
+        ResultadoSello esperado;
+    } casos[] = {
+        {"confirmada", guardado, ResultadoSello::Guardado},
+        {"deshecha", deshecho, ResultadoSello::NoGuardado},
+        {"en curso en otra sesión", en_curso, ResultadoSello::NoGuardado},
+        {"demasiado vieja", viejo, ResultadoSello::NoSeSabe},
+    };
+    for (const auto& k : casos)
+        EXPECT_EQ(busco_sello(db(), k.sello), k.esperado) << k.caso;
+    EXPECT_EQ(filas(), 1);
 }
 
 INSTANCIO_MOTORES(PruebaTransaccion);

@@ -615,7 +615,9 @@ TEST_P(IntentosIngreso, LaFichaDelDuenoLoDejaEntrarMientrasOtrosAdivinanEnSuDire
         EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana) << vuelta;
         reloj_ms += 23000;
     }
-    EXPECT_EQ(del_dueno.value(QStringLiteral("ana")), ficha) << "a good login keeps the desk's token";
+    // Every good login gave the desk a new token; the database knows the last one only.
+    EXPECT_NE(del_dueno.value(QStringLiteral("ana")), ficha);
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where usuario='ana' and estacion like '#%'")), 1);
     EXPECT_TRUE(del_adivino.isEmpty());
     // The guessers are still held: most of their tries were refused unchecked, at every one of them.
     EXPECT_GT(sin_comprobar, intentos / 2);
@@ -626,6 +628,61 @@ TEST_P(IntentosIngreso, LaFichaDelDuenoLoDejaEntrarMientrasOtrosAdivinanEnSuDire
         en_escritorio(QStringLiteral("::ffff:127.0.0.1"), &del_adivino);
         EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ana")), 120);
     }
+}
+
+// A copy of the owner's token (taken from his settings) dies at his next good login, which
+// gives his desk a new token: a try with the copy is then counted as any other desk's, at its
+// address and for the name.
+TEST_P(IntentosIngreso, UnaCopiaDeLaFichaMuereEnElSiguienteIngresoDelDueno)
+{
+    preparo();
+    QHash<QString, QString> del_dueno;
+    en_escritorio(QStringLiteral("10.0.0.5"), &del_dueno);
+    ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
+    QHash<QString, QString> copia = del_dueno;
+    ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
+    EXPECT_NE(del_dueno.value(QStringLiteral("ana")), copia.value(QStringLiteral("ana")));
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where usuario='ana' and estacion like '#%'")), 1);
+
+    en_escritorio(QStringLiteral("10.0.0.9"), &copia);
+    ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala")).first, -1);
+    EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ana")), 1) << "counted at the copier's address";
+    EXPECT_EQ(seg->intentos.fallos_nombre(QStringLiteral("ana")), 1);
+    // The owner's desk still holds a token the database knows, untouched by the copier.
+    en_escritorio(QStringLiteral("10.0.0.5"), &del_dueno);
+    EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 0);
+    EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
+}
+
+// Guesses made with a valid copy of the owner's token (or by someone else at a desk that shares
+// it) count for the name as any guesser's, and from the second on they wait the name's wait, the
+// one that guessers elsewhere have run up: only a token that has not failed passes it.
+TEST_P(IntentosIngreso, LasAdivinanzasConUnaCopiaDeLaFichaLleganALaEsperaDelNombre)
+{
+    preparo();
+    QHash<QString, QString> del_dueno;
+    en_escritorio(QStringLiteral("10.0.0.5"), &del_dueno);
+    ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
+    QHash<QString, QString> copia = del_dueno;
+    // Guessers without a token elsewhere run up the name's count.
+    for (int n = 1; n <= 6; ++n) {
+        en_escritorio(QStringLiteral("10.0.1.%1").arg(n), nullptr);
+        reloj_ms += seg->intentos.espera_pendiente(QStringLiteral("ana"));
+        ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala%1").arg(n)).first, -1) << n;
+    }
+    ASSERT_EQ(seg->intentos.fallos_nombre(QStringLiteral("ana")), 6);
+
+    en_escritorio(QStringLiteral("10.0.0.9"), &copia);
+    EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 0) << "a token that has not failed";
+    const auto [id, trabajo] = intento(QStringLiteral("ana"), QStringLiteral("mala7"));
+    EXPECT_EQ(id, -1);
+    EXPECT_GT(trabajo, 0) << "checked";
+    en_escritorio(QStringLiteral("10.0.1.1"), nullptr);
+    EXPECT_EQ(seg->intentos.fallos_nombre(QStringLiteral("ana")), 7) << "the name counted the copy's guess";
+    en_escritorio(QStringLiteral("10.0.0.9"), &copia);
+    EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), ControlIntentos::demora_nombre_tras(7));
+    EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala8")), std::make_pair(-1, 0LL)) << "refused unchecked";
+    EXPECT_EQ(seg->intentos.fallos_nombre(QStringLiteral("ana")), 8);
 }
 
 // A token that fails too often is dropped: someone at the owner's desk gets ten tries at the

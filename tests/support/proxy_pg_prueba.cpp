@@ -108,7 +108,10 @@ void ProxyPg::paso(int cliente)
             int corte = m_corte;
             if (corte != static_cast<int>(Corte::Ninguno) && trozo.contains(kCommit)
                 && m_corte.compare_exchange_strong(corte, static_cast<int>(Corte::Ninguno))) {
-                if (corte == static_cast<int>(Corte::RespuestaCommit)) {
+                if (corte == static_cast<int>(Corte::CommitEnCurso)) {
+                    // The server gets the commit; nobody waits for its answer.
+                    envio_todo(servidor, bufer, n);
+                } else if (corte == static_cast<int>(Corte::RespuestaCommit)) {
                     // The server gets the commit and answers it; the answer is dropped.
                     envio_todo(servidor, bufer, n);
                     pollfd r{servidor, POLLIN, 0};

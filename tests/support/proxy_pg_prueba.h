@@ -1,7 +1,8 @@
 #pragma once
 // A TCP relay between the program and a PostgreSQL server of the test, on a free port of
 // 127.0.0.1, that can cut one commit: the COMMIT message never reaches the server, or it does
-// and the server's answer never reaches the program. Either way both sides of that connection
+// and the server's answer never reaches the program, or it does and the connection is cut at
+// once, while the server may still be running the commit. Each way both sides of that connection
 // are closed, as a network that fails at that moment; the next connection passes whole.
 
 #include <QString>
@@ -15,7 +16,7 @@ namespace dravolt::pruebas {
 
 class ProxyPg {
 public:
-    enum class Corte { Ninguno, Commit, RespuestaCommit };
+    enum class Corte { Ninguno, Commit, RespuestaCommit, CommitEnCurso };
 
     explicit ProxyPg(int puerto_servidor);
     ~ProxyPg();
