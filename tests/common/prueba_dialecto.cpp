@@ -1,6 +1,7 @@
 #include "database/dialecto.h"
 #include "database/esquema_bloqueos.h"
 #include "database/nivel_datos.h"
+#include "database/roles_sql.h"
 #include "database/transaccion.h"
 #include "database/vtxquery.h"
 #include "support/bases_prueba.h"
@@ -110,6 +111,7 @@ TEST_P(PruebaDialecto, LosBloqueosNombradosSonDeSuConjuntoDeDatos)
         {"asignacion de claves", [](DBConn& c) { bloqueo_asignacion_claves(c, QStringLiteral("TR600004")); }},
         {"objeto del esquema",
          [](DBConn& c) { bloqueo_nombrado(c, esquema::nombre_bloqueo_objeto(c, QStringLiteral("TR600004"))); }},
+        {"derechos de un rol", [](DBConn& c) { bloqueo_derechos_rol(c, QStringLiteral("dravolt_consulta")); }},
     };
     // Whether `c` waited for the lock: its time-out (55P03) ended the wait.
     const auto espera = [](DBConn& c, const Caso& caso) {
