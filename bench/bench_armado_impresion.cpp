@@ -15,7 +15,7 @@
 // many times each: the server plans a kept statement anew for its first runs only, and the
 // program's ran three times before the floor's first (its planning alone moved the manifest's
 // ratio on PostgreSQL between 0.3 and 5).
-// On PostgreSQL the floor takes the document's print values lock ("valores_impresion.<code>") in
+// On PostgreSQL the floor takes the document's print values lock (nombre_bloqueo_valores_impresion) in
 // the message of its delete, as the program's save of the sheets takes it; it took none.
 #include "entorno_bench.h"
 #include "armado_bench.h"
@@ -126,7 +126,7 @@ Tiempos mido(DBConn& M, int tipo, int codigo)
             // On a server the document's print values lock, in the message of the delete, as the
             // program's save of the sheets takes it.
             M.ejecuto(bench::tras(M.TipoMotor != QLatin1String("SQLITE"),
-                                  {bench::sentencia_bloqueos({QStringLiteral("valores_impresion.%1").arg(codigo)})},
+                                  {bench::sentencia_bloqueos({nombre_bloqueo_valores_impresion(tipo, codigo)})},
                                   QStringLiteral("delete from CRUDO_%1 where codigo = %2").arg(tipo).arg(codigo)));
             const qsizetype lote = en_lotes ? 100 : 1;
             QSqlQuery ins(M.base());

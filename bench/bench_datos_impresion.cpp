@@ -13,7 +13,7 @@
 // prepared insert per row ("crudo") and multi-row inserts of 100 ("en lotes", the fewest round
 // trips). It used to be "crudo" alone, which on PostgreSQL is a round trip per row and five times
 // the program's own save (0.16 to 0.18).
-// On PostgreSQL both ways now take the document's print values lock ("valores_impresion.<code>",
+// On PostgreSQL both ways now take the document's print values lock (nombre_bloqueo_valores_impresion,
 // an advisory lock) in the message of the delete, as the program's save takes it; they took none.
 #include "bloqueos_piso.h"
 #include "entorno_bench.h"
@@ -93,7 +93,7 @@ Tiempos una_vuelta(DBConn& db, Tdatos& d)
     // The same rows, raw. On a server the document's print values lock first, in the message
     // of the delete, as the program's save takes it before writing a document's sheets.
     const bool servidor = db.TipoMotor != QLatin1String("SQLITE");
-    const QString bloqueo = bench::sentencia_bloqueos({QStringLiteral("valores_impresion.1")});
+    const QString bloqueo = bench::sentencia_bloqueos({nombre_bloqueo_valores_impresion(1, 1)});
     reloj.restart();
     {
         Transaccion tx(db);

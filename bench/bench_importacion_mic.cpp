@@ -59,6 +59,7 @@
 #include "parties/te_clientes.h"
 #include "parties/te_empresa.h"
 #include "printing/consultas_impresion.h"
+#include "printing/te_datos.h"
 #include "reference/te_ciudades.h"
 
 #include <QCoreApplication>
@@ -702,7 +703,7 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
             documentos.erase(std::unique(documentos.begin(), documentos.end()), documentos.end());
             QStringList bloqueos, crts_impresos;
             for (const int d : std::as_const(documentos))
-                bloqueos << QStringLiteral("valores_impresion.%1").arg(d);
+                bloqueos << nombre_bloqueo_valores_impresion(d == clave_mic ? 1 : 2, d);
             for (int k = 1; k <= g_crts; ++k)
                 crts_impresos << QString::number(claves_crt[k]);
             db.ejecuto(bench::un_mensaje(

@@ -1,9 +1,10 @@
 #pragma once
 // The locks the program's saves take between workstations on PostgreSQL, written plainly for the
 // write floors: a correct save takes them too, so a floor without them did less than the least
-// correct work. Named locks are transaction advisory locks under the program's own keys (the key
-// allocation's "claves.<table>", a company's numbering "crt.numero.<company>" and
-// "mic.numero.<company>", a document's print values "valores_impresion.<code>"); the CRTs whose
+// correct work. Named locks are transaction advisory locks under the program's own keys, each in
+// the connection's data set (the key allocation's "claves.<table>", a company's numbering
+// "crt.numero.<company>" and "mic.numero.<company>", a document's print values, named by
+// nombre_bloqueo_valores_impresion); the CRTs whose
 // balances a save touches are held by their rows, in key order, with SELECT ... FOR UPDATE.
 // On SQLite a writing transaction holds the whole database from its BEGIN IMMEDIATE, which the
 // floors already open: nothing more is taken there.
@@ -33,7 +34,7 @@ inline QString sentencia_bloqueos(const QStringList& nombres)
 {
     QStringList llamadas;
     for (const QString& n : nombres)
-        llamadas << QStringLiteral("pg_advisory_xact_lock(%1)").arg(clave_de_bloqueo(n));
+        llamadas << QStringLiteral("pg_advisory_xact_lock(") + expresion_clave_bloqueo(n) + QLatin1Char(')');
     return llamadas.isEmpty() ? QString() : QStringLiteral("select ") + llamadas.join(QStringLiteral(", "));
 }
 

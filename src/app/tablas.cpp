@@ -8,6 +8,7 @@
 #include "base/listados_ini.h"
 #include "base/mensajes.h"
 #include "database/esquema.h"
+#include "database/nivel_datos.h"
 #include "database/sentencias_preparadas.h"
 #include "database/te_config.h"
 #include "database/transaccion.h"
@@ -65,6 +66,9 @@ void Tt::FormCreate(const QStringList& argumentos)
         reloj.restart();
         BloqueoExclusivo bloqueo(*gl_db_mic, QStringLiteral("inicio"), 300);
         qCDebug(lcInicio).noquote() << "Bloqueo de inicio tomado en" << reloj.nsecsElapsed() / 1000 << "µs";
+        // Before anything is written: a database a newer program upgraded is not this one's to
+        // change, and its saves then check it again.
+        verifico_nivel_datos(*gl_db_mic, kUltimoPasoActualizacion);
         trabajo_sobre_bases();
     } catch (const std::exception& e) {
         // The rest of the start-up work waits for the next start, which continues from the last
@@ -194,7 +198,7 @@ void Tt::trabajo_sobre_bases()
     ult_act = nivel_config ? nivel_guardado(!nivel_config->hay_fila, nivel_config->drav_0) : doy_ultima_actualizacion();
     const int nivel_leido = ult_act;
     log(QStringLiteral("Cargo Ult act: ") + QString::number(ult_act));
-    for (int n = 16; n <= 80; ++n) {
+    for (int n = 16; n <= kUltimoPasoActualizacion; ++n) {
         if (ult_act == n - 1 && !ejecutarActualizacion(n, true))
             qCInfo(lcInicio).noquote() << "El paso de actualización" << n << "no es parte de esta versión";
         log(QStringLiteral("Actualizo ") + QString::number(n));

@@ -57,51 +57,110 @@ double bultos_libres_de_linea(DBConn& db, int cod_crt, int linea, int mic)
     return static_cast<double>(libres) / 1000.0;
 }
 
-void cambio_mercaderia_linea(DBConn& db, int cod_crt, int linea, const std::optional<QString>& cod_bulto,
-                             const std::optional<int>& cod_moneda, int mic)
+QList<int> verifico_mercaderia_lineas(DBConn& db, int cod_crt, const std::vector<MercaderiaLinea>& lineas, int mic)
+{
+    QList<int> cambian;
+    if (lineas.empty())
+        return cambian;
+    // As every writer of the CRT's lines and their allocations: the CRT's row first, then what
+    // is checked is read.
+    bloqueo_crts_para_saldos(db, {cod_crt});
+    QStringList numeros;
+    bool con_texto = false;
+    for (const MercaderiaLinea& l : lineas) {
+        numeros << n(l.linea);
+        con_texto = con_texto || l.texto.has_value();
+    }
+    const QString K = n(cod_crt);
+    const QString en = QStringLiteral(" in (") + numeros.join(QLatin1Char(',')) + QLatin1Char(')');
+    struct Guardada {
+        QString descripcion;
+        QString tipobulto;
+        int moneda = 0;
+        QString texto;   // the long description's stored pieces, joined
+    };
+    QHash<int, Guardada> guardadas;
+    QString numero_crt;
+    TVtxQuery q(db);
+    lineas_sql(q, {QStringLiteral("select l.linea, l.descripcion, l.tipobulto, l.moneda, c.numero from TR600003 l, "
+                                  "TR600004 c"),
+                   QStringLiteral("where l.numero = ") + K + QStringLiteral(" and l.linea") + en,
+                   QStringLiteral("and c.codigo = l.numero")});
+    for (q.Open(); !q.Eof(); q.Next()) {
+        guardadas.insert(q.Fields(0).AsInteger(), {q.Fields(1).AsString().trimmed(), q.Fields(2).AsString().trimmed(),
+                                                   q.Fields(3).AsInteger(), QString()});
+        numero_crt = q.Fields(4).AsString().trimmed();
+    }
+    q.Close();
+    if (con_texto && !guardadas.isEmpty()) {
+        lineas_sql(q, {QStringLiteral("select linea, texto from TR600127 where cod_crt = ") + K
+                           + QStringLiteral(" and linea") + en,
+                       QStringLiteral("order by linea, orden")});
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const auto g = guardadas.find(q.Fields(0).AsInteger());
+            if (g != guardadas.end())
+                g->texto += q.Fields(1).AsString();
+        }
+        q.Close();
+    }
+    for (const MercaderiaLinea& l : lineas) {
+        const auto g = guardadas.constFind(l.linea);
+        if (g == guardadas.cend() || cambian.contains(l.linea))
+            continue;
+        const bool cambia = (l.descripcion && l.descripcion->trimmed() != g->descripcion)
+                            || (l.texto && !g->texto.isEmpty() && *l.texto != g->texto)
+                            || (l.tipobulto && l.tipobulto->trimmed() != g->tipobulto)
+                            || (l.moneda && *l.moneda != g->moneda);
+        if (cambia)
+            cambian << l.linea;
+    }
+    if (cambian.isEmpty())
+        return cambian;
+    const MicsPorLinea afectadas = lineas_afectadas(db, cod_crt);
+    for (const int linea : std::as_const(cambian)) {
+        std::vector<MicQueLleva> otros = afectadas.value(linea);
+        std::erase_if(otros, [mic](const MicQueLleva& m) { return mic > 0 && m.codigo == mic; });
+        if (!otros.empty())
+            throw ErrorBase(QStringLiteral("La linea %1 del CRT %2 está afectada en los MIC %3: no se puede cambiar su "
+                                           "descripción, su tipo de bulto ni su moneda. Quítela primero de esos "
+                                           "manifiestos; no se guardó nada.")
+                                .arg(linea)
+                                .arg(numero_crt, nombro_mics(otros)));
+    }
+    return cambian;
+}
+
+void crt::cambio_mercaderia_linea(int cod_crt, int linea, const std::optional<QString>& cod_bulto,
+                                  const std::optional<int>& cod_moneda, int mic)
 {
     if (cod_bulto) {
         maestro::verifico_ancho(*cod_bulto, kTipoBulto, "tipobulto");
         // The text bound as its literal would store it, and refused where the literal is.
-        static_cast<void>(literal_texto_sql(*cod_bulto, db.TipoMotor));
+        static_cast<void>(literal_texto_sql(*cod_bulto, m_db->TipoMotor));
     }
     if (!cod_bulto && !cod_moneda)
         return;
-    Transaccion tx(db);
-    // As every writer of the CRT's lines and their allocations: the CRT's row first, then what
-    // is checked is read.
-    bloqueo_crts_para_saldos(db, {cod_crt});
-    TVtxQuery q(db);
-    lineas_sql(q, {QStringLiteral("select l.tipobulto, l.moneda, c.numero from TR600003 l, TR600004 c"),
-                   QStringLiteral("where l.numero = ") + n(cod_crt), QStringLiteral("and l.linea = ") + n(linea),
-                   QStringLiteral("and c.codigo = l.numero")});
-    q.Open();
-    if (q.Eof()) {
-        // No such line: nothing carries it and nothing is written.
-        q.Close();
-        tx.commit();
-        return;
+    Transaccion tx(*m_db);
+    MercaderiaLinea pedida;
+    pedida.linea = linea;
+    pedida.tipobulto = cod_bulto;
+    pedida.moneda = cod_moneda;
+    if (!verifico_mercaderia_lineas(*m_db, cod_crt, {pedida}, mic).isEmpty()) {
+        QStringList columnas;
+        QVariantList valores;
+        if (cod_moneda) {
+            columnas << QStringLiteral("moneda = ?");
+            valores << *cod_moneda;
+        }
+        if (cod_bulto) {
+            columnas << QStringLiteral("tipobulto = ?");
+            valores << texto_para_sql(*cod_bulto);
+        }
+        valores << cod_crt << linea;
+        cons.EjecutoPreparada(QStringLiteral("update TR600003 set ") + columnas.join(QStringLiteral(", "))
+                                  + QStringLiteral(" where numero = ? and linea = ?"),
+                              valores);
     }
-    const QString bulto = q.Fields(0).AsString().trimmed();
-    const int moneda = q.Fields(1).AsInteger();
-    const QString numero_crt = q.Fields(2).AsString().trimmed();
-    q.Close();
-    const bool otro_bulto = cod_bulto && cod_bulto->trimmed() != bulto;
-    const bool otra_moneda = cod_moneda && *cod_moneda != moneda;
-    if (!otro_bulto && !otra_moneda) {
-        tx.commit();
-        return;
-    }
-    std::vector<MicQueLleva> otros = lineas_afectadas(db, cod_crt).value(linea);
-    std::erase_if(otros, [mic](const MicQueLleva& m) { return mic > 0 && m.codigo == mic; });
-    if (!otros.empty())
-        throw ErrorBase(QStringLiteral("La linea %1 del CRT %2 está afectada en los MIC %3: no se puede cambiar su "
-                                       "tipo de bulto ni su moneda. Quítela primero de esos manifiestos; no se "
-                                       "guardó nada.")
-                            .arg(linea)
-                            .arg(numero_crt, nombro_mics(otros)));
-    ejecuto_preparada(db, QStringLiteral("update TR600003 set moneda = ?, tipobulto = ? where numero = ? and linea = ?"),
-                      {cod_moneda.value_or(moneda), texto_para_sql(cod_bulto.value_or(bulto)), cod_crt, linea});
     tx.commit();
 }
 

@@ -29,13 +29,25 @@ QHash<int, QHash<int, double>> saldos_bultos_de_lineas(DBConn& db, const QList<i
 // packages less what those allocate, as stored now (a manifest's line editor shows it).
 double bultos_libres_de_linea(DBConn& db, int cod_crt, int linea, int mic);
 
-// The one writer of a stored line's goods outside the CRT's own save (the manifest line editor,
-// the import): its package type and currency, each left as stored when not given. Under the
-// CRT's lock, taken before the line is read, it changes only when no manifest but `mic` (0: none)
-// carries the line, or raises naming the others; the package type is checked against its column
-// first. Runs inside the caller's transaction, or in its own.
-void cambio_mercaderia_linea(DBConn& db, int cod_crt, int linea, const std::optional<QString>& cod_bulto,
-                             const std::optional<int>& cod_moneda, int mic);
+// The goods of one stored CRT line as a writer means to store them; what is not given stays as
+// it is.
+struct MercaderiaLinea {
+    int linea = 0;
+    std::optional<QString> descripcion;   // the short description
+    std::optional<QString> texto;         // the long description's stored pieces, joined
+    std::optional<QString> tipobulto;
+    std::optional<int> moneda;
+};
+
+// The one rule of a carried line's goods, which every writer of them calls (the CRT's save, the
+// manifest line editor, the import): a stored line that a manifest other than `mic` (0: none)
+// carries keeps its description, package type and currency. Under the CRT's lock, taken before
+// the lines are read, it compares `lineas` with the stored ones and raises naming the manifests
+// of the first carried line that would change. A long description is compared only where one is
+// stored (a line stored without it keeps its text while the short one stays). Returns the numbers
+// of the lines whose goods change; a line that is not stored is left out. Must run inside a
+// Transaccion.
+QList<int> verifico_mercaderia_lineas(DBConn& db, int cod_crt, const std::vector<MercaderiaLinea>& lineas, int mic);
 
 // The CRTs of these that were settled ("Saldar CRT") and not opened again by a save of the CRT:
 // their lines keep no balance mark whatever the manifests allocate of them.

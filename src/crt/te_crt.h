@@ -403,6 +403,13 @@ public:
     void elimino_cliente(int cod_cli);
     void cambio_tipo_bulto_linea(int cod_crt, int linea, const QString& cod_bulto);
     void cambio_moneda_linea(int cod_crt, int linea, int cod_moneda);
+    // The one writer of a stored line's goods outside the CRT's own save (the manifest line
+    // editor, the import): its package type and currency, each left as stored when not given,
+    // changed only as the carried line's rule allows (verifico_mercaderia_lineas, `mic` the
+    // manifest that asks, 0 for none) and written through this object's query. The package type
+    // is checked against its column first. Runs inside the caller's transaction, or in its own.
+    void cambio_mercaderia_linea(int cod_crt, int linea, const std::optional<QString>& cod_bulto,
+                                 const std::optional<int>& cod_moneda, int mic = 0);
     void seteo_imagen(int cod, int img);
     void cambio_estado_img(int codCrt, int nroImagen, int nroCambioEstado, int numerado, int secuencial,
                            const QString& operacion);
@@ -424,7 +431,8 @@ private:
     void escribo_cabezal();
     void salvo_lineas();
     // Raises, naming the manifests, when these lines would leave out a stored line that a
-    // manifest carries or store it under another number.
+    // manifest carries or store it under another number, or change its goods (the carried line's
+    // rule, verifico_mercaderia_lineas).
     void verifico_lineas_afectadas();
     void actualizo_saldos_del_crt();
     void leo_cabezal();

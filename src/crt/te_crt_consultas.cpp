@@ -444,12 +444,12 @@ void crt::elimino_cliente(int cod_cli)
 
 void crt::cambio_tipo_bulto_linea(int cod_crt, int linea, const QString& cod_bulto)
 {
-    cambio_mercaderia_linea(*m_db, cod_crt, linea, cod_bulto, std::nullopt, 0);
+    cambio_mercaderia_linea(cod_crt, linea, cod_bulto, std::nullopt);
 }
 
 void crt::cambio_moneda_linea(int cod_crt, int linea, int cod_moneda)
 {
-    cambio_mercaderia_linea(*m_db, cod_crt, linea, std::nullopt, cod_moneda, 0);
+    cambio_mercaderia_linea(cod_crt, linea, std::nullopt, cod_moneda);
 }
 
 void crt::seteo_imagen(int cod, int img)

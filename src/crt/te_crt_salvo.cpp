@@ -246,45 +246,21 @@ void crt::verifico_lineas_afectadas()
                                 .arg(linea)
                                 .arg(Numero, nombro_mics(it.value())));
     }
-    if (afectadas.isEmpty())
-        return;
-    // The goods the manifests were given stay what they are: the short and long description and
-    // the package type of every carried line, as stored now, under the CRT's lock.
-    struct Guardada {
-        QString descripcion;
-        QString tipobulto;
-        QString texto;   // the long description's stored pieces, joined
-    };
-    QHash<int, Guardada> guardadas;
-    QStringList numeros;
-    for (auto it = afectadas.cbegin(); it != afectadas.cend(); ++it)
-        numeros << n(it.key());
-    const QString en = QStringLiteral(" and linea in (") + numeros.join(QLatin1Char(',')) + QLatin1Char(')');
-    abro_sql(cons, {QStringLiteral("select linea, descripcion, tipobulto from TR600003 where numero = ") + n(Codigo) + en});
-    for (; !cons.Eof(); cons.Next())
-        guardadas.insert(cons.Fields(0).AsInteger(), {cons.Fields(1).AsString().trimmed(), cons.Fields(2).AsString().trimmed(), {}});
-    cons.Close();
-    abro_sql(cons, {QStringLiteral("select linea, texto from TR600127 where cod_crt = ") + n(Codigo) + en,
-                    QStringLiteral("order by linea, orden")});
-    for (; !cons.Eof(); cons.Next())
-        guardadas[cons.Fields(0).AsInteger()].texto += cons.Fields(1).AsString();
-    cons.Close();
+    // The goods the manifests were given stay what they are: the description (short and long),
+    // package type and currency of every carried line, by the rule every writer of them calls.
+    std::vector<MercaderiaLinea> llevadas;
     for (const auto& l : m_lineas) {
-        const auto mics = afectadas.constFind(l->linea);
-        const auto g = guardadas.constFind(l->linea);
-        if (mics == afectadas.cend() || g == guardadas.cend() || l->linea_guardada != l->linea)
+        if (!afectadas.contains(l->linea) || l->linea_guardada != l->linea)
             continue;
-        // A line stored without long description (its text is the short one) keeps it when the
-        // short one does not change.
-        const bool misma = l->descripcion_corta().trimmed() == g->descripcion && l->tipobulto.trimmed() == g->tipobulto
-                           && (g->texto.isEmpty() || piezas_descripcion(l->LineasDescripcion).join(QString()) == g->texto);
-        if (!misma)
-            throw ErrorBase(QStringLiteral("La linea %1 del CRT %2 está afectada en los MIC %3: no se puede cambiar su "
-                                           "descripción ni su tipo de bulto. Quítela primero de esos manifiestos; no "
-                                           "se guardó nada.")
-                                .arg(l->linea)
-                                .arg(Numero, nombro_mics(mics.value())));
+        MercaderiaLinea m;
+        m.linea = l->linea;
+        m.descripcion = l->descripcion_corta();
+        m.texto = piezas_descripcion(l->LineasDescripcion).join(QString());
+        m.tipobulto = l->tipobulto;
+        m.moneda = l->moneda;
+        llevadas.push_back(std::move(m));
     }
+    static_cast<void>(verifico_mercaderia_lineas(*m_db, Codigo, llevadas, 0));
 }
 
 namespace {

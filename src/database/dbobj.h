@@ -127,6 +127,11 @@ public:
     // Transaction depth, kept by Transaccion: 0 outside, 1 in a transaction, more in savepoints.
     int nivel_transaccion() const { return m_nivel; }
 
+    // The highest data-set level this program writes to, kept once the start-up found the data
+    // set within it; 0 while not checked. While kept, every named lock taken on the connection
+    // checks the stored level again (nivel_datos.h).
+    int nivel_datos_maximo = 0;
+
 private:
     friend class Transaccion;
     void cierro();

@@ -1,6 +1,7 @@
 #include "database/dialecto.h"
 
 #include "database/dbobj.h"
+#include "database/nivel_datos.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 #include "database/vtxquery.h"
@@ -49,10 +50,12 @@ public:
     bool sin_espacio_termina_la_transaccion() const override { return true; }
 
     // No named locks: a writing transaction holds the whole database from its BEGIN IMMEDIATE.
-    void bloqueo_nombrado(DBConn&, const QString&) const override {}
+    // Where a server would take one, the data set's level is checked all the same.
+    void bloqueo_nombrado(DBConn& db, const QString&) const override { verifico_nivel_guardado(db); }
 
     void bloqueo_claves(DBConn& db, const QString& tabla) const override
     {
+        verifico_nivel_guardado(db);
         // Any write statement takes the database's write lock until the transaction ends. A
         // missing table is left for the allocation's own read to report (SQLite keeps the
         // transaction usable after a failed statement). A writing transaction holds it already.
@@ -92,7 +95,12 @@ public:
 
     void bloqueo_nombrado(DBConn& db, const QString& nombre) const override
     {
-        db.ejecuto(sentencia_bloqueo_nombrado(nombre));
+        try {
+            db.ejecuto(sentencia_bloqueo_nombrado(db, nombre));
+        } catch (const ErrorBD& e) {
+            relanzo_si_nivel_datos(db, e);
+            throw;
+        }
     }
 
     void bloqueo_claves(DBConn& db, const QString& tabla) const override
@@ -161,20 +169,18 @@ QString nombre_bloqueo_claves(const QString& tabla)
     return QStringLiteral("claves.") + tabla;
 }
 
-// A stable 63-bit key per name (FNV-1a of the lower-case name).
-qint64 clave_de_bloqueo(const QString& nombre)
+QString expresion_clave_bloqueo(const QString& nombre)
 {
-    quint64 h = 1469598103934665603ULL;
-    for (const char c : (QStringLiteral("dravolt.") + nombre.toLower()).toUtf8()) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ULL;
-    }
-    return static_cast<qint64>(h & 0x7fffffffffffffffULL);
+    // The names are the program's own texts; quoted all the same.
+    QString texto = QStringLiteral(":dravolt.") + nombre.toLower();
+    texto.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("hashtextextended(coalesce(current_schema(), '') || '") + texto + QStringLiteral("', 0)");
 }
 
-QString sentencia_bloqueo_nombrado(const QString& nombre)
+QString sentencia_bloqueo_nombrado(const DBConn& db, const QString& nombre)
 {
-    return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(clave_de_bloqueo(nombre));
+    return QStringLiteral("SELECT pg_advisory_xact_lock(") + expresion_clave_bloqueo(nombre) + QLatin1Char(')')
+           + condicion_nivel_datos(db);
 }
 
 const Dialecto& dialecto(const DBConn& db) { return Dialecto::de(db.TipoMotor); }

@@ -22,11 +22,18 @@ class TVtxQuery;
 // wins) plus SQLITE and POSTGRESQL. Empty when nothing matches.
 QString dialecto_de_descripcion(const QString& descripcion);
 
-// The name of a table's key-allocation lock; the key and the statement of a named lock on
-// PostgreSQL (a transaction-level advisory lock).
+// The name of a table's key-allocation lock.
 QString nombre_bloqueo_claves(const QString& tabla);
-qint64 clave_de_bloqueo(const QString& nombre);
-QString sentencia_bloqueo_nombrado(const QString& nombre);
+// PostgreSQL: the SQL expression of the key of the lock called `nombre` in the data set the
+// connection works in, hashed by the server from the name and the connection's schema
+// (current_schema(), as each statement finds it). An advisory lock belongs to its database
+// already: two databases or two schemas of one server never share a lock, and desks of one data
+// set always do.
+QString expresion_clave_bloqueo(const QString& nombre);
+// PostgreSQL: the statement that takes the lock called `nombre` until the transaction ends (a
+// transaction-level advisory lock), with the check of the data set's level when the connection
+// keeps one (nivel_datos.h).
+QString sentencia_bloqueo_nombrado(const DBConn& db, const QString& nombre);
 
 class Dialecto {
 public:

@@ -836,17 +836,11 @@ bool objeto_existente(const ErrorBD& e)
 
 }  // namespace
 
-QString nombre_bloqueo_objeto(DBConn& db, const QString& objeto)
+QString nombre_bloqueo_objeto(DBConn&, const QString& objeto)
 {
-    // The same table name in two schemas (two companies' databases on one server) is two objects.
-    QString esquema;
-    if (es_pg(db)) {
-        TVtxQuery q(db);
-        q.SQL.Add(QStringLiteral("select current_schema()"));
-        q.Open();
-        esquema = q.Fields(0).AsString();
-    }
-    return QStringLiteral("esquema:") + esquema + QLatin1Char(':') + objeto.toLower();
+    // The same table name in two schemas (two companies' databases on one server) is two objects:
+    // every named lock is taken in its connection's data set (dialecto.h).
+    return QStringLiteral("esquema:") + objeto.toLower();
 }
 
 int& intentos_por_otra_estacion()

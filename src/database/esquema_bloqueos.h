@@ -17,7 +17,7 @@
 namespace dravolt::esquema {
 
 // The name of the lock (bloqueo_nombrado) held while the object of this name (a table, in the
-// connection's current schema) is made or changed.
+// connection's current schema, as every named lock) is made or changed.
 QString nombre_bloqueo_objeto(DBConn& db, const QString& objeto);
 // How many times a workstation that meets another one making the same objects looks again
 // (4). Tests set 1 to see the lock alone keep workstations apart.

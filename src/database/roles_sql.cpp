@@ -193,11 +193,16 @@ QString preparo_rol_restringido(DBConn& g, RolRestringido uso, const QStringList
         return rol;
     // Two workstations putting the same rights right at once: the second one waits for the first.
     Transaccion tx(g);
-    g.ejecuto(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(0x44524156));
+    bloqueo_derechos_rol(g, rol);
     for (const QString& s : std::as_const(arreglos))
         g.ejecuto(s);
     tx.commit();
     return rol;
+}
+
+void bloqueo_derechos_rol(DBConn& g, const QString& rol)
+{
+    bloqueo_nombrado(g, QStringLiteral("derechos.") + rol);
 }
 
 QString sentencia_rol(const QString& rol)

@@ -44,6 +44,10 @@ QString mensaje_roles_anteriores(const QString& rol_programa);
 // ErrorBase with mensaje_faltan_roles), gives the role exactly its rights on the tables of
 // `tablas` the search path reaches, and returns the role's name.
 QString preparo_rol_restringido(DBConn& g, RolRestringido uso, const QStringList& tablas);
+// Inside a transaction of `g`: the lock under which preparo_rol_restringido puts the rights of
+// `rol` right, one workstation at a time, on the tables of the connection's data set (a named
+// lock of that data set: another data set's rights are put right meanwhile).
+void bloqueo_derechos_rol(DBConn& g, const QString& rol);
 
 // Inside an open transaction of `g`: the rest of the transaction runs as `rol`.
 void tomo_rol(DBConn& g, const QString& rol);

@@ -3,6 +3,7 @@
 #include "base/bitacora.h"
 #include "database/dialecto.h"
 #include "database/guardado_confirmado.h"
+#include "database/nivel_datos.h"
 #include "database/sentencias_preparadas.h"
 #include "database/vtxquery.h"
 
@@ -378,9 +379,11 @@ int asigno_proximo_numero(DBConn& db, const QString& tabla, const QString& consu
     };
     // Inside a transaction that already holds SQLite's write lock nobody else can allocate, and
     // no step leaves a change half made (the maximum only reads, the insert is one statement):
-    // neither the lock statement nor a savepoint is needed.
-    if (sqlite && sqlite_con_escritura(db))
+    // no savepoint is needed, and the lock, which the write lock is, sends no statement.
+    if (sqlite && sqlite_con_escritura(db)) {
+        bloqueo_asignacion_claves(db, tabla);
         return paso();
+    }
     return con_asignacion_de_claves(db, tabla, paso);
 }
 
@@ -409,7 +412,7 @@ QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const 
     // name after that, so the server neither parses nor plans it again.
     bool nueva = false;
     const QString nombre = sentencia_en_servidor(db, sentencia, &nueva);
-    QString texto = sentencia_bloqueo_nombrado(nombre_bloqueo_claves(tabla)) + QStringLiteral("; ");
+    QString texto = sentencia_bloqueo_nombrado(db, nombre_bloqueo_claves(tabla)) + QStringLiteral("; ");
     if (nueva)
         texto += QStringLiteral("PREPARE ") + nombre + QStringLiteral(" AS ") + sentencia + QStringLiteral("; ");
     texto += QStringLiteral("EXECUTE ") + nombre;
@@ -418,9 +421,11 @@ QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const 
     Transaccion t(db, Transaccion::Modo::Escritura, false);
     try {
         return t.envio_en_un_viaje(texto, valores);
-    } catch (const ErrorBase&) {
+    } catch (const ErrorBase& e) {
         // Prepared again, under another name, the next time.
         olvido_sentencia_en_servidor(db, sentencia);
+        if (const auto* bd = dynamic_cast<const ErrorBD*>(&e))
+            relanzo_si_nivel_datos(db, *bd);
         throw;
     }
 }
@@ -429,15 +434,17 @@ BloqueoExclusivo::BloqueoExclusivo(DBConn& db, const QString& nombre, int segund
 {
     const QString ocupado = QStringLiteral("Otra estación está preparando la base de datos; intente nuevamente.");
     if (dialecto(db).bloqueos_de_sesion()) {
-        const qint64 clave = clave_de_bloqueo(nombre);
         QElapsedTimer reloj;
         reloj.start();
         for (;;) {
+            // The key as the server makes it for this data set, kept to let the lock go even when
+            // the connection's schema changed meanwhile.
             TVtxQuery q(db);
-            q.SQL.Add(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(clave));
+            q.SQL.Add(QStringLiteral("SELECT k, pg_try_advisory_lock(k) FROM (SELECT ") + expresion_clave_bloqueo(nombre)
+                      + QStringLiteral(" AS k) AS clave"));
             q.Open();
-            if (q.Fields(0).AsBoolean()) {
-                m_clave = clave;
+            if (q.Fields(1).AsBoolean()) {
+                m_clave = q.Fields(0).AsLargeInt();
                 return;
             }
             if (reloj.elapsed() > segundos * 1000LL)
@@ -473,7 +480,7 @@ BloqueoExclusivo::~BloqueoExclusivo()
 {
     if (m_clave && m_db.IsConnected()) {
         try {
-            m_db.ejecuto(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(m_clave));
+            m_db.ejecuto(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(*m_clave));
         } catch (const ErrorBase& e) {
             qCWarning(lcBD).noquote() << "No se pudo liberar un bloqueo:" << e.texto();
         }

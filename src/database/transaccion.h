@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace dravolt {
 
@@ -123,7 +124,7 @@ public:
 
 private:
     DBConn& m_db;
-    qint64 m_clave = 0;
+    std::optional<qint64> m_clave;     // the session lock's key (PostgreSQL)
     int m_descriptor = -1;
 };
 

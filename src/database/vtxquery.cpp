@@ -609,6 +609,14 @@ void TVtxQuery::anoto_escritura(const QString& sentencia, const QVariantList& va
         estampo(sentencia);
 }
 
+int TVtxQuery::EjecutoPreparada(const QString& sentencia, const QVariantList& valores, bool estampa)
+{
+    int afectadas = -1;
+    ejecuto_preparada(*m_db, sentencia, valores, &afectadas);
+    anoto_escritura(sentencia, valores, estampa);
+    return afectadas;
+}
+
 void TVtxQuery::estampo(const QString& sentencia)
 {
     QString t = sentencia;

@@ -109,6 +109,10 @@ public:
     // `estampa` is false, for the later rows of one table). Every writer that does not go
     // through ExecSQL calls it once its statement has run.
     void anoto_escritura(const QString& sentencia, const QVariantList& valores = {}, bool estampa = true);
+    // A write with its values bound, through the connection's kept statement (ejecuto_preparada),
+    // then recorded by anoto_escritura. Returns the rows it changed (-1 when the driver cannot
+    // tell). Raises ErrorBD as ejecuto_preparada does.
+    int EjecutoPreparada(const QString& sentencia, const QVariantList& valores, bool estampa = true);
 
     // Change stamps of tables (only while ValidarUpdate is on).
     bool Datos_Vigentes(const QString& tabla);

@@ -608,7 +608,7 @@ GuardadoMic salvo_mic_editor(mic& m, empresa* numeracion, bool desnumero, const 
             // The goods of a line the manifest carries change with it alone: the CRT line's owner
             // refuses when another manifest carries it too (its row is already locked by the save).
             for (const CambioLineaCrt& c : cambios)
-                cambio_mercaderia_linea(m.base(), c.cod_crt, c.linea, c.tipo_bulto, c.moneda, m.id());
+                m.cambio_mercaderia_linea(c.cod_crt, c.linea, c.tipo_bulto, c.moneda);
             return true;
         });
         return r;

@@ -930,7 +930,7 @@ bool ImportacionMic::importo_asociacion(const HijosXml& e)
     // manifest carries the line (the file is then not imported).
     const auto escrita = c.escritas.constFind(linea);
     if (escrita == c.escritas.cend() || escrita->first != mon || escrita->second != bulto)
-        cambio_mercaderia_linea(ctx.carta_porte.base(), c.codigo, linea, bulto, mon, m.id());
+        ctx.carta_porte.cambio_mercaderia_linea(c.codigo, linea, bulto, mon, m.id());
     return false;
 }
 

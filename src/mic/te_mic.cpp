@@ -108,6 +108,12 @@ crt& mic::crt_de_trabajo() const
     return mic_interno::crt_dado(m_crt);
 }
 
+void mic::cambio_mercaderia_linea(int cod_crt, int linea, const std::optional<QString>& cod_bulto,
+                                  const std::optional<int>& cod_moneda)
+{
+    crt_de_trabajo().cambio_mercaderia_linea(cod_crt, linea, cod_bulto, cod_moneda, codigoID);
+}
+
 void mic::verifico_tablas()
 {
     const QString prueba = QStringLiteral("select codigo from TR600007\nwhere codigo=0");

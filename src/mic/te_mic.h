@@ -360,6 +360,11 @@ public:
     // "El objeto gl_crt no fue creado".
     void uso_crt(crt* c) { m_crt = c; }
     crt* crt_asignado() const { return m_crt; }
+    // A carried CRT line's package type and currency (each left as stored when not given)
+    // changed with this manifest through the CRT object it works with: refused, naming them,
+    // while another manifest carries the line (crt::cambio_mercaderia_linea).
+    void cambio_mercaderia_linea(int cod_crt, int linea, const std::optional<QString>& cod_bulto,
+                                 const std::optional<int>& cod_moneda);
     // The SQL trace and the change stamps of the object's own statements, as crt::trazo_sentencias.
     void trazo_sentencias(bool traza, bool sellos)
     {

@@ -31,9 +31,9 @@ QString n(int v) { return QString::number(v); }
 // A document's print values are written by one workstation at a time; other documents' are
 // written meanwhile. Inside a Transaccion, until it ends (on SQLite the write transaction holds
 // the database already).
-void bloqueo_documento(DBConn& db, int codigo)
+void bloqueo_documento(DBConn& db, int tipo, int codigo)
 {
-    bloqueo_nombrado(db, QStringLiteral("valores_impresion.") + n(codigo));
+    bloqueo_nombrado(db, nombre_bloqueo_valores_impresion(tipo, codigo));
 }
 
 void verifico_nombre(const QString& nombre)
@@ -57,23 +57,21 @@ QString insercion_de(size_t filas)
            + valores.join(QLatin1Char(','));
 }
 
-void inserto_trozos(DBConn& db, int codigo, const std::vector<TrozoImpreso>& filas)
+// Written through `q`, which records every statement as its own (SQL trace, change stamps).
+void inserto_trozos(TVtxQuery& q, int codigo, const std::vector<TrozoImpreso>& filas)
 {
     if (filas.empty())
         return;
-    {
-        // SQLite runs inside the program: each row through one statement bound straight on its
-        // handle costs less than binding a many-row statement's values through the driver.
-        TVtxQuery q(db);
-        if (FilasEnlazadas::se_usan(q)) {
-            const FilasEnlazadas filas_sqlite(
-                q, QStringLiteral("insert into TR600023 (codigo,tipo,orden,campo,texto,orden_texto) values"), 6);
-            for (const TrozoImpreso& t : filas)
-                filas_sqlite.inserto({codigo, t.tipo, t.orden, t.campo,
-                                      t.texto.isEmpty() ? QStringLiteral("") : t.texto,   // never NULL
-                                      t.orden_texto});
-            return;
-        }
+    // SQLite runs inside the program: each row through one statement bound straight on its
+    // handle costs less than binding a many-row statement's values through the driver.
+    if (FilasEnlazadas::se_usan(q)) {
+        const FilasEnlazadas filas_sqlite(
+            q, QStringLiteral("insert into TR600023 (codigo,tipo,orden,campo,texto,orden_texto) values"), 6);
+        for (const TrozoImpreso& t : filas)
+            filas_sqlite.inserto({codigo, t.tipo, t.orden, t.campo,
+                                  t.texto.isEmpty() ? QStringLiteral("") : t.texto,   // never NULL
+                                  t.orden_texto});
+        return;
     }
     static const QString lote = insercion_de(kPorLote);
     QVariantList valores;
@@ -91,12 +89,19 @@ void inserto_trozos(DBConn& db, int codigo, const std::vector<TrozoImpreso>& fil
                     << (t.texto.isEmpty() ? QStringLiteral("") : t.texto)   // never NULL
                     << t.orden_texto;
         }
-        ejecuto_preparada(db, n == kPorLote ? lote : insercion_de(n), valores);
+        q.EjecutoPreparada(n == kPorLote ? lote : insercion_de(n), valores, i == 0);
         i += n;
     }
 }
 
 }  // namespace
+
+QString nombre_bloqueo_valores_impresion(int tipo, int codigo)
+{
+    // A CRT's sheets and a manifest's (cover, continuation sheets and their CRTs) under keys of
+    // their own tables: one key is two documents.
+    return (tipo == 2 ? QStringLiteral("valores_impresion.crt.") : QStringLiteral("valores_impresion.mic.")) + n(codigo);
+}
 
 QString Tdato::texto() const
 {
@@ -174,7 +179,7 @@ void Tdatos::olvido_documentos(int tipoID, const QList<int>& codigos)
     // Each document's lock, in key order as every writer of several takes them.
     QStringList claves;
     for (const int c : orden_claves) {
-        bloqueo_documento(m_db, c);
+        bloqueo_documento(m_db, tipoID, c);
         claves << n(c);
     }
     const QString tipos = tipoID == 1 ? QStringLiteral("tipo in (1,3,4)") : QStringLiteral("tipo=") + n(tipoID);
@@ -321,14 +326,14 @@ void Tdatos::salvo_hojas(int cod, int tipo_hoja, int orden_hoja, const std::vect
     guardo_sellado(m_db, std::nullopt, [&] {
         // Two workstations saving one document's sheets at once wait for each other instead of
         // mixing rows.
-        bloqueo_documento(m_db, cod);
+        bloqueo_documento(m_db, tipo_hoja, cod);
         if (tipo_hoja == 1)
-            ejecuto_preparada(m_db, QStringLiteral("delete from TR600023 where codigo=? and (tipo = 1 or tipo = 3 or tipo = 4)"),
-                              {cod});
+            cons.EjecutoPreparada(QStringLiteral("delete from TR600023 where codigo=? and (tipo = 1 or tipo = 3 or tipo = 4)"),
+                                  {cod});
         else
-            ejecuto_preparada(m_db, QStringLiteral("delete from TR600023 where codigo=? and tipo=? and orden=?"),
-                              {cod, tipo_hoja, orden_hoja});
-        inserto_trozos(m_db, cod, filas);
+            cons.EjecutoPreparada(QStringLiteral("delete from TR600023 where codigo=? and tipo=? and orden=?"),
+                                  {cod, tipo_hoja, orden_hoja});
+        inserto_trozos(cons, cod, filas);
         return true;
     }, punto);
 }
@@ -355,7 +360,7 @@ void Tdatos::reemplazo_campo(int cod, const QList<int>& tipos, const QString& ca
     for (int t : tipos)
         kinds << n(t);
     Transaccion tx(m_db);
-    bloqueo_documento(m_db, cod);
+    bloqueo_documento(m_db, tipos.value(0), cod);
     // The sheets that hold the field.
     TVtxQuery q(m_db);
     q.LeoCompleto = true;
@@ -375,13 +380,12 @@ void Tdatos::reemplazo_campo(int cod, const QList<int>& tipos, const QString& ca
         std::vector<TrozoImpreso> filas;
         for (int j = 0; j < partes.size(); ++j)
             filas.push_back({t, o, campo, partes[j], j});
-        q.SQL.Clear();
-        q.SQL.Add(QStringLiteral("delete from TR600023"));
-        q.SQL.Add(QStringLiteral("where codigo = ") + n(cod) + QStringLiteral(" and tipo = ") + n(t)
-                  + QStringLiteral(" and orden = ") + n(o));
-        q.SQL.Add(QStringLiteral("and campo = ") + q.StrQuoted(campo));
-        q.ExecSQL();
-        inserto_trozos(m_db, cod, filas);
+        lineas_sql(cons, {QStringLiteral("delete from TR600023"),
+                          QStringLiteral("where codigo = ") + n(cod) + QStringLiteral(" and tipo = ") + n(t)
+                              + QStringLiteral(" and orden = ") + n(o),
+                          QStringLiteral("and campo = ") + cons.StrQuoted(campo)});
+        cons.ExecSQL();
+        inserto_trozos(cons, cod, filas);
     }
     tx.commit();
 }

@@ -53,6 +53,11 @@ public:
     static bool sin_punto_propio(const DBConn& db);
 };
 
+// The name of the lock (bloqueo_nombrado) a writer of the print values of document `codigo` of
+// sheet kind `tipo` takes: a CRT's (kind 2) and a manifest's (every other kind) are locks of their
+// own, so a CRT and a manifest of one key never wait on each other.
+QString nombre_bloqueo_valores_impresion(int tipo, int codigo);
+
 // One stored chunk row of a sheet of a document.
 struct TrozoImpreso {
     int tipo = 0;

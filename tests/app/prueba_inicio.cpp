@@ -14,6 +14,7 @@
 #include "app/te_numera_mensajes.h"
 #include "base/ajustes.h"
 #include "database/causas_conexion.h"
+#include "database/nivel_datos.h"
 #include "database/te_config.h"
 #include "database/vtxquery.h"
 #include "customs/mensaje_dna.h"
@@ -439,6 +440,7 @@ TEST_F(PruebaInicio, ConfigSinFilaRecibeSuFila)
     arranco(args());
     ASSERT_FALSE(t->terminar);
     EXPECT_EQ(nivel(), 80);
+    EXPECT_EQ(gl_db_mic->nivel_datos_maximo, 80);   // its named locks check the level again
     t->ult_act = 29;
     EXPECT_TRUE(t->ejecutarActualizacion(30, true));
     EXPECT_EQ(nivel(), 30);
@@ -447,6 +449,31 @@ TEST_F(PruebaInicio, ConfigSinFilaRecibeSuFila)
     EXPECT_EQ(nivel(), 30);
     EXPECT_TRUE(t->ejecutarActualizacion(32, false));   // run again on demand: the level stays
     EXPECT_EQ(nivel(), 30);
+}
+
+// A database a newer program upgraded (its level above the last step this program knows) is not
+// this program's to change: the start says to install the new version and ends, before it writes
+// anything (no table made, the level as it was).
+TEST_F(PruebaInicio, UnaBaseDeUnaVersionMasNuevaNoSeModifica)
+{
+    const auto tablas = [&] {
+        DBConn c;
+        TDBParameters p;
+        p.Alias = mic;
+        EXPECT_TRUE(c.Connect(p));
+        TVtxQuery q(c);
+        q.SQL.Add(QStringLiteral("select count(*) from sqlite_master"));
+        q.Open();
+        return q.Fields(0).AsInteger();
+    };
+    fijo_nivel(81);
+    const int antes = tablas();
+    GrabadorMensajes g;
+    arranco(args());
+    EXPECT_TRUE(t->terminar);
+    EXPECT_EQ(g.textos(TipoMensaje::Error), std::vector<QString>{mensaje_programa_anterior()});
+    EXPECT_EQ(tablas(), antes);
+    EXPECT_EQ(nivel(), 81);
 }
 
 TEST_F(PruebaInicio, UnObjetoQueNoSePuedeCrearTerminaElInicioNombrandolo)

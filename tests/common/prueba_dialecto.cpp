@@ -1,9 +1,14 @@
 #include "database/dialecto.h"
+#include "database/esquema_bloqueos.h"
+#include "database/nivel_datos.h"
+#include "database/roles_sql.h"
 #include "database/transaccion.h"
 #include "database/vtxquery.h"
 #include "support/bases_prueba.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -85,6 +90,134 @@ TEST_P(PruebaDialecto, LosBloqueosDetienenAOtraEstacion)
         tx.commit();
     }
     EXPECT_NO_THROW(otra->ejecuto(QStringLiteral("update TDIAL set nota = 'y' where codigo = 1")));
+}
+
+// Named locks are their data set's: on one PostgreSQL server a desk working in another schema
+// takes a lock of the same name at once while this desk holds it, and a desk of the same schema
+// waits for it (its lock time-out is what ends the wait). The start-up's lock likewise.
+TEST_P(PruebaDialecto, LosBloqueosNombradosSonDeSuConjuntoDeDatos)
+{
+    if (!es_postgres())
+        GTEST_SKIP() << "SQLite: un archivo por conjunto de datos, sin bloqueos nombrados";
+    auto misma = otra_conexion();
+    auto otro = segunda_base(QStringLiteral("otro_conjunto"));
+    ASSERT_TRUE(misma && otro);
+    struct Caso {
+        const char* nombre;
+        std::function<void(DBConn&)> tomo;
+    };
+    const Caso casos[] = {
+        {"numeros de una empresa", [](DBConn& c) { bloqueo_nombrado(c, QStringLiteral("crt.numero.1")); }},
+        {"asignacion de claves", [](DBConn& c) { bloqueo_asignacion_claves(c, QStringLiteral("TR600004")); }},
+        {"objeto del esquema",
+         [](DBConn& c) { bloqueo_nombrado(c, esquema::nombre_bloqueo_objeto(c, QStringLiteral("TR600004"))); }},
+        {"derechos de un rol", [](DBConn& c) { bloqueo_derechos_rol(c, QStringLiteral("dravolt_consulta")); }},
+    };
+    // Whether `c` waited for the lock: its time-out (55P03) ended the wait.
+    const auto espera = [](DBConn& c, const Caso& caso) {
+        c.ejecuto(QStringLiteral("SET lock_timeout = '500ms'"));
+        try {
+            Transaccion t(c);
+            caso.tomo(c);
+            t.commit();
+            return false;
+        } catch (const ErrorBD& e) {
+            EXPECT_EQ(e.sqlstate(), QStringLiteral("55P03")) << e.texto().toStdString();
+            return true;
+        }
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Transaccion tengo(db());
+        caso.tomo(db());
+        EXPECT_FALSE(espera(*otro, caso)) << "a desk of another data set waited";
+        EXPECT_TRUE(espera(*misma, caso)) << "a desk of the same data set did not wait";
+        tengo.commit();
+        EXPECT_FALSE(espera(*misma, caso)) << "the lock outlived its transaction";
+    }
+    const auto tomo_inicio = [](DBConn& c) {
+        try {
+            BloqueoExclusivo b(c, QStringLiteral("inicio"), 0);
+            return true;
+        } catch (const ErrorBase&) {
+            return false;
+        }
+    };
+    BloqueoExclusivo inicio(db(), QStringLiteral("inicio"), 0);
+    EXPECT_TRUE(tomo_inicio(*otro));
+    EXPECT_FALSE(tomo_inicio(*misma));
+}
+
+// A desk whose program is older than its data set's writes nothing to it. The start-up's check
+// refuses a data set above the program's level; once a connection keeps the level, another desk's
+// newer program raising it meanwhile makes this desk's next named lock and next new key refuse,
+// with the message that says to install the new version, and the work they were part of is
+// undone.
+TEST_P(PruebaDialecto, UnProgramaAnteriorAlConjuntoDeDatosNoEscribe)
+{
+    db().ejecuto(QStringLiteral("create table config01 (drav_0 integer)"));
+    db().ejecuto(QStringLiteral("insert into config01 (drav_0) values (80)"));
+    auto otra = otra_conexion();
+    ASSERT_TRUE(otra);
+    struct Caso {
+        const char* nombre;
+        std::function<void()> escribo;
+    };
+    int n = 10;
+    const Caso casos[] = {
+        {"bloqueo nombrado",
+         [&] {
+             Transaccion t(db());
+             db().ejecuto(QStringLiteral("insert into TDIAL (codigo, nombre) values (%1, 'n')").arg(++n));
+             bloqueo_nombrado(db(), QStringLiteral("crt.numero.1"));
+             t.commit();
+         }},
+        {"clave nueva en una transaccion",
+         [&] {
+             Transaccion t(db());
+             TVtxQuery q(db());
+             q.GuardoRegistro(QStringLiteral("TDIAL"), QStringLiteral("codigo"), 0, {QStringLiteral("nombre")},
+                              {QStringLiteral("nueva")});
+             t.commit();
+         }},
+        {"clave nueva sola",
+         [&] {
+             TVtxQuery q(db());
+             q.GuardoRegistro(QStringLiteral("TDIAL"), QStringLiteral("codigo"), 0, {QStringLiteral("nombre")},
+                              {QStringLiteral("sola")});
+         }},
+    };
+    const auto filas = [&] {
+        TVtxQuery q(db());
+        q.SQL.Add(QStringLiteral("select count(*) from TDIAL"));
+        q.Open();
+        return q.Fields(0).AsInteger();
+    };
+    EXPECT_NO_THROW(verifico_nivel_datos(db(), 80));
+    for (const Caso& c : casos) {
+        const int antes = filas();
+        EXPECT_NO_THROW(c.escribo()) << c.nombre;
+        EXPECT_EQ(filas(), antes + 1) << c.nombre;
+    }
+    otra->ejecuto(QStringLiteral("update config01 set drav_0 = 81 where 1=1"));
+    for (const Caso& c : casos) {
+        const int antes = filas();
+        try {
+            c.escribo();
+            ADD_FAILURE() << c.nombre << ": escribió en una base de un nivel más alto";
+        } catch (const ErrorBase& e) {
+            EXPECT_EQ(e.texto(), mensaje_programa_anterior()) << c.nombre;
+        }
+        EXPECT_EQ(filas(), antes) << c.nombre;
+    }
+    // A start on it refuses before anything is written.
+    try {
+        verifico_nivel_datos(*otra, 80);
+        ADD_FAILURE() << "se aceptó una base de un nivel más alto";
+    } catch (const ErrorBase& e) {
+        EXPECT_EQ(e.texto(), mensaje_programa_anterior());
+    }
+    EXPECT_EQ(otra->nivel_datos_maximo, 0);
 }
 
 INSTANCIO_MOTORES(PruebaDialecto);

@@ -2,6 +2,8 @@
 
 #include "crt_prueba.h"
 
+#include "database/nivel_datos.h"
+
 #include <atomic>
 #include <thread>
 
@@ -198,6 +200,93 @@ TEST_P(CrtEstaciones, ElMismoNumeroDesdeDosConexionesSeGuardaUnaVez)
     EXPECT_EQ(columna(QStringLiteral("select numero from TR600004 group by numero having count(*) > 1")), QStringList());
     // The refused saves left nothing behind.
     EXPECT_EQ(cuento(QStringLiteral("TR600003")), kNumeros);
+}
+
+// A save held open in one data set keeps no desk of another data set of the same server waiting:
+// a new CRT of the same company and number is stored in another schema while the held save's
+// transaction is still open, and a desk of the same data set waits for it (its lock time-out is
+// what ends the wait) and stores nothing.
+TEST_P(CrtEstaciones, UnGuardadoAbiertoNoDetieneAOtroConjuntoDeDatos)
+{
+    if (!es_postgres())
+        GTEST_SKIP() << "SQLite: un archivo por conjunto de datos";
+    auto abierta = otra_conexion();
+    auto misma = otra_conexion();
+    auto otro = segunda_base(QStringLiteral("otro_conjunto"));
+    ASSERT_TRUE(abierta && misma && otro);
+    {
+        crt tablas(*otro);
+        tablas_de_actualizaciones(*otro);
+        tablas_de_manifiestos(*otro);
+    }
+    const auto nuevo = [](crt& c) {
+        c.inicializo();
+        c.Numero = QStringLiteral("UY-1");
+        c.empresa = 1;
+        crt_lin& l = c.add();
+        l.linea = 1;
+        l.bultos = 1;
+        l.tipobulto = QStringLiteral("CJ");
+    };
+    const auto guardados = [](DBConn& c) {
+        return columna_sql(c, QStringLiteral("select count(*) from TR600004 where numero = 'UY-1'")).value(0).toInt();
+    };
+    GrabadorMensajes g;
+    Transaccion sostenida(*abierta);
+    crt primero(*abierta);
+    nuevo(primero);
+    ASSERT_TRUE(primero.salvo());   // its locks held until `sostenida` ends
+    struct Caso {
+        const char* nombre;
+        DBConn* estacion;
+        bool espera;
+    };
+    const Caso casos[] = {{"otro conjunto de datos", otro.get(), false}, {"el mismo", misma.get(), true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.estacion->ejecuto(QStringLiteral("SET lock_timeout = '500ms'"));
+        crt x(*c.estacion);
+        nuevo(x);
+        g.limpio();
+        EXPECT_EQ(x.salvo(), !c.espera);
+        EXPECT_EQ(guardados(*c.estacion), c.espera ? 0 : 1);
+        EXPECT_EQ(g.textos(TipoMensaje::Error).size(), c.espera ? 1u : 0u);
+    }
+    sostenida.commit();
+    EXPECT_EQ(guardados(db()), 1);
+}
+
+// A desk whose program is older than its data set's stores nothing: once another desk's newer
+// program raised the data set's level, this desk's next save of a CRT, new or stored, is refused
+// with the message that says to install the new version, and nothing of it is stored.
+TEST_P(CrtEstaciones, UnProgramaAnteriorAlConjuntoDeDatosNoGuarda)
+{
+    ejecuto(QStringLiteral("create table config01 (drav_0 integer)"));
+    ejecuto(QStringLiteral("insert into config01 (drav_0) values (80)"));
+    verifico_nivel_datos(db(), 80);
+    GrabadorMensajes g;
+    const int guardado = guardo_crt(QStringLiteral("NIVEL-1"), 1, {5});
+    ASSERT_GT(guardado, 0);
+    otra_conexion()->ejecuto(QStringLiteral("update config01 set drav_0 = 81 where 1=1"));
+    const QStringList antes = filas_guardadas(guardado);
+    const QString rechazo = QStringLiteral("Ocurrieron errores al intentar guardar el crt. Error: ") + mensaje_programa_anterior();
+    for (const bool nuevo : {true, false}) {
+        SCOPED_TRACE(nuevo ? "nuevo" : "guardado");
+        crt c(db());
+        if (nuevo) {
+            c.inicializo();
+            c.Numero = QStringLiteral("NIVEL-2");
+            c.empresa = 1;
+        } else {
+            ASSERT_TRUE(c.cargo(guardado));
+            c.factura = QStringLiteral("OTRA");
+        }
+        g.limpio();
+        EXPECT_FALSE(c.salvo());
+        EXPECT_EQ(g.textos(TipoMensaje::Error), std::vector<QString>{rechazo});
+    }
+    EXPECT_EQ(filas_guardadas(guardado), antes);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004")), 1);
 }
 
 INSTANCIO_MOTORES(CrtEstaciones);

@@ -337,7 +337,9 @@ TEST_P(GuardadoCrt, LosValoresDeLasLineasSonLosDeSusLiterales)
 
 // The SQL trace and the change stamps change nothing the save writes: the same CRT saved with
 // each of them on stores the same rows as with both off, the trace holds the statements that
-// wrote the header and the lines with their values, and every table written gets its stamp.
+// wrote the header and the lines with their values, and every table written gets its stamp. A
+// stored line's goods changed on their own (as the manifest line editor changes them) are
+// written and recorded the same way.
 TEST_P(GuardadoCrt, ConTrazaYEstampasSeGuardaLoMismo)
 {
     struct Caso { const char* nombre; bool traza; bool estampas; };
@@ -360,11 +362,8 @@ TEST_P(GuardadoCrt, ConTrazaYEstampasSeGuardaLoMismo)
         db().ejecuto(QStringLiteral("delete from TABLESUPDATE"));
         ASSERT_TRUE(x.salvo()) << c.nombre;
 
-        // The rows as stored; they are then deleted, so that the next save takes the same key.
+        // The rows as stored; they are deleted once checked, so that the next save takes the same key.
         const QStringList filas = filas_guardadas(x.Codigo);
-        for (const char* s : {"delete from TR600004 where codigo=%1", "delete from TR600003 where numero=%1",
-                              "delete from TR600127 where cod_crt=%1", "delete from TR600126 where codcrt=%1"})
-            db().ejecuto(QString::fromLatin1(s).arg(x.Codigo));
         if (referencia.isEmpty())
             referencia = filas;
         else
@@ -386,6 +385,29 @@ TEST_P(GuardadoCrt, ConTrazaYEstampasSeGuardaLoMismo)
                                                               "order by tabla"));
         for (const char* tabla : {"TR600003", "TR600004", "TR600126", "TR600127"})
             EXPECT_EQ(estampadas.contains(QLatin1String(tabla)), c.estampas) << c.nombre << " " << tabla;
+
+        borro_traza_sql();
+        db().ejecuto(QStringLiteral("delete from TABLESUPDATE"));
+        x.cambio_mercaderia_linea(x.Codigo, 2, QStringLiteral("PAL"), 858);
+        EXPECT_EQ(texto(QStringLiteral("select tipobulto from TR600003 where numero=%1 and linea=2").arg(x.Codigo)),
+                  QStringLiteral("PAL"))
+            << c.nombre;
+        const QStringList traza_linea = traza_sql();
+        EXPECT_EQ(std::any_of(traza_linea.begin(), traza_linea.end(),
+                              [](const QString& l) {
+                                  return l.startsWith(QLatin1String("update TR600003"), Qt::CaseInsensitive)
+                                         && l.contains(QLatin1String("858")) && l.contains(QLatin1String("'PAL'"));
+                              }),
+                  c.traza)
+            << c.nombre;
+        EXPECT_EQ(columna(QStringLiteral("select tabla from TABLESUPDATE where vigencia <> ''")).contains(
+                      QStringLiteral("TR600003")),
+                  c.estampas)
+            << c.nombre;
+
+        for (const char* s : {"delete from TR600004 where codigo=%1", "delete from TR600003 where numero=%1",
+                              "delete from TR600127 where cod_crt=%1", "delete from TR600126 where codcrt=%1"})
+            db().ejecuto(QString::fromLatin1(s).arg(x.Codigo));
     }
 }
 

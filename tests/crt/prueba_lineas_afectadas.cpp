@@ -130,14 +130,17 @@ TEST_P(LineasAfectadas, UnGuardadoNoBorraNiRenumeraUnaLineaLlevada)
 
 TEST_P(LineasAfectadas, UnGuardadoNoCambiaLaMercaderiaDeUnaLineaLlevada)
 {
-    // The goods the manifests were given stay: the description (short or long) and the package
-    // type of the carried line; its quantities and the other lines may change.
+    // The goods the manifests were given stay: the description (short or long), the package type
+    // and the currency of the carried line, refused with the message of the rule the manifest
+    // editor and the import meet; its quantities and the other lines may change.
     const QString rechazo = kError
                             + QStringLiteral("La linea 2 del CRT UY4567000127 está afectada en los MIC UY4567000126 "
-                                             "(DNA 26001MIC000123X), UY4567000120: no se puede cambiar su descripción "
-                                             "ni su tipo de bulto. Quítela primero de esos manifiestos; no se guardó "
-                                             "nada.");
+                                             "(DNA 26001MIC000123X), UY4567000120: no se puede cambiar su descripción, "
+                                             "su tipo de bulto ni su moneda. Quítela primero de esos manifiestos; no "
+                                             "se guardó nada.");
     const QString larga = QStringLiteral("MERCADERIA 2") + QString(300, QLatin1Char(' ')) + QStringLiteral("Y ALGO MAS");
+    const QString moneda_guardada = texto(QStringLiteral("select moneda from TR600003 where numero = %1 and linea = 2").arg(cod));
+    ASSERT_NE(moneda_guardada.toInt(), 858);
     struct Caso {
         const char* nombre;
         std::function<void(crt&)> cambio;
@@ -146,6 +149,8 @@ TEST_P(LineasAfectadas, UnGuardadoNoCambiaLaMercaderiaDeUnaLineaLlevada)
     const Caso casos[] = {
         {"otra descripcion", [](crt& c) { c.get_item(1)->setDescripcion(QStringLiteral("DURAZNOS")); }, true},
         {"otro tipo de bulto", [](crt& c) { c.get_item(1)->tipobulto = QStringLiteral("PAL"); }, true},
+        {"otra moneda", [](crt& c) { c.get_item(1)->moneda = 858; }, true},
+        {"otra moneda en una linea no llevada", [](crt& c) { c.get_item(2)->moneda = 858; }, false},
         {"la descripcion larga crece tras los 240 caracteres",
          [&](crt& c) { c.get_item(1)->setDescripcion(larga); }, true},
         {"blancos al final", [](crt& c) { c.get_item(1)->setDescripcion(QStringLiteral("MERCADERIA 2   ")); }, false},
@@ -167,6 +172,8 @@ TEST_P(LineasAfectadas, UnGuardadoNoCambiaLaMercaderiaDeUnaLineaLlevada)
         }
         EXPECT_EQ(descripcion_afectada(), "MERCADERIA 2");
         EXPECT_EQ(texto(QStringLiteral("select tipobulto from TR600003 where numero = %1 and linea = 2").arg(cod)), "CJ");
+        EXPECT_EQ(texto(QStringLiteral("select moneda from TR600003 where numero = %1 and linea = 2").arg(cod)),
+                  moneda_guardada);
     }
 }
 

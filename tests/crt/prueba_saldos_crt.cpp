@@ -107,15 +107,19 @@ TEST_P(SaldosCrt, MarcasGuardadasConLasLineasIgualesALasRecalculadas)
 TEST_P(SaldosCrt, MarcasDeVariasLineasALaVezComoLineaPorLinea)
 {
     // Several CRTs of several lines, recomputed together, give every line the mark the one-line
-    // rule gives it; a line named twice or of no CRT changes nothing, a line left out keeps its mark.
+    // rule gives it; a line named twice or of no CRT changes nothing, a line left out keeps its mark,
+    // and the lines of a settled CRT have no balance whatever is left of them.
     const int uno = guardo_crt(QStringLiteral("VARIAS-1"), 1, {10, 10, 10});
     const int dos = guardo_crt(QStringLiteral("VARIAS-2"), 1, {0.8, 10, 10, 0});
     const int fuera = guardo_crt(QStringLiteral("VARIAS-3"), 1, {3});
+    const int saldado = guardo_crt(QStringLiteral("VARIAS-4"), 1, {10, 5});
+    obj->saldar(saldado);
     struct Afectacion { int crt; int linea; double bultos; };
     const Afectacion afectaciones[] = {
         {uno, 2, 4}, {uno, 2, 6}, {uno, 3, 4}, {uno, 3, 5.999},
         {dos, 1, 0.1}, {dos, 1, 0.7}, {dos, 2, 7}, {dos, 2, 7}, {dos, 3, 9.9995},
         {fuera, 1, 3},
+        {saldado, 1, 4},
     };
     int mic = 0;
     for (const Afectacion& a : afectaciones)
@@ -125,6 +129,8 @@ TEST_P(SaldosCrt, MarcasDeVariasLineasALaVezComoLineaPorLinea)
         lineas.emplace_back(uno, l);
     for (int l = 1; l <= 4; ++l)
         lineas.emplace_back(dos, l);
+    for (int l = 1; l <= 2; ++l)
+        lineas.emplace_back(saldado, l);
     lineas.emplace_back(uno, 2);      // named twice
     lineas.emplace_back(uno, 99);     // a line the CRT does not have
     const QString marcas = QStringLiteral("select saldo from TR600003 order by numero, linea");
@@ -136,7 +142,8 @@ TEST_P(SaldosCrt, MarcasDeVariasLineasALaVezComoLineaPorLinea)
         obj->actualizo_saldo_de_la_linea(c, l);
     EXPECT_EQ(juntas, columna(marcas));
     EXPECT_EQ(juntas, (QStringList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"),
-                                   QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("7")}));
+                                   QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("7"),
+                                   QStringLiteral("0"), QStringLiteral("0")}));
     // Nothing to recompute writes nothing.
     obj->actualizo_saldos_de_lineas({});
     EXPECT_EQ(juntas, columna(marcas));

@@ -601,8 +601,8 @@ TEST_P(CargaSalvoMic, MercaderiaDeUnaLineaQueOtroManifiestoLleva)
         const char* rechazo;   // empty: changed
     };
     const Caso casos[] = {
-        {2, "La linea 2 del CRT CRT-A está afectada en los MIC OTRO: no se puede cambiar su tipo de bulto ni su moneda. "
-            "Quítela primero de esos manifiestos; no se guardó nada."},
+        {2, "La linea 2 del CRT CRT-A está afectada en los MIC OTRO: no se puede cambiar su descripción, su tipo de "
+            "bulto ni su moneda. Quítela primero de esos manifiestos; no se guardó nada."},
         {1, ""},
     };
     for (const Caso& c : casos) {
@@ -630,8 +630,8 @@ TEST_P(CargaSalvoMic, MercaderiaDeUnaLineaQueOtroManifiestoLleva)
         ADD_FAILURE() << "se cambió el tipo de bulto de una linea que un manifiesto lleva";
     } catch (const ErrorBase& e) {
         EXPECT_EQ(e.texto(), QStringLiteral("La linea 1 del CRT CRT-A está afectada en los MIC ESTE: no se puede cambiar "
-                                            "su tipo de bulto ni su moneda. Quítela primero de esos manifiestos; no se "
-                                            "guardó nada."));
+                                            "su descripción, su tipo de bulto ni su moneda. Quítela primero de esos "
+                                            "manifiestos; no se guardó nada."));
     }
     EXPECT_EQ(texto(QStringLiteral("select tipobulto from TR600003 where numero = 100 and linea = 1")), QStringLiteral("PAL"));
 }

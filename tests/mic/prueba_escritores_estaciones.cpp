@@ -379,7 +379,7 @@ TEST_P(EscritoresEstaciones, MercaderiaCambiadaMientrasSeAsigna)
         if (guardado(mic_)) {
             ++manifiestos;
             EXPECT_TRUE(cambio.contains(QStringLiteral("La linea 2 del CRT C-%1 está afectada en los MIC V-%1: no se "
-                                                       "puede cambiar su descripción ni su tipo de bulto")
+                                                       "puede cambiar su descripción, su tipo de bulto ni su moneda")
                                             .arg(vuelta)))
                 << cambio.toStdString();
         } else {
@@ -411,8 +411,8 @@ TEST_P(EscritoresEstaciones, TipoDeBultoCambiadoDesdeUnManifiestoMientrasOtroAsi
                 << mic_.toStdString();
         } else {
             EXPECT_EQ(dialogo, QStringLiteral("rechazo La linea 1 del CRT C-%1 está afectada en los MIC V-%1: no se puede "
-                                              "cambiar su tipo de bulto ni su moneda. Quítela primero de esos "
-                                              "manifiestos; no se guardó nada.")
+                                              "cambiar su descripción, su tipo de bulto ni su moneda. Quítela primero de "
+                                              "esos manifiestos; no se guardó nada.")
                                    .arg(vuelta));
         }
     }

@@ -418,8 +418,8 @@ TEST_P(ImportacionArchivos, MonedaYBultoDeLineasDeCrtsCreados)
     // of it is stored.
     EXPECT_FALSE(imp.importo_archivo(carpeta.path(), *imp.archivos.get_archivo(1)));
     EXPECT_TRUE(imp.archivos.get_archivo(1)->errores.contains(
-        QStringLiteral("La linea 2 del CRT NUEVO1 está afectada en los MIC IMP-A: no se puede cambiar su tipo de bulto "
-                       "ni su moneda. Quítela primero de esos manifiestos; no se guardó nada.")))
+        QStringLiteral("La linea 2 del CRT NUEVO1 está afectada en los MIC IMP-A: no se puede cambiar su descripción, "
+                       "su tipo de bulto ni su moneda. Quítela primero de esos manifiestos; no se guardó nada.")))
         << imp.archivos.get_archivo(1)->errores.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lineas(), (QStringList{"840|BX", "840|PX", "902|BX"}));
     EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600007 where numero='IMP-B'")), 0);

@@ -6,7 +6,9 @@
 
 #include "database/transaccion.h"
 #include "support/espera_prueba.h"
+#include "support/traza_prueba.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -372,6 +374,63 @@ TEST_P(DatosImpresion, LaCopiaDeUnCrtLlevaSusValoresConElNumeroNuevo)
     EXPECT_EQ(x.get_campo(QStringLiteral("CAMPO8-0"))->datos, QStringList{QStringLiteral("carga#13;#10;")});
 }
 
+// The SQL trace and the change stamps change nothing the print values' writers store: with each
+// of them on a sheet's save stores the same rows as with both off, the trace holds the statements
+// that deleted and wrote them with their values, and the table gets its stamp; a field written in
+// place goes the same way.
+TEST_P(DatosImpresion, ConTrazaYEstampasSeGuardaLoMismo)
+{
+    struct Caso { const char* nombre; bool traza; bool estampas; };
+    const Caso casos[] = {
+        {"sin nada", false, false}, {"traza", true, false}, {"estampas", false, true}, {"ambas", true, true},
+    };
+    creo_tabla_de_sellos(mic());
+    QStringList referencia;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Tdatos x(mic(), dna());
+        x.cons.log = c.traza;
+        x.cons.ValidarUpdate = c.estampas;
+        const auto en_traza = [](const char* inicio, const QString& valor) {
+            const QStringList traza = traza_sql();
+            return std::any_of(traza.begin(), traza.end(), [&](const QString& l) {
+                return l.startsWith(QLatin1String(inicio), Qt::CaseInsensitive) && l.contains(valor);
+            });
+        };
+        const auto estampada = [&] {
+            return entero(mic(), QStringLiteral("select count(*) from TABLESUPDATE where tabla = 'TR600023' "
+                                                "and vigencia <> ''")) == 1;
+        };
+        const auto limpio = [&] {
+            borro_traza_sql();
+            mic().ejecuto(QStringLiteral("delete from TABLESUPDATE"));
+        };
+
+        limpio();
+        x.codigo = 70;
+        x.tipo = 2;
+        x.orden = 0;
+        x.add_campo(QStringLiteral("CAMPO1-0")).datos = QStringList{QStringLiteral("UNO'A'")};
+        x.add_campo(QStringLiteral("CAMPO2-0")).datos = QStringList{QString(300, QLatin1Char('z'))};
+        x.salvo();
+        const QStringList guardadas = filas_de(70);
+        if (referencia.isEmpty())
+            referencia = guardadas;
+        EXPECT_EQ(guardadas, referencia);
+        EXPECT_EQ(en_traza("delete from TR600023", QStringLiteral("70")), c.traza);
+        EXPECT_EQ(en_traza("insert into TR600023", QStringLiteral("UNO''A''")), c.traza);
+        EXPECT_EQ(estampada(), c.estampas);
+
+        limpio();
+        x.seteo_dato_enImpresion(70, 2, QStringLiteral("CAMPO1-0"), QStringLiteral("DOS"));
+        EXPECT_EQ(texto_de(70, 2, 0, QStringLiteral("CAMPO1-0")), QStringLiteral("DOS"));
+        EXPECT_EQ(en_traza("delete from TR600023", QStringLiteral("CAMPO1-0")), c.traza);
+        EXPECT_EQ(en_traza("insert into TR600023", QStringLiteral("'DOS")), c.traza);
+        EXPECT_EQ(estampada(), c.estampas);
+        mic().ejecuto(QStringLiteral("delete from TR600023 where codigo = 70"));
+    }
+}
+
 TEST_P(DatosImpresion, DosPuestosGuardandoLaMismaHojaDejanUnConjuntoEntero)
 {
     constexpr int kVueltas = 12;
@@ -415,18 +474,19 @@ TEST_P(DatosImpresion, DosPuestosGuardandoLaMismaHojaDejanUnConjuntoEntero)
     EXPECT_EQ(entero(mic(), QStringLiteral("select count(*) from TR600023 where codigo=50")), 16);
 }
 
-// A save locks its document, not the table: while one workstation's transaction holds document
-// 60's print values, another saves document 61 without waiting (its lock time-out never fires),
-// and its save of document 60 waits on that document's lock, then completes once the first ends.
+// A save locks its document, not the table: while one workstation's transaction holds CRT 60's
+// print values, another saves CRT 61 and the manifest of key 60 (a document of its own) without
+// waiting (its lock time-out never fires), and its save of CRT 60 waits on that document's lock,
+// then completes once the first ends.
 // (SQLite lets one writer at a time into the whole database: nothing to show there.)
 TEST_P(DatosImpresion, ElGuardadoBloqueaSuDocumentoYNoLaTabla)
 {
     if (!es_postgres())
         GTEST_SKIP() << "SQLite admite un solo escritor en toda la base";
-    const auto hoja = [](Tdatos& x, int codigo, QChar letra) {
+    const auto hoja = [](Tdatos& x, int codigo, QChar letra, int tipo = 2) {
         x.inicializar();
         x.codigo = codigo;
-        x.tipo = 2;
+        x.tipo = tipo;
         x.orden = 0;
         for (int f = 0; f < 3; ++f)
             x.add_campo(QStringLiteral("CAMPO%1-0").arg(f)).datos = QStringList{QString(10, letra)};
@@ -440,12 +500,15 @@ TEST_P(DatosImpresion, ElGuardadoBloqueaSuDocumentoYNoLaTabla)
     Transaccion abierta(*primera);
     hoja(de_primera, 60, QLatin1Char('a'));     // document 60 stays locked until `abierta` ends
 
-    // Another document: no lock wait at all, so a short lock time-out cannot fire.
+    // Other documents: no lock wait at all, so a short lock time-out cannot fire.
     segunda->ejecuto(QStringLiteral("SET lock_timeout = '1s'"));
-    try {
-        hoja(de_segunda, 61, QLatin1Char('b'));
-    } catch (const ErrorBase& e) {
-        ADD_FAILURE() << "el guardado de otro documento esperó: " << e.texto().toStdString();
+    for (const auto& [codigo, tipo] : {std::pair{61, 2}, std::pair{60, 1}}) {
+        try {
+            hoja(de_segunda, codigo, QLatin1Char('b'), tipo);
+        } catch (const ErrorBase& e) {
+            ADD_FAILURE() << "el guardado del documento " << codigo << " de tipo " << tipo
+                          << " esperó: " << e.texto().toStdString();
+        }
     }
     // The same document: the lock time-out is what ends its wait.
     EXPECT_THROW(hoja(de_segunda, 60, QLatin1Char('b')), ErrorBD);
@@ -483,7 +546,8 @@ TEST_P(DatosImpresion, ElGuardadoBloqueaSuDocumentoYNoLaTabla)
     tercera.join();
     EXPECT_EQ(texto_de(60, 2, 0, QStringLiteral("CAMPO0-0")), QString(10, QLatin1Char('c')));
     EXPECT_EQ(texto_de(61, 2, 0, QStringLiteral("CAMPO0-0")), QString(10, QLatin1Char('b')));
-    EXPECT_EQ(entero(mic(), QStringLiteral("select count(*) from TR600023 where codigo = 60")), 3);
+    EXPECT_EQ(texto_de(60, 1, 0, QStringLiteral("CAMPO0-0")), QString(10, QLatin1Char('b')));
+    EXPECT_EQ(entero(mic(), QStringLiteral("select count(*) from TR600023 where codigo = 60")), 6);
 }
 
 INSTANCIO_MOTORES(DatosImpresion);
