@@ -29,6 +29,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace dravolt;
 using namespace dravolt::pruebas;
 
@@ -335,6 +338,40 @@ TEST_P(ExportoPdf, CarpetasDelPdf)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), antes);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("UY-10.pdf")}));
+}
+
+// DIR_PDF through a shared folder where another account put a link to the user's own folder:
+// the export refuses it and the user's file of that name keeps its bytes.
+TEST_P(ExportoPdf, UnEnlaceDeOtraCuentaEnLaCarpetaNoLlevaAlArchivoDelUsuario)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another account's link is made as root";
+    crt_con_lineas(10, QStringLiteral("UY-10"), {{1, 1}});
+    QTemporaryDir casa, compartida;
+    const QString salida = casa.filePath(QStringLiteral("salida"));
+    ASSERT_TRUE(QDir().mkdir(salida));
+    {
+        QFile f(salida + QStringLiteral("/UY-10.pdf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("el PDF del usuario");
+    }
+    const QString comun = compartida.filePath(QStringLiteral("comun"));
+    ASSERT_TRUE(QDir().mkdir(comun));
+    ASSERT_EQ(::chmod(QFile::encodeName(comun).constData(), 0777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(comun).constData(), 65534, 65534), 0);
+    const QString carpeta = comun + QStringLiteral("/carpeta");
+    ASSERT_TRUE(QFile::link(salida, carpeta));
+    ASSERT_EQ(::lchown(QFile::encodeName(carpeta).constData(), 65534, 65534), 0);
+    gl_config->dir_pdf = carpeta;
+    grabador.limpio();
+    EXPECT_EQ(exporto_crt_pdf(contexto_salida_impresion(), 10), QString());
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), (std::vector<QString>{kGuardar}));
+    QFile f(salida + QStringLiteral("/UY-10.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("el PDF del usuario"));
+    EXPECT_EQ(QDir(salida).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("UY-10.pdf")}));
+    EXPECT_EQ(QDir(comun).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("carpeta")}));
 }
 
 TEST_P(ExportoPdf, SoloLasPlantillasDeReferencia)
