@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,4 +143,25 @@ TEST(ArchivoPedido, EnLaCarpetaPropiaSeEscribeEntero)
     EXPECT_EQ(escribo_archivo_pedido(casa.filePath(QStringLiteral("atajo/hoja.pdf")), "%PDF-1.4 por el atajo"), QString());
     EXPECT_EQ(contenido(casa.filePath(QStringLiteral("salida/hoja.pdf"))), "%PDF-1.4 por el atajo");
     EXPECT_EQ(QDir(casa.filePath(QStringLiteral("salida"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hoja.pdf")});
+}
+
+// A write that fails once the work file is made (here the account's file-size limit, as a full
+// disk would) leaves the file that was there as it was and no work file beside it.
+TEST(ArchivoPedido, UnaEscrituraQueFallaNoDejaNadaAMedias)
+{
+    QTemporaryDir casa;
+    const QString hoja = casa.filePath(QStringLiteral("hoja.pdf"));
+    escribo(hoja, "%PDF-1.4 la anterior");
+    struct rlimit antes {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit corto = antes;
+    corto.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &corto), 0);
+    const QString error = escribo_archivo_pedido(hoja, QByteArray(64 * 1024, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, senal);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("No se pudo escribir ") + hoja)) << error.toStdString();
+    EXPECT_EQ(contenido(hoja), "%PDF-1.4 la anterior");
+    EXPECT_EQ(QDir(casa.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hoja.pdf")});
 }

@@ -16,6 +16,7 @@
 #include "printing/base_armado.h"
 #include "printing/motor/exportacion_pdf.h"
 #include "printing/te_impresion.h"
+#include "support/enlace_ajeno_prueba.h"
 #include "support/grabador_mensajes.h"
 #include "support/pdf_prueba.h"
 #include "support/utiles_prueba.h"
@@ -28,9 +29,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -344,34 +342,15 @@ TEST_P(ExportoPdf, CarpetasDelPdf)
 // the export refuses it and the user's file of that name keeps its bytes.
 TEST_P(ExportoPdf, UnEnlaceDeOtraCuentaEnLaCarpetaNoLlevaAlArchivoDelUsuario)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "another account's link is made as root";
     crt_con_lineas(10, QStringLiteral("UY-10"), {{1, 1}});
-    QTemporaryDir casa, compartida;
-    const QString salida = casa.filePath(QStringLiteral("salida"));
-    ASSERT_TRUE(QDir().mkdir(salida));
-    {
-        QFile f(salida + QStringLiteral("/UY-10.pdf"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("el PDF del usuario");
-    }
-    const QString comun = compartida.filePath(QStringLiteral("comun"));
-    ASSERT_TRUE(QDir().mkdir(comun));
-    ASSERT_EQ(::chmod(QFile::encodeName(comun).constData(), 0777), 0);
-    ASSERT_EQ(::chown(QFile::encodeName(comun).constData(), 65534, 65534), 0);
-    const QString carpeta = comun + QStringLiteral("/carpeta");
-    ASSERT_TRUE(QFile::link(salida, carpeta));
-    ASSERT_EQ(::lchown(QFile::encodeName(carpeta).constData(), 65534, 65534), 0);
-    gl_config->dir_pdf = carpeta;
+    const EnlaceAjeno plantado(QStringLiteral("UY-10.pdf"));
+    if (!plantado.armado)
+        GTEST_SKIP() << "another account's link is made as root";
+    gl_config->dir_pdf = plantado.enlace;
     grabador.limpio();
     EXPECT_EQ(exporto_crt_pdf(contexto_salida_impresion(), 10), QString());
     EXPECT_EQ(grabador.textos(TipoMensaje::Error), (std::vector<QString>{kGuardar}));
-    QFile f(salida + QStringLiteral("/UY-10.pdf"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("el PDF del usuario"));
-    EXPECT_EQ(QDir(salida).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("UY-10.pdf")}));
-    EXPECT_EQ(QDir(comun).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              (QStringList{QStringLiteral("carpeta")}));
+    EXPECT_TRUE(plantado.intacto());
 }
 
 TEST_P(ExportoPdf, SoloLasPlantillasDeReferencia)
