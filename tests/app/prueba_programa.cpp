@@ -14,6 +14,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -299,6 +302,12 @@ TEST(ProgramaCarpetaDeDatos, LoQuePlantaOtraCuentaNoCambiaNadaYElInicioSeNiega)
             }
         });
         ASSERT_TRUE(ajeno.listen(comun + QStringLiteral("/dravolt.instancia")));
+        // ... and holding the lock by which the program tells a live program of its account.
+        const int cerrojo = ::open(QFile::encodeName(comun + QStringLiteral("/dravolt.instancia.lock")).constData(),
+                                   O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(cerrojo, 0);
+        ASSERT_EQ(::flock(cerrojo, LOCK_EX), 0);
+        const auto suelto = qScopeGuard([cerrojo] { ::close(cerrojo); });
         const QString datos = casa.filePath(QStringLiteral("datos"));
         ASSERT_NO_FATAL_FAILURE(c.planto(datos, comun, del_usuario));
         const QStringList antes = QDir(comun).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/qt_gtest.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
