@@ -2,16 +2,19 @@
 // not open and ends with its own code, the settings tool answers --version, and a second start of
 // an account hands its turn to the window already open.
 
+#include "app/forms/espera_instancia.h"
 #include "app/forms/instancia_unica.h"
 #include "platform/carpeta_abierta.h"
 #include "platform/version_programa.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
@@ -199,6 +202,35 @@ TEST(InstanciaUnicaCuenta, LoQueNoEsSuSocketSeRechazaYSeDeja)
         ASSERT_EQ(::lstat(QFile::encodeName(instancia.camino()).constData(), &despues), 0);
         EXPECT_EQ(despues.st_ino, antes.st_ino);
     }
+}
+
+// The wait for a program that does not answer is said in a small window, which the keyboard can
+// close to stop waiting, and which goes when the wait ends.
+TEST(InstanciaUnicaCuenta, LaEsperaSeDiceYSePuedeDejar)
+{
+    const auto ventana = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("esperaInstancia") && w->isVisible())
+                return qobject_cast<QMessageBox*>(w);
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    {
+        const InstanciaUnica::Espera espera = espera_con_aviso();
+        ASSERT_EQ(ventana(), nullptr);
+        EXPECT_TRUE(espera());
+        QMessageBox* v = ventana();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->text(), QStringLiteral("Dravolt ya está abierto en esta cuenta; esperando que responda…"));
+        EXPECT_TRUE(espera());
+        QTest::keyClick(v, Qt::Key_Escape);
+        EXPECT_FALSE(espera());
+    }
+    {
+        const InstanciaUnica::Espera espera = espera_con_aviso();
+        EXPECT_TRUE(espera());
+        ASSERT_NE(ventana(), nullptr);
+    }
+    EXPECT_EQ(ventana(), nullptr) << "the window goes with the wait";
 }
 
 // A message without a line end is cut off at its limit: the open program drops the connection

@@ -30,8 +30,14 @@ InstanciaUnica::Espera espera_con_aviso(QWidget* padre)
             v->setObjectName(QStringLiteral("esperaInstancia"));
             v->setAttribute(Qt::WA_DeleteOnClose);
             QPushButton* dejar = v->addButton(QStringLiteral("Dejar de esperar"), QMessageBox::RejectRole);
-            QObject::connect(dejar, &QPushButton::clicked, v, [estado] { estado->dejo = true; });
-            QObject::connect(v, &QMessageBox::rejected, v, [estado] { estado->dejo = true; });
+            // The window's connections do not keep the wait alive (it owns the window).
+            const std::weak_ptr<Estado> debil = estado;
+            const auto dejo = [debil] {
+                if (const auto e = debil.lock())
+                    e->dejo = true;
+            };
+            QObject::connect(dejar, &QPushButton::clicked, v, dejo);
+            QObject::connect(v, &QMessageBox::rejected, v, dejo);
             v->setModal(false);
             v->show();
             estado->ventana = v;
