@@ -52,6 +52,8 @@ namespace {
 
 // Links followed, and components looked at again after they changed under the walk, at most.
 constexpr int kVueltasMaximas = 40;
+// Not a system error: the link on the way is another account's.
+constexpr int kEnlaceAjeno = -1;
 
 class Descriptor {
 public:
@@ -99,11 +101,27 @@ int abro_raiz()
     return ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-// The target of the link open at `enlace` (O_PATH|O_NOFOLLOW), or empty with `e` set.
-QString destino_de(int enlace, int& e)
+// The target of the link `nombre` of the folder `carpeta`, read from the link held open, so that
+// its owner and its target are those of one link. Empty with `e` set otherwise: kEnlaceAjeno for
+// another account's link, EAGAIN when no link stands there any more (look again).
+QString destino_de(int carpeta, const QByteArray& nombre, int& e)
 {
+    const Descriptor enlace(::openat(carpeta, nombre.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (enlace.fd() < 0 || ::fstat(enlace.fd(), &st) != 0) {
+        e = errno == ENOENT ? EAGAIN : errno;
+        return {};
+    }
+    if (!S_ISLNK(st.st_mode)) {
+        e = EAGAIN;
+        return {};
+    }
+    if (!propio_o_del_sistema(st.st_uid)) {
+        e = kEnlaceAjeno;
+        return {};
+    }
     QByteArray destino(PATH_MAX, '\0');
-    const ssize_t largo = ::readlinkat(enlace, "", destino.data(), size_t(destino.size()));
+    const ssize_t largo = ::readlinkat(enlace.fd(), "", destino.data(), size_t(destino.size()));
     if (largo <= 0 || largo >= destino.size()) {
         e = largo < 0 ? errno : ENAMETOOLONG;
         return {};
@@ -120,7 +138,7 @@ QString FalloCarpeta::texto() const
     case Ninguno:
         return {};
     case NoExiste:
-        return QStringLiteral("No existe la carpeta %1").arg(donde);
+        return QStringLiteral("no existe la carpeta %1").arg(donde);
     case NoEsCarpeta:
         return QStringLiteral("%1 no es una carpeta").arg(donde);
     case EnlaceAjeno:
@@ -132,7 +150,7 @@ QString FalloCarpeta::texto() const
     case Sistema:
         break;
     }
-    return QStringLiteral("No se pudo abrir %1: %2").arg(donde, sistema(error_sistema));
+    return QStringLiteral("no se pudo abrir %1: %2").arg(donde, sistema(error_sistema));
 }
 
 CarpetaAbierta abro_carpeta(const QString& ruta, FalloCarpeta& fallo, const OpcionesCarpeta& opciones)
@@ -182,22 +200,14 @@ CarpetaAbierta abro_carpeta(const QString& ruta, FalloCarpeta& fallo, const Opci
         if (S_ISLNK(st.st_mode)) {
             if (ultimo && opciones.sin_enlace_final)
                 return fallo_en(FalloCarpeta::EnlaceFinal, aqui);
-            // The link itself, held open: its owner and its target are read from the same link.
-            const Descriptor enlace(::openat(actual.fd(), nombre.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-            struct stat se {};
-            if (enlace.fd() < 0 || ::fstat(enlace.fd(), &se) != 0)
-                return fallo_en(FalloCarpeta::Sistema, aqui, errno);
-            if (!S_ISLNK(se.st_mode)) {
-                if (!otra_vez())
-                    return fallo_en(FalloCarpeta::Sistema, aqui, EAGAIN);
-                continue;
-            }
-            if (!propio_o_del_sistema(se.st_uid))
-                return fallo_en(FalloCarpeta::EnlaceAjeno, aqui);
             int e = 0;
-            const QString destino = destino_de(enlace.fd(), e);
-            if (destino.isEmpty() || ++vueltas > kVueltasMaximas)
-                return fallo_en(FalloCarpeta::Sistema, aqui, e ? e : ELOOP);
+            const QString destino = destino_de(actual.fd(), nombre, e);
+            if (e == EAGAIN && otra_vez())
+                continue;
+            if (e != 0 || ++vueltas > kVueltasMaximas)
+                return e == kEnlaceAjeno ? fallo_en(FalloCarpeta::EnlaceAjeno, aqui)
+                                         : fallo_en(FalloCarpeta::Sistema, aqui, e ? e : ELOOP);
+            // The walk starts again from the root along the link's target and what followed it.
             const QString nuevo = QDir::cleanPath(QDir::isAbsolutePath(destino) ? destino : hecho + QLatin1Char('/') + destino);
             pendientes = nuevo.split(QLatin1Char('/'), Qt::SkipEmptyParts) + pendientes;
             actual.cambio(abro_raiz());
@@ -322,8 +332,7 @@ QString escribo_archivo_pedido(const QString& archivo, const QByteArray& datos)
     FalloCarpeta fallo;
     const CarpetaAbierta carpeta = abro_carpeta(carpeta_pedida, fallo);
     if (!carpeta.abierta())
-        return fallo.tipo == FalloCarpeta::NoExiste ? fallo.texto()
-                                                    : QStringLiteral("No se escribe en %1: %2").arg(ruta, fallo.texto());
+        return QStringLiteral("No se escribe en %1: %2").arg(ruta, fallo.texto());
     struct stat st {};
     if (::fstat(carpeta.fd(), &st) != 0)
         return QStringLiteral("No se puede usar %1: %2").arg(carpeta_pedida, sistema(errno));

@@ -52,7 +52,7 @@ struct FalloCarpeta {
     QString donde;   // the component (as a path) where it stopped
     int error_sistema = 0;
 
-    // The reason in Spanish, naming the place.
+    // The reason in Spanish, naming the place, to follow a colon ("no existe la carpeta /x").
     QString texto() const;
 };
 

@@ -433,7 +433,7 @@ QString mensaje_datos_rechazada(const QString& datos, const FalloCarpeta& fallo)
     default:
         return fallo.error_sistema ? mensaje_errno(fallo.error_sistema, fallo.donde,
                                                    QStringLiteral("No se pudo abrir la carpeta de datos %1").arg(datos))
-                                   : fallo.texto();
+                                   : QStringLiteral("No se pudo abrir la carpeta de datos %1: %2").arg(datos, fallo.texto());
     }
 }
 
