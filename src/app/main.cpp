@@ -71,6 +71,41 @@ int respondo_consulta(int argc, char* argv[])
     return -1;
 }
 
+// One program per account: -1 when this start goes on, else its exit code (another program of
+// the account was brought forward, the wait for it was stopped, or something else stands where
+// the program's socket or lock go).
+int turno_de_la_cuenta(InstanciaUnica& instancia, const QPointer<QWidget>& ventana_abierta)
+{
+    QString mensaje;
+    const InstanciaUnica::Turno turno = instancia.turno(
+        [&ventana_abierta] {
+            if (!ventana_abierta || !ventana_abierta->isVisible())
+                return;     // still starting: it shows itself when ready
+            ventana_abierta->setWindowState((ventana_abierta->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            ventana_abierta->raise();
+            ventana_abierta->activateWindow();
+        },
+        espera_con_aviso(), &mensaje);
+    switch (turno) {
+    case InstanciaUnica::Turno::Otra:
+        qCInfo(lcInicio).noquote() << "Dravolt ya estaba abierto en esta cuenta: se trajo su ventana al frente";
+        std::printf("%s\n", "Dravolt ya está abierto en esta cuenta: se muestra su ventana.");
+        return 0;
+    case InstanciaUnica::Turno::Cancelada:
+        qCInfo(lcInicio).noquote() << "Se dejó de esperar al programa ya abierto en esta cuenta";
+        return 0;
+    case InstanciaUnica::Turno::Rechazada:
+        qCWarning(lcInicio).noquote() << mensaje;
+        muestro_mensaje_error(mensaje);
+        return 1;
+    case InstanciaUnica::Turno::Primera:
+        if (!mensaje.isEmpty())
+            qCWarning(lcInicio).noquote() << "No se pudo atender un segundo inicio de la cuenta:" << mensaje;
+        break;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -125,33 +160,8 @@ int main(int argc, char* argv[])
     QPointer<QWidget> ventana_abierta;
     InstanciaUnica instancia(carpeta);
     if (destino_hoja_prueba(QApplication::arguments().mid(1)).isEmpty()) {
-        QString mensaje;
-        const InstanciaUnica::Turno turno = instancia.turno(
-            [&ventana_abierta] {
-                if (!ventana_abierta || !ventana_abierta->isVisible())
-                    return;     // still starting: it shows itself when ready
-                ventana_abierta->setWindowState((ventana_abierta->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-                ventana_abierta->raise();
-                ventana_abierta->activateWindow();
-            },
-            espera_con_aviso(), &mensaje);
-        switch (turno) {
-        case InstanciaUnica::Turno::Otra:
-            qCInfo(lcInicio).noquote() << "Dravolt ya estaba abierto en esta cuenta: se trajo su ventana al frente";
-            std::printf("%s\n", "Dravolt ya está abierto en esta cuenta: se muestra su ventana.");
-            return 0;
-        case InstanciaUnica::Turno::Cancelada:
-            qCInfo(lcInicio).noquote() << "Se dejó de esperar al programa ya abierto en esta cuenta";
-            return 0;
-        case InstanciaUnica::Turno::Rechazada:
-            qCWarning(lcInicio).noquote() << mensaje;
-            muestro_mensaje_error(mensaje);
-            return 1;
-        case InstanciaUnica::Turno::Primera:
-            if (!mensaje.isEmpty())
-                qCWarning(lcInicio).noquote() << "No se pudo atender un segundo inicio de la cuenta:" << mensaje;
-            break;
-        }
+        if (const int r = turno_de_la_cuenta(instancia, ventana_abierta); r >= 0)
+            return r;
     }
 
     // The signing key's password is asked with the program's dialog, once per run.
