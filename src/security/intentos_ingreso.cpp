@@ -366,13 +366,33 @@ int ControlIntentos::fallos_nombre(const QString& usuario) const
     return cuentas(clave_de(usuario)).nombre.fallos;
 }
 
-ControlIntentos::Cuentas ControlIntentos::sumo_en_base(const QString& clave, int n, bool& espera)
+ControlIntentos::Cuenta ControlIntentos::sumo_en_fila(const QString& clave, const QString& estacion_fila, int n)
 {
     DBConn& db = *m_base;
     const QString t = tabla_intentos();
     const QString sumo = QStringLiteral("update %1 set fallos=coalesce(fallos,0)+? where usuario=? and estacion=? "
                                         "returning fallos, hasta")
                              .arg(t);
+    // The first failure of a name makes its row; of two workstations doing so at once, one
+    // makes it and both count in it.
+    auto filas = leo_ligado(db, sumo, {n, clave, estacion_fila});
+    if (filas.empty()) {
+        ejecuto_ligado(db,
+                       QStringLiteral("insert into %1 (usuario,estacion,fallos,hasta) values (?,?,0,0) "
+                                      "on conflict (usuario, estacion) do nothing")
+                           .arg(t),
+                       {clave, estacion_fila});
+        filas = leo_ligado(db, sumo, {n, clave, estacion_fila});
+    }
+    if (filas.empty())
+        throw ErrorBase(QStringLiteral("no se pudo contar el intento de ingreso en ") + t);
+    return {filas.front().value(0).toInt(), filas.front().value(1).toLongLong()};
+}
+
+ControlIntentos::Cuentas ControlIntentos::sumo_en_base(const QString& clave, int n, bool& espera)
+{
+    DBConn& db = *m_base;
+    const QString t = tabla_intentos();
     espera = false;
     Cuentas c;
     Transaccion tx(db);
@@ -387,23 +407,8 @@ ControlIntentos::Cuentas ControlIntentos::sumo_en_base(const QString& clave, int
                  && !leo_ligado(db, QStringLiteral("select 1 from %1 where usuario=? and estacion=?").arg(t), {clave, conocida})
                           .empty();
     for (const bool de_nombre : {false, true}) {
-        const QString est = de_nombre ? todas() : clave_estacion();
-        // The first failure of a name makes its row; of two workstations doing so at once, one
-        // makes it and both count in it.
-        auto filas = leo_ligado(db, sumo, {n, clave, est});
-        if (filas.empty()) {
-            ejecuto_ligado(db,
-                           QStringLiteral("insert into %1 (usuario,estacion,fallos,hasta) values (?,?,0,0) "
-                                          "on conflict (usuario, estacion) do nothing")
-                               .arg(t),
-                           {clave, est});
-            filas = leo_ligado(db, sumo, {n, clave, est});
-        }
-        if (filas.empty())
-            throw ErrorBase(QStringLiteral("no se pudo contar el intento de ingreso en ") + t);
         Cuenta& k = de_nombre ? c.nombre : c.estacion;
-        k.fallos = filas.front().value(0).toInt();
-        k.hasta = filas.front().value(1).toLongLong();
+        k = sumo_en_fila(clave, de_nombre ? todas() : clave_estacion(), n);
         const bool pendiente = en_espera(fila_de(clave, de_nombre), k.hasta, k.fallos - n, de_nombre, t0);
         espera = espera || (pendiente && !(de_nombre && c.conocida));
     }
@@ -452,29 +457,46 @@ bool ControlIntentos::sumo_en_ficha(const QString& clave, bool& espera)
         k.hasta = t0 + demora_tras(k.fallos);
         ejecuto_ligado(db, QStringLiteral("update %1 set hasta=? where usuario=? and estacion=?").arg(t), {k.hasta, clave, fila});
     }
+    // The try counts on the name's row as well: whoever holds a copy of the token, or shares the
+    // desk, never guesses outside the name's count. Its wait holds the others, not this desk.
+    Cuenta nombre = sumo_en_fila(clave, todas(), 1);
+    if (!en_espera(fila_de(clave, true), nombre.hasta, nombre.fallos - 1, true, t0)) {
+        nombre.hasta = t0 + demora_nombre_tras(nombre.fallos);
+        ejecuto_ligado(db, QStringLiteral("update %1 set hasta=? where usuario=? and estacion=?").arg(t),
+                       {nombre.hasta, clave, todas()});
+    }
     tx.commit();
     m_cuentas.insert(clave + QLatin1Char('\n') + clave_estacion(), k);
+    m_cuentas.insert(clave + QLatin1Char('\n') + todas(), nombre);
     return true;
 }
 
-void ControlIntentos::renuevo_ficha(const QString& clave)
+void ControlIntentos::renuevo_ficha(const QString& clave, bool con_ficha)
 {
     if (!m_base || !leo_ficha || !grabo_ficha)
         return;
     const QString t = tabla_intentos();
     const QString fila = fila_ficha(clave);
-    if (!fila.isEmpty()
-        && !leo_ligado(*m_base,
-                       QStringLiteral("update %1 set fallos=0, hasta=0 where usuario=? and estacion=? returning fallos").arg(t),
-                       {clave, fila})
-                .empty())
-        return;
     quint32 azar[BYTES_FICHA / sizeof(quint32)];
     QRandomGenerator::system()->fillRange(azar);
     const QString ficha = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(azar), sizeof azar).toHex());
     const QString nueva = QStringLiteral("#")
                           + QString::fromLatin1(QCryptographicHash::hash(ficha.toUtf8(), QCryptographicHash::Sha256).toHex());
+    // The desk's token is replaced at every good login: a copy of it dies at the owner's next one.
+    Transaccion tx(*m_base);
+    // A commit whose answer is lost is decided by what the server stored, never made twice.
+    sello_guardado(*m_base);
+    if (!fila.isEmpty())
+        ejecuto_ligado(*m_base, QStringLiteral("delete from %1 where usuario=? and estacion=?").arg(t), {clave, fila});
+    // The good try made with the token was counted on the name's row too: it was no failure.
+    if (con_ficha)
+        ejecuto_ligado(*m_base,
+                       QStringLiteral("update %1 set fallos=case when fallos>0 then fallos-1 else 0 end "
+                                      "where usuario=? and estacion=?")
+                           .arg(t),
+                       {clave, todas()});
     ejecuto_ligado(*m_base, QStringLiteral("insert into %1 (usuario,estacion,fallos,hasta) values (?,?,0,0)").arg(t), {clave, nueva});
+    tx.commit();
     grabo_ficha(clave, ficha);
 }
 
@@ -566,11 +588,11 @@ void ControlIntentos::exito(const QString& usuario)
     const QString clave = clave_de(usuario);
     m_cuentas.remove(clave + QLatin1Char('\n') + clave_estacion());
     if (m_base && m_con_ficha.remove(clave)) {
-        // A login with the desk's token starts only that token's count over: the address's and
-        // the name's counts are of the others who try the name.
+        // A login with the desk's token gives the desk a new one with a count of its own: the
+        // address's and the name's counts are of the others who try the name.
         try {
             con_reconexion(*m_base, [&] {
-                renuevo_ficha(clave);
+                renuevo_ficha(clave, true);
                 return true;
             });
         } catch (const ErrorBase& e) {
@@ -597,7 +619,7 @@ void ControlIntentos::exito(const QString& usuario)
                                       {clave, conocida});
             });
         con_reconexion(*m_base, [&] {
-            renuevo_ficha(clave);
+            renuevo_ficha(clave, false);
             return true;
         });
     } catch (const ErrorBase& e) {

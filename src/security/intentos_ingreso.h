@@ -34,10 +34,12 @@
 // A desk where a name has logged in well keeps a token of its own for that name: a random secret
 // kept in the account's private settings (the owner-only user hive); the security database keeps
 // only its hash, as a row of the name whose `estacion` is "#" and the hash. A try that presents a
-// token the database knows is counted in that row alone and waits only by that row's count: what
-// others type, at other machines, under other accounts or at the same address, never makes that
-// desk wait. A token that fails ten times in a row is dropped, and the desk is counted as any
-// other until its next good login gives it a new one.
+// token the database knows is counted in that row and in the name's row for all workstations, and
+// waits only by the token's count: what others type, at other machines, under other accounts or at
+// the same address, never makes that desk wait, while whoever guesses with the token still feeds
+// the name's count. Each good login made with a token replaces it, so a copy of it dies at the
+// owner's next login. A token that fails ten times in a row is dropped, and the desk is counted as
+// any other until its next good login gives it a new one.
 //
 // Once a security database is given, the counts and the time of each wait live in its table
 // SEG_INTENTOS, one row per name and workstation plus one per name for all of them: a wait still
@@ -117,8 +119,8 @@ public:
     // password (the try was counted by admito_intento).
     void fallo(const QString& usuario);
     // A good login: the name's count at this workstation and across them starts over, and the
-    // desk gets a token for the name; after a try counted by the desk's token, only that
-    // token's count starts over.
+    // desk gets a new token for the name; after a try counted by the desk's token, the desk only
+    // gets a new token, with a count of its own.
     void exito(const QString& usuario);
 
     // The moment the waits are measured from: the database's clock (see above). Tests that
@@ -161,8 +163,12 @@ private:
     // alone. False when the desk presents no known token (or it was just dropped): the try is to
     // be counted as any other.
     bool sumo_en_ficha(const QString& clave, bool& espera);
-    // After a good login: the desk's token starts its count over, or a new one is given.
-    void renuevo_ficha(const QString& clave);
+    // After a good login: the desk gets a new token in place of the one it had (`con_ficha`: the
+    // login was made with it, and its try is taken off the name's row).
+    void renuevo_ficha(const QString& clave, bool con_ficha);
+    // Adds `n` tries to one row of the name, making it when missing; the count after them.
+    // Raises ErrorBase.
+    Cuenta sumo_en_fila(const QString& clave, const QString& estacion_fila, int n);
     Cuentas cuentas(const QString& clave) const;
     Cuentas cuentas_en_memoria(const QString& clave) const;
     // Adds `n` tries to both rows of the name in the database, in one transaction; the counts

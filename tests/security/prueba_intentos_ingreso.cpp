@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 using namespace dravolt;
@@ -601,6 +602,7 @@ TEST_P(IntentosIngreso, LaFichaDelDuenoLoDejaEntrarMientrasOtrosAdivinanEnSuDire
     const QString del_dueno_en[] = {QStringLiteral("127.0.0.1"), QStringLiteral("::1")};
     int intentos = 0, sin_comprobar = 0;
     QHash<QString, int> sin_comprobar_de;
+    QSet<QString> fichas_dadas{ficha};
     for (int vuelta = 1; vuelta <= 60; ++vuelta) {
         for (const QString& d : adivinos) {
             en_escritorio(d, &del_adivino);
@@ -613,9 +615,11 @@ TEST_P(IntentosIngreso, LaFichaDelDuenoLoDejaEntrarMientrasOtrosAdivinanEnSuDire
         en_escritorio(del_dueno_en[vuelta % 2], &del_dueno);
         EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 0) << vuelta;
         EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana) << vuelta;
+        fichas_dadas.insert(del_dueno.value(QStringLiteral("ana")));
         reloj_ms += 23000;
     }
-    EXPECT_EQ(del_dueno.value(QStringLiteral("ana")), ficha) << "a good login keeps the desk's token";
+    EXPECT_EQ(fichas_dadas.size(), 61) << "every good login gives the desk a new token";
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where usuario='ana' and estacion like '#%'")), 1);
     EXPECT_TRUE(del_adivino.isEmpty());
     // The guessers are still held: most of their tries were refused unchecked, at every one of them.
     EXPECT_GT(sin_comprobar, intentos / 2);
@@ -654,4 +658,55 @@ TEST_P(IntentosIngreso, UnaFichaQueFallaDemasiadoSeDescarta)
     ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
     EXPECT_NE(del_dueno.value(QStringLiteral("ana")), ficha);
     EXPECT_EQ(cuento(filas_ficha), 1);
+}
+
+// A copy of the desk's token (another account of the machine read it, a backup of the settings)
+// is dead once the owner logs in again: its tries are counted as any other desk's.
+TEST_P(IntentosIngreso, UnaCopiaDeLaFichaMuereEnElSiguienteIngresoDelDueno)
+{
+    preparo();
+    QHash<QString, QString> del_dueno;
+    en_escritorio(QStringLiteral("10.0.0.5"), &del_dueno);
+    ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
+    QHash<QString, QString> copia = del_dueno;
+    ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
+    EXPECT_NE(del_dueno.value(QStringLiteral("ana")), copia.value(QStringLiteral("ana")));
+
+    en_escritorio(QStringLiteral("10.0.0.66"), &copia);
+    ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala")).first, -1);
+    EXPECT_EQ(seg->intentos.fallos(QStringLiteral("ana")), 1) << "counted at its own address, not by the token";
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(copia.value(QStringLiteral("ana")).toUtf8(), QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(cuento(QStringLiteral("select count(*) from SEG_INTENTOS where estacion='#%1'").arg(hash)), 0);
+
+    // The owner's own token still lets him in at once.
+    en_escritorio(QStringLiteral("10.0.0.5"), &del_dueno);
+    EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), 0);
+    EXPECT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
+}
+
+// Someone sharing the owner's desk (and so his token) guesses within the token's own count and
+// in the name's as well: other desks wait by the name's count, the owner does not, and his good
+// login with the token is no failure of the name.
+TEST_P(IntentosIngreso, LosIntentosConLaFichaCuentanTambienEnElNombre)
+{
+    preparo();
+    QHash<QString, QString> del_escritorio;
+    en_escritorio(QStringLiteral("10.0.0.5"), &del_escritorio);
+    ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
+    const int guesses = FALLOS_MAXIMOS_FICHA - 1;
+    for (int n = 1; n <= guesses; ++n) {
+        reloj_ms += seg->intentos.espera_pendiente(QStringLiteral("ana"));
+        ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("mala%1").arg(n)).first, -1) << n;
+    }
+    EXPECT_EQ(seg->intentos.fallos_nombre(QStringLiteral("ana")), guesses);
+
+    en_escritorio(QStringLiteral("10.9.9.9"), nullptr);
+    EXPECT_EQ(seg->intentos.espera_pendiente(QStringLiteral("ana")), ControlIntentos::demora_nombre_tras(guesses))
+        << "another desk waits by the name's count";
+
+    en_escritorio(QStringLiteral("10.0.0.5"), &del_escritorio);
+    reloj_ms += seg->intentos.espera_pendiente(QStringLiteral("ana"));
+    ASSERT_EQ(intento(QStringLiteral("ana"), QStringLiteral("Buena1")).first, id_ana);
+    EXPECT_EQ(seg->intentos.fallos_nombre(QStringLiteral("ana")), guesses) << "the good login is no failure";
 }
