@@ -1,5 +1,4 @@
 // The program's entry: the splash, the start-up work, then the main window's message loop.
-#include "platform/carpetas.h"
 #include "platform/fuentes_odbc.h"
 #include "platform/instalacion.h"
 #include "platform/memoria_proceso.h"
@@ -16,6 +15,7 @@
 #include "customs/x509cert.h"
 #include "app/forms/hoja_prueba.h"
 #include "app/forms/ini.h"
+#include "app/forms/espera_instancia.h"
 #include "app/forms/instancia_unica.h"
 #include "app/forms/principal.h"
 #include "app/forms/ventana_principal.h"
@@ -83,6 +83,41 @@ int respondo_consulta(int argc, char* argv[])
     return -1;
 }
 
+// One program per account: -1 when this start goes on, else its exit code (another program of
+// the account was brought forward, the wait for it was stopped, or something else stands where
+// the program's socket or lock go).
+int turno_de_la_cuenta(InstanciaUnica& instancia, const QPointer<QWidget>& ventana_abierta)
+{
+    QString mensaje;
+    const InstanciaUnica::Turno turno = instancia.turno(
+        [&ventana_abierta] {
+            if (!ventana_abierta || !ventana_abierta->isVisible())
+                return;     // still starting: it shows itself when ready
+            ventana_abierta->setWindowState((ventana_abierta->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            ventana_abierta->raise();
+            ventana_abierta->activateWindow();
+        },
+        espera_con_aviso(), &mensaje);
+    switch (turno) {
+    case InstanciaUnica::Turno::Otra:
+        qCInfo(lcInicio).noquote() << "Dravolt ya estaba abierto en esta cuenta: se trajo su ventana al frente";
+        std::printf("%s\n", "Dravolt ya está abierto en esta cuenta: se muestra su ventana.");
+        return 0;
+    case InstanciaUnica::Turno::Cancelada:
+        qCInfo(lcInicio).noquote() << "Se dejó de esperar al programa ya abierto en esta cuenta";
+        return 0;
+    case InstanciaUnica::Turno::Rechazada:
+        qCWarning(lcInicio).noquote() << mensaje;
+        muestro_mensaje_error(mensaje);
+        return 1;
+    case InstanciaUnica::Turno::Primera:
+        if (!mensaje.isEmpty())
+            qCWarning(lcInicio).noquote() << "No se pudo atender un segundo inicio de la cuenta:" << mensaje;
+        break;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -111,6 +146,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Dravolt"));
     // The desktop entry the package installs: the desktop shows the window with its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("uy.dravolt.Dravolt"));
+    // What is logged before the data folder is checked waits in memory: nothing is written in
+    // the folder before that.
     instalo_bitacora(true);
     fijo_notacion_programa();
     preparo_aspecto(app);
@@ -120,6 +157,16 @@ int main(int argc, char* argv[])
     ManejadorDialogos dialogos;
     ManejadorDesatendido desatendido;
     instalo_manejador_mensajes(destino_hoja.isEmpty() ? static_cast<ManejadorMensajes*>(&dialogos) : &desatendido);
+    QString error_carpeta;
+    const CarpetaAbierta carpeta = abro_carpeta_datos(error_carpeta);
+    if (!carpeta.abierta()) {
+        descarto_bitacora_retenida();
+        qCWarning(lcInicio).noquote() << error_carpeta;
+        muestro_mensaje_error(error_carpeta);
+        return 1;
+    }
+    if (const QString e = abro_archivo_bitacora(carpeta); !e.isEmpty())
+        qCWarning(lcInicio).noquote() << "El registro del programa no se escribe en la carpeta de datos:" << e;
 
     // /CERTIFICADO=<file.p12> imports a signing certificate into the store and ends.
     if (const int r = importo_certificado_por_argumentos(QApplication::arguments().mid(1)); r >= 0)
@@ -127,26 +174,10 @@ int main(int argc, char* argv[])
     // A second start of this account brings the open window forward and ends (a test sheet is
     // printed whatever is open).
     QPointer<QWidget> ventana_abierta;
-    InstanciaUnica instancia(carpeta_datos());
+    InstanciaUnica instancia(carpeta);
     if (destino_hoja.isEmpty()) {
-        QString error;
-        creo_carpeta_privada(carpeta_datos());
-        const bool otra = instancia.otra_abierta(
-            [&ventana_abierta] {
-                if (!ventana_abierta || !ventana_abierta->isVisible())
-                    return;     // still starting: it shows itself when ready
-                ventana_abierta->setWindowState((ventana_abierta->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-                ventana_abierta->raise();
-                ventana_abierta->activateWindow();
-            },
-            &error);
-        if (otra) {
-            qCInfo(lcInicio).noquote() << "Dravolt ya estaba abierto en esta cuenta: se trajo su ventana al frente";
-            std::printf("%s\n", "Dravolt ya está abierto en esta cuenta: se muestra su ventana.");
-            return 0;
-        }
-        if (!error.isEmpty())
-            qCWarning(lcInicio).noquote() << "No se pudo atender un segundo inicio de la cuenta:" << error;
+        if (const int r = turno_de_la_cuenta(instancia, ventana_abierta); r >= 0)
+            return r;
     }
 
     // The signing key's password is asked with the program's dialog, once per run.

@@ -1,12 +1,15 @@
 #include "base/bitacora.h"
 
-#include "platform/carpetas.h"
+#include "platform/carpeta_abierta.h"
 
+#include <QByteArrayList>
 #include <QDateTime>
 #include <QFile>
 #include <QMutex>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace dravolt {
 
@@ -17,7 +20,12 @@ Q_LOGGING_CATEGORY(lcGeneral, "dravolt", QtInfoMsg)
 
 namespace {
 
+// Lines kept at most while the data folder is not yet checked.
+constexpr qsizetype kRetenidasMaximas = 5000;
+
 QFile* g_archivo = nullptr;
+bool g_retengo = false;
+QByteArrayList g_retenidas;
 QMutex g_mutex;
 
 const char* nombre_tipo(QtMsgType t)
@@ -44,6 +52,8 @@ void manejador(QtMsgType tipo, const QMessageLogContext& ctx, const QString& msg
     if (g_archivo) {
         g_archivo->write(linea);
         g_archivo->flush();
+    } else if (g_retengo && g_retenidas.size() < kRetenidasMaximas) {
+        g_retenidas.append(linea);
     }
 }
 
@@ -51,19 +61,40 @@ void manejador(QtMsgType tipo, const QMessageLogContext& ctx, const QString& msg
 
 void instalo_bitacora(bool con_archivo)
 {
-    if (con_archivo && !g_archivo) {
-        const QString carpeta = carpeta_datos();
-        if (creo_carpeta_privada(carpeta)) {
-            auto* f = new QFile(carpeta + QLatin1String("/dravolt.log"));
-            if (f->open(QIODevice::Append | QIODevice::Text)) {
-                f->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-                g_archivo = f;
-            } else {
-                delete f;
-            }
-        }
+    {
+        QMutexLocker lock(&g_mutex);
+        g_retengo = con_archivo && !g_archivo;
     }
     qInstallMessageHandler(manejador);
+}
+
+QString abro_archivo_bitacora(const CarpetaAbierta& carpeta)
+{
+    QString error;
+    const int fd = abro_archivo_propio(carpeta, "dravolt.log", O_WRONLY | O_APPEND, error);
+    QMutexLocker lock(&g_mutex);
+    if (fd >= 0) {
+        auto* f = new QFile();
+        if (!g_archivo && f->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+            for (const QByteArray& linea : std::as_const(g_retenidas))
+                f->write(linea);
+            f->flush();
+            g_archivo = f;
+        } else {
+            delete f;
+            ::close(fd);
+        }
+    }
+    g_retengo = false;
+    g_retenidas.clear();
+    return error;
+}
+
+void descarto_bitacora_retenida()
+{
+    QMutexLocker lock(&g_mutex);
+    g_retengo = false;
+    g_retenidas.clear();
 }
 
 }  // namespace dravolt

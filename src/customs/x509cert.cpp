@@ -1,11 +1,11 @@
 #include "customs/x509cert.h"
 
 #include "platform/archivo_limitado.h"
+#include "platform/carpeta_abierta.h"
 #include "base/errores.h"
 #include "base/reloj.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <openssl/asn1.h>
@@ -328,8 +328,7 @@ bool TX509Certificate::SaveToFile(const QString& Filename)
     ERR_clear_error();
     if (!ok)
         return false;
-    QSaveFile f(Filename);
-    return f.open(QIODevice::WriteOnly) && f.write(der) == der.size() && f.commit();
+    return escribo_archivo_pedido(Filename, der).isEmpty();
 }
 
 bool TX509Certificate::LoadByRUT(const QString& Rut)

@@ -1,5 +1,6 @@
 #include "office/expo_datos_dravoltre.h"
 
+#include "platform/carpeta_abierta.h"
 #include "base/errores.h"
 #include "base/fechas.h"
 #include "base/funciones.h"
@@ -14,7 +15,6 @@
 #include "parties/te_semis.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -172,12 +172,8 @@ QString ExportacionDatos::exporto_a_carpeta(const QString& carpeta)
 {
     const QStringList lineas = exportar_Datos();
     const QString camino = QDir(carpeta).filePath(QLatin1String(kNombreArchivo));
-    QSaveFile archivo(camino);
-    if (!archivo.open(QIODevice::WriteOnly))
-        throw ErrorBase(archivo.errorString());
-    const QByteArray bytes = codifico_archivo(lineas);
-    if (archivo.write(bytes) != bytes.size() || !archivo.commit())
-        throw ErrorBase(archivo.errorString());
+    if (const QString error = escribo_archivo_pedido(camino, codifico_archivo(lineas)); !error.isEmpty())
+        throw ErrorBase(error);
     return camino;
 }
 

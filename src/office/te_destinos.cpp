@@ -88,13 +88,16 @@ const UChar* a_icu(const QString& texto)
     return reinterpret_cast<const UChar*>(texto.utf16());
 }
 
-// The IDNA rules (UTS #46, nontransitional, the contextual rules of joiners and the rules of
-// right-to-left labels): the domain's ASCII form, or empty when they refuse it. A zero-width
-// joiner or non-joiner outside the scripts that use one, which a reader never sees, is refused.
+// The IDNA rules (UTS #46, nontransitional, the contextual rules of joiners and of the other
+// characters allowed only beside certain letters, and the rules of right-to-left labels): the
+// domain's ASCII form, or empty when they refuse it. A zero-width joiner or non-joiner outside the
+// scripts that use one, which a reader never sees, is refused; so is a middle dot anywhere but
+// between two "l" (Catalan "l·l"), where it reads as a dot of the name.
 QString dominio_idna(const QString& dominio, QString* en_unicode)
 {
     static UErrorCode e_abrir = U_ZERO_ERROR;
     static UIDNA* const idna = uidna_openUTS46(UIDNA_USE_STD3_RULES | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ
+                                                   | UIDNA_CHECK_CONTEXTO
                                                    | UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE,
                                                &e_abrir);
     if (!idna || U_FAILURE(e_abrir) || dominio.size() > 253)

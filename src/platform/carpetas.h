@@ -24,12 +24,4 @@ bool creo_carpeta_privada(const QString& carpeta);
 // it cannot be written.
 bool escribo_archivo_privado(const QString& archivo, const QByteArray& datos);
 
-// Writes a file at exactly the path a user named, and nowhere else: refused when the path is a
-// link, when something other than the account's own regular file stands there, or when its
-// folder is not the account's and other accounts may write in it (where another account could
-// put a link or a file of its own after the check). The data go to a new file made beside it
-// (exclusive, never through a link), which then takes the name. Empty when written, else the
-// reason in Spanish.
-QString escribo_archivo_pedido(const QString& archivo, const QByteArray& datos);
-
 }  // namespace dravolt

@@ -1,5 +1,6 @@
 #include "platform/instalacion.h"
 
+#include "platform/carpeta_abierta.h"
 #include "platform/carpetas.h"
 #include "platform/fuentes_odbc.h"
 
@@ -71,13 +72,6 @@ QString mensaje_enlace(const QString& ruta)
 {
     return QStringLiteral("%1 es un enlace a otro lugar y el programa no lo sigue. Bórrelo o muévalo, "
                           "y vuelva a iniciar el programa para que lo prepare de nuevo.")
-        .arg(ruta);
-}
-
-QString mensaje_ajeno(const QString& ruta)
-{
-    return QStringLiteral("%1 pertenece a otra cuenta del equipo y el programa no lo usa. Bórrelo o muévalo (o inicie el "
-                          "programa con la cuenta dueña), y vuelva a iniciarlo.")
         .arg(ruta);
 }
 
@@ -203,12 +197,8 @@ bool miro_archivo(const QString& ruta, bool& existe, QString& error)
         error = mensaje_enlace(ruta);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
-        error = QStringLiteral("%1 no es un archivo común. Bórrelo o muévalo, y vuelva a iniciar el programa.").arg(ruta);
-        return false;
-    }
-    if (st.st_uid != ::geteuid()) {
-        error = mensaje_ajeno(ruta);
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        error = mensaje_lugar_ocupado(ruta, st, QStringLiteral("un archivo común"));
         return false;
     }
     existe = true;
@@ -409,53 +399,68 @@ bool registro_fuentes(const QStringList& nombres, const QStringList& bases, Prep
     return true;
 }
 
-// The data folder, made owner-only when missing, open (never through a link) and checked to be
-// this account's alone; -1 with `error` set otherwise.
-int abro_carpeta_datos(const QString& datos, QString& error)
+}  // namespace
+
+namespace {
+
+QString mensaje_datos_ajena(const QString& datos)
 {
-    const QByteArray ruta = QFile::encodeName(datos);
-    const QString padre = carpeta_de(datos);
-    if (!QDir().mkpath(padre)) {
-        error = mensaje_errno(errno ? errno : EACCES, padre, QStringLiteral("No se pudo crear la carpeta %1").arg(padre));
-        return -1;
+    return QStringLiteral("La carpeta de datos %1 pertenece a otra cuenta del equipo y el programa no la usa. "
+                          "Bórrela o muévala (o inicie el programa con la cuenta dueña), y vuelva a iniciarlo.")
+        .arg(datos);
+}
+
+// Why the data folder could not be opened, with what to do.
+QString mensaje_datos_rechazada(const QString& datos, const FalloCarpeta& fallo)
+{
+    struct stat st {};
+    const bool esta = ::lstat(QFile::encodeName(datos).constData(), &st) == 0;
+    if (fallo.tipo == FalloCarpeta::EnlaceFinal || (fallo.tipo == FalloCarpeta::Cambiable && esta && S_ISLNK(st.st_mode)))
+        return QStringLiteral("La carpeta de datos %1 es un enlace a otro lugar y el programa no la usa. Bórrela o "
+                              "muévala, y vuelva a iniciar el programa: la creará de nuevo, sólo para esta cuenta.")
+            .arg(datos);
+    // Where the folder itself is another account's, that is what the user is told.
+    if (fallo.tipo == FalloCarpeta::Cambiable && esta && st.st_uid != ::geteuid())
+        return mensaje_datos_ajena(datos);
+    switch (fallo.tipo) {
+    case FalloCarpeta::Cambiable:
+    case FalloCarpeta::EnlaceAjeno:
+        return QStringLiteral("La carpeta de datos %1 no es sólo de esta cuenta: %2. El programa no la usa así; "
+                              "elija una carpeta de datos dentro de una carpeta propia, y vuelva a iniciar el programa.")
+            .arg(datos, fallo.texto());
+    case FalloCarpeta::NoEsCarpeta:
+        return QStringLiteral("%1 no es una carpeta. Bórrelo o muévalo, y vuelva a iniciar el programa.").arg(fallo.donde);
+    default:
+        return fallo.error_sistema ? mensaje_errno(fallo.error_sistema, fallo.donde,
+                                                   QStringLiteral("No se pudo abrir la carpeta de datos %1").arg(datos))
+                                   : QStringLiteral("No se pudo abrir la carpeta de datos %1: %2").arg(datos, fallo.texto());
     }
-    if (::mkdir(ruta.constData(), 0700) != 0 && errno != EEXIST) {
-        error = mensaje_errno(errno, padre, QStringLiteral("No se pudo crear la carpeta de datos %1").arg(datos));
-        return -1;
-    }
-    const int fd = ::open(ruta.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        const int e = errno;
-        struct stat st {};
-        if (::lstat(ruta.constData(), &st) == 0 && S_ISLNK(st.st_mode))
-            error = QStringLiteral("La carpeta de datos %1 es un enlace a otro lugar y el programa no la usa. Bórrela o "
-                                   "muévala, y vuelva a iniciar el programa: la creará de nuevo, sólo para esta cuenta.")
-                        .arg(datos);
-        else if (e == ENOTDIR)
-            error = QStringLiteral("%1 no es una carpeta. Bórrelo o muévalo, y vuelva a iniciar el programa.").arg(datos);
-        else
-            error = mensaje_errno(e, datos, QStringLiteral("No se pudo abrir la carpeta de datos %1").arg(datos));
-        return -1;
+}
+
+}  // namespace
+
+CarpetaAbierta abro_carpeta_datos(QString& error)
+{
+    const QString datos = carpeta_datos();
+    FalloCarpeta fallo;
+    CarpetaAbierta carpeta = abro_carpeta(datos, fallo, {.creo_faltantes = true, .sin_enlace_final = true, .camino_estable = true});
+    if (!carpeta.abierta()) {
+        error = mensaje_datos_rechazada(datos, fallo);
+        return {};
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
-        error = QStringLiteral("La carpeta de datos %1 pertenece a otra cuenta del equipo y el programa no la usa. "
-                               "Bórrela o muévala (o inicie el programa con la cuenta dueña), y vuelva a iniciarlo.")
-                    .arg(datos);
-        ::close(fd);
-        return -1;
+    if (::fstat(carpeta.fd(), &st) != 0 || st.st_uid != ::geteuid()) {
+        error = mensaje_datos_ajena(datos);
+        return {};
     }
     if (st.st_mode & (S_IWGRP | S_IWOTH)) {
         error = QStringLiteral("Otras cuentas del equipo pueden modificar la carpeta de datos %1 y el programa no la usa así. "
                                "Quite esos permisos (chmod 700 %1) y vuelva a iniciar el programa.")
                     .arg(datos);
-        ::close(fd);
-        return -1;
+        return {};
     }
-    return fd;
+    return carpeta;
 }
-
-}  // namespace
 
 QString carpeta_archivos_programa()
 {
@@ -498,22 +503,13 @@ PreparacionEmbebida preparo_base_embebida(const QString& carpeta_archivos)
 {
     PreparacionEmbebida r;
     const QString datos = carpeta_datos();
-    const Descriptor carpeta(abro_carpeta_datos(datos, r.error));
-    if (carpeta.fd() < 0)
+    const CarpetaAbierta carpeta = abro_carpeta_datos(r.error);
+    if (!carpeta.abierta())
         return r;
     // One preparation at a time: a second start waits here and then finds everything made.
-    const QString ruta_cerrojo = QDir(datos).filePath(QLatin1String(kArchivoCerrojo));
-    const Descriptor cerrojo(::openat(carpeta.fd(), kArchivoCerrojo, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (cerrojo.fd() < 0) {
-        r.error = errno == ELOOP ? mensaje_enlace(ruta_cerrojo)
-                                 : mensaje_errno(errno, datos, QStringLiteral("No se pudo crear %1 en %2").arg(QLatin1String(kArchivoCerrojo), datos));
+    const Descriptor cerrojo(abro_archivo_propio(carpeta, kArchivoCerrojo, O_RDWR, r.error));
+    if (cerrojo.fd() < 0)
         return r;
-    }
-    struct stat st_cerrojo {};
-    if (::fstat(cerrojo.fd(), &st_cerrojo) != 0 || !S_ISREG(st_cerrojo.st_mode) || st_cerrojo.st_uid != ::geteuid()) {
-        r.error = mensaje_ajeno(ruta_cerrojo);
-        return r;
-    }
     while (::flock(cerrojo.fd(), LOCK_EX) != 0) {
         if (errno != EINTR) {
             r.error = QStringLiteral("No se pudo esperar a otro inicio del programa en %1: %2")

@@ -4,6 +4,8 @@
 // ODBC data sources "MIC" and "DNA". The program at its first start and the workstation tool
 // (dravolt-ajustes preparo, which scripts/setup runs) share this one implementation.
 
+#include "platform/carpeta_abierta.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +40,13 @@ struct PreparacionEmbebida {
 // accounts may write, and a link (or another account's file) where a database or the
 // data-source file goes: it never writes through a link or outside the account's own files.
 PreparacionEmbebida preparo_base_embebida(const QString& carpeta_archivos = carpeta_archivos_programa());
+
+// The program's data folder ($DRAVOLT_DATA_DIR, else $XDG_DATA_HOME/dravolt), checked before
+// anything is written in it: made owner-only when missing (with the folders above it), not a
+// link, this account's alone (nobody else may write in it) and reached by a path that no other
+// account can change, so that a later look by its name finds the same folder. Not open, with
+// the reason in Spanish and what to do in `error`, otherwise.
+CarpetaAbierta abro_carpeta_datos(QString& error);
 
 // True when a data source of this name is registered for the user or for the machine.
 bool fuente_odbc_registrada(const QString& nombre);

@@ -1,5 +1,6 @@
 #include "printing/te_impresion.h"
 
+#include "platform/carpeta_abierta.h"
 #include "base/bitacora.h"
 #include "base/errores.h"
 #include "base/funciones.h"
@@ -12,7 +13,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 namespace dravolt {
 
@@ -784,10 +784,8 @@ void PlantillaImpresion::SalvoEnArchivo(const QString& archivo, QBuffer* Stream)
 {
     const QByteArray datos = definicion_fr3();
     if (!archivo.isEmpty()) {
-        QSaveFile f(archivo);
-        if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())
-            throw ErrorBase(QStringLiteral("No se pudo escribir la definición de informe %1: %2")
-                                .arg(archivo, f.errorString()));
+        if (const QString error = escribo_archivo_pedido(archivo, datos); !error.isEmpty())
+            throw ErrorBase(QStringLiteral("No se pudo escribir la definición de informe %1: %2").arg(archivo, error));
         return;
     }
     if (!Stream)

@@ -1,5 +1,7 @@
 #include "spreadsheets/planillacalculo.h"
 
+#include "platform/carpeta_abierta.h"
+
 #include "base/ajustes.h"
 #include "base/fechas.h"
 #include "base/mensajes.h"
@@ -9,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QVarLengthArray>
 
@@ -336,16 +337,14 @@ bool TCeldas::GuardoPlanillaEnCarpeta(const QString& rutaCarpeta, const QString&
         return false;
     }
     QFile origen(borrador);
-    QSaveFile salida(destino);
-    if (!origen.open(QIODevice::ReadOnly) || !salida.open(QIODevice::WriteOnly)) {
-        qCWarning(lcPlanilla) << "no se pudo abrir" << destino << salida.errorString();
+    if (!origen.open(QIODevice::ReadOnly)) {
+        qCWarning(lcPlanilla) << "no se pudo leer" << borrador << origen.errorString();
         muestro_mensaje_error(mensaje);
         return false;
     }
-    const QByteArray bytes = origen.readAll();
-    if (salida.write(bytes) != bytes.size() || !salida.commit()) {
-        qCWarning(lcPlanilla) << "no se pudo escribir" << destino << salida.errorString();
-        salida.cancelWriting();
+    // Through the folder opened without another account's links, never through a link at the name.
+    if (const QString error_escritura = escribo_archivo_pedido(destino, origen.readAll()); !error_escritura.isEmpty()) {
+        qCWarning(lcPlanilla).noquote() << error_escritura;
         muestro_mensaje_error(mensaje);
         return false;
     }

@@ -2,25 +2,42 @@
 // not open and ends with its own code, both programs answer --version, the test sheet never
 // waits for a click, and a second start of an account hands its turn to the window already open.
 
+#include "app/forms/espera_instancia.h"
 #include "app/forms/instancia_unica.h"
+#include "platform/carpeta_abierta.h"
+#include "platform/version_programa.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/espera_prueba.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstring>
+#include <functional>
 #include <future>
 
 namespace dravolt::pruebas {
@@ -151,6 +168,18 @@ TEST(HojaDePrueba, LosAvisosDelInicioNoEsperanUnClic)
         << registro.toStdString();
 }
 
+CarpetaAbierta abierta(const QString& ruta)
+{
+    FalloCarpeta fallo;
+    return abro_carpeta(ruta, fallo);
+}
+
+template <typename T>
+bool lista(std::future<T>& f)
+{
+    return QTest::qWaitFor([&] { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kLimiteEspera);
+}
+
 // The first start listens on a socket only its owner may reach; a second start of the account
 // asks it to show its window and learns that it is open; once the first is gone, or where only
 // what a crashed one left remains, the next start is the open one.
@@ -158,47 +187,258 @@ TEST(InstanciaUnicaCuenta, ElSegundoInicioTraeAlPrimero)
 {
     QTemporaryDir carpeta;
     ASSERT_TRUE(carpeta.isValid());
+    const CarpetaAbierta datos = abierta(carpeta.path());
     std::atomic<int> mostrada{0};
-    auto primera = std::make_unique<InstanciaUnica>(carpeta.path());
-    ASSERT_FALSE(primera->otra_abierta([&] { ++mostrada; }));
+    auto primera = std::make_unique<InstanciaUnica>(datos);
+    ASSERT_EQ(primera->turno([&] { ++mostrada; }), InstanciaUnica::Turno::Primera);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(primera->camino()).constData(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 077, 0u) << "only the owner reaches the open program";
 
     // The second start runs beside the first one's message loop, as a second process would.
-    auto segunda = std::async(std::launch::async, [&] {
-        InstanciaUnica otra(carpeta.path());
-        return otra.otra_abierta({});
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return segunda.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
-    EXPECT_TRUE(segunda.get());
+    auto segunda = std::async(std::launch::async, [&] { return InstanciaUnica(datos).turno({}); });
+    ASSERT_TRUE(lista(segunda));
+    EXPECT_EQ(segunda.get(), InstanciaUnica::Turno::Otra);
     EXPECT_EQ(mostrada.load(), 1);
 
     // Gone: the next start is the open one, and it is found by the one after it.
     primera.reset();
-    InstanciaUnica tercera(carpeta.path());
-    EXPECT_FALSE(tercera.otra_abierta({}));
-    auto cuarta = std::async(std::launch::async, [&] { return InstanciaUnica(carpeta.path()).otra_abierta({}); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cuarta.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
-    EXPECT_TRUE(cuarta.get());
+    InstanciaUnica tercera(datos);
+    EXPECT_EQ(tercera.turno({}), InstanciaUnica::Turno::Primera);
+    auto cuarta = std::async(std::launch::async, [&] { return InstanciaUnica(datos).turno({}); });
+    ASSERT_TRUE(lista(cuarta));
+    EXPECT_EQ(cuarta.get(), InstanciaUnica::Turno::Otra);
 }
 
+// A program that ended without closing (killed, crashed) leaves its socket: nobody holds the
+// lock any more, so the next start takes the place.
 TEST(InstanciaUnicaCuenta, LoQueDejoUnProgramaTerminadoNoLaDetiene)
 {
     QTemporaryDir carpeta;
     ASSERT_TRUE(carpeta.isValid());
-    const QString camino = InstanciaUnica(carpeta.path()).camino();
-    QFile resto(camino);
-    ASSERT_TRUE(resto.open(QIODevice::WriteOnly));
-    resto.close();
-    InstanciaUnica nueva(carpeta.path());
+    const CarpetaAbierta datos = abierta(carpeta.path());
+    const QString camino = InstanciaUnica(datos).camino();
+    {
+        sockaddr_un d {};
+        d.sun_family = AF_UNIX;
+        const QByteArray c = QFile::encodeName(camino);
+        ASSERT_LT(c.size(), qsizetype(sizeof d.sun_path));
+        std::memcpy(d.sun_path, c.constData(), size_t(c.size()));
+        const int resto = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::bind(resto, reinterpret_cast<const sockaddr*>(&d), sizeof d), 0);
+        ::close(resto);
+    }
+    InstanciaUnica nueva(datos);
     QString error;
-    EXPECT_FALSE(nueva.otra_abierta({}, &error));
+    EXPECT_EQ(nueva.turno({}, {}, &error), InstanciaUnica::Turno::Primera);
     EXPECT_EQ(error, QString());
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(camino).constData(), &st), 0);
-    EXPECT_TRUE(S_ISSOCK(st.st_mode)) << "it listens where the leftover was";
+    auto otra = std::async(std::launch::async, [&] { return InstanciaUnica(datos).turno({}); });
+    ASSERT_TRUE(lista(otra));
+    EXPECT_EQ(otra.get(), InstanciaUnica::Turno::Otra) << "it listens where the leftover was";
+}
+
+// Anything but a socket at the socket's place is refused, saying what it is, and left there:
+// otherwise every start would take it for a program that ended and open another program.
+TEST(InstanciaUnicaCuenta, LoQueNoEsSuSocketSeRechazaYSeDeja)
+{
+    const struct {
+        const char* nombre;
+        std::function<void(const QString&)> planto;
+        const char* en_mensaje;
+    } casos[] = {
+        {"una carpeta", [](const QString& c) { ASSERT_TRUE(QDir().mkdir(c)); }, "hay una carpeta"},
+        {"un archivo", [](const QString& c) { ASSERT_TRUE(QFile(c).open(QIODevice::WriteOnly)); }, "hay un archivo"},
+        {"una tubería", [](const QString& c) { ASSERT_EQ(::mkfifo(QFile::encodeName(c).constData(), 0600), 0); },
+         "hay una tubería (FIFO)"},
+        {"un enlace", [](const QString& c) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), c)); }, "es un enlace"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QTemporaryDir carpeta;
+        const CarpetaAbierta datos = abierta(carpeta.path());
+        InstanciaUnica instancia(datos);
+        ASSERT_NO_FATAL_FAILURE(c.planto(instancia.camino()));
+        struct stat antes {};
+        ASSERT_EQ(::lstat(QFile::encodeName(instancia.camino()).constData(), &antes), 0);
+        QString mensaje;
+        EXPECT_EQ(instancia.turno({}, {}, &mensaje), InstanciaUnica::Turno::Rechazada);
+        EXPECT_TRUE(mensaje.contains(QString::fromUtf8(c.en_mensaje))) << mensaje.toStdString();
+        EXPECT_TRUE(mensaje.contains(instancia.camino())) << mensaje.toStdString();
+        struct stat despues {};
+        ASSERT_EQ(::lstat(QFile::encodeName(instancia.camino()).constData(), &despues), 0);
+        EXPECT_EQ(despues.st_ino, antes.st_ino);
+    }
+}
+
+// The wait for a program that does not answer is said in a small window, which the keyboard can
+// close to stop waiting, and which goes when the wait ends.
+TEST(InstanciaUnicaCuenta, LaEsperaSeDiceYSePuedeDejar)
+{
+    const auto ventana = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("esperaInstancia") && w->isVisible())
+                return qobject_cast<QMessageBox*>(w);
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    {
+        const InstanciaUnica::Espera espera = espera_con_aviso();
+        ASSERT_EQ(ventana(), nullptr);
+        EXPECT_TRUE(espera());
+        QMessageBox* v = ventana();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->text(), QStringLiteral("Dravolt ya está abierto en esta cuenta; esperando que responda…"));
+        EXPECT_TRUE(espera());
+        QTest::keyClick(v, Qt::Key_Escape);
+        EXPECT_FALSE(espera());
+    }
+    {
+        const InstanciaUnica::Espera espera = espera_con_aviso();
+        EXPECT_TRUE(espera());
+        ASSERT_NE(ventana(), nullptr);
+    }
+    EXPECT_EQ(ventana(), nullptr) << "the window goes with the wait";
+}
+
+// A message without a line end is cut off at its limit: the open program drops the connection
+// instead of taking in whatever is sent, and still answers the next start.
+TEST(InstanciaUnicaCuenta, UnMensajeSinFinSeCorta)
+{
+    QTemporaryDir carpeta;
+    const CarpetaAbierta datos = abierta(carpeta.path());
+    InstanciaUnica primera(datos);
+    ASSERT_EQ(primera.turno({}), InstanciaUnica::Turno::Primera);
+    constexpr qint64 kTotal = 64 << 20;
+    auto envio = std::async(std::launch::async, [camino = QFile::encodeName(primera.camino())] {
+        sockaddr_un d {};
+        d.sun_family = AF_UNIX;
+        std::memcpy(d.sun_path, camino.constData(), size_t(camino.size()));
+        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(s, reinterpret_cast<const sockaddr*>(&d), sizeof d) != 0)
+            return qint64(-1);
+        const QByteArray bloque(1 << 20, 'x');
+        qint64 enviado = 0;
+        while (enviado < kTotal) {
+            const ssize_t n = ::send(s, bloque.constData(), size_t(bloque.size()), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            enviado += n;
+        }
+        ::close(s);
+        return enviado;
+    });
+    ASSERT_TRUE(lista(envio));
+    const qint64 enviado = envio.get();
+    EXPECT_GE(enviado, 0);
+    EXPECT_LT(enviado, kTotal) << "the connection is dropped once a message passes its limit";
+    auto otra = std::async(std::launch::async, [&] { return InstanciaUnica(datos).turno({}); });
+    ASSERT_TRUE(lista(otra));
+    EXPECT_EQ(otra.get(), InstanciaUnica::Turno::Otra);
+}
+
+// What another account of the machine plants where the data folder goes, probed with the
+// program itself: the start refuses with its message before it writes anything there, so the
+// user's file a planted log link points at keeps its bytes and its mode, the shared folder stays
+// as it was, and a socket another account listens at is never asked anything.
+TEST(ProgramaCarpetaDeDatos, LoQuePlantaOtraCuentaNoCambiaNadaYElInicioSeNiega)
+{
+    const bool raiz = ::geteuid() == 0;
+    const auto de_otra_cuenta = [raiz](const QString& ruta) {
+        if (raiz)
+            EXPECT_EQ(::lchown(QFile::encodeName(ruta).constData(), 65534, 65534), 0) << ruta.toStdString();
+    };
+    struct Caso {
+        const char* nombre;
+        // Plants around the data folder `datos` with the shared folder `comun`.
+        std::function<void(const QString& datos, const QString& comun, const QString& del_usuario)> planto;
+        const char* en_mensaje;
+        bool solo_root;
+    };
+    const Caso casos[] = {
+        {"la carpeta de datos enlazada a una compartida, con el registro enlazado al archivo del usuario",
+         [&](const QString& datos, const QString& comun, const QString& del_usuario) {
+             ASSERT_TRUE(QFile::link(del_usuario, comun + QStringLiteral("/dravolt.log")));
+             de_otra_cuenta(comun + QStringLiteral("/dravolt.log"));
+             ASSERT_TRUE(QFile::link(comun, datos));
+         },
+         "es un enlace a otro lugar", false},
+        {"la carpeta de datos de otra cuenta, con el registro enlazado al archivo del usuario",
+         [&](const QString& datos, const QString&, const QString& del_usuario) {
+             ASSERT_TRUE(QDir().mkdir(datos));
+             ASSERT_TRUE(QFile::link(del_usuario, datos + QStringLiteral("/dravolt.log")));
+             de_otra_cuenta(datos + QStringLiteral("/dravolt.log"));
+             de_otra_cuenta(datos);
+         },
+         "pertenece a otra cuenta", true},
+        {"la carpeta de datos enlazada a una compartida donde otra cuenta escucha en el socket",
+         [&](const QString& datos, const QString& comun, const QString&) { ASSERT_TRUE(QFile::link(comun, datos)); },
+         "es un enlace a otro lugar", false},
+    };
+    for (const Caso& c : casos) {
+        if (c.solo_root && !raiz)
+            continue;
+        SCOPED_TRACE(c.nombre);
+        QTemporaryDir casa, compartida;
+        const QString del_usuario = casa.filePath(QStringLiteral("contrato.odt"));
+        {
+            QFile f(del_usuario);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("el contrato del usuario");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(del_usuario).constData(), 0644), 0);
+        const QString comun = compartida.filePath(QStringLiteral("comun"));
+        ASSERT_TRUE(QDir().mkdir(comun));
+        ASSERT_EQ(::chmod(QFile::encodeName(comun).constData(), 0777), 0);
+        de_otra_cuenta(comun);
+        // Another account listening where the program's socket goes, answering whatever it is asked.
+        QLocalServer ajeno;
+        int preguntas = 0;
+        QObject::connect(&ajeno, &QLocalServer::newConnection, &ajeno, [&] {
+            while (QLocalSocket* s = ajeno.nextPendingConnection()) {
+                ++preguntas;
+                s->write("ok\n");
+                s->flush();
+            }
+        });
+        ASSERT_TRUE(ajeno.listen(comun + QStringLiteral("/dravolt.instancia")));
+        // ... and holding the lock by which the program tells a live program of its account.
+        const int cerrojo = ::open(QFile::encodeName(comun + QStringLiteral("/dravolt.instancia.lock")).constData(),
+                                   O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(cerrojo, 0);
+        ASSERT_EQ(::flock(cerrojo, LOCK_EX), 0);
+        const auto suelto = qScopeGuard([cerrojo] { ::close(cerrojo); });
+        const QString datos = casa.filePath(QStringLiteral("datos"));
+        ASSERT_NO_FATAL_FAILURE(c.planto(datos, comun, del_usuario));
+        const QStringList antes = QDir(comun).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+        QProcessEnvironment e = entorno_en(casa);
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess p;
+        p.setProcessEnvironment(e);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(DRAVOLT_BUILD_DIR "/dravolt"), {});
+        QString salida;
+        // The refusal is also shown in a window, which stays until the user closes it.
+        EXPECT_ESPERA((salida += QString::fromUtf8(p.readAll()), salida.contains(QString::fromUtf8(c.en_mensaje))
+                                                                     || p.state() == QProcess::NotRunning));
+        p.kill();
+        p.waitForFinished(kLimiteEspera);
+        salida += QString::fromUtf8(p.readAll());
+        EXPECT_TRUE(salida.contains(QString::fromUtf8(c.en_mensaje))) << salida.toStdString();
+        EXPECT_FALSE(salida.contains(QStringLiteral("ya está abierto"))) << salida.toStdString();
+        EXPECT_EQ(preguntas, 0);
+        QFile f(del_usuario);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("el contrato del usuario"));
+        EXPECT_EQ(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::ReadGroup | QFileDevice::ReadOther)
+            << "the mode of the user's file is left as it was";
+        EXPECT_EQ(QDir(comun).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), antes);
+        EXPECT_EQ(QDir(casa.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QFileInfo::exists(datos) || QFileInfo(datos).isSymLink()
+                      ? (QStringList{QStringLiteral("contrato.odt"), QStringLiteral("datos")})
+                      : QStringList{QStringLiteral("contrato.odt")})
+            << "nothing else is made in the account";
+    }
 }
 
 }  // namespace

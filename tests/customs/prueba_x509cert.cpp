@@ -8,6 +8,7 @@
 #include "platform/almacen_certificados.h"
 
 #include "support/certificados_prueba.h"
+#include "support/enlace_ajeno_prueba.h"
 #include "support/qt_gtest.h"
 
 #include <QDir>
@@ -282,6 +283,12 @@ TEST_F(CertificadoX509, ArchivosYBase64)
     EXPECT_EQ(z.GetEncodeCert(), una_linea);
     EXPECT_FALSE(z.LoadFromFile(danado.fileName()));
     EXPECT_FALSE(TX509Certificate().SaveToFile(origen.path() + "/vacio.p7b"));
+    // Never through another account's link to a folder of the user's.
+    const EnlaceAjeno plantado(QStringLiteral("cert.p7b"));
+    if (plantado.armado) {
+        EXPECT_FALSE(x.SaveToFile(plantado.enlace + "/cert.p7b"));
+        EXPECT_TRUE(plantado.intacto());
+    }
     const QString sin_clave = escribo_pkcs12(origen.path(), "abierto.p12", c, "");
     ASSERT_TRUE(z.LoadFromFile(sin_clave));
     EXPECT_TRUE(z.HasPrivateKey());

@@ -69,6 +69,10 @@ TEST(ClienteCorreo, Casillas)
         // a joiner nobody sees: shows as "ejemplo.com"
         {"cliente@ejemplo\u200d.com", ""},
         {"cliente@ejemplo\u200c.com", ""},
+        // a middle dot reads as the dot of the name ("ejemplo·.com"), except between two "l"
+        {"cliente@ejemplo·.com", ""},
+        {"cliente@ejemplo.c·om", ""},
+        {"info@col·legi.cat", "info@xn--collegi-xma.cat"},
     };
     for (const auto& [dada, esperada] : ascii) {
         EXPECT_EQ(casilla_ascii(QString::fromUtf8(dada)), QString::fromUtf8(esperada)) << dada;

@@ -12,6 +12,7 @@
 #include "reference/te_aduanas.h"
 #include "reference/te_bultos.h"
 #include "reference/te_ciudades.h"
+#include "support/enlace_ajeno_prueba.h"
 #include "support/espera_prueba.h"
 
 #include <QDir>
@@ -261,6 +262,19 @@ for rel in r.find('Relaciones'):
         QStringLiteral("relacion CONCHOFER - 4123456"),
     };
     EXPECT_EQ(resto, esperado);
+}
+
+// A folder reached through another account's link: refused, the user's file of that name kept.
+TEST_P(ExportacionDatosBD, UnEnlaceDeOtraCuentaEnLaCarpetaSeRechaza)
+{
+    const EnlaceAjeno plantado(QStringLiteral("ExportacionDravoltre.xml"));
+    if (!plantado.armado)
+        GTEST_SKIP() << "another account's link is made as root";
+    cliente(QStringLiteral("UNO"));
+    TVtxQuery registros(db()), detalle(db());
+    ExportacionDatos exportacion(registros, detalle, maestros());
+    EXPECT_THROW(exportacion.exporto_a_carpeta(plantado.enlace), ErrorBase);
+    EXPECT_TRUE(plantado.intacto());
 }
 
 TEST_P(ExportacionDatosBD, ErrorDeBaseDejaElArchivoAnterior)

@@ -6,6 +6,7 @@
 #include "spreadsheets/planillacalculo.h"
 #include "spreadsheets/programas_planilla.h"
 #include "platform/registro.h"
+#include "support/enlace_ajeno_prueba.h"
 #include "support/grabador_mensajes.h"
 #include "support/qt_gtest.h"
 #include "support/utiles_prueba.h"
@@ -256,6 +257,22 @@ TEST(GuardoPlanilla, ReemplazaUnArchivoAnterior)
     lleno(celdas);
     ASSERT_TRUE(celdas.GuardoPlanillaEnCarpeta(dir.path(), QStringLiteral("listado")));
     EXPECT_TRUE(LectorXlsx(destino).valido());
+}
+
+// A folder reached through another account's link is refused as one that cannot be written to,
+// and the user's file of that name keeps its bytes.
+TEST(GuardoPlanilla, UnEnlaceDeOtraCuentaEnLaCarpetaSeRechaza)
+{
+    const EnlaceAjeno plantado(QStringLiteral("listado.xlsx"));
+    if (!plantado.armado)
+        GTEST_SKIP() << "another account's link is made as root";
+    ProgramasDePrueba programas;
+    GrabadorMensajes mensajes;
+    TCeldas celdas;
+    lleno(celdas);
+    EXPECT_FALSE(celdas.GuardoPlanillaEnCarpeta(plantado.enlace, QStringLiteral("listado")));
+    EXPECT_EQ(mensajes.textos(TipoMensaje::Error).size(), 1u);
+    EXPECT_TRUE(plantado.intacto());
 }
 
 TEST(GuardoPlanilla, CarpetaNoEscribibleAvisaEnCastellanoYNoPierdeNada)

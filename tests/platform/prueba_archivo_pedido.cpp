@@ -1,7 +1,7 @@
-// A file written at exactly the path a user named (the test sheet's PDF): never through a link
-// another account planted there, never over another account's file, never in a folder other
-// accounts may write that is not the user's.
-#include "platform/carpetas.h"
+// A file written at exactly the path a user named (the test sheet's PDF, an exported document):
+// never through a link another account planted there or on the way to it, never over another
+// account's file, never in a folder other accounts may write that is not the user's.
+#include "platform/carpeta_abierta.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +76,16 @@ TEST(ArchivoPedido, LoPlantadoSeRechazaSinTocarNada)
              return hoja;
          },
          "no es un archivo suyo", true},
+        {"enlace de otra cuenta en la parte de la carpeta, hacia la carpeta del usuario",
+         [](const QString& comun, const QString& del_usuario) {
+             EXPECT_TRUE(de_otra_cuenta(comun));
+             ::chmod(QFile::encodeName(comun).constData(), 0777);
+             const QString carpeta = comun + QStringLiteral("/carpeta");
+             EXPECT_TRUE(QFile::link(QFileInfo(del_usuario).absolutePath(), carpeta));
+             EXPECT_EQ(::lchown(QFile::encodeName(carpeta).constData(), 65534, 65534), 0);
+             return carpeta + QLatin1Char('/') + QFileInfo(del_usuario).fileName();
+         },
+         "es un enlace de otra cuenta", true},
         {"carpeta ajena que todos pueden escribir",
          [](const QString& comun, const QString&) {
              EXPECT_TRUE(de_otra_cuenta(comun));
@@ -124,4 +136,32 @@ TEST(ArchivoPedido, EnLaCarpetaPropiaSeEscribeEntero)
         EXPECT_EQ(QDir(casa.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hoja prueba ñ.pdf")});
     }
     EXPECT_FALSE(escribo_archivo_pedido(casa.filePath(QStringLiteral("no/existe/hoja.pdf")), "x").isEmpty());
+
+    // A link of the user's own on the way is the user's choice: the file goes where it leads.
+    ASSERT_TRUE(QDir(casa.path()).mkdir(QStringLiteral("salida")));
+    ASSERT_TRUE(QFile::link(casa.filePath(QStringLiteral("salida")), casa.filePath(QStringLiteral("atajo"))));
+    EXPECT_EQ(escribo_archivo_pedido(casa.filePath(QStringLiteral("atajo/hoja.pdf")), "%PDF-1.4 por el atajo"), QString());
+    EXPECT_EQ(contenido(casa.filePath(QStringLiteral("salida/hoja.pdf"))), "%PDF-1.4 por el atajo");
+    EXPECT_EQ(QDir(casa.filePath(QStringLiteral("salida"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hoja.pdf")});
+}
+
+// A write that fails once the work file is made (here the account's file-size limit, as a full
+// disk would) leaves the file that was there as it was and no work file beside it.
+TEST(ArchivoPedido, UnaEscrituraQueFallaNoDejaNadaAMedias)
+{
+    QTemporaryDir casa;
+    const QString hoja = casa.filePath(QStringLiteral("hoja.pdf"));
+    escribo(hoja, "%PDF-1.4 la anterior");
+    struct rlimit antes {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit corto = antes;
+    corto.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &corto), 0);
+    const QString error = escribo_archivo_pedido(hoja, QByteArray(64 * 1024, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, senal);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("No se pudo escribir ") + hoja)) << error.toStdString();
+    EXPECT_EQ(contenido(hoja), "%PDF-1.4 la anterior");
+    EXPECT_EQ(QDir(casa.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hoja.pdf")});
 }

@@ -321,6 +321,9 @@ TEST(PrimerInicio, EnlacesYCarpetasAjenasSeRechazanSinEscribirFuera)
              ASSERT_EQ(::chmod(QFile::encodeName(c.carpeta()).constData(), 0777), 0);
          },
          "chmod 700", false},
+        {"carpeta de datos dentro de una carpeta que todos pueden cambiar",
+         [](Cuenta& c, const QString&) { ASSERT_EQ(::chmod(QFile::encodeName(c.casa.path()).constData(), 0777), 0); },
+         "no es sólo de esta cuenta", false},
         {"mic.db enlazada a la base de otra cuenta",
          [&](Cuenta& c, const QString& ajena) { enlace(ajena + QStringLiteral("/base.db"), c.base("mic.db")); },
          "es un enlace", false},
@@ -342,6 +345,16 @@ TEST(PrimerInicio, EnlacesYCarpetasAjenasSeRechazanSinEscribirFuera)
              enlace(ajena + QStringLiteral("/base.db"), c.base(".preparacion.lock"));
          },
          "es un enlace", false},
+        {"cerrojo de la preparación que es una tubería propia",
+         [&](Cuenta& c, const QString&) {
+             ASSERT_TRUE(QDir().mkpath(c.carpeta()));
+             ::chmod(QFile::encodeName(c.carpeta()).constData(), 0700);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(c.base(".preparacion.lock")).constData(), 0600), 0);
+         },
+         "hay una tubería (FIFO)", false},
+        {"cerrojo de la preparación que es una carpeta",
+         [&](Cuenta& c, const QString&) { ASSERT_TRUE(QDir().mkpath(c.base(".preparacion.lock"))); },
+         "hay una carpeta", false},
         {"cerrojo de la preparación de otra cuenta",
          [&](Cuenta& c, const QString&) {
              ASSERT_TRUE(QDir().mkpath(c.carpeta()));
@@ -372,7 +385,7 @@ TEST(PrimerInicio, EnlacesYCarpetasAjenasSeRechazanSinEscribirFuera)
 
         const PreparacionEmbebida r = preparo_base_embebida(kArchivos);
         EXPECT_FALSE(r.bien) << caso.nombre;
-        EXPECT_TRUE(r.error.contains(QLatin1String(caso.en_mensaje))) << caso.nombre << ": " << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(caso.en_mensaje))) << caso.nombre << ": " << r.error.toStdString();
         EXPECT_TRUE(r.error.contains(QStringLiteral("vuelva a iniciar"))) << caso.nombre << ": " << r.error.toStdString();
         EXPECT_EQ(todo_en(ajena), antes) << caso.nombre;
         EXPECT_EQ(contenido(ajena + QStringLiteral("/base.db")), base_antes) << caso.nombre;

@@ -4,6 +4,7 @@
 #include "printing/definicion_fr3.h"
 #include "printing/te_impresion.h"
 #include "support/bases_prueba.h"
+#include "support/enlace_ajeno_prueba.h"
 #include "support/grabador_mensajes.h"
 
 #include <QBuffer>
@@ -297,6 +298,12 @@ TEST_F(Definiciones, UnArchivoQueNoSePuedeEscribirEsUnError)
 {
     lleno();
     EXPECT_THROW(t->SalvoEnArchivo(QStringLiteral("/no/existe/carpeta/plantilla.fr3")), ErrorBase);
+    // Nor through another account's link to a folder of the user's.
+    const EnlaceAjeno plantado(QStringLiteral("plantilla.fr3"));
+    if (plantado.armado) {
+        EXPECT_THROW(t->SalvoEnArchivo(plantado.enlace + QStringLiteral("/plantilla.fr3")), ErrorBase);
+        EXPECT_TRUE(plantado.intacto());
+    }
 }
 
 TEST_F(Definiciones, EscribirEnUnBufferLoVaciaYLoDejaAlPrincipio)

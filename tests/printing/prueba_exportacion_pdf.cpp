@@ -16,6 +16,7 @@
 #include "printing/base_armado.h"
 #include "printing/motor/exportacion_pdf.h"
 #include "printing/te_impresion.h"
+#include "support/enlace_ajeno_prueba.h"
 #include "support/grabador_mensajes.h"
 #include "support/pdf_prueba.h"
 #include "support/utiles_prueba.h"
@@ -335,6 +336,21 @@ TEST_P(ExportoPdf, CarpetasDelPdf)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), antes);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("UY-10.pdf")}));
+}
+
+// DIR_PDF through a shared folder where another account put a link to the user's own folder:
+// the export refuses it and the user's file of that name keeps its bytes.
+TEST_P(ExportoPdf, UnEnlaceDeOtraCuentaEnLaCarpetaNoLlevaAlArchivoDelUsuario)
+{
+    crt_con_lineas(10, QStringLiteral("UY-10"), {{1, 1}});
+    const EnlaceAjeno plantado(QStringLiteral("UY-10.pdf"));
+    if (!plantado.armado)
+        GTEST_SKIP() << "another account's link is made as root";
+    gl_config->dir_pdf = plantado.enlace;
+    grabador.limpio();
+    EXPECT_EQ(exporto_crt_pdf(contexto_salida_impresion(), 10), QString());
+    EXPECT_EQ(grabador.textos(TipoMensaje::Error), (std::vector<QString>{kGuardar}));
+    EXPECT_TRUE(plantado.intacto());
 }
 
 TEST_P(ExportoPdf, SoloLasPlantillasDeReferencia)

@@ -1,6 +1,5 @@
 #include "app/forms/hoja_prueba.h"
 
-#include "platform/carpetas.h"
 #include "database/dbobj.h"
 #include "printing/motor/motor.h"
 #include "printing/motor/salidas.h"
@@ -45,9 +44,8 @@ QString imprimo_hoja_prueba(const QString& destino)
 
     motor::ResultadoMotor r;
     if (destino.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        motor::SalidaPdf salida(destino, documento.titulo);
         // Written exactly where it was asked: never through a link, never over another account's file.
-        salida.escritor = [&destino](const QByteArray& pdf) { return escribo_archivo_pedido(destino, pdf); };
+        motor::SalidaPdf salida(destino, documento.titulo);
         r = motor::imprimo_documento(documento, salida);
     } else {
         motor::SalidaImpresora salida(destino, 1, documento.titulo);

@@ -1,11 +1,12 @@
 #include "printing/motor/salidas.h"
 
+#include "platform/carpeta_abierta.h"
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -65,18 +66,10 @@ bool SalidaPdf::termino()
         return false;
     }
     m_painter.end();
-    if (escritor) {
-        m_error = escritor(m_buffer->data());
-        return m_error.isEmpty();
-    }
-    QSaveFile f(m_archivo);
-    f.setDirectWriteFallback(false);
-    const QByteArray& datos = m_buffer->data();
-    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit()) {
-        m_error = QStringLiteral("No se pudo escribir el PDF %1: %2").arg(m_archivo, f.errorString());
-        return false;
-    }
-    return true;
+    // Written exactly where it was asked, through the folder opened without another account's
+    // links: never through a link at the name, never over another account's file.
+    m_error = escribo_archivo_pedido(m_archivo, m_buffer->data());
+    return m_error.isEmpty();
 }
 
 // ---- Printer ----

@@ -26,10 +26,6 @@ public:
     QPainter* comienzo_hoja(const Hoja& hoja) override;
     bool termino() override;
 
-    // Set: termino() hands it the finished PDF instead of writing the file itself; it answers
-    // empty when written, else the reason.
-    std::function<QString(const QByteArray&)> escritor;
-
 private:
     QString m_archivo;
     QString m_titulo;
