@@ -510,9 +510,7 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
 {
     tipo = p.Tipo;
     const QString descripcion = descripcion_fuente_odbc(p.Alias.toUpper());
-    TipoMotor = dialecto_de_descripcion(descripcion);
-    if (tipo == BDParadox)
-        TipoMotor = QStringLiteral("PARADOX");
+    TipoMotor = tipo == BDParadox ? Dialecto::nombre_paradox() : dialecto_de_descripcion(descripcion);
     Alias = p.Alias;
     Usuario = p.Username.isEmpty() ? usuario_bd_por_defecto() : p.Username;
     Password = p.Password.isEmpty() ? clave_bd_por_defecto() : p.Password;

@@ -86,7 +86,7 @@ public:
     QString Alias;
     QString Usuario;
     QString Password;
-    QString TipoMotor;      // the SQL dialect: ACCESS, INTERBASE, ..., SQLITE, POSTGRESQL or empty
+    QString TipoMotor;      // the name of the SQL dialect (Dialecto::de), empty when none is known
     TDBAccess tipo = BDFireDac;
     bool UniDirectional = false;
 

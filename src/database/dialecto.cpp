@@ -449,6 +449,8 @@ void abro_con_valores(TVtxQuery& q, const QVariantList& valores)
 
 QString Dialecto::nombre_archivo() { return sqlite_nombre(); }
 
+QString Dialecto::nombre_paradox() { return QStringLiteral("PARADOX"); }
+
 void Dialecto::bloqueo_nombrado(DBConn&, const QString&) const {}
 
 void Dialecto::bloqueo_claves(DBConn&, const QString&) const {}

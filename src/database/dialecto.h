@@ -46,6 +46,8 @@ public:
     static const Dialecto& de(const QString& nombre);
     // The name a database file opened by its path carries.
     static QString nombre_archivo();
+    // The name a connection of the old desktop-table kind carries (it never opens).
+    static QString nombre_paradox();
 
     virtual ~Dialecto() = default;
     // The program keeps its schema on it (a catalogue it can ask, savepoints, guarded SQL).
