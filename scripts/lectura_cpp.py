@@ -1,7 +1,10 @@
 """Reads C and C++ sources as the compiler's preprocessor does, for scripts/capas and scripts/globales.
 
-What a line says is what the compiler reads of it: lines continued with a backslash are joined (a
-// comment ending in a backslash swallows the next line), comments become one space (a /* */
+What a line says is what the compiler reads of it: a UTF-8 byte-order mark opening the file is
+dropped, a lone carriage return ends a line as a line feed does, the blanks around a directive's
+"#" may be form feeds and vertical tabs as well as spaces and tabs, lines continued with a
+backslash are joined (a // comment ending in a backslash swallows the next line; blanks may stand
+between the backslash and the line's end), comments become one space (a /* */
 comment may carry a directive on to the next line), string, character and raw literals are whole
 tokens, and macros written under src/ are expanded, the # and ## operators included. Every branch
 of a conditional is read, as any of them may be compiled: a macro defined inside a conditional adds
@@ -47,7 +50,9 @@ def sin_literales(linea):
     return _LITERAL.sub(lambda m: m.group()[-1] * 2 if m.lastgroup == "lit" else m.group(), linea)
 
 
-DIRECTIVA = re.compile(r"^[ \t]*(?:#|%:)[ \t]*(\w*)(.*)$", re.S)
+# The blanks the compiler allows on a directive's line outside comments.
+BLANCOS = " \t\f\v"
+DIRECTIVA = re.compile(rf"^[{BLANCOS}]*(?:#|%:)[{BLANCOS}]*(\w*)(.*)$", re.S)
 
 
 class Token:
@@ -83,7 +88,8 @@ def tokens(texto):
 
 def lineas_logicas(texto):
     """The logical lines of a source: (number of its first physical line, text without comments)."""
-    texto = texto.replace("\r\n", "\n")
+    # A carriage return ends a line, alone or before a line feed.
+    texto = texto.replace("\r\n", "\n").replace("\r", "\n")
     # Lines continued with a backslash (spaces after it are allowed, as the compiler does).
     fisicas = texto.split("\n")
     unidas, origen = [], []
@@ -91,7 +97,7 @@ def lineas_logicas(texto):
     for n, linea in enumerate(fisicas, 1):
         if inicio is None:
             inicio = n
-        sin = linea.rstrip(" \t")
+        sin = linea.rstrip(BLANCOS)
         if sin.endswith("\\"):
             actual.append(sin[:-1])
             continue
@@ -147,7 +153,7 @@ class Macro:
 
 def macro_de(resto):
     """The macro a #define's text defines, or None when it is not well formed."""
-    m = re.match(r"[ \t]*([^\W\d]\w*)", resto)
+    m = re.match(rf"[{BLANCOS}]*([^\W\d]\w*)", resto)
     if not m:
         return None
     nombre = m.group(1)
@@ -360,6 +366,8 @@ class Fuentes:
         if real not in self.leidas:
             with open(real, "rb") as f:
                 texto = f.read().decode("utf-8", "replace")
+            if texto.startswith("\ufeff"):
+                texto = texto[1:]      # a byte-order mark opening the file is no text
             lineas = lineas_logicas(texto)
             directivas = []
             for i, (numero, linea) in enumerate(lineas):

@@ -307,14 +307,14 @@ QVariantList valores_cabezal(const crt& x)
 // same number). False when a text holds what no literal does: the literal statement says why.
 bool enlazo_cabezal(const TVtxQuery& cons, QVariantList& valores)
 {
-    const bool sqlite = dialecto(cons.Database()).motor() == Dialecto::Motor::SQLite;
+    const bool como_texto = dialecto(cons.Database()).decimales_ligados_como_texto();
     try {
         for (QVariant& v : valores) {
             if (v.typeId() == QMetaType::QString) {
                 v = FilasEnlazadas::texto(v.toString());
             } else if (v.typeId() == QMetaType::Double) {
                 const QString t = FilasEnlazadas::decimal(cons, v.toDouble());
-                v = sqlite ? QVariant(t) : QVariant(t.toDouble());
+                v = como_texto ? QVariant(t) : QVariant(t.toDouble());
             }
         }
     } catch (const ErrorBase&) {

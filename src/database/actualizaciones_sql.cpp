@@ -53,13 +53,6 @@ int primer_entero(TVtxQuery& q, const QStringList& lineas)
     return r;
 }
 
-namespace {
-
-bool es_pg(const DBConn& db) { return dialecto(db).motor() == Dialecto::Motor::PostgreSQL; }
-bool es_sqlite(const DBConn& db) { return dialecto(db).motor() == Dialecto::Motor::SQLite; }
-
-}  // namespace
-
 bool existe_tabla(DBConn& db, const QString& tabla) { return esquema::existe_tabla(db, tabla); }
 
 bool existe_columna(DBConn& db, const QString& tabla, const QString& columna)
@@ -151,15 +144,9 @@ QString texto_plano(const QString& valor, int ancho, const QString& tabla, const
 QString tabla_legado(DBConn& db, const QString& nombre)
 {
     const QString buscado = nombre.toLower();
-    QString consulta;
-    if (es_pg(db))
-        consulta = QStringLiteral("select table_name from information_schema.tables"
-                                  " where table_schema = current_schema() and lower(table_name) = '%1'")
-                       .arg(buscado);
-    else if (es_sqlite(db))
-        consulta = QStringLiteral("select name from sqlite_master where type = 'table' and lower(name) = '%1'")
-                       .arg(buscado);
-    else
+    const Dialecto& d = dialecto(db);
+    const QString consulta = d.consulta_tablas_de_nombre(buscado);
+    if (consulta.isEmpty())
         return existe_tabla(db, nombre) ? nombre : QString();
 
     QStringList nombres;
@@ -177,7 +164,7 @@ QString tabla_legado(DBConn& db, const QString& nombre)
         return QString();
     // SQLite finds a table by its name in any case; PostgreSQL folds a bare name to lower case,
     // so a table whose catalogue name has capitals was created quoted and is named quoted.
-    if (es_sqlite(db) || nombres.contains(buscado))
+    if (d.nombres_sin_caso() || nombres.contains(buscado))
         return nombre;
     nombres.sort();
     QString n = nombres.first();

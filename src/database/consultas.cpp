@@ -79,7 +79,7 @@ QVariant texto_ligado(const TVtxQuery& q, const QString& texto)
     if (texto.contains(QChar(0)))
         q.StrQuoted(texto);   // raises its message
     if (texto.isEmpty())
-        return q.Driver() == QLatin1String("ACCESS") ? QStringLiteral(" ") : QStringLiteral("");
+        return Dialecto::de(q.Driver()).texto_vacio();
     return texto_para_sql(texto);
 }
 

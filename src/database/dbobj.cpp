@@ -228,7 +228,7 @@ QString pliego_texto_busqueda(const QString& texto)
     return r;
 }
 
-void registro_funciones_sqlite(const QSqlDatabase& db)
+void registro_funciones_del_programa(const QSqlDatabase& db)
 {
     const QVariant h = db.driver()->handle();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
@@ -493,14 +493,8 @@ QString DBConn::identidad()
 {
     if (!m_archivo.isEmpty())
         return QStringLiteral("sqlite:") + QFileInfo(m_archivo).canonicalFilePath();
-    if (dialecto(*this).motor() == Dialecto::Motor::PostgreSQL) {
-        QSqlQuery q(base());
-        if (q.exec(QStringLiteral("select coalesce(host(inet_server_addr()), 'local'), inet_server_port(), "
-                                  "current_database(), current_schema()"))
-            && q.next())
-            return QStringLiteral("pg:%1:%2/%3/%4")
-                .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
-    }
+    if (const QString servidor = dialecto(*this).identidad_servidor(base()); !servidor.isEmpty())
+        return servidor;
     return QStringLiteral("fuente:") + Alias.trimmed().toUpper();
 }
 
@@ -515,9 +509,7 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
 {
     tipo = p.Tipo;
     const QString descripcion = descripcion_fuente_odbc(p.Alias.toUpper());
-    TipoMotor = dialecto_de_descripcion(descripcion);
-    if (tipo == BDParadox)
-        TipoMotor = QStringLiteral("PARADOX");
+    TipoMotor = tipo == BDParadox ? Dialecto::nombre_paradox() : dialecto_de_descripcion(descripcion);
     Alias = p.Alias;
     Usuario = p.Username.isEmpty() ? usuario_bd_por_defecto() : p.Username;
     Password = p.Password.isEmpty() ? clave_bd_por_defecto() : p.Password;
@@ -540,8 +532,8 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
     // A data source whose driver is SQLite is opened through Qt's own SQLite driver on the file
     // it names: the SQLite ODBC driver does not carry every text whole.
     QString archivo = p.Path;
-    const Dialecto::Motor motor = dialecto(*this).motor();
-    if (archivo.isEmpty() && motor == Dialecto::Motor::SQLite) {
+    const Dialecto& d = dialecto(*this);
+    if (archivo.isEmpty() && d.abre_archivo_de_fuente()) {
         archivo = valor_fuente_odbc(Alias, QStringLiteral("Database"));
         if (archivo.isEmpty()) {
             m_ultimo_error = QStringLiteral("La fuente de datos \"%1\" no indica su archivo de base de datos").arg(Alias);
@@ -569,20 +561,13 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
             m_ultimo_error = QStringLiteral("La fuente de datos \"%1\" usa un driver sin dialecto SQL conocido (%2); "
                                             "el programa no puede trabajar con ella")
                                  .arg(Alias, descripcion.isEmpty() ? QStringLiteral("driver desconocido") : descripcion);
-        } else if (motor != Dialecto::Motor::SQLite && !hay_driver_sql(QStringLiteral("QODBC"))) {
+        } else if (!d.abre_archivo_de_fuente() && !hay_driver_sql(QStringLiteral("QODBC"))) {
             m_ultimo_error = falta_driver_sql(QStringLiteral("QODBC"));
-        } else if (motor != Dialecto::Motor::SQLite) {
+        } else if (!d.abre_archivo_de_fuente()) {
             db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombre);
-            QString fuente = Alias;
-            if (motor == Dialecto::Motor::PostgreSQL) {
-                // Bounded connection and keepalives that notice a vanished server.
-                fuente += QStringLiteral(";pqopt={connect_timeout=%1 keepalives=1 keepalives_idle=10 "
-                                         "keepalives_interval=5 keepalives_count=3}")
-                              .arg(segundos_conexion_bd());
-                db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(segundos_conexion_bd()));
+            d.nombro_fuente_odbc(db, Alias);
+            if (d.vigila_sockets())
                 antes = sockets_abiertos();
-            }
-            db.setDatabaseName(fuente);
             db.setUserName(Usuario);
             db.setPassword(Password);
         }
@@ -615,30 +600,13 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
     }
     m_nombre_qt = nombre;
     m_archivo = archivo;
-    if (dialecto(*this).motor() == Dialecto::Motor::PostgreSQL)
+    // A file given by its path has the file's dialect now.
+    const Dialecto& abierto = dialecto(*this);
+    if (abierto.vigila_sockets())
         sockets = (sockets_abiertos() - antes).values();
 
     try {
-        if (dialecto(*this).motor() == Dialecto::Motor::SQLite) {
-            QSqlQuery q(base());
-            q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(segundos_ocupada_bd() * 1000));
-            if (p.Path.isEmpty())
-                q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-            registro_funciones_sqlite(base());
-        } else if (dialecto(*this).motor() == Dialecto::Motor::PostgreSQL) {
-            // Quoting doubles single quotes only; that is safe only while backslashes are plain.
-            auto conforme = [this] {
-                QSqlQuery q(base());
-                return q.exec(QStringLiteral("SHOW standard_conforming_strings")) && q.next()
-                       && q.value(0).toString().compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
-            };
-            if (!conforme()) {
-                ejecuto(QStringLiteral("SET standard_conforming_strings = on"));
-                if (!conforme())
-                    throw ErrorBase(QStringLiteral("El servidor no admite standard_conforming_strings"));
-            }
-            ejecuto(QStringLiteral("SET statement_timeout = %1").arg(segundos_sentencia_bd() * 1000));
-        }
+        abierto.preparo_conexion(*this, p.Path.isEmpty());
     } catch (const ErrorBase& e) {
         m_ultimo_error = e.texto();
         qCWarning(lcBD).noquote() << "Conexión rechazada:" << Alias << ":" << e.texto();

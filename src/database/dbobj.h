@@ -93,7 +93,7 @@ public:
     QString Alias;
     QString Usuario;
     QString Password;
-    QString TipoMotor;      // the SQL dialect: ACCESS, INTERBASE, ..., SQLITE, POSTGRESQL or empty
+    QString TipoMotor;      // the name of the SQL dialect (Dialecto::de), empty when none is known
     TDBAccess tipo = BDFireDac;
     bool UniDirectional = false;
 
@@ -174,8 +174,9 @@ QString pliego_texto_busqueda(const QString& texto);
 const QString& letras_pliegue_origen();
 const QString& letras_pliegue_destino();
 
-// Registers the functions the program's SQL uses on an SQLite connection (dravolt_pliegue).
-void registro_funciones_sqlite(const QSqlDatabase& db);
+// Registers the functions the program's SQL uses on a connection opened on the engine's own
+// handle (dravolt_pliegue); nothing on any other connection.
+void registro_funciones_del_programa(const QSqlDatabase& db);
 
 // The failure of a Qt query as the program's database exception (SQLSTATE read from the driver).
 ErrorBD error_bd(const QSqlQuery& q, const QString& sentencia);

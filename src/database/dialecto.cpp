@@ -6,9 +6,12 @@
 #include "database/transaccion.h"
 #include "database/vtxquery.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 
 namespace dravolt {
 
@@ -36,12 +39,84 @@ QString claves_en_orden(QList<int> claves)
     return l.join(QLatin1Char(','));
 }
 
+QString ampliacion(const char* forma, const QString& tabla, const QString& columna, int ancho)
+{
+    return QString::fromLatin1(forma).arg(tabla, columna, QString::number(ancho));
+}
+
 // A historical engine: the connection opens, nothing the program guards runs on it.
 class DialectoOtro final : public Dialecto {};
 
+// Keeps no empty text: an empty one is a single blank. Its number type is DOUBLE.
+class DialectoAccess final : public Dialecto {
+public:
+    QString texto_vacio() const override { return QStringLiteral(" "); }
+    QString tipo_doble() const override { return QStringLiteral("DOUBLE"); }
+    std::optional<QString> ampliacion_columna(TVtxQuery&, const QString& tabla, const QString& columna,
+                                              int ancho) const override
+    {
+        return ampliacion("ALTER TABLE %1 ALTER COLUMN %2 varchar(%3)", tabla, columna, ancho);
+    }
+};
+
+class DialectoSqlServer final : public Dialecto {
+public:
+    std::optional<QString> ampliacion_columna(TVtxQuery&, const QString& tabla, const QString& columna,
+                                              int ancho) const override
+    {
+        return ampliacion("ALTER TABLE %1 ALTER COLUMN %2 varchar(%3)", tabla, columna, ancho);
+    }
+};
+
+// A backslash escapes inside quoted texts.
+class DialectoMysql final : public Dialecto {
+public:
+    bool barra_escapa_en_textos() const override { return true; }
+    std::optional<QString> ampliacion_columna(TVtxQuery&, const QString& tabla, const QString& columna,
+                                              int ancho) const override
+    {
+        return ampliacion("ALTER TABLE %1 MODIFY %2 varchar(%3)", tabla, columna, ancho);
+    }
+};
+
+class DialectoInterbase final : public Dialecto {
+public:
+    std::optional<QString> ampliacion_columna(TVtxQuery&, const QString& tabla, const QString& columna,
+                                              int ancho) const override
+    {
+        return ampliacion("ALTER TABLE %1 ALTER %2 type varchar(%3)", tabla, columna, ancho);
+    }
+};
+
+// dBase files keep ten characters of a column's name.
+class DialectoDbf final : public Dialecto {
+public:
+    int largo_nombre_columna() const override { return 10; }
+};
+
+// The width a varchar column of a PostgreSQL table has now, the table found as an unquoted name
+// is; a column without a limit (text, varchar) counts as unlimited, a missing one as 0.
+int ancho_columna_postgres(TVtxQuery& query, const QString& table, const QString& column)
+{
+    TVtxQuery q(query.Database());
+    q.SQL.Add(QStringLiteral("select a.atttypmod, t.typname from pg_catalog.pg_attribute a"));
+    q.SQL.Add(QStringLiteral("join pg_catalog.pg_type t on t.oid = a.atttypid"));
+    q.SQL.Add(QStringLiteral("where a.attrelid = to_regclass(lower(") + q.StrQuoted(table) + QStringLiteral("))"));
+    q.SQL.Add(QStringLiteral("and a.attname = lower(") + q.StrQuoted(column) + QStringLiteral(") and not a.attisdropped"));
+    q.Open();
+    if (q.Eof())
+        return 0;
+    const int modificador = q.Fields(0).AsInteger();
+    const QString tipo = q.Fields(1).AsString();
+    if (tipo == QLatin1String("text") || modificador < 0)
+        return std::numeric_limits<int>::max();
+    if (tipo != QLatin1String("varchar") && tipo != QLatin1String("bpchar"))
+        return 0;
+    return modificador - 4;
+}
+
 class DialectoSqlite final : public Dialecto {
 public:
-    Motor motor() const override { return Motor::SQLite; }
     bool conocido() const override { return true; }
     bool filas_en_manejador() const override { return true; }
     bool preparadas_en_transaccion() const override { return true; }
@@ -80,11 +155,56 @@ public:
     {
         return QStringLiteral("dravolt_pliegue(") + columna + QLatin1Char(')');
     }
+
+    bool decimales_ligados_como_texto() const override { return true; }
+    // A declared width SQLite does not enforce.
+    std::optional<QString> ampliacion_columna(TVtxQuery&, const QString&, const QString&, int) const override
+    {
+        return QString();
+    }
+
+    QString consulta_catalogo() const override { return QStringLiteral("select type, name, sql from sqlite_master"); }
+    bool catalogo_con_sentencias() const override { return true; }
+    QString consulta_cuenta_tablas(const QString& literal) const override
+    {
+        return QStringLiteral("select count(*) from sqlite_master where type = 'table' and lower(name) = lower(%1)")
+            .arg(literal);
+    }
+    QString consulta_columnas(const QString& literal) const override
+    {
+        return QStringLiteral("select name from pragma_table_info(%1)").arg(literal);
+    }
+    QString consulta_cuenta_nombres(const QString& literal) const override
+    {
+        return QStringLiteral("select count(*) from sqlite_master where lower(name) = lower(%1)").arg(literal);
+    }
+    QString consulta_tablas_de_nombre(const QString& minusculas) const override
+    {
+        return QStringLiteral("select name from sqlite_master where type = 'table' and lower(name) = '%1'")
+            .arg(minusculas);
+    }
+    bool nombres_sin_caso() const override { return true; }
+
+    bool abre_archivo_de_fuente() const override { return true; }
+    void preparo_conexion(DBConn& db, bool de_fuente) const override
+    {
+        QSqlQuery q(db.base());
+        q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(segundos_ocupada_bd() * 1000));
+        if (de_fuente)
+            q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        registro_funciones_del_programa(db.base());
+    }
+
+    GuardiaSql guardia_sql() const override { return GuardiaSql::Manejador; }
+    QString solo_lectura_conexion(bool activa) const override
+    {
+        return activa ? QStringLiteral("PRAGMA query_only = ON") : QStringLiteral("PRAGMA query_only = OFF");
+    }
+    QString solo_lectura_transaccion() const override { return QString(); }
 };
 
 class DialectoPostgresql final : public Dialecto {
 public:
-    Motor motor() const override { return Motor::PostgreSQL; }
     bool conocido() const override { return true; }
     bool filas_en_lotes() const override { return true; }
     bool transaccion_perezosa() const override { return true; }
@@ -132,6 +252,101 @@ public:
     {
         return QStringLiteral("select coalesce(host(inet_client_addr()), 'local')");
     }
+
+    MotorSql reglas_sql() const override { return MotorSql::PostgreSQL; }
+    std::optional<QString> ampliacion_columna(TVtxQuery& q, const QString& tabla, const QString& columna,
+                                              int ancho) const override
+    {
+        // A column already this wide, or wider, is left alone: the statement would lock the whole
+        // table against every reader until the transaction ends, at every start and inside any
+        // transaction that makes the object.
+        int actual = 0;
+        intento_lectura(q.Database(), [&] { actual = ancho_columna_postgres(q, tabla, columna); });
+        if (actual >= ancho)
+            return QString();
+        return ampliacion("ALTER TABLE %1 ALTER COLUMN %2 TYPE varchar(%3)", tabla, columna, ancho);
+    }
+
+    QString consulta_catalogo() const override
+    {
+        return QStringLiteral(
+            "select 't', c.relname, a.attname from pg_catalog.pg_class c left join pg_catalog.pg_attribute a "
+            "on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
+            "where c.relkind in ('r', 'p') and pg_catalog.pg_table_is_visible(c.oid) "
+            "and c.relnamespace <> 'pg_catalog'::regnamespace "
+            "union all select 'n', c.relname, null from pg_catalog.pg_class c join pg_catalog.pg_namespace n "
+            "on n.oid = c.relnamespace where n.nspname = current_schema()");
+    }
+    bool nombre_del_catalogo_propio(const QString& nombre) const override
+    {
+        return nombre.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive);
+    }
+    QString consulta_cuenta_tablas(const QString& literal) const override
+    {
+        return QStringLiteral("select count(*) from pg_catalog.pg_class c where c.relname = lower(%1) "
+                              "and c.relkind in ('r', 'p') and pg_catalog.pg_table_is_visible(c.oid)")
+            .arg(literal);
+    }
+    QString consulta_columnas(const QString& literal) const override
+    {
+        return QStringLiteral("select a.attname from pg_catalog.pg_attribute a join pg_catalog.pg_class c "
+                              "on c.oid = a.attrelid where c.relname = lower(%1) and c.relkind in ('r', 'p') "
+                              "and pg_catalog.pg_table_is_visible(c.oid) and a.attnum > 0 and not a.attisdropped")
+            .arg(literal);
+    }
+    QString consulta_cuenta_nombres(const QString& literal) const override
+    {
+        return QStringLiteral("select count(*) from pg_catalog.pg_class c join pg_catalog.pg_namespace n "
+                              "on n.oid = c.relnamespace where n.nspname = current_schema() "
+                              "and c.relname = lower(%1)")
+            .arg(literal);
+    }
+    QString consulta_tablas_de_nombre(const QString& minusculas) const override
+    {
+        return QStringLiteral("select table_name from information_schema.tables"
+                              " where table_schema = current_schema() and lower(table_name) = '%1'")
+            .arg(minusculas);
+    }
+    bool bloqueos_nombrados() const override { return true; }
+    bool esquema_aparte_en_transaccion() const override { return true; }
+
+    void nombro_fuente_odbc(QSqlDatabase& db, const QString& alias) const override
+    {
+        // Bounded connection and keepalives that notice a vanished server.
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(segundos_conexion_bd()));
+        db.setDatabaseName(alias
+                           + QStringLiteral(";pqopt={connect_timeout=%1 keepalives=1 keepalives_idle=10 "
+                                            "keepalives_interval=5 keepalives_count=3}")
+                                 .arg(segundos_conexion_bd()));
+    }
+    bool vigila_sockets() const override { return true; }
+    void preparo_conexion(DBConn& db, bool) const override
+    {
+        // Quoting doubles single quotes only; that is safe only while backslashes are plain.
+        auto conforme = [&db] {
+            QSqlQuery q(db.base());
+            return q.exec(QStringLiteral("SHOW standard_conforming_strings")) && q.next()
+                   && q.value(0).toString().compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
+        };
+        if (!conforme()) {
+            db.ejecuto(QStringLiteral("SET standard_conforming_strings = on"));
+            if (!conforme())
+                throw ErrorBase(QStringLiteral("El servidor no admite standard_conforming_strings"));
+        }
+        db.ejecuto(QStringLiteral("SET statement_timeout = %1").arg(segundos_sentencia_bd() * 1000));
+    }
+    QString identidad_servidor(const QSqlDatabase& base) const override
+    {
+        QSqlQuery q(base);
+        if (q.exec(QStringLiteral("select coalesce(host(inet_server_addr()), 'local'), inet_server_port(), "
+                                  "current_database(), current_schema()"))
+            && q.next())
+            return QStringLiteral("pg:%1:%2/%3/%4")
+                .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+        return QString();
+    }
+
+    GuardiaSql guardia_sql() const override { return GuardiaSql::Servidor; }
 };
 
 }  // namespace
@@ -140,11 +355,26 @@ const Dialecto& Dialecto::de(const QString& nombre)
 {
     static const DialectoSqlite sqlite;
     static const DialectoPostgresql postgresql;
+    static const DialectoAccess access;
+    static const DialectoSqlServer sqlserver;
+    static const DialectoMysql mysql;
+    static const DialectoInterbase interbase;
+    static const DialectoDbf dbf;
     static const DialectoOtro otro;
     if (nombre == sqlite_nombre())
         return sqlite;
     if (nombre == postgresql_nombre())
         return postgresql;
+    if (nombre == QLatin1String("ACCESS"))
+        return access;
+    if (nombre == QLatin1String("SQLSERVER"))
+        return sqlserver;
+    if (nombre == QLatin1String("MYSQL"))
+        return mysql;
+    if (nombre == QLatin1String("INTERBASE"))
+        return interbase;
+    if (nombre == QLatin1String("DBF"))
+        return dbf;
     return otro;
 }
 
@@ -224,6 +454,8 @@ void abro_con_valores(TVtxQuery& q, const QVariantList& valores)
 
 QString Dialecto::nombre_archivo() { return sqlite_nombre(); }
 
+QString Dialecto::nombre_paradox() { return QStringLiteral("PARADOX"); }
+
 void Dialecto::bloqueo_nombrado(DBConn&, const QString&) const {}
 
 void Dialecto::bloqueo_claves(DBConn&, const QString&) const {}
@@ -240,6 +472,16 @@ QString Dialecto::limite_filas(int filas) const
 QString Dialecto::columna_plegada(const QString& columna, const QString&, const QString&) const
 {
     return QStringLiteral("upper(") + columna + QLatin1Char(')');
+}
+
+std::optional<QString> Dialecto::ampliacion_columna(TVtxQuery&, const QString&, const QString&, int) const
+{
+    return std::nullopt;
+}
+
+void Dialecto::nombro_fuente_odbc(QSqlDatabase& db, const QString& alias) const
+{
+    db.setDatabaseName(alias);
 }
 
 }  // namespace dravolt

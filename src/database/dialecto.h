@@ -13,10 +13,17 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
+class QSqlDatabase;
+
 namespace dravolt {
 
 class DBConn;
 class TVtxQuery;
+
+// The rules by which an engine reads SQL text (lector_sql.h reads by them).
+enum class MotorSql { SQLite, PostgreSQL };
 
 // The dialect name of an ODBC driver's description: the historical word table (a later match
 // wins) plus SQLITE and POSTGRESQL. Empty when nothing matches.
@@ -37,18 +44,19 @@ QString sentencia_bloqueo_nombrado(const DBConn& db, const QString& nombre);
 
 class Dialecto {
 public:
-    // The engines whose SQL the program writes; the historical dialects (ACCESS, SQLSERVER ...)
-    // are Otro: a connection to one opens, nothing guarded runs on it.
-    enum class Motor { Otro, SQLite, PostgreSQL };
-
+    // The program writes its SQL for SQLite and PostgreSQL; a connection to a historical dialect
+    // (ACCESS, SQLSERVER ...) opens, nothing guarded runs on it, and the few things the program
+    // writes differently for it (an empty text, a number's type, widening a column) are its own.
+    //
     // The dialect of a name the connection carries (TipoMotor): "SQLITE", "POSTGRESQL" or a
     // historical one.
     static const Dialecto& de(const QString& nombre);
     // The name a database file opened by its path carries.
     static QString nombre_archivo();
+    // The name a connection of the old desktop-table kind carries (it never opens).
+    static QString nombre_paradox();
 
     virtual ~Dialecto() = default;
-    virtual Motor motor() const { return Motor::Otro; }
     // The program keeps its schema on it (a catalogue it can ask, savepoints, guarded SQL).
     virtual bool conocido() const { return false; }
     // The engine runs inside the program: rows are written bound on its own handle, a statement
@@ -101,6 +109,91 @@ public:
     // The select that gives the address the server sees this workstation at; empty where the
     // engine has no server.
     virtual QString sentencia_direccion_cliente() const { return QString(); }
+
+    // ---- Reading and writing SQL ----
+
+    // The rules the engine reads SQL text by; any engine but PostgreSQL is read as SQLite reads.
+    virtual MotorSql reglas_sql() const { return MotorSql::SQLite; }
+    // What an empty text is written as inside its quotes (never a null text: bound, it is a
+    // value, not NULL).
+    virtual QString texto_vacio() const { return QStringLiteral(""); }
+    // A backslash inside a quoted text escapes the character after it, so it is doubled.
+    virtual bool barra_escapa_en_textos() const { return false; }
+    // The column type of a double-precision number.
+    virtual QString tipo_doble() const { return QStringLiteral("DOUBLE PRECISION"); }
+    // The most characters of a column's name the engine keeps (a longer name is found by its
+    // first ones); 0 when it keeps them all.
+    virtual int largo_nombre_columna() const { return 0; }
+    // A decimal value bound to a statement goes as the decimal text its literal would be, which
+    // the column stores as the same number; elsewhere as a double.
+    virtual bool decimales_ligados_como_texto() const { return false; }
+    // Widening the varchar column `columna` of `tabla` to `ancho`: the statement that does it;
+    // empty when nothing need run (the column holds that much already, or the engine keeps no
+    // widths); nothing where the program knows no such statement. A look at the column's width
+    // runs on `q`'s connection.
+    virtual std::optional<QString> ampliacion_columna(TVtxQuery& q, const QString& tabla, const QString& columna,
+                                                      int ancho) const;
+
+    // ---- The catalogue ----
+    // `literal` is a name of the code already written as an SQL text; every select is empty
+    // where the program does not ask the engine's catalogue.
+
+    // The select of the catalogue the program copies while it prepares its tables.
+    virtual QString consulta_catalogo() const { return QString(); }
+    // Its rows are (type, name, creating statement) of every table, index, view and trigger,
+    // each table's columns read from its statement; otherwise ('t', table, column) for every
+    // column of every table and ('n', name, null) for every name of the schema.
+    virtual bool catalogo_con_sentencias() const { return false; }
+    // A name of the engine's own catalogue tables, which the copy does not hold.
+    virtual bool nombre_del_catalogo_propio(const QString&) const { return false; }
+    // The count of the tables called `literal`, in any case, that the connection sees.
+    virtual QString consulta_cuenta_tablas(const QString&) const { return QString(); }
+    // The names of the columns of the table called `literal`.
+    virtual QString consulta_columnas(const QString&) const { return QString(); }
+    // The count of the objects of the schema (tables, indexes, views...) called `literal`.
+    virtual QString consulta_cuenta_nombres(const QString&) const { return QString(); }
+    // The names, as the catalogue keeps them, of the tables whose lower-case name is `minusculas`
+    // (a name of the code, written in as it is).
+    virtual QString consulta_tablas_de_nombre(const QString&) const { return QString(); }
+    // A table is found by its name in any case, quoted or not.
+    virtual bool nombres_sin_caso() const { return false; }
+    // A named lock keeps other connections out; elsewhere bloqueo_nombrado does nothing.
+    virtual bool bloqueos_nombrados() const { return false; }
+    // What a table lacks while the caller's transaction is open is made on a connection of its
+    // own, outside that transaction.
+    virtual bool esquema_aparte_en_transaccion() const { return false; }
+
+    // ---- The connection ----
+
+    // A data source of this dialect is opened through Qt's SQLite driver on the file its
+    // Database= entry names.
+    virtual bool abre_archivo_de_fuente() const { return false; }
+    // Names the ODBC data source `alias` on `db`, with the options the driver takes.
+    virtual void nombro_fuente_odbc(QSqlDatabase& db, const QString& alias) const;
+    // The connection reaches its server through sockets the program watches (the statement
+    // time-out's guard shuts them).
+    virtual bool vigila_sockets() const { return false; }
+    // Readies a connection just opened (`de_fuente`: from a data source, not a file given by
+    // its path); raises ErrorBase when the connection cannot be used.
+    virtual void preparo_conexion(DBConn&, bool) const {}
+    // Where the data of a server connection lives (its address, database and schema); empty
+    // where there is no server or it does not say.
+    virtual QString identidad_servidor(const QSqlDatabase&) const { return QString(); }
+
+    // ---- SQL from outside the program (print queries, online updates) ----
+
+    // How the engine itself holds it: Servidor, a role without login, the server's statement
+    // time-out and cancel, on a session of its own in the same search path; Manejador, the
+    // connection's authorizer and progress handler on the engine's own handle; Ninguna, it does
+    // not run.
+    enum class GuardiaSql { Ninguna, Manejador, Servidor };
+    virtual GuardiaSql guardia_sql() const { return GuardiaSql::Ninguna; }
+    // The statement that makes the whole connection read-only (`activa`) or lets it write again;
+    // empty where a read-only transaction is the engine's way.
+    virtual QString solo_lectura_conexion(bool) const { return QString(); }
+    // The statement that makes the transaction just begun read-only; empty where the connection
+    // is made read-only instead.
+    virtual QString solo_lectura_transaccion() const { return QStringLiteral("SET TRANSACTION READ ONLY"); }
 };
 
 // Opens the statement of q.SQL with `valores` for its '?' marks as the connection's dialect sends

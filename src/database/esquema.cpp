@@ -22,9 +22,7 @@ namespace dravolt::esquema {
 
 namespace {
 
-// The catalogue is asked in each engine's own terms.
-bool es_pg(const DBConn& db) { return dialecto(db).motor() == Dialecto::Motor::PostgreSQL; }
-bool es_sqlite(const DBConn& db) { return dialecto(db).motor() == Dialecto::Motor::SQLite; }
+// The catalogue is asked in each engine's own terms (the dialect's selects).
 bool con_catalogo(const DBConn& db) { return dialecto(db).conocido(); }
 
 // A name of the code, as a literal of a catalogue query (never a value from outside).
@@ -122,7 +120,7 @@ QString clave_nombre(const QString& nombre)
 // Tables of PostgreSQL's own catalogue are not copied; a name of that form is asked for.
 bool fuera_de_copia(const DBConn& db, const QString& nombre)
 {
-    return es_pg(db) && nombre.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive);
+    return dialecto(db).nombre_del_catalogo_propio(nombre);
 }
 
 // Reads a statement's text piece by piece: words, quoted names ("", [], ``), quoted texts and
@@ -261,12 +259,13 @@ std::optional<QSet<QString>> columnas_de_creacion(QStringView sql)
 
 Catalogo leo_catalogo(DBConn& db)
 {
-    if (es_sqlite(db)) {
+    const Dialecto& d = dialecto(db);
+    if (d.catalogo_con_sentencias()) {
         // The statements the catalogue keeps, one row for each table, index, view and trigger:
         // each table's columns are read from its statement, not asked for table by table.
         Catalogo c;
         TVtxQuery q(db);
-        FilasSql filas(q, {QStringLiteral("select type, name, sql from sqlite_master")});
+        FilasSql filas(q, {d.consulta_catalogo()});
         while (filas.siguiente()) {
             const QString nombre = filas.texto(1).toLower();
             c.nombres.insert(nombre);
@@ -275,18 +274,11 @@ Catalogo leo_catalogo(DBConn& db)
         }
         return c;
     }
-    // PostgreSQL: its tables with their columns, and every name of the schema.
-    const QString consulta = QStringLiteral(
-        "select 't', c.relname, a.attname from pg_catalog.pg_class c left join pg_catalog.pg_attribute a "
-        "on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
-        "where c.relkind in ('r', 'p') and pg_catalog.pg_table_is_visible(c.oid) "
-        "and c.relnamespace <> 'pg_catalog'::regnamespace "
-        "union all select 'n', c.relname, null from pg_catalog.pg_class c join pg_catalog.pg_namespace n "
-        "on n.oid = c.relnamespace where n.nspname = current_schema()");
+    // Its tables with their columns, and every name of the schema.
     Catalogo c;
     TVtxQuery q(db);
     // Some thousand rows (a column each): read forward without a record per row.
-    FilasSql filas(q, {consulta});
+    FilasSql filas(q, {d.consulta_catalogo()});
     while (filas.siguiente()) {
         const QString tipo = filas.texto(0);
         const QString nombre = filas.texto(1);
@@ -393,16 +385,8 @@ bool existe_tabla(DBConn& db, const QString& tabla)
     if (!fuera_de_copia(db, tabla))
         if (const Catalogo* c = copia(db))
             return c->tablas.contains(clave_nombre(tabla));
-    if (es_pg(db))
-        return cuento(db, QStringLiteral("select count(*) from pg_catalog.pg_class c where c.relname = lower(%1) "
-                                         "and c.relkind in ('r', 'p') and pg_catalog.pg_table_is_visible(c.oid)")
-                              .arg(literal(tabla)))
-               > 0;
-    if (es_sqlite(db))
-        return cuento(db, QStringLiteral("select count(*) from sqlite_master where type = 'table' "
-                                         "and lower(name) = lower(%1)")
-                              .arg(literal(tabla)))
-               > 0;
+    if (const QString consulta = dialecto(db).consulta_cuenta_tablas(literal(tabla)); !consulta.isEmpty())
+        return cuento(db, consulta) > 0;
     return sondeo(db, QStringLiteral("select * from ") + tabla + QStringLiteral(" where 1=0"));
 }
 
@@ -412,15 +396,8 @@ namespace {
 QSet<QString> leo_columnas(DBConn& db, const QString& tabla)
 {
     QSet<QString> r;
-    QString consulta;
-    if (es_pg(db))
-        consulta = QStringLiteral("select a.attname from pg_catalog.pg_attribute a join pg_catalog.pg_class c "
-                                  "on c.oid = a.attrelid where c.relname = lower(%1) and c.relkind in ('r', 'p') "
-                                  "and pg_catalog.pg_table_is_visible(c.oid) and a.attnum > 0 and not a.attisdropped")
-                       .arg(literal(tabla));
-    else if (es_sqlite(db))
-        consulta = QStringLiteral("select name from pragma_table_info(%1)").arg(literal(tabla));
-    else
+    const QString consulta = dialecto(db).consulta_columnas(literal(tabla));
+    if (consulta.isEmpty())
         return r;
     TVtxQuery q(db);
     q.SQL.Add(consulta);
@@ -469,16 +446,8 @@ bool existe_nombre(DBConn& db, const QString& nombre)
     if (!fuera_de_copia(db, nombre))
         if (const Catalogo* c = copia(db))
             return c->nombres.contains(clave_nombre(nombre));
-    if (es_pg(db))
-        return cuento(db, QStringLiteral("select count(*) from pg_catalog.pg_class c join pg_catalog.pg_namespace n "
-                                         "on n.oid = c.relnamespace where n.nspname = current_schema() "
-                                         "and c.relname = lower(%1)")
-                              .arg(literal(nombre)))
-               > 0;
-    if (es_sqlite(db))
-        return cuento(db, QStringLiteral("select count(*) from sqlite_master where lower(name) = lower(%1)")
-                              .arg(literal(nombre)))
-               > 0;
+    if (const QString consulta = dialecto(db).consulta_cuenta_nombres(literal(nombre)); !consulta.isEmpty())
+        return cuento(db, consulta) > 0;
     return false;
 }
 
@@ -806,7 +775,7 @@ bool aseguro_tablas_en(DBConn& db, const QStringList& sentencias)
         // On PostgreSQL one connection at a time makes or changes each object: the others wait
         // on its lock and then, looking again, find it made. The locks are taken in name order
         // and end with this short transaction.
-        if (es_pg(db)) {
+        if (dialecto(db).bloqueos_nombrados()) {
             for (const QString& objeto : objetos_de(sentencias))
                 bloqueo_nombrado(db, nombre_bloqueo_objeto(db, objeto));
         }
@@ -851,7 +820,8 @@ int& intentos_por_otra_estacion()
 
 bool aseguro_tablas(DBConn& db, const QStringList& sentencias)
 {
-    return aseguro_tablas_reintentando(db, sentencias, db.nivel_transaccion() > 0 && es_pg(db));
+    return aseguro_tablas_reintentando(db, sentencias,
+                                       db.nivel_transaccion() > 0 && dialecto(db).esquema_aparte_en_transaccion());
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "base/bitacora.h"
 #include "database/consultas.h"
+#include "database/dialecto.h"
 
 #include <QSqlRecord>
 
@@ -35,12 +36,12 @@ FilasSql::FilasSql(TVtxQuery& q, const QStringList& lineas)
     const QSqlRecord r = m_q->record();
     for (int i = 0; i < r.count(); ++i)
         m_nombres << r.fieldName(i);
-    m_nombres_cortos = q.Driver() == QLatin1String("DBF");
+    m_largo_nombres = Dialecto::de(q.Driver()).largo_nombre_columna();
 }
 
 int FilasSql::columna(const QString& nombre) const
 {
-    const QString buscado = m_nombres_cortos ? nombre.left(10) : nombre;
+    const QString buscado = m_largo_nombres > 0 ? nombre.left(m_largo_nombres) : nombre;
     for (int i = 0; i < m_nombres.size(); ++i)
         if (m_nombres[i].compare(buscado, Qt::CaseInsensitive) == 0)
             return i;

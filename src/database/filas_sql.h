@@ -65,7 +65,7 @@ public:
 private:
     std::unique_ptr<QSqlQuery> m_q;
     QStringList m_nombres;
-    bool m_nombres_cortos = false;   // a dBase source: names of 10 characters at most
+    int m_largo_nombres = 0;   // the most characters of a name the engine keeps (0: all)
 };
 
 }  // namespace dravolt

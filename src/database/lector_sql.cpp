@@ -35,7 +35,7 @@ QString minusculas_ascii(const QString& s)
 
 MotorSql motor_sql(const DBConn& db)
 {
-    return dialecto(db).motor() == Dialecto::Motor::PostgreSQL ? MotorSql::PostgreSQL : MotorSql::SQLite;
+    return dialecto(db).reglas_sql();
 }
 
 bool TokenSql::es(const char* palabra) const
@@ -43,7 +43,7 @@ bool TokenSql::es(const char* palabra) const
     return tipo == Tipo::Palabra && texto.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
 }
 
-LecturaSql leo_sql(const QString& texto, MotorSql motor, bool nombres_sqlite)
+LecturaSql leo_sql(const QString& texto, MotorSql motor, bool otras_citas)
 {
     LecturaSql r;
     const qsizetype n = texto.size();
@@ -125,7 +125,7 @@ LecturaSql leo_sql(const QString& texto, MotorSql motor, bool nombres_sqlite)
             i = j + 1;
             continue;
         }
-        if (c == QLatin1Char('"') || (nombres_sqlite && motor == MotorSql::SQLite && (c == QLatin1Char('`') || c == QLatin1Char('[')))) {
+        if (c == QLatin1Char('"') || (otras_citas && motor == MotorSql::SQLite && (c == QLatin1Char('`') || c == QLatin1Char('[')))) {
             const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
             QString valor;
             qsizetype j = i + 1;

@@ -7,14 +7,13 @@
 // refused with the reason.
 
 #include "database/dbobj.h"
+#include "database/dialecto.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
 
 namespace dravolt {
-
-enum class MotorSql { SQLite, PostgreSQL };
 
 // How a connection's engine reads SQL (PostgreSQL, or anything else read as SQLite).
 MotorSql motor_sql(const DBConn& db);
@@ -44,8 +43,8 @@ struct LecturaSql {
 };
 
 // The tokens of `texto` under the engine's rules. Quoted names with [..] or `..` are read as
-// names only when `nombres_sqlite` is set (SQLite); otherwise they are refused.
-LecturaSql leo_sql(const QString& texto, MotorSql motor, bool nombres_sqlite = true);
+// names only when `otras_citas` is set and the rules are SQLite's; otherwise they are refused.
+LecturaSql leo_sql(const QString& texto, MotorSql motor, bool otras_citas = true);
 
 // A word that may stand before "(" without calling a function (lower case): SELECT, IN, EXISTS,
 // VALUES, AS, OVER...

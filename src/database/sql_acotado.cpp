@@ -89,12 +89,12 @@ QString mensaje_sin_conexion_propia(const QString& motivo)
 
 bool motor_con_guardia(const DBConn& db)
 {
-    switch (dialecto(db).motor()) {
-    case Dialecto::Motor::PostgreSQL:
+    switch (dialecto(db).guardia_sql()) {
+    case Dialecto::GuardiaSql::Servidor:
         return true;
-    case Dialecto::Motor::SQLite:
+    case Dialecto::GuardiaSql::Manejador:
         return manejador_sqlite(db) != nullptr;
-    case Dialecto::Motor::Otro:
+    case Dialecto::GuardiaSql::Ninguna:
         break;
     }
     return false;
@@ -128,7 +128,7 @@ struct Destino {
 Destino destino_de(DBConn& origen)
 {
     Destino d;
-    d.postgres = dialecto(origen).motor() == Dialecto::Motor::PostgreSQL;
+    d.postgres = dialecto(origen).guardia_sql() == Dialecto::GuardiaSql::Servidor;
     if (d.postgres) {
         origen.verifico_conexion();
         QSqlQuery q(origen.base());

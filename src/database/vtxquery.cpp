@@ -275,8 +275,8 @@ void TVtxQuery::First()
 Campo TVtxQuery::FieldByName(const QString& nombre) const
 {
     QString buscado = nombre;
-    if (TDriver == QLatin1String("DBF"))
-        buscado = buscado.left(10);
+    if (const int largo = Dialecto::de(TDriver).largo_nombre_columna(); largo > 0)
+        buscado = buscado.left(largo);
     const int i = m_registro.indexOf(buscado);   // QSqlRecord compares names without case
     if (i < 0)
         throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(nombre));
@@ -413,11 +413,12 @@ void rechazo_nulo(const QString& s)
 QString literal_texto_sql(const QString& s, const QString& dialecto)
 {
     rechazo_nulo(s);
+    const Dialecto& d = Dialecto::de(dialecto);
     if (s.isEmpty())
-        return dialecto == QLatin1String("ACCESS") ? QStringLiteral("' '") : QStringLiteral("''");
+        return QLatin1Char('\'') + d.texto_vacio() + QLatin1Char('\'');
     QString t = texto_para_sql(s);
     t.replace(QLatin1Char('\''), QLatin1String("''"));
-    if (dialecto == QLatin1String("MYSQL"))
+    if (d.barra_escapa_en_textos())
         t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
@@ -437,7 +438,7 @@ QString TVtxQuery::FloatToStr(double valor) const
 
 QString TVtxQuery::DoubleDef() const
 {
-    return TDriver == QLatin1String("ACCESS") ? QStringLiteral("DOUBLE") : QStringLiteral("DOUBLE PRECISION");
+    return Dialecto::de(TDriver).tipo_doble();
 }
 
 QDate TVtxQuery::strYYYYMMDDtodate(const QString& s)
@@ -687,56 +688,15 @@ bool TVtxQuery::Datos_Vigentes(const QString& tabla)
 
 // --- free functions --------------------------------------------------------------------------
 
-namespace {
-
-// The width a varchar column of a PostgreSQL table has now, the table found as an unquoted name
-// is; a column without a limit (text, varchar) counts as unlimited, a missing one as 0.
-int ancho_columna_postgres(TVtxQuery& query, const QString& table, const QString& column)
-{
-    TVtxQuery q(query.Database());
-    q.SQL.Add(QStringLiteral("select a.atttypmod, t.typname from pg_catalog.pg_attribute a"));
-    q.SQL.Add(QStringLiteral("join pg_catalog.pg_type t on t.oid = a.atttypid"));
-    q.SQL.Add(QStringLiteral("where a.attrelid = to_regclass(lower(") + q.StrQuoted(table) + QStringLiteral("))"));
-    q.SQL.Add(QStringLiteral("and a.attname = lower(") + q.StrQuoted(column) + QStringLiteral(") and not a.attisdropped"));
-    q.Open();
-    if (q.Eof())
-        return 0;
-    const int modificador = q.Fields(0).AsInteger();
-    const QString tipo = q.Fields(1).AsString();
-    if (tipo == QLatin1String("text") || modificador < 0)
-        return std::numeric_limits<int>::max();
-    if (tipo != QLatin1String("varchar") && tipo != QLatin1String("bpchar"))
-        return 0;
-    return modificador - 4;
-}
-
-}  // namespace
-
 bool amplio_columna(const QString& table, const QString& column, int width, TVtxQuery& query)
 {
-    const QString d = query.Driver();
-    const QString w = QString::number(width);
-    QString s;
-    if (d == QLatin1String("SQLSERVER") || d == QLatin1String("ACCESS"))
-        s = QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 varchar(%3)").arg(table, column, w);
-    else if (d == QLatin1String("MYSQL"))
-        s = QStringLiteral("ALTER TABLE %1 MODIFY %2 varchar(%3)").arg(table, column, w);
-    else if (d == QLatin1String("INTERBASE"))
-        s = QStringLiteral("ALTER TABLE %1 ALTER %2 type varchar(%3)").arg(table, column, w);
-    else if (dialecto(query.Database()).motor() == Dialecto::Motor::PostgreSQL) {
-        // A column already this wide, or wider, is left alone: the statement would lock the whole
-        // table against every reader until the transaction ends, at every start and inside any
-        // transaction that makes the object.
-        int ancho = 0;
-        intento_lectura(query.Database(), [&] { ancho = ancho_columna_postgres(query, table, column); });
-        if (ancho >= width)
-            return true;
-        s = QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE varchar(%3)").arg(table, column, w);
-    }
-    else if (dialecto(query.Database()).motor() == Dialecto::Motor::SQLite)
-        return true;  // a declared width SQLite does not enforce
-    else
+    const std::optional<QString> ampliacion =
+        dialecto(query.Database()).ampliacion_columna(query, table, column, width);
+    if (!ampliacion)
         return false;
+    if (ampliacion->isEmpty())
+        return true;
+    const QString& s = *ampliacion;
     query.Close();
     query.SQL.Clear();
     query.SQL.Add(s);

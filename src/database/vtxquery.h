@@ -174,8 +174,8 @@ private:
     QVariantList m_ligados;
 };
 
-// The SQL literal of a text on a dialect: single quotes with inner quotes doubled (MYSQL also
-// doubles backslashes; ACCESS writes an empty text as a quoted blank). A NUL raises ErrorBase.
+// The SQL literal of a text on a dialect: single quotes with inner quotes doubled, and a backslash
+// and an empty text as the dialect writes them (dialecto.h). A NUL raises ErrorBase.
 QString literal_texto_sql(const QString& s, const QString& dialecto);
 // The bound value of a text, stored as its literal above stores it: a NUL raises ErrorBase, an
 // empty text is an empty text (never NULL).

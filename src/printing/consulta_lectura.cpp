@@ -20,9 +20,10 @@ namespace dravolt {
 
 namespace {
 
-bool es_sqlite(const DBConn& db)
+void ejecuto_si_hay(DBConn& db, const QString& sentencia)
 {
-    return dialecto(db).motor() == Dialecto::Motor::SQLite;
+    if (!sentencia.isEmpty())
+        db.ejecuto(sentencia);
 }
 
 QSet<QString> en_minusculas(const QStringList& l)
@@ -198,22 +199,18 @@ void ejecuto_en_lectura(DBConn& db, const std::function<void()>& trabajo)
 {
     if (db.nivel_transaccion() > 0)
         throw ErrorBase(QStringLiteral("Consulta invalida"));
-    const bool sqlite = es_sqlite(db);
-    if (sqlite)
-        db.ejecuto(QStringLiteral("PRAGMA query_only = ON"));
+    const Dialecto& d = dialecto(db);
+    ejecuto_si_hay(db, d.solo_lectura_conexion(true));
     try {
         Transaccion tx(db, Transaccion::Modo::Lectura);
-        if (!sqlite)
-            db.ejecuto(QStringLiteral("SET TRANSACTION READ ONLY"));
+        ejecuto_si_hay(db, d.solo_lectura_transaccion());
         trabajo();
         tx.rollback();
     } catch (...) {
-        if (sqlite)
-            db.ejecuto(QStringLiteral("PRAGMA query_only = OFF"));
+        ejecuto_si_hay(db, d.solo_lectura_conexion(false));
         throw;
     }
-    if (sqlite)
-        db.ejecuto(QStringLiteral("PRAGMA query_only = OFF"));
+    ejecuto_si_hay(db, d.solo_lectura_conexion(false));
 }
 
 const QStringList& tablas_consulta_impresion()

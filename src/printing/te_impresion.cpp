@@ -547,35 +547,42 @@ void PlantillaImpresion::escribo_fondo(TVtxQuery& q, int codigo, const QStringLi
                     + QStringLiteral(", ") + n(i) + QStringLiteral(", ") + q.StrQuoted(lineas[i]) + QLatin1Char(')')});
 }
 
-void PlantillaImpresion::Salvo(bool SalvarFondo)
+void PlantillaImpresion::salvo_en(TVtxQuery& q, bool dna, bool con_fondo)
 {
     // Every text is checked before anything is written.
     verifico_ancho(Nombre, kNombrePlantilla, "IMPTE001", "Nombre");
     verifico_ancho(Tipo, kTipoAsignacion, "IMPTE006", "tipo");
     for (int i = 0; i < Campos.Count(); ++i)
-        verifico_campo(*Campos.get_item(i), true);
-    if (SalvarFondo)
+        verifico_campo(*Campos.get_item(i), !dna);
+    if (con_fondo)
         for (const QString& l : Img)
             verifico_ancho(l, kLineaImagen, "IMPTE009", "Linea");
 
-    DBConn& db = consDrav.Database();
+    DBConn& db = q.Database();
     const int codigo_antes = Codigo;
     try {
         Transaccion tx(db);
         if (Codigo == 0)
             Codigo = proximo_codigo(db);
         else
-            aseguro_cabezal(consDrav, Codigo);
-        escribo_cabezal(consDrav);
-        // After a save, a company, country and type has exactly one assignment: this template.
-        ejecuto(consDrav, {QStringLiteral("delete from IMPTE006"), QStringLiteral("where pais = ") + n(Pais),
-                           QStringLiteral("and empresa = ") + n(Empresa), QStringLiteral("and tipo = ") + consDrav.StrQuoted(Tipo)});
-        ejecuto(consDrav, {QStringLiteral("insert into IMPTE006 (CodigoPlantilla, Empresa, Pais, tipo, solodatos) values(")
-                           + n(Codigo) + QLatin1Char(',') + n(Empresa) + QLatin1Char(',') + n(Pais) + QLatin1Char(',')
-                           + consDrav.StrQuoted(Tipo) + QLatin1Char(',') + b(SoloDatos) + QLatin1Char(')')});
-        Campos.salvo_campos(Codigo);
-        if (SalvarFondo)
-            escribo_fondo(consDrav, Codigo, Img);
+            aseguro_cabezal(q, Codigo);
+        escribo_cabezal(q);
+        if (dna)
+            ejecuto(q, {QStringLiteral("delete from IMPTE006 where codigoPlantilla = ") + n(Codigo)});
+        else
+            // After a save, a company, country and type has exactly one assignment: this template.
+            ejecuto(q, {QStringLiteral("delete from IMPTE006"), QStringLiteral("where pais = ") + n(Pais),
+                        QStringLiteral("and empresa = ") + n(Empresa),
+                        QStringLiteral("and tipo = ") + q.StrQuoted(Tipo)});
+        ejecuto(q, {QStringLiteral("insert into IMPTE006 (CodigoPlantilla, Empresa, Pais, tipo, solodatos) values(")
+                    + n(Codigo) + QLatin1Char(',') + n(Empresa) + QLatin1Char(',') + n(Pais) + QLatin1Char(',')
+                    + q.StrQuoted(Tipo) + QLatin1Char(',') + b(SoloDatos) + QLatin1Char(')')});
+        if (dna)
+            Campos.salvo_campos_dna(Codigo);
+        else
+            Campos.salvo_campos(Codigo);
+        if (con_fondo)
+            escribo_fondo(q, Codigo, Img);
         tx.commit();
     } catch (...) {
         Codigo = codigo_antes;
@@ -583,35 +590,14 @@ void PlantillaImpresion::Salvo(bool SalvarFondo)
     }
 }
 
+void PlantillaImpresion::Salvo(bool SalvarFondo)
+{
+    salvo_en(consDrav, false, SalvarFondo);
+}
+
 void PlantillaImpresion::SalvoDNA()
 {
-    verifico_ancho(Nombre, kNombrePlantilla, "IMPTE001", "Nombre");
-    verifico_ancho(Tipo, kTipoAsignacion, "IMPTE006", "tipo");
-    for (int i = 0; i < Campos.Count(); ++i)
-        verifico_campo(*Campos.get_item(i), false);
-    for (const QString& l : Img)
-        verifico_ancho(l, kLineaImagen, "IMPTE009", "Linea");
-
-    DBConn& db = consDNA.Database();
-    const int codigo_antes = Codigo;
-    try {
-        Transaccion tx(db);
-        if (Codigo == 0)
-            Codigo = proximo_codigo(db);
-        else
-            aseguro_cabezal(consDNA, Codigo);
-        escribo_cabezal(consDNA);
-        ejecuto(consDNA, {QStringLiteral("delete from IMPTE006 where codigoPlantilla = ") + n(Codigo)});
-        ejecuto(consDNA, {QStringLiteral("insert into IMPTE006 (CodigoPlantilla, Empresa, Pais, tipo, solodatos) values(")
-                          + n(Codigo) + QLatin1Char(',') + n(Empresa) + QLatin1Char(',') + n(Pais) + QLatin1Char(',')
-                          + consDNA.StrQuoted(Tipo) + QLatin1Char(',') + b(SoloDatos) + QLatin1Char(')')});
-        Campos.salvo_campos_dna(Codigo);
-        escribo_fondo(consDNA, Codigo, Img);
-        tx.commit();
-    } catch (...) {
-        Codigo = codigo_antes;
-        throw;
-    }
+    salvo_en(consDNA, true, true);
 }
 
 void PlantillaImpresion::salvoImagen(int idPla, const QStringList& newImg)

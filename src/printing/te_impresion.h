@@ -231,6 +231,9 @@ private:
     void escribo_cabezal(TVtxQuery& q);
     void escribo_fondo(TVtxQuery& q, int codigo, const QStringList& lineas);
     void cargo_imagen(TVtxQuery& q, int id);
+    // One save on q's database: the reference one (`dna`) keeps one assignment per template and
+    // no pictures of objects; the main one one assignment per company, country and type.
+    void salvo_en(TVtxQuery& q, bool dna, bool con_fondo);
 
     TVtxQuery consDNA;
     TVtxQuery consDrav;

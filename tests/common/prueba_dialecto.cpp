@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -221,3 +222,27 @@ TEST_P(PruebaDialecto, UnProgramaAnteriorAlConjuntoDeDatosNoEscribe)
 }
 
 INSTANCIO_MOTORES(PruebaDialecto);
+
+// Widening a text column: each historical dialect's own statement, nothing to run where the engine
+// keeps no widths, and no statement where the program knows none.
+TEST(DialectoSinConexion, AmpliacionDeColumnaDeCadaDialecto)
+{
+    struct Caso { const char* dialecto; std::optional<QString> sentencia; };
+    const Caso casos[] = {
+        {"SQLSERVER", QStringLiteral("ALTER TABLE T ALTER COLUMN c varchar(40)")},
+        {"ACCESS", QStringLiteral("ALTER TABLE T ALTER COLUMN c varchar(40)")},
+        {"MYSQL", QStringLiteral("ALTER TABLE T MODIFY c varchar(40)")},
+        {"INTERBASE", QStringLiteral("ALTER TABLE T ALTER c type varchar(40)")},
+        {"SQLITE", QString()},
+        {"ORACLE", std::nullopt},
+        {"SYBASE", std::nullopt},
+        {"DBF", std::nullopt},
+        {"", std::nullopt},
+    };
+    DBConn sin_conexion;
+    TVtxQuery q(sin_conexion);
+    for (const Caso& c : casos) {
+        const Dialecto& d = Dialecto::de(QString::fromLatin1(c.dialecto));
+        EXPECT_EQ(d.ampliacion_columna(q, QStringLiteral("T"), QStringLiteral("c"), 40), c.sentencia) << c.dialecto;
+    }
+}

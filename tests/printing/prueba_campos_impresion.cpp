@@ -141,7 +141,7 @@ TEST_P(CamposImpresion, LaVistaPreviaMuestraLosValoresComoSeImprimen)
     ItemMemoHoja* numero = memo_de(h, kNumero);
     ASSERT_NE(numero, nullptr);
     EXPECT_TRUE(numero->con_datos());
-    EXPECT_EQ(numero->objeto_motor().texto_con_datos(h.lienzo->datos()).trimmed(), QStringLiteral("UY-50"));
+    EXPECT_EQ(numero->objeto_impreso().texto_con_datos(h.lienzo->datos()).trimmed(), QStringLiteral("UY-50"));
     // Printing's binding: the written-out line break becomes a real one, every field of the data
     // set is there, the footer empty.
     Tdatos datos(mic(), dna());

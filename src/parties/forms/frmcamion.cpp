@@ -3,21 +3,14 @@
 #include "base/funciones.h"
 #include "base/mensajes.h"
 #include "widgets/aviso_cambios.h"
-#include "widgets/numeros_formulario.h"
-#include "widgets/teclado_formularios.h"
-#include "reference/forms/utiles_formularios.h"
 #include "parties/forms/frmchofer.h"
 #include "parties/forms/frmsemi.h"
-#include "parties/forms/prop.h"
-#include "parties/forms/utiles_partes.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
-#include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,49 +18,30 @@
 
 namespace dravolt {
 
-namespace {
-
-QToolButton* boton_nuevo(QWidget* padre, const char* nombre)
+Tfrmcamion::Tfrmcamion(QWidget* parent) : FormFlota(parent, "frmcamion", QStringLiteral("Camion"))
 {
-    auto* b = new QToolButton(padre);
-    b->setObjectName(QLatin1String(nombre));
-    b->setAutoRaise(true);
-    b->setText(QStringLiteral("+"));
-    b->setToolTip(QStringLiteral("Nuevo Propietario"));     // the three buttons share this hint
-    return b;
-}
-
-}  // namespace
-
-Tfrmcamion::Tfrmcamion(QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("frmcamion"));
-    setWindowTitle(QStringLiteral("Camion"));
-
     // Never more than the trucks table holds: the plate column takes 10 characters.
     matricula = nueva_edicion(this, "matricula", camiones::kMatricula, true);
-    propietarios = nuevo_combo(this, "propietarios");
-    SpeedButton1 = boton_nuevo(this, "SpeedButton1");
+    propietarios = lista_propietarios("propietarios");
+    SpeedButton1 = boton_nuevo_propietario("SpeedButton1", true);   // the new entry is chosen in the truck
     marca = nueva_edicion(this, "marca", camiones::kMarca, true);
     modelo = nueva_edicion(this, "modelo", camiones::kModelo, true);
     ano = nueva_edicion(this, "ano", 4, false);
     solo_digitos(ano, 4);
     chassis = nueva_edicion(this, "chassis", camiones::kChassis, true);
     semis = nuevo_combo(this, "semis");
-    SpeedButton3 = boton_nuevo(this, "SpeedButton3");
-    arrastre = nueva_edicion(this, "arrastre", 20, true);
+    SpeedButton3 = boton_nuevo("SpeedButton3", semis, [this] { SpeedButton3Click(); });
+    arrastre = capacidad(Capacidad::Arrastre, "arrastre");
     chofer = nuevo_combo(this, "chofer");
-    SpeedButton2 = boton_nuevo(this, "SpeedButton2");
-    cap_carga = nueva_edicion(this, "cap_carga", 20, true);
-    vol_carga = nueva_edicion(this, "vol_carga", 20, true);
+    SpeedButton2 = boton_nuevo("SpeedButton2", chofer, [this] { SpeedButton2Click(); });
+    cap_carga = capacidad(Capacidad::Carga, "cap_carga");
+    vol_carga = capacidad(Capacidad::Volumen, "vol_carga");
     txtnroSeguro = nueva_edicion(this, "txtnroSeguro", camiones::kNroSeguro, false);
     txtSeguroVencimiento = nueva_edicion(this, "txtSeguroVencimiento", 10, false);
     mascara_fecha(txtSeguroVencimiento);
-    ok = new QPushButton(QStringLiteral("Aceptar"), this);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Cancelar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    const PieFormulario botones = pie("ok");
+    ok = botones.aceptar;
+    BitBtn2 = botones.cancelar;
 
     auto* g = new QGridLayout;
     int fila = 0;
@@ -91,46 +65,10 @@ Tfrmcamion::Tfrmcamion(QWidget* parent) : QDialog(parent)
     agrego("Vol. Carga:", vol_carga, etiqueta_unidad(vol_carga, Capacidad::Volumen));
     agrego("Nro. seguro:", txtnroSeguro);
     agrego("Vencimiento:", txtSeguroVencimiento);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(ok);
-    botones->addWidget(BitBtn2);
-    auto* todo = new QVBoxLayout(this);
-    todo->addLayout(g);
-    todo->addLayout(botones);
-    todo->setSizeConstraint(QLayout::SetFixedSize);
-
-    boton_con_tecla(SpeedButton1, kTeclaAgregar, propietarios);
-    boton_con_tecla(SpeedButton3, kTeclaAgregar, semis);
-    boton_con_tecla(SpeedButton2, kTeclaAgregar, chofer);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-    connect(ok, &QPushButton::clicked, this, [this] { okClick(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-
-    sin_errores([this] {
-        cargo_propietarios();
+    termino(g, botones, [this] {
         cargo_choferes();
         cargo_semis();
     });
-    aviso = new AvisoCambios(this);
-}
-
-void Tfrmcamion::reject()
-{
-    if (aviso->puedo_cerrar())
-        QDialog::reject();
-}
-
-void Tfrmcamion::cargo_propietarios()
-{
-    propietarios->clear();
-    if (gl_propietarios) {
-        lleno_combo(propietarios, [](ListaItems& l) { gl_propietarios->cargo_combo(l); });
-        ordeno_combo(propietarios);
-    }
-    propietarios->setCurrentIndex(-1);
 }
 
 // The driver names in name order, with the blank item (no driver) on top.
@@ -165,9 +103,7 @@ void Tfrmcamion::Cargo_Form()
     chassis->setText(c.chassis);
     elijo_codigo(propietarios, c.propietario);
     elijo_codigo(chofer, c.chofer);
-    arrastre->setText(muestro_numero_formulario(c.arrastre, 3));
-    cap_carga->setText(muestro_numero_formulario(c.cap_carga, 3));
-    vol_carga->setText(muestro_numero_formulario(c.vol_carga, 3));
+    muestro_capacidades(c);
     elijo_codigo(semis, c.acoplado);
     txtnroSeguro->setText(c.nroSeguro);
     muestro_fecha_mascara(txtSeguroVencimiento, c.vencimientoSeguro);
@@ -195,16 +131,9 @@ bool Tfrmcamion::valido_y_guardo()
         return rechazo(ano, QStringLiteral("ingrese un año valido"));
     if (c.matricula_existe(matricula->text(), c.codigo))
         return rechazo(matricula, QStringLiteral("Matricula ya existe"));
-    // Measures are kept as typed, a decimal comma included, or refused: never cut.
-    const auto v_arrastre = leo_numero_formulario(arrastre->text());
-    if (!v_arrastre)
-        return rechazo(arrastre, QStringLiteral("Capacidad de Arrastre invalida"));
-    const auto v_cap_carga = leo_numero_formulario(cap_carga->text());
-    if (!v_cap_carga)
-        return rechazo(cap_carga, QStringLiteral("Capacidad de Carga invalida"));
-    const auto v_vol_carga = leo_numero_formulario(vol_carga->text());
-    if (!v_vol_carga)
-        return rechazo(vol_carga, QStringLiteral("Volumen de Carga invalido"));
+    const auto capacidades = leo_capacidades();
+    if (!capacidades)
+        return false;
     // A complete expiry that is not a date of the calendar is refused rather than dropped; an
     // empty or incomplete one means no expiry.
     const auto vencimiento = fecha_o_rechazo(txtSeguroVencimiento, QStringLiteral("Fecha de vencimiento invalida"));
@@ -219,34 +148,12 @@ bool Tfrmcamion::valido_y_guardo()
     c.propietario = codigo_elegido(propietarios);
     c.acoplado = codigo_elegido(semis);
     c.chofer = codigo_elegido(chofer);
-    c.arrastre = *v_arrastre;
-    c.cap_carga = *v_cap_carga;
-    c.vol_carga = *v_vol_carga;
+    c.arrastre = capacidades->arrastre;
+    c.cap_carga = capacidades->cap_carga;
+    c.vol_carga = capacidades->vol_carga;
     c.nroSeguro = txtnroSeguro->text();
     c.vencimientoSeguro = *vencimiento;
     return guardo_registro(QStringLiteral("el Camion"), [&] { c.salvo(); });
-}
-
-void Tfrmcamion::okClick()
-{
-    bool guardado = false;
-    if (sin_errores([&] { guardado = valido_y_guardo(); }) && guardado)
-        accept();
-}
-
-void Tfrmcamion::SpeedButton1Click()
-{
-    if (!gl_propietarios)
-        return;
-    gl_propietarios->inicializo();
-    Tprop f(this);
-    if (f.exec() != QDialog::Accepted)
-        return;
-    aviso->marco();     // the new entry is chosen in the truck
-    sin_errores([this] {
-        cargo_propietarios();
-        elijo_codigo(propietarios, gl_propietarios->codigo);
-    });
 }
 
 void Tfrmcamion::SpeedButton2Click()

@@ -2,7 +2,7 @@
 // The truck form "Camion": enters or changes the truck held by gl_camiones and saves it. A new
 // owner, driver or trailer can be added from the form.
 
-#include <QDialog>
+#include "parties/forms/form_flota.h"
 
 class QComboBox;
 class QLineEdit;
@@ -11,9 +11,7 @@ class QToolButton;
 
 namespace dravolt {
 
-class AvisoCambios;
-
-class Tfrmcamion : public QDialog {
+class Tfrmcamion : public FormFlota {
     Q_OBJECT
 public:
     // Creation: the owners, drivers and trailers offered, each list with a blank first item.
@@ -40,18 +38,11 @@ public:
     QLineEdit* txtSeguroVencimiento;    // dd/MM/yyyy through a mask
     QPushButton* ok;            // "Aceptar"
     QPushButton* BitBtn2;       // "Cancelar"
-    AvisoCambios* aviso;        // asks before unsaved changes are dropped
-
-public:
-    void reject() override;     // asks before unsaved changes are dropped
 
 private:
-    void cargo_propietarios();
     void cargo_choferes();
     void cargo_semis();
-    void okClick();
-    bool valido_y_guardo();
-    void SpeedButton1Click();
+    bool valido_y_guardo() override;
     void SpeedButton2Click();
     void SpeedButton3Click();
 };

@@ -2,7 +2,7 @@
 // The trailer form "Semis - Acoplados": enters or changes the trailer held by gl_semis and saves
 // it. A new owner can be added from the form.
 
-#include <QDialog>
+#include "parties/forms/form_flota.h"
 
 class QComboBox;
 class QLineEdit;
@@ -11,9 +11,7 @@ class QToolButton;
 
 namespace dravolt {
 
-class AvisoCambios;
-
-class TfrmSemi : public QDialog {
+class TfrmSemi : public FormFlota {
     Q_OBJECT
 public:
     explicit TfrmSemi(QWidget* parent = nullptr);       // the owners, with a blank first item
@@ -36,16 +34,7 @@ public:
     QPushButton* BitBtn2;       // "Cancelar"
 
 private:
-    void cargo_propietarios();
-    void BitBtn1Click();
-    void SpeedButton1Click();
-    bool valido_y_guardo();
-
-public:
-    void reject() override;     // asks before unsaved changes are dropped
-
-private:
-    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
+    bool valido_y_guardo() override;
 };
 
 }  // namespace dravolt

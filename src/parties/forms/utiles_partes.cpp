@@ -143,17 +143,6 @@ QLabel* etiqueta_unidad(QLineEdit* edit, Capacidad c)
     return l;
 }
 
-QLineEdit* nueva_edicion(QWidget* padre, const char* nombre, int largo, bool mayusculas)
-{
-    auto* e = new QLineEdit(padre);
-    e->setObjectName(QLatin1String(nombre));
-    if (largo > 0)
-        e->setMaxLength(largo);
-    if (mayusculas)
-        en_mayusculas(e);
-    return e;
-}
-
 void en_minusculas(QLineEdit* edit)
 {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& texto) {

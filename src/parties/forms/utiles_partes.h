@@ -5,6 +5,7 @@
 // and a save whose failure is reported while the form stays open.
 
 #include "widgets/items_combo.h"
+#include "reference/forms/utiles_formularios.h"
 
 #include <QDate>
 #include <QString>
@@ -49,8 +50,6 @@ bool guardo_registro(const QString& que, const std::function<void()>& salvo);
 
 // A drop-down list (no typing) with the given name, whose items carry codes.
 QComboBox* nuevo_combo(QWidget* padre, const char* nombre);
-// An edit with the given name and the most characters it takes (0: no limit of its own).
-QLineEdit* nueva_edicion(QWidget* padre, const char* nombre, int largo, bool mayusculas);
 
 // The measures of a truck or trailer and the unit each is read in.
 enum class Capacidad { Arrastre, Carga, Volumen };

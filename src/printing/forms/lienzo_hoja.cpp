@@ -280,7 +280,7 @@ void LienzoHoja::refresco_memos()
 {
     for (ItemMemoHoja* m : memos()) {
         if (m_modo == Modo::VistaPrevia)
-            m->muestro_con_datos(m->objeto_motor().texto_con_datos(m_datos));
+            m->muestro_con_datos(m->objeto_impreso().texto_con_datos(m_datos));
         else
             m->muestro_texto();
     }
@@ -301,7 +301,7 @@ bool LienzoHoja::edito_memo(ItemMemoHoja* memo)
     editor->setPlainText(texto);
     editor->setTabChangesFocus(false);
     editor->setFrameShape(QFrame::Box);
-    QFont f = memo->objeto_motor().fuente();
+    QFont f = memo->objeto_impreso().fuente();
     // Scene units are 96-dpi pixels: the font is given in those.
     f.setPixelSize(std::max(1, int(std::lround(f.pointSizeF() * motor::kPixelesPorPulgada / 72.0))));
     editor->setFont(f);

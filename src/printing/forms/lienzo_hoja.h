@@ -52,7 +52,7 @@ public:
     // Its Name attribute.
     QString nombre() const { return m_elemento.valor(QStringLiteral("Name")); }
     motor::ClaseObjeto clase() const { return m_motor.clase(); }
-    const motor::ObjetoMotor& objeto_motor() const { return m_motor; }
+    const motor::ObjetoMotor& objeto_impreso() const { return m_motor; }
     // The object's box in scene units (without the frame's overhang).
     QRectF caja_escena() const;
     // The margins' corner the object's Left/Top are measured from.

@@ -2,6 +2,7 @@
 
 #include "widgets/aviso_cambios.h"
 #include "widgets/comboboxvtx.h"
+#include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
 
 #include <QHBoxLayout>
@@ -9,25 +10,15 @@
 
 namespace dravolt {
 
-DialogoRuta::DialogoRuta(QWidget* parent, const char* nombre, const QString& titulo) : QDialog(parent)
+DialogoRuta::DialogoRuta(QWidget* parent, const char* nombre, const QString& titulo)
+    : DialogoEdicion(parent, nombre, titulo)
 {
-    setObjectName(QString::fromLatin1(nombre));
-    setWindowTitle(titulo);
     aviso = new AvisoCambios(this);
-}
-
-void DialogoRuta::reject()
-{
-    if (aviso->puedo_cerrar())
-        QDialog::reject();
 }
 
 TComboBoxVtx* DialogoRuta::lista(const char* nombre)
 {
-    auto* c = new TComboBoxVtx(this);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->SetSmart(false);
-    return c;
+    return lista_codigos(this, nombre);
 }
 
 void DialogoRuta::cargo_paises(TComboBoxVtx& paises)
@@ -39,19 +30,10 @@ void DialogoRuta::cargo_paises(TComboBoxVtx& paises)
 QHBoxLayout* DialogoRuta::botones(QPushButton*& aceptar, const char* nombre_aceptar, QPushButton*& cancelar,
                                   const char* nombre_cancelar, QWidget* izquierda)
 {
-    aceptar = new QPushButton(QStringLiteral("Aceptar"), this);
-    aceptar->setObjectName(QString::fromLatin1(nombre_aceptar));
-    aceptar->setDefault(true);
-    cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancelar->setObjectName(QString::fromLatin1(nombre_cancelar));
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    auto* fila = new QHBoxLayout;
-    if (izquierda)
-        fila->addWidget(izquierda);
-    fila->addStretch();
-    fila->addWidget(aceptar);
-    fila->addWidget(cancelar);
-    return fila;
+    const PieFormulario pie = pie_formulario(this, nombre_aceptar, nombre_cancelar, {}, false, izquierda);
+    aceptar = pie.aceptar;
+    cancelar = pie.cancelar;
+    return pie.fila;
 }
 
 }  // namespace dravolt

@@ -3,21 +3,17 @@
 // passage): coded lists of countries, cities and customs offices, "Aceptar" and "Cancelar" at the
 // foot, and a window that asks before unsaved changes are dropped.
 
-#include <QDialog>
+#include "reference/forms/dialogo_edicion.h"
 
 class QHBoxLayout;
 class QPushButton;
 
 namespace dravolt {
 
-class AvisoCambios;
 class TComboBoxVtx;
 
-class DialogoRuta : public QDialog {
+class DialogoRuta : public DialogoEdicion {
     Q_OBJECT
-public:
-    void reject() override;     // asks before unsaved changes are dropped
-
 protected:
     DialogoRuta(QWidget* parent, const char* nombre, const QString& titulo);
 
@@ -29,8 +25,6 @@ protected:
     // right of a row that starts with `izquierda` when given.
     QHBoxLayout* botones(QPushButton*& aceptar, const char* nombre_aceptar, QPushButton*& cancelar,
                          const char* nombre_cancelar, QWidget* izquierda = nullptr);
-
-    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

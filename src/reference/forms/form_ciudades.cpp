@@ -17,34 +17,20 @@
 
 namespace dravolt {
 
-Tform_ciudades::Tform_ciudades(QWidget* parent) : QDialog(parent)
+Tform_ciudades::Tform_ciudades(QWidget* parent)
+    : DialogoEdicion(parent, "form_ciudades", QStringLiteral("Mantenimiento de Ciudades"))
 {
-    setObjectName(QStringLiteral("form_ciudades"));
-    setWindowTitle(QStringLiteral("Mantenimiento de Ciudades"));
-
-    cmbPais = new TComboBoxVtx(this);
-    cmbPais->setObjectName(QStringLiteral("cmbPais"));
-    cmbPais->SetSmart(false);
-    edtNombre = new QLineEdit(this);
-    edtNombre->setObjectName(QStringLiteral("edtNombre"));
-    edtNombre->setMaxLength(50);            // what the city table holds
-    en_mayusculas(edtNombre);
-    codigo = new QLineEdit(this);
-    codigo->setObjectName(QStringLiteral("codigo"));
-    codigo->setMaxLength(6);
-    en_mayusculas(codigo);
+    cmbPais = lista_codigos(this, "cmbPais");
+    edtNombre = nueva_edicion(this, "edtNombre", 50, true);     // what the city table holds
+    codigo = nueva_edicion(this, "codigo", 6, true);
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("..."));
-    lugares = new TComboBoxVtx(this);
-    lugares->setObjectName(QStringLiteral("lugares"));
-    lugares->SetSmart(false);
+    lugares = lista_codigos(this, "lugares");
     lugares->setVisible(false);
-    BitBtn1 = new QPushButton(QStringLiteral("Ac&eptar"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("C&ancelar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    const PieFormulario pie = pie_formulario(this, "BitBtn1", "BitBtn2", [this] { BitBtn1Click(); }, true);
+    BitBtn1 = pie.aceptar;
+    BitBtn2 = pie.cancelar;
 
     auto* codigos = new QHBoxLayout;
     codigos->addWidget(codigo);
@@ -54,30 +40,16 @@ Tform_ciudades::Tform_ciudades(QWidget* parent) : QDialog(parent)
     campos->addRow(QStringLiteral("Pais:"), cmbPais);
     campos->addRow(QStringLiteral("Ciudad:"), edtNombre);
     campos->addRow(QStringLiteral("Codigo:"), codigos);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(BitBtn1);
-    botones->addWidget(BitBtn2);
-    auto* todo = new QVBoxLayout(this);
-    todo->addLayout(campos);
-    todo->addLayout(botones);
+    armo_formulario(this, campos, pie.fila);
 
     connect(cmbPais, &QComboBox::activated, this, [this] { cmbPaisChange(); });
     connect(lugares, &QComboBox::activated, this, [this] { lugaresChange(); });
     boton_con_tecla(SpeedButton1, kTeclaEditar, codigo);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { lugares->setVisible(true); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     if (gl_paises)
         gl_paises->cargo_combo_tipo_1(*cmbPais);
     aviso = new AvisoCambios(this);
-}
-
-void Tform_ciudades::reject()
-{
-    if (aviso->puedo_cerrar())
-        QDialog::reject();
 }
 
 QString Tform_ciudades::prefijo() const

@@ -3,7 +3,7 @@
 // chosen country, or the loaded city (its country fixed). The ISO place code can be typed or
 // taken from the road places of the country.
 
-#include <QDialog>
+#include "reference/forms/dialogo_edicion.h"
 
 class QComboBox;
 class QLineEdit;
@@ -12,11 +12,9 @@ class QPushButton;
 
 namespace dravolt {
 
-class AvisoCambios;
-
 class TComboBoxVtx;
 
-class Tform_ciudades : public QDialog {
+class Tform_ciudades : public DialogoEdicion {
     Q_OBJECT
 public:
     explicit Tform_ciudades(QWidget* parent = nullptr);
@@ -37,12 +35,6 @@ private:
     void lugaresChange();
     void BitBtn1Click();
     QString prefijo() const;
-
-public:
-    void reject() override;     // asks before unsaved changes are dropped
-
-private:
-    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

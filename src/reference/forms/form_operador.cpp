@@ -14,51 +14,27 @@
 
 namespace dravolt {
 
-TformOperador::TformOperador(QWidget* parent) : QDialog(parent)
+TformOperador::TformOperador(QWidget* parent)
+    : DialogoEdicion(parent, "formOperador", QStringLiteral("Operador Economico Autorizado"))
 {
-    setObjectName(QStringLiteral("formOperador"));
-    setWindowTitle(QStringLiteral("Operador Economico Autorizado"));
-    paises = new TComboBoxVtx(this);
-    paises->setObjectName(QStringLiteral("paises"));
-    paises->SetSmart(false);
-    Roles = new TComboBoxVtx(this);
-    Roles->setObjectName(QStringLiteral("Roles"));
-    Roles->SetSmart(false);
-    idfiscal = new QLineEdit(this);
-    idfiscal->setObjectName(QStringLiteral("idfiscal"));
-    idfiscal->setMaxLength(TOperadoresEconomicosAutorizados::largo_idfiscal);
-    OKBtn = new QPushButton(QStringLiteral("Aceptar"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancelar"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    paises = lista_codigos(this, "paises");
+    Roles = lista_codigos(this, "Roles");
+    idfiscal = nueva_edicion(this, "idfiscal", TOperadoresEconomicosAutorizados::largo_idfiscal, false);
+    const PieFormulario pie = pie_formulario(this, "OKBtn", "CancelBtn", [this] { OKBtnClick(); });
+    OKBtn = pie.aceptar;
+    CancelBtn = pie.cancelar;
 
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Pais:"), paises);
     campos->addRow(QStringLiteral("Rol:"), Roles);
     campos->addRow(QStringLiteral("Id. Fiscal:"), idfiscal);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(OKBtn);
-    botones->addWidget(CancelBtn);
-    auto* todo = new QVBoxLayout(this);
-    todo->addLayout(campos);
-    todo->addLayout(botones);
-
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    armo_formulario(this, campos, pie.fila);
 
     if (gl_paises)
         gl_paises->cargo_combo(*paises);
     if (gl_operador_economico_autorizado)
         gl_operador_economico_autorizado->cargo_combo(*Roles);
     aviso = new AvisoCambios(this);
-}
-
-void TformOperador::reject()
-{
-    if (aviso->puedo_cerrar())
-        QDialog::reject();
 }
 
 void TformOperador::cargo_form()

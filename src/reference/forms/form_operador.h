@@ -2,19 +2,17 @@
 // The form "Operador Economico Autorizado": the country, role and tax identifier of one
 // authorised economic operator of a manifest.
 
-#include <QDialog>
+#include "reference/forms/dialogo_edicion.h"
 
 class QLineEdit;
 class QPushButton;
 
 namespace dravolt {
 
-class AvisoCambios;
-
 class TComboBoxVtx;
 class TOperadorEconomicoAutorizado;
 
-class TformOperador : public QDialog {
+class TformOperador : public DialogoEdicion {
     Q_OBJECT
 public:
     explicit TformOperador(QWidget* parent = nullptr);
@@ -32,12 +30,6 @@ public:
 
 private:
     void OKBtnClick();
-
-public:
-    void reject() override;     // asks before unsaved changes are dropped
-
-private:
-    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -14,51 +14,24 @@
 
 namespace dravolt {
 
-Tfrm_Aduanas::Tfrm_Aduanas(QWidget* parent) : QDialog(parent)
+Tfrm_Aduanas::Tfrm_Aduanas(QWidget* parent) : DialogoEdicion(parent, "frm_Aduanas", QStringLiteral("Alta de Aduanas"))
 {
-    setObjectName(QStringLiteral("frm_Aduanas"));
-    setWindowTitle(QStringLiteral("Alta de Aduanas"));
-    cmbPais = new TComboBoxVtx(this);
-    cmbPais->setObjectName(QStringLiteral("cmbPais"));
-    cmbPais->SetSmart(false);
-    edtCodigo = new QLineEdit(this);
-    edtCodigo->setObjectName(QStringLiteral("edtCodigo"));
-    edtCodigo->setMaxLength(aduanas::kCodigoDna);
-    en_mayusculas(edtCodigo);
-    edtNombre = new QLineEdit(this);
-    edtNombre->setObjectName(QStringLiteral("edtNombre"));
-    edtNombre->setMaxLength(aduanas::kNombre);
-    en_mayusculas(edtNombre);
-    BitBtn1 = new QPushButton(QStringLiteral("Ac&eptar"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("C&ancelar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    cmbPais = lista_codigos(this, "cmbPais");
+    edtCodigo = nueva_edicion(this, "edtCodigo", aduanas::kCodigoDna, true);
+    edtNombre = nueva_edicion(this, "edtNombre", aduanas::kNombre, true);
+    const PieFormulario pie = pie_formulario(this, "BitBtn1", "BitBtn2", [this] { BitBtn1Click(); }, true);
+    BitBtn1 = pie.aceptar;
+    BitBtn2 = pie.cancelar;
 
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("País: "), cmbPais);
     campos->addRow(QStringLiteral("Codigo:"), edtCodigo);
     campos->addRow(QStringLiteral("Nombre:"), edtNombre);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(BitBtn1);
-    botones->addWidget(BitBtn2);
-    auto* todo = new QVBoxLayout(this);
-    todo->addLayout(campos);
-    todo->addLayout(botones);
-
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    armo_formulario(this, campos, pie.fila);
 
     if (gl_paises)
         gl_paises->cargo_combo_tipo_1(*cmbPais);
     aviso = new AvisoCambios(this);
-}
-
-void Tfrm_Aduanas::reject()
-{
-    if (aviso->puedo_cerrar())
-        QDialog::reject();
 }
 
 void Tfrm_Aduanas::Cargo_Form()

@@ -1,18 +1,16 @@
 #pragma once
 // The own customs office form "Alta de Aduanas" on the global office record.
 
-#include <QDialog>
+#include "reference/forms/dialogo_edicion.h"
 
 class QLineEdit;
 class QPushButton;
 
 namespace dravolt {
 
-class AvisoCambios;
-
 class TComboBoxVtx;
 
-class Tfrm_Aduanas : public QDialog {
+class Tfrm_Aduanas : public DialogoEdicion {
     Q_OBJECT
 public:
     explicit Tfrm_Aduanas(QWidget* parent = nullptr);
@@ -28,12 +26,6 @@ public:
 
 private:
     void BitBtn1Click();
-
-public:
-    void reject() override;     // asks before unsaved changes are dropped
-
-private:
-    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -13,28 +13,17 @@
 
 namespace dravolt {
 
-TfrmBulto::TfrmBulto(QWidget* parent) : QDialog(parent)
+TfrmBulto::TfrmBulto(QWidget* parent) : DialogoEdicion(parent, "frmBulto", QStringLiteral("Tipo de bulto"))
 {
-    setObjectName(QStringLiteral("frmBulto"));
-    setWindowTitle(QStringLiteral("Tipo de bulto"));
-    auto edit = [this](const char* nombre, int largo) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nombre));
-        e->setMaxLength(largo);
-        return e;
-    };
-    txtCodigo = edit("txtCodigo", bultos::largo_codigo);
-    txtNombre = edit("txtNombre", bultos::largo_nombre);
-    en_mayusculas(txtNombre);
-    txtExterno = edit("txtExterno", bultos::largo_cod_externo);
-    txtAduana = edit("txtAduana", bultos::largo_cod_aduana);
+    txtCodigo = nueva_edicion(this, "txtCodigo", bultos::largo_codigo, false);
+    txtNombre = nueva_edicion(this, "txtNombre", bultos::largo_nombre, true);
+    txtExterno = nueva_edicion(this, "txtExterno", bultos::largo_cod_externo, false);
+    txtAduana = nueva_edicion(this, "txtAduana", bultos::largo_cod_aduana, false);
     chkGranel = new QCheckBox(QStringLiteral("Granel"), this);
     chkGranel->setObjectName(QStringLiteral("chkGranel"));
-    ok = new QPushButton(QStringLiteral("Aceptar"), this);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Cancelar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    const PieFormulario pie = pie_formulario(this, "ok", "BitBtn2", [this] { okClick(); });
+    ok = pie.aceptar;
+    BitBtn2 = pie.cancelar;
 
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Codigo"), txtCodigo);
@@ -42,23 +31,8 @@ TfrmBulto::TfrmBulto(QWidget* parent) : QDialog(parent)
     campos->addRow(QStringLiteral("Cod. externo"), txtExterno);
     campos->addRow(QStringLiteral("Cod. aduana"), txtAduana);
     campos->addRow(QString(), chkGranel);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(ok);
-    botones->addWidget(BitBtn2);
-    auto* todo = new QVBoxLayout(this);
-    todo->addLayout(campos);
-    todo->addLayout(botones);
-
-    connect(ok, &QPushButton::clicked, this, [this] { okClick(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    armo_formulario(this, campos, pie.fila);
     aviso = new AvisoCambios(this);
-}
-
-void TfrmBulto::reject()
-{
-    if (aviso->puedo_cerrar())
-        QDialog::reject();
 }
 
 void TfrmBulto::cargo_form()

@@ -2,7 +2,7 @@
 // The package type form "Tipo de bulto" on the global package type record: a new type, or the
 // loaded one (its code fixed).
 
-#include <QDialog>
+#include "reference/forms/dialogo_edicion.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -10,9 +10,7 @@ class QPushButton;
 
 namespace dravolt {
 
-class AvisoCambios;
-
-class TfrmBulto : public QDialog {
+class TfrmBulto : public DialogoEdicion {
     Q_OBJECT
 public:
     explicit TfrmBulto(QWidget* parent = nullptr);
@@ -32,12 +30,6 @@ public:
 
 private:
     void okClick();
-
-public:
-    void reject() override;     // asks before unsaved changes are dropped
-
-private:
-    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -15,33 +15,19 @@ TfrmBultoSeleccionar::TfrmBultoSeleccionar(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmBultoSeleccionar"));
     setWindowTitle(QStringLiteral("Seleccionar tipo de bulto"));
-    bultos_desc = new TComboBoxVtx(this);
-    bultos_desc->setObjectName(QStringLiteral("bultos_desc"));
-    bultos_desc->SetSmart(false);
-    bultos_cod = new TComboBoxVtx(this);
-    bultos_cod->setObjectName(QStringLiteral("bultos_cod"));
-    bultos_cod->SetSmart(false);
-    ok = new QPushButton(QStringLiteral("Aceptar"), this);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Cancelar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    bultos_desc = lista_codigos(this, "bultos_desc");
+    bultos_cod = lista_codigos(this, "bultos_cod");
+    const PieFormulario pie = pie_formulario(this, "ok", "BitBtn2", [this] { okClick(); });
+    ok = pie.aceptar;
+    BitBtn2 = pie.cancelar;
 
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Nombre"), bultos_desc);
     campos->addRow(QStringLiteral("Codigo"), bultos_cod);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(ok);
-    botones->addWidget(BitBtn2);
-    auto* todo = new QVBoxLayout(this);
-    todo->addLayout(campos);
-    todo->addLayout(botones);
+    armo_formulario(this, campos, pie.fila);
 
     connect(bultos_cod, &QComboBox::activated, this, [this] { bultos_codChange(); });
     connect(bultos_desc, &QComboBox::activated, this, [this] { bultos_descChange(); });
-    connect(ok, &QPushButton::clicked, this, [this] { okClick(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     sin_errores([&] {
         gl_bultos->cargo_combo_nombre(*bultos_desc);

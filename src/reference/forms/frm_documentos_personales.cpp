@@ -14,39 +14,21 @@
 
 namespace dravolt {
 
-TFrm_DocumentosPersonales::TFrm_DocumentosPersonales(QWidget* parent) : QDialog(parent)
+TFrm_DocumentosPersonales::TFrm_DocumentosPersonales(QWidget* parent)
+    : DialogoEdicion(parent, "Frm_DocumentosPersonales", QStringLiteral("Documentos Personales"))
 {
-    setObjectName(QStringLiteral("Frm_DocumentosPersonales"));
-    setWindowTitle(QStringLiteral("Documentos Personales"));
-    paises = new TComboBoxVtx(this);
-    paises->setObjectName(QStringLiteral("paises"));
-    paises->SetSmart(false);
-    nombre = new QLineEdit(this);
-    nombre->setObjectName(QStringLiteral("nombre"));
-    en_mayusculas(nombre);
-    codigo = new QLineEdit(this);
-    codigo->setObjectName(QStringLiteral("codigo"));
-    en_mayusculas(codigo);
-    BitBtn1 = new QPushButton(QStringLiteral("Aceptar"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Cancelar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    paises = lista_codigos(this, "paises");
+    nombre = nueva_edicion(this, "nombre", 0, true);
+    codigo = nueva_edicion(this, "codigo", 0, true);
+    const PieFormulario pie = pie_formulario(this, "BitBtn1", "BitBtn2", [this] { BitBtn1Click(); });
+    BitBtn1 = pie.aceptar;
+    BitBtn2 = pie.cancelar;
 
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("País :"), paises);
     campos->addRow(QStringLiteral("Documento:"), nombre);
     campos->addRow(QStringLiteral("Codigo:"), codigo);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(BitBtn1);
-    botones->addWidget(BitBtn2);
-    auto* todo = new QVBoxLayout(this);
-    todo->addLayout(campos);
-    todo->addLayout(botones);
-
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    armo_formulario(this, campos, pie.fila);
 
     if (gl_paises)
         gl_paises->cargo_combo_tipo_1(*paises);
@@ -58,12 +40,6 @@ TFrm_DocumentosPersonales::TFrm_DocumentosPersonales(QWidget* parent) : QDialog(
             codigo->setMaxLength(n);
     }
     aviso = new AvisoCambios(this);
-}
-
-void TFrm_DocumentosPersonales::reject()
-{
-    if (aviso->puedo_cerrar())
-        QDialog::reject();
 }
 
 void TFrm_DocumentosPersonales::Cargo_Form()

@@ -2,18 +2,16 @@
 // The form "Documentos Personales": a new kind of personal document of a country, with the code
 // the customs messages use for it, on the global document type record.
 
-#include <QDialog>
+#include "reference/forms/dialogo_edicion.h"
 
 class QLineEdit;
 class QPushButton;
 
 namespace dravolt {
 
-class AvisoCambios;
-
 class TComboBoxVtx;
 
-class TFrm_DocumentosPersonales : public QDialog {
+class TFrm_DocumentosPersonales : public DialogoEdicion {
     Q_OBJECT
 public:
     explicit TFrm_DocumentosPersonales(QWidget* parent = nullptr);
@@ -29,12 +27,6 @@ public:
 
 private:
     void BitBtn1Click();
-
-public:
-    void reject() override;     // asks before unsaved changes are dropped
-
-private:
-    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -16,32 +16,18 @@ Tfrm_seladuana::Tfrm_seladuana(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frm_seladuana"));
     setWindowTitle(QStringLiteral("Seleccionar Aduana"));
-    paises = new TComboBoxVtx(this);
-    paises->setObjectName(QStringLiteral("paises"));
-    paises->SetSmart(false);
-    aduanas = new TComboBoxVtx(this);
-    aduanas->setObjectName(QStringLiteral("aduanas"));
-    aduanas->SetSmart(false);
-    BitBtn1 = new QPushButton(QStringLiteral("Ac&eptar"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("C&ancelar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    paises = lista_codigos(this, "paises");
+    aduanas = lista_codigos(this, "aduanas");
+    const PieFormulario pie = pie_formulario(this, "BitBtn1", "BitBtn2", [this] { BitBtn1Click(); }, true);
+    BitBtn1 = pie.aceptar;
+    BitBtn2 = pie.cancelar;
 
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Pais:"), paises);
     campos->addRow(QStringLiteral("Aduana:"), aduanas);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(BitBtn1);
-    botones->addWidget(BitBtn2);
-    auto* todo = new QVBoxLayout(this);
-    todo->addLayout(campos);
-    todo->addLayout(botones);
+    armo_formulario(this, campos, pie.fila);
 
     connect(paises, &QComboBox::activated, this, [this] { paisesChange(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     if (gl_paises)
         gl_paises->cargo_combo_tipo_1(*paises);

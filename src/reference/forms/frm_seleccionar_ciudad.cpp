@@ -16,32 +16,18 @@ TFrm_SeleccionarCiudad::TFrm_SeleccionarCiudad(QWidget* parent) : QDialog(parent
 {
     setObjectName(QStringLiteral("Frm_SeleccionarCiudad"));
     setWindowTitle(QStringLiteral("Seleccione ciudad"));
-    cmbPais = new TComboBoxVtx(this);
-    cmbPais->setObjectName(QStringLiteral("cmbPais"));
-    cmbPais->SetSmart(false);
-    cmbCiudad = new TComboBoxVtx(this);
-    cmbCiudad->setObjectName(QStringLiteral("cmbCiudad"));
-    cmbCiudad->SetSmart(false);
-    BitBtn2 = new QPushButton(QStringLiteral("Ac&eptar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
-    BitBtn1 = new QPushButton(QStringLiteral("C&ancelar"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    cmbPais = lista_codigos(this, "cmbPais");
+    cmbCiudad = lista_codigos(this, "cmbCiudad");
+    const PieFormulario pie = pie_formulario(this, "BitBtn2", "BitBtn1", [this] { BitBtn2Click(); }, true);
+    BitBtn2 = pie.aceptar;
+    BitBtn1 = pie.cancelar;
 
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Pais:"), cmbPais);
     campos->addRow(QStringLiteral("Ciudad"), cmbCiudad);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(BitBtn2);
-    botones->addWidget(BitBtn1);
-    auto* todo = new QVBoxLayout(this);
-    todo->addLayout(campos);
-    todo->addLayout(botones);
+    armo_formulario(this, campos, pie.fila);
 
     connect(cmbPais, &QComboBox::activated, this, [this] { cmbPaisChange(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 
     if (gl_paises)
         gl_paises->cargo_combo_tipo_1(*cmbPais);

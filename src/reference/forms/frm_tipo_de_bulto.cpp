@@ -15,10 +15,9 @@
 
 namespace dravolt {
 
-TfrmTipoDeBulto::TfrmTipoDeBulto(QWidget* parent) : QDialog(parent)
+TfrmTipoDeBulto::TfrmTipoDeBulto(QWidget* parent)
+    : DialogoEdicion(parent, "frmTipoDeBulto", QStringLiteral("Tipo de bulto"))
 {
-    setObjectName(QStringLiteral("frmTipoDeBulto"));
-    setWindowTitle(QStringLiteral("Tipo de bulto"));
     auto combo = [this](const char* nombre) {
         auto* c = new QComboBox(this);
         c->setObjectName(QString::fromLatin1(nombre));
@@ -41,11 +40,9 @@ TfrmTipoDeBulto::TfrmTipoDeBulto(QWidget* parent) : QDialog(parent)
     en_mayusculas(txtCodAduanaMic);
     chkGranel = new QCheckBox(QStringLiteral("Granel"), this);
     chkGranel->setObjectName(QStringLiteral("chkGranel"));
-    btnOk = new QPushButton(QStringLiteral("Aceptar"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    const PieFormulario pie = pie_formulario(this, "btnOk", "btnCancelar", [this] { btnOkClick(); });
+    btnOk = pie.aceptar;
+    btnCancelar = pie.cancelar;
 
     auto* tipo = new QHBoxLayout;
     tipo->addWidget(cboNombre, 1);
@@ -55,28 +52,14 @@ TfrmTipoDeBulto::TfrmTipoDeBulto(QWidget* parent) : QDialog(parent)
     campos->addRow(QStringLiteral("Codigo de aduana"), txtCodigoAduana);
     campos->addRow(QStringLiteral("Codigo de aduana impresion"), txtCodAduanaMic);
     campos->addRow(QString(), chkGranel);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(btnOk);
-    botones->addWidget(btnCancelar);
-    auto* todo = new QVBoxLayout(this);
-    todo->addLayout(campos);
-    todo->addLayout(botones);
+    armo_formulario(this, campos, pie.fila);
 
     connect(cboCodigo, &QComboBox::activated, this, [this] { cboCodigoChange(); });
     connect(cboNombre, &QComboBox::activated, this, [this] { cboNombreChange(); });
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     ItemsCombo codigos(cboCodigo), nombres(cboNombre);
     sin_errores([&] { gl_bultos->cargo_combo_codigoNombre(codigos, nombres); });
     aviso = new AvisoCambios(this);
-}
-
-void TfrmTipoDeBulto::reject()
-{
-    if (aviso->puedo_cerrar())
-        QDialog::reject();
 }
 
 void TfrmTipoDeBulto::cboCodigoChange()

@@ -2,7 +2,7 @@
 // The form "Tipo de bulto" for the customs code that manifests print for a package type and its
 // bulk flag; it shows beside it the customs code of the reference list.
 
-#include <QDialog>
+#include "reference/forms/dialogo_edicion.h"
 
 class QCheckBox;
 class QComboBox;
@@ -11,9 +11,7 @@ class QPushButton;
 
 namespace dravolt {
 
-class AvisoCambios;
-
-class TfrmTipoDeBulto : public QDialog {
+class TfrmTipoDeBulto : public DialogoEdicion {
     Q_OBJECT
 public:
     explicit TfrmTipoDeBulto(QWidget* parent = nullptr);
@@ -33,12 +31,6 @@ private:
     void cboCodigoChange();
     void cboNombreChange();
     void btnOkClick();
-
-public:
-    void reject() override;     // asks before unsaved changes are dropped
-
-private:
-    AvisoCambios* aviso = nullptr;   // asks before unsaved changes are dropped
 };
 
 }  // namespace dravolt

@@ -17,15 +17,9 @@ Tfrmreasigno_ciudad::Tfrmreasigno_ciudad(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmreasigno_ciudad"));
     setWindowTitle(QStringLiteral("Reasignar Ciudades"));
-    paises = new TComboBoxVtx(this);
-    paises->setObjectName(QStringLiteral("paises"));
-    paises->SetSmart(false);
-    ciudad1 = new TComboBoxVtx(this);
-    ciudad1->setObjectName(QStringLiteral("ciudad1"));
-    ciudad1->SetSmart(false);
-    ciudad2 = new TComboBoxVtx(this);
-    ciudad2->setObjectName(QStringLiteral("ciudad2"));
-    ciudad2->SetSmart(false);
+    paises = lista_codigos(this, "paises");
+    ciudad1 = lista_codigos(this, "ciudad1");
+    ciudad2 = lista_codigos(this, "ciudad2");
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("Convertir en"));

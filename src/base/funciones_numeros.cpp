@@ -1,0 +1,464 @@
+// The numbers of funciones.h: masks, amounts in words, the container check digit.
+#include "base/funciones.h"
+
+#include "base/funciones_caracteres.h"
+
+#include <cmath>
+
+namespace dravolt {
+
+using caracteres::es_digito;
+using caracteres::es_mayuscula;
+
+namespace {
+
+// The digits of |valor| rounded to `decimales` decimals (halves away from zero), read from its 15
+// significant digits: the whole part without leading zeros and exactly `decimales` decimals.
+struct Digitos {
+    QString entero;
+    QString fraccion;
+    bool cero() const
+    {
+        if (!entero.isEmpty())
+            return false;
+        for (const QChar c : fraccion)
+            if (c != QLatin1Char('0'))
+                return false;
+        return true;
+    }
+};
+
+// Rounds the digit string `ds`, whose first `p` digits are the whole part, to `decimales` decimals.
+Digitos redondeo_digitos(QString ds, int p, int decimales)
+{
+    if (p < 0) {
+        ds = QString(-p, QLatin1Char('0')) + ds;
+        p = 0;
+    }
+    ds.prepend(QLatin1Char('0'));   // room for a carry
+    ++p;
+    const int guardo = p + decimales;
+    if (ds.size() < guardo + 1)
+        ds += QString(guardo + 1 - ds.size(), QLatin1Char('0'));
+    const bool subo = ds.at(guardo) >= QLatin1Char('5');
+    ds.truncate(guardo);
+    if (subo) {
+        for (int i = guardo - 1; i >= 0; --i) {
+            if (ds.at(i) == QLatin1Char('9')) {
+                ds[i] = QLatin1Char('0');
+            } else {
+                ds[i] = QChar(ds.at(i).unicode() + 1);
+                break;
+            }
+        }
+    }
+    Digitos d;
+    d.entero = ds.left(p);
+    while (!d.entero.isEmpty() && d.entero.at(0) == QLatin1Char('0'))
+        d.entero.remove(0, 1);
+    d.fraccion = ds.mid(p);
+    return d;
+}
+
+// The 15 significant digits of |valor| and the power of ten of the first one.
+void digitos_significativos(double valor, QString& ds, int& exponente)
+{
+    const QString e = QString::number(std::fabs(valor), 'e', 14);   // d.ddddddddddddddde±x
+    const qsizetype k = e.indexOf(QLatin1Char('e'));
+    ds = e.left(1) + e.mid(2, k - 2);
+    exponente = e.mid(k + 1).toInt();
+}
+
+Digitos redondeo(double valor, int decimales)
+{
+    if (valor == 0.0)
+        return Digitos{QString(), QString(decimales, QLatin1Char('0'))};
+    QString ds;
+    int exponente = 0;
+    digitos_significativos(valor, ds, exponente);
+    return redondeo_digitos(ds, exponente + 1, decimales);
+}
+
+// The general form of a number: up to 15 significant digits, exponent from 1E15 up or below 1E-4.
+QString formato_general(double valor)
+{
+    if (std::isnan(valor))
+        return QStringLiteral("NAN");
+    if (std::isinf(valor))
+        return valor < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    QString s = QString::number(valor, 'g', 15);
+    const qsizetype k = s.indexOf(QLatin1Char('e'));
+    if (k >= 0) {
+        // 1e+15 → 1E+15, 1.5e-05 → 1.5E-05
+        s[k] = QLatin1Char('E');
+    }
+    return s;
+}
+
+// The sections of a number mask, split at ";" outside quotes.
+QStringList secciones_mascara(const QString& mascara)
+{
+    QStringList r;
+    QString actual;
+    QChar comilla;
+    for (const QChar c : mascara) {
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            comilla = c;
+        } else if (c == QLatin1Char(';')) {
+            r << actual;
+            actual.clear();
+            continue;
+        }
+        actual += c;
+    }
+    r << actual;
+    return r;
+}
+
+// What one section of a number mask asks for.
+struct Seccion {
+    int enteros = 0;            // digit places before the decimal point
+    int enteros_minimos = 0;    // from the first "0" before the point
+    int decimales = 0;          // digit places after the point
+    int decimales_minimos = 0;  // up to the last "0" after the point
+    bool miles = false;
+    bool cientifico = false;
+};
+
+bool es_exponente(const QString& m, qsizetype i)
+{
+    return (m.at(i) == QLatin1Char('E') || m.at(i) == QLatin1Char('e')) && i + 1 < m.size()
+        && (m.at(i + 1) == QLatin1Char('+') || m.at(i + 1) == QLatin1Char('-'));
+}
+
+Seccion leo_seccion(const QString& m)
+{
+    Seccion s;
+    bool punto = false;
+    int primer_cero = -1;
+    for (qsizetype i = 0; i < m.size(); ++i) {
+        const QChar c = m.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const qsizetype fin = m.indexOf(c, i + 1);
+            i = fin < 0 ? m.size() : fin;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (!punto) {
+                if (c == QLatin1Char('0') && primer_cero < 0)
+                    primer_cero = s.enteros;
+                ++s.enteros;
+            } else {
+                ++s.decimales;
+                if (c == QLatin1Char('0'))
+                    s.decimales_minimos = s.decimales;
+            }
+        } else if (c == QLatin1Char('.')) {
+            punto = true;
+        } else if (c == QLatin1Char(',')) {
+            s.miles = true;
+        } else if (es_exponente(m, i)) {
+            s.cientifico = true;
+            break;
+        }
+    }
+    s.enteros_minimos = primer_cero < 0 ? 0 : s.enteros - primer_cero;
+    return s;
+}
+
+// Writes the digits into the section's places, with its literal texts.
+QString escribo_seccion(const QString& m, const Seccion& s, const Digitos& d, bool signo, int exponente)
+{
+    QString entero = d.entero;
+    if (entero.size() < s.enteros_minimos)
+        entero = QString(s.enteros_minimos - entero.size(), QLatin1Char('0')) + entero;
+    QString fraccion = d.fraccion;
+    while (fraccion.size() > s.decimales_minimos && fraccion.endsWith(QLatin1Char('0')))
+        fraccion.chop(1);
+
+    QString r;
+    bool signo_puesto = !signo;
+    bool entero_escrito = false;
+    bool punto_escrito = false;
+    int lugar_entero = 0;      // digit places before the point met so far
+    int lugar_decimal = 0;
+    const auto pongo_signo = [&]() {
+        if (!signo_puesto) {
+            r += QLatin1Char('-');
+            signo_puesto = true;
+        }
+    };
+    const auto pongo_digito = [&](qsizetype desde_derecha) {
+        r += entero.at(entero.size() - 1 - desde_derecha);
+        if (s.miles && desde_derecha > 0 && desde_derecha % 3 == 0)
+            r += QLatin1Char(',');
+    };
+    // The whole part that has no place of its own goes into the first place (or before the point).
+    const auto escribo_exceso = [&]() {
+        if (entero_escrito)
+            return;
+        entero_escrito = true;
+        const qsizetype propias = s.enteros > 0 ? s.enteros - 1 : 0;
+        if (!entero.isEmpty())
+            pongo_signo();
+        for (qsizetype j = entero.size() - 1; j >= propias && j >= 0; --j)
+            pongo_digito(j);
+        if (s.enteros > 0)
+            ++lugar_entero;
+    };
+
+    for (qsizetype i = 0; i < m.size(); ++i) {
+        const QChar c = m.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const qsizetype fin = m.indexOf(c, i + 1);
+            r += m.mid(i + 1, (fin < 0 ? m.size() : fin) - i - 1);
+            i = fin < 0 ? m.size() : fin;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (!punto_escrito && lugar_entero < s.enteros) {
+                if (!entero_escrito) {
+                    escribo_exceso();
+                } else {
+                    const qsizetype j = s.enteros - 1 - lugar_entero;
+                    if (j < entero.size()) {
+                        pongo_signo();
+                        pongo_digito(j);
+                    }
+                    ++lugar_entero;
+                }
+            } else {
+                if (lugar_decimal < fraccion.size()) {
+                    pongo_signo();
+                    r += fraccion.at(lugar_decimal);
+                }
+                ++lugar_decimal;
+            }
+        } else if (c == QLatin1Char('.')) {
+            if (!punto_escrito) {
+                escribo_exceso();
+                punto_escrito = true;
+                if (!fraccion.isEmpty()) {
+                    pongo_signo();
+                    r += QLatin1Char('.');
+                }
+            }
+        } else if (c == QLatin1Char(',')) {
+            // grouping is decided for the whole section
+        } else if (s.cientifico && es_exponente(m, i)) {
+            escribo_exceso();
+            r += c;
+            const bool siempre = m.at(i + 1) == QLatin1Char('+');
+            i += 2;
+            int ceros = 0;
+            while (i < m.size() && m.at(i) == QLatin1Char('0') && ceros < 4) {
+                ++ceros;
+                ++i;
+            }
+            --i;
+            if (exponente < 0)
+                r += QLatin1Char('-');
+            else if (siempre)
+                r += QLatin1Char('+');
+            QString e = QString::number(std::abs(exponente));
+            if (e.size() < ceros)
+                e = QString(ceros - e.size(), QLatin1Char('0')) + e;
+            r += e;
+        } else {
+            r += c;
+        }
+    }
+    if (!entero_escrito && (s.enteros > 0 || s.decimales > 0))
+        escribo_exceso();
+    if (!signo_puesto)
+        r.prepend(QLatin1Char('-'));
+    return r;
+}
+
+QString formateo_seccion(const QString& m, double valor_absoluto, bool signo, Digitos* salida = nullptr)
+{
+    const Seccion s = leo_seccion(m);
+    if (!s.cientifico) {
+        const Digitos d = redondeo(valor_absoluto, s.decimales);
+        if (salida)
+            *salida = d;
+        return escribo_seccion(m, s, d, signo && !d.cero(), 0);
+    }
+    const int lugares = std::max(s.enteros, 1);
+    int exponente = 0;
+    Digitos d;
+    if (valor_absoluto == 0.0) {
+        d = redondeo(0.0, s.decimales);
+    } else {
+        QString ds;
+        int e = 0;
+        digitos_significativos(valor_absoluto, ds, e);
+        exponente = e - (lugares - 1);
+        d = redondeo_digitos(ds, lugares, s.decimales);
+        if (d.entero.size() > lugares) {   // 9.999 rounded to 10.00: one place more to the left
+            d.entero = QLatin1Char('1') + QString(lugares - 1, QLatin1Char('0'));
+            ++exponente;
+        }
+    }
+    if (salida)
+        *salida = d;
+    return escribo_seccion(m, s, d, signo && !d.cero(), exponente);
+}
+
+}  // namespace
+
+QString formateo_numero(const QString& mascara, double valor)
+{
+    if (!std::isfinite(valor) || std::fabs(valor) >= 1e18)
+        return formato_general(valor);
+    const QStringList secciones = secciones_mascara(mascara);
+    if (secciones.at(0).isEmpty())
+        return formato_general(valor);
+    const bool negativo = valor < 0;
+    const double absoluto = std::fabs(valor);
+    const bool seccion_negativa = negativo && secciones.size() >= 2 && !secciones.at(1).isEmpty();
+    const QString& m = seccion_negativa ? secciones.at(1) : secciones.at(0);
+    Digitos d;
+    const QString r = formateo_seccion(m, absoluto, negativo && !seccion_negativa, &d);
+    // A number that is zero once rounded takes the zero section when there is one.
+    if (d.cero() && secciones.size() >= 3 && !secciones.at(2).isEmpty())
+        return formateo_seccion(secciones.at(2), 0.0, false);
+    return r;
+}
+
+QString doy_numero_3_decimales(double valor)
+{
+    return formateo_numero(QStringLiteral("0.000"), valor);
+}
+
+namespace {
+
+QString cambio_puntos_y_comas(QString s)
+{
+    for (QChar& c : s) {
+        if (c == QLatin1Char('.'))
+            c = QLatin1Char(',');
+        else if (c == QLatin1Char(','))
+            c = QLatin1Char('.');
+    }
+    return s;
+}
+
+}  // namespace
+
+QString formateo_real(const QString& mascara, double valor)
+{
+    const qsizetype k = std::max(mascara.lastIndexOf(QLatin1Char('.')), mascara.lastIndexOf(QLatin1Char(',')));
+    const bool coma_decimal = k >= 0 && mascara.at(k) == QLatin1Char(',');
+    if (!coma_decimal)
+        return recorto(formateo_numero(mascara, valor));
+    return recorto(cambio_puntos_y_comas(formateo_numero(cambio_puntos_y_comas(mascara), valor)));
+}
+
+namespace {
+
+// The words of a group from 0 to 999, with their blanks exactly as printed. Before "mil" or
+// "millones" a group ending in one says "un".
+QString palabras_grupo(int g, bool antes_de_multiplo)
+{
+    static const char* const unidades[] = {"", "uno", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve"};
+    static const char* const once[] = {"", "once ", "doce ", "trece ", "catorce ", "quince ", "dieciseis ",
+                                       "diecisiete ", "dieciocho ", "diecinueve "};
+    static const char* const decenas_y[] = {"", "", "veinti", "treinta y ", "cuarenta y ", "cincuenta y ",
+                                            "sesenta y ", "setenta y ", "ochenta y ", "noventa y "};
+    static const char* const decenas[] = {"", "diez", "veinte", "treinta", "cuarenta", "cincuenta",
+                                          "sesenta", "setenta", "ochenta", "noventa"};
+    static const char* const centenas[] = {"", "", "doscientos ", "trescientos ", "cuatrocientos ", "quinientos ",
+                                           "seiscientos ", "setecientos ", "ochocientos ", "novecientos "};
+    const int u = g % 10;
+    const int d = (g / 10) % 10;
+    const int c = (g / 100) % 10;
+    QString w;
+    if (u != 0) {
+        if (d == 1) {
+            w = QLatin1String(once[u]);
+        } else {
+            w = QLatin1String(decenas_y[d]) + QLatin1String(unidades[u]);
+            if (u == 1 && antes_de_multiplo)
+                w.chop(1);   // "veintiuno" → "veintiun", "ciento uno" → "ciento un"
+        }
+    } else {
+        w = QLatin1String(decenas[d]);
+    }
+    if (c == 1)
+        w.prepend(u != 0 || d != 0 ? QLatin1String("ciento ") : QLatin1String("cien "));
+    else if (c > 1)
+        w.prepend(QLatin1String(centenas[c]));
+    return w;
+}
+
+}  // namespace
+
+QString importe_en_letras(double importe)
+{
+    if (!std::isfinite(importe) || importe < 0)
+        return QString();
+    const Digitos d = redondeo(importe, 2);
+    if (d.entero.size() > 9)
+        return QString();
+    const qint64 n = d.entero.isEmpty() ? 0 : d.entero.toLongLong();
+    const int centavos = d.fraccion.toInt();
+
+    QString w = palabras_grupo(int(n % 1000), false);
+    const qint64 miles = n / 1000;
+    if (miles != 0) {
+        // One thousand reads "mil", also inside a million.
+        if (miles % 1000 == 1) {
+            w = QStringLiteral(" mil ") + w;
+        } else {
+            const QString g = palabras_grupo(int(miles % 1000), true);
+            if (!g.isEmpty())
+                w = g + QStringLiteral(" mil ") + w;
+        }
+    }
+    const qint64 millones = n / 1000000;
+    if (millones != 0) {
+        if (millones == 1) {
+            w = QStringLiteral(" un millon ") + w;
+        } else {
+            const QString g = palabras_grupo(int(millones % 1000), true);
+            if (!g.isEmpty())
+                w = g + QStringLiteral(" millones ") + w;
+        }
+    }
+    return w + QStringLiteral(" con ") + QString::number(centavos) + QStringLiteral("/100");
+}
+
+int doy_entero_booleano(bool valor)
+{
+    return valor ? 1 : 0;
+}
+
+int doy_valor_letra_contenedor(const QString& letra)
+{
+    if (letra.size() != 1 || !es_mayuscula(letra.at(0)))
+        return 0;
+    int v = 10;
+    for (char16_t c = u'A'; c < letra.at(0).unicode(); ++c) {
+        ++v;
+        if (v % 11 == 0)
+            ++v;
+    }
+    return v;
+}
+
+int digito_control_contenedor(const QString& letras, const QString& digitos)
+{
+    int suma = 0;
+    int peso = 1;
+    for (int i = 0; i < 4; ++i, peso *= 2)
+        suma += doy_valor_letra_contenedor(letras.mid(i, 1)) * peso;
+    for (int i = 0; i < 6; ++i, peso *= 2) {
+        const QChar c = i < digitos.size() ? digitos.at(i) : QChar();
+        if (es_digito(c))
+            suma += (c.unicode() - u'0') * peso;
+    }
+    const int resto = suma % 11;
+    return resto == 10 ? 0 : resto;
+}
+
+}  // namespace dravolt
