@@ -10,6 +10,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <list>
+#include <memory>
+#include <optional>
 
 namespace dravolt::motor {
 
@@ -79,25 +82,93 @@ QPageSize papel_de_codigo(int codigo)
 
 bool hoja_de_definicion(const QByteArray& definicion, Hoja& hoja, QString* error)
 {
-    PaginaMotor p;
-    if (!interpreto(definicion, p, error))
+    const auto p = pagina_leida(definicion, error);
+    if (!p)
         return false;
-    hoja = hoja_de(p.ancho_mm, p.alto_mm);
+    hoja = hoja_de(p->ancho_mm, p->alto_mm);
     return true;
 }
 
 QStringList expresiones_sin_campo(const QByteArray& definicion, const DatosInforme& datos)
 {
-    PaginaMotor p;
     QStringList r;
-    if (!interpreto(definicion, p, nullptr))
+    const auto p = pagina_leida(definicion);
+    if (!p)
         return r;
     const Datos d(datos);
-    for (const Objeto& o : p.objetos)
+    for (const Objeto& o : p->objetos)
         if (o.clase == Clase::Memo)
             expando(o, d, &r);
     return r;
 }
+
+namespace {
+
+// The pages of one document, each definition read once however many of its pages print it (the
+// continuation sheets of a manifest share one), with its background decoded once.
+class Lecturas {
+public:
+    struct Leida {
+        std::shared_ptr<const PaginaMotor> pagina;
+        std::optional<QImage> fondo;
+    };
+    // The page of `definicion`; nullptr, with the reason in `error`, when it cannot be read.
+    Leida* leo(const QByteArray& definicion, QString& error)
+    {
+        const auto pagina = pagina_leida(definicion, &error);
+        if (!pagina)
+            return nullptr;
+        for (Leida& l : m_leidas)
+            if (l.pagina == pagina)
+                return &l;
+        m_leidas.push_back({pagina, std::nullopt});
+        return &m_leidas.back();
+    }
+    static const QImage& fondo(Leida& l)
+    {
+        if (!l.fondo)
+            l.fondo = imagen_fr3(l.pagina->fondo);
+        return *l.fondo;
+    }
+
+private:
+    std::list<Leida> m_leidas;      // where each stays while others are added
+};
+
+// Draws one page on the output's next sheet, its paper or the scale mode's (`escala`, when valid);
+// false, with the reason in `r`, when the output gives no sheet.
+bool imprimo_hoja(Lecturas::Leida& leida, const PaginaInforme& pi, const QPageSize& escala, Salida& salida, ResultadoMotor& r)
+{
+    const PaginaMotor& pagina = *leida.pagina;
+    Hoja hoja = hoja_de(pagina.ancho_mm, pagina.alto_mm);
+    double f = 1;
+    if (escala.isValid()) {
+        hoja.papel = escala;
+        const QSizeF s = hoja.milimetros();
+        f = std::min(s.width() / pagina.ancho_mm, s.height() / pagina.alto_mm);
+    }
+    QPainter* p = salida.comienzo_hoja(hoja);
+    if (!p) {
+        r.error = salida.error();
+        return false;
+    }
+    const double dpi = p->device()->logicalDpiX();
+    Lienzo l;
+    l.f = f;
+    l.puntos_por_mm = dpi / kMilimetrosPorPulgada * f;
+    l.origen = kOrigenEnMargen ? QPointF(pagina.margen_izq * l.puntos_por_mm, pagina.margen_arr * l.puntos_por_mm) : QPointF();
+    const bool con_fondo = !(salida.es_papel() && pi.solo_datos) && !pagina.fondo.isEmpty();
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    dibujo(*p, pagina, con_fondo ? Lecturas::fondo(leida) : QImage(), Datos(pi.datos), l,
+           {&r.sin_campo, &r.recortados, &r.casillas_recortadas});
+    p->restore();
+    ++r.hojas;
+    return true;
+}
+
+}  // namespace
 
 ResultadoMotor imprimo_documento(const Documento& documento, Salida& salida, const OpcionesMotor& opciones)
 {
@@ -107,39 +178,17 @@ ResultadoMotor imprimo_documento(const Documento& documento, Salida& salida, con
         return r;
     }
     const QPageSize escala = opciones.hoja_escala ? papel_de_codigo(opciones.hoja_escala) : QPageSize();
+    Lecturas lecturas;
     for (int i = 0; i < documento.paginas.size(); ++i) {
         const PaginaInforme& pi = documento.paginas[i];
-        PaginaMotor pagina;
         QString error;
-        if (!interpreto(pi.definicion, pagina, &error)) {
+        Lecturas::Leida* leida = lecturas.leo(pi.definicion, error);
+        if (!leida) {
             r.error = QStringLiteral("Página %1: %2").arg(i + 1).arg(error);
             return r;
         }
-        Hoja hoja = hoja_de(pagina.ancho_mm, pagina.alto_mm);
-        double f = 1;
-        if (escala.isValid()) {
-            hoja.papel = escala;
-            const QSizeF s = hoja.milimetros();
-            f = std::min(s.width() / pagina.ancho_mm, s.height() / pagina.alto_mm);
-        }
-        QPainter* p = salida.comienzo_hoja(hoja);
-        if (!p) {
-            r.error = salida.error();
+        if (!imprimo_hoja(*leida, pi, escala, salida, r))
             return r;
-        }
-        const double dpi = p->device()->logicalDpiX();
-        Lienzo l;
-        l.f = f;
-        l.puntos_por_mm = dpi / kMilimetrosPorPulgada * f;
-        l.origen = kOrigenEnMargen ? QPointF(pagina.margen_izq * l.puntos_por_mm, pagina.margen_arr * l.puntos_por_mm)
-                                   : QPointF();
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing, true);
-        p->setRenderHint(QPainter::SmoothPixmapTransform, true);
-        dibujo(*p, pagina, Datos(pi.datos), l, !(salida.es_papel() && pi.solo_datos), &r.sin_campo, &r.recortados,
-               &r.casillas_recortadas);
-        p->restore();
-        ++r.hojas;
     }
     if (!salida.termino()) {
         r.error = salida.error();

@@ -34,14 +34,14 @@ CasillaMotor::CasillaMotor(const QByteArray& definicion, const QString& conjunto
 {
     m->conjunto = conjunto;
     m->campo = campo;
-    PaginaMotor pagina;
-    if (!interpreto(definicion, pagina, nullptr))
+    const auto pagina = pagina_leida(definicion);
+    if (!pagina)
         return;
     // A mark no template holds: the memo whose text, filled in, shows it prints the field.
     const QString marca = QStringLiteral("\uE000\uE001\uE000");
     const DatosInforme con_marca{{conjunto, CamposDatos{{campo, marca}}}};
     const Datos datos(con_marca);
-    for (const Objeto& o : pagina.objetos)
+    for (const Objeto& o : pagina->objetos)
         if (o.clase == Clase::Memo && expando(o, datos, nullptr).contains(marca)) {
             m->o = o;
             m->valida = true;

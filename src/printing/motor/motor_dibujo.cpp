@@ -82,30 +82,26 @@ void dibujo_imagen(QPainter& p, const QImage& img, const QRectF& caja)
     p.drawImage(QRectF(caja.topLeft(), s), img);
 }
 
-void dibujo(QPainter& p, const PaginaMotor& pagina, const Datos& datos, const Lienzo& l, bool con_fondo,
-            QStringList* sin_campo, QStringList* recortados, QStringList* casillas)
+void dibujo(QPainter& p, const PaginaMotor& pagina, const QImage& fondo, const Datos& datos, const Lienzo& l,
+            const Informe& informe)
 {
-    if (con_fondo && !pagina.fondo.isEmpty()) {
-        const QImage fondo = imagen_fr3(pagina.fondo);
-        if (!fondo.isNull()) {
-            const QRectF papel(l.origen.x() - pagina.margen_izq * l.puntos_por_mm,
-                               l.origen.y() - pagina.margen_arr * l.puntos_por_mm,
-                               pagina.ancho_mm * l.puntos_por_mm, pagina.alto_mm * l.puntos_por_mm);
-            p.drawImage(papel, fondo);
-        }
+    if (!fondo.isNull()) {
+        const QRectF papel(l.origen.x() - pagina.margen_izq * l.puntos_por_mm, l.origen.y() - pagina.margen_arr * l.puntos_por_mm,
+                           pagina.ancho_mm * l.puntos_por_mm, pagina.alto_mm * l.puntos_por_mm);
+        p.drawImage(papel, fondo);
     }
     for (const Objeto& o : pagina.objetos) {
         switch (o.clase) {
         case Clase::Memo: {
-            const QString texto = expando(o, datos, sin_campo);
+            const QString texto = expando(o, datos, informe.sin_campo);
             // Only a text the document brings is reported: a fixed caption of the template that
             // does not fit is the template's to mend, the same on every sheet.
             const bool del_documento = es_del_documento(o);
-            if (!dibujo_memo_ajustado(p, o, l, texto, del_documento) && del_documento && recortados
-                && !recortados->contains(texto)) {
-                recortados->append(texto);
-                if (casillas)
-                    casillas->append(casilla_de(o));
+            if (!dibujo_memo_ajustado(p, o, l, texto, del_documento) && del_documento && informe.recortados
+                && !informe.recortados->contains(texto)) {
+                informe.recortados->append(texto);
+                if (informe.casillas)
+                    informe.casillas->append(casilla_de(o));
             }
             break;
         }

@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QPainter;
 
 namespace dravolt {
@@ -67,8 +69,9 @@ double real(const ElementoFr3& e, const char* nombre, double por_defecto = 0);
 Objeto objeto(const ElementoFr3& e);
 // The page's paper in mm; false, with the reason, when it has no usable size.
 bool papel(const ElementoFr3& pagina, double& ancho_mm, double& alto_mm, QString* error);
-// A definition's page with its visible objects; false, with the reason, when it cannot be read.
-bool interpreto(const QByteArray& definicion, PaginaMotor& pagina, QString* error);
+// A definition's page with its visible objects; nullptr, with the reason, when it cannot be read.
+// The pages of the last few definitions are kept: one read again is not parsed again.
+std::shared_ptr<const PaginaMotor> pagina_leida(const QByteArray& definicion, QString* error = nullptr);
 // The sheet for a page of that many mm, laid the way the page is.
 Hoja hoja_de(double ancho_mm, double alto_mm);
 
@@ -108,10 +111,17 @@ void dibujo_forma(QPainter& p, const Objeto& o, const Lienzo& l);
 void dibujo_linea(QPainter& p, const Objeto& o, const Lienzo& l);
 void dibujo_imagen(QPainter& p, const QImage& img, const QRectF& caja);
 
-// Draws a page: its background (when `con_fondo`) and its objects in file order. Expressions
-// that name no field go to `sin_campo`; the document's texts that came out cut to `recortados`,
-// with the number of each one's box in `casillas`.
-void dibujo(QPainter& p, const PaginaMotor& pagina, const Datos& datos, const Lienzo& l, bool con_fondo,
-            QStringList* sin_campo, QStringList* recortados = nullptr, QStringList* casillas = nullptr);
+// What a page's drawing reports: the expressions that named no field, and the document's texts
+// that came out cut with the number of each one's box.
+struct Informe {
+    QStringList* sin_campo = nullptr;
+    QStringList* recortados = nullptr;
+    QStringList* casillas = nullptr;
+};
+
+// Draws a page: its background (`fondo`, already decoded; a null image draws none) and its
+// objects in file order.
+void dibujo(QPainter& p, const PaginaMotor& pagina, const QImage& fondo, const Datos& datos, const Lienzo& l,
+            const Informe& informe);
 
 }  // namespace dravolt::motor::detalle

@@ -11,6 +11,8 @@
 #include <QSet>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace dravolt::motor::detalle {
 
@@ -182,6 +184,8 @@ bool papel(const ElementoFr3& pagina, double& ancho_mm, double& alto_mm, QString
     return true;
 }
 
+namespace {
+
 bool interpreto(const QByteArray& definicion, PaginaMotor& pagina, QString* error)
 {
     DefinicionFr3 d;
@@ -199,6 +203,33 @@ bool interpreto(const QByteArray& definicion, PaginaMotor& pagina, QString* erro
             pagina.objetos.append(std::move(o));
     }
     return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const PaginaMotor> pagina_leida(const QByteArray& definicion, QString* error)
+{
+    // The pages of the last definitions read, the newest first: a batch prints document after
+    // document on one template, and a screen draws the definition it shows again and again.
+    constexpr qsizetype kGuardadas = 4;
+    static QMutex mutex;
+    static QList<std::pair<QByteArray, std::shared_ptr<const PaginaMotor>>> guardadas;
+    {
+        QMutexLocker l(&mutex);
+        for (qsizetype i = 0; i < guardadas.size(); ++i)
+            if (guardadas[i].first == definicion) {
+                guardadas.move(i, 0);
+                return guardadas.first().second;
+            }
+    }
+    auto leida = std::make_shared<PaginaMotor>();
+    if (!interpreto(definicion, *leida, error))
+        return nullptr;
+    QMutexLocker l(&mutex);
+    guardadas.prepend({definicion, leida});
+    if (guardadas.size() > kGuardadas)
+        guardadas.removeLast();
+    return leida;
 }
 
 Hoja hoja_de(double ancho_mm, double alto_mm)
