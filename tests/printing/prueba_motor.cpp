@@ -25,6 +25,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -263,14 +264,15 @@ TEST(MotorTextos, UnTextoDelDocumentoSaleEnteroConLetraMasChica)
 
 // The smaller type is the largest half point that holds the text: box 40 at that size holds the
 // route whole and prints it at that size; half a point larger it does not, and comes out smaller.
+// Routes of three lengths, which box 40 at 8 points holds in three different sizes.
 TEST(MotorTextos, LaLetraMasChicaEsLaMayorQueLoContiene)
 {
     const QString ruta = QStringLiteral("CAMPANA - ZARATE - BRAZO LARGO - GUALEGUAYCHU - PUENTE LIBERTADOR GENERAL SAN MARTIN - "
                                         "FRAY BENTOS - MERCEDES - DOLORES - CARDONA - TRINIDAD - DURAZNO - PASO DE LOS TOROS - "
                                         "TACUAREMBO - RIVERA - SANTANA DO LIVRAMENTO - ROSARIO DO SUL - PORTO ALEGRE");
-    const DatosInforme datos{{QStringLiteral("XMLCabezalMIC"), {{QStringLiteral("CAMPO40-0"), ruta}}}};
-    // The size box 40 prints the route at when its template says `puntos`.
-    const auto impresa = [&](double puntos) {
+    // The size box 40 prints `texto` at when its template says `puntos`.
+    const auto impresa = [](const QString& texto, double puntos) {
+        const DatosInforme datos{{QStringLiteral("XMLCabezalMIC"), {{QStringLiteral("CAMPO40-0"), texto}}}};
         ResultadoMotor r;
         const Grabado s = grabo(definicion(a4(0, 0), {memo(QStringLiteral("Left=\"362\" Top=\"713\" Width=\"352.96\" "
                                                                          "Height=\"42.58\" Font.Name=\"Arial\" Font.Size=\"%1\" "
@@ -279,15 +281,22 @@ TEST(MotorTextos, LaLetraMasChicaEsLaMayorQueLoContiene)
                                                           QString())}),
                                 datos, &r);
         EXPECT_TRUE(r.recortados.isEmpty()) << puntos;
-        EXPECT_EQ(s.hojas.value(0).todo_el_texto().simplified(), ruta) << puntos;
+        EXPECT_EQ(s.hojas.value(0).todo_el_texto().simplified(), texto) << puntos;
         return s.hojas.value(0).textos.isEmpty() ? 0.0 : s.hojas[0].textos[0].fuente.pointSizeF();
     };
-    const double elegida = impresa(8);
-    ASSERT_GE(elegida, 6.0);
-    ASSERT_LT(elegida, 8.0);
-    EXPECT_NEAR(std::fmod(elegida, 0.5), 0.0, 1e-9) << elegida;
-    EXPECT_NEAR(impresa(elegida), elegida, 1e-9) << "the route fits whole at the size chosen";
-    EXPECT_LT(impresa(elegida + 0.5), elegida + 0.5 - 1e-9) << "half a point larger it does not";
+    QList<double> elegidas;
+    for (const char* hasta : {"PASO DE LOS TOROS", "RIVERA", "PORTO ALEGRE"}) {
+        const QString texto = ruta.left(ruta.indexOf(QLatin1String(hasta)) + qsizetype(std::strlen(hasta)));
+        const double elegida = impresa(texto, 8);
+        EXPECT_GE(elegida, 6.0) << hasta;
+        EXPECT_LT(elegida, 8.0) << hasta;
+        EXPECT_NEAR(std::fmod(elegida, 0.5), 0.0, 1e-9) << hasta << ": " << elegida;
+        EXPECT_NEAR(impresa(texto, elegida), elegida, 1e-9) << hasta << ": the route fits whole at the size chosen";
+        EXPECT_LT(impresa(texto, elegida + 0.5), elegida + 0.5 - 1e-9) << hasta << ": half a point larger it does not";
+        elegidas.append(elegida);
+    }
+    EXPECT_GT(elegidas[0], elegidas[1]);
+    EXPECT_GT(elegidas[1], elegidas[2]);
 }
 
 TEST(MotorTextos, AlineacionesYJustificadoConLaUltimaLineaALaIzquierda)
@@ -533,27 +542,25 @@ TEST(MotorDocumento, VariasDefinicionesLlenanUnaSalida)
 // come in one document or one print after another (more of them than are kept read).
 TEST(MotorDocumento, CadaPaginaSaleDeSuDefinicionAunqueSeRepitan)
 {
-    const QString fondo = png_hex(Qt::blue, QSize(10, 10));
-    // Seven definitions told apart by their paper's width; the first has a background.
+    // Seven definitions told apart by their paper's width; the first and the fourth have
+    // backgrounds of different sizes.
+    const QMap<int, QSize> fondos{{0, QSize(10, 10)}, {3, QSize(6, 4)}};
     const auto def = [&](int i) {
-        return definicion(QStringLiteral("PaperWidth=\"%1\" PaperHeight=\"300\"%2")
-                              .arg(100 + i)
-                              .arg(i == 0 ? QStringLiteral(" BackPicture.PropData=\"%1\"").arg(fondo) : QString()),
+        const QString fondo = fondos.contains(i)
+                                  ? QStringLiteral(" BackPicture.PropData=\"%1\"").arg(png_hex(Qt::blue, fondos[i]))
+                                  : QString();
+        return definicion(QStringLiteral("PaperWidth=\"%1\" PaperHeight=\"300\"").arg(100 + i) + fondo,
                           {memo("Width=\"300\" Height=\"40\"", "[XMLMicCrt.A]")});
     };
     const int orden[] = {0, 1, 0, 2, 3, 4, 5, 6, 0, 1, 6, 0, 3};
     Documento documento;
-    QList<PaginaInforme> sueltas;
-    for (int k = 0; k < int(std::size(orden)); ++k) {
-        const PaginaInforme p{def(orden[k]), {{QStringLiteral("XMLMicCrt"), {{QStringLiteral("A"), QStringLiteral("hoja %1").arg(k)}}}},
-                              false};
-        documento.paginas.append(p);
-        sueltas.append(p);
-    }
+    for (int k = 0; k < int(std::size(orden)); ++k)
+        documento.paginas.append(
+            {def(orden[k]), {{QStringLiteral("XMLMicCrt"), {{QStringLiteral("A"), QStringLiteral("hoja %1").arg(k)}}}}, false});
     SalidaGrabada junta;
     ASSERT_TRUE(imprimo_documento(documento, junta).ok);
     QList<SalidaGrabada::HojaGrabada> una_por_una;
-    for (const PaginaInforme& p : sueltas) {
+    for (const PaginaInforme& p : documento.paginas) {
         SalidaGrabada s;
         ASSERT_TRUE(imprimo_pagina(p, s).ok);
         una_por_una += s.hojas;
@@ -564,9 +571,10 @@ TEST(MotorDocumento, CadaPaginaSaleDeSuDefinicionAunqueSeRepitan)
             const auto& h = (*hojas)[k];
             EXPECT_NEAR(h.hoja.milimetros().width(), 100 + orden[k], 0.01) << k;
             EXPECT_EQ(h.todo_el_texto(), QStringLiteral("hoja %1").arg(k));
-            EXPECT_EQ(h.trazos.size(), orden[k] == 0 ? 1 : 0) << k;
-            if (orden[k] == 0 && !h.trazos.isEmpty())
-                EXPECT_EQ(h.trazos[0].imagen, QSize(10, 10)) << k;
+            QList<QSize> dibujados;
+            for (const auto& t : h.trazos)
+                dibujados.append(t.imagen);
+            EXPECT_EQ(dibujados, fondos.contains(orden[k]) ? QList<QSize>{fondos[orden[k]]} : QList<QSize>{}) << k;
         }
     }
 }
