@@ -9,11 +9,15 @@
 //    keeps every attribute's value (target: at most 2x). Until December 2026 this floor was the
 //    reading pass alone, without the writing and without keeping the values (2.71 ms against
 //    1.02 ms, 2.67x); the new floor checks that it writes the program's text, byte for byte;
-//  - a 50 x 50 px memo whose value is 1 MB of text without blanks, onto an image, against
-//    QPainter drawing the value's first characters (as many as the box's lines could hold at a
-//    pixel each) laid out broken anywhere while the box has room, in the same font, onto an
-//    image of the same page (target: at most 2x). Until December 2026 this floor was the engine itself drawing those 4,000
-//    characters.
+//  - a 50 x 50 px memo whose value is 1 MB of text without blanks, onto an image, against the
+//    least a correct program does to put it in its box by the engine's rule (memo_piso): two
+//    layouts with QTextLayout, at the template's size and at the smallest size the rule tries
+//    (the value fits in neither), each of the value's first characters as many as the box's
+//    lines could hold at a pixel each, and the first drawn with QPainter, clipped to the box,
+//    onto an image of the same page (target: at most 2x). Before the timing the floor's image
+//    must be the program's, pixel for pixel. Until December 2026 this floor was the engine itself
+//    drawing 4,000 characters, and then one layout of those characters broken anywhere, lighter
+//    than the rule allows.
 #include "entorno_bench.h"
 #include "imagenes_bench.h"
 #include "printing/motor/imagen_fr3.h"
