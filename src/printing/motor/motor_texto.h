@@ -11,8 +11,6 @@
 
 #include <QString>
 
-#include <utility>
-
 class QPainter;
 
 namespace dravolt::motor::detalle {
