@@ -9,11 +9,15 @@
 //    keeps every attribute's value (target: at most 2x). Until December 2026 this floor was the
 //    reading pass alone, without the writing and without keeping the values (2.71 ms against
 //    1.02 ms, 2.67x); the new floor checks that it writes the program's text, byte for byte;
-//  - a 50 x 50 px memo whose value is 1 MB of text without blanks, onto an image, against
-//    QPainter drawing the value's first characters (as many as the box's lines could hold at a
-//    pixel each) laid out broken anywhere while the box has room, in the same font, onto an
-//    image of the same page (target: at most 2x). Until December 2026 this floor was the engine itself drawing those 4,000
-//    characters.
+//  - a 50 x 50 px memo whose value is 1 MB of text without blanks, onto an image, against the
+//    least a correct program does to put it in its box by the engine's rule (memo_piso): two
+//    layouts with QTextLayout, at the template's size and at the smallest size the rule tries
+//    (the value fits in neither), each of the value's first characters as many as the box's
+//    lines could hold at a pixel each, and the first drawn with QPainter, clipped to the box,
+//    onto an image of the same page (target: at most 2x). Before the timing the floor's image
+//    must be the program's, pixel for pixel. Until December 2026 this floor was the engine itself
+//    drawing 4,000 characters, and then one layout of those characters broken anywhere, lighter
+//    than the rule allows.
 #include "entorno_bench.h"
 #include "imagenes_bench.h"
 #include "printing/motor/imagen_fr3.h"
@@ -38,6 +42,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace dravolt;
 
@@ -267,6 +273,78 @@ qsizetype leo_piso(const QByteArray& texto)
     return valores.size();
 }
 
+// The memo measure's floor: the least a correct program does to put a value in the memo's box by
+// the engine's rule, with QTextLayout and QPainter alone. The rule keeps a document's text whole
+// in smaller type when its box cannot hold it at the template's size, trying sizes down to 6
+// points, and draws it cut at the template's size when even 6 points do not hold it. For this
+// value that is two layouts, at the template's 10 points and at 6 points, each found cut (the box
+// fills up with characters left), and the first one drawn. Each layout takes as many of the
+// value's first characters as the box's lines at that size could hold at a pixel each (no glyph
+// of these capitals is narrower) and makes lines while the box has room. The lines go where the
+// engine's conventions put them (2 px in from the sides, 1 px down, 2 px between lines), in the
+// engine's font settings (no kerning, no hinting), clipped to the box, onto an image of the
+// 30 x 30 mm page at 96 dpi. The image must be the program's, pixel for pixel.
+QImage memo_piso(const QString& valor)
+{
+    const int lado = int(std::lround(30 / 25.4 * 96));
+    QImage img(lado, lado, QImage::Format_RGB32);
+    const int por_metro = int(std::lround(96 / 0.0254));
+    img.setDotsPerMeterX(por_metro);
+    img.setDotsPerMeterY(por_metro);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QRectF caja(5, 5, 50, 50);
+    const double ancho = caja.width() - 2 * 2, arriba = caja.top() + 1, interlineado = 2;
+    QFont base(QStringLiteral("Liberation Sans"));   // what Arial maps to here
+    base.setKerning(false);
+    base.setHintingPreference(QFont::PreferNoHinting);
+    QTextOption opcion(Qt::AlignLeft);
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    opcion.setTextDirection(Qt::LayoutDirectionAuto);
+    struct Capa {
+        std::unique_ptr<QTextLayout> capa;
+        std::vector<double> alturas;        // where each line is drawn
+        bool cortada = false;               // the box filled up before the value's end
+    };
+    auto compongo = [&](double puntos) {
+        QFont letra(base, &img);
+        letra.setPointSizeF(puntos);
+        const QFontMetricsF medidas(letra, &img);
+        const auto lineas = qsizetype(std::ceil((caja.bottom() - arriba) / (medidas.height() + interlineado)));
+        Capa c{std::make_unique<QTextLayout>(valor.left(lineas * qsizetype(ancho)), letra, &img), {}, false};
+        c.capa->setTextOption(opcion);
+        c.capa->setCacheEnabled(true);      // the glyphs kept for drawing
+        c.capa->beginLayout();
+        double y = arriba;
+        qsizetype hasta = 0;
+        while (y < caja.bottom()) {
+            QTextLine linea = c.capa->createLine();
+            if (!linea.isValid())
+                break;
+            linea.setLineWidth(ancho);
+            linea.setPosition(QPointF(0, 0));
+            c.alturas.push_back(y);
+            y += linea.height() + interlineado;
+            hasta = linea.textStart() + linea.textLength();
+        }
+        c.capa->endLayout();
+        c.cortada = y >= caja.bottom() && hasta < valor.size();
+        return c;
+    };
+    const Capa plantilla = compongo(10);
+    const Capa menor = compongo(6);
+    if (!plantilla.cortada || !menor.cortada)
+        std::fprintf(stderr, "el valor entra en la caja: el piso es el de un valor que no entra\n");
+    p.setClipRect(caja);
+    p.setPen(Qt::black);
+    for (size_t i = 0; i < plantilla.alturas.size(); ++i)
+        plantilla.capa->lineAt(int(i)).draw(&p, QPointF(caja.left() + 2, plantilla.alturas[i]));
+    p.end();
+    return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -313,45 +391,14 @@ int main(int argc, char** argv)
             motor::SalidaImagen s(96);
             if (!motor::imprimo_pagina({memo, {{QStringLiteral("XMLCabezalCRT"), {{QStringLiteral("Valor"), valor}}}}, false}, s).ok)
                 std::fprintf(stderr, "el motor falló\n");
+            return s.imagenes().value(0);
         };
-        // The floor: QPainter alone drawing what the box can show in the memo's font, clipped to
-        // its box, onto an image of the same page at the same resolution: the value's first
-        // characters, as many as the box's lines could hold at one pixel each, laid out broken
-        // anywhere line by line while the box has room.
-        auto directo = [&] {
-            const int lado = int(std::lround(30 / 25.4 * 96));
-            QImage img(lado, lado, QImage::Format_RGB32);
-            const int por_metro = int(std::lround(96 / 0.0254));
-            img.setDotsPerMeterX(por_metro);
-            img.setDotsPerMeterY(por_metro);
-            img.fill(Qt::white);
-            QPainter p(&img);
-            QFont letra(QStringLiteral("Liberation Sans"));   // what Arial maps to here
-            letra.setPointSizeF(10);
-            p.setFont(letra);
-            const QRect caja(5, 5, 50, 50);
-            p.setClipRect(caja);
-            // No line of the box holds more characters than it is pixels wide.
-            const QFontMetricsF medidas(letra, &img);
-            const int lineas = int(std::ceil(caja.height() / medidas.lineSpacing()));
-            QTextLayout capa(largo.left(lineas * caja.width()), letra, &img);
-            QTextOption opcion;
-            opcion.setWrapMode(QTextOption::WrapAnywhere);
-            capa.setTextOption(opcion);
-            capa.beginLayout();
-            qreal y = 0;
-            while (y < caja.height()) {   // lines only while the box has room for them
-                QTextLine linea = capa.createLine();
-                if (!linea.isValid())
-                    break;
-                linea.setLineWidth(caja.width());
-                linea.setPosition(QPointF(0, y));
-                y += linea.height();
-            }
-            capa.endLayout();
-            capa.draw(&p, caja.topLeft());
-        };
-        const auto [t_largo, t_directo_memo] = mejor_par([&] { dibujo(largo); }, directo);
+        auto directo = [&] { return memo_piso(largo); };
+        if (dibujo(largo) != directo()) {
+            std::fprintf(stderr, "el piso no dibuja la imagen del programa\n");
+            return 1;
+        }
+        const auto [t_largo, t_directo_memo] = mejor_par([&] { dibujo(largo); }, [&] { directo(); });
         std::printf("Memo de 50 x 50 px con 1 MB sin blancos %.2f ms, QPainter directo con los caracteres que "
                     "caben %.2f ms, razón %.2f (meta <= 2)\n",
                     t_largo, t_directo_memo, t_largo / t_directo_memo);

@@ -24,6 +24,9 @@
 #include <QTextLayout>
 
 #include <clocale>
+#include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +260,43 @@ TEST(MotorTextos, UnTextoDelDocumentoSaleEnteroConLetraMasChica)
     EXPECT_TRUE(aviso_recortados({largo, ruta}, {QStringLiteral("40"), QString()}, QString())
                     .startsWith(QStringLiteral("Estos textos no entran enteros en sus casillas ni con la letra más chica, y "
                                                "salen cortados, en la letra de la plantilla:\n- casilla 40: \"")));
+}
+
+// The smaller type is the largest half point that holds the text: box 40 at that size holds the
+// route whole and prints it at that size; half a point larger it does not, and comes out smaller.
+// Routes of three lengths, which box 40 at 8 points holds in three different sizes.
+TEST(MotorTextos, LaLetraMasChicaEsLaMayorQueLoContiene)
+{
+    const QString ruta = QStringLiteral("CAMPANA - ZARATE - BRAZO LARGO - GUALEGUAYCHU - PUENTE LIBERTADOR GENERAL SAN MARTIN - "
+                                        "FRAY BENTOS - MERCEDES - DOLORES - CARDONA - TRINIDAD - DURAZNO - PASO DE LOS TOROS - "
+                                        "TACUAREMBO - RIVERA - SANTANA DO LIVRAMENTO - ROSARIO DO SUL - PORTO ALEGRE");
+    // The size box 40 prints `texto` at when its template says `puntos`.
+    const auto impresa = [](const QString& texto, double puntos) {
+        const DatosInforme datos{{QStringLiteral("XMLCabezalMIC"), {{QStringLiteral("CAMPO40-0"), texto}}}};
+        ResultadoMotor r;
+        const Grabado s = grabo(definicion(a4(0, 0), {memo(QStringLiteral("Left=\"362\" Top=\"713\" Width=\"352.96\" "
+                                                                         "Height=\"42.58\" Font.Name=\"Arial\" Font.Size=\"%1\" "
+                                                                         "DataSetName=\"XMLCabezalMIC\" DataField=\"CAMPO40-0\"")
+                                                              .arg(puntos),
+                                                          QString())}),
+                                datos, &r);
+        EXPECT_TRUE(r.recortados.isEmpty()) << puntos;
+        EXPECT_EQ(s.hojas.value(0).todo_el_texto().simplified(), texto) << puntos;
+        return s.hojas.value(0).textos.isEmpty() ? 0.0 : s.hojas[0].textos[0].fuente.pointSizeF();
+    };
+    QList<double> elegidas;
+    for (const char* hasta : {"PASO DE LOS TOROS", "RIVERA", "PORTO ALEGRE"}) {
+        const QString texto = ruta.left(ruta.indexOf(QLatin1String(hasta)) + qsizetype(std::strlen(hasta)));
+        const double elegida = impresa(texto, 8);
+        EXPECT_GE(elegida, 6.0) << hasta;
+        EXPECT_LT(elegida, 8.0) << hasta;
+        EXPECT_NEAR(std::fmod(elegida, 0.5), 0.0, 1e-9) << hasta << ": " << elegida;
+        EXPECT_NEAR(impresa(texto, elegida), elegida, 1e-9) << hasta << ": the route fits whole at the size chosen";
+        EXPECT_LT(impresa(texto, elegida + 0.5), elegida + 0.5 - 1e-9) << hasta << ": half a point larger it does not";
+        elegidas.append(elegida);
+    }
+    EXPECT_GT(elegidas[0], elegidas[1]);
+    EXPECT_GT(elegidas[1], elegidas[2]);
 }
 
 TEST(MotorTextos, AlineacionesYJustificadoConLaUltimaLineaALaIzquierda)
@@ -497,6 +537,48 @@ TEST(MotorDocumento, VariasDefinicionesLlenanUnaSalida)
     EXPECT_EQ(s.hojas[1].todo_el_texto(), QStringLiteral("segunda hoja"));
 }
 
+// Pages and prints that repeat a definition read it once; each page still comes out of its own
+// definition with its own data, and with its own background or none, whether the definitions
+// come in one document or one print after another (more of them than are kept read).
+TEST(MotorDocumento, CadaPaginaSaleDeSuDefinicionAunqueSeRepitan)
+{
+    // Seven definitions told apart by their paper's width; the first and the fourth have
+    // backgrounds of different sizes.
+    const QMap<int, QSize> fondos{{0, QSize(10, 10)}, {3, QSize(6, 4)}};
+    const auto def = [&](int i) {
+        const QString fondo = fondos.contains(i)
+                                  ? QStringLiteral(" BackPicture.PropData=\"%1\"").arg(png_hex(Qt::blue, fondos[i]))
+                                  : QString();
+        return definicion(QStringLiteral("PaperWidth=\"%1\" PaperHeight=\"300\"").arg(100 + i) + fondo,
+                          {memo("Width=\"300\" Height=\"40\"", "[XMLMicCrt.A]")});
+    };
+    const int orden[] = {0, 1, 0, 2, 3, 4, 5, 6, 0, 1, 6, 0, 3};
+    Documento documento;
+    for (int k = 0; k < int(std::size(orden)); ++k)
+        documento.paginas.append(
+            {def(orden[k]), {{QStringLiteral("XMLMicCrt"), {{QStringLiteral("A"), QStringLiteral("hoja %1").arg(k)}}}}, false});
+    SalidaGrabada junta;
+    ASSERT_TRUE(imprimo_documento(documento, junta).ok);
+    QList<SalidaGrabada::HojaGrabada> una_por_una;
+    for (const PaginaInforme& p : documento.paginas) {
+        SalidaGrabada s;
+        ASSERT_TRUE(imprimo_pagina(p, s).ok);
+        una_por_una += s.hojas;
+    }
+    for (const auto* hojas : {&junta.hojas, &una_por_una}) {
+        ASSERT_EQ(hojas->size(), int(std::size(orden)));
+        for (int k = 0; k < int(std::size(orden)); ++k) {
+            const auto& h = (*hojas)[k];
+            EXPECT_NEAR(h.hoja.milimetros().width(), 100 + orden[k], 0.01) << k;
+            EXPECT_EQ(h.todo_el_texto(), QStringLiteral("hoja %1").arg(k));
+            QList<QSize> dibujados;
+            for (const auto& t : h.trazos)
+                dibujados.append(t.imagen);
+            EXPECT_EQ(dibujados, fondos.contains(orden[k]) ? QList<QSize>{fondos[orden[k]]} : QList<QSize>{}) << k;
+        }
+    }
+}
+
 TEST(MotorDocumento, ElModoEscalaAjustaLaPaginaALaHoja)
 {
     struct Caso {
@@ -673,9 +755,10 @@ qsizetype dibujo_sin_corte(Salida& salida, const QByteArray& def, Qt::Alignment 
 }
 
 // How many characters of a paragraph too long for the memo of `def` the engine lays out at first
-// on a device of `dpi`: its first guess at what the box holds (the box's lines at half the font's
-// height, each with four times the characters of average width) and twice its 32-character
-// margin. A paragraph one character longer is still laid out whole; a longer one is cut.
+// on a device of `dpi`: its first guess at what the box holds (the lines that start inside the box
+// at the font's height, each with four times the characters of average width) and twice its
+// 32-character margin. A paragraph one character longer is still laid out whole; a longer one is
+// cut.
 qsizetype primer_corte(const QByteArray& def, double dpi)
 {
     DefinicionFr3 leida;
@@ -689,7 +772,8 @@ qsizetype primer_corte(const QByteArray& def, double dpi)
     fuente.setPointSizeF(memo.fuente().pointSizeF());
     const QFontMetricsF medidas(fuente, &dispositivo);
     const auto px = [dpi](double pixeles) { return pixeles * dpi / kPixelesPorPulgada; };
-    const double lineas = px(memo.caja().height()) / (medidas.height() / 2 + px(kInterlineadoExtra)) + 2;
+    const double lineas = std::max(1.0, std::ceil((px(memo.caja().height()) - px(kMargenTextoSuperior))
+                                                  / (medidas.height() + px(kInterlineadoExtra))));
     const double por_linea = 4 * (px(memo.caja().width()) - 2 * px(kMargenTextoHorizontal)) / medidas.averageCharWidth() + 2;
     constexpr qsizetype kMargen = 32;
     return qsizetype(lineas * por_linea) + 2 * kMargen;

@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 
 #include <cmath>
+#include <utility>
 
 namespace dravolt::motor {
 
@@ -149,7 +150,8 @@ QPainter* SalidaImagen::comienzo_hoja(const Hoja& hoja)
     img.setDotsPerMeterX(por_metro);
     img.setDotsPerMeterY(por_metro);
     img.fill(Qt::white);
-    m_imagenes.append(img);
+    // Moved in, not copied: the painter then draws on the one image instead of a copy of it.
+    m_imagenes.append(std::move(img));
     m_hojas.append(hoja);
     if (!m_painter.begin(&m_imagenes.last())) {
         m_error = QStringLiteral("No se pudo dibujar la imagen");
