@@ -240,6 +240,88 @@ QStringView primera_linea(const QStringList& entradas)
     return {};
 }
 
+// The CRTs' table as first made; `dbl` the engine's type for amounts, after a blank.
+QString tabla_crts(const QString& dbl)
+{
+    const QStringList lineas = {
+        QStringLiteral("create table TR600004("),
+        QStringLiteral("codigo integer,"),
+        QStringLiteral("numero varchar(25),"),
+        QStringLiteral("empresa integer,"),
+        QStringLiteral("numero_dna integer,"),
+        QStringLiteral("operacion varchar(3),"),
+        QStringLiteral("Consignatario integer,"),
+        QStringLiteral("remitente integer,"),
+        QStringLiteral("destinatario integer,"),
+        QStringLiteral("peligrosa integer,"),
+        QStringLiteral("Monto_Flete") + dbl + QLatin1Char(','),
+        QStringLiteral("Monto_Seguro") + dbl + QLatin1Char(','),
+        QStringLiteral("Prorrateo_Flete integer,"),
+        QStringLiteral("Prorrateo_Seguro integer,"),
+        QStringLiteral("PaisDestino integer,"),
+        QStringLiteral("PaisOrigen integer,"),
+        QStringLiteral("imagen integer,"),
+        QStringLiteral("imagen_numerada integer,"),
+        QStringLiteral("notificar integer,"),
+        QStringLiteral("lugar_emision varchar(100),"),
+        QStringLiteral("lugar_carga varchar(100),"),
+        QStringLiteral("lugar_flete varchar(100),"),
+        QStringLiteral("fecha_carga varchar(8),"),
+        QStringLiteral("porc_nacional float,"),
+        QStringLiteral("porc_lim float,"),
+        QStringLiteral("porc_cruce float,"),
+        QStringLiteral("condicion varchar(3),"),
+        QStringLiteral("decl_valor") + dbl + QLatin1Char(','),
+        QStringLiteral("decl_condicion varchar(3),"),
+        QStringLiteral("incl_flete") + dbl + QLatin1Char(','),
+        QStringLiteral("flete_externo") + dbl + QLatin1Char(','),
+        QStringLiteral("reembolso") + dbl + QLatin1Char(','),
+        QStringLiteral("factura varchar(100),"),
+        QStringLiteral("pagorigennac integer,"),
+        QStringLiteral("pagorigenlim integer,"),
+        QStringLiteral("pagorigencru integer,"),
+        QStringLiteral("origen_mercaderia integer,"),
+        QStringLiteral("aduana_destino integer,"),
+        QStringLiteral("aduana_origen integer,"),
+        QStringLiteral("pagdestinonac integer,"),
+        QStringLiteral("pagdestinolim integer,"),
+        QStringLiteral("pagdestinocru integer,"),
+        QStringLiteral("val_nac_or") + dbl + QLatin1Char(','),
+        QStringLiteral("val_nac_dest") + dbl + QLatin1Char(','),
+        QStringLiteral("val_cru_or") + dbl + QLatin1Char(','),
+        QStringLiteral("val_cru_dest") + dbl + QLatin1Char(','),
+        QStringLiteral("val_int_or") + dbl + QLatin1Char(','),
+        QStringLiteral("val_int_dest") + dbl + QLatin1Char(','),
+        QStringLiteral("destinatario_transito integer,"),
+        QStringLiteral("transito integer,"),
+        QStringLiteral("destino integer)"),
+    };
+    return lineas.join(QLatin1Char('\n'));
+}
+
+// The CRT lines' table as first made.
+QString tabla_lineas(const QString& dbl)
+{
+    const QStringList lineas = {
+        QStringLiteral("create table TR600003 ("),
+        QStringLiteral("numero integer,"),
+        QStringLiteral("valor") + dbl + QLatin1Char(','),
+        QStringLiteral("bultos") + dbl + QLatin1Char(','),
+        QStringLiteral("descripcion varchar(240),"),
+        QStringLiteral("pesobruto") + dbl + QLatin1Char(','),
+        QStringLiteral("pesoneto") + dbl + QLatin1Char(','),
+        QStringLiteral("moneda integer,"),
+        QStringLiteral("codorigen integer,"),
+        QStringLiteral("linea integer,"),
+        QStringLiteral("linea_dna integer,"),
+        QStringLiteral("tipobulto varchar(3),"),
+        QStringLiteral("saldo integer,"),
+        QStringLiteral("volumen") + dbl + QLatin1Char(','),
+        QStringLiteral("posicion varchar(240))"),
+    };
+    return lineas.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 QString crt_lin::descripcion_corta() const
@@ -285,82 +367,7 @@ void crt::creo_tablas()
 {
     const QString dbl = QLatin1Char(' ') + cons.DoubleDef();
     QStringList sentencias;
-    {
-        const QStringList lineas = {
-            QStringLiteral("create table TR600004("),
-            QStringLiteral("codigo integer,"),
-            QStringLiteral("numero varchar(25),"),
-            QStringLiteral("empresa integer,"),
-            QStringLiteral("numero_dna integer,"),
-            QStringLiteral("operacion varchar(3),"),
-            QStringLiteral("Consignatario integer,"),
-            QStringLiteral("remitente integer,"),
-            QStringLiteral("destinatario integer,"),
-            QStringLiteral("peligrosa integer,"),
-            QStringLiteral("Monto_Flete") + dbl + QLatin1Char(','),
-            QStringLiteral("Monto_Seguro") + dbl + QLatin1Char(','),
-            QStringLiteral("Prorrateo_Flete integer,"),
-            QStringLiteral("Prorrateo_Seguro integer,"),
-            QStringLiteral("PaisDestino integer,"),
-            QStringLiteral("PaisOrigen integer,"),
-            QStringLiteral("imagen integer,"),
-            QStringLiteral("imagen_numerada integer,"),
-            QStringLiteral("notificar integer,"),
-            QStringLiteral("lugar_emision varchar(100),"),
-            QStringLiteral("lugar_carga varchar(100),"),
-            QStringLiteral("lugar_flete varchar(100),"),
-            QStringLiteral("fecha_carga varchar(8),"),
-            QStringLiteral("porc_nacional float,"),
-            QStringLiteral("porc_lim float,"),
-            QStringLiteral("porc_cruce float,"),
-            QStringLiteral("condicion varchar(3),"),
-            QStringLiteral("decl_valor") + dbl + QLatin1Char(','),
-            QStringLiteral("decl_condicion varchar(3),"),
-            QStringLiteral("incl_flete") + dbl + QLatin1Char(','),
-            QStringLiteral("flete_externo") + dbl + QLatin1Char(','),
-            QStringLiteral("reembolso") + dbl + QLatin1Char(','),
-            QStringLiteral("factura varchar(100),"),
-            QStringLiteral("pagorigennac integer,"),
-            QStringLiteral("pagorigenlim integer,"),
-            QStringLiteral("pagorigencru integer,"),
-            QStringLiteral("origen_mercaderia integer,"),
-            QStringLiteral("aduana_destino integer,"),
-            QStringLiteral("aduana_origen integer,"),
-            QStringLiteral("pagdestinonac integer,"),
-            QStringLiteral("pagdestinolim integer,"),
-            QStringLiteral("pagdestinocru integer,"),
-            QStringLiteral("val_nac_or") + dbl + QLatin1Char(','),
-            QStringLiteral("val_nac_dest") + dbl + QLatin1Char(','),
-            QStringLiteral("val_cru_or") + dbl + QLatin1Char(','),
-            QStringLiteral("val_cru_dest") + dbl + QLatin1Char(','),
-            QStringLiteral("val_int_or") + dbl + QLatin1Char(','),
-            QStringLiteral("val_int_dest") + dbl + QLatin1Char(','),
-            QStringLiteral("destinatario_transito integer,"),
-            QStringLiteral("transito integer,"),
-            QStringLiteral("destino integer)"),
-        };
-        sentencias << lineas.join(QLatin1Char('\n'));
-    }
-    {
-        const QStringList lineas = {
-            QStringLiteral("create table TR600003 ("),
-            QStringLiteral("numero integer,"),
-            QStringLiteral("valor") + dbl + QLatin1Char(','),
-            QStringLiteral("bultos") + dbl + QLatin1Char(','),
-            QStringLiteral("descripcion varchar(240),"),
-            QStringLiteral("pesobruto") + dbl + QLatin1Char(','),
-            QStringLiteral("pesoneto") + dbl + QLatin1Char(','),
-            QStringLiteral("moneda integer,"),
-            QStringLiteral("codorigen integer,"),
-            QStringLiteral("linea integer,"),
-            QStringLiteral("linea_dna integer,"),
-            QStringLiteral("tipobulto varchar(3),"),
-            QStringLiteral("saldo integer,"),
-            QStringLiteral("volumen") + dbl + QLatin1Char(','),
-            QStringLiteral("posicion varchar(240))"),
-        };
-        sentencias << lineas.join(QLatin1Char('\n'));
-    }
+    sentencias << tabla_crts(dbl) << tabla_lineas(dbl);
     // A CRT is looked up by its number and company (saves, imports, the number checks).
     sentencias << QStringLiteral("create index TR600004X01 on TR600004 (numero,empresa)");
     sentencias << QStringLiteral("alter table TR600004 add monedaFlete integer")

@@ -149,7 +149,10 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
     actualizo_saldos_de_lineas(lineas, sumas);
 }
 
-void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lineas, const SumasDeLineas& sumas)
+namespace {
+
+// The lines once each, in the order first met.
+std::vector<QPair<int, int>> lineas_unicas(const std::vector<std::pair<int, int>>& lineas)
 {
     using Par = QPair<int, int>;
     std::vector<Par> unicas;
@@ -160,6 +163,64 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
         vistas.insert(Par(c, l));
         unicas.emplace_back(c, l);
     }
+    return unicas;
+}
+
+// On SQLite, each line's mark through a kept statement.
+void escribo_marcas_guardadas(TVtxQuery& cons, const std::vector<std::pair<QPair<int, int>, int>>& a_escribir)
+{
+    cons.Close();
+    // Consecutive lines of one CRT that take the same mark go up to eight at a time
+    // through a second kept statement (its unused places repeat the last line).
+    constexpr size_t kPorSentencia = 8;
+    for (size_t i = 0; i < a_escribir.size();) {
+        const auto& [p, marca] = a_escribir[i];
+        size_t fin = i + 1;
+        while (fin < a_escribir.size() && fin - i < kPorSentencia && a_escribir[fin].first.first == p.first
+               && a_escribir[fin].second == marca)
+            ++fin;
+        if (fin - i == 1) {
+            const QString sentencia = QStringLiteral("update TR600003 set saldo=? where numero=? and linea=?");
+            const QVariantList valores{marca, p.first, p.second};
+            ejecuto_preparada(cons.Database(), sentencia, valores);
+            cons.anoto_escritura(sentencia, valores, i == 0);
+        } else {
+            QVariantList valores{marca, p.first};
+            for (size_t j = i; j < fin; ++j)
+                valores << a_escribir[j].first.second;
+            while (valores.size() < qsizetype(2 + kPorSentencia))
+                valores << a_escribir[fin - 1].first.second;
+            const QString sentencia =
+                QStringLiteral("update TR600003 set saldo=? where numero=? and linea in (?,?,?,?,?,?,?,?)");
+            ejecuto_preparada(cons.Database(), sentencia, valores);
+            cons.anoto_escritura(sentencia, valores, i == 0);
+        }
+        i = fin;
+    }
+}
+
+// Per mark, the lines grouped by CRT, in statements of up to 100 CRTs.
+void escribo_marcas_agrupadas(TVtxQuery& cons, const QList<int> (&orden)[2], const QHash<int, QStringList> (&grupos)[2])
+{
+    for (int marca = 0; marca < 2; ++marca) {
+        constexpr int kCrtsPorSentencia = 100;
+        for (qsizetype i = 0; i < orden[marca].size(); i += kCrtsPorSentencia) {
+            QStringList condiciones;
+            for (const int c : orden[marca].mid(i, kCrtsPorSentencia))
+                condiciones << QStringLiteral("(numero = ") + n(c) + QStringLiteral(" and linea in (")
+                                   + grupos[marca].value(c).join(QLatin1Char(',')) + QStringLiteral("))");
+            ejecuto_sql(cons, {QStringLiteral("update TR600003 set saldo=") + n(marca),
+                               QStringLiteral("where ") + condiciones.join(QStringLiteral("\n or "))});
+        }
+    }
+}
+
+}  // namespace
+
+void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lineas, const SumasDeLineas& sumas)
+{
+    using Par = QPair<int, int>;
+    const std::vector<Par> unicas = lineas_unicas(lineas);
     if (unicas.empty())
         return;
     // With the marks read, only a line whose stored mark is not already the right one is written:
@@ -200,47 +261,9 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
         return;
     try {
         Transaccion tx(cons.Database());
-        if (en_sqlite) {
-            cons.Close();
-            // Consecutive lines of one CRT that take the same mark go up to eight at a time
-            // through a second kept statement (its unused places repeat the last line).
-            constexpr size_t kPorSentencia = 8;
-            for (size_t i = 0; i < a_escribir.size();) {
-                const auto& [p, marca] = a_escribir[i];
-                size_t fin = i + 1;
-                while (fin < a_escribir.size() && fin - i < kPorSentencia && a_escribir[fin].first.first == p.first
-                       && a_escribir[fin].second == marca)
-                    ++fin;
-                if (fin - i == 1) {
-                    const QString sentencia = QStringLiteral("update TR600003 set saldo=? where numero=? and linea=?");
-                    const QVariantList valores{marca, p.first, p.second};
-                    ejecuto_preparada(cons.Database(), sentencia, valores);
-                    cons.anoto_escritura(sentencia, valores, i == 0);
-                } else {
-                    QVariantList valores{marca, p.first};
-                    for (size_t j = i; j < fin; ++j)
-                        valores << a_escribir[j].first.second;
-                    while (valores.size() < qsizetype(2 + kPorSentencia))
-                        valores << a_escribir[fin - 1].first.second;
-                    const QString sentencia =
-                        QStringLiteral("update TR600003 set saldo=? where numero=? and linea in (?,?,?,?,?,?,?,?)");
-                    ejecuto_preparada(cons.Database(), sentencia, valores);
-                    cons.anoto_escritura(sentencia, valores, i == 0);
-                }
-                i = fin;
-            }
-        }
-        for (int marca = 0; marca < 2; ++marca) {
-            constexpr int kCrtsPorSentencia = 100;
-            for (qsizetype i = 0; i < orden[marca].size(); i += kCrtsPorSentencia) {
-                QStringList condiciones;
-                for (const int c : orden[marca].mid(i, kCrtsPorSentencia))
-                    condiciones << QStringLiteral("(numero = ") + n(c) + QStringLiteral(" and linea in (")
-                                       + grupos[marca][c].join(QLatin1Char(',')) + QStringLiteral("))");
-                ejecuto_sql(cons, {QStringLiteral("update TR600003 set saldo=") + n(marca),
-                                   QStringLiteral("where ") + condiciones.join(QStringLiteral("\n or "))});
-            }
-        }
+        if (en_sqlite)
+            escribo_marcas_guardadas(cons, a_escribir);
+        escribo_marcas_agrupadas(cons, orden, grupos);
         tx.commit();
     } catch (const ErrorBase& e) {
         relanzo_si_es_de_la_base(e);

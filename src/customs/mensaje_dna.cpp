@@ -211,6 +211,74 @@ QHash<int, ClienteMensaje> clientes_del_mensaje(DBConn& db, const QList<int>& co
     return r;
 }
 
+// The carried CRTs as the message writes them, read at once.
+QHash<int, CrtMensaje> crts_del_manifiesto(const ObjetosMensajeDna& o)
+{
+    QList<int> codigos;
+    for (const auto& p : o.manifiesto.crts)
+        codigos << p->cod_crt;
+    return crts_del_mensaje(o.crts.base(), codigos);
+}
+
+// The customers, their document types and the destinations of the waybills repeat from one to
+// the next: each is read once for this message.
+QHash<int, ClienteMensaje> clientes_de_los_crts(const ObjetosMensajeDna& o, const QHash<int, CrtMensaje>& leidos,
+                                                PorCodigo<QString>& documentos)
+{
+    QList<int> partes_leidas;
+    for (const CrtMensaje& c : leidos)
+        for (const int p : {c.consignatario, c.remitente, c.destinatario})
+            if (!partes_leidas.contains(p))
+                partes_leidas << p;
+    return clientes_del_mensaje(o.maestros.clientela->base(), partes_leidas, documentos);
+}
+
+// The waybill's consignee, sender and addressee: their documents only when they are of this
+// country.
+void armo_partes_conocimiento(const CrtMensaje& c, const QHash<int, ClienteMensaje>& clientes_leidos, QStringList& l)
+{
+    const ClienteMensaje& consignatario = *clientes_leidos.constFind(c.consignatario);
+    const bool local = consignatario.pais == kPaisPropio;
+    elemento(l, "ConsignatarioTipoDocumento", local ? consignatario.codigo_documento : QString());
+    elemento(l, "ConsignatarioDocumento", local ? dae_tal_cual(consignatario.documento) : QString());
+    elemento(l, "ConsignatarioNombre",
+             local && consignatario.tipo_documento == 2 ? QString() : dae_texto(consignatario.nombre, 60));
+    vacios(l, {"EndosoLugar", "MercaderiaDestino"});
+
+    const struct {
+        int codigo;
+        const char* tipo;
+        const char* documento;
+        const char* nombre;
+        const char* direccion;
+    } partes[] = {
+        {c.remitente, "RemitenteTipoDocumento", "RemitenteDocumento", "RemitenteNombre", "RemitenteDireccion"},
+        {c.destinatario, "DestinatarioTipoDocumento", "DestinatarioDocumento", "DestinatarioNombre",
+         "DestinatarioDireccion"},
+    };
+    for (const auto& parte : partes) {
+        const ClienteMensaje& cli = *clientes_leidos.constFind(parte.codigo);
+        const bool propio = cli.pais == kPaisPropio;
+        elemento(l, parte.tipo, propio ? cli.codigo_documento : QString());
+        elemento(l, parte.documento, propio ? dae_tal_cual(cli.documento) : QString());
+        elemento(l, parte.nombre, dae_texto(cli.nombre, 30));
+        elemento(l, parte.direccion, dae_texto(cli.direccion, 30));
+    }
+}
+
+// The waybill's last image, when it has an operation to declare.
+void armo_imagen_conocimiento(const Mic_CRT& item, QStringList& l)
+{
+    const mic_crt_imagen* imagen = item.imagenes.get_imagen_ultima();
+    if (imagen && !imagen->operacion.isEmpty()) {
+        l << QStringLiteral("<Imagen>");
+        elemento(l, "ImagenNumeroSecuencial", dae_entero(imagen->secuencial));
+        elemento(l, "ImagenNumero", dae_entero(imagen->imagen));
+        elemento(l, "RegistroTipo", dae_tal_cual(imagen->operacion.toUpper()));
+        l << QStringLiteral("</Imagen>");
+    }
+}
+
 }  // namespace
 
 QString texto_ruta_mic(const QString& ruta1, const QString& ruta2, const QString& ruta3)
@@ -321,10 +389,22 @@ void Mics_a_Enviar::armo_mensaje_ws(const ObjetosMensajeDna& o, int empresa, int
 
 void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
 {
+    const bool oficializa = o.manifiesto.tipo_reg == QLatin1String("O");
+    armo_cabezal_manifiesto(o, oficializa, l);
+    const bool conocimientos = van_conocimientos(o);
+    armo_recorrido(o, oficializa, l);
+    armo_vehiculos(o, l);
+    armo_conductor_y_ruta(o, l);
+    armo_extranjeros(o, l);
+    armo_tripulacion(o, l);
+    armo_partes_manifiesto(o, conocimientos, l);
+}
+
+// The manifest's opening: its kind, number, arrival and registration, and the carrier agent.
+void Mics_a_Enviar::armo_cabezal_manifiesto(const ObjetosMensajeDna& o, bool oficializa, QStringList& l)
+{
     mic& m = o.manifiesto;
     dravolt::empresa& emp = *o.maestros.companias;
-    const bool oficializa = m.tipo_reg == QLatin1String("O");
-
     l << QStringLiteral("<Manifiesto>");
     elemento(l, "TransporteTipo", dae_entero(m.tipo_transp));
     elemento(l, "ManifiestoTipo", dae_entero(m.tipo));
@@ -337,7 +417,11 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
         elemento(l, "AgenteTransportistaTipoDocumento", m_leidos->documentos(emp.tipo_doc));
         elemento(l, "AgenteTransportistaDocumento", dae_tal_cual(emp.nro_doc));
     }
+}
 
+bool Mics_a_Enviar::van_conocimientos(const ObjetosMensajeDna& o)
+{
+    mic& m = o.manifiesto;
     // Waybills go with a new manifest, not with a change or a removal of a numbered one; a
     // manifest customs never numbered is sent as new, waybills included, and stored so.
     bool conocimientos = true;
@@ -350,7 +434,15 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
     }
     if (m.mic_aut == 1)
         conocimientos = false;
+    return conocimientos;
+}
 
+// Where the trip goes: the places, the customs offices of entry and exit, the border crossing;
+// for a manifest that is not being made official, the carrier agent's data and the cities.
+void Mics_a_Enviar::armo_recorrido(const ObjetosMensajeDna& o, bool oficializa, QStringList& l)
+{
+    const mic& m = o.manifiesto;
+    dravolt::empresa& emp = *o.maestros.companias;
     vacios(l, {"LugarPartidaCodigo", "LugarDestinoCodigo", "UltimoPuerto", "MedioTransporteMatricula",
                "MedioTransporteNacionalidad", "Observacion", "MedioTransporteNombre"});
     elemento(l, "OperacionTipo", oficializa ? QStringLiteral("O") : QString());
@@ -365,6 +457,14 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
     elemento(l, "AduanaIngresoCodigo", m.aduana_ingreso < 1 ? QString() : dae_3_digitos(m.aduana_ingreso));
     elemento(l, "AduanaSalidaCodigo", m.aduana_partida < 1 ? QString() : dae_3_digitos(m.aduana_partida));
     elemento(l, "FechaPasajeFrontera", dae_fecha(m.fecha_cruce));
+}
+
+// The tractor and its trailer, the effective carrier (the tractor's owner) and the trailer's
+// owner, the countries, and whether the trip is in ballast.
+void Mics_a_Enviar::armo_vehiculos(const ObjetosMensajeDna& o, QStringList& l)
+{
+    const mic& m = o.manifiesto;
+    dravolt::empresa& emp = *o.maestros.companias;
     camiones& camion = *o.maestros.flota;
     elemento(l, "TractoraMatricula", dae_tal_cual(camion.doy_matricula(m.camion)));
 
@@ -400,7 +500,12 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
     else
         lastre = dae_si_no(m.crts.Count() == 0);
     elemento(l, "Lastre", lastre);
+}
 
+// The driver, the dates, the route and the cities, customs offices and operative places of it.
+void Mics_a_Enviar::armo_conductor_y_ruta(const ObjetosMensajeDna& o, QStringList& l)
+{
+    const mic& m = o.manifiesto;
     chofer& conductor = cargo_limpio(*o.maestros.choferes, m.chofer);
     elemento(l, "ConductorNombre", dae_texto(conductor.nombre, 30));
     QString cod_doc;
@@ -420,6 +525,16 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
     elemento(l, "LugarOperativoDestinoCodigo", m_leidos->lugar(m.lugar_op_destino));
     vacios(l, {"PaisTrasbordoCodigo", "CiudadTrasbordoCodigo", "AduanaTrasbordoCodigo", "LugarOperativoTrasbordoCodigo"});
     elemento(l, "TransitoAduanero", dae_si_no(m.transito));
+}
+
+// The foreign documents of the agent's representative and of the effective carrier, the
+// tractor's capacity and year, and the mobile for messages.
+void Mics_a_Enviar::armo_extranjeros(const ObjetosMensajeDna& o, QStringList& l)
+{
+    const mic& m = o.manifiesto;
+    dravolt::empresa& emp = *o.maestros.companias;
+    camiones& camion = *o.maestros.flota;
+    propietarios& duenio = *o.maestros.duenios;
     elemento(l, "AgenteTransportistaRepresentanteDocExtranjero",
              emp.pais == kPaisPropio ? QString() : dae_tal_cual(corto_caracteres(emp.nro_doc_ex, 15)));
     cargo_limpio(duenio, camion.propietario);
@@ -429,7 +544,13 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
     elemento(l, "MedioTransporteAnoFabricacion", dae_entero(camion.ano));
     const bool con_celular = m.crts.Count() == 0 || emp.oea;
     elemento(l, "MicCelularSMS", con_celular ? dae_tal_cual(m.celular) : QString());
+}
 
+void Mics_a_Enviar::armo_tripulacion(const ObjetosMensajeDna& o, QStringList& l)
+{
+    const mic& m = o.manifiesto;
+    chofer& conductor = *o.maestros.choferes;
+    QString cod_doc;
     // The second driver and the passengers are declared since 5 October 2020.
     if (hoy().toString(QStringLiteral("yyyyMMdd")) >= QLatin1String("20201005")) {
         int cantidad = 1;
@@ -444,7 +565,12 @@ void Mics_a_Enviar::armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l)
         }
         elemento(l, "CantidadPasajeros", dae_entero(cantidad + m.cantidadPasajeros));
     }
+}
 
+// The waybills (when they go), containers, seals, countries on the way and authorised operators.
+void Mics_a_Enviar::armo_partes_manifiesto(const ObjetosMensajeDna& o, bool conocimientos, QStringList& l)
+{
+    mic& m = o.manifiesto;
     l << QStringLiteral("<Conocimientos>");
     if (conocimientos)
         armo_conocimiento(o, l);
@@ -473,18 +599,8 @@ void Mics_a_Enviar::armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l
 {
     mic& m = o.manifiesto;
     const QString consolidado = dae_si_no(m.crts.Count() > 1);
-    QList<int> codigos;
-    for (const auto& p : m.crts)
-        codigos << p->cod_crt;
-    const QHash<int, CrtMensaje> leidos = crts_del_mensaje(o.crts.base(), codigos);
-    // The customers, their document types and the destinations of the waybills repeat from one
-    // to the next: each is read once for this message.
-    QList<int> partes_leidas;
-    for (const CrtMensaje& c : leidos)
-        for (const int p : {c.consignatario, c.remitente, c.destinatario})
-            if (!partes_leidas.contains(p))
-                partes_leidas << p;
-    const QHash<int, ClienteMensaje> clientes_leidos = clientes_del_mensaje(o.maestros.clientela->base(), partes_leidas, m_leidos->documentos);
+    const QHash<int, CrtMensaje> leidos = crts_del_manifiesto(o);
+    const QHash<int, ClienteMensaje> clientes_leidos = clientes_de_los_crts(o, leidos, m_leidos->documentos);
     m.crts.ordenar_por_nro_dna();
     for (auto& p : m.crts) {
         Mic_CRT& item = *p;
@@ -504,35 +620,7 @@ void Mics_a_Enviar::armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l
             elemento(l, "RegistroTipo", dae_tal_cual(item.operacion));
         }
         vacios(l, {"OperacionTipo", "ConocimientoTipo", "ConocimientoMasterNumero", "PuertoDescarga"});
-
-        const ClienteMensaje& consignatario = *clientes_leidos.constFind(c.consignatario);
-        const bool local = consignatario.pais == kPaisPropio;
-        elemento(l, "ConsignatarioTipoDocumento", local ? consignatario.codigo_documento : QString());
-        elemento(l, "ConsignatarioDocumento", local ? dae_tal_cual(consignatario.documento) : QString());
-        elemento(l, "ConsignatarioNombre",
-                 local && consignatario.tipo_documento == 2 ? QString() : dae_texto(consignatario.nombre, 60));
-        vacios(l, {"EndosoLugar", "MercaderiaDestino"});
-
-        const struct {
-            int codigo;
-            const char* tipo;
-            const char* documento;
-            const char* nombre;
-            const char* direccion;
-        } partes[] = {
-            {c.remitente, "RemitenteTipoDocumento", "RemitenteDocumento", "RemitenteNombre", "RemitenteDireccion"},
-            {c.destinatario, "DestinatarioTipoDocumento", "DestinatarioDocumento", "DestinatarioNombre",
-             "DestinatarioDireccion"},
-        };
-        for (const auto& parte : partes) {
-            const ClienteMensaje& cli = *clientes_leidos.constFind(parte.codigo);
-            const bool propio = cli.pais == kPaisPropio;
-            elemento(l, parte.tipo, propio ? cli.codigo_documento : QString());
-            elemento(l, parte.documento, propio ? dae_tal_cual(cli.documento) : QString());
-            elemento(l, parte.nombre, dae_texto(cli.nombre, 30));
-            elemento(l, parte.direccion, dae_texto(cli.direccion, 30));
-        }
-
+        armo_partes_conocimiento(c, clientes_leidos, l);
         elemento(l, "MercaderiaDestinoFinal", m_leidos->ciudad(c.destino));
         elemento(l, "MercaderiaPeligrosa", dae_si_no(c.peligrosa));
         elemento(l, "FleteMonto", dae_decimal(item.monto_flete(), 15, 2));
@@ -550,14 +638,7 @@ void Mics_a_Enviar::armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l
         }
         l << QStringLiteral("</Lineas>");
         l << QStringLiteral("<Imagenes>");
-        const mic_crt_imagen* imagen = item.imagenes.get_imagen_ultima();
-        if (imagen && !imagen->operacion.isEmpty()) {
-            l << QStringLiteral("<Imagen>");
-            elemento(l, "ImagenNumeroSecuencial", dae_entero(imagen->secuencial));
-            elemento(l, "ImagenNumero", dae_entero(imagen->imagen));
-            elemento(l, "RegistroTipo", dae_tal_cual(imagen->operacion.toUpper()));
-            l << QStringLiteral("</Imagen>");
-        }
+        armo_imagen_conocimiento(item, l);
         l << QStringLiteral("</Imagenes>");
         l << QStringLiteral("</Conocimiento>");
     }

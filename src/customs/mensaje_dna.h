@@ -85,7 +85,19 @@ private:
     struct Leidos;
     Leidos* m_leidos = nullptr;
 
+    // The manifest, part by part in the message's order.
     void armo_manifiesto(const ObjetosMensajeDna& o, QStringList& l);
+    void armo_cabezal_manifiesto(const ObjetosMensajeDna& o, bool oficializa, QStringList& l);
+    // Whether the waybills go with the message; a manifest customs never numbered is marked new
+    // and saved here.
+    bool van_conocimientos(const ObjetosMensajeDna& o);
+    void armo_recorrido(const ObjetosMensajeDna& o, bool oficializa, QStringList& l);
+    void armo_vehiculos(const ObjetosMensajeDna& o, QStringList& l);
+    void armo_conductor_y_ruta(const ObjetosMensajeDna& o, QStringList& l);
+    void armo_extranjeros(const ObjetosMensajeDna& o, QStringList& l);
+    // The second driver and the passengers.
+    void armo_tripulacion(const ObjetosMensajeDna& o, QStringList& l);
+    void armo_partes_manifiesto(const ObjetosMensajeDna& o, bool conocimientos, QStringList& l);
     void armo_conocimiento(const ObjetosMensajeDna& o, QStringList& l);
     // A manifest line, with what its CRT line declares.
     void armo_linea(const Mic_linea& linea, const QString& tipobulto, const QString& descripcion, int moneda, QStringList& l);

@@ -195,6 +195,128 @@ private:
     const std::vector<NodoRegistro>& n;
 };
 
+// The one pass's reading of the document's body: the level it is at, whether it is among the
+// answers, the record being read as its kept elements, and the sticky references so far.
+class UnaPasada {
+public:
+    UnaPasada(QXmlStreamReader& x, RespuestaLeidaDna& leida) : x(x), leida(leida) {}
+
+    // False for a token where the document loader would stop.
+    bool leo(QXmlStreamReader::TokenType t)
+    {
+        switch (t) {
+        case QXmlStreamReader::StartElement:
+            abro_elemento();
+            return true;
+        case QXmlStreamReader::EndElement:
+            cierro_elemento();
+            return true;
+        case QXmlStreamReader::Characters:
+            return leo_texto();
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::EntityReference:
+            marco_no_texto();
+            return true;
+        case QXmlStreamReader::EndDocument:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    int nivel = 0;
+
+private:
+    bool en_registro() const { return en_respuestas && nivel >= 3; }
+    void marco_no_texto()
+    {
+        if (en_registro() && abiertos.back() >= 0)
+            nodos[abiertos.back()].solo_texto = false;
+    }
+
+    void abro_elemento()
+    {
+        marco_no_texto();
+        ++nivel;
+        if (nivel == 2 && !leida.con_respuestas && x.qualifiedName() == QLatin1String("Respuestas")) {
+            leida.con_respuestas = true;
+            en_respuestas = true;
+        } else if (en_registro()) {
+            if (nivel == 3) {
+                nodos.clear();
+                abiertos.assign(1, -1);
+            } else if (nivel <= 6) {
+                nodos.push_back(nodo_del_elemento());
+                abiertos.push_back(int(nodos.size()) - 1);
+            } else {
+                abiertos.push_back(-1);
+            }
+        }
+    }
+
+    // The element just opened as the record keeps it, its name as met before when it was.
+    NodoRegistro nodo_del_elemento()
+    {
+        NodoRegistro nodo;
+        const QStringView nombre = x.qualifiedName();
+        const auto visto = std::find_if(nombres.begin(), nombres.end(), [&](const auto& n) { return n.first == nombre; });
+        if (visto != nombres.end()) {
+            nodo.nombre = visto->first;
+            nodo.mayusculas = visto->second;
+        } else {
+            nodo.nombre = nombre.toString();
+            nodo.mayusculas = quito_prefijo_nodo(nodo.nombre).toUpper();
+            if (nombres.size() < 64)
+                nombres.emplace_back(nodo.nombre, nodo.mayusculas);
+        }
+        nodo.nivel = nivel - 3;
+        marco_textos(nodo);
+        return nodo;
+    }
+
+    void cierro_elemento()
+    {
+        if (en_respuestas) {
+            if (nivel == 2) {
+                en_respuestas = false;
+            } else if (nivel == 3) {
+                RegistroDna r = RegistroEnNodos(nodos).leo(refs);
+                leida.registros.push_back({std::move(r), refs});
+            } else if (nivel > 3) {
+                abiertos.pop_back();
+            }
+        }
+        --nivel;
+    }
+
+    bool leo_texto()
+    {
+        // The document model keeps no text made only of blanks, except in CDATA.
+        if (x.isWhitespace() || (!x.isCDATA() && x.text().trimmed().isEmpty()))
+            return true;
+        if (nivel == 0)
+            return false;
+        if (en_registro()) {
+            const QStringView s = x.text();
+            if (abiertos.back() >= 0 && nodos[abiertos.back()].quiero_texto)
+                nodos[abiertos.back()].texto += s;
+            for (const int i : abiertos)
+                if (i >= 0 && nodos[i].quiero_todo)
+                    nodos[i].todo += s;
+        }
+        return true;
+    }
+
+    QXmlStreamReader& x;
+    RespuestaLeidaDna& leida;
+    bool en_respuestas = false;
+    std::vector<NodoRegistro> nodos;
+    std::vector<int> abiertos;   // per open element of the record: its node, -1 when not kept
+    std::vector<std::pair<QString, QString>> nombres;   // names met, and upper-cased without prefix
+    ReferenciasDna refs;
+};
+
 // The one pass. False for anything it leaves to the document loader: a reader error or
 // refusal, or a token where the document loader would stop (a second document type, one after
 // the prolog, text outside the root).
@@ -205,18 +327,8 @@ bool una_pasada(LectorXmlSeguro& l, qsizetype largo, RespuestaLeidaDna& leida)
     x.setNamespaceProcessing(false);
     bool en_cuerpo = false;
     bool con_dtd = false;
-    int nivel = 0;
-    bool en_respuestas = false;
-    std::vector<NodoRegistro> nodos;
-    std::vector<int> abiertos;   // per open element of the record: its node, -1 when not kept
-    std::vector<std::pair<QString, QString>> nombres;   // names met, and upper-cased without prefix
     leida.registros.reserve(largo / 200 + 8);
-    ReferenciasDna refs;
-    const auto en_registro = [&] { return en_respuestas && nivel >= 3; };
-    const auto marco_no_texto = [&] {
-        if (en_registro() && abiertos.back() >= 0)
-            nodos[abiertos.back()].solo_texto = false;
-    };
+    UnaPasada pasada(x, leida);
     while (!x.atEnd()) {
         const QXmlStreamReader::TokenType t = l.siguiente();
         if (x.hasError())
@@ -233,80 +345,10 @@ bool una_pasada(LectorXmlSeguro& l, qsizetype largo, RespuestaLeidaDna& leida)
             }
             en_cuerpo = true;
         }
-        switch (t) {
-        case QXmlStreamReader::StartElement: {
-            marco_no_texto();
-            ++nivel;
-            if (nivel == 2 && !leida.con_respuestas && x.qualifiedName() == QLatin1String("Respuestas")) {
-                leida.con_respuestas = true;
-                en_respuestas = true;
-            } else if (en_registro()) {
-                if (nivel == 3) {
-                    nodos.clear();
-                    abiertos.assign(1, -1);
-                } else if (nivel <= 6) {
-                    NodoRegistro nodo;
-                    const QStringView nombre = x.qualifiedName();
-                    const auto visto = std::find_if(nombres.begin(), nombres.end(), [&](const auto& n) { return n.first == nombre; });
-                    if (visto != nombres.end()) {
-                        nodo.nombre = visto->first;
-                        nodo.mayusculas = visto->second;
-                    } else {
-                        nodo.nombre = nombre.toString();
-                        nodo.mayusculas = quito_prefijo_nodo(nodo.nombre).toUpper();
-                        if (nombres.size() < 64)
-                            nombres.emplace_back(nodo.nombre, nodo.mayusculas);
-                    }
-                    nodo.nivel = nivel - 3;
-                    marco_textos(nodo);
-                    nodos.push_back(std::move(nodo));
-                    abiertos.push_back(int(nodos.size()) - 1);
-                } else {
-                    abiertos.push_back(-1);
-                }
-            }
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            if (en_respuestas) {
-                if (nivel == 2) {
-                    en_respuestas = false;
-                } else if (nivel == 3) {
-                    RegistroDna r = RegistroEnNodos(nodos).leo(refs);
-                    leida.registros.push_back({std::move(r), refs});
-                } else if (nivel > 3) {
-                    abiertos.pop_back();
-                }
-            }
-            --nivel;
-            break;
-        case QXmlStreamReader::Characters:
-            // The document model keeps no text made only of blanks, except in CDATA.
-            if (x.isWhitespace() || (!x.isCDATA() && x.text().trimmed().isEmpty()))
-                break;
-            if (nivel == 0)
-                return false;
-            if (en_registro()) {
-                const QStringView s = x.text();
-                if (abiertos.back() >= 0 && nodos[abiertos.back()].quiero_texto)
-                    nodos[abiertos.back()].texto += s;
-                for (const int i : abiertos)
-                    if (i >= 0 && nodos[i].quiero_todo)
-                        nodos[i].todo += s;
-            }
-            break;
-        case QXmlStreamReader::Comment:
-        case QXmlStreamReader::ProcessingInstruction:
-        case QXmlStreamReader::EntityReference:
-            marco_no_texto();
-            break;
-        case QXmlStreamReader::EndDocument:
-            break;
-        default:
+        if (!pasada.leo(t))
             return false;
-        }
     }
-    return !x.hasError() && nivel == 0 && en_cuerpo;
+    return !x.hasError() && pasada.nivel == 0 && en_cuerpo;
 }
 
 }  // namespace
@@ -426,7 +468,16 @@ private:
         altas_catalogo.emplace_back(codigo, descripcion);
     }
     void rechazo_total(const QString& descripcion, const QString& detalle);
+    // One record of the answer, by the kind of thing it answers for.
     void registro(const RegistroDna& r, const ReferenciasDna& refs);
+    void fallo(const RegistroDna& r, const ReferenciasDna& refs);
+    void exito_con(const QString& status, const QString& ayuda);
+    void exito_manifiesto(const ReferenciasDna& refs, const QString& ayuda);
+    void exito_conocimiento(Mic_CRT* item, const ReferenciasDna& refs, const QString& ayuda);
+    void exito_linea(Mic_CRT* item, const ReferenciasDna& refs, const QString& ayuda);
+    void exito_imagen(Mic_CRT* item, mic_crt_imagen* imagen, const QString& ayuda);
+    void exito_contenedor(const ReferenciasDna& refs, const QString& ayuda);
+    void exito_asociacion(Mic_CRT* item, const ReferenciasDna& refs, const QString& ayuda);
 
     mic& m;
     Salvado m_salvo = Salvado::Nada;
@@ -498,16 +549,7 @@ void AplicoRespuesta::registro(const RegistroDna& r, const ReferenciasDna& refs)
     }
 
     if (falla) {
-        m.estado = 3;
-        seteo_estado(3);
-        const int codigo = entero_estricto(r.codigo);
-        if (tipo == QLatin1String("I")) {
-            error(codigo, tipo, r.ayuda.left(100), r.descripcion);
-            fila(QStringLiteral("Con Errores"), r.descripcion + r.ayuda + QStringLiteral(" - ") + refs.conocimiento, IMAGEN_ERROR);
-        } else {
-            error(codigo, tipo, r.ayuda, r.descripcion);
-            fila(QStringLiteral("Con Errores"), r.descripcion + r.ayuda, IMAGEN_ERROR);
-        }
+        fallo(r, refs);
         return;
     }
     if (aviso) {
@@ -516,157 +558,200 @@ void AplicoRespuesta::registro(const RegistroDna& r, const ReferenciasDna& refs)
     }
     if (!exito)
         return;
+    if (tipo == QLatin1String("M"))
+        exito_manifiesto(refs, r.ayuda);
+    else if (tipo == QLatin1String("C"))
+        exito_conocimiento(item, refs, r.ayuda);
+    else if (tipo == QLatin1String("L"))
+        exito_linea(item, refs, r.ayuda);
+    else if (tipo == QLatin1String("I"))
+        exito_imagen(item, imagen, r.ayuda);
+    else if (tipo == QLatin1String("K"))
+        exito_contenedor(refs, r.ayuda);
+    else if (tipo == QLatin1String("R"))
+        exito_asociacion(item, refs, r.ayuda);
+}
 
-    const auto exito_con = [&](const QString& status) {
-        m_status = status;
-        fila(status, r.ayuda, IMAGEN_ACEPTADO);
-    };
-    if (tipo == QLatin1String("M")) {
-        QString status;
-        if (m.tipo_reg == QLatin1String("A")) {
-            m.numerado = true;
-            m.deposito = refs.recinto;
-            m.fecha_manif = refs.fecha_arribo;
-            m.numero_dna = refs.manifiesto_numero;
-            m.estado = 1;
-            m.tipo_reg.clear();
-            salvo(false);
-            oficializo = true;
-            seteo_numerado(true);
-            status = QStringLiteral("Numerado OK - Nro Dna: ") + m.numero_dna;
-        }
-        if (m.tipo_reg == QLatin1String("B")) {
-            m.numerado = false;
-            m.deposito.clear();
-            m.fecha_manif.clear();
-            m.numero_dna.clear();
-            m.estado = 0;
-            m.tipo_reg.clear();
-            m.desnumero_crts();
-            salvo(false);
-            seteo_numerado(false);
-            status = QStringLiteral("Eliminado OK");
-        }
-        if (m.tipo_reg == QLatin1String("M")) {
-            m.estado = 1;
-            m.tipo_reg.clear();
-            salvo(false);
-            oficializo = true;
-            status = QStringLiteral("Modificado OK");
-        }
-        if (m.tipo_reg == QLatin1String("O")) {
-            m.estado = 1;
-            m.tipo_reg.clear();
-            m.FechaOficializacion = ahora().toString(QStringLiteral("yyyyMMddHHmmss"));
-            salvo(false);
-            status = QStringLiteral("Oficializado OK");
-        }
-        exito_con(status.isEmpty() ? m_status : status);
-        m_datos_impresion = true;
-        return;
-    }
-    if (tipo == QLatin1String("C")) {
-        if (!item)
-            return;
-        if (item->operacion == QLatin1String("A")) {
-            item->numero_dna = refs.conocimiento_dna;
-            item->operacion_dna.clear();
-            exito_con(QStringLiteral("Conocimiento Ingresado OK"));
-            salvo(false);
-        } else if (item->operacion == QLatin1String("B")) {
-            item->numero_dna = 0;
-            item->operacion_dna = QStringLiteral("A");
-            salvo(false);
-            exito_con(QStringLiteral("Conocimiento Eliminado OK"));
-        } else if (item->operacion == QLatin1String("M")) {
-            item->operacion_dna.clear();
-            salvo(false);
-            exito_con(QStringLiteral("Conocimiento Modificado OK"));
-        }
-        return;
-    }
-    if (tipo == QLatin1String("L")) {
-        Mic_linea* l = item ? item->lineas.get_linea(refs.linea) : nullptr;
-        if (!l)
-            return;
-        if (l->operacion == QLatin1String("A")) {
-            l->numerado = true;
-            l->operacion_dna.clear();
-            salvo(false);
-            exito_con(QStringLiteral("Linea Ingresada OK"));
-        } else if (l->operacion == QLatin1String("B")) {
-            l->numerado = false;
-            l->operacion_dna = QStringLiteral("A");
-            salvo(false);
-            exito_con(QStringLiteral("Linea Eliminada OK"));
-        } else if (l->operacion == QLatin1String("M")) {
-            l->operacion_dna.clear();
-            salvo(false);
-            exito_con(QStringLiteral("Linea Modificada OK"));
-        }
-        return;
-    }
+// A record that failed: the manifest has errors, the error is stored and reported.
+void AplicoRespuesta::fallo(const RegistroDna& r, const ReferenciasDna& refs)
+{
+    const QString& tipo = refs.respuesta_tipo;
+    m.estado = 3;
+    seteo_estado(3);
+    const int codigo = entero_estricto(r.codigo);
     if (tipo == QLatin1String("I")) {
-        item->operacion_dna.clear();
-        imagen->operacion.clear();
-        QString status = m_status;
-        if (r.ayuda.startsWith(QLatin1String("Baja"))) {
-            item->imagen_num = 0;
-            item->sec_imagen = imagen->orden;
-            item->sec_imagen_num = imagen->secuencial;
-            status = QStringLiteral("Imagen Eliminado OK");
-        } else if (r.ayuda.startsWith(QLatin1String("Alta"))) {
-            item->imagen_num = imagen->imagen;
-            item->imagen = imagen->imagen;
-            item->sec_imagen = imagen->orden;
-            item->sec_imagen_num = imagen->secuencial;
-            status = QStringLiteral("Imagen Ingresada OK");
-        }
-        exito_con(status);
-        m.modificado = false;
+        error(codigo, tipo, r.ayuda.left(100), r.descripcion);
+        fila(QStringLiteral("Con Errores"), r.descripcion + r.ayuda + QStringLiteral(" - ") + refs.conocimiento, IMAGEN_ERROR);
+    } else {
+        error(codigo, tipo, r.ayuda, r.descripcion);
+        fila(QStringLiteral("Con Errores"), r.descripcion + r.ayuda, IMAGEN_ERROR);
+    }
+}
+
+// A record that succeeded: its status, kept for the records after it that bring none.
+void AplicoRespuesta::exito_con(const QString& status, const QString& ayuda)
+{
+    m_status = status;
+    fila(status, ayuda, IMAGEN_ACEPTADO);
+}
+
+// The manifest numbered, removed, changed or made official, as its registration asked.
+void AplicoRespuesta::exito_manifiesto(const ReferenciasDna& refs, const QString& ayuda)
+{
+    QString status;
+    if (m.tipo_reg == QLatin1String("A")) {
+        m.numerado = true;
+        m.deposito = refs.recinto;
+        m.fecha_manif = refs.fecha_arribo;
+        m.numero_dna = refs.manifiesto_numero;
+        m.estado = 1;
+        m.tipo_reg.clear();
         salvo(false);
-        return;
+        oficializo = true;
+        seteo_numerado(true);
+        status = QStringLiteral("Numerado OK - Nro Dna: ") + m.numero_dna;
     }
-    if (tipo == QLatin1String("K")) {
-        Contenedor* c = m.Contenedores.Get_Contenedor(refs.contenedor);
-        if (!c)
-            return;
-        if (c->operacion == QLatin1String("A")) {
-            c->operacion.clear();
-            salvo(false);
-            exito_con(QStringLiteral("Contenedor Ingresado OK"));
-        } else if (c->operacion == QLatin1String("B")) {
-            c->operacion = QStringLiteral("A");
-            salvo(false);
-            exito_con(QStringLiteral("Contenedor Eliminado OK"));
-        } else if (c->operacion == QLatin1String("M")) {
-            c->operacion.clear();
-            salvo(false);
-            exito_con(QStringLiteral("Contenedor Modificado OK"));
-        }
-        return;
+    if (m.tipo_reg == QLatin1String("B")) {
+        m.numerado = false;
+        m.deposito.clear();
+        m.fecha_manif.clear();
+        m.numero_dna.clear();
+        m.estado = 0;
+        m.tipo_reg.clear();
+        m.desnumero_crts();
+        salvo(false);
+        seteo_numerado(false);
+        status = QStringLiteral("Eliminado OK");
     }
-    if (tipo == QLatin1String("R")) {
-        Mic_linea* l = item ? item->lineas.get_linea(refs.linea) : nullptr;
-        aso_linea_conten* a = l ? l->Asoc_Cont.get_contenedor(refs.contenedor) : nullptr;
-        if (!a)
-            return;
-        if (a->operacion == QLatin1String("A")) {
-            a->numerado = true;
-            a->operacion.clear();
-            salvo(false);
-            exito_con(QStringLiteral("Asociacion Linea-Contenedor Ingresada OK"));
-        } else if (a->operacion == QLatin1String("B")) {
-            a->numerado = false;
-            a->operacion = QStringLiteral("A");
-            salvo(false);
-            exito_con(QStringLiteral("Asociacion Linea-Contenedor Eliminada OK"));
-        } else if (a->operacion == QLatin1String("M")) {
-            a->numerado = true;
-            a->operacion.clear();
-            salvo(false);
-            exito_con(QStringLiteral("Asociacion Linea-Contenedor Modificada OK"));
-        }
+    if (m.tipo_reg == QLatin1String("M")) {
+        m.estado = 1;
+        m.tipo_reg.clear();
+        salvo(false);
+        oficializo = true;
+        status = QStringLiteral("Modificado OK");
+    }
+    if (m.tipo_reg == QLatin1String("O")) {
+        m.estado = 1;
+        m.tipo_reg.clear();
+        m.FechaOficializacion = ahora().toString(QStringLiteral("yyyyMMddHHmmss"));
+        salvo(false);
+        status = QStringLiteral("Oficializado OK");
+    }
+    exito_con(status.isEmpty() ? m_status : status, ayuda);
+    m_datos_impresion = true;
+}
+
+// A waybill entered, removed or changed.
+void AplicoRespuesta::exito_conocimiento(Mic_CRT* item, const ReferenciasDna& refs, const QString& ayuda)
+{
+    if (!item)
+        return;
+    if (item->operacion == QLatin1String("A")) {
+        item->numero_dna = refs.conocimiento_dna;
+        item->operacion_dna.clear();
+        exito_con(QStringLiteral("Conocimiento Ingresado OK"), ayuda);
+        salvo(false);
+    } else if (item->operacion == QLatin1String("B")) {
+        item->numero_dna = 0;
+        item->operacion_dna = QStringLiteral("A");
+        salvo(false);
+        exito_con(QStringLiteral("Conocimiento Eliminado OK"), ayuda);
+    } else if (item->operacion == QLatin1String("M")) {
+        item->operacion_dna.clear();
+        salvo(false);
+        exito_con(QStringLiteral("Conocimiento Modificado OK"), ayuda);
+    }
+}
+
+// A waybill's line entered, removed or changed.
+void AplicoRespuesta::exito_linea(Mic_CRT* item, const ReferenciasDna& refs, const QString& ayuda)
+{
+    Mic_linea* l = item ? item->lineas.get_linea(refs.linea) : nullptr;
+    if (!l)
+        return;
+    if (l->operacion == QLatin1String("A")) {
+        l->numerado = true;
+        l->operacion_dna.clear();
+        salvo(false);
+        exito_con(QStringLiteral("Linea Ingresada OK"), ayuda);
+    } else if (l->operacion == QLatin1String("B")) {
+        l->numerado = false;
+        l->operacion_dna = QStringLiteral("A");
+        salvo(false);
+        exito_con(QStringLiteral("Linea Eliminada OK"), ayuda);
+    } else if (l->operacion == QLatin1String("M")) {
+        l->operacion_dna.clear();
+        salvo(false);
+        exito_con(QStringLiteral("Linea Modificada OK"), ayuda);
+    }
+}
+
+// The waybill's last image removed or entered.
+void AplicoRespuesta::exito_imagen(Mic_CRT* item, mic_crt_imagen* imagen, const QString& ayuda)
+{
+    item->operacion_dna.clear();
+    imagen->operacion.clear();
+    QString status = m_status;
+    if (ayuda.startsWith(QLatin1String("Baja"))) {
+        item->imagen_num = 0;
+        item->sec_imagen = imagen->orden;
+        item->sec_imagen_num = imagen->secuencial;
+        status = QStringLiteral("Imagen Eliminado OK");
+    } else if (ayuda.startsWith(QLatin1String("Alta"))) {
+        item->imagen_num = imagen->imagen;
+        item->imagen = imagen->imagen;
+        item->sec_imagen = imagen->orden;
+        item->sec_imagen_num = imagen->secuencial;
+        status = QStringLiteral("Imagen Ingresada OK");
+    }
+    exito_con(status, ayuda);
+    m.modificado = false;
+    salvo(false);
+}
+
+// A container entered, removed or changed.
+void AplicoRespuesta::exito_contenedor(const ReferenciasDna& refs, const QString& ayuda)
+{
+    Contenedor* c = m.Contenedores.Get_Contenedor(refs.contenedor);
+    if (!c)
+        return;
+    if (c->operacion == QLatin1String("A")) {
+        c->operacion.clear();
+        salvo(false);
+        exito_con(QStringLiteral("Contenedor Ingresado OK"), ayuda);
+    } else if (c->operacion == QLatin1String("B")) {
+        c->operacion = QStringLiteral("A");
+        salvo(false);
+        exito_con(QStringLiteral("Contenedor Eliminado OK"), ayuda);
+    } else if (c->operacion == QLatin1String("M")) {
+        c->operacion.clear();
+        salvo(false);
+        exito_con(QStringLiteral("Contenedor Modificado OK"), ayuda);
+    }
+}
+
+// A line's container link entered, removed or changed.
+void AplicoRespuesta::exito_asociacion(Mic_CRT* item, const ReferenciasDna& refs, const QString& ayuda)
+{
+    Mic_linea* l = item ? item->lineas.get_linea(refs.linea) : nullptr;
+    aso_linea_conten* a = l ? l->Asoc_Cont.get_contenedor(refs.contenedor) : nullptr;
+    if (!a)
+        return;
+    if (a->operacion == QLatin1String("A")) {
+        a->numerado = true;
+        a->operacion.clear();
+        salvo(false);
+        exito_con(QStringLiteral("Asociacion Linea-Contenedor Ingresada OK"), ayuda);
+    } else if (a->operacion == QLatin1String("B")) {
+        a->numerado = false;
+        a->operacion = QStringLiteral("A");
+        salvo(false);
+        exito_con(QStringLiteral("Asociacion Linea-Contenedor Eliminada OK"), ayuda);
+    } else if (a->operacion == QLatin1String("M")) {
+        a->numerado = true;
+        a->operacion.clear();
+        salvo(false);
+        exito_con(QStringLiteral("Asociacion Linea-Contenedor Modificada OK"), ayuda);
     }
 }
 

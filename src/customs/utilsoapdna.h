@@ -19,6 +19,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+class QDomElement;
 
 namespace dravolt {
 
@@ -223,6 +226,14 @@ private:
 
     TVtxQuery& consulta();
     void paso_log(const QString& texto);
+    // GetXmlStatus's steps; each gives RelayAceptado to go on, else the status to answer.
+    void olvido_mensaje_anterior();
+    int leo_declaracion(const QDomElement& raiz);
+    int reviso_declarante();
+    int reviso_cliente();
+    int cargo_certificado_declarante();
+    // XmlError's lines of the status.
+    std::optional<QStringList> lineas_error(int status);
     QString carpeta_del_dia(const QString& tipo, bool creo);
     void escribo_archivo(const QString& carpeta, const QString& prefijo, const QString& texto);
 

@@ -21,6 +21,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <optional>
+#include <utility>
+
 namespace dravolt {
 
 namespace {
@@ -191,6 +194,24 @@ Hijo hijo_unico(const QDomElement& raiz, const QString& nombre, QString& texto)
     return Hijo::Unico;
 }
 
+// The text of the root's only child of that name, "ÿ" for ">" undone and trimmed. False when
+// there is none, or more than one or one outside its namespace (logged).
+bool valor_hijo(const QDomElement& raiz, const QString& nombre, QString& texto)
+{
+    switch (hijo_unico(raiz, nombre, texto)) {
+    case Hijo::Falta:
+        return false;
+    case Hijo::Ambiguo:
+        qCInfo(lcGeneral).noquote() << "Relay: la declaración tiene más de un" << nombre
+                                    << "o uno fuera de su espacio de nombres";
+        return false;
+    case Hijo::Unico:
+        break;
+    }
+    texto = restauro_mayor(texto).trimmed();
+    return true;
+}
+
 }  // namespace
 
 AjustesRelay leo_ajustes_relay()
@@ -350,23 +371,7 @@ void TSoapDNA::paso_log(const QString& texto)
 
 int TSoapDNA::GetXmlStatus(const QString& req, QString& DAE)
 {
-    // Nothing of the previous message survives into this one.
-    Datos = TServicioWeb();
-    _dae.clear();
-    tipo_doc = 0;
-    nro_doc.clear();
-    id_mensaje = 0;
-    codintercambio = 0;
-    coddecla = 0;
-    codcliente = 0;
-    Intercambio.clear();
-    cert.reset();
-    certDecla.reset();
-    sn_decla.clear();
-    sn_mensaje.clear();
-    tipo_de_firma = 0;
-    log.clear();
-    m_inicio_ms = QDateTime::currentMSecsSinceEpoch();
+    olvido_mensaje_anterior();
     DAE.clear();
 
     QString recibido;
@@ -397,33 +402,8 @@ int TSoapDNA::GetXmlStatus(const QString& req, QString& DAE)
     if (raiz.isNull())
         return RelaySinRaiz;
     paso_log(QStringLiteral("paso 2 "));
-
-    QString valor;
-    const auto valor_hijo = [&raiz](const QString& nombre, QString& texto) {
-        switch (hijo_unico(raiz, nombre, texto)) {
-        case Hijo::Falta:
-            return false;
-        case Hijo::Ambiguo:
-            qCInfo(lcGeneral).noquote() << "Relay: la declaración tiene más de un" << nombre
-                                        << "o uno fuera de su espacio de nombres";
-            return false;
-        case Hijo::Unico:
-            break;
-        }
-        texto = restauro_mayor(texto).trimmed();
-        return true;
-    };
-    if (!valor_hijo(QStringLiteral("TipoDocumento"), valor) || valor.isEmpty())
-        return RelaySinTipoDocumento;
-    tipo_doc = valor.toInt();
-    if (!valor_hijo(QStringLiteral("IdDocumento"), valor) || valor.isEmpty())
-        return RelaySinNroDocumento;
-    nro_doc = valor;
-    if (!valor_hijo(QStringLiteral("CodigoIntercambio"), valor))
-        return RelaySinIntercambio;
-    if (valor.isEmpty())
-        return RelayIntercambioVacio;
-    Intercambio = valor.toUpper();
+    if (const int estado = leo_declaracion(raiz); estado != RelayAceptado)
+        return estado;
     paso_log(QStringLiteral("paso 3 "));
 
     // Only a certificate whose signature, chain and validity were checked identifies a sender.
@@ -432,7 +412,62 @@ int TSoapDNA::GetXmlStatus(const QString& req, QString& DAE)
     cert = std::make_unique<TX509Certificate>();
     cert->LoadFromBase64(QString::fromLatin1(firma.certificado_der.toBase64()));
     paso_log(QStringLiteral("paso 4 "));
+    if (const int estado = reviso_declarante(); estado != RelayAceptado)
+        return estado;
+    paso_log(QStringLiteral("paso 5 "));
+    if (const int estado = reviso_cliente(); estado != RelayAceptado)
+        return estado;
+    paso_log(QStringLiteral("paso 6 "));
+    if (const int estado = cargo_certificado_declarante(); estado != RelayAceptado)
+        return estado;
+    paso_log(QStringLiteral("paso 7 "));
+    return RelayAceptado;
+}
 
+// Nothing of the previous message survives into this one.
+void TSoapDNA::olvido_mensaje_anterior()
+{
+    Datos = TServicioWeb();
+    _dae.clear();
+    tipo_doc = 0;
+    nro_doc.clear();
+    id_mensaje = 0;
+    codintercambio = 0;
+    coddecla = 0;
+    codcliente = 0;
+    Intercambio.clear();
+    cert.reset();
+    certDecla.reset();
+    sn_decla.clear();
+    sn_mensaje.clear();
+    tipo_de_firma = 0;
+    log.clear();
+    m_inicio_ms = QDateTime::currentMSecsSinceEpoch();
+}
+
+// The declarant's document type and number and the interchange code, each the root's only child
+// of that name.
+int TSoapDNA::leo_declaracion(const QDomElement& raiz)
+{
+    QString valor;
+    if (!valor_hijo(raiz, QStringLiteral("TipoDocumento"), valor) || valor.isEmpty())
+        return RelaySinTipoDocumento;
+    tipo_doc = valor.toInt();
+    if (!valor_hijo(raiz, QStringLiteral("IdDocumento"), valor) || valor.isEmpty())
+        return RelaySinNroDocumento;
+    nro_doc = valor;
+    if (!valor_hijo(raiz, QStringLiteral("CodigoIntercambio"), valor))
+        return RelaySinIntercambio;
+    if (valor.isEmpty())
+        return RelayIntercambioVacio;
+    Intercambio = valor.toUpper();
+    return RelayAceptado;
+}
+
+// The declarant enabled for the interchange, with the serial of its certificate; the sender's
+// certificate's expiry recorded.
+int TSoapDNA::reviso_declarante()
+{
     codintercambio = doy_id_intercambio(Intercambio);
     if (!existe_declarante(tipo_doc, nro_doc, codintercambio))
         return RelayDeclaranteNoHabilitado;
@@ -443,17 +478,26 @@ int TSoapDNA::GetXmlStatus(const QString& req, QString& DAE)
         return RelaySinSerialDeclarante;
     coddecla = doy_id_declarante(sn_decla);
     codcliente = doy_id_cliente(sn_mensaje);
-    paso_log(QStringLiteral("paso 5 "));
+    return RelayAceptado;
+}
 
-    const bool de_cliente = sn_mensaje != sn_decla;
-    if (de_cliente) {
+// A message signed by a client of the declarant: the client authorised for the interchange,
+// and how the declaration is signed for it.
+int TSoapDNA::reviso_cliente()
+{
+    if (sn_mensaje != sn_decla) {
         if (!existe_autorizacion(coddecla, codcliente, codintercambio))
             return RelayClienteNoHabilitado;
         tipo_de_firma = doy_tipo_firmado(coddecla, codcliente, codintercambio);
     }
-    paso_log(QStringLiteral("paso 6 "));
+    return RelayAceptado;
+}
 
-    if (de_cliente) {
+// For a client's message, the declarant's own certificate from its file; the expiry of the
+// certificate the declaration goes out with recorded.
+int TSoapDNA::cargo_certificado_declarante()
+{
+    if (sn_mensaje != sn_decla) {
         // The file name comes from the database: it must name a file inside the certificate folder.
         const QString pfx = doy_pfx_declarante(coddecla);
         const QString carpeta = QDir::cleanPath(relay.carpeta_certificados);
@@ -467,12 +511,39 @@ int TSoapDNA::GetXmlStatus(const QString& req, QString& DAE)
     } else {
         actualizo_vencimiento(1, cert->SerialNumber(), cert->ValidTo());
     }
-    paso_log(QStringLiteral("paso 7 "));
     return RelayAceptado;
 }
 
 QString TSoapDNA::XmlError(int status)
 {
+    const std::optional<QStringList> l = lineas_error(status);
+    if (!l)
+        return QString();
+    QStringList r{kDeclaracionRespuesta, QStringLiteral("<DAERespuesta>"), QStringLiteral("<Respuestas>"),
+                  QStringLiteral("<Respuesta>"), QStringLiteral("<Tipo>S</Tipo>"),
+                  QStringLiteral("<Codigo>I%1</Codigo>").arg(qAbs(status), 3, 10, QLatin1Char('0'))};
+    r << *l << QStringLiteral("</Respuesta>") << QStringLiteral("</Respuestas>") << QStringLiteral("</DAERespuesta>");
+    QString texto;
+    for (const QString& s : r)
+        texto += s + QStringLiteral("\r\n");
+    return texto;
+}
+
+// The lines that describe the status; none for a status the relay does not answer.
+std::optional<QStringList> TSoapDNA::lineas_error(int status)
+{
+    // The statuses a fixed description tells.
+    static const std::pair<int, const char*> descripciones[] = {
+        {RelaySinRaiz, "No hay Root"},
+        {RelaySinIntercambio, "No se encontro tag de Codigo de Intercambio"},
+        {RelayIntercambioVacio, "Tag de Codigo de Intercambio vacio"},
+        {RelaySinTipoDocumento, "No se encontro Tipo de Documento del Declarante"},
+        {RelaySinNroDocumento, "No se encontro Nro de Documento del Declarante"},
+        {RelaySinCertificado, "No hay Certificado en Xml de Declaracion"},
+    };
+    for (const auto& [estado, descripcion] : descripciones)
+        if (status == estado)
+            return QStringList{linea(QStringLiteral("Descripcion"), QString::fromUtf8(descripcion))};
     QStringList l;
     const auto cn = [](const std::unique_ptr<TX509Certificate>& c) { return c ? c->Subject().CommonName : QString(); };
     const auto serie = [](const std::unique_ptr<TX509Certificate>& c) { return c ? c->SerialNumber() : QString(); };
@@ -482,32 +553,14 @@ QString TSoapDNA::XmlError(int status)
         l << linea(QStringLiteral("Descripcion"), QStringLiteral("Xml no tiene elemento de nivel 0"))
           << QStringLiteral("<Descripcion1>") + _dae + QStringLiteral("</Descripcion1>");
         break;
-    case RelaySinRaiz:
-        l << linea(QStringLiteral("Descripcion"), QStringLiteral("No hay Root"));
-        break;
-    case RelaySinIntercambio:
-        l << linea(QStringLiteral("Descripcion"), QStringLiteral("No se encontro tag de Codigo de Intercambio"));
-        break;
-    case RelayIntercambioVacio:
-        l << linea(QStringLiteral("Descripcion"), QStringLiteral("Tag de Codigo de Intercambio vacio"));
-        break;
     case RelaySinWsdl:
         l << linea(QStringLiteral("Intercambio"), Intercambio) << linea(QStringLiteral("Detalle"), QStringLiteral("No hay definicion del WSDL"))
           << linea(QStringLiteral("Direccion"), Datos.direccion) << linea(QStringLiteral("Aplicacion"), Datos.aplicacion)
           << linea(QStringLiteral("Wsdl"), Datos.wsdl) << linea(QStringLiteral("Service"), Datos.Service)
           << linea(QStringLiteral("Port"), Datos.Port);
         break;
-    case RelaySinTipoDocumento:
-        l << linea(QStringLiteral("Descripcion"), QStringLiteral("No se encontro Tipo de Documento del Declarante"));
-        break;
-    case RelaySinNroDocumento:
-        l << linea(QStringLiteral("Descripcion"), QStringLiteral("No se encontro Nro de Documento del Declarante"));
-        break;
     case RelaySinCategoria:
         l << linea(QStringLiteral("Descripcion"), QStringLiteral("Declarante sin categoria. ") + declarante);
-        break;
-    case RelaySinCertificado:
-        l << linea(QStringLiteral("Descripcion"), QStringLiteral("No hay Certificado en Xml de Declaracion"));
         break;
     case RelayDeclaranteNoHabilitado:
         l << linea(QStringLiteral("Descripcion"),
@@ -547,16 +600,9 @@ QString TSoapDNA::XmlError(int status)
           << linea(QStringLiteral("SerialDec"), serie(certDecla)) << linea(QStringLiteral("CNDec"), cn(certDecla));
         break;
     default:
-        return QString();
+        return std::nullopt;
     }
-    QStringList r{kDeclaracionRespuesta, QStringLiteral("<DAERespuesta>"), QStringLiteral("<Respuestas>"),
-                  QStringLiteral("<Respuesta>"), QStringLiteral("<Tipo>S</Tipo>"),
-                  QStringLiteral("<Codigo>I%1</Codigo>").arg(qAbs(status), 3, 10, QLatin1Char('0'))};
-    r << l << QStringLiteral("</Respuesta>") << QStringLiteral("</Respuestas>") << QStringLiteral("</DAERespuesta>");
-    QString texto;
-    for (const QString& s : r)
-        texto += s + QStringLiteral("\r\n");
-    return texto;
+    return l;
 }
 
 QString TSoapDNA::SignDae(const QString& dae)

@@ -19,6 +19,7 @@
 #include <libxml/xpath.h>
 #include <malloc.h>
 #include <mutex>
+#include <optional>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -527,6 +528,86 @@ QString reviso_forma(xmlNodePtr firma)
     return QString();
 }
 
+// Where the signature is and whether it has the agreed form; empty when it does.
+QString reviso_firma(xmlNodePtr firma)
+{
+    if (!firma)
+        return QStringLiteral("El documento no está firmado");
+    if (!xmlSecCheckNodeName(firma, BAD_CAST "Signature", BAD_CAST kDsig))
+        return QStringLiteral("La firma no está en el espacio de nombres de XML-DSig");
+    if (const QString forma = reviso_forma(firma); !forma.isEmpty())
+        return QStringLiteral("La firma no tiene la forma acordada: ") + forma;
+    return QString();
+}
+
+// The certificate the signature carries (the one the relay reads), in DER; none when it carries
+// none.
+std::optional<QByteArray> certificado_de_la_firma(xmlNodePtr firma)
+{
+    xmlNodePtr info = ultimo_hijo_llamado(firma, QStringLiteral("KEYINFO"));
+    xmlNodePtr datos = ultimo_hijo_local(info, QStringLiteral("X509Data"));
+    xmlNodePtr cert = ultimo_hijo_local(datos, QStringLiteral("X509Certificate"));
+    if (!cert)
+        return std::nullopt;
+    QByteArray b64 = contenido(cert).toLatin1();
+    b64.replace(' ', '+');
+    return QByteArray::fromBase64(b64.simplified().replace(' ', ""));
+}
+
+// A key manager that trusts the certificates of the authorities' file; none, with the reason,
+// when the file cannot be read or holds none.
+std::unique_ptr<xmlSecKeysMngr, LiberoGestor> gestor_de_confianza(const QString& archivo_ca, QString& motivo)
+{
+    QFile ca(archivo_ca);
+    if (!ca.open(QIODevice::ReadOnly)) {
+        motivo = QStringLiteral("No se pudo leer el archivo de autoridades de confianza ") + archivo_ca;
+        return nullptr;
+    }
+    const QByteArray pem = ca.readAll();
+    std::unique_ptr<xmlSecKeysMngr, LiberoGestor> gestor(xmlSecKeysMngrCreate());
+    if (!gestor || xmlSecOpenSSLAppDefaultKeysMngrInit(gestor.get()) < 0) {
+        motivo = QStringLiteral("No se pudo preparar la verificación");
+        return nullptr;
+    }
+    int confiables = 0;
+    BIO* bio = BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()));
+    while (X509* x = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+        const QByteArray der = der_certificado(x);
+        X509_free(x);
+        if (xmlSecOpenSSLAppKeysMngrCertLoadMemory(gestor.get(), reinterpret_cast<const xmlSecByte*>(der.constData()),
+                                                   static_cast<xmlSecSize>(der.size()), xmlSecKeyDataFormatDer,
+                                                   xmlSecKeyDataTypeTrusted)
+            == 0)
+            ++confiables;
+    }
+    BIO_free(bio);
+    ERR_clear_error();
+    if (confiables == 0) {
+        motivo = QStringLiteral("El archivo de autoridades de confianza no tiene certificados: ") + archivo_ca;
+        return nullptr;
+    }
+    return gestor;
+}
+
+// A verification of the agreed algorithms only, of a document-wide reference, with an X.509
+// key checked at the program's clock; none when it cannot be prepared.
+std::unique_ptr<xmlSecDSigCtx, LiberoContexto> contexto_de_verificacion(xmlSecKeysMngr* gestor)
+{
+    std::unique_ptr<xmlSecDSigCtx, LiberoContexto> ctx(xmlSecDSigCtxCreate(gestor));
+    if (!ctx)
+        return nullptr;
+    ctx->enabledReferenceUris = xmlSecTransformUriTypeEmpty;
+    ctx->keyInfoReadCtx.certsVerificationTime = static_cast<time_t>(ahora().toSecsSinceEpoch());
+    xmlSecPtrListAdd(&ctx->keyInfoReadCtx.enabledKeyData, BAD_CAST xmlSecOpenSSLKeyDataX509Id);
+    if (xmlSecDSigCtxEnableSignatureTransform(ctx.get(), xmlSecTransformInclC14NId) < 0
+        || xmlSecDSigCtxEnableSignatureTransform(ctx.get(), xmlSecTransformRsaSha1Id) < 0
+        || xmlSecDSigCtxEnableReferenceTransform(ctx.get(), xmlSecTransformEnvelopedId) < 0
+        || xmlSecDSigCtxEnableReferenceTransform(ctx.get(), xmlSecTransformInclC14NId) < 0
+        || xmlSecDSigCtxEnableReferenceTransform(ctx.get(), xmlSecTransformSha1Id) < 0)
+        return nullptr;
+    return ctx;
+}
+
 }  // namespace
 
 VerificacionFirma verifico_firma_xml(const QString& texto, const QString& archivo_ca)
@@ -546,57 +627,19 @@ VerificacionFirma verifico_firma_xml(const QString& texto, const QString& archiv
     }
     xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
     xmlNodePtr firma = ultimo_hijo_llamado(raiz, QStringLiteral("SIGNATURE"));
-    if (!firma)
-        return fallo(QStringLiteral("El documento no está firmado"));
-    if (!xmlSecCheckNodeName(firma, BAD_CAST "Signature", BAD_CAST kDsig))
-        return fallo(QStringLiteral("La firma no está en el espacio de nombres de XML-DSig"));
-    if (const QString forma = reviso_forma(firma); !forma.isEmpty())
-        return fallo(QStringLiteral("La firma no tiene la forma acordada: ") + forma);
+    if (const QString motivo = reviso_firma(firma); !motivo.isEmpty())
+        return fallo(motivo);
 
     // The certificate the relay reads (X509CertOnXml) must be the one that signed.
-    xmlNodePtr info = ultimo_hijo_llamado(firma, QStringLiteral("KEYINFO"));
-    xmlNodePtr datos = ultimo_hijo_local(info, QStringLiteral("X509Data"));
-    xmlNodePtr cert = ultimo_hijo_local(datos, QStringLiteral("X509Certificate"));
-    if (!cert)
+    const std::optional<QByteArray> der_leido = certificado_de_la_firma(firma);
+    if (!der_leido)
         return fallo(QStringLiteral("La firma no trae el certificado"));
-    QByteArray b64 = contenido(cert).toLatin1();
-    b64.replace(' ', '+');
-    const QByteArray der_leido = QByteArray::fromBase64(b64.simplified().replace(' ', ""));
-
-    QFile ca(archivo_ca);
-    if (!ca.open(QIODevice::ReadOnly))
-        return fallo(QStringLiteral("No se pudo leer el archivo de autoridades de confianza ") + archivo_ca);
-    const QByteArray pem = ca.readAll();
-    std::unique_ptr<xmlSecKeysMngr, LiberoGestor> gestor(xmlSecKeysMngrCreate());
-    if (!gestor || xmlSecOpenSSLAppDefaultKeysMngrInit(gestor.get()) < 0)
-        return fallo(QStringLiteral("No se pudo preparar la verificación"));
-    int confiables = 0;
-    BIO* bio = BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()));
-    while (X509* x = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
-        const QByteArray der = der_certificado(x);
-        X509_free(x);
-        if (xmlSecOpenSSLAppKeysMngrCertLoadMemory(gestor.get(), reinterpret_cast<const xmlSecByte*>(der.constData()),
-                                                   static_cast<xmlSecSize>(der.size()), xmlSecKeyDataFormatDer,
-                                                   xmlSecKeyDataTypeTrusted)
-            == 0)
-            ++confiables;
-    }
-    BIO_free(bio);
-    ERR_clear_error();
-    if (confiables == 0)
-        return fallo(QStringLiteral("El archivo de autoridades de confianza no tiene certificados: ") + archivo_ca);
-
-    std::unique_ptr<xmlSecDSigCtx, LiberoContexto> ctx(xmlSecDSigCtxCreate(gestor.get()));
+    QString motivo;
+    const std::unique_ptr<xmlSecKeysMngr, LiberoGestor> gestor = gestor_de_confianza(archivo_ca, motivo);
+    if (!gestor)
+        return fallo(motivo);
+    const std::unique_ptr<xmlSecDSigCtx, LiberoContexto> ctx = contexto_de_verificacion(gestor.get());
     if (!ctx)
-        return fallo(QStringLiteral("No se pudo preparar la verificación"));
-    ctx->enabledReferenceUris = xmlSecTransformUriTypeEmpty;
-    ctx->keyInfoReadCtx.certsVerificationTime = static_cast<time_t>(ahora().toSecsSinceEpoch());
-    xmlSecPtrListAdd(&ctx->keyInfoReadCtx.enabledKeyData, BAD_CAST xmlSecOpenSSLKeyDataX509Id);
-    if (xmlSecDSigCtxEnableSignatureTransform(ctx.get(), xmlSecTransformInclC14NId) < 0
-        || xmlSecDSigCtxEnableSignatureTransform(ctx.get(), xmlSecTransformRsaSha1Id) < 0
-        || xmlSecDSigCtxEnableReferenceTransform(ctx.get(), xmlSecTransformEnvelopedId) < 0
-        || xmlSecDSigCtxEnableReferenceTransform(ctx.get(), xmlSecTransformInclC14NId) < 0
-        || xmlSecDSigCtxEnableReferenceTransform(ctx.get(), xmlSecTransformSha1Id) < 0)
         return fallo(QStringLiteral("No se pudo preparar la verificación"));
     ultimo_error();
     if (xmlSecDSigCtxVerify(ctx.get(), firma) < 0) {
@@ -613,7 +656,7 @@ VerificacionFirma verifico_firma_xml(const QString& texto, const QString& archiv
     if (!firmante)
         return fallo(QStringLiteral("No se sabe qué certificado firmó"));
     r.certificado_der = der_certificado(firmante);
-    if (r.certificado_der != der_leido)
+    if (r.certificado_der != *der_leido)
         return fallo(QStringLiteral("La firma no es del certificado que trae el documento"));
     r.valida = true;
     return r;

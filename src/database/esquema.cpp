@@ -592,106 +592,128 @@ struct Recorrido {
     bool falta = false;             // some statement is to run
 };
 
-// Goes through the statements against what the database holds. `solo_miro`: runs nothing and
+// Going through the statements against what the database holds. `solo_miro`: runs nothing and
 // stops at the first statement that would run; otherwise each runs in the writing transaction
 // `tx` (opened with the first one when not open yet).
-Recorrido recorro(DBConn& db, const QStringList& sentencias, bool solo_miro, std::optional<Transaccion>& tx)
-{
-    Recorrido r;
-    bool primera_vista = false;
-    auto ejecuto = [&](const QString& sentencia) {
-        if (!tx)
-            tx.emplace(db);
-        db.ejecuto(sentencia);
-    };
-    for (const QString& texto : sentencias) {
+class Recorredor {
+public:
+    Recorredor(DBConn& db, bool solo_miro, std::optional<Transaccion>& tx) : db(db), solo_miro(solo_miro), tx(tx) {}
+
+    // One statement; false where only looking and something is to run: the walk stops there.
+    bool sentencia(const QString& texto)
+    {
         const auto leida = sentencia_leida(texto);
         const Sentencia& s = leida->s;
         switch (s.tipo) {
-        case Sentencia::Tipo::Tabla: {
-            const bool existe = existe_tabla(db, s.tabla);
-            if (!primera_vista) {
-                primera_vista = true;
-                r.primera_creada = !existe;
-            }
-            if (!existe) {
-                r.falta = true;
-                if (solo_miro)
-                    return r;
-                ejecuto(texto);
-                anoto_en_copia(db, s);
-                break;
-            }
-            const QSet<QString> hay = columnas(db, s.tabla);
-            for (qsizetype i = 0; i < s.columnas.size(); ++i) {
-                const QString& definicion = s.columnas.at(i);
-                const QString& nombre = leida->nombres.at(i);
-                if (nombre.isEmpty())
-                    continue;
-                const bool falta = con_catalogo(db) ? !hay.contains(leida->minusculas.at(i))
-                                                    : !existe_columna(db, s.tabla, nombre);
-                if (falta) {
-                    r.falta = true;
-                    if (solo_miro)
-                        return r;
-                    qCInfo(lcInicio).noquote() << "Se agrega la columna" << nombre << "que faltaba en" << s.tabla;
-                    ejecuto(QStringLiteral("alter table ") + s.tabla + QStringLiteral(" add ")
-                            + definicion_agregada(definicion));
-                    anoto_en_copia(db, s, nombre);
-                }
-            }
-            break;
-        }
+        case Sentencia::Tipo::Tabla:
+            return tabla(texto, *leida);
         case Sentencia::Tipo::Columna:
-            if (!existe_columna(db, s.tabla, s.nombre)) {
-                r.falta = true;
-                if (solo_miro)
-                    return r;
-                ejecuto(texto);
-                anoto_en_copia(db, s, s.nombre);
-            }
-            break;
+            return existe_columna(db, s.tabla, s.nombre) || corro(texto, s, s.nombre);
         case Sentencia::Tipo::Indice:
-            if (!con_catalogo(db)) {
-                // Without a catalogue to ask, an index that already exists makes the statement fail.
-                r.falta = true;
-                if (solo_miro)
-                    return r;
-                if (!tx)
-                    tx.emplace(db);
-                intento(db, [&] { db.ejecuto(texto); });
-                break;
-            }
-            if (existe_nombre(db, s.nombre))
-                break;
-            if (s.unico) {
-                Catalogo* c = copia_existente(db);
-                if (c && c->impedidos.contains(clave_nombre(s.nombre)))
-                    break;
-                if (hay_repetidas(db, s.tabla, s.columnas, s.donde)) {
-                    if (!solo_miro)
-                        qCWarning(lcInicio).noquote() << "Filas repetidas en" << s.tabla << "impiden el índice único" << s.nombre;
-                    if (c)
-                        c->impedidos.insert(clave_nombre(s.nombre));
-                    break;
-                }
-            }
-            r.falta = true;
-            if (solo_miro)
-                return r;
-            ejecuto(texto);
-            anoto_en_copia(db, s);
-            break;
+            return indice(texto, s);
         case Sentencia::Tipo::Otra:
-            r.falta = true;
-            if (solo_miro)
-                return r;
-            ejecuto(texto);
-            anoto_en_copia(db, s);
-            break;
+            return corro(texto, s);
         }
+        return true;
     }
-    return r;
+
+    Recorrido r;
+
+private:
+    // A missing table is made; of one that exists, the columns it lacks are added.
+    bool tabla(const QString& texto, const SentenciaLeida& leida)
+    {
+        const Sentencia& s = leida.s;
+        const bool existe = existe_tabla(db, s.tabla);
+        if (!primera_vista) {
+            primera_vista = true;
+            r.primera_creada = !existe;
+        }
+        if (!existe)
+            return corro(texto, s);
+        const QSet<QString> hay = columnas(db, s.tabla);
+        for (qsizetype i = 0; i < s.columnas.size(); ++i) {
+            const QString& nombre = leida.nombres.at(i);
+            if (nombre.isEmpty())
+                continue;
+            const bool falta = con_catalogo(db) ? !hay.contains(leida.minusculas.at(i)) : !existe_columna(db, s.tabla, nombre);
+            if (!falta)
+                continue;
+            if (!hace_falta())
+                return false;
+            qCInfo(lcInicio).noquote() << "Se agrega la columna" << nombre << "que faltaba en" << s.tabla;
+            ejecuto(QStringLiteral("alter table ") + s.tabla + QStringLiteral(" add ") + definicion_agregada(s.columnas.at(i)));
+            anoto_en_copia(db, s, nombre);
+        }
+        return true;
+    }
+
+    // An index made when its name is free, and not when repeated rows keep a unique one out.
+    bool indice(const QString& texto, const Sentencia& s)
+    {
+        if (!con_catalogo(db)) {
+            // Without a catalogue to ask, an index that already exists makes the statement fail.
+            if (!hace_falta())
+                return false;
+            if (!tx)
+                tx.emplace(db);
+            intento(db, [&] { db.ejecuto(texto); });
+            return true;
+        }
+        if (existe_nombre(db, s.nombre))
+            return true;
+        if (s.unico) {
+            Catalogo* c = copia_existente(db);
+            if (c && c->impedidos.contains(clave_nombre(s.nombre)))
+                return true;
+            if (hay_repetidas(db, s.tabla, s.columnas, s.donde)) {
+                if (!solo_miro)
+                    qCWarning(lcInicio).noquote() << "Filas repetidas en" << s.tabla << "impiden el índice único" << s.nombre;
+                if (c)
+                    c->impedidos.insert(clave_nombre(s.nombre));
+                return true;
+            }
+        }
+        return corro(texto, s);
+    }
+
+    // Something is to run: false when only looking.
+    bool hace_falta()
+    {
+        r.falta = true;
+        return !solo_miro;
+    }
+
+    void ejecuto(const QString& sentencia)
+    {
+        if (!tx)
+            tx.emplace(db);
+        db.ejecuto(sentencia);
+    }
+
+    // The statement run as it is and noted in the copy of the catalogue; false when only looking.
+    bool corro(const QString& texto, const Sentencia& s, const QString& columna = QString())
+    {
+        if (!hace_falta())
+            return false;
+        ejecuto(texto);
+        anoto_en_copia(db, s, columna);
+        return true;
+    }
+
+    DBConn& db;
+    const bool solo_miro;
+    std::optional<Transaccion>& tx;
+    bool primera_vista = false;
+};
+
+Recorrido recorro(DBConn& db, const QStringList& sentencias, bool solo_miro, std::optional<Transaccion>& tx)
+{
+    Recorredor recorredor(db, solo_miro, tx);
+    for (const QString& texto : sentencias)
+        if (!recorredor.sentencia(texto))
+            break;
+    return recorredor.r;
 }
 
 // The names of the objects these statements make or change, each once, in order: the tables

@@ -39,6 +39,114 @@ struct Tabla {
     bool select = false, insert = false, update = false, del = false;   // table-level rights
 };
 
+void leo(DBConn& g, QSqlQuery& q, const QString& sql)
+{
+    if (!q.exec(sql))
+        throw g.error(q, sql);
+}
+
+// The role of that use for the session's program role. It exists and the session may take it
+// (else the administrator step never ran), and the step ran on this database as this program
+// knows it: the role is what it makes and may call none of the functions above (else it ran
+// with an earlier version).
+QString rol_preparado(DBConn& g, QSqlQuery& q, RolRestringido uso)
+{
+    leo(g, q, QStringLiteral("select session_user"));
+    const QString programa = q.next() ? q.value(0).toString() : QString();
+    const QString rol = nombre_rol_restringido(programa, uso);
+    leo(g, q,
+        QStringLiteral("select pg_has_role(session_user, r.oid, 'MEMBER'), not r.rolsuper and not r.rolcanlogin "
+                       "and not exists (select 1 from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                       "where n.nspname = 'pg_catalog' and (%2) and has_function_privilege(r.oid, p.oid, 'EXECUTE')) "
+                       "from pg_roles r where r.rolname = %1")
+            .arg(literal(rol), QString::fromLatin1(funciones_de_sesion)));
+    if (!q.next() || !q.value(0).toBool())
+        throw ErrorBase(mensaje_faltan_roles(programa));
+    if (!q.value(1).toBool())
+        throw ErrorBase(mensaje_roles_anteriores(programa));
+    return rol;
+}
+
+// The role's rights as they are now.
+struct Derechos {
+    QHash<QString, Tabla> tablas;     // per table the search path reaches, of those asked for
+    QStringList orden;                // the tables by name
+    QSet<QString> esquemas;           // the schemas of those tables the role may not use
+};
+
+Derechos leo_derechos(DBConn& g, QSqlQuery& q, const QString& rol, const QStringList& tablas)
+{
+    QSet<QString> buscadas;
+    for (const QString& t : tablas)
+        buscadas.insert(t.toLower());
+    Derechos r;
+    leo(g, q,
+        QStringLiteral("select c.relname, n.nspname, a.attname, has_column_privilege(%1, c.oid, a.attnum, 'SELECT'), "
+                       "has_table_privilege(%1, c.oid, 'SELECT'), has_table_privilege(%1, c.oid, 'INSERT'), "
+                       "has_table_privilege(%1, c.oid, 'UPDATE'), has_table_privilege(%1, c.oid, 'DELETE'), "
+                       "has_schema_privilege(%1, n.oid, 'USAGE') "
+                       "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                       "join pg_attribute a on a.attrelid = c.oid "
+                       "where c.relkind in ('r','p') and pg_table_is_visible(c.oid) and a.attnum > 0 and not a.attisdropped "
+                       "order by c.relname, a.attnum")
+            .arg(literal(rol)));
+    while (q.next()) {
+        const QString t = q.value(0).toString();
+        if (!buscadas.contains(t.toLower()))
+            continue;
+        if (!r.tablas.contains(t))
+            r.orden << t;
+        Tabla& x = r.tablas[t];
+        x.nombre = t;
+        x.columnas << q.value(2).toString();
+        x.con_derecho << q.value(3).toBool();
+        x.select = q.value(4).toBool();
+        x.insert = q.value(5).toBool();
+        x.update = q.value(6).toBool();
+        x.del = q.value(7).toBool();
+        if (!q.value(8).toBool())
+            r.esquemas.insert(q.value(1).toString());
+    }
+    return r;
+}
+
+// What differs is put right: the print-query role reads every column of a table without key
+// columns and only the other columns of one with them; the update role reads and writes.
+QStringList arreglos_de_derechos(const Derechos& actuales, const QString& rol, bool consulta)
+{
+    QStringList arreglos;
+    for (const QString& e : std::as_const(actuales.esquemas))
+        arreglos << QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(citado(e), citado(rol));
+    for (const QString& t : std::as_const(actuales.orden)) {
+        const Tabla& x = *actuales.tablas.constFind(t);
+        QStringList libres;
+        bool bien = true;
+        for (qsizetype i = 0; i < x.columnas.size(); ++i) {
+            const bool secreta = consulta && es_columna_secreta(x.columnas[i]);
+            if (!secreta)
+                libres << citado(x.columnas[i]);
+            if (x.con_derecho[i] == secreta)
+                bien = false;
+        }
+        const bool con_secretas = libres.size() < x.columnas.size();
+        if (consulta)
+            bien = bien && x.select == !con_secretas && !x.insert && !x.update && !x.del;
+        else
+            bien = x.select && x.insert && x.update && x.del;
+        if (bien)
+            continue;
+        arreglos << QStringLiteral("REVOKE ALL ON %1 FROM %2").arg(citado(t), citado(rol));
+        if (!consulta)
+            arreglos << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(citado(t), citado(rol));
+        else if (!con_secretas)
+            arreglos << QStringLiteral("GRANT SELECT ON %1 TO %2").arg(citado(t), citado(rol));
+        else if (!libres.isEmpty())
+            arreglos << QStringLiteral("GRANT SELECT (%1) ON %2 TO %3").arg(libres.join(QStringLiteral(", ")), citado(t), citado(rol));
+    }
+    return arreglos;
+}
+
+
 }  // namespace
 
 QString nombre_rol_restringido(const QString& rol_programa, RolRestringido uso)
@@ -104,91 +212,9 @@ QString preparo_rol_restringido(DBConn& g, RolRestringido uso, const QStringList
 {
     QSqlQuery q(g.base());
     q.setForwardOnly(true);
-    const auto leo = [&](const QString& sql) {
-        if (!q.exec(sql))
-            throw g.error(q, sql);
-    };
-    leo(QStringLiteral("select session_user"));
-    const QString programa = q.next() ? q.value(0).toString() : QString();
-    const QString rol = nombre_rol_restringido(programa, uso);
-    // The role exists and the session may take it (else the administrator step never ran), and
-    // the step ran on this database as this program knows it: the role is what it makes and may
-    // call none of the functions above (else it ran with an earlier version).
-    leo(QStringLiteral("select pg_has_role(session_user, r.oid, 'MEMBER'), not r.rolsuper and not r.rolcanlogin "
-                       "and not exists (select 1 from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
-                       "where n.nspname = 'pg_catalog' and (%2) and has_function_privilege(r.oid, p.oid, 'EXECUTE')) "
-                       "from pg_roles r where r.rolname = %1")
-            .arg(literal(rol), QString::fromLatin1(funciones_de_sesion)));
-    if (!q.next() || !q.value(0).toBool())
-        throw ErrorBase(mensaje_faltan_roles(programa));
-    if (!q.value(1).toBool())
-        throw ErrorBase(mensaje_roles_anteriores(programa));
-
-    QSet<QString> buscadas;
-    for (const QString& t : tablas)
-        buscadas.insert(t.toLower());
-    const bool consulta = uso == RolRestringido::Consulta;
-    // Rights as they are now, per table the search path reaches.
-    QHash<QString, Tabla> actuales;
-    QStringList orden;
-    QSet<QString> esquemas;
-    leo(QStringLiteral("select c.relname, n.nspname, a.attname, has_column_privilege(%1, c.oid, a.attnum, 'SELECT'), "
-                       "has_table_privilege(%1, c.oid, 'SELECT'), has_table_privilege(%1, c.oid, 'INSERT'), "
-                       "has_table_privilege(%1, c.oid, 'UPDATE'), has_table_privilege(%1, c.oid, 'DELETE'), "
-                       "has_schema_privilege(%1, n.oid, 'USAGE') "
-                       "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
-                       "join pg_attribute a on a.attrelid = c.oid "
-                       "where c.relkind in ('r','p') and pg_table_is_visible(c.oid) and a.attnum > 0 and not a.attisdropped "
-                       "order by c.relname, a.attnum")
-            .arg(literal(rol)));
-    while (q.next()) {
-        const QString t = q.value(0).toString();
-        if (!buscadas.contains(t.toLower()))
-            continue;
-        if (!actuales.contains(t))
-            orden << t;
-        Tabla& x = actuales[t];
-        x.nombre = t;
-        x.columnas << q.value(2).toString();
-        x.con_derecho << q.value(3).toBool();
-        x.select = q.value(4).toBool();
-        x.insert = q.value(5).toBool();
-        x.update = q.value(6).toBool();
-        x.del = q.value(7).toBool();
-        if (!q.value(8).toBool())
-            esquemas.insert(q.value(1).toString());
-    }
-    // What differs is put right: the print-query role reads every column of a table without key
-    // columns and only the other columns of one with them; the update role reads and writes.
-    QStringList arreglos;
-    for (const QString& e : std::as_const(esquemas))
-        arreglos << QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(citado(e), citado(rol));
-    for (const QString& t : std::as_const(orden)) {
-        const Tabla& x = actuales[t];
-        QStringList libres;
-        bool bien = true;
-        for (qsizetype i = 0; i < x.columnas.size(); ++i) {
-            const bool secreta = consulta && es_columna_secreta(x.columnas[i]);
-            if (!secreta)
-                libres << citado(x.columnas[i]);
-            if (x.con_derecho[i] == secreta)
-                bien = false;
-        }
-        const bool con_secretas = libres.size() < x.columnas.size();
-        if (consulta)
-            bien = bien && x.select == !con_secretas && !x.insert && !x.update && !x.del;
-        else
-            bien = x.select && x.insert && x.update && x.del;
-        if (bien)
-            continue;
-        arreglos << QStringLiteral("REVOKE ALL ON %1 FROM %2").arg(citado(t), citado(rol));
-        if (!consulta)
-            arreglos << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(citado(t), citado(rol));
-        else if (!con_secretas)
-            arreglos << QStringLiteral("GRANT SELECT ON %1 TO %2").arg(citado(t), citado(rol));
-        else if (!libres.isEmpty())
-            arreglos << QStringLiteral("GRANT SELECT (%1) ON %2 TO %3").arg(libres.join(QStringLiteral(", ")), citado(t), citado(rol));
-    }
+    const QString rol = rol_preparado(g, q, uso);
+    const Derechos actuales = leo_derechos(g, q, rol, tablas);
+    const QStringList arreglos = arreglos_de_derechos(actuales, rol, uso == RolRestringido::Consulta);
     if (arreglos.isEmpty())
         return rol;
     // Two workstations putting the same rights right at once: the second one waits for the first.

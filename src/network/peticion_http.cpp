@@ -284,21 +284,12 @@ long tipo_autenticacion_proxy(int tipo)
     return CURLAUTH_NONE;
 }
 
-// One exchange, without following redirects.
-RespuestaHttp un_pedido(const PeticionHttp& p, QString* redireccion)
+// The address (http and https only, no redirect followed), the check of the server's certificate,
+// the program's name and the waits, watched by `vigilancia`. libcurl keeps its own copy of each
+// text; the error buffer is the caller's.
+void opciones_conexion(CURL* c, const PeticionHttp& p, char* detalle, Vigilancia& vigilancia)
 {
-    RespuestaHttp r;
-    inicio_biblioteca();
-    std::unique_ptr<CURL, LiberoEasy> curl(curl_easy_init());
-    if (!curl) {
-        r.error = QStringLiteral("No se pudo preparar la comunicación");
-        r.codigo_error = CURLE_FAILED_INIT;
-        return r;
-    }
-    CURL* c = curl.get();
     const QByteArray url = QUrl(p.url).toEncoded();
-    char detalle[CURL_ERROR_SIZE] = {0};
-
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
@@ -318,34 +309,35 @@ RespuestaHttp un_pedido(const PeticionHttp& p, QString* redireccion)
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(qMax(1, p.espera_conexion_ms)));
     if (p.espera_total_ms > 0)
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(p.espera_total_ms));
-    Vigilancia vigilancia;
-    vigilancia.curl = c;
-    vigilancia.espera_ms = p.espera_inactividad_ms;
-    vigilancia.progreso = &p.progreso;
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, vigilo);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &vigilancia);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+}
 
-    // Proxy.
-    QByteArray proxy_host, proxy_usuario, proxy_clave;
-    if (p.proxy) {
-        proxy_host = p.proxy->host.trimmed().toUtf8();
-        curl_easy_setopt(c, CURLOPT_PROXY, proxy_host.constData());   // "" turns every proxy off
-        if (!proxy_host.isEmpty()) {
-            if (p.proxy->puerto > 0 && p.proxy->puerto <= 65535)
-                curl_easy_setopt(c, CURLOPT_PROXYPORT, long(p.proxy->puerto));
-            const long auth = tipo_autenticacion_proxy(p.proxy->autenticacion);
-            if (auth != CURLAUTH_NONE) {
-                proxy_usuario = p.proxy->usuario.toUtf8();
-                proxy_clave = p.proxy->clave.toUtf8();
-                curl_easy_setopt(c, CURLOPT_PROXYAUTH, auth);
-                curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxy_usuario.constData());
-                curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxy_clave.constData());
-            }
-        }
+// The proxy, when the request names one ("" turns every proxy off), with its credentials.
+void opciones_proxy(CURL* c, const PeticionHttp& p)
+{
+    if (!p.proxy)
+        return;
+    const QByteArray proxy_host = p.proxy->host.trimmed().toUtf8();
+    curl_easy_setopt(c, CURLOPT_PROXY, proxy_host.constData());
+    if (proxy_host.isEmpty())
+        return;
+    if (p.proxy->puerto > 0 && p.proxy->puerto <= 65535)
+        curl_easy_setopt(c, CURLOPT_PROXYPORT, long(p.proxy->puerto));
+    const long auth = tipo_autenticacion_proxy(p.proxy->autenticacion);
+    if (auth != CURLAUTH_NONE) {
+        const QByteArray proxy_usuario = p.proxy->usuario.toUtf8();
+        const QByteArray proxy_clave = p.proxy->clave.toUtf8();
+        curl_easy_setopt(c, CURLOPT_PROXYAUTH, auth);
+        curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxy_usuario.constData());
+        curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxy_clave.constData());
     }
+}
 
-    // Server credentials.
+// The server's credentials, never handed on to another server.
+void opciones_credenciales(CURL* c, const PeticionHttp& p)
+{
     const QByteArray usuario = p.usuario.toUtf8();
     const QByteArray clave = p.clave.toUtf8();
     if (!p.usuario.isEmpty()) {
@@ -354,8 +346,12 @@ RespuestaHttp un_pedido(const PeticionHttp& p, QString* redireccion)
         curl_easy_setopt(c, CURLOPT_HTTPAUTH, p.autenticacion_preventiva ? CURLAUTH_BASIC : CURLAUTH_ANY);
     }
     curl_easy_setopt(c, CURLOPT_UNRESTRICTED_AUTH, 0L);
+}
 
-    // Headers.
+// The request's headers, each without line breaks, and none of the ones the library would add
+// on its own.
+std::unique_ptr<curl_slist, LiberoLista> encabezados(const PeticionHttp& p)
+{
     std::unique_ptr<curl_slist, LiberoLista> lista;
     auto agrego = [&lista](const QByteArray& linea) {
         curl_slist* nueva = curl_slist_append(lista.get(), linea.constData());
@@ -375,10 +371,15 @@ RespuestaHttp un_pedido(const PeticionHttp& p, QString* redireccion)
     const bool con_cuerpo = p.metodo == "POST" || p.metodo == "PUT";
     if (con_cuerpo && p.partes.isEmpty() && !tiene_encabezado(p, "Content-Type"))
         agrego("Content-Type:");   // a raw body goes without the form type the library would add
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista.get());
+    return lista;
+}
 
-    // Method and body.
+// The method and the body: a form of parts, a raw body, or a GET. The form returned lives as
+// long as the exchange; a raw body is the request's own.
+std::unique_ptr<curl_mime, LiberoMime> metodo_y_cuerpo(CURL* c, const PeticionHttp& p)
+{
     std::unique_ptr<curl_mime, LiberoMime> formulario;
+    const bool con_cuerpo = p.metodo == "POST" || p.metodo == "PUT";
     if (!p.partes.isEmpty()) {
         formulario.reset(curl_mime_init(c));
         for (const auto& parte : p.partes) {
@@ -399,16 +400,13 @@ RespuestaHttp un_pedido(const PeticionHttp& p, QString* redireccion)
     } else {
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     }
+    return formulario;
+}
 
-    Recepcion recepcion;
-    recepcion.cuerpo = &r.cuerpo;
-    recepcion.limite = p.limite_cuerpo;
-    if (p.limite_cuerpo > 0)
-        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(p.limite_cuerpo));   // an announced size
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recibo);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &recepcion);
-
-    const CURLcode res = curl_easy_perform(c);
+// What came back: the status, the content type, and where a redirect points; or the error.
+void leo_resultado(CURL* c, CURLcode res, const PeticionHttp& p, const char* detalle, bool vencida, bool excedida,
+                   QString* redireccion, RespuestaHttp& r)
+{
     long estado = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &estado);
     r.estado = int(estado);
@@ -422,12 +420,48 @@ RespuestaHttp un_pedido(const PeticionHttp& p, QString* redireccion)
             *redireccion = QString::fromUtf8(destino);
     } else {
         r.codigo_error = int(res);
-        r.error = texto_error(res, servidor_de(p.url), detalle, vigilancia.vencida);
-        if (recepcion.excedida || res == CURLE_FILESIZE_EXCEEDED)
+        r.error = texto_error(res, servidor_de(p.url), detalle, vencida);
+        if (excedida || res == CURLE_FILESIZE_EXCEEDED)
             r.error = QStringLiteral("La respuesta del servidor %1 supera el tamaño máximo admitido (%2 bytes)")
                           .arg(servidor_de(p.url))
                           .arg(p.limite_cuerpo);
     }
+}
+
+// One exchange, without following redirects.
+RespuestaHttp un_pedido(const PeticionHttp& p, QString* redireccion)
+{
+    RespuestaHttp r;
+    inicio_biblioteca();
+    std::unique_ptr<CURL, LiberoEasy> curl(curl_easy_init());
+    if (!curl) {
+        r.error = QStringLiteral("No se pudo preparar la comunicación");
+        r.codigo_error = CURLE_FAILED_INIT;
+        return r;
+    }
+    CURL* c = curl.get();
+    char detalle[CURL_ERROR_SIZE] = {0};
+    Vigilancia vigilancia;
+    vigilancia.curl = c;
+    vigilancia.espera_ms = p.espera_inactividad_ms;
+    vigilancia.progreso = &p.progreso;
+    opciones_conexion(c, p, detalle, vigilancia);
+    opciones_proxy(c, p);
+    opciones_credenciales(c, p);
+    const std::unique_ptr<curl_slist, LiberoLista> lista = encabezados(p);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista.get());
+    const std::unique_ptr<curl_mime, LiberoMime> formulario = metodo_y_cuerpo(c, p);
+
+    Recepcion recepcion;
+    recepcion.cuerpo = &r.cuerpo;
+    recepcion.limite = p.limite_cuerpo;
+    if (p.limite_cuerpo > 0)
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(p.limite_cuerpo));   // an announced size
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recibo);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &recepcion);
+
+    const CURLcode res = curl_easy_perform(c);
+    leo_resultado(c, res, p, detalle, vigilancia.vencida, recepcion.excedida, redireccion, r);
     return r;
 }
 

@@ -65,11 +65,9 @@ void inserto(QStringList& sql, const QString& cabecera, const QStringList& filas
                    + QLatin1Char(';');
 }
 
-}  // namespace
-
-QString sql_plantillas_de_referencia(const QString& carpeta)
+// The file's head and the tables with their indexes.
+void esquema(QStringList& sql)
 {
-    QStringList sql;
     sql << QStringLiteral(
         "-- Reference templates of the customs reference database (\"DNA\").\n"
         "--\n"
@@ -104,67 +102,101 @@ QString sql_plantillas_de_referencia(const QString& carpeta)
     sql << QStringLiteral("create unique index IMPTE006_PK on IMPTE006 (CodigoPlantilla, Empresa, Pais, tipo);");
     sql << QStringLiteral("create table IMPTE009 (IDPlantilla integer not null, orden integer not null, Linea varchar(200));");
     sql << QStringLiteral("create unique index IMPTE009_PX on IMPTE009 (IDPlantilla, orden);");
+}
 
-    const QDir dir(carpeta);
-    for (const PlantillaDeReferencia& p : plantillas_de_referencia()) {
-        const QString archivo = QString::fromLatin1(p.archivo);
-        QFile f(dir.filePath(archivo));
-        if (!f.open(QIODevice::ReadOnly))
-            throw ErrorBase(QStringLiteral("No se puede leer ") + f.fileName());
-        DefinicionFr3 d;
-        QString motivo;
-        if (!leo_definicion_fr3(f.readAll(), d, &motivo))
-            throw ErrorBase(archivo + QStringLiteral(": ") + motivo);
-        const QString cod = QString::number(p.codigo);
-        const ElementoFr3& pg = d.pagina;
-        sql << QStringLiteral("\n-- ") + cod + QStringLiteral(" ") + QString::fromLatin1(p.nombre) + QStringLiteral(" (")
-                   + archivo + QLatin1Char(')');
-        sql << QStringLiteral("insert into IMPTE001 (codigo, Nombre, Ancho, Alto, TamanoPapel, MargenIZQ, MargenDER, MargenARR, "
-                              "MargenABA, AnchoColumnas, TextoColumnas, GuiasH, GuiasV) values (")
-                   + QStringList{cod, texto_sql(QString::fromLatin1(p.nombre), 100, archivo, "Nombre"), numero(pg, "PaperWidth"),
-                                 numero(pg, "PaperHeight"), entero(pg, "PaperSize"), numero(pg, "LeftMargin"),
-                                 numero(pg, "RightMargin"), numero(pg, "TopMargin"), numero(pg, "BottomMargin"),
-                                 numero(pg, "ColumnWidth"), QStringLiteral("''"), QStringLiteral("''"), QStringLiteral("''")}
-                         .join(QStringLiteral(", "))
-                   + QStringLiteral(");");
-        QStringList objetos, textos;
-        for (int i = 0; i < d.objetos.size(); ++i) {
-            const ElementoFr3& o = d.objetos[i];
-            const auto t = [&](const char* atributo, int ancho) {
-                return texto_sql(o.valor(QLatin1String(atributo)).trimmed(), ancho, archivo, atributo);
-            };
-            const bool memo = o.clase == QLatin1String("TfrxMemoView");
-            objetos << QLatin1Char('(')
-                           + QStringList{cod, QString::number(i), texto_sql(o.clase, 20, archivo, "TipoCampo"), t("Name", 100),
-                                         numero(o, "Top"), numero(o, "Left"), numero(o, "Height"), numero(o, "Width"),
-                                         booleano(o, "Diagonal"), entero(o, "Font.Charset", memo ? 1 : 0),
-                                         entero(o, "Font.Color"), entero(o, "Font.Height"),
-                                         texto_sql(o.valor(QStringLiteral("Font.Name")), 20, archivo, "Font.Name"),
-                                         entero(o, "Font.Style"), booleano(o, "ParentFont"), t("HAlign", 50),
-                                         t("Frame.Width", 50), t("Frame.Color", 50), t("Shape", 50), t("DataField", 50),
-                                         t("DataSetName", 50), t("DataSet", 50), entero(o, "Font.Size")}
-                                 .join(QStringLiteral(", "))
-                           + QLatin1Char(')');
-            if (!memo || !o.tiene(QStringLiteral("Text")))
-                continue;
-            QString texto = o.valor(QStringLiteral("Text"));
-            texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            const QStringList lineas = texto.split(QLatin1Char('\n'));
-            for (int j = 0; j < lineas.size(); ++j) {
-                QString l = lineas[j];
-                l.replace(QLatin1Char(' '), QLatin1Char('~'));
-                textos << QStringLiteral("(%1, %2, %3, %4)").arg(cod).arg(i).arg(j).arg(texto_sql(l, 250, archivo, "Text"));
-            }
-        }
-        inserto(sql,
-                QStringLiteral("insert into IMPTE002 (IDPlantilla, Orden, TipoCampo, Nombre, CTop, CLeft, Height, Width, Diagonal, "
-                               "FontCharset, FontColor, FontHeight, FontName, FontStyle, ParentFont, HAlign, FrameWidth, "
-                               "FrameColor, Shape, DataField, DataSetName, DataSet, FontSize)"),
-                objetos);
-        inserto(sql, QStringLiteral("insert into IMPTE003 (IDPlantilla, Orden, Ordinal, Texto)"), textos);
-        sql << QStringLiteral("insert into IMPTE006 (CodigoPlantilla, Empresa, Pais, tipo, solodatos) values (%1, 0, 0, %2, 0);")
-                   .arg(cod, texto_sql(QString::fromLatin1(p.tipo), 240, archivo, "tipo"));
+DefinicionFr3 leo_plantilla(const QDir& dir, const QString& archivo)
+{
+    QFile f(dir.filePath(archivo));
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErrorBase(QStringLiteral("No se puede leer ") + f.fileName());
+    DefinicionFr3 d;
+    QString motivo;
+    if (!leo_definicion_fr3(f.readAll(), d, &motivo))
+        throw ErrorBase(archivo + QStringLiteral(": ") + motivo);
+    return d;
+}
+
+// The template's row: its page's size and margins.
+QString fila_pagina(const QString& cod, const PlantillaDeReferencia& p, const ElementoFr3& pg, const QString& archivo)
+{
+    return QStringLiteral("insert into IMPTE001 (codigo, Nombre, Ancho, Alto, TamanoPapel, MargenIZQ, MargenDER, MargenARR, "
+                          "MargenABA, AnchoColumnas, TextoColumnas, GuiasH, GuiasV) values (")
+           + QStringList{cod, texto_sql(QString::fromLatin1(p.nombre), 100, archivo, "Nombre"), numero(pg, "PaperWidth"),
+                         numero(pg, "PaperHeight"), entero(pg, "PaperSize"), numero(pg, "LeftMargin"),
+                         numero(pg, "RightMargin"), numero(pg, "TopMargin"), numero(pg, "BottomMargin"),
+                         numero(pg, "ColumnWidth"), QStringLiteral("''"), QStringLiteral("''"), QStringLiteral("''")}
+                 .join(QStringLiteral(", "))
+           + QStringLiteral(");");
+}
+
+// The values of object `i` of the page.
+QString fila_objeto(const QString& cod, int i, const ElementoFr3& o, const QString& archivo)
+{
+    const auto t = [&](const char* atributo, int ancho) {
+        return texto_sql(o.valor(QLatin1String(atributo)).trimmed(), ancho, archivo, atributo);
+    };
+    const bool memo = o.clase == QLatin1String("TfrxMemoView");
+    return QLatin1Char('(')
+           + QStringList{cod, QString::number(i), texto_sql(o.clase, 20, archivo, "TipoCampo"), t("Name", 100),
+                         numero(o, "Top"), numero(o, "Left"), numero(o, "Height"), numero(o, "Width"),
+                         booleano(o, "Diagonal"), entero(o, "Font.Charset", memo ? 1 : 0),
+                         entero(o, "Font.Color"), entero(o, "Font.Height"),
+                         texto_sql(o.valor(QStringLiteral("Font.Name")), 20, archivo, "Font.Name"),
+                         entero(o, "Font.Style"), booleano(o, "ParentFont"), t("HAlign", 50),
+                         t("Frame.Width", 50), t("Frame.Color", 50), t("Shape", 50), t("DataField", 50),
+                         t("DataSetName", 50), t("DataSet", 50), entero(o, "Font.Size")}
+                 .join(QStringLiteral(", "))
+           + QLatin1Char(')');
+}
+
+// The values of each line of a text object's text, its blanks as "~".
+void filas_texto(QStringList& textos, const QString& cod, int i, const ElementoFr3& o, const QString& archivo)
+{
+    if (o.clase != QLatin1String("TfrxMemoView") || !o.tiene(QStringLiteral("Text")))
+        return;
+    QString texto = o.valor(QStringLiteral("Text"));
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QStringList lineas = texto.split(QLatin1Char('\n'));
+    for (int j = 0; j < lineas.size(); ++j) {
+        QString l = lineas[j];
+        l.replace(QLatin1Char(' '), QLatin1Char('~'));
+        textos << QStringLiteral("(%1, %2, %3, %4)").arg(cod).arg(i).arg(j).arg(texto_sql(l, 250, archivo, "Text"));
     }
+}
+
+// One template: its page, its objects with their texts and its default use.
+void plantilla(QStringList& sql, const QDir& dir, const PlantillaDeReferencia& p)
+{
+    const QString archivo = QString::fromLatin1(p.archivo);
+    const DefinicionFr3 d = leo_plantilla(dir, archivo);
+    const QString cod = QString::number(p.codigo);
+    sql << QStringLiteral("\n-- ") + cod + QStringLiteral(" ") + QString::fromLatin1(p.nombre) + QStringLiteral(" (")
+               + archivo + QLatin1Char(')');
+    sql << fila_pagina(cod, p, d.pagina, archivo);
+    QStringList objetos, textos;
+    for (int i = 0; i < d.objetos.size(); ++i) {
+        objetos << fila_objeto(cod, i, d.objetos[i], archivo);
+        filas_texto(textos, cod, i, d.objetos[i], archivo);
+    }
+    inserto(sql,
+            QStringLiteral("insert into IMPTE002 (IDPlantilla, Orden, TipoCampo, Nombre, CTop, CLeft, Height, Width, Diagonal, "
+                           "FontCharset, FontColor, FontHeight, FontName, FontStyle, ParentFont, HAlign, FrameWidth, "
+                           "FrameColor, Shape, DataField, DataSetName, DataSet, FontSize)"),
+            objetos);
+    inserto(sql, QStringLiteral("insert into IMPTE003 (IDPlantilla, Orden, Ordinal, Texto)"), textos);
+    sql << QStringLiteral("insert into IMPTE006 (CodigoPlantilla, Empresa, Pais, tipo, solodatos) values (%1, 0, 0, %2, 0);")
+               .arg(cod, texto_sql(QString::fromLatin1(p.tipo), 240, archivo, "tipo"));
+}
+
+}  // namespace
+
+QString sql_plantillas_de_referencia(const QString& carpeta)
+{
+    QStringList sql;
+    esquema(sql);
+    const QDir dir(carpeta);
+    for (const PlantillaDeReferencia& p : plantillas_de_referencia())
+        plantilla(sql, dir, p);
     return sql.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

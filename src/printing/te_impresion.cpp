@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <optional>
+
 namespace dravolt {
 
 std::unique_ptr<PlantillaImpresion> gl_plantilla_impresion;
@@ -783,7 +785,11 @@ void PlantillaImpresion::SalvoEnArchivo(const QString& archivo, QBuffer* Stream)
     Stream->seek(0);
 }
 
-bool PlantillaImpresion::CargoDesdeArchivo(const QString& Archivo, QIODevice* Stream)
+namespace {
+
+// The definition's bytes, from the file or else from the stream read from its start; none when
+// they cannot be read.
+std::optional<QByteArray> leo_bytes(const QString& Archivo, QIODevice* Stream)
 {
     QByteArray datos;
     bool leido = false;
@@ -801,43 +807,45 @@ bool PlantillaImpresion::CargoDesdeArchivo(const QString& Archivo, QIODevice* St
             leido = true;
         }
     }
-    DefinicionFr3 d;
-    QString motivo;
-    if (!leido || !leo_definicion_fr3(datos, d, &motivo)) {
-        if (leido)
-            qCWarning(lcGeneral).noquote() << "Definición de informe no válida:" << motivo;
-        muestro_mensaje_error(mensaje_definicion_no_valida());
-        return false;
-    }
+    if (!leido)
+        return std::nullopt;
+    return datos;
+}
 
-    for (const auto& [nombre, valor] : d.pagina.atributos) {
+// The page's size, margins, columns, guides and background picture.
+void leo_pagina(PlantillaImpresion& p, const ElementoFr3& pagina)
+{
+    for (const auto& [nombre, valor] : pagina.atributos) {
         if (nombre == QLatin1String("BackPicture.PropData"))
-            Img = divido_texto(valor, kLineaImagen);
+            p.Img = divido_texto(valor, kLineaImagen);
         else if (nombre == QLatin1String("PaperWidth"))
-            Ancho = real_fr3(valor);
+            p.Ancho = real_fr3(valor);
         else if (nombre == QLatin1String("PaperHeight"))
-            Alto = real_fr3(valor);
+            p.Alto = real_fr3(valor);
         else if (nombre == QLatin1String("PaperSize"))
-            TamanoPapel = entero_fr3(valor);
+            p.TamanoPapel = entero_fr3(valor);
         else if (nombre == QLatin1String("LeftMargin"))
-            MargenIZQ = real_fr3(valor);
+            p.MargenIZQ = real_fr3(valor);
         else if (nombre == QLatin1String("RightMargin"))
-            MargenDER = real_fr3(valor);
+            p.MargenDER = real_fr3(valor);
         else if (nombre == QLatin1String("TopMargin"))
-            MargenARR = real_fr3(valor);
+            p.MargenARR = real_fr3(valor);
         else if (nombre == QLatin1String("BottomMargin"))
-            MargenABA = real_fr3(valor);
+            p.MargenABA = real_fr3(valor);
         else if (nombre == QLatin1String("ColumnWidth"))
-            AnchoColumnas = real_fr3(valor);
+            p.AnchoColumnas = real_fr3(valor);
         else if (nombre == QLatin1String("ColumnPositions"))
-            TextoColumnas = valor;
+            p.TextoColumnas = valor;
         else if (nombre == QLatin1String("HGuides"))
-            GuiasH = valor;
+            p.GuiasH = valor;
         else if (nombre == QLatin1String("VGuides"))
-            GuiasV = valor;
+            p.GuiasV = valor;
     }
+}
 
-    // The object attributes the template keeps; any other is left out.
+// One object's attributes the template keeps; any other is left out.
+void leo_campo(CampoPlantilla& c, const ElementoFr3& o)
+{
     enum Atributo { Name, Left, Top, Width, Height, Diagonal, FontCharset, FontColor, FontHeight, FontStyle, FontName,
                     ParentFont, HAlign, FrameWidth, FrameColor, Shape, DataField, DataSetName, DataSet, PicturePropData, Text };
     static const QHash<QString, Atributo> atributos = {
@@ -849,47 +857,62 @@ bool PlantillaImpresion::CargoDesdeArchivo(const QString& Archivo, QIODevice* St
         {QStringLiteral("Frame.Width"), FrameWidth}, {QStringLiteral("Frame.Color"), FrameColor}, {QStringLiteral("Shape"), Shape},
         {QStringLiteral("DataField"), DataField}, {QStringLiteral("DataSetName"), DataSetName}, {QStringLiteral("DataSet"), DataSet},
         {QStringLiteral("Picture.PropData"), PicturePropData}, {QStringLiteral("Text"), Text}};
-    Campos.inicializo();
-    for (const ElementoFr3& o : d.objetos) {
-        CampoPlantilla& c = Campos.add();
-        c.TipoCampo = o.clase;
-        for (const auto& [nombre, valor] : o.atributos) {
-            const auto a = atributos.constFind(nombre);
-            if (a == atributos.cend())
-                continue;
-            switch (*a) {
-            case Name: c.Nombre = valor; break;
-            case Left: c.CLeft = real_fr3(valor); break;
-            case Top: c.CTop = real_fr3(valor); break;
-            case Width: c.Width = real_fr3(valor); break;
-            case Height: c.Height = real_fr3(valor); break;
-            case Diagonal: c.Diagonal = valor.toUpper() == QLatin1String("TRUE"); break;
-            case FontCharset: c.FontCharset = entero_fr3(valor); break;
-            case FontColor: c.FontColor = entero_fr3(valor); break;
-            case FontHeight: c.FontHeight = entero_fr3(valor); break;
-            case FontStyle: c.FontStyle = entero_fr3(valor); break;
-            case FontName: c.FontName = valor; break;
-            case ParentFont: c.ParentFont = entero_fr3(valor) == 1; break;
-            case HAlign: c.HAlign = valor; break;
-            case FrameWidth: c.FrameWidth = valor; break;
-            case FrameColor: c.FrameColor = valor; break;
-            case Shape: c.Shape = valor; break;
-            case DataField: c.DataField = valor; break;
-            case DataSetName: c.DataSetName = valor; break;
-            case DataSet: c.DataSet = valor; break;
-            case PicturePropData: c.Img = divido_texto(valor, kLineaImagen); break;
-            case Text: {
-                // The writer ends every line with CR LF; one is dropped so that writing what was
-                // read gives the same file again.
-                QString t = valor;
-                if (t.endsWith(QLatin1String("\r\n")))
-                    t.chop(2);
-                c.Texto = t.isEmpty() ? QStringList() : QStringList{t};
-                break;
-            }
-            }
+    c.TipoCampo = o.clase;
+    for (const auto& [nombre, valor] : o.atributos) {
+        const auto a = atributos.constFind(nombre);
+        if (a == atributos.cend())
+            continue;
+        switch (*a) {
+        case Name: c.Nombre = valor; break;
+        case Left: c.CLeft = real_fr3(valor); break;
+        case Top: c.CTop = real_fr3(valor); break;
+        case Width: c.Width = real_fr3(valor); break;
+        case Height: c.Height = real_fr3(valor); break;
+        case Diagonal: c.Diagonal = valor.toUpper() == QLatin1String("TRUE"); break;
+        case FontCharset: c.FontCharset = entero_fr3(valor); break;
+        case FontColor: c.FontColor = entero_fr3(valor); break;
+        case FontHeight: c.FontHeight = entero_fr3(valor); break;
+        case FontStyle: c.FontStyle = entero_fr3(valor); break;
+        case FontName: c.FontName = valor; break;
+        case ParentFont: c.ParentFont = entero_fr3(valor) == 1; break;
+        case HAlign: c.HAlign = valor; break;
+        case FrameWidth: c.FrameWidth = valor; break;
+        case FrameColor: c.FrameColor = valor; break;
+        case Shape: c.Shape = valor; break;
+        case DataField: c.DataField = valor; break;
+        case DataSetName: c.DataSetName = valor; break;
+        case DataSet: c.DataSet = valor; break;
+        case PicturePropData: c.Img = divido_texto(valor, kLineaImagen); break;
+        case Text: {
+            // The writer ends every line with CR LF; one is dropped so that writing what was
+            // read gives the same file again.
+            QString t = valor;
+            if (t.endsWith(QLatin1String("\r\n")))
+                t.chop(2);
+            c.Texto = t.isEmpty() ? QStringList() : QStringList{t};
+            break;
+        }
         }
     }
+}
+
+}  // namespace
+
+bool PlantillaImpresion::CargoDesdeArchivo(const QString& Archivo, QIODevice* Stream)
+{
+    const std::optional<QByteArray> datos = leo_bytes(Archivo, Stream);
+    DefinicionFr3 d;
+    QString motivo;
+    if (!datos || !leo_definicion_fr3(*datos, d, &motivo)) {
+        if (datos)
+            qCWarning(lcGeneral).noquote() << "Definición de informe no válida:" << motivo;
+        muestro_mensaje_error(mensaje_definicion_no_valida());
+        return false;
+    }
+    leo_pagina(*this, d.pagina);
+    Campos.inicializo();
+    for (const ElementoFr3& o : d.objetos)
+        leo_campo(Campos.add(), o);
     return true;
 }
 

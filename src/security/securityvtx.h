@@ -286,6 +286,8 @@ private:
     void preparo_regla(ReglaAplicable& r, const TFormComponent& regla);
     void busco_tareas(ReglaAplicable& r);
     void aplico_regla(QObject* comp, ReglaAplicable& r);
+    void conozco_propiedad(QObject* comp, ReglaAplicable& r);
+    void escribo_propiedad(QObject* comp, const ReglaAplicable& r, bool on);
     const TProgramForm* m_form_preparado = nullptr;
     std::vector<ReglaAplicable> m_reglas_preparadas;
     const TTarea* m_tareas_vistas = nullptr;   // Tareas.data() and size() when the tasks were found

@@ -313,25 +313,39 @@ void TSecurity::aplico_regla(QObject* comp, ReglaAplicable& r)
         m_ui.griso_items(comp, r.valor_si, !on);
         return;
     }
-    if (comp->metaObject() != r.clase) {
-        r.clase = comp->metaObject();
-        r.propiedad = propiedad(comp, r.texto_propiedad);
-        const QMetaProperty& p = r.propiedad;
-        const int tipo = p.metaType().id();
-        using Via = ReglaAplicable::Via;
-        if (!p.isValid() || !p.isWritable())
-            r.via = Via::Nada;
-        else if (tipo == QMetaType::Bool)
-            r.via = Via::Bool;
-        else if (p.isEnumType() || es_entero(tipo))
-            r.via = tipo == QMetaType::Int && !p.isEnumType() ? Via::Entero : Via::General;
-        else if (tipo == QMetaType::QString)
-            r.via = Via::Texto;
-        else
-            r.via = Via::Nada;
-        r.es_enabled = p.isValid() && qstrcmp(p.name(), "enabled") == 0;
-        r.acceso = r.via == Via::Bool ? m_ui.acceso_bool(p) : DialogosSeguridad::AccesoBool{};
-    }
+    if (comp->metaObject() != r.clase)
+        conozco_propiedad(comp, r);
+    escribo_propiedad(comp, r, on);
+}
+
+// How the rule reaches its property on a component of another class than the last one: the
+// property and the way its value is read and written (none when the class has no such property
+// or it cannot be written).
+void TSecurity::conozco_propiedad(QObject* comp, ReglaAplicable& r)
+{
+    r.clase = comp->metaObject();
+    r.propiedad = propiedad(comp, r.texto_propiedad);
+    const QMetaProperty& p = r.propiedad;
+    const int tipo = p.metaType().id();
+    using Via = ReglaAplicable::Via;
+    if (!p.isValid() || !p.isWritable())
+        r.via = Via::Nada;
+    else if (tipo == QMetaType::Bool)
+        r.via = Via::Bool;
+    else if (p.isEnumType() || es_entero(tipo))
+        r.via = tipo == QMetaType::Int && !p.isEnumType() ? Via::Entero : Via::General;
+    else if (tipo == QMetaType::QString)
+        r.via = Via::Texto;
+    else
+        r.via = Via::Nada;
+    r.es_enabled = p.isValid() && qstrcmp(p.name(), "enabled") == 0;
+    r.acceso = r.via == Via::Bool ? m_ui.acceso_bool(p) : DialogosSeguridad::AccesoBool{};
+}
+
+// The property's value for the rule's state written, when it is not already so; an enabling
+// left alone where the interface says the component may not be enabled.
+void TSecurity::escribo_propiedad(QObject* comp, const ReglaAplicable& r, bool on)
+{
     // The class's own read and write of the property, with a value of its type.
     const int indice = r.propiedad.propertyIndex();
     const auto leo = [comp, indice](auto& valor) {

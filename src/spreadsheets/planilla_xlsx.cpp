@@ -357,87 +357,87 @@ private:
     locale_t m_antes;
 };
 
-}  // namespace
-
-bool escribo_planilla_xlsx(const TCeldas& celdas, const QString& archivo, QString* error)
+bool fuera_de_hoja(const TCelda& c)
 {
-    const LocaleNumericoC numeros_c;
+    return c.Hoja < 0 || c.Linea < 0 || c.Columna < 0 || c.Linea >= kMaxFilas || c.Columna >= kMaxColumnas;
+}
 
-    // The cells of each sheet row by row; within a row in collection order, so that of two
-    // cells at one place the later one still wins. A listing's cells already come in this
-    // order and all lie within the sheet: then they are written as they are, with no list of
-    // their own.
-    const auto fuera_de_hoja = [](const TCelda& c) {
-        return c.Hoja < 0 || c.Linea < 0 || c.Columna < 0 || c.Linea >= kMaxFilas || c.Columna >= kMaxColumnas;
-    };
-    const auto antes = [](const TCelda* x, const TCelda* y) {
-        return x->Hoja != y->Hoja ? x->Hoja < y->Hoja : x->Linea < y->Linea;
-    };
-    int ultima_hoja = 0;
-    bool como_vienen = true;
-    const TCelda* anterior = nullptr;
-    for (int i = 0; i < celdas.Count(); ++i) {
-        const TCelda* c = celdas.GetItem(i);
-        ultima_hoja = qMax(ultima_hoja, c->Hoja);
-        if (fuera_de_hoja(*c) || (anterior && antes(c, anterior)))
-            como_vienen = false;
-        anterior = c;
-    }
-    std::vector<const TCelda*> orden;
-    if (!como_vienen) {
-        orden.reserve(static_cast<size_t>(celdas.Count()));
+bool antes(const TCelda* x, const TCelda* y)
+{
+    return x->Hoja != y->Hoja ? x->Hoja < y->Hoja : x->Linea < y->Linea;
+}
+
+// The cells of each sheet row by row; within a row in collection order, so that of two cells at
+// one place the later one still wins. A listing's cells already come in this order and all lie
+// within the sheet: then they are written as they are, with no list of their own.
+class OrdenCeldas {
+public:
+    explicit OrdenCeldas(const TCeldas& celdas) : m_celdas(celdas)
+    {
+        const TCelda* anterior = nullptr;
+        for (int i = 0; i < celdas.Count(); ++i) {
+            const TCelda* c = celdas.GetItem(i);
+            ultima_hoja = qMax(ultima_hoja, c->Hoja);
+            if (fuera_de_hoja(*c) || (anterior && antes(c, anterior)))
+                m_como_vienen = false;
+            anterior = c;
+        }
+        if (m_como_vienen)
+            return;
+        m_orden.reserve(static_cast<size_t>(celdas.Count()));
         for (int i = 0; i < celdas.Count(); ++i) {
             const TCelda& c = *celdas.GetItem(i);
             if (fuera_de_hoja(c)) {
                 qCWarning(lcPlanilla) << "celda fuera de la hoja:" << c.Hoja << c.Linea << c.Columna;
                 continue;
             }
-            orden.push_back(&c);
+            m_orden.push_back(&c);
         }
-        std::stable_sort(orden.begin(), orden.end(), antes);
-    }
-    const size_t cantidad = como_vienen ? static_cast<size_t>(celdas.Count()) : orden.size();
-    const auto celda_en = [&](size_t i) {
-        return como_vienen ? celdas.GetItem(static_cast<int>(i)) : orden[i];
-    };
-
-    const QByteArray ruta = QFile::encodeName(archivo);
-    QByteArray temporal = QFile::encodeName(QDir::tempPath());
-    lxw_workbook_options opciones{};
-    // Rows go to the file as they are completed (texts written in the cell, not in a table of
-    // shared strings). Each sheet then holds a temporary file open while the workbook is
-    // written: a workbook of very many sheets keeps its cells in memory instead.
-    opciones.constant_memory = ultima_hoja < kMaxHojasFilaAFila ? LXW_TRUE : LXW_FALSE;
-    opciones.tmpdir = temporal.data();
-    opciones.use_zip64 = LXW_FALSE;
-    lxw_workbook* libro = workbook_new_opt(ruta.constData(), &opciones);
-    if (!libro) {
-        if (error)
-            *error = QStringLiteral("No hay memoria suficiente para crear la planilla.");
-        return false;
+        std::stable_sort(m_orden.begin(), m_orden.end(), antes);
     }
 
+    size_t cantidad() const { return m_como_vienen ? static_cast<size_t>(m_celdas.Count()) : m_orden.size(); }
+    const TCelda* en(size_t i) const { return m_como_vienen ? m_celdas.GetItem(static_cast<int>(i)) : m_orden[i]; }
+
+    int ultima_hoja = 0;
+
+private:
+    const TCeldas& m_celdas;
+    bool m_como_vienen = true;
+    std::vector<const TCelda*> m_orden;
+};
+
+bool fallo(QString* error, const QString& texto)
+{
+    if (error)
+        *error = texto;
+    return false;
+}
+
+// The sheets "Hoja1" up to the last one a cell names; empty when one could not be added.
+std::vector<lxw_worksheet*> agrego_hojas(lxw_workbook* libro, int ultima_hoja)
+{
     std::vector<lxw_worksheet*> hojas;
     for (int h = 0; h <= ultima_hoja; ++h)
         hojas.push_back(workbook_add_worksheet(libro, QStringLiteral("Hoja%1").arg(h + 1).toUtf8().constData()));
-    if (std::find(hojas.begin(), hojas.end(), nullptr) != hojas.end()) {
-        workbook_close(libro);
-        QFile::remove(archivo);
-        if (error)
-            *error = QStringLiteral("No hay memoria suficiente para crear la planilla.");
-        return false;
-    }
+    if (std::find(hojas.begin(), hojas.end(), nullptr) != hojas.end())
+        hojas.clear();
+    return hojas;
+}
 
-    Formatos formatos(libro);
-    Utf8 utf8;
+// Row by row, each row's last height given set while the row is still the one being written;
+// then each column's last width given.
+void escribo_celdas(const OrdenCeldas& orden, const std::vector<lxw_worksheet*>& hojas, Formatos& formatos, Utf8& utf8)
+{
     std::map<std::pair<int, int>, double> anchos;   // (sheet, column): the last width given
+    const size_t cantidad = orden.cantidad();
     for (size_t i = 0; i < cantidad;) {
-        const int h = celda_en(i)->Hoja;
-        const int linea = celda_en(i)->Linea;
+        const int h = orden.en(i)->Hoja;
+        const int linea = orden.en(i)->Linea;
         lxw_worksheet* hoja = hojas[static_cast<size_t>(h)];
         double alto = 0;                             // the row's last height given
-        for (; i < cantidad && celda_en(i)->Hoja == h && celda_en(i)->Linea == linea; ++i) {
-            const TCelda& c = *celda_en(i);
+        for (; i < cantidad && orden.en(i)->Hoja == h && orden.en(i)->Linea == linea; ++i) {
+            const TCelda& c = *orden.en(i);
             const lxw_error rc = escribo_celda(hoja, c, formatos, utf8);
             if (rc != LXW_NO_ERROR)
                 qCWarning(lcPlanilla) << "celda" << c.Linea << c.Columna << "no escrita:" << lxw_strerror(rc);
@@ -446,22 +446,51 @@ bool escribo_planilla_xlsx(const TCeldas& celdas, const QString& archivo, QStrin
             if (c.AltoFila > 0)
                 alto = c.AltoFila;
         }
-        // Set while the row is still the one being written.
         if (alto > 0)
             worksheet_set_row(hoja, static_cast<lxw_row_t>(linea), alto, nullptr);
     }
     for (const auto& [lugar, ancho] : anchos)
         worksheet_set_column(hojas[static_cast<size_t>(lugar.first)], static_cast<lxw_col_t>(lugar.second),
                              static_cast<lxw_col_t>(lugar.second), ancho, nullptr);
+}
+
+}  // namespace
+
+bool escribo_planilla_xlsx(const TCeldas& celdas, const QString& archivo, QString* error)
+{
+    const LocaleNumericoC numeros_c;
+    const OrdenCeldas orden(celdas);
+
+    const QByteArray ruta = QFile::encodeName(archivo);
+    QByteArray temporal = QFile::encodeName(QDir::tempPath());
+    lxw_workbook_options opciones{};
+    // Rows go to the file as they are completed (texts written in the cell, not in a table of
+    // shared strings). Each sheet then holds a temporary file open while the workbook is
+    // written: a workbook of very many sheets keeps its cells in memory instead.
+    opciones.constant_memory = orden.ultima_hoja < kMaxHojasFilaAFila ? LXW_TRUE : LXW_FALSE;
+    opciones.tmpdir = temporal.data();
+    opciones.use_zip64 = LXW_FALSE;
+    lxw_workbook* libro = workbook_new_opt(ruta.constData(), &opciones);
+    if (!libro)
+        return fallo(error, QStringLiteral("No hay memoria suficiente para crear la planilla."));
+
+    const std::vector<lxw_worksheet*> hojas = agrego_hojas(libro, orden.ultima_hoja);
+    if (hojas.empty()) {
+        workbook_close(libro);
+        QFile::remove(archivo);
+        return fallo(error, QStringLiteral("No hay memoria suficiente para crear la planilla."));
+    }
+
+    Formatos formatos(libro);
+    Utf8 utf8;
+    escribo_celdas(orden, hojas, formatos, utf8);
 
     const lxw_error rc = workbook_close(libro);
     if (rc != LXW_NO_ERROR) {
         qCWarning(lcPlanilla) << "no se pudo escribir" << archivo << lxw_strerror(rc);
         QFile::remove(archivo);
-        if (error)
-            *error = QStringLiteral("No se pudo escribir el archivo ") + QDir::toNativeSeparators(archivo)
-                + QStringLiteral(": verifique que la carpeta exista y que tenga permiso para escribir en ella.");
-        return false;
+        return fallo(error, QStringLiteral("No se pudo escribir el archivo ") + QDir::toNativeSeparators(archivo)
+                                + QStringLiteral(": verifique que la carpeta exista y que tenga permiso para escribir en ella."));
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -136,6 +137,65 @@ protected:
 private:
     const TListViewEx* m_lista;
 };
+
+// The rows that give the column's width measured with `mido`: each row whose size depends on more
+// than its text, and for each kind of row the rows of its widest texts. A text's width is looked
+// up in, or added to, `anchos` (a text repeated in many rows is measured once). False, with some
+// rows perhaps measured, when the rows are of too many kinds.
+bool mido_por_clase(const QTreeWidget& lista, int columna, const QFontMetricsF& medida, QHash<QString, qreal>& anchos,
+                    const std::function<void(QTreeWidgetItem*)>& mido)
+{
+    // Each kind of row (its icon, whether it has a check box): the widest text seen, and a row
+    // for each text width near it.
+    struct Clase {
+        qint64 icono;
+        bool casilla;
+        qreal mayor;
+        std::vector<std::pair<qreal, QTreeWidgetItem*>> filas;
+    };
+    std::vector<Clase> clases;
+    constexpr qreal kHolgura = 3;   // rounding between the text's width and the delegate's layout
+    for (int i = 0; i < lista.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = lista.topLevelItem(i);
+        if (it->isHidden())
+            continue;
+        const QVariant texto = it->data(columna, Qt::DisplayRole);
+        const QVariant icono = it->data(columna, Qt::DecorationRole);
+        const bool propia = (texto.isValid() && texto.typeId() != QMetaType::QString)
+                            || (icono.isValid() && icono.typeId() != QMetaType::QIcon) || it->data(columna, Qt::FontRole).isValid()
+                            || it->data(columna, Qt::SizeHintRole).isValid();
+        const QString t = texto.toString();
+        if (propia || t.contains(QLatin1Char('\n')) || t.contains(QChar::LineSeparator) || t.contains(QLatin1Char('\t'))) {
+            mido(it);
+            continue;
+        }
+        const qint64 clave = icono.isValid() ? icono.value<QIcon>().cacheKey() : 0;
+        const bool casilla = it->data(columna, Qt::CheckStateRole).isValid();
+        auto c = std::find_if(clases.begin(), clases.end(), [&](const Clase& x) { return x.icono == clave && x.casilla == casilla; });
+        if (c == clases.end()) {
+            if (clases.size() >= 16)
+                return false;
+            clases.push_back({clave, casilla, -1, {}});
+            c = clases.end() - 1;
+        }
+        auto hallado = anchos.constFind(t);
+        if (hallado == anchos.constEnd())
+            hallado = anchos.insert(t, medida.horizontalAdvance(t));
+        const qreal w = *hallado;
+        if (w < c->mayor - kHolgura)
+            continue;
+        if (w > c->mayor) {
+            c->mayor = w;
+            std::erase_if(c->filas, [&](const auto& f) { return f.first < w - kHolgura; });
+        }
+        if (std::none_of(c->filas.begin(), c->filas.end(), [&](const auto& f) { return f.first == w; }))
+            c->filas.emplace_back(w, it);
+    }
+    for (const Clase& c : clases)
+        for (const auto& f : c.filas)
+            mido(f.second);
+    return true;
+}
 
 }  // namespace
 
@@ -284,56 +344,8 @@ int TListViewEx::ancho_del_contenido(int columna)
         const QModelIndex indice = indexFromItem(it, columna);
         ancho = std::max(ancho, delegado->sizeHint(opcion, indice).width() + sangria);
     };
-    // Each kind of row (its icon, whether it has a check box): the widest text seen, and a row
-    // for each text width near it.
-    struct Clase {
-        qint64 icono;
-        bool casilla;
-        qreal mayor;
-        std::vector<std::pair<qreal, QTreeWidgetItem*>> filas;
-    };
-    std::vector<Clase> clases;
-    constexpr qreal kHolgura = 3;   // rounding between the text's width and the delegate's layout
-    QHash<QString, qreal>& anchos = m_anchos_textos;   // a text repeated in many rows is measured once
-    for (int i = 0; i < filas; ++i) {
-        QTreeWidgetItem* it = topLevelItem(i);
-        if (it->isHidden())
-            continue;
-        const QVariant texto = it->data(columna, Qt::DisplayRole);
-        const QVariant icono = it->data(columna, Qt::DecorationRole);
-        const bool propia = (texto.isValid() && texto.typeId() != QMetaType::QString)
-                            || (icono.isValid() && icono.typeId() != QMetaType::QIcon) || it->data(columna, Qt::FontRole).isValid()
-                            || it->data(columna, Qt::SizeHintRole).isValid();
-        const QString t = texto.toString();
-        if (propia || t.contains(QLatin1Char('\n')) || t.contains(QChar::LineSeparator) || t.contains(QLatin1Char('\t'))) {
-            mido(it);
-            continue;
-        }
-        const qint64 clave = icono.isValid() ? icono.value<QIcon>().cacheKey() : 0;
-        const bool casilla = it->data(columna, Qt::CheckStateRole).isValid();
-        auto c = std::find_if(clases.begin(), clases.end(), [&](const Clase& x) { return x.icono == clave && x.casilla == casilla; });
-        if (c == clases.end()) {
-            if (clases.size() >= 16)
-                return sizeHintForColumn(columna);
-            clases.push_back({clave, casilla, -1, {}});
-            c = clases.end() - 1;
-        }
-        auto hallado = anchos.constFind(t);
-        if (hallado == anchos.constEnd())
-            hallado = anchos.insert(t, medida.horizontalAdvance(t));
-        const qreal w = *hallado;
-        if (w < c->mayor - kHolgura)
-            continue;
-        if (w > c->mayor) {
-            c->mayor = w;
-            std::erase_if(c->filas, [&](const auto& f) { return f.first < w - kHolgura; });
-        }
-        if (std::none_of(c->filas.begin(), c->filas.end(), [&](const auto& f) { return f.first == w; }))
-            c->filas.emplace_back(w, it);
-    }
-    for (const Clase& c : clases)
-        for (const auto& f : c.filas)
-            mido(f.second);
+    if (!mido_por_clase(*this, columna, medida, m_anchos_textos, mido))
+        return sizeHintForColumn(columna);
     return ancho;
 }
 

@@ -74,13 +74,10 @@ std::optional<QString> elijo_y_cargo_bulto(QWidget* ventana)
     return codigo;
 }
 
-}  // namespace
-
-void instalo_acciones_referencia(TPrincipal& principal)
+// Cities: new, modify, reassign (the documents of one city moved to another) and delete.
+void instalo_ciudades(TPrincipal& principal)
 {
     QWidget* ventana = &principal;
-
-    // --- cities ---
     principal.asigno_manejador(QStringLiteral("nueva_ciudad"), [ventana] {
         objeto(gl_ciudades).inicializo();
         Tform_ciudades form(ventana);
@@ -111,8 +108,12 @@ void instalo_acciones_referencia(TPrincipal& principal)
         // The documents that name the city move to no city, then the city goes, all together.
         ciudades.ConviertoCiudad(elegida->codigo, 0);
     });
+}
 
-    // --- the user's own customs offices ---
+// The user's own customs offices: new, modify and delete.
+void instalo_aduanas(TPrincipal& principal)
+{
+    QWidget* ventana = &principal;
     principal.asigno_manejador(QStringLiteral("Nueva_aduana"), [ventana] {
         aduanas& a = objeto(gl_aduanas);
         Tfrm_Aduanas form(ventana);
@@ -135,8 +136,12 @@ void instalo_acciones_referencia(TPrincipal& principal)
             return;
         a.eliminar(*codigo);
     });
+}
 
-    // --- package types ---
+// Package types: new, modify, delete and the list.
+void instalo_bultos(TPrincipal& principal)
+{
+    QWidget* ventana = &principal;
     principal.asigno_manejador(QStringLiteral("tipBulNuevo"), [ventana] {
         objeto(gl_bultos).inicializar();
         TfrmBulto form(ventana);
@@ -164,6 +169,15 @@ void instalo_acciones_referencia(TPrincipal& principal)
         TfrmTipoDeBulto form(ventana);
         form.exec();
     });
+}
+
+}  // namespace
+
+void instalo_acciones_referencia(TPrincipal& principal)
+{
+    instalo_ciudades(principal);
+    instalo_aduanas(principal);
+    instalo_bultos(principal);
 }
 
 }  // namespace dravolt

@@ -461,7 +461,23 @@ void TfrmConfig::rechazo(const QString& mensaje, QWidget* pagina, QWidget* contr
 
 void TfrmConfig::OKClick()
 {
-    // 1. Every folder must exist; the first that does not is reported and nothing is saved.
+    // 1. The values are checked; the first wrong one is reported and nothing is saved.
+    if (!reviso_valores())
+        return;
+    // 2. The registry values, in their order.
+    const RegistroNoGrabado no_grabado = grabo_registro_valores();
+    // 3. The configuration record.
+    if (!salvo_registro_configuracion())
+        return;
+    if (!registro_grabado(no_grabado))
+        return;
+    // 4.
+    accept();
+}
+
+bool TfrmConfig::reviso_valores()
+{
+    // Every folder must exist; the first that does not is reported and nothing is saved.
     const struct {
         QLineEdit* edit;
         const char* mensaje;
@@ -476,17 +492,17 @@ void TfrmConfig::OKClick()
         const QString carpeta = c.edit->text();
         if (carpeta.trimmed().isEmpty() || !QFileInfo(carpeta).isDir()) {
             rechazo(QString::fromUtf8(c.mensaje), tsDirectorios, c.edit);
-            return;
+            return false;
         }
     }
     // A document fitted to the paper needs the paper.
     if (chkHojaMic->isChecked() && cboHojaMic->currentIndex() < 0) {
         rechazo(QStringLiteral("Debe seleccionar la hoja a la que se ajusta el MIC"), tsImpresion, cboHojaMic);
-        return;
+        return false;
     }
     if (chkHojaCrt->isChecked() && cboHojaCRT->currentIndex() < 0) {
         rechazo(QStringLiteral("Debe seleccionar la hoja a la que se ajusta el CRT"), tsImpresion, cboHojaCRT);
-        return;
+        return false;
     }
 
     // The workstation's customs values: an address without blanks; the server's with a host.
@@ -495,21 +511,25 @@ void TfrmConfig::OKClick()
     if (m_valores_equipo) {
         if (espacio.contains(QRegularExpression(QStringLiteral("\\s")))) {
             rechazo(QStringLiteral("El espacio de nombres DAE no puede contener espacios"), tsAduana, txtNamespaceDae);
-            return;
+            return false;
         }
         if (!servidor.isEmpty()) {
             const QUrl url = QUrl::fromUserInput(servidor);
             if (!url.isValid() || url.host().isEmpty() || servidor.contains(QRegularExpression(QStringLiteral("\\s")))
                 || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
                 rechazo(QStringLiteral("La dirección del servidor central no es válida"), tsAduana, txtServidorCentral);
-                return;
+                return false;
             }
         }
     }
+    return true;
+}
 
-    // 2. The registry values, in their order.
-    bool usuario_ok = true;
-    auto grabo = [&](const QString& nombre, const QString& valor) { usuario_ok = grabo_registro(nombre, valor) && usuario_ok; };
+// Every value goes to the registry even when an earlier one could not be written.
+TfrmConfig::RegistroNoGrabado TfrmConfig::grabo_registro_valores()
+{
+    RegistroNoGrabado r;
+    auto grabo = [&](const QString& nombre, const QString& valor) { r.usuario = !grabo_registro(nombre, valor) || r.usuario; };
     grabo(QStringLiteral("DIR_OUT"), envio->text());
     grabo(QStringLiteral("DIR_IN"), recep->text());
     grabo(QStringLiteral("DIR_TEMP"), temporal->text());
@@ -518,12 +538,10 @@ void TfrmConfig::OKClick()
 
     // The machine-wide value is written only when it changes, so that a user who may not change
     // the machine's settings can still save everything else.
-    bool maquina_ok = true;
     const int tipo = tipo_mensaje->currentIndex() >= 0 ? doy_codigo_combo(tipo_mensaje) : 0;
     if (tipo != leo_registro_entero_maquina(QStringLiteral("TIPO_MENSAJERIA")))
-        maquina_ok = grabo_registro_entero_maquina(QStringLiteral("TIPO_MENSAJERIA"), tipo);
-    usuario_ok = grabo_registro_entero(QStringLiteral("TIPO_ENVIO"), enviodna->currentIndex()) && usuario_ok;
-    QLineEdit* equipo_fallido = nullptr;
+        r.maquina = !grabo_registro_entero_maquina(QStringLiteral("TIPO_MENSAJERIA"), tipo);
+    r.usuario = !grabo_registro_entero(QStringLiteral("TIPO_ENVIO"), enviodna->currentIndex()) || r.usuario;
     if (m_valores_equipo) {
         const std::pair<const char*, QLineEdit*> valores[] = {{VALOR_NAMESPACE_DAE, txtNamespaceDae},
                                                               {VALOR_SERVIDOR_CENTRAL, txtServidorCentral}};
@@ -531,8 +549,8 @@ void TfrmConfig::OKClick()
             const QString valor = e->text().trimmed();
             if (valor != texto_equipo(nombre).trimmed()
                 && !Registro(Colmena::Maquina).grabo_texto(clave_programa(), QLatin1String(nombre), valor)
-                && !equipo_fallido)
-                equipo_fallido = e;
+                && !r.equipo)
+                r.equipo = e;
         }
     }
 
@@ -551,8 +569,12 @@ void TfrmConfig::OKClick()
     grabo(QStringLiteral("COPIA"), txtCCO->text());
     grabo(QStringLiteral("VALIDAR_MAIL"), uno_o_cero(chkValidarEmail->isChecked()));
     grabo(QStringLiteral("ENVIOMAIL_POR_SMTP"), uno_o_cero(chkMailEnvioPorSmtp->isChecked()));
+    return r;
+}
 
-    // 3. The configuration record.
+// The configuration record's values saved; false, with its message, when the save failed.
+bool TfrmConfig::salvo_registro_configuracion()
+{
     if (gl_config) {
         gl_config->userDna = txtUsuarioAduana->text();
         gl_config->pwdDna = txtContrasenaAduana->text();
@@ -562,29 +584,34 @@ void TfrmConfig::OKClick()
             gl_config->salvo();
         } catch (const ErrorBase& e) {
             rechazo(e.texto(), tsAduana, txtUsuarioAduana);
-            return;
+            return false;
         }
     }
+    return true;
+}
 
-    if (!usuario_ok) {
+// True when every registry value was written; otherwise false, with the message of the first
+// kind that failed.
+bool TfrmConfig::registro_grabado(const RegistroNoGrabado& r)
+{
+    if (r.usuario) {
         muestro_mensaje_error(QStringLiteral("No se pudo guardar la configuración del usuario: ")
                               + motivo_ultimo_fallo_registro());
-        return;
+        return false;
     }
-    if (!maquina_ok) {
+    if (r.maquina) {
         rechazo(QStringLiteral("No se pudo guardar el Tipo de Mensajeria DNA: este usuario no puede modificar "
                                "la configuración del equipo"),
                 tsMensajeria, tipo_mensaje);
-        return;
+        return false;
     }
-    if (equipo_fallido) {
+    if (r.equipo) {
         rechazo(QStringLiteral("No se pudo guardar la configuración de Aduana: este usuario no puede modificar "
                                "la configuración del equipo"),
-                tsAduana, equipo_fallido);
-        return;
+                tsAduana, r.equipo);
+        return false;
     }
-    // 4.
-    accept();
+    return true;
 }
 
 }  // namespace dravolt

@@ -119,7 +119,18 @@ private:
     void creo_aduana();
     void creo_email();
 
+    // "Aceptar": the checks, the registry values, the configuration record, then what failed.
     void OKClick();
+    bool reviso_valores();
+    // What the registry did not take.
+    struct RegistroNoGrabado {
+        bool usuario = false;           // some value of the user
+        bool maquina = false;           // the machine's message type
+        QLineEdit* equipo = nullptr;    // the first workstation value
+    };
+    RegistroNoGrabado grabo_registro_valores();
+    bool salvo_registro_configuracion();
+    bool registro_grabado(const RegistroNoGrabado& r);
     void btnProbarConexionClick();
     void btnProxyClick();
     void elijo_carpeta(QLineEdit* edit, const QString& titulo);

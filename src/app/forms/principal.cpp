@@ -118,6 +118,53 @@ void sigo_accion(QObject* elemento, QAction* accion, std::function<void(bool)> h
     });
 }
 
+// The leading blank button keeps its caption (as a property) and picture index but is drawn as
+// empty space of the caption's width: a tool button without a picture shows its text whatever its
+// style, and the caption's two dots would show.
+void armo_boton_en_blanco(QToolBar* barra, BotonBarra* boton, const item_menu& r)
+{
+    boton->setProperty("caption", caption_boton_en_blanco());
+    boton->setText(QString());
+    boton->setEnabled(false);
+    boton->pongo_imagen(r.imagen_disab);
+    boton->setIcon(QIcon());
+    boton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    boton->setAutoRaise(true);
+    boton->setFixedWidth(boton->fontMetrics().horizontalAdvance(caption_boton_en_blanco()));
+    boton->en_barra = barra->addWidget(boton);
+}
+
+// A button of the row's action: its caption, picture and visibility, enabled and shown as its
+// action is; a button that opens a child bar is one of the bar's exclusive group.
+void armo_boton_de_accion(QToolBar* barra, BotonBarra* boton, const item_menu& r, QAction* accion,
+                          QButtonGroup*& grupo)
+{
+    boton->setText(ajusto_caption(r.caption));
+    boton->setObjectName(r.nombre);
+    boton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    boton->setAutoRaise(true);
+    boton->pongo_imagen(r.imagen);
+    if (const QIcon icono = icono_de_accion(r.accion); !icono.isNull())
+        boton->setIcon(icono);
+    boton->en_barra = barra->addWidget(boton);
+    boton->en_barra->setVisible(r.visible);
+    if (accion) {
+        boton->setEnabled(accion->isEnabled());
+        QObject::connect(boton, &QToolButton::clicked, accion, [accion] { accion->trigger(); });
+        QAction* lugar = boton->en_barra;
+        sigo_accion(boton, accion, [boton](bool v) { boton->setEnabled(v); },
+                    [lugar](bool v) { lugar->setVisible(v); });
+    }
+    if (r.barra_hija > 0) {
+        boton->setCheckable(true);
+        if (!grupo) {
+            grupo = new QButtonGroup(barra);
+            grupo->setExclusive(true);
+        }
+        grupo->addButton(boton);
+    }
+}
+
 }  // namespace
 
 // --- creation, activation, closing -----------------------------------------------------------
@@ -375,8 +422,17 @@ void TPrincipal::crear_menues(menu& modelo)
 void TPrincipal::construyo(const items_menu& items)
 {
     const PlanMenues plan = planifico_menues(items);
+    creo_items_menu(plan, items);
+    // Toolbars, visible or not, each with its buttons in their order.
+    for (const BarraPlan& bp : plan.barras)
+        creo_barra(bp, items);
+    reordeno_barras();
+    pongo_mnemonicos(menu_ppal);
+}
 
-    // Menu items. An item that has items under it opens a submenu.
+// Menu items. An item that has items under it opens a submenu.
+void TPrincipal::creo_items_menu(const PlanMenues& plan, const items_menu& items)
+{
     std::vector<bool> con_hijos(plan.items.size(), false);
     for (const ItemPlan& ip : plan.items)
         if (ip.padre >= 0)
@@ -409,74 +465,38 @@ void TPrincipal::construyo(const items_menu& items)
             creados[static_cast<size_t>(ip.padre)]->menu()->addAction(item);
         creados.push_back(item);
     }
+}
 
-    // Toolbars, visible or not, each with its buttons in their order.
-    for (const BarraPlan& bp : plan.barras) {
-        const item_menu& rb = items.get_item(bp.fila);
-        auto* barra = new QToolBar(this);
-        barra->setObjectName(rb.nombre);
-        barra->setMovable(false);
-        barra->setFloatable(false);
-        barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        barra->setIconSize(QSize(ListaImagenes::kLado, ListaImagenes::kLado));
-        barra->setProperty("fila", rb.fila);
-        ListaImagenes* lista = rb.imagen == 1 ? ImageList1 : rb.imagen == 2 ? ImageList2
-                                                           : rb.imagen == 3 ? ImageList3 : nullptr;
-        QButtonGroup* grupo = nullptr;
-        for (const BotonPlan& b : bp.botones) {
-            const item_menu& r = items.get_item(b.fila);
-            auto* boton = new BotonBarra(barra, lista, ImageList1);
-            if (b.en_blanco) {
-                // The leading blank button keeps its caption (as a property) and picture index but
-                // is drawn as empty space of the caption's width: a tool button without a picture
-                // shows its text whatever its style, and the caption's two dots would show.
-                boton->setProperty("caption", caption_boton_en_blanco());
-                boton->setText(QString());
-                boton->setEnabled(false);
-                boton->pongo_imagen(r.imagen_disab);
-                boton->setIcon(QIcon());
-                boton->setToolButtonStyle(Qt::ToolButtonIconOnly);
-                boton->setAutoRaise(true);
-                boton->setFixedWidth(boton->fontMetrics().horizontalAdvance(caption_boton_en_blanco()));
-                boton->en_barra = barra->addWidget(boton);
-                continue;
-            }
-            QAction* accion = busco_accion(r.accion);
-            boton->setText(ajusto_caption(r.caption));
-            boton->setObjectName(r.nombre);
-            boton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            boton->setAutoRaise(true);
-            boton->pongo_imagen(r.imagen);
-            if (const QIcon icono = icono_de_accion(r.accion); !icono.isNull())
-                boton->setIcon(icono);
-            boton->en_barra = barra->addWidget(boton);
-            boton->en_barra->setVisible(r.visible);
-            if (accion) {
-                boton->setEnabled(accion->isEnabled());
-                connect(boton, &QToolButton::clicked, accion, [accion] { accion->trigger(); });
-                QAction* lugar = boton->en_barra;
-                sigo_accion(boton, accion, [boton](bool v) { boton->setEnabled(v); },
-                            [lugar](bool v) { lugar->setVisible(v); });
-            }
-            if (r.barra_hija > 0) {
-                boton->setCheckable(true);
-                if (!grupo) {
-                    grupo = new QButtonGroup(barra);
-                    grupo->setExclusive(true);
-                }
-                grupo->addButton(boton);
-            }
-            if (r.nombre == kBotonActualiza) {
-                actualiza = boton;
-                boton->setEnabled(false);
-            }
+// One toolbar with its buttons; the update button starts disabled.
+void TPrincipal::creo_barra(const BarraPlan& bp, const items_menu& items)
+{
+    const item_menu& rb = items.get_item(bp.fila);
+    auto* barra = new QToolBar(this);
+    barra->setObjectName(rb.nombre);
+    barra->setMovable(false);
+    barra->setFloatable(false);
+    barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    barra->setIconSize(QSize(ListaImagenes::kLado, ListaImagenes::kLado));
+    barra->setProperty("fila", rb.fila);
+    ListaImagenes* lista = rb.imagen == 1 ? ImageList1 : rb.imagen == 2 ? ImageList2
+                                                       : rb.imagen == 3 ? ImageList3 : nullptr;
+    QButtonGroup* grupo = nullptr;
+    for (const BotonPlan& b : bp.botones) {
+        const item_menu& r = items.get_item(b.fila);
+        auto* boton = new BotonBarra(barra, lista, ImageList1);
+        if (b.en_blanco) {
+            armo_boton_en_blanco(barra, boton, r);
+            continue;
         }
-        m_barras.push_back(Barra{barra, rb.fila * kAltoFilaBarras, static_cast<int>(m_barras.size())});
-        m_pila_barras->addWidget(barra);
-        barra->setVisible(rb.visible);
+        armo_boton_de_accion(barra, boton, r, busco_accion(r.accion), grupo);
+        if (r.nombre == kBotonActualiza) {
+            actualiza = boton;
+            boton->setEnabled(false);
+        }
     }
-    reordeno_barras();
-    pongo_mnemonicos(menu_ppal);
+    m_barras.push_back(Barra{barra, rb.fila * kAltoFilaBarras, static_cast<int>(m_barras.size())});
+    m_pila_barras->addWidget(barra);
+    barra->setVisible(rb.visible);
 }
 
 void TPrincipal::reordeno_barras()

@@ -34,6 +34,8 @@ namespace dravolt {
 class ListaImagenes;
 class items_menu;
 class menu;
+struct BarraPlan;
+struct PlanMenues;
 
 // The numbers the update check compares: the latest update the central web server publishes
 // (0 when there is none or the server cannot be reached) and the last one applied to the
@@ -154,7 +156,10 @@ private:
     };
 
     void creo_acciones();
+    // The menus and bars of the menu tables' rows.
     void construyo(const items_menu& items);
+    void creo_items_menu(const PlanMenues& plan, const items_menu& items);
+    void creo_barra(const BarraPlan& bp, const items_menu& items);
     void reordeno_barras();
     void libero_botones(QToolBar* barra);
     void ejecuto(const std::function<void()>& trabajo);

@@ -118,6 +118,12 @@ QWidget* pagina_con_desplazamiento(QWidget* contenido)
     return s;
 }
 
+// A handler of the editor run with the program's error handling.
+auto paso(TFrm_Crt* f, void (TFrm_Crt::*metodo)())
+{
+    return [f, metodo] { sin_errores([f, metodo] { (f->*metodo)(); }); };
+}
+
 }  // namespace
 
 
@@ -174,8 +180,29 @@ const std::vector<crt_lin>& TFrm_Crt::lineas() const
 void TFrm_Crt::creo_controles()
 {
     auto* principal = new QVBoxLayout(this);
+    creo_cabeza(principal);
 
-    // ---- Head: number, company, dangerous goods ----
+    paginas = new QTabWidget(this);
+    paginas->setObjectName(QStringLiteral("paginas"));
+    principal->addWidget(paginas, 1);
+    creo_datos_generales();
+    creo_datos_adicionales();
+
+    // ---- Foot ----
+    botones_aceptar_cancelar(this, ok, BitBtn2, principal);
+    ok->setObjectName(QStringLiteral("ok"));
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    resize(900, 680);
+
+    ordeno_tab();
+    conecto_cabeza_y_partes();
+    conecto_desglose();
+    conecto_lineas_y_paginas();
+}
+
+// Number, company and dangerous goods, above the pages.
+void TFrm_Crt::creo_cabeza(QVBoxLayout* principal)
+{
     numero = nueva_edicion(this, "numero", 25, true);
     empresa = nuevo_combo(this, "empresa");
     empresa->setMinimumContentsLength(25);
@@ -190,17 +217,26 @@ void TFrm_Crt::creo_controles()
     cabeza->addWidget(empresa, 1);
     cabeza->addWidget(peligro);
     principal->addLayout(cabeza);
+}
 
-    paginas = new QTabWidget(this);
-    paginas->setObjectName(QStringLiteral("paginas"));
-    principal->addWidget(paginas, 1);
+// ---- Page "Datos Generales" ----
 
-    // ---- Page "Datos Generales" ----
+void TFrm_Crt::creo_datos_generales()
+{
     datos_generales = new QWidget;
     datos_generales->setObjectName(QStringLiteral("datos_generales"));
     QWidget* pagina_generales = pagina_con_desplazamiento(datos_generales);
     auto* g = new QFormLayout(datos_generales);
+    creo_partes(g);
+    creo_transito(g);
+    creo_lista_lineas(g);
+    creo_montos_y_pdf(g);
+    paginas->addTab(pagina_generales, QStringLiteral("Datos Generales"));
+}
 
+// The countries and the parties, each party with its show-all box and its add and modify buttons.
+void TFrm_Crt::creo_partes(QFormLayout* g)
+{
     pais_embarque = nuevo_combo(datos_generales, "pais_embarque");
     g->addRow(QStringLiteral("Pais de Embarque:"), pais_embarque);
     remitente = nuevo_combo(datos_generales, "remitente");
@@ -231,7 +267,11 @@ void TFrm_Crt::creo_controles()
     modi_notificar = boton(datos_generales, "modi_notificar", QStringLiteral("..."), QStringLiteral("Modificar Cliente"));
     g->addRow(QStringLiteral("Notificar:"),
               en_fila(datos_generales, {notificar, chkTodosNotificar, nuevo_notificar, modi_notificar}));
+}
 
+// The transit box, its addressee (shown for a transit CRT) and the image number.
+void TFrm_Crt::creo_transito(QFormLayout* g)
+{
     transito = casilla(datos_generales, "transito", QStringLiteral("Crt de Transito"));
     panel_transito = new QFrame(datos_generales);
     panel_transito->setObjectName(QStringLiteral("panel_transito"));
@@ -247,7 +287,11 @@ void TFrm_Crt::creo_controles()
     imagen = nueva_edicion(datos_generales, "imagen", 9, false);
     imagen->setMaximumWidth(90);
     g->addRow(en_fila(datos_generales, {transito, panel_transito, new QLabel(QStringLiteral("Imagen:")), imagen}, 1));
+}
 
+// The goods lines and their menu.
+void TFrm_Crt::creo_lista_lineas(QFormLayout* g)
+{
     lista = nueva_lista(datos_generales, "lista",
                         {QStringLiteral("Linea"), QStringLiteral("Descripcion"), QStringLiteral("Bultos"),
                          QStringLiteral("Tipo Bulto"), QStringLiteral("Peso Bruto"), QStringLiteral("Valor"),
@@ -261,7 +305,11 @@ void TFrm_Crt::creo_controles()
     Modificar1 = item_menu(PopupMenu1, "Modificar1", QStringLiteral("Modificar"));
     Eliminar1 = item_menu(PopupMenu1, "Eliminar1", QStringLiteral("Eliminar"));
     g->addRow(lista);
+}
 
+// Freight and insurance with their apportioning, and the button that shows an imported PDF.
+void TFrm_Crt::creo_montos_y_pdf(QFormLayout* g)
+{
     edtMontoFlete = edicion_numero(datos_generales, "edtMontoFlete");
     prorrateo_flete = nuevo_combo(datos_generales, "prorrateo_flete");
     g->addRow(QStringLiteral("Monto Flete U$S:"),
@@ -279,13 +327,27 @@ void TFrm_Crt::creo_controles()
     pp->addStretch();
     PanelPDF->hide();
     g->addRow(PanelPDF);
-    paginas->addTab(pagina_generales, QStringLiteral("Datos Generales"));
+}
 
-    // ---- Page "Datos Adicionales" ----
+// ---- Page "Datos Adicionales" ----
+
+void TFrm_Crt::creo_datos_adicionales()
+{
     datos_adicionales = new QWidget;
     datos_adicionales->setObjectName(QStringLiteral("datos_adicionales"));
     QWidget* pagina_adicionales = pagina_con_desplazamiento(datos_adicionales);
     auto* a = new QFormLayout(datos_adicionales);
+    creo_origen_y_lugares(a);
+    creo_detalle_flete(a);
+    creo_desglose_flete(a);
+    lugar_flete = nueva_edicion(datos_adicionales, "lugar_flete", 100, false);
+    a->addRow(QStringLiteral("Lugar de pago del Flete:"), lugar_flete);
+    paginas->addTab(pagina_adicionales, QStringLiteral("Datos Adicionales"));
+}
+
+// Origin, customs offices, invoice, sale terms, and the places and dates of issue and loading.
+void TFrm_Crt::creo_origen_y_lugares(QFormLayout* a)
+{
     pais_origen = nuevo_combo(datos_adicionales, "pais_origen");
     a->addRow(QStringLiteral("Origen de la Mercaderia:"), pais_origen);
     aduana_origen = nuevo_combo(datos_adicionales, "aduana_origen");
@@ -306,7 +368,11 @@ void TFrm_Crt::creo_controles()
     mascara_fecha(fecha_carga);
     a->addRow(QStringLiteral("Lugar de Carga:"),
               en_fila(datos_adicionales, {lugar_carga, new QLabel(QStringLiteral("Fecha Carga:")), fecha_carga}));
+}
 
+// The group "Detalle de Flete": external freight and refund.
+void TFrm_Crt::creo_detalle_flete(QFormLayout* a)
+{
     auto* detalle = new QGroupBox(QStringLiteral("Detalle de Flete"), datos_adicionales);
     auto* dl = new QFormLayout(detalle);
     edtFleteExt = edicion_numero(detalle, "edtFleteExt", QStringLiteral("Campo 19 del Crt"));
@@ -314,7 +380,11 @@ void TFrm_Crt::creo_controles()
     edtReembolso = edicion_numero(detalle, "edtReembolso", QStringLiteral("Campo 20 del Crt"));
     dl->addRow(QStringLiteral("Monto de Reembolso :"), edtReembolso);
     a->addRow(detalle);
+}
 
+// The group "Desglose de Flete": per leg its percentage, amount, fixed box and where it is paid.
+void TFrm_Crt::creo_desglose_flete(QFormLayout* a)
+{
     auto* desglose = new QGroupBox(QStringLiteral("Desglose de Flete"), datos_adicionales);
     desglose->setToolTip(QStringLiteral("Campo 15 del Crt"));
     auto* dg = new QGridLayout(desglose);
@@ -345,33 +415,31 @@ void TFrm_Crt::creo_controles()
     SpeedButton4 = boton(desglose, "SpeedButton4", QStringLiteral(">"), QStringLiteral("Calcular"));
     recalculo_porc = boton(desglose, "recalculo_porc", QStringLiteral("<"), QStringLiteral("Calcular"));
     const char* tramos[3] = {"Cruce ", "Nacional ", "Internacional "};
-    QLineEdit* porc[3] = {edtPorCru, edtporNac, edtporInt};
-    QLineEdit* imp[3] = {edtValCru, edtValNac, edtValInt};
-    QCheckBox* fijo[3] = {FijoCru, FijoNac, Fijoint};
-    QCheckBox* orig[3] = {chkOrigenCru, chkOrigenNac, chkOrigenLim};
-    QCheckBox* dest[3] = {chkDestinoCru, chkDestinoNac, chkDestinoLim};
-    for (int i = 0; i < 3; ++i) {
-        dg->addWidget(new QLabel(QString::fromLatin1(tramos[i])), i + 2, 0);
-        dg->addWidget(porc[i], i + 2, 1);
-        dg->addWidget(imp[i], i + 2, 3);
-        dg->addWidget(fijo[i], i + 2, 5);
-        dg->addWidget(orig[i], i + 2, 6);
-        dg->addWidget(dest[i], i + 2, 7);
+    int fila = 2;
+    for (const CamposTramo& t : campos_tramos()) {
+        dg->addWidget(new QLabel(QString::fromLatin1(tramos[fila - 2])), fila, 0);
+        dg->addWidget(t.porcentaje, fila, 1);
+        dg->addWidget(t.importe, fila, 3);
+        dg->addWidget(t.fijo, fila, 5);
+        dg->addWidget(t.origen, fila, 6);
+        dg->addWidget(t.destino, fila, 7);
+        ++fila;
     }
     dg->addWidget(SpeedButton4, 3, 2);
     dg->addWidget(recalculo_porc, 3, 4);
     a->addRow(desglose);
-    lugar_flete = nueva_edicion(datos_adicionales, "lugar_flete", 100, false);
-    a->addRow(QStringLiteral("Lugar de pago del Flete:"), lugar_flete);
-    paginas->addTab(pagina_adicionales, QStringLiteral("Datos Adicionales"));
+}
 
-    // ---- Foot ----
-    botones_aceptar_cancelar(this, ok, BitBtn2, principal);
-    ok->setObjectName(QStringLiteral("ok"));
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    resize(900, 680);
+std::array<TFrm_Crt::CamposTramo, 3> TFrm_Crt::campos_tramos() const
+{
+    return {{{edtPorCru, edtValCru, FijoCru, chkOrigenCru, chkDestinoCru},
+             {edtporNac, edtValNac, FijoNac, chkOrigenNac, chkDestinoNac},
+             {edtporInt, edtValInt, Fijoint, chkOrigenLim, chkDestinoLim}}};
+}
 
-    // Reading order: head, the general page top to bottom, the additional page, the buttons.
+// Reading order: head, the general page top to bottom, the additional page, the buttons.
+void TFrm_Crt::ordeno_tab()
+{
     QWidget* orden[] = {numero, empresa, peligro, pais_embarque, remitente, chkRemitente, SpeedButton1, SpeedButton8,
                         pais_destino, destinatario, chkDestinatario, SpeedButton7, SpeedButton9, destino, nuevo_destino,
                         consignatario, chkConsignatario, SpeedButtonaltaconsig, SpeedButton6, notificar,
@@ -384,13 +452,17 @@ void TFrm_Crt::creo_controles()
                         recalculo_porc, lugar_flete, ok, BitBtn2};
     for (std::size_t i = 1; i < std::size(orden); ++i)
         setTabOrder(orden[i - 1], orden[i]);
+}
 
-    // ---- Reactions ----
-    auto paso = [this](auto f) { return [this, f] { sin_errores([this, f] { (this->*f)(); }); }; };
-    connect(empresa, &QComboBox::activated, this, paso(&TFrm_Crt::empresaExit));
+// ---- Reactions ----
+
+// The head, the parties and the amounts mark the CRT changed, refill or propose as they are chosen.
+void TFrm_Crt::conecto_cabeza_y_partes()
+{
+    connect(empresa, &QComboBox::activated, this, paso(this, &TFrm_Crt::empresaExit));
     empresa->installEventFilter(this);
     pais_destino->installEventFilter(this);
-    connect(pais_embarque, &QComboBox::activated, this, paso(&TFrm_Crt::pais_embarqueChange));
+    connect(pais_embarque, &QComboBox::activated, this, paso(this, &TFrm_Crt::pais_embarqueChange));
     connect(pais_destino, &QComboBox::activated, this, [this] {
         sin_errores([this] {
             pais_destinoChange();
@@ -398,7 +470,7 @@ void TFrm_Crt::creo_controles()
         });
     });
     connect(remitente, &QComboBox::activated, this, [this] { comparo(codigo_de(remitente), gl_crt->remitente); });
-    connect(destinatario, &QComboBox::activated, this, paso(&TFrm_Crt::destinatarioChange));
+    connect(destinatario, &QComboBox::activated, this, paso(this, &TFrm_Crt::destinatarioChange));
     connect(consignatario, &QComboBox::activated, this, [this] { comparo(codigo_de(consignatario), gl_crt->consignatario); });
     connect(notificar, &QComboBox::activated, this, [this] { comparo(codigo_de(notificar), gl_crt->notificar); });
     connect(dest_transito, &QComboBox::activated, this,
@@ -418,7 +490,12 @@ void TFrm_Crt::creo_controles()
             [this] { comparo(codigo_de(prorrateo_flete), gl_crt->Prorrateo_Flete); });
     connect(prorrateo_seguro, &QComboBox::activated, this,
             [this] { comparo(codigo_de(prorrateo_seguro), gl_crt->Prorrateo_Seguro); });
+    conecto_botones_de_partes();
+}
 
+// Each party's show-all box refills its list; its buttons add or modify a customer.
+void TFrm_Crt::conecto_botones_de_partes()
+{
     auto muestro_todos = [this](QComboBox* combo, QCheckBox* chk, bool del_embarque, bool blanco) {
         connect(chk, &QCheckBox::clicked, this, [=, this] {
             sin_errores([=, this] {
@@ -442,27 +519,36 @@ void TFrm_Crt::creo_controles()
     partes(SpeedButtonaltaconsig, SpeedButton6, consignatario, chkConsignatario, false, true);
     partes(nuevo_notificar, modi_notificar, notificar, chkTodosNotificar, false, true);
     partes(SpeedButton2, SpeedButton3, dest_transito, nullptr, false, false);
-    connect(nuevo_destino, &QToolButton::clicked, this, paso(&TFrm_Crt::nuevo_destinoClick));
+    connect(nuevo_destino, &QToolButton::clicked, this, paso(this, &TFrm_Crt::nuevo_destinoClick));
+}
 
-    connect(SpeedButton4, &QToolButton::clicked, this, paso(&TFrm_Crt::SpeedButton4Click));
-    connect(recalculo_porc, &QToolButton::clicked, this, paso(&TFrm_Crt::recalculo_porcClick));
-    for (int i = 0; i < 3; ++i) {
-        QLineEdit* p = porc[i];
-        QLineEdit* m = imp[i];
-        connect(fijo[i], &QCheckBox::toggled, this, [p, m](bool marcado) {
+// The split's two calculations; a fixed leg's fields locked; a leg paid at one end only.
+void TFrm_Crt::conecto_desglose()
+{
+    connect(SpeedButton4, &QToolButton::clicked, this, paso(this, &TFrm_Crt::SpeedButton4Click));
+    connect(recalculo_porc, &QToolButton::clicked, this, paso(this, &TFrm_Crt::recalculo_porcClick));
+    for (const CamposTramo& t : campos_tramos()) {
+        QLineEdit* p = t.porcentaje;
+        QLineEdit* m = t.importe;
+        connect(t.fijo, &QCheckBox::toggled, this, [p, m](bool marcado) {
             p->setEnabled(!marcado);
             m->setEnabled(!marcado);
         });
-        QCheckBox* o = orig[i];
-        QCheckBox* de = dest[i];
+        QCheckBox* o = t.origen;
+        QCheckBox* de = t.destino;
         connect(o, &QCheckBox::clicked, this, [this, o, de] { pagadero(o, de); });
         connect(de, &QCheckBox::clicked, this, [this, o, de] { pagadero(de, o); });
     }
+}
 
-    connect(Agregar1, &QAction::triggered, this, paso(&TFrm_Crt::Agregar1Click));
-    connect(Modificar1, &QAction::triggered, this, paso(&TFrm_Crt::Modificar1Click));
-    connect(Eliminar1, &QAction::triggered, this, paso(&TFrm_Crt::Eliminar1Click));
-    connect(lista, &QTreeWidget::itemDoubleClicked, this, paso(&TFrm_Crt::Modificar1Click));
+// The lines' menu and keys, the keys of the buttons beside the lists, the PDF, "Aceptar" and the
+// keys that change page.
+void TFrm_Crt::conecto_lineas_y_paginas()
+{
+    connect(Agregar1, &QAction::triggered, this, paso(this, &TFrm_Crt::Agregar1Click));
+    connect(Modificar1, &QAction::triggered, this, paso(this, &TFrm_Crt::Modificar1Click));
+    connect(Eliminar1, &QAction::triggered, this, paso(this, &TFrm_Crt::Eliminar1Click));
+    connect(lista, &QTreeWidget::itemDoubleClicked, this, paso(this, &TFrm_Crt::Modificar1Click));
     // The buttons and boxes beside a list answer their keys there, out of the Tab chain.
     const struct {
         QWidget* campo;
@@ -560,16 +646,45 @@ void TFrm_Crt::Cargo_Form(bool mostrarAfectaciones)
     cargando = true;
     const crt& c = *gl_crt;
     d->lineas = c.copia_lineas();
-    if (!alta && mostrarAfectaciones && gl_manifiestos_del_crt) {
-        QString mics = gl_manifiestos_del_crt->doy_mic_por_crt_afectado(c.Codigo);
-        if (!mics.isEmpty()) {
-            mics.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            mics.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            muestro_informacion(QStringLiteral("Crt afectado en los Mic: \n") + mics + QLatin1Char('.'));
-            if (gl_crt->afectado_a_mic_numerado(c.Codigo) && c.imagen != 0)
-                imagen->setEnabled(false);
-        }
+    if (!alta && mostrarAfectaciones && gl_manifiestos_del_crt)
+        nombro_manifiestos(c);
+    muestro_cabeza_y_partes(c);
+    muestro_montos_y_referencias(c);
+    muestro_pagaderos(c);
+    muestro_lugares_y_condicion(c);
+    cargo_lineas(true);
+    elijo(pais_origen, c.origen_mercaderia);
+    cargando = false;
+    PanelPDF->setVisible(!CaminoPDF.isEmpty());
+    empresaExit();
+    // An imported CRT waits for its freight split: the page where it is given, saying what is
+    // missing.
+    if (!alta && c.Codigo > 0 && gl_crt->falta_desglose(c.Codigo)) {
+        paginas->setCurrentIndex(1);    // "Datos Adicionales", where the freight is split
+        QWidget* foco = edtPorCru->isEnabled() ? static_cast<QWidget*>(edtPorCru) : static_cast<QWidget*>(edtValCru);
+        foco->setFocus();
+        muestro_informacion(QStringLiteral("Este CRT se importó sin el desglose del flete: indique el importe de cada "
+                                           "tramo y si se paga en origen o en destino, y pulse Aceptar."));
     }
+}
+
+// The manifests that carry the CRT; its image is locked once one of them is numbered.
+void TFrm_Crt::nombro_manifiestos(const crt& c)
+{
+    QString mics = gl_manifiestos_del_crt->doy_mic_por_crt_afectado(c.Codigo);
+    if (mics.isEmpty())
+        return;
+    mics.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    mics.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    muestro_informacion(QStringLiteral("Crt afectado en los Mic: \n") + mics + QLatin1Char('.'));
+    if (gl_crt->afectado_a_mic_numerado(c.Codigo) && c.imagen != 0)
+        imagen->setEnabled(false);
+}
+
+// The head, the countries with their parties (each list filled for its country first), the
+// destination and the transit.
+void TFrm_Crt::muestro_cabeza_y_partes(const crt& c)
+{
     numero->setText(c.Numero);
     elijo(empresa, c.empresa);
     elijo(pais_embarque, c.PaisOrigen);
@@ -585,6 +700,12 @@ void TFrm_Crt::Cargo_Form(bool mostrarAfectaciones)
     transito->setChecked(c.transito);
     panel_transito->setVisible(c.transito);
     elijo(dest_transito, c.destinatario_transito);
+}
+
+// The amounts, the invoice and the split's percentages (the legs' amounts worked out from them),
+// then the image, the apportioning and the customs offices.
+void TFrm_Crt::muestro_montos_y_referencias(const crt& c)
+{
     muestro_numero(edtMontoFlete, c.Monto_Flete, 2);
     muestro_numero(edtMontoSeguro, c.Monto_Seguro, 2);
     muestro_numero(edtFleteExt, c.flete_externo, 2);
@@ -599,6 +720,11 @@ void TFrm_Crt::Cargo_Form(bool mostrarAfectaciones)
     elijo(prorrateo_seguro, c.Prorrateo_Seguro);
     elijo(aduana_destino, c.aduana_destino);
     elijo(aduana_origen, c.aduana_origen);
+}
+
+// Where each leg is paid, and its stored amount there; destination wins when both are stored.
+void TFrm_Crt::muestro_pagaderos(const crt& c)
+{
     chkDestinoCru->setChecked(c.pagdestinocru);
     chkOrigenCru->setChecked(c.pagorigencru && !c.pagdestinocru);
     chkDestinoNac->setChecked(c.pagdestinonac);
@@ -617,6 +743,11 @@ void TFrm_Crt::Cargo_Form(bool mostrarAfectaciones)
         muestro_numero(edtValInt, c.val_int_or, 2);
     if (chkDestinoLim->isChecked())
         muestro_numero(edtValInt, c.val_int_dest, 2);
+}
+
+// The places and dates, and the sale terms in force on the date of issue.
+void TFrm_Crt::muestro_lugares_y_condicion(const crt& c)
+{
     lugar_emision->setText(c.lugar_emision);
     lugar_carga->setText(c.lugar_carga);
     lugar_flete->setText(c.lugar_flete);
@@ -629,20 +760,6 @@ void TFrm_Crt::Cargo_Form(bool mostrarAfectaciones)
         });
     }
     condicion->setCurrentIndex(condicion->findText(c.condicion, Qt::MatchExactly));
-    cargo_lineas(true);
-    elijo(pais_origen, c.origen_mercaderia);
-    cargando = false;
-    PanelPDF->setVisible(!CaminoPDF.isEmpty());
-    empresaExit();
-    // An imported CRT waits for its freight split: the page where it is given, saying what is
-    // missing.
-    if (!alta && c.Codigo > 0 && gl_crt->falta_desglose(c.Codigo)) {
-        paginas->setCurrentIndex(1);    // "Datos Adicionales", where the freight is split
-        QWidget* foco = edtPorCru->isEnabled() ? static_cast<QWidget*>(edtPorCru) : static_cast<QWidget*>(edtValCru);
-        foco->setFocus();
-        muestro_informacion(QStringLiteral("Este CRT se importó sin el desglose del flete: indique el importe de cada "
-                                           "tramo y si se paga en origen o en destino, y pulse Aceptar."));
-    }
 }
 
 void TFrm_Crt::sbVerPDFClick()

@@ -14,12 +14,14 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <vector>
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -27,12 +29,14 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace dravolt {
 
 class AvisoCambios;
 class TListViewEx;
+class crt;
 class crt_lin;
 
 class TFrm_Crt : public QDialog {
@@ -173,7 +177,42 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // The form page by page: the head, the two pages, the buttons, the Tab order, the reactions.
     void creo_controles();
+    void creo_cabeza(QVBoxLayout* principal);
+    void creo_datos_generales();
+    void creo_partes(QFormLayout* g);
+    void creo_transito(QFormLayout* g);
+    void creo_lista_lineas(QFormLayout* g);
+    void creo_montos_y_pdf(QFormLayout* g);
+    void creo_datos_adicionales();
+    void creo_origen_y_lugares(QFormLayout* a);
+    void creo_detalle_flete(QFormLayout* a);
+    void creo_desglose_flete(QFormLayout* a);
+    void ordeno_tab();
+    void conecto_cabeza_y_partes();
+    void conecto_botones_de_partes();
+    void conecto_desglose();
+    void conecto_lineas_y_paginas();
+    // The controls of one leg of the freight split (crossing, national, international).
+    struct CamposTramo {
+        QLineEdit* porcentaje;
+        QLineEdit* importe;
+        QCheckBox* fijo;
+        QCheckBox* origen;
+        QCheckBox* destino;
+    };
+    std::array<CamposTramo, 3> campos_tramos() const;
+    // Cargo_Form's steps.
+    void nombro_manifiestos(const crt& c);
+    void muestro_cabeza_y_partes(const crt& c);
+    void muestro_montos_y_referencias(const crt& c);
+    void muestro_pagaderos(const crt& c);
+    void muestro_lugares_y_condicion(const crt& c);
+    // okClick's steps.
+    void copio_al_crt(crt& c);
+    void copio_importes_tramos(crt& c);
+    void armo_impresion(const crt& c);
     void FormCreate();
     void empresaExit();
     int doy_pais_destino() const;

@@ -107,7 +107,39 @@ void TFrm_Crt::okClick()
         static_cast<cabezal_crt&>(c) = antes;
         c.reemplazo_lineas(lineas_antes);
     };
+    copio_al_crt(c);
 
+    // The number format is asked about before anything is written.
+    dravolt::empresa* numeracion = nullptr;
+    if (alta && gl_empresa) {
+        gl_empresa->cargo(c.empresa);
+        if (!numero_cumple_formato(*gl_empresa, c.Numero, c.PaisDestino)
+            && !pregunto_error(c.Numero + QStringLiteral(" no cumple el formato establecido. ¿Desea continuar?"))) {
+            devuelvo();
+            return;
+        }
+        numeracion = gl_empresa.get();
+    }
+
+    GuardadoCrt r = GuardadoCrt::Fallo;
+    sin_errores([&] { r = salvo_crt_con_numeracion(c, numeracion); });
+    if (r != GuardadoCrt::Guardado) {
+        devuelvo();
+        if (numeracion)
+            sin_errores([&] { gl_empresa->cargo(codigo_de(empresa)); });   // its counters as stored
+        if (r == GuardadoCrt::NumeroExiste)
+            rechazo_general(numero, QStringLiteral("Numero de CRT ya existe para esa empresa"));
+        return;
+    }
+
+    gl_empresa_def = empresa->currentText();
+    armo_impresion(c);
+    accept();
+}
+
+// The form's values into the CRT, its lines the edited ones.
+void TFrm_Crt::copio_al_crt(crt& c)
+{
     c.empresa = codigo_de(empresa);
     c.peligrosa = peligro->isChecked();
     c.Monto_Flete = leo_numero_indulgente(edtMontoFlete->text());
@@ -147,68 +179,49 @@ void TFrm_Crt::okClick()
     c.pagorigenint = chkOrigenLim->isChecked();
     c.monedaFlete = 840;
     c.monedaSeguro = 840;
-    struct Tramo {
-        QCheckBox* origen;
-        QCheckBox* destino;
-        QLineEdit* importe;
-        double* val_or;
-        double* val_dest;
-    };
-    const Tramo tramos[] = {{chkOrigenCru, chkDestinoCru, edtValCru, &c.val_cru_or, &c.val_cru_dest},
-                            {chkOrigenNac, chkDestinoNac, edtValNac, &c.val_nac_or, &c.val_nac_dest},
-                            {chkOrigenLim, chkDestinoLim, edtValInt, &c.val_int_or, &c.val_int_dest}};
-    for (const Tramo& t : tramos) {
-        // A leg paid nowhere keeps both stored amounts.
-        const double v = leo_numero_indulgente(t.importe->text());
-        if (t.destino->isChecked()) {
-            *t.val_dest = v;
-            *t.val_or = 0;
-        }
-        if (t.origen->isChecked()) {
-            *t.val_or = v;
-            *t.val_dest = 0;
-        }
-    }
+    copio_importes_tramos(c);
     c.imagen = entero_inicial(imagen->text());
     c.fecha_creado = es_fecha_cero(c.fecha_emision) ? QDate::currentDate() : c.fecha_emision;
     c.numero_automatico = alta ? d->numero_automatico : c.numero_automatico;
     c.reemplazo_lineas(d->lineas);
+}
 
-    // The number format is asked about before anything is written.
-    dravolt::empresa* numeracion = nullptr;
-    if (alta && gl_empresa) {
-        gl_empresa->cargo(c.empresa);
-        if (!numero_cumple_formato(*gl_empresa, c.Numero, c.PaisDestino)
-            && !pregunto_error(c.Numero + QStringLiteral(" no cumple el formato establecido. ¿Desea continuar?"))) {
-            devuelvo();
-            return;
+// Each leg's amount stored at the end that pays it, the other end's cleared. A leg paid nowhere
+// keeps both stored amounts.
+void TFrm_Crt::copio_importes_tramos(crt& c)
+{
+    const std::pair<double*, double*> guardados[] = {
+        {&c.val_cru_or, &c.val_cru_dest}, {&c.val_nac_or, &c.val_nac_dest}, {&c.val_int_or, &c.val_int_dest}};
+    const auto campos = campos_tramos();
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        const CamposTramo& t = campos[i];
+        const auto [val_or, val_dest] = guardados[i];
+        const double v = leo_numero_indulgente(t.importe->text());
+        if (t.destino->isChecked()) {
+            *val_dest = v;
+            *val_or = 0;
         }
-        numeracion = gl_empresa.get();
+        if (t.origen->isChecked()) {
+            *val_or = v;
+            *val_dest = 0;
+        }
     }
+}
 
-    GuardadoCrt r = GuardadoCrt::Fallo;
-    sin_errores([&] { r = salvo_crt_con_numeracion(c, numeracion); });
-    if (r != GuardadoCrt::Guardado) {
-        devuelvo();
-        if (numeracion)
-            sin_errores([&] { gl_empresa->cargo(codigo_de(empresa)); });   // its counters as stored
-        if (r == GuardadoCrt::NumeroExiste)
-            rechazo_general(numero, QStringLiteral("Numero de CRT ya existe para esa empresa"));
-        return;
-    }
-
-    gl_empresa_def = empresa->currentText();
+// The printed fields of the saved CRT made again, asking first for an existing CRT when the
+// setting says so.
+void TFrm_Crt::armo_impresion(const crt& c)
+{
     auto& impresion = impresion_crt();
     if (!impresion.armo_campos_impresion) {
         qCInfo(lcGeneral).noquote() << "Sin impresión instalada: no se arman los campos impresos del crt" << c.Numero;
-    } else {
-        bool rearmo = true;
-        if (!alta && leo_registro_entero(QStringLiteral("PREGUNTO_ARMADO")) == 1)
-            rearmo = pregunto_confirmacion(QStringLiteral("¿Desea rearmar la impresión?"));
-        if (rearmo)
-            sin_errores([&] { impresion.armo_campos_impresion(2, c.Codigo, true); });
+        return;
     }
-    accept();
+    bool rearmo = true;
+    if (!alta && leo_registro_entero(QStringLiteral("PREGUNTO_ARMADO")) == 1)
+        rearmo = pregunto_confirmacion(QStringLiteral("¿Desea rearmar la impresión?"));
+    if (rearmo)
+        sin_errores([&] { impresion.armo_campos_impresion(2, c.Codigo, true); });
 }
 
 bool TFrm_Crt::nuevo(QWidget* padre)

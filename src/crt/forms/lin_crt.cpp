@@ -52,7 +52,26 @@ Tlin_crt::Tlin_crt(QWidget* parent) : QDialog(parent)
     auto* principal = new QVBoxLayout(this);
     auto* campos = new QFormLayout;
     principal->addLayout(campos);
+    creo_descripcion(campos);
+    creo_bultos_y_valores(campos);
+    botones_aceptar_cancelar(this, BitBtn1, BitBtn2, principal);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    ordeno_tab();
 
+    connect(bultos_desc, &QComboBox::activated, this, [this] { bultos_descChange(); });
+    connect(bultos_cod, &QComboBox::activated, this, [this] { bultos_codChange(); });
+    connect(nuevo_destino, &QToolButton::clicked, this, [this] { nuevo_destinoClick(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+
+    sin_errores([this] { lleno_listas(); });
+    descripcion->setFocus();
+    aviso = new AvisoCambios(this);
+}
+
+// The description, with the hidden button of the larger box beside it.
+void Tlin_crt::creo_descripcion(QFormLayout* campos)
+{
     descripcion = new QPlainTextEdit(this);
     descripcion->setObjectName(QStringLiteral("descripcion"));
     descripcion->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -69,7 +88,11 @@ Tlin_crt::Tlin_crt(QWidget* parent) : QDialog(parent)
     fila_desc->addWidget(descripcion);
     fila_desc->addWidget(nuevo_destino, 0, Qt::AlignTop);
     campos->addRow(QStringLiteral("Descripcion:"), fila_desc);
+}
 
+// The package type by name and by code, the quantities, the value and its currency.
+void Tlin_crt::creo_bultos_y_valores(QFormLayout* campos)
+{
     bultos_desc = nuevo_combo(this, "bultos_desc");
     bultos_cod = nuevo_combo(this, "bultos_cod");
     bultos_cod->setFocusPolicy(Qt::NoFocus);
@@ -93,11 +116,11 @@ Tlin_crt::Tlin_crt(QWidget* parent) : QDialog(parent)
     campos->addRow(QStringLiteral("Moneda:"), monedas);
     txtValorDeclarado = edicion_numero(this, "txtValorDeclarado");
     campos->addRow(QStringLiteral("Valor declarado:"), txtValorDeclarado);
+}
 
-    botones_aceptar_cancelar(this, BitBtn1, BitBtn2, principal);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-
+// Top to bottom, then the buttons; the package code and the larger box's button are left out.
+void Tlin_crt::ordeno_tab()
+{
     setTabOrder(descripcion, bultos_desc);
     setTabOrder(bultos_desc, bultos);
     setTabOrder(bultos, bruto);
@@ -108,33 +131,28 @@ Tlin_crt::Tlin_crt(QWidget* parent) : QDialog(parent)
     setTabOrder(monedas, txtValorDeclarado);
     setTabOrder(txtValorDeclarado, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
+}
 
-    connect(bultos_desc, &QComboBox::activated, this, [this] { bultos_descChange(); });
-    connect(bultos_cod, &QComboBox::activated, this, [this] { bultos_codChange(); });
-    connect(nuevo_destino, &QToolButton::clicked, this, [this] { nuevo_destinoClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-
-    sin_errores([this] {
-        if (gl_bultos) {
-            {
-                ItemsCombo items(bultos_desc);
-                gl_bultos->cargo_combo_nombre(items);
-            }
-            ItemsCombo items(bultos_cod);
-            gl_bultos->cargo_combo_codigo(items);
+// The package types, sorted, none chosen; the currencies with the dollar chosen.
+void Tlin_crt::lleno_listas()
+{
+    if (gl_bultos) {
+        {
+            ItemsCombo items(bultos_desc);
+            gl_bultos->cargo_combo_nombre(items);
         }
-        ordeno_combo(bultos_desc);
-        ordeno_combo(bultos_cod);
-        bultos_desc->setCurrentIndex(-1);
-        bultos_cod->setCurrentIndex(-1);
-        if (gl_monedas) {
-            ItemsCombo items(monedas);
-            gl_monedas->cargo_combo(items);
-        }
-        monedas->setCurrentIndex(monedas->findText(QStringLiteral("DOLARES AMERICANOS")));
-    });
-    descripcion->setFocus();
-    aviso = new AvisoCambios(this);
+        ItemsCombo items(bultos_cod);
+        gl_bultos->cargo_combo_codigo(items);
+    }
+    ordeno_combo(bultos_desc);
+    ordeno_combo(bultos_cod);
+    bultos_desc->setCurrentIndex(-1);
+    bultos_cod->setCurrentIndex(-1);
+    if (gl_monedas) {
+        ItemsCombo items(monedas);
+        gl_monedas->cargo_combo(items);
+    }
+    monedas->setCurrentIndex(monedas->findText(QStringLiteral("DOLARES AMERICANOS")));
 }
 
 void Tlin_crt::reject()

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -43,6 +44,10 @@ public:
     QPushButton* BitBtn2;           // "Cancelar"
 
 private:
+    void creo_descripcion(QFormLayout* campos);
+    void creo_bultos_y_valores(QFormLayout* campos);
+    void ordeno_tab();
+    void lleno_listas();
     void bultos_descChange();
     void bultos_codChange();
     void nuevo_destinoClick();

@@ -111,6 +111,19 @@ TfrmEmpresas::TfrmEmpresas(QWidget* parent) : QDialog(parent)
     PageControl1->addTab(generales, QStringLiteral("Datos Generales"));
     PageControl1->addTab(numeracion, QStringLiteral("Numeraciones"));
 
+    creo_campos_generales(generales);
+    distribuyo_generales(generales);
+    creo_numeraciones(numeracion);
+    creo_botones();
+    conecto();
+
+    sin_errores([this] { FormCreate(); });
+    aviso = new AvisoCambios(this);
+}
+
+// The fields of "Datos Generales", the company's and the representative's documents among them.
+void TfrmEmpresas::creo_campos_generales(QWidget* generales)
+{
     // Never more than the company tables hold (telephones and fax 50, mobile 20).
     nombre = nueva_edicion(generales, "nombre", empresa::kNombre, true);
     direccion = nueva_edicion(generales, "direccion", empresa::kDireccion, true);
@@ -141,7 +154,11 @@ TfrmEmpresas::TfrmEmpresas(QWidget* parent) : QDialog(parent)
     empresa_factura = nueva_edicion(generales, "empresa_factura", empresa::kEmpresaFactura, false);
     chkMostrarEnFacturacion = new QCheckBox(QStringLiteral("Mostrar en facturacion"), generales);
     chkMostrarEnFacturacion->setObjectName(QStringLiteral("chkMostrarEnFacturacion"));
+}
 
+// "Datos Generales" row by row: the company's data, its two documents side by side, the invoice.
+void TfrmEmpresas::distribuyo_generales(QWidget* generales)
+{
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Nombre:"), nombre);
     campos->addRow(QStringLiteral("Direccion:"), direccion);
@@ -185,7 +202,11 @@ TfrmEmpresas::TfrmEmpresas(QWidget* parent) : QDialog(parent)
     pagina1->addLayout(campos);
     pagina1->addLayout(grupos);
     pagina1->addLayout(factura);
+}
 
+// "Numeraciones": the numbering by country with its menu, and how a number format is written.
+void TfrmEmpresas::creo_numeraciones(QWidget* numeracion)
+{
     lista_numeraciones = new TListViewEx(numeracion);
     lista_numeraciones->setObjectName(QStringLiteral("lista_numeraciones"));
     lista_numeraciones->columnas({{QStringLiteral("Pais"), 0, ClaveTexto},
@@ -224,7 +245,11 @@ TfrmEmpresas::TfrmEmpresas(QWidget* parent) : QDialog(parent)
     auto* pagina2 = new QVBoxLayout(numeracion);
     pagina2->addWidget(lista_numeraciones, 1);
     pagina2->addWidget(formato);
+}
 
+// "Aceptar" and "Cancelar" below the pages.
+void TfrmEmpresas::creo_botones()
+{
     BitBtn1 = new QPushButton(QStringLiteral("Aceptar"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
@@ -238,7 +263,10 @@ TfrmEmpresas::TfrmEmpresas(QWidget* parent) : QDialog(parent)
     todo->addWidget(PageControl1);
     todo->addLayout(botones);
     todo->setSizeConstraint(QLayout::SetFixedSize);
+}
 
+void TfrmEmpresas::conecto()
+{
     connect(paises, &QComboBox::activated, this, [this] { sin_errores([this] { paisesChange(); }); });
     connect(oea, &QCheckBox::clicked, this, [this] { oeaClick(); });
     connect(Agregar1, &QAction::triggered, this, [this] { Agregar1Click(); });
@@ -252,9 +280,6 @@ TfrmEmpresas::TfrmEmpresas(QWidget* parent) : QDialog(parent)
     habilito_comandos_numeracion();
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-
-    sin_errores([this] { FormCreate(); });
-    aviso = new AvisoCambios(this);
 }
 
 void TfrmEmpresas::reject()

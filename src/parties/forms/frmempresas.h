@@ -88,6 +88,12 @@ private:
     bool pais_repetido(int i);
 
 private:
+    // The form page by page, the buttons below them, the handlers.
+    void creo_campos_generales(QWidget* generales);
+    void distribuyo_generales(QWidget* generales);
+    void creo_numeraciones(QWidget* numeracion);
+    void creo_botones();
+    void conecto();
     void FormCreate();
     void cargo_tipos_858(QComboBox* combo);
     void paisesChange();

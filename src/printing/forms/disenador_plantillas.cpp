@@ -89,6 +89,30 @@ TDisenadorPlantillas::TDisenadorPlantillas(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("disenadorPlantillas"));
 
     lienzo = new LienzoDisenio(this, this);
+    creo_barra();
+    QWidget* izquierda = creo_datos_y_otros();
+    QWidget* propiedades = creo_panel_propiedades();
+
+    auto* division = new QSplitter(this);
+    division->addWidget(izquierda);
+    division->addWidget(lienzo);
+    division->addWidget(propiedades);
+    division->setStretchFactor(1, 1);
+    division->setSizes({200, 800, 260});
+    auto* todo = new QVBoxLayout(this);
+    todo->setContentsMargins(0, 0, 0, 0);
+    todo->addWidget(barra);
+    todo->addWidget(division, 1);
+
+    pongo_dialogos();
+    conecto_propiedades();
+    setTabOrder(lienzo, arbolDatos);
+    muestro_propiedades();
+}
+
+// The toolbar: add objects, delete, copy and paste, the page, the preview and the zoom.
+void TDisenadorPlantillas::creo_barra()
+{
     barra = new QToolBar(this);
     barra->setObjectName(QStringLiteral("barraDisenador"));
     auto accion = [&](const char* nombre, const QString& texto, const QKeySequence& tecla, auto&& hacer) {
@@ -115,8 +139,11 @@ TDisenadorPlantillas::TDisenadorPlantillas(QWidget* parent) : QWidget(parent)
     barra->addSeparator();
     accion("acerco", QStringLiteral("Acercar"), QKeySequence(), [this] { lienzo->acerco(); });
     accion("alejo", QStringLiteral("Alejar"), QKeySequence(), [this] { lienzo->alejo(); });
+}
 
-    // The data sets and the objects that are not drawn.
+// The data sets and the objects that are not drawn.
+QWidget* TDisenadorPlantillas::creo_datos_y_otros()
+{
     arbolDatos = new ArbolDatos(this);
     arbolDatos->setObjectName(QStringLiteral("arbolDatos"));
     arbolDatos->setHeaderLabel(QStringLiteral("Datos"));
@@ -130,10 +157,49 @@ TDisenadorPlantillas::TDisenadorPlantillas(QWidget* parent) : QWidget(parent)
     li->addWidget(arbolDatos, 3);
     li->addWidget(new QLabel(QStringLiteral("Objetos no dibujados:"), izquierda));
     li->addWidget(lstOtros, 1);
+    return izquierda;
+}
 
-    // The property panel.
+// The property panel, in a box that scrolls up and down.
+QWidget* TDisenadorPlantillas::creo_panel_propiedades()
+{
     auto* panel = new QWidget(this);
     auto* f = new QFormLayout(panel);
+    creo_campos_propiedades(panel);
+    f->addRow(QStringLiteral("Nombre:"), edtNombre);
+    f->addRow(QStringLiteral("Izquierda:"), edtIzquierda);
+    f->addRow(QStringLiteral("Arriba:"), edtArriba);
+    f->addRow(QStringLiteral("Ancho:"), edtAncho);
+    f->addRow(QStringLiteral("Alto:"), edtAlto);
+    f->addRow(QStringLiteral("Texto:"), edtTexto);
+    f->addRow(QStringLiteral("Datos:"), cmbJuego);
+    f->addRow(QStringLiteral("Campo:"), cmbCampo);
+    f->addRow(btnFuente, btnColor);
+    f->addRow(QStringLiteral("Alineación:"), cmbAlineacion);
+    f->addRow(QStringLiteral("Ancho del marco:"), edtAnchoMarco);
+    f->addRow(QStringLiteral("Color del marco:"), edtColorMarco);
+    f->addRow(QStringLiteral("Forma:"), cmbForma);
+    f->addRow(chkDiagonal, btnImagen);
+    f->addRow(lblAvisos);
+    // The panel is never narrower than its fields: it scrolls up and down only, so no property
+    // is cut at the right edge; a caption too long for its row goes above its field.
+    f->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    auto* desplazable = new QScrollArea(this);
+    desplazable->setObjectName(QStringLiteral("panelPropiedades"));
+    desplazable->setWidget(panel);
+    desplazable->setWidgetResizable(true);
+    desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panel->ensurePolished();        // its fields at the widths they will be shown with
+    desplazable->setMinimumWidth(std::max(250, panel->minimumSizeHint().width()
+                                                   + desplazable->verticalScrollBar()->sizeHint().width()
+                                                   + 2 * desplazable->frameWidth()));
+    return desplazable;
+}
+
+// The property panel's fields, in its order.
+void TDisenadorPlantillas::creo_campos_propiedades(QWidget* panel)
+{
     edtNombre = new QLineEdit(panel);
     edtNombre->setObjectName(QStringLiteral("edtNombre"));
     edtNombre->setMaxLength(100);
@@ -179,46 +245,11 @@ TDisenadorPlantillas::TDisenadorPlantillas(QWidget* parent) : QWidget(parent)
     lblAvisos = new QLabel(panel);
     lblAvisos->setObjectName(QStringLiteral("lblAvisos"));
     lblAvisos->setWordWrap(true);
-    f->addRow(QStringLiteral("Nombre:"), edtNombre);
-    f->addRow(QStringLiteral("Izquierda:"), edtIzquierda);
-    f->addRow(QStringLiteral("Arriba:"), edtArriba);
-    f->addRow(QStringLiteral("Ancho:"), edtAncho);
-    f->addRow(QStringLiteral("Alto:"), edtAlto);
-    f->addRow(QStringLiteral("Texto:"), edtTexto);
-    f->addRow(QStringLiteral("Datos:"), cmbJuego);
-    f->addRow(QStringLiteral("Campo:"), cmbCampo);
-    f->addRow(btnFuente, btnColor);
-    f->addRow(QStringLiteral("Alineación:"), cmbAlineacion);
-    f->addRow(QStringLiteral("Ancho del marco:"), edtAnchoMarco);
-    f->addRow(QStringLiteral("Color del marco:"), edtColorMarco);
-    f->addRow(QStringLiteral("Forma:"), cmbForma);
-    f->addRow(chkDiagonal, btnImagen);
-    f->addRow(lblAvisos);
-    // The panel is never narrower than its fields: it scrolls up and down only, so no property
-    // is cut at the right edge; a caption too long for its row goes above its field.
-    f->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    auto* desplazable = new QScrollArea(this);
-    desplazable->setObjectName(QStringLiteral("panelPropiedades"));
-    desplazable->setWidget(panel);
-    desplazable->setWidgetResizable(true);
-    desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    panel->ensurePolished();        // its fields at the widths they will be shown with
-    desplazable->setMinimumWidth(std::max(250, panel->minimumSizeHint().width()
-                                                   + desplazable->verticalScrollBar()->sizeHint().width()
-                                                   + 2 * desplazable->frameWidth()));
+}
 
-    auto* division = new QSplitter(this);
-    division->addWidget(izquierda);
-    division->addWidget(lienzo);
-    division->addWidget(desplazable);
-    division->setStretchFactor(1, 1);
-    division->setSizes({200, 800, 260});
-    auto* todo = new QVBoxLayout(this);
-    todo->setContentsMargins(0, 0, 0, 0);
-    todo->addWidget(barra);
-    todo->addWidget(division, 1);
-
+// The dialogs the panel opens.
+void TDisenadorPlantillas::pongo_dialogos()
+{
     pido_fuente = [this](const QFont& actual) -> std::optional<QFont> {
         bool ok = false;
         const QFont f = QFontDialog::getFont(&ok, actual, this, QStringLiteral("Fuente"));
@@ -232,7 +263,12 @@ TDisenadorPlantillas::TDisenadorPlantillas(QWidget* parent) : QWidget(parent)
         return QFileDialog::getOpenFileName(this, QStringLiteral("Imagen"), QString(),
                                             QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.bmp)"));
     };
+}
 
+// Every property edited is applied to the selected object; the font, colour and image buttons
+// open their dialogs.
+void TDisenadorPlantillas::conecto_propiedades()
+{
     connect(lienzo, &LienzoDisenio::seleccion_cambiada, this, [this] { muestro_propiedades(); });
     for (QDoubleSpinBox* s : {edtIzquierda, edtArriba, edtAncho, edtAlto})
         connect(s, &QDoubleSpinBox::editingFinished, this, [this] { aplico_propiedades(); });
@@ -249,51 +285,56 @@ TDisenadorPlantillas::TDisenadorPlantillas(QWidget* parent) : QWidget(parent)
     for (QComboBox* c : {cmbCampo, cmbAlineacion, cmbForma})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { aplico_propiedades(); });
     connect(chkDiagonal, &QCheckBox::toggled, this, [this] { aplico_propiedades(); });
-    connect(btnFuente, &QPushButton::clicked, this, [this] {
-        const int i = unico();
-        if (i < 0)
-            return;
-        const ModeloDisenio::Fuente actual = m_modelo.fuente(i);
-        QFont q(actual.nombre);
-        q.setPointSizeF(std::abs(actual.alto) * 72.0 / 96.0);
-        q.setBold(actual.estilo & 1);
-        q.setItalic(actual.estilo & 2);
-        q.setUnderline(actual.estilo & 4);
-        q.setStrikeOut(actual.estilo & 8);
-        const std::optional<QFont> elegida = pido_fuente(q);
-        if (!elegida)
-            return;
-        ModeloDisenio::Fuente n = actual;
-        n.nombre = elegida->family();
-        n.alto = -static_cast<int>(std::lround(elegida->pointSizeF() * 96.0 / 72.0));
-        n.estilo = (elegida->bold() ? 1 : 0) | (elegida->italic() ? 2 : 0) | (elegida->underline() ? 4 : 0) |
-                   (elegida->strikeOut() ? 8 : 0);
-        m_modelo.pongo_fuente(i, n);
-        lienzo->actualizo(i, m_modelo.objetos[i]);
-        emit cambio();
-    });
-    connect(btnColor, &QPushButton::clicked, this, [this] {
-        const int i = unico();
-        if (i < 0)
-            return;
-        ModeloDisenio::Fuente n = m_modelo.fuente(i);
-        const std::optional<QColor> c = pido_color(color_de(n.color));
-        if (!c)
-            return;
-        n.color = tcolor_de(*c);
-        m_modelo.pongo_fuente(i, n);
-        lienzo->actualizo(i, m_modelo.objetos[i]);
-        emit cambio();
-    });
+    connect(btnFuente, &QPushButton::clicked, this, [this] { elijo_fuente(); });
+    connect(btnColor, &QPushButton::clicked, this, [this] { elijo_color(); });
     connect(btnImagen, &QPushButton::clicked, this, [this] {
         const int i = unico();
         const QString archivo = i >= 0 ? pido_imagen() : QString();
         if (!archivo.isEmpty())
             pongo_imagen_de_archivo(i, archivo);
     });
+}
 
-    setTabOrder(lienzo, arbolDatos);
-    muestro_propiedades();
+// "Fuente...": the selected object's font, chosen in the font dialog.
+void TDisenadorPlantillas::elijo_fuente()
+{
+    const int i = unico();
+    if (i < 0)
+        return;
+    const ModeloDisenio::Fuente actual = m_modelo.fuente(i);
+    QFont q(actual.nombre);
+    q.setPointSizeF(std::abs(actual.alto) * 72.0 / 96.0);
+    q.setBold(actual.estilo & 1);
+    q.setItalic(actual.estilo & 2);
+    q.setUnderline(actual.estilo & 4);
+    q.setStrikeOut(actual.estilo & 8);
+    const std::optional<QFont> elegida = pido_fuente(q);
+    if (!elegida)
+        return;
+    ModeloDisenio::Fuente n = actual;
+    n.nombre = elegida->family();
+    n.alto = -static_cast<int>(std::lround(elegida->pointSizeF() * 96.0 / 72.0));
+    n.estilo = (elegida->bold() ? 1 : 0) | (elegida->italic() ? 2 : 0) | (elegida->underline() ? 4 : 0) |
+               (elegida->strikeOut() ? 8 : 0);
+    m_modelo.pongo_fuente(i, n);
+    lienzo->actualizo(i, m_modelo.objetos[i]);
+    emit cambio();
+}
+
+// "Color de letra...": the selected object's font colour, chosen in the colour dialog.
+void TDisenadorPlantillas::elijo_color()
+{
+    const int i = unico();
+    if (i < 0)
+        return;
+    ModeloDisenio::Fuente n = m_modelo.fuente(i);
+    const std::optional<QColor> c = pido_color(color_de(n.color));
+    if (!c)
+        return;
+    n.color = tcolor_de(*c);
+    m_modelo.pongo_fuente(i, n);
+    lienzo->actualizo(i, m_modelo.objetos[i]);
+    emit cambio();
 }
 
 TDisenadorPlantillas::~TDisenadorPlantillas()

@@ -108,6 +108,16 @@ signals:
     void cambio();
 
 private:
+    // The designer part by part: the toolbar, the data tree with the other objects, the
+    // property panel, its dialogs and handlers.
+    void creo_barra();
+    QWidget* creo_datos_y_otros();
+    QWidget* creo_panel_propiedades();
+    void creo_campos_propiedades(QWidget* panel);
+    void pongo_dialogos();
+    void conecto_propiedades();
+    void elijo_fuente();
+    void elijo_color();
     void muestro_propiedades();
     void aplico_propiedades();
     void redibujo(const QList<int>& seleccion);

@@ -82,7 +82,28 @@ TfrmConfigImpresion::TfrmConfigImpresion(QWidget* parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowState(Qt::WindowMaximized);
 
-    // --- selection ---
+    creo_seleccion();
+    creo_guardado();
+    creo_ocultos();
+    creo_disenador();
+    creo_menu();
+    distribuyo();
+    ordeno_tab();
+    conecto();
+
+    // FormCreate: the designer starts on the empty template, kept in memory.
+    gl_plantilla_impresion->inicializo();
+    m_vacia = gl_plantilla_impresion->definicion_fr3();
+    cargo_plantilla_vacia();
+
+    // Only the design counts as a change: the lists above it choose what to design.
+    aviso = new AvisoCambios(this, false);
+    connect(Designer, &TDisenadorPlantillas::cambio, aviso, &AvisoCambios::marco);
+}
+
+// The template to design: company, country and kind, "Definir", the reference's labels.
+void TfrmConfigImpresion::creo_seleccion()
+{
     empresas = nuevo_combo(this, "empresas");
     paises = nuevo_combo(this, "paises");
     tipos = nuevo_combo(this, "tipos");
@@ -96,7 +117,11 @@ TfrmConfigImpresion::TfrmConfigImpresion(QWidget* parent)
     lblCantidadDePlantillas = new QLabel(this);
     lblCantidadDePlantillas->setObjectName(QStringLiteral("lblCantidadDePlantillas"));
     lblCantidadDePlantillas->hide();
+}
 
+// "Salvar" with its options, and the button that removes the company's template.
+void TfrmConfigImpresion::creo_guardado()
+{
     Button2 = boton(this, "Button2", QStringLiteral("Salvar"));
     chkPredeterminada = casilla(this, "chkPredeterminada", QStringLiteral("Utilizar como Predeterminada"));
     chkSoloDatos = casilla(this, "chkSoloDatos", QStringLiteral("Imprime Formulario"));
@@ -104,8 +129,11 @@ TfrmConfigImpresion::TfrmConfigImpresion(QWidget* parent)
     salvarFondo = casilla(this, "salvarFondo", QStringLiteral("Salvar Imagen de Fondo"));
     btnEliminar = boton(this, "btnEliminar", QStringLiteral("Eliminar plantilla"));
     btnEliminar->hide();
+}
 
-    // --- hidden controls ---
+// The copy group and the customs templates' buttons: made, hidden, never shown.
+void TfrmConfigImpresion::creo_ocultos()
+{
     chkCopiar = casilla(this, "chkCopiar", QStringLiteral("Copiar Desde:"));
     grupoCopiar = new QGroupBox(this);
     grupoCopiar->setObjectName(QStringLiteral("grupoCopiar"));
@@ -126,8 +154,11 @@ TfrmConfigImpresion::TfrmConfigImpresion(QWidget* parent)
     Button6 = boton(this, "Button6", QStringLiteral("Limpia Todo"));
     for (QWidget* w : std::initializer_list<QWidget*>{chkCopiar, grupoCopiar, Button3, Button4, Button6})
         w->hide();
+}
 
-    // --- the designer ---
+// The designer's panel, and the file dialog of "Importar" and "Exportar".
+void TfrmConfigImpresion::creo_disenador()
+{
     PanelDisenador = new QWidget(this);
     PanelDisenador->setObjectName(QStringLiteral("PanelDisenador"));
     Designer = new TDisenadorPlantillas(PanelDisenador);
@@ -146,8 +177,11 @@ TfrmConfigImpresion::TfrmConfigImpresion(QWidget* parent)
             return QString();
         return od->selectedFiles().constFirst();
     };
+}
 
-    // --- menu ---
+// The menu "Plantilla".
+void TfrmConfigImpresion::creo_menu()
+{
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* plantilla = MainMenu1->addMenu(QStringLiteral("&Plantilla"));
@@ -164,8 +198,11 @@ TfrmConfigImpresion::TfrmConfigImpresion(QWidget* parent)
     Copiardesde1 = accion("Copiardesde1", QStringLiteral("Copiar desde"));
     plantilla->addSeparator();
     Eliminartodas1 = accion("Eliminartodas1", QStringLiteral("Eliminar todas"));
+}
 
-    // --- layout ---
+// The menu, the selection row, the save row and the designer below them.
+void TfrmConfigImpresion::distribuyo()
+{
     auto* fila1 = new QHBoxLayout;
     fila1->addWidget(etiqueta(this, QStringLiteral("&Empresa:"), empresas));
     fila1->addWidget(empresas, 2);
@@ -197,7 +234,11 @@ TfrmConfigImpresion::TfrmConfigImpresion(QWidget* parent)
     todo->addLayout(fila2);
     todo->addWidget(PanelDisenador, 1);
     resize(1280, 700);
+}
 
+// The two rows left to right, then the designer.
+void TfrmConfigImpresion::ordeno_tab()
+{
     setTabOrder(empresas, paises);
     setTabOrder(paises, tipos);
     setTabOrder(tipos, Button1);
@@ -209,7 +250,10 @@ TfrmConfigImpresion::TfrmConfigImpresion(QWidget* parent)
     setTabOrder(chkSoloDatos, salvarFondo);
     setTabOrder(salvarFondo, btnEliminar);
     setTabOrder(btnEliminar, Designer);
+}
 
+void TfrmConfigImpresion::conecto()
+{
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
@@ -229,15 +273,6 @@ TfrmConfigImpresion::TfrmConfigImpresion(QWidget* parent)
     connect(Copiardesde1, &QAction::triggered, this, [this] { Copiardesde1Click(); });
     connect(Eliminartodas1, &QAction::triggered, this, [this] { Eliminartodas1Click(); });
     chkCopiar->installEventFilter(this);
-
-    // FormCreate: the designer starts on the empty template, kept in memory.
-    gl_plantilla_impresion->inicializo();
-    m_vacia = gl_plantilla_impresion->definicion_fr3();
-    cargo_plantilla_vacia();
-
-    // Only the design counts as a change: the lists above it choose what to design.
-    aviso = new AvisoCambios(this, false);
-    connect(Designer, &TDisenadorPlantillas::cambio, aviso, &AvisoCambios::marco);
 }
 
 TfrmConfigImpresion::~TfrmConfigImpresion() = default;

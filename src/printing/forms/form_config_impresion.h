@@ -124,6 +124,15 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // The form part by part, then its layout, Tab order and handlers.
+    void creo_seleccion();
+    void creo_guardado();
+    void creo_ocultos();
+    void creo_disenador();
+    void creo_menu();
+    void distribuyo();
+    void ordeno_tab();
+    void conecto();
     void cargo_en_disenador(bool con_datos);
 
     ConfigImpresion m_config;

@@ -244,6 +244,33 @@ Tfrm_conf_armado::Tfrm_conf_armado(QWidget* parent) : QDialog(parent)
     setObjectName(nombre_sin_t("Tfrm_conf_armado"));
     setWindowTitle(QStringLiteral("Armado de Campos de Impresion"));
 
+    QGridLayout* arriba = creo_seleccion();
+    QGroupBox* definicion = creo_definicion();
+    QGroupBox* sustituibles = creo_sustituibles();
+    QHBoxLayout* abajo = creo_opciones();
+    auto* medio = new QHBoxLayout;
+    medio->addWidget(definicion, 3);
+    medio->addWidget(sustituibles, 2);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(arriba);
+    v->addLayout(medio, 1);
+    v->addLayout(abajo);
+    resize(1000, 600);
+    conecto();
+
+    FormCreate();
+    // Choosing the company, country, kind or field picks what to edit: only the definition's
+    // text counts as a change.
+    aviso = new AvisoCambios(this, false);
+    connect(Memo->document(), &QTextDocument::modificationChanged, this, [this](bool cambiado) {
+        if (cambiado)
+            aviso->marco();
+    });
+}
+
+// Company, destination country, document and field, with "+" and "Definir".
+QGridLayout* Tfrm_conf_armado::creo_seleccion()
+{
     empresa = combo_lista(QStringLiteral("empresa"), this);
     cmbpais = combo_lista(QStringLiteral("cmbpais"), this);
     cmbTipo = combo_lista(QStringLiteral("cmbTipo"), this);
@@ -267,14 +294,24 @@ Tfrm_conf_armado::Tfrm_conf_armado(QWidget* parent) : QDialog(parent)
     campo->addWidget(nuevo_destino);
     campo->addWidget(BitBtn1);
     arriba->addLayout(campo, 1, 3);
+    return arriba;
+}
 
+// The group "Definicion": the field's definition text.
+QGroupBox* Tfrm_conf_armado::creo_definicion()
+{
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     auto* definicion = new QGroupBox(QStringLiteral("Definicion"), this);
     definicion->setObjectName(QStringLiteral("Definicion"));
     (new QVBoxLayout(definicion))->addWidget(Memo);
+    return definicion;
+}
 
+// The group "Sustituibles": the tags, with the menu that gives or removes a tag's reference.
+QGroupBox* Tfrm_conf_armado::creo_sustituibles()
+{
     lvSustituibles = new QTreeWidget(this);
     lvSustituibles->setObjectName(QStringLiteral("lvSustituibles"));
     lvSustituibles->setHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Descripcion")});
@@ -287,14 +324,19 @@ Tfrm_conf_armado::Tfrm_conf_armado(QWidget* parent) : QDialog(parent)
     lvSustituibles->installEventFilter(this);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto* agregar = PopupMenu1->addAction(QStringLiteral("Agregar referencia"));
-    agregar->setObjectName(QStringLiteral("Agregar1"));
-    auto* eliminar = PopupMenu1->addAction(QStringLiteral("Eliminar referencia"));
-    eliminar->setObjectName(QStringLiteral("Eliminarreferencia1"));
+    m_agregar = PopupMenu1->addAction(QStringLiteral("Agregar referencia"));
+    m_agregar->setObjectName(QStringLiteral("Agregar1"));
+    m_eliminar = PopupMenu1->addAction(QStringLiteral("Eliminar referencia"));
+    m_eliminar->setObjectName(QStringLiteral("Eliminarreferencia1"));
     auto* sustituibles = new QGroupBox(QStringLiteral("Sustituibles"), this);
     sustituibles->setObjectName(QStringLiteral("Sustituibles"));
     (new QVBoxLayout(sustituibles))->addWidget(lvSustituibles);
+    return sustituibles;
+}
 
+// "Guardar" and the groups "Opciones desde DNA", "Opciones" and "Separador de Miles".
+QHBoxLayout* Tfrm_conf_armado::creo_opciones()
+{
     BitBtn2 = boton(QStringLiteral("Guardar"), QStringLiteral("BitBtn2"), this);
     Button1 = boton(QStringLiteral("Importar"), QStringLiteral("Button1"), this);
     BitBtn5 = boton(QStringLiteral("Tamaño de letra"), QStringLiteral("BitBtn5"), this);
@@ -318,16 +360,11 @@ Tfrm_conf_armado::Tfrm_conf_armado(QWidget* parent) : QDialog(parent)
     abajo->addWidget(dna);
     abajo->addWidget(opciones);
     abajo->addWidget(miles);
+    return abajo;
+}
 
-    auto* medio = new QHBoxLayout;
-    medio->addWidget(definicion, 3);
-    medio->addWidget(sustituibles, 2);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(arriba);
-    v->addLayout(medio, 1);
-    v->addLayout(abajo);
-    resize(1000, 600);
-
+void Tfrm_conf_armado::conecto()
+{
     const auto recargo = [this] {
         seguro([this] {
             cargo_campos_combo();
@@ -342,8 +379,8 @@ Tfrm_conf_armado::Tfrm_conf_armado(QWidget* parent) : QDialog(parent)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { seguro([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { seguro([this] { BitBtn2Click(); }); });
     connect(lvSustituibles, &QTreeWidget::itemDoubleClicked, this, &Tfrm_conf_armado::lvSustituiblesDblClick);
-    connect(agregar, &QAction::triggered, this, [this] { seguro([this] { Agregar1Click(); }); });
-    connect(eliminar, &QAction::triggered, this, &Tfrm_conf_armado::Eliminarreferencia1Click);
+    connect(m_agregar, &QAction::triggered, this, [this] { seguro([this] { Agregar1Click(); }); });
+    connect(m_eliminar, &QAction::triggered, this, &Tfrm_conf_armado::Eliminarreferencia1Click);
     connect(nuevo_destino, &QPushButton::clicked, this, [this] { seguro([this] { nuevo_destinoClick(); }); });
     // "+" beside "Campo": F2 from the list, out of the Tab chain.
     boton_con_tecla(nuevo_destino, kTeclaAgregar, cmbCampo);
@@ -352,15 +389,6 @@ Tfrm_conf_armado::Tfrm_conf_armado(QWidget* parent) : QDialog(parent)
     connect(Button1, &QPushButton::clicked, this, [this] { seguro([this] { Button1Click(); }); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { seguro([this] { BitBtn5Click(); }); });
     connect(cmbSeparadorMiles, &QComboBox::activated, this, [this] { seguro([this] { cmbSeparadorMilesChange(); }); });
-
-    FormCreate();
-    // Choosing the company, country, kind or field picks what to edit: only the definition's
-    // text counts as a change.
-    aviso = new AvisoCambios(this, false);
-    connect(Memo->document(), &QTextDocument::modificationChanged, this, [this](bool cambiado) {
-        if (cambiado)
-            aviso->marco();
-    });
 }
 
 void Tfrm_conf_armado::reject()

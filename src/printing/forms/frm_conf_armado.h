@@ -11,7 +11,11 @@
 
 #include <map>
 
+class QAction;
 class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -129,7 +133,16 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // The window part by part: the selection at the top, the definition, the tags, the options
+    // below; then its handlers.
+    QGridLayout* creo_seleccion();
+    QGroupBox* creo_definicion();
+    QGroupBox* creo_sustituibles();
+    QHBoxLayout* creo_opciones();
+    void conecto();
     void seguro(const std::function<void()>& trabajo);
+    QAction* m_agregar = nullptr;       // "Agregar referencia" of PopupMenu1
+    QAction* m_eliminar = nullptr;      // "Eliminar referencia"
     AvisoCambios* aviso = nullptr;
     std::map<QString, ReferenciaTag> m_referencias;
 };

@@ -56,6 +56,30 @@ TfrmImpresionConfiguracion::TfrmImpresionConfiguracion(QWidget* parent) : QDialo
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
+    creo_pagina_datos();
+    creo_pagina_campos();
+    creo_pagina_plantilla();
+    creo_pagina_clientes();
+
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(arriba);
+    v->addWidget(PageControl1, 1);
+    resize(900, 620);
+
+    elijo_documento = [](QWidget* padre, int tipo) {
+        return tipo == 2 ? Tsel_crt::elijo(padre) : Tleer_mic::elijo(padre, QStringLiteral("Modificar MIC/DTA"), false);
+    };
+    elijo_fr3 = [](QWidget* padre) {
+        return QFileDialog::getOpenFileName(padre, QString(), QString(), QStringLiteral("*.fr3 (*.fr3)"));
+    };
+
+    conecto();
+    FormCreate();
+}
+
+// "Datos de impresion": the kind's query, run on a chosen document, and the rows it gives.
+void TfrmImpresionConfiguracion::creo_pagina_datos()
+{
     auto* datos = new QWidget(this);
     datos->setObjectName(QStringLiteral("tabDatos"));
     Button2 = boton(QStringLiteral("Cargar consulta de DNA"), QStringLiteral("Button2"), datos);
@@ -86,7 +110,11 @@ TfrmImpresionConfiguracion::TfrmImpresionConfiguracion(QWidget* parent) : QDialo
     vd->addLayout(bq);
     vd->addWidget(lv, 1);
     PageControl1->addTab(datos, QStringLiteral("Datos de impresion"));
+}
 
+// "Campos": the names of the kind's data set.
+void TfrmImpresionConfiguracion::creo_pagina_campos()
+{
     tabCampos = new QWidget(this);
     tabCampos->setObjectName(QStringLiteral("tabCampos"));
     lvCampos = new QTreeWidget(tabCampos);
@@ -97,7 +125,11 @@ TfrmImpresionConfiguracion::TfrmImpresionConfiguracion(QWidget* parent) : QDialo
     lvCampos->setSelectionBehavior(QAbstractItemView::SelectRows);
     (new QVBoxLayout(tabCampos))->addWidget(lvCampos);
     PageControl1->addTab(tabCampos, QStringLiteral("Campos"));
+}
 
+// "Pantilla": the background of every template from a report file (hidden).
+void TfrmImpresionConfiguracion::creo_pagina_plantilla()
+{
     auto* plantilla = new QWidget(this);
     plantilla->setObjectName(QStringLiteral("tabPlantilla"));
     Button1 = boton(QStringLiteral("Reemplazar imagen desde fr3"), QStringLiteral("Button1"), plantilla);
@@ -106,7 +138,11 @@ TfrmImpresionConfiguracion::TfrmImpresionConfiguracion(QWidget* parent) : QDialo
     vp->addWidget(Button1);
     vp->addStretch();
     PageControl1->addTab(plantilla, QStringLiteral("Pantilla"));
+}
 
+// "Inconsistenacias": the customers without a code, and the button that gives them one.
+void TfrmImpresionConfiguracion::creo_pagina_clientes()
+{
     tabClientes = new QWidget(this);
     tabClientes->setObjectName(QStringLiteral("tabClientes"));
     Button4 = boton(QStringLiteral("Cargar clientes sin codigo en la tabla TR600001"), QStringLiteral("Button4"), tabClientes);
@@ -119,19 +155,10 @@ TfrmImpresionConfiguracion::TfrmImpresionConfiguracion(QWidget* parent) : QDialo
     vc->addWidget(lvClientes, 1);
     vc->addWidget(Button3);
     PageControl1->addTab(tabClientes, QStringLiteral("Inconsistenacias"));
+}
 
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(arriba);
-    v->addWidget(PageControl1, 1);
-    resize(900, 620);
-
-    elijo_documento = [](QWidget* padre, int tipo) {
-        return tipo == 2 ? Tsel_crt::elijo(padre) : Tleer_mic::elijo(padre, QStringLiteral("Modificar MIC/DTA"), false);
-    };
-    elijo_fr3 = [](QWidget* padre) {
-        return QFileDialog::getOpenFileName(padre, QString(), QString(), QStringLiteral("*.fr3 (*.fr3)"));
-    };
-
+void TfrmImpresionConfiguracion::conecto()
+{
     connect(cmbTipos, &QComboBox::currentIndexChanged, this, [this] { seguro([this] { cmbTiposChange(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { seguro([this] { Button2Click(); }); });
     connect(btnEjecutar, &QPushButton::clicked, this, [this] { seguro([this] { btnEjecutarClick(); }); });
@@ -144,8 +171,6 @@ TfrmImpresionConfiguracion::TfrmImpresionConfiguracion(QWidget* parent) : QDialo
     connect(Button1, &QPushButton::clicked, this, [this] { seguro([this] { Button1Click(); }); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(Button4, &QPushButton::clicked, this, [this] { seguro([this] { Button4Click(); }); });
-
-    FormCreate();
 }
 
 TfrmImpresionConfiguracion::~TfrmImpresionConfiguracion() = default;

@@ -84,6 +84,12 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The window page by page, then its handlers.
+    void creo_pagina_datos();
+    void creo_pagina_campos();
+    void creo_pagina_plantilla();
+    void creo_pagina_clientes();
+    void conecto();
     void seguro(const std::function<void()>& trabajo);
     // Runs a test query with the window's other commands disabled and "Cancelar" enabled.
     void corro(const std::function<void(ControlSql&)>& consulta);

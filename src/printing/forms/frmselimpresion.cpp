@@ -30,6 +30,12 @@ ListaImpresoras& lista_impresoras()
 
 const QString kRegistroCont = QStringLiteral("PRINTERCONT");
 
+QWidget* con_nombre(QWidget* w, const char* nombre)
+{
+    w->setObjectName(QLatin1String(nombre));
+    return w;
+}
+
 }  // namespace
 
 ListaImpresoras instalo_lista_impresoras(ListaImpresoras nueva)
@@ -65,10 +71,23 @@ TfrmSelimpresion::TfrmSelimpresion(QWidget* padre) : QDialog(padre)
     setWindowTitle(QStringLiteral("Impresión"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    auto con_nombre = [](QWidget* w, const char* nombre) {
-        w->setObjectName(QLatin1String(nombre));
-        return w;
-    };
+    creo_documento_e_impresoras();
+    creo_leyendas_y_cantidades();
+    creo_continuaciones();
+    creo_pie();
+    distribuyo();
+    ordeno_tab();
+    impresoraDoc->setFocus();
+
+    connect(Ok, &QPushButton::clicked, this, &TfrmSelimpresion::OkClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmSelimpresion::SpeedButton1Click);
+    connect(chkPorHoja, &QRadioButton::toggled, txtPorHojaNro, &QLineEdit::setEnabled);
+}
+
+// The document printed (shown, not edited) and the printers of its cover and continuations.
+void TfrmSelimpresion::creo_documento_e_impresoras()
+{
     txtEmpresa = new QLineEdit(this);
     txtDoc = new QLineEdit(this);
     txtNumero = new QLineEdit(this);
@@ -91,6 +110,11 @@ TfrmSelimpresion::TfrmSelimpresion(QWidget* padre) : QDialog(padre)
     con_nombre(imprimecont, "imprimecont");
     imprimecont->setChecked(true);
     imprimecont->setToolTip(QStringLiteral("Imprimir Continuaciones del Documento"));
+}
+
+// The legends to print, and how many prints and copies.
+void TfrmSelimpresion::creo_leyendas_y_cantidades()
+{
     chkLeyendas = new QListWidget(this);
     con_nombre(chkLeyendas, "chkLeyendas");
     chkLeyendas->setMinimumHeight(110);
@@ -102,6 +126,11 @@ TfrmSelimpresion::TfrmSelimpresion(QWidget* padre) : QDialog(padre)
     con_nombre(txtCantImpresiones, "txtCantImpresiones");
     txtCopias = new QLineEdit(this);
     con_nombre(txtCopias, "txtCopias");
+}
+
+// The group "Continuaciones": all of them or one by its number.
+void TfrmSelimpresion::creo_continuaciones()
+{
     gbContinuaciones = new QGroupBox(QStringLiteral("Continuaciones"), this);
     con_nombre(gbContinuaciones, "gbContinuaciones");
     chkTodos = new QRadioButton(QStringLiteral("Todos"), gbContinuaciones);
@@ -113,6 +142,11 @@ TfrmSelimpresion::TfrmSelimpresion(QWidget* padre) : QDialog(padre)
     con_nombre(txtPorHojaNro, "txtPorHojaNro");
     txtPorHojaNro->setEnabled(false);
     gbContinuaciones->hide();
+}
+
+// "Aplicar configuración a todas las impresiones" and the buttons.
+void TfrmSelimpresion::creo_pie()
+{
     chkMantenerCfg = new QCheckBox(QStringLiteral("Aplicar configuración a todas las impresiones"), this);
     con_nombre(chkMantenerCfg, "chkMantenerCfg");
     Ok = new QPushButton(QStringLiteral("&Imprimir"), this);
@@ -122,7 +156,11 @@ TfrmSelimpresion::TfrmSelimpresion(QWidget* padre) : QDialog(padre)
     BitBtn2 = new QPushButton(QStringLiteral("&Cancelar"), this);
     con_nombre(BitBtn2, "BitBtn2");
     BitBtn2->setAutoDefault(false);
+}
 
+// The rows of the form, the continuations, the box and the buttons, top to bottom.
+void TfrmSelimpresion::distribuyo()
+{
     auto* grupo = new QHBoxLayout(gbContinuaciones);
     grupo->addWidget(chkTodos);
     grupo->addWidget(chkPorHoja);
@@ -157,7 +195,11 @@ TfrmSelimpresion::TfrmSelimpresion(QWidget* padre) : QDialog(padre)
     todo->addWidget(gbContinuaciones);
     todo->addWidget(chkMantenerCfg);
     todo->addLayout(botones);
+}
 
+// The printers, the legends, the quantities, the continuations, then the buttons.
+void TfrmSelimpresion::ordeno_tab()
+{
     setTabOrder(impresoraDoc, imprimedoc);
     setTabOrder(imprimedoc, ImpresoraCont);
     setTabOrder(ImpresoraCont, imprimecont);
@@ -171,12 +213,6 @@ TfrmSelimpresion::TfrmSelimpresion(QWidget* padre) : QDialog(padre)
     setTabOrder(txtPorHojaNro, chkMantenerCfg);
     setTabOrder(chkMantenerCfg, Ok);
     setTabOrder(Ok, BitBtn2);
-    impresoraDoc->setFocus();
-
-    connect(Ok, &QPushButton::clicked, this, &TfrmSelimpresion::OkClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmSelimpresion::SpeedButton1Click);
-    connect(chkPorHoja, &QRadioButton::toggled, txtPorHojaNro, &QLineEdit::setEnabled);
 }
 
 void TfrmSelimpresion::elijo_impresora(QComboBox* lista, const QString& registro)

@@ -80,6 +80,13 @@ public slots:
     void SpeedButton1Click();
 
 private:
+    // The dialog part by part, then its layout and Tab order.
+    void creo_documento_e_impresoras();
+    void creo_leyendas_y_cantidades();
+    void creo_continuaciones();
+    void creo_pie();
+    void distribuyo();
+    void ordeno_tab();
     bool rechazo(const QString& mensaje, QWidget* control);
     void elijo_impresora(QComboBox* lista, const QString& registro);
 };
