@@ -105,43 +105,50 @@ Tiempos mido(DBConn& M, int tipo, int codigo)
     for (int v = -1; v < kVueltas; ++v) {
         for (int vez = 0; vez < 2; ++vez) {
             reloj.restart();
-            datos->armo_campos_impresion(ctx, tipo, codigo, true);
+            {
+                const bench::Tramo tramo(tipo == 1 ? "programa: manifiesto" : "programa: crt");
+                datos->armo_campos_impresion(ctx, tipo, codigo, true);
+            }
             if (v >= 0)
                 t.programa = std::min(t.programa, reloj.nsecsElapsed() / 1e9);
         }
         for (const bool en_lotes : {false, true}) {
             reloj.restart();
-            Transaccion tx(M);
-            // The document's data: each print query once, the key bound, every value read.
-            for (auto& [c, marcas] : consultas) {
-                for (int i = 0; i < marcas; ++i)
-                    c.bindValue(i, codigo);
-                if (!c.exec())
-                    throw error_bd(c, c.lastQuery());
-                const int columnas = c.record().count();
-                while (c.next())
-                    for (int i = 0; i < columnas; ++i)
-                        (void)c.value(i);
+            {
+                const bench::Tramo tramo(tipo == 1 ? (en_lotes ? "piso: manifiesto" : "piso fila a fila: manifiesto")
+                                                   : (en_lotes ? "piso: crt" : "piso fila a fila: crt"));
+                Transaccion tx(M);
+                // The document's data: each print query once, the key bound, every value read.
+                for (auto& [c, marcas] : consultas) {
+                    for (int i = 0; i < marcas; ++i)
+                        c.bindValue(i, codigo);
+                    if (!c.exec())
+                        throw error_bd(c, c.lastQuery());
+                    const int columnas = c.record().count();
+                    while (c.next())
+                        for (int i = 0; i < columnas; ++i)
+                            (void)c.value(i);
+                }
+                // On a server the document's print values lock, in the message of the delete, as the
+                // program's save of the sheets takes it.
+                M.ejecuto(bench::tras(M.TipoMotor != QLatin1String("SQLITE"),
+                                      {bench::sentencia_bloqueos({nombre_bloqueo_valores_impresion(tipo, codigo)})},
+                                      QStringLiteral("delete from CRUDO_%1 where codigo = %2").arg(tipo).arg(codigo)));
+                const qsizetype lote = en_lotes ? 100 : 1;
+                QSqlQuery ins(M.base());
+                ins.prepare(insercion(lote));
+                for (qsizetype desde = 0; desde < static_cast<qsizetype>(filas.size()); desde += lote) {
+                    const qsizetype n = std::min<qsizetype>(lote, static_cast<qsizetype>(filas.size()) - desde);
+                    if (n < lote)
+                        ins.prepare(insercion(n));
+                    for (qsizetype k = 0; k < n; ++k)
+                        for (int i = 0; i < 6; ++i)
+                            ins.bindValue(static_cast<int>(k * 6 + i), filas[static_cast<size_t>(desde + k)][i]);
+                    if (!ins.exec())
+                        throw error_bd(ins, ins.lastQuery());
+                }
+                tx.commit();
             }
-            // On a server the document's print values lock, in the message of the delete, as the
-            // program's save of the sheets takes it.
-            M.ejecuto(bench::tras(M.TipoMotor != QLatin1String("SQLITE"),
-                                  {bench::sentencia_bloqueos({nombre_bloqueo_valores_impresion(tipo, codigo)})},
-                                  QStringLiteral("delete from CRUDO_%1 where codigo = %2").arg(tipo).arg(codigo)));
-            const qsizetype lote = en_lotes ? 100 : 1;
-            QSqlQuery ins(M.base());
-            ins.prepare(insercion(lote));
-            for (qsizetype desde = 0; desde < static_cast<qsizetype>(filas.size()); desde += lote) {
-                const qsizetype n = std::min<qsizetype>(lote, static_cast<qsizetype>(filas.size()) - desde);
-                if (n < lote)
-                    ins.prepare(insercion(n));
-                for (qsizetype k = 0; k < n; ++k)
-                    for (int i = 0; i < 6; ++i)
-                        ins.bindValue(static_cast<int>(k * 6 + i), filas[static_cast<size_t>(desde + k)][i]);
-                if (!ins.exec())
-                    throw error_bd(ins, ins.lastQuery());
-            }
-            tx.commit();
             double& piso = en_lotes ? t.en_lotes : t.fila_a_fila;
             if (v >= 0)
                 piso = std::min(piso, reloj.nsecsElapsed() / 1e9);

@@ -66,6 +66,7 @@ Tiempos mido_definicion(DBConn& M)
     QElapsedTimer reloj;
     for (int v = 0; v < kVueltas; ++v) {
         reloj.restart();
+        bench::Tramo tramo("programa: definicion");
         TValores_campo partes = partes_definicion(lineas, {}, referencias_por_defecto(*gl_armado_campos, QStringLiteral("4"), 1));
         gl_armado_campos->inicializar();
         armado::TCampo& campo = gl_armado_campos->add();
@@ -74,9 +75,11 @@ Tiempos mido_definicion(DBConn& M)
             campo.valores.add() = *p;
         gl_armado_campos->SalvoXEmpDocPais(1, 32, 1, QStringLiteral("4"));
         t.programa = std::min(t.programa, reloj.nsecsElapsed() / 1e9);
+        tramo.termino();
 
         reloj.restart();
         {
+            const bench::Tramo piso("piso: definicion");
             Transaccion tx(M);
             M.ejecuto(QStringLiteral("delete from TR600017 where empresa = 2"));
             QSqlQuery q(M.base());
@@ -133,6 +136,7 @@ TiemposConsulta mido_consulta(DBConn& M)
     SesionConsulta sesion;     // the window's, for its life
     for (int v = 0; v < kVueltas; ++v) {
         reloj.restart();
+        bench::Tramo tramo(v == 0 ? "primera consulta" : "programa: consulta");
         ModeloFilas modelo;
         ejecuto_consulta_lectura(sesion, M, sql, modelo);
         for (int r = 0; r < modelo.rowCount(); ++r)
@@ -144,9 +148,11 @@ TiemposConsulta mido_consulta(DBConn& M)
             t.primera = s;     // opens and sets up the session: the floor's connection was opened beforehand
         else
             t.programa = std::min(t.programa, s);
+        tramo.termino();
 
         reloj.restart();
         {
+            const bench::Tramo piso("piso: consulta");
             Transaccion tx(g, Transaccion::Modo::Lectura);
             QSqlQuery q(g.base());
             q.setForwardOnly(true);

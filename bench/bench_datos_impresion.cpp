@@ -68,6 +68,7 @@ Tiempos una_vuelta(DBConn& db, Tdatos& d)
     QElapsedTimer reloj;
     reloj.start();
     {
+        const bench::Tramo tramo("programa: guardar");
         Transaccion tx(db);
         for (int h = 0; h < kHojas; ++h) {
             lleno(d, h);
@@ -79,6 +80,7 @@ Tiempos una_vuelta(DBConn& db, Tdatos& d)
     reloj.restart();
     int campos = 0;
     {
+        const bench::Tramo tramo("programa: cargar");
         // As printing and the PDF export walk a manifest's sheets: read together, then one by one.
         HojasDocumento hojas(d, 1, 1);
         for (int h = 0; h < kHojas; ++h) {
@@ -96,6 +98,7 @@ Tiempos una_vuelta(DBConn& db, Tdatos& d)
     const QString bloqueo = bench::sentencia_bloqueos({nombre_bloqueo_valores_impresion(1, 1)});
     reloj.restart();
     {
+        const bench::Tramo tramo("piso: guardar (crudo)");
         Transaccion tx(db);
         db.ejecuto(bench::tras(servidor, {bloqueo}, QStringLiteral("delete from CRUDO_DATOS where codigo = 1")));
         QSqlQuery q(db.base());
@@ -121,6 +124,7 @@ Tiempos una_vuelta(DBConn& db, Tdatos& d)
     // The same rows in multi-row inserts.
     reloj.restart();
     {
+        const bench::Tramo tramo("piso: guardar (en lotes)");
         std::vector<QVariantList> filas;
         for (int h = 0; h < kHojas; ++h)
             for (int c = 0; c < kCampos; ++c) {
@@ -137,6 +141,7 @@ Tiempos una_vuelta(DBConn& db, Tdatos& d)
     t.lotes = reloj.nsecsElapsed() / 1e9;
     reloj.restart();
     {
+        const bench::Tramo tramo("piso: cargar");
         QSqlQuery q(db.base());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("select campo, texto from CRUDO_DATOS where codigo = 1 order by tipo, orden, campo, "

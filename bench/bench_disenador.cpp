@@ -65,12 +65,18 @@ int main(int argc, char** argv)
     for (int i = 0; i < kVueltas; ++i) {
         QElapsedTimer t;
         t.start();
-        d.cargo_definicion(def);
-        const QImage a = d.lienzo->imagen(1.0);
+        const QImage a = [&] {
+            const bench::Tramo tramo("programa");
+            d.cargo_definicion(def);
+            return d.lienzo->imagen(1.0);
+        }();
         disenador = std::min(disenador, t.nsecsElapsed() / 1e6);
         t.restart();
         motor::SalidaImagen salida(96.0);
-        motor::imprimo_pagina(pagina, salida);
+        {
+            const bench::Tramo tramo("piso");
+            motor::imprimo_pagina(pagina, salida);
+        }
         motor_ms = std::min(motor_ms, t.nsecsElapsed() / 1e6);
         if (a.isNull() || salida.imagenes().isEmpty())
             return 1;

@@ -70,13 +70,16 @@ void preparo(DBConn& db)
 
 double programa()
 {
+    bench::Tramo tramo("programa");
     QElapsedTimer t;
     t.start();
     Tleer_mic l;
     // A picker that lists less did not do the work measured: the run stops.
     if (l.Lista->topLevelItemCount() != kManifiestos)
         throw ErrorBase(QStringLiteral("el selector listó %1").arg(l.Lista->topLevelItemCount()));
-    return t.nsecsElapsed() / 1e9;
+    const double s = t.nsecsElapsed() / 1e9;
+    tramo.termino();
+    return s;
 }
 
 // The picker's rows, as few objects as a list can hold them: one row of six texts, its key and its
@@ -138,6 +141,7 @@ double crudo(DBConn& db, VistaPiso& v)
                                        QStringLiteral("Enviado a DNA"), QStringLiteral("Con Errores"),
                                        QStringLiteral("Encolado DNA"), QString()};
     v.modelo.pongo({});    // the last run's rows, as the program's picker is closed before the next
+    const bench::Tramo tramo("piso");
     QElapsedTimer t;
     t.start();
     QSqlQuery nombre(db.base()), placa(db.base());

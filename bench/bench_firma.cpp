@@ -227,8 +227,8 @@ int main(int argc, char** argv)
     bench::Vueltas vueltas;
     vueltas.vueltas = n;
     vueltas.vueltas_minimas = n;
-    const std::vector<double> t = bench::alterno({{nullptr, [&] { total += firmante.SignXml(texto).size(); }},
-                                                  {nullptr, [&] { escritos += piso(bytes, k, certificado).size(); }}},
+    const std::vector<double> t = bench::alterno({{nullptr, [&] { total += firmante.SignXml(texto).size(); }, "programa"},
+                                                  {nullptr, [&] { escritos += piso(bytes, k, certificado).size(); }, "piso"}},
                                                  vueltas);
     EVP_PKEY_free(k);
     const double programa = t[0] * 1e3;

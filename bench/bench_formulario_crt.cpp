@@ -133,7 +133,7 @@ int main(int argc, char** argv)
             ventana->lleno();
             ventana->muestro();
             reescribo_crt_crudo(bd, leido, cod);
-        });
+        }, "piso: editor");
         const qint64 del_piso = filas_de_crt(bd, cod);
         QWidget principal;   // the editor is kept by its window for the next CRT, as the program's
         const double editor = minimo([&] {
@@ -148,7 +148,7 @@ int main(int argc, char** argv)
             f.okClick();
             if (f.result() != QDialog::Accepted)
                 throw ErrorBase(QStringLiteral("el editor no guardó el crt"));
-        });
+        }, "programa: editor");
         // The floor wrote what the program wrote: the same lines, description pieces and images.
         const qint64 del_programa = filas_de_crt(bd, cod);
         if (del_piso != del_programa || del_piso == 0)
@@ -201,10 +201,10 @@ int main(int argc, char** argv)
                 items << item;
             }
             vista.addTopLevelItems(items);
-        });
+        }, "piso: selector");
         Tsel_crt s;
         s.chkTodos->setChecked(true);
-        const double selector = minimo([&] { s.SpeedButton1->click(); });
+        const double selector = minimo([&] { s.SpeedButton1->click(); }, "programa: selector");
         std::printf("Selector con 10000 CRT: %d filas en %.3f s, select directo %.3f s, razon %.2f (meta <= 2)\n",
                     s.Lista->topLevelItemCount(), selector, crudo, selector / crudo);
         bench::resumen("selector de 10000 CRT", "SQLite", selector, crudo);

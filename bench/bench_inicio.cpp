@@ -49,6 +49,7 @@ int main(int argc, char** argv)
         QElapsedTimer reloj;
         reloj.start();
         for (int i = 0; i < vueltas; ++i) {
+            const bench::Tramo tramo("programa");
             t = std::make_unique<Tt>();
             t->FormCreate(args);
             if (t->terminar)
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
 
         reloj.restart();
         for (int i = 0; i < vueltas; ++i) {
+            const bench::Tramo tramo("piso");
             for (const char* n : {"BENCH_DNA", "BENCH_MIC"}) {
                 const QString nombre = QStringLiteral("crudo_%1_%2").arg(QLatin1String(n)).arg(i);
                 {

@@ -70,16 +70,23 @@ QImage fondo()
 
 // Two ways of doing the same work, run alternately so that a busy machine weighs on both alike;
 // the best time of each.
-std::pair<double, double> mejor_par(const std::function<void()>& a, const std::function<void()>& b)
+std::pair<double, double> mejor_par(const std::function<void()>& a, const std::function<void()>& b,
+                                     const char* nombre_a = "lado 1", const char* nombre_b = "lado 2")
 {
     double ma = 1e300, mb = 1e300;
     for (int i = 0; i < kVueltas; ++i) {
         QElapsedTimer t;
         t.start();
-        a();
+        {
+            const bench::Tramo tramo(nombre_a);
+            a();
+        }
         ma = std::min(ma, t.nsecsElapsed() / 1e6);
         t.restart();
-        b();
+        {
+            const bench::Tramo tramo(nombre_b);
+            b();
+        }
         mb = std::min(mb, t.nsecsElapsed() / 1e6);
     }
     return {ma, mb};
@@ -366,7 +373,8 @@ int main(int argc, char** argv)
             if (!motor::imprimo_pagina({pg.definicion, pg.datos, false}, s).ok)
                 std::fprintf(stderr, "el motor falló\n");
         },
-        [&] { directo(img, pg.datos.begin().value(), dir.filePath(QStringLiteral("directo.pdf"))); });
+        [&] { directo(img, pg.datos.begin().value(), dir.filePath(QStringLiteral("directo.pdf"))); }, "programa: pdf",
+        "piso: pdf");
     const double t_lectura = mejor([&] {
         motor::Hoja h;
         motor::hoja_de_definicion(pg.definicion, h);
@@ -398,7 +406,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "el piso no dibuja la imagen del programa\n");
             return 1;
         }
-        const auto [t_largo, t_directo_memo] = mejor_par([&] { dibujo(largo); }, [&] { directo(); });
+        const auto [t_largo, t_directo_memo] = mejor_par([&] { dibujo(largo); }, [&] { directo(); }, "programa: memo", "piso: memo");
         std::printf("Memo de 50 x 50 px con 1 MB sin blancos %.2f ms, QPainter directo con los caracteres que "
                     "caben %.2f ms, razón %.2f (meta <= 2)\n",
                     t_largo, t_directo_memo, t_largo / t_directo_memo);
@@ -430,7 +438,8 @@ int main(int argc, char** argv)
         [&] {
             if (leo_piso(escribo_piso(t, inicio)) == 0)
                 std::fprintf(stderr, "vacío\n");
-        });
+        },
+        "programa: definicion", "piso: definicion");
     std::printf("Definición de 300 objetos escrita y leída %.2f ms, escrita con anexos y leída en una pasada de QXmlStreamReader "
                 "%.2f ms, razón %.2f (meta <= 2)\n",
                 t_ida_vuelta, t_xml, t_ida_vuelta / t_xml);

@@ -64,12 +64,16 @@ Tiempos mido(DBConn& db)
     QStringList fondo;
     for (int v = 0; v < kVueltas; ++v) {
         reloj.restart();
-        if (!p.CargoPorCodigoDNA(1, true) || p.Img.size() != kLineasFondo)
+        if (![&] {
+                const bench::Tramo tramo("programa");
+                return p.CargoPorCodigoDNA(1, true);
+            }() || p.Img.size() != kLineasFondo)
             throw ErrorBase(QStringLiteral("carga incompleta"));
         t.plantilla = std::min(t.plantilla, reloj.nsecsElapsed() / 1e9);
         t.objetos = p.Campos.Count();
 
         reloj.restart();
+        bench::Tramo tramo("piso");
         fondo.clear();
         for (const char* consulta : {"select * from IMPTE001 where codigo = 1", "select * from IMPTE002 where IDPlantilla = 1 order by orden",
                                      "select orden, texto from IMPTE003 where IDPlantilla = 1 order by orden, ordinal"}) {
@@ -91,6 +95,7 @@ Tiempos mido(DBConn& db)
                 fondo << q.value(0).toString();
         }
         t.crudo = std::min(t.crudo, reloj.nsecsElapsed() / 1e9);
+        tramo.termino();
         if (fondo.size() != kLineasFondo)
             throw ErrorBase(QStringLiteral("fondo incompleto"));
     }

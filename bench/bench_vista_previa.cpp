@@ -231,10 +231,16 @@ int main(int argc, char** argv)
     for (int i = 0; i < kVueltas; ++i) {
         QElapsedTimer t;
         t.start();
-        const int en_lienzos = vista_previa(paginas);
+        const int en_lienzos = [&] {
+            const bench::Tramo tramo("programa");
+            return vista_previa(paginas);
+        }();
         a = std::min(a, t.nsecsElapsed() / 1e6);
         t.restart();
-        const int pintados = directo.pinto(paginas);
+        const int pintados = [&] {
+            const bench::Tramo tramo("piso");
+            return directo.pinto(paginas);
+        }();
         b = std::min(b, t.nsecsElapsed() / 1e6);
         if (en_lienzos < pintados) {
             std::fprintf(stderr, "la vista previa puso %d objetos en sus hojas; la lectura directa pintó %d\n", en_lienzos,

@@ -183,6 +183,7 @@ double programa(int codigo, int veces, QString& ultima)
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < veces; ++i) {
+        const bench::Tramo tramo("programa");
         QStringList pagina;
         if (!gl_voucher->ArmarMail(objetos, codigo, pagina))
             throw ErrorBase(QStringLiteral("no se armó el voucher"));
@@ -306,6 +307,7 @@ double crudo(SentenciasPiso& q, int codigo, int veces, qsizetype& largo, QString
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < veces; ++i) {
+        const bench::Tramo tramo("piso");
         QString plantilla, bloque;
         for (corro(q.plantillas); q.plantillas.next();)
             (q.plantillas.value(0).toInt() == 1 ? plantilla : bloque) += q.plantillas.value(1).toString() + QStringLiteral("\r\n");

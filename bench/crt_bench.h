@@ -3,6 +3,7 @@
 // a company and two customers, and one big CRT saved through gl_crt.
 
 #include "entorno_bench.h"
+#include "resumen_bench.h"
 
 #include "app/objetos.h"
 #include "app/tablas.h"
@@ -17,13 +18,16 @@
 namespace dravolt::bench {
 
 // The fastest of five runs of `paso`, in seconds, so that a busy machine weighs less.
-inline double minimo(const std::function<void()>& paso)
+inline double minimo(const std::function<void()>& paso, const char* nombre = "lado")
 {
     QElapsedTimer reloj;
     double mejor = 1e9;
     for (int i = 0; i < 5; ++i) {
         reloj.restart();
-        paso();
+        {
+            const Tramo tramo(nombre);
+            paso();
+        }
         mejor = std::min(mejor, reloj.nsecsElapsed() / 1e9);
     }
     return mejor;

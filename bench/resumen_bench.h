@@ -8,10 +8,53 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(nombre) ((void)(nombre))
+#endif
+
 namespace dravolt::bench {
+
+// One timed run of one side, counted apart under callgrind when DRAVOLT_TRAMOS is set: with
+// `--collect-atstart=no` only the instructions between its start and its end are collected, and
+// they are written out under its name ("programa", "piso", ...) when it ends; scripts/instrucciones
+// adds them up per name. The load of a shared machine changes wall-clock times by a factor of two,
+// not the instructions a run executes. Without the variable (a profile of chosen functions with
+// --toggle-collect) it does nothing.
+class Tramo {
+public:
+    explicit Tramo(const char* nombre) : m_nombre(activo() ? nombre : nullptr)
+    {
+        if (m_nombre)
+            CALLGRIND_TOGGLE_COLLECT;
+    }
+    ~Tramo() { termino(); }
+    // Ends the run here rather than at the end of the scope.
+    void termino()
+    {
+        if (!m_nombre)
+            return;
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT(m_nombre);
+        m_nombre = nullptr;
+    }
+    Tramo(const Tramo&) = delete;
+    Tramo& operator=(const Tramo&) = delete;
+
+private:
+    static bool activo()
+    {
+        static const bool a = std::getenv("DRAVOLT_TRAMOS") != nullptr;
+        return a;
+    }
+    const char* m_nombre;
+};
 
 // `medida` and `motor` without tabs; times in seconds (any unit, the same for both).
 inline void resumen(const char* medida, const char* motor, double programa_s, double piso_s)
@@ -25,6 +68,7 @@ inline void resumen(const char* medida, const char* motor, double programa_s, do
 struct Lado {
     std::function<void()> antes;
     std::function<void()> paso;
+    const char* nombre = nullptr;   // its name under callgrind (Tramo); "lado <n>" when none
 };
 
 // When a measure taken in turns stops: after at least `vueltas` rounds once the timed runs of all
@@ -54,7 +98,11 @@ inline std::vector<double> alterno(const std::vector<Lado>& lados, const Vueltas
             if (lados[i].antes)
                 lados[i].antes();
             const auto inicio = reloj::now();
-            lados[i].paso();
+            {
+                static const char* const sin_nombre[] = {"lado 1", "lado 2", "lado 3", "lado 4"};
+                const Tramo tramo(lados[i].nombre ? lados[i].nombre : sin_nombre[std::min<size_t>(i, 3)]);
+                lados[i].paso();
+            }
             const double s = std::chrono::duration<double>(reloj::now() - inicio).count();
             mejor[i] = std::min(mejor[i], s);
             total += s;

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace dravolt {
 
@@ -328,6 +330,91 @@ void reemplazo(QString& texto, const QString& patron, const QString& valor)
     texto = std::move(r);
 }
 
+// Where the opening delimiter stands in a page being filled, kept from one name to the next, so
+// that each name is looked for only there rather than in the whole page. The delimiter is ASCII
+// with no letter (the "<#" of "<#NAME>"): a case-insensitive search finds it only as it is.
+class LugaresDelimitador {
+public:
+    static bool sirve(const QString& inicio)
+    {
+        return !inicio.isEmpty() && std::all_of(inicio.cbegin(), inicio.cend(), [](QChar c) {
+            return c.unicode() < 128 && !letra_ascii(c.unicode());
+        });
+    }
+
+    LugaresDelimitador(const QString& texto, const QString& inicio) : m_inicio(inicio)
+    {
+        anoto(texto, 0, texto.size());
+    }
+
+    // reemplazo(texto, patron, valor) for a pattern that starts with the delimiter, looked for at
+    // the places known; then the places of the new text: those of the parts kept, moved, and
+    // those found again where a value went in and at its edges.
+    void reemplazo(QString& texto, const QString& patron, const QString& valor)
+    {
+        const qsizetype n = patron.size(), k = m_inicio.size();
+        const QStringView resto = QStringView(patron).mid(k);
+        const bool ascii = std::all_of(resto.cbegin(), resto.cend(), [](QChar c) { return c.unicode() < 128; });
+        const QStringView t(texto);
+        const auto coincide = [&](qsizetype i) {
+            const QStringView ventana = t.mid(i + k, n - k);
+            return ascii ? igual_sin_mayusculas(ventana, resto) : ventana.compare(resto, Qt::CaseInsensitive) == 0;
+        };
+        QString r;
+        std::vector<Pieza> piezas;      // the parts kept, each followed by a value
+        qsizetype desde = 0;
+        for (const qsizetype i : m_lugares) {
+            if (i < desde || i + n > t.size() || !coincide(i))
+                continue;
+            if (piezas.empty())
+                r.reserve(texto.size() + valor.size());
+            piezas.push_back({desde, i, r.size()});
+            r.append(t.mid(desde, i - desde));
+            r.append(valor);
+            desde = i + n;
+        }
+        if (piezas.empty())
+            return;
+        piezas.push_back({desde, t.size(), r.size()});
+        r.append(t.mid(desde));
+
+        std::vector<qsizetype> anteriores;
+        anteriores.swap(m_lugares);
+        size_t j = 0;
+        qsizetype visto = 0;    // where the places looked for again end
+        for (size_t p = 0; p < piezas.size(); ++p) {
+            const Pieza& z = piezas[p];
+            for (; j < anteriores.size() && anteriores[j] < z.hasta; ++j)
+                if (anteriores[j] >= z.desde && anteriores[j] + k <= z.hasta)
+                    m_lugares.push_back(anteriores[j] - z.desde + z.a);
+            if (p + 1 == piezas.size())
+                break;
+            const qsizetype inicio_valor = z.a + (z.hasta - z.desde);
+            const qsizetype fin_valor = inicio_valor + valor.size();
+            anoto(r, std::max(inicio_valor - k + 1, visto), fin_valor);
+            visto = fin_valor;
+        }
+        texto = std::move(r);
+    }
+
+private:
+    struct Pieza {
+        qsizetype desde, hasta;     // in the text before
+        qsizetype a;                // where it starts in the text after
+    };
+
+    // The delimiters of `texto` that start in [desde, hasta).
+    void anoto(const QString& texto, qsizetype desde, qsizetype hasta)
+    {
+        const QStringView t = QStringView(texto).first(std::min(texto.size(), hasta + m_inicio.size() - 1));
+        for (qsizetype i = t.indexOf(m_inicio, std::max<qsizetype>(desde, 0)); i >= 0 && i < hasta; i = t.indexOf(m_inicio, i + 1))
+            m_lugares.push_back(i);
+    }
+
+    QString m_inicio;
+    std::vector<qsizetype> m_lugares;   // in order
+};
+
 }  // namespace
 
 QString TPageBuffer::Content() const
@@ -335,13 +422,20 @@ QString TPageBuffer::Content() const
     QString texto;
     for (const QString& l : FBufSource)
         texto += l + QLatin1String("\r\n");
+    std::optional<LugaresDelimitador> lugares;
+    if (LugaresDelimitador::sirve(FVarDelimStart))
+        lugares.emplace(texto, FVarDelimStart);
     for (const auto& [nombre, valor_crudo] : FBufPairs) {
         QString valor = valor_crudo.trimmed();
         if (valor.isEmpty() && !FValNull.isEmpty())
             valor = FValNull;
         if (nombre.compare(QLatin1String("LINEAS"), Qt::CaseInsensitive) != 0)
             valor = escapo_html(valor);
-        reemplazo(texto, FVarDelimStart + nombre + FVarDelimEnd, valor);
+        const QString patron = FVarDelimStart + nombre + FVarDelimEnd;
+        if (lugares)
+            lugares->reemplazo(texto, patron, valor);
+        else
+            reemplazo(texto, patron, valor);
     }
     return texto;
 }

@@ -463,23 +463,25 @@ void TArmado_campos::reescribo(int empresa, int pais, int tipo, const QString* n
     if (!q.prepare(insercion))
         throw error_bd(q, insercion);
     const auto texto = [](const QString& s) { return s.isEmpty() ? QStringLiteral("") : s; };   // never NULL
+    // A bound value stays for the next execution: the set's own columns are bound once (the
+    // field's number once per field), each row binds only what changes.
+    q.bindValue(0, empresa);
+    q.bindValue(1, pais);
+    q.bindValue(2, tipo);
+    q.bindValue(8, QStringLiteral(""));
     for (const auto& c : m_items) {
+        q.bindValue(3, texto(nrocampo ? *nrocampo : c->nro_campo));
         int j = 0;
         for (const auto& v : c->valores) {
-            q.addBindValue(empresa);
-            q.addBindValue(pais);
-            q.addBindValue(tipo);
-            q.addBindValue(texto(nrocampo ? *nrocampo : c->nro_campo));
-            q.addBindValue(j++);
-            q.addBindValue(texto(v->campo));
-            q.addBindValue(v->baja_linea ? 1 : 0);
-            q.addBindValue(texto(v->valor_fijo));
-            q.addBindValue(QStringLiteral(""));
-            q.addBindValue(texto(v->tabla_referencia));
-            q.addBindValue(texto(v->campo_referencia));
-            q.addBindValue(texto(v->base_referencia));
-            q.addBindValue(texto(v->tipo_formato));
-            q.addBindValue(texto(v->formato));
+            q.bindValue(4, j++);
+            q.bindValue(5, texto(v->campo));
+            q.bindValue(6, v->baja_linea ? 1 : 0);
+            q.bindValue(7, texto(v->valor_fijo));
+            q.bindValue(9, texto(v->tabla_referencia));
+            q.bindValue(10, texto(v->campo_referencia));
+            q.bindValue(11, texto(v->base_referencia));
+            q.bindValue(12, texto(v->tipo_formato));
+            q.bindValue(13, texto(v->formato));
             if (!q.exec())
                 throw error_bd(q, insercion);
         }

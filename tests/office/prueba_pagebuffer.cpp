@@ -69,7 +69,8 @@ TEST(PageBuffer, Relleno)
 // The names are found where a case-insensitive search of "<#NAME>" finds them, whatever the text
 // holds: any case, characters that match a letter of another case (the Kelvin sign, the long s,
 // the dotted capital I), names next to or inside one another or cut at the end, a value that
-// holds a name set later, emoji, empty values, a name that is not ASCII.
+// holds a name set later or makes one with the text beside it, emoji, empty values, a name that
+// is not ASCII.
 TEST(PageBuffer, NombresComoLosHallaLaBusquedaSinMayusculas)
 {
     using Valores = std::vector<std::pair<QString, QString>>;
@@ -82,6 +83,10 @@ TEST(PageBuffer, NombresComoLosHallaLaBusquedaSinMayusculas)
         {QStringLiteral("<#ñu> <#ÑU> <#ÑU"), {{QStringLiteral("ÑU"), QStringLiteral("n")}}},
         {QStringLiteral("<#\u0130D> <#id> <#\u0131D>"), {{QStringLiteral("ID"), QStringLiteral("7")}}},
         {QStringLiteral("sin nombres"), {{QStringLiteral("X"), QStringLiteral("1")}}},
+        // Names that a value put in joins up with the text around it, found by the names set later.
+        {QStringLiteral("<<#X>#Y> <#X><#X>#Y>"), {{QStringLiteral("X"), QString()}, {QStringLiteral("Y"), QStringLiteral("2")}}},
+        {QStringLiteral("<#LINEAS>#B> <#LINEAS><#LINEAS>"),
+         {{QStringLiteral("LINEAS"), QStringLiteral("x<")}, {QStringLiteral("B"), QStringLiteral("2")}}},
     };
     for (const auto& [fuente, valores] : casos) {
         TPageBuffer p;

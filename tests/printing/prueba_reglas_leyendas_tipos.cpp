@@ -188,6 +188,17 @@ TEST_P(Reglas, GuardarReescribeElConjuntoYUnConjuntoVacioDejaElMarcador)
               (QStringList{QStringLiteral("5|858|2|18|0|VALOR FIJO|1|O'Brien \\ \"x\"\tñ||||||"),
                            QStringLiteral("5|858|2|18|1|LUG_CARGA|0||||||FLOAT|#,##0.00")}));
 
+    // Two fields in one save: each row carries its own field's number and order.
+    a->inicializar();
+    a->get_campo(QStringLiteral("18")).valores.add().campo = QStringLiteral("A");
+    a->get_campo(QStringLiteral("18")).valores.add().campo = QStringLiteral("B");
+    a->get_campo(QStringLiteral("19")).valores.add().campo = QStringLiteral("C");
+    a->salvo(7, 858, 2);
+    EXPECT_EQ(filas(mic(), QStringLiteral("select empresa, pais, tipo, nro_campo, orden, campo, def from TR600017 "
+                                          "where empresa = 7 order by nro_campo, orden")),
+              (QStringList{QStringLiteral("7|858|2|18|0|A|"), QStringLiteral("7|858|2|18|1|B|"),
+                           QStringLiteral("7|858|2|19|0|C|")}));
+
     a->cambio_separador_de_miles(5, 858, 2, QStringLiteral("#.##0,00'"));
     EXPECT_EQ(filas(mic(), QStringLiteral("select formato from TR600017 where tipo_formato = 'FLOAT'")),
               QStringList{QStringLiteral("#.##0,00'")});
