@@ -65,6 +65,29 @@ Tleer_mic::Tleer_mic(QWidget* parent, const QString& titulo) : QDialog(parent)
     setObjectName(QStringLiteral("leer_mic"));
     setWindowTitle(titulo.isEmpty() ? QStringLiteral("Leer MIC/DTA") : titulo);
     auto* todo = new QVBoxLayout(this);
+    creo_filtros(todo);
+    creo_lista(todo);
+    botones_aceptar_cancelar(this, OK, CancelBtn, todo);
+    OK->setObjectName(QStringLiteral("OK"));
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    resize(820, 520);
+
+    QWidget* orden[] = {num, dna, matricula, SpeedButton1, empresas, filtro, fecha, tipo_carga, Lista, chkMarcarTodos, OK, CancelBtn};
+    for (size_t i = 1; i < std::size(orden); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
+    conecto();
+
+    num->clear();
+    lleno_empresas(empresas);
+    empresas->setCurrentIndex(empresas->findText(gl_empresa_def, Qt::MatchExactly));
+    sin_errores([this] { cargar_mics(); });
+    num->setFocus();
+}
+
+// The number, the DNA number and the plate looked for, and the filters by company, state, date
+// and load.
+void Tleer_mic::creo_filtros(QVBoxLayout* todo)
+{
     auto* g = new QGridLayout;
     num = nueva_edicion(this, "num", mic::kNumero, true);
     dna = nueva_edicion(this, "dna", mic::kNumeroDna, false);
@@ -102,6 +125,11 @@ Tleer_mic::Tleer_mic(QWidget* parent, const QString& titulo) : QDialog(parent)
     g->addWidget(new QLabel(QStringLiteral("Tipo:"), this), 2, 0);
     g->addWidget(tipo_carga, 2, 1);
     todo->addLayout(g);
+}
+
+// The manifests found, and "Marcar todos" for when rows are ticked.
+void Tleer_mic::creo_lista(QVBoxLayout* todo)
+{
     auto* lista = new ListaMics(this);
     lista->setObjectName(QStringLiteral("Lista"));
     Lista = lista;
@@ -118,15 +146,11 @@ Tleer_mic::Tleer_mic(QWidget* parent, const QString& titulo) : QDialog(parent)
     chkMarcarTodos->setObjectName(QStringLiteral("chkMarcarTodos"));
     chkMarcarTodos->hide();
     todo->addWidget(chkMarcarTodos);
-    botones_aceptar_cancelar(this, OK, CancelBtn, todo);
-    OK->setObjectName(QStringLiteral("OK"));
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    resize(820, 520);
+}
 
-    QWidget* orden[] = {num, dna, matricula, SpeedButton1, empresas, filtro, fecha, tipo_carga, Lista, chkMarcarTodos, OK, CancelBtn};
-    for (size_t i = 1; i < std::size(orden); ++i)
-        setTabOrder(orden[i - 1], orden[i]);
-
+// A change of filter or "Buscar" loads the list again; a click on a row takes its number.
+void Tleer_mic::conecto()
+{
     auto recargo = [this] { sin_errores([this] { cargar_mics(); }); };
     connect(filtro, &QComboBox::activated, this, recargo);
     connect(empresas, &QComboBox::activated, this, recargo);
@@ -141,12 +165,6 @@ Tleer_mic::Tleer_mic(QWidget* parent, const QString& titulo) : QDialog(parent)
     connect(OK, &QPushButton::clicked, this, [this] { OKClick(); });
     // What the clerk types on the list goes to "MIC/DTA:", the number looked for.
     escritura_al_numero(Lista, num);
-
-    num->clear();
-    lleno_empresas(empresas);
-    empresas->setCurrentIndex(empresas->findText(gl_empresa_def, Qt::MatchExactly));
-    recargo();
-    num->setFocus();
 }
 
 void Tleer_mic::marcado_multiple()

@@ -12,6 +12,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace dravolt {
 
@@ -54,6 +55,11 @@ public:
     void numChange();
     void listaClick();
     void listaDblClick();
+
+private:
+    void creo_filtros(QVBoxLayout* todo);
+    void creo_lista(QVBoxLayout* todo);
+    void conecto();
 };
 
 }  // namespace dravolt
