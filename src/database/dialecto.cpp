@@ -44,6 +44,12 @@ QString ampliacion(const char* forma, const QString& tabla, const QString& colum
     return QString::fromLatin1(forma).arg(tabla, columna, QString::number(ancho));
 }
 
+// What is said when Qt lacks the SQL driver `driver`, which opens `que` and comes in `paquete`.
+QString mensaje_falta_driver(const QString& driver, const QString& que, const QString& paquete)
+{
+    return QStringLiteral("Falta el driver %1 de Qt para %2 (instale el paquete %3)").arg(driver, que, paquete);
+}
+
 // A historical engine: the connection opens, nothing the program guards runs on it.
 class DialectoOtro final : public Dialecto {};
 
@@ -186,6 +192,16 @@ public:
     bool nombres_sin_caso() const override { return true; }
 
     bool abre_archivo_de_fuente() const override { return true; }
+    QString driver_qt() const override { return QStringLiteral("QSQLITE"); }
+    QString falta_driver_qt() const override
+    {
+        return mensaje_falta_driver(driver_qt(), QStringLiteral("bases SQLite"), QStringLiteral("libqt6sql6-sqlite"));
+    }
+    void nombro_archivo(QSqlDatabase& db, const QString& archivo) const override
+    {
+        db.setDatabaseName(archivo);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(segundos_ocupada_bd() * 1000));
+    }
     void preparo_conexion(DBConn& db, bool de_fuente) const override
     {
         QSqlQuery q(db.base());
@@ -479,9 +495,21 @@ std::optional<QString> Dialecto::ampliacion_columna(TVtxQuery&, const QString&, 
     return std::nullopt;
 }
 
+QString Dialecto::driver_qt() const { return QStringLiteral("QODBC"); }
+
+QString Dialecto::falta_driver_qt() const
+{
+    return mensaje_falta_driver(driver_qt(), QStringLiteral("fuentes de datos ODBC"), QStringLiteral("libqt6sql6-odbc"));
+}
+
 void Dialecto::nombro_fuente_odbc(QSqlDatabase& db, const QString& alias) const
 {
     db.setDatabaseName(alias);
+}
+
+void Dialecto::nombro_archivo(QSqlDatabase& db, const QString& archivo) const
+{
+    db.setDatabaseName(archivo);
 }
 
 }  // namespace dravolt
