@@ -2,10 +2,12 @@
 
 namespace dravolt {
 
-const std::vector<DefAccion>& acciones_principal()
+namespace {
+
+// The manifests' actions.
+std::vector<DefAccion> acciones_manifiestos()
 {
-    static const std::vector<DefAccion> acciones = {
-        // Manifests
+    return {
         {"nuevo_manifiesto", "", false},
         {"modificar_manifiesto", "", false},
         {"eliminar_manifiesto", "", false},
@@ -31,7 +33,13 @@ const std::vector<DefAccion>& acciones_principal()
         {"EnvioOfiWeb", "", false},
         {"mic_descargar", "", false},
         {"menu_mic_crt", "", false},
-        // Waybills (CRT)
+    };
+}
+
+// The waybills' (CRT) actions.
+std::vector<DefAccion> acciones_crt()
+{
+    return {
         {"nuevo_crt", "", false},
         {"modificar_crt", "", false},
         {"duplicar_crt", "", false},
@@ -45,7 +53,13 @@ const std::vector<DefAccion>& acciones_principal()
         {"rearmar_crt_impr", "", false},
         {"crt_imagenes", "", false},
         {"listadocrt", "", false},
-        // Parties and fleet
+    };
+}
+
+// The actions on customers, companies, representatives, owners and the fleet.
+std::vector<DefAccion> acciones_partes_y_flota()
+{
+    return {
         {"nuevo_cliente", "", false},
         {"modificar_cliente", "", false},
         {"eliminar_cliente", "", false},
@@ -69,7 +83,13 @@ const std::vector<DefAccion>& acciones_principal()
         {"modificar_chofer", "", false},
         {"eliminar_chofer", "", false},
         {"listaChoferes", "", false},
-        // Reference data
+    };
+}
+
+// The actions on reference data: cities, customs offices, package types.
+std::vector<DefAccion> acciones_referencia()
+{
+    return {
         {"nueva_ciudad", "", false},
         {"modificar_ciudad", "", false},
         {"reasignar_ciudad", "", false},
@@ -81,12 +101,24 @@ const std::vector<DefAccion>& acciones_principal()
         {"tipBulModificar", "", false},
         {"tipBulEliminar", "", false},
         {"tiposDeBultos", "", false},
-        // Consolidations
+    };
+}
+
+// The consolidations' actions.
+std::vector<DefAccion> acciones_consolidados()
+{
+    return {
         {"nuevoConsolidado", "", false},
         {"ModificarConsolidado", "", false},
         {"enviar_consolidado", "", false},
         {"eliminarConsolidado", "", false},
-        // Printing, mail, export, configuration, updates
+    };
+}
+
+// Printing, mail, export, configuration and updates.
+std::vector<DefAccion> acciones_generales()
+{
+    return {
         {"config_impresion", "", false},
         {"adminDeConfiguracionDeImpresion", "Ctrl+Alt+D", false},
         {"imprimir_dorso", "", false},
@@ -98,7 +130,13 @@ const std::vector<DefAccion>& acciones_principal()
         {"EjecutarActualizaciones", "Ctrl+Alt+S", false},
         {"actualizaciones", "", false},
         {"acerca", "", false},
-        // Toolbar navigation
+    };
+}
+
+// The toolbar's navigation between the main window's pages.
+std::vector<DefAccion> acciones_navegacion()
+{
+    return {
         {"menu_manifiestos", "", true},
         {"menu_conocimientos", "", true},
         {"menu_clientes", "", true},
@@ -116,6 +154,19 @@ const std::vector<DefAccion>& acciones_principal()
         {"menu_manifiestos_listados", "", true},
         {"menu_crt_listados", "", true},
     };
+}
+
+}  // namespace
+
+const std::vector<DefAccion>& acciones_principal()
+{
+    static const std::vector<DefAccion> acciones = [] {
+        std::vector<DefAccion> r;
+        for (const auto& grupo : {acciones_manifiestos(), acciones_crt(), acciones_partes_y_flota(), acciones_referencia(),
+                                  acciones_consolidados(), acciones_generales(), acciones_navegacion()})
+            r.insert(r.end(), grupo.begin(), grupo.end());
+        return r;
+    }();
     return acciones;
 }
 

@@ -118,6 +118,147 @@ int turno_de_la_cuenta(InstanciaUnica& instancia, const QPointer<QWidget>& venta
     return -1;
 }
 
+// What the toolkit says while it starts, kept until it has started.
+QList<std::tuple<QtMsgType, QString>>& dichos_al_iniciar()
+{
+    static QList<std::tuple<QtMsgType, QString>> dichos;
+    return dichos;
+}
+
+// Without a display the window system cannot start: that is said in Spanish and the program
+// ends with its own code, instead of the toolkit's abort. What the toolkit says while it starts
+// is kept (passed on by paso_dichos_al_iniciar). Returns the handler it replaced.
+QtMessageHandler retengo_dichos_al_iniciar()
+{
+    return qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext&, const QString& m) {
+        if (tipo == QtFatalMsg) {
+            std::fprintf(stderr, "%s\n", kSinPantalla);
+            std::fflush(stderr);
+            std::_Exit(kSalidaSinPantalla);
+        }
+        dichos_al_iniciar().append({tipo, m});
+    });
+}
+
+// Once the toolkit has started: its handler back, and what it said meanwhile passed on.
+void paso_dichos_al_iniciar(QtMessageHandler anterior)
+{
+    qInstallMessageHandler(anterior);
+    for (const auto& [tipo, m] : std::as_const(dichos_al_iniciar()))
+        qt_message_output(tipo, QMessageLogContext(), m);
+    dichos_al_iniciar().clear();
+}
+
+// The program's identity, text conventions and look, and its log held in memory: what is logged
+// before the data folder is checked waits there, so nothing is written in the folder before.
+void preparo_programa(QApplication& app)
+{
+    caracteres_odbc_utf8();
+    QApplication::setApplicationName(QStringLiteral("Dravolt"));
+    // The desktop entry the package installs: the desktop shows the window with its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("uy.dravolt.Dravolt"));
+    instalo_bitacora(true);
+    fijo_notacion_programa();
+    preparo_aspecto(app);
+}
+
+// The data folder, checked and opened, and the log written there from now on; false, said to the
+// user, when the folder cannot be used.
+bool abro_carpeta_y_bitacora(const CarpetaAbierta& carpeta, const QString& error_carpeta)
+{
+    if (!carpeta.abierta()) {
+        descarto_bitacora_retenida();
+        qCWarning(lcInicio).noquote() << error_carpeta;
+        muestro_mensaje_error(error_carpeta);
+        return false;
+    }
+    if (const QString e = abro_archivo_bitacora(carpeta); !e.isEmpty())
+        qCWarning(lcInicio).noquote() << "El registro del programa no se escribe en la carpeta de datos:" << e;
+    return true;
+}
+
+// A first start on this account makes the data folder, the two databases and their data
+// sources from the files the program ships; a later start finds them and changes nothing.
+void preparo_primer_inicio()
+{
+    if (!es_primer_inicio(QApplication::arguments().mid(1)))
+        return;
+    inicio->muestro_proceso(QStringLiteral("Preparando las bases de datos..."));
+    const PreparacionEmbebida r = preparo_base_embebida();
+    for (const QString& linea : r.hechos)
+        qCInfo(lcInicio).noquote() << linea;
+    if (!r.bien) {
+        qCWarning(lcInicio).noquote() << r.error;
+        muestro_mensaje_error(QStringLiteral("No se pudieron preparar las bases de datos de esta cuenta.\n") + r.error);
+    }
+}
+
+// The start-up work behind the splash: a first start's databases, the connections and the
+// objects, then the main window's contents. False, with the window and the objects let go, when
+// the start ends there.
+bool hago_trabajo_de_inicio(TPrincipal* principal, const ManejadorDesatendido& desatendido)
+{
+    inicio = new Tinicio();
+    inicio->show();
+    inicio->repaint();
+    QApplication::processEvents();
+    preparo_primer_inicio();
+
+    instalo_formulario_migracion();
+    t = std::make_unique<Tt>();
+    t->texto_splash = [](const QString& texto) {
+        if (inicio)
+            inicio->muestro_proceso(texto);
+    };
+    t->FormCreate(QApplication::arguments().mid(1));
+    if (t->terminar) {
+        delete inicio;
+        inicio = nullptr;
+        delete principal;
+        libero_objetos();
+        digo_avisos_del_inicio(desatendido);
+        return false;
+    }
+    inicio->muestro_proceso(QStringLiteral("Creando entorno..."));
+    preparo_ventana_principal(*principal);
+    delete inicio;
+    inicio = nullptr;
+    return true;
+}
+
+// The test sheet of an installation: printed once the start is done, then the program ends with
+// the exit code that says how it went.
+int imprimo_hoja_y_termino(TPrincipal* principal, const QString& destino_hoja, const ManejadorDesatendido& desatendido)
+{
+    const QString error = imprimo_hoja_prueba(destino_hoja);
+    if (error.isEmpty())
+        qCInfo(lcInicio).noquote() << "Hoja de prueba impresa en" << destino_hoja;
+    else
+        qCWarning(lcInicio).noquote() << "La hoja de prueba no se imprimió:" << error;
+    std::fprintf(error.isEmpty() ? stdout : stderr, "%s\n",
+                 (error.isEmpty() ? QStringLiteral("Hoja de prueba impresa en ") + destino_hoja : error).toLocal8Bit().constData());
+    delete principal;
+    libero_objetos();
+    if (!error.isEmpty())
+        return 1;
+    return digo_avisos_del_inicio(desatendido) ? kSalidaConAvisos : 0;
+}
+
+// The main window on the screen and its message loop, until the program ends.
+int corro_ventana_principal(QApplication& app, TPrincipal* principal)
+{
+    principal->showMaximized();
+    // Once the window is on the screen, the log says so (start-up checks wait for this line).
+    QTimer::singleShot(0, principal, [principal] {
+        if (principal->isVisible())
+            qCInfo(lcInicio).noquote() << "Ventana principal abierta";
+    });
+    const int resultado = app.exec();
+    delete principal;
+    libero_objetos();
+    return resultado;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -125,32 +266,10 @@ int main(int argc, char* argv[])
     if (const int r = respondo_consulta(argc, argv); r >= 0)
         return r;
     preparo_memoria_proceso();
-    // Without a display the window system cannot start: that is said in Spanish and the program
-    // ends with its own code, instead of the toolkit's abort. What the toolkit says while it
-    // starts is kept and passed on once it has started.
-    static QList<std::tuple<QtMsgType, QString>> dichos_al_iniciar;
-    const QtMessageHandler anterior = qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext&, const QString& m) {
-        if (tipo == QtFatalMsg) {
-            std::fprintf(stderr, "%s\n", kSinPantalla);
-            std::fflush(stderr);
-            std::_Exit(kSalidaSinPantalla);
-        }
-        dichos_al_iniciar.append({tipo, m});
-    });
+    const QtMessageHandler anterior = retengo_dichos_al_iniciar();
     QApplication app(argc, argv);
-    qInstallMessageHandler(anterior);
-    for (const auto& [tipo, m] : std::as_const(dichos_al_iniciar))
-        qt_message_output(tipo, QMessageLogContext(), m);
-    dichos_al_iniciar.clear();
-    caracteres_odbc_utf8();
-    QApplication::setApplicationName(QStringLiteral("Dravolt"));
-    // The desktop entry the package installs: the desktop shows the window with its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("uy.dravolt.Dravolt"));
-    // What is logged before the data folder is checked waits in memory: nothing is written in
-    // the folder before that.
-    instalo_bitacora(true);
-    fijo_notacion_programa();
-    preparo_aspecto(app);
+    paso_dichos_al_iniciar(anterior);
+    preparo_programa(app);
     // The test sheet is a check that nobody watches: no message of the start waits for a click;
     // they go to the log and to the exit code.
     const QString destino_hoja = destino_hoja_prueba(QApplication::arguments().mid(1));
@@ -159,14 +278,8 @@ int main(int argc, char* argv[])
     instalo_manejador_mensajes(destino_hoja.isEmpty() ? static_cast<ManejadorMensajes*>(&dialogos) : &desatendido);
     QString error_carpeta;
     const CarpetaAbierta carpeta = abro_carpeta_datos(error_carpeta);
-    if (!carpeta.abierta()) {
-        descarto_bitacora_retenida();
-        qCWarning(lcInicio).noquote() << error_carpeta;
-        muestro_mensaje_error(error_carpeta);
+    if (!abro_carpeta_y_bitacora(carpeta, error_carpeta))
         return 1;
-    }
-    if (const QString e = abro_archivo_bitacora(carpeta); !e.isEmpty())
-        qCWarning(lcInicio).noquote() << "El registro del programa no se escribe en la carpeta de datos:" << e;
 
     // /CERTIFICADO=<file.p12> imports a signing certificate into the store and ends.
     if (const int r = importo_certificado_por_argumentos(QApplication::arguments().mid(1)); r >= 0)
@@ -190,69 +303,9 @@ int main(int argc, char* argv[])
     gl_mail_client = std::make_unique<TMailClient>(ajustes_smtp_programa);
     auto* principal = new TPrincipal();
     ventana_abierta = principal;
-
-    inicio = new Tinicio();
-    inicio->show();
-    inicio->repaint();
-    QApplication::processEvents();
-
-    // A first start on this account makes the data folder, the two databases and their data
-    // sources from the files the program ships; a later start finds them and changes nothing.
-    if (es_primer_inicio(QApplication::arguments().mid(1))) {
-        inicio->muestro_proceso(QStringLiteral("Preparando las bases de datos..."));
-        const PreparacionEmbebida r = preparo_base_embebida();
-        for (const QString& linea : r.hechos)
-            qCInfo(lcInicio).noquote() << linea;
-        if (!r.bien) {
-            qCWarning(lcInicio).noquote() << r.error;
-            muestro_mensaje_error(QStringLiteral("No se pudieron preparar las bases de datos de esta cuenta.\n") + r.error);
-        }
-    }
-
-    instalo_formulario_migracion();
-    t = std::make_unique<Tt>();
-    t->texto_splash = [](const QString& texto) {
-        if (inicio)
-            inicio->muestro_proceso(texto);
-    };
-    t->FormCreate(QApplication::arguments().mid(1));
-    if (t->terminar) {
-        delete inicio;
-        inicio = nullptr;
-        delete principal;
-        libero_objetos();
-        digo_avisos_del_inicio(desatendido);
+    if (!hago_trabajo_de_inicio(principal, desatendido))
         return 1;
-    }
-    inicio->muestro_proceso(QStringLiteral("Creando entorno..."));
-    preparo_ventana_principal(*principal);
-    delete inicio;
-    inicio = nullptr;
-
-    // The test sheet of an installation: printed once the start is done, then the program ends.
-    if (!destino_hoja.isEmpty()) {
-        const QString error = imprimo_hoja_prueba(destino_hoja);
-        if (error.isEmpty())
-            qCInfo(lcInicio).noquote() << "Hoja de prueba impresa en" << destino_hoja;
-        else
-            qCWarning(lcInicio).noquote() << "La hoja de prueba no se imprimió:" << error;
-        std::fprintf(error.isEmpty() ? stdout : stderr, "%s\n",
-                     (error.isEmpty() ? QStringLiteral("Hoja de prueba impresa en ") + destino_hoja : error).toLocal8Bit().constData());
-        delete principal;
-        libero_objetos();
-        if (!error.isEmpty())
-            return 1;
-        return digo_avisos_del_inicio(desatendido) ? kSalidaConAvisos : 0;
-    }
-
-    principal->showMaximized();
-    // Once the window is on the screen, the log says so (start-up checks wait for this line).
-    QTimer::singleShot(0, principal, [principal] {
-        if (principal->isVisible())
-            qCInfo(lcInicio).noquote() << "Ventana principal abierta";
-    });
-    const int resultado = app.exec();
-    delete principal;
-    libero_objetos();
-    return resultado;
+    if (!destino_hoja.isEmpty())
+        return imprimo_hoja_y_termino(principal, destino_hoja, desatendido);
+    return corro_ventana_principal(app, principal);
 }

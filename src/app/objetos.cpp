@@ -95,11 +95,11 @@ void escribo_log(const char* linea)
         t->log(QString::fromUtf8(linea));
 }
 
-// Objects in their creation order. A business object whose subsystem is not part of this build
-// yet has no row here.
-const std::vector<FilaObjeto>& objetos()
+// The fleet, the representative, the cities and the documents: the consolidation, manifest and
+// CRT objects and their links.
+std::vector<FilaObjeto> objetos_de_flota_y_documentos()
 {
-    static const std::vector<FilaObjeto> filas = {
+    return {
         {"Cargo Chofer", "gl_chofer", [](DBConn& M, DBConn&) { gl_chofer = std::make_unique<chofer>(M); },
          liberador(gl_chofer)},
         {"Camion", "gl_camiones", [](DBConn& M, DBConn&) { gl_camiones = std::make_unique<camiones>(M); },
@@ -139,6 +139,13 @@ const std::vector<FilaObjeto>& objetos()
         {"Cargo Afectaciones", "gl_afectaciones_crt",
          [](DBConn& M, DBConn&) { gl_afectaciones_crt = std::make_unique<afectaciones_crt>(M); },
          liberador(gl_afectaciones_crt)},
+    };
+}
+
+// The parties, routes and message numbers kept in the main database.
+std::vector<FilaObjeto> objetos_de_partes()
+{
+    return {
         {"Cargo Transportistas", "gl_transportista",
          [](DBConn& M, DBConn&) { gl_transportista = std::make_unique<transportista>(M); },
          liberador(gl_transportista)},
@@ -157,6 +164,14 @@ const std::vector<FilaObjeto>& objetos()
          liberador(gl_destinos)},
         {"Cargo Origenes", "gl_origenes", [](DBConn& M, DBConn&) { gl_origenes = std::make_unique<origenes>(M); },
          liberador(gl_origenes)},
+    };
+}
+
+// The reference tables, most of them in the customs database, with the customers, the vouchers
+// and the menu.
+std::vector<FilaObjeto> tablas_de_referencia()
+{
+    return {
         {"Cargo Bultos", "gl_crt_bultos", [](DBConn&, DBConn& D) { gl_crt_bultos = std::make_unique<Crt_Bultos>(D); },
          liberador(gl_crt_bultos)},
         {"Cargo Lugares", "gl_lugares", [](DBConn&, DBConn& D) { gl_lugares = std::make_unique<lugares>(D); },
@@ -206,6 +221,14 @@ const std::vector<FilaObjeto>& objetos()
          liberador(gl_operador_economico_autorizado)},
         {"Cargo Prorrateos", "gl_prorrateos", [](DBConn&, DBConn& D) { gl_prorrateos = std::make_unique<prorrateos>(D); },
          liberador(gl_prorrateos)},
+    };
+}
+
+// What the printed forms are made from: the masters handed to the CRT lists, the print data
+// sets, templates and legends.
+std::vector<FilaObjeto> objetos_de_impresion()
+{
+    return {
         // The CRT objects are handed the master tables their lists name companies, customers,
         // places and currencies from, once all exist; they let go of them before the tables go.
         {nullptr, "gl_crt.maestros",
@@ -255,6 +278,13 @@ const std::vector<FilaObjeto>& objetos()
          liberador(gl_campos_pdf)},
         {nullptr, "ganchos_impresion", [](DBConn&, DBConn&) { instalo_ganchos_impresion(objetos_ganchos_impresion(), contexto_impresion); },
          [] { quito_ganchos_impresion(); }},
+    };
+}
+
+// The shared queries and the check for a copy of the previous version's data.
+std::vector<FilaObjeto> consultas_y_migracion()
+{
+    return {
         {nullptr, "gl_tipo_transp", [](DBConn&, DBConn& D) { gl_tipo_transp = std::make_unique<tipo_transp>(D); },
          liberador(gl_tipo_transp)},
         {nullptr, "gl_cons_mic", [](DBConn& M, DBConn&) { gl_cons_mic = std::make_unique<TVtxQuery>(M); },
@@ -268,6 +298,14 @@ const std::vector<FilaObjeto>& objetos()
              gl_migracion_pendiente = gl_clientes && gl_clientes->se_creo_tabla && hay_migracion_pendiente(M);
          },
          [] { gl_migracion_pendiente = false; }},
+    };
+}
+
+// Sending and signing: the lists of manifests to send, the settings, the documents, the
+// certificate and the customs service, and the queries kept for them.
+std::vector<FilaObjeto> objetos_de_envio()
+{
+    return {
         {nullptr, "gl_mics_a_enviar", [](DBConn&, DBConn&) { gl_mics_a_enviar = std::make_unique<Mics_a_Enviar>(); },
          liberador(gl_mics_a_enviar)},
         {nullptr, "gl_mics_lista",
@@ -304,6 +342,19 @@ const std::vector<FilaObjeto>& objetos()
         {nullptr, "gl_cons_mic_4", [](DBConn& M, DBConn&) { gl_cons_mic_4 = std::make_unique<TVtxQuery>(M); },
          liberador(gl_cons_mic_4)},
     };
+}
+
+// Objects in their creation order. A business object whose subsystem is not part of this build
+// yet has no row here.
+const std::vector<FilaObjeto>& objetos()
+{
+    static const std::vector<FilaObjeto> filas = [] {
+        std::vector<FilaObjeto> r;
+        for (const auto& grupo : {objetos_de_flota_y_documentos(), objetos_de_partes(), tablas_de_referencia(),
+                                  objetos_de_impresion(), consultas_y_migracion(), objetos_de_envio()})
+            r.insert(r.end(), grupo.begin(), grupo.end());
+        return r;
+    }();
     return filas;
 }
 

@@ -73,6 +73,94 @@ bool hay_ampm_despues(const QString& m, qsizetype desde)
     return false;
 }
 
+QString formateo_momento(const QString& m, const QDate& f, const QTime& t, int profundidad);
+
+// The text of a date element of the mask (C, D, M, Y) written `n` times; `n` becomes the letters
+// it takes. An element that stands for a whole mask is written only while `profundidad` allows.
+QString texto_elemento_fecha(QChar token, qsizetype& n, const QDate& f, const QTime& t, int profundidad)
+{
+    const bool sub = profundidad < 2;
+    QString r;
+    switch (token.unicode()) {
+    case 'C':
+        if (sub) {
+            r += formateo_momento(fecha_corta, f, t, profundidad + 1);
+            if (t != QTime(0, 0))
+                r += QLatin1Char(' ') + formateo_momento(hora_larga, f, t, profundidad + 1);
+        }
+        n = 1;
+        break;
+    case 'D':
+        if (n == 1)
+            r += QString::number(f.day());
+        else if (n == 2)
+            r += con_ceros(f.day(), 2);
+        else if (n == 3)
+            r += QString::fromUtf8(dias_cortos[f.dayOfWeek() - 1]);
+        else if (n == 4)
+            r += QString::fromUtf8(dias_largos[f.dayOfWeek() - 1]);
+        else if (sub)
+            r += formateo_momento(n == 5 ? QString(fecha_corta) : QString(fecha_larga), f, t, profundidad + 1);
+        if (n > 6)
+            n = 6;
+        break;
+    case 'M':
+        if (n > 4)
+            n = 4;
+        if (n == 1)
+            r += QString::number(f.month());
+        else if (n == 2)
+            r += con_ceros(f.month(), 2);
+        else if (n == 3)
+            r += QString::fromUtf8(meses_cortos[f.month() - 1]);
+        else
+            r += QString::fromUtf8(meses_largos[f.month() - 1]);
+        break;
+    default:   // 'Y'
+        if (n <= 2) {
+            r += con_ceros(f.year() % 100, 2);
+        } else {
+            r += con_ceros(f.year(), 4);
+            n = std::min<qsizetype>(n, 4);
+        }
+        break;
+    }
+    return r;
+}
+
+// The text of a time element of the mask (H, N, S, Z, T) written `n` times at position `i` of
+// `m`; `n` becomes the letters it takes. An hour is of twelve when an am/pm marker follows.
+QString texto_elemento_hora(QChar token, qsizetype& n, const QString& m, qsizetype i, const QDate& f, const QTime& t,
+                            int profundidad)
+{
+    switch (token.unicode()) {
+    case 'H': {
+        n = std::min<qsizetype>(n, 2);
+        int h = t.hour();
+        if (hay_ampm_despues(m, i + n)) {
+            h %= 12;
+            if (h == 0)
+                h = 12;
+        }
+        return n == 1 ? QString::number(h) : con_ceros(h, 2);
+    }
+    case 'N':
+        n = std::min<qsizetype>(n, 2);
+        return n == 1 ? QString::number(t.minute()) : con_ceros(t.minute(), 2);
+    case 'S':
+        n = std::min<qsizetype>(n, 2);
+        return n == 1 ? QString::number(t.second()) : con_ceros(t.second(), 2);
+    case 'Z':
+        n = std::min<qsizetype>(n, 3);
+        return n == 1 ? QString::number(t.msec()) : con_ceros(t.msec(), 3);
+    default:   // 'T'
+        n = std::min<qsizetype>(n, 2);
+        if (profundidad < 2)
+            return formateo_momento(n == 1 ? QString(hora_corta) : QString(hora_larga), f, t, profundidad + 1);
+        return QString();
+    }
+}
+
 QString formateo_momento(const QString& m, const QDate& f, const QTime& t, int profundidad)
 {
     QString r;
@@ -85,17 +173,7 @@ QString formateo_momento(const QString& m, const QDate& f, const QTime& t, int p
             i = fin < 0 ? m.size() : fin + 1;
             continue;
         }
-        if (c == QLatin1Char('/')) {
-            r += QLatin1Char('/');
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char(':')) {
-            r += QLatin1Char(':');
-            ++i;
-            continue;
-        }
-        if (!c.isLetter() || c.unicode() > 127) {
+        if (!c.isLetter() || c.unicode() > 127) {   // separators and any other sign are written as they are
             r += c;
             ++i;
             continue;
@@ -115,82 +193,12 @@ QString formateo_momento(const QString& m, const QDate& f, const QTime& t, int p
         if (token == QLatin1Char('M') && ultima == QLatin1Char('H'))
             token = QLatin1Char('N');
         ultima = token;
-        const bool sub = profundidad < 2;
-        switch (token.unicode()) {
-        case 'C':
-            if (sub) {
-                r += formateo_momento(fecha_corta, f, t, profundidad + 1);
-                if (t != QTime(0, 0))
-                    r += QLatin1Char(' ') + formateo_momento(hora_larga, f, t, profundidad + 1);
-            }
-            n = 1;
-            break;
-        case 'D':
-            if (n == 1)
-                r += QString::number(f.day());
-            else if (n == 2)
-                r += con_ceros(f.day(), 2);
-            else if (n == 3)
-                r += QString::fromUtf8(dias_cortos[f.dayOfWeek() - 1]);
-            else if (n == 4)
-                r += QString::fromUtf8(dias_largos[f.dayOfWeek() - 1]);
-            else if (sub)
-                r += formateo_momento(n == 5 ? QString(fecha_corta) : QString(fecha_larga), f, t, profundidad + 1);
-            if (n > 6)
-                n = 6;
-            break;
-        case 'M':
-            if (n > 4)
-                n = 4;
-            if (n == 1)
-                r += QString::number(f.month());
-            else if (n == 2)
-                r += con_ceros(f.month(), 2);
-            else if (n == 3)
-                r += QString::fromUtf8(meses_cortos[f.month() - 1]);
-            else
-                r += QString::fromUtf8(meses_largos[f.month() - 1]);
-            break;
-        case 'Y':
-            if (n <= 2) {
-                r += con_ceros(f.year() % 100, 2);
-            } else {
-                r += con_ceros(f.year(), 4);
-                n = std::min<qsizetype>(n, 4);
-            }
-            break;
-        case 'H': {
-            n = std::min<qsizetype>(n, 2);
-            int h = t.hour();
-            if (hay_ampm_despues(m, i + n)) {
-                h %= 12;
-                if (h == 0)
-                    h = 12;
-            }
-            r += n == 1 ? QString::number(h) : con_ceros(h, 2);
-            break;
-        }
-        case 'N':
-            n = std::min<qsizetype>(n, 2);
-            r += n == 1 ? QString::number(t.minute()) : con_ceros(t.minute(), 2);
-            break;
-        case 'S':
-            n = std::min<qsizetype>(n, 2);
-            r += n == 1 ? QString::number(t.second()) : con_ceros(t.second(), 2);
-            break;
-        case 'Z':
-            n = std::min<qsizetype>(n, 3);
-            r += n == 1 ? QString::number(t.msec()) : con_ceros(t.msec(), 3);
-            break;
-        case 'T':
-            n = std::min<qsizetype>(n, 2);
-            if (sub)
-                r += formateo_momento(n == 1 ? QString(hora_corta) : QString(hora_larga), f, t, profundidad + 1);
-            break;
-        default:
+        if (QStringView(u"CDMY").contains(token))
+            r += texto_elemento_fecha(token, n, f, t, profundidad);
+        else if (QStringView(u"HNSZT").contains(token))
+            r += texto_elemento_hora(token, n, m, i, f, t, profundidad);
+        else
             r += m.mid(i, n);
-            break;
-        }
         i += n;
     }
     return r;

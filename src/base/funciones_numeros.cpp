@@ -168,110 +168,153 @@ Seccion leo_seccion(const QString& m)
 }
 
 // Writes the digits into the section's places, with its literal texts.
+// The writing of one section: the number's whole and fractional digits laid into the section's
+// places in the mask's order, the sign before the first digit written.
+class EscrituraSeccion {
+public:
+    EscrituraSeccion(const Seccion& s, const Digitos& d, bool signo)
+        : m_s(s), m_entero(d.entero), m_fraccion(d.fraccion), m_signo_puesto(!signo)
+    {
+        if (m_entero.size() < s.enteros_minimos)
+            m_entero = QString(s.enteros_minimos - m_entero.size(), QLatin1Char('0')) + m_entero;
+        while (m_fraccion.size() > s.decimales_minimos && m_fraccion.endsWith(QLatin1Char('0')))
+            m_fraccion.chop(1);
+    }
+
+    // A digit place ("0" or "#") of the mask.
+    void lugar_digito()
+    {
+        if (m_punto_escrito || m_lugar_entero >= m_s.enteros) {
+            if (m_lugar_decimal < m_fraccion.size()) {
+                pongo_signo();
+                m_r += m_fraccion.at(m_lugar_decimal);
+            }
+            ++m_lugar_decimal;
+        } else if (!m_entero_escrito) {
+            escribo_exceso();
+        } else {
+            const qsizetype j = m_s.enteros - 1 - m_lugar_entero;
+            if (j < m_entero.size()) {
+                pongo_signo();
+                pongo_digito(j);
+            }
+            ++m_lugar_entero;
+        }
+    }
+
+    // The decimal point: written only when fractional digits follow.
+    void punto()
+    {
+        if (m_punto_escrito)
+            return;
+        escribo_exceso();
+        m_punto_escrito = true;
+        if (!m_fraccion.isEmpty()) {
+            pongo_signo();
+            m_r += QLatin1Char('.');
+        }
+    }
+
+    // The exponent whose marker ("E+", "e-"...) stands at position i of the mask, with as many
+    // leading zeros as the mask's zeros after it (four at most); i is left on its last character.
+    void exponente(const QString& m, qsizetype& i, int exponente)
+    {
+        escribo_exceso();
+        m_r += m.at(i);
+        const bool siempre = m.at(i + 1) == QLatin1Char('+');
+        i += 2;
+        int ceros = 0;
+        while (i < m.size() && m.at(i) == QLatin1Char('0') && ceros < 4) {
+            ++ceros;
+            ++i;
+        }
+        --i;
+        if (exponente < 0)
+            m_r += QLatin1Char('-');
+        else if (siempre)
+            m_r += QLatin1Char('+');
+        QString e = QString::number(std::abs(exponente));
+        if (e.size() < ceros)
+            e = QString(ceros - e.size(), QLatin1Char('0')) + e;
+        m_r += e;
+    }
+
+    void literal(const QString& texto) { m_r += texto; }
+    void literal(QChar c) { m_r += c; }
+
+    // The text, once the whole mask was read: the whole part written even where the mask ended
+    // before a digit place took it, the sign in front when no digit took it either.
+    QString termino()
+    {
+        if (!m_entero_escrito && (m_s.enteros > 0 || m_s.decimales > 0))
+            escribo_exceso();
+        if (!m_signo_puesto)
+            m_r.prepend(QLatin1Char('-'));
+        return m_r;
+    }
+
+private:
+    void pongo_signo()
+    {
+        if (!m_signo_puesto) {
+            m_r += QLatin1Char('-');
+            m_signo_puesto = true;
+        }
+    }
+    void pongo_digito(qsizetype desde_derecha)
+    {
+        m_r += m_entero.at(m_entero.size() - 1 - desde_derecha);
+        if (m_s.miles && desde_derecha > 0 && desde_derecha % 3 == 0)
+            m_r += QLatin1Char(',');
+    }
+    // The whole part that has no place of its own goes into the first place (or before the point).
+    void escribo_exceso()
+    {
+        if (m_entero_escrito)
+            return;
+        m_entero_escrito = true;
+        const qsizetype propias = m_s.enteros > 0 ? m_s.enteros - 1 : 0;
+        if (!m_entero.isEmpty())
+            pongo_signo();
+        for (qsizetype j = m_entero.size() - 1; j >= propias && j >= 0; --j)
+            pongo_digito(j);
+        if (m_s.enteros > 0)
+            ++m_lugar_entero;
+    }
+
+    const Seccion& m_s;
+    QString m_entero;
+    QString m_fraccion;
+    QString m_r;
+    bool m_signo_puesto;
+    bool m_entero_escrito = false;
+    bool m_punto_escrito = false;
+    int m_lugar_entero = 0;      // digit places before the point met so far
+    int m_lugar_decimal = 0;
+};
+
 QString escribo_seccion(const QString& m, const Seccion& s, const Digitos& d, bool signo, int exponente)
 {
-    QString entero = d.entero;
-    if (entero.size() < s.enteros_minimos)
-        entero = QString(s.enteros_minimos - entero.size(), QLatin1Char('0')) + entero;
-    QString fraccion = d.fraccion;
-    while (fraccion.size() > s.decimales_minimos && fraccion.endsWith(QLatin1Char('0')))
-        fraccion.chop(1);
-
-    QString r;
-    bool signo_puesto = !signo;
-    bool entero_escrito = false;
-    bool punto_escrito = false;
-    int lugar_entero = 0;      // digit places before the point met so far
-    int lugar_decimal = 0;
-    const auto pongo_signo = [&]() {
-        if (!signo_puesto) {
-            r += QLatin1Char('-');
-            signo_puesto = true;
-        }
-    };
-    const auto pongo_digito = [&](qsizetype desde_derecha) {
-        r += entero.at(entero.size() - 1 - desde_derecha);
-        if (s.miles && desde_derecha > 0 && desde_derecha % 3 == 0)
-            r += QLatin1Char(',');
-    };
-    // The whole part that has no place of its own goes into the first place (or before the point).
-    const auto escribo_exceso = [&]() {
-        if (entero_escrito)
-            return;
-        entero_escrito = true;
-        const qsizetype propias = s.enteros > 0 ? s.enteros - 1 : 0;
-        if (!entero.isEmpty())
-            pongo_signo();
-        for (qsizetype j = entero.size() - 1; j >= propias && j >= 0; --j)
-            pongo_digito(j);
-        if (s.enteros > 0)
-            ++lugar_entero;
-    };
-
+    EscrituraSeccion e(s, d, signo);
     for (qsizetype i = 0; i < m.size(); ++i) {
         const QChar c = m.at(i);
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             const qsizetype fin = m.indexOf(c, i + 1);
-            r += m.mid(i + 1, (fin < 0 ? m.size() : fin) - i - 1);
+            e.literal(m.mid(i + 1, (fin < 0 ? m.size() : fin) - i - 1));
             i = fin < 0 ? m.size() : fin;
         } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            if (!punto_escrito && lugar_entero < s.enteros) {
-                if (!entero_escrito) {
-                    escribo_exceso();
-                } else {
-                    const qsizetype j = s.enteros - 1 - lugar_entero;
-                    if (j < entero.size()) {
-                        pongo_signo();
-                        pongo_digito(j);
-                    }
-                    ++lugar_entero;
-                }
-            } else {
-                if (lugar_decimal < fraccion.size()) {
-                    pongo_signo();
-                    r += fraccion.at(lugar_decimal);
-                }
-                ++lugar_decimal;
-            }
+            e.lugar_digito();
         } else if (c == QLatin1Char('.')) {
-            if (!punto_escrito) {
-                escribo_exceso();
-                punto_escrito = true;
-                if (!fraccion.isEmpty()) {
-                    pongo_signo();
-                    r += QLatin1Char('.');
-                }
-            }
+            e.punto();
         } else if (c == QLatin1Char(',')) {
             // grouping is decided for the whole section
         } else if (s.cientifico && es_exponente(m, i)) {
-            escribo_exceso();
-            r += c;
-            const bool siempre = m.at(i + 1) == QLatin1Char('+');
-            i += 2;
-            int ceros = 0;
-            while (i < m.size() && m.at(i) == QLatin1Char('0') && ceros < 4) {
-                ++ceros;
-                ++i;
-            }
-            --i;
-            if (exponente < 0)
-                r += QLatin1Char('-');
-            else if (siempre)
-                r += QLatin1Char('+');
-            QString e = QString::number(std::abs(exponente));
-            if (e.size() < ceros)
-                e = QString(ceros - e.size(), QLatin1Char('0')) + e;
-            r += e;
+            e.exponente(m, i, exponente);
         } else {
-            r += c;
+            e.literal(c);
         }
     }
-    if (!entero_escrito && (s.enteros > 0 || s.decimales > 0))
-        escribo_exceso();
-    if (!signo_puesto)
-        r.prepend(QLatin1Char('-'));
-    return r;
+    return e.termino();
 }
 
 QString formateo_seccion(const QString& m, double valor_absoluto, bool signo, Digitos* salida = nullptr)

@@ -29,14 +29,6 @@ bool hay_driver_sql(const QString& driver)
     return driver_disponible() ? driver_disponible()(driver) : QSqlDatabase::isDriverAvailable(driver);
 }
 
-QString falta_driver_sql(const QString& driver)
-{
-    const bool sqlite = driver == QLatin1String("QSQLITE");
-    return QStringLiteral("Falta el driver %1 de Qt para %2 (instale el paquete %3)")
-        .arg(driver, sqlite ? QStringLiteral("bases SQLite") : QStringLiteral("fuentes de datos ODBC"),
-             sqlite ? QStringLiteral("libqt6sql6-sqlite") : QStringLiteral("libqt6sql6-odbc"));
-}
-
 QString causa_archivo_sqlite(const QString& archivo)
 {
     const QFileInfo info(archivo);

@@ -8,15 +8,12 @@
 
 namespace dravolt {
 
-// Whether Qt has the SQL driver of that name (QSQLITE, QODBC): each comes in a package of its
-// own (libqt6sql6-sqlite, libqt6sql6-odbc). Tests install a replacement to take one away; an
-// empty one restores Qt's own answer. Returns the previous one.
+// Whether Qt has the SQL driver of that name (each dialect says which one it opens through and
+// the package it comes in). Tests install a replacement to take one away; an empty one restores
+// Qt's own answer. Returns the previous one.
 using DriverDisponible = std::function<bool(const QString& driver)>;
 DriverDisponible instalo_driver_disponible(DriverDisponible consulta);
 bool hay_driver_sql(const QString& driver);
-
-// The message for a Qt SQL driver that is not installed, naming the package that has it.
-QString falta_driver_sql(const QString& driver);
 
 // Why this account cannot use the SQLite file `archivo` (created when missing): no such folder,
 // not a file, or no permission to read and write it or to create it in its folder. Empty when

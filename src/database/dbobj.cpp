@@ -505,17 +505,112 @@ bool DBConn::Connect(const TDBParameters& p, const QString& dbName)
     return abro(p, dbName);
 }
 
+namespace {
+
+// Why a connection cannot be tried before any driver is asked: empty when nothing stands in the
+// way. `descripcion` is the description of its data source's driver.
+QString causa_antes_de_abrir(const DBConn& c, const TDBParameters& p, const QString& descripcion)
+{
+    // A database file: SQLite would create a missing one, so a missing file fails here.
+    if (!p.Path.isEmpty())
+        return QFileInfo::exists(p.Path) ? QString() : QStringLiteral("No se encuentra ") + p.Path;
+    // The driver manager would fall back to a default data source.
+    if (c.Alias.trimmed().isEmpty())
+        return QStringLiteral("Falta el nombre de la fuente de datos");
+    if (descripcion.isEmpty())
+        return QStringLiteral("No está registrada la fuente de datos ODBC \"%1\"").arg(c.Alias);
+    // Without a dialect nothing guards keys or savepoints: the program does not run on it.
+    if (c.TipoMotor.isEmpty())
+        return QStringLiteral("La fuente de datos \"%1\" usa un driver sin dialecto SQL conocido (%2); "
+                              "el programa no puede trabajar con ella")
+            .arg(c.Alias, descripcion);
+    return QString();
+}
+
+// The Qt connection `nombre`, made through the driver of the connection's dialect and named on
+// its database file or its data source; not valid, with `causa`, when Qt lacks that driver (it
+// is named, with its package). `antes`: the sockets open before, where the dialect watches them.
+QSqlDatabase base_qt_nueva(const DBConn& c, const QString& archivo, const QString& nombre, QSet<int>& antes,
+                           QString& causa)
+{
+    const Dialecto& d = dialecto(c);
+    if (!hay_driver_sql(d.driver_qt())) {
+        causa = d.falta_driver_qt();
+        return QSqlDatabase();
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(d.driver_qt(), nombre);
+    if (d.abre_archivo_de_fuente()) {
+        d.nombro_archivo(db, archivo);
+        return db;
+    }
+    d.nombro_fuente_odbc(db, c.Alias);
+    if (d.vigila_sockets())
+        antes = sockets_abiertos();
+    db.setUserName(c.Usuario);
+    db.setPassword(c.Password);
+    return db;
+}
+
+// Takes the parameters of a connection on `c`: its kind, the dialect its data source's driver
+// gives, the data source and the credentials (the settings' when none are given). Returns the
+// description of the data source's driver.
+QString tomo_parametros(DBConn& c, const TDBParameters& p)
+{
+    c.tipo = p.Tipo;
+    const QString descripcion = descripcion_fuente_odbc(p.Alias.toUpper());
+    c.TipoMotor = c.tipo == BDParadox ? Dialecto::nombre_paradox() : dialecto_de_descripcion(descripcion);
+    c.Alias = p.Alias;
+    c.Usuario = p.Username.isEmpty() ? usuario_bd_por_defecto() : p.Username;
+    c.Password = p.Password.isEmpty() ? clave_bd_por_defecto() : p.Password;
+    c.UniDirectional = p.UniDirectional;
+    return descripcion;
+}
+
+// The database file a connection opens: the one given by its path, or the one its data source
+// names where its dialect opens files (a data source whose driver is SQLite is opened through
+// Qt's own SQLite driver on its file: the SQLite ODBC driver does not carry every text whole).
+// Empty for a data source opened through ODBC, or with `causa` when the data source names none.
+QString archivo_de_conexion(const DBConn& c, const TDBParameters& p, QString& causa)
+{
+    if (!p.Path.isEmpty() || !dialecto(c).abre_archivo_de_fuente())
+        return p.Path;
+    const QString archivo = valor_fuente_odbc(c.Alias, QStringLiteral("Database"));
+    if (archivo.isEmpty()) {
+        causa = QStringLiteral("La fuente de datos \"%1\" no indica su archivo de base de datos").arg(c.Alias);
+        qCWarning(lcBD).noquote() << causa;
+    }
+    return archivo;
+}
+
+// Opens the Qt connection `nombre` of `c` on `archivo` or its data source; false, with `causa`,
+// when it cannot. `antes`: the sockets open before, where the dialect watches them.
+bool abro_base_qt(const DBConn& c, const TDBParameters& p, const QString& descripcion, const QString& archivo,
+                  const QString& nombre, QSet<int>& antes, QString& causa)
+{
+    causa = causa_antes_de_abrir(c, p, descripcion);
+    QSqlDatabase db;
+    if (causa.isEmpty())
+        db = base_qt_nueva(c, archivo, nombre, antes, causa);
+    if (!db.isValid()) {
+        if (causa.isEmpty())
+            causa = QStringLiteral("No se pudo abrir la conexión con \"%1\"").arg(c.Alias);
+        return false;
+    }
+    if (db.open())
+        return true;
+    // What stood in the way of a database file is said by name (the folder, the permission); the
+    // driver's own text would be "unable to open database file".
+    const QString causa_archivo = archivo.isEmpty() ? QString() : causa_archivo_sqlite(archivo);
+    causa = causa_archivo.isEmpty() ? db.lastError().text() : causa_archivo;
+    return false;
+}
+
+}  // namespace
+
 bool DBConn::abro(const TDBParameters& p, const QString& dbName)
 {
-    tipo = p.Tipo;
-    const QString descripcion = descripcion_fuente_odbc(p.Alias.toUpper());
-    TipoMotor = tipo == BDParadox ? Dialecto::nombre_paradox() : dialecto_de_descripcion(descripcion);
-    Alias = p.Alias;
-    Usuario = p.Username.isEmpty() ? usuario_bd_por_defecto() : p.Username;
-    Password = p.Password.isEmpty() ? clave_bd_por_defecto() : p.Password;
-    UniDirectional = p.UniDirectional;
+    const QString descripcion = tomo_parametros(*this, p);
     m_ultimo_error.clear();
-
     if (tipo != BDFireDac) {
         m_ultimo_error = QStringLiteral("Este tipo de motor de base de datos no está disponible");
         return false;
@@ -528,70 +623,15 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
     static int secuencia = 0;
     const QString nombre = (dbName.isEmpty() ? QStringLiteral("_") + Alias : dbName)
                            + QLatin1Char('#') + QString::number(++secuencia);
+    const QString archivo = archivo_de_conexion(*this, p, m_ultimo_error);
+    if (!m_ultimo_error.isEmpty())
+        return false;
+    // A file given by its path has the file's dialect.
+    if (!p.Path.isEmpty())
+        TipoMotor = Dialecto::nombre_archivo();
 
-    // A data source whose driver is SQLite is opened through Qt's own SQLite driver on the file
-    // it names: the SQLite ODBC driver does not carry every text whole.
-    QString archivo = p.Path;
-    const Dialecto& d = dialecto(*this);
-    if (archivo.isEmpty() && d.abre_archivo_de_fuente()) {
-        archivo = valor_fuente_odbc(Alias, QStringLiteral("Database"));
-        if (archivo.isEmpty()) {
-            m_ultimo_error = QStringLiteral("La fuente de datos \"%1\" no indica su archivo de base de datos").arg(Alias);
-            qCWarning(lcBD).noquote() << m_ultimo_error;
-            return false;
-        }
-    }
-
-    bool abierta = false;
     QSet<int> antes;
-    {
-        QSqlDatabase db;
-        if (!p.Path.isEmpty()) {
-            // A database file: SQLite would create a missing one, so a missing file fails here.
-            TipoMotor = Dialecto::nombre_archivo();
-            if (!QFileInfo::exists(p.Path))
-                m_ultimo_error = QStringLiteral("No se encuentra ") + p.Path;
-        } else if (Alias.trimmed().isEmpty()) {
-            // The driver manager would fall back to a default data source.
-            m_ultimo_error = QStringLiteral("Falta el nombre de la fuente de datos");
-        } else if (descripcion.isEmpty()) {
-            m_ultimo_error = QStringLiteral("No está registrada la fuente de datos ODBC \"%1\"").arg(Alias);
-        } else if (TipoMotor.isEmpty()) {
-            // Without a dialect nothing guards keys or savepoints: the program does not run on it.
-            m_ultimo_error = QStringLiteral("La fuente de datos \"%1\" usa un driver sin dialecto SQL conocido (%2); "
-                                            "el programa no puede trabajar con ella")
-                                 .arg(Alias, descripcion.isEmpty() ? QStringLiteral("driver desconocido") : descripcion);
-        } else if (!d.abre_archivo_de_fuente() && !hay_driver_sql(QStringLiteral("QODBC"))) {
-            m_ultimo_error = falta_driver_sql(QStringLiteral("QODBC"));
-        } else if (!d.abre_archivo_de_fuente()) {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombre);
-            d.nombro_fuente_odbc(db, Alias);
-            if (d.vigila_sockets())
-                antes = sockets_abiertos();
-            db.setUserName(Usuario);
-            db.setPassword(Password);
-        }
-        // Without Qt's SQLite driver nothing could say why: it is named, with its package.
-        if (m_ultimo_error.isEmpty() && !db.isValid() && !archivo.isEmpty() && !hay_driver_sql(QStringLiteral("QSQLITE")))
-            m_ultimo_error = falta_driver_sql(QStringLiteral("QSQLITE"));
-        if (m_ultimo_error.isEmpty() && !db.isValid() && !archivo.isEmpty()) {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
-            db.setDatabaseName(archivo);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(segundos_ocupada_bd() * 1000));
-        }
-        if (db.isValid()) {
-            abierta = db.open();
-            if (!abierta) {
-                // What stood in the way of a database file is said by name (the folder, the
-                // permission); the driver's own text would be "unable to open database file".
-                const QString causa = archivo.isEmpty() ? QString() : causa_archivo_sqlite(archivo);
-                m_ultimo_error = causa.isEmpty() ? db.lastError().text() : causa;
-            }
-        } else if (m_ultimo_error.isEmpty()) {
-            m_ultimo_error = QStringLiteral("No se pudo abrir la conexión con \"%1\"").arg(Alias);
-        }
-    }
-    if (!abierta) {
+    if (!abro_base_qt(*this, p, descripcion, archivo, nombre, antes, m_ultimo_error)) {
         if (QSqlDatabase::contains(nombre))
             QSqlDatabase::removeDatabase(nombre);
         qCWarning(lcBD).noquote() << "No se pudo conectar a" << (archivo.isEmpty() ? Alias : archivo)
@@ -600,7 +640,6 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
     }
     m_nombre_qt = nombre;
     m_archivo = archivo;
-    // A file given by its path has the file's dialect now.
     const Dialecto& abierto = dialecto(*this);
     if (abierto.vigila_sockets())
         sockets = (sockets_abiertos() - antes).values();

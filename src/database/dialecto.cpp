@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <sqlite3.h>
 
 namespace dravolt {
 
@@ -42,6 +43,21 @@ QString claves_en_orden(QList<int> claves)
 QString ampliacion(const char* forma, const QString& tabla, const QString& columna, int ancho)
 {
     return QString::fromLatin1(forma).arg(tabla, columna, QString::number(ancho));
+}
+
+// What is said when Qt lacks the SQL driver `driver`, which opens `que` and comes in `paquete`.
+QString mensaje_falta_driver(const QString& driver, const QString& que, const QString& paquete)
+{
+    return QStringLiteral("Falta el driver %1 de Qt para %2 (instale el paquete %3)").arg(driver, que, paquete);
+}
+
+// SQLite keeps statistics of its memory, which the program never reads, under a lock it takes at
+// every allocation and release: they are turned off once, before the first database opens (once
+// SQLite has started they can no longer be, and the call changes nothing).
+void sin_estadisticas_de_memoria()
+{
+    static const bool apagadas = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)apagadas;
 }
 
 // A historical engine: the connection opens, nothing the program guards runs on it.
@@ -186,12 +202,24 @@ public:
     bool nombres_sin_caso() const override { return true; }
 
     bool abre_archivo_de_fuente() const override { return true; }
+    QString driver_qt() const override { return QStringLiteral("QSQLITE"); }
+    QString falta_driver_qt() const override
+    {
+        return mensaje_falta_driver(driver_qt(), QStringLiteral("bases SQLite"), QStringLiteral("libqt6sql6-sqlite"));
+    }
+    void nombro_archivo(QSqlDatabase& db, const QString& archivo) const override
+    {
+        sin_estadisticas_de_memoria();
+        db.setDatabaseName(archivo);
+        // The wait for another connection's lock is set as the file opens.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(segundos_ocupada_bd() * 1000));
+    }
     void preparo_conexion(DBConn& db, bool de_fuente) const override
     {
-        QSqlQuery q(db.base());
-        q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(segundos_ocupada_bd() * 1000));
-        if (de_fuente)
+        if (de_fuente) {
+            QSqlQuery q(db.base());
             q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        }
         registro_funciones_del_programa(db.base());
     }
 
@@ -479,9 +507,21 @@ std::optional<QString> Dialecto::ampliacion_columna(TVtxQuery&, const QString&, 
     return std::nullopt;
 }
 
+QString Dialecto::driver_qt() const { return QStringLiteral("QODBC"); }
+
+QString Dialecto::falta_driver_qt() const
+{
+    return mensaje_falta_driver(driver_qt(), QStringLiteral("fuentes de datos ODBC"), QStringLiteral("libqt6sql6-odbc"));
+}
+
 void Dialecto::nombro_fuente_odbc(QSqlDatabase& db, const QString& alias) const
 {
     db.setDatabaseName(alias);
+}
+
+void Dialecto::nombro_archivo(QSqlDatabase& db, const QString& archivo) const
+{
+    db.setDatabaseName(archivo);
 }
 
 }  // namespace dravolt

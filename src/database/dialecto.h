@@ -168,8 +168,16 @@ public:
     // A data source of this dialect is opened through Qt's SQLite driver on the file its
     // Database= entry names.
     virtual bool abre_archivo_de_fuente() const { return false; }
+    // The Qt SQL driver a connection of this dialect opens through: its ODBC driver on a data
+    // source, or Qt's own SQLite driver on a database file.
+    virtual QString driver_qt() const;
+    // The message for that driver missing from Qt, naming the package that has it.
+    virtual QString falta_driver_qt() const;
     // Names the ODBC data source `alias` on `db`, with the options the driver takes.
     virtual void nombro_fuente_odbc(QSqlDatabase& db, const QString& alias) const;
+    // Names the database file `archivo` on `db`, with the options the driver takes (a dialect
+    // that opens files).
+    virtual void nombro_archivo(QSqlDatabase& db, const QString& archivo) const;
     // The connection reaches its server through sockets the program watches (the statement
     // time-out's guard shuts them).
     virtual bool vigila_sockets() const { return false; }

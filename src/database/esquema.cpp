@@ -96,6 +96,10 @@ QString definicion_agregada(const QString& definicion)
 struct Catalogo {
     // A table made here has its columns read when first asked for (nullopt until then).
     QHash<QString, std::optional<QSet<QString>>> tablas;
+    // The creating statements copied with the catalogue of the tables whose columns were not
+    // asked for yet: a start asks for the columns of few of its tables, so each statement is
+    // read only when its table's columns are first needed.
+    QHash<QString, QString> sentencias_sin_leer;
     QSet<QString> nombres;
     // Unique indexes found kept out by repeated rows: each is looked at, and logged, once.
     QSet<QString> impedidos;
@@ -179,7 +183,8 @@ public:
 
     bool es(const char* palabra) const
     {
-        return tipo == Tipo::Palabra && vista.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
+        const QLatin1String p(palabra);
+        return tipo == Tipo::Palabra && vista.size() == p.size() && vista.compare(p, Qt::CaseInsensitive) == 0;
     }
     bool es_signo(char16_t c) const { return tipo == Tipo::Signo && vista.at(0) == c; }
     bool es_nombre() const { return tipo == Tipo::Palabra || tipo == Tipo::Nombre; }
@@ -269,8 +274,10 @@ Catalogo leo_catalogo(DBConn& db)
         while (filas.siguiente()) {
             const QString nombre = filas.texto(1).toLower();
             c.nombres.insert(nombre);
-            if (filas.texto(0) == QLatin1String("table"))
-                c.tablas.insert(nombre, columnas_de_creacion(filas.texto(2)));
+            if (filas.texto(0) == QLatin1String("table")) {
+                c.tablas.insert(nombre, std::nullopt);
+                c.sentencias_sin_leer.insert(nombre, filas.texto(2));
+            }
         }
         return c;
     }
@@ -307,6 +314,17 @@ Catalogo* copia(DBConn& db)
     if (it == c.por_conexion.end())
         it = c.por_conexion.insert(&db, leo_catalogo(db));
     return &*it;
+}
+
+// The columns of the table `clave` read from its creating statement, when the copy still keeps
+// it unread; `columnas` stays empty when the statement cannot be read that way.
+void leo_sentencia_guardada(Catalogo& c, const QString& clave, std::optional<QSet<QString>>& columnas)
+{
+    const auto s = c.sentencias_sin_leer.find(clave);
+    if (s == c.sentencias_sin_leer.end())
+        return;
+    columnas = columnas_de_creacion(*s);
+    c.sentencias_sin_leer.erase(s);
 }
 
 Catalogo* copia_existente(const DBConn& db)
@@ -416,9 +434,12 @@ QSet<QString> columnas(DBConn& db, const QString& tabla)
     Catalogo* c = copia(db);
     if (!c)
         return leo_columnas(db, tabla);
-    const auto it = c->tablas.find(clave_nombre(tabla));
+    const QString clave = clave_nombre(tabla);
+    const auto it = c->tablas.find(clave);
     if (it == c->tablas.end())
         return {};
+    if (!*it)
+        leo_sentencia_guardada(*c, clave, *it);
     if (!*it)
         *it = leo_columnas(db, tabla);
     return **it;

@@ -43,164 +43,226 @@ bool TokenSql::es(const char* palabra) const
     return tipo == Tipo::Palabra && texto.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
 }
 
-LecturaSql leo_sql(const QString& texto, MotorSql motor, bool otras_citas)
-{
-    LecturaSql r;
-    const qsizetype n = texto.size();
-    int nivel = 0;
-    auto agrego = [&](TokenSql::Tipo tipo, qsizetype inicio, qsizetype fin, const QString& nombre = QString()) {
-        TokenSql t;
-        t.tipo = tipo;
-        t.inicio = inicio;
-        t.largo = fin - inicio;
-        t.texto = texto.mid(inicio, fin - inicio);
-        t.nombre = nombre;
-        t.nivel = nivel;
-        r.tokens << t;
-        return &r.tokens.last();
-    };
-    auto falla = [&](const QString& motivo) {
-        r.error = motivo;
-        r.tokens.clear();
-        return r;
-    };
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = texto.at(i);
-        const QChar sig = i + 1 < n ? texto.at(i + 1) : QChar();
+namespace {
+
+// Reads one SQL text token by token under an engine's rules. Each step reads the token at the
+// current position and moves past it; it returns why the text cannot be read, empty when it can.
+class LectorSql {
+public:
+    LectorSql(const QString& texto, MotorSql motor, bool otras_citas)
+        : m_texto(texto), m_motor(motor), m_otras_citas(otras_citas), m_n(texto.size())
+    {
+    }
+
+    LecturaSql leo()
+    {
+        while (m_i < m_n) {
+            const QString motivo = leo_siguiente();
+            if (!motivo.isEmpty()) {
+                m_r.error = motivo;
+                m_r.tokens.clear();
+                return m_r;
+            }
+        }
+        if (m_nivel != 0) {
+            m_r.error = QStringLiteral("un paréntesis sin cerrar");
+            m_r.tokens.clear();
+        }
+        return m_r;
+    }
+
+private:
+    QChar en(qsizetype j) const { return j < m_n ? m_texto.at(j) : QChar(); }
+
+    QString leo_siguiente()
+    {
+        const QChar c = m_texto.at(m_i);
+        const QChar sig = en(m_i + 1);
         // Only ASCII blanks separate words: both engines take any character outside ASCII, a
         // no-break space included, as part of a name.
         if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
             || c == QLatin1Char('\f')) {
-            ++i;
-            continue;
+            ++m_i;
+            return QString();
         }
         if (c == QChar(0))
-            return falla(QStringLiteral("un carácter nulo"));
+            return QStringLiteral("un carácter nulo");
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return falla(QStringLiteral("un carácter de control"));
-        if (c == QLatin1Char('-') && sig == QLatin1Char('-')) {
-            // PostgreSQL ends a line comment at a carriage return as well; SQLite only at a line feed.
-            qsizetype fin = texto.indexOf(QLatin1Char('\n'), i);
-            if (motor == MotorSql::PostgreSQL) {
-                const qsizetype cr = texto.indexOf(QLatin1Char('\r'), i);
-                if (cr >= 0 && (fin < 0 || cr < fin))
-                    fin = cr;
-            }
-            i = fin < 0 ? n : fin + 1;
-            continue;
-        }
-        if (c == QLatin1Char('/') && sig == QLatin1Char('*')) {
-            // PostgreSQL nests block comments and SQLite does not: a comment inside a comment
-            // would end where one engine says and not the other.
-            const qsizetype fin = texto.indexOf(QLatin1String("*/"), i + 2);
-            if (fin < 0)
-                return falla(QStringLiteral("un comentario sin cerrar"));
-            if (texto.mid(i + 2, fin - i - 2).contains(QLatin1String("/*")))
-                return falla(QStringLiteral("un comentario dentro de otro"));
-            i = fin + 2;
-            continue;
-        }
-        if (c == QLatin1Char('\'')) {
-            QString valor;
-            bool barra = false;
-            qsizetype j = i + 1;
-            for (;; ++j) {
-                if (j >= n)
-                    return falla(QStringLiteral("un texto sin cerrar"));
-                const QChar d = texto.at(j);
-                if (d == QLatin1Char('\'')) {
-                    if (j + 1 < n && texto.at(j + 1) == QLatin1Char('\'')) {
-                        valor += d;
-                        ++j;
-                        continue;
-                    }
-                    break;
-                }
-                if (d == QLatin1Char('\\'))
-                    barra = true;
-                valor += d;
-            }
-            TokenSql* t = agrego(TokenSql::Tipo::Texto, i, j + 1, valor);
-            t->barra_invertida = barra;
-            i = j + 1;
-            continue;
-        }
-        if (c == QLatin1Char('"') || (otras_citas && motor == MotorSql::SQLite && (c == QLatin1Char('`') || c == QLatin1Char('[')))) {
-            const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            QString valor;
-            qsizetype j = i + 1;
-            for (;; ++j) {
-                if (j >= n)
-                    return falla(QStringLiteral("un nombre entre comillas sin cerrar"));
-                const QChar d = texto.at(j);
-                if (d == cierre) {
-                    if (cierre != QLatin1Char(']') && j + 1 < n && texto.at(j + 1) == cierre) {
-                        valor += d;
-                        ++j;
-                        continue;
-                    }
-                    break;
-                }
-                valor += d;
-            }
-            if (valor.isEmpty())
-                return falla(QStringLiteral("un nombre vacío entre comillas"));
-            agrego(TokenSql::Tipo::NombreCitado, i, j + 1, motor == MotorSql::PostgreSQL ? valor : minusculas_ascii(valor));
-            i = j + 1;
-            continue;
-        }
+            return QStringLiteral("un carácter de control");
+        if (c == QLatin1Char('-') && sig == QLatin1Char('-'))
+            return salto_comentario_de_linea();
+        if (c == QLatin1Char('/') && sig == QLatin1Char('*'))
+            return salto_comentario_de_bloque();
+        if (c == QLatin1Char('\''))
+            return leo_texto();
+        if (c == QLatin1Char('"')
+            || (m_otras_citas && m_motor == MotorSql::SQLite && (c == QLatin1Char('`') || c == QLatin1Char('['))))
+            return leo_nombre_citado(c == QLatin1Char('[') ? QLatin1Char(']') : c);
         if (c == QLatin1Char('`') || c == QLatin1Char('[') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            return falla(QStringLiteral("nombres entre comillas o textos con otras comillas"));
-        if (empieza_nombre(c)) {
-            qsizetype j = i + 1;
-            while (j < n && sigue_nombre(texto.at(j)))
-                ++j;
-            // E'..', U&'..', B'..', X'..', N'..': literals each engine reads its own way.
-            if (j < n && (texto.at(j) == QLatin1Char('\'') || texto.at(j) == QLatin1Char('"')
-                          || (texto.at(j) == QLatin1Char('&') && j + 1 < n
-                              && (texto.at(j + 1) == QLatin1Char('\'') || texto.at(j + 1) == QLatin1Char('"')))))
-                return falla(QStringLiteral("un texto con secuencias de escape o prefijo"));
-            agrego(TokenSql::Tipo::Palabra, i, j, minusculas_ascii(texto.mid(i, j - i)));
-            i = j;
-            continue;
-        }
-        if (c.isDigit() || (c == QLatin1Char('.') && sig.isDigit())) {
-            qsizetype j = i;
-            while (j < n && (texto.at(j).isDigit() || texto.at(j) == QLatin1Char('.')))
-                ++j;
-            if (j < n && (texto.at(j) == QLatin1Char('e') || texto.at(j) == QLatin1Char('E'))) {
-                qsizetype k = j + 1;
-                if (k < n && (texto.at(k) == QLatin1Char('+') || texto.at(k) == QLatin1Char('-')))
-                    ++k;
-                if (k < n && texto.at(k).isDigit()) {
-                    j = k;
-                    while (j < n && texto.at(j).isDigit())
-                        ++j;
-                }
-            }
-            // "1where" is a number and a word on one engine and an error or a name on another.
-            if (j < n && sigue_nombre(texto.at(j)))
-                return falla(QStringLiteral("un número pegado a un nombre"));
-            agrego(TokenSql::Tipo::Numero, i, j);
-            i = j;
-            continue;
-        }
-        if (c == QLatin1Char(')')) {
-            if (nivel == 0)
-                return falla(QStringLiteral("un paréntesis sin abrir"));
-            --nivel;
-            agrego(TokenSql::Tipo::Simbolo, i, i + 1);
-            ++i;
-            continue;
-        }
-        agrego(TokenSql::Tipo::Simbolo, i, i + 1);
-        if (c == QLatin1Char('('))
-            ++nivel;
-        ++i;
+            return QStringLiteral("nombres entre comillas o textos con otras comillas");
+        if (empieza_nombre(c))
+            return leo_palabra();
+        if (c.isDigit() || (c == QLatin1Char('.') && sig.isDigit()))
+            return leo_numero();
+        return leo_simbolo(c);
     }
-    if (nivel != 0)
-        return falla(QStringLiteral("un paréntesis sin cerrar"));
-    return r;
+
+    TokenSql& agrego(TokenSql::Tipo tipo, qsizetype inicio, qsizetype fin, const QString& nombre = QString())
+    {
+        TokenSql t;
+        t.tipo = tipo;
+        t.inicio = inicio;
+        t.largo = fin - inicio;
+        t.texto = m_texto.mid(inicio, fin - inicio);
+        t.nombre = nombre;
+        t.nivel = m_nivel;
+        m_r.tokens << t;
+        return m_r.tokens.last();
+    }
+
+    QString salto_comentario_de_linea()
+    {
+        // PostgreSQL ends a line comment at a carriage return as well; SQLite only at a line feed.
+        qsizetype fin = m_texto.indexOf(QLatin1Char('\n'), m_i);
+        if (m_motor == MotorSql::PostgreSQL) {
+            const qsizetype cr = m_texto.indexOf(QLatin1Char('\r'), m_i);
+            if (cr >= 0 && (fin < 0 || cr < fin))
+                fin = cr;
+        }
+        m_i = fin < 0 ? m_n : fin + 1;
+        return QString();
+    }
+
+    QString salto_comentario_de_bloque()
+    {
+        // PostgreSQL nests block comments and SQLite does not: a comment inside a comment
+        // would end where one engine says and not the other.
+        const qsizetype fin = m_texto.indexOf(QLatin1String("*/"), m_i + 2);
+        if (fin < 0)
+            return QStringLiteral("un comentario sin cerrar");
+        if (m_texto.mid(m_i + 2, fin - m_i - 2).contains(QLatin1String("/*")))
+            return QStringLiteral("un comentario dentro de otro");
+        m_i = fin + 2;
+        return QString();
+    }
+
+    QString leo_texto()
+    {
+        QString valor;
+        bool barra = false;
+        qsizetype j = m_i + 1;
+        for (;; ++j) {
+            if (j >= m_n)
+                return QStringLiteral("un texto sin cerrar");
+            const QChar d = m_texto.at(j);
+            if (d == QLatin1Char('\'')) {
+                if (en(j + 1) == QLatin1Char('\'')) {
+                    valor += d;
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            if (d == QLatin1Char('\\'))
+                barra = true;
+            valor += d;
+        }
+        agrego(TokenSql::Tipo::Texto, m_i, j + 1, valor).barra_invertida = barra;
+        m_i = j + 1;
+        return QString();
+    }
+
+    QString leo_nombre_citado(QChar cierre)
+    {
+        QString valor;
+        qsizetype j = m_i + 1;
+        for (;; ++j) {
+            if (j >= m_n)
+                return QStringLiteral("un nombre entre comillas sin cerrar");
+            const QChar d = m_texto.at(j);
+            if (d == cierre) {
+                if (cierre != QLatin1Char(']') && en(j + 1) == cierre) {
+                    valor += d;
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            valor += d;
+        }
+        if (valor.isEmpty())
+            return QStringLiteral("un nombre vacío entre comillas");
+        agrego(TokenSql::Tipo::NombreCitado, m_i, j + 1, m_motor == MotorSql::PostgreSQL ? valor : minusculas_ascii(valor));
+        m_i = j + 1;
+        return QString();
+    }
+
+    QString leo_palabra()
+    {
+        qsizetype j = m_i + 1;
+        while (j < m_n && sigue_nombre(m_texto.at(j)))
+            ++j;
+        // E'..', U&'..', B'..', X'..', N'..': literals each engine reads its own way.
+        const QChar d = en(j);
+        if (d == QLatin1Char('\'') || d == QLatin1Char('"')
+            || (d == QLatin1Char('&') && (en(j + 1) == QLatin1Char('\'') || en(j + 1) == QLatin1Char('"'))))
+            return QStringLiteral("un texto con secuencias de escape o prefijo");
+        agrego(TokenSql::Tipo::Palabra, m_i, j, minusculas_ascii(m_texto.mid(m_i, j - m_i)));
+        m_i = j;
+        return QString();
+    }
+
+    QString leo_numero()
+    {
+        qsizetype j = m_i;
+        while (j < m_n && (m_texto.at(j).isDigit() || m_texto.at(j) == QLatin1Char('.')))
+            ++j;
+        if (en(j) == QLatin1Char('e') || en(j) == QLatin1Char('E')) {
+            qsizetype k = j + 1;
+            if (en(k) == QLatin1Char('+') || en(k) == QLatin1Char('-'))
+                ++k;
+            if (k < m_n && m_texto.at(k).isDigit()) {
+                j = k;
+                while (j < m_n && m_texto.at(j).isDigit())
+                    ++j;
+            }
+        }
+        // "1where" is a number and a word on one engine and an error or a name on another.
+        if (j < m_n && sigue_nombre(m_texto.at(j)))
+            return QStringLiteral("un número pegado a un nombre");
+        agrego(TokenSql::Tipo::Numero, m_i, j);
+        m_i = j;
+        return QString();
+    }
+
+    QString leo_simbolo(QChar c)
+    {
+        if (c == QLatin1Char(')')) {
+            if (m_nivel == 0)
+                return QStringLiteral("un paréntesis sin abrir");
+            --m_nivel;
+        }
+        agrego(TokenSql::Tipo::Simbolo, m_i, m_i + 1);
+        if (c == QLatin1Char('('))
+            ++m_nivel;
+        ++m_i;
+        return QString();
+    }
+
+    const QString& m_texto;
+    const MotorSql m_motor;
+    const bool m_otras_citas;
+    const qsizetype m_n;
+    qsizetype m_i = 0;
+    int m_nivel = 0;      // parentheses open
+    LecturaSql m_r;
+};
+
+}  // namespace
+
+LecturaSql leo_sql(const QString& texto, MotorSql motor, bool otras_citas)
+{
+    return LectorSql(texto, motor, otras_citas).leo();
 }
 
 bool palabra_ante_parentesis(const QString& n)

@@ -23,6 +23,16 @@ const QString& estado_nivel_superior()
     return s;
 }
 
+// Refuses a data set whose level `nivel` is above `nivel_maximo`, the highest this program
+// writes to; `como` says in the log how the data set stands at that level.
+void refuso_nivel_superior(int nivel, int nivel_maximo, const char* como)
+{
+    if (nivel <= nivel_maximo)
+        return;
+    qCWarning(lcBD).noquote() << "La base de datos" << como << nivel << "y este programa llega al" << nivel_maximo;
+    throw ErrorBase(mensaje_programa_anterior());
+}
+
 }  // namespace
 
 QString mensaje_programa_anterior()
@@ -43,11 +53,7 @@ void verifico_nivel_datos(DBConn& db, int nivel_maximo)
     });
     if (!leido)
         return;
-    if (nivel > nivel_maximo) {
-        qCWarning(lcBD).noquote() << "La base de datos está en el nivel" << nivel << "y este programa llega al"
-                                  << nivel_maximo;
-        throw ErrorBase(mensaje_programa_anterior());
-    }
+    refuso_nivel_superior(nivel, nivel_maximo, "está en el nivel");
     db.nivel_datos_maximo = nivel_maximo;
 }
 
@@ -73,11 +79,7 @@ void verifico_nivel_guardado(DBConn& db)
     if (db.nivel_datos_maximo <= 0)
         return;
     const QVariantList fila = ejecuto_preparada(db, lectura_nivel());
-    if (!fila.isEmpty() && fila[0].toInt() > db.nivel_datos_maximo) {
-        qCWarning(lcBD).noquote() << "La base de datos pasó al nivel" << fila[0].toInt()
-                                  << "y este programa llega al" << db.nivel_datos_maximo;
-        throw ErrorBase(mensaje_programa_anterior());
-    }
+    refuso_nivel_superior(fila.isEmpty() ? 0 : fila[0].toInt(), db.nivel_datos_maximo, "pasó al nivel");
 }
 
 }  // namespace dravolt

@@ -83,9 +83,139 @@ DatosSmtp datos_smtp_configurados(const config& ajustes, const QString& casilla_
 
 namespace {
 
+// One message as it goes to the server: its envelope and its headers' addresses in ASCII form,
+// the server's address and the protection of the connection.
+struct EnvioSmtp {
+    MensajeSmtp m;
+    QString remitente;
+    QStringList destinatarios;      // the envelope's: to, copy and blind copy
+    int puerto = 0;
+    TlsSmtp tls = TlsSmtp::Ninguno;
+    QByteArray url;
+};
+
+// The sender and the recipients, checked; the server is handed their ASCII form (an
+// internationalised domain as its punycode). The reason when the message cannot go, else empty.
+QString preparo_casillas(const DatosSmtp& datos, EnvioSmtp& e)
+{
+    e.remitente = (datos.remitente.trimmed().isEmpty() ? datos.usuario : datos.remitente).trimmed();
+    e.destinatarios = e.m.para + e.m.cc;
+    if (!datos.cco.trimmed().isEmpty())
+        e.destinatarios << datos.cco.trimmed();
+    if (e.remitente.isEmpty())
+        return mensaje_falta_remitente();
+    for (const QString& d : e.destinatarios + QStringList{e.remitente})
+        if (!casilla_valida(d))
+            return QStringLiteral("Casilla de correo incorrecta: ") + sin_saltos(d);
+    for (QStringList* lista : {&e.destinatarios, &e.m.para, &e.m.cc})
+        for (QString& d : *lista)
+            d = casilla_ascii(d);
+    e.remitente = casilla_ascii(e.remitente);
+    if (e.m.para.isEmpty())
+        return QStringLiteral("Casilla de correo incorrecta");
+    return QString();
+}
+
+// The server's port, the connection's protection (`forzado`, or the settings' and the port's)
+// and its address. The reason when the settings do not give them, else empty.
+QString preparo_servidor(const DatosSmtp& datos, const TlsSmtp* forzado, EnvioSmtp& e)
+{
+    try {
+        e.puerto = leo_puerto_smtp(datos.puerto.trimmed().isEmpty() ? QStringLiteral("25") : datos.puerto);
+    } catch (const ErrorBase&) {
+        e.puerto = -1;
+    }
+    e.tls = forzado ? *forzado : tls_smtp(datos.validar, e.puerto);
+    try {
+        if (e.puerto < 0)
+            leo_puerto_smtp(datos.puerto);   // raises with the message naming the text
+        e.url = url_smtp(datos.host, e.puerto, e.tls);
+    } catch (const ErrorBase& error) {
+        return error.texto();
+    }
+    return QString();
+}
+
+void agrego_cabeceras(Lista& cabeceras, const DatosSmtp& datos, const EnvioSmtp& e)
+{
+    const QString nombre = datos.nombre_remitente.trimmed();
+    cabeceras.agrego("From: " + (nombre.isEmpty() ? QByteArray() : encabezado_rfc2047(nombre) + ' ') + '<'
+                     + e.remitente.toUtf8() + '>');
+    cabeceras.agrego("To: " + e.m.para.join(QStringLiteral(", ")).toUtf8());
+    if (!e.m.cc.isEmpty())
+        cabeceras.agrego("Cc: " + e.m.cc.join(QStringLiteral(", ")).toUtf8());
+    cabeceras.agrego("Subject: " + encabezado_rfc2047(e.m.asunto));
+    cabeceras.agrego("Date: " + QLocale::c().toString(QDateTime::currentDateTime(),
+                                                     QStringLiteral("ddd, dd MMM yyyy HH:mm:ss t")).toLatin1());
+    cabeceras.agrego("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@'
+                     + e.remitente.section(QLatin1Char('@'), 1).toUtf8() + '>');
+    cabeceras.agrego("MIME-Version: 1.0");
+}
+
+// The body's parts: the text, then each attachment with its type and its file name. The
+// attachments' header lists are kept in `disposiciones` while the message goes.
+void armo_partes(curl_mime* mime, const MensajeSmtp& m, std::vector<std::unique_ptr<Lista>>& disposiciones)
+{
+    curl_mimepart* texto = curl_mime_addpart(mime);
+    // Lines end in CRLF: the quoted-printable encoder keeps those as line breaks and would write
+    // a bare LF as "=0A", one long line to a reader of the raw message.
+    QString texto_cuerpo = m.cuerpo;
+    texto_cuerpo.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const QByteArray cuerpo = texto_cuerpo.toUtf8();
+    curl_mime_data(texto, cuerpo.constData(), size_t(cuerpo.size()));
+    curl_mime_type(texto, "text/plain; charset=UTF-8");
+    curl_mime_encoder(texto, "quoted-printable");
+    for (const QString& a : m.adjuntos) {
+        curl_mimepart* parte = curl_mime_addpart(mime);
+        const QByteArray ruta = QFile::encodeName(a);
+        curl_mime_filedata(parte, ruta.constData());
+        curl_mime_filename(parte, nullptr);
+        // Its type by its name (a voucher page is text/html), so that the reader's mail program
+        // shows it.
+        const QByteArray tipo = QMimeDatabase().mimeTypeForFile(a, QMimeDatabase::MatchExtension).name().toLatin1();
+        curl_mime_type(parte, tipo.isEmpty() ? "application/octet-stream" : tipo.constData());
+        curl_mime_encoder(parte, "base64");
+        auto l = std::make_unique<Lista>();
+        l->agrego(disposicion(QFileInfo(a).fileName()));
+        curl_mime_headers(parte, l->l, 0);
+        disposiciones.push_back(std::move(l));
+    }
+}
+
+// One try at handing the message to the server on the connection `c`; `detalle` receives the
+// library's words on a failure.
+CURLcode intento_envio(CURL* c, const DatosSmtp& datos, const EnvioSmtp& e, char* detalle)
+{
+    configuro_conexion_smtp(c, e.url, e.tls, long(qMax(1, datos.espera_ms)), detalle);
+    // Credentials only over TLS: a plain connection never carries them.
+    const QByteArray u = datos.usuario.toUtf8();
+    const QByteArray p = datos.clave.toUtf8();
+    if (e.tls != TlsSmtp::Ninguno && !datos.usuario.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, u.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, p.constData());
+    }
+    const QByteArray de = '<' + e.remitente.toUtf8() + '>';
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, de.constData());
+    Lista rcpt;
+    for (const QString& d : e.destinatarios)
+        rcpt.agrego('<' + d.toUtf8() + '>');
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.l);
+    Lista cabeceras;
+    agrego_cabeceras(cabeceras, datos, e);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabeceras.l);
+
+    std::unique_ptr<curl_mime, void (*)(curl_mime*)> mime(curl_mime_init(c), curl_mime_free);
+    std::vector<std::unique_ptr<Lista>> disposiciones;
+    armo_partes(mime.get(), e.m, disposiciones);
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+
+    const CURLcode r = CURLcode(ejecuto_smtp(c));
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    return r;
+}
+
 bool envio(const DatosSmtp& datos, const MensajeSmtp& dado, const TlsSmtp* forzado, QString* error)
 {
-    MensajeSmtp m = dado;
     auto falla = [&](const QString& texto) {
         if (error)
             *error = texto;
@@ -93,118 +223,27 @@ bool envio(const DatosSmtp& datos, const MensajeSmtp& dado, const TlsSmtp* forza
     };
     if (datos.host.trimmed().isEmpty())
         return falla(QStringLiteral("Faltan los datos de configuracion de mail"));
-    for (const QString& a : m.adjuntos)
+    for (const QString& a : dado.adjuntos)
         if (!QFileInfo(a).isFile())
             return falla(QStringLiteral("No se encontro el archivo del voucher"));
-    QString remitente = (datos.remitente.trimmed().isEmpty() ? datos.usuario : datos.remitente).trimmed();
-    QStringList destinatarios = m.para + m.cc;
-    if (!datos.cco.trimmed().isEmpty())
-        destinatarios << datos.cco.trimmed();
-    if (remitente.isEmpty())
-        return falla(mensaje_falta_remitente());
-    for (const QString& d : destinatarios + QStringList{remitente})
-        if (!casilla_valida(d))
-            return falla(QStringLiteral("Casilla de correo incorrecta: ") + sin_saltos(d));
-    // The server is handed the ASCII form (an internationalised domain as its punycode).
-    for (QStringList* lista : {&destinatarios, &m.para, &m.cc})
-        for (QString& d : *lista)
-            d = casilla_ascii(d);
-    remitente = casilla_ascii(remitente);
-    if (m.para.isEmpty())
-        return falla(QStringLiteral("Casilla de correo incorrecta"));
+    EnvioSmtp e;
+    e.m = dado;
+    if (const QString motivo = preparo_casillas(datos, e); !motivo.isEmpty())
+        return falla(motivo);
+    if (const QString motivo = preparo_servidor(datos, forzado, e); !motivo.isEmpty())
+        return falla(motivo);
+    const QString servidor = datos.host.trimmed() + QLatin1Char(':') + QString::number(e.puerto);
 
-    int puerto = 0;
-    QByteArray url;
-    const TlsSmtp tls = [&] {
-        try {
-            puerto = leo_puerto_smtp(datos.puerto.trimmed().isEmpty() ? QStringLiteral("25") : datos.puerto);
-        } catch (const ErrorBase&) {
-            puerto = -1;
-        }
-        return forzado ? *forzado : tls_smtp(datos.validar, puerto);
-    }();
-    try {
-        if (puerto < 0)
-            leo_puerto_smtp(datos.puerto);   // raises with the message naming the text
-        url = url_smtp(datos.host, puerto, tls);
-    } catch (const ErrorBase& e) {
-        return falla(e.texto());
-    }
-    const QString servidor = datos.host.trimmed() + QLatin1Char(':') + QString::number(puerto);
-
-    CURLcode r = CURLE_OK;
     QString ultimo;
     for (int intento = 0; intento < 2; ++intento) {
         std::unique_ptr<CURL, void (*)(CURL*)> c(curl_easy_init(), curl_easy_cleanup);
         if (!c)
             return falla(QStringLiteral("No se pudo preparar la comunicación"));
         char detalle[CURL_ERROR_SIZE] = {0};
-        configuro_conexion_smtp(c.get(), url, tls, long(qMax(1, datos.espera_ms)), detalle);
-        // Credentials only over TLS: a plain connection never carries them.
-        const QByteArray u = datos.usuario.toUtf8();
-        const QByteArray p = datos.clave.toUtf8();
-        if (tls != TlsSmtp::Ninguno && !datos.usuario.isEmpty()) {
-            curl_easy_setopt(c.get(), CURLOPT_USERNAME, u.constData());
-            curl_easy_setopt(c.get(), CURLOPT_PASSWORD, p.constData());
-        }
-        {
-            const QByteArray de = '<' + remitente.toUtf8() + '>';
-            curl_easy_setopt(c.get(), CURLOPT_MAIL_FROM, de.constData());
-            Lista rcpt;
-            for (const QString& d : destinatarios)
-                rcpt.agrego('<' + d.toUtf8() + '>');
-            curl_easy_setopt(c.get(), CURLOPT_MAIL_RCPT, rcpt.l);
-
-            Lista cabeceras;
-            const QString nombre = datos.nombre_remitente.trimmed();
-            cabeceras.agrego("From: " + (nombre.isEmpty() ? QByteArray() : encabezado_rfc2047(nombre) + ' ') + '<'
-                             + remitente.toUtf8() + '>');
-            cabeceras.agrego("To: " + m.para.join(QStringLiteral(", ")).toUtf8());
-            if (!m.cc.isEmpty())
-                cabeceras.agrego("Cc: " + m.cc.join(QStringLiteral(", ")).toUtf8());
-            cabeceras.agrego("Subject: " + encabezado_rfc2047(m.asunto));
-            cabeceras.agrego("Date: " + QLocale::c().toString(QDateTime::currentDateTime(),
-                                                             QStringLiteral("ddd, dd MMM yyyy HH:mm:ss t")).toLatin1());
-            cabeceras.agrego("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@'
-                             + remitente.section(QLatin1Char('@'), 1).toUtf8() + '>');
-            cabeceras.agrego("MIME-Version: 1.0");
-            curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, cabeceras.l);
-
-            curl_mime* mime = curl_mime_init(c.get());
-            std::unique_ptr<curl_mime, void (*)(curl_mime*)> guarda(mime, curl_mime_free);
-            curl_mimepart* texto = curl_mime_addpart(mime);
-            // Lines end in CRLF: the quoted-printable encoder keeps those as line breaks and
-            // would write a bare LF as "=0A", one long line to a reader of the raw message.
-            QString texto_cuerpo = m.cuerpo;
-            texto_cuerpo.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-            const QByteArray cuerpo = texto_cuerpo.toUtf8();
-            curl_mime_data(texto, cuerpo.constData(), size_t(cuerpo.size()));
-            curl_mime_type(texto, "text/plain; charset=UTF-8");
-            curl_mime_encoder(texto, "quoted-printable");
-            std::vector<std::unique_ptr<Lista>> disp;
-            for (const QString& a : m.adjuntos) {
-                curl_mimepart* parte = curl_mime_addpart(mime);
-                const QByteArray ruta = QFile::encodeName(a);
-                curl_mime_filedata(parte, ruta.constData());
-                curl_mime_filename(parte, nullptr);
-                // Its type by its name (a voucher page is text/html), so that the reader's mail
-                // program shows it.
-                const QByteArray tipo = QMimeDatabase().mimeTypeForFile(a, QMimeDatabase::MatchExtension).name().toLatin1();
-                curl_mime_type(parte, tipo.isEmpty() ? "application/octet-stream" : tipo.constData());
-                curl_mime_encoder(parte, "base64");
-                auto l = std::make_unique<Lista>();
-                l->agrego(disposicion(QFileInfo(a).fileName()));
-                curl_mime_headers(parte, l->l, 0);
-                disp.push_back(std::move(l));
-            }
-            curl_easy_setopt(c.get(), CURLOPT_MIMEPOST, mime);
-
-            r = CURLcode(ejecuto_smtp(c.get()));
-            curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, nullptr);
-            if (r == CURLE_OK)
-                return true;
-            ultimo = texto_error_smtp(int(r), servidor, detalle, tls);
-        }
+        const CURLcode r = intento_envio(c.get(), datos, e, detalle);
+        if (r == CURLE_OK)
+            return true;
+        ultimo = texto_error_smtp(int(r), servidor, detalle, e.tls);
         // Only a connection that was never made is tried again: the message cannot have gone.
         if (r != CURLE_COULDNT_CONNECT && r != CURLE_OPERATION_TIMEDOUT && r != CURLE_COULDNT_RESOLVE_HOST)
             break;
