@@ -36,6 +36,16 @@ void bloqueo_documento(DBConn& db, int tipo, int codigo)
     bloqueo_nombrado(db, nombre_bloqueo_valores_impresion(tipo, codigo));
 }
 
+// Every write of the print values (a sheet's save, a field written in place, a document's values
+// forgotten) runs through the one save protocol, whose transaction carries its stamp: a commit
+// whose answer is lost is asked of the server instead of being reported as unknown.
+bool guardo_valores(DBConn& db, const std::function<bool()>& escribo)
+{
+    const PuntoGuardado punto =
+        GuardadoEnLaTransaccion::sin_punto_propio(db) ? PuntoGuardado::DelQueLlama : PuntoGuardado::Propio;
+    return guardo_sellado(db, std::nullopt, escribo, punto);
+}
+
 void verifico_nombre(const QString& nombre)
 {
     if (nombre.size() > Tdatos::kLargoNombre)
@@ -175,19 +185,20 @@ void Tdatos::olvido_documentos(int tipoID, const QList<int>& codigos)
     QList<int> orden_claves = codigos;
     std::sort(orden_claves.begin(), orden_claves.end());
     orden_claves.erase(std::unique(orden_claves.begin(), orden_claves.end()), orden_claves.end());
-    Transaccion tx(m_db);
-    // Each document's lock, in key order as every writer of several takes them.
-    QStringList claves;
-    for (const int c : orden_claves) {
-        bloqueo_documento(m_db, tipoID, c);
-        claves << n(c);
-    }
-    const QString tipos = tipoID == 1 ? QStringLiteral("tipo in (1,3,4)") : QStringLiteral("tipo=") + n(tipoID);
-    lineas_sql(cons, {QStringLiteral("delete from TR600023"),
-                      QStringLiteral("where codigo in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')'),
-                      QStringLiteral("and ") + tipos});
-    cons.ExecSQL();
-    tx.commit();
+    guardo_valores(m_db, [&] {
+        // Each document's lock, in key order as every writer of several takes them.
+        QStringList claves;
+        for (const int c : orden_claves) {
+            bloqueo_documento(m_db, tipoID, c);
+            claves << n(c);
+        }
+        const QString tipos = tipoID == 1 ? QStringLiteral("tipo in (1,3,4)") : QStringLiteral("tipo=") + n(tipoID);
+        lineas_sql(cons, {QStringLiteral("delete from TR600023"),
+                          QStringLiteral("where codigo in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')'),
+                          QStringLiteral("and ") + tipos});
+        cons.ExecSQL();
+        return true;
+    });
 }
 
 void Tdatos::cargo(int tipoID, int codigoID, int ordenID)
@@ -321,9 +332,7 @@ bool GuardadoEnLaTransaccion::sin_punto_propio(const DBConn& db)
 
 void Tdatos::salvo_hojas(int cod, int tipo_hoja, int orden_hoja, const std::vector<TrozoImpreso>& filas)
 {
-    const PuntoGuardado punto =
-        GuardadoEnLaTransaccion::sin_punto_propio(m_db) ? PuntoGuardado::DelQueLlama : PuntoGuardado::Propio;
-    guardo_sellado(m_db, std::nullopt, [&] {
+    guardo_valores(m_db, [&] {
         // Two workstations saving one document's sheets at once wait for each other instead of
         // mixing rows.
         bloqueo_documento(m_db, tipo_hoja, cod);
@@ -335,7 +344,7 @@ void Tdatos::salvo_hojas(int cod, int tipo_hoja, int orden_hoja, const std::vect
                                   {cod, tipo_hoja, orden_hoja});
         inserto_trozos(cons, cod, filas);
         return true;
-    }, punto);
+    });
 }
 
 void Tdatos::copia_limpia_deDatos(int tipoDoc, int ord, int codACopiar, int codDestino)
@@ -359,35 +368,36 @@ void Tdatos::reemplazo_campo(int cod, const QList<int>& tipos, const QString& ca
     QStringList kinds;
     for (int t : tipos)
         kinds << n(t);
-    Transaccion tx(m_db);
-    bloqueo_documento(m_db, tipos.value(0), cod);
-    // The sheets that hold the field.
-    TVtxQuery q(m_db);
-    q.LeoCompleto = true;
-    q.SQL.Add(QStringLiteral("select distinct tipo, orden from TR600023"));
-    q.SQL.Add(QStringLiteral("where codigo = ") + n(cod));
-    q.SQL.Add(QStringLiteral("and tipo in (") + kinds.join(QLatin1Char(',')) + QLatin1Char(')'));
-    q.SQL.Add(QStringLiteral("and campo = ") + q.StrQuoted(campo));
-    q.Open();
-    QList<QPair<int, int>> hojas;
-    for (; !q.Eof(); q.Next())
-        hojas << qMakePair(q.Fields(0).AsInteger(), q.Fields(1).AsInteger());
-    q.Close();
-    if (hojas.isEmpty())
-        return;
-    const QStringList partes = trozos(valor + kSaltoLinea);
-    for (const auto& [t, o] : hojas) {
-        std::vector<TrozoImpreso> filas;
-        for (int j = 0; j < partes.size(); ++j)
-            filas.push_back({t, o, campo, partes[j], j});
-        lineas_sql(cons, {QStringLiteral("delete from TR600023"),
-                          QStringLiteral("where codigo = ") + n(cod) + QStringLiteral(" and tipo = ") + n(t)
-                              + QStringLiteral(" and orden = ") + n(o),
-                          QStringLiteral("and campo = ") + cons.StrQuoted(campo)});
-        cons.ExecSQL();
-        inserto_trozos(cons, cod, filas);
-    }
-    tx.commit();
+    guardo_valores(m_db, [&] {
+        bloqueo_documento(m_db, tipos.value(0), cod);
+        // The sheets that hold the field.
+        TVtxQuery q(m_db);
+        q.LeoCompleto = true;
+        q.SQL.Add(QStringLiteral("select distinct tipo, orden from TR600023"));
+        q.SQL.Add(QStringLiteral("where codigo = ") + n(cod));
+        q.SQL.Add(QStringLiteral("and tipo in (") + kinds.join(QLatin1Char(',')) + QLatin1Char(')'));
+        q.SQL.Add(QStringLiteral("and campo = ") + q.StrQuoted(campo));
+        q.Open();
+        QList<QPair<int, int>> hojas;
+        for (; !q.Eof(); q.Next())
+            hojas << qMakePair(q.Fields(0).AsInteger(), q.Fields(1).AsInteger());
+        q.Close();
+        if (hojas.isEmpty())
+            return false;
+        const QStringList partes = trozos(valor + kSaltoLinea);
+        for (const auto& [t, o] : hojas) {
+            std::vector<TrozoImpreso> filas;
+            for (int j = 0; j < partes.size(); ++j)
+                filas.push_back({t, o, campo, partes[j], j});
+            lineas_sql(cons, {QStringLiteral("delete from TR600023"),
+                              QStringLiteral("where codigo = ") + n(cod) + QStringLiteral(" and tipo = ") + n(t)
+                                  + QStringLiteral(" and orden = ") + n(o),
+                              QStringLiteral("and campo = ") + cons.StrQuoted(campo)});
+            cons.ExecSQL();
+            inserto_trozos(cons, cod, filas);
+        }
+        return true;
+    });
 }
 
 void Tdatos::seteo_numDNA_enImpresion(int cod, int tipoDoc, const QString& numDNA)
