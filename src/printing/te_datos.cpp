@@ -223,11 +223,16 @@ void Tdatos::lleno_hoja(int tipoID, int codigoID, int ordenID, const std::vector
     codigo = codigoID;
     tipo = tipoID;
     orden = ordenID;
+    // Each name's chunks go to its one field: the collection starts empty and the names met are
+    // kept here, so a new name is added without looking through the fields.
     QHash<QString, Tdato*> por_nombre;
+    por_nombre.reserve(static_cast<qsizetype>(filas.size()));
     for (const auto& [campo, texto] : filas) {
         Tdato*& d = por_nombre[campo];
-        if (!d)
-            d = &add_campo(campo);
+        if (!d) {
+            d = &add();
+            d->nombre = campo;
+        }
         d->datos1 += texto;
     }
     // The engines order names by their own collations; the fields stand in byte order.
@@ -257,7 +262,9 @@ HojasDocumento::HojasDocumento(Tdatos& datos, int tipoDoc, int codigo) : m_datos
                       std::vector<std::pair<QString, QString>>* hoja = nullptr;
                       int tipo = 0, orden = 0;
                       while (q.next()) {
-                          const int t = q.value(0).toInt(), o = q.value(1).toInt();
+                          // Read as the engines hand integers over (no conversion on SQLite).
+                          const int t = static_cast<int>(q.value(0).toLongLong());
+                          const int o = static_cast<int>(q.value(1).toLongLong());
                           if (!hoja || t != tipo || o != orden) {
                               hoja = &m_hojas[{t, o}];
                               tipo = t;
