@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -289,9 +290,11 @@ void TArmado_campos::cargoDatosRestantesDelCampo(int tipo_doc, const QString& nr
     consDNA1.Close();
 }
 
-void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtroCamposMic*/)
+namespace {
+
+// The cache of this assembly scope, emptied when the scope is another one.
+CacheReglas& cache_de(int generacion)
 {
-    const int generacion = armado::generacion_armado();
     CacheReglas& cache = cache_reglas();
     if (cache.generacion != generacion) {
         cache.leidas.clear();
@@ -300,12 +303,115 @@ void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtr
         cache.cargadas.clear();
         cache.generacion = generacion;
     }
-    const QString clave = QStringLiteral("%1|%2|%3|%4|%5")
-                              .arg(reinterpret_cast<quintptr>(&m_db))
-                              .arg(reinterpret_cast<quintptr>(&m_dna))
-                              .arg(tipo)
-                              .arg(empresa > 0 ? empresa : 0)
-                              .arg(pais_destino > 0 ? pais_destino : 0);
+    return cache;
+}
+
+// The key of the rules of kind `tipo` of a company and destination on these two databases.
+QString clave_reglas(const DBConn& db, const DBConn& dna, int tipo, int empresa, int pais)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(reinterpret_cast<quintptr>(&db))
+        .arg(reinterpret_cast<quintptr>(&dna))
+        .arg(tipo)
+        .arg(empresa)
+        .arg(pais);
+}
+
+// The rule rows of kind T (3 for 4) of the company and destination: the company's rules for the
+// destination, else the company's for any country, else every company's (-1) for any country:
+// the three read in one bound statement, and the first set that has rows taken; else the
+// reference database's rules of the kind. Inside one assembly the documents of the other printed
+// kinds follow (an imported file's CRTs and manifest): the rules of the three kinds are read at
+// once and kept.
+std::vector<Regla> filas_de_reglas(CacheReglas& cache, int generacion, DBConn& db, DBConn& dna, TVtxQuery& cons,
+                                   TVtxQuery& consDNA, int T, int E, int P)
+{
+    if (generacion != 0)
+        if (const auto leidas = cache.filas.constFind(clave_reglas(db, dna, T, E, P)); leidas != cache.filas.cend())
+            return *leidas;
+    std::vector<Regla> reglas;
+    const QList<int> tipos = generacion != 0 && T >= 1 && T <= 3 ? QList<int>{1, 2, 3} : QList<int>{T};
+    const auto propias = intento_reglas_empresa(db, cons, tipos, E, P);
+    std::optional<QHash<int, std::vector<Regla>>> referencia;
+    for (const int t : tipos) {
+        std::vector<Regla> r;
+        if (propias && !propias->value(t).empty()) {
+            r = propias->value(t);
+        } else {
+            if (!referencia)
+                referencia = leo_reglas_referencia(consDNA, tipos);
+            r = referencia->value(t);
+        }
+        if (t == T)
+            reglas = r;
+        if (generacion != 0)
+            cache.filas.insert(clave_reglas(db, dna, t, E, P), std::move(r));
+    }
+    return reglas;
+}
+
+// The field names of each of the documents `documentos` in impte008 (with their multi-line flag,
+// or without it), read in one bound statement into `por_documento`.
+void leo_nombres(DBConn& dna, TVtxQuery& q, const QList<int>& documentos, bool con_varias,
+                 QHash<int, QHash<QString, NombreCampo>>& por_documento)
+{
+    Transaccion t(dna);
+    q.Close();
+    q.SQL.Clear();
+    q.SQL.Add(con_varias ? QStringLiteral("select codigo_campo, nombre_campo, documento, tieneVariasLineas from impte008")
+                         : QStringLiteral("select codigo_campo, nombre_campo, documento from impte008"));
+    q.SQL.Add(QStringLiteral("where documento in ") + marcas_de(documentos));
+    QVariantList valores;
+    for (const int d : documentos)
+        valores << d;
+    q.AbroPreparada(valores);
+    for (; !q.Eof(); q.Next()) {
+        QHash<QString, NombreCampo>& de_este = por_documento[q.Fields(2).AsInteger()];
+        const QString codigo = q.Fields(0).AsString();
+        if (!de_este.contains(codigo))
+            de_este.insert(codigo, {q.Fields(1).AsString(), con_varias && q.Fields(3).AsInteger() == 1});
+    }
+    q.Close();
+    t.commit();
+}
+
+// The names of the given kind (kind 4 gets the second slot's names), read once; inside one
+// assembly those of the four printed kinds at once, and kept.
+QHash<QString, NombreCampo> nombres_de_campos(CacheReglas& cache, int generacion, DBConn& dna, TVtxQuery& q, int tipo)
+{
+    const auto clave_nombres = [&](int t) {
+        return QString::number(reinterpret_cast<quintptr>(&dna)) + QLatin1Char('|') + QString::number(t);
+    };
+    const auto guardados = generacion != 0 ? cache.nombres.constFind(clave_nombres(tipo)) : cache.nombres.cend();
+    if (guardados != cache.nombres.cend())
+        return *guardados;
+    const QList<int> documentos = generacion != 0 && tipo >= 1 && tipo <= 4 ? QList<int>{1, 2, 3, 4} : QList<int>{tipo};
+    QHash<int, QHash<QString, NombreCampo>> por_documento;
+    try {
+        leo_nombres(dna, q, documentos, true, por_documento);
+    } catch (const ErrorBase&) {
+        por_documento.clear();
+        try {
+            leo_nombres(dna, q, documentos, false, por_documento);     // a reference database without the multi-line column
+        } catch (const ErrorBase& e) {
+            qCWarning(lcGeneral).noquote() << "Reglas de armado: no se leyeron los nombres de impte008:" << e.texto();
+        }
+    }
+    if (generacion != 0)
+        for (const int d : documentos)
+            cache.nombres.insert(clave_nombres(d), por_documento.value(d));
+    return por_documento.value(tipo);
+}
+
+}  // namespace
+
+void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtroCamposMic*/)
+{
+    const int generacion = armado::generacion_armado();
+    CacheReglas& cache = cache_de(generacion);
+    const int E = empresa > 0 ? empresa : 0;
+    const int P = pais_destino > 0 ? pais_destino : 0;
+    const QString clave = clave_reglas(m_db, m_dna, tipo, E, P);
     if (generacion != 0) {
         const auto cargada = cache.cargadas.constFind(this);
         if (cargada != cache.cargadas.cend() && cargada->clave == clave && cargada->campos == Count()
@@ -323,102 +429,12 @@ void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtr
         recuerdo();
         return;
     }
-    const int T = tipo == 4 ? 3 : tipo;
-
-    const int E = empresa > 0 ? empresa : 0;
-    const int P = pais_destino > 0 ? pais_destino : 0;
-    const auto clave_de = [&](int t) {
-        return QStringLiteral("%1|%2|%3|%4|%5")
-            .arg(reinterpret_cast<quintptr>(&m_db))
-            .arg(reinterpret_cast<quintptr>(&m_dna))
-            .arg(t)
-            .arg(E)
-            .arg(P);
-    };
-    const QString clave_filas = clave_de(T);
-    std::optional<std::vector<Regla>> reglas;
+    const std::vector<Regla> reglas =
+        filas_de_reglas(cache, generacion, m_db, m_dna, cons, consDNA, tipo == 4 ? 3 : tipo, E, P);
+    const QHash<QString, NombreCampo> nombres = nombres_de_campos(cache, generacion, m_dna, consDNA1, tipo);
     if (generacion != 0)
-        if (const auto leidas = cache.filas.constFind(clave_filas); leidas != cache.filas.cend())
-            reglas = *leidas;
-    if (!reglas) {
-        // The company's rules for the destination, else the company's for any country, else every
-        // company's (-1) for any country: the three read in one bound statement, and the first
-        // set that has rows taken; else the reference database's rules of the kind. Inside one
-        // assembly the documents of the other printed kinds follow (an imported file's CRTs and
-        // manifest): the rules of the three kinds are read at once.
-        const QList<int> tipos = generacion != 0 && T >= 1 && T <= 3 ? QList<int>{1, 2, 3} : QList<int>{T};
-        const auto propias = intento_reglas_empresa(m_db, cons, tipos, E, P);
-        std::optional<QHash<int, std::vector<Regla>>> referencia;
-        for (const int t : tipos) {
-            std::vector<Regla> r;
-            if (propias && !propias->value(t).empty()) {
-                r = propias->value(t);
-            } else {
-                if (!referencia)
-                    referencia = leo_reglas_referencia(consDNA, tipos);
-                r = referencia->value(t);
-            }
-            if (t == T)
-                reglas = r;
-            if (generacion != 0)
-                cache.filas.insert(clave_de(t), std::move(r));
-        }
-    }
-
-    // The names of the given kind (kind 4 gets the second slot's names), read once; inside one
-    // assembly those of the four printed kinds at once.
-    const auto clave_nombres = [&](int t) {
-        return QString::number(reinterpret_cast<quintptr>(&m_dna)) + QLatin1Char('|') + QString::number(t);
-    };
-    QHash<QString, NombreCampo> nombres;
-    const auto guardados = generacion != 0 ? cache.nombres.constFind(clave_nombres(tipo)) : cache.nombres.cend();
-    if (guardados != cache.nombres.cend()) {
-        nombres = *guardados;
-    } else {
-        const QList<int> documentos =
-            generacion != 0 && tipo >= 1 && tipo <= 4 ? QList<int>{1, 2, 3, 4} : QList<int>{tipo};
-        QHash<int, QHash<QString, NombreCampo>> por_documento;
-        const auto leo_nombres = [&](bool con_varias) {
-            Transaccion t(m_dna);
-            consDNA1.Close();
-            consDNA1.SQL.Clear();
-            consDNA1.SQL.Add(con_varias
-                                 ? QStringLiteral("select codigo_campo, nombre_campo, documento, tieneVariasLineas from impte008")
-                                 : QStringLiteral("select codigo_campo, nombre_campo, documento from impte008"));
-            consDNA1.SQL.Add(QStringLiteral("where documento in ") + marcas_de(documentos));
-            QVariantList valores;
-            for (const int d : documentos)
-                valores << d;
-            consDNA1.AbroPreparada(valores);
-            for (; !consDNA1.Eof(); consDNA1.Next()) {
-                QHash<QString, NombreCampo>& de_este = por_documento[consDNA1.Fields(2).AsInteger()];
-                const QString codigo = consDNA1.Fields(0).AsString();
-                if (!de_este.contains(codigo))
-                    de_este.insert(codigo, {consDNA1.Fields(1).AsString(),
-                                            con_varias && consDNA1.Fields(3).AsInteger() == 1});
-            }
-            consDNA1.Close();
-            t.commit();
-        };
-        try {
-            leo_nombres(true);
-        } catch (const ErrorBase&) {
-            por_documento.clear();
-            try {
-                leo_nombres(false);     // a reference database without the multi-line column
-            } catch (const ErrorBase& e) {
-                qCWarning(lcGeneral).noquote() << "Reglas de armado: no se leyeron los nombres de impte008:" << e.texto();
-            }
-        }
-        nombres = por_documento.value(tipo);
-        if (generacion != 0)
-            for (const int d : documentos)
-                cache.nombres.insert(clave_nombres(d), por_documento.value(d));
-    }
-
-    if (generacion != 0)
-        cache.leidas.insert(clave, ReglasLeidas{*reglas, nombres});
-    armo_reglas(*this, *reglas, nombres);
+        cache.leidas.insert(clave, ReglasLeidas{reglas, nombres});
+    armo_reglas(*this, reglas, nombres);
     recuerdo();
 }
 
@@ -564,32 +580,48 @@ void TArmado_campos::cargo_lv_descripcion_datos(int tipodoc, ListaItems& lv)
 void TArmado_campos::CargoReferencias(const QString& NomCampo, const QString& nro_campo, int tipodoc, QString& tabla,
                                       QString& campo, QString& base, QString& tipof, QString& formato, QString& valor)
 {
+    // The column's rows read once, in the order the engine gives them; the first of the field and
+    // kind, else (nothing found yet) the first of the kind, else the first of all is taken.
+    struct Fila {
+        std::optional<QString> nro_campo;      // none for a NULL, which equals nothing
+        std::optional<int> tipo;
+        std::array<QString, 6> valores;
+    };
+    std::vector<Fila> filas;
+    lineas_sql(consDNA, {QStringLiteral("select nro_campo, tipo, tabla_referencia, campo_referencia, base_referencia, "
+                                        "tipo_formato, formato, valor"),
+                         QStringLiteral("from TR600017"), QStringLiteral("where campo=?")});
+    consDNA.AbroPreparada({NomCampo});
+    for (; !consDNA.Eof(); consDNA.Next()) {
+        Fila& f = filas.emplace_back();
+        if (!consDNA.Fields(0).IsNull())
+            f.nro_campo = consDNA.Fields(0).AsString();
+        if (!consDNA.Fields(1).IsNull())
+            f.tipo = consDNA.Fields(1).AsInteger();
+        for (size_t i = 0; i < f.valores.size(); ++i)
+            f.valores[i] = consDNA.Fields(static_cast<int>(i) + 2).AsString();
+    }
+    consDNA.Close();
     const auto vacios = [&] {
         return tabla.isEmpty() && campo.isEmpty() && base.isEmpty() && tipof.isEmpty() && formato.isEmpty();
     };
-    const auto busco = [&](const QStringList& condiciones) {
-        lineas_sql(consDNA, {QStringLiteral("select tabla_referencia, campo_referencia, base_referencia, tipo_formato, "
-                             "formato, valor"),
-                             QStringLiteral("from TR600017"),
-                             QStringLiteral("where campo=") + consDNA.StrQuoted(NomCampo)});
-        for (const QString& c : condiciones)
-            consDNA.SQL.Add(c);
-        consDNA.Open();
-        if (!consDNA.Eof()) {
-            tabla = consDNA.Fields(0).AsString();
-            campo = consDNA.Fields(1).AsString();
-            base = consDNA.Fields(2).AsString();
-            tipof = consDNA.Fields(3).AsString();
-            formato = consDNA.Fields(4).AsString();
-            valor = consDNA.Fields(5).AsString();
-        }
-        consDNA.Close();
+    const auto tomo = [&](const std::function<bool(const Fila&)>& cumple) {
+        for (const Fila& f : filas)
+            if (cumple(f)) {
+                tabla = f.valores[0];
+                campo = f.valores[1];
+                base = f.valores[2];
+                tipof = f.valores[3];
+                formato = f.valores[4];
+                valor = f.valores[5];
+                return;
+            }
     };
-    busco({QStringLiteral("and nro_campo=") + consDNA.StrQuoted(nro_campo), QStringLiteral("and tipo=") + n(tipodoc)});
+    tomo([&](const Fila& f) { return f.nro_campo == nro_campo && f.tipo == tipodoc; });
     if (vacios())
-        busco({QStringLiteral("and tipo=") + n(tipodoc)});
+        tomo([&](const Fila& f) { return f.tipo == tipodoc; });
     if (vacios())
-        busco({});
+        tomo([](const Fila&) { return true; });
 }
 
 }  // namespace dravolt

@@ -135,6 +135,21 @@ private:
     };
     QString texto_parte(int j, const TValor_campo& v, const Fuente& fuente, const ContextoCampos& ctx,
                         int clave_mic) const;
+    // The steps of texto_parte. A column of the source's current row: the print query's, or the
+    // one a form gives (null when the form does not know it).
+    static bool leo_de_fuente(const Fuente& fuente, const QString& nombre, ColumnaHallada* hallada, Campo& k);
+    // The part's value before its format: the given one, the column or the fixed text, the goods
+    // line's own, then coded in its reference table.
+    QString valor_de_parte(int j, const TValor_campo& v, const Fuente& fuente, const ContextoCampos& ctx) const;
+    // The kinds that look a value up (a list, a CRT line's description, an office's or a place's
+    // name); none for the other kinds.
+    std::optional<QString> texto_de_referencia(int j, const TValor_campo& v, const Fuente& fuente,
+                                               const ContextoCampos& ctx, int clave_mic, const QString& valor,
+                                               int N) const;
+    // The kinds that write the value or a column in a form of their own (a date, a flag's text, a
+    // character, a number, an amount in words); none for the other kinds.
+    std::optional<QString> texto_con_formato(int j, const TValor_campo& v, const Fuente& fuente,
+                                             const ContextoCampos& ctx, QString valor, bool es_entero, int N) const;
     void armo_fila(QStringList& l, TVtxQuery& cons, const ContextoCampos& ctx, int clave_mic) const;
 };
 

@@ -366,6 +366,179 @@ bool ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& mod
     return ejecuto_consulta_lectura(sesion, db, texto, modelo, control, limite_filas);
 }
 
+namespace {
+
+// One run of a typed query on the connection it is given: the columns and the rows kept while they
+// fit both caps, and the notice that says a cap cut them.
+class LecturaConsulta {
+public:
+    LecturaConsulta(MotorSql motor, ControlSql& control, int limite, int limite_mb)
+        : m_motor(motor), c(control), m_limite(limite), m_limite_mb(limite_mb),
+          m_limite_bytes(qint64(limite_mb) * 1024 * 1024),
+          m_siguiente_lote(QStringLiteral("FETCH FORWARD %1 FROM dravolt_filas").arg(kFilasPorLote))
+    {
+    }
+
+    QStringList columnas;
+    QList<QVariantList> filas;
+    bool recortada = false;
+    QString aviso;
+
+    // The run on `g` (`nueva`: a connection just opened, on which a run made again starts afresh)
+    // of the text as given and as checked without the server's catalogue (all SQLite checks).
+    void corro(SesionConsulta& sesion, DBConn& g, bool nueva, const QString& dada, const QString& verificada)
+    {
+        columnas.clear();
+        filas.clear();
+        recortada = false;
+        aviso.clear();
+        if (m_motor == MotorSql::PostgreSQL && (nueva || sesion.rol.isEmpty())) {
+            sesion.rol.clear();
+            // Refused before anything runs when the server lacks the query's role.
+            const QString rol = preparo_rol_restringido(g, RolRestringido::Consulta, tablas_consulta_impresion());
+            sesion.catalogo = leo_catalogo_consulta(g);
+            sesion.rol = rol;
+        }
+        const QString sentencia =
+            m_motor == MotorSql::PostgreSQL ? verifico_consulta_impresion(dada, m_motor, &sesion.catalogo) : verificada;
+        AutorizadorSqlite autorizador(g, tablas_consulta_impresion());
+        ejecuto_en_lectura(g, [&] { leo(g, sesion.rol, sentencia, autorizador); });
+    }
+
+private:
+    // The statement run and its rows read, inside the read-only transaction.
+    void leo(DBConn& g, const QString& rol, const QString& sentencia, AutorizadorSqlite& autorizador)
+    {
+        QSqlQuery q(g.base());
+        q.setForwardOnly(true);
+        m_columnas = 0;
+        m_medida = false;
+        // On SQLite no value longer than the cap is read into memory, while the rows are read.
+        std::optional<LimiteLargoSqlite> largo;
+        bool ok = false;
+        if (m_motor == MotorSql::PostgreSQL) {
+            ok = abro_cursor(g, q, rol, sentencia);
+        } else {
+            largo.emplace(manejador_sqlite(g), m_limite_bytes);
+            ok = abro_sqlite(q, sentencia, autorizador);
+            if (!ok && valor_demasiado_largo(q)) {
+                recortada = true;
+                aviso = mensaje_bytes_recortados(m_limite_mb, 0);
+                c.termino_sentencia();
+                return;
+            }
+        }
+        if (!ok)
+            throw g.error(q, sentencia);
+        leo_filas(g, q, sentencia);
+        if (!recortada && m_motor != MotorSql::PostgreSQL && valor_demasiado_largo(q)) {
+            recortada = true;
+            aviso = mensaje_bytes_recortados(m_limite_mb, int(filas.size()));
+        }
+        if (!recortada && q.lastError().isValid())
+            throw g.error(q, sentencia);
+        if (recortada && aviso.isEmpty())
+            aviso = mensaje_filas_recortadas(m_limite);
+        c.termino_sentencia();
+    }
+
+    // PostgreSQL: the statement behind a cursor, its first batch fetched.
+    bool abro_cursor(DBConn& g, QSqlQuery& q, const QString& rol, const QString& sentencia)
+    {
+        // The server reads a whole message before it runs any of it: the quoting rule is set on
+        // its own, before the message that holds the statement.
+        g.ejecuto(QStringLiteral("SET LOCAL standard_conforming_strings = on"));
+        // A cursor takes one query and nothing else, and the server makes only the rows fetched,
+        // a batch at a time: a row past a cap tells that there were more. The role and the cursor
+        // go in one message; the columns are those of the first batch, the measure's last one
+        // aside.
+        c.empiezo_sentencia();
+        g.ejecuto(sentencia_rol(rol) + QStringLiteral(";\nDECLARE dravolt_filas NO SCROLL CURSOR FOR ")
+                  + sentencia_medida(sentencia, m_limite_bytes));
+        if (!q.exec(m_siguiente_lote))
+            return false;
+        const QSqlRecord reg = q.record();
+        m_columnas = reg.count() - 1;
+        for (int i = 0; i < m_columnas; ++i)
+            columnas << reg.fieldName(i);
+        m_medida = m_columnas >= 0;
+        m_columnas = std::max(m_columnas, 0);
+        return true;
+    }
+
+    // SQLite: the statement run under the connection's authorizer.
+    bool abro_sqlite(QSqlQuery& q, const QString& sentencia, AutorizadorSqlite& autorizador)
+    {
+        autorizador.pongo();
+        c.empiezo_sentencia();
+        const bool ok = q.exec(sentencia);
+        autorizador.quito();
+        if (!autorizador.motivo().isEmpty())
+            throw ErrorBase(autorizador.motivo());
+        const QSqlRecord reg = q.record();
+        m_columnas = reg.count();
+        for (int i = 0; i < m_columnas; ++i)
+            columnas << reg.fieldName(i);
+        return ok;
+    }
+
+    // Rows are kept while they fit both caps; on PostgreSQL they come in small batches, so the
+    // driver never holds more than a batch beyond them.
+    void leo_filas(DBConn& g, QSqlQuery& q, const QString& sentencia)
+    {
+        qint64 bytes = 0;
+        for (;;) {
+            int leidas = 0;
+            while (q.next()) {
+                ++leidas;
+                if (c.debo_parar())
+                    throw ErrorBase(c.cancelado() ? mensaje_consulta_cancelada() : mensaje_consulta_vencida(c.limite_ms()));
+                if (!tomo_fila(q, bytes))
+                    break;
+            }
+            if (recortada || m_motor != MotorSql::PostgreSQL || leidas < kFilasPorLote)
+                break;
+            if (!q.exec(m_siguiente_lote))
+                throw g.error(q, sentencia);
+        }
+    }
+
+    // The current row kept, its size added to `bytes`; false when a cap cuts the rows there.
+    bool tomo_fila(const QSqlQuery& q, qint64& bytes)
+    {
+        if (filas.size() >= m_limite) {
+            recortada = true;
+            return false;
+        }
+        QVariantList f;
+        f.reserve(m_columnas);
+        qint64 tam = 0;
+        for (int i = 0; i < m_columnas; ++i) {
+            f << q.value(i);
+            tam += bytes_de_valor(f.last());
+        }
+        if (bytes + tam > m_limite_bytes || (m_medida && q.value(m_columnas).toBool())) {
+            recortada = true;
+            aviso = mensaje_bytes_recortados(m_limite_mb, int(filas.size()));
+            return false;
+        }
+        bytes += tam;
+        filas << f;
+        return true;
+    }
+
+    const MotorSql m_motor;
+    ControlSql& c;
+    const int m_limite;
+    const int m_limite_mb;
+    const qint64 m_limite_bytes;
+    const QString m_siguiente_lote;
+    int m_columnas = 0;
+    bool m_medida = false;      // the last column says the rows passed the byte cap
+};
+
+}  // namespace
+
 bool ejecuto_consulta_lectura(SesionConsulta& sesion, DBConn& db, const QString& texto, ModeloFilas& modelo,
                               ControlSql* control, int limite_filas)
 {
@@ -376,132 +549,13 @@ bool ejecuto_consulta_lectura(SesionConsulta& sesion, DBConn& db, const QString&
     if (db.nivel_transaccion() > 0)
         throw ErrorBase(QStringLiteral("Consulta invalida"));
     // Refused texts are told before any connection is opened.
-    verifico_consulta_impresion(dada, motor, nullptr);
-    const int limite = limite_filas > 0 ? limite_filas : limite_filas_consulta();
-    const int limite_mb = limite_mb_consulta();
-    const qint64 limite_bytes = qint64(limite_mb) * 1024 * 1024;
-    const QString siguiente_lote = QStringLiteral("FETCH FORWARD %1 FROM dravolt_filas").arg(kFilasPorLote);
-    QString aviso;
+    const QString verificada = verifico_consulta_impresion(dada, motor, nullptr);
     ControlSql propio;
     ControlSql& c = control ? *control : propio;
-    QStringList columnas;
-    QList<QVariantList> filas;
-    bool recortada = false;
-    sesion.conexion.ejecuto(db, c, [&](DBConn& g, bool nueva) {
-        // A run made again on a new connection starts afresh.
-        columnas.clear();
-        filas.clear();
-        recortada = false;
-        aviso.clear();
-        if (motor == MotorSql::PostgreSQL && (nueva || sesion.rol.isEmpty())) {
-            sesion.rol.clear();
-            // Refused before anything runs when the server lacks the query's role.
-            const QString rol = preparo_rol_restringido(g, RolRestringido::Consulta, tablas_consulta_impresion());
-            sesion.catalogo = leo_catalogo_consulta(g);
-            sesion.rol = rol;
-        }
-        const CatalogoConsulta& catalogo = sesion.catalogo;
-        const QString& rol = sesion.rol;
-        const QString sentencia = verifico_consulta_impresion(dada, motor, motor == MotorSql::PostgreSQL ? &catalogo : nullptr);
-        AutorizadorSqlite autorizador(g, tablas_consulta_impresion());
-        ejecuto_en_lectura(g, [&] {
-            QSqlQuery q(g.base());
-            q.setForwardOnly(true);
-            bool ok = false;
-            int ncol = 0;
-            bool medida = false;       // the last column says the rows passed the byte cap
-            bool demasiado_largo = false;
-            // On SQLite no value longer than the cap is read into memory, while the rows are read.
-            std::optional<LimiteLargoSqlite> largo;
-            if (motor == MotorSql::PostgreSQL) {
-                // The server reads a whole message before it runs any of it: the quoting rule is
-                // set on its own, before the message that holds the statement.
-                g.ejecuto(QStringLiteral("SET LOCAL standard_conforming_strings = on"));
-                // A cursor takes one query and nothing else, and the server makes only the rows
-                // fetched, a batch at a time: a row past a cap tells that there were more. The
-                // role and the cursor go in one message; the columns are those of the first
-                // batch, the measure's last one aside.
-                c.empiezo_sentencia();
-                g.ejecuto(sentencia_rol(rol)
-                          + QStringLiteral(";\nDECLARE dravolt_filas NO SCROLL CURSOR FOR ")
-                          + sentencia_medida(sentencia, limite_bytes));
-                ok = q.exec(siguiente_lote);
-                if (ok) {
-                    const QSqlRecord reg = q.record();
-                    ncol = reg.count() - 1;
-                    for (int i = 0; i < ncol; ++i)
-                        columnas << reg.fieldName(i);
-                    medida = ncol >= 0;
-                    ncol = std::max(ncol, 0);
-                }
-            } else {
-                largo.emplace(manejador_sqlite(g), limite_bytes);
-                autorizador.pongo();
-                c.empiezo_sentencia();
-                ok = q.exec(sentencia);
-                autorizador.quito();
-                if (!autorizador.motivo().isEmpty())
-                    throw ErrorBase(autorizador.motivo());
-                demasiado_largo = !ok && valor_demasiado_largo(q);
-                const QSqlRecord reg = q.record();
-                ncol = reg.count();
-                for (int i = 0; i < ncol; ++i)
-                    columnas << reg.fieldName(i);
-            }
-            if (demasiado_largo) {
-                recortada = true;
-                aviso = mensaje_bytes_recortados(limite_mb, 0);
-                c.termino_sentencia();
-                return;
-            }
-            if (!ok)
-                throw g.error(q, sentencia);
-            // Rows are kept while they fit both caps; on PostgreSQL they come in small batches, so
-            // the driver never holds more than a batch beyond them.
-            qint64 bytes = 0;
-            for (;;) {
-                int leidas = 0;
-                while (q.next()) {
-                    ++leidas;
-                    if (c.debo_parar())
-                        throw ErrorBase(c.cancelado() ? mensaje_consulta_cancelada() : mensaje_consulta_vencida(c.limite_ms()));
-                    if (filas.size() >= limite) {
-                        recortada = true;
-                        break;
-                    }
-                    QVariantList f;
-                    f.reserve(ncol);
-                    qint64 tam = 0;
-                    for (int i = 0; i < ncol; ++i) {
-                        f << q.value(i);
-                        tam += bytes_de_valor(f.last());
-                    }
-                    if (bytes + tam > limite_bytes || (medida && q.value(ncol).toBool())) {
-                        recortada = true;
-                        aviso = mensaje_bytes_recortados(limite_mb, int(filas.size()));
-                        break;
-                    }
-                    bytes += tam;
-                    filas << f;
-                }
-                if (recortada || motor != MotorSql::PostgreSQL || leidas < kFilasPorLote)
-                    break;
-                if (!q.exec(siguiente_lote))
-                    throw g.error(q, sentencia);
-            }
-            if (!recortada && motor != MotorSql::PostgreSQL && valor_demasiado_largo(q)) {
-                recortada = true;
-                aviso = mensaje_bytes_recortados(limite_mb, int(filas.size()));
-            }
-            if (!recortada && q.lastError().isValid())
-                throw g.error(q, sentencia);
-            if (recortada && aviso.isEmpty())
-                aviso = mensaje_filas_recortadas(limite);
-            c.termino_sentencia();
-        });
-    });
-    modelo.asigno(columnas, filas, aviso);
-    return recortada;
+    LecturaConsulta lectura(motor, c, limite_filas > 0 ? limite_filas : limite_filas_consulta(), limite_mb_consulta());
+    sesion.conexion.ejecuto(db, c, [&](DBConn& g, bool nueva) { lectura.corro(sesion, g, nueva, dada, verificada); });
+    modelo.asigno(lectura.columnas, lectura.filas, lectura.aviso);
+    return lectura.recortada;
 }
 
 }  // namespace dravolt

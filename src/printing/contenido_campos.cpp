@@ -397,66 +397,68 @@ QString TCampo::Doy_Renglones_CRTSHORT(TVtxQuery& Consulta, const QString& Linea
     return r;
 }
 
-QString TCampo::texto_parte(int j, const TValor_campo& v, const Fuente& fuente, const ContextoCampos& ctx,
-                            int clave_mic) const
+bool TCampo::leo_de_fuente(const Fuente& fuente, const QString& nombre, ColumnaHallada* hallada, Campo& k)
 {
-    TVtxQuery& consMic = ctx.consultas_mic;
-    TVtxQuery& consDNA = ctx.consultas_dna;
+    if (fuente.fila) {
+        const std::optional<QString> valor = fuente.fila->columna(nombre);
+        k = Campo(nombre, valor ? QVariant(*valor) : QVariant());
+        return true;
+    }
+    return fuente.cons
+           && (hallada ? leo_columna(*fuente.cons, nombre, *hallada, k) : leo_columna(*fuente.cons, nombre, k));
+}
+
+QString TCampo::valor_de_parte(int j, const TValor_campo& v, const Fuente& fuente, const ContextoCampos& ctx) const
+{
     const Modo modo = fuente.modo;
     const Mic_linea* linea = fuente.linea;
-    // A column of the current row: the print query's, or the one a form gives (null when the
-    // form does not know it).
-    const auto leo = [&](const QString& nombre, ColumnaHallada* hallada, Campo& k) {
-        if (fuente.fila) {
-            const std::optional<QString> valor = fuente.fila->columna(nombre);
-            k = Campo(nombre, valor ? QVariant(*valor) : QVariant());
-            return true;
-        }
-        return fuente.cons
-            && (hallada ? leo_columna(*fuente.cons, nombre, *hallada, k) : leo_columna(*fuente.cons, nombre, k));
-    };
-    // 1. The value: the given one, or the column, or the fixed text.
+    // The value: the given one, or the column, or the fixed text.
     QString valor;
     Campo c;
     if (modo == Modo::Dado)
         valor = *fuente.dado;
     else if (modo == Modo::Edicion && !fuente.fila->columna(v.campo))
         valor = v.valor_fijo;
-    else if (leo(v.campo, &v.columna_campo, c))
+    else if (leo_de_fuente(fuente, v.campo, &v.columna_campo, c))
         valor = c.AsString();
     else
         valor = v.valor_fijo;
     if (modo == Modo::Mercaderia && linea) {
+        // A number mask of kind FLOAT writes the packages itself (texto_con_formato), from the
+        // number: the plain text is made only for a part that prints or codes it.
+        const bool por_mascara = v.tipo_formato == QLatin1String("FLOAT") && !v.formato.trimmed().isEmpty()
+                                 && v.base_referencia != QLatin1String("DNA") && v.base_referencia != QLatin1String("MIC");
         if (v.campo == QLatin1String("CANT_BULTO"))
-            valor = formateo_numero(QStringLiteral("0.00"), linea->bultos);
+            valor = por_mascara ? QString() : formateo_numero(QStringLiteral("0.00"), linea->bultos);
         else if (v.campo == QLatin1String("TIPO_BULTO_DESC"))
             valor = linea->tipoBulto;
         else if (v.campo == QLatin1String("VALOR FIJO"))
             valor = v.valor_fijo;
     }
-    // 2. A coded value.
+    // A coded value.
     if (v.base_referencia == QLatin1String("DNA"))
-        valor = Doy_Valor_Codificado(consDNA, v.tabla_referencia, v.campo_referencia, valor, nro_campo, j);
+        valor = Doy_Valor_Codificado(ctx.consultas_dna, v.tabla_referencia, v.campo_referencia, valor, nro_campo, j);
     else if (v.base_referencia == QLatin1String("MIC"))
-        valor = Doy_Valor_Codificado(consMic, v.tabla_referencia, v.campo_referencia, valor, nro_campo, j);
-    bool es_entero = false;
-    const int N = valor.trimmed().toInt(&es_entero);
+        valor = Doy_Valor_Codificado(ctx.consultas_mic, v.tabla_referencia, v.campo_referencia, valor, nro_campo, j);
+    return valor;
+}
 
-    // 3. The format kind.
+std::optional<QString> TCampo::texto_de_referencia(int j, const TValor_campo& v, const Fuente& fuente,
+                                                   const ContextoCampos& ctx, int clave_mic, const QString& valor,
+                                                   int N) const
+{
+    TVtxQuery& consMic = ctx.consultas_mic;
+    const Modo modo = fuente.modo;
+    const Mic_linea* linea = fuente.linea;
     const QString& f = v.tipo_formato;
     const auto codigo_crt = [&](bool obligatorio) {
         Campo k;
-        if (leo(QStringLiteral("codigoC"), nullptr, k))
+        if (leo_de_fuente(fuente, QStringLiteral("codigoC"), nullptr, k))
             return k.AsInteger();
         if (obligatorio)
             throw falta_columna(nro_campo, j, QStringLiteral("codigoC"));
         return -1;
     };
-    if (f == QLatin1String("PAISADUANA")) {
-        if (es_entero && N > 0)
-            return nombre_una_vez(&ctx.paises, N, [&] { return ctx.paises.doy_nombre(N); });
-        return valor;
-    }
     if (f == QLatin1String("LISTA")) {
         if (fuente.fila) {
             const QStringList filas = fuente.fila->lista(v.tabla_referencia, v.campo_referencia);
@@ -484,6 +486,22 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, const Fuente& fuente, 
         return nombre_una_vez(&ctx.oficinas_aduana, N, [&] { return ctx.oficinas_aduana.doy_Nombre(N); });
     if (f == QLatin1String("NOMBRELUGAROP"))
         return nombre_una_vez(&ctx.lugares_operativos, N, [&] { return ctx.lugares_operativos.doy_nombre(N); });
+    return std::nullopt;
+}
+
+std::optional<QString> TCampo::texto_con_formato(int j, const TValor_campo& v, const Fuente& fuente,
+                                                 const ContextoCampos& ctx, QString valor, bool es_entero, int N) const
+{
+    const Modo modo = fuente.modo;
+    const Mic_linea* linea = fuente.linea;
+    const QString& f = v.tipo_formato;
+    // A column the format names; missing, it raises with the field number and the part.
+    const auto columna = [&](const QString& nombre, ColumnaHallada& hallada) {
+        Campo k;
+        if (!leo_de_fuente(fuente, nombre, &hallada, k))
+            throw falta_columna(nro_campo, j, nombre);
+        return k;
+    };
     if (f == QLatin1String("FECHA")) {
         const QDate d = doy_fecha_de_texto(valor.trimmed());
         if (es_fecha_cero(d))
@@ -492,11 +510,8 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, const Fuente& fuente, 
         return r.isEmpty() ? valor : r;
     }
     if (f == QLatin1String("TRUE") || f == QLatin1String("FALSE")) {
-        Campo k;
-        if (!leo(v.formato, &v.columna_formato, k))
-            throw falta_columna(nro_campo, j, v.formato);
         bool ok = false;
-        const int b = k.AsString().trimmed().toInt(&ok);
+        const int b = columna(v.formato, v.columna_formato).AsString().trimmed().toInt(&ok);
         const int buscado = f == QLatin1String("TRUE") ? 1 : 0;
         return ok && b == buscado ? v.valor_fijo : QString();
     }
@@ -525,9 +540,7 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, const Fuente& fuente, 
         return valor;
     }
     if (f == QLatin1String("FLOAT")) {
-        Campo k;
-        if (!leo(v.campo, &v.columna_campo, k))
-            throw falta_columna(nro_campo, j, v.campo);
+        const Campo k = columna(v.campo, v.columna_campo);
         // A column without a value (a truck stored without its capacity) prints nothing, not 0.
         if (k.IsNull())
             return QString();
@@ -537,12 +550,29 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, const Fuente& fuente, 
         return modo == Modo::Dado ? formateo_numero(v.formato, x) : formateo_real(v.formato, x);
     }
     if (f == QLatin1String("TEXTO_VALOR")) {
-        Campo k;
-        if (!leo(v.formato, &v.columna_formato, k))
-            throw falta_columna(nro_campo, j, v.formato);
         // The words as a person writes them: one blank between words, none at the ends.
-        return importe_en_letras(numero_de(k, nro_campo, j)).simplified();
+        return importe_en_letras(numero_de(columna(v.formato, v.columna_formato), nro_campo, j)).simplified();
     }
+    return std::nullopt;
+}
+
+QString TCampo::texto_parte(int j, const TValor_campo& v, const Fuente& fuente, const ContextoCampos& ctx,
+                            int clave_mic) const
+{
+    const QString valor = valor_de_parte(j, v, fuente, ctx);
+    bool es_entero = false;
+    const int N = valor.trimmed().toInt(&es_entero);
+    // The format kind: a name, a list or a description looked up, or the value written as the
+    // kind says.
+    if (v.tipo_formato == QLatin1String("PAISADUANA")) {
+        if (es_entero && N > 0)
+            return nombre_una_vez(&ctx.paises, N, [&] { return ctx.paises.doy_nombre(N); });
+        return valor;
+    }
+    if (std::optional<QString> t = texto_de_referencia(j, v, fuente, ctx, clave_mic, valor, N))
+        return *t;
+    if (std::optional<QString> t = texto_con_formato(j, v, fuente, ctx, valor, es_entero, N))
+        return *t;
     return valor;
 }
 

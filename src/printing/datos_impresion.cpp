@@ -399,79 +399,126 @@ void DatosImpresion::armo_crt(const ContextoImpresion& ctx, int codigo)
         tx->commit();
 }
 
-void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
-{
-    Tdatos& D = ctx.datos;
-    TArmado_campos& R = ctx.reglas_campos;
-    DBConn& db = D.cons.Database();
-    if (!m_mic)
-        m_mic = std::make_unique<mic>(db);
-    mic& M = *m_mic;
-    if (!cargo_mic_para_armado(M, db, codigo))
-        throw ErrorBase(QStringLiteral("No existe el manifiesto de codigo ") + QString::number(codigo));
-    completo_tipos_de_bulto(M, db, codigo);
-    const int E = M.empresa;
-    const int P = M.pais_destino;
-    TVtxQuery& Q = D.cons_impr;
-    const ContextoCampos campos = ctx.campos();
+namespace {
 
-    std::optional<Transaccion> tx;
-    if (!GuardadoEnLaTransaccion::sin_punto_propio(db))
-        tx.emplace(db);
-    // The cover: the manifest's fields.
-    D.cargo_consulta_impresion(1, codigo);
-    R.cargo(1, E, P, true);
-    D.inicializar();
-    D.codigo = codigo;
-    D.tipo = 1;
-    D.orden = 0;
-    for (const auto& c : R) {
-        if (c->nombre_campo.isEmpty())
-            continue;
-        Tdato& d = D.add_campo(c->nombre_campo);
-        d.datos.clear();
-        c->armo_contenido(d.datos, Q, campos, codigo);
+// The papers of one manifest, assembled and saved in one pass: the cover with its fields, then
+// (when it carries CRTs) the cover's slot of the first CRT and the continuation sheets, two CRT
+// rows each, with the sheet's and the carried totals.
+class ArmadoManifiesto {
+public:
+    ArmadoManifiesto(const ContextoImpresion& ctx, mic& M, int codigo)
+        : D(ctx.datos), R(ctx.reglas_campos), Q(ctx.datos.cons_impr), campos(ctx.campos()), M(M), codigo(codigo)
+    {
     }
-    if (Tdato* hoja = D.get_campo(QStringLiteral("CAMPO5-0")))
-        hoja->datos = QStringList{QStringLiteral("1/1")};
+
+    // The cover: the manifest's fields, shown as sheet "1/1".
+    void armo_caratula()
+    {
+        D.cargo_consulta_impresion(1, codigo);
+        R.cargo(1, M.empresa, M.pais_destino, true);
+        D.inicializar();
+        pongo_hoja(1, 0);
+        for (const auto& c : R) {
+            if (c->nombre_campo.isEmpty())
+                continue;
+            Tdato& d = D.add_campo(c->nombre_campo);
+            d.datos.clear();
+            c->armo_contenido(d.datos, Q, campos, codigo);
+        }
+        if (Tdato* hoja = D.get_campo(QStringLiteral("CAMPO5-0")))
+            hoja->datos = QStringList{QStringLiteral("1/1")};
+    }
+
     // Boxes 4 and 6 carry the customs number and date once the manifest has them, whichever
     // path assembles its papers (its save, a rebuild, an import, a first print).
-    const auto numero_y_fecha = [&] {
+    void pongo_numero_y_fecha()
+    {
         if (const auto impresos = numero_y_fecha_impresos(M)) {
             D.seteo_numDNA_enImpresion(codigo, 1, impresos->first);
             D.seteo_fecEmision_enImpresion(codigo, 1, impresos->second);
         }
-    };
-    if (M.crts.Count() == 0) {
-        D.salvo();      // a cover save removes the old continuation sheets
-        numero_y_fecha();
-        if (tx)
-            tx->commit();
-        return;
     }
-    // The cover and every continuation sheet are written together at the end, in one pass: the
-    // rows of each finished sheet are gathered here (the cover's, as saving it would remove the
-    // old continuation sheets).
-    std::vector<TrozoImpreso> hojas;
 
-    // The cover also shows the first CRT, under the continuation sheet's names.
-    const Mic_CRT* primero = M.crts.get_item(0);
-    const QString tipo_primero = primero->doyTipoDeBultoSiEsUnico();
-    D.cargo_consulta_impresion(3, codigo);
-    // The rules of both slots, loaded once for every sheet.
-    TArmado_campos R4(R.cons.Database(), R.consDNA.Database());
-    R4.cargo(4, E, P, false);
-    R.cargo(3, E, P, false);
-    D.codigo = codigo;
-    D.tipo = 1;
-    D.orden = 0;
-    // The query is walked once: the sheet count ("n/N") is known at its end, so the sheet numbers
-    // are written into the gathered rows then.
-    int filas = Q.Eof() ? 0 : 1;
-    std::vector<std::pair<size_t, int>> numeradas;   // rows of `hojas` holding a sheet number, and which
-    int numero = 0;                                   // the number the sheet being built shows, or 0
-    // (its field holds the number alone until then: one short stored row)
-    const auto junto = [&] {
+    // The cover also shows the first CRT, under the continuation sheet's names. The cover and
+    // every continuation sheet are written together at the end: the rows of each finished sheet
+    // are gathered (the cover's, as saving it would remove the old continuation sheets).
+    void armo_primer_crt()
+    {
+        const Mic_CRT* primero = M.crts.get_item(0);
+        const QString tipo_primero = primero->doyTipoDeBultoSiEsUnico();
+        D.cargo_consulta_impresion(3, codigo);
+        // The rules of both slots, loaded once for every sheet.
+        R4.emplace(R.cons.Database(), R.consDNA.Database());
+        R4->cargo(4, M.empresa, M.pais_destino, false);
+        R.cargo(3, M.empresa, M.pais_destino, false);
+        pongo_hoja(1, 0);
+        // The query is walked once: the sheet count ("n/N") is known at its end, so the sheet
+        // numbers are written into the gathered rows then.
+        filas = Q.Eof() ? 0 : 1;
+        armo_hoja(R, primero, tipo_primero.isEmpty() ? QStringLiteral("PKG") : tipo_primero,
+                  [&](const QString& nombre, const TArmado_campos::TCampo& c, Tdato& d) {
+                      if (nombre == QLatin1String("CAMPO5-0"))
+                          d.datos = QStringList{QString::number(numero = 1)};
+                      else if (nombre == QLatin1String("CAMPO31-0"))
+                          C31 = leo_numero_impreso(d.texto(), mascara31 = mascara_float(c));
+                      else if (nombre == QLatin1String("CAMPO32-0"))
+                          C32 = leo_numero_impreso(d.texto(), mascara32 = mascara_float(c));
+                  });
+        junto();
+        D.inicializar();
+        if (!Q.Eof())
+            Q.Next();
+    }
+
+    // The continuation sheets: the rest of the query's rows, two to a sheet.
+    void armo_continuaciones()
+    {
+        const int col_numero = columna_numero_crt();
+        const auto calculo = [this](const QString& nombre, const TArmado_campos::TCampo& c, Tdato& d) {
+            calculo_continuacion(nombre, c, d);
+        };
+        for (; !Q.Eof(); Q.Next()) {
+            ++filas;
+            Mic_CRT* crt_fila = col_numero >= 0 ? M.crts.get_numero_crt(Q.Fields(col_numero).AsString()) : nullptr;
+            if (k == 2)
+                paso_a_hoja_nueva();
+            pongo_hoja(3, s);
+            armo_hoja(k == 0 ? R : *R4, crt_fila, tipo_de_bulto(crt_fila), calculo);
+            if (k == 0)
+                pongo_totales_de_la_hoja();
+            ++k;
+        }
+        if (k > 0)
+            junto();                    // the last sheet, with one slot or two
+    }
+
+    // Every sheet number as "n/N", then the cover and every continuation sheet written at once.
+    void salvo_hojas()
+    {
+        // A manifest whose CRTs have no allocated lines still prints one sheet.
+        const int N = filas <= 1 ? 1 : filas / 2 + 1;
+        for (const auto& [i, n] : numeradas) {
+            Tdato hoja;
+            hoja.datos = QStringList{QString::number(n) + QLatin1Char('/') + QString::number(N)};
+            hojas[i].texto = Tdatos::trozos(hoja.texto()).value(0);
+        }
+        D.salvo_hojas(codigo, 1, 0, hojas);
+    }
+
+private:
+    using Calculo = std::function<void(const QString&, const TArmado_campos::TCampo&, Tdato&)>;
+
+    void pongo_hoja(int tipo, int orden)
+    {
+        D.codigo = codigo;
+        D.tipo = tipo;
+        D.orden = orden;
+    }
+
+    // The finished sheet's rows gathered, with the sheet number it shows noted (its field holds
+    // the number alone until then: one short stored row).
+    void junto()
+    {
         const size_t desde = hojas.size();
         D.junto_hoja(hojas);
         if (numero > 0)
@@ -479,11 +526,12 @@ void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
                 if (hojas[i].campo == QLatin1String("CAMPO5-0"))
                     numeradas.emplace_back(i, numero);
         numero = 0;
-    };
+    }
 
     // Builds every field of a rule set on the current row, then the fields the sheet computes.
-    const auto armo_hoja = [&](const TArmado_campos& reglas, const Mic_CRT* crt_fila, const QString& tipo_bulto,
-                               const std::function<void(const QString&, const TArmado_campos::TCampo&, Tdato&)>& calculo) {
+    void armo_hoja(const TArmado_campos& reglas, const Mic_CRT* crt_fila, const QString& tipo_bulto,
+                   const Calculo& calculo)
+    {
         for (const auto& c : reglas) {
             if (c->nombre_campo.isEmpty())
                 continue;
@@ -499,33 +547,17 @@ void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
                 c->armo_contenido(d.datos, Q, campos, codigo, true);
             calculo(nombre, *c, d);
         }
-    };
+    }
 
-    double S31 = 0, S32 = 0;
     // The sheet totals are written as the package and weight fields they add up.
-    QString mascara31, mascara32;
-    armo_hoja(R, primero, tipo_primero.isEmpty() ? QStringLiteral("PKG") : tipo_primero,
-              [&](const QString& nombre, const TArmado_campos::TCampo& c, Tdato& d) {
-                  if (nombre == QLatin1String("CAMPO5-0"))
-                      d.datos = QStringList{QString::number(numero = 1)};
-                  else if (nombre == QLatin1String("CAMPO31-0"))
-                      S31 = leo_numero_impreso(d.texto(), mascara31 = mascara_float(c));
-                  else if (nombre == QLatin1String("CAMPO32-0"))
-                      S32 = leo_numero_impreso(d.texto(), mascara32 = mascara_float(c));
-              });
-    junto();
-    D.inicializar();
-    if (!Q.Eof())
-        Q.Next();
-
-    // The continuation sheets: two CRT rows each, with the sheet's and the carried totals.
-    int s = 1, k = 0;
-    double T31 = 0, T32 = 0, C31 = S31, C32 = S32;
-    const auto total = [](double x, const QString& mascara) {
+    static QStringList total(double x, const QString& mascara)
+    {
         return QStringList{mascara.trimmed().isEmpty() ? formateo_numero(QStringLiteral("#,##0.00"), x)
                                                        : formateo_real(mascara, x)};
-    };
-    const auto calculo_continuacion = [&](const QString& nombre, const TArmado_campos::TCampo& c, Tdato& d) {
+    }
+
+    void calculo_continuacion(const QString& nombre, const TArmado_campos::TCampo& c, Tdato& d)
+    {
         if (nombre == QLatin1String("CAMPO5-0"))
             d.datos = QStringList{QString::number(numero = s + 1)};
         else if (es_uno_de(nombre, {"CAMPO31-0", "CAMPO31-0B"}))
@@ -544,57 +576,94 @@ void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
             d.datos = total(T31 + C31, mascara31);
         else if (nombre == QLatin1String("CAMPO47-0B"))
             d.datos = total(T32 + C32, mascara32);
-    };
-    // The column of the CRT's number (the last of that name), found once.
-    int col_numero = -1;
-    for (int i = 0; i < Q.FieldCount(); ++i)
-        if (Q.Fields(i).FieldName().compare(QLatin1String("NUM_CONOC"), Qt::CaseInsensitive) == 0)
-            col_numero = i;
-    for (; !Q.Eof(); Q.Next()) {
-        ++filas;
-        Mic_CRT* crt_fila = col_numero >= 0 ? M.crts.get_numero_crt(Q.Fields(col_numero).AsString()) : nullptr;
-        QString tipo_bulto = QStringLiteral("PKG");
+    }
+
+    // The column of the CRT's number (the last of that name), found once; -1 when none.
+    int columna_numero_crt() const
+    {
+        int col = -1;
+        for (int i = 0; i < Q.FieldCount(); ++i)
+            if (Q.Fields(i).FieldName().compare(QLatin1String("NUM_CONOC"), Qt::CaseInsensitive) == 0)
+                col = i;
+        return col;
+    }
+
+    static QString tipo_de_bulto(const Mic_CRT* crt_fila)
+    {
         if (crt_fila) {
             const QString t = crt_fila->doyTipoDeBultoSiEsUnico();
             if (!t.isEmpty())
-                tipo_bulto = t;
+                return t;
         }
-        if (k == 2) {
-            junto();                // the full sheet
-            ++s;
-            k = 0;
-            C31 += T31;
-            C32 += T32;
-            T31 = T32 = 0;
-            D.inicializar();
-        }
-        D.codigo = codigo;
-        D.tipo = 3;
-        D.orden = s;
-        armo_hoja(k == 0 ? R : R4, crt_fila, tipo_bulto, calculo_continuacion);
-        // A sheet carries its totals also when its second slot stays empty (the manifest's last
-        // CRT alone on its sheet): the second slot's rules for them are built with the first.
-        if (k == 0)
-            for (const auto& c : R4)
-                if (es_uno_de(c->nombre_campo,
-                              {"CAMPO42-0B", "CAMPO43-0B", "CAMPO44-0B", "CAMPO45-0B", "CAMPO46-0B", "CAMPO47-0B"})) {
-                    Tdato& d = D.add_campo(c->nombre_campo);
-                    d.datos.clear();
-                    calculo_continuacion(c->nombre_campo, *c, d);
-                }
-        ++k;
+        return QStringLiteral("PKG");
     }
-    if (k > 0)
-        junto();                    // the last sheet, with one slot or two
-    // A manifest whose CRTs have no allocated lines still prints one sheet.
-    const int N = filas <= 1 ? 1 : filas / 2 + 1;
-    for (const auto& [i, n] : numeradas) {
-        Tdato hoja;
-        hoja.datos = QStringList{QString::number(n) + QLatin1Char('/') + QString::number(N)};
-        hojas[i].texto = Tdatos::trozos(hoja.texto()).value(0);
+
+    // The full sheet gathered; the next one carries its totals.
+    void paso_a_hoja_nueva()
+    {
+        junto();
+        ++s;
+        k = 0;
+        C31 += T31;
+        C32 += T32;
+        T31 = T32 = 0;
+        D.inicializar();
     }
-    D.salvo_hojas(codigo, 1, 0, hojas);
-    numero_y_fecha();
+
+    // A sheet carries its totals also when its second slot stays empty (the manifest's last CRT
+    // alone on its sheet): the second slot's rules for them are built with the first.
+    void pongo_totales_de_la_hoja()
+    {
+        for (const auto& c : *R4)
+            if (es_uno_de(c->nombre_campo,
+                          {"CAMPO42-0B", "CAMPO43-0B", "CAMPO44-0B", "CAMPO45-0B", "CAMPO46-0B", "CAMPO47-0B"})) {
+                Tdato& d = D.add_campo(c->nombre_campo);
+                d.datos.clear();
+                calculo_continuacion(c->nombre_campo, *c, d);
+            }
+    }
+
+    Tdatos& D;
+    TArmado_campos& R;
+    TVtxQuery& Q;
+    const ContextoCampos campos;
+    mic& M;
+    const int codigo;
+    std::optional<TArmado_campos> R4;       // the second slot's rules
+    std::vector<TrozoImpreso> hojas;
+    std::vector<std::pair<size_t, int>> numeradas;   // rows of `hojas` holding a sheet number, and which
+    int numero = 0;                         // the number the sheet being built shows, or 0
+    int filas = 0;                          // the query's rows
+    int s = 1, k = 0;                       // the continuation sheet, and its slots filled
+    double T31 = 0, T32 = 0;                // the sheet's totals
+    double C31 = 0, C32 = 0;                // the totals carried from the sheets before
+    QString mascara31, mascara32;
+};
+
+}  // namespace
+
+void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
+{
+    DBConn& db = ctx.datos.cons.Database();
+    if (!m_mic)
+        m_mic = std::make_unique<mic>(db);
+    mic& M = *m_mic;
+    if (!cargo_mic_para_armado(M, db, codigo))
+        throw ErrorBase(QStringLiteral("No existe el manifiesto de codigo ") + QString::number(codigo));
+    completo_tipos_de_bulto(M, db, codigo);
+    std::optional<Transaccion> tx;
+    if (!GuardadoEnLaTransaccion::sin_punto_propio(db))
+        tx.emplace(db);
+    ArmadoManifiesto armado(ctx, M, codigo);
+    armado.armo_caratula();
+    if (M.crts.Count() == 0) {
+        ctx.datos.salvo();      // a cover save removes the old continuation sheets
+    } else {
+        armado.armo_primer_crt();
+        armado.armo_continuaciones();
+        armado.salvo_hojas();
+    }
+    armado.pongo_numero_y_fecha();
     if (tx)
         tx->commit();
 }

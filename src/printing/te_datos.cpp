@@ -36,6 +36,16 @@ void bloqueo_documento(DBConn& db, int tipo, int codigo)
     bloqueo_nombrado(db, nombre_bloqueo_valores_impresion(tipo, codigo));
 }
 
+// Every write of the print values (a sheet's save, a field written in place, a document's values
+// forgotten) runs through the one save protocol, whose transaction carries its stamp: a commit
+// whose answer is lost is asked of the server instead of being reported as unknown.
+bool guardo_valores(DBConn& db, const std::function<bool()>& escribo)
+{
+    const PuntoGuardado punto =
+        GuardadoEnLaTransaccion::sin_punto_propio(db) ? PuntoGuardado::DelQueLlama : PuntoGuardado::Propio;
+    return guardo_sellado(db, std::nullopt, escribo, punto);
+}
+
 void verifico_nombre(const QString& nombre)
 {
     if (nombre.size() > Tdatos::kLargoNombre)
@@ -175,19 +185,20 @@ void Tdatos::olvido_documentos(int tipoID, const QList<int>& codigos)
     QList<int> orden_claves = codigos;
     std::sort(orden_claves.begin(), orden_claves.end());
     orden_claves.erase(std::unique(orden_claves.begin(), orden_claves.end()), orden_claves.end());
-    Transaccion tx(m_db);
-    // Each document's lock, in key order as every writer of several takes them.
-    QStringList claves;
-    for (const int c : orden_claves) {
-        bloqueo_documento(m_db, tipoID, c);
-        claves << n(c);
-    }
-    const QString tipos = tipoID == 1 ? QStringLiteral("tipo in (1,3,4)") : QStringLiteral("tipo=") + n(tipoID);
-    lineas_sql(cons, {QStringLiteral("delete from TR600023"),
-                      QStringLiteral("where codigo in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')'),
-                      QStringLiteral("and ") + tipos});
-    cons.ExecSQL();
-    tx.commit();
+    guardo_valores(m_db, [&] {
+        // Each document's lock, in key order as every writer of several takes them.
+        QStringList claves;
+        for (const int c : orden_claves) {
+            bloqueo_documento(m_db, tipoID, c);
+            claves << n(c);
+        }
+        const QString tipos = tipoID == 1 ? QStringLiteral("tipo in (1,3,4)") : QStringLiteral("tipo=") + n(tipoID);
+        lineas_sql(cons, {QStringLiteral("delete from TR600023"),
+                          QStringLiteral("where codigo in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')'),
+                          QStringLiteral("and ") + tipos});
+        cons.ExecSQL();
+        return true;
+    });
 }
 
 void Tdatos::cargo(int tipoID, int codigoID, int ordenID)
@@ -212,11 +223,16 @@ void Tdatos::lleno_hoja(int tipoID, int codigoID, int ordenID, const std::vector
     codigo = codigoID;
     tipo = tipoID;
     orden = ordenID;
+    // Each name's chunks go to its one field: the collection starts empty and the names met are
+    // kept here, so a new name is added without looking through the fields.
     QHash<QString, Tdato*> por_nombre;
+    por_nombre.reserve(static_cast<qsizetype>(filas.size()));
     for (const auto& [campo, texto] : filas) {
         Tdato*& d = por_nombre[campo];
-        if (!d)
-            d = &add_campo(campo);
+        if (!d) {
+            d = &add();
+            d->nombre = campo;
+        }
         d->datos1 += texto;
     }
     // The engines order names by their own collations; the fields stand in byte order.
@@ -246,7 +262,9 @@ HojasDocumento::HojasDocumento(Tdatos& datos, int tipoDoc, int codigo) : m_datos
                       std::vector<std::pair<QString, QString>>* hoja = nullptr;
                       int tipo = 0, orden = 0;
                       while (q.next()) {
-                          const int t = q.value(0).toInt(), o = q.value(1).toInt();
+                          // Read as the engines hand integers over (no conversion on SQLite).
+                          const int t = static_cast<int>(q.value(0).toLongLong());
+                          const int o = static_cast<int>(q.value(1).toLongLong());
                           if (!hoja || t != tipo || o != orden) {
                               hoja = &m_hojas[{t, o}];
                               tipo = t;
@@ -321,9 +339,7 @@ bool GuardadoEnLaTransaccion::sin_punto_propio(const DBConn& db)
 
 void Tdatos::salvo_hojas(int cod, int tipo_hoja, int orden_hoja, const std::vector<TrozoImpreso>& filas)
 {
-    const PuntoGuardado punto =
-        GuardadoEnLaTransaccion::sin_punto_propio(m_db) ? PuntoGuardado::DelQueLlama : PuntoGuardado::Propio;
-    guardo_sellado(m_db, std::nullopt, [&] {
+    guardo_valores(m_db, [&] {
         // Two workstations saving one document's sheets at once wait for each other instead of
         // mixing rows.
         bloqueo_documento(m_db, tipo_hoja, cod);
@@ -335,7 +351,7 @@ void Tdatos::salvo_hojas(int cod, int tipo_hoja, int orden_hoja, const std::vect
                                   {cod, tipo_hoja, orden_hoja});
         inserto_trozos(cons, cod, filas);
         return true;
-    }, punto);
+    });
 }
 
 void Tdatos::copia_limpia_deDatos(int tipoDoc, int ord, int codACopiar, int codDestino)
@@ -359,35 +375,36 @@ void Tdatos::reemplazo_campo(int cod, const QList<int>& tipos, const QString& ca
     QStringList kinds;
     for (int t : tipos)
         kinds << n(t);
-    Transaccion tx(m_db);
-    bloqueo_documento(m_db, tipos.value(0), cod);
-    // The sheets that hold the field.
-    TVtxQuery q(m_db);
-    q.LeoCompleto = true;
-    q.SQL.Add(QStringLiteral("select distinct tipo, orden from TR600023"));
-    q.SQL.Add(QStringLiteral("where codigo = ") + n(cod));
-    q.SQL.Add(QStringLiteral("and tipo in (") + kinds.join(QLatin1Char(',')) + QLatin1Char(')'));
-    q.SQL.Add(QStringLiteral("and campo = ") + q.StrQuoted(campo));
-    q.Open();
-    QList<QPair<int, int>> hojas;
-    for (; !q.Eof(); q.Next())
-        hojas << qMakePair(q.Fields(0).AsInteger(), q.Fields(1).AsInteger());
-    q.Close();
-    if (hojas.isEmpty())
-        return;
-    const QStringList partes = trozos(valor + kSaltoLinea);
-    for (const auto& [t, o] : hojas) {
-        std::vector<TrozoImpreso> filas;
-        for (int j = 0; j < partes.size(); ++j)
-            filas.push_back({t, o, campo, partes[j], j});
-        lineas_sql(cons, {QStringLiteral("delete from TR600023"),
-                          QStringLiteral("where codigo = ") + n(cod) + QStringLiteral(" and tipo = ") + n(t)
-                              + QStringLiteral(" and orden = ") + n(o),
-                          QStringLiteral("and campo = ") + cons.StrQuoted(campo)});
-        cons.ExecSQL();
-        inserto_trozos(cons, cod, filas);
-    }
-    tx.commit();
+    guardo_valores(m_db, [&] {
+        bloqueo_documento(m_db, tipos.value(0), cod);
+        // The sheets that hold the field.
+        TVtxQuery q(m_db);
+        q.LeoCompleto = true;
+        q.SQL.Add(QStringLiteral("select distinct tipo, orden from TR600023"));
+        q.SQL.Add(QStringLiteral("where codigo = ") + n(cod));
+        q.SQL.Add(QStringLiteral("and tipo in (") + kinds.join(QLatin1Char(',')) + QLatin1Char(')'));
+        q.SQL.Add(QStringLiteral("and campo = ") + q.StrQuoted(campo));
+        q.Open();
+        QList<QPair<int, int>> hojas;
+        for (; !q.Eof(); q.Next())
+            hojas << qMakePair(q.Fields(0).AsInteger(), q.Fields(1).AsInteger());
+        q.Close();
+        if (hojas.isEmpty())
+            return false;
+        const QStringList partes = trozos(valor + kSaltoLinea);
+        for (const auto& [t, o] : hojas) {
+            std::vector<TrozoImpreso> filas;
+            for (int j = 0; j < partes.size(); ++j)
+                filas.push_back({t, o, campo, partes[j], j});
+            lineas_sql(cons, {QStringLiteral("delete from TR600023"),
+                              QStringLiteral("where codigo = ") + n(cod) + QStringLiteral(" and tipo = ") + n(t)
+                                  + QStringLiteral(" and orden = ") + n(o),
+                              QStringLiteral("and campo = ") + cons.StrQuoted(campo)});
+            cons.ExecSQL();
+            inserto_trozos(cons, cod, filas);
+        }
+        return true;
+    });
 }
 
 void Tdatos::seteo_numDNA_enImpresion(int cod, int tipoDoc, const QString& numDNA)

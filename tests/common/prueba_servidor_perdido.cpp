@@ -17,6 +17,7 @@
 #include "parties/te_clientes.h"
 #include "parties/te_propietarios.h"
 #include "parties/te_semis.h"
+#include "printing/te_datos.h"
 #include "security/intentos_ingreso.h"
 #include "support/bases_prueba.h"
 #include "support/espera_prueba.h"
@@ -431,6 +432,52 @@ TEST_F(ServidorPerdido, UnManifiestoCuyaRespuestaSePierdeQuedaGuardadoUnaVez)
         EXPECT_EQ(cuento(c, QStringLiteral("select max(codigo) ") + donde), m.id()) << k.numero;
         EXPECT_EQ(cuento(c, QStringLiteral("select count(*) ") + donde + QStringLiteral(" and numerado = 1")), k.numerado ? 1 : 0)
             << k.numero;
+    }
+}
+
+TEST_F(ServidorPerdido, LosValoresImpresosCuyaRespuestaSePierdeQuedanGuardados)
+{
+    // Each write of a document's print values (a sheet saved, a field written in place, the
+    // document's values forgotten) has its commit stored and the answer lost: the server is asked
+    // and the write is saved, with no message, as any other save.
+    ProxyPg proxy(m_puerto.toInt());
+    ASSERT_GT(proxy.puerto(), 0);
+    DBConn c;
+    ASSERT_TRUE(conecto_por(proxy, c));
+    Tdatos datos(c, c);
+    const auto texto_guardado = [&] {
+        Tdatos leidos(c, c);
+        leidos.cargo(2, 7, 0);
+        const Tdato* d = leidos.get_campo(QStringLiteral("CAMPO1-0"));
+        return d ? d->datos : QStringList();
+    };
+    const struct {
+        const char* nombre;
+        std::function<void()> escribo;
+        int filas;
+        QString texto;
+    } casos[] = {
+        {"hoja guardada",
+         [&] {
+             datos.inicializar();
+             datos.codigo = 7;
+             datos.tipo = 2;
+             datos.add_campo(QStringLiteral("CAMPO1-0")).datos = QStringList{QStringLiteral("UNO")};
+             datos.salvo();
+         },
+         1, QStringLiteral("UNO")},
+        {"campo escrito en su lugar",
+         [&] { datos.seteo_dato_enImpresion(7, 2, QStringLiteral("CAMPO1-0"), QStringLiteral("DOS")); }, 1,
+         QStringLiteral("DOS")},
+        {"valores olvidados", [&] { datos.olvido_documentos(2, {7}); }, 0, QString()},
+    };
+    for (const auto& k : casos) {
+        proxy.corto(ProxyPg::Corte::RespuestaCommit);
+        EXPECT_EQ(error_de(k.escribo), QString()) << k.nombre;
+        EXPECT_EQ(proxy.cortados(), 1) << k.nombre;
+        EXPECT_EQ(cuento(c, QStringLiteral("select count(*) from TR600023 where codigo = 7")), k.filas) << k.nombre;
+        if (k.filas > 0)
+            EXPECT_EQ(texto_guardado(), QStringList{k.texto}) << k.nombre;
     }
 }
 
