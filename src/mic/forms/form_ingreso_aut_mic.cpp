@@ -72,7 +72,17 @@ Tform_ingreso_aut_mic::Tform_ingreso_aut_mic(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("form_ingreso_aut_mic"));
     setWindowTitle(QStringLiteral("Ingreso de Autorizacion de MIC"));
+    creo_controles();
+    acomodo_controles();
+    conecto_controles();
+    lleno_listas();
+    aviso = new AvisoCambios(this);
+    // The customs number is typed first.
+    nro_mic->setFocus();
+}
 
+void Tform_ingreso_aut_mic::creo_controles()
+{
     nro_mic = nueva_edicion(this, "nro_mic", mic::kNumeroDna, false);
     descarga = new QPushButton(QStringLiteral("Descargar"), this);
     descarga->setObjectName(QStringLiteral("descarga"));
@@ -109,7 +119,11 @@ Tform_ingreso_aut_mic::Tform_ingreso_aut_mic(QWidget* parent) : QDialog(parent)
     lastre->setEnabled(false);
     SpeedButton1 = new QPushButton(QStringLiteral("Guardar"), datos);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+}
 
+// The fields in their places on a page that scrolls, and the tab order.
+void Tform_ingreso_aut_mic::acomodo_controles()
+{
     auto* arriba = new QFormLayout;
     arriba->addRow(QStringLiteral("Nro DNA del Mic:"), con_botones(nro_mic, {descarga}));
 
@@ -165,7 +179,10 @@ Tform_ingreso_aut_mic::Tform_ingreso_aut_mic(QWidget* parent) : QDialog(parent)
     setTabOrder(mat_ac, agrego_semi);
     setTabOrder(agrego_semi, edito_semi);
     setTabOrder(edito_semi, SpeedButton1);
+}
 
+void Tform_ingreso_aut_mic::conecto_controles()
+{
     connect(descarga, &QPushButton::clicked, this, [this] { descargaClick(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(mat_trac, &QComboBox::activated, this, [this] { mat_tracChange(); });
@@ -179,7 +196,11 @@ Tform_ingreso_aut_mic::Tform_ingreso_aut_mic(QWidget* parent) : QDialog(parent)
     connect(agrego_chofer, &QToolButton::clicked, this, [this] { agrego_choferClick(); });
     connect(agrego_semi, &QToolButton::clicked, this, [this] { agrego_semiClick(); });
     connect(edito_semi, &QToolButton::clicked, this, [this] { edito_semiClick(); });
+}
 
+// The companies, customs offices, fleet and countries listed, nothing chosen.
+void Tform_ingreso_aut_mic::lleno_listas()
+{
     sin_errores([this] {
         if (gl_empresa)
             lleno_combo(empresa, [](ListaItems& l) { gl_empresa->cargo_combo(l, 0); });
@@ -203,9 +224,6 @@ Tform_ingreso_aut_mic::Tform_ingreso_aut_mic(QWidget* parent) : QDialog(parent)
         for (QComboBox* c : {empresa, ingreso, salida, paisorigen, paisdestino, mat_trac, mat_ac, choferes, tipo})
             c->setCurrentIndex(-1);
     });
-    aviso = new AvisoCambios(this);
-    // The customs number is typed first.
-    nro_mic->setFocus();
 }
 
 void Tform_ingreso_aut_mic::reject()

@@ -55,6 +55,11 @@ public:
     void SpeedButton1Click();
 
 private:
+    // The steps of the constructor, in its order.
+    void creo_controles();
+    void acomodo_controles();
+    void conecto_controles();
+    void lleno_listas();
     void cargo_camiones();
     void cargo_choferes();
     void cargo_semis(bool con_blanco);

@@ -33,6 +33,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 namespace dravolt {
 
@@ -41,6 +42,7 @@ class TListViewEx;
 class Mic_CRT;
 class Mic_linea;
 class aso_linea_conten;
+struct EstadoCrtsLlevados;
 
 class TFrm_Manifiestos : public QDialog {
     Q_OBJECT
@@ -250,9 +252,32 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // The controls made (frm_manifiestos_controles.cpp): the header, the notices, each page and
+    // group in the order the focus runs through them, the foot, then the tab order.
     void creo_controles();
+    void creo_cabecera(QVBoxLayout* todo);
+    void creo_avisos(QVBoxLayout* todo);
+    void creo_datos_generales();
+    QGroupBox* creo_grupo_origen(QWidget* pagina);
+    QGroupBox* creo_grupo_destino(QWidget* pagina);
+    QGroupBox* creo_grupo_medio(QWidget* pagina);
+    QGroupBox* creo_grupo_aduanas(QWidget* pagina);
+    QGroupBox* creo_grupo_crts(QWidget* pagina);
+    void creo_menu_lineas();
+    void creo_oficializacion(QWidget* pagina);
+    void creo_ruta_del_viaje();
+    void creo_pagina_contenedores();
+    void creo_documento_precedente();
+    void creo_pie(QVBoxLayout* todo);
+    void ordeno_tabulacion();
+    // The handlers of the header, the general data and the foot connected; then conecto_detalle.
+    void conecto_controles();
     std::vector<QComboBox*> m_listas_conservadas;   // the lists reinicio leaves for FormCreate to compare
     void conecto_detalle();
+    void creo_menus_detalle();
+    void conecto_comandos_detalle();
+    void conecto_botones_de_campo();
+    void conecto_teclas_listas();
     // The link of the selected row of `asos_contenedores` with its line; false when none.
     bool aso_elegida(Mic_CRT*& c, Mic_linea*& l, aso_linea_conten*& a) const;
     // The countries-of-passage item of the selected row; -1 when none.
@@ -266,6 +291,14 @@ private:
     int semi_en_formulario(int codigo);
     int chofer_en_formulario(int codigo, QComboBox* combo);
     void FormCreate();
+    // The steps of Cargo_form, in its order.
+    void muestro_viaje(mic& m);
+    void muestro_medio_y_aduanas(const mic& m);
+    void muestro_numero_dna(const mic& m);
+    void muestro_ruta_guardada(const mic& m);
+    void muestro_documento_precedente(const mic& m);
+    void muestro_detalle_guardado(const mic& m);
+    void muestro_oficializacion(const mic& m);
     void empresaChange();
     // Loads the company into gl_empresa, unless this fill loaded it already; false when it failed
     // (its message shown).
@@ -286,9 +319,18 @@ private:
     // The header counts as changed when it is saved, although nothing the user could lose
     // changed (a container dialog cancelled on a numbered manifest): closing asks nothing.
     void marco_cabecera();
+    QList<QTreeWidgetItem*> filas_lineas_llevadas(mic& m, const EstadoCrtsLlevados& estado,
+                                                  QStringList& sin_desglose);
     // The CRT entry and line of the selected row of `lineas`; false when there is none.
     bool linea_elegida(Mic_CRT*& c, Mic_linea*& l) const;
     bool rechazo_mic(const RechazoMic& r);
+    // The steps of okClick, in its order.
+    bool acepto_valores(mic& m, ValoresEditorMic& v);
+    void copio_al_mic(mic& m, const ValoresEditorMic& v, const QStringList& partes);
+    CodigoMic codigo_al_guardar(mic& m, bool ofi_visible, bool fecha_ofi_vacia);
+    bool acepto_numero(mic& m, dravolt::empresa*& numeracion);
+    bool rechazo_guardado(mic& m, GuardadoMic g, dravolt::empresa* numeracion, const QString& error);
+    void termino_guardado(mic& m, bool era_alta, int frontera, const QStringList& partes, bool fallo_dna);
     // How the itinerary typed stands in its box of the cover the manifest prints on (its company
     // and destination country); nothing when there is no box to measure by.
     std::optional<EspacioCasilla> espacio_de_ruta();

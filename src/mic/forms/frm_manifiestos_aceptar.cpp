@@ -124,8 +124,43 @@ void TFrm_Manifiestos::okClick()
     if (!gl_mic)
         return;
     mic& m = *gl_mic;
-    std::optional<RechazoMic> r;
     ValoresEditorMic v;
+    if (!acepto_valores(m, v))
+        return;
+    // The copy into the manifest.
+    const QStringList partes = *ruta_a_guardar(v.ruta, m_ruta_mostrada, m_ruta_guardada);
+    copio_al_mic(m, v, partes);
+    const int frontera = m.tipo == 0 ? m.aduana_ingreso : m.aduana_partida;
+    const bool ofi_visible = v.oficializacion_visible;
+    const bool fecha_ofi_vacia = v.fecha_ofi.trimmed().remove(QLatin1Char('/')).trimmed().isEmpty();
+    if (ofi_visible && !fecha_ofi_vacia)
+        m.FechaOficializacion = *fecha_oficializacion(v.fecha_ofi, v.hora_ofi);
+    else if (ofi_visible)
+        m.FechaOficializacion.clear();
+    const CodigoMic cod = codigo_al_guardar(m, ofi_visible, fecha_ofi_vacia);
+    dravolt::empresa* numeracion = nullptr;
+    if (!acepto_numero(m, numeracion))
+        return;
+    // The data service, before any transaction opens.
+    bool fallo_dna = false;
+    if (!cod.desnumero && !m.numero_dna.trimmed().isEmpty() && (m.deposito.trimmed().isEmpty() || m.fecha_manif.trimmed().isEmpty()))
+        fallo_dna = !obtengo_datos_dna();
+
+    QString error;
+    const GuardadoMic g = salvo_mic_editor(m, numeracion, cod.desnumero, cambios_lineas, &error);
+    if (rechazo_guardado(m, g, numeracion, error))
+        return;
+    cambios_lineas.clear();
+    const bool era_alta = alta;
+    alta = false;
+    termino_guardado(m, era_alta, frontera, partes, fallo_dna);
+}
+
+// The form's values read and checked as the save will take them; false when refused (its message
+// shown, the cursor on the field).
+bool TFrm_Manifiestos::acepto_valores(mic& m, ValoresEditorMic& v)
+{
+    std::optional<RechazoMic> r;
     if (!sin_errores([&] {
             v = valores();
             // The print type decides the policy check; it reads the header as it will be saved.
@@ -146,11 +181,11 @@ void TFrm_Manifiestos::okClick()
             }
             r = chequeo_editor_mic(v, [](PreguntaMic t, const QString& texto) { return pregunta_no_ok(t, texto); });
         }))
-        return;
+        return false;
     if (r)
-        return void(rechazo_mic(*r));
+        return rechazo_mic(*r);
     if (const QString exceso = exceso_bultos_contenedores(m); !exceso.isEmpty())
-        return void(rechazo_mic({ChequeoMic::Ninguno, exceso, QStringLiteral("Contenedores"), QStringLiteral("asos_contenedores")}));
+        return rechazo_mic({ChequeoMic::Ninguno, exceso, QStringLiteral("Contenedores"), QStringLiteral("asos_contenedores")});
 
     // A date of the previous document the calendar does not have is refused on its page, never
     // dropped.
@@ -161,11 +196,13 @@ void TFrm_Manifiestos::okClick()
                 break;
             }
         fecha_o_rechazo(fecha_doc_pre, QStringLiteral("Fecha del documento previo incorrecta"));
-        return;
+        return false;
     }
+    return true;
+}
 
-    // The copy into the manifest.
-    const QStringList partes = *ruta_a_guardar(v.ruta, m_ruta_mostrada, m_ruta_guardada);
+void TFrm_Manifiestos::copio_al_mic(mic& m, const ValoresEditorMic& v, const QStringList& partes)
+{
     m.ruta1 = partes.value(0);
     m.ruta2 = partes.value(1);
     m.ruta3 = partes.value(2);
@@ -194,7 +231,6 @@ void TFrm_Manifiestos::okClick()
     m.aduana_destino = codigo_elegido(aduana_destino);
     m.lugar_op_entrada = codigo_elegido(lugar_op_entrada);
     m.lugar_op_destino = codigo_elegido(lugar_op_destino);
-    const int frontera = m.tipo == 0 ? m.aduana_ingreso : m.aduana_partida;
     m.transito = transito->isChecked();
     m.celular = celular->text();
     m.tipo_doc_pre = tipo_doc_pre->currentIndex() < 0 ? 0 : tipo_doc_pre->currentIndex();
@@ -204,14 +240,11 @@ void TFrm_Manifiestos::okClick()
     m.depo_mic_doc_pre = recinto_doc_pre->text();
     m.fecha_mic_doc_pre = *leo_fecha_mascara(fecha_doc_pre);
     m.gex_doc_pre = gex_doc_pre->text();
+}
 
-    const bool ofi_visible = v.oficializacion_visible;
-    const bool fecha_ofi_vacia = v.fecha_ofi.trimmed().remove(QLatin1Char('/')).trimmed().isEmpty();
-    if (ofi_visible && !fecha_ofi_vacia)
-        m.FechaOficializacion = *fecha_oficializacion(v.fecha_ofi, v.hora_ofi);
-    else if (ofi_visible)
-        m.FechaOficializacion.clear();
-
+// The manifest's register type and state for this save, from what was numbered and changed.
+CodigoMic TFrm_Manifiestos::codigo_al_guardar(mic& m, bool ofi_visible, bool fecha_ofi_vacia)
+{
     SituacionMic s;
     s.numerado = m.numerado;
     s.nro_habilitado = nro->isEnabled();
@@ -230,9 +263,14 @@ void TFrm_Manifiestos::okClick()
     m.tiene_cambios = cod.tiene_cambios;
     if (s.nro_habilitado && !cod.desnumero)
         m.numero_dna = nro->text().trimmed();
+    return cod;
+}
 
+// A new manifest's number against its company's numbering format: false when the clerk stops.
+// `numeracion` is the company that numbers it.
+bool TFrm_Manifiestos::acepto_numero(mic& m, dravolt::empresa*& numeracion)
+{
     // Check 29: the number against the company's numbering format.
-    dravolt::empresa* numeracion = nullptr;
     if (alta && gl_empresa) {
         bool sigo = true;
         sin_errores([&] {
@@ -241,42 +279,42 @@ void TFrm_Manifiestos::okClick()
                 sigo = pregunto_error(m.numero + QStringLiteral(" no cumple el formato establecido. ¿Desea continuar?"));
         });
         if (!sigo)
-            return;
+            return false;
         numeracion = gl_empresa.get();
     }
+    return true;
+}
 
-    // The data service, before any transaction opens.
-    bool fallo_dna = false;
-    if (!cod.desnumero && !m.numero_dna.trimmed().isEmpty() && (m.deposito.trimmed().isEmpty() || m.fecha_manif.trimmed().isEmpty()))
-        fallo_dna = !obtengo_datos_dna();
-
-    QString error;
-    const GuardadoMic g = salvo_mic_editor(m, numeracion, cod.desnumero, cambios_lineas, &error);
+// A save that did not happen shown on the form; false when it was saved.
+bool TFrm_Manifiestos::rechazo_guardado(mic& m, GuardadoMic g, dravolt::empresa* numeracion, const QString& error)
+{
     if (g == GuardadoMic::NumeroExiste)
-        return void(rechazo_mic({ChequeoMic::NumeroExiste, textos_chequeo_mic(ChequeoMic::NumeroExiste).value(0), {},
-                                  QStringLiteral("numero")}));
-    if (g == GuardadoMic::Fallo) {
-        if (numeracion)
-            sin_errores([&] { gl_empresa->cargo(m.empresa); });
-        // Lines another workstation took out of their CRT cannot be assigned again: they leave
-        // the list, and the clerk is told which.
-        QStringList quitadas;
-        sin_errores([&] { quitadas = quito_lineas_inexistentes(m, cambios_lineas); });
-        if (!quitadas.isEmpty()) {
-            aviso->marco();
-            mostrar_crt_afectados();
-            sin_errores([&] { crtsChange(); });
-            paginas->setCurrentIndex(0);
-            muestro_mensaje_error(aviso_lineas_quitadas(quitadas));
-            return;
-        }
-        muestro_mensaje_error(QStringLiteral("No se pudo guardar el MIC/DTA. Error: ") + error);
-        return;
+        return !rechazo_mic({ChequeoMic::NumeroExiste, textos_chequeo_mic(ChequeoMic::NumeroExiste).value(0), {},
+                             QStringLiteral("numero")});
+    if (g != GuardadoMic::Fallo)
+        return false;
+    if (numeracion)
+        sin_errores([&] { gl_empresa->cargo(m.empresa); });
+    // Lines another workstation took out of their CRT cannot be assigned again: they leave
+    // the list, and the clerk is told which.
+    QStringList quitadas;
+    sin_errores([&] { quitadas = quito_lineas_inexistentes(m, cambios_lineas); });
+    if (!quitadas.isEmpty()) {
+        aviso->marco();
+        mostrar_crt_afectados();
+        sin_errores([&] { crtsChange(); });
+        paginas->setCurrentIndex(0);
+        muestro_mensaje_error(aviso_lineas_quitadas(quitadas));
+        return true;
     }
-    cambios_lineas.clear();
-    const bool era_alta = alta;
-    alta = false;
+    muestro_mensaje_error(QStringLiteral("No se pudo guardar el MIC/DTA. Error: ") + error);
+    return true;
+}
 
+// What follows a save: the ballast and itinerary kept, the print rebuilt, the data service's
+// failure told; then the editor closes.
+void TFrm_Manifiestos::termino_guardado(mic& m, bool era_alta, int frontera, const QStringList& partes, bool fallo_dna)
+{
     // After the commit: each failure is shown and the saved manifest stays.
     sin_errores([&] { m.Lastre_Anterior_Sin_Oficializar(); });
     if (gl_ruta)

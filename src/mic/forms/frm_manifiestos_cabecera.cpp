@@ -143,25 +143,6 @@ void TFrm_Manifiestos::mat_tracChange()
     muestro_aviso_casillas();
 }
 
-// Said, never refused: the manifest is saved and prints those boxes empty until the truck or the
-// CRTs are completed.
-void TFrm_Manifiestos::muestro_aviso_casillas()
-{
-    QStringList avisos;
-    const int cod = codigo_elegido(mat_trac);
-    if (gl_camiones && cod > 0)
-        sin_errores([&] {
-            if (!gl_camiones->cargo(cod))
-                return;
-            if (QString t = casillas_vacias_camion(*gl_camiones); !t.isEmpty())
-                avisos << t.replace(0, 1, t.at(0).toUpper());
-        });
-    if (const QString t = aviso_crts_sin_origen(m_crts_sin_origen); !t.isEmpty())
-        avisos << t;
-    aviso_casillas->setText(avisos.join(QLatin1Char('\n')));
-    aviso_casillas->setVisible(!avisos.isEmpty());
-}
-
 // The truck's usual driver or trailer goes where the clerk has chosen none: into an empty field,
 // or over what an earlier truck proposed and the clerk left as it was. A choice of the clerk's
 // (or the manifest's own) stays, also when the truck has none of its own.

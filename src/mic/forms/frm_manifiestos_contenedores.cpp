@@ -62,6 +62,15 @@ QString texto_operacion_aso(const QString& codigo)
 
 void TFrm_Manifiestos::conecto_detalle()
 {
+    creo_menus_detalle();
+    conecto_comandos_detalle();
+    conecto_botones_de_campo();
+    conecto_teclas_listas();
+}
+
+// The pop-up menus of the containers, their links and the countries of passage.
+void TFrm_Manifiestos::creo_menus_detalle()
+{
     menuContenedores = menu_de_lista(contenedores, "menuContenedores");
     Agregar2 = item_menu(menuContenedores, "Agregar2", QStringLiteral("Agregar"));
     Modificar3 = item_menu(menuContenedores, "Modificar3", QStringLiteral("Modificar"));
@@ -81,7 +90,11 @@ void TFrm_Manifiestos::conecto_detalle()
     contenedores->setTagColumna(2, 1);
     asos_contenedores->setTagColumna(1, 1);
     asos_contenedores->setTagColumna(3, 1);
+}
 
+// The menus' commands, the foot's buttons, and Ctrl+Tab between pages.
+void TFrm_Manifiestos::conecto_comandos_detalle()
+{
     connect(Agregar2, &QAction::triggered, this, [this] { Agregar2Click(); });
     connect(Modificar3, &QAction::triggered, this, [this] { Modificar3Click(); });
     connect(Eliminar3, &QAction::triggered, this, [this] { Eliminar3Click(); });
@@ -111,7 +124,12 @@ void TFrm_Manifiestos::conecto_detalle()
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this, [paso_pagina] { paso_pagina(1); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this), &QShortcut::activated, this,
             [paso_pagina] { paso_pagina(-1); });
+}
 
+// The small buttons beside the fields (fleet, cities, company) enabled, each with its command and
+// its key.
+void TFrm_Manifiestos::conecto_botones_de_campo()
+{
     auto boton = [this](const char* nombre, std::function<void()> accion) {
         auto* b = findChild<QToolButton*>(QLatin1String(nombre));
         if (!b)
@@ -156,7 +174,10 @@ void TFrm_Manifiestos::conecto_detalle()
     for (const auto& t : teclas)
         if (auto* b = findChild<QToolButton*>(QLatin1String(t.boton)))
             boton_con_tecla(b, t.tecla, t.campo);
+}
 
+void TFrm_Manifiestos::conecto_teclas_listas()
+{
     // The lists from the keyboard: Insert adds, Enter changes, Delete removes; an Enter used by a
     // list never presses "Aceptar".
     auto disparo = [](QAction* a) { return [a] { if (a->isEnabled()) a->trigger(); }; };

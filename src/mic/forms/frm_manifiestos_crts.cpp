@@ -7,6 +7,7 @@
 #include "widgets/listviewex.h"
 #include "widgets/numeros_formulario.h"
 #include "reference/forms/utiles_formularios.h"
+#include "parties/te_camiones.h"
 #include "crt/descripciones_lineas.h"
 #include "crt/forms/frm_crt.h"
 #include "crt/forms/frm_crt_imagenes.h"
@@ -31,6 +32,13 @@ namespace dravolt {
 
 using namespace manifiestos;
 
+// What the grid of carried lines shows of their CRTs, read at once for all of them.
+struct EstadoCrtsLlevados {
+    QHash<QPair<int, int>, QString> descripciones;   // by CRT and line
+    QSet<int> sin_desglose;                          // the CRTs that wait for their freight split
+    QSet<int> sin_origen;                            // those that name no origin of their goods
+};
+
 namespace {
 
 // The CRT lines of the chosen CRT, each row carrying its record.
@@ -54,6 +62,34 @@ private:
     TListViewEx* m_l;
 };
 
+EstadoCrtsLlevados leo_crts_llevados(const mic& m, crt& c)
+{
+    EstadoCrtsLlevados r;
+    // The lines' descriptions in one read (the rows go into the list at once).
+    QList<int> codigos;
+    for (int i = 0; i < m.crts.Count(); ++i)
+        codigos << m.crts.get_item(i)->cod_crt;
+    TVtxQuery consulta(c.base());
+    r.descripciones = descripciones_de_lineas(consulta, codigos);
+    // The CRTs that wait for their freight split, and those that name no origin of their
+    // goods, in one read instead of one per CRT. Its keys bound to a statement kept prepared
+    // on the connection.
+    if (!codigos.isEmpty()) {
+        QVariantList valores;
+        const QString sentencia = QStringLiteral("select codigo, falta_desglose, origen_mercaderia from TR600004 where codigo")
+                                  + lugares_en(codigos, valores);
+        leo_guardada(c.base(), sentencia, valores, consulta.log, [&](auto& filas) {
+            while (filas.siguiente()) {
+                if (filas.entero(1) == 1)
+                    r.sin_desglose.insert(filas.entero(0));
+                if (filas.entero(2) <= 0)
+                    r.sin_origen.insert(filas.entero(0));
+            }
+        });
+    }
+    return r;
+}
+
 }  // namespace
 
 void TFrm_Manifiestos::empresa_crtChange()
@@ -76,6 +112,48 @@ void TFrm_Manifiestos::crtsChange()
         sin_errores([&] { gl_crt->cargo_lista_descripciones(cod, filas); });
 }
 
+// The rows of the carried lines, each with its state's icon; the CRTs that wait for their freight
+// split added to `sin_desglose`, those without origin of goods to m_crts_sin_origen.
+QList<QTreeWidgetItem*> TFrm_Manifiestos::filas_lineas_llevadas(mic& m, const EstadoCrtsLlevados& estado,
+                                                                QStringList& sin_desglose)
+{
+    QList<QTreeWidgetItem*> filas;
+    filas.reserve(m.crts.Count() * 4);
+    QIcon iconos[4];   // each state's icon made once per fill
+    const NotacionNumeros notacion;   // the numbers' notation, taken once per fill
+    for (int i = 0; i < m.crts.Count(); ++i) {
+        Mic_CRT& c = *m.crts.get_item(i);
+        const mic_crt_imagen* img = c.imagenes.get_imagen_ultima();
+        const bool falta_desglose = estado.sin_desglose.contains(c.cod_crt);
+        if (falta_desglose)
+            sin_desglose << c.numero_crt.trimmed();
+        if (estado.sin_origen.contains(c.cod_crt) && !m_crts_sin_origen.contains(c.numero_crt.trimmed()))
+            m_crts_sin_origen << c.numero_crt.trimmed();
+        for (int j = 0; j < c.lineas.Count(); ++j) {
+            const Mic_linea& l = *c.lineas.get_item(j);
+            auto* it = new QTreeWidgetItem(QStringList{c.numero_crt, QString::number(c.numero_dna).rightJustified(2),
+                                                       QString::number(l.linea).rightJustified(3),
+                                                       estado.descripciones.value({c.cod_crt, l.linea}),
+                                                       notacion.cantidad(l.bultos, 3),
+                                                       notacion.numero(l.pesobruto, 3),
+                                                       notacion.numero(l.valor, 2),
+                                                       img ? QString::number(img->imagen) : QString(),
+                                                       img ? QString::number(img->secuencial) : QString()});
+            it->setData(0, Qt::UserRole, c.cod_crt);
+            it->setData(0, kRolLinea, l.linea);
+            const int icono = !l.numerado ? 0 : l.operacion == QLatin1String("B") ? 3 : 1;
+            it->setData(0, Qt::UserRole + 2, icono);
+            if (iconos[icono].isNull())
+                iconos[icono] = icono_linea(icono);
+            it->setIcon(0, iconos[icono]);
+            if (falta_desglose)
+                it->setToolTip(0, texto_falta_desglose(c.numero_crt));
+            filas << it;
+        }
+    }
+    return filas;
+}
+
 void TFrm_Manifiestos::mostrar_crt_afectados()
 {
     m_detalle_al_crear.clear();
@@ -84,65 +162,10 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
     lineas->clear();
     mic& m = *gl_mic;
     sin_errores([&] {
-        // The lines' descriptions in one read, and the rows put in the list at once.
-        QList<int> codigos;
-        for (int i = 0; i < m.crts.Count(); ++i)
-            codigos << m.crts.get_item(i)->cod_crt;
-        TVtxQuery consulta(gl_crt->base());
-        const QHash<QPair<int, int>, QString> descripciones = descripciones_de_lineas(consulta, codigos);
-        // The CRTs that wait for their freight split, and those that name no origin of their
-        // goods, in one read instead of one per CRT. Its keys bound to a statement kept prepared
-        // on the connection.
-        QSet<int> sin_desglose_codigos, sin_origen_codigos;
-        if (!codigos.isEmpty()) {
-            QVariantList valores;
-            const QString sentencia = QStringLiteral("select codigo, falta_desglose, origen_mercaderia from TR600004 where codigo")
-                                      + lugares_en(codigos, valores);
-            leo_guardada(gl_crt->base(), sentencia, valores, consulta.log, [&](auto& filas) {
-                while (filas.siguiente()) {
-                    if (filas.entero(1) == 1)
-                        sin_desglose_codigos.insert(filas.entero(0));
-                    if (filas.entero(2) <= 0)
-                        sin_origen_codigos.insert(filas.entero(0));
-                }
-            });
-        }
+        const EstadoCrtsLlevados estado = leo_crts_llevados(m, *gl_crt);
         m_crts_sin_origen.clear();
-        QList<QTreeWidgetItem*> filas;
-        filas.reserve(m.crts.Count() * 4);
-        QIcon iconos[4];   // each state's icon made once per fill
-        const NotacionNumeros notacion;   // the numbers' notation, taken once per fill
         QStringList sin_desglose;
-        for (int i = 0; i < m.crts.Count(); ++i) {
-            Mic_CRT& c = *m.crts.get_item(i);
-            const mic_crt_imagen* img = c.imagenes.get_imagen_ultima();
-            const bool falta_desglose = sin_desglose_codigos.contains(c.cod_crt);
-            if (falta_desglose)
-                sin_desglose << c.numero_crt.trimmed();
-            if (sin_origen_codigos.contains(c.cod_crt) && !m_crts_sin_origen.contains(c.numero_crt.trimmed()))
-                m_crts_sin_origen << c.numero_crt.trimmed();
-            for (int j = 0; j < c.lineas.Count(); ++j) {
-                const Mic_linea& l = *c.lineas.get_item(j);
-                auto* it = new QTreeWidgetItem(QStringList{c.numero_crt, QString::number(c.numero_dna).rightJustified(2),
-                                                           QString::number(l.linea).rightJustified(3),
-                                                           descripciones.value({c.cod_crt, l.linea}),
-                                                           notacion.cantidad(l.bultos, 3),
-                                                           notacion.numero(l.pesobruto, 3),
-                                                           notacion.numero(l.valor, 2),
-                                                           img ? QString::number(img->imagen) : QString(),
-                                                           img ? QString::number(img->secuencial) : QString()});
-                it->setData(0, Qt::UserRole, c.cod_crt);
-                it->setData(0, kRolLinea, l.linea);
-                const int icono = !l.numerado ? 0 : l.operacion == QLatin1String("B") ? 3 : 1;
-                it->setData(0, Qt::UserRole + 2, icono);
-                if (iconos[icono].isNull())
-                    iconos[icono] = icono_linea(icono);
-                it->setIcon(0, iconos[icono]);
-                if (falta_desglose)
-                    it->setToolTip(0, texto_falta_desglose(c.numero_crt));
-                filas << it;
-            }
-        }
+        const QList<QTreeWidgetItem*> filas = filas_lineas_llevadas(m, estado, sin_desglose);
         lineas->addTopLevelItems(filas);
         aviso_desglose->setText(texto_aviso_desglose(sin_desglose));
         aviso_desglose->setVisible(!sin_desglose.isEmpty());
@@ -158,6 +181,41 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
     // shows the containers, with their links, right after.
     if (resumen_contenedores && !m_llenando)
         Muestro_asos_contenedores();
+}
+
+// Sending the manifest by the web is offered only while it carries no CRT line.
+void TFrm_Manifiestos::MostrarOficializaWeb()
+{
+    if (!gl_mic)
+        return;
+    if (lineas->topLevelItemCount() > 0) {
+        oficializaWeb->hide();
+        oficializaWeb->setChecked(false);
+        gl_mic->OficializaWeb = false;
+    } else {
+        oficializaWeb->show();
+        oficializaWeb->setChecked(gl_mic->OficializaWeb);
+        oficializaWeb->setEnabled(!gl_mic->numerado);
+    }
+}
+
+// Said, never refused: the manifest is saved and prints those boxes empty until the truck or the
+// CRTs are completed.
+void TFrm_Manifiestos::muestro_aviso_casillas()
+{
+    QStringList avisos;
+    const int cod = codigo_elegido(mat_trac);
+    if (gl_camiones && cod > 0)
+        sin_errores([&] {
+            if (!gl_camiones->cargo(cod))
+                return;
+            if (QString t = casillas_vacias_camion(*gl_camiones); !t.isEmpty())
+                avisos << t.replace(0, 1, t.at(0).toUpper());
+        });
+    if (const QString t = aviso_crts_sin_origen(m_crts_sin_origen); !t.isEmpty())
+        avisos << t;
+    aviso_casillas->setText(avisos.join(QLatin1Char('\n')));
+    aviso_casillas->setVisible(!avisos.isEmpty());
 }
 
 QString TFrm_Manifiestos::texto_aviso_desglose(const QStringList& numeros)
