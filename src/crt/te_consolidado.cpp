@@ -261,29 +261,26 @@ void Consolidado::escribo_hijos(int clave)
 }
 
 // On a database server each statement is a round trip: the rows go in multi-row statements of
-// up to 100 rows, their texts as literals (StrQuoted refuses a NUL with the bound way's message
-// and stores an empty text as '', never NULL).
+// up to 100 rows, their values bound to statements the connection keeps prepared (texto_ligado
+// refuses a NUL with the literal's message and stores an empty text as '', never NULL).
 void Consolidado::escribo_hijos_en_lotes(int clave)
 {
-    const QString k = n(clave);
-    QStringList duas, precintos, depositos;
-    duas.reserve(Duas.Count());
+    const auto texto = [this](const QString& t) { return texto_ligado(cons, t); };
+    std::vector<QVariantList> duas, precintos, depositos;
+    duas.reserve(size_t(Duas.Count()));
     for (int i = 0; i < Duas.Count(); ++i) {
         const TDuaConsolidado& d = *Duas.get_item(i);
-        duas << QLatin1Char('(') + k + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(d.dua) + QLatin1Char(',') + n(d.ano)
-                    + QLatin1Char(',') + cons.StrQuoted(d.operacion) + QLatin1Char(',') + n(d.aduana) + QLatin1Char(')');
+        duas.push_back({clave, i, d.dua, d.ano, texto(d.operacion), d.aduana});
         for (int j = 0; j < d.Precintos.Count(); ++j) {
             const TPrecinto& p = *d.Precintos.get_item(j);
-            precintos << QLatin1Char('(') + k + QLatin1Char(',') + n(i) + QLatin1Char(',') + n(j) + QLatin1Char(',')
-                             + cons.StrQuoted(p.tipo) + QLatin1Char(',') + cons.StrQuoted(p.numero) + QLatin1Char(')');
+            precintos.push_back({clave, i, j, texto(p.tipo), texto(p.numero)});
         }
     }
     for (int i = 0; i < Depositos.size(); ++i)
-        depositos << QLatin1Char('(') + k + QLatin1Char(',') + n(i) + QLatin1Char(',') + cons.StrQuoted(Depositos.at(i))
-                         + QLatin1Char(')');
-    inserto_filas(cons, QStringLiteral("insert into TR600122 (codigo,orden,dua,ano,operacion,aduana) values"), duas);
-    inserto_filas(cons, QStringLiteral("insert into TR600124 (codigo,orden,item,tipo,numero) values"), precintos);
-    inserto_filas(cons, QStringLiteral("insert into TR600123 (codigo,orden,deposito) values"), depositos);
+        depositos.push_back({clave, i, texto(Depositos.at(i))});
+    inserto_lotes_enlazados(cons, QStringLiteral("insert into TR600122 (codigo,orden,dua,ano,operacion,aduana) values"), 6, duas);
+    inserto_lotes_enlazados(cons, QStringLiteral("insert into TR600124 (codigo,orden,item,tipo,numero) values"), 5, precintos);
+    inserto_lotes_enlazados(cons, QStringLiteral("insert into TR600123 (codigo,orden,deposito) values"), 3, depositos);
 }
 
 // ---- Load and look-ups ----

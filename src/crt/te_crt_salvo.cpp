@@ -65,29 +65,6 @@ void inserto_lotes(TVtxQuery& q, const QString& cabeza, const QStringList& filas
     }
 }
 
-// PostgreSQL: the same multi-row INSERTs of up to 100 rows with their values bound, each
-// statement prepared once per connection, so that the server neither reads nor plans a batch's
-// literals again on every save. `filas` hold `columnas` values each.
-void inserto_lotes_enlazados(TVtxQuery& q, const QString& cabeza, int columnas, const std::vector<QVariantList>& filas)
-{
-    constexpr size_t kLote = 100;
-    const QString fila = QLatin1Char('(') + QStringList(columnas, QStringLiteral("?")).join(QLatin1Char(','))
-                         + QLatin1Char(')');
-    q.Close();
-    QVariantList valores;
-    for (size_t i = 0; i < filas.size(); i += kLote) {
-        const size_t fin = std::min(filas.size(), i + kLote);
-        valores.clear();
-        valores.reserve(qsizetype(fin - i) * columnas);
-        for (size_t j = i; j < fin; ++j)
-            valores += filas[j];
-        const QString sentencia =
-            cabeza + QLatin1Char('\n') + QStringList(qsizetype(fin - i), fila).join(QStringLiteral(",\n"));
-        ejecuto_preparada(q.Database(), sentencia, valores);
-        q.anoto_escritura(sentencia, valores, i == 0);
-    }
-}
-
 std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas,
                                          const std::vector<QString>& textos_bultos)
 {

@@ -3,6 +3,7 @@
 #include "base/bitacora.h"
 #include "base/errores.h"
 #include "database/dialecto.h"
+#include "database/sentencias_preparadas.h"
 
 #include <algorithm>
 
@@ -88,6 +89,26 @@ void inserto_filas(TVtxQuery& q, const QString& cabeza, const QStringList& filas
     const qsizetype lote = std::max(1, por_lote);
     for (qsizetype i = 0; i < filas.size(); i += lote)
         ejecuto_sql(q, {cabeza, filas.mid(i, lote).join(QStringLiteral(",\n"))});
+}
+
+void inserto_lotes_enlazados(TVtxQuery& q, const QString& cabeza, int columnas, const std::vector<QVariantList>& filas)
+{
+    constexpr size_t kLote = 100;
+    const QString fila = QLatin1Char('(') + QStringList(columnas, QStringLiteral("?")).join(QLatin1Char(','))
+                         + QLatin1Char(')');
+    q.Close();
+    QVariantList valores;
+    for (size_t i = 0; i < filas.size(); i += kLote) {
+        const size_t fin = std::min(filas.size(), i + kLote);
+        valores.clear();
+        valores.reserve(qsizetype(fin - i) * columnas);
+        for (size_t j = i; j < fin; ++j)
+            valores += filas[j];
+        const QString sentencia =
+            cabeza + QLatin1Char('\n') + QStringList(qsizetype(fin - i), fila).join(QStringLiteral(",\n"));
+        ejecuto_preparada(q.Database(), sentencia, valores);
+        q.anoto_escritura(sentencia, valores, i == 0);
+    }
 }
 
 namespace {

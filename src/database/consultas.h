@@ -7,6 +7,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+#include <vector>
 
 namespace dravolt {
 
@@ -40,6 +43,12 @@ QVariant texto_ligado(const TVtxQuery& q, const QString& texto);
 // written as literals ("(1,'x')"). At most `por_lote` rows go in one statement; nothing runs
 // when there are no rows. Errors raise as ExecSQL raises them.
 void inserto_filas(TVtxQuery& q, const QString& cabeza, const QStringList& filas, int por_lote = 100);
+// The same multi-row INSERTs of up to 100 rows with the values bound (texts as texto_ligado
+// gives them, to store what the literals would), each statement prepared once per connection
+// (ejecuto_preparada): a server neither reads nor plans a batch's literals again on every save.
+// `filas` hold `columnas` values each; each statement goes to the SQL trace and stamps its table
+// as the query's writes do. Errors raise as ejecuto_preparada raises them.
+void inserto_lotes_enlazados(TVtxQuery& q, const QString& cabeza, int columnas, const std::vector<QVariantList>& filas);
 
 // A search condition "column contains text" that behaves the same on every engine: case and
 // the accents of Latin letters are folded on both sides (pliego_texto_busqueda), and every

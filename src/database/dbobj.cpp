@@ -9,6 +9,7 @@
 #include "database/consultas.h"
 #include "database/dialecto.h"
 #include "database/guardado_confirmado.h"
+#include "database/sello_pendiente.h"
 #include "database/sentencias_preparadas.h"
 #include "database/sql_acotado.h"
 
@@ -686,21 +687,42 @@ int DBConn::ejecuto(const QString& sentencia_dada)
 
 namespace {
 
+// Whether a message of ejecuto_varias carries the stamp its transaction waits for, in front of
+// `sentencias` (the stamp's own statement, sent alone before a commit, takes it as it is).
+bool lleva_sello(const DBConn& db, const QString& sentencias)
+{
+    return sello_por_tomar(db) && sentencias != sentencia_sello();
+}
+
+QString con_sello(const QString& sentencias)
+{
+    return sentencia_sello() + QLatin1Char(';') + sentencias;
+}
+
 // The first row of the last result of an executed query that gives several (nothing when none
-// gives rows); raises a failure met on the way, naming `texto`.
-QVariantList ultima_fila(DBConn& db, QSqlQuery& q, const QString& texto)
+// gives rows); raises a failure met on the way, naming `texto`. With `sello`, the first result
+// that gives rows is the stamp's (sentencia_sello), taken once the whole message has run: a
+// message that failed may have ended the transaction that number belonged to.
+QVariantList ultima_fila(DBConn& db, QSqlQuery& q, const QString& texto, bool sello = false)
 {
     QVariantList ultima;
+    std::optional<QVariantList> del_sello;
     do {
         if (q.isSelect()) {
-            ultima.clear();
+            QVariantList fila;
             if (q.next())
                 for (int i = 0, n = q.record().count(); i < n; ++i)
-                    ultima.append(q.value(i));
+                    fila.append(q.value(i));
+            if (sello && !del_sello)
+                del_sello = std::move(fila);
+            else
+                ultima = std::move(fila);
         }
     } while (q.nextResult());
     if (q.lastError().isValid())
         throw db.error(q, texto);
+    if (sello)
+        tomo_sello(db, del_sello.value_or(QVariantList{}));
     return ultima;
 }
 
@@ -708,14 +730,15 @@ QVariantList ultima_fila(DBConn& db, QSqlQuery& q, const QString& texto)
 
 QVariantList ejecuto_varias(DBConn& db, const QString& sentencias)
 {
-    const QString texto = sentencia_enviable(sentencias);
+    const bool sello = lleva_sello(db, sentencias);
+    const QString texto = sentencia_enviable(sello ? con_sello(sentencias) : sentencias);
     db.verifico_conexion();
     QSqlQuery q(db.base());
     q.setForwardOnly(true);
     GuardiaSentencia guardia(db);
     if (!q.exec(texto))
         throw db.error(q, texto);
-    return ultima_fila(db, q, texto);
+    return ultima_fila(db, q, texto, sello);
 }
 
 namespace {
@@ -865,13 +888,14 @@ QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantL
 
 QVariantList ejecuto_varias(DBConn& db, const QString& sentencias, const QVariantList& valores)
 {
-    const QString texto = sentencia_enviable(sentencias);
+    const bool sello = lleva_sello(db, sentencias);
+    const QString texto = sentencia_enviable(sello ? con_sello(sentencias) : sentencias);
     const std::shared_ptr<QSqlQuery> q = preparada(db, texto, valores);
     const TerminoAlSalir fin{*q};
     GuardiaSentencia guardia(db);
     if (!q->exec())
         throw db.error(*q, texto);
-    return ultima_fila(db, *q, texto);
+    return ultima_fila(db, *q, texto, sello);
 }
 
 std::shared_ptr<QSqlQuery> sentencia_preparada(DBConn& db, const QString& texto)

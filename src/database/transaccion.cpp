@@ -3,6 +3,7 @@
 #include "base/bitacora.h"
 #include "database/dialecto.h"
 #include "database/guardado_confirmado.h"
+#include "database/sello_pendiente.h"
 #include "database/nivel_datos.h"
 #include "database/sentencias_preparadas.h"
 #include "database/vtxquery.h"
@@ -62,6 +63,7 @@ namespace {
 struct Sellos {
     SelloGuardado abierto;
     SelloGuardado incierto;
+    bool pedido = false;   // the open transaction's stamp asked for and not yet taken
 };
 std::mutex g_sellos_mutex;
 QHash<const DBConn*, Sellos> g_sellos;
@@ -75,7 +77,7 @@ Sellos sellos_de(const DBConn& db)
 void anoto_sellos(const DBConn& db, const Sellos& s)
 {
     std::lock_guard<std::mutex> l(g_sellos_mutex);
-    if (s.abierto.vacio() && s.incierto.vacio())
+    if (s.abierto.vacio() && s.incierto.vacio() && !s.pedido)
         g_sellos.remove(&db);
     else
         g_sellos.insert(&db, s);
@@ -228,6 +230,10 @@ void Transaccion::commit()
     if (m_db.m_nivel != m_nivel)
         throw ErrorBase(QStringLiteral("Transacción cerrada fuera de orden"));
     if (m_nivel == 1) {
+        // A stamp asked for and not taken with the save's messages is taken before the commit,
+        // whose answer may be lost.
+        if (sello_por_tomar(m_db))
+            tomo_sello(m_db, ejecuto_varias(m_db, sentencia_sello()));
         QSqlDatabase base = m_db.base();
         std::optional<ErrorBD> fallo;
         if (!m_db.archivo().isEmpty()) {
@@ -284,7 +290,8 @@ void Transaccion::rollback()
     m_terminada = true;
     m_db.m_nivel = m_nivel - 1;
     if (m_nivel == 1) {
-        if (!sellos_de(m_db).abierto.vacio())
+        const Sellos sellos = sellos_de(m_db);
+        if (!sellos.abierto.vacio() || sellos.pedido)
             anoto_sellos(m_db, {});
         if (!m_db.archivo().isEmpty()) {
             // SQLite may already have ended the transaction itself (a full disk, an I/O error).
@@ -306,10 +313,28 @@ void Transaccion::rollback()
 void sello_guardado(DBConn& db)
 {
     // Only a server's answer can be lost on the way back.
-    if (!dialecto(db).es_servidor() || db.nivel_transaccion() == 0 || !sellos_de(db).abierto.vacio())
+    if (!dialecto(db).es_servidor() || db.nivel_transaccion() == 0)
         return;
+    Sellos s = sellos_de(db);
+    if (!s.abierto.vacio() || s.pedido)
+        return;
+    s.pedido = true;
+    anoto_sellos(db, s);
+}
+
+QString sentencia_sello()
+{
     // The transaction's own number (assigned now if it had none yet) and its session.
-    const QVariantList fila = ejecuto_varias(db, QStringLiteral("select txid_current(), pg_backend_pid()"));
+    return QStringLiteral("select txid_current(), pg_backend_pid()");
+}
+
+bool sello_por_tomar(const DBConn& db)
+{
+    return db.nivel_transaccion() > 0 && sellos_de(db).pedido;
+}
+
+void tomo_sello(const DBConn& db, const QVariantList& fila)
+{
     if (fila.size() < 2 || fila[0].toLongLong() == 0)
         throw ErrorBD(QStringLiteral("No se pudo marcar el guardado"), QString(), QString(), QStringLiteral("txid_current"));
     anoto_sellos(db, {SelloGuardado{fila[0].toLongLong(), fila[1].toInt()}, SelloGuardado{}});

@@ -12,6 +12,7 @@
 #include "crt/te_crt.h"
 #include "mic/servicios_web_mic.h"
 #include "mic/te_mic.h"
+#include "parties/maestro.h"
 #include "parties/te_camiones.h"
 #include "parties/te_chofer.h"
 #include "parties/te_clientes.h"
@@ -547,6 +548,44 @@ TEST_F(ServidorPerdido, UnMaestroNuevoCuyaRespuestaSePierdeQuedaGuardadoUnaVez)
         EXPECT_EQ(cuento(c, QStringLiteral("select count(*) ") + k.donde), 1) << k.nombre;
         EXPECT_EQ(cuento(c, QStringLiteral("select max(codigo) ") + k.donde), k.clave()) << k.nombre;
     }
+}
+
+namespace {
+
+// A master record of one name, saved as every master record is.
+class RegistroDeViajes : public maestro {
+public:
+    explicit RegistroDeViajes(DBConn& db) : maestro(db) {}
+    int guardo_nuevo(const QString& nombre)
+    {
+        int codigo = 0;
+        guardo(codigo, QStringLiteral("VIAJES"),
+               [&] { return Columnas{{QStringLiteral("nombre"), valor_texto(nombre, 20, "nombre")}}; });
+        return codigo;
+    }
+};
+
+}  // namespace
+
+// A new master record's save is two round trips to the server: the key taken with the row, the
+// save's stamp riding in that message, and the commit. The stamp is still the one a lost answer
+// is decided by (the test above).
+TEST_F(ServidorPerdido, UnMaestroNuevoSeGuardaEnDosViajes)
+{
+    ProxyPg proxy(m_puerto.toInt());
+    ASSERT_GT(proxy.puerto(), 0);
+    DBConn c;
+    ASSERT_TRUE(conecto_por(proxy, c));
+    c.ejecuto(QStringLiteral("create table VIAJES (codigo integer, nombre varchar(20))"));
+    c.ejecuto(QStringLiteral("create unique index VIAJESx on VIAJES (codigo)"));
+    RegistroDeViajes registro(c);
+    EXPECT_EQ(registro.guardo_nuevo(QStringLiteral("PRIMERO")), 1);   // its statement prepared on the server
+    for (int i = 2; i <= 4; ++i) {
+        proxy.cuento_envios();
+        EXPECT_EQ(registro.guardo_nuevo(QStringLiteral("REGISTRO %1").arg(i)), i);
+        EXPECT_EQ(proxy.envios(), 2) << i;
+    }
+    EXPECT_EQ(cuento(c, QStringLiteral("select count(*) from VIAJES")), 4);
 }
 
 TEST_F(ServidorPerdido, UnGuardadoInciertoNoPasaAOtroRegistro)

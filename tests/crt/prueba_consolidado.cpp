@@ -3,6 +3,8 @@
 // by line for each action and, with hostile texts, read back by xmllint and QtXml.
 #include "xml/funciones_xml.h"
 #include "base/reloj.h"
+#include "database/dialecto.h"
+#include "database/sentencias_preparadas.h"
 #include "database/vtxquery.h"
 #include "crt/te_consolidado.h"
 #include "xml/espacio_dae.h"
@@ -242,6 +244,34 @@ TEST_P(PruebaConsolidado, UnoGrandeGuardaTodasSusFilas)
     EXPECT_EQ(cuento(QStringLiteral("TR600122")), kDuas - 1);
     EXPECT_EQ(cuento(QStringLiteral("TR600123")), 101);
     EXPECT_EQ(cuento(QStringLiteral("TR600124")), static_cast<int>(esperadas.size()));   // declaration 0 had no seals
+}
+
+// A consolidation's rows go through statements the connection keeps: saving a second one of the
+// same size prepares nothing new, and on a server the batches of all three tables are the ones
+// the server holds prepared, not texts it reads and plans again on every save.
+TEST_P(PruebaConsolidado, SusFilasVanPorSentenciasQueLaConexionGuarda)
+{
+    const auto guardo = [this](const QString& nombre) {
+        obj->inicializar();
+        obj->Nombre = nombre;
+        for (int i = 0; i < 250; ++i)
+            dua(*obj, 5, 2000 + i, 2026, {"S1", "S2"});
+        obj->Depositos = {QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("D3")};
+        obj->salvo();
+    };
+    guardo(QStringLiteral("PRIMERA"));
+    const qsizetype guardadas = sentencias_guardadas(db());
+    guardo(QStringLiteral("SEGUNDA"));
+    EXPECT_EQ(sentencias_guardadas(db()), guardadas);
+    EXPECT_EQ(cuento(QStringLiteral("TR600124")), 1000);
+    if (!dialecto(db()).es_servidor())
+        return;
+    for (const char* tabla : {"TR600122", "TR600124", "TR600123"})
+        EXPECT_GE(texto(QStringLiteral("select count(*) from pg_prepared_statements where statement like 'insert into %1 %'")
+                            .arg(QLatin1String(tabla)))
+                      .toInt(),
+                  1)
+            << tabla;
 }
 
 TEST_P(PruebaConsolidado, CargarUnaClaveQueNoExisteDejaUnoNuevo)

@@ -95,6 +95,7 @@ void ProxyPg::paso(int cliente)
 {
     const int servidor = conecto_servidor(m_puerto_servidor);
     bool cortado = false;
+    bool hablo_el_cliente = false;   // the client spoke last, the server has not answered since
     char bufer[65536];
     while (servidor >= 0 && !m_fin) {
         pollfd p[2] = {{cliente, POLLIN, 0}, {servidor, POLLIN, 0}};
@@ -104,6 +105,9 @@ void ProxyPg::paso(int cliente)
             const ssize_t n = ::recv(cliente, bufer, sizeof bufer, 0);
             if (n <= 0)
                 break;
+            if (!hablo_el_cliente)
+                ++m_envios;
+            hablo_el_cliente = true;
             const QByteArray trozo = QByteArray::fromRawData(bufer, static_cast<qsizetype>(n));
             int corte = m_corte;
             if (corte != static_cast<int>(Corte::Ninguno) && trozo.contains(kCommit)
@@ -129,6 +133,7 @@ void ProxyPg::paso(int cliente)
             const ssize_t n = ::recv(servidor, bufer, sizeof bufer, 0);
             if (n <= 0 || !envio_todo(cliente, bufer, n))
                 break;
+            hablo_el_cliente = false;
         }
     }
     if (servidor >= 0)

@@ -37,6 +37,10 @@ public:
     void rechazo(bool si) { m_rechazo = si; }
     // How many commits were cut since the last corto().
     int cortados() const { return m_cortados; }
+    // How many times a client spoke after the server had answered (or first on its connection),
+    // on every connection since the last cuento_envios(): the round trips the program made.
+    void cuento_envios() { m_envios = 0; }
+    int envios() const { return m_envios; }
 
 private:
     void acepto();
@@ -48,6 +52,7 @@ private:
     std::atomic<bool> m_fin{false};
     std::atomic<int> m_corte{0};
     std::atomic<int> m_cortados{0};
+    std::atomic<int> m_envios{0};
     std::atomic<bool> m_rechazo{false};
     std::atomic<bool> m_rechazo_tras_corte{false};
     std::thread m_aceptador;
