@@ -5,12 +5,12 @@
 // own before the commit. A transaction has one number whenever it is asked, so the stamp is the
 // same either way.
 
-#include "database/dbobj.h"
-
 #include <QString>
 #include <QVariantList>
 
 namespace dravolt {
+
+class DBConn;
 
 // The statement whose row (the transaction's number and its session) is the stamp.
 QString sentencia_sello();
