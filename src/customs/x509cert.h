@@ -232,9 +232,10 @@ public:
 private:
     // The certificate's key, checked (RSA, valid, with a private key); asks its password.
     evp_pkey_st* clave_para_firmar(std::shared_ptr<evp_pkey_st>& guardo);
-    // Appends the signature of the whole document (xmlsec1).
-    void firmo_con_xmlsec(_xmlDoc* doc, evp_pkey_st* clave);
-    // Appends a signature whose digest is the C14N of `firmado`, written with URI="".
+    // Appends the signature of the whole document (an enveloped reference URI="").
+    void firmo_documento(_xmlDoc* doc, evp_pkey_st* clave);
+    // Appends a signature whose digest is the C14N of `firmado` (null: the whole document as it
+    // is before the signature is added), written with URI="".
     void firmo_a_mano(_xmlDoc* doc, _xmlNode* firmado, evp_pkey_st* clave);
 
     TX509Certificate* Cert;

@@ -377,8 +377,16 @@ evp_pkey_st* TX509Signer::clave_para_firmar(std::shared_ptr<evp_pkey_st>& guardo
     return guardo.get();
 }
 
-void TX509Signer::firmo_con_xmlsec(xmlDocPtr doc, EVP_PKEY* clave)
+void TX509Signer::firmo_documento(xmlDocPtr doc, EVP_PKEY* clave)
 {
+    // The same signature xmlsec writes, written directly: the enveloped reference digests the
+    // document as it is before the signature is appended (nothing else is added with it), and
+    // xmlsec's C14N through a node set and its transform chain cost more than twice the plain
+    // C14N. The issuer and serial are left to xmlsec, which writes the issuer's name its own way.
+    if (!m_incluyo_emisor_serie) {
+        firmo_a_mano(doc, nullptr, clave);
+        return;
+    }
     xmlNodePtr firma = creo_plantilla(doc, m_incluyo_certificado, m_incluyo_emisor_serie);
     std::unique_ptr<xmlSecKey, LiberoClave> k(xmlSecKeyCreate());
     EVP_PKEY_up_ref(clave);

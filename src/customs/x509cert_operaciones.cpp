@@ -145,7 +145,7 @@ QString TX509Signer::SignXml(const QString& xml)
     DocXml doc = lee_documento_xml(xml);
     quito_hijo(ultimo_hijo_llamado(xmlDocGetRootElement(doc.get()), QStringLiteral("SIGNATURE")));
     std::shared_ptr<evp_pkey_st> clave;
-    firmo_con_xmlsec(doc.get(), clave_para_firmar(clave));
+    firmo_documento(doc.get(), clave_para_firmar(clave));
     return recorto(quito_declaracion_xml(serializo(doc.get(), "UTF-8")));
 }
 
@@ -159,7 +159,7 @@ QString TX509Signer::SignXmlANP(const QString& xml)
     if (xmlNodePtr lista = ultimo_hijo_local(raiz, QStringLiteral("lista")))
         firmo_a_mano(doc.get(), lista, k);
     else
-        firmo_con_xmlsec(doc.get(), k);
+        firmo_documento(doc.get(), k);
     return recorto(quito_declaracion_xml(serializo(doc.get(), "ISO-8859-1")));
 }
 
@@ -167,7 +167,7 @@ QString TX509Signer::SignXmlDGI(const QString& xml)
 {
     DocXml doc = lee_documento_xml(sin_tabs_ni_saltos(xml));
     std::shared_ptr<evp_pkey_st> clave;
-    firmo_con_xmlsec(doc.get(), clave_para_firmar(clave));
+    firmo_documento(doc.get(), clave_para_firmar(clave));
     return recorto(sin_tabs_ni_saltos(quito_declaracion_xml(serializo(doc.get(), "utf-8"))));
 }
 
@@ -200,7 +200,7 @@ QString TX509Signer::SignXmlEFact(const QString& xml)
     if (cfe)
         firmo_a_mano(doc.get(), cfe, k);
     else
-        firmo_con_xmlsec(doc.get(), k);
+        firmo_documento(doc.get(), k);
     return recorto(serializo(doc.get(), "UTF-8"));
 }
 

@@ -18,6 +18,14 @@ bool ElementoFr3::tiene(const QString& nombre) const
     return false;
 }
 
+const QString* ElementoFr3::busco(QLatin1StringView nombre) const
+{
+    for (const auto& a : atributos)
+        if (a.first == nombre)
+            return &a.second;
+    return nullptr;
+}
+
 QString ElementoFr3::valor(const QString& nombre, const QString& por_defecto) const
 {
     for (const auto& a : atributos)
@@ -197,6 +205,55 @@ QString numero_fr3(double valor)
         }
     }
     return QString::number(valor, 'g', 15);
+}
+
+namespace {
+
+bool es_blanco_ascii(char16_t c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+}  // namespace
+
+bool leo_numero_fr3(QStringView texto, double& valor)
+{
+    // A definition carries hundreds of numbers, nearly all short ASCII decimals: those are read
+    // straight from the characters. std::from_chars takes a subset of what Qt's C conversion
+    // takes and rounds as it does (both give the nearest double); whatever it does not read
+    // whole (a leading "+", "inf", other white space, an underflow, a long or odd text) goes
+    // through Qt's conversion, which decides.
+    qsizetype i = 0, fin = texto.size();
+    while (i < fin && es_blanco_ascii(texto[i].unicode()))
+        ++i;
+    while (fin > i && es_blanco_ascii(texto[fin - 1].unicode()))
+        --fin;
+    char b[48];
+    if (fin > i && fin - i <= qsizetype(sizeof b)) {
+        qsizetype n = 0;
+        for (qsizetype k = i; k < fin; ++k) {
+            const char16_t c = texto[k].unicode();
+            if (c >= 0x80)
+                break;
+            b[n++] = char(c);
+        }
+        if (n == fin - i) {
+            double v = 0;
+            const auto r = std::from_chars(b, b + n, v, std::chars_format::general);
+            if (r.ec == std::errc() && r.ptr == b + n) {
+                if (!std::isfinite(v))
+                    return false;
+                valor = v;
+                return true;
+            }
+        }
+    }
+    bool ok = false;
+    const double v = texto.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    valor = v;
+    return true;
 }
 
 }  // namespace dravolt

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <utility>
 
@@ -21,6 +22,8 @@ struct ElementoFr3 {
     QList<std::pair<QString, QString>> atributos;
 
     bool tiene(const QString& nombre) const;
+    // The value of the attribute named exactly `nombre`; nullptr when it is missing.
+    const QString* busco(QLatin1StringView nombre) const;
     // The value of the attribute named exactly `nombre`; `por_defecto` when it is missing.
     QString valor(const QString& nombre, const QString& por_defecto = QString()) const;
     // Sets the attribute named exactly `nombre`, in its place; a new one goes last.
@@ -55,5 +58,10 @@ QString escapo_atributo_fr3(const QString& valor);
 // A number as definitions carry it: "." as decimal separator, up to 15 significant digits,
 // whatever the locale.
 QString numero_fr3(double valor);
+
+// A number read from a definition, whatever the locale: what Qt's C conversion takes once the
+// white space around it is trimmed ("." as decimal separator, an optional sign and exponent, no
+// group separators). False when the text is not such a number or the number is not finite.
+bool leo_numero_fr3(QStringView texto, double& valor);
 
 }  // namespace dravolt

@@ -19,9 +19,8 @@ constexpr double kTolerancia = 0.5;
 
 double real(const QString& v, double por_defecto = 0)
 {
-    bool ok = false;
-    const double r = v.trimmed().toDouble(&ok);
-    return ok && std::isfinite(r) ? r : por_defecto;
+    double r = 0;
+    return leo_numero_fr3(v, r) ? r : por_defecto;
 }
 
 QString mensaje_fuera() { return QStringLiteral("El objeto no puede quedar fuera de la página"); }

@@ -723,7 +723,10 @@ int entero_fr3(const QString& v)
 
 double real_fr3(const QString& v)
 {
-    return v.trimmed().toDouble();
+    // What Qt's conversion gives, also for a text that is not a finite number (0, or an
+    // infinity for one too large).
+    double r = 0;
+    return leo_numero_fr3(v, r) ? r : v.trimmed().toDouble();
 }
 
 }  // namespace

@@ -362,4 +362,52 @@ TEST(NumerosFr3, SeEscribenComoElFormatoGDeQtConQuinceCifras)
     }
 }
 
+// A number of a definition is read as Qt's C conversion of the trimmed text reads it, whatever the
+// locale: the same texts accepted, the same double for each; not finite is not a number.
+TEST(NumerosFr3, SeLeenComoLaConversionDeQt)
+{
+    const auto qt = [](const QString& t, double& v) {
+        bool ok = false;
+        v = t.trimmed().toDouble(&ok);
+        return ok && std::isfinite(v);
+    };
+    const auto comparo = [&](const QString& t) {
+        double esperado = 0, leido = 12345;
+        const bool acepta = qt(t, esperado);
+        const bool lee = leo_numero_fr3(t, leido);
+        EXPECT_EQ(lee, acepta) << qPrintable(t);
+        if (lee && acepta)
+            EXPECT_EQ(std::memcmp(&leido, &esperado, sizeof leido), 0) << qPrintable(t) << " " << leido << " " << esperado;
+        if (!lee)
+            EXPECT_EQ(leido, 12345) << qPrintable(t);     // nothing written when refused
+        return lee;
+    };
+    const char* fijos[] = {"0", "-0", "-0.0", "210", "297", "10.5", "-7.5", "007", "00.5", "-007.25", ".5", "5.", "-.5",
+                           "+5", "+.5", "1e3", "1E3", "1e+3", "1e-3", "-2.5e-2", "1.5E+10", " 12 ", "\t3\r\n", "\u00a012\u2003",
+                           "1,5", "1.000,5", "1,000", "1 5", "1.2.3", "0x10", "1_0", "", " ", "-", "+", ".", "e5", "1e",
+                           "1e+", "1e+-3", "--1", "+-1", "-+1", "inf", "-inf", "INF", "infinity", "nan", "NaN", "nan(1)",
+                           "1e400", "-1e400", "1e-400", "1e-310", "-1e-320", "4.9406564584124654e-324",
+                           "2.2250738585072011e-308", "1.7976931348623157e308", "1.7976931348623159e308", "0.1",
+                           "123.456789012345678", "12345678901234567890", "9007199254740993", "0.30000000000000004",
+                           "28.37921142578125", "\u0661\u0662", "\uff11\uff12", "12\u00a0", "1e0001",
+                           "0.000000000000000000000000000000000000000000000000001",
+                           "123456789012345678901234567890123456789012345678901234567890"};
+    for (const char* f : fijos)
+        comparo(QString::fromUtf8(f));
+    EXPECT_TRUE(comparo(QStringLiteral("10.5")));
+    EXPECT_FALSE(comparo(QStringLiteral("1,5")));
+
+    // Short texts of the characters a number is written with, and of a few it is not.
+    std::mt19937_64 azar(20261216);
+    const QString letras = QStringLiteral("0123456789012345678900000.....--++eeEE ,x\tn");
+    for (int i = 0; i < 100000; ++i) {
+        QString t;
+        const int largo = 1 + int(azar() % 12);
+        for (int k = 0; k < largo; ++k)
+            t += letras[qsizetype(azar() % quint64(letras.size()))];
+        comparo(t);
+    }
+}
+
 }  // namespace
+

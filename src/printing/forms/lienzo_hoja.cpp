@@ -196,7 +196,7 @@ bool LienzoHoja::cargo(const DefinicionFr3& definicion, QString* error)
 
 ItemObjetoHoja* LienzoHoja::creo_item(const ElementoFr3& elemento, const QPointF& origen_margen)
 {
-    switch (motor::ObjetoMotor(elemento).clase()) {
+    switch (motor::clase_objeto(elemento)) {
     case motor::ClaseObjeto::Memo: return new ItemMemoHoja(elemento, origen_margen);
     case motor::ClaseObjeto::Forma: return new ItemFormaHoja(elemento, origen_margen);
     case motor::ClaseObjeto::Linea: return new ItemLineaHoja(elemento, origen_margen);

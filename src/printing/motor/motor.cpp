@@ -214,9 +214,11 @@ ObjetoMotor& ObjetoMotor::operator=(const ObjetoMotor& otro)
     return *this;
 }
 
-ClaseObjeto ObjetoMotor::clase() const
+namespace {
+
+ClaseObjeto publica(Clase clase)
 {
-    switch (m->o.clase) {
+    switch (clase) {
     case Clase::Memo: return ClaseObjeto::Memo;
     case Clase::Forma: return ClaseObjeto::Forma;
     case Clase::Linea: return ClaseObjeto::Linea;
@@ -224,6 +226,18 @@ ClaseObjeto ObjetoMotor::clase() const
     case Clase::Otra: break;
     }
     return ClaseObjeto::Otra;
+}
+
+}  // namespace
+
+ClaseObjeto clase_objeto(const ElementoFr3& elemento)
+{
+    return publica(clase_de(elemento));
+}
+
+ClaseObjeto ObjetoMotor::clase() const
+{
+    return publica(m->o.clase);
 }
 
 QRectF ObjetoMotor::caja() const { return m->o.caja; }

@@ -144,6 +144,9 @@ QStringList expresiones_sin_campo(const QByteArray& definicion, const DatosInfor
 // The kinds of objects the engine draws; Otra is every other class and invisible objects.
 enum class ClaseObjeto { Memo, Forma, Linea, Imagen, Otra };
 
+// The kind an object of a definition is drawn as (its class and visibility), the rest unread.
+ClaseObjeto clase_objeto(const ElementoFr3& elemento);
+
 // One object of a definition, read once and drawn as often as needed.
 class ObjetoMotor {
 public:

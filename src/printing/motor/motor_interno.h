@@ -65,6 +65,8 @@ struct PaginaMotor {
 
 // An attribute read as a number; `por_defecto` when missing or not a finite number.
 double real(const ElementoFr3& e, const char* nombre, double por_defecto = 0);
+// The kind of an object of a definition: its class, Otra when it is not visible.
+Clase clase_de(const ElementoFr3& e);
 // One object of a definition as the engine draws it.
 Objeto objeto(const ElementoFr3& e);
 // The page's paper in mm; false, with the reason, when it has no usable size.

@@ -20,9 +20,9 @@ Q_LOGGING_CATEGORY(lcMotor, "dravolt.motor")
 
 double real(const ElementoFr3& e, const char* nombre, double por_defecto)
 {
-    bool ok = false;
-    const double v = e.valor(QLatin1String(nombre)).trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : por_defecto;
+    const QString* texto = e.busco(QLatin1StringView(nombre));
+    double v = 0;
+    return texto && leo_numero_fr3(*texto, v) ? v : por_defecto;
 }
 
 namespace {
@@ -115,19 +115,25 @@ Qt::Alignment alineacion(const QString& h)
 
 }  // namespace
 
+Clase clase_de(const ElementoFr3& e)
+{
+    if (e.valor(QStringLiteral("Visible")).trimmed().compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return Clase::Otra;
+    if (e.clase == QLatin1String("TfrxMemoView"))
+        return Clase::Memo;
+    if (e.clase == QLatin1String("TfrxShapeView"))
+        return Clase::Forma;
+    if (e.clase == QLatin1String("TfrxLineView"))
+        return Clase::Linea;
+    if (e.clase == QLatin1String("TfrxPictureView"))
+        return Clase::Imagen;
+    return Clase::Otra;
+}
+
 Objeto objeto(const ElementoFr3& e)
 {
     Objeto o;
-    if (e.clase == QLatin1String("TfrxMemoView"))
-        o.clase = Clase::Memo;
-    else if (e.clase == QLatin1String("TfrxShapeView"))
-        o.clase = Clase::Forma;
-    else if (e.clase == QLatin1String("TfrxLineView"))
-        o.clase = Clase::Linea;
-    else if (e.clase == QLatin1String("TfrxPictureView"))
-        o.clase = Clase::Imagen;
-    if (e.valor(QStringLiteral("Visible")).trimmed().compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        o.clase = Clase::Otra;
+    o.clase = clase_de(e);
     o.caja = QRectF(real(e, "Left"), real(e, "Top"), real(e, "Width"), real(e, "Height"));
 
     const double marco = real(e, "Frame.Width", kAnchoMarcoPorDefecto);
