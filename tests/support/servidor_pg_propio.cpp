@@ -47,7 +47,9 @@ bool ServidorPgPropio::guion(const char* nombre, const QStringList& argumentos) 
     e.insert(QStringLiteral("DRAVOLT_PG_SIN_FUENTE"), QStringLiteral("1"));
     p.setProcessEnvironment(e);
     p.start(QStringLiteral(DRAVOLT_SOURCE_DIR "/scripts/") + QLatin1String(nombre), argumentos);
-    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    // A hang guard only: with the machine busy a new cluster's set-up and start take minutes, and
+    // a set-up cut short leaves a folder no later try can start.
+    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 bool ServidorPgPropio::arranco(int puerto_fijo)
