@@ -312,7 +312,9 @@ public:
     // checked inside the save's transaction under the company's number lock. Lines that
     // manifests carry keep their number: a save that would delete one, or store it under another
     // number, is refused naming the manifests (lines are matched by linea_guardada).
-    bool salvo();
+    // `punto` DelQueLlama: inside a caller's transaction that undoes all its work when this save
+    // fails (an import file), no savepoint of its own.
+    bool salvo(PuntoGuardado punto = PuntoGuardado::Propio);
     // A save whose commit lost its answer with the server out of reach: asked again before the
     // next save, so the CRT is never stored twice. Loading, emptying or copying forgets it.
     GuardadoIncierto incierto;
@@ -429,7 +431,9 @@ private:
     void verifico_tablas();
     void creo_tablas();
     void escribo_cabezal();
-    void salvo_lineas();
+    // `creado`: the key was allocated by this save, so nothing is stored under it yet (no lines,
+    // descriptions or images to delete, no manifest allocating its lines).
+    void salvo_lineas(bool creado);
     // Raises, naming the manifests, when these lines would leave out a stored line that a
     // manifest carries or store it under another number, or change its goods (the carried line's
     // rule, verifico_mercaderia_lineas).

@@ -14,6 +14,7 @@
 #include "parties/te_empresa.h"
 #include "crt/lineas_crt.h"
 #include "crt/te_crt.h"
+#include "crt/numeros_crt.h"
 #include "crt/te_crt_interno.h"
 
 #include <QHash>
@@ -63,6 +64,30 @@ bool crt::existe(const QString& crt, int empresa, int id)
 {
     return hay_fila(cons, {QStringLiteral("select codigo from TR600004 where empresa=? and numero=?"), QStringLiteral("and codigo<>?")},
                     {empresa, texto_ligado(cons, crt.trimmed()), id});
+}
+
+QSet<int> crts_existentes(DBConn& db, const QList<QPair<int, QString>>& crts)
+{
+    // One row per position found, by the same condition as crt::existe's.
+    TVtxQuery cons(db);
+    QSet<int> r;
+    QStringList partes;
+    QVariantList valores;
+    for (qsizetype i = 0; i < crts.size(); ++i) {
+        if (i > 0)
+            partes << QStringLiteral("union all");
+        partes << QStringLiteral("select ") + n(int(i))
+                      + QStringLiteral(" from TR600004 where empresa=? and numero=? and codigo<>0");
+        valores << crts[i].first << texto_ligado(cons, crts[i].second.trimmed());
+    }
+    if (partes.isEmpty())
+        return r;
+    lineas_sql(cons, partes);
+    cons.AbroPreparada(valores);
+    for (; !cons.Eof(); cons.Next())
+        r.insert(cons.Fields(0).AsInteger());
+    cons.Close();
+    return r;
 }
 
 bool crt::existe_dna(const QString& crt, int empresa, int dna, int id)

@@ -65,7 +65,7 @@ void inserto_lotes(TVtxQuery& q, const QString& cabeza, const QStringList& filas
     }
 }
 
-std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas,
+std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, bool creado, const Coleccion<crt_lin>& lineas,
                                          const std::vector<QString>& textos_bultos)
 {
     // The balance marks the rows would get after being written (actualizo_saldos_del_crt), known
@@ -73,8 +73,8 @@ std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, const Cole
     // repeated number's sum is the engine's, in an order of its own), and each line's packages,
     // the decimal text written for them as the engine reads it back, lie far enough from a
     // thousandth's edge that a reading a few units off in the last digit falls on the same side.
-    // What the manifests allocate is read as it is there: the save does not change it. Empty
-    // when not known.
+    // What the manifests allocate is read as it is there: the save does not change it (a CRT
+    // this save created has nothing allocated). Empty when not known.
     std::vector<int> marcas;
     if (lineas.Count() == 0)
         return marcas;
@@ -85,7 +85,7 @@ std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, const Cole
         numeros.insert(l->linea);
     }
     const QHash<int, double> afectados =
-        bultos_por_linea(cons, QStringLiteral("TR600009"), QStringLiteral("cod_crt"), codigo);
+        creado ? QHash<int, double>() : bultos_por_linea(cons, QStringLiteral("TR600009"), QStringLiteral("cod_crt"), codigo);
     marcas.reserve(lineas.Count());
     for (int i = 0; i < lineas.Count(); ++i) {
         const crt_lin* l = lineas.get_item(i);
@@ -129,8 +129,12 @@ void preparo_textos_cabezal(crt& c)
 // statement on every engine, and the key allocation's savepoint is never the transaction's first
 // statement (which the PostgreSQL driver does not keep). A transaction holding SQLite's write
 // lock already has both.
-void abro_escribiendo(DBConn& db, TVtxQuery& cons)
+// Inside a caller's transaction (`de_otro`) on a server the caller opened it already: its write
+// intent is the caller's.
+void abro_escribiendo(DBConn& db, TVtxQuery& cons, bool de_otro)
 {
+    if (de_otro && dialecto(db).es_servidor())
+        return;
     if (!sqlite_con_escritura(db)) {
         lineas_sql(cons, {QStringLiteral("delete from TR600004 where 1=0")});
         cons.ExecSQL();
@@ -146,11 +150,13 @@ void verifico_numero_libre(crt& c, bool de_otro)
     // Locks are always taken in one order, the key allocation's before the company's number, as
     // the editor's save with its numbering does: a new CRT saved here while another workstation
     // saves through the editor must not wait on each other's lock.
-    if (c.Codigo == 0)
-        bloqueo_asignacion_claves(c.base(), QStringLiteral("TR600004"));
     // One save at a time per company checks and stores a number, so two workstations saving the
     // same number at once cannot both find it free.
-    bloqueo_nombrado(c.base(), QStringLiteral("crt.numero.") + n(c.empresa));
+    const QString numeracion = QStringLiteral("crt.numero.") + n(c.empresa);
+    if (c.Codigo == 0)
+        bloqueo_claves_y_nombrado(c.base(), QStringLiteral("TR600004"), numeracion);
+    else
+        bloqueo_nombrado(c.base(), numeracion);
     if (c.existe(c.Numero, c.empresa, c.Codigo)) {
         // A caller that found the number free in its own transaction (an import file creating the
         // CRT) met another workstation's save of it: it tries its work again and reads it.
@@ -162,7 +168,7 @@ void verifico_numero_libre(crt& c, bool de_otro)
 
 }  // namespace
 
-bool crt::salvo()
+bool crt::salvo(PuntoGuardado punto)
 {
     // Inside a caller's transaction (an import file) another workstation's conflicting work is
     // the caller's to hear: it undoes its whole work and tries it again.
@@ -170,7 +176,7 @@ bool crt::salvo()
     try {
         preparo_textos_cabezal(*this);
         guardo_sellado(*m_db, ClaveGuardada{Codigo, incierto}, [&] {
-            abro_escribiendo(*m_db, cons);
+            abro_escribiendo(*m_db, cons, de_otro);
             verifico_numero_libre(*this, de_otro);
             if (Codigo != 0) {
                 // The CRT's row is locked before the allocations are read, as a manifest save that
@@ -179,12 +185,13 @@ bool crt::salvo()
                 bloqueo_crts_para_saldos(*m_db, {Codigo});
                 verifico_lineas_afectadas();
             }
-            if (Codigo == 0)
+            const bool creado = Codigo == 0;
+            if (creado)
                 Codigo = cons.ProximoCodigo(QStringLiteral("TR600004"), 0, QStringLiteral("CODIGO"));
             escribo_cabezal();
-            salvo_lineas();
+            salvo_lineas(creado);
             return true;
-        });
+        }, punto);
         for (auto& l : m_lineas)
             l->linea_guardada = l->linea;
         return true;
@@ -444,7 +451,7 @@ QVariant numero_enlazado(const TVtxQuery& cons, double v)
 // saved.
 class FilasDelCrt {
 public:
-    FilasDelCrt(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas);
+    FilasDelCrt(TVtxQuery& cons, int codigo, bool creado, const Coleccion<crt_lin>& lineas);
     // In a savepoint, so that a failed attempt leaves nothing before the rows go one by one.
     // False when they must go one by one.
     bool guardo_juntas();
@@ -473,6 +480,7 @@ private:
 
     TVtxQuery& m_cons;
     const int m_codigo;
+    const bool m_creado;   // the key was allocated by this save
     const QString m_k;
     const Coleccion<crt_lin>& m_lineas;
     // Each line's packages as written, once: the balance marks are reckoned from this text.
@@ -483,8 +491,8 @@ private:
     QString m_paso = QStringLiteral("No se pudieron guardar las lineas");   // what the statement running stores
 };
 
-FilasDelCrt::FilasDelCrt(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas)
-    : m_cons(cons), m_codigo(codigo), m_k(n(codigo)), m_lineas(lineas)
+FilasDelCrt::FilasDelCrt(TVtxQuery& cons, int codigo, bool creado, const Coleccion<crt_lin>& lineas)
+    : m_cons(cons), m_codigo(codigo), m_creado(creado), m_k(n(codigo)), m_lineas(lineas)
 {
     m_textos_bultos.reserve(lineas.Count());
     for (const auto& l : lineas)
@@ -495,7 +503,7 @@ bool FilasDelCrt::guardo_juntas()
 {
     try {
         Transaccion lote(m_cons.Database());
-        m_marcas = marcas_de_saldo_previas(m_cons, m_codigo, m_lineas, m_textos_bultos);
+        m_marcas = marcas_de_saldo_previas(m_cons, m_codigo, m_creado, m_lineas, m_textos_bultos);
         if (FilasEnlazadas::se_usan(m_cons))
             enlazadas();
         else if (dialecto(m_cons.Database()).filas_en_lotes())
@@ -736,10 +744,13 @@ QString FilasDelCrt::valores_imagen(const QString& L, int j, const imagen_lin_cr
 
 }  // namespace
 
-void crt::salvo_lineas()
+void crt::salvo_lineas(bool creado)
 {
-    borro_filas_del_crt(cons, Codigo);
-    FilasDelCrt filas(cons, Codigo, m_lineas);
+    // A key this save allocated holds no rows yet: the delete of its old rows is sent only for a
+    // CRT that was stored before.
+    if (!creado)
+        borro_filas_del_crt(cons, Codigo);
+    FilasDelCrt filas(cons, Codigo, creado, m_lineas);
     // The balance marks go with the rows when they are known beforehand; otherwise, and after the
     // rows went one by one, they are set on the stored rows.
     const bool juntas = filas.guardo_juntas();

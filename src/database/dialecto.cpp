@@ -244,19 +244,27 @@ public:
     bool es_servidor() const override { return true; }
     bool sentencias_en_un_envio() const override { return true; }
 
-    void bloqueo_nombrado(DBConn& db, const QString& nombre) const override
-    {
-        try {
-            db.ejecuto(sentencia_bloqueo_nombrado(db, nombre));
-        } catch (const ErrorBD& e) {
-            relanzo_si_nivel_datos(db, e);
-            throw;
-        }
-    }
+    void bloqueo_nombrado(DBConn& db, const QString& nombre) const override { bloqueos_juntos(db, {nombre}); }
 
     void bloqueo_claves(DBConn& db, const QString& tabla) const override
     {
         bloqueo_nombrado(db, nombre_bloqueo_claves(tabla));
+    }
+
+    void bloqueo_claves_y_nombrado(DBConn& db, const QString& tabla, const QString& nombre) const override
+    {
+        bloqueos_juntos(db, {nombre_bloqueo_claves(tabla), nombre});
+    }
+
+    // The named locks, in the order given, in one statement.
+    static void bloqueos_juntos(DBConn& db, const QStringList& nombres)
+    {
+        try {
+            db.ejecuto(sentencia_bloqueos_nombrados(db, nombres));
+        } catch (const ErrorBD& e) {
+            relanzo_si_nivel_datos(db, e);
+            throw;
+        }
     }
 
     void bloqueo_tabla(DBConn& db, const QString& tabla) const override
@@ -440,8 +448,15 @@ QString expresion_clave_bloqueo(const QString& nombre)
 
 QString sentencia_bloqueo_nombrado(const DBConn& db, const QString& nombre)
 {
-    return QStringLiteral("SELECT pg_advisory_xact_lock(") + expresion_clave_bloqueo(nombre) + QLatin1Char(')')
-           + condicion_nivel_datos(db);
+    return sentencia_bloqueos_nombrados(db, {nombre});
+}
+
+QString sentencia_bloqueos_nombrados(const DBConn& db, const QStringList& nombres)
+{
+    QStringList llamadas;
+    for (const QString& nombre : nombres)
+        llamadas << QStringLiteral("pg_advisory_xact_lock(") + expresion_clave_bloqueo(nombre) + QLatin1Char(')');
+    return QStringLiteral("SELECT ") + llamadas.join(QStringLiteral(", ")) + condicion_nivel_datos(db);
 }
 
 const Dialecto& dialecto(const DBConn& db) { return Dialecto::de(db.TipoMotor); }
@@ -490,6 +505,12 @@ QString Dialecto::nombre_paradox() { return QStringLiteral("PARADOX"); }
 void Dialecto::bloqueo_nombrado(DBConn&, const QString&) const {}
 
 void Dialecto::bloqueo_claves(DBConn&, const QString&) const {}
+
+void Dialecto::bloqueo_claves_y_nombrado(DBConn& db, const QString& tabla, const QString& nombre) const
+{
+    bloqueo_claves(db, tabla);
+    bloqueo_nombrado(db, nombre);
+}
 
 void Dialecto::bloqueo_tabla(DBConn&, const QString&) const {}
 

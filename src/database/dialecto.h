@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <optional>
@@ -41,6 +42,8 @@ QString expresion_clave_bloqueo(const QString& nombre);
 // transaction-level advisory lock), with the check of the data set's level when the connection
 // keeps one (nivel_datos.h).
 QString sentencia_bloqueo_nombrado(const DBConn& db, const QString& nombre);
+// The same for several locks, taken in the order given by one statement.
+QString sentencia_bloqueos_nombrados(const DBConn& db, const QStringList& nombres);
 
 class Dialecto {
 public:
@@ -94,6 +97,8 @@ public:
     virtual void bloqueo_nombrado(DBConn& db, const QString& nombre) const;
     // Keeps other workstations from allocating keys of `tabla` until the transaction ends.
     virtual void bloqueo_claves(DBConn& db, const QString& tabla) const;
+    // bloqueo_claves and then bloqueo_nombrado; on a server both in one statement.
+    virtual void bloqueo_claves_y_nombrado(DBConn& db, const QString& tabla, const QString& nombre) const;
     // Keeps every other writer out of `tabla` (readers go on) until the transaction ends.
     virtual void bloqueo_tabla(DBConn& db, const QString& tabla) const;
     // Locks the rows of `tabla` whose `columna` is one of `claves`, in key order (so two writers

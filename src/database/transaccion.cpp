@@ -428,6 +428,11 @@ void bloqueo_nombrado(DBConn& db, const QString& nombre)
     dialecto(db).bloqueo_nombrado(db, nombre);
 }
 
+void bloqueo_claves_y_nombrado(DBConn& db, const QString& tabla, const QString& nombre)
+{
+    dialecto(db).bloqueo_claves_y_nombrado(db, tabla, nombre);
+}
+
 QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia,
                                         const QVariantList& valores)
 {

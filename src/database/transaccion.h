@@ -133,6 +133,10 @@ private:
 // transaction already holds the database. Must run inside a Transaccion.
 void bloqueo_nombrado(DBConn& db, const QString& nombre);
 
+// bloqueo_asignacion_claves of `tabla` and then bloqueo_nombrado of `nombre`, in that order, in
+// one message on PostgreSQL. Must run inside a Transaccion.
+void bloqueo_claves_y_nombrado(DBConn& db, const QString& tabla, const QString& nombre);
+
 // The building block of every key allocation (new codes, negative own codes, counters):
 // runs `paso` inside a transaction (a savepoint when one is open) while holding the table's
 // allocation lock, commits, and returns what `paso` returned. Safe inside or outside a

@@ -1,4 +1,5 @@
 #include "mic/importacion_mic.h"
+#include "mic/importacion_mic_interno.h"
 
 #include "platform/archivo_limitado.h"
 #include "base/errores.h"
@@ -20,6 +21,7 @@
 #include "parties/te_tipo_transp.h"
 #include "crt/chequeo_crt.h"
 #include "crt/lineas_crt.h"
+#include "crt/numeros_crt.h"
 #include "crt/te_crt.h"
 #include "mic/editor_mic.h"
 #include "mic/te_mic.h"
@@ -44,151 +46,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcImportacion, "dravolt.mic.importacion")
 
-constexpr int kPaisLocal = 858;
-constexpr int kRuta = 300;
-// Widths of the columns the import writes texts into that the file can make too long.
-constexpr int kNumeroCrt = 25;
-constexpr int kTipoBultoCrt = 3;
-constexpr int kOperacionImagen = 1;
-
-// The children of an element are indexed once (HijosXml) and each is then read by name, as the
-// node functions read it.
-
-// The trimmed text of a child; a text wider than its column fails the file with
-// "<name> excede <width> caracteres".
-QString texto(const HijosXml& nodo, const char* nombre, int ancho = 0)
-{
-    const QString v = nodo.texto(QLatin1String(nombre));
-    if (ancho > 0 && v.size() > ancho)
-        throw ErrorBase(QLatin1String(nombre) + QStringLiteral(" excede ") + QString::number(ancho)
-                        + QStringLiteral(" caracteres"));
-    return v;
-}
-
-double real(const HijosXml& nodo, const char* nombre)
-{
-    const double v = nodo.real(QLatin1String(nombre));
-    return std::isfinite(v) ? v : 0;
-}
-
-int entero(const HijosXml& nodo, const char* nombre)
-{
-    return nodo.entero(QLatin1String(nombre));
-}
-
-QDate fecha(const HijosXml& nodo, const char* nombre)
-{
-    const QDate d = QDate::fromString(texto(nodo, nombre), QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() ? d : fecha_cero();
-}
-
-// The list child (exact name first, else the last one matching loosely); null when missing.
-QDomElement lista(const HijosXml& raiz, const char* nombre)
-{
-    return raiz.hijo(QLatin1String(nombre));
-}
-
-// The company of that foreign document number (0 when none), looked up once per file.
-int empresa_por_documento(empresa& e, const QString& documento, QHash<QString, int>& vistas)
-{
-    const auto it = vistas.constFind(documento);
-    if (it != vistas.cend())
-        return it.value();
-    e.inicializo();
-    const int cod = documento.isEmpty() || !e.cargo_por_NumDocumento(documento) ? 0 : e.codigo;
-    vistas.insert(documento, cod);
-    return cod;
-}
-
-// The code `busco` gives for a key, asked once per file (`vistos` is emptied for every file).
-template <typename Busco>
-int una_vez(QHash<QString, int>& vistos, const QString& clave, Busco&& busco)
-{
-    const auto it = vistos.constFind(clave);
-    if (it != vistos.cend())
-        return it.value();
-    const int r = busco();
-    vistos.insert(clave, r);
-    return r;
-}
-
-// Countries and currencies are found by a walk of their whole list: each name once per file.
-int pais(TPaises& paises, const QString& nombre, QHash<QString, int>& vistos)
-{
-    if (nombre.isEmpty())
-        return 0;
-    return una_vez(vistos, QStringLiteral("pais|") + nombre, [&] { return paises.doy_codigo(nombre); });
-}
-
-int ciudad(Ciudades& ciudades, int pais_, const QString& nombre, QHash<QString, int>& vistos)
-{
-    if (nombre.isEmpty())
-        return 0;
-    return una_vez(vistos, QStringLiteral("ciudad|%1|").arg(pais_) + nombre,
-                   [&] { return ciudades.doy_Codigo_Por_Pais_y_Nombre(pais_, nombre); });
-}
-
-int aduana(aduanas& a, const QString& nombre, int pais_)
-{
-    return nombre.isEmpty() ? 0 : a.Doy_Codigo_Por_Nombre_y_Pais(nombre, pais_);
-}
-
-int lugar(lugar_operativo& lugares, int aduana_, const QString& nombre)
-{
-    return nombre.isEmpty() ? 0 : lugares.doy_codigo(aduana_, nombre);
-}
-
-int cliente(clientes& c, const QString& nombre, QHash<QString, int>& vistos)
-{
-    if (nombre.isEmpty())
-        return 0;
-    return una_vez(vistos, QStringLiteral("cliente|") + nombre, [&] { return c.doy_codigo(nombre); });
-}
-
-int moneda(Tmonedas& monedas, const QString& nombre, QHash<QString, int>& vistos)
-{
-    if (nombre.isEmpty())
-        return 0;
-    return una_vez(vistos, QStringLiteral("moneda|") + nombre, [&] { return monedas.doy_codigo(nombre); });
-}
-
-// The code of the name in the child `campo`, found by `busco`; 0 for a missing or empty text. A
-// name the database does not know adds "<prefijo><campo> "<name>" no existe.": the file is not
-// imported with the name dropped.
-template <typename Busco>
-int codigo_nombre(const HijosXml& nodo, const char* campo, Busco&& busco, const QString& prefijo, QStringList& errores)
-{
-    const QString nombre = texto(nodo, campo);
-    if (nombre.isEmpty())
-        return 0;
-    const int cod = busco(nombre);
-    if (cod == 0)
-        errores << prefijo + QLatin1String(campo) + QStringLiteral(" \"") + nombre + QStringLiteral("\" no existe.");
-    return cod;
-}
-
-// The package type code of the child TIPOBULTO; empty when missing. A text longer than a code
-// (a type's name such as "CAJA", given for its code) is refused, naming the code when the text is
-// the name of a type; a code the package types do not have adds "<prefijo>TIPOBULTO "<code>" no
-// existe.".
-QString tipo_bulto(bultos& b, const HijosXml& nodo, const QString& prefijo, QStringList& errores,
-                   QHash<QString, int>& vistos)
-{
-    const QString cod = texto(nodo, "TIPOBULTO");
-    if (cod.isEmpty())
-        return cod;
-    if (cod.size() > kTipoBultoCrt) {
-        const QString codigo_del_nombre = b.doy_codigo(cod);
-        QString m = prefijo + QStringLiteral("TIPOBULTO \"") + cod + QStringLiteral("\": se espera el codigo del tipo de bulto (")
-                  + QString::number(kTipoBultoCrt) + QStringLiteral(" caracteres como maximo), no su nombre");
-        if (!codigo_del_nombre.isEmpty())
-            m += QStringLiteral("; el codigo de ") + cod + QStringLiteral(" es ") + codigo_del_nombre;
-        throw ErrorBase(m + QLatin1Char('.'));
-    }
-    if (!una_vez(vistos, QStringLiteral("bulto|") + cod, [&] { return b.existe(cod) ? 1 : 0; }))
-        errores << prefijo + QStringLiteral("TIPOBULTO \"") + cod + QStringLiteral("\" no existe.");
-    return cod;
-}
+using namespace importacion_mic_interno;
 
 // The CRT an entry of CRTS creates: its header fields and its lines.
 void lleno_crt(const Mic_CRT& c, cabezal_crt& x)
@@ -280,16 +138,6 @@ std::vector<crt_lin> lineas_crt(const Mic_CRT& c)
     return r;
 }
 
-QString dos_decimales(double v)
-{
-    return QString::number(v, 'f', 2);
-}
-
-// Quantities compare with three decimals.
-bool supera(double cantidad, double saldo)
-{
-    return std::llround(cantidad * 1000) > std::llround(saldo * 1000);
-}
 
 // Saves the manifest; a failure adds "No se pudo guardar mic." and its cause.
 bool guardo_mic(mic& m, bool solo_cabezal, QStringList& errores)
@@ -352,6 +200,7 @@ void ImportacionMic::olvido_archivo_anterior()
     m_errores.clear();
     m_avisos.clear();
     m_revisar.clear();
+    m_crts_nuevos.clear();
     m_crts_creados.clear();
     m_numeros_creados.clear();
     m_casillas_vacias.clear();
@@ -636,10 +485,35 @@ void ImportacionMic::reviso_cabezal(const QDomElement& elemento_raiz)
         m_avisos << pre + falta;
 }
 
+QSet<int> ImportacionMic::crts_guardados(const QDomElement& crts)
+{
+    // Every entry with a number and a known company, asked together; an entry the loop of
+    // importo_crts refuses before asking is left out.
+    QList<QPair<int, QString>> numeros;
+    QList<int> posiciones;
+    int k = 0;
+    for (QDomElement elemento = crts.firstChildElement(); !elemento.isNull(); elemento = elemento.nextSiblingElement()) {
+        const HijosXml e(elemento);
+        ++k;
+        const QString numero = e.texto(QLatin1String("NUMCRT"));
+        if (numero.isEmpty() || numero.size() > kNumeroCrt)
+            continue;
+        const int emp = empresa_por_documento(ctx.maestros.companias, texto(e, "EMPRESA"), m_empresas);
+        if (emp == 0)
+            continue;
+        numeros.append({emp, numero});
+        posiciones << k;
+    }
+    QSet<int> r;
+    for (const int i : crts_existentes(ctx.carta_porte.base(), numeros))
+        r.insert(posiciones[i]);
+    return r;
+}
+
 bool ImportacionMic::importo_crts(const QDomElement& crts)
 {
     mic& m = ctx.manifiesto;
-    crt& x = ctx.carta_porte;
+    const QSet<int> guardados = crts_guardados(crts);
     bool hubo_error = false;
     int k = 0;
     for (QDomElement elemento = crts.firstChildElement(); !elemento.isNull(); elemento = elemento.nextSiblingElement()) {
@@ -662,7 +536,8 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
             return true;
         // A CRT already stored is not changed by the file: only an entry that creates one must name
         // what the database knows and hold what the CRT editor asks of a CRT.
-        const bool nuevo = !x.existe(c.numero_crt, c.empresa, 0);
+        const bool nuevo = !guardados.contains(k);
+        m_crts_nuevos.push_back(nuevo);
         QStringList desconocidos;
         auto codigo = [&](const char* campo, auto&& busco) { return codigo_nombre(e, campo, busco, pre, desconocidos); };
         const auto por_cliente = [&](const QString& n) { return cliente(ctx.maestros.clientela, n, m_vistos); };
@@ -781,10 +656,14 @@ int ImportacionMic::creo_crts()
 {
     crt& x = ctx.carta_porte;
     const QDate creado_hoy = hoy();   // the day the file's CRTs are created, asked once
-    for (const auto& p : ctx.manifiesto.crts) {
-        const Mic_CRT& c = *p;
+    for (int i = 0; i < ctx.manifiesto.crts.Count(); ++i) {
+        const Mic_CRT& c = *ctx.manifiesto.crts.get_item(i);
         x.inicializo();
-        if (x.cargo_crt(c.numero_crt, c.empresa)) {
+        // A CRT stored when the file was read, or created by an earlier entry of the file, is
+        // loaded; any other is created, and its save checks the number again under the company's
+        // number lock.
+        const bool guardado = !m_crts_nuevos[size_t(i)] || m_crts_archivo.contains({c.empresa, c.numero_crt});
+        if (guardado && x.cargo_crt(c.numero_crt, c.empresa)) {
             recuerdo_crt(c.empresa, c.numero_crt);
             continue;   // an existing CRT is not changed by the file
         }
@@ -793,7 +672,8 @@ int ImportacionMic::creo_crts()
         x.imagen = c.imagenes.get_numero_ultimaSegunSecuencial();
         x.fecha_creado = creado_hoy;
         x.reemplazo_lineas(lineas_crt(c));
-        if (!x.salvo())
+        // A failure undoes the whole file: the save needs no savepoint of its own.
+        if (!x.salvo(PuntoGuardado::DelQueLlama))
             return -1;
         m_crts_creados << x.Codigo;
         m_numeros_creados << x.Numero;
@@ -806,157 +686,6 @@ int ImportacionMic::creo_crts()
     return m_crts_creados.size();
 }
 
-bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
-{
-    std::vector<HijosXml> entradas;
-    for (QDomElement e = asociaciones.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        entradas.emplace_back(e);
-    bloqueo_crts_de_asociaciones(entradas);
-    for (const HijosXml& e : entradas)
-        if (importo_asociacion(e))
-            return true;
-    return false;
-}
-
-void ImportacionMic::bloqueo_crts_de_asociaciones(const std::vector<HijosXml>& entradas)
-{
-    // The stored CRTs the associations name are locked first, in key order, before their
-    // balances are read and their lines' currency and package type written, as every writer
-    // of CRT lines locks them.
-    crt& x = ctx.carta_porte;
-    QList<int> nombrados;
-    for (const HijosXml& e : entradas) {
-        const QString nro_crt = texto(e, "CRT", kNumeroCrt);
-        if (nro_crt.isEmpty())
-            continue;
-        const int emp = empresa_por_documento(ctx.maestros.companias, texto(e, "EMPRESA"), m_empresas);
-        const auto it = m_crts_archivo.constFind({emp, nro_crt});
-        const int cod = it != m_crts_archivo.cend() ? it->codigo : x.doy_codigo(nro_crt, emp);
-        if (cod > 0)
-            nombrados << cod;
-    }
-    bloqueo_crts_para_saldos(x.base(), nombrados);
-}
-
-ImportacionMic::CrtDelArchivo* ImportacionMic::crt_de_asociacion(const QString& nro_crt, int emp)
-{
-    // Each CRT is loaded once, however many of its lines the file carries (the ones this file
-    // created or found already are known).
-    const auto it = nro_crt.isEmpty() ? m_crts_archivo.end() : m_crts_archivo.find({emp, nro_crt});
-    if (it != m_crts_archivo.end())
-        return &*it;
-    crt& x = ctx.carta_porte;
-    x.inicializo();
-    if (nro_crt.isEmpty() || !x.cargo_crt(nro_crt, emp)) {
-        m_errores << QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" no se pudo cargar.");
-        return nullptr;
-    }
-    return &*recuerdo_crt(emp, nro_crt);
-}
-
-void ImportacionMic::leo_saldos_del_archivo()
-{
-    // Read for every CRT of the file not read yet, at once: nothing the file does before the
-    // manifest's save changes their packages or allocations.
-    QList<int> faltan;
-    for (const CrtDelArchivo& c : std::as_const(m_crts_archivo))
-        if (!c.con_saldos)
-            faltan << c.codigo;
-    const QHash<int, QHash<int, double>> saldos = saldos_bultos_de_lineas(ctx.carta_porte.base(), faltan);
-    for (CrtDelArchivo& c : m_crts_archivo) {
-        if (!c.con_saldos) {
-            c.saldos = saldos.value(c.codigo);
-            c.con_saldos = true;
-        }
-    }
-}
-
-bool ImportacionMic::importo_asociacion(const HijosXml& e)
-{
-    mic& m = ctx.manifiesto;
-    const QString nro_crt = texto(e, "CRT", kNumeroCrt);
-    const int emp = empresa_por_documento(ctx.maestros.companias, texto(e, "EMPRESA"), m_empresas);
-    CrtDelArchivo* const del_archivo = crt_de_asociacion(nro_crt, emp);
-    if (!del_archivo)
-        return true;
-    const CrtDelArchivo& c = *del_archivo;
-    const int linea = entero(e, "LINEA");
-    if (m.esta_Crt_en_las_lineas(c.codigo, linea)) {
-        m_errores << QStringLiteral("ASOCIACION: la linea ") + QString::number(linea) + QStringLiteral(" del CRT ")
-                         + nro_crt + QStringLiteral(" ya fue asociada al MIC.");
-        return true;
-    }
-    const double bultos = real(e, "BULTOS");
-    if (bultos == 0) {
-        m_errores << QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" cantidad de bultos ")
-                         + dos_decimales(bultos) + QStringLiteral(" invalida.");
-        return true;
-    }
-    bool fallo = false;
-    if (!c.con_saldos)
-        leo_saldos_del_archivo();
-    const double saldo_bultos = c.saldos.value(linea);
-    if (bultos < 0 || supera(bultos, saldo_bultos)) {
-        m_errores << QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" cantidad de bultos ")
-                         + dos_decimales(bultos) + QStringLiteral(" supera el saldo de la linea.");
-        fallo = true;
-    }
-    const double valor = real(e, "VALOR");
-    const double bruto = real(e, "BRUTO");
-    const double flete = real(e, "FLETE");
-    const double seguro = real(e, "SEGURO");
-    const QString pre = QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" linea[")
-                        + QString::number(linea) + QStringLiteral("] ");
-    const int antes = m_errores.size();
-    const int mon =
-        codigo_nombre(e, "MONEDA", [&](const QString& n) { return moneda(ctx.maestros.monedas, n, m_vistos); }, pre, m_errores);
-    const QString bulto = tipo_bulto(ctx.maestros.embalajes, e, pre, m_errores, m_vistos);
-    if (fallo || m_errores.size() > antes || valor <= 0 || bruto <= 0 || flete <= 0 || seguro <= 0 || mon == 0
-        || bulto.isEmpty()) {
-        m_errores << QStringLiteral("ASOCIACION: CRT ") + nro_crt + QStringLiteral(" linea[") + QString::number(linea)
-                         + QStringLiteral("] Error en datos obligatorios.");
-        return true;
-    }
-    Mic_linea& l = agrego_linea_asociada(c, linea);
-    l.bultos = bultos;
-    l.valor = valor;
-    l.pesobruto = bruto;
-    l.monto_flete = flete;
-    l.monto_seguro = seguro;
-    l.tipoBulto = bulto;
-    l.moneda = mon;
-    // A line of a CRT this file created that already holds this currency and package type
-    // is left as it is; any other is changed by the line's owner, which refuses while another
-    // manifest carries the line (the file is then not imported).
-    const auto escrita = c.escritas.constFind(linea);
-    if (escrita == c.escritas.cend() || escrita->first != mon || escrita->second != bulto)
-        ctx.carta_porte.cambio_mercaderia_linea(c.codigo, linea, bulto, mon, m.id());
-    return false;
-}
-
-Mic_linea& ImportacionMic::agrego_linea_asociada(const CrtDelArchivo& del_archivo, int linea)
-{
-    Mic_CRT& c = ctx.manifiesto.crts.agrego_crt(del_archivo.codigo);
-    c.numero_crt = del_archivo.numero;
-    c.imagen = del_archivo.imagen;
-    if (c.imagen != 0) {
-        mic_crt_imagen& im = c.imagenes.add_imagen(c.imagen);
-        im.operacion = QStringLiteral("A");
-        im.crt = del_archivo.codigo;
-    }
-    Mic_linea& l = c.lineas.add();
-    l.linea = linea;
-    l.operacion = QStringLiteral("A");
-    l.operacion_dna = QStringLiteral("A");
-    return l;
-}
-
-QHash<QPair<int, QString>, ImportacionMic::CrtDelArchivo>::iterator ImportacionMic::recuerdo_crt(int empresa,
-                                                                                               const QString& numero)
-{
-    const crt& x = ctx.carta_porte;
-    return m_crts_archivo.insert({empresa, numero}, CrtDelArchivo{x.Codigo, x.Numero, x.imagen, false, {}, {}});
-}
 
 void ImportacionMic::muevo_a_procesados(const QString& carpeta, const QString& nombre)
 {

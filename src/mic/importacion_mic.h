@@ -35,6 +35,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -113,6 +114,8 @@ private:
     bool importo_documento(const QDomElement& raiz);
     // Each returns true when it met an error (its messages are in m_errores).
     bool importo_crts(const QDomElement& lista);
+    // The positions (from 1) of the entries of CRTS whose CRT is stored, asked in one statement.
+    QSet<int> crts_guardados(const QDomElement& lista);
     bool importo_lineas(const QDomElement& lista, int posicion_crt);
     bool importo_imagenes(const QDomElement& lista, int posicion_crt);
     bool importo_asociaciones(const QDomElement& lista);
@@ -133,6 +136,10 @@ private:
     QStringList m_errores;      // the messages of the file being imported
     QStringList m_avisos;       // what the clerk must complete in what the file saved
     QStringList m_revisar;      // what the clerk should look at in what the file saved
+    // For each entry of CRTS, in order: whether its CRT was not stored when the file was read
+    // (the save of one that another workstation stored since refuses its number, and the file
+    // is tried again).
+    std::vector<bool> m_crts_nuevos;
     QList<int> m_crts_creados;  // keys of the CRTs this file created
     QStringList m_numeros_creados;   // and their numbers as saved, in the same order
     QStringList m_casillas_vacias;   // for each CRT it created, the boxes its papers print empty
