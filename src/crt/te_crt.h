@@ -431,9 +431,7 @@ private:
     void verifico_tablas();
     void creo_tablas();
     void escribo_cabezal();
-    // `creado`: the key was allocated by this save, so nothing is stored under it yet (no lines,
-    // descriptions or images to delete, no manifest allocating its lines).
-    void salvo_lineas(bool creado);
+    void salvo_lineas();
     // Raises, naming the manifests, when these lines would leave out a stored line that a
     // manifest carries or store it under another number, or change its goods (the carried line's
     // rule, verifico_mercaderia_lineas).

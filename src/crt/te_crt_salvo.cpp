@@ -65,7 +65,7 @@ void inserto_lotes(TVtxQuery& q, const QString& cabeza, const QStringList& filas
     }
 }
 
-std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, bool creado, const Coleccion<crt_lin>& lineas,
+std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas,
                                          const std::vector<QString>& textos_bultos)
 {
     // The balance marks the rows would get after being written (actualizo_saldos_del_crt), known
@@ -73,8 +73,8 @@ std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, bool cread
     // repeated number's sum is the engine's, in an order of its own), and each line's packages,
     // the decimal text written for them as the engine reads it back, lie far enough from a
     // thousandth's edge that a reading a few units off in the last digit falls on the same side.
-    // What the manifests allocate is read as it is there: the save does not change it (a CRT
-    // this save created has nothing allocated). Empty when not known.
+    // What the manifests allocate is read as it is there: the save does not change it. Empty
+    // when not known.
     std::vector<int> marcas;
     if (lineas.Count() == 0)
         return marcas;
@@ -85,7 +85,7 @@ std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, bool cread
         numeros.insert(l->linea);
     }
     const QHash<int, double> afectados =
-        creado ? QHash<int, double>() : bultos_por_linea(cons, QStringLiteral("TR600009"), QStringLiteral("cod_crt"), codigo);
+        bultos_por_linea(cons, QStringLiteral("TR600009"), QStringLiteral("cod_crt"), codigo);
     marcas.reserve(lineas.Count());
     for (int i = 0; i < lineas.Count(); ++i) {
         const crt_lin* l = lineas.get_item(i);
@@ -185,11 +185,10 @@ bool crt::salvo(PuntoGuardado punto)
                 bloqueo_crts_para_saldos(*m_db, {Codigo});
                 verifico_lineas_afectadas();
             }
-            const bool creado = Codigo == 0;
-            if (creado)
+            if (Codigo == 0)
                 Codigo = cons.ProximoCodigo(QStringLiteral("TR600004"), 0, QStringLiteral("CODIGO"));
             escribo_cabezal();
-            salvo_lineas(creado);
+            salvo_lineas();
             return true;
         }, punto);
         for (auto& l : m_lineas)
@@ -451,7 +450,7 @@ QVariant numero_enlazado(const TVtxQuery& cons, double v)
 // saved.
 class FilasDelCrt {
 public:
-    FilasDelCrt(TVtxQuery& cons, int codigo, bool creado, const Coleccion<crt_lin>& lineas);
+    FilasDelCrt(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas);
     // In a savepoint, so that a failed attempt leaves nothing before the rows go one by one.
     // False when they must go one by one.
     bool guardo_juntas();
@@ -480,7 +479,6 @@ private:
 
     TVtxQuery& m_cons;
     const int m_codigo;
-    const bool m_creado;   // the key was allocated by this save
     const QString m_k;
     const Coleccion<crt_lin>& m_lineas;
     // Each line's packages as written, once: the balance marks are reckoned from this text.
@@ -491,8 +489,8 @@ private:
     QString m_paso = QStringLiteral("No se pudieron guardar las lineas");   // what the statement running stores
 };
 
-FilasDelCrt::FilasDelCrt(TVtxQuery& cons, int codigo, bool creado, const Coleccion<crt_lin>& lineas)
-    : m_cons(cons), m_codigo(codigo), m_creado(creado), m_k(n(codigo)), m_lineas(lineas)
+FilasDelCrt::FilasDelCrt(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas)
+    : m_cons(cons), m_codigo(codigo), m_k(n(codigo)), m_lineas(lineas)
 {
     m_textos_bultos.reserve(lineas.Count());
     for (const auto& l : lineas)
@@ -503,7 +501,7 @@ bool FilasDelCrt::guardo_juntas()
 {
     try {
         Transaccion lote(m_cons.Database());
-        m_marcas = marcas_de_saldo_previas(m_cons, m_codigo, m_creado, m_lineas, m_textos_bultos);
+        m_marcas = marcas_de_saldo_previas(m_cons, m_codigo, m_lineas, m_textos_bultos);
         if (FilasEnlazadas::se_usan(m_cons))
             enlazadas();
         else if (dialecto(m_cons.Database()).filas_en_lotes())
@@ -744,13 +742,12 @@ QString FilasDelCrt::valores_imagen(const QString& L, int j, const imagen_lin_cr
 
 }  // namespace
 
-void crt::salvo_lineas(bool creado)
+void crt::salvo_lineas()
 {
-    // A key this save allocated holds no rows yet: the delete of its old rows is sent only for a
-    // CRT that was stored before.
-    if (!creado)
-        borro_filas_del_crt(cons, Codigo);
-    FilasDelCrt filas(cons, Codigo, creado, m_lineas);
+    // Also under a key this save allocated: rows may stand under it that no CRT owns any more
+    // (a header removed outside the program), and the new CRT must not take them over.
+    borro_filas_del_crt(cons, Codigo);
+    FilasDelCrt filas(cons, Codigo, m_lineas);
     // The balance marks go with the rows when they are known beforehand; otherwise, and after the
     // rows went one by one, they are set on the stored rows.
     const bool juntas = filas.guardo_juntas();

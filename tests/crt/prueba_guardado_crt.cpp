@@ -379,8 +379,7 @@ TEST_P(GuardadoCrt, ConTrazaYEstampasSeGuardaLoMismo)
         EXPECT_EQ(en_traza(QStringLiteral("insert into TR600003"), QStringLiteral("'B''L'")), c.traza) << c.nombre;
         EXPECT_EQ(en_traza(QStringLiteral("insert into TR600127"), QStringLiteral("'PIEZA ''UNO''")), c.traza) << c.nombre;
         EXPECT_EQ(en_traza(QStringLiteral("insert into TR600126"), QString::number(x.Codigo)), c.traza) << c.nombre;
-        // The key this save allocated holds no rows yet: no delete is sent for them, traced or not.
-        EXPECT_FALSE(en_traza(QStringLiteral("delete from TR600003"), QString::number(x.Codigo))) << c.nombre;
+        EXPECT_EQ(en_traza(QStringLiteral("delete from TR600003"), QString::number(x.Codigo)), c.traza) << c.nombre;
 
         const QStringList estampadas = columna(QStringLiteral("select tabla from TABLESUPDATE where vigencia <> '' "
                                                               "order by tabla"));
