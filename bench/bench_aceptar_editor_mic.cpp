@@ -332,13 +332,15 @@ qint64 filas_de_mic(bench::Crudo& c, int cod)
     return n;
 }
 
-double minimo(const std::function<void()>& paso)
+double minimo(const std::function<void()>& paso, const char* nombre)
 {
     double mejor = 1e9;
     for (int i = 0; i < kVeces; ++i) {
         QElapsedTimer t;
         t.start();
+        bench::Tramo tramo(nombre);
         paso();
+        tramo.termino();
         mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
     }
     return mejor;
@@ -356,7 +358,7 @@ void mido(const char* motor, DBConn& db, DBConn& dna)
         f->Cargo_form();
         f->okClick();
         fallo = fallo || f->result() != QDialog::Accepted;
-    });
+    }, "programa");
     if (fallo)
         std::fprintf(stderr, "%s: el editor no guardó el manifiesto\n", motor);
     // What the editor shows for this manifest, taken once.
@@ -382,7 +384,7 @@ void mido(const char* motor, DBConn& db, DBConn& dna)
             leo_listas_crudo(bd, ref, leido);
             piso->lleno();
             reescribo_mic_crudo(bd, leido, cod);
-        });
+        }, "piso");
         // The floor wrote what the program wrote.
         const qint64 del_piso = filas_de_mic(bd, cod);
         if (del_piso != del_programa || del_piso == 0)

@@ -3,6 +3,11 @@
 // definition) and painted, against the engine drawing the same page into an image of the same
 // resolution. Prints the times (the best of 15 runs, alternating) and their ratio (target: at
 // most 2x).
+//
+// Each run hands both sides a definition of its own (the page's name differs, nothing drawn
+// does): the designer reads the text it is given at every load, and so does the engine with a
+// text it has not read; handed the same text every run, the engine's pages already read would
+// spare the floor the reading a designer cannot skip.
 #include "imagenes_bench.h"
 #include "resumen_bench.h"
 #include "printing/forms/disenador_plantillas.h"
@@ -28,9 +33,10 @@ namespace {
 
 constexpr int kVueltas = 15;
 
-QByteArray definicion()
+QByteArray definicion(int vuelta)
 {
     ModeloDisenio m;
+    m.pagina.pongo(QStringLiteral("Name"), QStringLiteral("Page%1").arg(vuelta + 1));
     m.pongo_margenes(10, 10, 10, 10);
     m.pongo_fondo(bench::hex_png(bench::pagina_rayada(1240, 1754, 40, 60, 200)));
     const double k = unidades_por_mm();
@@ -48,7 +54,9 @@ QByteArray definicion()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QByteArray def = definicion();
+    QList<QByteArray> definiciones;
+    for (int i = 0; i < kVueltas; ++i)
+        definiciones << definicion(i);
     QList<JuegoDatosDisenio> juegos{JuegoDatosDisenio{QStringLiteral("XMLCabezalCRT"), {}, {}}};
     for (int i = 0; i < 200; ++i) {
         juegos[0].campos << QStringLiteral("CAMPO%1-0").arg(i);
@@ -58,7 +66,6 @@ int main(int argc, char** argv)
     d.resize(1366, 768);
     d.pongo_juegos(juegos);
     motor::PaginaInforme pagina;
-    pagina.definicion = def;
     pagina.datos = datos_de_juegos(juegos);
 
     double disenador = 1e300, motor_ms = 1e300;
@@ -67,12 +74,13 @@ int main(int argc, char** argv)
         t.start();
         const QImage a = [&] {
             const bench::Tramo tramo("programa");
-            d.cargo_definicion(def);
+            d.cargo_definicion(definiciones[i]);
             return d.lienzo->imagen(1.0);
         }();
         disenador = std::min(disenador, t.nsecsElapsed() / 1e6);
         t.restart();
         motor::SalidaImagen salida(96.0);
+        pagina.definicion = definiciones[i];
         {
             const bench::Tramo tramo("piso");
             motor::imprimo_pagina(pagina, salida);

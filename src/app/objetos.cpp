@@ -46,8 +46,9 @@
 #include "customs/x509cert.h"
 #include "app/contextos.h"
 #include "app/migracion/migracion.h"
+#include "app/numeros_mic_repetidos.h"
 #include "app/ob_menues.h"
-#include "app/tablas.h"
+#include "app/trabajo_inicio.h"
 #include "app/te_numera_mensajes.h"
 
 #include <QElapsedTimer>
@@ -379,25 +380,6 @@ void creo_objetos(DBConn& M, DBConn& D)
     // version's data tells it after copying.
     if (!gl_migracion_pendiente)
         aviso_numeros_mic_repetidos();
-}
-
-void aviso_numeros_mic_repetidos()
-{
-    if (!gl_mic)
-        return;
-    QStringList repetidos;
-    try {
-        repetidos = gl_mic->numeros_repetidos();
-    } catch (const ErrorBase& e) {
-        qCWarning(lcInicio).noquote() << "No se pudieron buscar los números de manifiesto repetidos:" << e.texto();
-        return;
-    }
-    if (repetidos.isEmpty())
-        return;
-    muestro_informacion(QStringLiteral("Hay manifiestos con el mismo número en una misma empresa: ")
-                        + repetidos.join(QStringLiteral("; "))
-                        + QStringLiteral(". Se conservan todos. Cambie el número de los repetidos; cuando no quede "
-                                         "ninguno, la base de datos no aceptará un número repetido."));
 }
 
 void libero_objetos()

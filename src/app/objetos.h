@@ -12,11 +12,6 @@ namespace dravolt {
 // failed; the objects of later rows are not created then.
 void creo_objetos(DBConn& M, DBConn& D);
 
-// Manifests stored with one number twice for a company (data kept from before each number was
-// held by one check, or copied from the previous version) are all kept; the clerk is told which,
-// with an information message, at every start until they are resolved, and the start goes on.
-void aviso_numeros_mic_repetidos();
-
 // Releases the global objects in the reverse of their creation order, then the start-up work
 // and both connections. The program calls it once before it ends.
 void libero_objetos();

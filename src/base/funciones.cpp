@@ -346,45 +346,60 @@ QString quito_acentos(const QString& texto, int n)
     return corto_sin_partir_escape(r, n);
 }
 
+namespace {
+
+// The character a break code stands for ("#13;", "#10;", "#09;", "#32;") when one starts at `p`
+// (a '#' with at least three characters after it); 0 when none does.
+Q_ALWAYS_INLINE char16_t salto_de_codigo(const QChar* p)
+{
+    if (p[3] != QLatin1Char(';'))
+        return 0;
+    const char16_t a = p[1].unicode(), b = p[2].unicode();
+    if (a == u'1' && b == u'3')
+        return u'\r';
+    if (a == u'1' && b == u'0')
+        return u'\n';
+    if (a == u'0' && b == u'9')
+        return u'\t';
+    if (a == u'3' && b == u'2')
+        return u' ';
+    return 0;
+}
+
+}  // namespace
+
+void decodifico_saltos(QString& texto)
+{
+    // One pass, in place: a code holds none of the four characters, and two codes never overlap
+    // (each starts with its only '#' and ends with its only ';'), so this gives what replacing
+    // one code after the other gives. Up to the first code nothing is written, so a text without
+    // codes stays as it is (and shared).
+    const qsizetype n = texto.size();
+    qsizetype i = texto.indexOf(QLatin1Char('#'));
+    for (; i >= 0 && i + 3 < n; i = texto.indexOf(QLatin1Char('#'), i + 1))
+        if (salto_de_codigo(texto.constData() + i))
+            break;
+    if (i < 0 || i + 3 >= n)
+        return;
+    QChar* d = texto.data();
+    qsizetype escritos = i;
+    while (i < n) {
+        if (d[i] == QLatin1Char('#') && i + 3 < n)
+            if (const char16_t c = salto_de_codigo(d + i)) {
+                d[escritos++] = QChar(c);
+                i += 4;     // the next '#' may stand right after this code
+                continue;
+            }
+        d[escritos++] = d[i++];
+    }
+    texto.truncate(escritos);
+}
+
 QString codifico_saltos(const QString& direccion, const QString& texto)
 {
-    // One pass each way: a code holds none of the four characters, and two codes never overlap
-    // (each starts with its only '#' and ends with its only ';'), so this gives what replacing
-    // one code after the other gives.
     if (direccion == QLatin1String("IN")) {
-        const qsizetype n = texto.size();
-        const QChar* d = texto.constData();
-        qsizetype i = texto.indexOf(QLatin1Char('#'));
-        if (i < 0)
-            return texto;
-        QString r(n, Qt::Uninitialized);
-        QChar* w = r.data();
-        qsizetype escritos = 0;
-        qsizetype desde = 0;    // the start of the text not yet copied
-        for (; i >= 0 && i < n; i = texto.indexOf(QLatin1Char('#'), i + 1)) {
-            if (i + 3 >= n || d[i + 3] != QLatin1Char(';'))
-                continue;
-            const char16_t a = d[i + 1].unicode(), b = d[i + 2].unicode();
-            char16_t c = 0;
-            if (a == u'1' && b == u'3')
-                c = u'\r';
-            else if (a == u'1' && b == u'0')
-                c = u'\n';
-            else if (a == u'0' && b == u'9')
-                c = u'\t';
-            else if (a == u'3' && b == u'2')
-                c = u' ';
-            if (!c)
-                continue;
-            std::copy(d + desde, d + i, w + escritos);
-            escritos += i - desde;
-            w[escritos++] = QChar(c);
-            desde = i + 4;
-            i += 3;     // the next '#' may stand right after this code
-        }
-        std::copy(d + desde, d + n, w + escritos);
-        escritos += n - desde;
-        r.truncate(escritos);
+        QString r = texto;
+        decodifico_saltos(r);
         return r;
     }
     if (direccion == QLatin1String("OUT")) {

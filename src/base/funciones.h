@@ -162,5 +162,7 @@ QStringView corto_sin_partir_escape(QStringView texto, int n);
 // "OUT" writes carriage return, line feed, tab and blank as "#13;", "#10;", "#09;" and "#32;";
 // "IN" reads them back; any other direction leaves the text as it is.
 QString codifico_saltos(const QString& direccion, const QString& texto);
+// What codifico_saltos "IN" gives, written over the text itself.
+void decodifico_saltos(QString& texto);
 
 }  // namespace dravolt

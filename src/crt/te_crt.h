@@ -230,6 +230,10 @@ struct cabezal_crt {
     QString lugar_flete;            // (100)
     QDate fecha_carga;              // the zero date when unset
     QDate fecha_creado;             // the date the listings filter on
+    // Created waiting for its freight split (an import's CRT: its file carries no freight legs):
+    // the header row is written with the mark (crt::falta_desglose). Only a new CRT's save reads
+    // it; a CRT saved again keeps its mark as it is.
+    bool creado_sin_desglose = false;
     QDate fecha_emision;
     double porc_nacional = 0;
     double porc_internacional = 0;

@@ -116,6 +116,7 @@ void crt::inicializo()
     // A new CRT never carries the previous one's dates, conditions, invoice or payment flags.
     fecha_carga = fecha_cero();
     fecha_creado = fecha_cero();
+    creado_sin_desglose = false;
     fecha_emision = fecha_cero();
     porc_nacional = 0;
     porc_internacional = 0;
@@ -405,6 +406,8 @@ bool crt::cargo_en_un_envio(int cod)
              + sentencia_lineas(K).join(QLatin1Char('\n'));
     if (propia)
         texto += QStringLiteral(";\nCOMMIT");
+    else
+        texto = con_punto_en_el_envio(*m_db, texto);   // a failure leaves the caller's transaction usable
     lineas_sql(cons, {texto});
     try {
         const std::unique_ptr<QSqlQuery> q = abro_lectura(*m_db, texto_para_sql(texto), cons.log);
@@ -442,6 +445,8 @@ bool crt::cargo_en_un_envio(int cod)
         if (propia && !m_db->perdida()) {
             QSqlQuery fin(m_db->base());
             fin.exec(QStringLiteral("ROLLBACK"));
+        } else if (!propia) {
+            deshago_punto_del_envio(*m_db);
         }
         inicializo();
         throw;

@@ -60,15 +60,25 @@ int crt::doy_codigo(const QString& crt, int empresa)
     return primer_campo(cons, lineas, valores).AsInteger();
 }
 
+namespace {
+
+// A CRT number taken: the company's CRT of that number, other than the one being saved (key 0 for
+// none). Bound in this order: company, number, key.
+QString numero_tomado()
+{
+    return QStringLiteral("from TR600004 where empresa=? and numero=? and codigo<>?");
+}
+
+} // namespace
+
 bool crt::existe(const QString& crt, int empresa, int id)
 {
-    return hay_fila(cons, {QStringLiteral("select codigo from TR600004 where empresa=? and numero=?"), QStringLiteral("and codigo<>?")},
-                    {empresa, texto_ligado(cons, crt.trimmed()), id});
+    return hay_fila(cons, {QStringLiteral("select codigo ") + numero_tomado()}, {empresa, texto_ligado(cons, crt.trimmed()), id});
 }
 
 QSet<int> crts_existentes(DBConn& db, const QList<QPair<int, QString>>& crts)
 {
-    // One row per position found, by the same condition as crt::existe's.
+    // One row per position found, by crt::existe's condition for a CRT not yet saved.
     TVtxQuery cons(db);
     QSet<int> r;
     QStringList partes;
@@ -76,9 +86,8 @@ QSet<int> crts_existentes(DBConn& db, const QList<QPair<int, QString>>& crts)
     for (qsizetype i = 0; i < crts.size(); ++i) {
         if (i > 0)
             partes << QStringLiteral("union all");
-        partes << QStringLiteral("select ") + n(int(i))
-                      + QStringLiteral(" from TR600004 where empresa=? and numero=? and codigo<>0");
-        valores << crts[i].first << texto_ligado(cons, crts[i].second.trimmed());
+        partes << QStringLiteral("select ") + n(int(i)) + QLatin1Char(' ') + numero_tomado();
+        valores << crts[i].first << texto_ligado(cons, crts[i].second.trimmed()) << 0;
     }
     if (partes.isEmpty())
         return r;

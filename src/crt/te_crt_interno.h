@@ -10,9 +10,9 @@
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_ciudades.h"
+#include "parties/maestros.h"
 #include "parties/te_clientes.h"
 #include "parties/te_empresa.h"
-#include "crt/te_crt.h"
 
 #include <QDate>
 #include <QHash>
@@ -69,13 +69,6 @@ inline double sin_ruido(double v)
 {
     const double r = std::round(v * 1e6) / 1e6;
     return r == 0.0 ? 0.0 : r;
-}
-
-// Whether a line of these packages, of which the manifests allocate these, still has a balance:
-// at least one thousandth left.
-inline bool hay_saldo(double paquetes, double afectados)
-{
-    return milesimas(paquetes) - milesimas(afectados) > 0;
 }
 
 // The number a decimal text of FloatToStr ("-12.500000") reads as: the nearest double, as

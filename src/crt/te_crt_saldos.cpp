@@ -16,6 +16,7 @@
 #include "crt/lineas_crt.h"
 #include "crt/te_crt.h"
 #include "crt/te_crt_interno.h"
+#include "crt/te_crt_saldos.h"
 
 #include <QHash>
 #include <QSet>

@@ -19,6 +19,7 @@
 #include "crt/lineas_crt.h"
 #include "crt/te_crt.h"
 #include "crt/te_crt_interno.h"
+#include "crt/te_crt_saldos.h"
 
 #include <QHash>
 #include <QSet>
@@ -185,9 +186,7 @@ bool crt::salvo(PuntoGuardado punto)
                 bloqueo_crts_para_saldos(*m_db, {Codigo});
                 verifico_lineas_afectadas();
             }
-            if (Codigo == 0)
-                Codigo = cons.ProximoCodigo(QStringLiteral("TR600004"), 0, QStringLiteral("CODIGO"));
-            escribo_cabezal();
+            escribo_cabezal();   // a new CRT gets its key here
             salvo_lineas();
             return true;
         }, punto);
@@ -248,21 +247,26 @@ void crt::verifico_lineas_afectadas()
 
 namespace {
 
+// The header's columns in the order of valores_cabezal, the key last.
+const QStringList& columnas_cabezal()
+{
+    static const QStringList c = QStringLiteral(
+        "Numero,empresa,remitente,consignatario,destinatario,peligrosa,PaisOrigen,PaisDestino,Monto_Flete,"
+        "Monto_Seguro,Prorrateo_Flete,Prorrateo_Seguro,destinatario_transito,Numero_dna,operacion,imagen,"
+        "imagen_numerada,transito,notificar,lugar_emision,lugar_carga,lugar_flete,fechacarga,fechaemision,"
+        "fecha_creado,porc_nacional,porc_lim,porc_cruce,condicion,decl_valor,decl_condicion,incl_flete,"
+        "flete_externo,reembolso,factura,origen_mercaderia,aduana_destino,aduana_origen,pagorigennac,"
+        "pagorigenlim,pagorigencru,pagdestinonac,pagdestinolim,pagdestinocru,val_nac_or,val_nac_dest,"
+        "val_cru_or,val_cru_dest,val_int_or,val_int_dest,destino,monedaFlete,monedaSeguro")
+                                     .split(QLatin1Char(','));
+    return c;
+}
+
 // The header's statement: one text, its values either bound or written into it as literals.
 const QString& sentencia_cabezal()
 {
-    static const QString s = QStringLiteral(
-        "update TR600004 set Numero=?, empresa=?, remitente=?, consignatario=?, destinatario=?, "
-        "peligrosa=?, PaisOrigen=?, PaisDestino=?, Monto_Flete=?, Monto_Seguro=?, "
-        "Prorrateo_Flete=?, Prorrateo_Seguro=?, destinatario_transito=?, Numero_dna=?, "
-        "operacion=?, imagen=?, imagen_numerada=?, transito=?, notificar=?, lugar_emision=?, "
-        "lugar_carga=?, lugar_flete=?, fechacarga=?, fechaemision=?, fecha_creado=?, "
-        "porc_nacional=?, porc_lim=?, porc_cruce=?, condicion=?, decl_valor=?, "
-        "decl_condicion=?, incl_flete=?, flete_externo=?, reembolso=?, factura=?, "
-        "origen_mercaderia=?, aduana_destino=?, aduana_origen=?, pagorigennac=?, "
-        "pagorigenlim=?, pagorigencru=?, pagdestinonac=?, pagdestinolim=?, pagdestinocru=?, "
-        "val_nac_or=?, val_nac_dest=?, val_cru_or=?, val_cru_dest=?, val_int_or=?, "
-        "val_int_dest=?, destino=?, monedaFlete=?, monedaSeguro=?, saldado=0 where codigo = ?");
+    static const QString s = QStringLiteral("update TR600004 set ") + columnas_cabezal().join(QStringLiteral("=?, "))
+                             + QStringLiteral("=?, saldado=0 where codigo = ?");
     return s;
 }
 
@@ -340,7 +344,25 @@ void crt::escribo_cabezal()
     cons.Close();
     int afectadas = -1;
     QVariantList enlazados = valores;
-    if (enlazo_cabezal(cons, enlazados)) {
+    const bool enlazado = enlazo_cabezal(cons, enlazados);
+    if (Codigo == 0 && enlazado) {
+        // A new CRT: its key allocated and its row written whole, with its freight-split mark,
+        // in one write (on a server one statement, sent with the allocation lock).
+        enlazados.removeLast();   // the key, which the write allocates
+        QStringList columnas = columnas_cabezal();
+        columnas << QStringLiteral("saldado");
+        enlazados << 0;
+        if (creado_sin_desglose) {
+            columnas << QStringLiteral("falta_desglose");
+            enlazados << 1;
+        }
+        Codigo = cons.GuardoRegistro(QStringLiteral("TR600004"), QStringLiteral("CODIGO"), 0, columnas, enlazados);
+        return;
+    }
+    const bool creado = Codigo == 0;
+    if (creado)
+        Codigo = cons.ProximoCodigo(QStringLiteral("TR600004"), 0, QStringLiteral("CODIGO"));
+    if (enlazado) {
         ejecuto_preparada(*m_db, sentencia_cabezal(), enlazados, &afectadas);
         cons.anoto_escritura(sentencia_cabezal(), enlazados);
     } else {
@@ -353,6 +375,8 @@ void crt::escribo_cabezal()
     // would be written for a header that is gone.
     if (afectadas == 0)
         throw ErrorBase(QStringLiteral("El CRT %1 ya no existe: otra estación lo eliminó. No se guardó nada.").arg(Numero));
+    if (creado && creado_sin_desglose)
+        marco_falta_desglose(Codigo, true);
 }
 
 namespace {

@@ -28,9 +28,8 @@ int primer_entero(TVtxQuery& q, const QStringList& lineas);
 // What the database holds, as its catalogue says (SQLite and PostgreSQL) or, on other dialects,
 // as a probe "select ... where 1=0" finds. Names are compared as the database resolves a name
 // written without quotes. The catalogue reads never fail, so a step asks them before a statement
-// that would fail: inside the step's transaction a failed statement must be undone through a
-// savepoint, and the PostgreSQL ODBC driver's own error handling can throw such a savepoint
-// away together with the transaction.
+// that would fail: inside the step's transaction a failed statement aborts the whole
+// transaction on PostgreSQL unless a savepoint of the program's own undoes it.
 bool existe_tabla(DBConn& db, const QString& tabla);
 bool existe_columna(DBConn& db, const QString& tabla, const QString& columna);
 bool existe_columnas(DBConn& db, const QString& tabla, const QStringList& columnas);

@@ -148,21 +148,6 @@ void relanzo_si_es_de_la_base(const ErrorBase& e)
         throw;
 }
 
-bool es_conflicto_estaciones(const ErrorBase& e)
-{
-    if (dynamic_cast<const ConflictoEstaciones*>(&e))
-        return true;
-    const auto* bd = dynamic_cast<const ErrorBD*>(&e);
-    if (!bd)
-        return false;
-    const QString& estado = bd->sqlstate();
-    if (estado == QLatin1String("40P01") || estado == QLatin1String("40001") || estado == QLatin1String("55P03"))
-        return true;
-    const QString t = bd->texto().toLower();
-    return bd->texto() == mensaje_base_ocupada() || t.contains(QLatin1String("deadlock detected"))
-           || t.contains(QLatin1String("database is locked")) || t.contains(QLatin1String("database table is locked"));
-}
-
 QString con_motivo(const QString& mensaje, const ErrorBase& e)
 {
     const auto* bd = dynamic_cast<const ErrorBD*>(&e);

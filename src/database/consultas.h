@@ -63,20 +63,6 @@ QString condicion_igual_plegada(const TVtxQuery& q, const QString& columna, cons
 // instead of the step's message.
 void relanzo_si_es_de_la_base(const ErrorBase& e);
 
-// Another workstation stored, while this work ran, what the work had read as free (a CRT number an
-// import file creates): like a deadlock, the caller that owns the whole work undoes it and tries
-// it again, and then reads what the other workstation stored.
-class ConflictoEstaciones : public ErrorBase {
-public:
-    using ErrorBase::ErrorBase;
-};
-
-// Another connection's work got in the way and the same work may simply be tried again: a
-// deadlock (40P01), a serialization failure (40001), a lock not granted (55P03), the database
-// busy with another workstation (SQLite), or what another workstation stored meanwhile
-// (ConflictoEstaciones).
-bool es_conflicto_estaciones(const ErrorBase& e);
-
 // A step's message with the reason the user must read when the database refused it for lack of
 // space ("<mensaje>: No hay espacio en el servidor de base de datos..."); otherwise the message.
 QString con_motivo(const QString& mensaje, const ErrorBase& e);

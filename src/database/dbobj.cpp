@@ -6,22 +6,15 @@
 #include "base/bitacora.h"
 #include "base/funciones.h"
 #include "database/causas_conexion.h"
-#include "database/consultas.h"
 #include "database/dialecto.h"
-#include "database/guardado_confirmado.h"
-#include "database/sello_pendiente.h"
-#include "database/sentencias_preparadas.h"
-#include "database/sql_acotado.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QSqlResult>
 #include <QVariant>
 
@@ -37,7 +30,6 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace dravolt {
 
@@ -458,6 +450,21 @@ QString mensaje_conflicto_estaciones()
 
 }  // namespace
 
+bool es_conflicto_estaciones(const ErrorBase& e)
+{
+    if (dynamic_cast<const ConflictoEstaciones*>(&e))
+        return true;
+    const auto* bd = dynamic_cast<const ErrorBD*>(&e);
+    if (!bd)
+        return false;
+    const QString& estado = bd->sqlstate();
+    if (estado == QLatin1String("40P01") || estado == QLatin1String("40001") || estado == QLatin1String("55P03"))
+        return true;
+    const QString t = bd->texto().toLower();
+    return bd->texto() == mensaje_base_ocupada() || t.contains(QLatin1String("deadlock detected"))
+           || t.contains(QLatin1String("database is locked")) || t.contains(QLatin1String("database table is locked"));
+}
+
 ErrorBD DBConn::error(const QSqlQuery& q, const QString& sentencia)
 {
     ErrorBD e = error_bd(q, sentencia);
@@ -658,9 +665,6 @@ bool DBConn::abro(const TDBParameters& p, const QString& dbName)
     return true;
 }
 
-namespace {
-
-// A statement as it is sent: lone surrogates replaced; a null character refused.
 QString sentencia_enviable(const QString& dada)
 {
     const QString sentencia = texto_para_sql(dada);
@@ -669,8 +673,6 @@ QString sentencia_enviable(const QString& dada)
                       QString(), QString(), QString(sentencia).replace(QChar(0), QStringLiteral("\\0")));
     return sentencia;
 }
-
-}  // namespace
 
 int DBConn::ejecuto(const QString& sentencia_dada)
 {
@@ -685,298 +687,15 @@ int DBConn::ejecuto(const QString& sentencia_dada)
     return q.numRowsAffected();
 }
 
-namespace {
-
-// Whether a message of ejecuto_varias carries the stamp its transaction waits for, in front of
-// `sentencias` (the stamp's own statement, sent alone before a commit, takes it as it is).
-bool lleva_sello(const DBConn& db, const QString& sentencias)
+::sqlite3* manejador_sqlite(const DBConn& db)
 {
-    return sello_por_tomar(db) && sentencias != sentencia_sello();
-}
-
-QString con_sello(const QString& sentencias)
-{
-    return sentencia_sello() + QLatin1Char(';') + sentencias;
-}
-
-// The first row of the last result of an executed query that gives several (nothing when none
-// gives rows); raises a failure met on the way, naming `texto`. With `sello`, the first result
-// that gives rows is the stamp's (sentencia_sello), taken once the whole message has run: a
-// message that failed may have ended the transaction that number belonged to.
-QVariantList ultima_fila(DBConn& db, QSqlQuery& q, const QString& texto, bool sello = false)
-{
-    QVariantList ultima;
-    std::optional<QVariantList> del_sello;
-    do {
-        if (q.isSelect()) {
-            QVariantList fila;
-            if (q.next())
-                for (int i = 0, n = q.record().count(); i < n; ++i)
-                    fila.append(q.value(i));
-            if (sello && !del_sello)
-                del_sello = std::move(fila);
-            else
-                ultima = std::move(fila);
-        }
-    } while (q.nextResult());
-    if (q.lastError().isValid())
-        throw db.error(q, texto);
-    if (sello)
-        tomo_sello(db, del_sello.value_or(QVariantList{}));
-    return ultima;
-}
-
-}  // namespace
-
-QVariantList ejecuto_varias(DBConn& db, const QString& sentencias)
-{
-    const bool sello = lleva_sello(db, sentencias);
-    const QString texto = sentencia_enviable(sello ? con_sello(sentencias) : sentencias);
-    db.verifico_conexion();
-    QSqlQuery q(db.base());
-    q.setForwardOnly(true);
-    GuardiaSentencia guardia(db);
-    if (!q.exec(texto))
-        throw db.error(q, texto);
-    return ultima_fila(db, q, texto, sello);
-}
-
-namespace {
-
-// The prepared statements of one connection, by statement text, each with the tick of its last
-// use: a full connection drops the one used longest ago.
-struct Guardada {
-    std::shared_ptr<QSqlQuery> q;
-    quint64 uso = 0;
-};
-struct Preparadas {
-    QHash<QString, Guardada> por_texto;
-    quint64 reloj = 0;
-};
-// The prepared statements of every open connection. Made once and never destroyed, so a
-// connection closed during the program's exit still finds it.
-std::mutex& candado_preparadas()
-{
-    static std::mutex* m = new std::mutex;
-    return *m;
-}
-std::unordered_map<const DBConn*, Preparadas>& preparadas()
-{
-    static auto* p = new std::unordered_map<const DBConn*, Preparadas>;
-    return *p;
-}
-// At most this many statements are kept per connection; the one used longest ago makes room.
-constexpr qsizetype kMaxPreparadas = 64;
-
-// The statements prepared on each connection's server session, by text: their names.
-std::unordered_map<const DBConn*, QHash<QString, QString>>& en_servidor()
-{
-    static auto* p = new std::unordered_map<const DBConn*, QHash<QString, QString>>;
-    return *p;
-}
-
-}  // namespace
-
-QString sentencia_en_servidor(DBConn& db, const QString& texto, bool* nueva)
-{
-    // Names are never used twice in the program's life: a name whose PREPARE may or may not
-    // have reached the server is never asked for again.
-    static quint64 ultimo = 0;
-    std::lock_guard<std::mutex> l(candado_preparadas());
-    QHash<QString, QString>& mias = en_servidor()[&db];
-    const auto it = mias.constFind(texto);
-    if (it != mias.constEnd()) {
-        *nueva = false;
-        return it.value();
-    }
-    const QString nombre = QStringLiteral("dravolt_sentencia_%1").arg(++ultimo);
-    mias.insert(texto, nombre);
-    *nueva = true;
-    return nombre;
-}
-
-void olvido_sentencia_en_servidor(DBConn& db, const QString& texto)
-{
-    std::lock_guard<std::mutex> l(candado_preparadas());
-    const auto it = en_servidor().find(&db);
-    if (it != en_servidor().end())
-        it->second.remove(texto);
-}
-
-namespace {
-
-// The connection's kept statement of `texto` (prepared now when it has none), its values bound.
-std::shared_ptr<QSqlQuery> preparada(DBConn& db, const QString& texto, const QVariantList& valores)
-{
-    db.verifico_conexion();
-    std::shared_ptr<QSqlQuery> q;
-    {
-        std::lock_guard<std::mutex> l(candado_preparadas());
-        Preparadas& mias = preparadas()[&db];
-        const auto it = mias.por_texto.find(texto);
-        if (it != mias.por_texto.end()) {
-            it->uso = ++mias.reloj;
-            q = it->q;
-        }
-    }
-    if (!q) {
-        const QString sentencia = texto_para_sql(texto);
-        q = std::make_shared<QSqlQuery>(db.base());
-        q->setForwardOnly(true);
-        if (!q->prepare(sentencia))
-            throw db.error(*q, texto);
-        std::shared_ptr<QSqlQuery> sale;   // ends outside the lock
-        std::lock_guard<std::mutex> l(candado_preparadas());
-        Preparadas& mias = preparadas()[&db];
-        if (mias.por_texto.size() >= kMaxPreparadas && !mias.por_texto.contains(texto)) {
-            auto vieja = mias.por_texto.begin();
-            for (auto it = mias.por_texto.begin(); it != mias.por_texto.end(); ++it)
-                if (it->uso < vieja->uso)
-                    vieja = it;
-            sale = std::move(vieja->q);
-            mias.por_texto.erase(vieja);
-        }
-        mias.por_texto.insert(texto, Guardada{q, ++mias.reloj});
-    }
-    for (qsizetype i = 0; i < valores.size(); ++i)
-        q->bindValue(static_cast<int>(i), valores[i]);
-    return q;
-}
-
-// Finishes a statement however the work on it ends: a statement left stepping holds the
-// connection's read.
-struct TerminoAlSalir {
-    QSqlQuery& q;
-    ~TerminoAlSalir() { q.finish(); }
-};
-
-}  // namespace
-
-void leo_preparada(DBConn& db, const QString& texto, const QVariantList& valores,
-                   const std::function<void(QSqlQuery&)>& lector)
-{
-    const std::shared_ptr<QSqlQuery> q = preparada(db, texto, valores);
-    const TerminoAlSalir fin{*q};
-    {
-        GuardiaSentencia guardia(db);
-        if (!q->exec())
-            throw db.error(*q, texto);
-    }
-    lector(*q);
-}
-
-QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantList& valores, int* afectadas)
-{
-    const std::shared_ptr<QSqlQuery> q = preparada(db, texto, valores);
-    QVariantList primera;
-    {
-        GuardiaSentencia guardia(db);
-        if (!q->exec()) {
-            const ErrorBD e = db.error(*q, texto);
-            q->finish();
-            throw e;
-        }
-        if (q->isSelect() && q->next())
-            for (int i = 0, n = q->record().count(); i < n; ++i)
-                primera.append(q->value(i));
-    }
-    if (afectadas)
-        *afectadas = q->numRowsAffected();
-    q->finish();
-    return primera;
-}
-
-QVariantList ejecuto_varias(DBConn& db, const QString& sentencias, const QVariantList& valores)
-{
-    const bool sello = lleva_sello(db, sentencias);
-    const QString texto = sentencia_enviable(sello ? con_sello(sentencias) : sentencias);
-    const std::shared_ptr<QSqlQuery> q = preparada(db, texto, valores);
-    const TerminoAlSalir fin{*q};
-    GuardiaSentencia guardia(db);
-    if (!q->exec())
-        throw db.error(*q, texto);
-    return ultima_fila(db, *q, texto, sello);
-}
-
-std::shared_ptr<QSqlQuery> sentencia_preparada(DBConn& db, const QString& texto)
-{
-    try {
-        return preparada(db, texto, {});
-    } catch (const ErrorBase&) {
-        return nullptr;
-    }
-}
-
-::sqlite3_stmt* sentencia_sqlite_guardada(DBConn& db, const QString& texto, int parametros,
-                                          std::shared_ptr<QSqlQuery>& guardada)
-{
-    ::sqlite3* s = manejador_sqlite(db);
-    if (!s)
-        return nullptr;
-    std::shared_ptr<QSqlQuery> q = sentencia_preparada(db, texto);
-    if (!q || !q->result())
-        return nullptr;
-    const QVariant h = q->result()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    ::sqlite3_stmt* st = *static_cast<::sqlite3_stmt* const*>(h.constData());
-    if (!st || sqlite3_db_handle(st) != s || sqlite3_bind_parameter_count(st) != parametros)
-        return nullptr;
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    guardada = std::move(q);
-    return st;
-}
-
-void olvido_sentencias_preparadas(const DBConn& db)
-{
-    Preparadas mias;
-    {
-        std::lock_guard<std::mutex> l(candado_preparadas());
-        // The server session ends with the connection, and its prepared statements with it.
-        en_servidor().erase(&db);
-        auto it = preparadas().find(&db);
-        if (it == preparadas().end())
-            return;
-        mias = std::move(it->second);
-        preparadas().erase(it);
-    }
-    // The statements end here, before the connection is removed.
-}
-
-void olvido_sentencias_por_esquema(const DBConn& db)
-{
-    // As before a close. The statements prepared on the server session under their names stay
-    // there unused until the session ends: the next use prepares each again under a new name.
-    olvido_sentencias_preparadas(db);
-}
-
-bool sentencia_guardada(const DBConn& db, const QString& texto)
-{
-    std::lock_guard<std::mutex> l(candado_preparadas());
-    const auto it = preparadas().find(&db);
-    return it != preparadas().end() && it->second.por_texto.contains(texto);
-}
-
-qsizetype sentencias_guardadas(const DBConn& db)
-{
-    std::lock_guard<std::mutex> l(candado_preparadas());
-    const auto it = preparadas().find(&db);
-    return it == preparadas().end() ? 0 : it->second.por_texto.size();
-}
-
-bool sqlite_con_escritura(const DBConn& db)
-{
-    if (db.archivo().isEmpty() || db.nivel_transaccion() == 0)
-        return false;
     const QSqlDatabase base = db.base();
-    if (!base.driver())
-        return false;
+    if (!base.driver() || base.driver()->dbmsType() != QSqlDriver::SQLite)
+        return nullptr;
     const QVariant h = base.driver()->handle();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* s = *static_cast<sqlite3* const*>(h.constData());
-    return s && sqlite3_txn_state(s, "main") == SQLITE_TXN_WRITE;
+        return nullptr;
+    return *static_cast<::sqlite3* const*>(h.constData());
 }
 
 QString entrecomillo(const QString& texto, bool comillas_dobles, bool recorto)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QSqlQuery;
+struct sqlite3;
 
 namespace dravolt {
 
@@ -71,6 +72,8 @@ int segundos_ocupada_bd();
 
 // A text as it may reach a statement: every lone UTF-16 surrogate becomes U+FFFD.
 QString texto_para_sql(const QString& texto);
+// A statement as it is sent: texto_para_sql, and a null character refused (ErrorBD).
+QString sentencia_enviable(const QString& dada);
 
 // The dialect of a driver description: the historical word table (a later match wins) plus
 // SQLITE and POSTGRESQL. Empty when nothing matches.
@@ -180,6 +183,27 @@ void registro_funciones_del_programa(const QSqlDatabase& db);
 
 // The failure of a Qt query as the program's database exception (SQLSTATE read from the driver).
 ErrorBD error_bd(const QSqlQuery& q, const QString& sentencia);
+
+// Another workstation stored, while this work ran, what the work had read as free (a CRT number an
+// import file creates): like a deadlock, the caller that owns the whole work undoes it and tries
+// it again, and then reads what the other workstation stored.
+class ConflictoEstaciones : public ErrorBase {
+public:
+    using ErrorBase::ErrorBase;
+};
+
+// Another connection's work got in the way and the same work may simply be tried again: a
+// deadlock (40P01), a serialization failure (40001), a lock not granted (55P03), the database
+// busy with another workstation (SQLite), or what another workstation stored meanwhile
+// (ConflictoEstaciones).
+bool es_conflicto_estaciones(const ErrorBase& e);
+
+// The SQLite handle of a connection opened through Qt's SQLite driver; null otherwise.
+::sqlite3* manejador_sqlite(const DBConn& db);
+
+// Drops the statements kept prepared on the connection (sentencias_preparadas.h), before it
+// closes or opens again.
+void olvido_sentencias_preparadas(const DBConn& db);
 
 // The main and customs reference connections, created and connected at start-up; the third is
 // declared for callers that read it and is never connected.

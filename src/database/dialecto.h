@@ -3,7 +3,9 @@
 // connection takes a named lock or the rows it depends on, how a save sends a batch of rows or a
 // statement with its values inside a transaction, how a column's width is known and how the
 // engine reads SQL. Code outside this file asks the connection's dialect what to do; it never
-// compares engine names.
+// compares engine names. This header only asks: each engine's answers (motores_sql.cpp) act on
+// the connection through its statements, transactions and query objects, so the connection and
+// everything on it may include this header without reaching back up.
 //
 // SQLite has no row or named locks: a writing transaction takes the database's one write lock at
 // its BEGIN IMMEDIATE, so every writer waits for the one before it to end. Where a save takes a
@@ -95,6 +97,8 @@ public:
 
     // Takes the lock called `nombre` until the transaction ends.
     virtual void bloqueo_nombrado(DBConn& db, const QString& nombre) const;
+    // bloqueo_nombrado of each of `nombres`, in the order given; on a server in one statement.
+    virtual void bloqueo_varios_nombrados(DBConn& db, const QStringList& nombres) const;
     // Keeps other workstations from allocating keys of `tabla` until the transaction ends.
     virtual void bloqueo_claves(DBConn& db, const QString& tabla) const;
     // bloqueo_claves and then bloqueo_nombrado; on a server both in one statement.

@@ -1,32 +1,11 @@
 #include "database/filas_sql.h"
 
-#include "base/bitacora.h"
 #include "database/consultas.h"
 #include "database/dialecto.h"
 
 #include <QSqlRecord>
 
 namespace dravolt {
-
-std::unique_ptr<QSqlQuery> abro_lectura(DBConn& db, const QString& sentencia, bool traza)
-{
-    if (sentencia.contains(QChar(0)))
-        throw ErrorBD(QStringLiteral("La sentencia contiene un carácter nulo, que la base de datos no admite"),
-                      QString(), QString(), QString());
-    if (traza)
-        agrego_traza_sql(sentencia);
-    db.verifico_conexion();
-    auto q = std::make_unique<QSqlQuery>(db.base());
-    // Forward only: neither QtSql nor the ODBC driver keeps the rows already read.
-    q->setForwardOnly(true);
-    GuardiaSentencia guardia(db);
-    if (!q->exec(sentencia)) {
-        const ErrorBD e = db.error(*q, sentencia);
-        qCDebug(lcBD).noquote() << "Falló:" << sentencia << ":" << e.texto();
-        throw e;
-    }
-    return q;
-}
 
 FilasSql::FilasSql(TVtxQuery& q, const QStringList& lineas)
 {

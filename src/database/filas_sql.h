@@ -15,12 +15,6 @@
 
 namespace dravolt {
 
-// Runs the select `sentencia` (text already made for SQL) on `db`, forward only, as every read
-// of the query object runs: refused when it holds a NUL character, written to the SQL trace when
-// `traza`, the connection opened again when it was lost, under the statement time-out guard.
-// Raises ErrorBD naming the statement. The result stands before its first row.
-std::unique_ptr<QSqlQuery> abro_lectura(DBConn& db, const QString& sentencia, bool traza);
-
 class FilasSql {
 public:
     // Runs the select; raises ErrorBD as opening the query object would.

@@ -1,15 +1,15 @@
 #pragma once
-// A save's outcome after its commit lost its answer, decided by what the server stored, and the
-// one save protocol every save runs through (guardo_sellado).
+// The one save protocol every save runs through (guardo_sellado), and a record's save whose outcome
+// stayed unknown.
 //
 // Each save stamps its transaction (sello_guardado), and when the answer to the commit is lost
-// the commit itself (Transaccion::commit) opens the connection again and asks the server for that
-// stamp. Stored: the commit returns as after any commit. Not stored: it raises the not-saved
-// message (SQLSTATE 08006, a lost connection). The server cannot be asked: it raises the unknown
-// outcome (08007), and the record keeps the stamp (GuardadoIncierto) to ask again before it saves
-// a second time, so that it is never stored twice.
+// the commit itself (Transaccion::commit) asks the server for that stamp (sello_guardado.h). The
+// server cannot be asked: the commit raises the unknown outcome (08007), and the record keeps the
+// stamp (GuardadoIncierto) to ask again before it saves a second time, so that it is never stored
+// twice.
 
 #include "database/dbobj.h"
+#include "database/sello_guardado.h"
 
 #include <QString>
 
@@ -17,35 +17,6 @@
 #include <optional>
 
 namespace dravolt {
-
-// The stamp of one save, taken inside its transaction: the server's number of that transaction,
-// which no other transaction ever holds, and the session that ran it (PostgreSQL). The server's
-// own record of that number says whether the transaction was stored. Empty where commits cannot
-// lose their answer (a database file).
-struct SelloGuardado {
-    qint64 transaccion = 0;
-    int sesion = 0;
-    bool vacio() const { return transaccion == 0; }
-};
-
-// Stamps the save that runs in the open transaction of `db` (once per transaction; nothing
-// outside a transaction or on a database file). The save protocol calls it.
-void sello_guardado(DBConn& db);
-
-// The stamp of the last commit on `db` whose answer was lost while the server could not be asked
-// again; empty when the last transaction begun on `db` had none.
-SelloGuardado sello_incierto(const DBConn& db);
-
-// Whether the transaction of `sello` was stored, asked of the server after opening the connection
-// again. A transaction the server still runs (its session has not noticed the lost client yet) is
-// ended first and then asked again. A transaction too old for the server to remember, or a server
-// that cannot be asked, is NoSeSabe.
-enum class ResultadoSello { Guardado, NoGuardado, NoSeSabe };
-ResultadoSello busco_sello(DBConn& db, const SelloGuardado& sello);
-
-// The messages of a commit whose answer was lost: the save not stored, or its outcome unknown.
-QString mensaje_no_guardado_confirmacion();
-QString mensaje_incierto_confirmacion();
 
 // A record's save whose commit lost its answer with the server out of reach: the key the record
 // held when that save began, the key the save wrote and its stamp, kept by the record so that

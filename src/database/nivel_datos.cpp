@@ -2,18 +2,16 @@
 
 #include "base/bitacora.h"
 #include "database/sentencias_preparadas.h"
-#include "database/transaccion.h"
-#include "database/vtxquery.h"
 
 namespace dravolt {
-
-namespace {
 
 const QString& lectura_nivel()
 {
     static const QString s = QStringLiteral("select max(drav_0) from config01");
     return s;
 }
+
+namespace {
 
 // The one SQLSTATE the condition of a named lock fails with (division by zero): a lock statement
 // fails so for no other reason.
@@ -23,8 +21,8 @@ const QString& estado_nivel_superior()
     return s;
 }
 
-// Refuses a data set whose level `nivel` is above `nivel_maximo`, the highest this program
-// writes to; `como` says in the log how the data set stands at that level.
+}  // namespace
+
 void refuso_nivel_superior(int nivel, int nivel_maximo, const char* como)
 {
     if (nivel <= nivel_maximo)
@@ -33,28 +31,10 @@ void refuso_nivel_superior(int nivel, int nivel_maximo, const char* como)
     throw ErrorBase(mensaje_programa_anterior());
 }
 
-}  // namespace
-
 QString mensaje_programa_anterior()
 {
     return QStringLiteral("Esta base de datos ya la usa una versión más nueva de Dravolt; esta estación no puede "
                           "guardar cambios en ella. Instale la nueva versión del programa en esta estación.");
-}
-
-void verifico_nivel_datos(DBConn& db, int nivel_maximo)
-{
-    int nivel = 0;
-    const bool leido = intento_lectura(db, [&] {
-        TVtxQuery q(db);
-        q.SQL.Add(lectura_nivel());
-        q.Open();
-        nivel = q.Eof() ? 0 : q.Fields(0).AsInteger();
-        q.Close();
-    });
-    if (!leido)
-        return;
-    refuso_nivel_superior(nivel, nivel_maximo, "está en el nivel");
-    db.nivel_datos_maximo = nivel_maximo;
 }
 
 QString condicion_nivel_datos(const DBConn& db)

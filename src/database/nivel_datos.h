@@ -5,12 +5,12 @@
 // take locks nobody else takes.
 //
 // The data set's level is its upgrade level, config01.drav_0; a program knows the steps up to its
-// own highest. The start-up reads the level before it writes anything and refuses a higher one;
-// the connection then keeps the highest level it may write to (DBConn::nivel_datos_maximo), and
-// every named lock taken on it checks the stored level again in the lock's own statement (on
-// SQLite, where there are no named locks, in a statement of its own where a server would take
-// one): a newer program's upgrade made while this one runs stops this one's next save, and
-// nothing of that save is stored.
+// own highest. The start-up reads the level before it writes anything and refuses a higher one
+// (nivel_datos_inicio.h); the connection then keeps the highest level it may write to
+// (DBConn::nivel_datos_maximo), and every named lock taken on it checks the stored level again in
+// the lock's own statement (on SQLite, where there are no named locks, in a statement of its own
+// where a server would take one): a newer program's upgrade made while this one runs stops this
+// one's next save, and nothing of that save is stored.
 
 #include "database/dbobj.h"
 
@@ -22,11 +22,12 @@ namespace dravolt {
 // del programa en esta estación."
 QString mensaje_programa_anterior();
 
-// Reads the data set's level of `db` and raises ErrorBase with the message above when it is above
-// `nivel_maximo`; otherwise the connection keeps `nivel_maximo` for its named locks to check. A
-// data set whose level cannot be read (no config01) is left to the start-up to report: nothing
-// is kept.
-void verifico_nivel_datos(DBConn& db, int nivel_maximo);
+// The select that reads the data set's level (one row, one column).
+const QString& lectura_nivel();
+// Refuses a data set whose level `nivel` is above `nivel_maximo`, the highest this program
+// writes to, with the message above; `como` says in the log how the data set stands at that
+// level.
+void refuso_nivel_superior(int nivel, int nivel_maximo, const char* como);
 
 // PostgreSQL: the condition a named lock's statement ends with when the connection keeps a level
 // (empty otherwise). It fails the statement, before the lock is taken, when the stored level is

@@ -61,9 +61,6 @@ std::shared_ptr<QSqlQuery> sentencia_preparada(DBConn& db, const QString& texto)
 ::sqlite3_stmt* sentencia_sqlite_guardada(DBConn& db, const QString& texto, int parametros,
                                           std::shared_ptr<QSqlQuery>& guardada);
 
-// Drops the connection's prepared statements (before it closes).
-void olvido_sentencias_preparadas(const DBConn& db);
-
 // The program changed the schema on this connection (made, altered or dropped a table, a column
 // or an index): a statement kept from before may still describe the old columns, so the
 // connection's kept statements are dropped and prepared again at their next use. Called where
@@ -78,12 +75,5 @@ qsizetype sentencias_guardadas(const DBConn& db);
 // SQLite: whether the connection's open transaction already holds the database's write lock
 // (a writing Transaccion takes it at BEGIN). False on any other engine or outside a transaction.
 bool sqlite_con_escritura(const DBConn& db);
-
-// inserto_proximo_numero with the insert also given as a statement with one placeholder for
-// the number (`insercion_preparada`), which SQLite runs prepared once; `insercion(n)` still names
-// a failed insert. Inside a transaction that already holds SQLite's write lock it takes no
-// savepoint and sends no lock statement.
-int asigno_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
-                          const std::function<QString(int)>& insercion, const QString& insercion_preparada);
 
 }  // namespace dravolt

@@ -76,17 +76,6 @@ QString mensaje_sin_conexion_propia(const QString& motivo)
     return r;
 }
 
-::sqlite3* manejador_sqlite(const DBConn& db)
-{
-    const QSqlDatabase base = db.base();
-    if (!base.driver() || base.driver()->dbmsType() != QSqlDriver::SQLite)
-        return nullptr;
-    const QVariant h = base.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<::sqlite3* const*>(h.constData());
-}
-
 bool motor_con_guardia(const DBConn& db)
 {
     switch (dialecto(db).guardia_sql()) {

@@ -16,8 +16,6 @@
 #include <functional>
 #include <memory>
 
-struct sqlite3;
-
 namespace dravolt {
 
 // What the two threads share while the work runs.
@@ -111,8 +109,5 @@ private:
     struct Estado;
     std::unique_ptr<Estado> m_estado;
 };
-
-// The SQLite handle of a connection opened through Qt's SQLite driver; null otherwise.
-::sqlite3* manejador_sqlite(const DBConn& db);
 
 }  // namespace dravolt

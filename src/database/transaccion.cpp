@@ -2,29 +2,21 @@
 
 #include "base/bitacora.h"
 #include "database/dialecto.h"
-#include "database/guardado_confirmado.h"
+#include "database/sello_guardado.h"
 #include "database/sello_pendiente.h"
 #include "database/nivel_datos.h"
 #include "database/sentencias_preparadas.h"
-#include "database/vtxquery.h"
 
-#include <QElapsedTimer>
-#include <QFile>
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <QVariant>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <sql.h>
 #include <sqlext.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <utility>
 
 namespace dravolt {
@@ -44,6 +36,20 @@ void ejecuto_punto(DBConn& db, const QString& sentencia)
         db.ejecuto(sentencia);
     else
         ejecuto_preparada(db, sentencia);
+}
+
+// `sentencias` inside the savepoint of level `nivel`, taken in front and let go at the end.
+QString envuelto_en_punto(int nivel, const QString& sentencias)
+{
+    return QStringLiteral("SAVEPOINT ") + punto(nivel) + QStringLiteral("; ") + sentencias
+           + QStringLiteral("; RELEASE SAVEPOINT ") + punto(nivel);
+}
+
+// Back to the savepoint of level `nivel`, which is then let go.
+void vuelvo_al_punto(DBConn& db, int nivel)
+{
+    ejecuto_punto(db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + punto(nivel));
+    ejecuto_punto(db, QStringLiteral("RELEASE SAVEPOINT ") + punto(nivel));
 }
 
 ErrorBD error_transaccion(const QSqlDatabase& db, const QString& que)
@@ -154,12 +160,9 @@ Transaccion::Transaccion(DBConn& db, Modo modo, bool abro_punto) : m_db(db), m_n
             if (!base.transaction())
                 throw error_transaccion(base, QStringLiteral("iniciar"));
             // The PostgreSQL driver opens the server's transaction lazily, sending BEGIN in front of
-            // the first statement. When that first statement is a SAVEPOINT the driver loses track
-            // of the transaction's work (a later failing statement makes it roll the whole
-            // transaction back), and when the first statement fails it rolls the whole transaction
-            // back: a plain statement of its own goes first. A reading transaction sets its level
-            // at once; a writing one is opened by its first statement, or by a plain statement
-            // just before its first savepoint.
+            // the first statement; a plain statement goes first when that would be a savepoint of
+            // this helper's. A reading transaction sets its level at once; a writing one is opened
+            // by its first statement, or by a plain statement just before its first savepoint.
             m_db.m_tx_en_servidor = false;
             if (dialecto(m_db).transaccion_perezosa() && modo == Modo::Lectura) {
                 try {
@@ -191,23 +194,26 @@ Transaccion::~Transaccion()
 
 QVariantList Transaccion::envio_en_un_viaje(const QString& sentencias, const QVariantList& valores)
 {
-    // No savepoint of ours and no plain statement in front: the message starts with a plain
-    // statement, and the driver undoes a failed message alone. Inside the server's open
-    // transaction it puts its own savepoint in front of the message and rolls back to it; a
-    // message that opens the server's transaction and fails ends that transaction, which held
-    // nothing yet. Either way the caller's transaction stays usable.
+    // Inside an open transaction the message carries this transaction's savepoint in front of the
+    // work and lets it go at its end, so that success costs no message of its own; a failed
+    // message is rolled back to the savepoint at once, and the caller's transaction stays usable
+    // (the server aborts the whole transaction on any error otherwise). A transaction of its own
+    // is rolled back whole when its message fails, and commits otherwise.
+    const bool con_punto = m_nivel > 1;
+    const QString texto = con_punto ? envuelto_en_punto(m_nivel, sentencias) : sentencias;
     QVariantList fila;
     try {
-        fila = valores.isEmpty() ? ejecuto_varias(m_db, sentencias) : ejecuto_varias(m_db, sentencias, valores);
+        fila = valores.isEmpty() ? ejecuto_varias(m_db, texto) : ejecuto_varias(m_db, texto, valores);
     } catch (...) {
-        if (m_nivel > 1) {
-            m_terminada = true;
-            m_db.m_nivel = m_nivel - 1;
+        try {
+            rollback();
+        } catch (const ErrorBase& e) {
+            qCWarning(lcBD).noquote() << "Fallo al deshacer un envío:" << e.texto();
         }
         throw;
     }
     m_db.m_tx_en_servidor = true;
-    if (m_nivel > 1) {
+    if (con_punto) {
         m_terminada = true;
         m_db.m_nivel = m_nivel - 1;
     } else {
@@ -305,8 +311,23 @@ void Transaccion::rollback()
         if (!base.rollback() && !m_db.perdida())
             throw error_transaccion(base, QStringLiteral("deshacer"));
     } else {
-        ejecuto_punto(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + punto(m_nivel));
-        ejecuto_punto(m_db, QStringLiteral("RELEASE SAVEPOINT ") + punto(m_nivel));
+        vuelvo_al_punto(m_db, m_nivel);
+    }
+}
+
+QString con_punto_en_el_envio(const DBConn& db, const QString& sentencias)
+{
+    return db.nivel_transaccion() > 0 ? envuelto_en_punto(db.nivel_transaccion() + 1, sentencias) : sentencias;
+}
+
+void deshago_punto_del_envio(DBConn& db)
+{
+    if (db.nivel_transaccion() == 0 || db.perdida())
+        return;
+    try {
+        vuelvo_al_punto(db, db.nivel_transaccion() + 1);
+    } catch (const ErrorBase& e) {
+        qCWarning(lcBD).noquote() << "Fallo al deshacer un envío:" << e.texto();
     }
 }
 
@@ -428,6 +449,11 @@ void bloqueo_nombrado(DBConn& db, const QString& nombre)
     dialecto(db).bloqueo_nombrado(db, nombre);
 }
 
+void bloqueo_varios_nombrados(DBConn& db, const QStringList& nombres)
+{
+    dialecto(db).bloqueo_varios_nombrados(db, nombres);
+}
+
 void bloqueo_claves_y_nombrado(DBConn& db, const QString& tabla, const QString& nombre)
 {
     dialecto(db).bloqueo_claves_y_nombrado(db, tabla, nombre);
@@ -458,65 +484,6 @@ QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const 
             relanzo_si_nivel_datos(db, *bd);
         throw;
     }
-}
-
-BloqueoExclusivo::BloqueoExclusivo(DBConn& db, const QString& nombre, int segundos) : m_db(db)
-{
-    const QString ocupado = QStringLiteral("Otra estación está preparando la base de datos; intente nuevamente.");
-    if (dialecto(db).bloqueos_de_sesion()) {
-        QElapsedTimer reloj;
-        reloj.start();
-        for (;;) {
-            // The key as the server makes it for this data set, kept to let the lock go even when
-            // the connection's schema changed meanwhile.
-            TVtxQuery q(db);
-            q.SQL.Add(QStringLiteral("SELECT k, pg_try_advisory_lock(k) FROM (SELECT ") + expresion_clave_bloqueo(nombre)
-                      + QStringLiteral(" AS k) AS clave"));
-            q.Open();
-            if (q.Fields(1).AsBoolean()) {
-                m_clave = q.Fields(0).AsLargeInt();
-                return;
-            }
-            if (reloj.elapsed() > segundos * 1000LL)
-                throw ErrorBase(ocupado);
-            QThread::msleep(100);
-        }
-    } else if (!db.archivo().isEmpty()) {
-        // Nothing is written to the file and it is never deleted, so the lock needs no sync and
-        // every workstation locks the same file; one that stops leaves no lock behind.
-        const QByteArray ruta = QFile::encodeName(db.archivo() + QLatin1Char('.') + nombre + QStringLiteral(".lock"));
-        int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        // A folder this user cannot write to (or a read-only file system) holds a database the
-        // program cannot write either: SQLite keeps its journal beside the file.
-        const bool sin_escritura = fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
-        if (sin_escritura)
-            fd = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw ErrorBase(sin_escritura ? mensaje_base_solo_lectura(db.archivo()) : ocupado);
-        QElapsedTimer reloj;
-        reloj.start();
-        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || reloj.elapsed() > segundos * 1000LL) {
-                ::close(fd);
-                throw ErrorBase(ocupado);
-            }
-            QThread::msleep(20);
-        }
-        m_descriptor = fd;
-    }
-}
-
-BloqueoExclusivo::~BloqueoExclusivo()
-{
-    if (m_clave && m_db.IsConnected()) {
-        try {
-            m_db.ejecuto(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(*m_clave));
-        } catch (const ErrorBase& e) {
-            qCWarning(lcBD).noquote() << "No se pudo liberar un bloqueo:" << e.texto();
-        }
-    }
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
 }
 
 }  // namespace dravolt

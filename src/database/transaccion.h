@@ -4,6 +4,7 @@
 // undone alone (PostgreSQL aborts the whole transaction on any error otherwise).
 
 #include "database/dbobj.h"
+#include "database/sello_guardado.h"
 
 #include <QString>
 #include <QVariantList>
@@ -34,12 +35,13 @@ public:
 private:
     friend QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia,
                                                    const QVariantList& valores);
-    // abro_punto false: inside an open transaction nothing is sent (envio_en_un_viaje sends
-    // the work, undone by the driver on failure).
+
+    // abro_punto false: inside an open transaction nothing is sent yet (envio_en_un_viaje sends
+    // the savepoint with the work).
     Transaccion(DBConn& db, Modo modo, bool abro_punto);
-    // Sends `sentencias` as one message, then ends this transaction (a transaction of its own
-    // commits). Returns what ejecuto_varias returns.
-    // With `valores`, bound by position to the '?' marks of `sentencias`.
+    // Sends `sentencias` as one message (inside an open transaction with this savepoint taken in
+    // front and let go at its end), then ends this transaction (one of its own commits); a failure
+    // rolls it back first. Returns what ejecuto_varias returns; with `valores`, bound by position.
     QVariantList envio_en_un_viaje(const QString& sentencias, const QVariantList& valores = {});
     void fin_sqlite(const QString& sentencia);
 
@@ -53,14 +55,31 @@ private:
 // none is open) and returns its first row. The lock and the statement, prepared on the server
 // once per connection, reach the server together in one message; each statement still reads with
 // a snapshot taken when it starts, so the statement sees every row committed before the lock was
-// granted. A failure undoes all of it (the driver's own savepoint in front of the message, or the
-// end of the server's transaction the message opened, which held nothing yet), leaves the
-// caller's transaction usable and raises ErrorBD.
+// granted. A failure undoes all of it (back to the savepoint the message opens inside the caller's
+// transaction, or its own transaction rolled back whole), leaves the caller's transaction usable
+// and raises ErrorBD.
 // With `valores`, `sentencia` takes them as its parameters $1, $2...: they are bound by the
 // program and the driver writes them into the message as the arguments of EXECUTE, each as a
 // literal of its own quoting.
 QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia,
                                         const QVariantList& valores = {});
+
+// A message of several statements that the caller's open transaction must survive failing (on
+// PostgreSQL a failed statement aborts the whole transaction): `sentencias` with a savepoint of
+// their own taken in front and let go at the end, so that success costs no message of its own;
+// outside a transaction `sentencias` as they are. After such a message failed,
+// deshago_punto_del_envio goes back to that savepoint (nothing outside a transaction or on a lost
+// connection; a failure of its own is logged), and the caller's transaction goes on.
+QString con_punto_en_el_envio(const DBConn& db, const QString& sentencias);
+void deshago_punto_del_envio(DBConn& db);
+
+// Stamps the save that runs in the open transaction of `db` (once per transaction; nothing
+// outside a transaction or on a database file). The save protocol calls it.
+void sello_guardado(DBConn& db);
+
+// The stamp of the last commit on `db` whose answer was lost while the server could not be asked
+// again; empty when the last transaction begun on `db` had none.
+SelloGuardado sello_incierto(const DBConn& db);
 
 // Runs `paso` under a savepoint (or a transaction of its own) and reports whether it succeeded;
 // a failure is undone and swallowed. For probes and statements a caller lets fail.
@@ -110,28 +129,14 @@ bool intento_lectura(DBConn& db, F&& paso)
 // Must run inside a Transaccion.
 void bloqueo_asignacion_claves(DBConn& db, const QString& tabla);
 
-// Holds a lock on one named piece of work across every workstation for the object's life,
-// outside any transaction (the start-up's schema upgrade): a session advisory lock on
-// PostgreSQL; on SQLite an advisory lock (flock) on a file kept beside the database file
-// (<database>.<nombre>.lock, never deleted), which the system lets go when the object closes it
-// or the process ends. Waits up to `segundos`, then raises ErrorBase.
-class BloqueoExclusivo {
-public:
-    BloqueoExclusivo(DBConn& db, const QString& nombre, int segundos);
-    ~BloqueoExclusivo();
-    BloqueoExclusivo(const BloqueoExclusivo&) = delete;
-    BloqueoExclusivo& operator=(const BloqueoExclusivo&) = delete;
-
-private:
-    DBConn& m_db;
-    std::optional<qint64> m_clave;     // the session lock's key (PostgreSQL)
-    int m_descriptor = -1;
-};
-
 // Serialises one named piece of work (a company's CRT numbers...) among every connection until
 // the enclosing transaction ends: an advisory lock on PostgreSQL; on SQLite the write
 // transaction already holds the database. Must run inside a Transaccion.
 void bloqueo_nombrado(DBConn& db, const QString& nombre);
+
+// bloqueo_nombrado of each of `nombres`, in the order given (every writer of several takes them
+// in one order), in one message on PostgreSQL. Must run inside a Transaccion.
+void bloqueo_varios_nombrados(DBConn& db, const QStringList& nombres);
 
 // bloqueo_asignacion_claves of `tabla` and then bloqueo_nombrado of `nombre`, in that order, in
 // one message on PostgreSQL. Must run inside a Transaccion.
@@ -157,5 +162,12 @@ auto con_asignacion_de_claves(DBConn& db, const QString& tabla, F&& paso) -> dec
 // in its own transaction or savepoint (none inside SQLite's write lock); other failures raise.
 int inserto_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
                            const std::function<QString(int)>& insercion);
+
+// inserto_proximo_numero with the insert also given as a statement with one placeholder for
+// the number (`insercion_preparada`), which SQLite runs prepared once; `insercion(n)` still names
+// a failed insert. Inside a transaction that already holds SQLite's write lock it takes no
+// savepoint and sends no lock statement.
+int asigno_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
+                          const std::function<QString(int)>& insercion, const QString& insercion_preparada);
 
 }  // namespace dravolt

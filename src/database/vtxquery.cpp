@@ -5,7 +5,6 @@
 #include "base/funciones.h"
 #include "base/mensajes.h"
 #include "database/dialecto.h"
-#include "database/filas_sql.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 
@@ -410,6 +409,26 @@ void rechazo_nulo(const QString& s)
 
 }  // namespace
 
+std::unique_ptr<QSqlQuery> abro_lectura(DBConn& db, const QString& sentencia, bool traza)
+{
+    if (sentencia.contains(QChar(0)))
+        throw ErrorBD(QStringLiteral("La sentencia contiene un carácter nulo, que la base de datos no admite"),
+                      QString(), QString(), QString());
+    if (traza)
+        agrego_traza_sql(sentencia);
+    db.verifico_conexion();
+    auto q = std::make_unique<QSqlQuery>(db.base());
+    // Forward only: neither QtSql nor the ODBC driver keeps the rows already read.
+    q->setForwardOnly(true);
+    GuardiaSentencia guardia(db);
+    if (!q->exec(sentencia)) {
+        const ErrorBD e = db.error(*q, sentencia);
+        qCDebug(lcBD).noquote() << "Falló:" << sentencia << ":" << e.texto();
+        throw e;
+    }
+    return q;
+}
+
 QString literal_texto_sql(const QString& s, const QString& dialecto)
 {
     rechazo_nulo(s);
@@ -552,10 +571,7 @@ int TVtxQuery::GuardoRegistro(const QString& Tabla, const QString& nombre_clave,
         try {
             const int clave =
                 clave_devuelta(con_asignacion_en_un_viaje(db, Tabla, insercion, valores), Tabla, insercion);
-            if (log)
-                agrego_traza_sql(insercion);
-            if (ValidarUpdate)
-                estampo(insercion);
+            anoto_escritura(insercion, valores);
             return clave;
         } catch (const ErrorBD& e) {
             if (conexion_perdida(e.sqlstate()) || db.perdida() || !e.es_clave_duplicada())
@@ -566,11 +582,8 @@ int TVtxQuery::GuardoRegistro(const QString& Tabla, const QString& nombre_clave,
     QVariantList todos = valores;
     todos << clave;
     const QString sentencia = actualizacion_enlazada(Tabla, nombre_clave, columnas);
-    if (log)
-        agrego_traza_sql(sentencia);
     ejecuto_preparada(db, sentencia, todos, &m_afectadas);
-    if (ValidarUpdate)
-        estampo(sentencia);
+    anoto_escritura(sentencia, todos);
     return clave;
 }
 
@@ -659,16 +672,15 @@ bool TVtxQuery::Datos_Vigentes(const QString& tabla)
     const QString nombre = tabla.toUpper();
     const QString lectura = QStringLiteral("select vigencia from TABLESUPDATE where tabla=") + StrQuoted(nombre);
     QString estampa;
-    bool leida = false;
-    {
+    // A missing table fails the read: inside a transaction under a savepoint, which it keeps usable.
+    const bool leida = intento_lectura(*m_db, [&] {
         QSqlQuery q(m_db->base());
         q.setForwardOnly(true);
-        if (q.exec(lectura)) {
-            leida = true;
-            if (q.next())
-                estampa = q.value(0).toString();
-        }
-    }
+        if (!q.exec(lectura))
+            throw m_db->error(q, lectura);
+        if (q.next())
+            estampa = q.value(0).toString();
+    });
     if (!leida) {
         intento(*m_db, [&] {
             m_db->ejecuto(QStringLiteral("create table TABLESUPDATE (tabla varchar(100), vigencia varchar(20))"));

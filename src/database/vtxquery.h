@@ -189,6 +189,12 @@ extern std::unique_ptr<TVtxQuery> gl_cons_mic_2;
 extern std::unique_ptr<TVtxQuery> gl_cons_mic_3;
 extern std::unique_ptr<TVtxQuery> gl_cons_mic_4;
 
+// Runs the select `sentencia` (text already made for SQL) on `db`, forward only, as every read
+// of the query object runs: refused when it holds a NUL character, written to the SQL trace when
+// `traza`, the connection opened again when it was lost, under the statement time-out guard.
+// Raises ErrorBD naming the statement. The result stands before its first row.
+std::unique_ptr<QSqlQuery> abro_lectura(DBConn& db, const QString& sentencia, bool traza);
+
 // Widens a text column, by the query's dialect; false when the dialect has no statement for it
 // or it fails. On SQLite, whose columns hold any length, it does nothing and succeeds.
 bool amplio_columna(const QString& table, const QString& column, int width, TVtxQuery& query);

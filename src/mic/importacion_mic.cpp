@@ -328,11 +328,10 @@ bool ImportacionMic::importo_documento(const QDomElement& elemento_raiz)
         m_errores << QStringLiteral("No se pudo guardar crts.");
         return false;
     }
-    // The file has no freight legs: each CRT it created waits for its split in the CRT editor.
-    for (qsizetype i = 0; i < m_crts_creados.size(); ++i) {
-        ctx.carta_porte.marco_falta_desglose(m_crts_creados[i], true);
-        m_avisos << texto_falta_desglose(m_numeros_creados[i]);
-    }
+    // The file has no freight legs: each CRT it created waits for its split in the CRT editor
+    // (stored so by its save).
+    for (const QString& numero : std::as_const(m_numeros_creados))
+        m_avisos << texto_falta_desglose(numero);
     m_avisos << m_casillas_vacias;
 
     // The CRT entries served only to create the CRTs; the associations say what is carried.
@@ -671,6 +670,7 @@ int ImportacionMic::creo_crts()
         lleno_crt(c, x);
         x.imagen = c.imagenes.get_numero_ultimaSegunSecuencial();
         x.fecha_creado = creado_hoy;
+        x.creado_sin_desglose = true;   // the file has no freight legs
         x.reemplazo_lineas(lineas_crt(c));
         // A failure undoes the whole file: the save needs no savepoint of its own.
         if (!x.salvo(PuntoGuardado::DelQueLlama))

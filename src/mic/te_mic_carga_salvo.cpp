@@ -17,6 +17,7 @@
 #include "parties/te_semis.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
+#include "mic/te_mic_filas.h"
 #include "mic/te_mic_interno.h"
 
 #include <QHash>
@@ -518,9 +519,9 @@ void mic::salvo_contenedores()
 void mic::salvo_precintos_paises_y_contenedores()
 {
     // On PostgreSQL the seals, countries of passage and containers are rewritten in one message:
-    // each statement is a round trip. The driver undoes a failed message alone; when it failed
-    // for a missing table (the containers' on a database the upgrades have not reached) they are
-    // written one by one, which leaves that table out.
+    // each statement is a round trip. The message carries a savepoint of its own, which undoes
+    // it alone when it fails; when it failed for a missing table (the containers' on a database
+    // the upgrades have not reached) they are written one by one, which leaves that table out.
     if (!dialecto(*m_db).sentencias_en_un_envio()) {
         salvo_precintos();
         salvo_paises_paso();
@@ -539,10 +540,11 @@ void mic::salvo_precintos_paises_y_contenedores()
     m_juntas = nullptr;
     bool falta_tabla = false;
     try {
-        ejecuto_varias(*m_db, juntas.join(QLatin1Char(';')));
+        ejecuto_varias(*m_db, con_punto_en_el_envio(*m_db, juntas.join(QLatin1Char(';'))));
         for (const QString& sentencia : std::as_const(juntas))
             cons.anoto_escritura(sentencia);
     } catch (const ErrorBD& e) {
+        deshago_punto_del_envio(*m_db);
         if (!tabla_inexistente(e))
             throw;
         falta_tabla = true;

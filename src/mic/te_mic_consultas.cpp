@@ -18,6 +18,7 @@
 #include "crt/te_crt.h"
 #include "mic/numero_impreso.h"
 #include "mic/te_mic.h"
+#include "mic/te_mic_filas.h"
 #include "mic/te_mic_interno.h"
 
 #include <QHash>

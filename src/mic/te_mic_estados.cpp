@@ -15,6 +15,7 @@
 #include "parties/te_semis.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
+#include "mic/te_mic_filas.h"
 #include "mic/te_mic_interno.h"
 
 #include <QHash>

@@ -10,6 +10,7 @@
 #include "parties/te_representante.h"
 #include "parties/te_semis.h"
 #include "mic/servicios_web_mic.h"
+#include "mic/te_mic.h"
 #include "mic/te_mic_interno.h"
 
 #include <QLoggingCategory>

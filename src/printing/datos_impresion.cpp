@@ -73,29 +73,28 @@ bool es_uno_de(const QString& nombre, std::initializer_list<const char*> nombres
     return false;
 }
 
-// The manifest's load for printing leaves its lines without their package type, which the
-// cover and the goods lines print: it is read here from the manifest's stored lines.
-void completo_tipos_de_bulto(mic& M, DBConn& db, int codigo)
+// A stored line's package type, for the lines of its CRT and number.
+struct TipoDeLinea {
+    Mic_CRT* crt;
+    int linea;
+    QString tipo;
+};
+
+// The cover and the goods lines print each line's package type: every line of a CRT gets the
+// type of the first stored line of that CRT and number that has one.
+void completo_tipos_de_bulto(const std::vector<TipoDeLinea>& tipos)
 {
-    leo_preparada(db, QStringLiteral("select cod_crt, linea, tipobulto from TR600009 where codigo = ?"), {codigo},
-                  [&](QSqlQuery& q) {
-                      while (q.next()) {
-                          Mic_CRT* c = M.crts.get_cod_crt(Campo(QStringLiteral("cod_crt"), q.value(0)).AsInteger());
-                          if (!c)
-                              continue;
-                          const int linea = Campo(QStringLiteral("linea"), q.value(1)).AsInteger();
-                          for (const auto& l : c->lineas)
-                              if (l->linea == linea && l->tipoBulto.isEmpty())
-                                  l->tipoBulto = Campo(QStringLiteral("tipobulto"), q.value(2)).AsString();
-                      }
-                  });
+    for (const TipoDeLinea& t : tipos)
+        for (const auto& l : t.crt->lineas)
+            if (l->linea == t.linea && l->tipoBulto.isEmpty())
+                l->tipoBulto = t.tipo;
 }
 
 // What the manifest's assembly reads of the manifest itself, as CargoXImpresion leaves it for
 // the assembly: the company and destination of its header, what boxes 4 and 6 print (its
 // numbers, kind, offices and dates), and its CRTs (but those removed) with
-// the number of each and their allocated lines' numbers and packages, in order; the package
-// types come after, from completo_tipos_de_bulto. The rest of a whole load (the header's other
+// the number of each and their allocated lines' numbers, packages and package types, in order
+// (the lines read once). The rest of a whole load (the header's other
 // fields, seals, countries of passage, containers, operators, and the CRTs read twice) the
 // assembly does not use. False when there is no such manifest.
 bool cargo_mic_para_armado(mic& M, DBConn& db, int codigo)
@@ -129,15 +128,20 @@ bool cargo_mic_para_armado(mic& M, DBConn& db, int codigo)
                           c.numero_crt = Campo(QStringLiteral("numero_crt"), q.value(1)).AsString();
                       }
                   });
-    leo_preparada(db, QStringLiteral("select cod_crt, linea, bultos from TR600009 where codigo=? order by cod_crt, orden"),
+    std::vector<TipoDeLinea> tipos;
+    leo_preparada(db,
+                  QStringLiteral("select cod_crt, linea, bultos, tipobulto from TR600009 where codigo=? "
+                                 "order by cod_crt, orden"),
                   {codigo}, [&](QSqlQuery& q) {
                       while (q.next())
                           if (Mic_CRT* c = M.crts.get_cod_crt(Campo(QStringLiteral("cod_crt"), q.value(0)).AsInteger())) {
                               Mic_linea& l = c->lineas.add();
                               l.linea = Campo(QStringLiteral("linea"), q.value(1)).AsInteger();
                               l.bultos = Campo(QStringLiteral("bultos"), q.value(2)).AsFloat();
+                              tipos.push_back({c, l.linea, Campo(QStringLiteral("tipobulto"), q.value(3)).AsString()});
                           }
                   });
+    completo_tipos_de_bulto(tipos);
     return true;
 }
 
@@ -347,6 +351,7 @@ void DatosImpresion::armo_campos_impresion(const ContextoImpresion& ctx, int tip
     // A manifest's papers repeat what the CRTs it carries print (the destination office, places,
     // dates): the manifests whose printed values are stored are assembled again with the CRT's.
     QList<int> manifiestos;
+    ctx.datos.escribo_retenidos_de_manifiestos();   // the manifests' stored values are read below
     leo_preparada(ctx.datos.cons.Database(),
                   QStringLiteral("select distinct a.codigo from TR600008 a where a.cod_crt=? and a.operacion <> 'B' "
                                  "and exists (select 1 from TR600023 d where d.codigo = a.codigo and d.tipo = 1) "
@@ -650,7 +655,6 @@ void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
     mic& M = *m_mic;
     if (!cargo_mic_para_armado(M, db, codigo))
         throw ErrorBase(QStringLiteral("No existe el manifiesto de codigo ") + QString::number(codigo));
-    completo_tipos_de_bulto(M, db, codigo);
     std::optional<Transaccion> tx;
     if (!GuardadoEnLaTransaccion::sin_punto_propio(db))
         tx.emplace(db);

@@ -28,10 +28,12 @@ void instalo_ganchos_impresion(const ObjetosGanchosImpresion& objetos, std::func
     m.armo_campos_impresion = [&juego_caratula, contexto](int tipo, int codigo, bool rearmar) {
         juego_caratula.armo_campos_impresion(contexto(), tipo, codigo, rearmar);
     };
-    m.en_un_armado = [](const std::function<void()>& trabajo) {
+    m.en_un_armado = [&datos](const std::function<void()>& trabajo) {
         const CacheDescripciones cache;
         const GuardadoEnLaTransaccion en_la_transaccion;   // the caller undoes all when any fails
+        RetengoValores juntos(datos);                       // every document's values written at the end
         trabajo();
+        juntos.escribo();
     };
     auto olvido = [&datos](int tipo, const QList<int>& codigos) { datos.olvido_documentos(tipo, codigos); };
     m.olvido_campos_impresion = olvido;

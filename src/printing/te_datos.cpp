@@ -54,54 +54,48 @@ void verifico_nombre(const QString& nombre)
                             .arg(Tdatos::kLargoNombre));
 }
 
-// The chunk rows of a document, inserted up to kPorLote rows per statement (one round trip
-// each), the rest in statements of 64, 32, ..., 1 rows: a handful of statement shapes, each
-// prepared once per connection and kept with it (a statement with hundreds of parameters costs
-// SQLite more to prepare than to run).
-constexpr size_t kPorLote = 100;
-
-QString insercion_de(size_t filas)
+const QString& cabeza_insercion()
 {
-    QStringList valores(static_cast<qsizetype>(filas), QStringLiteral("(?,?,?,?,?,?)"));
-    return QStringLiteral("insert into TR600023 (codigo,tipo,orden,campo,texto,orden_texto) values ")
-           + valores.join(QLatin1Char(','));
+    static const QString s = QStringLiteral("insert into TR600023 (codigo,tipo,orden,campo,texto,orden_texto) values");
+    return s;
 }
 
-// Written through `q`, which records every statement as its own (SQL trace, change stamps).
-void inserto_trozos(TVtxQuery& q, int codigo, const std::vector<TrozoImpreso>& filas)
+// The chunk rows of documents, written through `q`, which records every statement as its own
+// (SQL trace, change stamps).
+void inserto_trozos(TVtxQuery& q, const std::vector<std::pair<int, const std::vector<TrozoImpreso>*>>& documentos)
 {
+    std::vector<QVariantList> filas;
+    for (const auto& [codigo, trozos] : documentos)
+        for (const TrozoImpreso& t : *trozos)
+            filas.push_back({codigo, t.tipo, t.orden, t.campo,
+                             t.texto.isEmpty() ? QStringLiteral("") : t.texto,   // never NULL
+                             t.orden_texto});
     if (filas.empty())
         return;
     // SQLite runs inside the program: each row through one statement bound straight on its
     // handle costs less than binding a many-row statement's values through the driver.
     if (FilasEnlazadas::se_usan(q)) {
-        const FilasEnlazadas filas_sqlite(
-            q, QStringLiteral("insert into TR600023 (codigo,tipo,orden,campo,texto,orden_texto) values"), 6);
-        for (const TrozoImpreso& t : filas)
-            filas_sqlite.inserto({codigo, t.tipo, t.orden, t.campo,
-                                  t.texto.isEmpty() ? QStringLiteral("") : t.texto,   // never NULL
-                                  t.orden_texto});
+        const FilasEnlazadas filas_sqlite(q, cabeza_insercion(), 6);
+        for (const QVariantList& f : filas)
+            filas_sqlite.inserto(f);
         return;
     }
-    static const QString lote = insercion_de(kPorLote);
-    QVariantList valores;
-    for (size_t i = 0; i < filas.size();) {
-        const size_t quedan = filas.size() - i;
-        size_t n = kPorLote;
-        if (quedan < kPorLote)
-            for (n = 1; n * 2 <= quedan;)
-                n *= 2;
-        valores.clear();
-        valores.reserve(static_cast<qsizetype>(n * 6));
-        for (size_t j = i; j < i + n; ++j) {
-            const TrozoImpreso& t = filas[j];
-            valores << codigo << t.tipo << t.orden << t.campo
-                    << (t.texto.isEmpty() ? QStringLiteral("") : t.texto)   // never NULL
-                    << t.orden_texto;
-        }
-        q.EjecutoPreparada(n == kPorLote ? lote : insercion_de(n), valores, i == 0);
-        i += n;
-    }
+    inserto_lotes_enlazados(q, cabeza_insercion(), 6, filas);
+}
+
+// The rows a save of sheet (tipo_hoja, orden_hoja) replaces: a cover's (kind 1) replaces the
+// manifest's cover, continuation sheets and their CRT slots.
+bool reemplaza(int tipo_hoja, int orden_hoja, const TrozoImpreso& t)
+{
+    return tipo_hoja == 1 ? (t.tipo == 1 || t.tipo == 3 || t.tipo == 4) : (t.tipo == tipo_hoja && t.orden == orden_hoja);
+}
+
+// The keys as a statement's markers: "=?" for one, " in (?,...)" for several.
+QString marcas_claves(qsizetype claves)
+{
+    return claves == 1 ? QStringLiteral("=?")
+                       : QStringLiteral(" in (") + QStringList(claves, QStringLiteral("?")).join(QLatin1Char(','))
+                             + QLatin1Char(')');
 }
 
 }  // namespace
@@ -174,6 +168,7 @@ void Tdatos::Marcar_Modificados(bool Modificado)
 
 bool Tdatos::Existen_Datos_Cargados(int tipoID, int codigoID)
 {
+    escribo_retenidos();
     return hay_fila(cons, {QStringLiteral("select codigo from TR600023"), QStringLiteral("where tipo=") + n(tipoID),
                            QStringLiteral("and codigo=") + n(codigoID)});
 }
@@ -182,6 +177,7 @@ void Tdatos::olvido_documentos(int tipoID, const QList<int>& codigos)
 {
     if (codigos.isEmpty())
         return;
+    escribo_retenidos();
     QList<int> orden_claves = codigos;
     std::sort(orden_claves.begin(), orden_claves.end());
     orden_claves.erase(std::unique(orden_claves.begin(), orden_claves.end()), orden_claves.end());
@@ -203,6 +199,7 @@ void Tdatos::olvido_documentos(int tipoID, const QList<int>& codigos)
 
 void Tdatos::cargo(int tipoID, int codigoID, int ordenID)
 {
+    escribo_retenidos();
     // A document's sheets are read one after the other: the statement is prepared once per
     // connection and its values read straight from the driver.
     std::vector<std::pair<QString, QString>> filas;
@@ -225,34 +222,44 @@ void Tdatos::lleno_hoja(int tipoID, int codigoID, int ordenID, const std::vector
     orden = ordenID;
     // Each name's chunks go to its one field: the collection starts empty and the names met are
     // kept here, so a new name is added without looking through the fields.
+    // A field's chunks come one after the other, so the names are looked up only when the name
+    // changes from the row before.
     QHash<QString, Tdato*> por_nombre;
     por_nombre.reserve(static_cast<qsizetype>(filas.size()));
+    Tdato* d = nullptr;
     for (const auto& [campo, texto] : filas) {
-        Tdato*& d = por_nombre[campo];
-        if (!d) {
-            d = &add();
-            d->nombre = campo;
+        if (!d || d->nombre != campo) {
+            Tdato*& de_nombre = por_nombre[campo];
+            if (!de_nombre) {
+                de_nombre = &add();
+                de_nombre->nombre = campo;
+            }
+            d = de_nombre;
         }
         d->datos1 += texto;
     }
-    // The engines order names by their own collations; the fields stand in byte order.
-    std::stable_sort(m_items.begin(), m_items.end(),
-                     [](const auto& a, const auto& b) { return a->nombre < b->nombre; });
-    // Only the joined text is decoded: a chunk boundary may cut "#13;" in two.
-    for (auto& d : m_items)
-        d->datos = QStringList{texto_en_hoja(d->datos1)};
+    // The engines order names by their own collations; the fields stand in byte order (which
+    // SQLite's order already is).
+    const auto antes = [](const auto& a, const auto& b) { return a->nombre < b->nombre; };
+    if (!std::is_sorted(m_items.begin(), m_items.end(), antes))
+        std::stable_sort(m_items.begin(), m_items.end(), antes);
+    // Only the joined text is decoded: a chunk boundary may cut "#13;" in two. It is decoded
+    // where it was joined.
+    for (auto& campo : m_items)
+        campo->datos = QStringList{texto_en_hoja(std::move(campo->datos1))};
 }
 
-QString Tdatos::texto_en_hoja(const QString& guardado)
+QString Tdatos::texto_en_hoja(QString guardado)
 {
-    QString t = codifico_saltos(QStringLiteral("IN"), guardado);
-    if (t.endsWith(kSaltoLinea))
-        t.chop(kSaltoLinea.size());
-    return t;
+    decodifico_saltos(guardado);
+    if (guardado.endsWith(kSaltoLinea))
+        guardado.chop(kSaltoLinea.size());
+    return guardado;
 }
 
 HojasDocumento::HojasDocumento(Tdatos& datos, int tipoDoc, int codigo) : m_datos(datos), m_codigo(codigo)
 {
+    datos.escribo_retenidos();
     const QString tipos = tipoDoc == 1 ? QStringLiteral("tipo in (1,3)") : QStringLiteral("tipo=") + n(tipoDoc);
     leo_preparada(datos.m_db,
                   QStringLiteral("select tipo, orden, campo, texto from TR600023\n"
@@ -339,23 +346,103 @@ bool GuardadoEnLaTransaccion::sin_punto_propio(const DBConn& db)
 
 void Tdatos::salvo_hojas(int cod, int tipo_hoja, int orden_hoja, const std::vector<TrozoImpreso>& filas)
 {
+    if (m_reteniendo && GuardadoEnLaTransaccion::sin_punto_propio(m_db)) {
+        retengo(cod, tipo_hoja, orden_hoja, filas);
+        return;
+    }
+    escribo_retenidos();
+    const std::vector<HojasRetenidas> hoja{{cod, tipo_hoja, orden_hoja, filas}};
     guardo_valores(m_db, [&] {
-        // Two workstations saving one document's sheets at once wait for each other instead of
-        // mixing rows.
-        bloqueo_documento(m_db, tipo_hoja, cod);
-        if (tipo_hoja == 1)
-            cons.EjecutoPreparada(QStringLiteral("delete from TR600023 where codigo=? and (tipo = 1 or tipo = 3 or tipo = 4)"),
-                                  {cod});
-        else
-            cons.EjecutoPreparada(QStringLiteral("delete from TR600023 where codigo=? and tipo=? and orden=?"),
-                                  {cod, tipo_hoja, orden_hoja});
-        inserto_trozos(cons, cod, filas);
+        escribo_hojas(hoja);
         return true;
     });
 }
 
+void Tdatos::retengo(int cod, int tipo_hoja, int orden_hoja, const std::vector<TrozoImpreso>& filas)
+{
+    // A held save's rows that this one replaces are gone, as its delete would remove them.
+    for (HojasRetenidas& h : m_retenidos)
+        if (h.codigo == cod)
+            std::erase_if(h.filas, [&](const TrozoImpreso& t) { return reemplaza(tipo_hoja, orden_hoja, t); });
+    m_retenidos.push_back({cod, tipo_hoja, orden_hoja, filas});
+}
+
+void Tdatos::escribo_retenidos()
+{
+    if (m_retenidos.empty())
+        return;
+    const std::vector<HojasRetenidas> hojas = std::move(m_retenidos);
+    m_retenidos.clear();
+    guardo_valores(m_db, [&] {
+        escribo_hojas(hojas);
+        return true;
+    });
+}
+
+void Tdatos::escribo_retenidos_de_manifiestos()
+{
+    if (std::any_of(m_retenidos.begin(), m_retenidos.end(), [](const HojasRetenidas& h) { return h.tipo_hoja != 2; }))
+        escribo_retenidos();
+}
+
+void Tdatos::escribo_hojas(const std::vector<HojasRetenidas>& hojas)
+{
+    // Two workstations saving one document's sheets at once wait for each other instead of
+    // mixing rows; several documents' locks are taken in key order, as every writer of several
+    // takes them, on a server in one statement.
+    std::vector<std::pair<int, QString>> bloqueos;
+    for (const HojasRetenidas& h : hojas)
+        bloqueos.emplace_back(h.codigo, nombre_bloqueo_valores_impresion(h.tipo_hoja, h.codigo));
+    std::sort(bloqueos.begin(), bloqueos.end());
+    bloqueos.erase(std::unique(bloqueos.begin(), bloqueos.end()), bloqueos.end());
+    QStringList nombres;
+    for (const auto& b : bloqueos)
+        nombres << b.second;
+    bloqueo_varios_nombrados(m_db, nombres);
+    // The old rows: one statement for the covers' documents, one per other sheet saved.
+    std::map<std::pair<int, int>, QVariantList> borrados;   // (tipo_hoja, orden_hoja) -> keys
+    for (const HojasRetenidas& h : hojas) {
+        QVariantList& claves = borrados[{h.tipo_hoja == 1 ? 1 : h.tipo_hoja, h.tipo_hoja == 1 ? 0 : h.orden_hoja}];
+        if (!claves.contains(h.codigo))
+            claves << h.codigo;
+    }
+    for (const auto& [hoja, claves] : borrados) {
+        if (hoja.first == 1) {
+            cons.EjecutoPreparada(QStringLiteral("delete from TR600023 where codigo") + marcas_claves(claves.size())
+                                      + QStringLiteral(" and (tipo = 1 or tipo = 3 or tipo = 4)"),
+                                  claves);
+        } else {
+            cons.EjecutoPreparada(QStringLiteral("delete from TR600023 where codigo") + marcas_claves(claves.size())
+                                      + QStringLiteral(" and tipo=? and orden=?"),
+                                  claves + QVariantList{hoja.first, hoja.second});
+        }
+    }
+    std::vector<std::pair<int, const std::vector<TrozoImpreso>*>> documentos;
+    for (const HojasRetenidas& h : hojas)
+        documentos.emplace_back(h.codigo, &h.filas);
+    inserto_trozos(cons, documentos);
+}
+
+RetengoValores::RetengoValores(Tdatos& datos) : m_datos(datos), m_antes(datos.m_reteniendo)
+{
+    m_datos.m_reteniendo = true;
+}
+
+RetengoValores::~RetengoValores()
+{
+    m_datos.m_reteniendo = m_antes;
+    if (!m_antes)
+        m_datos.m_retenidos.clear();
+}
+
+void RetengoValores::escribo()
+{
+    m_datos.escribo_retenidos();
+}
+
 void Tdatos::copia_limpia_deDatos(int tipoDoc, int ord, int codACopiar, int codDestino)
 {
+    escribo_retenidos();
     codigo = codDestino;
     tipo = tipoDoc;
     orden = ord;
@@ -372,6 +459,7 @@ void Tdatos::copia_limpia_deDatos(int tipoDoc, int ord, int codACopiar, int codD
 void Tdatos::reemplazo_campo(int cod, const QList<int>& tipos, const QString& campo, const QString& valor)
 {
     verifico_nombre(campo);
+    escribo_retenidos();
     QStringList kinds;
     for (int t : tipos)
         kinds << n(t);
@@ -401,7 +489,7 @@ void Tdatos::reemplazo_campo(int cod, const QList<int>& tipos, const QString& ca
                                   + QStringLiteral(" and orden = ") + n(o),
                               QStringLiteral("and campo = ") + cons.StrQuoted(campo)});
             cons.ExecSQL();
-            inserto_trozos(cons, cod, filas);
+            inserto_trozos(cons, {{cod, &filas}});
         }
         return true;
     });
@@ -516,6 +604,7 @@ void Tdatos::modificarConsultaDeImpresion(const QStringList& newQuery, int tipoD
 
 int Tdatos::cantidad_hojas_continuacion(int codigoMic)
 {
+    escribo_retenidos();
     abro_sql(cons, {QStringLiteral("select max(orden) from TR600023"),
                     QStringLiteral("where codigo = ") + n(codigoMic) + QStringLiteral(" and tipo = 3")});
     const int r = cons.Eof() || cons.Fields(0).IsNull() ? 0 : cons.Fields(0).AsInteger();

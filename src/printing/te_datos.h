@@ -29,7 +29,7 @@ class ControlSql;
 class Tdato {
 public:
     QStringList datos;          // the field's text: one entry per loaded field, line breaks inside
-    QString datos1;             // work buffer while loading: the chunks joined
+    QString datos1;             // work buffer while loading: the chunks joined (empty once loaded)
     bool modificado = false;    // set by the sheet editor for the fields it changed
     QString nombre;             // the field name, e.g. "CAMPO4-0"
     QString NombrePlantilla;    // the template object that shows the field (sheet editor; not stored)
@@ -106,8 +106,17 @@ public:
     // rows (codigo, tipo, orden as they stand) to `filas`; salvo_hojas then rewrites, as salvo
     // of a sheet of kind `tipo_hoja` and number `orden_hoja` of document `cod` would (kind 1
     // removes every continuation sheet), with all those rows, in one transaction.
+    // While saves are held (RetengoValores) and a GuardadoEnLaTransaccion lets them write in the
+    // open transaction, a save is held instead, to be written with the others.
     void junto_hoja(std::vector<TrozoImpreso>& filas) const;
     void salvo_hojas(int cod, int tipo_hoja, int orden_hoja, const std::vector<TrozoImpreso>& filas);
+    // Writes the held saves now, together, as each would have written itself: every document's
+    // lock in key order, their old rows deleted with one statement per kind of sheet, the new
+    // rows in multi-row statements. Nothing when none is held. Every other read or write of the
+    // stored values through this object calls it first, so it never meets them unwritten.
+    void escribo_retenidos();
+    // The same when a held save is of a manifest's sheets (a read of those alone needs no more).
+    void escribo_retenidos_de_manifiestos();
     // Adds the raw (still encoded) chunks of sheet (tipoDoc, ord) of document codACopiar, keyed
     // as document codDestino; the collection is not emptied first.
     void copia_limpia_deDatos(int tipoDoc, int ord, int codACopiar, int codDestino);
@@ -141,7 +150,7 @@ public:
     // A field's text as a sheet shows it once stored and read back, from its stored chunks joined
     // (or from its lines, each ending in a line end, as Tdato::texto gives them): breaks written
     // as codes are breaks again, and the last line's end is gone.
-    static QString texto_en_hoja(const QString& guardado);
+    static QString texto_en_hoja(QString guardado);
 
     int codigo = 0;
     int tipo = 0;
@@ -153,12 +162,43 @@ public:
 
 private:
     friend class HojasDocumento;
+    friend class RetengoValores;
+    // A save held: the sheet it rewrites and its rows.
+    struct HojasRetenidas {
+        int codigo = 0;
+        int tipo_hoja = 0;
+        int orden_hoja = 0;
+        std::vector<TrozoImpreso> filas;
+    };
+    void retengo(int cod, int tipo_hoja, int orden_hoja, const std::vector<TrozoImpreso>& filas);
+    // The saves' writing, inside the save protocol's transaction.
+    void escribo_hojas(const std::vector<HojasRetenidas>& hojas);
     // cargo's work on the rows of one sheet (field name, chunk), each field's chunks in order.
     void lleno_hoja(int tipoID, int codigoID, int ordenID, const std::vector<std::pair<QString, QString>>& filas);
     void reemplazo_campo(int cod, const QList<int>& tipos, const QString& campo, const QString& valor);
     void creo_tabla();
 
     DBConn& m_db;
+    bool m_reteniendo = false;
+    std::vector<HojasRetenidas> m_retenidos;
+};
+
+// While one lives, the sheet saves of `datos` that write in the caller's open transaction
+// (GuardadoEnLaTransaccion) are held, and escribo() writes them all together (Tdatos::
+// escribo_retenidos): the assembly of a whole import file writes its print values with a few
+// statements instead of a lock, a delete and inserts per document. Ending without escribo() (a
+// failure, whose transaction the caller undoes) forgets what is held.
+class RetengoValores {
+public:
+    explicit RetengoValores(Tdatos& datos);
+    ~RetengoValores();
+    RetengoValores(const RetengoValores&) = delete;
+    RetengoValores& operator=(const RetengoValores&) = delete;
+    void escribo();
+
+private:
+    Tdatos& m_datos;
+    bool m_antes;
 };
 
 // The stored sheets of one document read with one select, for a print or export that walks them

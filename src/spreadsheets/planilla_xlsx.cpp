@@ -1,7 +1,7 @@
 #include "spreadsheets/planilla_xlsx.h"
 
 #include "base/fechas.h"
-#include "spreadsheets/planillacalculo.h"
+#include "spreadsheets/celdas.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,8 @@
 #include "widgets/numeros_formulario.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -275,24 +278,30 @@ std::optional<QString> NotacionNumeros::fijo_propio(double valor, int decimales)
         largo = fin - cifras;
         enteras = decimales > 0 ? largo - decimales - 1 : largo;
     }
-    QString r;
-    r.reserve(largo + 8);
+    // The text is laid out in one buffer and made a string once: appending sign by sign to a
+    // string costs more than the digits' own conversion, and a list writes hundreds of them.
+    const qsizetype signos = m_menos.size() + m_decimal.size() + (m_agrupa ? enteras * m_grupo.size() : 0);
+    QVarLengthArray<char16_t, 96> r(largo + signos);
+    char16_t* p = r.data();
+    const auto pongo = [&p](const QString& t) {
+        std::copy(t.utf16(), t.utf16() + t.size(), p);
+        p += t.size();
+    };
     if (valor < 0)
-        r += m_menos;
+        pongo(m_menos);
     for (qsizetype i = 0; i < enteras; ++i) {
-        r += QLatin1Char(cifras[i]);
+        *p++ = static_cast<char16_t>(cifras[i]);
         const qsizetype resto = enteras - i - 1;   // digits after this one
         if (m_agrupa && resto > 0 && enteras - m_minimo >= m_primero && resto >= m_primero
             && (resto - m_primero) % m_siguientes == 0 && i + 1 >= m_minimo)
-            r += m_grupo;
+            pongo(m_grupo);
     }
     if (decimales > 0) {
-        r += m_decimal;
-        const qsizetype desde = largo - decimales;
-        for (qsizetype i = desde; i < largo; ++i)
-            r += QLatin1Char(cifras[i]);
+        pongo(m_decimal);
+        for (qsizetype i = largo - decimales; i < largo; ++i)
+            *p++ = static_cast<char16_t>(cifras[i]);
     }
-    return r;
+    return QString(reinterpret_cast<const QChar*>(r.data()), p - r.data());
 }
 
 QString NotacionNumeros::fijo(double valor, int decimales) const

@@ -81,6 +81,9 @@ public:
     explicit NotacionNumeros(const QLocale& locale = QLocale());
     QString numero(double valor, int decimales) const;     // muestro_numero_formulario
     QString cantidad(double valor, int decimales) const;   // muestro_cantidad_formulario
+    // Whether the numbers are written here rather than by the locale: only when this writes
+    // every probe as the locale does.
+    bool propia() const { return m_propia; }
 
 private:
     void tomo_notacion(const QLocale& locale);

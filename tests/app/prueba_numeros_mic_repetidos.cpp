@@ -1,6 +1,7 @@
 // An installation whose manifests hold one number twice for a company starts: the clerk is told
 // which, every row is kept and the start goes on.
 
+#include "app/numeros_mic_repetidos.h"
 #include "app/objetos.h"
 #include "database/esquema.h"
 #include "mic/te_mic.h"

@@ -1,6 +1,8 @@
+#include "database/bloqueo_exclusivo.h"
 #include "database/dialecto.h"
 #include "database/esquema_bloqueos.h"
 #include "database/nivel_datos.h"
+#include "database/nivel_datos_inicio.h"
 #include "database/roles_sql.h"
 #include "database/transaccion.h"
 #include "database/vtxquery.h"

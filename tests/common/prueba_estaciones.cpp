@@ -2,6 +2,7 @@
 // data sources, consistent reads, writers that wait instead of failing, the commit's own error.
 
 #include "base/ajustes.h"
+#include "database/bloqueo_exclusivo.h"
 #include "database/consultas.h"
 #include "database/esquema.h"
 #include "database/transaccion.h"

@@ -195,6 +195,10 @@ TEST(NumerosFormulario, NotacionDeUnaListaComoLasFunciones)
                 ASSERT_EQ(otra.numero(v, d), notacion.numero(v, d)) << l.name().toStdString() << " " << v << " " << d;
             }
     }
+    // The common notations are written by the list's own writer, not handed back to the locale
+    // for a text it would write otherwise.
+    for (const QLocale& l : {kUruguay, kC, kEstadosUnidos, sin_grupos})
+        EXPECT_TRUE(NotacionNumeros(l).propia()) << l.name().toStdString();
     // One after the other, locales that differ only in their options.
     EXPECT_EQ(NotacionNumeros(kUruguay).numero(1234.5, 2), QStringLiteral("1.234,50"));
     EXPECT_EQ(NotacionNumeros(sin_grupos).numero(1234.5, 2), QStringLiteral("1234,50"));

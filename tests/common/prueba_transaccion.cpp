@@ -1,3 +1,4 @@
+#include "database/bloqueo_exclusivo.h"
 #include "database/guardado_confirmado.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
@@ -83,6 +84,28 @@ TEST_P(PruebaTransaccion, UnaSentenciaQuePuedeFallarNoArruinaLaTransaccion)
     inserto(3);
     t.commit();
     EXPECT_EQ(filas(), 3);
+}
+
+TEST_P(PruebaTransaccion, UnaSentenciaFallidaSinPuntoDeGuardadoSoloLaDeshaceSqlite)
+{
+    // On PostgreSQL nothing undoes a failed statement alone but the program's own savepoint (the
+    // connection sends no savepoint of its own around each statement): the server's transaction
+    // is aborted and refuses what follows until it is rolled back. SQLite undoes the statement.
+    const bool servidor = db().TipoMotor == QLatin1String("POSTGRESQL");
+    {
+        Transaccion t(db());
+        inserto(1);
+        EXPECT_THROW(inserto(1), ErrorBD);
+        try {
+            inserto(2);
+            EXPECT_FALSE(servidor) << "the driver undid the failed statement alone";
+            t.commit();
+        } catch (const ErrorBD& e) {
+            EXPECT_TRUE(servidor) << e.texto().toStdString();
+            EXPECT_EQ(e.sqlstate(), QStringLiteral("25P02"));
+        }
+    }
+    EXPECT_EQ(filas(), servidor ? 0 : 2);
 }
 
 TEST_P(PruebaTransaccion, PuntoDeGuardadoComoPrimeraSentenciaTrasOtraTransaccion)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -618,6 +619,27 @@ TEST_P(PruebaQuery, GuardoRegistroSaltaLaClaveTomada)
     EXPECT_EQ(cuento(QStringLiteral("codigo = 9 and nombre = 'nueve'")), 1);
 }
 
+TEST_P(PruebaQuery, GuardoRegistroRechazadoEntreOtrasEscriturasDejaLaTransaccionEntera)
+{
+    // A one-message save refused for a key another workstation took, amid the transaction's work.
+    db().ejecuto(QStringLiteral("create unique index TX on T (codigo)"));
+    db().ejecuto(QStringLiteral("create table C (codigo integer)"));
+    inserto(7, QStringLiteral("siete"));
+    PuestoConLaClaveOcho puesto(*this);
+    TVtxQuery q(db());
+    {
+        Transaccion t(db());
+        db().ejecuto(QStringLiteral("insert into C (codigo) values (1)"));
+        EXPECT_EQ(q.GuardoRegistro(QStringLiteral("T"), QStringLiteral("codigo"), 0, {QStringLiteral("nombre")},
+                                   {QStringLiteral("9")}), 9);
+        db().ejecuto(QStringLiteral("insert into C (codigo) values (2)"));
+        t.commit();
+    }
+    EXPECT_TRUE(puesto.termino()) << "the save never waited on the other workstation's row";
+    EXPECT_EQ(cuento(QStringLiteral("codigo = 9 and nombre = '9'")), 1);
+    EXPECT_EQ(codigos_c(), (std::vector<int>{1, 2}));
+}
+
 TEST_P(PruebaQuery, ProximoCodigoConValorIDRehaceLaFila)
 {
     inserto(15, QStringLiteral("quince"), 3.5);
@@ -894,15 +916,28 @@ TEST_P(PruebaQuery, TrazaSqlGuardaLasUltimas500Lineas)
 
 TEST_P(PruebaQuery, EstampasDeCambioDeTablas)
 {
-    TVtxQuery q(db());
-    q.ValidarUpdate = true;
-    EXPECT_FALSE(q.Datos_Vigentes(QStringLiteral("T")));   // first look: creates the stamp
-    EXPECT_TRUE(q.Datos_Vigentes(QStringLiteral("T")));
-    q.Seteo_Vigencia(QStringLiteral("T"), QStringLiteral("29991231000000000"));
-    EXPECT_FALSE(q.Datos_Vigentes(QStringLiteral("t")));
-    EXPECT_TRUE(q.Datos_Vigentes(QStringLiteral("T")));
-    TVtxQuery apagada(db());
-    EXPECT_TRUE(apagada.Datos_Vigentes(QStringLiteral("T")));
+    // Outside a transaction, then inside one whose first look finds no stamps table: the
+    // transaction goes on and keeps its work.
+    for (const bool en_transaccion : {false, true}) {
+        std::optional<Transaccion> t;
+        if (en_transaccion) {
+            db().ejecuto(QStringLiteral("drop table TABLESUPDATE"));
+            t.emplace(db());
+        }
+        TVtxQuery q(db());
+        q.ValidarUpdate = true;
+        EXPECT_FALSE(q.Datos_Vigentes(QStringLiteral("T")));   // first look: creates the stamp
+        EXPECT_TRUE(q.Datos_Vigentes(QStringLiteral("T")));
+        q.Seteo_Vigencia(QStringLiteral("T"), QStringLiteral("29991231000000000"));
+        EXPECT_FALSE(q.Datos_Vigentes(QStringLiteral("t")));
+        EXPECT_TRUE(q.Datos_Vigentes(QStringLiteral("T")));
+        TVtxQuery apagada(db());
+        EXPECT_TRUE(apagada.Datos_Vigentes(QStringLiteral("T")));
+        inserto(1, QStringLiteral("uno"));
+        if (t)
+            t->commit();
+    }
+    EXPECT_EQ(cuento(), 2);
 }
 
 TEST_P(PruebaQuery, InsertoFilasEnLotesGuardaLoMismoQueFilaPorFila)

@@ -3,6 +3,7 @@
 #include "crt_prueba.h"
 
 #include "database/nivel_datos.h"
+#include "database/nivel_datos_inicio.h"
 
 #include <atomic>
 #include <thread>

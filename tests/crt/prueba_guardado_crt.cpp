@@ -2,6 +2,7 @@
 // what comes back, and what a failed save leaves behind.
 #include "crt_prueba.h"
 
+
 #include "database/dbobj.h"
 #include "base/fechas.h"
 #include "support/traza_prueba.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -191,6 +193,35 @@ TEST_P(GuardadoCrt, TodoElCabezalVuelveComoSeGuardo)
     EXPECT_EQ(leido.Codigo, 1);
     EXPECT_EQ(leido.ID(), 1);
     comparo_cabezal(*obj, leido);
+}
+
+TEST_P(GuardadoCrt, UnCrtNuevoGuardaSuCabezalEnteroYSuMarcaDeDesglose)
+{
+    // A new CRT's header is written whole under the key its save allocates: every value comes
+    // back, its balance flag is clear, and it waits for its freight split only when it is created
+    // so (an import's CRTs). Saving it again, there or elsewhere, leaves the mark as it
+    // was.
+    for (const bool falta : {false, true}) {
+        SCOPED_TRACE(falta ? "con marca" : "sin marca");
+        crt x(db());
+        x.inicializo();
+        lleno_cabezal(x);
+        x.Numero = falta ? QStringLiteral("IMPORTADO") : QStringLiteral("NUEVO");
+        agrego_linea(x, 1, 10, {QStringLiteral("CAJAS")});
+        x.creado_sin_desglose = falta;
+        ASSERT_TRUE(x.salvo());
+        ASSERT_GT(x.Codigo, 0);
+        crt leido(db());
+        ASSERT_TRUE(leido.cargo(x.Codigo));
+        comparo_cabezal(x, leido);
+        EXPECT_EQ(leido.falta_desglose(x.Codigo), falta);
+        EXPECT_EQ(entero(QStringLiteral("select count(*) from TR600004 where codigo=%1 and saldado=0").arg(x.Codigo)), 1);
+        EXPECT_EQ(cuento(QStringLiteral("TR600003"), QStringLiteral("numero=%1").arg(x.Codigo)), 1);
+        ASSERT_TRUE(leido.salvo());
+        leido.creado_sin_desglose = true;
+        ASSERT_TRUE(leido.salvo());
+        EXPECT_EQ(leido.falta_desglose(x.Codigo), falta);
+    }
 }
 
 TEST_P(GuardadoCrt, TextosDelCabezalVuelvenEnteros)
@@ -375,7 +406,11 @@ TEST_P(GuardadoCrt, ConTrazaYEstampasSeGuardaLoMismo)
                 return l.startsWith(inicio, Qt::CaseInsensitive) && l.contains(valor);
             });
         };
-        EXPECT_EQ(en_traza(QStringLiteral("update TR600004"), QStringLiteral("'O''HIGGINS 1234'")), c.traza) << c.nombre;
+        // A new CRT's header goes in one write, allocating its key.
+        EXPECT_EQ(en_traza(QStringLiteral("insert into TR600004"), QStringLiteral("'O''HIGGINS 1234'"))
+                      || en_traza(QStringLiteral("update TR600004"), QStringLiteral("'O''HIGGINS 1234'")),
+                  c.traza)
+            << c.nombre;
         EXPECT_EQ(en_traza(QStringLiteral("insert into TR600003"), QStringLiteral("'B''L'")), c.traza) << c.nombre;
         EXPECT_EQ(en_traza(QStringLiteral("insert into TR600127"), QStringLiteral("'PIEZA ''UNO''")), c.traza) << c.nombre;
         EXPECT_EQ(en_traza(QStringLiteral("insert into TR600126"), QString::number(x.Codigo)), c.traza) << c.nombre;

@@ -325,6 +325,77 @@ TEST_P(DatosImpresion, EnLaTransaccionDeSuDuenoLasHojasQuedanOSeVanConElla)
     EXPECT_EQ(texto_de(23, 2, 0, QStringLiteral("CAMPO1-0")), QStringLiteral("queda"));
 }
 
+TEST_P(DatosImpresion, LasHojasRetenidasQuedanComoGuardadasUnaPorUna)
+{
+    // Several documents' saves held and written together leave the rows that saving each in turn
+    // leaves: a later save of a sheet replaces its held rows as it replaces stored ones, a cover's
+    // replaces its manifest's held and stored continuation sheets, and a read through the same
+    // object meets what is held.
+    guardo(7, 2, 0, {{QStringLiteral("CAMPO1-0"), QStringLiteral("guardado")}});
+    guardo(8, 3, 5, {{QStringLiteral("CAMPO5-0"), QStringLiteral("vieja")}});
+    guardo(9, 2, 0, {{QStringLiteral("CAMPO1-0"), QStringLiteral("otro documento")}});
+    const auto hoja = [&](int codigo, int tipo, int orden, const QString& campo, const QString& texto) {
+        d->inicializar();
+        d->codigo = codigo;
+        d->tipo = tipo;
+        d->orden = orden;
+        d->add_campo(campo).datos = QStringList{texto, texto + QString(300, QLatin1Char('x'))};
+        d->salvo();
+    };
+    QString leido;
+    const auto serie = [&] {
+        hoja(7, 2, 0, QStringLiteral("CAMPO1-0"), QStringLiteral("A"));
+        hoja(8, 3, 1, QStringLiteral("CAMPO5-0"), QStringLiteral("cont 1"));
+        hoja(8, 3, 2, QStringLiteral("CAMPO5-0"), QStringLiteral("cont 2"));
+        hoja(7, 2, 0, QStringLiteral("CAMPO2-0"), QStringLiteral("B"));
+        hoja(8, 1, 0, QStringLiteral("CAMPO5-0"), QStringLiteral("tapa"));
+        hoja(8, 3, 1, QStringLiteral("CAMPO5-0"), QStringLiteral("nueva"));
+        d->cargo(2, 7, 0);
+        leido = d->get_campo(QStringLiteral("CAMPO2-0")) ? d->get_campo(QStringLiteral("CAMPO2-0"))->datos.join(QLatin1Char('|'))
+                                                         : QString();
+        hoja(7, 2, 0, QStringLiteral("CAMPO3-0"), QStringLiteral("C"));
+    };
+    const auto guardadas = [&] {
+        return ordenadas(filas(mic(), QStringLiteral("select codigo, tipo, orden, campo, orden_texto, texto from TR600023")));
+    };
+    const QStringList antes = guardadas();
+    QStringList una_por_una;
+    {
+        const GuardadoEnLaTransaccion en_la_transaccion;
+        Transaccion tx(mic());
+        serie();
+        una_por_una = guardadas();
+        tx.rollback();
+    }
+    ASSERT_EQ(guardadas(), antes);
+    ASSERT_EQ(leido, QStringLiteral("B\r\nB") + QString(300, QLatin1Char('x')));
+    leido.clear();
+    {
+        const GuardadoEnLaTransaccion en_la_transaccion;
+        Transaccion tx(mic());
+        RetengoValores juntos(*d);
+        serie();
+        juntos.escribo();
+        EXPECT_EQ(guardadas(), una_por_una);
+        tx.commit();
+    }
+    EXPECT_EQ(leido, QStringLiteral("B\r\nB") + QString(300, QLatin1Char('x')));
+    EXPECT_EQ(guardadas(), una_por_una);
+
+    // Held saves that end without being written (their owner's work failed) are forgotten: a
+    // later save through the same object does not write them.
+    {
+        const GuardadoEnLaTransaccion en_la_transaccion;
+        Transaccion tx(mic());
+        RetengoValores juntos(*d);
+        hoja(9, 2, 0, QStringLiteral("CAMPO1-0"), QStringLiteral("perdido"));
+        tx.rollback();
+    }
+    hoja(7, 2, 0, QStringLiteral("CAMPO3-0"), QStringLiteral("C"));
+    EXPECT_EQ(texto_de(9, 2, 0, QStringLiteral("CAMPO1-0")), QStringLiteral("otro documento"));
+    EXPECT_EQ(guardadas(), una_por_una);
+}
+
 TEST_P(DatosImpresion, LosEscritoresEnSitioReemplazanElCampoEnCadaHojaQueLoTiene)
 {
     const QString largo = QString(300, QLatin1Char('9'));   // two chunks

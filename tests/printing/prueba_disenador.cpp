@@ -1,7 +1,7 @@
 // The template designer as the user drives it with the mouse and the keyboard: selecting,
 // dragging several objects, a drag off the paper refused, resizing by the handle, deleting,
-// copying and pasting, pictures and backgrounds from files, a large template, and the preview
-// with the expressions that name no field.
+// copying and pasting, pictures and backgrounds from files, a large template, the preview with
+// the expressions that name no field, and a field's expression drawn again as it was first drawn.
 
 #include "printing/forms/disenador_plantillas.h"
 #include "printing/forms/lienzo_disenio.h"
@@ -223,6 +223,40 @@ TEST_F(Disenador, PlantillaGrandeYVistaPrevia)
     EXPECT_FALSE(d.cargo_definicion("<TfrxReport><TfrxReportPage"));
     EXPECT_EQ(m.textos(TipoMensaje::Error).size(), 1u);
     EXPECT_EQ(d.modelo().cantidad(), 200);
+}
+
+TEST_F(Disenador, LaExpresionDeUnCampoSeVeIgualAlDibujarseDeNuevo)
+{
+    // The canvas shows a field's expression by the sheet's rule: whole in smaller type when its
+    // box cannot hold it at the template's size, cut when not even the smallest holds it. Laid out
+    // anew (the designer does so after every change) after other boxes showed the same text,
+    // each box shows exactly what it showed the first time.
+    struct Caso {
+        const char* nombre;
+        QString caja;
+    };
+    const QList<Caso> casos{
+        {"entra en su letra", QStringLiteral("Width=\"205\" Height=\"22\"")},
+        {"angosta: letra mas chica", QStringLiteral("Width=\"160\" Height=\"22\"")},
+        {"dos renglones en letra mas chica", QStringLiteral("Width=\"80\" Height=\"36\"")},
+        {"letra de la plantilla mayor", QStringLiteral("Width=\"205\" Height=\"22\" Font.Height=\"-19\"")},
+        {"en negrita no entra en su letra", QStringLiteral("Width=\"205\" Height=\"22\" Font.Style=\"1\"")},
+        {"cortada aun en la mas chica", QStringLiteral("Width=\"30\" Height=\"9\"")},
+    };
+    auto dibujo = [&](const Caso& c) {
+        EXPECT_TRUE(d.cargo_definicion(pagina(
+            QStringLiteral("<TfrxMemoView Name=\"M\" Left=\"100\" Top=\"100\" %1 DataSetName=\"XMLCabezalCRT\" "
+                           "DataField=\"CAMPO777-0\" Text=\"[XMLCabezalCRT. CAMPO777-0 ]\"/>")
+                .arg(c.caja))));
+        return lienzo()->imagen(1.0);
+    };
+    QList<QImage> primeras;
+    for (const Caso& c : casos)
+        primeras << dibujo(c);
+    for (qsizetype i = 1; i < primeras.size(); ++i)
+        EXPECT_FALSE(primeras[i] == primeras[i - 1]) << casos[i].nombre;
+    for (qsizetype i = casos.size(); i-- > 0;)
+        EXPECT_TRUE(dibujo(casos[i]) == primeras[i]) << casos[i].nombre;
 }
 
 }  // namespace

@@ -12,40 +12,55 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace dravolt;
 using namespace dravolt::pruebas;
 
 namespace {
 
+// A file of one new CRT of one line, carried whole by the manifest.
+const char* const kViaje = "<MANIFIESTO><NUMERO>IMP-1</NUMERO><EMPRESA>EXT1</EMPRESA><TIPO>EGRESO</TIPO>"
+    "<FCHEMISION>02/03/2024</FCHEMISION><PAISORIGEN>URUGUAY</PAISORIGEN><PAISDESTINO>ARGENTINA</PAISDESTINO>"
+    "<MAT_TRACTOR>SAA1234</MAT_TRACTOR><MAT_SEMI>SAB9999</MAT_SEMI><CHOFER>JUAN PEREZ</CHOFER>"
+    "<RUTA>BR-158 / BR-290 / BR-116</RUTA>"
+    "<CRTS><CRT><NUMCRT>UY-IMP</NUMCRT><EMPRESA>EXT1</EMPRESA><PAISEMBARQUE>URUGUAY</PAISEMBARQUE>"
+    "<REMITENTE>REMITENTE SA</REMITENTE><DESTINATARIO>REMITENTE SA</DESTINATARIO><PAISDESTINO>ARGENTINA</PAISDESTINO>"
+    "<CIUDADDESTINO>BUENOS AIRES</CIUDADDESTINO><FLETE>10</FLETE><PRORRATEOFLETE>1</PRORRATEOFLETE>"
+    "<PRORRATEOSEGURO>1</PRORRATEOSEGURO><LINEAS><L><DESCRIPCION>VINO</DESCRIPCION><TIPOBULTO>BX</TIPOBULTO>"
+    "<BULTOS>5</BULTOS><BRUTO>50</BRUTO><VALOR>500</VALOR><VOLUMEN>1</VOLUMEN><MONEDA>DOLARES AMERICANOS</MONEDA>"
+    "</L></LINEAS></CRT></CRTS>"
+    "<ASOCIACIONES><A><EMPRESA>EXT1</EMPRESA><CRT>UY-IMP</CRT><LINEA>1</LINEA><BULTOS>5</BULTOS><VALOR>500</VALOR>"
+    "<BRUTO>50</BRUTO><FLETE>10</FLETE><SEGURO>1</SEGURO><MONEDA>DOLARES AMERICANOS</MONEDA>"
+    "<TIPOBULTO>BX</TIPOBULTO></A></ASOCIACIONES></MANIFIESTO>";
+
 class ImportacionConImpresion : public BaseArmado {
 protected:
     ImportacionConImpresion() : BaseArmado(true) {}
+
+    // The city the files' CRTs go to.
+    static void agrego_ciudad_de_destino()
+    {
+        gl_ciudades->inicializo();
+        gl_ciudades->Nombre = QStringLiteral("BUENOS AIRES");
+        gl_ciudades->Pais = 32;
+        gl_ciudades->SalvoCiudad();
+    }
+
+    // kViaje as the file viaje.xml of `carpeta`.
+    static bool escribo_viaje(const QTemporaryDir& carpeta)
+    {
+        QFile f(QDir(carpeta.path()).filePath(QStringLiteral("viaje.xml")));
+        return f.open(QIODevice::WriteOnly) && f.write(kViaje) == qint64(qstrlen(kViaje));
+    }
 };
 
 TEST_P(ImportacionConImpresion, ElManifiestoYSusCrtsNuevosTraenSusValoresImpresos)
 {
-    gl_ciudades->inicializo();
-    gl_ciudades->Nombre = QStringLiteral("BUENOS AIRES");
-    gl_ciudades->Pais = 32;
-    gl_ciudades->SalvoCiudad();
+    agrego_ciudad_de_destino();
     QTemporaryDir carpeta;
     ASSERT_TRUE(carpeta.isValid());
-    QFile f(QDir(carpeta.path()).filePath(QStringLiteral("viaje.xml")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<MANIFIESTO><NUMERO>IMP-1</NUMERO><EMPRESA>EXT1</EMPRESA><TIPO>EGRESO</TIPO>"
-            "<FCHEMISION>02/03/2024</FCHEMISION><PAISORIGEN>URUGUAY</PAISORIGEN><PAISDESTINO>ARGENTINA</PAISDESTINO>"
-            "<MAT_TRACTOR>SAA1234</MAT_TRACTOR><MAT_SEMI>SAB9999</MAT_SEMI><CHOFER>JUAN PEREZ</CHOFER>"
-            "<RUTA>BR-158 / BR-290 / BR-116</RUTA>"
-            "<CRTS><CRT><NUMCRT>UY-IMP</NUMCRT><EMPRESA>EXT1</EMPRESA><PAISEMBARQUE>URUGUAY</PAISEMBARQUE>"
-            "<REMITENTE>REMITENTE SA</REMITENTE><DESTINATARIO>REMITENTE SA</DESTINATARIO><PAISDESTINO>ARGENTINA</PAISDESTINO>"
-            "<CIUDADDESTINO>BUENOS AIRES</CIUDADDESTINO><FLETE>10</FLETE><PRORRATEOFLETE>1</PRORRATEOFLETE>"
-            "<PRORRATEOSEGURO>1</PRORRATEOSEGURO><LINEAS><L><DESCRIPCION>VINO</DESCRIPCION><TIPOBULTO>BX</TIPOBULTO>"
-            "<BULTOS>5</BULTOS><BRUTO>50</BRUTO><VALOR>500</VALOR><VOLUMEN>1</VOLUMEN><MONEDA>DOLARES AMERICANOS</MONEDA>"
-            "</L></LINEAS></CRT></CRTS>"
-            "<ASOCIACIONES><A><EMPRESA>EXT1</EMPRESA><CRT>UY-IMP</CRT><LINEA>1</LINEA><BULTOS>5</BULTOS><VALOR>500</VALOR>"
-            "<BRUTO>50</BRUTO><FLETE>10</FLETE><SEGURO>1</SEGURO><MONEDA>DOLARES AMERICANOS</MONEDA>"
-            "<TIPOBULTO>BX</TIPOBULTO></A></ASOCIACIONES></MANIFIESTO>");
-    f.close();
+    ASSERT_TRUE(escribo_viaje(carpeta));
 
     ImportacionMic imp(contexto_importacion_mic());
     ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
@@ -65,14 +80,44 @@ TEST_P(ImportacionConImpresion, ElManifiestoYSusCrtsNuevosTraenSusValoresImpreso
     EXPECT_EQ(valor(cod_crt, 2, 0, QStringLiteral("CAMPO13-0")), QStringLiteral("REMITENTE SA "));
 }
 
+// The print values of a file's documents are written together at the end of its assembly: when
+// that write fails, the file is not imported and nothing of it stays (no manifest, no CRT, no
+// value), and the clerk reads why.
+TEST_P(ImportacionConImpresion, SiLosValoresImpresosNoSeEscribenNoQuedaNadaDelArchivo)
+{
+    agrego_ciudad_de_destino();
+    if (es_postgres())
+        mic().ejecuto(QStringLiteral("alter table TR600023 add constraint sin_valores check (codigo < 0) not valid"));
+    else
+        mic().ejecuto(QStringLiteral("create trigger sin_valores before insert on TR600023 "
+                                     "begin select raise(abort, 'sin valores'); end"));
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    ASSERT_TRUE(escribo_viaje(carpeta));
+    const auto cuantas = [&](const char* consulta) { return filas(mic(), QLatin1String(consulta)).value(0).toInt(); };
+    const int crts = cuantas("select count(*) from TR600004");
+    const int lineas = cuantas("select count(*) from TR600003");
+    const int valores = cuantas("select count(*) from TR600023");
+
+    ImportacionMic imp(contexto_importacion_mic());
+    ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
+    EXPECT_FALSE(imp.importo_archivo(carpeta.path(), *imp.archivos.get_archivo(0)));
+    const QStringList errores = imp.archivos.get_archivo(0)->errores;
+    EXPECT_TRUE(std::any_of(errores.begin(), errores.end(), [](const QString& e) {
+        return e.startsWith(QStringLiteral("No se pudo armar la impresion del manifiesto: "));
+    })) << errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(cuantas("select count(*) from TR600007 where numero = 'IMP-1'"), 0);
+    EXPECT_EQ(cuantas("select count(*) from TR600004"), crts);
+    EXPECT_EQ(cuantas("select count(*) from TR600003"), lineas);
+    EXPECT_EQ(cuantas("select count(*) from TR600023"), valores);
+    EXPECT_TRUE(QFile::exists(QDir(carpeta.path()).filePath(QStringLiteral("viaje.xml"))));
+}
+
 // The rules an import reads are kept for one file's documents only: a rule changed after a file
 // was imported is the one the next file's values follow.
 TEST_P(ImportacionConImpresion, CadaArchivoLeeLasReglasVigentes)
 {
-    gl_ciudades->inicializo();
-    gl_ciudades->Nombre = QStringLiteral("BUENOS AIRES");
-    gl_ciudades->Pais = 32;
-    gl_ciudades->SalvoCiudad();
+    agrego_ciudad_de_destino();
     QTemporaryDir carpeta;
     ASSERT_TRUE(carpeta.isValid());
     const auto escribo = [&](const char* numero, const char* crt) {

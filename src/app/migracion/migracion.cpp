@@ -16,8 +16,8 @@
 #include "crt/te_crt.h"
 #include "mic/numero_unico_mic.h"
 #include "mic/te_mic.h"
-#include "app/objetos.h"
-#include "app/tablas.h"
+#include "app/numeros_mic_repetidos.h"
+#include "app/trabajo_inicio.h"
 
 #include <QSet>
 

@@ -39,6 +39,10 @@ class TListViewEx;
 class crt;
 class crt_lin;
 
+namespace editor_crt {
+struct Datos;
+}
+
 class TFrm_Crt : public QDialog {
     Q_OBJECT
     // The controls as made and every member declared with it, for reinicio: first, so that it is
@@ -238,7 +242,7 @@ private:
     // stored without any amount by leg.
     bool hay_desglose_flete();
 
-    struct Datos;
+    using Datos = editor_crt::Datos;
     std::unique_ptr<Datos> d;   // more of the editor's state, its members handed m_inicial too
 };
 

@@ -2,7 +2,7 @@
 // What the files of the CRT editor share: the combo helpers, what the lines grid shows and the
 // editor's private data. Only the editor's own files include this.
 
-#include "crt/forms/frm_crt.h"
+#include "widgets/estado_inicial.h"
 #include "crt/te_crt.h"
 
 #include <QHash>
@@ -47,14 +47,16 @@ struct LineasMostradas {
     QHash<int, QString> monedas;
 };
 
-}  // namespace editor_crt
-
-struct TFrm_Crt::Datos {
+// The editor's state beyond its controls (TFrm_Crt::d), its members handed the editor's
+// EstadoInicial too.
+struct Datos {
     explicit Datos(EstadoInicial& inicial) : m_inicial(inicial) {}
     EstadoInicial& m_inicial;
     Inicial<std::vector<crt_lin>> lineas{m_inicial};
     Inicial<std::shared_ptr<const editor_crt::LineasMostradas>> mostradas{m_inicial};   // the lines the grid was last filled with
     Inicial<int> numero_automatico{m_inicial, 0};
 };
+
+}  // namespace editor_crt
 
 }  // namespace dravolt

@@ -216,20 +216,6 @@ void TFrm_Manifiestos::conecto_controles()
     conecto_detalle();
 }
 
-void TFrm_Manifiestos::marco_cambio()
-{
-    if (cargando)
-        return;
-    marco_cabecera();
-    aviso->marco();
-}
-
-void TFrm_Manifiestos::marco_cabecera()
-{
-    if (!cargando && gl_mic)
-        gl_mic->tiene_cambios = true;
-}
-
 void TFrm_Manifiestos::FormCreate()
 {
     if (!gl_mic)

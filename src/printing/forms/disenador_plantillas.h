@@ -11,6 +11,7 @@
 
 #include "printing/config_impresion.h"
 #include "printing/modelo_disenio.h"
+#include "printing/forms/lienzo_disenio.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -37,9 +38,7 @@ class QToolBar;
 
 namespace dravolt {
 
-class LienzoDisenio;
-
-class TDisenadorPlantillas : public QWidget {
+class TDisenadorPlantillas : public QWidget, public DisenadorDelLienzo {
     Q_OBJECT
 public:
     explicit TDisenadorPlantillas(QWidget* parent = nullptr);
@@ -52,17 +51,17 @@ public:
     // Replaces the data sets offered in the tree and used by the preview.
     void pongo_juegos(const QList<JuegoDatosDisenio>& juegos);
 
-    ModeloDisenio& modelo() { return m_modelo; }
+    ModeloDisenio& modelo() override { return m_modelo; }
     QList<int> seleccion() const;
     void selecciono(const QList<int>& indices);
 
     // The operations of the toolbar and the keys.
     int agrego(const QString& clase);
-    int suelto_campo(const QString& juego, const QString& campo, const QPointF& posicion);
-    void elimino_seleccion();
-    void copio_seleccion();
-    void pego();
-    bool muevo_seleccion(double dx, double dy);
+    int suelto_campo(const QString& juego, const QString& campo, const QPointF& posicion) override;
+    void elimino_seleccion() override;
+    void copio_seleccion() override;
+    void pego() override;
+    bool muevo_seleccion(double dx, double dy) override;
     // The page setup dialog ("Configurar página").
     void configuro_pagina();
     // The page background from an image file, or cleared.
@@ -74,14 +73,14 @@ public:
     void vista_previa();
 
     // After a change made from outside the panel (tests, the form).
-    void refresco();
+    void refresco() override;
 
     // The dialogs the panel opens (font, colour, image file); tests replace them.
     std::function<std::optional<QFont>(const QFont&)> pido_fuente;
     std::function<std::optional<QColor>(const QColor&)> pido_color;
     std::function<QString()> pido_imagen;
 
-    QToolBar* barra;
+    // The toolbar is DisenadorDelLienzo::barra.
     QTreeWidget* arbolDatos;
     QListWidget* lstOtros;          // objects of other classes: kept, not drawn
     LienzoDisenio* lienzo;
@@ -128,7 +127,6 @@ private:
     QList<JuegoDatosDisenio> m_juegos;
     QByteArray m_portapapeles;
     bool m_cargando = false;
-    friend class LienzoDisenio;
 };
 
 }  // namespace dravolt

@@ -1,6 +1,5 @@
 #include "printing/forms/lienzo_disenio.h"
 
-#include "printing/forms/disenador_plantillas.h"
 #include "printing/modelo_disenio.h"
 
 #include <QContextMenuEvent>
@@ -22,7 +21,7 @@ constexpr double kAsa = 6.0;
 
 }  // namespace
 
-LienzoDisenio::LienzoDisenio(TDisenadorPlantillas* disenador, QWidget* padre) : LienzoHoja(padre), m_d(disenador)
+LienzoDisenio::LienzoDisenio(DisenadorDelLienzo* disenador, QWidget* padre) : LienzoHoja(padre), m_d(disenador)
 {
     setObjectName(QStringLiteral("lienzoDisenio"));
     pongo_modo(Modo::Diseno);

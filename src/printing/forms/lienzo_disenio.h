@@ -9,11 +9,33 @@
 #include "printing/forms/lienzo_hoja.h"
 
 #include <QList>
+#include <QPointF>
+#include <QString>
+
+class QToolBar;
 
 namespace dravolt {
 
 class ModeloDisenio;
-class TDisenadorPlantillas;
+
+// The designer as its canvas sees it: the canvas hands every change to these operations, which
+// the designer (printing/forms/disenador_plantillas.h) carries out on its model, and offers the
+// actions of the designer's toolbar in its context menu.
+class DisenadorDelLienzo {
+public:
+    virtual ModeloDisenio& modelo() = 0;
+    virtual int suelto_campo(const QString& juego, const QString& campo, const QPointF& posicion) = 0;
+    virtual void elimino_seleccion() = 0;
+    virtual void copio_seleccion() = 0;
+    virtual void pego() = 0;
+    virtual bool muevo_seleccion(double dx, double dy) = 0;
+    virtual void refresco() = 0;
+
+    QToolBar* barra = nullptr;
+
+protected:
+    ~DisenadorDelLienzo() = default;
+};
 
 // What a drag from the data tree carries: the data set's name and the field's, one per line.
 inline constexpr const char* kMimeCampoDatos = "application/x-dravolt-campo";
@@ -21,7 +43,7 @@ inline constexpr const char* kMimeCampoDatos = "application/x-dravolt-campo";
 class LienzoDisenio : public LienzoHoja {
     Q_OBJECT
 public:
-    explicit LienzoDisenio(TDisenadorPlantillas* disenador, QWidget* padre = nullptr);
+    explicit LienzoDisenio(DisenadorDelLienzo* disenador, QWidget* padre = nullptr);
     ~LienzoDisenio() override;
 
     // Lays out the whole model; the objects at `seleccion` stay selected.
@@ -52,7 +74,7 @@ private:
     enum class Arrastre { Nada, Mover, Redimensionar };
     ItemObjetoHoja* item(int i) const;
 
-    TDisenadorPlantillas* m_d;
+    DisenadorDelLienzo* m_d;
     Arrastre m_arrastre = Arrastre::Nada;
     QPointF m_inicio;
     QList<QPointF> m_posiciones;

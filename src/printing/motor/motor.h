@@ -22,6 +22,7 @@
 // Everything runs on the thread that owns the QGuiApplication.
 
 #include "base/espacio_casilla.h"
+#include "printing/motor/datos_informe.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -43,12 +44,6 @@ struct ElementoFr3;
 }
 
 namespace dravolt::motor {
-
-// One data set's single row: field name -> value. Values may hold line breaks.
-using CamposDatos = QHash<QString, QString>;
-// Data sets by name ("XMLCabezalMIC", "XMLCabezalCRT", "XMLMicCrt"). Set names are matched
-// without regard to case; field names exactly, else without regard to case.
-using DatosInforme = QHash<QString, CamposDatos>;
 
 // One page of a document.
 struct PaginaInforme {

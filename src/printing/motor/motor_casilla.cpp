@@ -2,6 +2,7 @@
 // the clerk types stands in it by the rule the sheet is drawn by.
 #include "printing/motor/motor_interno.h"
 
+#include "printing/motor/motor.h"
 #include "printing/motor/motor_texto.h"
 
 #include <QImage>

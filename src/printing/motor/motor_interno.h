@@ -7,7 +7,7 @@
 // frames, lines and pictures, motor_texto.cpp lays out and fits memo texts, motor.cpp and
 // motor_casilla.cpp are the engine's public face.
 
-#include "printing/motor/motor.h"
+#include "printing/motor/datos_informe.h"
 #include "printing/motor/motor_convenciones.h"
 
 #include <QColor>
@@ -26,6 +26,10 @@ class QPainter;
 
 namespace dravolt {
 struct ElementoFr3;
+}
+
+namespace dravolt::motor {
+struct Hoja;
 }
 
 namespace dravolt::motor::detalle {

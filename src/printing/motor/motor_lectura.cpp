@@ -3,6 +3,7 @@
 #include "printing/motor/motor_interno.h"
 
 #include "printing/definicion_fr3.h"
+#include "printing/motor/motor.h"
 
 #include <QFontDatabase>
 #include <QLoggingCategory>

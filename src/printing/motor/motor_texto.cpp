@@ -1,10 +1,14 @@
 // The text engine: a memo's text laid out in its box, and the rule it is put on paper by.
 //
 // A text is laid out once per type size the rule tries, and the layout of the size it keeps is
-// the one drawn: nothing is laid out again to be drawn.
+// the one drawn: nothing is laid out again to be drawn. The size the rule chose for a text in its
+// box is remembered: drawn again (a screen repaints, the designer lays its page out anew after
+// every change), the text is laid out at that size only.
 #include "printing/motor/motor_texto.h"
 
+#include <QCache>
 #include <QFontMetricsF>
+#include <QMutex>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextLayout>
@@ -299,6 +303,57 @@ struct Ajuste {
     bool achicada = false;
 };
 
+// The sizes the rule chose for the texts it had to search a size for, by everything the layout
+// depends on: the text, the font, the template's size, the box on the device, the scale and the
+// device's resolution. Only texts up to kLargoRecordado characters are remembered (a box rarely
+// shows more; a longer text is searched again, as before).
+class TamanosElegidos {
+public:
+    static constexpr qsizetype kLargoRecordado = 2048;
+    // What the remembered keys may take together: the oldest are forgotten past it.
+    static constexpr qsizetype kBytesRecordados = 4 * 1024 * 1024;
+
+    static QByteArray clave(QPaintDevice* dispositivo, const Objeto& o, const Lienzo& l, const QString& texto)
+    {
+        const QRectF caja = l.caja(o.caja);
+        const double medidas[] = {o.puntos,      caja.x(), caja.y(), caja.width(), caja.height(), l.f, l.puntos_por_mm,
+                                  double(dispositivo->logicalDpiX()), double(dispositivo->logicalDpiY()),
+                                  double(dispositivo->devType()), double(o.alineacion.toInt()), double(o.fuente.kerning()),
+                                  double(int(o.fuente.hintingPreference()))};
+        QByteArray k(reinterpret_cast<const char*>(medidas), sizeof medidas);
+        k += o.fuente.toString().toUtf8();
+        k += '\0';
+        k += QByteArray(reinterpret_cast<const char*>(texto.constData()), texto.size() * qsizetype(sizeof(QChar)));
+        return k;
+    }
+    // The size chosen for that key, if it was searched.
+    static bool busco(const QByteArray& clave, double& puntos)
+    {
+        QMutexLocker l(&mutex());
+        const double* p = cache().object(clave);
+        if (p)
+            puntos = *p;
+        return p != nullptr;
+    }
+    static void guardo(const QByteArray& clave, double puntos)
+    {
+        QMutexLocker l(&mutex());
+        cache().insert(clave, new double(puntos), clave.size());
+    }
+
+private:
+    static QMutex& mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    static QCache<QByteArray, double>& cache()
+    {
+        static QCache<QByteArray, double> c(kBytesRecordados);
+        return c;
+    }
+};
+
 // The rule a document's text is put on paper by: whole in smaller type when its box cannot hold
 // it at the template's size (a long route, a long address), the largest half point that holds it
 // down to the smallest readable size; one that does not fit even then as the template says, cut.
@@ -308,23 +363,36 @@ struct Ajuste {
 Ajuste ajusto(QPaintDevice* dispositivo, const Objeto& o, const Lienzo& l, const QString& texto, bool del_documento,
               bool busco_tamano)
 {
+    // A size already searched for this text in this box is the one laid out, alone.
+    const bool recordable = busco_tamano && del_documento && o.puntos > kPuntosMinimos && !texto.isEmpty()
+                            && texto.size() <= TamanosElegidos::kLargoRecordado;
+    const QByteArray clave = recordable ? TamanosElegidos::clave(dispositivo, o, l, texto) : QByteArray();
+    double elegido = 0;
+    if (recordable && TamanosElegidos::busco(clave, elegido))
+        return {compongo(dispositivo, o, l, texto, elegido), elegido != o.puntos};
+
     Ajuste a{compongo(dispositivo, o, l, texto, o.puntos)};
     if (a.composicion.entera || !del_documento || o.puntos <= kPuntosMinimos || !quiza_no_cabe(dispositivo, o, l, texto))
         return a;
     Composicion menor = compongo(dispositivo, o, l, texto, kPuntosMinimos);
-    if (!menor.entera)
+    if (!menor.entera) {
+        if (recordable)
+            TamanosElegidos::guardo(clave, o.puntos);
         return a;
+    }
     if (busco_tamano) {
         // Counted in half points above the smallest size, which holds the text; the template's
         // does not. The layout of each size that holds it replaces the smaller one's.
         const qsizetype no_cabe = qsizetype(std::ceil((o.puntos - kPuntosMinimos) / kPasoPuntos));
-        ultimo_que_entra(0, no_cabe, [&](qsizetype medio) {
+        const qsizetype mayor = ultimo_que_entra(0, no_cabe, [&](qsizetype medio) {
             Composicion c = compongo(dispositivo, o, l, texto, kPuntosMinimos + double(medio) * kPasoPuntos);
             if (!c.entera)
                 return false;
             menor = std::move(c);
             return true;
         });
+        if (recordable)
+            TamanosElegidos::guardo(clave, kPuntosMinimos + double(mayor) * kPasoPuntos);
     }
     return {std::move(menor), true};
 }

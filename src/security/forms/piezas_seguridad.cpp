@@ -1,6 +1,8 @@
 #include "security/forms/piezas_seguridad.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -13,6 +15,21 @@ QLineEdit* campo_seguridad(QWidget* padre, const char* nombre, bool oculto)
     if (oculto)
         e->setEchoMode(QLineEdit::Password);
     return e;
+}
+
+QLineEdit* edit_seguridad(QWidget* padre, const char* nombre, int largo, bool oculto)
+{
+    QLineEdit* e = campo_seguridad(padre, nombre, oculto);
+    e->setMaxLength(largo);
+    return e;
+}
+
+QLabel* imagen_seguridad(QWidget* padre, const char* tema)
+{
+    auto* l = new QLabel(padre);
+    l->setObjectName(QStringLiteral("imagen"));
+    l->setPixmap(QIcon::fromTheme(QLatin1String(tema)).pixmap(48, 48));
+    return l;
 }
 
 QHBoxLayout* fila_botones(QWidget* padre, QPushButton*& primero, const char* nombre1, const QString& texto1,

@@ -7,7 +7,7 @@
 #include "security/definiciones_seguridad.h"
 #include "security/derechos.h"
 #include "security/forms/lista_pareada.h"
-#include "security/forms/seg_usuarios.h"
+#include "security/forms/piezas_seguridad.h"
 
 #include <QApplication>
 #include <QCheckBox>

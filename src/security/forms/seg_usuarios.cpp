@@ -50,21 +50,6 @@ void fallo_en(QWidget* campo, const QString& mensaje)
 
 }  // namespace
 
-QLineEdit* edit_seguridad(QWidget* padre, const char* nombre, int largo, bool oculto)
-{
-    QLineEdit* e = campo_seguridad(padre, nombre, oculto);
-    e->setMaxLength(largo);
-    return e;
-}
-
-QLabel* imagen_seguridad(QWidget* padre, const char* tema)
-{
-    auto* l = new QLabel(padre);
-    l->setObjectName(QStringLiteral("imagen"));
-    l->setPixmap(QIcon::fromTheme(QLatin1String(tema)).pixmap(48, 48));
-    return l;
-}
-
 // --- new user -----------------------------------------------------------------------------------
 
 Tseg_frmusuario::Tseg_frmusuario(int minPass, int maxPass, QWidget* parent)

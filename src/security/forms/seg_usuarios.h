@@ -109,9 +109,4 @@ public:
     QPushButton* Button2 = nullptr;
 };
 
-// An edit with its object name and length limit.
-QLineEdit* edit_seguridad(QWidget* padre, const char* nombre, int largo, bool oculto = false);
-// A label showing an icon from the theme (nothing when the theme has none).
-QLabel* imagen_seguridad(QWidget* padre, const char* tema);
-
 }  // namespace dravolt

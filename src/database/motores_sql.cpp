@@ -1,3 +1,7 @@
+// The dialect of each engine (dialecto.h), and what every dialect does unless its engine says
+// otherwise. The engines act on the connection through its statements, transactions and query
+// objects, so they sit above all of them; the rest of the folder asks them through dialecto.h.
+
 #include "database/dialecto.h"
 
 #include "database/dbobj.h"
@@ -246,6 +250,11 @@ public:
 
     void bloqueo_nombrado(DBConn& db, const QString& nombre) const override { bloqueos_juntos(db, {nombre}); }
 
+    void bloqueo_varios_nombrados(DBConn& db, const QStringList& nombres) const override
+    {
+        bloqueos_juntos(db, nombres);
+    }
+
     void bloqueo_claves(DBConn& db, const QString& tabla) const override
     {
         bloqueo_nombrado(db, nombre_bloqueo_claves(tabla));
@@ -351,11 +360,15 @@ public:
 
     void nombro_fuente_odbc(QSqlDatabase& db, const QString& alias) const override
     {
-        // Bounded connection and keepalives that notice a vanished server.
+        // Bounded connection and keepalives that notice a vanished server. The driver's own
+        // rollback on errors is off (Protocol's "-0"): by default it wraps every statement
+        // inside a transaction in a savepoint of its own, two more messages each; a statement
+        // the program lets fail runs under the program's own savepoint (Transaccion) instead,
+        // and any other failure undoes the whole transaction.
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(segundos_conexion_bd()));
         db.setDatabaseName(alias
                            + QStringLiteral(";pqopt={connect_timeout=%1 keepalives=1 keepalives_idle=10 "
-                                            "keepalives_interval=5 keepalives_count=3}")
+                                            "keepalives_interval=5 keepalives_count=3};Protocol=7.4-0")
                                  .arg(segundos_conexion_bd()));
     }
     bool vigila_sockets() const override { return true; }
@@ -503,6 +516,12 @@ QString Dialecto::nombre_archivo() { return sqlite_nombre(); }
 QString Dialecto::nombre_paradox() { return QStringLiteral("PARADOX"); }
 
 void Dialecto::bloqueo_nombrado(DBConn&, const QString&) const {}
+
+void Dialecto::bloqueo_varios_nombrados(DBConn& db, const QStringList& nombres) const
+{
+    for (const QString& nombre : nombres)
+        bloqueo_nombrado(db, nombre);
+}
 
 void Dialecto::bloqueo_claves(DBConn&, const QString&) const {}
 
