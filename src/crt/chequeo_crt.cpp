@@ -4,17 +4,20 @@
 
 namespace dravolt {
 
-namespace {
-
 bool prorrateo_conocido(prorrateos* tabla, int codigo)
 {
     return codigo > 0 && tabla && !tabla->doy_nombre(codigo).isEmpty();
 }
 
-}  // namespace
-
 std::optional<RechazoCrt> rechazo_crt(const cabezal_crt& c, const std::vector<crt_lin>& lineas,
                                       const std::function<bool()>& numero_repetido, prorrateos* tabla)
+{
+    return rechazo_crt(c, lineas, numero_repetido, [tabla](int codigo) { return prorrateo_conocido(tabla, codigo); });
+}
+
+std::optional<RechazoCrt> rechazo_crt(const cabezal_crt& c, const std::vector<crt_lin>& lineas,
+                                      const std::function<bool()>& numero_repetido,
+                                      const std::function<bool(int)>& prorrateo_conocido)
 {
     auto rechazo = [](CampoCrt campo, const char* mensaje) {
         return std::optional<RechazoCrt>(RechazoCrt{campo, QString::fromUtf8(mensaje)});
@@ -38,9 +41,9 @@ std::optional<RechazoCrt> rechazo_crt(const cabezal_crt& c, const std::vector<cr
             return rechazo(CampoCrt::Ninguno, "Existen Lineas del Crt con Bultos 0");
     if (c.Monto_Flete <= 0)
         return rechazo(CampoCrt::MontoFlete, "El valor en monto flete no es valido");
-    if (!prorrateo_conocido(tabla, c.Prorrateo_Flete))
+    if (c.Prorrateo_Flete <= 0 || !prorrateo_conocido(c.Prorrateo_Flete))
         return rechazo(CampoCrt::ProrrateoFlete, "Debe indicar el metodo de Prorrateo de Flete");
-    if (!prorrateo_conocido(tabla, c.Prorrateo_Seguro))
+    if (c.Prorrateo_Seguro <= 0 || !prorrateo_conocido(c.Prorrateo_Seguro))
         return rechazo(CampoCrt::ProrrateoSeguro, "Debe indicar el metodo de Prorrateo de Seguro");
     return std::nullopt;
 }

@@ -32,4 +32,13 @@ struct RechazoCrt {
 std::optional<RechazoCrt> rechazo_crt(const cabezal_crt& c, const std::vector<crt_lin>& lineas,
                                       const std::function<bool()>& numero_repetido, prorrateos* tabla);
 
+// rechazo_crt with the apportionment kinds asked through `prorrateo_conocido` (whether a code
+// names a kind of the table), so that a caller checking many CRTs at once asks each code once.
+std::optional<RechazoCrt> rechazo_crt(const cabezal_crt& c, const std::vector<crt_lin>& lineas,
+                                      const std::function<bool()>& numero_repetido,
+                                      const std::function<bool(int)>& prorrateo_conocido);
+
+// Whether `codigo` names a kind of the apportionment table `tabla` (none while there is no table).
+bool prorrateo_conocido(prorrateos* tabla, int codigo);
+
 }  // namespace dravolt

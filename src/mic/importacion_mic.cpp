@@ -139,6 +139,25 @@ std::vector<crt_lin> lineas_crt(const Mic_CRT& c)
 }
 
 
+// The apportionment kinds the file's CRTs name, each code asked of the table once per file.
+class ProrrateosDelArchivo {
+public:
+    explicit ProrrateosDelArchivo(prorrateos& tabla) : m_tabla(tabla) {}
+    bool conocido(int codigo)
+    {
+        const auto it = m_vistos.constFind(codigo);
+        if (it != m_vistos.constEnd())
+            return it.value();
+        const bool r = prorrateo_conocido(&m_tabla, codigo);
+        m_vistos.insert(codigo, r);
+        return r;
+    }
+
+private:
+    prorrateos& m_tabla;
+    QHash<int, bool> m_vistos;
+};
+
 // Saves the manifest; a failure adds "No se pudo guardar mic." and its cause.
 bool guardo_mic(mic& m, bool solo_cabezal, QStringList& errores)
 {
@@ -513,6 +532,7 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
 {
     mic& m = ctx.manifiesto;
     const QSet<int> guardados = crts_guardados(crts);
+    ProrrateosDelArchivo prorrateos_vistos(ctx.tipos_prorrateo);
     bool hubo_error = false;
     int k = 0;
     for (QDomElement elemento = crts.firstChildElement(); !elemento.isNull(); elemento = elemento.nextSiblingElement()) {
@@ -574,7 +594,8 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
         }
         cabezal_crt cabezal;
         lleno_crt(c, cabezal);
-        if (const auto r = rechazo_crt(cabezal, lineas_crt(c), {}, &ctx.tipos_prorrateo)) {
+        if (const auto r = rechazo_crt(cabezal, lineas_crt(c), {},
+                                       [&](int codigo) { return prorrateos_vistos.conocido(codigo); })) {
             m_errores << pre + r->mensaje;
             hubo_error = true;
         }
