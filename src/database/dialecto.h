@@ -103,6 +103,8 @@ public:
     virtual void bloqueo_claves(DBConn& db, const QString& tabla) const;
     // bloqueo_claves and then bloqueo_nombrado; on a server both in one statement.
     virtual void bloqueo_claves_y_nombrado(DBConn& db, const QString& tabla, const QString& nombre) const;
+    // bloqueo_nombrado and then bloqueo_claves; on a server both in one statement.
+    virtual void bloqueo_nombrado_y_claves(DBConn& db, const QString& nombre, const QString& tabla) const;
     // Keeps every other writer out of `tabla` (readers go on) until the transaction ends.
     virtual void bloqueo_tabla(DBConn& db, const QString& tabla) const;
     // Locks the rows of `tabla` whose `columna` is one of `claves`, in key order (so two writers

@@ -265,6 +265,11 @@ public:
         bloqueos_juntos(db, {nombre_bloqueo_claves(tabla), nombre});
     }
 
+    void bloqueo_nombrado_y_claves(DBConn& db, const QString& nombre, const QString& tabla) const override
+    {
+        bloqueos_juntos(db, {nombre, nombre_bloqueo_claves(tabla)});
+    }
+
     // The named locks, in the order given, in one statement.
     static void bloqueos_juntos(DBConn& db, const QStringList& nombres)
     {
@@ -529,6 +534,12 @@ void Dialecto::bloqueo_claves_y_nombrado(DBConn& db, const QString& tabla, const
 {
     bloqueo_claves(db, tabla);
     bloqueo_nombrado(db, nombre);
+}
+
+void Dialecto::bloqueo_nombrado_y_claves(DBConn& db, const QString& nombre, const QString& tabla) const
+{
+    bloqueo_nombrado(db, nombre);
+    bloqueo_claves(db, tabla);
 }
 
 void Dialecto::bloqueo_tabla(DBConn&, const QString&) const {}

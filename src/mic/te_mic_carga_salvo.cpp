@@ -310,8 +310,7 @@ bool mic::numero_libre(const QString& numero_, int empresa_, int codigo)
     // On SQLite the writing transaction holds the database already. The manifests' key allocation
     // is taken here as well, before any lock the writer takes next (the company's numbering, the
     // CRTs): every writer holds it from here on, as a new manifest's save holds it anyway.
-    bloqueo_nombrado(*m_db, QStringLiteral("mic.numero.") + n(empresa_));
-    bloqueo_asignacion_claves(*m_db, QStringLiteral("TR600007"));
+    bloqueo_nombrado_y_claves(*m_db, QStringLiteral("mic.numero.") + n(empresa_), QStringLiteral("TR600007"));
     return !existe_mic(numero_.trimmed(), empresa_, codigo);
 }
 
