@@ -4,6 +4,7 @@
 #include "base/mensajes.h"
 #include "database/dialecto.h"
 #include "database/filas_enlazadas.h"
+#include "database/nivel_datos.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 #include "reference/obj_paises.h"
@@ -70,6 +71,21 @@ QString numero_tomado()
 }
 
 } // namespace
+
+bool crt_interno::numero_tomado_tras_bloqueos(DBConn& db, const QStringList& bloqueos, const QString& numero,
+                                              int empresa, int id)
+{
+    const TVtxQuery cons(db);
+    const QString sentencias = sentencia_bloqueos_nombrados(db, bloqueos) + QStringLiteral("; select codigo ")
+                               + numero_tomado();
+    try {
+        // The check's row, if any, is the last result's.
+        return !ejecuto_varias(db, sentencias, {empresa, texto_ligado(cons, numero.trimmed()), id}).isEmpty();
+    } catch (const ErrorBD& e) {
+        relanzo_si_nivel_datos(db, e);
+        throw;
+    }
+}
 
 bool crt::existe(const QString& crt, int empresa, int id)
 {

@@ -154,11 +154,20 @@ void verifico_numero_libre(crt& c, bool de_otro)
     // One save at a time per company checks and stores a number, so two workstations saving the
     // same number at once cannot both find it free.
     const QString numeracion = QStringLiteral("crt.numero.") + n(c.empresa);
-    if (c.Codigo == 0)
-        bloqueo_claves_y_nombrado(c.base(), QStringLiteral("TR600004"), numeracion);
-    else
-        bloqueo_nombrado(c.base(), numeracion);
-    if (c.existe(c.Numero, c.empresa, c.Codigo)) {
+    const Dialecto& d = dialecto(c.base());
+    bool tomado = false;
+    if (c.Codigo == 0 && d.sentencias_en_un_envio() && d.bloqueos_nombrados()) {
+        // The locks and the check in one message.
+        tomado = numero_tomado_tras_bloqueos(c.base(), {nombre_bloqueo_claves(QStringLiteral("TR600004")), numeracion},
+                                             c.Numero, c.empresa, c.Codigo);
+    } else {
+        if (c.Codigo == 0)
+            bloqueo_claves_y_nombrado(c.base(), QStringLiteral("TR600004"), numeracion);
+        else
+            bloqueo_nombrado(c.base(), numeracion);
+        tomado = c.existe(c.Numero, c.empresa, c.Codigo);
+    }
+    if (tomado) {
         // A caller that found the number free in its own transaction (an import file creating the
         // CRT) met another workstation's save of it: it tries its work again and reads it.
         if (de_otro)
@@ -404,8 +413,34 @@ void borro_filas(TVtxQuery& cons, int codigo, const char* tabla, const char* col
     }
 }
 
+// Where several statements travel in one message, the three deletes go together under a savepoint
+// the message carries; when it fails they are undone and run one by one, which says which failed.
+bool borro_filas_juntas(TVtxQuery& cons, int codigo)
+{
+    DBConn& db = cons.Database();
+    if (FilasEnlazadas::se_usan(cons) || !dialecto(db).sentencias_en_un_envio())
+        return false;
+    const QString k = n(codigo);
+    const QStringList sentencias = {QStringLiteral("delete from TR600003 where numero = ") + k,
+                                    QStringLiteral("delete from TR600127 where cod_crt = ") + k,
+                                    QStringLiteral("delete from TR600126 where codcrt = ") + k};
+    cons.Close();
+    try {
+        ejecuto_varias(db, con_punto_en_el_envio(db, sentencias.join(QStringLiteral("; "))));
+    } catch (const ErrorBase& e) {
+        relanzo_si_es_de_la_base(e);
+        deshago_punto_del_envio(db);
+        return false;
+    }
+    for (const QString& sentencia : sentencias)
+        cons.anoto_escritura(sentencia);
+    return true;
+}
+
 void borro_filas_del_crt(TVtxQuery& cons, int codigo)
 {
+    if (borro_filas_juntas(cons, codigo))
+        return;
     borro_filas(cons, codigo, "TR600003", "numero", QStringLiteral("No se pueden eliminar las lineas"));
     borro_filas(cons, codigo, "TR600127", "cod_crt", QStringLiteral("No se pudo borrar la descripcion de la mercaderia"));
     borro_filas(cons, codigo, "TR600126", "codcrt", QStringLiteral("No se pudieron borrar las imagenes"));
