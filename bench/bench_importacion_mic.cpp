@@ -203,7 +203,11 @@ double importo(const QString& carpeta, const QByteArray& prefijo, int archivos, 
     imp.listo_archivos(carpeta);
     QElapsedTimer t;
     t.start();
-    const int hechos = imp.importo_todos(carpeta);
+    int hechos = 0;
+    {
+        const bench::Tramo tramo("programa");
+        hechos = imp.importo_todos(carpeta);
+    }
     const double s = t.nsecsElapsed() / 1e9;
     if (hechos != archivos)
         throw ErrorBase(QStringLiteral("Se importaron %1 archivos: %2")
@@ -490,6 +494,7 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
     }
     QElapsedTimer t;
     t.start();
+    bench::Tramo tramo("piso");
     // Every statement prepared once for all the files, as a program keeps them with its connection.
     const bool servidor = db.TipoMotor != QLatin1String("SQLITE");
     // On a server the file's locks come first, in the message of the manifest's existence check
@@ -750,6 +755,7 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
         if (!QFile::rename(dir.filePath(nombre), dir.filePath(QStringLiteral("procesados/") + nombre + QStringLiteral(".pro"))))
             throw ErrorBase(QStringLiteral("No se movió ") + nombre);
     }
+    tramo.termino();
     const double s = t.nsecsElapsed() / 1e9;
     if (escritos == 0)
         throw ErrorBase(QStringLiteral("El piso no armó ningún texto"));
