@@ -151,9 +151,10 @@ public:
 
     // The select of the catalogue the program copies while it prepares its tables.
     virtual QString consulta_catalogo() const { return QString(); }
-    // Its rows are (type, name, creating statement) of every table, index, view and trigger,
-    // each table's columns read from its statement; otherwise ('t', table, column) for every
-    // column of every table and ('n', name, null) for every name of the schema.
+    // Its rows are (type, name, creating statement as text or as its UTF-8 bytes) of every table,
+    // index, view and trigger, each table's columns read from its statement; otherwise
+    // ('t', table, column) for every column of every table and ('n', name, null) for every name
+    // of the schema.
     virtual bool catalogo_con_sentencias() const { return false; }
     // A name of the engine's own catalogue tables, which the copy does not hold.
     virtual bool nombre_del_catalogo_propio(const QString&) const { return false; }

@@ -183,7 +183,12 @@ public:
         return QString();
     }
 
-    QString consulta_catalogo() const override { return QStringLiteral("select type, name, sql from sqlite_master"); }
+    // The statements travel as their stored bytes (UTF-8 in the program's databases): read as
+    // text, SQLite would convert every one of them to UTF-16 character by character first.
+    QString consulta_catalogo() const override
+    {
+        return QStringLiteral("select type, name, cast(sql as blob) from sqlite_master");
+    }
     bool catalogo_con_sentencias() const override { return true; }
     QString consulta_cuenta_tablas(const QString& literal) const override
     {
