@@ -3,7 +3,10 @@
 
 #include "base/funciones_caracteres.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace dravolt {
 
@@ -60,10 +63,41 @@ Digitos redondeo_digitos(QString ds, int p, int decimales)
     return d;
 }
 
-// The 15 significant digits of |valor| and the power of ten of the first one.
+// The 15 significant digits of |valor| (its exact value rounded to 15 digits) and the power of ten
+// of the first one. The shortest digits that read back as the same double come first: when they are
+// 15 or fewer, they are its 15 digits padded with zeros (a normal double lies far closer to them
+// than half a unit of the 15th digit, so no other 15 digits are nearer and there is no tie to
+// round). Longer ones are rounded from the exact value by Qt's scientific text.
 void digitos_significativos(double valor, QString& ds, int& exponente)
 {
-    const QString e = QString::number(std::fabs(valor), 'e', 14);   // d.ddddddddddddddde±x
+    const double absoluto = std::fabs(valor);
+    char texto[40];
+    const auto [fin, error] = std::to_chars(texto, texto + sizeof texto, absoluto, std::chars_format::scientific);
+    // Below the normal range a double holds fewer digits than 15 and its shortest text may stand
+    // far from its exact value.
+    if (error == std::errc() && absoluto >= std::numeric_limits<double>::min()) {
+        // d[.ddd]e±x
+        char digitos[15];
+        int n = 0;
+        const char* p = texto;
+        for (; p < fin && *p != 'e' && n <= 15; ++p) {
+            if (*p == '.')
+                continue;
+            if (n == 15)
+                n = 16;     // more than 15: rounded below
+            else
+                digitos[n++] = *p;
+        }
+        if (n <= 15 && p < fin) {
+            std::fill(digitos + n, digitos + 15, '0');
+            int e = 0;
+            std::from_chars(p + (p[1] == '+' ? 2 : 1), fin, e);
+            ds = QString::fromLatin1(digitos, 15);
+            exponente = e;
+            return;
+        }
+    }
+    const QString e = QString::number(absoluto, 'e', 14);   // d.ddddddddddddddde±x
     const qsizetype k = e.indexOf(QLatin1Char('e'));
     ds = e.left(1) + e.mid(2, k - 2);
     exponente = e.mid(k + 1).toInt();

@@ -485,6 +485,7 @@ void TArmado_campos::reescribo(int empresa, int pais, int tipo, const QString* n
     q.bindValue(1, pais);
     q.bindValue(2, tipo);
     q.bindValue(8, QStringLiteral(""));
+    bool escritas = false;
     for (const auto& c : m_items) {
         q.bindValue(3, texto(nrocampo ? *nrocampo : c->nro_campo));
         int j = 0;
@@ -500,12 +501,16 @@ void TArmado_campos::reescribo(int empresa, int pais, int tipo, const QString* n
             q.bindValue(13, texto(v->formato));
             if (!q.exec())
                 throw error_bd(q, insercion);
+            escritas = true;
         }
     }
-    abro_sql(cons, {QStringLiteral("select empresa from TR600017"),
-                    conjunto});
-    const bool vacio = cons.Eof();
-    cons.Close();
+    // Rows just written belong to the set; only a set written without any is looked at.
+    bool vacio = !escritas;
+    if (vacio) {
+        abro_sql(cons, {QStringLiteral("select empresa from TR600017"), conjunto});
+        vacio = cons.Eof();
+        cons.Close();
+    }
     if (vacio) {
         // A set saved empty is still found, so that the defaults are not used for it.
         cons.SQL.Clear();

@@ -412,6 +412,11 @@ QString TCampo::valor_de_parte(int j, const TValor_campo& v, const Fuente& fuent
 {
     const Modo modo = fuente.modo;
     const Mic_linea* linea = fuente.linea;
+    // A number mask writes its column from the number (texto_con_formato) and prints nothing of
+    // this text unless a reference table codes it: a double's text would be made for nothing.
+    if ((modo == Modo::Consulta || modo == Modo::Edicion) && v.tipo_formato == QLatin1String("FLOAT")
+        && v.base_referencia != QLatin1String("DNA") && v.base_referencia != QLatin1String("MIC"))
+        return QString();
     // The value: the given one, or the column, or the fixed text.
     QString valor;
     Campo c;

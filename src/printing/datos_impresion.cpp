@@ -15,10 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <charconv>
 #include <optional>
 
 namespace dravolt {
@@ -315,6 +315,43 @@ QString DatosImpresion::GeneroArchivo(const QString& DestFile) const
     return p.write_xml(QStringLiteral("datos.ixml"), DestFile);
 }
 
+namespace {
+
+// The length of the number `t` starts with: a sign, digits with an optional point and more digits
+// (or a point and digits), then an exponent when digits follow its letter; 0 when none.
+qsizetype largo_numero_inicial(const QString& t)
+{
+    const qsizetype n = t.size();
+    const auto digitos = [&](qsizetype i) {
+        while (i < n && t.at(i) >= QLatin1Char('0') && t.at(i) <= QLatin1Char('9'))
+            ++i;
+        return i;
+    };
+    qsizetype i = 0;
+    if (i < n && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')))
+        ++i;
+    qsizetype fin = digitos(i);
+    if (fin > i) {
+        if (fin < n && t.at(fin) == QLatin1Char('.'))
+            fin = digitos(fin + 1);
+    } else if (i < n && t.at(i) == QLatin1Char('.') && digitos(i + 1) > i + 1) {
+        fin = digitos(i + 1);
+    } else {
+        return 0;
+    }
+    if (fin < n && (t.at(fin) == QLatin1Char('e') || t.at(fin) == QLatin1Char('E'))) {
+        qsizetype e = fin + 1;
+        if (e < n && (t.at(e) == QLatin1Char('+') || t.at(e) == QLatin1Char('-')))
+            ++e;
+        const qsizetype fin_e = digitos(e);
+        if (fin_e > e)
+            fin = fin_e;
+    }
+    return fin;
+}
+
+}  // namespace
+
 double leo_numero_impreso(const QString& texto, const QString& mascara)
 {
     QString t = texto;
@@ -326,9 +363,23 @@ double leo_numero_impreso(const QString& texto, const QString& mascara)
     } else {
         t.remove(QLatin1Char(','));
     }
-    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?"));
-    const QRegularExpressionMatch m = numero.match(t);
-    return m.hasMatch() ? m.captured(0).toDouble() : 0.0;
+    const qsizetype largo = largo_numero_inicial(t);
+    if (largo == 0)
+        return 0.0;
+    // The digits as ASCII, read with the nearest double as Qt reads them; anything the standard
+    // reader leaves (a number out of range) goes to Qt's.
+    char ascii[64];
+    const bool mas = t.at(0) == QLatin1Char('+');
+    if (largo - mas <= qsizetype(sizeof ascii)) {
+        char* fin = ascii;
+        for (qsizetype i = mas; i < largo; ++i)
+            *fin++ = static_cast<char>(t.at(i).unicode());
+        double x = 0;
+        const auto [leido, error] = std::from_chars(ascii, fin, x);
+        if (error == std::errc() && leido == fin)
+            return x;
+    }
+    return QStringView(t).left(largo).toDouble();
 }
 
 void DatosImpresion::armo_campos_impresion(const ContextoImpresion& ctx, int tipo, int codigo, bool rearmar)

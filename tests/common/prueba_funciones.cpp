@@ -8,7 +8,10 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <bit>
 #include <clocale>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -213,6 +216,31 @@ TEST(FormateoNumero, ValoresNoFinitosDanUnTexto)
     EXPECT_EQ(formateo_numero(QStringLiteral("#,##0.00"), std::numeric_limits<double>::quiet_NaN()), QStringLiteral("NAN"));
     EXPECT_EQ(formateo_numero(QStringLiteral("#,##0.00"), -std::numeric_limits<double>::infinity()), QStringLiteral("-INF"));
     EXPECT_FALSE(formateo_numero(QStringLiteral("#,##0.00"), 1e300).isEmpty());
+}
+
+// A mask of fifteen significant digits writes them as the 15-digit scientific text of the same
+// double: every double (whole ones, fractions, halves of the 15th digit held exactly, the tiny ones
+// below the normal range and those that need all 17 digits to read back) takes the digits of its
+// exact value.
+TEST(FormateoNumero, QuinceCifrasDelValorExacto)
+{
+    std::vector<double> valores = {0.1, 0.3, 2.675, 1.005, 999.995, 1234.5, 123456789.123456789, 1e15 - 1,
+                                   1000000000000005.0, 1000000000000015.0, 999999999999999.5, 123456789012345.5,
+                                   0.30000000000000004, 1.0 / 3, 2.0 / 3, 5e-324, 1e-310, 2.2250738585072014e-308,
+                                   9.999999999999995e17, 4.35, 0.000123, 1e-5};
+    std::mt19937_64 azar(20261216);
+    for (int i = 0; i < 20000; ++i) {
+        // Bit patterns across the magnitudes, and amounts of a few decimals as the documents carry.
+        const double x = std::bit_cast<double>(azar() & 0x7FFFFFFFFFFFFFFFull);
+        if (std::isfinite(x) && x != 0 && x < 1e18)
+            valores.push_back(x);
+        valores.push_back(static_cast<double>(azar() % 100000000000ull) / std::pow(10.0, static_cast<int>(azar() % 6)));
+    }
+    for (const double x : valores)
+        for (const double v : {x, -x}) {
+            const QString esperado = QString::number(v, 'e', 14).toUpper();
+            ASSERT_EQ(formateo_numero(QStringLiteral("0.00000000000000E+00"), v), esperado) << qPrintable(esperado);
+        }
 }
 
 TEST(FormateoReal, MascarasConComaDecimal)

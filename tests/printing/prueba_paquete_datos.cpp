@@ -1,6 +1,7 @@
 // Print data sets and the data packet file: definitions loaded from the reference database, the
 // values of a sheet, and the packet written byte for byte.
 
+#include "base/funciones.h"
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "printing/datos_impresion.h"
@@ -11,6 +12,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
+#include <random>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -91,10 +96,31 @@ TEST(PaqueteDatos, LeoElNumeroImpresoConLosSeparadoresDeSuMascara)
     const Caso casos[] = {
         {"1,250.50 \r\n", "#,##0.00", 1250.5}, {"1.250,50 \r\n", "#.##0,00", 1250.5}, {"  -3.5e2x", "", -350},
         {"abc", "#,##0.00", 0},                {"", "#,##0.00", 0},                   {"12\r\n34", "", 1234},
+        {"+.5 kg", "", 0.5},                   {"-.25", "", -0.25},                   {"1.e3", "", 1000},
+        {"7e", "", 7},                         {"7e+x", "", 7},                       {"2E-2 ", "", 0.02},
+        {".e5", "", 0},                        {"-", "", 0},                          {"12.5.3", "", 12.5},
+        {"1,234,567.891", "#,##0.000", 1234567.891}, {"1e999", "", std::numeric_limits<double>::infinity()},
     };
     for (const Caso& c : casos)
         EXPECT_DOUBLE_EQ(leo_numero_impreso(QString::fromLatin1(c.texto), QString::fromLatin1(c.mascara)), c.numero)
             << c.texto;
+}
+
+// A printed amount reads back as the nearest double to its digits, the same double Qt's reader
+// gives for the bare number.
+TEST(PaqueteDatos, ElNumeroImpresoEsElDobleMasCercano)
+{
+    std::mt19937_64 azar(1612);
+    for (int i = 0; i < 5000; ++i) {
+        const double x = static_cast<double>(static_cast<qint64>(azar() % 2000000000000ull) - 1000000000000ll)
+                         / std::pow(10.0, static_cast<int>(azar() % 7));
+        for (const char* mascara : {"#,##0.00", "#,##0.000000", "0.0000"}) {
+            const QString impreso = formateo_numero(QString::fromLatin1(mascara), x);
+            const double esperado = QString(impreso).remove(QLatin1Char(',')).toDouble();
+            ASSERT_EQ(leo_numero_impreso(impreso + QStringLiteral(" \r\n"), QString::fromLatin1(mascara)), esperado)
+                << qPrintable(impreso);
+        }
+    }
 }
 
 class JuegosDeDatos : public PruebaPasos {};
