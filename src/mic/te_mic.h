@@ -631,6 +631,7 @@ private:
     QStringList sentencias_tablas() const;
     void verifico_anchos(bool solo_cabezal) const;
     void escribo_cabezal();
+    bool escribo_cabezal_enlazado(int& afectadas);
     // The seals, countries of passage and containers, in one message where the engine takes one.
     void salvo_precintos_paises_y_contenedores();
     void salvo_precintos();

@@ -5,6 +5,7 @@
 #include "base/reloj.h"
 #include "database/dialecto.h"
 #include "database/esquema.h"
+#include "database/filas_enlazadas.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 #include "reference/obj_paises.h"
@@ -402,8 +403,68 @@ void mic::verifico_anchos(bool solo_cabezal) const
     }
 }
 
+namespace {
+
+// The header's columns in the order of its bound statement, the key last.
+const QString& sentencia_cabezal_enlazada()
+{
+    static const QString s = QStringLiteral("update TR600007 set ")
+                             + QStringLiteral(
+                                   "numero,tipo,tipo_transp,estado,empresa,numero_dna,deposito,fecha_manif,fecha_cruce,"
+                                   "fecha_llegada,fecha_emision,dias,tipo_reg,observaciones,camion,semi,transito,modificado,"
+                                   "oficializaweb,ciudad_partida,ciudad_destino,ciudad_salida,ciudad_entrada,aduana_ingreso,"
+                                   "aduana_partida,aduana_entrada,aduana_destino,lugar_op_entrada,lugar_op_destino,pais_origen,"
+                                   "pais_destino,oficializacion,mic_aut,lastre_aut,lastre,ruta1,ruta2,ruta3,celular,tipo_doc_pre,"
+                                   "tipo_transp_doc_pre,tipo_mic_doc_pre,nro_mic_doc_pre,depo_mic_doc_pre,fecha_mic_doc_pre,"
+                                   "gex_doc_pre,chofer,segundoChofer,cantidadPasajeros")
+                                   .split(QLatin1Char(','))
+                                   .join(QStringLiteral("=?, "))
+                             + QStringLiteral("=? where codigo=?");
+    return s;
+}
+
+}  // namespace
+
+// The header written with its values bound to the statement the connection keeps prepared, as
+// the literal statement stores them: texts as StrQuoted leaves them, the three dates written
+// bare as the whole numbers of their eight digits, the date of the previous document as its
+// text, flags as 1 or 0. False when a text holds what no bound value does (the literal statement
+// then says why), or where a statement of a transaction is better sent written out.
+bool mic::escribo_cabezal_enlazado(int& afectadas)
+{
+    if (m_juntas || !dialecto(*m_db).preparadas_en_transaccion())
+        return false;
+    const auto t = [](const QString& v) { return FilasEnlazadas::texto(v); };
+    const auto f = [](const QDate& d) { return QVariant(texto_fecha(d).toLongLong()); };
+    const auto b = [](bool v) { return QVariant(v ? 1 : 0); };
+    QVariantList valores;
+    try {
+        valores = {t(numero), tipo, tipo_transp, estado, empresa, t(numero_dna), t(deposito), t(fecha_manif),
+                   f(fecha_cruce), f(fecha_llegada), f(fecha_emision), dias, t(tipo_reg), t(Observaciones), camion, semi,
+                   b(transito), b(modificado), b(OficializaWeb), ciudad_partida, ciudad_destino, ciudad_salida,
+                   ciudad_entrada, aduana_ingreso, aduana_partida, aduana_entrada, aduana_destino, lugar_op_entrada,
+                   lugar_op_destino, pais_origen, pais_destino, t(FechaOficializacion), mic_aut, lastre_aut,
+                   b(crts.Count() == 0), t(ruta1), t(ruta2), t(ruta3), t(celular), tipo_doc_pre, tipo_transp_doc_pre,
+                   tipo_mic_doc_pre, t(nro_mic_doc_pre), t(depo_mic_doc_pre), t(texto_fecha(fecha_mic_doc_pre)),
+                   t(gex_doc_pre), chofer, segundoChofer, cantidadPasajeros, codigoID};
+    } catch (const ErrorBase&) {
+        return false;
+    }
+    cons.Close();
+    ejecuto_preparada(*m_db, sentencia_cabezal_enlazada(), valores, &afectadas);
+    cons.anoto_escritura(sentencia_cabezal_enlazada(), valores);
+    return true;
+}
+
 void mic::escribo_cabezal()
 {
+    int afectadas = -1;
+    if (escribo_cabezal_enlazado(afectadas)) {
+        if (afectadas == 0)
+            throw ErrorBase(QStringLiteral("El MIC/DTA %1 ya no existe: otra estación lo eliminó. No se guardó nada.")
+                                .arg(numero.trimmed()));
+        return;
+    }
     auto q = [&](const QString& s) { return cons.StrQuoted(s); };
     const QString c = QStringLiteral(",");
     ejecuto({QStringLiteral("update TR600007 set "),
