@@ -10,6 +10,18 @@ namespace dravolt {
 
 namespace {
 
+// 10^0 to 10^9, each exact in a double.
+constexpr double kPotenciasDiez[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// Half of the last decimal shown: a value nearer zero than this is shown as zero.
+double media_unidad(int decimales)
+{
+    constexpr double kDecimas[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9};
+    if (decimales >= 0 && decimales <= 9)
+        return 0.5 * kDecimas[decimales];
+    return 0.5 * std::pow(10.0, -decimales);
+}
+
 bool solo_digitos(const QString& s)
 {
     for (const QChar c : s)
@@ -172,7 +184,7 @@ QString muestro_numero_formulario(double valor, int decimales, const QLocale& lo
         valor = 0.0;
     QString texto = locale.toString(valor, 'f', decimales);
     // A value that rounds to zero is shown without its sign ("-0,000" reads as a negative).
-    if (std::fabs(valor) < 0.5 * std::pow(10.0, -decimales))
+    if (std::fabs(valor) < media_unidad(decimales))
         texto = locale.toString(0.0, 'f', decimales);
     return texto;
 }
@@ -251,15 +263,9 @@ std::optional<QString> NotacionNumeros::fijo_propio(double valor, int decimales)
     char cifras[64];
     qsizetype largo = 0;
     qsizetype enteras = 0;
-    // A value exactly halfway between two of its roundings is rounded away from zero, as Qt
-    // rounds it (to_chars would round it to even): a * 2^(d+1) is then an odd whole number m,
-    // and the rounding is (m * 5^d + 1) / 2.
-    const double t = std::ldexp(a, decimales + 1);
-    if (t < 9007199254740992.0 && t == std::floor(t) && std::fmod(t, 2.0) == 1.0) {
-        unsigned __int128 r = static_cast<unsigned __int128>(static_cast<quint64>(t));
-        for (int i = 0; i < decimales; ++i)
-            r *= 5;
-        r = (r + 1) / 2;
+    // The digits of a whole number r, at least decimales + 1 of them (zeros before), as the
+    // value r / 10^decimales is written.
+    const auto cifras_de = [&](unsigned __int128 r) {
         char inversas[48];
         int n = 0;
         do {
@@ -271,6 +277,23 @@ std::optional<QString> NotacionNumeros::fijo_propio(double valor, int decimales)
         for (int i = n - 1; i >= 0; --i)
             cifras[largo++] = inversas[i];
         enteras = n - decimales;
+    };
+    // A value exactly halfway between two of its roundings is rounded away from zero, as Qt
+    // rounds it (to_chars would round it to even): a * 2^(d+1) is then an odd whole number m,
+    // and the rounding is (m * 5^d + 1) / 2.
+    const double t = std::ldexp(a, decimales + 1);
+    // A value with no more decimals than those shown (most amounts: 500, 12.5, 1234.56) is
+    // a * 10^d exactly, a whole number: its digits are those of that number, with no rounding
+    // to do. The product is exact when fma finds nothing left over.
+    const double escala = kPotenciasDiez[decimales];
+    const double escalado = a * escala;
+    if (t < 9007199254740992.0 && t == std::floor(t) && std::fmod(t, 2.0) == 1.0) {
+        unsigned __int128 r = static_cast<unsigned __int128>(static_cast<quint64>(t));
+        for (int i = 0; i < decimales; ++i)
+            r *= 5;
+        cifras_de((r + 1) / 2);
+    } else if (escalado < 9007199254740992.0 && escalado == std::floor(escalado) && std::fma(a, escala, -escalado) == 0.0) {
+        cifras_de(static_cast<quint64>(escalado));
     } else {
         const auto [fin, error] = std::to_chars(cifras, cifras + sizeof cifras, a, std::chars_format::fixed, decimales);
         if (error != std::errc())
@@ -316,7 +339,7 @@ QString NotacionNumeros::numero(double valor, int decimales) const
 {
     if (!std::isfinite(valor))
         valor = 0.0;
-    if (std::fabs(valor) < 0.5 * std::pow(10.0, -decimales))
+    if (std::fabs(valor) < media_unidad(decimales))
         return fijo(0.0, decimales);
     return fijo(valor, decimales);
 }

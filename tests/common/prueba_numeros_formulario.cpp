@@ -172,6 +172,11 @@ TEST(NumerosFormulario, NotacionDeUnaListaComoLasFunciones)
     std::vector<double> valores = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, -0.125, 0.0625, 1.0625, 0.015, 0.0004, -0.0004,
                                    0.0005, -0.0005, 999.9995, 9999.5, 12345.678, 1234567.891, -98765432.125, 123456789012.5,
                                    999999999999999.0, 1e15, 1e20, -1e300, 4e-320, std::numeric_limits<double>::infinity(), kNada};
+    // Whole amounts and amounts with no more decimals than shown (their digits taken whole),
+    // beside some with one decimal more.
+    for (const double v : {5.0, 50.0, 500.0, 1000.0, 25000.0, 123456.0, 7.125, -7.125, 12.75, 1048576.25, 999999.5, 0.001, 1.001,
+                           123456789012.25, 999999999999.75, 4503599627.370496, 0.0009765625, 3.0517578125e-05})
+        valores.push_back(v);
     std::mt19937_64 azar(20261215);
     for (int i = 0; i < 400; ++i) {
         const double escala = std::pow(10.0, static_cast<int>(azar() % 14) - 3);

@@ -494,6 +494,9 @@ TEST_P(EditorMic, CamioCompletoDeUnManifiestoConLineasDeCrt)
         asigno(f, QStringLiteral("CRT-1"), 1);      // the same line twice is added once
         ASSERT_EQ(f.lineas->topLevelItemCount(), 2);
         EXPECT_EQ(f.lineas->topLevelItem(1)->text(3), "MERCADERIA 2");
+        // Not yet numbered, its CRT's customs number and the line's are right-aligned.
+        EXPECT_EQ(f.lineas->topLevelItem(1)->text(1), " 0");
+        EXPECT_EQ(f.lineas->topLevelItem(1)->text(2), "  2");
         EXPECT_FALSE(f.oficializaWeb->isVisibleTo(&f)) << "a loaded manifest is not officialized through the web";
         f.okClick();
         EXPECT_EQ(f.result(), QDialog::Accepted) << grabador.textos(TipoMensaje::Error).size();

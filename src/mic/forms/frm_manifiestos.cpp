@@ -78,33 +78,38 @@ private:
 };
 
 // The bytes of values appended one after the other (a text with its length first): equal
-// sequences of values give equal bytes, without a stream's per-value work.
+// sequences of values give equal bytes, without a stream's per-value work. Gathered in a plain
+// buffer (a value a copy of its bytes), made a byte array once at the end.
 class Huella {
 public:
+    explicit Huella(size_t reserva = 0) { m_bytes.reserve(reserva); }
     template <typename T>
     Huella& operator<<(const T& v)
     {
         static_assert(std::is_arithmetic_v<T>);
-        m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+        const auto* p = reinterpret_cast<const char*>(&v);
+        m_bytes.insert(m_bytes.end(), p, p + sizeof v);
         return *this;
     }
     Huella& operator<<(const QString& t)
     {
         *this << static_cast<qint64>(t.size());
-        m_bytes.append(reinterpret_cast<const char*>(t.constData()), t.size() * static_cast<qsizetype>(sizeof(QChar)));
+        const auto* p = reinterpret_cast<const char*>(t.constData());
+        m_bytes.insert(m_bytes.end(), p, p + t.size() * static_cast<qsizetype>(sizeof(QChar)));
         return *this;
     }
-    QByteArray bytes() && { return std::move(m_bytes); }
+    QByteArray bytes() const { return QByteArray(m_bytes.data(), static_cast<qsizetype>(m_bytes.size())); }
 
 private:
-    QByteArray m_bytes;
+    std::vector<char> m_bytes;
 };
 
 // Everything of the manifest the lines grid and the containers grids show, to tell whether a
 // refill would show the same rows.
 QByteArray detalle_mostrado(const mic& m)
 {
-    Huella s;
+    // Room for a line's values and a CRT's, taken at once.
+    Huella s(static_cast<size_t>(m.crts.Count()) * 256 + 64);
     s << m.crts.Count();
     for (int i = 0; i < m.crts.Count(); ++i) {
         const Mic_CRT& c = *m.crts.get_item(i);
@@ -125,7 +130,7 @@ QByteArray detalle_mostrado(const mic& m)
         const Contenedor& c = *m.Contenedores.get_item(i);
         s << c.numero << c.tamano << c.Peso_Bruto << c.precinto1 << c.precinto2 << c.precinto3;
     }
-    return std::move(s).bytes();
+    return s.bytes();
 }
 
 }  // namespace

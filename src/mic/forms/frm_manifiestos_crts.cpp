@@ -62,6 +62,24 @@ private:
     TListViewEx* m_l;
 };
 
+// A whole number right-aligned in `ancho` places (blanks before it), as
+// QString::number(n).rightJustified(ancho) writes it, written straight into its text.
+QString entero_a_la_derecha(int n, int ancho)
+{
+    char16_t b[16];
+    int i = 16;
+    unsigned int a = n < 0 ? 0u - static_cast<unsigned int>(n) : static_cast<unsigned int>(n);
+    do {
+        b[--i] = static_cast<char16_t>(u'0' + a % 10);
+        a /= 10;
+    } while (a > 0);
+    if (n < 0)
+        b[--i] = u'-';
+    while (16 - i < ancho && i > 0)
+        b[--i] = u' ';
+    return QString(reinterpret_cast<const QChar*>(b + i), 16 - i);
+}
+
 EstadoCrtsLlevados leo_crts_llevados(const mic& m, crt& c)
 {
     EstadoCrtsLlevados r;
@@ -129,16 +147,18 @@ QList<QTreeWidgetItem*> TFrm_Manifiestos::filas_lineas_llevadas(mic& m, const Es
             sin_desglose << c.numero_crt.trimmed();
         if (estado.sin_origen.contains(c.cod_crt) && !m_crts_sin_origen.contains(c.numero_crt.trimmed()))
             m_crts_sin_origen << c.numero_crt.trimmed();
+        // What every line of the CRT shows alike, written once for them all.
+        const QString dna = entero_a_la_derecha(c.numero_dna, 2);
+        const QString imagen = img ? QString::number(img->imagen) : QString();
+        const QString secuencial = img ? QString::number(img->secuencial) : QString();
         for (int j = 0; j < c.lineas.Count(); ++j) {
             const Mic_linea& l = *c.lineas.get_item(j);
-            auto* it = new QTreeWidgetItem(QStringList{c.numero_crt, QString::number(c.numero_dna).rightJustified(2),
-                                                       QString::number(l.linea).rightJustified(3),
+            auto* it = new QTreeWidgetItem(QStringList{c.numero_crt, dna, entero_a_la_derecha(l.linea, 3),
                                                        estado.descripciones.value({c.cod_crt, l.linea}),
                                                        notacion.cantidad(l.bultos, 3),
                                                        notacion.numero(l.pesobruto, 3),
                                                        notacion.numero(l.valor, 2),
-                                                       img ? QString::number(img->imagen) : QString(),
-                                                       img ? QString::number(img->secuencial) : QString()});
+                                                       imagen, secuencial});
             it->setData(0, Qt::UserRole, c.cod_crt);
             it->setData(0, kRolLinea, l.linea);
             const int icono = !l.numerado ? 0 : l.operacion == QLatin1String("B") ? 3 : 1;
