@@ -62,24 +62,6 @@ private:
     TListViewEx* m_l;
 };
 
-// A whole number right-aligned in `ancho` places (blanks before it), as
-// QString::number(n).rightJustified(ancho) writes it, written straight into its text.
-QString entero_a_la_derecha(int n, int ancho)
-{
-    char16_t b[16];
-    int i = 16;
-    unsigned int a = n < 0 ? 0u - static_cast<unsigned int>(n) : static_cast<unsigned int>(n);
-    do {
-        b[--i] = static_cast<char16_t>(u'0' + a % 10);
-        a /= 10;
-    } while (a > 0);
-    if (n < 0)
-        b[--i] = u'-';
-    while (16 - i < ancho && i > 0)
-        b[--i] = u' ';
-    return QString(reinterpret_cast<const QChar*>(b + i), 16 - i);
-}
-
 EstadoCrtsLlevados leo_crts_llevados(const mic& m, crt& c)
 {
     EstadoCrtsLlevados r;
@@ -148,12 +130,12 @@ QList<QTreeWidgetItem*> TFrm_Manifiestos::filas_lineas_llevadas(mic& m, const Es
         if (estado.sin_origen.contains(c.cod_crt) && !m_crts_sin_origen.contains(c.numero_crt.trimmed()))
             m_crts_sin_origen << c.numero_crt.trimmed();
         // What every line of the CRT shows alike, written once for them all.
-        const QString dna = entero_a_la_derecha(c.numero_dna, 2);
+        const QString dna = QString::number(c.numero_dna).rightJustified(2);
         const QString imagen = img ? QString::number(img->imagen) : QString();
         const QString secuencial = img ? QString::number(img->secuencial) : QString();
         for (int j = 0; j < c.lineas.Count(); ++j) {
             const Mic_linea& l = *c.lineas.get_item(j);
-            auto* it = new QTreeWidgetItem(QStringList{c.numero_crt, dna, entero_a_la_derecha(l.linea, 3),
+            auto* it = new QTreeWidgetItem(QStringList{c.numero_crt, dna, QString::number(l.linea).rightJustified(3),
                                                        estado.descripciones.value({c.cod_crt, l.linea}),
                                                        notacion.cantidad(l.bultos, 3),
                                                        notacion.numero(l.pesobruto, 3),
