@@ -402,7 +402,7 @@ void Tdatos::escribo_hojas(const std::vector<HojasRetenidas>& hojas)
     // The old rows: one statement for the covers' documents, one per other sheet saved.
     std::map<std::pair<int, int>, QVariantList> borrados;   // (tipo_hoja, orden_hoja) -> keys
     for (const HojasRetenidas& h : hojas) {
-        QVariantList& claves = borrados[{h.tipo_hoja == 1 ? 1 : h.tipo_hoja, h.tipo_hoja == 1 ? 0 : h.orden_hoja}];
+        QVariantList& claves = borrados[{h.tipo_hoja, h.tipo_hoja == 1 ? 0 : h.orden_hoja}];
         if (!claves.contains(h.codigo))
             claves << h.codigo;
     }
