@@ -250,6 +250,33 @@ void TListViewEx::ajusto_ancho_al_contenido(int columna)
         setColumnWidth(columna, ancho);
 }
 
+int TListViewEx::ancho_contenido_y_titulo(int columna)
+{
+    QHeaderView* cabecera = header();
+    if (columna < 0 || columna >= cabecera->count())
+        return columnWidth(columna);
+    // No rows, nothing to measure: the view would lay out its empty list only to find that.
+    const int contenido = topLevelItemCount() == 0 ? -1 : sizeHintForColumn(columna);
+    if (cabecera->isHidden())
+        return std::max(contenido, 0);
+    // Only a plain caption's measure is kept: one with an icon, a font or a size of its own, or
+    // a hidden column, is asked of the header each time.
+    const QAbstractItemModel* modelo = cabecera->model();
+    if (cabecera->isSectionHidden(columna) || modelo->headerData(columna, Qt::Horizontal, Qt::DecorationRole).isValid()
+        || modelo->headerData(columna, Qt::Horizontal, Qt::FontRole).isValid()
+        || modelo->headerData(columna, Qt::Horizontal, Qt::SizeHintRole).isValid())
+        return std::max(contenido, cabecera->sectionSizeHint(columna));
+    cabecera->ensurePolished();
+    const QString texto = modelo->headerData(columna, Qt::Horizontal, Qt::DisplayRole).toString();
+    TituloMedido& t = m_titulos[columna];
+    if (t.estilo != cabecera->style() || t.texto != texto || t.fuente != cabecera->font()
+        || t.indicador != cabecera->isSortIndicatorShown() || t.minimo != cabecera->minimumSectionSize()
+        || t.maximo != cabecera->maximumSectionSize())
+        t = {texto, cabecera->font(), cabecera->style(), cabecera->isSortIndicatorShown(), cabecera->minimumSectionSize(),
+             cabecera->maximumSectionSize(), cabecera->sectionSizeHint(columna)};
+    return std::max(contenido, t.ancho);
+}
+
 void TListViewEx::ajusto_ancho_a_lo_visible(int columna)
 {
     if (columna < 0)

@@ -58,6 +58,11 @@ public:
     // ajusto_ancho_a_lo_visible widens it, so that numbers and names on screen show whole, and
     // its heading too. No column is widened beyond what the list shows at once.
     void ajusto_columnas_a_lo_visible();
+    // The width that, given to setColumnWidth, sizes the column as resizeColumnToContents does:
+    // its rows' measure (the view's) or its heading's, whichever is wider. The heading's measure
+    // is kept while its caption, font and style stay the same: a list emptied and filled again
+    // does not lay its heading out anew.
+    int ancho_contenido_y_titulo(int columna);
 
     // The heading click: sorts by the column when Sorted is on, then inverts the direction.
     void ListViewExColumnClick(int columna);
@@ -122,6 +127,17 @@ private:
     bool m_casillas = false;
     std::vector<int> m_tags;
     std::vector<int> m_ajuste_visible;
+    // The heading's measure of a column with a plain caption, and what it was measured for.
+    struct TituloMedido {
+        QString texto;
+        QFont fuente;
+        const QStyle* estilo = nullptr;
+        bool indicador = false;
+        int minimo = 0;
+        int maximo = 0;
+        int ancho = 0;
+    };
+    QHash<int, TituloMedido> m_titulos;
     // The texts' widths ancho_del_contenido measured, in the font they were measured in.
     QHash<QString, qreal> m_anchos_textos;
     QFont m_anchos_fuente;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTreeWidgetItem>
 #include <QTest>
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -620,4 +622,50 @@ TEST(ListViewEx, AnchoAlContenidoComoLaMedidaDeLaVista)
                 EXPECT_EQ(l.columnWidth(c), std::max(vista, minimo)) << "columna " << c;
             }
         }
+}
+
+// A list emptied and filled again, its columns sized as resizeColumnToContents sizes them: the
+// width ancho_contenido_y_titulo gives, set as the column's width, is the view's own at every step, also when what its kept
+// heading measure was taken for changes (caption, header font, sort indicator, style), with rows
+// wider than the caption and with the header hidden.
+TEST(ListViewEx, AnchoConTituloComoResizeColumnToContents)
+{
+    TListViewEx l;
+    l.columnas({{QStringLiteral("Contenedor"), 10, 0}, {QStringLiteral("Tipo"), 10, 0}});
+    l.header()->setStretchLastSection(false);
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_TRUE(fusion);
+    struct Paso {
+        const char* nombre;
+        std::function<void()> cambio;
+    };
+    const std::vector<Paso> pasos = {
+        {"vacia", [] {}},
+        {"vacia otra vez", [] {}},
+        {"filas mas anchas", [&] { new QTreeWidgetItem(&l, {QStringLiteral("CSQU-305438-7 CONTENEDOR LARGO"), QStringLiteral("x")}); }},
+        {"vaciada", [&] { l.clear(); }},
+        {"otro titulo", [&] { l.headerItem()->setText(0, QStringLiteral("Numero de contenedor del manifiesto")); }},
+        {"fuente del encabezado", [&] {
+             QFont f = l.header()->font();
+             f.setPointSize(f.pointSize() * 2);
+             l.header()->setFont(f);
+         }},
+        {"indicador de orden", [&] { l.header()->setSortIndicatorShown(true); }},
+        {"otro estilo", [&] { l.header()->setStyle(fusion.get()); }},
+        {"encabezado oculto", [&] { l.header()->hide(); }},
+        {"encabezado oculto con filas", [&] { new QTreeWidgetItem(&l, {QStringLiteral("MSKU"), QStringLiteral("40")}); }},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.nombre);
+        p.cambio();
+        for (int c : {0, 1}) {
+            l.setColumnWidth(c, 1);
+            l.setColumnWidth(c, l.ancho_contenido_y_titulo(c));
+            const int medido = l.columnWidth(c);
+            l.setColumnWidth(c, 1);
+            l.resizeColumnToContents(c);
+            EXPECT_EQ(medido, l.columnWidth(c)) << "columna " << c;
+        }
+    }
+    l.header()->setStyle(nullptr);
 }

@@ -42,6 +42,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -78,30 +80,37 @@ private:
 };
 
 // The bytes of values appended one after the other (a text with its length first): equal
-// sequences of values give equal bytes, without a stream's per-value work. Gathered in a plain
-// buffer (a value a copy of its bytes), made a byte array once at the end.
+// sequences of values give equal bytes, without a stream's per-value work. Each value is copied
+// into a plain buffer that grows only when full, made a byte array once at the end.
 class Huella {
 public:
-    explicit Huella(size_t reserva = 0) { m_bytes.reserve(reserva); }
+    explicit Huella(size_t reserva = 0) : m_bytes(std::max<size_t>(reserva, 64)) {}
     template <typename T>
     Huella& operator<<(const T& v)
     {
         static_assert(std::is_arithmetic_v<T>);
-        const auto* p = reinterpret_cast<const char*>(&v);
-        m_bytes.insert(m_bytes.end(), p, p + sizeof v);
+        pongo(&v, sizeof v);
         return *this;
     }
     Huella& operator<<(const QString& t)
     {
         *this << static_cast<qint64>(t.size());
-        const auto* p = reinterpret_cast<const char*>(t.constData());
-        m_bytes.insert(m_bytes.end(), p, p + t.size() * static_cast<qsizetype>(sizeof(QChar)));
+        pongo(t.constData(), static_cast<size_t>(t.size()) * sizeof(QChar));
         return *this;
     }
-    QByteArray bytes() const { return QByteArray(m_bytes.data(), static_cast<qsizetype>(m_bytes.size())); }
+    QByteArray bytes() const { return QByteArray(m_bytes.data(), static_cast<qsizetype>(m_usados)); }
 
 private:
+    [[gnu::always_inline]] void pongo(const void* p, size_t n)
+    {
+        if (m_usados + n > m_bytes.size()) [[unlikely]]
+            crezco(n);
+        std::memcpy(m_bytes.data() + m_usados, p, n);
+        m_usados += n;
+    }
+    void crezco(size_t n) { m_bytes.resize(std::max(m_bytes.size() * 2, m_usados + n)); }
     std::vector<char> m_bytes;
+    size_t m_usados = 0;
 };
 
 // Everything of the manifest the lines grid and the containers grids show, to tell whether a

@@ -37,12 +37,19 @@ using namespace manifiestos;
 namespace {
 
 // The columns of container numbers and types are as wide as a whole number ("CSQU-305438-7")
-// and as the longest text they hold, so that neither is cut.
-void ajusto_columnas_contenedor(QTreeWidget* lista, std::initializer_list<int> columnas)
+// and as the longest text they hold, so that neither is cut. The lists are sized at every fill,
+// also empty: their headings' measures and the number's width are kept for the font.
+void ajusto_columnas_contenedor(TListViewEx* lista, std::initializer_list<int> columnas)
 {
-    const int numero = lista->fontMetrics().horizontalAdvance(QStringLiteral("CSQU-305438-7")) + 16;
+    thread_local QString fuente_numero;   // the key of the font the number was measured in
+    thread_local int ancho_numero = -1;
+    if (const QString fuente = lista->font().key(); ancho_numero < 0 || fuente != fuente_numero) {
+        fuente_numero = fuente;
+        ancho_numero = lista->fontMetrics().horizontalAdvance(QStringLiteral("CSQU-305438-7"));
+    }
+    const int numero = ancho_numero + 16;
     for (int c : columnas) {
-        lista->resizeColumnToContents(c);
+        lista->setColumnWidth(c, lista->ancho_contenido_y_titulo(c));   // as resizeColumnToContents
         lista->setColumnWidth(c, std::max(lista->columnWidth(c), numero));
     }
 }
