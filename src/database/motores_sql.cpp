@@ -64,6 +64,19 @@ void sin_estadisticas_de_memoria()
     (void)apagadas;
 }
 
+// A savepoint inside a transaction (a save's rows written together, a statement allowed to fail)
+// keeps the pages it changes as they were, to undo it: SQLite holds that record in memory only up
+// to 64 KiB and then writes it to a new temporary file, a page per page the save changes (a CRT of
+// 500 lines writes as many pages there as into the database). Kept in memory up to 8 MiB, set once
+// before the first database opens like the statistics above. The record serves only to undo the
+// savepoint while the transaction is open: what is committed, and how durably, does not change.
+void deshacer_de_savepoints_en_memoria()
+{
+    constexpr int kBytes = 8 * 1024 * 1024;
+    static const bool puesto = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kBytes) == SQLITE_OK;
+    (void)puesto;
+}
+
 // A historical engine: the connection opens, nothing the program guards runs on it.
 class DialectoOtro final : public Dialecto {};
 
@@ -219,6 +232,7 @@ public:
     void nombro_archivo(QSqlDatabase& db, const QString& archivo) const override
     {
         sin_estadisticas_de_memoria();
+        deshacer_de_savepoints_en_memoria();
         db.setDatabaseName(archivo);
         // The wait for another connection's lock is set as the file opens.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(segundos_ocupada_bd() * 1000));

@@ -8,6 +8,7 @@
 #include "widgets/items_combo.h"
 #include "widgets/listviewex.h"
 #include "widgets/numeros_formulario.h"
+#include "widgets/paginas_marco.h"
 #include "widgets/teclado_formularios.h"
 #include "reference/forms/utiles_formularios.h"
 #include "reference/obj_paises.h"
@@ -182,7 +183,7 @@ void TFrm_Crt::creo_controles()
     auto* principal = new QVBoxLayout(this);
     creo_cabeza(principal);
 
-    paginas = new QTabWidget(this);
+    paginas = new PaginasMarcoGuardado(this);
     paginas->setObjectName(QStringLiteral("paginas"));
     principal->addWidget(paginas, 1);
     creo_datos_generales();
