@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -417,8 +418,35 @@ int segundos_conexion_bd() { return segundos(VALOR_BD_TIEMPO_CONEXION, 15); }
 int segundos_sentencia_bd() { return segundos(VALOR_BD_TIEMPO_SENTENCIA, 60); }
 int segundos_ocupada_bd() { return segundos(VALOR_BD_TIEMPO_OCUPADA, 5); }
 
+namespace {
+
+// Whether a text holds no surrogate code unit at all, as nearly every statement: four units at a
+// time (a unit is a surrogate when its top five bits are 11011: those bits turned to zero, a lane
+// of zero is looked for).
+bool sin_surrogates(const QString& texto)
+{
+    const char16_t* d = reinterpret_cast<const char16_t*>(texto.utf16());
+    const qsizetype n = texto.size();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 v;
+        std::memcpy(&v, d + i, sizeof v);
+        const quint64 x = (v & 0xF800F800F800F800ull) ^ 0xD800D800D800D800ull;
+        if (((x - 0x0001000100010001ull) & ~x & 0x8000800080008000ull) != 0)
+            return false;
+    }
+    for (; i < n; ++i)
+        if ((d[i] & 0xF800) == 0xD800)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 QString texto_para_sql(const QString& texto)
 {
+    if (sin_surrogates(texto))
+        return texto;
     const qsizetype n = texto.size();
     const QChar* d = texto.constData();
     qsizetype i = 0;

@@ -16,7 +16,7 @@ bool existe_columna_sql(DBConn& db, const QString& tabla, const QString& columna
 {
     if (!es_identificador_sql(tabla) || !es_identificador_sql(columna))
         return false;
-    return intento(db, [&] {
+    return intento_lectura(db, [&] {
         db.ejecuto(QStringLiteral("select ") + columna + QStringLiteral(" from ") + tabla + QStringLiteral(" where 1=0"));
     });
 }

@@ -88,7 +88,12 @@ CatalogoErroresMic& catalogo_errores_mic()
 
 // ---- mic: construction and schema ---------------------------------------------------------
 
-mic::mic(DBConn& db)
+mic::mic(DBConn& db) : mic(db, SinTablas{})
+{
+    verifico_tablas();
+}
+
+mic::mic(DBConn& db, SinTablas)
     : OEA(db), m_db(&db), cons(db), cons_envio(db), cons_err(db), cons_cuenta(db)
 {
     // Every result is read whole, so one connection can walk a list while the rows it names
@@ -98,7 +103,6 @@ mic::mic(DBConn& db)
     cons_err.LeoCompleto = true;
     cons_cuenta.LeoCompleto = true;
     inicializo();
-    verifico_tablas();
 }
 
 mic::~mic() = default;

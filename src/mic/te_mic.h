@@ -345,6 +345,11 @@ public:
     // other than its absence, the system-error window "Error al comprobar si existe tabla MIC"
     // is shown first. The tables are created all together or none; a failure raises.
     explicit mic(DBConn& db);
+    // The same without looking at the tables: an object that only holds what another path reads
+    // of a stored manifest (the print assembly) on a connection whose tables the program made
+    // at start.
+    struct SinTablas {};
+    mic(DBConn& db, SinTablas);
     ~mic();
     mic(const mic&) = delete;
     mic& operator=(const mic&) = delete;

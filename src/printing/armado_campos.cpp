@@ -355,24 +355,25 @@ std::vector<Regla> filas_de_reglas(CacheReglas& cache, int generacion, DBConn& d
 void leo_nombres(DBConn& dna, TVtxQuery& q, const QList<int>& documentos, bool con_varias,
                  QHash<int, QHash<QString, NombreCampo>>& por_documento)
 {
-    Transaccion t(dna);
-    q.Close();
-    q.SQL.Clear();
-    q.SQL.Add(con_varias ? QStringLiteral("select codigo_campo, nombre_campo, documento, tieneVariasLineas from impte008")
-                         : QStringLiteral("select codigo_campo, nombre_campo, documento from impte008"));
-    q.SQL.Add(QStringLiteral("where documento in ") + marcas_de(documentos));
-    QVariantList valores;
-    for (const int d : documentos)
-        valores << d;
-    q.AbroPreparada(valores);
-    for (; !q.Eof(); q.Next()) {
-        QHash<QString, NombreCampo>& de_este = por_documento[q.Fields(2).AsInteger()];
-        const QString codigo = q.Fields(0).AsString();
-        if (!de_este.contains(codigo))
-            de_este.insert(codigo, {q.Fields(1).AsString(), con_varias && q.Fields(3).AsInteger() == 1});
-    }
-    q.Close();
-    t.commit();
+    // Only read: outside a transaction none is opened for it; inside one under a savepoint.
+    lectura_protegida(dna, [&] {
+        q.Close();
+        q.SQL.Clear();
+        q.SQL.Add(con_varias ? QStringLiteral("select codigo_campo, nombre_campo, documento, tieneVariasLineas from impte008")
+                             : QStringLiteral("select codigo_campo, nombre_campo, documento from impte008"));
+        q.SQL.Add(QStringLiteral("where documento in ") + marcas_de(documentos));
+        QVariantList valores;
+        for (const int d : documentos)
+            valores << d;
+        q.AbroPreparada(valores);
+        for (; !q.Eof(); q.Next()) {
+            QHash<QString, NombreCampo>& de_este = por_documento[q.Fields(2).AsInteger()];
+            const QString codigo = q.Fields(0).AsString();
+            if (!de_este.contains(codigo))
+                de_este.insert(codigo, {q.Fields(1).AsString(), con_varias && q.Fields(3).AsInteger() == 1});
+        }
+        q.Close();
+    });
 }
 
 // The names of the given kind (kind 4 gets the second slot's names), read once; inside one

@@ -221,14 +221,13 @@ size_t qHash(const ClaveCodigo& c, size_t semilla = 0)
     return qHashMulti(semilla, c.columna, c.tipo, c.numero, c.texto);
 }
 
-// What an assembly scope keeps (CacheDescripciones): the long descriptions of the last CRT read,
-// by line; the reference columns checked; the coded values looked up.
+// What an assembly scope keeps (CacheDescripciones): the long descriptions of each CRT read, by
+// line (an imported file's CRT prints them on its own papers and on its manifest's); the reference
+// columns checked; the coded values looked up.
 struct Descripciones {
     int profundidad = 0;
     int generacion = 0;
-    int crt = 0;
-    bool cargado = false;
-    QHash<int, QString> lineas;
+    QHash<int, QHash<int, QString>> por_crt;
     QHash<ClaveColumna, bool> columnas;
     QHash<ClaveCodigo, QStringList> codigos;
     // The names of countries, customs offices and places printed, by the object asked and code.
@@ -285,18 +284,19 @@ QStringList busco_codigo_en_base(DBConn& db, const QString& tabla, const QString
     const QString sentencia = QStringLiteral("select ") + campo + QStringLiteral(" from ") + tabla
                               + QStringLiteral(" where codigo = ?");
     try {
-        Transaccion t(db);
-        QSqlQuery q(db.base());
-        q.setForwardOnly(true);
-        if (!q.prepare(sentencia))
-            throw error_bd(q, sentencia);
-        q.addBindValue(codigo);
-        if (!q.exec())
-            throw error_bd(q, sentencia);
-        while (q.next())
-            r << (q.value(0).isNull() ? QString() : q.value(0).toString());
-        q.finish();
-        t.commit();
+        // Only read: outside a transaction none is opened; inside one under a savepoint.
+        lectura_protegida(db, [&] {
+            QSqlQuery q(db.base());
+            q.setForwardOnly(true);
+            if (!q.prepare(sentencia))
+                throw error_bd(q, sentencia);
+            q.addBindValue(codigo);
+            if (!q.exec())
+                throw error_bd(q, sentencia);
+            while (q.next())
+                r << (q.value(0).isNull() ? QString() : q.value(0).toString());
+            q.finish();
+        });
     } catch (const ErrorBase& e) {
         qCInfo(lcGeneral).noquote() << "Valor codificado no encontrado:" << sentencia << ":" << e.texto();
         r.clear();
@@ -362,19 +362,19 @@ QString TCampo::Doy_Renglones_CRT(TVtxQuery& Consulta, const QString& Linea, int
 {
     Descripciones& cache = descripciones();
     if (cache.profundidad > 0) {
-        if (!cache.cargado || cache.crt != codigo) {
-            cache.lineas.clear();
+        auto leidas = cache.por_crt.constFind(codigo);
+        if (leidas == cache.por_crt.cend()) {
+            QHash<int, QString> lineas;
             // Bound, so the statement is parsed once for every CRT of the run.
             lineas_sql(Consulta, {QStringLiteral("select linea, texto from TR600127"), QStringLiteral("where cod_crt = ?"),
                                   QStringLiteral("order by linea, orden")});
             Consulta.AbroPreparada({codigo});
             for (; !Consulta.Eof(); Consulta.Next())
-                cache.lineas[Consulta.Fields(0).AsInteger()] += Consulta.Fields(1).AsString();
+                lineas[Consulta.Fields(0).AsInteger()] += Consulta.Fields(1).AsString();
             Consulta.Close();
-            cache.crt = codigo;
-            cache.cargado = true;
+            leidas = cache.por_crt.insert(codigo, std::move(lineas));
         }
-        return decodifico_descripcion(cache.lineas.value(Linea.trimmed().toInt()));
+        return decodifico_descripcion(leidas->value(Linea.trimmed().toInt()));
     }
     abro_sql(Consulta, {QStringLiteral("select texto from TR600127"),
                         QStringLiteral("where cod_crt = ") + QString::number(codigo),
@@ -417,18 +417,15 @@ QString TCampo::valor_de_parte(int j, const TValor_campo& v, const Fuente& fuent
     if ((modo == Modo::Consulta || modo == Modo::Edicion) && v.tipo_formato == QLatin1String("FLOAT")
         && v.base_referencia != QLatin1String("DNA") && v.base_referencia != QLatin1String("MIC"))
         return QString();
-    // The value: the given one, or the column, or the fixed text.
+    // A goods line gives its packages, package type and fixed text itself: the print query's
+    // column of that name is not read for them.
+    const bool de_la_linea = modo == Modo::Mercaderia && linea
+                             && (v.campo == QLatin1String("CANT_BULTO") || v.campo == QLatin1String("TIPO_BULTO_DESC")
+                                 || v.campo == QLatin1String("VALOR FIJO"));
+    // The value: the line's own, the given one, or the column, or the fixed text.
     QString valor;
     Campo c;
-    if (modo == Modo::Dado)
-        valor = *fuente.dado;
-    else if (modo == Modo::Edicion && !fuente.fila->columna(v.campo))
-        valor = v.valor_fijo;
-    else if (leo_de_fuente(fuente, v.campo, &v.columna_campo, c))
-        valor = c.AsString();
-    else
-        valor = v.valor_fijo;
-    if (modo == Modo::Mercaderia && linea) {
+    if (de_la_linea) {
         // A number mask of kind FLOAT writes the packages itself (texto_con_formato), from the
         // number: the plain text is made only for a part that prints or codes it.
         const bool por_mascara = v.tipo_formato == QLatin1String("FLOAT") && !v.formato.trimmed().isEmpty()
@@ -437,8 +434,16 @@ QString TCampo::valor_de_parte(int j, const TValor_campo& v, const Fuente& fuent
             valor = por_mascara ? QString() : formateo_numero(QStringLiteral("0.00"), linea->bultos);
         else if (v.campo == QLatin1String("TIPO_BULTO_DESC"))
             valor = linea->tipoBulto;
-        else if (v.campo == QLatin1String("VALOR FIJO"))
+        else
             valor = v.valor_fijo;
+    } else if (modo == Modo::Dado) {
+        valor = *fuente.dado;
+    } else if (modo == Modo::Edicion && !fuente.fila->columna(v.campo)) {
+        valor = v.valor_fijo;
+    } else if (leo_de_fuente(fuente, v.campo, &v.columna_campo, c)) {
+        valor = c.AsString();
+    } else {
+        valor = v.valor_fijo;
     }
     // A coded value.
     if (v.base_referencia == QLatin1String("DNA"))
@@ -691,7 +696,7 @@ CacheDescripciones::CacheDescripciones()
 {
     auto& d = armado::descripciones();
     if (d.profundidad++ == 0) {
-        d.cargado = false;
+        d.por_crt.clear();
         if (++d.generacion <= 0)
             d.generacion = 1;
     }
@@ -701,8 +706,7 @@ CacheDescripciones::~CacheDescripciones()
 {
     auto& d = armado::descripciones();
     if (--d.profundidad == 0) {
-        d.cargado = false;
-        d.lineas.clear();
+        d.por_crt.clear();
         d.columnas.clear();
         d.codigos.clear();
         d.nombres.clear();

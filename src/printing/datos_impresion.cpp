@@ -130,8 +130,10 @@ bool cargo_mic_para_armado(mic& M, DBConn& db, int codigo)
                   });
     std::vector<TipoDeLinea> tipos;
     leo_preparada(db,
+                  // In the order of the manifest's lines (its key's index, no sort): each CRT
+                  // gets its own lines in that order.
                   QStringLiteral("select cod_crt, linea, bultos, tipobulto from TR600009 where codigo=? "
-                                 "order by cod_crt, orden"),
+                                 "order by orden"),
                   {codigo}, [&](QSqlQuery& q) {
                       while (q.next())
                           if (Mic_CRT* c = M.crts.get_cod_crt(Campo(QStringLiteral("cod_crt"), q.value(0)).AsInteger())) {
@@ -701,8 +703,9 @@ private:
 void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
 {
     DBConn& db = ctx.datos.cons.Database();
+    // It only holds what the assembly reads of the stored manifest: the tables are the start's.
     if (!m_mic)
-        m_mic = std::make_unique<mic>(db);
+        m_mic = std::make_unique<mic>(db, mic::SinTablas{});
     mic& M = *m_mic;
     if (!cargo_mic_para_armado(M, db, codigo))
         throw ErrorBase(QStringLiteral("No existe el manifiesto de codigo ") + QString::number(codigo));

@@ -123,6 +123,33 @@ TEST(TextoParaSql, SoloLosSurrogatesSueltosCambian)
               QStringLiteral("'a\uFFFD'''"));
 }
 
+// A long text is looked at four units at a time: a lone surrogate, a pair, or a unit just beside
+// the surrogates' range, at every place of a block and of the tail.
+TEST(TextoParaSql, CadaLugarDeUnTextoLargo)
+{
+    const QString base = QStringLiteral("select x from T where a = 'abcdefghijk'");
+    const struct {
+        QString puesto;
+        QString esperado;
+    } casos[] = {
+        {QString(QChar(0xD800)), QStringLiteral("\uFFFD")},
+        {QString(QChar(0xDFFF)), QStringLiteral("\uFFFD")},
+        {QString(QChar(0xDBFF)), QStringLiteral("\uFFFD")},
+        {QStringLiteral("🚚"), QStringLiteral("🚚")},
+        {QString(QChar(0xD7FF)), QString(QChar(0xD7FF))},
+        {QString(QChar(0xE000)), QString(QChar(0xE000))},
+        {QString(QChar(0xF800)), QString(QChar(0xF800))},
+    };
+    for (const auto& c : casos)
+        for (qsizetype i = 0; i <= base.size(); ++i) {
+            QString dado = base;
+            dado.insert(i, c.puesto);
+            QString esperado = base;
+            esperado.insert(i, c.esperado);
+            EXPECT_EQ(texto_para_sql(dado), esperado) << "lugar " << i;
+        }
+}
+
 TEST_P(PruebaTextosBD, BuscarDaLoMismoEnCadaMotor)
 {
     db().ejecuto(QStringLiteral("create table NOMBRES (id integer, nombre varchar(60))"));
