@@ -151,11 +151,18 @@ public:
 
     // The select of the catalogue the program copies while it prepares its tables.
     virtual QString consulta_catalogo() const { return QString(); }
-    // Its rows are (type, name, creating statement as text or as its UTF-8 bytes) of every table,
-    // index, view and trigger, each table's columns read from its statement; otherwise
-    // ('t', table, column) for every column of every table and ('n', name, null) for every name
-    // of the schema.
-    virtual bool catalogo_con_sentencias() const { return false; }
+    // Its rows are (1 for a table, else 0; name) of every table, index, view and trigger, a
+    // table's columns asked for when first needed; otherwise ('t', table, column) for every column of every table and
+    // ('n', name, null) for every name of the schema.
+    virtual bool catalogo_de_nombres() const { return false; }
+    // Which of `columnas` (names of the code; an empty one is none) the engine's own description of
+    // the schema, held in memory while the connection is open, has in the table (not a view)
+    // `tabla`: one answer per name, in order. False where the engine does not say so without a
+    // statement or does not find the column under that name: the catalogue is asked then.
+    virtual QList<bool> columnas_en_esquema_abierto(DBConn&, const QString&, const QStringList& columnas) const
+    {
+        return QList<bool>(columnas.size(), false);
+    }
     // A name of the engine's own catalogue tables, which the copy does not hold.
     virtual bool nombre_del_catalogo_propio(const QString&) const { return false; }
     // The count of the tables called `literal`, in any case, that the connection sees.

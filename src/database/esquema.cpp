@@ -5,6 +5,7 @@
 #include "database/dialecto.h"
 #include "database/esquema_bloqueos.h"
 #include "database/filas_sql.h"
+#include "database/filas_sqlite.h"
 #include "database/nombres_sql.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
@@ -94,12 +95,8 @@ QString definicion_agregada(const QString& definicion)
 // queries below compare them: on PostgreSQL the stored name against the lower-cased one asked
 // for; on SQLite both lower-cased. Column names always lower-cased.
 struct Catalogo {
-    // A table made here has its columns read when first asked for (nullopt until then).
+    // A table's columns are read from the catalogue when first asked for (nullopt until then).
     QHash<QString, std::optional<QSet<QString>>> tablas;
-    // The creating statements copied with the catalogue of the tables whose columns were not
-    // asked for yet: a start asks for the columns of few of its tables, so each statement is
-    // read only when its table's columns are first needed.
-    QHash<QString, QString> sentencias_sin_leer;
     QSet<QString> nombres;
     // Unique indexes found kept out by repeated rows: each is looked at, and logged, once.
     QSet<QString> impedidos;
@@ -127,158 +124,22 @@ bool fuera_de_copia(const DBConn& db, const QString& nombre)
     return dialecto(db).nombre_del_catalogo_propio(nombre);
 }
 
-// Reads a statement's text piece by piece: words, quoted names ("", [], ``), quoted texts and
-// single signs. A comment ends the reading as a failure.
-class LectorPiezas {
-public:
-    enum class Tipo { Palabra, Nombre, Cadena, Signo, Fin, Falla };
-
-    explicit LectorPiezas(QStringView sql) : m_sql(sql) {}
-
-    Tipo tipo = Tipo::Fin;
-    QStringView vista;   // a word or sign as it stands
-    QString nombre;      // a quoted name or text without its quotes
-
-    Tipo siguiente()
-    {
-        const qsizetype n = m_sql.size();
-        while (m_i < n && m_sql.at(m_i).isSpace())
-            ++m_i;
-        if (m_i >= n)
-            return tipo = Tipo::Fin;
-        const QChar c = m_sql.at(m_i);
-        const QChar sig = m_i + 1 < n ? m_sql.at(m_i + 1) : QChar();
-        if ((c == u'-' && sig == u'-') || (c == u'/' && sig == u'*'))
-            return tipo = Tipo::Falla;
-        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-            const QChar cierre = c == u'[' ? QChar(u']') : c;
-            nombre.clear();
-            for (qsizetype j = m_i + 1; j < n; ++j) {
-                if (m_sql.at(j) != cierre) {
-                    nombre += m_sql.at(j);
-                    continue;
-                }
-                // A doubled closing quote stands for itself (not inside brackets).
-                if (c != u'[' && j + 1 < n && m_sql.at(j + 1) == cierre) {
-                    nombre += cierre;
-                    ++j;
-                    continue;
-                }
-                m_i = j + 1;
-                return tipo = c == u'\'' ? Tipo::Cadena : Tipo::Nombre;
-            }
-            return tipo = Tipo::Falla;
-        }
-        const qsizetype inicio = m_i;
-        if (de_palabra(c)) {
-            while (m_i < n && de_palabra(m_sql.at(m_i)))
-                ++m_i;
-            vista = m_sql.sliced(inicio, m_i - inicio);
-            return tipo = Tipo::Palabra;
-        }
-        ++m_i;
-        vista = m_sql.sliced(inicio, 1);
-        return tipo = Tipo::Signo;
-    }
-
-    bool es(const char* palabra) const
-    {
-        const QLatin1String p(palabra);
-        return tipo == Tipo::Palabra && vista.size() == p.size() && vista.compare(p, Qt::CaseInsensitive) == 0;
-    }
-    bool es_signo(char16_t c) const { return tipo == Tipo::Signo && vista.at(0) == c; }
-    bool es_nombre() const { return tipo == Tipo::Palabra || tipo == Tipo::Nombre; }
-    QString texto_nombre() const { return tipo == Tipo::Nombre ? nombre : vista.toString(); }
-
-private:
-    static bool de_palabra(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
-
-    QStringView m_sql;
-    qsizetype m_i = 0;
-};
-
-// The columns (lower-cased) of a table as SQLite's catalogue keeps its "create table" statement
-// (with the columns added later written into it), as its table_info would list them. Nothing
-// when the text holds anything this reading does not follow (a comment, a generated column,
-// "as select", a virtual table...): those tables are asked for their columns instead.
-std::optional<QSet<QString>> columnas_de_creacion(QStringView sql)
-{
-    using T = LectorPiezas::Tipo;
-    LectorPiezas l(sql);
-    l.siguiente();
-    if (!l.es("create") || (l.siguiente(), !l.es("table")))
-        return std::nullopt;
-    l.siguiente();
-    if (l.es("if")) {
-        if ((l.siguiente(), !l.es("not")) || (l.siguiente(), !l.es("exists")))
-            return std::nullopt;
-        l.siguiente();
-    }
-    if (!l.es_nombre())
-        return std::nullopt;
-    l.siguiente();
-    if (l.es_signo(u'.')) {
-        if ((l.siguiente(), !l.es_nombre()))
-            return std::nullopt;
-        l.siguiente();
-    }
-    if (!l.es_signo(u'('))
-        return std::nullopt;
-    static const char* const restricciones[] = {"constraint", "primary", "unique", "check", "foreign"};
-    QSet<QString> columnas;
-    bool al_inicio = true;   // the next piece opens a column definition or a table constraint
-    bool es_restriccion = false;
-    int nivel = 1;
-    for (;;) {
-        const T t = l.siguiente();
-        if (t == T::Fin || t == T::Falla)
-            return std::nullopt;
-        if (nivel == 1 && (l.es_signo(u',') || l.es_signo(u')'))) {
-            if (al_inicio)
-                return std::nullopt;   // an empty definition
-            if (l.es_signo(u')'))
-                return columnas;
-            al_inicio = true;
-            es_restriccion = false;
-            continue;
-        }
-        if (al_inicio) {
-            al_inicio = false;
-            es_restriccion = t == T::Palabra && std::any_of(std::begin(restricciones), std::end(restricciones),
-                                                            [&](const char* r) { return l.es(r); });
-            if (es_restriccion)
-                continue;
-            if (!l.es_nombre())
-                return std::nullopt;
-            columnas.insert(l.texto_nombre().toLower());
-            continue;
-        }
-        if (l.es_signo(u'('))
-            ++nivel;
-        else if (l.es_signo(u')'))
-            --nivel;
-        else if (!es_restriccion && (l.es("as") || l.es("generated")))
-            return std::nullopt;   // a generated column, which table_info leaves out
-    }
-}
-
 Catalogo leo_catalogo(DBConn& db)
 {
     const Dialecto& d = dialecto(db);
-    if (d.catalogo_con_sentencias()) {
-        // The statements the catalogue keeps, one row for each table, index, view and trigger:
-        // each table's columns are read from its statement, not asked for table by table.
+    if (d.catalogo_de_nombres()) {
+        // One row for each table, index, view and trigger; a table's columns are asked for when
+        // first needed. Read on the engine's own handle where the connection gives it.
         Catalogo c;
         TVtxQuery q(db);
-        FilasSql filas(q, {d.consulta_catalogo()});
-        while (filas.siguiente()) {
-            const QString nombre = filas.texto(1).toLower();
-            c.nombres.insert(nombre);
-            if (filas.texto(0) == QLatin1String("table")) {
-                c.tablas.insert(nombre, std::nullopt);
-                c.sentencias_sin_leer.insert(nombre, filas.texto(2));
+        leo_guardada(db, d.consulta_catalogo(), {}, q.log, [&](auto& filas) {
+            while (filas.siguiente()) {
+                const QString nombre = filas.texto(1).toLower();
+                c.nombres.insert(nombre);
+                if (filas.entero(0) == 1)
+                    c.tablas.insert(nombre, std::nullopt);
             }
-        }
+        });
         return c;
     }
     // Its tables with their columns, and every name of the schema.
@@ -314,17 +175,6 @@ Catalogo* copia(DBConn& db)
     if (it == c.por_conexion.end())
         it = c.por_conexion.insert(&db, leo_catalogo(db));
     return &*it;
-}
-
-// The columns of the table `clave` read from its creating statement, when the copy still keeps
-// it unread; `columnas` stays empty when the statement cannot be read that way.
-void leo_sentencia_guardada(Catalogo& c, const QString& clave, std::optional<QSet<QString>>& columnas)
-{
-    const auto s = c.sentencias_sin_leer.find(clave);
-    if (s == c.sentencias_sin_leer.end())
-        return;
-    columnas = columnas_de_creacion(*s);
-    c.sentencias_sin_leer.erase(s);
 }
 
 Catalogo* copia_existente(const DBConn& db)
@@ -439,8 +289,6 @@ QSet<QString> columnas(DBConn& db, const QString& tabla)
     if (it == c->tablas.end())
         return {};
     if (!*it)
-        leo_sentencia_guardada(*c, clave, *it);
-    if (!*it)
         *it = leo_columnas(db, tabla);
     return **it;
 }
@@ -448,7 +296,8 @@ QSet<QString> columnas(DBConn& db, const QString& tabla)
 bool existe_columna(DBConn& db, const QString& tabla, const QString& columna)
 {
     if (con_catalogo(db))
-        return columnas(db, tabla).contains(columna.toLower());
+        return dialecto(db).columnas_en_esquema_abierto(db, tabla, {columna}).at(0)
+               || columnas(db, tabla).contains(columna.toLower());
     return sondeo(db, QStringLiteral("select ") + columna + QStringLiteral(" from ") + tabla + QStringLiteral(" where 1=0"));
 }
 
@@ -652,14 +501,25 @@ private:
         }
         if (!existe)
             return corro(texto, s);
-        const QSet<QString> hay = columnas(db, s.tabla);
+        // The catalogue's columns are asked for only when the engine's own schema does not answer.
+        const QList<bool> en_esquema = con_catalogo(db) ? dialecto(db).columnas_en_esquema_abierto(db, s.tabla, leida.nombres)
+                                                        : QList<bool>();
+        std::optional<QSet<QString>> hay;
         for (qsizetype i = 0; i < s.columnas.size(); ++i) {
             const QString& nombre = leida.nombres.at(i);
             if (nombre.isEmpty())
                 continue;
-            const bool falta = con_catalogo(db) ? !hay.contains(leida.minusculas.at(i)) : !existe_columna(db, s.tabla, nombre);
-            if (!falta)
+            if (!con_catalogo(db)) {
+                if (existe_columna(db, s.tabla, nombre))
+                    continue;
+            } else if (en_esquema.at(i)) {
                 continue;
+            } else {
+                if (!hay)
+                    hay = columnas(db, s.tabla);
+                if (hay->contains(leida.minusculas.at(i)))
+                    continue;
+            }
             if (!hace_falta())
                 return false;
             qCInfo(lcInicio).noquote() << "Se agrega la columna" << nombre << "que faltaba en" << s.tabla;

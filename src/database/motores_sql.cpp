@@ -148,6 +148,33 @@ int ancho_columna_postgres(TVtxQuery& query, const QString& table, const QString
     return modificador - 4;
 }
 
+// A name SQLite takes for a row's own key, which is no column table_info lists.
+bool clave_de_fila(const QString& nombre)
+{
+    const qsizetype n = nombre.size();
+    if (n != 3 && n != 5 && n != 7)
+        return false;
+    const char16_t c = nombre.at(0).toLower().unicode();
+    return (c == u'r' || c == u'o' || c == u'_')
+           && (nombre.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0
+               || nombre.compare(QLatin1String("oid"), Qt::CaseInsensitive) == 0
+               || nombre.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0);
+}
+
+// `nombre` in UTF-8 into `destino`, reusing its room: the code's names are plain ASCII.
+void en_utf8(const QString& nombre, QByteArray& destino)
+{
+    destino.resize(nombre.size());
+    char* d = destino.data();
+    for (const QChar c : nombre) {
+        if (c.unicode() >= 0x80) {
+            destino = nombre.toUtf8();
+            return;
+        }
+        *d++ = static_cast<char>(c.unicode());
+    }
+}
+
 class DialectoSqlite final : public Dialecto {
 public:
     bool conocido() const override { return true; }
@@ -196,13 +223,32 @@ public:
         return QString();
     }
 
-    // The statements travel as their stored bytes (UTF-8 in the program's databases): read as
-    // text, SQLite would convert every one of them to UTF-16 character by character first.
+    // The names alone: SQLite read every creating statement as the connection opened, and
+    // answers for a table's columns from what it read (columna_en_esquema_abierto).
     QString consulta_catalogo() const override
     {
-        return QStringLiteral("select type, name, cast(sql as blob) from sqlite_master");
+        return QStringLiteral("select type = 'table', name from sqlite_master");
     }
-    bool catalogo_con_sentencias() const override { return true; }
+    bool catalogo_de_nombres() const override { return true; }
+    QList<bool> columnas_en_esquema_abierto(DBConn& db, const QString& tabla, const QStringList& columnas) const override
+    {
+        QList<bool> r(columnas.size(), false);
+        sqlite3* s = manejador_sqlite(db);
+        if (!s)
+            return r;
+        const QByteArray t = tabla.toUtf8();
+        QByteArray c;
+        for (qsizetype i = 0; i < columnas.size(); ++i) {
+            const QString& nombre = columnas.at(i);
+            if (nombre.isEmpty() || clave_de_fila(nombre))
+                continue;
+            en_utf8(nombre, c);
+            r[i] = sqlite3_table_column_metadata(s, "main", t.constData(), c.constData(), nullptr, nullptr, nullptr,
+                                                 nullptr, nullptr)
+                   == SQLITE_OK;
+        }
+        return r;
+    }
     QString consulta_cuenta_tablas(const QString& literal) const override
     {
         return QStringLiteral("select count(*) from sqlite_master where type = 'table' and lower(name) = lower(%1)")

@@ -3,7 +3,7 @@
 #include "base/bitacora.h"
 #include "base/funciones.h"
 #include "database/consultas.h"
-#include "database/filas_sql.h"
+#include "database/filas_sqlite.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 #include "crt/te_crt.h"
@@ -236,25 +236,33 @@ void DatosImpresion::CargoPorCodigo(int ID)
     const bool primero = m_juego_leido == 0 && Count() == 0;
     m_juego_leido = -1;
     try {
+        // Both reads are kept prepared on the connection, the code bound: the three data sets of a
+        // start share them, and on SQLite their rows are read on its own handle, each value made
+        // only for the columns read.
         lectura_protegida(cons.Database(), [&] {
-            abro_sql(cons, {QStringLiteral("select nombre, lineas from IMPTE004 where codigo = ") + QString::number(ID)});
-            if (!cons.Eof()) {
-                Nombre = cons.Fields(0).AsString();
-                Lineas = cons.Fields(1).AsInteger() == 1;
-            }
-            cons.Close();
-            // Read forward, each value straight from the driver.
-            FilasSql filas(cons, {QStringLiteral("select Nombre, Tipo, Largo, TipoDato from IMPTE005"),
-                                  QStringLiteral("where codigoJuego=") + QString::number(ID),
-                                  QStringLiteral("order by orden")});
-            while (filas.siguiente()) {
-                DatoImpresion& d = add();
-                d.Nombre = filas.texto(0);
-                d.Tipo = filas.texto(1);
-                d.Largo = filas.entero(2);
-                d.tipo_dato = filas.entero(3);
-            }
+            leo_guardada(cons.Database(), QStringLiteral("select nombre, lineas from IMPTE004 where codigo = ?"), {ID},
+                         cons.log, [&](auto& filas) {
+                             if (filas.siguiente()) {
+                                 Nombre = filas.texto(0);
+                                 Lineas = filas.entero(1) == 1;
+                             }
+                         });
+            leo_guardada(cons.Database(),
+                         QStringLiteral("select Nombre, Tipo, Largo, TipoDato from IMPTE005 where codigoJuego = ? "
+                                        "order by orden"),
+                         {ID}, cons.log, [&](auto& filas) {
+                             while (filas.siguiente()) {
+                                 DatoImpresion& d = add();
+                                 d.Nombre = filas.texto(0);
+                                 d.Tipo = filas.texto(1);
+                                 d.Largo = filas.entero(2);
+                                 d.tipo_dato = filas.entero(3);
+                             }
+                         });
         });
+        // The query object holds the statement of the fields, as a plain read leaves it.
+        lineas_sql(cons, {QStringLiteral("select Nombre, Tipo, Largo, TipoDato from IMPTE005"),
+                          QStringLiteral("where codigoJuego=") + QString::number(ID), QStringLiteral("order by orden")});
         if (primero)
             m_juego_leido = ID;
     } catch (const ErrorBase& e) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace dravolt;
 using namespace dravolt::pruebas;
@@ -218,6 +219,16 @@ TEST_P(EsquemaObjetos, LaCopiaDelCatalogoDaLasColumnasQueLaBaseDa)
         EXPECT_EQ(esquema::columnas(db(), tabla), sin_copia) << c.tabla;
         for (const QString& columna : sin_copia)
             EXPECT_TRUE(esquema::existe_columna(db(), tabla, columna)) << c.tabla << " " << columna.toStdString();
+    }
+    // The names SQLite takes for a row's own key are no columns, asked with or without the copy.
+    for (const bool con_copia : {false, true}) {
+        std::optional<esquema::CatalogoEnMemoria> copia;
+        if (con_copia)
+            copia.emplace();
+        for (const char* clave : {"rowid", "OID", "_rowid_"})
+            EXPECT_FALSE(esquema::existe_columna(db(), QStringLiteral("Q7"), QString::fromLatin1(clave))) << clave;
+        EXPECT_TRUE(esquema::existe_columna(db(), QStringLiteral("q7"), QStringLiteral("AÑO")));
+        EXPECT_FALSE(esquema::existe_columna(db(), QStringLiteral("Q7"), QStringLiteral("Anio")));
     }
     EXPECT_EQ(esquema::columnas(db(), QStringLiteral("Q2")).contains(QStringLiteral("b")), es_postgres());
     EXPECT_TRUE(esquema::columnas(db(), QStringLiteral("Q7")).contains(QStringLiteral("dijo \"sí\"")));
