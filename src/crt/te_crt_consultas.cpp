@@ -72,19 +72,14 @@ QString numero_tomado()
 
 } // namespace
 
-bool crt_interno::numero_tomado_tras_bloqueos(DBConn& db, const QStringList& bloqueos, const QString& numero,
+bool crt_interno::numero_tomado_tras_bloqueos(DBConn& db, const QList<Bloqueo>& bloqueos, const QString& numero,
                                               int empresa, int id)
 {
     const TVtxQuery cons(db);
-    const QString sentencias = sentencia_bloqueos_nombrados(db, bloqueos) + QStringLiteral("; select codigo ")
-                               + numero_tomado();
-    try {
-        // The check's row, if any, is the last result's.
-        return !ejecuto_varias(db, sentencias, {empresa, texto_ligado(cons, numero.trimmed()), id}).isEmpty();
-    } catch (const ErrorBD& e) {
-        relanzo_si_nivel_datos(db, e);
-        throw;
-    }
+    return !dialecto(db)
+                .consulta_tras_bloqueos(db, bloqueos, QStringLiteral("select codigo ") + numero_tomado(),
+                                        {empresa, texto_ligado(cons, numero.trimmed()), id})
+                .isEmpty();
 }
 
 bool crt::existe(const QString& crt, int empresa, int id)

@@ -38,9 +38,8 @@ constexpr int kPiezaDescripcion = 250;
 constexpr int kOperacionImagen = 1;
 
 // Whether the company `empresa` has a CRT numbered `numero` other than `id` (crt::existe), asked
-// after taking the named locks `bloqueos` in their order, in one message; only where several
-// statements travel in one message and named locks are the engine's.
-bool numero_tomado_tras_bloqueos(DBConn& db, const QStringList& bloqueos, const QString& numero, int empresa,
+// after taking `bloqueos` in their order (on a server in the same message).
+bool numero_tomado_tras_bloqueos(DBConn& db, const QList<Bloqueo>& bloqueos, const QString& numero, int empresa,
                                  int id);
 
 // The packages of each line number of the CRT `codigo` in `tabla` (its key column `clave`),

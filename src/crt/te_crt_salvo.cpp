@@ -32,6 +32,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <sqlite3.h>
 
 namespace dravolt {
@@ -66,27 +68,34 @@ void inserto_lotes(TVtxQuery& q, const QString& cabeza, const QStringList& filas
     }
 }
 
-std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas,
-                                         const std::vector<QString>& textos_bultos)
+// Whether each line of `lineas` has a number of its own: the balance marks can then be known
+// before the rows are written.
+bool numeros_propios(const Coleccion<crt_lin>& lineas)
+{
+    if (lineas.Count() == 0)
+        return false;
+    QSet<int> numeros;
+    for (const auto& l : lineas) {
+        if (numeros.contains(l->linea))
+            return false;
+        numeros.insert(l->linea);
+    }
+    return true;
+}
+
+std::vector<int> marcas_de_saldo_previas(const std::optional<QHash<int, double>>& afectados,
+                                         const Coleccion<crt_lin>& lineas, const std::vector<QString>& textos_bultos)
 {
     // The balance marks the rows would get after being written (actualizo_saldos_del_crt), known
     // beforehand when the stored packages of each line number are: each number is one line (a
     // repeated number's sum is the engine's, in an order of its own), and each line's packages,
     // the decimal text written for them as the engine reads it back, lie far enough from a
     // thousandth's edge that a reading a few units off in the last digit falls on the same side.
-    // What the manifests allocate is read as it is there: the save does not change it. Empty
-    // when not known.
+    // What the manifests allocate (`afectados`, read with the old rows' deletes) is as it is
+    // there: the save does not change it. Empty when not known.
     std::vector<int> marcas;
-    if (lineas.Count() == 0)
+    if (!afectados || !numeros_propios(lineas))
         return marcas;
-    QSet<int> numeros;
-    for (const auto& l : lineas) {
-        if (numeros.contains(l->linea))
-            return marcas;
-        numeros.insert(l->linea);
-    }
-    const QHash<int, double> afectados =
-        bultos_por_linea(cons, QStringLiteral("TR600009"), QStringLiteral("cod_crt"), codigo);
     marcas.reserve(lineas.Count());
     for (int i = 0; i < lineas.Count(); ++i) {
         const crt_lin* l = lineas.get_item(i);
@@ -100,7 +109,7 @@ std::vector<int> marcas_de_saldo_previas(TVtxQuery& cons, int codigo, const Cole
         const long long m = milesimas(paquetes);
         if (milesimas(paquetes * (1 - kMargen)) != m || milesimas(paquetes * (1 + kMargen)) != m)
             return {};
-        marcas.push_back(hay_saldo(paquetes, afectados.value(l->linea)) ? 1 : 0);
+        marcas.push_back(hay_saldo(paquetes, afectados->value(l->linea)) ? 1 : 0);
     }
     return marcas;
 }
@@ -153,21 +162,11 @@ void verifico_numero_libre(crt& c, bool de_otro)
     // saves through the editor must not wait on each other's lock.
     // One save at a time per company checks and stores a number, so two workstations saving the
     // same number at once cannot both find it free.
-    const QString numeracion = QStringLiteral("crt.numero.") + n(c.empresa);
-    const Dialecto& d = dialecto(c.base());
-    bool tomado = false;
-    if (c.Codigo == 0 && d.sentencias_en_un_envio() && d.bloqueos_nombrados()) {
-        // The locks and the check in one message.
-        tomado = numero_tomado_tras_bloqueos(c.base(), {nombre_bloqueo_claves(QStringLiteral("TR600004")), numeracion},
-                                             c.Numero, c.empresa, c.Codigo);
-    } else {
-        if (c.Codigo == 0)
-            bloqueo_claves_y_nombrado(c.base(), QStringLiteral("TR600004"), numeracion);
-        else
-            bloqueo_nombrado(c.base(), numeracion);
-        tomado = c.existe(c.Numero, c.empresa, c.Codigo);
-    }
-    if (tomado) {
+    QList<Bloqueo> bloqueos;
+    if (c.Codigo == 0)
+        bloqueos << Bloqueo::claves(QStringLiteral("TR600004"));
+    bloqueos << Bloqueo::nombrado(QStringLiteral("crt.numero.") + n(c.empresa));
+    if (numero_tomado_tras_bloqueos(c.base(), bloqueos, c.Numero, c.empresa, c.Codigo)) {
         // A caller that found the number free in its own transaction (an import file creating the
         // CRT) met another workstation's save of it: it tries its work again and reads it.
         if (de_otro)
@@ -390,62 +389,6 @@ void crt::escribo_cabezal()
 
 namespace {
 
-// The CRT's rows are rewritten whole: its lines, and the descriptions and images of every line
-// number, so that none is left behind for a line the CRT no longer has. Where rows are written
-// on the engine's own handle each delete is prepared once per connection and the key bound.
-void borro_filas(TVtxQuery& cons, int codigo, const char* tabla, const char* columna, const QString& mensaje)
-{
-    const QString cabeza = QStringLiteral("delete from ") + QLatin1String(tabla) + QStringLiteral(" where ")
-                           + QLatin1String(columna) + QStringLiteral(" = ");
-    if (!FilasEnlazadas::se_usan(cons)) {
-        lineas_sql(cons, {cabeza + n(codigo)});
-        ejecuto_o_falla(cons, mensaje);
-        return;
-    }
-    cons.Close();
-    try {
-        ejecuto_preparada(cons.Database(), cabeza + QLatin1Char('?'), {codigo});
-        cons.anoto_escritura(cabeza + QLatin1Char('?'), {codigo});
-    } catch (const ErrorBase& e) {
-        qCWarning(lcBD).noquote() << mensaje << ":" << e.texto();
-        relanzo_si_es_de_la_base(e);
-        throw ErrorBase(con_motivo(mensaje, e));
-    }
-}
-
-// Where several statements travel in one message, the three deletes go together under a savepoint
-// the message carries; when it fails they are undone and run one by one, which says which failed.
-bool borro_filas_juntas(TVtxQuery& cons, int codigo)
-{
-    DBConn& db = cons.Database();
-    if (FilasEnlazadas::se_usan(cons) || !dialecto(db).sentencias_en_un_envio())
-        return false;
-    const QString k = n(codigo);
-    const QStringList sentencias = {QStringLiteral("delete from TR600003 where numero = ") + k,
-                                    QStringLiteral("delete from TR600127 where cod_crt = ") + k,
-                                    QStringLiteral("delete from TR600126 where codcrt = ") + k};
-    cons.Close();
-    try {
-        ejecuto_varias(db, con_punto_en_el_envio(db, sentencias.join(QStringLiteral("; "))));
-    } catch (const ErrorBase& e) {
-        relanzo_si_es_de_la_base(e);
-        deshago_punto_del_envio(db);
-        return false;
-    }
-    for (const QString& sentencia : sentencias)
-        cons.anoto_escritura(sentencia);
-    return true;
-}
-
-void borro_filas_del_crt(TVtxQuery& cons, int codigo)
-{
-    if (borro_filas_juntas(cons, codigo))
-        return;
-    borro_filas(cons, codigo, "TR600003", "numero", QStringLiteral("No se pueden eliminar las lineas"));
-    borro_filas(cons, codigo, "TR600127", "cod_crt", QStringLiteral("No se pudo borrar la descripcion de la mercaderia"));
-    borro_filas(cons, codigo, "TR600126", "codcrt", QStringLiteral("No se pudieron borrar las imagenes"));
-}
-
 // The heads of the statements that write the rows, as inserto_filas takes them.
 const QString& cabeza_lineas(bool con_saldo)
 {
@@ -510,6 +453,12 @@ QVariant numero_enlazado(const TVtxQuery& cons, double v)
 class FilasDelCrt {
 public:
     FilasDelCrt(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas);
+    // The CRT's rows are rewritten whole: its lines, and the descriptions and images of every
+    // line number, so that none is left behind for a line the CRT no longer has, are deleted
+    // together under one savepoint (on a server one message), which also reads what the
+    // manifests allocate of each line when the balance marks can be known beforehand. A delete
+    // that fails raises its own message.
+    void borro_guardadas();
     // In a savepoint, so that a failed attempt leaves nothing before the rows go one by one.
     // False when they must go one by one.
     bool guardo_juntas();
@@ -542,6 +491,8 @@ private:
     const Coleccion<crt_lin>& m_lineas;
     // Each line's packages as written, once: the balance marks are reckoned from this text.
     std::vector<QString> m_textos_bultos;
+    // What the manifests allocate of each line number, when read with the deletes.
+    std::optional<QHash<int, double>> m_afectados;
     // The balance marks written with the rows, one per line; empty when they are not known
     // beforehand.
     std::vector<int> m_marcas;
@@ -558,13 +509,15 @@ FilasDelCrt::FilasDelCrt(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& 
 
 bool FilasDelCrt::guardo_juntas()
 {
+    m_marcas = marcas_de_saldo_previas(m_afectados, m_lineas, m_textos_bultos);
     try {
+        if (dialecto(m_cons.Database()).filas_en_lotes() && !FilasEnlazadas::se_usan(m_cons)) {
+            en_lotes_enlazados();   // under the savepoint its message carries
+            return true;
+        }
         Transaccion lote(m_cons.Database());
-        m_marcas = marcas_de_saldo_previas(m_cons, m_codigo, m_lineas, m_textos_bultos);
         if (FilasEnlazadas::se_usan(m_cons))
             enlazadas();
-        else if (dialecto(m_cons.Database()).filas_en_lotes())
-            en_lotes_enlazados();
         else
             en_lotes();
         lote.commit();
@@ -676,9 +629,22 @@ void FilasDelCrt::en_lotes_enlazados()
         }
     }
     m_paso = QStringLiteral("No se pudieron guardar las lineas");
-    inserto_lotes_enlazados(m_cons, cabeza_lineas(marcas_escritas()), columnas_lineas(marcas_escritas()), lineas);
-    inserto_lotes_enlazados(m_cons, cabeza_piezas(), 4, descripciones);
-    inserto_lotes_enlazados(m_cons, cabeza_imagenes(), 8, imagenes);
+    // The three tables' statements together; each table's first statement stamps the change.
+    std::vector<SentenciaConValores> sentencias;
+    std::vector<bool> estampa;
+    const auto agrego = [&](const QString& cabeza, int columnas, const std::vector<QVariantList>& filas) {
+        const size_t antes = sentencias.size();
+        agrego_lotes_enlazados(sentencias, cabeza, columnas, filas);
+        for (size_t i = antes; i < sentencias.size(); ++i)
+            estampa.push_back(i == antes);
+    };
+    agrego(cabeza_lineas(marcas_escritas()), columnas_lineas(marcas_escritas()), lineas);
+    agrego(cabeza_piezas(), 4, descripciones);
+    agrego(cabeza_imagenes(), 8, imagenes);
+    m_cons.Close();
+    dialecto(m_cons.Database()).ejecuto_bajo_un_punto(m_cons.Database(), sentencias);
+    for (size_t i = 0; i < sentencias.size(); ++i)
+        m_cons.anoto_escritura(sentencias[i].texto, sentencias[i].valores, estampa[i]);
 }
 
 void FilasDelCrt::en_lotes()
@@ -704,6 +670,75 @@ void FilasDelCrt::en_lotes()
     inserto_lotes(m_cons, cabeza_lineas(marcas_escritas()), lineas);
     inserto_lotes(m_cons, cabeza_piezas(), descripciones);
     inserto_lotes(m_cons, cabeza_imagenes(), imagenes);
+}
+
+namespace {
+
+// The deletes of a CRT's rows, each with the message its failure says.
+struct Borrado {
+    const char* tabla;
+    const char* columna;
+    const char* mensaje;
+};
+constexpr Borrado kBorrados[] = {{"TR600003", "numero", "No se pueden eliminar las lineas"},
+                                 {"TR600127", "cod_crt", "No se pudo borrar la descripcion de la mercaderia"},
+                                 {"TR600126", "codcrt", "No se pudieron borrar las imagenes"}};
+constexpr qsizetype kCuantosBorrados = qsizetype(std::size(kBorrados));
+
+// `sentencias`, the deletes and maybe a read after them, under one savepoint; the read's rows in
+// `filas`. A failed delete raises its own message; false when the read failed, which undid the
+// deletes with it.
+bool borro_bajo_un_punto(DBConn& db, const std::vector<SentenciaConValores>& sentencias, QList<QVariantList>& filas)
+{
+    qsizetype fallida = -1;
+    try {
+        filas = dialecto(db).ejecuto_bajo_un_punto(db, sentencias, &fallida);
+        return true;
+    } catch (const ErrorBase& e) {
+        relanzo_si_es_de_la_base(e);
+        if (fallida < 0)
+            throw;
+        if (fallida >= kCuantosBorrados) {
+            qCWarning(lcBD).noquote() << "Lo asignado a las lineas se lee tras guardarlas:" << e.texto();
+            return false;
+        }
+        const QString mensaje = QString::fromLatin1(kBorrados[fallida].mensaje);
+        qCWarning(lcBD).noquote() << mensaje << ":" << e.texto();
+        throw ErrorBase(con_motivo(mensaje, e));
+    }
+}
+
+}  // namespace
+
+void FilasDelCrt::borro_guardadas()
+{
+    std::vector<SentenciaConValores> sentencias;
+    for (const Borrado& b : kBorrados)
+        sentencias.push_back({QStringLiteral("delete from ") + QLatin1String(b.tabla) + QStringLiteral(" where ")
+                                  + QLatin1String(b.columna) + QStringLiteral(" = ?"),
+                              {m_codigo}});
+    const bool leo = numeros_propios(m_lineas);
+    if (leo)
+        sentencias.push_back(
+            {QStringLiteral("select linea, sum(bultos) from TR600009 where cod_crt = ? group by linea"), {m_codigo}});
+    DBConn& db = m_cons.Database();
+    m_cons.Close();
+    QList<QVariantList> filas;
+    const bool leidas = borro_bajo_un_punto(db, sentencias, filas) && leo;
+    if (leo && !leidas) {
+        // The deletes again, alone: the marks are then set on the stored rows.
+        sentencias.pop_back();
+        borro_bajo_un_punto(db, sentencias, filas);
+    }
+    for (qsizetype i = 0; i < kCuantosBorrados; ++i)
+        m_cons.anoto_escritura(sentencias[size_t(i)].texto, sentencias[size_t(i)].valores);
+    if (!leidas)
+        return;
+    QHash<int, double> afectados;
+    for (const QVariantList& f : std::as_const(filas))
+        afectados.insert(Campo(QStringLiteral("linea"), f.value(0)).AsInteger(),
+                         Campo(QStringLiteral("bultos"), f.value(1)).AsFloat());
+    m_afectados = std::move(afectados);
 }
 
 // One statement per row: each failure names its line, description piece or image.
@@ -803,10 +838,10 @@ QString FilasDelCrt::valores_imagen(const QString& L, int j, const imagen_lin_cr
 
 void crt::salvo_lineas()
 {
+    FilasDelCrt filas(cons, Codigo, m_lineas);
     // Also under a key this save allocated: rows may stand under it that no CRT owns any more
     // (a header removed outside the program), and the new CRT must not take them over.
-    borro_filas_del_crt(cons, Codigo);
-    FilasDelCrt filas(cons, Codigo, m_lineas);
+    filas.borro_guardadas();
     // The balance marks go with the rows when they are known beforehand; otherwise, and after the
     // rows went one by one, they are set on the stored rows.
     const bool juntas = filas.guardo_juntas();

@@ -91,23 +91,31 @@ void inserto_filas(TVtxQuery& q, const QString& cabeza, const QStringList& filas
         ejecuto_sql(q, {cabeza, filas.mid(i, lote).join(QStringLiteral(",\n"))});
 }
 
-void inserto_lotes_enlazados(TVtxQuery& q, const QString& cabeza, int columnas, const std::vector<QVariantList>& filas)
+void agrego_lotes_enlazados(std::vector<SentenciaConValores>& sentencias, const QString& cabeza, int columnas,
+                            const std::vector<QVariantList>& filas)
 {
     constexpr size_t kLote = 100;
     const QString fila = QLatin1Char('(') + QStringList(columnas, QStringLiteral("?")).join(QLatin1Char(','))
                          + QLatin1Char(')');
-    q.Close();
-    QVariantList valores;
     for (size_t i = 0; i < filas.size(); i += kLote) {
         const size_t fin = std::min(filas.size(), i + kLote);
-        valores.clear();
-        valores.reserve(qsizetype(fin - i) * columnas);
+        SentenciaConValores s;
+        s.valores.reserve(qsizetype(fin - i) * columnas);
         for (size_t j = i; j < fin; ++j)
-            valores += filas[j];
-        const QString sentencia =
-            cabeza + QLatin1Char('\n') + QStringList(qsizetype(fin - i), fila).join(QStringLiteral(",\n"));
-        ejecuto_preparada(q.Database(), sentencia, valores);
-        q.anoto_escritura(sentencia, valores, i == 0);
+            s.valores += filas[j];
+        s.texto = cabeza + QLatin1Char('\n') + QStringList(qsizetype(fin - i), fila).join(QStringLiteral(",\n"));
+        sentencias.push_back(std::move(s));
+    }
+}
+
+void inserto_lotes_enlazados(TVtxQuery& q, const QString& cabeza, int columnas, const std::vector<QVariantList>& filas)
+{
+    std::vector<SentenciaConValores> sentencias;
+    agrego_lotes_enlazados(sentencias, cabeza, columnas, filas);
+    q.Close();
+    for (size_t i = 0; i < sentencias.size(); ++i) {
+        ejecuto_preparada(q.Database(), sentencias[i].texto, sentencias[i].valores);
+        q.anoto_escritura(sentencias[i].texto, sentencias[i].valores, i == 0);
     }
 }
 

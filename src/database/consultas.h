@@ -3,6 +3,7 @@
 // open them, read the one value of the first row, or ask whether any row comes back. Values go
 // into the lines as everywhere else: through StrQuoted/FloatToStr, or as numbers.
 
+#include "database/dialecto.h"
 #include "database/vtxquery.h"
 
 #include <QString>
@@ -49,6 +50,10 @@ void inserto_filas(TVtxQuery& q, const QString& cabeza, const QStringList& filas
 // `filas` hold `columnas` values each; each statement goes to the SQL trace and stamps its table
 // as the query's writes do. Errors raise as ejecuto_preparada raises them.
 void inserto_lotes_enlazados(TVtxQuery& q, const QString& cabeza, int columnas, const std::vector<QVariantList>& filas);
+// The statements inserto_lotes_enlazados runs for `filas`, with their values, added to `sentencias`
+// (for a caller that sends them together with others).
+void agrego_lotes_enlazados(std::vector<SentenciaConValores>& sentencias, const QString& cabeza, int columnas,
+                            const std::vector<QVariantList>& filas);
 
 // A search condition "column contains text" that behaves the same on every engine: case and
 // the accents of Latin letters are folded on both sides (pliego_texto_busqueda), and every

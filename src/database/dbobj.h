@@ -127,6 +127,13 @@ public:
     // the driver cannot tell).
     int ejecuto(const QString& sentencia);
 
+    // A message of statements ran: inside a transaction the server has begun it.
+    void anoto_envio()
+    {
+        if (m_nivel > 0)
+            m_tx_en_servidor = true;
+    }
+
     // Transaction depth, kept by Transaccion: 0 outside, 1 in a transaction, more in savepoints.
     int nivel_transaccion() const { return m_nivel; }
 

@@ -17,6 +17,7 @@
 #include <QVariantList>
 
 #include <optional>
+#include <vector>
 
 class QSqlDatabase;
 
@@ -24,6 +25,21 @@ namespace dravolt {
 
 class DBConn;
 class TVtxQuery;
+
+// A lock a writer holds until its transaction ends: the key allocation of `tabla`
+// (bloqueo_claves), or else the named piece of work `nombre` (bloqueo_nombrado).
+struct Bloqueo {
+    QString tabla;
+    QString nombre;
+    static Bloqueo claves(const QString& tabla) { return {tabla, QString()}; }
+    static Bloqueo nombrado(const QString& nombre) { return {QString(), nombre}; }
+};
+
+// A statement with the values of its '?' marks, bound by position.
+struct SentenciaConValores {
+    QString texto;
+    QVariantList valores;
+};
 
 // The rules by which an engine reads SQL text (lector_sql.h reads by them).
 enum class MotorSql { SQLite, PostgreSQL };
@@ -105,6 +121,20 @@ public:
     virtual void bloqueo_claves_y_nombrado(DBConn& db, const QString& tabla, const QString& nombre) const;
     // bloqueo_nombrado and then bloqueo_claves; on a server both in one statement.
     virtual void bloqueo_nombrado_y_claves(DBConn& db, const QString& nombre, const QString& tabla) const;
+    // Takes `bloqueos` in the order given and then runs `sentencia` with `valores` for its '?'
+    // marks, returning the first row it gives (nothing when it gives none): a check that must see
+    // every row committed before the locks were granted. On a server all in one message. Must run
+    // inside a Transaccion.
+    virtual QVariantList consulta_tras_bloqueos(DBConn& db, const QList<Bloqueo>& bloqueos, const QString& sentencia,
+                                                const QVariantList& valores) const;
+    // Runs `sentencias` in order under one savepoint of the open transaction (a transaction of its
+    // own when none is open) and returns the rows of the last one that gives rows, each as its
+    // values. When one fails, all of them are undone, the caller's transaction stays usable and
+    // the failure raises; with `fallida`, it is told which one failed (-1 when none alone did, a
+    // lost connection say). On a server all in one message, its savepoint inside it; after a
+    // failure there, they run again one by one only when the caller asks which failed.
+    virtual QList<QVariantList> ejecuto_bajo_un_punto(DBConn& db, const std::vector<SentenciaConValores>& sentencias,
+                                                      qsizetype* fallida = nullptr) const;
     // Keeps every other writer out of `tabla` (readers go on) until the transaction ends.
     virtual void bloqueo_tabla(DBConn& db, const QString& tabla) const;
     // Locks the rows of `tabla` whose `columna` is one of `claves`, in key order (so two writers

@@ -12,6 +12,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 #include <algorithm>
@@ -346,6 +347,51 @@ public:
         }
     }
 
+    // The locks and the statement in one message.
+    QVariantList consulta_tras_bloqueos(DBConn& db, const QList<Bloqueo>& bloqueos, const QString& sentencia,
+                                        const QVariantList& valores) const override
+    {
+        QStringList nombres;
+        for (const Bloqueo& b : bloqueos)
+            nombres << (b.tabla.isEmpty() ? b.nombre : nombre_bloqueo_claves(b.tabla));
+        const QString texto =
+            nombres.isEmpty() ? sentencia : sentencia_bloqueos_nombrados(db, nombres) + QStringLiteral("; ") + sentencia;
+        try {
+            // The statement's row, if any, is the last result's.
+            return valores.isEmpty() ? ejecuto_varias(db, texto) : ejecuto_varias(db, texto, valores);
+        } catch (const ErrorBD& e) {
+            relanzo_si_nivel_datos(db, e);
+            throw;
+        }
+    }
+
+    // The statements in one message that carries their savepoint; when it fails and the caller
+    // asks which statement failed, they run again one by one under a savepoint of their own.
+    QList<QVariantList> ejecuto_bajo_un_punto(DBConn& db, const std::vector<SentenciaConValores>& sentencias,
+                                              qsizetype* fallida) const override
+    {
+        if (fallida)
+            *fallida = -1;
+        QStringList textos;
+        QVariantList valores;
+        for (const SentenciaConValores& s : sentencias) {
+            textos << s.texto;
+            valores += s.valores;
+        }
+        // The driver numbers a message's values in a short integer: many rows go one statement
+        // at a time.
+        constexpr qsizetype kMaxValoresPorEnvio = 8192;
+        if (valores.size() > kMaxValoresPorEnvio)
+            return Dialecto::ejecuto_bajo_un_punto(db, sentencias, fallida);
+        try {
+            return envio_bajo_un_punto(db, textos.join(QStringLiteral("; ")), valores);
+        } catch (const ErrorBD& e) {
+            if (!fallida || db.perdida() || conexion_perdida(e.sqlstate()))
+                throw;
+        }
+        return Dialecto::ejecuto_bajo_un_punto(db, sentencias, fallida);
+    }
+
     void bloqueo_tabla(DBConn& db, const QString& tabla) const override
     {
         db.ejecuto(QStringLiteral("lock table ") + tabla + QStringLiteral(" in share row exclusive mode"));
@@ -605,6 +651,49 @@ void Dialecto::bloqueo_nombrado_y_claves(DBConn& db, const QString& nombre, cons
 {
     bloqueo_nombrado(db, nombre);
     bloqueo_claves(db, tabla);
+}
+
+QVariantList Dialecto::consulta_tras_bloqueos(DBConn& db, const QList<Bloqueo>& bloqueos, const QString& sentencia,
+                                              const QVariantList& valores) const
+{
+    for (const Bloqueo& b : bloqueos) {
+        if (b.tabla.isEmpty())
+            bloqueo_nombrado(db, b.nombre);
+        else
+            bloqueo_claves(db, b.tabla);
+    }
+    return ejecuto_preparada(db, sentencia, valores);
+}
+
+QList<QVariantList> Dialecto::ejecuto_bajo_un_punto(DBConn& db, const std::vector<SentenciaConValores>& sentencias,
+                                                    qsizetype* fallida) const
+{
+    // Each statement prepared once per connection, its values bound.
+    if (fallida)
+        *fallida = -1;
+    QList<QVariantList> filas;
+    Transaccion punto(db);
+    for (size_t i = 0; i < sentencias.size(); ++i) {
+        try {
+            leo_preparada(db, sentencias[i].texto, sentencias[i].valores, [&filas](QSqlQuery& q) {
+                if (!q.isSelect())
+                    return;
+                filas.clear();
+                while (q.next()) {
+                    QVariantList fila;
+                    for (int c = 0, n = q.record().count(); c < n; ++c)
+                        fila.append(q.value(c));
+                    filas.append(std::move(fila));
+                }
+            });
+        } catch (const ErrorBase&) {
+            if (fallida)
+                *fallida = qsizetype(i);
+            throw;
+        }
+    }
+    punto.commit();
+    return filas;
 }
 
 void Dialecto::bloqueo_tabla(DBConn&, const QString&) const {}

@@ -31,31 +31,44 @@ QString con_sello(const QString& sentencias)
     return sentencia_sello() + QLatin1Char(';') + sentencias;
 }
 
-// The first row of the last result of an executed query that gives several (nothing when none
-// gives rows); raises a failure met on the way, naming `texto`. With `sello`, the first result
-// that gives rows is the stamp's (sentencia_sello), taken once the whole message has run: a
-// message that failed may have ended the transaction that number belonged to.
-QVariantList ultima_fila(DBConn& db, QSqlQuery& q, const QString& texto, bool sello = false)
+// The rows of the last result of an executed query that gives rows, each as its values (nothing
+// when none gives rows); raises a failure met on the way, naming `texto`. With `sello`, the first
+// result that gives rows is the stamp's (sentencia_sello), taken once the whole message has run: a
+// message that failed may have ended the transaction that number belonged to. With `solo_primera`
+// only the first row of each result is kept.
+QList<QVariantList> ultimas_filas(DBConn& db, QSqlQuery& q, const QString& texto, bool sello, bool solo_primera)
 {
-    QVariantList ultima;
+    QList<QVariantList> ultimas;
     std::optional<QVariantList> del_sello;
     do {
         if (q.isSelect()) {
-            QVariantList fila;
-            if (q.next())
+            QList<QVariantList> filas;
+            while (q.next()) {
+                QVariantList fila;
                 for (int i = 0, n = q.record().count(); i < n; ++i)
                     fila.append(q.value(i));
+                filas.append(std::move(fila));
+                if (solo_primera || (sello && !del_sello))
+                    break;
+            }
             if (sello && !del_sello)
-                del_sello = std::move(fila);
+                del_sello = filas.value(0);
             else
-                ultima = std::move(fila);
+                ultimas = std::move(filas);
         }
     } while (q.nextResult());
     if (q.lastError().isValid())
         throw db.error(q, texto);
+    db.anoto_envio();
     if (sello)
         tomo_sello(db, del_sello.value_or(QVariantList{}));
-    return ultima;
+    return ultimas;
+}
+
+// The first row of the last result that gives rows (nothing when none gives rows).
+QVariantList ultima_fila(DBConn& db, QSqlQuery& q, const QString& texto, bool sello = false)
+{
+    return ultimas_filas(db, q, texto, sello, true).value(0);
 }
 
 }  // namespace
@@ -228,6 +241,27 @@ QVariantList ejecuto_varias(DBConn& db, const QString& sentencias, const QVarian
     if (!q->exec())
         throw db.error(*q, texto);
     return ultima_fila(db, *q, texto, sello);
+}
+
+QList<QVariantList> filas_de_varias(DBConn& db, const QString& sentencias, const QVariantList& valores)
+{
+    const bool sello = lleva_sello(db, sentencias);
+    const QString texto = sentencia_enviable(sello ? con_sello(sentencias) : sentencias);
+    if (valores.isEmpty()) {
+        db.verifico_conexion();
+        QSqlQuery q(db.base());
+        q.setForwardOnly(true);
+        GuardiaSentencia guardia(db);
+        if (!q.exec(texto))
+            throw db.error(q, texto);
+        return ultimas_filas(db, q, texto, sello, false);
+    }
+    const std::shared_ptr<QSqlQuery> q = preparada(db, texto, valores);
+    const TerminoAlSalir fin{*q};
+    GuardiaSentencia guardia(db);
+    if (!q->exec())
+        throw db.error(*q, texto);
+    return ultimas_filas(db, *q, texto, sello, false);
 }
 
 std::shared_ptr<QSqlQuery> sentencia_preparada(DBConn& db, const QString& texto)

@@ -41,6 +41,10 @@ QVariantList ejecuto_varias(DBConn& db, const QString& sentencias);
 // into the text as a literal of its own quoting and sends the statements as one message.
 QVariantList ejecuto_varias(DBConn& db, const QString& sentencias, const QVariantList& valores);
 
+// ejecuto_varias (`valores` bound when there are any), returning every row of the last statement
+// that gives rows, each as its values.
+QList<QVariantList> filas_de_varias(DBConn& db, const QString& sentencias, const QVariantList& valores = {});
+
 // PostgreSQL: the name under which `texto` (a statement without parameters) is prepared on the
 // connection's server session with PREPARE, kept per connection; `nueva` tells whether the caller
 // must still send the PREPARE (it is then taken as done). olvido_sentencia_en_servidor forgets

@@ -192,7 +192,7 @@ Transaccion::~Transaccion()
     }
 }
 
-QVariantList Transaccion::envio_en_un_viaje(const QString& sentencias, const QVariantList& valores)
+QList<QVariantList> Transaccion::envio_en_un_viaje(const QString& sentencias, const QVariantList& valores)
 {
     // Inside an open transaction the message carries this transaction's savepoint in front of the
     // work and lets it go at its end, so that success costs no message of its own; a failed
@@ -200,10 +200,14 @@ QVariantList Transaccion::envio_en_un_viaje(const QString& sentencias, const QVa
     // (the server aborts the whole transaction on any error otherwise). A transaction of its own
     // is rolled back whole when its message fails, and commits otherwise.
     const bool con_punto = m_nivel > 1;
+    // A savepoint is never the first statement of the server's transaction, which the driver
+    // opens only in front of other statements (a stamp still to take goes in front of it).
+    if (con_punto && dialecto(m_db).transaccion_perezosa() && !m_db.m_tx_en_servidor && !sello_por_tomar(m_db))
+        m_db.ejecuto(QStringLiteral("SELECT 1"));
     const QString texto = con_punto ? envuelto_en_punto(m_nivel, sentencias) : sentencias;
-    QVariantList fila;
+    QList<QVariantList> filas;
     try {
-        fila = valores.isEmpty() ? ejecuto_varias(m_db, texto) : ejecuto_varias(m_db, texto, valores);
+        filas = filas_de_varias(m_db, texto, valores);
     } catch (...) {
         try {
             rollback();
@@ -219,7 +223,7 @@ QVariantList Transaccion::envio_en_un_viaje(const QString& sentencias, const QVa
     } else {
         commit();
     }
-    return fila;
+    return filas;
 }
 
 void Transaccion::fin_sqlite(const QString& sentencia)
@@ -313,6 +317,12 @@ void Transaccion::rollback()
     } else {
         vuelvo_al_punto(m_db, m_nivel);
     }
+}
+
+QList<QVariantList> envio_bajo_un_punto(DBConn& db, const QString& sentencias, const QVariantList& valores)
+{
+    Transaccion t(db, Transaccion::Modo::Escritura, false);
+    return t.envio_en_un_viaje(sentencias, valores);
 }
 
 QString con_punto_en_el_envio(const DBConn& db, const QString& sentencias)
@@ -481,7 +491,7 @@ QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const 
         texto += QLatin1Char('(') + QStringList(valores.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
     Transaccion t(db, Transaccion::Modo::Escritura, false);
     try {
-        return t.envio_en_un_viaje(texto, valores);
+        return t.envio_en_un_viaje(texto, valores).value(0);
     } catch (const ErrorBase& e) {
         // Prepared again, under another name, the next time.
         olvido_sentencia_en_servidor(db, sentencia);

@@ -39,10 +39,13 @@ private:
     // abro_punto false: inside an open transaction nothing is sent yet (envio_en_un_viaje sends
     // the savepoint with the work).
     Transaccion(DBConn& db, Modo modo, bool abro_punto);
+    friend QList<QVariantList> envio_bajo_un_punto(DBConn& db, const QString& sentencias, const QVariantList& valores);
+
     // Sends `sentencias` as one message (inside an open transaction with this savepoint taken in
     // front and let go at its end), then ends this transaction (one of its own commits); a failure
-    // rolls it back first. Returns what ejecuto_varias returns; with `valores`, bound by position.
-    QVariantList envio_en_un_viaje(const QString& sentencias, const QVariantList& valores = {});
+    // rolls it back first. Returns the rows of the last statement that gives rows (filas_de_varias);
+    // with `valores`, bound by position.
+    QList<QVariantList> envio_en_un_viaje(const QString& sentencias, const QVariantList& valores = {});
     void fin_sqlite(const QString& sentencia);
 
     DBConn& m_db;
@@ -63,6 +66,13 @@ private:
 // literal of its own quoting.
 QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia,
                                         const QVariantList& valores = {});
+
+// `sentencias` (with `valores` for their '?' marks) as one message under a savepoint the message
+// carries, taken in front and let go at its end (a transaction of its own outside one), returning
+// the rows of the last statement that gives rows. A failure goes back to that savepoint (or rolls
+// the transaction back) and raises; the caller's transaction stays usable. The dialect's
+// ejecuto_bajo_un_punto sends its statements so on a server.
+QList<QVariantList> envio_bajo_un_punto(DBConn& db, const QString& sentencias, const QVariantList& valores = {});
 
 // A message of several statements that the caller's open transaction must survive failing (on
 // PostgreSQL a failed statement aborts the whole transaction): `sentencias` with a savepoint of

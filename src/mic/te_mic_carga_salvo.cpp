@@ -3,6 +3,7 @@
 #include "base/funciones.h"
 #include "base/mensajes.h"
 #include "base/reloj.h"
+#include "database/consultas.h"
 #include "database/dialecto.h"
 #include "database/esquema.h"
 #include "database/sentencias_preparadas.h"
@@ -310,8 +311,15 @@ bool mic::numero_libre(const QString& numero_, int empresa_, int codigo)
     // On SQLite the writing transaction holds the database already. The manifests' key allocation
     // is taken here as well, before any lock the writer takes next (the company's numbering, the
     // CRTs): every writer holds it from here on, as a new manifest's save holds it anyway.
-    bloqueo_nombrado_y_claves(*m_db, QStringLiteral("mic.numero.") + n(empresa_), QStringLiteral("TR600007"));
-    return !existe_mic(numero_.trimmed(), empresa_, codigo);
+    // The locks and the look-up of existe_mic in one message where the engine sends several.
+    cons.Close();
+    return dialecto(*m_db)
+        .consulta_tras_bloqueos(*m_db,
+                                {Bloqueo::nombrado(QStringLiteral("mic.numero.") + n(empresa_)),
+                                 Bloqueo::claves(QStringLiteral("TR600007"))},
+                                QStringLiteral("select codigo from TR600007 where numero=? and empresa=? and codigo<>?"),
+                                {texto_ligado(cons, numero_.trimmed()), empresa_, codigo})
+        .isEmpty();
 }
 
 QStringList mic::numeros_repetidos()

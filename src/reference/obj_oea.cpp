@@ -1,5 +1,7 @@
 #include "reference/obj_oea.h"
 
+#include "database/consultas.h"
+#include "database/dialecto.h"
 #include "database/esquema.h"
 #include "database/transaccion.h"
 #include "xml/funciones_xml.h"
@@ -72,32 +74,21 @@ void TOperadoresEconomicosAutorizados::Salvo(int Cod)
         verifico_largo(o->Rol, largo_rol, QStringLiteral("el rol del operador"));
         verifico_largo(o->operacion, 1, QStringLiteral("la operación del operador"));
     }
-    const QString cod = QString::number(Cod);
-    Transaccion tx(cons.Database());
-    cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("delete from DUA00207"));
-    cons.SQL.Add(QStringLiteral("where cod=") + cod);
-    cons.ExecSQL();
+    // The rows rewritten under one savepoint (on a server one message), each value bound.
+    std::vector<SentenciaConValores> sentencias;
+    sentencias.push_back({QStringLiteral("delete from DUA00207 where cod=?"), {Cod}});
     for (int i = 0; i < Count(); ++i) {
         const TOperadorEconomicoAutorizado& o = *m_items[static_cast<size_t>(i)];
-        cons.SQL.Clear();
-        cons.SQL.Add(QStringLiteral("insert into DUA00207 (cod,orden) values ("));
-        cons.SQL.Add(cod + QLatin1Char(','));
-        cons.SQL.Add(QString::number(i) + QLatin1Char(')'));
-        cons.ExecSQL();
-        cons.SQL.Clear();
-        cons.SQL.Add(QStringLiteral("update DUA00207 set"));
-        cons.SQL.Add(QStringLiteral("pais=") + QString::number(o.Pais) + QLatin1Char(','));
-        cons.SQL.Add(QStringLiteral("idfiscal=") + cons.StrQuoted(o.IdFiscal) + QLatin1Char(','));
-        cons.SQL.Add(QStringLiteral("rol=") + cons.StrQuoted(o.Rol) + QLatin1Char(','));
-        cons.SQL.Add(QStringLiteral("operacion=") + cons.StrQuoted(o.operacion) + QLatin1Char(','));
-        cons.SQL.Add(QStringLiteral("numerado=") + QString::number(o.numerado));
-        cons.SQL.Add(QStringLiteral("where cod=") + cod);
-        cons.SQL.Add(QStringLiteral("and orden=") + QString::number(i));
-        cons.ExecSQL();
+        sentencias.push_back({QStringLiteral("insert into DUA00207 (cod,orden) values (?,?)"), {Cod, i}});
+        sentencias.push_back({QStringLiteral("update DUA00207 set pais=?, idfiscal=?, rol=?, operacion=?, numerado=? "
+                                             "where cod=? and orden=?"),
+                              {o.Pais, texto_ligado(cons, o.IdFiscal), texto_ligado(cons, o.Rol),
+                               texto_ligado(cons, o.operacion), o.numerado, Cod, i}});
     }
-    tx.commit();
+    cons.Close();
+    dialecto(cons.Database()).ejecuto_bajo_un_punto(cons.Database(), sentencias);
+    for (const SentenciaConValores& sentencia : sentencias)
+        cons.anoto_escritura(sentencia.texto, sentencia.valores);
     Modificado = false;
 }
 
