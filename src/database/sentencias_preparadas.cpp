@@ -65,26 +65,7 @@ QList<QVariantList> ultimas_filas(DBConn& db, QSqlQuery& q, const QString& texto
     return ultimas;
 }
 
-// The first row of the last result that gives rows (nothing when none gives rows).
-QVariantList ultima_fila(DBConn& db, QSqlQuery& q, const QString& texto, bool sello = false)
-{
-    return ultimas_filas(db, q, texto, sello, true).value(0);
-}
-
 }  // namespace
-
-QVariantList ejecuto_varias(DBConn& db, const QString& sentencias)
-{
-    const bool sello = lleva_sello(db, sentencias);
-    const QString texto = sentencia_enviable(sello ? con_sello(sentencias) : sentencias);
-    db.verifico_conexion();
-    QSqlQuery q(db.base());
-    q.setForwardOnly(true);
-    GuardiaSentencia guardia(db);
-    if (!q.exec(texto))
-        throw db.error(q, texto);
-    return ultima_fila(db, q, texto, sello);
-}
 
 namespace {
 
@@ -231,37 +212,47 @@ QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantL
     return primera;
 }
 
-QVariantList ejecuto_varias(DBConn& db, const QString& sentencias, const QVariantList& valores)
-{
-    const bool sello = lleva_sello(db, sentencias);
-    const QString texto = sentencia_enviable(sello ? con_sello(sentencias) : sentencias);
-    const std::shared_ptr<QSqlQuery> q = preparada(db, texto, valores);
-    const TerminoAlSalir fin{*q};
-    GuardiaSentencia guardia(db);
-    if (!q->exec())
-        throw db.error(*q, texto);
-    return ultima_fila(db, *q, texto, sello);
-}
+namespace {
 
-QList<QVariantList> filas_de_varias(DBConn& db, const QString& sentencias, const QVariantList& valores)
+// `sentencias` sent as one message, the stamp in front when the transaction waits for it: run as
+// they stand without `valores`, prepared and bound by position with them. The rows of the last
+// result that gives rows (only its first row with `solo_primera`).
+QList<QVariantList> envio_varias(DBConn& db, const QString& sentencias, const QVariantList* valores, bool solo_primera)
 {
     const bool sello = lleva_sello(db, sentencias);
     const QString texto = sentencia_enviable(sello ? con_sello(sentencias) : sentencias);
-    if (valores.isEmpty()) {
+    if (!valores) {
         db.verifico_conexion();
         QSqlQuery q(db.base());
         q.setForwardOnly(true);
         GuardiaSentencia guardia(db);
         if (!q.exec(texto))
             throw db.error(q, texto);
-        return ultimas_filas(db, q, texto, sello, false);
+        return ultimas_filas(db, q, texto, sello, solo_primera);
     }
-    const std::shared_ptr<QSqlQuery> q = preparada(db, texto, valores);
+    const std::shared_ptr<QSqlQuery> q = preparada(db, texto, *valores);
     const TerminoAlSalir fin{*q};
     GuardiaSentencia guardia(db);
     if (!q->exec())
         throw db.error(*q, texto);
-    return ultimas_filas(db, *q, texto, sello, false);
+    return ultimas_filas(db, *q, texto, sello, solo_primera);
+}
+
+}  // namespace
+
+QVariantList ejecuto_varias(DBConn& db, const QString& sentencias)
+{
+    return envio_varias(db, sentencias, nullptr, true).value(0);
+}
+
+QVariantList ejecuto_varias(DBConn& db, const QString& sentencias, const QVariantList& valores)
+{
+    return envio_varias(db, sentencias, &valores, true).value(0);
+}
+
+QList<QVariantList> filas_de_varias(DBConn& db, const QString& sentencias, const QVariantList& valores)
+{
+    return envio_varias(db, sentencias, valores.isEmpty() ? nullptr : &valores, false);
 }
 
 std::shared_ptr<QSqlQuery> sentencia_preparada(DBConn& db, const QString& texto)
