@@ -117,10 +117,6 @@ public:
     virtual void bloqueo_varios_nombrados(DBConn& db, const QStringList& nombres) const;
     // Keeps other workstations from allocating keys of `tabla` until the transaction ends.
     virtual void bloqueo_claves(DBConn& db, const QString& tabla) const;
-    // bloqueo_claves and then bloqueo_nombrado; on a server both in one statement.
-    virtual void bloqueo_claves_y_nombrado(DBConn& db, const QString& tabla, const QString& nombre) const;
-    // bloqueo_nombrado and then bloqueo_claves; on a server both in one statement.
-    virtual void bloqueo_nombrado_y_claves(DBConn& db, const QString& nombre, const QString& tabla) const;
     // Takes `bloqueos` in the order given and then runs `sentencia` with `valores` for its '?'
     // marks, returning the first row it gives (nothing when it gives none): a check that must see
     // every row committed before the locks were granted. On a server all in one message. Must run

@@ -326,16 +326,6 @@ public:
         bloqueo_nombrado(db, nombre_bloqueo_claves(tabla));
     }
 
-    void bloqueo_claves_y_nombrado(DBConn& db, const QString& tabla, const QString& nombre) const override
-    {
-        bloqueos_juntos(db, {nombre_bloqueo_claves(tabla), nombre});
-    }
-
-    void bloqueo_nombrado_y_claves(DBConn& db, const QString& nombre, const QString& tabla) const override
-    {
-        bloqueos_juntos(db, {nombre, nombre_bloqueo_claves(tabla)});
-    }
-
     // The named locks, in the order given, in one statement.
     static void bloqueos_juntos(DBConn& db, const QStringList& nombres)
     {
@@ -640,18 +630,6 @@ void Dialecto::bloqueo_varios_nombrados(DBConn& db, const QStringList& nombres) 
 }
 
 void Dialecto::bloqueo_claves(DBConn&, const QString&) const {}
-
-void Dialecto::bloqueo_claves_y_nombrado(DBConn& db, const QString& tabla, const QString& nombre) const
-{
-    bloqueo_claves(db, tabla);
-    bloqueo_nombrado(db, nombre);
-}
-
-void Dialecto::bloqueo_nombrado_y_claves(DBConn& db, const QString& nombre, const QString& tabla) const
-{
-    bloqueo_nombrado(db, nombre);
-    bloqueo_claves(db, tabla);
-}
 
 QVariantList Dialecto::consulta_tras_bloqueos(DBConn& db, const QList<Bloqueo>& bloqueos, const QString& sentencia,
                                               const QVariantList& valores) const

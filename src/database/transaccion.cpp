@@ -464,16 +464,6 @@ void bloqueo_varios_nombrados(DBConn& db, const QStringList& nombres)
     dialecto(db).bloqueo_varios_nombrados(db, nombres);
 }
 
-void bloqueo_claves_y_nombrado(DBConn& db, const QString& tabla, const QString& nombre)
-{
-    dialecto(db).bloqueo_claves_y_nombrado(db, tabla, nombre);
-}
-
-void bloqueo_nombrado_y_claves(DBConn& db, const QString& nombre, const QString& tabla)
-{
-    dialecto(db).bloqueo_nombrado_y_claves(db, nombre, tabla);
-}
-
 QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia,
                                         const QVariantList& valores)
 {

@@ -148,14 +148,6 @@ void bloqueo_nombrado(DBConn& db, const QString& nombre);
 // in one order), in one message on PostgreSQL. Must run inside a Transaccion.
 void bloqueo_varios_nombrados(DBConn& db, const QStringList& nombres);
 
-// bloqueo_asignacion_claves of `tabla` and then bloqueo_nombrado of `nombre`, in that order, in
-// one message on PostgreSQL. Must run inside a Transaccion.
-void bloqueo_claves_y_nombrado(DBConn& db, const QString& tabla, const QString& nombre);
-
-// bloqueo_nombrado of `nombre` and then bloqueo_asignacion_claves of `tabla`, in that order, in
-// one message on PostgreSQL. Must run inside a Transaccion.
-void bloqueo_nombrado_y_claves(DBConn& db, const QString& nombre, const QString& tabla);
-
 // The building block of every key allocation (new codes, negative own codes, counters):
 // runs `paso` inside a transaction (a savepoint when one is open) while holding the table's
 // allocation lock, commits, and returns what `paso` returned. Safe inside or outside a

@@ -294,10 +294,19 @@ bool mic::cargo_por_dna(const QString& numero_dna_)
     return cargo(cod);
 }
 
+namespace {
+// Another manifest of the company with the number: its values are the number, the company and the
+// manifest's own code.
+QString numero_de_otro_mic()
+{
+    return QStringLiteral("select codigo from TR600007 where numero=? and empresa=? and codigo<>?");
+}
+}   // namespace
+
 bool mic::existe_mic(const QString& numero_, int empresa_, int codigo)
 {
     // The editor asks it at every "Aceptar".
-    lineas_sql(cons, {QStringLiteral("select codigo from TR600007 where numero=? and empresa=? and codigo<>?")});
+    lineas_sql(cons, {numero_de_otro_mic()});
     abro_con_valores(cons, {numero_, empresa_, codigo});
     const bool hay = !cons.Eof();
     cons.Close();
@@ -317,8 +326,7 @@ bool mic::numero_libre(const QString& numero_, int empresa_, int codigo)
         .consulta_tras_bloqueos(*m_db,
                                 {Bloqueo::nombrado(QStringLiteral("mic.numero.") + n(empresa_)),
                                  Bloqueo::claves(QStringLiteral("TR600007"))},
-                                QStringLiteral("select codigo from TR600007 where numero=? and empresa=? and codigo<>?"),
-                                {texto_ligado(cons, numero_.trimmed()), empresa_, codigo})
+                                numero_de_otro_mic(), {texto_ligado(cons, numero_.trimmed()), empresa_, codigo})
         .isEmpty();
 }
 
