@@ -2,7 +2,9 @@
 // sheets of 60 fields each, with long goods texts (Tdatos: the sheets saved in one transaction,
 // as the sheet editor saves a document, the rows chunked and encoded; the load decodes them),
 // against the floor: the document's old rows deleted and raw prepared inserts of the same rows,
-// in one transaction (one commit, as the program's), and one select reading them back.
+// in one transaction (one commit, as the program's), and one select reading them back, each
+// field's chunks joined and its text decoded (the floor's load read the rows and built no field,
+// lighter than a correct load).
 // Earlier the program's side made one transaction, and so one commit, per sheet (26 against the
 // floor's one): the figure measured commits; it is now the save the sheet editor makes. The load
 // is the one printing and the PDF export make (the document's sheets in one select, then taken
@@ -140,19 +142,40 @@ Tiempos una_vuelta(DBConn& db, Tdatos& d)
     }
     t.lotes = reloj.nsecsElapsed() / 1e9;
     reloj.restart();
+    int leidos = 0;
     {
         const bench::Tramo tramo("piso: cargar");
         QSqlQuery q(db.base());
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("select campo, texto from CRUDO_DATOS where codigo = 1 order by tipo, orden, campo, "
-                                   "orden_texto")))
+        if (!q.exec(QStringLiteral("select tipo, orden, campo, texto from CRUDO_DATOS where codigo = 1 order by tipo, "
+                                   "orden, campo, orden_texto")))
             throw error_bd(q, q.lastQuery());
+        // Each field's chunks joined in order and the joined text decoded, as a sheet shows it.
+        int tipo = -1, orden = -1;
+        QString campo, texto;
+        const auto cierro = [&] {
+            if (!campo.isEmpty()) {
+                texto = Tdatos::texto_en_hoja(std::move(texto));
+                ++leidos;
+            }
+            texto.clear();
+        };
         while (q.next()) {
-            (void)q.value(0).toString();
-            (void)q.value(1).toString();
+            const int t_fila = q.value(0).toInt(), o_fila = q.value(1).toInt();
+            QString c_fila = q.value(2).toString();
+            if (t_fila != tipo || o_fila != orden || c_fila != campo) {
+                cierro();
+                tipo = t_fila;
+                orden = o_fila;
+                campo = std::move(c_fila);
+            }
+            texto += q.value(3).toString();
         }
+        cierro();
     }
     t.leo = reloj.nsecsElapsed() / 1e9;
+    if (leidos != kHojas * kCampos)
+        throw ErrorBase(QStringLiteral("el piso leyó %1 campos").arg(leidos));
     return t;
 }
 
@@ -163,6 +186,9 @@ Tiempos mido(DBConn& db)
     Tdatos d(db, db);
     db.ejecuto(QStringLiteral("create table CRUDO_DATOS (codigo integer, tipo integer, orden integer, campo varchar(50), "
                               "texto varchar(240), orden_texto integer)"));
+    // Indexed as the program's table is: the load finds the document's rows through it, and
+    // every write keeps it.
+    db.ejecuto(QStringLiteral("create index CRUDO_DATOS_PX on CRUDO_DATOS (codigo, tipo, orden)"));
     Tiempos t = una_vuelta(db, d);
     for (int v = 1; v < 3; ++v) {
         const Tiempos u = una_vuelta(db, d);
