@@ -44,6 +44,9 @@
 // key order in the message that deletes their old rows (one message for the eleven documents;
 // it deleted them one statement each). The program also holds the rows of the CRTs it has just
 // created in this transaction, which nobody else can see yet; the floor does not.
+// The floor's city look-up was left on its row, which kept a read open on the SQLite connection
+// for the whole run: the log's automatic checkpoint could never run there, while the program, whose
+// reads end, paid it once in about twenty files. The look-up now ends its read.
 //
 // Then one file of many CRTs (150 unless given) is imported on each engine: its time, and on
 // PostgreSQL the ratio to SQLite's. Usage: bench_importacion_mic [crts of the large file]
@@ -601,6 +604,9 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
             ejecuto(db, ciudad, {32, k});
             if (ciudad.next())
                 ciudad_destino = ciudad.value(0);
+            // Done with its row: a statement left on a row keeps SQLite's read open, and with it
+            // open no checkpoint of the log can run (the program's reads end theirs).
+            ciudad.finish();
         }
         QVariantList numeros{1};
         for (const ArchivoLeido::Crt& k : leido.crts)
