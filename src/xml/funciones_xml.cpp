@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace dravolt {
@@ -489,6 +490,41 @@ int entero_de_valor(const QString& valor)
     return int(v);
 }
 
+// A number written as digits with an optional minus and decimal part of digits ("1000", "-12.5"),
+// of at most 15 digits and not zero: its digits as an integer and its power of ten are both held
+// exactly by a double, so their quotient is the double nearest to the number, the one toDouble
+// gives too. Any other form (a plus sign, an exponent, a point without digits on a side, more
+// digits, a zero that may be negative) is left to toDouble.
+std::optional<double> decimal_corto(QStringView t)
+{
+    static constexpr double kPotencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const bool negativo = !t.isEmpty() && t.front() == QLatin1Char('-');
+    if (negativo)
+        ++i;
+    qint64 digitos = 0;
+    int cuantos = 0;
+    int decimales = 0;
+    bool en_decimales = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c == QLatin1Char('.') && !en_decimales && cuantos > 0) {
+            en_decimales = true;
+            continue;
+        }
+        if (!es_digito(c) || ++cuantos > 15)
+            return std::nullopt;
+        digitos = digitos * 10 + (c.unicode() - u'0');
+        if (en_decimales)
+            ++decimales;
+    }
+    if (cuantos == 0 || digitos == 0 || (en_decimales && decimales == 0))
+        return std::nullopt;
+    const double v = double(digitos) / kPotencias[decimales];
+    return negativo ? -v : v;
+}
+
 double real_de_valor(const QString& valor)
 {
     const QString s = quito_acentos_xml(valor, 0);
@@ -496,6 +532,8 @@ double real_de_valor(const QString& valor)
     const qsizetype largo = largo_numero(s, desde, true);
     if (largo == 0)
         return 0.0;
+    if (const auto v = decimal_corto(QStringView(s).mid(desde, largo)))
+        return *v;
     bool bien = false;
     const double v = s.mid(desde, largo).toDouble(&bien);   // always "." as decimal point
     return bien ? v : 0.0;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <cstring>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -473,6 +474,50 @@ TEST(DoyRealNodo, NumeroConPuntoAlPrincipio)
         QDomDocument doc;
         const QDomElement r = raiz(doc, (QByteArray("<r><Importe>") + c.texto + "</Importe></r>").constData());
         EXPECT_DOUBLE_EQ(doy_real_nodo(r, QStringLiteral("importe")), c.esperado) << c.texto;
+    }
+}
+
+// Every number a file may write is read to the very double Qt's own conversion gives (bit for
+// bit, the sign of a zero too): short plain decimals, long ones, signs, exponents, zeros, and a
+// sweep of generated mantissas with every count of decimals.
+TEST(DoyRealNodo, ElMismoDobleQueLaConversionDeQt)
+{
+    QStringList textos = {
+        QStringLiteral("0"), QStringLiteral("-0"), QStringLiteral("0.0"), QStringLiteral("-0.000"), QStringLiteral("1"),
+        QStringLiteral("-1"), QStringLiteral("+7.25"), QStringLiteral("0.1"), QStringLiteral("0.3"), QStringLiteral("2.675"),
+        QStringLiteral("1000"), QStringLiteral("1234.50"), QStringLiteral("-12.5"), QStringLiteral("999999999999999"),
+        QStringLiteral("9999999999999999"), QStringLiteral("12345678901234567890"), QStringLiteral("0.000000000000001"),
+        QStringLiteral("0.0000000000000001"), QStringLiteral("123456789.012345"), QStringLiteral("1.7976931348623157"),
+        QStringLiteral("5."), QStringLiteral(".5"), QStringLiteral("-.5"), QStringLiteral("1e3"), QStringLiteral("2.5E-3"),
+        QStringLiteral("00012.3400"), QStringLiteral("9007199254740993"), QStringLiteral("4.35"), QStringLiteral("0.07"),
+    };
+    quint64 semilla = 20261217;
+    for (int n = 0; n < 3000; ++n) {
+        semilla = semilla * 6364136223846793005ULL + 1442695040888963407ULL;
+        const int cifras = 1 + int((semilla >> 33) % 17);            // 1 to 17 digits
+        const int decimales = int((semilla >> 20) % (cifras + 1));   // 0 to all of them
+        QString t = QString::number((semilla >> 5) % 100000000000000000ULL).rightJustified(cifras, QLatin1Char('0')).right(cifras);
+        if (decimales > 0)
+            t.insert(cifras - decimales, QLatin1Char('.'));
+        if (t.startsWith(QLatin1Char('.')))
+            t.prepend(QLatin1Char('0'));
+        textos << ((semilla & 1) ? QLatin1Char('-') + t : t);
+    }
+    QByteArray xml = "<r>";
+    for (qsizetype i = 0; i < textos.size(); ++i)
+        xml += "<v" + QByteArray::number(i) + ">" + textos[i].toLatin1() + "</v" + QByteArray::number(i) + ">";
+    QDomDocument doc;
+    const QDomElement r = raiz(doc, (xml + "</r>").constData());
+    const HijosXml h(r);
+    for (qsizetype i = 0; i < textos.size(); ++i) {
+        bool bien = false;
+        double esperado = textos[i].toDouble(&bien);
+        if (!bien)
+            esperado = 0;
+        const double leido = h.real(QStringLiteral("v%1").arg(i));
+        EXPECT_EQ(std::memcmp(&leido, &esperado, sizeof leido), 0)
+            << textos[i].toStdString() << " " << QString::number(leido, 'g', 17).toStdString() << " "
+            << QString::number(esperado, 'g', 17).toStdString();
     }
 }
 
