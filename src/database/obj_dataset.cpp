@@ -436,6 +436,20 @@ QString TVtxDataSet::Doy_Valor_Str(const QString& Campo_busqueda, const QString&
     return QString();
 }
 
+TVtxClientDataset& TablaEnMemoria::datos() const
+{
+    if (m_datos && m_datos->activa)
+        return *m_datos;
+    if (!m_cons)
+        m_cons = std::make_unique<TVtxQuery>(m_db);
+    std::unique_ptr<TVtxClientDataset> leida = m_carga(*m_cons);
+    if (!m_datos)
+        m_datos = std::move(leida);
+    else
+        *m_datos = std::move(*leida);
+    return *m_datos;
+}
+
 void TVtxDataSet::ValidData(TVtxClientDataset& data)
 {
     if (!data.ConsData || !data.activa || data.Query.isEmpty())

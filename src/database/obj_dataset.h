@@ -1,7 +1,7 @@
 #pragma once
-// Small code tables kept wholly in memory. A reference-data object reads its table once, when it
-// is created, into a TVtxClientDataset; look-ups by code and by name and the filling of combo
-// boxes then walk that copy without going back to the database. TVtxDataSet is the loader and
+// Small code tables kept wholly in memory. A reference-data object reads its table once, the
+// first time it is looked at (TablaEnMemoria), into a TVtxClientDataset; look-ups by code and by
+// name and the filling of combo boxes then walk that copy without going back to the database. TVtxDataSet is the loader and
 // holds the look-ups; one global instance, gl_dataset, serves every code table.
 //
 // A column is reached by a logical name, matched without regard to case; at first it is the
@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -136,6 +137,32 @@ private:
     void copio_filas(TVtxClientDataset& data, TVtxQuery& cons);
 
     QString fcodigoField;
+};
+
+// A code table's in-memory copy, read the first time it is looked at rather than when its object
+// is made: the start-up makes every object, and a run looks at a few of the tables. `carga` makes
+// the copy (CreateDataSet and what follows it) through the query it is handed, one of the copy's
+// own, since the owner's query may be open on another select at that moment. A read that fails (a
+// missing table, a connection lost meanwhile) leaves the copy unloaded, its look-ups giving their
+// empty results, and is made again at the next look. The copy keeps its place in memory across
+// reads, so a reference to it stays good.
+class TablaEnMemoria {
+public:
+    using Carga = std::function<std::unique_ptr<TVtxClientDataset>(TVtxQuery&)>;
+    TablaEnMemoria(DBConn& db, Carga carga) : m_db(db), m_carga(std::move(carga)) {}
+    TablaEnMemoria(const TablaEnMemoria&) = delete;
+    TablaEnMemoria& operator=(const TablaEnMemoria&) = delete;
+
+    TVtxClientDataset& operator*() const { return datos(); }
+    TVtxClientDataset* operator->() const { return &datos(); }
+
+private:
+    TVtxClientDataset& datos() const;
+
+    DBConn& m_db;
+    Carga m_carga;
+    mutable std::unique_ptr<TVtxQuery> m_cons;
+    mutable std::unique_ptr<TVtxClientDataset> m_datos;
 };
 
 // The loader shared by every code table.

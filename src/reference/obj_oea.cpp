@@ -14,9 +14,10 @@ std::unique_ptr<TRoles_OEA> gl_operador_economico_autorizado;
 
 // --- TRoles_OEA ------------------------------------------------------------------------------
 
-TRoles_OEA::TRoles_OEA(DBConn& db, bool Cod) : cons(db)
+TRoles_OEA::TRoles_OEA(DBConn& db, bool Cod)
+    : cons(db),
+      Data(db, [this, Cod](TVtxQuery& q) { return m_ds.CreateDataSet(QStringLiteral("opecoautoriz"), q, QString(), Cod); })
 {
-    Data = m_ds.CreateDataSet(QStringLiteral("opecoautoriz"), cons, QString(), Cod);
 }
 
 QString TRoles_OEA::doy_nombre(const QString& cod)

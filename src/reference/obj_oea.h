@@ -29,7 +29,7 @@ public:
 
 private:
     TVtxQuery cons;
-    std::unique_ptr<TVtxClientDataset> Data;
+    TablaEnMemoria Data;   // read at its first look
     TVtxDataSet m_ds;
 };
 

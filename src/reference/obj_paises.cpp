@@ -13,9 +13,11 @@ const QString kTabla = QStringLiteral("DUA00007");
 
 }  // namespace
 
-TPaises::TPaises(DBConn& Db, const QString& where) : cons(Db)
+TPaises::TPaises(DBConn& Db, const QString& where)
+    : cons(Db), Data(Db, [this, where](TVtxQuery& q) {
+          return m_ds.CreateDataSet(kTabla, q, QStringLiteral("nombre"), false, 0, where);
+      })
 {
-    Data = m_ds.CreateDataSet(kTabla, cons, QStringLiteral("nombre"), false, 0, where);
     existe_tabla();
     existe_campo_codigo_pais();
 }

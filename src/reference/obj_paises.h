@@ -16,8 +16,8 @@ namespace dravolt {
 
 class TPaises {
 public:
-    // Loads the table into memory ("select * from DUA00007", the condition when given, ordered by
-    // name), then makes sure DUA00007R and the column codigo_pais exist. `where` is a condition
+    // Makes sure DUA00007R and the column codigo_pais exist. The table is read into memory
+    // ("select * from DUA00007", the condition when given, ordered by name) at its first look. `where` is a condition
     // written in code, never text typed by a user. A missing DUA00007 leaves the copy empty.
     explicit TPaises(DBConn& Db, const QString& where = QString());
 
@@ -73,7 +73,7 @@ private:
     int entero_de(const QString& sentencia, const QString& columna);
 
     TVtxQuery cons;
-    std::unique_ptr<TVtxClientDataset> Data;
+    TablaEnMemoria Data;   // read at its first look
     mutable TVtxDataSet m_ds;
 };
 

@@ -87,11 +87,17 @@ void agrego_codigo_nombre(ListaItems& lista, const TVtxClientDataset& d)
 
 // --- Tmonedas --------------------------------------------------------------------------------
 
-Tmonedas::Tmonedas(DBConn& Db, bool Cod) : cons(Db), cons1(Db)
+Tmonedas::Tmonedas(DBConn& Db, bool Cod)
+    : cons(Db),
+      Data(Db,
+           [this, Cod](TVtxQuery& q) {
+               auto d = m_ds.CreateDataSet(QStringLiteral("D0000010"), q, QString(), Cod);
+               m_ds.Cambio_Nombre_Campo(QStringLiteral("Moneda"), QStringLiteral("Nombre"), *d);
+               return d;
+           }),
+      cons1(Db)
 {
     existe_tabla();
-    Data = m_ds.CreateDataSet(QStringLiteral("D0000010"), cons, QString(), Cod);
-    m_ds.Cambio_Nombre_Campo(QStringLiteral("Moneda"), QStringLiteral("Nombre"), *Data);
 }
 
 void Tmonedas::existe_tabla()
@@ -299,10 +305,13 @@ void Tmonedas::limpioFacturacion()
 
 // --- Tcondicion ------------------------------------------------------------------------------
 
-Tcondicion::Tcondicion(DBConn& db) : cons(db)
+Tcondicion::Tcondicion(DBConn& db)
+    : cons(db), Data(db, [this](TVtxQuery& q) {
+          auto d = m_ds.CreateDataSet(QStringLiteral("D0000026"), q);
+          m_ds.Cambio_Nombre_Campo(QStringLiteral("Condicion"), QStringLiteral("Nombre"), *d);
+          return d;
+      })
 {
-    Data = m_ds.CreateDataSet(QStringLiteral("D0000026"), cons);
-    m_ds.Cambio_Nombre_Campo(QStringLiteral("Condicion"), QStringLiteral("Nombre"), *Data);
 }
 
 void Tcondicion::cargo_combo(ListaItems& combo, const QDate& fecha)
@@ -357,9 +366,9 @@ int Tcondicion::doy_codigo(const QString& cond)
 
 // --- TCalificadores_Contenedores ---------------------------------------------------------------
 
-TCalificadores_Contenedores::TCalificadores_Contenedores(DBConn& db) : cons(db)
+TCalificadores_Contenedores::TCalificadores_Contenedores(DBConn& db)
+    : cons(db), Data(db, [this](TVtxQuery& q) { return m_ds.CreateDataSet(QStringLiteral("TR600119"), q); })
 {
-    Data = m_ds.CreateDataSet(QStringLiteral("TR600119"), cons);
 }
 
 QString TCalificadores_Contenedores::doy_nombre(const QString& cod)
@@ -384,9 +393,10 @@ void TCalificadores_Contenedores::cargoLista(ListaItems& lista)
 
 // --- TTamano_cont ------------------------------------------------------------------------------
 
-TTamano_cont::TTamano_cont(DBConn& db, bool Cod) : cons(db)
+TTamano_cont::TTamano_cont(DBConn& db, bool Cod)
+    : cons(db),
+      Data(db, [this, Cod](TVtxQuery& q) { return m_ds.CreateDataSet(QStringLiteral("TR600120"), q, QString(), Cod); })
 {
-    Data = m_ds.CreateDataSet(QStringLiteral("TR600120"), cons, QString(), Cod);
 }
 
 QString TTamano_cont::doy_nombre(const QString& cod)
@@ -445,10 +455,11 @@ int TTamano_cont::doy_teus(const QString& cod)
 
 // --- TTipo_doc_DGI -----------------------------------------------------------------------------
 
-TTipo_doc_DGI::TTipo_doc_DGI(DBConn& db) : cons(db)
+TTipo_doc_DGI::TTipo_doc_DGI(DBConn& db)
+    : cons(db),
+      Data(db, [this](TVtxQuery& q) { return m_ds.CreateDataSet(QStringLiteral("DGI00018"), q, QStringLiteral("nombre")); })
 {
     existe_tabla();
-    Data = m_ds.CreateDataSet(QStringLiteral("DGI00018"), cons, QStringLiteral("nombre"));
 }
 
 void TTipo_doc_DGI::existe_tabla()

@@ -1,6 +1,6 @@
 #pragma once
-// Small code tables of the customs reference database read wholly into memory once, when the
-// program starts: currencies (D0000010), sale conditions (D0000026), container qualifiers
+// Small code tables of the customs reference database read wholly into memory once, the first
+// time each is looked at (TablaEnMemoria): currencies (D0000010), sale conditions (D0000026), container qualifiers
 // (TR600119) and sizes (TR600120), and the tax office's document types (DGI00018). Their
 // look-ups by code and by name and their combos walk that copy. The currency and document-type
 // tables are created and seeded by the program when missing; the other three come with the
@@ -22,7 +22,7 @@ namespace dravolt {
 class Tmonedas {
 public:
     // Creates and seeds D0000010 when missing (25 currencies, in one transaction: a failure
-    // leaves no table and raises), then loads it. `Cod` shows each name after its code.
+    // leaves no table and raises); it is read at its first look. `Cod` shows each name after its code.
     Tmonedas(DBConn& Db, bool Cod);
 
     int doy_codigo(const QString& nombre);
@@ -56,7 +56,7 @@ private:
     void existe_tabla();
 
     TVtxQuery cons;
-    std::unique_ptr<TVtxClientDataset> Data;
+    TablaEnMemoria Data;   // read at its first look
     TVtxQuery cons1;
     TVtxDataSet m_ds;
 };
@@ -80,7 +80,7 @@ public:
 
 private:
     TVtxQuery cons;
-    std::unique_ptr<TVtxClientDataset> Data;
+    TablaEnMemoria Data;   // read at its first look
     TVtxDataSet m_ds;
 };
 
@@ -95,7 +95,7 @@ public:
 
 private:
     TVtxQuery cons;
-    std::unique_ptr<TVtxClientDataset> Data;
+    TablaEnMemoria Data;   // read at its first look
     TVtxDataSet m_ds;
 };
 
@@ -114,7 +114,7 @@ public:
 
 private:
     TVtxQuery cons;
-    std::unique_ptr<TVtxClientDataset> Data;
+    TablaEnMemoria Data;   // read at its first look
     TVtxDataSet m_ds;
 };
 
@@ -132,7 +132,7 @@ private:
     void existe_tabla();
 
     TVtxQuery cons;
-    std::unique_ptr<TVtxClientDataset> Data;
+    TablaEnMemoria Data;   // read at its first look
     TVtxDataSet m_ds;
 };
 

@@ -1,6 +1,7 @@
 #include "base_referencia.h"
 
 #include "base/lista_items.h"
+#include "database/transaccion.h"
 #include "reference/obj_tablas.h"
 #include "support/utiles_prueba.h"
 
@@ -170,6 +171,39 @@ TEST_P(TablasBD, ContenedoresCalificadoresYTamanos)
     t.cargoLista(combo);
     ASSERT_EQ(combo.cantidad(), 3);
     EXPECT_EQ(combo.items[0].columnas, (QStringList{"20", "20 PIES"}));
+}
+
+TEST_P(TablasBD, UnaTablaSeLeeAlMirarlaYDeNuevoSiNoSePudoLeer)
+{
+    Tcondicion c(dna());
+    TCalificadores_Contenedores q(dna());
+    ListaEnMemoria combo;
+    {
+        // Looked at first inside a transaction of the reference database: the failed read of a
+        // missing table leaves the transaction able to write and commit.
+        Transaccion tx(dna());
+        q.cargo_combo(combo);
+        EXPECT_EQ(combo.cantidad(), 0);
+        EXPECT_FALSE(c.cargo(QStringLiteral("CIF")));
+        ejecuto(dna(), {QStringLiteral("create table TR600119 (codigo varchar(3), nombre varchar(30))"),
+                        QStringLiteral("insert into TR600119 values ('CN', 'CONTENEDOR')"),
+                        QStringLiteral("create table D0000026 (codigo integer, Condicion varchar(30), signo varchar(5), "
+                                       "flete integer, seguro integer, gastos integer, desde varchar(8), hasta varchar(8))"),
+                        QStringLiteral("insert into D0000026 values (1, 'CIF', 'C', 1, 0, 0, '', '')")});
+        tx.commit();
+    }
+    EXPECT_EQ(cuento(dna(), QStringLiteral("TR600119")), 1);
+    // The tables exist now: the next look reads them.
+    q.cargo_combo(combo);
+    EXPECT_EQ(combo.textos(), QStringList{"CONTENEDOR"});
+    EXPECT_EQ(q.doy_nombre(QStringLiteral("CN")), QStringLiteral("CONTENEDOR"));
+    ASSERT_TRUE(c.cargo(QStringLiteral("CIF")));
+    EXPECT_TRUE(c.flete);
+    // A copy read is kept: a row added later is not read again at every look.
+    ejecuto(dna(), QStringLiteral("insert into TR600119 values ('AB', 'ABIERTO')"));
+    q.cargo_combo(combo);
+    EXPECT_EQ(combo.textos(), QStringList{"CONTENEDOR"});
+    EXPECT_EQ(q.doy_codigo(QStringLiteral("ABIERTO")), QString());
 }
 
 TEST_P(TablasBD, DocumentosDgiSeCreanConLosSiete)
