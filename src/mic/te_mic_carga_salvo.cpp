@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace dravolt {
 
@@ -419,62 +420,44 @@ void mic::verifico_anchos(bool solo_cabezal) const
 
 void mic::escribo_cabezal()
 {
-    auto q = [&](const QString& s) { return cons.StrQuoted(s); };
-    const QString c = QStringLiteral(",");
-    ejecuto({QStringLiteral("update TR600007 set "),
-             QStringLiteral("numero=") + q(numero) + c,
-             QStringLiteral("tipo=") + n(tipo) + c,
-             QStringLiteral("tipo_transp=") + n(tipo_transp) + c,
-             QStringLiteral("estado=") + n(estado) + c,
-             QStringLiteral("empresa=") + n(empresa) + c,
-             QStringLiteral("numero_dna=") + q(numero_dna) + c,
-             QStringLiteral("deposito=") + q(deposito) + c,
-             QStringLiteral("fecha_manif=") + q(fecha_manif) + c,
-             QStringLiteral("fecha_cruce=") + texto_fecha(fecha_cruce) + c,
-             QStringLiteral("fecha_llegada=") + texto_fecha(fecha_llegada) + c,
-             QStringLiteral("fecha_emision=") + texto_fecha(fecha_emision) + c,
-             QStringLiteral("dias=") + n(dias) + c,
-             QStringLiteral("tipo_reg=") + q(tipo_reg) + c,
-             QStringLiteral("observaciones=") + q(Observaciones) + c,
-             QStringLiteral("camion=") + n(camion) + c,
-             QStringLiteral("semi=") + n(semi) + c,
-             QStringLiteral("transito=") + b(transito) + c,
-             QStringLiteral("modificado=") + b(modificado) + c,
-             QStringLiteral("oficializaweb=") + b(OficializaWeb) + c,
-             QStringLiteral("ciudad_partida=") + n(ciudad_partida) + c,
-             QStringLiteral("ciudad_destino=") + n(ciudad_destino) + c,
-             QStringLiteral("ciudad_salida=") + n(ciudad_salida) + c,
-             QStringLiteral("ciudad_entrada=") + n(ciudad_entrada) + c,
-             QStringLiteral("aduana_ingreso=") + n(aduana_ingreso) + c,
-             QStringLiteral("aduana_partida=") + n(aduana_partida) + c,
-             QStringLiteral("aduana_entrada=") + n(aduana_entrada) + c,
-             QStringLiteral("aduana_destino=") + n(aduana_destino) + c,
-             QStringLiteral("lugar_op_entrada=") + n(lugar_op_entrada) + c,
-             QStringLiteral("lugar_op_destino=") + n(lugar_op_destino) + c,
-             QStringLiteral("pais_origen=") + n(pais_origen) + c,
-             QStringLiteral("pais_destino=") + n(pais_destino) + c,
-             QStringLiteral("oficializacion=") + q(FechaOficializacion) + c,
-             QStringLiteral("mic_aut=") + n(mic_aut) + c,
-             QStringLiteral("lastre_aut=") + n(lastre_aut) + c,
-             crts.Count() > 0 ? QStringLiteral("lastre=0,") : QStringLiteral("lastre=1,"),
-             QStringLiteral("ruta1=") + q(ruta1) + c,
-             QStringLiteral("ruta2=") + q(ruta2) + c,
-             QStringLiteral("ruta3=") + q(ruta3) + c,
-             QStringLiteral("celular=") + q(celular) + c,
-             QStringLiteral("tipo_doc_pre=") + n(tipo_doc_pre) + c,
-             QStringLiteral("tipo_transp_doc_pre=") + n(tipo_transp_doc_pre) + c,
-             QStringLiteral("tipo_mic_doc_pre=") + n(tipo_mic_doc_pre) + c,
-             QStringLiteral("nro_mic_doc_pre=") + q(nro_mic_doc_pre) + c,
-             QStringLiteral("depo_mic_doc_pre=") + q(depo_mic_doc_pre) + c,
-             QStringLiteral("fecha_mic_doc_pre=") + q(texto_fecha(fecha_mic_doc_pre)) + c,
-             QStringLiteral("gex_doc_pre=") + q(gex_doc_pre) + c,
-             QStringLiteral("chofer=") + n(chofer) + c,
-             QStringLiteral("segundoChofer=") + n(segundoChofer) + c,
-             QStringLiteral("cantidadPasajeros=") + n(cantidadPasajeros),
-             QStringLiteral("where codigo=") + n(codigoID)});
+    // The header's values bound to one statement kept prepared on the connection (its text the
+    // same at every save): neither written out as literals nor parsed again. Each value is of
+    // the kind its literal was (whole numbers, dates as their yyyyMMdd number, texts as
+    // texto_ligado gives them), so the engine stores what the literals stored.
+    auto q = [&](const QString& s) { return texto_ligado(cons, s); };
+    auto fecha = [](const QDate& d) { return texto_fecha(d).toInt(); };
+    const std::pair<const char*, QVariant> columnas[] = {
+        {"numero", q(numero)}, {"tipo", tipo}, {"tipo_transp", tipo_transp}, {"estado", estado},
+        {"empresa", empresa}, {"numero_dna", q(numero_dna)}, {"deposito", q(deposito)},
+        {"fecha_manif", q(fecha_manif)}, {"fecha_cruce", fecha(fecha_cruce)}, {"fecha_llegada", fecha(fecha_llegada)},
+        {"fecha_emision", fecha(fecha_emision)}, {"dias", dias}, {"tipo_reg", q(tipo_reg)},
+        {"observaciones", q(Observaciones)}, {"camion", camion}, {"semi", semi}, {"transito", int(transito)},
+        {"modificado", int(modificado)}, {"oficializaweb", int(OficializaWeb)}, {"ciudad_partida", ciudad_partida},
+        {"ciudad_destino", ciudad_destino}, {"ciudad_salida", ciudad_salida}, {"ciudad_entrada", ciudad_entrada},
+        {"aduana_ingreso", aduana_ingreso}, {"aduana_partida", aduana_partida}, {"aduana_entrada", aduana_entrada},
+        {"aduana_destino", aduana_destino}, {"lugar_op_entrada", lugar_op_entrada}, {"lugar_op_destino", lugar_op_destino},
+        {"pais_origen", pais_origen}, {"pais_destino", pais_destino}, {"oficializacion", q(FechaOficializacion)},
+        {"mic_aut", mic_aut}, {"lastre_aut", lastre_aut}, {"lastre", crts.Count() > 0 ? 0 : 1}, {"ruta1", q(ruta1)},
+        {"ruta2", q(ruta2)}, {"ruta3", q(ruta3)}, {"celular", q(celular)}, {"tipo_doc_pre", tipo_doc_pre},
+        {"tipo_transp_doc_pre", tipo_transp_doc_pre}, {"tipo_mic_doc_pre", tipo_mic_doc_pre},
+        {"nro_mic_doc_pre", q(nro_mic_doc_pre)}, {"depo_mic_doc_pre", q(depo_mic_doc_pre)},
+        {"fecha_mic_doc_pre", q(texto_fecha(fecha_mic_doc_pre))}, {"gex_doc_pre", q(gex_doc_pre)}, {"chofer", chofer},
+        {"segundoChofer", segundoChofer}, {"cantidadPasajeros", cantidadPasajeros},
+    };
+    QString sentencia = QStringLiteral("update TR600007 set ");
+    QVariantList valores;
+    valores.reserve(qsizetype(std::size(columnas)) + 1);
+    for (const auto& [columna, valor] : columnas) {
+        if (!valores.isEmpty())
+            sentencia += QLatin1Char(',');
+        sentencia += QLatin1String(columna) + QStringLiteral("=?");
+        valores << valor;
+    }
+    sentencia += QStringLiteral(" where codigo=?");
+    valores << codigoID;
     // A manifest another workstation deleted while this one had it open has no row left: its
     // details would be written for a header that is gone.
-    if (cons.FilasAfectadas() == 0)
+    if (cons.EjecutoPreparada(sentencia, valores) == 0)
         throw ErrorBase(QStringLiteral("El MIC/DTA %1 ya no existe: otra estación lo eliminó. No se guardó nada.")
                             .arg(numero.trimmed()));
 }

@@ -316,6 +316,49 @@ TEST_P(CargaSalvoMic, IdaYVueltaDeUnManifiestoCompleto)
     EXPECT_EQ(cuento(QStringLiteral("TR600007")), 1);
 }
 
+// The header's row holds each value as its column takes it: texts whole (quotes, accents, an
+// empty text as '' and never NULL), dates as their yyyyMMdd text (no date as the zero date),
+// whole numbers and flags as numbers; a second save of the loaded manifest stores the same.
+TEST_P(CargaSalvoMic, ElCabezalGuardadoTieneCadaValorComoSuColumna)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {2});
+    armo_completo(m());
+    m().fecha_llegada = QDate();
+    m().ruta2.clear();
+    m().celular = QStringLiteral("O'Higgins ñandú");
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    struct Caso { const char* condicion; };
+    const Caso casos[] = {
+        {"numero = 'UY-0001'"},
+        {"observaciones = 'Carga con ''comillas'' y acentos: camión'"},
+        {"celular = 'O''Higgins ñandú'"},
+        {"ruta2 = ''"},
+        {"ruta2 is not null"},
+        {"fecha_cruce = '20240311'"},
+        {"fecha_llegada = '18991230'"},
+        {"fecha_emision = '20240309'"},
+        {"fecha_mic_doc_pre = '20240201'"},
+        {"fecha_manif = '20240310'"},
+        {"oficializacion = '20240311120000'"},
+        {"dias = 3 and camion = 11 and aduana_partida = -2 and cantidadPasajeros = 2"},
+        {"transito = 1 and modificado = 0 and oficializaweb = 1 and lastre = 0"},
+    };
+    const auto cumple = [&](const Caso& c) {
+        return entero(QStringLiteral("select count(*) from TR600007 where codigo = %1 and ").arg(k)
+                      + QString::fromUtf8(c.condicion));
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(cumple(c), 1) << c.condicion;
+    mic otro(db());
+    otro.uso_crt(gl_mic->crt_asignado());
+    ASSERT_TRUE(otro.cargo(k));
+    ASSERT_TRUE(otro.salvo(false));
+    for (const Caso& c : casos)
+        EXPECT_EQ(cumple(c), 1) << "guardado otra vez: " << c.condicion;
+}
+
 // The CRTs and lines a load gives are what the query object reads from the same stored rows,
 // value by value: texts with accents, quotes and emoji, numbers with decimals, and (on SQLite,
 // which keeps what it is given) values stored as another type than their column's.
