@@ -16,9 +16,13 @@ bool existe_columna_sql(DBConn& db, const QString& tabla, const QString& columna
 {
     if (!es_identificador_sql(tabla) || !es_identificador_sql(columna))
         return false;
-    return intento_lectura(db, [&] {
-        db.ejecuto(QStringLiteral("select ") + columna + QStringLiteral(" from ") + tabla + QStringLiteral(" where 1=0"));
-    });
+    try {
+        filas_de_lectura_protegida(db, QStringLiteral("select ") + columna + QStringLiteral(" from ") + tabla
+                                           + QStringLiteral(" where 1=0"));
+        return true;
+    } catch (const ErrorBase&) {
+        return false;
+    }
 }
 
 }  // namespace dravolt

@@ -158,11 +158,13 @@ private:
     QHash<int, bool> m_vistos;
 };
 
-// Saves the manifest; a failure adds "No se pudo guardar mic." and its cause.
+// Saves the manifest in the file's transaction; a failure adds "No se pudo guardar mic." and its
+// cause. A failed save fails the file, whose transaction is then undone whole: the save needs no
+// savepoint of its own.
 bool guardo_mic(mic& m, bool solo_cabezal, QStringList& errores)
 {
     try {
-        if (m.salvo(solo_cabezal))
+        if (m.salvo_en_la_transaccion(solo_cabezal))
             return true;
         errores << QStringLiteral("No se pudo guardar mic.");
     } catch (const ErrorBase& e) {

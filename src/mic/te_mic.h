@@ -417,9 +417,10 @@ public:
     // codigoID as it was. Never writes `numerado`.
     bool salvo(bool solo_cabezal);
     // The same inside the caller's open transaction, without a savepoint of its own: for a caller
-    // that undoes its whole transaction when the save fails, itself a save of this manifest run
-    // through guardo_sellado below (which gives a new manifest's key back when its transaction is
-    // undone). Raises when no transaction is open.
+    // that undoes its whole transaction when the save fails and then forgets the manifest's new
+    // key (a save of this manifest run through guardo_sellado below, which gives the key back when
+    // its transaction is undone; a file's import, which starts the manifest again). Raises when no
+    // transaction is open.
     bool salvo_en_la_transaccion(bool solo_cabezal);
     // A save whose commit lost its answer with the server out of reach: asked again before the
     // next save, so the manifest is never stored twice. Loading or emptying forgets it.

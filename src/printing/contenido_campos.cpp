@@ -13,7 +13,6 @@
 #include "printing/armado_campos.h"
 
 #include <QHash>
-#include <QSqlQuery>
 
 #include <atomic>
 
@@ -284,19 +283,10 @@ QStringList busco_codigo_en_base(DBConn& db, const QString& tabla, const QString
     const QString sentencia = QStringLiteral("select ") + campo + QStringLiteral(" from ") + tabla
                               + QStringLiteral(" where codigo = ?");
     try {
-        // Only read: outside a transaction none is opened; inside one under a savepoint.
-        lectura_protegida(db, [&] {
-            QSqlQuery q(db.base());
-            q.setForwardOnly(true);
-            if (!q.prepare(sentencia))
-                throw error_bd(q, sentencia);
-            q.addBindValue(codigo);
-            if (!q.exec())
-                throw error_bd(q, sentencia);
-            while (q.next())
-                r << (q.value(0).isNull() ? QString() : q.value(0).toString());
-            q.finish();
-        });
+        // Only read: outside a transaction none is opened; inside one under a savepoint that
+        // travels with the read.
+        for (const QVariantList& fila : filas_de_lectura_protegida(db, sentencia, {codigo}))
+            r << (fila.value(0).isNull() ? QString() : fila.value(0).toString());
     } catch (const ErrorBase& e) {
         qCInfo(lcGeneral).noquote() << "Valor codificado no encontrado:" << sentencia << ":" << e.texto();
         r.clear();

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <optional>
+
 using namespace dravolt;
 using namespace dravolt::pruebas;
 
@@ -84,6 +86,53 @@ TEST_P(PruebaTransaccion, UnaSentenciaQuePuedeFallarNoArruinaLaTransaccion)
     inserto(3);
     t.commit();
     EXPECT_EQ(filas(), 3);
+}
+
+TEST_P(PruebaTransaccion, UnaLecturaProtegidaDaSusFilasYSuFalloNoArruinaLaTransaccion)
+{
+    inserto(5);
+    inserto(7);
+    enum class Fallo { Nunca, Siempre, SegunElMotor };
+    struct Caso {
+        const char* sentencia;
+        QVariantList valores;
+        Fallo fallo;
+        QList<int> codigos;
+    };
+    const Caso casos[] = {
+        {"select codigo from T where codigo = ?", {7}, Fallo::Nunca, {7}},
+        {"select codigo from T where codigo = ?", {6}, Fallo::Nunca, {}},
+        {"select codigo from T where codigo between ? and ? order by codigo", {5, 7}, Fallo::Nunca, {5, 7}},
+        {"select codigo from T where 1=0", {}, Fallo::Nunca, {}},
+        // A column or a table the schema lacks.
+        {"select falta from T where 1=0", {}, Fallo::Siempre, {}},
+        {"select codigo from TablaQueFalta where codigo = ?", {1}, Fallo::Siempre, {}},
+        // A text code against a number column: PostgreSQL refuses it, SQLite finds nothing.
+        {"select codigo from T where codigo = ?", {QStringLiteral("BX")}, Fallo::SegunElMotor, {}},
+    };
+    for (const bool en_transaccion : {false, true}) {
+        std::optional<Transaccion> t;
+        if (en_transaccion)
+            t.emplace(db());
+        for (const Caso& c : casos) {
+            const QString donde = QString::fromLatin1(c.sentencia) + (en_transaccion ? " (en transacción)" : "");
+            try {
+                QList<int> leidos;
+                for (const QVariantList& fila : filas_de_lectura_protegida(db(), QString::fromLatin1(c.sentencia), c.valores))
+                    leidos << fila.value(0).toInt();
+                EXPECT_NE(c.fallo, Fallo::Siempre) << donde.toStdString();
+                EXPECT_EQ(leidos, c.codigos) << donde.toStdString();
+            } catch (const ErrorBD& e) {
+                EXPECT_NE(c.fallo, Fallo::Nunca) << donde.toStdString() << ": " << e.texto().toStdString();
+            }
+            EXPECT_EQ(db().nivel_transaccion(), en_transaccion ? 1 : 0) << donde.toStdString();
+        }
+        // Refused on PostgreSQL had a failed read left the transaction aborted.
+        inserto(en_transaccion ? 11 : 10);
+        if (t)
+            t->commit();
+    }
+    EXPECT_EQ(filas(), 4);
 }
 
 TEST_P(PruebaTransaccion, UnaSentenciaFallidaSinPuntoDeGuardadoSoloLaDeshaceSqlite)
