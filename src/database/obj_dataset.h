@@ -1,8 +1,9 @@
 #pragma once
 // Small code tables kept wholly in memory. A reference-data object reads its table once, the
 // first time it is looked at (TablaEnMemoria), into a TVtxClientDataset; look-ups by code and by
-// name and the filling of combo boxes then walk that copy without going back to the database. TVtxDataSet is the loader and
-// holds the look-ups; one global instance, gl_dataset, serves every code table.
+// name and the filling of combo boxes then walk that copy without going back to the database.
+// TVtxDataSet is the loader and holds the look-ups; one global instance, gl_dataset, serves every
+// code table.
 //
 // A column is reached by a logical name, matched without regard to case; at first it is the
 // column's own name. Cambio_Nombre_Campo gives a column another logical name, so that a table

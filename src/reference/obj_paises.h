@@ -17,8 +17,9 @@ namespace dravolt {
 class TPaises {
 public:
     // Makes sure DUA00007R and the column codigo_pais exist. The table is read into memory
-    // ("select * from DUA00007", the condition when given, ordered by name) at its first look. `where` is a condition
-    // written in code, never text typed by a user. A missing DUA00007 leaves the copy empty.
+    // ("select * from DUA00007", the condition when given, ordered by name) at its first look.
+    // `where` is a condition written in code, never text typed by a user. A missing DUA00007
+    // leaves the copy empty.
     explicit TPaises(DBConn& Db, const QString& where = QString());
 
     // From memory.

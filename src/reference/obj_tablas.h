@@ -1,8 +1,8 @@
 #pragma once
 // Small code tables of the customs reference database read wholly into memory once, the first
-// time each is looked at (TablaEnMemoria): currencies (D0000010), sale conditions (D0000026), container qualifiers
-// (TR600119) and sizes (TR600120), and the tax office's document types (DGI00018). Their
-// look-ups by code and by name and their combos walk that copy. The currency and document-type
+// time each is looked at (TablaEnMemoria): currencies (D0000010), sale conditions (D0000026),
+// container qualifiers (TR600119) and sizes (TR600120), and the tax office's document types
+// (DGI00018). Their look-ups by code and by name and their combos walk that copy. The currency and document-type
 // tables are created and seeded by the program when missing; the other three come with the
 // reference database. A table that cannot be read leaves its copy empty: look-ups answer 0 or
 // an empty text and combos stay empty.
@@ -22,7 +22,8 @@ namespace dravolt {
 class Tmonedas {
 public:
     // Creates and seeds D0000010 when missing (25 currencies, in one transaction: a failure
-    // leaves no table and raises); it is read at its first look. `Cod` shows each name after its code.
+    // leaves no table and raises); it is read at its first look. `Cod` shows each name after its
+    // code.
     Tmonedas(DBConn& Db, bool Cod);
 
     int doy_codigo(const QString& nombre);
