@@ -215,27 +215,38 @@ QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantL
 namespace {
 
 // `sentencias` sent as one message, the stamp in front when the transaction waits for it: run as
-// they stand without `valores`, prepared and bound by position with them. The rows of the last
-// result that gives rows (only its first row with `solo_primera`).
-QList<QVariantList> envio_varias(DBConn& db, const QString& sentencias, const QVariantList* valores, bool solo_primera)
+// they stand without `valores`, prepared and bound by position with them, the prepared statement
+// kept on the connection with `guardada`. The rows of the last result that gives rows (only its
+// first row with `solo_primera`).
+QList<QVariantList> envio_varias(DBConn& db, const QString& sentencias, const QVariantList* valores, bool solo_primera,
+                                 bool guardada = true)
 {
     const bool sello = lleva_sello(db, sentencias);
     const QString texto = sentencia_enviable(sello ? con_sello(sentencias) : sentencias);
-    if (!valores) {
-        db.verifico_conexion();
-        QSqlQuery q(db.base());
-        q.setForwardOnly(true);
+    if (valores && guardada) {
+        const std::shared_ptr<QSqlQuery> q = preparada(db, texto, *valores);
+        const TerminoAlSalir fin{*q};
         GuardiaSentencia guardia(db);
-        if (!q.exec(texto))
-            throw db.error(q, texto);
-        return ultimas_filas(db, q, texto, sello, solo_primera);
+        if (!q->exec())
+            throw db.error(*q, texto);
+        return ultimas_filas(db, *q, texto, sello, solo_primera);
     }
-    const std::shared_ptr<QSqlQuery> q = preparada(db, texto, *valores);
-    const TerminoAlSalir fin{*q};
+    db.verifico_conexion();
+    QSqlQuery q(db.base());
+    q.setForwardOnly(true);
+    const TerminoAlSalir fin{q};
     GuardiaSentencia guardia(db);
-    if (!q->exec())
-        throw db.error(*q, texto);
-    return ultimas_filas(db, *q, texto, sello, solo_primera);
+    bool hecha = false;
+    if (!valores) {
+        hecha = q.exec(texto);
+    } else if (q.prepare(texto)) {
+        for (const QVariant& v : *valores)
+            q.addBindValue(v);
+        hecha = q.exec();
+    }
+    if (!hecha)
+        throw db.error(q, texto);
+    return ultimas_filas(db, q, texto, sello, solo_primera);
 }
 
 }  // namespace
@@ -253,6 +264,11 @@ QVariantList ejecuto_varias(DBConn& db, const QString& sentencias, const QVarian
 QList<QVariantList> filas_de_varias(DBConn& db, const QString& sentencias, const QVariantList& valores)
 {
     return envio_varias(db, sentencias, valores.isEmpty() ? nullptr : &valores, false);
+}
+
+QList<QVariantList> filas_sin_guardar(DBConn& db, const QString& sentencias, const QVariantList& valores)
+{
+    return envio_varias(db, sentencias, valores.isEmpty() ? nullptr : &valores, false, false);
 }
 
 std::shared_ptr<QSqlQuery> sentencia_preparada(DBConn& db, const QString& texto)

@@ -330,34 +330,7 @@ QList<QVariantList> filas_de_lectura_protegida(DBConn& db, const QString& senten
 {
     if (db.nivel_transaccion() > 0)
         return dialecto(db).ejecuto_bajo_un_punto(db, {SentenciaConValores{sentencia, valores}});
-    // Nothing to undo outside a transaction. Prepared anew each time: the kinds of the values
-    // bound (a number, a text) may differ from one read of the same text to the next.
-    const QString texto = sentencia_enviable(sentencia);
-    db.verifico_conexion();
-    QSqlQuery q(db.base());
-    q.setForwardOnly(true);
-    QList<QVariantList> filas;
-    {
-        GuardiaSentencia guardia(db);
-        bool hecha = false;
-        if (valores.isEmpty()) {
-            hecha = q.exec(texto);
-        } else if (q.prepare(texto)) {
-            for (const QVariant& v : valores)
-                q.addBindValue(v);
-            hecha = q.exec();
-        }
-        if (!hecha)
-            throw db.error(q, texto);
-        while (q.isSelect() && q.next()) {
-            QVariantList fila;
-            for (int i = 0, n = q.record().count(); i < n; ++i)
-                fila.append(q.value(i));
-            filas.append(std::move(fila));
-        }
-    }
-    q.finish();
-    return filas;
+    return filas_sin_guardar(db, sentencia, valores);   // nothing to undo outside a transaction
 }
 
 QString con_punto_en_el_envio(const DBConn& db, const QString& sentencias)

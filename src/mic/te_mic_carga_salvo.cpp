@@ -444,16 +444,18 @@ void mic::escribo_cabezal()
         {"fecha_mic_doc_pre", q(texto_fecha(fecha_mic_doc_pre))}, {"gex_doc_pre", q(gex_doc_pre)}, {"chofer", chofer},
         {"segundoChofer", segundoChofer}, {"cantidadPasajeros", cantidadPasajeros},
     };
-    QString sentencia = QStringLiteral("update TR600007 set ");
+    // The column names never change: the text is made at the first save.
+    static const QString sentencia = [&columnas] {
+        QStringList asignaciones;
+        for (const auto& columna : columnas)
+            asignaciones << QLatin1String(columna.first) + QStringLiteral("=?");
+        return QStringLiteral("update TR600007 set ") + asignaciones.join(QLatin1Char(','))
+               + QStringLiteral(" where codigo=?");
+    }();
     QVariantList valores;
     valores.reserve(qsizetype(std::size(columnas)) + 1);
-    for (const auto& [columna, valor] : columnas) {
-        if (!valores.isEmpty())
-            sentencia += QLatin1Char(',');
-        sentencia += QLatin1String(columna) + QStringLiteral("=?");
-        valores << valor;
-    }
-    sentencia += QStringLiteral(" where codigo=?");
+    for (const auto& columna : columnas)
+        valores << columna.second;
     valores << codigoID;
     // A manifest another workstation deleted while this one had it open has no row left: its
     // details would be written for a header that is gone.

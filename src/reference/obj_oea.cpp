@@ -15,8 +15,7 @@ std::unique_ptr<TRoles_OEA> gl_operador_economico_autorizado;
 // --- TRoles_OEA ------------------------------------------------------------------------------
 
 TRoles_OEA::TRoles_OEA(DBConn& db, bool Cod)
-    : cons(db),
-      Data(db, [this, Cod](TVtxQuery& q) { return m_ds.CreateDataSet(QStringLiteral("opecoautoriz"), q, QString(), Cod); })
+    : Data(db, [this, Cod](TVtxQuery& q) { return m_ds.CreateDataSet(QStringLiteral("opecoautoriz"), q, QString(), Cod); })
 {
 }
 

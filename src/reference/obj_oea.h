@@ -28,7 +28,6 @@ public:
     void cargo_combo(ListaItems& combo);        // names carrying their codes, sorted
 
 private:
-    TVtxQuery cons;
     TablaEnMemoria Data;   // read at its first look
     TVtxDataSet m_ds;
 };

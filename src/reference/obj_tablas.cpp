@@ -306,7 +306,7 @@ void Tmonedas::limpioFacturacion()
 // --- Tcondicion ------------------------------------------------------------------------------
 
 Tcondicion::Tcondicion(DBConn& db)
-    : cons(db), Data(db, [this](TVtxQuery& q) {
+    : Data(db, [this](TVtxQuery& q) {
           auto d = m_ds.CreateDataSet(QStringLiteral("D0000026"), q);
           m_ds.Cambio_Nombre_Campo(QStringLiteral("Condicion"), QStringLiteral("Nombre"), *d);
           return d;
@@ -367,7 +367,7 @@ int Tcondicion::doy_codigo(const QString& cond)
 // --- TCalificadores_Contenedores ---------------------------------------------------------------
 
 TCalificadores_Contenedores::TCalificadores_Contenedores(DBConn& db)
-    : cons(db), Data(db, [this](TVtxQuery& q) { return m_ds.CreateDataSet(QStringLiteral("TR600119"), q); })
+    : Data(db, [this](TVtxQuery& q) { return m_ds.CreateDataSet(QStringLiteral("TR600119"), q); })
 {
 }
 
@@ -394,8 +394,7 @@ void TCalificadores_Contenedores::cargoLista(ListaItems& lista)
 // --- TTamano_cont ------------------------------------------------------------------------------
 
 TTamano_cont::TTamano_cont(DBConn& db, bool Cod)
-    : cons(db),
-      Data(db, [this, Cod](TVtxQuery& q) { return m_ds.CreateDataSet(QStringLiteral("TR600120"), q, QString(), Cod); })
+    : Data(db, [this, Cod](TVtxQuery& q) { return m_ds.CreateDataSet(QStringLiteral("TR600120"), q, QString(), Cod); })
 {
 }
 

@@ -80,7 +80,6 @@ public:
     bool gastos = false;
 
 private:
-    TVtxQuery cons;
     TablaEnMemoria Data;   // read at its first look
     TVtxDataSet m_ds;
 };
@@ -95,7 +94,6 @@ public:
     void cargoLista(ListaItems& lista);             // rows: code, name
 
 private:
-    TVtxQuery cons;
     TablaEnMemoria Data;   // read at its first look
     TVtxDataSet m_ds;
 };
@@ -114,7 +112,6 @@ public:
     int doy_teus(const QString& cod);               // of the last row of that code
 
 private:
-    TVtxQuery cons;
     TablaEnMemoria Data;   // read at its first look
     TVtxDataSet m_ds;
 };
