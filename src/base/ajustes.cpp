@@ -75,6 +75,7 @@ QString nombre_base_ini(const QString& archivo)
 struct Listados {
     int niveles = 0;
     QHash<QString, QStringList> por_carpeta;
+    QHash<QString, QString> hallados;   // each file looked for: where it was found (empty: nowhere)
 };
 
 Listados& listados()
@@ -169,6 +170,8 @@ QString valor_de_linea(const QString& linea)
     return QString();
 }
 
+QString busco_archivo_ini_ahora(const QString& archivo);   // busco_archivo_ini without what is kept
+
 // The key's value in the ini file, or nothing when the file, the section or the key is missing.
 // The section starts after the first line equal, without regard to case and untrimmed, to
 // "[section]"; the key is looked for from there to the end of the file, past later headers.
@@ -219,6 +222,23 @@ QString archivo_ini_programa()
 QString leo_registro(const QString& nombre)
 {
     return leo_texto_usuario(clave_programa(), nombre);
+}
+
+QStringList leo_registros(const QStringList& nombres, const std::function<void(const QString& nombre)>& otro_tipo)
+{
+    const auto lecturas = Registro(Colmena::Usuario).leo_textos(clave_programa(), nombres);
+    QStringList r;
+    r.reserve(nombres.size());
+    for (qsizetype i = 0; i < nombres.size(); ++i) {
+        const auto& l = lecturas[static_cast<size_t>(i)];
+        if (l.estado == EstadoLectura::OtroTipo) {
+            if (!otro_tipo)
+                tipo_invalido(nombres.at(i));
+            otro_tipo(nombres.at(i));
+        }
+        r << l.valor;
+    }
+    return r;
 }
 
 bool grabo_registro(const QString& nombre, const QString& valor)
@@ -359,11 +379,29 @@ ListadosEnMemoria::ListadosEnMemoria()
 
 ListadosEnMemoria::~ListadosEnMemoria()
 {
-    if (--listados().niveles == 0)
+    if (--listados().niveles == 0) {
         listados().por_carpeta.clear();
+        listados().hallados.clear();
+    }
 }
 
 QString busco_archivo_ini(const QString& archivo)
+{
+    Listados& l = listados();
+    if (l.niveles == 0)
+        return busco_archivo_ini_ahora(archivo);
+    // The same file is looked for once: the folders it may be in, as they stand now, are part
+    // of what is kept.
+    const QString clave = archivo + QChar(0) + QDir::currentPath() + QChar(0) + doy_directorio_windows();
+    auto it = l.hallados.constFind(clave);
+    if (it == l.hallados.cend())
+        it = l.hallados.insert(clave, busco_archivo_ini_ahora(archivo));
+    return *it;
+}
+
+namespace {
+
+QString busco_archivo_ini_ahora(const QString& archivo)
 {
     if (archivo.isEmpty()) {
         const QString aqui = busco_sin_caso(QDir::currentPath(), archivo_ini_programa());
@@ -380,6 +418,8 @@ QString busco_archivo_ini(const QString& archivo)
     }
     return busco_sin_caso(doy_directorio_windows(), nombre);
 }
+
+}  // namespace
 
 QString doy_directorio_windows()
 {

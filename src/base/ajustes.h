@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace dravolt {
 
 // --- program identity (never taken from the executable's name) ---------------------------------
@@ -27,6 +29,11 @@ QString archivo_ini_programa();     // "Dravolt.ini"
 // stored as another type raises ErrorRegistro.
 QString leo_registro(const QString& nombre);
 bool grabo_registro(const QString& nombre, const QString& valor);
+// Several text values, each as leo_registro gives it, from one reading of the user hive, in the
+// order of `nombres`. A value stored as another type raises ErrorRegistro, or, when `otro_tipo`
+// is given, reads as empty and its name is handed to it.
+QStringList leo_registros(const QStringList& nombres,
+                          const std::function<void(const QString& nombre)>& otro_tipo = nullptr);
 
 // When the program key exists: the integer, or 0 written over a value that is missing or of
 // another type. When the key does not exist: 0, and nothing is created.

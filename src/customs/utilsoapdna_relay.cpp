@@ -217,13 +217,15 @@ bool valor_hijo(const QDomElement& raiz, const QString& nombre, QString& texto)
 AjustesRelay leo_ajustes_relay()
 {
     AjustesRelay a;
-    a.raiz = leo_registro(QString::fromLatin1(VALOR_RELAY_RAIZ)).trimmed();
+    const QStringList v = leo_registros({QString::fromLatin1(VALOR_RELAY_RAIZ), QString::fromLatin1(VALOR_RELAY_CERTIFICADOS),
+                                         QString::fromLatin1(VALOR_RELAY_CA)});
+    a.raiz = v.at(0).trimmed();
     if (a.raiz.isEmpty())
         a.raiz = carpeta_datos() + QStringLiteral("/soapdna");
-    a.carpeta_certificados = leo_registro(QString::fromLatin1(VALOR_RELAY_CERTIFICADOS)).trimmed();
+    a.carpeta_certificados = v.at(1).trimmed();
     if (a.carpeta_certificados.isEmpty())
         a.carpeta_certificados = a.raiz + QStringLiteral("/cert");
-    a.archivo_ca = leo_registro(QString::fromLatin1(VALOR_RELAY_CA)).trimmed();
+    a.archivo_ca = v.at(2).trimmed();
     if (a.archivo_ca.isEmpty())
         a.archivo_ca = a.carpeta_certificados + QStringLiteral("/autoridades.pem");
     return a;

@@ -23,18 +23,6 @@ struct CierroConsulta {
     ~CierroConsulta() { q.Close(); }
 };
 
-// A registry text that the record never reports on: a value stored with another type reads as
-// empty.
-QString texto_registro(const QString& nombre)
-{
-    try {
-        return leo_registro(nombre);
-    } catch (const ErrorBase&) {
-        qCWarning(lcGeneral).noquote() << "Valor de registro de otro tipo, leído vacío:" << nombre;
-        return QString();
-    }
-}
-
 int numero(const QString& texto)
 {
     bool ok = false;
@@ -141,23 +129,33 @@ std::optional<config::Nivel> config::cargo_fila(bool con_nivel)
 
 void config::cargo_registro()
 {
+    // One reading of the settings for all of them; a value stored with another type reads as
+    // empty.
+    const QStringList v = leo_registros(
+        {QStringLiteral("DIR_TEMP"), QStringLiteral("DIR_PDF"), QStringLiteral("DIR_IMPORTACION"), QStringLiteral("HOST"),
+         QStringLiteral("PORT"), QStringLiteral("USER"), QLatin1String(VALOR_CLAVE_SMTP), QStringLiteral("REMITENTE"),
+         QStringLiteral("NOMBRE_REMITENTE"), QStringLiteral("COPIA"), QStringLiteral("VALIDAR_MAIL"),
+         QStringLiteral("ENVIOMAIL_POR_SMTP")},
+        [](const QString& nombre) {
+            qCWarning(lcGeneral).noquote() << "Valor de registro de otro tipo, leído vacío:" << nombre;
+        });
     // errores.log and the printing files need a folder of their own, never the root.
-    dir_temp = texto_registro(QStringLiteral("DIR_TEMP"));
+    dir_temp = v.at(0);
     if (dir_temp.isEmpty())
         dir_temp = carpeta_trabajo_defecto(QStringLiteral("DIR_TEMP"));
-    dir_pdf = texto_registro(QStringLiteral("DIR_PDF"));
-    dir_importacion = texto_registro(QStringLiteral("DIR_IMPORTACION"));
+    dir_pdf = v.at(1);
+    dir_importacion = v.at(2);
     leo_registro_entero(QStringLiteral("SOLICITAR_CAMBIONUMEROMICCRT"));   // created as 0 when missing
 
-    EnvioMail_Host = texto_registro(QStringLiteral("HOST"));
-    EnvioMail_Port = numero(texto_registro(QStringLiteral("PORT")));
-    EnvioMail_Username = texto_registro(QStringLiteral("USER"));
-    EnvioMail_Password = texto_registro(QLatin1String(VALOR_CLAVE_SMTP));
-    EnvioMail_Remitente = texto_registro(QStringLiteral("REMITENTE"));
-    EnvioMail_Nombre = texto_registro(QStringLiteral("NOMBRE_REMITENTE"));
-    EnvioMail_cco = texto_registro(QStringLiteral("COPIA"));
-    EnvioMail_valida_mail = numero(texto_registro(QStringLiteral("VALIDAR_MAIL"))) == 1;
-    EnvioMail_por_smtp = numero(texto_registro(QStringLiteral("ENVIOMAIL_POR_SMTP"))) == 1;
+    EnvioMail_Host = v.at(3);
+    EnvioMail_Port = numero(v.at(4));
+    EnvioMail_Username = v.at(5);
+    EnvioMail_Password = v.at(6);
+    EnvioMail_Remitente = v.at(7);
+    EnvioMail_Nombre = v.at(8);
+    EnvioMail_cco = v.at(9);
+    EnvioMail_valida_mail = numero(v.at(10)) == 1;
+    EnvioMail_por_smtp = numero(v.at(11)) == 1;
 }
 
 void config::salvo()

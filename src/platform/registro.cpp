@@ -701,18 +701,15 @@ bool Registro::existe_valor(const QString& clave, const QString& nombre) const
 
 namespace {
 
+// A value of the key at `ruta` in a hive as read.
 template <typename T, typename F>
-LecturaRegistro<T> leo(Colmena colmena, const QString& clave, const QString& nombre, Tipo tipo, F&& dato)
+LecturaRegistro<T> leo_en(const Contenido& c, const QString& ruta, const QString& nombre, Tipo tipo, F&& dato)
 {
     LecturaRegistro<T> r;
-    const auto ruta = normalizo_ruta(clave);
-    if (!ruta)
-        return r;
-    const auto c = leo_colmena(colmena);
-    if (!existe(*c, *ruta))
+    if (!existe(c, ruta))
         return r;
     r.estado = EstadoLectura::SinValor;
-    const Clave* k = busco_clave(*c, *ruta);
+    const Clave* k = busco_clave(c, ruta);
     const Valor* v = k ? busco_valor(*k, nombre) : nullptr;
     if (!v)
         return r;
@@ -725,11 +722,37 @@ LecturaRegistro<T> leo(Colmena colmena, const QString& clave, const QString& nom
     return r;
 }
 
+template <typename T, typename F>
+LecturaRegistro<T> leo(Colmena colmena, const QString& clave, const QString& nombre, Tipo tipo, F&& dato)
+{
+    const auto ruta = normalizo_ruta(clave);
+    if (!ruta)
+        return LecturaRegistro<T>{};
+    return leo_en<T>(*leo_colmena(colmena), *ruta, nombre, tipo, dato);
+}
+
+QString texto_de(const Valor& v)
+{
+    return v.texto;
+}
+
 }  // namespace
 
 LecturaRegistro<QString> Registro::leo_texto(const QString& clave, const QString& nombre) const
 {
-    return leo<QString>(m_colmena, clave, nombre, Tipo::Texto, [](const Valor& v) { return v.texto; });
+    return leo<QString>(m_colmena, clave, nombre, Tipo::Texto, texto_de);
+}
+
+std::vector<LecturaRegistro<QString>> Registro::leo_textos(const QString& clave, const QStringList& nombres) const
+{
+    std::vector<LecturaRegistro<QString>> r(static_cast<size_t>(nombres.size()));
+    const auto ruta = normalizo_ruta(clave);
+    if (!ruta)
+        return r;
+    const auto c = leo_colmena(m_colmena);   // one look at the file for every name
+    for (qsizetype i = 0; i < nombres.size(); ++i)
+        r[static_cast<size_t>(i)] = leo_en<QString>(*c, *ruta, nombres.at(i), Tipo::Texto, texto_de);
+    return r;
 }
 
 LecturaRegistro<int> Registro::leo_entero(const QString& clave, const QString& nombre) const

@@ -28,6 +28,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace dravolt {
 
 enum class Colmena {
@@ -86,6 +88,9 @@ public:
 
     LecturaRegistro<QString> leo_texto(const QString& clave, const QString& nombre) const;
     LecturaRegistro<int> leo_entero(const QString& clave, const QString& nombre) const;
+    // Several text values of one key, in the order of `nombres`, all from one reading of the hive
+    // (each as leo_texto would give it at that moment).
+    std::vector<LecturaRegistro<QString>> leo_textos(const QString& clave, const QStringList& nombres) const;
 
     // Writes create the key (and so every key above it) when it is missing. Each returns false,
     // and logs why, when the hive cannot be written or the key path is not valid (empty, or

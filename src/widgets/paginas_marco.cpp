@@ -1,11 +1,19 @@
 #include "widgets/paginas_marco.h"
 
 #include <QPainter>
+#include <QPaintEvent>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace dravolt {
 
 namespace {
+
+// Qt's raster painter splits a shape of 96 lines or more among its thread pool and waits for the
+// pieces; the frame is drawn and copied in bands shorter than that, which the window's thread
+// paints alone, with the same pixels.
+constexpr int kBanda = 64;
 
 bool misma_opcion(const QStyleOptionTabWidgetFrame& a, const QStyleOptionTabWidgetFrame& b)
 {
@@ -38,7 +46,10 @@ void PaginasMarcoGuardado::paintEvent(QPaintEvent* evento)
         {
             QPainter p(&marco);
             p.translate(-opcion.rect.topLeft());
-            style()->drawPrimitive(QStyle::PE_FrameTabWidget, &opcion, &p, this);
+            for (int y = opcion.rect.top(); y <= opcion.rect.bottom(); y += kBanda) {
+                p.setClipRect(QRect(opcion.rect.left(), y, opcion.rect.width(), kBanda));
+                style()->drawPrimitive(QStyle::PE_FrameTabWidget, &opcion, &p, this);
+            }
         }
         m_marco = marco;
         m_opcion = opcion;
@@ -46,8 +57,18 @@ void PaginasMarcoGuardado::paintEvent(QPaintEvent* evento)
         m_estilo = style();
         m_razon = razon;
     }
+    // Only what the paint asks for, in bands: the pane is mostly under the opaque page, and what
+    // shows of the frame (its thin sides) is copied by the window's thread alone.
     QPainter p(this);
-    p.drawPixmap(opcion.rect.topLeft(), m_marco);
+    for (const QRect& r : evento->region()) {
+        const QRect parte = r & opcion.rect;
+        for (int y = parte.top(); y <= parte.bottom(); y += kBanda) {
+            const QRect banda(parte.left(), y, parte.width(), std::min(kBanda, parte.bottom() - y + 1));
+            const QRect origen = banda.translated(-opcion.rect.topLeft());
+            p.drawPixmap(QRectF(banda), m_marco,
+                         QRectF(QPointF(origen.topLeft()) * razon, QSizeF(origen.size()) * razon));
+        }
+    }
 }
 
 }  // namespace dravolt

@@ -86,6 +86,28 @@ TEST_F(Ajustes, LeoRegistroDeOtroTipoLanza)
     EXPECT_EQ(usuario.leo_entero(kPrograma, QStringLiteral("PORT")).valor, 587);   // left as it was
 }
 
+TEST_F(Ajustes, VariosValoresDeRegistroJuntos)
+{
+    ASSERT_TRUE(grabo_registro(QStringLiteral("HOST"), QStringLiteral("smtp.example")));
+    ASSERT_TRUE(grabo_registro(QStringLiteral("DIR_PDF"), QString()));
+    const QStringList nombres{QStringLiteral("host"), QStringLiteral("DIR_PDF"), QStringLiteral("FALTA")};
+    QStringList uno_a_uno;
+    for (const QString& n : nombres)
+        uno_a_uno << leo_registro(n);
+    EXPECT_EQ(leo_registros(nombres), uno_a_uno);
+    EXPECT_EQ(uno_a_uno.at(0), QStringLiteral("smtp.example"));
+
+    // A value of another type raises as leo_registro does, or reads as empty and is reported.
+    ASSERT_TRUE(grabo_registro_entero(QStringLiteral("PORT"), 587));
+    const QStringList con_entero{QStringLiteral("HOST"), QStringLiteral("PORT"), QStringLiteral("DIR_PDF")};
+    EXPECT_THROW(leo_registros(con_entero), ErrorRegistro);
+    QStringList de_otro_tipo;
+    const QStringList leidos = leo_registros(con_entero, [&](const QString& n) { de_otro_tipo << n; });
+    EXPECT_EQ(leidos, (QStringList{QStringLiteral("smtp.example"), QString(), QString()}));
+    EXPECT_EQ(de_otro_tipo, QStringList{QStringLiteral("PORT")});
+    EXPECT_EQ(usuario.leo_entero(kPrograma, QStringLiteral("PORT")).valor, 587);   // left as it was
+}
+
 TEST_F(Ajustes, LeoRegistroEntero)
 {
     // Without the program key: 0 and nothing created.
@@ -271,6 +293,36 @@ TEST_F(Ajustes, ListadosEnMemoriaPorNombreBuscado)
     EXPECT_EQ(busco_archivo_ini(QStringLiteral("tres.ini")), QString());
     escribo(aqui(QStringLiteral("TRES.ini")), "[S]\n");
     EXPECT_EQ(busco_archivo_ini(QStringLiteral("tres.ini")), QString());
+}
+
+TEST_F(Ajustes, ListadosEnMemoriaBuscanCadaArchivoUnaVez)
+{
+    // While the start-up keeps its look-ups, a file is looked for once: a later file of the
+    // name, even spelt exactly, is not taken until the next start, and another current folder
+    // is looked into anew.
+    escribo(aqui(QStringLiteral("aduana.ini")), "[S]\n");
+    QTemporaryDir otra;
+    ASSERT_TRUE(otra.isValid());
+    escribo(otra.path() + QStringLiteral("/Dravolt.INI"), "[S]\n");
+    {
+        ListadosEnMemoria listados;
+        EXPECT_EQ(QFileInfo(busco_archivo_ini(QStringLiteral("ADUANA.INI"))).fileName(), QStringLiteral("aduana.ini"));
+        EXPECT_EQ(busco_archivo_ini(QStringLiteral("DRAVOLT.INI")), QString());
+        escribo(aqui(QStringLiteral("ADUANA.INI")), "[S]\n");
+        escribo(aqui(QStringLiteral("DRAVOLT.INI")), "[S]\n");
+        EXPECT_EQ(QFileInfo(busco_archivo_ini(QStringLiteral("ADUANA.INI"))).fileName(), QStringLiteral("aduana.ini"));
+        EXPECT_EQ(busco_archivo_ini(QStringLiteral("DRAVOLT.INI")), QString());
+        const QString antes = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(otra.path()));
+        EXPECT_EQ(QFileInfo(busco_archivo_ini(QStringLiteral("DRAVOLT.INI"))).canonicalFilePath(),
+                  QFileInfo(otra.path() + QStringLiteral("/Dravolt.INI")).canonicalFilePath());
+        ASSERT_TRUE(QDir::setCurrent(antes));
+    }
+    // The next start sees the folder as it is: the exact spelling first.
+    EXPECT_EQ(busco_archivo_ini(QStringLiteral("ADUANA.INI")), QStringLiteral("ADUANA.INI"));
+    EXPECT_EQ(busco_archivo_ini(QStringLiteral("DRAVOLT.INI")), QStringLiteral("DRAVOLT.INI"));
+    ListadosEnMemoria otra_vez;
+    EXPECT_EQ(busco_archivo_ini(QStringLiteral("DRAVOLT.INI")), QStringLiteral("DRAVOLT.INI"));
 }
 
 TEST_F(Ajustes, ClavesDeArchivoIni)

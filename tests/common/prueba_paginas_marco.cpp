@@ -1,6 +1,7 @@
 // The tab widget that keeps its frame's picture paints the same pixels as Qt's own tab widget,
 // offscreen, also after whatever the frame is drawn from changes between paints (size, current
-// page, enabled state, palette, tab position), and with a corner widget.
+// page, enabled state, palette, tab position), with a corner widget, and with a tall page that
+// paints its own background.
 
 #include "widgets/paginas_marco.h"
 
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <functional>
@@ -56,6 +58,17 @@ TEST(PaginasMarcoGuardado, PintaLoMismoQueLasPaginasDeQtAunqueCambieLoQueDibujaE
         {"pestanas abajo", [](QTabWidget& t) { t.setTabPosition(QTabWidget::South); }},
         {"con un boton en la esquina",
          [](QTabWidget& t) { t.setCornerWidget(new QPushButton(QStringLiteral("..."))); }},
+        // A tall page that paints its own background, as a scrolling page does: only the frame's
+        // sides and what the page leaves show.
+        {"una pagina alta que se pinta sola",
+         [](QTabWidget& t) {
+             auto* area = new QScrollArea;
+             area->setWidgetResizable(true);
+             area->setWidget(new QLabel(QStringLiteral("Contenido")));
+             t.addTab(area, QStringLiteral("Otra"));
+             t.setCurrentWidget(area);
+             t.resize(500, 700);
+         }},
     };
     QTabWidget propia;
     PaginasMarcoGuardado guardada;

@@ -466,3 +466,39 @@ TEST_F(RegistroPrueba, ConColmenasEnMemoriaSeVenLosCambiosDeOtrosYLosPropios)
     ASSERT_TRUE(QFile::remove(archivo));
     EXPECT_EQ(usuario.leo_texto(kPrograma, QStringLiteral("VALOR")).estado, EstadoLectura::SinClave);
 }
+
+TEST_F(RegistroPrueba, VariosTextosDeUnaClaveEnUnaLectura)
+{
+    // Each name reads, in its place, what a read of that name alone gives: found, of another
+    // type, missing, and the whole key missing or not a valid path.
+    escribo_archivo(usuario.archivo(), "[Software\\Veltrasco\\Dravolt]\n"
+                                       "\"Uno\"=\"primero\"\n"
+                                       "\"ENTERO\"=dword:00000007\n"
+                                       "\"Vacio\"=\"\"\n"
+                                       "\"Dos\"=\"segundo\"\n");
+    const QStringList nombres{QStringLiteral("dos"), QStringLiteral("Entero"), QStringLiteral("falta"),
+                              QStringLiteral("VACIO"), QStringLiteral("UNO"), QStringLiteral("dos")};
+    for (const QString& clave : {kPrograma, QStringLiteral("software\\VELTRASCO\\dravolt\\"),
+                                 kPrograma + QStringLiteral("\\NoEsta"), QString()}) {
+        SCOPED_TRACE(clave.toStdString());
+        const auto juntos = usuario.leo_textos(clave, nombres);
+        ASSERT_EQ(juntos.size(), size_t(nombres.size()));
+        for (qsizetype i = 0; i < nombres.size(); ++i) {
+            const auto solo = usuario.leo_texto(clave, nombres.at(i));
+            EXPECT_EQ(juntos[size_t(i)].estado, solo.estado) << nombres.at(i).toStdString();
+            EXPECT_EQ(juntos[size_t(i)].valor, solo.valor) << nombres.at(i).toStdString();
+        }
+    }
+    const auto leidos = usuario.leo_textos(kPrograma, nombres);
+    EXPECT_EQ(leidos[0].valor, QStringLiteral("segundo"));
+    EXPECT_EQ(leidos[1].estado, EstadoLectura::OtroTipo);
+    EXPECT_EQ(leidos[2].estado, EstadoLectura::SinValor);
+    EXPECT_EQ(leidos[3].estado, EstadoLectura::Leido);
+    EXPECT_EQ(leidos[4].valor, QStringLiteral("primero"));
+    EXPECT_EQ(leidos[5].valor, QStringLiteral("segundo"));
+    // No file: every name of the key is missing, and nothing is created.
+    ASSERT_TRUE(QFile::remove(usuario.archivo()));
+    for (const auto& l : usuario.leo_textos(kPrograma, nombres))
+        EXPECT_EQ(l.estado, EstadoLectura::SinClave);
+    EXPECT_FALSE(QFileInfo::exists(usuario.archivo()));
+}
