@@ -424,27 +424,6 @@ void sin_lugar_si(bool demasiado_largo)
         throw ErrorBase(QString());
 }
 
-// The number the decimal text of its literal is; a text that is no finite number goes the
-// literal way, which tells what it stores.
-QVariant decimal_de_texto(const QString& t)
-{
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        throw ErrorBase(QString());
-    return QVariant(d);
-}
-
-// A number bound on PostgreSQL as its literal stores it. A double nearest to a number of six
-// decimals below 2^31 is what its literal reads back as (FilasEnlazadas::decimal writes that
-// number), but for negative zero, stored as zero.
-QVariant numero_enlazado(const TVtxQuery& cons, double v)
-{
-    if (std::fabs(v) < 2147483648.0 && static_cast<double>(std::llround(v * 1e6)) / 1e6 == v)
-        return QVariant(v + 0.0);
-    return decimal_de_texto(FilasEnlazadas::decimal(cons, v));
-}
-
 // The rows a CRT keeps under its header: its lines (with their balance marks when known before
 // they are written), the stored pieces of their long descriptions and their images. They go
 // together in the connection's way (bound on SQLite's own handle, in multi-row statements
@@ -604,7 +583,7 @@ void FilasDelCrt::imagenes_enlazadas()
 void FilasDelCrt::en_lotes_enlazados()
 {
     using F = FilasEnlazadas;
-    const auto numero = [&](double v) { return numero_enlazado(m_cons, v); };
+    const auto numero = [&](double v) { return F::numero_ligado(m_cons, v); };
     std::vector<QVariantList> lineas;
     std::vector<QVariantList> descripciones;
     std::vector<QVariantList> imagenes;

@@ -148,6 +148,17 @@ double FilasEnlazadas::guardado(const TVtxQuery& q, double v)
     return millonesimas_exactas(v) ? v : q.FloatToStr(v).toDouble();
 }
 
+QVariant FilasEnlazadas::numero_ligado(const TVtxQuery& q, double v)
+{
+    if (std::fabs(v) < 2147483648.0 && static_cast<double>(std::llround(v * 1e6)) / 1e6 == v)
+        return QVariant(v + 0.0);
+    bool ok = false;
+    const double d = decimal(q, v).toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        throw ErrorBase(QString());
+    return QVariant(d);
+}
+
 QString FilasEnlazadas::decimal(const TVtxQuery& q, double v)
 {
     if (const std::optional<long long> exactas = millonesimas_exactas(v)) {

@@ -53,7 +53,10 @@ struct FilasDelManifiesto {
 FilasDelManifiesto armo_filas_enlazadas(int codigo, const TVtxQuery& cons, Mic_CRTS& crts)
 {
     using F = FilasEnlazadas;
-    const auto numero = [&](double v) { return QVariant(F::decimal(cons, v)); };
+    // On SQLite a number goes as its literal's decimal text, which the column makes the same
+    // number; on a server as the number that text is.
+    const bool como_texto = dialecto(cons.Database()).decimales_ligados_como_texto();
+    const auto numero = [&](double v) { return como_texto ? QVariant(F::decimal(cons, v)) : F::numero_ligado(cons, v); };
     FilasDelManifiesto r;
     r.crts.reserve(crts.Count());
     for (int i = 0; i < crts.Count(); ++i) {
@@ -99,7 +102,10 @@ FilasDelManifiesto armo_filas_enlazadas(int codigo, const TVtxQuery& cons, Mic_C
     return r;
 }
 
-// The rows written, each bound to the connection's kept prepared statement of its table.
+// The rows written: on SQLite each bound to the connection's kept prepared statement of its
+// table; on a server in multi-row statements of up to 100 rows with their values bound, each
+// statement prepared once per connection (the server neither reads nor plans the rows' literals
+// again at every save).
 void inserto_enlazadas(TVtxQuery& cons, const FilasDelManifiesto& filas)
 {
     using F = FilasEnlazadas;
@@ -109,10 +115,16 @@ void inserto_enlazadas(TVtxQuery& cons, const FilasDelManifiesto& filas)
         {QLatin1String(kCabezaContenedores), &filas.contenedores},
         {mic_crt_imagenes::cabeza_insercion(), &filas.imagenes},
     };
+    const bool en_manejador = F::se_usan(cons);
     for (const auto& [cabeza, de_la_tabla] : tablas) {
         if (de_la_tabla->empty())
             continue;
-        const F escritor(cons, cabeza, static_cast<int>(de_la_tabla->front().size()));
+        const int columnas = static_cast<int>(de_la_tabla->front().size());
+        if (!en_manejador) {
+            inserto_lotes_enlazados(cons, cabeza, columnas, *de_la_tabla);
+            continue;
+        }
+        const F escritor(cons, cabeza, columnas);
         for (const QVariantList& fila : *de_la_tabla)
             escritor.inserto(fila);
     }
@@ -722,13 +734,14 @@ std::vector<std::pair<int, int>> lineas_a_marcar(const Mic_CRTS& crts, const QSe
     return lineas;
 }
 
-// On SQLite the rows through the connection's kept prepared statements; whether they were. A
-// value no bound row takes is found while the rows are made, before any is written: the caller
-// then writes them as multi-row statements, failing with their own message. A failure of the
-// database while they are written fails the save (the caller's transaction undoes it).
+// The rows with their values bound (inserto_enlazadas), where the engine writes rows on its own
+// handle or in batches; whether they were. A value no bound row takes is found while the rows
+// are made, before any is written: the caller then writes them as multi-row statements of
+// literals, failing with their own message. A failure of the database while they are written
+// fails the save (the caller's transaction undoes it).
 bool inserto_filas_enlazadas(int codigo, TVtxQuery& cons, Mic_CRTS& crts)
 {
-    if (!FilasEnlazadas::se_usan(cons))
+    if (!FilasEnlazadas::se_usan(cons) && !dialecto(cons.Database()).filas_en_lotes())
         return false;
     std::optional<FilasDelManifiesto> filas;
     try {

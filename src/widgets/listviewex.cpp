@@ -564,9 +564,31 @@ void TListViewEx::termino_cambios()
     setUpdatesEnabled(true);
 }
 
+void TListViewEx::vacio_conservando_filas()
+{
+    m_conservadas.remove(0, m_entregadas);
+    m_entregadas = 0;
+    m_conservadas << invisibleRootItem()->takeChildren() << std::exchange(m_pendientes, {});
+    clear();    // the view reset as an emptied list's, with no row left to destroy
+}
+
+QTreeWidgetItem* TListViewEx::fila_conservada()
+{
+    return m_entregadas < m_conservadas.size() ? m_conservadas.at(m_entregadas++) : nullptr;
+}
+
+void TListViewEx::descarto_filas_conservadas()
+{
+    for (qsizetype i = m_entregadas; i < m_conservadas.size(); ++i)
+        delete m_conservadas.at(i);
+    m_conservadas.clear();
+    m_entregadas = 0;
+}
+
 TListViewEx::~TListViewEx()
 {
     qDeleteAll(m_pendientes);
+    descarto_filas_conservadas();
 }
 
 void TListViewEx::ordeno()

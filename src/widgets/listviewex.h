@@ -88,6 +88,17 @@ public:
     void comienzo_cambios() override;
     void termino_cambios() override;
 
+    // Rows filled again for the next showing without being made again. vacio_conservando_filas
+    // empties the list as clear() does, but keeps its rows out of the view (with the ones
+    // still kept from before); fila_conservada hands them out in their order, texts and data
+    // as they were, for the caller to write every cell and datum its rows show and add them
+    // again; descarto_filas_conservadas destroys those not handed out. A list filled again with
+    // about the same rows neither destroys nor makes them.
+    void vacio_conservando_filas();
+    // A kept row, or null when none is left.
+    QTreeWidgetItem* fila_conservada();
+    void descarto_filas_conservadas();
+
     ~TListViewEx() override;
 
     std::vector<TItemValue> SortedList;     // the keys of the last sort, in their new order
@@ -119,6 +130,10 @@ private:
     int ancho_del_contenido(int columna);
 
     QList<QTreeWidgetItem*> m_pendientes;
+    // The rows vacio_conservando_filas kept, out of the view; those before m_entregadas are
+    // handed out.
+    QList<QTreeWidgetItem*> m_conservadas;
+    qsizetype m_entregadas = 0;
     std::unique_ptr<QTreeWidgetItem> m_molde;
     int m_cambios = 0;
 

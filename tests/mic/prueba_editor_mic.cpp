@@ -36,8 +36,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -1420,9 +1422,38 @@ TEST_P(EditorMic, ElEditorGuardadoMuestraLasListasQueHayAlAbrirOtraVez)
     }
 }
 
+// Every row of the carried lines as the clerk and the commands see it: its cells, the CRT and line
+// it stands for, its state (the code and the icon's picture) and its tooltip; then the current
+// row and how many are selected.
+QStringList filas_llevadas(const TFrm_Manifiestos& f)
+{
+    const QTreeWidget* l = f.lineas;
+    QStringList r;
+    for (int i = 0; i < l->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* it = l->topLevelItem(i);
+        QStringList celdas;
+        for (int c = 0; c < std::max(l->columnCount(), it->columnCount()); ++c)
+            celdas << it->text(c);
+        const QImage icono = it->icon(0).pixmap(16).toImage();
+        const QString dibujo =
+            icono.isNull() ? QStringLiteral("ninguno")
+                           : QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(icono.constBits(), icono.sizeInBytes()),
+                                                                          QCryptographicHash::Sha256)
+                                                     .toHex());
+        r << celdas.join(QLatin1Char('|'))
+                 + QStringLiteral(" crt=%1 linea=%2 estado=%3 icono=%4 ayuda=%5")
+                       .arg(it->data(0, Qt::UserRole).toString(), it->data(0, Qt::UserRole + 1).toString(),
+                            it->data(0, Qt::UserRole + 2).toString(), dibujo, it->toolTip(0));
+    }
+    r << QStringLiteral("actual=%1 elegidas=%2").arg(l->indexOfTopLevelItem(l->currentItem())).arg(l->selectedItems().size());
+    return r;
+}
+
 // A kept editor reset while one manifest is loaded and then given another one (or the same one
-// changed) shows the lines of the one it is given: the same number of rows with other lines,
-// other rows, the same rows.
+// changed) shows the lines of the one it is given as a new editor shows them, whatever rows it
+// showed before: the same number of rows with other lines, other rows, the same rows; a row
+// with a tooltip or a numbered line's icon shown before and not now, and the other way round;
+// no row current or selected.
 TEST_P(EditorMic, ElEditorGuardadoMuestraLasLineasDelManifiestoQueCarga)
 {
     guardo_crt(QStringLiteral("CRT-1"), {3, 4});
@@ -1445,29 +1476,51 @@ TEST_P(EditorMic, ElEditorGuardadoMuestraLasLineasDelManifiestoQueCarga)
         ASSERT_EQ(f->result(), QDialog::Accepted) << numero.toStdString();
         codigos.push_back(gl_mic->id());
     }
-    const auto lineas = [](const TFrm_Manifiestos& f) {
-        QStringList r;
-        for (int i = 0; i < f.lineas->topLevelItemCount(); ++i)
-            r << f.lineas->topLevelItem(i)->text(0) + QLatin1Char('/') + f.lineas->topLevelItem(i)->text(2).trimmed() + QLatin1Char('/')
-                     + f.lineas->topLevelItem(i)->text(4);
-        return r;
+    struct Paso {
+        int antes;
+        int despues;
+        bool sin_desglose;   // CRT-2 waits for its freight split: its rows carry a tooltip
+        bool cambiado;       // the same manifest with other packages and its first line numbered
     };
-    const std::pair<int, int> pasos[] = {{0, 1}, {1, 2}, {2, 2}, {2, 0}};
-    for (const auto& [antes, despues] : pasos) {
-        SCOPED_TRACE(testing::Message() << antes << " -> " << despues);
-        ASSERT_TRUE(gl_mic->cargo(codigos[static_cast<size_t>(antes)]));
-        TFrm_Manifiestos* g = TFrm_Manifiestos::guardado(&ventana);
-        ASSERT_TRUE(gl_mic->cargo(codigos[static_cast<size_t>(despues)]));
-        if (antes == despues)
-            gl_mic->crts.get_item(0)->lineas.get_item(0)->bultos = 2;   // the same manifest, changed
+    const Paso pasos[] = {{0, 1, false, false}, {1, 2, true, false}, {2, 2, true, true}, {2, 0, false, false}};
+    TFrm_Manifiestos* g = nullptr;
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(testing::Message() << p.antes << " -> " << p.despues);
+        ejecuto(QStringLiteral("update TR600004 set falta_desglose = %1 where numero = 'CRT-2'").arg(p.sin_desglose ? 1 : 0));
+        if (g && g->lineas->topLevelItemCount() > 0)
+            g->lineas->setCurrentItem(g->lineas->topLevelItem(g->lineas->topLevelItemCount() - 1));   // the clerk's choice
+        ASSERT_TRUE(gl_mic->cargo(codigos[static_cast<size_t>(p.antes)]));
+        g = TFrm_Manifiestos::guardado(&ventana);
+        ASSERT_NE(g, nullptr);
+        ASSERT_TRUE(gl_mic->cargo(codigos[static_cast<size_t>(p.despues)]));
+        if (p.cambiado) {
+            Mic_linea& l = *gl_mic->crts.get_item(0)->lineas.get_item(0);
+            l.bultos = 2;
+            l.numerado = true;
+            l.operacion.clear();
+        }
         g->alta = false;
         g->Cargo_form();
         TFrm_Manifiestos nuevo;
         nuevo.alta = false;
         nuevo.Cargo_form();
-        EXPECT_EQ(lineas(*g), lineas(nuevo));
-        EXPECT_EQ(g->lineas->topLevelItemCount(), despues == 2 ? 2 : 1);
+        EXPECT_EQ(filas_llevadas(*g), filas_llevadas(nuevo));
+        EXPECT_EQ(g->lineas->topLevelItemCount(), p.despues == 2 ? 2 : 1);
+        EXPECT_EQ(g->lineas->topLevelItem(0)->toolTip(0).isEmpty(), !p.sin_desglose || p.despues != 2);
     }
+    // A line taken out in the editor: the rows left as a new editor shows the manifest without it.
+    g->lineas->setCurrentItem(g->lineas->topLevelItem(0));
+    ASSERT_TRUE(gl_mic->cargo(codigos[2]));
+    g = TFrm_Manifiestos::guardado(&ventana);
+    g->alta = false;
+    g->Cargo_form();
+    g->lineas->setCurrentItem(g->lineas->topLevelItem(0));
+    g->Eliminar2Click();
+    ASSERT_EQ(g->lineas->topLevelItemCount(), 1);
+    TFrm_Manifiestos nuevo;
+    nuevo.alta = false;
+    nuevo.Cargo_form();
+    EXPECT_EQ(filas_llevadas(*g), filas_llevadas(nuevo));
 }
 
 // Choosing a truck fills its usual driver and trailer only where the clerk has chosen none; a

@@ -1,6 +1,7 @@
 // The rows a manifest save writes are the same whichever way they reach the database: one
-// bound statement per row (SQLite) or multi-row literal statements (PostgreSQL, and an engine
-// of another kind), texts whole and numbers rounded as their literals are.
+// bound statement per row (SQLite), multi-row statements with their values bound (PostgreSQL) or
+// multi-row literal statements (an engine of another kind), texts whole and numbers rounded as
+// their literals are.
 #include "base_mic.h"
 
 #include "database/dialecto.h"
@@ -59,6 +60,27 @@ protected:
         q.log = traza;
         Transaccion tx(db());
         m().crts.salvo(codigo, q, *gl_crt);
+        tx.commit();
+    }
+
+    // The CRT rows of the manifest written again as an engine of another kind writes them (no
+    // kept statements, no statements in one message, no batches bound): the deletes one by one,
+    // then the rows as multi-row literal statements.
+    void reescribo_crts_como_otro_motor(int codigo)
+    {
+        Transaccion tx(db());
+        struct OtroMotor {
+            DBConn& db;
+            const QString antes = db.TipoMotor;
+            ~OtroMotor() { db.TipoMotor = antes; }
+        } otro{db()};
+        db().TipoMotor = QStringLiteral("SQLSERVER");
+        ASSERT_FALSE(dialecto(db()).filas_en_manejador());
+        ASSERT_FALSE(dialecto(db()).sentencias_en_un_envio());
+        ASSERT_FALSE(dialecto(db()).filas_en_lotes());
+        TVtxQuery q(db());
+        m().crts.salvo(codigo, q, *gl_crt);
+        db().TipoMotor = otro.antes;
         tx.commit();
     }
 };
@@ -120,6 +142,10 @@ TEST_P(FilasGuardadasMic, LasFilasEnlazadasSonLasDeLasSentenciasLiterales)
     reescribo_crts(k, true);
     EXPECT_EQ(filas_del_manifiesto(k), guardadas);
     reescribo_crts(k, false);
+    EXPECT_EQ(filas_del_manifiesto(k), guardadas);
+    // The same rows as literal statements store them.
+    reescribo_crts_como_otro_motor(k);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(filas_del_manifiesto(k), guardadas);
 
     // Read back through the manifest: every text whole, every number as its literal rounds it.
@@ -252,21 +278,8 @@ TEST_P(FilasGuardadasMic, OtroMotorBorraYEscribeLasMismasFilas)
     m().crts.get_cod_crt(100)->lineas.get_linea(3)->bultos = 6;
     m().crts.get_cod_crt(100)->imagenes.add_imagen(8);
     const QString marcas = QStringLiteral("select numero, linea, saldo from TR600003 order by numero, linea");
-    {
-        Transaccion tx(db());
-        struct OtroMotor {
-            DBConn& db;
-            const QString antes = db.TipoMotor;
-            ~OtroMotor() { db.TipoMotor = antes; }
-        } otro{db()};
-        db().TipoMotor = QStringLiteral("SQLSERVER");
-        ASSERT_FALSE(dialecto(db()).filas_en_manejador());
-        ASSERT_FALSE(dialecto(db()).sentencias_en_un_envio());
-        TVtxQuery q(db());
-        m().crts.salvo(k, q, *gl_crt);
-        db().TipoMotor = otro.antes;
-        tx.commit();
-    }
+    reescribo_crts_como_otro_motor(k);
+    ASSERT_FALSE(HasFatalFailure());
     const QStringList de_otro_motor = filas_del_manifiesto(k);
     const QStringList marcas_de_otro_motor = filas(marcas);
     EXPECT_EQ(de_otro_motor.size(), 1 + 2 + 1 + 2) << de_otro_motor.join(QLatin1Char('\n')).toStdString();

@@ -530,8 +530,9 @@ void TFrm_Manifiestos::reinicio()
         const QSignalBlocker b(ruta);
         pongo_texto(ruta, QString());
     }
-    for (TListViewEx* l : {lista, lineas, paises_paso, contenedores, asos_contenedores})
+    for (TListViewEx* l : {lista, paises_paso, contenedores, asos_contenedores})
         l->clear();
+    lineas->vacio_conservando_filas();   // its rows written over by the next fill
     // The controls as they were made: what a manifest showed, hid, enabled, coloured, typed or
     // listed goes; then the editor's own state as the constructor leaves it.
     m_inicial.restauro();

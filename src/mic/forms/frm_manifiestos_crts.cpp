@@ -112,8 +112,9 @@ void TFrm_Manifiestos::crtsChange()
         sin_errores([&] { gl_crt->cargo_lista_descripciones(cod, filas); });
 }
 
-// The rows of the carried lines, each with its state's icon; the CRTs that wait for their freight
-// split added to `sin_desglose`, those without origin of goods to m_crts_sin_origen.
+// The rows of the carried lines, each with its state's icon, written over the rows `lineas` kept
+// from its last fill while there are any; the CRTs that wait for their freight split added to
+// `sin_desglose`, those without origin of goods to m_crts_sin_origen.
 QList<QTreeWidgetItem*> TFrm_Manifiestos::filas_lineas_llevadas(mic& m, const EstadoCrtsLlevados& estado,
                                                                 QStringList& sin_desglose)
 {
@@ -135,21 +136,30 @@ QList<QTreeWidgetItem*> TFrm_Manifiestos::filas_lineas_llevadas(mic& m, const Es
         const QString secuencial = img ? QString::number(img->secuencial) : QString();
         for (int j = 0; j < c.lineas.Count(); ++j) {
             const Mic_linea& l = *c.lineas.get_item(j);
-            auto* it = new QTreeWidgetItem(QStringList{c.numero_crt, dna, QString::number(l.linea).rightJustified(3),
-                                                       estado.descripciones.value({c.cod_crt, l.linea}),
-                                                       notacion.cantidad(l.bultos, 3),
-                                                       notacion.numero(l.pesobruto, 3),
-                                                       notacion.numero(l.valor, 2),
-                                                       imagen, secuencial});
+            // A row the grid kept from its last fill, every cell and datum written over (Qt
+            // leaves a cell given the text it has as it is), or a new one.
+            QTreeWidgetItem* it = lineas->fila_conservada();
+            const bool nueva = it == nullptr;
+            if (nueva)
+                it = new QTreeWidgetItem;
+            int columna = 0;
+            for (const QString& texto : {c.numero_crt, dna, QString::number(l.linea).rightJustified(3),
+                                         estado.descripciones.value({c.cod_crt, l.linea}), notacion.cantidad(l.bultos, 3),
+                                         notacion.numero(l.pesobruto, 3), notacion.numero(l.valor, 2), imagen, secuencial})
+                it->setText(columna++, texto);
             it->setData(0, Qt::UserRole, c.cod_crt);
             it->setData(0, kRolLinea, l.linea);
             const int icono = !l.numerado ? 0 : l.operacion == QLatin1String("B") ? 3 : 1;
-            it->setData(0, Qt::UserRole + 2, icono);
-            if (iconos[icono].isNull())
-                iconos[icono] = icono_linea(icono);
-            it->setIcon(0, iconos[icono]);
+            if (nueva || it->data(0, Qt::UserRole + 2).toInt() != icono) {
+                it->setData(0, Qt::UserRole + 2, icono);
+                if (iconos[icono].isNull())
+                    iconos[icono] = icono_linea(icono);
+                it->setIcon(0, iconos[icono]);
+            }
             if (falta_desglose)
                 it->setToolTip(0, texto_falta_desglose(c.numero_crt));
+            else if (!nueva && it->data(0, Qt::ToolTipRole).isValid())
+                it->setData(0, Qt::ToolTipRole, QVariant());
             filas << it;
         }
     }
@@ -161,7 +171,7 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
     m_detalle_al_crear.clear();
     if (!gl_mic || !gl_crt)
         return;
-    lineas->clear();
+    lineas->vacio_conservando_filas();
     mic& m = *gl_mic;
     sin_errores([&] {
         const EstadoCrtsLlevados estado = leo_crts_llevados(m, *gl_crt);
@@ -169,6 +179,7 @@ void TFrm_Manifiestos::mostrar_crt_afectados()
         QStringList sin_desglose;
         const QList<QTreeWidgetItem*> filas = filas_lineas_llevadas(m, estado, sin_desglose);
         lineas->addTopLevelItems(filas);
+        lineas->descarto_filas_conservadas();
         aviso_desglose->setText(texto_aviso_desglose(sin_desglose));
         aviso_desglose->setVisible(!sin_desglose.isEmpty());
         muestro_aviso_casillas();
