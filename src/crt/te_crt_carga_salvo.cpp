@@ -2,6 +2,7 @@
 #include "base/fechas.h"
 #include "base/funciones.h"
 #include "base/mensajes.h"
+#include "database/claves_en_lotes.h"
 #include "database/dialecto.h"
 #include "database/filas_enlazadas.h"
 #include "database/filas_sql.h"
@@ -48,31 +49,14 @@ QHash<int, QHash<int, double>> crt_interno::bultos_por_linea(TVtxQuery& cons, co
     QHash<int, QHash<int, double>> r;
     if (codigos.isEmpty())
         return r;
-    // The keys bound, in statements of a power of two of them (the last key repeated where the list
-    // is shorter), so that a handful of statements, each prepared once per connection, serve every
-    // list.
-    constexpr qsizetype kMaxClaves = 512;
     cons.Close();
-    DBConn& db = cons.Database();
-    for (qsizetype i = 0; i < codigos.size(); i += kMaxClaves) {
-        const qsizetype quedan = std::min(codigos.size() - i, kMaxClaves);
-        qsizetype marcas = 1;
-        while (marcas < quedan)
-            marcas *= 2;
-        QVariantList valores;
-        valores.reserve(marcas);
-        for (qsizetype j = 0; j < marcas; ++j)
-            valores << codigos[i + std::min(j, quedan - 1)];
-        const QString sentencia = QStringLiteral("select ") + clave + QStringLiteral(", linea, sum(bultos) from ") + tabla
-                                  + QStringLiteral(" where ") + clave + QStringLiteral(" in (")
-                                  + QStringList(marcas, QStringLiteral("?")).join(QLatin1Char(','))
-                                  + QStringLiteral(") group by ") + clave + QStringLiteral(", linea");
-        leo_preparada(db, sentencia, valores, [&](QSqlQuery& q) {
-            while (q.next())
-                r[Campo(clave, q.value(0)).AsInteger()][Campo(QStringLiteral("linea"), q.value(1)).AsInteger()] =
-                    Campo(QStringLiteral("bultos"), q.value(2)).AsFloat();
-        });
-    }
+    leo_por_claves(cons.Database(), QStringLiteral("select ") + clave + QStringLiteral(", linea, sum(bultos) from ") + tabla
+                                         + QStringLiteral(" where ") + clave,
+                   QStringLiteral(" group by ") + clave + QStringLiteral(", linea"), codigos, [&](QSqlQuery& q) {
+                       while (q.next())
+                           r[Campo(clave, q.value(0)).AsInteger()][Campo(QStringLiteral("linea"), q.value(1)).AsInteger()] =
+                               Campo(QStringLiteral("bultos"), q.value(2)).AsFloat();
+                   });
     return r;
 }
 

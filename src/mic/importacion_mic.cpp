@@ -376,7 +376,7 @@ bool ImportacionMic::armo_impresion()
     const auto trabajo = [&] { armo_documentos(); };
     try {
         if (const auto& uno = impresion_mic().en_un_armado)
-            uno(trabajo);
+            uno(m_crts_creados, trabajo);
         else
             trabajo();
         return true;

@@ -292,10 +292,11 @@ struct ImpresionMic {
     // Builds and stores a document's printed values (kind 1 manifest, 2 CRT).
     std::function<void(int tipo, int codigo, bool rearmar)> armo_campos_impresion;
     // Runs `trabajo` (several documents' assemblies) as one assembly: what the documents share
-    // (rules, reference look-ups) is read once for all of them and forgotten at the end. Run
-    // inside the caller's transaction, which undoes all of them when any fails: their saves open
-    // no savepoints of their own.
-    std::function<void(const std::function<void()>& trabajo)> en_un_armado;
+    // (rules, reference look-ups) is read once for all of them and forgotten at the end, and what
+    // each of the CRTs `crts` needs of its own is read for all of them together. Run inside the
+    // caller's transaction, which undoes all of them when any fails: their saves open no
+    // savepoints of their own.
+    std::function<void(const QList<int>& crts, const std::function<void()>& trabajo)> en_un_armado;
     // Forgets the stored printed values of these documents (kind 1 manifests, 2 CRTs), so that
     // the next print or preview assembles them again from the data.
     std::function<void(int tipo, const QList<int>& codigos)> olvido_campos_impresion;

@@ -11,6 +11,7 @@
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "printing/armado_campos.h"
+#include "printing/crts_del_armado.h"
 
 #include <QHash>
 
@@ -354,15 +355,18 @@ QString TCampo::Doy_Renglones_CRT(TVtxQuery& Consulta, const QString& Linea, int
     if (cache.profundidad > 0) {
         auto leidas = cache.por_crt.constFind(codigo);
         if (leidas == cache.por_crt.cend()) {
-            QHash<int, QString> lineas;
-            // Bound, so the statement is parsed once for every CRT of the run.
-            lineas_sql(Consulta, {QStringLiteral("select linea, texto from TR600127"), QStringLiteral("where cod_crt = ?"),
-                                  QStringLiteral("order by linea, orden")});
-            Consulta.AbroPreparada({codigo});
-            for (; !Consulta.Eof(); Consulta.Next())
-                lineas[Consulta.Fields(0).AsInteger()] += Consulta.Fields(1).AsString();
-            Consulta.Close();
-            leidas = cache.por_crt.insert(codigo, std::move(lineas));
+            std::optional<QHash<int, QString>> lineas = descripciones_anunciadas(Consulta.Database(), codigo);
+            if (!lineas) {
+                lineas.emplace();
+                // Bound, so the statement is parsed once for every CRT of the run.
+                lineas_sql(Consulta, {QStringLiteral("select linea, texto from TR600127"), QStringLiteral("where cod_crt = ?"),
+                                      QStringLiteral("order by linea, orden")});
+                Consulta.AbroPreparada({codigo});
+                for (; !Consulta.Eof(); Consulta.Next())
+                    (*lineas)[Consulta.Fields(0).AsInteger()] += Consulta.Fields(1).AsString();
+                Consulta.Close();
+            }
+            leidas = cache.por_crt.insert(codigo, std::move(*lineas));
         }
         return decodifico_descripcion(leidas->value(Linea.trimmed().toInt()));
     }

@@ -10,6 +10,7 @@
 #include "mic/numero_impreso.h"
 #include "mic/te_mic.h"
 #include "printing/armado_campos.h"
+#include "printing/crts_del_armado.h"
 #include "printing/te_datos.h"
 
 #include <QDir>
@@ -411,16 +412,20 @@ void DatosImpresion::armo_campos_impresion(const ContextoImpresion& ctx, int tip
         return;
     // A manifest's papers repeat what the CRTs it carries print (the destination office, places,
     // dates): the manifests whose printed values are stored are assembled again with the CRT's.
-    QList<int> manifiestos;
     ctx.datos.escribo_retenidos_de_manifiestos();   // the manifests' stored values are read below
-    leo_preparada(ctx.datos.cons.Database(),
-                  QStringLiteral("select distinct a.codigo from TR600008 a where a.cod_crt=? and a.operacion <> 'B' "
-                                 "and exists (select 1 from TR600023 d where d.codigo = a.codigo and d.tipo = 1) "
-                                 "order by a.codigo"),
-                  {codigo}, [&](QSqlQuery& q) {
-                      while (q.next())
-                          manifiestos << q.value(0).toInt();
-                  });
+    DBConn& db = ctx.datos.cons.Database();
+    QList<int> manifiestos;
+    if (auto anunciados = armado::portadores_anunciados(db, codigo))
+        manifiestos = std::move(*anunciados);
+    else
+        leo_preparada(db,
+                      QStringLiteral("select distinct a.codigo from TR600008 a where a.cod_crt=? and a.operacion <> 'B' "
+                                     "and exists (select 1 from TR600023 d where d.codigo = a.codigo and d.tipo = 1) "
+                                     "order by a.codigo"),
+                      {codigo}, [&](QSqlQuery& q) {
+                          while (q.next())
+                              manifiestos << q.value(0).toInt();
+                      });
     for (int m : std::as_const(manifiestos))
         armo_mic(ctx, m);
 }
@@ -437,9 +442,13 @@ void DatosImpresion::armo_crt(const ContextoImpresion& ctx, int codigo)
     int empresa = 0;
     int pais_destino = 0;
     {
-        // Bound, so the statement is parsed once for every CRT of the run.
+        // Bound, so the statement is parsed once for every CRT of the run; the CRTs announced to
+        // the scope are read together.
+        std::optional<QVariantList> anunciado = armado::cabezal_anunciado(db, codigo);
         const QVariantList cabezal =
-            ejecuto_preparada(db, QStringLiteral("select empresa, PaisDestino from TR600004 where codigo=?"), {codigo});
+            anunciado ? std::move(*anunciado)
+                      : ejecuto_preparada(db, QStringLiteral("select empresa, PaisDestino from TR600004 where codigo=?"),
+                                          {codigo});
         if (cabezal.isEmpty())
             throw ErrorBase(QStringLiteral("No existe el CRT de codigo ") + QString::number(codigo));
         empresa = Campo(QStringLiteral("empresa"), cabezal.value(0)).AsInteger();
@@ -717,6 +726,7 @@ void DatosImpresion::armo_mic(const ContextoImpresion& ctx, int codigo)
     mic& M = *m_mic;
     if (!cargo_mic_para_armado(M, db, codigo))
         throw ErrorBase(QStringLiteral("No existe el manifiesto de codigo ") + QString::number(codigo));
+    armado::olvido_portadores_anunciados();   // its stored values change below
     std::optional<Transaccion> tx;
     if (!GuardadoEnLaTransaccion::sin_punto_propio(db))
         tx.emplace(db);

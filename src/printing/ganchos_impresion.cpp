@@ -3,6 +3,7 @@
 #include "crt/te_crt.h"
 #include "mic/te_mic.h"
 #include "printing/armado_campos.h"
+#include "printing/crts_del_armado.h"
 #include "printing/datos_impresion.h"
 #include "printing/te_datos.h"
 #include "printing/tipos_impresion.h"
@@ -28,8 +29,9 @@ void instalo_ganchos_impresion(const ObjetosGanchosImpresion& objetos, std::func
     m.armo_campos_impresion = [&juego_caratula, contexto](int tipo, int codigo, bool rearmar) {
         juego_caratula.armo_campos_impresion(contexto(), tipo, codigo, rearmar);
     };
-    m.en_un_armado = [&datos](const std::function<void()>& trabajo) {
+    m.en_un_armado = [&datos](const QList<int>& crts, const std::function<void()>& trabajo) {
         const CacheDescripciones cache;
+        const armado::CrtsAnunciados anunciados(datos.cons.Database(), crts);
         const GuardadoEnLaTransaccion en_la_transaccion;   // the caller undoes all when any fails
         RetengoValores juntos(datos);                       // every document's values written at the end
         trabajo();

@@ -2,6 +2,8 @@
 // created: the preview of an imported manifest shows it before any editor has saved it.
 
 #include "app/contextos.h"
+#include "app/objetos.h"
+#include "database/transaccion.h"
 #include "crt/te_crt.h"
 #include "mic/importacion_mic.h"
 #include "mic/te_mic.h"
@@ -45,6 +47,22 @@ protected:
         gl_ciudades->Nombre = QStringLiteral("BUENOS AIRES");
         gl_ciudades->Pais = 32;
         gl_ciudades->SalvoCiudad();
+    }
+
+    // The stored printed values of these documents, every row.
+    QStringList valores_guardados(DBConn& db, const QString& claves)
+    {
+        return filas(db, QStringLiteral("select codigo, tipo, orden, campo, orden_texto, texto from TR600023 "
+                                        "where codigo in (%1) order by codigo, tipo, orden, campo, orden_texto")
+                             .arg(claves));
+    }
+
+    // Every line a stored field shows.
+    QString lineas_de(int codigo, int tipo, int orden, const QString& campo)
+    {
+        gl_datos->cargo(tipo, codigo, orden);
+        const Tdato* d = gl_datos->get_campo(campo);
+        return d ? d->datos.join(QLatin1Char('\n')) : QString();
     }
 
     // kViaje as the file viaje.xml of `carpeta`.
@@ -156,6 +174,100 @@ TEST_P(ImportacionConImpresion, CadaArchivoLeeLasReglasVigentes)
     ASSERT_EQ(imp.importo_todos(carpeta.path()), 1) << imp.archivos.get_archivo(0)->errores.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(valor(clave("TR600004", "UY-2"), 2, 0, QStringLiteral("CAMPO2-0")), QStringLiteral("REMITENTE SA "));
     EXPECT_EQ(valor(clave("TR600007", "IMP-2"), 1, 0, QStringLiteral("CAMPO4-0")), QStringLiteral("JUAN PEREZ "));
+}
+
+// A file of several new CRTs: what each CRT's papers print is its own (its number, its lines'
+// long descriptions), the same as when each CRT is assembled again alone.
+TEST_P(ImportacionConImpresion, CadaCrtNuevoDelArchivoImprimeLoSuyo)
+{
+    agrego_ciudad_de_destino();
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const char* const numeros[] = {"UY-A", "UY-B", "UY-C"};
+    QByteArray crts;
+    QByteArray asociaciones;
+    for (const char* numero : numeros) {
+        crts += QByteArray("<CRT><NUMCRT>") + numero + "</NUMCRT><EMPRESA>EXT1</EMPRESA><PAISEMBARQUE>URUGUAY"
+                "</PAISEMBARQUE><REMITENTE>REMITENTE SA</REMITENTE><DESTINATARIO>REMITENTE SA</DESTINATARIO>"
+                "<PAISDESTINO>ARGENTINA</PAISDESTINO><CIUDADDESTINO>BUENOS AIRES</CIUDADDESTINO><FLETE>10</FLETE>"
+                "<PRORRATEOFLETE>1</PRORRATEOFLETE><PRORRATEOSEGURO>1</PRORRATEOSEGURO><LINEAS>"
+                "<L><DESCRIPCION>PRIMERA DE " + numero + "</DESCRIPCION><TIPOBULTO>BX</TIPOBULTO><BULTOS>5</BULTOS>"
+                "<BRUTO>50</BRUTO><VALOR>500</VALOR><VOLUMEN>1</VOLUMEN><MONEDA>DOLARES AMERICANOS</MONEDA></L>"
+                "<L><DESCRIPCION>SEGUNDA DE " + numero + "</DESCRIPCION><TIPOBULTO>BX</TIPOBULTO><BULTOS>2</BULTOS>"
+                "<BRUTO>20</BRUTO><VALOR>200</VALOR><VOLUMEN>1</VOLUMEN><MONEDA>DOLARES AMERICANOS</MONEDA></L>"
+                "</LINEAS></CRT>";
+        asociaciones += QByteArray("<A><EMPRESA>EXT1</EMPRESA><CRT>") + numero + "</CRT><LINEA>1</LINEA><BULTOS>5"
+                        "</BULTOS><VALOR>500</VALOR><BRUTO>50</BRUTO><FLETE>10</FLETE><SEGURO>1</SEGURO><MONEDA>DOLARES "
+                        "AMERICANOS</MONEDA><TIPOBULTO>BX</TIPOBULTO></A>";
+    }
+    {
+        QFile f(QDir(carpeta.path()).filePath(QStringLiteral("varios.xml")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<MANIFIESTO><NUMERO>IMP-3</NUMERO><EMPRESA>EXT1</EMPRESA><TIPO>EGRESO</TIPO><PAISDESTINO>ARGENTINA"
+                "</PAISDESTINO><MAT_TRACTOR>SAA1234</MAT_TRACTOR><CHOFER>JUAN PEREZ</CHOFER><CRTS>" + crts
+                + "</CRTS><ASOCIACIONES>" + asociaciones + "</ASOCIACIONES></MANIFIESTO>");
+    }
+    ImportacionMic imp(contexto_importacion_mic());
+    ASSERT_TRUE(imp.listo_archivos(carpeta.path()));
+    ASSERT_TRUE(imp.importo_archivo(carpeta.path(), *imp.archivos.get_archivo(0)))
+        << imp.archivos.get_archivo(0)->errores.join(QLatin1Char('\n')).toStdString();
+
+    QStringList claves;
+    for (const char* numero : numeros) {
+        const int cod = filas(mic(), QStringLiteral("select codigo from TR600004 where numero = '%1'").arg(QLatin1String(numero)))
+                            .value(0)
+                            .toInt();
+        ASSERT_GT(cod, 0) << numero;
+        claves << QString::number(cod);
+        EXPECT_EQ(valor(cod, 2, 0, QStringLiteral("CAMPO2-0")), QLatin1String(numero) + QLatin1Char(' ')) << numero;
+        // Its own lines' long descriptions, and no other CRT's.
+        const QString suyos = lineas_de(cod, 2, 0, QStringLiteral("CAMPO11-0"));
+        for (const char* otro : numeros) {
+            const bool propio = qstrcmp(otro, numero) == 0;
+            EXPECT_EQ(suyos.contains(QStringLiteral("PRIMERA DE ") + QLatin1String(otro)), propio) << numero << " " << otro;
+            EXPECT_EQ(suyos.contains(QStringLiteral("SEGUNDA DE ") + QLatin1String(otro)), propio) << numero << " " << otro;
+        }
+    }
+    const QStringList importados = valores_guardados(mic(), claves.join(QLatin1Char(',')));
+    ASSERT_FALSE(importados.isEmpty());
+    for (const QString& cod : std::as_const(claves))
+        gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, cod.toInt(), true);
+    EXPECT_EQ(valores_guardados(mic(), claves.join(QLatin1Char(','))), importados);
+}
+
+// The CRTs an assembly is told of are read together; a manifest with stored values that carries
+// one of them is assembled again with it, as when each CRT is assembled alone.
+TEST_P(ImportacionConImpresion, LosCrtsDeUnArmadoRearmanLosManifiestosQueLosLlevan)
+{
+    crt_con_lineas(1, QStringLiteral("C-1"), {{5, 840}, {2, 840}});
+    crt_con_lineas(2, QStringLiteral("C-2"), {{3, 840}});
+    crt_con_lineas(3, QStringLiteral("C-3"), {{4, 840}});
+    manifiesto(10, {1, 2});
+    manifiesto(11, {3});
+    armo_mic(10);   // manifest 11 has no stored values: it is not assembled again
+    ASSERT_FALSE(valores_guardados(mic(), QStringLiteral("10")).isEmpty());
+    en_mic(QStringLiteral("update TR600004 set numero = 'C-2 NUEVO' where codigo = 2"));
+    en_mic(QStringLiteral("update TR600127 set texto = 'OTRA MERCADERIA' where cod_crt = 2"));
+
+    const auto armo_crts = [&] {
+        for (int cod : {1, 2, 3})
+            gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, cod, true);
+    };
+    {
+        Transaccion tx(mic());
+        impresion_mic().en_un_armado({1, 2, 3}, armo_crts);
+        tx.commit();
+    }
+    const QStringList juntos = valores_guardados(mic(), QStringLiteral("1,2,3,10,11"));
+    // The manifest's continuation sheet shows CRT 2 as it is now; manifest 11 stays without values.
+    EXPECT_EQ(valor(10, 3, 1, QStringLiteral("CAMPO33-0")), QStringLiteral("C-2 NUEVO "));
+    EXPECT_TRUE(lineas_de(10, 3, 1, QStringLiteral("CAMPO38-0")).contains(QStringLiteral("OTRA MERCADERIA")));
+    EXPECT_TRUE(lineas_de(2, 2, 0, QStringLiteral("CAMPO11-0")).contains(QStringLiteral("OTRA MERCADERIA")));
+    EXPECT_TRUE(lineas_de(1, 2, 0, QStringLiteral("CAMPO11-0")).contains(QStringLiteral("DESCRIPCION LARGA 2")));
+    EXPECT_TRUE(valores_guardados(mic(), QStringLiteral("11")).isEmpty());
+
+    armo_crts();
+    EXPECT_EQ(valores_guardados(mic(), QStringLiteral("1,2,3,10,11")), juntos);
 }
 
 INSTANCIO_MOTORES(ImportacionConImpresion);
