@@ -29,7 +29,8 @@
 // manifest's rows, each list once, through statements prepared once: the trucks, trailers,
 // drivers, own companies, companies and CRTs with a balance, the cities of the two countries,
 // the customs offices and their places, the transport types and the descriptions of the CRTs'
-// lines.
+// lines. Of the customs offices it read the local country's alone, while the editor offers the
+// country of destination's for its offices of entry and destination: it reads those too now.
 // On PostgreSQL the floor's save now takes the locks the program's "Aceptar" takes: the
 // company's manifest numbering and the manifests' key allocation (advisory locks, in the message
 // of the number check), the header's row (its update, now before the allocations' read) and the
@@ -204,9 +205,9 @@ const bench::Valor& del_cabezal(const MicCrudo& x, const char* nombre)
 // The lists the editor's window offers and the lines' descriptions its grid shows, read for the
 // manifest just read, each once: the main database's trucks, trailers, drivers, own companies,
 // companies with CRTs with a balance, the manifest company's CRTs with a balance, the cities of
-// the countries of origin and destination and the own customs offices; the reference database's
-// customs offices, the places of the two customs offices of entry and destination, and the
-// transport types. Returns the rows read; the run stops when no description was read.
+// the countries of origin and destination; the customs offices of the local country and of the
+// country of destination, the company's own (main database) and the reference database's; the
+// places of the two customs offices of entry and destination, and the transport types. Returns the rows read; the run stops when no description was read.
 size_t leo_listas_crudo(bench::Crudo& c, bench::Crudo& ref, const MicCrudo& x)
 {
     using bench::Valor;
@@ -231,8 +232,16 @@ size_t leo_listas_crudo(bench::Crudo& c, bench::Crudo& ref, const MicCrudo& x)
     lista(c, ciudades, {del_cabezal(x, "pais_origen")});
     if (del_cabezal(x, "pais_destino").i != del_cabezal(x, "pais_origen").i)
         lista(c, ciudades, {del_cabezal(x, "pais_destino")});
-    lista(c, QStringLiteral("select codigo, nombre from TR600118 where pais = ?"), {Valor::entero(kPaisLocal)});
-    lista(ref, QStringLiteral("select codigo, nombre from DUA00002 where pais = ?"), {Valor::entero(kPaisLocal)});
+    // The customs offices, the reference's and the company's own: the local ones, and those of the
+    // country of destination that the offices of entry and destination are chosen from.
+    const QString propias = QStringLiteral("select codigo, nombre from TR600118 where pais = ?");
+    const QString de_referencia = QStringLiteral("select codigo, nombre from DUA00002 where pais = ?");
+    lista(c, propias, {Valor::entero(kPaisLocal)});
+    lista(ref, de_referencia, {Valor::entero(kPaisLocal)});
+    if (del_cabezal(x, "pais_destino").i != kPaisLocal) {
+        lista(c, propias, {del_cabezal(x, "pais_destino")});
+        lista(ref, de_referencia, {del_cabezal(x, "pais_destino")});
+    }
     const QString lugares = QStringLiteral("select codigo, nombre from TR600099 where aduana = ? order by nombre");
     lista(ref, lugares, {del_cabezal(x, "aduana_entrada")});
     lista(ref, lugares, {del_cabezal(x, "aduana_destino")});
