@@ -150,6 +150,8 @@ double FilasEnlazadas::guardado(const TVtxQuery& q, double v)
 
 QVariant FilasEnlazadas::numero_ligado(const TVtxQuery& q, double v)
 {
+    if (dialecto(q.Database()).decimales_ligados_como_texto())
+        return decimal(q, v);
     if (std::fabs(v) < 2147483648.0 && static_cast<double>(std::llround(v * 1e6)) / 1e6 == v)
         return QVariant(v + 0.0);
     bool ok = false;

@@ -49,11 +49,12 @@ public:
     // The number that text stores: v itself when it is the double nearest to a number of six
     // decimals smaller than 2^31; any other value as FloatToStr's text reads back.
     static double guardado(const TVtxQuery& q, double v);
-    // A number bound on PostgreSQL as its literal stores it. A double nearest to a number of six
-    // decimals below 2^31 is what its literal reads back as (decimal writes that number), but for
-    // negative zero, stored as zero; any other value is the number decimal's text is. A text
-    // that is no finite number raises ErrorBase with no text (the literal way tells what it
-    // stores).
+    // A number bound on q's connection as its literal stores it. Where the engine takes decimals
+    // bound as text (SQLite), decimal's text, which the column makes the same number. Elsewhere a
+    // double: a double nearest to a number of six decimals below 2^31 is what its literal reads
+    // back as (decimal writes that number), but for negative zero, stored as zero; any other value
+    // is the number decimal's text is. A text that is no finite number raises ErrorBase with no
+    // text (the literal way tells what it stores).
     static QVariant numero_ligado(const TVtxQuery& q, double v);
 
 private:

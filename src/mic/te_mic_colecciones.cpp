@@ -53,10 +53,7 @@ struct FilasDelManifiesto {
 FilasDelManifiesto armo_filas_enlazadas(int codigo, const TVtxQuery& cons, Mic_CRTS& crts)
 {
     using F = FilasEnlazadas;
-    // On SQLite a number goes as its literal's decimal text, which the column makes the same
-    // number; on a server as the number that text is.
-    const bool como_texto = dialecto(cons.Database()).decimales_ligados_como_texto();
-    const auto numero = [&](double v) { return como_texto ? QVariant(F::decimal(cons, v)) : F::numero_ligado(cons, v); };
+    const auto numero = [&](double v) { return F::numero_ligado(cons, v); };
     FilasDelManifiesto r;
     r.crts.reserve(crts.Count());
     for (int i = 0; i < crts.Count(); ++i) {
