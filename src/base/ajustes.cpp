@@ -170,7 +170,24 @@ QString valor_de_linea(const QString& linea)
     return QString();
 }
 
-QString busco_archivo_ini_ahora(const QString& archivo);   // busco_archivo_ini without what is kept
+// busco_archivo_ini without what is kept.
+QString busco_archivo_ini_ahora(const QString& archivo)
+{
+    if (archivo.isEmpty()) {
+        const QString aqui = busco_sin_caso(QDir::currentPath(), archivo_ini_programa());
+        return aqui.isEmpty() ? busco_sin_caso(doy_directorio_windows(), archivo_ini_programa()) : aqui;
+    }
+    const QString nombre = nombre_de_archivo(archivo);
+    if (!archivo.contains(QLatin1Char('\\'))) {
+        const QFileInfo fi(archivo);
+        if (fi.isFile())
+            return archivo;
+        const QString alli = busco_sin_caso(fi.path(), nombre);
+        if (!alli.isEmpty())
+            return alli;
+    }
+    return busco_sin_caso(doy_directorio_windows(), nombre);
+}
 
 // The key's value in the ini file, or nothing when the file, the section or the key is missing.
 // The section starts after the first line equal, without regard to case and untrimmed, to
@@ -398,28 +415,6 @@ QString busco_archivo_ini(const QString& archivo)
         it = l.hallados.insert(clave, busco_archivo_ini_ahora(archivo));
     return *it;
 }
-
-namespace {
-
-QString busco_archivo_ini_ahora(const QString& archivo)
-{
-    if (archivo.isEmpty()) {
-        const QString aqui = busco_sin_caso(QDir::currentPath(), archivo_ini_programa());
-        return aqui.isEmpty() ? busco_sin_caso(doy_directorio_windows(), archivo_ini_programa()) : aqui;
-    }
-    const QString nombre = nombre_de_archivo(archivo);
-    if (!archivo.contains(QLatin1Char('\\'))) {
-        const QFileInfo fi(archivo);
-        if (fi.isFile())
-            return archivo;
-        const QString alli = busco_sin_caso(fi.path(), nombre);
-        if (!alli.isEmpty())
-            return alli;
-    }
-    return busco_sin_caso(doy_directorio_windows(), nombre);
-}
-
-}  // namespace
 
 QString doy_directorio_windows()
 {
