@@ -8,6 +8,7 @@
 #include <QStringConverter>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
@@ -119,6 +120,23 @@ int FilasEnlazadas::enlazo_texto(int i, const QString& t) const
     if (m_utf8.size() <= static_cast<size_t>(i))
         m_utf8.resize(i + 1);
     QByteArray& b = m_utf8[i];
+    // Most of a save's texts (its decimals, codes and operations) are ASCII, whose UTF-8 is each
+    // unit as one byte: copied straight, without the encoder's set-up.
+    const qsizetype n = t.size();
+    if (n <= 64) {
+        const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
+        char16_t todas = 0;
+        for (qsizetype k = 0; k < n; ++k)
+            todas |= d[k];
+        if (todas < 0x80) {
+            if (b.size() < std::max<qsizetype>(n, 32))   // never a null buffer: '' stays a text
+                b.resize(std::max<qsizetype>(n, 32));
+            char* a = b.data();
+            for (qsizetype k = 0; k < n; ++k)
+                a[k] = static_cast<char>(d[k]);
+            return sqlite3_bind_text(m_directa, i + 1, a, static_cast<int>(n), SQLITE_STATIC);
+        }
+    }
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     const qsizetype espacio = utf8.requiredSpace(t.size());
     if (b.size() < espacio)

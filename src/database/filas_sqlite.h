@@ -150,6 +150,16 @@ public:
 private:
     QString cadena(int columna) const
     {
+        // A text stored as ASCII bytes (most codes and names) is each byte as one unit, which is
+        // what SQLite's own conversion to UTF-16 gives: made straight, without that conversion's
+        // copy. Any other text is converted by SQLite, as the driver has it converted.
+        const auto* b = sqlite3_column_text(m_st, columna);
+        const int n = sqlite3_column_bytes(m_st, columna);
+        unsigned char todos = 0;
+        for (int i = 0; i < n; ++i)
+            todos |= b[i];
+        if (b && todos < 0x80)
+            return QString::fromLatin1(reinterpret_cast<const char*>(b), n);
         const void* t = sqlite3_column_text16(m_st, columna);
         return QString(static_cast<const QChar*>(t), sqlite3_column_bytes16(m_st, columna) / qsizetype(sizeof(QChar)));
     }

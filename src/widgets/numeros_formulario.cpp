@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace dravolt {
 
@@ -268,10 +269,16 @@ std::optional<QString> NotacionNumeros::fijo_propio(double valor, int decimales)
     const auto cifras_de = [&](unsigned __int128 r) {
         char inversas[48];
         int n = 0;
-        do {
+        // Divided in 64 bits once the number fits there: a 128-bit division costs far more.
+        while (r > std::numeric_limits<quint64>::max()) {
             inversas[n++] = static_cast<char>('0' + static_cast<int>(r % 10));
             r /= 10;
-        } while (r > 0);
+        }
+        quint64 c = static_cast<quint64>(r);
+        do {
+            inversas[n++] = static_cast<char>('0' + static_cast<int>(c % 10));
+            c /= 10;
+        } while (c > 0);
         while (n < decimales + 1)
             inversas[n++] = '0';
         for (int i = n - 1; i >= 0; --i)
@@ -280,14 +287,14 @@ std::optional<QString> NotacionNumeros::fijo_propio(double valor, int decimales)
     };
     // A value exactly halfway between two of its roundings is rounded away from zero, as Qt
     // rounds it (to_chars would round it to even): a * 2^(d+1) is then an odd whole number m,
-    // and the rounding is (m * 5^d + 1) / 2.
-    const double t = std::ldexp(a, decimales + 1);
+    // and the rounding is (m * 5^d + 1) / 2. (The product by a power of two is exact.)
+    const double t = a * static_cast<double>(2ull << decimales);
     // A value with no more decimals than those shown (most amounts: 500, 12.5, 1234.56) is
     // a * 10^d exactly, a whole number: its digits are those of that number, with no rounding
     // to do. The product is exact when fma finds nothing left over.
     const double escala = kPotenciasDiez[decimales];
     const double escalado = a * escala;
-    if (t < 9007199254740992.0 && t == std::floor(t) && std::fmod(t, 2.0) == 1.0) {
+    if (t < 9007199254740992.0 && t == std::floor(t) && (static_cast<quint64>(t) & 1u) == 1u) {
         unsigned __int128 r = static_cast<unsigned __int128>(static_cast<quint64>(t));
         for (int i = 0; i < decimales; ++i)
             r *= 5;

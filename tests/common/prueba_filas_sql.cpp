@@ -1,8 +1,12 @@
 #include "database/consultas.h"
 #include "database/filas_enlazadas.h"
 #include "database/filas_sql.h"
+#include "database/filas_sqlite.h"
 #include "database/vtxquery.h"
 #include "support/bases_prueba.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +169,47 @@ TEST_P(PruebaFilasSql, DecimalComoFloatToStr)
     }
     for (double v : valores)
         EXPECT_EQ(FilasEnlazadas::decimal(q, v), q.FloatToStr(v)) << v;
+}
+
+// Texts read on the connection's kept statement (on SQLite through its own handle) are the
+// driver's: plain ASCII, accents and symbols, characters beyond 16 bits, empty and NULL, blanks
+// kept, numbers read as text.
+TEST_P(PruebaFilasSql, TextosDeLaSentenciaGuardadaComoElControlador)
+{
+    db().ejecuto(QStringLiteral("create table TEXTOS (codigo integer, texto varchar(60))"));
+    const QString textos[] = {QStringLiteral("MSCU1234567"), QStringLiteral("O'Higgins ñ €"), QStringLiteral("CAJAS 😀"),
+                              QStringLiteral(""), QString(), QStringLiteral("ÿ"), QStringLiteral("  tres  ")};
+    int codigo = 0;
+    for (const QString& t : textos) {
+        QSqlQuery q(db().base());
+        ASSERT_TRUE(q.prepare(QStringLiteral("insert into TEXTOS values (?, ?)")));
+        q.addBindValue(++codigo);
+        q.addBindValue(t.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    const QString sql = QStringLiteral("select codigo, texto, codigo * 1.5 from TEXTOS where codigo > ? order by codigo");
+    QStringList esperado;
+    {
+        QSqlQuery q(db().base());
+        ASSERT_TRUE(q.prepare(sql));
+        q.addBindValue(0);
+        ASSERT_TRUE(q.exec());
+        while (q.next())
+            esperado << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
+    }
+    ASSERT_EQ(esperado.size(), codigo);
+    for (int i = 0; i < codigo; ++i)
+        if (!textos[i].isNull())
+            EXPECT_EQ(esperado[i].section(u'|', 1, 1), textos[i]) << i;
+    QStringList leido;
+    for (int vez = 0; vez < 2; ++vez) {   // the kept statement read again
+        leido.clear();
+        leo_guardada(db(), sql, {0}, false, [&](auto& filas) {
+            while (filas.siguiente())
+                leido << filas.texto(0) + u'|' + filas.texto(1) + u'|' + filas.texto(2);
+        });
+        EXPECT_EQ(leido, esperado) << vez;
+    }
 }
 
 INSTANCIO_MOTORES(PruebaFilasSql);

@@ -175,7 +175,9 @@ TEST(NumerosFormulario, NotacionDeUnaListaComoLasFunciones)
     // Whole amounts and amounts with no more decimals than shown (their digits taken whole),
     // beside some with one decimal more.
     for (const double v : {5.0, 50.0, 500.0, 1000.0, 25000.0, 123456.0, 7.125, -7.125, 12.75, 1048576.25, 999999.5, 0.001, 1.001,
-                           123456789012.25, 999999999999.75, 4503599627.370496, 0.0009765625, 3.0517578125e-05})
+                           123456789012.25, 999999999999.75, 4503599627.370496, 0.0009765625, 3.0517578125e-05,
+                           // halfway at six decimals, with more digits than 64 bits hold once rounded
+                           10000000000000.0078125, -20000000000000.9921875})
         valores.push_back(v);
     std::mt19937_64 azar(20261215);
     for (int i = 0; i < 400; ++i) {
