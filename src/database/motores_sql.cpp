@@ -519,6 +519,13 @@ const Dialecto& Dialecto::de(const QString& nombre)
     static const DialectoInterbase interbase;
     static const DialectoDbf dbf;
     static const DialectoOtro otro;
+    // A connection's name of its engine is the text dialecto_de_descripcion hands out, shared: the
+    // two engines in use are known by its address (a text shared is never changed in place)
+    // before any is compared.
+    if (nombre.constData() == sqlite_nombre().constData() && nombre.size() == sqlite_nombre().size())
+        return sqlite;
+    if (nombre.constData() == postgresql_nombre().constData() && nombre.size() == postgresql_nombre().size())
+        return postgresql;
     if (nombre == sqlite_nombre())
         return sqlite;
     if (nombre == postgresql_nombre())
@@ -549,6 +556,10 @@ QString dialecto_de_descripcion(const QString& descripcion)
     for (const auto& f : tabla)
         if (d.contains(QLatin1String(f.palabra)))
             dialecto = QLatin1String(f.dialecto);
+    // The two engines in use by the texts Dialecto::de knows by their address.
+    for (const QString* comun : {&sqlite_nombre(), &postgresql_nombre()})
+        if (dialecto == *comun)
+            return *comun;
     return dialecto;
 }
 

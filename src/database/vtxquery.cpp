@@ -271,12 +271,37 @@ void TVtxQuery::First()
     }
 }
 
+namespace {
+
+// The first of `nombres` that is `buscado` without regard to case, as QSqlRecord::indexOf finds
+// it for a name with no table before it; -1 when none is.
+int primera_columna(const std::vector<QString>& nombres, const QString& buscado)
+{
+    // Compared unit by unit, a name of another length is never the same: passed over without
+    // comparing it.
+    for (size_t i = 0; i < nombres.size(); ++i)
+        if (nombres[i].size() == buscado.size() && nombres[i].compare(buscado, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
 Campo TVtxQuery::FieldByName(const QString& nombre) const
 {
     QString buscado = nombre;
     if (const int largo = Dialecto::de(TDriver).largo_nombre_columna(); largo > 0)
         buscado = buscado.left(largo);
-    const int i = m_registro.indexOf(buscado);   // QSqlRecord compares names without case
+    // QSqlRecord compares names without case. A name with a table before it ("tabla.campo") is
+    // also looked for as that table's column, which the record alone knows; any other among the
+    // names taken out of the record once.
+    int i = -1;
+    if (buscado.contains(QLatin1Char('.')) || m_columnas == 0) {
+        i = m_registro.indexOf(buscado);
+    } else {
+        nombre_columna(0);
+        i = primera_columna(m_nombres, buscado);
+    }
     if (i < 0)
         throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(nombre));
     return Fields(i);
