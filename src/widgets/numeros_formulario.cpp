@@ -364,7 +364,8 @@ QString NotacionNumeros::cantidad(double valor, int decimales) const
         --fin;
     if (fin == punto + m_decimal.size())
         fin = punto;
-    return texto.left(fin);
+    texto.truncate(fin);   // the text is this call's own: cut where it is, not copied
+    return texto;
 }
 
 }  // namespace dravolt
