@@ -14,4 +14,11 @@ namespace dravolt {
 // the positions in `crts` of those a CRT holds.
 QSet<int> crts_existentes(DBConn& db, const QList<QPair<int, QString>>& crts);
 
+// Inside a transaction that is about to create the CRTs of `crts` (company, number): their numbers
+// checked free together, in one statement under the locks each one's save would take (held until
+// the transaction ends). A number another CRT holds raises ConflictoEstaciones with
+// "Numero de CRT ya existe para esa empresa": the caller undoes its work and tries it again. A
+// CRT saved afterwards in that transaction with crt::numero_libre_comprobado skips its own check.
+void verifico_numeros_crt_libres(DBConn& db, const QList<QPair<int, QString>>& crts);
+
 }  // namespace dravolt

@@ -325,6 +325,9 @@ public:
     // The legacy data copy stores one copy of a waybill per manifest that names it, all with the
     // same number: while this is on, salvo() skips the number check. inicializo() leaves it.
     bool numero_repetido_permitido = false;
+    // Its number was found free by verifico_numeros_crt_libres in the transaction this save runs
+    // inside (the caller's): salvo() there skips the number check. inicializo() clears it.
+    bool numero_libre_comprobado = false;
     // The stored long description of one line, decoded; empty when it has none.
     QString DoyDescLarga(int cod_crt, int linea);
     // Reads into `r` only what a summary shows of the stored CRT `cod` (number, parties, each

@@ -72,14 +72,42 @@ QString numero_tomado()
 
 } // namespace
 
-bool crt_interno::numero_tomado_tras_bloqueos(DBConn& db, const QList<Bloqueo>& bloqueos, const QString& numero,
-                                              int empresa, int id)
+bool crt_interno::numero_tomado_tras_bloqueos(DBConn& db, const QList<NumeroCrt>& numeros)
 {
+    if (numeros.isEmpty())
+        return false;
+    // Locks are always taken in one order: the key allocation's before the companies' numbers,
+    // and those by company code, so that two workstations never wait on each other in a circle.
+    QList<Bloqueo> bloqueos;
+    QList<int> empresas;
+    for (const NumeroCrt& x : numeros) {
+        if (x.codigo == 0 && bloqueos.isEmpty())
+            bloqueos << Bloqueo::claves(QStringLiteral("TR600004"));
+        if (!empresas.contains(x.empresa))
+            empresas << x.empresa;
+    }
+    std::sort(empresas.begin(), empresas.end());
+    for (const int e : std::as_const(empresas))
+        bloqueos << Bloqueo::nombrado(QStringLiteral("crt.numero.") + n(e));
     const TVtxQuery cons(db);
+    QStringList partes;
+    QVariantList valores;
+    for (const NumeroCrt& x : numeros) {
+        partes << QStringLiteral("select codigo ") + numero_tomado();
+        valores << x.empresa << texto_ligado(cons, x.numero.trimmed()) << x.codigo;
+    }
     return !dialecto(db)
-                .consulta_tras_bloqueos(db, bloqueos, QStringLiteral("select codigo ") + numero_tomado(),
-                                        {empresa, texto_ligado(cons, numero.trimmed()), id})
+                .consulta_tras_bloqueos(db, bloqueos, partes.join(QStringLiteral(" union all ")), valores)
                 .isEmpty();
+}
+
+void verifico_numeros_crt_libres(DBConn& db, const QList<QPair<int, QString>>& crts)
+{
+    QList<NumeroCrt> numeros;
+    for (const auto& [empresa, numero] : crts)
+        numeros << NumeroCrt{empresa, numero, 0};
+    if (numero_tomado_tras_bloqueos(db, numeros))
+        throw ConflictoEstaciones(crt_interno::kNumeroCrtTomado);
 }
 
 bool crt::existe(const QString& crt, int empresa, int id)

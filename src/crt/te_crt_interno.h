@@ -37,10 +37,20 @@ constexpr int kDescripcionCorta = 240;
 constexpr int kPiezaDescripcion = 250;
 constexpr int kOperacionImagen = 1;
 
-// Whether the company `empresa` has a CRT numbered `numero` other than `id` (crt::existe), asked
-// after taking `bloqueos` in their order (on a server in the same message).
-bool numero_tomado_tras_bloqueos(DBConn& db, const QList<Bloqueo>& bloqueos, const QString& numero, int empresa,
-                                 int id);
+// A CRT's number in its company, saved under the key `codigo` (0 for a CRT not yet stored).
+struct NumeroCrt {
+    int empresa = 0;
+    QString numero;
+    int codigo = 0;
+};
+
+// What a save, or a caller creating CRTs in its transaction, reads when a number is taken.
+inline const QString kNumeroCrtTomado = QStringLiteral("Numero de CRT ya existe para esa empresa");
+
+// Whether another CRT of its company holds a number of `numeros` (crt::existe of each), asked in
+// one statement after the locks a CRT's save takes: the key allocation's when one is new, then
+// each company's number lock (on a server in the same message).
+bool numero_tomado_tras_bloqueos(DBConn& db, const QList<NumeroCrt>& numeros);
 
 // The packages of each line number of the CRT `codigo` in `tabla` (its key column `clave`),
 // summed by the engine.

@@ -152,26 +152,22 @@ void abro_escribiendo(DBConn& db, TVtxQuery& cons, bool de_otro)
 }
 
 // The CRT's number free in its company, checked under the company's number lock. `de_otro`: the
-// save runs inside a caller's transaction.
+// save runs inside a caller's transaction, which may have checked the number there already.
 void verifico_numero_libre(crt& c, bool de_otro)
 {
-    if (c.numero_repetido_permitido || c.Numero.isEmpty())
+    if (c.numero_repetido_permitido || c.Numero.isEmpty() || (de_otro && c.numero_libre_comprobado))
         return;
-    // Locks are always taken in one order, the key allocation's before the company's number, as
-    // the editor's save with its numbering does: a new CRT saved here while another workstation
-    // saves through the editor must not wait on each other's lock.
+    // The key allocation's lock (for a new CRT) before the company's number, as the editor's save
+    // with its numbering takes them: a new CRT saved here while another workstation saves through
+    // the editor must not wait on each other's lock.
     // One save at a time per company checks and stores a number, so two workstations saving the
     // same number at once cannot both find it free.
-    QList<Bloqueo> bloqueos;
-    if (c.Codigo == 0)
-        bloqueos << Bloqueo::claves(QStringLiteral("TR600004"));
-    bloqueos << Bloqueo::nombrado(QStringLiteral("crt.numero.") + n(c.empresa));
-    if (numero_tomado_tras_bloqueos(c.base(), bloqueos, c.Numero, c.empresa, c.Codigo)) {
+    if (numero_tomado_tras_bloqueos(c.base(), {NumeroCrt{c.empresa, c.Numero, c.Codigo}})) {
         // A caller that found the number free in its own transaction (an import file creating the
         // CRT) met another workstation's save of it: it tries its work again and reads it.
         if (de_otro)
-            throw ConflictoEstaciones(QStringLiteral("Numero de CRT ya existe para esa empresa"));
-        throw ErrorBase(QStringLiteral("Numero de CRT ya existe para esa empresa"));
+            throw ConflictoEstaciones(kNumeroCrtTomado);
+        throw ErrorBase(kNumeroCrtTomado);
     }
 }
 

@@ -176,6 +176,34 @@ bool guardo_mic(mic& m, bool solo_cabezal, QStringList& errores)
     return false;
 }
 
+// The file's CRTs read as new whose numbers are checked free together, under the company number
+// locks, before the first is created (verifico_numeros_crt_libres): the first entry of each company
+// and number. A number another entry of its company writes differently only in letter case is left
+// to its own save's check, as is a CRT read as stored that is gone when loaded: an engine may
+// compare numbers without case. One mark per entry, true where the save may skip its check.
+std::vector<bool> numeros_comprobados(DBConn& db, const mic& m, const std::vector<bool>& nuevos)
+{
+    QHash<QPair<int, QString>, QSet<QString>> formas;   // by company and number in upper case
+    for (int i = 0; i < m.crts.Count(); ++i) {
+        const Mic_CRT& c = *m.crts.get_item(i);
+        formas[{c.empresa, c.numero_crt.toUpper()}].insert(c.numero_crt);
+    }
+    std::vector<bool> r(size_t(m.crts.Count()), false);
+    QSet<QPair<int, QString>> vistos;
+    QList<QPair<int, QString>> numeros;
+    for (int i = 0; i < m.crts.Count(); ++i) {
+        const Mic_CRT& c = *m.crts.get_item(i);
+        const QPair<int, QString> clave{c.empresa, c.numero_crt};
+        if (!nuevos[size_t(i)] || vistos.contains(clave) || formas.value({c.empresa, c.numero_crt.toUpper()}).size() > 1)
+            continue;
+        vistos.insert(clave);
+        numeros << clave;
+        r[size_t(i)] = true;
+    }
+    verifico_numeros_crt_libres(db, numeros);
+    return r;
+}
+
 }  // namespace
 
 bool ImportacionMic::listo_archivos(const QString& carpeta)
@@ -678,12 +706,13 @@ int ImportacionMic::creo_crts()
 {
     crt& x = ctx.carta_porte;
     const QDate creado_hoy = hoy();   // the day the file's CRTs are created, asked once
+    const std::vector<bool> comprobados = numeros_comprobados(x.base(), ctx.manifiesto, m_crts_nuevos);
     for (int i = 0; i < ctx.manifiesto.crts.Count(); ++i) {
         const Mic_CRT& c = *ctx.manifiesto.crts.get_item(i);
         x.inicializo();
         // A CRT stored when the file was read, or created by an earlier entry of the file, is
-        // loaded; any other is created, and its save checks the number again under the company's
-        // number lock.
+        // loaded; any other is created, its number checked again under the company's number lock
+        // (with the file's other new numbers, or by its save).
         const bool guardado = !m_crts_nuevos[size_t(i)] || m_crts_archivo.contains({c.empresa, c.numero_crt});
         if (guardado && x.cargo_crt(c.numero_crt, c.empresa)) {
             recuerdo_crt(c.empresa, c.numero_crt);
@@ -691,6 +720,7 @@ int ImportacionMic::creo_crts()
         }
         x.inicializo();
         lleno_crt(c, x);
+        x.numero_libre_comprobado = comprobados[size_t(i)];
         x.imagen = c.imagenes.get_numero_ultimaSegunSecuencial();
         x.fecha_creado = creado_hoy;
         x.creado_sin_desglose = true;   // the file has no freight legs

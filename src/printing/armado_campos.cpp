@@ -32,21 +32,29 @@ const QString kColumnasRegla = QStringLiteral(
     "select nro_campo, orden, campo, baja_linea, valor, tabla_referencia, campo_referencia, base_referencia, "
     "tipo_formato, formato");
 
-// The rule of the query's current row, read from the columns of kColumnasRegla.
-Regla regla_de_fila(TVtxQuery& q)
+// The rule of one row, read from the columns of kColumnasRegla: `columna(i)` is the row's i-th
+// column as a Campo.
+template <typename Columna>
+Regla regla_de(Columna&& columna)
 {
     Regla x;
-    x.nro_campo = q.Fields(0).AsString();
-    x.orden = q.Fields(1).AsInteger();
-    x.parte.campo = q.Fields(2).AsString();
-    x.parte.baja_linea = q.Fields(3).AsInteger() == 1;
-    x.parte.valor_fijo = q.Fields(4).AsString();
-    x.parte.tabla_referencia = q.Fields(5).AsString();
-    x.parte.campo_referencia = q.Fields(6).AsString();
-    x.parte.base_referencia = q.Fields(7).AsString();
-    x.parte.tipo_formato = q.Fields(8).AsString();
-    x.parte.formato = q.Fields(9).AsString();
+    x.nro_campo = columna(0).AsString();
+    x.orden = columna(1).AsInteger();
+    x.parte.campo = columna(2).AsString();
+    x.parte.baja_linea = columna(3).AsInteger() == 1;
+    x.parte.valor_fijo = columna(4).AsString();
+    x.parte.tabla_referencia = columna(5).AsString();
+    x.parte.campo_referencia = columna(6).AsString();
+    x.parte.base_referencia = columna(7).AsString();
+    x.parte.tipo_formato = columna(8).AsString();
+    x.parte.formato = columna(9).AsString();
     return x;
+}
+
+// The rule of the query's current row.
+Regla regla_de_fila(TVtxQuery& q)
+{
+    return regla_de([&q](int i) { return q.Fields(i); });
 }
 
 // Reads the rules a statement returns, in the byte order of the field numbers (both engines
@@ -92,29 +100,27 @@ QString marcas_de(const QList<int>& tipos)
 
 // The rules of each of the kinds `tipos` for the company and destination: the rows of (empresa,
 // pais), else of (empresa, 0), else of (-1, 0), each set in the order leo_reglas gives. Read with
-// one statement prepared once per connection. It may fail (a database without the table): it runs
-// under a savepoint, so that a failure leaves an enclosing transaction usable, and the failure is
-// logged and answered with nothing.
-std::optional<QHash<int, std::vector<Regla>>> intento_reglas_empresa(DBConn& db, TVtxQuery& q, const QList<int>& tipos,
-                                                                     int empresa, int pais)
+// one statement. It may fail (a database without the table): inside a transaction it runs under a
+// savepoint that travels with it (filas_de_lectura_protegida), so that a failure leaves the
+// transaction usable, and the failure is logged and answered with nothing.
+std::optional<QHash<int, std::vector<Regla>>> intento_reglas_empresa(DBConn& db, const QList<int>& tipos, int empresa,
+                                                                     int pais)
 {
     try {
-        Transaccion t(db);
-        q.Close();
-        q.SQL.Clear();
-        q.SQL.Add(kColumnasRegla + QStringLiteral(", empresa, pais, tipo"));
-        q.SQL.Add(QStringLiteral("from TR600017"));
-        q.SQL.Add(QStringLiteral("where tipo in ") + marcas_de(tipos) + QStringLiteral(" and empresa in (?, -1) and pais in (?, 0)"));
-        q.SQL.Add(QStringLiteral("order by nro_campo,orden"));
         QVariantList valores;
         for (const int tipo : tipos)
             valores << tipo;
         valores << empresa << pais;
-        q.AbroPreparada(valores);
+        const QList<QVariantList> filas = filas_de_lectura_protegida(
+            db,
+            kColumnasRegla + QStringLiteral(", empresa, pais, tipo\nfrom TR600017\nwhere tipo in ") + marcas_de(tipos)
+                + QStringLiteral(" and empresa in (?, -1) and pais in (?, 0)\norder by nro_campo,orden"),
+            valores);
         QHash<int, std::array<std::vector<Regla>, 3>> conjuntos;   // by kind: (empresa, pais), (empresa, 0), (-1, 0)
-        for (; !q.Eof(); q.Next()) {
-            const int e = q.Fields(10).AsInteger();
-            const int p = q.Fields(11).AsInteger();
+        for (const QVariantList& fila : filas) {
+            const auto columna = [&fila](int i) { return Campo(QString(), fila.value(i)); };
+            const int e = columna(10).AsInteger();
+            const int p = columna(11).AsInteger();
             int cual = -1;
             if (e == empresa && p == pais)
                 cual = 0;
@@ -124,10 +130,8 @@ std::optional<QHash<int, std::vector<Regla>>> intento_reglas_empresa(DBConn& db,
                 cual = 2;
             if (cual < 0)
                 continue;
-            conjuntos[q.Fields(12).AsInteger()][static_cast<size_t>(cual)].push_back(regla_de_fila(q));
+            conjuntos[columna(12).AsInteger()][static_cast<size_t>(cual)].push_back(regla_de(columna));
         }
-        q.Close();
-        t.commit();
         QHash<int, std::vector<Regla>> r;
         for (const int tipo : tipos) {
             std::vector<Regla>& elegidas = r[tipo];
@@ -331,7 +335,7 @@ std::vector<Regla> filas_de_reglas(CacheReglas& cache, int generacion, DBConn& d
             return *leidas;
     std::vector<Regla> reglas;
     const QList<int> tipos = generacion != 0 && T >= 1 && T <= 3 ? QList<int>{1, 2, 3} : QList<int>{T};
-    const auto propias = intento_reglas_empresa(db, cons, tipos, E, P);
+    const auto propias = intento_reglas_empresa(db, tipos, E, P);
     std::optional<QHash<int, std::vector<Regla>>> referencia;
     for (const int t : tipos) {
         std::vector<Regla> r;

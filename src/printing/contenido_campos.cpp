@@ -14,6 +14,8 @@
 #include "printing/crts_del_armado.h"
 
 #include <QHash>
+#include <QSet>
+#include <QStringList>
 
 #include <atomic>
 
@@ -295,16 +297,33 @@ QStringList busco_codigo_en_base(DBConn& db, const QString& tabla, const QString
     return r;
 }
 
+// The reference columns found, by connection (its name, new at every opening: a connection opened
+// again asks again) and table and column, kept for the run: a column the rules name is asked once.
+// Only a found column is kept. A missing one is asked again at the next assembly, so a column an
+// upgrade adds meanwhile is seen; one dropped after it was found fails its look-ups, which then
+// print nothing, as a missing column does.
+bool columna_hallada(DBConn& db, const QString& tabla, const QString& campo)
+{
+    thread_local QSet<QStringList> halladas;
+    const QStringList clave{db.nombre_conexion(), tabla, campo};
+    if (halladas.contains(clave))
+        return true;
+    if (!existe_columna_sql(db, tabla, campo))
+        return false;
+    halladas.insert(clave);
+    return true;
+}
+
 bool existe_columna(DBConn& db, const QString& tabla, const QString& campo)
 {
     Descripciones& cache = descripciones();
     if (cache.profundidad == 0)
-        return existe_columna_sql(db, tabla, campo);
+        return columna_hallada(db, tabla, campo);
     const ClaveColumna clave{&db, tabla, campo};
     const auto it = cache.columnas.constFind(clave);
     if (it != cache.columnas.cend())
         return it.value();
-    const bool r = existe_columna_sql(db, tabla, campo);
+    const bool r = columna_hallada(db, tabla, campo);
     cache.columnas.insert(clave, r);
     return r;
 }

@@ -4,6 +4,7 @@
 
 #include "database/nivel_datos.h"
 #include "database/nivel_datos_inicio.h"
+#include "crt/numeros_crt.h"
 
 #include <atomic>
 #include <thread>
@@ -157,6 +158,62 @@ TEST_P(CrtEstaciones, ElNumeroEsUnicoPorEmpresa)
     ASSERT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("numero='N-1' and empresa=1 and codigo<>%1").arg(primero)), 1);
     ejecuto(QStringLiteral("delete from TR600004 where numero='N-1' and empresa=1 and codigo<>%1").arg(primero));
     EXPECT_TRUE(mismo.salvo());
+}
+
+// The numbers of the CRTs a transaction is about to create, checked together: one taken by another
+// CRT of its company fails them all as another workstation's work (the caller tries again), under
+// the locks each save takes, held by the transaction; a CRT saved there after the check skips its
+// own, and an emptied CRT object forgets that it was checked.
+TEST_P(CrtEstaciones, LosNumerosDeLosCrtNuevosSeVerificanJuntos)
+{
+    guardo_crt(QStringLiteral("N-1"), 1, {1});
+    guardo_crt(QStringLiteral("N-2"), 2, {1});
+    using Numeros = QList<QPair<int, QString>>;
+    struct Caso { Numeros numeros; bool tomado; };
+    const Caso casos[] = {
+        {{}, false},
+        {{{1, QStringLiteral("N-2")}, {2, QStringLiteral("N-1")}}, false},   // another company's
+        {{{1, QStringLiteral("n-1")}}, false},                               // compared with case
+        {{{1, QStringLiteral("X")}, {2, QStringLiteral("Y")}, {2, QStringLiteral(" N-2 ")}}, true},
+        {{{2, QStringLiteral("Y")}, {1, QStringLiteral("N-1")}, {1, QStringLiteral("Z")}}, true},
+    };
+    const QString bloqueos = QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and pid = pg_backend_pid()");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.numeros.size());
+        Transaccion tx(db());
+        const int antes = es_postgres() ? entero(bloqueos) : 0;
+        try {
+            verifico_numeros_crt_libres(db(), c.numeros);
+            EXPECT_FALSE(c.tomado);
+        } catch (const ConflictoEstaciones& e) {
+            EXPECT_TRUE(c.tomado);
+            EXPECT_EQ(e.texto(), QStringLiteral("Numero de CRT ya existe para esa empresa"));
+        }
+        // The key allocation's lock and one number lock per company.
+        QSet<int> empresas;
+        for (const auto& x : c.numeros)
+            empresas.insert(x.first);
+        if (es_postgres())
+            EXPECT_EQ(entero(bloqueos) - antes, c.numeros.isEmpty() ? 0 : 1 + empresas.size());
+        tx.rollback();
+    }
+
+    Transaccion tx(db());
+    verifico_numeros_crt_libres(db(), {{1, QStringLiteral("Z-1")}});
+    crt nuevo(db());
+    nuevo.inicializo();
+    nuevo.Numero = QStringLiteral("Z-1");
+    nuevo.empresa = 1;
+    nuevo.numero_libre_comprobado = true;
+    EXPECT_TRUE(nuevo.salvo(PuntoGuardado::DelQueLlama));
+    crt otro(db());
+    otro.numero_libre_comprobado = true;
+    otro.inicializo();
+    otro.Numero = QStringLiteral("Z-1");
+    otro.empresa = 1;
+    EXPECT_THROW(otro.salvo(PuntoGuardado::DelQueLlama), ConflictoEstaciones);
+    tx.rollback();
+    EXPECT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("numero='Z-1'")), 0);
 }
 
 TEST_P(CrtEstaciones, ElMismoNumeroDesdeDosConexionesSeGuardaUnaVez)

@@ -3,6 +3,7 @@
 
 #include "base/funciones.h"
 #include "database/nombres_sql.h"
+#include "database/transaccion.h"
 #include "mic/te_mic.h"
 #include "printing/armado_campos.h"
 #include "reference/obj_paises.h"
@@ -211,6 +212,45 @@ TEST_P(Contenido, LasColumnasQueFaltanDetienenElArmadoConElNumeroDeCampo)
     // RENGCRT on a query without the CRT key column gives the empty text.
     abro(QStringLiteral("select 1 as LINEA"));
     EXPECT_EQ(armo(campo({parte(QStringLiteral("LINEA"), QStringLiteral("RENGCRT"))})), QStringList{QStringLiteral(" ")});
+}
+
+// A reference column is looked at as the database has it now, one look-up after another on the
+// same connection: a column added since a look-up found it missing is read, and a column gone
+// since a look-up found it prints nothing, as a missing one does, and the work goes on.
+TEST_P(Contenido, UnaColumnaDeReferenciaSeLeeComoEstaAhora)
+{
+    abro(kFila);
+    TValor_campo ref = parte(QStringLiteral("CODIGO_REF"));
+    ref.base_referencia = QStringLiteral("MIC");
+    ref.tabla_referencia = QStringLiteral("REF_CAMBIANTE");
+    ref.campo_referencia = QStringLiteral("nombre");
+    TValor_campo lista = parte(QStringLiteral("CODIGO_REF"), QStringLiteral("LISTA"));
+    lista.tabla_referencia = ref.tabla_referencia;
+    lista.campo_referencia = ref.campo_referencia;
+    const auto armados = [&] { return armo(campo({ref})) + armo(campo({lista}), 858); };
+    const QStringList vacios{QStringLiteral(" "), QStringLiteral(" ")};
+    struct Paso {
+        const char* sentencia;
+        QStringList esperado;
+    };
+    const Paso pasos[] = {
+        {"create table REF_CAMBIANTE (codigo integer)", vacios},
+        {"drop table REF_CAMBIANTE", vacios},
+        {"create table REF_CAMBIANTE (codigo integer, nombre varchar(20))", vacios},
+        {"insert into REF_CAMBIANTE values (858, 'URUGUAY')", {QStringLiteral("URUGUAY "), QStringLiteral("URUGUAY ")}},
+        {"drop table REF_CAMBIANTE", vacios},
+        {"create table REF_CAMBIANTE (codigo integer, otro varchar(20))", vacios},
+        {"insert into REF_CAMBIANTE values (858, 'BRASIL')", vacios},
+    };
+    for (const Paso& p : pasos) {
+        en_mic(QString::fromLatin1(p.sentencia));
+        EXPECT_EQ(armados(), p.esperado) << p.sentencia;
+    }
+    // The connection still works inside a transaction after a look-up of a column gone.
+    Transaccion tx(mic());
+    EXPECT_EQ(armados(), vacios);
+    EXPECT_EQ(entero(mic(), QStringLiteral("select count(*) from REF_CAMBIANTE")), 1);
+    tx.rollback();
 }
 
 TEST_P(Contenido, UnCampoDeVariasLineasTomaUnaLineaPorFila)

@@ -3,6 +3,7 @@
 
 #include "base/lista_items.h"
 #include "base/reloj.h"
+#include "database/transaccion.h"
 #include "printing/armado_campos.h"
 #include "printing/leyendas.h"
 #include "printing/tipos_impresion.h"
@@ -99,6 +100,14 @@ TEST_P(Reglas, LaBusquedaBajaDeLaEmpresaYPaisAlConjuntoComunYALaReferencia)
     en_mic(QStringLiteral("drop table TR600017"));
     a->cargo(2, 5, 858, false);
     EXPECT_EQ(cargadas(), QStringList{QStringLiteral("1:CAMPO1-0:REFERENCIA")});
+    // Inside a transaction too, and the failed read leaves the transaction usable.
+    {
+        Transaccion tx(mic());
+        a->cargo(2, 5, 858, false);
+        EXPECT_EQ(cargadas(), QStringList{QStringLiteral("1:CAMPO1-0:REFERENCIA")});
+        EXPECT_NO_THROW(en_mic(QStringLiteral("create table REGLAS_EN_TRANSACCION (x integer)")));
+        tx.rollback();
+    }
     // Only the last step's failure raises.
     en_dna(QStringLiteral("drop table TR600017"));
     EXPECT_THROW(a->cargo(2, 5, 858, false), ErrorBD);
