@@ -184,6 +184,7 @@ void TVtxQuery::tomo_registro(const QSqlRecord& registro)
     m_registro = registro;
     m_columnas = registro.count();
     m_nombres.clear();
+    m_indices.clear();
 }
 
 const QString& TVtxQuery::nombre_columna(int indice) const
@@ -271,15 +272,23 @@ void TVtxQuery::First()
     }
 }
 
-Campo TVtxQuery::FieldByName(const QString& nombre) const
+// The column of the open result that `nombre` names, or -1.
+int TVtxQuery::indice_de(const QString& nombre) const
 {
     QString buscado = nombre;
     if (const int largo = Dialecto::de(TDriver).largo_nombre_columna(); largo > 0)
         buscado = buscado.left(largo);
-    const int i = m_registro.indexOf(buscado);   // QSqlRecord compares names without case
-    if (i < 0)
+    return m_registro.indexOf(buscado);   // QSqlRecord compares names without case
+}
+
+Campo TVtxQuery::FieldByName(const QString& nombre) const
+{
+    auto it = m_indices.constFind(nombre);
+    if (it == m_indices.cend())
+        it = m_indices.insert(nombre, indice_de(nombre));
+    if (*it < 0)
         throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(nombre));
-    return Fields(i);
+    return Fields(*it);
 }
 
 Campo TVtxQuery::Fields(int indice) const
