@@ -184,6 +184,7 @@ void TVtxQuery::tomo_registro(const QSqlRecord& registro)
     m_registro = registro;
     m_columnas = registro.count();
     m_nombres.clear();
+    m_indices.clear();
 }
 
 const QString& TVtxQuery::nombre_columna(int indice) const
@@ -287,7 +288,8 @@ int primera_columna(const std::vector<QString>& nombres, const QString& buscado)
 
 }  // namespace
 
-Campo TVtxQuery::FieldByName(const QString& nombre) const
+// The column of the open result that `nombre` names, or -1.
+int TVtxQuery::indice_de(const QString& nombre) const
 {
     QString buscado = nombre;
     if (const int largo = Dialecto::de(TDriver).largo_nombre_columna(); largo > 0)
@@ -295,16 +297,20 @@ Campo TVtxQuery::FieldByName(const QString& nombre) const
     // QSqlRecord compares names without case. A name with a table before it ("tabla.campo") is
     // also looked for as that table's column, which the record alone knows; any other among the
     // names taken out of the record once.
-    int i = -1;
-    if (buscado.contains(QLatin1Char('.')) || m_columnas == 0) {
-        i = m_registro.indexOf(buscado);
-    } else {
-        nombre_columna(0);
-        i = primera_columna(m_nombres, buscado);
-    }
-    if (i < 0)
+    if (buscado.contains(QLatin1Char('.')) || m_columnas == 0)
+        return m_registro.indexOf(buscado);
+    nombre_columna(0);
+    return primera_columna(m_nombres, buscado);
+}
+
+Campo TVtxQuery::FieldByName(const QString& nombre) const
+{
+    auto it = m_indices.constFind(nombre);
+    if (it == m_indices.cend())
+        it = m_indices.insert(nombre, indice_de(nombre));
+    if (*it < 0)
         throw ErrorBase(QStringLiteral("Campo '%1' no encontrado").arg(nombre));
-    return Fields(i);
+    return Fields(*it);
 }
 
 Campo TVtxQuery::Fields(int indice) const

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -152,6 +153,7 @@ private:
     void leo_filas(QSqlQuery& q);
     void tomo_registro(const QSqlRecord& registro);
     const QString& nombre_columna(int indice) const;
+    int indice_de(const QString& nombre) const;
     void ejecuto(const QString& sentencia);
     void estampo(const QString& sentencia);
     void estampo_tabla(const QString& tabla, const QString& vigencia);
@@ -170,6 +172,9 @@ private:
     // The names of m_registro, taken out of it at the first column read of each open result
     // (asking the record for a name copies the whole column's description).
     mutable std::vector<QString> m_nombres;
+    // The column of each name asked of the open result (-1: none), found once by indice_de: a
+    // listing asks the same few names at every row.
+    mutable QHash<QString, int> m_indices;
     QString m_preparada;               // the statement last opened prepared, and its values
     QVariantList m_ligados;
 };
