@@ -170,7 +170,7 @@ QVariant FilasEnlazadas::numero_ligado(const TVtxQuery& q, double v)
 {
     if (dialecto(q.Database()).decimales_ligados_como_texto())
         return decimal(q, v);
-    if (std::fabs(v) < 2147483648.0 && static_cast<double>(std::llround(v * 1e6)) / 1e6 == v)
+    if (millonesimas_exactas(v))
         return QVariant(v + 0.0);
     bool ok = false;
     const double d = decimal(q, v).toDouble(&ok);
