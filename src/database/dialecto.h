@@ -161,8 +161,9 @@ public:
     // The most characters of a column's name the engine keeps (a longer name is found by its
     // first ones); 0 when it keeps them all.
     virtual int largo_nombre_columna() const { return 0; }
-    // A decimal value bound to a statement goes as the decimal text its literal would be, which
-    // the column stores as the same number; elsewhere as a double.
+    // A decimal fraction bound to a statement goes as the decimal text its literal would be, which
+    // the column stores as the same number (the engine's reading of it is its own, not always the
+    // nearest double); elsewhere, and a whole number everywhere, as a double.
     virtual bool decimales_ligados_como_texto() const { return false; }
     // Widening the varchar column `columna` of `tabla` to `ancho`: the statement that does it;
     // empty when nothing need run (the column holds that much already, or the engine keeps no

@@ -168,10 +168,15 @@ double FilasEnlazadas::guardado(const TVtxQuery& q, double v)
 
 QVariant FilasEnlazadas::numero_ligado(const TVtxQuery& q, double v)
 {
-    if (dialecto(q.Database()).decimales_ligados_como_texto())
-        return decimal(q, v);
-    if (millonesimas_exactas(v))
+    const std::optional<long long> exactas = millonesimas_exactas(v);
+    const bool como_texto = dialecto(q.Database()).decimales_ligados_como_texto();
+    // A whole number's literal ("12.000000") is read by every engine as that number exactly, the
+    // double it already is (negative zero read as zero); only a fraction's reading is the
+    // engine's own, which on SQLite may differ from the nearest double in its last bit.
+    if (exactas && (!como_texto || *exactas % 1000000 == 0))
         return QVariant(v + 0.0);
+    if (como_texto)
+        return decimal(q, v);
     bool ok = false;
     const double d = decimal(q, v).toDouble(&ok);
     if (!ok || !std::isfinite(d))

@@ -41,7 +41,7 @@ public:
     // NUL: such a text raises ErrorBase with no text, so that the caller writes its rows the
     // other way, which fails with that way's message.
     static QVariant texto(const QString& t);
-    QVariant numero(double v) const { return decimal(m_q, v); }
+    QVariant numero(double v) const { return numero_ligado(m_q, v); }
     // FloatToStr's text of v (six decimals after a point, never "-0"), written straight when v
     // is the double nearest to a number of six decimals smaller than 2^31, which is then its
     // rounding; any other value through FloatToStr.
@@ -49,12 +49,13 @@ public:
     // The number that text stores: v itself when it is the double nearest to a number of six
     // decimals smaller than 2^31; any other value as FloatToStr's text reads back.
     static double guardado(const TVtxQuery& q, double v);
-    // A number bound on q's connection as its literal stores it. Where the engine takes decimals
-    // bound as text (SQLite), decimal's text, which the column makes the same number. Elsewhere a
-    // double: a double nearest to a number of six decimals below 2^31 is what its literal reads
-    // back as (decimal writes that number), but for negative zero, stored as zero; any other value
-    // is the number decimal's text is. A text that is no finite number raises ErrorBase with no
-    // text (the literal way tells what it stores).
+    // A number bound on q's connection as its literal stores it. A double nearest to a number of
+    // six decimals below 2^31 is what its literal reads back as (decimal writes that number), but
+    // for negative zero, stored as zero: bound as that double, except a fraction where the engine
+    // takes decimals bound as text (SQLite), which goes as decimal's text for the column to make
+    // the same number its literal makes. Any other value is the number decimal's text is (on
+    // SQLite that text). A text that is no finite number raises ErrorBase with no text (the
+    // literal way tells what it stores).
     static QVariant numero_ligado(const TVtxQuery& q, double v);
 
 private:

@@ -2,6 +2,7 @@
 #include "database/filas_enlazadas.h"
 #include "database/filas_sql.h"
 #include "database/filas_sqlite.h"
+#include "database/transaccion.h"
 #include "database/vtxquery.h"
 #include "support/bases_prueba.h"
 
@@ -169,6 +170,54 @@ TEST_P(PruebaFilasSql, DecimalComoFloatToStr)
     }
     for (double v : valores)
         EXPECT_EQ(FilasEnlazadas::decimal(q, v), q.FloatToStr(v)) << v;
+}
+
+// A number bound to a row stores what its literal stores, in the amounts' column type: whole
+// numbers small and large, negative and negative zero, fractions exact in binary or not, more
+// decimals than a literal keeps, numbers beyond the millionths a double tells apart, and decimals
+// an engine reads its own way rather than as the nearest double. Each value is written once as a
+// literal and once bound, and both rows read back alike, value and text.
+TEST_P(PruebaFilasSql, NumeroLigadoGuardaLoQueSuLiteral)
+{
+    TVtxQuery q(db());
+    db().ejecuto(QStringLiteral("create table IMPORTES (codigo integer, forma integer, importe %1)").arg(q.DoubleDef()));
+    std::vector<double> valores = {0.0, -0.0, 1.0, -1.0, 5.0, 12.0, 86400.0, 1e9, -1e9, 2147483647.0, -2147483647.0,
+                                   2147483646.0, 0.5, -2.5, 12.5, 0.1, -0.1, 1.0 / 3, 1e-6, 1e-7, 123456.789,
+                                   2147483647.999999, 2147483647.9999995, 2147483648.0, 4294967296.0, 1e12 + 0.25,
+                                   1e15 + 0.3, 9.9999999, 2.0000004,
+                                   // SQLite reads these decimal texts a bit away from the nearest
+                                   // double, above and below: a literal stores that reading.
+                                   0.002877, 0.011227, 0.023859, -0.024421, 0.032093};
+    for (long long k = -40; k <= 40; ++k) {
+        valores.push_back(k * 1000003.0);
+        valores.push_back(k / 7.0);
+        valores.push_back(k * 0.001);
+        valores.push_back(std::nextafter(static_cast<double>(k), 1e300));
+    }
+    {
+        Transaccion tx(db());
+        const FilasEnlazadas filas(q, QStringLiteral("insert into IMPORTES (codigo, forma, importe) values"), 3);
+        for (size_t i = 0; i < valores.size(); ++i) {
+            db().ejecuto(QStringLiteral("insert into IMPORTES (codigo, forma, importe) values (%1, 0, %2)")
+                             .arg(i)
+                             .arg(q.FloatToStr(valores[i])));
+            filas.inserto({static_cast<int>(i), 1, FilasEnlazadas::numero_ligado(q, valores[i])});
+        }
+        tx.commit();
+    }
+    QStringList formas[2];
+    QSqlQuery leo(db().base());
+    ASSERT_TRUE(leo.exec(QStringLiteral("select forma, importe, cast(importe as varchar(40)) from IMPORTES "
+                                        "order by forma, codigo")));
+    while (leo.next()) {
+        const QVariant v = leo.value(1);
+        formas[leo.value(0).toInt()] << QString::fromLatin1(v.typeName()) + u':' + v.toString() + u'|'
+                                            + leo.value(2).toString();
+    }
+    ASSERT_EQ(formas[0].size(), static_cast<qsizetype>(valores.size()));
+    ASSERT_EQ(formas[1].size(), formas[0].size());
+    for (qsizetype i = 0; i < formas[0].size(); ++i)
+        EXPECT_EQ(formas[1][i].toStdString(), formas[0][i].toStdString()) << valores[static_cast<size_t>(i)];
 }
 
 // Texts read on the connection's kept statement (on SQLite through its own handle) are the
