@@ -19,10 +19,10 @@ namespace dravolt {
 
 // The rows of one table written on SQLite one by one through one of the connection's kept
 // prepared statements (ejecuto_preparada), each row's values bound the way inserto_filas's
-// literals store them: texts as StrQuoted leaves them, numbers as FloatToStr's decimal text,
-// which the numeric columns turn into the same values. SQLite runs inside the program, so a
-// statement per row costs no round trip, while parsing long multi-row literals costs more than
-// writing the rows.
+// literals store them: texts as StrQuoted leaves them, fractions as FloatToStr's decimal text,
+// which the numeric columns turn into the same values, whole numbers as their doubles
+// (numero_ligado). SQLite runs inside the program, so a statement per row costs no round trip,
+// while parsing long multi-row literals costs more than writing the rows.
 class FilasEnlazadas {
 public:
     // Whether the query's rows go this way: on SQLite, with or without the SQL trace and change
