@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -171,12 +172,16 @@ class afectaciones_crt;
 
 // What the balance marks of CRT lines are computed from, by (CRT key, line number): the lines'
 // packages, what the manifests allocate of each, and (when the marks are written only where they
-// change) the lowest and highest mark each line's rows hold, -1 for none.
+// change) the lowest and highest mark each line's rows hold, -1 for none. A caller that read which
+// CRTs are settled under the same locks (crts_saldados) hands them too, with the CRTs it asked:
+// a CRT it did not ask is asked again.
 struct SumasDeLineas {
     QHash<QPair<int, int>, double> paquetes;
     QHash<QPair<int, int>, double> afectados;
     QHash<QPair<int, int>, QPair<int, int>> marcas;
     bool con_marcas = false;
+    QSet<int> saldados_preguntados;
+    QSet<int> saldados;
 };
 
 // Reads into `sumas` the packages of every line of the CRTs `crts` (and their marks when

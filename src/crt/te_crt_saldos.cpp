@@ -201,8 +201,9 @@ void escribo_marcas_guardadas(TVtxQuery& cons, const std::vector<std::pair<QPair
 }
 
 // Per mark, the lines grouped by CRT, in statements of up to 100 CRTs.
-void escribo_marcas_agrupadas(TVtxQuery& cons, const QList<int> (&orden)[2], const QHash<int, QStringList> (&grupos)[2])
+std::vector<SentenciaConValores> marcas_agrupadas(const QList<int> (&orden)[2], const QHash<int, QStringList> (&grupos)[2])
 {
+    std::vector<SentenciaConValores> sentencias;
     for (int marca = 0; marca < 2; ++marca) {
         constexpr int kCrtsPorSentencia = 100;
         for (qsizetype i = 0; i < orden[marca].size(); i += kCrtsPorSentencia) {
@@ -210,10 +211,36 @@ void escribo_marcas_agrupadas(TVtxQuery& cons, const QList<int> (&orden)[2], con
             for (const int c : orden[marca].mid(i, kCrtsPorSentencia))
                 condiciones << QStringLiteral("(numero = ") + n(c) + QStringLiteral(" and linea in (")
                                    + grupos[marca].value(c).join(QLatin1Char(',')) + QStringLiteral("))");
-            ejecuto_sql(cons, {QStringLiteral("update TR600003 set saldo=") + n(marca),
-                               QStringLiteral("where ") + condiciones.join(QStringLiteral("\n or "))});
+            sentencias.push_back({QStringLiteral("update TR600003 set saldo=") + n(marca) + QStringLiteral("\nwhere ")
+                                      + condiciones.join(QStringLiteral("\n or ")),
+                                  {}});
         }
     }
+    return sentencias;
+}
+
+// The marks under one savepoint of the caller's transaction (a transaction of their own outside
+// one). Where statements travel together, the grouped ones go in one message that carries the
+// savepoint. Elsewhere each runs as it is, after the kept statements' lines: the grouped texts
+// differ from one save to the next, and keeping them prepared would push out the statements the
+// connection runs again and again.
+void escribo_marcas(TVtxQuery& cons, const std::vector<std::pair<QPair<int, int>, int>>& a_escribir,
+                    const std::vector<SentenciaConValores>& agrupadas)
+{
+    DBConn& db = cons.Database();
+    cons.Close();
+    if (a_escribir.empty() && dialecto(db).sentencias_en_un_envio()) {
+        dialecto(db).ejecuto_bajo_un_punto(db, agrupadas);
+        for (size_t i = 0; i < agrupadas.size(); ++i)
+            cons.anoto_escritura(agrupadas[i].texto, {}, i == 0);
+        return;
+    }
+    Transaccion tx(db);
+    if (!a_escribir.empty())
+        escribo_marcas_guardadas(cons, a_escribir);
+    for (const SentenciaConValores& s : agrupadas)
+        ejecuto_sql(cons, {s.texto});
+    tx.commit();
 }
 
 }  // namespace
@@ -237,7 +264,9 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
     for (const Par& p : unicas)
         if (!crts.contains(p.first))
             crts << p.first;
-    const QSet<int> saldados = crts_saldados(cons.Database(), crts);
+    const bool preguntados = std::all_of(crts.cbegin(), crts.cend(),
+                                         [&sumas](int c) { return sumas.saldados_preguntados.contains(c); });
+    const QSet<int> saldados = preguntados ? sumas.saldados : crts_saldados(cons.Database(), crts);
     // Per mark, the lines grouped by CRT in the order first met.
     QList<int> orden[2];
     QHash<int, QStringList> grupos[2];
@@ -261,11 +290,7 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
     if (solo_cambiadas && a_escribir.empty() && orden[0].isEmpty() && orden[1].isEmpty())
         return;
     try {
-        Transaccion tx(cons.Database());
-        if (en_sqlite)
-            escribo_marcas_guardadas(cons, a_escribir);
-        escribo_marcas_agrupadas(cons, orden, grupos);
-        tx.commit();
+        escribo_marcas(cons, a_escribir, marcas_agrupadas(orden, grupos));
     } catch (const ErrorBase& e) {
         relanzo_si_es_de_la_base(e);
         qCWarning(lcBD).noquote() << "Las marcas de saldo se escriben línea por línea:" << e.texto();

@@ -132,14 +132,17 @@ void olvido_sentencia_en_servidor(DBConn& db, const QString& texto)
 namespace {
 
 // The connection's kept statement of `texto` (prepared now when it has none), its values bound.
-std::shared_ptr<QSqlQuery> preparada(DBConn& db, const QString& texto, const QVariantList& valores)
+// It is kept under `clave`, the text itself unless the caller keeps it under more than its text.
+std::shared_ptr<QSqlQuery> preparada(DBConn& db, const QString& texto, const QVariantList& valores,
+                                     const QString& clave_dada = QString())
 {
     db.verifico_conexion();
+    const QString& clave = clave_dada.isNull() ? texto : clave_dada;
     std::shared_ptr<QSqlQuery> q;
     {
         std::lock_guard<std::mutex> l(candado_preparadas());
         Preparadas& mias = preparadas()[&db];
-        const auto it = mias.por_texto.find(texto);
+        const auto it = mias.por_texto.find(clave);
         if (it != mias.por_texto.end()) {
             it->uso = ++mias.reloj;
             q = it->q;
@@ -154,7 +157,7 @@ std::shared_ptr<QSqlQuery> preparada(DBConn& db, const QString& texto, const QVa
         std::shared_ptr<QSqlQuery> sale;   // ends outside the lock
         std::lock_guard<std::mutex> l(candado_preparadas());
         Preparadas& mias = preparadas()[&db];
-        if (mias.por_texto.size() >= kMaxPreparadas && !mias.por_texto.contains(texto)) {
+        if (mias.por_texto.size() >= kMaxPreparadas && !mias.por_texto.contains(clave)) {
             auto vieja = mias.por_texto.begin();
             for (auto it = mias.por_texto.begin(); it != mias.por_texto.end(); ++it)
                 if (it->uso < vieja->uso)
@@ -162,7 +165,7 @@ std::shared_ptr<QSqlQuery> preparada(DBConn& db, const QString& texto, const QVa
             sale = std::move(vieja->q);
             mias.por_texto.erase(vieja);
         }
-        mias.por_texto.insert(texto, Guardada{q, ++mias.reloj});
+        mias.por_texto.insert(clave, Guardada{q, ++mias.reloj});
     }
     for (qsizetype i = 0; i < valores.size(); ++i)
         q->bindValue(static_cast<int>(i), valores[i]);
@@ -214,17 +217,33 @@ QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantL
 
 namespace {
 
+// How a statement sent with values is kept on the connection: by its text, or by its text and the
+// kinds of its values (a statement kept on PostgreSQL keeps the kinds of its first values).
+enum class Guardado { PorTexto, PorTextoYTipos };
+
+// The key of `texto` kept with the kinds of `valores`: the text, a character no statement holds,
+// and each value's kind.
+QString clave_con_tipos(const QString& texto, const QVariantList& valores)
+{
+    QString clave = texto + QChar(0);
+    for (const QVariant& v : valores)
+        clave += QString::number(v.typeId()) + QLatin1Char(',');
+    return clave;
+}
+
 // `sentencias` sent as one message, the stamp in front when the transaction waits for it: run as
 // they stand without `valores`, prepared and bound by position with them, the prepared statement
-// kept on the connection with `guardada`. The rows of the last result that gives rows (only its
+// kept on the connection as `guardado` says. The rows of the last result that gives rows (only its
 // first row with `solo_primera`).
 QList<QVariantList> envio_varias(DBConn& db, const QString& sentencias, const QVariantList* valores, bool solo_primera,
-                                 bool guardada = true)
+                                 Guardado guardado = Guardado::PorTexto)
 {
     const bool sello = lleva_sello(db, sentencias);
     const QString texto = sentencia_enviable(sello ? con_sello(sentencias) : sentencias);
-    if (valores && guardada) {
-        const std::shared_ptr<QSqlQuery> q = preparada(db, texto, *valores);
+    if (valores) {
+        const std::shared_ptr<QSqlQuery> q =
+            preparada(db, texto, *valores,
+                      guardado == Guardado::PorTextoYTipos ? clave_con_tipos(texto, *valores) : QString());
         const TerminoAlSalir fin{*q};
         GuardiaSentencia guardia(db);
         if (!q->exec())
@@ -236,15 +255,7 @@ QList<QVariantList> envio_varias(DBConn& db, const QString& sentencias, const QV
     q.setForwardOnly(true);
     const TerminoAlSalir fin{q};
     GuardiaSentencia guardia(db);
-    bool hecha = false;
-    if (!valores) {
-        hecha = q.exec(texto);
-    } else if (q.prepare(texto)) {
-        for (const QVariant& v : *valores)
-            q.addBindValue(v);
-        hecha = q.exec();
-    }
-    if (!hecha)
+    if (!q.exec(texto))
         throw db.error(q, texto);
     return ultimas_filas(db, q, texto, sello, solo_primera);
 }
@@ -266,9 +277,9 @@ QList<QVariantList> filas_de_varias(DBConn& db, const QString& sentencias, const
     return envio_varias(db, sentencias, valores.isEmpty() ? nullptr : &valores, false);
 }
 
-QList<QVariantList> filas_sin_guardar(DBConn& db, const QString& sentencias, const QVariantList& valores)
+QList<QVariantList> filas_por_tipos(DBConn& db, const QString& sentencias, const QVariantList& valores)
 {
-    return envio_varias(db, sentencias, valores.isEmpty() ? nullptr : &valores, false, false);
+    return envio_varias(db, sentencias, valores.isEmpty() ? nullptr : &valores, false, Guardado::PorTextoYTipos);
 }
 
 std::shared_ptr<QSqlQuery> sentencia_preparada(DBConn& db, const QString& texto)

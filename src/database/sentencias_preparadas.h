@@ -44,10 +44,11 @@ QVariantList ejecuto_varias(DBConn& db, const QString& sentencias, const QVarian
 // ejecuto_varias (`valores` bound when there are any), returning every row of the last statement
 // that gives rows, each as its values.
 QList<QVariantList> filas_de_varias(DBConn& db, const QString& sentencias, const QVariantList& valores = {});
-// filas_de_varias with the statement prepared for this send only: the kinds of the values bound
-// (a number, a text) may differ from one send of the same text to the next, and a statement kept
-// on PostgreSQL keeps the kinds of its first.
-QList<QVariantList> filas_sin_guardar(DBConn& db, const QString& sentencias, const QVariantList& valores = {});
+// filas_de_varias with the statement kept under its text and the kinds of its values (a number, a
+// text): the kinds may differ from one send of the same text to the next, and a statement kept on
+// PostgreSQL keeps the kinds of its first. Each text is kept once for each set of kinds it is sent
+// with.
+QList<QVariantList> filas_por_tipos(DBConn& db, const QString& sentencias, const QVariantList& valores = {});
 
 // PostgreSQL: the name under which `texto` (a statement without parameters) is prepared on the
 // connection's server session with PREPARE, kept per connection; `nueva` tells whether the caller

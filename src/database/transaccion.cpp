@@ -330,7 +330,7 @@ QList<QVariantList> filas_de_lectura_protegida(DBConn& db, const QString& senten
 {
     if (db.nivel_transaccion() > 0)
         return dialecto(db).ejecuto_bajo_un_punto(db, {SentenciaConValores{sentencia, valores}});
-    return filas_sin_guardar(db, sentencia, valores);   // nothing to undo outside a transaction
+    return filas_por_tipos(db, sentencia, valores);   // nothing to undo outside a transaction
 }
 
 QString con_punto_en_el_envio(const DBConn& db, const QString& sentencias)

@@ -138,8 +138,9 @@ bool intento_lectura(DBConn& db, F&& paso)
 // values, run as lectura_protegida runs a read, so that a read the engine refuses (a text code
 // against a number column, a column the schema lacks) leaves a caller's transaction usable: inside
 // one under a savepoint that on a server travels in the read's own message (the dialect's
-// ejecuto_bajo_un_punto), so that it costs no message of its own; outside one as it is, prepared
-// for this read alone. Raises what the read raises.
+// ejecuto_bajo_un_punto), so that it costs no message of its own; outside one as it is, kept
+// prepared on the connection for the kinds of its values (filas_por_tipos). Raises what the read
+// raises.
 QList<QVariantList> filas_de_lectura_protegida(DBConn& db, const QString& sentencia, const QVariantList& valores = {});
 
 // Serialises key allocation on one table among every connection to the database, until the

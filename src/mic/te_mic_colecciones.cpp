@@ -643,11 +643,10 @@ CrtsCambiados crts_cambiados(const Mic_CRTS& crts, const AsignadoGuardado& guard
 
 // A CRT settled since the clerk opened the manifest gives it nothing more (read under its lock,
 // as the settlement writes it under the same).
-void rechazo_saldados(const Mic_CRTS& crts, const QList<int>& piden_mas, TVtxQuery& cons)
+void rechazo_saldados(const Mic_CRTS& crts, const QList<int>& piden_mas, const QSet<int>& saldados, TVtxQuery& cons)
 {
-    const QSet<int> saldados = crts_saldados(cons.Database(), piden_mas);
     for (const auto& m : crts)
-        if (saldados.contains(m->cod_crt))
+        if (saldados.contains(m->cod_crt) && piden_mas.contains(m->cod_crt))
             throw ErrorBase(QStringLiteral("El CRT %1 fue saldado por otra estación: no se le puede asignar más "
                                            "mercadería. Quítelo del manifiesto, o guarde el CRT para abrirlo de nuevo; "
                                            "no se guardó nada.")
@@ -807,8 +806,13 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
 
     // The balances of the CRTs this save changes, checked under their locks.
     const CrtsCambiados cambios = crts_cambiados(*this, guardado, cons);
-    rechazo_saldados(*this, cambios.piden_mas, cons);
+    // Which CRTs are settled, asked once for the check and for the marks when the check needs it.
+    const QList<int> preguntados = cambios.piden_mas.isEmpty() ? QList<int>() : concernidos;
+    const QSet<int> saldados = crts_saldados(cons.Database(), preguntados);
+    rechazo_saldados(*this, cambios.piden_mas, saldados, cons);
     SumasDeLineas sumas = leo_sumas_de_cambiados(concernidos, cambios.cambiados, codigo, cons);
+    sumas.saldados_preguntados = QSet<int>(preguntados.cbegin(), preguntados.cend());
+    sumas.saldados = saldados;
     verifico_saldos(*this, sumas.paquetes, sumas.afectados, guardado.propios, cons);
 
     // The stored rows go, the new ones are written, and the balance marks of every line the

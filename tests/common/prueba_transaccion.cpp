@@ -5,6 +5,7 @@
 #include "database/vtxquery.h"
 #include "support/bases_prueba.h"
 #include "support/espera_prueba.h"
+#include "support/proxy_pg_prueba.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,46 @@ TEST_P(PruebaTransaccion, UnaLecturaProtegidaDaSusFilasYSuFalloNoArruinaLaTransa
             t->commit();
     }
     EXPECT_EQ(filas(), 4);
+}
+
+// Outside a transaction a protected read stays prepared on its connection for the kinds of its
+// values: the same text read with a number and with a text code, in any order, gives what each
+// gives on a connection that never read it; and read again on a server it is one message, with
+// nothing sent after it to release it.
+TEST_P(PruebaTransaccion, UnaLecturaProtegidaFueraDeTransaccionQuedaPreparadaSegunSusValores)
+{
+    db().ejecuto(QStringLiteral("create table K (codigo integer, nombre varchar(20))"));
+    db().ejecuto(QStringLiteral("insert into K (codigo, nombre) values (7, 'SIETE')"));
+    db().ejecuto(QStringLiteral("insert into K (codigo, nombre) values (8, 'OCHO')"));
+    const QString sentencia = QStringLiteral("select nombre from K where codigo = ?");
+    const auto leo = [&sentencia](DBConn& c, const QVariant& codigo) {
+        try {
+            QStringList r;
+            for (const QVariantList& fila : filas_de_lectura_protegida(c, sentencia, {codigo}))
+                r << fila.value(0).toString();
+            return r.join(QLatin1Char(','));
+        } catch (const ErrorBD&) {
+            return QStringLiteral("(rechazada)");
+        }
+    };
+    const QVariant codigos[] = {7, QStringLiteral("8"), QStringLiteral("BX"), 8, QStringLiteral("7"), 9, 7};
+    for (const QVariant& codigo : codigos) {
+        const auto nueva = otra_conexion();
+        ASSERT_TRUE(nueva);
+        EXPECT_EQ(leo(db(), codigo), leo(*nueva, codigo)) << codigo.typeName() << " " << codigo.toString().toStdString();
+        EXPECT_EQ(db().nivel_transaccion(), 0);
+    }
+    EXPECT_EQ(leo(db(), 8), QStringLiteral("OCHO"));
+    if (!es_postgres())
+        return;
+    ConexionPorProxy por = conexion_por_proxy(db());
+    ASSERT_TRUE(por.db);
+    for (const QVariant& codigo : {QVariant(7), QVariant(QStringLiteral("OTRO"))}) {
+        leo(*por.db, codigo);
+        por.proxy->cuento_envios();
+        EXPECT_EQ(leo(*por.db, codigo), leo(db(), codigo)) << codigo.toString().toStdString();
+        EXPECT_EQ(por.proxy->envios(), 1) << codigo.toString().toStdString();
+    }
 }
 
 TEST_P(PruebaTransaccion, UnaSentenciaFallidaSinPuntoDeGuardadoSoloLaDeshaceSqlite)

@@ -2,6 +2,8 @@
 // freight and insurance shares, and the lists of CRTs with balance or on no manifest.
 #include "crt_prueba.h"
 
+#include "support/proxy_pg_prueba.h"
+
 using namespace dravolt;
 using namespace dravolt::pruebas;
 
@@ -147,6 +149,62 @@ TEST_P(SaldosCrt, MarcasDeVariasLineasALaVezComoLineaPorLinea)
     // Nothing to recompute writes nothing.
     obj->actualizo_saldos_de_lineas({});
     EXPECT_EQ(juntas, columna(marcas));
+}
+
+// Inside a save's transaction on a server, the marks of several CRTs go in one message that
+// carries their savepoint, after the reads they are recomputed from. When that message fails, the
+// savepoint undoes it alone: the lines are then written one by one and the transaction goes on.
+TEST_P(SaldosCrt, MarcasDeVariosCrtsEnUnMensajeYLineaPorLineaSiFalla)
+{
+    if (!es_postgres())
+        GTEST_SKIP() << "los mensajes se cuentan en un servidor";
+    const int uno = guardo_crt(QStringLiteral("MENSAJE-1"), 1, {10, 10, 4});
+    const int dos = guardo_crt(QStringLiteral("MENSAJE-2"), 1, {5, 0.8});
+    afecto(1, uno, 1, 10);
+    afecto(2, uno, 3, 3.5);
+    afecto(3, dos, 2, 0.8);
+    std::vector<std::pair<int, int>> lineas{{uno, 1}, {uno, 2}, {uno, 3}, {dos, 1}, {dos, 2}};
+    const QString marcas = QStringLiteral("select saldo from TR600003 order by numero, linea");
+    // What the one-line rule gives each line.
+    ejecuto(QStringLiteral("update TR600003 set saldo=7"));
+    for (const auto& [c, l] : lineas)
+        obj->actualizo_saldo_de_la_linea(c, l);
+    const QStringList una_por_una = columna(marcas);
+    ASSERT_EQ(una_por_una.size(), 5);
+    ASSERT_FALSE(una_por_una.contains(QStringLiteral("7")));
+
+    ConexionPorProxy por = conexion_por_proxy(db());
+    ASSERT_TRUE(por.db);
+    crt saldos(*por.db);
+    // The driver asks the server about a table's columns the first time a connection reads it.
+    saldos.actualizo_saldos_de_lineas(lineas);
+    // A statement that writes the marks of more than one line fails from here on, as a grouped
+    // write the server refuses: only the line-by-line writing can store them.
+    const char* rechazo[] = {
+        "create function marcas_de_a_una() returns trigger language plpgsql as $$ begin "
+        "if (select count(*) from cambiadas) > 1 then raise exception 'de a una'; end if; return null; end $$",
+        "create trigger marcas_de_a_una after update on TR600003 referencing new table as cambiadas "
+        "for each statement execute function marcas_de_a_una()",
+    };
+    for (const bool falla : {false, true}) {
+        if (falla)
+            for (const char* s : rechazo)
+                ejecuto(QString::fromLatin1(s));
+        ejecuto(QStringLiteral("update TR600003 set saldo=7 where numero=%1 and linea=1").arg(uno));
+        ejecuto(QStringLiteral("update TR600003 set saldo=7 where numero=%1 and linea=2").arg(dos));
+        {
+            Transaccion t(*por.db);
+            // The save's transaction has begun on the server before the marks are recomputed.
+            por.db->ejecuto(QStringLiteral("select 1"));
+            por.proxy->cuento_envios();
+            saldos.actualizo_saldos_de_lineas(lineas);
+            if (!falla)   // the lines and allocations read, the settled CRTs asked, the marks written
+                EXPECT_EQ(por.proxy->envios(), 4);
+            por.db->ejecuto(QStringLiteral("update TR600004 set numero=numero where codigo=%1").arg(dos));
+            t.commit();
+        }
+        EXPECT_EQ(columna(marcas), una_por_una) << (falla ? "linea por linea" : "en un mensaje");
+    }
 }
 
 TEST_P(SaldosCrt, SaldoDeLaLinea)

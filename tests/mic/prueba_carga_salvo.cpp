@@ -731,6 +731,33 @@ TEST_P(CargaSalvoMic, UnCrtSaldadoQuedaSaldadoHastaQueSeGuardaElCrt)
     EXPECT_EQ(saldo(100, 2), 1);
 }
 
+// A save that asks more of one CRT and carries less of a settled one: the settled CRT's lines keep
+// no balance, though packages are left of them, and the other's lines get the marks their balances
+// give.
+TEST_P(CargaSalvoMic, UnCrtSaldadoJuntoAOtroQuePideMasQuedaSinSaldo)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {10, 10});
+    m().inicializo();
+    m().numero = QStringLiteral("S-1");
+    asigno(100, 1, 4);
+    asigno(200, 1, 4);
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    gl_crt->saldar(100);
+    ASSERT_TRUE(m().cargo(k));
+    for (int i = 0; i < m().crts.Count(); ++i) {
+        Mic_CRT& c = *m().crts.get_item(i);
+        c.lineas.get_item(0)->bultos = c.cod_crt == 100 ? 1 : 10;
+    }
+    ASSERT_TRUE(m().salvo(false));
+    EXPECT_EQ(saldo(100, 1), 0);
+    EXPECT_EQ(saldo(100, 2), 0);
+    EXPECT_EQ(saldo(200, 1), 0);
+    EXPECT_EQ(saldo(200, 2), 1);
+    EXPECT_EQ(entero(QStringLiteral("select sum(bultos) from TR600009 where cod_crt = 100")), 1);
+}
+
 // A manifest saved again with one CRT changed and another kept as stored: the changed CRT's
 // lines (raised, lowered, added, dropped) get the marks their balances give and the check weighs
 // what the save adds to them; the CRT kept as stored keeps its allocation and marks, and its line

@@ -1,5 +1,9 @@
 #include "support/proxy_pg_prueba.h"
 
+#include "database/dbobj.h"
+#include "database/vtxquery.h"
+#include "support/servidor_pg_propio.h"
+
 #include <QByteArray>
 
 #include <arpa/inet.h>
@@ -146,6 +150,32 @@ void ProxyPg::paso(int cliente)
     }
     ::shutdown(cliente, SHUT_RDWR);
     ::close(cliente);
+}
+
+ConexionPorProxy conexion_por_proxy(DBConn& db)
+{
+    const auto primero = [&db](const char* sentencia) {
+        TVtxQuery q(db);
+        q.SQL.Add(QString::fromLatin1(sentencia));
+        q.Open();
+        return q.Fields(0).AsString();
+    };
+    const int puerto = primero("select inet_server_port()").toInt();
+    const QString esquema = primero("select current_schema()");
+    ConexionPorProxy r;
+    auto proxy = std::make_unique<ProxyPg>(puerto);
+    if (puerto <= 0 || esquema.isEmpty() || proxy->puerto() <= 0)
+        return r;
+    auto c = std::make_unique<DBConn>();
+    TDBParameters p;
+    p.Alias = registro_fuente_pg(QStringLiteral("PG_PROXY_"), QString::number(proxy->puerto()));
+    p.Username = QStringLiteral("dravolt");
+    if (!c->Connect(p))
+        return r;
+    c->ejecuto(QStringLiteral("set search_path to ") + esquema);
+    r.proxy = std::move(proxy);
+    r.db = std::move(c);
+    return r;
 }
 
 }  // namespace dravolt::pruebas

@@ -8,9 +8,14 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+namespace dravolt {
+class DBConn;
+}
 
 namespace dravolt::pruebas {
 
@@ -59,5 +64,15 @@ private:
     std::mutex m_mutex;
     std::vector<std::thread> m_pasos;
 };
+
+// A relay in front of the server of `db` (a connection to the test's PostgreSQL database) and a
+// second connection through it, to the same database and working in the same schema: the round
+// trips of what runs on that connection are counted by the relay. Null members when the relay or
+// the connection could not be made.
+struct ConexionPorProxy {
+    std::unique_ptr<ProxyPg> proxy;
+    std::unique_ptr<DBConn> db;
+};
+ConexionPorProxy conexion_por_proxy(DBConn& db);
 
 }  // namespace dravolt::pruebas
