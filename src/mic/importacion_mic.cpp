@@ -7,7 +7,7 @@
 #include "base/reloj.h"
 #include "database/consultas.h"
 #include "database/transaccion.h"
-#include "xml/funciones_xml.h"
+#include "xml/arbol_xml.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_aduanas.h"
@@ -28,7 +28,6 @@
 #include "mic/te_mic_interno.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -282,9 +281,10 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
             m_errores << QStringLiteral("No se pudo leer el archivo");
     }
 
-    QDomDocument doc;
-    if (m_errores.isEmpty() && (!cargo_documento_xml(doc, datos, nullptr, kProfundidadMaxima)
-                                || doc.documentElement().isNull()))
+    // Read in one pass into the names and texts the import asks for; the same documents are
+    // refused as by the document model.
+    ArbolXml doc;
+    if (m_errores.isEmpty() && (!doc.cargo(datos, nullptr, kProfundidadMaxima) || doc.raiz().isNull()))
         m_errores << QStringLiteral("XML mal formado");
 
     if (m_errores.isEmpty()) {
@@ -295,7 +295,7 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
         for (int intento_n = 1;; ++intento_n) {
             try {
                 Transaccion tx(m.base());
-                guardado = importo_documento(doc.documentElement());
+                guardado = importo_documento(doc.raiz());
                 if (guardado)
                     tx.commit();
                 else
@@ -333,7 +333,7 @@ bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& a
 }
 
 // Steps 2 to 11 of one file, inside its transaction; true when the manifest was saved.
-bool ImportacionMic::importo_documento(const QDomElement& elemento_raiz)
+bool ImportacionMic::importo_documento(const ElementoXml& elemento_raiz)
 {
     const HijosXml raiz(elemento_raiz);
     mic& m = ctx.manifiesto;
@@ -366,7 +366,7 @@ bool ImportacionMic::importo_documento(const QDomElement& elemento_raiz)
     leo_cabezal(elemento_raiz);
     if (m_errores.isEmpty())
         reviso_cabezal(elemento_raiz);
-    const QDomElement crts = lista(raiz, "CRTS");
+    const ElementoXml crts = lista(raiz, "CRTS");
     if ((!crts.isNull() && importo_crts(crts)) || !m_errores.isEmpty())
         return false;
 
@@ -385,7 +385,7 @@ bool ImportacionMic::importo_documento(const QDomElement& elemento_raiz)
 
     // The CRT entries served only to create the CRTs; the associations say what is carried.
     m.crts.inicializar();
-    const QDomElement asociaciones = lista(raiz, "ASOCIACIONES");
+    const ElementoXml asociaciones = lista(raiz, "ASOCIACIONES");
     if (!asociaciones.isNull() && importo_asociaciones(asociaciones))
         return false;
 
@@ -426,7 +426,7 @@ void ImportacionMic::armo_documentos()
         armo(1, m.id(), true);       // boxes 4 and 6 with the customs number and date among them
 }
 
-void ImportacionMic::leo_cabezal(const QDomElement& elemento_raiz)
+void ImportacionMic::leo_cabezal(const ElementoXml& elemento_raiz)
 {
     const HijosXml raiz(elemento_raiz);
     mic& m = ctx.manifiesto;
@@ -466,7 +466,7 @@ void ImportacionMic::leo_cabezal(const QDomElement& elemento_raiz)
     m.tipo_transp = ctx.tipos_transporte.doy_codigo(QStringLiteral("VIA CARRETERA"));
 }
 
-void ImportacionMic::reviso_cabezal(const QDomElement& elemento_raiz)
+void ImportacionMic::reviso_cabezal(const ElementoXml& elemento_raiz)
 {
     const HijosXml raiz(elemento_raiz);
     mic& m = ctx.manifiesto;
@@ -533,14 +533,14 @@ void ImportacionMic::reviso_cabezal(const QDomElement& elemento_raiz)
         m_avisos << pre + falta;
 }
 
-QSet<int> ImportacionMic::crts_guardados(const QDomElement& crts)
+QSet<int> ImportacionMic::crts_guardados(const ElementoXml& crts)
 {
     // Every entry with a number and a known company, asked together; an entry the loop of
     // importo_crts refuses before asking is left out.
     QList<QPair<int, QString>> numeros;
     QList<int> posiciones;
     int k = 0;
-    for (QDomElement elemento = crts.firstChildElement(); !elemento.isNull(); elemento = elemento.nextSiblingElement()) {
+    for (ElementoXml elemento = crts.primer_hijo(); !elemento.isNull(); elemento = elemento.siguiente()) {
         const HijosXml e(elemento);
         ++k;
         const QString numero = e.texto(QLatin1String("NUMCRT"));
@@ -558,14 +558,14 @@ QSet<int> ImportacionMic::crts_guardados(const QDomElement& crts)
     return r;
 }
 
-bool ImportacionMic::importo_crts(const QDomElement& crts)
+bool ImportacionMic::importo_crts(const ElementoXml& crts)
 {
     mic& m = ctx.manifiesto;
     const QSet<int> guardados = crts_guardados(crts);
     ProrrateosDelArchivo prorrateos_vistos(ctx.tipos_prorrateo);
     bool hubo_error = false;
     int k = 0;
-    for (QDomElement elemento = crts.firstChildElement(); !elemento.isNull(); elemento = elemento.nextSiblingElement()) {
+    for (ElementoXml elemento = crts.primer_hijo(); !elemento.isNull(); elemento = elemento.siguiente()) {
         const HijosXml e(elemento);
         ++k;
         const QString pre = QStringLiteral("CRT [") + QString::number(k) + QStringLiteral("]: ");
@@ -604,7 +604,7 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
         c.seguro = real(e, "SEGURO");
         c.Prorrateo_Flete = entero(e, "PRORRATEOFLETE");
         c.Prorrateo_Seguro = entero(e, "PRORRATEOSEGURO");
-        const QDomElement lineas = lista(e, "LINEAS");
+        const ElementoXml lineas = lista(e, "LINEAS");
         if (!lineas.isNull() && importo_lineas(lineas, k))
             return true;
         if (c.lineas.Count() == 0) {
@@ -612,7 +612,7 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
             m_errores << pre + QStringLiteral("Faltan lineas.");
             return true;
         }
-        const QDomElement imagenes = lista(e, "IMAGENES");
+        const ElementoXml imagenes = lista(e, "IMAGENES");
         if (!imagenes.isNull() && importo_imagenes(imagenes, k))
             return true;
         if (!nuevo)
@@ -633,11 +633,11 @@ bool ImportacionMic::importo_crts(const QDomElement& crts)
     return hubo_error;
 }
 
-bool ImportacionMic::importo_lineas(const QDomElement& lineas, int posicion_crt)
+bool ImportacionMic::importo_lineas(const ElementoXml& lineas, int posicion_crt)
 {
     Mic_CRT& c = *ctx.manifiesto.crts.get_item(ctx.manifiesto.crts.Count() - 1);
     int i = 0;
-    for (QDomElement elemento = lineas.firstChildElement(); !elemento.isNull(); elemento = elemento.nextSiblingElement()) {
+    for (ElementoXml elemento = lineas.primer_hijo(); !elemento.isNull(); elemento = elemento.siguiente()) {
         const HijosXml e(elemento);
         ++i;
         Mic_linea& l = c.lineas.add();
@@ -674,11 +674,11 @@ bool ImportacionMic::importo_lineas(const QDomElement& lineas, int posicion_crt)
     return false;
 }
 
-bool ImportacionMic::importo_imagenes(const QDomElement& imagenes, int posicion_crt)
+bool ImportacionMic::importo_imagenes(const ElementoXml& imagenes, int posicion_crt)
 {
     Mic_CRT& c = *ctx.manifiesto.crts.get_item(ctx.manifiesto.crts.Count() - 1);
     int i = 0;
-    for (QDomElement elemento = imagenes.firstChildElement(); !elemento.isNull(); elemento = elemento.nextSiblingElement()) {
+    for (ElementoXml elemento = imagenes.primer_hijo(); !elemento.isNull(); elemento = elemento.siguiente()) {
         const HijosXml e(elemento);
         ++i;
         mic_crt_imagen& im = c.imagenes.add();

@@ -31,7 +31,6 @@
 #include "base/coleccion.h"
 #include "parties/maestros.h"
 
-#include <QDomElement>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -45,6 +44,7 @@
 namespace dravolt {
 
 class crt;
+class ElementoXml;
 class HijosXml;
 class mic;
 class Mic_linea;
@@ -111,20 +111,20 @@ public:
 
 private:
     // The manifest of one parsed file, inside the file's transaction; true when it was saved.
-    bool importo_documento(const QDomElement& raiz);
+    bool importo_documento(const ElementoXml& raiz);
     // Each returns true when it met an error (its messages are in m_errores).
-    bool importo_crts(const QDomElement& lista);
+    bool importo_crts(const ElementoXml& lista);
     // The positions (from 1) of the entries of CRTS whose CRT is stored, asked in one statement.
-    QSet<int> crts_guardados(const QDomElement& lista);
-    bool importo_lineas(const QDomElement& lista, int posicion_crt);
-    bool importo_imagenes(const QDomElement& lista, int posicion_crt);
-    bool importo_asociaciones(const QDomElement& lista);
+    QSet<int> crts_guardados(const ElementoXml& lista);
+    bool importo_lineas(const ElementoXml& lista, int posicion_crt);
+    bool importo_imagenes(const ElementoXml& lista, int posicion_crt);
+    bool importo_asociaciones(const ElementoXml& lista);
     // Looks every name of the header up; a name the database does not know adds its message.
-    void leo_cabezal(const QDomElement& raiz);
+    void leo_cabezal(const ElementoXml& raiz);
     // The manifest editor's checks of "Aceptar" over the header read: a customs office the
     // manifest's type does not take is left out, and that, the first refusal and every question
     // are noted for the file's row.
-    void reviso_cabezal(const QDomElement& raiz);
+    void reviso_cabezal(const ElementoXml& raiz);
     // The printed values of the saved manifest and of the CRTs the file created; false, with the
     // message, when they could not be built.
     bool armo_impresion();

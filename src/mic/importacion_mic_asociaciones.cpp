@@ -14,10 +14,10 @@ namespace dravolt {
 
 using namespace importacion_mic_interno;
 
-bool ImportacionMic::importo_asociaciones(const QDomElement& asociaciones)
+bool ImportacionMic::importo_asociaciones(const ElementoXml& asociaciones)
 {
     std::vector<HijosXml> entradas;
-    for (QDomElement e = asociaciones.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+    for (ElementoXml e = asociaciones.primer_hijo(); !e.isNull(); e = e.siguiente())
         entradas.emplace_back(e);
     bloqueo_crts_de_asociaciones(entradas);
     for (const HijosXml& e : entradas)

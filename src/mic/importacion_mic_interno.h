@@ -4,7 +4,7 @@
 
 #include "base/errores.h"
 #include "base/fechas.h"
-#include "xml/funciones_xml.h"
+#include "xml/arbol_xml.h"
 #include "reference/obj_paises.h"
 #include "reference/obj_tablas.h"
 #include "reference/te_aduanas.h"
@@ -14,7 +14,6 @@
 #include "parties/te_empresa.h"
 
 #include <QDate>
-#include <QDomElement>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -62,7 +61,7 @@ inline QDate fecha(const HijosXml& nodo, const char* nombre)
 }
 
 // The list child (exact name first, else the last one matching loosely); null when missing.
-inline QDomElement lista(const HijosXml& raiz, const char* nombre)
+inline ElementoXml lista(const HijosXml& raiz, const char* nombre)
 {
     return raiz.hijo(QLatin1String(nombre));
 }

@@ -233,11 +233,8 @@ bool cargo(QDomDocument& documento, const Entrada& entrada, QString* error,
     anoto_lectura_xml();
     if (!documento.setContent(entrada, false, &mensaje, &linea, &columna)) {
         documento.clear();
-        if (error) {
-            const QString motivo = motivo_en_castellano(mensaje);
-            *error = QStringLiteral("XML mal formado (línea %1, columna %2)").arg(linea).arg(columna)
-                + (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo);
-        }
+        if (error)
+            *error = texto_xml_mal_formado(mensaje, linea, columna);
         return false;
     }
     if (error)
@@ -362,6 +359,13 @@ QString xml_revision_previa(const QString& texto)
     return reviso_tamano_y_atributos(texto);
 }
 
+QString texto_xml_mal_formado(const QString& mensaje_lector, qint64 linea, qint64 columna)
+{
+    const QString motivo = motivo_en_castellano(mensaje_lector);
+    return QStringLiteral("XML mal formado (línea %1, columna %2)").arg(linea).arg(columna)
+           + (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo);
+}
+
 qint64 limite_tamano_xml()
 {
     const auto l = Registro(Colmena::Usuario).leo_entero(clave_programa(), QLatin1String(VALOR_XML_LIMITE_MB));
@@ -474,9 +478,7 @@ QString doy_texto_nodo(const QDomNode& nodo, const QString& nombre)
     return recorto(valor_nodo(nodo, nombre));
 }
 
-namespace {
-
-int entero_de_valor(const QString& valor)
+int entero_de_texto_xml(const QString& valor)
 {
     const QString s = quito_acentos_xml(valor, 0);
     const qsizetype desde = salto_blancos(s);
@@ -489,6 +491,8 @@ int entero_de_valor(const QString& valor)
         return 0;
     return int(v);
 }
+
+namespace {
 
 // A number written as digits with an optional minus and decimal part of digits ("1000", "-12.5"),
 // of at most 15 digits and not zero: its digits as an integer and its power of ten are both held
@@ -525,7 +529,9 @@ std::optional<double> decimal_corto(QStringView t)
     return negativo ? -v : v;
 }
 
-double real_de_valor(const QString& valor)
+}  // namespace
+
+double real_de_texto_xml(const QString& valor)
 {
     const QString s = quito_acentos_xml(valor, 0);
     const qsizetype desde = salto_blancos(s);
@@ -539,61 +545,14 @@ double real_de_valor(const QString& valor)
     return bien ? v : 0.0;
 }
 
-}  // namespace
-
 int doy_entero_nodo(const QDomNode& nodo, const QString& nombre)
 {
-    return entero_de_valor(valor_nodo(nodo, nombre));
+    return entero_de_texto_xml(valor_nodo(nodo, nombre));
 }
 
 double doy_real_nodo(const QDomNode& nodo, const QString& nombre)
 {
-    return real_de_valor(valor_nodo(nodo, nombre));
-}
-
-HijosXml::HijosXml(const QDomNode& nodo) : m_nodo(nodo)
-{
-    if (nodo.isNull())
-        return;
-    // The first child for each name it answers to exactly: its own and, prefixed, its local one.
-    for (QDomElement e = nodo.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const QString nombre = e.nodeName();
-        if (!m_exactos.contains(nombre))   // a child before answers first
-            m_exactos.insert(nombre, e);
-        if (nombre.contains(QLatin1Char(':'))) {
-            const QString local = quito_prefijo_nodo(nombre);
-            if (!m_exactos.contains(local))
-                m_exactos.insert(local, e);
-        }
-    }
-}
-
-QDomElement HijosXml::hijo(const QString& nombre) const
-{
-    if (const auto it = m_exactos.constFind(nombre); it != m_exactos.cend())
-        return it.value();
-    if (!m_parecidos) {
-        // The last child for each local name in upper case, made when a name first goes unmatched.
-        m_parecidos.emplace();
-        for (QDomElement e = m_nodo.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-            m_parecidos->insert(quito_prefijo_nodo(e.nodeName()).toUpper(), e);
-    }
-    return m_parecidos->value(nombre.toUpper());
-}
-
-QString HijosXml::texto(const QString& nombre) const
-{
-    return recorto(texto_elemento(hijo(nombre)));
-}
-
-int HijosXml::entero(const QString& nombre) const
-{
-    return entero_de_valor(texto_elemento(hijo(nombre)));
-}
-
-double HijosXml::real(const QString& nombre) const
-{
-    return real_de_valor(texto_elemento(hijo(nombre)));
+    return real_de_texto_xml(valor_nodo(nodo, nombre));
 }
 
 QDate doy_fecha_nodo(const QDomNode& nodo, const QString& nombre, const QString& formato)

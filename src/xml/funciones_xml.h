@@ -55,6 +55,9 @@ QString xml_motivo_rechazo(const QString& texto);
 // of the document type), in one linear pass: for readers of another library, which must not
 // start on a document the loaders above would refuse for these. Empty when it passes.
 QString xml_revision_previa(const QString& texto);
+// The reason a loader gives for a document the XML reader finds not well formed, from the
+// reader's own words and where it stopped.
+QString texto_xml_mal_formado(const QString& mensaje_lector, qint64 linea, qint64 columna);
 
 // A stream reader that refuses, as it reads, what xml_motivo_rechazo refuses, so a reader that
 // walks the bytes itself needs one pass instead of two. Every token must be read through it.
@@ -104,22 +107,9 @@ QString doy_texto_nodo(const QDomNode& nodo, const QString& nombre);
 int doy_entero_nodo(const QDomNode& nodo, const QString& nombre);
 // The same for the number at its start with "." as decimal point: "1234,50" gives 1234.
 double doy_real_nodo(const QDomNode& nodo, const QString& nombre);
-// The direct children of an element, found once for a reader that asks the same element for
-// many of them: each answer is the one the functions above give for the element and that name
-// (the child doy_texto_nodo reads, its text, its whole number, its number).
-class HijosXml {
-public:
-    explicit HijosXml(const QDomNode& nodo);
-    QDomElement hijo(const QString& nombre) const;
-    QString texto(const QString& nombre) const;    // doy_texto_nodo
-    int entero(const QString& nombre) const;       // doy_entero_nodo
-    double real(const QString& nombre) const;      // doy_real_nodo
-
-private:
-    QDomNode m_nodo;
-    QHash<QString, QDomElement> m_exactos;
-    mutable std::optional<QHash<QString, QDomElement>> m_parecidos;
-};
+// The numbers doy_entero_nodo and doy_real_nodo read, from a child's text already found.
+int entero_de_texto_xml(const QString& valor);
+double real_de_texto_xml(const QString& valor);
 
 // The date in the text of the first child named exactly `nombre` (no case-free look-up). Only
 // the first 10 characters count; with the format "yyyy-MM-dd" or "yyyy/MM/dd" they are read as

@@ -1,6 +1,7 @@
 #include "base/ajustes.h"
 #include "base/errores.h"
 #include "base/fechas.h"
+#include "xml/arbol_xml.h"
 #include "xml/funciones_xml.h"
 #include "xml/lecturas_xml.h"
 #include "customs/envio_consolidado.h"
@@ -26,6 +27,14 @@ QDomElement raiz(QDomDocument& doc, const char* xml)
     QString error;
     EXPECT_TRUE(cargo_documento_xml(doc, QByteArray(xml), &error)) << xml << " " << error.toStdString();
     return doc.documentElement();
+}
+
+// The root of a document read into a tree, which must load.
+ElementoXml raiz_arbol(ArbolXml& arbol, const QByteArray& xml)
+{
+    QString error;
+    EXPECT_TRUE(arbol.cargo(xml, &error, PROFUNDIDAD_MAXIMA_XML)) << xml.constData() << " " << error.toStdString();
+    return arbol.raiz();
 }
 
 }  // namespace
@@ -506,9 +515,8 @@ TEST(DoyRealNodo, ElMismoDobleQueLaConversionDeQt)
     QByteArray xml = "<r>";
     for (qsizetype i = 0; i < textos.size(); ++i)
         xml += "<v" + QByteArray::number(i) + ">" + textos[i].toLatin1() + "</v" + QByteArray::number(i) + ">";
-    QDomDocument doc;
-    const QDomElement r = raiz(doc, (xml + "</r>").constData());
-    const HijosXml h(r);
+    ArbolXml arbol;
+    const HijosXml h(raiz_arbol(arbol, xml + "</r>"));
     for (qsizetype i = 0; i < textos.size(); ++i) {
         bool bien = false;
         double esperado = textos[i].toDouble(&bien);
@@ -525,8 +533,7 @@ TEST(DoyRealNodo, ElMismoDobleQueLaConversionDeQt)
 // exact match (by its own name or, prefixed, its local one), else the last loose one.
 TEST(HijosXml, RespondeComoLasFuncionesDeNodo)
 {
-    QDomDocument doc;
-    const QDomElement r = raiz(doc,
+    const char* const xml =
         "<r xmlns:a=\"urn:a\" xmlns:b=\"urn:b\" xmlns:x=\"urn:x\">"
         "<a:Valor>primero</a:Valor><b:Valor>segundo</b:Valor><Valor>tercero</Valor>"
         "<DATA> 7 </DATA><data>otro</data><Data>8,5</Data>"
@@ -534,13 +541,17 @@ TEST(HijosXml, RespondeComoLasFuncionesDeNodo)
         "<Cdata><![CDATA[ 12.5e1 ]]></Cdata><Vacio/>"
         "<Num> 42abc</Num><num>-3.25</num><NUM>2147483648</NUM>"
         "<x:Num>9</x:Num><otro>a &amp; b</otro>"
-        "</r>");
+        "</r>";
+    QDomDocument doc;
+    const QDomElement r = raiz(doc, xml);
+    ArbolXml arbol;
+    const ElementoXml raiz_leida = raiz_arbol(arbol, xml);
     const char* const nombres[] = {"Valor", "a:Valor", "b:Valor", "VALOR", "valor", "Data", "DATA", "data", "dAtA",
                                    "Compuesto", "Mixto", "Cdata", "CDATA", "Vacio", "Num", "num", "NUM", "nUm", "x:Num",
                                    "a:Num", "Otro", "otro", "Falta", "", "x"};
     // Asked in two orders: the loose index is made when a name first goes unmatched.
     for (const bool al_reves : {false, true}) {
-        const HijosXml h(r);
+        const HijosXml h(raiz_leida);
         for (size_t k = 0; k < std::size(nombres); ++k) {
             const QString n = u8(nombres[al_reves ? std::size(nombres) - 1 - k : k]);
             EXPECT_EQ(h.texto(n), doy_texto_nodo(r, n)) << n.toStdString();
@@ -548,7 +559,7 @@ TEST(HijosXml, RespondeComoLasFuncionesDeNodo)
             EXPECT_DOUBLE_EQ(h.real(n), doy_real_nodo(r, n)) << n.toStdString();
         }
     }
-    const HijosXml h(r);
+    const HijosXml h(raiz_leida);
     EXPECT_EQ(h.texto(QStringLiteral("Valor")), QStringLiteral("primero"));
     EXPECT_EQ(h.texto(QStringLiteral("VALOR")), QStringLiteral("tercero"));
     EXPECT_EQ(h.texto(QStringLiteral("dAtA")), QStringLiteral("8,5"));
@@ -556,11 +567,109 @@ TEST(HijosXml, RespondeComoLasFuncionesDeNodo)
     EXPECT_DOUBLE_EQ(h.real(QStringLiteral("Cdata")), 125);
     EXPECT_EQ(h.entero(QStringLiteral("Num")), 42);
     EXPECT_EQ(h.entero(QStringLiteral("NUM")), 0);
-    EXPECT_EQ(h.hijo(QStringLiteral("Compuesto")).firstChildElement().text(), QStringLiteral("1"));
+    EXPECT_EQ(h.hijo(QStringLiteral("Compuesto")).primer_hijo().texto(), QStringLiteral("1"));
     EXPECT_TRUE(h.hijo(QStringLiteral("Falta")).isNull());
-    const HijosXml nulo{QDomNode()};
+    const HijosXml nulo{ElementoXml()};
     EXPECT_TRUE(nulo.hijo(QStringLiteral("Valor")).isNull());
     EXPECT_EQ(nulo.texto(QStringLiteral("Valor")), QString());
+}
+
+namespace {
+
+// Walks a tree element and the document model's element of the same bytes together: the same
+// name, the same child elements in order, and every child asked by name (as written, in upper
+// case, by its local name) answers as the node functions answer.
+void comparo_con_modelo(const ElementoXml& x, const QDomElement& d, const char* caso)
+{
+    ASSERT_EQ(x.nombre(), d.nodeName()) << caso;
+    const HijosXml h(x);
+    QDomElement hijo_d = d.firstChildElement();
+    for (ElementoXml hijo_x = x.primer_hijo(); !hijo_x.isNull(); hijo_x = hijo_x.siguiente()) {
+        ASSERT_FALSE(hijo_d.isNull()) << caso << ": un elemento de más, " << hijo_x.nombre().toStdString();
+        const QString n = hijo_x.nombre();
+        for (const QString& pedido : {n, n.toUpper(), n.toLower(), quito_prefijo_nodo(n)}) {
+            EXPECT_EQ(h.texto(pedido), doy_texto_nodo(d, pedido)) << caso << ": " << pedido.toStdString();
+            EXPECT_EQ(h.entero(pedido), doy_entero_nodo(d, pedido)) << caso << ": " << pedido.toStdString();
+            EXPECT_EQ(h.real(pedido), doy_real_nodo(d, pedido)) << caso << ": " << pedido.toStdString();
+        }
+        comparo_con_modelo(hijo_x, hijo_d, caso);
+        hijo_d = hijo_d.nextSiblingElement();
+    }
+    EXPECT_TRUE(hijo_d.isNull()) << caso << ": falta un elemento, " << hijo_d.nodeName().toStdString();
+}
+
+}  // namespace
+
+// A document read into a tree in one pass is refused when the document model refuses it, with the
+// same reason, and otherwise answers every look-up as the document model does: text pieces of
+// spaces only (in any sense of space) are dropped and CDATA of spaces kept, as the model keeps
+// them; comments, instructions and entity references make an element's text empty.
+TEST(ArbolXml, LeeLoQueLeeElModeloDeDocumento)
+{
+    auto anidado = [](int niveles) {
+        return QByteArray("<a>").repeated(niveles) + "7" + QByteArray("</a>").repeated(niveles);
+    };
+    QString utf16 = QChar(0xFEFF) + u8("<r><a>Camión</a><b> 3 </b></r>");
+    const struct {
+        const char* caso;
+        QByteArray datos;
+        int maxima;
+        bool carga;
+    } casos[] = {
+        {"espacios, CDATA, comentarios e instrucciones",
+         "<r><a>\xc2\xa0</a><b> <![CDATA[x]]> <![CDATA[y]]> </b><c><![CDATA[  ]]></c><d> \t </d>"
+         "<e>a<!--c-->b</e><f><?pi x?></f><g>1<h>2</h>3</g><i/><j>\n 42 \n</j><k><![CDATA[1]]>.5</k></r>",
+         PROFUNDIDAD_MAXIMA_XML, true},
+        {"referencias y espacios escritos como caracteres",
+         "<r><a>&#160;</a><b>&#32;</b><c>\xe2\x80\x83</c><d>x&amp;y&#32;z</d><e> 12.5 </e><f>&#x2003;9</f></r>",
+         PROFUNDIDAD_MAXIMA_XML, true},
+        {"prefijos sin declarar", "<r><ns:A>1</ns:A><A>2</A><x:a>3</x:a><ns:B/></r>", PROFUNDIDAD_MAXIMA_XML, true},
+        {"dos prefijos", "<r><b:c:d>4</b:c:d></r>", PROFUNDIDAD_MAXIMA_XML, false},
+        {"prefijos declarados", "<ns:r xmlns:ns=\"urn:x\"><ns:a>1</ns:a><ns:A>2</ns:A><a>3</a></ns:r>", PROFUNDIDAD_MAXIMA_XML, true},
+        {"atributos", "<r a='1'><a b=\"2\">x</a><c d='&lt;'/></r>", PROFUNDIDAD_MAXIMA_XML, true},
+        {"prólogo y epílogo", "<?xml version=\"1.0\"?><!-- antes --><r><?p x?><a>1</a><!-- c --></r><!-- después -->",
+         PROFUNDIDAD_MAXIMA_XML, true},
+        {"tipo de documento", "<!DOCTYPE r><r><a>x</a></r>", PROFUNDIDAD_MAXIMA_XML, true},
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><a>Cami\xf3n</a></r>", PROFUNDIDAD_MAXIMA_XML, true},
+        {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r><a>\x80 \xf1</a></r>", PROFUNDIDAD_MAXIMA_XML, true},
+        {"UTF-16", QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2), PROFUNDIDAD_MAXIMA_XML, true},
+        {"en el límite de anidamiento", anidado(10), 10, true},
+        {"uno más que el límite", anidado(11), 10, false},
+        {"entidad sin declarar con tipo de documento", "<!DOCTYPE r><r><a>&e;</a></r>", PROFUNDIDAD_MAXIMA_XML, false},
+        {"entidad declarada", "<!DOCTYPE r [<!ENTITY e \"boom\">]><r>&e;</r>", PROFUNDIDAD_MAXIMA_XML, false},
+        {"definición externa", "<!DOCTYPE r SYSTEM \"r.dtd\"><r/>", PROFUNDIDAD_MAXIMA_XML, false},
+        {"demasiados atributos", con_atributos(ATRIBUTOS_MAXIMOS_XML + 1), PROFUNDIDAD_MAXIMA_XML, false},
+        {"vacío", "", PROFUNDIDAD_MAXIMA_XML, false},
+        {"sin cerrar", "<r><a>1</a>", PROFUNDIDAD_MAXIMA_XML, false},
+        {"cierre cruzado", "<r><a></r>", PROFUNDIDAD_MAXIMA_XML, false},
+        {"dos raíces", "<r/><s/>", PROFUNDIDAD_MAXIMA_XML, false},
+        {"texto suelto", "texto", PROFUNDIDAD_MAXIMA_XML, false},
+        {"entidad desconocida", "<r>&desconocida;</r>", PROFUNDIDAD_MAXIMA_XML, false},
+        {"atributo repetido", "<r a='1' a='2'/>", PROFUNDIDAD_MAXIMA_XML, false},
+        {"un error tras el texto leído", "<r><a>1</a><b>2</b><</r>", PROFUNDIDAD_MAXIMA_XML, false},
+    };
+    for (const auto& c : casos) {
+        QDomDocument doc;
+        QString error_modelo;
+        const bool carga_modelo = cargo_documento_xml(doc, c.datos, &error_modelo, c.maxima);
+        EXPECT_EQ(carga_modelo, c.carga) << c.caso << ": " << error_modelo.toStdString();
+        ArbolXml arbol;
+        QString error;
+        EXPECT_EQ(arbol.cargo(c.datos, &error, c.maxima), carga_modelo) << c.caso;
+        EXPECT_EQ(error, error_modelo) << c.caso;
+        EXPECT_EQ(arbol.raiz().isNull(), !carga_modelo) << c.caso;
+        if (carga_modelo)
+            comparo_con_modelo(arbol.raiz(), doc.documentElement(), c.caso);
+    }
+    // A tree loaded again holds only the last document; one that fails holds none.
+    ArbolXml arbol;
+    ASSERT_TRUE(arbol.cargo("<r><a>1</a></r>", nullptr, PROFUNDIDAD_MAXIMA_XML));
+    ASSERT_TRUE(arbol.cargo("<s><b>2</b></s>", nullptr, PROFUNDIDAD_MAXIMA_XML));
+    EXPECT_EQ(arbol.raiz().nombre(), QStringLiteral("s"));
+    EXPECT_TRUE(arbol.raiz().siguiente().isNull());
+    EXPECT_EQ(HijosXml(arbol.raiz()).texto(QStringLiteral("b")), QStringLiteral("2"));
+    EXPECT_FALSE(arbol.cargo("<r>", nullptr, PROFUNDIDAD_MAXIMA_XML));
+    EXPECT_TRUE(arbol.raiz().isNull());
 }
 
 TEST(DoyFechaNodo, FechasPorNombreExacto)

@@ -208,6 +208,44 @@ TEST_P(ImportacionArchivos, UnArchivoCompletoSeGuardaYSeMueve)
     EXPECT_EQ(leo(QStringLiteral("procesados/viaje.xml.pro")), bytes);
 }
 
+// The same file written in other legal ways is read the same: names with a prefix nobody declared
+// or in other letter case, texts in CDATA pieces with blanks between them (the blanks are no
+// text), comments and instructions between elements. A comment inside a text leaves it empty.
+TEST_P(ImportacionArchivos, UnArchivoEscritoDeOtraFormaSeLeeIgual)
+{
+    QString s = archivo(QStringLiteral("IMP-9"));
+    s.replace(QStringLiteral("<NUMERO>IMP-9</NUMERO>"), QStringLiteral("<m:NUMERO> <![CDATA[IMP-9]]> </m:NUMERO>"));
+    s.replace(QStringLiteral("<FCHLLEGADA>16/03/2024</FCHLLEGADA>"), QStringLiteral("<FCHLLEGADA>16/03<!-- dia -->/2024</FCHLLEGADA>"));
+    s.replace(QStringLiteral("<MAT_TRACTOR>SAA1001</MAT_TRACTOR>"), QStringLiteral("<!-- el tractor --><Mat_Tractor>SAA1001</Mat_Tractor><?nota x?>"));
+    s.replace(QStringLiteral("<DESCRIPCION>PALLETS</DESCRIPCION>"),
+              QStringLiteral("<DESCRIPCION> <![CDATA[PAL]]>\n <![CDATA[LETS]]> </DESCRIPCION>"));
+    s.replace(QStringLiteral("<DESCRIPCION>CAJAS DE VINO \"TINTO\" &lt;1&gt;</DESCRIPCION>"),
+              QStringLiteral("<x:DESCRIPCION><![CDATA[CAJAS DE VINO \"TINTO\" <1>]]></x:DESCRIPCION>"));
+    s.replace(QStringLiteral("<CRTS>"), QStringLiteral("<CRTS><!-- una -->"));
+    s.replace(QStringLiteral("<ASOCIACIONES>"), QStringLiteral("<ASOCIACIONES><?orden 1?><!-- dos -->"));
+    escribo(QStringLiteral("otra_forma.xml"), s);
+    ImportacionMic imp(contexto_importacion());
+    const auto errores = importo_todo(imp);
+    ASSERT_TRUE(errores.at(QStringLiteral("otra_forma.xml")).isEmpty())
+        << errores.at(QStringLiteral("otra_forma.xml")).join(QLatin1Char('\n')).toStdString();
+
+    const int cod = entero(QStringLiteral("select codigo from TR600007 where numero='IMP-9'"));
+    ASSERT_GT(cod, 0);
+    mic m(db());
+    ASSERT_TRUE(m.cargo(cod));
+    EXPECT_EQ(m.fecha_cruce, QDate(2024, 3, 15));
+    EXPECT_EQ(m.fecha_llegada, QDate(1899, 12, 30));   // a text broken by a comment is no date
+    EXPECT_EQ(m.camion, k.camion);
+    EXPECT_EQ(m.chofer, k.chofer);
+    crt c(db());
+    ASSERT_TRUE(c.cargo_crt(QStringLiteral("UY100"), k.empresa));
+    ASSERT_EQ(c.Count(), 2);
+    EXPECT_EQ(c.get_linea(1)->descripcion(), "CAJAS DE VINO \"TINTO\" <1>\r\n");
+    EXPECT_EQ(c.get_linea(2)->descripcion(), "PALLETS\r\n");
+    ASSERT_EQ(m.crts.Count(), 2);
+    EXPECT_EQ(linea_uy900(), "902|PX");
+}
+
 TEST_P(ImportacionArchivos, UnFalloEnMedioNoDejaNada)
 {
     // The allocation rows cannot be written: the manifest's full save fails after the CRT was
