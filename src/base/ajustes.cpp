@@ -362,21 +362,33 @@ QString clave_lista_plantillas_configurada()
 
 QString leo_ini_registro(const QString& archivo, const QString& seccion, const QString& clave)
 {
+    return leo_ini_registros(archivo, seccion, {clave}).front();
+}
+
+QStringList leo_ini_registros(const QString& archivo, const QString& seccion, const QStringList& claves)
+{
     const QString ruta = raiz_veltrasco() + nombre_base_ini(archivo) + QLatin1String("\\Ini\\") + seccion;
     Registro r(Colmena::Usuario);
-    const auto l = r.leo_texto(ruta, clave);
-    if (l.estado == EstadoLectura::OtroTipo)
-        tipo_invalido(clave);
-    if (!l.valor.isEmpty())
-        return l.valor;
-    const auto en_archivo = busco_en_ini(archivo, seccion, clave, true);
-    if (en_archivo) {
-        r.grabo_texto(ruta, clave, *en_archivo);
-        return *en_archivo;
+    const auto lecturas = r.leo_textos(ruta, claves);
+    QStringList valores;
+    valores.reserve(claves.size());
+    for (qsizetype i = 0; i < claves.size(); ++i) {
+        const QString& clave = claves.at(i);
+        const auto& l = lecturas[static_cast<size_t>(i)];
+        if (l.estado == EstadoLectura::OtroTipo)
+            tipo_invalido(clave);
+        QString valor = l.valor;
+        if (valor.isEmpty()) {
+            if (const auto en_archivo = busco_en_ini(archivo, seccion, clave, true)) {
+                r.grabo_texto(ruta, clave, *en_archivo);
+                valor = *en_archivo;
+            } else if (!l.leido()) {
+                r.grabo_texto(ruta, clave, QString());   // the key and an empty value, as a first read leaves them
+            }
+        }
+        valores << valor;
     }
-    if (!l.leido())
-        r.grabo_texto(ruta, clave, QString());   // the key and an empty value, as a first read leaves them
-    return QString();
+    return valores;
 }
 
 QString leo_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave)

@@ -83,6 +83,9 @@ QString clave_lista_plantillas_configurada();
 // missing or empty, the ini file, and a key found there is copied into the registry. An empty
 // `archivo` means the program's own ini file (base name "Dravolt").
 QString leo_ini_registro(const QString& archivo, const QString& seccion, const QString& clave);
+// Several keys of one section, each as leo_ini_registro gives it, the registry copies from one
+// reading of the user hive, in the order of `claves`.
+QStringList leo_ini_registros(const QString& archivo, const QString& seccion, const QStringList& claves);
 // The ini file only; names of the file's keys are compared trimmed.
 QString leo_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave);
 // The ini file only; names of the file's keys are compared untrimmed.

@@ -292,33 +292,50 @@ QString texto_ruta_mic(const QString& ruta1, const QString& ruta2, const QString
 // ---- Queue and folders -----------------------------------------------------------------------
 
 Mics_a_Enviar::Mics_a_Enviar()
-    : dir_in(doy_directorio(QStringLiteral("IN"))),
-      dir_out(doy_directorio(QStringLiteral("OUT"))),
-      dir_temp(doy_directorio(QStringLiteral("TEMP")))
 {
+    const QStringList carpetas = doy_directorios({QStringLiteral("IN"), QStringLiteral("OUT"), QStringLiteral("TEMP")});
+    dir_in = carpetas.at(0);
+    dir_out = carpetas.at(1);
+    dir_temp = carpetas.at(2);
 }
 
 QString Mics_a_Enviar::doy_directorio(const QString& clave)
 {
-    const QString valor = QStringLiteral("DIR_") + clave.toUpper();
-    QString carpeta = leo_registro(valor);
-    if (carpeta.isEmpty()) {
-        QString clave_ini;
-        if (clave == QLatin1String("IN"))
-            clave_ini = QStringLiteral("ENTRADA");
-        else if (clave == QLatin1String("OUT"))
-            clave_ini = QStringLiteral("SALIDA");
-        else if (clave == QLatin1String("TEMP"))
-            clave_ini = QStringLiteral("TEMPORAL");
-        const QString ini = leo_ini_registro(QStringLiteral("DRAVOLT.INI"), QStringLiteral("VAN"), clave_ini);
-        if (!ini.isEmpty()) {
-            grabo_registro(valor, ini);
-            carpeta = ini;
+    return doy_directorios({clave}).front();
+}
+
+QStringList Mics_a_Enviar::doy_directorios(const QStringList& claves)
+{
+    QStringList valores;
+    for (const QString& clave : claves)
+        valores << QStringLiteral("DIR_") + clave.toUpper();
+    QStringList carpetas = leo_registros(valores);
+    // The ini file's key of each folder the registry leaves empty, all read together.
+    QList<qsizetype> sin_valor;
+    QStringList claves_ini;
+    for (qsizetype i = 0; i < claves.size(); ++i) {
+        if (!carpetas.at(i).isEmpty())
+            continue;
+        const QString& clave = claves.at(i);
+        sin_valor << i;
+        claves_ini << (clave == QLatin1String("IN")    ? QStringLiteral("ENTRADA")
+                       : clave == QLatin1String("OUT") ? QStringLiteral("SALIDA")
+                       : clave == QLatin1String("TEMP") ? QStringLiteral("TEMPORAL")
+                                                        : QString());
+    }
+    if (!claves_ini.isEmpty()) {
+        const QStringList de_ini = leo_ini_registros(QStringLiteral("DRAVOLT.INI"), QStringLiteral("VAN"), claves_ini);
+        for (qsizetype j = 0; j < sin_valor.size(); ++j) {
+            if (de_ini.at(j).isEmpty())
+                continue;
+            grabo_registro(valores.at(sin_valor.at(j)), de_ini.at(j));
+            carpetas[sin_valor.at(j)] = de_ini.at(j);
         }
     }
-    if (carpeta.isEmpty() && valor == QLatin1String("DIR_TEMP"))
-        carpeta = carpeta_trabajo_defecto(valor);
-    return carpeta;
+    for (qsizetype i = 0; i < claves.size(); ++i)
+        if (carpetas.at(i).isEmpty() && valores.at(i) == QLatin1String("DIR_TEMP"))
+            carpetas[i] = carpeta_trabajo_defecto(valores.at(i));
+    return carpetas;
 }
 
 bool Mics_a_Enviar::limpio_directorios()

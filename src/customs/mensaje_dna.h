@@ -78,6 +78,9 @@ public:
     // value; else empty, except the temporary folder, which is then the configuration's default
     // temporary folder.
     static QString doy_directorio(const QString& clave);
+    // The folders of several of those keys, each as doy_directorio gives it, the registry values
+    // from one reading and the ini file's keys from another.
+    static QStringList doy_directorios(const QStringList& claves);
 
 private:
     // What one message looks up (document type codes, city names and codes, customs offices'

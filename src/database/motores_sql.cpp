@@ -286,11 +286,11 @@ public:
     }
     void preparo_conexion(DBConn& db, bool de_fuente) const override
     {
-        // A file opened here has its wait set as it opens; a data source's driver opens the file
-        // itself, so its connection is told the wait here.
+        // Every SQLite file, a data source's too, is opened with its wait for another
+        // connection's lock already set (nombro_archivo); a data source's file works in the WAL
+        // journal.
         if (de_fuente) {
             QSqlQuery q(db.base());
-            q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(segundos_ocupada_bd() * 1000));
             q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         }
         registro_funciones_del_programa(db.base());

@@ -1,6 +1,7 @@
 #include "widgets/listviewex.h"
 
 #include "base/fechas.h"
+#include "widgets/barras_guardadas.h"
 #include "widgets/numeros_formulario.h"
 
 #include <QFocusEvent>
@@ -209,6 +210,7 @@ TListViewEx::TListViewEx(QWidget* parent) : QTreeWidget(parent)
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
     connect(header(), &QHeaderView::sectionClicked, this, &TListViewEx::ListViewExColumnClick);
+    barras_guardadas(this);   // a long list's bars are long too
 }
 
 void TListViewEx::focusInEvent(QFocusEvent* evento)

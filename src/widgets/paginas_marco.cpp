@@ -1,19 +1,14 @@
 #include "widgets/paginas_marco.h"
 
+#include "widgets/bandas_pintado.h"
+
 #include <QPainter>
 #include <QPaintEvent>
 #include <QStyle>
 
-#include <algorithm>
-
 namespace dravolt {
 
 namespace {
-
-// Qt's raster painter splits a shape of 96 lines or more among its thread pool and waits for the
-// pieces; the frame is drawn and copied in bands shorter than that, which the window's thread
-// paints alone, with the same pixels.
-constexpr int kBanda = 64;
 
 bool misma_opcion(const QStyleOptionTabWidgetFrame& a, const QStyleOptionTabWidgetFrame& b)
 {
@@ -46,8 +41,8 @@ void PaginasMarcoGuardado::paintEvent(QPaintEvent* evento)
         {
             QPainter p(&marco);
             p.translate(-opcion.rect.topLeft());
-            for (int y = opcion.rect.top(); y <= opcion.rect.bottom(); y += kBanda) {
-                p.setClipRect(QRect(opcion.rect.left(), y, opcion.rect.width(), kBanda));
+            for (const QRect& banda : bandas_de_pintado(opcion.rect, Qt::Vertical)) {
+                p.setClipRect(banda);
                 style()->drawPrimitive(QStyle::PE_FrameTabWidget, &opcion, &p, this);
             }
         }
@@ -61,9 +56,7 @@ void PaginasMarcoGuardado::paintEvent(QPaintEvent* evento)
     // shows of the frame (its thin sides) is copied by the window's thread alone.
     QPainter p(this);
     for (const QRect& r : evento->region()) {
-        const QRect parte = r & opcion.rect;
-        for (int y = parte.top(); y <= parte.bottom(); y += kBanda) {
-            const QRect banda(parte.left(), y, parte.width(), std::min(kBanda, parte.bottom() - y + 1));
+        for (const QRect& banda : bandas_de_pintado(r & opcion.rect, Qt::Vertical)) {
             const QRect origen = banda.translated(-opcion.rect.topLeft());
             p.drawPixmap(QRectF(banda), m_marco,
                          QRectF(QPointF(origen.topLeft()) * razon, QSizeF(origen.size()) * razon));

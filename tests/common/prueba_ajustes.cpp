@@ -429,6 +429,26 @@ TEST_F(Ajustes, LeoIniRegistroSinValorEnNingunLado)
     EXPECT_EQ(usuario.leo_texto(copia, QStringLiteral("SALIDA")).valor, QStringLiteral("/srv/van/out"));
 }
 
+TEST_F(Ajustes, LeoIniRegistrosDeUnaSeccionJuntos)
+{
+    // Each key as leo_ini_registro reads it: the registry copy first, else the file's value
+    // copied, else empty with an empty copy left.
+    const QString copia = QStringLiteral("Software\\Veltrasco\\DRAVOLT\\Ini\\VAN");
+    usuario.grabo_texto(copia, QStringLiteral("ENTRADA"), QStringLiteral("/srv/van/in"));
+    escribo(en_windows(QStringLiteral("Dravolt.ini")), "[VAN]\nENTRADA=/no/se/usa\nSALIDA=/srv/van/out\n");
+    EXPECT_EQ(leo_ini_registros(QStringLiteral("DRAVOLT.INI"), QStringLiteral("VAN"),
+                                {QStringLiteral("ENTRADA"), QStringLiteral("SALIDA"), QStringLiteral("TEMPORAL")}),
+              (QStringList{QStringLiteral("/srv/van/in"), QStringLiteral("/srv/van/out"), QString()}));
+    EXPECT_EQ(usuario.leo_texto(copia, QStringLiteral("SALIDA")).valor, QStringLiteral("/srv/van/out"));
+    const auto vacio = usuario.leo_texto(copia, QStringLiteral("TEMPORAL"));
+    EXPECT_EQ(vacio.estado, EstadoLectura::Leido);
+    EXPECT_EQ(vacio.valor, QString());
+    // A copy of another type is refused as leo_ini_registro refuses it.
+    usuario.grabo_entero(copia, QStringLiteral("ENTRADA"), 7);
+    EXPECT_THROW(leo_ini_registros(QStringLiteral("DRAVOLT.INI"), QStringLiteral("VAN"), {QStringLiteral("SALIDA"), QStringLiteral("ENTRADA")}),
+                 ErrorRegistro);
+}
+
 TEST_F(Ajustes, LeoIniRegistroDelIniDelPrograma)
 {
     escribo(aqui(QStringLiteral("DRAVOLT.ini")), "[CCTMAIL]\nCUENTA=cuenta@example.com\n");
