@@ -641,8 +641,8 @@ CrtsCambiados crts_cambiados(const Mic_CRTS& crts, const AsignadoGuardado& guard
     return r;
 }
 
-// A CRT settled since the clerk opened the manifest gives it nothing more (read under its lock,
-// as the settlement writes it under the same).
+// A CRT settled since the clerk opened the manifest gives it nothing more (`saldados` is read
+// by the caller under the CRTs' locks, which the settlement takes to write it).
 void rechazo_saldados(const Mic_CRTS& crts, const QList<int>& piden_mas, const QSet<int>& saldados, TVtxQuery& cons)
 {
     for (const auto& m : crts)
