@@ -164,13 +164,15 @@ int preparo(DBConn& db, DBConn& ref)
     return m.id();
 }
 
-double programa(int codigo, int veces, QStringList& l)
+double programa(int codigo, int veces, QStringList& l, const char* tramo_nombre)
 {
     const ObjetosMensajeDna objetos = objetos_mensaje_dna();
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < veces; ++i)
+    for (int i = 0; i < veces; ++i) {
+        const bench::Tramo tramo(tramo_nombre);
         gl_mics_a_enviar->armo_mensaje_ws(objetos, 1, codigo, l);
+    }
     if (l.size() < kCrts * kLineasPorCrt * 20)
         std::fprintf(stderr, "el mensaje tiene %lld líneas\n", static_cast<long long>(l.size()));
     return t.nsecsElapsed() / 1e9 / veces;
@@ -520,13 +522,15 @@ QStringList desde_conocimientos(const QStringList& l)
     return l.mid(l.indexOf(QStringLiteral("<Conocimientos>")));
 }
 
-double crudo(Piso& piso, int codigo, int veces, const QStringList& del_programa)
+double crudo(Piso& piso, int codigo, int veces, const QStringList& del_programa, const char* tramo_nombre)
 {
     QStringList l;
     QElapsedTimer t;
     t.start();
-    for (int v = 0; v < veces; ++v)
+    for (int v = 0; v < veces; ++v) {
+        const bench::Tramo tramo(tramo_nombre);
         l = piso.mensaje(codigo);
+    }
     const double s = t.nsecsElapsed() / 1e9 / veces;
     const QStringList a = desde_conocimientos(l), b = desde_conocimientos(del_programa);
     for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
@@ -542,14 +546,16 @@ void mido(const char* motor, DBConn& db, DBConn& ref, int veces)
     const int codigo = preparo(db, ref);
     QStringList mensaje;
     Piso piso(db, ref);
-    programa(codigo, 1, mensaje);    // warm-up
-    crudo(piso, codigo, 1, mensaje);
+    // Each engine's runs counted under names of their own (scripts/instrucciones).
+    const QByteArray en_programa = QByteArray("programa: ") + motor, en_piso = QByteArray("piso: ") + motor;
+    programa(codigo, 1, mensaje, nullptr);    // warm-up
+    crudo(piso, codigo, 1, mensaje, nullptr);
     // The two in turn, the fastest round of each: a round of one right after a round of the
     // other meets the same server and the same machine.
     double p = 1e300, c = 1e300;
     for (int ronda = 0; ronda < veces; ++ronda) {
-        p = std::min(p, programa(codigo, 1, mensaje));
-        c = std::min(c, crudo(piso, codigo, 1, mensaje));
+        p = std::min(p, programa(codigo, 1, mensaje, en_programa.constData()));
+        c = std::min(c, crudo(piso, codigo, 1, mensaje, en_piso.constData()));
     }
     std::printf("%-10s mensaje de un manifiesto de %d CRTs y %d líneas: programa %8.1f ms  crudo %8.1f ms  relación %.1f\n",
                 motor, kCrts, kCrts * kLineasPorCrt, p * 1e3, c * 1e3, p / c);

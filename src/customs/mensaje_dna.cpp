@@ -477,13 +477,14 @@ void Mics_a_Enviar::armo_recorrido(const ObjetosMensajeDna& o, bool oficializa, 
 }
 
 // The tractor and its trailer, the effective carrier (the tractor's owner) and the trailer's
-// owner, the countries, and whether the trip is in ballast.
+// owner, the countries, and whether the trip is in ballast. Each is read once; the tractor and
+// its owner are left loaded for armo_extranjeros.
 void Mics_a_Enviar::armo_vehiculos(const ObjetosMensajeDna& o, QStringList& l)
 {
     const mic& m = o.manifiesto;
     dravolt::empresa& emp = *o.maestros.companias;
-    camiones& camion = *o.maestros.flota;
-    elemento(l, "TractoraMatricula", dae_tal_cual(camion.doy_matricula(m.camion)));
+    camiones& camion = cargo_limpio(*o.maestros.flota, m.camion);   // a missing tractor reads empty
+    elemento(l, "TractoraMatricula", dae_tal_cual(camion.matricula));
 
     semis& semi = *o.maestros.semirremolques;
     semi.cargo(m.semi);         // clears first: a missing trailer reads empty
@@ -491,7 +492,6 @@ void Mics_a_Enviar::armo_vehiculos(const ObjetosMensajeDna& o, QStringList& l)
     elemento(l, "RemolqueMatricula", hay_semi && semi.tipo != 0 ? dae_tal_cual(semi.matricula) : QString());
     elemento(l, "SemiRemolqueMatricula", hay_semi && semi.tipo == 0 ? dae_tal_cual(semi.matricula) : QString());
 
-    cargo_limpio(camion, m.camion);
     propietarios& duenio = cargo_limpio(*o.maestros.duenios, camion.propietario);
     elemento(l, "TransportistaEfectivo", dae_texto(duenio.nombre, 25));
     const bool rep_propio = emp.tipo_doc_rep == emp.tipo_doc;
@@ -505,11 +505,14 @@ void Mics_a_Enviar::armo_vehiculos(const ObjetosMensajeDna& o, QStringList& l)
     elemento(l, "TransportistaEfectivoTipoDocumento", m_leidos->documentos(duenio.tipo_doc));
     elemento(l, "TransportistaEfectivoDocumento", dae_tal_cual(duenio.nro_doc));
 
-    semi.cargo(m.semi);
-    cargo_limpio(duenio, semi.propietario);
+    // The trailer's owner only where the message names it; the tractor's is read back after it.
     const bool duenio_semi = tipo7 && hay_semi;
+    if (duenio_semi)
+        cargo_limpio(duenio, semi.propietario);
     elemento(l, "RemolqueDuenoTipoDocumento", duenio_semi ? m_leidos->documentos(duenio.tipo_doc) : QString());
     elemento(l, "RemolqueDuenoDocumento", duenio_semi ? dae_tal_cual(duenio.nro_doc) : QString());
+    if (duenio_semi)
+        cargo_limpio(duenio, camion.propietario);
 
     QString lastre;
     if (m.mic_aut == 1)
@@ -545,16 +548,16 @@ void Mics_a_Enviar::armo_conductor_y_ruta(const ObjetosMensajeDna& o, QStringLis
 }
 
 // The foreign documents of the agent's representative and of the effective carrier, the
-// tractor's capacity and year, and the mobile for messages.
+// tractor's capacity and year, and the mobile for messages; the tractor and its owner as
+// armo_vehiculos left them loaded.
 void Mics_a_Enviar::armo_extranjeros(const ObjetosMensajeDna& o, QStringList& l)
 {
     const mic& m = o.manifiesto;
     dravolt::empresa& emp = *o.maestros.companias;
-    camiones& camion = *o.maestros.flota;
-    propietarios& duenio = *o.maestros.duenios;
+    const camiones& camion = *o.maestros.flota;
+    const propietarios& duenio = *o.maestros.duenios;
     elemento(l, "AgenteTransportistaRepresentanteDocExtranjero",
              emp.pais == kPaisPropio ? QString() : dae_tal_cual(corto_caracteres(emp.nro_doc_ex, 15)));
-    cargo_limpio(duenio, camion.propietario);
     elemento(l, "TransportistaEfectivoRepresentanteDocExtranjero",
              duenio.pais == kPaisPropio ? QString() : dae_tal_cual(corto_caracteres(duenio.rol, 15)));
     elemento(l, "MedioTransporteCapacidadArrastre", dae_decimal(arrastre_en_toneladas(camion.arrastre), 8, 1));

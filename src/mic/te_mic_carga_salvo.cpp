@@ -165,7 +165,9 @@ void mic::cargo_detalles_de_crts()
     }
     if (!esquema::tabla_presente(*m_db, QStringLiteral("TR600019")))
         return;
-    leo_filas(*m_db, QStringLiteral("select * from TR600019 where codigo=? order by conocimiento, linea, contenedor"),
+    leo_filas(*m_db,
+              seleccion(kColumnasAso) +
+                  QLatin1String(" from TR600019 where codigo=? order by conocimiento, linea, contenedor"),
               {codigoID}, cons.log, kColumnasAso, [&](const auto& filas, const std::vector<int>& c) {
                   Mic_CRT* m = crts.get_cod_crt(filas.entero(c[0]));
                   if (!m)
@@ -181,8 +183,9 @@ void mic::cargo_precintos()
 {
     Precintos.inicializar();
     static constexpr const char* columnas[] = {"precinto"};
-    leo_filas(*m_db, QStringLiteral("select * from TR600013 where codigo=? order by orden"), {codigoID}, cons.log,
-              columnas, [&](const auto& filas, const std::vector<int>& c) { Precintos.add().precinto = filas.texto(c[0]); });
+    leo_filas(*m_db, seleccion(columnas) + QLatin1String(" from TR600013 where codigo=? order by orden"), {codigoID},
+              cons.log, columnas,
+              [&](const auto& filas, const std::vector<int>& c) { Precintos.add().precinto = filas.texto(c[0]); });
 }
 
 void mic::cargo_paises_paso()
@@ -190,8 +193,8 @@ void mic::cargo_paises_paso()
     Paises_Paso.inicializar();
     static constexpr const char* columnas[] = {"pais", "ciudad_entrada", "aduana_entrada", "lugar_entrada", "ciudad_salida",
                                                "aduana_salida", "lugar_salida", "operacion", "numerado"};
-    leo_filas(*m_db, QStringLiteral("select * from TR600016 where codigo=? order by orden"), {codigoID}, cons.log,
-              columnas, [&](const auto& filas, const std::vector<int>& c) {
+    leo_filas(*m_db, seleccion(columnas) + QLatin1String(" from TR600016 where codigo=? order by orden"), {codigoID},
+              cons.log, columnas, [&](const auto& filas, const std::vector<int>& c) {
                   pais_paso& p = Paises_Paso.add();
                   p.pais = filas.entero(c[0]);
                   p.ciudad_entrada = filas.entero(c[1]);
@@ -213,8 +216,8 @@ void mic::cargo_contenedores()
     static constexpr const char* columnas[] = {"numero", "calificador", "operacion", "tamano", "peso", "lleno",
                                                "precinto1", "precinto2", "precinto3", "precinto4", "precinto5",
                                                "precinto6", "precinto7", "precinto8", "precinto9"};
-    leo_filas(*m_db, QStringLiteral("select * from TR600015 where codigo=? order by orden"), {codigoID}, cons.log,
-              columnas, [&](const auto& filas, const std::vector<int>& c) {
+    leo_filas(*m_db, seleccion(columnas) + QLatin1String(" from TR600015 where codigo=? order by orden"), {codigoID},
+              cons.log, columnas, [&](const auto& filas, const std::vector<int>& c) {
                   Contenedor& k = Contenedores.add();
                   k.numero = filas.texto(c[0]);
                   k.calificador = filas.texto(c[1]);
@@ -260,10 +263,8 @@ bool mic::CargoXImpresion(int cod)
     // The entries again without the ones marked removed, and their lines as the form prints them.
     crts.inicializar();
     leo_crts_y_lineas(crts, cons,
-                      QStringLiteral("select a.*, c.numero as numero_crt\n"
-                                     "from TR600008 a left join TR600004 c on c.codigo = a.cod_crt\n"
-                                     "where a.codigo = ? and a.operacion <> 'B'\n"
-                                     "order by a.orden"),
+                      QLatin1String(kCrtsConNumero) +
+                          QLatin1String("where a.codigo = ? and a.operacion <> 'B'\norder by a.orden"),
                       {cod}, cod, false);
     m_para_impresion = true;
     return r;

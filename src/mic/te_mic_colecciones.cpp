@@ -214,7 +214,8 @@ bool Mic_lineas::tiene_lineas_sin_baja() const
 
 void Mic_lineas::cargo(int mic, int crt, TVtxQuery& cons)
 {
-    leo_filas(cons.Database(), QStringLiteral("select * from TR600009 where codigo=? and cod_crt = ? order by orden"),
+    leo_filas(cons.Database(),
+              seleccion(kColumnasLinea) + QLatin1String(" from TR600009 where codigo=? and cod_crt = ? order by orden"),
               {mic, crt}, cons.log, kColumnasLinea,
               [&](const auto& filas, const std::vector<int>& c) { leo_linea(add(), filas, c, true); });
 }
@@ -225,10 +226,12 @@ void Mic_lineas::Cargo_Aso_Contenedores(int codigoID, int conoc, TVtxQuery& cons
         l->Asoc_Cont.inicializar();
         // A links table the read refuses (one the upgrades have not made) leaves the line none.
         const bool leido = intento(cons.Database(), [&] {
-            leo_filas(cons.Database(),
-                      QStringLiteral("select * from TR600019 where codigo=? and conocimiento=? and linea=? order by contenedor"),
-                      {codigoID, conoc, l->linea}, cons.log, kColumnasAso,
-                      [&](const auto& filas, const std::vector<int>& c) { leo_aso(l->Asoc_Cont, filas, c); });
+            leo_filas(
+                cons.Database(),
+                seleccion(kColumnasAso) +
+                    QLatin1String(" from TR600019 where codigo=? and conocimiento=? and linea=? order by contenedor"),
+                {codigoID, conoc, l->linea}, cons.log, kColumnasAso,
+                [&](const auto& filas, const std::vector<int>& c) { leo_aso(l->Asoc_Cont, filas, c); });
         });
         if (!leido)
             l->Asoc_Cont.inicializar();
@@ -456,8 +459,8 @@ void mic_interno::leo_crts_y_lineas(Mic_CRTS& crts, TVtxQuery& cons, const QStri
     for (auto& m : crts)
         m->lineas.inicializar();
     Mic_CRT* de_la_linea = nullptr;
-    leo_filas(db, QStringLiteral("select * from TR600009 where codigo=? order by cod_crt, orden"), {mic}, cons.log,
-              kColumnasLinea, [&](const auto& filas, const std::vector<int>& c) {
+    leo_filas(db, seleccion(kColumnasLinea) + QLatin1String(" from TR600009 where codigo=? order by cod_crt, orden"),
+              {mic}, cons.log, kColumnasLinea, [&](const auto& filas, const std::vector<int>& c) {
                   const int cod_crt = filas.entero(c[0]);
                   if (!de_la_linea || de_la_linea->cod_crt != cod_crt)
                       de_la_linea = crts.get_cod_crt(cod_crt);
@@ -478,12 +481,10 @@ bool Mic_CRTS::cargo_por_crt(int mic, int c, TVtxQuery& cons)
 
 bool Mic_CRTS::cargo_filas(int mic, int c, TVtxQuery& cons)
 {
-    const QString crts_sql = QStringList{QStringLiteral("select a.*, c.numero as numero_crt"),
-                                         QStringLiteral("from TR600008 a left join TR600004 c on c.codigo = a.cod_crt"),
-                                         c != 0 ? QStringLiteral("where a.codigo = ? and a.cod_crt = ?")
-                                                : QStringLiteral("where a.codigo = ?"),
-                                         QStringLiteral("order by a.orden")}
-                                 .join(QLatin1Char('\n'));
+    const QString crts_sql =
+        QLatin1String(kCrtsConNumero) +
+        (c != 0 ? QLatin1String("where a.codigo = ? and a.cod_crt = ?") : QLatin1String("where a.codigo = ?")) +
+        QLatin1String("\norder by a.orden");
     leo_crts_y_lineas(*this, cons, crts_sql, c != 0 ? QVariantList{mic, c} : QVariantList{mic}, mic, true);
 
     // The images of every entry in one read.

@@ -28,6 +28,12 @@ inline void imagen_fila(ListaItems& lista, int indice)
 inline constexpr const char* kColumnasCrt[] = {"cod_crt", "operacion", "numero_crt", "numero_dna",
                                                 "imagen", "sec_imagen", "imagen_num", "sec_imagen_num"};
 
+// The CRT entries with their CRT's number, the columns of kColumnasCrt in their order; a
+// "where" follows.
+inline constexpr const char* kCrtsConNumero =
+    "select a.cod_crt, a.operacion, c.numero as numero_crt, a.numero_dna, a.imagen, a.sec_imagen, a.imagen_num, "
+    "a.sec_imagen_num\nfrom TR600008 a left join TR600004 c on c.codigo = a.cod_crt\n";
+
 // The CRT entry of the reader's current row, added to `crts` (a second row of the same CRT
 // updates the same entry); `completa` also marks it "X" (nothing over the stored change code),
 // which the load for printing leaves out.
