@@ -478,7 +478,7 @@ private:
     std::vector<QSqlQuery> m_preparadas;
 };
 
-Tiempos mido(DBConn& db, int lineas)
+Tiempos mido(DBConn& db, int lineas, const char* motor)
 {
     Tiempos t;
     crt c(db);
@@ -551,12 +551,16 @@ Tiempos mido(DBConn& db, int lineas)
     };
     crt leido(db);
     PisoCarga carga(db);
+    // Each engine's loads counted under names of their own (scripts/instrucciones).
+    const QByteArray en_programa = QByteArray("programa: cargar ") + motor, en_piso = QByteArray("piso: cargar ") + motor;
     const std::vector<double> l = bench::alterno({
-        {{}, [&] {
+        {{},
+         [&] {
              if (!leido.cargo(c.Codigo) || leido.Count() != lineas)
                  throw ErrorBase(QStringLiteral("no se cargó el crt"));
-         }},
-        {{}, [&] { carga.leo(c.Codigo, lineas); }},
+         },
+         en_programa.constData()},
+        {{}, [&] { carga.leo(c.Codigo, lineas); }, en_piso.constData()},
         {{}, leo_crudo},
     });
     t.cargo = l[0];
@@ -595,11 +599,11 @@ int main(int argc, char** argv)
         if (!bench::conecto(s, QStringLiteral("BENCH")))
             return 1;
         preparo(s);
-        informo("SQLite", mido(s, lineas), lineas);
+        informo("SQLite", mido(s, lineas, "SQLite"), lineas);
         bench::en_postgresql(
             [&](DBConn& c) {
                 preparo(c);
-                informo("PostgreSQL", mido(c, lineas), lineas);
+                informo("PostgreSQL", mido(c, lineas, "PostgreSQL"), lineas);
             },
             "bench_crt", true);
         return 0;

@@ -212,6 +212,11 @@ void crt::leo_cabezal()
 
 namespace {
 
+// The columns of a line's images and of a line that a load reads, in the order it reads them.
+constexpr const char* kColumnasImagen[] = {"linea", "orden", "imagen", "secuencial", "estado", "operacion", "numerado"};
+constexpr const char* kColumnasLinea[] = {"linea",  "descripcion", "tipobulto", "volumen", "valor",
+                                          "bultos", "pesobruto",   "pesoneto",  "moneda",  "valorDeclarado"};
+
 // The statements of a CRT's load: header, long descriptions, images, lines, with `K` where the
 // CRT's code goes (the code itself, or "?" for statements kept prepared).
 QString sentencia_cabezal(const QString& K)
@@ -220,20 +225,22 @@ QString sentencia_cabezal(const QString& K)
 }
 QStringList sentencia_textos(const QString& K)
 {
-    return {QStringLiteral("select linea, orden, texto from TR600127"), QStringLiteral("where cod_crt = ") + K,
+    return {QStringLiteral("select linea, texto from TR600127"), QStringLiteral("where cod_crt = ") + K,
             QStringLiteral("order by linea, orden")};
 }
 QStringList sentencia_imagenes(const QString& K)
 {
-    return {QStringLiteral("select * from TR600126"), QStringLiteral("where codcrt = ") + K,
+    return {seleccion(kColumnasImagen) + QLatin1String(" from TR600126"), QStringLiteral("where codcrt = ") + K,
             QStringLiteral("order by linea, orden")};
 }
 QStringList sentencia_lineas(const QString& K)
 {
-    return {QStringLiteral("select * from TR600003 where numero=") + K, QStringLiteral("order by linea")};
+    return {seleccion(kColumnasLinea) + QLatin1String(" from TR600003 where numero=") + K,
+            QStringLiteral("order by linea")};
 }
 
-// The long descriptions of every line, by line number, read back.
+// The long descriptions of every line, by line number, read back from rows of a line and one
+// of its pieces (linea, texto), in their order.
 template <typename R>
 QHash<int, QString> leo_textos(R& filas)
 {
@@ -246,7 +253,7 @@ QHash<int, QString> leo_textos(R& filas)
             texto = &textos[esta];
             linea = esta;
         }
-        *texto += filas.texto(2);
+        *texto += filas.texto(1);
     }
     for (QString& t : textos)
         t = decodifico_descripcion(std::move(t));
@@ -268,8 +275,7 @@ template <typename R>
 QHash<int, std::vector<imagen_lin_crt>> leo_imagenes(R& filas, int cod)
 {
     QHash<int, std::vector<imagen_lin_crt>> imagenes;
-    static constexpr const char* columnas[] = {"linea", "orden", "imagen", "secuencial", "estado", "operacion", "numerado"};
-    cada_fila(filas, columnas, [&](const R& f, const std::vector<int>& c) {
+    cada_fila(filas, kColumnasImagen, [&](const R& f, const std::vector<int>& c) {
         imagen_lin_crt i;
         i.crt = cod;
         i.linea = f.entero(c[0]);
@@ -288,9 +294,7 @@ template <typename R>
 void leo_lineas(R& filas, crt& k, const QHash<int, QString>& textos,
                 const QHash<int, std::vector<imagen_lin_crt>>& imagenes)
 {
-    static constexpr const char* columnas[] = {"linea",  "descripcion", "tipobulto", "volumen", "valor",
-                                               "bultos", "pesobruto",   "pesoneto",  "moneda",  "valorDeclarado"};
-    cada_fila(filas, columnas, [&](const R& f, const std::vector<int>& c) {
+    cada_fila(filas, kColumnasLinea, [&](const R& f, const std::vector<int>& c) {
         crt_lin& l = k.add();
         l.linea = f.entero(c[0]);
         l.linea_guardada = l.linea;
@@ -474,9 +478,10 @@ QString crt::DoyDescLarga(int cod_crt, int linea)
 {
     // The line's long description read back as the load reads every line's.
     QHash<int, QString> textos;
-    leo_guardada(*m_db,
-                 QStringLiteral("select linea, orden, texto from TR600127 where cod_crt = ? and linea = ? order by linea, orden"),
-                 {cod_crt, linea}, cons.log, [&](auto& filas) { textos = leo_textos(filas); });
+    leo_guardada(
+        *m_db,
+        QStringLiteral("select linea, texto from TR600127 where cod_crt = ? and linea = ? order by linea, orden"),
+        {cod_crt, linea}, cons.log, [&](auto& filas) { textos = leo_textos(filas); });
     return textos.value(linea);
 }
 

@@ -222,6 +222,19 @@ std::vector<int> columnas_de(const R& filas, std::initializer_list<const char*> 
     return columnas_de(filas, std::span<const char* const>(nombres.begin(), nombres.size()));
 }
 
+// "select" and the columns `nombres`: a read by kind asks for the columns it reads and no other
+// (a driver hands over every column a row has, asked or not).
+inline QString seleccion(std::span<const char* const> nombres)
+{
+    QString r = QStringLiteral("select ");
+    for (std::size_t i = 0; i < nombres.size(); ++i) {
+        if (i > 0)
+            r += QLatin1String(", ");
+        r += QLatin1String(nombres[i]);
+    }
+    return r;
+}
+
 // Every row of the reader, handed to `fila` with the reader and the positions of the columns
 // `nombres` (found once, at the first row): the one loop of the loads that read rows by kind.
 template <typename R, typename F>

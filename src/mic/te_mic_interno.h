@@ -113,19 +113,6 @@ using Nombres = PorCodigo<QString>;
 
 using esquema::tabla_inexistente;
 
-// "select" and the columns `nombres`: a read by kind asks for the columns it reads and no other
-// (a driver hands over every column a row has, asked or not).
-inline QString seleccion(std::span<const char* const> nombres)
-{
-    QString r = QStringLiteral("select ");
-    for (std::size_t i = 0; i < nombres.size(); ++i) {
-        if (i > 0)
-            r += QLatin1String(", ");
-        r += QLatin1String(nombres[i]);
-    }
-    return r;
-}
-
 // Every row of the read `texto` with `valores` (whole numbers) bound to its '?', kept prepared
 // on the connection (parsed once however many manifests are read) and read as leo_guardada
 // reads it, handed to `fila` with the reader and the positions of the columns `nombres`.
