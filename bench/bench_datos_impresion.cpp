@@ -17,6 +17,10 @@
 // the program's own save (0.16 to 0.18).
 // On PostgreSQL both ways now take the document's print values lock (nombre_bloqueo_valores_impresion,
 // an advisory lock) in the message of the delete, as the program's save takes it; they took none.
+// The program's side saves the sheets as the sheet editor now does (GuardoHojasJuntas: each
+// sheet's save held and all written together, the lock and the old rows' delete in one message,
+// the rows in multi-row statements); it used to call each sheet's salvo under a savepoint of its
+// own, with a lock, a delete and inserts per sheet.
 #include "bloqueos_piso.h"
 #include "entorno_bench.h"
 
@@ -72,10 +76,12 @@ Tiempos una_vuelta(DBConn& db, Tdatos& d)
     {
         const bench::Tramo tramo("programa: guardar");
         Transaccion tx(db);
+        GuardoHojasJuntas juntas(d);
         for (int h = 0; h < kHojas; ++h) {
             lleno(d, h);
-            d.salvo();
+            juntas.agrego(d);
         }
+        juntas.escribo();
         tx.commit();
     }
     t.guardo = reloj.nsecsElapsed() / 1e9;

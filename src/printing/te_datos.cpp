@@ -3,6 +3,7 @@
 #include "base/bitacora.h"
 #include "base/funciones.h"
 #include "database/consultas.h"
+#include "database/dialecto.h"
 #include "database/esquema.h"
 #include "database/filas_enlazadas.h"
 #include "database/guardado_confirmado.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace dravolt {
 
@@ -387,34 +389,53 @@ void Tdatos::escribo_retenidos_de_manifiestos()
 
 void Tdatos::escribo_hojas(const std::vector<HojasRetenidas>& hojas)
 {
+    if (hojas.empty())
+        return;
     // Two workstations saving one document's sheets at once wait for each other instead of
     // mixing rows; several documents' locks are taken in key order, as every writer of several
-    // takes them, on a server in one statement.
-    std::vector<std::pair<int, QString>> bloqueos;
+    // takes them, on a server in the message of the first delete.
+    std::vector<std::pair<int, QString>> nombres;
     for (const HojasRetenidas& h : hojas)
-        bloqueos.emplace_back(h.codigo, nombre_bloqueo_valores_impresion(h.tipo_hoja, h.codigo));
-    std::sort(bloqueos.begin(), bloqueos.end());
-    bloqueos.erase(std::unique(bloqueos.begin(), bloqueos.end()), bloqueos.end());
-    QStringList nombres;
-    for (const auto& b : bloqueos)
-        nombres << b.second;
-    bloqueo_varios_nombrados(m_db, nombres);
-    // The old rows: one statement for the covers' documents, one per other sheet saved.
+        nombres.emplace_back(h.codigo, nombre_bloqueo_valores_impresion(h.tipo_hoja, h.codigo));
+    std::sort(nombres.begin(), nombres.end());
+    nombres.erase(std::unique(nombres.begin(), nombres.end()), nombres.end());
+    QList<Bloqueo> bloqueos;
+    for (const auto& b : nombres)
+        bloqueos << Bloqueo::nombrado(b.second);
+    // The old rows: one statement for the covers' documents, one per other sheet saved. A sheet of
+    // a manifest whose cover is saved with it needs none: every delete runs before the inserts,
+    // and the cover's removes that sheet's stored rows (a held save's rows that a later one
+    // replaces are gone already, see retengo).
+    std::set<int> con_caratula;
+    for (const HojasRetenidas& h : hojas)
+        if (h.tipo_hoja == 1)
+            con_caratula.insert(h.codigo);
     std::map<std::pair<int, int>, QVariantList> borrados;   // (tipo_hoja, orden_hoja) -> keys
     for (const HojasRetenidas& h : hojas) {
+        TrozoImpreso de_la_hoja;
+        de_la_hoja.tipo = h.tipo_hoja;
+        if (h.tipo_hoja != 1 && con_caratula.count(h.codigo) && reemplaza(1, 0, de_la_hoja))
+            continue;
         QVariantList& claves = borrados[{h.tipo_hoja, h.tipo_hoja == 1 ? 0 : h.orden_hoja}];
         if (!claves.contains(h.codigo))
             claves << h.codigo;
     }
     for (const auto& [hoja, claves] : borrados) {
+        QString sentencia = QStringLiteral("delete from TR600023 where codigo") + marcas_claves(claves.size());
+        QVariantList valores = claves;
         if (hoja.first == 1) {
-            cons.EjecutoPreparada(QStringLiteral("delete from TR600023 where codigo") + marcas_claves(claves.size())
-                                      + QStringLiteral(" and (tipo = 1 or tipo = 3 or tipo = 4)"),
-                                  claves);
+            sentencia += QStringLiteral(" and (tipo = 1 or tipo = 3 or tipo = 4)");
         } else {
-            cons.EjecutoPreparada(QStringLiteral("delete from TR600023 where codigo") + marcas_claves(claves.size())
-                                      + QStringLiteral(" and tipo=? and orden=?"),
-                                  claves + QVariantList{hoja.first, hoja.second});
+            sentencia += QStringLiteral(" and tipo=? and orden=?");
+            valores << hoja.first << hoja.second;
+        }
+        if (bloqueos.isEmpty()) {
+            cons.EjecutoPreparada(sentencia, valores);
+        } else {
+            cons.Close();
+            dialecto(m_db).consulta_tras_bloqueos(m_db, bloqueos, sentencia, valores);
+            cons.anoto_escritura(sentencia, valores);
+            bloqueos.clear();
         }
     }
     std::vector<std::pair<int, const std::vector<TrozoImpreso>*>> documentos;
@@ -438,6 +459,22 @@ RetengoValores::~RetengoValores()
 void RetengoValores::escribo()
 {
     m_datos.escribo_retenidos();
+}
+
+GuardoHojasJuntas::GuardoHojasJuntas(Tdatos& escritor) : m_escritor(escritor), m_retengo(escritor)
+{
+}
+
+void GuardoHojasJuntas::agrego(const Tdatos& hoja)
+{
+    std::vector<TrozoImpreso> filas;
+    hoja.junto_hoja(filas);
+    m_escritor.salvo_hojas(hoja.codigo, hoja.tipo, hoja.orden, filas);
+}
+
+void GuardoHojasJuntas::escribo()
+{
+    m_retengo.escribo();
 }
 
 void Tdatos::copia_limpia_deDatos(int tipoDoc, int ord, int codACopiar, int codDestino)

@@ -201,6 +201,28 @@ private:
     bool m_antes;
 };
 
+// The sheets of one document saved as the sheet editor saves them, in the caller's open
+// transaction, which undoes all of it when any part fails: each sheet given to agrego is saved as
+// its salvo would save it, in that order, and escribo writes them all together through
+// `escritor` (Tdatos::escribo_retenidos: the document's lock and its old rows' delete in one
+// message on a server, the new rows in multi-row statements). Without an open transaction each
+// sheet is saved at once, in a transaction of its own.
+class GuardoHojasJuntas {
+public:
+    explicit GuardoHojasJuntas(Tdatos& escritor);
+    GuardoHojasJuntas(const GuardoHojasJuntas&) = delete;
+    GuardoHojasJuntas& operator=(const GuardoHojasJuntas&) = delete;
+    // The loaded sheet of `hoja` (codigo, tipo, orden as they stand); a long field name raises
+    // before anything is held.
+    void agrego(const Tdatos& hoja);
+    void escribo();
+
+private:
+    Tdatos& m_escritor;
+    GuardadoEnLaTransaccion m_en_la_transaccion;
+    RetengoValores m_retengo;
+};
+
 // The stored sheets of one document read with one select, for a print or export that walks them
 // all; kept only as long as that print (the next one reads them again).
 class HojasDocumento {

@@ -467,6 +467,19 @@ TEST_F(ServidorPerdido, LosValoresImpresosCuyaRespuestaSePierdeQuedanGuardados)
              datos.salvo();
          },
          1, QStringLiteral("UNO")},
+        {"hojas guardadas juntas en la transaccion de quien guarda",
+         [&] {
+             Transaccion tx(c);
+             GuardoHojasJuntas juntas(datos);
+             datos.inicializar();
+             datos.codigo = 7;
+             datos.tipo = 2;
+             datos.add_campo(QStringLiteral("CAMPO1-0")).datos = QStringList{QStringLiteral("TRES")};
+             juntas.agrego(datos);
+             juntas.escribo();
+             tx.commit();
+         },
+         1, QStringLiteral("TRES")},
         {"campo escrito en su lugar",
          [&] { datos.seteo_dato_enImpresion(7, 2, QStringLiteral("CAMPO1-0"), QStringLiteral("DOS")); }, 1,
          QStringLiteral("DOS")},

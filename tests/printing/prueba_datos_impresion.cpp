@@ -334,6 +334,11 @@ TEST_P(DatosImpresion, LasHojasRetenidasQuedanComoGuardadasUnaPorUna)
     guardo(7, 2, 0, {{QStringLiteral("CAMPO1-0"), QStringLiteral("guardado")}});
     guardo(8, 3, 5, {{QStringLiteral("CAMPO5-0"), QStringLiteral("vieja")}});
     guardo(9, 2, 0, {{QStringLiteral("CAMPO1-0"), QStringLiteral("otro documento")}});
+    // A CRT of the manifest's key is a document of its own, and a continuation sheet saved
+    // without its cover replaces only itself.
+    guardo(8, 2, 0, {{QStringLiteral("CAMPO1-0"), QStringLiteral("crt viejo")}});
+    guardo(10, 3, 1, {{QStringLiteral("CAMPO5-0"), QStringLiteral("vieja sin caratula")}});
+    guardo(10, 3, 2, {{QStringLiteral("CAMPO5-0"), QStringLiteral("queda")}});
     const auto hoja = [&](int codigo, int tipo, int orden, const QString& campo, const QString& texto) {
         d->inicializar();
         d->codigo = codigo;
@@ -350,6 +355,8 @@ TEST_P(DatosImpresion, LasHojasRetenidasQuedanComoGuardadasUnaPorUna)
         hoja(7, 2, 0, QStringLiteral("CAMPO2-0"), QStringLiteral("B"));
         hoja(8, 1, 0, QStringLiteral("CAMPO5-0"), QStringLiteral("tapa"));
         hoja(8, 3, 1, QStringLiteral("CAMPO5-0"), QStringLiteral("nueva"));
+        hoja(8, 2, 0, QStringLiteral("CAMPO1-0"), QStringLiteral("crt nuevo"));
+        hoja(10, 3, 1, QStringLiteral("CAMPO5-0"), QStringLiteral("cont sin caratula"));
         d->cargo(2, 7, 0);
         leido = d->get_campo(QStringLiteral("CAMPO2-0")) ? d->get_campo(QStringLiteral("CAMPO2-0"))->datos.join(QLatin1Char('|'))
                                                          : QString();
@@ -381,6 +388,14 @@ TEST_P(DatosImpresion, LasHojasRetenidasQuedanComoGuardadasUnaPorUna)
     }
     EXPECT_EQ(leido, QStringLiteral("B\r\nB") + QString(300, QLatin1Char('x')));
     EXPECT_EQ(guardadas(), una_por_una);
+    const auto escrito = [](const QString& texto) {
+        return texto + QStringLiteral("\r\n") + texto + QString(300, QLatin1Char('x'));
+    };
+    EXPECT_EQ(texto_de(10, 3, 1, QStringLiteral("CAMPO5-0")), escrito(QStringLiteral("cont sin caratula")));
+    EXPECT_EQ(texto_de(10, 3, 2, QStringLiteral("CAMPO5-0")), QStringLiteral("queda"));
+    EXPECT_EQ(texto_de(8, 2, 0, QStringLiteral("CAMPO1-0")), escrito(QStringLiteral("crt nuevo")));
+    EXPECT_EQ(texto_de(8, 3, 1, QStringLiteral("CAMPO5-0")), escrito(QStringLiteral("nueva")));
+    EXPECT_EQ(texto_de(8, 3, 5, QStringLiteral("CAMPO5-0")), QStringLiteral("<ninguno>"));
 
     // Held saves that end without being written (their owner's work failed) are forgotten: a
     // later save through the same object does not write them.
@@ -394,6 +409,103 @@ TEST_P(DatosImpresion, LasHojasRetenidasQuedanComoGuardadasUnaPorUna)
     hoja(7, 2, 0, QStringLiteral("CAMPO3-0"), QStringLiteral("C"));
     EXPECT_EQ(texto_de(9, 2, 0, QStringLiteral("CAMPO1-0")), QStringLiteral("otro documento"));
     EXPECT_EQ(guardadas(), una_por_una);
+}
+
+TEST_P(DatosImpresion, LasHojasGuardadasJuntasQuedanComoGuardadasUnaPorUna)
+{
+    // The sheet editor's save of a manifest: the cover and its continuation sheets, each loaded in
+    // an object of its own, saved together in the editor's transaction. The rows equal those of
+    // each sheet's salvo in turn: a stored sheet the save does not carry is gone with the cover,
+    // the CRT of the same key stays, and a failure leaves, once the transaction is undone, what
+    // was stored.
+    guardo(30, 1, 0, {{QStringLiteral("CAMPO1-0"), QStringLiteral("tapa vieja")}});
+    for (int o = 1; o <= 3; ++o)
+        guardo(30, 3, o, {{QStringLiteral("CAMPO5-0"), QStringLiteral("cont vieja %1").arg(o)}});
+    guardo(30, 2, 0, {{QStringLiteral("CAMPO1-0"), QStringLiteral("el crt 30")}});
+    std::vector<std::unique_ptr<Tdatos>> hojas;
+    for (const auto& [tipo, orden] : {std::pair{1, 0}, std::pair{3, 1}, std::pair{3, 2}}) {
+        auto& x = *hojas.emplace_back(std::make_unique<Tdatos>(mic(), dna()));
+        x.cargo(tipo, 30, orden);
+        x.add_campo(QStringLiteral("CAMPO9-0")).datos =
+            QStringList{QStringLiteral("hoja %1 \"ñ\"").arg(orden), QString(500, QLatin1Char('y'))};
+    }
+    const auto todas = [&] {
+        return ordenadas(
+            filas(mic(), QStringLiteral("select codigo, tipo, orden, campo, orden_texto, texto from TR600023")));
+    };
+    const QStringList antes = todas();
+    QStringList una_por_una;
+    {
+        Transaccion tx(mic());
+        for (const auto& x : hojas)
+            x->salvo();
+        una_por_una = todas();
+        tx.rollback();
+    }
+    ASSERT_EQ(todas(), antes);
+    ASSERT_NE(una_por_una, antes);
+    ASSERT_FALSE(una_por_una.join(QLatin1Char('\n')).contains(QLatin1String("cont vieja 3")));
+
+    // Failing: a field name too long raises while sheets are handed over; the database refuses a
+    // row when they are written. Undone, the stored rows are as they were, and nothing held is
+    // written by a later save through the same object.
+    if (es_postgres())
+        en_mic(QStringLiteral("alter table TR600023 add constraint sin_falla check (campo <> 'FALLA')"));
+    else
+        en_mic(QStringLiteral("create trigger sin_falla before insert on TR600023 when new.campo = 'FALLA' "
+                              "begin select raise(abort, 'falla'); end"));
+    Tdatos mala(mic(), dna());
+    for (const auto& [campo, error] : {std::pair{QString(Tdatos::kLargoNombre + 1, QLatin1Char('N')), false},
+                                       std::pair{QStringLiteral("FALLA"), true}}) {
+        SCOPED_TRACE(campo.toStdString());
+        mala.inicializar();
+        mala.codigo = 30;
+        mala.tipo = 3;
+        mala.orden = 4;
+        mala.add_campo(campo).datos = QStringList{QStringLiteral("x")};
+        {
+            Transaccion tx(mic());
+            GuardoHojasJuntas juntas(*hojas[0]);
+            for (const auto& x : hojas)
+                juntas.agrego(*x);
+            if (error) {
+                juntas.agrego(mala);
+                EXPECT_THROW(juntas.escribo(), ErrorBD);
+            } else {
+                EXPECT_THROW(juntas.agrego(mala), ErrorBase);
+            }
+            tx.rollback();
+        }
+        EXPECT_EQ(todas(), antes);
+        // A read through the writer first writes what it holds: nothing is left.
+        EXPECT_TRUE(hojas[0]->Existen_Datos_Cargados(1, 30));
+        EXPECT_EQ(todas(), antes);
+    }
+
+    {
+        Transaccion tx(mic());
+        GuardoHojasJuntas juntas(*hojas[0]);
+        for (const auto& x : hojas)
+            juntas.agrego(*x);
+        EXPECT_EQ(todas(), antes) << "written before escribo";
+        juntas.escribo();
+        EXPECT_EQ(todas(), una_por_una);
+        tx.commit();
+    }
+    EXPECT_EQ(todas(), una_por_una);
+
+    // Without a transaction open each sheet is saved as it is handed over.
+    mic().ejecuto(QStringLiteral("delete from TR600023 where codigo = 30 and tipo <> 2"));
+    {
+        GuardoHojasJuntas juntas(*hojas[0]);
+        juntas.agrego(*hojas[0]);
+        EXPECT_EQ(texto_de(30, 1, 0, QStringLiteral("CAMPO9-0")),
+                  Tdatos::texto_en_hoja(hojas[0]->get_campo(QStringLiteral("CAMPO9-0"))->texto()));
+        for (size_t i = 1; i < hojas.size(); ++i)
+            juntas.agrego(*hojas[i]);
+        juntas.escribo();
+    }
+    EXPECT_EQ(todas(), una_por_una);
 }
 
 TEST_P(DatosImpresion, LosEscritoresEnSitioReemplazanElCampoEnCadaHojaQueLoTiene)

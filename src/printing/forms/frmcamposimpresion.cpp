@@ -236,12 +236,17 @@ bool TfrmCamposImpresion::guardo()
 {
     if (!hojas)
         return false;
+    if (hojas->Count() == 0) {
+        aviso->olvido();  // no sheet opened: nothing to write
+        return true;
+    }
     for (int i = 0; i < hojas->Count(); ++i)
         hojas->get_item(i)->lienzo->confirmo_edicion();
     try {
         // The cover's save removes the continuation sheets' rows; each sheet then writes its
-        // own back. All of it stands or falls together.
+        // own back. All of it stands or falls together, and is written together.
         Transaccion tx(hojas->db);
+        GuardoHojasJuntas juntas(hojas->get_item(0)->DatosImpresion);
         for (int i = 0; i < hojas->Count(); ++i) {
             Thoja* h = hojas->get_item(i);
             h->DatosImpresion.Marcar_Modificados(false);
@@ -251,8 +256,9 @@ bool TfrmCamposImpresion::guardo()
                 if (Tdato* v = h->DatosImpresion.get_campo_por_NombrePlantilla(m->nombre()))
                     v->datos = QStringList{m->texto()};
             }
-            h->DatosImpresion.salvo();
+            juntas.agrego(h->DatosImpresion);
         }
+        juntas.escribo();
         tx.commit();
         aviso->olvido();
     } catch (const ErrorBase& e) {
