@@ -715,6 +715,33 @@ int DBConn::ejecuto(const QString& sentencia_dada)
     return q.numRowsAffected();
 }
 
+QList<int> DBConn::claves_sin_bloquear(const QString& tabla, const QList<int>& claves) const
+{
+    if (m_nivel == 0 || m_tx_de_bloqueos != m_transacciones)
+        return claves;
+    const auto it = m_filas_bloqueadas.constFind(tabla.toUpper());
+    if (it == m_filas_bloqueadas.cend())
+        return claves;
+    QList<int> r;
+    for (const int c : claves)
+        if (!it->contains(c))
+            r << c;
+    return r;
+}
+
+void DBConn::anoto_filas_bloqueadas(const QString& tabla, const QList<int>& claves)
+{
+    if (m_nivel != 1)
+        return;
+    if (m_tx_de_bloqueos != m_transacciones) {
+        m_filas_bloqueadas.clear();
+        m_tx_de_bloqueos = m_transacciones;
+    }
+    QSet<int>& filas = m_filas_bloqueadas[tabla.toUpper()];
+    for (const int c : claves)
+        filas.insert(c);
+}
+
 ::sqlite3* manejador_sqlite(const DBConn& db)
 {
     const QSqlDatabase base = db.base();

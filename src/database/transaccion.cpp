@@ -150,6 +150,7 @@ Transaccion::Transaccion(DBConn& db, Modo modo, bool abro_punto) : m_db(db), m_n
         return;
     }
     if (m_nivel == 1) {
+        ++m_db.m_transacciones;     // row locks noted in an earlier transaction are no longer held
         m_db.verifico_conexion();
         anoto_sellos(m_db, {});     // a document took the unknown one right after its save failed
         QSqlDatabase base = m_db.base();

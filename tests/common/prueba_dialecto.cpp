@@ -95,6 +95,74 @@ TEST_P(PruebaDialecto, LosBloqueosDetienenAOtraEstacion)
     EXPECT_NO_THROW(otra->ejecuto(QStringLiteral("update TDIAL set nota = 'y' where codigo = 1")));
 }
 
+// Rows the open transaction locked outside a savepoint stay locked until it ends, so asking for
+// them again sends nothing; rows locked inside a savepoint that was undone, or in an earlier
+// transaction, are asked for again. What is sent is seen through a read-only transaction, where
+// the server refuses any row lock.
+TEST_P(PruebaDialecto, LasFilasYaBloqueadasNoSePidenDeNuevo)
+{
+    if (!es_postgres())
+        GTEST_SKIP() << "SQLite: el bloqueo de escritura de la transacción hace de bloqueo de filas";
+    const auto bloqueo = [&](QList<int> claves) {
+        dialecto(db()).bloqueo_filas(db(), QStringLiteral("TDIAL"), QStringLiteral("codigo"), claves);
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void()> antes;   // inside the transaction, before it turns read-only
+        QList<int> pedidas;
+        bool se_envia;
+        bool antes_en_otra = false;    // `antes` runs in a transaction of its own, committed first
+    };
+    const Caso casos[] = {
+        {"las mismas en otro orden", [&] { bloqueo({3, 1}); }, {1, 3, 1}, false},
+        {"algunas de las tomadas", [&] { bloqueo({1, 2, 3}); }, {2}, false},
+        {"la tabla con otra grafia", [&] { dialecto(db()).bloqueo_filas(db(), QStringLiteral("tdial"), QStringLiteral("codigo"), {2}); },
+         {2}, false},
+        {"una que falta", [&] { bloqueo({1, 3}); }, {1, 2}, true},
+        {"tomadas en un punto deshecho",
+         [&] {
+             Transaccion punto(db());
+             bloqueo({2});
+             punto.rollback();
+         },
+         {2}, true},
+        {"tomadas en un punto liberado",
+         [&] {
+             Transaccion punto(db());
+             bloqueo({2});
+             punto.commit();
+         },
+         {2}, true},
+        {"tomadas en la transaccion anterior", [&] { bloqueo({1}); }, {1}, true, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        if (caso.antes_en_otra) {
+            Transaccion anterior(db());
+            caso.antes();
+            anterior.commit();
+        }
+        Transaccion tx(db());
+        db().ejecuto(QStringLiteral("select 1 from TDIAL where 1=0"));   // the server's transaction begun
+        if (!caso.antes_en_otra)
+            caso.antes();
+        db().ejecuto(QStringLiteral("set transaction read only"));
+        if (caso.se_envia)
+            EXPECT_THROW(bloqueo(caso.pedidas), ErrorBD);
+        else
+            EXPECT_NO_THROW(bloqueo(caso.pedidas));
+        tx.rollback();
+    }
+    // The rows are still held when nothing was sent: another workstation's lock times out.
+    auto otra = otra_conexion();
+    Transaccion tx(db());
+    bloqueo({1, 3});
+    bloqueo({3});
+    otra->ejecuto(QStringLiteral("set lock_timeout = 200"));
+    EXPECT_THROW(otra->ejecuto(QStringLiteral("select codigo from TDIAL where codigo = 3 for update")), ErrorBD);
+    tx.commit();
+}
+
 // Named locks are their data set's: on one PostgreSQL server a desk working in another schema
 // takes a lock of the same name at once while this desk holds it, and a desk of the same schema
 // waits for it (its lock time-out is what ends the wait). The start-up's lock likewise.
