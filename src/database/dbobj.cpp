@@ -715,11 +715,11 @@ int DBConn::ejecuto(const QString& sentencia_dada)
     return q.numRowsAffected();
 }
 
-QList<int> DBConn::claves_sin_bloquear(const QString& tabla, const QList<int>& claves) const
+QList<int> DBConn::claves_sin_bloquear(const QString& tabla, const QString& columna, const QList<int>& claves) const
 {
     if (m_nivel == 0 || m_tx_de_bloqueos != m_transacciones)
         return claves;
-    const auto it = m_filas_bloqueadas.constFind(tabla.toUpper());
+    const auto it = m_filas_bloqueadas.constFind(tabla.toUpper() + QLatin1Char('.') + columna.toUpper());
     if (it == m_filas_bloqueadas.cend())
         return claves;
     QList<int> r;
@@ -729,7 +729,7 @@ QList<int> DBConn::claves_sin_bloquear(const QString& tabla, const QList<int>& c
     return r;
 }
 
-void DBConn::anoto_filas_bloqueadas(const QString& tabla, const QList<int>& claves)
+void DBConn::anoto_filas_bloqueadas(const QString& tabla, const QString& columna, const QList<int>& claves)
 {
     if (m_nivel != 1)
         return;
@@ -737,7 +737,7 @@ void DBConn::anoto_filas_bloqueadas(const QString& tabla, const QList<int>& clav
         m_filas_bloqueadas.clear();
         m_tx_de_bloqueos = m_transacciones;
     }
-    QSet<int>& filas = m_filas_bloqueadas[tabla.toUpper()];
+    QSet<int>& filas = m_filas_bloqueadas[tabla.toUpper() + QLatin1Char('.') + columna.toUpper()];
     for (const int c : claves)
         filas.insert(c);
 }

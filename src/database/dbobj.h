@@ -142,11 +142,12 @@ public:
 
     // Row locks the open transaction took outside any savepoint (undoing a savepoint lets go of
     // the locks taken inside it, never of those taken before it): they are held until that
-    // transaction ends, so asking for them again in it sends nothing. `claves` less those held.
-    QList<int> claves_sin_bloquear(const QString& tabla, const QList<int>& claves) const;
+    // transaction ends, so asking for them again in it sends nothing. `claves` (values of `columna`)
+    // less those held.
+    QList<int> claves_sin_bloquear(const QString& tabla, const QString& columna, const QList<int>& claves) const;
     // Notes rows the open transaction has just locked; nothing inside a savepoint or outside a
     // transaction.
-    void anoto_filas_bloqueadas(const QString& tabla, const QList<int>& claves);
+    void anoto_filas_bloqueadas(const QString& tabla, const QString& columna, const QList<int>& claves);
 
     // The highest data-set level this program writes to, kept once the start-up found the data
     // set within it; 0 while not checked. While kept, every named lock taken on the connection
@@ -167,7 +168,7 @@ private:
     bool m_tx_en_servidor = false;  // a statement ran in the open transaction (the server began it)
     quint64 m_transacciones = 0;     // transactions begun on the connection (Transaccion counts them)
     quint64 m_tx_de_bloqueos = 0;    // the transaction whose row locks m_filas_bloqueadas holds
-    QHash<QString, QSet<int>> m_filas_bloqueadas;   // by table, in upper case
+    QHash<QString, QSet<int>> m_filas_bloqueadas;   // by "TABLE.COLUMN", in upper case
     bool m_perdida = false;
     TDBParameters m_parametros;
     QString m_nombre_pedido;

@@ -392,13 +392,13 @@ public:
         // Rows the transaction holds already stay held: only the others are asked for, in key
         // order, and nothing is sent when none is left (a manifest's save after the import
         // locked its CRTs).
-        claves = db.claves_sin_bloquear(tabla, claves);
+        claves = db.claves_sin_bloquear(tabla, columna, claves);
         if (claves.isEmpty())
             return;
         db.ejecuto(QStringLiteral("select ") + columna + QStringLiteral(" from ") + tabla + QStringLiteral(" where ")
                    + columna + QStringLiteral(" in (") + claves_en_orden(claves) + QStringLiteral(") order by ") + columna
                    + QStringLiteral(" for update"));
-        db.anoto_filas_bloqueadas(tabla, claves);
+        db.anoto_filas_bloqueadas(tabla, columna, claves);
     }
 
     QString columna_plegada(const QString& columna, const QString& origen, const QString& destino) const override

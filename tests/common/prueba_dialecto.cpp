@@ -103,8 +103,8 @@ TEST_P(PruebaDialecto, LasFilasYaBloqueadasNoSePidenDeNuevo)
 {
     if (!es_postgres())
         GTEST_SKIP() << "SQLite: el bloqueo de escritura de la transacción hace de bloqueo de filas";
-    const auto bloqueo = [&](QList<int> claves) {
-        dialecto(db()).bloqueo_filas(db(), QStringLiteral("TDIAL"), QStringLiteral("codigo"), claves);
+    const auto bloqueo = [&](QList<int> claves, const char* columna = "codigo") {
+        dialecto(db()).bloqueo_filas(db(), QStringLiteral("TDIAL"), QLatin1String(columna), claves);
     };
     struct Caso {
         const char* nombre;
@@ -112,6 +112,7 @@ TEST_P(PruebaDialecto, LasFilasYaBloqueadasNoSePidenDeNuevo)
         QList<int> pedidas;
         bool se_envia;
         bool antes_en_otra = false;    // `antes` runs in a transaction of its own, committed first
+        const char* columna = "codigo";   // the column `pedidas` are values of
     };
     const Caso casos[] = {
         {"las mismas en otro orden", [&] { bloqueo({3, 1}); }, {1, 3, 1}, false},
@@ -119,6 +120,7 @@ TEST_P(PruebaDialecto, LasFilasYaBloqueadasNoSePidenDeNuevo)
         {"la tabla con otra grafia", [&] { dialecto(db()).bloqueo_filas(db(), QStringLiteral("tdial"), QStringLiteral("codigo"), {2}); },
          {2}, false},
         {"una que falta", [&] { bloqueo({1, 3}); }, {1, 2}, true},
+        {"el mismo valor de otra columna", [&] { bloqueo({2}); }, {2}, true, false, "codigo + 1"},
         {"tomadas en un punto deshecho",
          [&] {
              Transaccion punto(db());
@@ -148,9 +150,9 @@ TEST_P(PruebaDialecto, LasFilasYaBloqueadasNoSePidenDeNuevo)
             caso.antes();
         db().ejecuto(QStringLiteral("set transaction read only"));
         if (caso.se_envia)
-            EXPECT_THROW(bloqueo(caso.pedidas), ErrorBD);
+            EXPECT_THROW(bloqueo(caso.pedidas, caso.columna), ErrorBD);
         else
-            EXPECT_NO_THROW(bloqueo(caso.pedidas));
+            EXPECT_NO_THROW(bloqueo(caso.pedidas, caso.columna));
         tx.rollback();
     }
     // The rows are still held when nothing was sent: another workstation's lock times out.
