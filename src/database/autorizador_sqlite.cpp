@@ -8,6 +8,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <string_view>
+#include <utility>
 
 namespace dravolt {
 
@@ -167,7 +168,13 @@ const QSet<QString>& TablasSqlite::de(DBConn& db)
 
 AutorizadorSqlite::AutorizadorSqlite(DBConn& db, const QStringList& lectura, const QStringList& escritura,
                                      TablasSqlite* tablas)
-    : m_s(manejador_sqlite(db)), m_lectura(en_minusculas(lectura)), m_escritura(en_minusculas(escritura))
+    : AutorizadorSqlite(db, en_minusculas(lectura), en_minusculas(escritura), tablas)
+{
+}
+
+AutorizadorSqlite::AutorizadorSqlite(DBConn& db, QSet<QString> lectura_minusculas, QSet<QString> escritura_minusculas,
+                                     TablasSqlite* tablas)
+    : m_s(manejador_sqlite(db)), m_lectura(std::move(lectura_minusculas)), m_escritura(std::move(escritura_minusculas))
 {
     if (m_s)
         m_reales = tablas ? tablas->de(db) : leo_tablas(db);

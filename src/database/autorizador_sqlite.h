@@ -42,6 +42,9 @@ public:
     // list defines.
     AutorizadorSqlite(DBConn& db, const QStringList& lectura, const QStringList& escritura = {},
                       TablasSqlite* tablas = nullptr);
+    // The same with the names already in lower case.
+    AutorizadorSqlite(DBConn& db, QSet<QString> lectura_minusculas, QSet<QString> escritura_minusculas,
+                      TablasSqlite* tablas);
     ~AutorizadorSqlite();
 
     // Installs it on the connection until the object ends or quito() is called; a connection

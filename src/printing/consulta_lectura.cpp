@@ -403,7 +403,7 @@ public:
             sesion.tablas = TablasSqlite();
         const QString sentencia =
             m_motor == MotorSql::PostgreSQL ? verifico_consulta_impresion(dada, m_motor, &sesion.catalogo) : verificada;
-        AutorizadorSqlite autorizador(g, tablas_consulta_impresion(), {}, &sesion.tablas);
+        AutorizadorSqlite autorizador(g, permitidas(), {}, &sesion.tablas);
         ejecuto_en_lectura(g, [&] { leo(g, sesion.rol, sentencia, autorizador); });
     }
 
