@@ -5,7 +5,10 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <optional>
 #include <sqlite3.h>
+#include <string_view>
+#include <utility>
 
 namespace dravolt {
 
@@ -21,11 +24,63 @@ QSet<QString> en_minusculas(const QStringList& l)
 
 }  // namespace
 
-bool es_columna_secreta(const QString& nombre)
+namespace {
+
+// The words that say a column keeps a password, a hash or a key (lower case).
+constexpr std::string_view kPalabrasSecretas[] = {"pass", "pwd", "clave", "hash", "secret", "token", "contrase", "llave"};
+
+// A name all in ASCII: whether one of the words is in it, without regard to case. Longer names
+// and names with other characters (whose caseless match also folds letters outside ASCII, as
+// "ſ" to "s") go through the expression.
+std::optional<bool> secreta_ascii(std::string_view nombre)
+{
+    char minusculas[64];
+    if (nombre.size() > sizeof minusculas)
+        return std::nullopt;
+    for (size_t i = 0; i < nombre.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(nombre[i]);
+        if (c >= 0x80)
+            return std::nullopt;
+        minusculas[i] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    const std::string_view n(minusculas, nombre.size());
+    for (std::string_view p : kPalabrasSecretas)
+        if (n.find(p) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+bool secreta_por_expresion(const QString& nombre)
 {
     static const QRegularExpression secreta(QStringLiteral("pass|pwd|clave|hash|secret|token|contrase|llave"),
                                             QRegularExpression::CaseInsensitiveOption);
     return secreta.match(nombre).hasMatch();
+}
+
+bool es_columna_secreta_utf8(const char* nombre)
+{
+    const std::string_view n(nombre ? nombre : "");
+    if (const std::optional<bool> r = secreta_ascii(n))
+        return *r;
+    return secreta_por_expresion(QString::fromUtf8(n.data(), qsizetype(n.size())));
+}
+
+}  // namespace
+
+bool es_columna_secreta(const QString& nombre)
+{
+    if (nombre.size() <= 64) {
+        char ascii[64];
+        bool solo_ascii = true;
+        for (qsizetype i = 0; i < nombre.size() && solo_ascii; ++i) {
+            const char16_t c = nombre.at(i).unicode();
+            solo_ascii = c < 0x80;
+            ascii[i] = char(c);
+        }
+        if (solo_ascii)
+            return *secreta_ascii(std::string_view(ascii, size_t(nombre.size())));
+    }
+    return secreta_por_expresion(nombre);
 }
 
 bool es_funcion_de_valor(const QString& nombre)
@@ -77,17 +132,52 @@ QString mensaje_funcion_no_admitida(const QString& f)
     return QStringLiteral("La consulta no puede usar la función %1.").arg(f);
 }
 
-AutorizadorSqlite::AutorizadorSqlite(DBConn& db, const QStringList& lectura, const QStringList& escritura)
-    : m_s(manejador_sqlite(db)), m_lectura(en_minusculas(lectura)), m_escritura(en_minusculas(escritura))
+namespace {
+
+QSet<QString> leo_tablas(DBConn& db)
 {
-    if (!m_s)
-        return;
+    QSet<QString> r;
     QSqlQuery q(db.base());
+    q.setForwardOnly(true);
     const QString tablas = QStringLiteral("select lower(name) from sqlite_master where type in ('table','view')");
     if (!q.exec(tablas))
         throw db.error(q, tablas);
     while (q.next())
-        m_reales.insert(q.value(0).toString());
+        r.insert(q.value(0).toString());
+    return r;
+}
+
+}  // namespace
+
+const QSet<QString>& TablasSqlite::de(DBConn& db)
+{
+    // Every change of the schema, from any connection, raises its version.
+    const QString version = QStringLiteral("PRAGMA schema_version");
+    QSqlQuery q(db.base());
+    q.setForwardOnly(true);
+    if (!q.exec(version) || !q.next())
+        throw db.error(q, version);
+    const qint64 v = q.value(0).toLongLong();
+    q.finish();
+    if (v != m_version) {
+        m_nombres = leo_tablas(db);
+        m_version = v;
+    }
+    return m_nombres;
+}
+
+AutorizadorSqlite::AutorizadorSqlite(DBConn& db, const QStringList& lectura, const QStringList& escritura,
+                                     TablasSqlite* tablas)
+    : AutorizadorSqlite(db, en_minusculas(lectura), en_minusculas(escritura), tablas)
+{
+}
+
+AutorizadorSqlite::AutorizadorSqlite(DBConn& db, QSet<QString> lectura_minusculas, QSet<QString> escritura_minusculas,
+                                     TablasSqlite* tablas)
+    : m_s(manejador_sqlite(db)), m_lectura(std::move(lectura_minusculas)), m_escritura(std::move(escritura_minusculas))
+{
+    if (m_s)
+        m_reales = tablas ? tablas->de(db) : leo_tablas(db);
 }
 
 AutorizadorSqlite::~AutorizadorSqlite()
@@ -129,7 +219,7 @@ int AutorizadorSqlite::autorizo(void* dato, int accion, const char* a1, const ch
         const bool real = a->m_reales.contains(t);
         if (t.startsWith(QLatin1String("sqlite_")) || (real && !a->m_lectura.contains(t)) || (!real && base))
             return a->niego(mensaje_tabla_no_admitida(tabla));
-        if (es_columna_secreta(QString::fromUtf8(a2 ? a2 : "")))
+        if (es_columna_secreta_utf8(a2))
             return SQLITE_IGNORE;   // reads as NULL
         return SQLITE_OK;
     }

@@ -23,11 +23,28 @@ bool es_columna_secreta(const QString& nombre);
 // -> and ->>).
 bool es_funcion_de_valor(const QString& nombre);
 
+// The tables and views of one SQLite connection's main database (lower case), kept between the
+// authorizers made on that connection: read again only when the schema's version, asked of the
+// connection each time, differs from the one they were read at. One per connection.
+class TablasSqlite {
+public:
+    const QSet<QString>& de(DBConn& db);
+
+private:
+    qint64 m_version = -1;
+    QSet<QString> m_nombres;
+};
+
 class AutorizadorSqlite {
 public:
     // `lectura` and `escritura`: table names (any case). The tables of the database are read
-    // from `db` now, to tell them from the names a statement's WITH list defines.
-    AutorizadorSqlite(DBConn& db, const QStringList& lectura, const QStringList& escritura = {});
+    // from `db` now (through `tablas` when given), to tell them from the names a statement's WITH
+    // list defines.
+    AutorizadorSqlite(DBConn& db, const QStringList& lectura, const QStringList& escritura = {},
+                      TablasSqlite* tablas = nullptr);
+    // The same with the names already in lower case.
+    AutorizadorSqlite(DBConn& db, QSet<QString> lectura_minusculas, QSet<QString> escritura_minusculas,
+                      TablasSqlite* tablas);
     ~AutorizadorSqlite();
 
     // Installs it on the connection until the object ends or quito() is called; a connection

@@ -280,7 +280,7 @@ QString verifico_consulta_impresion(const QString& sentencia, MotorSql motor, co
         throw ErrorBase(QStringLiteral("Consulta invalida: contiene ") + l.error);
     const QList<TokenSql>& t = l.tokens;
     const bool postgres = motor == MotorSql::PostgreSQL && catalogo;
-    const QSet<qsizetype> ctes = definiciones_cte(t);
+    const QSet<qsizetype> ctes = postgres ? definiciones_cte(t) : QSet<qsizetype>();
     QString r;
     qsizetype copiado = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
@@ -399,9 +399,11 @@ public:
             sesion.catalogo = leo_catalogo_consulta(g);
             sesion.rol = rol;
         }
+        if (nueva)
+            sesion.tablas = TablasSqlite();
         const QString sentencia =
             m_motor == MotorSql::PostgreSQL ? verifico_consulta_impresion(dada, m_motor, &sesion.catalogo) : verificada;
-        AutorizadorSqlite autorizador(g, tablas_consulta_impresion());
+        AutorizadorSqlite autorizador(g, permitidas(), {}, &sesion.tablas);
         ejecuto_en_lectura(g, [&] { leo(g, sesion.rol, sentencia, autorizador); });
     }
 

@@ -107,13 +107,14 @@ bool ejecuto_consulta_lectura(DBConn& db, const QString& texto, ModeloFilas& mod
 
 // What the print-query window keeps for its life between test runs: its connection of its own
 // (on its thread), and on PostgreSQL the print-query role set up there and the catalogue read
-// through it. Both are set up again whenever the connection is opened anew (lost, or the main
-// connection's search path changed).
+// through it, on SQLite the tables the authorizer tells apart. All are set up again whenever the
+// connection is opened anew (lost, or the main connection's search path changed).
 class SesionConsulta {
 public:
     ConexionAcotada conexion;
     QString rol;
     CatalogoConsulta catalogo;
+    TablasSqlite tablas;        // SQLite: the connection's tables, for the authorizer
 };
 // The same run on the session's kept connection.
 bool ejecuto_consulta_lectura(SesionConsulta& sesion, DBConn& db, const QString& texto, ModeloFilas& modelo,

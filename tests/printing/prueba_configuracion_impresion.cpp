@@ -1026,3 +1026,74 @@ TEST(VerificacionConsultaImpresion, LoQueElTextoDejaPasarEnPostgreSQL)
 INSTANCIO_MOTORES(ConfiguracionImpresion);
 
 }  // namespace
+
+TEST_P(ConfiguracionImpresion, LaSesionVeLasTablasCambiadasDespuesDeSuPrimeraConsulta)
+{
+    if (es_postgres())
+        GTEST_SKIP() << "las tablas que distingue el autorizador son de SQLite";
+    en_mic(QStringLiteral("drop table if exists DUA00207"));
+    SesionConsulta sesion;
+    const auto celdas = [&](const QString& sql) {
+        ModeloFilas m;
+        ejecuto_consulta_lectura(sesion, mic(), sql, m);
+        QStringList r;
+        for (int f = 0; f < m.rowCount(); ++f)
+            for (int c = 0; c < m.columnCount(); ++c)
+                r << m.index(f, c).data().toString();
+        return r.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(celdas(QStringLiteral("select upper(nombre) from TR600110 where codigo = 1")), QStringLiteral("TRANSPORTES SUR"));
+    // A table the queries may read, made after the session's first run, with a key column whose
+    // name is not ASCII.
+    en_mic(QStringLiteral("create table DUA00207 (codigo integer, nombre varchar(20), contraseña varchar(20))"));
+    en_mic(QStringLiteral("insert into DUA00207 values (7, 'siete', 'SECRETA')"));
+    QString leidas;
+    EXPECT_NO_THROW(leidas = celdas(QStringLiteral("select * from DUA00207")));
+    EXPECT_TRUE(leidas.startsWith(QStringLiteral("7|siete"))) << leidas.toStdString();
+    EXPECT_FALSE(leidas.contains(QStringLiteral("SECRETA"))) << leidas.toStdString();
+    // Dropped again: the statement is the engine's to refuse, as any missing table.
+    en_mic(QStringLiteral("drop table DUA00207"));
+    EXPECT_THROW(celdas(QStringLiteral("select * from DUA00207")), ErrorBD);
+}
+
+TEST(ColumnaSecreta, LosNombresQueGuardanUnaClave)
+{
+    const QString largo(70, QLatin1Char('x'));
+    struct Caso {
+        QString nombre;
+        bool secreta;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("passhash"), true},
+        {QStringLiteral("PASSWD"), true},
+        {QStringLiteral("usuario_Pwd"), true},
+        {QStringLiteral("ClaveFiscal"), true},
+        {QStringLiteral("HASH"), true},
+        {QStringLiteral("secreto"), true},
+        {QStringLiteral("api_TOKEN"), true},
+        {QStringLiteral("ContraseñaVieja"), true},
+        {QStringLiteral("CONTRASEÑA"), true},
+        {QStringLiteral("llave_publica"), true},
+        {QStringLiteral("Llave"), true},
+        {largo + QStringLiteral("pass"), true},
+        {QStringLiteral("pass") + largo, true},
+        {QStringLiteral("nombre_añadido_clave"), true},
+        // The expression's caseless match folds these letters outside ASCII to "s" and "k".
+        {QString::fromUtf8("pa\u017Fs"), true},
+        {QString::fromUtf8("to\u212Aen"), true},
+        {QStringLiteral("nombre"), false},
+        {QStringLiteral("codigo"), false},
+        {QStringLiteral("pas"), false},
+        {QStringLiteral("p_wd"), false},
+        {QStringLiteral("tokn"), false},
+        {QStringLiteral("cla ve"), false},
+        {QStringLiteral("contrasena"), true},
+        {QStringLiteral("contras"), false},
+        {QStringLiteral("año"), false},
+        {QString(), false},
+        {largo, false},
+        {largo + QStringLiteral("ñ"), false},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(es_columna_secreta(c.nombre), c.secreta) << c.nombre.toStdString();
+}
