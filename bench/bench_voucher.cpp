@@ -24,6 +24,9 @@
 // The program reads the manifest, its CRTs and the names in one read snapshot (a CRT saved by
 // another desk meanwhile never shows its old header with its new lines); the floor read without
 // one. It now opens one for the same reads, with a plain BEGIN as the other floors' reads do.
+// The program read each CRT with three statements of its own (150 round trips to PostgreSQL); it
+// now reads the manifest's CRTs together, three reads for all of them, and so does the floor: each
+// of its three CRT statements takes every key of the manifest at once.
 #include "entorno_bench.h"
 
 #include "app/contextos.h"
@@ -64,6 +67,9 @@ namespace {
 
 constexpr int kCrts = 50;
 constexpr int kLineasPorCrt = 4;
+// The places of the floor's reads of the manifest's CRTs: every key fits in one read.
+constexpr int kLugares = 64;
+static_assert(kCrts <= kLugares);
 
 void tolerante(DBConn& db, const QString& s)
 {
@@ -216,13 +222,15 @@ struct SentenciasPiso {
         preparo(camion, "select matricula from TR600005 where codigo = ?");
         preparo(semi, "select matricula from TR600011 where codigo = ?");
         preparo(aduana, "select nombre from DUA00002 where codigo = ?");
-        preparo(crt, "select numero, remitente, destinatario from TR600004 where codigo = ?");
-        preparo(lineas_crt, "select linea, tipobulto, descripcion from TR600003 where numero = ? order by linea");
-        preparo(textos, "select linea, texto from TR600127 where cod_crt = ? order by linea, orden");
+        // The manifest's CRTs read together, as the program reads them: their keys in one list.
+        const QByteArray en = " in (" + QByteArray("?,").repeated(kLugares - 1) + "?)";
+        preparo(crt, "select codigo, numero, remitente, destinatario from TR600004 where codigo" + en);
+        preparo(lineas_crt, "select numero, linea, tipobulto, descripcion from TR600003 where numero" + en + " order by numero, linea");
+        preparo(textos, "select cod_crt, linea, texto from TR600127 where cod_crt" + en + " order by cod_crt, linea, orden");
         preparo(cliente, "select nombre from iclientes where codigo = ?");
         preparo(bulto, "select nombre from DUA00016 where codigo = ?");
     }
-    static void preparo(QSqlQuery& q, const char* sql)
+    static void preparo(QSqlQuery& q, const QByteArray& sql)
     {
         q.setForwardOnly(true);
         if (!q.prepare(QString::fromLatin1(sql)))
@@ -236,7 +244,18 @@ void sentencia(QSqlQuery& q, const QString& texto)
         throw error_bd(q, texto);
 }
 
-// Runs `q` with `clave` bound (none when invalid) and leaves it on its first row.
+// Runs `q` with the keys `claves` bound to its kLugares places, the last one repeated in the
+// places left, and leaves it before its first row.
+QSqlQuery& corro_con(QSqlQuery& q, const std::vector<int>& claves)
+{
+    for (int i = 0; i < kLugares; ++i)
+        q.bindValue(i, claves[std::min(size_t(i), claves.size() - 1)]);
+    if (!q.exec())
+        throw error_bd(q, q.lastQuery());
+    return q;
+}
+
+// Runs `q` with `clave` bound (none when invalid) and leaves it before its first row.
 QSqlQuery& corro(QSqlQuery& q, const QVariant& clave = {})
 {
     if (clave.isValid())
@@ -349,24 +368,39 @@ double crudo(SentenciasPiso& q, int codigo, int veces, qsizetype& largo, QString
             const QString n = primero(q.bulto, c).trimmed();
             return *bultos.insert(c, escapo(n.isEmpty() ? c.trimmed() : n));
         };
+        // Each CRT's number and parties, its lines (package type, short description) and its
+        // long descriptions' pieces joined, by line, from one read of each for all the CRTs.
+        struct CrtLeido {
+            QString numero;
+            int remitente = 0, destinatario = 0;
+            QHash<int, std::pair<QString, QString>> lineas;
+            QHash<int, QString> largas;
+        };
+        std::vector<int> claves;
+        for (const CrtDelMic& mc : crts)
+            claves.push_back(mc.cod);
+        QHash<int, CrtLeido> leidos;
+        if (!claves.empty()) {
+            for (corro_con(q.crt, claves); q.crt.next();) {
+                CrtLeido& x = leidos[q.crt.value(0).toInt()];
+                x.numero = escapo(q.crt.value(1).toString());
+                x.remitente = q.crt.value(2).toInt();
+                x.destinatario = q.crt.value(3).toInt();
+            }
+            for (corro_con(q.lineas_crt, claves); q.lineas_crt.next();)
+                leidos[q.lineas_crt.value(0).toInt()].lineas.insert(
+                    q.lineas_crt.value(1).toInt(), {q.lineas_crt.value(2).toString(), q.lineas_crt.value(3).toString()});
+            for (corro_con(q.textos, claves); q.textos.next();)
+                leidos[q.textos.value(0).toInt()].largas[q.textos.value(1).toInt()] += q.textos.value(2).toString();
+        }
         QString bloques;
         size_t k = 0;
         for (const CrtDelMic& mc : crts) {
-            corro(q.crt, mc.cod);
-            QString numero;
-            int remitente = 0, destinatario = 0;
-            if (q.crt.next()) {
-                numero = escapo(q.crt.value(0).toString());
-                remitente = q.crt.value(1).toInt();
-                destinatario = q.crt.value(2).toInt();
-            }
-            q.crt.finish();
-            QHash<int, std::pair<QString, QString>> del_crt;    // line: package type, short description
-            for (corro(q.lineas_crt, mc.cod); q.lineas_crt.next();)
-                del_crt.insert(q.lineas_crt.value(0).toInt(), {q.lineas_crt.value(1).toString(), q.lineas_crt.value(2).toString()});
-            QHash<int, QString> largas;     // line: its long description's pieces joined
-            for (corro(q.textos, mc.cod); q.textos.next();)
-                largas[q.textos.value(0).toInt()] += q.textos.value(1).toString();
+            const CrtLeido& leido = leidos[mc.cod];
+            const QString& numero = leido.numero;
+            const int remitente = leido.remitente, destinatario = leido.destinatario;
+            const auto& del_crt = leido.lineas;     // line: package type, short description
+            const auto& largas = leido.largas;      // line: its long description's pieces joined
             const QString de = cliente(remitente), para = cliente(destinatario);
             for (; k < lineas.size() && lineas[k].crt == mc.cod; ++k) {
                 const LineaDelMic& ml = lineas[k];

@@ -340,6 +340,10 @@ public:
     // statements kept prepared on the connection; the object's own CRT is left as it is. No CRT
     // of that key: false, `r` empty.
     bool leo_resumen(int cod, ResumenCrt& r);
+    // The summaries of the stored CRTs `cods`, by key, as leo_resumen reads each, in one snapshot:
+    // a few keys to a statement, so that many CRTs take three reads instead of three each. A key
+    // with no CRT is left out; a key given twice is read once.
+    QHash<int, ResumenCrt> leo_resumenes(const QList<int>& cods);
 
     // ---- Balances, allocations and shares ----
     // The line's value, gross weight and packages minus what every manifest allocates of it.

@@ -487,36 +487,102 @@ QString crt::DoyDescLarga(int cod_crt, int linea)
 
 bool crt::leo_resumen(int cod, ResumenCrt& r)
 {
-    r = ResumenCrt();
-    // The header, texts and lines from one snapshot, as cargo reads them; on both engines
+    QHash<int, ResumenCrt> leidos = leo_resumenes({cod});
+    const auto it = leidos.find(cod);
+    r = it == leidos.end() ? ResumenCrt() : std::move(*it);
+    return it != leidos.end();
+}
+
+namespace {
+
+// At most this many CRT keys go in one read of the summaries.
+constexpr qsizetype kCrtsPorLectura = 64;
+
+// The long descriptions of every line of the rows' CRTs (key, line, order, text), by CRT key and
+// line number, read back as leo_textos reads one CRT's.
+template <typename R>
+void leo_textos_de_crts(R& filas, QHash<int, QHash<int, QString>>& textos)
+{
+    QString* texto = nullptr;   // the text of the CRT and line of the previous row
+    int crt = 0, linea = 0;
+    while (filas.siguiente()) {
+        const int este = filas.entero(0), esta = filas.entero(1);
+        if (!texto || este != crt || esta != linea) {
+            texto = &textos[este][esta];
+            crt = este;
+            linea = esta;
+        }
+        *texto += filas.texto(3);
+    }
+}
+
+}  // namespace
+
+QHash<int, ResumenCrt> crt::leo_resumenes(const QList<int>& cods)
+{
+    QHash<int, ResumenCrt> r;
+    QList<int> claves;
+    for (const int c : cods)
+        if (!claves.contains(c))
+            claves << c;
+    if (claves.isEmpty())
+        return r;
+    // The headers, texts and lines from one snapshot, as cargo reads them; on both engines
     // through statements kept prepared on the connection, each reading only what a summary shows.
     Transaccion lectura(*m_db, Transaccion::Modo::Lectura);
-    const auto leo = [&](const QStringList& lineas, const auto& lector) {
-        leo_guardada(*m_db, lineas.join(QLatin1Char('\n')), {cod}, cons.log, lector);
-    };
-    bool hay = false;
-    leo({QStringLiteral("select numero, remitente, destinatario from TR600004 where codigo=?")}, [&](auto& filas) {
-        hay = filas.siguiente();
-        if (hay) {
-            r.numero = filas.texto(0);
-            r.remitente = filas.entero(1);
-            r.destinatario = filas.entero(2);
-        }
-    });
-    if (!hay)
-        return false;
-    QHash<int, QString> textos;
-    leo(sentencia_textos(QStringLiteral("?")), [&](auto& filas) { textos = leo_textos(filas); });
-    leo({QStringLiteral("select linea, tipobulto, descripcion from TR600003 where numero=?"), QStringLiteral("order by linea")},
-        [&](auto& filas) {
+    for (qsizetype desde = 0; desde < claves.size(); desde += kCrtsPorLectura) {
+        const QList<int> estas = claves.mid(desde, kCrtsPorLectura);
+        QVariantList valores;
+        const QString en = lugares_en(estas, valores);
+        const auto leo = [&](const QString& texto, const auto& lector) {
+            leo_guardada(*m_db, texto, valores, cons.log, lector);
+        };
+        // A key may hold more than one header row: the first one read counts.
+        leo(QStringLiteral("select codigo, numero, remitente, destinatario from TR600004 where codigo") + en, [&](auto& filas) {
             while (filas.siguiente()) {
-                ResumenCrt::Linea& l = r.lineas.emplace_back();
-                l.linea = filas.entero(0);
-                l.tipobulto = filas.texto(1);
-                l.descripcion = descripcion_cargada(textos, l.linea, filas.texto(2));
+                const int cod = filas.entero(0);
+                if (r.contains(cod))
+                    continue;
+                ResumenCrt& x = r[cod];
+                x.numero = filas.texto(1);
+                x.remitente = filas.entero(2);
+                x.destinatario = filas.entero(3);
             }
         });
-    return true;
+        QHash<int, QHash<int, QString>> textos;
+        leo(QStringLiteral("select cod_crt, linea, orden, texto from TR600127\nwhere cod_crt") + en
+                + QStringLiteral("\norder by cod_crt, linea, orden"),
+            [&](auto& filas) { leo_textos_de_crts(filas, textos); });
+        for (QHash<int, QString>& t : textos)
+            for (QString& x : t)
+                x = decodifico_descripcion(std::move(x));
+        // The lines of a key with no header are none of a summary's.
+        leo(QStringLiteral("select numero, linea, tipobulto, descripcion from TR600003 where numero") + en
+                + QStringLiteral("\norder by numero, linea"),
+            [&](auto& filas) {
+                ResumenCrt* x = nullptr;
+                int cod = 0;
+                const QHash<int, QString>* del_crt = nullptr;
+                static const QHash<int, QString> ninguno;
+                while (filas.siguiente()) {
+                    const int este = filas.entero(0);
+                    if (!x || este != cod) {
+                        cod = este;
+                        const auto it = r.find(cod);
+                        x = it == r.end() ? nullptr : &*it;
+                        const auto t = textos.constFind(cod);
+                        del_crt = t == textos.cend() ? &ninguno : &*t;
+                    }
+                    if (!x)
+                        continue;
+                    ResumenCrt::Linea& l = x->lineas.emplace_back();
+                    l.linea = filas.entero(1);
+                    l.tipobulto = filas.texto(2);
+                    l.descripcion = descripcion_cargada(*del_crt, l.linea, filas.texto(3));
+                }
+            });
+    }
+    return r;
 }
 
 }  // namespace dravolt

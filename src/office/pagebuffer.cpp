@@ -348,9 +348,10 @@ public:
     }
 
     // reemplazo(texto, patron, valor) for a pattern that starts with the delimiter, looked for at
-    // the places known; then the places of the new text: those of the parts kept, moved, and
-    // those found again where a value went in and at its edges.
-    void reemplazo(QString& texto, const QString& patron, const QString& valor)
+    // the places known; then, unless it is the `ultimo` name looked for, the places of the new
+    // text: those of the parts kept, moved, and those found again where a value went in and at
+    // its edges.
+    void reemplazo(QString& texto, const QString& patron, const QString& valor, bool ultimo)
     {
         const qsizetype n = patron.size(), k = m_inicio.size();
         const QStringView resto = QStringView(patron).mid(k);
@@ -377,6 +378,10 @@ public:
             return;
         piezas.push_back({desde, t.size(), r.size()});
         r.append(t.mid(desde));
+        if (ultimo) {
+            texto = std::move(r);
+            return;
+        }
 
         std::vector<qsizetype> anteriores;
         anteriores.swap(m_lugares);
@@ -425,7 +430,8 @@ QString TPageBuffer::Content() const
     std::optional<LugaresDelimitador> lugares;
     if (LugaresDelimitador::sirve(FVarDelimStart))
         lugares.emplace(texto, FVarDelimStart);
-    for (const auto& [nombre, valor_crudo] : FBufPairs) {
+    for (size_t i = 0; i < FBufPairs.size(); ++i) {
+        const auto& [nombre, valor_crudo] = FBufPairs[i];
         QString valor = valor_crudo.trimmed();
         if (valor.isEmpty() && !FValNull.isEmpty())
             valor = FValNull;
@@ -433,7 +439,7 @@ QString TPageBuffer::Content() const
             valor = escapo_html(valor);
         const QString patron = FVarDelimStart + nombre + FVarDelimEnd;
         if (lugares)
-            lugares->reemplazo(texto, patron, valor);
+            lugares->reemplazo(texto, patron, valor, i + 1 == FBufPairs.size());
         else
             reemplazo(texto, patron, valor);
     }

@@ -122,12 +122,17 @@ bool voucher::ArmarMail(const ObjetosVoucher& o, int codigo, QStringList& Pagina
     // So do the package types from one line to the next: each name is read once per voucher.
     PorCodigo<QString, QString> bulto([&t](const QString& codigo) { return nombre_bulto(t.embalajes, codigo); });
     const std::vector<int> dna = numeros_dna(m.crts);
-    ResumenCrt c;
+    // The manifest's CRTs read together (their lines all belong to them), of only what the
+    // blocks show. A CRT that is gone reads as one with no number, parties nor lines.
+    QList<int> claves;
+    for (const auto& mc : m.crts)
+        claves << mc->cod_crt;
+    const QHash<int, ResumenCrt> resumenes = o.cartas_porte.leo_resumenes(claves);
+    const ResumenCrt ninguno;
     for (size_t i = 0; i < dna.size(); ++i) {
         const Mic_CRT& mc = *m.crts.get_item(int(i));
-        // One read per manifest CRT (its lines all belong to it), of only what the blocks show.
-        // A CRT that is gone reads as one with no number, parties nor lines.
-        o.cartas_porte.leo_resumen(mc.cod_crt, c);
+        const auto leido = resumenes.constFind(mc.cod_crt);
+        const ResumenCrt& c = leido == resumenes.cend() ? ninguno : *leido;
         const QString remitente = nombre_cliente(c.remitente);
         const QString destinatario = nombre_cliente(c.destinatario);
         for (const auto& pml : mc.lineas) {

@@ -20,7 +20,7 @@ struct DatosSmtp;
 // What a voucher is filled from.
 struct ObjetosVoucher {
     mic& manifiesto;            // left loaded with the manifest of the voucher
-    crt& cartas_porte;          // reads each of its CRTs' summary (left as it was)
+    crt& cartas_porte;          // reads its CRTs' summaries (left as it was)
     Maestros maestros;          // company (left loaded with the manifest's), places, vehicles,
                                 // customs offices, customers and kinds of package by name
 };

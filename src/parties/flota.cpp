@@ -113,7 +113,7 @@ int flota::codigo_de(const QString& mat)
 
 QString flota::doy_matricula(int cod)
 {
-    return primer_texto({QStringLiteral("select matricula from ") + m_tabla + QStringLiteral(" where codigo=") + numero(cod)});
+    return texto_por_clave(QStringLiteral("select matricula from ") + m_tabla + QStringLiteral(" where codigo=?"), cod);
 }
 
 bool flota::otro_con_matricula(int cod, const QString& mat)

@@ -4,6 +4,7 @@
 #include "database/consultas.h"
 #include "database/dialecto.h"
 #include "database/esquema.h"
+#include "database/filas_sqlite.h"
 #include "database/guardado_confirmado.h"
 #include "database/transaccion.h"
 
@@ -64,6 +65,16 @@ int maestro::primer_entero(const QStringList& lineas)
 QString maestro::primer_texto(const QStringList& lineas)
 {
     return primer_campo(cons, lineas).AsString();
+}
+
+QString maestro::texto_por_clave(const QString& sentencia, int clave)
+{
+    QString r;
+    leo_guardada(*m_db, sentencia, {clave}, cons.log, [&](auto& filas) {
+        if (filas.siguiente())
+            r = filas.texto(0);
+    });
+    return r;
 }
 
 bool maestro::hay_filas(const QStringList& lineas)

@@ -55,6 +55,9 @@ protected:
     // no row. The query is closed afterwards.
     int primer_entero(const QStringList& lineas);
     QString primer_texto(const QStringList& lineas);
+    // primer_texto for the read `sentencia` whose one "?" takes the key `clave`, kept prepared on the
+    // connection (a name looked up again and again is planned once) and traced as `cons` traces.
+    QString texto_por_clave(const QString& sentencia, int clave);
     bool hay_filas(const QStringList& lineas);
 
     // Opens a query through `cons`. With a row, true and `cons` left open on it for the caller

@@ -121,7 +121,7 @@ int TCliente::DoyCodigo(const QString& nombre)
 
 QString TCliente::DoyNombrePorCodigo(int Cod)
 {
-    return primer_texto({QStringLiteral("select nombre from iclientes where codigo=") + numero(Cod)});
+    return texto_por_clave(QStringLiteral("select nombre from iclientes where codigo=?"), Cod);
 }
 
 void TCliente::cargo_combo(ListaItems& lista, bool todos)

@@ -1,6 +1,7 @@
 #include "reference/te_ciudades.h"
 
 #include "database/esquema.h"
+#include "database/filas_sqlite.h"
 #include "database/transaccion.h"
 #include "reference/utiles_referencia.h"
 
@@ -123,13 +124,14 @@ void Ciudades::ConviertoCiudad(int c1, int c2)
 
 QString Ciudades::Doy_nombre(int Cod)
 {
+    // Kept prepared on the connection: a voucher or a list asks several names in a row.
     cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select nombre from TR600098"));
-    cons.SQL.Add(QStringLiteral("where codigo = ") + QString::number(Cod));
-    cons.Open();
-    const QString r = cons.Eof() ? QString() : cons.FieldByName(QStringLiteral("nombre")).AsString();
-    cons.Close();
+    QString r;
+    leo_guardada(cons.Database(), QStringLiteral("select nombre from TR600098\nwhere codigo = ?"), {Cod}, cons.log,
+                 [&](auto& filas) {
+                     if (filas.siguiente())
+                         r = filas.texto(0);
+                 });
     return r;
 }
 

@@ -258,6 +258,56 @@ TEST_P(PruebaVoucher, LineasComoLasDaLaCargaDelCrt)
     EXPECT_EQ(c.Numero, QStringLiteral("OTRO"));
 }
 
+// The summaries of many CRTs read together give each CRT what its whole load gives: no line or
+// long text of one CRT lands in another, the keys beyond one read's share are read too, a key
+// given twice is read once, and a key with lines but no header (a CRT gone) is left out.
+TEST_P(PruebaVoucher, ResumenesDeVariosCrtsComoSusCargas)
+{
+    QList<int> claves;
+    for (int k = 1; k <= 70; ++k) {
+        const int cod = 1000 + k;
+        nuevo_crt(cod, QStringLiteral("CRT-%1 «ñ»").arg(k), k % 3 == 0 ? std::initializer_list<double>{1}
+                                                                         : std::initializer_list<double>{2, 3, 4});
+        ejecuto(QStringLiteral("update TR600004 set remitente = %1, destinatario = %2 where codigo = %3").arg(k).arg(100 + k).arg(cod));
+        // A long text of two pieces on the second line, written out of order, of every other CRT.
+        if (k % 2 == 0 && k % 3 != 0)
+            ejecuto(QStringLiteral("insert into TR600127 (cod_crt, linea, orden, texto) values "
+                                   "(%1, 2, 1, ' fin &amp38; %2'), (%1, 2, 0, 'larga &amp10;del %2')")
+                        .arg(cod)
+                        .arg(k));
+        claves << cod;
+    }
+    // CRT 1005 is gone but for its lines; 1007 is asked twice; 999 never existed.
+    ejecuto(QStringLiteral("delete from TR600004 where codigo = 1005"));
+    claves << 1007 << 999;
+
+    crt& c = *gl_crt;
+    const QHash<int, ResumenCrt> r = c.leo_resumenes(claves);
+    EXPECT_EQ(r.size(), 69);
+    EXPECT_FALSE(r.contains(1005));
+    EXPECT_FALSE(r.contains(999));
+    for (int k = 1; k <= 70; ++k) {
+        const int cod = 1000 + k;
+        if (cod == 1005)
+            continue;
+        crt cargado(db());
+        ASSERT_TRUE(cargado.cargo(cod)) << cod;
+        ASSERT_TRUE(r.contains(cod)) << cod;
+        const ResumenCrt& x = r[cod];
+        EXPECT_EQ(x.numero, cargado.Numero) << cod;
+        EXPECT_EQ(x.remitente, k) << cod;
+        EXPECT_EQ(x.destinatario, 100 + k) << cod;
+        ASSERT_EQ(int(x.lineas.size()), cargado.Count()) << cod;
+        for (int i = 0; i < cargado.Count(); ++i) {
+            EXPECT_EQ(x.lineas[size_t(i)].linea, cargado.get_item(i)->linea) << cod;
+            EXPECT_EQ(x.lineas[size_t(i)].tipobulto, cargado.get_item(i)->tipobulto) << cod;
+            EXPECT_EQ(x.lineas[size_t(i)].descripcion + QStringLiteral("\r\n"), cargado.get_item(i)->descripcion()) << cod;
+        }
+        if (k % 2 == 0 && k % 3 != 0)
+            EXPECT_EQ(x.lineas[1].descripcion, QStringLiteral("larga \ndel %1 fin & %1").arg(k)) << cod;
+    }
+}
+
 INSTANCIO_MOTORES(PruebaVoucher);
 
 namespace {
