@@ -498,8 +498,8 @@ namespace {
 // At most this many CRT keys go in one read of the summaries.
 constexpr qsizetype kCrtsPorLectura = 64;
 
-// The long descriptions of every line of the rows' CRTs (key, line, order, text), by CRT key and
-// line number, read back as leo_textos reads one CRT's.
+// The long descriptions of every line of the rows' CRTs (key, line, text, in their order), by CRT
+// key and line number, read back as leo_textos reads one CRT's.
 template <typename R>
 void leo_textos_de_crts(R& filas, QHash<int, QHash<int, QString>>& textos)
 {
@@ -512,7 +512,7 @@ void leo_textos_de_crts(R& filas, QHash<int, QHash<int, QString>>& textos)
             crt = este;
             linea = esta;
         }
-        *texto += filas.texto(3);
+        *texto += filas.texto(2);
     }
 }
 
@@ -550,7 +550,7 @@ QHash<int, ResumenCrt> crt::leo_resumenes(const QList<int>& cods)
             }
         });
         QHash<int, QHash<int, QString>> textos;
-        leo(QStringLiteral("select cod_crt, linea, orden, texto from TR600127\nwhere cod_crt") + en
+        leo(QStringLiteral("select cod_crt, linea, texto from TR600127\nwhere cod_crt") + en
                 + QStringLiteral("\norder by cod_crt, linea, orden"),
             [&](auto& filas) { leo_textos_de_crts(filas, textos); });
         for (QHash<int, QString>& t : textos)
