@@ -1027,10 +1027,11 @@ INSTANCIO_MOTORES(ConfiguracionImpresion);
 
 }  // namespace
 
-TEST_P(ConfiguracionImpresion, LaSesionVeLasTablasCambiadasDespuesDeSuPrimeraConsulta)
+// The tables the read-only authorizer tells apart are SQLite's own; the server's roles guard them there.
+class ConfiguracionImpresionSQLite : public ConfiguracionImpresion {};
+
+TEST_P(ConfiguracionImpresionSQLite, LaSesionVeLasTablasCambiadasDespuesDeSuPrimeraConsulta)
 {
-    if (es_postgres())
-        GTEST_SKIP() << "las tablas que distingue el autorizador son de SQLite";
     en_mic(QStringLiteral("drop table if exists DUA00207"));
     SesionConsulta sesion;
     const auto celdas = [&](const QString& sql) {
@@ -1055,6 +1056,9 @@ TEST_P(ConfiguracionImpresion, LaSesionVeLasTablasCambiadasDespuesDeSuPrimeraCon
     en_mic(QStringLiteral("drop table DUA00207"));
     EXPECT_THROW(celdas(QStringLiteral("select * from DUA00207")), ErrorBD);
 }
+
+INSTANTIATE_TEST_SUITE_P(SoloSQLite, ConfiguracionImpresionSQLite, ::testing::Values(::dravolt::pruebas::Motor::SQLite),
+                         ::dravolt::pruebas::nombre_motor);
 
 TEST(ColumnaSecreta, LosNombresQueGuardanUnaClave)
 {
