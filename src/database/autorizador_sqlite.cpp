@@ -52,8 +52,12 @@ std::optional<bool> secreta_ascii(std::string_view nombre)
 
 bool secreta_por_expresion(const QString& nombre)
 {
-    static const QRegularExpression secreta(QStringLiteral("pass|pwd|clave|hash|secret|token|contrase|llave"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression secreta = [] {
+        QStringList palabras;
+        for (std::string_view p : kPalabrasSecretas)
+            palabras << QString::fromLatin1(p.data(), qsizetype(p.size()));
+        return QRegularExpression(palabras.join(QLatin1Char('|')), QRegularExpression::CaseInsensitiveOption);
+    }();
     return secreta.match(nombre).hasMatch();
 }
 

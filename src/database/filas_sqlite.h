@@ -277,4 +277,16 @@ void leo_guardada(DBConn& db, const QString& texto, const QVariantList& valores,
     });
 }
 
+// The first column of the first row `texto` reads with `clave` bound, through leo_guardada; an
+// empty text when there is no row.
+inline QString texto_guardado(DBConn& db, const QString& texto, int clave, bool traza)
+{
+    QString r;
+    leo_guardada(db, texto, {clave}, traza, [&](auto& filas) {
+        if (filas.siguiente())
+            r = filas.texto(0);
+    });
+    return r;
+}
+
 }  // namespace dravolt

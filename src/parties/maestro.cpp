@@ -69,12 +69,7 @@ QString maestro::primer_texto(const QStringList& lineas)
 
 QString maestro::texto_por_clave(const QString& sentencia, int clave)
 {
-    QString r;
-    leo_guardada(*m_db, sentencia, {clave}, cons.log, [&](auto& filas) {
-        if (filas.siguiente())
-            r = filas.texto(0);
-    });
-    return r;
+    return texto_guardado(*m_db, sentencia, clave, cons.log);
 }
 
 bool maestro::hay_filas(const QStringList& lineas)

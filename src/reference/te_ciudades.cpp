@@ -126,13 +126,7 @@ QString Ciudades::Doy_nombre(int Cod)
 {
     // Kept prepared on the connection: a voucher or a list asks several names in a row.
     cons.Close();
-    QString r;
-    leo_guardada(cons.Database(), QStringLiteral("select nombre from TR600098\nwhere codigo = ?"), {Cod}, cons.log,
-                 [&](auto& filas) {
-                     if (filas.siguiente())
-                         r = filas.texto(0);
-                 });
-    return r;
+    return texto_guardado(cons.Database(), QStringLiteral("select nombre from TR600098\nwhere codigo = ?"), Cod, cons.log);
 }
 
 QString Ciudades::doy_Codigo_ISO(int Codigo_)

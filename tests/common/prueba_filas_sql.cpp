@@ -247,9 +247,11 @@ TEST_P(PruebaFilasSql, TextosDeLaSentenciaGuardadaComoElControlador)
             esperado << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
     }
     ASSERT_EQ(esperado.size(), codigo);
-    for (int i = 0; i < codigo; ++i)
-        if (!textos[i].isNull())
+    for (int i = 0; i < codigo; ++i) {
+        if (!textos[i].isNull()) {
             EXPECT_EQ(esperado[i].section(u'|', 1, 1), textos[i]) << i;
+        }
+    }
     QStringList leido;
     for (int vez = 0; vez < 2; ++vez) {   // the kept statement read again
         leido.clear();
