@@ -337,6 +337,34 @@ struct ObjetosOficializacion {
     MaestrosSiExisten maestros;
 };
 
+// What a summary of a stored manifest shows of it (the trip voucher): its numbers, company,
+// crossing date, places, vehicles and customs offices, and its CRT entries in the manifest's
+// order, each with its customs number and its lines' goods, as a load gives them.
+struct ResumenMic {
+    struct Linea {
+        int linea = 0;
+        double bultos = 0;
+        double pesobruto = 0;
+        double valor = 0;
+    };
+    struct Crt {
+        int cod_crt = 0;
+        int numero_dna = 0;
+        std::vector<Linea> lineas;
+    };
+    QString numero;
+    QString numero_dna;
+    int empresa = 0;
+    QDate fecha_cruce;
+    int ciudad_partida = 0;
+    int ciudad_destino = 0;
+    int camion = 0;
+    int semi = 0;
+    int aduana_ingreso = 0;
+    int aduana_partida = 0;
+    std::vector<Crt> crts;
+};
+
 // ---- The manifest ----
 
 class mic {
@@ -392,6 +420,9 @@ public:
     // Loads the manifest for printing: as cargo, then the CRTs again without those marked "B",
     // with their lines (of any code). An object loaded this way cannot be saved.
     bool CargoXImpresion(int cod);
+    // The summary of manifest `cod` from one snapshot, the object left as it was; false when
+    // there is none. Through statements kept prepared on the connection.
+    bool leo_resumen(int cod, ResumenMic& r);
     bool cargo_por_dna(const QString& numero_dna);          // false, untouched, when none
     bool cargo_por_numero_y_empresa(const QString& numero, int empresa);
     // Another manifest (not `codigo`) of the company has that number.

@@ -6,6 +6,7 @@
 #include "database/consultas.h"
 #include "database/dialecto.h"
 #include "database/esquema.h"
+#include "database/filas_sqlite.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 #include "reference/obj_paises.h"
@@ -268,6 +269,61 @@ bool mic::CargoXImpresion(int cod)
                       {cod}, cod, false);
     m_para_impresion = true;
     return r;
+}
+
+bool mic::leo_resumen(int cod, ResumenMic& r)
+{
+    r = ResumenMic();
+    Transaccion lectura(*m_db, Transaccion::Modo::Lectura);
+    bool hay = false;
+    // A key may hold more than one header row: the first one read counts, as in cargo.
+    leo_guardada(*m_db,
+                 QStringLiteral("select numero, numero_dna, empresa, fecha_cruce, ciudad_partida, ciudad_destino, camion, "
+                                "semi, aduana_ingreso, aduana_partida from TR600007 where codigo=?"),
+                 {cod}, cons.log, [&](auto& filas) {
+                     if (!filas.siguiente())
+                         return;
+                     hay = true;
+                     r.numero = filas.texto(0);
+                     r.numero_dna = recorto(filas.texto(1));
+                     r.empresa = filas.entero(2);
+                     r.fecha_cruce = TVtxQuery::strYYYYMMDDtodate(filas.texto(3));
+                     r.ciudad_partida = filas.entero(4);
+                     r.ciudad_destino = filas.entero(5);
+                     r.camion = filas.entero(6);
+                     r.semi = filas.entero(7);
+                     r.aduana_ingreso = filas.entero(8);
+                     r.aduana_partida = filas.entero(9);
+                 });
+    if (!hay)
+        return false;
+    // A CRT entered twice is one entry, with the last row's customs number (Mic_CRTS::agrego_crt).
+    QHash<int, size_t> lugar;
+    leo_guardada(*m_db, QStringLiteral("select cod_crt, numero_dna from TR600008 where codigo=? order by orden"), {cod},
+                 cons.log, [&](auto& filas) {
+                     while (filas.siguiente()) {
+                         const int c = filas.entero(0);
+                         auto it = lugar.constFind(c);
+                         if (it == lugar.cend()) {
+                             it = lugar.insert(c, r.crts.size());
+                             r.crts.emplace_back().cod_crt = c;
+                         }
+                         r.crts[*it].numero_dna = filas.entero(1);
+                     }
+                 });
+    // The lines of a CRT the manifest does not enter are none of the summary's.
+    leo_guardada(*m_db,
+                 QStringLiteral("select cod_crt, linea, bultos, pesobruto, valor from TR600009 where codigo=? "
+                                "order by cod_crt, orden"),
+                 {cod}, cons.log, [&](auto& filas) {
+                     while (filas.siguiente()) {
+                         const auto it = lugar.constFind(filas.entero(0));
+                         if (it != lugar.cend())
+                             r.crts[*it].lineas.push_back(
+                                 {filas.entero(1), filas.real(2), filas.real(3), filas.real(4)});
+                     }
+                 });
+    return true;
 }
 
 bool mic::cargo_por_numero_y_empresa(const QString& numero_, int empresa_)

@@ -93,12 +93,13 @@ bool envio_vouchers_por_correo(const ContextoEnvioVouchers& ctx, const QString& 
     QStringList numeros;
     for (int codigo : manifiestos) {
         QStringList una;
-        if (!ctx.comprobantes.ArmarMail(ctx.objetos, codigo, una) || una.isEmpty()) {
+        QString numero;
+        if (!ctx.comprobantes.ArmarMail(ctx.objetos, codigo, una, &numero) || una.isEmpty()) {
             muestro_mensaje_error(QStringLiteral("No se encontro el manifiesto ") + QString::number(codigo));
             continue;
         }
         paginas << una.join(QLatin1Char('\n'));
-        const QString numero = ctx.objetos.manifiesto.numero.trimmed();
+        numero = numero.trimmed();
         numeros << (numero.isEmpty() ? QString::number(codigo) : numero);
     }
     // Each manifest that gave no voucher was named above: nothing goes out without one.

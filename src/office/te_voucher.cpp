@@ -52,14 +52,14 @@ QString nombre_bulto(bultos& embalajes, const QString& codigo)
 
 // Each CRT's sequential number in the customs manifest, in the manifest's order, as the customs
 // message sends it: the one customs gave it, or else the next ones after the highest given.
-std::vector<int> numeros_dna(const Mic_CRTS& crts)
+std::vector<int> numeros_dna(const std::vector<ResumenMic::Crt>& crts)
 {
     int mayor = 0;
     for (const auto& c : crts)
-        mayor = std::max(mayor, c->numero_dna);
+        mayor = std::max(mayor, c.numero_dna);
     std::vector<int> r;
     for (const auto& c : crts)
-        r.push_back(c->numero_dna > 0 ? c->numero_dna : ++mayor);
+        r.push_back(c.numero_dna > 0 ? c.numero_dna : ++mayor);
     return r;
 }
 
@@ -85,7 +85,7 @@ void voucher::cargo_html(int tipo, QStringList& l)
     cons.Close();
 }
 
-bool voucher::ArmarMail(const ObjetosVoucher& o, int codigo, QStringList& Pagina_Mail)
+bool voucher::ArmarMail(const ObjetosVoucher& o, int codigo, QStringList& Pagina_Mail, QString* numero)
 {
     QStringList lineas;
     TPageBuffer pagina;
@@ -98,16 +98,18 @@ bool voucher::ArmarMail(const ObjetosVoucher& o, int codigo, QStringList& Pagina
     bloque.SourceFromString(lineas.join(QLatin1Char('\n')));
 
     // The manifest, its CRTs and the names from one snapshot: the voucher holds together while
-    // another desk saves, and the loads of its CRTs open no transaction each.
+    // another desk saves. Of the manifest, its CRTs and its company only what the page shows is
+    // read, and the objects that read them are left as they were.
     Transaccion lectura(o.manifiesto.base(), Transaccion::Modo::Lectura);
-    if (!o.manifiesto.cargo(codigo))
+    ResumenMic m;
+    if (!o.manifiesto.leo_resumen(codigo, m))
         return false;
+    if (numero)
+        *numero = m.numero;
     const Maestros& t = o.maestros;
-    const mic& m = o.manifiesto;
     pagina.SetVarVal(QStringLiteral("MIC"), m.numero);
     pagina.SetVarVal(QStringLiteral("DNA"), m.numero_dna);
-    t.companias.cargo(m.empresa);
-    pagina.SetVarVal(QStringLiteral("TRANSPORTISTA"), t.companias.nombre);
+    pagina.SetVarVal(QStringLiteral("TRANSPORTISTA"), t.companias.doy_nombre(m.empresa));
     pagina.SetVarVal(QStringLiteral("FECHA"), m.fecha_cruce.toString(QStringLiteral("dd/MM/yyyy")));
     pagina.SetVarVal(QStringLiteral("PARTIDA"), t.ciudades.Doy_nombre(m.ciudad_partida));
     pagina.SetVarVal(QStringLiteral("DESTINO"), t.ciudades.Doy_nombre(m.ciudad_destino));
@@ -126,17 +128,16 @@ bool voucher::ArmarMail(const ObjetosVoucher& o, int codigo, QStringList& Pagina
     // blocks show. A CRT that is gone reads as one with no number, parties nor lines.
     QList<int> claves;
     for (const auto& mc : m.crts)
-        claves << mc->cod_crt;
+        claves << mc.cod_crt;
     const QHash<int, ResumenCrt> resumenes = o.cartas_porte.leo_resumenes(claves);
     const ResumenCrt ninguno;
     for (size_t i = 0; i < dna.size(); ++i) {
-        const Mic_CRT& mc = *m.crts.get_item(int(i));
+        const ResumenMic::Crt& mc = m.crts[i];
         const auto leido = resumenes.constFind(mc.cod_crt);
         const ResumenCrt& c = leido == resumenes.cend() ? ninguno : *leido;
         const QString remitente = nombre_cliente(c.remitente);
         const QString destinatario = nombre_cliente(c.destinatario);
-        for (const auto& pml : mc.lineas) {
-            const Mic_linea& ml = *pml;
+        for (const ResumenMic::Linea& ml : mc.lineas) {
             bloque.ResetVarVals();
             // The CRT's line in the manifest line's place (line 0 takes the first); a line beyond
             // the CRT's lines (or before them) gets no package type nor description.

@@ -19,10 +19,10 @@ struct DatosSmtp;
 
 // What a voucher is filled from.
 struct ObjetosVoucher {
-    mic& manifiesto;            // left loaded with the manifest of the voucher
+    mic& manifiesto;            // reads the manifest's summary (left as it was)
     crt& cartas_porte;          // reads its CRTs' summaries (left as it was)
-    Maestros maestros;          // company (left loaded with the manifest's), places, vehicles,
-                                // customs offices, customers and kinds of package by name
+    Maestros maestros;          // company, places, vehicles, customs offices, customers and
+                                // kinds of package by name
 };
 
 inline constexpr int VOUCHER_PAGINA = 1;
@@ -40,8 +40,9 @@ public:
     // not load appends nothing and gives false (callers say "No se encontro el manifiesto ").
     // No page template raises ErrorBase, so that no empty voucher goes out.
     // Weights and values read 9.500,50, package counts 500 with the package type's name, and each
-    // CRT's customs number is its sequential number in the customs manifest.
-    bool ArmarMail(const ObjetosVoucher& o, int codigo, QStringList& Pagina_Mail);
+    // CRT's customs number is its sequential number in the customs manifest. `numero`, when
+    // given, gets the manifest's number.
+    bool ArmarMail(const ObjetosVoucher& o, int codigo, QStringList& Pagina_Mail, QString* numero = nullptr);
     // Replaces the template of kind `tipo` by the lines of a file, in one transaction; with
     // lines longer than 240 characters shows "Linea N. Largo supera 240 chars" for each and
     // changes nothing. False when nothing was changed.

@@ -179,7 +179,7 @@ int empresas::doy_codigo_por_nro_documento(const QString& nro)
 
 QString empresas::doy_nombre(int cod)
 {
-    return primer_texto({QStringLiteral("select nombre from TR600110 where codigo=") + numero(cod)});
+    return texto_por_clave(QStringLiteral("select nombre from TR600110 where codigo=?"), cod);
 }
 
 }  // namespace dravolt

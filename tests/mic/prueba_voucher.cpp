@@ -308,6 +308,118 @@ TEST_P(PruebaVoucher, ResumenesDeVariosCrtsComoSusCargas)
     }
 }
 
+// The manifest's summary gives what its whole load gives: the header's values the page shows,
+// the CRT entries in the manifest's order (a CRT entered twice is one entry with the last row's
+// customs number), each entry's lines in their order, no line of a CRT the manifest does not
+// enter. The voucher shows the company's name as its whole load gives it, and neither the
+// summary nor the voucher touch the manifest the object holds.
+TEST_P(PruebaVoucher, ResumenDelManifiestoComoSuCarga)
+{
+    ASSERT_TRUE(plantilla(VOUCHER_PAGINA, {QStringLiteral("<#TRANSPORTISTA>|<#MIC>|<#DNA>|<#FECHA>"), QStringLiteral("<#LINEAS>")}));
+    ASSERT_TRUE(plantilla(VOUCHER_LINEA, {QStringLiteral("[<#CRT>|<#LINEA>|<#BULTOS>|<#BRUTO>]")}));
+    ejecuto(QStringLiteral("delete from TR600110 where codigo = 77"));
+    ejecuto(QStringLiteral("insert into TR600110 (codigo, nombre) values (77, 'Transportes «Ñandú» & Cía ')"));
+    nuevo_crt(310, QStringLiteral("A-310"), {1, 2, 3}, 77);
+    nuevo_crt(320, QStringLiteral("B-320"), {4}, 77);
+    nuevo_crt(330, QStringLiteral("C-330"), {5, 6}, 77);
+    m().inicializo();
+    m().numero = QStringLiteral("UY «ñ» 'x' & <1>");
+    m().numero_dna = QStringLiteral("24UY0007");
+    m().empresa = 77;
+    m().fecha_cruce = QDate(2025, 2, 3);
+    m().ciudad_partida = 3;
+    m().ciudad_destino = 4;
+    m().camion = 5;
+    m().semi = 6;
+    m().aduana_ingreso = 13;
+    m().aduana_partida = -2;
+    asigno(330, 2, 6);
+    asigno(310, 3, 3);
+    asigno(310, 1, 1);
+    asigno(320, 1, 4);
+    asigno(330, 1, 5);
+    ASSERT_TRUE(m().salvo(false));
+    const int codigo = m().id();
+    // CRT 310 entered again at the end with customs number 9, and a line of a CRT not entered.
+    ejecuto(QStringLiteral("insert into TR600008 (codigo, orden, cod_crt, numero_dna, operacion) values (%1, 99, 310, 9, '')").arg(codigo));
+    ejecuto(QStringLiteral("update TR600008 set numero_dna = 4 where codigo = %1 and cod_crt = 320").arg(codigo));
+    ejecuto(QStringLiteral("insert into TR600009 (codigo, cod_crt, linea, orden, bultos, pesobruto, valor) "
+                           "values (%1, 999, 1, 0, 1, 1, 1)").arg(codigo));
+
+    mic cargado(db());
+    ASSERT_TRUE(cargado.cargo(codigo));
+    nuevo_crt(900, QStringLiteral("OTRO"), {1});
+    m().inicializo();
+    m().numero = QStringLiteral("OTRO");
+    asigno(900, 1, 1);
+    ASSERT_TRUE(m().salvo(false));
+    const int otro = m().id();
+
+    ResumenMic r;
+    ASSERT_TRUE(m().leo_resumen(codigo, r));
+    EXPECT_EQ(r.numero, cargado.numero);
+    EXPECT_EQ(r.numero_dna, cargado.numero_dna);
+    EXPECT_EQ(r.empresa, cargado.empresa);
+    EXPECT_EQ(r.fecha_cruce, cargado.fecha_cruce);
+    EXPECT_EQ(r.ciudad_partida, cargado.ciudad_partida);
+    EXPECT_EQ(r.ciudad_destino, cargado.ciudad_destino);
+    EXPECT_EQ(r.camion, cargado.camion);
+    EXPECT_EQ(r.semi, cargado.semi);
+    EXPECT_EQ(r.aduana_ingreso, cargado.aduana_ingreso);
+    EXPECT_EQ(r.aduana_partida, cargado.aduana_partida);
+    ASSERT_EQ(int(r.crts.size()), cargado.crts.Count());
+    for (size_t i = 0; i < r.crts.size(); ++i) {
+        const Mic_CRT& c = *cargado.crts.get_item(int(i));
+        EXPECT_EQ(r.crts[i].cod_crt, c.cod_crt) << i;
+        EXPECT_EQ(r.crts[i].numero_dna, c.numero_dna) << i;
+        ASSERT_EQ(int(r.crts[i].lineas.size()), c.lineas.Count()) << i;
+        for (size_t j = 0; j < r.crts[i].lineas.size(); ++j) {
+            const Mic_linea& l = *c.lineas.get_item(int(j));
+            EXPECT_EQ(r.crts[i].lineas[j].linea, l.linea) << i << " " << j;
+            EXPECT_EQ(r.crts[i].lineas[j].bultos, l.bultos) << i << " " << j;
+            EXPECT_EQ(r.crts[i].lineas[j].pesobruto, l.pesobruto) << i << " " << j;
+            EXPECT_EQ(r.crts[i].lineas[j].valor, l.valor) << i << " " << j;
+        }
+    }
+    EXPECT_EQ(m().id(), otro);
+    EXPECT_EQ(m().numero, QStringLiteral("OTRO"));
+
+    QStringList pagina;
+    QString numero;
+    ASSERT_TRUE(gl_voucher->ArmarMail(objetos_voucher(), codigo, pagina, &numero));
+    EXPECT_EQ(numero, cargado.numero);
+    EXPECT_EQ(m().id(), otro);
+    EXPECT_EQ(m().numero, QStringLiteral("OTRO"));
+    ASSERT_EQ(m().crts.Count(), 1);
+    EXPECT_EQ(m().crts.get_item(0)->cod_crt, 900);
+    empresa compania(db());
+    ASSERT_TRUE(compania.cargo(77));
+    ASSERT_EQ(pagina.size(), 1);
+    // The blocks as the whole loads give them: the manifest's entries and lines, the CRTs' numbers.
+    QStringList bloques;
+    for (int i = 0; i < cargado.crts.Count(); ++i) {
+        const Mic_CRT& c = *cargado.crts.get_item(i);
+        crt carta(db());
+        ASSERT_TRUE(carta.cargo(c.cod_crt));
+        for (int j = 0; j < c.lineas.Count(); ++j) {
+            const Mic_linea& l = *c.lineas.get_item(j);
+            bloques << QStringLiteral("[%1|%2|%3 BUL|%4,00]").arg(carta.Numero).arg(l.linea).arg(l.bultos).arg(l.pesobruto);
+        }
+    }
+    ASSERT_EQ(bloques.size(), 5);
+    EXPECT_EQ(pagina[0], escapo_html(compania.nombre.trimmed()) + QLatin1Char('|') + escapo_html(cargado.numero) + QLatin1Char('|')
+                             + cargado.numero_dna + QStringLiteral("|03/02/2025\r\n") + bloques.join(QStringLiteral("\r\n\n"))
+                             + QStringLiteral("\r\n"));
+    EXPECT_TRUE(pagina[0].startsWith(QStringLiteral("Transportes «Ñandú» &amp; Cía|")));
+
+    // No manifest of that key: nothing read, nothing added.
+    EXPECT_FALSE(m().leo_resumen(codigo + 1000, r));
+    EXPECT_TRUE(r.crts.empty());
+    EXPECT_TRUE(r.numero.isEmpty());
+    EXPECT_FALSE(gl_voucher->ArmarMail(objetos_voucher(), codigo + 1000, pagina, &numero));
+    EXPECT_EQ(pagina.size(), 1);
+}
+
 INSTANCIO_MOTORES(PruebaVoucher);
 
 namespace {
