@@ -671,6 +671,8 @@ private:
     void escribo_cabezal();
     // The seals, countries of passage and containers, in one message where the engine takes one.
     void salvo_precintos_paises_y_contenedores();
+    // The manifest's rows of `tabla` (keyed by its column codigo) deleted, as ejecuto runs them.
+    void borro_filas_propias(const char* tabla);
     void salvo_precintos();
     void salvo_paises_paso();
     void salvo_contenedores();

@@ -521,9 +521,22 @@ void mic::escribo_cabezal()
                             .arg(numero.trimmed()));
 }
 
+void mic::borro_filas_propias(const char* tabla)
+{
+    // Gathered as its text while the statements go as one message; otherwise through the
+    // connection's kept statement with the key bound, not parsed again at every save.
+    if (m_juntas) {
+        ejecuto({QStringLiteral("delete from ") + QLatin1String(tabla) + QStringLiteral(" where codigo=") + n(codigoID)});
+        return;
+    }
+    cons.Close();
+    cons.EjecutoPreparada(QStringLiteral("delete from ") + QLatin1String(tabla) + QStringLiteral(" where codigo=?"),
+                          {codigoID});
+}
+
 void mic::salvo_precintos()
 {
-    ejecuto({QStringLiteral("delete from TR600013 where codigo=") + n(codigoID)});
+    borro_filas_propias("TR600013");
     for (int i = 0; i < Precintos.Count(); ++i)
         ejecuto({QStringLiteral("insert into TR600013 (codigo,orden,precinto) values ("),
                  n(codigoID) + QLatin1Char(',') + n(i + 1) + QLatin1Char(','),
@@ -532,7 +545,7 @@ void mic::salvo_precintos()
 
 void mic::salvo_paises_paso()
 {
-    ejecuto({QStringLiteral("delete from TR600016 where codigo=") + n(codigoID)});
+    borro_filas_propias("TR600016");
     for (int i = 0; i < Paises_Paso.Count(); ++i) {
         const pais_paso& p = *Paises_Paso.get_item(i);
         ejecuto({QStringLiteral("insert into TR600016 (codigo,orden,pais,ciudad_entrada,aduana_entrada,"
@@ -553,8 +566,8 @@ void mic::salvo_contenedores()
     // Gathered into one message, the message fails without the table and is sent again
     // statement by statement (see salvo_precintos_paises_y_contenedores).
     if (m_juntas)
-        ejecuto({QStringLiteral("delete from TR600015 where codigo=") + n(codigoID)});
-    else if (!intento(*m_db, [&] { ejecuto({QStringLiteral("delete from TR600015 where codigo=") + n(codigoID)}); }))
+        borro_filas_propias("TR600015");
+    else if (!intento(*m_db, [&] { borro_filas_propias("TR600015"); }))
         return;
     for (int i = 0; i < Contenedores.Count(); ++i) {
         const Contenedor& c = *Contenedores.get_item(i);

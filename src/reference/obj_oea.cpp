@@ -3,6 +3,7 @@
 #include "database/consultas.h"
 #include "database/dialecto.h"
 #include "database/esquema.h"
+#include "database/filas_sqlite.h"
 #include "database/transaccion.h"
 #include "xml/funciones_xml.h"
 #include "reference/obj_paises.h"
@@ -50,20 +51,20 @@ void TOperadoresEconomicosAutorizados::Cargo(int Cod)
 {
     m_items.clear();
     cons.Close();
-    cons.SQL.Clear();
-    cons.SQL.Add(QStringLiteral("select * from DUA00207"));
-    cons.SQL.Add(QStringLiteral("where cod=") + QString::number(Cod));
-    cons.SQL.Add(QStringLiteral("order by orden"));
-    cons.Open();
-    for (; !cons.Eof(); cons.Next()) {
-        TOperadorEconomicoAutorizado& o = add();
-        o.Pais = cons.FieldByName(QStringLiteral("pais")).AsInteger();
-        o.IdFiscal = cons.FieldByName(QStringLiteral("idfiscal")).AsString();
-        o.Rol = cons.FieldByName(QStringLiteral("rol")).AsString();
-        o.operacion = cons.FieldByName(QStringLiteral("operacion")).AsString();
-        o.numerado = cons.FieldByName(QStringLiteral("numerado")).AsInteger();
-    }
-    cons.Close();
+    // Read at every load of a manifest: the columns it keeps, the key bound to the connection's
+    // kept statement (on SQLite read on SQLite's own handle).
+    static constexpr const char* columnas[] = {"pais", "idfiscal", "rol", "operacion", "numerado"};
+    leo_guardada(cons.Database(), seleccion(columnas) + QLatin1String(" from DUA00207 where cod=? order by orden"), {Cod},
+                 cons.log, [&](auto& filas) {
+                     cada_fila(filas, columnas, [&](const auto& f, const std::vector<int>& c) {
+                         TOperadorEconomicoAutorizado& o = add();
+                         o.Pais = f.entero(c[0]);
+                         o.IdFiscal = f.texto(c[1]);
+                         o.Rol = f.texto(c[2]);
+                         o.operacion = f.texto(c[3]);
+                         o.numerado = f.entero(c[4]);
+                     });
+                 });
     Modificado = false;
 }
 

@@ -952,6 +952,57 @@ TEST_P(CargaSalvoMic, ClaveInexistenteDejaElObjetoLimpio)
     EXPECT_EQ(m().numero, QStringLiteral("UY-0001"));
 }
 
+// Each save rewrites its own manifest's seals, countries of passage and containers only, saves
+// of different manifests one after the other; the operators read back are the ones stored.
+TEST_P(CargaSalvoMic, CadaGuardadoReescribeSoloSusPrecintosPaisesYContenedores)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {2});
+    armo_completo(m());
+    ASSERT_TRUE(m().salvo(false));
+    const int primero = m().id();
+    m().inicializo();
+    armo_completo(m());
+    m().crts.inicializar();   // the CRT lines are the first manifest's
+    m().numero = QStringLiteral("OTRO");
+    m().Precintos.add().precinto = QStringLiteral("S-OTRO");
+    m().OEA.add().IdFiscal = QStringLiteral("OTRO-ID");
+    ASSERT_TRUE(m().salvo(false));
+    const int segundo = m().id();
+    ASSERT_NE(primero, segundo);
+    const QStringList del_segundo = detalle(segundo);
+
+    ASSERT_TRUE(m().cargo(primero));
+    ASSERT_EQ(m().OEA.Count(), 1);
+    EXPECT_EQ(m().OEA.Get_Item(0)->Pais, 858);
+    EXPECT_EQ(m().OEA.Get_Item(0)->IdFiscal, QStringLiteral("210000000019"));
+    EXPECT_EQ(m().OEA.Get_Item(0)->Rol, QStringLiteral("EXP"));
+    m().Precintos.inicializar();
+    m().Precintos.add().precinto = QStringLiteral("S-UNICO");
+    m().Paises_Paso.inicializar();
+    m().Contenedores.inicializar();
+    for (auto& c : m().crts)
+        for (auto& l : c->lineas)
+            l->Asoc_Cont.inicializar();
+    ASSERT_TRUE(m().salvo(false));
+    const QString k = QString::number(primero);
+    EXPECT_EQ(filas(QStringLiteral("select orden, precinto from TR600013 where codigo = %1").arg(k)),
+              (QStringList{QStringLiteral("1|S-UNICO")}));
+    EXPECT_EQ(cuento(QStringLiteral("TR600016"), QStringLiteral("codigo = %1").arg(k)), 0);
+    EXPECT_EQ(cuento(QStringLiteral("TR600015"), QStringLiteral("codigo = %1").arg(k)), 0);
+    EXPECT_EQ(detalle(segundo), del_segundo);
+
+    // The other manifest saved right after, as loaded: its rows as they were, the first's kept.
+    const QStringList del_primero = detalle(primero);
+    ASSERT_TRUE(m().cargo(segundo));
+    ASSERT_EQ(m().OEA.Count(), 2);
+    EXPECT_EQ(m().OEA.Get_Item(1)->IdFiscal, QStringLiteral("OTRO-ID"));
+    EXPECT_EQ(m().OEA.Get_Item(1)->Rol, QString());
+    ASSERT_TRUE(m().salvo(false));
+    EXPECT_EQ(detalle(segundo), del_segundo);
+    EXPECT_EQ(detalle(primero), del_primero);
+}
+
 TEST_P(CargaSalvoMic, SinTablaDeContenedoresCargaYGuardaElResto)
 {
     nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
