@@ -1,5 +1,6 @@
 #include "crt/lineas_crt.h"
 
+#include "database/claves_en_lotes.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 #include "database/vtxquery.h"
@@ -8,6 +9,7 @@
 #include "crt/te_crt_interno.h"
 
 #include <QMap>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
@@ -27,9 +29,20 @@ QHash<int, QHash<int, double>> saldos_bultos_de_lineas(DBConn& db, const QList<i
     QHash<int, QHash<int, double>> saldos;
     for (const int c : crts)
         saldos[c];
-    TVtxQuery q(db);
-    const QHash<int, QHash<int, double>> paquetes = bultos_por_linea(q, QStringLiteral("TR600003"), QStringLiteral("numero"), crts);
-    const QHash<int, QHash<int, double>> afectados = bultos_por_linea(q, QStringLiteral("TR600009"), QStringLiteral("cod_crt"), crts);
+    // The packages of each line (0) and what the manifests allocate of it (1), in one statement.
+    QHash<int, QHash<int, double>> paquetes, afectados;
+    leo_por_claves(db,
+                   {{QStringLiteral("select 0, numero, linea, sum(bultos) from TR600003 where numero"),
+                     QStringLiteral(" group by numero, linea")},
+                    {QStringLiteral("select 1, cod_crt, linea, sum(bultos) from TR600009 where cod_crt"),
+                     QStringLiteral(" group by cod_crt, linea")}},
+                   crts, [&](QSqlQuery& q) {
+                       while (q.next())
+                           (Campo(QStringLiteral("tabla"), q.value(0)).AsInteger() == 0 ? paquetes : afectados)
+                               [Campo(QStringLiteral("numero"), q.value(1)).AsInteger()]
+                               [Campo(QStringLiteral("linea"), q.value(2)).AsInteger()] =
+                                   Campo(QStringLiteral("bultos"), q.value(3)).AsFloat();
+                   });
     for (auto s = saldos.begin(); s != saldos.end(); ++s) {
         const QHash<int, double> suyos = paquetes.value(s.key());
         const QHash<int, double> asignados = afectados.value(s.key());

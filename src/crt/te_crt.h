@@ -186,8 +186,10 @@ struct SumasDeLineas {
 
 // Reads into `sumas` the packages of every line of the CRTs `crts` (and their marks when
 // `con_marcas`), in one grouped statement bound to the CRT keys and kept prepared on the
-// connection. Raises ErrorBD as opening a query does.
-void leo_paquetes_de_lineas(TVtxQuery& cons, const QList<int>& crts, bool con_marcas, SumasDeLineas& sumas);
+// connection; with `salvo_mic`, the same statement adds to `sumas.afectados` what the manifests
+// other than that one allocate of each line. Raises ErrorBD as opening a query does.
+void leo_paquetes_de_lineas(TVtxQuery& cons, const QList<int>& crts, bool con_marcas, SumasDeLineas& sumas,
+                            std::optional<int> salvo_mic = std::nullopt);
 
 // The condition " in (?,?,...)" for the keys `claves` (at least one), their values appended to
 // `valores`: as many places as the next of 8, 16, 32... that holds them, the unused ones repeating

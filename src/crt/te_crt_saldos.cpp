@@ -78,23 +78,38 @@ bool marcas_por_sentencias_guardadas(const TVtxQuery& cons)
     return FilasEnlazadas::se_usan(cons);
 }
 
-void leo_paquetes_de_lineas(TVtxQuery& cons, const QList<int>& crts, bool con_marcas, SumasDeLineas& sumas)
+void leo_paquetes_de_lineas(TVtxQuery& cons, const QList<int>& crts, bool con_marcas, SumasDeLineas& sumas,
+                            std::optional<int> salvo_mic)
 {
     using Par = QPair<int, int>;
     sumas.con_marcas = con_marcas;
     if (crts.isEmpty())
         return;
-    QVariantList valores;
-    const QString en = lugares_en(crts, valores);
-    lineas_sql(cons, {QStringLiteral("select numero, linea, sum(bultos)")
+    QVariantList claves;
+    const QString en = lugares_en(crts, claves);
+    QVariantList valores = claves;
+    // Each row says its part: 0 the lines' packages, 1 what the other manifests allocate.
+    QStringList sentencia{QStringLiteral("select 0, numero, linea, sum(bultos)")
                           + (con_marcas ? QStringLiteral(", min(coalesce(saldo,-1)), max(coalesce(saldo,-1))") : QString())
-                          + QStringLiteral(" from TR600003 where numero") + en + QStringLiteral(" group by numero, linea")});
+                          + QStringLiteral(" from TR600003 where numero") + en + QStringLiteral(" group by numero, linea")};
+    if (salvo_mic) {
+        sentencia << QStringLiteral("union all select 1, cod_crt, linea, sum(bultos)")
+                         + (con_marcas ? QStringLiteral(", 0, 0") : QString()) + QStringLiteral(" from TR600009 where cod_crt")
+                         + en + QStringLiteral(" and codigo <> ? group by cod_crt, linea");
+        valores += claves;
+        valores << *salvo_mic;
+    }
+    lineas_sql(cons, sentencia);
     cons.AbroPreparada(valores);
     for (; !cons.Eof(); cons.Next()) {
-        const Par p(cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger());
-        sumas.paquetes.insert(p, cons.Fields(2).AsFloat());
+        const Par p(cons.Fields(1).AsInteger(), cons.Fields(2).AsInteger());
+        if (cons.Fields(0).AsInteger() != 0) {
+            sumas.afectados[p] += cons.Fields(3).AsFloat();
+            continue;
+        }
+        sumas.paquetes.insert(p, cons.Fields(3).AsFloat());
         if (con_marcas)
-            sumas.marcas.insert(p, {cons.Fields(3).AsInteger(), cons.Fields(4).AsInteger()});
+            sumas.marcas.insert(p, {cons.Fields(4).AsInteger(), cons.Fields(5).AsInteger()});
     }
     cons.Close();
 }

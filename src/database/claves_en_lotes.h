@@ -19,4 +19,14 @@ namespace dravolt {
 void leo_por_claves(DBConn& db, const QString& antes, const QString& despues, const QList<int>& claves,
                     const std::function<void(QSqlQuery&)>& lector);
 
+// One part of a read that asks several selects for the same keys: `antes` + " in (?, ...)" + `despues`.
+struct ParteConClaves {
+    QString antes;
+    QString despues;
+};
+// leo_por_claves of the parts joined by "union all" into one statement, each part given the same
+// keys: one round trip where each part would take its own. The parts give the same columns.
+void leo_por_claves(DBConn& db, const QList<ParteConClaves>& partes, const QList<int>& claves,
+                    const std::function<void(QSqlQuery&)>& lector);
+
 }  // namespace dravolt

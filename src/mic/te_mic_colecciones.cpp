@@ -665,18 +665,7 @@ SumasDeLineas leo_sumas_de_cambiados(const QList<int>& concernidos, const QSet<i
         if (cambiados.contains(c) && !crts_cambiados.contains(c))
             crts_cambiados << c;
     SumasDeLineas sumas;
-    leo_paquetes_de_lineas(cons, crts_cambiados, true, sumas);
-    if (!crts_cambiados.isEmpty()) {
-        QVariantList valores;
-        const QString en = lugares_en(crts_cambiados, valores);
-        lineas_sql(cons, {QStringLiteral("select cod_crt, linea, sum(bultos) from TR600009 where cod_crt") + en,
-                          QStringLiteral("and codigo <> ? group by cod_crt, linea")});
-        valores << codigo;
-        cons.AbroPreparada(valores);
-        for (; !cons.Eof(); cons.Next())
-            sumas.afectados[{cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger()}] += cons.Fields(2).AsFloat();
-        cons.Close();
-    }
+    leo_paquetes_de_lineas(cons, crts_cambiados, true, sumas, codigo);
     return sumas;
 }
 

@@ -2,11 +2,15 @@
 
 #include "base/funciones.h"
 #include "base/reloj.h"
+#include "database/consultas.h"
 #include "database/dialecto.h"
+#include "database/filas_sqlite.h"
 #include "database/transaccion.h"
 #include "parties/referencias_partes.h"
 
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSet>
 
 #include <algorithm>
@@ -62,18 +66,22 @@ void Numeraciones::cargo(int codigo)
     cons.SQL.Clear();
     cons.SQL.Add(QStringLiteral("select * from TR600018 where codigo=?"));
     abro_con_valores(cons, {codigo});
-    for (; !cons.Eof(); cons.Next()) {
-        Numeracion& n = add();
-        n.pais = cons.FieldByName(QStringLiteral("pais")).AsInteger();
-        n.mic = cons.FieldByName(QStringLiteral("mic")).AsInteger();
-        n.crt = cons.FieldByName(QStringLiteral("crt")).AsInteger();
-        n.formato_mic = cons.FieldByName(QStringLiteral("formato_mic")).AsString();
-        n.formato_crt = cons.FieldByName(QStringLiteral("formato_crt")).AsString();
-        n.pais_leido = n.pais;
-        n.mic_leido = n.mic;
-        n.crt_leido = n.crt;
-    }
+    for (; !cons.Eof(); cons.Next())
+        agrego_leida([this](const char* c) { return cons.FieldByName(QLatin1String(c)); });
     cons.Close();
+}
+
+void Numeraciones::agrego_leida(const std::function<Campo(const char*)>& campo)
+{
+    Numeracion& n = add();
+    n.pais = campo("pais").AsInteger();
+    n.mic = campo("mic").AsInteger();
+    n.crt = campo("crt").AsInteger();
+    n.formato_mic = campo("formato_mic").AsString();
+    n.formato_crt = campo("formato_crt").AsString();
+    n.pais_leido = n.pais;
+    n.mic_leido = n.mic;
+    n.crt_leido = n.crt;
 }
 
 void Numeraciones::verifico() const
@@ -295,28 +303,77 @@ bool empresa::cargo(int codigo_empresa)
 {
     inicializo();
     id = codigo_empresa;
+    if (base().nivel_transaccion() > 0 && dialecto(base()).sentencias_en_un_envio())
+        return cargo_en_un_envio(codigo_empresa);
     const bool r = cargo_empresa(codigo_empresa);
     cons.Close();
     cons.SQL.Clear();
     cons.SQL.Add(QStringLiteral("select * from TR600010 where codigo=?"));
     abro_con_valores(cons, {codigo_empresa});
-    if (!cons.Eof()) {
-        auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
-        auto n = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
-        tipo_doc_rep = n("tipo_doc_rep");
-        nro_doc_rep = t("nro_doc_rep");
-        tipo_doc_ex = n("tipo_doc_ext");
-        nro_doc_ex = t("nro_doc_ext");
-        lugar = t("lugar").trimmed();
-        celular = t("celular");
-        oea = n("oea") == 1;
-        nroPermiso = t("nro_permiso");
-        nroSeguro = t("nro_seguro");
-        vencimientoSeguro = doy_fecha_de_texto(t("vencimiento_seguro"));
-    }
+    if (!cons.Eof())
+        leo_datos([this](const char* c) { return cons.FieldByName(QLatin1String(c)); });
     cons.Close();
     Numeraciones.cargo(codigo_empresa);
     return r;
+}
+
+void empresa::leo_datos(const std::function<Campo(const char*)>& campo)
+{
+    auto t = [&](const char* c) { return campo(c).AsString(); };
+    auto n = [&](const char* c) { return campo(c).AsInteger(); };
+    tipo_doc_rep = n("tipo_doc_rep");
+    nro_doc_rep = t("nro_doc_rep");
+    tipo_doc_ex = n("tipo_doc_ext");
+    nro_doc_ex = t("nro_doc_ext");
+    lugar = t("lugar").trimmed();
+    celular = t("celular");
+    oea = n("oea") == 1;
+    nroPermiso = t("nro_permiso");
+    nroSeguro = t("nro_seguro");
+    vencimientoSeguro = doy_fecha_de_texto(t("vencimiento_seguro"));
+}
+
+bool empresa::cargo_en_un_envio(int codigo_empresa)
+{
+    // A file's import loads its company inside its transaction: the company row, its customs data
+    // and its numbering rows travel in one message and read as the transaction's statements do.
+    // A failure aborts the transaction as a failed read of its own would.
+    const QString K = QString::number(codigo_empresa);
+    const QString texto = QStringLiteral("select * from TR600110 where codigo=") + K
+                          + QStringLiteral(";\nselect * from TR600010 where codigo=") + K
+                          + QStringLiteral(";\nselect * from TR600018 where codigo=") + K;
+    cons.Close();
+    lineas_sql(cons, {texto});
+    const std::unique_ptr<QSqlQuery> q = abro_lectura(base(), texto_para_sql(texto), cons.log);
+    bool hay = false;
+    int leidas = 0;
+    do {
+        if (!q->isSelect())
+            continue;
+        Resultado filas(*q);
+        const auto campo = [&filas](const char* c) { return filas.por_nombre(c); };
+        switch (leidas++) {
+        case 0:
+            hay = filas.siguiente();
+            if (hay)
+                leo_empresa(campo);
+            break;
+        case 1:
+            if (filas.siguiente())
+                leo_datos(campo);
+            break;
+        default:
+            while (filas.siguiente())
+                Numeraciones.agrego_leida(campo);
+            break;
+        }
+    } while (leidas < 3 && q->nextResult());
+    if (leidas < 3) {
+        if (q->lastError().isValid())
+            throw base().error(*q, texto);
+        throw ErrorBD(QStringLiteral("La carga de la empresa no devolvió todas sus filas"), QString(), QString(), texto);
+    }
+    return hay;
 }
 
 void empresa::verifico_datos() const

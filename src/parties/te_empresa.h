@@ -49,6 +49,8 @@ public:
     Numeracion* doy_numeracion_para_pais(int pais);
 
     void cargo(int codigo);
+    // Adds a row read elsewhere: `campo` gives its columns by name.
+    void agrego_leida(const std::function<Campo(const char*)>& campo);
     // Raises ErrorBase when a format is longer than its column (nothing runs).
     void verifico() const;
     // Rewrites the company's rows from memory, inside the caller's transaction. A counter this
@@ -131,6 +133,10 @@ public:
 
 private:
     void verifico_datos() const;
+    // The customs data row's fields from `campo` (a column of the row by name).
+    void leo_datos(const std::function<Campo(const char*)>& campo);
+    // cargo inside the caller's transaction on a server: the three reads in one message.
+    bool cargo_en_un_envio(int codigo_empresa);
 };
 
 extern std::unique_ptr<empresa> gl_empresa;

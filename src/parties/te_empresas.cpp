@@ -62,8 +62,15 @@ bool empresas::cargo_empresa(int id_empresa)
 {
     if (!abro_fila(QStringLiteral("TR600110"), id_empresa))
         return false;
-    auto t = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsString(); };
-    auto n = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsInteger(); };
+    leo_empresa([this](const char* c) { return cons.FieldByName(QLatin1String(c)); });
+    cons.Close();
+    return true;
+}
+
+void empresas::leo_empresa(const std::function<Campo(const char*)>& campo)
+{
+    auto t = [&](const char* c) { return campo(c).AsString(); };
+    auto n = [&](const char* c) { return campo(c).AsInteger(); };
     codigo = n("codigo");
     nombre = t("nombre");
     direccion = t("direccion");
@@ -84,8 +91,6 @@ bool empresas::cargo_empresa(int id_empresa)
     } catch (const ErrorBase&) {
         // a table without the column: the field keeps its value
     }
-    cons.Close();
-    return true;
 }
 
 void empresas::verifico_empresa() const

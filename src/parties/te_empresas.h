@@ -5,6 +5,7 @@
 
 #include "parties/maestro.h"
 
+#include <functional>
 #include <memory>
 
 namespace dravolt {
@@ -55,6 +56,9 @@ public:
                          kContacto = 240, kUserDna = 50, kPassDna = 50, kEmpresaFactura = 50;
 
 protected:
+    // The company row's fields from `campo`, which gives a column of the row by name (a missing
+    // empresa_factura leaves the field as it was).
+    void leo_empresa(const std::function<Campo(const char*)>& campo);
     // Checks every text of the company row against its column (nothing runs).
     void verifico_empresa() const;
     // Writes the company row and its category inside the caller's transaction (a new code first).

@@ -1,3 +1,4 @@
+#include "database/claves_en_lotes.h"
 #include "database/consultas.h"
 #include "database/esquema.h"
 #include "base/fechas.h"
@@ -7,6 +8,8 @@
 #include "support/bases_prueba.h"
 #include "support/espera_prueba.h"
 #include "support/grabador_mensajes.h"
+
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -381,6 +384,50 @@ TEST_P(PruebaQuery, AbroPreparadaLeeLasFilasDeCadaValor)
     lineas_sql(q, {QStringLiteral("select codigo, importe from T where nombre = ? and codigo >= ? order by codigo")});
     EXPECT_THROW(q.AbroPreparada({QStringLiteral("par"), 1}), ErrorBD);
     EXPECT_TRUE(q.Eof());
+}
+
+// Several selects asked for the same keys in one statement: each part gives its rows for every
+// key, in batches of keys as one part alone, and a key list shorter than its batch repeats no row.
+TEST_P(PruebaQuery, LeoPorClavesEnPartesDaLasFilasDeCadaParte)
+{
+    db().ejecuto(QStringLiteral("create table U (codigo integer, importe DOUBLE PRECISION)"));
+    {
+        Transaccion tx(db());
+        for (int i = 1; i <= 700; ++i) {
+            inserto(i, QStringLiteral("t"), i);
+            if (i % 3 == 0)
+                db().ejecuto(QStringLiteral("insert into U (codigo, importe) values (%1, %2)").arg(i).arg(i * 2));
+        }
+        tx.commit();
+    }
+    const QList<ParteConClaves> partes{{QStringLiteral("select 0, codigo, importe from T where codigo"), QString()},
+                                       {QStringLiteral("select 1, codigo, importe from U where codigo"), QString()}};
+    struct Caso {
+        const char* caso;
+        QList<int> claves;
+    };
+    QList<int> muchas;
+    for (int i = 700; i >= 1; --i)
+        muchas << i;
+    const Caso casos[] = {{"ninguna", {}}, {"tres", {3, 4, 5}}, {"más que un lote", muchas}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::multiset<std::tuple<int, int, double>> leidas;
+        int lecturas = 0;
+        leo_por_claves(db(), partes, c.claves, [&](QSqlQuery& q) {
+            ++lecturas;
+            while (q.next())
+                leidas.insert({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()});
+        });
+        std::multiset<std::tuple<int, int, double>> esperadas;
+        for (const int k : c.claves) {
+            esperadas.insert({0, k, double(k)});
+            if (k % 3 == 0)
+                esperadas.insert({1, k, double(k * 2)});
+        }
+        EXPECT_EQ(leidas, esperadas);
+        EXPECT_EQ(lecturas, (c.claves.size() + 511) / 512);
+    }
 }
 
 TEST_P(PruebaQuery, PreparadasGuardanLasUsadasMasRecientemente)

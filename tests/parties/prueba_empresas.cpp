@@ -215,6 +215,90 @@ TEST_P(PruebaEmpresas, CargarSinFilaDeEmpresaTraeDatosYNumeraciones)
     EXPECT_EQ(gl_empresa->Numeraciones.count(), 1);
 }
 
+// A company loaded inside a transaction (an import's file) holds what the same load outside one
+// holds: its row, its customs data and each numbering row, from their own tables.
+TEST_P(PruebaEmpresas, CargarDentroDeUnaTransaccionTraeLoMismoQueFuera)
+{
+    creo();
+    empresa& e = *gl_empresa;
+    e.inicializo();
+    e.nombre = QStringLiteral("COMPLETA");
+    e.pais = 858;
+    e.nro_doc = QStringLiteral("210001");
+    e.nro_doc_rep = QStringLiteral("1234567");
+    e.tipo_doc_ex = 2;
+    e.nro_doc_ex = QStringLiteral("EXT-7");
+    e.lugar = QStringLiteral("12");
+    e.oea = true;
+    e.nroSeguro = QStringLiteral("S-9");
+    e.vencimientoSeguro = QDate(2027, 1, 31);
+    for (const auto& [pais, crt, formato] : {std::tuple{0, 3, "A@00##"}, std::tuple{32, 8, "B@0000@yy"}}) {
+        Numeracion& n = e.Numeraciones.add();
+        n.pais = pais;
+        n.crt = crt;
+        n.mic = crt + 1;
+        n.formato_crt = QString::fromUtf8(formato);
+        n.formato_mic = QStringLiteral("M") + QString::fromUtf8(formato);
+    }
+    e.salvo();
+    const int completa = e.codigo;
+    const int sin_datos = nueva_empresa(QStringLiteral("SIN DATOS"), {{0, 2, "C@00"}});
+    ejecuto(QStringLiteral("delete from TR600010 where codigo = %1").arg(sin_datos));
+    const int sin_fila = nueva_empresa(QStringLiteral("SIN FILA"), {{0, 4, "D@00"}});
+    ejecuto(QStringLiteral("delete from TR600110 where codigo = %1").arg(sin_fila));
+
+    // Everything a load sets, as one text.
+    const auto leida = [&](int k, bool en_transaccion) {
+        e.inicializo();
+        e.nombre = QStringLiteral("RESTO DE OTRA CARGA");
+        e.Numeraciones.add().formato_crt = QStringLiteral("RESTO");
+        bool r = false;
+        if (en_transaccion) {
+            Transaccion tx(db());
+            r = e.cargo(k);
+            tx.commit();
+        } else {
+            r = e.cargo(k);
+        }
+        QStringList t{QString::number(r), QString::number(e.id), QString::number(e.codigo), e.nombre,
+                      QString::number(e.pais), e.nro_doc, e.nro_doc_rep, QString::number(e.tipo_doc_ex), e.nro_doc_ex,
+                      e.lugar, QString::number(e.oea), e.nroSeguro, e.vencimientoSeguro.toString(Qt::ISODate)};
+        for (int i = 0; i < e.Numeraciones.count(); ++i) {
+            const Numeracion& n = e.Numeraciones.get_item(i);
+            t << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                     .arg(n.pais).arg(n.crt).arg(n.mic).arg(n.formato_crt, n.formato_mic)
+                     .arg(n.pais_leido).arg(n.crt_leido).arg(n.mic_leido);
+        }
+        return t;
+    };
+    const struct {
+        const char* caso;
+        int codigo;
+        bool hay;
+        int numeraciones;
+    } casos[] = {{"completa", completa, true, 2}, {"sin datos aduaneros", sin_datos, true, 1},
+                 {"sin fila de empresa", sin_fila, false, 1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QStringList fuera = leida(c.codigo, false);
+        const QStringList dentro = leida(c.codigo, true);
+        EXPECT_EQ(dentro, fuera);
+        EXPECT_EQ(dentro.value(0), QString::number(c.hay));
+        EXPECT_EQ(dentro.value(1), QString::number(c.codigo));
+        EXPECT_EQ(dentro.size(), 13 + c.numeraciones);
+    }
+    const QStringList completa_leida = leida(completa, true);
+    EXPECT_EQ(completa_leida.value(3), QStringLiteral("COMPLETA"));
+    EXPECT_EQ(completa_leida.value(8), QStringLiteral("EXT-7"));
+    EXPECT_EQ(completa_leida.value(12), QStringLiteral("2027-01-31"));
+    EXPECT_TRUE(completa_leida.contains(QStringLiteral("32|8|9|B@0000@yy|MB@0000@yy|32|8|9")));
+    // A company without its customs data row reads them empty, not another company's.
+    const QStringList sin_datos_leida = leida(sin_datos, true);
+    EXPECT_EQ(sin_datos_leida.value(3), QStringLiteral("SIN DATOS"));
+    EXPECT_EQ(sin_datos_leida.value(8), QString());
+    EXPECT_EQ(sin_datos_leida.value(10), QStringLiteral("0"));
+}
+
 TEST_P(PruebaEmpresas, TextosMasLargosQueSuColumnaNoEscribenNada)
 {
     creo();
