@@ -490,8 +490,9 @@ TEST_F(ServidorPerdido, LosValoresImpresosCuyaRespuestaSePierdeQuedanGuardados)
         EXPECT_EQ(error_de(k.escribo), QString()) << k.nombre;
         EXPECT_EQ(proxy.cortados(), 1) << k.nombre;
         EXPECT_EQ(cuento(c, QStringLiteral("select count(*) from TR600023 where codigo = 7")), k.filas) << k.nombre;
-        if (k.filas > 0)
+        if (k.filas > 0) {
             EXPECT_EQ(texto_guardado(), QStringList{k.texto}) << k.nombre;
+        }
     }
 }
 

@@ -380,8 +380,9 @@ TEST(RutaMic, LasPiezasSeJuntanTalComoSeEscribieron)
         const QString escrito = QString(c.texto).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
         EXPECT_EQ(junto_ruta((*p)[0], (*p)[1], (*p)[2]), escrito);
         const QString papel = codifico_saltos(QStringLiteral("IN"), ((*p)[0] + QLatin1Char(' ') + (*p)[1] + QLatin1Char(' ') + (*p)[2]).trimmed());
-        if (c.papel_exacto)
+        if (c.papel_exacto) {
             EXPECT_EQ(papel, escrito);
+        }
         EXPECT_FALSE(papel.contains(QLatin1Char('#'))) << papel.toStdString();
         EXPECT_EQ(papel.simplified(), c.texto.simplified());
         const QString enviado = texto_ruta_mic((*p)[0], (*p)[1], (*p)[2]);

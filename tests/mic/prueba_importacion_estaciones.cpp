@@ -667,8 +667,9 @@ TEST_P(RondasImportacion, DosImportacionesMientrasOtraEstacionGuardaSusCrts)
     // The rounds met the conflict for real: files were undone and imported again. (A round may
     // meet none when other work on the server holds the imports elsewhere first; every round's
     // outcome above holds either way.)
-    if (es_postgres())
+    if (es_postgres()) {
         EXPECT_GE(reintentos, 1);
+    }
 }
 
 INSTANCIO_MOTORES(RondasImportacion);

@@ -303,8 +303,9 @@ TEST_P(PruebaVoucher, ResumenesDeVariosCrtsComoSusCargas)
             EXPECT_EQ(x.lineas[size_t(i)].tipobulto, cargado.get_item(i)->tipobulto) << cod;
             EXPECT_EQ(x.lineas[size_t(i)].descripcion + QStringLiteral("\r\n"), cargado.get_item(i)->descripcion()) << cod;
         }
-        if (k % 2 == 0 && k % 3 != 0)
+        if (k % 2 == 0 && k % 3 != 0) {
             EXPECT_EQ(x.lineas[1].descripcion, QStringLiteral("larga \ndel %1 fin & %1").arg(k)) << cod;
+        }
     }
 }
 
