@@ -1,6 +1,5 @@
 #include "crt/lineas_crt.h"
 
-#include "database/claves_en_lotes.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 #include "database/vtxquery.h"
@@ -9,7 +8,6 @@
 #include "crt/te_crt_interno.h"
 
 #include <QMap>
-#include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
@@ -29,23 +27,10 @@ QHash<int, QHash<int, double>> saldos_bultos_de_lineas(DBConn& db, const QList<i
     QHash<int, QHash<int, double>> saldos;
     for (const int c : crts)
         saldos[c];
-    // The packages of each line (0) and what the manifests allocate of it (1), in one statement.
-    QHash<int, QHash<int, double>> paquetes, afectados;
-    leo_por_claves(db,
-                   {{QStringLiteral("select 0, numero, linea, sum(bultos) from TR600003 where numero"),
-                     QStringLiteral(" group by numero, linea")},
-                    {QStringLiteral("select 1, cod_crt, linea, sum(bultos) from TR600009 where cod_crt"),
-                     QStringLiteral(" group by cod_crt, linea")}},
-                   crts, [&](QSqlQuery& q) {
-                       while (q.next())
-                           (Campo(QStringLiteral("tabla"), q.value(0)).AsInteger() == 0 ? paquetes : afectados)
-                               [Campo(QStringLiteral("numero"), q.value(1)).AsInteger()]
-                               [Campo(QStringLiteral("linea"), q.value(2)).AsInteger()] =
-                                   Campo(QStringLiteral("bultos"), q.value(3)).AsFloat();
-                   });
+    const BultosDeLineas bultos = bultos_por_linea(db, crts);
     for (auto s = saldos.begin(); s != saldos.end(); ++s) {
-        const QHash<int, double> suyos = paquetes.value(s.key());
-        const QHash<int, double> asignados = afectados.value(s.key());
+        const QHash<int, double> suyos = bultos.paquetes.value(s.key());
+        const QHash<int, double> asignados = bultos.asignados.value(s.key());
         for (auto it = suyos.cbegin(); it != suyos.cend(); ++it)
             s->insert(it.key(), sin_ruido(it.value() - asignados.value(it.key())));
         for (auto it = asignados.cbegin(); it != asignados.cend(); ++it)

@@ -38,24 +38,23 @@ namespace dravolt {
 
 using namespace crt_interno;
 
-QHash<int, double> crt_interno::bultos_por_linea(TVtxQuery& cons, const QString& tabla, const QString& clave, int codigo)
+crt_interno::BultosDeLineas crt_interno::bultos_por_linea(DBConn& db, const QList<int>& codigos)
 {
-    return bultos_por_linea(cons, tabla, clave, QList<int>{codigo}).value(codigo);
-}
-
-QHash<int, QHash<int, double>> crt_interno::bultos_por_linea(TVtxQuery& cons, const QString& tabla,
-                                                             const QString& clave, const QList<int>& codigos)
-{
-    QHash<int, QHash<int, double>> r;
+    BultosDeLineas r;
     if (codigos.isEmpty())
         return r;
-    cons.Close();
-    leo_por_claves(cons.Database(), QStringLiteral("select ") + clave + QStringLiteral(", linea, sum(bultos) from ") + tabla
-                                         + QStringLiteral(" where ") + clave,
-                   QStringLiteral(" group by ") + clave + QStringLiteral(", linea"), codigos, [&](QSqlQuery& q) {
+    // Each row says its part: 0 the lines' packages, 1 what the manifests allocate of them.
+    leo_por_claves(db,
+                   {{QStringLiteral("select 0, numero, linea, sum(bultos) from TR600003 where numero"),
+                     QStringLiteral(" group by numero, linea")},
+                    {QStringLiteral("select 1, cod_crt, linea, sum(bultos) from TR600009 where cod_crt"),
+                     QStringLiteral(" group by cod_crt, linea")}},
+                   codigos, [&](QSqlQuery& q) {
                        while (q.next())
-                           r[Campo(clave, q.value(0)).AsInteger()][Campo(QStringLiteral("linea"), q.value(1)).AsInteger()] =
-                               Campo(QStringLiteral("bultos"), q.value(2)).AsFloat();
+                           (Campo(QStringLiteral("tabla"), q.value(0)).AsInteger() == 0 ? r.paquetes : r.asignados)
+                               [Campo(QStringLiteral("numero"), q.value(1)).AsInteger()]
+                               [Campo(QStringLiteral("linea"), q.value(2)).AsInteger()] =
+                                   Campo(QStringLiteral("bultos"), q.value(3)).AsFloat();
                    });
     return r;
 }

@@ -52,12 +52,14 @@ inline const QString kNumeroCrtTomado = QStringLiteral("Numero de CRT ya existe 
 // each company's number lock (on a server in the same message).
 bool numero_tomado_tras_bloqueos(DBConn& db, const QList<NumeroCrt>& numeros);
 
-// The packages of each line number of the CRT `codigo` in `tabla` (its key column `clave`),
-// summed by the engine.
-QHash<int, double> bultos_por_linea(TVtxQuery& cons, const QString& tabla, const QString& clave, int codigo);
-// The same for several CRTs in one grouped statement, by CRT key (a CRT with no rows is absent).
-QHash<int, QHash<int, double>> bultos_por_linea(TVtxQuery& cons, const QString& tabla, const QString& clave,
-                                                const QList<int>& codigos);
+// The packages of each line of the CRTs `codigos` as stored (TR600003) and what the manifests
+// allocate of each (TR600009), summed by the engine, by CRT key and line number (a CRT with no
+// rows is absent): both in one grouped statement.
+struct BultosDeLineas {
+    QHash<int, QHash<int, double>> paquetes;
+    QHash<int, QHash<int, double>> asignados;
+};
+BultosDeLineas bultos_por_linea(DBConn& db, const QList<int>& codigos);
 
 inline QString n(int valor)
 {

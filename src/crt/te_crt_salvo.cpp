@@ -837,8 +837,10 @@ void crt::actualizo_saldos_del_crt()
     QHash<int, double> paquetes;
     QHash<int, double> afectados;
     try {
-        paquetes = bultos_por_linea(cons, QStringLiteral("TR600003"), QStringLiteral("numero"), Codigo);
-        afectados = bultos_por_linea(cons, QStringLiteral("TR600009"), QStringLiteral("cod_crt"), Codigo);
+        cons.Close();
+        const BultosDeLineas bultos = bultos_por_linea(cons.Database(), {Codigo});
+        paquetes = bultos.paquetes.value(Codigo);
+        afectados = bultos.asignados.value(Codigo);
     } catch (const ErrorBase& e) {
         cons.Close();
         relanzo_si_es_de_la_base(e);
