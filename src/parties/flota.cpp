@@ -54,6 +54,21 @@ bool flota::leo(int cod, const std::function<void()>& propias)
 {
     if (!abro_fila(m_tabla, cod))
         return false;
+    lleno_de_fila(cod, propias);
+    return true;
+}
+
+bool flota::leo_por_matricula(const QString& mat, const std::function<void()>& propias)
+{
+    // The row codigo_de finds, read whole in the same statement.
+    if (!abro_fila({QStringLiteral("select * from ") + m_tabla + QStringLiteral(" where matricula=") + comillas(mat)}))
+        return false;
+    lleno_de_fila(fila_entero("codigo"), propias);
+    return true;
+}
+
+void flota::lleno_de_fila(int cod, const std::function<void()>& propias)
+{
     auto f = [&](const char* c) { return cons.FieldByName(QLatin1String(c)).AsFloat(); };
     codigo = cod;
     matricula = fila_texto("matricula");
@@ -67,7 +82,6 @@ bool flota::leo(int cod, const std::function<void()>& propias)
     cap_carga = f("cap_carga");
     vol_carga = f("vol_carga");
     cons.Close();
-    return true;
 }
 
 void flota::salvo_con(const Columnas& medio, const Columnas& fin)

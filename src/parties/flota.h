@@ -45,6 +45,8 @@ protected:
     // The row of `cod`: the shared columns, then `propias` reads the class's own from `cons`
     // (fila). No row: false, nothing read.
     bool leo(int cod, const std::function<void()>& propias);
+    // The same for the row of exactly that plate (the one codigo_de gives).
+    bool leo_por_matricula(const QString& mat, const std::function<void()>& propias);
     QString fila_texto(const char* columna) const;
     int fila_entero(const char* columna) const;
     // Saves the record: the shared columns with `medio` after the chassis and `fin` at the end.
@@ -60,6 +62,9 @@ protected:
                      const std::function<QStringList()>& medio, const std::function<QStringList()>& fin = {});
 
 private:
+    // The row `cons` stands on, of key `cod`, read into the fields; the query is closed.
+    void lleno_de_fila(int cod, const std::function<void()>& propias);
+
     QString m_tabla;
 };
 

@@ -34,14 +34,22 @@ void camiones::inicializo()
     vencimientoSeguro = fecha_cero();
 }
 
+void camiones::leo_propias()
+{
+    acoplado = fila_entero("acoplado");
+    chofer = fila_entero("chofer");
+    nroSeguro = fila_texto("nro_seguro");
+    vencimientoSeguro = TVtxQuery::strYYYYMMDDtodate(fila_texto("vencimiento_seguro"));
+}
+
 bool camiones::cargo(int cod)
 {
-    return leo(cod, [this] {
-        acoplado = fila_entero("acoplado");
-        chofer = fila_entero("chofer");
-        nroSeguro = fila_texto("nro_seguro");
-        vencimientoSeguro = TVtxQuery::strYYYYMMDDtodate(fila_texto("vencimiento_seguro"));
-    });
+    return leo(cod, [this] { leo_propias(); });
+}
+
+bool camiones::cargo_por_matricula(const QString& mat)
+{
+    return leo_por_matricula(mat, [this] { leo_propias(); });
 }
 
 void camiones::salvo()

@@ -32,6 +32,9 @@ public:
     bool cargo(int cod);                          // no row: false, fields unchanged
     void salvo();                                 // a new key only while codigo is 0
     int doy_codigo(const QString& matricula);     // exactly that plate; 0 when none
+    // The truck doy_codigo gives for that plate, loaded in the same read; no row: false, fields
+    // unchanged.
+    bool cargo_por_matricula(const QString& matricula);
     bool matricula_existe(const QString& matricula, int cod);   // a truck other than `cod` has it
     void elimino_chofer(int cod);                 // the driver's trucks get driver 0
     void elimino_semi(int cod);                   // the trucks that carried the trailer get trailer 0
@@ -56,6 +59,7 @@ public:
     static constexpr int kNroSeguro = 50;
 
 private:
+    void leo_propias();   // the columns of its own, from the row `cons` stands on
     QStringList matriculas(const QStringList& lineas);   // the first column of every row
     void lleno_lista(ListaItems& lista, propietarios& duenios, semis& semirremolques, dravolt::chofer& choferes,
                      bool marcado, bool con_vencimiento);

@@ -374,6 +374,73 @@ TEST_P(PruebaFlota, CamionSeguroYVencimiento)
     EXPECT_EQ(c.vencimientoSeguro, fecha_cero());
 }
 
+// A truck loaded by its plate is the one doy_codigo gives for that plate, read whole as cargo reads
+// it; a plate no truck has exactly (other case, a blank, a quote) loads nothing and leaves the
+// fields as they were.
+TEST_P(PruebaFlota, CamionPorMatriculaEsElDeSuCodigoLeidoEntero)
+{
+    creo_flota();
+    const int chofer_ = nuevo_chofer(QStringLiteral("ANA"));
+    const int semi = nuevo_semi(QStringLiteral("REM9"));
+    nuevo_camion(QStringLiteral("AAA111"));
+    camiones& c = *gl_camiones;
+    c.inicializo();
+    c.matricula = QStringLiteral("Q'1");
+    c.propietario = 4;
+    c.marca = QStringLiteral("SCANIA");
+    c.modelo = QStringLiteral("R450");
+    c.ano = 2021;
+    c.chassis = QStringLiteral("CH9");
+    c.acoplado = semi;
+    c.chofer = chofer_;
+    c.arrastre = 44.5;
+    c.cap_carga = 28;
+    c.vol_carga = 90.25;
+    c.nroSeguro = QStringLiteral("POL-9");
+    c.vencimientoSeguro = QDate(2027, 1, 31);
+    c.salvo();
+    nuevo_camion(QStringLiteral("BBB222"), 0, chofer_);
+
+    camiones por_codigo(db());
+    for (const QString& matricula : {QStringLiteral("AAA111"), QStringLiteral("Q'1"), QStringLiteral("BBB222"),
+                                     QStringLiteral("bbb222"), QStringLiteral("BBB222 "), QStringLiteral("Q''1"),
+                                     QStringLiteral("ZZZ999"), QString()}) {
+        SCOPED_TRACE(matricula.toStdString());
+        c.inicializo();
+        c.codigo = -7;
+        c.marca = QStringLiteral("SIN LEER");
+        const int codigo = c.doy_codigo(matricula);
+        ASSERT_EQ(c.cargo_por_matricula(matricula), codigo != 0);
+        if (codigo == 0) {
+            EXPECT_EQ(c.codigo, -7);
+            EXPECT_EQ(c.marca, QStringLiteral("SIN LEER"));
+            continue;
+        }
+        por_codigo.inicializo();
+        ASSERT_TRUE(por_codigo.cargo(codigo));
+        EXPECT_EQ(c.codigo, codigo);
+        EXPECT_EQ(c.matricula, por_codigo.matricula);
+        EXPECT_EQ(c.propietario, por_codigo.propietario);
+        EXPECT_EQ(c.marca, por_codigo.marca);
+        EXPECT_EQ(c.modelo, por_codigo.modelo);
+        EXPECT_EQ(c.ano, por_codigo.ano);
+        EXPECT_EQ(c.chassis, por_codigo.chassis);
+        EXPECT_EQ(c.acoplado, por_codigo.acoplado);
+        EXPECT_EQ(c.chofer, por_codigo.chofer);
+        EXPECT_DOUBLE_EQ(c.arrastre, por_codigo.arrastre);
+        EXPECT_DOUBLE_EQ(c.cap_carga, por_codigo.cap_carga);
+        EXPECT_DOUBLE_EQ(c.vol_carga, por_codigo.vol_carga);
+        EXPECT_EQ(c.nroSeguro, por_codigo.nroSeguro);
+        EXPECT_EQ(c.vencimientoSeguro, por_codigo.vencimientoSeguro);
+    }
+    // The truck saved whole above reads back whole by its plate.
+    ASSERT_TRUE(c.cargo_por_matricula(QStringLiteral("Q'1")));
+    EXPECT_EQ(c.marca, QStringLiteral("SCANIA"));
+    EXPECT_EQ(c.acoplado, semi);
+    EXPECT_EQ(c.nroSeguro, QStringLiteral("POL-9"));
+    EXPECT_EQ(c.vencimientoSeguro, QDate(2027, 1, 31));
+}
+
 TEST_P(PruebaFlota, CamionMatriculaLargaSeRechazaEnAmbosMotores)
 {
     creo_flota();
