@@ -162,17 +162,22 @@ void crt::cambio_mercaderia_linea(int cod_crt, int linea, const std::optional<QS
     tx.commit();
 }
 
+QString sentencia_crts_saldados(const QList<int>& crts)
+{
+    QStringList claves;
+    for (const int c : crts)
+        claves << n(c);
+    return QStringLiteral("select codigo from TR600004 where codigo in (") + claves.join(QLatin1Char(','))
+           + QStringLiteral(") and saldado = 1");
+}
+
 QSet<int> crts_saldados(DBConn& db, const QList<int>& crts)
 {
     QSet<int> r;
     if (crts.isEmpty())
         return r;
-    QStringList claves;
-    for (const int c : crts)
-        claves << n(c);
     TVtxQuery q(db);
-    lineas_sql(q, {QStringLiteral("select codigo from TR600004 where codigo in (") + claves.join(QLatin1Char(','))
-                   + QStringLiteral(") and saldado = 1")});
+    lineas_sql(q, {sentencia_crts_saldados(crts)});
     for (q.Open(); !q.Eof(); q.Next())
         r.insert(q.Fields(0).AsInteger());
     q.Close();

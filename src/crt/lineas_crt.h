@@ -17,6 +17,9 @@
 
 namespace dravolt {
 
+class Resultado;
+struct SumasDeLineas;
+
 // The packages balance of every line of the CRT by line number, as crt::saldo_de_la_linea gives
 // it, read with one grouped statement per table. A line missing here has no stored rows and no
 // allocations: its balance is 0.
@@ -52,6 +55,15 @@ QList<int> verifico_mercaderia_lineas(DBConn& db, int cod_crt, const std::vector
 // The CRTs of these that were settled ("Saldar CRT") and not opened again by a save of the CRT:
 // their lines keep no balance mark whatever the manifests allocate of them.
 QSet<int> crts_saldados(DBConn& db, const QList<int>& crts);
+// Its statement (`crts` not empty), for a message of several statements; the first column of each
+// row is a settled CRT.
+QString sentencia_crts_saldados(const QList<int>& crts);
+
+// leo_paquetes_de_lineas (te_crt.h) of `crts` (not empty) with `salvo_mic`, as one statement with the
+// keys written in, for a message of several statements; anoto_paquetes_de_lineas reads its rows
+// into `sumas` (whose con_marcas is the statement's).
+QString sentencia_paquetes_de_lineas(const QList<int>& crts, bool con_marcas, int salvo_mic);
+void anoto_paquetes_de_lineas(Resultado& filas, SumasDeLineas& sumas);
 
 class crt_lin;
 

@@ -5,6 +5,7 @@
 #include "database/dialecto.h"
 #include "database/filas_enlazadas.h"
 #include "database/filas_sql.h"
+#include "database/filas_sqlite.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 #include "reference/obj_paises.h"
@@ -78,40 +79,72 @@ bool marcas_por_sentencias_guardadas(const TVtxQuery& cons)
     return FilasEnlazadas::se_usan(cons);
 }
 
+namespace {
+
+// The packages read: each row says its part, 0 the lines' packages (with their marks when
+// `con_marcas`), 1 what the manifests other than `salvo` allocate (no such part when `salvo` is
+// empty). `en` is the condition on the CRT keys.
+QString texto_paquetes(const QString& en, bool con_marcas, const QString& salvo)
+{
+    QString s = QStringLiteral("select 0, numero, linea, sum(bultos)")
+                + (con_marcas ? QStringLiteral(", min(coalesce(saldo,-1)), max(coalesce(saldo,-1))") : QString())
+                + QStringLiteral(" from TR600003 where numero") + en + QStringLiteral(" group by numero, linea");
+    if (!salvo.isEmpty())
+        s += QStringLiteral("\nunion all select 1, cod_crt, linea, sum(bultos)")
+             + (con_marcas ? QStringLiteral(", 0, 0") : QString()) + QStringLiteral(" from TR600009 where cod_crt") + en
+             + QStringLiteral(" and codigo <> ") + salvo + QStringLiteral(" group by cod_crt, linea");
+    return s;
+}
+
+// One row of that read, its columns given by `campo`, added to `sumas`.
+template <typename Columna>
+void anoto_paquetes(SumasDeLineas& sumas, Columna&& campo)
+{
+    const QPair<int, int> p(campo(1).AsInteger(), campo(2).AsInteger());
+    if (campo(0).AsInteger() != 0) {
+        sumas.afectados[p] += campo(3).AsFloat();
+        return;
+    }
+    sumas.paquetes.insert(p, campo(3).AsFloat());
+    if (sumas.con_marcas)
+        sumas.marcas.insert(p, {campo(4).AsInteger(), campo(5).AsInteger()});
+}
+
+}  // namespace
+
 void leo_paquetes_de_lineas(TVtxQuery& cons, const QList<int>& crts, bool con_marcas, SumasDeLineas& sumas,
                             std::optional<int> salvo_mic)
 {
-    using Par = QPair<int, int>;
     sumas.con_marcas = con_marcas;
     if (crts.isEmpty())
         return;
     QVariantList claves;
     const QString en = lugares_en(crts, claves);
     QVariantList valores = claves;
-    // Each row says its part: 0 the lines' packages, 1 what the other manifests allocate.
-    QStringList sentencia{QStringLiteral("select 0, numero, linea, sum(bultos)")
-                          + (con_marcas ? QStringLiteral(", min(coalesce(saldo,-1)), max(coalesce(saldo,-1))") : QString())
-                          + QStringLiteral(" from TR600003 where numero") + en + QStringLiteral(" group by numero, linea")};
     if (salvo_mic) {
-        sentencia << QStringLiteral("union all select 1, cod_crt, linea, sum(bultos)")
-                         + (con_marcas ? QStringLiteral(", 0, 0") : QString()) + QStringLiteral(" from TR600009 where cod_crt")
-                         + en + QStringLiteral(" and codigo <> ? group by cod_crt, linea");
         valores += claves;
         valores << *salvo_mic;
     }
-    lineas_sql(cons, sentencia);
+    lineas_sql(cons, {texto_paquetes(en, con_marcas, salvo_mic ? QStringLiteral("?") : QString())});
     cons.AbroPreparada(valores);
-    for (; !cons.Eof(); cons.Next()) {
-        const Par p(cons.Fields(1).AsInteger(), cons.Fields(2).AsInteger());
-        if (cons.Fields(0).AsInteger() != 0) {
-            sumas.afectados[p] += cons.Fields(3).AsFloat();
-            continue;
-        }
-        sumas.paquetes.insert(p, cons.Fields(3).AsFloat());
-        if (con_marcas)
-            sumas.marcas.insert(p, {cons.Fields(4).AsInteger(), cons.Fields(5).AsInteger()});
-    }
+    for (; !cons.Eof(); cons.Next())
+        anoto_paquetes(sumas, [&cons](int i) { return cons.Fields(i); });
     cons.Close();
+}
+
+QString sentencia_paquetes_de_lineas(const QList<int>& crts, bool con_marcas, int salvo_mic)
+{
+    QStringList claves;
+    for (const int c : crts)
+        claves << QString::number(c);
+    return texto_paquetes(QStringLiteral(" in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')'), con_marcas,
+                          QString::number(salvo_mic));
+}
+
+void anoto_paquetes_de_lineas(Resultado& filas, SumasDeLineas& sumas)
+{
+    while (filas.siguiente())
+        anoto_paquetes(sumas, [&filas](int i) { return filas.campo(i); });
 }
 
 void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lineas)

@@ -214,9 +214,16 @@ public:
     // The balances go through `c`, the CRT object on the same connection.
     bool salvo(int codigo, TVtxQuery& cons, crt& c);
 
+public:
+    // A CRT line as stored, by CRT key and line number: its description and package type, trimmed.
+    using LineasGuardadas = QHash<QPair<int, int>, QPair<QString, QString>>;
+
 private:
     bool cargo_filas(int mic, int c, TVtxQuery& cons);
-    void verifico_lineas_nuevas(const QSet<QPair<int, int>>& guardadas, TVtxQuery& cons) const;
+    // Refuses a line allocated anew (not in `guardadas`) that `lineas` no longer has, or whose goods
+    // changed since it was allocated.
+    void verifico_lineas_nuevas(const QSet<QPair<int, int>>& guardadas, const LineasGuardadas& lineas,
+                                TVtxQuery& cons) const;
 };
 
 // ---- Containers, seals, countries of passage ----

@@ -5,6 +5,7 @@
 #include "base/reloj.h"
 #include "database/dialecto.h"
 #include "database/filas_enlazadas.h"
+#include "database/filas_sqlite.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 #include "reference/obj_paises.h"
@@ -24,8 +25,10 @@
 #include <QHash>
 #include <QPair>
 #include <QSet>
+#include <QSqlError>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace dravolt {
@@ -654,19 +657,118 @@ void rechazo_saldados(const Mic_CRTS& crts, const QList<int>& piden_mas, const Q
                                 .arg(numero_de_crt(*m, cons)));
 }
 
-// Under the CRTs' locks, read once for the check and for the balance marks: the packages of the
-// lines of every CRT changed (with their marks where only changed marks are written), and what
-// the other manifests (not `codigo`) allocate of them. Nobody else writes them until the save ends.
-SumasDeLineas leo_sumas_de_cambiados(const QList<int>& concernidos, const QSet<int>& cambiados, int codigo,
-                                     TVtxQuery& cons)
+// The CRTs changed (`cambiados`), in the order `concernidos` gives them, once each.
+QList<int> lista_de_cambiados(const QList<int>& concernidos, const QSet<int>& cambiados)
 {
-    QList<int> crts_cambiados;
+    QList<int> r;
     for (const int c : concernidos)
-        if (cambiados.contains(c) && !crts_cambiados.contains(c))
-            crts_cambiados << c;
+        if (cambiados.contains(c) && !r.contains(c))
+            r << c;
+    return r;
+}
+
+// A line allocated anew: one the stored manifest did not allocate (a line brought over from the
+// earlier program's data is kept as it was stored). It is compared with the CRT line as stored now.
+bool linea_nueva(const QSet<Par>& guardadas, const Mic_CRT& m, const Mic_linea& l)
+{
+    return !guardadas.contains({m.cod_crt, l.linea}) && !l.historica;
+}
+
+QList<int> crts_con_lineas_nuevas(const Mic_CRTS& crts, const QSet<Par>& guardadas)
+{
+    QList<int> r;
+    for (const auto& m : crts)
+        for (int j = 0; j < m->lineas.Count(); ++j)
+            if (linea_nueva(guardadas, *m, *m->lineas.get_item(j)) && !r.contains(m->cod_crt))
+                r << m->cod_crt;
+    return r;
+}
+
+QString sentencia_lineas_guardadas(const QList<int>& crts)
+{
+    QStringList claves;
+    for (const int c : crts)
+        claves << n(c);
+    return QStringLiteral("select numero, linea, descripcion, tipobulto from TR600003\nwhere numero in (")
+           + claves.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+template <typename Columna>
+void anoto_linea_guardada(Mic_CRTS::LineasGuardadas& lineas, Columna&& campo)
+{
+    lineas.insert({campo(0).AsInteger(), campo(1).AsInteger()}, {campo(2).AsString().trimmed(), campo(3).AsString().trimmed()});
+}
+
+// What the save reads under the CRTs' locks, each once, for its checks and the balance marks: the
+// stored lines of the CRTs with lines allocated anew, which CRTs of `preguntados` are settled,
+// and the packages of the lines of every CRT changed (with their marks) with what the other
+// manifests (not `codigo`) allocate of them. Nobody else writes them until the save ends.
+struct LeidoBajoBloqueos {
+    Mic_CRTS::LineasGuardadas lineas;
+    QSet<int> saldados;
     SumasDeLineas sumas;
-    leo_paquetes_de_lineas(cons, crts_cambiados, true, sumas, codigo);
-    return sumas;
+};
+
+// Where the engine takes several statements in one message, the three reads go in one (each
+// would be a round trip); elsewhere one by one.
+LeidoBajoBloqueos leo_bajo_bloqueos(const QList<int>& con_nuevas, const QList<int>& preguntados,
+                                    const QList<int>& cambiados, int codigo, TVtxQuery& cons)
+{
+    LeidoBajoBloqueos r;
+    DBConn& db = cons.Database();
+    if (!dialecto(db).sentencias_en_un_envio()) {
+        if (!con_nuevas.isEmpty()) {
+            for (abro_sql(cons, {sentencia_lineas_guardadas(con_nuevas)}); !cons.Eof(); cons.Next())
+                anoto_linea_guardada(r.lineas, [&cons](int i) { return cons.Fields(i); });
+            cons.Close();
+        }
+        r.saldados = crts_saldados(db, preguntados);
+        leo_paquetes_de_lineas(cons, cambiados, true, r.sumas, codigo);
+        return r;
+    }
+    r.sumas.con_marcas = true;
+    QStringList sentencias;
+    std::vector<int> partes;
+    if (!con_nuevas.isEmpty()) {
+        sentencias << sentencia_lineas_guardadas(con_nuevas);
+        partes.push_back(0);
+    }
+    if (!preguntados.isEmpty()) {
+        sentencias << sentencia_crts_saldados(preguntados);
+        partes.push_back(1);
+    }
+    if (!cambiados.isEmpty()) {
+        sentencias << sentencia_paquetes_de_lineas(cambiados, true, codigo);
+        partes.push_back(2);
+    }
+    if (partes.empty())
+        return r;
+    const QString texto = sentencias.join(QStringLiteral(";\n"));
+    const std::unique_ptr<QSqlQuery> q = abro_lectura(db, texto_para_sql(texto), cons.log);
+    size_t leidas = 0;
+    do {
+        if (!q->isSelect())
+            continue;
+        Resultado filas(*q);
+        switch (partes[leidas++]) {
+        case 0:
+            while (filas.siguiente())
+                anoto_linea_guardada(r.lineas, [&filas](int i) { return filas.campo(i); });
+            break;
+        case 1:
+            while (filas.siguiente())
+                r.saldados.insert(filas.campo(0).AsInteger());
+            break;
+        default: anoto_paquetes_de_lineas(filas, r.sumas); break;
+        }
+    } while (leidas < partes.size() && q->nextResult());
+    if (leidas < partes.size()) {
+        if (q->lastError().isValid())
+            throw db.error(*q, texto);
+        throw ErrorBD(QStringLiteral("Las lecturas del manifiesto bajo sus bloqueos no devolvieron todas sus filas"),
+                      QString(), QString(), texto);
+    }
+    return r;
 }
 
 // The manifest's CRTs, lines and line-container links go, and every image row of the manifest:
@@ -792,17 +894,18 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
     const AsignadoGuardado guardado = leo_asignado_guardado(*this, codigo, cons);
     const QList<int> concernidos = crts_concernidos(*this, guardado);
     bloqueo_crts_para_saldos(cons.Database(), concernidos);
-    verifico_lineas_nuevas(guardado.guardadas, cons);
 
-    // The balances of the CRTs this save changes, checked under their locks.
+    // The balances of the CRTs this save changes, checked under their locks. Which CRTs are
+    // settled is asked once for the check and for the marks when the check needs it.
     const CrtsCambiados cambios = crts_cambiados(*this, guardado, cons);
-    // Which CRTs are settled, asked once for the check and for the marks when the check needs it.
     const QList<int> preguntados = cambios.piden_mas.isEmpty() ? QList<int>() : concernidos;
-    const QSet<int> saldados = crts_saldados(cons.Database(), preguntados);
-    rechazo_saldados(*this, cambios.piden_mas, saldados, cons);
-    SumasDeLineas sumas = leo_sumas_de_cambiados(concernidos, cambios.cambiados, codigo, cons);
+    LeidoBajoBloqueos leido = leo_bajo_bloqueos(crts_con_lineas_nuevas(*this, guardado.guardadas), preguntados,
+                                                lista_de_cambiados(concernidos, cambios.cambiados), codigo, cons);
+    verifico_lineas_nuevas(guardado.guardadas, leido.lineas, cons);
+    rechazo_saldados(*this, cambios.piden_mas, leido.saldados, cons);
+    SumasDeLineas& sumas = leido.sumas;
     sumas.saldados_preguntados = QSet<int>(preguntados.cbegin(), preguntados.cend());
-    sumas.saldados = saldados;
+    sumas.saldados = leido.saldados;
     verifico_saldos(*this, sumas.paquetes, sumas.afectados, guardado.propios, cons);
 
     // The stored rows go, the new ones are written, and the balance marks of every line the
@@ -820,35 +923,13 @@ bool Mic_CRTS::salvo(int codigo, TVtxQuery& cons, crt& saldos)
     return true;
 }
 
-void Mic_CRTS::verifico_lineas_nuevas(const QSet<QPair<int, int>>& guardadas, TVtxQuery& cons) const
+void Mic_CRTS::verifico_lineas_nuevas(const QSet<QPair<int, int>>& guardadas, const LineasGuardadas& lineas,
+                                       TVtxQuery& cons) const
 {
     // The allocations the stored manifest already had are held by the CRT save's own check; the
-    // new ones are compared with the CRT lines as stored now, under the CRTs' locks (on SQLite
-    // the save's write transaction).
-    auto a_verificar = [&](const Mic_CRT& m, const Mic_linea& l) {
-        return !guardadas.contains({m.cod_crt, l.linea}) && !l.historica;
-    };
-    QList<int> crts;
-    for (const auto& m : m_items)
-        for (int j = 0; j < m->lineas.Count(); ++j)
-            if (a_verificar(*m, *m->lineas.get_item(j)) && !crts.contains(m->cod_crt))
-                crts << m->cod_crt;
-    if (crts.isEmpty())
-        return;
-    QStringList claves;
-    for (const int c : std::as_const(crts))
-        claves << n(c);
-    struct Guardada {
-        QString descripcion;
-        QString tipobulto;
-    };
-    QHash<QPair<int, int>, Guardada> lineas;
-    abro_sql(cons, {QStringLiteral("select numero, linea, descripcion, tipobulto from TR600003"),
-                    QStringLiteral("where numero in (") + claves.join(QLatin1Char(',')) + QLatin1Char(')')});
-    for (; !cons.Eof(); cons.Next())
-        lineas.insert({cons.Fields(0).AsInteger(), cons.Fields(1).AsInteger()},
-                      {cons.Fields(2).AsString().trimmed(), cons.Fields(3).AsString().trimmed()});
-    cons.Close();
+    // new ones are compared with the CRT lines as stored now (`lineas`, read under the CRTs' locks;
+    // on SQLite the save's write transaction).
+    auto a_verificar = [&](const Mic_CRT& m, const Mic_linea& l) { return linea_nueva(guardadas, m, l); };
     auto numero_crt = [&](const Mic_CRT& m) { return numero_de_crt(m, cons); };
     const QString que_hacer = QStringLiteral(" Quite la linea del manifiesto, vuelva a asignarla desde el CRT y guarde "
                                              "nuevamente; no se guardó nada.");
@@ -864,7 +945,7 @@ void Mic_CRTS::verifico_lineas_nuevas(const QSet<QPair<int, int>>& guardadas, TV
                                     .arg(l.linea)
                                     .arg(numero_crt(*m)));
             if (l.con_mercaderia_crt
-                && (guardada->descripcion != l.descripcion_crt.trimmed() || guardada->tipobulto != l.tipobulto_crt.trimmed()))
+                && (guardada->first != l.descripcion_crt.trimmed() || guardada->second != l.tipobulto_crt.trimmed()))
                 throw ErrorBase(QStringLiteral("La linea %1 del CRT %2 ya no tiene la mercadería que se asignó al "
                                                "manifiesto: otra estación cambió el CRT.")
                                     .arg(l.linea)
