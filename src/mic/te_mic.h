@@ -461,6 +461,13 @@ public:
     // its transaction is undone; a file's import, which starts the manifest again). Raises when no
     // transaction is open.
     bool salvo_en_la_transaccion(bool solo_cabezal);
+    // A new manifest's key (codigoID while it is 0), taken in the caller's open transaction through
+    // the save protocol as salvo_en_la_transaccion takes it, stamp included; the header's texts
+    // are checked as that save checks them. Its row holds only the key until a save of the
+    // manifest in the same transaction writes the header and the rest: for a caller that writes
+    // the manifest whole before it commits, and undoes its whole transaction otherwise. Raises
+    // when no transaction is open.
+    void tomo_clave_en_la_transaccion();
     // A save whose commit lost its answer with the server out of reach: asked again before the
     // next save, so the manifest is never stored twice. Loading or emptying forgets it.
     GuardadoIncierto incierto;

@@ -638,6 +638,23 @@ bool mic::salvo_en_la_transaccion(bool solo_cabezal)
     return salvo(solo_cabezal, false);
 }
 
+void mic::tomo_clave_en_la_transaccion()
+{
+    if (m_db->nivel_transaccion() == 0)
+        throw ErrorBase(QStringLiteral("El manifiesto se guarda en la transacción de quien lo pide, y no hay una abierta"));
+    if (m_para_impresion)
+        throw ErrorBase(QStringLiteral("Un manifiesto cargado para imprimir no puede guardarse"));
+    // The header's texts are refused here as its save refuses them, before the caller goes on.
+    verifico_anchos(true);
+    guardo_sellado(
+        [&] {
+            if (codigoID == 0)
+                codigoID = cons.ProximoCodigo(QStringLiteral("TR600007"), 0, QStringLiteral("CODIGO"));
+            return true;
+        },
+        PuntoGuardado::DelQueLlama);
+}
+
 bool mic::guardo_sellado(const std::function<bool()>& escribo, PuntoGuardado punto)
 {
     return dravolt::guardo_sellado(*m_db, ClaveGuardada{codigoID, incierto}, escribo, punto);
