@@ -138,32 +138,29 @@ std::vector<crt_lin> lineas_crt(const Mic_CRT& c)
 }
 
 
-// The apportionment kinds the file's CRTs name, each code asked of the table once per file.
-class ProrrateosDelArchivo {
-public:
-    explicit ProrrateosDelArchivo(prorrateos& tabla) : m_tabla(tabla) {}
-    bool conocido(int codigo)
-    {
-        const auto it = m_vistos.constFind(codigo);
-        if (it != m_vistos.constEnd())
-            return it.value();
-        const bool r = prorrateo_conocido(&m_tabla, codigo);
-        m_vistos.insert(codigo, r);
-        return r;
-    }
+// Whether the apportionment kind of that code is known, asked of the table once per run.
+bool prorrateo_de_la_corrida(prorrateos& tabla, int codigo, QHash<int, bool>& vistos)
+{
+    const auto it = vistos.constFind(codigo);
+    if (it != vistos.constEnd())
+        return it.value();
+    const bool r = prorrateo_conocido(&tabla, codigo);
+    vistos.insert(codigo, r);
+    return r;
+}
 
-private:
-    prorrateos& m_tabla;
-    QHash<int, bool> m_vistos;
-};
-
-// Saves the manifest in the file's transaction; a failure adds "No se pudo guardar mic." and its
-// cause. A failed save fails the file, whose transaction is then undone whole: the save needs no
-// savepoint of its own.
-bool guardo_mic(mic& m, bool solo_cabezal, QStringList& errores)
+// Saves the manifest in the file's transaction (with solo_clave, before its CRTs, takes only its
+// key: the header is written once, with the rest, by the save after them); a failure adds "No se
+// pudo guardar mic." and its cause. A failed save fails the file, whose transaction is then undone
+// whole: the save needs no savepoint of its own.
+bool guardo_mic(mic& m, bool solo_clave, QStringList& errores)
 {
     try {
-        if (m.salvo_en_la_transaccion(solo_cabezal))
+        if (solo_clave) {
+            m.tomo_clave_en_la_transaccion();
+            return true;
+        }
+        if (m.salvo_en_la_transaccion(false))
             return true;
         errores << QStringLiteral("No se pudo guardar mic.");
     } catch (const ErrorBase& e) {
@@ -230,6 +227,17 @@ bool ImportacionMic::listo_archivos(const QString& carpeta)
 int ImportacionMic::importo_todos(const QString& carpeta,
                                   const std::function<void(int, int, const QString&)>& progreso)
 {
+    // The reference data the files share is read again by every run, once.
+    m_referencia = {};
+    m_en_corrida = true;
+    struct FinCorrida {
+        ImportacionMic& imp;
+        ~FinCorrida()
+        {
+            imp.m_en_corrida = false;
+            imp.m_referencia = {};
+        }
+    } fin_corrida{*this};
     int importados = 0;
     const int total = archivos.Count();
     for (int i = 0; i < total; ++i) {
@@ -254,12 +262,15 @@ void ImportacionMic::olvido_archivo_anterior()
     m_casillas_vacias.clear();
     m_empresas.clear();
     m_vistos.clear();
+    m_camion_cargado = false;
     m_crts_archivo.clear();
 }
 
 bool ImportacionMic::importo_archivo(const QString& carpeta, TArchivoImportar& archivo)
 {
     olvido_archivo_anterior();
+    if (!m_en_corrida)
+        m_referencia = {};   // a file imported alone is a run of its own
     bool guardado = false;
 
     // Only a regular file of the folder is read: a pipe, a device or a link put in the folder
@@ -367,6 +378,8 @@ bool ImportacionMic::importo_documento(const ElementoXml& elemento_raiz)
     if (m_errores.isEmpty())
         reviso_cabezal(elemento_raiz);
     const ElementoXml crts = lista(raiz, "CRTS");
+    if (!crts.isNull())
+        busco_nombres_juntos(crts, lista(raiz, "ASOCIACIONES"));
     if ((!crts.isNull() && importo_crts(crts)) || !m_errores.isEmpty())
         return false;
 
@@ -450,7 +463,12 @@ void ImportacionMic::leo_cabezal(const ElementoXml& elemento_raiz)
     m.aduana_destino = codigo("ADUANADESTINO", [&](const QString& n) { return aduana(ctx.maestros.oficinas_aduana, n, m.pais_destino); });
     m.lugar_op_destino =
         codigo("LUGAR_OPERDESTINO", [&](const QString& n) { return lugar(ctx.maestros.lugares_operativos, m.aduana_destino, n); });
-    m.camion = codigo("MAT_TRACTOR", [&](const QString& n) { return ctx.maestros.flota.doy_codigo(n); });
+    // The truck is loaded whole by its plate: the header's review reads it.
+    m.camion = codigo("MAT_TRACTOR", [&](const QString& n) {
+        camiones& cam = ctx.maestros.flota;
+        m_camion_cargado = cam.cargo_por_matricula(n);
+        return m_camion_cargado ? cam.codigo : 0;
+    });
     m.chofer = codigo("CHOFER", [&](const QString& n) { return ctx.maestros.choferes.doy_codigo(n); });
     m.semi = codigo("MAT_SEMI", [&](const QString& n) { return ctx.maestros.semirremolques.doy_codigo(n); });
     m.aduana_ingreso = codigo("ADUANAINGRESO", [&](const QString& n) { return aduana(ctx.maestros.oficinas_aduana, n, kPaisLocal); });
@@ -463,7 +481,9 @@ void ImportacionMic::leo_cabezal(const ElementoXml& elemento_raiz)
     m.ruta2 = ruta.value(1);
     m.ruta3 = ruta.value(2);
     m.OficializaWeb = entero(raiz, "OficializaWeb") == 1;
-    m.tipo_transp = ctx.tipos_transporte.doy_codigo(QStringLiteral("VIA CARRETERA"));
+    if (!m_referencia.via_carretera)
+        m_referencia.via_carretera = ctx.tipos_transporte.doy_codigo(QStringLiteral("VIA CARRETERA"));
+    m.tipo_transp = *m_referencia.via_carretera;
 }
 
 void ImportacionMic::reviso_cabezal(const ElementoXml& elemento_raiz)
@@ -506,7 +526,7 @@ void ImportacionMic::reviso_cabezal(const ElementoXml& elemento_raiz)
     v.ingreso = m.aduana_ingreso;
     v.salida = m.aduana_partida;
     camiones& cam = ctx.maestros.flota;
-    if (m.camion > 0 && cam.cargo(m.camion)) {
+    if (m.camion > 0 && ((m_camion_cargado && cam.codigo == m.camion) || cam.cargo(m.camion))) {
         v.matricula_camion = cam.matricula;
         v.camion_sin_propietario = cam.propietario == 0;
         if (const QString vacias = casillas_vacias_camion(cam); !vacias.isEmpty())
@@ -562,7 +582,6 @@ bool ImportacionMic::importo_crts(const ElementoXml& crts)
 {
     mic& m = ctx.manifiesto;
     const QSet<int> guardados = crts_guardados(crts);
-    ProrrateosDelArchivo prorrateos_vistos(ctx.tipos_prorrateo);
     bool hubo_error = false;
     int k = 0;
     for (ElementoXml elemento = crts.primer_hijo(); !elemento.isNull(); elemento = elemento.siguiente()) {
@@ -625,7 +644,9 @@ bool ImportacionMic::importo_crts(const ElementoXml& crts)
         cabezal_crt cabezal;
         lleno_crt(c, cabezal);
         if (const auto r = rechazo_crt(cabezal, lineas_crt(c), {},
-                                       [&](int codigo) { return prorrateos_vistos.conocido(codigo); })) {
+                                       [&](int codigo) {
+                                           return prorrateo_de_la_corrida(ctx.tipos_prorrateo, codigo, m_referencia.prorrateos);
+                                       })) {
             m_errores << pre + r->mensaje;
             hubo_error = true;
         }

@@ -39,6 +39,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace dravolt {
@@ -116,6 +117,10 @@ private:
     bool importo_crts(const ElementoXml& lista);
     // The positions (from 1) of the entries of CRTS whose CRT is stored, asked in one statement.
     QSet<int> crts_guardados(const ElementoXml& lista);
+    // The customers, destination cities and kinds of package the entries of CRTS and ASOCIACIONES
+    // name, asked together (one statement per connection) as their owners ask each, their answers
+    // kept in the file's names; a customer not found so is left to its owner, which looks further.
+    void busco_nombres_juntos(const ElementoXml& crts, const ElementoXml& asociaciones);
     bool importo_lineas(const ElementoXml& lista, int posicion_crt);
     bool importo_imagenes(const ElementoXml& lista, int posicion_crt);
     bool importo_asociaciones(const ElementoXml& lista);
@@ -147,6 +152,16 @@ private:
     // Customers, cities and package types the file names, as found (0: none), within one file:
     // a name is looked up once however many CRTs and lines give it.
     QHash<QString, int> m_vistos;
+    // The customs reference data every file of a run asks alike, read once per run (importo_todos,
+    // or a file imported alone): the code of the transport kind "VIA CARRETERA" and whether each
+    // apportionment kind a CRT names is known. A later run reads them again.
+    struct ReferenciaDeLaCorrida {
+        std::optional<int> via_carretera;
+        QHash<int, bool> prorrateos;
+    };
+    bool m_camion_cargado = false;   // the truck object holds the header's truck, read by its plate
+    ReferenciaDeLaCorrida m_referencia;
+    bool m_en_corrida = false;   // inside importo_todos
     // A CRT the file names, as found or created (by company and number): its key, number and
     // image, and once asked the packages balance of its lines. Within one file nothing else
     // changes them: the associations are written only by the manifest's save at the end.

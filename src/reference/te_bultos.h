@@ -25,6 +25,7 @@ public:
     // skipped; an unreadable reference table is logged and copies nothing.
     bultos(DBConn& db, DBConn& dbDna);
 
+    DBConn& base() const { return cons.Database(); }   // the main database, where existe reads
     void inicializar();
     bool cargo(const QString& cod);             // false, fields untouched, when none
     // Inserts the record. False, with the reason in ultimo_error and nothing written, when the

@@ -20,6 +20,7 @@ public:
     explicit Ciudades(DBConn& db);
 
     int id() const { return Codigo; }
+    DBConn& base() const { return cons.Database(); }   // the connection its look-ups read
 
     void inicializo();
     bool CargoCiudad(int Cod);              // false, with the record cleared, when there is none

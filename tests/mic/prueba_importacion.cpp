@@ -632,6 +632,111 @@ TEST_P(ImportacionArchivos, UnNombreQueFaltabaSeEncuentraEnLaImportacionSiguient
     EXPECT_TRUE(existe(QStringLiteral("procesados/nuevo.xml.pro")));
 }
 
+// The customers, destination cities and package types a file names are asked together, and each
+// answer is the one their owners give for that name: a customer found by its company name only
+// (its owner looks there when no name matches), a text that matches only in another case, the
+// same name given twice. (A line's unknown package type fails the file before its customers and
+// city are told.)
+TEST_P(ImportacionArchivos, LosNombresPedidosJuntosSonLosDeSusDuenios)
+{
+    ejecuto(QStringLiteral("update iclientes set razonSocial='IMPORTADORA RAZON SA' where codigo=%1").arg(k.destinatario));
+    struct Caso {
+        const char* archivo;
+        QString remitente, destinatario, ciudad, bulto;
+    };
+    const QString exportadora = QStringLiteral("EXPORTADORA SA"), importadora = QStringLiteral("IMPORTADORA SRL");
+    const QString buenos_aires = QStringLiteral("BUENOS AIRES"), bx = QStringLiteral("BX");
+    const Caso casos[] = {
+        {"a_razon_social.xml", exportadora, QStringLiteral("IMPORTADORA RAZON SA"), buenos_aires, bx},
+        {"b_mismo_nombre.xml", exportadora, exportadora, buenos_aires, bx},
+        {"c_minusculas.xml", QStringLiteral("exportadora sa"), importadora, QStringLiteral("Buenos Aires"), bx},
+        {"d_bulto_en_minusculas.xml", exportadora, importadora, buenos_aires, QStringLiteral("bx")},
+        {"e_desconocidos.xml", QStringLiteral("NADIE SA"), importadora, QStringLiteral("ROSARIO"), bx},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        ++n;
+        QString texto = archivo(QStringLiteral("IMP-J%1").arg(n));
+        texto.replace(QStringLiteral("UY100"), QStringLiteral("UYJ%1").arg(n));
+        // Only the file's own CRT is carried: the cases do not share a stored line's balance.
+        texto.remove(QRegularExpression(QStringLiteral("<A><EMPRESA>EXT-100</EMPRESA><CRT>UY900</CRT>.*?</A>")));
+        texto.replace(QStringLiteral("<REMITENTE>EXPORTADORA SA<"), QStringLiteral("<REMITENTE>") + c.remitente + QLatin1Char('<'));
+        texto.replace(QStringLiteral("<DESTINATARIO>IMPORTADORA SRL<"), QStringLiteral("<DESTINATARIO>") + c.destinatario + QLatin1Char('<'));
+        texto.replace(QStringLiteral("<CIUDADDESTINO>BUENOS AIRES<"), QStringLiteral("<CIUDADDESTINO>") + c.ciudad + QLatin1Char('<'));
+        texto.replace(QStringLiteral("<TIPOBULTO>BX<"), QStringLiteral("<TIPOBULTO>") + c.bulto + QLatin1Char('<'));
+        escribo(QLatin1String(c.archivo), texto);
+    }
+    ImportacionMic imp(contexto_importacion());
+    const auto errores = importo_todo(imp);
+    n = 0;
+    for (const Caso& c : casos) {
+        ++n;
+        SCOPED_TRACE(c.archivo);
+        const int remitente = gl_clientes->doy_codigo(c.remitente);
+        const int destinatario = gl_clientes->doy_codigo(c.destinatario);
+        const int destino = gl_ciudades->doy_Codigo_Por_Pais_y_Nombre(32, c.ciudad);
+        const bool bulto = tipos_bulto->existe(c.bulto);
+        const QStringList& mensajes = errores.at(QLatin1String(c.archivo));
+        auto dice = [&](const QString& m) { return mensajes.contains(m); };
+        EXPECT_EQ(dice(QStringLiteral("CRT [1]: REMITENTE \"%1\" no existe.").arg(c.remitente)), remitente == 0);
+        EXPECT_EQ(dice(QStringLiteral("CRT [1]: DESTINATARIO \"%1\" no existe.").arg(c.destinatario)), destinatario == 0);
+        EXPECT_EQ(dice(QStringLiteral("CRT [1]: CIUDADDESTINO \"%1\" no existe.").arg(c.ciudad)), destino == 0);
+        EXPECT_EQ(dice(QStringLiteral("LINEA [1] del CRT[1]: TIPOBULTO \"%1\" no existe.").arg(c.bulto)), !bulto);
+        const bool importado = remitente != 0 && destinatario != 0 && destino != 0 && bulto;
+        EXPECT_EQ(mensajes.isEmpty(), importado) << mensajes.join(QLatin1Char('\n')).toStdString();
+        const QString crt = QStringLiteral("numero='UYJ%1'").arg(n);
+        EXPECT_EQ(cuento(QStringLiteral("TR600004"), crt), importado ? 1 : 0);
+        if (importado) {
+            EXPECT_EQ(entero(QStringLiteral("select remitente from TR600004 where ") + crt), remitente);
+            EXPECT_EQ(entero(QStringLiteral("select destinatario from TR600004 where ") + crt), destinatario);
+            EXPECT_EQ(entero(QStringLiteral("select destino from TR600004 where ") + crt), destino);
+        }
+    }
+    // The first two cases are imported on every engine.
+    EXPECT_TRUE(existe(QStringLiteral("procesados/a_razon_social.xml.pro")));
+    EXPECT_TRUE(existe(QStringLiteral("procesados/b_mismo_nombre.xml.pro")));
+}
+
+// The customs reference data every file asks alike (the transport kind "VIA CARRETERA", the
+// apportionment kinds) is read once per run: each file of a run gets it, and a later run reads it
+// again, changed since.
+TEST_P(ImportacionArchivos, LosDatosDeReferenciaSeLeenDeNuevoEnCadaCorrida)
+{
+    auto escribo_archivo = [&](const char* nombre, const QString& numero, const QString& crt, const QString& prorrateo) {
+        QString texto = archivo(numero);
+        texto.replace(QStringLiteral("UY100"), crt);
+        // Only the file's own CRT is carried: the files do not share a stored line's balance.
+        texto.remove(QRegularExpression(QStringLiteral("<A><EMPRESA>EXT-100</EMPRESA><CRT>UY900</CRT>.*?</A>")));
+        texto.replace(QStringLiteral("<PRORRATEOFLETE>1<"), QStringLiteral("<PRORRATEOFLETE>") + prorrateo + QLatin1Char('<'));
+        escribo(QLatin1String(nombre), texto);
+    };
+    auto tipo_transporte = [&](const QString& numero) {
+        return entero(QStringLiteral("select tipo_transp from TR600007 where numero='%1'").arg(numero));
+    };
+    escribo_archivo("a.xml", QStringLiteral("IMP-R1"), QStringLiteral("UY101"), QStringLiteral("1"));
+    escribo_archivo("b.xml", QStringLiteral("IMP-R2"), QStringLiteral("UY102"), QStringLiteral("1"));
+    escribo_archivo("c.xml", QStringLiteral("IMP-R3"), QStringLiteral("UY103"), QStringLiteral("7"));
+    ImportacionMic imp(contexto_importacion());
+    auto errores = importo_todo(imp);
+    EXPECT_EQ(errores.at(QStringLiteral("a.xml")), QStringList{});
+    EXPECT_EQ(errores.at(QStringLiteral("b.xml")), QStringList{});
+    EXPECT_EQ(errores.at(QStringLiteral("c.xml")),
+              QStringList{QStringLiteral("CRT [1]: Debe indicar el metodo de Prorrateo de Flete")});
+    EXPECT_EQ(tipo_transporte(QStringLiteral("IMP-R1")), 3);
+    EXPECT_EQ(tipo_transporte(QStringLiteral("IMP-R2")), 3);
+
+    // Changed in the reference database between two runs of the same import.
+    dna().ejecuto(QStringLiteral("update DUA00003 set codigo=33 where nombre='VIA CARRETERA'"));
+    dna().ejecuto(QStringLiteral("insert into TR000015 (codigo, nombre) values (7, 'POR CONTENEDOR')"));
+    escribo_archivo("d.xml", QStringLiteral("IMP-R4"), QStringLiteral("UY104"), QStringLiteral("1"));
+    errores = importo_todo(imp);
+    EXPECT_TRUE(existe(QStringLiteral("procesados/c.xml.pro")));
+    EXPECT_TRUE(existe(QStringLiteral("procesados/d.xml.pro")));
+    EXPECT_EQ(tipo_transporte(QStringLiteral("IMP-R3")), 33);
+    EXPECT_EQ(tipo_transporte(QStringLiteral("IMP-R4")), 33);
+    EXPECT_EQ(tipo_transporte(QStringLiteral("IMP-R1")), 3);
+}
+
 // A CRT that the CRT editor would refuse to save is not created: the file fails with the editor's
 // message before the manifest is written or given a key (its header could not even be stored
 // here), and the next file goes on.
