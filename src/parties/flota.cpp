@@ -1,6 +1,8 @@
 #include "parties/flota.h"
 
 #include "base/funciones.h"
+#include "database/consultas.h"
+#include "database/dialecto.h"
 #include "parties/te_propietarios.h"
 
 namespace dravolt {
@@ -60,9 +62,14 @@ bool flota::leo(int cod, const std::function<void()>& propias)
 
 bool flota::leo_por_matricula(const QString& mat, const std::function<void()>& propias)
 {
-    // The row codigo_de finds, read whole in the same statement.
-    if (!abro_fila({QStringLiteral("select * from ") + m_tabla + QStringLiteral(" where matricula=") + comillas(mat)}))
+    // The row codigo_de finds, read whole in the same statement; the plate sent as the dialect
+    // sends a statement's values (on SQLite parsed once per table, not once per read).
+    lineas_sql(cons, {QStringLiteral("select * from ") + m_tabla + QStringLiteral(" where matricula=?")});
+    abro_con_valores(cons, {texto_ligado(cons, mat)});
+    if (cons.Eof()) {
+        cons.Close();
         return false;
+    }
     lleno_de_fila(fila_entero("codigo"), propias);
     return true;
 }
