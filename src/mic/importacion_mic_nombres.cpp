@@ -4,6 +4,7 @@
 #include "mic/importacion_mic_interno.h"
 
 #include "database/consultas.h"
+#include "database/dialecto.h"
 #include "database/vtxquery.h"
 
 #include <QHash>
@@ -22,7 +23,8 @@ namespace {
 struct Busqueda {
     DBConn* base;
     QString clave;        // as una_vez keeps it in the file's names
-    QString desde;        // "<table> where <condition>", the value already written as a literal
+    QString desde;        // "<table> where <condition> = ", the value written after it as a literal
+    QString valor;
     QString columna;      // what the row gives: the code, or 1 for a row that exists
     bool sin_fila_es_cero;   // no row answers 0 (else the owner is asked again: it looks further)
 };
@@ -33,19 +35,21 @@ void ImportacionMic::busco_nombres_juntos(const ElementoXml& crts, const Element
 {
     std::vector<Busqueda> busquedas;
     QSet<QString> pedidas;
-    auto agrego = [&](DBConn& db, const QString& clave, const QString& desde, const char* columna, bool cero) {
-        if (m_vistos.contains(clave) || pedidas.contains(clave))
+    // Only where each statement is a round trip to a server: an engine inside the program answers
+    // the owners' own look-ups, one by one, for less than the statement that joins them.
+    auto agrego = [&](DBConn& db, const QString& clave, const QString& desde, const QString& valor, const char* columna,
+                      bool cero) {
+        if (!dialecto(db).es_servidor() || m_vistos.contains(clave) || pedidas.contains(clave))
             return;
         pedidas.insert(clave);
-        busquedas.push_back({&db, clave, desde, QLatin1String(columna), cero});
+        busquedas.push_back({&db, clave, desde, valor, QLatin1String(columna), cero});
     };
-    TVtxQuery q(ctx.maestros.clientela.base());
     const auto bulto = [&](const HijosXml& e) {
         // A code longer than a code is refused by tipo_bulto before any look-up.
         const QString cod = texto(e, "TIPOBULTO");
         if (!cod.isEmpty() && cod.size() <= kTipoBultoCrt)
             agrego(ctx.maestros.embalajes.base(), QStringLiteral("bulto|") + cod,
-                   QStringLiteral("DUA00016 where codigo = ") + q.StrQuoted(cod), "1", true);
+                   QStringLiteral("DUA00016 where codigo = "), cod, "1", true);
     };
     for (ElementoXml elemento = crts.primer_hijo(); !elemento.isNull(); elemento = elemento.siguiente()) {
         const HijosXml e(elemento);
@@ -53,13 +57,13 @@ void ImportacionMic::busco_nombres_juntos(const ElementoXml& crts, const Element
         for (const char* campo : {"REMITENTE", "DESTINATARIO", "CONSIGNATARIO", "DESTINATARIOTRANSITO"})
             if (const QString nombre = texto(e, campo); !nombre.isEmpty())
                 agrego(ctx.maestros.clientela.base(), QStringLiteral("cliente|") + nombre,
-                       QStringLiteral("iclientes where nombre=") + q.StrQuoted(nombre), "codigo", false);
+                       QStringLiteral("iclientes where nombre="), nombre, "codigo", false);
         // As Ciudades::doy_Codigo_Por_Pais_y_Nombre asks, in the country the entry's read gives.
         const QString pais_destino = texto(e, "PAISDESTINO");
         const int p = pais_destino.isEmpty() ? 0 : pais(ctx.maestros.paises, pais_destino, m_vistos);
         if (const QString ciudad_ = texto(e, "CIUDADDESTINO"); !ciudad_.isEmpty())
             agrego(ctx.maestros.ciudades.base(), QStringLiteral("ciudad|%1|").arg(p) + ciudad_,
-                   QStringLiteral("TR600098 where pais = %1 and nombre = ").arg(p) + q.StrQuoted(ciudad_), "codigo", true);
+                   QStringLiteral("TR600098 where pais = %1 and nombre = ").arg(p), ciudad_, "codigo", true);
         if (const ElementoXml lineas = lista(e, "LINEAS"); !lineas.isNull())
             for (ElementoXml l = lineas.primer_hijo(); !l.isNull(); l = l.siguiente())
                 bulto(HijosXml(l));
@@ -78,12 +82,12 @@ void ImportacionMic::busco_nombres_juntos(const ElementoXml& crts, const Element
     }
     std::vector<bool> halladas(busquedas.size(), false);
     for (DBConn* db : std::as_const(bases)) {
+        TVtxQuery c(*db);   // each value quoted as its own connection's engine reads it
         QStringList partes;
         for (const int i : por_base.value(db)) {
             const Busqueda& b = busquedas[size_t(i)];
-            partes << QStringLiteral("select %1, %2 from ").arg(i).arg(b.columna) + b.desde;
+            partes << QStringLiteral("select %1, %2 from ").arg(i).arg(b.columna) + b.desde + c.StrQuoted(b.valor);
         }
-        TVtxQuery c(*db);
         lineas_sql(c, {partes.join(QStringLiteral(" union all "))});
         for (c.Open(); !c.Eof(); c.Next()) {
             const size_t i = size_t(c.Fields(0).AsInteger());
