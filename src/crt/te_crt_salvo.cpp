@@ -349,11 +349,13 @@ constexpr Borrado kBorrados[] = {{"TR600003", "numero", "No se pueden eliminar l
                                  {"TR600126", "codcrt", "No se pudieron borrar las imagenes"}};
 constexpr qsizetype kCuantosBorrados = qsizetype(std::size(kBorrados));
 
-// What the manifests allocate of each line of a CRT, %1 standing for its key.
-const QString& lectura_asignados()
+// What the manifests allocate of each line of a CRT, %1 standing for its key; with `ligada` the
+// key bound ('?').
+const QString& lectura_asignados(bool ligada = false)
 {
     static const QString s = QStringLiteral("select linea, sum(bultos) from TR600009 where cod_crt = %1 group by linea");
-    return s;
+    static const QString l = s.arg(QLatin1Char('?'));
+    return ligada ? l : s;
 }
 
 // PostgreSQL: a new CRT's header, with its key allocated, and in the same statement the rows
@@ -737,7 +739,7 @@ void FilasDelCrt::borro_guardadas()
                               {m_codigo}});
     const bool leo = numeros_propios(m_lineas);
     if (leo)
-        sentencias.push_back({lectura_asignados().arg(QLatin1Char('?')), {m_codigo}});
+        sentencias.push_back({lectura_asignados(true), {m_codigo}});
     DBConn& db = m_cons.Database();
     m_cons.Close();
     QList<QVariantList> filas;
