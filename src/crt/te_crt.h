@@ -448,8 +448,15 @@ private:
     void lleno_listado_lineas(ListaItems& lista);
     void verifico_tablas();
     void creo_tablas();
-    void escribo_cabezal();
-    void salvo_lineas();
+    // What a new CRT's header write did, on a server, of the save of its rows, in the header's
+    // own statement: the rows under its key deleted and, when asked, what the manifests allocate
+    // of each line read.
+    struct FilasConCabezal {
+        bool borradas = false;
+        std::optional<QHash<int, double>> afectados;
+    };
+    FilasConCabezal escribo_cabezal();
+    void salvo_lineas(const FilasConCabezal& con_cabezal);
     // Raises, naming the manifests, when these lines would leave out a stored line that a
     // manifest carries or store it under another number, or change its goods (the carried line's
     // rule, verifico_mercaderia_lineas).

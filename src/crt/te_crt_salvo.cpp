@@ -190,8 +190,8 @@ bool crt::salvo(PuntoGuardado punto)
                 bloqueo_crts_para_saldos(*m_db, {Codigo});
                 verifico_lineas_afectadas();
             }
-            escribo_cabezal();   // a new CRT gets its key here
-            salvo_lineas();
+            const FilasConCabezal con_cabezal = escribo_cabezal();   // a new CRT gets its key here
+            salvo_lineas(con_cabezal);
             return true;
         }, punto);
         for (auto& l : m_lineas)
@@ -338,9 +338,55 @@ QString cabezal_literal(const TVtxQuery& cons, const QVariantList& valores)
     return r;
 }
 
+// The deletes of a CRT's rows, each with the message its failure says.
+struct Borrado {
+    const char* tabla;
+    const char* columna;
+    const char* mensaje;
+};
+constexpr Borrado kBorrados[] = {{"TR600003", "numero", "No se pueden eliminar las lineas"},
+                                 {"TR600127", "cod_crt", "No se pudo borrar la descripcion de la mercaderia"},
+                                 {"TR600126", "codcrt", "No se pudieron borrar las imagenes"}};
+constexpr qsizetype kCuantosBorrados = qsizetype(std::size(kBorrados));
+
+// What the manifests allocate of each line of a CRT, %1 standing for its key; with `ligada` the
+// key bound ('?').
+const QString& lectura_asignados(bool ligada = false)
+{
+    static const QString s = QStringLiteral("select linea, sum(bultos) from TR600009 where cod_crt = %1 group by linea");
+    static const QString l = s.arg(QLatin1Char('?'));
+    return ligada ? l : s;
+}
+
+// PostgreSQL: a new CRT's header, with its key allocated, and in the same statement the rows
+// under that key deleted (kBorrados) and, with `leo`, what the manifests allocate of each line
+// read into `afectados`. The key; 0 when that statement failed, which left nothing, and the
+// header and the deletes go their own way, each saying what fails in it.
+int nuevo_con_sus_filas(TVtxQuery& cons, const QStringList& columnas, const QVariantList& valores, bool leo,
+                        std::optional<QHash<int, double>>& afectados)
+{
+    std::vector<TVtxQuery::FilasDeLaClave> borrados;
+    for (const Borrado& b : kBorrados)
+        borrados.push_back({QLatin1String(b.tabla), QLatin1String(b.columna)});
+    const auto filas = cons.NuevoConFilasDeLaClave(QStringLiteral("TR600004"), QStringLiteral("CODIGO"), columnas,
+                                                   valores, borrados, leo ? lectura_asignados() : QString());
+    if (!filas)
+        return 0;
+    if (leo) {
+        QHash<int, double> leidos;
+        for (const QVariantList& f : *filas) {
+            if (!f.value(1).isNull())   // the key alone: nothing allocated
+                leidos.insert(Campo(QStringLiteral("linea"), f.value(1)).AsInteger(),
+                              Campo(QStringLiteral("bultos"), f.value(2)).AsFloat());
+        }
+        afectados = std::move(leidos);
+    }
+    return filas->value(0).value(0).toInt();
+}
+
 }  // namespace
 
-void crt::escribo_cabezal()
+crt::FilasConCabezal crt::escribo_cabezal()
 {
     // Bound, the statement prepared once per connection; written as literals only for a text no
     // bound value holds, so that the literal statement says why it fails.
@@ -360,8 +406,15 @@ void crt::escribo_cabezal()
             columnas << QStringLiteral("falta_desglose");
             enlazados << 1;
         }
-        Codigo = cons.GuardoRegistro(QStringLiteral("TR600004"), QStringLiteral("CODIGO"), 0, columnas, enlazados);
-        return;
+        // On a server the rows that may stand under the new key go in the header's statement too.
+        FilasConCabezal hecho;
+        if (dialecto(*m_db).clave_y_fila_juntas()) {
+            Codigo = nuevo_con_sus_filas(cons, columnas, enlazados, numeros_propios(m_lineas), hecho.afectados);
+            hecho.borradas = Codigo != 0;
+        }
+        if (!hecho.borradas)
+            Codigo = cons.GuardoRegistro(QStringLiteral("TR600004"), QStringLiteral("CODIGO"), 0, columnas, enlazados);
+        return hecho;
     }
     const bool creado = Codigo == 0;
     if (creado)
@@ -381,6 +434,7 @@ void crt::escribo_cabezal()
         throw ErrorBase(QStringLiteral("El CRT %1 ya no existe: otra estación lo eliminó. No se guardó nada.").arg(Numero));
     if (creado && creado_sin_desglose)
         marco_falta_desglose(Codigo, true);
+    return {};
 }
 
 namespace {
@@ -434,6 +488,8 @@ public:
     // manifests allocate of each line when the balance marks can be known beforehand. A delete
     // that fails raises its own message.
     void borro_guardadas();
+    // The same deletes and read done already, in the header's statement.
+    void borradas_con_cabezal(const std::optional<QHash<int, double>>& afectados) { m_afectados = afectados; }
     // In a savepoint, so that a failed attempt leaves nothing before the rows go one by one.
     // False when they must go one by one.
     bool guardo_juntas();
@@ -649,17 +705,6 @@ void FilasDelCrt::en_lotes()
 
 namespace {
 
-// The deletes of a CRT's rows, each with the message its failure says.
-struct Borrado {
-    const char* tabla;
-    const char* columna;
-    const char* mensaje;
-};
-constexpr Borrado kBorrados[] = {{"TR600003", "numero", "No se pueden eliminar las lineas"},
-                                 {"TR600127", "cod_crt", "No se pudo borrar la descripcion de la mercaderia"},
-                                 {"TR600126", "codcrt", "No se pudieron borrar las imagenes"}};
-constexpr qsizetype kCuantosBorrados = qsizetype(std::size(kBorrados));
-
 // `sentencias`, the deletes and maybe a read after them, under one savepoint; the read's rows in
 // `filas`. A failed delete raises its own message; false when the read failed, which undid the
 // deletes with it.
@@ -694,8 +739,7 @@ void FilasDelCrt::borro_guardadas()
                               {m_codigo}});
     const bool leo = numeros_propios(m_lineas);
     if (leo)
-        sentencias.push_back(
-            {QStringLiteral("select linea, sum(bultos) from TR600009 where cod_crt = ? group by linea"), {m_codigo}});
+        sentencias.push_back({lectura_asignados(true), {m_codigo}});
     DBConn& db = m_cons.Database();
     m_cons.Close();
     QList<QVariantList> filas;
@@ -811,12 +855,15 @@ QString FilasDelCrt::valores_imagen(const QString& L, int j, const imagen_lin_cr
 
 }  // namespace
 
-void crt::salvo_lineas()
+void crt::salvo_lineas(const FilasConCabezal& con_cabezal)
 {
     FilasDelCrt filas(cons, Codigo, m_lineas);
     // Also under a key this save allocated: rows may stand under it that no CRT owns any more
     // (a header removed outside the program), and the new CRT must not take them over.
-    filas.borro_guardadas();
+    if (con_cabezal.borradas)
+        filas.borradas_con_cabezal(con_cabezal.afectados);
+    else
+        filas.borro_guardadas();
     // The balance marks go with the rows when they are known beforehand; otherwise, and after the
     // rows went one by one, they are set on the stored rows.
     const bool juntas = filas.guardo_juntas();

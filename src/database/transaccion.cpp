@@ -476,6 +476,12 @@ void bloqueo_varios_nombrados(DBConn& db, const QStringList& nombres)
 QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia,
                                         const QVariantList& valores)
 {
+    return filas_con_asignacion_en_un_viaje(db, tabla, sentencia, valores).value(0);
+}
+
+QList<QVariantList> filas_con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia,
+                                                     const QVariantList& valores)
+{
     if (!dialecto(db).clave_y_fila_juntas())
         throw ErrorBase(QStringLiteral("Asignación de claves en un solo envío sin PostgreSQL"));
     // The statement is prepared on the server, in the same message the first time, and run by
@@ -490,7 +496,7 @@ QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const 
         texto += QLatin1Char('(') + QStringList(valores.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
     Transaccion t(db, Transaccion::Modo::Escritura, false);
     try {
-        return t.envio_en_un_viaje(texto, valores).value(0);
+        return t.envio_en_un_viaje(texto, valores);
     } catch (const ErrorBase& e) {
         // Prepared again, under another name, the next time.
         olvido_sentencia_en_servidor(db, sentencia);

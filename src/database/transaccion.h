@@ -33,8 +33,8 @@ public:
     bool es_punto_de_guardado() const { return m_nivel > 1; }
 
 private:
-    friend QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia,
-                                                   const QVariantList& valores);
+    friend QList<QVariantList> filas_con_asignacion_en_un_viaje(DBConn& db, const QString& tabla,
+                                                                const QString& sentencia, const QVariantList& valores);
 
     // abro_punto false: inside an open transaction nothing is sent yet (envio_en_un_viaje sends
     // the savepoint with the work).
@@ -66,6 +66,9 @@ private:
 // literal of its own quoting.
 QVariantList con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia,
                                         const QVariantList& valores = {});
+// con_asignacion_en_un_viaje for a statement that gives any number of rows: all of them.
+QList<QVariantList> filas_con_asignacion_en_un_viaje(DBConn& db, const QString& tabla, const QString& sentencia,
+                                                     const QVariantList& valores = {});
 
 // `sentencias` (with `valores` for their '?' marks) as one message under a savepoint the message
 // carries, taken in front and let go at its end (a transaction of its own outside one), returning

@@ -579,6 +579,24 @@ QString actualizacion_enlazada(const QString& tabla, const QString& clave, const
            + QStringLiteral("=? where ") + clave + QStringLiteral(" = ?");
 }
 
+// PostgreSQL: a new record's key and row in one statement, its values the parameters $1, $2...
+// in the order of `columnas`: the maximum read after the lock is granted (the statement's own
+// snapshot), the row inserted whole; it returns the key.
+QString insercion_con_clave(const QString& tabla, const QString& clave, const QStringList& columnas)
+{
+    QStringList marcas;
+    for (qsizetype i = 1; i <= columnas.size(); ++i)
+        marcas << QLatin1Char('$') + QString::number(i);
+    return QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ((SELECT CAST(TRUNC(COALESCE(MAX(%2), 0)) AS INTEGER) + 1 "
+                          "FROM %1), %4) RETURNING %2")
+        .arg(tabla, clave, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+}
+
+QString borrado_de_la_clave(const TVtxQuery::FilasDeLaClave& f)
+{
+    return QStringLiteral("delete from ") + f.tabla + QStringLiteral(" where ") + f.columna + QStringLiteral(" = ?");
+}
+
 }  // namespace
 
 int TVtxQuery::GuardoRegistro(const QString& Tabla, const QString& nombre_clave, int codigo,
@@ -592,13 +610,7 @@ int TVtxQuery::GuardoRegistro(const QString& Tabla, const QString& nombre_clave,
         // The key and the row in one statement: the maximum read after the lock is granted (the
         // statement's own snapshot), the row inserted whole. A number that another connection's
         // row holds fails as a duplicate, and the allocation goes the step-by-step way below.
-        QStringList marcas;
-        for (qsizetype i = 1; i <= columnas.size(); ++i)
-            marcas << QLatin1Char('$') + QString::number(i);
-        const QString insercion =
-            QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ((SELECT CAST(TRUNC(COALESCE(MAX(%2), 0)) AS INTEGER) + 1 "
-                           "FROM %1), %4) RETURNING %2")
-                .arg(Tabla, nombre_clave, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+        const QString insercion = insercion_con_clave(Tabla, nombre_clave, columnas);
         try {
             const int clave =
                 clave_devuelta(con_asignacion_en_un_viaje(db, Tabla, insercion, valores), Tabla, insercion);
@@ -616,6 +628,47 @@ int TVtxQuery::GuardoRegistro(const QString& Tabla, const QString& nombre_clave,
     ejecuto_preparada(db, sentencia, todos, &m_afectadas);
     anoto_escritura(sentencia, todos);
     return clave;
+}
+
+std::optional<QList<QVariantList>> TVtxQuery::NuevoConFilasDeLaClave(const QString& Tabla, const QString& nombre_clave,
+                                                                   const QStringList& columnas,
+                                                                   const QVariantList& valores,
+                                                                   const std::vector<FilasDeLaClave>& borrados,
+                                                                   const QString& lectura)
+{
+    Close();
+    DBConn& db = *m_db;
+    if (!dialecto(db).clave_y_fila_juntas() || columnas.isEmpty() || columnas.size() != valores.size())
+        throw ErrorBase(QStringLiteral("Registro nuevo de %1 con sus filas sin PostgreSQL o sin columnas").arg(Tabla));
+    // The insert, the deletes and the read are one statement: the deletes and the read take the
+    // key the insert returns, and all of them see the rows as they stood when it began, after the
+    // lock was granted; a failure of any undoes all of them.
+    const QString insercion = insercion_con_clave(Tabla, nombre_clave, columnas);
+    const QString clave = QStringLiteral("(SELECT ") + nombre_clave + QStringLiteral(" FROM nueva)");
+    QString sentencia = QStringLiteral("WITH nueva AS (") + insercion + QLatin1Char(')');
+    for (size_t i = 0; i < borrados.size(); ++i)
+        sentencia += QStringLiteral(", b") + QString::number(i) + QStringLiteral(" AS (DELETE FROM ")
+                     + borrados[i].tabla + QStringLiteral(" WHERE ") + borrados[i].columna + QStringLiteral(" = ")
+                     + clave + QLatin1Char(')');
+    sentencia += QStringLiteral(" SELECT nueva.") + nombre_clave;
+    if (lectura.isEmpty())
+        sentencia += QStringLiteral(" FROM nueva");
+    else
+        sentencia += QStringLiteral(", l.* FROM nueva LEFT JOIN (") + lectura.arg(clave) + QStringLiteral(") l ON true");
+    QList<QVariantList> filas;
+    try {
+        filas = filas_con_asignacion_en_un_viaje(db, Tabla, sentencia, valores);
+    } catch (const ErrorBD& e) {
+        if (conexion_perdida(e.sqlstate()) || db.perdida() || es_conflicto_estaciones(e))
+            throw;
+        qCWarning(lcBD).noquote() << "El registro nuevo de" << Tabla << "y sus filas van paso a paso:" << e.texto();
+        return std::nullopt;
+    }
+    const int k = clave_devuelta(filas.value(0), Tabla, sentencia);
+    anoto_escritura(insercion, valores);
+    for (const FilasDeLaClave& b : borrados)
+        anoto_escritura(borrado_de_la_clave(b), {k});
+    return filas;
 }
 
 bool TVtxQuery::verificar_campo(const QString& campo, const QString& tabla, TipoCampo Tipo_dato,

@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -134,6 +135,25 @@ public:
     // Runs inside the caller's transaction; returns the key. Errors raise ErrorBD.
     int GuardoRegistro(const QString& Tabla, const QString& nombre_clave, int codigo, const QStringList& columnas,
                        const QVariantList& valores);
+
+    // A table and the column in which its rows name a record's key.
+    struct FilasDeLaClave {
+        QString tabla;
+        QString columna;
+    };
+    // PostgreSQL (the dialect's clave_y_fila_juntas), a new record: GuardoRegistro's key and row,
+    // and with them, in the same statement, the rows that each of `borrados` keeps under the new
+    // key deleted and `lectura` (a read in which %1 stands for the key; none when empty) run on
+    // it, all sent with the allocation lock in one message. Each row returned holds the key, then
+    // a row of `lectura`, whose columns are null when it gives none. The insert and each delete
+    // (as `delete from <tabla> where <columna> = ?`) go to the trace and stamp their tables.
+    // Empty when the statement failed otherwise than by a lost connection or a conflict with
+    // another workstation, which raise: nothing of it stands, and the caller writes the record and
+    // deletes the rows step by step, each step saying what fails in it.
+    std::optional<QList<QVariantList>> NuevoConFilasDeLaClave(const QString& Tabla, const QString& nombre_clave,
+                                                              const QStringList& columnas, const QVariantList& valores,
+                                                              const std::vector<FilasDeLaClave>& borrados,
+                                                              const QString& lectura);
 
     // Adds a column with ALTER TABLE, without probing; false when it fails (already there).
     bool verificar_campo(const QString& campo, const QString& tabla, TipoCampo Tipo_dato, int largo,

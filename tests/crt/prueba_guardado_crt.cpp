@@ -793,6 +793,106 @@ TEST_P(GuardadoCrt, UnBorradoRechazadoDiceQueFilasNoSeBorraron)
     }
 }
 
+// Rows left under a key no header holds any more (the header removed outside the program) belong
+// to no CRT: the new CRT that gets that key deletes them, and its balance marks follow what the
+// manifests allocate under the key, as for any stored CRT.
+TEST_P(GuardadoCrt, UnCrtNuevoNoTomaLasFilasQueQuedaronBajoSuClave)
+{
+    struct Linea { int linea; double bultos; };
+    struct Caso { const char* nombre; std::vector<Linea> lineas; std::vector<Linea> afectados; QStringList marcas; };
+    const QString uno = QStringLiteral("1");
+    const QString cero = QStringLiteral("0");
+    const Caso casos[] = {
+        {"nada afectado", {{1, 10}, {2, 5}}, {}, {uno, uno}},
+        {"afectadas en parte y del todo", {{1, 10}, {2, 5}, {3, 2}}, {{1, 4}, {2, 5}, {9, 1}}, {uno, cero, uno}},
+        {"en milesimas", {{1, 10}, {2, 10}}, {{1, 9.9995}, {2, 9.9999999}}, {uno, cero}},
+        {"numero de linea repetido", {{1, 0.5}, {1, 0.5}, {2, 3}}, {{1, 1}, {2, 2}}, {cero, cero, uno}},
+    };
+    int mic = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // A stored CRT with four lines, descriptions and an image, whose header goes outside the
+        // program; manifests allocate lines under its key.
+        obj->inicializo();
+        obj->Numero = QStringLiteral("VIEJO");
+        for (int l = 1; l <= 4; ++l)
+            agrego_linea(*obj, l, 50, {QStringLiteral("VIEJA %1").arg(l)});
+        obj->get_item(0)->imagenes.AgregoImagen(3);
+        ASSERT_TRUE(obj->salvo());
+        const int cod = obj->Codigo;
+        ejecuto(QStringLiteral("delete from TR600004 where codigo=%1").arg(cod));
+        for (const Linea& a : c.afectados)
+            afecto(++mic, cod, a.linea, a.bultos);
+
+        crt nuevo(db());
+        nuevo.inicializo();
+        nuevo.Numero = QStringLiteral("NUEVO");
+        std::set<int> con_descripcion;   // one description per line number, as the index holds them
+        for (const Linea& l : c.lineas)
+            agrego_linea(nuevo, l.linea, l.bultos,
+                         con_descripcion.insert(l.linea).second ? QStringList{QStringLiteral("NUEVA")} : QStringList{});
+        ASSERT_TRUE(nuevo.salvo());
+        ASSERT_EQ(nuevo.Codigo, cod);
+        const QString k = QString::number(cod);
+        EXPECT_EQ(cuento(QStringLiteral("TR600003"), QStringLiteral("numero=") + k), int(c.lineas.size()));
+        EXPECT_EQ(columna(QStringLiteral("select distinct texto from TR600127 where cod_crt=") + k),
+                  QStringList{QStringLiteral("NUEVA")});
+        EXPECT_EQ(cuento(QStringLiteral("TR600126"), QStringLiteral("codcrt=") + k), 0);
+        EXPECT_EQ(columna(QStringLiteral("select saldo from TR600003 where numero=%1 order by linea, bultos").arg(cod)),
+                  c.marcas);
+        for (const char* t : {"TR600004", "TR600003", "TR600127", "TR600126", "TR600008", "TR600009"})
+            ejecuto(QStringLiteral("delete from ") + QLatin1String(t));
+    }
+}
+
+// The rows under a new CRT's key that a table refuses to delete stop the save with that table's
+// message: the CRT gets no key, and nothing changes until the table lets them go.
+TEST_P(GuardadoCrt, UnCrtNuevoQueNoPuedeBorrarLoDeSuClaveNoSeGuarda)
+{
+    struct Caso { const char* tabla; QString motivo; };
+    const Caso casos[] = {
+        {"TR600003", QStringLiteral("No se pueden eliminar las lineas")},
+        {"TR600127", QStringLiteral("No se pudo borrar la descripcion de la mercaderia")},
+        {"TR600126", QStringLiteral("No se pudieron borrar las imagenes")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabla);
+        obj->inicializo();
+        obj->Numero = QStringLiteral("VIEJO");
+        agrego_linea(*obj, 1, 1, {QStringLiteral("VIEJA")}).imagenes.AgregoImagen(4);
+        ASSERT_TRUE(obj->salvo());
+        const int cod = obj->Codigo;
+        ejecuto(QStringLiteral("delete from TR600004 where codigo=%1").arg(cod));
+        const QStringList antes = filas_guardadas(cod);
+
+        prohibo_borrar(db(), es_postgres(), QLatin1String(c.tabla));
+        crt nuevo(db());
+        nuevo.inicializo();
+        nuevo.Numero = QStringLiteral("NUEVO");
+        agrego_linea(nuevo, 1, 2, {QStringLiteral("NUEVA")});
+        GrabadorMensajes g;
+        {
+            LogCapturado log;
+            EXPECT_FALSE(nuevo.salvo());
+            EXPECT_TRUE(log.todo().contains(QStringLiteral("borrado prohibido"))) << log.todo().toStdString();
+        }
+        ASSERT_EQ(g.textos(TipoMensaje::Error).size(), 1u);
+        EXPECT_EQ(g.textos(TipoMensaje::Error)[0], kError + c.motivo);
+        EXPECT_EQ(nuevo.Codigo, 0);
+        EXPECT_EQ(filas_guardadas(cod), antes);
+
+        ejecuto(es_postgres() ? QStringLiteral("drop trigger no_se_borra on %1").arg(QLatin1String(c.tabla))
+                              : QStringLiteral("drop trigger no_se_borra"));
+        ASSERT_TRUE(nuevo.salvo());
+        EXPECT_EQ(nuevo.Codigo, cod);
+        EXPECT_EQ(columna(QStringLiteral("select texto from TR600127 where cod_crt=%1").arg(cod)),
+                  QStringList{QStringLiteral("NUEVA")});
+        EXPECT_EQ(cuento(QStringLiteral("TR600126"), QStringLiteral("codcrt=%1").arg(cod)), 0);
+        for (const char* t : {"TR600004", "TR600003", "TR600127", "TR600126"})
+            ejecuto(QStringLiteral("delete from ") + QLatin1String(t));
+    }
+}
+
 // A CRT another workstation deleted while this one had it open is not written again as lines
 // without a header: the save says so and writes nothing.
 TEST_P(GuardadoCrt, UnCrtQueOtroPuestoEliminoNoSeGuarda)
