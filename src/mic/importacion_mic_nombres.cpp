@@ -33,13 +33,17 @@ struct Busqueda {
 
 void ImportacionMic::busco_nombres_juntos(const ElementoXml& crts, const ElementoXml& asociaciones)
 {
-    std::vector<Busqueda> busquedas;
-    QSet<QString> pedidas;
     // Only where each statement is a round trip to a server: an engine inside the program answers
     // the owners' own look-ups, one by one, for less than the statement that joins them.
+    const auto servidor = [](DBConn& db) { return dialecto(db).es_servidor(); };
+    if (!servidor(ctx.maestros.clientela.base()) && !servidor(ctx.maestros.ciudades.base())
+        && !servidor(ctx.maestros.embalajes.base()))
+        return;
+    std::vector<Busqueda> busquedas;
+    QSet<QString> pedidas;
     auto agrego = [&](DBConn& db, const QString& clave, const QString& desde, const QString& valor, const char* columna,
                       bool cero) {
-        if (!dialecto(db).es_servidor() || m_vistos.contains(clave) || pedidas.contains(clave))
+        if (!servidor(db) || m_vistos.contains(clave) || pedidas.contains(clave))
             return;
         pedidas.insert(clave);
         busquedas.push_back({&db, clave, desde, valor, QLatin1String(columna), cero});
