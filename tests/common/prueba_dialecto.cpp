@@ -23,6 +23,8 @@ protected:
     void SetUp() override
     {
         PruebaBD::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         db().ejecuto(QStringLiteral("create table TDIAL (codigo integer, nombre varchar(40), nota varchar(10))"));
         db().ejecuto(QStringLiteral("insert into TDIAL values (1, 'O''Brien ?', '?')"));
         db().ejecuto(QStringLiteral("insert into TDIAL values (2, 'O''Brien ?', 'x')"));
