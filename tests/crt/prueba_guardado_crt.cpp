@@ -747,15 +747,20 @@ void prohibo_borrar(DBConn& db, bool postgres, const QString& tabla)
                               "'borrado prohibido'); end").arg(tabla));
 }
 
+// The tables of a CRT's rows, each with the message a save gives when it refuses their delete.
+struct TablaQueNoBorra {
+    const char* tabla;
+    const char* motivo;
+};
+constexpr TablaQueNoBorra kTablasQueNoBorran[] = {
+    {"TR600003", "No se pueden eliminar las lineas"},
+    {"TR600127", "No se pudo borrar la descripcion de la mercaderia"},
+    {"TR600126", "No se pudieron borrar las imagenes"},
+};
+
 TEST_P(GuardadoCrt, UnBorradoRechazadoDiceQueFilasNoSeBorraron)
 {
-    struct Caso { const char* tabla; QString motivo; };
-    const Caso casos[] = {
-        {"TR600003", QStringLiteral("No se pueden eliminar las lineas")},
-        {"TR600127", QStringLiteral("No se pudo borrar la descripcion de la mercaderia")},
-        {"TR600126", QStringLiteral("No se pudieron borrar las imagenes")},
-    };
-    for (const Caso& c : casos) {
+    for (const TablaQueNoBorra& c : kTablasQueNoBorran) {
         SCOPED_TRACE(c.tabla);
         obj->inicializo();
         lleno_cabezal(*obj);
@@ -776,7 +781,7 @@ TEST_P(GuardadoCrt, UnBorradoRechazadoDiceQueFilasNoSeBorraron)
             EXPECT_TRUE(log.todo().contains(QStringLiteral("borrado prohibido"))) << log.todo().toStdString();
         }
         ASSERT_EQ(g.textos(TipoMensaje::Error).size(), 1u);
-        EXPECT_EQ(g.textos(TipoMensaje::Error)[0], kError + c.motivo);
+        EXPECT_EQ(g.textos(TipoMensaje::Error)[0], kError + QLatin1String(c.motivo));
         EXPECT_EQ(obj->Codigo, cod);
         EXPECT_EQ(filas_guardadas(cod), antes);
 
@@ -849,13 +854,7 @@ TEST_P(GuardadoCrt, UnCrtNuevoNoTomaLasFilasQueQuedaronBajoSuClave)
 // message: the CRT gets no key, and nothing changes until the table lets them go.
 TEST_P(GuardadoCrt, UnCrtNuevoQueNoPuedeBorrarLoDeSuClaveNoSeGuarda)
 {
-    struct Caso { const char* tabla; QString motivo; };
-    const Caso casos[] = {
-        {"TR600003", QStringLiteral("No se pueden eliminar las lineas")},
-        {"TR600127", QStringLiteral("No se pudo borrar la descripcion de la mercaderia")},
-        {"TR600126", QStringLiteral("No se pudieron borrar las imagenes")},
-    };
-    for (const Caso& c : casos) {
+    for (const TablaQueNoBorra& c : kTablasQueNoBorran) {
         SCOPED_TRACE(c.tabla);
         obj->inicializo();
         obj->Numero = QStringLiteral("VIEJO");
@@ -877,7 +876,7 @@ TEST_P(GuardadoCrt, UnCrtNuevoQueNoPuedeBorrarLoDeSuClaveNoSeGuarda)
             EXPECT_TRUE(log.todo().contains(QStringLiteral("borrado prohibido"))) << log.todo().toStdString();
         }
         ASSERT_EQ(g.textos(TipoMensaje::Error).size(), 1u);
-        EXPECT_EQ(g.textos(TipoMensaje::Error)[0], kError + c.motivo);
+        EXPECT_EQ(g.textos(TipoMensaje::Error)[0], kError + QLatin1String(c.motivo));
         EXPECT_EQ(nuevo.Codigo, 0);
         EXPECT_EQ(filas_guardadas(cod), antes);
 
