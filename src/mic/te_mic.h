@@ -677,6 +677,13 @@ public:
 private:
     void verifico_tablas();
     bool salvo(bool solo_cabezal, bool con_punto);
+    // Raises when the caller has no transaction open (the saves in the caller's transaction).
+    void exijo_transaccion_abierta() const;
+    // The checks every save makes before it writes: not a manifest loaded for printing, the
+    // texts within their columns.
+    void verifico_antes_de_guardar(bool solo_cabezal) const;
+    // A new manifest's key (codigoID while it is 0), inside guardo_sellado.
+    void tomo_clave();
     // The CRT object handed by uso_crt; without one, the error above.
     crt& crt_de_trabajo() const;
     // The statements of the manifest's tables, indexes and columns as they are made today.

@@ -631,25 +631,39 @@ bool mic::salvo(bool solo_cabezal)
     return salvo(solo_cabezal, true);
 }
 
-bool mic::salvo_en_la_transaccion(bool solo_cabezal)
+void mic::exijo_transaccion_abierta() const
 {
     if (m_db->nivel_transaccion() == 0)
         throw ErrorBase(QStringLiteral("El manifiesto se guarda en la transacción de quien lo pide, y no hay una abierta"));
+}
+
+void mic::verifico_antes_de_guardar(bool solo_cabezal) const
+{
+    if (m_para_impresion)
+        throw ErrorBase(QStringLiteral("Un manifiesto cargado para imprimir no puede guardarse"));
+    verifico_anchos(solo_cabezal);
+}
+
+void mic::tomo_clave()
+{
+    if (codigoID == 0)
+        codigoID = cons.ProximoCodigo(QStringLiteral("TR600007"), 0, QStringLiteral("CODIGO"));
+}
+
+bool mic::salvo_en_la_transaccion(bool solo_cabezal)
+{
+    exijo_transaccion_abierta();
     return salvo(solo_cabezal, false);
 }
 
 void mic::tomo_clave_en_la_transaccion()
 {
-    if (m_db->nivel_transaccion() == 0)
-        throw ErrorBase(QStringLiteral("El manifiesto se guarda en la transacción de quien lo pide, y no hay una abierta"));
-    if (m_para_impresion)
-        throw ErrorBase(QStringLiteral("Un manifiesto cargado para imprimir no puede guardarse"));
+    exijo_transaccion_abierta();
     // The header's texts are refused here as its save refuses them, before the caller goes on.
-    verifico_anchos(true);
+    verifico_antes_de_guardar(true);
     guardo_sellado(
         [&] {
-            if (codigoID == 0)
-                codigoID = cons.ProximoCodigo(QStringLiteral("TR600007"), 0, QStringLiteral("CODIGO"));
+            tomo_clave();
             return true;
         },
         PuntoGuardado::DelQueLlama);
@@ -662,16 +676,13 @@ bool mic::guardo_sellado(const std::function<bool()>& escribo, PuntoGuardado pun
 
 bool mic::salvo(bool solo_cabezal, bool con_punto)
 {
-    if (m_para_impresion)
-        throw ErrorBase(QStringLiteral("Un manifiesto cargado para imprimir no puede guardarse"));
-    verifico_anchos(solo_cabezal);
+    verifico_antes_de_guardar(solo_cabezal);
     // Its own transaction, or a savepoint inside the caller's; none when the caller's transaction
     // is undone whole if the save fails (each page a savepoint covers is copied aside before it
     // is written).
     guardo_sellado(
         [&] {
-            if (codigoID == 0)
-                codigoID = cons.ProximoCodigo(QStringLiteral("TR600007"), 0, QStringLiteral("CODIGO"));
+            tomo_clave();
             escribo_cabezal();
             OEA.Salvo(codigoID);
             if (!solo_cabezal) {
