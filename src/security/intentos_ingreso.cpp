@@ -282,7 +282,10 @@ QString ControlIntentos::fila_ficha(const QString& clave) const
 
 ControlIntentos::Cuentas ControlIntentos::cuentas_en_memoria(const QString& clave) const
 {
-    return {m_cuentas.value(clave + QLatin1Char('\n') + clave_estacion()), m_cuentas.value(clave + QLatin1Char('\n') + todas())};
+    Cuentas c;
+    c.estacion = m_cuentas.value(clave + QLatin1Char('\n') + clave_estacion());
+    c.nombre = m_cuentas.value(clave + QLatin1Char('\n') + todas());
+    return c;
 }
 
 // What the database holds, with the tries it has not been told of yet; memory alone while it

@@ -344,8 +344,9 @@ TEST(ProgramaCarpetaDeDatos, LoQuePlantaOtraCuentaNoCambiaNadaYElInicioSeNiega)
 {
     const bool raiz = ::geteuid() == 0;
     const auto de_otra_cuenta = [raiz](const QString& ruta) {
-        if (raiz)
+        if (raiz) {
             EXPECT_EQ(::lchown(QFile::encodeName(ruta).constData(), 65534, 65534), 0) << ruta.toStdString();
+        }
     };
     struct Caso {
         const char* nombre;

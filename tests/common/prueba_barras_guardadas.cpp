@@ -140,8 +140,9 @@ TEST(BarrasGuardadas, PintanLoMismoQueLasBarrasDeQtAunqueCambien)
             estilo.en_imagen = estilo.en_barra = 0;
             c.cambio(*guardada);
             c.cambio(*propia);
-            if (c.que == std::string("recien mostrada"))
+            if (c.que == std::string("recien mostrada")) {
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+            }
             QCoreApplication::processEvents();
             ASSERT_FALSE(guardada->underMouse());
             const QImage primero = pintado(*guardada);

@@ -193,8 +193,9 @@ TEST_P(CrtEstaciones, LosNumerosDeLosCrtNuevosSeVerificanJuntos)
         QSet<int> empresas;
         for (const auto& x : c.numeros)
             empresas.insert(x.first);
-        if (es_postgres())
+        if (es_postgres()) {
             EXPECT_EQ(entero(bloqueos) - antes, c.numeros.isEmpty() ? 0 : 1 + empresas.size());
+        }
         tx.rollback();
     }
 

@@ -198,8 +198,9 @@ TEST_P(SaldosCrt, MarcasDeVariosCrtsEnUnMensajeYLineaPorLineaSiFalla)
             por.db->ejecuto(QStringLiteral("select 1"));
             por.proxy->cuento_envios();
             saldos.actualizo_saldos_de_lineas(lineas);
-            if (!falla)   // the lines and allocations read, the settled CRTs asked, the marks written
+            if (!falla) {   // the lines and allocations read, the settled CRTs asked, the marks written
                 EXPECT_EQ(por.proxy->envios(), 4);
+            }
             por.db->ejecuto(QStringLiteral("update TR600004 set numero=numero where codigo=%1").arg(dos));
             t.commit();
         }

@@ -162,8 +162,9 @@ TEST(CarpetaAbierta, SigueSoloLoQueNingunaOtraCuentaPuedeHaberPuesto)
             EXPECT_TRUE(mismo(abierta.fd(), salida));
         } else {
             EXPECT_FALSE(abierta.abierta());
-            if (c.donde)
+            if (c.donde) {
                 EXPECT_EQ(fallo.donde, casa + QLatin1String(c.donde));
+            }
             EXPECT_FALSE(fallo.texto().isEmpty());
         }
     }

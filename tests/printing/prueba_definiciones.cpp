@@ -376,10 +376,12 @@ TEST(NumerosFr3, SeLeenComoLaConversionDeQt)
         const bool acepta = qt(t, esperado);
         const bool lee = leo_numero_fr3(t, leido);
         EXPECT_EQ(lee, acepta) << qPrintable(t);
-        if (lee && acepta)
+        if (lee && acepta) {
             EXPECT_EQ(std::memcmp(&leido, &esperado, sizeof leido), 0) << qPrintable(t) << " " << leido << " " << esperado;
-        if (!lee)
+        }
+        if (!lee) {
             EXPECT_EQ(leido, 12345) << qPrintable(t);     // nothing written when refused
+        }
         return lee;
     };
     const char* fijos[] = {"0", "-0", "-0.0", "210", "297", "10.5", "-7.5", "007", "00.5", "-007.25", ".5", "5.", "-.5",
