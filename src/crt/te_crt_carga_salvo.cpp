@@ -7,6 +7,7 @@
 #include "database/filas_enlazadas.h"
 #include "database/filas_sql.h"
 #include "database/filas_sqlite.h"
+#include "database/resultados.h"
 #include "database/sentencias_preparadas.h"
 #include "database/sql_acotado.h"
 #include "database/transaccion.h"
@@ -23,7 +24,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -402,27 +402,19 @@ bool crt::cargo_en_un_envio(int cod)
         bool hay = false;
         QHash<int, QString> textos;
         QHash<int, std::vector<imagen_lin_crt>> imagenes;
-        int leidas = 0;
-        do {
-            if (!q->isSelect())
-                continue;
-            Resultado filas(*q);
-            switch (leidas++) {
-            case 0:
-                hay = filas.siguiente();
-                if (hay)
-                    cabezal_de(*this, [&](const char* c) { return filas.por_nombre(c); });
-                break;
-            case 1: textos = leo_textos(filas); break;
-            case 2: imagenes = leo_imagenes(filas, cod); break;
-            default: leo_lineas(filas, *this, textos, imagenes); break;
-            }
-        } while (leidas < 4 && q->nextResult());
-        if (leidas < 4) {
-            if (q->lastError().isValid())
-                throw m_db->error(*q, texto);
-            throw ErrorBD(QStringLiteral("La carga del CRT no devolvió todas sus filas"), QString(), QString(), texto);
-        }
+        leo_resultados(*m_db, *q, texto, 4, QStringLiteral("La carga del CRT no devolvió todas sus filas"),
+                       [&](int parte, Resultado& filas) {
+                           switch (parte) {
+                           case 0:
+                               hay = filas.siguiente();
+                               if (hay)
+                                   cabezal_de(*this, [&](const char* c) { return filas.por_nombre(c); });
+                               break;
+                           case 1: textos = leo_textos(filas); break;
+                           case 2: imagenes = leo_imagenes(filas, cod); break;
+                           default: leo_lineas(filas, *this, textos, imagenes); break;
+                           }
+                       });
         if (!hay) {
             inicializo();
             return false;

@@ -6,6 +6,7 @@
 #include "database/dialecto.h"
 #include "database/filas_enlazadas.h"
 #include "database/filas_sqlite.h"
+#include "database/resultados.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 #include "reference/obj_paises.h"
@@ -25,7 +26,6 @@
 #include <QHash>
 #include <QPair>
 #include <QSet>
-#include <QSqlError>
 
 #include <algorithm>
 #include <memory>
@@ -745,29 +745,21 @@ LeidoBajoBloqueos leo_bajo_bloqueos(const QList<int>& con_nuevas, const QList<in
         return r;
     const QString texto = sentencias.join(QStringLiteral(";\n"));
     const std::unique_ptr<QSqlQuery> q = abro_lectura(db, texto_para_sql(texto), cons.log);
-    size_t leidas = 0;
-    do {
-        if (!q->isSelect())
-            continue;
-        Resultado filas(*q);
-        switch (partes[leidas++]) {
-        case 0:
-            while (filas.siguiente())
-                anoto_linea_guardada(r.lineas, [&filas](int i) { return filas.campo(i); });
-            break;
-        case 1:
-            while (filas.siguiente())
-                r.saldados.insert(filas.campo(0).AsInteger());
-            break;
-        default: anoto_paquetes_de_lineas(filas, r.sumas); break;
-        }
-    } while (leidas < partes.size() && q->nextResult());
-    if (leidas < partes.size()) {
-        if (q->lastError().isValid())
-            throw db.error(*q, texto);
-        throw ErrorBD(QStringLiteral("Las lecturas del manifiesto bajo sus bloqueos no devolvieron todas sus filas"),
-                      QString(), QString(), texto);
-    }
+    leo_resultados(db, *q, texto, int(partes.size()),
+                   QStringLiteral("Las lecturas del manifiesto bajo sus bloqueos no devolvieron todas sus filas"),
+                   [&](int parte, Resultado& filas) {
+                       switch (partes[size_t(parte)]) {
+                       case 0:
+                           while (filas.siguiente())
+                               anoto_linea_guardada(r.lineas, [&filas](int i) { return filas.campo(i); });
+                           break;
+                       case 1:
+                           while (filas.siguiente())
+                               r.saldados.insert(filas.campo(0).AsInteger());
+                           break;
+                       default: anoto_paquetes_de_lineas(filas, r.sumas); break;
+                       }
+                   });
     return r;
 }
 

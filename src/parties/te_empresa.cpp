@@ -5,11 +5,11 @@
 #include "database/consultas.h"
 #include "database/dialecto.h"
 #include "database/filas_sqlite.h"
+#include "database/resultados.h"
 #include "database/transaccion.h"
 #include "parties/referencias_partes.h"
 
 #include <QHash>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSet>
 
@@ -346,33 +346,25 @@ bool empresa::cargo_en_un_envio(int codigo_empresa)
     lineas_sql(cons, {texto});
     const std::unique_ptr<QSqlQuery> q = abro_lectura(base(), texto_para_sql(texto), cons.log);
     bool hay = false;
-    int leidas = 0;
-    do {
-        if (!q->isSelect())
-            continue;
-        Resultado filas(*q);
-        const auto campo = [&filas](const char* c) { return filas.por_nombre(c); };
-        switch (leidas++) {
-        case 0:
-            hay = filas.siguiente();
-            if (hay)
-                leo_empresa(campo);
-            break;
-        case 1:
-            if (filas.siguiente())
-                leo_datos(campo);
-            break;
-        default:
-            while (filas.siguiente())
-                Numeraciones.agrego_leida(campo);
-            break;
-        }
-    } while (leidas < 3 && q->nextResult());
-    if (leidas < 3) {
-        if (q->lastError().isValid())
-            throw base().error(*q, texto);
-        throw ErrorBD(QStringLiteral("La carga de la empresa no devolvió todas sus filas"), QString(), QString(), texto);
-    }
+    leo_resultados(base(), *q, texto, 3, QStringLiteral("La carga de la empresa no devolvió todas sus filas"),
+                   [&](int parte, Resultado& filas) {
+                       const auto campo = [&filas](const char* c) { return filas.por_nombre(c); };
+                       switch (parte) {
+                       case 0:
+                           hay = filas.siguiente();
+                           if (hay)
+                               leo_empresa(campo);
+                           break;
+                       case 1:
+                           if (filas.siguiente())
+                               leo_datos(campo);
+                           break;
+                       default:
+                           while (filas.siguiente())
+                               Numeraciones.agrego_leida(campo);
+                           break;
+                       }
+                   });
     return hay;
 }
 
