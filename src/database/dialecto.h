@@ -104,6 +104,9 @@ public:
     virtual bool clave_y_fila_juntas() const { return false; }
     // Several statements travel in one message (one round trip instead of one each).
     virtual bool sentencias_en_un_envio() const { return false; }
+    // The most values bound to one message (the driver numbers them in a short integer); 0 when
+    // the engine takes any number.
+    virtual qsizetype valores_por_envio() const { return 0; }
     // A write refused for a full disk ends the whole transaction on its own: nothing more may
     // run in it.
     virtual bool sin_espacio_termina_la_transaccion() const { return false; }

@@ -313,6 +313,7 @@ public:
     bool clave_y_fila_juntas() const override { return true; }
     bool es_servidor() const override { return true; }
     bool sentencias_en_un_envio() const override { return true; }
+    qsizetype valores_por_envio() const override { return 8192; }
 
     void bloqueo_nombrado(DBConn& db, const QString& nombre) const override { bloqueos_juntos(db, {nombre}); }
 
@@ -368,10 +369,8 @@ public:
             textos << s.texto;
             valores += s.valores;
         }
-        // The driver numbers a message's values in a short integer: many rows go one statement
-        // at a time.
-        constexpr qsizetype kMaxValoresPorEnvio = 8192;
-        if (valores.size() > kMaxValoresPorEnvio)
+        // Many rows go one statement at a time.
+        if (valores.size() > valores_por_envio())
             return Dialecto::ejecuto_bajo_un_punto(db, sentencias, fallida);
         try {
             return envio_bajo_un_punto(db, textos.join(QStringLiteral("; ")), valores);
